@@ -161,6 +161,8 @@ const SampleText kScreenTexts[] = {
     {0x27563E43u, " Level %d: guild wars are open to you."}, {0x28563E43u, " Level %d: new lands open."},
     {0x29563E43u, " Level %d: the far lands open."}, {0xCAF22853u, "You gave up %s."},
     {0x96F4E9C7u, "%s cannot be given up."},
+    // The count dialog's caption of a split.
+    {0xFBF1412Eu, "How many will you split off?"},
 };
 
 // The same for the second text table.

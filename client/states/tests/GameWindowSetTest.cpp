@@ -21,6 +21,9 @@
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/windows/items/inventory/InventoryWin.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/tests/ItemTestTables.h"
+#include "client/ui/controls/CalculatorWin.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -755,7 +758,8 @@ TEST_F(GameWindowSetTest, TheInventoryOfTheWindowSetTakesTheStateForItsItemActio
     ASSERT_NE(pkInventory, nullptr);
     EXPECT_EQ(pkInventory->GetActionOwner(), static_cast<InventoryActionOwner*>(m_upGame.get()));
     EXPECT_EQ(pkInventory->GetActionOwner()->GetItemRepairWin(), W().m_pkItemRepairWin);
-    // No count dialog in this set: a Shift-click splits nothing.
+    // The count dialog of the set answers the inventory's Shift-click splits.
+    EXPECT_NE(W().m_pkCalculatorWin, nullptr);
     EXPECT_EQ(m_upGame->HasCalculatorWin(), W().m_pkCalculatorWin != nullptr);
 }
 
@@ -1636,4 +1640,113 @@ TEST_F(GameStateAttackTest, AnAttackQueuesTheRepeatingAttackThatTheServersSwingP
     ASSERT_EQ(m_kShown.size(), 2u);
     EXPECT_EQ(m_kShown[1].second & hit_flag::kDamageMask, 70u);
     EXPECT_EQ(m_pkFoe->GetActMode(), 3);
+}
+
+// ---- The count dialog of the window set ------------------------------------------------------------
+
+namespace game_window_set_tests
+{
+// A window that asks the count dialog and records the answers it gets.
+class AskingWin : public PgWin
+{
+public:
+    void OnEvent5(uintptr_t uiA, uintptr_t uiB) override { m_kAnswers.push_back({uiA, uiB}); }
+    std::vector<std::pair<uintptr_t, uintptr_t>> m_kAnswers;
+};
+
+void PressCalculatorKeys(CalculatorWin* pkCalc, std::initializer_list<uintptr_t> kKeys)
+{
+    for (uintptr_t uiKey : kKeys)
+        pkCalc->DispatchEvent(UI_EVENT_NOTIFY, uiKey, 0);
+    UiWindowManager::Get().ProcessEvents();
+}
+}  // namespace game_window_set_tests
+
+TEST_F(GameStateInstallTest, TheCountDialogOpensWithItsMaximumAndOkAnswersTheAskingWindowWithEvent5)
+{
+    using game_window_set_tests::AskingWin;
+    auto* pkCalc = dynamic_cast<CalculatorWin*>(W().m_pkCalculatorWin);
+    ASSERT_NE(pkCalc, nullptr) << "the window set makes the count dialog from its sample scene";
+    EXPECT_TRUE(m_upGame->HasCalculatorWin());
+    AskingWin* pkAsking =
+        CreateWindowOf<AskingWin>([](AskingWin& rkWin) { return rkWin.Create(0, 0, 10, 10, nullptr, "Asking", 0); });
+    ASSERT_NE(pkAsking, nullptr);
+
+    m_upGame->OpenCalculatorWin(pkAsking, 77, 500, 0x4F5F499Fu, 2);
+    EXPECT_TRUE(IsShown(pkCalc));
+    ASSERT_NE(pkCalc->GetEdit(), nullptr);
+    EXPECT_STREQ(pkCalc->GetEdit()->GetText(), "500") << "the dialog starts at its maximum";
+    EXPECT_EQ(m_upGame->GetCalculatorFlag(), 2u);
+    game_window_set_tests::PressCalculatorKeys(
+        pkCalc, {CalculatorWin::KEY_CLEAR, CalculatorWin::KEY_DIGIT_0 + 4, CalculatorWin::KEY_DIGIT_0 + 2});
+    EXPECT_STREQ(pkCalc->GetEdit()->GetText(), "42");
+    EXPECT_TRUE(pkAsking->m_kAnswers.empty()) << "keys answer nobody";
+    game_window_set_tests::PressCalculatorKeys(pkCalc, {CalculatorWin::KEY_OK});
+    EXPECT_FALSE(IsOpen(pkCalc));
+    ASSERT_EQ(pkAsking->m_kAnswers.size(), 1u);
+    EXPECT_EQ(pkAsking->m_kAnswers[0], (std::pair<uintptr_t, uintptr_t>{77, 42}));
+    EXPECT_EQ(m_upGame->GetCalculatorValue(), 42u);
+
+    // Cancel only closes.
+    m_upGame->OpenCalculatorWin(pkAsking, 78, 9, 0x4F5F499Fu, 1);
+    EXPECT_TRUE(IsShown(pkCalc));
+    game_window_set_tests::PressCalculatorKeys(pkCalc, {CalculatorWin::KEY_CANCEL});
+    EXPECT_FALSE(IsOpen(pkCalc));
+    EXPECT_EQ(pkAsking->m_kAnswers.size(), 1u);
+}
+
+TEST_F(GameStateInstallTest, AShiftClickOnABagStackOpensTheCountDialogAndItsOkSplitsThatManyWith12_13)
+{
+    ItemTableScope kTables;
+    ASSERT_TRUE(kTables.Ready());
+    auto* pkInventory = dynamic_cast<InventoryWin*>(W().m_pkInventoryWin);
+    auto* pkCalc = dynamic_cast<CalculatorWin*>(W().m_pkCalculatorWin);
+    ASSERT_NE(pkInventory, nullptr);
+    ASSERT_NE(pkCalc, nullptr);
+    ItemObjectPtr spStack = CreateItemById(1000);
+    ASSERT_NE(spStack, nullptr);
+    spStack->SetCount(9);
+    Inventory::Get().PlaceItem(kInvBag, spStack.get(), 2);
+    InventoryMode = 0;
+
+    // Shift-click on the stack: the dialog asks for at most 8 (one stays behind).
+    m_spKeyboard->KeyDown(0x2A);
+    pkInventory->OnEvent5(InventoryWin::kCmdBagClick, 2);
+    m_spKeyboard->KeyUp(0x2A);
+    EXPECT_TRUE(IsShown(pkCalc));
+    EXPECT_EQ(pkCalc->m_uiMaximum, 8u);
+    EXPECT_EQ(pkCalc->m_pkTarget, pkInventory);
+    EXPECT_EQ(UiWindowManager::Get().GetDrag(), nullptr) << "nothing lifted before the answer";
+
+    // 3 and OK: three of the stack are on the cursor.
+    game_window_set_tests::PressCalculatorKeys(
+        pkCalc, {CalculatorWin::KEY_CLEAR, CalculatorWin::KEY_DIGIT_0 + 3, CalculatorWin::KEY_OK});
+    EXPECT_FALSE(IsOpen(pkCalc));
+    ASSERT_EQ(UiWindowManager::Get().GetDrag(), &pkInventory->GetDragRecord());
+    EXPECT_EQ(pkInventory->GetDragIcon().m_iKind, kInvDragBag);
+    EXPECT_EQ(pkInventory->GetDragIcon().m_auiValues[0], 2u);
+    EXPECT_EQ(pkInventory->GetDragIcon().m_auiValues[3], 3u);
+
+    // Dropped on bag cell 5: the split move {source, target, count} goes to the zone server.
+    InvWin* pkTarget = pkInventory->GetBagCell(5);
+    ASSERT_NE(pkTarget, nullptr);
+    UiRect kRect;
+    pkTarget->GetScreenRect(kRect);
+    EXPECT_TRUE(pkTarget->OnDrop(&pkInventory->GetDragRecord(), (kRect.m_iLeft + kRect.m_iRight) / 2,
+                                 (kRect.m_iTop + kRect.m_iBottom) / 2));
+    UiWindowManager::Get().SetDrag(nullptr);
+    m_upGame->GetZoneSession()->Flush();
+    const std::vector<uint8_t> kWanted{13, 12 << 2, 0x02, 0x24, 0x05, 0x24, 3, 0, 0, 0};
+    LoopbackPeer::WaitFor(
+        [&] {
+            const auto kFrames = DecodeClientFrames(m_kZone.Received(), 0x0101);
+            return std::find(kFrames.begin(), kFrames.end(), kWanted) != kFrames.end();
+        },
+        3000);
+    const auto kFrames = DecodeClientFrames(m_kZone.Received(), 0x0101);
+    EXPECT_NE(std::find(kFrames.begin(), kFrames.end(), kWanted), kFrames.end());
+    EXPECT_FALSE(pkInventory->IsSplitPending());
+
+    Inventory::Get().ClearBag();
+    InventoryMode = 0;
 }

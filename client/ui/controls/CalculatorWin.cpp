@@ -11,11 +11,11 @@
 namespace
 {
 // A key button from its normal node (and the click and over nodes when named) with a label.
-bool MakeKey(NiNode* pkScene, PgWin* pkParent, const char* pcNormal, const char* pcClick, const char* pcOver,
-             uintptr_t uiCommand, const char* pcLabel, uint32_t uiFont)
+bool MakeKey(NiNode* pkScene, NiTexture* pkTexture, PgWin* pkParent, const char* pcNormal, const char* pcClick,
+             const char* pcOver, uintptr_t uiCommand, const char* pcLabel, uint32_t uiFont)
 {
     UiNodeImage kImage;
-    if (!BuildUiNodeImage(pkScene, pcNormal, nullptr, kImage))
+    if (!BuildUiNodeImage(pkScene, pcNormal, pkTexture, kImage))
         return false;
     if (pcClick != nullptr)
         AddUiNodeState(kImage.m_spImage.get(), pkScene, pcClick);
@@ -104,8 +104,11 @@ bool CalculatorWin::Build(PgEventSink* pkOwner)
     NiRefPtr<NiNode> spScene = LoadUiScene("Game\\Calculator.nif");
     if (!spScene)
         return false;
+    // Drawn with the game windows' interface texture ("Game\\MainInterface"); without it each node
+    // keeps the texture its scene gives it.
+    NiTexture* pkTexture = FindUiTexture(4);
     UiNodeImage kFrame;
-    if (!BuildUiNodeImage(spScene.get(), "Frame", nullptr, kFrame) ||
+    if (!BuildUiNodeImage(spScene.get(), "Frame", pkTexture, kFrame) ||
         !CreateFromImage(0, 0, kFrame.m_spImage.get(), nullptr, pkOwner, "CalculatorWin", 0))
         return false;
     auto Relative = [&](PgWin* pkWin) {
@@ -113,25 +116,25 @@ bool CalculatorWin::Build(PgEventSink* pkOwner)
             pkWin->SetPosition(pkWin->GetX() - kFrame.m_iX, pkWin->GetY() - kFrame.m_iY);
     };
     for (const char* pcPanel : {"Panel01", "Panel02"})
-        Relative(CreateImageFromNode(spScene.get(), pcPanel, nullptr, this));
+        Relative(CreateImageFromNode(spScene.get(), pcPanel, pkTexture, this));
 
     NiNode* pkScene = spScene.get();
-    MakeKey(pkScene, this, "OkNor", "OkClick", "OkOver", KEY_OK, GetTextByHash(0x4F5F499Fu), 0);
-    MakeKey(pkScene, this, "CancelNor", "CancelClick", "CancelOver", KEY_CANCEL, GetTextByHash(0x88A297E1u), 0);
+    MakeKey(pkScene, pkTexture, this, "OkNor", "OkClick", "OkOver", KEY_OK, GetTextByHash(0x4F5F499Fu), 0);
+    MakeKey(pkScene, pkTexture, this, "CancelNor", "CancelClick", "CancelOver", KEY_CANCEL, GetTextByHash(0x88A297E1u), 0);
     for (uint32_t n = 0; n < 10; ++n)
     {
         char acNode[16];
         char acLabel[4];
         std::snprintf(acNode, sizeof(acNode), "CalNum%02u", n);
         std::snprintf(acLabel, sizeof(acLabel), "%u", n);
-        MakeKey(pkScene, this, acNode, nullptr, nullptr, KEY_DIGIT_0 + n, acLabel, 2);
+        MakeKey(pkScene, pkTexture, this, acNode, nullptr, nullptr, KEY_DIGIT_0 + n, acLabel, 2);
     }
-    MakeKey(pkScene, this, "CalNum000", nullptr, nullptr, KEY_DOUBLE_ZERO, "00", 0);
-    MakeKey(pkScene, this, "CalMax", nullptr, nullptr, KEY_MAXIMUM, "M", 0);
-    MakeKey(pkScene, this, "CalClear", nullptr, nullptr, KEY_CLEAR, "C", 0);
+    MakeKey(pkScene, pkTexture, this, "CalNum000", nullptr, nullptr, KEY_DOUBLE_ZERO, "00", 0);
+    MakeKey(pkScene, pkTexture, this, "CalMax", nullptr, nullptr, KEY_MAXIMUM, "M", 0);
+    MakeKey(pkScene, pkTexture, this, "CalClear", nullptr, nullptr, KEY_CLEAR, "C", 0);
 
     UiNodeImage kLines;
-    if (BuildUiNodeImage(pkScene, "CalTex", nullptr, kLines))
+    if (BuildUiNodeImage(pkScene, "CalTex", pkTexture, kLines))
     {
         const uint32_t uiLineW = kLines.m_spImage->GetStateWidth(0);
         const uint32_t uiLineH = GetUiFontHeight(0) + 2;
@@ -144,7 +147,7 @@ bool CalculatorWin::Build(PgEventSink* pkOwner)
         m_pkUpper->SetAlign(1);
         m_pkLower->SetAlign(1);
         UiNodeImage kInput;
-        if (!BuildUiNodeImage(pkScene, "CalNumInput", nullptr, kInput))
+        if (!BuildUiNodeImage(pkScene, "CalNumInput", pkTexture, kInput))
             return false;
         const uint32_t uiW = kInput.m_spImage->GetStateWidth(0);
         const uint32_t uiH = kInput.m_spImage->GetStateHeight(0);
@@ -152,8 +155,8 @@ bool CalculatorWin::Build(PgEventSink* pkOwner)
                                     uiH > 1 ? uiH - 1 : 0, 10, true, this);
         if (!m_spEdit)
             return false;
-        MakeKey(pkScene, this, "PlusNor", "PlusClick", "PlusOver", KEY_PLUS, nullptr, 0);
-        MakeKey(pkScene, this, "MinusNor", "MinusClick", "MinusOver", KEY_MINUS, nullptr, 0);
+        MakeKey(pkScene, pkTexture, this, "PlusNor", "PlusClick", "PlusOver", KEY_PLUS, nullptr, 0);
+        MakeKey(pkScene, pkTexture, this, "MinusNor", "MinusClick", "MinusOver", KEY_MINUS, nullptr, 0);
     }
     const UiWindowManager& kM = UiWindowManager::Get();
     PlaceAtFraction(kM.GetScreenWidth(), kM.GetScreenHeight(), 0.5f, 0.5f);

@@ -40,6 +40,7 @@
 #include "client/windows/status/StatusWin.h"
 #include "client/windows/status/TargetWin.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
+#include "client/ui/controls/CalculatorWin.h"
 
 namespace
 {
@@ -103,6 +104,8 @@ void RegisterBuiltGameWindows()
     RegisterGameWindow("SpeechBubbleWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
         return CreateSpeechBubbleWin(pkOwner);
     });
+    // The count dialog of splits, sales and purchases; its openers set target, command and maximum.
+    RegisterGameWindow("CalculatorWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateCalculatorWin(pkOwner); });
     RegisterGameWindow("HelpWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<HelpWinOwner>(pkOwner, [&](HelpWinOwner* pkGame) -> PgWin* { return CreateHelpWin(pkOwner, pkGame); });
     });

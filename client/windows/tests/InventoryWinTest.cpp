@@ -671,6 +671,64 @@ TEST_F(InventoryActionTest, TheClickOnACellLiftsOrSplitsByModeAndShift)
     EXPECT_FALSE(m_pkWin->IsSplitPending());
 }
 
+TEST_F(InventoryActionTest, TheCountDialogsSplitAnswerLiftsThatManyAndTheDropSendsTheSplitMove)
+{
+    const ItemObjectPtr spStack = inventorywintest::Stack(inventorywintest::kStackItem, 9);
+    Inventory::Get().PlaceItem(kInvBag, spStack.get(), 2);
+    Step();
+    m_kOwner.m_bShift = true;
+    m_kOwner.m_bCalculator = true;
+    struct Case
+    {
+        const char* pcName;
+        bool bAsked;          // the Shift-click opened the dialog first
+        uint32_t uiCount;     // the dialog's answer
+        uint32_t uiNowInStack;  // the stack when the answer comes
+        bool bLifted;
+    };
+    const Case akCases[] = {
+        {"three of nine", true, 3, 9, true},
+        {"all but one", true, 8, 9, true},
+        {"zero", true, 0, 9, false},
+        {"no split asked", false, 3, 9, false},
+        {"the stack shrank below the answer", true, 5, 5, false},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        spStack->SetCount(9);
+        InventoryMode = 0;
+        Ui().SetDrag(nullptr);
+        m_pkWin->SetSplitPending(false);
+        if (k.bAsked)
+            m_pkWin->OnBagClick(2);
+        spStack->SetCount(k.uiNowInStack);
+        m_pkWin->OnEvent5(InventoryWin::kCmdFirstCountAnswer, k.uiCount);
+        if (!k.bLifted)
+        {
+            EXPECT_EQ(Ui().GetDrag(), nullptr);
+            continue;
+        }
+        ASSERT_EQ(Ui().GetDrag(), &m_pkWin->GetDragRecord());
+        EXPECT_EQ(m_pkWin->GetDragIcon().m_iKind, kInvDragBag);
+        EXPECT_EQ(m_pkWin->GetDragIcon().m_auiValues[0], 2u);
+        EXPECT_EQ(m_pkWin->GetDragIcon().m_auiValues[3], k.uiCount);
+        // The drop on cell 6 sends the split move with the dialog's value.
+        Sent().clear();
+        m_kOwner.m_uiValue = k.uiCount;
+        InvWin* pkTarget = m_pkWin->GetBagCell(6);
+        int32_t iX = 0;
+        int32_t iY = 0;
+        CentreOf(pkTarget, iX, iY);
+        EXPECT_TRUE(pkTarget->OnDrop(&m_pkWin->GetDragRecord(), iX, iY));
+        Ui().SetDrag(nullptr);
+        ASSERT_EQ(Sent().size(), 1u);
+        EXPECT_EQ(Sent()[0].ucDepartment, 12);
+        EXPECT_EQ(Sent()[0].ucCommand, 13);
+        EXPECT_EQ(Sent()[0].kBody, (std::vector<uint8_t>{0x02, 0x24, 0x06, 0x24, static_cast<uint8_t>(k.uiCount), 0, 0, 0}));
+    }
+}
+
 TEST_F(InventoryActionTest, ADropOnABagCellSendsTheRequestOfItsKind)
 {
     const ItemObjectPtr spStack = inventorywintest::Stack(inventorywintest::kStackItem, 10);

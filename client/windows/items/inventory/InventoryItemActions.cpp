@@ -177,6 +177,19 @@ void InventoryWin::OnBagClick(uint32_t uiSlot)
         RaiseText2(kActNotRepairableText2Key);
 }
 
+void InventoryWin::OnSplitCount(uint32_t uiCount)
+{
+    if (uiCount == 0 || !m_bSplitPending || LocationType(m_usPendingLocation) != kInvBag)
+        return;
+    const uint32_t uiSlot = LocationSlot(m_usPendingLocation);
+    const ItemObject* pkItem = Inventory::Get().GetItem(kInvBag, uiSlot);
+    // The stack may have changed while the dialog was open: never lift more than it holds.
+    if (pkItem == nullptr || uiCount >= pkItem->GetCount())
+        return;
+    const int32_t iMode = InventoryMode;
+    LiftItem(kInvDragBag, uiSlot, uiCount, iMode <= kActServiceNpc, iMode != kActServicePrivateStore);
+}
+
 void InventoryWin::OnEquipClick(uint32_t uiSlot)
 {
     const ItemObject* pkItem = Inventory::Get().GetItem(kInvEquipment, uiSlot);
@@ -298,6 +311,11 @@ bool HandOverInventoryAction(InventoryWin& rkWin, const InventoryAction& kAction
         if (kAction.uiCommand == InventoryWin::kCmdEquipClick)
         {
             rkWin.OnEquipClick(static_cast<uint32_t>(kAction.uiArg));
+            return false;
+        }
+        if (kAction.uiCommand == kActSplitAnswer)
+        {
+            rkWin.OnSplitCount(static_cast<uint32_t>(kAction.uiArg));
             return false;
         }
         break;

@@ -216,6 +216,9 @@ public:
     void OnBagClick(uint32_t uiSlot);
     // A left click on equipment slot uiSlot: lift it (drag kind 1), or the repair target choice.
     void OnEquipClick(uint32_t uiSlot);
+    // The count dialog's answer to a split (command 14): a count above 0 lifts that many of the
+    // pending bag item onto the cursor; the drop on another bag cell then sends the split move.
+    void OnSplitCount(uint32_t uiCount);
     // The item at the location becomes the repair target (event 70), unless the repair window is
     // shown.
     void ChooseRepairTarget(uint16_t usLocation);
