@@ -51,6 +51,9 @@
 #include "client/data/format/TableRowBuilder.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/windows/keymap/KeyMapping.h"
+#include "client/windows/map/FullMapWin.h"
+#include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/pattern/ExitCountdownTarget.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "engine/core/texture/NiSourceTexture.h"
@@ -1344,6 +1347,28 @@ protected:
 };
 }  // namespace game_window_set_tests
 using game_window_set_tests::GameStateInstallTest;
+
+TEST_F(GameStateInstallTest, KeyTooltipsNameTheirKeysOnTheMenuBarAndTheMapButtons)
+{
+    auto* pkMenu = dynamic_cast<MainMenuWin*>(m_upGame->GetWindows().m_pkMainMenuWin);
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_upGame->GetWindows().m_pkMiniMapWin);
+    ASSERT_NE(pkMenu, nullptr);
+    ASSERT_NE(pkMiniMap, nullptr);
+    auto* pkFullMap = dynamic_cast<FullMapWin*>(pkMiniMap->GetFullMap());
+    ASSERT_NE(pkFullMap, nullptr);
+    ASSERT_NE(pkMenu->GetButton(6), nullptr);
+    ASSERT_NE(pkMiniMap->GetFullMapButton(), nullptr);
+    ASSERT_NE(pkFullMap->GetWorldMapButton(), nullptr);
+    m_upGame->SetKeyTooltip({KeyMapTooltipWindow::MainMenu, 6}, "Inventory (I)");
+    m_upGame->SetKeyTooltip({KeyMapTooltipWindow::MiniMap, 0}, "Full map (N)");
+    m_upGame->SetKeyTooltip({KeyMapTooltipWindow::FullMap, 0}, "World map (B)");
+    // A button index past the bar changes nothing.
+    m_upGame->SetKeyTooltip({KeyMapTooltipWindow::MainMenu, 99}, "nothing");
+    ASSERT_NE(pkMenu->GetButton(6)->GetTooltipText(), nullptr);
+    EXPECT_STREQ(pkMenu->GetButton(6)->GetTooltipText(), "Inventory (I)");
+    EXPECT_STREQ(pkMiniMap->GetFullMapButton()->GetTooltipText(), "Full map (N)");
+    EXPECT_STREQ(pkFullMap->GetWorldMapButton()->GetTooltipText(), "World map (B)");
+}
 
 TEST_F(GameStateInstallTest, MessageOneTwentyFiveOpensTheCharacterMenuOfTheNameItCarries)
 {

@@ -137,6 +137,7 @@ public:
     // ---- Read-back ------------------------------------------------------------------------------
     MapIcon* GetSelfMarker(uint32_t i) const { return i == 0 ? m_pkSelfA : m_pkSelfB; }
     PgWin* GetMarkerLayer() const { return m_pkMarkerLayer; }
+    PgWinBut* GetWorldMapButton() const { return m_pkWorldMapButton; }
     MapPictureWin* GetMapPicture() const { return m_pkMapPicture; }
     const std::vector<NpcMapIcon*>& GetNpcMarkers() const { return m_kNpcMarkers; }
     const std::vector<PartyMapIcon*>& GetPartyMarkers() const { return m_kPartyMarkers; }

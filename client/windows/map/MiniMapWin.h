@@ -141,6 +141,7 @@ public:
     const std::vector<PartyMapIcon*>& GetPartyIcons() const { return m_kPartyIcons; }
     const std::vector<PositionMapIcon*>& GetMarkers() const { return m_kMarkers; }
     FullMapLink* GetFullMap() const { return m_pkFullMap; }
+    PgWinBut* GetFullMapButton() const { return m_pkFullMapButton; }
     MiniMapOwner* GetGame() const { return m_pkGame; }
     OneShotNifAnim* GetScanAnimation() const { return m_spScan.get(); }
     MessageWin* GetGuildQuitBox() const { return m_pkQuitBox; }

@@ -13,6 +13,8 @@
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/windows/map/FullMapWin.h"
+#include "client/windows/menu/MainMenuWin.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/map/MiniMapWin.h"
@@ -455,14 +457,34 @@ KeyBindingList* GameFrameWork::GetKeyBindings()
 
 void GameFrameWork::SetKeyTooltip(const KeyMapTooltipTarget& kTarget, const char* pcText)
 {
-    // The status gauge's stone buttons name their keys; the menu and the map windows take theirs
-    // in their own parts.
-    if (kTarget.eWindow == KeyMapTooltipWindow::StatusWin)
+    // Each target button takes the text that names its key (a missing window or button: nothing).
+    PgWin* pkButton = nullptr;
+    switch (kTarget.eWindow)
     {
+    case KeyMapTooltipWindow::StatusWin:
         SetStatusKeyTooltip(kTarget.iButton, pcText);
         return;
+    case KeyMapTooltipWindow::MainMenu:
+        if (auto* pkMenu = dynamic_cast<MainMenuWin*>(m_kWindows.m_pkMainMenuWin); pkMenu != nullptr && kTarget.iButton >= 0)
+            pkButton = pkMenu->GetButton(static_cast<uint32_t>(kTarget.iButton));
+        break;
+    case KeyMapTooltipWindow::MiniMap:
+        if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_kWindows.m_pkMiniMapWin))
+            pkButton = pkMiniMap->GetFullMapButton();
+        break;
+    case KeyMapTooltipWindow::FullMap:
+        if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_kWindows.m_pkMiniMapWin))
+            if (auto* pkFullMap = dynamic_cast<FullMapWin*>(pkMiniMap->GetFullMap()))
+                pkButton = pkFullMap->GetWorldMapButton();
+        break;
+    case KeyMapTooltipWindow::MiniHouseMenu:
+        ReportSeam("Key tooltips of the mini-house menu");
+        return;
+    case KeyMapTooltipWindow::None:
+        return;
     }
-    ReportSeam("Key tooltips of the menu, status and map windows");
+    if (pkButton != nullptr)
+        pkButton->SetTooltipText(pcText);
 }
 
 void GameFrameWork::RefreshQuickSlotLabels()
