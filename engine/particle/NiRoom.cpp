@@ -1,5 +1,7 @@
 #include "engine/particle/NiRoom.h"
 
+#include "engine/particle/NiRoomGroup.h"
+
 #include "engine/core/scene/culling/NiSceneCuller.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
@@ -135,7 +137,8 @@ void NiRoom::AddInPortal(NiPortal* pkPortal)
 
 void NiRoom::AddFixture(NiAVObject* pkObject)
 {
-    if (pkObject == nullptr || Listed(m_kFixtures, pkObject))
+    // A fixture that is the room or holds it would keep the room alive forever.
+    if (pkObject == nullptr || Listed(m_kFixtures, pkObject) || NiRoomLinksLeadTo(pkObject, this))
         return;
     m_kFixtures.emplace_back(pkObject);
     RebuildChildren();
@@ -286,8 +289,19 @@ void NiRoom::ResolveLinks(NiObjectStream& kStream)
     ResolveList(kStream, m_kFixtures, "NiRoom: a fixture is not a scene object");
 }
 
-void NiRoom::PostResolveLinks(NiObjectStream&)
+void NiRoom::PostResolveLinks(NiObjectStream& kStream)
 {
+    // After every link of the file: a fixture that is the room or holds it (a node above the
+    // room, a group holding it, another room's fixture leading back) would keep the room alive
+    // forever: it is dropped and the file is malformed.
+    const auto kBack =
+        std::remove_if(m_kFixtures.begin(), m_kFixtures.end(),
+                       [this](const NiRefPtr<NiAVObject>& spFixture) { return NiRoomLinksLeadTo(spFixture.get(), this); });
+    if (kBack != m_kFixtures.end())
+    {
+        kStream.SetMalformed("NiRoom: a fixture leads back to its room");
+        m_kFixtures.erase(kBack, m_kFixtures.end());
+    }
     ConvertWalls();
 }
 

@@ -52,6 +52,7 @@ public:
     void AddInPortal(NiPortal* pkPortal);
     // Removes a fixture (children rebuilt) and answers it; null when it is not one.
     NiRefPtr<NiAVObject> RemoveFixture(NiAVObject* pkObject);
+    // Nothing when already listed, or when the object is this room or holds it.
     void AddFixture(NiAVObject* pkObject);
     void AddWallPlane(const NiPlaneEquation& kModelPlane);
     // Detaches every child, then attaches the out-portals and the fixtures in list order.
@@ -81,7 +82,8 @@ public:
 
     void LoadBinary(NiObjectStream& kStream) override;
     void ResolveLinks(NiObjectStream& kStream) override;
-    // Only the wall conversion.
+    // Drops the fixtures that lead back to the room (the file is then malformed), then converts
+    // the walls.
     void PostResolveLinks(NiObjectStream& kStream) override;
     bool RegisterForSave(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;

@@ -159,19 +159,20 @@ void NiRoomGroup::ResolveLinks(NiObjectStream& kStream)
     }
 }
 
-bool NiRoomGroup::ShellLeadsBack() const
+bool NiRoomLinksLeadTo(const NiAVObject* pkFrom, const NiAVObject* pkTarget)
 {
-    // Walks what the shell holds (children of nodes; shells and rooms of room groups), each
-    // object once, without recursion.
-    std::vector<const NiAVObject*> kPending{m_spShell.get()};
+    // Without recursion: a file can nest objects deeply.
+    std::vector<const NiAVObject*> kPending{pkFrom};
     std::unordered_set<const NiAVObject*> kSeen;
     while (!kPending.empty())
     {
         const NiAVObject* pkObject = kPending.back();
         kPending.pop_back();
-        if (pkObject == this)
+        if (pkObject == nullptr)
+            continue;
+        if (pkObject == pkTarget)
             return true;
-        if (pkObject == nullptr || !kSeen.insert(pkObject).second)
+        if (!kSeen.insert(pkObject).second)
             continue;
         if (IsKindOf(&NiNode::ms_kTypeRecord, pkObject))
         {
@@ -179,11 +180,16 @@ bool NiRoomGroup::ShellLeadsBack() const
             for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
                 kPending.push_back(pkNode->GetAt(i));
         }
+        if (IsKindOf(&NiRoom::ms_kTypeRecord, pkObject))
+        {
+            for (const NiRefPtr<NiAVObject>& spFixture : static_cast<const NiRoom*>(pkObject)->GetFixtures())
+                kPending.push_back(spFixture.get());
+        }
         if (IsKindOf(&NiRoomGroup::ms_kTypeRecord, pkObject))
         {
             const NiRoomGroup* pkGroup = static_cast<const NiRoomGroup*>(pkObject);
-            kPending.push_back(pkGroup->m_spShell.get());
-            for (const NiRefPtr<NiRoom>& spRoom : pkGroup->m_kRooms)
+            kPending.push_back(pkGroup->GetShell());
+            for (const NiRefPtr<NiRoom>& spRoom : pkGroup->GetRooms())
                 kPending.push_back(spRoom.get());
         }
     }
@@ -193,12 +199,20 @@ bool NiRoomGroup::ShellLeadsBack() const
 void NiRoomGroup::PostResolveLinks(NiObjectStream& kStream)
 {
     NiNode::PostResolveLinks(kStream);
-    // A shell that is the group or holds it (through nodes or other groups) would keep the group
-    // alive forever: the shell is dropped and the file is malformed.
-    if (m_spShell && ShellLeadsBack())
+    // A shell or a room that is the group or holds it (through nodes, room fixtures or other
+    // groups) would keep the group alive forever: it is dropped and the file is malformed.
+    if (m_spShell && NiRoomLinksLeadTo(m_spShell.get(), this))
     {
         kStream.SetMalformed("NiRoomGroup: the shell leads back to its group");
         m_spShell = nullptr;
+    }
+    const auto kBack = std::remove_if(m_kRooms.begin(), m_kRooms.end(), [this](const NiRefPtr<NiRoom>& spRoom) {
+        return NiRoomLinksLeadTo(spRoom.get(), this);
+    });
+    if (kBack != m_kRooms.end())
+    {
+        kStream.SetMalformed("NiRoomGroup: a room leads back to its group");
+        m_kRooms.erase(kBack, m_kRooms.end());
     }
 }
 

@@ -27,6 +27,10 @@ private:
     NiHashMap<NiGeometry*, bool> m_kVisited;
 };
 
+// Whether the object is the target or holds it through the counted links of scenes with rooms:
+// node children, room fixtures, room-group shells and rooms. Each object is visited once.
+bool NiRoomLinksLeadTo(const NiAVObject* pkFrom, const NiAVObject* pkTarget);
+
 class NiRoomGroup : public NiNode
 {
     NI_DECLARE_TYPE_RECORD(NiRoomGroup, NiNode)
@@ -56,8 +60,8 @@ public:
 
     void LoadBinary(NiObjectStream& kStream) override;
     void ResolveLinks(NiObjectStream& kStream) override;
-    // After every link: a shell that is the group or leads back to it makes the file malformed
-    // and is dropped.
+    // After every link: a shell or a room that is the group or leads back to it makes the file
+    // malformed and is dropped.
     void PostResolveLinks(NiObjectStream& kStream) override;
     bool RegisterForSave(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
@@ -65,9 +69,6 @@ public:
     void GetDebugLines(DebugLineArray& kLines) const override;
 
 private:
-    // Whether the shell is this group or holds it through node children or room groups.
-    bool ShellLeadsBack() const;
-
     NiRefPtr<NiAVObject> m_spShell;
     std::vector<NiRefPtr<NiRoom>> m_kRooms;
     NiRefPtr<NiRoom> m_spLastRoom;

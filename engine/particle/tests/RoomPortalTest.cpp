@@ -451,6 +451,97 @@ TEST(RoomGroupTest, FilesWhoseShellLeadsBackToItsGroupAreMalformed)
     }
 }
 
+// A room whose fixture is the room itself, the node holding it or a group holding it makes the
+// file malformed, and nothing of it stays alive (a scene file found by fuzzing linked the room's
+// parent node as its fixture). The files are saved from acyclic scenes, a room with fixture node
+// F, and the one fixture link is then pointed back; a fixture left as saved loads.
+TEST(RoomTest, FilesWhoseFixtureLeadsBackToItsRoomAreMalformed)
+{
+    NiPortalLibraryLink();
+    GeomLoaderScope kScope({{"NiPortal", &NiPortal::CreateObject},
+                            {"NiRoom", &NiRoom::CreateObject},
+                            {"NiRoomGroup", &NiRoomGroup::CreateObject},
+                            {"NiWall", &NiOldWall::CreateObject}});
+    // The tail of the room's record: no wall planes, no in- or out-portals, fixtures {F}.
+    const auto Tail = [](uint8_t ucFixture) {
+        return std::vector<unsigned char>{0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, ucFixture, 0, 0, 0};
+    };
+    const auto RoomWithFixture = [] {
+        NiRefPtr<NiRoom> spRoom = new NiRoom;
+        spRoom->AddFixture(new NiNode);
+        return spRoom;
+    };
+    const struct
+    {
+        const char* pcName;
+        std::function<NiRefPtr<NiObject>()> fnScene;
+        uint8_t ucFixture, ucNewFixture;
+        bool bCycle;
+    } akCases[] = {
+        // Room 0 with fixture 1.
+        {"the room itself", [&] { return NiRefPtr<NiObject>(RoomWithFixture().get()); }, 1, 0, true},
+        // Node 0 holding room 1, whose fixture is 2.
+        {"the node holding the room",
+         [&] {
+             NiRefPtr<NiNode> spTop = new NiNode;
+             spTop->AttachChild(RoomWithFixture().get());
+             return NiRefPtr<NiObject>(spTop.get());
+         },
+         2, 0, true},
+        // Group 0 holding room 1, whose fixture is 2.
+        {"the group holding the room",
+         [&] {
+             NiRefPtr<NiRoomGroup> spGroup = new NiRoomGroup;
+             spGroup->AddRoom(RoomWithFixture().get());
+             return NiRefPtr<NiObject>(spGroup.get());
+         },
+         2, 0, true},
+        {"the fixture as saved",
+         [&] {
+             NiRefPtr<NiNode> spTop = new NiNode;
+             spTop->AttachChild(RoomWithFixture().get());
+             return NiRefPtr<NiObject>(spTop.get());
+         },
+         2, 2, false},
+    };
+    for (const auto& c : akCases)
+    {
+        const uint32_t uiLiveBefore = NiRefObject::GetLiveObjectCount();
+        std::vector<unsigned char> kBytes = GeomSave({c.fnScene().get()});
+        ASSERT_EQ(NiRefObject::GetLiveObjectCount(), uiLiveBefore) << c.pcName;
+        const std::vector<unsigned char> kTail = Tail(c.ucFixture);
+        auto kAt = std::search(kBytes.begin(), kBytes.end(), kTail.begin(), kTail.end());
+        ASSERT_NE(kAt, kBytes.end()) << c.pcName;
+        *(kAt + 16) = c.ucNewFixture;
+        {
+            NiObjectStream kStream;
+            EXPECT_EQ(GeomLoad(kStream, kBytes), !c.bCycle) << c.pcName;
+            if (c.bCycle)
+                EXPECT_EQ(kStream.GetLastErrorCode(), NiObjectStream::kMalformedFile) << c.pcName;
+        }
+        EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiLiveBefore) << c.pcName;
+    }
+}
+
+// A fixture that is the room or holds it is refused, one below it is kept.
+TEST(RoomTest, AFixtureHoldingItsRoomIsRefused)
+{
+    const uint32_t uiLiveBefore = NiRefObject::GetLiveObjectCount();
+    {
+        NiRefPtr<NiNode> spTop = new NiNode;
+        NiRefPtr<NiRoom> spRoom = new NiRoom;
+        spTop->AttachChild(spRoom.get());
+        spRoom->AddFixture(spRoom.get());
+        spRoom->AddFixture(spTop.get());
+        EXPECT_TRUE(spRoom->GetFixtures().empty());
+        NiRefPtr<NiNode> spInside = new NiNode;
+        spRoom->AddFixture(spInside.get());
+        ASSERT_EQ(spRoom->GetFixtures().size(), 1u);
+        EXPECT_EQ(spInside->GetParent(), spRoom.get());
+    }
+    EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiLiveBefore);
+}
+
 TEST(PortalTest, ACloneIsARealCopyLeadingToTheClonedRoom)
 {
     TwoRooms kRooms;
