@@ -79,10 +79,26 @@ ZoneGatherAnswer ZoneQuest::OnRequest(int iDepartment, int iCommand, ByteReader&
         // The target is the battle code's (it answers the request); the attack needs it.
         ByteReader kPeek(rkPayload.Data(), rkPayload.Size());
         const uint16_t usHandle = kPeek.U16();
-        if (kPeek.Ok() && kPeek.AtEnd())
-            m_usTarget = usHandle;
         rbPassOn = true;
-        return ZoneGatherAnswer{};
+        if (!kPeek.Ok() || !kPeek.AtEnd())
+            return ZoneGatherAnswer{};
+        m_usTarget = usHandle;
+        if (usHandle != kViewMonsterA || !m_bMosslingUp)
+            return ZoneGatherAnswer{};
+        // The targeted Mossling's HP goes out as the target information (9/2): the spawn record
+        // carries none, and the game attacks only a target with HP left.
+        ZoneGatherAnswer kOut = Known("target information of the Mossling");
+        std::vector<uint8_t> kInfo = {0};
+        PutU16LE(kInfo, kViewMonsterA);
+        PutU32LE(kInfo, kQuestMosslingHp);
+        PutU32LE(kInfo, kQuestMosslingHp);
+        PutU32LE(kInfo, 0);
+        PutU32LE(kInfo, 0);
+        PutU8(kInfo, 0);
+        // HP serial 0: the fatal hit's serial 1 (9/91) is the newer one.
+        PutU16LE(kInfo, 0);
+        kOut.kAnswers.push_back({9, 2, kInfo, "target: the Mossling at " + std::to_string(kQuestMosslingHp) + " HP"});
+        return kOut;
     }
     case 8 * 1024 + 8:
     {

@@ -10,7 +10,8 @@
 //   8/8 {mode}: the act mode goes out to the view (8/9 {own handle, mode}), as a zone tells the
 //         characters around of a mode change (the own game has set the mode already and keeps
 //         it); the request's check stays with the action checks.
-//   9/1 {handle}: the target is remembered; 9/43 (no body) attacks it: a Mossling in view falls
+//   9/1 {handle}: the target is remembered; a Mossling in view is answered with its target
+//         information (9/2: its 120 HP, which the spawn record does not carry); 9/43 (no body) attacks it: a Mossling in view falls
 //         to one blow (9/71 swing, 9/72 damage, 9/91 the hit shown with no HP left); while the
 //         quest is under way its progress goes out as the quest's 32-byte entry (17/13). The
 //         body leaves the view three seconds later (7/14) and a new Mossling stands at the same

@@ -158,6 +158,20 @@ def road_into_the_game(bed):
     ingame_seams_listed(bed)
 
 
+def road_attack_monster(bed):
+    """Into the game and the zone's view, the Mossling targeted by a right click, then attacked by
+    left clicks on its figure until the zone hears the attack (9/43) and fells it (a road of its
+    own: the run to the Mossling moves the character and the view the later steps of the other
+    roads rely on)."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    world.scene_drawn(bed)
+    world.target_monster(bed, "zone#1")
+    world.attack_monster(bed, "zone#1")
+
+
 def road_inventory(bed):
     """Into the game and the zone's view, then the item windows by real input: the inventory opened
     by its key, an item's tooltip by hovering its cell, an item moved between two bag cells by a
@@ -206,6 +220,7 @@ ROADS = {
     "first_start_1280": (road_first_start_larger_display, "drop,accept", ()),
     "close_in_game": (road_close_in_game, "drop,accept", ()),
     "inventory": (road_inventory, "drop,accept", ()),
+    "attack_monster": (road_attack_monster, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

@@ -1667,6 +1667,128 @@ TEST_F(GameStateAttackTest, AnAttackQueuesTheRepeatingAttackThatTheServersSwingP
     EXPECT_EQ(m_pkFoe->GetActMode(), 3);
 }
 
+// The sample character's attack on the Mossling as a player makes it, by clicks through the game's
+// own mouse handling: a click targets the monster (9, 1), the next one switches walking to running
+// (8, 8) and runs up to it, and a click on it there attacks (9, 43) once the zone has told its HP
+// with the target information (9, 2): the spawn record carries none, and a target without HP left
+// is not attacked. The zone's swing, damage and fatal hit then fell it.
+TEST_F(GameStateAttackTest, ClicksOnTheMosslingAttackItOnceTheTargetInformationToldItsHp)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    // The Mossling as the zone shows it (7, 9): monster 1 of the sample set, 120 units ahead.
+    constexpr uint16_t kMossling = 0x4001;
+    std::vector<uint8_t> kSpawn = {1, uint8_t(kMossling & 0xFF), uint8_t(kMossling >> 8), 0, 1, 0};
+    for (uint32_t uiValue : {0u, 120u})
+        for (int i = 0; i < 4; ++i)
+            kSpawn.push_back(uint8_t(uiValue >> (8 * i)));
+    kSpawn.resize(1 + 64, 0);
+    Send(7, 9, kSpawn);
+    Char* pkMossling = CharMgr::Get().FindByHandle(kMossling);
+    ASSERT_NE(pkMossling, nullptr);
+    ASSERT_TRUE(pkMossling->IsMob());
+    ASSERT_FALSE(pkMossling->IsNpc());
+    EXPECT_EQ(pkMossling->GetHp(), 0) << "the spawn record tells no HP";
+    // Open ground: every path is the straight line to the point.
+    GetCharWorldHooks().kFindPath = [](float, float, float fX, float fY, uint32_t uiCapacity, NiPoint3* pkPoints,
+                                       uint32_t& ruiCount, bool& rbReached) {
+        if (uiCapacity == 0)
+            return false;
+        pkPoints[0] = NiPoint3(fX, fY, 5.0f);
+        ruiCount = 1;
+        rbReached = true;
+        return true;
+    };
+    GetGameSeams().kPickUnderCursor = [pkMossling](GameFrameWork*, GameHit& rkHit) {
+        rkHit = GameHit();
+        rkHit.iKind = 1;
+        rkHit.pkChar = pkMossling;
+        return true;
+    };
+    // One frame as the game runs it: the input read, the game logic, the action, the characters.
+    auto RunFrame = [&](bool bLeftDown) {
+        m_spMouse->SaveState();
+        const bool bWasDown = m_spMouse->GetButton(0).m_ucDown != 0;
+        if (bLeftDown && !bWasDown)
+            m_spMouse->PressButton(0);
+        else if (!bLeftDown && bWasDown)
+            m_spMouse->ClearButton(0);
+        m_fTime += 0.02f;
+        UiWindowManager::Get().UpdateInput(true);
+        m_upGame->UpdateGameLogic(m_fTime);
+        m_upGame->UpdateAction(m_fTime);
+        StepFrame(*pkMain, m_fTime);
+        StepFrame(*pkMossling, m_fTime);
+    };
+    // One click as a hand makes it: held three frames, then released.
+    auto Click = [&] {
+        for (bool bDown : {true, true, true, false, false})
+            RunFrame(bDown);
+    };
+    auto Count = [&](const std::vector<uint8_t>& rkOpcode) {
+        const auto kFrames = ZoneFrames(0);
+        return std::count_if(kFrames.begin(), kFrames.end(), [&](const std::vector<uint8_t>& rkFrame) {
+            return rkFrame.size() >= 2 && rkFrame[0] == rkOpcode[0] && rkFrame[1] == rkOpcode[1];
+        });
+    };
+    // Whether the zone has heard the request that many times (the walk/run switch (8, 8) as a
+    // marker: once it is there, everything sent before it has arrived).
+    auto Heard = [&](const std::vector<uint8_t>& rkOpcode, long lCount) {
+        m_upGame->GetZoneSession()->Flush();
+        return LoopbackPeer::WaitFor([&] { return Count(rkOpcode) >= lCount; }, 3000);
+    };
+    auto Settled = [&](long lMarkers) {
+        m_upGame->ToggleWalkRun();
+        m_upGame->ToggleWalkRun();
+        EXPECT_TRUE(Heard(Opcode(8, 8), lMarkers));
+    };
+    UiWindowManager::Get().SetPointer(500, 400);
+    RunFrame(false);
+    ASSERT_FALSE(UiWindowManager::Get().IsPointerOverUi());
+    Click();
+    ASSERT_TRUE(Heard(Opcode(9, 1), 1)) << "the first click targets the Mossling";
+    EXPECT_TRUE(pkMain->IsTarget(pkMossling));
+    Click();
+    ASSERT_TRUE(Heard(Opcode(8, 8), 1)) << "the next click runs to the attack";
+    EXPECT_EQ(pkMain->GetActMode(), 2);
+    for (int i = 0; i < 400 && pkMain->IsMoving(); ++i)
+        RunFrame(false);
+    const NiPoint3 kAt = pkMain->GetPosition();
+    const NiPoint3 kThere = pkMossling->GetPosition();
+    ASSERT_LT(std::hypot(kAt.x - kThere.x, kAt.y - kThere.y), 40.0f) << "the character ran up to the Mossling";
+
+    // Without its HP the Mossling counts as fallen: a click on it attacks nothing.
+    Click();
+    Settled(3);
+    EXPECT_EQ(Count(Opcode(9, 43)), 0);
+
+    // The zone's target information: kind 0, the handle, HP and maximum 120, SP 0 and 0, grade 0,
+    // HP serial 0.
+    std::vector<uint8_t> kInfo = {0, uint8_t(kMossling & 0xFF), uint8_t(kMossling >> 8), 120, 0, 0, 0, 120, 0, 0, 0};
+    kInfo.resize(22, 0);
+    Send(9, 2, kInfo);
+    EXPECT_EQ(pkMossling->GetHp(), 120);
+    // With its HP told, each further click within reach attacks once (one held click, one request).
+    Click();
+    ASSERT_TRUE(Heard(Opcode(9, 43), 1)) << "a click on the Mossling within reach attacks it";
+    Settled(5);
+    EXPECT_EQ(Count(Opcode(9, 43)), 1);
+
+    // The zone's answer as the sample zone gives it: the swing, its damage and the fatal hit shown.
+    const auto Body = [](std::initializer_list<std::pair<uint32_t, int>> kFields) {
+        std::vector<uint8_t> kBytes;
+        for (auto [uiValue, iSize] : kFields)
+            for (int i = 0; i < iSize; ++i)
+                kBytes.push_back(uint8_t(uiValue >> (8 * i)));
+        return kBytes;
+    };
+    Send(9, 71, Body({{kMain, 2}, {kMossling, 2}, {0, 1}, {800, 2}}));
+    Send(9, 72, Body({{kMain, 2}, {kMossling, 2}, {0, 1}, {120, 2}, {0, 4}, {0, 2}}));
+    Send(9, 91, Body({{1, 2}, {kMain, 2}, {kMossling, 2}, {0, 4}, {120, 2}, {1, 4}}));
+    for (int i = 0; i < 300 && pkMossling->GetHp() != 0; ++i)
+        RunFrame(false);
+    EXPECT_EQ(pkMossling->GetHp(), 0) << "the Mossling falls";
+}
+
 // ---- The count dialog of the window set ------------------------------------------------------------
 
 namespace game_window_set_tests

@@ -791,9 +791,16 @@ TEST(ZoneConnectionTest, ATargetIsLoggedWithItsHandleAndAWrongLengthIsAFault)
     kState.iStartedSlot = 0;
     RoadClient kClient(kScenario, kState, true);
     EnterTheGame(kClient);
+    // The Mossling's target information (its HP) answers the target request.
     kClient.Send(9, 1, {0x01, 0x40});
-    EXPECT_TRUE(kClient.Take().empty());
+    const std::vector<Frame> kInfo = kClient.Take();
+    ASSERT_EQ(kInfo.size(), 1u);
+    EXPECT_EQ(kInfo[0].iDepartment * 1024 + kInfo[0].iCommand, 9 * 1024 + 2);
     EXPECT_TRUE(kClient.Logged("9/1 target 16385"));
+    // The other monster's target request is only logged.
+    kClient.Send(9, 1, {uint8_t(kViewMonsterB & 0xFF), uint8_t(kViewMonsterB >> 8)});
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_TRUE(kClient.Logged("9/1 target " + std::to_string(kViewMonsterB)));
     EXPECT_EQ(kClient.Mismatches(), 0);
     kClient.Send(9, 1, {0x01});
     kClient.Send(9, 1, {0x01, 0x40, 0});

@@ -132,6 +132,44 @@ TEST(ZoneQuestTest, TheHuntIsTakenProgressedByKillsAndHandedInWithTheChosenItem)
     EXPECT_TRUE(kZone.Ask(8, 10, Words({kViewNpc})).kAnswers.empty());
 }
 
+// The targeted Mossling's HP comes with the target information (9/2), which the game needs to
+// attack it (the spawn record carries no HP); other targets and the fallen Mossling get none, and
+// the target request goes on to the zone's other handlers either way.
+TEST(ZoneQuestTest, TargetingTheMosslingAnswersItsHpAsTheTargetInformation)
+{
+    QuestZone kZone;
+    bool bPassOn = false;
+    const ZoneGatherAnswer kTarget = kZone.Ask(9, 1, Words({kViewMonsterA}), &bPassOn);
+    EXPECT_TRUE(bPassOn);
+    EXPECT_TRUE(kTarget.kMismatch.empty()) << kTarget.kMismatch;
+    ASSERT_EQ(Opcodes(kTarget), std::vector<int>({9 * 1024 + 2}));
+    const std::vector<uint8_t>& kInfo = kTarget.kAnswers[0].kPayload;
+    ASSERT_EQ(kInfo.size(), 22u);
+    ByteReader kReader(kInfo.data(), kInfo.size());
+    EXPECT_EQ(kReader.U8(), 0) << "kind 0: the own target";
+    EXPECT_EQ(kReader.U16(), kViewMonsterA);
+    EXPECT_EQ(kReader.U32(), 120u) << "HP";
+    EXPECT_EQ(kReader.U32(), 120u) << "maximum HP";
+    EXPECT_EQ(kReader.U32(), 0u);
+    EXPECT_EQ(kReader.U32(), 0u);
+    EXPECT_EQ(kReader.U8(), 0);
+    EXPECT_EQ(kReader.U16(), 0) << "an HP serial older than the fatal hit's";
+
+    for (const uint16_t usOther : {kViewMonsterB, kViewNpc})
+    {
+        bPassOn = false;
+        EXPECT_TRUE(kZone.Ask(9, 1, Words({usOther}), &bPassOn).kAnswers.empty()) << usOther;
+        EXPECT_TRUE(bPassOn);
+    }
+    // A request that does not fit is left to the target check.
+    EXPECT_TRUE(kZone.Ask(9, 1, Words({kViewMonsterA}, {0})).kAnswers.empty());
+    // The fallen Mossling has no HP to tell until the new one stands.
+    EXPECT_EQ(Opcodes(kZone.Kill()).size(), 3u);
+    EXPECT_TRUE(kZone.Ask(9, 1, Words({kViewMonsterA})).kAnswers.empty());
+    kZone.WaitForMossling();
+    EXPECT_EQ(Opcodes(kZone.Ask(9, 1, Words({kViewMonsterA}))), std::vector<int>({9 * 1024 + 2}));
+}
+
 TEST(ZoneQuestTest, TheActModeGoesOutToTheViewAndOnToTheChecks)
 {
     QuestZone kZone;
