@@ -197,6 +197,16 @@ ItemObjectPtr ReadEntry(ByteReader& rkReader, uint16_t& rusLocation, uint32_t& r
 }
 }  // namespace
 
+bool CarriesWeaponTitle(const ItemObject* pkItem)
+{
+    if (pkItem == nullptr || pkItem->GetItemClass() != 5)
+        return false;
+    for (const uint32_t uiSlot : kWeaponTitleSlotOffsets)
+        if (RecordU16(pkItem->GetRecord(), uiSlot) != kNoItemId)
+            return true;
+    return false;
+}
+
 uint16_t RecordU16(const ItemRecord& kRecord, uint32_t uiOffset)
 {
     if (uiOffset + 2 > kItemRecordSize)

@@ -49,6 +49,11 @@ uint32_t RecordU32(const ItemRecord& kRecord, uint32_t uiOffset);
 void SetRecordU16(ItemRecord& kRecord, uint32_t uiOffset, uint16_t usValue);
 void SetRecordU32(ItemRecord& kRecord, uint32_t uiOffset, uint32_t uiValue);
 
+class ItemObject;
+// Whether the item is a weapon (class 5) with a title (monster id) in any of its title slots; false
+// for null.
+bool CarriesWeaponTitle(const ItemObject* pkItem);
+
 class ItemObject : public NiRefObject
 {
 public:

@@ -85,16 +85,12 @@ ByteReader DefaultSkillViewRow(uint16_t usSkillId)
 SkillViewRowSource g_pfnSkillViewRow = &DefaultSkillViewRow;
 ItemViewRowSource g_pfnItemViewRow = &DefaultItemViewRow;
 
-// A w x h quad at (x, y), textured (with blending) or coloured, hidden at first.
-NiRefPtr<NiScreenElements> MakeSlotQuad(float fX, float fY, float fW, float fH, bool bColored,
-                                        NiRefPtr<NiTexturingProperty>* pspTexturing)
+// Gives a quad its texturing (when asked), blending and, coloured, its vertex colours as its
+// light; hidden at first.
+NiRefPtr<NiScreenElements> DressSlotQuad(NiScreenElementsData* pkData, bool bColored,
+                                         NiRefPtr<NiTexturingProperty>* pspTexturing)
 {
-    NiRefPtr<NiScreenElementsData> spData(new NiScreenElementsData(false, bColored, 1, 1, 1, 4, 4, 2, 2));
-    const int iHandle = spData->InsertPolygon(4);
-    spData->SetRectangle(iHandle, fX, fY, fW, fH);
-    spData->SetTextureRect(iHandle, 0, 0.0f, 0.0f, 1.0f, 1.0f);
-    spData->UpdateBound();
-    NiRefPtr<NiScreenElements> spQuad(new NiScreenElements(spData.get()));
+    NiRefPtr<NiScreenElements> spQuad(new NiScreenElements(pkData));
     if (pspTexturing != nullptr)
     {
         *pspTexturing = new NiTexturingProperty();
@@ -117,6 +113,40 @@ NiRefPtr<NiScreenElements> MakeSlotQuad(float fX, float fY, float fW, float fH, 
     spQuad->UpdateProperties();
     spQuad->SetAppCulled(true);
     return spQuad;
+}
+
+// A w x h quad at (x, y), textured (with blending) or coloured, hidden at first.
+NiRefPtr<NiScreenElements> MakeSlotQuad(float fX, float fY, float fW, float fH, bool bColored,
+                                        NiRefPtr<NiTexturingProperty>* pspTexturing)
+{
+    NiRefPtr<NiScreenElementsData> spData(new NiScreenElementsData(false, bColored, 1, 1, 1, 4, 4, 2, 2));
+    const int iHandle = spData->InsertPolygon(4);
+    spData->SetRectangle(iHandle, fX, fY, fW, fH);
+    spData->SetTextureRect(iHandle, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    spData->UpdateBound();
+    return DressSlotQuad(spData.get(), bColored, pspTexturing);
+}
+
+// The weapon-title frame: four gold bars kThickness wide along the edges of a w x h icon, drawn
+// over it, hidden at first.
+NiRefPtr<NiScreenElements> MakeTitleFrame(float fW, float fH)
+{
+    constexpr float kThickness = 2.0f;
+    const NiColorRGBA kGold(1.0f, 0.8f, 0.2f, 1.0f);
+    NiRefPtr<NiScreenElementsData> spData(new NiScreenElementsData(false, true, 1, 4, 1, 16, 4, 8, 2));
+    const float afBars[4][4] = {{0.0f, 0.0f, fW, kThickness},
+                                {0.0f, fH - kThickness, fW, kThickness},
+                                {0.0f, kThickness, kThickness, fH - 2.0f * kThickness},
+                                {fW - kThickness, kThickness, kThickness, fH - 2.0f * kThickness}};
+    for (const auto& afBar : afBars)
+    {
+        const int iHandle = spData->InsertPolygon(4);
+        spData->SetRectangle(iHandle, afBar[0], afBar[1], afBar[2], afBar[3]);
+        spData->SetTextureRect(iHandle, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+        spData->SetColors(iHandle, kGold);
+    }
+    spData->UpdateBound();
+    return DressSlotQuad(spData.get(), true, nullptr);
 }
 
 void SetQuadCell(NiScreenElements* pkQuad, NiTexture* pkTexture, int32_t iIndex)
@@ -163,6 +193,8 @@ void ItemSlotButton::SetVisible(bool bVisible)
         m_spIcon->SetAppCulled(!bVisible);
     if (m_spSweep)
         m_spSweep->SetShown(bVisible);
+    if (m_spTitleFrame)
+        m_spTitleFrame->SetAppCulled(!bVisible || !m_bTitled);
 }
 
 bool ItemSlotButton::IsVisible() const
@@ -178,8 +210,22 @@ void ItemSlotButton::Update(float)
     m_bSweepWasRunning = bRunning;
 }
 
+void ItemSlotButton::UpdateWeaponTitle(bool bTitled)
+{
+    m_bTitled = bTitled;
+    if (bTitled && !m_spTitleFrame && m_spIcon)
+    {
+        m_spTitleFrame = MakeTitleFrame(static_cast<float>(m_uiIconWidth), static_cast<float>(m_uiIconHeight));
+        AttachChild(m_spTitleFrame.get());
+    }
+    if (m_spTitleFrame)
+        m_spTitleFrame->SetAppCulled(!(bTitled && IsVisible()));
+}
+
 void ItemSlotButton::InitIcon(uint32_t uiWidth, uint32_t uiHeight)
 {
+    m_uiIconWidth = uiWidth;
+    m_uiIconHeight = uiHeight;
     NiRefPtr<NiScreenElementsData> spData(new NiScreenElementsData(false, false, 1, 1, 1, 4, 4, 2, 2));
     const int iHandle = spData->InsertPolygon(4);
     spData->SetRectangle(iHandle, 0.0f, 0.0f, static_cast<float>(uiWidth), static_cast<float>(uiHeight));

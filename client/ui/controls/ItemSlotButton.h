@@ -37,6 +37,11 @@ public:
     bool IsVisible() const override;
     // When the sweep has stopped since the last frame, the finish hook plays once.
     void Update(float fTime) override;
+    // The per-frame title look: while the shown item carries a weapon title (the caller knows the
+    // item) a thin gold frame is drawn over the icon; hidden otherwise and while the icon is hidden.
+    void UpdateWeaponTitle(bool bTitled);
+    bool IsWeaponTitleShown() const { return m_spTitleFrame && !m_spTitleFrame->GetAppCulled(); }
+    NiScreenElements* GetTitleFrame() const { return m_spTitleFrame.get(); }
     // With hover frames on and the pointer inside: the over frame while the left button is up,
     // the click frame while it is down; otherwise neither. Then the item-button handling.
     void ProcessMouse(bool& rbHovered) override;
@@ -94,6 +99,11 @@ protected:
     NiRefPtr<NiAVObject> m_spOverFrame;
     NiRefPtr<NiAVObject> m_spClickFrame;
     bool m_bHoverFrames = false;
+    uint32_t m_uiIconWidth = 0;
+    uint32_t m_uiIconHeight = 0;
+    // Made on the first titled frame.
+    NiRefPtr<NiScreenElements> m_spTitleFrame;
+    bool m_bTitled = false;
 };
 
 ItemSlotButton* CreateItemSlotButton(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiHeight, PgWin* pkParent);

@@ -470,3 +470,52 @@ TEST_F(SlotTest, ItemsByIdShowPercentagesOfTheirMaximumAndRecordCounts)
     SetUiIconSheetSource(nullptr);
     g_pkSheet = nullptr;
 }
+
+TEST_F(SlotTest, TheTitleFrameShowsWhileTheCallerReportsATitleAndTheIconIsShown)
+{
+    ItemSlotButton* pkSlot = CreateItemSlotButton(0, 0, 40, 40, nullptr);
+    ASSERT_NE(pkSlot, nullptr);
+    pkSlot->UpdateWeaponTitle(false);
+    EXPECT_FALSE(pkSlot->IsWeaponTitleShown());
+    EXPECT_EQ(pkSlot->GetTitleFrame(), nullptr) << "made on the first titled frame only";
+
+    pkSlot->UpdateWeaponTitle(true);
+    ASSERT_NE(pkSlot->GetTitleFrame(), nullptr);
+    EXPECT_TRUE(pkSlot->IsWeaponTitleShown());
+    // Four bars along the edges of the 40 x 40 icon: top, bottom, left, right.
+    auto* pkData = static_cast<NiScreenElementsData*>(pkSlot->GetTitleFrame()->GetModelData());
+    const float afExpected[4][4] = {{0, 0, 40, 2}, {0, 38, 40, 40}, {0, 2, 2, 38}, {38, 2, 40, 38}};
+    for (int i = 0; i < 4; ++i)
+    {
+        const NiPoint3* pkCorners = pkData->GetVertices(i);
+        ASSERT_NE(pkCorners, nullptr) << i;
+        float fMinX = 1e9f, fMinY = 1e9f, fMaxX = -1e9f, fMaxY = -1e9f;
+        for (int v = 0; v < 4; ++v)
+        {
+            fMinX = std::min(fMinX, pkCorners[v].x);
+            fMinY = std::min(fMinY, pkCorners[v].y);
+            fMaxX = std::max(fMaxX, pkCorners[v].x);
+            fMaxY = std::max(fMaxY, pkCorners[v].y);
+        }
+        EXPECT_FLOAT_EQ(fMinX, afExpected[i][0]) << i;
+        EXPECT_FLOAT_EQ(fMinY, afExpected[i][1]) << i;
+        EXPECT_FLOAT_EQ(fMaxX, afExpected[i][2]) << i;
+        EXPECT_FLOAT_EQ(fMaxY, afExpected[i][3]) << i;
+    }
+
+    // Each frame follows the report; a hidden icon hides the frame, showing it again brings the
+    // frame back while the title stays.
+    pkSlot->UpdateWeaponTitle(false);
+    EXPECT_FALSE(pkSlot->IsWeaponTitleShown());
+    pkSlot->UpdateWeaponTitle(true);
+    EXPECT_TRUE(pkSlot->IsWeaponTitleShown());
+    pkSlot->SetVisible(false);
+    EXPECT_FALSE(pkSlot->IsWeaponTitleShown());
+    pkSlot->UpdateWeaponTitle(true);
+    EXPECT_FALSE(pkSlot->IsWeaponTitleShown());
+    pkSlot->SetVisible(true);
+    EXPECT_TRUE(pkSlot->IsWeaponTitleShown());
+    pkSlot->UpdateWeaponTitle(false);
+    pkSlot->SetVisible(true);
+    EXPECT_FALSE(pkSlot->IsWeaponTitleShown());
+}

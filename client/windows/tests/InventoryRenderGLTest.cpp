@@ -1,7 +1,7 @@
 // The inventory window drawn from its sample scene by the renderer over the offscreen OpenGL device
 // and read back: it stands at (0.82, 0.58) of the screen, its bag cells show the icons of the page
 // on show only, a dimmed cell is drawn darker, and the money's coin amounts are written in their
-// boxes.
+// boxes; a weapon with a title is framed in gold.
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/records/PlayerCharData.h"
@@ -23,6 +23,7 @@ namespace inventoryrendergl
 constexpr uint32_t kWidth = 640;
 constexpr uint32_t kHeight = 600;
 constexpr uint16_t kIconItem = 1000;
+constexpr uint16_t kWeaponItem = 1101;  // class 5 in the test item tables
 
 // The item's view row: icon cell 0 of the sheet "InvTestSheet", no second icon, no overlay.
 std::vector<uint8_t>& ViewRow()
@@ -41,7 +42,7 @@ std::vector<uint8_t>& ViewRow()
 }
 ByteReader ViewById(uint16_t usItemId)
 {
-    return usItemId == kIconItem ? ByteReader(ViewRow().data(), ViewRow().size()) : ByteReader(nullptr, 0);
+    return usItemId == kIconItem || usItemId == kWeaponItem ? ByteReader(ViewRow().data(), ViewRow().size()) : ByteReader(nullptr, 0);
 }
 ByteReader NoInfo(uint16_t)
 {
@@ -64,6 +65,11 @@ bool IsIconRed(uint32_t uiPixel)
 bool IsBright(uint32_t uiPixel)
 {
     return ((uiPixel >> 16) & 0xFF) > 150 && ((uiPixel >> 8) & 0xFF) > 150 && (uiPixel & 0xFF) > 150;
+}
+bool IsGold(uint32_t uiPixel)
+{
+    const uint32_t uiGreen = (uiPixel >> 8) & 0xFF;
+    return ((uiPixel >> 16) & 0xFF) > 200 && uiGreen > 150 && uiGreen < 240 && (uiPixel & 0xFF) < 100;
 }
 bool IsDimRed(uint32_t uiPixel)
 {
@@ -208,4 +214,46 @@ TEST_F(InventoryRenderTest, TheWindowShowsThePageOnShowItsDimmedCellsAndTheMoney
     EXPECT_GT(Count(kPixels, pkWin->GetCoinText(0), IsBright), uiZeroCopper)
         << "two digits draw more than one";
     Ui().DestroyWindow(pkWin);
+}
+
+TEST_F(InventoryRenderTest, ATitledWeaponsCellIsFramedInGoldOverItsIcon)
+{
+    using inventoryrendergl::IsGold;
+    using inventoryrendergl::IsIconRed;
+    const ItemObjectPtr spPlain = CreateItemById(inventoryrendergl::kIconItem);
+    const ItemObjectPtr spWeapon = CreateItemById(inventoryrendergl::kWeaponItem);
+    ASSERT_EQ(spWeapon->GetItemClass(), 5u);
+    SetRecordU16(spWeapon->GetRecordForChange(), kWeaponTitleSlotOffsets[2], 300);
+    Inventory::Get().PlaceItem(kInvBag, spPlain.get(), 0);
+    Inventory::Get().PlaceItem(kInvBag, spWeapon.get(), 1);
+    InventoryWin* pkWin = CreateInventoryWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    Ui().OpenWindow(pkWin);
+    std::vector<uint32_t> kPixels = Draw();
+    InvWin* pkPlain = pkWin->GetBagCell(0);
+    InvWin* pkWeapon = pkWin->GetBagCell(1);
+    // A 2-pixel gold frame along the 32 x 32 cell's edges (4 x 32 x 2 - 16 = 240 pixels), the
+    // red icon still drawn inside it; the plain item's cell has no gold.
+    EXPECT_GE(Count(kPixels, pkWeapon, IsGold), 200u);
+    EXPECT_LE(Count(kPixels, pkWeapon, IsGold), 260u);
+    EXPECT_GE(Count(kPixels, pkWeapon, IsIconRed), 28u * 28u);
+    EXPECT_LT(Count(kPixels, pkWeapon, IsIconRed), 30u * 30u) << "the frame covers the icon's edge";
+    EXPECT_GT(Count(kPixels, pkPlain, IsIconRed), 30u * 30u);
+    EXPECT_EQ(Count(kPixels, pkWin, IsGold), Count(kPixels, pkWeapon, IsGold));
+    // The cell's top-left corner pixel is gold, its centre red.
+    UiRect kRect;
+    pkWeapon->GetScreenRect(kRect);
+    const auto kAt = [&](int32_t x, int32_t y) {
+        return kPixels[static_cast<size_t>(y) * inventoryrendergl::kWidth + static_cast<size_t>(x)];
+    };
+    EXPECT_TRUE(IsGold(kAt(kRect.m_iLeft, kRect.m_iTop))) << std::hex << kAt(kRect.m_iLeft, kRect.m_iTop);
+    EXPECT_TRUE(IsIconRed(kAt(kRect.m_iLeft + 16, kRect.m_iTop + 16)));
+
+    // The title taken off: the next frame draws the plain icon.
+    SetRecordU16(spWeapon->GetRecordForChange(), kWeaponTitleSlotOffsets[2], kNoItemId);
+    kPixels = Draw();
+    EXPECT_EQ(Count(kPixels, pkWin, IsGold), 0u);
+    EXPECT_GT(Count(kPixels, pkWeapon, IsIconRed), 30u * 30u);
+    Ui().DestroyWindow(pkWin);
+    Inventory::Reset();
 }

@@ -155,6 +155,49 @@ TEST_F(InventoryWinTest, CellsFollowTheInventoryOnThePageOnShow)
     EXPECT_FALSE(pkFirst->IsOnPage());
 }
 
+TEST_F(InventoryWinTest, ACellFramesAWeaponWithATitleFrameByFrame)
+{
+    constexpr uint16_t kWeapon = 1101;  // class 5
+    Inventory& rkInventory = Inventory::Get();
+    const ItemObjectPtr spWeapon = Item(kWeapon);
+    const ItemObjectPtr spPlain = Item(kPlainItem);
+    // A plain item with the bytes of a title slot set is no weapon: no frame.
+    SetRecordU16(spPlain->GetRecordForChange(), kWeaponTitleSlotOffsets[0], 300);
+    rkInventory.PlaceItem(kInvBag, spWeapon.get(), 0);
+    rkInventory.PlaceItem(kInvBag, spPlain.get(), 1);
+    Step();
+    InvWin* pkWeapon = m_pkWin->GetBagCell(0);
+    InvWin* pkPlain = m_pkWin->GetBagCell(1);
+    InvWin* pkEmpty = m_pkWin->GetBagCell(2);
+    ASSERT_TRUE(pkWeapon && pkPlain && pkEmpty);
+    EXPECT_FALSE(pkWeapon->IsWeaponTitleShown()) << "a weapon with three empty title slots";
+    EXPECT_FALSE(pkPlain->IsWeaponTitleShown());
+    EXPECT_FALSE(pkEmpty->IsWeaponTitleShown());
+
+    // Any of the three slots earns the frame on the next frame; emptied, it goes on the next.
+    for (const uint32_t uiSlot : kWeaponTitleSlotOffsets)
+    {
+        SetRecordU16(spWeapon->GetRecordForChange(), uiSlot, 300);
+        Step();
+        EXPECT_TRUE(pkWeapon->IsWeaponTitleShown()) << uiSlot;
+        SetRecordU16(spWeapon->GetRecordForChange(), uiSlot, kNoItemId);
+        Step();
+        EXPECT_FALSE(pkWeapon->IsWeaponTitleShown()) << uiSlot;
+    }
+
+    // Off the page the cell and its frame are hidden; the item moved away leaves an empty cell.
+    SetRecordU16(spWeapon->GetRecordForChange(), kWeaponTitleSlotOffsets[1], 300);
+    m_pkWin->OnEvent5(InventoryWin::kCmdPage0 + 1, 0);
+    Step();
+    EXPECT_FALSE(pkWeapon->IsWeaponTitleShown());
+    m_pkWin->OnEvent5(InventoryWin::kCmdPage0, 0);
+    Step();
+    EXPECT_TRUE(pkWeapon->IsWeaponTitleShown());
+    rkInventory.PlaceItem(kInvBag, nullptr, 0);
+    Step();
+    EXPECT_FALSE(pkWeapon->IsWeaponTitleShown());
+}
+
 TEST_F(InventoryWinTest, ACellShowsItsItemInTheItemTooltipThePriceFormInAShopAndNothingDimmed)
 {
     ItemToolTipWin* pkTip = CreateItemToolTipWin(windowtest::TextureOf(1), 7, 7);

@@ -180,6 +180,7 @@ void InvWin::Update(float fTime)
         SetVisible(false);
         SetAcceptsDrops(false);
     }
+    UpdateWeaponTitle(CarriesWeaponTitle(m_spObject.get()));
 }
 
 bool InvWin::CanDrop(UiDrag* pkDrag, int32_t, int32_t)
