@@ -9,13 +9,52 @@
 #include "client/ui/controls/PopupMenu.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
+
+namespace gamescreen
+{
+inline uint32_t Red(uint32_t p) { return p >> 16; }
+inline uint32_t Green(uint32_t p) { return (p >> 8) & 0xFF; }
+inline uint32_t Blue(uint32_t p) { return p & 0xFF; }
+// The texts' white; the texture below never looks white (its blue is 128).
+inline bool IsWhite(uint32_t p) { return Red(p) > 235 && Green(p) > 235 && Blue(p) > 235; }
+// The numbers' and titles' yellow; never a colour of the texture below either.
+inline bool IsYellow(uint32_t p) { return Red(p) > 200 && Green(p) > 200 && Blue(p) < 60; }
+
+// The game windows' texture for these tests: each texel says where it is (red x / 2, green y / 2,
+// blue 128), so a drawn pixel tells which cell of the skin layout its node shows.
+inline std::array<uint8_t, 4> WhereTexel(uint32_t x, uint32_t y)
+{
+    return {uint8_t(x / 2), uint8_t(y / 2), 128, 255};
+}
+// The skin cell a drawn pixel of that texture comes from (none for text, other textures or the
+// background): the cell holding its texel, at least two texels inside.
+inline std::optional<UiSkinPart> PartOf(uint32_t p)
+{
+    if (Blue(p) < 120 || Blue(p) > 136)
+        return std::nullopt;
+    const int32_t iX = static_cast<int32_t>(Red(p)) * 2 + 1;
+    const int32_t iY = static_cast<int32_t>(Green(p)) * 2 + 1;
+    for (uint8_t i = 0; i < static_cast<uint8_t>(UiSkinPart::Count); ++i)
+    {
+        const UiSkinCell k = GetUiSkinCell(static_cast<UiSkinPart>(i));
+        if (iX >= static_cast<int32_t>(k.uiX) - 2 && iX <= static_cast<int32_t>(k.uiX + k.uiW) + 2 &&
+            iY >= static_cast<int32_t>(k.uiY) - 2 && iY <= static_cast<int32_t>(k.uiY + k.uiH) + 2)
+            return static_cast<UiSkinPart>(i);
+    }
+    return std::nullopt;
+}
+}  // namespace gamescreen
 
 class GameWindowsScreenTest : public WindowTest
 {
@@ -58,6 +97,11 @@ protected:
         ReleaseTexturesAndFont();
         m_spRenderer = nullptr;
         NiDX9Renderer::ShutdownDirect3D();
+    }
+    // The interface texture drawn from the where-texels above.
+    static void UseWhereTexture(uint32_t uiTexture)
+    {
+        windowtest::Textures()[uiTexture] = MakeTexture(kUiSkinSide, kUiSkinSide, &gamescreen::WhereTexel);
     }
     // Two interface updates of a quarter second with the pointer at the screen's centre, then one
     // frame of the interface; the presented pixels.
