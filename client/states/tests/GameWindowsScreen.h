@@ -12,8 +12,6 @@
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"
-#include "engine/render/renderer/NiDX9Renderer.h"
-#include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <array>
 #include <cstdint>
@@ -56,7 +54,7 @@ inline std::optional<UiSkinPart> PartOf(uint32_t p)
 }
 }  // namespace gamescreen
 
-class GameWindowsScreenTest : public WindowTest
+class GameWindowsScreenTest : public windowtest::RenderWindowTest
 {
 protected:
     void Start(uint32_t uiW, uint32_t uiH)
@@ -64,19 +62,9 @@ protected:
         m_uiW = uiW;
         m_uiH = uiH;
         ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
-        SetUiTextMeasurer(nullptr, nullptr, nullptr);
-        d3d9::SetDirect3DCreateFunction(nullptr);
-        NiDX9Renderer::ShutdownDirect3D();
-        m_spRenderer = NiDX9Renderer::Create(m_uiW, m_uiH, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
-        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        UiWindowManager::Get().Release();
-        UiWindowManager::DestroyInstance();
-        ASSERT_TRUE(Ui().Init());
-        Ui().SetMouse(m_spMouse.get());
-        Ui().ApplyDisplaySize(m_uiW, m_uiH, m_uiH);
-        ReleaseTexturesAndFont();
-        MakeTexturesAndFont();
-        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        StartRenderer(m_uiW, m_uiH, true);
+        if (HasFatalFailure())
+            return;
         m_kOptions = GetGameOptions();
         GetGameOptions().iScreenWidth = static_cast<int32_t>(m_uiW);
         GetGameOptions().iScreenHeight = static_cast<int32_t>(m_uiH);
@@ -94,9 +82,7 @@ protected:
         GetGameOptions() = m_kOptions;
         Ui().Release();
         ReleaseAllPopupMenus();
-        ReleaseTexturesAndFont();
-        m_spRenderer = nullptr;
-        NiDX9Renderer::ShutdownDirect3D();
+        StopRenderer();
     }
     // The interface texture drawn from the where-texels above.
     static void UseWhereTexture(uint32_t uiTexture)
@@ -107,27 +93,11 @@ protected:
     // frame of the interface; the presented pixels.
     std::vector<uint32_t> Draw()
     {
-        for (int i = 0; i < 2; ++i)
-        {
-            m_fNow += 0.25f;
-            SetTestWindowClock(m_fNow, 0.25f);
-            Ui().SetPointer(static_cast<int32_t>(m_uiW / 2), static_cast<int32_t>(m_uiH / 2));
-            Ui().Update(m_fNow);
-        }
-        EXPECT_TRUE(m_spRenderer->BeginFrame());
-        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-        Ui().Render(m_spRenderer.get());
-        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
-        EXPECT_TRUE(m_spRenderer->EndFrame());
-        EXPECT_TRUE(m_spRenderer->DisplayFrame());
-        return windowtest::ReadFrontBuffer(m_spRenderer.get(), m_uiW, m_uiH);
+        return DrawFrame(static_cast<int32_t>(m_uiW / 2), static_cast<int32_t>(m_uiH / 2));
     }
 
-    ImageConverterScope m_kConverter;
-    NiRefPtr<NiDX9Renderer> m_spRenderer;
     std::unique_ptr<GameFrameWork> m_upGame;
     GameOptions m_kOptions;
     uint32_t m_uiW = 0;
     uint32_t m_uiH = 0;
-    float m_fNow = 100.0f;
 };
