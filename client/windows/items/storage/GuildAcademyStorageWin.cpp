@@ -23,10 +23,7 @@ void AcadSetAcademyServiceMode(StorageWinOwner* pkGame, int32_t iMode)
 
 bool GuildAcademyStorageWin::LoadFromScene(PgEventSink* pkOwner, StorageWinOwner* pkGame)
 {
-    GameWindowBuild kBuild;
-    if (!kBuild.Begin(*this, "Game\\NPCBank.nif", "StorageWin", pkOwner))
-        return false;
-    return BuildPages(kBuild, pkOwner, pkGame, 2, kTitleKey, kPay, kDraw);
+    return LoadPages(pkOwner, pkGame, 2, kTitleKey, kPay, kDraw);
 }
 
 ItemObject* GuildAcademyStorageWin::GetSlotItem(uint32_t uiSlot) const

@@ -139,9 +139,12 @@ void StoragePagesWin::OnDestroy()
     PgWinFrame::OnDestroy();
 }
 
-bool StoragePagesWin::BuildPages(GameWindowBuild& kBuild, PgEventSink* pkOwner, StorageWinOwner* pkGame,
-                                 uint32_t uiPages, uint32_t uiTitleKey, uintptr_t uiPayCommand, uintptr_t uiDrawCommand)
+bool StoragePagesWin::LoadPages(PgEventSink* pkOwner, StorageWinOwner* pkGame, uint32_t uiPages, uint32_t uiTitleKey,
+                                uintptr_t uiPayCommand, uintptr_t uiDrawCommand)
 {
+    GameWindowBuild kBuild;
+    if (!kBuild.Begin(*this, "Game\\NPCBank.nif", "StorageWin", pkOwner))
+        return false;
     m_pkGame = pkGame;
     m_uiPages = uiPages < kMaxPages ? uiPages : kMaxPages;
     kBuild.Image("Theme", kGameWinSkinTexture);
@@ -454,10 +457,7 @@ bool StoragePagesWin::DropItemOnCell(const DragSlotIcon& kIcon, uint32_t uiCell)
 
 bool StorageWin::LoadFromScene(PgEventSink* pkOwner, StorageWinOwner* pkGame)
 {
-    GameWindowBuild kBuild;
-    if (!kBuild.Begin(*this, "Game\\NPCBank.nif", "StorageWin", pkOwner))
-        return false;
-    return BuildPages(kBuild, pkOwner, pkGame, 4, kTitleKey, kPay, kDraw);
+    return LoadPages(pkOwner, pkGame, 4, kTitleKey, kPay, kDraw);
 }
 
 ItemObject* StorageWin::GetSlotItem(uint32_t uiSlot) const

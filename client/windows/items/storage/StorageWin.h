@@ -135,10 +135,11 @@ protected:
     // a split moves the count (12/13), else the refusals, then the move (12/11).
     bool DropItemOnCell(const DragSlotIcon& kIcon, uint32_t uiCell);
 
-    // The window's scene parts after the frame: skin, close, panels, title, cells, tabs, pay and
-    // draw buttons, coin texts; its own money dialog. False when "WinTitle" is missing.
-    bool BuildPages(GameWindowBuild& kBuild, PgEventSink* pkOwner, StorageWinOwner* pkGame, uint32_t uiPages,
-                    uint32_t uiTitleKey, uintptr_t uiPayCommand, uintptr_t uiDrawCommand);
+    // From "Game\NPCBank.nif" (frame "Frame", window name "StorageWin"): the frame, then the scene
+    // parts: skin, close, panels, title, cells, tabs, pay and draw buttons, coin texts; its own
+    // money dialog. False without the scene or the frame, or when "WinTitle" is missing.
+    bool LoadPages(PgEventSink* pkOwner, StorageWinOwner* pkGame, uint32_t uiPages, uint32_t uiTitleKey,
+                   uintptr_t uiPayCommand, uintptr_t uiDrawCommand);
     // Lifts the item of a storage slot as a drag of the kind with the count.
     void LiftItem(int32_t iKind, uint32_t uiSlot, uint32_t uiCount);
     // Whether tab p is unlocked (p < extra pages + 2).
