@@ -9,15 +9,52 @@
 #include "client/ui/controls/PopupMenu.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"
-#include "engine/render/renderer/NiDX9Renderer.h"
-#include "platform/gfx/d3d/Direct3DModule.h"
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
-class GameWindowsScreenTest : public WindowTest
+namespace gamescreen
+{
+inline uint32_t Red(uint32_t p) { return p >> 16; }
+inline uint32_t Green(uint32_t p) { return (p >> 8) & 0xFF; }
+inline uint32_t Blue(uint32_t p) { return p & 0xFF; }
+// The texts' white; the texture below never looks white (its blue is 128).
+inline bool IsWhite(uint32_t p) { return Red(p) > 235 && Green(p) > 235 && Blue(p) > 235; }
+// The numbers' and titles' yellow; never a colour of the texture below either.
+inline bool IsYellow(uint32_t p) { return Red(p) > 200 && Green(p) > 200 && Blue(p) < 60; }
+
+// The game windows' texture for these tests: each texel says where it is (red x / 2, green y / 2,
+// blue 128), so a drawn pixel tells which cell of the skin layout its node shows.
+inline std::array<uint8_t, 4> WhereTexel(uint32_t x, uint32_t y)
+{
+    return {uint8_t(x / 2), uint8_t(y / 2), 128, 255};
+}
+// The skin cell a drawn pixel of that texture comes from (none for text, other textures or the
+// background): the cell holding its texel, at least two texels inside.
+inline std::optional<UiSkinPart> PartOf(uint32_t p)
+{
+    if (Blue(p) < 120 || Blue(p) > 136)
+        return std::nullopt;
+    const int32_t iX = static_cast<int32_t>(Red(p)) * 2 + 1;
+    const int32_t iY = static_cast<int32_t>(Green(p)) * 2 + 1;
+    for (uint8_t i = 0; i < static_cast<uint8_t>(UiSkinPart::Count); ++i)
+    {
+        const UiSkinCell k = GetUiSkinCell(static_cast<UiSkinPart>(i));
+        if (iX >= static_cast<int32_t>(k.uiX) - 2 && iX <= static_cast<int32_t>(k.uiX + k.uiW) + 2 &&
+            iY >= static_cast<int32_t>(k.uiY) - 2 && iY <= static_cast<int32_t>(k.uiY + k.uiH) + 2)
+            return static_cast<UiSkinPart>(i);
+    }
+    return std::nullopt;
+}
+}  // namespace gamescreen
+
+class GameWindowsScreenTest : public windowtest::RenderWindowTest
 {
 protected:
     void Start(uint32_t uiW, uint32_t uiH)
@@ -25,19 +62,9 @@ protected:
         m_uiW = uiW;
         m_uiH = uiH;
         ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
-        SetUiTextMeasurer(nullptr, nullptr, nullptr);
-        d3d9::SetDirect3DCreateFunction(nullptr);
-        NiDX9Renderer::ShutdownDirect3D();
-        m_spRenderer = NiDX9Renderer::Create(m_uiW, m_uiH, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
-        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        UiWindowManager::Get().Release();
-        UiWindowManager::DestroyInstance();
-        ASSERT_TRUE(Ui().Init());
-        Ui().SetMouse(m_spMouse.get());
-        Ui().ApplyDisplaySize(m_uiW, m_uiH, m_uiH);
-        ReleaseTexturesAndFont();
-        MakeTexturesAndFont();
-        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        StartRenderer(m_uiW, m_uiH, true);
+        if (HasFatalFailure())
+            return;
         m_kOptions = GetGameOptions();
         GetGameOptions().iScreenWidth = static_cast<int32_t>(m_uiW);
         GetGameOptions().iScreenHeight = static_cast<int32_t>(m_uiH);
@@ -55,35 +82,22 @@ protected:
         GetGameOptions() = m_kOptions;
         Ui().Release();
         ReleaseAllPopupMenus();
-        ReleaseTexturesAndFont();
-        m_spRenderer = nullptr;
-        NiDX9Renderer::ShutdownDirect3D();
+        StopRenderer();
+    }
+    // The interface texture drawn from the where-texels above.
+    static void UseWhereTexture(uint32_t uiTexture)
+    {
+        windowtest::Textures()[uiTexture] = MakeTexture(kUiSkinSide, kUiSkinSide, &gamescreen::WhereTexel);
     }
     // Two interface updates of a quarter second with the pointer at the screen's centre, then one
     // frame of the interface; the presented pixels.
     std::vector<uint32_t> Draw()
     {
-        for (int i = 0; i < 2; ++i)
-        {
-            m_fNow += 0.25f;
-            SetTestWindowClock(m_fNow, 0.25f);
-            Ui().SetPointer(static_cast<int32_t>(m_uiW / 2), static_cast<int32_t>(m_uiH / 2));
-            Ui().Update(m_fNow);
-        }
-        EXPECT_TRUE(m_spRenderer->BeginFrame());
-        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-        Ui().Render(m_spRenderer.get());
-        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
-        EXPECT_TRUE(m_spRenderer->EndFrame());
-        EXPECT_TRUE(m_spRenderer->DisplayFrame());
-        return windowtest::ReadFrontBuffer(m_spRenderer.get(), m_uiW, m_uiH);
+        return DrawFrame(static_cast<int32_t>(m_uiW / 2), static_cast<int32_t>(m_uiH / 2));
     }
 
-    ImageConverterScope m_kConverter;
-    NiRefPtr<NiDX9Renderer> m_spRenderer;
     std::unique_ptr<GameFrameWork> m_upGame;
     GameOptions m_kOptions;
     uint32_t m_uiW = 0;
     uint32_t m_uiH = 0;
-    float m_fNow = 100.0f;
 };

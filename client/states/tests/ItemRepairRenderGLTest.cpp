@@ -25,44 +25,7 @@ constexpr uint32_t kHeight = 480;
 constexpr uint16_t kBowId = 2601;
 constexpr uint16_t kKitId = 2602;
 constexpr uint32_t kKitSlot = 3;
-
-uint32_t Red(uint32_t p) { return p >> 16; }
-uint32_t Green(uint32_t p) { return (p >> 8) & 0xFF; }
-uint32_t Blue(uint32_t p) { return p & 0xFF; }
-// The texts' white; the texture below never looks white (its blue is 128).
-bool IsWhite(uint32_t p)
-{
-    return Red(p) > 235 && Green(p) > 235 && Blue(p) > 235;
-}
-// The title's yellow; never a colour of the texture below either.
-bool IsYellow(uint32_t p)
-{
-    return Red(p) > 200 && Green(p) > 200 && Blue(p) < 60;
-}
-
-// The game windows' texture for this test: each texel says where it is (red x / 2, green y / 2,
-// blue 128), so a drawn pixel tells which cell of the skin layout its node shows.
-std::array<uint8_t, 4> WhereTexel(uint32_t x, uint32_t y)
-{
-    return {uint8_t(x / 2), uint8_t(y / 2), 128, 255};
-}
-// The skin cell a drawn pixel of that texture comes from (none for text, other textures or the
-// background): the cell holding its texel, at least two texels inside.
-std::optional<UiSkinPart> PartOf(uint32_t p)
-{
-    if (Blue(p) < 120 || Blue(p) > 136)
-        return std::nullopt;
-    const int32_t iX = static_cast<int32_t>(Red(p)) * 2 + 1;
-    const int32_t iY = static_cast<int32_t>(Green(p)) * 2 + 1;
-    for (uint8_t i = 0; i < static_cast<uint8_t>(UiSkinPart::Count); ++i)
-    {
-        const UiSkinCell k = GetUiSkinCell(static_cast<UiSkinPart>(i));
-        if (iX >= static_cast<int32_t>(k.uiX) - 2 && iX <= static_cast<int32_t>(k.uiX + k.uiW) + 2 &&
-            iY >= static_cast<int32_t>(k.uiY) - 2 && iY <= static_cast<int32_t>(k.uiY + k.uiH) + 2)
-            return static_cast<UiSkinPart>(i);
-    }
-    return std::nullopt;
-}
+using namespace gamescreen;
 
 std::vector<TestItemRow> Items()
 {
@@ -82,7 +45,7 @@ protected:
         ASSERT_TRUE(m_kTables.Ready());
         Start(kWidth, kHeight);
         ASSERT_TRUE(WriteSampleRepairScenes(m_kDir));
-        windowtest::Textures()[kGameWinTexture] = MakeTexture(kUiSkinSide, kUiSkinSide, &WhereTexel);
+        UseWhereTexture(kGameWinTexture);
         hudtest::LoadTexts(m_kDir, {{ItemRepairWin::kOkCaptionKey, "OK"}, {ItemRepairWin::kCancelCaptionKey, "Cancel"}});
         hudtest::LoadTexts(m_kDir,
                            {{ItemRepairWin::kTitleKey, "Item repair"},

@@ -24,32 +24,7 @@ namespace partygl
 {
 constexpr uint32_t kWidth = 800;
 constexpr uint32_t kHeight = 600;
-
-uint32_t Red(uint32_t p) { return p >> 16; }
-uint32_t Green(uint32_t p) { return (p >> 8) & 0xFF; }
-uint32_t Blue(uint32_t p) { return p & 0xFF; }
-bool IsWhite(uint32_t p) { return Red(p) > 235 && Green(p) > 235 && Blue(p) > 235; }
-
-// Each texel of the game windows' texture says where it is (red x / 2, green y / 2, blue 128).
-std::array<uint8_t, 4> WhereTexel(uint32_t x, uint32_t y)
-{
-    return {uint8_t(x / 2), uint8_t(y / 2), 128, 255};
-}
-std::optional<UiSkinPart> PartOf(uint32_t p)
-{
-    if (Blue(p) < 120 || Blue(p) > 136)
-        return std::nullopt;
-    const int32_t iX = static_cast<int32_t>(Red(p)) * 2 + 1;
-    const int32_t iY = static_cast<int32_t>(Green(p)) * 2 + 1;
-    for (uint8_t i = 0; i < static_cast<uint8_t>(UiSkinPart::Count); ++i)
-    {
-        const UiSkinCell k = GetUiSkinCell(static_cast<UiSkinPart>(i));
-        if (iX >= static_cast<int32_t>(k.uiX) - 2 && iX <= static_cast<int32_t>(k.uiX + k.uiW) + 2 &&
-            iY >= static_cast<int32_t>(k.uiY) - 2 && iY <= static_cast<int32_t>(k.uiY + k.uiH) + 2)
-            return static_cast<UiSkinPart>(i);
-    }
-    return std::nullopt;
-}
+using namespace gamescreen;
 
 class PartyWindowsRenderTest : public GameWindowsScreenTest
 {
@@ -60,7 +35,7 @@ protected:
         PartyInfo::Get().Reset();
         Start(kWidth, kHeight);
         ASSERT_TRUE(WriteSamplePartyScenes(m_kDir));
-        windowtest::Textures()[kGameWinTexture] = MakeTexture(kUiSkinSide, kUiSkinSide, &WhereTexel);
+        UseWhereTexture(kGameWinTexture);
         // The receivers the program installs for the state's party steps.
         GetGameEventWindowHooks() = GameEventWindowHooks();
         InstallGamePartyWindows();

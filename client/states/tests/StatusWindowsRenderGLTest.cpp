@@ -26,32 +26,9 @@ namespace statusgl
 constexpr uint32_t kWidth = 640;
 constexpr uint32_t kHeight = 480;
 
-uint32_t Red(uint32_t p) { return p >> 16; }
-uint32_t Green(uint32_t p) { return (p >> 8) & 0xFF; }
-uint32_t Blue(uint32_t p) { return p & 0xFF; }
-// The numbers' yellow and the names' colours never occur in the texture below (its blue is 128).
-bool IsYellow(uint32_t p) { return Red(p) > 200 && Green(p) > 200 && Blue(p) < 60; }
+using namespace gamescreen;
+// The names' red never occurs in the where-texture (its blue is 128).
 bool IsRedName(uint32_t p) { return Red(p) > 150 && Green(p) < 60 && Blue(p) < 60; }
-// Each texel says where it is (red x / 2, green y / 2, blue 128).
-std::array<uint8_t, 4> WhereTexel(uint32_t x, uint32_t y)
-{
-    return {uint8_t(x / 2), uint8_t(y / 2), 128, 255};
-}
-std::optional<UiSkinPart> PartOf(uint32_t p)
-{
-    if (Blue(p) < 120 || Blue(p) > 136)
-        return std::nullopt;
-    const int32_t iX = static_cast<int32_t>(Red(p)) * 2 + 1;
-    const int32_t iY = static_cast<int32_t>(Green(p)) * 2 + 1;
-    for (uint8_t i = 0; i < static_cast<uint8_t>(UiSkinPart::Count); ++i)
-    {
-        const UiSkinCell k = GetUiSkinCell(static_cast<UiSkinPart>(i));
-        if (iX >= static_cast<int32_t>(k.uiX) - 2 && iX <= static_cast<int32_t>(k.uiX + k.uiW) + 2 &&
-            iY >= static_cast<int32_t>(k.uiY) - 2 && iY <= static_cast<int32_t>(k.uiY + k.uiH) + 2)
-            return static_cast<UiSkinPart>(i);
-    }
-    return std::nullopt;
-}
 
 // The target windows' owner: a monster 6 levels above the player with five buffs and a debuff, and
 // a target of its own.
@@ -104,8 +81,8 @@ protected:
     {
         WindowTest::SetUp();
         Start(kWidth, kHeight);
-        windowtest::Textures()[kGameWinTexture] = MakeTexture(kUiSkinSide, kUiSkinSide, &WhereTexel);
-        windowtest::Textures()[kGameWinTabTexture] = MakeTexture(kUiSkinSide, kUiSkinSide, &WhereTexel);
+        UseWhereTexture(kGameWinTexture);
+        UseWhereTexture(kGameWinTabTexture);
         PlayerCharData& rkData = PlayerCharData::Get();
         m_kSaved = rkData.GetCharBase();
         rkData.SetLevel(20);

@@ -27,71 +27,34 @@ uint32_t TextureColour(uint32_t i)
 }
 bool IsBright(uint32_t p) { return (p >> 16) > 200 && ((p >> 8) & 0xFF) > 200 && (p & 0xFF) > 200; }
 
-class CalculatorRenderTest : public WindowTest
+class CalculatorRenderTest : public windowtest::RenderWindowTest
 {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        SetUiTextMeasurer(nullptr, nullptr, nullptr);
-        SetDirect3DCreateFunction(nullptr);
-        NiDX9Renderer::ShutdownDirect3D();
-        m_spRenderer = NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
-        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        UiWindowManager::Get().Release();
-        UiWindowManager::DestroyInstance();
-        ASSERT_TRUE(Ui().Init());
-        Ui().SetMouse(m_spMouse.get());
-        ReleaseTexturesAndFont();
-        MakeTexturesAndFont();
-        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        StartRenderer(kWidth, kHeight);
     }
     void TearDown() override
     {
         hudtest::ReleaseTexts();
         Ui().Release();
-        ReleaseTexturesAndFont();
-        m_spRenderer = nullptr;
-        NiDX9Renderer::ShutdownDirect3D();
+        StopRenderer();
         m_kFolder.reset();
         WindowTest::TearDown();
     }
-    std::vector<uint32_t> Draw()
-    {
-        for (int i = 0; i < 2; ++i)
-        {
-            m_fNow += 0.25f;
-            SetTestWindowClock(m_fNow, 0.25f);
-            Ui().SetPointer(0, 0);
-            Ui().Update(m_fNow);
-        }
-        EXPECT_TRUE(m_spRenderer->BeginFrame());
-        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-        Ui().Render(m_spRenderer.get());
-        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
-        EXPECT_TRUE(m_spRenderer->EndFrame());
-        EXPECT_TRUE(m_spRenderer->DisplayFrame());
-        return windowtest::ReadFrontBuffer(m_spRenderer.get(), kWidth, kHeight);
-    }
+    std::vector<uint32_t> Draw() { return DrawFrame(0, 0); }
     // Bright (text) pixels of [x0, x1) x [y0, y1) relative to the window's corner.
-    static uint32_t Bright(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1)
+    uint32_t Bright(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1) const
     {
-        uint32_t uiCount = 0;
-        for (int32_t y = kTop + iY0; y < kTop + iY1; ++y)
-            for (int32_t x = kLeft + iX0; x < kLeft + iX1; ++x)
-                if (IsBright(kPixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]))
-                    ++uiCount;
-        return uiCount;
+        return CountFrom(kPixels, kLeft, kTop, iX0, iY0, iX1, iY1, &IsBright);
     }
-    static uint32_t At(const std::vector<uint32_t>& kPixels, int32_t iX, int32_t iY)
+    uint32_t At(const std::vector<uint32_t>& kPixels, int32_t iX, int32_t iY) const
     {
-        return kPixels[static_cast<size_t>(kTop + iY) * kWidth + static_cast<size_t>(kLeft + iX)];
+        return PixelFrom(kPixels, kLeft, kTop, iX, iY);
     }
 
-    ImageConverterScope m_kConverter;
-    NiRefPtr<NiDX9Renderer> m_spRenderer;
     std::optional<hudtest::ProgramFolder> m_kFolder;
-    float m_fNow = 100.0f;
 };
 
 TEST_F(CalculatorRenderTest, TheKeypadShowsItsCaptionTheAmountTheKeyLabelsAndOkAndCancel)

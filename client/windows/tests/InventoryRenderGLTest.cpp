@@ -77,25 +77,13 @@ bool IsDimRed(uint32_t uiPixel)
     return uiRed > 60 && uiRed < 140 && ((uiPixel >> 8) & 0xFF) < 40 && (uiPixel & 0xFF) < 40;
 }
 
-class InventoryRenderTest : public WindowTest
+class InventoryRenderTest : public windowtest::RenderWindowTest
 {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        SetUiTextMeasurer(nullptr, nullptr, nullptr);
-        SetDirect3DCreateFunction(nullptr);
-        NiDX9Renderer::ShutdownDirect3D();
-        m_spRenderer = NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
-        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        UiWindowManager::Get().Release();
-        UiWindowManager::DestroyInstance();
-        ASSERT_TRUE(Ui().Init());
-        Ui().SetMouse(m_spMouse.get());
-        Ui().ApplyDisplaySize(kWidth, kHeight, kHeight);
-        ReleaseTexturesAndFont();
-        MakeTexturesAndFont();
-        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        StartRenderer(kWidth, kHeight, true);
         m_upTables = std::make_unique<ItemTableScope>();
         ASSERT_TRUE(m_upTables->Ready());
         Sheet() = MakeTexture(64, 64, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{255, 0, 0, 255}; });
@@ -112,28 +100,10 @@ protected:
         ReleaseAllPopupMenus();
         Sheet() = nullptr;
         m_upTables.reset();
-        ReleaseTexturesAndFont();
-        m_spRenderer = nullptr;
-        NiDX9Renderer::ShutdownDirect3D();
+        StopRenderer();
         WindowTest::TearDown();
     }
-    std::vector<uint32_t> Draw()
-    {
-        for (int i = 0; i < 2; ++i)
-        {
-            m_fNow += 0.25f;
-            SetTestWindowClock(m_fNow, 0.25f);
-            Ui().SetPointer(0, 0);
-            Ui().Update(m_fNow);
-        }
-        EXPECT_TRUE(m_spRenderer->BeginFrame());
-        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-        Ui().Render(m_spRenderer.get());
-        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
-        EXPECT_TRUE(m_spRenderer->EndFrame());
-        EXPECT_TRUE(m_spRenderer->DisplayFrame());
-        return windowtest::ReadFrontBuffer(m_spRenderer.get(), kWidth, kHeight);
-    }
+    std::vector<uint32_t> Draw() { return DrawFrame(0, 0); }
     // Pixels of a window's screen rectangle that pass the test.
     static uint32_t Count(const std::vector<uint32_t>& kPixels, const PgWin* pkWin,
                           const std::function<bool(uint32_t)>& kTest)
@@ -148,10 +118,7 @@ protected:
         return uiCount;
     }
 
-    ImageConverterScope m_kConverter;
-    NiRefPtr<NiDX9Renderer> m_spRenderer;
     std::unique_ptr<ItemTableScope> m_upTables;
-    float m_fNow = 100.0f;
     int64_t m_iMoney = 0;
 };
 }  // namespace inventoryrendergl

@@ -668,3 +668,42 @@ TEST_F(MoneyStorageWinTest, AcademyStorageFollowsTheGuildStanding)
     EXPECT_EQ(m_kGame.m_iMode, 0);
 }
 }  // namespace moneystoragetest
+
+namespace moneystoragetest
+{
+TEST_F(MoneyStorageWinTest, AcademyLiftsAndSplitsCarryTheAcademysDragKindAndLocations)
+{
+    AcademyStorageSlots::Get().SetSlot(MakeItem(kStackItem, 5).get(), 40);
+    GuildAcademyStorageWin* pkWin = CreateGuildAcademyStorageWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    m_kGame.m_bMember = true;
+    m_kGame.m_bRunning = true;
+    pkWin->OnEvent5(GuildAcademyStorageWin::kFirstTab + 1, 0);
+
+    // Shift and a click on cell 4 of page 1 (slot 40): the academy's count command, the slot alone
+    // as the pending location.
+    m_kGame.m_bShift = true;
+    pkWin->OnEvent5(GuildAcademyStorageWin::kCellClick, 4);
+    EXPECT_EQ(m_kGame.m_uiCountCommand, GuildAcademyStorageWin::kSplitCount);
+    EXPECT_EQ(m_kGame.m_uiCountMaximum, 4u);
+    EXPECT_EQ(pkWin->GetPendingLocation(), 40);
+    pkWin->OnEvent5(GuildAcademyStorageWin::kSplitCount, 2);
+    ASSERT_NE(Ui().GetDrag(), nullptr);
+    const DragSlotIcon kSplit = pkWin->GetDragIcon();
+    EXPECT_EQ(kSplit.m_iKind, kDragFromAcademyStorage);
+    EXPECT_EQ(kSplit.m_auiValues[0], 40u);
+    EXPECT_EQ(kSplit.m_auiValues[3], 2u);
+    // The NPC storage's drag kind is not taken; the split drag still moves its count.
+    DragSlotIcon kForeign = kSplit;
+    kForeign.m_iKind = kDragFromStorage;
+    EXPECT_FALSE(pkWin->DropOnCell(kForeign, 9));
+    EXPECT_TRUE(pkWin->DropOnCell(kSplit, 9));
+    // Lifted whole: the plain move.
+    m_kGame.m_bShift = false;
+    pkWin->OnEvent5(GuildAcademyStorageWin::kCellClick, 4);
+    EXPECT_EQ(pkWin->GetDragIcon().m_iKind, kDragFromAcademyStorage);
+    EXPECT_TRUE(pkWin->DropOnCell(pkWin->GetDragIcon(), 10));
+    EXPECT_EQ(m_kGame.m_kRequests, (std::vector<WindowRequest>{PairCount(0x0028, 0x002D, 2), Pair(0x0028, 0x002E)}));
+}
+}  // namespace moneystoragetest

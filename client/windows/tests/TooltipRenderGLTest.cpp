@@ -45,24 +45,13 @@ bool IsCopperCoin(uint32_t p)
 }  // namespace tooltiprendergl
 using namespace tooltiprendergl;
 
-class TooltipRenderTest : public WindowTest
+class TooltipRenderTest : public windowtest::RenderWindowTest
 {
 protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        SetUiTextMeasurer(nullptr, nullptr, nullptr);
-        d3d9::SetDirect3DCreateFunction(nullptr);
-        NiDX9Renderer::ShutdownDirect3D();
-        m_spRenderer = NiDX9Renderer::Create(kTipW, kTipH, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
-        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        UiWindowManager::Get().Release();
-        UiWindowManager::DestroyInstance();
-        ASSERT_TRUE(Ui().Init());
-        Ui().SetMouse(m_spMouse.get());
-        ReleaseTexturesAndFont();
-        MakeTexturesAndFont();
-        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+        StartRenderer(kTipW, kTipH);
         m_kFolder.emplace();
         tooltiptest::LoadTooltipTexts(m_kFolder->Root());
         ASSERT_TRUE(tooltiptest::LoadItemTables(
@@ -75,38 +64,15 @@ protected:
         m_kFolder.reset();
         Ui().Release();
         ReleaseAllPopupMenus();
-        ReleaseTexturesAndFont();
-        m_spRenderer = nullptr;
-        NiDX9Renderer::ShutdownDirect3D();
+        StopRenderer();
         WindowTest::TearDown();
     }
-    std::vector<uint32_t> Draw()
-    {
-        for (int i = 0; i < 2; ++i)
-        {
-            m_fNow += 0.25f;
-            SetTestWindowClock(m_fNow, 0.25f);
-            Ui().SetPointer(kTipW - 1, kTipH - 1);
-            Ui().Update(m_fNow);
-        }
-        EXPECT_TRUE(m_spRenderer->BeginFrame());
-        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-        Ui().Render(m_spRenderer.get());
-        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
-        EXPECT_TRUE(m_spRenderer->EndFrame());
-        EXPECT_TRUE(m_spRenderer->DisplayFrame());
-        return windowtest::ReadFrontBuffer(m_spRenderer.get(), kTipW, kTipH);
-    }
+    std::vector<uint32_t> Draw() { return DrawFrame(kTipW - 1, kTipH - 1); }
     // Pixels of the window-relative rectangle [x0, x1) x [y0, y1) that pass the test.
-    static uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
-                          const std::function<bool(uint32_t)>& kTest)
+    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
+                   const std::function<bool(uint32_t)>& kTest) const
     {
-        uint32_t uiCount = 0;
-        for (int32_t y = std::max(0, kTipTop + iY0); y < std::min<int32_t>(kTipH, kTipTop + iY1); ++y)
-            for (int32_t x = std::max(0, kTipLeft + iX0); x < std::min<int32_t>(kTipW, kTipLeft + iX1); ++x)
-                if (kTest(kPixels[static_cast<size_t>(y) * kTipW + static_cast<size_t>(x)]))
-                    ++uiCount;
-        return uiCount;
+        return CountFrom(kPixels, kTipLeft, kTipTop, iX0, iY0, iX1, iY1, kTest);
     }
     // Shows a tooltip as the toolkit does (fitted), then puts it at the test's corner.
     template <class T>
@@ -118,10 +84,7 @@ protected:
         pkTip->SetPosition(kTipLeft, kTipTop);
     }
 
-    ImageConverterScope m_kConverter;
-    NiRefPtr<NiDX9Renderer> m_spRenderer;
     std::optional<hudtest::ProgramFolder> m_kFolder;
-    float m_fNow = 100.0f;
 };
 
 TEST_F(TooltipRenderTest, TheItemTooltipDrawsItsFrameLinesAndCoins)

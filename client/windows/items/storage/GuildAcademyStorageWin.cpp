@@ -1,11 +1,8 @@
 #include "client/windows/items/storage/GuildAcademyStorageWin.h"
 
-#include "client/characters/items/Inventory.h"
 #include "client/data/text/TextLookup.h"
-#include "client/ui/window/UiWindowManager.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowRequest.h"
-#include "platform/os/ByteReader.h"
 
 namespace
 {
@@ -26,10 +23,7 @@ void AcadSetAcademyServiceMode(StorageWinOwner* pkGame, int32_t iMode)
 
 bool GuildAcademyStorageWin::LoadFromScene(PgEventSink* pkOwner, StorageWinOwner* pkGame)
 {
-    GameWindowBuild kBuild;
-    if (!kBuild.Begin(*this, "Game\\NPCBank.nif", "StorageWin", pkOwner))
-        return false;
-    return BuildPages(kBuild, pkOwner, pkGame, 2, kTitleKey, kPay, kDraw);
+    return LoadPages(pkOwner, pkGame, 2, kTitleKey, kPay, kDraw);
 }
 
 ItemObject* GuildAcademyStorageWin::GetSlotItem(uint32_t uiSlot) const
@@ -45,6 +39,13 @@ int64_t GuildAcademyStorageWin::GetStoredMoney() const
 uint32_t GuildAcademyStorageWin::PageTooltipKey(uint32_t, bool bShown) const
 {
     return bShown ? kAcadShownKey : kAcadOtherKey;
+}
+
+const StoragePagesWin::StorageRules& GuildAcademyStorageWin::Rules() const
+{
+    static const StorageRules kRules{kDragFromAcademyStorage, &AcademyLocation, kSplitCount, kAcadRefusalOffsets,
+                                     kRefusedKey};
+    return kRules;
 }
 
 void GuildAcademyStorageWin::PlayCloseSound()
@@ -75,59 +76,25 @@ void GuildAcademyStorageWin::OnEvent5(uintptr_t uiA, uintptr_t uiB)
         if (uiB != 0 && m_pkGame != nullptr)
             m_pkGame->SendRequest(StorageMoneyRequest(kWithdrawCommand, *reinterpret_cast<const int64_t*>(uiB)));
         break;
-    case kSplitCount:
-    {
-        const uint32_t uiSlot = m_usPending & 0x3FF;
-        if (uiB == 0 || GetSlotItem(uiSlot) == nullptr)
-            break;
-        LiftItem(kDragFromAcademyStorage, uiSlot, static_cast<uint32_t>(uiB));
-        m_bSplitDrag = true;
-        break;
-    }
+    case kSplitCount: LiftSplitCount(uiB); break;
     default: break;
     }
 }
 
 void GuildAcademyStorageWin::OnCellClick(uint32_t uiCell)
 {
-    if (uiCell >= kCellsPerPage || m_pkGame == nullptr)
+    // Only the guild master and the academy's own members take items out.
+    if (m_pkGame == nullptr || (!m_pkGame->IsGuildMaster() && !m_pkGame->IsOwnAcademyMember()))
         return;
-    if (!m_pkGame->IsGuildMaster() && !m_pkGame->IsOwnAcademyMember())
-        return;
-    const uint32_t uiSlot = m_uiPage * kCellsPerPage + uiCell;
-    const ItemObject* pkItem = GetSlotItem(uiSlot);
-    if (pkItem == nullptr)
-        return;
-    if (m_pkGame->IsShiftHeld())
-    {
-        if (pkItem->GetCount() >= 2)
-        {
-            m_usPending = AcademyLocation(uiSlot);
-            m_pkGame->OpenCalculatorWin(this, kSplitCount, pkItem->GetCount() - 1, kSplitCaptionKey, 2);
-        }
-        return;
-    }
-    LiftItem(kDragFromAcademyStorage, uiSlot, pkItem->GetCount());
-    m_bSplitDrag = false;
+    ClickCell(uiCell);
 }
 
 void GuildAcademyStorageWin::TakeToBag(uint32_t uiCell)
 {
-    if (uiCell >= kCellsPerPage || m_pkGame == nullptr || !m_pkGame->IsGuildMaster())
+    if (m_pkGame == nullptr || !m_pkGame->IsGuildMaster())
         return;
-    const uint32_t uiSlot = m_uiPage * kCellsPerPage + uiCell;
-    const ItemObject* pkItem = GetSlotItem(uiSlot);
-    if (pkItem == nullptr || UiWindowManager::Get().GetDrag() != nullptr || !HasInfoRow(pkItem->GetItemId()))
-        return;
-    const int32_t iBagSlot = Inventory::Get().FindBagSlotForItem(*pkItem);
-    if (iBagSlot < 0)
-    {
-        m_pkGame->PrintSystemMessage(GetTextByHash(kBagFullKey));
-        return;
-    }
-    m_pkGame->SendRequest(ItemSlotPairRequest(AcademyLocation(uiSlot), BagLocation(static_cast<uint32_t>(iBagSlot))));
-    m_pkGame->PlayItemSound(pkItem->GetItemId());
-    if (!m_pkGame->IsInventoryWinShown())
+    // The bag shows where the item went.
+    if (SendCellToBag(uiCell) && !m_pkGame->IsInventoryWinShown())
         m_pkGame->ToggleInventoryWin();
 }
 
@@ -151,48 +118,10 @@ void GuildAcademyStorageWin::AskWithdraw()
 
 bool GuildAcademyStorageWin::DropOnCell(const DragSlotIcon& kIcon, uint32_t uiCell)
 {
-    if (m_pkGame == nullptr || uiCell >= kCellsPerPage || !m_pkGame->IsGuildTournamentRunning())
+    // Items go in only while the guild tournament runs.
+    if (m_pkGame == nullptr || !m_pkGame->IsGuildTournamentRunning())
         return false;
-    if (kIcon.m_iKind != kDragFromBag && kIcon.m_iKind != kDragFromAcademyStorage)
-        return false;
-    const uint16_t usDestination = AcademyLocation(m_uiPage * kCellsPerPage + uiCell);
-    const uint32_t uiSource = static_cast<uint32_t>(kIcon.m_auiValues[0]);
-    const bool bFromBag = kIcon.m_iKind == kDragFromBag;
-    const ItemObject* pkItem = bFromBag ? Inventory::Get().GetItem(kInvBag, uiSource) : GetSlotItem(uiSource);
-    if (pkItem == nullptr)
-        return false;
-    const uint16_t usSource = bFromBag ? BagLocation(uiSource) : AcademyLocation(uiSource);
-    uint32_t uiSplit = 0;
-    if (bFromBag)
-        uiSplit = m_pkGame->GetCalculatorValue();
-    else if (m_bSplitDrag)
-        uiSplit = static_cast<uint32_t>(kIcon.m_auiValues[3]);
-    m_bSplitDrag = false;
-    if (uiSplit > 0 && pkItem->GetCount() > 1)
-    {
-        m_pkGame->SendRequest(ItemSlotPairCountRequest(usSource, usDestination, uiSplit));
-        m_pkGame->PlayItemSound(pkItem->GetItemId());
-        return true;
-    }
-    if (bFromBag)
-    {
-        for (uint32_t uiOffset : kAcadRefusalOffsets)
-            if (InfoByte(pkItem->GetItemId(), uiOffset) != 0)
-            {
-                m_pkGame->PrintSystemMessage(GetTextByHash(kRefusedKey));
-                return false;
-            }
-        if (IsDated(*pkItem))
-        {
-            m_pkGame->PrintSystemMessage(GetTextByHash(kDatedRefusedKey));
-            return false;
-        }
-    }
-    m_pkGame->PlayItemSound(pkItem->GetItemId());
-    if (usSource == usDestination)
-        return false;
-    m_pkGame->SendRequest(ItemSlotPairRequest(usSource, usDestination));
-    return true;
+    return DropItemOnCell(kIcon, uiCell);
 }
 
 GuildAcademyStorageWin* CreateGuildAcademyStorageWin(PgEventSink* pkOwner, StorageWinOwner* pkGame)

@@ -50,6 +50,7 @@ public:
 
 protected:
     uint32_t PageTooltipKey(uint32_t uiPage, bool bShown) const override;
+    const StorageRules& Rules() const override;
 };
 
 GuildAcademyStorageWin* CreateGuildAcademyStorageWin(PgEventSink* pkOwner, StorageWinOwner* pkGame);

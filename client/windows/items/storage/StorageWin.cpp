@@ -29,9 +29,8 @@ constexpr uint32_t kStgShownLowKey = 1094882428;
 constexpr uint32_t kStgShownHighKey = 844332920;
 constexpr uint32_t kStgOtherLowKey = 3841517875;
 constexpr uint32_t kStgOtherHighKey = 3773430302;
-// ItemInfo row bytes of the storage refusals.
-constexpr uint32_t kStgNoTradeOffset = 269;
-constexpr uint32_t kStgNoStorageOffset = 272;
+// ItemInfo row bytes of the storage refusals: no trade, no storage.
+constexpr uint32_t kStgRefusalOffsets[2] = {269, 272};
 // Coin order of the texts: copper, silver, gold, gem.
 const char* const kStgCoinTextNodes[4] = {"CopperInput", "SilverInput", "GoldInput", "GemInput"};
 const char* const kStgCoinButtonNodes[4] = {"CopperBtn", "SilverBtn", "GoldBtn", "GemBtn"};
@@ -140,9 +139,12 @@ void StoragePagesWin::OnDestroy()
     PgWinFrame::OnDestroy();
 }
 
-bool StoragePagesWin::BuildPages(GameWindowBuild& kBuild, PgEventSink* pkOwner, StorageWinOwner* pkGame,
-                                 uint32_t uiPages, uint32_t uiTitleKey, uintptr_t uiPayCommand, uintptr_t uiDrawCommand)
+bool StoragePagesWin::LoadPages(PgEventSink* pkOwner, StorageWinOwner* pkGame, uint32_t uiPages, uint32_t uiTitleKey,
+                                uintptr_t uiPayCommand, uintptr_t uiDrawCommand)
 {
+    GameWindowBuild kBuild;
+    if (!kBuild.Begin(*this, "Game\\NPCBank.nif", "StorageWin", pkOwner))
+        return false;
     m_pkGame = pkGame;
     m_uiPages = uiPages < kMaxPages ? uiPages : kMaxPages;
     kBuild.Image("Theme", kGameWinSkinTexture);
@@ -351,14 +353,111 @@ void StoragePagesWin::OpenMoneyDialog(uintptr_t uiOkCommand, uint32_t uiCaptionK
     m_pkMoneyWin->SetCaption(GetTextByHash(uiCaptionKey));
 }
 
+void StoragePagesWin::ClickCell(uint32_t uiCell)
+{
+    if (uiCell >= kCellsPerPage)
+        return;
+    const StorageRules& kRules = Rules();
+    const uint32_t uiSlot = m_uiPage * kCellsPerPage + uiCell;
+    const ItemObject* pkItem = GetSlotItem(uiSlot);
+    if (pkItem == nullptr)
+        return;
+    if (m_pkGame != nullptr && m_pkGame->IsShiftHeld())
+    {
+        // A split: the count dialog asks how many of the stack to lift.
+        if (pkItem->GetCount() >= 2)
+        {
+            m_usPending = kRules.pfnLocation(uiSlot);
+            m_pkGame->OpenCalculatorWin(this, kRules.uiSplitCommand, pkItem->GetCount() - 1, kSplitCaptionKey, 2);
+        }
+        return;
+    }
+    LiftItem(kRules.iDragKind, uiSlot, pkItem->GetCount());
+    m_bSplitDrag = false;
+}
+
+void StoragePagesWin::LiftSplitCount(uintptr_t uiCount)
+{
+    const uint32_t uiSlot = m_usPending & 0x3FF;
+    if (uiCount == 0 || GetSlotItem(uiSlot) == nullptr)
+        return;
+    LiftItem(Rules().iDragKind, uiSlot, static_cast<uint32_t>(uiCount));
+    m_bSplitDrag = true;
+}
+
+bool StoragePagesWin::SendCellToBag(uint32_t uiCell)
+{
+    if (uiCell >= kCellsPerPage || m_pkGame == nullptr)
+        return false;
+    const uint32_t uiSlot = m_uiPage * kCellsPerPage + uiCell;
+    const ItemObject* pkItem = GetSlotItem(uiSlot);
+    if (pkItem == nullptr || UiWindowManager::Get().GetDrag() != nullptr || !HasInfoRow(pkItem->GetItemId()))
+        return false;
+    const int32_t iBagSlot = Inventory::Get().FindBagSlotForItem(*pkItem);
+    if (iBagSlot < 0)
+    {
+        m_pkGame->PrintSystemMessage(GetTextByHash(kBagFullKey));
+        return false;
+    }
+    m_pkGame->SendRequest(
+        ItemSlotPairRequest(Rules().pfnLocation(uiSlot), BagLocation(static_cast<uint32_t>(iBagSlot))));
+    m_pkGame->PlayItemSound(pkItem->GetItemId());
+    return true;
+}
+
+bool StoragePagesWin::DropItemOnCell(const DragSlotIcon& kIcon, uint32_t uiCell)
+{
+    const StorageRules& kRules = Rules();
+    if (m_pkGame == nullptr || uiCell >= kCellsPerPage)
+        return false;
+    if (kIcon.m_iKind != kDragFromBag && kIcon.m_iKind != kRules.iDragKind)
+        return false;
+    const uint16_t usDestination = kRules.pfnLocation(m_uiPage * kCellsPerPage + uiCell);
+    const uint32_t uiSource = static_cast<uint32_t>(kIcon.m_auiValues[0]);
+    const bool bFromBag = kIcon.m_iKind == kDragFromBag;
+    const ItemObject* pkItem = bFromBag ? Inventory::Get().GetItem(kInvBag, uiSource) : GetSlotItem(uiSource);
+    if (pkItem == nullptr)
+        return false;
+    const uint16_t usSource = bFromBag ? BagLocation(uiSource) : kRules.pfnLocation(uiSource);
+    // A split: the bag's pending count (the count dialog's value), or the count this window lifted.
+    uint32_t uiSplit = 0;
+    if (bFromBag)
+        uiSplit = m_pkGame->GetCalculatorValue();
+    else if (m_bSplitDrag)
+        uiSplit = static_cast<uint32_t>(kIcon.m_auiValues[3]);
+    m_bSplitDrag = false;
+    if (uiSplit > 0 && pkItem->GetCount() > 1)
+    {
+        m_pkGame->SendRequest(ItemSlotPairCountRequest(usSource, usDestination, uiSplit));
+        m_pkGame->PlayItemSound(pkItem->GetItemId());
+        return true;
+    }
+    if (bFromBag)
+    {
+        for (uint32_t uiOffset : kRules.kRefusalOffsets)
+            if (InfoByte(pkItem->GetItemId(), uiOffset) != 0)
+            {
+                m_pkGame->PrintSystemMessage(GetTextByHash(kRules.uiRefusedKey));
+                return false;
+            }
+        if (IsDated(*pkItem))
+        {
+            m_pkGame->PrintSystemMessage(GetTextByHash(kDatedRefusedKey));
+            return false;
+        }
+    }
+    m_pkGame->PlayItemSound(pkItem->GetItemId());
+    if (usSource == usDestination)
+        return false;
+    m_pkGame->SendRequest(ItemSlotPairRequest(usSource, usDestination));
+    return true;
+}
+
 // ---- StorageWin ------------------------------------------------------------------------------------------
 
 bool StorageWin::LoadFromScene(PgEventSink* pkOwner, StorageWinOwner* pkGame)
 {
-    GameWindowBuild kBuild;
-    if (!kBuild.Begin(*this, "Game\\NPCBank.nif", "StorageWin", pkOwner))
-        return false;
-    return BuildPages(kBuild, pkOwner, pkGame, 4, kTitleKey, kPay, kDraw);
+    return LoadPages(pkOwner, pkGame, 4, kTitleKey, kPay, kDraw);
 }
 
 ItemObject* StorageWin::GetSlotItem(uint32_t uiSlot) const
@@ -376,6 +475,12 @@ uint32_t StorageWin::PageTooltipKey(uint32_t uiPage, bool bShown) const
     if (bShown)
         return uiPage < 2 ? kStgShownLowKey : kStgShownHighKey;
     return uiPage < 2 ? kStgOtherLowKey : kStgOtherHighKey;
+}
+
+const StoragePagesWin::StorageRules& StorageWin::Rules() const
+{
+    static const StorageRules kRules{kDragFromStorage, &StorageLocation, kSplitCount, kStgRefusalOffsets, kRefusedKey};
+    return kRules;
 }
 
 void StorageWin::OnEvent5(uintptr_t uiA, uintptr_t uiB)
@@ -403,109 +508,31 @@ void StorageWin::OnEvent5(uintptr_t uiA, uintptr_t uiB)
         if (uiB != 0)
             SendWithdraw(*reinterpret_cast<const int64_t*>(uiB));
         break;
-    case kSplitCount:
-    {
-        const uint32_t uiSlot = m_usPending & 0x3FF;
-        const ItemObject* pkItem = GetSlotItem(uiSlot);
-        if (uiB == 0 || pkItem == nullptr)
-            break;
-        LiftItem(kDragFromStorage, uiSlot, static_cast<uint32_t>(uiB));
-        m_bSplitDrag = true;
-        break;
-    }
+    case kSplitCount: LiftSplitCount(uiB); break;
     default: break;
     }
 }
 
 void StorageWin::OnCellClick(uint32_t uiCell)
 {
-    if (uiCell >= kCellsPerPage)
-        return;
-    const uint32_t uiSlot = m_uiPage * kCellsPerPage + uiCell;
-    const ItemObject* pkItem = GetSlotItem(uiSlot);
-    if (pkItem == nullptr)
-        return;
-    if (m_pkGame != nullptr && m_pkGame->IsShiftHeld())
-    {
-        // A split: the count dialog asks how many of the stack to lift.
-        if (pkItem->GetCount() >= 2)
-        {
-            m_usPending = StorageLocation(uiSlot);
-            m_pkGame->OpenCalculatorWin(this, kSplitCount, pkItem->GetCount() - 1, kSplitCaptionKey, 2);
-        }
-        return;
-    }
-    LiftItem(kDragFromStorage, uiSlot, pkItem->GetCount());
-    m_bSplitDrag = false;
+    ClickCell(uiCell);
 }
 
 void StorageWin::TakeToBag(uint32_t uiCell)
 {
-    if (uiCell >= kCellsPerPage || m_pkGame == nullptr)
-        return;
-    const uint32_t uiSlot = m_uiPage * kCellsPerPage + uiCell;
-    const ItemObject* pkItem = GetSlotItem(uiSlot);
-    if (pkItem == nullptr || UiWindowManager::Get().GetDrag() != nullptr || !HasInfoRow(pkItem->GetItemId()))
-        return;
-    const int32_t iBagSlot = Inventory::Get().FindBagSlotForItem(*pkItem);
-    if (iBagSlot < 0)
-    {
-        m_pkGame->PrintSystemMessage(GetTextByHash(kBagFullKey));
-        return;
-    }
-    m_pkGame->SendRequest(ItemSlotPairRequest(StorageLocation(uiSlot), BagLocation(static_cast<uint32_t>(iBagSlot))));
-    m_pkGame->PlayItemSound(pkItem->GetItemId());
+    SendCellToBag(uiCell);
 }
 
 bool StorageWin::DropOnCell(const DragSlotIcon& kIcon, uint32_t uiCell)
 {
     if (m_pkGame == nullptr || uiCell >= kCellsPerPage)
         return false;
-    const uint16_t usDestination = StorageLocation(m_uiPage * kCellsPerPage + uiCell);
     if (kIcon.m_iKind == DRAG_SLOT_PREMIUM_ACTION)
     {
         m_pkGame->PrintSystemMessage(GetText2ByHash(kActionRefusedText2Key));
         return false;
     }
-    if (kIcon.m_iKind != kDragFromBag && kIcon.m_iKind != kDragFromStorage)
-        return false;
-    const uint32_t uiSource = static_cast<uint32_t>(kIcon.m_auiValues[0]);
-    const bool bFromBag = kIcon.m_iKind == kDragFromBag;
-    const ItemObject* pkItem = bFromBag ? Inventory::Get().GetItem(kInvBag, uiSource) : GetSlotItem(uiSource);
-    if (pkItem == nullptr)
-        return false;
-    const uint16_t usSource = bFromBag ? BagLocation(uiSource) : StorageLocation(uiSource);
-    // A split: the bag's pending count (the count dialog's value), or the count this window lifted.
-    uint32_t uiSplit = 0;
-    if (bFromBag)
-        uiSplit = m_pkGame->GetCalculatorValue();
-    else if (m_bSplitDrag)
-        uiSplit = static_cast<uint32_t>(kIcon.m_auiValues[3]);
-    m_bSplitDrag = false;
-    if (uiSplit > 0 && pkItem->GetCount() > 1)
-    {
-        m_pkGame->SendRequest(ItemSlotPairCountRequest(usSource, usDestination, uiSplit));
-        m_pkGame->PlayItemSound(pkItem->GetItemId());
-        return true;
-    }
-    if (bFromBag)
-    {
-        if (InfoByte(pkItem->GetItemId(), kStgNoTradeOffset) != 0 || InfoByte(pkItem->GetItemId(), kStgNoStorageOffset) != 0)
-        {
-            m_pkGame->PrintSystemMessage(GetTextByHash(kRefusedKey));
-            return false;
-        }
-        if (IsDated(*pkItem))
-        {
-            m_pkGame->PrintSystemMessage(GetTextByHash(kDatedRefusedKey));
-            return false;
-        }
-    }
-    m_pkGame->PlayItemSound(pkItem->GetItemId());
-    if (usSource == usDestination)
-        return false;
-    m_pkGame->SendRequest(ItemSlotPairRequest(usSource, usDestination));
-    return true;
+    return DropItemOnCell(kIcon, uiCell);
 }
 
 void StorageWin::AskDeposit()

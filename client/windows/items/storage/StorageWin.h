@@ -16,6 +16,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 
 class GameWindowBuild;
 class ItemObject;
@@ -110,10 +111,35 @@ public:
     virtual bool DropOnCell(const DragSlotIcon& kIcon, uint32_t uiCell) = 0;
 
 protected:
-    // The window's scene parts after the frame: skin, close, panels, title, cells, tabs, pay and
-    // draw buttons, coin texts; its own money dialog. False when "WinTitle" is missing.
-    bool BuildPages(GameWindowBuild& kBuild, PgEventSink* pkOwner, StorageWinOwner* pkGame, uint32_t uiPages,
-                    uint32_t uiTitleKey, uintptr_t uiPayCommand, uintptr_t uiDrawCommand);
+    // What tells one storage apart in the shared cell handling: the drag kind its cells lift, its
+    // item location on the wire, the count dialog's command, the ItemInfo row bytes that refuse an
+    // item from the bag and the message shown then.
+    struct StorageRules
+    {
+        int32_t iDragKind;
+        uint16_t (*pfnLocation)(uint32_t);
+        uintptr_t uiSplitCommand;
+        std::span<const uint32_t> kRefusalOffsets;
+        uint32_t uiRefusedKey;
+    };
+    virtual const StorageRules& Rules() const = 0;
+
+    // A click on a cell: with shift held the count dialog for a stack of two or more, else the
+    // item lifted whole.
+    void ClickCell(uint32_t uiCell);
+    // The count dialog's answer: the pending slot's item lifted with that count.
+    void LiftSplitCount(uintptr_t uiCount);
+    // A right click on a cell: the item to a free bag slot (12/11); true when the request went out.
+    bool SendCellToBag(uint32_t uiCell);
+    // A drop on a cell of a bag item or one of this storage's own (the window's gates done before):
+    // a split moves the count (12/13), else the refusals, then the move (12/11).
+    bool DropItemOnCell(const DragSlotIcon& kIcon, uint32_t uiCell);
+
+    // From "Game\NPCBank.nif" (frame "Frame", window name "StorageWin"): the frame, then the scene
+    // parts: skin, close, panels, title, cells, tabs, pay and draw buttons, coin texts; its own
+    // money dialog. False without the scene or the frame, or when "WinTitle" is missing.
+    bool LoadPages(PgEventSink* pkOwner, StorageWinOwner* pkGame, uint32_t uiPages, uint32_t uiTitleKey,
+                   uintptr_t uiPayCommand, uintptr_t uiDrawCommand);
     // Lifts the item of a storage slot as a drag of the kind with the count.
     void LiftItem(int32_t iKind, uint32_t uiSlot, uint32_t uiCount);
     // Whether tab p is unlocked (p < extra pages + 2).
@@ -182,6 +208,7 @@ public:
 
 protected:
     uint32_t PageTooltipKey(uint32_t uiPage, bool bShown) const override;
+    const StorageRules& Rules() const override;
 };
 
 StorageWin* CreateStorageWin(PgEventSink* pkOwner, StorageWinOwner* pkGame);

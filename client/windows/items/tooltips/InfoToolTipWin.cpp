@@ -6,6 +6,7 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/tooltips/ItemToolTipWin.h"
+#include "client/windows/items/tooltips/TooltipFrame.h"
 #include "client/windows/pattern/GameTextFormat.h"
 #include "client/windows/pattern/GameWindow.h"
 
@@ -20,22 +21,13 @@ InfoToolTipWin::~InfoToolTipWin() = default;
 
 bool InfoToolTipWin::BuildWindow(NiTexture* pkFrameTexture, uint32_t uiCornerWidth, uint32_t uiCornerHeight)
 {
-    if (pkFrameTexture == nullptr ||
-        !PgWinSizableFrame::Create(pkFrameTexture, uiCornerHeight, uiCornerWidth, 0, 0, nullptr, nullptr))
-        return false;
-    GlyphAtlasFont* pkFont = FindUiFont(0);
+    GlyphAtlasFont* pkFont = BuildTooltipFrame(*this, pkFrameTexture, uiCornerWidth, uiCornerHeight);
     if (pkFont == nullptr)
+        return false;
+    if (!BuildTooltipLines(*this, m_apkLines, pkFont, kLinePitch, 16, false))
         return false;
     const int32_t iBorderW = GetBorderWidth();
     const int32_t iBorderH = GetBorderHeight();
-    for (uint32_t i = 0; i < kLineCount; ++i)
-    {
-        m_apkLines[i] = CreateTextControl(iBorderW, iBorderH + 2 + kLinePitch * static_cast<int32_t>(i), 256, 16,
-                                          pkFont, this, nullptr, 0);
-        if (m_apkLines[i] == nullptr)
-            return false;
-        m_apkLines[i]->SetEnabled(false);
-    }
     SetSize(static_cast<uint32_t>(2 * iBorderW + 128), static_cast<uint32_t>(2 * iBorderH + 12));
     SetVisible(false);
     NiRefPtr<NiNode> spMoney = LoadUiScene(TooltipCoinRow::kMoneyScene);
@@ -50,18 +42,9 @@ void InfoToolTipWin::FitToContent()
     GlyphAtlasFont* pkFont = m_apkLines[0] != nullptr ? m_apkLines[0]->GetFont() : nullptr;
     if (pkFont == nullptr)
         return;
-    int32_t iHeight = 0;
-    int32_t iWidth = 0;
-    for (PgWinText* pkLine : m_apkLines)
-    {
-        const char* pcText = pkLine->GetText();
-        if (pcText == nullptr || pcText[0] == '\0')
-            continue;
-        TextSize kSize;
-        pkFont->MeasureString(pcText, kSize);
-        iHeight += kSize.cy + 2;
-        iWidth = std::max(iWidth, kSize.cx);
-    }
+    const TooltipLinesExtent kLines = MeasureTooltipLines(m_apkLines, pkFont, false);
+    int32_t iHeight = kLines.iHeight;
+    int32_t iWidth = kLines.iWidth;
     if (m_kCoins.AnyIconShown())
     {
         iHeight += m_kCoins.GetIconHeight() + 2;

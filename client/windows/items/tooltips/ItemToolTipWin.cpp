@@ -7,6 +7,7 @@
 #include "client/ui/text/GlyphAtlasFont.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/tooltips/TooltipFrame.h"
 #include "client/windows/pattern/GameTextFormat.h"
 #include "client/windows/pattern/GameWindow.h"
 
@@ -70,23 +71,14 @@ void ItemToolTipWin::OnDestroy()
 
 bool ItemToolTipWin::BuildWindow(NiTexture* pkFrameTexture, uint32_t uiCornerWidth, uint32_t uiCornerHeight)
 {
-    if (pkFrameTexture == nullptr ||
-        !PgWinSizableFrame::Create(pkFrameTexture, uiCornerHeight, uiCornerWidth, 0, 0, nullptr, nullptr))
-        return false;
-    GlyphAtlasFont* pkFont = FindUiFont(0);
+    GlyphAtlasFont* pkFont = BuildTooltipFrame(*this, pkFrameTexture, uiCornerWidth, uiCornerHeight);
     if (pkFont == nullptr)
         return false;
     m_iLineHeight = pkFont->GetTextHeight();
+    if (!BuildTooltipLines(*this, m_apkLines, pkFont, m_iLineHeight + 2, static_cast<uint32_t>(m_iLineHeight + 4), false))
+        return false;
     const int32_t iBorderW = GetBorderWidth();
     const int32_t iBorderH = GetBorderHeight();
-    for (uint32_t i = 0; i < kLineCount; ++i)
-    {
-        m_apkLines[i] = CreateTextControl(iBorderW, iBorderH + 2 + static_cast<int32_t>(i) * (m_iLineHeight + 2), 256,
-                                          static_cast<uint32_t>(m_iLineHeight + 4), pkFont, this, nullptr, 0);
-        if (m_apkLines[i] == nullptr)
-            return false;
-        m_apkLines[i]->SetEnabled(false);
-    }
     SetSize(static_cast<uint32_t>(2 * iBorderW + 142), static_cast<uint32_t>(m_iLineHeight + 2 * iBorderH));
     SetVisible(false);
 
@@ -108,18 +100,9 @@ void ItemToolTipWin::FitToContent()
     GlyphAtlasFont* pkFont = m_apkLines[0] != nullptr ? m_apkLines[0]->GetFont() : nullptr;
     if (pkFont == nullptr)
         return;
-    int32_t iHeight = 0;
-    int32_t iWidth = 0;
-    for (PgWinText* pkLine : m_apkLines)
-    {
-        const char* pcText = pkLine->GetText();
-        if (pcText == nullptr || pcText[0] == '\0')
-            continue;
-        TextSize kSize;
-        pkFont->MeasureString(pcText, kSize);
-        iHeight += kSize.cy + 2;
-        iWidth = std::max(iWidth, kSize.cx);
-    }
+    const TooltipLinesExtent kLines = MeasureTooltipLines(m_apkLines, pkFont, false);
+    int32_t iHeight = kLines.iHeight;
+    int32_t iWidth = kLines.iWidth;
     if (m_akCoinRows[0].AnyIconShown())
     {
         iHeight += m_akCoinRows[0].GetIconHeight() + 2;

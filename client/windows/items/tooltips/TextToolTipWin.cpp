@@ -4,33 +4,21 @@
 #include "client/ui/text/GlyphAtlasFont.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/tooltips/TooltipFrame.h"
 #include "client/windows/pattern/GameWindow.h"
 
-#include <algorithm>
-#include <cstring>
 
 TextToolTipWin::~TextToolTipWin() = default;
 
 bool TextToolTipWin::BuildWindow(NiTexture* pkFrameTexture, uint32_t uiCornerWidth, uint32_t uiCornerHeight)
 {
-    if (pkFrameTexture == nullptr ||
-        !PgWinSizableFrame::Create(pkFrameTexture, uiCornerHeight, uiCornerWidth, 0, 0, nullptr, nullptr))
-        return false;
-    GlyphAtlasFont* pkFont = FindUiFont(0);
+    GlyphAtlasFont* pkFont = BuildTooltipFrame(*this, pkFrameTexture, uiCornerWidth, uiCornerHeight);
     if (pkFont == nullptr)
+        return false;
+    if (!BuildTooltipLines(*this, m_apkLines, pkFont, kLinePitch, 16, true))
         return false;
     const int32_t iBorderW = GetBorderWidth();
     const int32_t iBorderH = GetBorderHeight();
-    for (uint32_t i = 0; i < kLineCount; ++i)
-    {
-        m_apkLines[i] = CreateTextControl(iBorderW, iBorderH + 2 + kLinePitch * static_cast<int32_t>(i), 256, 16,
-                                          pkFont, this, nullptr, 0);
-        if (m_apkLines[i] == nullptr)
-            return false;
-        m_apkLines[i]->SetEnabled(false);
-        if (UiTextElements* pkNode = m_apkLines[i]->GetTextNode())
-            pkNode->SetTags(true);
-    }
     SetSize(static_cast<uint32_t>(2 * iBorderW + 128), static_cast<uint32_t>(2 * iBorderH + 12));
     SetVisible(false);
     return true;
@@ -48,24 +36,11 @@ void TextToolTipWin::FitToContent()
     GlyphAtlasFont* pkFont = m_apkLines[0] != nullptr ? m_apkLines[0]->GetFont() : nullptr;
     if (pkFont == nullptr)
         return;
-    int32_t iHeight = 0;
-    int32_t iWidth = 0;
-    for (PgWinText* pkLine : m_apkLines)
-    {
-        const char* pcText = pkLine->GetText();
-        if (pcText == nullptr || pcText[0] == '\0')
-            continue;
-        // Each line is measured with its own font, its colour tags left out.
-        GlyphAtlasFont* pkLineFont = pkLine->GetFont() != nullptr ? pkLine->GetFont() : pkFont;
-        TextSize kSize;
-        if (!pkLineFont->MeasureTaggedText(pcText, static_cast<int32_t>(std::strlen(pcText)), kSize, 0, false, true,
-                                           nullptr))
-            continue;
-        iHeight += kSize.cy + 2;
-        iWidth = std::max(iWidth, kSize.cx);
-    }
-    if (iWidth != 0)
-        SetSize(static_cast<uint32_t>(iWidth + 2 * GetBorderWidth()), static_cast<uint32_t>(iHeight + 2 * GetBorderHeight()));
+    // Each line is measured with its own font, its colour tags left out.
+    const TooltipLinesExtent kLines = MeasureTooltipLines(m_apkLines, pkFont, true);
+    if (kLines.iWidth != 0)
+        SetSize(static_cast<uint32_t>(kLines.iWidth + 2 * GetBorderWidth()),
+                static_cast<uint32_t>(kLines.iHeight + 2 * GetBorderHeight()));
 }
 
 void TextToolTipWin::Clear()
