@@ -670,6 +670,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
                             .Text(34, 64, kItem.pcName)
                             .U32(102, kItem.uiClass)
                             .U32(110, kItem.uiKind)
+                            // Every class may use the sample items (the tooltips name them).
+                            .U32(199, 0xFFFFFFFFu)
                             .U8(114, kItem.ucTwoHanded)
                             .U32(219, kItem.uiWeaponType)
                             .U8(227, kItem.usId == kSwordItem ? 1 : 0));

@@ -30,7 +30,7 @@ TONIC_CELL, SHIELD_CELL, TARGET_CELL = 3, 4, 10
 # The item tooltip: the sample skin's pale gold rim around a dark violet panel, shown above the
 # hovered cell on the side towards the screen's middle (its right rim one pixel left of the cell,
 # its lower rim two pixels above it), the item's name in white on its first line and the line of
-# the classes that may use it in red (the sample character's class is not among them).
+# the classes that may use it in white (every sample item allows every class).
 TIP_RIM = (200, 180, 120)
 TIP_PANEL = (40, 36, 60)
 # The storage window (the sample storage scene, 240 x 328) in the screen's middle: its rims, its
@@ -97,7 +97,7 @@ def open_inventory_by_key(bed):
 
 def _tooltip_of(shot, index):
     """The item tooltip next to bag cell index: (its top, the white letter pixels of its first
-    line, the red letter pixels of the lines below); None while its rims do not show."""
+    line, the white letter pixels of the lines below); None while its rims do not show."""
     x, y = cell_corner(index)
     right, bottom = x - 2, y - 2
     if not (near(shot.pixel(right, bottom - 20), TIP_RIM, 12) and near(shot.pixel(right - 30, bottom), TIP_RIM, 12)
@@ -112,15 +112,15 @@ def _tooltip_of(shot, index):
     while left > 0 and near(shot.pixel(left, top), TIP_RIM, 12):
         left -= 1
     white = sum(1 for yy in range(top + 4, top + 22) for xx in range(left + 4, right - 2) if min(shot.pixel(xx, yy)) > 180)
-    red = sum(1 for yy in range(top + 22, bottom - 1) for xx in range(left + 4, right - 2)
-              if shot.pixel(xx, yy)[0] > 180 and shot.pixel(xx, yy)[1] < 90 and shot.pixel(xx, yy)[2] < 90)
-    return top, white, red
+    below = sum(1 for yy in range(top + 22, bottom - 1) for xx in range(left + 4, right - 2)
+                if min(shot.pixel(xx, yy)) > 180)
+    return top, white, below
 
 
 def item_tooltip_on_hover(bed):
     """The pointer held over Red Tonic's cell shows the item tooltip next to it: the rim and panel
     above the cell towards the screen's middle, the item's name in white on the first line and the
-    classes line in red below."""
+    classes that may use it (every class of the sample, in white: none is refused) below."""
     if _tooltip_of(bed.x.grab(), TONIC_CELL) is not None:
         raise BedFailure("an item tooltip shows next to Red Tonic's cell before the pointer is over it")
     bed.x.move(*cell_centre(TONIC_CELL))

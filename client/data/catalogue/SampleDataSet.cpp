@@ -137,7 +137,7 @@ const SampleText kScreenTexts[] = {
     {0xFF2B4B41u, "Boss"}, {0xA9F5E9F8u, "Beast"}, {0xE134373Bu, "Undead"}, {0xF8FBFAF4u, "Spirit"},
     {0x99F5FBECu, "Humanoid"}, {0xEE353644u, "Demon"}, {0xE6F5EDEFu, "Plant"},
     // The item tooltip: the classes that may use an item, the base stats' labels.
-    {0xDC00D34Eu, "Classes: %s"}, {0xF2FBFC44u, "Str"}, {0xEDEBFC40u, "Con"}, {0xE3ECFC4Au, "Dex"},
+    {0xDC00D34Eu, "Classes: %s"}, {0x96FED6E1u, "All classes"}, {0xF2FBFC44u, "Str"}, {0xEDEBFC40u, "Con"}, {0xE3ECFC4Au, "Dex"},
     {0xECF1FC46u, "Int"}, {0xE3F5FC40u, "Men"},
     // The party's messages and the party-blocking mode.
     {0x9FA36BE3u, "%s joined the party."}, {0x859AC5E9u, "%s left the party."}, {0xE35A3D30u, "You left the party."},
