@@ -50,7 +50,8 @@ function(marova_test_support target)
   marova_test_flags(${target})
 endfunction()
 
-# One test program per folder: every .cpp directly under tests/ of the folder. CTest runs it as
+# One test program per folder: every .cpp under tests/ of the folder and its subfolders (grouped
+# by concern), tests/support/ excepted. CTest runs it as
 # one entry, or with SHARDS n as n entries that each run every n-th test of the program
 # (GoogleTest's own sharding: together they run every test once), so the longest programs run
 # side by side on a two-core machine. COST (seconds, about) starts the long entries first: a
@@ -61,7 +62,8 @@ function(marova_tests target)
     return()
   endif()
   cmake_parse_arguments(ARG "" "SHARDS;COST" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp)
+  list(FILTER sources EXCLUDE REGEX "/tests/support/")
   if(NOT sources)
     return()
   endif()
