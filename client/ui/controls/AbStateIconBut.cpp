@@ -14,7 +14,6 @@ namespace
 AbStateRequestSender g_kAbStateSender;
 constexpr uint32_t kCancelTextKey = 0xDA03DB33u;
 constexpr uint32_t kNotCancellableKey = 0x9FEDBEC2u;
-constexpr int32_t kStackCell = 49;
 constexpr size_t kViewIconOffset = 34;
 constexpr size_t kViewSheetBytes = 32;
 constexpr size_t kViewKindOffset = 522;
@@ -99,7 +98,7 @@ void AbStateIconBut::SetAbState(int32_t iStateIndex)
 
 void AbStateIconBut::SetStackCount(int32_t iCount)
 {
-    SetIcon(LookupIconSheet("AbState01"), kStackCell, 16, 16);
+    SetIcon(LookupIconSheet(kStackSheet), kStackCell, 16, 16);
     char acText[16];
     std::snprintf(acText, sizeof(acText), "x%d", iCount);
     m_pkStackText->SetText(acText);

@@ -20,6 +20,9 @@ class AbStateIconBut : public ItemSlotButton
 {
 public:
     static constexpr uintptr_t kCancelCommand = 1013;
+    // The badge drawn under a stack count: a cell of the game's own state sheet.
+    static constexpr const char* kStackSheet = "AbState01";
+    static constexpr int32_t kStackCell = 49;
 
     ~AbStateIconBut() override;
     // Destroys the cancel menu with the button.

@@ -1,6 +1,7 @@
 #include "client/windows/sample/SampleIcons.h"
 
 #include "client/data/catalogue/SampleIconSheets.h"
+#include "client/ui/controls/AbStateIconBut.h"
 #include "engine/render/images/DdsImageWriter.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -203,6 +204,17 @@ void PaintStates(std::vector<uint32_t>& rkSheet)
     kShield.Disc(8.0f, 9.0f, 4.0f, Rgb{200, 206, 214});
     kShield.Disc(8.0f, 8.0f, 1.8f, Rgb{60, 220, 90});
 }
+// The stack-count badge of the game's state sheet: a dark round plate with a gold rim, the count
+// text is drawn over it.
+void PaintStackBadge(std::vector<uint32_t>& rkSheet)
+{
+    static_assert(kSampleStateIconCell * kSampleStateIconColumns == kSheetSide);
+    Cell kBadge(rkSheet, uint32_t(AbStateIconBut::kStackCell), kSampleStateIconCell);
+    kBadge.Disc(8.0f, 8.0f, 7.5f, Rgb{12, 10, 8});
+    kBadge.Disc(8.0f, 8.0f, 6.8f, Rgb{214, 170, 60});
+    kBadge.Disc(8.0f, 8.0f, 5.6f, Rgb{40, 28, 20});
+    kBadge.Disc(7.0f, 7.0f, 3.0f, Rgb{62, 46, 32});
+}
 } // namespace sampleicons
 
 std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet)
@@ -217,6 +229,8 @@ std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet)
         PaintActions(kPixels);
     else if (kSheet == kSampleStateIconSheet)
         PaintStates(kPixels);
+    else if (kSheet == AbStateIconBut::kStackSheet)
+        PaintStackBadge(kPixels);
     else
         return {};
     return kPixels;
@@ -228,7 +242,8 @@ bool WriteSampleIcons(const std::string& kProgramFolder)
     const std::string kFolder = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Icon";
     if (!os::CreateDirectories(kFolder.c_str()))
         return false;
-    for (const char* pcSheet : {kSampleItemIconSheet, kSampleSkillIconSheet, kSampleActionIconSheet, kSampleStateIconSheet})
+    for (const char* pcSheet : {kSampleItemIconSheet, kSampleSkillIconSheet, kSampleActionIconSheet,
+                                kSampleStateIconSheet, AbStateIconBut::kStackSheet})
     {
         const std::vector<uint8_t> kBytes = BuildDds32(kSheetSide, kSheetSide, PaintSampleIconSheet(pcSheet));
         const std::string kPath = kFolder + "/" + pcSheet + ".dds";

@@ -12,6 +12,7 @@
 #include "client/windows/action/ActionWin.h"
 #include "platform/os/ByteReader.h"
 #include "client/ui/tests/UiTestSupport.h"
+#include "client/ui/controls/AbStateIconBut.h"
 #include "client/windows/sample/SampleIcons.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "engine/render/images/DdsImageWriter.h"
@@ -254,6 +255,28 @@ TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)
         else
             EXPECT_EQ(kColours, std::set<uint32_t>{0u}) << "state cell " << n;
     }
+    // The stack badge: its cell alone drawn, opaque and round (the corners stay clear), and written
+    // under the sheet name the state buttons look up.
+    const std::vector<uint32_t> kBadge = PaintSampleIconSheet(AbStateIconBut::kStackSheet);
+    ASSERT_EQ(kBadge.size(), size_t(uiSide) * uiSide);
+    for (uint32_t n = 0; n < kSampleStateIconColumns * kSampleStateIconColumns; ++n)
+    {
+        const UiSkinCell kCell{n % kSampleStateIconColumns * kSampleStateIconCell,
+                               n / kSampleStateIconColumns * kSampleStateIconCell, kSampleStateIconCell,
+                               kSampleStateIconCell};
+        const std::set<uint32_t> kColours = sampleskintests::ColoursOf(kBadge, uiSide, kCell);
+        if (n == uint32_t(AbStateIconBut::kStackCell))
+        {
+            EXPECT_GE(kColours.size(), 4u);
+            EXPECT_EQ(kBadge[size_t(kCell.uiY) * uiSide + kCell.uiX], 0u) << "corner";
+            EXPECT_NE(kBadge[size_t(kCell.uiY + 8) * uiSide + kCell.uiX + 8] >> 24, 0u) << "centre";
+        }
+        else
+            EXPECT_EQ(kColours, std::set<uint32_t>{0u}) << "badge sheet cell " << n;
+    }
+    const std::string kBadgePath =
+        os::WithTrailingSeparator(kDir) + "ResMenu/Icon/" + AbStateIconBut::kStackSheet + ".dds";
+    EXPECT_TRUE(os::FileExists(kBadgePath.c_str())) << kBadgePath;
     EXPECT_TRUE(PaintSampleIconSheet("NoSuchSheet").empty());
     EXPECT_TRUE(BuildDds32(2, 2, std::vector<uint32_t>(3, 0u)).empty());
     os::RemoveDirectoryTree(kDir.c_str());
