@@ -427,5 +427,11 @@ bool WriteSampleUiSkin(const std::string& kProgramFolder)
         return false;
     std::vector<uint32_t> kPixels(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0u);
     PaintUiSkin(kPixels);
-    return WriteTga32((kGame + "/Maininterface_3.tga").c_str(), kUiSkinSide, kUiSkinSide, kPixels);
+    // The game windows' title strips ("Theme") draw from the skin sheet in the Skin folder beside
+    // ResMenu: the same cells, so a window's title bar shows the bronze strip, not a blank one.
+    const std::string kSkin = os::WithTrailingSeparator(kProgramFolder) + "Skin";
+    if (!os::CreateDirectories(kSkin.c_str()))
+        return false;
+    return WriteTga32((kGame + "/Maininterface_3.tga").c_str(), kUiSkinSide, kUiSkinSide, kPixels) &&
+           WriteTga32((kSkin + "/skin.tga").c_str(), kUiSkinSide, kUiSkinSide, kPixels);
 }

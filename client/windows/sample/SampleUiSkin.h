@@ -67,6 +67,7 @@ void ApplyUiSkin(UiSceneWriter& kWriter);
 // needs another look than its name calls for); false when there is no such rectangle node.
 bool PointUiSkinNode(UiSceneWriter& kWriter, const char* pcName, UiSkinPart ePart);
 
-// Writes "ResMenu/Game/Maininterface_3.tga" (the skin alone) under the program folder; the
+// Writes "ResMenu/Game/Maininterface_3.tga" and "Skin/skin.tga" (the skin alone, the second is the
+// game windows' title-strip sheet) under the program folder; the
 // skin of "Game\MainInterface.tga" is painted by that picture's own writer. False on a write error.
 bool WriteSampleUiSkin(const std::string& kProgramFolder);

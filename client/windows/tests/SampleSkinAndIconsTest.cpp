@@ -185,6 +185,38 @@ TEST(SampleUiSkinTest, ApplyingTheSkinPointsEachNodeInsideItsCell)
     EXPECT_GT(uiChecked, 50u);
 }
 
+// The game windows' title strips draw from the skin sheet of the Skin folder beside ResMenu (the
+// interface texture named "..\\Skin\\skin"): the sample writes it with the skin's cells, so the
+// title-bar cell reads back bronze there as in the interface sheet.
+TEST(SampleUiSkinTest, TheTitleStripSheetBesideResMenuHoldsTheSkin)
+{
+    ImageConverterScope kConverter;
+    const std::string kDir = os::CreateTempDirectory("skin");
+    ASSERT_FALSE(kDir.empty());
+    ASSERT_TRUE(WriteSampleUiSkin(kDir));
+    std::vector<uint32_t> kPainted(size_t(kUiSkinSide) * kUiSkinSide, 0u);
+    PaintUiSkin(kPainted);
+    const UiSkinCell kTitle = GetUiSkinCell(UiSkinPart::TitleBar);
+    const size_t uiCentre = size_t(kTitle.uiY + kTitle.uiH / 2) * kUiSkinSide + kTitle.uiX + kTitle.uiW / 2;
+    for (const char* pcFile : {"ResMenu/Game/Maininterface_3.tga", "Skin/skin.tga"})
+    {
+        const std::string kPath = os::WithTrailingSeparator(kDir) + pcFile;
+        NiRefPtr<NiPixelData> spPixels = ImageConverterBase::GetCurrent()->ReadImageFile(kPath.c_str(), nullptr);
+        ASSERT_NE(spPixels, nullptr) << kPath;
+        ASSERT_EQ(spPixels->GetWidth(), kUiSkinSide);
+        ASSERT_EQ(spPixels->GetPixelStride(), 4u);
+        const uint8_t* pucTexel = spPixels->GetPixels() + uiCentre * 4;
+        EXPECT_EQ(pucTexel[0], uint8_t(kPainted[uiCentre] >> 16)) << pcFile;
+        EXPECT_EQ(pucTexel[1], uint8_t(kPainted[uiCentre] >> 8)) << pcFile;
+        EXPECT_EQ(pucTexel[2], uint8_t(kPainted[uiCentre])) << pcFile;
+        // Bronze: red over green over blue, not a blank white strip.
+        EXPECT_GT(pucTexel[0], pucTexel[1]) << pcFile;
+        EXPECT_GT(pucTexel[1], pucTexel[2]) << pcFile;
+        EXPECT_LT(pucTexel[2], 200) << pcFile;
+    }
+    os::RemoveDirectoryTree(kDir.c_str());
+}
+
 TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)
 {
     ImageConverterScope kConverter;
