@@ -245,6 +245,7 @@ void ProductSelectWin::FillSlot(uint32_t uiSlot, uint16_t usSkillId, bool bEdita
 void ProductSelectWin::PlayOpenSound()
 {
     PgWinFrame::PlayOpenSound();
+    m_iJustDropped = -1;
     for (uint32_t i = 0; i < 2; ++i)
     {
         if (m_apkSlots[i] != nullptr)
@@ -323,7 +324,11 @@ void ProductSelectWin::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSende
         ProductChoiceSlot* pkSlot = m_apkSlots[i];
         if (pkSlot == nullptr || pkSender != pkSlot)
             continue;
-        if (iKind == kPsReleasedEvent && pkSlot->IsEditable() && pkSlot->GetSkillId() >= 0)
+        if (iKind == kPsReleasedEvent && m_iJustDropped == static_cast<int32_t>(i))
+        {
+            m_iJustDropped = -1;
+        }
+        else if (iKind == kPsReleasedEvent && pkSlot->IsEditable() && pkSlot->GetSkillId() >= 0)
         {
             BeginDrag(static_cast<uint16_t>(pkSlot->GetSkillId()));
             EmptySlot(i);
@@ -336,6 +341,7 @@ void ProductSelectWin::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSende
                 pkQuery->pkIcon->m_auiValues[1] == kDragContentSkill)
             {
                 pkQuery->bAccepted = true;
+                m_iJustDropped = static_cast<int32_t>(i);
                 PsSetText(m_apkSlotTexts[i], ProductSkillName(static_cast<uint16_t>(pkQuery->pkIcon->m_auiValues[2])).c_str());
             }
         }

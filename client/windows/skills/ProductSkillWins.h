@@ -96,6 +96,8 @@ private:
 
     ProductChoiceSlot* m_apkSlots[2] = {};
     PgWinText* m_apkSlotTexts[2] = {};
+    // The slot a drop filled last: the release of the button that dropped it is not a pick-up.
+    int32_t m_iJustDropped = -1;
     NiRefPtr<MessageWin> m_spQuestion;
     DragSlotRecord m_kDrag;
     DragSlotIcon m_kDragIcon;

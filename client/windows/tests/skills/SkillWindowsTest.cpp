@@ -542,6 +542,8 @@ TEST_F(SkillWindowsTest, TheChoiceLocksTheHeldSkillAndLearnsTheNewOneAfterTheAns
     EXPECT_TRUE(pkWin->GetSlot(1)->CanDrop(Ui().GetDrag(), 0, 0));
     Ui().SetDrag(nullptr);
     EXPECT_EQ(pkWin->GetSlot(1)->GetSkillId(), 29101);
+    pkWin->OnEvent(3, 0, pkWin->GetSlot(1));
+    EXPECT_EQ(pkWin->GetSlot(1)->GetSkillId(), 29101) << "the release that dropped it is no pick-up";
     DragSlotRecord kForeign;
     DragSlotIcon kBookIcon;
     kBookIcon.m_iKind = DRAG_SLOT_SKILL_WIN;
