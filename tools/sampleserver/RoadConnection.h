@@ -9,6 +9,7 @@
 #include "tools/sampleserver/ServerWire.h"
 #include "tools/sampleserver/WorldParty.h"
 #include "tools/sampleserver/ZoneRepair.h"
+#include "tools/sampleserver/skills/ZoneSkills.h"
 
 #include <cstdint>
 #include <functional>
@@ -48,6 +49,8 @@ struct SampleRoadState
     SampleRepairState kRepair;
     // The own character's party, over the world and zone connections (WorldParty).
     SamplePartyState kParty;
+    // The own character's skill points, empowerment and production skills (ZoneSkills).
+    SampleSkillState kSkills;
 
     ScenarioCharacter* FindCharacter(uint8_t ucSlot);
 };

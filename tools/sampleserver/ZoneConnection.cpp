@@ -111,6 +111,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && OnRepairRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnSkillRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && OnInventoryRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && OnPartyRequest(iDepartment, iCommand, rkPayload, kName))
@@ -190,8 +192,9 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
     // The record list: a reserved 32-bit value, a count of 0.
     Answer(kDeptCharacter, NC_CHARACTER_RECORD_LIST_CMD, std::vector<uint8_t>(6, 0), "record list (empty)");
     const std::vector<ZoneViewMessage> kGatherBlocks = GatherLoginBlocks();
-    Answer(kGatherBlocks[0].iDepartment, kGatherBlocks[0].iCommand, kGatherBlocks[0].kPayload, kGatherBlocks[0].kWhat);
-    Answer(kDeptCharacter, NC_CHARACTER_PASSIVE_LIST_CMD, std::vector<uint8_t>(2, 0), "passive skills (none)");
+    Answer(kGatherBlocks[0].iDepartment, kGatherBlocks[0].iCommand,
+           WithSampleSkillBook(kGatherBlocks[0].kPayload, m_rkState.kSkills), kGatherBlocks[0].kWhat + " and the skill book's");
+    Answer(kDeptCharacter, NC_CHARACTER_PASSIVE_LIST_CMD, SampleSkillBookPassives(), "passive skills (the skill book's)");
     Answer(kGatherBlocks[1].iDepartment, kGatherBlocks[1].iCommand, kGatherBlocks[1].kPayload, kGatherBlocks[1].kWhat);
     // The inventory's bag (it replaces the list above) with the repair kits and the worn bow, then
     // the equipment.

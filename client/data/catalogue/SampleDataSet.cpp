@@ -17,6 +17,7 @@
 #include "client/data/text/TextTableFile.h"
 #include "platform/os/OsServices.h"
 
+#include <cctype>
 #include <functional>
 #include <map>
 
@@ -41,11 +42,27 @@ TableRowBuilder KeyedRow(uint16_t uiKey, uint32_t uiLength)
     return kRow;
 }
 
+// The display name the skill book shows: a name ending in two digits shows them as its level
+// ("Cleave02" is "Cleave(02)"); others show the name.
+std::string SkillDisplayName(const std::string& kName)
+{
+    const size_t uiSize = kName.size();
+    if (uiSize > 2 && std::isdigit(static_cast<unsigned char>(kName[uiSize - 1])) &&
+        std::isdigit(static_cast<unsigned char>(kName[uiSize - 2])))
+        return kName.substr(0, uiSize - 2) + "(" + kName.substr(uiSize - 2) + ")";
+    return kName;
+}
+
 TableRowBuilder SkillRow(uint16_t uiId, const std::string& kName, uint32_t uiCooldownMs, uint32_t uiGroup)
 {
     TableRowBuilder kRow;
-    kRow.PutU16(uiId).PutText(kName, 193).PutU32(uiCooldownMs).PutU32(uiGroup).PutU32(0);
-    kRow.PutZeros(475 - 207).PutU32(0).PutU32(500).PutU32(1000);  // reductions of upgrade levels 0..2
+    // The index name at 2, the display name at 34.
+    kRow.PutU16(uiId).PutText(kName, 32).PutText(SkillDisplayName(kName), 161).PutU32(uiCooldownMs).PutU32(uiGroup).PutU32(0);
+    // The four empowerment limits (a signed byte at 403, 407, 411, 415): five steps each below
+    // the production skills.
+    const uint32_t uiLimit = uiId < 20000 ? 5 : 0;
+    kRow.PutZeros(403 - 207).PutU32(uiLimit).PutU32(uiLimit).PutU32(uiLimit).PutU32(uiLimit);
+    kRow.PutZeros(475 - 419).PutU32(0).PutU32(500).PutU32(1000);  // reductions of upgrade levels 0..2
     return kRow;
 }
 
@@ -163,6 +180,18 @@ const SampleText kScreenTexts[] = {
     {0x96F4E9C7u, "%s cannot be given up."},
     // The count dialog's caption of a split.
     {0xFBF1412Eu, "How many will you split off?"},
+    // The skill book, the empowerment window and the production skill windows.
+    {2667508968u, "Skills"}, {3690394099u, "Active skills"}, {3942185783u, "Passive skills"},
+    {4075155515u, "Production skills"}, {1262961548u, "Skill points"}, {912271154u, "Reset items"},
+    {1112884111u, "Skill Empowerment"}, {2728652274u, "Confirm"}, {2292357089u, "Cancel"},
+    {2344144878u, "Nothing was changed."}, {2072871877u, "Power"}, {2072871878u, "More damage."},
+    {1956681597u, "Focus"}, {1973458813u, "Less cost."}, {3824338677u, "Reach"}, {3824338678u, "Longer range."},
+    {3739682604u, "Haste"}, {3739682860u, "Shorter cool-down."}, {3909808368u, "Production Skills"},
+    {1331644831u, "Learn"}, {2112800989u, "(empty)"}, {2264582622u, "Weapons"}, {2175910627u, "Armour"},
+    {2230110692u, "Potions"}, {3439442985u, "Food"}, {3405301988u, "Scrolls"},
+    {1941495008u, "%s, learn %s?"}, {3909805808u, "Forget a Production Skill"}, {2568150005u, "Forget"},
+    {3590991944u, "Drop the production skill to forget here. Its mastery is lost."},
+    {1302887303u, "Forget %s?"},
 };
 
 // The same for the second text table.
@@ -197,6 +226,9 @@ uint32_t QuickSlotKeyNameKey(uint32_t uiBar, uint32_t uiSlot)
 }
 
 const SampleText kScreenTexts2[] = {
+    // The skill book's empowerment header and the empowerment window's help.
+    {3772896728u, "Empower"},
+    {2525592208u, "Raise a stat for one skill point.\nLowering a bought level takes a reset item.\nConfirm to send."},
     // The game's box when the character cannot be placed (its map is not in the data).
     {0x7E8C8092u, "The character cannot be placed in this map."},
     {0xE1B0CB2Du, "Type the character's name to delete it."}, {0x26544341u, "Spam filter"}, {0x294D858Cu, "Filter repeated lines"}, {0x6D8EA7D6u, "Show filtered lines"},
@@ -381,8 +413,27 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                                 .PutText("Sickle", 96)
                                                 .PutText("Sickle", 32)
                                                 .PutU32(kSampleGatherTimeMs)};
-    kFiles[PassiveSkillTable::kFileName].kRows = {KeyedRow(200, 2)};
-    kFiles[PassiveSkillViewTable::kFileName].kRows = {KeyedRow(200, 2)};
+    // The skill book's passive skill (index name at 2, display name at 34; its look: icon cell at
+    // 34, sheet at 38, colour at 70) and the production base skills with their ProduceView rows
+    // (id, name at 34, product kind at 134).
+    kFiles[PassiveSkillTable::kFileName].kRows = {
+        TableRowBuilder().PutU16(200).PutText("Toughness01", 32).PutText("Toughness(01)", 32)};
+    kFiles[PassiveSkillViewTable::kFileName].kRows = {
+        TableRowBuilder().PutU16(200).PutZeros(32).PutU32(3).PutText(kSampleSkillIconSheet, 32).PutU32(150).PutU32(60).PutU32(60)};
+    for (const SampleProductionSkill& kSkill : kSampleProductionSkills)
+    {
+        kFiles[ActiveSkillTable::kFileName].kRows.push_back(SkillRow(kSkill.usId, kSkill.pcName, 0, 4));
+        kFiles[ActiveSkillViewTable::kFileName].kRows.push_back(TableRowBuilder()
+                                                                    .PutU16(kSkill.usId)
+                                                                    .PutZeros(37)
+                                                                    .PutU32(4)
+                                                                    .PutText(kSampleSkillIconSheet, 32)
+                                                                    .PutU32(140)
+                                                                    .PutU32(100)
+                                                                    .PutU32(50));
+        kFiles[ProduceViewTable::kFileName].kRows.push_back(
+            TableRowBuilder().PutU16(kSkill.usId).PutZeros(32).PutText(kSkill.pcName, 100).PutU32(kSkill.uiKind));
+    }
     // Weapon titles: two levels of one weapon kind.
     {
         RowList kRows;

@@ -22,6 +22,17 @@ inline constexpr char kSampleDurableName[] = "Hunter's Bow";
 constexpr uint32_t kSampleRepairAmount = 500;
 constexpr uint16_t kSampleDurableMaximum = 1000;
 
+// The production base skills of the sample world (active rows and ProduceView rows with their
+// product kinds); the sample character holds the first.
+struct SampleProductionSkill
+{
+    uint16_t usId;
+    const char* pcName;
+    uint32_t uiKind;
+};
+inline constexpr SampleProductionSkill kSampleProductionSkills[] = {
+    {29100, "Smithing", 0}, {29101, "Tailoring", 1}, {29102, "Alchemy", 2}, {29104, "Cooking", 4}, {29105, "Scribing", 5}};
+
 // Writes the files into the folder (created when missing; existing files of the same names are
 // replaced). False when a file cannot be written.
 bool WriteSampleDataSet(const std::string& kFolder);

@@ -393,13 +393,15 @@ void ConfirmEmpowermentRequest(uint16_t uiSkillId)
     LearnedSkill* pkSkill = LearnedSkillList::Get().FindActiveSkill(uiSkillId);
     if (pkSkill == nullptr)
         return;
-    uint32_t uiSum = 0;
+    // The increments are signed: a lowered stat (0xFF is -1) gives its point back.
+    int64_t iSum = 0;
     for (size_t i = 0; i < kRequest.aucIncrements.size(); ++i)
     {
         pkSkill->aucUpgrades[i] = static_cast<uint8_t>(pkSkill->aucUpgrades[i] + kRequest.aucIncrements[i]);
-        uiSum += kRequest.aucIncrements[i];
+        iSum += static_cast<int8_t>(kRequest.aucIncrements[i]);
     }
-    g_uiSkillPoints -= uiSum;
+    const int64_t iPoints = static_cast<int64_t>(g_uiSkillPoints) - iSum;
+    g_uiSkillPoints = iPoints < 0 ? 0 : static_cast<uint32_t>(std::min<int64_t>(iPoints, UINT32_MAX));
 }
 
 void CancelEmpowermentRequest(uint16_t uiSkillId)

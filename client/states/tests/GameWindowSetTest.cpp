@@ -721,8 +721,10 @@ TEST_F(GameWindowSetTest, EscapeAndTogglesReachTheWindowSetThroughTheInstalledOp
         return false;
     };
     InstallGameWindowSeams();
-    // The built inventory needs its scene; a plain frame of the class serves the toggles here.
+    // The built inventory and skill window need their scenes; plain frames of the classes serve
+    // the toggles here.
     RegisterRecording("InventoryWin");
+    RegisterRecording("SkillWin");
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     RunGameStep(m_upGame.get(), GameStep::kCloseOnEscapeWindows, 0.0f);
     m_upGame->SetEscapeEnabled(true);

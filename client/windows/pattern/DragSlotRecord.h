@@ -11,9 +11,14 @@
 enum DragSlotKind : int32_t
 {
     DRAG_SLOT_NONE = 0,
+    DRAG_SLOT_SKILL_WIN = 2,        // a skill of the skill window (value 1 to 3: row, content 1, skill id)
     DRAG_SLOT_ACTION = 9,           // an entry of the action window
+    DRAG_SLOT_PRODUCT_SELECT = 12,  // a skill of the production skill choice (value 2 content 1, value 3 skill id)
     DRAG_SLOT_PREMIUM_ACTION = 21,  // a premium action
 };
+
+// The content kind a slot icon carries in its value 2 when the drag is a skill.
+constexpr uintptr_t kDragContentSkill = 1;
 
 class DragSlotIcon
 {

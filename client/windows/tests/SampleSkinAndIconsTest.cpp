@@ -334,13 +334,16 @@ TEST(SampleIconsTest, TheSampleViewRowsNameTheirSheetsAndCells)
     ItemViewInfoTable::Release();
     // Each sample skill's look: its cell (byte 39) in the skill sheet (byte 43).
     ASSERT_TRUE(ActiveSkillViewTable::Load((kBase + ActiveSkillViewTable::kFileName).c_str()));
-    ASSERT_EQ(ActiveSkillViewTable::GetInstance()->GetRowCount(), std::size(kSampleIconSkills));
-    for (uint32_t i = 0; i < std::size(kSampleIconSkills); ++i)
+    // The production base skills follow with the gathering skill's cell (4).
+    ASSERT_EQ(ActiveSkillViewTable::GetInstance()->GetRowCount(),
+              std::size(kSampleIconSkills) + std::size(kSampleProductionSkills));
+    for (uint32_t i = 0; i < ActiveSkillViewTable::GetInstance()->GetRowCount(); ++i)
     {
+        const bool bIconSkill = i < std::size(kSampleIconSkills);
         ByteReader kRow = ActiveSkillViewTable::GetInstance()->GetRowReader(i);
-        EXPECT_EQ(kRow.U16(), kSampleIconSkills[i]);
+        EXPECT_EQ(kRow.U16(), bIconSkill ? kSampleIconSkills[i] : kSampleProductionSkills[i - std::size(kSampleIconSkills)].usId);
         ASSERT_TRUE(kRow.Seek(39));
-        EXPECT_EQ(kRow.I32(), static_cast<int32_t>(i));
+        EXPECT_EQ(kRow.I32(), bIconSkill ? static_cast<int32_t>(i) : 4);
         EXPECT_EQ(kRow.FieldText(32), kSampleSkillIconSheet);
         EXPECT_TRUE(kRow.Ok());
     }

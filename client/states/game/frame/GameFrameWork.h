@@ -33,6 +33,7 @@
 #include "client/windows/status/StatusWindowsOwner.h"
 #include "client/windows/party/PartyWindowOwner.h"
 #include "client/windows/quest/QuestWindowOwner.h"
+#include "client/windows/skills/SkillWindowOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -91,7 +92,8 @@ class GameFrameWork final : public PgFrameWork,
                             public StatusWindowsOwner,
                             public InventoryActionOwner,
                             public PartyWindowOwner,
-                            public QuestWindowOwner
+                            public QuestWindowOwner,
+                            public SkillWindowOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1153,6 +1155,9 @@ public:
     // The quest windows' owner (GameQuestWindows.cpp).
     void CloseQuestJournal() override;
     void OpenQuestWinAt(uint16_t usQuestId) override;
+    // ---- Owner of the skill windows (GameSkillWindows.cpp) ----------------------------------------------
+    void RequestSkillEmpowerment(const SkillEmpowerRecord& kRecord) override;
+    void SendDept18Cmd10() override;
     void ShowQuestRewards(uint16_t usQuestId) override;
     void ShowQuestTargetOnMap(uint16_t usQuestId) override;
     void OpenHelpWin();
@@ -1615,6 +1620,9 @@ void InstallGamePartyWindows();
 // The receivers of the quest windows: the journal, its reward window and the two notices follow
 // the quest messages (17/1, 17/8, 17/12, 17/13), the item answers, the level-up and the entry.
 void InstallGameQuestWindows();
+// The skill windows' receivers: the skill window refreshed after the skill messages, the
+// empowerment answer, the production skill windows of the NPC scripts (events 53 and 65).
+void InstallGameSkillWindows();
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

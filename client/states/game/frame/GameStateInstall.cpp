@@ -39,6 +39,8 @@ void InstallGameState()
     InstallQuestTexts();
     // After the quest texts: the quest windows follow the quest book.
     InstallGameQuestWindows();
+    // The skill window follows the skill messages; NPC scripts open the production skill windows.
+    InstallGameSkillWindows();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
     InstallGameOptions();

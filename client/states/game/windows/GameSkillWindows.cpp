@@ -1,0 +1,204 @@
+// The in-game state as the owner of the skill windows, and the receivers that feed them: the skill
+// window refreshed after the skill messages (and the empowerment window told of the server's
+// answer), the empowerment window emptied when its skill leaves, and the production skill choice
+// and reset windows that NPC scripts open (events 53 and 65).
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/data/catalogue/SkillTables.h"
+#include "client/states/game/events/GameEvent.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/states/game/windows/GameSkillWindows.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/skills/SkillBook.h"
+#include "client/windows/skills/SkillPowerWin.h"
+#include "client/windows/skills/SkillWin.h"
+
+#include <algorithm>
+#include <array>
+#include <vector>
+
+namespace
+{
+constexpr uint8_t kGswSkillDepartment = 18;
+constexpr uint8_t kGswEmpowerCommand = 17;
+constexpr uint8_t kGswPointsCommand = 10;
+
+// The skill window of the in-game state whose window set was made last (null outside the game).
+GameFrameWork* s_pkSkillWinState = nullptr;
+
+SkillWin* GswSkillWin(GameFrameWork* pkState)
+{
+    return pkState != nullptr ? dynamic_cast<SkillWin*>(pkState->GetWindows().m_pkSkillWin) : nullptr;
+}
+
+// The learned levels of the skill's family, the skill itself first, then the others in learned
+// order.
+std::vector<uint16_t> GswFamilyLevels(uint16_t usSkillId)
+{
+    std::vector<uint16_t> kLevels{usSkillId};
+    std::string kIndex;
+    std::string kDisplay;
+    if (!ReadActiveSkillNames(usSkillId, kIndex, kDisplay))
+        return kLevels;
+    const std::string kFamily = SplitSkillFamilyName(kDisplay).kFamily;
+    for (const LearnedSkill& kSkill : LearnedSkillList::Get().GetLearned())
+        if (kSkill.uiSkillId != usSkillId && ReadActiveSkillNames(kSkill.uiSkillId, kIndex, kDisplay) &&
+            SplitSkillFamilyName(kDisplay).kFamily == kFamily)
+            kLevels.push_back(kSkill.uiSkillId);
+    return kLevels;
+}
+}  // namespace
+
+std::vector<std::pair<uint16_t, std::array<int8_t, 4>>> SpreadSkillEmpowerment(const SkillEmpowerRecord& kRecord)
+{
+    // Raises go to the chosen level; a lowering is taken from the chosen level first, then from
+    // the family's other learned levels, each giving at most what it holds.
+    const std::vector<uint16_t> kLevels = GswFamilyLevels(kRecord.usSkillId);
+    std::vector<std::array<int8_t, 4>> kChanges(kLevels.size(), std::array<int8_t, 4>{});
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        const int32_t iRaise = (kRecord.usRaises >> (4 * i)) & 0xF;
+        const int32_t iLower = (kRecord.usLowers >> (4 * i)) & 0xF;
+        int32_t iChange = iRaise - iLower;
+        if (iChange >= 0)
+        {
+            kChanges[0][i] = static_cast<int8_t>(iChange);
+            continue;
+        }
+        for (size_t k = 0; k < kLevels.size() && iChange < 0; ++k)
+        {
+            const LearnedSkill* pkLevel = LearnedSkillList::Get().FindLearned(kLevels[k]);
+            const int32_t iHeld = pkLevel != nullptr ? pkLevel->aucUpgrades[i] : 0;
+            const int32_t iTaken = std::min(iHeld, -iChange);
+            kChanges[k][i] = static_cast<int8_t>(-iTaken);
+            iChange += iTaken;
+        }
+        // More lowered than the family holds: the rest stays with the chosen level.
+        if (iChange < 0)
+            kChanges[0][i] = static_cast<int8_t>(kChanges[0][i] + iChange);
+    }
+    std::vector<std::pair<uint16_t, std::array<int8_t, 4>>> kOut;
+    for (size_t k = 0; k < kLevels.size(); ++k)
+        if (kChanges[k] != std::array<int8_t, 4>{})
+            kOut.emplace_back(kLevels[k], kChanges[k]);
+    return kOut;
+}
+
+std::vector<WindowRequest> BuildSkillEmpowerRequests(const SkillEmpowerRecord& kRecord)
+{
+    std::vector<WindowRequest> kRequests;
+    for (const auto& [usLevel, acChanges] : SpreadSkillEmpowerment(kRecord))
+    {
+        WindowRequest kRequest{kGswSkillDepartment, kGswEmpowerCommand, {}};
+        kRequest.kBody = {static_cast<uint8_t>(usLevel), static_cast<uint8_t>(usLevel >> 8)};
+        for (int8_t cChange : acChanges)
+            kRequest.kBody.push_back(static_cast<uint8_t>(cChange));
+        kRequests.push_back(std::move(kRequest));
+    }
+    return kRequests;
+}
+
+void GameFrameWork::RequestSkillEmpowerment(const SkillEmpowerRecord& kRecord)
+{
+    for (const WindowRequest& kRequest : BuildSkillEmpowerRequests(kRecord))
+    {
+        // The answer (18/20) applies the change to the learned level.
+        const uint16_t usLevel = static_cast<uint16_t>(kRequest.kBody[0] | kRequest.kBody[1] << 8);
+        AddEmpowermentRequest(usLevel, {kRequest.kBody[2], kRequest.kBody[3], kRequest.kBody[4], kRequest.kBody[5]});
+        SendRequest(kRequest);
+    }
+}
+
+void GameFrameWork::SendDept18Cmd10()
+{
+    SendRequest(WindowRequest{kGswSkillDepartment, kGswPointsCommand, {}});
+}
+
+void InstallGameSkillWindows()
+{
+    GameSeams& rkGame = GetGameSeams();
+    auto kNextStep = rkGame.kStep;
+    rkGame.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kClearGameWindows && pkState == s_pkSkillWinState)
+            s_pkSkillWinState = nullptr;
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
+    auto kNextOperation = rkGame.kOperation;
+    rkGame.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+        // The window set made: its skill window is the one the messages feed. Toggling it
+        // refreshes the page before it opens.
+        if (eOperation == GameOperation::kEntryWindows)
+            s_pkSkillWinState = pkState;
+        if (eOperation == GameOperation::kToggleSkillWin && pkState != nullptr)
+        {
+            s_pkSkillWinState = pkState;
+            if (SkillWin* pkWin = GswSkillWin(pkState); pkWin != nullptr && !pkWin->IsVisible())
+                pkWin->Refresh();
+        }
+        if (kNextOperation)
+            return kNextOperation(pkState, eOperation, uiA, uiB);
+        ReportSeam(GetGameOperationName(eOperation));
+        return false;
+    };
+
+    GameMessageWindowSeams& rkWindows = GetGameMessageWindowSeams();
+    auto kNextEvent = rkWindows.kEvent;
+    rkWindows.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
+        SkillWin* pkWin = GswSkillWin(s_pkSkillWinState);
+        switch (eEvent)
+        {
+        case GameWindowEvent::kRefreshSkillWin:
+            if (pkWin != nullptr)
+            {
+                // 1: the server took an empowerment.
+                if (uiA == 1)
+                    pkWin->OnEmpowerResult(1);
+                pkWin->Refresh();
+            }
+            return;
+        case GameWindowEvent::kRefreshSkillEmpower:
+            if (pkWin != nullptr && pkWin->GetSkillPowerWin() != nullptr && pkWin->GetSkillPowerWin()->IsVisible())
+            {
+                if (uiA == 1)
+                    UiWindowManager::Get().CloseWindow(pkWin->GetSkillPowerWin());
+                else
+                    pkWin->GetSkillPowerWin()->ResetEdits();
+            }
+            return;
+        case GameWindowEvent::kClearSkillSelection:
+            if (pkWin != nullptr && pkWin->GetSkillPowerWin() != nullptr)
+                pkWin->GetSkillPowerWin()->Cancel();
+            return;
+        default: break;
+        }
+        if (kNextEvent)
+            kNextEvent(eEvent, uiA, uiB, kBytes);
+        else
+            ReportSeam(GetGameWindowEventName(eEvent));
+    };
+
+    GameEventWindowHooks& rkEvents = GetGameEventWindowHooks();
+    auto kNextWindowOp = rkEvents.kWindowOp;
+    rkEvents.kWindowOp = [kNextWindowOp](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
+        if (eOp == GameEventWindowOp::kSkillFirstSubWin || eOp == GameEventWindowOp::kSkillSecondSubWin)
+        {
+            if (SkillWin* pkWin = GswSkillWin(pkState))
+            {
+                if (eOp == GameEventWindowOp::kSkillFirstSubWin)
+                    pkWin->OpenProductSelect();
+                else
+                    pkWin->OpenProductInit(static_cast<uint8_t>(uiA));
+            }
+            return;
+        }
+        if (kNextWindowOp)
+            kNextWindowOp(pkState, eOp, uiA, uiB);
+        else
+            ReportSeam(GetGameEventWindowOpName(eOp));
+    };
+}

@@ -1,0 +1,108 @@
+// The in-game state's side of the skill windows: an empowerment record spread over the learned
+// levels of the skill's family into 18/17 requests, and the receivers of the skill messages and
+// of the NPC scripts' production skill windows installed without reporting anything as not built.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/DataFileChecksums.h"
+#include "client/data/catalogue/SampleDataSet.h"
+#include "client/data/catalogue/SkillTables.h"
+#include "client/states/game/events/GameEvent.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/states/game/windows/GameSkillWindows.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace game_skill_window_tests
+{
+class GameSkillWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_kDir = os::CreateTempDirectory("skillbook");
+        ASSERT_FALSE(m_kDir.empty());
+        const std::string kData = os::WithTrailingSeparator(m_kDir);
+        // Every load stores its digest; the store keeps one run's worth.
+        DataFileChecksums::GetInstance().Reset();
+        ASSERT_TRUE(WriteSampleDataSet(kData));
+        ASSERT_TRUE(ActiveSkillTable::Load((kData + ActiveSkillTable::kFileName).c_str()));
+        ClearLearnedSkills();
+    }
+    void TearDown() override
+    {
+        ClearLearnedSkills();
+        ActiveSkillTable::Release();
+        os::RemoveDirectoryTree(m_kDir.c_str());
+    }
+    std::string m_kDir;
+};
+
+TEST_F(GameSkillWindowsTest, RaisesGoToTheChosenLevelAndLowersAreTakenFromTheFamilysLevels)
+{
+    // Cleave 1 holds stat 1 twice, Cleave 3 (chosen) once; Mend is another family.
+    ASSERT_TRUE(AddLearnedSkill(100, {2, 0, 0, 0}, 0));
+    ASSERT_TRUE(AddLearnedSkill(102, {1, 0, 0, 0}, 0));
+    ASSERT_TRUE(AddLearnedSkill(110, {3, 0, 0, 0}, 0));
+    const struct
+    {
+        const char* pcCase;
+        SkillEmpowerRecord kRecord;
+        std::vector<WindowRequest> kExpected;
+    } kCases[] = {
+        {"a raise of stats 2 and 4", {102, 0x2010, 0}, {{18, 17, {102, 0, 0, 1, 0, 2}}}},
+        {"a lower within the chosen level", {102, 0, 0x0001}, {{18, 17, {102, 0, 0xFF, 0, 0, 0}}}},
+        {"a lower past the chosen level", {102, 0, 0x0003}, {{18, 17, {102, 0, 0xFF, 0, 0, 0}}, {18, 17, {100, 0, 0xFE, 0, 0, 0}}}},
+        {"a raise and a lower of the same stat cancel", {102, 0x0001, 0x0001}, {}},
+        {"a raise of one stat, a lower of another", {100, 0x0010, 0x0001}, {{18, 17, {100, 0, 0xFF, 1, 0, 0}}}},
+    };
+    for (const auto& kCase : kCases)
+        EXPECT_EQ(BuildSkillEmpowerRequests(kCase.kRecord), kCase.kExpected) << kCase.pcCase;
+}
+
+TEST_F(GameSkillWindowsTest, TheServersTakenEmpowermentSpendsAndReturnsPointsBySign)
+{
+    ASSERT_TRUE(AddLearnedSkill(100, {2, 0, 0, 0}, 0));
+    SetSkillPoints(3);
+    // Stat 1 lowered by one (0xFF), stat 2 raised by two: one point spent in all.
+    AddEmpowermentRequest(100, {0xFF, 2, 0, 0});
+    ConfirmEmpowermentRequest(100);
+    EXPECT_EQ(GetSkillPoints(), 2u);
+    const LearnedSkill* pkSkill = LearnedSkillList::Get().FindLearned(100);
+    ASSERT_NE(pkSkill, nullptr);
+    EXPECT_EQ(pkSkill->aucUpgrades[0], 1);
+    EXPECT_EQ(pkSkill->aucUpgrades[1], 2);
+    // A pure lowering gives the point back.
+    AddEmpowermentRequest(100, {0xFF, 0, 0, 0});
+    ConfirmEmpowermentRequest(100);
+    EXPECT_EQ(GetSkillPoints(), 3u);
+}
+
+TEST(GameSkillReceiversTest, TheSkillReceiversTakeTheirEventsWithoutReportingThem)
+{
+    ResetReportedSeams();
+    GetGameSeams() = GameSeams();
+    GetGameMessageWindowSeams() = GameMessageWindowSeams();
+    GetGameEventWindowHooks() = GameEventWindowHooks();
+    InstallGameSkillWindows();
+    // Outside the game (no skill window) the events are taken and do nothing.
+    for (GameWindowEvent eEvent :
+         {GameWindowEvent::kRefreshSkillWin, GameWindowEvent::kRefreshSkillEmpower, GameWindowEvent::kClearSkillSelection})
+        PostGameWindowEvent(eEvent, 1);
+    RunGameEventWindowOp(nullptr, GameEventWindowOp::kSkillFirstSubWin);
+    RunGameEventWindowOp(nullptr, GameEventWindowOp::kSkillSecondSubWin, 3);
+    EXPECT_TRUE(GetReportedSeams().empty());
+    // Others go on to the receiver before (none here: reported).
+    PostGameWindowEvent(GameWindowEvent::kRefreshQuestNews);
+    RunGameEventWindowOp(nullptr, GameEventWindowOp::kGuildRefresh);
+    EXPECT_EQ(GetReportedSeams().size(), 2u);
+    GetGameSeams() = GameSeams();
+    GetGameMessageWindowSeams() = GameMessageWindowSeams();
+    GetGameEventWindowHooks() = GameEventWindowHooks();
+    ResetReportedSeams();
+}
+}  // namespace game_skill_window_tests

@@ -1,0 +1,51 @@
+#pragma once
+// The sample zone's skill book. The sample character comes with skill points, the three learned
+// levels of the cleave family, the mending skill, a passive skill and one production base skill
+// (sent in the zone login's skill lists). The zone checks and answers the skill book's requests as
+// a zone server does: the empowerment (18/17: the level's id and four signed changes) with its
+// answer (18/20: id, code), the production skill choice (18/34: the id) with the learned skill
+// (18/4) or a refusal (18/5), and the production skill reset (18/36: mode, id), which is checked
+// and kept but not answered (no answer of the game's messages tells the game of a forgotten
+// production skill); 18/10 is checked to be empty and not answered. Pure functions over the state.
+#include "tools/sampleserver/ZoneView.h"
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+#include <vector>
+
+class ByteReader;
+
+constexpr uint8_t kSampleSkillPoints = 5;
+constexpr uint16_t kSampleSkillBookActive[] = {100, 101, 102, 110};
+constexpr uint16_t kSampleSkillBookPassive = 200;
+constexpr uint16_t kSampleHeldProductionSkill = 29100;
+// The answer codes of the empowerment.
+constexpr uint16_t kSkillEmpowerTaken = 2177;
+constexpr uint16_t kSkillEmpowerRefused = 2178;
+
+struct SampleSkillState
+{
+    uint8_t ucPoints = kSampleSkillPoints;
+    std::vector<uint16_t> kProduction = {kSampleHeldProductionSkill};
+    std::map<uint16_t, std::array<uint8_t, 4>> kUpgrades;
+};
+
+// The login's skill list (4/61: points, 4 reserved bytes, count, 12-byte entries) with the skill
+// book's skills appended and counted and the points set; a list too short to hold its head comes
+// back unchanged.
+std::vector<uint8_t> WithSampleSkillBook(std::vector<uint8_t> kList, const SampleSkillState& kState);
+// The login's passive list (4/62: count, ids).
+std::vector<uint8_t> SampleSkillBookPassives();
+
+struct ZoneSkillAnswer
+{
+    bool bKnown = false;
+    std::string kLine;
+    std::string kMismatch;
+    std::vector<ZoneViewMessage> kAnswers;
+};
+
+// 18/10, 18/17, 18/34 and 18/36 checked and answered as above; other messages are not known.
+ZoneSkillAnswer AnswerSkillRequest(int iDepartment, int iCommand, ByteReader& rkPayload, SampleSkillState& rkState);
