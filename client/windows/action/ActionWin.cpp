@@ -216,7 +216,7 @@ bool ActionWin::LoadFromScene(PgEventSink* pkOwner, ActionWinOwner* pkGame)
         const int32_t iX = (pkPlace != nullptr ? pkPlace->GetX() : 0) + 1;
         const int32_t iY = (pkPlace != nullptr ? pkPlace->GetY() : 0) + 1;
         const uint32_t uiIndex = ruiCount;
-        ActionIconBut* pkButton = CreateWindowOf<ActionIconBut>([&](ActionIconBut& kBut) {
+        actionwin::ActionIconBut* pkButton = CreateWindowOf<actionwin::ActionIconBut>([&](actionwin::ActionIconBut& kBut) {
             if (!kBut.Create(iX, iY, kIconSize, kIconSize, this, bEmote ? 2 : 4, bEmote ? 3 : 5))
                 return false;
             kBut.InitIcon(kIconSize, kIconSize);
@@ -245,14 +245,14 @@ bool ActionWin::LoadFromScene(PgEventSink* pkOwner, ActionWinOwner* pkGame)
     return true;
 }
 
-void ActionIconBut::SetVisible(bool bVisible)
+void actionwin::ActionIconBut::SetVisible(bool bVisible)
 {
     ItemSlotButton::SetVisible(bVisible);
     if (m_spOverlayQuad)
         m_spOverlayQuad->SetAppCulled(!bVisible);
 }
 
-bool ActionIconBut::AttachIconMaterial()
+bool actionwin::ActionIconBut::AttachIconMaterial()
 {
     NiRefPtr<NiNode> spScene = LoadUiScene("Game\\IconMaterial.nif");
     if (!spScene)
@@ -293,7 +293,7 @@ bool ActionIconBut::AttachIconMaterial()
     return true;
 }
 
-void ActionIconBut::SetOverlayColor(const std::array<uint8_t, 4>& aucColor)
+void actionwin::ActionIconBut::SetOverlayColor(const std::array<uint8_t, 4>& aucColor)
 {
     m_aucOverlay = aucColor;
     if (m_spOverlayQuad)
@@ -318,7 +318,7 @@ bool ActionWin::GuardsPass() const
 
 void ActionWin::UseEmote(uint32_t uiIndex)
 {
-    ActionIconBut* pkButton = GetEmote(uiIndex);
+    actionwin::ActionIconBut* pkButton = GetEmote(uiIndex);
     if (!GuardsPass() || pkButton == nullptr || !pkButton->m_bHasRow)
         return;
     std::string kArgument;
@@ -335,7 +335,7 @@ void ActionWin::UseEmote(uint32_t uiIndex)
 
 void ActionWin::UseAction(uint32_t uiIndex)
 {
-    ActionIconBut* pkButton = GetAction(uiIndex);
+    actionwin::ActionIconBut* pkButton = GetAction(uiIndex);
     if (!GuardsPass() || pkButton == nullptr || !pkButton->m_bHasRow)
         return;
     const uint32_t uiState = m_pkGame->GetMainCharActionState();
@@ -358,7 +358,7 @@ void ActionWin::UseAction(uint32_t uiIndex)
         m_pkGame->LeaveFurniture();
 }
 
-void ActionWin::PickUp(ActionIconBut* pkButton)
+void ActionWin::PickUp(actionwin::ActionIconBut* pkButton)
 {
     if (pkButton == nullptr || !pkButton->m_bHasRow)
         return;
@@ -416,21 +416,21 @@ void ActionWin::Update(float fTime)
     PgWinFrame::Update(fTime);
     if (m_pkGame == nullptr)
         return;
-    if (ActionIconBut* pkHP = GetEmote(kHPStoneEmote))
+    if (actionwin::ActionIconBut* pkHP = GetEmote(kHPStoneEmote))
         pkHP->SetOverlayColor({0, 0, 0, static_cast<uint8_t>(m_pkGame->GetHPStoneCount() == 0 ? 128 : 0)});
-    if (ActionIconBut* pkSP = GetEmote(kSPStoneEmote))
+    if (actionwin::ActionIconBut* pkSP = GetEmote(kSPStoneEmote))
         pkSP->SetOverlayColor({0, 0, 0, static_cast<uint8_t>(m_pkGame->GetSPStoneCount() == 0 ? 128 : 0)});
 }
 
 void ActionWin::StartHPStoneCoolTime()
 {
-    if (ActionIconBut* pkButton = GetEmote(kHPStoneEmote); pkButton != nullptr && pkButton->m_bHasRow)
+    if (actionwin::ActionIconBut* pkButton = GetEmote(kHPStoneEmote); pkButton != nullptr && pkButton->m_bHasRow)
         pkButton->StartCoolTime(GetWindowClock().fNow, kStoneCoolSeconds, 0.0f);
 }
 
 void ActionWin::StartSPStoneCoolTime()
 {
-    if (ActionIconBut* pkButton = GetEmote(kSPStoneEmote); pkButton != nullptr && pkButton->m_bHasRow)
+    if (actionwin::ActionIconBut* pkButton = GetEmote(kSPStoneEmote); pkButton != nullptr && pkButton->m_bHasRow)
         pkButton->StartCoolTime(GetWindowClock().fNow, kStoneCoolSeconds, 0.0f);
 }
 
@@ -438,7 +438,7 @@ void ActionWin::SetFurnitureMode(bool bOn)
 {
     for (uint32_t i = 0; i < m_uiActionCount; ++i)
     {
-        ActionIconBut* pkButton = m_apkActions[i];
+        actionwin::ActionIconBut* pkButton = m_apkActions[i];
         if (pkButton != nullptr && pkButton->m_bHasRow && RowIsGreyedBy(m_pkGame, pkButton->m_kRow.ucId))
             GreyButton(pkButton, bOn);
     }

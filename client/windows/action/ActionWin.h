@@ -81,6 +81,10 @@ public:
 };
 
 // One emote or action: an item slot button with its index and group, its row and a linked row.
+// In its own namespace: the toolkit's action slot button (client/ui/controls/ItemIconWin.h) has
+// the same name and another shape, and one program holds both.
+namespace actionwin
+{
 class ActionIconBut : public ItemSlotButton
 {
 public:
@@ -106,6 +110,7 @@ public:
 private:
     NiRefPtr<NiScreenElements> m_spOverlayQuad;
 };
+} // namespace actionwin
 
 class ActionWin : public PgWinFrame
 {
@@ -137,20 +142,20 @@ public:
     void SetPremiumSlot(uint32_t uiKind, const PremiumActionItem& kItem, uint32_t uiSlot);
     void ShowPremiumPage();
 
-    ActionIconBut* GetEmote(uint32_t uiIndex) const { return uiIndex < kGroupSize ? m_apkEmotes[uiIndex] : nullptr; }
-    ActionIconBut* GetAction(uint32_t uiIndex) const { return uiIndex < kGroupSize ? m_apkActions[uiIndex] : nullptr; }
+    actionwin::ActionIconBut* GetEmote(uint32_t uiIndex) const { return uiIndex < kGroupSize ? m_apkEmotes[uiIndex] : nullptr; }
+    actionwin::ActionIconBut* GetAction(uint32_t uiIndex) const { return uiIndex < kGroupSize ? m_apkActions[uiIndex] : nullptr; }
     uint32_t GetEmoteCount() const { return m_uiEmoteCount; }
     uint32_t GetActionCount() const { return m_uiActionCount; }
     PremiumActionWin* GetPremiumPage() const { return m_pkPremium; }
     const DragSlotIcon& GetDragIcon() const { return m_kDragIcon; }
 
 private:
-    void PickUp(ActionIconBut* pkButton);
+    void PickUp(actionwin::ActionIconBut* pkButton);
     bool GuardsPass() const;
 
     ActionWinOwner* m_pkGame = nullptr;
-    std::array<ActionIconBut*, kGroupSize> m_apkEmotes{};
-    std::array<ActionIconBut*, kGroupSize> m_apkActions{};
+    std::array<actionwin::ActionIconBut*, kGroupSize> m_apkEmotes{};
+    std::array<actionwin::ActionIconBut*, kGroupSize> m_apkActions{};
     uint32_t m_uiEmoteCount = 0;
     uint32_t m_uiActionCount = 0;
     DragSlotRecord m_kDrag;

@@ -190,7 +190,7 @@ TEST_F(ActionWinTest, StoneButtonsDarkenWithoutStonesAndSweepSevenSeconds)
 
 TEST_F(ActionWinTest, TheIconMaterialGivesEachButtonItsBlendAndAnOverlayQuad)
 {
-    ActionIconBut* pkHP = m_pkWin->GetEmote(8);
+    actionwin::ActionIconBut* pkHP = m_pkWin->GetEmote(8);
     ASSERT_NE(pkHP, nullptr);
     NiScreenElements* pkOverlay = pkHP->GetOverlayQuad();
     ASSERT_NE(pkOverlay, nullptr);
