@@ -36,6 +36,7 @@
 #include "client/windows/quest/QuestWin.h"
 #include "client/windows/quest/QuestWindowOwner.h"
 #include "client/windows/quest/RewardWin.h"
+#include "client/windows/quickslot/QuickSlotWindows.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/status/StatusWin.h"
 #include "client/windows/status/TargetWin.h"
@@ -56,6 +57,7 @@ PgWin* WithOwner(PgEventSink* pkOwner, Make&& kMake)
 void RegisterBuiltGameWindows()
 {
     RegisterTooltipWindows();
+    RegisterQuickSlotWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {
