@@ -41,6 +41,7 @@ void InstallGameState()
     InstallGameQuestWindows();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
+    InstallGameQuickSlotWindows();
     InstallGameOptions();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
