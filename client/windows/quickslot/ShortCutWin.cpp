@@ -373,7 +373,9 @@ void ShortCutWin::ReplaceNumberImage(PgWinImage*& rpkImage, char* pcName, const 
 {
     if (rpkImage == nullptr || !rpkImage->IsVisible())
         return;
-    UiWindowManager::Get().DestroyWindow(rpkImage);
+    // Out of the bar's node as well: a destroyed child left attached would still be drawn.
+    NiRefPtr<PgWin> spOld = RemoveChildWin(rpkImage);
+    UiWindowManager::Get().DestroyWindow(spOld ? spOld.get() : rpkImage);
     rpkImage = pcNode != nullptr ? BarNumberImage(m_spNumberImages.get(), pcNode, this, iX, iY) : nullptr;
     std::snprintf(pcName, 16, "%s", rpkImage != nullptr ? pcNode : "");
 }

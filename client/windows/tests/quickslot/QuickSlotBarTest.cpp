@@ -98,7 +98,18 @@ TEST_F(QuickSlotBarTest, KeyLabelsFollowTheKeyMapOnTheFirstTwelveSlotsOfPagesOne
     SetKeyMapCodes(rkKeys, 48 + 12 + 3, kKeyModAlt, 65);  // page 1 slot 3: Alt + A
     ShortCutWin* pkBar = MainBar();
     ASSERT_NE(pkBar, nullptr);
+    auto CountChildren = [pkBar] {
+        uint32_t uiIndex = 0;
+        uint32_t uiCount = 0;
+        while (pkBar->NextChildWin(uiIndex) != nullptr)
+            ++uiCount;
+        return uiCount;
+    };
+    const uint32_t uiChildren = CountChildren();
+    const PgWinImage* pkBuiltKey = pkBar->GetKeyImage(0);
     pkBar->UpdateKeyLabels();
+    EXPECT_EQ(CountChildren(), uiChildren) << "a replaced label leaves the bar";
+    EXPECT_NE(pkBar->GetKeyImage(0), pkBuiltKey);
     EXPECT_STREQ(pkBar->GetKeyName(0), "49");
     EXPECT_STREQ(pkBar->GetModifierName(0), "CtrlPlus");
     EXPECT_STREQ(pkBar->GetKeyName(1), "50");
