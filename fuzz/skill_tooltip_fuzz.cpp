@@ -11,25 +11,19 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/windows/items/tooltips/SkillToolTipLines.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/os/OsServices.h"
 
 #include <algorithm>
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
-#include <unistd.h>
-
 namespace
 {
-std::filesystem::path FuzzFolder()
+// A scratch folder of the run (with its trailing separator).
+const std::string& FuzzFolder()
 {
-    static const std::filesystem::path s_kFolder = [] {
-        std::filesystem::path kPath =
-            std::filesystem::temp_directory_path() / ("marova_skill_tooltip_fuzz_" + std::to_string(::getpid()));
-        std::filesystem::create_directories(kPath);
-        return kPath;
-    }();
+    static const std::string s_kFolder = os::WithTrailingSeparator(os::CreateTempDirectory("skilltooltipfuzz"));
     return s_kFolder;
 }
 
@@ -43,7 +37,7 @@ bool LoadOneRow(const char* pcFile, uint16_t usId, const uint8_t* pucData, size_
     std::copy(pucData, pucData + uiSize, kRow.begin() + 2);
     DataTableWriter kWriter(Table::kLayoutId);
     kWriter.AddRow(kRow.data(), kRow.size());
-    const std::string kPath = (FuzzFolder() / pcFile).string();
+    const std::string kPath = FuzzFolder() + pcFile;
     return kWriter.WriteFile(kPath.c_str()) && Table::Load(kPath.c_str());
 }
 
