@@ -22,6 +22,7 @@
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleKeyMap.h"
 #include "client/windows/sample/SampleSkillScenes.h"
+#include "client/windows/sample/SampleQuickSlotScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -45,17 +46,22 @@ namespace
 bool WriteMenu(const char* pcProgramFolder)
 {
     RegisterAnimationLoaders();
-    // The front end's screens, then the game windows' scene files.
-    return WriteSampleFrontEndFiles(std::string(pcProgramFolder) + "/ResMenu") &&
-           WriteSampleLoadingFiles(std::string(pcProgramFolder) + "/ResMenu", "LoadingSample") &&
-           WriteSampleGameFiles(pcProgramFolder, "LoadingSample") &&
-           WriteSampleCharSelectFiles(std::string(pcProgramFolder) + "/ResMenu") &&
-           WriteSampleCharCreateFiles(std::string(pcProgramFolder) + "/ResMenu") &&
-           WriteSampleHairShopScenes(std::string(pcProgramFolder) + "/ResMenu") &&
-           WriteSampleSceneScreenSettings(std::string(pcProgramFolder) + "/ResMenu") &&
-           WriteSampleShortcutFiles(pcProgramFolder) &&
-           WriteSampleWindowScenes(pcProgramFolder) && WriteSampleHudScenes(pcProgramFolder) &&
-           WriteSampleSkillScenes(pcProgramFolder);
+    // The front end's screens, then the game windows' scene files (one writer a line: every
+    // writer runs, a failure is reported by the result).
+    const std::string kResMenu = std::string(pcProgramFolder) + "/ResMenu";
+    bool bOk = WriteSampleFrontEndFiles(kResMenu);
+    bOk = WriteSampleLoadingFiles(kResMenu, "LoadingSample") && bOk;
+    bOk = WriteSampleGameFiles(pcProgramFolder, "LoadingSample") && bOk;
+    bOk = WriteSampleCharSelectFiles(kResMenu) && bOk;
+    bOk = WriteSampleCharCreateFiles(kResMenu) && bOk;
+    bOk = WriteSampleHairShopScenes(kResMenu) && bOk;
+    bOk = WriteSampleSceneScreenSettings(kResMenu) && bOk;
+    bOk = WriteSampleShortcutFiles(pcProgramFolder) && bOk;
+    bOk = WriteSampleWindowScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleHudScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleSkillScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleQuickSlotScenes(pcProgramFolder) && bOk;
+    return bOk;
 }
 
 bool WriteScenario(const char* pcDataFolder)

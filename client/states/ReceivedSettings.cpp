@@ -3,6 +3,7 @@
 #include "platform/os/ByteReader.h"
 #include "platform/zlib/ZStream.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace received_settings_detail
@@ -156,7 +157,18 @@ int ReceivedSettings::OnQuickSlotLayout(ByteReader& rkPayload)
     m_bQuickSlotLayoutReceived =
         TakeStamped(rkPayload, m_kQuickSlotLayout.data(), kQuickSlotLayoutTaken, kQuickSlotLayoutTaken);
     if (m_bQuickSlotLayoutReceived)
+    {
         m_ucShownSubBars = m_kQuickSlotLayout[7];
+        // A bar has 18 slot buttons (at most 17 shown before the length handle) and five pages
+        // of 18 of the 100 shortcut entries: larger saved values are held to the last.
+        for (size_t uiBar = 0; uiBar < 5; ++uiBar)
+        {
+            uint8_t& rucCount = m_kQuickSlotLayout[8 + 3 * uiBar];
+            uint8_t& rucPage = m_kQuickSlotLayout[8 + 3 * uiBar + 1];
+            rucCount = std::min<uint8_t>(rucCount, 17);
+            rucPage = std::min<uint8_t>(rucPage, 4);
+        }
+    }
     return static_cast<int>(rkPayload.Size());
 }
 

@@ -223,3 +223,24 @@ TEST_F(ReceivedSettingsTest, PrisonStateAndStoreSlots)
     Feed(&ReceivedSettings::OnStoreSlots, {});
     EXPECT_EQ(kSettings.GetStoreSlotCount(), 20);
 }
+
+TEST_F(ReceivedSettingsTest, ASavedQuickSlotLayoutIsHeldToSeventeenSlotsAndFivePages)
+{
+    // Record byte 8 + 3 x bar: the visible count, then the page (payload byte 1 + record byte).
+    std::vector<uint8_t> kPayload = Stamped(23, 5, 3, 24, 0, 1);
+    const uint8_t aucSaved[5][2] = {{12, 0}, {18, 4}, {255, 5}, {17, 200}, {0, 3}};
+    for (size_t uiBar = 0; uiBar < 5; ++uiBar)
+    {
+        kPayload[1 + 8 + 3 * uiBar] = aucSaved[uiBar][0];
+        kPayload[1 + 8 + 3 * uiBar + 1] = aucSaved[uiBar][1];
+    }
+    Feed(&ReceivedSettings::OnQuickSlotLayout, kPayload);
+    ASSERT_TRUE(ReceivedSettings::Get().IsQuickSlotLayoutReceived());
+    const auto& kLayout = ReceivedSettings::Get().GetQuickSlotLayout();
+    const uint8_t aucHeld[5][2] = {{12, 0}, {17, 4}, {17, 4}, {17, 4}, {0, 3}};
+    for (size_t uiBar = 0; uiBar < 5; ++uiBar)
+    {
+        EXPECT_EQ(kLayout[8 + 3 * uiBar], aucHeld[uiBar][0]) << uiBar;
+        EXPECT_EQ(kLayout[8 + 3 * uiBar + 1], aucHeld[uiBar][1]) << uiBar;
+    }
+}

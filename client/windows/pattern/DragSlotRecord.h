@@ -30,6 +30,10 @@ public:
     uint8_t m_ucId = 0;
     int32_t m_iReserved = -1;
     uint32_t m_uiIconValue = 0;
+    // 1: the entry may not be placed anywhere (a quick-slot drop refuses it).
+    int32_t m_iLocked = 0;
+    // 4: the entry names an inventory slot (value 5 holds the slot).
+    uint32_t m_uiSlotMarker = 0;
 };
 
 // The record the window manager holds while the drag lasts: the drag's kind and data are the

@@ -37,6 +37,7 @@
 #include "client/windows/quest/QuestWin.h"
 #include "client/windows/quest/QuestWindowOwner.h"
 #include "client/windows/quest/RewardWin.h"
+#include "client/windows/quickslot/QuickSlotWindows.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/status/StatusWin.h"
 #include "client/windows/status/TargetWin.h"
@@ -58,6 +59,7 @@ void RegisterBuiltGameWindows()
 {
     RegisterTooltipWindows();
     RegisterSkillWindows();
+    RegisterQuickSlotWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

@@ -1636,6 +1636,9 @@ void InstallGameKeyBindings();
 // Installs the quick-slot layout, the default shortcut file, the 5-second settings save and the
 // settings sent before leaving (the steps it does not take go on to the receiver before it).
 void InstallGameQuickSlotSettings();
+// Installs the quick-slot bar windows' operations, their key labels, their cool-down slots and
+// what the bars take from the state.
+void InstallGameQuickSlotWindows();
 // Installs the options applied on entering the game (GameFrameWork::ApplyGameOptions) and the
 // world's view-distance option (the steps it does not take go on to the receiver before it).
 void InstallGameOptions();

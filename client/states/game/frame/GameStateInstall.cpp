@@ -43,6 +43,7 @@ void InstallGameState()
     InstallGameSkillWindows();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
+    InstallGameQuickSlotWindows();
     InstallGameOptions();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();

@@ -55,3 +55,9 @@ struct QuickSlotUseHooks
 };
 
 QuickSlotUseHooks& GetQuickSlotUseHooks();
+
+// Runs the operation on every quick-slot bar window of the set that exists (the main bar, then
+// each sub-bar; horizontal before vertical).
+class ShortCutWin;
+struct GameWindows;
+void ForEachShortCutBar(GameWindows& rkWindows, const std::function<void(ShortCutWin&)>& kDo);

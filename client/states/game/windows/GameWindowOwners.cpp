@@ -487,11 +487,6 @@ void GameFrameWork::SetKeyTooltip(const KeyMapTooltipTarget& kTarget, const char
         pkButton->SetTooltipText(pcText);
 }
 
-void GameFrameWork::RefreshQuickSlotLabels()
-{
-    ReportSeam("Quick-slot key labels");
-}
-
 void GameFrameWork::RefreshKeyMapping()
 {
     // The server's copy of the key map is received by the key-binding part.

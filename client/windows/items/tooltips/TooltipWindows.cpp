@@ -3,6 +3,7 @@
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/windows/items/tooltips/InfoToolTipWin.h"
 #include "client/windows/items/tooltips/ItemToolTipWin.h"
+#include "client/windows/items/tooltips/SkillToolTipWin.h"
 #include "client/windows/items/tooltips/TextToolTipWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 
@@ -20,6 +21,9 @@ void RegisterTooltipWindows()
     });
     RegisterGameWindow("InfoToolTipWin", [](PgEventSink*, int32_t) -> PgWin* {
         return CreateInfoToolTipWin(FindUiTexture(kTooltipTexture), kTooltipCorner, kTooltipCorner);
+    });
+    RegisterGameWindow("SkillToolTipWin", [](PgEventSink*, int32_t) -> PgWin* {
+        return CreateSkillToolTipWin(FindUiTexture(kTooltipTexture), kTooltipCorner, kTooltipCorner);
     });
     RegisterGameWindow("TextToolTipWin", [](PgEventSink*, int32_t) -> PgWin* {
         return CreateTextToolTipWin(FindUiTexture(kTooltipTexture), kTooltipCorner, kTooltipCorner);

@@ -1,0 +1,168 @@
+// The quick-slot bar windows in the in-game state: the bars' operations that the layout, swap,
+// refresh and item-move code call, the key labels, the cool-down slot registry released with the
+// windows, and what the bars take from the state (their layout records and the uses of entries).
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/states/ReceivedSettings.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/states/game/items/GameTradeMsgSeams.h"
+#include "client/states/game/quickslots/GameQuickSlotBars.h"
+#include "client/ui/controls/ItemSlotButton.h"
+#include "client/windows/quickslot/ShortCutServices.h"
+#include "client/windows/quickslot/ShortCutWin.h"
+
+#include <algorithm>
+
+namespace
+{
+constexpr uint32_t kQsLayoutRecords = 5;
+
+ShortCutWin* QsBar(PgWin* pkWin)
+{
+    return dynamic_cast<ShortCutWin*>(pkWin);
+}
+}  // namespace
+
+void ForEachShortCutBar(GameWindows& rkWindows, const std::function<void(ShortCutWin&)>& kDo)
+{
+    auto Visit = [&kDo](PgWin* pkWin) {
+        if (ShortCutWin* pkBar = QsBar(pkWin))
+            kDo(*pkBar);
+    };
+    Visit(rkWindows.m_pkShortCutWin);
+    Visit(rkWindows.m_pkShortCutWinV);
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+    {
+        Visit(rkWindows.m_apkShortCutSubWin[i]);
+        Visit(rkWindows.m_apkShortCutSubWinV[i]);
+    }
+}
+
+void GameFrameWork::RefreshQuickSlotLabels()
+{
+    ForEachShortCutBar(m_kWindows, [](ShortCutWin& rkBar) { rkBar.UpdateKeyLabels(); });
+}
+
+void InstallGameQuickSlotWindows()
+{
+    // What the bars take from the state.
+    ShortCutServices& rkServices = GetShortCutServices();
+    rkServices.kLayoutRecord = [](uint32_t uiRecord) -> uint8_t* {
+        if (uiRecord >= kQsLayoutRecords)
+            return nullptr;
+        auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
+        const size_t uiAt = QuickSlotLayoutByte(uiRecord, QuickSlotBarField::kSlotCount);
+        return uiAt + 3 <= rkLayout.size() ? rkLayout.data() + uiAt : nullptr;
+    };
+    rkServices.kUseItemEntry = [](PgEventSink* pkOwner, uint32_t uiEntry) {
+        if (auto* pkState = dynamic_cast<GameFrameWork*>(pkOwner))
+            pkState->UseShortCut(uiEntry, 1);
+    };
+    rkServices.kUseAction = [](const ActionShortcut& kEntry) {
+        if (const auto& kUse = GetQuickSlotUseHooks().kUseAction)
+            kUse(kEntry);
+        else
+            ReportSeam("Quick-slot actions through the action window");
+    };
+    rkServices.kRunActionCommand = [](uint32_t, PgEventSink*) {
+        ReportSeam("Quick-slot items that need a server step");
+        return false;
+    };
+
+    // What the state's quick-slot code calls on a bar. Pages and counts from the saved settings
+    // are held to the bars' five pages and 0-17 visible slots by the bar itself.
+    QuickSlotBarHooks& rkHooks = GetQuickSlotBarHooks();
+    rkHooks.kShowPage = [](PgWin* pkWin, uint8_t ucPage) {
+        if (ShortCutWin* pkBar = QsBar(pkWin))
+        {
+            pkBar->SetPage(ucPage);
+            pkBar->PostMessage134();
+            pkBar->UpdatePageLabel();
+        }
+    };
+    rkHooks.kRefreshBar = [](PgWin* pkWin, uint8_t) {
+        if (ShortCutWin* pkBar = QsBar(pkWin))
+        {
+            pkBar->RestoreLength();
+            pkBar->RefreshSlots();
+        }
+    };
+    rkHooks.kPrepareSwap = [](PgWin* pkWin) {
+        if (ShortCutWin* pkBar = QsBar(pkWin))
+            pkBar->RefreshSlots();
+    };
+    rkHooks.kGetPage = [](PgWin* pkWin) -> int32_t {
+        ShortCutWin* pkBar = QsBar(pkWin);
+        return pkBar != nullptr ? pkBar->GetPage() : 0;
+    };
+    rkHooks.kSetPage = [](PgWin* pkWin, int32_t iPage) {
+        if (ShortCutWin* pkBar = QsBar(pkWin))
+            pkBar->SetPage(iPage);
+    };
+    rkHooks.kLayOut = [](PgWin* pkWin) {
+        if (ShortCutWin* pkBar = QsBar(pkWin))
+        {
+            pkBar->RestoreLength();
+            pkBar->PostMessage134();
+            pkBar->UpdatePageLabel();
+            pkBar->UpdateKeyLabels();
+        }
+    };
+    rkHooks.kRefreshSlots = [](PgWin* pkWin) {
+        if (ShortCutWin* pkBar = QsBar(pkWin))
+            pkBar->RefreshSlots();
+    };
+
+    // The item-move handler freezes the bars' inventory-slot entries while a move is half done,
+    // and an action-list cell that arrives while a bar waits for it becomes that bar's entry.
+    GameMessageWindowSeams& rkItemSeams = GetGameMessageWindowSeams();
+    rkItemSeams.kMarkBarSlots = [](PgWin* pkWin, bool bMark) {
+        if (ShortCutWin* pkBar = QsBar(pkWin))
+        {
+            if (bMark)
+                pkBar->FreezeSlotItems();
+            else
+                pkBar->UnfreezeSlotItems();
+        }
+    };
+    auto kNextActionCell = rkItemSeams.kSetActionCell;
+    rkItemSeams.kSetActionCell = [kNextActionCell](uint32_t uiSlot, ItemObject* pkItem) {
+        for (ShortCutWin* pkBar : ShortCutWin::GetLiveBars())
+            if (pkBar->IsPending())
+                pkBar->CompletePendingItem(uiSlot, pkItem);
+        if (kNextActionCell)
+            kNextActionCell(uiSlot, pkItem);
+        else
+            ReportSeam("Action window cells");
+    };
+
+    // A confirmed stone use also sweeps the bars' slots of that stone's action.
+    auto kNextStone = GetTradeMsgSeams().kRefreshStoneCount;
+    GetTradeMsgSeams().kRefreshStoneCount = [kNextStone](PgWin* pkStatusWin, bool bHpStone) {
+        if (kNextStone)
+            kNextStone(pkStatusWin, bHpStone);
+        for (ShortCutWin* pkBar : ShortCutWin::GetLiveBars())
+        {
+            if (bHpStone)
+                pkBar->StartHpStoneCoolTime();
+            else
+                pkBar->StartSpStoneCoolTime();
+        }
+    };
+
+    // The cool-down slot registry ends with the windows.
+    GameSeams& rkSeams = GetGameSeams();
+    auto kNextStep = rkSeams.kStep;
+    rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kClearCoolDownSlots)
+        {
+            ClearCoolTimeSlots();
+            return;
+        }
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
+}

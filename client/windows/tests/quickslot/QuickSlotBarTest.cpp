@@ -1,0 +1,439 @@
+// The quick-slot bars built from the sample bar scene: the ten bars and their roles, page wrap and
+// page labels, key labels from the key map, the length handle and the saved visible count, the
+// use commands, pick-up and drop with the swap between slots, the items that need a server step,
+// and the availability tints.
+#include "client/characters/items/Inventory.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/windows/keymap/KeyMapping.h"
+#include "client/windows/tests/quickslot/QuickSlotBarTestSupport.h"
+
+#include <string>
+
+using namespace quickslottest;
+
+TEST_F(QuickSlotBarTest, TenBarsTakeTheirRolesRecordsAndPages)
+{
+    struct Case
+    {
+        bool bVertical;
+        int32_t iSub;  // -1: main bar
+        const char* pcRoot;
+        uint32_t uiRecord;
+        int32_t iPage;
+    };
+    const Case akCases[] = {{false, -1, "ShortCutHorizontalWin", 0, 0},   {true, -1, "ShortCutVerticalWin", 0, 0},
+                            {false, 0, "ShortCutHorizontalSubWin", 1, 1}, {true, 0, "ShortCutVerticalSubWin", 1, 1},
+                            {false, 1, "ShortCutHorizontalSubWin", 2, 2}, {true, 1, "ShortCutVerticalSubWin", 2, 2},
+                            {false, 2, "ShortCutHorizontalSubWin", 3, 3}, {true, 2, "ShortCutVerticalSubWin", 3, 3},
+                            {false, 3, "ShortCutHorizontalSubWin", 4, 4}, {true, 3, "ShortCutVerticalSubWin", 4, 4}};
+    for (const Case& k : akCases)
+    {
+        ShortCutWin* pkBar = k.iSub < 0 ? CreateShortCutWin(&m_kState, k.bVertical)
+                                        : CreateShortCutSubWin(&m_kState, k.bVertical, k.iSub);
+        ASSERT_NE(pkBar, nullptr) << k.pcRoot << k.iSub;
+        EXPECT_STREQ(pkBar->GetName(), k.pcRoot);
+        EXPECT_EQ(pkBar->GetLayoutRecord(), k.uiRecord);
+        EXPECT_EQ(pkBar->GetPage(), k.iPage);
+        EXPECT_EQ(pkBar->IsMainBar(), k.iSub < 0);
+        EXPECT_EQ(pkBar->GetSubBarButton() != nullptr, k.iSub < 0) << "only main bars open the sub-bars";
+        for (uint32_t i = 0; i < ShortCutWin::kSlotCount; ++i)
+            ASSERT_NE(pkBar->GetSlot(i), nullptr) << i;
+        // The slots run along the bar, one pitch apart.
+        const int32_t iStep = k.bVertical ? pkBar->GetSlot(1)->GetY() - pkBar->GetSlot(0)->GetY()
+                                          : pkBar->GetSlot(1)->GetX() - pkBar->GetSlot(0)->GetX();
+        EXPECT_EQ(iStep, kSampleBarPitch);
+        char acPage[8];
+        std::snprintf(acPage, sizeof(acPage), "%d", k.iPage + 1);
+        EXPECT_STREQ(pkBar->GetPageText()->GetText(), acPage);
+    }
+    EXPECT_EQ(ShortCutWin::GetLiveBars().size(), 10u);
+    EXPECT_EQ(CreateShortCutSubWin(&m_kState, false, 4), nullptr) << "there are four sub-bars";
+}
+
+TEST_F(QuickSlotBarTest, TheHorizontalBarsSitAtTheBottomLeftAndTheSubBarsAboveTheMainBar)
+{
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    EXPECT_EQ(pkBar->GetY() + pkBar->GetHeight(), static_cast<int32_t>(Ui().GetScreenHeight()));
+    ShortCutWin* pkSub0 = CreateShortCutSubWin(&m_kState, false, 0);
+    ShortCutWin* pkSub2 = CreateShortCutSubWin(&m_kState, false, 2);
+    ASSERT_NE(pkSub0, nullptr);
+    ASSERT_NE(pkSub2, nullptr);
+    EXPECT_LT(pkSub0->GetY(), pkBar->GetY());
+    EXPECT_EQ(pkSub0->GetY() - pkSub2->GetY(), 2 * pkSub0->GetHeight()) << "each sub-bar one bar higher";
+    ShortCutWin* pkVertical = CreateShortCutWin(&m_kState, true);
+    ASSERT_NE(pkVertical, nullptr);
+    EXPECT_EQ(pkVertical->GetY(), 160);
+}
+
+TEST_F(QuickSlotBarTest, PageButtonsWrapThroughFivePagesAndAskForARedraw)
+{
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    m_kState.Take();
+    pkBar->OnCommand(1, 0);
+    EXPECT_EQ(pkBar->GetPage(), 4);
+    EXPECT_STREQ(pkBar->GetPageText()->GetText(), "5");
+    EXPECT_EQ(m_kState.Take(), (std::vector<Message>{{134, 0, 0}}));
+    pkBar->OnCommand(2, 0);
+    EXPECT_EQ(pkBar->GetPage(), 0);
+    EXPECT_STREQ(pkBar->GetPageText()->GetText(), "1");
+    pkBar->OnCommand(2, 0);
+    pkBar->OnCommand(2, 0);
+    EXPECT_EQ(pkBar->GetPage(), 2);
+    // The shown bar writes its page into its layout record when it redraws.
+    pkBar->RefreshSlots();
+    EXPECT_EQ(m_aucLayout[1], 2);
+    // A page from the saved settings past the last one holds at the last.
+    pkBar->SetPage(9);
+    EXPECT_EQ(pkBar->GetPage(), 4);
+}
+
+TEST_F(QuickSlotBarTest, KeyLabelsFollowTheKeyMapOnTheFirstTwelveSlotsOfPagesOneToFour)
+{
+    KeyMapRecord& rkKeys = GetKeyMapRecord();
+    SetKeyMapCodes(rkKeys, 48, kKeyModCtrl, 49);       // page 0 slot 0: Ctrl + 1
+    SetKeyMapCodes(rkKeys, 49, 0, 50);                 // page 0 slot 1: 2
+    SetKeyMapCodes(rkKeys, 48 + 12 + 3, kKeyModAlt, 65);  // page 1 slot 3: Alt + A
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    auto CountChildren = [pkBar] {
+        uint32_t uiIndex = 0;
+        uint32_t uiCount = 0;
+        while (pkBar->NextChildWin(uiIndex) != nullptr)
+            ++uiCount;
+        return uiCount;
+    };
+    const uint32_t uiChildren = CountChildren();
+    const PgWinImage* pkBuiltKey = pkBar->GetKeyImage(0);
+    pkBar->UpdateKeyLabels();
+    EXPECT_EQ(CountChildren(), uiChildren) << "a replaced label leaves the bar";
+    EXPECT_NE(pkBar->GetKeyImage(0), pkBuiltKey);
+    EXPECT_STREQ(pkBar->GetKeyName(0), "49");
+    EXPECT_STREQ(pkBar->GetModifierName(0), "CtrlPlus");
+    EXPECT_STREQ(pkBar->GetKeyName(1), "50");
+    EXPECT_STREQ(pkBar->GetModifierName(1), "SmallNumTrans01");
+    EXPECT_STREQ(pkBar->GetKeyName(2), "SmallNumTrans02") << "key code 0 is unbound";
+    EXPECT_STREQ(pkBar->GetKeyName(12), "SmallNumTrans02") << "slots 12-17 have no key";
+    EXPECT_STREQ(pkBar->GetModifierName(12), "SmallNumTrans01");
+    // The key image sits 24 pixels into the slot frame, the modifier where it was.
+    ASSERT_NE(pkBar->GetKeyImage(0), nullptr);
+    EXPECT_EQ(pkBar->GetKeyImage(0)->GetX(), pkBar->GetFramePart(1, 0)->GetX() + 24);
+    pkBar->OnCommand(2, 0);
+    EXPECT_STREQ(pkBar->GetKeyName(3), "65");
+    EXPECT_STREQ(pkBar->GetModifierName(3), "AltPlus");
+    EXPECT_STREQ(pkBar->GetKeyName(0), "SmallNumTrans02");
+    // Page 4 has no keys whatever the key map holds.
+    SetKeyMapCodes(rkKeys, 48 + 12 * 3, 0, 51);
+    pkBar->SetPage(3);
+    pkBar->UpdateKeyLabels();
+    EXPECT_STREQ(pkBar->GetKeyName(0), "51");
+    pkBar->SetPage(4);
+    pkBar->UpdateKeyLabels();
+    EXPECT_STREQ(pkBar->GetKeyName(0), "SmallNumTrans02");
+}
+
+TEST_F(QuickSlotBarTest, TheLengthHandleShowsTheSavedCountAndStaysBetweenOneAndSeventeenSlots)
+{
+    m_aucLayout[0] = 10;
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    SetSkill(9, kCheapSkill);
+    SetSkill(10, kCheapSkill);
+    pkBar->RefreshSlots();
+    EXPECT_EQ(pkBar->CountVisibleSlots(), 10u);
+    EXPECT_TRUE(pkBar->GetFramePart(1, 9)->IsVisible());
+    EXPECT_FALSE(pkBar->GetFramePart(1, 10)->IsVisible());
+    EXPECT_TRUE(pkBar->GetSlot(9)->IsVisible());
+    EXPECT_FALSE(pkBar->GetSlot(10)->IsVisible()) << "a held slot behind the handle is hidden";
+    EXPECT_TRUE(pkBar->GetSlot(10)->IsUnavailable());
+    // The turn button follows the handle.
+    EXPECT_GT(pkBar->GetTurnButton()->GetX(), pkBar->GetLengthHandle()->GetX());
+
+    pkBar->DragHandleTo(5000);
+    pkBar->RefreshSlots();
+    EXPECT_EQ(pkBar->CountVisibleSlots(), 17u);
+    EXPECT_EQ(m_aucLayout[0], 17) << "a shown bar stores its count";
+    pkBar->DragHandleTo(-100);
+    pkBar->RefreshSlots();
+    EXPECT_EQ(pkBar->CountVisibleSlots(), 1u);
+
+    // A saved count past the slot buttons holds at 17; the other orientation reads the same record.
+    m_aucLayout[0] = 200;
+    pkBar->RestoreLength();
+    pkBar->RefreshSlots();
+    EXPECT_EQ(pkBar->CountVisibleSlots(), 17u);
+    m_aucLayout[0] = 10;
+    ShortCutWin* pkVertical = CreateShortCutWin(&m_kState, true);
+    ASSERT_NE(pkVertical, nullptr);
+    EXPECT_EQ(pkVertical->CountVisibleSlots(), 10u);
+    EXPECT_EQ(m_aucLayout[0], 10) << "a hidden bar writes nothing";
+}
+
+TEST_F(QuickSlotBarTest, UseCommandsFollowTheEntryKind)
+{
+    Inventory& rkInventory = Inventory::Get();
+    const ItemObjectPtr spPotion = CreateItemById(kPlainItem);
+    rkInventory.PlaceItem(kInvBag, spPotion.get(), 3);
+    SetSkill(18 + 0, kCheapSkill);
+    SetItem(18 + 1, kPlainItem);
+    SetItem(18 + 2, 1001);  // not in the inventory
+    SetAction(18 + 3, kDanceAction, 4);
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    pkBar->OnCommand(2, 0);  // page 1
+    pkBar->RefreshSlots();
+    m_kState.Take();
+    EXPECT_EQ(pkBar->GetSlot(0)->GetSecondId(), 4u);
+    EXPECT_EQ(pkBar->GetSlot(1)->GetSecondId(), 9u);
+    EXPECT_EQ(pkBar->GetSlot(3)->GetSecondId(), 8u) << "an action of type 1";
+    pkBar->OnCommand(4, 0);
+    EXPECT_EQ(m_kState.Take(), (std::vector<Message>{{91, 18, 1}}));
+    pkBar->OnCommand(9, 1);
+    pkBar->OnCommand(9, 2);
+    EXPECT_EQ(m_kUsedEntries, (std::vector<uint32_t>{19})) << "only an item the inventory holds is used";
+    // The right click sends the slot's use command with the slot index to the bar.
+    pkBar->GetSlot(0)->OnRightClick();
+    Ui().ProcessEvents();
+    EXPECT_EQ(m_kState.Take(), (std::vector<Message>{{91, 18, 1}}));
+}
+
+TEST_F(QuickSlotBarTest, ASkillDraggedOntoAnItemSlotSwapsThem)
+{
+    Inventory& rkInventory = Inventory::Get();
+    const ItemObjectPtr spPotion = CreateItemById(kPlainItem);
+    rkInventory.PlaceItem(kInvBag, spPotion.get(), 0);
+    SetSkill(2, kCheapSkill);
+    SetItem(5, kPlainItem);
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    m_kState.Take();
+    pkBar->OnCommand(3, 2);
+    const DragSlotIcon* pkIcon = DragSlotRecord::IconOf(Ui().GetDrag());
+    ASSERT_NE(pkIcon, nullptr);
+    EXPECT_EQ(pkIcon->m_iKind, 4);
+    EXPECT_EQ(pkIcon->m_auiValues[0], 2u);
+    EXPECT_EQ(pkIcon->m_auiValues[1], 1u) << "a skill";
+    EXPECT_EQ(pkIcon->m_auiValues[2], kCheapSkill);
+    EXPECT_EQ(ShortcutData::Get().GetEntry(2), nullptr);
+    EXPECT_TRUE(ShortcutData::Get().IsChanged());
+    EXPECT_FALSE(pkBar->GetSlot(2)->IsVisible());
+
+    DropOn(pkBar->GetSlot(5));
+    EXPECT_EQ(KindAt(5), 1u);
+    EXPECT_EQ(static_cast<SkillShortcut*>(ShortcutData::Get().GetEntry(5))->m_usSkillId, kCheapSkill);
+    EXPECT_EQ(KindAt(2), 4u) << "the item went to the slot the skill came from";
+    EXPECT_EQ(m_kState.Take(), (std::vector<Message>{{134, 0, 0}}));
+}
+
+TEST_F(QuickSlotBarTest, DropsFollowTheSourceAndContent)
+{
+    Inventory& rkInventory = Inventory::Get();
+    const ItemObjectPtr spPotion = CreateItemById(kPlainItem);
+    const ItemObjectPtr spSlotItem = CreateItemById(kSlotItem);
+    rkInventory.PlaceItem(kInvBag, spPotion.get(), 4);
+    rkInventory.PlaceItem(kInvBag, spSlotItem.get(), 7);
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    auto Icon = [](int32_t iSource, uintptr_t uiIndex, uintptr_t uiContent, uintptr_t uiPayload) {
+        DragSlotIcon kIcon;
+        kIcon.m_iKind = iSource;
+        kIcon.m_auiValues[0] = uiIndex;
+        kIcon.m_auiValues[1] = uiContent;
+        kIcon.m_auiValues[2] = uiPayload;
+        return kIcon;
+    };
+    // A bag item becomes an item entry; a class-24 item an inventory-slot entry.
+    DragSlotIcon kBag = Icon(0, 4, 0, reinterpret_cast<uintptr_t>(spPotion.get()));
+    EXPECT_TRUE(pkBar->DropOnSlot(kBag, 0));
+    EXPECT_EQ(KindAt(0), 4u);
+    DragSlotIcon kSlot = Icon(0, 7, 0, reinterpret_cast<uintptr_t>(spSlotItem.get()));
+    EXPECT_TRUE(pkBar->DropOnSlot(kSlot, 1));
+    ASSERT_EQ(KindAt(1), 5u);
+    EXPECT_EQ(static_cast<BagSlotShortcut*>(ShortcutData::Get().GetEntry(1))->m_uiBagSlot, 7u);
+    // A skill from the skill window; an action from the action window.
+    DragSlotIcon kSkill = Icon(2, 0, 1, kReducedSkill);
+    EXPECT_TRUE(pkBar->DropOnSlot(kSkill, 2));
+    EXPECT_EQ(KindAt(2), 1u);
+    DragSlotIcon kAction = Icon(9, 1, 3, 6);
+    kAction.m_ucId = kDanceAction;
+    EXPECT_TRUE(pkBar->DropOnSlot(kAction, 3));
+    ASSERT_EQ(KindAt(3), 2u);
+    EXPECT_EQ(static_cast<ActionShortcut*>(ShortcutData::Get().GetEntry(3))->m_auiValues,
+              (std::array<uint32_t, 3>{kDanceAction, 1, 6}));
+    // Refused: a stale item (no longer at its source), a locked one, an unknown source, an item
+    // from the skill window.
+    DragSlotIcon kStale = Icon(0, 5, 0, reinterpret_cast<uintptr_t>(spPotion.get()));
+    EXPECT_FALSE(pkBar->DropOnSlot(kStale, 10));
+    DragSlotIcon kLocked = kBag;
+    kLocked.m_iLocked = 1;
+    EXPECT_FALSE(pkBar->DropOnSlot(kLocked, 10));
+    DragSlotIcon kStorage = Icon(6, 0, 0, reinterpret_cast<uintptr_t>(spPotion.get()));
+    EXPECT_FALSE(pkBar->DropOnSlot(kStorage, 10));
+    DragSlotIcon kSkillItem = Icon(2, 0, 0, 0);
+    EXPECT_FALSE(pkBar->DropOnSlot(kSkillItem, 10));
+    EXPECT_EQ(ShortcutData::Get().GetEntry(10), nullptr);
+    EXPECT_FALSE(pkBar->DropOnSlot(kSkill, 100)) << "entry 100 does not exist";
+}
+
+TEST_F(QuickSlotBarTest, ADropBehindTheLengthHandleIsRefused)
+{
+    m_aucLayout[0] = 4;
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    SetSkill(0, kCheapSkill);
+    pkBar->RefreshSlots();
+    pkBar->OnCommand(3, 0);
+    ASSERT_NE(Ui().GetDrag(), nullptr);
+    // The hidden slot's button takes no drop; a visible empty one does.
+    pkBar->GetSlot(6)->SetVisible(true);
+    DropOn(pkBar->GetSlot(6));
+    EXPECT_EQ(ShortcutData::Get().GetEntry(6), nullptr);
+    m_kState.Take();
+    pkBar->GetSlot(3)->SetVisible(true);
+    DropOn(pkBar->GetSlot(3));
+    EXPECT_EQ(KindAt(3), 1u);
+    EXPECT_EQ(m_kState.Take(), (std::vector<Message>{{134, 0, 0}}));
+}
+
+TEST_F(QuickSlotBarTest, AnItemThatNeedsAServerStepWaitsAsThePendingEntry)
+{
+    // Item 1200 is of class 27; its info row's byte 98 is the use kind: 1 asks for the step.
+    m_upTables.reset();
+    std::vector<TestItemRow> kRows = Items();
+    kRows.back().uiUseKind = 1;
+    m_upTables = std::make_unique<ItemTableScope>(kRows);
+    ASSERT_TRUE(m_upTables->Ready());
+    const ItemObjectPtr spPet = CreateItemById(1200);
+    Inventory::Get().PlaceItem(kInvBag, spPet.get(), 9);
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    m_kState.Take();
+    DragSlotIcon kIcon;
+    kIcon.m_iKind = 0;
+    kIcon.m_auiValues[0] = 9;
+    kIcon.m_auiValues[2] = reinterpret_cast<uintptr_t>(spPet.get());
+    EXPECT_FALSE(pkBar->DropOnSlot(kIcon, 6)) << "the drop itself is refused";
+    EXPECT_EQ(ShortcutData::Get().GetEntry(6), nullptr);
+    ASSERT_EQ(m_kCommands.size(), 1u);
+    EXPECT_EQ(m_kCommands[0].first, 9u);
+    EXPECT_EQ(m_kCommands[0].second, static_cast<PgEventSink*>(pkBar));
+    EXPECT_EQ(pkBar->GetPendingIndex(), 6);
+    EXPECT_FALSE(pkBar->IsPending());
+    // The command object reports the request; the server's move then completes the entry.
+    pkBar->SendEvent(26, 0, nullptr);
+    EXPECT_TRUE(pkBar->IsPending());
+    pkBar->CompletePendingItem(0x3C00 | 5, spPet.get());
+    ASSERT_EQ(KindAt(6), 2u);
+    EXPECT_EQ(static_cast<ActionShortcut*>(ShortcutData::Get().GetEntry(6))->m_auiValues,
+              (std::array<uint32_t, 3>{kPetAction, 21, 5}));
+    EXPECT_FALSE(pkBar->IsPending());
+    EXPECT_EQ(m_kState.Take(), (std::vector<Message>{{134, 0, 0}}));
+    // A cancelled request clears the pending state; a later move changes nothing.
+    EXPECT_FALSE(pkBar->DropOnSlot(kIcon, 7));
+    pkBar->SendEvent(26, 0, nullptr);
+    pkBar->SendEvent(26, 1, nullptr);
+    EXPECT_FALSE(pkBar->IsPending());
+    EXPECT_EQ(pkBar->GetPendingIndex(), -1);
+    pkBar->CompletePendingItem(5, spPet.get());
+    EXPECT_EQ(ShortcutData::Get().GetEntry(7), nullptr);
+}
+
+TEST_F(QuickSlotBarTest, SlotsTintByWhatCanBeUsedNow)
+{
+    PlayerCharData& rkPlayer = PlayerCharData::Get();
+    struct Case
+    {
+        const char* pcWhat;
+        std::function<void()> kSetUp;
+        std::function<ShortcutEntryPtr()> kEntry;
+        bool bChanges;
+        std::array<uint8_t, 4> aucTint;
+    };
+    auto Skill = [](uint16_t usId) {
+        return [usId] {
+            ShortcutEntryPtr sp = ShortcutData::CreateEntry(1);
+            static_cast<SkillShortcut*>(sp.get())->m_usSkillId = usId;
+            return sp;
+        };
+    };
+    auto Item = [](uint16_t usId) {
+        return [usId] {
+            ShortcutEntryPtr sp = ShortcutData::CreateEntry(4);
+            static_cast<ItemShortcut*>(sp.get())->m_usItemId = usId;
+            return sp;
+        };
+    };
+    auto Action = [](uint32_t uiId, uint32_t uiCode) {
+        return [uiId, uiCode] {
+            ShortcutEntryPtr sp = ShortcutData::CreateEntry(2);
+            static_cast<ActionShortcut*>(sp.get())->m_auiValues = {uiId, 0, uiCode};
+            return sp;
+        };
+    };
+    const ItemObjectPtr spPotion = CreateItemById(kPlainItem);
+    const Case akCases[] = {
+        {"SP below the cost", [&] { rkPlayer.SetSP(kSkillCost - 1); }, Skill(kCheapSkill), true, {255, 0, 0, 128}},
+        {"SP enough", [&] { rkPlayer.SetSP(kSkillCost); }, Skill(kCheapSkill), true, {255, 0, 0, 0}},
+        {"the empowerment lowers the cost",
+         [&] {
+             rkPlayer.SetSP(kSkillCost - kReduction);
+             AddLearnedSkill(kReducedSkill, {0, 1, 0, 0}, 0);
+         },
+         Skill(kReducedSkill), true, {255, 0, 0, 0}},
+        {"a special skill that gathers nothing", [] {}, Skill(29150), true, {0, 0, 0, 128}},
+        {"a skill without row", [] {}, Skill(777), false, {}},
+        {"an item not carried", [] {}, Item(kPlainItem), true, {0, 0, 0, 128}},
+        {"an item carried", [&] { Inventory::Get().PlaceItem(kInvBag, spPotion.get(), 0); }, Item(kPlainItem), false, {}},
+        {"no HP stone", [&] { rkPlayer.SetHPStoneCount(0); }, Action(kStoneAction, 8), true, {0, 0, 0, 128}},
+        {"HP stones", [&] { rkPlayer.SetHPStoneCount(3); }, Action(kStoneAction, 8), true, {0, 0, 0, 0}},
+        {"a premium action not held", [] {}, Action(kPremiumAction, 2), true, {0, 0, 0, 128}},
+    };
+    for (const Case& k : akCases)
+    {
+        Inventory::Reset();
+        ClearLearnedSkills();
+        k.kSetUp();
+        const ShortcutEntryPtr spEntry = k.kEntry();
+        uint8_t aucTint[4] = {9, 9, 9, 9};
+        EXPECT_EQ(QuickSlotBut::ComputeTint(spEntry.get(), aucTint), k.bChanges) << k.pcWhat;
+        if (k.bChanges)
+            EXPECT_EQ((std::array<uint8_t, 4>{aucTint[0], aucTint[1], aucTint[2], aucTint[3]}), k.aucTint) << k.pcWhat;
+    }
+}
+
+TEST_F(QuickSlotBarTest, AnHpStoneSlotSweepsForSevenSeconds)
+{
+    SetAction(0, kStoneAction, 8);
+    SetAction(1, kStoneAction, 9);
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    SetTestWindowClock(50.0f, 0.0f);
+    pkBar->StartHpStoneCoolTime();
+    ASSERT_NE(pkBar->GetSlot(0)->GetSweep(), nullptr);
+    EXPECT_TRUE(pkBar->GetSlot(0)->GetSweep()->IsRunning());
+    EXPECT_FLOAT_EQ(pkBar->GetSlot(0)->GetSweep()->GetStartTime(), 50.0f);
+    EXPECT_TRUE(pkBar->GetSlot(1)->GetSweep() == nullptr || !pkBar->GetSlot(1)->GetSweep()->IsRunning());
+}
+
+TEST_F(QuickSlotBarTest, FrozenInventorySlotEntriesKeepTheirLookUntilUnfrozen)
+{
+    const ItemObjectPtr spSlotItem = CreateItemById(kSlotItem);
+    Inventory::Get().PlaceItem(kInvBag, spSlotItem.get(), 7);
+    ShortcutEntryPtr spEntry = ShortcutData::CreateEntry(5);
+    static_cast<BagSlotShortcut*>(spEntry.get())->m_uiBagSlot = 7;
+    ShortcutData::Get().SetEntry(spEntry.get(), 0);
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    pkBar->FreezeSlotItems();
+    EXPECT_TRUE(pkBar->GetSlot(0)->IsFrozen());
+    // Half way through a move the slot is empty: a frozen slot keeps its entry.
+    Inventory::Get().PlaceItem(kInvBag, nullptr, 7);
+    pkBar->RefreshSlots();
+    EXPECT_EQ(KindAt(0), 5u);
+    pkBar->UnfreezeSlotItems();
+    pkBar->RefreshSlots();
+    EXPECT_EQ(ShortcutData::Get().GetEntry(0), nullptr) << "an inventory-slot entry without its item is dropped";
+    EXPECT_FALSE(pkBar->GetSlot(0)->IsVisible());
+}
