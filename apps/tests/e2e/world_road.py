@@ -803,12 +803,7 @@ def _figures(shot, rgb, rect=WORLD_RECT, step=2, match=lambda pixel, rgb: near(p
 
 
 def _right_click(bed, x, y):
-    bed.x.move(x, y)
-    time.sleep(bed.HOLD_SECONDS)
-    bed.x.button(3, True)
-    time.sleep(bed.HOLD_SECONDS)
-    bed.x.button(3, False)
-    time.sleep(bed.HOLD_SECONDS)
+    bed.click(x, y, button=3)
 
 
 # The target window at the top of the screen (its centre at 0.53 of the width; the sample target
