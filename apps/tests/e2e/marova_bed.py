@@ -42,16 +42,39 @@ class _XImage(ctypes.Structure):
                 ("bits_per_pixel", ctypes.c_int)]
 
 
+_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+@_X_ERROR_HANDLER
+def _ignore_x_error(display, event):
+    # A window listed a moment ago may be gone when its attributes are asked for (a box closed):
+    # Xlib's own handler would end the bed's process; the call answers failure instead.
+    return 0
+
+
 def init_x_threads():
     """Lets several beds (threads) use their own X connections at once; call before any bed."""
     x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XInitThreads()
+    x11.XSetErrorHandler.argtypes = [_X_ERROR_HANDLER]
+    x11.XSetErrorHandler(_ignore_x_error)
 
 
 class _XClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
                 ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
 class _XEvent(ctypes.Union):
@@ -169,6 +192,29 @@ class XDisplay:
     def button(self, number, down):
         self.xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
         self._flush()
+
+    def top_window(self):
+        """The top-level window on top of the others among those shown, as (id, width, height), or
+        None."""
+        x11 = self.x11
+        x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                   ctypes.POINTER(ctypes.c_uint)]
+        x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x11.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                              ctypes.byref(children), ctypes.byref(count)):
+            raise BedFailure("cannot list the windows")
+        windows = [children[i] for i in range(count.value)]
+        if children:
+            x11.XFree(children)
+        # Listed from the bottom of the stack to its top; a window closed since is skipped.
+        for window in reversed(windows):
+            attributes = _XWindowAttributes()
+            if x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)) and attributes.map_state == 2:
+                return window, attributes.width, attributes.height
+        return None
 
     def close_windows(self):
         """Asks every top-level window to close, as a window manager's close button does (the
@@ -397,7 +443,10 @@ class Bed:
     # that the program needs to draw the frames looked for, the more so on a loaded machine.
     POLL_SECONDS = 0.02
 
-    def wait(self, condition, what, timeout=None):
+    def wait(self, condition, what, timeout=None, paced=True):
+        """Looks at the condition until it holds or the timeout (the bed's own by default) passes.
+        paced=False looks again after POLL_SECONDS alone: for conditions that sample something
+        short-lived (pictures of a walk), where each look that is left out may miss it."""
         deadline = time.monotonic() + (timeout or self.timeout)
         while True:
             looked = time.monotonic()
@@ -406,7 +455,7 @@ class Bed:
             now = time.monotonic()
             if now > deadline:
                 raise BedFailure("timed out waiting for " + what + self._context())
-            time.sleep(max(self.POLL_SECONDS, now - looked))
+            time.sleep(max(self.POLL_SECONDS, now - looked) if paced else self.POLL_SECONDS)
 
     def _context(self):
         text = "\n--- server log ---\n" + self.log_text(self.server_log)[-2000:]
@@ -547,11 +596,13 @@ class Bed:
                   or (self.x.frames() >= first + frames and time.monotonic() >= until),
                   "the program to present %d frames" % frames)
 
-    def press(self, keysym):
+    def press(self, keysym, frames=None):
+        """A quick press of the key; frames=0 where the screen is no frame loop's (a box of the
+        desktop, which reads its keys as events and is drawn once)."""
         self.x.key(keysym, True)
-        self.settle()
+        self.settle(frames=frames)
         self.x.key(keysym, False)
-        self.settle()
+        self.settle(frames=frames)
 
     def hold_key_until(self, keysym, condition, what):
         """Holds the key down until the condition holds (the game samples some keys once a frame, and

@@ -670,7 +670,7 @@ def walk_animated(bed, zone, heard):
             seen.append(bed.x.grab())
             return _scrolled_between(previous, seen[-1])
         try:
-            bed.wait(scrolled, "the ground scrolling on under the walking character", timeout=2.0)
+            bed.wait(scrolled, "the ground scrolling on under the walking character", timeout=2.0, paced=False)
         except BedFailure:
             break
         shots.append(seen[-1])
