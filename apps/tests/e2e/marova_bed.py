@@ -8,7 +8,9 @@ the sample server logged and by pixels of the screen. Every step saves a screens
 (<work>/<nn>-<step>.png).
 
 Nothing sleeps and hopes: every wait polls an observable condition (a log line, a pixel, the
-process state) until a deadline and fails with what it saw.
+process state) until a deadline and fails with what it saw. Keys and buttons are held over frames
+the program presented (the X server reports each frame put on the screen through its damage
+extension), so a loaded machine drawing a frame in half a second loses no press.
 
 Later game issues add steps (methods that combine the primitives below), not harnesses.
 """
@@ -277,11 +279,14 @@ class Shot:
         self.left, self.top = left, top
 
     def pixel(self, x, y):
-        x, y = x - self.left, y - self.top
-        if not (0 <= x < self.width and 0 <= y < self.height):
+        x -= self.left
+        y -= self.top
+        # (A row past the last one fails on its own: its bytes are not there.)
+        if x < 0 or y < 0 or x >= self.width:
             raise IndexError("the point (%d, %d) lies outside the picture" % (x + self.left, y + self.top))
         o = y * self.stride + x * 4
-        return (self.raw[o + 2], self.raw[o + 1], self.raw[o])
+        raw = self.raw
+        return (raw[o + 2], raw[o + 1], raw[o])
 
     def rgb_rows(self):
         """The picture as PNG scan lines: a filter byte (none) before each row of RGB bytes."""
