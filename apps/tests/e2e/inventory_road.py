@@ -141,9 +141,9 @@ def move_item_between_cells(bed, zone="zone#1"):
         bed.click(*cell_centre(SHIELD_CELL))
         # The lift is the game's answer to the click's release over the cell; the pointer stays
         # there for a few frames before it moves on.
-        time.sleep(0.3)
+        bed.settle(0.3)
         bed.x.move(*cell_centre(TARGET_CELL))
-        time.sleep(0.1)
+        bed.settle(0.1)
         bed.click(*cell_centre(TARGET_CELL))
         try:
             bed.wait(lambda: bed.server_count(pattern) > 0, "the move request of the shield", timeout=10.0)
@@ -191,13 +191,14 @@ def turn_camera_round(bed):
         raise BedFailure("an NPC's name shows before the camera turned")
     for distance in (540, 120, 120, 120):
         bed.x.move(240, 400)
-        time.sleep(bed.HOLD_SECONDS)
+        bed.settle()
         bed.x.button(3, True)
+        bed.settle()
         steps = distance // 20
         for k in range(1, steps + 1):
             bed.x.move(240 + 20 * k, 400)
             time.sleep(0.03)
-        time.sleep(bed.HOLD_SECONDS)
+        bed.settle()
         bed.x.button(3, False)
         try:
             bed.wait(lambda: _npc_name_at(bed.x.grab()) is not None, "the Old Sage's name after the turn", timeout=5.0)

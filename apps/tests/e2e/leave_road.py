@@ -52,14 +52,25 @@ def startup_failure_boxes(bed):
     for what, line in (("the damaged table's box", re.escape(DAMAGED_TABLE) + " InitError!!"),
                        ("the start-up failure's box", r"Application Initialize Error!: Game Data Initialize Fail!")):
         bed.wait_client(line, what + " in the log")
+        # The box is a window of its own on top of the game's (smaller than the screen), shown after
+        # its line is logged (the box before it was closed then: each waits for its answer). The
+        # next box's place still shows the one before it until something draws there again, and a
+        # key pressed before the new box's window is there reaches no box.
+        bed.wait(lambda: _box_window_shown(bed), what + "'s own window")
         bed.wait_region(STARTUP_BOX_RECT, WHITE, what + " on the screen", min_fraction=0.9)
         bed.step(what.replace(" ", "-").replace("'", ""))
         if bed.client.poll() is not None:
             raise AssertionError("the program ended while %s was shown" % what)
-        bed.press("Return")
+        # The box is the desktop's, drawn once: the program draws no frames while it waits.
+        bed.press("Return", frames=0)
     status = bed.wait_exit("the program to end after the start-up failure's box")
     if status != 1:
         raise AssertionError("exit status %d after the start-up failure, not 1" % status)
+
+
+def _box_window_shown(bed):
+    top = bed.x.top_window()
+    return top is not None and top[1] < bed.screen_w
 
 
 def road_damaged_data(bed):

@@ -8,12 +8,15 @@ the sample server logged and by pixels of the screen. Every step saves a screens
 (<work>/<nn>-<step>.png).
 
 Nothing sleeps and hopes: every wait polls an observable condition (a log line, a pixel, the
-process state) until a deadline and fails with what it saw.
+process state) until a deadline and fails with what it saw. Keys and buttons are held over frames
+the program presented (the X server reports each frame put on the screen through its damage
+extension), so a loaded machine drawing a frame in half a second loses no press.
 
 Later game issues add steps (methods that combine the primitives below), not harnesses.
 """
 import ctypes
 import ctypes.util
+import fcntl
 import os
 import re
 import shutil
@@ -41,16 +44,39 @@ class _XImage(ctypes.Structure):
                 ("bits_per_pixel", ctypes.c_int)]
 
 
+_X_ERROR_HANDLER = ctypes.CFUNCTYPE(ctypes.c_int, ctypes.c_void_p, ctypes.c_void_p)
+
+
+@_X_ERROR_HANDLER
+def _ignore_x_error(display, event):
+    # A window listed a moment ago may be gone when its attributes are asked for (a box closed):
+    # Xlib's own handler would end the bed's process; the call answers failure instead.
+    return 0
+
+
 def init_x_threads():
     """Lets several beds (threads) use their own X connections at once; call before any bed."""
     x11 = ctypes.CDLL(ctypes.util.find_library("X11") or "libX11.so.6")
     x11.XInitThreads()
+    x11.XSetErrorHandler.argtypes = [_X_ERROR_HANDLER]
+    x11.XSetErrorHandler(_ignore_x_error)
 
 
 class _XClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
                 ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+
+class _XWindowAttributes(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_int), ("y", ctypes.c_int), ("width", ctypes.c_int), ("height", ctypes.c_int),
+                ("border_width", ctypes.c_int), ("depth", ctypes.c_int), ("visual", ctypes.c_void_p),
+                ("root", ctypes.c_ulong), ("class_", ctypes.c_int), ("bit_gravity", ctypes.c_int),
+                ("win_gravity", ctypes.c_int), ("backing_store", ctypes.c_int), ("backing_planes", ctypes.c_ulong),
+                ("backing_pixel", ctypes.c_ulong), ("save_under", ctypes.c_int), ("colormap", ctypes.c_ulong),
+                ("map_installed", ctypes.c_int), ("map_state", ctypes.c_int), ("all_event_masks", ctypes.c_long),
+                ("your_event_mask", ctypes.c_long), ("do_not_propagate_mask", ctypes.c_long),
+                ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
 class _XEvent(ctypes.Union):
@@ -93,6 +119,54 @@ class XDisplay:
         self.x11.XAutoRepeatOff.argtypes = [ctypes.c_void_p]
         self.x11.XAutoRepeatOff(self.display)
         self._flush()
+        self._start_frame_count()
+
+    # ---- Frames the program presented (the X damage extension) ----
+
+    def _start_frame_count(self):
+        """Asks the X server to report drawing on the screen: the program presents each frame it
+        draws by putting its picture into its window, which the server reports as damage. Without
+        the extension (frames() then answers None) waits fall back to time alone."""
+        self.damage = None
+        self.frame_reports = 0
+        name = ctypes.util.find_library("Xdamage") or "libXdamage.so.1"
+        try:
+            self.xdamage = ctypes.CDLL(name)
+        except OSError:
+            return
+        event_base, error_base = ctypes.c_int(), ctypes.c_int()
+        self.xdamage.XDamageQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                                       ctypes.POINTER(ctypes.c_int)]
+        if not self.xdamage.XDamageQueryExtension(self.display, ctypes.byref(event_base), ctypes.byref(error_base)):
+            return
+        self.xdamage.XDamageCreate.restype = ctypes.c_ulong
+        self.xdamage.XDamageCreate.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int]
+        self.xdamage.XDamageSubtract.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_ulong, ctypes.c_ulong]
+        self.x11.XPending.argtypes = [ctypes.c_void_p]
+        self.x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
+        self.damage_event = event_base.value  # XDamageNotify
+        # One report when the screen's damage turns from empty to not empty (XDamageReportNonEmpty);
+        # each look empties it again, so the next frame reports anew.
+        self.damage = self.xdamage.XDamageCreate(self.display, self.root, 3)
+        self._event = ctypes.create_string_buffer(192)
+        self._flush()
+
+    def frames(self):
+        """How many times the screen was drawn on since the count started (frames presented, a
+        frame or more per report: fewer counted, never more), or None without the extension."""
+        if self.damage is None:
+            return None
+        self._flush()
+        seen = False
+        while self.x11.XPending(self.display) > 0:
+            self.x11.XNextEvent(self.display, self._event)
+            if ctypes.c_int.from_buffer(self._event).value == self.damage_event:
+                seen = True
+        if seen:
+            self.frame_reports += 1
+            self.xdamage.XDamageSubtract(self.display, self.damage, 0, 0)
+            self._flush()
+        return self.frame_reports
 
     def close(self):
         if self.display:
@@ -120,6 +194,29 @@ class XDisplay:
     def button(self, number, down):
         self.xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
         self._flush()
+
+    def top_window(self):
+        """The top-level window on top of the others among those shown, as (id, width, height), or
+        None."""
+        x11 = self.x11
+        x11.XQueryTree.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(ctypes.c_ulong),
+                                   ctypes.POINTER(ctypes.c_ulong), ctypes.POINTER(ctypes.POINTER(ctypes.c_ulong)),
+                                   ctypes.POINTER(ctypes.c_uint)]
+        x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
+        root, parent = ctypes.c_ulong(), ctypes.c_ulong()
+        children, count = ctypes.POINTER(ctypes.c_ulong)(), ctypes.c_uint()
+        if not x11.XQueryTree(self.display, self.root, ctypes.byref(root), ctypes.byref(parent),
+                              ctypes.byref(children), ctypes.byref(count)):
+            raise BedFailure("cannot list the windows")
+        windows = [children[i] for i in range(count.value)]
+        if children:
+            x11.XFree(children)
+        # Listed from the bottom of the stack to its top; a window closed since is skipped.
+        for window in reversed(windows):
+            attributes = _XWindowAttributes()
+            if x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)) and attributes.map_state == 2:
+                return window, attributes.width, attributes.height
+        return None
 
     def close_windows(self):
         """Asks every top-level window to close, as a window manager's close button does (the
@@ -153,9 +250,16 @@ class XDisplay:
         self._flush()
         return len(windows)
 
-    def grab(self):
-        """The screen as rows of (r, g, b)."""
-        image = self.x11.XGetImage(self.display, self.root, 0, 0, self.width, self.height, 0xFFFFFFFF, 2)
+    def grab(self, rect=None):
+        """The screen, or the part rect (x, y, w, h) of it, as a picture read by screen
+        coordinates. A part costs the X server and the bed a fraction of a whole screen's copy:
+        waits that look at a few places poll just the part that holds them."""
+        x0, y0, w, h = rect if rect is not None else (0, 0, self.width, self.height)
+        x1, y1 = min(x0 + w, self.width), min(y0 + h, self.height)
+        x0, y0 = max(x0, 0), max(y0, 0)
+        if x1 <= x0 or y1 <= y0:
+            raise BedFailure("no screen in the part %s" % (rect,))
+        image = self.x11.XGetImage(self.display, self.root, x0, y0, x1 - x0, y1 - y0, 0xFFFFFFFF, 2)
         if not image:
             raise BedFailure("cannot read the screen")
         img = image.contents
@@ -163,39 +267,94 @@ class XDisplay:
         raw = ctypes.string_at(img.data, stride * height)
         self.x11.XFree(img.data)
         self.x11.XFree(image)
-        return Shot(raw, stride, width, height)
+        return Shot(raw, stride, width, height, x0, y0)
 
 
 class Shot:
-    """One screen picture (32-bit BGRX rows as the X server keeps them)."""
+    """One screen picture (32-bit BGRX rows as the X server keeps them), or a part of the screen
+    whose top left corner lies at (left, top); pixels are read by screen coordinates."""
 
-    def __init__(self, raw, stride, width, height):
+    def __init__(self, raw, stride, width, height, left=0, top=0):
         self.raw, self.stride, self.width, self.height = raw, stride, width, height
+        self.left, self.top = left, top
 
     def pixel(self, x, y):
+        x -= self.left
+        y -= self.top
+        # (A row past the last one fails on its own: its bytes are not there.)
+        if x < 0 or y < 0 or x >= self.width:
+            raise IndexError("the point (%d, %d) lies outside the picture" % (x + self.left, y + self.top))
         o = y * self.stride + x * 4
-        return (self.raw[o + 2], self.raw[o + 1], self.raw[o])
+        raw = self.raw
+        return (raw[o + 2], raw[o + 1], raw[o])
+
+    def rgb_rows(self):
+        """The picture as PNG scan lines: a filter byte (none) before each row of RGB bytes."""
+        w, h = self.width, self.height
+        if self.stride == w * 4:
+            bgrx = self.raw[:w * h * 4]
+        else:
+            bgrx = b"".join(self.raw[y * self.stride:y * self.stride + w * 4] for y in range(h))
+        rgb = bytearray(w * h * 3)
+        rgb[0::3], rgb[1::3], rgb[2::3] = bgrx[2::4], bgrx[1::4], bgrx[0::4]
+        line = w * 3
+        return b"".join(b"\0" + rgb[y * line:(y + 1) * line] for y in range(h))
 
     def save_png(self, path):
-        rows = bytearray()
-        for y in range(self.height):
-            rows.append(0)
-            line = self.raw[y * self.stride:y * self.stride + self.width * 4]
-            for x in range(self.width):
-                rows += bytes((line[x * 4 + 2], line[x * 4 + 1], line[x * 4]))
-
         def chunk(kind, data):
             body = kind + data
             return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
         png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(bytes(rows), 3)) + chunk(b"IEND", b"")
+        png += chunk(b"IDAT", zlib.compress(self.rgb_rows(), 3)) + chunk(b"IEND", b"")
         with open(path, "wb") as f:
             f.write(png)
 
 
 def near(colour, expected, tolerance=24):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
+
+
+# ---- The sample data set ----------------------------------------------------------------------------
+
+def sample_data_set(sampledata, work_root):
+    """A program folder holding the sample data set that the sampledata program writes (its data
+    folder ResSystem inside), under work_root; written by the first road that asks and shared by
+    the roads after it (also by roads of other processes: a lock file keeps a second writer
+    waiting). A rebuilt sampledata program writes a new set: its size and change time name the
+    folder, and the sets of earlier programs are removed."""
+    info = os.stat(sampledata)
+    key = "%d-%d" % (info.st_size, info.st_mtime_ns)
+    root = os.path.join(work_root, ".sampledata")
+    os.makedirs(root, exist_ok=True)
+    folder = os.path.join(root, key)
+    with open(os.path.join(root, "lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX)
+        if not os.path.isfile(folder + ".complete"):
+            for old in os.listdir(root):
+                if old == "lock":
+                    continue
+                old = os.path.join(root, old)
+                if os.path.isdir(old):
+                    shutil.rmtree(old, ignore_errors=True)
+                else:
+                    os.remove(old)
+            making = folder + ".making"
+            os.makedirs(making)
+            subprocess.run([sampledata, os.path.join(making, "ResSystem"), making], check=True,
+                           stdout=subprocess.DEVNULL)
+            os.rename(making, folder)
+            open(folder + ".complete", "w").close()
+    return folder
+
+
+def link_or_copy(source, target):
+    """The program in a road's folder: a second name of the built file where the file system
+    allows it (nothing writes to it), else a copy."""
+    try:
+        os.link(source, target)
+    except OSError:
+        shutil.copy(source, target)
 
 
 # ---- The bed --------------------------------------------------------------------------------------
@@ -216,9 +375,10 @@ class Bed:
         os.makedirs(self.bin)
         os.makedirs(os.path.join(home, "data"))
         os.makedirs(os.path.join(home, "runtime"), mode=0o700)
-        shutil.copy(program, os.path.join(self.bin, "Marova"))
-        subprocess.run([sampledata, os.path.join(self.bin, "ResSystem"), self.bin], check=True,
-                       stdout=subprocess.DEVNULL)
+        # The sample data set, written once per sampledata program for every road of the work
+        # folder, then copied: each road changes its own copy only.
+        shutil.copytree(sample_data_set(sampledata, work_root), self.bin, dirs_exist_ok=True)
+        link_or_copy(program, os.path.join(self.bin, "Marova"))
         # A road's own changes to the program's folder (its scenario, a damaged file), made before
         # anything starts.
         if prepare is not None:
@@ -282,14 +442,25 @@ class Bed:
 
     # ---- Waiting ----------------------------------------------------------------------------------
 
-    def wait(self, condition, what, timeout=None):
+    # The pause between two looks at a condition: at least POLL_SECONDS, and at least as long as
+    # the look took. A look at the screen copies it from the X server and walks its pixels in
+    # Python; looking again at once would keep a processor busy with the bed (and the X server)
+    # that the program needs to draw the frames looked for, the more so on a loaded machine.
+    POLL_SECONDS = 0.02
+
+    def wait(self, condition, what, timeout=None, paced=True):
+        """Looks at the condition until it holds or the timeout (the bed's own by default) passes.
+        paced=False looks again after POLL_SECONDS alone: for conditions that sample something
+        short-lived (pictures of a walk), where each look that is left out may miss it."""
         deadline = time.monotonic() + (timeout or self.timeout)
         while True:
+            looked = time.monotonic()
             if condition():
                 return
-            if time.monotonic() > deadline:
+            now = time.monotonic()
+            if now > deadline:
                 raise BedFailure("timed out waiting for " + what + self._context())
-            time.sleep(0.02)
+            time.sleep(max(self.POLL_SECONDS, now - looked) if paced else self.POLL_SECONDS)
 
     def _context(self):
         text = "\n--- server log ---\n" + self.log_text(self.server_log)[-2000:]
@@ -344,8 +515,11 @@ class Bed:
         """checks: list of ((x, y), (r, g, b)) that must all hold on one screen picture."""
         last = [None]
 
+        xs, ys = [x for (x, _), _ in checks], [y for (_, y), _ in checks]
+        part = (min(xs), min(ys), max(xs) - min(xs) + 1, max(ys) - min(ys) + 1)
+
         def holds():
-            shot = self.x.grab()
+            shot = self.x.grab(part)
             last[0] = shot
             return all(near(shot.pixel(x, y), rgb) for (x, y), rgb in checks)
 
@@ -362,7 +536,7 @@ class Bed:
         seen = [0.0]
 
         def holds():
-            shot = self.x.grab()
+            shot = self.x.grab(rect)
             seen[0] = sum(1 for p in points if near(shot.pixel(*p), rgb)) / len(points)
             return seen[0] >= min_fraction
 
@@ -376,14 +550,14 @@ class Bed:
         x0, y0, w, h = rect
 
         def holds():
-            shot = self.x.grab()
+            shot = self.x.grab(rect)
             return any(min(shot.pixel(x, y)) > 200 for y in range(y0, y0 + h) for x in range(x0, x0 + w))
 
         self.wait(holds, what)
 
     def region_share(self, rect, rgb):
         x0, y0, w, h = rect
-        shot = self.x.grab()
+        shot = self.x.grab(rect)
         points = [(x0 + (w * i) // 8, y0 + (h * j) // 8) for i in range(1, 8) for j in range(1, 8)]
         return sum(1 for p in points if near(shot.pixel(*p), rgb)) / len(points)
 
@@ -403,15 +577,37 @@ class Bed:
 
     # ---- Input --------------------------------------------------------------------------------------
 
-    # A key or button is held as long as a player's quick press (the game samples its input once
-    # a frame, so a press must span frames).
+    # A key or button is held as long as a player's quick press, and over at least HOLD_FRAMES
+    # frames the program presented: the game samples its input once a frame, so a press must span
+    # frames, and a loaded machine draws fewer frames than a quick press spans. A pointer's move
+    # is given as long before a press: a press seen in the frame that first sees the pointer in
+    # its new place is a press at the old place followed by a drag (a right drag turns the camera).
     HOLD_SECONDS = 0.08
+    # The first frame presented after an input may have been drawn before it: the second was
+    # begun after it.
+    HOLD_FRAMES = 2
 
-    def press(self, keysym):
+    def settle(self, seconds=None, frames=None):
+        """Waits as long as a press is held (or the given seconds and frames): HOLD_SECONDS and
+        HOLD_FRAMES frames presented, while the program runs."""
+        seconds = self.HOLD_SECONDS if seconds is None else seconds
+        frames = self.HOLD_FRAMES if frames is None else frames
+        until = time.monotonic() + seconds
+        first = self.x.frames()
+        if first is None or self.client.poll() is not None:
+            time.sleep(seconds)
+            return
+        self.wait(lambda: self.client.poll() is not None
+                  or (self.x.frames() >= first + frames and time.monotonic() >= until),
+                  "the program to present %d frames" % frames)
+
+    def press(self, keysym, frames=None):
+        """A quick press of the key; frames=0 where the screen is no frame loop's (a box of the
+        desktop, which reads its keys as events and is drawn once)."""
         self.x.key(keysym, True)
-        time.sleep(self.HOLD_SECONDS)
+        self.settle(frames=frames)
         self.x.key(keysym, False)
-        time.sleep(self.HOLD_SECONDS)
+        self.settle(frames=frames)
 
     def hold_key_until(self, keysym, condition, what):
         """Holds the key down until the condition holds (the game samples some keys once a frame, and
@@ -441,13 +637,13 @@ class Bed:
             else:
                 raise BedFailure("type_text types letters, digits, blanks and slashes only: " + repr(c))
 
-    def click(self, x, y):
+    def click(self, x, y, button=1):
         self.x.move(x, y)
-        time.sleep(self.HOLD_SECONDS)
-        self.x.button(1, True)
-        time.sleep(self.HOLD_SECONDS)
-        self.x.button(1, False)
-        time.sleep(self.HOLD_SECONDS)
+        self.settle()
+        self.x.button(button, True)
+        self.settle()
+        self.x.button(button, False)
+        self.settle()
 
     # ---- Steps ----------------------------------------------------------------------------------------
 

@@ -48,10 +48,21 @@ NAME_BOX_Y = int(0.6 * 767) - 70
 NAME_BOX_DELETE = (NAME_BOX_X + 60 + 36, NAME_BOX_Y + 100 + 12)
 
 
+# The selection scene's backdrop between the first two avatars: the creation scene's cards cover
+# it (a figure's place alone does not tell the scenes apart: a card covers it as well).
+SELECTION_BACKDROP_RECT = (220, 200, 80, 60)
+
+
+def _standing(bed, rect):
+    """The selection scene shows and a figure stands on the place rect (it covers the backdrop)."""
+    return (bed.region_share(SELECTION_BACKDROP_RECT, world.SELECT_BACKDROP_COLOUR) > 0.8
+            and bed.region_share(rect, world.SELECT_BACKDROP_COLOUR) < 0.1)
+
+
 def delete_second_character(bed):
     """The delete button opens the name box; the typed name of the second character (any case)
     sends its deletion (5/7 with slot 1), and the answer takes it from the selection."""
-    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
+    bed.wait(lambda: _standing(bed, world.AVATAR0_RECT),
              "the first avatar standing on its place")
     bed.click(*DELETE_BUTTON)
     bed.step("delete-box")
@@ -69,7 +80,7 @@ def delete_second_character(bed):
 def visit_creation_and_cancel(bed):
     """The create button switches to character creation (its panel replaces the selection scene);
     its Cancel button switches back, and the avatars stand at their places again."""
-    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
+    bed.wait(lambda: _standing(bed, world.AVATAR0_RECT),
              "the first avatar standing on its place")
     bed.click(*CREATE_BUTTON)
     bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, FIGHTER_CARD_COLOUR) > 0.9,
@@ -78,7 +89,7 @@ def visit_creation_and_cancel(bed):
         raise AssertionError("the creation state ran without its scene")
     bed.step("creation")
     bed.click(*CREATE_CANCEL)
-    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
+    bed.wait(lambda: _standing(bed, world.AVATAR0_RECT),
              "the first avatar standing on its place again")
     bed.step("creation-cancelled")
 
@@ -88,7 +99,7 @@ def create_character(bed):
     customising; a name the account's world already has is refused by the server (5/4 with 132, its
     box), the box's button clears the name; another name is accepted (5/6) and the new character
     stands on the third place of the selection scene."""
-    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
+    bed.wait(lambda: _standing(bed, world.AVATAR0_RECT),
              "the first avatar standing on its place")
     if bed.region_share(AVATAR2_RECT, world.SELECT_BACKDROP_COLOUR) < 0.9:
         raise AssertionError("the third place is taken before the creation")
@@ -113,8 +124,7 @@ def create_character(bed):
     bed.click(*CREATE_OK)
     bed.wait_server(r"world#1 <- 5/1 create slot 2 Nova", "the creation request with the new name")
     bed.wait_server(r"world#1 -> 5/6 created slot 2", "the creation's answer")
-    bed.wait(lambda: bed.region_share(AVATAR2_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
-             "the new character standing on the third place")
+    bed.wait(lambda: _standing(bed, AVATAR2_RECT), "the new character standing on the third place")
     count = bed.server_count(r"<- 5/1 create slot")
     if count != 2:
         raise AssertionError("%d creation requests (5/1), not 2" % count)

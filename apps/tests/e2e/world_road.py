@@ -609,8 +609,12 @@ FIGURE_DRIFT = 3
 # the character: at least this many of the 64 x 32 points on each side of it differ from the
 # picture before (scrolling changes 400 to 800 of them; a standing character's world a handful,
 # where its figures move).
+# At least WALK_PICTURES are taken (while the walk goes on), and more, up to WALK_PICTURES_MOST,
+# while no two of them differ by WALK_OUTLINE_SHARE yet: on a loaded machine the pictures are
+# far apart, and pictures a step cycle apart show the same step.
 WALK_TURN_SECONDS = 0.3
 WALK_PICTURES = 4
+WALK_PICTURES_MOST = 10
 WALK_PICTURE_GAP = 0.1
 WALK_SCROLL_POINTS = 100
 # The least share of the figure's outline (its pixels in the smaller of the two) by which it
@@ -661,27 +665,33 @@ def walk_animated(bed, zone, heard):
     The two pictures that differ most are saved."""
     bed.wait(lambda: time.monotonic() >= heard + WALK_TURN_SECONDS, "the character's turn toward the point")
     shots = [bed.x.grab()]
-    while len(shots) < WALK_PICTURES:
+    outlines = [_outline(shots[0])]
+    # The two pictures that differ most so far: (share of the outline, first, second).
+    best = (0.0, 0, 0)
+    while len(shots) < WALK_PICTURES_MOST and (len(shots) < WALK_PICTURES or best[0] < WALK_OUTLINE_SHARE):
         previous, taken, seen = shots[-1], time.monotonic(), []
 
         def scrolled():
             if time.monotonic() < taken + WALK_PICTURE_GAP:
                 return False
-            seen.append(bed.x.grab())
+            seen[:] = [bed.x.grab()]
             return _scrolled_between(previous, seen[-1])
         try:
-            bed.wait(scrolled, "the ground scrolling on under the walking character", timeout=2.0)
+            bed.wait(scrolled, "the ground scrolling on under the walking character", timeout=2.0, paced=False)
         except BedFailure:
             break
         shots.append(seen[-1])
+        outline = _outline(shots[-1])
+        for i, other in enumerate(outlines):
+            share = _outline_change(other, outline) / max(1, min(len(other), len(outline)))
+            best = max(best, (share, i, len(outlines)))
+        outlines.append(outline)
     if len(shots) < 2:
         raise BedFailure("the walk ended before a second picture of it was taken")
-    outlines = [_outline(shot) for shot in shots]
     least = min(len(o) for o in outlines)
     if least < 300:
         raise BedFailure("the own figure covers %d pixels of its box in a picture of the walk: not there" % least)
-    share, first, second = max((_outline_change(outlines[i], outlines[j]) / min(len(outlines[i]), len(outlines[j])),
-                                i, j) for i in range(len(shots)) for j in range(i + 1, len(shots)))
+    share, first, second = best
     bed.step("walk-frame-a", shots[first])
     bed.step("walk-frame-b", shots[second])
     bed.note("%s walk: the figure's outline (at least %d pixels) changed by %.2f of it over %d pictures"
@@ -803,12 +813,7 @@ def _figures(shot, rgb, rect=WORLD_RECT, step=2, match=lambda pixel, rgb: near(p
 
 
 def _right_click(bed, x, y):
-    bed.x.move(x, y)
-    time.sleep(bed.HOLD_SECONDS)
-    bed.x.button(3, True)
-    time.sleep(bed.HOLD_SECONDS)
-    bed.x.button(3, False)
-    time.sleep(bed.HOLD_SECONDS)
+    bed.click(x, y, button=3)
 
 
 # The target window at the top of the screen (its centre at 0.53 of the width; the sample target
