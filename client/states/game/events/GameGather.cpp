@@ -19,7 +19,6 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/hud/GatherBarWin.h"
-#include "client/windows/items/production/ProductionWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/world/effect/EffectManager.h"
 #include "platform/os/ByteReader.h"
@@ -431,21 +430,23 @@ ProductionController::ProductionController()
 
 ProductionController::~ProductionController()
 {
-    ReleaseProductionWin();
+    // The window no longer reports to this controller; the reference goes with it.
+    if (m_spProductionWin)
+        m_spProductionWin->SetOwner(nullptr);
     if (g_pkProductionController == this)
         g_pkProductionController = nullptr;
 }
 
 void ProductionController::ReleaseProductionWin()
 {
-    ProductionWin* pkWin = m_pkProductionWin;
-    m_pkProductionWin = nullptr;
-    if (pkWin == nullptr)
+    NiRefPtr<ProductionWin> spWin = std::move(m_spProductionWin);
+    m_spProductionWin = nullptr;
+    if (!spWin)
         return;
-    pkWin->SetOwner(nullptr);
+    spWin->SetOwner(nullptr);
     UiWindowManager& kUi = UiWindowManager::Get();
-    if (kUi.IsAlive(pkWin))
-        kUi.DestroyWindow(pkWin);
+    if (kUi.IsAlive(spWin.get()))
+        kUi.DestroyWindow(spWin.get());
 }
 
 void ProductionController::SetGameState(GameFrameWork* pkState)
@@ -457,9 +458,9 @@ void ProductionController::SetGameState(GameFrameWork* pkState)
 void ProductionController::OnStart()
 {
     ReleaseProductionWin();
-    m_pkProductionWin = dynamic_cast<ProductionWin*>(CreateRegisteredGameWindow("ProductionWin", nullptr, 0));
-    if (m_pkProductionWin != nullptr)
-        m_pkProductionWin->SetOwner(this);
+    m_spProductionWin = dynamic_cast<ProductionWin*>(CreateRegisteredGameWindow("ProductionWin", nullptr, 0));
+    if (m_spProductionWin)
+        m_spProductionWin->SetOwner(this);
     m_pkProductionBar = CreateCastingBarWin(nullptr, 1);
     if (m_pkProductionBar != nullptr)
     {
@@ -487,8 +488,8 @@ void ProductionController::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkS
     switch (iKind)
     {
     case kEventSelectProduct:
-        if (uiData != 0 && m_pkProductionWin != nullptr)
-            m_pkProductionWin->OpenFor(*reinterpret_cast<const uint16_t*>(uiData));
+        if (uiData != 0 && m_spProductionWin)
+            m_spProductionWin->OpenFor(*reinterpret_cast<const uint16_t*>(uiData));
         return;
     case GameEventType::kShowText:
         // The window's texts go on to the state (a text this node raised itself stops here).
@@ -522,7 +523,7 @@ void ProductionController::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkS
     case kEventStop:
         Send(m_pkGameState, Request(57));
         StopOwnProduction();
-        ResetProductionWin(m_pkProductionWin);
+        ResetProductionWin(m_spProductionWin.get());
         return;
     default:
         return;
@@ -548,7 +549,7 @@ bool ProductionController::OnPacket(int iDepartment, int iCommand, const ByteRea
     case 54:
         PostText(kTextProductionStopped);
         StopOwnProduction();
-        ResetProductionWin(m_pkProductionWin);
+        ResetProductionWin(m_spProductionWin.get());
         return true;
     case 55:
         return true;
@@ -584,10 +585,10 @@ bool ProductionController::OnPacket(int iDepartment, int iCommand, const ByteRea
             if (m_pkProductionBar != nullptr)
                 m_pkProductionBar->Finish();
             bool bMore = false;
-            if (m_pkProductionWin != nullptr)
+            if (m_spProductionWin)
             {
-                m_pkProductionWin->RefreshList();
-                bMore = m_pkProductionWin->ProductionStep();
+                m_spProductionWin->RefreshList();
+                bMore = m_spProductionWin->ProductionStep();
             }
             if (pkMain != nullptr)
             {
@@ -602,7 +603,7 @@ bool ProductionController::OnPacket(int iDepartment, int iCommand, const ByteRea
             StopOwnProduction();
             if (pkMain != nullptr)
                 PlayProductionEffect("PrdctFail", *pkMain);
-            ResetProductionWin(m_pkProductionWin);
+            ResetProductionWin(m_spProductionWin.get());
         }
         return true;
     }

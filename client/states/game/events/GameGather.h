@@ -11,6 +11,8 @@
 // controller. What other parts build (the item a gatherer holds) is reached through GatherHooks;
 // an operation nobody installed is reported once and skipped. Main thread only.
 #include "client/app/framework/PgEventNode.h"
+#include "client/windows/items/production/ProductionWin.h"
+#include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
 #include <functional>
@@ -18,7 +20,6 @@
 class CastingBarWin;
 class Char;
 class GatherBarWin;
-class ProductionWin;
 class GameFrameWork;
 struct GameRequest;
 
@@ -106,8 +107,9 @@ public:
     bool OnPacket(int iDepartment, int iCommand, const ByteReader& rkPayload) override;
 
     CastingBarWin* GetProductionBar() const { return m_pkProductionBar; }
-    ProductionWin* GetProductionWin() const { return m_pkProductionWin; }
-    // Destroys the production window (the controller's end).
+    ProductionWin* GetProductionWin() const { return m_spProductionWin.get(); }
+    // Destroys the production window (the controller's end); a window the window manager no longer
+    // holds is only let go.
     void ReleaseProductionWin();
 
 private:
@@ -115,7 +117,8 @@ private:
     void StopOwnProduction();
 
     CastingBarWin* m_pkProductionBar = nullptr;
-    ProductionWin* m_pkProductionWin = nullptr;
+    // Held by reference: the window manager may destroy its windows first (leaving the game).
+    NiRefPtr<ProductionWin> m_spProductionWin;
     GameFrameWork* m_pkGameState = nullptr;
 };
 

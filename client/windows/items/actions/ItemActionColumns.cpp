@@ -8,9 +8,12 @@ bool ItemActionColumns::Find(uint16_t usItemId, ItemActionColumns& rkOut)
     const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
     if (pkTable == nullptr || usItemId == 0xFFFF)
         return false;
-    ByteReader kRow = pkTable->GetReaderById(usItemId);
-    if (kRow.Size() == 0)
-        return false;
+    const ByteReader kRow = pkTable->GetReaderById(usItemId);
+    return kRow.Size() != 0 && Read(kRow, rkOut);
+}
+
+bool ItemActionColumns::Read(ByteReader kRow, ItemActionColumns& rkOut)
+{
     ItemActionColumns kColumns;
     kRow.Seek(110);
     kColumns.uiEquipKind = kRow.U32();

@@ -3,6 +3,8 @@
 // keeps: the equipment kind, the buy price, the pairing kind, the trade, sale and storage bans and
 // the grade. Read from the loaded table by item id, through the bounded row reader; a short row
 // gives no columns. Main thread only.
+#include "platform/os/ByteReader.h"
+
 #include <cstdint>
 
 struct ItemActionColumns
@@ -19,6 +21,8 @@ struct ItemActionColumns
     uint8_t ucNoStorage = 0;    // byte 272
     uint8_t ucGrade = 0;        // byte 307
 
+    // The columns of one ItemInfo row; false (the output untouched) when it is too short.
+    static bool Read(ByteReader kRow, ItemActionColumns& rkOut);
     // False without the table, the row, or when the row is too short for these columns.
     static bool Find(uint16_t usItemId, ItemActionColumns& rkOut);
 };

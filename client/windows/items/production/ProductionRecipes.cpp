@@ -26,7 +26,9 @@ constexpr size_t kItemDisplayNameOffset = 34;
 constexpr size_t kItemDisplayNameBytes = 64;
 constexpr uint16_t kNoRecipe = 0xFFFF;
 
-bool ReadRecipe(ByteReader kRow, ProductionRecipe& rkOut)
+}  // namespace
+
+bool ReadProduceRow(ByteReader kRow, ProductionRecipe& rkOut)
 {
     ProductionRecipe kRecipe;
     kRecipe.usId = kRow.U16();
@@ -49,6 +51,22 @@ bool ReadRecipe(ByteReader kRow, ProductionRecipe& rkOut)
     return true;
 }
 
+bool ReadProduceViewRow(ByteReader kRow, ProductionSkillView& rkOut)
+{
+    ProductionSkillView kView;
+    kView.usId = kRow.U16();
+    kRow.Seek(kViewNameOffset);
+    kView.kName = kRow.FieldText(kViewNameBytes);
+    kRow.Seek(kViewKindOffset);
+    kView.uiKind = kRow.U32();
+    if (!kRow.Ok())
+        return false;
+    rkOut = std::move(kView);
+    return true;
+}
+
+namespace
+{
 // Every readable Produce row in table order.
 std::vector<ProductionRecipe> AllRecipes()
 {
@@ -59,7 +77,7 @@ std::vector<ProductionRecipe> AllRecipes()
     for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
     {
         ProductionRecipe kRecipe;
-        if (ReadRecipe(pkTable->GetRowReader(i), kRecipe))
+        if (ReadProduceRow(pkTable->GetRowReader(i), kRecipe))
             kRecipes.push_back(std::move(kRecipe));
     }
     return kRecipes;
@@ -76,7 +94,7 @@ bool FindProduceRow(uint16_t usId, ProductionRecipe& rkOut)
         ByteReader kRow = pkTable->GetRowReader(i);
         const uint16_t usRowId = kRow.U16();
         if (kRow.Ok() && usRowId == usId)
-            return ReadRecipe(pkTable->GetRowReader(i), rkOut);
+            return ReadProduceRow(pkTable->GetRowReader(i), rkOut);
     }
     return false;
 }
@@ -89,18 +107,9 @@ bool FindProduceViewRow(uint16_t usId, ProductionSkillView& rkOut)
     for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
     {
         ByteReader kRow = pkTable->GetRowReader(i);
-        ProductionSkillView kView;
-        kView.usId = kRow.U16();
-        if (!kRow.Ok() || kView.usId != usId)
-            continue;
-        kRow.Seek(kViewNameOffset);
-        kView.kName = kRow.FieldText(kViewNameBytes);
-        kRow.Seek(kViewKindOffset);
-        kView.uiKind = kRow.U32();
-        if (!kRow.Ok())
-            return false;
-        rkOut = std::move(kView);
-        return true;
+        const uint16_t usRowId = kRow.U16();
+        if (kRow.Ok() && usRowId == usId)
+            return ReadProduceViewRow(pkTable->GetRowReader(i), rkOut);
     }
     return false;
 }

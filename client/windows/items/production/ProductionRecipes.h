@@ -6,6 +6,8 @@
 //
 // Rows are read through the bounded row reader: a row too short for a field gives no recipe, and
 // names are copied terminated. Reads the loaded tables and the own inventory; main thread only.
+#include "platform/os/ByteReader.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -41,6 +43,9 @@ constexpr uint32_t kProductionGradeCount = 5;
 // What the maximum count is when a recipe has no material that limits it.
 constexpr uint32_t kProductionUnlimited = 999999999;
 
+// One Produce or ProduceView row's fields; false (the output untouched) when the row is too short.
+bool ReadProduceRow(ByteReader kRow, ProductionRecipe& rkOut);
+bool ReadProduceViewRow(ByteReader kRow, ProductionSkillView& rkOut);
 // The first Produce row whose recipe id is the id; false for 0xFFFF, no table or no row.
 bool FindProduceRow(uint16_t usId, ProductionRecipe& rkOut);
 // The first ProduceView row whose id is the id; false for 0xFFFF, no table or no row.
