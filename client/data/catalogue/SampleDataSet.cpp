@@ -163,6 +163,14 @@ const SampleText kScreenTexts[] = {
     {0x96F4E9C7u, "%s cannot be given up."},
     // The count dialog's caption of a split.
     {0xFBF1412Eu, "How many will you split off?"},
+    // The production window: title, captions, grade headers and refusals.
+    {0xE9E5F047u, "Production"}, {0xD8FAF1F6u, "Make"}, {0xA4B2F8FAu, "Stop"}, {0xE7063C41u, "Materials"},
+    {0x9EA4A8EFu, "Cancel"}, {0xA2EBECECu, " grade"}, {0x29313778u, "The materials for this item are missing."},
+    {0x0B312958u, "Production stopped."}, {0x2534818Cu, "You have not learned this recipe."},
+    // The inventory's item actions: refusals, count and confirmation texts.
+    {0xA49B8177u, "The shop does not buy this item."}, {0x0E2F1C6Eu, "Items go into the tournament storage from its window."},
+    {0x5B531F00u, "You do not have enough money."}, {0x4C907C7Fu, "How many do you sell?"},
+    {0x4A432A41u, "Sell this item?"}, {0x2C588E90u, "How many do you buy?"}, {0x37494293u, "How many?"},
 };
 
 // The same for the second text table.
@@ -187,15 +195,7 @@ const SampleText kKeyMapTexts2[] = {
     {0x91F6E0D8u, "Actions cannot be stored."},
     {0x839E68F4u, "Action 1"}, {0xE2DAD147u, "Action 2"}, {0xCDC81050u, "Action 3"},
     {0x7C857D9Eu, "Action 4"}, {0xC0EA0236u, "Action 5"}, {0xABCEBA58u, "Action 6"},
-    {0xFB453836u, "Hide the interface"},
-    // The production window: title, captions, grade headers and refusals.
-    {0xE9E5F047u, "Production"}, {0xD8FAF1F6u, "Make"}, {0xA4B2F8FAu, "Stop"}, {0xE7063C41u, "Materials"},
-    {0x9EA4A8EFu, "Cancel"}, {0xA2EBECECu, " grade"}, {0x29313778u, "The materials for this item are missing."},
-    {0x0B312958u, "Production stopped."}, {0x2534818Cu, "You have not learned this recipe."},
-    // The inventory's item actions: refusals, count and confirmation texts.
-    {0xA49B8177u, "The shop does not buy this item."}, {0x0E2F1C6Eu, "Items go into the tournament storage from its window."},
-    {0x5B531F00u, "You do not have enough money."}, {0x4C907C7Fu, "How many do you sell?"},
-    {0x4A432A41u, "Sell this item?"}, {0x2C588E90u, "How many do you buy?"}, {0x37494293u, "How many?"}};
+    {0xFB453836u, "Hide the interface"}};
 
 // The key of the key settings' name of quick-slot bar b (0-3), slot s (0-11).
 uint32_t QuickSlotKeyNameKey(uint32_t uiBar, uint32_t uiSlot)
