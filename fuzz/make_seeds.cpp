@@ -1378,6 +1378,34 @@ void GameListenerSeeds()
     Put("game_listeners", "wedding_result", {8, 93, 0, 0x84, 0x13});
 }
 
+// production_rows: a recipe with two materials and held counts, a production skill, the item
+// action columns of a ring that may not be stored.
+void ProductionRowSeeds()
+{
+    TableRowBuilder kRecipe;
+    kRecipe.PutU16(20101).PutZeros(64).PutText("potion_s", 32).PutZeros(4);
+    kRecipe.PutText("herb", 32).PutU32(2).PutText("ore", 32).PutU32(0);
+    for (int k = 2; k < 8; ++k)
+        kRecipe.PutText("-", 32).PutU32(0);
+    kRecipe.PutU32(2).PutZeros(8).PutU32(1000).PutZeros(14);
+    std::vector<uint8_t> kBytes = {0};
+    kBytes.insert(kBytes.end(), kRecipe.GetData().begin(), kRecipe.GetData().end());
+    for (const uint8_t ucHeld : {5, 0, 0, 0, 1, 0, 0, 0})
+        kBytes.push_back(ucHeld);
+    Put("production_rows", "recipe", kBytes);
+    TableRowBuilder kSkill;
+    kSkill.PutU16(20100).PutZeros(32).PutText("Alchemy", 64).PutZeros(36).PutU32(2);
+    kBytes = {1};
+    kBytes.insert(kBytes.end(), kSkill.GetData().begin(), kSkill.GetData().end());
+    Put("production_rows", "skill", kBytes);
+    TableRowBuilder kItem;
+    kItem.PutU16(2006).PutText("ring", 32).PutText("Ring", 64).PutU32(0).PutU32(8).PutU32(1).PutU32(15).PutZeros(269 - 114);
+    kItem.PutU8(0).PutU8(0).PutU8(0).PutU8(1).PutZeros(307 - 273).PutU8(4);
+    kBytes = {2};
+    kBytes.insert(kBytes.end(), kItem.GetData().begin(), kItem.GetData().end());
+    Put("production_rows", "item", kBytes);
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -1424,5 +1452,6 @@ int main(int iArgCount, char** ppcArgs)
     ToonSceneSeeds();
     LoginHandoffSeeds();
     GameListenerSeeds();
+    ProductionRowSeeds();
     return 0;
 }

@@ -113,6 +113,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && OnSkillRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && AnswerZoneRequest(m_kItemActions.OnRequest(iDepartment, iCommand, rkPayload), kName))
+        return;
     if (m_bInGame && OnInventoryRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && OnPartyRequest(iDepartment, iCommand, rkPayload, kName))
@@ -486,6 +488,18 @@ bool ZoneConnection::OnGatherRequest(int iDepartment, int iCommand, ByteReader& 
         m_kStorage.NoteAnswer(kMessage);
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     }
+    return true;
+}
+
+bool ZoneConnection::AnswerZoneRequest(const ZoneGatherAnswer& kAnswer, const std::string& kName)
+{
+    if (!kAnswer.bKnown)
+        return false;
+    Log(kName + " " + kAnswer.kLine);
+    if (!kAnswer.kMismatch.empty())
+        Mismatch(kAnswer.kMismatch);
+    for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     return true;
 }
 

@@ -19,6 +19,7 @@
 #include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneInventory.h"
+#include "tools/sampleserver/items/ZoneItemActions.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ private:
     bool OnPartyRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The NPC storage's requests (ZoneStorage); false for other messages.
     bool OnStorageRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // Logs a request a zone part knew, its mismatch, and sends its answers; false when unknown.
+    bool AnswerZoneRequest(const ZoneGatherAnswer& kAnswer, const std::string& kName);
     // The inventory window's requests (ZoneInventory); false for other messages.
     bool OnInventoryRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The quest and the attack on the Mossling (ZoneQuest); false for other messages and for
@@ -77,6 +80,8 @@ private:
     // The NPC storage at the view's storage keeper.
     ZoneStorage m_kStorage;
     ZoneInventory m_kInventory;
+    // The item actions' answers (use, equip, unequip, sale) on the inventory's items.
+    ZoneItemActions m_kItemActions{m_kInventory};
     // The Old Sage's quest and the Mossling hunt.
     ZoneQuest m_kQuest;
 };

@@ -39,11 +39,13 @@ public:
     // The requests above; bKnown false for other messages.
     ZoneGatherAnswer OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload);
     const SampleHeldItem* Find(uint16_t usLocation) const;
+    // The held items by location, for the other item answers (ZoneItemActions).
+    std::map<uint16_t, SampleHeldItem>& Items() { return m_kItems; }
+    // 12/1 for one cell: its location twice, then the item and its class data, or the empty id.
+    ZoneViewMessage CellChange(uint16_t usLocation) const;
 
 private:
     std::vector<uint8_t> InventoryBlock(uint8_t ucType) const;
-    // 12/1 for one cell: its location twice, then the item and its class data, or the empty id.
-    ZoneViewMessage CellChange(uint16_t usLocation) const;
 
     std::map<uint16_t, SampleHeldItem> m_kItems;  // by location
 };

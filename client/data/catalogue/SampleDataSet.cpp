@@ -192,6 +192,14 @@ const SampleText kScreenTexts[] = {
     {1941495008u, "%s, learn %s?"}, {3909805808u, "Forget a Production Skill"}, {2568150005u, "Forget"},
     {3590991944u, "Drop the production skill to forget here. Its mastery is lost."},
     {1302887303u, "Forget %s?"},
+    // The production window: title, captions, grade headers and refusals.
+    {0xE9E5F047u, "Production"}, {0xD8FAF1F6u, "Make"}, {0xA4B2F8FAu, "Stop"}, {0xE7063C41u, "Materials"},
+    {0x9EA4A8EFu, "Cancel"}, {0xA2EBECECu, " grade"}, {0x29313778u, "The materials for this item are missing."},
+    {0x0B312958u, "Production stopped."}, {0x2534818Cu, "You have not learned this recipe."},
+    // The inventory's item actions: refusals, count and confirmation texts.
+    {0xA49B8177u, "The shop does not buy this item."}, {0x0E2F1C6Eu, "Items go into the tournament storage from its window."},
+    {0x5B531F00u, "You do not have enough money."}, {0x4C907C7Fu, "How many do you sell?"},
+    {0x4A432A41u, "Sell this item?"}, {0x2C588E90u, "How many do you buy?"}, {0x37494293u, "How many?"},
 };
 
 // The same for the second text table.
@@ -229,6 +237,8 @@ const SampleText kScreenTexts2[] = {
     // The skill book's empowerment header and the empowerment window's help.
     {3772896728u, "Empower"},
     {2525592208u, "Raise a stat for one skill point.\nLowering a bought level takes a reset item.\nConfirm to send."},
+    // The inventory's equip refusals.
+    {0xA6FD0F42u, "This item cannot be worn with what you hold."}, {0x43B5B3C5u, "Take up a weapon first."},
     // The game's box when the character cannot be placed (its map is not in the data).
     {0x7E8C8092u, "The character cannot be placed in this map."},
     {0xE1B0CB2Du, "Type the character's name to delete it."}, {0x26544341u, "Spam filter"}, {0x294D858Cu, "Filter repeated lines"}, {0x6D8EA7D6u, "Show filtered lines"},

@@ -17,6 +17,7 @@
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/hud/StatusbuffWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/items/production/ProductionWin.h"
 #include "client/windows/items/tooltips/TooltipWindows.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/skills/SkillWindows.h"
@@ -60,6 +61,7 @@ void RegisterBuiltGameWindows()
     RegisterTooltipWindows();
     RegisterSkillWindows();
     RegisterQuickSlotWindows();
+    RegisterProductionWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

@@ -469,6 +469,13 @@ public:
     bool IsShiftHeld() const override { return m_bShift; }
     ItemRepairWin* GetItemRepairWin() override { return m_pkRepair; }
     bool IsGuildMaster() const override { return m_bMaster; }
+    bool IsCtrlHeld() const override { return m_bCtrl; }
+    bool IsShiftPressedThisFrame() const override { return m_bShiftPressed; }
+    void UseThroughItemNode(uint32_t uiSlot) override { m_kNodeSlots.push_back(uiSlot); }
+    void OpenMiniHouseInventory() override { ++m_iMiniHouseOpened; }
+    int32_t GetPrivateStoreMode() const override { return m_iStoreMode; }
+    uint16_t GetPrivateStoreId() const override { return m_usStoreId; }
+    void PrintSystemMessage(const char* pcText) override { m_kPrinted.emplace_back(pcText != nullptr ? pcText : ""); }
 
     struct Opened
     {
@@ -485,6 +492,13 @@ public:
     bool m_bMaster = false;
     ItemRepairWin* m_pkRepair = nullptr;
     std::vector<Opened> m_kOpened;
+    bool m_bCtrl = false;
+    bool m_bShiftPressed = false;
+    std::vector<uint32_t> m_kNodeSlots;
+    int m_iMiniHouseOpened = 0;
+    int32_t m_iStoreMode = 0;
+    uint16_t m_usStoreId = 0;
+    std::vector<std::string> m_kPrinted;
 };
 
 // The repair window's side of the state: it dims the cells it is told to.

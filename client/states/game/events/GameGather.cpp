@@ -19,6 +19,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/hud/GatherBarWin.h"
+#include "client/windows/registry/GameWindowRegistry.h"
 #include "client/world/effect/EffectManager.h"
 #include "platform/os/ByteReader.h"
 
@@ -174,13 +175,10 @@ void CancelBar(TimedBarWin* pkBar)
         pkBar->Cancel();
 }
 
-void ResetProductionWin()
+void ResetProductionWin(ProductionWin* pkWin)
 {
-    const GatherHooks& rkHooks = GetGatherHooks();
-    if (rkHooks.kResetProductionWin)
-        rkHooks.kResetProductionWin();
-    else
-        ReportSeam("Production window reset");
+    if (pkWin != nullptr)
+        pkWin->StopProduction();
 }
 
 void PlayProductionEffect(const char* pcEffect, const Char& kChar)
@@ -432,8 +430,23 @@ ProductionController::ProductionController()
 
 ProductionController::~ProductionController()
 {
+    // The window no longer reports to this controller; the reference goes with it.
+    if (m_spProductionWin)
+        m_spProductionWin->SetOwner(nullptr);
     if (g_pkProductionController == this)
         g_pkProductionController = nullptr;
+}
+
+void ProductionController::ReleaseProductionWin()
+{
+    NiRefPtr<ProductionWin> spWin = std::move(m_spProductionWin);
+    m_spProductionWin = nullptr;
+    if (!spWin)
+        return;
+    spWin->SetOwner(nullptr);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (kUi.IsAlive(spWin.get()))
+        kUi.DestroyWindow(spWin.get());
 }
 
 void ProductionController::SetGameState(GameFrameWork* pkState)
@@ -444,6 +457,10 @@ void ProductionController::SetGameState(GameFrameWork* pkState)
 
 void ProductionController::OnStart()
 {
+    ReleaseProductionWin();
+    m_spProductionWin = dynamic_cast<ProductionWin*>(CreateRegisteredGameWindow("ProductionWin", nullptr, 0));
+    if (m_spProductionWin)
+        m_spProductionWin->SetOwner(this);
     m_pkProductionBar = CreateCastingBarWin(nullptr, 1);
     if (m_pkProductionBar != nullptr)
     {
@@ -466,18 +483,18 @@ void ProductionController::StopOwnProduction()
     CancelBar(m_pkProductionBar);
 }
 
-void ProductionController::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
+void ProductionController::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender)
 {
-    const GatherHooks& rkHooks = GetGatherHooks();
     switch (iKind)
     {
     case kEventSelectProduct:
-        if (uiData == 0)
-            return;
-        if (rkHooks.kSelectProduct)
-            rkHooks.kSelectProduct(*reinterpret_cast<const uint16_t*>(uiData));
-        else
-            ReportSeam("Production window product choice");
+        if (uiData != 0 && m_spProductionWin)
+            m_spProductionWin->OpenFor(*reinterpret_cast<const uint16_t*>(uiData));
+        return;
+    case GameEventType::kShowText:
+        // The window's texts go on to the state (a text this node raised itself stops here).
+        if (pkSender != this)
+            SendEvent(iKind, uiData, this);
         return;
     case kEventProduce:
     {
@@ -506,7 +523,7 @@ void ProductionController::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
     case kEventStop:
         Send(m_pkGameState, Request(57));
         StopOwnProduction();
-        ResetProductionWin();
+        ResetProductionWin(m_spProductionWin.get());
         return;
     default:
         return;
@@ -532,7 +549,7 @@ bool ProductionController::OnPacket(int iDepartment, int iCommand, const ByteRea
     case 54:
         PostText(kTextProductionStopped);
         StopOwnProduction();
-        ResetProductionWin();
+        ResetProductionWin(m_spProductionWin.get());
         return true;
     case 55:
         return true;
@@ -567,12 +584,12 @@ bool ProductionController::OnPacket(int iDepartment, int iCommand, const ByteRea
         {
             if (m_pkProductionBar != nullptr)
                 m_pkProductionBar->Finish();
-            const GatherHooks& rkHooks = GetGatherHooks();
             bool bMore = false;
-            if (rkHooks.kCountProduct)
-                bMore = rkHooks.kCountProduct();
-            else
-                ReportSeam("Production window count");
+            if (m_spProductionWin)
+            {
+                m_spProductionWin->RefreshList();
+                bMore = m_spProductionWin->ProductionStep();
+            }
             if (pkMain != nullptr)
             {
                 if (!bMore)
@@ -586,7 +603,7 @@ bool ProductionController::OnPacket(int iDepartment, int iCommand, const ByteRea
             StopOwnProduction();
             if (pkMain != nullptr)
                 PlayProductionEffect("PrdctFail", *pkMain);
-            ResetProductionWin();
+            ResetProductionWin(m_spProductionWin.get());
         }
         return true;
     }
@@ -630,6 +647,7 @@ void InstallGathering()
             if (ProductionController* pkProduction = GetProductionController())
             {
                 pkProduction->SetGameState(nullptr);
+                pkProduction->ReleaseProductionWin();
                 pkProduction->Finish();
             }
         }

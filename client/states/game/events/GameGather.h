@@ -6,9 +6,13 @@
 // controller sends the production requests of its window (8/53, 8/57), runs the production bar and
 // follows the answers (8/54 to 8/60, 18/29). Texts go to the owner as event 24.
 //
-// What other parts build (the production window, the item a gatherer holds) is reached through
-// GatherHooks; an operation nobody installed is reported once and skipped. Main thread only.
+// The production controller makes the production window (registered as "ProductionWin") on its
+// start, becomes the owner of its events and drives it from the answers; the window goes with the
+// controller. What other parts build (the item a gatherer holds) is reached through GatherHooks;
+// an operation nobody installed is reported once and skipped. Main thread only.
 #include "client/app/framework/PgEventNode.h"
+#include "client/windows/items/production/ProductionWin.h"
+#include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
 #include <functional>
@@ -23,11 +27,6 @@ struct GatherHooks
 {
     // The character shows the item (by id) in its hands while it gathers, or none (0xFFFF).
     std::function<void(Char* pkChar, uint16_t usItemId)> kHoldGatherItem;
-    // The production window: select a product (refreshes and opens it), reset its controls, count
-    // one product and go on (answers whether repetitions are left), and its creation.
-    std::function<void(uint16_t usProductId)> kSelectProduct;
-    std::function<void()> kResetProductionWin;
-    std::function<bool()> kCountProduct;
     // Replaces the requests' sending (tests record them).
     std::function<void(const GameRequest& kRequest)> kSend;
 };
@@ -98,20 +97,28 @@ public:
     ~ProductionController() override;
 
     void SetGameState(GameFrameWork* pkState);
-    // Makes the production bar (opened and hidden, silent, this controller its owner).
+    // Makes the production window and the production bar (opened and hidden, silent), this
+    // controller the owner of both.
     void OnStart() override;
-    // 32 (pointer to a product id), 33 (pointer to a production skill id), 34 (stop).
+    // 32 (pointer to a production skill id: the window opened for it), 33 (pointer to a recipe
+    // id), 34 (stop); 24 from the window is passed on to the state.
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
     // (18, 29) and (8, 54) to (8, 60): true; every other message false.
     bool OnPacket(int iDepartment, int iCommand, const ByteReader& rkPayload) override;
 
     CastingBarWin* GetProductionBar() const { return m_pkProductionBar; }
+    ProductionWin* GetProductionWin() const { return m_spProductionWin.get(); }
+    // Destroys the production window (the controller's end); a window the window manager no longer
+    // holds is only let go.
+    void ReleaseProductionWin();
 
 private:
     void PostText(uint32_t uiKey);
     void StopOwnProduction();
 
     CastingBarWin* m_pkProductionBar = nullptr;
+    // Held by reference: the window manager may destroy its windows first (leaving the game).
+    NiRefPtr<ProductionWin> m_spProductionWin;
     GameFrameWork* m_pkGameState = nullptr;
 };
 

@@ -1394,6 +1394,13 @@ public:
     bool IsGuildMaster() const override;
     bool IsOwnAcademyMember() const override;
     bool IsGuildTournamentRunning() const override;
+    // ---- Owner of the inventory's item actions (GameInventoryActions.cpp) --------------------------------
+    bool IsCtrlHeld() const override;
+    bool IsShiftPressedThisFrame() const override;
+    void UseThroughItemNode(uint32_t uiSlot) override;
+    void OpenMiniHouseInventory() override;
+    int32_t GetPrivateStoreMode() const override;
+    uint16_t GetPrivateStoreId() const override;
     // The in-game money dialog for the owner: the message, empty amounts, then the caption when
     // one is given; its OK posts the OK command to the owner (the amount in MoneyWinAmount).
     void OpenMoneyWin(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand, const char* pcMessage,

@@ -10,13 +10,21 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/text/TextLookup.h"
+#include "client/states/game/events/GameGather.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/controls/ItemSlotButton.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/production/ProductionWin.h"
 #include "platform/os/ByteReader.h"
 
 #include <string>
+
+namespace
+{
+constexpr uint16_t kQuestMsgFirstProductionSkill = 20000;
+}  // namespace
 
 namespace
 {
@@ -101,6 +109,11 @@ int GameFrameWork::On_NC_SKILL_LEARN_ACK(ByteReader& rkPayload)
         PrintSystemMessage(FormatTableText(GetTextByHash(kSkillMsgTextLearned), {kName}).c_str());
         PostGameWindowEvent(GameWindowEvent::kRefreshSkillWin);
     }
+    // A newly learned production recipe shows in the open production window.
+    if (usSkillId >= kQuestMsgFirstProductionSkill)
+        if (ProductionController* pkProduction = GetProductionController())
+            if (ProductionWin* pkWin = pkProduction->GetProductionWin(); pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin))
+                pkWin->RefreshList();
     // A quest script waiting for a learned skill hears of it.
     GetQuestScriptRunner().GetState().FireSkill();
     PostGameWindowEvent(GameWindowEvent::kEffectSound, kQuestMsgLearnSound);

@@ -2,12 +2,14 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/states/game/events/GameGather.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/items/production/ProductionWin.h"
 
 #include <functional>
 #include <utility>
@@ -72,7 +74,12 @@ void InstallGameInventoryWindow()
     GameMessageWindowSeams& rkWindowSeams = GetGameMessageWindowSeams();
     rkWindowSeams.kSetInventoryCell = [](uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem) -> uint8_t {
         InventoryWin* pkWin = InventoryWin::GetCurrent();
-        return pkWin != nullptr && pkWin->SetCellObject(uiType, pkItem, uiSlot) ? 1 : 0;
+        const uint8_t ucSet = pkWin != nullptr && pkWin->SetCellObject(uiType, pkItem, uiSlot) ? 1 : 0;
+        // The materials held may have changed.
+        if (ProductionController* pkProduction = GetProductionController())
+            if (ProductionWin* pkProductionWin = pkProduction->GetProductionWin())
+                pkProductionWin->RefreshMaterials();
+        return ucSet;
     };
     auto kNextEvent = std::move(rkWindowSeams.kEvent);
     rkWindowSeams.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {

@@ -1,10 +1,8 @@
 // The one point where the inventory hands its cells' gestures to the item actions, and the
-// actions built so far: the left click on a bag or equipment cell (lift the item onto the cursor,
-// or choose the repair kit's target), and a drop on a bag cell (move, split, unequip into the
-// bag, take from the compensation page, a storage or the trade window). The other gestures (use,
-// sell, deposit, store offer, equip drops, unequip, the count dialog's answers, a purchase
-// dropped from a shop) are passed over (reported once by name): nothing is sent and no drop is
-// taken, so the item stays where it came from.
+// actions of the left click (lift the item onto the cursor, or choose the repair kit's target) and
+// of a drop on a bag cell (move, split, unequip into the bag, take from the compensation page, a
+// storage or the trade window, buy from a shop's list). Use, sale, deposit, store offer, equip
+// and unequip live with the item actions (client/windows/items/actions).
 #include "client/windows/items/inventory/InventoryWin.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
@@ -228,11 +226,7 @@ bool InventoryWin::DropOnBagCell(const DragSlotIcon& kIcon, uint32_t uiTarget)
     if (kIcon.m_iKind == kActDragAcademyStorage && (m_pkActionOwner == nullptr || !m_pkActionOwner->IsGuildMaster()))
         return false;
     if (kIcon.m_iKind == kActDragShopEntry)
-    {
-        // A purchase dropped from a shop's list is not built here.
-        ReportSeam("Inventory item actions");
-        return false;
-    }
+        return BuyFromShopEntry(kIcon);
     if (const ItemObject* pkItem = ActIconItem(kIcon))
         SoundManager::GetInstance().PlayItemSound(pkItem->GetItemId());
     const uint32_t uiSource = static_cast<uint32_t>(kIcon.m_auiValues[0]);
@@ -300,32 +294,27 @@ bool InventoryWin::DropOnBagCell(const DragSlotIcon& kIcon, uint32_t uiTarget)
 
 bool HandOverInventoryAction(InventoryWin& rkWin, const InventoryAction& kAction)
 {
+    const uint32_t uiArg = static_cast<uint32_t>(kAction.uiArg);
     switch (kAction.eKind)
     {
     case InventoryAction::Kind::kCommand:
-        if (kAction.uiCommand == InventoryWin::kCmdBagClick)
+        switch (kAction.uiCommand)
         {
-            rkWin.OnBagClick(static_cast<uint32_t>(kAction.uiArg));
-            return false;
+        case InventoryWin::kCmdBagClick: rkWin.OnBagClick(uiArg); break;
+        case InventoryWin::kCmdBagUse: rkWin.UseCellItem(uiArg, false); break;
+        case InventoryWin::kCmdEquipClick: rkWin.OnEquipClick(uiArg); break;
+        case InventoryWin::kCmdUnequip: rkWin.Unequip(uiArg); break;
+        case kActSplitAnswer: rkWin.OnSplitCount(uiArg); break;
+        default:
+            if (kAction.uiCommand > kActSplitAnswer && kAction.uiCommand <= InventoryWin::kCmdLastCountAnswer)
+                rkWin.OnCountAnswer(kAction.uiCommand, uiArg);
+            break;
         }
-        if (kAction.uiCommand == InventoryWin::kCmdEquipClick)
-        {
-            rkWin.OnEquipClick(static_cast<uint32_t>(kAction.uiArg));
-            return false;
-        }
-        if (kAction.uiCommand == kActSplitAnswer)
-        {
-            rkWin.OnSplitCount(static_cast<uint32_t>(kAction.uiArg));
-            return false;
-        }
-        break;
-    case InventoryAction::Kind::kDropOnBag:
-        if (kAction.pkIcon != nullptr)
-            return rkWin.DropOnBagCell(*kAction.pkIcon, static_cast<uint32_t>(kAction.uiArg));
         return false;
+    case InventoryAction::Kind::kDropOnBag:
+        return kAction.pkIcon != nullptr && rkWin.DropOnBagCell(*kAction.pkIcon, uiArg);
     case InventoryAction::Kind::kDropOnEquipment:
-        break;
+        return kAction.pkIcon != nullptr && rkWin.DropOnEquipCell(*kAction.pkIcon, uiArg);
     }
-    ReportSeam("Inventory item actions");
     return false;
 }

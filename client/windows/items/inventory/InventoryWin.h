@@ -61,6 +61,19 @@ public:
     // The in-game state's repair window (null when it was not made).
     virtual ItemRepairWin* GetItemRepairWin() = 0;
     virtual bool IsGuildMaster() const = 0;
+    // Ctrl held (a sale of the whole stack); a Shift key went down in this very frame.
+    virtual bool IsCtrlHeld() const = 0;
+    virtual bool IsShiftPressedThisFrame() const = 0;
+    // Hands the bag slot to the item-use node (the in-game state its owner), which decides on the
+    // use and sends its request; opens the mini-house inventory.
+    virtual void UseThroughItemNode(uint32_t uiSlot) = 0;
+    virtual void OpenMiniHouseInventory() = 0;
+    // The own private store: its mode (2 while offers are set up) and the id the store's messages
+    // gave last.
+    virtual int32_t GetPrivateStoreMode() const = 0;
+    virtual uint16_t GetPrivateStoreId() const = 0;
+    // Prints a refusal as a system message.
+    virtual void PrintSystemMessage(const char* pcText) = 0;
 };
 
 // The inventory's requests go out on the zone session; tests take them instead (null restores the
@@ -229,6 +242,39 @@ public:
     // nothing from an empty or dimmed cell.
     void LiftItem(int32_t iKind, uint32_t uiSlot, uint32_t uiCount, bool bActionId, bool bSound);
 
+    // A right click on bag slot uiSlot (or a hot-key use): ignored while the main character is
+    // dead or in its sequence group 500000, on a dimmed cell or with an item on the cursor; else,
+    // by InventoryMode (forced: always the use): 0 use, 1 sale to the NPC, 2 deposit into the
+    // storage, 3 offer in the private store, 4 refused, 5 deposit into the academy storage, 6
+    // nothing. Refusals are printed as system messages.
+    void UseCellItem(uint32_t uiSlot, bool bForced);
+    // The use of bag slot uiSlot by the item's use kind: 2 and 1 through the item-use node, 0 an
+    // equip (12/15) after the pairing and weapon checks (event 24 on a refusal).
+    void UseBagItem(uint32_t uiSlot);
+    // The sale of bag slot uiSlot to the NPC shop (12/6 {slot, count}): Shift asks for the count
+    // (or, skipping confirmations, sells the stack), Ctrl sells the stack, a plain click sells one
+    // of a stack and asks before selling a single item.
+    void SellBagItem(uint32_t uiSlot);
+    // Into the storage's chosen slot (12/11 {0x2400 | slot, 0x1800 | storage slot}); text 2443759054
+    // when it has none.
+    void DepositToStorage(uint32_t uiSlot);
+    // Into the academy storage's chosen slot (12/11 {0x2400 | slot, storage slot}).
+    void DepositToAcademyStorage(uint32_t uiSlot);
+    // While the private store's mode is 2: a stack asks for the count (command 17), a single item
+    // is offered at once (26/13 {store id, slot, count 2 bytes}).
+    void OfferInPrivateStore(uint32_t uiSlot);
+    // The count dialog's answers 15 sale, 16 purchase, 17 store offer; a count of 0 does nothing.
+    void OnCountAnswer(uintptr_t uiCommand, uint32_t uiCount);
+    // The icon dropped on equipment slot uiTarget: only a bag item of use kind 0 is taken (12/16
+    // for a ring on slot 15 or 16, else the equip 12/15); true when a request went out.
+    bool DropOnEquipCell(const DragSlotIcon& kIcon, uint32_t uiTarget);
+    // Into the first empty bag slot of all 96 (12/18 {equipment slot, bag slot}); nothing in the
+    // life state 5, for an empty slot or with a full bag.
+    void Unequip(uint32_t uiSlot);
+    void UnequipUnlessRepairing(uint32_t uiSlot);
+    // Event 26 of the sale's confirmation box: yes (0) sells one of the pending slot.
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
+
     // The window the game made last (null once it is destroyed).
     static InventoryWin* GetCurrent();
     // The number of pages a player may use: 2 plus the extra pages of the charged effects.
@@ -259,6 +305,10 @@ private:
     InventoryActionOwner* m_pkActionOwner = nullptr;
 
     void OpenSplitDialog(uint32_t uiSlot, uint32_t uiFlag);
+    bool BuyFromShopEntry(const DragSlotIcon& kIcon);
+    bool PassesEquipChecks(const ItemObject& kItem);
+    void SendUseItem(uint32_t uiSlot);
+    void AskSaleConfirmation(uint32_t uiSlot);
     void RaiseText2(uint32_t uiKey);
 };
 
@@ -283,5 +333,7 @@ struct InventoryAction
     const DragSlotIcon* pkIcon = nullptr;
 };
 
-// Carries the gesture out; answers whether a drop was taken (false for commands).
+// Carries the gesture out; answers whether a drop was taken (false for commands). Every gesture
+// of the cells is an item action: lift, use, sale, deposit, store offer, equip, unequip, the count
+// dialog's answers and the drops on bag and equipment cells.
 bool HandOverInventoryAction(InventoryWin& rkWin, const InventoryAction& kAction);

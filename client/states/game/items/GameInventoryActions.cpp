@@ -1,0 +1,47 @@
+// The in-game state as the owner of the inventory's item actions: the modifier keys, the hand-over
+// of a bag slot to the item-use node, the mini-house inventory and the private store's mode and
+// id as the store messages left them.
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameStoreState.h"
+#include "client/states/game/items/ItemUseController.h"
+#include "client/states/game/windows/GameWindows.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "engine/input/NiInputKeyboard.h"
+
+namespace
+{
+constexpr uint32_t kActionKeyLeftCtrl = 0x1D;
+constexpr uint32_t kActionKeyRightCtrl = 0x9D;
+}  // namespace
+
+bool GameFrameWork::IsCtrlHeld() const
+{
+    const NiInputKeyboard* pkKeyboard = UiWindowManager::Get().GetKeyboard();
+    return pkKeyboard != nullptr && (pkKeyboard->IsKeyDown(kActionKeyLeftCtrl) || pkKeyboard->IsKeyDown(kActionKeyRightCtrl));
+}
+
+bool GameFrameWork::IsShiftPressedThisFrame() const
+{
+    return UiWindowManager::Get().IsShiftPressed();
+}
+
+void GameFrameWork::UseThroughItemNode(uint32_t uiSlot)
+{
+    UseBagItem(this, uiSlot);
+}
+
+void GameFrameWork::OpenMiniHouseInventory()
+{
+    if (m_kWindows.m_pkMiniHouseInventoryWin != nullptr)
+        UiWindowManager::Get().OpenWindow(m_kWindows.m_pkMiniHouseInventoryWin);
+}
+
+int32_t GameFrameWork::GetPrivateStoreMode() const
+{
+    return GameStoreState::Get().ucMode;
+}
+
+uint16_t GameFrameWork::GetPrivateStoreId() const
+{
+    return GameStoreState::Get().usBrowsedHandle;
+}

@@ -1,0 +1,177 @@
+// The production controller with the production window it makes on its start (the sample scene,
+// the registered window class): event 32 opens the window for the skill, the make button's event
+// 33 sends 8/53 with the recipe id, each success answer (8/59, 0x0B01) refreshes the window and
+// starts the next item until the count is used up, the make button during a series sends the stop
+// (8/57) and frees the controls, a failure answer stops the series, and the window's refusals
+// reach the controller's owner as texts.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/events/GameGather.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/production/ProductionWin.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "client/windows/tests/items/ProductionTestTables.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace production_series_tests
+{
+using namespace productiontest;
+
+struct SentRequest
+{
+    uint16_t usDepartment;
+    uint16_t usCommand;
+    std::vector<uint8_t> kBody;
+    bool operator==(const SentRequest&) const = default;
+};
+
+struct TextSink : PgEventSink
+{
+    int iTexts = 0;
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink*) override
+    {
+        if (iKind == 24 && uiData != 0)
+            ++iTexts;
+    }
+};
+
+class ProductionSeriesTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        const std::string kProgram = os::ResolvePath(GetProgramDir());
+        ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
+        ASSERT_TRUE(WriteSampleHudScenes(kProgram));
+        RegisterBuiltGameWindows();
+        m_upTables = std::make_unique<ProductionTables>();
+        ASSERT_TRUE(m_upTables->Ready());
+        GetGatherHooks() = GatherHooks();
+        GetGatherHooks().kSend = [this](const GameRequest& kRequest) {
+            m_kSent.push_back({kRequest.ucDepartment, kRequest.usCommand, kRequest.kBody});
+        };
+        m_spRoot = new PgEventNode();
+        m_spProduction = new ProductionController();
+        m_spRoot->AttachChild(m_spProduction.get());
+        m_spProduction->SetOwner(&m_kTexts);
+        m_spRoot->UpdateChildren(0.0f);
+        m_pkWin = m_spProduction->GetProductionWin();
+        ASSERT_NE(m_pkWin, nullptr);
+    }
+    void TearDown() override
+    {
+        m_spProduction->ReleaseProductionWin();
+        m_spRoot->MarkSubtreeFinished();
+        m_spProduction = nullptr;
+        m_spRoot = nullptr;
+        GetGatherHooks() = GatherHooks();
+        m_kHeld.clear();
+        m_upTables.reset();
+        FrontEndTest::TearDown();
+    }
+    void Hold(uint16_t usId, uint8_t ucCount, uint32_t uiSlot)
+    {
+        ItemObjectPtr spItem = CreateItemById(usId);
+        ASSERT_TRUE(spItem);
+        spItem->SetCount(ucCount);
+        Inventory::Get().PlaceItem(kInvBag, spItem.get(), uiSlot);
+        m_kHeld.push_back(spItem);
+    }
+    void Answer(uint16_t usResult)
+    {
+        const std::vector<uint8_t> kBody = {0, 0, static_cast<uint8_t>(usResult), static_cast<uint8_t>(usResult >> 8)};
+        EXPECT_TRUE(m_spProduction->OnPacket(8, 59, ByteReader(kBody.data(), kBody.size())));
+    }
+    void Open(uint16_t usSkill)
+    {
+        m_spProduction->OnEvent(ProductionController::kEventSelectProduct, reinterpret_cast<uintptr_t>(&usSkill), nullptr);
+    }
+    static SentRequest Make(uint16_t usRecipe)
+    {
+        return {8, 53, {static_cast<uint8_t>(usRecipe), static_cast<uint8_t>(usRecipe >> 8)}};
+    }
+
+    std::unique_ptr<ProductionTables> m_upTables;
+    NiRefPtr<PgEventNode> m_spRoot;
+    NiRefPtr<ProductionController> m_spProduction;
+    ProductionWin* m_pkWin = nullptr;
+    TextSink m_kTexts;
+    std::vector<SentRequest> m_kSent;
+    std::vector<ItemObjectPtr> m_kHeld;
+};
+}  // namespace production_series_tests
+using production_series_tests::ProductionSeriesTest;
+using production_series_tests::SentRequest;
+using namespace productiontest;
+
+TEST_F(ProductionSeriesTest, ThreeItemsAreThreeRequestsEachAfterTheSuccessBefore)
+{
+    ASSERT_TRUE(LearnedSkillList::Get().Add(kPotionRecipe, {}, 0));
+    Hold(kHerb, 10, 0);
+    Hold(kOre, 3, 1);
+    Open(kAlchemy);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(m_pkWin));
+    ASSERT_EQ(m_pkWin->GetCount(), 3u);
+    m_pkWin->OnEvent5(ProductionWin::kCmdMake, 0);
+    EXPECT_EQ(m_kSent, (std::vector<SentRequest>{Make(kPotionRecipe)}));
+    Answer(0x0B01);
+    EXPECT_EQ(m_kSent.size(), 2u);
+    Answer(0x0B01);
+    EXPECT_EQ(m_kSent, (std::vector<SentRequest>{Make(kPotionRecipe), Make(kPotionRecipe), Make(kPotionRecipe)}));
+    // The third success ends the series: nothing more is asked.
+    Answer(0x0B01);
+    EXPECT_EQ(m_kSent.size(), 3u);
+    EXPECT_FALSE(m_pkWin->IsProducing());
+    EXPECT_TRUE(m_pkWin->GetMoreButton()->IsEnabled());
+}
+
+TEST_F(ProductionSeriesTest, CancellingDuringTheSecondItemSendsTheStopAndFreesTheControls)
+{
+    ASSERT_TRUE(LearnedSkillList::Get().Add(kPotionRecipe, {}, 0));
+    Hold(kHerb, 10, 0);
+    Hold(kOre, 3, 1);
+    Open(kAlchemy);
+    m_pkWin->OnEvent5(ProductionWin::kCmdMake, 0);
+    Answer(0x0B01);
+    ASSERT_TRUE(m_pkWin->IsProducing());
+    EXPECT_FALSE(m_pkWin->GetLessButton()->IsEnabled());
+    m_pkWin->OnEvent5(ProductionWin::kCmdMake, 0);
+    EXPECT_EQ(m_kSent, (std::vector<SentRequest>{Make(kPotionRecipe), Make(kPotionRecipe), {8, 57, {}}}));
+    EXPECT_FALSE(m_pkWin->IsProducing());
+    EXPECT_TRUE(m_pkWin->GetLessButton()->IsEnabled());
+
+    // A failure answer stops a running series as well, with its text.
+    m_pkWin->OnEvent5(ProductionWin::kCmdMake, 0);
+    ASSERT_TRUE(m_pkWin->IsProducing());
+    const int iTexts = m_kTexts.iTexts;
+    Answer(0x0B02);
+    EXPECT_FALSE(m_pkWin->IsProducing());
+    EXPECT_GT(m_kTexts.iTexts, iTexts);
+}
+
+TEST_F(ProductionSeriesTest, TheWindowsRefusalsReachTheControllersOwner)
+{
+    Open(kAlchemy);
+    // Nothing held: the count is 0 and the make button's message goes on to the state.
+    m_pkWin->OnEvent5(ProductionWin::kCmdMake, 0);
+    EXPECT_EQ(m_kTexts.iTexts, 1);
+    EXPECT_TRUE(m_kSent.empty());
+    // The controller's end destroys its window.
+    m_spProduction->ReleaseProductionWin();
+    EXPECT_EQ(m_spProduction->GetProductionWin(), nullptr);
+    EXPECT_FALSE(UiWindowManager::Get().IsAlive(m_pkWin));
+}

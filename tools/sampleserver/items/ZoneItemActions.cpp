@@ -1,0 +1,169 @@
+#include "tools/sampleserver/items/ZoneItemActions.h"
+
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/ZoneInventory.h"
+
+#include <string>
+#include <utility>
+
+namespace
+{
+constexpr uint16_t kActBagType = 9;
+constexpr uint16_t kActEquipmentType = 8;
+constexpr uint16_t kActBagSlots = 96;
+constexpr uint16_t kActEquipmentSlots = 29;
+constexpr uint16_t kActHelmSlot = 1;
+// The worn kinds whose place the sample zone knows: the helms.
+constexpr uint16_t kActIronHelm = 2004;
+constexpr uint16_t kActTinHelm = 1002;
+
+uint16_t ActAt(uint16_t usType, uint16_t usSlot)
+{
+    return static_cast<uint16_t>(usType << 10 | usSlot);
+}
+
+ZoneGatherAnswer ActKnown(std::string kLine)
+{
+    ZoneGatherAnswer kOut;
+    kOut.bKnown = true;
+    kOut.kLine = std::move(kLine);
+    return kOut;
+}
+
+// A length check: the mismatch when the body is not exactly the expected size.
+bool ActSized(ZoneGatherAnswer& rkOut, const ByteReader& kPayload, int iCommand, size_t uiExpected)
+{
+    if (kPayload.Size() == uiExpected)
+        return true;
+    rkOut.kMismatch = "12/" + std::to_string(iCommand) + " of " + std::to_string(kPayload.Size()) + " bytes (" +
+                      std::to_string(uiExpected) + " expected)";
+    return false;
+}
+
+// The items at two locations change places (either may be empty).
+void ActSwap(std::map<uint16_t, SampleHeldItem>& rkItems, uint16_t usA, uint16_t usB)
+{
+    const auto itA = rkItems.find(usA);
+    const auto itB = rkItems.find(usB);
+    const bool bA = itA != rkItems.end();
+    const bool bB = itB != rkItems.end();
+    const SampleHeldItem kA = bA ? itA->second : SampleHeldItem{};
+    const SampleHeldItem kB = bB ? itB->second : SampleHeldItem{};
+    rkItems.erase(usA);
+    rkItems.erase(usB);
+    if (bB)
+        rkItems[usA] = kB;
+    if (bA)
+        rkItems[usB] = kA;
+}
+}  // namespace
+
+ZoneGatherAnswer ZoneItemActions::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload)
+{
+    if (iDepartment != 12)
+        return {};
+    switch (iCommand)
+    {
+    case 15: return Equip(rkPayload);
+    case 16: return Ring(rkPayload);
+    case 18: return Unequip(rkPayload);
+    case 6: return Sell(rkPayload);
+    default: return {};
+    }
+}
+
+ZoneGatherAnswer ZoneItemActions::Equip(ByteReader& rkPayload)
+{
+    const uint8_t ucSlot = rkPayload.U8();
+    ZoneGatherAnswer kOut = ActKnown("equip bag slot " + std::to_string(ucSlot));
+    if (!ActSized(kOut, rkPayload, 15, 1))
+        return kOut;
+    if (ucSlot >= kActBagSlots)
+    {
+        kOut.kMismatch = "12/15 names bag slot " + std::to_string(ucSlot) + " (0-95)";
+        return kOut;
+    }
+    const uint16_t usBag = ActAt(kActBagType, ucSlot);
+    const SampleHeldItem* pkItem = m_rkInventory.Find(usBag);
+    if (pkItem == nullptr || (pkItem->usItemId != kActIronHelm && pkItem->usItemId != kActTinHelm))
+    {
+        kOut.kLine += " (not answered: the sample zone places only the helms)";
+        return kOut;
+    }
+    const uint16_t usWorn = ActAt(kActEquipmentType, kActHelmSlot);
+    ActSwap(m_rkInventory.Items(), usBag, usWorn);
+    kOut.kAnswers.push_back(m_rkInventory.CellChange(usWorn));
+    kOut.kAnswers.push_back(m_rkInventory.CellChange(usBag));
+    return kOut;
+}
+
+ZoneGatherAnswer ZoneItemActions::Ring(ByteReader& rkPayload)
+{
+    const uint8_t ucBag = rkPayload.U8();
+    const uint8_t ucWorn = rkPayload.U8();
+    ZoneGatherAnswer kOut = ActKnown("ring from bag slot " + std::to_string(ucBag) + " to equipment slot " + std::to_string(ucWorn));
+    if (!ActSized(kOut, rkPayload, 16, 2))
+        return kOut;
+    if (ucBag >= kActBagSlots || (ucWorn != 15 && ucWorn != 16))
+        kOut.kMismatch = "12/16 names bag slot " + std::to_string(ucBag) + " and equipment slot " + std::to_string(ucWorn) +
+                         " (0-95; 15 or 16)";
+    else
+        kOut.kLine += " (not answered: the sample bag holds no ring)";
+    return kOut;
+}
+
+ZoneGatherAnswer ZoneItemActions::Unequip(ByteReader& rkPayload)
+{
+    const uint8_t ucWorn = rkPayload.U8();
+    const uint8_t ucBag = rkPayload.U8();
+    ZoneGatherAnswer kOut = ActKnown("unequip slot " + std::to_string(ucWorn) + " to bag slot " + std::to_string(ucBag));
+    if (!ActSized(kOut, rkPayload, 18, 2))
+        return kOut;
+    if (ucWorn >= kActEquipmentSlots || ucBag >= kActBagSlots)
+    {
+        kOut.kMismatch = "12/18 names equipment slot " + std::to_string(ucWorn) + " and bag slot " + std::to_string(ucBag) +
+                         " (0-28; 0-95)";
+        return kOut;
+    }
+    const uint16_t usWorn = ActAt(kActEquipmentType, ucWorn);
+    const uint16_t usBag = ActAt(kActBagType, ucBag);
+    if (m_rkInventory.Find(usWorn) == nullptr || m_rkInventory.Find(usBag) != nullptr)
+    {
+        kOut.kLine += " (not answered: nothing worn there, or the bag slot is taken)";
+        return kOut;
+    }
+    ActSwap(m_rkInventory.Items(), usWorn, usBag);
+    kOut.kAnswers.push_back(m_rkInventory.CellChange(usWorn));
+    kOut.kAnswers.push_back(m_rkInventory.CellChange(usBag));
+    return kOut;
+}
+
+ZoneGatherAnswer ZoneItemActions::Sell(ByteReader& rkPayload)
+{
+    const uint8_t ucSlot = rkPayload.U8();
+    const uint32_t uiCount = rkPayload.U32();
+    ZoneGatherAnswer kOut = ActKnown("sell " + std::to_string(uiCount) + " of bag slot " + std::to_string(ucSlot));
+    if (!ActSized(kOut, rkPayload, 6, 5))
+        return kOut;
+    const uint16_t usBag = ActAt(kActBagType, ucSlot);
+    auto& rkItems = m_rkInventory.Items();
+    const auto it = ucSlot < kActBagSlots ? rkItems.find(usBag) : rkItems.end();
+    if (it == rkItems.end() || uiCount == 0 || uiCount > it->second.ucCount)
+    {
+        kOut.kMismatch = "12/6 sells " + std::to_string(uiCount) + " of bag slot " + std::to_string(ucSlot) +
+                         ", which holds " + (it == rkItems.end() ? std::string("nothing") : std::to_string(it->second.ucCount));
+        return kOut;
+    }
+    if (uiCount == it->second.ucCount)
+        rkItems.erase(it);
+    else
+        it->second.ucCount = static_cast<uint8_t>(it->second.ucCount - uiCount);
+    m_ulMoney += static_cast<uint64_t>(uiCount) * kCopperPerItem;
+    kOut.kAnswers.push_back(m_rkInventory.CellChange(usBag));
+    std::vector<uint8_t> kMoney;
+    PutU32LE(kMoney, static_cast<uint32_t>(m_ulMoney));
+    PutU32LE(kMoney, static_cast<uint32_t>(m_ulMoney >> 32));
+    kOut.kAnswers.push_back({4, 51, kMoney, "money now " + std::to_string(m_ulMoney)});
+    return kOut;
+}

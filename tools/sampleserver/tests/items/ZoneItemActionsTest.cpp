@@ -1,0 +1,111 @@
+// The sample zone's answers to the item actions: the helm's equip and unequip move the cells and
+// answer both (12/1), a sale lowers the stack and raises the money (4/51), and requests of the
+// wrong length, with slots out of range or naming items the bag does not hold are logged and not
+// answered.
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/ZoneInventory.h"
+#include "tools/sampleserver/items/ZoneItemActions.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace zone_item_action_tests
+{
+ZoneGatherAnswer Ask(ZoneItemActions& rkZone, int iCommand, const std::vector<uint8_t>& kBody)
+{
+    ByteReader kReader(kBody.data(), kBody.size());
+    return rkZone.OnRequest(12, iCommand, kReader);
+}
+
+// "D/C: bytes" of each answer.
+std::vector<std::string> Describe(const ZoneGatherAnswer& kAnswer)
+{
+    std::vector<std::string> kOut;
+    for (const ZoneViewMessage& k : kAnswer.kAnswers)
+    {
+        std::string kLine = std::to_string(k.iDepartment) + "/" + std::to_string(k.iCommand) + ":";
+        for (uint8_t uc : k.kPayload)
+            kLine += " " + std::to_string(uc);
+        kOut.push_back(kLine);
+    }
+    return kOut;
+}
+}  // namespace zone_item_action_tests
+namespace zia = zone_item_action_tests;
+
+TEST(ZoneItemActionsTest, TheHelmIsEquippedAndUnequippedCellByCell)
+{
+    ZoneInventory kInventory;
+    ZoneItemActions kZone(kInventory);
+    // Bag slot 6 holds the Iron Helm (2004, class 6); the Tin Helm (1002) is worn in slot 1.
+    const ZoneGatherAnswer kEquip = zia::Ask(kZone, 15, {6});
+    EXPECT_TRUE(kEquip.bKnown);
+    EXPECT_TRUE(kEquip.kMismatch.empty()) << kEquip.kMismatch;
+    EXPECT_EQ(zia::Describe(kEquip), (std::vector<std::string>{"12/1: 1 32 1 32 212 7 0 0 0 0 0 0 0 0",
+                                                               "12/1: 6 36 6 36 234 3 1"}));
+    // The Tin Helm goes back into the empty bag slot 10.
+    const ZoneGatherAnswer kUnequip = zia::Ask(kZone, 18, {1, 10});
+    EXPECT_TRUE(kUnequip.kMismatch.empty());
+    EXPECT_EQ(zia::Describe(kUnequip), (std::vector<std::string>{"12/1: 1 32 1 32 255 255", "12/1: 10 36 10 36 212 7 0 0 0 0 0 0 0 0"}));
+    ASSERT_NE(kInventory.Find(9 << 10 | 10), nullptr);
+    EXPECT_EQ(kInventory.Find(9 << 10 | 10)->usItemId, 2004);
+    // Nothing worn there now, and an occupied bag slot: logged, not answered.
+    EXPECT_TRUE(zia::Ask(kZone, 18, {1, 11}).kAnswers.empty());
+    EXPECT_TRUE(zia::Ask(kZone, 18, {15, 3}).kAnswers.empty());
+    // The shield's place is not known to the zone: not answered, no mismatch.
+    const ZoneGatherAnswer kShield = zia::Ask(kZone, 15, {4});
+    EXPECT_TRUE(kShield.kAnswers.empty());
+    EXPECT_TRUE(kShield.kMismatch.empty());
+}
+
+TEST(ZoneItemActionsTest, ASaleLowersTheStackAndPaysTenCopperAPiece)
+{
+    ZoneInventory kInventory;
+    ZoneItemActions kZone(kInventory);
+    // Bag slot 3: five Red Tonics (1003).
+    const ZoneGatherAnswer kTwo = zia::Ask(kZone, 6, {3, 2, 0, 0, 0});
+    EXPECT_TRUE(kTwo.kMismatch.empty()) << kTwo.kMismatch;
+    EXPECT_EQ(zia::Describe(kTwo), (std::vector<std::string>{"12/1: 3 36 3 36 235 3 3", "4/51: 20 0 0 0 0 0 0 0"}));
+    const ZoneGatherAnswer kRest = zia::Ask(kZone, 6, {3, 3, 0, 0, 0});
+    EXPECT_EQ(zia::Describe(kRest), (std::vector<std::string>{"12/1: 3 36 3 36 255 255", "4/51: 50 0 0 0 0 0 0 0"}));
+    EXPECT_EQ(kZone.GetMoney(), 50u);
+}
+
+TEST(ZoneItemActionsTest, MalformedRequestsAreMismatchesAndUnanswered)
+{
+    ZoneInventory kInventory;
+    ZoneItemActions kZone(kInventory);
+    struct Case
+    {
+        int iCommand;
+        std::vector<uint8_t> kBody;
+    };
+    const Case akCases[] = {
+        {15, {}},                 // short equip
+        {15, {6, 0}},             // long equip
+        {15, {96}},               // bag slot out of range
+        {18, {1}},                // short unequip
+        {18, {29, 10}},           // equipment slot out of range
+        {16, {6, 3}},             // a ring to a slot that takes none
+        {6, {3, 1, 0, 0}},        // short sale
+        {6, {3, 6, 0, 0, 0}},     // more than the stack
+        {6, {3, 0, 0, 0, 0}},     // none
+        {6, {7, 1, 0, 0, 0}},     // an empty slot
+    };
+    for (const Case& k : akCases)
+    {
+        const ZoneGatherAnswer kAnswer = zia::Ask(kZone, k.iCommand, k.kBody);
+        EXPECT_TRUE(kAnswer.bKnown) << k.iCommand;
+        EXPECT_FALSE(kAnswer.kMismatch.empty()) << k.iCommand << " " << k.kBody.size();
+        EXPECT_TRUE(kAnswer.kAnswers.empty()) << k.iCommand;
+    }
+    EXPECT_EQ(kZone.GetMoney(), 0u);
+    EXPECT_EQ(kInventory.Find(9 << 10 | 3)->ucCount, 5);
+    // Other departments and commands are not this part's.
+    std::vector<uint8_t> kBody = {1, 2};
+    ByteReader kReader(kBody.data(), kBody.size());
+    EXPECT_FALSE(kZone.OnRequest(13, 15, kReader).bKnown);
+    EXPECT_FALSE(zia::Ask(kZone, 11, {1, 2, 3, 4}).bKnown);
+}
