@@ -4,6 +4,7 @@
 
 #include "client/windows/sample/SampleTooltipScenes.h"
 #include "client/windows/sample/SampleRepairScenes.h"
+#include "client/windows/sample/SampleTradeScenes.h"
 #include "client/windows/sample/SampleStatusScenes.h"
 #include "client/windows/sample/SampleMoneyStorageScenes.h"
 #include "client/windows/sample/SampleCalculatorScenes.h"
@@ -476,5 +477,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteSampleCalculatorScene(kGame) &&
            WriteSamplePartyScenes(kProgramFolder) &&
            WriteSampleQuestScenes(kGame) &&
+           WriteSampleTradeScenes(kGame) &&
            kIconMaterial.Save(kGame + "/IconMaterial.nif");
 }
