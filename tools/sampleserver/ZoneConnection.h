@@ -19,6 +19,7 @@
 #include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneInventory.h"
+#include "tools/sampleserver/trade/ZoneTrade.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ private:
     bool OnStorageRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The inventory window's requests (ZoneInventory); false for other messages.
     bool OnInventoryRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The player trade with Corwin (trade/ZoneTrade); false for other messages.
+    bool OnTradeRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The quest and the attack on the Mossling (ZoneQuest); false for other messages and for
     // those the other handlers also answer.
     bool OnQuestRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
@@ -75,6 +78,8 @@ private:
     // The NPC storage at the view's storage keeper.
     ZoneStorage m_kStorage;
     ZoneInventory m_kInventory;
+    // The trade with the view's second player, over the inventory's bag.
+    ZoneTrade m_kTrade{[this](uint32_t uiCell) { return m_kInventory.Find(static_cast<uint16_t>(9 << 10 | uiCell)) != nullptr; }};
     // The Old Sage's quest and the Mossling hunt.
     ZoneQuest m_kQuest;
 };

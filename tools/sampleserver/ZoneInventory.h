@@ -39,6 +39,8 @@ public:
     // The requests above; bKnown false for other messages.
     ZoneGatherAnswer OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload);
     const SampleHeldItem* Find(uint16_t usLocation) const;
+    // The item at the location leaves the inventory (given away in a trade).
+    void Take(uint16_t usLocation) { m_kItems.erase(usLocation); }
 
 private:
     std::vector<uint8_t> InventoryBlock(uint8_t ucType) const;
