@@ -1,4 +1,4 @@
-// The sample zone's trade with Corwin: the start, offers of bag items into the first free slot
+// The sample zone's trade with a sample player (Corwin here): the start, offers of bag items into the first free slot
 // with Corwin's money, withdrawals, the money within what is carried, lock and confirmation with
 // the offered cells given away, cancel, and the mismatches of requests that do not fit.
 #include "platform/os/ByteReader.h"
@@ -40,7 +40,7 @@ protected:
 
 TEST_F(ZoneTradeTest, ATradeWithCorwinRunsFromOfferToDone)
 {
-    EXPECT_EQ(Commands(Ask(1, {0x01, 0x30})), (std::vector<int>{1908})) << "Brenna refuses";
+    EXPECT_EQ(Commands(Ask(1, {0x03, 0x30})), (std::vector<int>{1908})) << "no sample player";
     Start();
     const ZoneGatherAnswer kOffer = Ask(13, {4});
     EXPECT_TRUE(kOffer.kMismatch.empty());

@@ -23,6 +23,11 @@ ZoneTrade::ZoneTrade(BagLookup kHasItem, uint64_t ullCarried) : m_kHasItem(std::
     m_aiOffered.fill(-1);
 }
 
+std::string ZoneTrade::PartnerName() const
+{
+    return m_usPartner == kViewPlayerA ? "Brenna" : "Corwin";
+}
+
 void ZoneTrade::End()
 {
     m_bOpen = false;
@@ -50,16 +55,17 @@ ZoneGatherAnswer ZoneTrade::OnRequest(int iDepartment, int iCommand, ByteReader&
             kOut.kMismatch = "19/1 is " + std::to_string(uiSize) + " bytes, not 2";
             return kOut;
         }
-        if (usHandle != kViewPlayerB)
+        if (usHandle != kViewPlayerA && usHandle != kViewPlayerB)
         {
             kOut.kAnswers.push_back(TradeMessage(8, {}, "trade refused"));
             return kOut;
         }
         End();
         m_bOpen = true;
+        m_usPartner = usHandle;
         std::vector<uint8_t> kStart;
         PutU16LE(kStart, usHandle);
-        kOut.kAnswers.push_back(TradeMessage(9, kStart, "trade with Corwin starts"));
+        kOut.kAnswers.push_back(TradeMessage(9, kStart, "trade with " + PartnerName() + " starts"));
         return kOut;
     }
     case 13:
@@ -93,7 +99,7 @@ ZoneGatherAnswer ZoneTrade::OnRequest(int iDepartment, int iCommand, ByteReader&
             std::vector<uint8_t> kMoney;
             PutU32LE(kMoney, static_cast<uint32_t>(kTradeCorwinMoney));
             PutU32LE(kMoney, static_cast<uint32_t>(kTradeCorwinMoney >> 32));
-            kOut.kAnswers.push_back(TradeMessage(24, kMoney, "Corwin offers " + std::to_string(kTradeCorwinMoney)));
+            kOut.kAnswers.push_back(TradeMessage(24, kMoney, PartnerName() + " offers " + std::to_string(kTradeCorwinMoney)));
         }
         return kOut;
     }
@@ -136,7 +142,7 @@ ZoneGatherAnswer ZoneTrade::OnRequest(int iDepartment, int iCommand, ByteReader&
         }
         m_bLocked = true;
         kOut.kAnswers.push_back(TradeMessage(27, {}, "own side locked"));
-        kOut.kAnswers.push_back(TradeMessage(28, {}, "Corwin locked"));
+        kOut.kAnswers.push_back(TradeMessage(28, {}, PartnerName() + " locked"));
         return kOut;
     case 31:
     {
@@ -147,7 +153,7 @@ ZoneGatherAnswer ZoneTrade::OnRequest(int iDepartment, int iCommand, ByteReader&
             kOut.kMismatch = "19/31 is not an empty confirmation of a locked trade";
             return kOut;
         }
-        kOut.kAnswers.push_back(TradeMessage(34, {}, "Corwin confirmed"));
+        kOut.kAnswers.push_back(TradeMessage(34, {}, PartnerName() + " confirmed"));
         kOut.kAnswers.push_back(TradeMessage(35, {}, "trade done"));
         for (int32_t iCell : m_aiOffered)
         {
@@ -159,7 +165,7 @@ ZoneGatherAnswer ZoneTrade::OnRequest(int iDepartment, int iCommand, ByteReader&
             PutU16LE(kCell, usLocation);
             PutU16LE(kCell, usLocation);
             PutU16LE(kCell, 0xFFFF);
-            kOut.kAnswers.push_back({12, 1, kCell, "bag cell " + std::to_string(iCell) + " given to Corwin"});
+            kOut.kAnswers.push_back({12, 1, kCell, "bag cell " + std::to_string(iCell) + " given to " + PartnerName()});
         }
         End();
         return kOut;
