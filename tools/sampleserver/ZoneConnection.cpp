@@ -117,6 +117,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && OnInventoryRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnTradeRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && OnPartyRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))

@@ -20,6 +20,7 @@
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/items/ZoneItemActions.h"
+#include "tools/sampleserver/trade/ZoneTrade.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -55,6 +56,8 @@ private:
     bool AnswerZoneRequest(const ZoneGatherAnswer& kAnswer, const std::string& kName);
     // The inventory window's requests (ZoneInventory); false for other messages.
     bool OnInventoryRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The player trade with Corwin (trade/ZoneTrade); false for other messages.
+    bool OnTradeRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The quest and the attack on the Mossling (ZoneQuest); false for other messages and for
     // those the other handlers also answer.
     bool OnQuestRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
@@ -82,6 +85,8 @@ private:
     ZoneInventory m_kInventory;
     // The item actions' answers (use, equip, unequip, sale) on the inventory's items.
     ZoneItemActions m_kItemActions{m_kInventory};
+    // The trade with the view's second player, over the inventory's bag.
+    ZoneTrade m_kTrade{[this](uint32_t uiCell) { return m_kInventory.Find(static_cast<uint16_t>(9 << 10 | uiCell)) != nullptr; }};
     // The Old Sage's quest and the Mossling hunt.
     ZoneQuest m_kQuest;
 };

@@ -41,6 +41,8 @@ public:
     const SampleHeldItem* Find(uint16_t usLocation) const;
     // The held items by location, for the other item answers (ZoneItemActions).
     std::map<uint16_t, SampleHeldItem>& Items() { return m_kItems; }
+    // The item at the location leaves the inventory (given away in a trade).
+    void Take(uint16_t usLocation) { m_kItems.erase(usLocation); }
     // 12/1 for one cell: its location twice, then the item and its class data, or the empty id.
     ZoneViewMessage CellChange(uint16_t usLocation) const;
 

@@ -19,6 +19,7 @@ import select_road as select
 import leave_road as leave
 import display_road as display
 import inventory_road as inventory
+import trade_road as trade
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -191,6 +192,23 @@ def road_inventory(bed):
     inventory.close_storage_by_escape(bed)
 
 
+def road_trade(bed):
+    """Into the game and the zone's view, then a trade with a sample player by real input: the menu's trade
+    entry (19/1), the trade and inventory windows opened by the zone's start, the Round Shield
+    offered by lift and drop (19/13), Lock (19/25) and OK (19/31) until the zone ends the trade and
+    gives the shield's cell away (12/1), the inventory showing the cell empty."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    world.scene_drawn(bed)
+    trade.ask_player_to_trade(bed, "zone#1")
+    trade.trade_window_opened(bed)
+    trade.offer_shield(bed, "zone#1")
+    trade.lock_and_confirm(bed, "zone#1")
+    trade.shield_gone(bed)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -220,6 +238,7 @@ ROADS = {
     "first_start_1280": (road_first_start_larger_display, "drop,accept", ()),
     "close_in_game": (road_close_in_game, "drop,accept", ()),
     "inventory": (road_inventory, "drop,accept", ()),
+    "trade": (road_trade, "drop,accept", ()),
     "attack_monster": (road_attack_monster, "drop,accept", ()),
 }
 

@@ -271,6 +271,33 @@ const SampleText kScreenTexts2[] = {
     {0xBAD4C4E8u, "Locate"},
 };
 
+// The player trade and private store windows and their messages.
+const SampleText kTradeTexts[] = {
+    {0xA7F8ECE9u, "Trade"}, {0x2D37918Eu, "OK"}, {0xE2E7EBF6u, "Cancel"},
+    {0xD4DAF036u, "You cannot offer more money than you carry."}, {0x83A26BE7u, "This item cannot be offered."},
+    {0x91E3D4F9u, "You asked for a trade."}, {0xF1D6BF29u, "A trade cannot be asked for now."},
+    {0x6B9BE5DEu, "Do you want to trade?"}, {0x89E1C8CBu, "The trade request was withdrawn."},
+    {0xE8320D1Du, "The trade was refused."}, {0x2B272E7Au, "The trade was cancelled."},
+    {0x7CDFCCBFu, "The trade failed."}, {0x3E4E223Bu, "The trade is done."}, {0x32353C81u, "The trade was broken off."},
+    {0x4AB3818Eu, "The trade is full."}, {0x94B284D5u, "The item cannot be offered."},
+    {0x990FD9DCu, "The money cannot be offered."}, {0x949676D1u, "The trade cannot be locked."},
+    {0x88E8C7C1u, "The trade cannot be confirmed."},
+    {0xF5D4F4D7u, "Private store"}, {0xA9E104C6u, "Buying store"}, {0x48443B44u, "Name"},
+    {0xE3F7DDDBu, "Right-click an item to buy it."}, {0xEEF50750u, "Drop a wanted item from the bag to sell it."},
+    {0x4D427C91u, "Earnings"}, {0x3C969088u, "Your money"}, {0x385F4540u, "Open"}, {0xDC41502Du, "Refresh"},
+    {0x4D364F8Eu, "Close"}, {0x659B846Cu, "That bag page is locked."}, {0x9B9A90D3u, "The price of one piece."},
+    {0x37494293u, "How many?"}, {0x8CAB9C90u, "The price you pay for one piece."}, {0x90A2F2E2u, "Price"},
+    {0x304F413Du, "You do not carry enough money."}, {0x329D7E83u, "That name cannot be used."},
+    {0x9B756275u, "A store cannot be opened while trades are refused."}, {0x42325082u, "Open which store?"},
+    {0x91A68FCEu, "A store cannot be opened while riding."}, {0x9AA092C3u, "A store cannot be opened while moving."},
+    {0x979697D2u, "A store cannot be opened now."}, {0xC603DBDFu, "Your store is open."},
+    {0x82A9E4E5u, "The purchase is done."},
+};
+const SampleText kTradeTexts2[] = {
+    {0x3D836EA9u, "The store is closed."}, {0xEEC4C250u, "Close"}, {0x31240238u, "Open again"},
+    {0x95F0EBD5u, "Actions cannot be sold."},
+};
+
 std::map<std::string, SampleFile> BuildSampleFiles()
 {
     std::map<std::string, SampleFile> kFiles;
@@ -476,6 +503,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kKeyMapTexts)
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleText& kText : kTradeTexts)
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (uint32_t uiBar = 0; uiBar < 4; ++uiBar)
         for (uint32_t uiSlot = 0; uiSlot < 12; ++uiSlot)
             kFiles["TextData.qzt"].kRows.push_back(TextRow(
@@ -487,6 +516,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleText& kText : kScreenTexts2)
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kKeyMapTexts2)
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleText& kText : kTradeTexts2)
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     // Forbidden names: mode 0 the whole name (any case), mode 1 anywhere in it. Typed names are
     // refused while this table is missing.

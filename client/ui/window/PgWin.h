@@ -231,6 +231,7 @@ public:
     PgWin* GetTooltipAnchor() const { return m_pkTooltipAnchor; }
     void SetPlaySounds(bool bPlay) { m_ucPlaySounds = bPlay ? 1 : 0; }
     void SetAcceptsDrops(bool bAccepts) { m_ucAcceptsDrops = bAccepts ? 1 : 0; }
+    bool AcceptsDrops() const { return m_ucAcceptsDrops != 0; }
     uint32_t GetLayer() const { return m_uiLayer; }
     void SetLayer(uint32_t uiLayer) { m_uiLayer = uiLayer; }
     bool GetNodeUpdateEachFrame() const { return m_ucNodeUpdate != 0; }

@@ -24,6 +24,8 @@
 #include "client/windows/items/money/MoneyWin.h"
 #include "client/windows/items/storage/GuildAcademyStorageWin.h"
 #include "client/windows/items/storage/StorageWin.h"
+#include "client/windows/items/trade/UserTradeWin.h"
+#include "client/windows/items/privatestore/PrivateStoreWin.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
@@ -62,6 +64,8 @@ void RegisterBuiltGameWindows()
     RegisterSkillWindows();
     RegisterQuickSlotWindows();
     RegisterProductionWindows();
+    RegisterTradeWindows();
+    RegisterPrivateStoreWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

@@ -4,6 +4,7 @@
 
 #include "client/windows/sample/SampleTooltipScenes.h"
 #include "client/windows/sample/SampleRepairScenes.h"
+#include "client/windows/sample/SampleTradeScenes.h"
 #include "client/windows/sample/SampleStatusScenes.h"
 #include "client/windows/sample/SampleMoneyStorageScenes.h"
 #include "client/windows/sample/SampleCalculatorScenes.h"
@@ -478,5 +479,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteSamplePartyScenes(kProgramFolder) &&
            WriteSampleQuestScenes(kGame) &&
            WriteSampleProductionScenes(kGame) &&
+           WriteSampleTradeScenes(kGame) &&
            kIconMaterial.Save(kGame + "/IconMaterial.nif");
 }

@@ -34,6 +34,7 @@
 #include "client/windows/party/PartyWindowOwner.h"
 #include "client/windows/quest/QuestWindowOwner.h"
 #include "client/windows/skills/SkillWindowOwner.h"
+#include "client/windows/items/privatestore/PrivateStoreWin.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -93,7 +94,8 @@ class GameFrameWork final : public PgFrameWork,
                             public InventoryActionOwner,
                             public PartyWindowOwner,
                             public QuestWindowOwner,
-                            public SkillWindowOwner
+                            public SkillWindowOwner,
+                            public PrivateStoreWinOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1408,6 +1410,24 @@ public:
     // The academy storage opened with the inventory mode 5 (the window made on first use).
     void OpenAcademyStorageWin();
 
+    // ---- Owner of the private store window (GameTradeWindows.cpp) --------------------------------------
+    void OpenStoreCountDialog(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey) override;
+    void OpenStoreMoneyDialog(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand, uint32_t uiMessageKey,
+                              uint32_t uiCaptionKey) override;
+    bool GetBrowsedStoreSlot(uint32_t uiSlot, PrivateStoreSlotView& rkView) const override;
+    const char* GetBrowsedStoreTitle() const override;
+    uint16_t GetBrowsedStoreOwner() const override;
+    bool IsStoreBrowseReady() const override;
+    void SendStoreRefresh() override;
+    void SendStoreBuy(uint8_t ucSlot, uint16_t usCount) override;
+    void OpenOwnPrivateStore(uint8_t ucKind, const uint8_t (&aucName)[30], const std::vector<PrivateStoreOffer>& kOffers) override;
+    void SetPrivateStoreMode(uint8_t ucMode) override;
+    void SetPrivateStoreWindowOpen(bool bOpen) override;
+    // The store question box (framework message 152) and its answers: mode 3 (153) or 1 (154).
+    void AskOpenPrivateStore();
+    void OpenPrivateStoreWin(uint8_t ucMode);
+    PrivateStoreWin* GetPrivateStoreWin() const;
+
     // ---- Owner of the status gauge and the target windows (GameStatusWindows.cpp) ----------------------
     void GetOwnFigures(OwnFigures& rkOut) override;
     NiTexture* GetOwnPortraitTexture() override;
@@ -1630,6 +1650,10 @@ void InstallGameQuestWindows();
 // The skill windows' receivers: the skill window refreshed after the skill messages, the
 // empowerment answer, the production skill windows of the NPC scripts (events 53 and 65).
 void InstallGameSkillWindows();
+// The receivers of the player trade and private store windows: the trade handlers' window calls
+// (open, close, names, money, unlock, offers dimmed in the bag), the store question and opening,
+// the store's slot count (36/16) and the own store's closing.
+void InstallGameTradeWindows();
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

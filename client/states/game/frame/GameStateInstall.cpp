@@ -25,6 +25,7 @@ void InstallGameState()
     InstallGameEntryResourceSteps();
     InstallGameWindowSeams();
     InstallGameStorageWindows();
+    InstallGameTradeWindows();
     InstallGamePartyWindows();
     // The mini maps' full maps and the NPC quest marks on them.
     InstallMapWindowHooks();

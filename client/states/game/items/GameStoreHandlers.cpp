@@ -16,6 +16,7 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/privatestore/PrivateStoreWin.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
@@ -196,6 +197,8 @@ int GameFrameWork::On_NC_STORE_OPEN_ACK(ByteReader& rkPayload)
         return StoreLength(rkPayload);
     }
     rkStore.bOwnStoreOpen = true;
+    if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
+        pkWin->SetStoreOpen(true);
     if (g_PKMAINCHAR != nullptr)
     {
         RemoveBalloonOf(g_PKMAINCHAR->GetHandle());
@@ -236,6 +239,8 @@ int GameFrameWork::On_NC_STORE_CLOSE_ACK(ByteReader& rkPayload)
     if (!kBody.Ok() || usResult != kResultStoreOk)
         return StoreLength(rkPayload);
     GameStoreState::Get().bOwnStoreOpen = false;
+    if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
+        pkWin->SetStoreOpen(false);
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->SetLifeState(false, 4);
     return StoreLength(rkPayload);
@@ -330,6 +335,16 @@ void GameFrameWork::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefre
     // The count is clamped to the smallest entry the message could hold.
     const size_t uiCount = kBody.ClampCount(ucCount, bBuying ? GameStoreState::kBuyEntryBytes : 1, ucCount);
     const bool bAny = ShowStoreEntries(kBody, uiCount, bBuying, bRefresh);
+    // The window shows the browsed store in its mode (the first answer empties it first).
+    if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
+    {
+        if (!bRefresh || pkWin->GetMode() != rkStore.ucMode)
+        {
+            pkWin->ClearSlots();
+            pkWin->SetMode(rkStore.ucMode);
+        }
+        pkWin->ShowBrowsedStore();
+    }
     if (bAny && g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetActMode() == 2)
     {
         g_PKMAINCHAR->SetActMode(1);
@@ -368,11 +383,16 @@ int GameFrameWork::On_NC_STORE_SLOTCOUNT_CMD(ByteReader& rkPayload)
     const uint16_t usCount = kBody.U16();
     if (!kBody.Ok())
         return StoreLength(rkPayload);
+    // A slot of 20 or more names no store slot and is ignored.
+    if (ucSlot >= GameStoreState::kSlotCount)
+        return StoreLength(rkPayload);
     GameStoreState& rkStore = GameStoreState::Get();
     if (usCount != 0)
         rkStore.SetSlotCount(ucSlot, usCount);
     else
         rkStore.ClearSlot(ucSlot);
+    if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
+        pkWin->ApplySlotCountMessage(ucSlot, usCount);
     return StoreLength(rkPayload);
 }
 

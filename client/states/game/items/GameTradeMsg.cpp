@@ -137,7 +137,9 @@ int GameFrameWork::On_NC_TRADE_START_CMD(ByteReader& rkPayload)
         trade_msg::CallTradeSeam(GetTradeMsgSeams().kOpenTradeWin, "Player-trade window", m_kWindows.m_pkUserTradeWin,
                       GetOwnCharacterName(), kOther.c_str());
     TradeState::Get().SetOpen(true);
-    ToggleInventoryWin();
+    // The inventory opens with the trade; one already open stays open.
+    if (!IsInventoryWinShown())
+        ToggleInventoryWin();
     return game_handlers::HandledLength(rkPayload);
 }
 

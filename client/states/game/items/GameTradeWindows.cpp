@@ -1,0 +1,323 @@
+// The in-game state as the owner of the player trade window and the private store window: the
+// trade handlers' window calls, the store question and the opening of the own store, the browsed
+// store as the window reads it, and the store's slot count and closing.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/trade/TradeState.h"
+#include "client/data/text/TextLookup.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/states/game/items/GameStoreState.h"
+#include "client/states/game/items/GameTradeMsgSeams.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/items/privatestore/PrivateStoreWin.h"
+#include "client/windows/items/trade/UserTradeWin.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kStoreRefusalModeKey = 0x9B756275;
+constexpr uint32_t kStoreQuestionKey = 0x42325082;
+constexpr uint32_t kStoreQuestionBoxKind = 4;
+constexpr uint32_t kStoreRidingKey = 0x91A68FCE;
+constexpr uint32_t kStoreMovingKey = 0x9AA092C3;
+constexpr uint32_t kStoreStanceKey = 0x979697D2;
+constexpr int32_t kStoreIdleGroup = 100000;
+constexpr int32_t kStoreWindowX = 30;
+constexpr int32_t kStoreInventoryMode = 3;
+
+bool& StoreQuestionOpen()
+{
+    static bool s_bOpen = false;
+    return s_bOpen;
+}
+
+bool& StoreWindowOpen()
+{
+    static bool s_bOpen = false;
+    return s_bOpen;
+}
+
+UserTradeWin* TradeWinOf(PgWin* pkWin)
+{
+    return dynamic_cast<UserTradeWin*>(pkWin);
+}
+
+bool IsShown(const PgWin* pkWin)
+{
+    return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
+}
+
+void DimBagCell(PgWin* pkInventoryWin, uint32_t uiBagSlot, bool bDimmed)
+{
+    auto* pkInventory = dynamic_cast<InventoryWin*>(pkInventoryWin);
+    if (pkInventory == nullptr)
+        return;
+    if (InvWin* pkCell = pkInventory->GetBagCell(uiBagSlot))
+        pkCell->SetDimmed(bDimmed);
+}
+}  // namespace
+
+// ---- Owner of the private store window ----------------------------------------------------------------
+
+PrivateStoreWin* GameFrameWork::GetPrivateStoreWin() const
+{
+    return dynamic_cast<PrivateStoreWin*>(m_kWindows.m_pkPrivateStoreWin);
+}
+
+void GameFrameWork::OpenStoreCountDialog(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey)
+{
+    OpenCalculatorWin(pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, 0);
+}
+
+void GameFrameWork::OpenStoreMoneyDialog(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand,
+                                         uint32_t uiMessageKey, uint32_t uiCaptionKey)
+{
+    OpenMoneyWin(pkAnswerTo, uiOkCommand, uiCancelCommand, GetTextByHash(uiMessageKey), GetTextByHash(uiCaptionKey));
+}
+
+bool GameFrameWork::GetBrowsedStoreSlot(uint32_t uiSlot, PrivateStoreSlotView& rkView) const
+{
+    const StoreSlotState* pkSlot = GameStoreState::Get().GetSlot(uiSlot);
+    if (pkSlot == nullptr)
+        return false;
+    rkView.pkItem = pkSlot->spItem.get();
+    rkView.ullPrice = pkSlot->ullPrice;
+    rkView.usCount = pkSlot->usCount;
+    return true;
+}
+
+const char* GameFrameWork::GetBrowsedStoreTitle() const
+{
+    return GameStoreState::Get().GetTitle();
+}
+
+uint16_t GameFrameWork::GetBrowsedStoreOwner() const
+{
+    return GameStoreState::Get().usBrowsedHandle;
+}
+
+bool GameFrameWork::IsStoreBrowseReady() const
+{
+    return GetRequestTimers().bStoreReplied;
+}
+
+void GameFrameWork::SendStoreRefresh()
+{
+    SendRequest(BuildDept26Cmd10(GameStoreState::Get().usBrowsedHandle, NowMs(), GetRequestTimers()));
+}
+
+void GameFrameWork::SendStoreBuy(uint8_t ucSlot, uint16_t usCount)
+{
+    SendRequest(BuildDept26Cmd13(GameStoreState::Get().usBrowsedHandle, ucSlot, usCount, GetRequestTimers()));
+}
+
+void GameFrameWork::OpenOwnPrivateStore(uint8_t ucKind, const uint8_t (&aucName)[30],
+                                        const std::vector<PrivateStoreOffer>& kOffers)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr)
+        return;
+    if (IsAutoRun())
+    {
+        SetAutoRun(false);
+        pkMain->StopMove(1);
+    }
+    if (GetFollowTarget() != nullptr)
+    {
+        pkMain->StopMove(1);
+        FollowCharacter(nullptr, false);
+    }
+    if (pkMain->IsRiding())
+    {
+        PrintSystemMessage(GetTextByHash(kStoreRidingKey));
+        return;
+    }
+    if (pkMain->IsMoving() && pkMain->GetActMode() != 4 && pkMain->GetActMode() != 5)
+    {
+        PrintSystemMessage(GetTextByHash(kStoreMovingKey));
+        return;
+    }
+    if (pkMain->GetActMode() == 4 || pkMain->MatchSequenceGroup(kStoreIdleGroup) == 0)
+    {
+        PrintSystemMessage(GetTextByHash(kStoreStanceKey));
+        return;
+    }
+    std::vector<StoreEntry> kEntries;
+    for (const PrivateStoreOffer& kOffer : kOffers)
+    {
+        StoreEntry kEntry;
+        kEntry.ucStoreSlot = kOffer.ucSlot;
+        kEntry.ucInventorySlot = kOffer.ucInventoryCell;
+        kEntry.ulPrice = kOffer.ullPrice;
+        kEntry.usCount = kOffer.usCount;
+        kEntries.push_back(kEntry);
+    }
+    OptRequest kOpen = BuildStoreOpen(aucName, ucKind, kEntries);
+    // An offer from beyond the bag abandons the opening and the position both.
+    if (!kOpen)
+        return;
+    // The sign the own character shows once the server confirms the store.
+    GameStoreState::Get().SetOwnSign(aucName, sizeof(aucName));
+    SendRequest(std::move(kOpen));
+    const NiPoint3 kPosition = pkMain->GetPosition();
+    SendRequest(BuildDept8Cmd18(kPosition.x, kPosition.y));
+}
+
+void GameFrameWork::SetPrivateStoreMode(uint8_t ucMode)
+{
+    GameStoreState::Get().ucMode = ucMode;
+}
+
+void GameFrameWork::SetPrivateStoreWindowOpen(bool bOpen)
+{
+    StoreWindowOpen() = bOpen;
+    if (!bOpen && ServicePairing() == kStoreInventoryMode)
+        ServicePairing() = 0;
+}
+
+void GameFrameWork::AskOpenPrivateStore()
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr || pkMain->IsMetamorphosed())
+        return;
+    SelectSelf();
+    if (RefusalFlag() != 0)
+    {
+        PrintSystemMessage(GetTextByHash(kStoreRefusalModeKey));
+        return;
+    }
+    if (CannotActNow())
+        return;
+    PgWin* pkStoreWin = m_kWindows.m_pkPrivateStoreWin;
+    if (IsShown(pkStoreWin))
+    {
+        UiWindowManager::Get().CloseWindow(pkStoreWin);
+        return;
+    }
+    if (StoreQuestionOpen())
+        return;
+    MessageWin* pkBox = ShowMessageWinModeless(kStoreQuestionBoxKind, "%s", GetTextByHash(kStoreQuestionKey));
+    if (pkBox == nullptr)
+        return;
+    FrameWorkMessage kBuy;
+    kBuy.auiArgs[0] = 153;
+    FrameWorkMessage kSell;
+    kSell.auiArgs[0] = 154;
+    FrameWorkMessage kNone;
+    kNone.auiArgs[0] = 155;
+    pkBox->SetButtonCommands(this, &kBuy, &kSell, &kNone);
+    StoreQuestionOpen() = true;
+}
+
+void GameFrameWork::OpenPrivateStoreWin(uint8_t ucMode)
+{
+    StoreQuestionOpen() = false;
+    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->IsMetamorphosed())
+        return;
+    PrivateStoreWin* pkWin = GetPrivateStoreWin();
+    if (pkWin == nullptr)
+        return;
+    if (!IsInventoryWinShown() && m_kWindows.m_pkInventoryWin != nullptr)
+        ToggleInventoryWin();
+    pkWin->SetPosition(kStoreWindowX, pkWin->GetY());
+    UiWindowManager::Get().OpenWindow(pkWin);
+    StoreWindowOpen() = true;
+    ServicePairing() = kStoreInventoryMode;
+    pkWin->ClearSlots();
+    pkWin->SetMode(ucMode);
+}
+
+// ---- Installation -------------------------------------------------------------------------------------
+
+void InstallGameTradeWindows()
+{
+    TradeMsgSeams& rkTrade = GetTradeMsgSeams();
+    rkTrade.kOpenTradeWin = [](PgWin* pkWin, const char* pcOwnName, const char* pcOtherName) {
+        UserTradeWin* pkTrade = TradeWinOf(pkWin);
+        if (pkTrade == nullptr)
+            return;
+        pkTrade->SetMyName(pcOwnName);
+        pkTrade->SetOtherName(pcOtherName);
+        UiWindowManager::Get().OpenWindow(pkTrade);
+    };
+    rkTrade.kCloseTradeWin = [](PgWin* pkWin) {
+        // The bag cells of the own offers come back before the record is emptied.
+        InventoryWin* pkInventory = InventoryWin::GetCurrent();
+        for (uint32_t i = 0; i < TradeState::kOfferCount; ++i)
+        {
+            const int32_t iBagSlot = TradeState::Get().GetOwnBagSlot(i);
+            if (TradeState::Get().GetOwnItem(i) != nullptr && iBagSlot >= 0)
+                DimBagCell(pkInventory, static_cast<uint32_t>(iBagSlot), false);
+        }
+        if (pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin))
+            UiWindowManager::Get().CloseWindow(pkWin);
+        if (pkInventory != nullptr && UiWindowManager::Get().IsOpen(pkInventory))
+            UiWindowManager::Get().CloseWindow(pkInventory);
+    };
+    rkTrade.kShowOtherMoney = [](PgWin* pkWin, uint64_t ullMoney) {
+        if (UserTradeWin* pkTrade = TradeWinOf(pkWin))
+            pkTrade->SetOtherMoney(ullMoney);
+    };
+    rkTrade.kUnlockTradeWin = [](PgWin* pkWin) {
+        if (UserTradeWin* pkTrade = TradeWinOf(pkWin))
+            pkTrade->UnlockMySide();
+    };
+    // The slots read the trade record every frame.
+    rkTrade.kRefreshTradeWin = [](PgWin*) {};
+    rkTrade.kDimInventoryCell = [](PgWin* pkInventoryWin, uint32_t uiBagSlot, bool bDimmed) {
+        DimBagCell(pkInventoryWin, uiBagSlot, bDimmed);
+    };
+
+    GameSeams& rkGame = GetGameSeams();
+    rkGame.kClosePrivateStore = []() {
+        GameStoreState::Get().bOwnStoreOpen = false;
+        if (PrivateStoreWin* pkWin = PrivateStoreWin::GetCurrent())
+            pkWin->SetStoreOpen(false);
+    };
+    auto kNextOperation = rkGame.kOperation;
+    rkGame.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+        if (pkState != nullptr)
+        {
+            switch (eOperation)
+            {
+            case GameOperation::kAskOpenPrivateStore:
+                pkState->AskOpenPrivateStore();
+                return true;
+            case GameOperation::kOpenPrivateStore:
+                pkState->OpenPrivateStoreWin(static_cast<uint8_t>(uiA));
+                return true;
+            case GameOperation::kClearPrivateStoreQuestion:
+                StoreQuestionOpen() = false;
+                return true;
+            default:
+                break;
+            }
+        }
+        if (kNextOperation)
+            return kNextOperation(pkState, eOperation, uiA, uiB);
+        ReportSeam(GetGameOperationName(eOperation));
+        return false;
+    };
+
+    GameMessageWindowSeams& rkMessages = GetGameMessageWindowSeams();
+    auto kNextEvent = rkMessages.kEvent;
+    rkMessages.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
+        if (eEvent == GameWindowEvent::kPrivateStoreSlots)
+        {
+            if (PrivateStoreWin* pkWin = PrivateStoreWin::GetCurrent())
+                pkWin->SetSlotCount(uiA);
+            return;
+        }
+        if (kNextEvent)
+            kNextEvent(eEvent, uiA, uiB, kBytes);
+        else
+            ReportSeam(GetGameWindowEventName(eEvent));
+    };
+}
