@@ -19,6 +19,18 @@ bool WriteCraftingScene(const std::string& kPath, void (*pfnAdd)(UiSceneWriter&)
     UiSceneWriter kWriter;
     pfnAdd(kWriter);
     ApplyUiSkin(kWriter);
+    // The forge slots look like item slots; the highlight and the marks like lit buttons.
+    for (unsigned n = 1; n <= 12; ++n)
+    {
+        char acName[16];
+        std::snprintf(acName, sizeof(acName), "ForgeSlot%02u", n);
+        if (kWriter.Has(acName))
+            PointUiSkinNode(kWriter, acName, UiSkinPart::Slot);
+    }
+    if (kWriter.Has("SlotOn"))
+        PointUiSkinNode(kWriter, "SlotOn", UiSkinPart::ButtonOver);
+    if (kWriter.Has("SlotBomb"))
+        PointUiSkinNode(kWriter, "SlotBomb", UiSkinPart::ButtonPressed);
     return kWriter.Save(kPath);
 }
 }  // namespace

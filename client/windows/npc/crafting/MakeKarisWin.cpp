@@ -85,11 +85,12 @@ bool MakeKarisWin::LoadFromScene(PgEventSink* pkOwner, CraftingWinOwner* pkGame)
             return kSlot.CreateSlot(iX, iY, 0, CraftingSlot::kKarisKind, this, this, kSlotClick, 0);
         });
         if (m_pkSlot != nullptr)
+        {
+            m_pkSlot->Clear();
             m_pkSlot->SetTooltipText(GetTextByHash(kSlotTooltipKey));
+        }
     }
-    kBuild.Image("ForgeText01", kGameWinTexture);
     PgWinText* pkLabel = kBuild.TextAtNode("ForgeText01", GetTextByHash(kLabelKey), 5);
-    kBuild.Image("ForgeText", kGameWinTexture);
     m_pkAmountText = kBuild.TextAtNode("ForgeText", "", 5);
     if (pkLabel == nullptr || m_pkAmountText == nullptr)
         return false;
