@@ -111,6 +111,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && OnRepairRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnCraftingRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && OnInventoryRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && OnPartyRequest(iDepartment, iCommand, rkPayload, kName))

@@ -44,6 +44,7 @@ private:
     void OnItemUse(ByteReader& rkPayload, const std::string& kName);
     // The item repair request (ZoneRepair.cpp); false for other messages.
     bool OnRepairRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    bool OnCraftingRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The party members' values after a join (ZoneParty.cpp); false for other messages.
     bool OnPartyRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The NPC storage's requests (ZoneStorage); false for other messages.
