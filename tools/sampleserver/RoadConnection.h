@@ -5,6 +5,7 @@
 // world-manager and zone connections: the seed on opening, the cutting and unscrambling of the
 // client's frames, and the log ("world#N <- 3/15 ...", "world#N -> 3/20 ...", "MISMATCH ...").
 // Not thread-safe.
+#include "tools/sampleserver/npc/ZoneCrafting.h"
 #include "tools/sampleserver/SampleScenario.h"
 #include "tools/sampleserver/ServerWire.h"
 #include "tools/sampleserver/WorldParty.h"
@@ -51,6 +52,8 @@ struct SampleRoadState
     SamplePartyState kParty;
     // The own character's skill points, empowerment and production skills (ZoneSkills).
     SampleSkillState kSkills;
+    // The started character's soul stones, over all zone connections (ZoneCrafting).
+    SampleCraftingState kCrafting;
 
     ScenarioCharacter* FindCharacter(uint8_t ucSlot);
 };

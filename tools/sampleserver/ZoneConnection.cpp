@@ -115,6 +115,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && AnswerZoneRequest(m_kItemActions.OnRequest(iDepartment, iCommand, rkPayload), kName))
         return;
+    if (m_bInGame && OnCraftingRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && OnInventoryRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && OnTradeRequest(iDepartment, iCommand, rkPayload, kName))

@@ -200,6 +200,33 @@ const SampleText kScreenTexts[] = {
     {0xA49B8177u, "The shop does not buy this item."}, {0x0E2F1C6Eu, "Items go into the tournament storage from its window."},
     {0x5B531F00u, "You do not have enough money."}, {0x4C907C7Fu, "How many do you sell?"},
     {0x4A432A41u, "Sell this item?"}, {0x2C588E90u, "How many do you buy?"}, {0x37494293u, "How many?"},
+    // The soul stone window: title, the power button's tooltip, refusals and count prompts.
+    {0xA5998A9Au, "Soul stones"}, {0xA7F7F6F2u, "Soul stone power"}, {0x3A4F4135u, "You cannot afford a soul stone."},
+    {0x640400E3u, "You carry as many soul stones as you may."}, {0xEDCBFCE1u, "How many HP stones?"},
+    {0xEDD6FCE1u, "How many SP stones?"},
+    // The item upgrade window: title, captions, slot tooltips, refusals and results.
+    {0x33598174u, "Item upgrade"}, {0x9D06FADCu, "Upgrade"}, {0x30798C95u, "Upgrading..."}, {0xCF06FADCu, "Again"},
+    {0x97A4A8DFu, "Cancel"}, {0x333F8F7Eu, "Put the item in the middle, a stone in the ring"},
+    {0xDFD9E4D8u, "and press Upgrade."}, {0xD5174325u, "Upgrade stone"}, {0x92B9FCD4u, "Item to upgrade"},
+    {0xC7E4E718u, "The upgrade is under way."}, {0x699587F8u, "Put in the item to upgrade."},
+    {0xCB510E0Bu, "Put in an upgrade stone."}, {0xCBFD210Au, "The item's level is too low for this stone."},
+    {0xB9DFB7B5u, "This stone does not fit the item."}, {0xC7FA2512u, "The item's level is too high for this stone."},
+    {0xBFDF0804u, "The first charm does not fit the item."}, {0xA641020Eu, "The second charm does not fit the item."},
+    {0xA5380513u, "The third charm does not fit the item."}, {0x96CCDCC7u, "The first charm does not suit this level."},
+    {0x90D6C329u, "The second charm does not suit this level."}, {0x93DBC220u, "The third charm does not suit this level."},
+    {0xD5BED8EFu, "The first charm's count is wrong."}, {0xE1C2CF35u, "The second charm's count is wrong."},
+    {0xD8C5D434u, "The third charm's count is wrong."}, {0x946B8C9Cu, "The stone's count is wrong."},
+    {0x2B91B779u, "Put in another stone."}, {0xB3603424u, "You cannot pay the fee."},
+    {0xB6E3E423u, "This item cannot be upgraded."}, {0x0726426Au, "That is no upgrade stone."},
+    {0x09233929u, "That is no charm of the first kind."}, {0x1527306Fu, "That is no charm of the second kind."},
+    {0x0C2A356Eu, "That is no charm of the third kind."}, {0x957ADDD1u, "The upgrade failed."},
+    {0x23664B7Cu, "The upgrade succeeded."}, {0x24664B7Cu, "The upgrade succeeded twice over."},
+    {0x729AA57Au, "The upgrade failed; the item is unharmed."}, {0x12B4A27Bu, "The upgrade failed; the item lost a level."},
+    {0x24524480u, "The upgrade failed; the item was destroyed."},
+    // The karis making window.
+    {0x3F367F81u, "Karis making"}, {0x847C8683u, "Karis yield"}, {0x403C7D83u, "%d karis"}, {0x6D874F7Au, "Make"},
+    {0x8DF3F602u, "Put in an equipment item"}, {0xA7D2B8D9u, "This item gives no karis."},
+    {0x3675817Eu, "The karis is being made."}, {0x3814292Eu, "Put in an item first."}, {0x2E988872u, "Karis made."},
 };
 
 // The same for the second text table.

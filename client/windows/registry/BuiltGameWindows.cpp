@@ -33,6 +33,7 @@
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/menu/MainMenuWin.h"
+#include "client/windows/npc/crafting/CraftingWindows.h"
 #include "client/windows/party/PartyMemberWin.h"
 #include "client/windows/party/PartyWindowOwner.h"
 #include "client/windows/pattern/GameWindow.h"
@@ -66,6 +67,7 @@ void RegisterBuiltGameWindows()
     RegisterProductionWindows();
     RegisterTradeWindows();
     RegisterPrivateStoreWindows();
+    RegisterCraftingWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

@@ -5,6 +5,7 @@
 #include "client/windows/sample/SampleTooltipScenes.h"
 #include "client/windows/sample/SampleRepairScenes.h"
 #include "client/windows/sample/SampleTradeScenes.h"
+#include "client/windows/sample/SampleCraftingScenes.h"
 #include "client/windows/sample/SampleStatusScenes.h"
 #include "client/windows/sample/SampleMoneyStorageScenes.h"
 #include "client/windows/sample/SampleCalculatorScenes.h"
@@ -473,6 +474,7 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes) &&
            WriteSampleTooltipScenes(kProgramFolder) &&
            WriteSampleRepairScenes(kProgramFolder) &&
+           WriteSampleCraftingScenes(kGame) &&
            WriteSampleStatusScenes(kProgramFolder) &&
            WriteSampleMoneyStorageScenes(kGame) &&
            WriteSampleCalculatorScene(kGame) &&

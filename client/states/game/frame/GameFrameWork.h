@@ -35,6 +35,7 @@
 #include "client/windows/quest/QuestWindowOwner.h"
 #include "client/windows/skills/SkillWindowOwner.h"
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
+#include "client/windows/npc/crafting/CraftingWinOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -95,7 +96,8 @@ class GameFrameWork final : public PgFrameWork,
                             public PartyWindowOwner,
                             public QuestWindowOwner,
                             public SkillWindowOwner,
-                            public PrivateStoreWinOwner
+                            public PrivateStoreWinOwner,
+                            public CraftingWinOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1196,6 +1198,15 @@ public:
     // (8, 11) without body: the end of the NPC dialog.
     void SendDept8Cmd11();
 
+    // ---- The soul stone, item upgrade and karis making windows' owner (GameCraftingWindows.cpp) ----
+    void PlayNamedSound(const char* pcName) override;
+    // IsCtrlHeld: one for both owners (the item actions' section below).
+    PgWin* GetInfoTooltipWin() override;
+    void CloseSoulStoneService() override;
+    void CloseUpgradeService(bool bSend) override;
+    void ShowKarisService(bool bOpen) override;
+    void SendServiceEnd() override;
+
     // ---- Social tabs and party windows --------------------------------------------------------------
     static constexpr int32_t kSocialTabCount = 6;
     PgWin* GetSocialTabWin(int32_t iTab) const;
@@ -1685,6 +1696,10 @@ void InstallGameMiniHouse();
 // The item repair: the kit's item-target step of the item use, the Escape of the targeting and
 // event 70's hand-over to the repair window (GameItemRepair.cpp).
 void InstallGameItemRepair();
+// The soul stone, item upgrade and karis making windows: the soul-stone list (15/5), the upgrade
+// result (12/24), the karis result (12/43) and the upgrade window's reset of "opendlg weapontitle"
+// (GameCraftingWindows.cpp).
+void InstallGameCraftingWindows();
 void InstallGameState();
 
 // Registers the in-game state's creator (framework 6) and installs what the front-end states take

@@ -35,6 +35,7 @@ void InstallGameState()
     InstallOverheadTexts();
     InstallItemUse();
     InstallGameItemRepair();
+    InstallGameCraftingWindows();
     // The status gauge and the target windows: target information, stone uses, entry set-up.
     InstallGameStatusWindows();
     InstallQuestTexts();

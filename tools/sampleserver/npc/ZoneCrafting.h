@@ -1,0 +1,44 @@
+#pragma once
+// The sample zone's soul stones, item upgrade and karis making. The soul-stone NPC's list (15/5:
+// two offers {0, most stones held, price}) is built here for the NPC dialog's soul-stone entry.
+// The purchases (20/1 HP, 20/2 SP: a 16-bit count) are checked against the offer and answered
+// with the new count (20/3, 20/4); a purchase past the most stones held is refused (20/5 with its
+// code). The upgrade request (12/23: nine bytes, the fee zero, bag slots below 96 or 255 for an
+// empty support slot) is answered with its result (12/24: success 2243); the karis request
+// (12/42: one bag slot below 96) with the karis made (12/43: 5760). Requests of another length
+// are mismatches and unanswered. The state lives with the road. Pure functions over the state.
+#include "tools/sampleserver/ZoneView.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ByteReader;
+
+constexpr uint32_t kSampleStoneMaximum = 15;
+constexpr uint32_t kSampleHpStonePrice = 100;
+constexpr uint32_t kSampleSpStonePrice = 120;
+constexpr uint16_t kStoneBuyRefused = 5120;
+constexpr uint16_t kSampleUpgradeSuccess = 2243;
+constexpr uint16_t kSampleKarisMade = 5760;
+
+struct SampleCraftingState
+{
+    uint16_t usHpStones = 0;
+    uint16_t usSpStones = 0;
+};
+
+// 15/5's body: the HP offer, then the SP offer.
+std::vector<uint8_t> SampleSoulShopList();
+
+struct ZoneCraftingAnswer
+{
+    bool bKnown = false;  // the message is one of the crafting requests
+    std::string kLine;
+    std::string kMismatch;
+    std::vector<ZoneViewMessage> kAnswers;
+};
+
+// 20/1, 20/2, 12/23 and 12/42 checked and answered; other messages are not known.
+ZoneCraftingAnswer AnswerCraftingRequest(int iDepartment, int iCommand, ByteReader& rkPayload,
+                                         SampleCraftingState& rkState);
