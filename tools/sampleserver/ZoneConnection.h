@@ -19,6 +19,7 @@
 #include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneInventory.h"
+#include "tools/sampleserver/npc/ZoneShop.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -31,6 +32,9 @@ public:
 
     void Tick(double dNow) override;
     bool IsInGame() const { return m_bInGame; }
+    // Opens the merchant's or the trainer's service: the goods' list (15/9, 15/10 or 15/11) goes
+    // out and the purchases are answered (npc/ZoneShop.cpp). The NPC dialog's entries call it.
+    void OpenShopService(ZoneShop::Service eService);
 
 private:
     void OnMessage(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName) override;
@@ -53,6 +57,8 @@ private:
     // The quest and the attack on the Mossling (ZoneQuest); false for other messages and for
     // those the other handlers also answer.
     bool OnQuestRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The open merchant's or trainer's requests (npc/ZoneShop); false for other messages.
+    bool OnShopRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
     void OnEntry(ByteReader& rkPayload, const std::string& kName);
 
@@ -75,6 +81,8 @@ private:
     // The NPC storage at the view's storage keeper.
     ZoneStorage m_kStorage;
     ZoneInventory m_kInventory;
+    // The merchant and the trainer the dialog opens.
+    ZoneShop m_kShop;
     // The Old Sage's quest and the Mossling hunt.
     ZoneQuest m_kQuest;
 };

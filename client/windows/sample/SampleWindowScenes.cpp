@@ -6,6 +6,7 @@
 #include "client/windows/sample/SampleRepairScenes.h"
 #include "client/windows/sample/SampleStatusScenes.h"
 #include "client/windows/sample/SampleMoneyStorageScenes.h"
+#include "client/windows/sample/SampleNpcShopScenes.h"
 #include "client/windows/sample/SampleCalculatorScenes.h"
 #include "client/windows/sample/SampleInventoryScenes.h"
 #include "client/windows/sample/SamplePartyScenes.h"
@@ -473,6 +474,7 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteSampleRepairScenes(kProgramFolder) &&
            WriteSampleStatusScenes(kProgramFolder) &&
            WriteSampleMoneyStorageScenes(kGame) &&
+           WriteSampleNpcShopScenes(kGame) &&
            WriteSampleCalculatorScene(kGame) &&
            WriteSamplePartyScenes(kProgramFolder) &&
            WriteSampleQuestScenes(kGame) &&

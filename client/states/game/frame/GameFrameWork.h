@@ -22,6 +22,7 @@
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/help/HelpWin.h"
 #include "client/windows/items/storage/StorageWinOwner.h"
+#include "client/windows/npc/shop/NpcShopOwner.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
@@ -91,7 +92,8 @@ class GameFrameWork final : public PgFrameWork,
                             public StatusWindowsOwner,
                             public InventoryActionOwner,
                             public PartyWindowOwner,
-                            public QuestWindowOwner
+                            public QuestWindowOwner,
+                            public NpcShopOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1181,11 +1183,11 @@ public:
     void OpenNpcSkillWin();
     void OpenNpcSoulWin();
     void OpenStorageWin();
-    void CloseItemShopWin(bool bSend);
-    void CloseNpcSkillWin();
+    void CloseItemShopWin(bool bSend) override;
+    void CloseNpcSkillWin() override;
     void CloseNpcSoulWin();
     void CloseStorageWin() override;
-    void CloseNpcItemWin();
+    void CloseNpcItemWin() override;
     // (8, 11) without body: the end of the NPC dialog.
     void SendDept8Cmd11();
 
@@ -1395,6 +1397,12 @@ public:
                       const char* pcCaption);
     // The academy storage opened with the inventory mode 5 (the window made on first use).
     void OpenAcademyStorageWin();
+
+    // ---- Owner of the NPC merchant and trainer windows (GameNpcShopWindows.cpp) -------------------------
+    bool GetTournamentPoints(uint32_t& ruiPoints) const override;
+    void ShowSkillPriceTooltip(PgWin* pkSlot, uint16_t usSkillId, uint32_t uiPrice, bool bPassive) override;
+    // The single-list merchant opened for the NPC item service: mode 1, the window opened at page 0.
+    void OpenNpcItemWin();
 
     // ---- Owner of the status gauge and the target windows (GameStatusWindows.cpp) ----------------------
     void GetOwnFigures(OwnFigures& rkOut) override;
@@ -1615,6 +1623,10 @@ void InstallGamePartyWindows();
 // The receivers of the quest windows: the journal, its reward window and the two notices follow
 // the quest messages (17/1, 17/8, 17/12, 17/13), the item answers, the level-up and the entry.
 void InstallGameQuestWindows();
+// The receivers of the NPC merchant and trainer windows: the shop, skill-book and item lists of
+// the menu messages (15/9, 15/10, 15/11) and their windows' refreshes, the trainer after a learned
+// skill.
+void InstallGameNpcShopWindows();
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

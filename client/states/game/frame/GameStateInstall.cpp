@@ -39,6 +39,8 @@ void InstallGameState()
     InstallQuestTexts();
     // After the quest texts: the quest windows follow the quest book.
     InstallGameQuestWindows();
+    // The NPC merchants and the trainer take their lists from the menu messages.
+    InstallGameNpcShopWindows();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
     InstallGameOptions();
