@@ -3,6 +3,7 @@
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneConnection.h"
+#include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneView.h"
 
@@ -85,7 +86,8 @@ ZoneViewMessage ZoneShop::OpenItemList()
     return OpenList(Service::kItemList, 11, "the merchant's item list");
 }
 
-ZoneGatherAnswer ZoneShop::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload, ZoneStorage& rkStorage)
+ZoneGatherAnswer ZoneShop::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload, ZoneStorage& rkStorage,
+                                     const ZoneInventory& kInventory)
 {
     ZoneGatherAnswer kOut;
     if (m_eService == Service::kNone)
@@ -135,10 +137,11 @@ ZoneGatherAnswer ZoneShop::OnRequest(int iDepartment, int iCommand, ByteReader& 
     }
     const bool bBook = pkGoods->usSkillId != 0xFFFF;
     int32_t iCell = -1;
-    for (uint32_t uiCell = 0; uiCell < kShopBagCells && !bBook && iCell < 0; ++uiCell)
+    for (uint32_t uiCell = kZoneShopFirstCell; uiCell < kShopBagCells && !bBook && iCell < 0; ++uiCell)
     {
-        const ZoneStorage::Cell* pkCell = rkStorage.Find(static_cast<uint16_t>(kShopBagType << 10 | uiCell));
-        if (pkCell != nullptr && pkCell->Empty())
+        const uint16_t usLocation = static_cast<uint16_t>(kShopBagType << 10 | uiCell);
+        const ZoneStorage::Cell* pkCell = rkStorage.Find(usLocation);
+        if (pkCell != nullptr && pkCell->Empty() && kInventory.Find(usLocation) == nullptr)
             iCell = static_cast<int32_t>(uiCell);
     }
     if (!bBook && iCell < 0)
@@ -164,15 +167,23 @@ ZoneGatherAnswer ZoneShop::OnRequest(int iDepartment, int iCommand, ByteReader& 
     }
     const uint16_t usLocation = static_cast<uint16_t>(kShopBagType << 10 | static_cast<uint32_t>(iCell));
     rkStorage.NoteBagItem(static_cast<uint32_t>(iCell), usItemId, uiCount);
-    kOut.kAnswers.push_back({kShopDeptItem, 1, ItemStackCellPayload(usLocation, usItemId, static_cast<uint8_t>(uiCount)),
-                             "bought item in bag cell " + std::to_string(iCell)});
+    // 12/1: the cell twice, the item and its class data.
+    std::vector<uint8_t> kCell;
+    PutU16LE(kCell, usLocation);
+    PutU16LE(kCell, usLocation);
+    PutU16LE(kCell, usItemId);
+    if (pkGoods->ucClass == 5 || pkGoods->ucClass == 6)
+        kCell.resize(kCell.size() + (pkGoods->ucClass == 5 ? 45 : 8), 0);
+    else
+        PutU8(kCell, static_cast<uint8_t>(uiCount));
+    kOut.kAnswers.push_back({kShopDeptItem, 1, kCell, "bought item in bag cell " + std::to_string(iCell)});
     kOut.kLine += ": " + std::to_string(ulCost) + " copper, bag cell " + std::to_string(iCell);
     return kOut;
 }
 
 bool ZoneConnection::OnShopRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
 {
-    ZoneGatherAnswer kAnswer = m_kShop.OnRequest(iDepartment, iCommand, rkPayload, m_kStorage);
+    ZoneGatherAnswer kAnswer = m_kShop.OnRequest(iDepartment, iCommand, rkPayload, m_kStorage, m_kInventory);
     if (!kAnswer.bKnown)
         return false;
     Log(kName + " " + kAnswer.kLine);

@@ -171,6 +171,11 @@ void NPCSkillSlotBut::SetEntry(const ShopEntry* pkEntry, uint32_t uiKind)
         ClearIcon();
     SetVisible(true);
     SetEnabled(true);
+    // The colour squares under and over the icon carry the book's look (and its greying); the
+    // production books have neither, as they have no material.
+    for (NiScreenElements* pkQuad : {GetColorQuad(), GetOverlayQuad()})
+        if (pkQuad != nullptr)
+            pkQuad->SetAppCulled(!m_bMaterial);
     m_uiPrice = kPrices.uiPrice;
     m_uiKind = uiKind;
 }
