@@ -155,6 +155,11 @@ void NPCItemWin::Reset()
 
 void NPCItemWin::Refresh()
 {
+    // An entry on the cursor points into the list being redrawn, which a list message may have
+    // rebuilt: the lift is dropped rather than carried on with a stale entry.
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    if (rkUi.GetDrag() == &m_kDrag)
+        rkUi.SetDrag(nullptr);
     if (m_apkSlots[0] == nullptr)
         return;
     for (NPCItemSlotBut* pkSlot : m_apkSlots)

@@ -74,6 +74,8 @@ public:
 
     // Page 0 and a refresh (the in-game state's opener).
     void Reset();
+    // The slots from the list at the page; an entry of this window on the cursor is let go (it
+    // points into the list).
     void Refresh();
     void Lift(uint32_t uiSlot);
     void Buy(uint32_t uiSlot);

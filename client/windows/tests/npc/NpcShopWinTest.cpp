@@ -321,6 +321,12 @@ TEST_F(NpcShopWinTest, ItemListLiftsAnEntryOntoTheCursorButNotInTheShiftFrame)
     EXPECT_EQ(pkIcon->m_iKind, kDragFromNpcItemList);
     EXPECT_EQ(pkIcon->m_auiValues[1], kNpcItemDragSource);
     EXPECT_EQ(pkIcon->m_auiValues[2], reinterpret_cast<uintptr_t>(pkWin->GetSlot(2)->GetEntry()));
+    // A new list (the entry on the cursor pointed into the old one) lets the lift go.
+    ReadItemList(Goods(kTonic, 3));
+    pkWin->Reset();
+    EXPECT_EQ(Ui().GetDrag(), nullptr);
+    pkWin->OnEvent5(NPCItemWin::kSlotLift, 1);
+    ASSERT_NE(Ui().GetDrag(), nullptr);
     Ui().SetDrag(nullptr);
     // In the frame in which Shift went down no item is lifted.
     NiRefPtr<TestKeyboard> spKeyboard(new TestKeyboard());
