@@ -565,6 +565,29 @@ const SampleItem kItems[] = {
     {kGatheredItem, "Moonleaf", 0, 0, 0, 0, 0, "", 0, {}, 0},
     {kSampleRepairKitItem, kSampleRepairKitName, 0, 0, 0, 0, 0, "", 0, {}, 0},
     {kSampleDurableItem, kSampleDurableName, 26, 0, 0, 0, 0, "", 0, {}, 0},
+    // The trainer's skill books (class 11), named after the skills they teach.
+    {2101, "Cleave01", 11, 0, 0, 0, 0, "", 0, {}, 0},
+    {2102, "Mend01", 11, 0, 0, 0, 0, "", 0, {}, 0},
+    {20101, "Herbalism", 11, 0, 0, 0, 0, "", 0, {}, 0},
+};
+
+// What the sample merchant and trainer ask: the item, its unit price in copper (byte 203 of its
+// ItemInfo row), its stack size (106, the shop's purchase count) and the name the player sees
+// (34; the books' index names are their skills').
+struct SampleGoods
+{
+    uint16_t usId;
+    uint32_t uiPrice;
+    uint32_t uiStack;
+    const char* pcShownName;
+};
+const SampleGoods kGoods[] = {
+    {kSwordItem, 500, 1, nullptr},
+    {kVestItem, 400, 1, nullptr},
+    {1003, 2, 50, nullptr},
+    {2101, 200, 1, "Book of Cleave"},
+    {2102, 300, 1, "Book of Mending"},
+    {20101, 100, 1, "Book of Herbalism"},
 };
 }  // namespace
 
@@ -696,6 +719,14 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
             .U8(1587, kItem.ucHairFlags);
         kView.push_back(kRow);
     }
+    for (const SampleGoods& kGood : kGoods)
+        for (size_t i = 0; i < std::size(kItems); ++i)
+            if (kItems[i].usId == kGood.usId)
+            {
+                kInfo[i].U32(203, kGood.uiPrice).U32(106, kGood.uiStack);
+                if (kGood.pcShownName != nullptr)
+                    kInfo[i].Text(34, 64, kGood.pcShownName);
+            }
     // The repair kit is used from the bag (use kind 1) on an item the player then chooses (map use
     // kind 1), ten to a stack.
     for (size_t i = 0; i < std::size(kItems); ++i)

@@ -21,6 +21,7 @@
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/items/ZoneItemActions.h"
 #include "tools/sampleserver/trade/ZoneTrade.h"
+#include "tools/sampleserver/npc/ZoneShop.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -33,6 +34,9 @@ public:
 
     void Tick(double dNow) override;
     bool IsInGame() const { return m_bInGame; }
+    // Opens the merchant's or the trainer's service: the goods' list (15/9, 15/10 or 15/11) goes
+    // out and the purchases are answered (npc/ZoneShop.cpp). The NPC dialog's entries call it.
+    void OpenShopService(ZoneShop::Service eService);
 
 private:
     void OnMessage(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName) override;
@@ -62,6 +66,8 @@ private:
     // The quest and the attack on the Mossling (ZoneQuest); false for other messages and for
     // those the other handlers also answer.
     bool OnQuestRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The open merchant's or trainer's requests (npc/ZoneShop); false for other messages.
+    bool OnShopRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnZoneLogin(ByteReader& rkPayload, const std::string& kName);
     void OnEntry(ByteReader& rkPayload, const std::string& kName);
 
@@ -88,6 +94,8 @@ private:
     ZoneItemActions m_kItemActions{m_kInventory};
     // The trade with the view's second player, over the inventory's bag.
     ZoneTrade m_kTrade{[this](uint32_t uiCell) { return m_kInventory.Find(static_cast<uint16_t>(9 << 10 | uiCell)) != nullptr; }};
+    // The merchant and the trainer the dialog opens.
+    ZoneShop m_kShop;
     // The Old Sage's quest and the Mossling hunt.
     ZoneQuest m_kQuest;
 };

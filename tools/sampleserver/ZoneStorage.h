@@ -46,6 +46,8 @@ public:
     bool IsOpen() const { return m_bOpen; }
     uint64_t GetStoredMoney() const { return m_ulStored; }
     uint64_t GetCarriedMoney() const { return m_ulCarried; }
+    // The money the character carries after a payment elsewhere (the merchant's).
+    void SetCarriedMoney(uint64_t ulMoney) { m_ulCarried = ulMoney; }
 
     struct Cell
     {

@@ -253,6 +253,17 @@ const SampleText kKeyMapTexts2[] = {
     {0x7C857D9Eu, "Action 4"}, {0xC0EA0236u, "Action 5"}, {0xABCEBA58u, "Action 6"},
     {0xFB453836u, "Hide the interface"}};
 
+// The NPC merchant and trainer windows: titles, tabs, refusals and the count prompt (first table),
+// the point refusal (second table).
+const SampleText kNpcShopTexts[] = {
+    {0xF0574438u, "Merchant"}, {0xF557442Au, "Goods"}, {0x484D3C43u, "Skill Trainer"},
+    {0xDC05F8ECu, "Weapons"}, {0x9BF2F7F8u, "Armour"}, {0x8CA0A8EEu, "Other goods"},
+    {0xD6F6F1FBu, "Active skills"}, {0xE5F8FB3Fu, "Passive skills"}, {0xE7E5F043u, "Production skills"},
+    {0x304F413Du, "You do not have enough money."}, {0xC1F9E727u, "You do not have enough money."},
+    {0x354F412Fu, "You cannot afford even one."}, {0x5B531F00u, "You do not have enough money for this book."},
+    {0x4A344943u, "How many do you buy?"}};
+const SampleText kNpcShopTexts2[] = {{0xE1FC4A4Cu, "You do not have enough tournament points."}};
+
 // The key of the key settings' name of quick-slot bar b (0-3), slot s (0-11).
 uint32_t QuickSlotKeyNameKey(uint32_t uiBar, uint32_t uiSlot)
 {
@@ -461,10 +472,14 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     // brown for the gathering.
     constexpr uint32_t kSkillColours[][3] = {{70, 110, 160}, {70, 110, 160}, {70, 110, 160}, {60, 150, 70}, {140, 100, 50}};
     static_assert(std::size(kSkillColours) == std::size(kSampleIconSkills));
+    // The view rows carry their skills' names (the trainer finds a book's skill by it).
+    const char* const apcSkillNames[] = {"Cleave01", "Cleave02", "Cleave03", "Mend01", "Herbalism"};
+    static_assert(std::size(apcSkillNames) == std::size(kSampleIconSkills));
     for (uint32_t i = 0; i < std::size(kSampleIconSkills); ++i)
         kFiles[ActiveSkillViewTable::kFileName].kRows.push_back(TableRowBuilder()
                                                                     .PutU16(kSampleIconSkills[i])
-                                                                    .PutZeros(37)
+                                                                    .PutText(apcSkillNames[i], 32)
+                                                                    .PutZeros(5)
                                                                     .PutU32(i)
                                                                     .PutText(kSampleSkillIconSheet, 32)
                                                                     .PutU32(kSkillColours[i][0])
@@ -545,6 +560,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleText& kText : kKeyMapTexts2)
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kTradeTexts2)
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleText& kText : kNpcShopTexts)
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleText& kText : kNpcShopTexts2)
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     // Forbidden names: mode 0 the whole name (any case), mode 1 anywhere in it. Typed names are
     // refused while this table is missing.

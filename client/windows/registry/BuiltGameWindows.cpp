@@ -19,6 +19,7 @@
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/items/production/ProductionWin.h"
 #include "client/windows/items/tooltips/TooltipWindows.h"
+#include "client/windows/npc/shop/NpcShopWindows.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/skills/SkillWindows.h"
 #include "client/windows/items/money/MoneyWin.h"
@@ -68,6 +69,7 @@ void RegisterBuiltGameWindows()
     RegisterTradeWindows();
     RegisterPrivateStoreWindows();
     RegisterCraftingWindows();
+    RegisterNpcShopWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

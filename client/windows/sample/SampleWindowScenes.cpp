@@ -8,6 +8,7 @@
 #include "client/windows/sample/SampleCraftingScenes.h"
 #include "client/windows/sample/SampleStatusScenes.h"
 #include "client/windows/sample/SampleMoneyStorageScenes.h"
+#include "client/windows/sample/SampleNpcShopScenes.h"
 #include "client/windows/sample/SampleCalculatorScenes.h"
 #include "client/windows/sample/SampleInventoryScenes.h"
 #include "client/windows/sample/SamplePartyScenes.h"
@@ -477,6 +478,7 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteSampleCraftingScenes(kGame) &&
            WriteSampleStatusScenes(kProgramFolder) &&
            WriteSampleMoneyStorageScenes(kGame) &&
+           WriteSampleNpcShopScenes(kGame) &&
            WriteSampleCalculatorScene(kGame) &&
            WriteSamplePartyScenes(kProgramFolder) &&
            WriteSampleQuestScenes(kGame) &&

@@ -22,6 +22,7 @@
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/help/HelpWin.h"
 #include "client/windows/items/storage/StorageWinOwner.h"
+#include "client/windows/npc/shop/NpcShopOwner.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
@@ -97,7 +98,8 @@ class GameFrameWork final : public PgFrameWork,
                             public QuestWindowOwner,
                             public SkillWindowOwner,
                             public PrivateStoreWinOwner,
-                            public CraftingWinOwner
+                            public CraftingWinOwner,
+                            public NpcShopOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1190,11 +1192,11 @@ public:
     void OpenNpcSkillWin();
     void OpenNpcSoulWin();
     void OpenStorageWin();
-    void CloseItemShopWin(bool bSend);
-    void CloseNpcSkillWin();
+    void CloseItemShopWin(bool bSend) override;
+    void CloseNpcSkillWin() override;
     void CloseNpcSoulWin();
     void CloseStorageWin() override;
-    void CloseNpcItemWin();
+    void CloseNpcItemWin() override;
     // (8, 11) without body: the end of the NPC dialog.
     void SendDept8Cmd11();
 
@@ -1438,6 +1440,11 @@ public:
     void AskOpenPrivateStore();
     void OpenPrivateStoreWin(uint8_t ucMode);
     PrivateStoreWin* GetPrivateStoreWin() const;
+    // ---- Owner of the NPC merchant and trainer windows (GameNpcShopWindows.cpp) -------------------------
+    bool GetTournamentPoints(uint32_t& ruiPoints) const override;
+    void ShowSkillPriceTooltip(PgWin* pkSlot, uint16_t usSkillId, uint32_t uiPrice, bool bPassive) override;
+    // The single-list merchant opened for the NPC item service: mode 1, the window opened at page 0.
+    void OpenNpcItemWin();
 
     // ---- Owner of the status gauge and the target windows (GameStatusWindows.cpp) ----------------------
     void GetOwnFigures(OwnFigures& rkOut) override;
@@ -1665,6 +1672,10 @@ void InstallGameSkillWindows();
 // (open, close, names, money, unlock, offers dimmed in the bag), the store question and opening,
 // the store's slot count (36/16) and the own store's closing.
 void InstallGameTradeWindows();
+// The receivers of the NPC merchant and trainer windows: the shop, skill-book and item lists of
+// the menu messages (15/9, 15/10, 15/11) and their windows' refreshes, the trainer after a learned
+// skill.
+void InstallGameNpcShopWindows();
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

@@ -43,6 +43,8 @@ void InstallGameState()
     InstallGameQuestWindows();
     // The skill window follows the skill messages; NPC scripts open the production skill windows.
     InstallGameSkillWindows();
+    // The NPC merchants and the trainer take their lists from the menu messages.
+    InstallGameNpcShopWindows();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
     InstallGameQuickSlotWindows();

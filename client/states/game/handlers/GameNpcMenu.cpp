@@ -104,8 +104,7 @@ int GameFrameWork::On_NC_MENU_TITLELIST_CMD(ByteReader& rkPayload)
     kClamped[0] = static_cast<uint8_t>(uiCount);
     kClamped[1] = static_cast<uint8_t>(uiCount >> 8);
     NpcMenuFillList(GameNpcListKind::kTitles, kClamped);
-    if (m_kWindows.m_pkNPCItemWin != nullptr && !UiWindowManager::Get().IsOpen(m_kWindows.m_pkNPCItemWin))
-        UiWindowManager::Get().OpenWindow(m_kWindows.m_pkNPCItemWin);
+    OpenNpcItemWin();
     return HandledLength(rkPayload);
 }
 

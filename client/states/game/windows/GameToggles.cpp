@@ -5,6 +5,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameNpcShopWindows.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -353,6 +354,7 @@ void GameFrameWork::OpenItemShopWin()
     if (!ToggleIsShown(pkWin))
         ToggleOpen(pkWin);
     ServicePairing() = 1;
+    ResetItemShopOnOpen(pkWin);
 }
 
 void GameFrameWork::OpenNpcSkillWin()
@@ -364,6 +366,7 @@ void GameFrameWork::OpenNpcSkillWin()
     if (!ToggleIsShown(pkWin))
         ToggleOpen(pkWin);
     ServicePairing() = 1;
+    SelectTrainerTabOnOpen(pkWin);
 }
 
 void GameFrameWork::OpenNpcSoulWin()

@@ -324,6 +324,11 @@ bool ShowItemTooltipForRecord(PgWin* pkControl, const ItemRecord& kRecord)
     return ShowForControl(pkControl, [&](ItemToolTipWin& kTip) { kTip.ShowItemRecord(kRecord); });
 }
 
+bool ShowShopItemTooltip(PgWin* pkControl, uint16_t usItemId)
+{
+    return ShowForControl(pkControl, [&](ItemToolTipWin& kTip) { kTip.ShowShopItem(usItemId); });
+}
+
 bool ShowItemSellPriceTooltip(PgWin* pkControl, const ItemObject* pkItem)
 {
     return ShowForControl(pkControl, [&](ItemToolTipWin& kTip) {

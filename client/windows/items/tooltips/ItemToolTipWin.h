@@ -131,3 +131,5 @@ bool ShowItemTooltipById(PgWin* pkControl, uint16_t usItemId, uint32_t uiUpgrade
 bool ShowItemTooltipForRecord(PgWin* pkControl, const ItemRecord& kRecord);
 // The same for an own item while an NPC shop is open (its selling price).
 bool ShowItemSellPriceTooltip(PgWin* pkControl, const ItemObject* pkItem);
+// The same for an NPC shop's item by id (ShowShopItem).
+bool ShowShopItemTooltip(PgWin* pkControl, uint16_t usItemId);

@@ -1,0 +1,121 @@
+// The in-game state as the owner of the NPC merchant windows (the shop, the single-list merchant)
+// and the skill trainer, and the receivers that feed them: the shop lists of 15/9, the skill-book
+// lists of 15/10 and the item list of 15/11 (ShopItemLists), the windows' refreshes after a list
+// changed (their slots point into the lists) and the trainer's greying after a learned skill.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/items/ShopItemLists.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/states/game/windows/GameNpcShopWindows.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/npc/shop/ItemShopWin.h"
+#include "client/windows/npc/shop/NPCItemWin.h"
+#include "client/windows/npc/trainer/NPCSkillWin.h"
+#include "platform/os/ByteReader.h"
+
+namespace
+{
+constexpr int32_t kNpcShopServiceMode = 1;
+
+// The windows of the set by class (null when the set has none of the class).
+template <class T>
+T* NpcShopWindow(PgWin* pkWin)
+{
+    return dynamic_cast<T*>(pkWin);
+}
+
+// Every window of the class redraws its slots (the lists they point into were rebuilt).
+template <class T>
+void RefreshNpcShopWindows()
+{
+    for (PgWin* pkOpen : UiWindowManager::Get().GetOpenList())
+        if (auto* pkWin = dynamic_cast<T*>(pkOpen))
+            pkWin->Refresh();
+}
+}  // namespace
+
+void ResetItemShopOnOpen(PgWin* pkWin)
+{
+    if (auto* pkShop = NpcShopWindow<ItemShopWin>(pkWin))
+        pkShop->ResetTabAndPage();
+}
+
+void SelectTrainerTabOnOpen(PgWin* pkWin)
+{
+    auto* pkTrainer = NpcShopWindow<NPCSkillWin>(pkWin);
+    if (pkTrainer == nullptr)
+        return;
+    // The own class's tab; a class outside the four lines keeps the tab shown before.
+    pkTrainer->SelectOwnClassTab(PlayerCharData::Get().GetClass());
+    pkTrainer->Refresh();
+}
+
+void GameFrameWork::OpenNpcItemWin()
+{
+    auto* pkWin = NpcShopWindow<NPCItemWin>(m_kWindows.m_pkNPCItemWin);
+    if (pkWin == nullptr)
+        return;
+    SetInventoryMode(kNpcShopServiceMode);
+    if (!UiWindowManager::Get().IsOpen(pkWin))
+        UiWindowManager::Get().OpenWindow(pkWin);
+    pkWin->Reset();
+}
+
+// The guild's tournament information belongs to the guild features, which this program does not
+// have yet: without it the point-priced goods count as the stack size.
+bool GameFrameWork::GetTournamentPoints(uint32_t& ruiPoints) const
+{
+    ReportSeam("Guild tournament points of the NPC item list");
+    ruiPoints = 0;
+    return false;
+}
+
+// The skill tooltip window is the quick slots' and skill book's; until it takes a price the
+// trainer's slots show none.
+void GameFrameWork::ShowSkillPriceTooltip(PgWin*, uint16_t, uint32_t, bool)
+{
+    ReportSeam("Skill tooltip with a price");
+}
+
+void InstallGameNpcShopWindows()
+{
+    GameMessageWindowSeams& rkSeams = GetGameMessageWindowSeams();
+    auto kNextFill = rkSeams.kFillNpcList;
+    rkSeams.kFillNpcList = [kNextFill](GameNpcListKind eKind, std::span<const uint8_t> kBody) {
+        ShopItemLists& rkLists = ShopItemLists::Get();
+        const ByteReader kReader(kBody.data(), kBody.size());
+        switch (eKind)
+        {
+        case GameNpcListKind::kItems:
+            rkLists.ReadItemShop(kReader);
+            break;
+        case GameNpcListKind::kSkills:
+            rkLists.ReadSkillBookShop(kReader);
+            break;
+        case GameNpcListKind::kTitles:
+            rkLists.ReadTitleItemShop(kReader);
+            break;
+        default:
+            if (kNextFill)
+                return kNextFill(eKind, kBody);
+            ReportSeam("NPC shop, skill, title and storage lists");
+            return false;
+        }
+        // Every list message rebuilds all the lists: no slot may keep an entry of the old ones.
+        RefreshNpcShopWindows<ItemShopWin>();
+        RefreshNpcShopWindows<NPCItemWin>();
+        RefreshNpcShopWindows<NPCSkillWin>();
+        return true;
+    };
+    auto kNextEvent = rkSeams.kEvent;
+    rkSeams.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
+        // A learned skill greys its book at the trainer; the skill window hears of it as well.
+        if (eEvent == GameWindowEvent::kRefreshSkillWin)
+            RefreshNpcShopWindows<NPCSkillWin>();
+        if (kNextEvent)
+            kNextEvent(eEvent, uiA, uiB, kBytes);
+        else if (eEvent != GameWindowEvent::kRefreshSkillWin)
+            ReportSeam(GetGameWindowEventName(eEvent));
+    };
+}

@@ -1,0 +1,195 @@
+// The NPC merchant and trainer windows in the running in-game state, installed the program's way
+// (InstallGameState, the built window registry, the sample scenes): the shop list (15/9) opens the
+// shop on tab 0 with the goods, the skill-book list (15/10) opens the trainer on the own class's
+// tab and a learned skill (18/4) greys its book, the item list (15/11) opens the single-list
+// merchant in service mode 1; closing ends the NPC service with 8/11 on the zone session.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/npc/shop/ItemShopWin.h"
+#include "client/windows/npc/shop/NPCItemWin.h"
+#include "client/windows/npc/trainer/NPCSkillWin.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "client/windows/tests/npc/NpcShopTestTables.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "platform/os/ByteReader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game_npc_shop_window_tests
+{
+using namespace npcshoptest;
+
+NiRefPtr<NiSourceTexture>& ShopUiTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+NiTexture* ShopUiTextureOf(uint32_t)
+{
+    return ShopUiTexture().get();
+}
+
+class GameNpcShopWindowsTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ClearGameWindowRegistry();
+        ResetReportedSeams();
+        m_kSavedSeams = GetGameMessageWindowSeams();
+        m_kSavedGame = GetGameSeams();
+        GetGameMessageWindowSeams() = GameMessageWindowSeams();
+        GetGameSeams() = GameSeams();
+        InstallGameState();
+        // The windows' interface textures: one plain texture for every index.
+        NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+        ShopUiTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+        SetUiSceneHooks(nullptr, nullptr, nullptr, &ShopUiTextureOf);
+        GameFrameWork::ServicePairing() = 0;
+        UiWindowManager::Get().ApplyDisplaySize(1000, 800, 800);
+        ASSERT_TRUE(m_kTables.Ready());
+        ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+        RegisterBuiltGameWindows();
+        m_upGame = std::make_unique<GameFrameWork>();
+        for (auto [pkSession, pkPeer, usSeed] :
+             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &m_kZone, uint16_t(0x0101)},
+              std::tuple{NetworkManager::Instance().GetWorldSession(), &m_kWorld, uint16_t(0x0202)}})
+        {
+            pkSession->SetServerAddress("127.0.0.1");
+            pkSession->SetServerPort(pkPeer->GetPort());
+            ASSERT_TRUE(pkSession->ConnectStored() && pkPeer->WaitConnected());
+            pkSession->SetScrambleSeed(usSeed);
+        }
+        ASSERT_TRUE(m_upGame->TakeSessions());
+        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        PlayerCharData::Get().SetClass(1);
+    }
+    void TearDown() override
+    {
+        if (m_upGame)
+        {
+            m_upGame->ClearGameWindows();
+            m_upGame->ReleaseSessions();
+        }
+        m_upGame.reset();
+        SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+        ShopUiTexture() = nullptr;
+        ClearGameWindowRegistry();
+        GetGameMessageWindowSeams() = m_kSavedSeams;
+        GetGameSeams() = m_kSavedGame;
+        GameFrameWork::ServicePairing() = 0;
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    void Packet(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(iDepartment, iCommand, kReader);
+    }
+    // The opcodes the zone peer received (after the session's flush).
+    std::vector<uint16_t> ZoneOpcodes()
+    {
+        m_upGame->GetZoneSession()->Flush();
+        LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(m_kZone.Received(), 0x0101).empty(); }, 2000);
+        std::vector<uint16_t> kOpcodes;
+        for (const std::vector<uint8_t>& kFrame : DecodeClientFrames(m_kZone.Received(), 0x0101))
+            if (kFrame.size() >= 2)
+                kOpcodes.push_back(static_cast<uint16_t>(kFrame[0] | kFrame[1] << 8));
+        return kOpcodes;
+    }
+    static bool IsShown(const PgWin* pkWin)
+    {
+        return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
+    }
+    GameWindows& W() { return m_upGame->GetWindows(); }
+    static bool ReportedListSeam()
+    {
+        for (const std::string& kSeam : GetReportedSeams())
+            if (kSeam == "NPC shop, skill, title and storage lists")
+                return true;
+        return false;
+    }
+
+    NpcShopTables m_kTables;
+    LoopbackPeer m_kZone;
+    LoopbackPeer m_kWorld;
+    GameMessageWindowSeams m_kSavedSeams;
+    GameSeams m_kSavedGame;
+    std::unique_ptr<GameFrameWork> m_upGame;
+};
+
+TEST_F(GameNpcShopWindowsTest, TheShopListOpensTheShopOnItsFirstTabAndItsCloseEndsTheService)
+{
+    auto* pkShop = dynamic_cast<ItemShopWin*>(W().m_pkItemShopWin);
+    ASSERT_NE(pkShop, nullptr) << "the window set makes the built shop";
+    // A shop seen before on its second tab and page opens on tab 0, page 0 again.
+    std::vector<ShopEntry> kEntries = Goods(kSword, 3);
+    kEntries.push_back({0, kVest});
+    Packet(15, 9, ShopListMessage(kEntries));
+    EXPECT_FALSE(ReportedListSeam());
+    EXPECT_TRUE(IsShown(pkShop));
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin)) << "the inventory opens with the shop";
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
+    EXPECT_EQ(pkShop->GetTab(), 0u);
+    EXPECT_NE(pkShop->GetSlot(2)->GetEntry(), nullptr);
+    EXPECT_EQ(pkShop->GetSlot(3)->GetEntry(), nullptr);
+    pkShop->SelectTab(1);
+    Packet(15, 9, ShopListMessage(Goods(kSword, 1)));
+    EXPECT_EQ(pkShop->GetTab(), 0u);
+    EXPECT_EQ(pkShop->GetSlot(1)->GetEntry(), nullptr) << "the new list replaced the old";
+    pkShop->OnEvent5(ItemShopWin::kClose, 0);
+    EXPECT_FALSE(IsShown(pkShop));
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
+    EXPECT_EQ(ZoneOpcodes(), (std::vector<uint16_t>{8 << 10 | 11}));
+}
+
+TEST_F(GameNpcShopWindowsTest, TheSkillBookListOpensTheTrainerOnTheOwnClassAndALearnedSkillGreysItsBook)
+{
+    auto* pkTrainer = dynamic_cast<NPCSkillWin*>(W().m_pkNPCSkillWin);
+    ASSERT_NE(pkTrainer, nullptr);
+    pkTrainer->SelectClassTab(3);
+    Packet(15, 10, ShopListMessage({{0, kBashBook}, {1, kGuardBook}}));
+    EXPECT_FALSE(ReportedListSeam());
+    EXPECT_TRUE(IsShown(pkTrainer));
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
+    EXPECT_EQ(pkTrainer->GetClassTab(), 0u) << "class 1's line";
+    ASSERT_EQ(pkTrainer->GetSlot(0)->GetSkillId(), kBashSkill);
+    EXPECT_EQ(pkTrainer->GetSlot(0)->GetIconColour()[3], 255.0f);
+    // 18/4 {skill, active}: Bash is learned; the trainer greys its book at once.
+    Packet(18, 4, {static_cast<uint8_t>(kBashSkill), 0, 0});
+    EXPECT_EQ(pkTrainer->GetSlot(0)->GetIconColour()[3], static_cast<float>(kKnownActiveAlpha));
+    EXPECT_EQ(pkTrainer->GetSlot(1)->GetIconColour()[3], 255.0f);
+}
+
+TEST_F(GameNpcShopWindowsTest, TheItemListOpensTheSingleListMerchantAtItsFirstPage)
+{
+    auto* pkList = dynamic_cast<NPCItemWin*>(W().m_pkNPCItemWin);
+    ASSERT_NE(pkList, nullptr);
+    Packet(15, 11, ShopListMessage(Goods(kTonic, 50)));
+    ASSERT_TRUE(IsShown(pkList));
+    pkList->OnEvent5(NPCItemWin::kNextPage, 0);
+    EXPECT_EQ(pkList->GetPage(), 1u);
+    Packet(15, 11, ShopListMessage(Goods(kTonic, 50)));
+    EXPECT_EQ(pkList->GetPage(), 0u);
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
+    EXPECT_NE(pkList->GetSlot(41)->GetEntry(), nullptr);
+    pkList->OnEvent5(NPCItemWin::kClose, 0);
+    EXPECT_FALSE(IsShown(pkList));
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
+    EXPECT_EQ(ZoneOpcodes(), (std::vector<uint16_t>{8 << 10 | 11}));
+}
+}  // namespace game_npc_shop_window_tests

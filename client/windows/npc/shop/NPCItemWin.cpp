@@ -1,0 +1,258 @@
+#include "client/windows/npc/shop/NPCItemWin.h"
+
+#include "client/characters/items/ShopItemLists.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
+#include "client/windows/npc/shop/ItemShopWin.h"
+#include "client/windows/npc/shop/NpcShopOwner.h"
+#include "client/windows/pattern/GameWindow.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace
+{
+constexpr uint16_t kNpcItemGapId = 0xFFFF;
+constexpr uint32_t kNpcItemNoMoneyKey = 0xc1f9e727;
+constexpr uint32_t kNpcItemNoPointsKey2 = 0xe1fc4a4c;
+constexpr uint32_t kNpcItemTooPoorKey = 0x354f412f;
+}  // namespace
+
+NpcItemPurchase NpcItemPurchase::For(int64_t iMoney, bool bHasPoints, uint32_t uiPoints, uint32_t uiPrice,
+                                     uint32_t uiStack, uint32_t uiHonourPrice, uint32_t uiPointPrice)
+{
+    NpcItemPurchase kOut;
+    if (iMoney < static_cast<int64_t>(uiPrice))
+    {
+        kOut.uiRefusalKey = kNpcItemNoMoneyKey;
+        return kOut;
+    }
+    uint64_t ulCount = 0;
+    if (uiPointPrice != 0)
+    {
+        if (bHasPoints)
+        {
+            ulCount = uiPoints / uiPointPrice;
+            if (ulCount == 0)
+            {
+                kOut.uiRefusalKey = kNpcItemNoPointsKey2;
+                kOut.bSecondTable = true;
+                return kOut;
+            }
+        }
+        else
+        {
+            ulCount = uiStack;
+        }
+    }
+    else if (uiPrice != 0)
+    {
+        // The whole 64-bit money: 5,000,000,000 at 1,000,000,000 each is 5.
+        ulCount = static_cast<uint64_t>(iMoney) / uiPrice;
+        if (ulCount == 0)
+        {
+            kOut.uiRefusalKey = kNpcItemTooPoorKey;
+            return kOut;
+        }
+    }
+    else if (uiHonourPrice != 0)
+    {
+        ulCount = uiStack;
+    }
+    else
+    {
+        return kOut;
+    }
+    kOut.uiCount = static_cast<uint32_t>(std::min<uint64_t>(ulCount, uiStack));
+    return kOut;
+}
+
+// ---- Slots ---------------------------------------------------------------------------------------------
+
+bool NPCItemSlotBut::CreateSlot(int32_t iX, int32_t iY, PgWin* pkParent, uint32_t uiSlot)
+{
+    if (!IconSlotBut::Create(iX, iY, pkParent))
+        return false;
+    m_iSlot = static_cast<int32_t>(uiSlot);
+    SetCommandId(NPCItemWin::kSlotLift);
+    SetSecondId(NPCItemWin::kSlotBuy);
+    SetCommandArg(uiSlot);
+    SetSecondArg(uiSlot);
+    SetEntry(nullptr);
+    return true;
+}
+
+void NPCItemSlotBut::SetEntry(const ShopEntry* pkEntry)
+{
+    if (pkEntry == nullptr || pkEntry->usItemId == kNpcItemGapId)
+    {
+        m_pkEntry = nullptr;
+        ClearView();
+        SetVisible(false);
+        SetEnabled(false);
+        return;
+    }
+    if (!HasShopItemView(pkEntry->usItemId) || !ShowItem(pkEntry->usItemId, 0, 0, 0))
+        return;
+    SetVisible(true);
+    SetEnabled(true);
+    m_pkEntry = pkEntry;
+}
+
+void NPCItemSlotBut::ShowTooltip()
+{
+    if (m_pkEntry != nullptr)
+        ShowShopItemTooltip(this, m_pkEntry->usItemId);
+}
+
+// ---- Window ----------------------------------------------------------------------------------------------
+
+bool NPCItemWin::LoadFromScene(PgEventSink* pkOwner, NpcShopOwner* pkGame)
+{
+    GameWindowBuild kBuild;
+    if (!kBuild.Begin(*this, "Game\\NPCWTitle.nif", "NPCItemWin", pkOwner))
+        return false;
+    m_pkGame = pkGame;
+    kBuild.Image("Theme", kGameWinSkinTexture);
+    kBuild.Button(kClose, "Cls");
+    if (PgWinImage* pkPanel = kBuild.Image("Panel01", kGameWinTexture))
+        pkPanel->SetEnabled(false);
+    kBuild.Image("Panel02", kGameWinTexture);
+    PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", GetTextByHash(kTitleKey), 5);
+    if (pkTitle == nullptr)
+        return false;
+    pkTitle->SetColorBytes(255, 255, 0, 255);
+    pkTitle->SetPosition(pkTitle->GetX(), pkTitle->GetY() + 2);
+    kBuild.Image("IconSlot", kGameWinTexture);
+    char acNode[24];
+    for (uint32_t n = 0; n < kSlotsPerPage; ++n)
+    {
+        std::snprintf(acNode, sizeof(acNode), "IconSlot%03u", n + 1);
+        PgWinImage* pkPlace = kBuild.Image(acNode, kGameWinTexture);
+        if (pkPlace == nullptr)
+            continue;
+        const int32_t iX = pkPlace->GetX() + 1;
+        const int32_t iY = pkPlace->GetY() + 1;
+        m_apkSlots[n] = CreateWindowOf<NPCItemSlotBut>(
+            [&](NPCItemSlotBut& kSlot) { return kSlot.CreateSlot(iX, iY, this, n); });
+    }
+    kBuild.Button(kPreviousPage, "PrePage");
+    kBuild.Button(kNextPage, "NextPage");
+    kBuild.Place(0.5f, 0.5f);
+    return true;
+}
+
+void NPCItemWin::Reset()
+{
+    m_uiPage = 0;
+    Refresh();
+}
+
+void NPCItemWin::Refresh()
+{
+    // An entry on the cursor points into the list being redrawn, which a list message may have
+    // rebuilt: the lift is dropped rather than carried on with a stale entry.
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    if (rkUi.GetDrag() == &m_kDrag)
+        rkUi.SetDrag(nullptr);
+    if (m_apkSlots[0] == nullptr)
+        return;
+    for (NPCItemSlotBut* pkSlot : m_apkSlots)
+        if (pkSlot != nullptr)
+            pkSlot->SetEntry(nullptr);
+    const std::vector<ShopEntry>& kList = ShopItemLists::Get().GetListD();
+    for (uint32_t i = 0; i < kSlotsPerPage; ++i)
+    {
+        const uint64_t ulIndex = static_cast<uint64_t>(m_uiPage) * kSlotsPerPage + i;
+        if (ulIndex >= kList.size())
+            break;
+        if (m_apkSlots[i] != nullptr)
+            m_apkSlots[i]->SetEntry(&kList[static_cast<size_t>(ulIndex)]);
+    }
+}
+
+void NPCItemWin::Lift(uint32_t uiSlot)
+{
+    const NPCItemSlotBut* pkSlot = GetSlot(uiSlot);
+    // The click that pressed Shift does not lift (a count is being asked for).
+    if (pkSlot == nullptr || pkSlot->GetEntry() == nullptr || UiWindowManager::Get().IsShiftPressed())
+        return;
+    m_kDragIcon = DragSlotIcon();
+    m_kDragIcon.m_iKind = kDragFromNpcItemList;
+    m_kDragIcon.m_auiValues[1] = kNpcItemDragSource;
+    m_kDragIcon.m_auiValues[2] = reinterpret_cast<uintptr_t>(pkSlot->GetEntry());
+    m_kDrag.Start(&m_kDragIcon, this);
+}
+
+void NPCItemWin::Buy(uint32_t uiSlot)
+{
+    const NPCItemSlotBut* pkSlot = GetSlot(uiSlot);
+    if (pkSlot == nullptr || pkSlot->GetEntry() == nullptr || m_pkGame == nullptr)
+        return;
+    const uint16_t usItemId = pkSlot->GetEntry()->usItemId;
+    ShopItemPrices kPrices;
+    if (!ShopItemPrices::Find(usItemId, kPrices))
+        return;
+    uint32_t uiPoints = 0;
+    const bool bPoints = kPrices.uiPointPrice != 0 && m_pkGame->GetTournamentPoints(uiPoints);
+    const NpcItemPurchase kBuy =
+        NpcItemPurchase::For(PlayerCharData::Get().GetMoney(), bPoints, uiPoints, kPrices.uiPrice, kPrices.uiStack,
+                             kPrices.uiHonourPrice, kPrices.uiPointPrice);
+    if (kBuy.uiRefusalKey != 0)
+    {
+        m_pkGame->PrintSystemMessage(kBuy.bSecondTable ? GetText2ByHash(kBuy.uiRefusalKey)
+                                                       : GetTextByHash(kBuy.uiRefusalKey));
+        return;
+    }
+    if (kBuy.uiCount == 0)
+        return;
+    if (m_pkGame->IsShiftHeld())
+    {
+        m_usPendingItem = usItemId;
+        m_pkGame->OpenCalculatorWin(this, kCountAnswer, kBuy.uiCount, kCountPromptKey, 0);
+        return;
+    }
+    m_pkGame->SendRequest(ShopBuyRequest(usItemId, kBuy.uiCount));
+}
+
+void NPCItemWin::BuyCount(uint32_t uiCount)
+{
+    if (uiCount == 0 || m_pkGame == nullptr || m_usPendingItem == kNpcItemGapId)
+        return;
+    m_pkGame->SendRequest(ShopBuyRequest(m_usPendingItem, uiCount));
+}
+
+void NPCItemWin::OnEvent5(uintptr_t uiA, uintptr_t uiB)
+{
+    switch (uiA)
+    {
+    case kSlotLift: Lift(static_cast<uint32_t>(uiB)); break;
+    case kSlotBuy: Buy(static_cast<uint32_t>(uiB)); break;
+    case kPreviousPage:
+        if (m_uiPage > 0)
+            --m_uiPage;
+        Refresh();
+        break;
+    case kNextPage:
+        if (static_cast<uint64_t>(m_uiPage) * kSlotsPerPage + kSlotsPerPage < ShopItemLists::Get().GetListD().size())
+            ++m_uiPage;
+        Refresh();
+        break;
+    case kClose:
+        if (m_pkGame != nullptr)
+            m_pkGame->CloseNpcItemWin();
+        break;
+    case kCountAnswer: BuyCount(static_cast<uint32_t>(std::min<uintptr_t>(uiB, UINT32_MAX))); break;
+    default: break;
+    }
+}
+
+NPCItemWin* CreateNPCItemWin(PgEventSink* pkOwner, NpcShopOwner* pkGame)
+{
+    return CreateGameWindow<NPCItemWin>(pkOwner, pkGame);
+}
