@@ -28,6 +28,7 @@
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/map/MiniMapWin.h"
+#include "client/windows/npc/dialog/NPCDialogWin.h"
 #include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/party/PartyMemberWin.h"
 #include "client/windows/party/PartyWindowOwner.h"
@@ -56,6 +57,7 @@ PgWin* WithOwner(PgEventSink* pkOwner, Make&& kMake)
 void RegisterBuiltGameWindows()
 {
     RegisterTooltipWindows();
+    RegisterNpcDialogWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

@@ -33,6 +33,7 @@
 #include "client/windows/status/StatusWindowsOwner.h"
 #include "client/windows/party/PartyWindowOwner.h"
 #include "client/windows/quest/QuestWindowOwner.h"
+#include "client/windows/npc/dialog/NpcDialogOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -91,7 +92,8 @@ class GameFrameWork final : public PgFrameWork,
                             public StatusWindowsOwner,
                             public InventoryActionOwner,
                             public PartyWindowOwner,
-                            public QuestWindowOwner
+                            public QuestWindowOwner,
+                            public NpcDialogOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1155,6 +1157,16 @@ public:
     void OpenQuestWinAt(uint16_t usQuestId) override;
     void ShowQuestRewards(uint16_t usQuestId) override;
     void ShowQuestTargetOnMap(uint16_t usQuestId) override;
+
+    // ---- NpcDialogOwner (GameNpcDialog.cpp) ---------------------------------------------------------
+    std::string GetDialogOwnName() const override;
+    uint8_t GetDialogOwnLevel() const override;
+    bool GetDialogOwnPosition(float& rfX, float& rfY, float& rfZ) const override;
+    std::string GetDialogMapName() const override;
+    int32_t GetDialogWeddingState() const override;
+    void PlayDialogEmotion(int32_t iEmotion) override;
+    void ApplyDialogScenario(int32_t iScenario, uint16_t usQuestId, uint8_t ucTag) override;
+    void ResetDialogScenario(int32_t iScenario) override;
     void OpenHelpWin();
     void CloseHelpWin() override;
     void CloseWingStoneWin();
@@ -1615,6 +1627,9 @@ void InstallGamePartyWindows();
 // The receivers of the quest windows: the journal, its reward window and the two notices follow
 // the quest messages (17/1, 17/8, 17/12, 17/13), the item answers, the level-up and the entry.
 void InstallGameQuestWindows();
+// The NPC dialog's receivers: the NPC menu (8/28), the server's dialog text (27/12), the quest
+// pages and closings of the quest script (17/1), "linkto" and the graduation page.
+void InstallGameNpcDialog();
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

@@ -39,6 +39,8 @@ void InstallGameState()
     InstallQuestTexts();
     // After the quest texts: the quest windows follow the quest book.
     InstallGameQuestWindows();
+    // After the window seams: the NPC dialog's receivers keep the state its windows were made for.
+    InstallGameNpcDialog();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
     InstallGameOptions();
