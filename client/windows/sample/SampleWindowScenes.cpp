@@ -10,6 +10,7 @@
 #include "client/windows/sample/SampleInventoryScenes.h"
 #include "client/windows/sample/SamplePartyScenes.h"
 #include "client/windows/sample/SampleQuestScenes.h"
+#include "client/windows/sample/SampleNpcDialogScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -476,5 +477,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteSampleCalculatorScene(kGame) &&
            WriteSamplePartyScenes(kProgramFolder) &&
            WriteSampleQuestScenes(kGame) &&
+           WriteSampleNpcDialogScenes(kProgramFolder) &&
            kIconMaterial.Save(kGame + "/IconMaterial.nif");
 }

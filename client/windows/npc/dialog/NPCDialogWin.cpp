@@ -539,7 +539,7 @@ void NPCDialogBodyWin::SetText(const char* pcText, uint32_t uiMaxWidth, const Di
         uiH += kRecord.uiHeight;
     }
     FitDialogWidth(kRecords, uiW, uiH);
-    const uint32_t uiWidth = std::min(uiMaxWidth, uiW);
+    const uint32_t uiWidth = std::min(uiMaxWidth, std::max(uiW, WidestFixedRecord(kRecords)));
     ClearAll();
     const uint32_t uiHeight = PlaceBlock(std::string(kText), 0, uiWidth);
     SetWidth(uiWidth);
@@ -605,7 +605,7 @@ void NPCDialogBodyWin::SetQuestText(uint16_t usDialogId, uint32_t uiMaxWidth, ui
         uiH += kRecord.uiHeight;
     }
     FitDialogWidth(kRecords, uiW, uiH);
-    const uint32_t uiWidth = std::min(uiMaxWidth, uiW);
+    const uint32_t uiWidth = std::min(uiMaxWidth, std::max(uiW, WidestFixedRecord(kRecords)));
     ClearAll();
 
     DialogTextBuffer kCurrent;

@@ -86,6 +86,15 @@ void FitDialogWidth(const std::vector<DialogLineRecord>& kRecords, uint32_t& rui
     ruiHeight = uiH;
 }
 
+uint32_t WidestFixedRecord(const std::vector<DialogLineRecord>& kRecords)
+{
+    uint32_t uiWidest = 0;
+    for (const DialogLineRecord& kRecord : kRecords)
+        if (kRecord.bFixed)
+            uiWidest = std::max(uiWidest, kRecord.uiWidth);
+    return uiWidest;
+}
+
 void DialogTextBuffer::Append(std::string_view kText)
 {
     if (m_bFull || m_uiCapacity == 0)

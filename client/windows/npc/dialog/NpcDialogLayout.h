@@ -35,6 +35,10 @@ uint32_t MeasureWrappedHeight(const std::vector<DialogLineRecord>& kRecords, uin
 // every change of w.
 void FitDialogWidth(const std::vector<DialogLineRecord>& kRecords, uint32_t& ruiWidth, uint32_t& ruiHeight);
 
+// The widest fixed record (0 without one): a dialog box is never made narrower than its button
+// row, whatever the width search found.
+uint32_t WidestFixedRecord(const std::vector<DialogLineRecord>& kRecords);
+
 // A text collected up to uiCapacity - 1 bytes. An append that does not fit whole keeps the longest
 // prefix that ends on a character boundary and marks the buffer full; later appends are dropped.
 class DialogTextBuffer
