@@ -19,6 +19,7 @@
 #include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneInventory.h"
+#include "tools/sampleserver/npc/ZoneNpcDialog.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -48,6 +49,8 @@ private:
     bool OnPartyRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The NPC storage's requests (ZoneStorage); false for other messages.
     bool OnStorageRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The trader's dialog requests (npc/ZoneNpcDialog.cpp); false for other messages.
+    bool OnNpcDialogRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The inventory window's requests (ZoneInventory); false for other messages.
     bool OnInventoryRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The quest and the attack on the Mossling (ZoneQuest); false for other messages and for
@@ -77,4 +80,6 @@ private:
     ZoneInventory m_kInventory;
     // The Old Sage's quest and the Mossling hunt.
     ZoneQuest m_kQuest;
+    // The trader's dialog.
+    ZoneNpcDialog m_kNpcDialog;
 };

@@ -163,6 +163,11 @@ const SampleText kScreenTexts[] = {
     {0x96F4E9C7u, "%s cannot be given up."},
     // The count dialog's caption of a split.
     {0xFBF1412Eu, "How many will you split off?"},
+    // The NPC dialog: the close button, the answer of [NEXT], the quest list, the reward reminder
+    // and the quest list's states.
+    {0x9AE7FBE7u, "Farewell"}, {0x96ADFCF0u, "Next"}, {0xEF584E26u, "Quests"},
+    {0x90FCD9C7u, "Choose your reward first."}, {0xA4FDEBBDu, "under way"}, {0x8988D7BAu, "done"},
+    {0x859CC9CDu, "ready"},
 };
 
 // The same for the second text table.

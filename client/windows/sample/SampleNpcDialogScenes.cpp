@@ -10,7 +10,7 @@
 namespace
 {
 // The sample NPCs' picture names (their monster rows' byte 2).
-constexpr const char* kFacePictures[] = {"OldSage"};
+constexpr const char* kFacePictures[] = {"OldSage", "Hilde"};
 
 // A bust: a dark backdrop, a robe (the lower half), a face and a white beard.
 std::vector<uint32_t> PaintFace()
