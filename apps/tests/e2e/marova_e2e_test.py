@@ -19,6 +19,7 @@ import select_road as select
 import leave_road as leave
 import display_road as display
 import inventory_road as inventory
+import npc_road as npc
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -191,6 +192,24 @@ def road_inventory(bed):
     inventory.close_storage_by_escape(bed)
 
 
+def road_npc(bed):
+    """Into the game and the zone's view, then the NPC dialog by real input: the camera turned west
+    to the trader, a click on her (8/10) and her dialog drawn (8/28), her "More" button to the
+    second section (8/11), and her "Hair shop" button into the hair shop (3/50, 4/124) and back
+    to the character selection (3/31)."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    npc.turn_to_trader(bed)
+    npc.talk_to_trader(bed)
+    # The shop and the trainer: steps added with their windows (hooks answer False until then).
+    npc.buy_in_shop(bed)
+    npc.learn_at_trainer(bed)
+    npc.second_section(bed)
+    npc.into_hair_shop_and_back(bed)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -221,6 +240,7 @@ ROADS = {
     "close_in_game": (road_close_in_game, "drop,accept", ()),
     "inventory": (road_inventory, "drop,accept", ()),
     "attack_monster": (road_attack_monster, "drop,accept", ()),
+    "npc": (road_npc, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads
