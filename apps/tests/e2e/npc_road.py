@@ -12,7 +12,7 @@ import time
 
 from marova_bed import BedFailure, near
 
-# Hilde stands far west of the own character: out of the start view (south) and of the view
+# Hilde stands 330 units west of the own character: out of the start view (south) and of the view
 # turned round to the Old Sage (north).
 TRADER_HANDLE = 16388
 NPC_NAME = (255, 165, 0)
