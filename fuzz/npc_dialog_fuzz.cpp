@@ -15,6 +15,7 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
+#include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleNpcDialogScenes.h"
 #include "client/windows/sample/UiSceneWriter.h"

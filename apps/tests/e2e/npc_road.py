@@ -117,7 +117,8 @@ def _third_caption(shot):
     """The middle of the third menu button's caption (bright pixels in its column below the
     bubble's middle); None when it does not show."""
     left = BUBBLE_RIGHT - BUBBLE_WIDTH + 1 + 2 * BUTTON_PITCH
-    rows = [y for y in range(570, 760) if sum(1 for x in range(left + 10, left + 130)
+    # The caption's middle part only: the chat window's scroll arrows lie near the button's left end.
+    rows = [y for y in range(560, 700) if sum(1 for x in range(left + 50, left + 90)
                                               if near(shot.pixel(x, y), CAPTION, 20)) >= 2]
     if not rows:
         return None
