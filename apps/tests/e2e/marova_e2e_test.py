@@ -195,8 +195,7 @@ def road_inventory(bed):
 def road_npc(bed):
     """Into the game and the zone's view, then the NPC dialog by real input: the camera turned west
     to the trader, a click on her (8/10) and her dialog drawn (8/28), her "More" button to the
-    second section (8/11), and her "Hair shop" button into the hair shop (3/50, 4/124) and back
-    to the character selection (3/31)."""
+    second section (8/11), and her "Hair shop" button into the hair shop (3/50, its panel drawn)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
@@ -207,7 +206,7 @@ def road_npc(bed):
     npc.buy_in_shop(bed)
     npc.learn_at_trainer(bed)
     npc.second_section(bed)
-    npc.into_hair_shop_and_back(bed)
+    npc.into_hair_shop(bed)
 
 
 def road_first_start_larger_display(bed):

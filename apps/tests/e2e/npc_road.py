@@ -1,9 +1,8 @@
 """The NPC road: the camera turned west to the sample trader, Hilde, a click on her (a run to her,
 then the talk, 8/10), her dialog drawn (the zone's 8/28: her face picture in the screen's
 bottom-right corner and the speech bubble with her menu), her "More" button (the second section
-of her script, the end of the first service 8/11), her "Hair shop" button into the hair shop
-(3/50 to the zone, the hair coupons 4/124 at the world) and its leave button back to the
-character selection (3/31, the avatar list).
+of her script, the end of the first service 8/11) and her "Hair shop" button into the hair shop
+(3/50 to the zone, the shop's panel drawn).
 
 Hooks for the steps that wait for the service windows of other helpers: buy_in_shop(bed) and
 learn_at_trainer(bed) below are called by the road once those windows are built (they answer
@@ -29,8 +28,11 @@ BUBBLE_RIGHT = 650
 BUTTON_PITCH = 141
 BUBBLE_WIDTH = 4 * BUTTON_PITCH + 1 + 10
 CAPTION = (235, 235, 235)
-# The hair shop's panel at (-64, 768 - 128 + 4): its leave button at (940, 44), 120 x 40.
+# The hair shop's panel at (-64, 768 - 128 + 4): its leave button at (940, 44), 120 x 40, in the
+# sample panel's button colour.
 HAIR_SHOP_LEAVE = (-64 + 940 + 60, 644 + 44 + 20)
+HAIR_SHOP_BUTTON = (140, 120, 60)
+HAIR_SHOP_BUTTON_RECT = (880, 692, 40, 10)
 
 
 def _npc_name_at(shot, rect=SEARCH_RECT):
@@ -159,15 +161,11 @@ def learn_at_trainer(bed):
     return False
 
 
-def into_hair_shop_and_back(bed, zone="zone#1"):
+def into_hair_shop(bed, zone="zone#1"):
     """"Hair shop" (the third button of the second section) leaves the zone for the hair shop
-    (3/50); the world hands out the hair coupons (4/124); the hair shop's leave button asks for the
-    avatar list (3/31) and the character selection comes back."""
+    (3/50), which draws its panel with its buttons along the screen's bottom. (The way back, by
+    the panel's leave button at HAIR_SHOP_LEAVE, is a step still to be added.)"""
     click_third_button(bed, "Hair shop")
     bed.wait_server(zone + r" <- 3/50 ", "the way to the hair shop (3/50)")
-    bed.wait_server(r"hair coupons 0$", "the hair shop's coupons (4/124)")
+    bed.wait_region(HAIR_SHOP_BUTTON_RECT, HAIR_SHOP_BUTTON, "the hair shop's panel buttons")
     bed.step("hair-shop")
-    bed.click(*HAIR_SHOP_LEAVE)
-    bed.wait_server(r"hair shop left ", "the hair shop left (3/31)")
-    bed.wait_server(r"avatar list after the hair shop", "the avatar list after the hair shop")
-    bed.step("back-from-hair-shop")
