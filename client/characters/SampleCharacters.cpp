@@ -591,6 +591,19 @@ const SampleGoods kGoods[] = {
 };
 }  // namespace
 
+const char sample_char::kMerchantScript[] =
+    "Welcome, %n! Hilde's wares are the best this side of the gate.\n"
+    "What will it be?\n"
+    "[BUTTON_NPC] = [Shop] [server_ack 1]\n"
+    "[BUTTON_NPC] = [Skills] [server_ack 2]\n"
+    "[BUTTON_NPC] = [More] [linkto 9 1]\n"
+    "[END]"
+    "Stones for body and spirit, a hand with your gear, or a new look?\n"
+    "[BUTTON_NPC] = [Soul stones] [server_ack 3]\n"
+    "[BUTTON_NPC] = [Upgrade] [opendlg itemupgrade]\n"
+    "[BUTTON_NPC] = [Hair shop] [logout beautyshop]\n"
+    "[END]";
+
 // The abnormal states of the sample: a haste buff with an effect, a stun debuff with a tint and
 // an end effect, invisibility, a hiding state without a class text, a state without a view row,
 // a green shield of index 335, and the five states of their own behaviour. Haste, stun and the
@@ -760,6 +773,16 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     FixedRow kNpc(108);
     kNpc.U16(0, kNpcMob).Text(2, 32, "OldSage").Text(34, 32, "Old Sage").U32(66, 1).U32(70, 500).U8(82, 1).U32(83, 1000)
         .U32(87, 1).U32(91, 1);
+    FixedRow kMerchant(108);
+    kMerchant.U16(0, kMerchantMob).Text(2, 32, "Hilde").Text(34, 32, "Hilde the Trader").U32(66, 1).U32(70, 500)
+        .U8(82, 1).U32(83, 1000).U32(87, 1).U32(91, 1);
+    FixedRow kMerchantView(kSampleMobViewLength);
+    kMerchantView.U16(0, kMerchantMob).Text(2, 32, "Hilde").Text(34, 32, "OldSage").Text(66, 32, "-")
+        .Text(kSamplePortraitOffset, 32, "OldSage");
+    // The NPC scripts of the dialog, by monster id: the script text from byte 2.
+    const std::string kScript(kMerchantScript);
+    FixedRow kMerchantScriptRow(2 + kScript.size() + 1);
+    kMerchantScriptRow.U16(0, kMerchantMob).Text(2, kScript.size() + 1, kScript.c_str());
     FixedRow kMob2(16);
     kMob2.U16(0, 2).Text(2, 14, "Cinder Hound");
     FixedRow kMorph(108);
@@ -827,9 +850,11 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour, kAuburn, kSilver}) &&
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
-           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade, kMorph, kHound, kBush}) &&
+           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade, kMorph, kHound, kBush, kMerchant}) &&
+           WriteTable(kDataFolder, NpcDialogDataTable::kFileName, NpcDialogDataTable::kLayoutId, {kMerchantScriptRow}) &&
            WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId,
-                      {kMobView, kMobView2, kNpcView, kGuardView, kShadeView, kMorphView, kHoundView, kBushView}) &&
+                      {kMobView, kMobView2, kNpcView, kGuardView, kShadeView, kMorphView, kHoundView, kBushView,
+                       kMerchantView}) &&
            WriteTable(kDataFolder, NPCViewInfoTable::kFileName, NPCViewInfoTable::kLayoutId, {kGuardLookRow, kShadeLookRow}) &&
            WriteAbStateTables(kDataFolder);
 }

@@ -52,6 +52,11 @@ constexpr uint32_t kMorphMobKind = 17;
 // NPCs with look rows: the guard wears a fighter's figure with the look's sword and vest (look
 // 1, its flag set, idling in the stand sequence); the shade is a monster in the Mossling's model
 // (look 2, kind 5).
+// "Hilde the Trader": an NPC in the Old Sage's model whose dialog offers the NPC services (shop,
+// skills, soul stones, the item upgrade and the hair shop); her face picture is named "Hilde".
+constexpr uint16_t kMerchantMob = 9;
+// Her NPC script (NpcDialogData): two sections of menu buttons.
+extern const char kMerchantScript[];
 constexpr uint16_t kGuardMob = 4;
 constexpr uint16_t kShadeMob = 5;
 constexpr uint16_t kGuardLook = 1;

@@ -108,6 +108,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return OnItemUse(rkPayload, kName);
     if (m_bInGame && OnShopRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnNpcDialogRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     // The open storage's moves first: the inventory answers the moves within the bag.
     if (m_bInGame && OnStorageRequest(iDepartment, iCommand, rkPayload, kName))
         return;

@@ -22,6 +22,7 @@
 #include "tools/sampleserver/items/ZoneItemActions.h"
 #include "tools/sampleserver/trade/ZoneTrade.h"
 #include "tools/sampleserver/npc/ZoneShop.h"
+#include "tools/sampleserver/npc/ZoneNpcDialog.h"
 #include <map>
 #include <string>
 #include <vector>
@@ -59,6 +60,8 @@ private:
     bool OnStorageRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // Logs a request a zone part knew, its mismatch, and sends its answers; false when unknown.
     bool AnswerZoneRequest(const ZoneGatherAnswer& kAnswer, const std::string& kName);
+    // The trader's dialog requests (npc/ZoneNpcDialog.cpp); false for other messages.
+    bool OnNpcDialogRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The inventory window's requests (ZoneInventory); false for other messages.
     bool OnInventoryRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The player trade with Corwin (trade/ZoneTrade); false for other messages.
@@ -98,4 +101,6 @@ private:
     ZoneShop m_kShop;
     // The Old Sage's quest and the Mossling hunt.
     ZoneQuest m_kQuest;
+    // The trader's dialog.
+    ZoneNpcDialog m_kNpcDialog;
 };

@@ -53,7 +53,8 @@ struct ViewMob
 constexpr ViewPlayer kPlayers[] = {{kViewPlayerA, "Brenna", 1, 150, 0}, {kViewPlayerB, "Corwin", 8, -150, 0}};
 constexpr ViewMob kMobs[] = {{kViewMonsterA, kViewMonsterMob, 120, -150},
                              {kViewMonsterB, kViewHoundMob, -120, -150},
-                             {kViewNpc, kViewNpcMob, 0, 300}};
+                             {kViewNpc, kViewNpcMob, 0, 300},
+                             {kViewMerchant, kViewMerchantMob, kViewMerchantDx, kViewMerchantDy}};
 constexpr ViewMob kDoor = {kViewDoor, kViewMonsterMob, 0, -300};
 
 uint32_t Offset(uint32_t uiValue, int32_t iDelta)

@@ -25,10 +25,14 @@ constexpr uint16_t kViewPlayerB = 0x3002;   // "Corwin", class 8, west
 constexpr uint16_t kViewMonsterA = 0x4001;  // a Mossling south-east (before the game's camera): runs, then strikes
 constexpr uint16_t kViewMonsterB = 0x4002;  // a Cinder Hound south-west (before the camera): leaves the view
 constexpr uint16_t kViewNpc = 0x4003;       // the Old Sage, north
+constexpr uint16_t kViewMerchant = 0x4004;  // Hilde the Trader, west (beyond the start and turned views)
 constexpr uint16_t kViewDoor = 0x4010;      // an open gate, south
 constexpr uint16_t kViewMonsterMob = 1;
 constexpr uint16_t kViewHoundMob = 7;     // the larger monster (the sample tables' "Cinder Hound")
 constexpr uint16_t kViewNpcMob = 3;
+constexpr uint16_t kViewMerchantMob = 9;
+constexpr int32_t kViewMerchantDx = -330;
+constexpr int32_t kViewMerchantDy = 0;
 constexpr int32_t kViewHitDamage = 25;
 constexpr int32_t kViewHitHpLeft = 95;
 // The item lying on the ground at the spawn (7/11), within the pick-up reach of 125 before the

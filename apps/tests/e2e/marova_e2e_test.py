@@ -20,6 +20,7 @@ import leave_road as leave
 import display_road as display
 import inventory_road as inventory
 import trade_road as trade
+import npc_road as npc
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -209,6 +210,23 @@ def road_trade(bed):
     trade.shield_gone(bed)
 
 
+def road_npc(bed):
+    """Into the game and the zone's view, then the NPC dialog by real input: the camera turned west
+    to the trader, a click on her (8/10) and her dialog drawn (8/28), her "More" button to the
+    second section (8/11), and her "Hair shop" button into the hair shop (3/50, its panel drawn)."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    npc.turn_to_trader(bed)
+    npc.talk_to_trader(bed)
+    # The shop and the trainer: steps added with their windows (hooks answer False until then).
+    npc.buy_in_shop(bed)
+    npc.learn_at_trainer(bed)
+    npc.second_section(bed)
+    npc.into_hair_shop(bed)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -240,6 +258,7 @@ ROADS = {
     "inventory": (road_inventory, "drop,accept", ()),
     "trade": (road_trade, "drop,accept", ()),
     "attack_monster": (road_attack_monster, "drop,accept", ()),
+    "npc": (road_npc, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

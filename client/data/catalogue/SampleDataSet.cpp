@@ -227,6 +227,16 @@ const SampleText kScreenTexts[] = {
     {0x3F367F81u, "Karis making"}, {0x847C8683u, "Karis yield"}, {0x403C7D83u, "%d karis"}, {0x6D874F7Au, "Make"},
     {0x8DF3F602u, "Put in an equipment item"}, {0xA7D2B8D9u, "This item gives no karis."},
     {0x3675817Eu, "The karis is being made."}, {0x3814292Eu, "Put in an item first."}, {0x2E988872u, "Karis made."},
+    // The NPC dialog: the close button, the answer of [NEXT], the quest list, the reward reminder
+    // and the quest list's states.
+    {0x9AE7FBE7u, "Farewell"}, {0x96ADFCF0u, "Next"}, {0xEF584E26u, "Quests"},
+    {0x90FCD9C7u, "Choose your reward first."}, {0xA4FDEBBDu, "under way"}, {0x8988D7BAu, "done"},
+    {0x859CC9CDu, "ready"},
+    // The hair shop (reached from the trader's dialog): titles, tabs, grades, the explanation and
+    // the buy and revert buttons.
+    {0x304F827Bu, "Hair Shop"}, {0x44553474u, "Looks"}, {0x473C2122u, "Style"}, {0x3A362120u, "Colour"},
+    {0xCFD7BBFBu, "Face"}, {0x827E8A77u, "Plain"}, {0x788B80B6u, "Fine"}, {0x958D927Du, "Rare"},
+    {0x8097C8D5u, "Choose a new look and buy it with a coupon."}, {0xDA473531u, "Buy"}, {0xBBE8DC30u, "Revert"},
 };
 
 // The same for the second text table.

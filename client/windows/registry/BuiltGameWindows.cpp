@@ -33,6 +33,7 @@
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/map/MiniMapWin.h"
+#include "client/windows/npc/dialog/NPCDialogWin.h"
 #include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/npc/crafting/CraftingWindows.h"
 #include "client/windows/party/PartyMemberWin.h"
@@ -70,6 +71,7 @@ void RegisterBuiltGameWindows()
     RegisterPrivateStoreWindows();
     RegisterCraftingWindows();
     RegisterNpcShopWindows();
+    RegisterNpcDialogWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

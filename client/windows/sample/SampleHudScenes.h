@@ -30,6 +30,10 @@ void AddMiniMapSceneNodes(UiSceneWriter& kWriter);
 // their buttons, the 12-pixel quest ball with its 20 numbers and the 40 x 40 area picture.
 void AddFullMapSceneNodes(UiSceneWriter& kWriter);
 
+// The NPC speech bubble ("Game\SpeechBubbleWin.nif"): a frame of corners, edges and a centre, and a
+// tail at each corner.
+void AddSpeechBubbleSceneNodes(UiSceneWriter& kWriter);
+
 // Writes "ResMenu/Game/BuffDeBuffWin.nif", "ResMenu/Game/Minimap.nif", "ResMenu/Game/MinimapFull.nif", "ResMenu/Game/CastingBar.nif", "ResMenu/Game/ProductBar.nif" and "ResMenu/Game/PtyWin.nif"
 // and the popup menus' frame picture "ResMenu/Common/FrameBox.tga" (interface texture 1)
 // under the program folder (the folders are made); false when a file cannot be written.

@@ -14,6 +14,7 @@
 #include "client/windows/sample/SamplePartyScenes.h"
 #include "client/windows/sample/SampleQuestScenes.h"
 #include "client/windows/sample/SampleProductionScenes.h"
+#include "client/windows/sample/SampleNpcDialogScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -484,5 +485,6 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteSampleQuestScenes(kGame) &&
            WriteSampleProductionScenes(kGame) &&
            WriteSampleTradeScenes(kGame) &&
+           WriteSampleNpcDialogScenes(kProgramFolder) &&
            kIconMaterial.Save(kGame + "/IconMaterial.nif");
 }

@@ -66,7 +66,14 @@ GameQuestBook* LoadQuestData()
         std::filesystem::create_directories(kFolder);
         DataTableWriter kDialog(0);
         const std::pair<uint16_t, const char*> akTexts[] = {
-            {101, "Moss"}, {102, "Ash"}, {103, "Reed"}, {104, "Cinder"}, {105, "Echo"}, {106, "Gifts"}};
+            {101, "Moss"}, {102, "Ash"}, {103, "Reed"}, {104, "Cinder"}, {105, "Echo"}, {106, "Gifts"},
+            // The NPC dialog's quest pages (NpcDialogWinTest).
+            {900, "Well met, [NAME].\n[BUTTON]=[Gladly][1]\n[BUTTON]=[Not now][0]\n[EMOTION][3]\n[SCENARIO][4]"},
+            {901, "[DELAY][5]\nThe gate opens soon."},
+            {902, "Choose your reward.\n[SHOW_REWARD]\n[BUTTON]=[Done][2]"},
+            {903, "[BUTTON]=[a][1]\n[BUTTON]=[b][2]\n[BUTTON]=[c][3]\n[BUTTON]=[d][4]\n[BUTTON]=[e][5]\n[BUTTON]=[f][6]\n"
+                  "[BUTTON]=[g][7]\n[BUTTON]=[h][8]\n[BUTTON]=[i][9]\n[BUTTON]=[j][10]\n[BUTTON]=[k][11]\n[BUTTON]=[l][12]"},
+            {904, "One word more.\n[NEXT]"}};
         for (const auto& kText : akTexts)
             kDialog.AddRow(TableRowBuilder().PutU16(kText.first).PutTerminatedText(kText.second));
         if (!kDialog.WriteFile((kFolder / "QuestDialog.qzt").string().c_str()))

@@ -122,8 +122,10 @@ TEST(ZoneViewTest, TheViewMessagesAreWholeRecordsTheClientsReadersTake)
     EXPECT_EQ(kPlayerList.kRecords[1].aucAppearance[0] >> 2 & 0x1F, 8);
     const auto kMobList = DecodeMobSpawnList(pkMobs->kPayload);
     EXPECT_TRUE(kMobList.bComplete);
-    ASSERT_EQ(kMobList.kRecords.size(), 3u);
+    ASSERT_EQ(kMobList.kRecords.size(), 4u);
     EXPECT_EQ(kMobList.kRecords[2].usMobId, kViewNpcMob);
+    EXPECT_EQ(kMobList.kRecords[3].usMobId, kViewMerchantMob);
+    EXPECT_EQ(kMobList.kRecords[3].uiX, kSampleStartX + kViewMerchantDx);
     EXPECT_EQ(kMobList.kRecords[1].uiX, kSampleStartX - 120);
     EXPECT_EQ(kMobList.kRecords[1].uiY, kSampleStartY - 150);
     const auto kDoorList = DecodeDoorSpawnList(pkDoors->kPayload);
@@ -308,7 +310,7 @@ TEST_F(ZoneViewLoopbackTest, TheGameStateSeesTheViewSetAppearMoveSpeakAndStrike)
     // Spawned where the server put them (7/7, 7/9, 7/16).
     CharMgr& kChars = CharMgr::Get();
     ASSERT_TRUE(PollUntil(kRelay, [&] { return kChars.FindByHandle(kViewDoor) != nullptr; })) << LogText();
-    for (const uint16_t usHandle : {kViewPlayerA, kViewPlayerB, kViewMonsterA, kViewMonsterB, kViewNpc, kViewDoor})
+    for (const uint16_t usHandle : {kViewPlayerA, kViewPlayerB, kViewMonsterA, kViewMonsterB, kViewNpc, kViewMerchant, kViewDoor})
     {
         const Char* pkChar = kChars.FindByHandle(usHandle);
         ASSERT_NE(pkChar, nullptr) << usHandle;

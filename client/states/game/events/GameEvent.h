@@ -9,6 +9,8 @@
 #include <functional>
 #include <string_view>
 
+#include "client/windows/npc/dialog/NpcDialogEvents.h"
+
 class GameFrameWork;
 
 // Event types the in-game state acts on (every other type is ignored).
@@ -45,15 +47,8 @@ constexpr int kItemRepair = 70;
 constexpr int kTournamentNotice = 71;
 }  // namespace GameEventType
 
-// Event 36: one line of NPC-script text and the quest it belongs to.
-struct ScriptCommandRecord
-{
-    const char* pcText = nullptr;
-    uint16_t usQuestId = 0;
-    uint8_t ucQuestStep = 0;
-    // -1 when the dialog carries no quest value.
-    int32_t iQuestValue = -1;
-};
+// Event 36: one line of NPC-script text and the quest it belongs to (ScriptCommandRecord, as the
+// NPC dialog raises it).
 
 // Events 22 and 23 carry the request record of the UI library (UiSendRequest: department, command,
 // length and bytes), as windows and request nodes post it.

@@ -37,6 +37,7 @@
 #include "client/windows/skills/SkillWindowOwner.h"
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
 #include "client/windows/npc/crafting/CraftingWinOwner.h"
+#include "client/windows/npc/dialog/NpcDialogOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -99,7 +100,8 @@ class GameFrameWork final : public PgFrameWork,
                             public SkillWindowOwner,
                             public PrivateStoreWinOwner,
                             public CraftingWinOwner,
-                            public NpcShopOwner
+                            public NpcShopOwner,
+                            public NpcDialogOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1166,6 +1168,16 @@ public:
     void SendDept18Cmd10() override;
     void ShowQuestRewards(uint16_t usQuestId) override;
     void ShowQuestTargetOnMap(uint16_t usQuestId) override;
+
+    // ---- NpcDialogOwner (GameNpcDialog.cpp) ---------------------------------------------------------
+    std::string GetDialogOwnName() const override;
+    uint8_t GetDialogOwnLevel() const override;
+    bool GetDialogOwnPosition(float& rfX, float& rfY, float& rfZ) const override;
+    std::string GetDialogMapName() const override;
+    int32_t GetDialogWeddingState() const override;
+    void PlayDialogEmotion(int32_t iEmotion) override;
+    void ApplyDialogScenario(int32_t iScenario, uint16_t usQuestId, uint8_t ucTag) override;
+    void ResetDialogScenario(int32_t iScenario) override;
     void OpenHelpWin();
     void CloseHelpWin() override;
     void CloseWingStoneWin();
@@ -1676,6 +1688,9 @@ void InstallGameTradeWindows();
 // the menu messages (15/9, 15/10, 15/11) and their windows' refreshes, the trainer after a learned
 // skill.
 void InstallGameNpcShopWindows();
+// The NPC dialog's receivers: the NPC menu (8/28), the server's dialog text (27/12), the quest
+// pages and closings of the quest script (17/1), "linkto" and the graduation page.
+void InstallGameNpcDialog();
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

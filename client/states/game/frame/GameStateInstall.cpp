@@ -45,6 +45,8 @@ void InstallGameState()
     InstallGameSkillWindows();
     // The NPC merchants and the trainer take their lists from the menu messages.
     InstallGameNpcShopWindows();
+    // After the window seams: the NPC dialog's receivers keep the state its windows were made for.
+    InstallGameNpcDialog();
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
     InstallGameQuickSlotWindows();

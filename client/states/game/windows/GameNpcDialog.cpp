@@ -1,0 +1,211 @@
+// The in-game state as the owner of the NPC dialog, and the receivers that open and close it: the
+// NPC menu of 8/28, the server's text of 27/12, the quest pages and closings of the quest script
+// (17/1), "linkto" and the graduation page of the academy.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/quests/ScriptEvents.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/states/game/events/GameEvent.h"
+#include "client/states/game/events/GameMsg170Handlers.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/handlers/GamePrison.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/npc/dialog/NPCDialogWin.h"
+#include "client/world/map/WorldMap.h"
+
+#include <cstring>
+
+namespace
+{
+// The in-game state whose dialog the receivers open (from its windows' creation to their
+// clearing).
+GameFrameWork* s_pkNpcDialogState = nullptr;
+// The academy's graduation page: section 1 of the NPC's script.
+constexpr int32_t kGraduateSection = 1;
+
+NPCDialogWin* StateDialog()
+{
+    if (s_pkNpcDialogState == nullptr)
+        return nullptr;
+    return dynamic_cast<NPCDialogWin*>(s_pkNpcDialogState->GetWindows().m_pkNPCDialogWin);
+}
+
+void OpenShown(NPCDialogWin* pkDialog)
+{
+    if (pkDialog != nullptr)
+        UiWindowManager::Get().OpenWindow(pkDialog);
+}
+
+// The quest id and the kind of a quest page's bytes (16-bit id, 32-bit kind).
+bool ReadQuestPage(std::span<const uint8_t> kBytes, uint16_t& rusQuest, uint8_t& rucTag)
+{
+    if (kBytes.size() < 6)
+        return false;
+    rusQuest = static_cast<uint16_t>(kBytes[0] | kBytes[1] << 8);
+    // The page's tag is the kind's low byte.
+    rucTag = kBytes[2];
+    return true;
+}
+}  // namespace
+
+// ---- Owner of the NPC dialog ---------------------------------------------------------------------
+
+std::string GameFrameWork::GetDialogOwnName() const
+{
+    const char* pcName = PlayerCharData::Get().GetName();
+    return pcName != nullptr ? std::string(pcName, strnlen(pcName, 16)) : std::string();
+}
+
+uint8_t GameFrameWork::GetDialogOwnLevel() const
+{
+    return PlayerCharData::Get().GetLevel();
+}
+
+bool GameFrameWork::GetDialogOwnPosition(float& rfX, float& rfY, float& rfZ) const
+{
+    if (g_PKMAINCHAR == nullptr)
+        return false;
+    const NiPoint3 kHere = g_PKMAINCHAR->GetPosition();
+    rfX = kHere.x;
+    rfY = kHere.y;
+    rfZ = kHere.z;
+    return true;
+}
+
+std::string GameFrameWork::GetDialogMapName() const
+{
+    char acName[16] = {};
+    WorldMap::Get().GetMapName(acName, sizeof(acName));
+    return std::string(acName, strnlen(acName, 12));
+}
+
+int32_t GameFrameWork::GetDialogWeddingState() const
+{
+    // The wedding's state is kept by the wedding part, not built yet: no wedding business.
+    ReportSeam("Wedding state of the NPC dialog");
+    return 0;
+}
+
+void GameFrameWork::PlayDialogEmotion(int32_t iEmotion)
+{
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->PlayEmotion(iEmotion);
+}
+
+void GameFrameWork::ApplyDialogScenario(int32_t iScenario, uint16_t usQuestId, uint8_t ucTag)
+{
+    GetQuestScriptRunner().GetState().Apply(static_cast<uint16_t>(iScenario), usQuestId, ucTag);
+}
+
+void GameFrameWork::ResetDialogScenario(int32_t iScenario)
+{
+    GetQuestScriptRunner().GetState().Cancel(static_cast<uint16_t>(iScenario));
+}
+
+// ---- Receivers ----------------------------------------------------------------------------------
+
+void InstallGameNpcDialog()
+{
+    GameSeams& rkGame = GetGameSeams();
+    auto kCreate = rkGame.kCreateGameWindows;
+    rkGame.kCreateGameWindows = [kCreate](GameFrameWork* pkState) {
+        const bool bMade = kCreate ? kCreate(pkState) : false;
+        s_pkNpcDialogState = pkState;
+        return bMade;
+    };
+    auto kNextStep = rkGame.kStep;
+    rkGame.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kClearGameWindows && pkState == s_pkNpcDialogState)
+            s_pkNpcDialogState = nullptr;
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
+
+    // 8/28: the NPC's menu (its script's first section).
+    GetGameViewSeams().kShowNpcDialog = [](uint16_t usNpcId) {
+        NPCDialogWin* pkDialog = StateDialog();
+        if (pkDialog == nullptr)
+            return;
+        pkDialog->OpenMenu(usNpcId, 0);
+        OpenShown(pkDialog);
+    };
+    // 27/12: the server's text with a close button.
+    GetGameEventSeams().kOpenNpcText = [](uint16_t usNpcId, const char* pcText) {
+        NPCDialogWin* pkDialog = StateDialog();
+        if (pkDialog == nullptr)
+            return;
+        pkDialog->Open(usNpcId, pcText, true);
+        OpenShown(pkDialog);
+    };
+
+    // The quest script's pages and closings (17/1).
+    GameMessageWindowSeams& rkWindows = GetGameMessageWindowSeams();
+    auto kNextEvent = rkWindows.kEvent;
+    rkWindows.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
+        NPCDialogWin* pkDialog = StateDialog();
+        uint16_t usQuest = 0;
+        uint8_t ucTag = 0;
+        switch (eEvent)
+        {
+        case GameWindowEvent::kQuestPage:
+            // a: the dialog, b: the NPC.
+            if (pkDialog != nullptr && ReadQuestPage(kBytes, usQuest, ucTag))
+                pkDialog->OpenQuestDialog(static_cast<uint16_t>(uiB), static_cast<uint16_t>(uiA), usQuest, ucTag);
+            return;
+        case GameWindowEvent::kQuestAnswerPage:
+            if (pkDialog != nullptr && ReadQuestPage(kBytes, usQuest, ucTag))
+                pkDialog->OpenQuestDialogNoNpc(static_cast<uint16_t>(uiA), usQuest, ucTag);
+            return;
+        case GameWindowEvent::kOpenNpcDialog:
+            OpenShown(pkDialog);
+            return;
+        case GameWindowEvent::kCloseNpcDialog:
+            // The zone ended the talk itself: the dialog closes without a request.
+            if (pkDialog != nullptr)
+                UiWindowManager::Get().CloseWindow(pkDialog);
+            return;
+        default: break;
+        }
+        if (kNextEvent)
+            kNextEvent(eEvent, uiA, uiB, kBytes);
+        else
+            ReportSeam(GetGameWindowEventName(eEvent));
+    };
+
+    // "linkto": the NPC's section (the caller closed the dialog before and opens it after).
+    GameEventWindowHooks& rkEvents = GetGameEventWindowHooks();
+    auto kNextWindowOp = rkEvents.kWindowOp;
+    rkEvents.kWindowOp = [kNextWindowOp](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
+        if (eOp == GameEventWindowOp::kNpcDialogShow)
+        {
+            if (NPCDialogWin* pkDialog = StateDialog())
+                pkDialog->OpenMenu(static_cast<uint16_t>(uiA), static_cast<int32_t>(static_cast<uint32_t>(uiB)));
+            return;
+        }
+        if (kNextWindowOp)
+            kNextWindowOp(pkState, eOp, uiA, uiB);
+        else
+            ReportSeam(GetGameEventWindowOpName(eOp));
+    };
+
+    // The graduation page of the academy NPC, a: the NPC (the caller opens the dialog).
+    GamePrisonWindowHooks& rkPrison = GetGamePrisonWindowHooks();
+    auto kNextPrisonOp = rkPrison.kWindowOp;
+    rkPrison.kWindowOp = [kNextPrisonOp](GameFrameWork* pkState, GamePrisonWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
+        if (eOp == GamePrisonWindowOp::kNpcDialogPage)
+        {
+            if (NPCDialogWin* pkDialog = StateDialog())
+                pkDialog->OpenMenu(static_cast<uint16_t>(uiA), kGraduateSection);
+            return;
+        }
+        if (kNextPrisonOp)
+            kNextPrisonOp(pkState, eOp, uiA, uiB);
+        else
+            ReportSeam(GetGamePrisonWindowOpName(eOp));
+    };
+}

@@ -1,0 +1,120 @@
+// The NPC dialog drawn from its sample scenes by the renderer over the offscreen OpenGL device and
+// read back pixel by pixel: the NPC's face picture in the screen's bottom-right corner, the speech
+// bubble left of it with the script's text, and the menu buttons with their captions along the
+// bubble's bottom edge.
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/windows/npc/dialog/NPCDialogWin.h"
+#include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleNpcDialogScenes.h"
+#include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+
+#include <optional>
+#include <vector>
+
+namespace npcdialogrendergl
+{
+constexpr uint32_t kWidth = 640;
+constexpr uint32_t kHeight = 480;
+constexpr uint16_t kSage = 3;
+
+bool IsBright(uint32_t p) { return (p >> 16 & 0xFF) > 200 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) > 200; }
+bool IsRobe(uint32_t p) { return (p & 0xFFFFFF) == (kNpcFaceRobeColour & 0xFFFFFF); }
+uint32_t TextureColour(uint32_t i) { return ((i * 10) << 16) | (100 << 8) | (200 - i * 5); }
+
+class NpcDialogRenderTest : public windowtest::RenderWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        StartRenderer(kWidth, kHeight, true);
+        m_kFolder.emplace();
+        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        ASSERT_TRUE(WriteSampleNpcDialogScenes(m_kFolder->Root().string()));
+        hudtest::LoadTexts(m_kFolder->Root(), {{0x9AE7FBE7u, "Farewell"}});
+        const std::string kMobs = (m_kFolder->Root() / "MobInfo.qzt").string();
+        DataTableWriter kMobWriter(MobInfoTable::kLayoutId);
+        kMobWriter.AddRow(TableRowBuilder().PutU16(kSage).PutText("OldSage", 32).PutText("Old Sage", 32));
+        ASSERT_TRUE(kMobWriter.WriteFile(kMobs.c_str()) && MobInfoTable::Load(kMobs.c_str()));
+        const std::string kScripts = (m_kFolder->Root() / "NpcDialogData.qzt").string();
+        DataTableWriter kScriptWriter(NpcDialogDataTable::kLayoutId);
+        kScriptWriter.AddRow(TableRowBuilder().PutU16(kSage).PutTerminatedText(
+            "WELL MET WANDERER\nTHE ROAD IS LONG\n[BUTTON_NPC] = [SHOP] [server_ack 1]\n"));
+        ASSERT_TRUE(kScriptWriter.WriteFile(kScripts.c_str()) && NpcDialogDataTable::Load(kScripts.c_str()));
+    }
+    void TearDown() override
+    {
+        MobInfoTable::Release();
+        NpcDialogDataTable::Release();
+        hudtest::ReleaseTexts();
+        Ui().Release();
+        StopRenderer();
+        m_kFolder.reset();
+        WindowTest::TearDown();
+    }
+    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
+                   bool (*pfnTest)(uint32_t)) const
+    {
+        return CountFrom(kPixels, 0, 0, iX0, iY0, iX1, iY1, pfnTest);
+    }
+
+    std::optional<hudtest::ProgramFolder> m_kFolder;
+};
+
+TEST_F(NpcDialogRenderTest, TheFaceTheBubbleWithItsTextAndTheMenuButtonsAreDrawn)
+{
+    NPCDialogWin* pkWin = CreateNPCDialogWin(nullptr, true);
+    ASSERT_NE(pkWin, nullptr) << "built from the sample scenes";
+    pkWin->OpenMenu(kSage, 0);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+
+    // The face: 128 x 128 in the bottom-right corner, its robe in the lower middle.
+    const int32_t iFaceX = static_cast<int32_t>(kWidth) - 128;
+    const int32_t iFaceY = static_cast<int32_t>(kHeight) - 128;
+    ASSERT_TRUE(pkWin->GetFace()->IsVisible());
+    EXPECT_TRUE(IsRobe(PixelFrom(kPixels, iFaceX, iFaceY, 64, 120))) << std::hex << PixelFrom(kPixels, iFaceX, iFaceY, 64, 120);
+    EXPECT_GT(Count(kPixels, iFaceX, iFaceY + 96, iFaceX + 128, iFaceY + 128, &IsRobe), 1000u);
+    EXPECT_EQ(Count(kPixels, 0, 0, iFaceX, static_cast<int32_t>(kHeight), &IsRobe), 0u) << "no robe left of the face";
+
+    // The bubble: its right edge at 650/1024 of the screen, its pieces in texture 4's colour, the
+    // text's two lines bright in the body and the button's caption in the bottom row.
+    NPCDialogTextWin* pkText = pkWin->GetTextWin();
+    const int32_t iLeft = pkText->GetX();
+    const int32_t iTop = pkText->GetY();
+    const int32_t iRight = iLeft + pkText->GetWidth();
+    const int32_t iBottom = iTop + pkText->GetHeight();
+    EXPECT_EQ(iRight, static_cast<int32_t>(kWidth * 650 / 1024));
+    const uint32_t uiFrame = Count(kPixels, iLeft, iTop, iRight, iBottom,
+                                   [](uint32_t p) { return (p & 0xFFFFFF) == TextureColour(4); });
+    EXPECT_GT(uiFrame, static_cast<uint32_t>(pkText->GetWidth() * pkText->GetHeight() / 4)) << "the bubble's pieces";
+    const int32_t iBodyBottom = iTop + 5 + pkText->GetBody()->GetHeight();
+    EXPECT_GT(Count(kPixels, iLeft + 5, iTop + 5, iRight, iBodyBottom, &IsBright), 20u) << "the text";
+    DialogMenuButton* pkShop = pkText->GetMenuButton(0);
+    const int32_t iButtonTop = iTop + pkShop->GetY();
+    EXPECT_GT(Count(kPixels, iLeft + pkShop->GetX(), iButtonTop, iLeft + pkShop->GetX() + 140, iBottom, &IsBright), 5u)
+        << "the SHOP caption";
+    DialogMenuButton* pkClose = pkText->GetMenuButton(1);
+    EXPECT_GT(Count(kPixels, iLeft + pkClose->GetX(), iButtonTop, iLeft + pkClose->GetX() + 140, iBottom, &IsBright), 5u)
+        << "the close caption";
+    // Nothing is drawn above the bubble.
+    EXPECT_EQ(Count(kPixels, 0, 0, static_cast<int32_t>(kWidth), iTop - 20, &IsBright), 0u);
+
+    // Closed, the dialog leaves the screen empty.
+    std::vector<WindowRequest> kSent;
+    SetNpcDialogSender([&](const WindowRequest& kRequest) { kSent.push_back(kRequest); });
+    pkWin->Close();
+    SetNpcDialogSender(nullptr);
+    EXPECT_EQ(kSent, (std::vector<WindowRequest>{WindowRequest{8, 11, {}}}));
+    const std::vector<uint32_t> kClosed = DrawFrame(0, 0);
+    EXPECT_EQ(Count(kClosed, 0, 0, static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight), &IsRobe), 0u);
+    EXPECT_EQ(Count(kClosed, iLeft, iTop, iRight, iBottom, &IsBright), 0u);
+}
+}  // namespace npcdialogrendergl

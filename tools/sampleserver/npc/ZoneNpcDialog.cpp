@@ -1,0 +1,82 @@
+#include "tools/sampleserver/npc/ZoneNpcDialog.h"
+
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ZoneConnection.h"
+#include "tools/sampleserver/ZoneView.h"
+
+#include <string>
+
+namespace
+{
+bool Fits(ByteReader& rkPayload, size_t uiSize, ZoneGatherAnswer& rkOut, const char* pcWhat)
+{
+    if (!rkPayload.Failed() && rkPayload.Size() == uiSize)
+        return true;
+    rkOut.kMismatch = std::string(pcWhat) + " of " + std::to_string(rkPayload.Size()) + " bytes (" +
+                      std::to_string(uiSize) + " expected)";
+    return false;
+}
+}  // namespace
+
+ZoneGatherAnswer ZoneNpcDialog::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload)
+{
+    ZoneGatherAnswer kOut;
+    if (iDepartment == 8 && iCommand == 10)
+    {
+        ByteReader kPeek(rkPayload.Data(), rkPayload.Size());
+        if (kPeek.U16() != kViewMerchant || !kPeek.Ok())
+            return kOut;
+        kOut.bKnown = true;
+        kOut.kLine = "talk to the trader " + std::to_string(kViewMerchant);
+        if (!Fits(rkPayload, 2, kOut, "8/10"))
+            return kOut;
+        ++m_iTalks;
+        m_bOpen = true;
+        std::vector<uint8_t> kNpc;
+        PutU16LE(kNpc, kViewMerchantMob);
+        kOut.kAnswers.push_back({8, 28, kNpc, "the trader's dialog"});
+        return kOut;
+    }
+    if (!m_bOpen)
+        return kOut;
+    if (iDepartment == 8 && iCommand == 29)
+    {
+        kOut.bKnown = true;
+        ByteReader kBody(rkPayload.Data(), rkPayload.Size());
+        const uint8_t ucChoice = kBody.U8();
+        kOut.kLine = "the trader's menu choice " + std::to_string(ucChoice);
+        if (!Fits(rkPayload, 1, kOut, "8/29"))
+            return kOut;
+        switch (ucChoice)
+        {
+        case 1: kOut.kAnswers.push_back({15, 3, {}, "the trader's shop opened"}); break;
+        case 2: kOut.kAnswers.push_back({15, 4, {}, "the trader's skills opened"}); break;
+        case 3: kOut.kAnswers.push_back({15, 5, {}, "the trader's soul stones opened"}); break;
+        default: kOut.kLine += " (no service)"; break;
+        }
+        return kOut;
+    }
+    if (iDepartment == 8 && iCommand == 11)
+    {
+        kOut.bKnown = true;
+        kOut.kLine = "end of the NPC service: the trader";
+        Fits(rkPayload, 0, kOut, "8/11");
+        m_bOpen = false;
+        return kOut;
+    }
+    return kOut;
+}
+
+bool ZoneConnection::OnNpcDialogRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
+{
+    ZoneGatherAnswer kAnswer = m_kNpcDialog.OnRequest(iDepartment, iCommand, rkPayload);
+    if (!kAnswer.bKnown)
+        return false;
+    Log(kName + " " + kAnswer.kLine);
+    if (!kAnswer.kMismatch.empty())
+        Mismatch(kAnswer.kMismatch);
+    for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    return true;
+}
