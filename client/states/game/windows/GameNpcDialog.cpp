@@ -109,6 +109,9 @@ void GameFrameWork::ResetDialogScenario(int32_t iScenario)
 
 void InstallGameNpcDialog()
 {
+    // A new installation starts without a game state: one destroyed before it (without leaving
+    // through the window clean-up) must not be reached through this pointer.
+    s_pkNpcDialogState = nullptr;
     GameSeams& rkGame = GetGameSeams();
     auto kCreate = rkGame.kCreateGameWindows;
     rkGame.kCreateGameWindows = [kCreate](GameFrameWork* pkState) {

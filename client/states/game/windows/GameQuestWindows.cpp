@@ -88,6 +88,9 @@ void GameFrameWork::ShowQuestTargetOnMap(uint16_t)
 
 void InstallGameQuestWindows()
 {
+    // A new installation starts without a game state: one destroyed before it (without leaving
+    // through the window clean-up) must not be reached through this pointer.
+    s_pkQuestWinState = nullptr;
     GameSeams& rkGame = GetGameSeams();
     auto kNextStep = rkGame.kStep;
     rkGame.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {

@@ -118,6 +118,9 @@ void GameFrameWork::SendDept18Cmd10()
 
 void InstallGameSkillWindows()
 {
+    // A new installation starts without a game state: one destroyed before it (without leaving
+    // through the window clean-up) must not be reached through this pointer.
+    s_pkSkillWinState = nullptr;
     GameSeams& rkGame = GetGameSeams();
     auto kNextStep = rkGame.kStep;
     rkGame.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
