@@ -21,6 +21,7 @@
 #include "client/ui/window/PgCursor.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleKeyMap.h"
+#include "client/windows/sample/SampleOptionScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -53,7 +54,8 @@ bool WriteMenu(const char* pcProgramFolder)
            WriteSampleHairShopScenes(std::string(pcProgramFolder) + "/ResMenu") &&
            WriteSampleSceneScreenSettings(std::string(pcProgramFolder) + "/ResMenu") &&
            WriteSampleShortcutFiles(pcProgramFolder) &&
-           WriteSampleWindowScenes(pcProgramFolder) && WriteSampleHudScenes(pcProgramFolder);
+           WriteSampleWindowScenes(pcProgramFolder) && WriteSampleHudScenes(pcProgramFolder) &&
+           WriteSampleOptionScenes(pcProgramFolder);
 }
 
 bool WriteScenario(const char* pcDataFolder)

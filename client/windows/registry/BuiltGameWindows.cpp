@@ -18,6 +18,8 @@
 #include "client/windows/hud/StatusbuffWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/items/tooltips/TooltipWindows.h"
+#include "client/windows/options/OptionWindows.h"
+#include "client/windows/system/MessageBoxWin.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/items/money/MoneyWin.h"
 #include "client/windows/items/storage/GuildAcademyStorageWin.h"
@@ -56,6 +58,8 @@ PgWin* WithOwner(PgEventSink* pkOwner, Make&& kMake)
 void RegisterBuiltGameWindows()
 {
     RegisterTooltipWindows();
+    RegisterOptionWindows();
+    RegisterSystemWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

@@ -33,6 +33,8 @@
 #include "client/windows/status/StatusWindowsOwner.h"
 #include "client/windows/party/PartyWindowOwner.h"
 #include "client/windows/quest/QuestWindowOwner.h"
+#include "client/windows/options/OptionWindows.h"
+#include "client/windows/system/MessageBoxWin.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -41,6 +43,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,7 +94,9 @@ class GameFrameWork final : public PgFrameWork,
                             public StatusWindowsOwner,
                             public InventoryActionOwner,
                             public PartyWindowOwner,
-                            public QuestWindowOwner
+                            public QuestWindowOwner,
+                            public OptionWindowsOwner,
+                            public MessageBoxOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1454,7 +1459,25 @@ public:
     void RefreshKeyMapping() override;
     bool HasServerKeyMap() const override;
 
+    // ---- Owner of the option windows (GameOptionWindows.cpp) --------------------------------------------
+    // Showing one page hides the other two first; the frame's buttons come here too.
+    void ShowOptionPage(int32_t iPage) override;
+    void RestoreOptionPageDefaults(int32_t iPage) override;
+    void AcceptOptionPage(int32_t iPage) override;
+    void CancelOptions() override;
+    void ClearDisplayChangedFlag() override;
+    bool SendSystemOptions() override;
+    void ResetWindowPositions() override;
+    void ShowDisplaySizes() override;
+    // Set by accepting the graphic page; the next update reads and clears it.
+    bool& OptionsAccepted() { return m_bOptionsAccepted; }
+
+    // ---- Owner of the question box (GameMessageBox.cpp) -------------------------------------------------
+    bool SendQuestionAnswer(uint8_t ucResult) override;
+    bool GetOwnGroundPosition(float& rfX, float& rfY) const override;
+
 private:
+    bool m_bOptionsAccepted = false;
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
     // cancelled, the main character stopped and its position sent.
     void HaltMainCharacter();
@@ -1631,6 +1654,13 @@ void InstallGameQuickSlotSettings();
 // Installs the options applied on entering the game (GameFrameWork::ApplyGameOptions) and the
 // world's view-distance option (the steps it does not take go on to the receiver before it).
 void InstallGameOptions();
+// The option windows: their page hosts, the resolution text, the relayout after a display change.
+void InstallGameOptionWindows();
+// The question box filled from 15/1 and opened.
+void InstallGameMessageBox();
+// The state's question box filled from a 15/1 message and opened; false without a box or for a
+// message too short to hold a question.
+bool ShowGameQuestion(GameFrameWork* pkState, uint8_t ucLevel, std::span<const uint8_t> kMessage);
 // The area-trigger check of the in-game frame (chained on the frame steps).
 
 // Installs the mini-house framework messages' receiver (the operations it does not take go on to

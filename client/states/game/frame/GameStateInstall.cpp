@@ -42,6 +42,8 @@ void InstallGameState()
     InstallGameKeyBindings();
     InstallGameQuickSlotSettings();
     InstallGameOptions();
+    InstallGameOptionWindows();
+    InstallGameMessageBox();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     InstallGameCommandReceivers();
