@@ -103,12 +103,27 @@ PgWinText* OwLabelAt(GameWindowBuild& kBuild, const char* pcNode, const char* pc
     return pkText;
 }
 
+// A text control of font 0 over the whole button one pixel lower, taking no input.
+PgWinText* OwLabelOnButton(PgWin* pkButton, const char* pcText)
+{
+    if (pkButton == nullptr)
+        return nullptr;
+    PgWinText* pkText = CreateTextControl(0, 1, static_cast<uint32_t>(pkButton->GetWidth()),
+                                          static_cast<uint32_t>(pkButton->GetHeight()), FindUiFont(0), pkButton, nullptr, 0);
+    if (pkText == nullptr)
+        return nullptr;
+    pkText->SetAlign(kOwAlignCentre);
+    pkText->SetText(pcText);
+    pkText->SetEnabled(false);
+    return pkText;
+}
+
 // A button of the stem with its label on it.
 PgWinBut* OwLabelledButton(GameWindowBuild& kBuild, uintptr_t uiCommand, const char* pcStem, uint32_t uiLabelKey)
 {
     PgWinBut* pkButton = kBuild.Button(uiCommand, pcStem);
     if (pkButton != nullptr && uiLabelKey != 0)
-        OwLabelAt(kBuild, (std::string(pcStem) + "Nor").c_str(), GetTextByHash(uiLabelKey), kOwAlignCentre);
+        OwLabelOnButton(pkButton, GetTextByHash(uiLabelKey));
     return pkButton;
 }
 
@@ -273,8 +288,7 @@ bool OptionGraphicWin::LoadFromScene(PgEventSink* pkOwner)
     OwLabelAt(kBuild, "ChrShadow", GetTextByHash(0x39453B7B), kOwAlignLeft);
     m_apkCheck[kOutline] = OwCheckAt(kBuild, kOwGfxCmdOutline, "ChrOlineChNor", "ChrOlineChClick");
     OwLabelAt(kBuild, "ChrOline", GetTextByHash(0xEDFA4C3D), kOwAlignLeft);
-    if (PgWinBut* pkResolution = kBuild.Button(kOwGfxCmdResolution, "Resolution"))
-        m_pkResolution = OwLabelAt(kBuild, "ResolutionNor", "", kOwAlignCentre);
+    m_pkResolution = OwLabelOnButton(kBuild.Button(kOwGfxCmdResolution, "Resolution"), "");
     OwLabelAt(kBuild, "Resolution", GetTextByHash(0xCDB7D5D8), kOwAlignLeft);
     m_apkCheck[kFullScreen] = OwCheckAt(kBuild, kOwGfxCmdFullScreen, "WindowModNor", "WindowModClick");
     OwLabelAt(kBuild, "WindowMod", GetTextByHash(0x3354398D), kOwAlignLeft);

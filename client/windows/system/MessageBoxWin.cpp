@@ -49,9 +49,16 @@ bool MessageBoxWin::LoadFromScene(PgEventSink* pkOwner)
         m_apkButton[i] = kBuild.ButtonFromNodes(i, {acNor, acClick, acOver});
         if (m_apkButton[i] == nullptr)
             continue;
-        m_apkLabel[i] = kBuild.TextAtNode(acNor, GetTextByHash(kMbInitialLabel[i]), kMbAlignCentre);
+        // The label covers the button one pixel lower.
+        m_apkLabel[i] = CreateTextControl(0, 1, static_cast<uint32_t>(m_apkButton[i]->GetWidth()),
+                                          static_cast<uint32_t>(m_apkButton[i]->GetHeight()), FindUiFont(0),
+                                          m_apkButton[i], nullptr, 0);
         if (m_apkLabel[i] != nullptr)
-            m_apkLabel[i]->SetPosition(m_apkLabel[i]->GetX(), m_apkLabel[i]->GetY() + 1);
+        {
+            m_apkLabel[i]->SetAlign(kMbAlignCentre);
+            m_apkLabel[i]->SetText(GetTextByHash(kMbInitialLabel[i]));
+            m_apkLabel[i]->SetEnabled(false);
+        }
     }
     kBuild.Place(0.5f, 0.2f);
     return true;

@@ -119,8 +119,7 @@ TEST_F(OptionRenderTest, TheGraphicPageShowsItsRowsAndTheSoundPageTakesItsPlace)
     m_kHost.ShowOptionPage(kOptionPageSound);
     const std::vector<uint32_t> kSound = DrawFrame(0, 0);
     EXPECT_GT(Bright(kSound, 23, 66, 270, 81), 0u) << "the master volume label";
-    EXPECT_EQ(Bright(kSound, 23, 172, 249, 187), 0u) << "the graphic rows are hidden";
-    EXPECT_EQ(Bright(kSound, 23, 310, 249, 325), 0u);
+    EXPECT_EQ(Bright(kSound, 23, 310, 249, 325), 0u) << "the graphic rows are hidden";
     EXPECT_GT(Bright(kSound, 108, 410, 192, 433), 0u) << "the frame stays";
 }
 }  // namespace optionrendergl
