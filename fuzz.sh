@@ -21,7 +21,7 @@ set -euo pipefail
 cd "$(dirname "$0")"
 source ./scripts/setup.sh
 
-targets="scene particle_scene tga bmp sgi dds png datatable datatable_flagged options net_receive handoff seed wave dump cur kfm tagged_text font_ini chat_text login_messages sample_server developer_login shader_code shader_asm characters start_options block_grid areas terrain front_end_messages keymap ui_scene nff scene_update data_messages spawn items map_spawn effect_scene shader_constants game_messages action_file quests shader_file zone_answers mesh_text shader_text char_create view_messages chat_commands community_rows window_layout effect_file hair_shop effect_compile screen_conf toon_scene login_handoff game_listeners item_lines repair_messages storage_messages inventory_messages party_messages quest_messages"
+targets="scene particle_scene tga bmp sgi dds png datatable datatable_flagged options net_receive handoff seed wave dump cur kfm tagged_text font_ini chat_text login_messages sample_server developer_login shader_code shader_asm characters start_options block_grid areas terrain front_end_messages keymap ui_scene nff scene_update data_messages spawn items map_spawn effect_scene shader_constants game_messages action_file quests shader_file zone_answers mesh_text shader_text char_create view_messages chat_commands community_rows window_layout effect_file hair_shop effect_compile screen_conf toon_scene login_handoff game_listeners item_lines repair_messages storage_messages inventory_messages party_messages quest_messages question_box"
 target=${1:-all}
 seconds=${2:-600}
 jobs=${MAROVA_FUZZ_JOBS:-4}
