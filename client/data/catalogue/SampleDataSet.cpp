@@ -163,6 +163,20 @@ const SampleText kScreenTexts[] = {
     {0x96F4E9C7u, "%s cannot be given up."},
     // The count dialog's caption of a split.
     {0xFBF1412Eu, "How many will you split off?"},
+    // The option window: frame, buttons, page titles and every page's labels.
+    {0xE2F70740u, "Options"}, {0x47A08085u, "Defaults"}, {0x9FF9F4E6u, "Accept"}, {0x9BE7FBE5u, "Cancel"},
+    {0xD9EFF842u, "Game"}, {0xF5F7FCE9u, "Refusals"}, {0xDD594F31u, "Graphics"}, {0x2E3A4C30u, "Display"},
+    {0x9EF6F6EBu, "Sound"}, {0x2931AD8Eu, "Terrain view distance"}, {0x3530A075u, "Object view distance"},
+    {0x39453B7Bu, "Character shadows"}, {0xEDFA4C3Du, "Character outline"}, {0xCDB7D5D8u, "Resolution"},
+    {0x3354398Du, "Full screen"}, {0x32347986u, "Multi-sampling"}, {0x819379D4u, "Multi-sampling on"},
+    {0x8193BFCCu, "Multi-sampling off"}, {0x352E4430u, "Glow"}, {0x2A7B899Cu, "Master volume"},
+    {0xDE2B3549u, "Music"}, {0x31717A8Fu, "Effect sounds"}, {0x9380AED3u, "Environment sounds"},
+    {0x2A428FA5u, "Own name"}, {0xA18283D6u, "Other players' names"}, {0xE0FB4C37u, "NPC names"},
+    {0xDFFA4C36u, "Monster names"}, {0x6B8AE5EFu, "Item names"}, {0x393C4A58u, "Target HP gauge"},
+    {0x39474A58u, "Target SP gauge"}, {0xE33F303Cu, "Show the interface"}, {0x2844739Du, "Speech balloons"},
+    {0x333F838Bu, "Default window places"}, {0x83C9EEDDu, "Hide chat names"}, {0x838194A3u, "Refuse whispers"},
+    {0x29468694u, "Refuse trades"}, {0xF1D9CB42u, "Refuse party invitations"}, {0xE9D0DF24u, "Refuse guild invitations"},
+    {0x9CA5E9DBu, "Refuse system messages"}, {0x91A8DFDAu, "Skip confirmations"}, {0xA48492D0u, "Refuse chat input"},
 };
 
 // The same for the second text table.
@@ -187,21 +201,7 @@ const SampleText kKeyMapTexts2[] = {
     {0x91F6E0D8u, "Actions cannot be stored."},
     {0x839E68F4u, "Action 1"}, {0xE2DAD147u, "Action 2"}, {0xCDC81050u, "Action 3"},
     {0x7C857D9Eu, "Action 4"}, {0xC0EA0236u, "Action 5"}, {0xABCEBA58u, "Action 6"},
-    {0xFB453836u, "Hide the interface"},
-    // The option window: frame, buttons, page titles and every page's labels.
-    {0xE2F70740u, "Options"}, {0x47A08085u, "Defaults"}, {0x9FF9F4E6u, "Accept"}, {0x9BE7FBE5u, "Cancel"},
-    {0xD9EFF842u, "Game"}, {0xF5F7FCE9u, "Refusals"}, {0xDD594F31u, "Graphics"}, {0x2E3A4C30u, "Display"},
-    {0x9EF6F6EBu, "Sound"}, {0x2931AD8Eu, "Terrain view distance"}, {0x3530A075u, "Object view distance"},
-    {0x39453B7Bu, "Character shadows"}, {0xEDFA4C3Du, "Character outline"}, {0xCDB7D5D8u, "Resolution"},
-    {0x3354398Du, "Full screen"}, {0x32347986u, "Multi-sampling"}, {0x819379D4u, "Multi-sampling on"},
-    {0x8193BFCCu, "Multi-sampling off"}, {0x352E4430u, "Glow"}, {0x2A7B899Cu, "Master volume"},
-    {0xDE2B3549u, "Music"}, {0x31717A8Fu, "Effect sounds"}, {0x9380AED3u, "Environment sounds"},
-    {0x2A428FA5u, "Own name"}, {0xA18283D6u, "Other players' names"}, {0xE0FB4C37u, "NPC names"},
-    {0xDFFA4C36u, "Monster names"}, {0x6B8AE5EFu, "Item names"}, {0x393C4A58u, "Target HP gauge"},
-    {0x39474A58u, "Target SP gauge"}, {0xE33F303Cu, "Show the interface"}, {0x2844739Du, "Speech balloons"},
-    {0x333F838Bu, "Default window places"}, {0x83C9EEDDu, "Hide chat names"}, {0x838194A3u, "Refuse whispers"},
-    {0x29468694u, "Refuse trades"}, {0xF1D9CB42u, "Refuse party invitations"}, {0xE9D0DF24u, "Refuse guild invitations"},
-    {0x9CA5E9DBu, "Refuse system messages"}, {0x91A8DFDAu, "Skip confirmations"}, {0xA48492D0u, "Refuse chat input"}};
+    {0xFB453836u, "Hide the interface"}};
 
 // The key of the key settings' name of quick-slot bar b (0-3), slot s (0-11).
 uint32_t QuickSlotKeyNameKey(uint32_t uiBar, uint32_t uiSlot)

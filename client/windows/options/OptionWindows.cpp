@@ -8,6 +8,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/ui/window/WinStateImage.h"
@@ -194,8 +195,13 @@ bool OptionBaseWin::LoadFromScene(PgEventSink* pkOwner)
     m_apkSubTitle[0] = kBuild.TextAtNode("SubTitle01", GetTextByHash(kOwPageTitles[1].uiFirst), kOwAlignCentre);
     m_apkSubTitle[1] = kBuild.TextAtNode("SubTitle02", GetTextByHash(kOwPageTitles[1].uiSecond), kOwAlignCentre);
     kBuild.TextAtNode("Text01", GetText2ByHash(kOwNoteKey), kOwAlignCentre);
-    PgWinBut* pkClose = kBuild.Button(kOptionCmdCancel, "Cls");
-    (void)pkClose;
+    // The close button cancels like the cancel button (the plain close would keep the edits).
+    if (PgWin* pkPlainClose = kBuild.GetCloseButton())
+    {
+        pkPlainClose->SetVisible(false);
+        pkPlainClose->SetEnabled(false);
+    }
+    kBuild.Button(kOptionCmdCancel, "Cls");
     const UiWindowManager& kUi = UiWindowManager::Get();
     PlaceAtFraction(kUi.GetScreenWidth(), kUi.GetScreenHeight(), 0.0f, 0.5f);
     return true;
