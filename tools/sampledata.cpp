@@ -23,6 +23,7 @@
 #include "client/windows/sample/SampleKeyMap.h"
 #include "client/windows/sample/SampleSkillScenes.h"
 #include "client/windows/sample/SampleQuickSlotScenes.h"
+#include "client/windows/sample/SampleOptionScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -61,6 +62,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleHudScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleSkillScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleQuickSlotScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleOptionScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

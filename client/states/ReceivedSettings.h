@@ -89,6 +89,7 @@ public:
     // the window fractions and panel sizes, the count of shown sub-bars).
     std::array<uint8_t, kQuickSlotLayoutSize>& EditQuickSlotLayout() { return m_kQuickSlotLayout; }
     std::array<uint8_t, kWindowLayoutSize>& EditWindowLayout() { return m_kWindowLayout; }
+    std::array<uint8_t, kChatOptionsSize>& EditChatOptions() { return m_kChatOptions; }
     void SetShownSubBars(uint8_t ucCount) { m_ucShownSubBars = ucCount; }
 
 private:

@@ -333,6 +333,11 @@ bool WriteMessageBox(const std::string& kScenePath, const std::string& kTextureP
     spRoot->AttachChild(ButtonRect("BtnNor04", aiRight, kBoxButtonColour).get());
     spRoot->AttachChild(ButtonRect("BtnClick04", aiRight, kBoxButtonClickColour).get());
     spRoot->AttachChild(ButtonRect("BtnOver04", aiRight, kBoxButtonOverColour).get());
+    // The fifth look: the left answer of the game's three-answer questions.
+    const int32_t aiFifth[4] = {12, 100, 72, 24};
+    spRoot->AttachChild(ButtonRect("BtnNor05", aiFifth, kBoxButtonColour).get());
+    spRoot->AttachChild(ButtonRect("BtnClick05", aiFifth, kBoxButtonClickColour).get());
+    spRoot->AttachChild(ButtonRect("BtnOver05", aiFifth, kBoxButtonOverColour).get());
     return SaveScene(kScenePath, spRoot.get());
 }
 

@@ -1,4 +1,5 @@
 #include "tools/sampleserver/WorldConnection.h"
+#include "tools/sampleserver/WorldOptions.h"
 
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
@@ -419,6 +420,8 @@ void WorldConnection::OnStoredSettings(int iCommand, ByteReader& rkPayload, cons
         if (rkPayload.Size() != kEntry.uiSize)
             Mismatch(OpcodeText(kDeptOption, iCommand) + " is " + std::to_string(rkPayload.Size()) + " bytes, not " +
                      std::to_string(kEntry.uiSize));
+        else if (iCommand == 20 && !CheckSystemOptionsBody(rkPayload).empty())
+            Mismatch(OpcodeText(kDeptOption, iCommand) + ": " + CheckSystemOptionsBody(rkPayload));
         return;
     }
     Mismatch("unexpected message " + OpcodeText(kDeptOption, iCommand));

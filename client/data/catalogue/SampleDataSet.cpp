@@ -237,6 +237,20 @@ const SampleText kScreenTexts[] = {
     {0x304F827Bu, "Hair Shop"}, {0x44553474u, "Looks"}, {0x473C2122u, "Style"}, {0x3A362120u, "Colour"},
     {0xCFD7BBFBu, "Face"}, {0x827E8A77u, "Plain"}, {0x788B80B6u, "Fine"}, {0x958D927Du, "Rare"},
     {0x8097C8D5u, "Choose a new look and buy it with a coupon."}, {0xDA473531u, "Buy"}, {0xBBE8DC30u, "Revert"},
+    // The option window: frame, buttons, page titles and every page's labels.
+    {0xE2F70740u, "Options"}, {0x47A08085u, "Defaults"}, {0x9FF9F4E6u, "Accept"}, {0x9BE7FBE5u, "Cancel"},
+    {0xD9EFF842u, "Game"}, {0xF5F7FCE9u, "Refusals"}, {0xDD594F31u, "Graphics"}, {0x2E3A4C30u, "Display"},
+    {0x9EF6F6EBu, "Sound"}, {0x2931AD8Eu, "Terrain view distance"}, {0x3530A075u, "Object view distance"},
+    {0x39453B7Bu, "Character shadows"}, {0xEDFA4C3Du, "Character outline"}, {0xCDB7D5D8u, "Resolution"},
+    {0x3354398Du, "Full screen"}, {0x32347986u, "Multi-sampling"}, {0x819379D4u, "Multi-sampling on"},
+    {0x8193BFCCu, "Multi-sampling off"}, {0x352E4430u, "Glow"}, {0x2A7B899Cu, "Master volume"},
+    {0xDE2B3549u, "Music"}, {0x31717A8Fu, "Effect sounds"}, {0x9380AED3u, "Environment sounds"},
+    {0x2A428FA5u, "Own name"}, {0xA18283D6u, "Other players' names"}, {0xE0FB4C37u, "NPC names"},
+    {0xDFFA4C36u, "Monster names"}, {0x6B8AE5EFu, "Item names"}, {0x393C4A58u, "Target HP gauge"},
+    {0x39474A58u, "Target SP gauge"}, {0xE33F303Cu, "Show the interface"}, {0x2844739Du, "Speech balloons"},
+    {0x333F838Bu, "Default window places"}, {0x83C9EEDDu, "Hide chat names"}, {0x838194A3u, "Refuse whispers"},
+    {0x29468694u, "Refuse trades"}, {0xF1D9CB42u, "Refuse party invitations"}, {0xE9D0DF24u, "Refuse guild invitations"},
+    {0x9CA5E9DBu, "Refuse system messages"}, {0x91A8DFDAu, "Skip confirmations"}, {0xA48492D0u, "Refuse chat input"},
 };
 
 // The same for the second text table.
@@ -317,6 +331,8 @@ const SampleText kScreenTexts2[] = {
     {3725843426u, "Debuffs"},
     // The quest journal's locate button.
     {0xBAD4C4E8u, "Locate"},
+    // The option window's note and the graphic page's camera-shake and aura labels.
+    {0xE4332521u, "Changes take effect at once."}, {0xF0D1C8CAu, "Camera shake"}, {0xA4A0E9EDu, "Aura effects"},
 };
 
 // The player trade and private store windows and their messages.

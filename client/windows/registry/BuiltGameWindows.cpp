@@ -20,6 +20,8 @@
 #include "client/windows/items/production/ProductionWin.h"
 #include "client/windows/items/tooltips/TooltipWindows.h"
 #include "client/windows/npc/shop/NpcShopWindows.h"
+#include "client/windows/options/OptionWindows.h"
+#include "client/windows/system/MessageBoxWin.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/skills/SkillWindows.h"
 #include "client/windows/items/money/MoneyWin.h"
@@ -72,6 +74,8 @@ void RegisterBuiltGameWindows()
     RegisterCraftingWindows();
     RegisterNpcShopWindows();
     RegisterNpcDialogWindows();
+    RegisterOptionWindows();
+    RegisterSystemWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

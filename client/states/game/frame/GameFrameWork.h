@@ -38,6 +38,8 @@
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
 #include "client/windows/npc/crafting/CraftingWinOwner.h"
 #include "client/windows/npc/dialog/NpcDialogOwner.h"
+#include "client/windows/options/OptionWindows.h"
+#include "client/windows/system/MessageBoxWin.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -46,6 +48,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -101,7 +104,9 @@ class GameFrameWork final : public PgFrameWork,
                             public PrivateStoreWinOwner,
                             public CraftingWinOwner,
                             public NpcShopOwner,
-                            public NpcDialogOwner
+                            public NpcDialogOwner,
+                            public OptionWindowsOwner,
+                            public MessageBoxOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1516,7 +1521,25 @@ public:
     void RefreshKeyMapping() override;
     bool HasServerKeyMap() const override;
 
+    // ---- Owner of the option windows (GameOptionWindows.cpp) --------------------------------------------
+    // Showing one page hides the other two first; the frame's buttons come here too.
+    void ShowOptionPage(int32_t iPage) override;
+    void RestoreOptionPageDefaults(int32_t iPage) override;
+    void AcceptOptionPage(int32_t iPage) override;
+    void CancelOptions() override;
+    void ClearDisplayChangedFlag() override;
+    bool SendSystemOptions() override;
+    void ResetWindowPositions() override;
+    void ShowDisplaySizes() override;
+    // Set by accepting the graphic page; the next update reads and clears it.
+    bool& OptionsAccepted() { return m_bOptionsAccepted; }
+
+    // ---- Owner of the question box (GameMessageBox.cpp) -------------------------------------------------
+    bool SendQuestionAnswer(uint8_t ucResult) override;
+    bool GetOwnGroundPosition(float& rfX, float& rfY) const override;
+
 private:
+    bool m_bOptionsAccepted = false;
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
     // cancelled, the main character stopped and its position sent.
     void HaltMainCharacter();
@@ -1710,6 +1733,13 @@ void InstallGameQuickSlotWindows();
 // Installs the options applied on entering the game (GameFrameWork::ApplyGameOptions) and the
 // world's view-distance option (the steps it does not take go on to the receiver before it).
 void InstallGameOptions();
+// The option windows: their page hosts, the resolution text, the relayout after a display change.
+void InstallGameOptionWindows();
+// The question box filled from 15/1 and opened.
+void InstallGameMessageBox();
+// The state's question box filled from a 15/1 message and opened; false without a box or for a
+// message too short to hold a question.
+bool ShowGameQuestion(GameFrameWork* pkState, uint8_t ucLevel, std::span<const uint8_t> kMessage);
 // The area-trigger check of the in-game frame (chained on the frame steps).
 
 // Installs the mini-house framework messages' receiver (the operations it does not take go on to

@@ -80,6 +80,8 @@ bool GameFrameWork::SendQuickSlotLayout()
 
 bool GameFrameWork::SendChatOptions()
 {
+    // The switches in force (the server's record taken on entry, as the game page left them).
+    SystemOptionsToBytes(GetSystemOptions(), ReceivedSettings::Get().EditChatOptions().data());
     const auto& kRecord = ReceivedSettings::Get().GetChatOptions();
     return SendRequest(OptionRequest(kCmdChatOptions, kRecord.data(), kRecord.size(), kChatOptionsBody));
 }

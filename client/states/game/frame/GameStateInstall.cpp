@@ -51,6 +51,8 @@ void InstallGameState()
     InstallGameQuickSlotSettings();
     InstallGameQuickSlotWindows();
     InstallGameOptions();
+    InstallGameOptionWindows();
+    InstallGameMessageBox();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     InstallGameCommandReceivers();

@@ -36,11 +36,12 @@ bool NpcMenuFillList(GameNpcListKind eKind, std::span<const uint8_t> kBody)
 
 int GameFrameWork::On_NC_MENU_MESSAGEBOX_CMD(ByteReader& rkPayload)
 {
+    // The whole question goes to the box, which bounds every field by the message; the byte after
+    // the 128-byte body is the box's dialog level.
     ByteReader kBody = rkPayload;
-    const std::span<const uint8_t> kRecord = kBody.Span(kNpcMenuBoxBytes);
-    const uint8_t ucMode = kBody.U8();
-    if (kBody.Ok())
-        PostGameWindowEvent(GameWindowEvent::kMessageBox, ucMode, 0, kRecord);
+    const std::span<const uint8_t> kRecord = kBody.Span(kBody.Remaining());
+    if (kBody.Ok() && kRecord.size() > kNpcMenuBoxBytes)
+        PostGameWindowEvent(GameWindowEvent::kMessageBox, kRecord[kNpcMenuBoxBytes], 0, kRecord);
     return HandledLength(rkPayload);
 }
 

@@ -30,7 +30,7 @@ enum class GameWindowEvent : uint8_t
     kHouseRepair,            // a: 1 repaired, b: the durability; the repair kit reset either way
     kRefreshStorage,         // a: the inventory type of the storage whose window refreshes
     kRefreshCharInfo,        // the character window's name and detail view follow the title
-    kMessageBox,             // a: the mode; bytes: the 128-byte message-box record
+    kMessageBox,             // a: the dialog level; bytes: the whole question message (15/1)
     kNpcList,                // a: the list kind (GameNpcListKind); bytes: the list as received
     kWeaponTitleDelete,      // bytes: the record the weapon-title delete window takes
     kPrivateStoreSlots,      // a: the private store's slot count (at most 20)

@@ -150,6 +150,8 @@ bool GameFrameWork::CloseLastEscapeWindow()
         CloseShopWin();
     else if (pkLast == m_kWindows.m_pkShownSocialWin)
         CloseSocialTabWin();
+    else if (auto* pkBox = dynamic_cast<MessageBoxWin*>(pkLast); pkBox != nullptr && pkLast == w.m_pkMessageBoxWin)
+        pkBox->AnswerBySelf();  // the server waits for an answer: Escape gives the box's own
     else
         UiWindowManager::Get().CloseWindow(pkLast);
     return true;

@@ -1,0 +1,105 @@
+// The in-game state's side of the option and question windows: after the application applied a
+// display mode the state takes the new size and sets the display-changed flag; an accepted
+// graphic page then puts the windows at their default places once; the accepted flag lasts one
+// update; the question (15/1) reaches the box whole with its dialog level.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/PgApplication.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "engine/core/tests/EngineStartupScope.h"
+#include "platform/os/ByteReader.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace game_option_window_tests
+{
+class GameOptionWindowsTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_kSavedGame = GetGameSeams();
+        m_kSavedWindows = GetGameMessageWindowSeams();
+        GetGameSeams() = GameSeams();
+        GetGameMessageWindowSeams() = GameMessageWindowSeams();
+        InstallGameOptionWindows();
+        ResetOptionStateForTest();
+        GameFrameWork::DisplayChanged() = false;
+        GetAppGlobals().bDisplayModeApplied = false;
+        ResetReportedSeams();
+    }
+    void TearDown() override
+    {
+        GetGameSeams() = m_kSavedGame;
+        GetGameMessageWindowSeams() = m_kSavedWindows;
+        ResetOptionStateForTest();
+        GameFrameWork::DisplayChanged() = false;
+        GetAppGlobals().bDisplayModeApplied = false;
+        ResetReportedSeams();
+    }
+
+    EngineStartupScope m_kEngine;
+    GameSeams m_kSavedGame;
+    GameMessageWindowSeams m_kSavedWindows;
+    GameFrameWork m_kState;
+};
+
+TEST_F(GameOptionWindowsTest, AnAppliedDisplayModeIsTakenAndAnAcceptedPageRelaysTheWindowsOnce)
+{
+    AppGlobals& rkGlobals = GetAppGlobals();
+    rkGlobals.iDisplayWidth = 1280;
+    rkGlobals.iDisplayHeight = 800;
+    rkGlobals.bDisplayModeApplied = true;
+    RunGameStep(&m_kState, GameStep::kDisplayRelayout, 0.0f);
+    EXPECT_FALSE(rkGlobals.bDisplayModeApplied) << "taken once";
+    EXPECT_EQ(GetGameOptions().iScreenWidth, 1280);
+    EXPECT_EQ(GetGameOptions().iScreenHeight, 800);
+    EXPECT_TRUE(GameFrameWork::DisplayChanged()) << "no accepted page: the flag waits";
+
+    m_kState.AcceptOptionPage(kOptionPageGraphic);  // no windows here: only the flag
+    EXPECT_FALSE(m_kState.OptionsAccepted()) << "nothing was accepted without the graphic page";
+    m_kState.OptionsAccepted() = true;
+    RunGameStep(&m_kState, GameStep::kDisplayRelayout, 0.0f);
+    EXPECT_FALSE(GameFrameWork::DisplayChanged()) << "the windows went to their default places";
+    EXPECT_FALSE(m_kState.OptionsAccepted()) << "the accepted flag lasts one update";
+
+    // Accepted without a display change: nothing to relay, the flag still ends.
+    m_kState.OptionsAccepted() = true;
+    RunGameStep(&m_kState, GameStep::kDisplayRelayout, 0.0f);
+    EXPECT_FALSE(m_kState.OptionsAccepted());
+    for (const std::string& kSeam : GetReportedSeams())
+        EXPECT_NE(kSeam, "Window relayout after a display change");
+}
+
+TEST_F(GameOptionWindowsTest, TheQuestionReachesTheBoxWholeWithItsDialogLevel)
+{
+    std::vector<uint8_t> kSeen;
+    uint32_t uiLevel = 0;
+    GetGameMessageWindowSeams().kEvent = [&](GameWindowEvent eEvent, uint32_t uiA, uint32_t, std::span<const uint8_t> kBytes) {
+        if (eEvent == GameWindowEvent::kMessageBox)
+        {
+            kSeen.assign(kBytes.begin(), kBytes.end());
+            uiLevel = uiA;
+        }
+    };
+    std::vector<uint8_t> kMessage(220, 0);
+    kMessage[0] = 'Q';
+    kMessage[128] = 7;
+    kMessage[141] = 3;
+    kMessage[219] = 'z';
+    ByteReader kReader(kMessage.data(), kMessage.size());
+    m_kState.OnPacket(15, 1, kReader);
+    EXPECT_EQ(kSeen, kMessage) << "the third label past the 128-byte body reaches the box";
+    EXPECT_EQ(uiLevel, 7u);
+
+    kSeen.clear();
+    std::vector<uint8_t> kShort(128, 'a');
+    ByteReader kShortReader(kShort.data(), kShort.size());
+    m_kState.OnPacket(15, 1, kShortReader);
+    EXPECT_TRUE(kSeen.empty()) << "a message without its dialog level is dropped";
+}
+}  // namespace game_option_window_tests
