@@ -19,6 +19,7 @@ import select_road as select
 import leave_road as leave
 import display_road as display
 import inventory_road as inventory
+import skills_road as skills
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -191,6 +192,14 @@ def road_inventory(bed):
     inventory.close_storage_by_escape(bed)
 
 
+def road_skills(bed):
+    """Into the game and the zone's view, then the skill book by real input: the skill window
+    opened by its key (K), the Cleave lifted from it and dropped on the main bar's second quick
+    slot by clicks, the Mossling targeted, and the slot's key pressed: the zone hears the skill
+    request (9/64), answers it and fells the Mossling, and the slot's cool-down sweep shows."""
+    skills.road_skills(bed, entered_the_game)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -221,6 +230,7 @@ ROADS = {
     "close_in_game": (road_close_in_game, "drop,accept", ()),
     "inventory": (road_inventory, "drop,accept", ()),
     "attack_monster": (road_attack_monster, "drop,accept", ()),
+    "skills": (road_skills, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads
