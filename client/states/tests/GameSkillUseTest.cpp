@@ -645,7 +645,9 @@ TEST_F(GameSkillUseTest, TheFurnitureLeaveMessageIsInstalledWithTheMainCharacter
 
 TEST_F(GameSkillUseTest, AQuickSlotsKeySendsItsSkillAndTheServersBlastStartsTheCoolDown)
 {
+    // The quick slots' use as the program installs it.
     InstallGameStateReceivers();
+    InstallGameQuickSlotSettings();
     ClearLearnedSkills();
     MainChar* pkMain = g_PKMAINCHAR;
     pkMain->SetRelationFlags(2);

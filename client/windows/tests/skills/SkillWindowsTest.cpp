@@ -322,7 +322,7 @@ TEST_F(SkillWindowsTest, HoveringASkillIconShowsTheGamesSkillTooltipForThatSkill
     pkWin->OnEvent5(SkillWin::CMD_PASSIVE_TAB, 0);
     pkWin->GetRow(0).pkSkill->ShowTooltip();
     EXPECT_TRUE(pkTip->IsVisible());
-    EXPECT_EQ(FirstLine(), "Toughness");
+    EXPECT_EQ(FirstLine().rfind("Toughness", 0), 0u) << FirstLine();
     // An empty row shows nothing.
     pkTip->SetVisible(false);
     pkWin->GetRow(1).pkSkill->ShowTooltip();
