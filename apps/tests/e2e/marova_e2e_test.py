@@ -195,8 +195,8 @@ def road_inventory(bed):
 def road_skills(bed):
     """Into the game and the zone's view, then the skill book by real input: the skill window
     opened by its key (K), the Cleave lifted from it and dropped on the main bar's second quick
-    slot by clicks, the Mossling targeted, and the slot's key pressed: the zone hears the skill
-    request (9/64), answers it and fells the Mossling, and the slot's cool-down sweep shows."""
+    slot by clicks, and the Mossling targeted (the slot's key step is not part of the road yet:
+    see skills_road.road_skills)."""
     skills.road_skills(bed, entered_the_game)
 
 
