@@ -207,6 +207,12 @@ const SampleText kScreenTexts[] = {
     {1941495008u, "%s, learn %s?"}, {3909805808u, "Forget a Production Skill"}, {2568150005u, "Forget"},
     {3590991944u, "Drop the production skill to forget here. Its mastery is lost."},
     {1302887303u, "Forget %s?"},
+    // The skill tooltip: kinds, classes, level, power, times, range, cool-down and targets.
+    {0x244190AAu, "Active"}, {0x3597A68Cu, "Passive"}, {0x9FF5FBECu, "Classes: %s"}, {0x98F7ED01u, "Level %d"},
+    {0xF6070721u, "Power %d (+%d)"}, {0xF6070722u, "Power %d"}, {0x2B3FA092u, "Cast %.1f s"},
+    {0x7674F4E5u, "Instant"}, {0x2382A293u, "Range "}, {0x909880BCu, "Cool%s (-%s)"}, {0x909880BDu, "Cool%s"},
+    {0x9CB3EDF8u, "%dh"}, {0x9CACA8F9u, "%s%dm"}, {0x98B2A8EEu, "%s%.1fs"}, {0xF1402B45u, "Target"},
+    {0xDEF3FAE9u, "Self"}, {0x2F3A3F32u, "Enemy"}, {0xA3420FF4u, "Learned"},
 };
 
 // The same for the second text table.
