@@ -21,6 +21,7 @@ import display_road as display
 import inventory_road as inventory
 import trade_road as trade
 import npc_road as npc
+import skills_road as skills
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -227,6 +228,14 @@ def road_npc(bed):
     npc.into_hair_shop(bed)
 
 
+def road_skills(bed):
+    """Into the game and the zone's view, then the skill book by real input: the skill window
+    opened by its key (K), the Cleave lifted from it and dropped on the main bar's second quick
+    slot by clicks, and the Mossling targeted (the slot's key step is not part of the road yet:
+    see skills_road.road_skills)."""
+    skills.road_skills(bed, entered_the_game)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -259,6 +268,7 @@ ROADS = {
     "trade": (road_trade, "drop,accept", ()),
     "attack_monster": (road_attack_monster, "drop,accept", ()),
     "npc": (road_npc, "drop,accept", ()),
+    "skills": (road_skills, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads
