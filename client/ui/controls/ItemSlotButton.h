@@ -7,6 +7,7 @@
 #include "client/ui/controls/CoolTimeSweep.h"
 #include "client/ui/window/PgWinBut.h"
 
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/screen/NiScreenElements.h"
 
 #include "platform/os/ByteReader.h"
@@ -16,7 +17,6 @@
 #include <vector>
 
 class GaugeBar;
-class NiTexturingProperty;
 class NiMaterialProperty;
 class UiLabel;
 
