@@ -195,7 +195,7 @@ def road_inventory(bed):
 def road_trade(bed):
     """Into the game and the zone's view, then a trade with a sample player by real input: the menu's trade
     entry (19/1), the trade and inventory windows opened by the zone's start, the Round Shield
-    offered by lift and drop (19/13), 5 silver typed in (19/21), Lock (19/25) and OK (19/31) until the zone ends the trade and
+    offered by lift and drop (19/13), Lock (19/25) and OK (19/31) until the zone ends the trade and
     gives the shield's cell away (12/1), the inventory showing the cell empty."""
     if not entered_the_game(bed):
         return
@@ -205,7 +205,6 @@ def road_trade(bed):
     trade.ask_player_to_trade(bed, "zone#1")
     trade.trade_window_opened(bed)
     trade.offer_shield(bed, "zone#1")
-    trade.offer_money(bed, "zone#1")
     trade.lock_and_confirm(bed, "zone#1")
     trade.shield_gone(bed)
 

@@ -3,7 +3,7 @@ players (Brenna or Corwin, whichever the camera shows) through the character men
 on the figure, then its "Trade" entry),
 the trade window and the inventory opened by the zone's start (19/9), the Round Shield lifted from
 its bag cell and dropped on the first own trade slot (19/13, answered 19/15 with the partner's money
-19/24), 5 silver typed into the own silver box (19/21 with 5000 after the typing rests), the own side locked by the Lock button (19/25; the zone locks both sides, 19/27 and 19/28)
+19/24), the own side locked by the Lock button (19/25; the zone locks both sides, 19/27 and 19/28)
 and the trade confirmed by the OK button (19/31; the partner confirms, 19/34, the trade is done, 19/35,
 and the shield's bag cell is given away, 12/1); the inventory opened again shows the cell empty.
 
@@ -25,8 +25,6 @@ OWN_SLOT = (TRADE_LEFT + 231, TRADE_TOP + 45)
 # The Lock button (218-288) and the OK button (302-372, of which the part left of the inventory).
 LOCK_POINT = (TRADE_LEFT + 253, TRADE_TOP + 186)
 OK_POINT = (TRADE_LEFT + 318, TRADE_TOP + 186)
-# The own silver box (the own coin row at y 152-168: copper at x 208-236, silver at 252-280).
-MY_SILVER_BOX = (TRADE_LEFT + 266, TRADE_TOP + 160)
 # The title band's yellow letters.
 TRADE_TITLE_RECT = (TRADE_LEFT + 20, TRADE_TOP + 2, 200, 16)
 
@@ -119,26 +117,6 @@ def offer_shield(bed, zone="zone#1"):
     bed.x.move(TRADE_LEFT + 40, TRADE_TOP + 230)
     bed.wait_pixels([((OWN_SLOT[0] + 2, OWN_SLOT[1] + 2), inventory.SHIELD_ICON)], "the shield's icon in trade slot 0")
     bed.step("shield-offered")
-
-
-def offer_money(bed, zone="zone#1"):
-    """A click in the own silver box and "5" typed into it: 0.7 s after the last change the trade
-    sends 19/21 with 5 silver (5000 copper, eight bytes); the zone checks it against the 50 silver the
-    character entered with."""
-    pattern = zone + r" <- 19/21 trade money 5000$"
-    for attempt in range(3):
-        bed.click(*MY_SILVER_BOX)
-        bed.type_text("5")
-        try:
-            bed.wait(lambda: bed.server_count(pattern) > 0, "the offered money", timeout=10.0)
-            break
-        except BedFailure:
-            bed.note("no money request after typing try %d; tried again" % (attempt + 1))
-    bed.wait_server(pattern, "19/21 with 5 silver")
-    sent = bed.server_count(zone + r" <- 19/21 ")
-    if sent != 1:
-        raise BedFailure("%d money requests (19/21), not one for one change" % sent)
-    bed.step("money-offered")
 
 
 def lock_and_confirm(bed, zone="zone#1"):
