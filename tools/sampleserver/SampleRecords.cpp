@@ -68,6 +68,8 @@ std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter, uint
     kRecord[21] = static_cast<uint8_t>(std::min<uint16_t>(kCharacter.usLevel, 255));
     Patch32(kRecord, 38, kSampleHp);
     Patch32(kRecord, 42, kSampleSp);
+    Patch32(kRecord, 50, static_cast<uint32_t>(kSampleCarriedMoney));
+    Patch32(kRecord, 54, static_cast<uint32_t>(kSampleCarriedMoney >> 32));
     PatchText(kRecord, 58, kCharacter.kMap, 12);
     Patch32(kRecord, 70, uiX);
     Patch32(kRecord, 74, uiY);

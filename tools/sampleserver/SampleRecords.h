@@ -24,6 +24,9 @@ constexpr uint32_t kSampleStartY = 200;
 constexpr uint16_t kSampleLinkMapId = 2;
 constexpr uint32_t kSampleLinkX = 300;
 constexpr uint32_t kSampleLinkY = 300;
+// The money the sample character carries when it enters a zone: 50 silver (in copper), enough to
+// put money into a trade and to buy from the view's players' stores.
+constexpr uint64_t kSampleCarriedMoney = 50000;
 
 // 12/1: an item cell taking its new content in place (source and destination the cell's location,
 // inventory type << 10 | cell): the item's id and its count byte 1, or, for kSampleNoItem, the
@@ -34,7 +37,7 @@ std::vector<uint8_t> ItemCellPayload(uint16_t usLocation, uint16_t usItemId);
 std::vector<uint8_t> AvatarRecord121(const ScenarioCharacter& kCharacter);
 // 3/20: the user number, the count, the records.
 std::vector<uint8_t> AvatarListPayload(uint16_t usUserNumber, const std::vector<ScenarioCharacter>& kCharacters);
-// 4/56: the base record (number, name, level, HP and SP, map name, place).
+// 4/56: the base record (number, name, level, HP and SP, the carried money, map name, place).
 std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter, uint32_t uiX = kSampleStartX,
                                        uint32_t uiY = kSampleStartY);
 // 4/57: class and gender, hair, hair colour, face.

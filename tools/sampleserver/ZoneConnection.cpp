@@ -125,6 +125,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && OnTradeRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnStoreRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && OnPartyRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckChatCommand(true, iDepartment, iCommand, rkPayload, kName))
@@ -196,6 +198,8 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
     // On the second zone the character stands at the link's place.
     const uint32_t uiX = m_bSecondZone ? kSampleLinkX : kSampleStartX;
     const uint32_t uiY = m_bSecondZone ? kSampleLinkY : kSampleStartY;
+    // The zone's purse starts with the money the base record tells the client.
+    m_kStorage.SetCarriedMoney(kSampleCarriedMoney);
     Answer(kDeptCharacter, NC_CHARACTER_BASE_CMD, BaseRecordPayload(*pkCharacter, uiX, uiY),
            "base record of " + Printable(pkCharacter->kName));
     Answer(kDeptCharacter, NC_CHARACTER_SHAPE_CMD, ShapePayload(*pkCharacter), "shape");

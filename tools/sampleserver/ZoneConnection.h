@@ -20,6 +20,7 @@
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/items/ZoneItemActions.h"
+#include "tools/sampleserver/trade/ZoneStore.h"
 #include "tools/sampleserver/trade/ZoneTrade.h"
 #include "tools/sampleserver/npc/ZoneShop.h"
 #include "tools/sampleserver/npc/ZoneNpcDialog.h"
@@ -66,6 +67,9 @@ private:
     bool OnInventoryRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The player trade with Corwin (trade/ZoneTrade); false for other messages.
     bool OnTradeRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The private stores of the view's players and the own store (trade/ZoneStore); false for
+    // other messages.
+    bool OnStoreRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The quest and the attack on the Mossling (ZoneQuest); false for other messages and for
     // those the other handlers also answer.
     bool OnQuestRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
@@ -97,6 +101,8 @@ private:
     ZoneItemActions m_kItemActions{m_kInventory};
     // The trade with the view's second player, over the inventory's bag.
     ZoneTrade m_kTrade{[this](uint32_t uiCell) { return m_kInventory.Find(static_cast<uint16_t>(9 << 10 | uiCell)) != nullptr; }};
+    // The view's players' sell stores and the own store.
+    ZoneStore m_kStore;
     // The merchant and the trainer the dialog opens.
     ZoneShop m_kShop;
     // The Old Sage's quest and the Mossling hunt.

@@ -12,9 +12,10 @@
 //   12/30 {amount, 8 bytes}: money drawn out, at most the stored money: 12/31 likewise;
 //   8/11 (no body): the end of the NPC service; the storage closes.
 // Every request's bytes are checked (size, locations in range, a source that holds an item); a
-// request that does not fit is a mismatch and left unanswered. The character carries no money at
-// the start; what it draws out it carries. The bag is the zone's view of it: the login's tool in
-// cell 0 and the cells the zone fills (NoteBagItem). Not thread-safe.
+// request that does not fit is a mismatch and left unanswered. The carried money starts at 0
+// until the zone sets the login's purse (SetCarriedMoney); what the character draws out it
+// carries. The bag is the zone's view of it: the login's tool in cell 0 and the cells the zone
+// fills (NoteBagItem). Not thread-safe.
 #include "tools/sampleserver/ZoneGathering.h"
 
 #include <array>

@@ -225,6 +225,8 @@ TEST_F(ClientRoadTest, FromTheWorldLoginToTheLoadingState)
     EXPECT_STREQ(LoginServerInfo::Instance().GetZoneServerAddress(), "127.0.0.1");
     EXPECT_EQ(LoginServerInfo::Instance().GetZoneServerPort(), m_kScenario.iZonePort);
     EXPECT_STREQ(PlayerCharData::Get().GetMapName(), "Hollowmere");
+    // The purse the base record carries, the same the zone's requests pay from.
+    EXPECT_EQ(PlayerCharData::Get().GetMoney(), static_cast<int64_t>(kSampleCarriedMoney));
     const EntryRecord& kEntry = PlayerCharData::Get().GetEntryRecord();
     EXPECT_EQ(kEntry[0] | (kEntry[1] << 8), kSampleOwnHandle);
     EXPECT_TRUE(ReceivedSettings::Get().IsShortcutDataReceived());

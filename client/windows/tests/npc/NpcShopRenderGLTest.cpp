@@ -155,7 +155,7 @@ TEST_F(NpcShopRenderTest, ShopDrawsItsTitleAndTheTabsGoodsAndEmptySlots)
 
 TEST_F(NpcShopRenderTest, ItemListDrawsItsGoodsAroundAGap)
 {
-    ReadItemList({{0, npcshoptest::kTonic}, {2, kElixir}});
+    ReadItemList({{0, npcshoptest::kTonic}, {2, npcshoptest::kElixir}});
     NPCItemWin* pkWin = CreateNPCItemWin(nullptr, &m_kGame);
     Open(pkWin);
     pkWin->Reset();
