@@ -214,7 +214,8 @@ def road_trade(bed):
 def road_npc(bed):
     """Into the game and the zone's view, then the NPC dialog by real input: the camera turned west
     to the trader, a click on her (8/10) and her dialog drawn (8/28), her "More" button to the
-    second section (8/11), and her "Hair shop" button into the hair shop (3/50, its panel drawn)."""
+    second section (8/11), her "Hair shop" button into the hair shop (3/50, its panel drawn), and
+    its leave button back to the selection (3/31) and into the game again."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
@@ -226,6 +227,7 @@ def road_npc(bed):
     npc.learn_at_trainer(bed)
     npc.second_section(bed)
     npc.into_hair_shop(bed)
+    npc.back_from_hair_shop(bed)
 
 
 def road_skills(bed):

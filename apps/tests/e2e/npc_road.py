@@ -9,6 +9,7 @@ learn_at_trainer(bed) below are called by the road once those windows are built 
 False, doing nothing, until then)."""
 import time
 
+import world_road as world
 from marova_bed import BedFailure, near
 
 # Hilde stands 330 units west of the own character: out of the start view (south) and of the view
@@ -163,9 +164,34 @@ def learn_at_trainer(bed):
 
 def into_hair_shop(bed, zone="zone#1"):
     """"Hair shop" (the third button of the second section) leaves the zone for the hair shop
-    (3/50), which draws its panel with its buttons along the screen's bottom. (The way back, by
-    the panel's leave button at HAIR_SHOP_LEAVE, is a step still to be added.)"""
+    (3/50), which asks the world manager for the coupons (4/124, on the world connection the game
+    kept) and draws its panel with its buttons along the screen's bottom."""
     click_third_button(bed, "Hair shop")
     bed.wait_server(zone + r" <- 3/50 ", "the way to the hair shop (3/50)")
+    bed.wait_server(r"world#1 <- 4/124 hair coupons 0$", "the hair shop's coupon request (4/124)")
     bed.wait_region(HAIR_SHOP_BUTTON_RECT, HAIR_SHOP_BUTTON, "the hair shop's panel buttons")
+    if bed.server_count(r"world connection closed") != 0:
+        raise BedFailure("the world connection closed on the way into the hair shop")
     bed.step("hair-shop")
+
+
+def back_from_hair_shop(bed):
+    """The panel's leave button asks the world manager for the avatars (3/31 with 0); with them
+    the selection stands again (still on the first world connection), and the first character
+    enters the game again on a new zone connection."""
+    bed.click(*HAIR_SHOP_LEAVE)
+    bed.wait_server(r"world#1 <- 3/31 hair shop left 0$", "the hair shop's leave (3/31)")
+    bed.wait_server(r"world#1 -> 3/20 avatar list after the hair shop", "the avatars after the hair shop")
+    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
+             "the first avatar standing on its place again")
+    bed.step("back-at-selection-from-hair-shop")
+    bed.click(*world.AVATAR0)
+    bed.wait_region(world.GLOW0_RECT, world.GLOW_COLOUR, "the glow under the first avatar", min_fraction=0.3)
+    starts = bed.server_count(r"world#1 <- 4/1 start slot 0")
+    bed.click(*world.AVATAR0)
+    bed.wait(lambda: bed.server_count(r"world#1 <- 4/1 start slot 0") > starts, "the first character's start again")
+    bed.wait_server(r"zone#[2-9] <- 6/1 zone login Aldric", "the first character's zone login again")
+    bed.wait_server(r"zone#[2-9] <- 6/3 entry request", "the first character back in the game")
+    if bed.server_count(r"world connection closed") != 0:
+        raise BedFailure("the world connection closed on the way back from the hair shop")
+    bed.step("back-in-game-from-hair-shop")

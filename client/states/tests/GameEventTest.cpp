@@ -401,6 +401,15 @@ TEST_F(GameEventTest, LogoutBeautyshopLeavesTheGameForTheHairShop)
     // The main character is halted where it stands (its position), then the shop is asked for.
     EXPECT_EQ(SentToZone(), (Frames{Req(8, 18, int32_t(0), int32_t(0)), Req(3, 50)}));
     EXPECT_TRUE(m_upGame->IsLeaving());
+    // The world manager's connection outlives the state: the hair shop asks it for the coupons.
+    EXPECT_TRUE(m_upGame->IsKeepWorldSession());
+    PgNetSession* pkWorld = m_upGame->GetWorldSession();
+    ASSERT_NE(pkWorld, nullptr);
+    m_upGame->ReleaseSessions();
+    EXPECT_TRUE(pkWorld->IsConnected());
+    EXPECT_EQ(m_upGame->GetWorldSession(), pkWorld);
+    // The fixture's own end closes it.
+    m_upGame->SetKeepWorldSession(false);
 }
 
 TEST_F(GameEventTest, WeddingHallAndPromiseRewardRequests)

@@ -12,6 +12,7 @@
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/tooltips/SkillToolTipWin.h"
 #include "client/windows/npc/shop/ItemShopWin.h"
 #include "client/windows/npc/shop/NPCItemWin.h"
 #include "client/windows/npc/trainer/NPCSkillWin.h"
@@ -173,6 +174,28 @@ TEST_F(GameNpcShopWindowsTest, TheSkillBookListOpensTheTrainerOnTheOwnClassAndAL
     Packet(18, 4, {static_cast<uint8_t>(kBashSkill), 0, 0});
     EXPECT_EQ(pkTrainer->GetSlot(0)->GetIconColour()[3], static_cast<float>(kKnownActiveAlpha));
     EXPECT_EQ(pkTrainer->GetSlot(1)->GetIconColour()[3], 255.0f);
+}
+
+TEST_F(GameNpcShopWindowsTest, AHoveredBookShowsTheSkillTooltipWithItsPrice)
+{
+    auto* pkTrainer = dynamic_cast<NPCSkillWin*>(W().m_pkNPCSkillWin);
+    ASSERT_NE(pkTrainer, nullptr);
+    SkillToolTipWin* pkTip = GetSkillToolTipWin();
+    ASSERT_NE(pkTip, nullptr) << "the window set makes the skill tooltip";
+    ASSERT_FALSE(pkTip->IsVisible());
+    Packet(15, 10, ShopListMessage({{0, kBashBook}}));
+    ASSERT_EQ(pkTrainer->GetSlot(0)->GetSkillId(), kBashSkill);
+    pkTrainer->GetSlot(0)->ShowTooltip();
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_EQ(pkTrainer->GetSlot(0)->GetTooltipWindow(), pkTip);
+    EXPECT_GT(pkTip->GetComposedLines().GetCursor(), 0u) << "the skill's lines";
+    EXPECT_TRUE(pkTip->GetCoinRow().AnyIconShown()) << "the book's price under them";
+    for (const std::string& kSeam : GetReportedSeams())
+        EXPECT_NE(kSeam, "Skill tooltip with a price");
+    // No slot: nothing shown, nothing reported.
+    pkTip->SetVisible(false);
+    m_upGame->ShowSkillPriceTooltip(nullptr, kBashSkill, 700, false);
+    EXPECT_FALSE(pkTip->IsVisible());
 }
 
 TEST_F(GameNpcShopWindowsTest, TheItemListOpensTheSingleListMerchantAtItsFirstPage)

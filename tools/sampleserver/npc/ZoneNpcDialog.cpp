@@ -4,6 +4,8 @@
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneConnection.h"
 #include "tools/sampleserver/ZoneView.h"
+#include "tools/sampleserver/npc/ZoneCrafting.h"
+#include "tools/sampleserver/npc/ZoneShop.h"
 
 #include <string>
 
@@ -19,7 +21,7 @@ bool Fits(ByteReader& rkPayload, size_t uiSize, ZoneGatherAnswer& rkOut, const c
 }
 }  // namespace
 
-ZoneGatherAnswer ZoneNpcDialog::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload)
+ZoneGatherAnswer ZoneNpcDialog::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload, ZoneShop& rkShop)
 {
     ZoneGatherAnswer kOut;
     if (iDepartment == 8 && iCommand == 10)
@@ -50,9 +52,9 @@ ZoneGatherAnswer ZoneNpcDialog::OnRequest(int iDepartment, int iCommand, ByteRea
             return kOut;
         switch (ucChoice)
         {
-        case 1: kOut.kAnswers.push_back({15, 3, {}, "the trader's shop opened"}); break;
-        case 2: kOut.kAnswers.push_back({15, 4, {}, "the trader's skills opened"}); break;
-        case 3: kOut.kAnswers.push_back({15, 5, {}, "the trader's soul stones opened"}); break;
+        case 1: kOut.kAnswers.push_back(rkShop.OpenShop()); break;
+        case 2: kOut.kAnswers.push_back(rkShop.OpenTrainer()); break;
+        case 3: kOut.kAnswers.push_back({15, 5, SampleSoulShopList(), "the trader's soul stones"}); break;
         default: kOut.kLine += " (no service)"; break;
         }
         return kOut;
@@ -70,7 +72,7 @@ ZoneGatherAnswer ZoneNpcDialog::OnRequest(int iDepartment, int iCommand, ByteRea
 
 bool ZoneConnection::OnNpcDialogRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
 {
-    ZoneGatherAnswer kAnswer = m_kNpcDialog.OnRequest(iDepartment, iCommand, rkPayload);
+    ZoneGatherAnswer kAnswer = m_kNpcDialog.OnRequest(iDepartment, iCommand, rkPayload, m_kShop);
     if (!kAnswer.bKnown)
         return false;
     Log(kName + " " + kAnswer.kLine);

@@ -3,7 +3,9 @@
 // business, and requests of the wrong size or for other NPCs are not hers.
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ZoneView.h"
+#include "tools/sampleserver/npc/ZoneCrafting.h"
 #include "tools/sampleserver/npc/ZoneNpcDialog.h"
+#include "tools/sampleserver/npc/ZoneShop.h"
 
 #include <gtest/gtest.h>
 
@@ -12,10 +14,12 @@
 
 namespace zone_npc_dialog_tests
 {
-ZoneGatherAnswer AskTrader(ZoneNpcDialog& rkZone, int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
+ZoneGatherAnswer AskTrader(ZoneNpcDialog& rkZone, int iDepartment, int iCommand, const std::vector<uint8_t>& kBody,
+                           ZoneShop* pkShop = nullptr)
 {
+    ZoneShop kUnused;
     ByteReader kReader(kBody.data(), kBody.size());
-    return rkZone.OnRequest(iDepartment, iCommand, kReader);
+    return rkZone.OnRequest(iDepartment, iCommand, kReader, pkShop ? *pkShop : kUnused);
 }
 
 std::vector<uint8_t> Handle(uint16_t usHandle)
@@ -45,20 +49,31 @@ TEST(ZoneNpcDialogTest, ATalkToTheTraderOpensHerDialog)
     EXPECT_TRUE(kZone.IsOpen());
 }
 
-TEST(ZoneNpcDialogTest, EachMenuChoiceOpensItsService)
+TEST(ZoneNpcDialogTest, EachMenuChoiceOpensItsServiceWithItsList)
 {
+    // Each choice answers with the list its window reads (the same bytes the merchant's own list
+    // messages carry) and opens the merchant's service that answers the purchases.
+    ZoneShop kLists;
     struct Case
     {
         uint8_t ucChoice;
         int iCommand;  // 0: nothing
+        std::vector<uint8_t> kList;
+        ZoneShop::Service eService;
     };
-    for (const Case& kCase : {Case{1, 3}, Case{2, 4}, Case{3, 5}, Case{9, 0}})
+    const Case kCases[] = {{1, 9, kLists.OpenShop().kPayload, ZoneShop::Service::kShop},
+                           {2, 10, kLists.OpenTrainer().kPayload, ZoneShop::Service::kTrainer},
+                           {3, 5, SampleSoulShopList(), ZoneShop::Service::kNone},
+                           {9, 0, {}, ZoneShop::Service::kNone}};
+    for (const Case& kCase : kCases)
     {
         ZoneNpcDialog kZone;
-        AskTrader(kZone, 8, 10, Handle(kViewMerchant));
-        const ZoneGatherAnswer kChoice = AskTrader(kZone, 8, 29, {kCase.ucChoice});
+        ZoneShop kShop;
+        AskTrader(kZone, 8, 10, Handle(kViewMerchant), &kShop);
+        const ZoneGatherAnswer kChoice = AskTrader(kZone, 8, 29, {kCase.ucChoice}, &kShop);
         ASSERT_TRUE(kChoice.bKnown);
         EXPECT_TRUE(kChoice.kMismatch.empty());
+        EXPECT_EQ(kShop.GetService(), kCase.eService) << int(kCase.ucChoice);
         if (kCase.iCommand == 0)
         {
             EXPECT_TRUE(kChoice.kAnswers.empty()) << int(kCase.ucChoice);
@@ -67,6 +82,8 @@ TEST(ZoneNpcDialogTest, EachMenuChoiceOpensItsService)
         ASSERT_EQ(kChoice.kAnswers.size(), 1u) << int(kCase.ucChoice);
         EXPECT_EQ(kChoice.kAnswers[0].iDepartment, 15);
         EXPECT_EQ(kChoice.kAnswers[0].iCommand, kCase.iCommand);
+        EXPECT_FALSE(kChoice.kAnswers[0].kPayload.empty()) << int(kCase.ucChoice);
+        EXPECT_EQ(kChoice.kAnswers[0].kPayload, kCase.kList) << int(kCase.ucChoice);
     }
 }
 

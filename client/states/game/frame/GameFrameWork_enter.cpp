@@ -298,6 +298,9 @@ void GameFrameWork::GoToHairShop()
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->ClearAbStates(true);
     SaveCharacterOptionRecord();
+    // The hair shop asks the world manager for the coupons and leaves to the character selection
+    // over the same connection: it is kept when this state is left, as for the selection itself.
+    m_bKeepWorldSession = true;
     SwitchTo(GetFrameWorkId(kHairShopFrameWork), nullptr);
 }
 

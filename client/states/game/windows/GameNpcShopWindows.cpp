@@ -11,6 +11,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/npc/shop/ItemShopWin.h"
 #include "client/windows/npc/shop/NPCItemWin.h"
+#include "client/windows/items/tooltips/SkillToolTipWin.h"
 #include "client/windows/npc/trainer/NPCSkillWin.h"
 #include "platform/os/ByteReader.h"
 
@@ -71,11 +72,19 @@ bool GameFrameWork::GetTournamentPoints(uint32_t& ruiPoints) const
     return false;
 }
 
-// The skill tooltip window is the quick slots' and skill book's; until it takes a price the
-// trainer's slots show none.
-void GameFrameWork::ShowSkillPriceTooltip(PgWin*, uint16_t, uint32_t, bool)
+// The trainer's hovered book: the game's skill tooltip with the skill (passive or active) and the
+// book's price, shown next to the slot. Nothing without the tooltip (a set that could not make it).
+void GameFrameWork::ShowSkillPriceTooltip(PgWin* pkSlot, uint16_t usSkillId, uint32_t uiPrice, bool bPassive)
 {
-    ReportSeam("Skill tooltip with a price");
+    SkillToolTipWin* pkTooltip = GetSkillToolTipWin();
+    if (pkSlot == nullptr || pkTooltip == nullptr)
+        return;
+    if (bPassive)
+        pkTooltip->SetPassiveSkillWithPrice(usSkillId, uiPrice);
+    else
+        pkTooltip->SetSkillWithPrice(usSkillId, uiPrice);
+    pkSlot->SetTooltipWindow(pkTooltip);
+    pkSlot->PgWin::ShowTooltip();
 }
 
 void InstallGameNpcShopWindows()
