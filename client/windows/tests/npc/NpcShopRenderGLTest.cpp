@@ -133,7 +133,7 @@ protected:
 TEST_F(NpcShopRenderTest, ShopDrawsItsTitleAndTheTabsGoodsAndEmptySlots)
 {
     // Tab A: two swords; tab B: one vest.
-    std::vector<ShopEntry> kEntries = Goods(kSword, 2);
+    std::vector<ShopEntry> kEntries = Goods(npcshoptest::kSword, 2);
     kEntries.push_back({0, kVest});
     ReadItemShop(kEntries);
     ItemShopWin* pkWin = CreateItemShopWin(nullptr, &m_kGame);
@@ -155,7 +155,7 @@ TEST_F(NpcShopRenderTest, ShopDrawsItsTitleAndTheTabsGoodsAndEmptySlots)
 
 TEST_F(NpcShopRenderTest, ItemListDrawsItsGoodsAroundAGap)
 {
-    ReadItemList({{0, kTonic}, {2, kElixir}});
+    ReadItemList({{0, npcshoptest::kTonic}, {2, npcshoptest::kElixir}});
     NPCItemWin* pkWin = CreateNPCItemWin(nullptr, &m_kGame);
     Open(pkWin);
     pkWin->Reset();
