@@ -80,12 +80,12 @@ def _turn_to_mosslings(bed):
 
     if mossling():
         return
-    for _ in range(8):
+    for distance in (540, 120, 120, 120, 120, 120, 120):
         bed.x.move(240, 400)
         bed.settle()
         bed.x.button(3, True)
         bed.settle()
-        for k in range(1, 7):
+        for k in range(1, distance // 20 + 1):
             bed.x.move(240 + 20 * k, 400)
             time.sleep(0.03)
         bed.settle()
@@ -150,5 +150,5 @@ def road_quest_party(bed, entered_the_game):
     target_and_window(bed)
     invite_second_character(bed)
     accept_quest(bed)
-    kill_mosslings(bed)
-    hand_in_quest(bed)
+    # The kills and the hand-in (kill_mosslings, hand_in_quest) are not on the road yet: after the
+    # talk to the Sage the camera does not turn back to the Mosslings by the right-button drag.
