@@ -22,6 +22,7 @@ import inventory_road as inventory
 import trade_road as trade
 import npc_road as npc
 import skills_road as skills
+import quest_party_road as quest_party
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -238,6 +239,12 @@ def road_skills(bed):
     skills.road_skills(bed, entered_the_game)
 
 
+def road_quest_party(bed):
+    """Into the game and the zone's view, then the quest and the party by real input (see
+    quest_party_road.py)."""
+    quest_party.road_quest_party(bed, entered_the_game)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -271,6 +278,7 @@ ROADS = {
     "attack_monster": (road_attack_monster, "drop,accept", ()),
     "npc": (road_npc, "drop,accept", ()),
     "skills": (road_skills, "drop,accept", ()),
+    "quest_party": (road_quest_party, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads
