@@ -106,6 +106,35 @@ void ItemShopSlotBut::ShowTooltip()
         ShowShopItemTooltip(this, m_pkEntry->usItemId);
 }
 
+bool BuildShopWindowFrame(GameWindowBuild& rkBuild, PgWin& rkWin, uint32_t uiTitleKey, uintptr_t uiClose,
+                          std::array<ItemShopSlotBut*, 42>& rkSlots)
+{
+    rkBuild.Image("Theme", kGameWinSkinTexture);
+    rkBuild.Button(uiClose, "Cls");
+    if (PgWinImage* pkPanel = rkBuild.Image("Panel01", kGameWinTexture))
+        pkPanel->SetEnabled(false);
+    rkBuild.Image("Panel02", kGameWinTexture);
+    PgWinText* pkTitle = rkBuild.TextAtNode("WinTitle", GetTextByHash(uiTitleKey), 5);
+    if (pkTitle == nullptr)
+        return false;
+    pkTitle->SetColorBytes(255, 255, 0, 255);
+    pkTitle->SetPosition(pkTitle->GetX(), pkTitle->GetY() + 2);
+    rkBuild.Image("IconSlot", kGameWinTexture);
+    char acNode[24];
+    for (uint32_t n = 0; n < rkSlots.size(); ++n)
+    {
+        std::snprintf(acNode, sizeof(acNode), "IconSlot%03u", n + 1);
+        PgWinImage* pkPlace = rkBuild.Image(acNode, kGameWinTexture);
+        if (pkPlace == nullptr)
+            continue;
+        const int32_t iX = pkPlace->GetX() + 1;
+        const int32_t iY = pkPlace->GetY() + 1;
+        rkSlots[n] = CreateWindowOf<ItemShopSlotBut>(
+            [&](ItemShopSlotBut& kSlot) { return kSlot.CreateSlot(iX, iY, &rkWin, n); });
+    }
+    return true;
+}
+
 // ---- Window ----------------------------------------------------------------------------------------------
 
 bool ItemShopWin::LoadFromScene(PgEventSink* pkOwner, NpcShopOwner* pkGame)
@@ -114,29 +143,8 @@ bool ItemShopWin::LoadFromScene(PgEventSink* pkOwner, NpcShopOwner* pkGame)
     if (!kBuild.Begin(*this, "Game\\NPCItem.nif", "ItemShopWin", pkOwner))
         return false;
     m_pkGame = pkGame;
-    kBuild.Image("Theme", kGameWinSkinTexture);
-    kBuild.Button(kClose, "Cls");
-    if (PgWinImage* pkPanel = kBuild.Image("Panel01", kGameWinTexture))
-        pkPanel->SetEnabled(false);
-    kBuild.Image("Panel02", kGameWinTexture);
-    PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", GetTextByHash(kTitleKey), 5);
-    if (pkTitle == nullptr)
+    if (!BuildShopWindowFrame(kBuild, *this, kTitleKey, kClose, m_apkSlots))
         return false;
-    pkTitle->SetColorBytes(255, 255, 0, 255);
-    pkTitle->SetPosition(pkTitle->GetX(), pkTitle->GetY() + 2);
-    kBuild.Image("IconSlot", kGameWinTexture);
-    char acNode[24];
-    for (uint32_t n = 0; n < kSlotsPerPage; ++n)
-    {
-        std::snprintf(acNode, sizeof(acNode), "IconSlot%03u", n + 1);
-        PgWinImage* pkPlace = kBuild.Image(acNode, kGameWinTexture);
-        if (pkPlace == nullptr)
-            continue;
-        const int32_t iX = pkPlace->GetX() + 1;
-        const int32_t iY = pkPlace->GetY() + 1;
-        m_apkSlots[n] = CreateWindowOf<ItemShopSlotBut>(
-            [&](ItemShopSlotBut& kSlot) { return kSlot.CreateSlot(iX, iY, this, n); });
-    }
     for (uint32_t t = 0; t < 3; ++t)
         if (PgWinBut* pkTab = kBuild.Button(kFirstTab + t, kShopTabStems[t]))
         {

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 
+class GameWindowBuild;
 class NpcShopOwner;
 struct ShopEntry;
 
@@ -97,3 +98,9 @@ struct ShopItemPrices
 };
 // Whether the item view table has a row for the id.
 bool HasShopItemView(uint16_t usItemId);
+
+// The frame both merchant windows share: theme, close button (uiClose), panels, the yellow title
+// of the text key and the 42 goods slots at "IconSlot001".. (a slot without its node stays null).
+// False without "WinTitle".
+bool BuildShopWindowFrame(GameWindowBuild& rkBuild, PgWin& rkWin, uint32_t uiTitleKey, uintptr_t uiClose,
+                          std::array<ItemShopSlotBut*, 42>& rkSlots);

@@ -72,43 +72,8 @@ NpcItemPurchase NpcItemPurchase::For(int64_t iMoney, bool bHasPoints, uint32_t u
     return kOut;
 }
 
-// ---- Slots ---------------------------------------------------------------------------------------------
-
-bool NPCItemSlotBut::CreateSlot(int32_t iX, int32_t iY, PgWin* pkParent, uint32_t uiSlot)
-{
-    if (!IconSlotBut::Create(iX, iY, pkParent))
-        return false;
-    m_iSlot = static_cast<int32_t>(uiSlot);
-    SetCommandId(NPCItemWin::kSlotLift);
-    SetSecondId(NPCItemWin::kSlotBuy);
-    SetCommandArg(uiSlot);
-    SetSecondArg(uiSlot);
-    SetEntry(nullptr);
-    return true;
-}
-
-void NPCItemSlotBut::SetEntry(const ShopEntry* pkEntry)
-{
-    if (pkEntry == nullptr || pkEntry->usItemId == kNpcItemGapId)
-    {
-        m_pkEntry = nullptr;
-        ClearView();
-        SetVisible(false);
-        SetEnabled(false);
-        return;
-    }
-    if (!HasShopItemView(pkEntry->usItemId) || !ShowItem(pkEntry->usItemId, 0, 0, 0))
-        return;
-    SetVisible(true);
-    SetEnabled(true);
-    m_pkEntry = pkEntry;
-}
-
-void NPCItemSlotBut::ShowTooltip()
-{
-    if (m_pkEntry != nullptr)
-        ShowShopItemTooltip(this, m_pkEntry->usItemId);
-}
+// The shop's slots post commands 0 and 1: this window's lift and buy.
+static_assert(NPCItemWin::kSlotLift == ItemShopWin::kSlotClick && NPCItemWin::kSlotBuy == ItemShopWin::kSlotBuy);
 
 // ---- Window ----------------------------------------------------------------------------------------------
 
@@ -118,29 +83,8 @@ bool NPCItemWin::LoadFromScene(PgEventSink* pkOwner, NpcShopOwner* pkGame)
     if (!kBuild.Begin(*this, "Game\\NPCWTitle.nif", "NPCItemWin", pkOwner))
         return false;
     m_pkGame = pkGame;
-    kBuild.Image("Theme", kGameWinSkinTexture);
-    kBuild.Button(kClose, "Cls");
-    if (PgWinImage* pkPanel = kBuild.Image("Panel01", kGameWinTexture))
-        pkPanel->SetEnabled(false);
-    kBuild.Image("Panel02", kGameWinTexture);
-    PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", GetTextByHash(kTitleKey), 5);
-    if (pkTitle == nullptr)
+    if (!BuildShopWindowFrame(kBuild, *this, kTitleKey, kClose, m_apkSlots))
         return false;
-    pkTitle->SetColorBytes(255, 255, 0, 255);
-    pkTitle->SetPosition(pkTitle->GetX(), pkTitle->GetY() + 2);
-    kBuild.Image("IconSlot", kGameWinTexture);
-    char acNode[24];
-    for (uint32_t n = 0; n < kSlotsPerPage; ++n)
-    {
-        std::snprintf(acNode, sizeof(acNode), "IconSlot%03u", n + 1);
-        PgWinImage* pkPlace = kBuild.Image(acNode, kGameWinTexture);
-        if (pkPlace == nullptr)
-            continue;
-        const int32_t iX = pkPlace->GetX() + 1;
-        const int32_t iY = pkPlace->GetY() + 1;
-        m_apkSlots[n] = CreateWindowOf<NPCItemSlotBut>(
-            [&](NPCItemSlotBut& kSlot) { return kSlot.CreateSlot(iX, iY, this, n); });
-    }
     kBuild.Button(kPreviousPage, "PrePage");
     kBuild.Button(kNextPage, "NextPage");
     kBuild.Place(0.5f, 0.5f);

@@ -5,6 +5,7 @@
 // cursor (drag kind 5, source flag 2, the entry as value 3) for the inventory's drop handling.
 // Main thread only.
 #include "client/ui/controls/ItemSlotButton.h"
+#include "client/windows/npc/shop/ItemShopWin.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/windows/pattern/DragSlotRecord.h"
 
@@ -35,20 +36,8 @@ struct NpcItemPurchase
                                uint32_t uiHonourPrice, uint32_t uiPointPrice);
 };
 
-class NPCItemSlotBut : public IconSlotBut
-{
-public:
-    bool CreateSlot(int32_t iX, int32_t iY, PgWin* pkParent, uint32_t uiSlot);
-    // As the shop's slots: a gap or null clears; an id without view row leaves the slot.
-    void SetEntry(const ShopEntry* pkEntry);
-    void ShowTooltip() override;
-
-    const ShopEntry* GetEntry() const { return m_pkEntry; }
-
-private:
-    const ShopEntry* m_pkEntry = nullptr;
-    int32_t m_iSlot = -1;
-};
+// The goods slots are the shop's (ItemShopWin.h): the same commands 0 and 1 with the slot index.
+using NPCItemSlotBut = ItemShopSlotBut;
 
 class NPCItemWin : public PgWinFrame
 {
