@@ -151,3 +151,19 @@ void GameWindowBuild::Place(float fX, float fY)
     const UiWindowManager& kUi = UiWindowManager::Get();
     m_pkWin->PlaceAtFraction(kUi.GetScreenWidth(), kUi.GetScreenHeight(), fX, fY);
 }
+
+PgWinText* CreateLabelOverControl(PgWin* pkControl, PgWin* pkParent, const char* pcText)
+{
+    if (pkControl == nullptr)
+        return nullptr;
+    PgWinText* pkLabel = CreateTextControl(pkControl->GetX(), pkControl->GetY() + 1,
+                                           static_cast<uint32_t>(pkControl->GetWidth()),
+                                           static_cast<uint32_t>(pkControl->GetHeight()), FindUiFont(0), pkParent,
+                                           nullptr, 0);
+    if (pkLabel == nullptr)
+        return nullptr;
+    pkLabel->SetAlign(5);
+    pkLabel->SetText(pcText);
+    pkLabel->SetEnabled(false);
+    return pkLabel;
+}

@@ -63,6 +63,10 @@ T* CreateGameWindow(Args&&... args)
     return CreateBuiltWindow<T>([&](T& kWin) { return kWin.LoadFromScene(std::forward<Args>(args)...); });
 }
 
+// A text control laid over a control's rectangle one pixel lower (font 0, centred, taking no
+// input), child of the parent; null without the control.
+PgWinText* CreateLabelOverControl(PgWin* pkControl, PgWin* pkParent, const char* pcText);
+
 // UI textures of the game windows.
 constexpr uint32_t kGameWinTexture = 4;      // "Game\MainInterface"
 constexpr uint32_t kGameWinTabTexture = 19;  // "Game\Maininterface_3"

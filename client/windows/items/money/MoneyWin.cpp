@@ -36,23 +36,6 @@ constexpr int32_t kMoneyFocusGem = 4;
 const char* const kMoneyInputNodes[4] = {"MyCopperInput", "MySilverInput", "MyGoldInput", "MyGemInput"};
 const char* const kMoneyCoinNodes[4] = {"MyCopperBtn", "MySilverBtn", "MyGoldBtn", "MyGemBtn"};
 
-// A text control laid over a control's rectangle one pixel lower, taking no input.
-PgWinText* MoneyLabelOver(PgWin* pkControl, PgWin* pkParent, const char* pcText)
-{
-    if (pkControl == nullptr)
-        return nullptr;
-    PgWinText* pkLabel = CreateTextControl(pkControl->GetX(), pkControl->GetY() + 1,
-                                           static_cast<uint32_t>(pkControl->GetWidth()),
-                                           static_cast<uint32_t>(pkControl->GetHeight()), FindUiFont(0), pkParent,
-                                           nullptr, 0);
-    if (pkLabel == nullptr)
-        return nullptr;
-    pkLabel->SetAlign(5);
-    pkLabel->SetText(pcText);
-    pkLabel->SetEnabled(false);
-    return pkLabel;
-}
-
 // An image at the node with a text control over its whole rectangle (align, input off).
 PgWinText* MoneyTextInImage(GameWindowBuild& kBuild, const char* pcNode, int32_t iAlign, const char* pcText, bool bImageInput)
 {
@@ -126,8 +109,8 @@ bool MoneyWin::LoadFromScene(PgEventSink* pkOwner, MoneyWinOwner* pkGame)
     if (!kBuild.Begin(*this, "Game\\MoneyWin.nif", "MoneyWin", pkOwner, "Plane01"))
         return false;
     kBuild.Image("Theme", kGameWinSkinTexture);
-    MoneyLabelOver(kBuild.ButtonFromNodes(kCommandOk, {"OKNor", "OKClick", "OKOver"}), this, GetTextByHash(kMoneyOkLabelKey));
-    MoneyLabelOver(kBuild.ButtonFromNodes(kCommandCancel, {"CancelNor", "CancelClick", "CancelOver"}), this,
+    CreateLabelOverControl(kBuild.ButtonFromNodes(kCommandOk, {"OKNor", "OKClick", "OKOver"}), this, GetTextByHash(kMoneyOkLabelKey));
+    CreateLabelOverControl(kBuild.ButtonFromNodes(kCommandCancel, {"CancelNor", "CancelClick", "CancelOver"}), this,
               GetTextByHash(kMoneyCancelLabelKey));
     for (const char* pcCoin : kMoneyCoinNodes)
         kBuild.ButtonFromNodes(kCommandOk, {pcCoin, pcCoin, pcCoin});
@@ -266,8 +249,8 @@ bool HolyRewardMoneyWin::LoadFromScene(PgEventSink* pkOwner, MoneyWinOwner* pkGa
         return false;
     kBuild.Image("Theme", kGameWinSkinTexture);
     m_pkClaim = kBuild.ButtonFromNodes(kCommandClaim, {"OKNor", "OKClick", "OKOver"});
-    MoneyLabelOver(m_pkClaim, this, GetText2ByHash(kMoneyClaimLabelText2Key));
-    MoneyLabelOver(kBuild.ButtonFromNodes(kCommandRefuse, {"CancelNor", "CancelClick", "CancelOver"}), this,
+    CreateLabelOverControl(m_pkClaim, this, GetText2ByHash(kMoneyClaimLabelText2Key));
+    CreateLabelOverControl(kBuild.ButtonFromNodes(kCommandRefuse, {"CancelNor", "CancelClick", "CancelOver"}), this,
               GetText2ByHash(kMoneyRefuseLabelText2Key));
     for (const char* pcCoin : kMoneyCoinNodes)
         if (PgWinBut* pkCoin = kBuild.ButtonFromNodes(kCommandClaim, {pcCoin, pcCoin, pcCoin}))

@@ -43,22 +43,6 @@ constexpr int32_t kStoreNameChars = 29;
 const char* const kStoreCoinNodes[4] = {"CopperBtn01", "SilverBtn01", "GoldBtn01", "GemBtn01"};
 const char* const kStoreMoneyNodes[4] = {"CopperInput01", "SilverInput01", "GoldInput01", "GemInput01"};
 
-PgWinText* StoreLabelOver(PgWin* pkControl, PgWin* pkParent, const char* pcText)
-{
-    if (pkControl == nullptr)
-        return nullptr;
-    PgWinText* pkLabel = CreateTextControl(pkControl->GetX(), pkControl->GetY() + 1,
-                                           static_cast<uint32_t>(pkControl->GetWidth()),
-                                           static_cast<uint32_t>(pkControl->GetHeight()), FindUiFont(0), pkParent,
-                                           nullptr, 0);
-    if (pkLabel == nullptr)
-        return nullptr;
-    pkLabel->SetAlign(5);
-    pkLabel->SetText(pcText);
-    pkLabel->SetEnabled(false);
-    return pkLabel;
-}
-
 int64_t StorePurse()
 {
     return PlayerCharData::Get().GetMoney();
@@ -264,9 +248,9 @@ bool PrivateStoreWin::LoadFromScene(PgEventSink* pkOwner, MoneyWinOwner* pkGame,
     m_pkText03->SetColorBytes(102, 255, 51, 255);
     m_pkText03->SetVisible(false);
     m_pkOk = kBuild.Button(kOk, "Ok");
-    m_pkOkCaption = StoreLabelOver(m_pkOk, this, GetTextByHash(kOkOpenKey));
+    m_pkOkCaption = CreateLabelOverControl(m_pkOk, this, GetTextByHash(kOkOpenKey));
     m_pkCancel = kBuild.Button(kCancel, "Cancel");
-    StoreLabelOver(m_pkCancel, this, GetTextByHash(kCancelKey));
+    CreateLabelOverControl(m_pkCancel, this, GetTextByHash(kCancelKey));
     for (uint32_t i = 0; i < 4; ++i)
     {
         kBuild.ButtonFromNodes(0, {kStoreCoinNodes[i], kStoreCoinNodes[i], kStoreCoinNodes[i]});

@@ -40,23 +40,6 @@ WindowRequest TradeRequest(uint8_t ucCommand)
     return WindowRequest{kTradeDepartment, ucCommand, {}};
 }
 
-// A label over a control's rectangle one pixel lower (font 0, centred, input off).
-PgWinText* TradeLabelOver(PgWin* pkControl, PgWin* pkParent, const char* pcText)
-{
-    if (pkControl == nullptr)
-        return nullptr;
-    PgWinText* pkLabel = CreateTextControl(pkControl->GetX(), pkControl->GetY() + 1,
-                                           static_cast<uint32_t>(pkControl->GetWidth()),
-                                           static_cast<uint32_t>(pkControl->GetHeight()), FindUiFont(0), pkParent,
-                                           nullptr, 0);
-    if (pkLabel == nullptr)
-        return nullptr;
-    pkLabel->SetAlign(5);
-    pkLabel->SetText(pcText);
-    pkLabel->SetEnabled(false);
-    return pkLabel;
-}
-
 // An image control of two or more state nodes, relative to the frame's corner.
 PgWinImage* TradeStateImage(GameWindowBuild& kBuild, std::initializer_list<const char*> kNodes)
 {
@@ -212,22 +195,22 @@ bool UserTradeWin::LoadFromScene(PgEventSink* pkOwner, MoneyWinOwner* pkGame)
     if (m_pkOtherLock != nullptr)
     {
         m_pkOtherLock->SetState(0);
-        TradeLabelOver(m_pkOtherLock, this, "");
+        CreateLabelOverControl(m_pkOtherLock, this, "");
     }
     m_pkOtherOk = TradeStateImage(kBuild, {"OtherOKNor", "OtherOKOff"});
     if (m_pkOtherOk != nullptr)
     {
         m_pkOtherOk->SetState(1);
-        TradeLabelOver(m_pkOtherOk, this, GetTextByHash(kOkKey));
+        CreateLabelOverControl(m_pkOtherOk, this, GetTextByHash(kOkKey));
     }
     m_pkLock = kBuild.ButtonFromNodes(kLock, {"MyLockNor", "MyLockOver", "MyLockClick", "MyLockLock"});
-    TradeLabelOver(m_pkLock, this, "");
+    CreateLabelOverControl(m_pkLock, this, "");
     m_pkOk = kBuild.ButtonFromNodes(kOk, {"MyOKNor", "MyOKClick", "MyOKClick", "MyOKOff"});
     if (m_pkOk != nullptr)
         m_pkOk->SetEnabled(false);
-    TradeLabelOver(m_pkOk, this, GetTextByHash(kOkKey));
+    CreateLabelOverControl(m_pkOk, this, GetTextByHash(kOkKey));
     m_pkCancel = kBuild.ButtonFromNodes(kCancel, {"MyCancelNor", "MyCancelClick", "MyCancelClick", "MyCancelOff"});
-    TradeLabelOver(m_pkCancel, this, GetTextByHash(kCancelKey));
+    CreateLabelOverControl(m_pkCancel, this, GetTextByHash(kCancelKey));
     for (uint32_t i = 0; i < 4; ++i)
     {
         kBuild.ButtonFromNodes(0, {kTradeMyCoinNodes[i], kTradeMyCoinNodes[i], kTradeMyCoinNodes[i]});
