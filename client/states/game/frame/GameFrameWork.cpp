@@ -42,6 +42,7 @@
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>
+#include <vector>
 
 #include <cstring>
 
@@ -84,8 +85,25 @@ void CharNameKeyPair::Clear()
 
 // ---- Construction ---------------------------------------------------------------------------------------
 
+namespace
+{
+// The in-game states alive now (main thread only).
+std::vector<const GameFrameWork*>& LiveGameStates()
+{
+    static std::vector<const GameFrameWork*> s_kLive;
+    return s_kLive;
+}
+}  // namespace
+
+bool GameFrameWork::IsLive(const GameFrameWork* pkState)
+{
+    const std::vector<const GameFrameWork*>& kLive = LiveGameStates();
+    return pkState != nullptr && std::find(kLive.begin(), kLive.end(), pkState) != kLive.end();
+}
+
 GameFrameWork::GameFrameWork()
 {
+    LiveGameStates().push_back(this);
     std::copy(std::begin(kDisplayModes), std::end(kDisplayModes), m_akDisplayModes.begin());
     m_kRequestThrottle.reserve(100);
     m_spKeyMap = new KeyBindingList();
@@ -94,6 +112,8 @@ GameFrameWork::GameFrameWork()
 
 GameFrameWork::~GameFrameWork()
 {
+    std::vector<const GameFrameWork*>& kLive = LiveGameStates();
+    kLive.erase(std::remove(kLive.begin(), kLive.end(), this), kLive.end());
     ClearWindowPositions();
     // A state destroyed without leaving (ClearGameWindows) must not stay the durability watcher's
     // owner; a watcher another state installed since is left to that state.

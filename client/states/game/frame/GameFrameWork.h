@@ -162,6 +162,10 @@ public:
     GameFrameWork();
     // Releases what the state still holds (both sessions, the quest effect scenes).
     ~GameFrameWork() override;
+    // Whether the pointer is an in-game state not destroyed yet: receivers that remember "the
+    // state whose windows were made" check it before use (a state may be destroyed without leaving
+    // through the window clean-up).
+    static bool IsLive(const GameFrameWork* pkState);
 
     bool OnEnter(const FrameWorkMessage* pkArgs) override;
     void Update(float fFrameTime) override;

@@ -28,7 +28,7 @@ constexpr int32_t kGraduateSection = 1;
 
 NPCDialogWin* StateDialog()
 {
-    if (s_pkNpcDialogState == nullptr)
+    if (!GameFrameWork::IsLive(s_pkNpcDialogState))
         return nullptr;
     return dynamic_cast<NPCDialogWin*>(s_pkNpcDialogState->GetWindows().m_pkNPCDialogWin);
 }
@@ -109,9 +109,6 @@ void GameFrameWork::ResetDialogScenario(int32_t iScenario)
 
 void InstallGameNpcDialog()
 {
-    // A new installation starts without a game state: one destroyed before it (without leaving
-    // through the window clean-up) must not be reached through this pointer.
-    s_pkNpcDialogState = nullptr;
     GameSeams& rkGame = GetGameSeams();
     auto kCreate = rkGame.kCreateGameWindows;
     rkGame.kCreateGameWindows = [kCreate](GameFrameWork* pkState) {

@@ -28,7 +28,7 @@ GameFrameWork* s_pkQuestWinState = nullptr;
 template <class T>
 T* StateWindow(PgWin* GameWindows::*pMember)
 {
-    if (s_pkQuestWinState == nullptr)
+    if (!GameFrameWork::IsLive(s_pkQuestWinState))
         return nullptr;
     return dynamic_cast<T*>(s_pkQuestWinState->GetWindows().*pMember);
 }
@@ -88,9 +88,6 @@ void GameFrameWork::ShowQuestTargetOnMap(uint16_t)
 
 void InstallGameQuestWindows()
 {
-    // A new installation starts without a game state: one destroyed before it (without leaving
-    // through the window clean-up) must not be reached through this pointer.
-    s_pkQuestWinState = nullptr;
     GameSeams& rkGame = GetGameSeams();
     auto kNextStep = rkGame.kStep;
     rkGame.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {

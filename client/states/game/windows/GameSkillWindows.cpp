@@ -30,7 +30,7 @@ GameFrameWork* s_pkSkillWinState = nullptr;
 
 SkillWin* GswSkillWin(GameFrameWork* pkState)
 {
-    return pkState != nullptr ? dynamic_cast<SkillWin*>(pkState->GetWindows().m_pkSkillWin) : nullptr;
+    return GameFrameWork::IsLive(pkState) ? dynamic_cast<SkillWin*>(pkState->GetWindows().m_pkSkillWin) : nullptr;
 }
 
 // The learned levels of the skill's family, the skill itself first, then the others in learned
@@ -118,9 +118,6 @@ void GameFrameWork::SendDept18Cmd10()
 
 void InstallGameSkillWindows()
 {
-    // A new installation starts without a game state: one destroyed before it (without leaving
-    // through the window clean-up) must not be reached through this pointer.
-    s_pkSkillWinState = nullptr;
     GameSeams& rkGame = GetGameSeams();
     auto kNextStep = rkGame.kStep;
     rkGame.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {

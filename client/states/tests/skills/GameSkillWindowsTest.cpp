@@ -105,4 +105,31 @@ TEST(GameSkillReceiversTest, TheSkillReceiversTakeTheirEventsWithoutReportingThe
     GetGameEventWindowHooks() = GameEventWindowHooks();
     ResetReportedSeams();
 }
+
+// A state destroyed without leaving through the window clean-up: the skill receivers, which
+// remember the state whose windows were made, no longer reach it (a use after free before).
+TEST(GameSkillReceiversTest, AStateDestroyedWithoutLeavingIsNotReachedByTheSkillEvents)
+{
+    ResetReportedSeams();
+    GetGameSeams() = GameSeams();
+    GetGameMessageWindowSeams() = GameMessageWindowSeams();
+    GetGameEventWindowHooks() = GameEventWindowHooks();
+    InstallGameSkillWindows();
+    auto* pkState = new GameFrameWork();
+    EXPECT_TRUE(GameFrameWork::IsLive(pkState));
+    // The entry's other windows have no receiver here: only the skill events' reports count.
+    RunGameOperation(pkState, GameOperation::kEntryWindows);
+    ResetReportedSeams();
+    delete pkState;
+    EXPECT_FALSE(GameFrameWork::IsLive(pkState));
+    EXPECT_FALSE(GameFrameWork::IsLive(nullptr));
+    for (GameWindowEvent eEvent :
+         {GameWindowEvent::kRefreshSkillWin, GameWindowEvent::kRefreshSkillEmpower, GameWindowEvent::kClearSkillSelection})
+        PostGameWindowEvent(eEvent, 1);
+    EXPECT_TRUE(GetReportedSeams().empty());
+    GetGameSeams() = GameSeams();
+    GetGameMessageWindowSeams() = GameMessageWindowSeams();
+    GetGameEventWindowHooks() = GameEventWindowHooks();
+    ResetReportedSeams();
+}
 }  // namespace game_skill_window_tests
