@@ -167,3 +167,19 @@ PgWinText* CreateLabelOverControl(PgWin* pkControl, PgWin* pkParent, const char*
     pkLabel->SetEnabled(false);
     return pkLabel;
 }
+
+PgWinText* CreateButtonCaption(PgWin* pkButton, const char* pcText)
+{
+    if (pkButton == nullptr)
+        return nullptr;
+    PgWinText* pkText = CreateTextControl(0, 1, static_cast<uint32_t>(pkButton->GetWidth()),
+                                          static_cast<uint32_t>(pkButton->GetHeight()), FindUiFont(0), pkButton,
+                                          nullptr, 0);
+    if (pkText == nullptr)
+        return nullptr;
+    pkText->SetAlign(5);
+    pkText->SetColorBytes(255, 255, 255, 255);
+    pkText->SetText(pcText);
+    pkText->SetEnabled(false);
+    return pkText;
+}

@@ -66,6 +66,9 @@ T* CreateGameWindow(Args&&... args)
 // A text control laid over a control's rectangle one pixel lower (font 0, centred, taking no
 // input), child of the parent; null without the control.
 PgWinText* CreateLabelOverControl(PgWin* pkControl, PgWin* pkParent, const char* pcText);
+// A white caption over the whole button one pixel lower (font 0, centred, taking no input), child
+// of the button; null without the button.
+PgWinText* CreateButtonCaption(PgWin* pkButton, const char* pcText);
 
 // UI textures of the game windows.
 constexpr uint32_t kGameWinTexture = 4;      // "Game\MainInterface"

@@ -20,22 +20,6 @@ namespace
 {
 constexpr uint32_t kRepairQuestionKind = 2;
 
-// A white caption filling the button, one pixel lower, taking no input.
-void RepairCaption(PgWinBut* pkButton, const char* pcText)
-{
-    if (pkButton == nullptr)
-        return;
-    PgWinText* pkText = CreateTextControl(0, 1, static_cast<uint32_t>(pkButton->GetWidth()),
-                                          static_cast<uint32_t>(pkButton->GetHeight()), FindUiFont(0), pkButton,
-                                          nullptr, 0);
-    if (pkText == nullptr)
-        return;
-    pkText->SetAlign(5);
-    pkText->SetColorBytes(255, 255, 255, 255);
-    pkText->SetText(pcText);
-    pkText->SetEnabled(false);
-}
-
 // A centred text at the node's own scene rectangle (not relative to the frame), taking no input.
 PgWinText* RepairSceneText(NiNode* pkScene, const char* pcNode, const char* pcText, PgWin* pkParent)
 {
@@ -83,8 +67,8 @@ bool ItemRepairWin::LoadFromScene(PgEventSink* pkOwner, ItemRepairOwner* pkGame)
         if (PgWinImage* pkPanel = kBuild.Image(pcPanel, kGameWinTexture))
             pkPanel->SetEnabled(false);
     kBuild.ButtonFromNodes(kCloseCommand, {"ClsNor", "ClsClick", "ClsOver"});
-    RepairCaption(kBuild.ButtonFromNodes(kOkCommand, {"Btn01Nor", "Btn01Click", "Btn01Over"}), GetTextByHash(kOkCaptionKey));
-    RepairCaption(kBuild.ButtonFromNodes(kCancelCommand, {"Btn02Nor", "Btn02Click", "Btn02Over"}),
+    CreateButtonCaption(kBuild.ButtonFromNodes(kOkCommand, {"Btn01Nor", "Btn01Click", "Btn01Over"}), GetTextByHash(kOkCaptionKey));
+    CreateButtonCaption(kBuild.ButtonFromNodes(kCancelCommand, {"Btn02Nor", "Btn02Click", "Btn02Over"}),
             GetTextByHash(kCancelCaptionKey));
     RepairSceneText(pkScene, "Text02", GetText2ByHash(kAmountLabelKey), this);
     RepairSceneText(pkScene, "Text03", GetText2ByHash(kDurabilityLabelKey), this);

@@ -54,23 +54,6 @@ const UpgradeResultRow* FindResultRow(int32_t iCode)
     return nullptr;
 }
 
-// A white caption over the button, one pixel lower, taking no input.
-PgWinText* UpgradeCaption(PgWinBut* pkButton, const char* pcText)
-{
-    if (pkButton == nullptr)
-        return nullptr;
-    PgWinText* pkText = CreateTextControl(0, 1, static_cast<uint32_t>(pkButton->GetWidth()),
-                                          static_cast<uint32_t>(pkButton->GetHeight()), FindUiFont(0), pkButton,
-                                          nullptr, 0);
-    if (pkText == nullptr)
-        return nullptr;
-    pkText->SetAlign(5);
-    pkText->SetColorBytes(255, 255, 255, 255);
-    pkText->SetText(pcText);
-    pkText->SetEnabled(false);
-    return pkText;
-}
-
 uint8_t BagSlotOf(const CraftingSlot* pkSlot)
 {
     return pkSlot != nullptr && pkSlot->HasItem() ? static_cast<uint8_t>(pkSlot->GetSourceSlot()) : kNoSupportSlot;
@@ -103,8 +86,8 @@ bool ItemUpgradeWin::LoadFromScene(PgEventSink* pkOwner, CraftingWinOwner* pkGam
         CreateImageControl(kPanel3.m_iX - kBuild.GetOriginX(), kPanel3.m_iY - kBuild.GetOriginY(),
                            kPanel3.m_spImage.get(), this, nullptr, 0);
     kBuild.Button(kClose, "Cls");
-    m_pkOkCaption = UpgradeCaption(kBuild.Button(kOk, "Ok"), GetTextByHash(kOkCaptionKey));
-    UpgradeCaption(kBuild.Button(kClose, "Cancel"), GetTextByHash(kCancelCaptionKey));
+    m_pkOkCaption = CreateButtonCaption(kBuild.Button(kOk, "Ok"), GetTextByHash(kOkCaptionKey));
+    CreateButtonCaption(kBuild.Button(kClose, "Cancel"), GetTextByHash(kCancelCaptionKey));
     int32_t iX = 0;
     int32_t iY = 0;
     int32_t iW = 0;

@@ -25,22 +25,6 @@ constexpr float kKarisEffectY = -135.0f;
 constexpr float kKarisEffectZ = 50.0f;
 constexpr float kGlowAfterEffect = 0.8f;
 constexpr uint32_t kKarisInfoColumn = 227;
-
-// A white caption over the button, one pixel lower, taking no input.
-void KarisCaption(PgWinBut* pkButton, const char* pcText)
-{
-    if (pkButton == nullptr)
-        return;
-    PgWinText* pkText = CreateTextControl(0, 1, static_cast<uint32_t>(pkButton->GetWidth()),
-                                          static_cast<uint32_t>(pkButton->GetHeight()), FindUiFont(0), pkButton,
-                                          nullptr, 0);
-    if (pkText == nullptr)
-        return;
-    pkText->SetAlign(5);
-    pkText->SetColorBytes(255, 255, 255, 255);
-    pkText->SetText(pcText);
-    pkText->SetEnabled(false);
-}
 }  // namespace
 
 MakeKarisWin::MakeKarisWin() = default;
@@ -104,8 +88,8 @@ bool MakeKarisWin::LoadFromScene(PgEventSink* pkOwner, CraftingWinOwner* pkGame)
         CreateSimpleButtonControl(kClose.m_iX - kBuild.GetOriginX(), kClose.m_iY - kBuild.GetOriginY(),
                                   kClose.m_spImage.get(), this);
     }
-    KarisCaption(kBuild.Button(kMake, "Ok"), GetTextByHash(kMakeCaptionKey));
-    KarisCaption(kBuild.Button(kCancel, "Cancel"), GetTextByHash(kCancelCaptionKey));
+    CreateButtonCaption(kBuild.Button(kMake, "Ok"), GetTextByHash(kMakeCaptionKey));
+    CreateButtonCaption(kBuild.Button(kCancel, "Cancel"), GetTextByHash(kCancelCaptionKey));
     kBuild.Place(0.3f, 0.5f);
     return true;
 }
