@@ -73,7 +73,8 @@ NpcItemPurchase NpcItemPurchase::For(int64_t iMoney, bool bHasPoints, uint32_t u
 }
 
 // The shop's slots post commands 0 and 1: this window's lift and buy.
-static_assert(NPCItemWin::kSlotLift == ItemShopWin::kSlotClick && NPCItemWin::kSlotBuy == ItemShopWin::kSlotBuy);
+static_assert(uintptr_t(NPCItemWin::kSlotLift) == uintptr_t(ItemShopWin::kSlotClick) &&
+              uintptr_t(NPCItemWin::kSlotBuy) == uintptr_t(ItemShopWin::kSlotBuy));
 
 // ---- Window ----------------------------------------------------------------------------------------------
 
