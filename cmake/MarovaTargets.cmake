@@ -15,6 +15,26 @@ function(marova_library target)
   endif()
 endfunction()
 
+# Precompiled header of test code: it belongs to an object library of its own that is built once
+# and reused by every test program and test support library (they share the test flags). Library
+# code has none: its batches include few heavy headers, and a shared header would hide a missing
+# include. MAROVA_PCH=OFF compiles without it (each batch parses the headers itself).
+option(MAROVA_PCH "Precompiled header for the test programs" ON)
+# marova_pch_owner(<owner target> <headers>...): the object library that builds a header.
+function(marova_pch_owner owner)
+  set(source ${PROJECT_BINARY_DIR}/${owner}.cpp)
+  if(NOT EXISTS ${source})
+    file(WRITE ${source} "// Owner of a precompiled header.\n")
+  endif()
+  add_library(${owner} OBJECT ${source})
+  target_precompile_headers(${owner} PRIVATE ${ARGN})
+  # Without its time stamp the header can be cached by the compiler cache (see the top
+  # CMakeLists.txt).
+  if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
+    target_compile_options(${owner} PRIVATE -Xclang -fno-pch-timestamp)
+  endif()
+endfunction()
+
 # Test code builds without optimisation and without debug line tables: it is compiled far more
 # than it runs. Libraries keep the configuration's flags and every sanitizer check.
 # In the sanitized build, test code also leaves out the null-pointer and alignment checks of the
@@ -36,6 +56,23 @@ function(marova_test_flags target)
   endif()
 endfunction()
 
+# Test code: the test framework's headers (some three seconds of a test batch's compile time, and
+# the templates they instantiate in every batch) and the standard headers most tests include.
+function(marova_use_test_pch target)
+  if(NOT MAROVA_PCH)
+    return()
+  endif()
+  if(NOT TARGET marova_test_pch)
+    marova_pch_owner(marova_test_pch
+      <gtest/gtest.h> <gmock/gmock.h>
+      <algorithm> <array> <chrono> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <filesystem>
+      <fstream> <functional> <map> <memory> <optional> <set> <string> <utility> <vector>)
+    target_link_libraries(marova_test_pch PRIVATE GTest::gtest GTest::gmock)
+    marova_test_flags(marova_test_pch)
+  endif()
+  set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM marova_test_pch)
+endfunction()
+
 # Shared test support of a folder: the .cpp files under tests/support/, as a static library
 # that other folders' tests may link.
 # marova_test_support(<target> DEPS <targets>...)
@@ -48,6 +85,7 @@ function(marova_test_support target)
   add_library(${target} STATIC ${sources})
   target_link_libraries(${target} PUBLIC ${ARG_DEPS} GTest::gtest)
   marova_test_flags(${target})
+  marova_use_test_pch(${target})
 endfunction()
 
 # One test program per folder: every .cpp under tests/ of the folder and its subfolders (grouped
@@ -70,6 +108,7 @@ function(marova_tests target)
   add_executable(${target}_tests ${sources})
   target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_DEPS} GTest::gtest GTest::gtest_main GTest::gmock)
   marova_test_flags(${target}_tests)
+  marova_use_test_pch(${target}_tests)
   if(MAROVA_UNITY)
     set_target_properties(${target}_tests PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   endif()
