@@ -481,6 +481,12 @@ public:
     void StartRestart();
     void StartFlagAction();
     bool IsCollecting() const { return IsCurrentAction("ActionCollect"); }
+    // Gathering on a world object: faces it, holds the item (by id) in the hands in place of the
+    // hand equipment, plays "ActionCollect" and keeps the object's handle; false for no object.
+    bool StartGathering(const Char* pkTarget, uint16_t usItemId);
+    // Ends a gathering begun by StartGathering: the hand equipment back, no object, idle.
+    void EndGathering();
+    uint16_t GetGatheringTarget() const { return m_usGatherTarget; }
     bool IsProducing() const { return IsCurrentAction("ActionProduct"); }
     bool IsRestarting() const { return IsCurrentAction("Restart"); }
     bool IsFlagAction() const { return IsCurrentAction("ActionFlag"); }
@@ -906,6 +912,7 @@ private:
     uint8_t m_ucDoorState = 0;
     uint16_t m_usTargetHandle = 0xFFFF;
     uint16_t m_usAttackTarget = 0xFFFF;
+    uint16_t m_usGatherTarget = 0xFFFF;
     float m_fActionStateTime = 0.0f;
     float m_fSkillFireTime = 0.0f;
     int32_t m_iCastId = 0;

@@ -257,3 +257,25 @@ void Char::ApplyModelShading(NiAVObject* pkModel)
     else
         kShading.ApplyToModel(pkModel);
 }
+
+// ---- Gathering ----------------------------------------------------------------------------------
+
+bool Char::StartGathering(const Char* pkTarget, uint16_t usItemId)
+{
+    if (pkTarget == nullptr)
+        return false;
+    FacePoint(pkTarget->GetPosition());
+    m_kModel.HoldInHands(usItemId);
+    StartActionByName("ActionCollect");
+    m_usGatherTarget = pkTarget->GetHandle();
+    return true;
+}
+
+void Char::EndGathering()
+{
+    if (m_usGatherTarget == 0xFFFF)
+        return;
+    m_kModel.HoldInHands(0xFFFF);
+    m_usGatherTarget = 0xFFFF;
+    ReturnToIdle();
+}

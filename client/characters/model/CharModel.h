@@ -153,6 +153,12 @@ public:
     bool IsWeaponEffectOn() const { return m_bWeaponEffect; }
     void RefreshWeaponEffect();
     void SetWeaponEffectVisible(bool bVisible);
+    // An item held in the hands in place of the hand equipment (a gatherer's tool or bundle): the
+    // item's model on the weapon point, the shield point empty; 0xFFFF puts the hand equipment
+    // back as the slots hold it. The held id is kept even when the item has no model (the hands
+    // are then empty).
+    void HoldInHands(uint16_t usItemId);
+    uint16_t GetHeldItem() const { return m_usHeldItem; }
 
     // ---- State -------------------------------------------------------------------------------
     NiNode* GetAttachPoint(uint32_t uiIndex) const { return uiIndex < kAttachCount ? m_apkAttach[uiIndex] : nullptr; }
@@ -262,4 +268,5 @@ private:
     CharEffectHandle m_hMiniMonsterEffect = 0;
     bool m_bFrozen = false;
     bool m_bWeaponEffect = false;
+    uint16_t m_usHeldItem = 0xFFFF;
 };

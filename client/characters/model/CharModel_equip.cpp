@@ -877,3 +877,39 @@ void CharModel::SetWeaponEffectVisible(bool bVisible)
         if (hEffect != 0)
             kHooks.kSetEffectVisible(hEffect, bVisible);
 }
+
+// ---- Items held in the hands ------------------------------------------------------------------
+
+void CharModel::HoldInHands(uint16_t usItemId)
+{
+    // Hand positions 11 (shield) and 13 (weapon) with their overlay and plain slots.
+    struct Hand
+    {
+        uint32_t uiPosition, uiOverlaySlot, uiPlainSlot, uiAttach, uiEffect;
+    };
+    static constexpr Hand s_akHands[2] = {{11, 14, 3, ATTACH_SHIELD, 10}, {13, 15, 1, ATTACH_WEAPON, 12}};
+    if (usItemId == m_usHeldItem)
+        return;
+    for (const Hand& kHand : s_akHands)
+    {
+        RemoveSubItems(int32_t(kHand.uiPosition));
+        ReleaseItemEffects(kHand.uiPosition);
+        AttachEquipmentNode(kHand.uiAttach, nullptr, kHand.uiEffect);
+    }
+    m_usHeldItem = usItemId;
+    if (usItemId != kEmpty)
+    {
+        if (NiRefPtr<NiNode> spModel = CharResourceCache::Get().GetItemPartModel(usItemId, 0xFF))
+            AttachEquipmentNode(ATTACH_WEAPON, spModel.get(), 12);
+        return;
+    }
+    // Back to what the slots hold: the overlay item of a hand where one is worn, else its plain one.
+    for (const Hand& kHand : s_akHands)
+    {
+        const uint16_t usOverlay = GetSlot(kHand.uiOverlaySlot);
+        if (usOverlay != kEmpty)
+            EquipByIdPlain(usOverlay);
+        else
+            EquipSlot(kHand.uiPlainSlot);
+    }
+}

@@ -232,6 +232,25 @@ TEST_F(CharModelSampleTest, WeaponGroupCodesFollowTheHandItems)
     EXPECT_EQ(Model().GetWeaponGroupCode(), 0);
 }
 
+TEST_F(CharModelSampleTest, AnItemHeldInTheHandsTakesThePlaceOfWeaponAndShieldUntilLetGo)
+{
+    ASSERT_TRUE(Model().EquipById(kSwordItem, 0));
+    ASSERT_TRUE(Model().EquipById(kShieldItem, 0));
+    ASSERT_EQ(EquipmentAt(Model(), CharModel::ATTACH_SHIELD), "ShieldRoot");
+    Model().HoldInHands(kAxeItem);
+    EXPECT_EQ(Model().GetHeldItem(), kAxeItem);
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_WEAPON), "AxeRoot");
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_SHIELD), "");
+    EXPECT_EQ(Model().GetWeaponGroupCode(), 10) << "the slots still hold the sword and the shield";
+    // An item without a model empties the hands.
+    Model().HoldInHands(0x7777);
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_WEAPON), "");
+    Model().HoldInHands(0xFFFF);
+    EXPECT_EQ(Model().GetHeldItem(), 0xFFFF);
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_WEAPON), "SwordRoot");
+    EXPECT_EQ(EquipmentAt(Model(), CharModel::ATTACH_SHIELD), "ShieldRoot");
+}
+
 TEST_F(CharModelSampleTest, ACostumeCoversTheGroupsItNamesAndTakingItOffRestoresThem)
 {
     ASSERT_TRUE(Model().EquipById(kVestItem, 0));

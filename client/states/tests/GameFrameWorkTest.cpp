@@ -14,6 +14,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/data/catalogue/SkillTables.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -447,6 +448,29 @@ TEST_F(GameFrameWorkTest, LeavingWithTheKeptWorldSessionDisconnectsTheZoneOnly)
     EXPECT_FALSE(NetworkManager::Instance().GetCurrentSession()->IsConnected());
     EXPECT_TRUE(NetworkManager::Instance().GetWorldSession()->IsConnected());
     EXPECT_EQ(pkGame->GetWorldSession(), NetworkManager::Instance().GetWorldSession());
+}
+
+TEST_F(GameFrameWorkTest, LeavingTheWorldForgetsTheSkillsAndTheMainCharactersMetamorphosisAndWeaponGlow)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    if (g_PKMAINCHAR == nullptr)
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    ASSERT_TRUE(LearnedSkillList::Get().Add(100, {}, 1));
+    ASSERT_TRUE(LearnedSkillList::Get().AddPassiveSkill(300));
+    g_PKMAINCHAR->SetMetamorphOn(true);
+    g_PKMAINCHAR->SetWeaponEffectEnabled(true);
+    ASSERT_TRUE(g_PKMAINCHAR->IsWeaponEffectEnabled());
+
+    pkGame->OnLeave();
+    EXPECT_EQ(LearnedSkillList::Get().GetActiveSkillCount(), 0);
+    EXPECT_EQ(LearnedSkillList::Get().GetPassiveSkillCount(), 0);
+    ASSERT_NE(g_PKMAINCHAR, nullptr) << "the main character stays for the next world";
+    EXPECT_FALSE(g_PKMAINCHAR->IsMetamorphOn());
+    EXPECT_FALSE(g_PKMAINCHAR->IsWeaponEffectEnabled());
 }
 
 TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCutToSixteen)

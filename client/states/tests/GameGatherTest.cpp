@@ -73,7 +73,6 @@ protected:
         GetGatherHooks().kSend = [this](const GameRequest& kRequest) {
             m_kSent.push_back({kRequest.ucDepartment, kRequest.usCommand, kRequest.kBody});
         };
-        GetGatherHooks().kHoldGatherItem = [this](Char* pkChar, uint16_t usItem) { m_kHeld.emplace_back(pkChar, usItem); };
         CharMgr::Get().Reset();
         Inventory::Reset();
         LearnedSkillList::Get().Clear();
@@ -169,7 +168,11 @@ protected:
     TextSink m_kTexts;
     std::vector<Sent> m_kSent;
     // The items the gatherers were given to hold (0xFFFF: put away).
-    std::vector<std::pair<Char*, uint16_t>> m_kHeld;
+    // What a character holds and the object it gathers on (0xFFFF: none).
+    static std::pair<uint16_t, uint16_t> Gathering(const Char* pkChar)
+    {
+        return {pkChar->GetModel().GetHeldItem(), pkChar->GetGatheringTarget()};
+    }
     Char* m_pkObject = nullptr;
     NiRefPtr<PgEventNode> m_spRoot;
     NiRefPtr<GatherController> m_spGather;
@@ -192,7 +195,7 @@ TEST_F(GameGatherTest, AGatheringRunsFromItsRequestToTheObjectsDepletion)
     // The server accepts: the character gathers holding the row's item.
     EXPECT_TRUE(Deliver(8, 46, gg::Body({gg::kSickle, gg::kObjectHandle, 0x0B01}), m_spGather.get()));
     EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kGathering);
-    EXPECT_EQ(m_kHeld, (std::vector<std::pair<Char*, uint16_t>>{{g_PKMAINCHAR, gg::kHerbBundle}}));
+    EXPECT_EQ(Gathering(g_PKMAINCHAR), std::make_pair(gg::kHerbBundle, gg::kObjectHandle));
     StartOn(m_pkObject);
     EXPECT_EQ(m_kSent.size(), 1u);
     // The player asks to stop; the server's end depletes the object and ends the action.
@@ -204,7 +207,7 @@ TEST_F(GameGatherTest, AGatheringRunsFromItsRequestToTheObjectsDepletion)
     EXPECT_EQ(m_kSent.size(), 2u);
     EXPECT_TRUE(Deliver(8, 51, gg::Body({0x0B01, gg::kObjectHandle}), m_spGather.get()));
     EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kIdle);
-    EXPECT_EQ(m_kHeld.back(), (std::pair<Char*, uint16_t>{g_PKMAINCHAR, 0xFFFF}));
+    EXPECT_EQ(Gathering(g_PKMAINCHAR), std::make_pair(uint16_t(0xFFFF), uint16_t(0xFFFF)));
 }
 
 TEST_F(GameGatherTest, ACancelledBarTellsTheServerAndARefusalReturnsToIdle)
@@ -216,14 +219,13 @@ TEST_F(GameGatherTest, ACancelledBarTellsTheServerAndARefusalReturnsToIdle)
     m_spGather->OnEvent(GatherController::kEventBarEnded, 0, nullptr);
     EXPECT_EQ(m_kSent.back(), (gg::Sent{8, 48, {}}));
     EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kIdle);
-    EXPECT_EQ(m_kHeld.back(), (std::pair<Char*, uint16_t>{g_PKMAINCHAR, 0xFFFF}));
+    EXPECT_EQ(Gathering(g_PKMAINCHAR), std::make_pair(uint16_t(0xFFFF), uint16_t(0xFFFF)));
     // A refused request (any other result) returns to idle without collecting.
     StartOn(m_pkObject);
     ASSERT_EQ(m_spGather->GetGatherState(), GatherController::kRequested);
-    m_kHeld.clear();
     EXPECT_TRUE(Deliver(8, 46, gg::Body({gg::kSickle, gg::kObjectHandle, 0x0B02}), m_spGather.get()));
     EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kIdle);
-    EXPECT_EQ(m_kHeld, (std::vector<std::pair<Char*, uint16_t>>{{g_PKMAINCHAR, 0xFFFF}}));
+    EXPECT_EQ(Gathering(g_PKMAINCHAR), std::make_pair(uint16_t(0xFFFF), uint16_t(0xFFFF)));
 }
 
 TEST_F(GameGatherTest, StartsThatCannotGatherPrintTheirTextAndSendNothing)
@@ -268,11 +270,12 @@ TEST_F(GameGatherTest, OtherGatherersAndShortOrForeignMessages)
     pkOther->SetHandle(0x3001);
     CharMgr::Get().Register(pkOther, false);
     EXPECT_TRUE(Deliver(8, 47, gg::Body({0x3001, gg::kObjectHandle, gg::kSickle}), m_spGather.get()));
+    EXPECT_EQ(Gathering(pkOther), std::make_pair(gg::kHerbBundle, gg::kObjectHandle));
     EXPECT_TRUE(Deliver(8, 52, gg::Body({0x3001, gg::kObjectHandle}), m_spGather.get()));
-    EXPECT_EQ(m_kHeld, (std::vector<std::pair<Char*, uint16_t>>{{pkOther, gg::kHerbBundle}, {pkOther, 0xFFFF}}));
-    // An unknown gatherer is skipped.
+    EXPECT_EQ(Gathering(pkOther), std::make_pair(uint16_t(0xFFFF), uint16_t(0xFFFF)));
+    // An unknown gatherer is skipped (the main character gathers on nothing).
     EXPECT_TRUE(Deliver(8, 47, gg::Body({0x3999, gg::kObjectHandle, gg::kSickle}), m_spGather.get()));
-    EXPECT_EQ(m_kHeld.size(), 2u);
+    EXPECT_EQ(Gathering(g_PKMAINCHAR), std::make_pair(uint16_t(0xFFFF), uint16_t(0xFFFF)));
     // A short message is taken and changes nothing; foreign messages are not taken.
     EXPECT_TRUE(Deliver(8, 46, {0x01}, m_spGather.get()));
     EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kIdle);

@@ -31,8 +31,7 @@ TEST(GameOverheadSeamsTest, TheDeferredEventStepsAreTakenAndEveryOtherStepGoesOn
     RunGameStep(nullptr, GameStep::kDropDeferredCharEvents, 0.0f);
     RunGameStep(nullptr, GameStep::kReleaseDeferredCharEvents, 0.0f);
     RunGameStep(nullptr, GameStep::kDrawWorld, 0.0f);
-    RunGameStep(nullptr, GameStep::kLeaveWorldCharacters, 0.0f);
-    EXPECT_EQ(kPassed, (std::vector<GameStep>{GameStep::kDrawWorld, GameStep::kLeaveWorldCharacters}));
+    EXPECT_EQ(kPassed, (std::vector<GameStep>{GameStep::kDrawWorld}));
 
     GetGameSeams() = kSeams;
     GetGameViewSeams() = kView;

@@ -198,7 +198,6 @@ TEST(ZoneGatheringTest, TheGameGathersTheSampleBushAgainstTheZoneAndTheHerbLands
     zg::GatherTextSink kTexts;
     spGather->SetOwner(&kTexts);
     spRoot->UpdateChildren(0.0f);
-    std::vector<uint16_t> kHeld;
     std::vector<std::string> kHeard;
     std::vector<ZoneViewMessage> kPending;
     const auto Deliver = [&](const std::vector<ZoneViewMessage>& kMessages) {
@@ -213,7 +212,6 @@ TEST(ZoneGatheringTest, TheGameGathersTheSampleBushAgainstTheZoneAndTheHerbLands
         }
     };
     GetGatherHooks() = GatherHooks();
-    GetGatherHooks().kHoldGatherItem = [&](Char*, uint16_t usItem) { kHeld.push_back(usItem); };
     GetGatherHooks().kSend = [&](const GameRequest& kRequest) {
         ByteReader kReader(kRequest.kBody.data(), kRequest.kBody.size());
         const ZoneGatherAnswer kAnswer = kZone.OnRequest(kRequest.ucDepartment, kRequest.usCommand, kReader, dNow);
@@ -235,12 +233,12 @@ TEST(ZoneGatheringTest, TheGameGathersTheSampleBushAgainstTheZoneAndTheHerbLands
     EXPECT_EQ(kHeard, std::vector<std::string>{"8/46"});
     EXPECT_EQ(spGather->GetGatherState(), GatherController::kGathering);
     // The row's held item is the sickle itself.
-    EXPECT_EQ(kHeld, std::vector<uint16_t>{kGatherToolId});
+    EXPECT_EQ(g_PKMAINCHAR->GetModel().GetHeldItem(), kGatherToolId);
     dNow += kGatherSeconds;
     Deliver(kZone.Tick(dNow));
     EXPECT_EQ(kHeard, (std::vector<std::string>{"8/46", "8/51", "12/1"}));
     EXPECT_EQ(spGather->GetGatherState(), GatherController::kIdle);
-    EXPECT_EQ(kHeld.back(), 0xFFFF);
+    EXPECT_EQ(g_PKMAINCHAR->GetModel().GetHeldItem(), 0xFFFF);
     const ItemObject* pkHerb = Inventory::Get().GetItem(kInvBag, 1);
     ASSERT_NE(pkHerb, nullptr);
     EXPECT_EQ(pkHerb->GetItemId(), kGatheredItemId);

@@ -144,29 +144,15 @@ bool FindRowForTool(const Char& kObject, uint16_t usToolId, GatherRowView& rkOut
     return false;
 }
 
-void HoldItem(Char* pkChar, uint16_t usItemId)
-{
-    const GatherHooks& rkHooks = GetGatherHooks();
-    if (rkHooks.kHoldGatherItem)
-        rkHooks.kHoldGatherItem(pkChar, usItemId);
-    else
-        ReportSeam("Gathering item in the hands");
-}
-
 void StartGatherAction(Char* pkGatherer, const Char& kObject, uint16_t usHeldItem)
 {
-    pkGatherer->FacePoint(kObject.GetPosition());
-    pkGatherer->StartActionByName("ActionCollect");
-    HoldItem(pkGatherer, usHeldItem);
+    pkGatherer->StartGathering(&kObject, usHeldItem);
 }
 
 void EndGatherAction(Char* pkGatherer)
 {
-    if (pkGatherer == nullptr)
-        return;
-    HoldItem(pkGatherer, kNoItem);
-    if (pkGatherer->IsCollecting())
-        pkGatherer->ReturnToIdle();
+    if (pkGatherer != nullptr)
+        pkGatherer->EndGathering();
 }
 
 void CancelBar(TimedBarWin* pkBar)

@@ -25,8 +25,6 @@ struct GameRequest;
 
 struct GatherHooks
 {
-    // The character shows the item (by id) in its hands while it gathers, or none (0xFFFF).
-    std::function<void(Char* pkChar, uint16_t usItemId)> kHoldGatherItem;
     // Replaces the requests' sending (tests record them).
     std::function<void(const GameRequest& kRequest)> kSend;
 };

@@ -18,6 +18,7 @@
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/TableRows.h"
@@ -372,12 +373,30 @@ void GameFrameWork::OnLeave()
 
 void GameFrameWork::LeaveWorld()
 {
-    if (GetFrontEndSeams().kClearLearnedSkills)
-        GetFrontEndSeams().kClearLearnedSkills();
-    RunGameStep(this, GameStep::kLeaveWorldCharacters, 0.0f);
+    LearnedSkillList::Get().Clear();
+    LearnedSkillList::Get().ClearPassiveSkills();
+    if (g_PKMAINCHAR != nullptr)
+    {
+        // The next world starts with the own body and no weapon glow.
+        if (g_PKMAINCHAR->IsMetamorphOn())
+        {
+            g_PKMAINCHAR->EndMetamorphosis();
+            g_PKMAINCHAR->SetMetamorphOn(false);
+        }
+        if (g_PKMAINCHAR->IsWeaponEffectEnabled())
+            g_PKMAINCHAR->SetWeaponEffectEnabled(false);
+    }
+    // The texts over the characters go with them.
+    OverheadText::Get().ClearAll();
     CharMgr::Get().RemoveAll();
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->ResetForNewMap();
+    // A dialog still standing is ended with the server as its close button would.
+    if (m_kWindows.m_pkNPCDialogWin != nullptr)
+    {
+        SendDept8Cmd11();
+        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkNPCDialogWin);
+    }
     m_pkFollowTarget = nullptr;
     m_iActionMode = 0;
 }

@@ -22,7 +22,6 @@ constexpr const char* kStepNames[] = {
     "Deferred character events released",
     "Listener managers released",
     "Game windows cleared",
-    "Characters and skills left behind",
     "Quest text builder released",
     "Mini-house repair-kit timer",
     "OX quiz mark",

@@ -31,7 +31,6 @@ enum class GameStep : int
     kReleaseDeferredCharEvents,
     kReleaseListenerManagers,
     kClearGameWindows,
-    kLeaveWorldCharacters,
     kReleaseQuestTexts,
     // The frame.
     kMiniHouseRepairTimer,

@@ -64,16 +64,12 @@ void InstallOverheadTexts()
         }
         if (kNext)
             kNext(pkState, eStep, fTime);
-        else if (eStep != GameStep::kWorldAndEffects && eStep != GameStep::kLeaveWorldCharacters)
+        else if (eStep != GameStep::kWorldAndEffects)
             ReportSeam(GetGameStepName(eStep));
         if (eStep == GameStep::kWorldAndEffects)
         {
             s_pkState = pkState;
             GetQuestScriptRunner().Update(fTime);
-        }
-        else if (eStep == GameStep::kLeaveWorldCharacters)
-        {
-            OverheadText::Get().ClearAll();
         }
     };
 
