@@ -356,6 +356,8 @@ const SampleText kTradeTexts[] = {
     {0x91A68FCEu, "A store cannot be opened while riding."}, {0x9AA092C3u, "A store cannot be opened while moving."},
     {0x979697D2u, "A store cannot be opened now."}, {0xC603DBDFu, "Your store is open."},
     {0x82A9E4E5u, "The purchase is done."},
+    // The sample zone's store refusals: too little money (2630) and a full bag (2634).
+    {0x29411C70u, "You cannot pay for that."}, {0x164513AEu, "Your bag has no room for that."},
 };
 const SampleText kTradeTexts2[] = {
     {0x3D836EA9u, "The store is closed."}, {0xEEC4C250u, "Close"}, {0x31240238u, "Open again"},
