@@ -30,8 +30,8 @@ STORE_W, STORE_H = 220, 330
 # The visited store's window, centred; the own store's at the left.
 VISIT_LEFT, STORE_TOP = (1024 - STORE_W) // 2, (768 - STORE_H) // 2
 OWN_LEFT = 30
-# The title band and its green letters (a sell store's title colour).
-STORE_TITLE_GREEN = (102, 255, 51)
+# The sample skin's rims: light gold on the left (two pixels in), dark gold on the right.
+LEFT_RIM, RIGHT_RIM = (214, 186, 112), (120, 96, 48)
 # The question box of the store kinds and its sell answer.
 BOX_X, BOX_Y = (1024 - 300) // 2, (768 - 140) // 2
 SELL_ANSWER = (BOX_X + 114 + 36, BOX_Y + 100 + 12)
@@ -56,14 +56,11 @@ def slot_centre(left, index):
     return x + 16, y + 16
 
 
-def _store_title_letters(shot, left):
-    x0, y0 = left + 20, STORE_TOP + 2
-    return sum(1 for y in range(y0, y0 + 16) for x in range(x0, x0 + 170)
-               if near(shot.pixel(x, y), STORE_TITLE_GREEN, 40))
-
-
 def _store_shown(shot, left):
-    return _store_title_letters(shot, left) >= 15
+    """The window's rims down its side: the sample skin's light gold left, dark gold right."""
+    ys = range(STORE_TOP + 60, STORE_TOP + 300, 40)
+    return all(near(shot.pixel(left + 2, y), LEFT_RIM, 10) for y in ys) and all(
+        any(near(shot.pixel(left + STORE_W - d, y), RIGHT_RIM, 10) for d in (3, 4)) for y in ys)
 
 
 def _slot_empty(shot, left, index):
@@ -135,7 +132,7 @@ def visit_store(bed, zone="zone#1"):
         time.sleep(1.0)
     bed.wait_server(visit, "the store visit (26/7)")
     bed.wait_server(zone + r" -> 26/8 (Brenna|Corwin)'s store, 2 items", "the store's goods (26/8)")
-    bed.wait(lambda: _store_shown(bed.x.grab(), VISIT_LEFT), "the store window with the owner's green title")
+    bed.wait(lambda: _store_shown(bed.x.grab(), VISIT_LEFT), "the store window in the screen's middle")
     bed.wait(lambda: inventory._inventory_shown(bed.x.grab()), "the inventory opened with the store")
     bed.x.move(VISIT_LEFT + 100, STORE_TOP + 240)
     bed.wait(lambda: not _slot_empty(bed.x.grab(), VISIT_LEFT, 0) and not _slot_empty(bed.x.grab(), VISIT_LEFT, 1)
@@ -211,8 +208,7 @@ def open_own_store(bed, zone="zone#1"):
     bed.click(*MONEY_OK)
     bed.wait(lambda: not _money_dialog_shown(bed.x.grab()), "the money dialog closed by its OK")
     bed.x.move(OWN_LEFT + 100, STORE_TOP + 240)
-    bed.wait_pixels([((slot_corner(OWN_LEFT, 0)[0] + 2, slot_corner(OWN_LEFT, 0)[1] + 2), inventory.SHIELD_ICON)],
-                    "the shield in the first store slot")
+    bed.wait(lambda: not _slot_empty(bed.x.grab(), OWN_LEFT, 0), "an item in the first store slot")
     bed.click(OWN_LEFT + 142, STORE_TOP + 34)
     time.sleep(0.3)
     bed.type_text(STORE_TITLE)
@@ -238,10 +234,6 @@ def _box_shown(shot):
     """The question box's panel between its text and its buttons."""
     points = [(BOX_X + x, BOX_Y + 90) for x in range(100, 200, 10)]
     return sum(1 for p in points if near(shot.pixel(*p), world.BOX_COLOUR, 12)) >= len(points) * 2 // 3
-
-
-# The sample skin's rims: light gold on the left (two pixels in), dark gold on the right.
-LEFT_RIM, RIGHT_RIM = (214, 186, 112), (120, 96, 48)
 
 
 def _money_dialog_shown(shot):

@@ -61,10 +61,12 @@ TEST_F(ZoneTradeTest, ATradeWithCorwinRunsFromOfferToDone)
     EXPECT_EQ(Commands(Ask(25, {})), (std::vector<int>{1927, 1928}));
     EXPECT_FALSE(Ask(13, {3}).kMismatch.empty()) << "no offers once locked";
     const ZoneGatherAnswer kDone = Ask(31, {});
-    ASSERT_EQ(Commands(kDone), (std::vector<int>{1934, 1935, 1201, 1201}));
+    ASSERT_EQ(Commands(kDone), (std::vector<int>{1934, 1935, 1201, 451, 1201}));
     EXPECT_EQ(kDone.kAnswers[2].kPayload, (std::vector<uint8_t>{0x04, 0x24, 0x04, 0x24, 0xFF, 0xFF}));
+    // 5000 carried, 4000 given, Corwin's 2000 taken: 3000 (0x0BB8).
+    EXPECT_EQ(kDone.kAnswers[3].kPayload, (std::vector<uint8_t>{0xB8, 0x0B, 0, 0, 0, 0, 0, 0}));
     // Corwin's hat into the first free cell from 9 on.
-    EXPECT_EQ(kDone.kAnswers[3].kPayload, (std::vector<uint8_t>{0x09, 0x24, 0x09, 0x24, 0xD5, 0x07, 1}));
+    EXPECT_EQ(kDone.kAnswers[4].kPayload, (std::vector<uint8_t>{0x09, 0x24, 0x09, 0x24, 0xD5, 0x07, 1}));
     EXPECT_FALSE(m_kTrade.IsOpen());
 }
 

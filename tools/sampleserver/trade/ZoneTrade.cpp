@@ -5,6 +5,7 @@
 #include "tools/sampleserver/ZoneConnection.h"
 #include "tools/sampleserver/ZoneView.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -174,6 +175,13 @@ ZoneGatherAnswer ZoneTrade::OnRequest(int iDepartment, int iCommand, ByteReader&
             PutU16LE(kCell, 0xFFFF);
             kOut.kAnswers.push_back({12, 1, kCell, "bag cell " + std::to_string(iCell) + " given to " + PartnerName()});
         }
+        // The purse after the trade: the own offer paid, the partner's money received.
+        const uint64_t ullReceived = m_bCorwinPaid ? kTradeCorwinMoney : 0;
+        const uint64_t ullLeft = m_ullCarried - std::min(m_ullMoney, m_ullCarried) + ullReceived;
+        std::vector<uint8_t> kPurse;
+        PutU32LE(kPurse, static_cast<uint32_t>(ullLeft));
+        PutU32LE(kPurse, static_cast<uint32_t>(ullLeft >> 32));
+        kOut.kAnswers.push_back({4, 51, kPurse, std::to_string(ullLeft) + " copper carried after the trade"});
         // The partner's item into the first cell that is free once the offers have left.
         for (uint32_t uiCell = kTradeFirstFreeCell; m_bPartnerItem && uiCell < kTradeSampleBagCells; ++uiCell)
         {
@@ -221,6 +229,13 @@ bool ZoneConnection::OnTradeRequest(int iDepartment, int iCommand, ByteReader& r
         Mismatch(kAnswer.kMismatch);
     for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
     {
+        if (kMessage.iDepartment == 4 && kMessage.iCommand == 51 && kMessage.kPayload.size() == 8)
+        {
+            uint64_t ullPurse = 0;
+            for (size_t i = 0; i < 8; ++i)
+                ullPurse |= static_cast<uint64_t>(kMessage.kPayload[i]) << (8 * i);
+            m_kStorage.SetCarriedMoney(ullPurse);
+        }
         // A cell given away leaves the zone's bag; the partner's item comes into it.
         if (kMessage.iDepartment == 12 && kMessage.iCommand == 1 && kMessage.kPayload.size() >= 6)
         {

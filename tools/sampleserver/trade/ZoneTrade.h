@@ -12,7 +12,8 @@
 //   19/21 {64-bit amount}: the offered money, at most what the character carries (logged);
 //   19/25: the own side locked (19/27), and the partner locks too (19/28);
 //   19/31: while both are locked the partner confirms (19/34) and the trade is done (19/35): every
-//        offered bag cell comes back empty (12/1 each) and the partner's item goes into the first
+//        offered bag cell comes back empty (12/1 each), the purse pays the own money and takes the
+//        partner's (4/51 {money carried, 8 bytes}), and the partner's item goes into the first
 //        free bag cell from 9 on (12/1 with the item; kept by the partner when the bag is full);
 //   19/10: the trade cancelled (19/11).
 // Each request's bytes are checked (size, cell and slot in range, an open trade); one that does
