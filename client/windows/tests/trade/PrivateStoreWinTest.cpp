@@ -220,6 +220,7 @@ TEST_F(PrivateStoreWinTest, OwnSellStoreTakesAnItemAndItsPriceThenOpensWithIt)
     PrivateStoreSlotBut* pkSlot = m_pkWin->GetSlot(2);
     ASSERT_NE(pkSlot->GetItem(), nullptr);
     EXPECT_NE(pkSlot->GetItem(), pkItem) << "the slot shows a copy";
+    EXPECT_EQ(pkSlot->GetItem()->GetItemId(), kStoreStack) << "a copy of the offered item";
     EXPECT_EQ(pkSlot->m_iCell, 3);
     EXPECT_EQ(m_pkWin->GetSelectedSlot(), 2);
     ASSERT_EQ(m_kGame.m_kDialogs.size(), 1u);
