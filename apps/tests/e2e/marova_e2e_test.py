@@ -198,8 +198,9 @@ def road_inventory(bed):
 def road_trade(bed):
     """Into the game and the zone's view, then a trade with a sample player by real input: the menu's trade
     entry (19/1), the trade and inventory windows opened by the zone's start, the Round Shield
-    offered by lift and drop (19/13) and the partner's hat shown, 5 silver typed (19/21), Lock (19/25) and OK (19/31) until the zone ends the trade and
-    gives the shield's cell away (12/1), the inventory showing the cell empty."""
+    offered by lift and drop (19/13) and the partner's hat shown, 5 silver typed (19/21), Lock
+    (19/25) and OK (19/31) until the zone ends the trade and gives the shield's cell away (12/1),
+    the inventory showing the cell empty and the partner's hat in cell 9."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)

@@ -163,7 +163,8 @@ def buy_hat(bed, zone="zone#1"):
     if purchases != 1:
         raise BedFailure("%d purchases (26/13) for one right click, not one" % purchases)
     bed.x.move(VISIT_LEFT + 100, STORE_TOP + 240)
-    bed.wait(lambda: not near(bed.x.grab().pixel(*inventory.cell_icon(HAT_CELL, (0, 0, 0))[0]), inventory.EMPTY_SLOT, 12),
+    hat = inventory.cell_icon(HAT_CELL, (0, 0, 0))[0]
+    bed.wait(lambda: not near(bed.x.grab().pixel(*hat), inventory.EMPTY_SLOT, 12),
              "the hat in bag cell 9")
     bed.wait(lambda: _changed(money_before, bed.x.grab(), INV_MONEY_RECT), "the purse in the inventory changed")
     bed.wait(lambda: _slot_empty(bed.x.grab(), VISIT_LEFT, 1), "the hat's store slot emptied by the refresh")
@@ -214,7 +215,8 @@ def open_own_store(bed, zone="zone#1"):
     bed.type_text(STORE_TITLE)
     time.sleep(0.3)
     before = bed.x.grab()
-    opened = zone + r' <- 26/1 open own sell store "%s" with 1 entries; cell 4 in slot 0 at %d$' % (STORE_TITLE, SELL_PRICE)
+    opened = zone + (r' <- 26/1 open own sell store "%s" with 1 entries; cell 4 in slot 0 at %d$'
+                     % (STORE_TITLE, SELL_PRICE))
     for attempt in range(3):
         bed.click(OWN_LEFT + 60, STORE_TOP + 307)
         try:

@@ -176,6 +176,7 @@ def shield_gone(bed):
     bed.wait_pixels([inventory.cell_icon(inventory.SHIELD_CELL, inventory.EMPTY_SLOT),
                      inventory.cell_icon(inventory.TONIC_CELL, inventory.TONIC_ICON)],
                     "bag cell 4 empty after the trade")
-    bed.wait(lambda: not near(bed.x.grab().pixel(*inventory.cell_icon(HAT_CELL, (0, 0, 0))[0]), inventory.EMPTY_SLOT, 12),
+    hat = inventory.cell_icon(HAT_CELL, (0, 0, 0))[0]
+    bed.wait(lambda: not near(bed.x.grab().pixel(*hat), inventory.EMPTY_SLOT, 12),
              "the partner's hat in bag cell 9 after the trade")
     bed.step("shield-gone")
