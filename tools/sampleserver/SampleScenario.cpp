@@ -214,6 +214,12 @@ bool ParseCue(const std::vector<std::string>& kAllWords, ScenarioCue& rkOut, std
             rkOut = kCue;
             return true;
         }
+        if (kWords.size() == 2 && kWords[1] == "stores")
+        {
+            kCue.eKind = ScenarioCue::kStores;
+            rkOut = kCue;
+            return true;
+        }
         long lDepartment = 0, lCommand = 0;
         const size_t uiSlash = kWords.size() >= 3 ? kWords[2].find('/') : std::string::npos;
         if ((kWords.size() == 3 || kWords.size() == 4) && kWords[1] == "send" && uiSlash != std::string::npos &&
@@ -229,7 +235,7 @@ bool ParseCue(const std::vector<std::string>& kAllWords, ScenarioCue& rkOut, std
         }
     }
     rkError = "cue needs [on_chat <word of 1..32 bytes>] seconds 0..600 (one decimal at most), then close, "
-              "link, system_message <code> or "
+              "link, stores, system_message <code> or "
               "send <department 0..63>/<command 0..1023> [hexadecimal payload of at most 1024 bytes]";
     return false;
 }
@@ -469,6 +475,7 @@ std::string FormatScenario(const SampleScenario& kScenario)
         {
         case ScenarioCue::kClose: kOut << " close\n"; break;
         case ScenarioCue::kLink: kOut << " link\n"; break;
+        case ScenarioCue::kStores: kOut << " stores\n"; break;
         case ScenarioCue::kSystemMessage: kOut << " system_message " << kCue.usCode << "\n"; break;
         case ScenarioCue::kSend:
         {
@@ -517,7 +524,13 @@ SampleScenario MakeSampleScenario()
     kMessage.iTenths = 15;
     kMessage.eKind = ScenarioCue::kSystemMessage;
     kMessage.usCode = 4052;
-    kScenario.kCues = {kMessage};
+    // The view's two players open their stores when the own character says "stores" (a player
+    // of the sample world can then visit them).
+    ScenarioCue kStores;
+    kStores.iTenths = 2;
+    kStores.eKind = ScenarioCue::kStores;
+    kStores.kOnChat = "stores";
+    kScenario.kCues = {kMessage, kStores};
     // The view around the own character: players, monsters, an NPC and a door appear, a monster
     // runs, a player speaks, a monster strikes, and one monster leaves.
     kScenario.kViewCues = {{5, ScenarioViewCue::kSpawn}, {20, ScenarioViewCue::kMove}, {25, ScenarioViewCue::kSay},

@@ -36,6 +36,7 @@
 //   cue 2 send 2/96 D40F            closing the connection, any message (department/command and
 //   cue 3 link                      its payload in hexadecimal, at most 1024 bytes) or the link
 //                                   record (6/10) that moves the game to the second zone
+//   cue on_chat stores 0.2 stores   Brenna and Corwin open their stores (26/3 each, ZoneStore)
 //   cue on_chat onward 0.5 link     the same, its seconds counted from the zone's hearing a say
 //                                   line (8/1) that is exactly that word (1..32 bytes); never
 //                                   played on a connection that does not hear it
@@ -89,6 +90,7 @@ struct ScenarioCue
         kClose,
         kSend,
         kLink,
+        kStores,
     };
     // Tenths of a second after the entry request (the text form has one decimal), or after the
     // zone heard the say line kOnChat when that is not empty.

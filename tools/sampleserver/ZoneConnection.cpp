@@ -287,6 +287,10 @@ void ZoneConnection::Tick(double dNow)
             Answer(kDeptMisc, kMiscServerNotice, kPayload, "system message " + std::to_string(kCue.usCode));
             break;
         }
+        case ScenarioCue::kStores:
+            for (const ZoneViewMessage& kStore : m_kStore.Announce())
+                Answer(kStore.iDepartment, kStore.iCommand, kStore.kPayload, kStore.kWhat);
+            break;
         case ScenarioCue::kSend:
             Answer(kCue.iDepartment, kCue.iCommand, kCue.kPayload,
                    "cue message (" + std::to_string(kCue.kPayload.size()) + " bytes)");

@@ -20,6 +20,7 @@ import leave_road as leave
 import display_road as display
 import inventory_road as inventory
 import trade_road as trade
+import private_store_road as private_store
 import npc_road as npc
 import quest_party_road as quest_party
 from marova_bed import Bed, BedFailure, init_x_threads
@@ -197,8 +198,9 @@ def road_inventory(bed):
 def road_trade(bed):
     """Into the game and the zone's view, then a trade with a sample player by real input: the menu's trade
     entry (19/1), the trade and inventory windows opened by the zone's start, the Round Shield
-    offered by lift and drop (19/13), Lock (19/25) and OK (19/31) until the zone ends the trade and
-    gives the shield's cell away (12/1), the inventory showing the cell empty."""
+    offered by lift and drop (19/13) and the partner's hat shown, 5 silver typed (19/21), Lock
+    (19/25) and OK (19/31) until the zone ends the trade and gives the shield's cell away (12/1),
+    the inventory showing the cell empty and the partner's hat in cell 9."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
@@ -207,8 +209,28 @@ def road_trade(bed):
     trade.ask_player_to_trade(bed, "zone#1")
     trade.trade_window_opened(bed)
     trade.offer_shield(bed, "zone#1")
+    trade.offer_money(bed, "zone#1")
     trade.lock_and_confirm(bed, "zone#1")
     trade.shield_gone(bed)
+
+
+def road_private_store(bed):
+    """Into the game and the zone's view, then the private stores by real input (see
+    private_store_road.py): the players' stores told on a say line (26/3), one visited (26/7) and
+    the hat bought from it (26/13), then the own sell store opened with the shield (26/1) and
+    closed by its window (26/4)."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    world.scene_drawn(bed)
+    private_store.stores_opened(bed, "zone#1")
+    private_store.walk_near_a_store(bed, "zone#1")
+    private_store.visit_store(bed, "zone#1")
+    private_store.buy_hat(bed, "zone#1")
+    private_store.close_visited_store(bed)
+    private_store.open_own_store(bed, "zone#1")
+    private_store.close_own_store(bed, "zone#1")
 
 
 def road_npc(bed):
@@ -266,6 +288,7 @@ ROADS = {
     "close_in_game": (road_close_in_game, "drop,accept", ()),
     "inventory": (road_inventory, "drop,accept", ()),
     "trade": (road_trade, "drop,accept", ()),
+    "private_store": (road_private_store, "drop,accept", ()),
     "attack_monster": (road_attack_monster, "drop,accept", ()),
     "npc": (road_npc, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),

@@ -3,9 +3,11 @@ players (Brenna or Corwin, whichever the camera shows) through the character men
 on the figure, then its "Trade" entry),
 the trade window and the inventory opened by the zone's start (19/9), the Round Shield lifted from
 its bag cell and dropped on the first own trade slot (19/13, answered 19/15 with the partner's money
-19/24), the own side locked by the Lock button (19/25; the zone locks both sides, 19/27 and 19/28)
+19/24 and his Party Hat in his first slot, 19/16), 5 silver typed into the own silver box (19/21 with
+5000 after the typing rests), the own side locked by the Lock button (19/25; the zone locks both sides, 19/27 and 19/28)
 and the trade confirmed by the OK button (19/31; the partner confirms, 19/34, the trade is done, 19/35,
-and the shield's bag cell is given away, 12/1); the inventory opened again shows the cell empty.
+and the shield's bag cell is given away, 12/1, the partner's hat coming into bag cell 9); the
+inventory opened again shows the shield's cell empty and the hat in cell 9.
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the trade window
 (client/windows/sample/SampleTradeScenes.cpp, 400 x 262) centred by the game, its own slots from
@@ -25,6 +27,12 @@ OWN_SLOT = (TRADE_LEFT + 231, TRADE_TOP + 45)
 # The Lock button (218-288) and the OK button (302-372, of which the part left of the inventory).
 LOCK_POINT = (TRADE_LEFT + 253, TRADE_TOP + 186)
 OK_POINT = (TRADE_LEFT + 318, TRADE_TOP + 186)
+# The own silver box (the own coin row at y 152-168: copper at x 208-236, silver at 252-280).
+MY_SILVER_BOX = (TRADE_LEFT + 266, TRADE_TOP + 160)
+# The partner's first slot's button (the slot node at (32, 44) plus one).
+PARTNER_SLOT = (TRADE_LEFT + 33, TRADE_TOP + 45)
+# The bag cell the partner's hat comes into.
+HAT_CELL = 9
 # The title band's yellow letters.
 TRADE_TITLE_RECT = (TRADE_LEFT + 20, TRADE_TOP + 2, 200, 16)
 
@@ -111,12 +119,30 @@ def offer_shield(bed, zone="zone#1"):
     bed.wait_server(pattern, "the offer of the shield from bag cell 4")
     bed.wait_server(zone + r" -> 19/15 bag cell 4 in slot 0", "the zone's answer: the shield in trade slot 0")
     bed.wait_server(zone + r" -> 19/24 (Brenna|Corwin) offers 2000", "the partner's money")
+    bed.wait_server(zone + r" -> 19/16 (Brenna|Corwin) offers item 2005 in slot 0", "the partner's hat (19/16)")
     offers = bed.server_count(zone + r" <- 19/13 ")
     if offers != 1:
         raise BedFailure("%d offers (19/13), not one" % offers)
     bed.x.move(TRADE_LEFT + 40, TRADE_TOP + 230)
     bed.wait_pixels([((OWN_SLOT[0] + 2, OWN_SLOT[1] + 2), inventory.SHIELD_ICON)], "the shield's icon in trade slot 0")
+    bed.wait(lambda: not near(bed.x.grab().pixel(PARTNER_SLOT[0] + 2, PARTNER_SLOT[1] + 2), inventory.EMPTY_SLOT, 12),
+             "the partner's hat in his first trade slot")
     bed.step("shield-offered")
+
+
+def offer_money(bed, zone="zone#1"):
+    """A click in the own silver box and "5" typed into it: 0.7 s after the last change the trade
+    sends 19/21 with 5 silver (5000 copper, eight bytes); the zone checks it against the 50 silver the
+    character entered with."""
+    pattern = zone + r" <- 19/21 trade money 5000$"
+    bed.click(*MY_SILVER_BOX)
+    bed.type_text("5")
+    bed.wait_server(pattern, "19/21 with 5 silver")
+    time.sleep(1.0)
+    sent = bed.server_count(zone + r" <- 19/21 ")
+    if sent != 1:
+        raise BedFailure("%d money requests (19/21), not one for one change" % sent)
+    bed.step("money-offered")
 
 
 def lock_and_confirm(bed, zone="zone#1"):
@@ -150,4 +176,7 @@ def shield_gone(bed):
     bed.wait_pixels([inventory.cell_icon(inventory.SHIELD_CELL, inventory.EMPTY_SLOT),
                      inventory.cell_icon(inventory.TONIC_CELL, inventory.TONIC_ICON)],
                     "bag cell 4 empty after the trade")
+    hat = inventory.cell_icon(HAT_CELL, (0, 0, 0))[0]
+    bed.wait(lambda: not near(bed.x.grab().pixel(*hat), inventory.EMPTY_SLOT, 12),
+             "the partner's hat in bag cell 9 after the trade")
     bed.step("shield-gone")

@@ -356,6 +356,12 @@ const SampleText kTradeTexts[] = {
     {0x91A68FCEu, "A store cannot be opened while riding."}, {0x9AA092C3u, "A store cannot be opened while moving."},
     {0x979697D2u, "A store cannot be opened now."}, {0xC603DBDFu, "Your store is open."},
     {0x82A9E4E5u, "The purchase is done."},
+    // The sample zone's store refusals: too little money (2630) and a full bag (2634).
+    {0x29411C70u, "You cannot pay for that."}, {0x164513AEu, "Your bag has no room for that."},
+    // The store question's answers, the signs over store keepers and the store tooltip's prices.
+    {0x425FA2A9u, "Buy store"}, {0x53AB9599u, "Sell store"}, {0x4A88AF73u, "%s's %s%s"},
+    {0xA9E104B5u, "store"}, {0xF5D4F4C6u, "shop"}, {0x98A2FCFEu, "%d for sale, each"},
+    {0x9EB2A8F8u, "Total"},
 };
 const SampleText kTradeTexts2[] = {
     {0x3D836EA9u, "The store is closed."}, {0xEEC4C250u, "Close"}, {0x31240238u, "Open again"},

@@ -537,3 +537,59 @@ TEST_F(GameMouseTargetTest, OneClickOnTheTargetedNpcWithinReachTalksToItOnce)
     kFrames = Received(std::vector<uint8_t>{8, 8 << 2, 1});
     EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kTalk), 2);
 }
+
+TEST_F(GameMouseTargetTest, AClickOnAPlayerKeepingAStoreWithinReachAsksForItsGoods)
+{
+    LoopbackPeer kZone;
+    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
+    pkSession->SetServerAddress("127.0.0.1");
+    pkSession->SetServerPort(kZone.GetPort());
+    ASSERT_TRUE(pkSession->ConnectStored());
+    ASSERT_TRUE(kZone.WaitConnected());
+    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    g_PKMAINCHAR->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), Char::kNoDirection);
+    g_PKMAINCHAR->SetActMode(1);
+
+    // Each case clicks the player once (it becomes the target) and clears the target again.
+    const struct
+    {
+        const char* pcWhat;
+        uint8_t ucPlayerMode;
+        uint8_t ucOwnMode;
+        float fDistance;
+        bool bVisits;
+    } akCases[] = {
+        {"a store within reach", 5, 1, 149.0f, true},
+        {"a store at the reach itself", 5, 1, 150.0f, false},
+        {"a player without a store", 1, 1, 60.0f, false},
+        {"the own character keeping a store", 5, 5, 60.0f, false},
+        {"the own character at rest", 5, 4, 60.0f, false},
+    };
+    size_t uiVisits = 0;
+    for (const auto& kCase : akCases)
+    {
+        m_pkPlayer->SetActMode(kCase.ucPlayerMode);
+        g_PKMAINCHAR->SetActMode(kCase.ucOwnMode);
+        PlaceOther(NiPoint3(0.0f, kCase.fDistance, 0.0f));
+        m_upGame->OnCharacterClicked(m_pkPlayer);
+        EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer) || kCase.ucOwnMode != 1) << kCase.pcWhat;
+        m_upGame->ClearTarget();
+        uiVisits += kCase.bVisits ? 1 : 0;
+    }
+    // The marker (8, 8) last: everything sent before it has arrived.
+    g_PKMAINCHAR->SetActMode(1);
+    m_upGame->ToggleWalkRun();
+    m_upGame->GetZoneSession()->Flush();
+    const std::vector<uint8_t> kMarker = {8, 8 << 2, 2};
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+            return std::find(kFrames.begin(), kFrames.end(), kMarker) != kFrames.end();
+        },
+        3000));
+    const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+    // (26, 7) with the player's handle 7, once: only the store within reach.
+    const std::vector<uint8_t> kVisit = {7, 26 << 2, 7, 0};
+    EXPECT_EQ(static_cast<size_t>(std::count(kFrames.begin(), kFrames.end(), kVisit)), uiVisits);
+}

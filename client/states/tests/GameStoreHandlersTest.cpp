@@ -10,6 +10,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/text/TextData.h"
@@ -330,6 +331,26 @@ TEST_F(GameStoreHandlersTest, ResultTextsFollowTheirTablesAndServerTextIsNeverAF
     std::filesystem::remove_all(kLogFolder);
     TextData::Release();
     TextData2::Release();
+}
+
+TEST_F(GameStoreHandlersTest, ThePurchaseRefusalsOfTheSampleZoneShowTheirTexts)
+{
+    // The sample zone refuses a purchase that cannot be paid (2630) or held (2634): the player
+    // reads the sample data set's texts of those results, not the text of an unknown result.
+    TableTestFolder kFolder;
+    ASSERT_TRUE(WriteSampleDataSet(os::WithTrailingSeparator(kFolder.Path(""))));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    const std::string kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
+    std::filesystem::remove_all(kLogFolder);
+    std::filesystem::create_directories(kLogFolder);
+
+    Send(26, 14, Body().U16(2630));
+    Send(26, 14, Body().U16(2634));
+    const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+    ASSERT_TRUE(kBytes.has_value());
+    EXPECT_EQ(std::string(kBytes->begin(), kBytes->end()), "You cannot pay for that.\r\nYour bag has no room for that.\r\n");
+    std::filesystem::remove_all(kLogFolder);
+    TextData::Release();
 }
 
 TEST_F(GameStoreHandlersTest, EventNamesAreCopiedTerminatedAndTheirValuesKept)

@@ -215,15 +215,18 @@ TEST(RoadScenarioTest, TheRoadDirectivesReadBackAndBadOnesNameTheirLine)
     EXPECT_EQ(kRead.kCharacters[0].kMap, "Hollowmere");
     EXPECT_EQ(kRead.kWorldLogin.usCode, 7);
     EXPECT_EQ(kRead.ucZoneLoginFileIndex, 24);
-    ASSERT_EQ(kRead.kCues.size(), 5u);
-    EXPECT_EQ(kRead.kCues[4].kOnChat, "onward");
-    EXPECT_EQ(kRead.kCues[4].iTenths, 5);
+    // The sample scenario's own two cues (the notice, the stores on "stores"), then the added ones.
+    ASSERT_EQ(kRead.kCues.size(), 6u);
+    EXPECT_EQ(kRead.kCues[5].kOnChat, "onward");
+    EXPECT_EQ(kRead.kCues[5].iTenths, 5);
     EXPECT_TRUE(kRead.kCues[0].kOnChat.empty());
     EXPECT_EQ(kRead.kCues[0].iTenths, 15);
-    EXPECT_EQ(kRead.kCues[1].eKind, ScenarioCue::kClose);
-    EXPECT_EQ(kRead.kCues[2].eKind, ScenarioCue::kLink);
-    EXPECT_EQ(kRead.kCues[3].iCommand, 96);
-    EXPECT_EQ(kRead.kCues[3].kPayload, kSend.kPayload);
+    EXPECT_EQ(kRead.kCues[1].eKind, ScenarioCue::kStores);
+    EXPECT_EQ(kRead.kCues[1].kOnChat, "stores");
+    EXPECT_EQ(kRead.kCues[2].eKind, ScenarioCue::kClose);
+    EXPECT_EQ(kRead.kCues[3].eKind, ScenarioCue::kLink);
+    EXPECT_EQ(kRead.kCues[4].iCommand, 96);
+    EXPECT_EQ(kRead.kCues[4].kPayload, kSend.kPayload);
     EXPECT_EQ(kRead.iZoneBPort, 9100);
     EXPECT_EQ(kRead.kLinkMap, "Hollowmere");
 

@@ -1,5 +1,5 @@
 // The sample zone's trade with a sample player (Corwin here): the start, offers of bag items into the first free slot
-// with Corwin's money, withdrawals, the money within what is carried, lock and confirmation with
+// with Corwin's money and hat, withdrawals, the money within what is carried, lock and confirmation with
 // the offered cells given away, cancel, and the mismatches of requests that do not fit.
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ZoneView.h"
@@ -44,9 +44,11 @@ TEST_F(ZoneTradeTest, ATradeWithCorwinRunsFromOfferToDone)
     Start();
     const ZoneGatherAnswer kOffer = Ask(13, {4});
     EXPECT_TRUE(kOffer.kMismatch.empty());
-    ASSERT_EQ(Commands(kOffer), (std::vector<int>{1915, 1924}));
+    ASSERT_EQ(Commands(kOffer), (std::vector<int>{1915, 1924, 1916}));
     EXPECT_EQ(kOffer.kAnswers[0].kPayload, (std::vector<uint8_t>{4, 0}));
     EXPECT_EQ(kOffer.kAnswers[1].kPayload, (std::vector<uint8_t>{0xD0, 0x07, 0, 0, 0, 0, 0, 0}));
+    // Corwin's own offer: his slot 0, the Party Hat's record (id, count 1).
+    EXPECT_EQ(kOffer.kAnswers[2].kPayload, (std::vector<uint8_t>{0, 0xD5, 0x07, 1}));
     EXPECT_EQ(Commands(Ask(13, {5})), (std::vector<int>{1915})) << "Corwin pays once";
     EXPECT_EQ(Commands(Ask(13, {5})), (std::vector<int>{1918})) << "already offered";
     EXPECT_EQ(Commands(Ask(13, {9})), (std::vector<int>{1918})) << "an empty cell";
@@ -59,8 +61,12 @@ TEST_F(ZoneTradeTest, ATradeWithCorwinRunsFromOfferToDone)
     EXPECT_EQ(Commands(Ask(25, {})), (std::vector<int>{1927, 1928}));
     EXPECT_FALSE(Ask(13, {3}).kMismatch.empty()) << "no offers once locked";
     const ZoneGatherAnswer kDone = Ask(31, {});
-    ASSERT_EQ(Commands(kDone), (std::vector<int>{1934, 1935, 1201}));
+    ASSERT_EQ(Commands(kDone), (std::vector<int>{1934, 1935, 1201, 451, 1201}));
     EXPECT_EQ(kDone.kAnswers[2].kPayload, (std::vector<uint8_t>{0x04, 0x24, 0x04, 0x24, 0xFF, 0xFF}));
+    // 5000 carried, 4000 given, Corwin's 2000 taken: 3000 (0x0BB8).
+    EXPECT_EQ(kDone.kAnswers[3].kPayload, (std::vector<uint8_t>{0xB8, 0x0B, 0, 0, 0, 0, 0, 0}));
+    // Corwin's hat into the first free cell from 9 on.
+    EXPECT_EQ(kDone.kAnswers[4].kPayload, (std::vector<uint8_t>{0x09, 0x24, 0x09, 0x24, 0xD5, 0x07, 1}));
     EXPECT_FALSE(m_kTrade.IsOpen());
 }
 

@@ -66,6 +66,26 @@ const SampleStoreSlot* ZoneStore::Find(uint16_t usOwner, uint32_t uiSlot) const
     return pkSlots != nullptr && uiSlot < kStoreSampleSlots ? &(*pkSlots)[uiSlot] : nullptr;
 }
 
+std::vector<ZoneViewMessage> ZoneStore::Announce() const
+{
+    std::vector<ZoneViewMessage> kOut;
+    for (uint16_t usOwner : {kViewPlayerA, kViewPlayerB})
+    {
+        const std::string kTitle = OwnerName(usOwner) + "'s wares";
+        std::vector<uint8_t> kBody;
+        PutU16LE(kBody, usOwner);
+        PutU8(kBody, 1);
+        kBody.resize(kBody.size() + 12, 0);
+        // The sign: seven words and a byte of title (29 bytes, zero-padded), then its flag.
+        const size_t uiSignAt = kBody.size();
+        kBody.resize(uiSignAt + kStoreTitleBytes, 0);
+        for (size_t i = 0; i < kTitle.size() && i + 1 < kStoreTitleBytes; ++i)
+            kBody[uiSignAt + i] = static_cast<uint8_t>(kTitle[i]);
+        kOut.push_back({kStoreDept, 3, kBody, OwnerName(usOwner) + " opens a store"});
+    }
+    return kOut;
+}
+
 ZoneViewMessage ZoneStore::StoreList(int iCommand, uint16_t usOwner)
 {
     const Slots* pkSlots = StoreOf(usOwner);
@@ -118,7 +138,8 @@ ZoneGatherAnswer ZoneStore::Purchase(ByteReader& rkPayload, ZoneStorage& rkStora
     if (ullCost > rkStorage.GetCarriedMoney())
     {
         kOut.kLine += ": refused, " + std::to_string(ullCost) + " copper asked, " +
-                      std::to_string(rkStorage.GetCarriedMoney()) + " carried (unanswered)";
+                      std::to_string(rkStorage.GetCarriedMoney()) + " carried";
+        kOut.kAnswers.push_back({kStoreDept, 14, Result(kStoreSampleTooPoor), "purchase refused: too little money"});
         return kOut;
     }
     int32_t iCell = -1;
@@ -131,7 +152,8 @@ ZoneGatherAnswer ZoneStore::Purchase(ByteReader& rkPayload, ZoneStorage& rkStora
     }
     if (iCell < 0)
     {
-        kOut.kLine += ": refused, the bag is full (unanswered)";
+        kOut.kLine += ": refused, the bag is full";
+        kOut.kAnswers.push_back({kStoreDept, 14, Result(kStoreSampleBagFull), "purchase refused: the bag is full"});
         return kOut;
     }
     const uint64_t ullLeft = rkStorage.GetCarriedMoney() - ullCost;

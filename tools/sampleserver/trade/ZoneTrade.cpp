@@ -5,6 +5,7 @@
 #include "tools/sampleserver/ZoneConnection.h"
 #include "tools/sampleserver/ZoneView.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -33,6 +34,7 @@ void ZoneTrade::End()
     m_bOpen = false;
     m_bLocked = false;
     m_bCorwinPaid = false;
+    m_bPartnerItem = false;
     m_ullMoney = 0;
     m_aiOffered.fill(-1);
 }
@@ -100,6 +102,12 @@ ZoneGatherAnswer ZoneTrade::OnRequest(int iDepartment, int iCommand, ByteReader&
             PutU32LE(kMoney, static_cast<uint32_t>(kTradeCorwinMoney));
             PutU32LE(kMoney, static_cast<uint32_t>(kTradeCorwinMoney >> 32));
             kOut.kAnswers.push_back(TradeMessage(24, kMoney, PartnerName() + " offers " + std::to_string(kTradeCorwinMoney)));
+            // The partner's item in his first slot: the slot, then the item record (id, count).
+            std::vector<uint8_t> kItem = {0};
+            PutU16LE(kItem, kTradePartnerItem);
+            PutU8(kItem, 1);
+            kOut.kAnswers.push_back(TradeMessage(16, kItem, PartnerName() + " offers item " + std::to_string(kTradePartnerItem) + " in slot 0"));
+            m_bPartnerItem = true;
         }
         return kOut;
     }
@@ -167,6 +175,30 @@ ZoneGatherAnswer ZoneTrade::OnRequest(int iDepartment, int iCommand, ByteReader&
             PutU16LE(kCell, 0xFFFF);
             kOut.kAnswers.push_back({12, 1, kCell, "bag cell " + std::to_string(iCell) + " given to " + PartnerName()});
         }
+        // The purse after the trade: the own offer paid, the partner's money received.
+        const uint64_t ullReceived = m_bCorwinPaid ? kTradeCorwinMoney : 0;
+        const uint64_t ullLeft = m_ullCarried - std::min(m_ullMoney, m_ullCarried) + ullReceived;
+        std::vector<uint8_t> kPurse;
+        PutU32LE(kPurse, static_cast<uint32_t>(ullLeft));
+        PutU32LE(kPurse, static_cast<uint32_t>(ullLeft >> 32));
+        kOut.kAnswers.push_back({4, 51, kPurse, std::to_string(ullLeft) + " copper carried after the trade"});
+        // The partner's item into the first cell that is free once the offers have left.
+        for (uint32_t uiCell = kTradeFirstFreeCell; m_bPartnerItem && uiCell < kTradeSampleBagCells; ++uiCell)
+        {
+            bool bOffered = false;
+            for (int32_t iCell : m_aiOffered)
+                bOffered = bOffered || iCell == static_cast<int32_t>(uiCell);
+            if (!bOffered && m_kHasItem && m_kHasItem(uiCell))
+                continue;
+            std::vector<uint8_t> kCell;
+            const uint16_t usLocation = static_cast<uint16_t>(kTradeBagLocationBase | uiCell);
+            PutU16LE(kCell, usLocation);
+            PutU16LE(kCell, usLocation);
+            PutU16LE(kCell, kTradePartnerItem);
+            PutU8(kCell, 1);
+            kOut.kAnswers.push_back({12, 1, kCell, "bag cell " + std::to_string(uiCell) + " takes " + PartnerName() + "'s item"});
+            break;
+        }
         End();
         return kOut;
     }
@@ -197,9 +229,25 @@ bool ZoneConnection::OnTradeRequest(int iDepartment, int iCommand, ByteReader& r
         Mismatch(kAnswer.kMismatch);
     for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
     {
-        // A cell given away leaves the zone's bag.
-        if (kMessage.iDepartment == 12 && kMessage.iCommand == 1 && kMessage.kPayload.size() >= 2)
-            m_kInventory.Take(static_cast<uint16_t>(kMessage.kPayload[0] | kMessage.kPayload[1] << 8));
+        if (kMessage.iDepartment == 4 && kMessage.iCommand == 51 && kMessage.kPayload.size() == 8)
+        {
+            uint64_t ullPurse = 0;
+            for (size_t i = 0; i < 8; ++i)
+                ullPurse |= static_cast<uint64_t>(kMessage.kPayload[i]) << (8 * i);
+            m_kStorage.SetCarriedMoney(ullPurse);
+        }
+        // A cell given away leaves the zone's bag; the partner's item comes into it.
+        if (kMessage.iDepartment == 12 && kMessage.iCommand == 1 && kMessage.kPayload.size() >= 6)
+        {
+            const uint16_t usLocation = static_cast<uint16_t>(kMessage.kPayload[0] | kMessage.kPayload[1] << 8);
+            const uint16_t usItem = static_cast<uint16_t>(kMessage.kPayload[4] | kMessage.kPayload[5] << 8);
+            m_kInventory.Take(usLocation);
+            if (usItem == kTradePartnerItem)
+            {
+                m_kInventory.Items()[usLocation] = {usItem, 0, 1};
+                m_kStorage.NoteBagItem(usLocation & 0x3FFu, usItem, 1);
+            }
+        }
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     }
     return true;

@@ -6,12 +6,15 @@
 //        any other handle is refused (19/8);
 //   19/13 {bag cell}: a bag item offered; the cell must hold an item and not be offered already:
 //        19/15 {cell, trade slot} (the first free slot), and the partner answers the first offer with
-//        money of his own (19/24 {amount}); refused (19/18) when it does not fit;
+//        money and an item of his own (19/24 {amount}, 19/16 {partner slot 0, the item record of a
+//        Party Hat}); refused (19/18) when it does not fit;
 //   19/17 {trade slot}: the own offer withdrawn: 19/19 {slot};
 //   19/21 {64-bit amount}: the offered money, at most what the character carries (logged);
 //   19/25: the own side locked (19/27), and the partner locks too (19/28);
 //   19/31: while both are locked the partner confirms (19/34) and the trade is done (19/35): every
-//        offered bag cell comes back empty (12/1 each);
+//        offered bag cell comes back empty (12/1 each), the purse pays the own money and takes the
+//        partner's (4/51 {money carried, 8 bytes}), and the partner's item goes into the first
+//        free bag cell from 9 on (12/1 with the item; kept by the partner when the bag is full);
 //   19/10: the trade cancelled (19/11).
 // Each request's bytes are checked (size, cell and slot in range, an open trade); one that does
 // not fit is a mismatch and unanswered. Not thread-safe.
@@ -28,6 +31,9 @@ constexpr uint32_t kTradeSampleSlots = 12;
 constexpr uint32_t kTradeSampleBagCells = 96;
 // What the partner offers once the player has put something in: 2 silver.
 constexpr uint64_t kTradeCorwinMoney = 2000;
+// ... and the item he puts in with it: a Party Hat (an item of one count byte).
+constexpr uint16_t kTradePartnerItem = 2005;
+constexpr uint32_t kTradeFirstFreeCell = 9;
 
 class ZoneTrade
 {
@@ -57,4 +63,5 @@ private:
     bool m_bOpen = false;
     bool m_bLocked = false;
     bool m_bCorwinPaid = false;
+    bool m_bPartnerItem = false;
 };

@@ -161,13 +161,14 @@ void GameFrameWork::SelectPartyMember(int32_t iIndex)
 void GameFrameWork::OnCharacterClicked(Char* pkChar)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkChar == nullptr || pkMain == nullptr || pkChar == pkMain)
+    if (pkChar == nullptr || pkMain == nullptr || pkChar == pkMain || IsStoreQuestionOpen())
         return;
     pkMain->SetMoveKind(0);
     if (pkMain->IsTarget(pkChar))
         AttackCharacter(pkChar);
     else
         InteractWithCharacter(pkChar);
+    VisitTargetStore();
 }
 
 void GameFrameWork::OnCharacterRightClicked(Char* pkChar)

@@ -1459,6 +1459,10 @@ public:
     void SetPrivateStoreWindowOpen(bool bOpen) override;
     // The store question box (framework message 152) and its answers: mode 3 (153) or 1 (154).
     void AskOpenPrivateStore();
+    bool IsStoreQuestionOpen() const;
+    // A click on the target that keeps a store (act mode 5) within 150 units asks for its goods
+    // (26/7), unless the own character keeps or rests at one itself.
+    void VisitTargetStore();
     void OpenPrivateStoreWin(uint8_t ucMode);
     PrivateStoreWin* GetPrivateStoreWin() const;
     // ---- Owner of the NPC merchant and trainer windows (GameNpcShopWindows.cpp) -------------------------

@@ -4,6 +4,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/trade/TradeState.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
@@ -31,6 +32,11 @@ constexpr uint32_t kStoreStanceKey = 0x979697D2;
 constexpr int32_t kStoreIdleGroup = 100000;
 constexpr int32_t kStoreWindowX = 30;
 constexpr int32_t kStoreInventoryMode = 3;
+// Act modes of a character at rest and of one keeping a store, and how near a store must be to
+// be visited.
+constexpr uint8_t kStoreRestingMode = 4;
+constexpr uint8_t kStoreKeepingMode = 5;
+constexpr float kStoreVisitDistance = 150.0f;
 
 bool& StoreQuestionOpen()
 {
@@ -180,6 +186,31 @@ void GameFrameWork::SetPrivateStoreWindowOpen(bool bOpen)
     StoreWindowOpen() = bOpen;
     if (!bOpen && ServicePairing() == kStoreInventoryMode)
         ServicePairing() = 0;
+}
+
+bool GameFrameWork::IsStoreQuestionOpen() const
+{
+    return StoreQuestionOpen();
+}
+
+void GameFrameWork::VisitTargetStore()
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr || pkMain->GetActMode() == kStoreRestingMode || pkMain->GetActMode() == kStoreKeepingMode)
+        return;
+    const Char* pkTarget = CharMgr::Get().FindByHandle(pkMain->GetTargetHandle());
+    if (pkTarget == nullptr || pkTarget == pkMain || pkTarget->GetActMode() != kStoreKeepingMode)
+        return;
+    const NiPoint3 kFrom = pkMain->GetPosition();
+    const NiPoint3 kTo = pkTarget->GetPosition();
+    const float fDX = kTo.x - kFrom.x;
+    const float fDY = kTo.y - kFrom.y;
+    if (fDX * fDX + fDY * fDY >= kStoreVisitDistance * kStoreVisitDistance)
+        return;
+    // A store window already open (another store or the own) is closed before the next one.
+    if (IsShown(m_kWindows.m_pkPrivateStoreWin))
+        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkPrivateStoreWin);
+    SendRequest(BuildDept26Cmd7(pkTarget->GetHandle()));
 }
 
 void GameFrameWork::AskOpenPrivateStore()

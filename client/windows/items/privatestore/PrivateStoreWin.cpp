@@ -212,11 +212,12 @@ bool PrivateStoreWin::LoadFromScene(PgEventSink* pkOwner, MoneyWinOwner* pkGame,
     m_pkTitle->SetColorBytes(255, 255, 0, 255);
     if (kBuild.TextAtNode("StoreName", GetTextByHash(kNameLabelKey), 1) == nullptr)
         return false;
+    // The name is typed into the box a click has focused (auto focus).
     if (const PgWinImage* pkPlace = kBuild.Image("StoreNameInput", kGameWinTexture))
         m_pkNameBox = CreateEditBox(pkPlace->GetX() + 2, pkPlace->GetY() + 2,
                                     static_cast<uint32_t>(std::max(pkPlace->GetWidth() - 4, 0)),
                                     static_cast<uint32_t>(std::max(pkPlace->GetHeight() - 2, 0)), this,
-                                    kEditStyleSingleLine, kStoreNameChars, 1, false, 0, false);
+                                    kEditStyleSingleLine, kStoreNameChars, 1, false, 0, true);
     char acNode[24];
     for (uint32_t i = 0; i < kSlots; ++i)
     {

@@ -214,11 +214,12 @@ bool UserTradeWin::LoadFromScene(PgEventSink* pkOwner, MoneyWinOwner* pkGame)
     for (uint32_t i = 0; i < 4; ++i)
     {
         kBuild.ButtonFromNodes(0, {kTradeMyCoinNodes[i], kTradeMyCoinNodes[i], kTradeMyCoinNodes[i]});
+        // A click gives the box the focus (auto focus): nothing else focuses the own money boxes.
         if (const PgWinImage* pkPlace = kBuild.Image(kTradeMyBoxNodes[i], kGameWinTexture))
             m_apkMyMoney[i] = CreateEditBox(pkPlace->GetX() + 2, pkPlace->GetY() + 2,
                                             static_cast<uint32_t>(std::max(pkPlace->GetWidth() - 4, 0)),
                                             static_cast<uint32_t>(std::max(pkPlace->GetHeight() - 2, 0)), this,
-                                            kEditStyleDigits, kTradeMoneyDigits, 1, false, 0, false);
+                                            kEditStyleDigits, kTradeMoneyDigits, 1, false, 0, true);
         kBuild.ButtonFromNodes(0, {kTradeOtherCoinNodes[i], kTradeOtherCoinNodes[i], kTradeOtherCoinNodes[i]});
         if (PgWinImage* pkPlace = kBuild.Image(kTradeOtherTextNodes[i], kGameWinTexture))
         {

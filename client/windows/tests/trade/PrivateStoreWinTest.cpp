@@ -183,6 +183,22 @@ TEST_F(PrivateStoreWinTest, ModesLayTheWindowOut)
     EXPECT_EQ(m_pkWin->GetSlotCount(), 5u);
 }
 
+TEST_F(PrivateStoreWinTest, AClickOnTheNameBoxFocusesItOnlyWhereTheNameMayBeTyped)
+{
+    EditBoxWin* pkName = m_pkWin->GetNameBox();
+    int32_t iX = 0, iY = 0;
+    pkName->GetScreenPosition(iX, iY);
+    for (uint8_t ucMode : {PrivateStoreWin::kOwnSell, PrivateStoreWin::kBrowseSell})
+    {
+        m_pkWin->SetMode(ucMode);
+        Click(iX + 4, iY + 4);
+        for (int i = 0; i < 4; ++i)
+            Ui().ProcessEvents();
+        EXPECT_EQ(pkName->IsFocused(), ucMode == PrivateStoreWin::kOwnSell) << int(ucMode);
+        pkName->KillFocus(true);
+    }
+}
+
 TEST_F(PrivateStoreWinTest, BuildFailsWithoutARequiredNode)
 {
     for (const char* pcNode : {"Frame", "WinTitle", "StoreName", "text01", "text03", "PriceMy"})
@@ -204,6 +220,7 @@ TEST_F(PrivateStoreWinTest, OwnSellStoreTakesAnItemAndItsPriceThenOpensWithIt)
     PrivateStoreSlotBut* pkSlot = m_pkWin->GetSlot(2);
     ASSERT_NE(pkSlot->GetItem(), nullptr);
     EXPECT_NE(pkSlot->GetItem(), pkItem) << "the slot shows a copy";
+    EXPECT_EQ(pkSlot->GetItem()->GetItemId(), kStoreStack) << "a copy of the offered item";
     EXPECT_EQ(pkSlot->m_iCell, 3);
     EXPECT_EQ(m_pkWin->GetSelectedSlot(), 2);
     ASSERT_EQ(m_kGame.m_kDialogs.size(), 1u);

@@ -415,4 +415,25 @@ TEST_F(UserTradeWinTest, TheLastTotalSurvivesACloseSoTheNextTradeSendsZero)
     m_pkWin->Update(3.8f);
     EXPECT_EQ(m_kGame.m_kRequests.back(), MoneyRequest(0));
 }
+
+TEST_F(UserTradeWinTest, AClickOnAnOwnMoneyBoxFocusesItUntilTheSideIsLocked)
+{
+    // The player types an amount only into a box the click has focused.
+    EditBoxWin* pkSilver = m_pkWin->GetMoneyBox(UserTradeWin::kSilver);
+    ASSERT_NE(pkSilver, nullptr);
+    int32_t iX = 0, iY = 0;
+    pkSilver->GetScreenPosition(iX, iY);
+    auto ClickSilver = [&] {
+        Click(iX + 4, iY + 4);
+        for (int i = 0; i < 4; ++i)
+            Ui().ProcessEvents();
+    };
+    ClickSilver();
+    EXPECT_TRUE(pkSilver->IsFocused());
+    pkSilver->KillFocus(true);
+    // Locked boxes refuse the focus.
+    m_pkWin->Lock();
+    ClickSilver();
+    EXPECT_FALSE(pkSilver->IsFocused());
+}
 }  // namespace usertradetest

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <string>
 #include <vector>
 
 namespace zone_store_tests
@@ -101,14 +103,31 @@ TEST_F(ZoneStoreTest, APurchasePaysPutsTheItemInTheBagAndLessensTheSlot)
     EXPECT_EQ(kLeft.kAnswers[0].kPayload.back(), 1);
 }
 
-TEST_F(ZoneStoreTest, PurchasesThatDoNotFitAreUnanswered)
+TEST_F(ZoneStoreTest, PurchasesThatCannotBePaidOrHeldAreRefusedAndChangeNothing)
 {
+    // 2500 copper asked, 100 carried: the refusal's result, nothing paid or taken.
     m_kStorage.SetCarriedMoney(100);
     const ZoneGatherAnswer kPoor = Ask(13, Buy(kViewPlayerA, 1, 1));
     EXPECT_TRUE(kPoor.kMismatch.empty()) << "too little money is a refusal, not a fault";
-    EXPECT_TRUE(kPoor.kAnswers.empty());
+    ASSERT_EQ(Commands(kPoor), (std::vector<int>{2614}));
+    EXPECT_EQ(kPoor.kAnswers[0].kPayload, (std::vector<uint8_t>{0x46, 0x0A}));
     EXPECT_EQ(m_kStorage.GetCarriedMoney(), 100u);
     EXPECT_FALSE(m_kStore.Find(kViewPlayerA, 1)->Empty());
+
+    // Money enough but every bag cell from 9 on taken: the full-bag result.
+    m_kStorage.SetCarriedMoney(100000);
+    for (uint16_t usCell = 9; usCell < 96; ++usCell)
+        m_kInventory.Items()[static_cast<uint16_t>(9 << 10 | usCell)] = {1003, 0, 1};
+    const ZoneGatherAnswer kFull = Ask(13, Buy(kViewPlayerA, 1, 1));
+    EXPECT_TRUE(kFull.kMismatch.empty());
+    ASSERT_EQ(Commands(kFull), (std::vector<int>{2614}));
+    EXPECT_EQ(kFull.kAnswers[0].kPayload, (std::vector<uint8_t>{0x4A, 0x0A}));
+    EXPECT_EQ(m_kStorage.GetCarriedMoney(), 100000u);
+    EXPECT_EQ(m_kStore.Find(kViewPlayerA, 1)->usCount, 1);
+}
+
+TEST_F(ZoneStoreTest, PurchasesThatDoNotFitAreMismatches)
+{
 
     m_kStorage.SetCarriedMoney(100000);
     struct Case
@@ -131,6 +150,25 @@ TEST_F(ZoneStoreTest, PurchasesThatDoNotFitAreUnanswered)
         EXPECT_TRUE(kAnswer.kAnswers.empty()) << kCase.pcWhy;
     }
     EXPECT_EQ(m_kStorage.GetCarriedMoney(), 100000u);
+}
+
+TEST_F(ZoneStoreTest, TheStoresAreAnnouncedWithTheirOwnersSigns)
+{
+    const std::vector<ZoneViewMessage> kAnnounced = m_kStore.Announce();
+    ASSERT_EQ(kAnnounced.size(), 2u);
+    const char* const apcTitles[2] = {"Brenna's wares", "Corwin's wares"};
+    const uint16_t ausOwners[2] = {kViewPlayerA, kViewPlayerB};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        const ZoneViewMessage& kMessage = kAnnounced[i];
+        EXPECT_EQ(kMessage.iDepartment * 100 + kMessage.iCommand, 2603);
+        // Handle, kind, 12 skipped bytes, then the 30-byte sign: the title, zero-padded, flag 0.
+        ASSERT_EQ(kMessage.kPayload.size(), 2u + 1u + 12u + 30u);
+        EXPECT_EQ(kMessage.kPayload[0] | kMessage.kPayload[1] << 8, ausOwners[i]);
+        EXPECT_EQ(kMessage.kPayload[2], 1);
+        const std::string kSign(kMessage.kPayload.begin() + 15, kMessage.kPayload.end());
+        EXPECT_EQ(kSign, std::string(apcTitles[i]) + std::string(30 - std::strlen(apcTitles[i]), '\0'));
+    }
 }
 
 TEST_F(ZoneStoreTest, TheOwnStoreOpensAndCloses)
