@@ -260,7 +260,7 @@ ROADS = {
     "select_delete": (select.road_delete_then_start, "drop,accept", ()),
     # The fourth entry, when there is one, prepares the program's folder (Bed's prepare).
     "missing_map": (leave.road_missing_map, "drop,accept", (), leave.first_character_on_missing_map),
-    "leave_to_selection": (leave.road_leave_to_selection, "drop,accept", ()),
+    "leave_by_menu": (leave.road_leave_by_menu, "drop,accept", ()),
     "damaged_data": (leave.road_damaged_data, "drop,accept", (), leave.damage_a_table),
     "first_start_1280": (road_first_start_larger_display, "drop,accept", ()),
     "close_in_game": (road_close_in_game, "drop,accept", ()),
