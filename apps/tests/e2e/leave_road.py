@@ -201,7 +201,9 @@ def leave_by_menu(bed):
     """Escape opens the system menu; its character-selection button starts the countdown, whose
     cancel button tells the zone (4/114) and keeps the player in the game; chosen again, the
     countdown runs its ten seconds and the game goes back to the selection on the same world
-    connection."""
+    connection. The zone's view cues end first (a monster's strike on the character would cancel
+    the countdown by itself)."""
+    bed.wait_server(r"zone#1 -> 7/14 view: a monster leaves", "the zone's last view cue")
     open_system_menu(bed)
     start_countdown(bed, "first")
     bed.step("leave-countdown")

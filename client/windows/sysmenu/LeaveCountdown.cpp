@@ -84,9 +84,12 @@ void LeaveCountdownWin::OnEvent5(uintptr_t uiA, uintptr_t)
 {
     if (uiA != kLcCancelCommand)
         return;
+    if (auto* pkHost = dynamic_cast<LeaveCountdownHost*>(GetParentWin()))
+    {
+        pkHost->CancelIfRunning();
+        return;
+    }
     LcSendCancel(GetListener());
-    if (PgWin* pkHost = GetParentWin())
-        PostUiEvent(pkHost, UI_EVENT_CLOSE, 0, 0);
 }
 
 void LeaveCountdownWin::Update(float fTime)
@@ -178,6 +181,10 @@ void LeaveCountdownHost::CancelIfRunning()
 {
     if (m_ucRunning == 0)
         return;
+    // Not running from here on: a second cancel before the close is carried out (the button and
+    // an attack in one frame, a swing and its hit in one message batch) tells the server nothing
+    // more.
+    m_ucRunning = 0;
     LcSendCancel(m_pkOwner);
     PostUiEvent(this, UI_EVENT_CLOSE, 0, 0);
 }

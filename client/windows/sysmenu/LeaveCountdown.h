@@ -37,7 +37,7 @@ public:
     bool LoadFromScene(PgEventSink* pkOwner);
     // Counts from the frame time fNow.
     void Start(float fNow);
-    // Command 0: cancel (4/114, the holder closed); others nothing.
+    // Command 0: the holder's cancel (4/114 and the holder closed, once); others nothing.
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     // Shows the remaining seconds; at 0, the first time only, the holder's leave action runs.
     void Update(float fTime) override;
@@ -70,7 +70,8 @@ public:
     // of the screen and starts counting, running. Close: not running.
     void PlayOpenSound() override;
     void PlayCloseSound() override;
-    // While running: 4/114 to the server and the holder closed.
+    // While running: 4/114 to the server and the holder closed, once (the countdown counts as
+    // stopped at once, before the close is carried out).
     void CancelIfRunning();
     // The exit of the mode, handed to the owner.
     void RunLeaveAction();

@@ -264,7 +264,12 @@ TEST_F(SystemMenuTest, AnAttackCancelsARunningCountdownOnly)
     EXPECT_TRUE(m_kGame.Take().empty()) << "no countdown, nothing sent";
     pkHost->SetExitCommand(0);
     Ui().OpenWindowNormal(pkHost);
+    // A swing and its hit in one batch, then the button, all before the close is carried out:
+    // the server hears one cancel.
     pkHost->CancelIfRunning();
+    pkHost->CancelIfRunning();
+    pkHost->GetBox()->OnEvent5(0, 0);
+    EXPECT_FALSE(pkHost->IsRunning());
     Ui().ProcessEvents();
     EXPECT_EQ(m_kGame.Take(), (std::vector<std::string>{"4/114"}));
     EXPECT_FALSE(Ui().IsOpen(pkHost));
