@@ -17,6 +17,7 @@ import login_road as login
 import world_road as world
 import select_road as select
 import leave_road as leave
+import options_road as options
 import display_road as display
 import inventory_road as inventory
 import trade_road as trade
@@ -236,6 +237,12 @@ def road_quest_party(bed):
     quest_party.road_quest_party(bed, entered_the_game)
 
 
+def road_options(bed):
+    """Into the game, then the option windows from the system menu by real input (see
+    options_road.py)."""
+    options.road_options(bed, entered_the_game)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -269,6 +276,7 @@ ROADS = {
     "attack_monster": (road_attack_monster, "drop,accept", ()),
     "npc": (road_npc, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
+    "options": (road_options, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads
