@@ -1759,7 +1759,8 @@ void InstallGameOptions();
 void InstallGameOptionWindows();
 // The question box filled from 15/1 and opened.
 void InstallGameMessageBox();
-// The system menu and leave countdown need no receivers; the mount, prison and vault windows do.
+// The receivers of the mount, prison countdown and mystery vault windows (the system menu and the
+// leave countdown reach the state through its owner operations).
 void InstallGameHudExtras();
 // The state's question box filled from a 15/1 message and opened; false without a box or for a
 // message too short to hold a question.
