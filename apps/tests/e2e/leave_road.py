@@ -1,8 +1,9 @@
 """Steps of failures shown on screen and of leaving the game: a damaged data table stops the
 start-up with boxes on the display (not only lines in the log), answered by Enter; a character
 whose map the data does not hold is refused with a box, whose button takes the player back to the character selection,
-from where another character enters the game; Escape with nothing open asks whether to leave, and
-its yes goes back to the character selection.
+from where another character enters the game; Escape with nothing open shows the system menu, whose
+character-selection button starts the ten-second leave countdown over a dimmed screen (cancelled
+once, then run to its end), after which the game is back at the character selection.
 
 Screen places follow the sample data set (SampleFrontEndFiles.cpp, SampleCharSelectFiles.h) on the
 bed's 1024 x 768 screen: message boxes are 300 x 140 and centred; a two-button box has its OK
@@ -10,6 +11,7 @@ button at (60, 100, 72 x 24) inside it; the selection's avatar anchors stand at 
 """
 import os
 import re
+import time
 
 import login_road as login
 import world_road as world
@@ -24,12 +26,6 @@ GLOW1_RECT = (316, 510, 140, 22)
 # The selection scene's backdrop between the first two avatars (the game's world and windows
 # are gone).
 SELECT_BACKDROP_RECT = (220, 200, 80, 60)
-# A two-button box: its panel left of the OK button, and the OK button.
-BOX_X = (1024 - 300) // 2
-BOX_Y = (768 - 140) // 2
-QUESTION_PANEL_RECT = (BOX_X + 6, BOX_Y + 104, 48, 16)
-QUESTION_OK_RECT = (BOX_X + 64, BOX_Y + 104, 60, 16)
-QUESTION_OK = (BOX_X + 60 + 36, BOX_Y + 100 + 12)
 
 
 # The start-up failure's box: drawn on the display itself (white, centred); a strip of its face
@@ -139,23 +135,94 @@ def start_second_character(bed):
     bed.step("second-character-in-game")
 
 
-def leave_by_escape(bed):
-    """Escape with nothing open asks whether to leave (a two-button box); OK sends the exit notice
-    (4/113) to the zone and goes back to the selection on the same world connection."""
+# The system menu (SampleMenuScenes.cpp): 200 x 330, centred on the screen (its centre at
+# 0.5 x (size - 1)); nine buttons of 160 x 24 from (20, 36), one every 31 pixels.
+MENU_X = int(0.5 * 1023) - 100
+MENU_Y = int(0.5 * 767) - 165
+MENU_RECT = (MENU_X, MENU_Y, 200, 330)
+MENU_BUTTONS = ["help", "game", "graphic", "sound", "keys", "select", "logout", "quit", "cancel"]
+
+
+def menu_button(name):
+    """The centre of a system menu button on the bed's 1024 x 768 screen."""
+    index = MENU_BUTTONS.index(name)
+    return MENU_X + 20 + 80, MENU_Y + 36 + 31 * index + 12
+
+
+# The leave countdown's box: the message box's 300 x 140 panel at (0.5, 0.2) of the screen, its
+# cancel button (72 x 24) at (114, 100) inside it and its line of seconds at y 20.
+COUNTDOWN_X = int(0.5 * 1023) - 150
+COUNTDOWN_Y = int(0.2 * 767) - 70
+COUNTDOWN_CANCEL = (COUNTDOWN_X + 114 + 36, COUNTDOWN_Y + 100 + 12)
+COUNTDOWN_LINE_RECT = (COUNTDOWN_X + 20, COUNTDOWN_Y + 20, 260, 12)
+# A place of the world far from the menu and the box: the dimming darkens it.
+DIMMED_RECT = (700, 600, 200, 100)
+
+
+def _brightness(bed, rect):
+    x0, y0, w, h = rect
+    shot = bed.x.grab(rect)
+    points = [(x0 + (w * i) // 8, y0 + (h * j) // 8) for i in range(1, 8) for j in range(1, 8)]
+    return sum(sum(shot.pixel(*p)) for p in points) / (3.0 * len(points))
+
+
+def _changed_share(bed, rect, before):
+    """The share of a grid of points of rect whose colour differs from the picture taken before."""
+    x0, y0, w, h = rect
+    shot = bed.x.grab(rect)
+    points = [(x0 + (w * i) // 8, y0 + (h * j) // 8) for i in range(1, 8) for j in range(1, 8)]
+    return sum(1 for p in points if sum(abs(a - b) for a, b in zip(shot.pixel(*p), before.pixel(*p))) > 30) / len(points)
+
+
+def open_system_menu(bed):
+    """Escape with nothing open shows the system menu in the middle of the screen."""
+    bed.x.move(200, 300)
+    bed.settle()
+    before = bed.x.grab(MENU_RECT)
     bed.press("Escape")
-    bed.wait_region(QUESTION_PANEL_RECT, world.BOX_COLOUR, "the question whether to leave", min_fraction=0.9)
-    # The OK button stands out of the panel (its look is the window set's own).
-    bed.wait(lambda: bed.region_share(QUESTION_OK_RECT, world.BOX_COLOUR) < 0.1, "the question's OK button")
-    bed.step("leave-question")
-    if bed.server_count(r"<- 4/113") != 0:
-        raise AssertionError("the exit notice (4/113) before the question was answered")
-    bed.click(*QUESTION_OK)
-    bed.wait_server(r"zone#1 <- 4/113 exit countdown", "the exit notice to the zone")
+    bed.wait(lambda: _changed_share(bed, MENU_RECT, before) > 0.6, "the system menu in the middle of the screen")
+    bed.step("system-menu")
+
+
+def start_countdown(bed, what):
+    """The menu's character-selection button: the zone hears the exit notice (4/113), the screen
+    dims and the box counts the seconds."""
+    exits = bed.server_count(r"zone#1 <- 4/113 exit countdown")
+    lit = _brightness(bed, DIMMED_RECT)
+    bed.click(*menu_button("select"))
+    bed.wait(lambda: bed.server_count(r"zone#1 <- 4/113 exit countdown") > exits, "the exit notice (%s)" % what)
+    started = time.monotonic()
+    bed.wait(lambda: _brightness(bed, DIMMED_RECT) < 0.75 * lit + 1, "the screen dimmed (%s)" % what)
+    bed.wait_bright(COUNTDOWN_LINE_RECT, "the countdown's line of seconds (%s)" % what)
+    return started
+
+
+def leave_by_menu(bed):
+    """Escape opens the system menu; its character-selection button starts the countdown, whose
+    cancel button tells the zone (4/114) and keeps the player in the game; chosen again, the
+    countdown runs its ten seconds and the game goes back to the selection on the same world
+    connection. The zone's view cues end first (a monster's strike on the character would cancel
+    the countdown by itself)."""
+    bed.wait_server(r"zone#1 -> 7/14 view: a monster leaves", "the zone's last view cue")
+    open_system_menu(bed)
+    start_countdown(bed, "first")
+    bed.step("leave-countdown")
+    bed.click(*COUNTDOWN_CANCEL)
+    bed.wait_server(r"zone#1 <- 4/114 exit cancelled", "the cancelled exit (4/114)")
+    bed.wait(lambda: bed.region_share(COUNTDOWN_LINE_RECT, (255, 255, 255)) == 0, "the countdown's box gone")
+    bed.step("leave-cancelled")
+    if bed.server_count(r"<- 3/24 log-out") != 0:
+        raise AssertionError("the game left although the countdown was cancelled")
+    started = start_countdown(bed, "second")
     bed.wait_server(r"zone#1 <- 3/24 log-out 1", "the zone hearing the game leave")
-    _back_at_selection(bed, "after Escape")
-    count = bed.server_count(r"<- 4/113")
-    if count != 1:
-        raise AssertionError("%d exit notices (4/113), not 1" % count)
+    waited = time.monotonic() - started
+    if waited < 8.5:
+        raise AssertionError("the game left %.1f s after the exit was chosen, before the ten seconds" % waited)
+    _back_at_selection(bed, "after the countdown")
+    for pattern, count in ((r"<- 4/113", 2), (r"<- 4/114", 1)):
+        seen = bed.server_count(pattern)
+        if seen != count:
+            raise AssertionError("%d lines %s, not %d" % (seen, pattern, count))
     bed.step("left-to-selection")
 
 
@@ -169,7 +236,7 @@ def road_missing_map(bed):
     start_second_character(bed)
 
 
-def road_leave_to_selection(bed):
+def road_leave_by_menu(bed):
     login.road_to_world_list(bed)
     world.choose_world_with_clicks(bed)
     world.world_manager_login(bed)
@@ -178,4 +245,4 @@ def road_leave_to_selection(bed):
     world.zone_login(bed)
     if not world.enter_game(bed):
         return
-    leave_by_escape(bed)
+    leave_by_menu(bed)

@@ -17,6 +17,7 @@ import login_road as login
 import world_road as world
 import select_road as select
 import leave_road as leave
+import options_road as options
 import display_road as display
 import inventory_road as inventory
 import trade_road as trade
@@ -258,6 +259,12 @@ def road_quest_party(bed):
     quest_party.road_quest_party(bed, entered_the_game)
 
 
+def road_options(bed):
+    """Into the game, then the option windows from the system menu by real input (see
+    options_road.py)."""
+    options.road_options(bed, entered_the_game)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -282,7 +289,7 @@ ROADS = {
     "select_delete": (select.road_delete_then_start, "drop,accept", ()),
     # The fourth entry, when there is one, prepares the program's folder (Bed's prepare).
     "missing_map": (leave.road_missing_map, "drop,accept", (), leave.first_character_on_missing_map),
-    "leave_to_selection": (leave.road_leave_to_selection, "drop,accept", ()),
+    "leave_by_menu": (leave.road_leave_by_menu, "drop,accept", ()),
     "damaged_data": (leave.road_damaged_data, "drop,accept", (), leave.damage_a_table),
     "first_start_1280": (road_first_start_larger_display, "drop,accept", ()),
     "close_in_game": (road_close_in_game, "drop,accept", ()),
@@ -292,6 +299,7 @@ ROADS = {
     "attack_monster": (road_attack_monster, "drop,accept", ()),
     "npc": (road_npc, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
+    "options": (road_options, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

@@ -251,6 +251,12 @@ const SampleText kScreenTexts[] = {
     {0x333F838Bu, "Default window places"}, {0x83C9EEDDu, "Hide chat names"}, {0x838194A3u, "Refuse whispers"},
     {0x29468694u, "Refuse trades"}, {0xF1D9CB42u, "Refuse party invitations"}, {0xE9D0DF24u, "Refuse guild invitations"},
     {0x9CA5E9DBu, "Refuse system messages"}, {0x91A8DFDAu, "Skip confirmations"}, {0xA48492D0u, "Refuse chat input"},
+    // The system menu: title and buttons; the leave countdown's line; the mount's refusals of a feed.
+    {0xF1FDF101u, "System"}, {0x98A7F8F9u, "Help"}, {0xD9F94C4Eu, "Game options"}, {0x33414E85u, "Graphics"},
+    {0xE7495556u, "Sound"}, {0x2C4566AEu, "Key settings"}, {0x9F808694u, "Character selection"},
+    {0xE9F54255u, "Log out"}, {0xE2EB4C3Eu, "Quit the game"}, {0x9FE7FBFCu, "Cancel"},
+    {0x3F543D74u, "Leaving the game in %d seconds."}, {0x81A4DDE2u, "Your mount is too hungry to carry you."},
+    {0x71A9AB9Au, "This mount takes no feed."}, {0xBBEEADEDu, "This is not your mount's feed."},
 };
 
 // The same for the second text table.

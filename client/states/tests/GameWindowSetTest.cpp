@@ -721,10 +721,11 @@ TEST_F(GameWindowSetTest, EscapeAndTogglesReachTheWindowSetThroughTheInstalledOp
         return false;
     };
     InstallGameWindowSeams();
-    // The built inventory and skill window need their scenes; plain frames of the classes serve
+    // The built inventory, skill and system windows need their scenes; plain frames of the classes serve
     // the toggles here.
     RegisterRecording("InventoryWin");
     RegisterRecording("SkillWin");
+    RegisterRecording("SystemWin");
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     RunGameStep(m_upGame.get(), GameStep::kCloseOnEscapeWindows, 0.0f);
     m_upGame->SetEscapeEnabled(true);

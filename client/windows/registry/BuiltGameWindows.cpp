@@ -49,6 +49,9 @@
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/status/StatusWin.h"
 #include "client/windows/status/TargetWin.h"
+#include "client/windows/sysmenu/SystemWin.h"
+#include "client/windows/mount/RidePetWin.h"
+#include "client/windows/prison/PrisonWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/controls/CalculatorWin.h"
 
@@ -76,6 +79,9 @@ void RegisterBuiltGameWindows()
     RegisterNpcDialogWindows();
     RegisterOptionWindows();
     RegisterSystemWindows();
+    RegisterSystemMenuWindows();
+    RegisterMountWindows();
+    RegisterPrisonWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

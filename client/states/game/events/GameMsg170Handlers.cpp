@@ -12,6 +12,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/windows/friends/FriendCallWin.h"
@@ -310,6 +311,10 @@ int GameFrameWork::On_NC_PRISON_TIME_CMD(ByteReader& rkPayload)
         rkEvents.uiPrisonSeconds = 0;
     else if (usCode == kPrisonCountdown)
         rkEvents.uiPrisonSeconds = uiSeconds;
+    else
+        return EventLength(rkPayload);
+    if (m_kWindows.m_pkPrisonTimeWin != nullptr)
+        RunGamePrisonWindowOp(this, GamePrisonWindowOp::kPrisonCountdown, rkEvents.uiPrisonSeconds);
     return EventLength(rkPayload);
 }
 

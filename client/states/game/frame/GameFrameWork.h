@@ -40,6 +40,9 @@
 #include "client/windows/npc/dialog/NpcDialogOwner.h"
 #include "client/windows/options/OptionWindows.h"
 #include "client/windows/system/MessageBoxWin.h"
+#include "client/windows/prison/PrisonWindows.h"
+#include "client/windows/sysmenu/LeaveCountdown.h"
+#include "client/windows/sysmenu/SystemWin.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -106,7 +109,10 @@ class GameFrameWork final : public PgFrameWork,
                             public NpcShopOwner,
                             public NpcDialogOwner,
                             public OptionWindowsOwner,
-                            public MessageBoxOwner
+                            public MessageBoxOwner,
+                            public SystemMenuOwner,
+                            public LeaveCountdownOwner,
+                            public PrisonWindowsOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1546,6 +1552,18 @@ public:
     bool SendQuestionAnswer(uint8_t ucResult) override;
     bool GetOwnGroundPosition(float& rfX, float& rfY) const override;
 
+    // ---- Owner of the system menu and the leave countdown (GameSystemMenu.cpp) ------------------------
+    void OpenHelpFromMenu() override;
+    void OpenKeyRemappingFromMenu() override;
+    void LeaveAfterCountdown(uint32_t uiMode) override;
+    void SendLeaveCancel() override;
+    // An attack on the player's own character (the defender of 9/71 or 9/72) cancels a running
+    // leave countdown.
+    void CancelLeaveCountdownOnAttack(uint16_t usDefender);
+    // ---- Owner of the mystery vault window (GameHudExtras.cpp) -------------------------------------
+    void CloseVaultWindow() override;
+    void ShowVaultReachedNotice() override;
+
 private:
     bool m_bOptionsAccepted = false;
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
@@ -1745,6 +1763,9 @@ void InstallGameOptions();
 void InstallGameOptionWindows();
 // The question box filled from 15/1 and opened.
 void InstallGameMessageBox();
+// The receivers of the mount, prison countdown and mystery vault windows (the system menu and the
+// leave countdown reach the state through its owner operations).
+void InstallGameHudExtras();
 // The state's question box filled from a 15/1 message and opened; false without a box or for a
 // message too short to hold a question.
 bool ShowGameQuestion(GameFrameWork* pkState, uint8_t ucLevel, std::span<const uint8_t> kMessage);

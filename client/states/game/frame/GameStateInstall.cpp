@@ -53,6 +53,8 @@ void InstallGameState()
     InstallGameOptions();
     InstallGameOptionWindows();
     InstallGameMessageBox();
+    // After the message box and the NPC dialog: the item events and prison operations they pass on.
+    InstallGameHudExtras();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     InstallGameCommandReceivers();

@@ -722,6 +722,7 @@ int GameFrameWork::On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload)
     const uint16_t usMilliseconds = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
+    CancelLeaveCountdownOnAttack(usDefender);
     const GameViewSeams& kSeams = GetGameViewSeams();
     if (IsMainCharHandle(usDefender))
         CallViewSeam(kSeams.kRefreshTargetOfTarget, "Target windows");
@@ -779,6 +780,16 @@ void SwingHit(ByteReader& rkPayload, bool bDamage)
 
 int GameFrameWork::On_NC_BAT_SWING_DAMAGE_CMD(ByteReader& rkPayload)
 {
+    // The defender of a whole hit message (attacker, defender, flags, damage, HP, extra value).
+    ByteReader kPeek = rkPayload;
+    kPeek.U16();
+    const uint16_t usDefender = kPeek.U16();
+    kPeek.U8();
+    kPeek.U16();
+    kPeek.I32();
+    kPeek.U16();
+    if (kPeek.Ok())
+        CancelLeaveCountdownOnAttack(usDefender);
     SwingHit(rkPayload, true);
     return HandledLength(rkPayload);
 }

@@ -1,0 +1,190 @@
+// The in-game state's side of the mount window, the prison countdown, the stance button and the
+// mystery vault window: the receivers the handlers call (mount, dismount, hunger, feed result and
+// speed item; prison time; the vault's level), and the state as the owner of the vault window.
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/text/TextLookup.h"
+#include "client/states/FrontEndSeams.h"
+#include "client/states/game/events/GameKqMsgSeams.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GamePrison.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/mount/RidePetWin.h"
+#include "client/windows/prison/PrisonWindows.h"
+#include "platform/os/ByteReader.h"
+
+namespace
+{
+constexpr uint32_t kGheVaultNoticeKey = 0x314B3839;  // second text table
+constexpr float kGheNoticeSeconds = 3.0f;
+constexpr size_t kGheRequiredLevelAt = 119;
+constexpr size_t kGheSpeedValueAt = 206;
+constexpr uint32_t kGheBagType = 9;
+constexpr uint32_t kGheBagSlots = 96;
+
+GameFrameWork* GheGame()
+{
+    return dynamic_cast<GameFrameWork*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork)));
+}
+
+RidePetWin* GheRideWin(GameFrameWork* pkState)
+{
+    return pkState != nullptr ? dynamic_cast<RidePetWin*>(pkState->GetWindows().m_pkRidePetWin) : nullptr;
+}
+
+PrisonTimeWin* GhePrisonWin(GameFrameWork* pkState)
+{
+    return pkState != nullptr ? dynamic_cast<PrisonTimeWin*>(pkState->GetWindows().m_pkPrisonTimeWin) : nullptr;
+}
+
+// A 32-bit field of the item's ItemInfo row; false without table, row or field.
+bool GheItemU32(uint16_t usItemId, size_t uiAt, uint32_t& ruiValue)
+{
+    const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
+    if (pkTable == nullptr)
+        return false;
+    ByteReader kRow = pkTable->GetReaderById(usItemId);
+    if (!kRow.Ok() || !kRow.Seek(uiAt))
+        return false;
+    ruiValue = kRow.U32();
+    return kRow.Ok();
+}
+
+// The prison countdown set; the window is updated (open) exactly while a term runs.
+void GheSetPrisonTime(GameFrameWork* pkState, uint32_t uiSeconds)
+{
+    PrisonTimeWin* pkWin = GhePrisonWin(pkState);
+    if (pkWin == nullptr)
+    {
+        PrisonSecondsLeft() = uiSeconds;
+        return;
+    }
+    pkWin->SetTime(uiSeconds);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (uiSeconds > 0)
+        kUi.OpenWindow(pkWin);
+    else
+        kUi.CloseWindow(pkWin);
+}
+
+// The vault window refreshed with the own level and the bag's vault item's required level,
+// closed first and opened again; false without a vault item in the bag.
+bool GheRefreshVault(GameFrameWork* pkState)
+{
+    auto* pkVault = pkState != nullptr ? dynamic_cast<MysteryVaultWin*>(pkState->GetWindows().m_pkMysteryVaultWin) : nullptr;
+    if (pkVault == nullptr)
+        return false;
+    const int32_t iPlace = Inventory::Get().FindVaultItem();
+    if (iPlace < 0)
+        return false;
+    const uint16_t usPlace = static_cast<uint16_t>(iPlace);
+    if (LocationType(usPlace) != kGheBagType || LocationSlot(usPlace) >= kGheBagSlots)
+        return false;
+    const ItemObject* pkItem = Inventory::Get().GetItem(kGheBagType, LocationSlot(usPlace));
+    uint32_t uiRequired = 0;
+    if (pkItem == nullptr || !GheItemU32(pkItem->GetItemId(), kGheRequiredLevelAt, uiRequired))
+        return false;
+    pkState->CloseMysteryVaultWin();
+    pkVault->SetLevels(pkState->GetOwnLevel(), uiRequired);
+    pkState->OpenMysteryVaultWin();
+    return true;
+}
+}  // namespace
+
+void GameFrameWork::CloseVaultWindow()
+{
+    CloseMysteryVaultWin();
+}
+
+void GameFrameWork::ShowVaultReachedNotice()
+{
+    const char* pcText = GetText2ByHash(kGheVaultNoticeKey);
+    const auto& kNotice = GetKqMsgSeams().kGuildWarNotice;
+    if (kNotice && m_kWindows.m_pkGuildWarInformWin != nullptr)
+        kNotice(m_kWindows.m_pkGuildWarInformWin, pcText, kGheNoticeSeconds);
+    else
+        PrintSystemMessage(pcText);
+}
+
+void InstallGameHudExtras()
+{
+    GameViewSeams& rkView = GetGameViewSeams();
+    rkView.kOpenRidePetWin = [](uint16_t usRideId) {
+        GameFrameWork* pkState = GheGame();
+        if (RidePetWin* pkWin = GheRideWin(pkState))
+        {
+            pkWin->SetMount(usRideId);
+            UiWindowManager::Get().OpenWindow(pkWin);
+        }
+    };
+    rkView.kCloseRidePetWin = [] {
+        // The window stays while the main character still rides.
+        RidePetWin* pkWin = GheRideWin(GheGame());
+        if (pkWin != nullptr && (g_PKMAINCHAR == nullptr || !g_PKMAINCHAR->HasLinkedObject()))
+            UiWindowManager::Get().CloseWindow(pkWin);
+    };
+    rkView.kSetRideValue = [](uint16_t usValue) {
+        if (RidePetWin* pkWin = GheRideWin(GheGame()))
+            pkWin->SetHunger(usValue);
+    };
+
+    // The item-use answers: a speed item shows its speed, a feed item the just-fed face.
+    GameMessageWindowSeams& rkMessages = GetGameMessageWindowSeams();
+    auto kNextEvent = rkMessages.kEvent;
+    rkMessages.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
+        if (eEvent == GameWindowEvent::kRidePetValue)
+        {
+            uint32_t uiSpeed = 0;
+            RidePetWin* pkWin = GheRideWin(GheGame());
+            if (pkWin != nullptr && uiA <= 0xFFFF && GheItemU32(static_cast<uint16_t>(uiA), kGheSpeedValueAt, uiSpeed))
+                pkWin->SetVelocity(static_cast<int32_t>(uiSpeed / 10));
+            return;
+        }
+        if (eEvent == GameWindowEvent::kRefreshRidePet)
+        {
+            if (RidePetWin* pkWin = GheRideWin(GheGame()))
+                pkWin->ShowFedFace();
+            return;
+        }
+        if (kNextEvent)
+            kNextEvent(eEvent, uiA, uiB, kBytes);
+        else
+            ReportSeam(GetGameWindowEventName(eEvent));
+    };
+
+    // The prison countdown: a sentence, a time update and its end.
+    GamePrisonWindowHooks& rkPrison = GetGamePrisonWindowHooks();
+    auto kNextPrisonOp = rkPrison.kWindowOp;
+    rkPrison.kWindowOp = [kNextPrisonOp](GameFrameWork* pkState, GamePrisonWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
+        if (eOp == GamePrisonWindowOp::kPrisonCountdown)
+        {
+            GheSetPrisonTime(pkState, static_cast<uint32_t>(uiA));
+            return;
+        }
+        if (kNextPrisonOp)
+            kNextPrisonOp(pkState, eOp, uiA, uiB);
+        else
+            ReportSeam(GetGamePrisonWindowOpName(eOp));
+    };
+    GetFrontEndSeams().kResetPrisonTime = [] { PrisonSecondsLeft() = 0; };
+
+    // The vault's level: (4, 212) refreshes the window; the own level-up refreshes it and tells the
+    // server (16, 37) with 1.
+    GetGameCommandSeams().kMysteryVaultLevel = [](GameFrameWork* pkState) { GheRefreshVault(pkState); };
+    auto kNextLevelUp = rkView.kOwnLevelUpWindows;
+    rkView.kOwnLevelUpWindows = [kNextLevelUp](uint8_t ucLevel) {
+        GameFrameWork* pkState = GheGame();
+        if (GheRefreshVault(pkState))
+            pkState->SendRequest(WindowRequest{16, 37, {1}});
+        if (kNextLevelUp)
+            kNextLevelUp(ucLevel);
+    };
+}
