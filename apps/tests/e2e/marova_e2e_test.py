@@ -22,6 +22,7 @@ import inventory_road as inventory
 import trade_road as trade
 import npc_road as npc
 import quest_party_road as quest_party
+import party_match_road as party_match
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -236,6 +237,11 @@ def road_quest_party(bed):
     quest_party.road_quest_party(bed, entered_the_game)
 
 
+def road_party_match(bed):
+    """Into the game, then the party matching page by real input (see party_match_road.py)."""
+    party_match.road_party_match(bed, entered_the_game)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -269,6 +275,7 @@ ROADS = {
     "attack_monster": (road_attack_monster, "drop,accept", ()),
     "npc": (road_npc, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
+    "party_match": (road_party_match, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads
