@@ -128,7 +128,7 @@ bool PartyMatchingWin::LoadFromScene(PgEventSink* pkOwner, PartyMatchingOwner* p
         return false;
     const uint32_t uiFontHeight = GetUiFontHeight(0);
     m_pkEditBox = CreateEditBox(0, static_cast<int32_t>(uiFontHeight / 2), static_cast<uint32_t>(pkInputPanel->GetWidth()),
-                                uiFontHeight, pkInputPanel, 0x50000000u, kTextCapacity, 1, false, 0, false);
+                                uiFontHeight, pkInputPanel, 0x50000000u, kTextCapacity, 1, false, 0, true);
 
     m_pkRegister = MatchActionButton(kBuild, kCmdRegister, "Btn01", kRegisterKey, &m_pkRegisterLabel);
     m_pkWithdraw = MatchActionButton(kBuild, kCmdWithdraw, "Btn02", kMatchWithdrawKey);

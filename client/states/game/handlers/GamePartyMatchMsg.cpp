@@ -91,7 +91,7 @@ int GameFrameWork::On_NC_PARTY_INVITE_CMD(ByteReader& rkPayload)
     if (!kBody.Bytes(aucInviter, sizeof(aucInviter)))
         return game_handlers::HandledLength(rkPayload);
     PartyInfo& rkParty = PartyInfo::Get();
-    if (rkParty.IsInvitationPending() || IsInParty())
+    if (rkParty.IsInvitationPending() || rkParty.GetMemberCount() > 0)
         return game_handlers::HandledLength(rkPayload);
     if (GetSystemOptions().ucParRej != 0 || RefusalFlag() != 0 || RunGameOperation(this, GameOperation::kDiceGameJoined))
     {

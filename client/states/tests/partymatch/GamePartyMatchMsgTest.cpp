@@ -247,7 +247,7 @@ TEST_F(GamePartyMatchMsgTest, AnInvitationWhileInAPartyIsIgnored)
         kList.push_back(1);
     }
     Send(14, 9, kList);
-    ASSERT_TRUE(m_kGame.IsInParty());
+    ASSERT_GT(PartyInfo::Get().GetMemberCount(), 0);
     Send(14, 3, MatchName("Corwin"));
     EXPECT_EQ(Prompt(), nullptr);
     EXPECT_FALSE(PartyInfo::Get().IsInvitationPending());

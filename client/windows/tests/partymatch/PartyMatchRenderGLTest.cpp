@@ -100,7 +100,8 @@ TEST_F(PartyMatchRenderTest, ThePageShowsItsTitleHeadersRowsAndButtons)
     EXPECT_GT(Yellow(kEmpty, 20, 2, 296, 18), 0u) << "the title";
     EXPECT_GT(White(kEmpty, 8, 24, 108, 38), 0u) << "the name header";
     EXPECT_GT(White(kEmpty, 108, 24, 312, 38), 0u) << "the text header";
-    EXPECT_EQ(White(kEmpty, 8, 40, 312, 236), 0u) << "no rows before a list";
+    // (Glyphs reach a few pixels below their line: the header's into the list's top.)
+    EXPECT_EQ(White(kEmpty, 8, 44, 312, 236), 0u) << "no rows before a list";
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_GT(White(kEmpty, 8 + 76 * i, 294, 80 + 76 * i, 314), 0u) << "label of button " << i + 1;
 
@@ -122,7 +123,7 @@ TEST_F(PartyMatchRenderTest, ThePageShowsItsTitleHeadersRowsAndButtons)
         EXPECT_GT(White(kListed, 10, iY, 106, iY + 14), 0u) << "name of row " << iRow;
         EXPECT_GT(White(kListed, 110, iY, 310, iY + 14), 0u) << "text of row " << iRow;
     }
-    EXPECT_EQ(White(kListed, 8, 82, 312, 236), 0u) << "rows past the list stay empty";
+    EXPECT_EQ(White(kListed, 8, 86, 312, 236), 0u) << "rows past the list stay empty";
 }
 
 TEST_F(PartyMatchRenderTest, ThePromptShowsTheInvitationAndItsButtons)

@@ -17,10 +17,12 @@
 #include "client/windows/partymatch/PartyMatchingWin.h"
 #include "client/windows/pattern/GameTextFormat.h"
 #include "client/windows/sample/SamplePartyMatchScenes.h"
+#include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -130,6 +132,12 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
+        m_kFolder.emplace();
+        hudtest::LoadTexts(m_kFolder->Root(), {{PartyMatchingWin::kRegisterKey, "Register"},
+                                               {PartyMatchingWin::kRegisteredKey, "Update"},
+                                               {PartyMatchingWin::kEmptyTextKey, "Write a text first."},
+                                               {PartyMatchingWin::kNoSelectionKey, "Choose an entry first."},
+                                               {PartyMatchingMsgWin::kMessageKey, "%s invites you into a party."}});
         UiSceneWriter kWriter;
         AddPartyMatchSceneNodes(kWriter);
         ASSERT_TRUE(kWriter.Save(windowtest::MenuFolder() + "Game/PartyMatching.nif"));
@@ -166,6 +174,20 @@ protected:
         m_pkWin->GetEditBox()->SetTextCaretEnd(pcText);
     }
 
+    void TearDown() override
+    {
+        hudtest::ReleaseTexts();
+        m_kFolder.reset();
+        WindowTest::TearDown();
+    }
+    // A text control's text ("" for none).
+    static std::string TextOf(const PgWinText* pkText)
+    {
+        const char* pcText = pkText != nullptr ? pkText->GetText() : nullptr;
+        return pcText != nullptr ? pcText : "";
+    }
+
+    std::optional<hudtest::ProgramFolder> m_kFolder;
     RecordingMatchOwner m_kGame;
     PartyMatchingWin* m_pkWin = nullptr;
 };
@@ -174,7 +196,7 @@ TEST_F(PartyMatchingWinTest, OpeningResetsThePageAndAsksForPageZero)
 {
     Feed(2, 4, 1, {"Ann", "Bob"});
     EXPECT_TRUE(m_pkWin->GetWithdrawButton()->IsEnabled());
-    EXPECT_STREQ(m_pkWin->GetRegisterLabel()->GetText(), GetTextByHash(PartyMatchingWin::kRegisteredKey));
+    EXPECT_EQ(TextOf(m_pkWin->GetRegisterLabel()), "Update");
     Type("old text");
     Ui().CloseWindow(m_pkWin);
     Ui().OpenWindow(m_pkWin);
@@ -185,7 +207,7 @@ TEST_F(PartyMatchingWinTest, OpeningResetsThePageAndAsksForPageZero)
     EXPECT_EQ(m_pkWin->GetEntryCount(), 0);
     EXPECT_EQ(m_pkWin->GetListBox()->GetRowCount(), 0u);
     EXPECT_FALSE(m_pkWin->GetWithdrawButton()->IsEnabled());
-    EXPECT_STREQ(m_pkWin->GetRegisterLabel()->GetText(), GetTextByHash(PartyMatchingWin::kRegisterKey));
+    EXPECT_EQ(TextOf(m_pkWin->GetRegisterLabel()), "Register");
     EXPECT_STREQ(m_pkWin->GetEditBox()->GetText(), "");
 }
 
@@ -407,15 +429,17 @@ protected:
 TEST_F(PartyMatchingMsgWinTest, NamesTheInviter)
 {
     const std::string kExpected = FormatGameText(GetTextByHash(PartyMatchingMsgWin::kMessageKey), {std::string_view("Corwin")});
-    EXPECT_EQ(std::string(m_pkPrompt->GetLine(0)->GetText()) + m_pkPrompt->GetLine(1)->GetText(), kExpected);
+    EXPECT_EQ(kExpected, "Corwin invites you into a party.");
+    EXPECT_EQ(TextOf(m_pkPrompt->GetLine(0)) + TextOf(m_pkPrompt->GetLine(1)), kExpected);
     // A text longer than a line goes on in the second; beyond two lines it is dropped.
     m_pkPrompt->SetMessage(std::string(200, 'w').c_str());
-    const size_t uiLine = std::strlen(m_pkPrompt->GetLine(0)->GetText());
+    const size_t uiLine = TextOf(m_pkPrompt->GetLine(0)).size();
     EXPECT_GT(uiLine, 0u);
-    EXPECT_EQ(std::strlen(m_pkPrompt->GetLine(1)->GetText()), uiLine);
+    EXPECT_EQ(TextOf(m_pkPrompt->GetLine(1)).size(), uiLine);
     EXPECT_LT(2 * uiLine, 200u);
     m_pkPrompt->SetMessage(nullptr);
-    EXPECT_STREQ(m_pkPrompt->GetLine(0)->GetText(), "");
+    EXPECT_EQ(TextOf(m_pkPrompt->GetLine(0)), "");
+    EXPECT_EQ(TextOf(m_pkPrompt->GetLine(1)), "");
 }
 
 TEST_F(PartyMatchingMsgWinTest, EachPathAnswersExactlyOnce)
