@@ -23,7 +23,7 @@ def _placed(width, height, fx, fy):
 PAGE = _placed(300, 300, 0.4, 0.5)       # the friend list's corner, which the page takes over
 PROMPT = _placed(300, 140, 0.5, 0.2)
 TAB = (PAGE[0] + 222, PAGE[1] + 248)     # the friend list's party matching tab
-ROW_TOP = 40                             # the page's first row, 14 high, name cell x 10..106
+ROW_TOP = 40                             # the page's first row, 16 high, name cell x 10..106
 EDIT = (PAGE[0] + 200, PAGE[1] + 280)
 REGISTER = (PAGE[0] + 44, PAGE[1] + 304)
 INVITE = (PAGE[0] + 272, PAGE[1] + 304)
@@ -31,7 +31,7 @@ ACCEPT = (PROMPT[0] + 96, PROMPT[1] + 112)
 
 
 def _row_rect(row):
-    return (PAGE[0] + 10, PAGE[1] + ROW_TOP + 14 * row, 96, 14)
+    return (PAGE[0] + 10, PAGE[1] + ROW_TOP + 16 * row, 96, 16)
 
 
 def open_page_by_tab(bed):
@@ -46,7 +46,7 @@ def open_page_by_tab(bed):
     bed.wait(lambda: bed.server_count(WORLD + r" <- 14/84 party matching list page 0 by 20$") > before,
              "the list request of page 0 (14/84)")
     bed.wait_server(WORLD + r" -> 14/85 party matching page 0 of 2, 20 entries$", "the first page (14/85)")
-    for row in (0, 1, 13):
+    for row in (0, 1, 11):
         bed.wait_bright(_row_rect(row), "the name in row %d" % row)
     bed.step("party-matching-page")
 

@@ -108,7 +108,7 @@ const SampleText kScreenTexts[] = {
     {0x1B15336Du, "Add a friend by name."}, {0x1B50368Cu, "Add friend"}, {0x8AA0A8EFu, "OK"},
     {0x2B3D9AB4u, "Invite to party"}, {0x98E9FBECu, "Remove friend"}, {0x39428786u, "Show all"},
     {0xD8E95635u, "Class"}, {0x34329AB0u, "Memo"}, {0x4A5F8BA3u, "Level"}, {0x8BF7ED01u, "Place"},
-    {0xE3504941u, "Promises"}, {0x83A47797u, "Promised characters"}, {0x53A38988u, "Promise"},
+    {0xE3504941u, "Community"}, {0x83A47797u, "Promised characters"}, {0x53A38988u, "Promise"},
     {0x32648786u, "Whisper"}, {0x85B0B3E0u, "Dismiss"}, {0xD6F6DEDFu, "Name"}, {0x95F9F1F2u, "Online"},
     {0x86B47191u, "Relation"}, {0xE2E8BBD8u, "Enter the name of the character."}, {0xA7FCD9E4u, "Promise"},
     {0xDCF3EDF4u, "Friends"}, {0xF44C3A3Cu, "Master and pupil"}, {0x9BEAF4F4u, "Guild"}, {0xC8F53F44u, "Wedding"},

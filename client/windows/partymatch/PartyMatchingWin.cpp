@@ -75,6 +75,8 @@ SlideListWin* MakeMatchList(GameWindowBuild& kBuild, PgWin* pkParent)
         spColumn->m_uiKind = 2;
         spColumn->m_spScene = kBuild.GetScene();
         spColumn->m_kNodeNames = {pcCell};
+        // A text wider than its cell ends in "..." (the whole text is the row's tooltip).
+        spColumn->m_bFitText = true;
     }
     UiNodeImage kArea;
     if (!kInfo.Build(FindUiTexture(kGameWinTexture)) ||

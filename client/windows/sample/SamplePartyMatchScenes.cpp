@@ -23,10 +23,10 @@ void AddPartyMatchSceneNodes(UiSceneWriter& kW)
     kW.AddRect("Panel02", 4, 266, 316, 318);
     kW.AddRect("CharName", 8, 24, 108, 38);
     kW.AddRect("Title", 108, 24, 312, 38);
-    kW.AddRect("Text01", 8, 40, 312, 236);
-    kW.AddStates("ColumnBar", kMatchButtonStates, 3, 8, 40, 312, 54);
-    kW.AddRect("CharName01", 10, 41, 106, 53);
-    kW.AddRect("Title01", 110, 41, 310, 53);
+    kW.AddRect("Text01", 8, 40, 312, 232);
+    kW.AddStates("ColumnBar", kMatchButtonStates, 3, 8, 40, 312, 56);
+    kW.AddRect("CharName01", 10, 41, 106, 55);
+    kW.AddRect("Title01", 110, 41, 310, 55);
     kW.AddStates("PrePage", kMatchButtonStates, 3, 8, 242, 40, 258);
     kW.AddStates("NextPage", kMatchButtonStates, 3, 44, 242, 76, 258);
     kW.AddRect("TextInput", 8, 270, 80, 290);

@@ -1,7 +1,7 @@
 #pragma once
 // The sample scene of the party-matching page, "Game\PartyMatching.nif": the frame with its title
 // and close button, the two column headers over the entry list (row "ColumnBar", cells
-// "CharName01" and "Title01" over "Text01", 14 rows), the page buttons, the edit box caption and
+// "CharName01" and "Title01" over "Text01", 12 rows of 16 pixels), the page buttons, the edit box caption and
 // panel, the four action buttons with a disabled look, and the six community tabs. The invitation
 // prompt uses the message box scene of the front end ("Game\MessageWin.nif").
 #include <string>

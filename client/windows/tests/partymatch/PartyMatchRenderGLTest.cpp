@@ -101,7 +101,7 @@ TEST_F(PartyMatchRenderTest, ThePageShowsItsTitleHeadersRowsAndButtons)
     EXPECT_GT(White(kEmpty, 8, 24, 108, 38), 0u) << "the name header";
     EXPECT_GT(White(kEmpty, 108, 24, 312, 38), 0u) << "the text header";
     // (Glyphs reach a few pixels below their line: the header's into the list's top.)
-    EXPECT_EQ(White(kEmpty, 8, 44, 312, 236), 0u) << "no rows before a list";
+    EXPECT_EQ(White(kEmpty, 8, 44, 312, 232), 0u) << "no rows before a list";
     for (int32_t i = 0; i < 4; ++i)
         EXPECT_GT(White(kEmpty, 8 + 76 * i, 294, 80 + 76 * i, 314), 0u) << "label of button " << i + 1;
 
@@ -119,11 +119,11 @@ TEST_F(PartyMatchRenderTest, ThePageShowsItsTitleHeadersRowsAndButtons)
     const std::vector<uint32_t> kListed = DrawFrame(0, 0);
     for (int32_t iRow = 0; iRow < 3; ++iRow)
     {
-        const int32_t iY = 40 + 14 * iRow;
-        EXPECT_GT(White(kListed, 10, iY, 106, iY + 14), 0u) << "name of row " << iRow;
-        EXPECT_GT(White(kListed, 110, iY, 310, iY + 14), 0u) << "text of row " << iRow;
+        const int32_t iY = 40 + 16 * iRow;
+        EXPECT_GT(White(kListed, 10, iY, 106, iY + 16), 0u) << "name of row " << iRow;
+        EXPECT_GT(White(kListed, 110, iY, 310, iY + 16), 0u) << "text of row " << iRow;
     }
-    EXPECT_EQ(White(kListed, 8, 86, 312, 236), 0u) << "rows past the list stay empty";
+    EXPECT_EQ(White(kListed, 8, 92, 312, 232), 0u) << "rows past the list stay empty";
 }
 
 TEST_F(PartyMatchRenderTest, ThePromptShowsTheInvitationAndItsButtons)
