@@ -944,9 +944,10 @@ public:
     void AnswerPartyInvitation(bool bAccept) override;
     // The party-matching page of the window set (null when it was not made).
     PartyMatchingWin* GetPartyMatchingWin() const;
-    // The invitation prompt, while one is alive (null otherwise).
+    // The last invitation prompt made (destroyed once answered; null before the first).
     PgWin* GetPartyInvitePrompt() const { return m_spPartyInvitePrompt.get(); }
-    // Destroys the invitation prompt when it is still alive, without answering.
+    // Destroys the invitation prompt when it is still alive, without answering; an invitation it
+    // left unanswered is forgotten, so that later invitations are not ignored as pending.
     void ReleasePartyInvitePrompt();
 
     // ---- ACT chat and notice handlers (GameHandlers_act.cpp) ---------------------------------------

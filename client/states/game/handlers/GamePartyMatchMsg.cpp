@@ -78,7 +78,12 @@ void GameFrameWork::AnswerPartyInvitation(bool bAccept)
 void GameFrameWork::ReleasePartyInvitePrompt()
 {
     if (m_spPartyInvitePrompt != nullptr && UiWindowManager::Get().IsAlive(m_spPartyInvitePrompt.get()))
+    {
+        const auto* pkPrompt = dynamic_cast<const PartyMatchingMsgWin*>(m_spPartyInvitePrompt.get());
+        if (pkPrompt != nullptr && !pkPrompt->IsAnswered())
+            PartyInfo::Get().ClearInvitation();
         UiWindowManager::Get().DestroyWindow(m_spPartyInvitePrompt.get());
+    }
     m_spPartyInvitePrompt = nullptr;
 }
 

@@ -235,6 +235,16 @@ TEST_F(GamePartyMatchMsgTest, AnInvitationIsAskedAndItsTimeOutRefusesOnce)
     ASSERT_NE(Prompt(), nullptr);
     Prompt()->OnEvent5(0, 0);
     EXPECT_EQ(World(1), MatchFrames{MatchFrame(14, 4, MatchName("Brenna"))});
+
+    // A prompt the game's windows take away unanswered (leaving the zone) forgets its invitation:
+    // the next one is asked again.
+    Send(14, 3, MatchName("Corwin"));
+    ASSERT_TRUE(PartyInfo::Get().IsInvitationPending());
+    m_kGame.ReleasePartyInvitePrompt();
+    EXPECT_FALSE(PartyInfo::Get().IsInvitationPending());
+    Send(14, 3, MatchName("Corwin"));
+    ASSERT_NE(Prompt(), nullptr);
+    EXPECT_TRUE(UiWindowManager::Get().IsAlive(Prompt()));
 }
 
 TEST_F(GamePartyMatchMsgTest, AnInvitationWhileInAPartyIsIgnored)
