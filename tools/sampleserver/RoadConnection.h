@@ -9,6 +9,7 @@
 #include "tools/sampleserver/SampleScenario.h"
 #include "tools/sampleserver/ServerWire.h"
 #include "tools/sampleserver/WorldParty.h"
+#include "tools/sampleserver/partymatch/WorldPartyMatch.h"
 #include "tools/sampleserver/ZoneRepair.h"
 #include "tools/sampleserver/skills/ZoneSkills.h"
 
@@ -50,6 +51,8 @@ struct SampleRoadState
     SampleRepairState kRepair;
     // The own character's party, over the world and zone connections (WorldParty).
     SamplePartyState kParty;
+    // The party-matching board and its invitation (partymatch/WorldPartyMatch).
+    SamplePartyMatchState kPartyMatch;
     // The own character's skill points, empowerment and production skills (ZoneSkills).
     SampleSkillState kSkills;
     // The started character's soul stones, over all zone connections (ZoneCrafting).

@@ -24,6 +24,7 @@ import trade_road as trade
 import private_store_road as private_store
 import npc_road as npc
 import quest_party_road as quest_party
+import party_match_road as party_match
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -265,6 +266,11 @@ def road_options(bed):
     options.road_options(bed, entered_the_game)
 
 
+def road_party_match(bed):
+    """Into the game, then the party matching page by real input (see party_match_road.py)."""
+    party_match.road_party_match(bed, entered_the_game)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -300,6 +306,7 @@ ROADS = {
     "npc": (road_npc, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
     "options": (road_options, "drop,accept", ()),
+    "party_match": (road_party_match, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

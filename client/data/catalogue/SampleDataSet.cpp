@@ -108,8 +108,8 @@ const SampleText kScreenTexts[] = {
     {0x1B15336Du, "Add a friend by name."}, {0x1B50368Cu, "Add friend"}, {0x8AA0A8EFu, "OK"},
     {0x2B3D9AB4u, "Invite to party"}, {0x98E9FBECu, "Remove friend"}, {0x39428786u, "Show all"},
     {0xD8E95635u, "Class"}, {0x34329AB0u, "Memo"}, {0x4A5F8BA3u, "Level"}, {0x8BF7ED01u, "Place"},
-    {0xE3504941u, "Promises"}, {0x83A47797u, "Promised characters"}, {0x53A38988u, "Promise"},
-    {0x32648786u, "Dismiss"}, {0x85B0B3E0u, "Dismiss"}, {0xD6F6DEDFu, "Name"}, {0x95F9F1F2u, "Online"},
+    {0xE3504941u, "Community"}, {0x83A47797u, "Promised characters"}, {0x53A38988u, "Promise"},
+    {0x32648786u, "Whisper"}, {0x85B0B3E0u, "Dismiss"}, {0xD6F6DEDFu, "Name"}, {0x95F9F1F2u, "Online"},
     {0x86B47191u, "Relation"}, {0xE2E8BBD8u, "Enter the name of the character."}, {0xA7FCD9E4u, "Promise"},
     {0xDCF3EDF4u, "Friends"}, {0xF44C3A3Cu, "Master and pupil"}, {0x9BEAF4F4u, "Guild"}, {0xC8F53F44u, "Wedding"},
     {0x1C4B503Eu, "Party matching"}, {0x253B184Cu, "Guild academy"},
@@ -374,6 +374,14 @@ const SampleText kTradeTexts2[] = {
     {0x95F0EBD5u, "Actions cannot be sold."},
 };
 
+// The party-matching page and the party invitation prompt.
+const SampleText kPartyMatchTexts[] = {
+    {0xE5E1C0D9u, "Recruiting"}, {0xE3E7F54Cu, "Your entry"}, {0x818D7FA9u, "Register"},
+    {0x8F8F799Bu, "Update"}, {0x748473A5u, "Withdraw"}, {0x888F8FA9u, "Write a text for your entry first."},
+    {0xCCE7EB31u, "Choose an entry from the list first."}, {0xD5EDEEEBu, "%s invites you into a party."},
+    {0xE7F0EDE7u, "Accept"}, {0xE9F4EDEEu, "Refuse"},
+};
+
 std::map<std::string, SampleFile> BuildSampleFiles()
 {
     std::map<std::string, SampleFile> kFiles;
@@ -600,6 +608,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleText& kText : kTradeTexts2)
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kNpcShopTexts)
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleText& kText : kPartyMatchTexts)
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kNpcShopTexts2)
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));

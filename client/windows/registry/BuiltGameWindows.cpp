@@ -40,6 +40,7 @@
 #include "client/windows/npc/crafting/CraftingWindows.h"
 #include "client/windows/party/PartyMemberWin.h"
 #include "client/windows/party/PartyWindowOwner.h"
+#include "client/windows/partymatch/PartyMatchingWin.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/quest/QuestNotices.h"
 #include "client/windows/quest/QuestWin.h"
@@ -82,6 +83,7 @@ void RegisterBuiltGameWindows()
     RegisterSystemMenuWindows();
     RegisterMountWindows();
     RegisterPrisonWindows();
+    RegisterPartyMatchWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

@@ -33,6 +33,7 @@
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/status/StatusWindowsOwner.h"
 #include "client/windows/party/PartyWindowOwner.h"
+#include "client/windows/partymatch/PartyMatchingOwner.h"
 #include "client/windows/quest/QuestWindowOwner.h"
 #include "client/windows/skills/SkillWindowOwner.h"
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
@@ -58,6 +59,7 @@
 #include "client/states/game/action/GamePointerState.h"
 
 class AnnounceWin;
+class PartyMatchingWin;
 class BlindOverlay;
 class Char;
 class ChatDisplayWin;
@@ -112,7 +114,8 @@ class GameFrameWork final : public PgFrameWork,
                             public MessageBoxOwner,
                             public SystemMenuOwner,
                             public LeaveCountdownOwner,
-                            public PrisonWindowsOwner
+                            public PrisonWindowsOwner,
+                            public PartyMatchingOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -933,6 +936,26 @@ public:
     int On_NC_PARTY_MEMBERPOS_CMD(ByteReader& rkPayload);
     int On_NC_PARTY_MEMBERUNMARK_CMD(ByteReader& rkPayload);
 
+    // ---- Party matching and invitation (GamePartyMatchMsg.cpp) ---------------------------------------
+    int On_NC_PARTY_INVITE_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MATCHREFRESH_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MATCHADD_ACK(ByteReader& rkPayload);
+    int On_NC_PARTY_MATCHLIST_CMD(ByteReader& rkPayload);
+    int On_NC_PARTY_MATCHEND_CMD(ByteReader& rkPayload);
+    void SendPartyMatchListRequest(uint16_t usPage, uint8_t ucPerPage) override;
+    void SendPartyMatchRegister(const uint8_t (&aucText)[PartyMatchingOwner::kMatchTextBytes]) override;
+    void SendPartyMatchWithdraw() override;
+    void ShowPartyMatchNotice(const char* pcText) override;
+    uint32_t GetTickMilliseconds() const override;
+    void AnswerPartyInvitation(bool bAccept) override;
+    // The party-matching page of the window set (null when it was not made).
+    PartyMatchingWin* GetPartyMatchingWin() const;
+    // The last invitation prompt made (destroyed once answered; null before the first).
+    PgWin* GetPartyInvitePrompt() const { return m_spPartyInvitePrompt.get(); }
+    // Destroys the invitation prompt when it is still alive, without answering; an invitation it
+    // left unanswered is forgotten, so that later invitations are not ignored as pending.
+    void ReleasePartyInvitePrompt();
+
     // ---- ACT chat and notice handlers (GameHandlers_act.cpp) ---------------------------------------
     int On_NC_ACT_CHAT_CMD(ByteReader& rkPayload);
     int On_NC_ACT_WHISPER_CMD(ByteReader& rkPayload);
@@ -1685,6 +1708,8 @@ private:
     // The question box of a trade another player asked for (null while none is asked).
     NiRefPtr<PgWin> m_spPendingObject;
     float m_fTradeQuestionDeadline = 0.0f;
+    // The prompt of a party invitation another player sent (it destroys itself once answered).
+    NiRefPtr<PgWin> m_spPartyInvitePrompt;
     // The use of an own soul stone (count, sound, effect, stone slots); another character's use.
     void ShowStoneUsed(bool bHpStone);
     void ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone);

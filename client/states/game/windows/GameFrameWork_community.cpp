@@ -8,8 +8,11 @@
 
 void GameFrameWork::PostCommunityTabEvent(uint32_t uiTab)
 {
-    if (uiTab < static_cast<uint32_t>(kSocialTabCount))
-        ShowSocialTab(static_cast<int32_t>(uiTab));
+    if (uiTab >= static_cast<uint32_t>(kSocialTabCount))
+        return;
+    // The page shown gives way to the new one, which opens at its place.
+    CloseSocialTabWin();
+    ShowSocialTab(static_cast<int32_t>(uiTab));
 }
 
 void GameFrameWork::OpenFriendAddWin()

@@ -414,6 +414,7 @@ void GameFrameWork::ClearGameWindows()
     WinSetSaveAndDestroy(w.m_pkOptionBaseWin);
 
     WinSetSaveAndDestroy(w.m_pkPartyMatchingWin);
+    ReleasePartyInvitePrompt();
     WinSetSaveAndDestroy(w.m_pkWeddingInfoWin);
     WinSetSaveAndDestroy(w.m_pkHolyPromisWin);
     WinSetSaveAndDestroy(w.m_pkHolyPromiseAddWin);
