@@ -539,6 +539,18 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         kFiles[ProduceViewTable::kFileName].kRows.push_back(
             TableRowBuilder().PutU16(kSkill.usId).PutZeros(32).PutText(kSkill.pcName, 100).PutU32(kSkill.uiKind));
     }
+    // A skill the sample character does not know from its login, taught by the sample trainer's
+    // first book: it shares the cleaves' icon cell in a gold of its own.
+    kFiles[ActiveSkillTable::kFileName].kRows.push_back(SkillRow(kSampleTrainerSkill, "Rally01", 5000, 5));
+    kFiles[ActiveSkillViewTable::kFileName].kRows.push_back(TableRowBuilder()
+                                                                .PutU16(kSampleTrainerSkill)
+                                                                .PutText("Rally01", 32)
+                                                                .PutZeros(5)
+                                                                .PutU32(0)
+                                                                .PutText(kSampleSkillIconSheet, 32)
+                                                                .PutU32(200)
+                                                                .PutU32(160)
+                                                                .PutU32(40));
     // Weapon titles: two levels of one weapon kind.
     {
         RowList kRows;
