@@ -227,8 +227,10 @@ def road_npc(bed):
     npc.learn_at_trainer(bed)
     npc.talk_to_trader(bed, step="dialog-open-for-more")
     npc.second_section(bed)
-    # Her second section stays for one choice: the upgrade, then the soul stones (which close it).
+    # Each choice of her second section ends the dialog: she is spoken to again for the next.
     npc.upgrade_sword(bed)
+    npc.talk_to_trader(bed, step="dialog-open-for-stones")
+    npc.second_section(bed)
     npc.buy_soul_stone(bed)
     npc.talk_to_trader(bed, step="dialog-open-for-hair-shop")
     npc.second_section(bed)

@@ -20,6 +20,8 @@ from marova_bed import BedFailure, near
 TRADER_HANDLE = 16388
 NPC_NAME = (255, 165, 0)
 NPC_FIGURE_BELOW_NAME = 45
+# "Hilde the Trader" spans about 90 pixels; "Old Sage" about 50.
+TRADER_NAME_WIDTH = 70
 SEARCH_RECT = (0, 0, 860, 540)
 # The dialog on the bed's 1024 x 768 screen: the face picture's 128 x 128 in the bottom-right
 # corner with its violet robe in the lower half; the bubble's right edge at 650 and its vertical
@@ -64,9 +66,10 @@ SOUL_TITLE_RECT = (SOUL_CORNER[0] + 100, SOUL_CORNER[1] + 3, 90, 15)
 SOUL_HP_BUTTON = (SOUL_CORNER[0] + 13, SOUL_CORNER[1] + 31)
 SOUL_TIP_RECT = (SOUL_CORNER[0] + 13, SOUL_CORNER[1] - 60, 200, 90)
 SOUL_CLOSE = (SOUL_CORNER[0] + 278, SOUL_CORNER[1] + 10)
-# Rally's look (the sample skill view's gold) and the skill window's column of row icons.
-RALLY_GOLD = (200, 160, 40)
-SKILL_ICON_COLUMN = (0, 0, 1024, 768)
+# The skill window where its key opens it: its first row's icon (Cleave's, known from the login)
+# and its third row's (Mend is the second), where a newly learned skill shows.
+SKILL_FIRST_ICON_RECT = (652, 212, 28, 28)
+SKILL_THIRD_ICON_RECT = (652, 292, 28, 28)
 # The first free bag cell, where the zone puts a purchase; the inventory's silver and copper.
 BOUGHT_CELL = 9
 MONEY_RECTS = [(inventory.INV_LEFT + 12, inventory.INV_TOP + 408, 80, 18),
@@ -86,7 +89,9 @@ def _npc_name_at(shot, rect=SEARCH_RECT):
             clusters[-1].append(p)
         else:
             clusters.append([p])
-    clusters = [c for c in clusters if len(c) >= 10]
+    # Her name is the widest of the zone's NPC names: a narrower one (the Old Sage's, north, when a
+    # turn went on too far) is not hers.
+    clusters = [c for c in clusters if len(c) >= 10 and max(p[0] for p in c) - min(p[0] for p in c) >= TRADER_NAME_WIDTH]
     if not clusters:
         return None
     def middle(c):
@@ -207,8 +212,9 @@ def _money_changed(bed, before):
 
 
 def _icon_middle(shot, corner):
-    """The colour at the middle of a 32-pixel icon whose top left is corner."""
-    return shot.pixel(corner[0] + 16, corner[1] + 16)
+    """The colour of a skill icon's ground, left of its sword, for a 32-pixel icon whose top left is
+    corner."""
+    return shot.pixel(corner[0] + 5, corner[1] + 6)
 
 
 def _icon_at(shot, corner):
@@ -270,19 +276,42 @@ def buy_in_shop(bed, zone="zone#1"):
     return True
 
 
-def _skill_rows_with(shot, rgb):
-    """The skill window's rows whose icon shows the colour (a 20 x 20 patch of the window's left
-    column, two pixels apart), as a count of matching points."""
-    x0, y0, w, h = SKILL_ICON_COLUMN
-    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if near(shot.pixel(x, y), rgb, 20))
+def _red_icon_pixels(shot, rect):
+    """The pixels of the sample skill sheet's red sword icons in rect (a grid of two pixels)."""
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
+               if _unknown_icon(shot.pixel(x, y)))
+
+
+def _unknown_icon(rgb):
+    """A skill icon drawn in its own colours: the sword sheet's strong red (a known skill's icon
+    is drawn under a grey veil, much less red than green)."""
+    return rgb[0] >= 80 and rgb[0] - rgb[1] >= 55 and rgb[0] - rgb[2] >= 55
+
+
+def skill_window_icons(bed, step):
+    """Opens the skill window by its key K and answers the red icon pixels of its first and third
+    rows once the first row's icon shows; takes the step's picture and closes the window again."""
+    bed.press("k")
+    bed.wait(lambda: _red_icon_pixels(bed.x.grab(), SKILL_FIRST_ICON_RECT) >= 100, "the skill window's first skill icon")
+    bed.settle(0.3)
+    shot = bed.x.grab()
+    counts = _red_icon_pixels(shot, SKILL_FIRST_ICON_RECT), _red_icon_pixels(shot, SKILL_THIRD_ICON_RECT)
+    bed.step(step, shot)
+    bed.press("k")
+    bed.wait(lambda: _red_icon_pixels(bed.x.grab(), SKILL_FIRST_ICON_RECT) == 0, "the skill window closed")
+    return counts
 
 
 def learn_at_trainer(bed, zone="zone#1"):
-    """Spoken to again, her "Skills" button (8/29 {2}) opens the trainer with the skill books
-    (15/10): the first, Rally's, in its gold (not known yet), Cleave's beside it greyed (known from
-    the login). A right click on Rally's book buys it (12/3 {2103, 1}): the zone takes its 250
-    copper (4/51) and teaches Rally (18/4 {120}); the book greys, the money shows less, and the
-    skill window (its key K) lists Rally in its gold."""
+    """The skill window (its key K) looked at first; spoken to again, her "Skills" button (8/29
+    {2}) opens the trainer with the skill books (15/10): the first, Rally's, in its own colours (not
+    known yet), Cleave's beside it under the grey veil (known from the login). A right click on
+    Rally's book buys it (12/3 {2103, 1}): the zone takes its 250 copper (4/51) and teaches Rally
+    (18/4 {120}); the book greys, the money shows less, and the skill window shows Rally's icon in
+    its third row (empty before, after Cleave and Mend)."""
+    if skill_window_icons(bed, "skill-window-before")[1] != 0:
+        raise BedFailure("the skill window's third row shows a skill before the lesson")
     talk_to_trader(bed, zone, "dialog-open-again")
     click_menu_button(bed, 1, "Skills")
     bed.wait_server(zone + r" <- 8/29 the trader's menu choice 2$", "the trainer choice (8/29 {2})")
@@ -291,11 +320,11 @@ def learn_at_trainer(bed, zone="zone#1"):
     bed.wait(lambda: inventory._inventory_shown(bed.x.grab()), "the inventory opened beside the trainer")
     bed.x.move(200, 300)
     bed.settle()
-    bed.wait(lambda: near(_icon_middle(bed.x.grab(), TRAINER_SLOT0), RALLY_GOLD, 30), "Rally's book in its gold")
+    bed.wait(lambda: _unknown_icon(_icon_middle(bed.x.grab(), TRAINER_SLOT0)), "Rally's book in its own colours")
     shot = bed.x.grab()
     cleave = _icon_middle(shot, (TRAINER_SLOT0[0] + 34, TRAINER_SLOT0[1]))
-    if near(cleave, RALLY_GOLD, 30) or max(cleave) - min(cleave) > 60:
-        raise BedFailure("Cleave's book beside Rally's is not greyed: %r" % (cleave,))
+    if _unknown_icon(cleave) or near(cleave, inventory.EMPTY_SLOT):
+        raise BedFailure("Cleave's book beside Rally's is not under the grey veil: %r" % (cleave,))
     money = _money_shot(bed)
     bed.step("trainer-open", shot)
     bed.click(TRAINER_SLOT0[0] + 16, TRAINER_SLOT0[1] + 16, button=3)
@@ -303,17 +332,13 @@ def learn_at_trainer(bed, zone="zone#1"):
     bed.wait_server(zone + r" -> 4/51 49250 copper left", "the money left (4/51)")
     bed.wait_server(zone + r" -> 18/4 skill 120 learned", "Rally learned (18/4)")
     bed.x.move(200, 300)
-    bed.wait(lambda: not near(_icon_middle(bed.x.grab(), TRAINER_SLOT0), RALLY_GOLD, 30), "Rally's book greyed: the skill known")
+    bed.wait(lambda: not _unknown_icon(_icon_middle(bed.x.grab(), TRAINER_SLOT0)), "Rally's book under the grey veil: the skill known")
     bed.wait(lambda: _money_changed(bed, money), "the inventory's money less by the book's price")
     bed.step("trainer-learned")
     _close_service(bed, TRAINER_CLOSE, TRAINER_CORNER, TRAINER_TITLE_RECT, "the trainer", zone)
-    if _skill_rows_with(bed.x.grab(), RALLY_GOLD) > 0:
-        raise BedFailure("a gold skill icon shows before the skill window was opened")
-    bed.press("k")
-    bed.wait(lambda: _skill_rows_with(bed.x.grab(), RALLY_GOLD) >= 20, "Rally in its gold in the skill window")
-    bed.step("skill-window")
-    bed.press("k")
-    bed.wait(lambda: _skill_rows_with(bed.x.grab(), RALLY_GOLD) == 0, "the skill window closed")
+    third = skill_window_icons(bed, "skill-window-after")[1]
+    if third < 100:
+        raise BedFailure("the skill window's third row shows no skill icon after the lesson (%d red pixels)" % third)
     return True
 
 
