@@ -60,11 +60,12 @@ UPGRADE_OK = (UPGRADE_CORNER[0] + 100, UPGRADE_CORNER[1] + 310)
 UPGRADE_CLOSE = (UPGRADE_CORNER[0] + 308, UPGRADE_CORNER[1] + 10)
 UPGRADE_STONE_CELL, UPGRADE_SWORD_CELL = 20, 22
 # The soul stones (290 x 270) in the screen's middle: the HP stone's button on the first slot frame
-# + (1, 1), its tooltip above it, and the close button.
+# + (1, 1) and the close button.
 SOUL_CORNER = (367, 249)
 SOUL_TITLE_RECT = (SOUL_CORNER[0] + 100, SOUL_CORNER[1] + 3, 90, 15)
 SOUL_HP_BUTTON = (SOUL_CORNER[0] + 13, SOUL_CORNER[1] + 31)
-SOUL_TIP_RECT = (SOUL_CORNER[0] + 13, SOUL_CORNER[1] - 60, 200, 90)
+# The main gauge's HP stone count, under its HP bar.
+HP_STONE_COUNT_RECT = (74, 70, 26, 22)
 SOUL_CLOSE = (SOUL_CORNER[0] + 278, SOUL_CORNER[1] + 10)
 # The skill window where its key opens it: its first row's icon (Cleave's, known from the login)
 # and its third row's (Mend is the second), where a newly learned skill shows.
@@ -105,11 +106,13 @@ def _npc_name_at(shot, rect=SEARCH_RECT):
 def turn_to_trader(bed):
     """The right mouse button held while the pointer moves left turns the camera from the start
     view (south) towards the west, a quarter round in steps, until a name shows in the middle of
-    the screen (the Old Sage's, north, may show at the right edge)."""
+    the screen (the Old Sage's, north, may show at the right edge). A loaded machine may turn the
+    camera further than the pointer's way asks: a turn past her goes on in small steps round to her
+    again (about 960 pixels make a whole round)."""
     if _npc_name_at(bed.x.grab()) is not None:
         raise BedFailure("an NPC's name shows before the camera turned")
     turned = 0
-    for distance in (240, 40, 40, 40, 40, 40):
+    for distance in (240,) + (40,) * 30:
         bed.x.move(800, 400)
         time.sleep(bed.HOLD_SECONDS)
         bed.x.button(3, True)
@@ -120,10 +123,13 @@ def turn_to_trader(bed):
         bed.x.button(3, False)
         turned += distance
         try:
-            bed.wait(lambda: _npc_name_at(bed.x.grab()) is not None, "the trader's name after the turn", timeout=3.0)
+            bed.wait(lambda: _npc_name_at(bed.x.grab()) is not None, "the trader's name after the turn",
+                     timeout=3.0 if turned == distance else 1.5)
             break
         except BedFailure:
-            bed.note("no name in the middle after a turn of %d pixels; turned on" % turned)
+            pass
+    if turned > 240:
+        bed.note("the trader's name showed after a turn of %d pixels" % turned)
     bed.wait(lambda: _npc_name_at(bed.x.grab()) is not None, "the trader's name in view")
     bed.step("camera-turned-west")
 
@@ -411,31 +417,35 @@ def upgrade_sword(bed, zone="zone#1"):
     return True
 
 
-def _tooltip_shot(bed, rect):
-    shot = bed.x.grab()
-    x0, y0, w, h = rect
-    return [shot.pixel(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+def _hp_stone_digit(shot):
+    """The lit pixels (yellow or red) of the HP stone count under the main gauge's HP bar, and the
+    width of the columns they span: a "0" spans 6 columns, a "1" 3."""
+    x0, y0, w, h = HP_STONE_COUNT_RECT
+    lit = [(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+           if shot.pixel(x, y)[0] > 200 and shot.pixel(x, y)[2] < 100]
+    if not lit:
+        return 0, 0
+    return len(lit), max(p[0] for p in lit) - min(p[0] for p in lit) + 1
 
 
 def buy_soul_stone(bed, zone="zone#1"):
-    """Her "Soul stones" button (8/29 {3}) opens the soul stones with the zone's offer (15/5); a
-    click on the HP stone buys one (20/1 {1}), the zone answers the count held (20/3: 1), and the
-    stone's tooltip, shown while the pointer rests on it, changes with the count. The close button
-    ends the service (8/11)."""
+    """Her "Soul stones" button (8/29 {3}) opens the soul stones with the zone's offer (15/5); the
+    main gauge counts no HP stone ("0"). A click on the HP stone buys one (20/1 {1}), the zone
+    answers the count held (20/3: 1), and the gauge shows "1". The close button ends the service
+    (8/11)."""
     click_menu_button(bed, 0, "Soul stones")
     bed.wait_server(zone + r" <- 8/29 the trader's menu choice 3$", "the soul stone choice (8/29 {3})")
     bed.wait_server(zone + r" -> 15/5 the trader's soul stones", "the soul stone offer (15/5)")
     bed.wait(lambda: _window_shown(bed.x.grab(), SOUL_CORNER, SOUL_TITLE_RECT), "the soul stone window")
-    hp = (SOUL_HP_BUTTON[0] + 16, SOUL_HP_BUTTON[1] + 16)
-    bed.x.move(*hp)
-    bed.settle(0.5)
-    before = _tooltip_shot(bed, SOUL_TIP_RECT)
+    bed.wait(lambda: _hp_stone_digit(bed.x.grab())[1] >= 5, "the gauge's HP stone count 0")
     bed.step("soul-stones-open")
-    bed.click(*hp)
+    bed.click(SOUL_HP_BUTTON[0] + 16, SOUL_HP_BUTTON[1] + 16)
     bed.wait_server(zone + r" <- 20/1 HP soul stones bought: 1$", "the purchase of one HP stone (20/1 {1})")
     bed.wait_server(zone + r" -> 20/3 HP stones 1", "the HP stones held (20/3)")
-    bed.wait(lambda: sum(1 for a, b in zip(before, _tooltip_shot(bed, SOUL_TIP_RECT)) if not near(a, b, 30)) >= 10,
-             "the stone's tooltip showing the new count")
+    bed.wait(lambda: 8 <= _hp_stone_digit(bed.x.grab())[0] and _hp_stone_digit(bed.x.grab())[1] <= 3,
+             "the gauge's HP stone count 1")
+    if bed.server_count(zone + r" <- 20/[12] ") != 1:
+        raise BedFailure("%d stone purchases for one click, not one" % bed.server_count(zone + r" <- 20/[12] "))
     bed.step("soul-stone-bought")
     _close_service(bed, SOUL_CLOSE, SOUL_CORNER, SOUL_TITLE_RECT, "the soul stone window", zone)
     return True
@@ -461,8 +471,12 @@ def back_from_hair_shop(bed):
     bed.click(*HAIR_SHOP_LEAVE)
     bed.wait_server(r"world#1 <- 3/31 hair shop left 0$", "the hair shop's leave (3/31)")
     bed.wait_server(r"world#1 -> 3/20 avatar list after the hair shop", "the avatars after the hair shop")
-    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
-             "the first avatar standing on its place again")
+    # The selection drawn again (its backdrop between the first avatar's legs, not the hair shop's
+    # scene still on the screen) before its picture is taken.
+    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1
+             and all(bed.region_share(rect, world.SELECT_BACKDROP_COLOUR) < 0.1 for rect in world.AVATAR0_LEGS_RECTS)
+             and bed.region_share(world.AVATAR0_BETWEEN_LEGS_RECT, world.SELECT_BACKDROP_COLOUR) > 0.9,
+             "the selection drawn again: the first avatar's figure with the backdrop between its legs")
     bed.step("back-at-selection-from-hair-shop")
     bed.click(*world.AVATAR0)
     bed.wait_region(world.GLOW0_RECT, world.GLOW_COLOUR, "the glow under the first avatar", min_fraction=0.3)
