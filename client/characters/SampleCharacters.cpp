@@ -566,9 +566,13 @@ const SampleItem kItems[] = {
     {kSampleRepairKitItem, kSampleRepairKitName, 0, 0, 0, 0, 0, "", 0, {}, 0},
     {kSampleDurableItem, kSampleDurableName, 26, 0, 0, 0, 0, "", 0, {}, 0},
     // The trainer's skill books (class 11), named after the skills they teach.
+    {kSampleTrainerBook, "Rally01", 11, 0, 0, 0, 0, "", 0, {}, 0},
     {2101, "Cleave01", 11, 0, 0, 0, 0, "", 0, {}, 0},
     {2102, "Mend01", 11, 0, 0, 0, 0, "", 0, {}, 0},
     {20101, "Herbalism", 11, 0, 0, 0, 0, "", 0, {}, 0},
+    // The upgrade stone and the support charm.
+    {kSampleUpgradeStoneItem, "Forge Stone", 14, 0, 0, 0, 0, "", 0, {}, 0},
+    {kSampleUpgradeCharmItem, "Lucky Charm", 19, 0, 0, 0, 0, "", 0, {}, 0},
 };
 
 // What the sample merchant and trainer ask: the item, its unit price in copper (byte 203 of its
@@ -585,6 +589,7 @@ const SampleGoods kGoods[] = {
     {kSwordItem, 500, 1, nullptr},
     {kVestItem, 400, 1, nullptr},
     {1003, 2, 50, nullptr},
+    {kSampleTrainerBook, 250, 1, "Book of Rally"},
     {2101, 200, 1, "Book of Cleave"},
     {2102, 300, 1, "Book of Mending"},
     {20101, 100, 1, "Book of Herbalism"},
@@ -740,6 +745,31 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
                 if (kGood.pcShownName != nullptr)
                     kInfo[i].Text(34, 64, kGood.pcShownName);
             }
+    // The upgrade: the sword's group (123) and its upgradable mark (227); the stone and the charm
+    // with their level ranges (227 lowest, 232 highest), the charm in the sword's group, their
+    // stacks (106).
+    for (size_t i = 0; i < std::size(kItems); ++i)
+    {
+        if (kItems[i].usId == kSwordItem)
+            kInfo[i].U32(123, kSampleUpgradeGroup);
+        if (kItems[i].usId == kSampleUpgradeStoneItem)
+            kInfo[i].U32(123, 0).U8(227, 0).U8(232, kSampleUpgradeTopLevel).U32(106, 10);
+        if (kItems[i].usId == kSampleUpgradeCharmItem)
+            kInfo[i].U32(123, kSampleUpgradeGroup).U8(227, 0).U8(232, kSampleUpgradeTopLevel).U32(106, 5);
+    }
+    // Karis: one ItemDismantle row per upgrade level (byte 1), the amounts of the sword's group in
+    // every class column (base -2 for class 6, 18 class 8, 38 class 7, 58 class 5, 78 class 4;
+    // 4 bytes a group).
+    std::vector<FixedRow> kDismantle;
+    for (uint8_t ucLevel = 0; ucLevel <= kSampleUpgradeTopLevel; ++ucLevel)
+    {
+        FixedRow kRow(100);
+        kRow.U8(0, ucLevel).U8(1, ucLevel);
+        for (int32_t iBase : {-2, 18, 38, 58, 78})
+            kRow.U32(static_cast<size_t>(iBase + 4 * static_cast<int32_t>(kSampleUpgradeGroup)),
+                     kSampleKarisPerLevel * (ucLevel + 1u));
+        kDismantle.push_back(kRow);
+    }
     // The repair kit is used from the bag (use kind 1) on an item the player then chooses (map use
     // kind 1), ten to a stack.
     for (size_t i = 0; i < std::size(kItems); ++i)
@@ -846,6 +876,7 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, RidingTable::kFileName, RidingTable::kLayoutId, {kPony, kNoModel}) &&
            WriteTable(kDataFolder, ItemInfoTable::kFileName, ItemInfoTable::kLayoutId, kInfo) &&
            WriteTable(kDataFolder, ItemViewInfoTable::kFileName, ItemViewInfoTable::kLayoutId, kView) &&
+           WriteTable(kDataFolder, ItemDismantleTable::kFileName, ItemDismantleTable::kLayoutId, kDismantle) &&
            WriteTable(kDataFolder, HairInfoTable::kFileName, HairInfoTable::kLayoutId, {kHair}) &&
            WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour, kAuburn, kSilver}) &&
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&

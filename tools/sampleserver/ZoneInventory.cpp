@@ -1,5 +1,6 @@
 #include "tools/sampleserver/ZoneInventory.h"
 
+#include "client/data/catalogue/SampleDataSet.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/SampleRecords.h"
@@ -20,11 +21,18 @@ uint16_t At(uint8_t ucType, uint16_t usSlot)
     return static_cast<uint16_t>(ucType << 10 | usSlot);
 }
 
-// An entry's class data: a count byte, or the eight bytes of a worn item without options.
+// An entry's class data: a count byte, the eight bytes of a worn item without options, or a
+// weapon's 45 bytes starting with its upgrade level.
 std::vector<uint8_t> ClassData(const SampleHeldItem& kItem)
 {
     if (kItem.ucClass == 6 || kItem.ucClass == 7)
         return std::vector<uint8_t>(8, 0);
+    if (kItem.ucClass == 5)
+    {
+        std::vector<uint8_t> kData(45, 0);
+        kData[0] = kItem.ucLevel;
+        return kData;
+    }
     return {kItem.ucCount};
 }
 
@@ -53,6 +61,9 @@ ZoneInventory::ZoneInventory()
     m_kItems[At(kInvBagType, 5)] = {2002, 6, 1};   // Leather Vest
     m_kItems[At(kInvBagType, 6)] = {2004, 6, 1};   // Iron Helm
     m_kItems[At(kInvBagType, 25)] = {2005, 0, 1};  // Party Hat
+    m_kItems[At(kInvBagType, 20)] = {kSampleUpgradeStoneItem, 14, 3};
+    m_kItems[At(kInvBagType, 21)] = {kSampleUpgradeCharmItem, 19, 1};
+    m_kItems[At(kInvBagType, 22)] = {2001, 5, 1, 0};  // Oak Sword
     // Worn: items without a look of their own, so the figure keeps its sample look.
     m_kItems[At(kInvEquipment, 1)] = {1002, 0, 1};   // Tin Helm
     m_kItems[At(kInvEquipment, 15)] = {1001, 0, 1};  // Oak Staff

@@ -11,7 +11,8 @@
 // The bag: cell 0 the gathering tool, cells 1 and 2 left for the gathered herb and the picked-up
 // item of the road, then a stack of five Red Tonics (3), a Round Shield (4), a Leather Vest (5), an
 // Iron Helm (6) (the repair kits and the worn bow follow in 7 and 8, ZoneRepair) and, on the
-// second page, a Party Hat (25). Worn: a Tin Helm (equipment slot 1) and
+// second page, a Party Hat (25); for the upgrade and karis making three Forge Stones (20), a
+// Lucky Charm (21) and an Oak Sword of level 0 (22). Worn: a Tin Helm (equipment slot 1) and
 // an Oak Staff (slot 15), items without a look of their own, so the figure keeps the look the road
 // checks. Not thread-safe.
 #include "tools/sampleserver/ZoneGathering.h"
@@ -27,6 +28,7 @@ struct SampleHeldItem
     uint16_t usItemId = 0;
     uint8_t ucClass = 0;  // 0: one count byte; 6 and 7: eight bytes of which the last counts options
     uint8_t ucCount = 1;
+    uint8_t ucLevel = 0;  // the upgrade level of a weapon (class 5: the first of its 45 bytes)
 };
 
 class ZoneInventory

@@ -236,19 +236,27 @@ def road_private_store(bed):
 
 
 def road_npc(bed):
-    """Into the game and the zone's view, then the NPC dialog by real input: the camera turned west
-    to the trader, a click on her (8/10) and her dialog drawn (8/28), her "More" button to the
-    second section (8/11), her "Hair shop" button into the hair shop (3/50, its panel drawn), and
-    its leave button back to the selection (3/31) and into the game again."""
+    """Into the game and the zone's view, then the NPC dialog and its services by real input: the
+    camera turned west to the trader, a click on her (8/10) and her dialog drawn (8/28), a purchase
+    in her shop and a skill learned at her trainer, her "More" button to the second section (8/11),
+    an upgrade and a soul stone bought there, her "Hair shop" button into the hair shop (3/50, its
+    panel drawn), and its leave button back to the selection (3/31) and into the game again."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     npc.turn_to_trader(bed)
     npc.talk_to_trader(bed)
-    # The shop and the trainer: steps added with their windows (hooks answer False until then).
     npc.buy_in_shop(bed)
     npc.learn_at_trainer(bed)
+    npc.talk_to_trader(bed, step="dialog-open-for-more")
+    npc.second_section(bed)
+    # Each choice of her second section ends the dialog: she is spoken to again for the next.
+    npc.upgrade_sword(bed)
+    npc.talk_to_trader(bed, step="dialog-open-for-stones")
+    npc.second_section(bed)
+    npc.buy_soul_stone(bed)
+    npc.talk_to_trader(bed, step="dialog-open-for-hair-shop")
     npc.second_section(bed)
     npc.into_hair_shop(bed)
     npc.back_from_hair_shop(bed)

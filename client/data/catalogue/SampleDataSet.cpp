@@ -227,6 +227,19 @@ const SampleText kScreenTexts[] = {
     {0x3F367F81u, "Karis making"}, {0x847C8683u, "Karis yield"}, {0x403C7D83u, "%d karis"}, {0x6D874F7Au, "Make"},
     {0x8DF3F602u, "Put in an equipment item"}, {0xA7D2B8D9u, "This item gives no karis."},
     {0x3675817Eu, "The karis is being made."}, {0x3814292Eu, "Put in an item first."}, {0x2E988872u, "Karis made."},
+    // The tooltips the NPC road shows: a trainer's skill book (its kind, range, cast time, cool-down,
+    // target, weapon, classes, level, value, and whether it is known), a shop's weapon (its maker,
+    // interval, requirements and price lines), the soul stones (held and most, HP's title and
+    // text), and the lesson's message.
+    {0x2382A293u, "Range: "}, {0x244190AAu, "Active skill"}, {0x7674F4E5u, "Cast at once"},
+    {0x909880BDu, "Cool-down: %s"}, {0x98B2A8EEu, "%s%.1f seconds"}, {0x98F7ED01u, "Level %d or above"},
+    {0x9FF5FBECu, "Classes: %s"}, {0xA3420FF4u, "Already learned"}, {0xF1402B45u, "Target"},
+    {0xF6070722u, "Value: %d"}, {0xE744472Eu, "Self"}, {0x88A58CD1u, "Any weapon"},
+    {0x8AFEEDF6u, "Made by %s"}, {0x3F452739u, "Attack interval: %.1f seconds"},
+    {0x4634383Bu, "Second requirement: %d"}, {0x46436F89u, "Not bound to its owner"},
+    {0x98A2FCFEu, "Price of %d:"}, {0x9EB2A8F8u, "Total:"}, {0xE9F80745u, "Held: %d"},
+    {0xD502074Bu, "At most: %d"}, {0x474A93A0u, "HP soul stones"},
+    {0x2D4F563Cu, "A soul stone gives back HP when it is used."}, {0xE3FC2944u, "You learned %s."},
     // The NPC dialog: the close button, the answer of [NEXT], the quest list, the reward reminder
     // and the quest list's states.
     {0x9AE7FBE7u, "Farewell"}, {0x96ADFCF0u, "Next"}, {0xEF584E26u, "Quests"},
@@ -559,6 +572,18 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         kFiles[ProduceViewTable::kFileName].kRows.push_back(
             TableRowBuilder().PutU16(kSkill.usId).PutZeros(32).PutText(kSkill.pcName, 100).PutU32(kSkill.uiKind));
     }
+    // A skill the sample character does not know from its login, taught by the sample trainer's
+    // first book: it shares the cleaves' icon cell in a gold of its own.
+    kFiles[ActiveSkillTable::kFileName].kRows.push_back(SkillRow(kSampleTrainerSkill, "Rally01", 5000, 5));
+    kFiles[ActiveSkillViewTable::kFileName].kRows.push_back(TableRowBuilder()
+                                                                .PutU16(kSampleTrainerSkill)
+                                                                .PutText("Rally01", 32)
+                                                                .PutZeros(5)
+                                                                .PutU32(0)
+                                                                .PutText(kSampleSkillIconSheet, 32)
+                                                                .PutU32(200)
+                                                                .PutU32(160)
+                                                                .PutU32(40));
     // Weapon titles: two levels of one weapon kind.
     {
         RowList kRows;

@@ -22,6 +22,23 @@ inline constexpr char kSampleDurableName[] = "Hunter's Bow";
 constexpr uint32_t kSampleRepairAmount = 500;
 constexpr uint16_t kSampleDurableMaximum = 1000;
 
+// The item upgrade and karis making of the sample world: an upgrade stone (class 14, any upgrade
+// group, levels 0 to kSampleUpgradeTopLevel, ten to a stack) and a support charm (class 19, the
+// Oak Sword's group, the same levels, five to a stack). The Oak Sword is upgradable (upgrade group
+// kSampleUpgradeGroup) and yields karis: the ItemDismantle row of each level 0 to
+// kSampleUpgradeTopLevel holds kSampleKarisPerLevel x (level + 1) in every class column of the
+// group.
+constexpr uint16_t kSampleUpgradeStoneItem = 2014;
+constexpr uint16_t kSampleUpgradeCharmItem = 2015;
+constexpr uint32_t kSampleUpgradeGroup = 1;
+constexpr uint8_t kSampleUpgradeTopLevel = 9;
+constexpr uint32_t kSampleKarisPerLevel = 40;
+
+// The skill of the sample trainer's first book ("Rally01"), which the sample character does not
+// know from its login; its book is item kSampleTrainerBook.
+constexpr uint16_t kSampleTrainerSkill = 120;
+constexpr uint16_t kSampleTrainerBook = 2103;
+
 // The production base skills of the sample world (active rows and ProduceView rows with their
 // product kinds); the sample character holds the first.
 struct SampleProductionSkill

@@ -334,16 +334,20 @@ TEST(SampleIconsTest, TheSampleViewRowsNameTheirSheetsAndCells)
     ItemViewInfoTable::Release();
     // Each sample skill's look: its cell (byte 39) in the skill sheet (byte 43).
     ASSERT_TRUE(ActiveSkillViewTable::Load((kBase + ActiveSkillViewTable::kFileName).c_str()));
-    // The production base skills follow with the gathering skill's cell (4).
-    ASSERT_EQ(ActiveSkillViewTable::GetInstance()->GetRowCount(),
-              std::size(kSampleIconSkills) + std::size(kSampleProductionSkills));
+    // The production base skills follow with the gathering skill's cell (4), then the trainer's
+    // skill with the cleaves' cell (0).
+    const size_t uiProduction = std::size(kSampleIconSkills) + std::size(kSampleProductionSkills);
+    ASSERT_EQ(ActiveSkillViewTable::GetInstance()->GetRowCount(), uiProduction + 1);
     for (uint32_t i = 0; i < ActiveSkillViewTable::GetInstance()->GetRowCount(); ++i)
     {
         const bool bIconSkill = i < std::size(kSampleIconSkills);
+        const bool bTrainerSkill = i == uiProduction;
         ByteReader kRow = ActiveSkillViewTable::GetInstance()->GetRowReader(i);
-        EXPECT_EQ(kRow.U16(), bIconSkill ? kSampleIconSkills[i] : kSampleProductionSkills[i - std::size(kSampleIconSkills)].usId);
+        EXPECT_EQ(kRow.U16(), bIconSkill      ? kSampleIconSkills[i]
+                              : bTrainerSkill ? kSampleTrainerSkill
+                                              : kSampleProductionSkills[i - std::size(kSampleIconSkills)].usId);
         ASSERT_TRUE(kRow.Seek(39));
-        EXPECT_EQ(kRow.I32(), bIconSkill ? static_cast<int32_t>(i) : 4);
+        EXPECT_EQ(kRow.I32(), bIconSkill ? static_cast<int32_t>(i) : bTrainerSkill ? 0 : 4);
         EXPECT_EQ(kRow.FieldText(32), kSampleSkillIconSheet);
         EXPECT_TRUE(kRow.Ok());
     }

@@ -1,8 +1,11 @@
 #include "tools/sampleserver/npc/ZoneCrafting.h"
 
+#include "client/data/catalogue/SampleDataSet.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ZoneConnection.h"
+#include "tools/sampleserver/ZoneInventory.h"
 
+#include <algorithm>
 #include <string>
 
 namespace
@@ -11,6 +14,9 @@ constexpr int kCraftItemDepartment = 12;
 constexpr int kCraftSoulDepartment = 20;
 constexpr uint8_t kCraftEmptySlot = 255;
 constexpr uint32_t kCraftBagSlots = 96;
+constexpr uint8_t kCraftBagType = 9;
+// The sample's one upgradable and karis-able item: the Oak Sword.
+constexpr uint16_t kCraftUpgradableItem = 2001;
 
 void CraftPutU16(std::vector<uint8_t>& rkOut, uint16_t usValue)
 {
@@ -61,7 +67,31 @@ ZoneCraftingAnswer AnswerStones(bool bHp, ByteReader& rkPayload, SampleCraftingS
     return kAnswer;
 }
 
-ZoneCraftingAnswer AnswerUpgrade(ByteReader& rkPayload)
+uint16_t BagAt(uint8_t ucSlot)
+{
+    return static_cast<uint16_t>(kCraftBagType << 10 | ucSlot);
+}
+
+// One of the held item taken (the cell emptied at the last).
+void TakeOne(ZoneInventory& rkBag, uint16_t usLocation)
+{
+    auto& kItems = rkBag.Items();
+    const auto it = kItems.find(usLocation);
+    if (it == kItems.end())
+        return;
+    if (it->second.ucCount <= 1)
+        kItems.erase(it);
+    else
+        --it->second.ucCount;
+}
+
+bool Holds(const ZoneInventory& kBag, uint8_t ucSlot, uint16_t usItemId)
+{
+    const SampleHeldItem* pkItem = kBag.Find(BagAt(ucSlot));
+    return pkItem != nullptr && pkItem->usItemId == usItemId && pkItem->ucCount > 0;
+}
+
+ZoneCraftingAnswer AnswerUpgrade(ByteReader& rkPayload, ZoneInventory& rkBag)
 {
     ZoneCraftingAnswer kAnswer;
     kAnswer.bKnown = true;
@@ -89,11 +119,55 @@ ZoneCraftingAnswer AnswerUpgrade(ByteReader& rkPayload)
         kAnswer.kMismatch = "12/23 carries a fee of " + std::to_string(uiFee);
         return kAnswer;
     }
+    // What the bag holds must be what the window let through: the upgradable sword at a level the
+    // stone applies to, the stone, and the charm in every support slot named.
+    const SampleHeldItem* pkItem = rkBag.Find(BagAt(ucItem));
+    if (pkItem == nullptr || pkItem->usItemId != kCraftUpgradableItem)
+    {
+        kAnswer.kMismatch = "12/23 names bag slot " + std::to_string(ucItem) + ", which holds no upgradable item";
+        return kAnswer;
+    }
+    if (pkItem->ucLevel > kSampleUpgradeTopLevel)
+    {
+        kAnswer.kMismatch = "12/23 upgrades an item of level " + std::to_string(pkItem->ucLevel) +
+                            ", above the stone's " + std::to_string(kSampleUpgradeTopLevel);
+        return kAnswer;
+    }
+    if (!Holds(rkBag, ucStone, kSampleUpgradeStoneItem))
+    {
+        kAnswer.kMismatch = "12/23 names bag slot " + std::to_string(ucStone) + ", which holds no upgrade stone";
+        return kAnswer;
+    }
+    std::vector<uint8_t> kSupports;
+    for (uint8_t ucSupport : {ucSupport1, ucSupport2, ucSupport3})
+    {
+        if (ucSupport == kCraftEmptySlot)
+            continue;
+        const bool bTwice = ucSupport == ucItem || ucSupport == ucStone ||
+                            std::find(kSupports.begin(), kSupports.end(), ucSupport) != kSupports.end();
+        if (bTwice || !Holds(rkBag, ucSupport, kSampleUpgradeCharmItem))
+        {
+            kAnswer.kMismatch = "12/23 names bag slot " + std::to_string(ucSupport) + " as a support item";
+            return kAnswer;
+        }
+        kSupports.push_back(ucSupport);
+    }
+    // The sample's upgrades always succeed: the stone and the support items are used up, the item
+    // rises a level; the changed cells, then the result.
+    TakeOne(rkBag, BagAt(ucStone));
+    for (uint8_t ucSupport : kSupports)
+        TakeOne(rkBag, BagAt(ucSupport));
+    rkBag.Items()[BagAt(ucItem)].ucLevel = static_cast<uint8_t>(pkItem->ucLevel + 1);
+    kAnswer.kAnswers.push_back(rkBag.CellChange(BagAt(ucStone)));
+    for (uint8_t ucSupport : kSupports)
+        kAnswer.kAnswers.push_back(rkBag.CellChange(BagAt(ucSupport)));
+    kAnswer.kAnswers.push_back(rkBag.CellChange(BagAt(ucItem)));
     kAnswer.kAnswers.push_back({kCraftItemDepartment, 24, CraftU16(kSampleUpgradeSuccess), "upgrade result"});
+    kAnswer.kLine += ": level " + std::to_string(rkBag.Find(BagAt(ucItem))->ucLevel);
     return kAnswer;
 }
 
-ZoneCraftingAnswer AnswerKaris(ByteReader& rkPayload)
+ZoneCraftingAnswer AnswerKaris(ByteReader& rkPayload, ZoneInventory& rkBag)
 {
     ZoneCraftingAnswer kAnswer;
     kAnswer.bKnown = true;
@@ -109,6 +183,15 @@ ZoneCraftingAnswer AnswerKaris(ByteReader& rkPayload)
         kAnswer.kMismatch = "12/42 names a slot outside the bag";
         return kAnswer;
     }
+    // Only the sample's karis-able equipment (the sword, its ItemDismantle column filled) is made
+    // into karis; the item is used up.
+    if (!Holds(rkBag, ucSlot, kCraftUpgradableItem))
+    {
+        kAnswer.kMismatch = "12/42 names bag slot " + std::to_string(ucSlot) + ", which holds no karis-able item";
+        return kAnswer;
+    }
+    rkBag.Take(BagAt(ucSlot));
+    kAnswer.kAnswers.push_back(rkBag.CellChange(BagAt(ucSlot)));
     kAnswer.kAnswers.push_back({kCraftItemDepartment, 43, CraftU16(kSampleKarisMade), "karis made"});
     return kAnswer;
 }
@@ -127,20 +210,20 @@ std::vector<uint8_t> SampleSoulShopList()
 }
 
 ZoneCraftingAnswer AnswerCraftingRequest(int iDepartment, int iCommand, ByteReader& rkPayload,
-                                         SampleCraftingState& rkState)
+                                         SampleCraftingState& rkState, ZoneInventory& rkBag)
 {
     if (iDepartment == kCraftSoulDepartment && (iCommand == 1 || iCommand == 2))
         return AnswerStones(iCommand == 1, rkPayload, rkState);
     if (iDepartment == kCraftItemDepartment && iCommand == 23)
-        return AnswerUpgrade(rkPayload);
+        return AnswerUpgrade(rkPayload, rkBag);
     if (iDepartment == kCraftItemDepartment && iCommand == 42)
-        return AnswerKaris(rkPayload);
+        return AnswerKaris(rkPayload, rkBag);
     return {};
 }
 
 bool ZoneConnection::OnCraftingRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
 {
-    ZoneCraftingAnswer kAnswer = AnswerCraftingRequest(iDepartment, iCommand, rkPayload, m_rkState.kCrafting);
+    ZoneCraftingAnswer kAnswer = AnswerCraftingRequest(iDepartment, iCommand, rkPayload, m_rkState.kCrafting, m_kInventory);
     if (!kAnswer.bKnown)
         return false;
     Log(kName + " " + kAnswer.kLine);

@@ -4,9 +4,13 @@
 // The purchases (20/1 HP, 20/2 SP: a 16-bit count) are checked against the offer and answered
 // with the new count (20/3, 20/4); a purchase past the most stones held is refused (20/5 with its
 // code). The upgrade request (12/23: nine bytes, the fee zero, bag slots below 96 or 255 for an
-// empty support slot) is answered with its result (12/24: success 2243); the karis request
-// (12/42: one bag slot below 96) with the karis made (12/43: 5760). Requests of another length
-// are mismatches and unanswered. The state lives with the road. Pure functions over the state.
+// empty support slot) must name the bag's Oak Sword (at most the stone's top level), a Forge Stone
+// and Lucky Charms in the support slots named; the stone and the charms are used up, the sword
+// rises a level, and the changed cells (12/1 each: stone, charms, sword) go before the result
+// (12/24: success 2243). The karis request (12/42: one bag slot below 96) must name the Oak Sword,
+// which is used up: its cell emptied (12/1), then the karis made (12/43: 5760). Requests of another
+// shape, or naming what the bag does not hold, are mismatches and unanswered. The state lives with
+// the road. Functions over the state and the bag.
 #include "tools/sampleserver/ZoneView.h"
 
 #include <cstdint>
@@ -14,6 +18,7 @@
 #include <vector>
 
 class ByteReader;
+class ZoneInventory;
 
 constexpr uint32_t kSampleStoneMaximum = 15;
 constexpr uint32_t kSampleHpStonePrice = 100;
@@ -39,6 +44,7 @@ struct ZoneCraftingAnswer
     std::vector<ZoneViewMessage> kAnswers;
 };
 
-// 20/1, 20/2, 12/23 and 12/42 checked and answered; other messages are not known.
+// 20/1, 20/2, 12/23 and 12/42 checked and answered (the last two against the bag, which they
+// change); other messages are not known.
 ZoneCraftingAnswer AnswerCraftingRequest(int iDepartment, int iCommand, ByteReader& rkPayload,
-                                         SampleCraftingState& rkState);
+                                         SampleCraftingState& rkState, ZoneInventory& rkBag);

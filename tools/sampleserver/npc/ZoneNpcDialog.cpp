@@ -40,11 +40,13 @@ ZoneGatherAnswer ZoneNpcDialog::OnRequest(int iDepartment, int iCommand, ByteRea
         kOut.kAnswers.push_back({8, 28, kNpc, "the trader's dialog"});
         return kOut;
     }
-    if (!m_bOpen)
-        return kOut;
-    if (iDepartment == 8 && iCommand == 29)
+    // A menu the game shows again by itself ("linkto" ends the service with 8/11 and shows another
+    // section) still speaks for her: its choices are hers once she was spoken to, and reopen her
+    // business.
+    if (iDepartment == 8 && iCommand == 29 && m_iTalks > 0)
     {
         kOut.bKnown = true;
+        m_bOpen = true;
         ByteReader kBody(rkPayload.Data(), rkPayload.Size());
         const uint8_t ucChoice = kBody.U8();
         kOut.kLine = "the trader's menu choice " + std::to_string(ucChoice);
@@ -59,6 +61,8 @@ ZoneGatherAnswer ZoneNpcDialog::OnRequest(int iDepartment, int iCommand, ByteRea
         }
         return kOut;
     }
+    if (!m_bOpen)
+        return kOut;
     if (iDepartment == 8 && iCommand == 11)
     {
         kOut.bKnown = true;

@@ -7,6 +7,8 @@
 //         list); other values are answered with nothing. The shop and trainer lists open the
 //         merchant's service (ZoneShop), which answers the purchases.
 //   8/11 (no body): the end of the NPC service while her dialog or a service of hers is open.
+// Menu choices are hers once she was spoken to, also after an 8/11: "linkto" ends the service and
+// the game shows her next section by itself, whose choices reopen her business.
 // The upgrade ("opendlg itemupgrade") and the hair shop ("logout beautyshop") are the game's own
 // and reach the zone as no request of this dialog. Every request's size is checked; one that does
 // not fit is a mismatch and left unanswered. Not thread-safe.

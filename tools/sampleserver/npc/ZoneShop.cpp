@@ -56,7 +56,10 @@ ZoneViewMessage ZoneShop::OpenList(Service eService, int iCommand, const char* p
             kEntries.push_back({0, k.usItemId});
         break;
     case Service::kTrainer:
-        kEntries = {{0, kZoneTrainerGoods[0].usItemId}, {1, kZoneTrainerGoods[1].usItemId}, {0, kZoneTrainerGoods[2].usItemId}};
+        kEntries = {{0, kZoneTrainerGoods[0].usItemId},
+                    {1, kZoneTrainerGoods[1].usItemId},
+                    {2, kZoneTrainerGoods[2].usItemId},
+                    {0, kZoneTrainerGoods[3].usItemId}};
         break;
     default:
         for (uint8_t i = 0; i < std::size(kZoneShopGoods); ++i)

@@ -39,10 +39,11 @@ struct ZoneShopGoods
 // The merchant: an Oak Sword (list A, class 5), a Leather Vest (list B, class 6) and Red Tonics
 // (list C, fifty to a stack).
 inline constexpr ZoneShopGoods kZoneShopGoods[] = {{2001, 5, 500, 1}, {2002, 6, 400, 1}, {1003, 0, 2, 50}};
-// The trainer: the books (class 11) of Cleave (skill 100) and Mend (skill 110) for class line 1,
-// and the production book of Herbalism (skill 20100, which the character knows from the login).
+// The trainer: the books (class 11) of Rally (skill 120, which the character does not know yet),
+// Cleave (skill 100) and Mend (skill 110) for class line 1, and the production book of Herbalism
+// (skill 20100; the character knows all but Rally from the login).
 inline constexpr ZoneShopGoods kZoneTrainerGoods[] = {
-    {2101, 11, 200, 1, 100}, {2102, 11, 300, 1, 110}, {20101, 11, 100, 1, 20100}};
+    {2103, 11, 250, 1, 120}, {2101, 11, 200, 1, 100}, {2102, 11, 300, 1, 110}, {20101, 11, 100, 1, 20100}};
 // The first bag cell a purchase may take: cells 0-8 hold the login's items and those the road
 // gathers, picks up and repairs (ZoneInventory, ZoneRepair).
 constexpr uint32_t kZoneShopFirstCell = 9;

@@ -5,6 +5,7 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/catalogue/SampleDataSet.h"
 #include "client/states/CharacterDataBlocks.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
@@ -48,13 +49,19 @@ TEST(ZoneInventoryTest, TheLoginBlocksFillTheSampleBagAndEquipment)
     } kHeld[] = {{kInvBag, 0, kGatherToolId},         {kInvBag, 3, 1003},
                  {kInvBag, 4, sample_char::kShieldItem}, {kInvBag, 5, sample_char::kVestItem},
                  {kInvBag, 6, sample_char::kHelmItem},   {kInvBag, 25, sample_char::kPartyHatItem},
-                 {kInvEquipment, 1, 1002},               {kInvEquipment, 15, 1001}};
+                 {kInvBag, 20, kSampleUpgradeStoneItem}, {kInvBag, 21, kSampleUpgradeCharmItem},
+                 {kInvBag, 22, sample_char::kSwordItem}, {kInvEquipment, 1, 1002},
+                 {kInvEquipment, 15, 1001}};
     for (const auto& k : kHeld)
         EXPECT_EQ(zi::IdAt(k.uiType, k.uiSlot), k.usId) << k.uiType << "/" << k.uiSlot;
     EXPECT_EQ(zi::IdAt(kInvBag, 1), kNoItemId) << "left for the gathered herb";
     EXPECT_EQ(zi::IdAt(kInvBag, 2), kNoItemId) << "left for the picked-up item";
     EXPECT_EQ(Inventory::Get().CountItem(1003), 5u);
-    EXPECT_EQ(Inventory::Get().CountUsedBagSlots(), 6u);
+    EXPECT_EQ(Inventory::Get().CountItem(kSampleUpgradeStoneItem), 3u);
+    EXPECT_EQ(Inventory::Get().CountUsedBagSlots(), 9u);
+    const ItemObject* pkSword = Inventory::Get().GetItem(kInvBag, 22);
+    ASSERT_NE(pkSword, nullptr);
+    EXPECT_EQ(pkSword->GetUpgradeLevel(), 0u);
     Inventory::Reset();
 }
 

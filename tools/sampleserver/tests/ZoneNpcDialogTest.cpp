@@ -106,3 +106,21 @@ TEST(ZoneNpcDialogTest, TheEndOfTheServiceClosesHerBusinessAndWrongSizesAreMisma
     EXPECT_FALSE(kZone.IsOpen());
     EXPECT_FALSE(AskTrader(kZone, 8, 11, {}).bKnown);
 }
+
+// "linkto" ends the service (8/11) and the game shows her next section by itself: its choices are
+// still hers and reopen her business. Before any talk a choice is nobody's.
+TEST(ZoneNpcDialogTest, AChoiceOfALinkedSectionAfterTheEndOfServiceIsStillHers)
+{
+    ZoneNpcDialog kZone;
+    EXPECT_FALSE(AskTrader(kZone, 8, 29, {3}).bKnown);
+    AskTrader(kZone, 8, 10, Handle(kViewMerchant));
+    ASSERT_TRUE(AskTrader(kZone, 8, 11, {}).bKnown);
+    const ZoneGatherAnswer kStones = AskTrader(kZone, 8, 29, {3});
+    ASSERT_TRUE(kStones.bKnown);
+    EXPECT_TRUE(kStones.kMismatch.empty());
+    ASSERT_EQ(kStones.kAnswers.size(), 1u);
+    EXPECT_EQ(kStones.kAnswers[0].iDepartment, 15);
+    EXPECT_EQ(kStones.kAnswers[0].iCommand, 5);
+    EXPECT_TRUE(kZone.IsOpen());
+    EXPECT_TRUE(AskTrader(kZone, 8, 11, {}).bKnown);
+}

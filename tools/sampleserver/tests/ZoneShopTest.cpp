@@ -68,7 +68,8 @@ TEST(ZoneShopTest, ListsAreReadByTheGameIntoTheirTabs)
     EXPECT_TRUE(kReader.Ok() && kReader.AtEnd());
     const ZoneViewMessage kBooks = kShop.OpenTrainer();
     EXPECT_EQ(kBooks.iCommand, 10);
-    EXPECT_EQ(kBooks.kPayload, (std::vector<uint8_t>{3, 0, 0, 0, 0, 0x35, 0x08, 1, 0x36, 0x08, 0, 0x85, 0x4E}));
+    EXPECT_EQ(kBooks.kPayload,
+              (std::vector<uint8_t>{4, 0, 0, 0, 0, 0x37, 0x08, 1, 0x35, 0x08, 2, 0x36, 0x08, 0, 0x85, 0x4E}));
     const ZoneViewMessage kItems = kShop.OpenItemList();
     EXPECT_EQ(kItems.iCommand, 11);
     EXPECT_EQ(kShop.GetService(), ZoneShop::Service::kItemList);

@@ -102,6 +102,10 @@ public:
     // One frame of the spin, the success marks and the effect.
     void Update(float fTime) override;
     void PlayCloseSound() override;
+    // Nothing unless the window takes input; else the frame's own handling with the left and right
+    // press counts raised by one (when not 0), lowered again afterwards and the presses' handled
+    // marks cleared.
+    void ProcessMouse(bool& rbHovered) override;
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     // The slot's bag item back onto the cursor (nothing while busy or for an empty slot).
     void LiftSlot(uint32_t uiSlot);

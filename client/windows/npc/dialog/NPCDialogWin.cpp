@@ -1135,27 +1135,41 @@ bool NPCDialogWin::BuildWindow(PgEventSink* pkOwner, bool bFaceOnTop)
         return false;
     SetMovable(false);
     SetPlaySounds(false);
-    m_pkFace = CreateImageFromNode(spScene.get(), "NPCFace", FindUiTexture(kFaceTexture), this);
+    // The face is a window of its own in the screen's corner, held by the dialog. The main dialog
+    // opens it (hidden) and brings it to the front whenever it shows a face, over the windows
+    // along the screen's bottom; the other dialog never shows it.
+    m_pkFace = CreateImageFromNode(spScene.get(), "NPCFace", FindUiTexture(kFaceTexture), nullptr);
+    m_spFaceRef = m_pkFace;
     if (m_pkFace != nullptr)
     {
         m_pkFace->SetEnabled(false);
-        m_pkFace->SetVisible(false);
         m_pkFace->SetPosition(static_cast<int32_t>(ScreenWidth()) - m_pkFace->GetWidth(),
                               static_cast<int32_t>(ScreenHeight()) - m_pkFace->GetHeight());
+        if (bFaceOnTop)
+            UiWindowManager::Get().OpenWindow(m_pkFace);
+        m_pkFace->SetVisible(false);
     }
-    // The face on top: drawn over the bubble (a later child draws later).
     m_pkTextWin = CreateWindowOf<NPCDialogTextWin>(
         [&](NPCDialogTextWin& kText) { return kText.BuildWindow(this, m_pkGame); });
     if (m_pkTextWin == nullptr)
+    {
+        OnDestroy();
         return false;
+    }
     AddChildWin(m_pkTextWin);
     m_pkTextWin->SetVisible(true);
-    if (bFaceOnTop && m_pkFace != nullptr)
-    {
-        NiRefPtr<PgWin> spFace = RemoveChildWin(m_pkFace);
-        AddChildWin(m_pkFace);
-    }
     return true;
+}
+
+void NPCDialogWin::OnDestroy()
+{
+    // The face is a window of its own.
+    if (m_pkFace != nullptr)
+    {
+        UiWindowManager::Get().DestroyWindow(m_pkFace);
+        m_pkFace = nullptr;
+    }
+    m_spFaceRef = nullptr;
 }
 
 void NPCDialogWin::SendDialogRequest(const WindowRequest& kRequest)
@@ -1179,6 +1193,7 @@ void NPCDialogWin::ShowFace(uint16_t usNpcId)
         m_spFaceTexture = spTexture;
         SetImageTexture(m_pkFace, spTexture.get());
         m_pkFace->SetVisible(true);
+        UiWindowManager::Get().BringToFront(m_pkFace);
     }
     else
     {
@@ -1338,6 +1353,9 @@ void NPCDialogWin::Update(float)
 void NPCDialogWin::PlayCloseSound()
 {
     m_bOpen = false;
+    // The face is no child of the dialog: it goes with it however the dialog is closed.
+    if (m_pkFace != nullptr)
+        m_pkFace->SetVisible(false);
 }
 
 void NPCDialogWin::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)

@@ -224,8 +224,10 @@ public:
 
     void Update(float fTime) override;
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
-    // The window manager closed the dialog: only the open flag clears.
+    // The window manager closed the dialog: the open flag clears and the face hides.
     void PlayCloseSound() override;
+    // The face window is destroyed with the dialog.
+    void OnDestroy() override;
     void PlayOpenSound() override {}
 
     NPCDialogTextWin* GetTextWin() const { return m_pkTextWin; }
@@ -248,6 +250,7 @@ private:
 
     NpcDialogOwner* m_pkGame = nullptr;
     PgWinImage* m_pkFace = nullptr;
+    NiRefPtr<PgWin> m_spFaceRef;
     NiRefPtr<NiTexture> m_spFaceTexture;
     NPCDialogTextWin* m_pkTextWin = nullptr;
     int32_t m_iNpcId = kNoNpc;

@@ -421,3 +421,51 @@ TEST_F(ItemUpgradeWinTest, AResultWithoutASpinIsIgnored)
     m_pkWin->OnEvent5(ItemUpgradeWin::kClose, 0);
     EXPECT_EQ(m_kGame.m_kServiceCalls, std::vector<std::string>{"close upgrade 8/11"});
 }
+
+// The window's mouse handling gives the frame each press raised by one and lowers it again: a
+// press over the frame is taken once (the frame's tests saw it, the windows below do not), the
+// presses lose their handled marks (the right one too, which the frame alone leaves marked), and a
+// count of 0 is never raised into a press. A window that takes no input leaves them as they are.
+TEST_F(ItemUpgradeWinTest, MouseHandlingRaisesThePressesForTheFrameAndLowersThemAgain)
+{
+    const struct
+    {
+        const char* pcCase;
+        bool bShown;
+        int32_t iLeftIn;
+        int32_t iRightIn;
+        int32_t iLeftOut;
+        int32_t iRightOut;
+        bool bHandledOut;
+    } akCases[] = {
+        {"left press over the frame", true, 1, 0, 0, 0, false},
+        {"right press over the frame", true, 0, 1, 0, 0, false},
+        {"both presses", true, 1, 1, 0, 0, false},
+        {"no press", true, 0, 0, 0, 0, false},
+        {"hidden window", false, 1, 1, 1, 1, true},
+    };
+    UiButtonEvent& kLeft = Ui().Pressed(UI_BUTTON_LEFT);
+    UiButtonEvent& kRight = Ui().Pressed(UI_BUTTON_RIGHT);
+    for (const auto& k : akCases)
+    {
+        SCOPED_TRACE(k.pcCase);
+        m_pkWin->SetVisible(k.bShown);
+        // The pointer on the frame's panel, away from every slot and button.
+        Ui().SetPointer(m_pkWin->GetX() + 290, m_pkWin->GetY() + 190);
+        kLeft.SetCount(k.iLeftIn);
+        kRight.SetCount(k.iRightIn);
+        kLeft.SetHandled(true);
+        kRight.SetHandled(true);
+        bool bHovered = false;
+        m_pkWin->ProcessMouse(bHovered);
+        EXPECT_EQ(kLeft.GetCount(), k.iLeftOut);
+        EXPECT_EQ(kRight.GetCount(), k.iRightOut);
+        EXPECT_EQ(kLeft.IsHandled(), k.bHandledOut);
+        EXPECT_EQ(kRight.IsHandled(), k.bHandledOut);
+        Ui().SetCapture(nullptr);
+    }
+    kLeft.SetCount(0);
+    kRight.SetCount(0);
+    kLeft.SetHandled(false);
+    kRight.SetHandled(false);
+}

@@ -5,6 +5,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
 #include "client/windows/pattern/WindowRequest.h"
@@ -116,5 +117,56 @@ TEST_F(NpcDialogRenderTest, TheFaceTheBubbleWithItsTextAndTheMenuButtonsAreDrawn
     const std::vector<uint32_t> kClosed = DrawFrame(0, 0);
     EXPECT_EQ(Count(kClosed, 0, 0, static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight), &IsRobe), 0u);
     EXPECT_EQ(Count(kClosed, iLeft, iTop, iRight, iBottom, &IsBright), 0u);
+}
+// The face is a window of its own in the screen's bottom-right corner, opened by the main dialog
+// only and brought to the front when a dialog shows it: over a window opened before (as the HUD's
+// windows along the screen's bottom are). The dialog of the other kind never shows its face, and
+// the face goes with the dialog when the window manager closes the dialog (as its
+// close-the-front-window step does).
+TEST_F(NpcDialogRenderTest, TheFaceIsAWindowOfItsOwnInFrontThatGoesWithTheDialog)
+{
+    NPCDialogWin* pkWin = CreateNPCDialogWin(nullptr, true);
+    NPCDialogWin* pkOther = CreateNPCDialogWin(nullptr, false);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_NE(pkOther, nullptr);
+    PgWinImage* pkFace = pkWin->GetFace();
+    ASSERT_NE(pkFace, nullptr);
+    EXPECT_EQ(pkFace->GetParentWin(), nullptr);
+    EXPECT_TRUE(Ui().IsOpen(pkFace)) << "opened with the dialog's making";
+    EXPECT_FALSE(Ui().IsOpen(pkOther->GetFace()));
+    const int32_t iFaceX = static_cast<int32_t>(kWidth) - 128;
+    const int32_t iFaceY = static_cast<int32_t>(kHeight) - 128;
+    auto Robe = [&](const std::vector<uint32_t>& kPixels) {
+        return Count(kPixels, iFaceX, iFaceY + 96, iFaceX + 128, iFaceY + 128, &IsRobe);
+    };
+    EXPECT_EQ(Robe(DrawFrame(0, 0)), 0u) << "hidden until a dialog opens";
+
+    // A window over the left half of the corner, opened after the dialogs were made (a solid
+    // texture: the 64 x 128 rectangle is one colour wherever it reads it).
+    PgWinImage* pkCover = CreateImageControlFromTextureRect(iFaceX, iFaceY, windowtest::Textures()[9].get(), false, 0, 0,
+                                                            64, 128, nullptr, "Cover", 0);
+    ASSERT_NE(pkCover, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkCover));
+
+    // The other dialog shows no face; the main one shows it in front of the cover.
+    pkOther->OpenMenu(kSage, 0);
+    ASSERT_TRUE(Ui().OpenWindow(pkOther));
+    EXPECT_EQ(Robe(DrawFrame(0, 0)), 0u);
+    Ui().CloseWindow(pkOther);
+    pkWin->OpenMenu(kSage, 0);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    const std::vector<uint32_t> kShown = DrawFrame(0, 0);
+    EXPECT_GT(Count(kShown, iFaceX, iFaceY + 96, iFaceX + 64, iFaceY + 128, &IsRobe), 500u) << "over the cover";
+    EXPECT_GT(Robe(kShown), 1000u);
+
+    // Closed by the window manager, the dialog takes its face along; the cover shows again.
+    Ui().CloseWindow(pkWin);
+    EXPECT_FALSE(pkFace->IsVisible());
+    EXPECT_EQ(Robe(DrawFrame(0, 0)), 0u);
+    Ui().DestroyWindow(pkCover);
+
+    // Destroyed, the dialog destroys its face window.
+    Ui().DestroyWindow(pkWin);
+    EXPECT_FALSE(Ui().IsAlive(pkFace));
 }
 }  // namespace npcdialogrendergl

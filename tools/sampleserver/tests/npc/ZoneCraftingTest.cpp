@@ -1,20 +1,35 @@
 // The sample zone's answers to the soul stone, upgrade and karis requests the game's windows send:
-// the purchases counted against the offer, the upgrade and karis results, and the requests of a
-// wrong shape reported as mismatches without an answer. The requests are built by the windows'
+// the purchases counted against the offer, the upgrade and karis results with the bag's changed
+// cells, and the requests of a wrong shape or naming what the bag does not hold reported as
+// mismatches without an answer. The requests are built by the windows'
 // own builders.
 #include "client/windows/npc/crafting/CraftingRules.h"
 #include "platform/os/ByteReader.h"
+#include "client/data/catalogue/SampleDataSet.h"
+#include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/npc/ZoneCrafting.h"
 
 #include <gtest/gtest.h>
 
 namespace
 {
-ZoneCraftingAnswer AskCrafting(const WindowRequest& kRequest, SampleCraftingState& rkState)
+ZoneCraftingAnswer AskCrafting(const WindowRequest& kRequest, SampleCraftingState& rkState, ZoneInventory& rkBag)
 {
     ByteReader kReader(kRequest.kBody.data(), kRequest.kBody.size());
-    return AnswerCraftingRequest(kRequest.ucDepartment, kRequest.ucCommand, kReader, rkState);
+    return AnswerCraftingRequest(kRequest.ucDepartment, kRequest.ucCommand, kReader, rkState, rkBag);
 }
+
+ZoneCraftingAnswer AskCrafting(const WindowRequest& kRequest, SampleCraftingState& rkState)
+{
+    ZoneInventory kBag;
+    return AskCrafting(kRequest, rkState, kBag);
+}
+
+// The login bag's upgrade goods: the stones, the charm and the sword.
+constexpr uint8_t kStoneCell = 20;
+constexpr uint8_t kCharmCell = 21;
+constexpr uint8_t kSwordCell = 22;
+constexpr uint16_t kBagCells = 9 << 10;
 }  // namespace
 
 TEST(ZoneCraftingTest, TheSoulShopListOffersBothStones)
@@ -50,20 +65,58 @@ TEST(ZoneCraftingTest, PurchasesCountUpToTheMaximumAndAreRefusedPastIt)
     EXPECT_EQ(kState.usHpStones, 5);
 }
 
-TEST(ZoneCraftingTest, UpgradeAndKarisAreAnswered)
+TEST(ZoneCraftingTest, AnUpgradeUsesUpTheStoneAndTheCharmAndRaisesTheSword)
 {
     SampleCraftingState kState;
-    ZoneCraftingAnswer kAnswer = AskCrafting(crafting::UpgradeRequest(0, 1, 255, 7, 0, 255), kState);
-    EXPECT_TRUE(kAnswer.kMismatch.empty());
-    ASSERT_EQ(kAnswer.kAnswers.size(), 1u);
-    EXPECT_EQ(kAnswer.kAnswers[0].iDepartment, 12);
-    EXPECT_EQ(kAnswer.kAnswers[0].iCommand, 24);
-    EXPECT_EQ(kAnswer.kAnswers[0].kPayload, (std::vector<uint8_t>{0xC3, 0x08}));
-    kAnswer = AskCrafting(crafting::KarisRequest(9), kState);
-    EXPECT_TRUE(kAnswer.kMismatch.empty());
-    ASSERT_EQ(kAnswer.kAnswers.size(), 1u);
-    EXPECT_EQ(kAnswer.kAnswers[0].iCommand, 43);
-    EXPECT_EQ(kAnswer.kAnswers[0].kPayload, (std::vector<uint8_t>{0x80, 0x16}));
+    ZoneInventory kBag;
+    ZoneCraftingAnswer kAnswer =
+        AskCrafting(crafting::UpgradeRequest(kSwordCell, kStoneCell, kCharmCell, 255, 0, 255), kState, kBag);
+    EXPECT_TRUE(kAnswer.kMismatch.empty()) << kAnswer.kMismatch;
+    ASSERT_EQ(kAnswer.kAnswers.size(), 4u);
+    // The changed cells first: the stone (two left), the charm (gone), the sword at level 1.
+    for (size_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(kAnswer.kAnswers[i].iDepartment, 12);
+        EXPECT_EQ(kAnswer.kAnswers[i].iCommand, 1);
+    }
+    EXPECT_EQ(kAnswer.kAnswers[0].kPayload,
+              (std::vector<uint8_t>{kStoneCell, 0x24, kStoneCell, 0x24, kSampleUpgradeStoneItem & 0xFF,
+                                    kSampleUpgradeStoneItem >> 8, 2}));
+    EXPECT_EQ(kAnswer.kAnswers[1].kPayload, (std::vector<uint8_t>{kCharmCell, 0x24, kCharmCell, 0x24, 0xFF, 0xFF}));
+    ASSERT_EQ(kAnswer.kAnswers[2].kPayload.size(), 6u + 45u);
+    EXPECT_EQ(kAnswer.kAnswers[2].kPayload[6], 1) << "the sword's level";
+    EXPECT_EQ(kAnswer.kAnswers[3].iDepartment, 12);
+    EXPECT_EQ(kAnswer.kAnswers[3].iCommand, 24);
+    EXPECT_EQ(kAnswer.kAnswers[3].kPayload, (std::vector<uint8_t>{0xC3, 0x08}));
+    EXPECT_EQ(kBag.Find(kBagCells | kCharmCell), nullptr);
+    ASSERT_NE(kBag.Find(kBagCells | kSwordCell), nullptr);
+    EXPECT_EQ(kBag.Find(kBagCells | kSwordCell)->ucLevel, 1);
+    // Two more stones: two more levels, then the stones are gone and a third try is refused.
+    for (int i = 0; i < 2; ++i)
+        EXPECT_TRUE(AskCrafting(crafting::UpgradeRequest(kSwordCell, kStoneCell, 255, 255, 0, 255), kState, kBag)
+                        .kMismatch.empty());
+    EXPECT_EQ(kBag.Find(kBagCells | kSwordCell)->ucLevel, 3);
+    kAnswer = AskCrafting(crafting::UpgradeRequest(kSwordCell, kStoneCell, 255, 255, 0, 255), kState, kBag);
+    EXPECT_FALSE(kAnswer.kMismatch.empty());
+    EXPECT_TRUE(kAnswer.kAnswers.empty());
+}
+
+TEST(ZoneCraftingTest, KarisUsesUpTheSword)
+{
+    SampleCraftingState kState;
+    ZoneInventory kBag;
+    ZoneCraftingAnswer kAnswer = AskCrafting(crafting::KarisRequest(kSwordCell), kState, kBag);
+    EXPECT_TRUE(kAnswer.kMismatch.empty()) << kAnswer.kMismatch;
+    ASSERT_EQ(kAnswer.kAnswers.size(), 2u);
+    EXPECT_EQ(kAnswer.kAnswers[0].iCommand, 1);
+    EXPECT_EQ(kAnswer.kAnswers[0].kPayload, (std::vector<uint8_t>{kSwordCell, 0x24, kSwordCell, 0x24, 0xFF, 0xFF}));
+    EXPECT_EQ(kAnswer.kAnswers[1].iCommand, 43);
+    EXPECT_EQ(kAnswer.kAnswers[1].kPayload, (std::vector<uint8_t>{0x80, 0x16}));
+    EXPECT_EQ(kBag.Find(kBagCells | kSwordCell), nullptr);
+    // The sword is gone: a second request names an empty cell.
+    kAnswer = AskCrafting(crafting::KarisRequest(kSwordCell), kState, kBag);
+    EXPECT_FALSE(kAnswer.kMismatch.empty());
+    EXPECT_TRUE(kAnswer.kAnswers.empty());
 }
 
 TEST(ZoneCraftingTest, RequestsOfAWrongShapeAreMismatchesWithoutAnswer)
@@ -77,6 +130,10 @@ TEST(ZoneCraftingTest, RequestsOfAWrongShapeAreMismatchesWithoutAnswer)
         {12, 23, {0, 1, 200, 255, 0, 0, 0, 0, 255}},    // support slot outside the bag
         {12, 42, {96}},                                 // outside the bag
         {12, 42, {1, 2}},                               // two bytes
+        {12, 42, {kStoneCell}},                         // not karis-able
+        {12, 23, {kStoneCell, kSwordCell, 255, 255, 0, 0, 0, 0, 255}},  // item and stone swapped
+        {12, 23, {kSwordCell, kStoneCell, kStoneCell, 255, 0, 0, 0, 0, 255}},  // the stone as support
+        {12, 23, {kSwordCell, kStoneCell, 255, 255, 0, 0, 0, 0, 10}},  // an empty support slot
     };
     for (const WindowRequest& kRequest : akBad)
     {
