@@ -3,10 +3,53 @@
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/property/NiVertexColorProperty.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+
 #include <cstdio>
 
 namespace
 {
+// The tip's mark above the character: under a "Scene Root" node a yellow square, drawn by its
+// own colour over a one-texel texture, lying flat so that the camera above sees it whole.
+bool SaveTipMarkScene(const std::string& kPath)
+{
+    constexpr float kHalf = 9.0f;
+    auto* pkV = new NiPoint3[4]{NiPoint3(-kHalf, -kHalf, 0.0f), NiPoint3(kHalf, -kHalf, 0.0f),
+                                NiPoint3(kHalf, kHalf, 0.0f), NiPoint3(-kHalf, kHalf, 0.0f)};
+    const NiColorRGBA kYellow(1.0f, 0.9f, 0.0f, 1.0f);
+    auto* pkColours = new NiColorRGBA[4]{kYellow, kYellow, kYellow, kYellow};
+    auto* pkUV = new NiFloatPair[4]{NiFloatPair{0, 1}, NiFloatPair{1, 1}, NiFloatPair{1, 0}, NiFloatPair{0, 0}};
+    auto* pusTris = new uint16_t[6]{0, 1, 2, 0, 2, 3};
+    NiRefPtr<NiTriShape> spMark(new NiTriShape(4, pkV, nullptr, pkColours, pkUV, 1, 0, 2, pusTris));
+    spMark->SetName("ExclaMark");
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(CreateColorTexture(255, 255, 255, 255).get());
+    spMark->AttachProperty(spTexturing.get());
+    NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
+    spColours->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+    spColours->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+    spMark->AttachProperty(spColours.get());
+    NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+    spMaterial->SetEmittance(NiColorRGB(1.0f, 1.0f, 1.0f));
+    spMark->AttachProperty(spMaterial.get());
+    NiRefPtr<NiNode> spSceneRoot(new NiNode());
+    spSceneRoot->SetName("Scene Root");
+    spSceneRoot->AttachChild(spMark.get());
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->AttachChild(spSceneRoot.get());
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(spRoot.get());
+    return kStream.SaveFile(kPath.c_str());
+}
+
 const char* const kHudExtrasStates[] = {"Nor", "Click", "Over"};
 
 bool WriteHudExtrasSkinned(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
@@ -155,9 +198,6 @@ void AddWorldMapSceneNodes(UiSceneWriter& kW)
 
 bool WriteSampleHudExtrasScenes(const std::string& kGame)
 {
-    // The marker above the character: a small plate under a "Scene Root" node.
-    UiSceneWriter kMarker;
-    kMarker.AddRect("Scene Root", -4, -4, 4, 4);
     // The world map's avatars show as red marks over the map's panels.
     UiSceneWriter kWorld;
     AddWorldMapSceneNodes(kWorld);
@@ -168,5 +208,5 @@ bool WriteSampleHudExtrasScenes(const std::string& kGame)
            WriteHudExtrasSkinned(kGame + "/KDScoreRealTime.nif", AddScoreBoardSceneNodes) &&
            WriteHudExtrasSkinned(kGame + "/BeginnerTip.nif", AddBeginnerTipSceneNodes) &&
            WriteHudExtrasSkinned(kGame + "/GoddessWing.nif", AddGoddessWingSceneNodes) &&
-           kWorld.Save(kGame + "/WorldMap.nif") && kMarker.Save(kGame + "/BegginnerTip01.nif");
+           kWorld.Save(kGame + "/WorldMap.nif") && SaveTipMarkScene(kGame + "/BegginnerTip01.nif");
 }

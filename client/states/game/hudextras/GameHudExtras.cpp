@@ -17,6 +17,7 @@
 #include "client/windows/worldmap/WingStoneMapWin.h"
 #include "client/windows/worldmap/WingStoneWin.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/map/WorldPickHooks.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
 namespace
@@ -26,9 +27,32 @@ constexpr uintptr_t kHudWingMenuListPage = 5;
 constexpr uintptr_t kHudPickBeginnerTip = 10;
 constexpr int32_t kHudEntryTip = 1;
 
+// The state whose tip mark the world's picks may hit (set on entering the world).
+GameFrameWork*& HudTipState()
+{
+    static GameFrameWork* s_pkState = nullptr;
+    return s_pkState;
+}
+
 NewbieToolTipWin* HudTipWinOf(GameFrameWork* pkState)
 {
     return pkState != nullptr ? dynamic_cast<NewbieToolTipWin*>(pkState->GetWindows().m_pkNewbieToolTipWin) : nullptr;
+}
+
+// The mark hangs in the world's tooltip layer, which a map load empties: it goes back in once
+// the world is there again.
+void HudAttachTipMark(NewbieToolTipWin* pkTips)
+{
+    NiRefPtr<NiNode> spMarker = pkTips != nullptr ? pkTips->GetMarkerNode() : NiRefPtr<NiNode>();
+    if (!spMarker || spMarker->GetParent() != nullptr || !WorldMap::Get().IsInitialized())
+        return;
+    if (NiNode* pkLayer = WorldMap::Get().GetTooltipLayer())
+    {
+        pkLayer->AttachChild(spMarker.get());
+        spMarker->Update(0.0f, false);
+        spMarker->UpdateEffects();
+        spMarker->UpdateProperties();
+    }
 }
 
 // On entering the world: the tip states from the character's options, the marker in the world's
@@ -38,11 +62,9 @@ void HudSetUpTipsOnEntry(GameFrameWork* pkState)
     NewbieToolTipWin* pkTips = HudTipWinOf(pkState);
     if (pkTips == nullptr)
         return;
+    HudTipState() = pkState;
     pkTips->ReloadTipStates();
-    NiRefPtr<NiNode> spMarker = pkTips->GetMarkerNode();
-    if (spMarker && spMarker->GetParent() == nullptr && WorldMap::Get().IsInitialized())
-        if (NiNode* pkLayer = WorldMap::Get().GetTooltipLayer())
-            pkLayer->AttachChild(spMarker.get());
+    HudAttachTipMark(pkTips);
     pkState->RaiseBeginnerTip(kHudEntryTip);
 }
 }  // namespace
@@ -147,7 +169,10 @@ void InstallGameHudExtras()
         {
             // The marker stays above the character's head.
             if (NewbieToolTipWin* pkTips = HudTipWinOf(pkState))
+            {
+                HudAttachTipMark(pkTips);
                 pkTips->FollowCharacter();
+            }
             return;
         }
         if (kNextStep)
@@ -186,6 +211,14 @@ void InstallGameHudExtras()
             return kNextOperation(pkState, eOperation, uiA, uiB);
         ReportSeam(GetGameOperationName(eOperation));
         return false;
+    };
+    // The world's click picks the tip mark while a tip waits for it.
+    GetWorldPickHooks().kTooltipActive = [] {
+        GameFrameWork* pkState = HudTipState();
+        if (!GameFrameWork::IsLive(pkState))
+            return false;
+        NewbieToolTipWin* pkTips = HudTipWinOf(pkState);
+        return pkTips != nullptr && pkTips->IsTipWaiting();
     };
     GameCommandSeams& rkCommands = GetGameCommandSeams();
     rkCommands.kWingStoneSaved = [](GameFrameWork* pkState) {
