@@ -1,4 +1,4 @@
-"""Steps of the road "world_map" after the game's entry: the entry's beginner tip (its mark at
+"""Steps of the road "world_map" after the game's entry: the entry's beginner tip (its mark over
 the character), then the world map:
 the mini map's full-map button opens the full map, whose world-map button opens the world map
 with the player's region marked by its avatar picture, and the world map's close button closes it.
@@ -90,8 +90,8 @@ def tip_window_shown(shot):
 
 
 # The tip mark: the sample mark scene's yellow square (client/windows/sample/SampleHudExtrasScenes.cpp)
-# lying flat at the character, who stands in the screen's middle.
-MARK_SEARCH_RECT = (400, 150, 240, 300)
+# lying flat over the character's head, the character standing in the screen's middle.
+MARK_SEARCH_RECT = (400, 90, 240, 360)
 
 
 def _mark(p):
@@ -104,10 +104,10 @@ def _mark_points(shot):
 
 
 def beginner_tip_on_entry(bed):
-    """The entry's beginner tip: the game fired tip 1 on entering the world, so its mark waits at
-    the character in the screen's middle, 4 units above the character's look-at point (which the
-    sample figures keep at their feet); the tip window itself stays closed until the mark is
-    clicked."""
+    """The entry's beginner tip: the game fired tip 1 on entering the world, so its mark waits over
+    the character in the screen's middle (4 units above the character's look-at point, which the
+    sample figures keep at their feet; the sample mark is modelled high above its origin); the tip
+    window itself stays closed until the mark is clicked."""
     points = []
     bed.wait(lambda: points.append(_mark_points(bed.x.grab())) or len(points[-1]) >= 40,
              "the beginner tip's mark at the character")

@@ -17,13 +17,16 @@
 
 namespace
 {
-// The tip's mark above the character: under a "Scene Root" node a yellow square, drawn by its
-// own colour over a one-texel texture, lying flat so that the camera above sees it whole.
+// The tip's mark above the character: under a "Scene Root" node a small yellow square high above
+// the scene's origin, drawn by its own colour over a one-texel texture, lying flat so that the
+// camera above sees it whole.
 bool SaveTipMarkScene(const std::string& kPath)
 {
-    constexpr float kHalf = 9.0f;
-    auto* pkV = new NiPoint3[4]{NiPoint3(-kHalf, -kHalf, 0.0f), NiPoint3(kHalf, -kHalf, 0.0f),
-                                NiPoint3(kHalf, kHalf, 0.0f), NiPoint3(-kHalf, kHalf, 0.0f)};
+    constexpr float kHalf = 6.0f;
+    // The mark is modelled above its origin, clear of a figure whose look-at point is its feet.
+    constexpr float kRise = 48.0f;
+    auto* pkV = new NiPoint3[4]{NiPoint3(-kHalf, -kHalf, kRise), NiPoint3(kHalf, -kHalf, kRise),
+                                NiPoint3(kHalf, kHalf, kRise), NiPoint3(-kHalf, kHalf, kRise)};
     const NiColorRGBA kYellow(1.0f, 0.9f, 0.0f, 1.0f);
     auto* pkColours = new NiColorRGBA[4]{kYellow, kYellow, kYellow, kYellow};
     auto* pkUV = new NiFloatPair[4]{NiFloatPair{0, 1}, NiFloatPair{1, 1}, NiFloatPair{1, 0}, NiFloatPair{0, 0}};

@@ -148,7 +148,9 @@ void WingStoneWin::SelectEntry(int32_t iRow, const char* pcRowText, int32_t iMap
     SetDestination(pcRowText != nullptr ? pcRowText : "");
     m_sSelectedMap = static_cast<int16_t>(iMapId);
     m_ucDestinationChosen = 1;
-    m_ucEmptySelected = m_kDestination == GetTextByHash(kEmptyRowKey) ? 1 : 0;
+    // An empty place is known by its map id too: the row's text carries its number and so never
+    // equals the bare empty-place text.
+    m_ucEmptySelected = (m_kDestination == GetTextByHash(kEmptyRowKey) || iMapId == -1) ? 1 : 0;
 }
 
 void WingStoneWin::Teleport()

@@ -33,7 +33,8 @@ public:
     void SetItemSlot(int32_t iCell);
     // Undims the stored cell.
     void ReleaseItemSlot();
-    // A row of the place list (0-4): its index, text and map id become the selection.
+    // A row of the place list (0-4): its index, text and map id become the selection; a row of
+    // the empty-place text or of map id -1 is an empty place.
     void SelectEntry(int32_t iRow, const char* pcRowText, int32_t iMapId);
     void SetDestinationChosen(bool bChosen) { m_ucDestinationChosen = bChosen ? 1 : 0; }
     // Flies to the selected place (6/22), or refuses an empty one.

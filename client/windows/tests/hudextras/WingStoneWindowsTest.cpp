@@ -229,6 +229,11 @@ TEST_F(WingStoneWinTest, FlyingToAnEmptyRowOnlyPrintsTheRefusal)
     m_pkWin->OnEvent5(2, 0);
     EXPECT_EQ(m_kGame.m_kCalls, (std::vector<std::string>{"print No place"}));
     m_kGame.m_kCalls.clear();
+    // A numbered empty row is empty by its map id.
+    m_pkWin->SelectEntry(1, " 2. Empty", -1);
+    m_pkWin->OnEvent5(2, 0);
+    EXPECT_EQ(m_kGame.m_kCalls, (std::vector<std::string>{"print No place"}));
+    m_kGame.m_kCalls.clear();
     m_pkWin->SelectEntry(0, " 1. Hollow Mere", 1);
     m_pkWin->SetItemSlot(4);
     m_pkWin->OnEvent5(2, 0);
