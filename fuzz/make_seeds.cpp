@@ -1406,6 +1406,32 @@ void ProductionRowSeeds()
     Put("production_rows", "item", kBytes);
 }
 
+void RankingWingSeeds()
+{
+    // A final ranking of two, a score update of one, a wing with three places.
+    std::vector<uint8_t> kRanking = {0, 2, 7, 0, 0, 0};
+    for (const char* pcName : {"Alda", "SixteenCharName!"})
+    {
+        for (size_t i = 0; i < 16; ++i)
+            kRanking.push_back(i < std::strlen(pcName) ? static_cast<uint8_t>(pcName[i]) : 0);
+        kRanking.insert(kRanking.end(), {0x81, 1, 10, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 9, 0, 0, 0});
+    }
+    Put("ranking_wing", "ranking", kRanking);
+    std::vector<uint8_t> kScore(19, 0);
+    kScore[0] = 1;
+    kScore[1] = 1;
+    for (const char c : std::string("Bren"))
+        kScore.push_back(static_cast<uint8_t>(c));
+    kScore.resize(kScore.size() + 12, 0);
+    kScore.insert(kScore.end(), {16, 0, 0, 0, 20, 0, 0, 0, 24, 0, 0, 0});
+    Put("ranking_wing", "score", kScore);
+    std::vector<uint8_t> kWing = {2, 0xD1, 0x07, 3};
+    for (int i = 0; i < 5; ++i)
+        kWing.insert(kWing.end(), {static_cast<uint8_t>(i == 1 ? 0xFF : 1), static_cast<uint8_t>(i == 1 ? 0xFF : 0), 100, 0, 0, 0, 200, 0, 0, 0});
+    kWing.resize(104, 0);
+    Put("ranking_wing", "wing", kWing);
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -1453,5 +1479,6 @@ int main(int iArgCount, char** ppcArgs)
     LoginHandoffSeeds();
     GameListenerSeeds();
     ProductionRowSeeds();
+    RankingWingSeeds();
     return 0;
 }

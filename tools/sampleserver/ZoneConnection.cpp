@@ -7,6 +7,7 @@
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneGathering.h"
 #include "tools/sampleserver/ZoneView.h"
+#include "tools/sampleserver/ZoneWingStone.h"
 
 #include <algorithm>
 #include <cstring>
@@ -116,6 +117,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
     if (m_bInGame && OnRepairRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && OnLeaveRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
+    if (m_bInGame && AnswerZoneRequest(AnswerWingStoneRequest(iDepartment, iCommand, rkPayload), kName))
         return;
     if (m_bInGame && OnSkillRequest(iDepartment, iCommand, rkPayload, kName))
         return;

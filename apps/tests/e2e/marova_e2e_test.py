@@ -25,6 +25,7 @@ import private_store_road as private_store
 import npc_road as npc
 import quest_party_road as quest_party
 import party_match_road as party_match
+import world_map_road as world_map
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -178,6 +179,21 @@ def road_attack_monster(bed):
     world.attack_monster(bed, "zone#1")
 
 
+def road_world_map(bed):
+    """Into the game and the zone's view, the entry's beginner tip, then the maps by real input: the
+    mini map's full-map button, the full map's world-map button (the player's region marked by its
+    avatar picture) and the world map's close button."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    world_map.beginner_tip_on_entry(bed)
+    world.mini_map_shown(bed)
+    origin = world_map.full_map_open(bed)
+    world_map.world_map_by_full_map_button(bed, origin)
+    world_map.world_map_closed(bed)
+
+
 def road_inventory(bed):
     """Into the game and the zone's view, then the item windows by real input: the inventory opened
     by its key, an item's tooltip by hovering its cell, an item moved between two bag cells by a
@@ -315,6 +331,7 @@ ROADS = {
     "quest_party": (road_quest_party, "drop,accept", ()),
     "options": (road_options, "drop,accept", ()),
     "party_match": (road_party_match, "drop,accept", ()),
+    "world_map": (road_world_map, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

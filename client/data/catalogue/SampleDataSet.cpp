@@ -14,6 +14,7 @@
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/TableRowBuilder.h"
+#include "client/data/catalogue/SampleHudExtrasTexts.h"
 #include "client/data/text/TextTableFile.h"
 #include "platform/os/OsServices.h"
 
@@ -448,7 +449,7 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                 .PutU8(0)
                                 .PutText(apcMaps[uiMap - 1], MapInfoTable::kMapNameSize)  // its picture
                                 .PutU8(1)                      // a mini map picture; the full map opens
-                                .PutU8(0)                      // not marked on the world map
+                                .PutU8(uiMap == 1 ? 1 : 0)     // the first map is marked on the world map
                                 .PutText("LoadingSample", 32)  // the loading screen's image
                                 .PutU32(80)
                                 .PutU8(0)                      // the loading tip on the right
@@ -461,6 +462,9 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         }
         kFiles[MapInfoTable::kFileName].kRows = std::move(kInfo);
         kFiles[MapViewInfoTable::kFileName].kRows = std::move(kView);
+        // Where the world map marks the first map: its name, the avatar's place, the first picture.
+        kFiles[WorldMapAvatarInfoTable::kFileName].kRows = {
+            TableRowBuilder().PutText("Hollowmere", MapInfoTable::kMapNameSize).PutU32(180).PutU32(150).PutU8(0).PutZeros(16)};
     }
     // Items 1001 to 1003 with their looks and sounds.
     {
@@ -637,6 +641,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleText& kText : kPartyMatchTexts)
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kNpcShopTexts2)
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleHudExtrasText& kText : GetSampleHudExtrasTexts())
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleHudExtrasText& kText : GetSampleHudExtrasTexts2())
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     // Forbidden names: mode 0 the whole name (any case), mode 1 anywhere in it. Typed names are
     // refused while this table is missing.

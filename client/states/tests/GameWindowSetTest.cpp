@@ -54,6 +54,10 @@
 #include "client/windows/keymap/KeyMapping.h"
 #include "client/windows/map/FullMapWin.h"
 #include "client/windows/menu/MainMenuWin.h"
+#include "client/windows/ranking/PkKqRankingWin.h"
+#include "client/windows/ranking/PkRealTiemRankWin.h"
+#include "client/windows/tips/NewbieToolTipWin.h"
+#include "client/windows/worldmap/WorldMapWin.h"
 #include "client/windows/pattern/ExitCountdownTarget.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "engine/core/texture/NiSourceTexture.h"
@@ -1899,4 +1903,64 @@ TEST_F(GameStateInstallTest, AShiftClickOnABagStackOpensTheCountDialogAndItsOkSp
 
     Inventory::Get().ClearBag();
     InventoryMode = 0;
+}
+
+TEST_F(GameStateInstallTest, TheRankingMessagesFillTheRankingWindowsWithinTheirBytes)
+{
+    auto* pkTable = dynamic_cast<PkKqRankingWin*>(m_upGame->GetWindows().m_pkPkKqRankingWin);
+    auto* pkBoard = dynamic_cast<PkRealTiemRankWin*>(m_upGame->GetWindows().m_pkPkRealTiemRankWin);
+    ASSERT_NE(pkTable, nullptr);
+    ASSERT_NE(pkBoard, nullptr);
+    // 22/20: a count of 3, mode 9, one whole 34-byte entry and a cut one.
+    std::vector<uint8_t> kRanking = {3, 9, 0, 0, 0};
+    const char acName[16] = {'A', 'l', 'd', 'a'};
+    kRanking.insert(kRanking.end(), acName, acName + 16);
+    kRanking.insert(kRanking.end(), {0, 0, 10, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 9, 0, 0, 0});
+    kRanking.resize(kRanking.size() + 30, 0x41);
+    ByteReader kReader(kRanking.data(), kRanking.size());
+    m_upGame->On_NC_KQ_RANKING_CMD(kReader);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkTable));
+    EXPECT_EQ(pkTable->GetMode(), 9u);
+    ASSERT_EQ(pkTable->GetList()->GetRowCount(), 1u);
+    EXPECT_STREQ(pkTable->GetList()->GetCellText(0, 3), "-5");
+    // 22/33: the entries start at byte 18.
+    std::vector<uint8_t> kScore(18, 0x7F);
+    kScore[0] = 1;
+    kScore.insert(kScore.end(), acName, acName + 16);
+    kScore.insert(kScore.end(), {16, 0, 0, 0, 20, 0, 0, 0, 24, 0, 0, 0});
+    ByteReader kScoreReader(kScore.data(), kScore.size());
+    m_upGame->On_NC_KQ_REALTIMERANK_CMD(kScoreReader);
+    ASSERT_EQ(pkBoard->GetRecords().size(), 1u);
+    EXPECT_EQ(pkBoard->GetRecords()[0].kName, "Alda");
+    EXPECT_EQ(pkBoard->GetRecords()[0].uiFirst, 24u);
+    EXPECT_TRUE(pkBoard->IsVisible());
+}
+
+TEST_F(GameStateInstallTest, EnteringTheWorldFiresTheFirstTipAndTheMarksClickOpensItsWindow)
+{
+    auto* pkTips = dynamic_cast<NewbieToolTipWin*>(m_upGame->GetWindows().m_pkNewbieToolTipWin);
+    ASSERT_NE(pkTips, nullptr);
+    GetCharacterOptionRecord().uiTipBits = 0xFFFFFFFEu;
+    RunGameOperation(m_upGame.get(), GameOperation::kEntryWindows);
+    EXPECT_EQ(pkTips->GetTipState(1), 0);
+    EXPECT_EQ(GetCharacterOptionRecord().uiTipBits & 2u, 0u) << "tip 1 saved as shown";
+    EXPECT_EQ(pkTips->GetTipState(2), 1);
+    EXPECT_TRUE(pkTips->IsTipWaiting());
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkTips));
+    RunGameOperation(m_upGame.get(), GameOperation::kWorldObjectClicked, 10, 0);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkTips));
+    EXPECT_FALSE(pkTips->IsTipWaiting());
+    EXPECT_TRUE(pkTips->GetMarkerNode()->GetAppCulled());
+    // Opening the inventory fires tip 4 once.
+    m_upGame->ToggleInventoryWin();
+    EXPECT_EQ(pkTips->GetTipState(4), 0);
+    GetCharacterOptionRecord() = CharacterOptionRecord();
+}
+
+TEST_F(GameStateInstallTest, TheFullMapMakesTheWorldMapThroughTheRegistry)
+{
+    auto* pkWorld = dynamic_cast<WorldMapWin*>(m_upGame->CreateWorldMapWin());
+    ASSERT_NE(pkWorld, nullptr);
+    EXPECT_NE(pkWorld->GetMapName(), nullptr);
+    UiWindowManager::Get().DestroyWindow(pkWorld);
 }

@@ -47,6 +47,9 @@
 #include "client/windows/quest/QuestWindowOwner.h"
 #include "client/windows/quest/RewardWin.h"
 #include "client/windows/quickslot/QuickSlotWindows.h"
+#include "client/windows/ranking/RankingWindows.h"
+#include "client/windows/tips/NewbieToolTipWin.h"
+#include "client/windows/worldmap/WorldMapWindows.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/status/StatusWin.h"
 #include "client/windows/status/TargetWin.h"
@@ -84,6 +87,9 @@ void RegisterBuiltGameWindows()
     RegisterMountWindows();
     RegisterPrisonWindows();
     RegisterPartyMatchWindows();
+    RegisterRankingWindows();
+    RegisterTipWindows();
+    RegisterWorldMapWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

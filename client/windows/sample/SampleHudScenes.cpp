@@ -104,6 +104,8 @@ void AddFullMapSceneNodes(UiSceneWriter& kW)
     kW.AddRect("Panel02", 0, 540, 560, 560);
     kW.AddStates("Grid", kStates, 3, 4, 542, 20, 558);
     kW.AddStates("AllMapBtn", kStates, 3, 24, 542, 40, 558);
+    // The wing preview's flight button (the full map leaves it alone).
+    kW.AddStates("Move", kStates, 3, 440, 542, 536, 558);
     char acNode[32];
     for (int i = 1; i <= 22; ++i)
     {

@@ -15,6 +15,7 @@
 #include "client/windows/sample/SampleQuestScenes.h"
 #include "client/windows/sample/SampleProductionScenes.h"
 #include "client/windows/sample/SampleNpcDialogScenes.h"
+#include "client/windows/sample/SampleHudExtrasScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -475,6 +476,7 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteScene(kGame + "/ActionWin.nif", AddActionSceneNodes) &&
            WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes) &&
            WriteSampleTooltipScenes(kProgramFolder) &&
+           WriteSampleHudExtrasScenes(kGame) &&
            WriteSampleRepairScenes(kProgramFolder) &&
            WriteSampleCraftingScenes(kGame) &&
            WriteSampleStatusScenes(kProgramFolder) &&

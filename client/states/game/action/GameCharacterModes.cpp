@@ -22,6 +22,7 @@
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/pattern/ExitCountdownTarget.h"
+#include "client/windows/worldmap/WingPlaces.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "platform/os/ByteReader.h"
@@ -48,9 +49,7 @@ constexpr uint8_t kBeginnerLevel = 20;
 constexpr size_t kCycleLimit = 4;
 constexpr float kCycleDistance = 900.0f;
 // The wing stone's saved places: 10 bytes each, the map id first (-1 empty).
-constexpr size_t kWingPlaceBytes = 10;
 constexpr uintptr_t kMsgWingStonePlace = 225;
-constexpr size_t kWingCountOffset = 2;
 
 constexpr uint32_t kTextRefusalRefused = 0x304D8A79;
 constexpr uint32_t kTextRefusalOn = 0xFFF32441;
@@ -385,58 +384,40 @@ void GameFrameWork::CancelTradeRequest()
 
 // ---- The wing stone's places --------------------------------------------------------------------------------
 
+std::string GameFrameWork::WingStoneMenuRowText(uint32_t uiRow, int32_t iMapId)
+{
+    char acLine[kFormatBytes] = {};
+    const std::string kMapName = iMapId >= 0 ? MapDisplayNameById(iMapId) : std::string();
+    const bool bMap = iMapId >= 0 && MapInfoTable::GetInstance() != nullptr &&
+                      MapInfoTable::GetInstance()->GetById(static_cast<uint16_t>(iMapId)) != nullptr;
+    if (bMap)
+        std::snprintf(acLine, sizeof(acLine), " %u. %s", uiRow, kMapName.c_str());
+    else if (GetTextByHash(kTextWingEmptyExists)[0] != '\0')
+    {
+        // The table's text takes the place number in its first "%d"; never used as a format.
+        std::string kText = GetTextByHash(kTextWingEmpty);
+        const size_t uiAt = kText.find("%d");
+        if (uiAt != std::string::npos)
+            kText.replace(uiAt, 2, std::to_string(uiRow));
+        std::snprintf(acLine, sizeof(acLine), "%s", kText.c_str());
+    }
+    else
+        std::snprintf(acLine, sizeof(acLine), " %u. Empty Space", uiRow);
+    return acLine;
+}
+
 void GameFrameWork::ShowWingStoneMenu()
 {
     StackPanelWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
     if (pkPanel == nullptr)
         return;
     pkPanel->Clear();
-    const uint8_t* pucItemRow = GetItemIdByName("GoddessWing");
-    const ItemObject* pkWing = nullptr;
-    if (pucItemRow != nullptr)
-    {
-        const uint16_t usItemId = static_cast<uint16_t>(pucItemRow[0] | pucItemRow[1] << 8);
-        pkWing = Inventory::Get().FindItem(usItemId);
-    }
-    if (pkWing != nullptr)
-    {
-        // The record's count byte (byte 2) and the places after it, never past the record.
-        const ItemRecord& rkRecord = pkWing->GetRecord();
-        const size_t uiCount = rkRecord[kWingCountOffset];
-        for (size_t i = 0; i < uiCount && kWingCountOffset + 1 + (i + 1) * kWingPlaceBytes <= rkRecord.size(); ++i)
-        {
-            const uint8_t* pucPlace = rkRecord.data() + kWingCountOffset + 1 + i * kWingPlaceBytes;
-            const int16_t sMap = static_cast<int16_t>(pucPlace[0] | pucPlace[1] << 8);
-            char acLine[kFormatBytes] = {};
-            // The map's display name: 32 bytes at byte 14 of its row, read within the row.
-            std::string kMapName;
-            bool bMap = false;
-            if (sMap >= 0)
-                if (const MapInfoTable* pkMaps = MapInfoTable::GetInstance())
-                {
-                    ByteReader kRow = pkMaps->GetReaderById(static_cast<uint16_t>(sMap));
-                    if (kRow.Seek(14))
-                    {
-                        kMapName = kRow.FieldText(32);
-                        bMap = kRow.Ok();
-                    }
-                }
-            if (bMap)
-                std::snprintf(acLine, sizeof(acLine), " %d. %s", static_cast<int>(i + 1), kMapName.c_str());
-            else if (GetTextByHash(kTextWingEmptyExists)[0] != '\0')
-            {
-                // The table's text takes the place number in its first "%d"; never used as a format.
-                std::string kText = GetTextByHash(kTextWingEmpty);
-                const size_t uiAt = kText.find("%d");
-                if (uiAt != std::string::npos)
-                    kText.replace(uiAt, 2, std::to_string(i + 1));
-                std::snprintf(acLine, sizeof(acLine), "%s", kText.c_str());
-            }
-            else
-                std::snprintf(acLine, sizeof(acLine), " %d. Empty Space", static_cast<int>(i + 1));
-            AddPopupEntry(acLine, static_cast<uint32_t>(kMsgWingStonePlace + i));
-        }
-    }
+    // The wing's places, never more than the five its record holds.
+    WingPlaces kPlaces;
+    if (ReadOwnWingPlaces(kPlaces))
+        for (uint32_t i = 0; i < kPlaces.uiCount; ++i)
+            AddPopupEntry(WingStoneMenuRowText(i + 1, kPlaces.akPlaces[i].sMapId).c_str(),
+                          static_cast<uint32_t>(kMsgWingStonePlace + i));
     OpenPopupMenuAtMouse();
 }
 

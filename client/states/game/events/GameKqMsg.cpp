@@ -10,6 +10,9 @@
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/ranking/PkKqRankingWin.h"
+#include "client/windows/ranking/PkRealTiemRankWin.h"
+#include "client/windows/ranking/RankingMessages.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -27,8 +30,6 @@ namespace kq_msg
 {
 constexpr uint16_t kCodeJoined = 2449;
 constexpr uint32_t kJoinFailTexts[] = {0x799FD0D4, 0xE1D8BC4D, 0xC93E0E31, 0x67856478, 0x6E837263, 0x63616FD2, 0xE9DDD32E};
-constexpr size_t kRankingRecordBytes = 42;
-constexpr size_t kRealTimeRankBytes = 28;
 constexpr int32_t kJoinedSound = 20;
 
 template <class F, class... Args>
@@ -130,15 +131,18 @@ int GameFrameWork::On_NC_KQ_FAIL_CMD(ByteReader& rkPayload)
 
 int GameFrameWork::On_NC_KQ_RANKING_CMD(ByteReader& rkPayload)
 {
-    ByteReader kBody = rkPayload;
-    const uint8_t ucCount = kBody.U8();
-    const uint32_t uiMode = kBody.U32();
-    if (!kBody.Ok())
+    // The final table: emptied, its mode stored, one row per entry the message holds, opened.
+    KqRankingMessage kMessage;
+    auto* pkWin = dynamic_cast<PkKqRankingWin*>(m_kWindows.m_pkPkKqRankingWin);
+    if (pkWin == nullptr || !ReadKqRankingMessage(rkPayload.Rest(), kMessage))
         return game_handlers::HandledLength(rkPayload);
-    const size_t uiCount = kBody.ClampCount(ucCount, kq_msg::kRankingRecordBytes, ucCount);
-    if (m_kWindows.m_pkPkKqRankingWin != nullptr)
-        kq_msg::CallKqSeam(GetKqMsgSeams().kKingdomQuestRanking, "Kingdom-quest ranking window",
-                           m_kWindows.m_pkPkKqRankingWin, uiMode, kBody.Span(uiCount * kq_msg::kRankingRecordBytes), uiCount);
+    pkWin->Clear();
+    pkWin->SetMode(kMessage.uiMode);
+    for (const KqRankingEntry& kEntry : kMessage.kEntries)
+        pkWin->AddRow(kEntry.kName.c_str(), kEntry.auiValues[0], kEntry.auiValues[1], kEntry.auiValues[2],
+                      static_cast<uint8_t>(kEntry.ucFlag & 0x7F), static_cast<uint8_t>(kEntry.ucFlag >> 7),
+                      kEntry.auiValues[3]);
+    UiWindowManager::Get().OpenWindow(pkWin);
     return game_handlers::HandledLength(rkPayload);
 }
 
@@ -190,14 +194,12 @@ int GameFrameWork::On_NC_KQ_SCORE_CMD(ByteReader& rkPayload)
 
 int GameFrameWork::On_NC_KQ_REALTIMERANK_CMD(ByteReader& rkPayload)
 {
-    ByteReader kBody = rkPayload;
-    const uint8_t ucCount = kBody.U8();
-    if (!kBody.Ok() || m_kWindows.m_pkPkRealTiemRankWin == nullptr)
+    std::vector<KqScoreUpdateEntry> kEntries;
+    auto* pkWin = dynamic_cast<PkRealTiemRankWin*>(m_kWindows.m_pkPkRealTiemRankWin);
+    if (pkWin == nullptr || !ReadKqScoreUpdateMessage(rkPayload.Rest(), kEntries))
         return game_handlers::HandledLength(rkPayload);
-    const size_t uiCount = kBody.ClampCount(ucCount, kq_msg::kRealTimeRankBytes, ucCount);
-    for (size_t i = 0; i < uiCount; ++i)
-        kq_msg::CallKqSeam(GetKqMsgSeams().kRealTimeRankRow, "Real-time ranking window", m_kWindows.m_pkPkRealTiemRankWin,
-                           kBody.Span(kq_msg::kRealTimeRankBytes));
+    for (const KqScoreUpdateEntry& kEntry : kEntries)
+        pkWin->UpdateScore(kEntry.kName.c_str(), kEntry.uiFirst, kEntry.uiThird, kEntry.uiSecond);
     return game_handlers::HandledLength(rkPayload);
 }
 

@@ -1,7 +1,7 @@
 #pragma once
 // What the QUEST, SKILL, KQ, WTITLE, TITLE, EVENT, GT, ACADEMY and RENAME handlers of the in-game
 // state hand to parts built elsewhere: the quest database's update and state records, the revival
-// menu, the kingdom-quest ranking windows, entry record and time state, the mini-house repair
+// menu, the kingdom-quest entry record and time state, the mini-house repair
 // holder, the UI model view of the kingdom-quest scenes, the character-info window's title views,
 // the weapon-title windows and list, the guild-war notice window, the guild side map and the
 // tournament and academy storage windows. The owning libraries install them at start-up; an
@@ -30,12 +30,6 @@ struct KqMsgSeams
     std::function<void(PgWin* pkKingdomQuestWin, std::span<const uint8_t> kRecord)> kKingdomQuestEntry;
     std::function<void(PgWin* pkTimeWin, uint8_t ucState)> kKingdomQuestTimeState;
     std::function<void(std::span<const uint8_t> kRecord)> kMiniHouseRepairKqList;
-    // The ranking window emptied, its mode value, then one row per 42-byte record (name, two 32-bit values, kind and flag byte, a
-    // second byte, four 32-bit values), then opened.
-    std::function<void(PgWin* pkRankingWin, uint32_t uiMode, std::span<const uint8_t> kRecords, size_t uiCount)>
-        kKingdomQuestRanking;
-    // One 28-byte row of the real-time ranking window.
-    std::function<void(PgWin* pkRankingWin, std::span<const uint8_t> kRecord)> kRealTimeRankRow;
     // A scene handed to the UI model view at the frame time.
     std::function<void(NiNode* pkScene, float fTime)> kShowModelScene;
 

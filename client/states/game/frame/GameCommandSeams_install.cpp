@@ -14,6 +14,8 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/ranking/PkKqRankingWin.h"
+#include "client/windows/ranking/PkRealTiemRankWin.h"
 #include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/CastingBarWin.h"
@@ -48,7 +50,17 @@ void ResetWindowsOnZoneLink(GameFrameWork* pkState)
 {
     if (pkState == nullptr)
         return;
-    ReportSeam("Mini-map queue, rankings, dice game and pending class on a zone link");
+    ReportSeam("Mini-map queue, dice game and pending class on a zone link");
+    // The rankings of the old map: the score board emptied and hidden, the final table emptied
+    // and hidden.
+    GameWindows& w = pkState->GetWindows();
+    if (auto* pkBoard = dynamic_cast<PkRealTiemRankWin*>(w.m_pkPkRealTiemRankWin))
+        pkBoard->Clear();
+    if (auto* pkTable = dynamic_cast<PkKqRankingWin*>(w.m_pkPkKqRankingWin))
+    {
+        pkTable->Clear();
+        CloseIfShown(pkTable);
+    }
     CloseIfShown(pkState->GetWindows().m_pkMHInfoWin);
     ReportSeam("Guild-tournament windows on a link");
     HideGuildQuitPanel(pkState);

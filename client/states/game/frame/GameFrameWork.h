@@ -44,6 +44,9 @@
 #include "client/windows/prison/PrisonWindows.h"
 #include "client/windows/sysmenu/LeaveCountdown.h"
 #include "client/windows/sysmenu/SystemWin.h"
+#include "client/windows/ranking/RankingOwner.h"
+#include "client/windows/tips/TipOwner.h"
+#include "client/windows/worldmap/WingStoneOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -115,7 +118,10 @@ class GameFrameWork final : public PgFrameWork,
                             public SystemMenuOwner,
                             public LeaveCountdownOwner,
                             public PrisonWindowsOwner,
-                            public PartyMatchingOwner
+                            public PartyMatchingOwner,
+                            public RankingOwner,
+                            public TipOwner,
+                            public WingStoneOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1369,6 +1375,31 @@ public:
     void CancelTradeRequest();
     // The wing stone's saved places in the popup panel (entries post 225 + place).
     void ShowWingStoneMenu();
+    // The text of a row of that panel (row number from 1; map id -1 for an empty place).
+    static std::string WingStoneMenuRowText(uint32_t uiRow, int32_t iMapId);
+
+    // ---- Owner of the beginner tips (GameHudExtras.cpp) ---------------------------------------------------
+    uint32_t GetTipCharacterLevel() override;
+    bool GetTipHeadPoint(NiPoint3& rkPoint) override;
+    uint32_t GetTipMask() override;
+    void SetTipMask(uint32_t uiMask) override;
+    // Fires a beginner tip while it is pending (nothing without the tip window).
+    void RaiseBeginnerTip(int32_t iTip);
+    // The marker above the character was clicked: hidden, the waiting flag cleared, the window opened.
+    void OpenWaitingBeginnerTip();
+
+    // ---- Owner of the goddess-wing windows (GameHudExtras.cpp) -------------------------------------------
+    void SendWingSave(uint8_t ucPlace) override;
+    void SendWingFly(uint8_t ucPlace) override;
+    void ShowWingPlaceList() override;
+    void SetInventoryCellDimmed(int32_t iCell, bool bDimmed) override;
+    bool IsWingSaveConfirmed() override { return m_bWingSaveConfirmed; }
+    void ClearWingSaveConfirmed() override { m_bWingSaveConfirmed = false; }
+    void SetWingSaveConfirmed() { m_bWingSaveConfirmed = true; }
+    WingStoneWin* GetWingStoneWin() override;
+    WingStoneMapWin* GetWingStoneMapWin() override;
+    bool OpenWingStoneMap() override;
+    void CloseWingStoneMap() override;
     // The next of the world's nearby characters (at most five, within 900 units of the camera)
     // becomes the target; none in reach clears the target.
     void CycleNearbyTarget();
@@ -1705,6 +1736,8 @@ private:
     int32_t m_iDisconnectBoxes = 0;
     std::vector<RecentAttacker> m_kRecentAttackers;
     bool m_bPickUpPending = false;
+    // An item landed in the inventory while the wing window awaited its saved place.
+    bool m_bWingSaveConfirmed = false;
     // The question box of a trade another player asked for (null while none is asked).
     NiRefPtr<PgWin> m_spPendingObject;
     float m_fTradeQuestionDeadline = 0.0f;

@@ -8,6 +8,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameWorldSteps.h"
 #include "client/states/game/handlers/GameChar59.h"
+#include "client/states/game/hudextras/GameHudExtras.h"
 #include "client/states/game/handlers/GameOverheadSeams.h"
 #include "client/states/game/handlers/GameQuestSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -69,4 +70,6 @@ void InstallGameState()
     InstallGameInventoryWindow();
     // The end-of-run clearing of the game's caches (quick slots, inventories, icon sheets, listeners).
     InstallGameCaches();
+    // The ranking, beginner-tip and goddess-wing windows' steps, operations and answers.
+    InstallGameHudExtras();
 }

@@ -259,6 +259,9 @@ int GameFrameWork::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
     if (ucLevel == 120 && g_PKMAINCHAR != nullptr && IsAuraClass(g_PKMAINCHAR->GetClassId()))
         AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), "Aura120");
     CallViewSeam(kSeams.kOwnLevelUpWindows, "Level-up windows and notices", ucLevel);
+    // The beginner tips of the second and third level.
+    if (ucLevel == 2 || ucLevel == 3)
+        RaiseBeginnerTip(ucLevel == 2 ? 3 : 9);
     return HandledLength(rkPayload);
 }
 

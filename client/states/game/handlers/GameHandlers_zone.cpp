@@ -179,6 +179,8 @@ int GameFrameWork::On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload)
     SetActionMode(0);
     if (PlayerCharData::Get().GetLevel() <= 5)
         PrintSystemMessage(GetText2ByHash(kText2LowLevelDeath));
+    // The beginner tip of the first death.
+    RaiseBeginnerTip(12);
     return ZoneLength(rkPayload);
 }
 

@@ -23,6 +23,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/windows/worldmap/WingStoneWin.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "platform/os/ByteReader.h"
 
@@ -352,6 +353,9 @@ int GameFrameWork::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
             ApplySwapRule();
         ItemMsgSetInventoryCell(kInvBag, uiSlot, spItem.get());
         rkInventory.PlaceItem(kInvBag, spItem.get(), uiSlot);
+        // The wing's record comes back with the place the wing window is waiting for.
+        if (const WingStoneWin* pkWing = GetWingStoneWin(); pkWing != nullptr && pkWing->IsPositionSaved())
+            SetWingSaveConfirmed();
         RefreshShortCutBars();
         if (usSource == usDest && spItem != nullptr)
             ItemMsgTellQuests(spItem->GetItemId(), true);

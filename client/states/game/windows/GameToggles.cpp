@@ -120,6 +120,8 @@ void GameFrameWork::ToggleShopWin()
 void GameFrameWork::ToggleCharInfoWin()
 {
     ToggleWindow(m_kWindows.m_pkCharInfoWin);
+    if (ToggleIsShown(m_kWindows.m_pkCharInfoWin))
+        RaiseBeginnerTip(3);
 }
 
 void GameFrameWork::ToggleInventory()
@@ -161,6 +163,7 @@ void GameFrameWork::ToggleInventoryWin()
 {
     GetQuestScriptRunner().GetState().FireInventory();
     ToggleOpen(m_kWindows.m_pkInventoryWin);
+    RaiseBeginnerTip(4);
 }
 
 void GameFrameWork::CloseInventoryWin()

@@ -10,6 +10,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/windows/worldmap/WingStoneWin.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -143,7 +144,11 @@ bool GameFrameWork::CloseLastEscapeWindow()
     else if (pkLast == w.m_pkHelpWin)
         CloseHelpWin();
     else if (pkLast == w.m_pkWingStoneWin)
+    {
+        if (WingStoneWin* pkWing = GetWingStoneWin())
+            pkWing->ReleaseItemSlot();
         CloseWingStoneWin();
+    }
     else if (pkLast == w.m_pkWingStoneMapWin)
         CloseWingStoneMapWin();
     else if (pkLast == w.m_pkShopWin)

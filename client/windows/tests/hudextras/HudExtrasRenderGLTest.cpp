@@ -1,0 +1,233 @@
+// The ranking, beginner-tip, goddess-wing and world map windows drawn from their sample scenes by
+// the renderer over the offscreen OpenGL device and read back: the final table's rows, the score
+// board's green own row, the tip window's yellow title and page, the wing window's title and the
+// world map's avatar at its place.
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/windows/map/FullMapOwner.h"
+#include "client/windows/ranking/PkKqRankingWin.h"
+#include "client/windows/ranking/PkRealTiemRankWin.h"
+#include "client/windows/ranking/RankingOwner.h"
+#include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "client/windows/tips/NewbieToolTipWin.h"
+#include "client/windows/tips/TipOwner.h"
+#include "client/windows/worldmap/WingStoneOwner.h"
+#include "client/windows/worldmap/WingStoneWin.h"
+#include "client/windows/worldmap/WorldMapWin.h"
+#include "engine/core/math/NiPoint3.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+
+#include <cstring>
+#include <functional>
+#include <optional>
+
+namespace hudextrasgl
+{
+constexpr uint32_t kScreenW = 560;
+constexpr uint32_t kScreenH = 420;
+constexpr int32_t kLeft = 10;
+constexpr int32_t kTop = 10;
+
+uint32_t R(uint32_t p) { return p >> 16; }
+uint32_t G(uint32_t p) { return (p >> 8) & 0xFF; }
+uint32_t B(uint32_t p) { return p & 0xFF; }
+bool Yellow(uint32_t p) { return R(p) > 200 && G(p) > 200 && B(p) < 60; }
+// The own row's green (128, 245, 122) of the final table or (102, 255, 51) of the score board.
+bool OwnGreen(uint32_t p) { return R(p) > 80 && R(p) < 150 && G(p) > 220 && B(p) < 140; }
+
+class Owner : public RankingOwner, public TipOwner, public WingStoneOwner, public FullMapOwner
+{
+public:
+    const char* GetOwnCharacterName() const override { return "Me"; }
+    uint32_t GetTipCharacterLevel() override { return 1; }
+    bool GetTipHeadPoint(NiPoint3&) override { return false; }
+    uint32_t GetTipMask() override { return m_uiMask; }
+    void SetTipMask(uint32_t uiMask) override { m_uiMask = uiMask; }
+    void ListWheelScroll(SlideListWin*, SlideBarWin*) override {}
+    void PrintSystemMessage(const char*) override {}
+    void SendWingSave(uint8_t) override {}
+    void SendWingFly(uint8_t) override {}
+    void ShowWingPlaceList() override {}
+    void SetInventoryCellDimmed(int32_t, bool) override {}
+    bool IsWingSaveConfirmed() override { return false; }
+    void ClearWingSaveConfirmed() override {}
+    bool GetCurrentMapName(char (&racName)[12]) override
+    {
+        std::memset(racName, 0, sizeof(racName));
+        std::memcpy(racName, "Hollowmere", 10);
+        return true;
+    }
+    WingStoneWin* GetWingStoneWin() override { return nullptr; }
+    WingStoneMapWin* GetWingStoneMapWin() override { return nullptr; }
+    bool OpenWingStoneMap() override { return false; }
+    void CloseWingStoneMap() override {}
+    std::vector<FullMapViewRow> GetMapViewRows() override { return {}; }
+    bool LoadOtherMapTexture(const char*) override { return false; }
+    NiTexture* GetOtherMapTexture() override { return nullptr; }
+    bool GetViewName(uint16_t, std::string&) override { return false; }
+    std::vector<QuestTargetPlace> GetQuestTargetPlaces() override { return {}; }
+    bool HasQuestTexts() override { return false; }
+    uint32_t GetQuestState(uint16_t) override { return 0; }
+    bool IsQuestOpen(uint16_t) override { return false; }
+    std::string GetQuestName(uint16_t) override { return {}; }
+    bool GetMobName(uint16_t, std::string&) override { return false; }
+    std::string BuildMobLine(const QuestTargetPlace&, size_t) override { return {}; }
+    std::string BuildItemLine(const QuestTargetPlace&, size_t) override { return {}; }
+    std::string BuildLevelLine(const QuestTargetPlace&) override { return {}; }
+    std::string BuildExtraLine(const QuestTargetPlace&) override { return {}; }
+    std::string BuildTargetText(uint16_t, uint16_t) override { return {}; }
+    bool IsTargetPending(uint16_t, uint16_t) override { return false; }
+    PgWin* CreateWorldMapWin() override { return nullptr; }
+
+    uint32_t m_uiMask = 0xFFFFFFFEu;
+};
+}  // namespace hudextrasgl
+
+class HudExtrasRenderTest : public windowtest::RenderWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        StartRenderer(hudextrasgl::kScreenW, hudextrasgl::kScreenH);
+    }
+    void TearDown() override
+    {
+        hudtest::ReleaseTexts();
+        Ui().Release();
+        StopRenderer();
+        m_kFolder.reset();
+        WorldMapAvatarInfoTable::Release();
+        MapViewInfoTable::Release();
+        WindowTest::TearDown();
+    }
+    void Texts(const hudtest::TextRows& kRows, const hudtest::TextRows& kRows2 = {})
+    {
+        m_kFolder.emplace();
+        hudtest::LoadTexts(m_kFolder->Root(), kRows);
+        if (!kRows2.empty())
+            hudtest::LoadTexts(m_kFolder->Root(), kRows2, true);
+    }
+    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
+                   const std::function<bool(uint32_t)>& kTest) const
+    {
+        return CountFrom(kPixels, hudextrasgl::kLeft, hudextrasgl::kTop, iX0, iY0, iX1, iY1, kTest);
+    }
+    void Show(PgWin* pkWin)
+    {
+        ASSERT_NE(pkWin, nullptr);
+        ASSERT_TRUE(Ui().OpenWindow(pkWin));
+        pkWin->SetPosition(hudextrasgl::kLeft, hudextrasgl::kTop);
+    }
+
+    std::optional<hudtest::ProgramFolder> m_kFolder;
+    hudextrasgl::Owner m_kGame;
+};
+
+TEST_F(HudExtrasRenderTest, FinalTableShowsItsRowsAndTheOwnRowInGreen)
+{
+    PkKqRankingWin* pkWin = CreatePkKqRankingWin(nullptr, &m_kGame);
+    Show(pkWin);
+    const std::vector<uint32_t> kEmpty = DrawFrame(0, 0);
+    // Rows lie from y 90, 16 high: the first row (someone else) and the second (own).
+    EXPECT_EQ(Count(kEmpty, 8, 108, 392, 122, hudextrasgl::OwnGreen), 0u);
+    pkWin->AddRow("Alda", 10, 5, 3, 0, 0, 9);
+    pkWin->AddRow("Me", 7, 1, 2, 0, 0, 1);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 8, 106, 392, 122, hudextrasgl::OwnGreen), 10u) << "the own row's text";
+    EXPECT_EQ(Count(kPixels, 8, 90, 392, 106, hudextrasgl::OwnGreen), 0u) << "the first row is white";
+    EXPECT_GT(Count(kPixels, 90, 28, 310, 48, [](uint32_t p) { return hudextrasgl::R(p) > 200 && hudextrasgl::G(p) > 200; }), 10u)
+        << "the winner's name over the table";
+}
+
+TEST_F(HudExtrasRenderTest, ScoreBoardShowsTheOwnRowFirstInGreen)
+{
+    PkRealTiemRankWin* pkWin = CreatePkRealTiemRankWin(nullptr, &m_kGame);
+    Show(pkWin);
+    pkWin->UpdateScore("Bela", 50, 0, 0);
+    pkWin->UpdateScore("Me", 10, 0, 0);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 4, 56, 296, 70, hudextrasgl::OwnGreen), 10u) << "the own row first";
+    EXPECT_GT(Count(kPixels, 4, 70, 296, 84, hudextrasgl::Yellow), 10u) << "the leader below in yellow";
+}
+
+TEST_F(HudExtrasRenderTest, TipWindowShowsItsYellowTitleAndThePage)
+{
+    Texts({}, {{0x8B92789A, "TIPS"}, {0xEFB9CD15, "WELCOME HERE"}, {0xCFE0BDF9, "NO TIPS"}});
+    NewbieToolTipWin* pkWin = CreateNewbieToolTipWin(nullptr, &m_kGame);
+    Show(pkWin);
+    pkWin->ReloadTipStates();
+    const std::vector<uint32_t> kBlank = DrawFrame(0, 0);
+    const uint32_t uiBlankBright =
+        Count(kBlank, 10, 26, 296, 40, [](uint32_t p) { return hudextrasgl::R(p) > 200 && hudextrasgl::G(p) > 200; });
+    pkWin->OnTipEvent(1);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 20, 2, 280, 18, hudextrasgl::Yellow), 10u) << "the title";
+    EXPECT_GT(Count(kPixels, 26, 232, 220, 246, hudextrasgl::Yellow), 10u) << "the switch's text";
+    EXPECT_GT(Count(kPixels, 10, 26, 296, 40, [](uint32_t p) { return hudextrasgl::R(p) > 200 && hudextrasgl::G(p) > 200; }),
+              uiBlankBright + 10u)
+        << "the page's first line";
+}
+
+TEST_F(HudExtrasRenderTest, WingWindowShowsItsYellowTitle)
+{
+    Texts({{0xF00AF4F0, "GODDESS WING"}});
+    WingStoneWin* pkWin = CreateWingStoneWin(nullptr, &m_kGame);
+    Show(pkWin);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 20, 2, 220, 18, hudextrasgl::Yellow), 10u);
+    EXPECT_EQ(Count(kPixels, 20, 100, 250, 128, hudextrasgl::Yellow), 0u);
+}
+
+TEST_F(HudExtrasRenderTest, WorldMapDrawsTheAvatarAtTheMapsPlace)
+{
+    // Texture 4 shaded by position, so that the avatar's cell differs from the frame under it.
+    windowtest::Textures()[4] = MakeTexture(64, 64, [](uint32_t x, uint32_t y) {
+        return std::array<uint8_t, 4>{uint8_t(x * 4), uint8_t(y * 4), 90, 255};
+    });
+    m_kFolder.emplace();
+    const std::string kDir = m_kFolder->Root().string() + "/";
+    DataTableWriter kViews(MapViewInfoTable::kLayoutId);
+    kViews.SetScrambled(true);
+    std::vector<uint8_t> kView(200, 0);
+    kView[0] = 1;
+    std::memcpy(kView.data() + 2, "Hollowmere", 10);
+    kView[131] = 1;
+    ASSERT_TRUE(kViews.AddRow(kView.data(), kView.size()));
+    ASSERT_TRUE(kViews.WriteFile((kDir + "MapViewInfo.qzt").c_str()));
+    DataTableWriter kAvatars(WorldMapAvatarInfoTable::kLayoutId);
+    kAvatars.SetScrambled(true);
+    ASSERT_TRUE(kAvatars.AddRow(TableRowBuilder().PutText("Hollowmere", 12).PutU32(200).PutU32(150).PutU8(0).PutZeros(16)));
+    ASSERT_TRUE(kAvatars.WriteFile((kDir + "WorldMapAvatarInfo.qzt").c_str()));
+    ASSERT_TRUE(MapViewInfoTable::Load((kDir + "MapViewInfo.qzt").c_str()));
+    ASSERT_TRUE(WorldMapAvatarInfoTable::Load((kDir + "WorldMapAvatarInfo.qzt").c_str()));
+
+    WorldMapWin* pkWin = CreateWorldMapWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(hudextrasgl::kLeft, hudextrasgl::kTop);
+    ASSERT_NE(pkWin->GetAvatar(0), nullptr);
+    EXPECT_TRUE(pkWin->GetAvatar(0)->IsVisible());
+    EXPECT_FALSE(pkWin->GetAvatar(1)->IsVisible());
+    EXPECT_EQ(pkWin->GetAvatar(0)->GetX(), 200);
+    const std::vector<uint32_t> kMarked = DrawFrame(0, 0);
+    pkWin->GetAvatar(0)->SetVisible(false);
+    const std::vector<uint32_t> kPlain = DrawFrame(0, 0);
+    uint32_t uiInside = 0;
+    uint32_t uiOutside = 0;
+    for (int32_t y = 100; y < 220; ++y)
+        for (int32_t x = 150; x < 280; ++x)
+        {
+            const size_t uiAt = static_cast<size_t>(hudextrasgl::kTop + y) * hudextrasgl::kScreenW + hudextrasgl::kLeft + x;
+            if (kMarked[uiAt] == kPlain[uiAt])
+                continue;
+            const bool bInAvatar = x >= 200 && x < 224 && y >= 150 && y < 174;
+            (bInAvatar ? uiInside : uiOutside)++;
+        }
+    EXPECT_GT(uiInside, 300u) << "the avatar's 24 x 24 picture";
+    EXPECT_EQ(uiOutside, 0u);
+}
