@@ -24,6 +24,7 @@
 #include "client/windows/sample/SampleSkillScenes.h"
 #include "client/windows/sample/SampleQuickSlotScenes.h"
 #include "client/windows/sample/SampleOptionScenes.h"
+#include "client/windows/sample/SampleCharacterScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -63,6 +64,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleSkillScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleQuickSlotScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleOptionScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleCharacterScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

@@ -22,6 +22,7 @@ import inventory_road as inventory
 import trade_road as trade
 import npc_road as npc
 import quest_party_road as quest_party
+import character_road as character
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -236,6 +237,19 @@ def road_quest_party(bed):
     quest_party.road_quest_party(bed, entered_the_game)
 
 
+def road_character(bed):
+    """Into the game and the zone's view, then the character status window by real input: opened by
+    its key, strength raised by a click (4/92, the zone's 4/95 shown), the title list opened by its
+    button and the first title chosen by clicks (24/1, the zone's 24/2 shown)."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    character.open_status_by_key(bed)
+    character.raise_strength(bed)
+    character.choose_title(bed)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -269,6 +283,7 @@ ROADS = {
     "attack_monster": (road_attack_monster, "drop,accept", ()),
     "npc": (road_npc, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
+    "character": (road_character, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

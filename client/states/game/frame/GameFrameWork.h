@@ -40,6 +40,7 @@
 #include "client/windows/npc/dialog/NpcDialogOwner.h"
 #include "client/windows/options/OptionWindows.h"
 #include "client/windows/system/MessageBoxWin.h"
+#include "client/windows/character/CharacterWindowsOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -106,7 +107,8 @@ class GameFrameWork final : public PgFrameWork,
                             public NpcShopOwner,
                             public NpcDialogOwner,
                             public OptionWindowsOwner,
-                            public MessageBoxOwner
+                            public MessageBoxOwner,
+                            public CharacterWindowsOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1542,6 +1544,16 @@ public:
     bool SendQuestionAnswer(uint8_t ucResult) override;
     bool GetOwnGroundPosition(float& rfX, float& rfY) const override;
 
+    // ---- Owner of the character windows (GameCharacterWindows.cpp) ---------------------------------------
+    bool GetTournamentGuildName(std::string& rkName) override;
+    void GetOwnTitles(OwnTitleList& rkOut) override;
+    std::string GetWeaponTitleName(uint16_t usMonsterId, uint8_t ucLevel) override;
+    bool SendReportRequest(const char* pcName, const char* pcType, const char* pcDetails) override;
+    bool SendReportWithdrawal(uint32_t uiReportNumber) override;
+    bool FilterShoutText(std::string& rkText) override;
+    void DimBagCell(uint32_t uiSlot, bool bDim) override;
+    bool IsOwnCharacterInState5() override;
+
 private:
     bool m_bOptionsAccepted = false;
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
@@ -1741,6 +1753,9 @@ void InstallGameOptions();
 void InstallGameOptionWindows();
 // The question box filled from 15/1 and opened.
 void InstallGameMessageBox();
+// The character status, title, report, revival and shout windows: their receivers of the title,
+// report, death, revival and shout-item messages.
+void InstallGameCharacterWindows();
 // The state's question box filled from a 15/1 message and opened; false without a box or for a
 // message too short to hold a question.
 bool ShowGameQuestion(GameFrameWork* pkState, uint8_t ucLevel, std::span<const uint8_t> kMessage);

@@ -53,6 +53,7 @@ void InstallGameState()
     InstallGameOptions();
     InstallGameOptionWindows();
     InstallGameMessageBox();
+    InstallGameCharacterWindows();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     InstallGameCommandReceivers();
