@@ -615,10 +615,12 @@ std::map<std::string, SampleFile> BuildSampleFiles()
             kRows.push_back(TableRowBuilder().PutU16(1).PutU8(uiLevel).PutZeros(32).PutU32(100u * (uiLevel + 1)).PutZeros(25));
         kFiles["WeaponTitleData.qzt"] = {1728, std::move(kRows)};
     }
-    // Character titles: four texts in 40-byte fields.
+    // Character titles: four texts in 40-byte fields, looked up by row place: row 0 is the title of
+    // kind 0 (none worn), row 1 the sample title the zone gives the character.
     kFiles["CharacterTitleData.qzt"] = {
         CharacterTitleData::kLayoutId,
-        {TableRowBuilder().PutU32(1).PutText("Novice", 40).PutText("Wanderer", 40).PutText("Warden", 40).PutText("Elder", 40)}};
+        {TableRowBuilder().PutU32(0).PutText("No title", 40).PutText("No title", 40).PutText("No title", 40).PutText("No title", 40),
+         TableRowBuilder().PutU32(1).PutText("Novice", 40).PutText("Wanderer", 40).PutText("Warden", 40).PutText("Elder", 40)}};
     // The text tables.
     // The texts of the login screen's boxes and buttons, and the login refusals' codes 68 and 69.
     kFiles["TextData.qzt"] = {TextTableFile::kLayoutId,
