@@ -7,6 +7,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/windows/character/CharTitleWin.h"
+#include "client/windows/pattern/WindowRequest.h"
 #include "engine/core/system/NiSystem.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"

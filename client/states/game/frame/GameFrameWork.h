@@ -1756,6 +1756,9 @@ void InstallGameMessageBox();
 // The character status, title, report, revival and shout windows: their receivers of the title,
 // report, death, revival and shout-item messages.
 void InstallGameCharacterWindows();
+// While the revival menu and the server's question box are both shown, a question of a lower
+// dialog level than the menu's is answered with its second result and closed.
+void AnswerBoxBelowReviveMenu(GameFrameWork* pkState);
 // The state's question box filled from a 15/1 message and opened; false without a box or for a
 // message too short to hold a question.
 bool ShowGameQuestion(GameFrameWork* pkState, uint8_t ucLevel, std::span<const uint8_t> kMessage);

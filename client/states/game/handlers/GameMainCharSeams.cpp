@@ -53,11 +53,11 @@ void MainCharSeamAnswerBoxes()
 void InstallGameMainCharSeams()
 {
     // Before the own character dies the game closes what it keeps open for the living: the own
-    // store, a message box below the revival menu, a running trade. None of these windows is part
-    // of the game yet.
+    // store, a message box below the revival menu, a running trade. The store and the trade are
+    // not part of this step yet.
     GetMainCharHooks().kBeforeDeath = [] {
         ReportSeam("Private store of the dying character");
-        ReportSeam("Revival menu over a message box");
+        AnswerBoxBelowReviveMenu(MainCharSeamState());
         ReportSeam("Player trade of the dying character");
     };
     GetMainCharHooks().kResetForNewMap = [] {

@@ -23,6 +23,8 @@
 #include "client/windows/character/ReviveMenuWin.h"
 #include "client/windows/character/RoarWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/system/MessageBoxWin.h"
+#include "client/states/game/frame/GameSeams.h"
 
 #include <cstring>
 
@@ -92,6 +94,20 @@ void GcwReportOp(GameFrameWork* pkState, GamePrisonWindowOp eOp, uintptr_t uiA)
     }
 }
 }  // namespace
+
+void AnswerBoxBelowReviveMenu(GameFrameWork* pkState)
+{
+    if (pkState == nullptr)
+        return;
+    auto* pkMenu = GcwWindow<ReviveMenuWin>(pkState->GetWindows().m_pkReviveMenuWin);
+    auto* pkBox = GcwWindow<MessageBoxWin>(pkState->GetWindows().m_pkMessageBoxWin);
+    const UiWindowManager& rkUi = UiWindowManager::Get();
+    if (pkMenu == nullptr || pkBox == nullptr || !rkUi.IsOpen(pkMenu) || !pkMenu->IsVisible() || !rkUi.IsOpen(pkBox) ||
+        !pkBox->IsVisible())
+        return;
+    if (pkBox->GetDialogLevel() < pkMenu->GetDialogLevel())
+        pkBox->CloseWithResult(2);
+}
 
 // ---- Owner of the character windows -----------------------------------------------------------------
 
@@ -172,6 +188,18 @@ void InstallGameCharacterWindows()
     };
     GetGameCommandSeams().kOpenReviveMenu = [](GameFrameWork* pkState, uint8_t ucKind, uint8_t ucOption, float fTime) {
         GcwOpenReviveMenu(pkState, ucKind, ucOption, fTime);
+    };
+
+    // Every frame the revival menu takes the place of a server question of a lower dialog level.
+    GameSeams& rkSeams = GetGameSeams();
+    auto kNextStep = rkSeams.kStep;
+    rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kCountdownWindows)
+            AnswerBoxBelowReviveMenu(pkState);
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
     };
 
     GamePrisonWindowHooks& rkPrison = GetGamePrisonWindowHooks();

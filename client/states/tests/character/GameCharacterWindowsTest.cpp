@@ -163,6 +163,36 @@ TEST_F(GameCharacterWindowsTest, TheDeathMessageOpensTheRevivalMenuAndItsChoices
     EXPECT_EQ(ZoneFrames(), (std::vector<std::vector<uint8_t>>{Frame(18, 42), Frame(4, 78)}));
 }
 
+TEST_F(GameCharacterWindowsTest, TheRevivalMenuTakesThePlaceOfAQuestionOfALowerLevel)
+{
+    auto* pkMenu = dynamic_cast<ReviveMenuWin*>(W().m_pkReviveMenuWin);
+    ASSERT_NE(pkMenu, nullptr);
+    ASSERT_NE(W().m_pkMessageBoxWin, nullptr);
+    // A question (15/1) of dialog level 4 with one answer, then the death at level 3: the question
+    // stays; a question of level 2 gives way to the menu at the next frame.
+    auto Question = [](uint8_t ucLevel) {
+        std::vector<uint8_t> kMessage(142, 0);
+        kMessage[0] = 'Q';
+        kMessage[128] = ucLevel;
+        kMessage[129] = 0xFF;
+        kMessage[130] = 0xFF;
+        kMessage[141] = 1;
+        kMessage.push_back(7);
+        kMessage.insert(kMessage.end(), 32, 0);
+        return kMessage;
+    };
+    // The question box filled as the state fills it from 15/1.
+    ASSERT_TRUE(ShowGameQuestion(m_upGame.get(), 4, Question(4)));
+    ASSERT_TRUE(IsShown(W().m_pkMessageBoxWin));
+    Packet(4, 77, {1, 3});
+    RunGameStep(m_upGame.get(), GameStep::kCountdownWindows, 0.0f);
+    EXPECT_TRUE(IsShown(W().m_pkMessageBoxWin)) << "a question of a higher level stays";
+    ASSERT_TRUE(ShowGameQuestion(m_upGame.get(), 2, Question(2)));
+    RunGameStep(m_upGame.get(), GameStep::kCountdownWindows, 0.0f);
+    EXPECT_FALSE(IsShown(W().m_pkMessageBoxWin));
+    EXPECT_TRUE(IsShown(pkMenu));
+}
+
 TEST_F(GameCharacterWindowsTest, TheReportStatusOpensTheReportWindowAndOkWithdrawsIt)
 {
     auto* pkReport = dynamic_cast<ReportWin*>(W().m_pkReportWin);
