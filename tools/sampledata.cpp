@@ -26,6 +26,7 @@
 #include "client/windows/sample/SampleOptionScenes.h"
 #include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/sample/SamplePartyMatchScenes.h"
+#include "client/windows/sample/SampleCharacterScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -67,6 +68,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleOptionScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleMenuScenes(pcProgramFolder) && bOk;
     bOk = WriteSamplePartyMatchScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleCharacterScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

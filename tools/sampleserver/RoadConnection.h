@@ -7,6 +7,7 @@
 // Not thread-safe.
 #include "tools/sampleserver/npc/ZoneCrafting.h"
 #include "tools/sampleserver/SampleScenario.h"
+#include "tools/sampleserver/character/ZoneCharacter.h"
 #include "tools/sampleserver/ServerWire.h"
 #include "tools/sampleserver/WorldParty.h"
 #include "tools/sampleserver/partymatch/WorldPartyMatch.h"
@@ -57,6 +58,8 @@ struct SampleRoadState
     SampleSkillState kSkills;
     // The started character's soul stones, over all zone connections (ZoneCrafting).
     SampleCraftingState kCrafting;
+    // The started character's stat points and worn title, over all zone connections (ZoneCharacter).
+    SampleCharacterState kCharacter;
 
     ScenarioCharacter* FindCharacter(uint8_t ucSlot);
 };

@@ -122,6 +122,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && OnSkillRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && AnswerZoneRequest(AnswerCharacterRequest(iDepartment, iCommand, rkPayload, m_rkState.kCharacter), kName))
+        return;
     if (m_bInGame && AnswerZoneRequest(m_kItemActions.OnRequest(iDepartment, iCommand, rkPayload), kName))
         return;
     if (m_bInGame && OnCraftingRequest(iDepartment, iCommand, rkPayload, kName))
@@ -242,6 +244,8 @@ void ZoneConnection::OnEntry(ByteReader& rkPayload, const std::string& kName)
     m_bInGame = true;
     m_dEntered = m_dNow;
     Answer(kDeptMisc, kMiscServerTime, std::vector<uint8_t>(kSampleTime, kSampleTime + 3), "time 12:30:00");
+    for (const ZoneViewMessage& kMessage : CharacterEntryMessages(m_rkState.kCharacter))
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     Log(Who() + " quiet world (no other characters)");
     Tick(m_dNow);
 }

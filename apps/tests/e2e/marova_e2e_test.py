@@ -26,6 +26,7 @@ import npc_road as npc
 import quest_party_road as quest_party
 import party_match_road as party_match
 import world_map_road as world_map
+import character_road as character
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -295,6 +296,19 @@ def road_party_match(bed):
     party_match.road_party_match(bed, entered_the_game)
 
 
+def road_character(bed):
+    """Into the game and the zone's view, then the character status window by real input: opened by
+    its key, strength raised by a click (4/92, the zone's 4/95 shown), the title list opened by its
+    button and the first title chosen by clicks (24/1, the zone's 24/2 shown)."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    character.open_status_by_key(bed)
+    character.raise_strength(bed)
+    character.choose_title(bed)
+
+
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS)."""
@@ -332,6 +346,7 @@ ROADS = {
     "options": (road_options, "drop,accept", ()),
     "party_match": (road_party_match, "drop,accept", ()),
     "world_map": (road_world_map, "drop,accept", ()),
+    "character": (road_character, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

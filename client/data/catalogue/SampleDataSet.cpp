@@ -356,6 +356,75 @@ const SampleText kScreenTexts2[] = {
 };
 
 // The player trade and private store windows and their messages.
+// The character status, title, report, revival and shout windows, and the system message
+// window's filter button and menu.
+const SampleText kCharacterTexts[] = {
+    {0xD812DC42u, "Filter"}, {0xF6063034u, "Notices"}, {0xF607102Au, "Other system lines"},
+    {0x1C3E377Au, "Titles..."},
+    {0xDFF0F646u, "Title"},
+    {0x80A49695u, "Name"},
+    {0x8BAB92A9u, "Guild"},
+    {0x455F99ACu, "Experience"},
+    {0x9BAE96E8u, "Honour"},
+    {0x535F9BA8u, "Strength"},
+    {0xFB0A3A40u, "Strength raises the damage of weapons."},
+    {0x445FA199u, "Dexterity"},
+    {0xEC0A4031u, "Dexterity raises the chance to hit."},
+    {0x9CAB8AE1u, "Constitution"},
+    {0x34533580u, "Constitution raises health and defence."},
+    {0x495F9DA2u, "Intelligence"},
+    {0xF10A3C3Au, "Intelligence raises magic damage."},
+    {0x575F9C9Du, "Mental power"},
+    {0xFF0A3B35u, "Mental power raises spirit and magic resistance."},
+    {0xE007F443u, "Health points"},
+    {0xEB07F443u, "Spirit points"},
+    {0xA4AD92A3u, "Free points"},
+    {0x43453A4Eu, "Points to spend on the stats."},
+    {0xF8F4E441u, "Kill points"},
+    {0x909C8FE0u, "Points won in fights against players."},
+    {0x36602732u, "Reset items"},
+    {0xD342414Au, "Weapon class"},
+    {0x34482B2Bu, "Armor class"},
+    {0x9A03F1DEu, "To-hit"},
+    {0xD9E9EA4Eu, "To-block"},
+    {0x3B4B7398u, "Magic attack"},
+    {0x2D3C7698u, "Magic resistance"},
+    {0xE9F84123u, "Details"},
+    {0x68A182C6u, "Titles"},
+    {0xA5FAD5EDu, "Choose"},
+    {0x31554C23u, "Stat titles"},
+    {0xA6B4A8DAu, "OK"},
+    {0xE0E7EBE3u, "Cancel"},
+    {0xED05F83Bu, "Report"},
+    {0xECF14A2Eu, "Character"},
+    {0xE9444134u, "Report number"},
+    {0x383F4141u, "Tell the staff about a character."},
+    {0x9A8FD7D6u, "Type"},
+    {0xF2F74733u, "Details"},
+    {0xE9013C3Bu, "Send"},
+    {0x31363B3Bu, "Withdraw"},
+    {0xF0364B3Cu, "Cancel"},
+    {0x49433B8Fu, "Your report is being processed."},
+    {0x343D8D8Eu, "Your report was accepted."},
+    {0x8799869Au, "Your report was refused."},
+    {0x2E525785u, "Your report waits for the staff."},
+    {0xE9F94832u, "Your report was dealt with."},
+    {0x86888DE3u, "Enter the character's name."},
+    {0xB2D1E7DAu, "Enter the type of the matter."},
+    {0xA0919B86u, "Enter the details."},
+    {0x82998E9Cu, "Back to the revival point in %d:%02d"},
+    {0x7795949Cu, "Back to the revival point in %d seconds"},
+    {0x59487899u, "Type the shout; everyone in the world hears it."},
+    {0xFA051E34u, "Type your shout here."},
+    {0xDC4F373Eu, "You can shout again in a moment."},
+    {0x89B5F6C7u, "The shout is too long."},
+    {0x820DE0EBu, "Type a shout first."},
+    {0x24663F86u, "The shout held words that are not allowed."}};
+const SampleText kCharacterTexts2[] = {
+    {0xE8FACDDBu, "Return to the revival point"},
+    {0x475B8382u, "Use a revival item (%d)"},
+    {0xFD07302Du, "Revive here"}};
+
 const SampleText kTradeTexts[] = {
     {0xA7F8ECE9u, "Trade"}, {0x2D37918Eu, "OK"}, {0xE2E7EBF6u, "Cancel"},
     {0xD4DAF036u, "You cannot offer more money than you carry."}, {0x83A26BE7u, "This item cannot be offered."},
@@ -595,10 +664,12 @@ std::map<std::string, SampleFile> BuildSampleFiles()
             kRows.push_back(TableRowBuilder().PutU16(1).PutU8(uiLevel).PutZeros(32).PutU32(100u * (uiLevel + 1)).PutZeros(25));
         kFiles["WeaponTitleData.qzt"] = {1728, std::move(kRows)};
     }
-    // Character titles: four texts in 40-byte fields.
+    // Character titles: four texts in 40-byte fields, looked up by row place: row 0 is the title of
+    // kind 0 (none worn), row 1 the sample title the zone gives the character.
     kFiles["CharacterTitleData.qzt"] = {
         CharacterTitleData::kLayoutId,
-        {TableRowBuilder().PutU32(1).PutText("Novice", 40).PutText("Wanderer", 40).PutText("Warden", 40).PutText("Elder", 40)}};
+        {TableRowBuilder().PutU32(0).PutText("No title", 40).PutText("No title", 40).PutText("No title", 40).PutText("No title", 40),
+         TableRowBuilder().PutU32(1).PutText("Novice", 40).PutText("Wanderer", 40).PutText("Warden", 40).PutText("Elder", 40)}};
     // The text tables.
     // The texts of the login screen's boxes and buttons, and the login refusals' codes 68 and 69.
     kFiles["TextData.qzt"] = {TextTableFile::kLayoutId,
@@ -645,6 +716,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleHudExtrasText& kText : GetSampleHudExtrasTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleHudExtrasText& kText : GetSampleHudExtrasTexts2())
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleText& kText : kCharacterTexts)
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleText& kText : kCharacterTexts2)
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     // Forbidden names: mode 0 the whole name (any case), mode 1 anywhere in it. Typed names are
     // refused while this table is missing.

@@ -39,12 +39,12 @@ void ChatPanelWin::OnDestroy()
 // ---- Build steps ------------------------------------------------------------------------------------
 
 bool ChatPanelWin::BuildFrame(ChatSceneBuild& rkScene, const char* pcRootNode, PgEventSink* pkListener,
-                              const char* pcName)
+                              const char* pcName, const char* pcSceneFile)
 {
     rkScene.m_pkTexture = FindUiTexture(4);
     if (rkScene.m_pkTexture == nullptr)
         return false;
-    rkScene.m_spScene = LoadUiScene("Game\\Chatting.nif");
+    rkScene.m_spScene = LoadUiScene(pcSceneFile);
     if (!rkScene.m_spScene)
         return false;
     m_spFrameMaterial = MakeChatMaterial();

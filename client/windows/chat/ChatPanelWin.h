@@ -95,8 +95,10 @@ protected:
     std::span<ChatLineListWin*> Lists() { return {m_apkLists, m_uiListCount}; }
 
     // ---- Build steps (each answers false when a needed piece is missing) ---------------------------
-    // Loads the scene and its texture, makes the two materials and the frame from the root node.
-    bool BuildFrame(ChatSceneBuild& rkScene, const char* pcRootNode, PgEventSink* pkListener, const char* pcName);
+    // Loads the scene (the chat window's unless another is named) and its texture, makes the two
+    // materials and the frame from the root node.
+    bool BuildFrame(ChatSceneBuild& rkScene, const char* pcRootNode, PgEventSink* pkListener, const char* pcName,
+                    const char* pcSceneFile = "Game\\Chatting.nif");
     // The background panel at "ChaBox" (widths from iMinWidth to 800) and the lists inside it.
     bool BuildPanelAndLists(const ChatSceneBuild& kScene, int32_t iMinWidth, bool bListNames, int32_t& riBoxX,
                             int32_t& riBoxY, int32_t& riBoxW, int32_t& riBoxH);

@@ -3,9 +3,11 @@
 #include "client/windows/action/ActionWin.h"
 #include "client/windows/announce/AnnounceWin.h"
 #include "client/windows/blocklist/BlockListWin.h"
+#include "client/windows/character/CharacterWindows.h"
 #include "client/windows/chat/ChatDisplayWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/chat/ChatWindowOwner.h"
+#include "client/windows/chat/SysMsgDisplayWin.h"
 #include "client/windows/friends/FriendAddWin.h"
 #include "client/windows/friends/FriendCallWin.h"
 #include "client/windows/friends/FriendWin.h"
@@ -90,6 +92,7 @@ void RegisterBuiltGameWindows()
     RegisterRankingWindows();
     RegisterTipWindows();
     RegisterWorldMapWindows();
+    RegisterCharacterWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {
@@ -113,12 +116,10 @@ void RegisterBuiltGameWindows()
         return WithOwner<ChatWindowOwner>(
             pkOwner, [&](ChatWindowOwner* pkGame) -> PgWin* { return CreateChatDisplayWin2(pkOwner, pkGame); });
     });
-    // The system-message window is the chat output window of the plain kind.
+    // The system-message window is a chat output window of its own scene and filter menu.
     RegisterGameWindow("SysMsgDisplayWin", [](PgEventSink* pkOwner, int32_t) {
-        return WithOwner<ChatWindowOwner>(pkOwner, [&](ChatWindowOwner* pkGame) -> PgWin* {
-            return CreateBuiltWindow<ChatDisplayWin>(
-                [&](ChatDisplayWin& kWin) { return kWin.BuildWindow(pkOwner, pkGame); });
-        });
+        return WithOwner<ChatWindowOwner>(
+            pkOwner, [&](ChatWindowOwner* pkGame) -> PgWin* { return CreateSysMsgDisplayWin(pkOwner, pkGame); });
     });
     RegisterGameWindow("BlockListWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<BlockListOwner>(

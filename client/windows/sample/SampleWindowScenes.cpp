@@ -39,6 +39,19 @@ bool WriteScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
 }
 }  // namespace
 
+void AddSystemMessageSceneNodes(UiSceneWriter& kW)
+{
+    // The chat window's size, so that the two fit side by side at the bottom of an 800-pixel screen.
+    kW.AddRect("Frame", 0, 0, 390, 176);
+    kW.AddRect("ChaBox", 20, 40, 370, 150);
+    kW.AddRect("UnlockNor", 0, 40, 20, 60);
+    kW.AddRect("lockNor", 0, 40, 20, 60);
+    kW.AddStates("Fillter", kButtonStates, 3, 370, 40, 390, 60);
+    kW.AddStates("PreUp", kButtonStates, 3, 370, 80, 390, 100);
+    kW.AddStates("NextDown", kButtonStates, 3, 370, 100, 390, 120);
+    kW.AddStates("Down", kButtonStates, 3, 370, 120, 390, 140);
+}
+
 void AddChatSceneNodes(UiSceneWriter& kW)
 {
     // Both frames share the rectangle; the chat box sits below the tab row. The window is 390 x 176
@@ -463,7 +476,8 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
     // The icon material keeps its whole-texture coordinates: icons are drawn through it.
     UiSceneWriter kIconMaterial;
     AddIconMaterialSceneNodes(kIconMaterial);
-    return kChat.Save(kGame + "/Chatting.nif") && WriteScene(kGame + "/QuestTime.nif", AddKingdomTimerSceneNodes) &&
+    return kChat.Save(kGame + "/Chatting.nif") && WriteScene(kGame + "/SystemMessage.nif", AddSystemMessageSceneNodes) &&
+           WriteScene(kGame + "/QuestTime.nif", AddKingdomTimerSceneNodes) &&
            WriteScene(kGame + "/ChatBlockList.nif", AddBlockListSceneNodes) &&
            WriteScene(kGame + "/HelpWin.nif", AddHelpSceneNodes) &&
            WriteScene(kGame + "/KeyRemappingWin.nif", AddKeyRemappingSceneNodes) && WriteScene(kGame + "/AddFriendList.nif", AddFriendAddSceneNodes) &&

@@ -7,6 +7,9 @@ class UiSceneWriter;
 
 // Adds the chat windows' nodes to the writer (the frame of each window at the origin).
 void AddChatSceneNodes(UiSceneWriter& kWriter);
+// The system-message window "Game\SystemMessage.nif": the frame, the message area "ChaBox", the
+// lock toggle, the scroll buttons and the filter button.
+void AddSystemMessageSceneNodes(UiSceneWriter& kWriter);
 
 // The kingdom quest timer's nodes ("Game\QuestTime.nif").
 void AddKingdomTimerSceneNodes(UiSceneWriter& kWriter);

@@ -17,6 +17,8 @@
 #include "tools/sampleserver/ZoneConnection.h"
 #include "tools/sampleserver/ZoneView.h"
 
+#include "tools/sampleserver/character/ZoneCharacter.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -677,10 +679,14 @@ TEST(ZoneConnectionTest, TheEntryGetsTheTimeAndTheCuesRunAtTheirTimes)
     EXPECT_TRUE(kClient.Take().empty());  // no cue before the entry
     kClient.Send(kDeptZone, 3);
     std::vector<Frame> kOut = kClient.Take();
-    ASSERT_EQ(kOut.size(), 1u);
+    // The time, then the character's free stat points.
+    ASSERT_EQ(kOut.size(), 2u);
     EXPECT_EQ(kOut[0].iDepartment, 2);
     EXPECT_EQ(kOut[0].iCommand, 14);
     EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{12, 30, 0}));
+    EXPECT_EQ(kOut[1].iDepartment, 4);
+    EXPECT_EQ(kOut[1].iCommand, 91);
+    EXPECT_EQ(kOut[1].kPayload, (std::vector<uint8_t>{kSampleFreeStatPoints}));
     // The game's requests the road does not know are not checked once it runs; the entry request
     // again changes nothing.
     kClient.Send(9, 99, {1, 2, 3});

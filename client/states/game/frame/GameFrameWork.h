@@ -47,6 +47,7 @@
 #include "client/windows/ranking/RankingOwner.h"
 #include "client/windows/tips/TipOwner.h"
 #include "client/windows/worldmap/WingStoneOwner.h"
+#include "client/windows/character/CharacterWindowsOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -121,7 +122,8 @@ class GameFrameWork final : public PgFrameWork,
                             public PartyMatchingOwner,
                             public RankingOwner,
                             public TipOwner,
-                            public WingStoneOwner
+                            public WingStoneOwner,
+                            public CharacterWindowsOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1617,6 +1619,15 @@ public:
     // ---- Owner of the mystery vault window (GameHudExtras.cpp) -------------------------------------
     void CloseVaultWindow() override;
     void ShowVaultReachedNotice() override;
+    // ---- Owner of the character windows (GameCharacterWindows.cpp) ---------------------------------------
+    bool GetTournamentGuildName(std::string& rkName) override;
+    void GetOwnTitles(OwnTitleList& rkOut) override;
+    std::string GetWeaponTitleName(uint16_t usMonsterId, uint8_t ucLevel) override;
+    bool SendReportRequest(const char* pcName, const char* pcType, const char* pcDetails) override;
+    bool SendReportWithdrawal(uint32_t uiReportNumber) override;
+    bool FilterShoutText(std::string& rkText) override;
+    void DimBagCell(uint32_t uiSlot, bool bDim) override;
+    bool IsOwnCharacterInState5() override;
 
 private:
     bool m_bOptionsAccepted = false;
@@ -1824,6 +1835,12 @@ void InstallGameMessageBox();
 // The receivers of the mount, prison countdown and mystery vault windows (the system menu and the
 // leave countdown reach the state through its owner operations).
 void InstallGameHudExtras();
+// The character status, title, report, revival and shout windows: their receivers of the title,
+// report, death, revival and shout-item messages.
+void InstallGameCharacterWindows();
+// While the revival menu and the server's question box are both shown, a question of a lower
+// dialog level than the menu's is answered with its second result and closed.
+void AnswerBoxBelowReviveMenu(GameFrameWork* pkState);
 // The state's question box filled from a 15/1 message and opened; false without a box or for a
 // message too short to hold a question.
 bool ShowGameQuestion(GameFrameWork* pkState, uint8_t ucLevel, std::span<const uint8_t> kMessage);

@@ -8,7 +8,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameWorldSteps.h"
 #include "client/states/game/handlers/GameChar59.h"
-#include "client/states/game/hudextras/GameHudExtras.h"
+#include "client/states/game/hudextras/GameRankingTipWing.h"
 #include "client/states/game/handlers/GameOverheadSeams.h"
 #include "client/states/game/handlers/GameQuestSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -56,6 +56,7 @@ void InstallGameState()
     InstallGameMessageBox();
     // After the message box and the NPC dialog: the item events and prison operations they pass on.
     InstallGameHudExtras();
+    InstallGameCharacterWindows();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     InstallGameCommandReceivers();
@@ -71,5 +72,5 @@ void InstallGameState()
     // The end-of-run clearing of the game's caches (quick slots, inventories, icon sheets, listeners).
     InstallGameCaches();
     // The ranking, beginner-tip and goddess-wing windows' steps, operations and answers.
-    InstallGameHudExtras();
+    InstallGameRankingTipWingWindows();
 }

@@ -7,6 +7,7 @@
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/characters/character/AbStateHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/stats/StatPointListener.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -52,17 +53,17 @@ void MainCharSeamAnswerBoxes()
 void InstallGameMainCharSeams()
 {
     // Before the own character dies the game closes what it keeps open for the living: the own
-    // store, a message box below the revival menu, a running trade. None of these windows is part
-    // of the game yet.
+    // store, a message box below the revival menu, a running trade. The store and the trade are
+    // not part of this step yet.
     GetMainCharHooks().kBeforeDeath = [] {
         ReportSeam("Private store of the dying character");
-        ReportSeam("Revival menu over a message box");
+        AnswerBoxBelowReviveMenu(MainCharSeamState());
         ReportSeam("Player trade of the dying character");
     };
     GetMainCharHooks().kResetForNewMap = [] {
-        // The guild map and the stat-point listener belong to later parts.
+        // The guild map belongs to a later part; a stat request of the old map is answered no more.
         ReportSeam("Guild map of the map reset");
-        ReportSeam("Stat-point listener of the map reset");
+        StatPointListener::ResetPending();
         MainCharSeamAnswerBoxes();
         // An item use under way ends with the map it was started on.
         if (ItemUseController* pkUse = ItemUseController::Peek())

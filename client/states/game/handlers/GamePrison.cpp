@@ -84,7 +84,7 @@ constexpr size_t kSubjectSize = 256;
 constexpr const char* kWindowOpNames[] = {
     "Prison countdown window", "Report window sending state", "Report window value", "Report window cancelled state",
     "Report window form",      "Move-mode window values",     "NPC dialog page",
-    "Report window opened for a report",
+    "Report window opened for a report", "Report window refused",
 };
 static_assert(std::size(kWindowOpNames) == static_cast<size_t>(GamePrisonWindowOp::kCount));
 
@@ -139,6 +139,22 @@ void RunGamePrisonWindowOp(GameFrameWork* pkState, GamePrisonWindowOp eOp, uintp
         rkHooks.kWindowOp(pkState, eOp, uiA, uiB);
     else
         ReportSeam(GetGamePrisonWindowOpName(eOp));
+}
+
+bool ReadReportForm(ByteReader& rkPayload, ReportFormRecord& rkForm)
+{
+    rkForm = ReportFormRecord();
+    rkForm.usCode = rkPayload.U16();
+    rkForm.uiReportNumber = rkPayload.U32();
+    rkForm.ucState = rkPayload.U8();
+    if (!rkPayload.Ok())
+        return false;
+    // The form's text: its 128-byte field, terminated (a shorter message leaves the rest empty).
+    const std::span<const uint8_t> kRest = rkPayload.Rest();
+    const size_t uiText = strnlen(reinterpret_cast<const char*>(kRest.data()), std::min(kRest.size(), kReportFormTextSize));
+    std::memcpy(rkForm.acText, kRest.data(), uiText);
+    rkForm.acText[uiText] = '\0';
+    return true;
 }
 
 std::string FormatPrisonMoneyText(int64_t iAmount)
@@ -296,7 +312,7 @@ int GameFrameWork::On_NC_REPORT_ACK(ByteReader& rkPayload)
     else
     {
         if (bWindow)
-            RunGamePrisonWindowOp(this, GamePrisonWindowOp::kReportNotSending);
+            RunGamePrisonWindowOp(this, GamePrisonWindowOp::kReportRefused);
         if (const uint32_t uiText = FindCodeText(kReportAnswers, usCode); uiText != 0)
             ShowBox(GetTextByHash(uiText));
     }
@@ -327,15 +343,8 @@ int GameFrameWork::On_NC_REPORT_CANCEL_ACK(ByteReader& rkPayload)
 int GameFrameWork::On_NC_REPORT_FORM_CMD(ByteReader& rkPayload)
 {
     ReportFormRecord kForm;
-    kForm.usCode = rkPayload.U16();
-    kForm.uiReportNumber = rkPayload.U32();
-    kForm.ucState = rkPayload.U8();
-    if (!rkPayload.Ok())
+    if (!ReadReportForm(rkPayload, kForm))
         return HandledLength(rkPayload);
-    // The form's text: its 128-byte field, terminated (a shorter message leaves the rest empty).
-    const std::span<const uint8_t> kRest = rkPayload.Rest();
-    const size_t uiText = strnlen(reinterpret_cast<const char*>(kRest.data()), std::min(kRest.size(), kReportFormTextSize));
-    std::memcpy(kForm.acText, kRest.data(), uiText);
     const bool bWindow = m_kWindows.m_pkReportWin != nullptr;
     if (bWindow)
         RunGamePrisonWindowOp(this, GamePrisonWindowOp::kReportNotSending);

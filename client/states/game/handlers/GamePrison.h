@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+class ByteReader;
 class GameFrameWork;
 
 constexpr size_t kArrestRecordSize = 98;
@@ -37,6 +38,11 @@ struct ReportFormRecord
     char acText[kReportFormTextSize + 1] = {};
 };
 
+// The report form of (32, 6): code, report number and status, then up to 128 bytes of text, copied
+// terminated (a text without a zero is cut at 128 bytes). False for a message shorter than its
+// seven header bytes.
+bool ReadReportForm(ByteReader& rkPayload, ReportFormRecord& rkForm);
+
 enum class GamePrisonWindowOp : int
 {
     kPrisonCountdown,        // a: the seconds
@@ -48,6 +54,7 @@ enum class GamePrisonWindowOp : int
                              // values 0 and 1 and the second-table texts 0x598881B7 and 0xD60A0715 first
     kNpcDialogPage,          // a: the page; the dialog opens and its busy flag clears
     kReportOpen,             // the report window's report operation (opens it for a new report)
+    kReportRefused,          // the report window shows the refusal of (32, 2)
     kCount,
 };
 const char* GetGamePrisonWindowOpName(GamePrisonWindowOp eOp);

@@ -1,4 +1,4 @@
-#include "client/states/game/hudextras/GameHudExtras.h"
+#include "client/states/game/hudextras/GameRankingTipWing.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/CharacterOptionRecord.h"
@@ -160,7 +160,7 @@ void GameFrameWork::CloseWingStoneMap()
     CloseWingStoneMapWin();
 }
 
-void InstallGameHudExtras()
+void InstallGameRankingTipWingWindows()
 {
     GameSeams& rkSeams = GetGameSeams();
     auto kNextStep = rkSeams.kStep;

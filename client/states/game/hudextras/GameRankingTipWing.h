@@ -3,4 +3,4 @@
 // frame step and entry, the marker click, the wing's place list rows and the answers of the wing
 // requests, each installed on the state's operation, step and hook chains (what it does not take
 // goes on to the receiver installed before it). Main thread only.
-void InstallGameHudExtras();
+void InstallGameRankingTipWingWindows();

@@ -1,0 +1,263 @@
+// The in-game state's side of the character windows: the owner operations (the own titles, weapon
+// title names, the report senders, the shout's filter and cell dimming, the own life state), and
+// the receivers of the messages that drive them: the title answers (the status window's title and
+// the title list), the report answers (32/2, 32/4, 32/6), the death message (4/77) and the third
+// revival option (18/41), the own revival, and the shout item's use.
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/characters/character/MainChar.h"
+#include "client/data/text/WordFilter.h"
+#include "client/states/game/events/GameEvent.h"
+#include "client/states/game/events/GameKqMsgSeams.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameHelpers.h"
+#include "client/states/game/handlers/GamePrison.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/states/game/items/ItemUseController.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/character/CharInfoWin.h"
+#include "client/windows/character/CharTitleWin.h"
+#include "client/windows/character/ReportWin.h"
+#include "client/windows/character/ReviveMenuWin.h"
+#include "client/windows/character/RoarWin.h"
+#include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/system/MessageBoxWin.h"
+#include "client/states/game/frame/GameSeams.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr uint32_t kGcwBagType = 9;
+constexpr uint32_t kGcwBagSlots = 96;
+constexpr uint32_t kGcwRevivalItemGroup = 3;
+
+// The running in-game state (the window events of the item messages carry none).
+GameFrameWork* GcwGame()
+{
+    return dynamic_cast<GameFrameWork*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork)));
+}
+
+template <class T>
+T* GcwWindow(PgWin* pkWin)
+{
+    return dynamic_cast<T*>(pkWin);
+}
+
+// The death message: the menu armed (wait, start time, dialog level, options) and opened.
+void GcwOpenReviveMenu(GameFrameWork* pkState, uint8_t ucWaitMinutes, uint8_t ucDialogLevel, float fTime)
+{
+    auto* pkMenu = pkState != nullptr ? GcwWindow<ReviveMenuWin>(pkState->GetWindows().m_pkReviveMenuWin) : nullptr;
+    if (pkMenu == nullptr)
+        return;
+    pkMenu->SetWaitMinutes(ucWaitMinutes);
+    pkMenu->SetStartTime(fTime);
+    pkMenu->SetDialogLevel(ucDialogLevel);
+    pkMenu->EnableOption(0, true);
+    auto* pkInventory = GcwWindow<InventoryWin>(pkState->GetWindows().m_pkInventoryWin);
+    const int64_t iCount = pkInventory != nullptr ? int64_t{pkInventory->CountItemsOfGroup(kGcwRevivalItemGroup)} : -1;
+    if (iCount >= 0)
+    {
+        pkMenu->SetRevivalItemCount(static_cast<int32_t>(std::min<int64_t>(iCount, INT32_MAX)));
+        pkMenu->EnableOption(1, iCount != 0);
+    }
+    UiWindowManager::Get().OpenWindow(pkMenu);
+}
+
+void GcwReportOp(GameFrameWork* pkState, GamePrisonWindowOp eOp, uintptr_t uiA)
+{
+    auto* pkReport = GcwWindow<ReportWin>(pkState->GetWindows().m_pkReportWin);
+    if (pkReport == nullptr)
+        return;
+    switch (eOp)
+    {
+    case GamePrisonWindowOp::kReportValue: pkReport->ShowAccepted(static_cast<uint32_t>(uiA)); return;
+    case GamePrisonWindowOp::kReportRefused: pkReport->ShowRefused(); return;
+    case GamePrisonWindowOp::kReportCancelled:
+        pkReport->SetMode(1);
+        pkReport->SetReportNumber(static_cast<uint32_t>(uiA));
+        return;
+    case GamePrisonWindowOp::kReportForm:
+        if (uiA != 0)
+        {
+            const auto* pkForm = reinterpret_cast<const ReportFormRecord*>(uiA);
+            pkReport->ShowForm(pkForm->usCode, pkForm->uiReportNumber, pkForm->ucState, pkForm->acText);
+        }
+        return;
+    case GamePrisonWindowOp::kReportOpen:
+        pkReport->SetMode(0);
+        UiWindowManager::Get().OpenWindow(pkReport);
+        return;
+    default: return;
+    }
+}
+}  // namespace
+
+void AnswerBoxBelowReviveMenu(GameFrameWork* pkState)
+{
+    if (pkState == nullptr)
+        return;
+    auto* pkMenu = GcwWindow<ReviveMenuWin>(pkState->GetWindows().m_pkReviveMenuWin);
+    auto* pkBox = GcwWindow<MessageBoxWin>(pkState->GetWindows().m_pkMessageBoxWin);
+    const UiWindowManager& rkUi = UiWindowManager::Get();
+    if (pkMenu == nullptr || pkBox == nullptr || !rkUi.IsOpen(pkMenu) || !pkMenu->IsVisible() || !rkUi.IsOpen(pkBox) ||
+        !pkBox->IsVisible())
+        return;
+    if (pkBox->GetDialogLevel() < pkMenu->GetDialogLevel())
+        pkBox->CloseWithResult(2);
+}
+
+// ---- Owner of the character windows -----------------------------------------------------------------
+
+bool GameFrameWork::GetTournamentGuildName(std::string& rkName)
+{
+    // The guild tournament is not part of the game yet: it never runs, so no guild is shown.
+    rkName.clear();
+    return false;
+}
+
+void GameFrameWork::GetOwnTitles(OwnTitleList& rkOut)
+{
+    rkOut = g_PKMAINCHAR != nullptr ? OwnTitlesOf(*g_PKMAINCHAR) : OwnTitleList();
+}
+
+std::string GameFrameWork::GetWeaponTitleName(uint16_t usMonsterId, uint8_t ucLevel)
+{
+    const char* pcName = FormatWeaponTitleName(usMonsterId, ucLevel);
+    return pcName != nullptr ? std::string(pcName) : std::string();
+}
+
+bool GameFrameWork::SendReportRequest(const char* pcName, const char* pcType, const char* pcDetails)
+{
+    return SendReport(pcName, pcType, pcDetails);
+}
+
+bool GameFrameWork::SendReportWithdrawal(uint32_t uiReportNumber)
+{
+    return SendDept32Cmd3(uiReportNumber);
+}
+
+bool GameFrameWork::FilterShoutText(std::string& rkText)
+{
+    const char* pcFiltered = ApplySlanderFilter(rkText.c_str());
+    if (pcFiltered == nullptr || rkText == pcFiltered)
+        return false;
+    rkText = pcFiltered;
+    return true;
+}
+
+void GameFrameWork::DimBagCell(uint32_t uiSlot, bool bDim)
+{
+    if (uiSlot < kGcwBagSlots)
+        DimRepairCell(static_cast<uint16_t>(kGcwBagType << 10 | uiSlot), bDim);
+}
+
+bool GameFrameWork::IsOwnCharacterInState5()
+{
+    return g_PKMAINCHAR != nullptr && g_PKMAINCHAR->IsActMode5();
+}
+
+// ---- Receivers --------------------------------------------------------------------------------------
+
+void InstallGameCharacterWindows()
+{
+    KqMsgSeams& rkKq = GetKqMsgSeams();
+    rkKq.kShowCharInfoTitle = [](PgWin* pkWin, const char* pcTitle) {
+        if (auto* pkInfo = GcwWindow<CharInfoWin>(pkWin))
+            pkInfo->SetTitleText(pcTitle);
+    };
+    rkKq.kRefreshCharInfoDetail = [](PgWin* pkWin) {
+        if (auto* pkInfo = GcwWindow<CharInfoWin>(pkWin))
+            pkInfo->Refresh();
+    };
+    rkKq.kRefreshTitleList = [](PgWin* pkWin) {
+        auto* pkInfo = GcwWindow<CharInfoWin>(pkWin);
+        if (pkInfo != nullptr && pkInfo->GetCharTitleWin() != nullptr)
+            pkInfo->GetCharTitleWin()->Refresh();
+    };
+    rkKq.kCloseReviveMenu = [](PgWin* pkWin) {
+        if (pkWin != nullptr)
+            UiWindowManager::Get().CloseWindow(pkWin);
+    };
+    // 18/41: the third revival option becomes available.
+    rkKq.kShowReviveChoice = [](PgWin* pkWin, int32_t, int32_t) {
+        if (auto* pkMenu = GcwWindow<ReviveMenuWin>(pkWin))
+            pkMenu->EnableOption(2, true);
+    };
+    GetGameCommandSeams().kOpenReviveMenu = [](GameFrameWork* pkState, uint8_t ucKind, uint8_t ucOption, float fTime) {
+        GcwOpenReviveMenu(pkState, ucKind, ucOption, fTime);
+    };
+
+    // Every frame the revival menu takes the place of a server question of a lower dialog level.
+    GameSeams& rkSeams = GetGameSeams();
+    auto kNextStep = rkSeams.kStep;
+    rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kCountdownWindows)
+            AnswerBoxBelowReviveMenu(pkState);
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
+
+    GamePrisonWindowHooks& rkPrison = GetGamePrisonWindowHooks();
+    auto kNextPrisonOp = rkPrison.kWindowOp;
+    rkPrison.kWindowOp = [kNextPrisonOp](GameFrameWork* pkState, GamePrisonWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
+        switch (eOp)
+        {
+        case GamePrisonWindowOp::kReportValue:
+        case GamePrisonWindowOp::kReportRefused:
+        case GamePrisonWindowOp::kReportCancelled:
+        case GamePrisonWindowOp::kReportForm:
+        case GamePrisonWindowOp::kReportOpen:
+            if (pkState != nullptr)
+                GcwReportOp(pkState, eOp, uiA);
+            return;
+        // The report window has no sending state of its own: nothing to leave.
+        case GamePrisonWindowOp::kReportNotSending: return;
+        default: break;
+        }
+        if (kNextPrisonOp)
+            kNextPrisonOp(pkState, eOp, uiA, uiB);
+        else
+            ReportSeam(GetGamePrisonWindowOpName(eOp));
+    };
+
+    GameEventWindowHooks& rkEvents = GetGameEventWindowHooks();
+    auto kNextWindowOp = rkEvents.kWindowOp;
+    rkEvents.kWindowOp = [kNextWindowOp](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
+        if (eOp == GameEventWindowOp::kRoarRecordSlot)
+        {
+            auto* pkRoar = pkState != nullptr ? GcwWindow<RoarWin>(pkState->GetWindows().m_pkRoarWin) : nullptr;
+            if (pkRoar != nullptr)
+                pkRoar->Open(static_cast<uint32_t>(uiA));
+            return;
+        }
+        if (kNextWindowOp)
+            kNextWindowOp(pkState, eOp, uiA, uiB);
+        else
+            ReportSeam(GetGameEventWindowOpName(eOp));
+    };
+
+    // The in-game state hears the shout item's event first and opens the shout window for its slot
+    // (kRoarRecordSlot above); the item use's own handling has nothing left to do.
+    GetItemUseHooks().kOpenShoutInput = [](uint32_t) {};
+
+    GameMessageWindowSeams& rkMessages = GetGameMessageWindowSeams();
+    auto kNextEvent = rkMessages.kEvent;
+    rkMessages.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
+        if (eEvent == GameWindowEvent::kRefreshCharInfo)
+        {
+            if (GameFrameWork* pkState = GcwGame())
+                if (auto* pkInfo = GcwWindow<CharInfoWin>(pkState->GetWindows().m_pkCharInfoWin))
+                    pkInfo->Refresh();
+            return;
+        }
+        if (kNextEvent)
+            kNextEvent(eEvent, uiA, uiB, kBytes);
+        else
+            ReportSeam(GetGameWindowEventName(eEvent));
+    };
+}
