@@ -21,6 +21,7 @@ import display_road as display
 import inventory_road as inventory
 import trade_road as trade
 import npc_road as npc
+import skills_road as skills
 import quest_party_road as quest_party
 from marova_bed import Bed, BedFailure, init_x_threads
 
@@ -230,6 +231,14 @@ def road_npc(bed):
     npc.back_from_hair_shop(bed)
 
 
+def road_skills(bed):
+    """Into the game and the zone's view, then the skill book by real input: the skill window
+    opened by its key (K), the Cleave lifted from it and dropped on the main bar's second quick
+    slot by clicks, and the Mossling targeted (the slot's key step is not part of the road yet:
+    see skills_road.road_skills)."""
+    skills.road_skills(bed, entered_the_game)
+
+
 def road_quest_party(bed):
     """Into the game and the zone's view, then the quest and the party by real input (see
     quest_party_road.py)."""
@@ -268,6 +277,7 @@ ROADS = {
     "trade": (road_trade, "drop,accept", ()),
     "attack_monster": (road_attack_monster, "drop,accept", ()),
     "npc": (road_npc, "drop,accept", ()),
+    "skills": (road_skills, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
 }
 
