@@ -234,8 +234,8 @@ def road_npc(bed):
 def road_skills(bed):
     """Into the game and the zone's view, then the skill book by real input: the skill window
     opened by its key (K), the Cleave lifted from it and dropped on the main bar's second quick
-    slot by clicks, and the Mossling targeted (the slot's key step is not part of the road yet:
-    see skills_road.road_skills)."""
+    slot by clicks, the Mossling targeted and the slot's key pressed: the zone hears the skill
+    request and the cool-down sweeps over the slot."""
     skills.road_skills(bed, entered_the_game)
 
 

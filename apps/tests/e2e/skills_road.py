@@ -1,7 +1,7 @@
 """Steps of the road "skills" after the game's entry: the skill window opened by its key, the
 Cleave family's icon lifted from its first row by a click and dropped on the main bar's second
-quick slot by a click there, the Mossling targeted; and (not yet part of the road, see road_skills)
-the slot's key pressed near it: the zone hears the skill request (9/64) for the dropped skill on the Mossling, answers it (taken, the
+quick slot by a click there, the Mossling targeted, and the slot's key pressed near it: the zone
+hears the skill request (9/64) for the dropped skill on the Mossling, answers it (taken, the
 skill's blast for the own character, the Mossling felled) and the slot's cool-down sweep darkens
 the slot.
 
@@ -134,9 +134,4 @@ def road_skills(bed, entered_the_game):
     drag_skill_to_slot(bed)
     close_skill_window_by_key(bed)
     world.target_monster(bed, "zone#1")
-    # The slot's key near the Mossling (use_skill_by_key) sends no skill request in the running
-    # game yet: the key's entry reaches the skill activity in the unit tests, but here nothing
-    # goes out and no refusal text shows. Left out until that is found; the road ends with the
-    # target.
-    bed.note("the skill key step is left out: the running game sends no skill request (9/64) for the "
-             "dropped skill yet")
+    use_skill_by_key(bed, "zone#1")

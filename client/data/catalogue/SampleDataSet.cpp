@@ -523,7 +523,11 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     // brown for the gathering.
     constexpr uint32_t kSkillColours[][3] = {{70, 110, 160}, {70, 110, 160}, {70, 110, 160}, {60, 150, 70}, {140, 100, 50}};
     static_assert(std::size(kSkillColours) == std::size(kSampleIconSkills));
-    // The view rows carry their skills' names (the trainer finds a book's skill by it).
+    // The view rows carry their skills' names (the trainer finds a book's skill by it). After the
+    // colour the motion columns follow (cast step at 87 up to the projectile value at 323), all
+    // empty: the character reads them when it uses the skill, and a row that ended before them
+    // would not count as the skill's motion.
+    constexpr size_t kSkillViewMotionColumns = 327 - 87;
     const char* const apcSkillNames[] = {"Cleave01", "Cleave02", "Cleave03", "Mend01", "Herbalism"};
     static_assert(std::size(apcSkillNames) == std::size(kSampleIconSkills));
     for (uint32_t i = 0; i < std::size(kSampleIconSkills); ++i)
@@ -535,7 +539,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                                                     .PutText(kSampleSkillIconSheet, 32)
                                                                     .PutU32(kSkillColours[i][0])
                                                                     .PutU32(kSkillColours[i][1])
-                                                                    .PutU32(kSkillColours[i][2]));
+                                                                    .PutU32(kSkillColours[i][2])
+                                                                    .PutZeros(kSkillViewMotionColumns));
     kFiles[GatherTable::kFileName].kRows = {TableRowBuilder()
                                                 .PutU16(kSampleGatherSkill)
                                                 .PutText("Moonleaf", 32)
@@ -560,7 +565,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                                                     .PutText(kSampleSkillIconSheet, 32)
                                                                     .PutU32(140)
                                                                     .PutU32(100)
-                                                                    .PutU32(50));
+                                                                    .PutU32(50)
+                                                                    .PutZeros(kSkillViewMotionColumns));
         kFiles[ProduceViewTable::kFileName].kRows.push_back(
             TableRowBuilder().PutU16(kSkill.usId).PutZeros(32).PutText(kSkill.pcName, 100).PutU32(kSkill.uiKind));
     }

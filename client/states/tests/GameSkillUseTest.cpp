@@ -44,6 +44,7 @@ constexpr uint16_t kBlast = 101;       // the ground, range 200
 constexpr uint16_t kHeal = 102;        // the main character itself, 50 SP
 constexpr uint16_t kNoView = 103;      // a hostile target, no view row
 constexpr uint16_t kSoothe = 104;      // a non-hostile target
+constexpr uint16_t kShortView = 105;   // a hostile target, a view row that ends after its colour
 constexpr uint32_t kTextTooLittleSp = 0x2A664B39;
 constexpr uint32_t kTextNoTarget = 0x8AA587D4;
 constexpr uint32_t kTextRefused = 0xF042314C;
@@ -144,9 +145,12 @@ protected:
         Skill(kHeal, 50, 0, 1);
         Skill(kNoView, 10, 100, 3);
         Skill(kSoothe, 10, 100, 0);
+        Skill(kShortView, 10, 100, 3);
         DataTableWriter kViews(ActiveSkillViewTable::kLayoutId);
         for (const uint16_t usId : {kStrike, kBlast, kHeal, kSoothe})
             ASSERT_TRUE(kViews.AddRow(TableRowBuilder().PutU16(usId).PutText("View", 32).PutZeros(330 - 34)));
+        // Name, icon cell, sheet and colour only (87 bytes): no motion columns.
+        ASSERT_TRUE(kViews.AddRow(TableRowBuilder().PutU16(kShortView).PutText("Short", 32).PutZeros(87 - 34)));
         const auto Texts = [](const std::vector<uint32_t>& kKeys) {
             DataTableWriter kWriter(TextTableFile::kLayoutId);
             for (const uint32_t uiKey : kKeys)
@@ -240,6 +244,24 @@ TEST_F(GameSkillUseTest, ASkillOnATargetInReachSendsThePositionThenTheRequest)
     // While the request runs a skill key is not taken.
     m_kGame.PressSkillKey(gs::kStrike);
     EXPECT_EQ(pkMain->GetActivity(), 0);
+}
+
+// A view row that ends before the motion columns still names a usable skill: the request goes
+// out (the character only lacks the skill's motion). No view row at all: see the refusals.
+TEST_F(GameSkillUseTest, AViewRowWithoutMotionColumnsStillSendsTheRequest)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->SetRelationFlags(2);
+    Char* pkFoe = AddPlayer(9, 120.0f);
+    pkMain->SelectTarget(pkFoe);
+    m_kGame.PressSkillKey(gs::kShortView);
+    m_kGame.UpdateAction(1.0f);
+    const auto kSent = Sent(1);
+    ASSERT_FALSE(kSent.empty());
+    EXPECT_EQ(kSent.back(), SkillReq(9, 64, uint16_t(gs::kShortView), uint16_t(9)));
+    EXPECT_EQ(m_kGame.GetSkillIndex(), gs::kShortView);
+    EXPECT_EQ(m_kGame.GetSkillTargetHandle(), 9);
+    EXPECT_EQ(pkMain->GetPendingSkill(), 0xFFFF);
 }
 
 TEST_F(GameSkillUseTest, ATargetOutOfReachIsWalkedToAndTheSkillWaits)
