@@ -117,6 +117,14 @@ ZoneGatherAnswer ZoneQuest::OnRequest(int iDepartment, int iCommand, ByteReader&
         return kOut;
     }
     case 9 * 1024 + 43: return Attack(rkPayload, dNow);
+    case 9 * 1024 + 64:
+    {
+        // A skill at the Mossling is the skill code's; the other skill requests go on to the
+        // action checks.
+        ZoneGatherAnswer kOut = SkillBlow(rkPayload, dNow);
+        rbPassOn = !kOut.bKnown;
+        return kOut;
+    }
     case 17 * 1024 + 17: return Choice(rkPayload);
     case 17 * 1024 + 2: return Answer(rkPayload, kBag);
     default: return ZoneGatherAnswer{};
@@ -171,6 +179,13 @@ ZoneGatherAnswer ZoneQuest::Attack(ByteReader& rkPayload, double dNow)
     // Only the Mossling falls here; an attack on anything else gets no answer from this code.
     if (m_usTarget != kViewMonsterA || !m_bMosslingUp)
         return kOut;
+    FellMossling(kOut, 1, dNow);
+    return kOut;
+}
+
+void ZoneQuest::FellMossling(ZoneGatherAnswer& rkOut, uint16_t usHitSkill, double dNow)
+{
+    ZoneGatherAnswer& kOut = rkOut;
     std::vector<uint8_t> kSwing;
     PutU16LE(kSwing, kSampleOwnHandle);
     PutU16LE(kSwing, kViewMonsterA);
@@ -184,7 +199,7 @@ ZoneGatherAnswer ZoneQuest::Attack(ByteReader& rkPayload, double dNow)
     PutU32LE(kDamage, 0);
     PutU16LE(kDamage, 0);
     std::vector<uint8_t> kShown;
-    PutU16LE(kShown, 1);
+    PutU16LE(kShown, usHitSkill);
     PutU16LE(kShown, kSampleOwnHandle);
     PutU16LE(kShown, kViewMonsterA);
     PutU32LE(kShown, 0);
@@ -203,7 +218,6 @@ ZoneGatherAnswer ZoneQuest::Attack(ByteReader& rkPayload, double dNow)
         if (m_ucKills >= kQuestSampleKills)
             m_eState = State::kComplete;
     }
-    return kOut;
 }
 
 ZoneGatherAnswer ZoneQuest::Choice(ByteReader& rkPayload)

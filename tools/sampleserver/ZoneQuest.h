@@ -64,6 +64,14 @@ public:
 private:
     ZoneGatherAnswer Talk(ByteReader& rkPayload, const ZoneStorage& kBag);
     ZoneGatherAnswer Attack(ByteReader& rkPayload, double dNow);
+    // 9/64 {skill, target} of a learned blow at the Mossling in view (skills/ZoneSkillUse.cpp):
+    // taken (9/53), its blast for the own character (9/87: the game ends the skill and starts
+    // its cool-down), then the Mossling falls as to an attack, the hit shown with the skill. Not
+    // known (passed on) for other skills and targets.
+    ZoneGatherAnswer SkillBlow(ByteReader& rkPayload, double dNow);
+    // The swing, its damage and the fatal hit shown (with the skill, 1 for a plain blow), the
+    // body's removal time and the quest's progress.
+    void FellMossling(ZoneGatherAnswer& rkOut, uint16_t usHitSkill, double dNow);
     ZoneGatherAnswer Choice(ByteReader& rkPayload);
     ZoneGatherAnswer Answer(ByteReader& rkPayload, const ZoneStorage& kBag);
     void Take(ZoneGatherAnswer& rkOut);

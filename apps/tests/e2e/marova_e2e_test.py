@@ -23,6 +23,7 @@ import inventory_road as inventory
 import trade_road as trade
 import private_store_road as private_store
 import npc_road as npc
+import skills_road as skills
 import quest_party_road as quest_party
 import party_match_road as party_match
 import world_map_road as world_map
@@ -279,6 +280,14 @@ def road_npc(bed):
     npc.back_from_hair_shop(bed)
 
 
+def road_skills(bed):
+    """Into the game and the zone's view, then the skill book by real input: the skill window
+    opened by its key (K), the Cleave lifted from it and dropped on the main bar's second quick
+    slot by clicks, the Mossling targeted and the slot's key pressed: the zone hears the skill
+    request and the cool-down sweeps over the slot."""
+    skills.road_skills(bed, entered_the_game)
+
+
 def road_quest_party(bed):
     """Into the game and the zone's view, then the quest and the party by real input (see
     quest_party_road.py)."""
@@ -342,6 +351,7 @@ ROADS = {
     "private_store": (road_private_store, "drop,accept", ()),
     "attack_monster": (road_attack_monster, "drop,accept", ()),
     "npc": (road_npc, "drop,accept", ()),
+    "skills": (road_skills, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
     "options": (road_options, "drop,accept", ()),
     "party_match": (road_party_match, "drop,accept", ()),

@@ -54,11 +54,26 @@ std::string SkillDisplayName(const std::string& kName)
     return kName;
 }
 
-TableRowBuilder SkillRow(uint16_t uiId, const std::string& kName, uint32_t uiCooldownMs, uint32_t uiGroup)
+// How a skill is used: the weapon it needs (6: any), its SP cost, its range (units of 0.03 m) and
+// whom it is used on (3: a hostile target, 1: the user itself, 0: nobody in particular).
+struct SkillUse
+{
+    uint32_t uiWeaponKind = 0;
+    uint32_t uiSpCost = 0;
+    uint32_t uiRange = 0;
+    uint32_t uiTargetKind = 0;
+};
+
+TableRowBuilder SkillRow(uint16_t uiId, const std::string& kName, uint32_t uiCooldownMs, uint32_t uiGroup,
+                         const SkillUse& kUse = {})
 {
     TableRowBuilder kRow;
-    // The index name at 2, the display name at 34.
-    kRow.PutU16(uiId).PutText(kName, 32).PutText(SkillDisplayName(kName), 161).PutU32(uiCooldownMs).PutU32(uiGroup).PutU32(0);
+    // The index name at 2, the display name at 34, the weapon kind at 110, the SP cost at 160, the
+    // range at 168, the target kind at 172, the cast time at 191 (none), the cool-down at 195 and
+    // its group at 199.
+    kRow.PutU16(uiId).PutText(kName, 32).PutText(SkillDisplayName(kName), 76).PutU32(kUse.uiWeaponKind);
+    kRow.PutZeros(160 - 114).PutU32(kUse.uiSpCost).PutZeros(4).PutU32(kUse.uiRange).PutU32(kUse.uiTargetKind);
+    kRow.PutZeros(195 - 176).PutU32(uiCooldownMs).PutU32(uiGroup).PutU32(0);
     // The four empowerment limits (a signed byte at 403, 407, 411, 415): five steps each below
     // the production skills.
     const uint32_t uiLimit = uiId < 20000 ? 5 : 0;
@@ -271,6 +286,12 @@ const SampleText kScreenTexts[] = {
     {0xE9F54255u, "Log out"}, {0xE2EB4C3Eu, "Quit the game"}, {0x9FE7FBFCu, "Cancel"},
     {0x3F543D74u, "Leaving the game in %d seconds."}, {0x81A4DDE2u, "Your mount is too hungry to carry you."},
     {0x71A9AB9Au, "This mount takes no feed."}, {0xBBEEADEDu, "This is not your mount's feed."},
+    // The skill tooltip: kinds, classes, level, power, times, range, cool-down and targets.
+    {0x244190AAu, "Active"}, {0x3597A68Cu, "Passive"}, {0x9FF5FBECu, "Classes: %s"}, {0x98F7ED01u, "Level %d"},
+    {0xF6070721u, "Power %d (+%d)"}, {0xF6070722u, "Power %d"}, {0x2B3FA092u, "Cast %.1f s"},
+    {0x7674F4E5u, "Instant"}, {0x2382A293u, "Range "}, {0x909880BCu, "Cool%s (-%s)"}, {0x909880BDu, "Cool%s"},
+    {0x9CB3EDF8u, "%dh"}, {0x9CACA8F9u, "%s%dm"}, {0x98B2A8EEu, "%s%.1fs"}, {0xF1402B45u, "Target"},
+    {0xDEF3FAE9u, "Self"}, {0x2F3A3F32u, "Enemy"}, {0xA3420FF4u, "Learned"},
 };
 
 // The same for the second text table.
@@ -591,8 +612,12 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     kFiles[BadNameFilterTable::kFileName].kRows = {TableRowBuilder().PutText("GM", 32).PutU32(1),
                                                     TableRowBuilder().PutText("ADMIN", 32).PutU32(0)};
     // Skills: one family of three levels and a single skill.
-    kFiles[ActiveSkillTable::kFileName].kRows = {SkillRow(100, "Cleave01", 3000, 1), SkillRow(101, "Cleave02", 3000, 1),
-                                                  SkillRow(102, "Cleave03", 2500, 1), SkillRow(110, "Mend01", 8000, 2)};
+    // The cleaves are blows at a hostile target in melee reach with any weapon; the mending is
+    // used on oneself.
+    constexpr SkillUse kCleave{6, 2, 40, 3};
+    constexpr SkillUse kMend{6, 5, 0, 1};
+    kFiles[ActiveSkillTable::kFileName].kRows = {SkillRow(100, "Cleave01", 3000, 1, kCleave), SkillRow(101, "Cleave02", 3000, 1, kCleave),
+                                                  SkillRow(102, "Cleave03", 8000, 1, kCleave), SkillRow(110, "Mend01", 8000, 2, kMend)};
     kFiles[ActiveSkillViewTable::kFileName].kRows.clear();
     // The gathering skill and its gather row: skill (0), name (2), kind (34), tool (38), the item
     // held while gathering (134), time in milliseconds (166).
@@ -604,7 +629,11 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     // brown for the gathering.
     constexpr uint32_t kSkillColours[][3] = {{70, 110, 160}, {70, 110, 160}, {70, 110, 160}, {60, 150, 70}, {140, 100, 50}};
     static_assert(std::size(kSkillColours) == std::size(kSampleIconSkills));
-    // The view rows carry their skills' names (the trainer finds a book's skill by it).
+    // The view rows carry their skills' names (the trainer finds a book's skill by it). After the
+    // colour the motion columns follow (cast step at 87 up to the projectile value at 323), all
+    // empty: the character reads them when it uses the skill, and a row that ended before them
+    // would not count as the skill's motion.
+    constexpr size_t kSkillViewMotionColumns = 327 - 87;
     const char* const apcSkillNames[] = {"Cleave01", "Cleave02", "Cleave03", "Mend01", "Herbalism"};
     static_assert(std::size(apcSkillNames) == std::size(kSampleIconSkills));
     for (uint32_t i = 0; i < std::size(kSampleIconSkills); ++i)
@@ -616,7 +645,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                                                     .PutText(kSampleSkillIconSheet, 32)
                                                                     .PutU32(kSkillColours[i][0])
                                                                     .PutU32(kSkillColours[i][1])
-                                                                    .PutU32(kSkillColours[i][2]));
+                                                                    .PutU32(kSkillColours[i][2])
+                                                                    .PutZeros(kSkillViewMotionColumns));
     kFiles[GatherTable::kFileName].kRows = {TableRowBuilder()
                                                 .PutU16(kSampleGatherSkill)
                                                 .PutText("Moonleaf", 32)
@@ -641,7 +671,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                                                     .PutText(kSampleSkillIconSheet, 32)
                                                                     .PutU32(140)
                                                                     .PutU32(100)
-                                                                    .PutU32(50));
+                                                                    .PutU32(50)
+                                                                    .PutZeros(kSkillViewMotionColumns));
         kFiles[ProduceViewTable::kFileName].kRows.push_back(
             TableRowBuilder().PutU16(kSkill.usId).PutZeros(32).PutText(kSkill.pcName, 100).PutU32(kSkill.uiKind));
     }

@@ -2,7 +2,8 @@
 // (InstallGameState, the built window registry, the sample scenes): the shop list (15/9) opens the
 // shop on tab 0 with the goods, the skill-book list (15/10) opens the trainer on the own class's
 // tab and a learned skill (18/4) greys its book, the item list (15/11) opens the single-list
-// merchant in service mode 1; closing ends the NPC service with 8/11 on the zone session.
+// merchant in service mode 1; closing ends the NPC service with 8/11 on the zone session. The
+// skill window made the same way shows the game's skill tooltip over a learned skill's icon.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/data/records/PlayerCharData.h"
@@ -17,6 +18,9 @@
 #include "client/windows/npc/shop/NPCItemWin.h"
 #include "client/windows/npc/trainer/NPCSkillWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/skills/SkillSlotButton.h"
+#include "client/windows/skills/SkillWin.h"
+#include "client/windows/sample/SampleSkillScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/tests/npc/NpcShopTestTables.h"
 #include "engine/core/texture/NiPixelData.h"
@@ -195,6 +199,34 @@ TEST_F(GameNpcShopWindowsTest, AHoveredBookShowsTheSkillTooltipWithItsPrice)
     // No slot: nothing shown, nothing reported.
     pkTip->SetVisible(false);
     m_upGame->ShowSkillPriceTooltip(nullptr, kBashSkill, 700, false);
+    EXPECT_FALSE(pkTip->IsVisible());
+}
+
+TEST_F(GameNpcShopWindowsTest, AHoveredSkillInTheSkillBookShowsTheGamesSkillTooltip)
+{
+    // The skill book's own scenes, then the window set made again with them.
+    ASSERT_TRUE(WriteSampleSkillScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    auto* pkBook = dynamic_cast<SkillWin*>(W().m_pkSkillWin);
+    ASSERT_NE(pkBook, nullptr) << "the window set makes the built skill window";
+    SkillToolTipWin* pkTip = GetSkillToolTipWin();
+    ASSERT_NE(pkTip, nullptr);
+    ASSERT_EQ(pkTip, GameTooltips::Get().pkSkill) << "the tooltip the window set made as \"SkillToolTipWin\"";
+    // 18/4 {skill, active}: Bash is learned; the skill window's key (message 13) opens the book.
+    Packet(18, 4, {static_cast<uint8_t>(kBashSkill), 0, 0});
+    m_upGame->OnFrameWorkMessage(13, 0, 0);
+    ASSERT_TRUE(IsShown(pkBook));
+    SkillSlotButton* pkIcon = pkBook->GetRow(0).pkSkill;
+    ASSERT_EQ(pkIcon->GetSkillId(), kBashSkill);
+    pkIcon->ShowTooltip();
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_EQ(pkIcon->GetTooltipWindow(), pkTip);
+    EXPECT_GT(pkTip->GetComposedLines().GetCursor(), 0u) << "the skill's lines";
+    EXPECT_FALSE(pkTip->GetCoinRow().AnyIconShown()) << "no price in the skill book";
+    // An empty row shows nothing.
+    pkTip->SetVisible(false);
+    pkBook->GetRow(1).pkSkill->ShowTooltip();
     EXPECT_FALSE(pkTip->IsVisible());
 }
 

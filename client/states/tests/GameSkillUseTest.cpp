@@ -10,6 +10,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/skills/ShortcutData.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/SkillTables.h"
@@ -37,11 +38,13 @@
 
 namespace game_skill_use_tests
 {
-constexpr uint16_t kStrike = 100;      // a hostile target, range 100, 10 SP
+constexpr uint16_t kStrike = 100;      // a hostile target, range 100, 10 SP, 2 s cool-down
+constexpr uint32_t kStrikeCooldownMs = 2000;
 constexpr uint16_t kBlast = 101;       // the ground, range 200
 constexpr uint16_t kHeal = 102;        // the main character itself, 50 SP
 constexpr uint16_t kNoView = 103;      // a hostile target, no view row
 constexpr uint16_t kSoothe = 104;      // a non-hostile target
+constexpr uint16_t kShortView = 105;   // a hostile target, a view row that ends after its colour
 constexpr uint32_t kTextTooLittleSp = 0x2A664B39;
 constexpr uint32_t kTextNoTarget = 0x8AA587D4;
 constexpr uint32_t kTextRefused = 0xF042314C;
@@ -130,20 +133,24 @@ protected:
     void WriteTables()
     {
         DataTableWriter kSkills(ActiveSkillTable::kLayoutId);
-        const auto Skill = [&kSkills](uint16_t usId, uint32_t uiCost, uint32_t uiRange, uint32_t uiKind) {
+        const auto Skill = [&kSkills](uint16_t usId, uint32_t uiCost, uint32_t uiRange, uint32_t uiKind,
+                                      uint32_t uiCooldownMs = 0) {
             TableRowBuilder kRow;
             kRow.PutU16(usId).PutText("Skill", 32).PutZeros(110 - 34).PutU32(6).PutZeros(160 - 114).PutU32(uiCost)
-                .PutZeros(4).PutU32(uiRange).PutU32(uiKind).PutZeros(191 - 176).PutU32(0).PutZeros(510 - 195);
+                .PutZeros(4).PutU32(uiRange).PutU32(uiKind).PutZeros(191 - 176).PutU32(0).PutU32(uiCooldownMs).PutZeros(510 - 199);
             ASSERT_TRUE(kSkills.AddRow(kRow));
         };
-        Skill(kStrike, 10, 100, 3);
+        Skill(kStrike, 10, 100, 3, kStrikeCooldownMs);
         Skill(kBlast, 10, 200, 4);
         Skill(kHeal, 50, 0, 1);
         Skill(kNoView, 10, 100, 3);
         Skill(kSoothe, 10, 100, 0);
+        Skill(kShortView, 10, 100, 3);
         DataTableWriter kViews(ActiveSkillViewTable::kLayoutId);
         for (const uint16_t usId : {kStrike, kBlast, kHeal, kSoothe})
             ASSERT_TRUE(kViews.AddRow(TableRowBuilder().PutU16(usId).PutText("View", 32).PutZeros(330 - 34)));
+        // Name, icon cell, sheet and colour only (87 bytes): no motion columns.
+        ASSERT_TRUE(kViews.AddRow(TableRowBuilder().PutU16(kShortView).PutText("Short", 32).PutZeros(87 - 34)));
         const auto Texts = [](const std::vector<uint32_t>& kKeys) {
             DataTableWriter kWriter(TextTableFile::kLayoutId);
             for (const uint32_t uiKey : kKeys)
@@ -237,6 +244,24 @@ TEST_F(GameSkillUseTest, ASkillOnATargetInReachSendsThePositionThenTheRequest)
     // While the request runs a skill key is not taken.
     m_kGame.PressSkillKey(gs::kStrike);
     EXPECT_EQ(pkMain->GetActivity(), 0);
+}
+
+// A view row that ends before the motion columns still names a usable skill: the request goes
+// out (the character only lacks the skill's motion). No view row at all: see the refusals.
+TEST_F(GameSkillUseTest, AViewRowWithoutMotionColumnsStillSendsTheRequest)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->SetRelationFlags(2);
+    Char* pkFoe = AddPlayer(9, 120.0f);
+    pkMain->SelectTarget(pkFoe);
+    m_kGame.PressSkillKey(gs::kShortView);
+    m_kGame.UpdateAction(1.0f);
+    const auto kSent = Sent(1);
+    ASSERT_FALSE(kSent.empty());
+    EXPECT_EQ(kSent.back(), SkillReq(9, 64, uint16_t(gs::kShortView), uint16_t(9)));
+    EXPECT_EQ(m_kGame.GetSkillIndex(), gs::kShortView);
+    EXPECT_EQ(m_kGame.GetSkillTargetHandle(), 9);
+    EXPECT_EQ(pkMain->GetPendingSkill(), 0xFFFF);
 }
 
 TEST_F(GameSkillUseTest, ATargetOutOfReachIsWalkedToAndTheSkillWaits)
@@ -639,3 +664,43 @@ TEST_F(GameSkillUseTest, TheFurnitureLeaveMessageIsInstalledWithTheMainCharacter
     GetMainCharHooks() = MainCharHooks();
 }
 }  // namespace
+
+TEST_F(GameSkillUseTest, AQuickSlotsKeySendsItsSkillAndTheServersBlastStartsTheCoolDown)
+{
+    // The quick slots' use as the program installs it.
+    InstallGameStateReceivers();
+    InstallGameQuickSlotSettings();
+    ClearLearnedSkills();
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->SetRelationFlags(2);
+    Char* pkFoe = AddPlayer(9, 120.0f);
+    pkMain->SelectTarget(pkFoe);
+    // The skill a drop from the skill window leaves in the first slot of the main bar.
+    NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
+    spSkill->m_usSkillId = gs::kStrike;
+    ShortcutData::Get().SetEntry(spSkill.get(), 0);
+    // The first slot's key posts framework message 43.
+    m_kGame.OnFrameWorkMessage(43, 0, 0);
+    m_kGame.ProcessMessages();
+    EXPECT_EQ(pkMain->GetPendingSkill(), gs::kStrike);
+    m_kGame.UpdateAction(1.0f);
+    EXPECT_EQ(Sent(3), (SkillFrames{SkillReq(8, 8, uint8_t(2)), SkillReq(8, 18, int32_t(0), int32_t(0)),
+                                    SkillReq(9, 64, uint16_t(gs::kStrike), uint16_t(9))}));
+    EXPECT_EQ(SkillCoolDownList::Get().Find(gs::kStrike), nullptr) << "no cool-down before the server's answer";
+    // The server's blast for the own character (9/87: hit id, handle) ends the skill and starts the
+    // skill's cool-down.
+    const uint8_t aucBlast[] = {0x01, 0x00, 0x01, 0x00};
+    ByteReader kBlast(aucBlast, sizeof(aucBlast));
+    m_kGame.On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(kBlast);
+    EXPECT_EQ(m_kGame.GetActionMode(), 0);
+    const SkillCoolDown* pkCoolDown = SkillCoolDownList::Get().Find(gs::kStrike);
+    ASSERT_NE(pkCoolDown, nullptr);
+    EXPECT_FLOAT_EQ(pkCoolDown->m_fDurationSeconds, gs::kStrikeCooldownMs / 1000.0f);
+    // A blast for another character starts nothing.
+    ClearLearnedSkills();
+    const uint8_t aucOther[] = {0x01, 0x00, 0x09, 0x00};
+    ByteReader kOther(aucOther, sizeof(aucOther));
+    m_kGame.On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(kOther);
+    EXPECT_EQ(SkillCoolDownList::Get().Find(gs::kStrike), nullptr);
+    ShortcutData::Reset();
+}

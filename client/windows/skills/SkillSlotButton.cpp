@@ -5,6 +5,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/tooltips/SkillToolTipWin.h"
 #include "client/windows/skills/SkillWindowOwner.h"
 #include "platform/os/ByteReader.h"
 
@@ -21,7 +22,6 @@ void SbSendOnZone(const WindowRequest& kRequest)
 }
 
 SkillWindowSender g_pfnSkillSender = &SbSendOnZone;
-SkillTooltipShower g_pfnSkillTooltip = nullptr;
 
 // Icon cell, sheet name (32 bytes) and colour of a view row from the offset of its icon cell.
 struct SbLook
@@ -76,17 +76,28 @@ void SendSkillWindowRequest(const WindowRequest& kRequest)
     g_pfnSkillSender(kRequest);
 }
 
-void SetSkillTooltipShower(SkillTooltipShower pfnShower)
+bool ShowSkillTooltip(PgWin& rkButton, const SkillTooltipQuery& kQuery)
 {
-    g_pfnSkillTooltip = pfnShower;
-}
-
-void ShowSkillTooltip(PgWin& rkButton, const SkillTooltipQuery& kQuery)
-{
-    if (g_pfnSkillTooltip != nullptr)
-        g_pfnSkillTooltip(rkButton, kQuery);
-    else
-        ReportSeam("Skill tooltip of the skill icons");
+    SkillToolTipWin* pkTooltip = GetSkillToolTipWin();
+    if (pkTooltip == nullptr)
+        return false;
+    switch (kQuery.eKind)
+    {
+    case SkillTooltipQuery::TOURNAMENT:
+        if (kQuery.iTournamentKey < 0 || kQuery.iTournamentKey > 0xFFFF)
+            return false;
+        pkTooltip->SetGuildTournamentSkill(static_cast<uint16_t>(kQuery.iTournamentKey));
+        break;
+    case SkillTooltipQuery::PASSIVE:
+        pkTooltip->SetPassiveSkill(kQuery.usSkillId, false);
+        break;
+    default:
+        pkTooltip->SetSkill(kQuery.usSkillId, true, kQuery.bHasLevels ? kQuery.aucLevels : nullptr, false);
+        break;
+    }
+    rkButton.SetTooltipWindow(pkTooltip);
+    rkButton.PgWin::ShowTooltip();
+    return true;
 }
 
 // ---- SkillSlotButton ------------------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #pragma once
 // What the skill windows need outside themselves: the in-game state as their owner (the
 // empowerment request and the skill-point request it sends), the zone session for the two
-// production skill windows, which write their requests themselves, and the skill tooltip that
-// the skill icon buttons fill and show.
+// production skill windows, which write their requests themselves, and the skill tooltip query the
+// skill icon buttons fill and show.
 #include "client/windows/pattern/WindowRequest.h"
 
 #include <cstdint>
@@ -50,8 +50,7 @@ struct SkillTooltipQuery
     bool bHasLevels = false;
     uint8_t aucLevels[4] = {0, 0, 0, 0};
 };
-// Fills the skill tooltip window for the query and shows it next to the button.
-using SkillTooltipShower = void (*)(PgWin& rkButton, const SkillTooltipQuery& kQuery);
-void SetSkillTooltipShower(SkillTooltipShower pfnShower);
-// Runs the installed shower; without one the request is reported once as not built.
-void ShowSkillTooltip(PgWin& rkButton, const SkillTooltipQuery& kQuery);
+// Fills the game's skill tooltip window for the query (an active skill as empowered, with the
+// edited levels when given) and shows it next to the button; false when the tooltip window is not
+// made.
+bool ShowSkillTooltip(PgWin& rkButton, const SkillTooltipQuery& kQuery);

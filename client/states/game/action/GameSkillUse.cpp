@@ -12,6 +12,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -368,8 +369,9 @@ void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
     if (m_iActionMode == 1)
         m_iActionMode = 0;
     pkMain->ApplyPendingSkillShots();
-    CharSkillViewRow kView;
-    if (CharSkillViewRow::Find(usSkillId, kView))
+    // The request goes out whenever the skill has a view row at all: a row that ends before the
+    // motion columns only leaves the character without the skill's motion.
+    if (FindActiveSkillView(usSkillId) != nullptr)
     {
         pkMain->UseSkillOnTarget(pkTarget, 1, usSkillId);
         if (kRow.uiCastMs != 0)

@@ -8,6 +8,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/manager/SpawnRecords.h"
+#include "client/characters/model/CharTableRows.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SkillTables.h"
@@ -1009,7 +1010,15 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(ByteReader& rkPayload)
     CastingBar(kFinishBar);
     pkChar->SetSkillResultReceived(1);
     SetActionMode(0);
-    const int32_t iSkill = pkChar->GetCastId();
+    // The skill that took effect: the one the running motion plays; else the cast skill when one
+    // was set; else the skill this game last asked for (a blow without cast time may have ended
+    // its motion before the blast arrives).
+    int32_t iSkill = pkChar->GetCastId();
+    CharSkillViewRow kMotion;
+    if (pkChar->GetCurrentSkillRow(kMotion))
+        iSkill = kMotion.usViewId;
+    else if (iSkill <= 0)
+        iSkill = GetSkillIndex();
     if (iSkill >= 0 && iSkill < 0xFFFF)
         StartCooldownUnlessBlocked(static_cast<uint16_t>(iSkill), m_fFrameTime);
     return HandledLength(rkPayload);

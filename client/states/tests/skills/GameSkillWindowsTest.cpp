@@ -2,6 +2,7 @@
 // levels of the skill's family into 18/17 requests, and the receivers of the skill messages and
 // of the NPC scripts' production skill windows installed without reporting anything as not built.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/model/CharTableRows.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/catalogue/SampleDataSet.h"
@@ -80,6 +81,23 @@ TEST_F(GameSkillWindowsTest, TheServersTakenEmpowermentSpendsAndReturnsPointsByS
     AddEmpowermentRequest(100, {0xFF, 0, 0, 0});
     ConfirmEmpowermentRequest(100);
     EXPECT_EQ(GetSkillPoints(), 3u);
+}
+
+// The sample skills a player drags onto a quick slot are used like any other: their view rows
+// reach through the motion columns the character reads when it uses them (a row ending after
+// the icon and colour left the running game without a skill request).
+TEST_F(GameSkillWindowsTest, TheSampleSkillsViewRowsHoldTheMotionColumns)
+{
+    const std::string kData = os::WithTrailingSeparator(m_kDir);
+    ASSERT_TRUE(ActiveSkillViewTable::Load((kData + ActiveSkillViewTable::kFileName).c_str()));
+    for (const uint16_t usSkill : {uint16_t(100), uint16_t(101), uint16_t(102), uint16_t(110)})
+    {
+        CharSkillViewRow kView;
+        EXPECT_TRUE(CharSkillViewRow::Find(usSkill, kView)) << usSkill;
+        EXPECT_EQ(kView.usViewId, usSkill);
+        EXPECT_EQ(kView.iCastStep, 0) << usSkill;
+    }
+    ActiveSkillViewTable::Release();
 }
 
 TEST(GameSkillReceiversTest, TheSkillReceiversTakeTheirEventsWithoutReportingThem)

@@ -6,6 +6,10 @@
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/keymap/KeyMapping.h"
+#include "client/windows/sample/SampleSkillScenes.h"
+#include "client/windows/skills/SkillSlotButton.h"
+#include "client/windows/skills/SkillWin.h"
+#include "client/windows/skills/SkillWindowOwner.h"
 #include "client/windows/tests/quickslot/QuickSlotBarTestSupport.h"
 
 #include <string>
@@ -436,4 +440,56 @@ TEST_F(QuickSlotBarTest, FrozenInventorySlotEntriesKeepTheirLookUntilUnfrozen)
     pkBar->RefreshSlots();
     EXPECT_EQ(ShortcutData::Get().GetEntry(0), nullptr) << "an inventory-slot entry without its item is dropped";
     EXPECT_FALSE(pkBar->GetSlot(0)->IsVisible());
+}
+
+namespace quickslottest
+{
+// The skill window's owner: the empowerment requests are not part of these tests.
+class QuietSkillOwner : public PgEventSink, public SkillWindowOwner
+{
+public:
+    void RequestSkillEmpowerment(const SkillEmpowerRecord&) override {}
+    void SendDept18Cmd10() override {}
+    void OnEvent(int, uintptr_t, PgEventSink*) override {}
+};
+}  // namespace quickslottest
+
+TEST_F(QuickSlotBarTest, ASkillDraggedFromTheSkillWindowLandsOnASlotThatUsesItAndSweepsWithItsCoolDown)
+{
+    ASSERT_TRUE(WriteSampleSkillScenes(m_kDir));
+    ASSERT_TRUE(AddLearnedSkill(kCheapSkill, {}, 0));
+    QuietSkillOwner kOwner;
+    SkillWin* pkBook = CreateSkillWin(&kOwner, &kOwner);
+    ASSERT_NE(pkBook, nullptr);
+    pkBook->Refresh();
+    ASSERT_EQ(pkBook->GetRow(0).pkSkill->GetSkillId(), kCheapSkill);
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    pkBar->RefreshSlots();
+    m_kState.Take();
+
+    // The icon's click picks the skill up; the toolkit's drop on slot 4 of the bar's first page
+    // stores it there as a skill entry.
+    pkBook->GetRow(0).pkSkill->OnClick();
+    Ui().ProcessEvents();
+    ASSERT_NE(DragSlotRecord::IconOf(Ui().GetDrag()), nullptr);
+    pkBar->GetSlot(4)->SetVisible(true);
+    EXPECT_TRUE(DropOn(pkBar->GetSlot(4)));
+    ASSERT_EQ(KindAt(4), 1u);
+    EXPECT_EQ(static_cast<SkillShortcut*>(ShortcutData::Get().GetEntry(4))->m_usSkillId, kCheapSkill);
+    EXPECT_EQ(m_kState.Take(), (std::vector<Message>{{134, 0, 0}})) << "the bars are redrawn";
+    EXPECT_EQ(ShortcutData::Get().GetEntry(3), nullptr) << "nothing went to the slot beside it";
+
+    // The slot now uses the skill: its use command asks the game to use entry 4.
+    pkBar->RefreshSlots();
+    EXPECT_EQ(pkBar->GetSlot(4)->GetSecondId(), 4u);
+    pkBar->OnCommand(4, 4);
+    EXPECT_EQ(m_kState.Take(), (std::vector<Message>{{91, 4, 1}}));
+    // The skill's cool-down sweeps over that slot and no other.
+    SetTestWindowClock(60.0f, 0.0f);
+    StartCoolTimeForKey(kCheapSkill, 60.0f, 3.0f, 0.0f);
+    ASSERT_NE(pkBar->GetSlot(4)->GetSweep(), nullptr);
+    EXPECT_TRUE(pkBar->GetSlot(4)->GetSweep()->IsRunning());
+    EXPECT_TRUE(pkBar->GetSlot(0)->GetSweep() == nullptr || !pkBar->GetSlot(0)->GetSweep()->IsRunning());
+    Ui().DestroyWindow(pkBook);
 }

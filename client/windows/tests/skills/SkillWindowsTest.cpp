@@ -16,7 +16,9 @@
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
+#include "client/windows/items/tooltips/SkillToolTipWin.h"
 #include "client/windows/sample/SampleSkillScenes.h"
+#include "client/windows/sample/SampleTooltipScenes.h"
 #include "client/windows/skills/ProductSkillWins.h"
 #include "client/windows/skills/SkillBook.h"
 #include "client/windows/skills/SkillPowerWin.h"
@@ -289,6 +291,43 @@ TEST_F(SkillWindowsTest, PassiveSkillsShowTheirLevelWithoutLevelButtonsAndAMissi
     pkWin->Refresh();
     EXPECT_EQ(Text(pkWin->GetRow(0).pkName), "");
     EXPECT_EQ(pkWin->GetRow(0).pkSkill->GetSkillId(), 0xFFFF);
+}
+
+TEST_F(SkillWindowsTest, HoveringASkillIconShowsTheGamesSkillTooltipForThatSkill)
+{
+    Learn({100, 102});
+    ASSERT_TRUE(LearnedSkillList::Get().AddPassiveSkill(200));
+    SkillWin* pkWin = MakeSkillWin();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->Refresh();
+    SkillSlotButton* pkIcon = pkWin->GetRow(0).pkSkill;
+    ASSERT_EQ(pkIcon->GetSkillId(), 102);
+    // Before the game has made its skill tooltip a hover shows nothing and breaks nothing.
+    ASSERT_EQ(GetSkillToolTipWin(), nullptr);
+    pkIcon->ShowTooltip();
+    EXPECT_EQ(pkIcon->GetTooltipWindow(), nullptr);
+
+    ASSERT_TRUE(WriteSampleTooltipScenes(m_kDir));
+    SkillToolTipWin* pkTip = CreateSkillToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    const auto FirstLine = [pkTip] { return Text(pkTip->GetLine(0)); };
+    pkIcon->ShowTooltip();
+    EXPECT_EQ(pkIcon->GetTooltipWindow(), pkTip);
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_NE(FirstLine().find("Cleave"), std::string::npos) << FirstLine();
+    EXPECT_GT(pkTip->GetComposedLines().GetCursor(), 1u);
+
+    // The passive tab's icon shows the passive skill's lines.
+    pkTip->SetVisible(false);
+    pkWin->OnEvent5(SkillWin::CMD_PASSIVE_TAB, 0);
+    pkWin->GetRow(0).pkSkill->ShowTooltip();
+    EXPECT_TRUE(pkTip->IsVisible());
+    EXPECT_EQ(FirstLine().rfind("Toughness", 0), 0u) << FirstLine();
+    // An empty row shows nothing.
+    pkTip->SetVisible(false);
+    pkWin->GetRow(1).pkSkill->ShowTooltip();
+    EXPECT_FALSE(pkTip->IsVisible());
+    Ui().DestroyWindow(pkTip);
 }
 
 TEST_F(SkillWindowsTest, OnlyActiveSkillsAndProductionBaseSkillsAreDragged)

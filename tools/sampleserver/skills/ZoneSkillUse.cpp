@@ -1,0 +1,42 @@
+// The sample zone's answer to a skill used at the Mossling: the blows of the skill book that the
+// zone gave the character fell it as the plain attack does, after the skill's acceptance and its
+// blast for the own character (which ends the skill in the game and starts its cool-down).
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/ZoneView.h"
+#include "tools/sampleserver/ZoneQuest.h"
+
+#include <algorithm>
+#include <iterator>
+#include <string>
+
+namespace
+{
+constexpr size_t kSkillUseSize = 4;
+// The cleaves: the book's blows at a hostile target.
+constexpr uint16_t kSkillUseBlows[] = {100, 101, 102};
+}  // namespace
+
+ZoneGatherAnswer ZoneQuest::SkillBlow(ByteReader& rkPayload, double dNow)
+{
+    ByteReader kPeek(rkPayload.Data(), rkPayload.Size());
+    const uint16_t usSkill = kPeek.U16();
+    const uint16_t usTarget = kPeek.U16();
+    const bool bBlow = std::find(std::begin(kSkillUseBlows), std::end(kSkillUseBlows), usSkill) != std::end(kSkillUseBlows);
+    // A request of another size, another skill or another target is the action checks' (they
+    // report a wrong size).
+    if (!kPeek.Ok() || rkPayload.Size() != kSkillUseSize || !bBlow || usTarget != kViewMonsterA || !m_bMosslingUp)
+        return ZoneGatherAnswer{};
+    ZoneGatherAnswer kOut;
+    kOut.bKnown = true;
+    kOut.kLine = "skill " + std::to_string(usSkill) + " on " + std::to_string(usTarget);
+    m_usTarget = usTarget;
+    kOut.kAnswers.push_back({9, 53, {}, "skill accepted"});
+    std::vector<uint8_t> kBlast;
+    PutU16LE(kBlast, 1);
+    PutU16LE(kBlast, kSampleOwnHandle);
+    kOut.kAnswers.push_back({9, 87, kBlast, "the skill's blast (its cool-down starts)"});
+    FellMossling(kOut, usSkill, dNow);
+    return kOut;
+}
