@@ -3,6 +3,7 @@
 // 0.8 of its height; the filter menu's choices change list 0's filter and store it whole; a scene
 // without the message area builds nothing.
 #include "client/ui/controls/PopupMenu.h"
+#include "client/ui/controls/SlideListWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/chat/ChatLineListWin.h"
