@@ -97,6 +97,40 @@ def _click_answer(bed, before, index, what):
     bed.click((l + r) // 2, (t + b) // 2)
 
 
+# The windows at the top of the screen (the party window, the status gauge, the target window,
+# the mini map) and the screen's own edges, as (left, top, right, bottom): they cut the names
+# drawn behind them.
+CUTTING_WINDOWS = ((0, 218, 170, 285), (0, 0, 258, 90), (425, 0, 660, 82), (865, 0, 1023, 180), (0, 0, 1023, 767))
+
+
+def _sage_name_at(shot, rect=inventory.SAGE_SEARCH_RECT):
+    """The middle of the Old Sage's orange name: the orange pixels (a far name is blended a little
+    with what lies behind it) in groups told apart by gaps of more than 40 pixels; a group wider
+    than 80 pixels is Hilde the Trader's longer name. None when no such group of ten shows."""
+    x0, y0, w, h = rect
+    points = sorted((x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
+                    if near(shot.pixel(x, y), inventory.NPC_NAME, 8))
+    groups = []
+    for p in points:
+        if groups and p[0] - groups[-1][-1][0] <= 40:
+            groups[-1].append(p)
+        else:
+            groups.append([p])
+    # A name cut by a window's edge or the screen's may be the end of Hilde's: not taken.
+    def cut(g):
+        y = sorted(p[1] for p in g)[len(g) // 2]
+        ends = (g[0][0], g[-1][0])
+        return any(abs(x - edge) <= 6 and top - 6 <= y <= bottom + 6
+                   for left, top, right, bottom in CUTTING_WINDOWS for edge in (left, right) for x in ends)
+    groups = [g for g in groups if len(g) >= 10 and g[-1][0] - g[0][0] <= 80 and not cut(g)]
+    if not groups:
+        return None
+    group = max(groups, key=len)
+    xs = sorted(p[0] for p in group)
+    ys = sorted(p[1] for p in group)
+    return xs[len(xs) // 2], ys[len(ys) // 2]
+
+
 def _talk_to_sage(bed, what):
     """A click on the Sage's figure below his name until the zone hears one more talk (the first
     click may run the character to him)."""
@@ -106,10 +140,10 @@ def _talk_to_sage(bed, what):
     bed.settle()
     quiet = bed.x.grab()
     for _ in range(6):
-        place = inventory._npc_name_at(bed.x.grab())
+        place = _sage_name_at(bed.x.grab())
         if place is None:
-            bed.wait(lambda: inventory._npc_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
-            place = inventory._npc_name_at(bed.x.grab())
+            bed.wait(lambda: _sage_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
+            place = _sage_name_at(bed.x.grab())
         bed.click(place[0], place[1] + inventory.NPC_FIGURE_BELOW_NAME)
         try:
             bed.wait(lambda: bed.server_count(SAGE_TALK) > before, what, timeout=6.0)
@@ -161,11 +195,13 @@ def _mossling_in_view(bed):
     return bool(world._figures(bed.x.grab(), world.MOSSLING_COLOUR, match=world._near_lit))
 
 
-def _turn_to_mosslings(bed):
-    """The camera turned with the right button held until a Mossling shows in the world."""
-    if _mossling_in_view(bed):
+def _turn_until(bed, seen, what):
+    """The camera turned with the right button held, about half round and then in smaller steps
+    (a full round more at most: on a loaded machine a drag turns the camera less or more), until
+    seen() holds."""
+    if seen():
         return
-    for distance in (540, 120, 120, 120, 120, 120, 120):
+    for distance in (540,) + (120,) * 12:
         bed.x.move(240, 400)
         bed.settle()
         bed.x.button(3, True)
@@ -176,11 +212,15 @@ def _turn_to_mosslings(bed):
         bed.settle()
         bed.x.button(3, False)
         try:
-            bed.wait(lambda: _mossling_in_view(bed), "a Mossling after a turn", timeout=3.0)
+            bed.wait(seen, what + " after a turn", timeout=3.0)
             return
         except BedFailure:
-            bed.note("no Mossling in view after a turn of %d pixels; turned on" % distance)
-    raise BedFailure("no Mossling in view after turning the camera round")
+            bed.note("no %s in view after a turn of %d pixels; turned on" % (what, distance))
+    raise BedFailure("no %s in view after turning the camera round" % what)
+
+
+def _turn_to_mosslings(bed):
+    _turn_until(bed, lambda: _mossling_in_view(bed), "Mossling")
 
 
 STOP = ZONE + r" <- 8/18 stop at (-?\d+),(-?\d+)$"
@@ -270,8 +310,8 @@ def hand_in_quest(bed):
     staff's index 3 in the reward list), then the answer (17/2); the zone completes the quest (17/1
     kind 10), gives its experience (9/11) and the staff into a free bag cell (12/1), where the
     inventory shows it."""
-    if inventory._npc_name_at(bed.x.grab()) is None:
-        inventory.turn_camera_round(bed)
+    _turn_until(bed, lambda: _sage_name_at(bed.x.grab()) is not None, "Old Sage's name")
+    bed.step("camera-turned-to-sage")
     quiet = _talk_to_sage(bed, "the talk to the Old Sage to hand the quest in (8/10)")
     bed.wait_server(HAND_IN_PAGE, "the quest's hand-in page (17/1 kind 2)")
     bed.wait(lambda: len(_answers(bed.x.grab(), quiet)) == 2 and _staff_in_dialog(bed.x.grab()) is not None,
