@@ -609,6 +609,11 @@ const char sample_char::kMerchantScript[] =
     "[BUTTON_NPC] = [Hair shop] [logout beautyshop]\n"
     "[END]";
 
+const char sample_char::kSageScript[] =
+    "Old books and older bundles, %n: I keep them safe for travellers.\n"
+    "[BUTTON_NPC] = [Storage] [server_ack 1]\n"
+    "[END]";
+
 // The abnormal states of the sample: a haste buff with an effect, a stun debuff with a tint and
 // an end effect, invisibility, a hiding state without a class text, a state without a view row,
 // a green shield of index 335, and the five states of their own behaviour. Haste, stun and the
@@ -813,6 +818,9 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     const std::string kScript(kMerchantScript);
     FixedRow kMerchantScriptRow(2 + kScript.size() + 1);
     kMerchantScriptRow.U16(0, kMerchantMob).Text(2, kScript.size() + 1, kScript.c_str());
+    const std::string kSage(kSageScript);
+    FixedRow kSageScriptRow(2 + kSage.size() + 1);
+    kSageScriptRow.U16(0, kNpcMob).Text(2, kSage.size() + 1, kSage.c_str());
     FixedRow kMob2(16);
     kMob2.U16(0, 2).Text(2, 14, "Cinder Hound");
     FixedRow kMorph(108);
@@ -882,7 +890,7 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
            WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade, kMorph, kHound, kBush, kMerchant}) &&
-           WriteTable(kDataFolder, NpcDialogDataTable::kFileName, NpcDialogDataTable::kLayoutId, {kMerchantScriptRow}) &&
+           WriteTable(kDataFolder, NpcDialogDataTable::kFileName, NpcDialogDataTable::kLayoutId, {kMerchantScriptRow, kSageScriptRow}) &&
            WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId,
                       {kMobView, kMobView2, kNpcView, kGuardView, kShadeView, kMorphView, kHoundView, kBushView,
                        kMerchantView}) &&

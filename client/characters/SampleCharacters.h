@@ -57,6 +57,8 @@ constexpr uint32_t kMorphMobKind = 17;
 constexpr uint16_t kMerchantMob = 9;
 // Her NPC script (NpcDialogData): two sections of menu buttons.
 extern const char kMerchantScript[];
+// The Old Sage's NPC script: his menu, the storage he keeps (choice 1 of 8/29).
+extern const char kSageScript[];
 constexpr uint16_t kGuardMob = 4;
 constexpr uint16_t kShadeMob = 5;
 constexpr uint16_t kGuardLook = 1;

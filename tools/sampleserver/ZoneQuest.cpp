@@ -1,5 +1,7 @@
 #include "tools/sampleserver/ZoneQuest.h"
 
+#include "client/characters/quests/SampleQuests.h"
+
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/SampleRecords.h"
@@ -15,6 +17,7 @@ constexpr uint16_t kQuestBagType = 9;
 constexpr uint32_t kQuestMosslingHp = 120;
 constexpr int32_t kQuestKindTake = 6;
 constexpr int32_t kQuestKindComplete = 10;
+constexpr int32_t kQuestKindPage = 2;
 constexpr uint8_t kQuestStateRunning = 6;
 
 ZoneGatherAnswer Known(const std::string& kLine)
@@ -35,14 +38,16 @@ bool Whole(ByteReader& rkPayload, size_t uiSize, ZoneGatherAnswer& rkOut, const 
 }
 }  // namespace
 
-std::vector<uint8_t> QuestScriptPayload(uint16_t usQuestId, int32_t iKind, uint16_t usValue)
+std::vector<uint8_t> QuestScriptPayload(uint16_t usQuestId, int32_t iKind, uint16_t usValue, uint8_t ucFlag,
+                                        uint16_t usDialogId)
 {
     std::vector<uint8_t> kOut;
     PutU16LE(kOut, usQuestId);
     PutU32LE(kOut, static_cast<uint32_t>(iKind));
     PutU16LE(kOut, usValue);
-    kOut.insert(kOut.end(), 4, 0);  // the flag and three reserved bytes
-    PutU16LE(kOut, 0);              // dialog id
+    PutU8(kOut, ucFlag);
+    kOut.insert(kOut.end(), 3, 0);  // reserved
+    PutU16LE(kOut, usDialogId);
     PutU16LE(kOut, 0);              // code
     return kOut;
 }
@@ -66,13 +71,15 @@ ZoneGatherAnswer ZoneQuest::OnRequest(int iDepartment, int iCommand, ByteReader&
     {
     case 8 * 1024 + 10:
     {
-        // Only the Old Sage's talk is the quest's; the storage keeper answers it too.
+        // Only the Old Sage's talk is the quest's; the storage he keeps hears it too.
         ByteReader kPeek(rkPayload.Data(), rkPayload.Size());
         const uint16_t usHandle = kPeek.U16();
         if (!kPeek.Ok() || usHandle != kViewNpc)
             return ZoneGatherAnswer{};
         rbPassOn = true;
-        return Talk(kPeek, kBag);
+        // The request goes on unread to the others.
+        ByteReader kTalk(rkPayload.Data(), rkPayload.Size());
+        return Talk(kTalk);
     }
     case 9 * 1024 + 1:
     {
@@ -161,13 +168,27 @@ void ZoneQuest::HandIn(ZoneGatherAnswer& rkOut, const ZoneStorage& kBag)
     }
 }
 
-ZoneGatherAnswer ZoneQuest::Talk(ByteReader&, const ZoneStorage& kBag)
+ZoneGatherAnswer ZoneQuest::Talk(ByteReader& rkPayload)
 {
     ZoneGatherAnswer kOut = Known("talk to the Old Sage about quest 1");
+    rkPayload.U16();
+    if (!Whole(rkPayload, 2, kOut, "8/10"))
+        return kOut;
+    // The quest's page when the quest has something to say, else the Sage's menu.
     if (m_eState == State::kOffered)
-        Take(kOut);
+        kOut.kAnswers.push_back({17, 1,
+                                 QuestScriptPayload(kQuestSampleId, kQuestKindPage, kViewNpcMob, 0, kSampleQuestOfferDialog),
+                                 "quest 1 offer page"});
     else if (m_eState == State::kComplete)
-        HandIn(kOut, kBag);
+        kOut.kAnswers.push_back({17, 1,
+                                 QuestScriptPayload(kQuestSampleId, kQuestKindPage, kViewNpcMob, 0, kSampleQuestHandInDialog),
+                                 "quest 1 hand-in page"});
+    else
+    {
+        std::vector<uint8_t> kNpc;
+        PutU16LE(kNpc, kViewNpcMob);
+        kOut.kAnswers.push_back({8, 28, kNpc, "the Old Sage's menu"});
+    }
     return kOut;
 }
 
@@ -246,9 +267,9 @@ ZoneGatherAnswer ZoneQuest::Answer(ByteReader& rkPayload, const ZoneStorage& kBa
                                   std::to_string(uiAnswer));
     if (!Whole(rkPayload, 7, kOut, "17/2"))
         return kOut;
-    if (usQuest != kQuestSampleId)
-        return kOut;  // another quest's dialog: nothing of this quest changes
-    if (m_eState == State::kOffered && uiAnswer == 1)
+    if (usQuest != kQuestSampleId || uiAnswer != 1)
+        return kOut;  // another quest's dialog, or declined: nothing of this quest changes
+    if (m_eState == State::kOffered)
         Take(kOut);
     else if (m_eState == State::kComplete)
         HandIn(kOut, kBag);

@@ -2,11 +2,11 @@
 // The sample zone's quest, as a zone server keeps it for the one character: the hunt of the Old
 // Sage (quest 1 of the sample quest data: three Mosslings, experience and money for everyone and
 // one item of two of the player's choice).
-//   8/10 {handle} naming the Old Sage (kViewNpc): before the quest is taken the zone gives it
-//         (17/1 kind 6 with the quest id); once the three Mosslings are down it is handed in:
-//         17/1 kind 10, the experience (9/11), and the chosen item (the choice 17/17 carried, else
-//         the first of the two) into the first free bag cell (12/1). The storage keeper's own
-//         answer to the talk stays with ZoneStorage.
+//   8/10 {handle} naming the Old Sage (kViewNpc): before the quest is taken the zone sends its
+//         offer page (17/1 kind 2 with the Sage's monster id and the offer dialog, whose text
+//         also shows the Sage's menu); once the three Mosslings are down the hand-in page (the
+//         hand-in dialog with the reward choice); otherwise the Sage's menu (8/28 with his
+//         monster id). The storage he keeps opens from his menu (ZoneStorage).
 //   8/8 {mode}: the act mode goes out to the view (8/9 {own handle, mode}), as a zone tells the
 //         characters around of a mode change (the own game has set the mode already and keeps
 //         it); the request's check stays with the action checks.
@@ -17,8 +17,10 @@
 //         body leaves the view three seconds later (7/14) and a new Mossling stands at the same
 //         place two seconds after that (7/9).
 //   17/17 {quest id, 32-bit value}: the reward the player chose (index 0-9 of the quest's list,
-//         a selectable entry); 17/2 {quest id, step, 32-bit answer}: the NPC dialog's answer,
-//         which takes the quest (answer 1, before it is taken) or hands it in (when complete).
+//         a selectable entry); 17/2 {quest id, step, 32-bit answer}: the NPC dialog's answer:
+//         answer 1 takes the quest (before it is taken: 17/1 kind 6) or hands it in (when
+//         complete: 17/1 kind 10, the experience 9/11, and the chosen item, else the first of
+//         the two, into the first free bag cell 12/1); answer 0 leaves the quest as it is.
 // Every request's size and fields are checked; a request that does not fit is a mismatch and
 // left unanswered. Not thread-safe.
 #include "tools/sampleserver/ZoneGathering.h"
@@ -62,7 +64,7 @@ public:
     bool IsMosslingUp() const { return m_bMosslingUp; }
 
 private:
-    ZoneGatherAnswer Talk(ByteReader& rkPayload, const ZoneStorage& kBag);
+    ZoneGatherAnswer Talk(ByteReader& rkPayload);
     ZoneGatherAnswer Attack(ByteReader& rkPayload, double dNow);
     // 9/64 {skill, target} of a learned blow at the Mossling in view (skills/ZoneSkillUse.cpp):
     // taken (9/53), its blast for the own character (9/87: the game ends the skill and starts
@@ -88,7 +90,8 @@ private:
 
 // The 16-byte quest-script message (17/1): quest id, kind, value, flag, three zeros, dialog id,
 // code.
-std::vector<uint8_t> QuestScriptPayload(uint16_t usQuestId, int32_t iKind, uint16_t usValue);
+std::vector<uint8_t> QuestScriptPayload(uint16_t usQuestId, int32_t iKind, uint16_t usValue, uint8_t ucFlag = 0,
+                                        uint16_t usDialogId = 0);
 // The quest's 32-byte progress entry (17/13): id, state 6 (8 when all kills are done is left to
 // the game's rules), the kill counter of the first objective at byte 24.
 std::vector<uint8_t> QuestEntryPayload(uint16_t usQuestId, uint8_t ucKills);

@@ -140,16 +140,45 @@ ZoneGatherAnswer ZoneStorage::OnRequest(int iDepartment, int iCommand, ByteReade
     };
     if (iDepartment == 8 && iCommand == 10)
     {
-        // Only the storage keeper's talk; other NPCs are left to the action checks.
+        // Only the storage keeper's talk; other NPCs are left to the action checks (a talk to
+        // another NPC ends the keeper's).
         ByteReader kPeek = rkPayload;
         if (kPeek.U16() != kViewNpc || !kPeek.Ok())
+        {
+            m_bKeeperTalk = false;
             return kOut;
+        }
         kOut.bKnown = true;
         kOut.kLine = "talk to the storage keeper " + std::to_string(kViewNpc);
         if (!ExpectSize(2))
             return kOut;
+        // His menu (or the quest's page with his menu) answers the talk; the storage opens from it.
+        m_bKeeperTalk = true;
+        return kOut;
+    }
+    if (iDepartment == 8 && iCommand == 29 && m_bKeeperTalk && !m_bOpen)
+    {
+        ByteReader kBody = rkPayload;
+        const uint8_t ucChoice = kBody.U8();
+        kOut.bKnown = true;
+        kOut.kLine = "the storage keeper's menu choice " + std::to_string(ucChoice);
+        if (!ExpectSize(1))
+            return kOut;
+        if (ucChoice != kStorageKeeperChoice)
+        {
+            kOut.kLine += " (no service)";
+            return kOut;
+        }
         m_bOpen = true;
         kOut.kAnswers.push_back({15, 8, StorageList(), "storage opened"});
+        return kOut;
+    }
+    if (iDepartment == 8 && iCommand == 11 && m_bKeeperTalk && !m_bOpen)
+    {
+        kOut.bKnown = true;
+        kOut.kLine = "end of the NPC service: the storage keeper";
+        ExpectSize(0);
+        m_bKeeperTalk = false;
         return kOut;
     }
     if (!m_bOpen)
@@ -160,6 +189,7 @@ ZoneGatherAnswer ZoneStorage::OnRequest(int iDepartment, int iCommand, ByteReade
         kOut.kLine = "end of the NPC service: storage closed";
         ExpectSize(0);
         m_bOpen = false;
+        m_bKeeperTalk = false;
         return kOut;
     }
     if (iDepartment != 12 || (iCommand != 11 && iCommand != 13 && iCommand != 28 && iCommand != 30))

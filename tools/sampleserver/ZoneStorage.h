@@ -1,7 +1,9 @@
 #pragma once
 // The sample zone's NPC storage, as a zone server keeps it: the Old Sage of the view (kViewNpc)
-// is the map's storage keeper. Talking to it (8/10 with its handle) opens the storage: the zone
-// answers with the storage list (15/8: money, count, entries). While it is open the zone answers
+// is the map's storage keeper. Talking to him (8/10 with his handle) opens his menu (answered by
+// the quest code: his menu 8/28 or a quest page that shows it); its storage choice (8/29 {1})
+// opens the storage: the zone answers with the storage list (15/8: money, count, entries); 8/11
+// before that ends the talk. While the storage is open the zone answers
 //   12/11 {source, destination}: a move between the bag (type 9) and the storage (type 6) or
 //         within the storage; the two cells come back as 12/1 each (destination first), a
 //         stack of the same item joins up to 50;
@@ -31,6 +33,8 @@ constexpr uint32_t kStorageMaxStack = 50;
 // The storage's first contents: money 1 gold 234 silver 567 copper, Red Tonic x5 in slot 0, an
 // Oak Staff in slot 1 and Moonleaf x3 in slot 37 (the second page).
 constexpr uint64_t kStorageSampleMoney = 1234567;
+// The storage keeper's menu choice (8/29) that opens the storage (his NPC script's button).
+constexpr uint8_t kStorageKeeperChoice = 1;
 
 class ZoneStorage
 {
@@ -65,6 +69,8 @@ private:
     std::vector<uint8_t> StorageList() const;
 
     bool m_bOpen = false;
+    // The keeper was spoken to and his menu not left yet.
+    bool m_bKeeperTalk = false;
     uint64_t m_ulStored = kStorageSampleMoney;
     uint64_t m_ulCarried = 0;
     std::array<Cell, kStorageSampleSlots> m_akStorage{};

@@ -202,6 +202,11 @@ std::vector<ZoneViewMessage> BuildViewCue(ScenarioViewCue::Kind eKind, uint16_t 
         kOut.push_back({9, 71, kStart.k, "view: a monster swings"});
         kOut.push_back({9, 72, kDamage.k, "view: its damage"});
         kOut.push_back({9, 91, kShown.k, "view: the hit shown"});
+        // The own HP after the hit (HP left, serial after the hit's), as the zone tells the
+        // character's own gauges.
+        Bytes kHp;
+        kHp.U32(kViewHitHpLeft).U16(kViewOwnHpSerial);
+        kOut.push_back({9, 14, kHp.k, "view: the own HP after the hit"});
         break;
     }
     case ScenarioViewCue::kRemove:

@@ -3,7 +3,8 @@
 // cue: the spawn lists (7/7 players, 7/9 monsters and an NPC, 7/16 a door, 7/11 an item on the
 // ground) written byte by byte
 // in their record layouts, a monster's run (8/26), a player's say line (8/2), a monster's strike
-// on the own character (9/71, 9/72 and the hit shown by 9/91) and a monster leaving the view
+// on the own character (9/71, 9/72, the hit shown by 9/91 and the own HP 9/14) and a monster
+// leaving the view
 // (7/14). The characters stand around (x, y), the own character's place. Pure functions.
 #include "tools/sampleserver/SampleScenario.h"
 
@@ -35,6 +36,8 @@ constexpr int32_t kViewMerchantDx = -330;
 constexpr int32_t kViewMerchantDy = 0;
 constexpr int32_t kViewHitDamage = 25;
 constexpr int32_t kViewHitHpLeft = 95;
+// The serial of the own HP message after the hit (9/14), newer than the hit's own serial 1.
+constexpr uint16_t kViewOwnHpSerial = 2;
 // The item lying on the ground at the spawn (7/11), within the pick-up reach of 125 before the
 // own character (the side the game's camera looks at); the zone takes it away (6/5) when the game
 // picks it up (12/9 with its handle).

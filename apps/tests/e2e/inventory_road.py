@@ -1,6 +1,7 @@
 """Steps of the road "inventory" after the game's entry: the inventory opened by its key, an item's
 tooltip by hovering its cell, an item moved between two bag cells by a click that lifts it and a
-click that drops it, and the storage opened at the sample zone's storage keeper and closed again.
+click that drops it, and the storage opened from the menu of the sample zone's storage keeper and
+closed again.
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the inventory window
 (client/windows/sample/SampleInventoryScenes.cpp, 232 x 440) where the game places it, its bag
@@ -213,12 +214,41 @@ def _storage_shown(shot):
     return all(near(shot.pixel(*xy), rgb) for xy, rgb in STORAGE_CHECKS) and _yellow_letters(shot, STORAGE_TITLE_RECT) >= 20
 
 
+# The NPC dialog's menu buttons along the speech bubble's bottom edge (left of the face picture,
+# the bubble's right edge at 650): 140 wide, 141 apart, in the sample skin's button bevel, whose
+# light top edge runs across each button's middle part.
+DIALOG_RECT = (0, 200, 652, 568)
+MENU_BUTTON_EDGE = (170, 190, 224)
+MENU_BUTTON_HEIGHT = 22
+
+
+def dialog_menu_buttons(shot, rect=DIALOG_RECT):
+    """The middles of the lowest row of dialog menu buttons, left to right: the runs of at least 60
+    pixels of the buttons' light top edge on the lowest row that has any (shorter runs are other
+    buttons of the skin); [] when none shows."""
+    x0, y0, w, h = rect
+    for y in range(y0 + h - 1, y0 - 1, -1):
+        runs, start = [], None
+        for x in range(x0, x0 + w + 1):
+            edge = x < x0 + w and near(shot.pixel(x, y), MENU_BUTTON_EDGE, 6)
+            if edge and start is None:
+                start = x
+            elif not edge and start is not None:
+                if x - start >= 60:
+                    runs.append(((start + x - 1) // 2, y + MENU_BUTTON_HEIGHT // 2))
+                start = None
+        if runs:
+            return runs
+    return []
+
+
 def open_storage_at_sage(bed, zone="zone#1"):
     """A click on the Old Sage runs the own character to him (8/25), a click on him there talks to
-    him: the zone hears 8/10 with his handle (the storage keeper), answers the storage list (15/8),
-    and the storage
-    window opens in the screen's middle with the zone's Red Tonic and Oak Staff in its first
-    cells (the inventory opens beside it)."""
+    him: the zone hears 8/10 with his handle (the storage keeper) and opens his dialog (the quest
+    he offers, with his own menu under it); its first menu button, "Storage", chooses his service
+    (8/29 {1}), the zone answers the storage list (15/8), and the storage window opens in the
+    screen's middle with the zone's Red Tonic and Oak Staff in its first cells (the inventory
+    opens beside it)."""
     if _storage_shown(bed.x.grab()):
         raise BedFailure("the storage shows before the Sage was spoken to")
     talk = zone + r" <- 8/10 talk to the storage keeper 16387$"
@@ -238,6 +268,14 @@ def open_storage_at_sage(bed, zone="zone#1"):
     if bed.server_count(zone + r" <- 8/2[35] ") == 0:
         bed.note("the own character stood within talking reach of the Sage without a walk")
     bed.wait_server(talk, "the talk to the storage keeper (8/10)")
+    # The pointer off the dialog, which opens with the talk; then its first menu button.
+    bed.x.move(900, 300)
+    bed.wait(lambda: len(dialog_menu_buttons(bed.x.grab())) >= 2, "the Sage's dialog with his menu")
+    bed.step("sage-dialog")
+    if _storage_shown(bed.x.grab()):
+        raise BedFailure("the storage opened with the talk, before its menu button")
+    bed.click(*dialog_menu_buttons(bed.x.grab())[0])
+    bed.wait_server(zone + r" <- 8/29 the storage keeper's menu choice 1$", "the storage button (8/29 {1})")
     bed.wait_server(zone + r" -> 15/8 storage opened", "the storage list (15/8)")
     bed.wait(lambda: _storage_shown(bed.x.grab()), "the storage window in the screen's middle")
     # One click talks once: the button held over a few frames sends no further talk.

@@ -201,7 +201,8 @@ def road_inventory(bed):
     by its key, an item's tooltip by hovering its cell, an item moved between two bag cells by a
     click that lifts it and a click that drops it (12/11 and the zone's two cell changes), the
     inventory closed, the camera turned round to the Old Sage, the storage opened by a click on him
-    (8/10, the storage list 15/8) and closed by Escape (8/11)."""
+    (8/10) and his dialog's "Storage" button (8/29 {1}, the storage list 15/8) and closed by Escape
+    (8/11)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)

@@ -560,14 +560,16 @@ STATUS_HP_BAR_RECT = (84, 28, 116, 4)
 STATUS_SP_BAR_RECT = (84, 42, 116, 4)
 STATUS_HP_COLOUR = (194, 62, 58)
 STATUS_SP_COLOUR = (62, 110, 200)
+# The HP bar's left part: after the view's strike (95 of 500 HP left) the bar fills a fifth.
+STATUS_HP_LEFT_RECT = (84, 28, 18, 4)
 
 
 def own_figure_shown(bed):
     """The own character entered the world with its data: its model stands drawn in the screen's
-    middle, where the camera looks at it, and the status gauge at the top left shows its full HP
-    and SP bars."""
+    middle, where the camera looks at it, and the status gauge at the top left shows its HP bar
+    (what the view's strike left of it) and its full SP bar."""
     bed.wait(lambda: _own_figure_pixels(bed.x.grab()) >= 20, "the own character's figure in the screen's middle")
-    bed.wait_region(STATUS_HP_BAR_RECT, STATUS_HP_COLOUR, "the status gauge's HP bar")
+    bed.wait_region(STATUS_HP_LEFT_RECT, STATUS_HP_COLOUR, "the status gauge's HP bar")
     bed.wait_region(STATUS_SP_BAR_RECT, STATUS_SP_COLOUR, "the status gauge's SP bar")
     bed.step("own-figure")
     return True

@@ -39,6 +39,20 @@ const char* const kNpcScript =
     "[BUTTON]=[Decline][0]\n"
     "[SCENARIO][1]\n"
     "[END]";
+
+const char* const kOfferPage =
+    "[NAME], the mosslings near the gate trouble us.\n"
+    "Will you hunt three of them?\n"
+    "[BUTTON]=[Accept][1]\n"
+    "[BUTTON]=[Decline][0]\n"
+    "[MENU]\n";
+
+const char* const kHandInPage =
+    "Three mosslings fewer at the gate: well done, [NAME].\n"
+    "Take one of these for your trouble.\n"
+    "[SHOW_REWARD]\n"
+    "[BUTTON]=[Hand in][1]\n"
+    "[BUTTON]=[Later][0]\n";
 }  // namespace
 
 std::vector<uint8_t> BuildQuestDataImage(const std::vector<QuestRecordSpec>& kRecords)
@@ -95,6 +109,8 @@ bool WriteSampleQuests(const std::string& kFolder)
         {3, "A Word with the Sage"},
         {4, "Speak with the Old Sage."},
         {kSampleNpcDialogText, kNpcScript},
+        {kSampleQuestOfferDialog, kOfferPage},
+        {kSampleQuestHandInDialog, kHandInPage},
     };
     for (const auto& k : akTexts)
         if (!kDialog.AddRow(TableRowBuilder().PutU16(k.usId).PutTerminatedText(k.pcText)))
@@ -112,7 +128,8 @@ bool WriteSampleQuests(const std::string& kFolder)
     kHunt.kObjectives = {{sample_char::kMonster, 1, 3}};
     // Experience and money for everyone, and one of two items of the player's choice (a tonic or a
     // staff of the sample item tables).
-    kHunt.kRewards = {{1, 0, 300}, {1, 1, 1002003}, {2, 2, 1003}, {2, 2, 1001}};
+    // An item entry holds the item id in its low half and the count in its high half.
+    kHunt.kRewards = {{1, 0, 300}, {1, 1, 1002003}, {2, 2, 1003 | 1u << 16}, {2, 2, 1001 | 1u << 16}};
     QuestRecordSpec kTalk;
     kTalk.usQuestId = 2;
     kTalk.usNameText = 3;

@@ -43,3 +43,8 @@ bool WriteSampleQuests(const std::string& kFolder);
 
 // The sample NPC's dialog script (its text id in "QuestDialog.qzt").
 constexpr uint16_t kSampleNpcDialogText = 100;
+// The hunt's pages in the NPC dialog (their text ids in "QuestDialog.qzt"): the offer (accept or
+// decline, with the Old Sage's own menu under it) and the hand-in (the reward window with the
+// choice of the two items, hand in or later).
+constexpr uint16_t kSampleQuestOfferDialog = 101;
+constexpr uint16_t kSampleQuestHandInDialog = 102;

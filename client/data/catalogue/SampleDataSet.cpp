@@ -261,6 +261,9 @@ const SampleText kScreenTexts[] = {
     {0x9AE7FBE7u, "Farewell"}, {0x96ADFCF0u, "Next"}, {0xEF584E26u, "Quests"},
     {0x90FCD9C7u, "Choose your reward first."}, {0xA4FDEBBDu, "under way"}, {0x8988D7BAu, "done"},
     {0x859CC9CDu, "ready"},
+    // A quest handed in: its name, the money and the item it gave (count, name), the experience.
+    {0x52210D1Bu, "Quest completed: %s"}, {0x52210D7Du, "You received %s."}, {0x5A181220u, "You received %s x %s."},
+    {0xE0EB073Cu, "You gained %s experience."},
     // The hair shop (reached from the trader's dialog): titles, tabs, grades, the explanation and
     // the buy and revert buttons.
     {0x304F827Bu, "Hair Shop"}, {0x44553474u, "Looks"}, {0x473C2122u, "Style"}, {0x3A362120u, "Colour"},

@@ -28,7 +28,11 @@ ZoneGatherAnswer ZoneNpcDialog::OnRequest(int iDepartment, int iCommand, ByteRea
     {
         ByteReader kPeek(rkPayload.Data(), rkPayload.Size());
         if (kPeek.U16() != kViewMerchant || !kPeek.Ok())
+        {
+            // A talk to another NPC ends hers: her menu's choices are no longer hers.
+            m_bOpen = false;
             return kOut;
+        }
         kOut.bKnown = true;
         kOut.kLine = "talk to the trader " + std::to_string(kViewMerchant);
         if (!Fits(rkPayload, 2, kOut, "8/10"))

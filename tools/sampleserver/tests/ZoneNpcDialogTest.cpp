@@ -47,6 +47,10 @@ TEST(ZoneNpcDialogTest, ATalkToTheTraderOpensHerDialog)
     EXPECT_EQ(kTalk.kAnswers[0].iCommand, 28);
     EXPECT_EQ(kTalk.kAnswers[0].kPayload, (std::vector<uint8_t>{kViewMerchantMob, 0}));
     EXPECT_TRUE(kZone.IsOpen());
+    // A talk to another NPC ends hers: the Old Sage's menu choice is not hers.
+    EXPECT_FALSE(AskTrader(kZone, 8, 10, Handle(kViewNpc)).bKnown);
+    EXPECT_FALSE(kZone.IsOpen());
+    EXPECT_FALSE(AskTrader(kZone, 8, 29, {1}).bKnown);
 }
 
 TEST(ZoneNpcDialogTest, EachMenuChoiceOpensItsServiceWithItsList)

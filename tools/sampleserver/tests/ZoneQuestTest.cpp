@@ -1,8 +1,9 @@
-// The sample zone's quest: the Old Sage gives the hunt on a talk, the attack on the targeted
-// Mossling fells it with the swing, damage and hit messages and sends the quest's progress entry,
-// the body leaves and a new Mossling comes, the third kill completes the hunt by the game's own
-// quest rules, and the hand-in completes it with the experience and the chosen item in the first
-// free bag cell; the checks of the request bytes.
+// The sample zone's quest: the Old Sage's talk offers the hunt on a quest page and the dialog's
+// answer takes it, the attack on the targeted Mossling fells it with the swing, damage and hit
+// messages and sends the quest's progress entry, the body leaves and a new Mossling comes, the
+// third kill completes the hunt by the game's own quest rules, and the hand-in page's answer
+// completes it with the experience and the chosen item in the first free bag cell; the checks of
+// the request bytes.
 #include "client/characters/GameQuestBook.h"
 #include "client/characters/quests/SampleQuests.h"
 #include "client/data/tests/TableTestFiles.h"
@@ -44,6 +45,9 @@ struct QuestZone
         ZoneGatherAnswer kOut = kQuest.OnRequest(iDepartment, iCommand, kReader, dNow, kBag, bPassOn);
         if (pbPassOn != nullptr)
             *pbPassOn = bPassOn;
+        // A request that goes on reaches the other handlers unread.
+        if (bPassOn)
+            EXPECT_EQ(kReader.Remaining(), kBody.size()) << iDepartment << "/" << iCommand;
         return kOut;
     }
     // Time passes until the fallen Mossling is back.
@@ -82,14 +86,29 @@ TEST(ZoneQuestTest, TheHuntIsTakenProgressedByKillsAndHandedInWithTheChosenItem)
     ASSERT_NE(pkBook, nullptr);
 
     QuestZone kZone;
-    // The talk to the Old Sage gives the quest and goes on to the storage keeper.
+    // The talk to the Old Sage sends the offer page (kind 2, flag 0, the Sage's monster id and the
+    // offer dialog) and goes on to the storage keeper; the quest is not taken yet.
     bool bPassOn = false;
     const ZoneGatherAnswer kTalk = kZone.Ask(8, 10, Words({kViewNpc}), &bPassOn);
     EXPECT_TRUE(bPassOn);
     ASSERT_EQ(Opcodes(kTalk), std::vector<int>({17 * 1024 + 1}));
-    EXPECT_EQ(kTalk.kAnswers[0].kPayload, QuestScriptPayload(kQuestSampleId, 6, kQuestSampleId));
-    ASSERT_EQ(kTalk.kAnswers[0].kPayload.size(), 16u);
+    EXPECT_EQ(kTalk.kAnswers[0].kPayload,
+              Words({kQuestSampleId, 2, 0, kViewNpcMob, 0, 0, kSampleQuestOfferDialog, 0}));
+    EXPECT_EQ(kZone.kQuest.GetState(), ZoneQuest::State::kOffered);
+    // The page's dialog exists in the quest texts and shows the Sage's menu under its answers.
+    EXPECT_NE(pkBook->GetQuestData()->GetDialogText(kSampleQuestOfferDialog).find("[MENU]"), std::string::npos);
+    // Declining (answer 0) leaves it offered; accepting (answer 1, the page's tag 2) takes it.
+    EXPECT_TRUE(kZone.Ask(17, 2, Words({kQuestSampleId}, {2, 0, 0, 0, 0})).kAnswers.empty());
+    EXPECT_EQ(kZone.kQuest.GetState(), ZoneQuest::State::kOffered);
+    const ZoneGatherAnswer kAccept = kZone.Ask(17, 2, Words({kQuestSampleId}, {2, 1, 0, 0, 0}));
+    ASSERT_EQ(Opcodes(kAccept), std::vector<int>({17 * 1024 + 1}));
+    EXPECT_EQ(kAccept.kAnswers[0].kPayload, QuestScriptPayload(kQuestSampleId, 6, kQuestSampleId));
+    ASSERT_EQ(kAccept.kAnswers[0].kPayload.size(), 16u);
     EXPECT_EQ(kZone.kQuest.GetState(), ZoneQuest::State::kTaken);
+    // While the hunt runs the talk opens the Sage's menu (8/28 with his monster id).
+    const ZoneGatherAnswer kMenu = kZone.Ask(8, 10, Words({kViewNpc}));
+    ASSERT_EQ(Opcodes(kMenu), std::vector<int>({8 * 1024 + 28}));
+    EXPECT_EQ(kMenu.kAnswers[0].kPayload, Words({kViewNpcMob}));
     ASSERT_TRUE(pkBook->AcceptQuest(kQuestSampleId));
     EXPECT_EQ(pkBook->GetQuestState(kQuestSampleId), 6);
 
@@ -117,9 +136,18 @@ TEST(ZoneQuestTest, TheHuntIsTakenProgressedByKillsAndHandedInWithTheChosenItem)
     }
     EXPECT_EQ(kZone.kQuest.GetState(), ZoneQuest::State::kComplete);
 
-    // The dialog's choice of the staff (the list's fourth entry), then the hand-in.
+    // The talk now sends the hand-in page, whose dialog shows the reward window.
+    const ZoneGatherAnswer kPage = kZone.Ask(8, 10, Words({kViewNpc}));
+    ASSERT_EQ(Opcodes(kPage), std::vector<int>({17 * 1024 + 1}));
+    EXPECT_EQ(kPage.kAnswers[0].kPayload,
+              Words({kQuestSampleId, 2, 0, kViewNpcMob, 0, 0, kSampleQuestHandInDialog, 0}));
+    EXPECT_NE(pkBook->GetQuestData()->GetDialogText(kSampleQuestHandInDialog).find("[SHOW_REWARD]"), std::string::npos);
+    // "Later" (answer 0) keeps the quest; the dialog's choice of the staff (the list's fourth
+    // entry), then the hand-in.
+    EXPECT_TRUE(kZone.Ask(17, 2, Words({kQuestSampleId}, {2, 0, 0, 0, 0})).kAnswers.empty());
+    EXPECT_EQ(kZone.kQuest.GetState(), ZoneQuest::State::kComplete);
     EXPECT_TRUE(kZone.Ask(17, 17, Words({kQuestSampleId, 3, 0})).kMismatch.empty());
-    const ZoneGatherAnswer kHandIn = kZone.Ask(17, 2, Words({kQuestSampleId}, {0, 1, 0, 0, 0}));
+    const ZoneGatherAnswer kHandIn = kZone.Ask(17, 2, Words({kQuestSampleId}, {2, 1, 0, 0, 0}));
     ASSERT_EQ(Opcodes(kHandIn), std::vector<int>({17 * 1024 + 1, 9 * 1024 + 11, 12 * 1024 + 1}));
     EXPECT_EQ(kHandIn.kAnswers[0].kPayload, QuestScriptPayload(kQuestSampleId, 10, kQuestSampleId));
     // Bag cell 0 holds the gathering tool: the staff goes to cell 1.
@@ -128,8 +156,8 @@ TEST(ZoneQuestTest, TheHuntIsTakenProgressedByKillsAndHandedInWithTheChosenItem)
     EXPECT_EQ(kCell.U16(), 9 << 10 | 1);
     EXPECT_EQ(kCell.U16(), 1001);
     EXPECT_EQ(kZone.kQuest.GetState(), ZoneQuest::State::kDone);
-    // Done: a further talk gives nothing.
-    EXPECT_TRUE(kZone.Ask(8, 10, Words({kViewNpc})).kAnswers.empty());
+    // Done: a further talk opens only the Sage's menu.
+    EXPECT_EQ(Opcodes(kZone.Ask(8, 10, Words({kViewNpc}))), std::vector<int>({8 * 1024 + 28}));
 }
 
 // The targeted Mossling's HP comes with the target information (9/2), which the game needs to
@@ -186,16 +214,16 @@ TEST(ZoneQuestTest, TheActModeGoesOutToTheViewAndOnToTheChecks)
     }
 }
 
-TEST(ZoneQuestTest, WithoutAChoiceTheTalkHandsInWithTheFirstItem)
+TEST(ZoneQuestTest, WithoutAChoiceTheHandInGivesTheFirstItem)
 {
     QuestZone kZone;
-    kZone.Ask(8, 10, Words({kViewNpc}));
+    kZone.Ask(17, 2, Words({kQuestSampleId}, {2, 1, 0, 0, 0}));
     for (int i = 0; i < kQuestSampleKills; ++i)
     {
         kZone.Kill();
         kZone.WaitForMossling();
     }
-    const ZoneGatherAnswer kHandIn = kZone.Ask(8, 10, Words({kViewNpc}));
+    const ZoneGatherAnswer kHandIn = kZone.Ask(17, 2, Words({kQuestSampleId}, {2, 1, 0, 0, 0}));
     ASSERT_EQ(kHandIn.kAnswers.size(), 3u);
     ByteReader kCell(kHandIn.kAnswers[2].kPayload.data(), kHandIn.kAnswers[2].kPayload.size());
     kCell.U16();
@@ -221,6 +249,7 @@ TEST(ZoneQuestTest, RequestsThatDoNotFitAreMismatchesAndChangeNothing)
         {17, 17, Words({kQuestSampleId, 0, 0})},        // a fixed reward is no choice
         {17, 17, Words({7, 2, 0})},                     // another quest
         {17, 2, Words({kQuestSampleId}, {0, 1, 0, 0})}, // short answer
+        {8, 10, Words({kViewNpc}, {0})},                // a talk of three bytes
     };
     for (const auto& kCase : akCases)
     {

@@ -51,9 +51,11 @@ std::vector<std::vector<uint8_t>> Payloads(const ZoneGatherAnswer& kAnswer)
 ZoneStorage OpenStorage()
 {
     ZoneStorage kZone;
-    const ZoneGatherAnswer kOpen = Ask(kZone, 8, 10, Body({kViewNpc}));
+    EXPECT_TRUE(Ask(kZone, 8, 10, Body({kViewNpc})).bKnown);
+    const ZoneGatherAnswer kOpen = Ask(kZone, 8, 29, {kStorageKeeperChoice});
     EXPECT_TRUE(kOpen.bKnown);
     EXPECT_TRUE(kOpen.kMismatch.empty());
+    EXPECT_TRUE(kZone.IsOpen());
     return kZone;
 }
 
@@ -65,7 +67,23 @@ TEST(ZoneStorageTest, TheStorageKeeperOpensTheStorageWithItsContents)
     // Before the talk, and for another NPC, the storage takes nothing.
     EXPECT_FALSE(Ask(kZone, 12, 11, Body({0x1800, 0x2401})).bKnown);
     EXPECT_FALSE(Ask(kZone, 8, 10, Body({kViewMonsterA})).bKnown);
-    const ZoneGatherAnswer kOpen = Ask(kZone, 8, 10, Body({kViewNpc}));
+    EXPECT_FALSE(Ask(kZone, 8, 29, {kStorageKeeperChoice}).bKnown);
+    // The talk opens the keeper's menu (answered elsewhere); another choice opens nothing, and the
+    // end of the service before the choice ends the talk.
+    const ZoneGatherAnswer kTalk = Ask(kZone, 8, 10, Body({kViewNpc}));
+    EXPECT_TRUE(kTalk.bKnown);
+    EXPECT_TRUE(kTalk.kAnswers.empty());
+    EXPECT_TRUE(Ask(kZone, 8, 29, {2}).kAnswers.empty());
+    EXPECT_FALSE(Ask(kZone, 8, 29, {kStorageKeeperChoice, 0}).kMismatch.empty());
+    EXPECT_TRUE(Ask(kZone, 8, 11, {}).bKnown);
+    EXPECT_FALSE(Ask(kZone, 8, 29, {kStorageKeeperChoice}).bKnown);
+    // A talk to another NPC in between ends the keeper's talk too.
+    Ask(kZone, 8, 10, Body({kViewNpc}));
+    Ask(kZone, 8, 10, Body({kViewMerchant}));
+    EXPECT_FALSE(Ask(kZone, 8, 29, {kStorageKeeperChoice}).bKnown);
+    EXPECT_FALSE(kZone.IsOpen());
+    Ask(kZone, 8, 10, Body({kViewNpc}));
+    const ZoneGatherAnswer kOpen = Ask(kZone, 8, 29, {kStorageKeeperChoice});
     ASSERT_TRUE(kOpen.bKnown);
     ASSERT_EQ(kOpen.kAnswers.size(), 1u);
     EXPECT_EQ(kOpen.kAnswers[0].iDepartment, 15);

@@ -12,6 +12,7 @@
 #include "client/characters/manager/SpawnRecords.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -157,6 +158,8 @@ TEST(ZoneViewTest, TheViewMessagesAreWholeRecordsTheClientsReadersTake)
     ASSERT_NE(FindMessage(kHit, 9, 72), nullptr);
     EXPECT_EQ(FindMessage(kHit, 9, 72)->kPayload.size(), 13u);
     EXPECT_EQ(FindMessage(kHit, 9, 91)->kPayload.size(), 16u);
+    ASSERT_NE(FindMessage(kHit, 9, 14), nullptr);
+    EXPECT_EQ(FindMessage(kHit, 9, 14)->kPayload.size(), 6u);
 }
 
 class ZoneViewLoopbackTest : public ::testing::Test
@@ -334,6 +337,8 @@ TEST_F(ZoneViewLoopbackTest, TheGameStateSeesTheViewSetAppearMoveSpeakAndStrike)
     EXPECT_EQ(kAttackHits[0].usTarget, kSampleOwnHandle);
     EXPECT_EQ(kAttackHits[0].uiHitWord & 0xFFFF, uint32_t(kViewHitDamage));
     EXPECT_EQ(g_PKMAINCHAR->GetHp(), kViewHitHpLeft);
+    // The own HP message after the hit reaches the own gauges' data.
+    ASSERT_TRUE(PollUntil(kRelay, [&] { return PlayerCharData::Get().GetHP() == kViewHitHpLeft; })) << LogText();
     ASSERT_TRUE(PollUntil(kRelay, [&] { return kRelay.Saw("7/14"); })) << LogText();
     EXPECT_EQ(Mismatches(), 0) << LogText();
 }
