@@ -459,10 +459,8 @@ TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
     EXPECT_EQ(StatPointListener::GetCurrent(), nullptr);
     EXPECT_EQ(GetGameAreaWatches().GetCount(), 0);
     EXPECT_EQ(GuildTournamentStorage::Get().GetMoney(), 0u);
-    // The other receivers of these steps still run.
+    // The other receivers of the listener steps still run; the area step is the watches' alone.
     EXPECT_EQ(kNext, (std::vector<std::string>{GetGameStepName(GameStep::kListenerManagers),
-                                               GetGameStepName(GameStep::kAreaTriggers),
-                                               GetGameStepName(GameStep::kAreaTriggers),
                                                GetGameStepName(GameStep::kReleaseListenerManagers)}));
     FinishEventTree();
     GetGameSeams() = kSavedSeams;

@@ -8,6 +8,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/app/options/SystemOptions.h"
 #include "client/app/options/OptionServices.h"
 #include "client/app/options/WindowPositionList.h"
 #include "client/app/net/PgNetSession.h"
@@ -687,6 +688,37 @@ TEST_F(GameWindowSetTest, EscapeClosesTheLastOpenWindowOfItsSetOneAtATime)
     m_upGame->SetEscapeEnabled(true);
     EXPECT_TRUE(m_upGame->CloseLastEscapeWindow());
     EXPECT_FALSE(m_upGame->CloseLastEscapeWindow());
+}
+
+TEST_F(GameWindowSetTest, TheInterfaceSwitchHidesAndShowsTheInterfaceWindowsEveryFrame)
+{
+    RegisterAll();
+    InstallGameWindowSeams();
+    RegisterRecording("StatusWin");
+    RegisterRecording("TargetWin");
+    ASSERT_TRUE(GetGameSeams().kCreateGameWindows(m_upGame.get()));
+    const SystemOptions kSaved = GetSystemOptions();
+    GetSystemOptions().ucInterfaceName = 0;
+    RunGameStep(m_upGame.get(), GameStep::kInterfaceVisibility, 0.0f);
+    // The interface windows this fixture's stand-ins make (at least the status gauge).
+    std::vector<PgWin*> kInterface;
+    for (PgWin* pkWin : {W().m_pkMainMenuWin, W().m_pkStatusWin, W().m_pkMiniMapWin, W().m_pkChatDisplayWin,
+                         W().m_pkStatusbuffWin, W().m_pkShortCutWin})
+        if (pkWin != nullptr)
+            kInterface.push_back(pkWin);
+    ASSERT_NE(W().m_pkStatusWin, nullptr);
+    for (PgWin* pkWin : kInterface)
+        EXPECT_FALSE(pkWin->IsVisible()) << pkWin->GetName();
+    ASSERT_NE(W().m_pkTargetWin, nullptr);
+    EXPECT_FALSE(W().m_pkTargetWin->IsVisible());
+    GetSystemOptions().ucInterfaceName = 1;
+    RunGameStep(m_upGame.get(), GameStep::kInterfaceVisibility, 0.0f);
+    for (PgWin* pkWin : kInterface)
+        EXPECT_TRUE(pkWin->IsVisible()) << pkWin->GetName();
+    // No target: the target window stays hidden; the casting bar is left to its own showing.
+    EXPECT_FALSE(W().m_pkTargetWin->IsVisible());
+    GetSystemOptions() = kSaved;
+    GetGameSeams() = GameSeams();
 }
 
 TEST_F(GameWindowSetTest, InstalledSeamsMakeThePlacementAndPassOtherStepsOn)

@@ -1285,6 +1285,9 @@ public:
     // The frame's party window step: both looks refilled, the look in use hidden while the
     // interface is switched off.
     void UpdatePartyWindows();
+    // The frame's interface step: the game option "InterfaceName" shows or hides the interface
+    // windows (the target window only for a target that is not a talking NPC).
+    void UpdateInterfaceVisibility();
 
     // ---- Targets, character actions and the character menu ---------------------------------------------
     // Makes the character the main character's target and tells the server (9, 1); false for

@@ -129,8 +129,9 @@ void InstallGameCharFeatures()
         {
         case GameStep::kListenerManagers: EnterWorld(pkState); break;
         case GameStep::kReleaseListenerManagers: LeaveWorld(); break;
-        // After the characters' update: each watch that fires is reported once.
-        case GameStep::kAreaTriggers: UpdateAreaWatches(GetGameAreaWatches(), ReportFiredWatch); break;
+        // After the characters' update: each watch that fires is reported once (the step is all
+        // the area watches').
+        case GameStep::kAreaTriggers: UpdateAreaWatches(GetGameAreaWatches(), ReportFiredWatch); return;
         default: break;
         }
         // The other managers and triggers of these steps are the next receivers'.

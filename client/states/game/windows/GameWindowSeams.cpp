@@ -244,6 +244,9 @@ void InstallGameWindowSeams()
         case GameStep::kGameLogic:
             pkState->UpdateGameLogic(fTime);
             return;
+        case GameStep::kInterfaceVisibility:
+            pkState->UpdateInterfaceVisibility();
+            return;
         default:
             break;
         }
