@@ -75,7 +75,11 @@ protected:
     void TearDown() override
     {
         m_spProduction->ReleaseProductionWin();
+        // The controller must not outlive the fixture that owns its events: the tree's next pass
+        // drops it (a later test's broadcast would reach this fixture's freed owner).
+        m_spProduction->SetOwner(nullptr);
         m_spRoot->MarkSubtreeFinished();
+        UpdateEventTree(0.0f);
         m_spProduction = nullptr;
         m_spRoot = nullptr;
         GetGatherHooks() = GatherHooks();
