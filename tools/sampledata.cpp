@@ -25,6 +25,7 @@
 #include "client/windows/sample/SampleQuickSlotScenes.h"
 #include "client/windows/sample/SampleOptionScenes.h"
 #include "client/windows/sample/SampleMenuScenes.h"
+#include "client/windows/sample/SampleMallScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -65,6 +66,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleQuickSlotScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleOptionScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleMenuScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleMallScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

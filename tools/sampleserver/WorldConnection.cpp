@@ -150,6 +150,8 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
     }
     if (m_bInGame && OnPartyRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnArrestRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && CheckChatCommand(false, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckActionCommand(false, iDepartment, iCommand, rkPayload, kName))

@@ -38,6 +38,8 @@ private:
     bool ReadSlot(ByteReader& rkPayload, const char* pcWhat, uint8_t& rucSlot);
     // The party requests (WorldParty.cpp); false for other messages.
     bool OnPartyRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The GM arrest form's arrest and change (31/1, 31/9, WorldArrest.cpp): checked, not answered.
+    bool OnArrestRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
 
     bool m_bLoggedIn = false;
     bool m_bListSent = false;

@@ -117,6 +117,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && OnLeaveRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnWeaponTitleRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && OnSkillRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && AnswerZoneRequest(m_kItemActions.OnRequest(iDepartment, iCommand, rkPayload), kName))

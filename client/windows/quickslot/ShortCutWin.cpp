@@ -6,6 +6,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/characters/items/Inventory.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"

@@ -41,6 +41,9 @@
 #include "client/windows/options/OptionWindows.h"
 #include "client/windows/system/MessageBoxWin.h"
 #include "client/windows/prison/PrisonWindows.h"
+#include "client/windows/weapontitle/WeaponTitleWin.h"
+#include "client/windows/gm/GmWindows.h"
+#include "client/windows/mall/MallWindows.h"
 #include "client/windows/sysmenu/LeaveCountdown.h"
 #include "client/windows/sysmenu/SystemWin.h"
 #include "engine/core/math/NiPoint3.h"
@@ -112,7 +115,10 @@ class GameFrameWork final : public PgFrameWork,
                             public MessageBoxOwner,
                             public SystemMenuOwner,
                             public LeaveCountdownOwner,
-                            public PrisonWindowsOwner
+                            public PrisonWindowsOwner,
+                            public WeaponTitleOwner,
+                            public GmWindowsOwner,
+                            public ItemMallOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1376,6 +1382,14 @@ public:
     void GetMainWindowOrigin(int32_t& riX, int32_t& riY) const override;
     void SendRequest(const WindowRequest& kRequest) override;
     void PlayUiSound(int32_t iIndex) override;
+    // ---- Owner of the GM windows (GameMallWindows.cpp): the server's game-master mark is the
+    // admin flag or the administrator notice.
+    bool IsMarkedGameMaster() const override;
+    void SendArrestRequest(uint8_t ucCommand, const ArrestRequestBytes& kBytes) override;
+    void ShowModelessMessage(const char* pcText) override;
+    // ---- Owner of the item mall windows (GameMallWindows.cpp).
+    void ToggleItemMall() override { ToggleShopWin(); }
+    void CloseItemMall() override { CloseShopWin(); }
     uint8_t GetOwnLevel() const override;
     uint8_t GetMapType() const override;
     int64_t GetCurrentTime() const override;
@@ -1766,6 +1780,8 @@ void InstallGameMessageBox();
 // The receivers of the mount, prison countdown and mystery vault windows (the system menu and the
 // leave countdown reach the state through its owner operations).
 void InstallGameHudExtras();
+// The charged item window's page and opening (the item and charged-effect events).
+void InstallGameMallWindows();
 // The state's question box filled from a 15/1 message and opened; false without a box or for a
 // message too short to hold a question.
 bool ShowGameQuestion(GameFrameWork* pkState, uint8_t ucLevel, std::span<const uint8_t> kMessage);

@@ -55,6 +55,7 @@ void InstallGameState()
     InstallGameMessageBox();
     // After the message box and the NPC dialog: the item events and prison operations they pass on.
     InstallGameHudExtras();
+    InstallGameMallWindows();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     InstallGameCommandReceivers();
