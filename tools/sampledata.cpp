@@ -27,6 +27,7 @@
 #include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/sample/SamplePartyMatchScenes.h"
 #include "client/windows/sample/SampleCharacterScenes.h"
+#include "client/windows/sample/SampleMallScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -69,6 +70,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleMenuScenes(pcProgramFolder) && bOk;
     bOk = WriteSamplePartyMatchScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleCharacterScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleMallScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

@@ -152,6 +152,8 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
         return;
     if (m_bInGame && OnPartyMatchRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnArrestRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && CheckChatCommand(false, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckActionCommand(false, iDepartment, iCommand, rkPayload, kName))

@@ -40,6 +40,8 @@ private:
     bool OnPartyRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The party-matching board and invitation answers (partymatch/WorldPartyMatch.cpp).
     bool OnPartyMatchRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The GM arrest form's arrest and change (31/1, 31/9, WorldArrest.cpp): checked, not answered.
+    bool OnArrestRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
 
     bool m_bLoggedIn = false;
     bool m_bListSent = false;

@@ -120,6 +120,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && AnswerZoneRequest(AnswerWingStoneRequest(iDepartment, iCommand, rkPayload), kName))
         return;
+    if (m_bInGame && OnWeaponTitleRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && OnSkillRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && AnswerZoneRequest(AnswerCharacterRequest(iDepartment, iCommand, rkPayload, m_rkState.kCharacter), kName))

@@ -52,6 +52,8 @@ private:
     void OnItemUse(ByteReader& rkPayload, const std::string& kName);
     // The leave countdown's cancel and the vault's flag (ZoneLeave.cpp); false for other messages.
     bool OnLeaveRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The weapon title windows' register and delete request (23/1, ZoneWeaponTitle.cpp).
+    bool OnWeaponTitleRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The item repair request (ZoneRepair.cpp); false for other messages.
     bool OnRepairRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The skill book's requests (skills/ZoneSkills.cpp); false for other messages.

@@ -379,6 +379,19 @@ const SampleText kScreenTexts2[] = {
     {0xE4332521u, "Changes take effect at once."}, {0xF0D1C8CAu, "Camera shake"}, {0xA4A0E9EDu, "Aura effects"},
 };
 
+// The charged item window, the item mall windows, the weapon title windows and the GM windows.
+const SampleText kMallTexts[] = {
+    {0x3D88677Bu, "Charged items"}, {0xF40ADF3Au, "Item mall"}, {0x7C9CDAE8u, "Open the mall"},
+    {0x09286CA0u, "My charged items"}, {0x80A583D6u, "Drop a weapon and a title item."}, {0xDCEBE03Au, "Weapon"},
+    {0xA5A4A8EFu, "Close"}, {0x3E4E9197u, "Weapon titles"}, {0xD6F2DD21u, "Remove a weapon title"},
+    {0xEBFFD741u, "Drop a weapon here."}, {0x2E472839u, "Drop a title item here."}, {0x98FEEDF6u, "Maker"},
+    {0xD4FCEAF7u, "Only a title item fits here."}, {0xA896FCE2u, "Put a weapon and a title item first."},
+    {0x746C6EE7u, "The weapon's titles changed."}, {0xF03E111Cu, "This title cannot be registered."},
+    {0x92A08DDAu, "Arrest"}, {0x464C888Au, "ID"}, {0x8B998D95u, "Minutes"}, {0x9A8FD7D6u, "Reason"},
+    {0x9995E4E0u, "Arrest"}, {0x2C3D282Fu, "Change"}, {0x86888DE3u, "Enter the character ID."},
+    {0xDF433325u, "Enter the minutes."}, {0x2052296Fu, "Enter a reason."}, {0xD44D2C2Au, "Enter a memo."},
+};
+
 // The player trade and private store windows and their messages.
 // The character status, title, report, revival and shout windows, and the system message
 // window's filter button and menu.
@@ -726,6 +739,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleText& kText : kKeyMapTexts)
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kTradeTexts)
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleText& kText : kMallTexts)
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (uint32_t uiBar = 0; uiBar < 4; ++uiBar)
         for (uint32_t uiSlot = 0; uiSlot < 12; ++uiSlot)

@@ -57,6 +57,9 @@
 #include "client/windows/status/TargetWin.h"
 #include "client/windows/sysmenu/SystemWin.h"
 #include "client/windows/mount/RidePetWin.h"
+#include "client/windows/mall/MallWindows.h"
+#include "client/windows/gm/GmWindows.h"
+#include "client/windows/weapontitle/WeaponTitleWin.h"
 #include "client/windows/prison/PrisonWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/controls/CalculatorWin.h"
@@ -93,6 +96,9 @@ void RegisterBuiltGameWindows()
     RegisterTipWindows();
     RegisterWorldMapWindows();
     RegisterCharacterWindows();
+    RegisterMallWindows();
+    RegisterWeaponTitleWindows();
+    RegisterGmWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

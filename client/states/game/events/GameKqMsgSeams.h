@@ -38,9 +38,10 @@ struct KqMsgSeams
     std::function<void(PgWin* pkCharInfoWin)> kRefreshCharInfoDetail;
     std::function<void(PgWin* pkCharInfoWin)> kRefreshTitleList;
     std::function<void(Char* pkChar, uint8_t ucKind, uint16_t usTitleId)> kSetWeaponTitle;
-    // The weapon-title (or delete) window applies the title to the item, or takes a failure.
+    // The weapon-title (or delete) window applies the title to the item, or takes a failure (the
+    // register window empties the row slot of the refused title item at the location).
     std::function<void(PgWin* pkWeaponTitleWin, ItemObject* pkItem)> kApplyWeaponTitle;
-    std::function<void(PgWin* pkWeaponTitleWin)> kWeaponTitleFailed;
+    std::function<void(PgWin* pkWeaponTitleWin, uint16_t usTitleItemLocation)> kWeaponTitleFailed;
     std::function<void(std::span<const uint8_t> kRecord)> kSetWeaponTitleList;
 
     // ---- Events, guild and name ----------------------------------------------------------------------

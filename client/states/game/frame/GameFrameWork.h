@@ -42,6 +42,9 @@
 #include "client/windows/options/OptionWindows.h"
 #include "client/windows/system/MessageBoxWin.h"
 #include "client/windows/prison/PrisonWindows.h"
+#include "client/windows/weapontitle/WeaponTitleWin.h"
+#include "client/windows/gm/GmWindows.h"
+#include "client/windows/mall/MallWindows.h"
 #include "client/windows/sysmenu/LeaveCountdown.h"
 #include "client/windows/sysmenu/SystemWin.h"
 #include "client/windows/ranking/RankingOwner.h"
@@ -123,7 +126,10 @@ class GameFrameWork final : public PgFrameWork,
                             public RankingOwner,
                             public TipOwner,
                             public WingStoneOwner,
-                            public CharacterWindowsOwner
+                            public CharacterWindowsOwner,
+                            public WeaponTitleOwner,
+                            public GmWindowsOwner,
+                            public ItemMallOwner
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -1435,6 +1441,14 @@ public:
     void GetMainWindowOrigin(int32_t& riX, int32_t& riY) const override;
     void SendRequest(const WindowRequest& kRequest) override;
     void PlayUiSound(int32_t iIndex) override;
+    // ---- Owner of the GM windows (GameMallWindows.cpp): the server's game-master mark is the
+    // admin flag or the administrator notice.
+    bool IsMarkedGameMaster() const override;
+    void SendArrestRequest(uint8_t ucCommand, const ArrestRequestBytes& kBytes) override;
+    void ShowModelessMessage(const char* pcText) override;
+    // ---- Owner of the item mall windows (GameMallWindows.cpp).
+    void ToggleItemMall() override { ToggleShopWin(); }
+    void CloseItemMall() override { CloseShopWin(); }
     uint8_t GetOwnLevel() const override;
     uint8_t GetMapType() const override;
     int64_t GetCurrentTime() const override;
@@ -1844,6 +1858,8 @@ void InstallGameCharacterWindows();
 // While the revival menu and the server's question box are both shown, a question of a lower
 // dialog level than the menu's is answered with its second result and closed.
 void AnswerBoxBelowReviveMenu(GameFrameWork* pkState);
+// The charged item window's page and opening (the item and charged-effect events).
+void InstallGameMallWindows();
 // The state's question box filled from a 15/1 message and opened; false without a box or for a
 // message too short to hold a question.
 bool ShowGameQuestion(GameFrameWork* pkState, uint8_t ucLevel, std::span<const uint8_t> kMessage);

@@ -57,6 +57,7 @@ void InstallGameState()
     // After the message box and the NPC dialog: the item events and prison operations they pass on.
     InstallGameHudExtras();
     InstallGameCharacterWindows();
+    InstallGameMallWindows();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     InstallGameCommandReceivers();

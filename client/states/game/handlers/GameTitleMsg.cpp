@@ -51,7 +51,7 @@ void ShowTitle(Char* pkChar, const char* pcText, bool bShown)
 int GameFrameWork::On_NC_WTITLE_REGISTER_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
-    kBody.Skip(2);
+    const uint16_t usTitleItemLocation = kBody.U16();
     const uint16_t usLocation = kBody.U16();
     const uint8_t ucWindow = kBody.U8();
     const uint16_t usCode = kBody.U16();
@@ -74,7 +74,8 @@ int GameFrameWork::On_NC_WTITLE_REGISTER_ACK(ByteReader& rkPayload)
     }
     PrintSystemMessage(GetTextByHash(usCode == 2491 ? 0xF03E111C : 0xE90C344B));
     if (m_kWindows.m_pkWeaponTitleWin != nullptr)
-        title_msg::CallTitleSeam(GetKqMsgSeams().kWeaponTitleFailed, "Weapon-title windows", m_kWindows.m_pkWeaponTitleWin);
+        title_msg::CallTitleSeam(GetKqMsgSeams().kWeaponTitleFailed, "Weapon-title windows", m_kWindows.m_pkWeaponTitleWin,
+                                 usTitleItemLocation);
     return game_handlers::HandledLength(rkPayload);
 }
 

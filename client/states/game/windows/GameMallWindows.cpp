@@ -1,0 +1,141 @@
+// The in-game state's side of the charged item window (the item and charged-effect messages
+// refresh its page, and a newly added charged effect opens it) and of the weapon title windows
+// (the register answer refreshes the weapon or empties the refused title item's row; the
+// server's 36/11 opens the delete window) and of the GM windows (opened by the "GM" chat command
+// only for a character the server marked as a game master; the arrest form's requests) and of the
+// item mall (the "ShopWin" chat command, the mall message, the browser closed on a map change).
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/states/game/events/GameKqMsgSeams.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GamePrison.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "client/characters/character/Char.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/gm/GmWindows.h"
+#include "client/windows/mall/ChargedItemWin.h"
+#include "client/windows/mall/MallWindows.h"
+#include "client/windows/weapontitle/WeaponTitleWin.h"
+
+#include <algorithm>
+
+namespace
+{
+GameFrameWork* GmwGame()
+{
+    return dynamic_cast<GameFrameWork*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork)));
+}
+
+ChargedItemWin* GmwChargedWin()
+{
+    GameFrameWork* pkState = GmwGame();
+    return pkState != nullptr ? dynamic_cast<ChargedItemWin*>(pkState->GetWindows().m_pkChargedItemWin) : nullptr;
+}
+}  // namespace
+
+bool GameFrameWork::IsMarkedGameMaster() const
+{
+    return IsAdmin() || AdminNoticeFlag() != 0;
+}
+
+void GameFrameWork::SendArrestRequest(uint8_t ucCommand, const ArrestRequestBytes& kBytes)
+{
+    static_assert(sizeof(ArrestRecord{}.aucBytes) == kArrestRequestSize);
+    if (!IsMarkedGameMaster())
+        return;
+    ArrestRecord kRecord;
+    std::copy(kBytes.begin(), kBytes.end(), kRecord.aucBytes);
+    if (ucCommand == GMArrestWin::kArrestCommand)
+        SendDept31Cmd1(kRecord);
+    else if (ucCommand == GMArrestWin::kChangeCommand)
+        SendDept31Cmd9(kRecord);
+}
+
+void GameFrameWork::ShowModelessMessage(const char* pcText)
+{
+    ShowMessageWinModeless(0, "%s", pcText != nullptr ? pcText : "");
+}
+
+void InstallGameMallWindows()
+{
+    GameMessageWindowSeams& rkMessages = GetGameMessageWindowSeams();
+    auto kNextEvent = rkMessages.kEvent;
+    rkMessages.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
+        if (eEvent == GameWindowEvent::kRefreshChargedItems)
+        {
+            if (ChargedItemWin* pkWin = GmwChargedWin())
+                pkWin->RefreshPage();
+            return;
+        }
+        if (eEvent == GameWindowEvent::kWeaponTitleDelete)
+        {
+            GameFrameWork* pkState = GmwGame();
+            if (pkState != nullptr && pkState->GetWindows().m_pkWeaponTitleDeleteWin != nullptr)
+                UiWindowManager::Get().OpenWindow(pkState->GetWindows().m_pkWeaponTitleDeleteWin);
+            return;
+        }
+        if (eEvent == GameWindowEvent::kOpenChargedItems)
+        {
+            if (ChargedItemWin* pkWin = GmwChargedWin())
+                UiWindowManager::Get().OpenWindow(pkWin);
+            return;
+        }
+        if (kNextEvent)
+            kNextEvent(eEvent, uiA, uiB, kBytes);
+        else
+            ReportSeam(GetGameWindowEventName(eEvent));
+    };
+
+    KqMsgSeams& rkTitles = GetKqMsgSeams();
+    rkTitles.kApplyWeaponTitle = [](PgWin* pkWin, ItemObject* pkItem) {
+        if (auto* pkTitleWin = dynamic_cast<WeaponTitleWin*>(pkWin))
+            pkTitleWin->RefreshWeapon(pkItem);
+    };
+    rkTitles.kWeaponTitleFailed = [](PgWin* pkWin, uint16_t usLocation) {
+        if (auto* pkTitleWin = dynamic_cast<WeaponTitleWin*>(pkWin))
+            pkTitleWin->ClearRowSlotOfItem(usLocation);
+    };
+
+    GetGameCommandSeams().kOpenGmWindows = [](GameFrameWork* pkState) {
+        if (pkState == nullptr || !pkState->IsMarkedGameMaster())
+            return;
+        for (PgWin* pkWin : {pkState->GetWindows().m_pkGMCommandWin, pkState->GetWindows().m_pkGMArrestWin})
+            if (pkWin != nullptr)
+                UiWindowManager::Get().OpenWindow(pkWin);
+    };
+
+    // The own target's name goes into the arrest form's ID field.
+    GameViewSeams& rkView = GetGameViewSeams();
+    auto kNextTarget = rkView.kTargetWindows;
+    rkView.kTargetWindows = [kNextTarget](uint8_t ucKind, uint8_t ucGrade, bool bValid, const Char* pkChar) {
+        GameFrameWork* pkState = GmwGame();
+        auto* pkArrest = pkState != nullptr ? dynamic_cast<GMArrestWin*>(pkState->GetWindows().m_pkGMArrestWin) : nullptr;
+        if (ucKind == 0 && bValid && pkChar != nullptr && pkArrest != nullptr)
+            pkArrest->SetTargetName(pkChar->GetName());
+        if (kNextTarget)
+            kNextTarget(ucKind, ucGrade, bValid, pkChar);
+        else
+            ReportSeam("Target windows");
+    };
+
+    GameCommandSeams& rkCommands = GetGameCommandSeams();
+    rkCommands.kOpenShopWin = [](GameFrameWork* pkState) {
+        if (pkState != nullptr && pkState->GetWindows().m_pkShopWin != nullptr)
+            UiWindowManager::Get().OpenWindow(pkState->GetWindows().m_pkShopWin);
+    };
+    rkCommands.kCloseMallBrowser = [](GameFrameWork* pkState) {
+        auto* pkShop = pkState != nullptr ? dynamic_cast<ShopWin*>(pkState->GetWindows().m_pkShopWin) : nullptr;
+        if (pkShop != nullptr && pkShop->IsBrowserShown())
+            pkShop->Close();
+    };
+    // The mall's value (not -1): the mall closes its browser while shown.
+    rkCommands.kMallValue = [](GameFrameWork* pkState, int32_t iValue) {
+        auto* pkShop = pkState != nullptr ? dynamic_cast<ShopWin*>(pkState->GetWindows().m_pkShopWin) : nullptr;
+        if (pkShop != nullptr && iValue != -1 && pkShop->IsBrowserShown())
+            pkShop->Close();
+    };
+}

@@ -1,0 +1,143 @@
+// The item mall: opening hands the configured store address to the browser layer (only an https
+// address on the configured host), closing drops the browser windows, the separate shop page's
+// missing address is told in the game, and the menu's buttons.
+#include "client/app/framework/PgFrameWork.h"
+#include "client/app/net/LoginServerInfo.h"
+#include "client/ui/controls/WebCtrl.h"
+#include "client/windows/mall/MallWindows.h"
+#include "client/windows/sample/SampleMallScenes.h"
+#include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "platform/browser/WebBrowser.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace itemmalltest
+{
+class MallOwner : public PgFrameWork, public ItemMallOwner
+{
+public:
+    void OnFrameWorkMessage(uintptr_t uiArg0, uintptr_t, uintptr_t) override { m_kMessages.push_back(uiArg0); }
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink*) override
+    {
+        if (iKind == 24 && uiData != 0)
+            m_kPrinted.emplace_back(reinterpret_cast<const char*>(uiData));
+    }
+    void ToggleItemMall() override { ++m_iToggles; }
+    void CloseItemMall() override
+    {
+        if (m_pkShop != nullptr)
+            UiWindowManager::Get().CloseWindow(m_pkShop);
+    }
+
+    PgWin* m_pkShop = nullptr;
+    int m_iToggles = 0;
+    std::vector<uintptr_t> m_kMessages;
+    std::vector<std::string> m_kPrinted;
+};
+
+class ItemMallTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(WriteSampleMallScenes(m_kDir));
+        ASSERT_TRUE(RegisterWebCtrlClass());
+        browser::SetOpener([this](const std::string& kAddress) {
+            m_kOpened.push_back(kAddress);
+            return true;
+        });
+        ASSERT_TRUE(browser::SetAllowedHost("shop.example.com"));
+        PopupShopAddress().clear();
+    }
+    void TearDown() override
+    {
+        browser::SetOpener(nullptr);
+        browser::SetAllowedHost("");
+        LoginServerInfo::Instance().SetStoreAddress("");
+        PopupShopAddress().clear();
+        UnregisterWebCtrlClass();
+        Ui().Release();
+        WindowTest::TearDown();
+    }
+
+    MallOwner m_kOwner;
+    std::vector<std::string> m_kOpened;
+};
+
+TEST_F(ItemMallTest, OpeningTheMallHandsTheStoreAddressToTheBrowser)
+{
+    ASSERT_TRUE(LoginServerInfo::Instance().SetStoreAddress("https://shop.example.com/mall?id=7"));
+    ShopWin* pkShop = CreateShopWin(&m_kOwner);
+    ASSERT_NE(pkShop, nullptr);
+    m_kOwner.m_pkShop = pkShop;
+    ASSERT_TRUE(Ui().OpenWindow(pkShop));
+    ASSERT_NE(pkShop->GetBrowser(), nullptr);
+    EXPECT_TRUE(pkShop->IsBrowserShown());
+    EXPECT_EQ(pkShop->GetBrowser()->GetLastResult(), browser::OpenResult::Opened);
+    ASSERT_FALSE(m_kOpened.empty());
+    EXPECT_EQ(pkShop->GetWebX(), pkShop->GetX());
+    EXPECT_EQ(pkShop->GetWebY(), pkShop->GetY() + 28) << "below the top of Panel01";
+    // The close button drops the browser windows and closes the mall.
+    pkShop->OnEvent5(ShopWin::kCmdClose, 0);
+    EXPECT_EQ(pkShop->GetBrowser(), nullptr);
+    EXPECT_FALSE(pkShop->IsBrowserShown());
+    EXPECT_FALSE(pkShop->IsVisible());
+}
+
+TEST_F(ItemMallTest, AnAddressOffTheConfiguredHostIsNotOpened)
+{
+    for (const char* pcAddress : {"http://shop.example.com/mall", "https://evil.example.net/mall", ""})
+    {
+        m_kOpened.clear();
+        LoginServerInfo::Instance().SetStoreAddress(pcAddress);
+        ShopWin* pkShop = CreateShopWin(&m_kOwner);
+        ASSERT_NE(pkShop, nullptr);
+        ASSERT_TRUE(Ui().OpenWindow(pkShop));
+        EXPECT_TRUE(m_kOpened.empty()) << pcAddress;
+        if (pkShop->GetBrowser() != nullptr)
+            EXPECT_EQ(pkShop->GetBrowser()->GetLastResult(), browser::OpenResult::Refused) << pcAddress;
+        Ui().CloseWindow(pkShop);
+    }
+}
+
+TEST_F(ItemMallTest, TheSeparateShopWithoutAnAddressIsToldInTheGame)
+{
+    ShopWin* pkShop = CreateShopWin(&m_kOwner);
+    ASSERT_NE(pkShop, nullptr);
+    m_kOwner.m_pkShop = pkShop;
+    ASSERT_TRUE(Ui().OpenWindow(pkShop));
+    pkShop->OnEvent5(ShopWin::kCmdPopup, 0);
+    EXPECT_EQ(m_kOwner.m_kPrinted, (std::vector<std::string>{"Can't Find Shop Url In Registry"}));
+    EXPECT_FALSE(pkShop->IsPopupShown());
+    EXPECT_TRUE(pkShop->IsVisible()) << "the game goes on";
+    PopupShopAddress() = "https://shop.example.com/popup";
+    m_kOpened.clear();
+    pkShop->OnEvent5(ShopWin::kCmdPopup, 0);
+    EXPECT_TRUE(pkShop->IsPopupShown());
+    EXPECT_FALSE(m_kOpened.empty());
+    // Closing the mall while the separate page is open drops both.
+    pkShop->Close();
+    EXPECT_EQ(pkShop->GetPopup(), nullptr);
+    EXPECT_EQ(pkShop->GetBrowser(), nullptr);
+}
+
+TEST_F(ItemMallTest, TheMenuOpensTheMallAndClosesOrTogglesTheChargedItemsAndStays)
+{
+    ItemMallMenuWin* pkMenu = CreateItemMallMenuWin(&m_kOwner);
+    ASSERT_NE(pkMenu, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkMenu));
+    pkMenu->OnEvent5(ItemMallMenuWin::kCmdCharged, 0);
+    Ui().ProcessEvents();
+    m_kOwner.ProcessMessages();
+    EXPECT_EQ(m_kOwner.m_kMessages, (std::vector<uintptr_t>{173}));
+    EXPECT_TRUE(pkMenu->IsVisible()) << "the charged-items button leaves the menu open";
+    pkMenu->OnEvent5(ItemMallMenuWin::kCmdMall, 0);
+    Ui().ProcessEvents();
+    EXPECT_EQ(m_kOwner.m_iToggles, 1);
+    EXPECT_FALSE(pkMenu->IsVisible()) << "the mall button closes the menu";
+}
+}  // namespace itemmalltest
