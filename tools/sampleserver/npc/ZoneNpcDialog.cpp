@@ -31,6 +31,7 @@ ZoneGatherAnswer ZoneNpcDialog::OnRequest(int iDepartment, int iCommand, ByteRea
         {
             // A talk to another NPC ends hers: her menu's choices are no longer hers.
             m_bOpen = false;
+            m_bLastTalkHers = false;
             return kOut;
         }
         kOut.bKnown = true;
@@ -39,6 +40,7 @@ ZoneGatherAnswer ZoneNpcDialog::OnRequest(int iDepartment, int iCommand, ByteRea
             return kOut;
         ++m_iTalks;
         m_bOpen = true;
+        m_bLastTalkHers = true;
         std::vector<uint8_t> kNpc;
         PutU16LE(kNpc, kViewMerchantMob);
         kOut.kAnswers.push_back({8, 28, kNpc, "the trader's dialog"});
@@ -46,8 +48,8 @@ ZoneGatherAnswer ZoneNpcDialog::OnRequest(int iDepartment, int iCommand, ByteRea
     }
     // A menu the game shows again by itself ("linkto" ends the service with 8/11 and shows another
     // section) still speaks for her: its choices are hers once she was spoken to, and reopen her
-    // business.
-    if (iDepartment == 8 && iCommand == 29 && m_iTalks > 0)
+    // business (until another NPC is spoken to).
+    if (iDepartment == 8 && iCommand == 29 && m_bLastTalkHers)
     {
         kOut.bKnown = true;
         m_bOpen = true;

@@ -30,4 +30,5 @@ public:
 private:
     bool m_bOpen = false;
     int m_iTalks = 0;
+    bool m_bLastTalkHers = false;
 };
