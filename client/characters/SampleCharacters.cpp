@@ -612,6 +612,7 @@ const char sample_char::kMerchantScript[] =
 const char sample_char::kSageScript[] =
     "Old books and older bundles, %n: I keep them safe for travellers.\n"
     "[BUTTON_NPC] = [Storage] [server_ack 1]\n"
+    "[BUTTON_NPC] = [Karis] [opendlg make_karis]\n"
     "[END]";
 
 // The abnormal states of the sample: a haste buff with an effect, a stun debuff with a tint and
