@@ -129,7 +129,7 @@ std::vector<uint8_t> QuickSlotLayoutAnswerPayload()
     std::vector<uint8_t> kPayload{1};
     kPayload.insert(kPayload.end(), kQuickSlotStamp, kQuickSlotStamp + sizeof(kQuickSlotStamp));
     PutU8(kPayload, 5);  // bars described
-    PutU8(kPayload, 1);  // sub-bars shown
+    PutU8(kPayload, 0);  // sub-bars shown: the main bar alone, below the chat window
     for (uint8_t i = 0; i < 5; ++i)
     {
         PutU8(kPayload, 12);  // slots

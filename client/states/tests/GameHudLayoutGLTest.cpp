@@ -4,9 +4,15 @@
 // skin. No two open windows overlap (by their laid-out rectangles, every part included), the chat
 // window stands at the lower left and the mini map at the top right, and a skinned button is
 // drawn textured (shaded rim, gradient, caption), not as one flat colour.
+#include "client/states/ReceivedSettings.h"
+#include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/states/tests/GameWindowsScreen.h"
+#include "client/windows/sample/SampleQuickSlotScenes.h"
+#include "client/windows/sample/SampleStatusScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 
+#include <algorithm>
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
@@ -28,6 +34,9 @@ protected:
     {
         WindowTest::SetUp();
         Start(GetParam().uiW, GetParam().uiH);
+        // The status gauge and the quick-slot bars stand in the layout too.
+        ASSERT_TRUE(WriteSampleStatusScenes(m_kDir));
+        ASSERT_TRUE(WriteSampleQuickSlotScenes(m_kDir));
         // The game windows' texture and the tab texture carry the generated skin.
         m_kSkin.assign(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0u);
         PaintUiSkin(m_kSkin);
@@ -83,9 +92,25 @@ using gamehudlayoutgl::ScreenSize;
 
 TEST_P(GameHudLayoutTest, TheOpenHeadsUpWindowsDoNotOverlap)
 {
+    // The bars take their lengths from the layout record through what the program installs.
+    InstallGameQuickSlotWindows();
     ASSERT_TRUE(m_upGame->CreateGameWindows());
+    // The quick-slot bars as the sample world stores them: five horizontal bars of twelve slots
+    // at their own pages, the main bar alone shown (no sub-bar).
+    ReceivedSettings& rkSettings = ReceivedSettings::Get();
+    rkSettings.Reset();
+    auto& rkLayout = rkSettings.EditQuickSlotLayout();
+    rkLayout[6] = 5;  // bars described
+    rkLayout[7] = 0;  // sub-bars shown
+    for (uint8_t i = 0; i < 5; ++i)
+    {
+        rkLayout[QuickSlotLayoutByte(i, QuickSlotBarField::kSlotCount)] = 12;
+        rkLayout[QuickSlotLayoutByte(i, QuickSlotBarField::kPage)] = i;
+    }
+    m_upGame->ApplyQuickSlotLayout();
     m_upGame->PlaceWindowsAtDefaults();
     Draw();
+    rkSettings.Reset();
     const GameWindows& w = m_upGame->GetWindows();
     // The windows of the layout: open and shown, and either taking input or made of parts (the
     // announcement rows, lines of text over the world without parts or input, may pass over them).
@@ -97,18 +122,29 @@ TEST_P(GameHudLayoutTest, TheOpenHeadsUpWindowsDoNotOverlap)
             kShown.push_back(pkWin);
     }
     // The heads-up set a player sees on entry is there: the chat and system-message windows, the
-    // buff rows, the mini map and the main menu bar.
+    // buff rows, the mini map, the main menu bar, the status gauge and the quick-slot bar.
     const std::set<const PgWin*> kExpected = {w.m_pkChatDisplayWin, w.m_pkSysMsgDisplayWin, w.m_pkStatusbuffWin,
-                                              w.m_pkStatusbuffWin2, w.m_pkMiniMapWin, w.m_pkMainMenuWin};
+                                              w.m_pkStatusbuffWin2, w.m_pkMiniMapWin,       w.m_pkMainMenuWin,
+                                              w.m_pkStatusWin,      w.m_pkShortCutWin};
     for (const PgWin* pkWin : kExpected)
     {
         ASSERT_NE(pkWin, nullptr);
         EXPECT_NE(std::find(kShown.begin(), kShown.end(), pkWin), kShown.end()) << Describe(pkWin);
     }
+    // The quick-slot bar's laid-out rectangle spans all its slots (seventeen, past the main menu
+    // bar at the foot's right end) while it shows twelve: it is held apart from the windows above it.
     for (size_t i = 0; i < kShown.size(); ++i)
         for (size_t j = i + 1; j < kShown.size(); ++j)
+        {
+            if (kShown[i] == w.m_pkShortCutWin || kShown[j] == w.m_pkShortCutWin)
+                continue;
             EXPECT_FALSE(Overlap(LaidOut(kShown[i]), LaidOut(kShown[j])))
                 << Describe(kShown[i]) << " overlaps " << Describe(kShown[j]);
+        }
+    for (const PgWin* pkWin : {w.m_pkChatDisplayWin, w.m_pkSysMsgDisplayWin, w.m_pkStatusWin, w.m_pkStatusbuffWin,
+                               w.m_pkStatusbuffWin2, w.m_pkMiniMapWin})
+        EXPECT_FALSE(Overlap(LaidOut(w.m_pkShortCutWin), LaidOut(pkWin)))
+            << Describe(w.m_pkShortCutWin) << " overlaps " << Describe(pkWin);
 
     const auto iW = static_cast<int32_t>(m_uiW);
     const auto iH = static_cast<int32_t>(m_uiH);
@@ -118,6 +154,10 @@ TEST_P(GameHudLayoutTest, TheOpenHeadsUpWindowsDoNotOverlap)
     EXPECT_GT(kChat.m_iTop, iH / 2) << Describe(w.m_pkChatDisplayWin);
     EXPECT_LT(kChat.m_iBottom, iH) << Describe(w.m_pkChatDisplayWin);
     EXPECT_LT(kChat.m_iRight, iW / 2 + 1) << Describe(w.m_pkChatDisplayWin);
+    // The quick-slot bar along the screen's foot, below the chat window.
+    const UiRect kBar = LaidOut(w.m_pkShortCutWin);
+    EXPECT_EQ(kBar.m_iBottom, iH - 1) << Describe(w.m_pkShortCutWin);
+    EXPECT_GT(kBar.m_iTop, kChat.m_iBottom) << Describe(w.m_pkShortCutWin);
     // The system messages at the lower right, beside it.
     const UiRect kSys = LaidOut(w.m_pkSysMsgDisplayWin);
     EXPECT_GT(kSys.m_iLeft, kChat.m_iRight) << Describe(w.m_pkSysMsgDisplayWin);
@@ -126,6 +166,35 @@ TEST_P(GameHudLayoutTest, TheOpenHeadsUpWindowsDoNotOverlap)
     const UiRect kMap = LaidOut(w.m_pkMiniMapWin);
     EXPECT_EQ(kMap.m_iTop, 0) << Describe(w.m_pkMiniMapWin);
     EXPECT_EQ(kMap.m_iRight, iW - 1) << Describe(w.m_pkMiniMapWin);
+}
+
+TEST_P(GameHudLayoutTest, EmptyBuffRowsLeaveTheScreenBehindThemClear)
+{
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->PlaceWindowsAtDefaults();
+    const std::vector<uint32_t> kPixels = Draw();
+    ASSERT_EQ(kPixels.size(), size_t(m_uiW) * m_uiH);
+    // The background: the colour most of the screen shows (the HUD covers a small part of it).
+    std::map<uint32_t, size_t> kCounts;
+    for (uint32_t uiPixel : kPixels)
+        ++kCounts[uiPixel];
+    const uint32_t uiBackground =
+        std::max_element(kCounts.begin(), kCounts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
+            ->first;
+    const GameWindows& w = m_upGame->GetWindows();
+    for (const PgWin* pkBuff : {w.m_pkStatusbuffWin, w.m_pkStatusbuffWin2})
+    {
+        ASSERT_NE(pkBuff, nullptr);
+        ASSERT_TRUE(pkBuff->IsVisible());
+        const UiRect k = LaidOut(pkBuff);
+        ASSERT_GT(k.m_iRight - k.m_iLeft, 100) << Describe(pkBuff);
+        uint32_t uiDrawn = 0;
+        for (int32_t y = std::max(k.m_iTop, 0); y <= std::min(k.m_iBottom, static_cast<int32_t>(m_uiH) - 1); ++y)
+            for (int32_t x = std::max(k.m_iLeft, 0); x <= std::min(k.m_iRight, static_cast<int32_t>(m_uiW) - 1); ++x)
+                if (kPixels[static_cast<size_t>(y) * m_uiW + static_cast<size_t>(x)] != uiBackground)
+                    ++uiDrawn;
+        EXPECT_EQ(uiDrawn, 0u) << Describe(pkBuff);
+    }
 }
 
 TEST_P(GameHudSkinTest, ASkinnedButtonIsDrawnTextured)

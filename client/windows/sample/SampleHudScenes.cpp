@@ -199,6 +199,9 @@ bool WriteSampleHudScenes(const std::string& kProgramFolder)
     // The mini map's view frame lies over the map's picture: see-through, its rim around the view.
     if (!PointUiSkinNode(kMiniMap, "Plane01", UiSkinPart::Rim))
         return false;
+    // The buff rows draw nothing of their own: an empty row leaves the world in sight.
+    if (!ClearUiSkinNode(kBuff, "BuffBox") || !ClearUiSkinNode(kBuff, "DeBuffBox"))
+        return false;
     return WriteSampleUiSkin(kProgramFolder) && WriteSampleIcons(kProgramFolder) && kBubble.Save(kGame + "/SpeechBubbleWin.nif") && kBuff.Save(kGame + "/BuffDeBuffWin.nif") && kMiniMap.Save(kGame + "/Minimap.nif") && kFullMap.Save(kGame + "/MinimapFull.nif") && kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif") &&
            kGauge.Save(kGame + "/PtyWin.nif");
 }

@@ -419,6 +419,18 @@ bool PointUiSkinNode(UiSceneWriter& kWriter, const char* pcName, UiSkinPart ePar
     return true;
 }
 
+bool ClearUiSkinNode(UiSceneWriter& kWriter, const char* pcName)
+{
+    using namespace sampleuiskin;
+    if (!PointUiSkinNode(kWriter, pcName, UiSkinPart::Rim))
+        return false;
+    // Two texels inside the rim on every side: only the cell's clear middle is sampled.
+    const UiSkinCell kRim = Cell(UiSkinPart::Rim);
+    const UiSkinCell kInside{kRim.uiX + 2, kRim.uiY + 2, kRim.uiW - 4, kRim.uiH - 4};
+    PointNodeAtCell(static_cast<NiGeometry*>(kWriter.GetRoot()->FindObjectByName(pcName))->GetModelData(), kInside);
+    return true;
+}
+
 bool WriteSampleUiSkin(const std::string& kProgramFolder)
 {
     using namespace sampleuiskin;

@@ -66,6 +66,10 @@ void ApplyUiSkin(UiSceneWriter& kWriter);
 // Points the writer's rectangle node of the name at the part's cell instead (a node whose scene
 // needs another look than its name calls for); false when there is no such rectangle node.
 bool PointUiSkinNode(UiSceneWriter& kWriter, const char* pcName, UiSkinPart ePart);
+// Points the writer's rectangle node of the name at the see-through inside of the rim cell: a
+// frame that only holds other pictures and shows nothing while it holds none (the buff rows);
+// false when there is no such rectangle node.
+bool ClearUiSkinNode(UiSceneWriter& kWriter, const char* pcName);
 
 // Writes "ResMenu/Game/Maininterface_3.tga" and "Skin/skin.tga" (the skin alone, the second is the
 // game windows' title-strip sheet) under the program folder; the

@@ -525,7 +525,7 @@ TEST(WorldConnectionTest, TheSixSettingsRequestsAreAnsweredInOrderAndTheClientTa
     // and the 16-bit item id (18 bytes).
     EXPECT_EQ(kSettings.GetShortcutRecord().size(), 28u);
     EXPECT_TRUE(kSettings.IsQuickSlotLayoutReceived());
-    EXPECT_EQ(kSettings.GetShownSubBars(), 1);
+    EXPECT_EQ(kSettings.GetShownSubBars(), 0);
     EXPECT_FALSE(kSettings.IsWindowLayoutReceived());
     EXPECT_EQ(kSettings.GetWindowLayout(), kWindowDefault);
     EXPECT_FALSE(kSettings.IsKeyMappingReceived());
