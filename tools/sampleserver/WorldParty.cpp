@@ -38,6 +38,13 @@ ZoneViewMessage NameAndCode(int iCommand, const std::string& kName, uint16_t usC
     return {kDeptParty, iCommand, kPayload, kWhat};
 }
 
+
+bool IsMember(const SamplePartyState& kState, const std::string& kName)
+{
+    return std::find(kState.kMembers.begin(), kState.kMembers.end(), kName) != kState.kMembers.end();
+}
+}  // namespace
+
 ZoneViewMessage MemberList(const std::string& kOwnName, const SamplePartyState& kState)
 {
     std::vector<uint8_t> kPayload;
@@ -51,12 +58,6 @@ ZoneViewMessage MemberList(const std::string& kOwnName, const SamplePartyState& 
     }
     return {kDeptParty, kMemberList, kPayload, "party list of " + std::to_string(kState.kMembers.size() + 1)};
 }
-
-bool IsMember(const SamplePartyState& kState, const std::string& kName)
-{
-    return std::find(kState.kMembers.begin(), kState.kMembers.end(), kName) != kState.kMembers.end();
-}
-}  // namespace
 
 const SamplePartyMate* FindSamplePartyMate(const std::string& kName)
 {

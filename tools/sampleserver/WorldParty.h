@@ -53,6 +53,8 @@ struct PartyServerAnswer
     std::vector<ZoneViewMessage> kAnswers;
 };
 
+// The party's member list (14/9): the own name first, then the members, each shown (1).
+ZoneViewMessage MemberList(const std::string& kOwnName, const SamplePartyState& kState);
 // The world manager's party requests (14/2, 14/10, 14/20) of the own character; other messages
 // are not known.
 PartyServerAnswer AnswerWorldPartyRequest(int iDepartment, int iCommand, ByteReader& rkPayload,

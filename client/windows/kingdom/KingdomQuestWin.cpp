@@ -54,28 +54,6 @@ const char* StateText(uint8_t ucState)
     return "";
 }
 
-SlideListWin* MakeList(GameWindowBuild& kBuild, PgWin* pkParent, std::initializer_list<const char*> kRow,
-                       std::initializer_list<const char*> kColumns, const char* pcArea)
-{
-    SLWCreateInfo kInfo;
-    auto spRow = kInfo.AddItem();
-    spRow->m_uiKind = 1;
-    spRow->m_spScene = kBuild.GetScene();
-    spRow->m_kNodeNames.assign(kRow.begin(), kRow.end());
-    for (const char* pcColumn : kColumns)
-    {
-        auto spColumn = kInfo.AddItem();
-        spColumn->m_uiKind = 2;
-        spColumn->m_spScene = kBuild.GetScene();
-        spColumn->m_kNodeNames = {pcColumn};
-    }
-    UiNodeImage kArea;
-    if (!kInfo.Build(FindUiTexture(kGameWinTexture)) ||
-        !BuildUiNodeImage(kBuild.GetScene(), pcArea, FindUiTexture(kGameWinTexture), kArea))
-        return nullptr;
-    return CreateListBox(kArea.m_iX - kBuild.GetOriginX(), kArea.m_iY - kBuild.GetOriginY(), kArea.m_spImage.get(),
-                         pkParent, kInfo, 0, false);
-}
 
 SlideBarWin* MakeBar(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcTrack, const char* pcUp, const char* pcDown,
                      uintptr_t uiCommand)
@@ -134,9 +112,9 @@ bool KingdomQuestWin::LoadFromScene(PgEventSink* pkOwner, KingdomQuestWinOwner* 
         pkTitle->SetColorBytes(255, 255, 0, 255);
     kBuild.Image("Panel01", kGameWinTexture);
     kBuild.Image("IconSlot", kGameWinTexture);
-    m_pkQuestList = MakeList(kBuild, this, {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
-                             {"Column01", "Column02", "Column03", "Column04"}, "SubText01");
-    m_pkDetailList = MakeList(kBuild, this, {"ColumnBarNor01"}, {"Column05", "Column06"}, "SubText02");
+    m_pkQuestList = BuildColumnList(kBuild, this, "SubText01", {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
+                                    {"Column01", "Column02", "Column03", "Column04"});
+    m_pkDetailList = BuildColumnList(kBuild, this, "SubText02", {"ColumnBarNor01"}, {"Column05", "Column06"});
     if (m_pkQuestList == nullptr || m_pkDetailList == nullptr)
         return false;
     m_pkQuestList->m_uiSecondRowCommandId = 8;

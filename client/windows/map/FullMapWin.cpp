@@ -26,32 +26,6 @@
 
 namespace
 {
-// A list control over the area node with a row of the named states and one cell per column;
-// iShiftX moves it right of the node.
-SlideListWin* FullMapListBox(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcArea,
-                             std::initializer_list<const char*> kRow, std::initializer_list<const char*> kColumns,
-                             int32_t iShiftX)
-{
-    SLWCreateInfo kInfo;
-    auto spRow = kInfo.AddItem();
-    spRow->m_uiKind = 1;
-    spRow->m_spScene = kBuild.GetScene();
-    spRow->m_kNodeNames.assign(kRow.begin(), kRow.end());
-    for (const char* pcColumn : kColumns)
-    {
-        auto spColumn = kInfo.AddItem();
-        spColumn->m_uiKind = 2;
-        spColumn->m_spScene = kBuild.GetScene();
-        spColumn->m_kNodeNames = {pcColumn};
-    }
-    UiNodeImage kArea;
-    if (!kInfo.Build(FindUiTexture(kGameWinTexture)) ||
-        !BuildUiNodeImage(kBuild.GetScene(), pcArea, FindUiTexture(kGameWinTexture), kArea))
-        return nullptr;
-    return CreateListBox(kArea.m_iX - kBuild.GetOriginX() + iShiftX, kArea.m_iY - kBuild.GetOriginY(),
-                         kArea.m_spImage.get(), pkParent, kInfo, 0, false);
-}
-
 SlideBarWin* FullMapSlideBar(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcTrack, const char* pcUp,
                              const char* pcDown, uintptr_t uiCommand)
 {
@@ -309,8 +283,8 @@ bool FullMapWin::BuildControls(PgEventSink* pkOwner)
     m_pkQuestListClose = MakeExpandButton("ExBtn_R_", "01", CMD_QUEST_LIST, 0xEDF9B63E);
     ShowMapControl(m_pkQuestListOpen, false);
     ShowMapControl(m_pkQuestListClose, false);
-    m_pkQuestListBox = FullMapListBox(kBuild, this, "SubText01", {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
-                                      {"Column03", "Column01"}, 25);
+    m_pkQuestListBox = BuildColumnList(kBuild, this, "SubText01", {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
+                                       {"Column03", "Column01"}, 25);
     if (m_pkQuestListBox != nullptr)
     {
         m_pkQuestListBox->m_uiRowCommandId = CMD_QUEST_ROW;
@@ -341,8 +315,8 @@ bool FullMapWin::BuildControls(PgEventSink* pkOwner)
     m_pkMapListPanelB = kBuild.Image("Panel08", kGameWinTexture);
     ShowMapControl(m_pkMapListPanelA, false);
     ShowMapControl(m_pkMapListPanelB, false);
-    m_pkMapListBox = FullMapListBox(kBuild, this, "SubText02", {"ColumnBarNor01", "ColumnBarClick01", "ColumnBarOver01"},
-                                    {"Column02"}, 0);
+    m_pkMapListBox = BuildColumnList(kBuild, this, "SubText02", {"ColumnBarNor01", "ColumnBarClick01", "ColumnBarOver01"},
+                                     {"Column02"}, 0);
     if (m_pkMapListBox != nullptr)
     {
         m_pkMapListBox->m_uiRowCommandId = CMD_MAP_ROW;

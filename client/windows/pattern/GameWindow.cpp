@@ -1,6 +1,7 @@
 #include "client/windows/pattern/GameWindow.h"
 
 #include "client/data/text/TextLookup.h"
+#include "client/ui/controls/SlideListWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
@@ -182,4 +183,28 @@ PgWinText* CreateButtonCaption(PgWin* pkButton, const char* pcText)
     pkText->SetText(pcText);
     pkText->SetEnabled(false);
     return pkText;
+}
+
+SlideListWin* BuildColumnList(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcArea,
+                              std::initializer_list<const char*> kRow, std::initializer_list<const char*> kColumns,
+                              int32_t iShiftX)
+{
+    SLWCreateInfo kInfo;
+    auto spRow = kInfo.AddItem();
+    spRow->m_uiKind = 1;
+    spRow->m_spScene = kBuild.GetScene();
+    spRow->m_kNodeNames.assign(kRow.begin(), kRow.end());
+    for (const char* pcColumn : kColumns)
+    {
+        auto spColumn = kInfo.AddItem();
+        spColumn->m_uiKind = 2;
+        spColumn->m_spScene = kBuild.GetScene();
+        spColumn->m_kNodeNames = {pcColumn};
+    }
+    UiNodeImage kArea;
+    if (!kInfo.Build(FindUiTexture(kGameWinTexture)) ||
+        !BuildUiNodeImage(kBuild.GetScene(), pcArea, FindUiTexture(kGameWinTexture), kArea))
+        return nullptr;
+    return CreateListBox(kArea.m_iX - kBuild.GetOriginX() + iShiftX, kArea.m_iY - kBuild.GetOriginY(),
+                         kArea.m_spImage.get(), pkParent, kInfo, 0, false);
 }

@@ -70,6 +70,15 @@ PgWinText* CreateLabelOverControl(PgWin* pkControl, PgWin* pkParent, const char*
 // of the button; null without the button.
 PgWinText* CreateButtonCaption(PgWin* pkButton, const char* pcText);
 
+class GameWindowBuild;
+class SlideListWin;
+// A list box of scene rows: one row item of the row nodes (normal, clicked, over), one column item
+// per column node, placed at the area node's image (moved right by iShiftX); null when a node is
+// missing.
+SlideListWin* BuildColumnList(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcArea,
+                              std::initializer_list<const char*> kRow, std::initializer_list<const char*> kColumns,
+                              int32_t iShiftX = 0);
+
 // UI textures of the game windows.
 constexpr uint32_t kGameWinTexture = 4;      // "Game\MainInterface"
 constexpr uint32_t kGameWinTabTexture = 19;  // "Game\Maininterface_3"

@@ -41,8 +41,8 @@ bool PkKqRankingWin::LoadFromScene(PgEventSink* pkOwner, RankingOwner* pkGame)
     m_pkWinnerText->SetColorBytes(255, 255, 128, 255);
     ranking_parts::CaptionedButton(kBuild, kKqRankCmdClose, {"Btn01Nor", "Btn01Click", "Btn01Over"},
                                    GetTextByHash(kCloseLabelKey), false);
-    m_pkList = ranking_parts::MakeList(kBuild, this, {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
-                                       {"Column01", "Column02", "Column03", "Column04", "Column05", "Column06"}, "Text01");
+    m_pkList = BuildColumnList(kBuild, this, "Text01", {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
+                               {"Column01", "Column02", "Column03", "Column04", "Column05", "Column06"});
     if (m_pkList != nullptr)
     {
         m_pkList->m_uiRowCommandId = 3;

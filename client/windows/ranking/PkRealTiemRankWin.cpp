@@ -57,8 +57,8 @@ bool PkRealTiemRankWin::LoadFromScene(PgEventSink* pkOwner, RankingOwner* pkGame
         m_apkHeaders[i] =
             ranking_parts::CaptionedButton(kBuild, i + 1, {kStem.c_str(), kClick.c_str(), kOver.c_str()}, apcLabels[i], true);
     }
-    m_pkList = ranking_parts::MakeList(kBuild, this, {"ColumnBarNor"},
-                                       {"Column01", "Column02", "Column03", "Column04", "Column05"}, "Plane01");
+    m_pkList = BuildColumnList(kBuild, this, "Plane01", {"ColumnBarNor"},
+                               {"Column01", "Column02", "Column03", "Column04", "Column05"});
     if (m_pkList != nullptr)
         m_pkList->m_bShowSelection = false;
     kBuild.Place(0.9f, 0.5f);

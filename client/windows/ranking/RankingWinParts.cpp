@@ -11,28 +11,6 @@
 
 namespace ranking_parts
 {
-SlideListWin* MakeList(GameWindowBuild& kBuild, PgWin* pkParent, std::initializer_list<const char*> kRow,
-                       std::initializer_list<const char*> kColumns, const char* pcArea)
-{
-    SLWCreateInfo kInfo;
-    auto spRow = kInfo.AddItem();
-    spRow->m_uiKind = 1;
-    spRow->m_spScene = kBuild.GetScene();
-    spRow->m_kNodeNames.assign(kRow.begin(), kRow.end());
-    for (const char* pcColumn : kColumns)
-    {
-        auto spColumn = kInfo.AddItem();
-        spColumn->m_uiKind = 2;
-        spColumn->m_spScene = kBuild.GetScene();
-        spColumn->m_kNodeNames = {pcColumn};
-    }
-    UiNodeImage kArea;
-    if (!kInfo.Build(FindUiTexture(kGameWinTexture)) ||
-        !BuildUiNodeImage(kBuild.GetScene(), pcArea, FindUiTexture(kGameWinTexture), kArea))
-        return nullptr;
-    return CreateListBox(kArea.m_iX - kBuild.GetOriginX(), kArea.m_iY - kBuild.GetOriginY(), kArea.m_spImage.get(),
-                         pkParent, kInfo, 0, false);
-}
 
 PgWinText* TextAtNodeMoved(GameWindowBuild& kBuild, const char* pcNode, int32_t iDx, int32_t iDy, uint32_t uiFont)
 {

@@ -13,8 +13,6 @@ class SlideListWin;
 
 namespace ranking_parts
 {
-SlideListWin* MakeList(GameWindowBuild& kBuild, PgWin* pkParent, std::initializer_list<const char*> kRow,
-                       std::initializer_list<const char*> kColumns, const char* pcArea);
 PgWinText* TextAtNodeMoved(GameWindowBuild& kBuild, const char* pcNode, int32_t iDx, int32_t iDy, uint32_t uiFont);
 PgWinBut* CaptionedButton(GameWindowBuild& kBuild, uintptr_t uiCommand, std::initializer_list<const char*> kNodes,
                           const char* pcCaption, bool bGreen);

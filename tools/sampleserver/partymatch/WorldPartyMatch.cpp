@@ -3,6 +3,7 @@
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/WorldConnection.h"
+#include "tools/sampleserver/WorldParty.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -14,7 +15,6 @@ constexpr int kMatchAccept = 4;
 constexpr int kMatchRefuse = 5;
 constexpr int kMatchInvite = 3;
 constexpr int kMatchJoinAnswer = 7;
-constexpr int kMatchMemberList = 9;
 constexpr int kMatchRegister = 80;
 constexpr int kMatchRefresh = 81;
 constexpr int kMatchWithdraw = 82;
@@ -92,19 +92,6 @@ std::vector<uint8_t> MatchNameAndCode(const std::string& kName, uint16_t usCode)
     return kPayload;
 }
 
-ZoneViewMessage MatchPartyList(const std::string& kOwnName, const SamplePartyState& kParty)
-{
-    std::vector<uint8_t> kPayload;
-    PutU8(kPayload, static_cast<uint8_t>(kParty.kMembers.size() + 1));
-    PutFixedText(kPayload, kOwnName, kMatchNameBytes);
-    PutU8(kPayload, 1);
-    for (const std::string& kMember : kParty.kMembers)
-    {
-        PutFixedText(kPayload, kMember, kMatchNameBytes);
-        PutU8(kPayload, 1);
-    }
-    return {kMatchDept, kMatchMemberList, kPayload, "party list of " + std::to_string(kParty.kMembers.size() + 1)};
-}
 }  // namespace
 
 uint32_t PartyMatchEntryCount(const SamplePartyMatchState& kState)
@@ -198,7 +185,7 @@ PartyServerAnswer AnswerWorldPartyMatchRequest(int iDepartment, int iCommand, By
         {
             rkParty.kMembers.push_back(kName);
             kAnswer.kAnswers.push_back({kMatchDept, kMatchJoinAnswer, MatchNameAndCode(kName, kPartyJoined), kName + " joined"});
-            kAnswer.kAnswers.push_back(MatchPartyList(kOwnName, rkParty));
+            kAnswer.kAnswers.push_back(MemberList(kOwnName, rkParty));
         }
         return kAnswer;
     }
