@@ -143,7 +143,10 @@ function(marova_add_test_entries name program shards cost environment)
       file(MAKE_DIRECTORY ${folder})
     endif()
     add_test(NAME ${entry} COMMAND ${program} --gtest_brief=1 WORKING_DIRECTORY ${folder})
-    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${entry_environment}")
+    # Two of CTest's slots: test.sh runs twice as many entries as the machine has processors, so
+    # that the end-to-end roads (one slot each), which mostly wait, run beside each other, while
+    # test programs, which keep a processor busy, still run one a processor.
+    set_tests_properties(${entry} PROPERTIES ENVIRONMENT "${entry_environment}" PROCESSORS 2)
     if(cost)
       set_tests_properties(${entry} PROPERTIES COST ${cost})
     endif()

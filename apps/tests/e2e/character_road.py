@@ -140,3 +140,11 @@ def choose_title(bed, zone="zone#1"):
     bed.wait(lambda: not _titles_shown(bed.x.grab()), "the title list closed after the choice")
     bed.wait(lambda: _text_columns(bed.x.grab(), TITLE_VALUE_RECT) >= before + 6, "the worn title in the status window")
     bed.step("title-chosen")
+
+
+def close_status_by_key(bed):
+    """C again closes the status window: its rims and title are gone."""
+    bed.x.move(*AWAY)
+    bed.press("c")
+    bed.wait(lambda: not _info_shown(bed.x.grab()), "the status window closed by its key")
+    bed.step("status-closed")

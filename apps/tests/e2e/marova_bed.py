@@ -27,6 +27,8 @@ import time
 import zlib
 
 SCREEN_W, SCREEN_H = 1024, 768
+# The program's frame limit in the bed (its "-maxfps" option).
+MAX_FPS = 25
 
 
 class BedFailure(AssertionError):
@@ -408,8 +410,12 @@ class Bed:
         env = dict(os.environ, DISPLAY=self.display_name, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
                    XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
                    ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_release_to_os_interval_ms=-1")
-        self.client = self._spawn(["./Marova", "-vqk_server", "127.0.0.1", "-p", str(self.port)], self.client_log,
-                                  env=env, cwd=self.bin)
+        # At most 25 frames a second (the game's own limit is 100): the roads run side by side, more
+        # of them than the machine has processors, and wait for server lines and pictures, not for
+        # frames; a frame the bed does not look at would take a processor another road's program
+        # needs.
+        self.client = self._spawn(["./Marova", "-vqk_server", "127.0.0.1", "-p", str(self.port), "-maxfps", str(MAX_FPS)],
+                                  self.client_log, env=env, cwd=self.bin)
         self.x = XDisplay(self.display_name, self.screen_w, self.screen_h)
 
     def _spawn(self, args, log_path, env=None, cwd=None):

@@ -167,35 +167,6 @@ def road_into_the_game(bed):
     ingame_seams_listed(bed)
 
 
-def road_attack_monster(bed):
-    """Into the game and the zone's view, the Mossling targeted by a right click, then attacked by
-    left clicks on its figure until the zone hears the attack (9/43) and fells it (a road of its
-    own: the run to the Mossling moves the character and the view the later steps of the other
-    roads rely on)."""
-    if not entered_the_game(bed):
-        return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
-    world.scene_drawn(bed)
-    world.target_monster(bed, "zone#1")
-    world.attack_monster(bed, "zone#1")
-
-
-def road_world_map(bed):
-    """Into the game and the zone's view, the entry's beginner tip, then the maps by real input: the
-    mini map's full-map button, the full map's world-map button (the player's region marked by its
-    avatar picture) and the world map's close button."""
-    if not entered_the_game(bed):
-        return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
-    world_map.beginner_tip_on_entry(bed)
-    world.mini_map_shown(bed)
-    origin = world_map.full_map_open(bed)
-    world_map.world_map_by_full_map_button(bed, origin)
-    world_map.world_map_closed(bed)
-
-
 def road_inventory(bed):
     """Into the game and the zone's view, then the item windows by real input: the inventory opened
     by its key, an item's tooltip by hovering its cell, an item moved between two bag cells by a
@@ -221,7 +192,8 @@ def road_trade(bed):
     entry (19/1), the trade and inventory windows opened by the zone's start, the Round Shield
     offered by lift and drop (19/13) and the partner's hat shown, 5 silver typed (19/21), Lock
     (19/25) and OK (19/31) until the zone ends the trade and gives the shield's cell away (12/1),
-    the inventory showing the cell empty and the partner's hat in cell 9."""
+    the inventory showing the cell empty and the partner's hat in cell 9; then the window closed: the
+    program ends cleanly, nothing left alive."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
@@ -233,6 +205,8 @@ def road_trade(bed):
     trade.offer_money(bed, "zone#1")
     trade.lock_and_confirm(bed, "zone#1")
     trade.shield_gone(bed)
+    # The window closed in the game after the trade: the program ends cleanly, nothing left alive.
+    display.close_window_cleanly(bed)
 
 
 def road_private_store(bed):
@@ -281,42 +255,10 @@ def road_npc(bed):
     npc.back_from_hair_shop(bed)
 
 
-def road_skills(bed):
-    """Into the game and the zone's view, then the skill book by real input: the skill window
-    opened by its key (K), the Cleave lifted from it and dropped on the main bar's second quick
-    slot by clicks, the Mossling targeted and the slot's key pressed: the zone hears the skill
-    request and the cool-down sweeps over the slot."""
-    skills.road_skills(bed, entered_the_game)
-
-
 def road_quest_party(bed):
     """Into the game and the zone's view, then the quest and the party by real input (see
     quest_party_road.py)."""
     quest_party.road_quest_party(bed, entered_the_game)
-
-
-def road_options(bed):
-    """Into the game, then the option windows from the system menu by real input (see
-    options_road.py)."""
-    options.road_options(bed, entered_the_game)
-
-
-def road_party_match(bed):
-    """Into the game, then the party matching page by real input (see party_match_road.py)."""
-    party_match.road_party_match(bed, entered_the_game)
-
-
-def road_character(bed):
-    """Into the game and the zone's view, then the character status window by real input: opened by
-    its key, strength raised by a click (4/92, the zone's 4/95 shown), the title list opened by its
-    button and the first title chosen by clicks (24/1, the zone's 24/2 shown)."""
-    if not entered_the_game(bed):
-        return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
-    character.open_status_by_key(bed)
-    character.raise_strength(bed)
-    character.choose_title(bed)
 
 
 def road_first_start_larger_display(bed):
@@ -327,15 +269,35 @@ def road_first_start_larger_display(bed):
     display.close_window_cleanly(bed)
 
 
-def road_close_in_game(bed):
-    """Into the game, then the window closed: the program ends cleanly, nothing left alive."""
+def road_menus(bed):
+    """One entry into the game serves the windows of the menus and the HUD, one after the other,
+    each closed before the next: the entry's beginner tip and the maps (world_map_road.py), the
+    character status window with a stat raised and a title worn (character_road.py), the skill
+    book, a skill dragged onto a quick slot and used (skills_road.py), the party matching page
+    (party_match_road.py), and last the option pages from the system menu, whose accepted volume
+    the sound file holds when the program has ended (options_road.py). Each program start and
+    entry costs more than most of these steps: they share one."""
     if not entered_the_game(bed):
         return
-    display.close_window_cleanly(bed)
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    world_map.beginner_tip_on_entry(bed)
+    world.mini_map_shown(bed)
+    origin = world_map.full_map_open(bed)
+    world_map.world_map_by_full_map_button(bed, origin)
+    world_map.world_map_closed(bed)
+    world_map.full_map_closed(bed, origin)
+    character.open_status_by_key(bed)
+    character.raise_strength(bed)
+    character.choose_title(bed)
+    character.close_status_by_key(bed)
+    skills.skill_steps(bed)
+    party_match.party_match_steps(bed)
+    party_match.close_friend_list(bed)
+    options.option_steps(bed)
 
 
 ROADS = {
-    "login_accepted": (road_login_accepted, "drop,accept", ()),
     "login_refused": (road_login_refused, "drop,refuse 68", ()),
     # The link and the last close wait for the road's own say lines, however long the steps before
     # them take on a loaded machine.
@@ -346,18 +308,12 @@ ROADS = {
     "leave_by_menu": (leave.road_leave_by_menu, "drop,accept", ()),
     "damaged_data": (leave.road_damaged_data, "drop,accept", (), leave.damage_a_table),
     "first_start_1280": (road_first_start_larger_display, "drop,accept", ()),
-    "close_in_game": (road_close_in_game, "drop,accept", ()),
     "inventory": (road_inventory, "drop,accept", ()),
     "trade": (road_trade, "drop,accept", ()),
     "private_store": (road_private_store, "drop,accept", ()),
-    "attack_monster": (road_attack_monster, "drop,accept", ()),
     "npc": (road_npc, "drop,accept", ()),
-    "skills": (road_skills, "drop,accept", ()),
+    "menus": (road_menus, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
-    "options": (road_options, "drop,accept", ()),
-    "party_match": (road_party_match, "drop,accept", ()),
-    "world_map": (road_world_map, "drop,accept", ()),
-    "character": (road_character, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

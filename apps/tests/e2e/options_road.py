@@ -122,9 +122,9 @@ def accept_game_options(bed):
     bed.step("game-options-sent")
 
 
-def road_options(bed, entered_the_game):
-    if not entered_the_game(bed):
-        return
+def option_steps(bed):
+    """The option pages from the system menu (the road's last steps: the program is ended to read
+    the sound file)."""
     bed.wait_server(r"zone#1 -> 7/14 view: a monster leaves", "the zone's last view cue")
     leave.open_system_menu(bed)
     lower_the_volume(bed)

@@ -28,6 +28,7 @@ EDIT = (PAGE[0] + 200, PAGE[1] + 280)
 REGISTER = (PAGE[0] + 44, PAGE[1] + 304)
 INVITE = (PAGE[0] + 272, PAGE[1] + 304)
 ACCEPT = (PROMPT[0] + 96, PROMPT[1] + 112)
+CLOSE = (PAGE[0] + 298, PAGE[1] + 9)      # the community window's close button
 
 
 def _row_rect(row):
@@ -92,9 +93,27 @@ def invite_from_list(bed):
     bed.step("entry-author-invited")
 
 
-def road_party_match(bed, entered_the_game):
-    if not entered_the_game(bed):
-        return
+def _names_shown(shot):
+    """Near-white letters in the page's name rows 0, 1 and 11."""
+    for row in (0, 1, 11):
+        x0, y0, w, h = _row_rect(row)
+        if any(min(shot.pixel(x, y)[:3]) > 200 for y in range(y0, y0 + h) for x in range(x0, x0 + w)):
+            return True
+    return False
+
+
+def close_friend_list(bed):
+    """The community window's close button (its title band's right end) closes the friend list with
+    its party matching page (its key would be typed into the entry box, which keeps the focus):
+    the name rows show the world."""
+    bed.click(*CLOSE)
+    bed.wait(lambda: not _names_shown(bed.x.grab()), "the friend list closed by its key")
+    bed.step("friend-list-closed")
+
+
+def party_match_steps(bed):
+    """The party matching page from the friend list: a page asked for and shown, an entry
+    registered, an invitation accepted and an entry's author invited."""
     open_page_by_tab(bed)
     register_entry(bed)
     accept_invitation(bed)

@@ -289,6 +289,9 @@ def kill_mosslings(bed):
             bed.click(x, y)
             clicks += 1
             time.sleep(0.5)
+        if kill == 1:
+            # The first click on it targeted it: the zone answered with its target information.
+            bed.wait_server(ZONE + r" -> 9/2 target: the Mossling at 120 HP$", "the Mossling's target information")
         bed.wait_server(ZONE + r" -> 17/13 quest 1 progress %d/%d$" % (kill, KILLS),
                         "the quest's progress %d/%d (17/13)" % (kill, KILLS))
         bed.step("mossling-%d-felled" % kill)

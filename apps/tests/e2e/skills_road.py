@@ -125,11 +125,9 @@ def use_skill_by_key(bed, zone="zone#1"):
         raise BedFailure("%d skill requests (9/64), not one" % requests)
 
 
-def road_skills(bed, entered_the_game):
-    if not entered_the_game(bed):
-        return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
+def skill_steps(bed):
+    """After the zone's view: the skill window by its key, the Cleave onto a quick slot, the
+    window closed, the Mossling targeted and the slot's key used."""
     open_skill_window_by_key(bed)
     drag_skill_to_slot(bed)
     close_skill_window_by_key(bed)

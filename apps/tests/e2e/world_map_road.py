@@ -85,6 +85,16 @@ def world_map_closed(bed):
     bed.step("world-map-closed")
 
 
+def full_map_closed(bed, origin, map_name="Hollowmere"):
+    """The full map's close button closes it: its picture leaves the screen's middle."""
+    colour = world.MINI_MAP_COLOURS[map_name]
+    picture = (origin[0] + 24, origin[1] + 28, 512, 512)
+    bed.click(origin[0] + 547, origin[1] + 11)
+    bed.wait(lambda: world._share(bed.x.grab(), picture, lambda p: near(p, colour, 30)) < 0.05,
+             "the full map closed by its close button")
+    bed.step("full-map-closed")
+
+
 def tip_window_shown(shot):
     return _yellow_pixels(shot, (TIP_LEFT + 20, TIP_TOP + 2, 260, 16)) >= 20
 

@@ -850,33 +850,6 @@ def target_monster(bed, zone):
     return True
 
 
-def attack_monster(bed, zone="zone#1"):
-    """Left clicks on the Mossling (0x4001) drawn in the world attack it: a click on it targets it
-    (9/1, answered by its target information 9/2 with its HP), the next one switches walking to
-    running (8/8) and runs up to it, and a click on it within reach sends the attack (9/43). The
-    zone fells it (9/71 swing, 9/72 damage, 9/91 the fatal hit) and the body leaves the view (7/14)."""
-    attack = _zone_pattern(zone) + r" <- 9/43 attack on %d$" % MONSTER_HANDLES[0]
-    deadline = time.monotonic() + 40.0
-    clicks = 0
-    while bed.server_count(attack) == 0:
-        if time.monotonic() > deadline:
-            raise BedFailure("no attack (9/43) on the Mossling after %d left clicks on its figure" % clicks)
-        figures = _figures(bed.x.grab(), MOSSLING_COLOUR, match=_near_lit)
-        if not figures:
-            time.sleep(0.2)
-            continue
-        # The Mossling is the largest figure of its colour near the character once it stands there;
-        # the clicks go round the largest few until the zone hears the attack.
-        _, (x, y) = figures[clicks % min(2, len(figures))]
-        bed.click(x, y)
-        clicks += 1
-        time.sleep(0.5)
-    bed.wait_server(_zone_pattern(zone) + r" -> 9/2 target: the Mossling at 120 HP$", "the Mossling's target information")
-    bed.wait_server(_zone_pattern(zone) + r" -> 9/91 the Mossling falls$", "the zone's fatal hit on the Mossling")
-    bed.step("monster-attacked")
-    return True
-
-
 def zone_closes(bed, zone="zoneb#1"):
     """The zone closes the connection half a second after it hears the say line "farewell" (the
     road's scenario): the game shows one disconnect box."""

@@ -14,14 +14,22 @@
 #include "platform/window/WindowMessages.h"
 
 #include <cstdio>
+#include <cstdlib>
 
-namespace
-{
 void ReadRendererOptions(NiApplication& kApp)
 {
     AppCommandLine* pkLine = GetCommandLine();
     if (pkLine == nullptr)
         return;
+    // "-maxfps N": at most N frames a second (1..100).
+    if (const int32_t iAt = pkLine->FindOption("maxfps"); iAt != 0)
+    {
+        const char* pcValue = pkLine->GetArgument(iAt + 1);
+        char* pcEnd = nullptr;
+        const long lValue = std::strtol(pcValue, &pcEnd, 10);
+        if (pcEnd != pcValue && *pcEnd == '\0' && lValue >= 1 && lValue <= 100)
+            kApp.SetMaxFrameRate(static_cast<int32_t>(lValue));
+    }
     if (pkLine->FindOption("full") != 0)
     {
         kApp.SetFullscreen(true);
@@ -32,6 +40,9 @@ void ReadRendererOptions(NiApplication& kApp)
     bool bNVPerf = pkLine->FindOption("nvperf") != 0;
     kApp.SetRendererOptions(bRefRast, bSWVertex, bNVPerf);
 }
+
+namespace
+{
 
 void AppMainLoop(NiApplication& kApp)
 {

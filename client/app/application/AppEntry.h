@@ -5,3 +5,9 @@
 // after a run that started and ended normally, 1 when the application could not be created or
 // its start-up failed.
 int AppWinMain(int iArgCount, const char* const* ppcArgs);
+
+class NiApplication;
+// The command line's options for the application (the global command line): "-full" (full screen
+// without the device dialog), "-refrast", "-swvertex", "-nvperf" and "-maxfps N" (at most N frames
+// a second, 1..100; another value is ignored).
+void ReadRendererOptions(NiApplication& kApp);

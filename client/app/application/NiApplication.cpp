@@ -236,6 +236,13 @@ bool NiApplication::Process()
     return true;
 }
 
+void NiApplication::SetMaxFrameRate(int32_t iFramesPerSecond)
+{
+    if (iFramesPerSecond < 1 || iFramesPerSecond > 100)
+        return;
+    m_fMinFramePeriod = 1.0f / static_cast<float>(iFramesPerSecond);
+}
+
 float NiApplication::GetTimeToNextFrame() const
 {
     if (m_fLastTime < 0.0f)

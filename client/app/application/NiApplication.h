@@ -118,6 +118,10 @@ public:
     int32_t GetFrameCount() const { return m_iFrameCount; }
     void IncrementFrameCount() { ++m_iFrameCount; }
     float GetMinFramePeriod() const { return m_fMinFramePeriod; }
+    // Draws at most the given frames per second (1..100; the default and the highest is 100, a
+    // value outside 1..100 changes nothing): a machine whose processors are shared may ask for
+    // fewer frames.
+    void SetMaxFrameRate(int32_t iFramesPerSecond);
     float GetFrameRate() const { return m_fFrameRate; }
     // The frame timer's clock (seconds); tests replace it.
     using Clock = double (*)();

@@ -20,6 +20,8 @@
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
+#include "client/app/application/AppCommandLine.h"
+#include "client/app/application/AppEntry.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/data/catalogue/GameDataLoader.h"
 #include "client/data/records/PlayerCharData.h"
@@ -391,6 +393,43 @@ TEST_F(PgApplicationTest, ASecondCopyIsRefusedSilentlyAndAReleasedLockDoesNotBlo
     kOther.Release();
     pkApp = MakeApp();
     EXPECT_TRUE(pkApp->Initialize());
+}
+
+TEST_F(PgApplicationTest, TheMaxFpsOptionSpacesTheFramesOutAndIgnoresValuesOutsideOneToAHundred)
+{
+    WriteWindowedOptions();
+    SetFrameWorkCreator(kAccountFrameWork, [] { return std::make_unique<RecordingFrameWork>(); });
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    struct Case
+    {
+        const char* pcLine;
+        float fPeriod;
+    };
+    for (const Case& kCase : {Case{"Marova -maxfps 25", 0.04f}, Case{"Marova -maxfps 100", 0.01f},
+                              Case{"Marova -maxfps 0", 0.01f}, Case{"Marova -maxfps 101", 0.01f},
+                              Case{"Marova -maxfps 2x", 0.01f}, Case{"Marova -maxfps", 0.01f},
+                              Case{"Marova -maxfps -5", 0.01f}})
+    {
+        pkApp->SetMaxFrameRate(100);
+        SetCommandLine(kCase.pcLine);
+        ReadRendererOptions(*pkApp);
+        EXPECT_FLOAT_EQ(pkApp->GetMinFramePeriod(), kCase.fPeriod) << kCase.pcLine;
+    }
+    ClearCommandLine();
+
+    // At 25 frames a second a frame 0.03 s after the last is not due; 0.04 s after it is.
+    pkApp->SetMaxFrameRate(25);
+    pkApp->OnIdle();
+    g_dNow += 0.05;
+    pkApp->OnIdle();
+    const int32_t iFrames = pkApp->GetFrameCount();
+    g_dNow += 0.03;
+    pkApp->OnIdle();
+    EXPECT_EQ(pkApp->GetFrameCount(), iFrames);
+    g_dNow += 0.011;
+    pkApp->OnIdle();
+    EXPECT_EQ(pkApp->GetFrameCount(), iFrames + 1);
 }
 
 TEST_F(PgApplicationTest, AFrameRunsItsStepsInOrderAndKeepsTheFrameTimes)
