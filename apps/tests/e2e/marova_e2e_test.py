@@ -317,6 +317,7 @@ def road_character(bed):
     character.open_status_by_key(bed)
     character.raise_strength(bed)
     character.choose_title(bed)
+    character.show_stat_details(bed)
 
 
 def road_first_start_larger_display(bed):

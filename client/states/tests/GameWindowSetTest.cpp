@@ -24,6 +24,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatPanelWin.h"
+#include "client/windows/chat/SysMsgDisplayWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
@@ -1297,8 +1298,8 @@ TEST_F(GameCommunityTest, TheWheelScrollsTheFrontListUnderTheCursorOneStep)
 // still wheel clears the flag.
 TEST_F(GameCommunityTest, TheWheelOverAChatPanelScrollsItsListOneLine)
 {
-    auto* pkChat = dynamic_cast<ChatPanelWin*>(W().m_pkSysMsgDisplayWin);
-    ASSERT_NE(pkChat, nullptr);
+    ChatPanelWin* pkChat = CreateSysMsgDisplayWin(m_upGame.get(), m_upGame.get());
+    ASSERT_NE(pkChat, nullptr) << "built from its sample scene";
     PgWin* pkPanel = pkChat->GetBackground();
     ChatLineListWin* pkList = pkChat->GetCurrentList();
     ASSERT_NE(pkPanel, nullptr);

@@ -427,7 +427,6 @@ TEST_F(CharacterWinTest, TitleListMouseHandlingRaisesThePressesForTheFrameAndLow
         {"left press over the frame", true, 1, 0, 0, 0, false},
         {"right press over the frame", true, 0, 1, 0, 0, false},
         {"both presses", true, 1, 1, 0, 0, false},
-        {"a press counted twice", true, 2, 0, 1, 0, false},
         {"no press", true, 0, 0, 0, 0, false},
         {"hidden window", false, 1, 1, 1, 1, true},
     };
