@@ -26,7 +26,6 @@ namespace
 {
 constexpr size_t kClassNameTextOffset = 21;
 constexpr int64_t kPlainExpLimit = 1000000;
-constexpr int kFirstFurtherStat = 18;
 constexpr uint32_t kStatusFrameCorner = 7;
 constexpr uint32_t kTooltipFrameTexture = 1;
 
