@@ -3,7 +3,9 @@ key (C), a free stat point spent on strength by a click on its raise button (the
 with the strength index 0 and answers 4/95; the strength value then shows its invested point),
 and the title list opened by the status window's title button, the sample title chosen by a click
 on its row and on OK (the zone hears 24/1 with title 1, level 0 and no monster, and answers 24/2:
-the title is worn and shows in the status window).
+the title is worn and shows in the status window), and the status window's details button opening
+the stat bonus box in the screen's middle: its white heading, the further stats' rows and, under
+them, which stat each row colour comes from, in the colours of those stats.
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the status window
 (client/windows/sample/SampleCharacterScenes.cpp, 280 x 470) placed at the fractions (0, 0.5) of
@@ -34,6 +36,12 @@ TITLES_TITLE_RECT = (TITLES_LEFT + 10, TITLES_TOP + 4, 226, 16)
 TITLES_NOVICE_ROW = (TITLES_LEFT + 110, TITLES_TOP + 57)
 TITLES_NOVICE_ROW_RECT = (TITLES_LEFT + 12, TITLES_TOP + 49, 216, 16)
 TITLES_OK = (TITLES_LEFT + 130, TITLES_TOP + 281)
+# The status window's details button; the stat bonus box opens around the screen's middle.
+DETAILS_BUTTON = (INFO_LEFT + 225, INFO_TOP + 450)
+DETAILS_RECT = (330, 150, 364, 468)
+# The stat colours of the box's rows and of its lines naming the stats (strength, dexterity,
+# constitution, intelligence, mental power).
+STAT_COLOURS = ((251, 225, 49), (154, 251, 49), (49, 251, 192), (101, 163, 255), (191, 135, 225))
 # A place of the world clear of every window, where the pointer raises no tooltip.
 AWAY = (700, 300)
 
@@ -148,3 +156,38 @@ def close_status_by_key(bed):
     bed.press("c")
     bed.wait(lambda: not _info_shown(bed.x.grab()), "the status window closed by its key")
     bed.step("status-closed")
+
+
+def _colour_counts(shot, rect):
+    x0, y0, w, h = rect
+    counts = [0] * len(STAT_COLOURS)
+    # Every second row and column: a quarter of the pixels holds enough of each letter.
+    for y in range(y0, y0 + h, 2):
+        for x in range(x0, x0 + w, 2):
+            p = shot.pixel(x, y)
+            for i, rgb in enumerate(STAT_COLOURS):
+                if near(p, rgb, 24):
+                    counts[i] += 1
+    return counts
+
+
+def show_stat_details(bed):
+    """The details button opens the stat bonus box in the screen's middle: letters in each of the
+    five stat colours appear there (the rows of the further stats and the lines naming the stats
+    they come from); a second click closes it and the colours leave."""
+    bed.x.move(*AWAY)
+    bed.settle(0.3)
+    before = _colour_counts(bed.x.grab(DETAILS_RECT), DETAILS_RECT)
+
+    def shown():
+        after = _colour_counts(bed.x.grab(DETAILS_RECT), DETAILS_RECT)
+        return all(a >= b + 8 for a, b in zip(after, before))
+
+    bed.click(*DETAILS_BUTTON)
+    bed.x.move(*AWAY)
+    bed.wait(shown, "the stat bonus box with letters in the five stat colours")
+    bed.step("stat-details")
+    bed.click(*DETAILS_BUTTON)
+    bed.x.move(*AWAY)
+    bed.wait(lambda: not shown(), "the stat bonus box closed by the second click")
+    bed.step("stat-details-closed")

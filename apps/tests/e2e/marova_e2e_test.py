@@ -290,6 +290,7 @@ def road_menus(bed):
     character.open_status_by_key(bed)
     character.raise_strength(bed)
     character.choose_title(bed)
+    character.show_stat_details(bed)
     character.close_status_by_key(bed)
     skills.skill_steps(bed)
     party_match.party_match_steps(bed)

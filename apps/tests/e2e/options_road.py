@@ -1,7 +1,8 @@
 """Steps of the option windows opened from the system menu, on the bed's 1024 x 768 screen: Escape
 shows the system menu; its sound button opens the option window at the screen's left edge with the
-sound page, where three clicks on the master volume's lower end move its slider, and accept keeps
-the volume in the sound option file; the graphic page's resolution button lists the display sizes
+sound page, where three clicks on the master volume's lower end move its slider (the three other
+volumes, above it, follow it down) and two on the music volume's lower end move the music alone,
+and accept keeps the four volumes apart in the sound option file; the graphic page's resolution button lists the display sizes
 the screen offers, and the choice is shown on the page and kept by accept (the window keeps that
 size); the game page's accept sends the game option record (28/20, its 64 bytes checked by the
 sample world).
@@ -24,11 +25,18 @@ OPTION_ACCEPT = (OPTION_X + 150, OPTION_Y + 421)
 # The sound page's master volume: its lower end (scene 38..52 x 82..96) and its track.
 MASTER_LOWER = (OPTION_X + 38 - 15 + 7, OPTION_Y + 89)
 MASTER_TRACK_RECT = (OPTION_X + 38 - 15, OPTION_Y + 82, 254, 14)
+# The music volume's row lies 42 pixels under the master's.
+MUSIC_LOWER = (MASTER_LOWER[0], MASTER_LOWER[1] + 42)
+MUSIC_TRACK_RECT = (MASTER_TRACK_RECT[0], MASTER_TRACK_RECT[1] + 42, 254, 14)
 # The graphic page's resolution button (scene 154..286 x 192..214) and its text beside it.
 RESOLUTION_BUTTON = (OPTION_X + 154 - 15 + 66, OPTION_Y + 203)
 RESOLUTION_TEXT_RECT = (OPTION_X + 154 - 15, OPTION_Y + 192, 130, 22)
-# The sound option file: stamp (6 bytes), 2 unused bytes, then the master volume (32-bit).
+# The sound option file: stamp (6 bytes), 2 unused bytes, then the master, music, effect and
+# environment volumes (32-bit each).
 MASTER_VOLUME_AT = 8
+# The volumes the road leaves: the master three steps below the default 50, the two groups it pulled
+# down with it, and the music two steps further down.
+VOLUMES_KEPT = (47, 45, 47, 47)
 
 
 def _pixels_changed(bed, rect, before):
@@ -55,8 +63,9 @@ def open_options_page(bed, button, what):
 
 
 def lower_the_volume(bed):
-    """Three clicks on the master volume's lower end move its slider; accept writes the volume
-    (three steps below the default 50) into the sound option file and closes the window."""
+    """Three clicks on the master volume's lower end move its slider, two on the music volume's
+    lower end move the music alone; accept writes the volumes into the sound option file and closes
+    the window."""
     open_options_page(bed, "sound", "the sound page")
     bed.step("sound-page")
     track = bed.x.grab(MASTER_TRACK_RECT)
@@ -64,6 +73,11 @@ def lower_the_volume(bed):
         bed.click(*MASTER_LOWER)
     bed.wait(lambda: _pixels_changed(bed, MASTER_TRACK_RECT, track), "the master volume's slider moved")
     bed.step("volume-lowered")
+    music = bed.x.grab(MUSIC_TRACK_RECT)
+    for _ in range(2):
+        bed.click(*MUSIC_LOWER)
+    bed.wait(lambda: _pixels_changed(bed, MUSIC_TRACK_RECT, music), "the music volume's slider moved")
+    bed.step("music-lowered")
     shown = bed.x.grab(OPTION_RECT)
     bed.click(*OPTION_ACCEPT)
     bed.wait(lambda: leave._changed_share(bed, OPTION_RECT, shown) > 0.5, "the option window closed by accept")
@@ -71,8 +85,8 @@ def lower_the_volume(bed):
 
 
 def volume_kept(bed):
-    """The program ended: the sound option file holds the accepted master volume (three steps below
-    the default 50)."""
+    """The program ended: the sound option file holds the four accepted volumes, each at its own
+    place."""
     status = bed.end_client()
     if status != 0:
         raise BedFailure("exit status %d at the end of the road" % status)
@@ -81,8 +95,11 @@ def volume_kept(bed):
         raise BedFailure("no sound option file after the volume was accepted")
     with open(path, "rb") as f:
         data = f.read()
-    if len(data) < MASTER_VOLUME_AT + 4 or struct.unpack_from("<i", data, MASTER_VOLUME_AT)[0] != 47:
-        raise BedFailure("the sound option file holds %r, not the master volume 47" % data[:MASTER_VOLUME_AT + 4])
+    if len(data) < MASTER_VOLUME_AT + 16:
+        raise BedFailure("the sound option file holds %r, too short for four volumes" % data)
+    kept = struct.unpack_from("<4i", data, MASTER_VOLUME_AT)
+    if kept != VOLUMES_KEPT:
+        raise BedFailure("the sound option file holds the volumes %r, not %r" % (kept, VOLUMES_KEPT))
 
 
 def choose_display_size(bed):

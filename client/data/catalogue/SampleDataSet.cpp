@@ -456,7 +456,23 @@ const SampleText kCharacterTexts[] = {
     {0xDC4F373Eu, "You can shout again in a moment."},
     {0x89B5F6C7u, "The shout is too long."},
     {0x820DE0EBu, "Type a shout first."},
-    {0x24663F86u, "The shout held words that are not allowed."}};
+    {0x24663F86u, "The shout held words that are not allowed."},
+    // The stat details box: its heading, the rows of the further stats and, under them, which
+    // stat each row colour comes from.
+    {0x354F417Bu, "Stat bonuses"},
+    {0x16404892u, "Attack"},
+    {0x16414C8Bu, "Defence"},
+    {0xD0F94C4Fu, "Hit rate"},
+    {0x393C303Du, "Evasion"},
+    {0x273C7779u, "Magic attack"},
+    {0x2F368A93u, "Magic defence"},
+    {0x2D8F9C72u, "SP recovery"},
+    {0x263F3F94u, "HP recovery"},
+    {0x8BD4EBFAu, "From strength"},
+    {0x8BD5EBFAu, "From dexterity"},
+    {0x8BD6EBFAu, "From constitution"},
+    {0x8BD7EBFAu, "From intelligence"},
+    {0x8BD8EBFAu, "From mental power"}};
 const SampleText kCharacterTexts2[] = {
     {0xE8FACDDBu, "Return to the revival point"},
     {0x475B8382u, "Use a revival item (%d)"},

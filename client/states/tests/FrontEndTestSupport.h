@@ -63,9 +63,10 @@ inline GlyphAtlasFont* FrontEndFontOf(int32_t iIndex)
     return iIndex == 0 ? FrontEndFont().get() : nullptr;
 }
 
+// Fonts 0 and 1 (the system message lines are in font 1), both the one test font.
 inline GlyphAtlasFont* FrontEndUiFontOf(uint32_t uiIndex)
 {
-    return uiIndex == 0 ? FrontEndFont().get() : nullptr;
+    return uiIndex <= 1 ? FrontEndFont().get() : nullptr;
 }
 
 // Plain bodies of client frames (prefix, then the body scrambled from the seed on): what a server

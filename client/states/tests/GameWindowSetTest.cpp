@@ -20,7 +20,11 @@
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/states/ReceivedSettings.h"
+#include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/windows/chat/ChatLineListWin.h"
+#include "client/windows/chat/ChatPanelWin.h"
+#include "client/windows/chat/SysMsgDisplayWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
@@ -1286,6 +1290,57 @@ TEST_F(GameCommunityTest, TheWheelScrollsTheFrontListUnderTheCursorOneStep)
     UiWindowManager::Get().SetPointer(iInsideX, iInsideY);
     m_upGame->ListWheelScroll(pkList, pkBar);
     EXPECT_EQ(pkBar->m_iPosition, 5);
+    SetWheel(0);
+}
+
+// The wheel over a chat panel scrolls its current list one line per turn and holds the
+// wheel-over-chat flag (the camera does not zoom with it); away from the panel nothing moves, and a
+// still wheel clears the flag.
+TEST_F(GameCommunityTest, TheWheelOverAChatPanelScrollsItsListOneLine)
+{
+    ChatPanelWin* pkChat = CreateSysMsgDisplayWin(m_upGame.get(), m_upGame.get());
+    ASSERT_NE(pkChat, nullptr) << "built from its sample scene";
+    PgWin* pkPanel = pkChat->GetBackground();
+    ChatLineListWin* pkList = pkChat->GetCurrentList();
+    ASSERT_NE(pkPanel, nullptr);
+    ASSERT_NE(pkList, nullptr);
+    for (int i = 0; i < 40; ++i)
+    {
+        const std::string kLine = "line " + std::to_string(i);
+        pkList->AddLine(1, kLine.c_str(), static_cast<uint32_t>(kLine.size()));
+    }
+    const int32_t iNewest = pkList->GetScrollPos();
+    int32_t iInsideX = 0;
+    int32_t iInsideY = 0;
+    pkPanel->GetScreenPosition(iInsideX, iInsideY);
+    iInsideX += 10;
+    iInsideY += 10;
+    GameMouseState& rkMouse = GameMouseState::Get();
+    rkMouse.bWheelLocked = false;
+
+    SetWheel(120);
+    UiWindowManager::Get().SetPointer(iInsideX, iInsideY);
+    m_upGame->HandleChatWheel(pkPanel, pkList);
+    const int32_t iUp = pkList->GetScrollPos();
+    EXPECT_NE(iUp, iNewest) << "a forward turn scrolls one line up";
+    EXPECT_TRUE(rkMouse.bWheelLocked);
+    m_upGame->HandleChatWheel(pkPanel, pkList);
+    EXPECT_NE(pkList->GetScrollPos(), iUp) << "each turn one more line";
+    SetWheel(-120);
+    m_upGame->HandleChatWheel(pkPanel, pkList);
+    EXPECT_EQ(pkList->GetScrollPos(), iUp) << "a backward turn one line down";
+
+    SetWheel(0);
+    m_upGame->HandleChatWheel(pkPanel, pkList);
+    EXPECT_EQ(pkList->GetScrollPos(), iUp);
+    EXPECT_FALSE(rkMouse.bWheelLocked) << "a still wheel clears the flag";
+
+    SetWheel(-120);
+    UiWindowManager::Get().SetPointer(iInsideX - 20, iInsideY - 20);
+    m_upGame->HandleChatWheel(pkPanel, pkList);
+    EXPECT_EQ(pkList->GetScrollPos(), iUp) << "away from the panel";
+    EXPECT_FALSE(rkMouse.bWheelLocked);
+    m_upGame->HandleChatWheel(nullptr, pkList);
     SetWheel(0);
 }
 

@@ -73,6 +73,8 @@ public:
         m_iMinHeight = iMin;
         m_iMaxHeight = iMax;
     }
+    int32_t GetMinHeight() const { return m_iMinHeight; }
+    int32_t GetMaxHeight() const { return m_iMaxHeight; }
     bool IsOnLeftEdge() const { return m_bOnLeft; }
     bool IsOnRightEdge() const { return m_bOnRight; }
     bool IsOnTopEdge() const { return m_bOnTop; }

@@ -5,6 +5,7 @@
 #include "client/data/catalogue/ClassNameTable.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
+#include "client/ui/controls/NoticePopupWin.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
@@ -25,7 +26,6 @@ namespace
 {
 constexpr size_t kClassNameTextOffset = 21;
 constexpr int64_t kPlainExpLimit = 1000000;
-constexpr int kFirstFurtherStat = 18;
 constexpr uint32_t kStatusFrameCorner = 7;
 constexpr uint32_t kTooltipFrameTexture = 1;
 
@@ -115,36 +115,6 @@ PgWinBut* ButtonWithLabel(GameWindowBuild& rkBuild, uintptr_t uiCommand, const c
 }
 }  // namespace
 
-// ---- Stat details panel -------------------------------------------------------------------------
-
-bool StatDetailsPanel::BuildWindow(NiTexture* pkFrameTexture, uint32_t uiCornerWidth, uint32_t uiCornerHeight)
-{
-    GlyphAtlasFont* pkFont = BuildTooltipFrame(*this, pkFrameTexture, uiCornerWidth, uiCornerHeight);
-    if (pkFont == nullptr || !BuildTooltipLines(*this, m_apkLines, pkFont, 16, 16, false))
-        return false;
-    SetSize(static_cast<uint32_t>(2 * static_cast<int32_t>(GetCornerWidth()) + 160), static_cast<uint32_t>(2 * static_cast<int32_t>(GetCornerHeight()) + 12));
-    return true;
-}
-
-void StatDetailsPanel::Fill()
-{
-    const PlayerCharData& rkData = PlayerCharData::Get();
-    for (uint32_t i = 0; i < kLineCount; ++i)
-    {
-        const int iStat = kFirstFurtherStat + static_cast<int>(i);
-        char acLine[64] = {};
-        std::snprintf(acLine, sizeof(acLine), "Stat %d: %d", iStat, rkData.GetFurtherStat(iStat));
-        m_apkLines[i]->SetText(acLine);
-    }
-    GlyphAtlasFont* pkFont = m_apkLines[0]->GetFont();
-    if (pkFont == nullptr)
-        return;
-    const TooltipLinesExtent kLines = MeasureTooltipLines(m_apkLines, pkFont, false);
-    if (kLines.iWidth != 0)
-        SetSize(static_cast<uint32_t>(kLines.iWidth + 2 * static_cast<int32_t>(GetCornerWidth())),
-                static_cast<uint32_t>(kLines.iHeight + 2 * static_cast<int32_t>(GetCornerHeight())));
-}
-
 // ---- Character status window ---------------------------------------------------------------------
 
 CharInfoWin::CharInfoWin() = default;
@@ -194,10 +164,9 @@ bool CharInfoWin::LoadFromScene(PgEventSink* pkOwner, CharacterWindowsOwner* pkG
     if (m_apkTexts[kExp] != nullptr)
         m_apkTexts[kExp]->SetTooltipText("");
     kBuild.Place(0.0f, 0.5f);
-    m_pkDetails = CreateBuiltWindow<StatDetailsPanel>([](StatDetailsPanel& kPanel) {
-        return kPanel.BuildWindow(FindUiTexture(kTooltipFrameTexture), kStatusFrameCorner, kStatusFrameCorner);
-    });
-    return m_pkDetails != nullptr;
+    // Without the panel the window still works; its button then shows nothing.
+    m_pkDetails = CreateStatBonusWin(FindUiTexture(kTooltipFrameTexture), kStatusFrameCorner, kStatusFrameCorner);
+    return true;
 }
 
 void CharInfoWin::Update(float)
@@ -406,7 +375,7 @@ void CharInfoWin::ToggleStatDetails()
         rkUi.CloseWindow(m_pkDetails);
         return;
     }
-    m_pkDetails->Fill();
+    m_pkDetails->Update(0.0f);
     m_pkDetails->PlaceAtFraction(rkUi.GetScreenWidth(), rkUi.GetScreenHeight(), 0.5f, 0.5f);
     rkUi.OpenWindow(m_pkDetails);
 }

@@ -21,22 +21,8 @@ class CharacterWindowsOwner;
 class CharTitleWin;
 class PgWinBut;
 class PgWinText;
+class StatBonusWin;
 class StatTitleWin;
-
-// The stat details panel: a sizable frame of label/value lines filled from the player's further
-// stats; shown and closed through the window manager.
-class StatDetailsPanel : public PgWinSizableFrame
-{
-public:
-    static constexpr uint32_t kLineCount = 10;
-    bool BuildWindow(NiTexture* pkFrameTexture, uint32_t uiCornerWidth, uint32_t uiCornerHeight);
-    // One line per further stat (ids 18 to 27) of the player's records; the frame fits the lines.
-    void Fill();
-    PgWinText* GetLine(uint32_t uiIndex) const { return uiIndex < kLineCount ? m_apkLines[uiIndex] : nullptr; }
-
-private:
-    std::array<PgWinText*, kLineCount> m_apkLines{};
-};
 
 class CharInfoWin : public PgWinFrame
 {
@@ -75,7 +61,8 @@ public:
     void SetTitleText(const char* pcText);
     void OpenStatTitleWin();
     void OpenCharTitleWin();
-    StatDetailsPanel* GetStatDetailsPanel() const { return m_pkDetails; }
+    // The toolkit's stat bonus box: the further stats (ids 18 to 27) under their labels.
+    StatBonusWin* GetStatDetailsPanel() const { return m_pkDetails; }
     CharTitleWin* GetCharTitleWin() const { return m_pkCharTitleWin; }
     StatTitleWin* GetStatTitleWin() const { return m_pkStatTitleWin; }
 
@@ -136,7 +123,7 @@ private:
     std::array<PgWinBut*, 5> m_apkLower{};
     StatTitleWin* m_pkStatTitleWin = nullptr;
     CharTitleWin* m_pkCharTitleWin = nullptr;
-    StatDetailsPanel* m_pkDetails = nullptr;
+    StatBonusWin* m_pkDetails = nullptr;
 };
 
 CharInfoWin* CreateCharInfoWin(PgEventSink* pkOwner, CharacterWindowsOwner* pkGame);

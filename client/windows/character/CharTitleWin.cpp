@@ -190,6 +190,22 @@ void CharTitleWin::OnEvent5(uintptr_t uiA, uintptr_t)
     // The row clicks (11) and the page buttons (12, 13) change nothing shown.
 }
 
+void CharTitleWin::ProcessMouse(bool& rbHovered)
+{
+    if (!CanTakeInput())
+        return;
+    UiWindowManager& kM = UiWindowManager::Get();
+    UiButtonEvent& kLeft = kM.Pressed(UI_BUTTON_LEFT);
+    UiButtonEvent& kRight = kM.Pressed(UI_BUTTON_RIGHT);
+    kLeft.Raise();
+    kRight.Raise();
+    PgWinFrame::ProcessMouse(rbHovered);
+    kLeft.Consume();
+    kRight.Consume();
+    kLeft.SetHandled(false);
+    kRight.SetHandled(false);
+}
+
 CharTitleWin* CreateCharTitleWin(PgEventSink* pkOwner, CharacterWindowsOwner* pkGame)
 {
     return CreateGameWindow<CharTitleWin>(pkOwner, pkGame);

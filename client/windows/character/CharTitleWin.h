@@ -67,6 +67,10 @@ public:
     // The chosen row's grade decides: 2 sends the choice and closes, 3 closes; else nothing.
     void SelectTitle();
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
+    // The frame's mouse handling sees each running press once more than it holds, so that a press
+    // the list or a button took still reaches the frame's own tests; the presses come back down
+    // afterwards and lose their handled marks.
+    void ProcessMouse(bool& rbHovered) override;
 
     SlideListWin* GetList() const { return m_pkList; }
     SlideBarWin* GetSlideBar() const { return m_pkSlideBar; }

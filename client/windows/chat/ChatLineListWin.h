@@ -118,6 +118,7 @@ public:
     int32_t GetScrollPos() const { return m_iScrollPos; }
     void SetScrollPos(int32_t iPos) { m_iScrollPos = iPos; }
     int32_t GetRowHeight() const { return m_iRowHeight; }
+    uint32_t GetFont() const { return m_uiFont; }
     int32_t GetSpacing() const { return m_iSpacing; }
     UiTextElements* GetRow(uint32_t uiRow) const;
     NiNode* GetRowContainer() const { return m_spRowContainer.get(); }

@@ -61,13 +61,14 @@ bool ChatPanelWin::BuildFrame(ChatSceneBuild& rkScene, const char* pcRootNode, P
 }
 
 bool ChatPanelWin::BuildPanelAndLists(const ChatSceneBuild& kScene, int32_t iMinWidth, bool bListNames,
-                                      int32_t& riBoxX, int32_t& riBoxY, int32_t& riBoxW, int32_t& riBoxH)
+                                      int32_t& riBoxX, int32_t& riBoxY, int32_t& riBoxW, int32_t& riBoxH,
+                                      uint32_t uiFont)
 {
     if (!kScene.NodeRect("ChaBox", 0, 0, riBoxX, riBoxY, riBoxW, riBoxH))
         return false;
     m_iDefaultPanelWidth = riBoxW;
     m_iDefaultPanelHeight = riBoxH;
-    const auto iLine = static_cast<int32_t>(GetUiFontHeight(0));
+    const auto iLine = static_cast<int32_t>(GetUiFontHeight(uiFont));
     if (iLine <= 0)
         return false;
     m_pkBackground = CreateSizableFrame(FindUiTexture(11), 7, 7, riBoxX, riBoxY, this, this);
@@ -85,7 +86,7 @@ bool ChatPanelWin::BuildPanelAndLists(const ChatSceneBuild& kScene, int32_t iMin
     for (ChatLineListWin*& rpkList : Lists())
     {
         rpkList = CreateChatLineListWin(riBoxX + 7, riBoxY + 7, static_cast<uint32_t>(std::max(riBoxW - 14, 0)),
-                                        static_cast<uint32_t>(std::max(riBoxH - 14, 0)), 0, bListNames, this);
+                                        static_cast<uint32_t>(std::max(riBoxH - 14, 0)), uiFont, bListNames, this);
         if (rpkList == nullptr)
             return false;
         rpkList->SetChatOwner(m_pkOwner);

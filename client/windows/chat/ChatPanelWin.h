@@ -99,9 +99,10 @@ protected:
     // materials and the frame from the root node.
     bool BuildFrame(ChatSceneBuild& rkScene, const char* pcRootNode, PgEventSink* pkListener, const char* pcName,
                     const char* pcSceneFile = "Game\\Chatting.nif");
-    // The background panel at "ChaBox" (widths from iMinWidth to 800) and the lists inside it.
+    // The background panel at "ChaBox" (widths from iMinWidth to 800) and the lists inside it, in
+    // the given font (its line height sets the panel's height limits; false when it has none).
     bool BuildPanelAndLists(const ChatSceneBuild& kScene, int32_t iMinWidth, bool bListNames, int32_t& riBoxX,
-                            int32_t& riBoxY, int32_t& riBoxW, int32_t& riBoxH);
+                            int32_t& riBoxY, int32_t& riBoxW, int32_t& riBoxH, uint32_t uiFont = 0);
     // The command toggle and panel in the command column.
     bool BuildCommandPanel(const ChatSceneBuild& kScene, int32_t iCommandX);
     // The shared command texts (whisper, shout, party, guild, the whisper-command word, reply with

@@ -20,7 +20,7 @@ bool SysMsgDisplayWin::BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkO
     int32_t iBoxY = 0;
     int32_t iBoxW = 0;
     int32_t iBoxH = 0;
-    if (!BuildPanelAndLists(kScene, 100, false, iBoxX, iBoxY, iBoxW, iBoxH))
+    if (!BuildPanelAndLists(kScene, 100, false, iBoxX, iBoxY, iBoxW, iBoxH, kSysMsgFont))
         return false;
     for (ChatLineListWin* pkList : Lists())
         pkList->SetCapacity(kListCapacity);

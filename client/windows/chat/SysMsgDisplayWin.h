@@ -28,9 +28,11 @@ public:
     static constexpr uint32_t kFilterTooltipKey = 3625114690u;
     static constexpr uint32_t kNoticeEntryKey = 4127600692u;
     static constexpr uint32_t kOtherEntryKey = 4127658026u;
+    // The font of the message lines (its line height also sets the panel's height limits).
+    static constexpr uint32_t kSysMsgFont = 1;
 
-    // The build from "Game\SystemMessage.nif"; false when the scene, the frame, "ChaBox" or the
-    // font is missing.
+    // The build from "Game\SystemMessage.nif"; false when the scene, the frame, "ChaBox" or font 1
+    // is missing.
     bool BuildWindow(PgEventSink* pkListener, ChatWindowOwner* pkOwner) override;
     bool StaysVisible() const override { return false; }
 

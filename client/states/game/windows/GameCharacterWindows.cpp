@@ -9,6 +9,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/data/text/WordFilter.h"
 #include "client/states/game/events/GameEvent.h"
+#include "client/states/game/events/GameGather.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -17,6 +18,7 @@
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/action/ActionWin.h"
 #include "client/windows/character/CharInfoWin.h"
 #include "client/windows/character/CharTitleWin.h"
 #include "client/windows/character/ReportWin.h"
@@ -27,6 +29,7 @@
 #include "client/states/game/frame/GameSeams.h"
 
 #include <cstring>
+#include <set>
 
 namespace
 {
@@ -161,6 +164,20 @@ bool GameFrameWork::IsOwnCharacterInState5()
 
 // ---- Receivers --------------------------------------------------------------------------------------
 
+namespace
+{
+void GcwInsertListenerEscapeWindows(GameWindows& rkWindows)
+{
+    std::set<PgWin*>& rkSet = rkWindows.m_kCloseOnEscapeWins;
+    ProductionController* pkProduction = GetProductionController();
+    rkSet.insert(pkProduction != nullptr ? pkProduction->GetProductionWin() : nullptr);
+    auto* pkInfo = GcwWindow<CharInfoWin>(rkWindows.m_pkCharInfoWin);
+    rkSet.insert(pkInfo != nullptr ? pkInfo->GetCharTitleWin() : nullptr);
+    auto* pkAction = GcwWindow<ActionWin>(rkWindows.m_pkActionWin);
+    rkSet.insert(pkAction != nullptr ? pkAction->GetPremiumPage() : nullptr);
+}
+}  // namespace
+
 void InstallGameCharacterWindows()
 {
     KqMsgSeams& rkKq = GetKqMsgSeams();
@@ -196,6 +213,11 @@ void InstallGameCharacterWindows()
     rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
         if (eStep == GameStep::kCountdownWindows)
             AnswerBoxBelowReviveMenu(pkState);
+        // The Escape set's part of the windows made by listener nodes and other windows: those
+        // built so far (a window not made yet enters as null, which the Escape handling skips);
+        // the guild windows are the next receivers'.
+        if (eStep == GameStep::kListenerEscapeWindows && pkState != nullptr)
+            GcwInsertListenerEscapeWindows(pkState->GetWindows());
         if (kNextStep)
             kNextStep(pkState, eStep, fTime);
         else

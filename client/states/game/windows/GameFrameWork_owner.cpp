@@ -4,7 +4,10 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/chat/ChatLineListWin.h"
 
 #include <cstring>
 
@@ -44,9 +47,26 @@ void GameFrameWork::ClearEscapeUnhandled()
     ReportSeam("Escape key of the game");
 }
 
-void GameFrameWork::HandleChatWheel(PgWin*, ChatLineListWin*)
+void GameFrameWork::HandleChatWheel(PgWin* pkPanel, ChatLineListWin* pkList)
 {
-    ReportSeam("Mouse wheel over the chat lists");
+    // The wheel-over-chat flag holds while the wheel turns over a chat panel, so that the same
+    // turn does not also zoom the camera; a still wheel clears it.
+    GameMouseState& rkMouse = GameMouseState::Get();
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    const int32_t iWheel = kUi.GetAxis(2);
+    if (iWheel == 0)
+    {
+        rkMouse.bWheelLocked = false;
+        return;
+    }
+    if (pkPanel == nullptr || pkList == nullptr || !pkPanel->IsPointInside(kUi.GetPointerX(), kUi.GetPointerY()))
+        return;
+    rkMouse.bWheelLocked = true;
+    // One line up for a forward turn, one down for a backward one.
+    if (iWheel > 0)
+        pkList->ScrollUp();
+    else
+        pkList->ScrollDown();
 }
 
 const char* GameFrameWork::GetOwnCharacterName() const

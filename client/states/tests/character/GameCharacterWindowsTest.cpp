@@ -18,6 +18,7 @@
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/character/CharInfoWin.h"
+#include "client/windows/character/CharTitleWin.h"
 #include "client/windows/character/ReportWin.h"
 #include "client/windows/character/ReviveMenuWin.h"
 #include "client/windows/character/RoarWin.h"
@@ -31,6 +32,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -253,4 +255,21 @@ TEST_F(GameCharacterWindowsTest, AShoutItemOpensTheShoutWindowAndTheShoutGoesOut
     kBody.push_back(0);
     EXPECT_EQ(ZoneFrames(), (std::vector<std::vector<uint8_t>>{Frame(8, 75, kBody)}));
 }
+// The Escape set's part of the windows made on entering takes the windows built so far: the status
+// window's title list once it is made (a window not made yet enters as null).
+TEST_F(GameCharacterWindowsTest, TheListenerPartOfTheEscapeSetTakesTheWindowsBuiltSoFar)
+{
+    auto* pkInfo = dynamic_cast<CharInfoWin*>(W().m_pkCharInfoWin);
+    ASSERT_NE(pkInfo, nullptr);
+    std::set<PgWin*>& rkSet = W().m_kCloseOnEscapeWins;
+    rkSet.clear();
+    RunGameStep(m_upGame.get(), GameStep::kListenerEscapeWindows, 0.0f);
+    EXPECT_EQ(rkSet.count(nullptr), 1u) << "the title list is not made yet";
+    pkInfo->OpenCharTitleWin();
+    ASSERT_NE(pkInfo->GetCharTitleWin(), nullptr);
+    rkSet.clear();
+    RunGameStep(m_upGame.get(), GameStep::kListenerEscapeWindows, 0.0f);
+    EXPECT_EQ(rkSet.count(pkInfo->GetCharTitleWin()), 1u);
+}
+
 }  // namespace game_character_window_tests

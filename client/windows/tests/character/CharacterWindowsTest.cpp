@@ -8,6 +8,9 @@
 #include "client/characters/stats/StatPointListener.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/data/catalogue/SampleDataSet.h"
+#include "client/data/text/TextData.h"
+#include "client/ui/controls/NoticePopupWin.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/PgWinBut.h"
@@ -21,9 +24,12 @@
 #include "client/windows/character/StatTitleWin.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleCharacterScenes.h"
+#include "client/windows/sample/SampleMenuScenes.h"
+#include "client/windows/sample/UiSceneWriter.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
 
 #include <string>
 #include <vector>
@@ -222,6 +228,54 @@ TEST_F(CharacterWinTest, StatusValuesFollowThePlayersRecords)
     EXPECT_EQ(Colour(CharInfoWin::kArmorClass), (std::vector<int>{255, 255, 255}));
 }
 
+// The details button opens the stat bonus box with the further stats (ids 18
+// to 27) under the sample text table's labels, whole values signed, tenths as percentages; a
+// second click closes it.
+TEST_F(CharacterWinTest, TheDetailsButtonShowsTheFurtherStatsUnderTheirLabels)
+{
+    UiSceneWriter kBox;
+    AddLeaveCountdownBoxSceneNodes(kBox);
+    ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+    const std::string kData = os::WithTrailingSeparator(m_kDir) + "data/";
+    ASSERT_TRUE(WriteSampleDataSet(kData));
+    ASSERT_TRUE(TextData::Load((kData + "TextData.qzt").c_str()));
+    struct ReleaseTexts
+    {
+        ~ReleaseTexts() { TextData::Release(); }
+    } kReleaseTexts;
+
+    CharInfoWin* pkWin = CreateCharInfoWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    StatBonusWin* pkPanel = pkWin->GetStatDetailsPanel();
+    ASSERT_NE(pkPanel, nullptr);
+    const int32_t aiFurther[10] = {5, 0, -2, 3, 12, 0, 7, 25, 40, -10};
+    for (uint8_t i = 0; i < 10; ++i)
+        PlayerCharData::Get().SetStatById(static_cast<uint8_t>(18 + i), aiFurther[i]);
+    pkWin->OnEvent5(CharInfoWin::kStatDetailsCommand, 0);
+    ASSERT_TRUE(Ui().IsOpen(pkPanel));
+    const struct
+    {
+        uint32_t uiLine;
+        const char* pcText;
+    } akLines[] = {{0, "Stat bonuses"},
+                   {2, "Attack : +5"},
+                   {3, "Defence : 0"},
+                   {4, "Hit rate : +1.2%"},
+                   {5, "Evasion : 0.0%"},
+                   {6, "Magic attack : -2"},
+                   {7, "Magic defence : +3"},
+                   {8, "SP recovery : +0.7%"},
+                   {9, "HP recovery : +2.5%"},
+                   {10, "MaxHP : +40"},
+                   {11, "MaxSP : -10"},
+                   {13, "From strength"},
+                   {17, "From mental power"}};
+    for (const auto& k : akLines)
+        EXPECT_STREQ(pkPanel->GetLine(k.uiLine)->GetText(), k.pcText) << k.uiLine;
+    pkWin->OnEvent5(CharInfoWin::kStatDetailsCommand, 0);
+    EXPECT_FALSE(Ui().IsOpen(pkPanel));
+}
+
 TEST(CharInfoFormatTest, ExperienceAndNumberFormats)
 {
     const struct
@@ -347,6 +401,59 @@ TEST_F(CharacterWinTest, TitleChoiceSendsOnlyForGradeTwoAndNeedsASelection)
     pkStat->OnEvent5(StatTitleWin::kOkCommand, 0);
     Ui().ProcessEvents();
     EXPECT_FALSE(Ui().IsOpen(pkStat));
+}
+
+// The title list's mouse handling gives the frame each running press raised by one and lowers it
+// again: a press over the frame is taken once (the windows below do not see it), both presses lose
+// their handled marks, a count of 0 is never raised into a press, and a window that takes no input
+// leaves them as they are.
+TEST_F(CharacterWinTest, TitleListMouseHandlingRaisesThePressesForTheFrameAndLowersThemAgain)
+{
+    CharInfoWin* pkInfo = CreateCharInfoWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkInfo, nullptr);
+    pkInfo->OpenCharTitleWin();
+    CharTitleWin* pkTitles = pkInfo->GetCharTitleWin();
+    ASSERT_NE(pkTitles, nullptr);
+    const struct
+    {
+        const char* pcCase;
+        bool bShown;
+        int32_t iLeftIn;
+        int32_t iRightIn;
+        int32_t iLeftOut;
+        int32_t iRightOut;
+        bool bHandledOut;
+    } akCases[] = {
+        {"left press over the frame", true, 1, 0, 0, 0, false},
+        {"right press over the frame", true, 0, 1, 0, 0, false},
+        {"both presses", true, 1, 1, 0, 0, false},
+        {"no press", true, 0, 0, 0, 0, false},
+        {"hidden window", false, 1, 1, 1, 1, true},
+    };
+    UiButtonEvent& kLeft = Ui().Pressed(UI_BUTTON_LEFT);
+    UiButtonEvent& kRight = Ui().Pressed(UI_BUTTON_RIGHT);
+    for (const auto& k : akCases)
+    {
+        SCOPED_TRACE(k.pcCase);
+        pkTitles->SetVisible(k.bShown);
+        // The pointer on the window's foot between the page button and OK, away from every control.
+        Ui().SetPointer(pkTitles->GetX() + 65, pkTitles->GetY() + 280);
+        kLeft.SetCount(k.iLeftIn);
+        kRight.SetCount(k.iRightIn);
+        kLeft.SetHandled(true);
+        kRight.SetHandled(true);
+        bool bHovered = false;
+        pkTitles->ProcessMouse(bHovered);
+        EXPECT_EQ(kLeft.GetCount(), k.iLeftOut);
+        EXPECT_EQ(kRight.GetCount(), k.iRightOut);
+        EXPECT_EQ(kLeft.IsHandled(), k.bHandledOut);
+        EXPECT_EQ(kRight.IsHandled(), k.bHandledOut);
+        Ui().SetCapture(nullptr);
+    }
+    kLeft.SetCount(0);
+    kRight.SetCount(0);
+    kLeft.SetHandled(false);
+    kRight.SetHandled(false);
 }
 
 // ---- Report ---------------------------------------------------------------------------------------

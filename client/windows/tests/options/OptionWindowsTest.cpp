@@ -4,6 +4,7 @@
 // volumes put back on close, and the game page's switches in the 49-byte record.
 #include "client/app/application/PgApplication.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/app/options/SoundOptions.h"
 #include "client/app/sound/SoundSettings.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/window/PgWinText.h"
@@ -14,6 +15,7 @@
 #include "client/windows/tests/WindowTestSupport.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 
 namespace optionwindows
@@ -305,6 +307,39 @@ TEST_F(OptionWindowsTest, SoundCloseWithoutAcceptRestoresTheStoredVolumesAcceptK
     EXPECT_EQ(GetSoundOptions().iMasterVolume, 50);
     EXPECT_EQ(rkPage.GetSlider(2)->m_iPosition, 50);
     EXPECT_NEAR(rkPage.GetAppliedVolume(3), 1.0f, 1e-6f);
+}
+
+// The four volumes are kept apart: lowering the master pulls down only the groups above it, raising
+// it lifts none, and accept stores each group's own step at its own place in the file's record.
+TEST_F(OptionWindowsTest, EachVolumeIsKeptApartThroughTheMasterAndAccept)
+{
+    m_kHost.ShowOptionPage(kOptionPageSound);
+    OptionSoundWin& rkPage = *m_kHost.pkSound;
+    const auto Drag = [&](uint32_t uiIndex, int32_t iStep) {
+        rkPage.GetSlider(uiIndex)->SetPos(iStep);
+        rkPage.OnEvent5(kOptionCmdSlider, uiIndex);
+    };
+    Drag(1, 30);
+    Drag(2, 10);
+    Drag(0, 40);
+    Drag(0, 45);
+    const int32_t aiSteps[4] = {45, 30, 10, 40};
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        EXPECT_EQ(rkPage.GetSlider(i)->m_iPosition, aiSteps[i]) << i;
+        EXPECT_NEAR(rkPage.GetAppliedVolume(i), static_cast<float>(aiSteps[i]) * 0.02f, 1e-6f) << i;
+    }
+    m_kHost.pkBase->OnEvent5(kOptionCmdAccept, 0);
+    EXPECT_FALSE(FrameOpen());
+    uint8_t aucBytes[kSoundOptionsBytes] = {};
+    SoundOptionsToBytes(GetSoundOptions(), aucBytes);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        int32_t iStored = 0;
+        std::memcpy(&iStored, aucBytes + 8 + 4 * i, sizeof(iStored));
+        EXPECT_EQ(iStored, aiSteps[i]) << "volume " << i << " at offset " << 8 + 4 * i;
+        EXPECT_NEAR(rkPage.GetAppliedVolume(i), static_cast<float>(aiSteps[i]) * 0.02f, 1e-6f) << "kept after the close";
+    }
 }
 
 // Each game-page command flips exactly its byte of the 49-byte record.

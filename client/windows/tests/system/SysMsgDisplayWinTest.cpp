@@ -4,7 +4,9 @@
 // without the message area builds nothing.
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinSizableFrame.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/SysMsgDisplayWin.h"
@@ -77,5 +79,26 @@ TEST_F(SysMsgWinTest, ASceneWithoutTheMessageAreaBuildsNothing)
     ASSERT_TRUE(kCut.Remove("ChaBox"));
     ASSERT_TRUE(kCut.Save(windowtest::MenuFolder() + "Game/SystemMessage.nif"));
     EXPECT_EQ(Make(), nullptr);
+}
+// The message lines are in font 1, whose line height sets the panel's height limits; the chat
+// window's lists keep font 0. Without font 1 nothing is built.
+uint32_t FontOneTall(uint32_t uiFont) { return uiFont == 1 ? 20u : 12u; }
+uint32_t NoFontOne(uint32_t uiFont) { return uiFont == 1 ? 0u : 12u; }
+
+TEST_F(SysMsgWinTest, TheMessageLinesAreInFontOneAndItsLineHeightLimitsThePanel)
+{
+    SetUiTextMeasurer(&windowtest::Measure, &windowtest::Fit, &FontOneTall);
+    SysMsgDisplayWin* pkWin = Make();
+    ASSERT_NE(pkWin, nullptr);
+    for (uint32_t i = 0; i < ChatDisplayWin::kListCount; ++i)
+        EXPECT_EQ(pkWin->GetList(i)->GetFont(), SysMsgDisplayWin::kSysMsgFont) << i;
+    PgWinSizableFrame* pkPanel = pkWin->GetBackground();
+    ASSERT_NE(pkPanel, nullptr);
+    EXPECT_EQ(pkPanel->GetMinHeight(), 4 * 20 + 8);
+    EXPECT_EQ(pkPanel->GetMaxHeight(), 40 * 20 + 88);
+
+    SetUiTextMeasurer(&windowtest::Measure, &windowtest::Fit, &NoFontOne);
+    EXPECT_EQ(Make(), nullptr) << "font 1 missing";
+    SetUiTextMeasurer(&windowtest::Measure, &windowtest::Fit, &windowtest::Height);
 }
 }  // namespace sysmsgwin
