@@ -285,7 +285,8 @@ def _walk_back_south(bed):
 def kill_mosslings(bed):
     """The character walks back to the start place and the camera turns to the Mosslings; left
     clicks on the Mossling until it falls, three times (each new one stands up five seconds after
-    a fall): every fall while the quest is under way brings its progress (17/13)."""
+    a fall): every fall while the quest is under way brings its progress (17/13). After the first
+    the journal is looked at (journal_after_first_kill); answers its summary's pixels."""
     _walk_back_south(bed)
     _turn_to_mosslings(bed)
     for kill in range(1, KILLS + 1):

@@ -2,8 +2,8 @@
 // answer takes it, the attack on the targeted Mossling fells it with the swing, damage and hit
 // messages and sends the quest's progress entry, the body leaves and a new Mossling comes, the
 // third kill completes the hunt by the game's own quest rules, and the hand-in page's answer
-// completes it with the experience and the chosen item in the first free bag cell; the checks of
-// the request bytes.
+// completes it with the experience, the quest's money added to the purse (4/51) and the chosen
+// item in the first free bag cell; the checks of the request bytes.
 #include "client/characters/GameQuestBook.h"
 #include "client/characters/quests/SampleQuests.h"
 #include "client/data/tests/TableTestFiles.h"
