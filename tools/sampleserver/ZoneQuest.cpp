@@ -9,6 +9,7 @@
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneView.h"
 
+#include <cstdint>
 #include <string>
 
 namespace
@@ -63,7 +64,7 @@ std::vector<uint8_t> QuestEntryPayload(uint16_t usQuestId, uint8_t ucKills)
 }
 
 ZoneGatherAnswer ZoneQuest::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload, double dNow,
-                                      const ZoneStorage& kBag, bool& rbPassOn)
+                                      ZoneStorage& rkBag, bool& rbPassOn)
 {
     rbPassOn = false;
     const int iOpcode = iDepartment * 1024 + iCommand;
@@ -133,7 +134,7 @@ ZoneGatherAnswer ZoneQuest::OnRequest(int iDepartment, int iCommand, ByteReader&
         return kOut;
     }
     case 17 * 1024 + 17: return Choice(rkPayload);
-    case 17 * 1024 + 2: return Answer(rkPayload, kBag);
+    case 17 * 1024 + 2: return Answer(rkPayload, rkBag);
     default: return ZoneGatherAnswer{};
     }
 }
@@ -146,7 +147,7 @@ void ZoneQuest::Take(ZoneGatherAnswer& rkOut)
         {17, 1, QuestScriptPayload(kQuestSampleId, kQuestKindTake, kQuestSampleId), "quest 1 taken"});
 }
 
-void ZoneQuest::HandIn(ZoneGatherAnswer& rkOut, const ZoneStorage& kBag)
+void ZoneQuest::HandIn(ZoneGatherAnswer& rkOut, ZoneStorage& rkBag)
 {
     m_eState = State::kDone;
     rkOut.kAnswers.push_back(
@@ -155,11 +156,20 @@ void ZoneQuest::HandIn(ZoneGatherAnswer& rkOut, const ZoneStorage& kBag)
     PutU32LE(kExp, kQuestSampleExp);
     PutU16LE(kExp, 0xFFFF);
     rkOut.kAnswers.push_back({9, 11, kExp, "quest experience " + std::to_string(kQuestSampleExp)});
+    // The fixed money reward joins the purse (a full purse stays full), and the game is told the
+    // money it now carries, as after any payment.
+    const uint64_t ulCarried = rkBag.GetCarriedMoney();
+    const uint64_t ulPurse = ulCarried > UINT64_MAX - kQuestSampleMoney ? UINT64_MAX : ulCarried + kQuestSampleMoney;
+    rkBag.SetCarriedMoney(ulPurse);
+    std::vector<uint8_t> kMoney;
+    PutU32LE(kMoney, static_cast<uint32_t>(ulPurse));
+    PutU32LE(kMoney, static_cast<uint32_t>(ulPurse >> 32));
+    rkOut.kAnswers.push_back({4, 51, kMoney, "quest money: " + std::to_string(ulPurse) + " copper carried"});
     const uint16_t usItem = kQuestSampleChoiceItem[m_iChoice == kQuestSampleChoiceIndex[1] ? 1 : 0];
     for (uint16_t usCell = 0; usCell < kStorageBagSlots; ++usCell)
     {
         const uint16_t usLocation = static_cast<uint16_t>(kQuestBagType << 10 | usCell);
-        const ZoneStorage::Cell* pkCell = kBag.Find(usLocation);
+        const ZoneStorage::Cell* pkCell = rkBag.Find(usLocation);
         if (pkCell == nullptr || !pkCell->Empty())
             continue;
         rkOut.kAnswers.push_back({12, 1, ItemCellPayload(usLocation, usItem),
@@ -258,7 +268,7 @@ ZoneGatherAnswer ZoneQuest::Choice(ByteReader& rkPayload)
     return kOut;
 }
 
-ZoneGatherAnswer ZoneQuest::Answer(ByteReader& rkPayload, const ZoneStorage& kBag)
+ZoneGatherAnswer ZoneQuest::Answer(ByteReader& rkPayload, ZoneStorage& rkBag)
 {
     const uint16_t usQuest = rkPayload.U16();
     const uint8_t ucStep = rkPayload.U8();
@@ -272,7 +282,7 @@ ZoneGatherAnswer ZoneQuest::Answer(ByteReader& rkPayload, const ZoneStorage& kBa
     if (m_eState == State::kOffered)
         Take(kOut);
     else if (m_eState == State::kComplete)
-        HandIn(kOut, kBag);
+        HandIn(kOut, rkBag);
     return kOut;
 }
 

@@ -19,10 +19,12 @@
 //   17/17 {quest id, 32-bit value}: the reward the player chose (index 0-9 of the quest's list,
 //         a selectable entry); 17/2 {quest id, step, 32-bit answer}: the NPC dialog's answer:
 //         answer 1 takes the quest (before it is taken: 17/1 kind 6) or hands it in (when
-//         complete: 17/1 kind 10, the experience 9/11, and the chosen item, else the first of
+//         complete: 17/1 kind 10, the experience 9/11, the quest's money added to the purse and
+//         the purse told (4/51 {carried money, 8 bytes}), and the chosen item, else the first of
 //         the two, into the first free bag cell 12/1); answer 0 leaves the quest as it is.
 // Every request's size and fields are checked; a request that does not fit is a mismatch and
 // left unanswered. Not thread-safe.
+#include "client/characters/quests/SampleQuests.h"
 #include "tools/sampleserver/ZoneGathering.h"
 
 #include <cstdint>
@@ -34,6 +36,7 @@ class ZoneStorage;
 constexpr uint16_t kQuestSampleId = 1;
 constexpr uint8_t kQuestSampleKills = 3;
 constexpr uint32_t kQuestSampleExp = 300;
+constexpr uint64_t kQuestSampleMoney = kSampleHuntMoney;
 // The reward list's selectable entries (list index, item id): a Red Tonic and an Oak Staff.
 constexpr int32_t kQuestSampleChoiceIndex[2] = {2, 3};
 constexpr uint16_t kQuestSampleChoiceItem[2] = {1003, 1001};
@@ -54,7 +57,7 @@ public:
     // The quest's and the attack's requests; bKnown false for other messages. bPassOn: the
     // message also goes on to the other handlers (the talk to the storage keeper).
     ZoneGatherAnswer OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload, double dNow,
-                               const ZoneStorage& kBag, bool& rbPassOn);
+                               ZoneStorage& rkBag, bool& rbPassOn);
     // The removal and the new Mossling when their time has come.
     std::vector<ZoneViewMessage> Tick(double dNow, uint32_t uiX, uint32_t uiY);
 
@@ -75,9 +78,10 @@ private:
     // body's removal time and the quest's progress.
     void FellMossling(ZoneGatherAnswer& rkOut, uint16_t usHitSkill, double dNow);
     ZoneGatherAnswer Choice(ByteReader& rkPayload);
-    ZoneGatherAnswer Answer(ByteReader& rkPayload, const ZoneStorage& kBag);
+    ZoneGatherAnswer Answer(ByteReader& rkPayload, ZoneStorage& rkBag);
     void Take(ZoneGatherAnswer& rkOut);
-    void HandIn(ZoneGatherAnswer& rkOut, const ZoneStorage& kBag);
+    // The bag's purse takes the quest's money.
+    void HandIn(ZoneGatherAnswer& rkOut, ZoneStorage& rkBag);
 
     State m_eState = State::kOffered;
     uint8_t m_ucKills = 0;

@@ -8,6 +8,13 @@ the reward window, the Oak Staff picked from its choice by a click, "Hand in" (1
 staff's place in the reward list, then 17/2), the zone's 17/1 kind 10, the experience 9/11 and
 the staff into a bag cell (12/1), seen in the inventory.
 
+The quest journal (its key L) after the first Mossling: the taken quest in its list (the selected
+row in yellow) with its summary, closed by L again. The third Mossling readies the quest: the finish
+notice at the right edge shows its first lamp, and a click on its face opens the journal at the
+quest, whose summary differs from the first one in the progress row alone (1/3, now 3/3). The
+hand-in pays the quest's fixed money (4/51: the 50000 carried copper and 1 gold 2 silver 3 copper),
+and the inventory's money rows change from what they showed before the hand-in.
+
 The party comes right after the target: the sample players stand around the start place, and the
 quest's walks move the character away from them."""
 import re
@@ -35,6 +42,20 @@ QUEST_DONE = ZONE + r" -> 17/1 quest 1 complete$"
 MOSSLING_FALLS = ZONE + r" -> 9/91 the Mossling falls$"
 ATTACK = ZONE + r" <- 9/43 attack on %d$" % world.MONSTER_HANDLES[0]
 KILLS = 3
+# The sample character's purse at the login and the hunt's fixed money (1 gold 2 silver 3 copper).
+CARRIED_MONEY = 50000
+QUEST_MONEY = 1002003
+# The inventory's money rows (gem and gold, then silver and copper).
+MONEY_ROWS_RECT = (inventory.INV_LEFT + 8, inventory.INV_TOP + 384, 216, 48)
+
+
+def _money_rows(shot):
+    x0, y0, w, h = MONEY_ROWS_RECT
+    return [shot.pixel(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+
+
+def _money_changed(before, now):
+    return sum(1 for a, b in zip(before, now) if not near(a, b, 30)) >= 10
 
 
 def target_and_window(bed):
@@ -264,7 +285,8 @@ def _walk_back_south(bed):
 def kill_mosslings(bed):
     """The character walks back to the start place and the camera turns to the Mosslings; left
     clicks on the Mossling until it falls, three times (each new one stands up five seconds after
-    a fall): every fall while the quest is under way brings its progress (17/13)."""
+    a fall): every fall while the quest is under way brings its progress (17/13). After the first
+    the journal is looked at (journal_after_first_kill); answers its summary's pixels."""
     _walk_back_south(bed)
     _turn_to_mosslings(bed)
     for kill in range(1, KILLS + 1):
@@ -295,6 +317,109 @@ def kill_mosslings(bed):
         bed.wait_server(ZONE + r" -> 17/13 quest 1 progress %d/%d$" % (kill, KILLS),
                         "the quest's progress %d/%d (17/13)" % (kill, KILLS))
         bed.step("mossling-%d-felled" % kill)
+        if kill == 1:
+            summary = journal_after_first_kill(bed)
+    return summary
+
+
+# The quest journal where the game places it (540 x 330 with its centre at three quarters of the
+# screen's width, kept inside the right edge), its yellow title, the name cell of its first quest
+# row (the selected quest's row is yellow) and its summary list.
+JOURNAL_LEFT, JOURNAL_TOP = 484, 218
+JOURNAL_TITLE_RECT = (JOURNAL_LEFT + 20, JOURNAL_TOP + 2, 500, 16)
+JOURNAL_ROW_RECT = (JOURNAL_LEFT + 8, JOURNAL_TOP + 58, 140, 30)
+JOURNAL_SUMMARY_RECT = (JOURNAL_LEFT + 274, JOURNAL_TOP + 45, 240, 168)
+SELECTED_YELLOW = (255, 255, 0)
+
+
+def _yellow_count(shot, rect):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if near(shot.pixel(x, y), SELECTED_YELLOW, 40))
+
+
+def _journal_shown(shot):
+    """The journal's title and the yellow name of its selected quest in the first row."""
+    return _yellow_count(shot, JOURNAL_TITLE_RECT) >= 20 and _yellow_count(shot, JOURNAL_ROW_RECT) >= 20
+
+
+def _summary(shot):
+    """The summary list's pixels, row by row."""
+    x0, y0, w, h = JOURNAL_SUMMARY_RECT
+    return [[shot.pixel(x, y) for x in range(x0, x0 + w)] for y in range(y0, y0 + h)]
+
+
+def _summary_rows_changed(before, after):
+    """The rows of the summary (offsets from its top) whose pixels differ between two pictures."""
+    return [y for y, (a, b) in enumerate(zip(before, after))
+            if sum(1 for p, q in zip(a, b) if not near(p, q, 30)) >= 3]
+
+
+def _close_journal_by_key(bed, what):
+    bed.press("l")
+    bed.wait(lambda: not _journal_shown(bed.x.grab()), what)
+
+
+def journal_after_first_kill(bed):
+    """The key L opens the quest journal: the hunt listed and selected (its name in yellow in the
+    first row) with its summary, whose text holds the progress 1/3; L closes it again. Answers the
+    summary's pixels for the comparison after the third Mossling."""
+    bed.x.move(200, 300)
+    bed.settle()
+    if _journal_shown(bed.x.grab()):
+        raise BedFailure("the quest journal shows before its key was pressed")
+    bed.press("l")
+    bed.wait(lambda: _journal_shown(bed.x.grab()), "the quest journal opened by its key with the hunt selected")
+    # The summary's text (the description, the objectives, the details) drawn.
+    bed.wait(lambda: sum(1 for row in _summary(bed.x.grab()) for p in row if min(p) > 180) >= 200,
+             "the quest's summary in the journal")
+    shot = bed.x.grab()
+    bed.step("quest-journal-progress-1", shot)
+    _close_journal_by_key(bed, "the quest journal closed by its key")
+    bed.step("quest-journal-closed")
+    return _summary(shot)
+
+
+# The finish notice where the game places it (76 x 96 at the screen's right edge, its centre at
+# 0.6 of the height): its first lamp and the NPC's face above the lamps.
+NOTICE_LEFT, NOTICE_TOP = 948, 412
+NOTICE_LAMP_RECT = (NOTICE_LEFT + 4, NOTICE_TOP + 84, 6, 6)
+NOTICE_SECOND_LAMP_RECT = (NOTICE_LEFT + 11, NOTICE_TOP + 84, 6, 6)
+NOTICE_FACE = (NOTICE_LEFT + 38, NOTICE_TOP + 38)
+
+
+def _lamp_lit(shot, rect):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if near(shot.pixel(x, y), world.STATUS_HP_COLOUR, 30)) >= (w * h) // 2
+
+
+def finish_notice_opens_journal(bed, first_summary):
+    """The third Mossling readies the hunt: the finish notice shows at the right edge with one lamp
+    lit (one quest ready). A click on its face opens the journal at the hunt, whose summary differs
+    from the one after the first Mossling in one row only (the progress, now 3/3); the notice hides
+    (nothing more is pending), and L closes the journal."""
+    bed.x.move(200, 300)
+    bed.wait(lambda: _lamp_lit(bed.x.grab(), NOTICE_LAMP_RECT), "the finish notice's first lamp")
+    if _lamp_lit(bed.x.grab(), NOTICE_SECOND_LAMP_RECT):
+        raise BedFailure("a second lamp of the finish notice is lit for one ready quest")
+    bed.step("quest-finish-notice")
+    bed.click(*NOTICE_FACE)
+    bed.x.move(200, 300)
+    bed.wait(lambda: _journal_shown(bed.x.grab()), "the journal opened at the hunt by the notice's face")
+    bed.wait(lambda: not _lamp_lit(bed.x.grab(), NOTICE_LAMP_RECT), "the finish notice hidden once nothing is pending")
+    changed = []
+
+    def one_row_changed():
+        changed[:] = _summary_rows_changed(first_summary, _summary(bed.x.grab()))
+        return changed and changed[-1] - changed[0] <= 14
+
+    try:
+        bed.wait(one_row_changed, "the summary's progress row changed, the rest as after the first Mossling")
+    except BedFailure as failure:
+        raise BedFailure("%s\nrows changed: %s" % (failure, changed))
+    bed.note("the journal's summary changed in rows %d-%d of its list" % (changed[0], changed[-1]))
+    bed.step("quest-journal-ready")
+    _close_journal_by_key(bed, "the journal closed by its key")
 
 
 def _staff_in_dialog(shot):
@@ -313,6 +438,12 @@ def hand_in_quest(bed):
     staff's index 3 in the reward list), then the answer (17/2); the zone completes the quest (17/1
     kind 10), gives its experience (9/11) and the staff into a free bag cell (12/1), where the
     inventory shows it."""
+    # The purse before the hand-in, as the inventory shows it.
+    inventory.open_inventory_by_key(bed)
+    bed.x.move(inventory.INV_LEFT - 120, inventory.INV_TOP + 300)
+    bed.settle()
+    money_before = _money_rows(bed.x.grab())
+    inventory.close_inventory_by_key(bed)
     _turn_until(bed, lambda: _sage_name_at(bed.x.grab()) is not None, "Old Sage's name")
     bed.step("camera-turned-to-sage")
     quiet = _talk_to_sage(bed, "the talk to the Old Sage to hand the quest in (8/10)")
@@ -338,6 +469,8 @@ def hand_in_quest(bed):
         raise BedFailure("the answer (17/2) came before the choice (17/17)")
     bed.wait_server(QUEST_DONE, "the quest complete (17/1 kind 10)")
     bed.wait_server(ZONE + r" -> 9/11 quest experience 300$", "the quest's experience (9/11)")
+    bed.wait_server(ZONE + r" -> 4/51 quest money: %d copper carried$" % (CARRIED_MONEY + QUEST_MONEY),
+                    "the quest's money paid (4/51)")
     reward = ZONE + r" -> 12/1 quest reward %d in bag cell (\d+)$" % STAFF_ITEM
     bed.wait_server(reward, "the staff in the bag (12/1)")
     cell = int(re.search(reward, bed.log_text(bed.server_log), re.MULTILINE).group(1))
@@ -345,6 +478,8 @@ def hand_in_quest(bed):
     inventory.open_inventory_by_key(bed)
     bed.x.move(inventory.INV_LEFT - 120, inventory.INV_TOP + 300)
     bed.wait_pixels([inventory.cell_icon(cell, STAFF_ICON)], "the staff's icon in bag cell %d" % cell)
+    bed.wait(lambda: _money_changed(money_before, _money_rows(bed.x.grab())),
+             "the inventory's money rows changed by the quest's money")
     bed.step("quest-reward-in-bag")
 
 
@@ -358,5 +493,6 @@ def road_quest_party(bed, entered_the_game):
     target_and_window(bed)
     invite_second_character(bed)
     accept_quest(bed)
-    kill_mosslings(bed)
+    first_summary = kill_mosslings(bed)
+    finish_notice_opens_journal(bed, first_summary)
     hand_in_quest(bed)

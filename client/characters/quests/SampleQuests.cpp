@@ -129,7 +129,7 @@ bool WriteSampleQuests(const std::string& kFolder)
     // Experience and money for everyone, and one of two items of the player's choice (a tonic or a
     // staff of the sample item tables).
     // An item entry holds the item id in its low half and the count in its high half.
-    kHunt.kRewards = {{1, 0, 300}, {1, 1, 1002003}, {2, 2, 1003 | 1u << 16}, {2, 2, 1001 | 1u << 16}};
+    kHunt.kRewards = {{1, 0, 300}, {1, 1, kSampleHuntMoney}, {2, 2, 1003 | 1u << 16}, {2, 2, 1001 | 1u << 16}};
     QuestRecordSpec kTalk;
     kTalk.usQuestId = 2;
     kTalk.usNameText = 3;

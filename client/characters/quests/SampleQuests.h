@@ -48,3 +48,5 @@ constexpr uint16_t kSampleNpcDialogText = 100;
 // choice of the two items, hand in or later).
 constexpr uint16_t kSampleQuestOfferDialog = 101;
 constexpr uint16_t kSampleQuestHandInDialog = 102;
+// The hunt's fixed money reward in copper (1 gold, 2 silver, 3 copper), paid at the hand-in.
+constexpr uint32_t kSampleHuntMoney = 1002003;

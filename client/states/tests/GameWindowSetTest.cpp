@@ -36,6 +36,8 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/windows/friends/FriendWin.h"
+#include "client/windows/hud/StatusbuffWin.h"
+#include "client/ui/window/PgWinSizableFrame.h"
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/items/repair/ItemDurabilityWatcher.h"
 #include "client/windows/registry/GameWindowRegistry.h"
@@ -2021,6 +2023,46 @@ TEST_F(GameStateInstallTest, TheRankingMessagesFillTheRankingWindowsWithinTheirB
     EXPECT_EQ(pkBoard->GetRecords()[0].kName, "Alda");
     EXPECT_EQ(pkBoard->GetRecords()[0].uiFirst, 24u);
     EXPECT_TRUE(pkBoard->IsVisible());
+}
+
+// Entering the world: both abnormal-state windows take the place and box stored in the
+// character's options (the box in 20-pixel cells), the friend window's request option follows the
+// stored byte, and the entry's set-up is complete (no part of it left unbuilt).
+TEST_F(GameStateInstallTest, EnteringTheWorldPlacesTheBuffWindowsAndTheFriendOptionFromTheSavedOptions)
+{
+    GameWindows& w = m_upGame->GetWindows();
+    auto* pkBuffs = dynamic_cast<StatusbuffWin*>(w.m_pkStatusbuffWin);
+    auto* pkDebuffs = dynamic_cast<StatusbuffWin*>(w.m_pkStatusbuffWin2);
+    auto* pkFriends = dynamic_cast<FriendWin*>(w.m_pkFriendWin);
+    ASSERT_NE(pkBuffs, nullptr);
+    ASSERT_NE(pkDebuffs, nullptr);
+    ASSERT_NE(pkFriends, nullptr);
+    ASSERT_EQ(pkFriends->GetAcceptFriendRequests(), 1);
+    const uint32_t uiW = UiWindowManager::Get().GetScreenWidth();
+    const uint32_t uiH = UiWindowManager::Get().GetScreenHeight();
+    ASSERT_GT(uiW, 0u);
+    CharacterOptionRecord& rkRecord = GetCharacterOptionRecord();
+    rkRecord.kChat1 = {0.5f, 0.25f, 100, 40};
+    rkRecord.kChat2 = {0.25f, 0.75f, 60, 60};
+    rkRecord.ucFriendListToggle = 0;
+    ResetReportedSeams();
+    RunGameOperation(m_upGame.get(), GameOperation::kEntryWindows);
+    EXPECT_EQ(pkBuffs->GetX(), static_cast<int32_t>(0.5f * static_cast<float>(uiW)));
+    EXPECT_EQ(pkBuffs->GetY(), static_cast<int32_t>(0.25f * static_cast<float>(uiH)));
+    EXPECT_EQ(pkBuffs->GetVisibleSlotCount(), 10u) << "5 x 2 cells";
+    EXPECT_EQ(pkBuffs->GetResizeBox()->GetWidth(), 100);
+    EXPECT_EQ(pkBuffs->GetResizeBox()->GetHeight(), 40);
+    EXPECT_EQ(pkDebuffs->GetX(), static_cast<int32_t>(0.25f * static_cast<float>(uiW)));
+    EXPECT_EQ(pkDebuffs->GetY(), static_cast<int32_t>(0.75f * static_cast<float>(uiH)));
+    EXPECT_EQ(pkDebuffs->GetVisibleSlotCount(), 9u) << "3 x 3 cells";
+    EXPECT_EQ(pkFriends->GetAcceptFriendRequests(), 0);
+    EXPECT_EQ(rkRecord.ucFriendListToggle, 0);
+    // A second entry with the option unchanged leaves the friend option as it is.
+    RunGameOperation(m_upGame.get(), GameOperation::kEntryWindows);
+    EXPECT_EQ(pkFriends->GetAcceptFriendRequests(), 0);
+    const std::vector<std::string>& kReported = GetReportedSeams();
+    EXPECT_EQ(std::find(kReported.begin(), kReported.end(), "Windows set up on entering the world"), kReported.end());
+    GetCharacterOptionRecord() = CharacterOptionRecord();
 }
 
 TEST_F(GameStateInstallTest, EnteringTheWorldFiresTheFirstTipAndTheMarksClickOpensItsWindow)

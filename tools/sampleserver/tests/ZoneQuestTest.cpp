@@ -2,8 +2,8 @@
 // answer takes it, the attack on the targeted Mossling fells it with the swing, damage and hit
 // messages and sends the quest's progress entry, the body leaves and a new Mossling comes, the
 // third kill completes the hunt by the game's own quest rules, and the hand-in page's answer
-// completes it with the experience and the chosen item in the first free bag cell; the checks of
-// the request bytes.
+// completes it with the experience, the quest's money added to the purse (4/51) and the chosen
+// item in the first free bag cell; the checks of the request bytes.
 #include "client/characters/GameQuestBook.h"
 #include "client/characters/quests/SampleQuests.h"
 #include "client/data/tests/TableTestFiles.h"
@@ -14,6 +14,8 @@
 #include "tools/sampleserver/ZoneView.h"
 
 #include <gtest/gtest.h>
+
+#include <cstdint>
 
 #include <string>
 #include <vector>
@@ -147,11 +149,28 @@ TEST(ZoneQuestTest, TheHuntIsTakenProgressedByKillsAndHandedInWithTheChosenItem)
     EXPECT_TRUE(kZone.Ask(17, 2, Words({kQuestSampleId}, {2, 0, 0, 0, 0})).kAnswers.empty());
     EXPECT_EQ(kZone.kQuest.GetState(), ZoneQuest::State::kComplete);
     EXPECT_TRUE(kZone.Ask(17, 17, Words({kQuestSampleId, 3, 0})).kMismatch.empty());
+    kZone.kBag.SetCarriedMoney(50000);
     const ZoneGatherAnswer kHandIn = kZone.Ask(17, 2, Words({kQuestSampleId}, {2, 1, 0, 0, 0}));
-    ASSERT_EQ(Opcodes(kHandIn), std::vector<int>({17 * 1024 + 1, 9 * 1024 + 11, 12 * 1024 + 1}));
+    ASSERT_EQ(Opcodes(kHandIn), std::vector<int>({17 * 1024 + 1, 9 * 1024 + 11, 4 * 1024 + 51, 12 * 1024 + 1}));
     EXPECT_EQ(kHandIn.kAnswers[0].kPayload, QuestScriptPayload(kQuestSampleId, 10, kQuestSampleId));
+    // The quest's fixed money (its list's money entry) joins the purse, and the purse is told.
+    const QuestRecord* pkHunt = pkBook->GetQuestData()->GetQuest(kQuestSampleId);
+    ASSERT_NE(pkHunt, nullptr);
+    uint64_t ulListed = 0;
+    for (int i = 0; i < QuestRecord::kRewardCount; ++i)
+    {
+        const auto kEntry = pkHunt->GetReward(i);
+        if (kEntry[0] == 1 && kEntry[1] == 1)
+            ulListed += static_cast<uint64_t>(kEntry[4] | kEntry[5] << 8 | kEntry[6] << 16 | kEntry[7] << 24);
+    }
+    EXPECT_EQ(ulListed, 1002003u) << "one fixed money entry: 1 gold, 2 silver, 3 copper";
+    EXPECT_EQ(kZone.kBag.GetCarriedMoney(), 50000u + ulListed);
+    ByteReader kMoney(kHandIn.kAnswers[2].kPayload.data(), kHandIn.kAnswers[2].kPayload.size());
+    EXPECT_EQ(kMoney.U32(), 1052003u);
+    EXPECT_EQ(kMoney.U32(), 0u);
+    EXPECT_TRUE(kMoney.Ok() && kMoney.AtEnd());
     // Bag cell 0 holds the gathering tool: the staff goes to cell 1.
-    ByteReader kCell(kHandIn.kAnswers[2].kPayload.data(), kHandIn.kAnswers[2].kPayload.size());
+    ByteReader kCell(kHandIn.kAnswers[3].kPayload.data(), kHandIn.kAnswers[3].kPayload.size());
     kCell.U16();
     EXPECT_EQ(kCell.U16(), 9 << 10 | 1);
     EXPECT_EQ(kCell.U16(), 1001);
@@ -217,6 +236,8 @@ TEST(ZoneQuestTest, TheActModeGoesOutToTheViewAndOnToTheChecks)
 TEST(ZoneQuestTest, WithoutAChoiceTheHandInGivesTheFirstItem)
 {
     QuestZone kZone;
+    // A purse near the top stays full rather than wrapping round to a few coins.
+    kZone.kBag.SetCarriedMoney(UINT64_MAX - 5);
     kZone.Ask(17, 2, Words({kQuestSampleId}, {2, 1, 0, 0, 0}));
     for (int i = 0; i < kQuestSampleKills; ++i)
     {
@@ -224,8 +245,10 @@ TEST(ZoneQuestTest, WithoutAChoiceTheHandInGivesTheFirstItem)
         kZone.WaitForMossling();
     }
     const ZoneGatherAnswer kHandIn = kZone.Ask(17, 2, Words({kQuestSampleId}, {2, 1, 0, 0, 0}));
-    ASSERT_EQ(kHandIn.kAnswers.size(), 3u);
-    ByteReader kCell(kHandIn.kAnswers[2].kPayload.data(), kHandIn.kAnswers[2].kPayload.size());
+    ASSERT_EQ(kHandIn.kAnswers.size(), 4u);
+    EXPECT_EQ(kZone.kBag.GetCarriedMoney(), UINT64_MAX);
+    EXPECT_EQ(kHandIn.kAnswers[2].kPayload, std::vector<uint8_t>(8, 0xFF));
+    ByteReader kCell(kHandIn.kAnswers[3].kPayload.data(), kHandIn.kAnswers[3].kPayload.size());
     kCell.U16();
     kCell.U16();
     EXPECT_EQ(kCell.U16(), 1003);

@@ -1562,6 +1562,10 @@ public:
     void DropTarget() override;
     void ResetTargetInfoHandle() override;
     bool SelectTargetByHandle(uint16_t usHandle) override;
+    // Entering the world: the buff and debuff windows take their saved place and box size (the
+    // box measured in 20-pixel cells), and the friend window's request option follows the saved
+    // option byte.
+    void SetUpEntryWindows();
     // The status gauge's portrait and name from the main character; a stone key on the gauge.
     void RefreshStatusCharacter();
     void UseStatusStone(bool bHpStone);

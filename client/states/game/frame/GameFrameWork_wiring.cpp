@@ -145,6 +145,10 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
     case GameOperation::kClearTarget:
         rbResult = pkState->ClearTarget();
         return true;
+    case GameOperation::kEntryWindows:
+        // The receivers installed later (tips, target window, skill window) have done their part.
+        pkState->SetUpEntryWindows();
+        return true;
     default:
         return false;
     }
