@@ -285,7 +285,9 @@ def road_skills(bed):
     """Into the game and the zone's view, then the skill book by real input: the skill window
     opened by its key (K), the Cleave lifted from it and dropped on the main bar's second quick
     slot by clicks, the Mossling targeted and the slot's key pressed: the zone hears the skill
-    request and the cool-down sweeps over the slot."""
+    request and the cool-down sweeps over the slot. Then a Cleave empowered through the
+    empowerment window and a production skill chosen through the choice window, each heard and
+    answered by the zone and seen on the screen."""
     skills.road_skills(bed, entered_the_game)
 
 
