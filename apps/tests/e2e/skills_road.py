@@ -20,7 +20,7 @@ after which the window's slot is empty. The production tab opens the production 
 (ProductSkillSelect.nif, 280 x 330, at the screen's left edge, vertically centred), since the
 sample character holds one base skill of two; a right click on an offered skill fills the free
 choice slot, confirm and the box's OK send the choice (18/34), the zone teaches it (18/4) and the
-skill window's production list shows a second row.
+skill window's production list grows by a row.
 """
 import time
 
@@ -157,8 +157,10 @@ def road_skills(bed, entered_the_game):
 # box at (10, 60); its y the row box's + 3) and the production tab (170-240, 24-44).
 FIRST_EMPOWER = (SKILL_LEFT + 10 + 122 + 25, SKILL_TOP + 63 + 7)
 PRODUCTION_TAB = (SKILL_LEFT + 205, SKILL_TOP + 34)
-# The production list's second row: its icon (the row box at (10, 100), the icon 3 pixels in).
-SECOND_ROW_ICON_RECT = (SKILL_LEFT + 13, SKILL_TOP + 103, 32, 32)
+# The production list's third row: its icon (the row box at (10, 140), the icon 3 pixels in). The
+# list holds the base skills first (Smithing), then the others (Herbalism): a second base skill
+# pushes Herbalism down into the empty third row.
+THIRD_ROW_ICON_RECT = (SKILL_LEFT + 13, SKILL_TOP + 143, 32, 32)
 # The empowerment window at the screen's centre: its target slot (the slot frame at (10, 28) and
 # the slot 3 pixels in), stat 1's plus button (190-210, 80-100), confirm (60-140, 364-388) and the
 # close button at the title's right end.
@@ -239,7 +241,7 @@ def empower_first_stat(bed, zone="zone#1"):
 def choose_production_skill(bed, zone="zone#1"):
     """The production tab opens the choice window; a right click on the second offered skill puts
     it into the free choice slot; confirm asks in a box whose OK sends the choice (18/34), which
-    the zone teaches (18/4): the skill window's production list gains its second row."""
+    the zone teaches (18/4): the skill window's production list gains a row."""
     zone_pattern = world._zone_pattern(zone)
     before = bed.x.grab()
     _click_away(bed, *PRODUCTION_TAB)
@@ -256,8 +258,8 @@ def choose_production_skill(bed, zone="zone#1"):
     _click_away(bed, *BOX_OK)
     bed.wait_server(zone_pattern + r" <- 18/34 production skill choice %d$" % CHOSEN, "the production skill choice")
     bed.wait_server(zone_pattern + r" -> 18/4 production skill learned$", "the zone teaching the chosen skill")
-    bed.wait(lambda: world._differs(bed, chosen, SECOND_ROW_ICON_RECT, least=40),
-             "the chosen skill on the production list's second row")
+    bed.wait(lambda: world._differs(bed, chosen, THIRD_ROW_ICON_RECT, least=40),
+             "the production list grown by the chosen skill (its third row filled)")
     bed.step("production-learned")
     if bed.server_count(zone_pattern + r" <- 18/34 ") != 1:
         raise BedFailure("%d production skill choices, not one" % bed.server_count(zone_pattern + r" <- 18/34 "))
