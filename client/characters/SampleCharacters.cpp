@@ -676,6 +676,15 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         kView.U32(34, uint32_t(iIcon)).Text(38, 32, iIcon >= 0 ? kSampleStateIconSheet : "-");
         kViews.push_back(kView);
     }
+    // The cleaves' effects, viewed under their skill ids: a burst at the caster's chest and one
+    // at each target's head.
+    for (uint16_t usSkill : {uint16_t(100), uint16_t(101), uint16_t(102)})
+    {
+        FixedRow kView(527);
+        kView.U16(0, usSkill).Text(2, 32, "Cleave").Text(329, 32, "-").Text(434, 32, "-").Text(38, 32, "-");
+        kView.U32(34, uint32_t(-1)).Text(361, 32, "Eff_Burst").U32(393, 2).Text(398, 32, "Eff_Burst").U32(430, 3);
+        kViews.push_back(kView);
+    }
     // Sub-states: stun (kind 67: every stop count), hiding (property bit 38), haste (kind 1).
     std::vector<FixedRow> kSubs;
     kSubs.push_back(FixedRow(64).U16(0, 1).Text(2, 32, "Stun").U32(38, 67).U32(43, 2000));

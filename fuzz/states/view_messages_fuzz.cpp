@@ -17,6 +17,7 @@
 #include "client/data/catalogue/DataFileChecksums.h"
 #include "client/states/game/frame/GameDispatchTable.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/animation/sequences/NiKfmFile.h"
@@ -94,6 +95,12 @@ void InstallCheckingSeams()
     };
     kSeams.kMainCharPushActive = [] { return true; };
     kSeams.kAppendToPendingUse = [](Char*, uint16_t, const BattleHit&) { return false; };
+    // The skill effects as the program installs them: any skill id of a message, on any character.
+    kSeams.kAttachSkillEffect = [](Char* pkChar, uint16_t usSkillId, int32_t iVariant) {
+        FUZZ_CHECK(pkChar != nullptr);
+        FUZZ_CHECK(iVariant == 0 || iVariant == 1);
+        AttachSkillEffectToChar(pkChar, usSkillId, iVariant);
+    };
 }
 
 void Prepare()

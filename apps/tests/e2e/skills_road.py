@@ -12,6 +12,15 @@ bar at the bottom left (SampleQuickSlotScenes.h: a 30-pixel panel, then slots 38
 slot's 32-pixel button 3 pixels into its frame and 4 below the bar's top edge, the bar 40 high).
 The sample character learned the three Cleave levels (ids 100-102) and the zone's Mossling falls
 to a Cleave (tools/sampleserver/skills/ZoneSkillUse.cpp).
+
+Then the skill book's other windows: the skill window opened again, its first row's empower button
+opens the empowerment window (ChrSkillPwr.nif, 300 x 400, at the screen's centre) with the Cleave in
+its slot; stat 1 raised and confirmed: the zone hears the empowerment (18/17) and takes it (18/20),
+after which the window's slot is empty. The production tab opens the production skill choice
+(ProductSkillSelect.nif, 280 x 330, at the screen's left edge, vertically centred), since the
+sample character holds one base skill of two; a right click on an offered skill fills the free
+choice slot, confirm and the box's OK send the choice (18/34), the zone teaches it (18/4) and the
+skill window's production list grows by a row.
 """
 import time
 
@@ -127,9 +136,130 @@ def use_skill_by_key(bed, zone="zone#1"):
 
 def skill_steps(bed):
     """After the zone's view: the skill window by its key, the Cleave onto a quick slot, the
-    window closed, the Mossling targeted and the slot's key used."""
+    window closed, the Mossling targeted and the slot's key used; then the skill window again, a
+    Cleave empowered and a production skill chosen, and the skill window closed."""
     open_skill_window_by_key(bed)
     drag_skill_to_slot(bed)
     close_skill_window_by_key(bed)
     world.target_monster(bed, "zone#1")
     use_skill_by_key(bed, "zone#1")
+    # The skill's effect on the caster (9/90) went out with the answer.
+    bed.wait_server(world._zone_pattern("zone#1") + r" -> 9/90 the skill's effect on its caster$",
+                    "the skill's effect on the caster")
+    open_skill_window_by_key(bed)
+    open_empowerment(bed)
+    empower_first_stat(bed, "zone#1")
+    choose_production_skill(bed, "zone#1")
+    close_skill_window_by_key(bed)
+
+
+# The first row's empower button (the template "ImPowerClick" 50 x 14 at x 122, moved by the row
+# box at (10, 60); its y the row box's + 3) and the production tab (170-240, 24-44).
+FIRST_EMPOWER = (SKILL_LEFT + 10 + 122 + 25, SKILL_TOP + 63 + 7)
+PRODUCTION_TAB = (SKILL_LEFT + 205, SKILL_TOP + 34)
+# The production list's third row: its icon (the row box at (10, 140), the icon 3 pixels in). The
+# list holds the base skills first (Smithing), then the others (Herbalism): a second base skill
+# pushes Herbalism down into the empty third row.
+THIRD_ROW_ICON_RECT = (SKILL_LEFT + 13, SKILL_TOP + 143, 32, 32)
+# The empowerment window at the screen's centre: its target slot (the slot frame at (10, 28) and
+# the slot 3 pixels in), stat 1's plus button (190-210, 80-100), confirm (60-140, 364-388) and the
+# close button at the title's right end.
+POWER_W, POWER_H = 301, 401
+POWER_LEFT, POWER_TOP = (SCREEN_W - POWER_W) // 2, (SCREEN_H - POWER_H) // 2
+POWER_RECT = (POWER_LEFT, POWER_TOP, POWER_W - 1, POWER_H - 1)
+POWER_SLOT_RECT = (POWER_LEFT + 13, POWER_TOP + 31, 32, 32)
+STAT1_PLUS = (POWER_LEFT + 200, POWER_TOP + 90)
+POWER_CONFIRM = (POWER_LEFT + 100, POWER_TOP + 376)
+POWER_CLOSE = (POWER_LEFT + 300 - 12, POWER_TOP + 10)
+# The production skill choice at the left edge: its second choice slot (160-192, 40-72), the second
+# offered skill's icon (29101; 14-46, 152-184) and confirm (40-120, 296-318).
+CHOICE_W, CHOICE_H = 281, 331
+CHOICE_TOP = (SCREEN_H - CHOICE_H) // 2
+CHOICE_RECT = (0, CHOICE_TOP, CHOICE_W - 1, CHOICE_H - 1)
+CHOICE_SLOT2_RECT = (160, CHOICE_TOP + 40, 32, 32)
+OFFERED_SECOND = (30, CHOICE_TOP + 168)
+CHOICE_CONFIRM = (80, CHOICE_TOP + 307)
+CHOSEN = 29101
+# The confirmation box (300 x 140, centred) and its OK button (60, 100, 72 x 24 inside it).
+BOX_LEFT, BOX_TOP = (SCREEN_W - 300) // 2, (SCREEN_H - 140) // 2
+BOX_AREA = (BOX_LEFT, BOX_TOP, 299, 139)
+BOX_OK = (BOX_LEFT + 60 + 36, BOX_TOP + 100 + 12)
+AWAY = (SCREEN_W // 2, 120)
+
+
+def _click_away(bed, x, y, button=1):
+    """A click, then the pointer off every window (no tooltip or hover frame in the next picture)."""
+    bed.click(x, y, button)
+    bed.x.move(*AWAY)
+    bed.settle(0.1)
+
+
+def open_empowerment(bed):
+    """The first row's empower button opens the empowerment window with the row's skill (the
+    Cleave) in its slot."""
+    before = bed.x.grab()
+    _click_away(bed, *FIRST_EMPOWER)
+    try:
+        bed.wait(lambda: world._differs(bed, before, POWER_SLOT_RECT, least=40), "the empowerment window with the Cleave")
+    except BedFailure:
+        bed.note("the empowerment window did not show after the first click on the empower button; clicked again")
+        _click_away(bed, *FIRST_EMPOWER)
+        bed.wait(lambda: world._differs(bed, before, POWER_SLOT_RECT, least=40),
+                 "the empowerment window with the Cleave after a second click")
+    bed.step("empowerment-open")
+
+
+def empower_first_stat(bed, zone="zone#1"):
+    """Stat 1 raised by its plus button and confirmed: the zone hears 18/17 with the Cleave's id and
+    the raise on stat 1 only, and takes it (18/20); the answer empties the window's slot."""
+    zone_pattern = world._zone_pattern(zone)
+    request = zone_pattern + r" <- 18/17 empowerment of skill %d by [12] 0 0 0$" % CLEAVE
+    with_skill = bed.x.grab()
+    for attempt in range(2):
+        _click_away(bed, *STAT1_PLUS)
+        bed.settle(0.2)
+        _click_away(bed, *POWER_CONFIRM)
+        try:
+            bed.wait(lambda: bed.server_count(request) > 0, "the empowerment request", timeout=8.0)
+            break
+        except BedFailure:
+            bed.note("no empowerment request after raise and confirm try %d; tried again" % (attempt + 1))
+    else:
+        raise BedFailure("the zone never heard the empowerment (18/17) of the Cleave")
+    bed.wait_server(zone_pattern + r" -> 18/20 empowerment taken$", "the zone's acceptance of the empowerment")
+    bed.wait(lambda: world._differs(bed, with_skill, POWER_SLOT_RECT, least=40),
+             "the empowerment window's slot emptied by the answer")
+    bed.step("empowered")
+    if bed.server_count(zone_pattern + r" <- 18/17 ") != 1:
+        raise BedFailure("%d empowerment requests, not one" % bed.server_count(zone_pattern + r" <- 18/17 "))
+    # The window closed by its close button: the place shows the world again.
+    before = bed.x.grab()
+    _click_away(bed, *POWER_CLOSE)
+    bed.wait(lambda: world._differs(bed, before, POWER_RECT, least=200), "the empowerment window closed")
+
+
+def choose_production_skill(bed, zone="zone#1"):
+    """The production tab opens the choice window; a right click on the second offered skill puts
+    it into the free choice slot; confirm asks in a box whose OK sends the choice (18/34), which
+    the zone teaches (18/4): the skill window's production list gains a row."""
+    zone_pattern = world._zone_pattern(zone)
+    before = bed.x.grab()
+    _click_away(bed, *PRODUCTION_TAB)
+    bed.wait(lambda: world._differs(bed, before, CHOICE_RECT, least=200), "the production skill choice window")
+    bed.step("production-choice-open")
+    listed = bed.x.grab()
+    _click_away(bed, *OFFERED_SECOND, button=3)
+    bed.wait(lambda: world._differs(bed, listed, CHOICE_SLOT2_RECT, least=40), "the offered skill in the free choice slot")
+    bed.step("production-chosen")
+    chosen = bed.x.grab()
+    _click_away(bed, *CHOICE_CONFIRM)
+    bed.wait(lambda: world._differs(bed, chosen, BOX_AREA, least=200), "the confirmation box")
+    bed.step("production-confirm-box")
+    _click_away(bed, *BOX_OK)
+    bed.wait_server(zone_pattern + r" <- 18/34 production skill choice %d$" % CHOSEN, "the production skill choice")
+    bed.wait_server(zone_pattern + r" -> 18/4 production skill learned$", "the zone teaching the chosen skill")
+    bed.wait(lambda: world._differs(bed, chosen, THIRD_ROW_ICON_RECT, least=40),
+             "the production list grown by the chosen skill (its third row filled)")
+    bed.step("production-learned")
+    if bed.server_count(zone_pattern + r" <- 18/34 ") != 1:
+        raise BedFailure("%d production skill choices, not one" % bed.server_count(zone_pattern + r" <- 18/34 "))

@@ -208,6 +208,9 @@ const SampleText kScreenTexts[] = {
     {1941495008u, "%s, learn %s?"}, {3909805808u, "Forget a Production Skill"}, {2568150005u, "Forget"},
     {3590991944u, "Drop the production skill to forget here. Its mastery is lost."},
     {1302887303u, "Forget %s?"},
+    // The skill book's answers: empowerment taken or refused, a refused choice, a forgotten skill.
+    {0xC9403836u, "The skill was empowered."}, {0xE404CCC6u, "The empowerment failed."},
+    {0x88A7C1D9u, "The skill cannot be learned now."}, {0x7DA3CAF4u, "The skill was forgotten."},
     // The production window: title, captions, grade headers and refusals.
     {0xE9E5F047u, "Production"}, {0xD8FAF1F6u, "Make"}, {0xA4B2F8FAu, "Stop"}, {0xE7063C41u, "Materials"},
     {0x9EA4A8EFu, "Cancel"}, {0xA2EBECECu, " grade"}, {0x29313778u, "The materials for this item are missing."},

@@ -21,6 +21,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/states/tests/EffectSceneSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "platform/os/ByteReader.h"
@@ -406,5 +407,65 @@ TEST_F(ViewCharactersTest, TheCharacterManagersEventPlaysTheNpcSequence)
     EXPECT_EQ(Send(27, 15, Body().U16(kGuardMob).U32(201000).U8(1).kBytes), 7);
     EXPECT_EQ(pkGuard->GetBody()->GetTargetId(), 201000);
     EXPECT_EQ(pkGuard->GetNpcActionState(), 2);
+}
+
+// (9, 90) and (9, 91): the skill's view row puts the caster's effect at its chest and each
+// target's at its head; the spectral state hides a skill effect on others but not on the own
+// character; a skill without a view row shows nothing; the operation is installed, so nothing is
+// reported as skipped.
+TEST_F(ViewCharactersTest, SkillEffectsHangAtTheViewRowsPointsOfCasterAndTargets)
+{
+    EffectScenes kScenes({"Eff_Burst"});
+    ASSERT_TRUE(kScenes.Ready());
+    constexpr uint16_t kCleave = 102;
+    constexpr uint16_t kMend = 110;  // no view row
+    constexpr uint16_t kHidden = 300;
+    Char* pkCaster = Player(kAttacker, NiPoint3(0, 0, 0));
+    Char* pkTarget = Player(kVictim, NiPoint3(40, 0, 0));
+    Char* pkSpectral = Player(kHidden, NiPoint3(80, 0, 0));
+    ASSERT_TRUE(pkCaster != nullptr && pkTarget != nullptr && pkSpectral != nullptr);
+    NiNode* pkChest = pkCaster->GetModel().GetAttachPoint(CharModel::ATTACH_CHEST);
+    NiNode* pkHead = pkTarget->GetModel().GetAttachPoint(CharModel::ATTACH_HAIR);
+    ASSERT_TRUE(pkChest != nullptr && pkHead != nullptr) << "the sample body has both points";
+    EffectManager& rkEffects = EffectManager::Get();
+
+    // No targets: the caster's effect alone, at its chest.
+    EXPECT_EQ(Send(9, 90, Body().U16(kCleave).U16(kAttacker).U8(0).kBytes), 5);
+    ASSERT_EQ(rkEffects.GetCount(), 1u);
+    const AttachEff* pkOnCaster = rkEffects.FindByOwnerHandle(kAttacker);
+    ASSERT_NE(pkOnCaster, nullptr);
+    EXPECT_EQ(EffectScenes::EffectOf(kAttacker), "Eff_Burst");
+    EXPECT_EQ(pkOnCaster->GetAttachNode(), pkChest);
+    EXPECT_FALSE(pkOnCaster->GetPrimaryNode()->GetAppCulled());
+
+    // One target: the caster's effect again and the target's at its head.
+    Send(9, 91, Body().U16(kCleave).U16(kAttacker).U16(kVictim).U32(50).U16(5).U32(1).kBytes);
+    EXPECT_EQ(rkEffects.GetCount(), 3u);
+    const AttachEff* pkOnTarget = rkEffects.FindByOwnerHandle(kVictim);
+    ASSERT_NE(pkOnTarget, nullptr);
+    EXPECT_EQ(pkOnTarget->GetAttachNode(), pkHead);
+    EXPECT_EQ(pkTarget->GetHp(), 50);
+
+    // A skill without a view row and an unknown caster attach nothing.
+    Send(9, 90, Body().U16(kMend).U16(kAttacker).U8(0).kBytes);
+    Send(9, 90, Body().U16(kCleave).U16(999).U8(0).kBytes);
+    EXPECT_EQ(rkEffects.GetCount(), 3u);
+
+    // The spectral state hides the effect on another character, not on the own one.
+    ASSERT_TRUE(pkSpectral->AddAbState(373, 60.0f, true));
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbState(373, 60.0f, true));
+    const size_t uiBefore = rkEffects.GetCount();
+    Send(9, 90, Body().U16(kCleave).U16(kHidden).U8(0).kBytes);
+    ASSERT_EQ(rkEffects.GetCount(), uiBefore + 1);
+    const AttachEff* pkOnSpectral = rkEffects.FindByOwnerHandle(kHidden);
+    ASSERT_NE(pkOnSpectral, nullptr);
+    EXPECT_TRUE(pkOnSpectral->GetPrimaryNode()->GetAppCulled());
+    Send(9, 90, Body().U16(kCleave).U16(kMainHandle).U8(0).kBytes);
+    const AttachEff* pkOnSelf = rkEffects.FindByOwnerHandle(kMainHandle);
+    ASSERT_NE(pkOnSelf, nullptr);
+    EXPECT_FALSE(pkOnSelf->GetPrimaryNode()->GetAppCulled());
+
+    const std::vector<std::string>& kSkipped = GetReportedSeams();
+    EXPECT_EQ(std::find(kSkipped.begin(), kSkipped.end(), "Skill effects on characters"), kSkipped.end());
 }
 }  // namespace view_characters_test

@@ -1,6 +1,7 @@
 // The sample zone's answer to a skill used at the Mossling: the blows of the skill book that the
 // zone gave the character fell it as the plain attack does, after the skill's acceptance and its
-// blast for the own character (which ends the skill in the game and starts its cool-down).
+// blast for the own character (which ends the skill in the game and starts its cool-down); the
+// skill's effect shows on the caster.
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/RoadConnection.h"
@@ -33,6 +34,12 @@ ZoneGatherAnswer ZoneQuest::SkillBlow(ByteReader& rkPayload, double dNow)
     kOut.kLine = "skill " + std::to_string(usSkill) + " on " + std::to_string(usTarget);
     m_usTarget = usTarget;
     kOut.kAnswers.push_back({9, 53, {}, "skill accepted"});
+    // The skill's effect on the own character: no targets in this message.
+    std::vector<uint8_t> kEffect;
+    PutU16LE(kEffect, usSkill);
+    PutU16LE(kEffect, kSampleOwnHandle);
+    PutU8(kEffect, 0);
+    kOut.kAnswers.push_back({9, 90, kEffect, "the skill's effect on its caster"});
     std::vector<uint8_t> kBlast;
     PutU16LE(kBlast, 1);
     PutU16LE(kBlast, kSampleOwnHandle);

@@ -17,6 +17,8 @@ constexpr int kZsLearnRequest = 34;
 constexpr int kZsResetRequest = 36;
 constexpr int kZsLearned = 4;
 constexpr int kZsLearnRefused = 5;
+constexpr int kZsErased = 39;
+constexpr uint16_t kZsActiveErased = 5377;
 constexpr int32_t kZsStatCap = 5;
 constexpr size_t kZsHeldBaseSkills = 2;
 
@@ -138,6 +140,11 @@ ZoneSkillAnswer ZsReset(ByteReader& rkPayload, SampleSkillState& rkState)
         return kOut;
     }
     rkState.kProduction.erase(it);
+    // The skill leaves the character as any forgotten active skill does.
+    std::vector<uint8_t> kPayload;
+    PutU16LE(kPayload, usSkillId);
+    PutU16LE(kPayload, kZsActiveErased);
+    kOut.kAnswers.push_back({kZsDepartment, kZsErased, kPayload, "production skill forgotten"});
     return kOut;
 }
 }  // namespace

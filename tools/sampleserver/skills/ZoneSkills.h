@@ -4,9 +4,9 @@
 // (sent in the zone login's skill lists). The zone checks and answers the skill book's requests as
 // a zone server does: the empowerment (18/17: the level's id and four signed changes) with its
 // answer (18/20: id, code), the production skill choice (18/34: the id) with the learned skill
-// (18/4) or a refusal (18/5), and the production skill reset (18/36: mode, id), which is checked
-// and kept but not answered (no answer of the game's messages tells the game of a forgotten
-// production skill); 18/10 is checked to be empty and not answered. Pure functions over the state.
+// (18/4) or a refusal (18/5), and the production skill reset (18/36: mode, id), answered with the
+// skill's erasure (18/39: id, 5377, the code of a forgotten active skill); 18/10 is checked to be
+// empty and not answered (nothing in the game tells what it asks). Pure functions over the state.
 #include "tools/sampleserver/ZoneView.h"
 
 #include <array>

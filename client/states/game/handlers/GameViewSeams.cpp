@@ -7,6 +7,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameHelpers.h"
+#include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/world/effect/EffectManager.h"
 
 #include <memory>
@@ -86,6 +87,8 @@ void InstallGameViewCharacterSeams()
         if (pkChar != nullptr)
             pkChar->TryActDamage(uiFlags, false);
     };
+    // The skills' effects on their casters and targets.
+    kSeams.kAttachSkillEffect = &AttachSkillEffectToChar;
     kSeams.kDie = [](Char* pkChar) {
         if (pkChar != nullptr)
             pkChar->Die();

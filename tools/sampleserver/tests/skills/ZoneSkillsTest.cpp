@@ -1,6 +1,7 @@
 // The sample zone's skill book: the login's skill lists as the game takes them (points, the cleave
 // family, the mending skill, the production base skill and the passive skill), and the checks and
-// answers of the empowerment (18/17), the production skill choice (18/34) and reset (18/36).
+// answers of the empowerment (18/17), the production skill choice (18/34) and reset (18/36,
+// answered with the skill's erasure).
 #include "client/data/catalogue/SkillTables.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ZoneGathering.h"
@@ -94,11 +95,15 @@ TEST(ZoneSkillsTest, ASecondBaseSkillIsLearnedAThirdRefusedAndTheResetForgetsOne
     EXPECT_EQ(Ask(34, {0xAE, 0x71}, kState).kAnswers[0].iCommand, 5) << "two are held";
     EXPECT_EQ(Ask(34, {0xAF, 0x71}, kState).kAnswers[0].iCommand, 5) << "29103 is not offered";
     EXPECT_FALSE(Ask(34, {0xAE}, kState).kMismatch.empty());
-    // The reset: the mode byte, then the skill; checked and kept, not answered.
+    // The reset: the mode byte, then the skill; the skill is erased (18/39 with code 5377).
+    EXPECT_TRUE(Ask(36, {255, 0xAC, 0x71}, kState).kAnswers.empty()) << "no mode from a script";
     EXPECT_FALSE(Ask(36, {255, 0xAC, 0x71}, kState).kMismatch.empty()) << "no mode from a script";
     ZoneSkillAnswer kReset = Ask(36, {2, 0xAC, 0x71}, kState);
     EXPECT_TRUE(kReset.kMismatch.empty()) << kReset.kMismatch;
-    EXPECT_TRUE(kReset.kAnswers.empty());
+    ASSERT_EQ(kReset.kAnswers.size(), 1u);
+    EXPECT_EQ(kReset.kAnswers[0].iCommand, 39);
+    EXPECT_EQ(kReset.kAnswers[0].kPayload, (std::vector<uint8_t>{0xAC, 0x71, 0x01, 0x15}));
+    EXPECT_TRUE(Ask(36, {2, 0xAC, 0x71}, kState).kAnswers.empty()) << "forgotten already: no answer";
     EXPECT_EQ(kState.kProduction, (std::vector<uint16_t>{29101}));
     EXPECT_FALSE(Ask(36, {2, 0xAC, 0x71}, kState).kMismatch.empty()) << "forgotten already";
     // 18/10 carries nothing.
