@@ -46,3 +46,16 @@ enum class GuildModeWindow : int
     kMenu,
     kCount
 };
+
+#include <cstdint>
+
+// A ready-made request that a guild window hands up to the guild controller as event 43 (the
+// guild creation request): the controller sends it to the world manager when it is one it
+// accepts. The body stays the window's; the controller copies what it sends.
+struct GuildRequestRecord
+{
+    uint16_t usDepartment = 0;
+    uint16_t usCommand = 0;
+    const uint8_t* pucBody = nullptr;
+    uint32_t uiLength = 0;
+};
