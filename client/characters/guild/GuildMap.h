@@ -2,6 +2,7 @@
 // GuildMap: which guild owns a monster, by the monster's 16-bit character handle, as the zone
 // server announces it. Name plates, the target window and the relation test read it; a map change
 // empties it. One lazily made instance for the time of the in-game state. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <map>
 

@@ -116,6 +116,11 @@ void GuildTournamentMode::OnStart()
     for (const WindowMaking& kMaking : kWindowOrder)
         m_apkWindows[static_cast<size_t>(kMaking.eSlot)] =
             CreateRegisteredGameWindow(kMaking.pcClass, kMaking.bOwned ? this : nullptr, kMaking.iArg);
+    if (GetHooks().kAddStateWindow)
+        for (GuildModeWindow eSlot : {GuildModeWindow::kTournamentBase, GuildModeWindow::kTournamentSchedule,
+                                      GuildModeWindow::kTournamentStorage, GuildModeWindow::kNpcMenu})
+            if (PgWin* pkWin = GetWindow(eSlot))
+                GetHooks().kAddStateWindow(pkWin);
     static const char* const s_apcScenes[3] = {"GuildTStart.nif", "GuildTWin.nif", "GuildTLose.nif"};
     for (int i = 0; i < 3; ++i)
         m_aspScenes[i] = LoadNifAsNode(MakePath(GetResEffectPath(), s_apcScenes[i]));

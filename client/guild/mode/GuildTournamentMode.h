@@ -43,6 +43,9 @@ struct GuildModeHooks
     std::function<void()> kClearGuildWinTexts;
     // The guild creation window of the guild NPC menu closed (29/6, whatever the result).
     std::function<void()> kCloseGuildCreateWin;
+    // A window the in-game state watches with the windows of NPC services (the guild NPC menu and
+    // the tournament base, schedule and storage windows), handed over at the controller's start.
+    std::function<void(PgWin* pkWin)> kAddStateWindow;
     // Interface sound by index (7 war started, 8 war ended).
     std::function<void(int32_t iIndex)> kPlayUiSound;
 };

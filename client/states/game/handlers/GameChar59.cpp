@@ -123,6 +123,15 @@ void InstallGameCharFeatures()
     };
 
     InstallGuildMode();
+    GuildModeHooks& rkMode = GuildTournamentMode::GetHooks();
+    rkMode.kAddStateWindow = [](PgWin* pkWin) {
+        if (s_pkCharFeatureState != nullptr)
+            s_pkCharFeatureState->GetWindows().m_kNpcServiceWins.push_back(pkWin);
+    };
+    rkMode.kPlayUiSound = [](int32_t iIndex) {
+        if (s_pkCharFeatureState != nullptr)
+            s_pkCharFeatureState->PlayUiSound(iIndex);
+    };
     // The dispatcher applies the monster owner of 29/141 once more itself, with the same result.
     GetKqMsgSeams().kSetGuildSide = [](uint16_t usHandle, int32_t iGuildId) {
         if (GuildMap* pkMap = GetGuildMapSingleton())
