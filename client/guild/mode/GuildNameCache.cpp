@@ -8,6 +8,8 @@ const char* GuildNameCache::GetName(int32_t iGuildId)
     const auto kIt = m_kEntries.find(iGuildId);
     if (kIt == m_kEntries.end())
     {
+        if (m_kEntries.size() >= kCapacity)
+            return nullptr;
         m_kEntries.emplace(iGuildId, Entry{});
         uint8_t aucBody[4];
         CommunityDetail::WriteU32(aucBody, static_cast<uint32_t>(iGuildId));
@@ -22,6 +24,8 @@ const char* GuildNameCache::GetName(int32_t iGuildId)
 
 void GuildNameCache::StoreKnown(int32_t iGuildId, const CharNameKey& kName)
 {
+    if (m_kEntries.size() >= kCapacity && m_kEntries.count(iGuildId) == 0)
+        return;
     Entry& rkEntry = m_kEntries[iGuildId];
     rkEntry.kName = kName;
     rkEntry.bKnown = true;

@@ -6,6 +6,7 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/data/records/CommunityLists.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <string>
@@ -13,6 +14,9 @@
 class GuildNameCache final : public PgEventNode
 {
 public:
+    // Guild ids held at most; past it a new id is neither asked for nor stored.
+    static constexpr size_t kCapacity = 4096;
+
     explicit GuildNameCache(PgEventNode* pkParent = nullptr) : PgEventNode(pkParent) {}
 
     // The name of the guild (a copy that stays valid until the next call), or null while it is not

@@ -279,6 +279,23 @@ TEST_F(GuildTournamentModeTest, TheNameCacheAsksOnceAndTakesOnlyAskedNames)
     EXPECT_EQ(m_kSent.size(), 1u);
 }
 
+TEST_F(GuildTournamentModeTest, RenamedGuildsFillTheNameCacheOnlyUpToItsCapacity)
+{
+    GuildNameCache& rkCache = *m_pkMode->GetNameCache();
+    for (int32_t i = 0; i < static_cast<int32_t>(GuildNameCache::kCapacity) + 10; ++i)
+    {
+        std::vector<uint8_t> kRenamed;
+        PutU32(kRenamed, static_cast<uint32_t>(1000 + i));
+        Append(kRenamed, ModeName("Renamed"));
+        ASSERT_TRUE(Offer(29, 174, kRenamed));
+    }
+    EXPECT_EQ(rkCache.GetCount(), GuildNameCache::kCapacity);
+    EXPECT_STREQ(GetGuildNameById(1000), "Renamed");
+    // A full cache asks for no further names.
+    EXPECT_EQ(GetGuildNameById(1), nullptr);
+    EXPECT_TRUE(m_kSent.empty());
+}
+
 TEST_F(GuildTournamentModeTest, TheGuildMapKeepsOneOwnerPerHandle)
 {
     std::vector<uint8_t> kFirst;
