@@ -5,6 +5,7 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/CharRequests.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/guild/GuildMap.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/data/records/PlayerCharData.h"
@@ -198,8 +199,12 @@ void GuildTournamentMode::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSe
     switch (iKind)
     {
     case kEventBoxAnswer:
-        if (uiData != 0 && GetHooks().kTournamentBoxAnswer)
+        if (uiData == 0)
+            break;
+        if (GetHooks().kTournamentBoxAnswer)
             GetHooks().kTournamentBoxAnswer(pkSender, *reinterpret_cast<const uint32_t*>(uiData));
+        else
+            ReportSeam("Guild tournament boxes");
         break;
     case kEventOpenMemberMenu:
         if (PgWin* pkMenu = GetWindow(GuildModeWindow::kMenu))
@@ -291,6 +296,7 @@ bool GuildTournamentMode::OnPacket(int iDepartment, int iCommand, const ByteRead
     case 174: OnRenamed(kReader); return true;
     default: break;
     }
+    // The tournament's messages (its matches, flags, status and storage) are its own handler's.
     const auto& kTournament = GetHooks().kTournamentPacket;
     return kTournament && kTournament(iDepartment, iCommand, rkPayload);
 }
@@ -325,12 +331,22 @@ void GuildTournamentMode::OnOwnProfile(ByteReader kReader)
     // The academy master carries the academy's mark.
     const auto& kMaster = GetHooks().kAcademyMasterName;
     if (!kMaster)
+    {
+        ReportSeam("Guild academy master of the guild profile");
         return;
+    }
     const CharNameKey kName = kMaster();
     if (kName.IsEmpty())
         return;
     if (kName == CharNameKey::FromText(PlayerCharData::Get().GetName()))
+    {
         AttachAcademyBuff(g_PKMAINCHAR);
+        return;
+    }
+    char acName[CharNameKey::kSize];
+    std::memcpy(acName, kName.aucBytes, CharNameKey::kSize);
+    if (Char* pkMaster = CharMgr::Get().FindByName16(acName))
+        AttachAcademyBuff(pkMaster);
 }
 
 void GuildTournamentMode::OnNpcMenu()
@@ -338,6 +354,8 @@ void GuildTournamentMode::OnNpcMenu()
     SendCharRequest(8, 11, nullptr, 0, false);
     if (GetHooks().kCloseAcademyMenu)
         GetHooks().kCloseAcademyMenu();
+    else
+        ReportSeam("Guild academy menu");
     if (PgWin* pkMenu = GetWindow(GuildModeWindow::kNpcMenu))
         UiWindowManager::Get().OpenWindow(pkMenu);
     else
@@ -520,12 +538,16 @@ void GuildTournamentMode::OnGuildClosed()
         m_kInfo.SetInGuild(false);
         if (GetHooks().kClearAcademy)
             GetHooks().kClearAcademy();
+        else
+            ReportSeam("Guild academy of a closed guild");
     }
     if (GuildMgr* pkMembers = GetGuildMgr())
         pkMembers->ClearMembers();
     Raise(kEventGuildRefresh);
     if (GetHooks().kClearGuildWinTexts)
         GetHooks().kClearGuildWinTexts();
+    else
+        ReportSeam("Guild window");
 }
 
 void GuildTournamentMode::OnWarDeclared(ByteReader kReader)
