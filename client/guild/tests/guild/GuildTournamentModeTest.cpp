@@ -227,6 +227,39 @@ TEST_F(GuildTournamentModeTest, RemovalClosesTheGapAndTheOwnRemovalLeavesTheGuil
     EXPECT_EQ(m_kOwner.Count(GuildTournamentMode::kEventNotice), 1);
 }
 
+TEST_F(GuildTournamentModeTest, TheOwnProfileRenamesAndTheGuildsEnd)
+{
+    EnterGuild();
+    EXPECT_EQ(GetGuildTournamentInfo()->GetGuildId(), kOwnGuild);
+    EXPECT_EQ(m_kOwner.Count(GuildTournamentMode::kEventGuildRefresh), 1);
+    // The own guild renamed: the profile and the cache take the new name.
+    std::vector<uint8_t> kRenamed;
+    PutU32(kRenamed, kOwnGuild);
+    Append(kRenamed, ModeName("Ironroot"));
+    ASSERT_TRUE(Offer(29, 174, kRenamed));
+    EXPECT_EQ(GetGuildTournamentInfo()->GetGuildName().Text(), "Ironroot");
+    EXPECT_STREQ(GetGuildNameById(kOwnGuild), "Ironroot");
+    // The guild closed (29/48): out of the guild, the member list emptied, the window refreshed.
+    ASSERT_TRUE(Offer(29, 27, MemberPage(0, {"Myself", "Arwen"})));
+    ASSERT_TRUE(Offer(29, 48, {}));
+    EXPECT_FALSE(GetGuildTournamentInfo()->IsRunning());
+    EXPECT_EQ(GetGuildInfo()->GetCount(), 0);
+    // Outside a guild the profile's values stay as they were.
+    const auto kProfile = GetGuildTournamentInfo()->GetProfile();
+    std::vector<uint8_t> kValues(24, 0);
+    PutU32(kValues, 5);
+    PutU32(kValues, 6);
+    ASSERT_TRUE(Offer(29, 43, kValues));
+    EXPECT_EQ(GetGuildTournamentInfo()->GetProfile(), kProfile);
+    // 4/18 without a guild keeps the player outside.
+    ASSERT_TRUE(Offer(4, 18, {0, 0, 0, 0}));
+    EXPECT_FALSE(GetGuildTournamentInfo()->IsRunning());
+    EnterGuild();
+    ASSERT_TRUE(Offer(29, 43, kValues));
+    EXPECT_EQ(GetGuildTournamentInfo()->GetProfileU32(GuildProfileField::kValueA), 5u);
+    EXPECT_EQ(GetGuildTournamentInfo()->GetProfileU32(GuildProfileField::kValueB), 6u);
+}
+
 TEST_F(GuildTournamentModeTest, TheWarListRefreshesOnlyMoreThanTenSecondsAfterTheLastRequest)
 {
     EnterGuild();
