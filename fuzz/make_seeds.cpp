@@ -1432,6 +1432,44 @@ void RankingWingSeeds()
     Put("ranking_wing", "wing", kWing);
 }
 
+// The guild messages (first byte the command; 255 stands for 4/18): a member page of two, a
+// profile in a guild, a war list of one entry that a war end then closes, a notice.
+void GuildMessageSeeds()
+{
+    std::vector<uint8_t> kPage = {27, 0, 0, 0, 0, 2, 0};
+    for (const char* pcName : {"Ann", "Bo"})
+    {
+        std::vector<uint8_t> kRecord(106, 0);
+        std::memcpy(kRecord.data(), pcName, std::strlen(pcName));
+        kRecord[92] = 10;
+        kPage.insert(kPage.end(), kRecord.begin(), kRecord.end());
+    }
+    Put("guild_messages", "member_page", kPage);
+    std::vector<uint8_t> kProfile = {255, 1, 0, 0, 0, 77, 0, 0, 0};
+    kProfile.resize(1 + 4 + 843, 0);
+    std::memcpy(kProfile.data() + 9, "Oak", 3);
+    Put("guild_messages", "profile", kProfile);
+    std::vector<uint8_t> kWars = {39, 0x41, 0x0C, 1, 1, 0};
+    std::vector<uint8_t> kEntry(128, 0);
+    kEntry[0] = 55;
+    std::memcpy(kEntry.data() + 4, "Rival", 5);
+    kEntry[21] = 2;
+    kEntry[38] = 77;
+    kWars.insert(kWars.end(), kEntry.begin(), kEntry.end());
+    Put("guild_messages", "war_list", kWars);
+    std::vector<uint8_t> kEnd = {52, 'R', 'i', 'v', 'a', 'l'};
+    kEnd.resize(1 + 16, 0);
+    kEnd.insert(kEnd.end(), {77, 0, 0, 0});
+    kEnd.resize(1 + 28, 0);
+    kEnd.insert(kEnd.end(), {9, 0, 0, 0, 1});
+    Put("guild_messages", "war_end", kEnd);
+    std::vector<uint8_t> kNotice = {45, 1, 0, 0, 0, 'A', 'n', 'n'};
+    kNotice.resize(1 + 22, 0);
+    for (const char cLetter : std::string("meet at noon"))
+        kNotice.push_back(static_cast<uint8_t>(cLetter));
+    Put("guild_messages", "notice", kNotice);
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -1480,5 +1518,6 @@ int main(int iArgCount, char** ppcArgs)
     GameListenerSeeds();
     ProductionRowSeeds();
     RankingWingSeeds();
+    GuildMessageSeeds();
     return 0;
 }

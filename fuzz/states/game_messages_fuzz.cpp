@@ -44,8 +44,9 @@ bool FeatureNodesTake(int iDepartment, int iCommand)
     {
     case 4: return iCommand == 95 || iCommand == 97 || iCommand == 101 || iCommand == 103;
     case 29:
-        return iCommand == 4 || iCommand == 10 || iCommand == 11 || iCommand == 13 || iCommand == 55 ||
-               iCommand == 56 || iCommand == 61 || iCommand == 62;
+        return iCommand == 4 || iCommand == 10 || iCommand == 11 || iCommand == 13 || iCommand == 15 ||
+               iCommand == 23 || iCommand == 27 || iCommand == 29 || iCommand == 33 || iCommand == 54 ||
+               (iCommand >= 55 && iCommand <= 66);
     case 38: return iCommand == 42 || iCommand == 43 || iCommand == 45 || iCommand == 46;
     default: return false;
     }

@@ -103,6 +103,7 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
         Log(kName + " game entered");
         ExpectEmpty(rkPayload, "22/27");
         m_bInGame = true;
+        SendSampleGuild();
         return;
     }
     if (iDepartment == kDeptCharacter && (iCommand == 124 || iCommand == 120))
@@ -153,6 +154,8 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
     if (m_bInGame && OnPartyMatchRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && OnArrestRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
+    if (m_bInGame && OnGuildRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckChatCommand(false, iDepartment, iCommand, rkPayload, kName))
         return;

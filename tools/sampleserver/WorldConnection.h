@@ -42,6 +42,10 @@ private:
     bool OnPartyMatchRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The GM arrest form's arrest and change (31/1, 31/9, WorldArrest.cpp): checked, not answered.
     bool OnArrestRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The sample guild's requests (WorldGuild.cpp); false for other messages.
+    bool OnGuildRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The sample guild's member list, sent when the game enters.
+    void SendSampleGuild();
 
     bool m_bLoggedIn = false;
     bool m_bListSent = false;

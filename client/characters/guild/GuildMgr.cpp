@@ -129,12 +129,26 @@ bool GuildMgr::OnPacket(int iDepartment, int iCommand, const ByteReader& rkPaylo
         case 10: Handle0(kBody); return true;
         case 11: Handle1(kBody); return true;
         case 13: OnGuildResult(kBody); return true;
+        case 15: case 23: case 29: case 33: return true;
+        case 27: StoreRange(kBody); break;
+        case 54: Append(kBody); break;
         case 55: Remove(kBody); return true;
-        case 56: OnMemberRemoved(kBody); return true;
-        case 61: SetDovera(kBody); return true;
-        case 62: StampLogout(kBody); return true;
+        case 56: OnMemberRemoved(kBody); break;
+        case 57: SetGrade(kBody); break;
+        case 58: SetValue32(kBody); return true;
+        case 59: SetValue16(kBody); break;
+        case 60: SetText(kBody); return true;
+        case 61: SetDovera(kBody); break;
+        case 62: StampLogout(kBody); break;
+        case 63: SetValueC(kBody); return true;
+        case 64: SetValueB(kBody); break;
+        case 65: SetMapName(kBody); return true;
+        case 66: SetValueA(kBody); break;
         default: return false;
         }
+        // The member list changed (or was asked to): the guild window rebuilds it.
+        RaiseEvent(kEventMemberLeft);
+        return true;
     }
     if (iDepartment == 38)
     {

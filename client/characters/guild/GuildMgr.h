@@ -79,6 +79,8 @@ public:
     bool OnAcademyResult45(std::span<const uint8_t> kBody);    // 38/45
     bool OnAcademyMemberJoined(std::span<const uint8_t> kBody); // 38/46
 
+    // Empties the member list.
+    void ClearMembers() { m_uiCount = 0; }
     // The number of members whose status word marks them connected.
     int CountDoveraMembers() const;
 

@@ -7,6 +7,8 @@
 #include "client/app/options/SystemOptions.h"
 #include "client/characters/CharRequests.h"
 #include "client/characters/guild/GuildListController.h"
+#include "client/characters/guild/GuildMap.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/records/PlayerCharData.h"
@@ -411,6 +413,15 @@ TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
     ASSERT_NE(GetGuildMgr(), nullptr);
     ASSERT_NE(GetGuildListController(), nullptr);
     ASSERT_NE(StatPointListener::GetCurrent(), nullptr);
+    // The guild controller holds the member manager as its child.
+    ASSERT_NE(GetGuildTournamentMode(), nullptr);
+    EXPECT_EQ(GetGuildMgr()->GetParent(), GetGuildTournamentMode());
+    // A monster's owning guild (29/141) reaches the guild map through the controller and the
+    // dispatcher alike.
+    const std::vector<uint8_t> kOwner = Join({U16(7), {30, 0, 0, 0}});
+    ByteReader kOwnerReader(kOwner.data(), kOwner.size());
+    EXPECT_EQ(kGame.OnPacket(29, 141, kOwnerReader), 6);
+    EXPECT_EQ(FindGuildOfHandle(7), 30);
 
     // Ground skill records come through the seam; 6/5's removal takes them away by key.
     TableTestFolder kFolder;
@@ -455,6 +466,8 @@ TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
 
     RunGameStep(&kGame, GameStep::kReleaseListenerManagers, 0.0f);
     EXPECT_EQ(GetGuildMgr(), nullptr);
+    EXPECT_EQ(GetGuildTournamentMode(), nullptr);
+    EXPECT_EQ(FindGuildOfHandle(7), 0);
     EXPECT_EQ(GetGuildListController(), nullptr);
     EXPECT_EQ(StatPointListener::GetCurrent(), nullptr);
     EXPECT_EQ(GetGameAreaWatches().GetCount(), 0);

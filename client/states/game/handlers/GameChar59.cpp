@@ -4,16 +4,22 @@
 #include "client/app/framework/PgEventSink.h"
 #include "client/characters/ground/GroundSkillEffects.h"
 #include "client/characters/guild/GuildListController.h"
+#include "client/characters/guild/GuildMap.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/characters/guild/GuildTournamentStorage.h"
 #include "client/characters/stats/StatPointListener.h"
 #include "client/characters/watch/AreaWatch.h"
 #include "client/data/records/AreaWatchList.h"
+#include "client/guild/mode/GuildModeInstall.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/events/GameKqMsgSeams.h"
+#include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/windows/GameWindows.h"
 
+#include <cstdio>
 #include <span>
 
 namespace
@@ -43,7 +49,8 @@ void EnterWorld(GameFrameWork* pkState)
     s_pkCharFeatureState = pkState;
     GetGameAreaWatches().Clear();
     CreateGuildListController(&NoticeSink());
-    EnsureGuildMgr()->SetOwner(&NoticeSink());
+    // The guild controller makes the guild member manager its child at its start.
+    CreateGuildTournamentMode(&NoticeSink());
     // The status window owns the stat requests' listener when it exists; its refusals are
     // printed otherwise.
     NiRefPtr<StatPointListener> spStats(new StatPointListener());
@@ -54,7 +61,9 @@ void EnterWorld(GameFrameWork* pkState)
 void LeaveWorld()
 {
     ReleaseGuildListController();
+    ReleaseGuildTournamentMode();
     ReleaseGuildMgr();
+    ReleaseGuildMap();
     StatPointListener::ReleaseCurrent();
     GetGameAreaWatches().Clear();
     GroundSkillEffects::Get().Clear();
@@ -113,6 +122,29 @@ void InstallGameCharFeatures()
             ReportSeam("Furniture and queued drops removed");
     };
 
+    InstallGuildMode();
+    GuildModeHooks& rkMode = GuildTournamentMode::GetHooks();
+    rkMode.kAddStateWindow = [](PgWin* pkWin) {
+        if (s_pkCharFeatureState != nullptr)
+            s_pkCharFeatureState->GetWindows().m_kNpcServiceWins.push_back(pkWin);
+    };
+    rkMode.kPlayUiSound = [](int32_t iIndex) {
+        if (s_pkCharFeatureState != nullptr)
+            s_pkCharFeatureState->PlayUiSound(iIndex);
+    };
+    // The dispatcher applies the monster owner of 29/141 once more itself, with the same result.
+    GetKqMsgSeams().kSetGuildSide = [](uint16_t usHandle, int32_t iGuildId) {
+        if (GuildMap* pkMap = GetGuildMapSingleton())
+            pkMap->Set(usHandle, iGuildId);
+    };
+    // A guild house is offered by the guild's cached name.
+    GetGameMiniHouseWindowHooks().kFindGuildName = [](uint32_t uiGuildId, char (&racName)[17]) {
+        const char* pcName = GetGuildNameById(static_cast<int32_t>(uiGuildId));
+        if (pcName == nullptr)
+            return false;
+        std::snprintf(racName, sizeof(racName), "%s", pcName);
+        return true;
+    };
     // The invitation answers need the dice game's state and print through the state.
     GuildMgrHooks& kGuild = GuildMgr::GetHooks();
     kGuild.kDiceGameJoined = [] {

@@ -5,6 +5,7 @@
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
+#include "client/characters/guild/GuildMap.h"
 #include "client/characters/character/AbStateHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/stats/StatPointListener.h"
@@ -61,8 +62,9 @@ void InstallGameMainCharSeams()
         ReportSeam("Player trade of the dying character");
     };
     GetMainCharHooks().kResetForNewMap = [] {
-        // The guild map belongs to a later part; a stat request of the old map is answered no more.
-        ReportSeam("Guild map of the map reset");
+        // Monster owners and a stat request of the old map are answered no more.
+        if (GuildMap* pkGuildMap = GetGuildMapSingleton())
+            pkGuildMap->Clear();
         StatPointListener::ResetPending();
         MainCharSeamAnswerBoxes();
         // An item use under way ends with the map it was started on.

@@ -1,0 +1,31 @@
+#include "client/guild/mode/GuildModeInstall.h"
+
+#include "client/characters/guild/GuildMap.h"
+#include "client/characters/guild/GuildMgr.h"
+#include "client/characters/overhead/OverheadText.h"
+#include "client/guild/mode/GuildTournamentMode.h"
+
+void InstallGuildMode()
+{
+    GuildMgrHooks& rkMembers = GuildMgr::GetHooks();
+    rkMembers.kTournamentRunningWord = []() -> uint32_t {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        return pkInfo != nullptr && pkInfo->IsRunning() ? 1u : 0u;
+    };
+    rkMembers.kClearTournamentRunning = [] {
+        if (GuildTournamentInfo* pkInfo = GetGuildTournamentInfo())
+            pkInfo->SetInGuild(false);
+    };
+    rkMembers.kTournamentName = []() -> CharNameKey {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        return pkInfo != nullptr ? pkInfo->GetGuildName() : CharNameKey();
+    };
+
+    OverheadTextHooks& rkPlates = OverheadText::GetHooks();
+    rkPlates.kGuildName = [](int32_t iGuildId) { return GetGuildNameById(iGuildId); };
+    // The plates take -1 for a monster no guild owns; the map answers 0.
+    rkPlates.kGuildOfMonster = [](uint16_t usHandle) -> int32_t {
+        const int32_t iGuildId = FindGuildOfHandle(usHandle);
+        return iGuildId != 0 ? iGuildId : -1;
+    };
+}

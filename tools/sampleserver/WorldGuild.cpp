@@ -1,0 +1,139 @@
+#include "tools/sampleserver/WorldGuild.h"
+
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/WorldConnection.h"
+#include "tools/sampleserver/WorldParty.h"
+
+#include <cstring>
+
+namespace
+{
+constexpr int kDeptGuild = 29;
+constexpr uint16_t kGuildSuccess = 3137;
+constexpr size_t kNameBytes = 16;
+constexpr size_t kMemberRecordSize = 106;
+
+// A 106-byte member record: name, grade, the state word (bit 0: in the game), class and level.
+void PutMember(std::vector<uint8_t>& rkPayload, const std::string& kName, uint8_t ucGrade, uint8_t ucClass,
+               uint8_t ucLevel)
+{
+    std::vector<uint8_t> kRecord;
+    PutFixedText(kRecord, kName, kNameBytes);
+    PutU8(kRecord, ucGrade);
+    kRecord.resize(87, 0);
+    PutU32LE(kRecord, 1);
+    PutU8(kRecord, ucClass);
+    PutU8(kRecord, ucLevel);
+    kRecord.resize(kMemberRecordSize, 0);
+    rkPayload.insert(rkPayload.end(), kRecord.begin(), kRecord.end());
+}
+}  // namespace
+
+std::vector<ZoneViewMessage> SampleGuildEntryMessages(const std::string& kOwnName, uint8_t ucOwnClass, uint8_t ucOwnLevel)
+{
+    std::vector<uint8_t> kPayload;
+    PutU16LE(kPayload, 0);
+    PutU16LE(kPayload, 0);
+    PutU16LE(kPayload, 3);
+    PutMember(kPayload, kOwnName, 0, ucOwnClass, ucOwnLevel);
+    for (const char* pcMate : {"Brenna", "Corwin"})
+    {
+        const SamplePartyMate* pkMate = FindSamplePartyMate(pcMate);
+        PutMember(kPayload, pcMate, 3, pkMate != nullptr ? pkMate->ucClass : 1, pkMate != nullptr ? pkMate->ucLevel : 1);
+    }
+    return {{kDeptGuild, 27, kPayload, "guild members of " + std::string(kSampleGuildName)}};
+}
+
+GuildServerAnswer AnswerWorldGuildRequest(int iDepartment, int iCommand, ByteReader& rkPayload)
+{
+    GuildServerAnswer kAnswer;
+    if (iDepartment != kDeptGuild || (iCommand != 12 && iCommand != 36 && iCommand != 38 && iCommand != 118))
+        return kAnswer;
+    kAnswer.bKnown = true;
+    const size_t uiSize = rkPayload.Size();
+    if (iCommand == 118)
+    {
+        const int32_t iGuildId = rkPayload.I32();
+        kAnswer.kLine = "guild name of " + std::to_string(iGuildId);
+        if (!rkPayload.Ok() || !rkPayload.AtEnd())
+        {
+            kAnswer.kMismatch = "29/118 is " + std::to_string(uiSize) + " bytes, not 4";
+            return kAnswer;
+        }
+        if (iGuildId == kSampleGuildId)
+        {
+            std::vector<uint8_t> kPayload;
+            PutU32LE(kPayload, static_cast<uint32_t>(kSampleGuildId));
+            PutFixedText(kPayload, kSampleGuildName, kNameBytes);
+            kAnswer.kAnswers.push_back({kDeptGuild, 119, kPayload, "guild name " + std::string(kSampleGuildName)});
+        }
+        return kAnswer;
+    }
+    if (iCommand == 38)
+    {
+        kAnswer.kLine = "guild war list";
+        if (uiSize != 0)
+        {
+            kAnswer.kMismatch = "29/38 is " + std::to_string(uiSize) + " bytes, not empty";
+            return kAnswer;
+        }
+        std::vector<uint8_t> kPayload;
+        PutU16LE(kPayload, kGuildSuccess);
+        PutU8(kPayload, 1);
+        PutU16LE(kPayload, 0);
+        kAnswer.kAnswers.push_back({kDeptGuild, 39, kPayload, "guild war list (none)"});
+        return kAnswer;
+    }
+    if (iCommand == 36)
+    {
+        const uint16_t usFirst = rkPayload.U16();
+        const uint16_t usCount = rkPayload.U16();
+        kAnswer.kLine = "guild war records from " + std::to_string(usFirst);
+        if (!rkPayload.Ok() || !rkPayload.AtEnd() || usCount != 10 || usFirst % 10 != 0)
+        {
+            kAnswer.kMismatch = "29/36 is not {first index of a page, 10} (" + std::to_string(uiSize) + " bytes)";
+            return kAnswer;
+        }
+        std::vector<uint8_t> kPayload;
+        PutU16LE(kPayload, kGuildSuccess);
+        PutU16LE(kPayload, 0);
+        PutU16LE(kPayload, usFirst);
+        PutU16LE(kPayload, 0);
+        kAnswer.kAnswers.push_back({kDeptGuild, 37, kPayload, "guild war records (none)"});
+        return kAnswer;
+    }
+    // 29/12: the answer to a guild invitation.
+    uint8_t aucName[kNameBytes] = {};
+    rkPayload.Bytes(aucName, sizeof(aucName));
+    const uint8_t ucAnswer = rkPayload.U8();
+    bool bPadded = false;
+    const std::string kName = rkPayload.Ok() ? FixedText(aucName, sizeof(aucName), bPadded) : std::string();
+    kAnswer.kLine = "guild invitation of " + kName + " answered " + std::to_string(ucAnswer);
+    if (!rkPayload.Ok() || !rkPayload.AtEnd() || ucAnswer > 1 || !bPadded || kName.empty())
+        kAnswer.kMismatch = "29/12 is not {a zero-padded name, 0 or 1} (" + std::to_string(uiSize) + " bytes)";
+    return kAnswer;
+}
+
+bool WorldConnection::OnGuildRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
+{
+    GuildServerAnswer kAnswer = AnswerWorldGuildRequest(iDepartment, iCommand, rkPayload);
+    if (!kAnswer.bKnown)
+        return false;
+    Log(kName + " " + kAnswer.kLine);
+    if (!kAnswer.kMismatch.empty())
+        Mismatch(kAnswer.kMismatch);
+    for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    return true;
+}
+
+void WorldConnection::SendSampleGuild()
+{
+    const ScenarioCharacter* pkOwn =
+        m_rkState.iStartedSlot >= 0 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot)) : nullptr;
+    if (pkOwn == nullptr)
+        return;
+    for (const ZoneViewMessage& kMessage : SampleGuildEntryMessages(pkOwn->kName, pkOwn->ucClass, static_cast<uint8_t>(pkOwn->usLevel)))
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+}

@@ -1,0 +1,34 @@
+#pragma once
+// The sample world's guild: one guild ("Hearthold", id 1201) whose members are the started
+// character (its master) and the players of the view set ("Brenna", "Corwin"). The world manager
+// gives the game the member list when it enters (29/27, one page from place 0) and answers the
+// guild requests of the game: a guild name by id (29/118, four bytes) with 29/119 for the sample
+// guild's id (no answer for an id no guild has, as a real world manager keeps it), the war list
+// (29/38, no body) with an empty list that tells the client to clear its own (29/39), and a
+// war-record page (29/36, first index and count 10) with an empty page (29/37). The answer to a
+// guild invitation (29/12, 17 bytes: a name and an answer byte of 0 or 1) is checked and left
+// unanswered: no sample character invites. A request of another length is a mismatch and is not
+// answered. Pure functions.
+#include "tools/sampleserver/ZoneView.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class ByteReader;
+
+constexpr int32_t kSampleGuildId = 1201;
+constexpr const char* kSampleGuildName = "Hearthold";
+
+struct GuildServerAnswer
+{
+    bool bKnown = false;  // one of the guild requests this server takes
+    std::string kLine;     // what the log shows
+    std::string kMismatch; // empty when the request is as the game must send it
+    std::vector<ZoneViewMessage> kAnswers;
+};
+
+// The messages the world manager sends when the game enters: the guild's member list.
+std::vector<ZoneViewMessage> SampleGuildEntryMessages(const std::string& kOwnName, uint8_t ucOwnClass,
+                                                      uint8_t ucOwnLevel);
+GuildServerAnswer AnswerWorldGuildRequest(int iDepartment, int iCommand, ByteReader& rkPayload);

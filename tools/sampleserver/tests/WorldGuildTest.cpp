@@ -1,0 +1,134 @@
+// The sample world's guild: the member list it gives on entry and its answers to the guild
+// requests, each read by the game's own guild controller (the member list and name cache they
+// fill); requests of another form as mismatches without an answer.
+#include "client/app/framework/PgEventNode.h"
+#include "client/characters/CharRequests.h"
+#include "client/characters/guild/GuildMgr.h"
+#include "client/guild/mode/GuildTournamentMode.h"
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/WorldGuild.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace world_guild_tests
+{
+class WorldGuildTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        SetCharRequestSender([this](bool bWorld, int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
+            ByteReader kReader(kBody.data(), kBody.size());
+            EXPECT_TRUE(bWorld);
+            m_kAnswers.push_back(AnswerWorldGuildRequest(iDepartment, iCommand, kReader));
+        });
+        CreateGuildTournamentMode(nullptr);
+        UpdateEventTree(0.0f);
+    }
+    void TearDown() override
+    {
+        ReleaseGuildTournamentMode();
+        ReleaseGuildMgr();
+        FinishEventTree();
+        SetCharRequestSender({});
+    }
+    static void Deliver(const std::vector<ZoneViewMessage>& kMessages)
+    {
+        for (const ZoneViewMessage& kMessage : kMessages)
+        {
+            ByteReader kReader(kMessage.kPayload.data(), kMessage.kPayload.size());
+            EXPECT_TRUE(OfferPacketToTree(kMessage.iDepartment, kMessage.iCommand, kReader)) << kMessage.kWhat;
+        }
+    }
+    static GuildServerAnswer Ask(int iCommand, const std::vector<uint8_t>& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        return AnswerWorldGuildRequest(29, iCommand, kReader);
+    }
+
+    std::vector<GuildServerAnswer> m_kAnswers;
+};
+
+TEST_F(WorldGuildTest, TheEntryMemberListIsTheOwnCharacterAsMasterAndTheViewPlayers)
+{
+    Deliver(SampleGuildEntryMessages("Aldric", 5, 12));
+    const GuildMemberTable* pkMembers = GetGuildInfo();
+    ASSERT_EQ(pkMembers->GetCount(), 3);
+    const char* const apcNames[3] = {"Aldric", "Brenna", "Corwin"};
+    for (int i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(CharNameKey::FromBytes(pkMembers->GetAt(i)).Text(), apcNames[i]);
+        EXPECT_EQ(pkMembers->GetStatus(i) & 1u, 1u);
+        EXPECT_NE(pkMembers->GetAt(i)[GuildMemberField::kValueB], 0) << "a member of level 0 is not listed";
+    }
+    EXPECT_EQ(pkMembers->GetGrade(0), 0);
+    EXPECT_EQ(pkMembers->GetAt(0)[GuildMemberField::kValueA], 5);
+    EXPECT_EQ(pkMembers->GetAt(0)[GuildMemberField::kValueB], 12);
+}
+
+TEST_F(WorldGuildTest, TheGuildNameIsAnsweredForTheSampleGuildOnly)
+{
+    EXPECT_EQ(GetGuildNameById(kSampleGuildId), nullptr);
+    EXPECT_EQ(GetGuildNameById(4), nullptr);
+    ASSERT_EQ(m_kAnswers.size(), 2u);
+    EXPECT_TRUE(m_kAnswers[0].kMismatch.empty());
+    ASSERT_EQ(m_kAnswers[0].kAnswers.size(), 1u);
+    EXPECT_TRUE(m_kAnswers[1].kAnswers.empty());
+    Deliver(m_kAnswers[0].kAnswers);
+    ASSERT_NE(GetGuildNameById(kSampleGuildId), nullptr);
+    EXPECT_STREQ(GetGuildNameById(kSampleGuildId), kSampleGuildName);
+    EXPECT_EQ(GetGuildNameById(4), nullptr);
+}
+
+TEST_F(WorldGuildTest, TheWarRefreshIsAnsweredWithEmptyLists)
+{
+    GuildTournamentInfo& rkInfo = *GetGuildTournamentInfo();
+    rkInfo.SetInGuild(true);
+    GuildWarEntry kOld;
+    rkInfo.AddOrReplaceWar(kOld);
+    GetGuildTournamentMode()->SetWarListAutoRefresh(true);
+    UpdateEventTree(11.0f);
+    ASSERT_EQ(m_kAnswers.size(), 2u);
+    for (const GuildServerAnswer& kAnswer : m_kAnswers)
+    {
+        EXPECT_TRUE(kAnswer.kMismatch.empty()) << kAnswer.kMismatch;
+        Deliver(kAnswer.kAnswers);
+    }
+    EXPECT_TRUE(rkInfo.GetWars().empty());
+    EXPECT_TRUE(rkInfo.GetWarRecords().empty());
+}
+
+TEST_F(WorldGuildTest, RequestsOfAnotherFormAreMismatchesWithoutAnswer)
+{
+    std::vector<uint8_t> kInvitation(17, 0);
+    std::memcpy(kInvitation.data(), "Brenna", 6);
+    kInvitation[16] = 1;
+    const struct
+    {
+        int iCommand;
+        std::vector<uint8_t> kBody;
+        bool bMismatch;
+    } kCases[] = {
+        {118, {1, 2, 3}, true},
+        {38, {0}, true},
+        {36, {0, 0, 9, 0}, true},
+        {36, {5, 0, 10, 0}, true},
+        {36, {20, 0, 10, 0}, false},
+        {12, kInvitation, false},
+        {12, std::vector<uint8_t>(kInvitation.begin(), kInvitation.end() - 1), true},
+    };
+    for (const auto& kCase : kCases)
+    {
+        const GuildServerAnswer kAnswer = Ask(kCase.iCommand, kCase.kBody);
+        EXPECT_TRUE(kAnswer.bKnown);
+        EXPECT_EQ(!kAnswer.kMismatch.empty(), kCase.bMismatch) << kCase.iCommand << " " << kCase.kBody.size();
+        if (kCase.bMismatch)
+            EXPECT_TRUE(kAnswer.kAnswers.empty());
+    }
+    EXPECT_FALSE(Ask(140, {}).bKnown);
+}
+}  // namespace world_guild_tests
