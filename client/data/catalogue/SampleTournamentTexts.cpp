@@ -2,7 +2,7 @@
 
 namespace
 {
-const SampleTournamentText kTexts[] = {
+const SampleTournamentText kTournamentTexts[] = {
     // The invitation and a match without an opponent (the money units are the inventory's).
     {3453096765u, "Your guild is called to a tournament match. Take part?"},
     {942153611u, "The match has no opponent."},
@@ -16,7 +16,7 @@ const SampleTournamentText kTexts[] = {
     {721287981u, "%s put %s into the tournament storage."},
 };
 
-const SampleTournamentText kTexts2[] = {
+const SampleTournamentText kTournamentTexts2[] = {
     // The status windows: title, compact labels, tabs, column headers.
     {883070871u, "Tournament Status"}, {3672915470u, "Guild"}, {3712827679u, "Score"}, {3487291970u, "Flags"},
     {978533704u, "All"}, {3999287624u, "Own guild"}, {861248149u, "Opponent"},
@@ -33,10 +33,10 @@ const SampleTournamentText kTexts2[] = {
 
 std::span<const SampleTournamentText> GetSampleTournamentTexts()
 {
-    return kTexts;
+    return kTournamentTexts;
 }
 
 std::span<const SampleTournamentText> GetSampleTournamentTexts2()
 {
-    return kTexts2;
+    return kTournamentTexts2;
 }

@@ -182,6 +182,14 @@ protected:
         EXPECT_TRUE(m_pkMatches->OnPacket(iDepartment, iCommand, ByteReader(kBody.data(), kBody.size())))
             << iDepartment << "/" << iCommand;
     }
+    static std::string BoxText(MessageWin* pkBox)
+    {
+        std::string kText;
+        for (uint32_t i = 0; i < MessageWin::kLineCount; ++i)
+            if (pkBox->GetLine(i) != nullptr && pkBox->GetLine(i)->GetText() != nullptr)
+                kText += pkBox->GetLine(i)->GetText();
+        return kText;
+    }
     void LoadBracket() { Offer(29, 127, GtmBracket({{kOwnGuild, "Oakshield"}, {kRivalGuild, "Ravenhold"}})); }
     void Reset()
     {
@@ -242,10 +250,7 @@ TEST_F(GuildTournamentMatchesTest, MoneyTextShowsTheNonZeroPartsWithTheirUnits)
     Offer(29, 248, GtmBody().U64(100000000).k);
     const std::vector<MessageWin*> kBoxes = OpenBoxes();
     ASSERT_EQ(kBoxes.size(), 1u);
-    std::string kText;
-    for (uint32_t i = 0; i < MessageWin::kLineCount; ++i)
-        if (kBoxes[0]->GetLine(i) != nullptr)
-            kText += kBoxes[0]->GetLine(i)->GetText();
+    const std::string kText = BoxText(kBoxes[0]);
     EXPECT_NE(kText.find("prize 1gem"), std::string::npos) << kText;
 }
 
@@ -428,9 +433,11 @@ TEST_F(GuildTournamentMatchesTest, EachBoxAnswersOnlyForItself)
     ASSERT_TRUE(m_pkMatches->IsResultPending());
     std::vector<MessageWin*> kBoxes = OpenBoxes();
     ASSERT_EQ(kBoxes.size(), 2u);
-    // The invitation box (opened first) takes part: only its own answer goes out.
-    MessageWin* pkInvitation = kBoxes[0];
-    MessageWin* pkResult = kBoxes[1];
+    // The invitation box takes part: only its own answer goes out.
+    const bool bInvitationFirst = BoxText(kBoxes[0]).find("take part?") != std::string::npos;
+    MessageWin* pkInvitation = bInvitationFirst ? kBoxes[0] : kBoxes[1];
+    MessageWin* pkResult = bInvitationFirst ? kBoxes[1] : kBoxes[0];
+    ASSERT_NE(BoxText(pkResult).find("leave?"), std::string::npos);
     uint32_t uiOther = 2;
     m_pkMatches->OnEvent(GuildTournamentMatches::kEventBoxAnswer, reinterpret_cast<uintptr_t>(&uiOther), pkInvitation);
     EXPECT_TRUE(m_kSent.empty());

@@ -23,8 +23,8 @@ constexpr int32_t kTop = 10;
 uint32_t R(uint32_t p) { return p >> 16; }
 uint32_t G(uint32_t p) { return (p >> 8) & 0xFF; }
 uint32_t B(uint32_t p) { return p & 0xFF; }
-// The face bars (the skin's red gauge).
-bool Red(uint32_t p) { return R(p) > 110 && G(p) < 110 && B(p) < 110; }
+// The face bars (the skin's red gauge with its lighter and darker bevel).
+bool Red(uint32_t p) { return R(p) > G(p) + 40 && R(p) > B(p) + 40; }
 bool Yellow(uint32_t p) { return R(p) > 200 && G(p) > 200 && B(p) < 60; }
 // The own line's (116, 245, 250).
 bool Cyan(uint32_t p) { return R(p) > 80 && R(p) < 160 && G(p) > 200 && B(p) > 200; }

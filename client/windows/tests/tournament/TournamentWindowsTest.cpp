@@ -52,6 +52,19 @@ struct GtwBody
     }
 };
 
+// A text control's text ("" for none).
+std::string Txt(PgWinText* pkText)
+{
+    const char* pcText = pkText != nullptr ? pkText->GetText() : nullptr;
+    return pcText != nullptr ? pcText : "";
+}
+
+std::string Txt(AnnounceTextNode* pkLine)
+{
+    const char* pcText = pkLine != nullptr ? pkLine->GetText() : nullptr;
+    return pcText != nullptr ? pcText : "";
+}
+
 TournamentMemberRecord Member(const char* pcName, uint32_t uiValue1, uint32_t uiValue3 = 0, uint32_t uiValue4 = 0)
 {
     TournamentMemberRecord kRecord;
@@ -216,13 +229,13 @@ TEST_F(TournamentWindowsTest, ScoresTakeTheirSlotOffAndOnTheMap)
     kRival.iFlags = 2;
     pkMini->ShowGuildScore(kRival);
     // Off the map the own guild is the first slot; the rival (match guild 2) is blue.
-    EXPECT_STREQ(pkMini->GetNameText(1)->GetText(), "Ravenhold");
-    EXPECT_STREQ(pkMini->GetScoreText(1)->GetText(), "40");
-    EXPECT_STREQ(pkMini->GetFlagText(1)->GetText(), "2");
+    EXPECT_EQ(Txt(pkMini->GetNameText(1)), "Ravenhold");
+    EXPECT_EQ(Txt(pkMini->GetScoreText(1)), "40");
+    EXPECT_EQ(Txt(pkMini->GetFlagText(1)), "2");
     EXPECT_EQ(TextRgb(pkMini->GetNameText(1)), (std::array<int, 3>{62, 158, 255}));
-    EXPECT_STREQ(pkMini->GetNameText(0)->GetText(), "");
+    EXPECT_EQ(Txt(pkMini->GetNameText(0)), "");
     pkMini->ClearScores();
-    EXPECT_STREQ(pkMini->GetNameText(1)->GetText(), "");
+    EXPECT_EQ(Txt(pkMini->GetNameText(1)), "");
 
     // On the map: match guild 1 left in red, match guild 2 right in blue, any other dropped.
     m_uiOwnGuild = kRivalGuild;
@@ -231,10 +244,10 @@ TEST_F(TournamentWindowsTest, ScoresTakeTheirSlotOffAndOnTheMap)
     ASSERT_NE(pkFull, nullptr);
     pkFull->ShowGuildScore(kOwnGuild, 12);
     pkFull->ShowGuildScore(99, 77);
-    EXPECT_STREQ(pkFull->GetNameText(0)->GetText(), "Oakshield");
-    EXPECT_STREQ(pkFull->GetScoreText(0)->GetText(), "12");
+    EXPECT_EQ(Txt(pkFull->GetNameText(0)), "Oakshield");
+    EXPECT_EQ(Txt(pkFull->GetScoreText(0)), "12");
     EXPECT_EQ(TextRgb(pkFull->GetNameText(0)), (std::array<int, 3>{255, 0, 0}));
-    EXPECT_STREQ(pkFull->GetScoreText(1)->GetText(), "");
+    EXPECT_EQ(Txt(pkFull->GetScoreText(1)), "");
 }
 
 TEST_F(TournamentWindowsTest, CompactAndFullWindowsSwitchToEachOther)
@@ -293,8 +306,8 @@ TEST_F(TournamentWindowsTest, DiceShowTheResultsFromTheOwnGuildsSide)
     EXPECT_EQ(pkDice->GetShownFace(0), 1u);
     EXPECT_EQ(pkDice->GetShownFace(1), 1u);
     UiWindowManager::Get().OpenWindow(pkDice);
-    EXPECT_STREQ(pkDice->GetNameText(0)->GetText(), "Oakshield");
-    EXPECT_STREQ(pkDice->GetNameText(1)->GetText(), "Ravenhold");
+    EXPECT_EQ(Txt(pkDice->GetNameText(0)), "Oakshield");
+    EXPECT_EQ(Txt(pkDice->GetNameText(1)), "Ravenhold");
 
     // The opponent's result first: both dice stop, the own die shows nothing, the other its value.
     Offer(29, 213, GtwBody().U32(kRivalGuild).U32(4).k);
@@ -359,15 +372,15 @@ TEST_F(TournamentWindowsTest, InformationAreaKeepsTheLastFiveLines)
     for (int i = 1; i <= 6; ++i)
         pkInform->ShowNotice(("line " + std::to_string(i)).c_str(), 255, 255, 255, false, 0.0f);
     for (uint32_t i = 0; i < GTInformWin::kLines; ++i)
-        EXPECT_EQ(std::string(pkInform->GetLine(i)->GetText()), "line " + std::to_string(i + 2));
+        EXPECT_EQ(Txt(pkInform->GetLine(i)), "line " + std::to_string(i + 2));
     EXPECT_FLOAT_EQ(pkInform->GetLine(4)->GetDisplayTime(), 3.0f);
     pkInform->ShowNotice("alone", 255, 0, 0, true, 7.0f);
     for (uint32_t i = 0; i + 1 < GTInformWin::kLines; ++i)
     {
-        EXPECT_STREQ(pkInform->GetLine(i)->GetText(), "");
+        EXPECT_EQ(Txt(pkInform->GetLine(i)), "");
         EXPECT_LT(pkInform->GetLine(i)->GetDisplayTime(), 0.0f);
     }
-    EXPECT_STREQ(pkInform->GetLine(4)->GetText(), "alone");
+    EXPECT_EQ(Txt(pkInform->GetLine(4)), "alone");
     EXPECT_FLOAT_EQ(pkInform->GetLine(4)->GetDisplayTime(), 7.0f);
 }
 
