@@ -1,6 +1,7 @@
 #include "client/windows/tournament/TournamentWindows.h"
 
 #include "client/characters/character/MainChar.h"
+#include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
@@ -13,6 +14,7 @@
 #include "client/windows/pattern/WindowClock.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace
@@ -156,12 +158,26 @@ bool GTTDiceWin::LoadFromScene(PgEventSink* pkOwner)
     const char* const apcNames[] = {"Text01", "Text02"};
     for (size_t i = 0; i < 2; ++i)
     {
+        // The plate's rectangle is read before the plate's image is made from its node (the
+        // image takes the node over at its origin); the name is drawn over the plate.
+        int32_t iX = 0;
+        int32_t iY = 0;
+        int32_t iW = 0;
+        int32_t iH = 0;
+        const bool bPlate = GetNodeScreenRect(kBuild.GetScene(), apcNames[i], iX, iY, iW, iH);
         PgWinImage* pkBack = kBuild.Image(apcNames[i], kGameWinTexture);
         if (pkBack != nullptr)
             pkBack->SetEnabled(false);
-        m_apkName[i] = kBuild.TextAtNode(apcNames[i], "", kGtdRightAligned);
+        if (!bPlate)
+            continue;
+        m_apkName[i] = CreateTextControl(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY(),
+                                         static_cast<uint32_t>(std::max(iW, 0)), static_cast<uint32_t>(std::max(iH, 0)),
+                                         FindUiFont(0), this, nullptr, 0);
         if (m_apkName[i] != nullptr)
+        {
+            m_apkName[i]->SetAlign(kGtdRightAligned);
             m_apkName[i]->SetEnabled(false);
+        }
     }
     char acNode[16];
     for (uint32_t i = 0; i < 2 * kFaces; ++i)

@@ -308,6 +308,11 @@ TEST_F(TournamentWindowsTest, DiceShowTheResultsFromTheOwnGuildsSide)
     UiWindowManager::Get().OpenWindow(pkDice);
     EXPECT_EQ(Txt(pkDice->GetNameText(0)), "Oakshield");
     EXPECT_EQ(Txt(pkDice->GetNameText(1)), "Ravenhold");
+    // Each name fills its plate: the own guild's on the left, the opponent's on the right.
+    EXPECT_EQ(pkDice->GetNameText(0)->GetX(), 10);
+    EXPECT_EQ(pkDice->GetNameText(1)->GetX(), 122);
+    EXPECT_EQ(pkDice->GetNameText(0)->GetY(), 30);
+    EXPECT_EQ(pkDice->GetNameText(1)->GetWidth(), 108);
 
     // The opponent's result first: both dice stop, the own die shows nothing, the other its value.
     Offer(29, 213, GtwBody().U32(kRivalGuild).U32(4).k);
