@@ -494,7 +494,6 @@ bool GuildTournamentMatches::Handle(int iDepartment, int iCommand, std::span<con
 
 void GuildTournamentMatches::OnEntryResult(uint16_t usResult)
 {
-    const GuildTournamentHooks& kHooks = GetHooks();
     switch (usResult)
     {
     case 7232:
