@@ -28,6 +28,7 @@
 #include "client/windows/sample/SamplePartyMatchScenes.h"
 #include "client/windows/sample/SampleCharacterScenes.h"
 #include "client/windows/sample/SampleMallScenes.h"
+#include "client/windows/sample/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -71,6 +72,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSamplePartyMatchScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleCharacterScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleMallScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleTournamentScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

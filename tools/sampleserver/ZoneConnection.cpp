@@ -91,6 +91,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
             Mismatch("3/24 is not one byte of 0 or 1");
         return;
     }
+    if (m_bInGame && OnTournamentRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && iDepartment == kDeptAct && iCommand == 1)
         return OnChat(rkPayload, kName);
     if (m_bInGame && iDepartment == kDeptMisc && iCommand == 18)

@@ -52,6 +52,9 @@ private:
     void OnItemUse(ByteReader& rkPayload, const std::string& kName);
     // The leave countdown's cancel and the vault's flag (ZoneLeave.cpp); false for other messages.
     bool OnLeaveRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The sample guild tournament match: the chat line that starts it and its requests
+    // (ZoneTournament.cpp); false for other messages (the chat line goes on).
+    bool OnTournamentRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The weapon title windows' register and delete request (23/1, ZoneWeaponTitle.cpp).
     bool OnWeaponTitleRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The item repair request (ZoneRepair.cpp); false for other messages.
@@ -85,6 +88,8 @@ private:
     bool m_bSecondZone = false;
     bool m_bLoggedIn = false;
     bool m_bInGame = false;
+    // The sample tournament match's stage (ZoneTournament.cpp: 0 none, 1 invited, 2 dice, 3 result).
+    int m_iTournamentStage = 0;
     bool m_bDropPickedUp = false;
     bool m_bDropUsed = false;
     double m_dNow = 0.0;

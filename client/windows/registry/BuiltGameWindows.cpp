@@ -60,6 +60,7 @@
 #include "client/windows/mall/MallWindows.h"
 #include "client/windows/gm/GmWindows.h"
 #include "client/windows/weapontitle/WeaponTitleWin.h"
+#include "client/windows/tournament/TournamentWindows.h"
 #include "client/windows/prison/PrisonWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/controls/CalculatorWin.h"
@@ -98,6 +99,7 @@ void RegisterBuiltGameWindows()
     RegisterCharacterWindows();
     RegisterMallWindows();
     RegisterWeaponTitleWindows();
+    RegisterTournamentWindows();
     RegisterGmWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {

@@ -16,6 +16,7 @@
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/states/game/tournament/GameTournament.h"
 #include "client/windows/map/MapWindowHooks.h"
 
 // The order matters where a later receiver passes the steps it does not take to the one installed
@@ -66,6 +67,8 @@ void InstallGameState()
     InstallGameGroundItems();
     // Stat points, guild answers and list, ground skill marks, the area watch, tournament storage.
     InstallGameCharFeatures();
+    // The tournament controller, its listener and match windows, the information area's lines.
+    InstallGameTournament();
     InstallGathering();
     InstallWeddingListener();
     // The inventory window's cells, item pages and dimming; the entry's closed windows; auto pick-up.

@@ -1,0 +1,252 @@
+#include "client/states/game/tournament/GameTournament.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/guild/GuildTournamentMatches.h"
+#include "client/characters/guild/GuildTournamentStorage.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/states/game/events/GameEvent.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameHelpers.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/windows/GameWindows.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/guild/GuildWindowFactories.h"
+#include "client/windows/map/MiniMapWin.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/tournament/TournamentWindows.h"
+#include "platform/os/ByteReader.h"
+
+#include <span>
+
+namespace
+{
+// The in-game state between entering and leaving the world.
+GameFrameWork* s_pkTournamentState = nullptr;
+
+// The tournament's match windows (made on entering, destroyed on leaving).
+struct TournamentWins
+{
+    GTTDiceWin* pkDice = nullptr;
+    GTStatusWin* pkStatus = nullptr;
+    GTStatusMiniWin* pkStatusMini = nullptr;
+    std::array<GTIFlagWin*, 2> apkFlags{};
+};
+TournamentWins s_kTournamentWins;
+
+// Offers every zone message to the tournament controller (the guild controller hands them on
+// where it is built).
+class TournamentListenerNode final : public PgEventNode
+{
+public:
+    bool OnPacket(int iDepartment, int iCommand, const ByteReader& rkPayload) override
+    {
+        GuildTournamentMatches* pkMatches = GetGuildTournamentMatches();
+        return pkMatches != nullptr && pkMatches->OnPacket(iDepartment, iCommand, rkPayload);
+    }
+};
+NiRefPtr<TournamentListenerNode> s_spTournamentNode;
+
+template <class T>
+T* MakeTournamentWin(const char* pcClass, PgEventSink* pkOwner, int32_t iArg = 0)
+{
+    return dynamic_cast<T*>(CreateRegisteredGameWindow(pcClass, pkOwner, iArg));
+}
+
+void OpenWin(PgWin* pkWin)
+{
+    if (pkWin != nullptr)
+        UiWindowManager::Get().OpenWindow(pkWin);
+}
+
+void CloseWin(PgWin* pkWin)
+{
+    if (pkWin != nullptr && pkWin->IsVisible())
+        UiWindowManager::Get().CloseWindow(pkWin);
+}
+
+void DestroyWin(PgWin* pkWin)
+{
+    if (pkWin != nullptr)
+        UiWindowManager::Get().DestroyWindow(pkWin);
+}
+
+void EnterTournament(GameFrameWork* pkState)
+{
+    s_pkTournamentState = pkState;
+    CreateGuildTournamentMatches(pkState);
+    if (!s_spTournamentNode)
+        s_spTournamentNode = new TournamentListenerNode();
+    TournamentWins& w = s_kTournamentWins;
+    // The dice window's count-down numbers go to the in-game state as notices.
+    w.pkDice = MakeTournamentWin<GTTDiceWin>(GuildWindowClass::kTournamentDice, pkState);
+    w.pkStatus = MakeTournamentWin<GTStatusWin>(GuildWindowClass::kTournamentStatus, nullptr);
+    w.pkStatusMini = MakeTournamentWin<GTStatusMiniWin>(GuildWindowClass::kTournamentStatusMini, nullptr);
+    for (int32_t iSide = 0; iSide < 2; ++iSide)
+        w.apkFlags[iSide] = MakeTournamentWin<GTIFlagWin>(GuildWindowClass::kTournamentFlag, nullptr, iSide);
+}
+
+void LeaveTournament()
+{
+    TournamentWins& w = s_kTournamentWins;
+    DestroyWin(w.pkDice);
+    DestroyWin(w.pkStatus);
+    DestroyWin(w.pkStatusMini);
+    for (GTIFlagWin* pkFlag : w.apkFlags)
+        DestroyWin(pkFlag);
+    w = TournamentWins{};
+    if (s_spTournamentNode)
+        s_spTournamentNode->Finish();
+    s_spTournamentNode = nullptr;
+    ReleaseGuildTournamentMatches();
+    s_pkTournamentState = nullptr;
+}
+
+// The main character's guild; before the guild information has named it, the own guild the
+// match start gave.
+uint32_t OwnGuildId()
+{
+    const uint32_t uiGuild = g_PKMAINCHAR != nullptr ? static_cast<uint32_t>(g_PKMAINCHAR->GetGuildId()) : 0;
+    if (uiGuild != 0)
+        return uiGuild;
+    const GuildTournamentMatches* pkMatches = GetGuildTournamentMatches();
+    return pkMatches != nullptr ? pkMatches->GetStanding().uiOwnGuild : 0;
+}
+
+void InstallMatchHooks()
+{
+    GuildTournamentHooks& h = GuildTournamentMatches::GetHooks();
+    TournamentWins& w = s_kTournamentWins;
+    h.kStatusClear = [&w] {
+        if (w.pkStatusMini != nullptr)
+            w.pkStatusMini->ClearScores();
+        if (w.pkStatus != nullptr)
+            w.pkStatus->Clear();
+    };
+    h.kStatusShow = [&w](const TournamentStatusMessage& kMessage, const TournamentMemberRecord* pkRecord) {
+        if (w.pkStatusMini != nullptr)
+            w.pkStatusMini->ShowGuildScore(kMessage);
+        if (w.pkStatus == nullptr)
+            return;
+        if (pkRecord != nullptr)
+            w.pkStatus->AddOrUpdateMember(*pkRecord, kMessage.uiGuild);
+        w.pkStatus->ShowGuildScore(kMessage.uiGuild, kMessage.iScore);
+    };
+    h.kStatusOpenCompactIfFullHidden = [&w] {
+        if (w.pkStatus == nullptr || !w.pkStatus->IsVisible())
+            OpenWin(w.pkStatusMini);
+    };
+    h.kStatusResetForNewMatch = [&w] {
+        if (w.pkStatus != nullptr)
+            w.pkStatus->SetSortedOnce(false);
+        if (w.pkStatusMini != nullptr)
+            w.pkStatusMini->ResetState(0);
+    };
+    h.kStatusShowFinal = [&w] {
+        CloseWin(w.pkStatusMini);
+        OpenWin(w.pkStatus);
+    };
+    h.kDiceOpen = [&w] {
+        if (w.pkDice == nullptr)
+            return;
+        w.pkDice->Reset();
+        OpenWin(w.pkDice);
+    };
+    h.kDiceStartCountdown = [&w] {
+        if (w.pkDice != nullptr)
+            w.pkDice->SetCountdown(true);
+    };
+    h.kDiceShowResult = [&w](uint32_t uiKind) {
+        if (w.pkDice != nullptr)
+            w.pkDice->ShowResult(uiKind, false);
+    };
+    h.kDiceClose = [&w] { CloseWin(w.pkDice); };
+    h.kFlagShow = [&w](int iSide, bool bShow) {
+        PgWin* pkFlag = iSide == 0 || iSide == 1 ? w.apkFlags[iSide] : nullptr;
+        if (bShow)
+            OpenWin(pkFlag);
+        else
+            CloseWin(pkFlag);
+    };
+    h.kFlagsClose = [&w] {
+        for (GTIFlagWin* pkFlag : w.apkFlags)
+            CloseWin(pkFlag);
+    };
+    h.kStorageMoney = [](uint32_t uiLow, uint32_t uiHigh) { GuildTournamentStorage::Get().SetMoney(uiLow, uiHigh); };
+    h.kMiniMapQuitPanel = [](bool bShow) {
+        if (s_pkTournamentState != nullptr)
+            if (auto* pkMap = dynamic_cast<MiniMapWin*>(s_pkTournamentState->GetWindows().m_pkMiniMapWin))
+                pkMap->ShowGuildQuitPanel(bShow);
+    };
+    h.kCharacterIdle = [](const std::string& kName) {
+        if (Char* pkChar = CharMgr::Get().FindByName(kName.c_str()))
+            pkChar->ReturnToIdle();
+    };
+    h.kAnnouncement = [](const std::string& kText) {
+        if (s_pkTournamentState != nullptr)
+            s_pkTournamentState->ShowAnnouncement(kText.c_str());
+    };
+    h.kOwnGuild = [] { return OwnGuildId(); };
+    h.kOwnName = [] { return std::string(PlayerCharData::Get().GetName()); };
+    h.kSendZone = [](int iDepartment, int iCommand, std::span<const uint8_t> kBody) {
+        NetworkManager::Instance().Send(iDepartment, iCommand, kBody.data(), static_cast<int>(kBody.size()));
+    };
+    h.kSendWorld = [](int iDepartment, int iCommand, std::span<const uint8_t> kBody) {
+        NetworkManager::Instance().SendToWorld(iDepartment, iCommand, kBody.data(), static_cast<int>(kBody.size()));
+    };
+
+    TournamentWindowHooks& kWin = GetTournamentWindowHooks();
+    kWin.kOwnGuild = [] { return OwnGuildId(); };
+    kWin.kOwnName = [] { return std::string(PlayerCharData::Get().GetName()); };
+    kWin.kSendThrow = [] { NetworkManager::Instance().Send(29, 211, nullptr, 0); };
+    kWin.kWheelScroll = [](SlideListWin* pkList, SlideBarWin* pkBar) {
+        if (s_pkTournamentState != nullptr)
+            s_pkTournamentState->ListWheelScroll(pkList, pkBar);
+    };
+}
+}  // namespace
+
+void InstallGameTournament()
+{
+    InstallMatchHooks();
+
+    // Event 71: a line in the tournament information area in ColorInfo row 35's colour.
+    GameEventWindowHooks& rkEvents = GetGameEventWindowHooks();
+    auto kNextWindowOp = rkEvents.kWindowOp;
+    rkEvents.kWindowOp = [kNextWindowOp](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
+        if (eOp == GameEventWindowOp::kTournamentNotice)
+        {
+            auto* pkInform = pkState != nullptr ? dynamic_cast<GTInformWin*>(pkState->GetWindows().m_pkGTInformWin) : nullptr;
+            if (pkInform != nullptr && uiA != 0)
+            {
+                NiColorRGBA kColor;
+                GetColorInfoColor(kColor, GTInformWin::kColorRow);
+                auto ToByte = [](float f) { return static_cast<uint8_t>(f <= 0.0f ? 0 : f >= 1.0f ? 255 : f * 255.0f + 0.5f); };
+                pkInform->ShowNotice(reinterpret_cast<const char*>(uiA), ToByte(kColor.r), ToByte(kColor.g),
+                                     ToByte(kColor.b), false, 0.0f);
+            }
+            return;
+        }
+        if (kNextWindowOp)
+            kNextWindowOp(pkState, eOp, uiA, uiB);
+        else
+            ReportSeam(GetGameEventWindowOpName(eOp));
+    };
+
+    GameSeams& kSeams = GetGameSeams();
+    std::function<void(GameFrameWork*, GameStep, float)> kNext = std::move(kSeams.kStep);
+    kSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kListenerManagers)
+            EnterTournament(pkState);
+        else if (eStep == GameStep::kReleaseListenerManagers)
+            LeaveTournament();
+        if (kNext)
+            kNext(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
+}

@@ -1,0 +1,178 @@
+// The tournament's install in the in-game state: entering the world makes the controller, its
+// listener and the match windows through the registry; a status message offered to the listener
+// tree fills the compact window and opens it; the dice phase opens the dice window; event 71's
+// window operation writes the information area's newest line; leaving destroys the windows and
+// drops the controller.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/characters/guild/GuildTournamentMatches.h"
+#include "client/states/game/events/GameEvent.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/tournament/GameTournament.h"
+#include "client/states/game/windows/GameWindows.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/announce/AnnounceTextNode.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/SampleTournamentScenes.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "client/windows/tournament/TournamentWindows.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace gtinstall_tests
+{
+NiRefPtr<NiSourceTexture>& GtiTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+NiTexture* GtiTextureOf(uint32_t)
+{
+    return GtiTexture().get();
+}
+
+// The information area draws with font 7: every font index answers the test font.
+GlyphAtlasFont* GtiFontOf(uint32_t)
+{
+    return FrontEndFont().get();
+}
+
+void GtiPut32(std::vector<uint8_t>& rk, uint32_t v)
+{
+    for (int i = 0; i < 4; ++i)
+        rk.push_back(uint8_t(v >> (8 * i)));
+}
+
+class GameTournamentTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ClearGameWindowRegistry();
+        ResetReportedSeams();
+        m_kSavedGame = GetGameSeams();
+        m_kSavedEvents = GetGameEventWindowHooks();
+        GetGameSeams() = GameSeams();
+        GetGameEventWindowHooks() = GameEventWindowHooks();
+        InstallGameTournament();
+        NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+        GtiTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+        SetUiSceneHooks(nullptr, nullptr, nullptr, &GtiTextureOf);
+        SetUiFontSource(&GtiFontOf);
+        UiWindowManager::Get().ApplyDisplaySize(1000, 800, 800);
+        const std::string kProgram = os::ResolvePath(GetProgramDir());
+        ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
+        ASSERT_TRUE(WriteSampleTournamentScenes(kProgram));
+        RegisterTournamentWindows();
+        m_upGame = std::make_unique<GameFrameWork>();
+    }
+    void TearDown() override
+    {
+        Step(GameStep::kReleaseListenerManagers);
+        if (m_pkInform != nullptr)
+            UiWindowManager::Get().DestroyWindow(m_pkInform);
+        m_upGame.reset();
+        FinishEventTree();
+        GuildTournamentMatches::GetHooks() = {};
+        GetTournamentWindowHooks() = {};
+        SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+        SetUiFontSource(&FrontEndUiFontOf);
+        GtiTexture() = nullptr;
+        ClearGameWindowRegistry();
+        GetGameSeams() = m_kSavedGame;
+        GetGameEventWindowHooks() = m_kSavedEvents;
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    void Step(GameStep eStep)
+    {
+        if (GetGameSeams().kStep)
+            GetGameSeams().kStep(m_upGame.get(), eStep, 0.0f);
+    }
+    static void Offer(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
+    {
+        EXPECT_TRUE(OfferPacketToTree(iDepartment, iCommand, ByteReader(kBody.data(), kBody.size())));
+    }
+
+    std::unique_ptr<GameFrameWork> m_upGame;
+    GameSeams m_kSavedGame;
+    GameEventWindowHooks m_kSavedEvents;
+    GTInformWin* m_pkInform = nullptr;
+};
+}  // namespace gtinstall_tests
+
+using namespace gtinstall_tests;
+
+TEST_F(GameTournamentTest, EnteringMakesTheMatchWindowsAndTheListenerFeedsThem)
+{
+    EXPECT_EQ(GetGuildTournamentMatches(), nullptr);
+    Step(GameStep::kListenerManagers);
+    ASSERT_NE(GetGuildTournamentMatches(), nullptr);
+    GTStatusMiniWin* pkMini = FindTournamentStatusMiniWin();
+    ASSERT_NE(pkMini, nullptr);
+    ASSERT_NE(FindTournamentStatusWin(), nullptr);
+    ASSERT_NE(FindTournamentDiceWin(), nullptr);
+    EXPECT_FALSE(pkMini->IsVisible());
+
+    // The match of guild 11 against 22, then a status line of guild 11 with one member.
+    std::vector<uint8_t> kStart;
+    GtiPut32(kStart, 11);
+    GtiPut32(kStart, 22);
+    kStart.push_back(1);
+    kStart.push_back(0);
+    GtiPut32(kStart, 11);
+    Offer(29, 131, kStart);
+    std::vector<uint8_t> kStatus = {1};
+    GtiPut32(kStatus, 11);
+    GtiPut32(kStatus, 7);
+    GtiPut32(kStatus, 1);
+    GtiPut32(kStatus, 1);
+    kStatus.resize(kStatus.size() + 40, 0);
+    std::memcpy(kStatus.data() + 17, "Ann", 3);
+    Offer(29, 221, kStatus);
+    EXPECT_TRUE(pkMini->IsVisible()) << "the compact window opens while the full one is hidden";
+    ASSERT_EQ(FindTournamentStatusWin()->GetEntries().size(), 1u);
+    EXPECT_EQ(FindTournamentStatusWin()->GetEntries()[0].kName, "Ann");
+    EXPECT_STREQ(pkMini->GetScoreText(0)->GetText(), "7") << "the own guild (the match start's) in the first slot";
+
+    // The dice phase opens the dice window.
+    std::vector<uint8_t> kDice;
+    GtiPut32(kDice, 11);
+    kDice.resize(kDice.size() + 18, 0);
+    GtiPut32(kDice, 22);
+    kDice.resize(44, 0);
+    Offer(29, 210, kDice);
+    EXPECT_TRUE(FindTournamentDiceWin()->IsVisible());
+
+    Step(GameStep::kReleaseListenerManagers);
+    EXPECT_EQ(GetGuildTournamentMatches(), nullptr);
+    EXPECT_EQ(FindTournamentStatusMiniWin(), nullptr);
+    EXPECT_EQ(FindTournamentDiceWin(), nullptr);
+    EXPECT_FALSE(OfferPacketToTree(29, 221, ByteReader(kStatus.data(), kStatus.size())));
+}
+
+TEST_F(GameTournamentTest, TournamentNoticeWritesTheInformationAreasNewestLine)
+{
+    m_pkInform = CreateGTInformWin(m_upGame.get());
+    ASSERT_NE(m_pkInform, nullptr);
+    m_upGame->GetWindows().m_pkGTInformWin = m_pkInform;
+    const char acText[] = "Hearthold takes the lead";
+    RunGameEventWindowOp(m_upGame.get(), GameEventWindowOp::kTournamentNotice, reinterpret_cast<uintptr_t>(acText));
+    EXPECT_STREQ(m_pkInform->GetLine(GTInformWin::kLines - 1)->GetText(), acText);
+    EXPECT_FLOAT_EQ(m_pkInform->GetLine(GTInformWin::kLines - 1)->GetDisplayTime(), 3.0f);
+    for (const std::string& kSeam : GetReportedSeams())
+        EXPECT_EQ(kSeam.find("notice"), std::string::npos) << kSeam;
+    m_upGame->GetWindows().m_pkGTInformWin = nullptr;
+}
