@@ -259,7 +259,9 @@ def road_npc(bed):
     camera turned west to the trader, a click on her (8/10) and her dialog drawn (8/28), a purchase
     in her shop and a skill learned at her trainer, her "More" button to the second section (8/11),
     an upgrade and a soul stone bought there, her "Hair shop" button into the hair shop (3/50, its
-    panel drawn), and its leave button back to the selection (3/31) and into the game again."""
+    panel drawn), and its leave button back to the selection (3/31) and into the game again, where
+    the Old Sage's "Karis" button opens the karis window and the bag's sword is made into karis
+    (12/42, 12/43)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
@@ -279,13 +281,17 @@ def road_npc(bed):
     npc.second_section(bed)
     npc.into_hair_shop(bed)
     npc.back_from_hair_shop(bed)
+    zone = npc.open_karis_at_sage(bed)
+    npc.make_karis(bed, zone)
 
 
 def road_skills(bed):
     """Into the game and the zone's view, then the skill book by real input: the skill window
     opened by its key (K), the Cleave lifted from it and dropped on the main bar's second quick
     slot by clicks, the Mossling targeted and the slot's key pressed: the zone hears the skill
-    request and the cool-down sweeps over the slot."""
+    request and the cool-down sweeps over the slot; then the skill window's production tab, a right
+    click on Smithing into the production window and one Iron Helm made there (8/53, 8/59), which
+    shows in the bag."""
     skills.road_skills(bed, entered_the_game)
 
 

@@ -692,6 +692,20 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         kFiles[ProduceViewTable::kFileName].kRows.push_back(
             TableRowBuilder().PutU16(kSkill.usId).PutZeros(32).PutText(kSkill.pcName, 100).PutU32(kSkill.uiKind));
     }
+    // The Smithing recipe (id, product at 66, material k at 102 + 36 k with its count 32 bytes
+    // further, a name of "-" ending the list, product kind at 390, mastery needed at 402).
+    kFiles[ProduceTable::kFileName].kRows = {TableRowBuilder()
+                                                 .PutU16(kSampleRecipe)
+                                                 .PutZeros(64)
+                                                 .PutText(kSampleRecipeProductName, 36)
+                                                 .PutText(kSampleRecipeMaterialName, 32)
+                                                 .PutU32(kSampleRecipeMaterialCount)
+                                                 .PutText("-", 32)
+                                                 .PutU32(0)
+                                                 .PutZeros(390 - 174)
+                                                 .PutU32(kSampleProductionSkills[0].uiKind)
+                                                 .PutZeros(8)
+                                                 .PutU32(0)};
     // A skill the sample character does not know from its login, taught by the sample trainer's
     // first book: it shares the cleaves' icon cell in a gold of its own.
     kFiles[ActiveSkillTable::kFileName].kRows.push_back(SkillRow(kSampleTrainerSkill, "Rally01", 5000, 5));
