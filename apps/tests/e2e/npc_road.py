@@ -502,6 +502,52 @@ def back_from_hair_shop(bed):
     bed.step("back-in-game-from-hair-shop")
 
 
+def _sage_name_at(shot, rect=SEARCH_RECT):
+    """The middle of the Old Sage's orange name (a name narrower than the trader's) nearest the
+    screen's middle column, when it lies between x 100 and 924; None when it does not show."""
+    x0, y0, w, h = rect
+    points = sorted((x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
+                    if shot.pixel(x, y) == NPC_NAME)
+    clusters = []
+    for p in points:
+        if clusters and p[0] - clusters[-1][-1][0] <= 40:
+            clusters[-1].append(p)
+        else:
+            clusters.append([p])
+    middles = []
+    for c in clusters:
+        xs = sorted(p[0] for p in c)
+        ys = sorted(p[1] for p in c)
+        if len(c) >= 10 and xs[-1] - xs[0] < TRADER_NAME_WIDTH and 100 <= xs[len(xs) // 2] <= 924:
+            middles.append((xs[len(xs) // 2], ys[len(ys) // 2]))
+    return min(middles, key=lambda m: abs(m[0] - 512)) if middles else None
+
+
+def turn_to_sage(bed):
+    """The right mouse button held while the pointer moves right turns the camera (the trader may
+    show where the game put the camera back), about half round and then in smaller steps, until
+    the Old Sage's name shows."""
+    for distance in (540, 120, 120, 120, 120, 120):
+        if _sage_name_at(bed.x.grab()) is not None:
+            break
+        bed.x.move(240, 400)
+        bed.settle()
+        bed.x.button(3, True)
+        bed.settle()
+        for k in range(1, distance // 20 + 1):
+            bed.x.move(240 + 20 * k, 400)
+            time.sleep(0.03)
+        bed.settle()
+        bed.x.button(3, False)
+        try:
+            bed.wait(lambda: _sage_name_at(bed.x.grab()) is not None, "the Old Sage's name after the turn", timeout=4.0)
+            break
+        except BedFailure:
+            bed.note("the Old Sage did not show after a turn of %d pixels; turned on" % distance)
+    bed.wait(lambda: _sage_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
+    bed.step("camera-turned-to-sage")
+
+
 def _current_zone(bed):
     """The zone connection of the latest entry into the game (zone#N)."""
     entries = [l for l in bed.server_lines() if re.search(r"zone#\d+ <- 6/3 entry request", l)]
@@ -518,13 +564,13 @@ def open_karis_at_sage(bed):
     zone = _current_zone(bed)
     bed.wait_server(zone + r" -> 7/9 view: two monsters and an NPC", "the view around the own character again")
     bed.settle(1.0)
-    inventory.turn_camera_round(bed)
+    turn_to_sage(bed)
     talk = zone + r" <- 8/10 talk to the storage keeper %d$" % SAGE_HANDLE
     for attempt in range(6):
-        place = inventory._npc_name_at(bed.x.grab())
+        place = _sage_name_at(bed.x.grab())
         if place is None:
-            bed.wait(lambda: inventory._npc_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
-            place = inventory._npc_name_at(bed.x.grab())
+            bed.wait(lambda: _sage_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
+            place = _sage_name_at(bed.x.grab())
         bed.click(place[0], place[1] + inventory.NPC_FIGURE_BELOW_NAME)
         try:
             bed.wait(lambda: bed.server_count(talk) > 0, "the talk to the Old Sage", timeout=6.0)

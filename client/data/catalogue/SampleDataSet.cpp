@@ -212,6 +212,8 @@ const SampleText kScreenTexts[] = {
     {0xE9E5F047u, "Production"}, {0xD8FAF1F6u, "Make"}, {0xA4B2F8FAu, "Stop"}, {0xE7063C41u, "Materials"},
     {0x9EA4A8EFu, "Cancel"}, {0xA2EBECECu, " grade"}, {0x29313778u, "The materials for this item are missing."},
     {0x0B312958u, "Production stopped."}, {0x2534818Cu, "You have not learned this recipe."},
+    // The skill tooltip's kind line of a production base skill (shown over the production tab).
+    {0x33A39797u, "Production skill"},
     // The inventory's item actions: refusals, count and confirmation texts.
     {0xA49B8177u, "The shop does not buy this item."}, {0x0E2F1C6Eu, "Items go into the tournament storage from its window."},
     {0x5B531F00u, "You do not have enough money."}, {0x4C907C7Fu, "How many do you sell?"},
