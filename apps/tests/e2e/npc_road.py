@@ -604,11 +604,14 @@ def make_karis(bed, zone):
     slot_empty = _icon_at(bed.x.grab(), KARIS_SLOT)
     _lift_and_drop(bed, inventory.cell_centre(KARIS_SWORD_CELL), (KARIS_SLOT[0] + 16, KARIS_SLOT[1] + 16),
                    lambda: near(_icon_at(bed.x.grab(), KARIS_SLOT), sword), "the sword in the karis slot")
+    # The pointer on the world, off the windows, so that no tooltip covers them in the picture.
+    bed.x.move(560, 540)
+    bed.settle(0.2)
     bed.step("karis-ready")
     if bed.server_count(zone + r" <- 12/42 ") != 0:
         raise BedFailure("a karis request before OK")
     bed.click(*KARIS_OK)
-    bed.x.move(200, 300)
+    bed.x.move(560, 540)
     bed.wait_server(zone + r" <- 12/42 karis from bag slot %d$" % KARIS_SWORD_CELL, "the karis request (12/42)")
     bed.server_order([zone + r" -> 12/1 cell 0x%04x emptied" % (0x2400 | KARIS_SWORD_CELL), zone + r" -> 12/43 karis made"],
                      "the sword's cell before the karis made")
