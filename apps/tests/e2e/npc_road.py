@@ -571,7 +571,12 @@ def open_karis_at_sage(bed):
         if place is None:
             bed.wait(lambda: _sage_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
             place = _sage_name_at(bed.x.grab())
-        bed.click(place[0], place[1] + inventory.NPC_FIGURE_BELOW_NAME)
+        # The pointer rests on his figure a moment (the game picks what lies under it) before the
+        # click; later tries aim a little lower on the figure.
+        target = (place[0], place[1] + inventory.NPC_FIGURE_BELOW_NAME + 8 * (attempt % 3))
+        bed.x.move(*target)
+        bed.settle(0.3)
+        bed.click(*target)
         try:
             bed.wait(lambda: bed.server_count(talk) > 0, "the talk to the Old Sage", timeout=6.0)
             break
