@@ -8,7 +8,6 @@
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
-#include "client/world/ground/SampleGroundItems.h"
 #include "engine/render/images/DdsImageWriter.h"
 #include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/sequences/KfmFileWriter.h"
@@ -550,6 +549,7 @@ struct SampleItem
     uint8_t ucHairFlags;
 };
 
+// Item n shows cell n of the sample item sheet (SampleIconSheets.h), where each has its picture.
 const SampleItem kItems[] = {
     {1001, "Oak Staff", 0, 0, 0, 0, 0, "", 0, {}, 0},
     {1002, "Tin Helm", 0, 0, 0, 0, 0, "", 0, {}, 0},
@@ -715,7 +715,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     std::vector<FixedRow> kInfo, kView;
     for (const SampleItem& kItem : kItems)
     {
-        // On the ground an item shows the icon cell of its place in the list, at scale 1.
+        // The item's icon is the item sheet's cell of its place in the list, drawn 32 x 32 for
+        // the windows; on the ground the same cell at scale 1.
         const uint32_t uiIconCell = static_cast<uint32_t>(&kItem - kItems);
         const float fGroundScale = 1.0f;
         uint32_t uiGroundScale = 0;
@@ -735,7 +736,7 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         kRow.U16(0, kItem.usId)
             .Text(2, 32, kItem.pcName)
             .U32(34, uiIconCell)
-            .Text(38, 32, kSampleIconAtlas)
+            .Text(38, 32, kSampleItemIconSheet)
             .U32(242, uiGroundScale)
             .U32(166, kItem.uiModelType)
             .Text(170, 32, kItem.pcModel)

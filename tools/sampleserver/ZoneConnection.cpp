@@ -132,6 +132,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && OnCraftingRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnProductionRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && OnInventoryRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && OnTradeRequest(iDepartment, iCommand, rkPayload, kName))

@@ -62,6 +62,7 @@ private:
     // The skill book's requests (skills/ZoneSkills.cpp); false for other messages.
     bool OnSkillRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     bool OnCraftingRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    bool OnProductionRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The party members' values after a join (ZoneParty.cpp); false for other messages.
     bool OnPartyRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The NPC storage's requests (ZoneStorage); false for other messages.

@@ -233,7 +233,9 @@ def road_npc(bed):
     camera turned west to the trader, a click on her (8/10) and her dialog drawn (8/28), a purchase
     in her shop and a skill learned at her trainer, her "More" button to the second section (8/11),
     an upgrade and a soul stone bought there, her "Hair shop" button into the hair shop (3/50, its
-    panel drawn), and its leave button back to the selection (3/31) and into the game again."""
+    panel drawn), and its leave button back to the selection (3/31) and into the game again, where
+    the Old Sage's "Karis" button opens the karis window and the bag's sword is made into karis
+    (12/42, 12/43)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
@@ -253,6 +255,8 @@ def road_npc(bed):
     npc.second_section(bed)
     npc.into_hair_shop(bed)
     npc.back_from_hair_shop(bed)
+    zone = npc.open_karis_at_sage(bed)
+    npc.make_karis(bed, zone)
 
 
 def road_quest_party(bed):

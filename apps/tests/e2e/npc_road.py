@@ -7,8 +7,11 @@ again, her "More" button (the second section of her script, the end of the first
 its "Upgrade" button into the upgrade window and an upgrade of the bag's sword with a stone
 (12/23, the cells and the result answered), its "Soul stones" button and a stone bought (8/29
 {3}, 15/5, 20/1, 20/3); spoken to a last time, "More" and "Hair shop" into the hair shop (3/50 to
-the zone, the shop's panel drawn) and back."""
+the zone, the shop's panel drawn) and back; in the game again, the camera turned round to the Old
+Sage, his "Karis" button into the karis window and the bag's Oak Sword made into karis (12/42, its
+cell emptied and the karis made answered)."""
 import os
+import re
 import time
 
 import inventory_road as inventory
@@ -71,6 +74,15 @@ SOUL_CLOSE = (SOUL_CORNER[0] + 278, SOUL_CORNER[1] + 10)
 # and its third row's (Mend is the second), where a newly learned skill shows.
 SKILL_FIRST_ICON_RECT = (652, 212, 28, 28)
 SKILL_THIRD_ICON_RECT = (652, 292, 28, 28)
+# The karis window (240 x 200) at (0.3, 0.5) of the screen: its slot (the slot node's corner + (1,
+# 1)), OK and the close button; the Oak Sword's bag cell.
+KARIS_CORNER = (187, 284)
+KARIS_TITLE_RECT = (KARIS_CORNER[0] + 70, KARIS_CORNER[1] + 3, 100, 15)
+KARIS_SLOT = (KARIS_CORNER[0] + 105, KARIS_CORNER[1] + 39)
+KARIS_OK = (KARIS_CORNER[0] + 70, KARIS_CORNER[1] + 178)
+KARIS_CLOSE = (KARIS_CORNER[0] + 228, KARIS_CORNER[1] + 10)
+KARIS_SWORD_CELL = 22
+SAGE_HANDLE = 16387
 # The first free bag cell, where the zone puts a purchase; the inventory's silver and copper.
 BOUGHT_CELL = 9
 MONEY_RECTS = [(inventory.INV_LEFT + 12, inventory.INV_TOP + 408, 80, 18),
@@ -488,3 +500,131 @@ def back_from_hair_shop(bed):
     if bed.server_count(r"world connection closed") != 0:
         raise BedFailure("the world connection closed on the way back from the hair shop")
     bed.step("back-in-game-from-hair-shop")
+
+
+def _sage_name_at(shot, rect=SEARCH_RECT):
+    """The middle of the Old Sage's orange name (a name narrower than the trader's) nearest the
+    screen's middle column, when it lies between x 100 and 924; None when it does not show."""
+    x0, y0, w, h = rect
+    points = sorted((x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
+                    if shot.pixel(x, y) == NPC_NAME)
+    clusters = []
+    for p in points:
+        if clusters and p[0] - clusters[-1][-1][0] <= 40:
+            clusters[-1].append(p)
+        else:
+            clusters.append([p])
+    middles = []
+    for c in clusters:
+        xs = sorted(p[0] for p in c)
+        ys = sorted(p[1] for p in c)
+        if len(c) >= 10 and xs[-1] - xs[0] < TRADER_NAME_WIDTH and 100 <= xs[len(xs) // 2] <= 924:
+            middles.append((xs[len(xs) // 2], ys[len(ys) // 2]))
+    return min(middles, key=lambda m: abs(m[0] - 512)) if middles else None
+
+
+def turn_to_sage(bed):
+    """The right mouse button held while the pointer moves right turns the camera (the trader may
+    show where the game put the camera back), about half round and then in smaller steps, until
+    the Old Sage's name shows."""
+    for distance in (540, 120, 120, 120, 120, 120):
+        if _sage_name_at(bed.x.grab()) is not None:
+            break
+        bed.x.move(240, 400)
+        bed.settle()
+        bed.x.button(3, True)
+        bed.settle()
+        for k in range(1, distance // 20 + 1):
+            bed.x.move(240 + 20 * k, 400)
+            time.sleep(0.03)
+        bed.settle()
+        bed.x.button(3, False)
+        try:
+            bed.wait(lambda: _sage_name_at(bed.x.grab()) is not None, "the Old Sage's name after the turn", timeout=4.0)
+            break
+        except BedFailure:
+            bed.note("the Old Sage did not show after a turn of %d pixels; turned on" % distance)
+    bed.wait(lambda: _sage_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
+    bed.step("camera-turned-to-sage")
+
+
+def _current_zone(bed):
+    """The zone connection of the latest entry into the game (zone#N)."""
+    entries = [l for l in bed.server_lines() if re.search(r"zone#\d+ <- 6/3 entry request", l)]
+    if not entries:
+        raise BedFailure("no entry into the game on any zone connection")
+    return re.search(r"(zone#\d+)", entries[-1]).group(1)
+
+
+def open_karis_at_sage(bed):
+    """In the game again (a new zone connection, its bag as at the login): the camera turned round
+    to the Old Sage, a click on him talks to him (8/10, the storage keeper) and his dialog offers
+    his menu; its second button, "Karis" (the game's own "opendlg make_karis": no request), opens
+    the karis window with the inventory beside it."""
+    zone = _current_zone(bed)
+    bed.wait_server(zone + r" -> 7/9 view: two monsters and an NPC", "the view around the own character again")
+    bed.settle(1.0)
+    turn_to_sage(bed)
+    talk = zone + r" <- 8/10 talk to the storage keeper %d$" % SAGE_HANDLE
+    for attempt in range(6):
+        place = _sage_name_at(bed.x.grab())
+        if place is None:
+            bed.wait(lambda: _sage_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
+            place = _sage_name_at(bed.x.grab())
+        # The pointer rests on his figure a moment (the game picks what lies under it) before the
+        # click; later tries aim a little lower on the figure.
+        target = (place[0], place[1] + inventory.NPC_FIGURE_BELOW_NAME + 8 * (attempt % 3))
+        bed.x.move(*target)
+        bed.settle(0.3)
+        bed.click(*target)
+        try:
+            bed.wait(lambda: bed.server_count(talk) > 0, "the talk to the Old Sage", timeout=6.0)
+            break
+        except BedFailure:
+            bed.note("no talk to the Old Sage after click %d" % (attempt + 1))
+    bed.wait_server(talk, "the talk to the Old Sage (8/10)")
+    bed.x.move(900, 300)
+    bed.wait(lambda: len(inventory.dialog_menu_buttons(bed.x.grab())) >= 2, "the Sage's dialog with his menu")
+    bed.step("sage-dialog-for-karis")
+    if _window_shown(bed.x.grab(), KARIS_CORNER, KARIS_TITLE_RECT):
+        raise BedFailure("the karis window shows before its button was clicked")
+    bed.click(*inventory.dialog_menu_buttons(bed.x.grab())[1])
+    bed.x.move(900, 300)
+    bed.wait(lambda: _window_shown(bed.x.grab(), KARIS_CORNER, KARIS_TITLE_RECT), "the karis window")
+    bed.wait(lambda: inventory._inventory_shown(bed.x.grab()), "the inventory opened beside the karis window")
+    bed.step("karis-open")
+    return zone
+
+
+def make_karis(bed, zone):
+    """The bag's Oak Sword (cell 22) lifted and dropped on the karis slot shows there; OK plays the
+    slot's effect and then sends 12/42 {22}; the zone uses the sword up (12/1, its cell emptied)
+    and answers the karis made (12/43): the game clears the slot, prints the success (the message
+    log keeps it), and the sword's bag cell is empty. The close button ends the service (8/11)."""
+    bed.x.move(200, 300)
+    bed.settle()
+    sword = _icon_at(bed.x.grab(), inventory.cell_corner(KARIS_SWORD_CELL))
+    if near(sword, inventory.EMPTY_SLOT):
+        raise BedFailure("the bag shows no sword in cell %d" % KARIS_SWORD_CELL)
+    slot_empty = _icon_at(bed.x.grab(), KARIS_SLOT)
+    _lift_and_drop(bed, inventory.cell_centre(KARIS_SWORD_CELL), (KARIS_SLOT[0] + 16, KARIS_SLOT[1] + 16),
+                   lambda: near(_icon_at(bed.x.grab(), KARIS_SLOT), sword), "the sword in the karis slot")
+    # The pointer on the world, off the windows, so that no tooltip covers them in the picture.
+    bed.x.move(560, 540)
+    bed.settle(0.2)
+    bed.step("karis-ready")
+    if bed.server_count(zone + r" <- 12/42 ") != 0:
+        raise BedFailure("a karis request before OK")
+    bed.click(*KARIS_OK)
+    bed.x.move(560, 540)
+    bed.wait_server(zone + r" <- 12/42 karis from bag slot %d$" % KARIS_SWORD_CELL, "the karis request (12/42)")
+    bed.server_order([zone + r" -> 12/1 cell 0x%04x emptied" % (0x2400 | KARIS_SWORD_CELL), zone + r" -> 12/43 karis made"],
+                     "the sword's cell before the karis made")
+    bed.wait(lambda: "Karis made." in _msg_log(bed), "the karis's success printed")
+    bed.wait(lambda: near(_icon_at(bed.x.grab(), KARIS_SLOT), slot_empty, 12)
+             and near(_icon_at(bed.x.grab(), inventory.cell_corner(KARIS_SWORD_CELL)), inventory.EMPTY_SLOT),
+             "the karis slot cleared and the sword's bag cell empty")
+    if bed.server_count(zone + r" <- 12/42 ") != 1:
+        raise BedFailure("%d karis requests for one OK, not one" % bed.server_count(zone + r" <- 12/42 "))
+    bed.step("karis-made")
+    _close_service(bed, KARIS_CLOSE, KARIS_CORNER, KARIS_TITLE_RECT, "the karis window", zone)

@@ -210,6 +210,9 @@ def open_own_store(bed, zone="zone#1"):
     bed.wait(lambda: not _money_dialog_shown(bed.x.grab()), "the money dialog closed by its OK")
     bed.x.move(OWN_LEFT + 100, STORE_TOP + 240)
     bed.wait(lambda: not _slot_empty(bed.x.grab(), OWN_LEFT, 0), "an item in the first store slot")
+    # The slot shows the shield's own picture (its amber tile), not another item's.
+    corner = slot_corner(OWN_LEFT, 0)
+    bed.wait_pixels([((corner[0] + 2, corner[1] + 2), inventory.SHIELD_ICON)], "the Round Shield's icon in store slot 0")
     bed.click(OWN_LEFT + 142, STORE_TOP + 34)
     time.sleep(0.3)
     bed.type_text(STORE_TITLE)

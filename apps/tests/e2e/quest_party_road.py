@@ -37,7 +37,7 @@ HAND_IN = ACCEPT
 # The staff is the reward list's fourth entry (index 3): the zone's hand-in gives item 1001.
 STAFF_CHOICE = ZONE + r" <- 17/17 reward choice 3 for quest 1$"
 STAFF_ITEM = 1001
-STAFF_ICON = (40, 40, 250)
+STAFF_ICON = inventory.STAFF_ICON
 QUEST_DONE = ZONE + r" -> 17/1 quest 1 complete$"
 MOSSLING_FALLS = ZONE + r" -> 9/91 the Mossling falls$"
 ATTACK = ZONE + r" <- 9/43 attack on %d$" % world.MONSTER_HANDLES[0]
@@ -423,8 +423,8 @@ def finish_notice_opens_journal(bed, first_summary):
 
 
 def _staff_in_dialog(shot):
-    """The Oak Staff's icon in the reward window's choice row (the sample icons are gradients: the
-    staff's colour only in its top-left corner): a point inside the icon, below and right of that
+    """The Oak Staff's icon in the reward window's choice row (the sample icons' tiles are shaded:
+    the colour looked for only in its top-left corner): a point inside the icon, below and right of that
     corner."""
     figures = world._figures(shot, STAFF_ICON, rect=DIALOG_RECT, step=2, match=lambda p, rgb: near(p, rgb, 12))
     figures = [f for f in figures if f[0] >= 6]

@@ -3,7 +3,9 @@ Cleave family's icon lifted from its first row by a click and dropped on the mai
 quick slot by a click there, the Mossling targeted, and the slot's key pressed near it: the zone
 hears the skill request (9/64) for the dropped skill on the Mossling, answers it (taken, the
 skill's blast for the own character, the Mossling felled) and the slot's cool-down sweep darkens
-the slot.
+the slot. Then the production: the skill window's production tab, Smithing's production window
+opened by a right click on its icon, its Iron Helm recipe chosen and one helm made (8/53; the
+zone uses two Forge Stones and answers 8/59), which then shows in the bag.
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the skill window (the
 sample scene ChrSkill.nif, client/windows/sample/SampleSkillScenes.cpp, 260 x 470) where the game
@@ -24,8 +26,9 @@ skill window's production list grows by a row.
 """
 import time
 
+import inventory_road as inventory
 import world_road as world
-from marova_bed import BedFailure
+from marova_bed import BedFailure, near
 
 SCREEN_W, SCREEN_H = 1024, 768
 # The skill window where the game opens it on the bed's screen (right of the middle, below the
@@ -42,6 +45,29 @@ SLOT_CENTRE = (SLOT_RECT[0] + 16, SLOT_RECT[1] + 16)
 SLOT_KEY = "2"
 # The family's highest learned level is the row's skill (Cleave03).
 CLEAVE = 102
+# The skill window's production tab ("ProSk", 170-240 x 24-44 inside it).
+PRODUCTION_TAB = (SKILL_LEFT + 205, SKILL_TOP + 34)
+# The production base skill choice (the sample scene ProductSkillSelect.nif, 280 x 330) opens at
+# the screen's left edge, vertically centred, while fewer than two base skills are held; its
+# second button (160-240 x 296-318) closes it.
+SELECT_TOP = (SCREEN_H - 1) // 2 - 329 // 2
+SELECT_RECT = (0, SELECT_TOP, 280, 330)
+SELECT_CLOSE = (200, SELECT_TOP + 307)
+# The production window (the sample scene ProductWin.nif, 320 x 420) at the screen's left edge,
+# vertically centred: its recipe list's rows 14 pixels high from (8, 62) inside (row 0 the
+# Smithing header, row 1 the grade-1 header, row 2 the Iron Helm recipe), the product's slot at
+# (247, 80) with the icon 3 pixels inside, the first material slot at (8, 266) with the icon one
+# pixel inside, the make button at 8-152 x 372-396.
+PROD_TOP = (SCREEN_H - 1) // 2 - 419 // 2
+PROD_RECT = (0, PROD_TOP, 320, 420)
+RECIPE_ROW = (68, PROD_TOP + 62 + 2 * 14 + 7)
+PRODUCT_ICON = (250, PROD_TOP + 83)
+MATERIAL_ICON = (9, PROD_TOP + 267)
+MAKE_BUTTON = (80, PROD_TOP + 384)
+RECIPE = 20200
+# Where the made helm goes: the bag's first free cell (cells 1 and 2 are empty on this road); the
+# bag's Iron Helm (cell 6) and Forge Stones (cell 20) show the icons to expect.
+MADE_CELL, HELM_CELL, STONE_CELL = 1, 6, 20
 
 
 def _brightness(shot, rect):
@@ -136,8 +162,9 @@ def use_skill_by_key(bed, zone="zone#1"):
 
 def skill_steps(bed):
     """After the zone's view: the skill window by its key, the Cleave onto a quick slot, the
-    window closed, the Mossling targeted and the slot's key used; then the skill window again, a
-    Cleave empowered and a production skill chosen, and the skill window closed."""
+    window closed, the Mossling targeted and the slot's key used; then an Iron Helm made in the
+    production window and seen in the bag (the inventory closed again); then the skill window
+    again, a Cleave empowered and a production skill chosen, and the skill window closed."""
     open_skill_window_by_key(bed)
     drag_skill_to_slot(bed)
     close_skill_window_by_key(bed)
@@ -146,6 +173,9 @@ def skill_steps(bed):
     # The skill's effect on the caster (9/90) went out with the answer.
     bed.wait_server(world._zone_pattern("zone#1") + r" -> 9/90 the skill's effect on its caster$",
                     "the skill's effect on the caster")
+    open_production_window(bed)
+    produce_one_helm(bed, "zone#1")
+    inventory.close_inventory_by_key(bed)
     open_skill_window_by_key(bed)
     open_empowerment(bed)
     empower_first_stat(bed, "zone#1")
@@ -263,3 +293,71 @@ def choose_production_skill(bed, zone="zone#1"):
     bed.step("production-learned")
     if bed.server_count(zone_pattern + r" <- 18/34 ") != 1:
         raise BedFailure("%d production skill choices, not one" % bed.server_count(zone_pattern + r" <- 18/34 "))
+
+
+
+def _icon(shot, corner, inside=2):
+    return shot.pixel(corner[0] + inside, corner[1] + inside)
+
+
+def open_production_window(bed):
+    """K opens the skill window again; its production tab lists the held base skill (Smithing)
+    and, with one base skill held, opens the base skill choice, which its second button closes; a
+    right click on Smithing's icon opens the production window for it, the Iron Helm recipe
+    selected: its product and its material (the Forge Stone) show in their slots."""
+    before = bed.x.grab()
+    bed.press("k")
+    bed.wait(lambda: world._differs(bed, before, SKILL_RECT, least=200), "the skill window opened again by its key")
+    before = bed.x.grab()
+    bed.click(*PRODUCTION_TAB)
+    bed.wait(lambda: world._differs(bed, before, SELECT_RECT, least=200), "the base skill choice opened by the production tab")
+    bed.step("production-tab")
+    bed.click(*SELECT_CLOSE)
+    bed.wait(lambda: not world._differs(bed, before, SELECT_RECT, least=40), "the base skill choice closed by its button")
+    bed.x.move(SCREEN_W // 2, 300)
+    bed.settle(0.2)
+    empty = bed.x.grab()
+    bed.click(*FIRST_ICON, button=3)
+    bed.x.move(SCREEN_W // 2, 300)
+    bed.wait(lambda: world._differs(bed, empty, PROD_RECT, least=400), "the production window opened by a right click on Smithing")
+    bed.wait(lambda: not near(bed.x.grab().pixel(*PRODUCT_ICON), empty.pixel(*PRODUCT_ICON), 12)
+             and not near(bed.x.grab().pixel(*MATERIAL_ICON), empty.pixel(*MATERIAL_ICON), 12),
+             "the recipe's product and material in their slots")
+    bed.step("production-window-open")
+
+
+def produce_one_helm(bed, zone="zone#1"):
+    """A click on the recipe's row chooses it, a click on the make button starts one item: the zone
+    hears 8/53 with the recipe's id, uses two of the three Forge Stones, puts an Iron Helm into bag
+    cell 1 (12/1 each) and answers the success (8/59). With the skill window closed and the
+    inventory opened by its key, cell 1 shows the helm's icon and the stones' cell still holds
+    the one stone left."""
+    zone_pattern = world._zone_pattern(zone)
+    bed.click(*RECIPE_ROW)
+    bed.settle(0.2)
+    bed.click(*MAKE_BUTTON)
+    bed.wait_server(zone_pattern + r" <- 8/53 production of recipe %d: item 2004 into bag cell 1$" % RECIPE,
+                    "the production request for the Iron Helm")
+    bed.server_order([zone_pattern + r" -> 12/1 cell 0x2414 holds item 2014$", zone_pattern + r" -> 12/1 cell 0x2401 holds item 2004$",
+                      zone_pattern + r" -> 8/59 production done$"], "the changed cells before the success answer")
+    bed.x.move(SCREEN_W // 2, 300)
+    bed.settle(0.3)
+    bed.step("production-done")
+    bed.press("k")
+    before = bed.x.grab()
+    bed.press("i")
+    bed.wait(lambda: world._differs(bed, before, (inventory.INV_LEFT, inventory.INV_TOP, 230, 440), least=200),
+             "the inventory opened by its key")
+
+    def helm_made():
+        shot = bed.x.grab()
+        made = _icon(shot, inventory.cell_corner(MADE_CELL))
+        return (not near(made, inventory.EMPTY_SLOT)
+                and near(made, _icon(shot, inventory.cell_corner(HELM_CELL)), 12)
+                and not near(_icon(shot, inventory.cell_corner(STONE_CELL)), inventory.EMPTY_SLOT))
+
+    bed.wait(helm_made, "the made Iron Helm's icon in bag cell %d" % MADE_CELL)
+    bed.step("production-helm-in-bag")
+    requests = bed.server_count(zone_pattern + r" <- 8/53 ")
+    if requests != 1:
+        raise BedFailure("%d production requests (8/53), not one" % requests)

@@ -1059,7 +1059,8 @@ def party_state_icon(bed):
 
 # The item the sample zone's spawn lays on the ground (ZoneView.h: 90 units before the own
 # character, within the pick-up reach of 125) and its icon on the ground: cell 2 of the sample
-# icon atlas (SampleGroundItems.h), a blue violet (100, 40, 222) darkened by the world's light.
+# item sheet (SampleIconSheets.h), the Red Tonic's flask on a blue violet (100, 40, 222) darkened by
+# the world's light.
 DROP_HANDLE = 0x5006
 
 

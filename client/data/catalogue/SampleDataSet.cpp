@@ -216,6 +216,8 @@ const SampleText kScreenTexts[] = {
     {0xE9E5F047u, "Production"}, {0xD8FAF1F6u, "Make"}, {0xA4B2F8FAu, "Stop"}, {0xE7063C41u, "Materials"},
     {0x9EA4A8EFu, "Cancel"}, {0xA2EBECECu, " grade"}, {0x29313778u, "The materials for this item are missing."},
     {0x0B312958u, "Production stopped."}, {0x2534818Cu, "You have not learned this recipe."},
+    // The skill tooltip's kind line of a production base skill (shown over the production tab).
+    {0x33A39797u, "Production skill"},
     // The inventory's item actions: refusals, count and confirmation texts.
     {0xA49B8177u, "The shop does not buy this item."}, {0x0E2F1C6Eu, "Items go into the tournament storage from its window."},
     {0x5B531F00u, "You do not have enough money."}, {0x4C907C7Fu, "How many do you sell?"},
@@ -712,6 +714,20 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         kFiles[ProduceViewTable::kFileName].kRows.push_back(
             TableRowBuilder().PutU16(kSkill.usId).PutZeros(32).PutText(kSkill.pcName, 100).PutU32(kSkill.uiKind));
     }
+    // The Smithing recipe (id, product at 66, material k at 102 + 36 k with its count 32 bytes
+    // further, a name of "-" ending the list, product kind at 390, mastery needed at 402).
+    kFiles[ProduceTable::kFileName].kRows = {TableRowBuilder()
+                                                 .PutU16(kSampleRecipe)
+                                                 .PutZeros(64)
+                                                 .PutText(kSampleRecipeProductName, 36)
+                                                 .PutText(kSampleRecipeMaterialName, 32)
+                                                 .PutU32(kSampleRecipeMaterialCount)
+                                                 .PutText("-", 32)
+                                                 .PutU32(0)
+                                                 .PutZeros(390 - 174)
+                                                 .PutU32(kSampleProductionSkills[0].uiKind)
+                                                 .PutZeros(8)
+                                                 .PutU32(0)};
     // A skill the sample character does not know from its login, taught by the sample trainer's
     // first book: it shares the cleaves' icon cell in a gold of its own.
     kFiles[ActiveSkillTable::kFileName].kRows.push_back(SkillRow(kSampleTrainerSkill, "Rally01", 5000, 5));

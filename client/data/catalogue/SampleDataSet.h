@@ -50,6 +50,15 @@ struct SampleProductionSkill
 inline constexpr SampleProductionSkill kSampleProductionSkills[] = {
     {29100, "Smithing", 0}, {29101, "Tailoring", 1}, {29102, "Alchemy", 2}, {29104, "Cooking", 4}, {29105, "Scribing", 5}};
 
+// The sample world's one production recipe: Smithing (kind 0), grade 1 (no mastery needed), an
+// Iron Helm (item 2004) from two Forge Stones. The sample character has learned it (its entry in
+// the skill list of the zone login).
+constexpr uint16_t kSampleRecipe = 20200;
+constexpr uint16_t kSampleRecipeProduct = 2004;
+constexpr const char* kSampleRecipeProductName = "Iron Helm";
+constexpr const char* kSampleRecipeMaterialName = "Forge Stone";
+constexpr uint32_t kSampleRecipeMaterialCount = 2;
+
 // Writes the files into the folder (created when missing; existing files of the same names are
 // replaced). False when a file cannot be written.
 bool WriteSampleDataSet(const std::string& kFolder);

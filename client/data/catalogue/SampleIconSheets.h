@@ -1,6 +1,6 @@
 #pragma once
-// The icon sheets of the sample data set ("ResMenu\Icon\<sheet>.dds", 128 x 128; 32 x 32 cells in
-// rows of four, cell n at column n mod 4 and row n div 4; the abnormal-state sheet has 16 x 16
+// The icon sheets of the sample data set ("ResMenu\Icon\<sheet>.dds", 128 x 128 but the item
+// sheet; 32 x 32 cells in rows of four, cell n at column n mod 4 and row n div 4; the abnormal-state sheet has 16 x 16
 // cells in rows of eight): the view rows of the sample items, skills, actions and abnormal states
 // name their sheet and cell here, and the interface writer paints the same cells.
 #include <cstdint>
@@ -14,6 +14,11 @@ inline constexpr uint32_t kSampleIconColumns = 4;
 // Items 1001 (Oak Staff), 1002 (Tin Helm) and 1003 (Red Tonic): cells 0, 1, 2.
 inline constexpr uint16_t kSampleFirstIconItem = 1001;
 inline constexpr uint32_t kSampleItemIconCount = 3;
+// The item sheet alone is 256 x 256, eight cells a row, so that the ground items' icon shader (an
+// 8 x 8 grid over the sheet named by the same view row) shows the cell the windows show. Every
+// item of the sample character tables has a drawn cell: the table's item n takes cell n.
+inline constexpr uint32_t kSampleItemIconColumns = 8;
+inline constexpr uint32_t kSampleDrawnItemIcons = 20;
 // Skills by cell: Cleave01..03, Mend01 and the gathering skill.
 inline constexpr uint16_t kSampleIconSkills[] = {100, 101, 102, 110, 20100};
 // Actions 1 (Wave) and 2 (Bow): cells 0 and 1.

@@ -158,9 +158,10 @@ void SetQuadCell(NiScreenElements* pkQuad, NiTexture* pkTexture, int32_t iIndex)
     uint32_t uiY = 0;
     if (uiH == 0 || !ItemSlotButton::CellOrigin(uiW, iIndex, 32, 32, uiX, uiY))
         return;
-    static_cast<NiScreenElementsData*>(pkQuad->GetModelData())
-        ->SetTextureRect(0, 0, uiX / static_cast<float>(uiW), uiY / static_cast<float>(uiH),
-                         (uiX + 32) / static_cast<float>(uiW), (uiY + 32) / static_cast<float>(uiH));
+    auto* pkData = static_cast<NiScreenElementsData*>(pkQuad->GetModelData());
+    pkData->SetTextureRect(0, 0, uiX / static_cast<float>(uiW), uiY / static_cast<float>(uiH),
+                           (uiX + 32) / static_cast<float>(uiW), (uiY + 32) / static_cast<float>(uiH));
+    pkData->MarkAsChanged(NiGeometryData::TEXTURE_MASK);
 }
 
 bool NoIcon(const std::string& kFile, int32_t iIndex)
@@ -317,6 +318,9 @@ void ItemSlotButton::SetIconCell(NiTexture* pkTexture, int32_t iIndex, uint32_t 
     const float fH = static_cast<float>(uiH);
     pkData->SetTextureRect(0, 0, static_cast<float>(uiX) / fW, static_cast<float>(uiY) / fH,
                            static_cast<float>(uiX + uiCellWidth) / fW, static_cast<float>(uiY + uiCellHeight) / fH);
+    // A rectangle of coordinates sets no change mark of its own: without it a slot drawn before
+    // keeps showing its previous item's cell.
+    pkData->MarkAsChanged(NiGeometryData::TEXTURE_MASK);
 }
 
 void ItemSlotButton::SetIcon(NiTexture* pkTexture, int32_t iIndex, uint32_t uiCellWidth, uint32_t uiCellHeight)

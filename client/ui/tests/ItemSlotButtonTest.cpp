@@ -178,6 +178,25 @@ TEST_F(SlotTest, IconCellsFollowTheSheetGrid)
     EXPECT_FLOAT_EQ(IconUV(pkSlot)[0].x, 0.0f);
 }
 
+TEST_F(SlotTest, ANewIconCellMarksTheCoordinatesChangedForASlotDrawnBefore)
+{
+    // A slot drawn with one item (its coordinates taken, the marks cleared) and then given another
+    // must have the new cell drawn, not the coordinates taken before.
+    ItemSlotButton* pkSlot = CreateItemSlotButton(0, 0, 32, 32, nullptr);
+    ASSERT_NE(pkSlot, nullptr);
+    auto* pkData = static_cast<NiScreenElementsData*>(pkSlot->GetIcon()->GetModelData());
+    pkSlot->SetIcon(Scene().m_spTexture.get(), 2, 32, 32);
+    pkData->ClearChangeMarks();
+    pkSlot->SetIcon(Scene().m_spTexture.get(), 9, 32, 32);
+    EXPECT_FLOAT_EQ(IconUV(pkSlot)[0].x, 32.0f / 256.0f);
+    EXPECT_FLOAT_EQ(IconUV(pkSlot)[0].y, 32.0f / 256.0f);
+    EXPECT_NE(pkData->GetDirtyFlags() & NiGeometryData::TEXTURE_MASK, 0);
+    // The same cell again changes nothing and marks nothing.
+    pkData->ClearChangeMarks();
+    pkSlot->SetIcon(Scene().m_spTexture.get(), 9, 32, 32);
+    EXPECT_EQ(pkData->GetDirtyFlags() & NiGeometryData::TEXTURE_MASK, 0);
+}
+
 TEST_F(SlotTest, LevelBarsShowThreeTimesTheLevelPlusOneOfSixteen)
 {
     EXPECT_EQ(CreateIconMaterialBut(0, 0, nullptr), nullptr);

@@ -13,6 +13,7 @@
 namespace sampleicons
 {
 constexpr uint32_t kSheetSide = kSampleIconCell * kSampleIconColumns;
+constexpr uint32_t kItemSheetSide = kSampleIconCell * kSampleItemIconColumns;
 
 struct Rgb
 {
@@ -30,16 +31,16 @@ uint32_t Argb(Rgb c)
 class Cell
 {
 public:
-    Cell(std::vector<uint32_t>& rkSheet, uint32_t uiIndex, uint32_t uiSize = kSampleIconCell)
-        : m_rkSheet(rkSheet), m_uiSize(uiSize), m_uiX(uiIndex % (kSheetSide / uiSize) * uiSize),
-          m_uiY(uiIndex / (kSheetSide / uiSize) * uiSize)
+    Cell(std::vector<uint32_t>& rkSheet, uint32_t uiIndex, uint32_t uiSize = kSampleIconCell, uint32_t uiSide = kSheetSide)
+        : m_rkSheet(rkSheet), m_uiSide(uiSide), m_uiSize(uiSize), m_uiX(uiIndex % (uiSide / uiSize) * uiSize),
+          m_uiY(uiIndex / (uiSide / uiSize) * uiSize)
     {
     }
     void Set(int32_t x, int32_t y, Rgb c)
     {
         if (x < 0 || y < 0 || x >= int32_t(m_uiSize) || y >= int32_t(m_uiSize))
             return;
-        m_rkSheet[static_cast<size_t>(m_uiY + uint32_t(y)) * kSheetSide + m_uiX + uint32_t(x)] = Argb(c);
+        m_rkSheet[static_cast<size_t>(m_uiY + uint32_t(y)) * m_uiSide + m_uiX + uint32_t(x)] = Argb(c);
     }
     // The tile: a diagonal gradient from a light to a dark shade of the colour, a dark outer rim
     // and a light inner line on the top and left.
@@ -96,35 +97,143 @@ public:
 
 private:
     std::vector<uint32_t>& m_rkSheet;
+    uint32_t m_uiSide;
     uint32_t m_uiSize;
     uint32_t m_uiX;
     uint32_t m_uiY;
 };
 
+// A cell of the item sheet.
+Cell ItemCell(std::vector<uint32_t>& rkSheet, uint32_t uiIndex)
+{
+    return Cell(rkSheet, uiIndex, kSampleIconCell, kItemSheetSide);
+}
+
+void PaintBook(std::vector<uint32_t>& rkSheet, uint32_t uiIndex, Rgb kGround, Rgb kCover)
+{
+    Cell k = ItemCell(rkSheet, uiIndex);
+    k.Tile(kGround);
+    k.Box(8, 6, 25, 27, kCover);
+    k.Box(8, 6, 11, 27, Rgb{kCover.r / 2, kCover.g / 2, kCover.b / 2});
+    k.Box(11, 24, 25, 27, Rgb{240, 236, 220});
+    k.Box(15, 11, 22, 13, Rgb{250, 220, 120});
+}
+
+// The cells follow the sample character tables' item list (SampleCharacters.cpp).
 void PaintItems(std::vector<uint32_t>& rkSheet)
 {
-    // Oak Staff: a brown shaft with a green gem at its head.
-    Cell kStaff(rkSheet, 0);
+    // 0, Oak Staff: a brown shaft with a green gem at its head.
+    Cell kStaff = ItemCell(rkSheet, 0);
     kStaff.Tile(Rgb{40, 70, 60});
     kStaff.Line(8, 26, 23, 8, 2.0f, Rgb{120, 78, 36});
     kStaff.Line(8, 26, 23, 8, 0.8f, Rgb{170, 120, 64});
     kStaff.Disc(23.5f, 7.5f, 4.0f, Rgb{40, 200, 90});
     kStaff.Disc(22.5f, 6.5f, 1.5f, Rgb{200, 255, 210});
-    // Tin Helm: a grey dome over a brim with a dark eye slit.
-    Cell kHelm(rkSheet, 1);
+    // 1, Tin Helm: a grey dome over a brim with a dark eye slit.
+    Cell kHelm = ItemCell(rkSheet, 1);
     kHelm.Tile(Rgb{60, 50, 70});
     kHelm.Disc(16.0f, 19.0f, 10.0f, Rgb{170, 176, 186});
     kHelm.Box(2, 19, 30, 30, Rgb{60, 50, 70});
     kHelm.Box(5, 19, 27, 23, Rgb{120, 126, 136});
     kHelm.Box(9, 14, 23, 16, Rgb{20, 20, 28});
     kHelm.Disc(12.0f, 12.0f, 2.0f, Rgb{235, 240, 248});
-    // Red Tonic: a round red flask with a glass neck and a cork.
-    Cell kTonic(rkSheet, 2);
-    kTonic.Tile(Rgb{50, 40, 60});
+    // 2, Red Tonic: a round red flask with a glass neck and a cork on blue violet (the colour it
+    // has always shown on the ground).
+    Cell kTonic = ItemCell(rkSheet, 2);
+    kTonic.Tile(Rgb{100, 40, 222});
     kTonic.Box(13, 9, 19, 15, Rgb{190, 210, 220});
     kTonic.Box(12, 5, 20, 9, Rgb{140, 96, 50});
     kTonic.Disc(16.0f, 21.0f, 8.0f, Rgb{200, 30, 40});
     kTonic.Disc(13.0f, 18.5f, 2.5f, Rgb{255, 150, 150});
+    // 3, Oak Sword: a steel blade, a gold guard and a brown grip on blue.
+    Cell kSword = ItemCell(rkSheet, 3);
+    kSword.Tile(Rgb{30, 60, 110});
+    kSword.Line(10, 22, 26, 6, 2.2f, Rgb{210, 214, 224});
+    kSword.Line(6, 18, 14, 26, 1.5f, Rgb{220, 180, 60});
+    kSword.Line(5, 27, 10, 22, 1.6f, Rgb{120, 78, 36});
+    // 4, Leather Vest: a brown body with two straps on green.
+    Cell kVest = ItemCell(rkSheet, 4);
+    kVest.Tile(Rgb{40, 90, 40});
+    kVest.Box(9, 8, 24, 28, Rgb{150, 96, 52});
+    kVest.Disc(16.5f, 8.0f, 4.0f, Rgb{40, 90, 40});
+    kVest.Box(12, 12, 14, 28, Rgb{90, 56, 28});
+    kVest.Box(19, 12, 21, 28, Rgb{90, 56, 28});
+    // 5, Festival Robe: a red gown with a gold belt on plum.
+    Cell kRobe = ItemCell(rkSheet, 5);
+    kRobe.Tile(Rgb{90, 30, 70});
+    kRobe.Line(16, 6, 9, 27, 3.0f, Rgb{210, 50, 60});
+    kRobe.Line(16, 6, 23, 27, 3.0f, Rgb{210, 50, 60});
+    kRobe.Box(11, 12, 22, 28, Rgb{210, 50, 60});
+    kRobe.Box(10, 16, 23, 18, Rgb{250, 210, 80});
+    // 6, Iron Helm: a dark iron dome with a nose guard on olive.
+    Cell kIron = ItemCell(rkSheet, 6);
+    kIron.Tile(Rgb{70, 60, 30});
+    kIron.Disc(16.0f, 18.0f, 10.0f, Rgb{110, 116, 128});
+    kIron.Box(2, 20, 30, 30, Rgb{70, 60, 30});
+    kIron.Box(6, 18, 26, 21, Rgb{80, 84, 94});
+    kIron.Box(15, 12, 18, 24, Rgb{60, 62, 70});
+    // 7, Party Hat: a striped yellow cone with a white pompom on teal.
+    Cell kHat = ItemCell(rkSheet, 7);
+    kHat.Tile(Rgb{20, 100, 120});
+    for (int32_t y = 8; y < 28; ++y)
+    {
+        const int32_t w = (y - 6) / 2;
+        kHat.Box(16 - w, y, 17 + w, y + 1, (y / 4) % 2 == 0 ? Rgb{245, 205, 40} : Rgb{240, 90, 160});
+    }
+    kHat.Disc(16.5f, 6.0f, 3.0f, Rgb{250, 250, 250});
+    // 8, Great Axe: a long handle with a broad grey head on rust.
+    Cell kAxe = ItemCell(rkSheet, 8);
+    kAxe.Tile(Rgb{110, 50, 20});
+    kAxe.Line(7, 28, 21, 6, 1.6f, Rgb{130, 86, 40});
+    kAxe.Disc(22.0f, 11.0f, 7.0f, Rgb{180, 186, 196});
+    kAxe.Disc(16.0f, 8.0f, 3.0f, Rgb{110, 50, 20});
+    // 9, Round Shield: a wooden disc in an iron rim with a bright boss on amber.
+    Cell kShield = ItemCell(rkSheet, 9);
+    kShield.Tile(Rgb{150, 110, 30});
+    kShield.Disc(16.0f, 16.0f, 12.0f, Rgb{150, 156, 166});
+    kShield.Disc(16.0f, 16.0f, 10.0f, Rgb{120, 70, 36});
+    kShield.Disc(16.0f, 16.0f, 3.5f, Rgb{220, 226, 236});
+    // 10, Sickle: a silver crescent on a short handle on charcoal.
+    Cell kSickle = ItemCell(rkSheet, 10);
+    kSickle.Tile(Rgb{40, 40, 40});
+    kSickle.Disc(18.0f, 13.0f, 9.0f, Rgb{200, 204, 214});
+    kSickle.Disc(15.0f, 16.0f, 8.0f, Rgb{40, 40, 40});
+    kSickle.Line(8, 28, 12, 20, 1.8f, Rgb{130, 86, 40});
+    // 11, Moonleaf: a pale leaf with its vein on navy.
+    Cell kLeaf = ItemCell(rkSheet, 11);
+    kLeaf.Tile(Rgb{20, 50, 80});
+    kLeaf.Disc(13.0f, 19.0f, 7.5f, Rgb{130, 220, 200});
+    kLeaf.Disc(19.0f, 13.0f, 7.5f, Rgb{130, 220, 200});
+    kLeaf.Line(7, 25, 24, 8, 0.8f, Rgb{240, 255, 250});
+    // 12, repair kit: a red case with a grey handle on grey.
+    Cell kKit = ItemCell(rkSheet, 12);
+    kKit.Tile(Rgb{100, 100, 100});
+    kKit.Box(6, 12, 27, 26, Rgb{180, 40, 40});
+    kKit.Box(12, 8, 21, 12, Rgb{60, 60, 66});
+    kKit.Box(15, 17, 18, 21, Rgb{240, 220, 120});
+    // 13, worn bow: a brown arc with its string on brown.
+    Cell kBow = ItemCell(rkSheet, 13);
+    kBow.Tile(Rgb{80, 50, 30});
+    kBow.Line(11, 4, 21, 16, 1.8f, Rgb{200, 150, 80});
+    kBow.Line(21, 16, 11, 28, 1.8f, Rgb{200, 150, 80});
+    kBow.Line(11, 4, 11, 28, 0.5f, Rgb{240, 240, 230});
+    // 14 to 17, the trainer's books: Rally, Cleave, Mend and Herbalism.
+    PaintBook(rkSheet, 14, Rgb{120, 90, 20}, Rgb{230, 190, 60});
+    PaintBook(rkSheet, 15, Rgb{110, 30, 30}, Rgb{200, 60, 50});
+    PaintBook(rkSheet, 16, Rgb{30, 100, 60}, Rgb{80, 190, 110});
+    PaintBook(rkSheet, 17, Rgb{70, 80, 30}, Rgb{150, 170, 60});
+    // 18, Forge Stone: a grey stone with an ember on slate.
+    Cell kStone = ItemCell(rkSheet, 18);
+    kStone.Tile(Rgb{50, 50, 80});
+    kStone.Disc(16.0f, 17.0f, 10.0f, Rgb{140, 140, 150});
+    kStone.Disc(13.0f, 14.0f, 3.0f, Rgb{200, 200, 210});
+    kStone.Disc(20.0f, 21.0f, 2.5f, Rgb{255, 140, 40});
+    // 19, Lucky Charm: a four-leaf clover on rose.
+    Cell kCharm = ItemCell(rkSheet, 19);
+    kCharm.Tile(Rgb{130, 60, 90});
+    for (const auto& [fX, fY] : {std::pair{12.0f, 12.0f}, std::pair{20.0f, 12.0f}, std::pair{12.0f, 20.0f}, std::pair{20.0f, 20.0f}})
+        kCharm.Disc(fX, fY, 4.5f, Rgb{60, 190, 80});
+    kCharm.Line(16, 16, 24, 28, 1.0f, Rgb{40, 130, 50});
 }
 
 void PaintSkills(std::vector<uint32_t>& rkSheet)
@@ -217,13 +326,22 @@ void PaintStackBadge(std::vector<uint32_t>& rkSheet)
 }
 } // namespace sampleicons
 
+uint32_t SampleIconSheetSide(const std::string& kSheet)
+{
+    return kSheet == kSampleItemIconSheet ? sampleicons::kItemSheetSide : sampleicons::kSheetSide;
+}
+
 std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet)
 {
     using namespace sampleicons;
-    std::vector<uint32_t> kPixels(static_cast<size_t>(kSheetSide) * kSheetSide, 0u);
     if (kSheet == kSampleItemIconSheet)
-        PaintItems(kPixels);
-    else if (kSheet == kSampleSkillIconSheet)
+    {
+        std::vector<uint32_t> kItems(static_cast<size_t>(kItemSheetSide) * kItemSheetSide, 0u);
+        PaintItems(kItems);
+        return kItems;
+    }
+    std::vector<uint32_t> kPixels(static_cast<size_t>(kSheetSide) * kSheetSide, 0u);
+    if (kSheet == kSampleSkillIconSheet)
         PaintSkills(kPixels);
     else if (kSheet == kSampleActionIconSheet)
         PaintActions(kPixels);
@@ -245,7 +363,8 @@ bool WriteSampleIcons(const std::string& kProgramFolder)
     for (const char* pcSheet : {kSampleItemIconSheet, kSampleSkillIconSheet, kSampleActionIconSheet,
                                 kSampleStateIconSheet, AbStateIconBut::kStackSheet})
     {
-        const std::vector<uint8_t> kBytes = BuildDds32(kSheetSide, kSheetSide, PaintSampleIconSheet(pcSheet));
+        const uint32_t uiSide = SampleIconSheetSide(pcSheet);
+        const std::vector<uint8_t> kBytes = BuildDds32(uiSide, uiSide, PaintSampleIconSheet(pcSheet));
         const std::string kPath = kFolder + "/" + pcSheet + ".dds";
         if (kBytes.empty() || !os::WriteWholeFile(kPath.c_str(), kBytes.data(), kBytes.size()))
             return false;

@@ -1,6 +1,7 @@
 #pragma once
 // The icon sheets of the sample data set (SampleIconSheets.h): every sample item, skill and action
-// gets a 32 x 32 picture drawn from shapes (a staff, a helm, a tonic; blades, a cross, a leaf; a
+// gets a 32 x 32 picture drawn from shapes (a staff, a helm, a tonic, a shield and the rest of the
+// sample character's items; blades, a cross, a leaf; a
 // waving hand, a bowing figure) on a shaded tile with a rim, and the abnormal states haste, stun
 // and shield a 16 x 16 one (chevrons, stars, a shield); the stack-count badge of the state sheet
 // the game names itself is a gold-rimmed plate. Written as uncompressed 32-bit DDS
@@ -10,8 +11,11 @@
 #include <string>
 #include <vector>
 
-// The sheet's pixels (ARGB, rows top first, 128 x 128: four rows of four cells, eight rows of eight
-// for the state sheet); empty for an unknown sheet name.
+// The sheet's side in pixels: 256 for the item sheet (eight rows of eight cells), 128 for the
+// others (four rows of four cells, eight rows of eight for the state sheet).
+uint32_t SampleIconSheetSide(const std::string& kSheet);
+// The sheet's pixels (ARGB, rows top first, SampleIconSheetSide square); empty for an unknown
+// sheet name.
 std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet);
 
 // Writes "ResMenu/Icon/<sheet>.dds" for the four sample sheets and the game's stack-badge sheet under the program folder (the

@@ -228,18 +228,22 @@ TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)
         const char* pcName;
         uint32_t uiUsed;
     };
-    const Sheet kSheets[] = {{kSampleItemIconSheet, kSampleItemIconCount},
+    const Sheet kSheets[] = {{kSampleItemIconSheet, kSampleDrawnItemIcons},
                              {kSampleSkillIconSheet, static_cast<uint32_t>(std::size(kSampleIconSkills))},
                              {kSampleActionIconSheet, kSampleActionIconCount}};
     const uint32_t uiSide = kSampleIconCell * kSampleIconColumns;
     for (const Sheet& kSheet : kSheets)
     {
         const std::vector<uint32_t> kPainted = PaintSampleIconSheet(kSheet.pcName);
-        ASSERT_EQ(kPainted.size(), size_t(uiSide) * uiSide);
+        // The item sheet is twice as wide: eight cells a row.
+        const uint32_t uiSheetSide = SampleIconSheetSide(kSheet.pcName);
+        const uint32_t uiColumns = uiSheetSide / kSampleIconCell;
+        EXPECT_EQ(uiSheetSide, std::string(kSheet.pcName) == kSampleItemIconSheet ? 2 * uiSide : uiSide);
+        ASSERT_EQ(kPainted.size(), size_t(uiSheetSide) * uiSheetSide);
         const std::string kPath = os::WithTrailingSeparator(kDir) + "ResMenu/Icon/" + kSheet.pcName + ".dds";
         NiRefPtr<NiPixelData> spPixels = ImageConverterBase::GetCurrent()->ReadImageFile(kPath.c_str(), nullptr);
         ASSERT_NE(spPixels, nullptr) << kPath;
-        ASSERT_EQ(spPixels->GetWidth(), uiSide);
+        ASSERT_EQ(spPixels->GetWidth(), uiSheetSide);
         ASSERT_EQ(spPixels->GetPixelStride(), 4u);
         const uint8_t* pucRead = spPixels->GetPixels();
         // The reader gives bytes red, green, blue, alpha.
@@ -251,11 +255,11 @@ TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)
             ASSERT_EQ(pucRead[i * 4 + 2], uint8_t(p)) << kSheet.pcName << " pixel " << i;
             ASSERT_EQ(pucRead[i * 4 + 3], uint8_t(p >> 24)) << kSheet.pcName << " pixel " << i;
         }
-        for (uint32_t n = 0; n < kSampleIconColumns * kSampleIconColumns; ++n)
+        for (uint32_t n = 0; n < uiColumns * uiColumns; ++n)
         {
-            const UiSkinCell kCell{n % kSampleIconColumns * kSampleIconCell, n / kSampleIconColumns * kSampleIconCell,
-                                   kSampleIconCell, kSampleIconCell};
-            const std::set<uint32_t> kColours = sampleskintests::ColoursOf(kPainted, uiSide, kCell);
+            const UiSkinCell kCell{n % uiColumns * kSampleIconCell, n / uiColumns * kSampleIconCell, kSampleIconCell,
+                                   kSampleIconCell};
+            const std::set<uint32_t> kColours = sampleskintests::ColoursOf(kPainted, uiSheetSide, kCell);
             if (n < kSheet.uiUsed)
                 EXPECT_GE(kColours.size(), 8u) << kSheet.pcName << " cell " << n;
             else
@@ -264,8 +268,8 @@ TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)
     }
     // The cells differ from one another: each item, skill and action has its own picture.
     const std::vector<uint32_t> kItems = PaintSampleIconSheet(kSampleItemIconSheet);
-    EXPECT_NE(sampleskintests::ColoursOf(kItems, uiSide, UiSkinCell{0, 0, 32, 32}),
-              sampleskintests::ColoursOf(kItems, uiSide, UiSkinCell{32, 0, 32, 32}));
+    EXPECT_NE(sampleskintests::ColoursOf(kItems, 2 * uiSide, UiSkinCell{0, 0, 32, 32}),
+              sampleskintests::ColoursOf(kItems, 2 * uiSide, UiSkinCell{32, 0, 32, 32}));
     // The abnormal-state sheet: 16 x 16 cells in rows of eight, the used ones drawn, each its own.
     const std::vector<uint32_t> kStates = PaintSampleIconSheet(kSampleStateIconSheet);
     ASSERT_EQ(kStates.size(), size_t(uiSide) * uiSide);

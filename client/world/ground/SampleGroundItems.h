@@ -8,7 +8,8 @@
 
 // Cell n's colour (0xRRGGBB).
 uint32_t SampleIconColor(int32_t iCell);
-// The atlas name the sample item rows use.
+// The colour atlas's name (the sample items themselves show the drawn item sheet,
+// SampleIconSheets.h, whose 32-pixel cells lie on the same 8 x 8 grid).
 constexpr char kSampleIconAtlas[] = "SampleIcons";
 // False when a file cannot be written.
 bool WriteSampleGroundItems(const char* pcProgramFolder);

@@ -155,7 +155,8 @@ std::vector<uint8_t> WithSampleSkillBook(std::vector<uint8_t> kList, const Sampl
     if (kList.size() < kHead)
         return kList;
     const uint16_t usCount = static_cast<uint16_t>(kList[5] | kList[6] << 8);
-    const size_t uiAdded = std::size(kSampleSkillBookActive) + kState.kProduction.size();
+    // The book's skills, the production base skills held and the learned Smithing recipe.
+    const size_t uiAdded = std::size(kSampleSkillBookActive) + kState.kProduction.size() + 1;
     if (usCount + uiAdded > 0xFFFF)
         return kList;
     kList[0] = kState.ucPoints;
@@ -166,6 +167,7 @@ std::vector<uint8_t> WithSampleSkillBook(std::vector<uint8_t> kList, const Sampl
         ZsPutEntry(kList, usSkillId);
     for (uint16_t usSkillId : kState.kProduction)
         ZsPutEntry(kList, usSkillId);
+    ZsPutEntry(kList, kSampleRecipe);
     return kList;
 }
 

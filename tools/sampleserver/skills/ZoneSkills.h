@@ -1,7 +1,7 @@
 #pragma once
 // The sample zone's skill book. The sample character comes with skill points, the three learned
-// levels of the cleave family, the mending skill, a passive skill and one production base skill
-// (sent in the zone login's skill lists). The zone checks and answers the skill book's requests as
+// levels of the cleave family, the mending skill, a passive skill, one production base skill and
+// the Smithing recipe (sent in the zone login's skill lists). The zone checks and answers the skill book's requests as
 // a zone server does: the empowerment (18/17: the level's id and four signed changes) with its
 // answer (18/20: id, code), the production skill choice (18/34: the id) with the learned skill
 // (18/4) or a refusal (18/5), and the production skill reset (18/36: mode, id), answered with the

@@ -2,6 +2,7 @@
 // family, the mending skill, the production base skill and the passive skill), and the checks and
 // answers of the empowerment (18/17), the production skill choice (18/34) and reset (18/36,
 // answered with the skill's erasure).
+#include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ZoneGathering.h"
@@ -31,6 +32,7 @@ TEST(ZoneSkillsTest, TheLoginListsCarryTheSkillBooksSkillsAsTheGameTakesThem)
         EXPECT_NE(LearnedSkillList::Get().FindLearned(usId), nullptr) << usId;
     EXPECT_NE(LearnedSkillList::Get().FindSkillEntry(kSampleHeldProductionSkill), nullptr);
     EXPECT_NE(LearnedSkillList::Get().FindSkillEntry(20100), nullptr) << "the gathering skill stays";
+    EXPECT_NE(LearnedSkillList::Get().FindSkillEntry(kSampleRecipe), nullptr) << "the Smithing recipe is learned";
     const std::vector<uint8_t> kPassives = SampleSkillBookPassives();
     ByteReader kPassiveReader(kPassives.data(), kPassives.size());
     SetPassiveSkills(kPassiveReader);
