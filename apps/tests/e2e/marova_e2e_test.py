@@ -28,6 +28,7 @@ import quest_party_road as quest_party
 import party_match_road as party_match
 import world_map_road as world_map
 import character_road as character
+import guild_tournament_road as guild_tournament
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -302,6 +303,17 @@ def road_menus(bed):
     options.option_steps(bed)
 
 
+def road_guild(bed):
+    """Into the game and the zone's view, then the sample guild's tournament match by real input
+    (see guild_tournament_road.py): the invitation taken, the status and dice windows, the throw,
+    the result."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    guild_tournament.tournament_steps(bed)
+
+
 ROADS = {
     "login_refused": (road_login_refused, "drop,refuse 68", ()),
     # The link and the last close wait for the road's own say lines, however long the steps before
@@ -318,6 +330,7 @@ ROADS = {
     "private_store": (road_private_store, "drop,accept", ()),
     "npc": (road_npc, "drop,accept", ()),
     "menus": (road_menus, "drop,accept", ()),
+    "guild": (road_guild, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
 }
 
