@@ -182,18 +182,25 @@ def road_attack_monster(bed):
 
 
 def road_world_map(bed):
-    """Into the game and the zone's view, the entry's beginner tip, then the maps by real input: the
-    mini map's full-map button, the full map's world-map button (the player's region marked by its
-    avatar picture) and the world map's close button."""
+    """Into the game and the zone's view, the entry's beginner tip (its mark clicked opens it), then
+    the maps by real input: the mini map's full-map button, the full map's world-map button (the
+    player's region marked by its avatar picture) and the world map's close button; the charged
+    item window from the item mall menu; the goddess wing used from the bag, its map preview and
+    its flight; the pony whistle's use mounting the character, with the mount window."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
-    world_map.beginner_tip_on_entry(bed)
+    mark = world_map.beginner_tip_on_entry(bed)
+    world_map.beginner_tip_opened_by_mark(bed, mark)
     world.mini_map_shown(bed)
     origin = world_map.full_map_open(bed)
     world_map.world_map_by_full_map_button(bed, origin)
     world_map.world_map_closed(bed)
+    world_map.charged_items_by_mall_menu(bed)
+    world_map.wing_window_by_use(bed)
+    world_map.wing_preview_and_flight(bed)
+    world_map.mount_by_whistle(bed)
 
 
 def road_inventory(bed):
@@ -202,7 +209,8 @@ def road_inventory(bed):
     click that lifts it and a click that drops it (12/11 and the zone's two cell changes), the
     inventory closed, the camera turned round to the Old Sage, the storage opened by a click on him
     (8/10) and his dialog's "Storage" button (8/29 {1}, the storage list 15/8) and closed by Escape
-    (8/11)."""
+    (8/11); his weapon title button, the sword and a title item dropped into the window and the
+    title registered (23/1, 23/2)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
@@ -214,6 +222,7 @@ def road_inventory(bed):
     inventory.turn_camera_round(bed)
     inventory.open_storage_at_sage(bed)
     inventory.close_storage_by_escape(bed)
+    inventory.weapon_title_at_sage(bed)
 
 
 def road_trade(bed):
