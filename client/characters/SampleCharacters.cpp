@@ -738,6 +738,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
             .Text(202, 32, "-")
             .U16(234, kItem.usSet)
             .U16(238, kItem.usSet)
+            // The name the charged item window shows.
+            .Text(278, 32, kItem.pcName)
             .U16(534, 1)
             .Text(536, 32, "item_pick.wav")
             .Text(568, 32, "item_drop.wav")

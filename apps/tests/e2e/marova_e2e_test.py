@@ -196,7 +196,7 @@ def road_world_map(bed):
     world.mini_map_shown(bed)
     origin = world_map.full_map_open(bed)
     world_map.world_map_by_full_map_button(bed, origin)
-    world_map.world_map_closed(bed)
+    world_map.world_map_closed(bed, origin)
     world_map.charged_items_by_mall_menu(bed)
     world_map.wing_window_by_use(bed)
     world_map.wing_preview_and_flight(bed)

@@ -78,11 +78,18 @@ def world_map_by_full_map_button(bed, origin):
     bed.step("world-map-open")
 
 
-def world_map_closed(bed):
-    """The world map's close button (its top right corner) closes it: the avatar's red goes."""
+def world_map_closed(bed, origin=None, map_name="Hollowmere"):
+    """The world map's close button (its top right corner) closes it: the avatar's red goes; then
+    the full map's close button (at (540, 4)-(554, 18) inside it) closes the full map."""
     bed.click(WORLD_MAP_LEFT + 500, WORLD_MAP_TOP + 12)
     bed.wait(lambda: _red_pixels(bed.x.grab(), _avatar_rect()) < 50, "the world map closed by its close button")
     bed.step("world-map-closed")
+    if origin is None:
+        return
+    colour = world.MINI_MAP_COLOURS[map_name]
+    bed.click(origin[0] + 547, origin[1] + 11)
+    bed.wait(lambda: world._full_map_origin(bed.x.grab(), colour) is None, "the full map closed by its close button")
+    bed.step("full-map-closed")
 
 
 def tip_window_shown(shot):
