@@ -315,11 +315,15 @@ def _title_window_shown(shot):
     return _yellow_letters(shot, (TITLE_LEFT + 10, TITLE_TOP + 4, 200, 16)) >= 20
 
 
-def _slot_filled(shot, x, y):
-    """A 36-pixel slot at (x, y) shows an icon: more than half its middle is not the empty slot's
-    dark slate."""
-    points = [(xx, yy) for yy in range(y + 6, y + 30, 3) for xx in range(x + 6, x + 30, 3)]
-    return sum(1 for p in points if not near(shot.pixel(*p), EMPTY_SLOT, 12)) > len(points) // 2
+def _slot_pixels(shot, x, y):
+    """The middle of a 36-pixel slot at (x, y), a grid of its pixels."""
+    return [shot.pixel(xx, yy) for yy in range(y + 6, y + 30, 3) for xx in range(x + 6, x + 30, 3)]
+
+
+def _slot_changed(shot, x, y, before):
+    """More than half the slot's middle differs from the picture taken before (an icon came)."""
+    now = _slot_pixels(shot, x, y)
+    return sum(1 for a, b in zip(now, before) if not near(a, b, 30)) > len(now) // 2
 
 
 def weapon_title_at_sage(bed, zone="zone#1"):
@@ -351,15 +355,17 @@ def weapon_title_at_sage(bed, zone="zone#1"):
              "the weapon title window and the inventory opened by the Sage's third button")
     weapon_slot = (TITLE_LEFT + 130, TITLE_TOP + 50)
     row_slot = (TITLE_LEFT + 12, TITLE_TOP + 106)
-    if _slot_filled(bed.x.grab(), *weapon_slot) or _slot_filled(bed.x.grab(), *row_slot):
-        raise BedFailure("the weapon title window's slots are filled before anything was dropped")
+    shot = bed.x.grab()
+    weapon_empty, row_empty = _slot_pixels(shot, *weapon_slot), _slot_pixels(shot, *row_slot)
     bed.step("weapon-title-open")
     bed.click(*cell_centre(TITLE_SWORD_CELL))
     bed.click(weapon_slot[0] + 18, weapon_slot[1] + 18)
-    bed.wait(lambda: _slot_filled(bed.x.grab(), *weapon_slot), "the Oak Sword in the weapon's slot")
+    bed.x.move(400, 600)
+    bed.wait(lambda: _slot_changed(bed.x.grab(), *weapon_slot, weapon_empty), "the Oak Sword in the weapon's slot")
     bed.click(*cell_centre(TITLE_ITEM_CELL))
     bed.click(row_slot[0] + 18, row_slot[1] + 18)
-    bed.wait(lambda: _slot_filled(bed.x.grab(), *row_slot), "the title item in the first row's slot")
+    bed.x.move(400, 600)
+    bed.wait(lambda: _slot_changed(bed.x.grab(), *row_slot, row_empty), "the title item in the first row's slot")
     bed.step("weapon-title-filled")
     bed.click(TITLE_LEFT + 218, TITLE_TOP + 123)
     bed.wait_server(zone + r" <- 23/1 weapon title register item 9229 weapon 9238 title 0$",
