@@ -30,7 +30,7 @@ uint16_t At(uint8_t ucType, uint16_t usSlot)
 }
 
 // An entry's class data: a count byte, the eight bytes of a worn item without options, or a
-// weapon's 45 bytes starting with its upgrade level.
+// weapon's 45 bytes starting with its upgrade level, its three title ids none.
 std::vector<uint8_t> ClassData(const SampleHeldItem& kItem)
 {
     if (kItem.ucClass == 6 || kItem.ucClass == 7)
@@ -39,6 +39,9 @@ std::vector<uint8_t> ClassData(const SampleHeldItem& kItem)
     {
         std::vector<uint8_t> kData(45, 0);
         kData[0] = kItem.ucLevel;
+        // No weapon titles: each title's id (record byte 5 + 6 i) is 0xFFFF.
+        for (size_t i = 0; i < 3; ++i)
+            kData[3 + 6 * i] = kData[4 + 6 * i] = 0xFF;
         return kData;
     }
     if (kItem.ucClass == kWingClass)

@@ -78,6 +78,7 @@ TEST(ZoneInventoryTest, TheLoginBlocksFillTheSampleBagAndEquipment)
     const ItemObject* pkSword = Inventory::Get().GetItem(kInvBag, 22);
     ASSERT_NE(pkSword, nullptr);
     EXPECT_EQ(pkSword->GetUpgradeLevel(), 0u);
+    EXPECT_FALSE(CarriesWeaponTitle(pkSword)) << "the sample sword has no weapon titles";
     Inventory::Reset();
 }
 
