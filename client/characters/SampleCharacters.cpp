@@ -573,6 +573,10 @@ const SampleItem kItems[] = {
     // The upgrade stone and the support charm.
     {kSampleUpgradeStoneItem, "Forge Stone", 14, 0, 0, 0, 0, "", 0, {}, 0},
     {kSampleUpgradeCharmItem, "Lucky Charm", 19, 0, 0, 0, 0, "", 0, {}, 0},
+    // The goddess wing and a weapon title item.
+    {kGoddessWingItem, "GoddessWing", 13, 0, 0, 0, 0, "", 0, {}, 0},
+    {kWeaponTitleItem, "WTL_Mossling", 16, 0, 0, 0, 0, "", 0, {}, 0},
+    {kPonyWhistleItem, "PonyWhistle", 0, 0, 0, 0, 0, "", 0, {}, 0},
 };
 
 // What the sample merchant and trainer ask: the item, its unit price in copper (byte 203 of its
@@ -613,6 +617,7 @@ const char sample_char::kSageScript[] =
     "Old books and older bundles, %n: I keep them safe for travellers.\n"
     "[BUTTON_NPC] = [Storage] [server_ack 1]\n"
     "[BUTTON_NPC] = [Karis] [opendlg make_karis]\n"
+    "[BUTTON_NPC] = [Titles] [opendlg weapontitle]\n"
     "[END]";
 
 // The abnormal states of the sample: a haste buff with an effect, a stun debuff with a tint and
@@ -743,6 +748,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
             .Text(202, 32, "-")
             .U16(234, kItem.usSet)
             .U16(238, kItem.usSet)
+            // The name the charged item window shows.
+            .Text(278, 32, kItem.pcName)
             .U16(534, 1)
             .Text(536, 32, "item_pick.wav")
             .Text(568, 32, "item_drop.wav")
@@ -791,6 +798,12 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     for (size_t i = 0; i < std::size(kItems); ++i)
         if (kItems[i].usId == kSampleRepairKitItem)
             kInfo[i].U32(98, 1).U32(106, 10).U32(375, 1);
+    // The goddess wing is used through the item node (use kind 2), which opens its window.
+    for (size_t i = 0; i < std::size(kItems); ++i)
+        if (kItems[i].usId == kGoddessWingItem)
+            kInfo[i].U32(98, 2);
+        else if (kItems[i].usId == kPonyWhistleItem)
+            kInfo[i].U32(98, 1);
     // Hair 0: one part from the class folder, offered to both genders of lines 1, 8 and 15 and to
     // the men of line 22 (the in-game preload reads the line-22 value for the men of every line).
     FixedRow kHair(480);
@@ -884,10 +897,13 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     kBushView.U16(0, kGatherBushMob).Text(2, 32, "Moonleaf").Text(34, 32, "Moonleaf").Text(66, 32, "-");
     FixedRow kShadeLookRow(24);
     kShadeLookRow.U16(0, kShadeLook).U32(2, 5).U16(6, kMonster);
-    // Mounts: the id, the rider's seated pose (66), the model folder (98) and texture (164).
-    FixedRow kPony(196);
-    kPony.U16(0, kPonyRiding).Text(2, 32, "Pony").Text(66, 32, "Emotion_ActPetSit").Text(98, 32, "Pony")
-        .Text(164, 32, "-");
+    // Mounts: the id, the rider's seated pose (66), the model folder (98) and texture (164); for
+    // the mount window the shown name (34), the feed (130 none refused, 132 the feed item's name,
+    // "-" none), the largest hunger (198) and the portraits fed, hungry and just fed (234, 250, 266).
+    FixedRow kPony(282);
+    kPony.U16(0, kPonyRiding).Text(2, 32, "Pony").Text(34, 32, "Pony").Text(66, 32, "Emotion_ActPetSit")
+        .Text(98, 32, "Pony").U8(130, 0).Text(132, 32, "-").Text(164, 32, "-").U16(198, 100)
+        .Text(234, 16, "Mossling").Text(250, 16, "CinderHound").Text(266, 16, "Mossling");
     FixedRow kNoModel(196);
     kNoModel.U16(0, kNoModelRiding).Text(2, 32, "Ghost").Text(66, 32, "Emotion_ActPetSit").Text(98, 32, "NoSuchMount")
         .Text(164, 32, "-");

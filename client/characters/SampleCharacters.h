@@ -113,6 +113,13 @@ constexpr uint16_t kGatherBushMob = 40;      // "Moonleaf Bush"
 constexpr uint32_t kGatherBushColour = 0xFF80A0;
 constexpr uint16_t kGatherToolItem = 2010;   // "Sickle", class 0
 constexpr uint16_t kGatheredItem = 2011;     // "Moonleaf", class 0
+// The goddess wing (class 13, used through the item node: use kind 2), which remembers places;
+// and a weapon title item (class 16) naming the Mossling.
+constexpr uint16_t kGoddessWingItem = 2016;  // "GoddessWing"
+constexpr uint16_t kWeaponTitleItem = 2017;  // "WTL_Mossling"
+// The pony whistle (class 0, used through the item node: use kind 1): the zone mounts the own
+// character on the pony when it is used.
+constexpr uint16_t kPonyWhistleItem = 2018;  // "PonyWhistle"
 }  // namespace sample_char
 
 // Writes the objects as the top-level objects of one scene file.

@@ -5,6 +5,7 @@
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ChatRequestCheck.h"
 #include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ZoneChargedItems.h"
 #include "tools/sampleserver/ZoneGathering.h"
 #include "tools/sampleserver/ZoneView.h"
 #include "tools/sampleserver/ZoneWingStone.h"
@@ -106,6 +107,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemPickUp)
         return OnPickUp(rkPayload, kName);
     if (m_bInGame && OnGatherRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
+    if (m_bInGame && AnswerZoneRequest(m_kMount.OnRequest(iDepartment, iCommand, rkPayload), kName))
         return;
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemUseRequest)
         return OnItemUse(rkPayload, kName);
@@ -231,7 +234,7 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
     for (const ZoneViewMessage& kBlock : kInventoryBlocks)
         Answer(kBlock.iDepartment, kBlock.iCommand, kBlock.kPayload, kBlock.kWhat);
     Answer(kDeptCharacter, NC_CHARACTER_TITLE_LIST_CMD, TitleListPayload(), "titles (two owned)");
-    Answer(kDeptCharacter, NC_CHARACTER_CHARGEDEFFECT_CMD, std::vector<uint8_t>(2, 0), "charged effects (none)");
+    Answer(kDeptCharacter, NC_CHARACTER_CHARGEDEFFECT_CMD, SampleChargedEffectList(), "charged effects (one)");
     Answer(kDeptCharged, NC_CHARGED_STORESLOTS_CMD, {kSampleStoreSlots}, "store slots " + std::to_string(kSampleStoreSlots));
     Answer(kDeptZone, NC_ZONE_LOGIN_ACK, ZoneEntryPayload(*pkCharacter, uiX, uiY), "zone entry");
 }

@@ -1,9 +1,11 @@
 #include "tools/sampleserver/ZoneInventory.h"
 
+#include "client/characters/SampleCharacters.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ZoneMount.h"
 
 #include <string>
 
@@ -15,6 +17,12 @@ constexpr uint8_t kInvBagType = 9;
 constexpr uint16_t kCompensationSlots = 96;
 constexpr uint16_t kBagSlots = 96;
 constexpr uint16_t kChargedListTaken = 4161;
+constexpr uint8_t kWingClass = 13;
+// The places the sample goddess wing remembers: Hollowmere (map 1) at its middle, and an empty
+// second entry.
+constexpr int16_t kWingMapId = 1;
+constexpr uint32_t kWingPlaceX = 12800;
+constexpr uint32_t kWingPlaceY = 12800;
 
 uint16_t At(uint8_t ucType, uint16_t usSlot)
 {
@@ -22,7 +30,7 @@ uint16_t At(uint8_t ucType, uint16_t usSlot)
 }
 
 // An entry's class data: a count byte, the eight bytes of a worn item without options, or a
-// weapon's 45 bytes starting with its upgrade level.
+// weapon's 45 bytes starting with its upgrade level, its three title ids none.
 std::vector<uint8_t> ClassData(const SampleHeldItem& kItem)
 {
     if (kItem.ucClass == 6 || kItem.ucClass == 7)
@@ -31,6 +39,21 @@ std::vector<uint8_t> ClassData(const SampleHeldItem& kItem)
     {
         std::vector<uint8_t> kData(45, 0);
         kData[0] = kItem.ucLevel;
+        // No weapon titles: each title's id (record byte 5 + 6 i) is 0xFFFF.
+        for (size_t i = 0; i < 3; ++i)
+            kData[3 + 6 * i] = kData[4 + 6 * i] = 0xFF;
+        return kData;
+    }
+    if (kItem.ucClass == kWingClass)
+    {
+        // The count, then per place a 16-bit map id (-1 none) and the 32-bit x and y.
+        std::vector<uint8_t> kData = {2};
+        PutU16LE(kData, static_cast<uint16_t>(kWingMapId));
+        PutU32LE(kData, kWingPlaceX);
+        PutU32LE(kData, kWingPlaceY);
+        PutU16LE(kData, 0xFFFF);
+        PutU32LE(kData, 0);
+        PutU32LE(kData, 0);
         return kData;
     }
     return {kItem.ucCount};
@@ -64,6 +87,9 @@ ZoneInventory::ZoneInventory()
     m_kItems[At(kInvBagType, 20)] = {kSampleUpgradeStoneItem, 14, 3};
     m_kItems[At(kInvBagType, 21)] = {kSampleUpgradeCharmItem, 19, 1};
     m_kItems[At(kInvBagType, 22)] = {2001, 5, 1, 0};  // Oak Sword
+    m_kItems[At(kInvBagType, kSampleWingCell)] = {sample_char::kGoddessWingItem, kWingClass, 1};
+    m_kItems[At(kInvBagType, kSampleTitleItemCell)] = {sample_char::kWeaponTitleItem, 16, 1};
+    m_kItems[At(kInvBagType, kSampleMountItemCell)] = {sample_char::kPonyWhistleItem, 0, 1};
     // Worn: items without a look of their own, so the figure keeps its sample look.
     m_kItems[At(kInvEquipment, 1)] = {1002, 0, 1};   // Tin Helm
     m_kItems[At(kInvEquipment, 15)] = {1001, 0, 1};  // Oak Staff

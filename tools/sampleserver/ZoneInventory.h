@@ -12,7 +12,9 @@
 // item of the road, then a stack of five Red Tonics (3), a Round Shield (4), a Leather Vest (5), an
 // Iron Helm (6) (the repair kits and the worn bow follow in 7 and 8, ZoneRepair) and, on the
 // second page, a Party Hat (25); for the upgrade and karis making three Forge Stones (20), a
-// Lucky Charm (21) and an Oak Sword of level 0 (22). Worn: a Tin Helm (equipment slot 1) and
+// Lucky Charm (21) and an Oak Sword of level 0 (22); a goddess wing (12) that remembers
+// Hollowmere's middle in its first place (its second is empty) and a weapon title item naming the
+// Mossling (13), and a pony whistle (14, ZoneMount). Worn: a Tin Helm (equipment slot 1) and
 // an Oak Staff (slot 15), items without a look of their own, so the figure keeps the look the road
 // checks. Not thread-safe.
 #include "tools/sampleserver/ZoneGathering.h"
@@ -22,6 +24,9 @@
 #include <vector>
 
 class ByteReader;
+
+constexpr uint16_t kSampleWingCell = 12;
+constexpr uint16_t kSampleTitleItemCell = 13;
 
 struct SampleHeldItem
 {

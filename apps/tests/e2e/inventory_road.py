@@ -300,3 +300,82 @@ def close_storage_by_escape(bed, zone="zone#1"):
     if closes != 1:
         raise BedFailure("%d ends of the NPC service (8/11), not one" % closes)
     bed.step("storage-closed")
+
+
+# The weapon title window (client/windows/sample/SampleMallScenes.cpp, 260 x 290) at the screen's
+# left edge, its middle at half the height: its yellow title at (10, 4)-(230, 20), the weapon's slot
+# at (130, 50), 36 pixels square, the first row's title item slot at (12, 106) and its register
+# button at (186, 112)-(250, 134); its close button "Quit" at (190, 262)-(250, 284). The bag holds
+# the Oak Sword in cell 22 and the title item naming the Mossling in cell 13
+# (tools/sampleserver/ZoneInventory.cpp).
+TITLE_W, TITLE_H = 260, 290
+TITLE_LEFT, TITLE_TOP = 0, (767 - TITLE_H) // 2 + 1
+TITLE_SWORD_CELL, TITLE_ITEM_CELL = 22, 13
+
+
+def _title_window_shown(shot):
+    return _yellow_letters(shot, (TITLE_LEFT + 10, TITLE_TOP + 4, 200, 16)) >= 20
+
+
+def _slot_pixels(shot, x, y):
+    """The middle of a 36-pixel slot at (x, y), a grid of its pixels."""
+    return [shot.pixel(xx, yy) for yy in range(y + 6, y + 30, 3) for xx in range(x + 6, x + 30, 3)]
+
+
+def _slot_changed(shot, x, y, before):
+    """More than half the slot's middle differs from the picture taken before (an icon came)."""
+    now = _slot_pixels(shot, x, y)
+    return sum(1 for a, b in zip(now, before) if not near(a, b, 30)) > len(now) // 2
+
+
+def weapon_title_at_sage(bed, zone="zone#1"):
+    """A click on the Old Sage talks to him again; his third menu button opens the weapon title
+    window (with the inventory). The Oak Sword lifted from its cell and dropped on the weapon's
+    slot, the title item lifted and dropped on the first row's slot, the row's register button
+    sends 23/1 {title item 0x240d, weapon 0x2416, 0, 1}; the zone grants it (23/2). "Quit" closes
+    the window and ends the NPC service (8/11)."""
+    talk = zone + r" <- 8/10 talk to the storage keeper 16387$"
+    talks = bed.server_count(talk)
+    for attempt in range(6):
+        place = _npc_name_at(bed.x.grab())
+        if place is None:
+            bed.wait(lambda: _npc_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
+            place = _npc_name_at(bed.x.grab())
+        bed.click(place[0], place[1] + NPC_FIGURE_BELOW_NAME)
+        try:
+            bed.wait(lambda: bed.server_count(talk) > talks, "the second talk to the Sage", timeout=6.0)
+            break
+        except BedFailure:
+            pass
+    bed.wait(lambda: bed.server_count(talk) > talks, "the second talk to the Sage (8/10)")
+    bed.x.move(900, 300)
+    bed.wait(lambda: len(dialog_menu_buttons(bed.x.grab())) >= 3, "the Sage's dialog with his three menu buttons")
+    if _title_window_shown(bed.x.grab()):
+        raise BedFailure("the weapon title window shows before its menu button")
+    bed.click(*dialog_menu_buttons(bed.x.grab())[2])
+    bed.wait(lambda: _title_window_shown(bed.x.grab()) and _inventory_shown(bed.x.grab()),
+             "the weapon title window and the inventory opened by the Sage's third button")
+    weapon_slot = (TITLE_LEFT + 130, TITLE_TOP + 50)
+    row_slot = (TITLE_LEFT + 12, TITLE_TOP + 106)
+    shot = bed.x.grab()
+    weapon_empty, row_empty = _slot_pixels(shot, *weapon_slot), _slot_pixels(shot, *row_slot)
+    bed.step("weapon-title-open")
+    bed.click(*cell_centre(TITLE_SWORD_CELL))
+    bed.click(weapon_slot[0] + 18, weapon_slot[1] + 18)
+    bed.x.move(400, 600)
+    bed.wait(lambda: _slot_changed(bed.x.grab(), *weapon_slot, weapon_empty), "the Oak Sword in the weapon's slot")
+    bed.click(*cell_centre(TITLE_ITEM_CELL))
+    bed.click(row_slot[0] + 18, row_slot[1] + 18)
+    bed.x.move(400, 600)
+    bed.wait(lambda: _slot_changed(bed.x.grab(), *row_slot, row_empty), "the title item in the first row's slot")
+    bed.step("weapon-title-filled")
+    bed.click(TITLE_LEFT + 218, TITLE_TOP + 123)
+    bed.wait_server(zone + r" <- 23/1 weapon title register item 9229 weapon 9238 title 0$",
+                    "the register request (23/1) naming the title item and the sword")
+    bed.wait_server(zone + r" -> 23/2 weapon title granted", "the zone's grant (23/2)")
+    bed.step("weapon-title-registered")
+    ends = bed.server_count(zone + r" <- 8/11 ")
+    bed.click(TITLE_LEFT + 220, TITLE_TOP + 273)
+    bed.wait(lambda: not _title_window_shown(bed.x.grab()), "the weapon title window closed by Quit")
+    bed.wait(lambda: bed.server_count(zone + r" <- 8/11 ") > ends, "the end of the NPC service (8/11)")
+    bed.step("weapon-title-closed")

@@ -174,7 +174,8 @@ def road_inventory(bed):
     click that lifts it and a click that drops it (12/11 and the zone's two cell changes), the
     inventory closed, the camera turned round to the Old Sage, the storage opened by a click on him
     (8/10) and his dialog's "Storage" button (8/29 {1}, the storage list 15/8) and closed by Escape
-    (8/11)."""
+    (8/11); his weapon title button, the sword and a title item dropped into the window and the
+    title registered (23/1, 23/2)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
@@ -186,6 +187,7 @@ def road_inventory(bed):
     inventory.turn_camera_round(bed)
     inventory.open_storage_at_sage(bed)
     inventory.close_storage_by_escape(bed)
+    inventory.weapon_title_at_sage(bed)
 
 
 def road_trade(bed):
@@ -276,7 +278,9 @@ def road_first_start_larger_display(bed):
 
 def road_menus(bed):
     """One entry into the game serves the windows of the menus and the HUD, one after the other,
-    each closed before the next: the entry's beginner tip and the maps (world_map_road.py), the
+    each closed before the next: the entry's beginner tip (its mark clicked opens it), the maps, the
+    charged items from the mall menu, the goddess wing's window, preview and flight, the pony
+    whistle and the mount window (world_map_road.py), the
     character status window with a stat raised and a title worn (character_road.py), the skill
     book, a skill dragged onto a quick slot and used (skills_road.py), the party matching page
     (party_match_road.py), and last the option pages from the system menu, whose accepted volume
@@ -286,12 +290,16 @@ def road_menus(bed):
         return
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
-    world_map.beginner_tip_on_entry(bed)
+    mark = world_map.beginner_tip_on_entry(bed)
+    world_map.beginner_tip_opened_by_mark(bed, mark)
     world.mini_map_shown(bed)
     origin = world_map.full_map_open(bed)
     world_map.world_map_by_full_map_button(bed, origin)
-    world_map.world_map_closed(bed)
-    world_map.full_map_closed(bed, origin)
+    world_map.world_map_closed(bed, origin)
+    world_map.charged_items_by_mall_menu(bed)
+    world_map.wing_window_by_use(bed)
+    world_map.wing_preview_and_flight(bed)
+    world_map.mount_by_whistle(bed)
     character.open_status_by_key(bed)
     character.raise_strength(bed)
     character.choose_title(bed)

@@ -68,6 +68,29 @@ RECIPE = 20200
 # Where the made helm goes: the bag's first free cell (cells 1 and 2 are empty on this road); the
 # bag's Iron Helm (cell 6) and Forge Stones (cell 20) show the icons to expect.
 MADE_CELL, HELM_CELL, STONE_CELL = 1, 6, 20
+# The production window's cancel button (164-308 x 372-396) and the skill window's first tab (the
+# active skills, 10-76 x 24-44).
+PROD_CANCEL = (236, PROD_TOP + 384)
+ACTIVE_TAB = (SKILL_LEFT + 43, SKILL_TOP + 34)
+
+
+def close_production_window(bed):
+    """The production window's cancel button closes it: the place shows the world again."""
+    before = bed.x.grab()
+    bed.click(*PROD_CANCEL)
+    bed.x.move(SCREEN_W // 2, 120)
+    bed.wait(lambda: world._differs(bed, before, PROD_RECT, least=200), "the production window closed by its cancel button")
+    bed.step("production-window-closed")
+
+
+def show_active_skills(bed):
+    """The skill window keeps the tab it was closed on: its first tab shows the active skills again
+    (the Cleave's row with its empower button)."""
+    before = bed.x.grab()
+    bed.click(*ACTIVE_TAB)
+    bed.x.move(SCREEN_W // 2, 120)
+    bed.wait(lambda: world._differs(bed, before, SKILL_RECT, least=200), "the skill window's active skills tab")
+    bed.step("active-skills-tab")
 
 
 def _brightness(shot, rect):
@@ -176,7 +199,9 @@ def skill_steps(bed):
     open_production_window(bed)
     produce_one_helm(bed, "zone#1")
     inventory.close_inventory_by_key(bed)
+    close_production_window(bed)
     open_skill_window_by_key(bed)
+    show_active_skills(bed)
     open_empowerment(bed)
     empower_first_stat(bed, "zone#1")
     choose_production_skill(bed, "zone#1")

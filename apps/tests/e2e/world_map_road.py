@@ -78,20 +78,17 @@ def world_map_by_full_map_button(bed, origin):
     bed.step("world-map-open")
 
 
-def world_map_closed(bed):
-    """The world map's close button (its top right corner) closes it: the avatar's red goes."""
+def world_map_closed(bed, origin=None, map_name="Hollowmere"):
+    """The world map's close button (its top right corner) closes it: the avatar's red goes; then
+    the full map's close button (at (540, 4)-(554, 18) inside it) closes the full map."""
     bed.click(WORLD_MAP_LEFT + 500, WORLD_MAP_TOP + 12)
     bed.wait(lambda: _red_pixels(bed.x.grab(), _avatar_rect()) < 50, "the world map closed by its close button")
     bed.step("world-map-closed")
-
-
-def full_map_closed(bed, origin, map_name="Hollowmere"):
-    """The full map's close button closes it: its picture leaves the screen's middle."""
+    if origin is None:
+        return
     colour = world.MINI_MAP_COLOURS[map_name]
-    picture = (origin[0] + 24, origin[1] + 28, 512, 512)
     bed.click(origin[0] + 547, origin[1] + 11)
-    bed.wait(lambda: world._share(bed.x.grab(), picture, lambda p: near(p, colour, 30)) < 0.05,
-             "the full map closed by its close button")
+    bed.wait(lambda: world._full_map_origin(bed.x.grab(), colour) is None, "the full map closed by its close button")
     bed.step("full-map-closed")
 
 
@@ -127,3 +124,157 @@ def beginner_tip_on_entry(bed):
     if abs(xs[len(xs) // 2] - 512) > 60:
         raise BedFailure("the mark's middle at x %d is not at the character in the screen's middle" % xs[len(xs) // 2])
     bed.step("tip-mark")
+    ys = sorted(y for _, y in points[-1])
+    return xs[len(xs) // 2], ys[len(ys) // 2]
+
+
+def beginner_tip_opened_by_mark(bed, mark, zone="zone#1"):
+    """A click on the mark opens the tip window (the mark's collision box is what the world's click
+    picks): the click is the mark's alone, the character does not walk (no 8/23 or 8/25); the
+    window's "Close" button closes it."""
+    walks = bed.server_count(zone + r" <- 8/2[35] ")
+    bed.click(*mark)
+    bed.wait(lambda: tip_window_shown(bed.x.grab()), "the tip window opened by a click on its mark")
+    bed.step("tip-window")
+    # "Draw" (236, 230)-(312, 250) inside the window closes it.
+    bed.click(TIP_LEFT + 274, TIP_TOP + 240)
+    bed.wait(lambda: not tip_window_shown(bed.x.grab()), "the tip window closed by its close button")
+    if bed.server_count(zone + r" <- 8/2[35] ") != walks:
+        raise BedFailure("the click on the tip mark walked the character")
+    bed.step("tip-window-closed")
+
+
+# The main menu bar along the screen's foot walks leftwards from the right edge, a button of 36
+# pixels each (client/windows/sample/SampleWindowScenes.cpp): System, Mini-house, Action,
+# Community, Quest, Skill, Inventory, then the item mall's button.
+MALL_BUTTON = (1024 - 8 * 36 + 18, 767 - 20)
+# The item mall menu (client/windows/sample/SampleMallScenes.cpp, 180 x 150) in the screen's
+# middle: its yellow title at (10, 4)-(150, 20), its charged-items button at (20, 68)-(160, 94) and
+# its close button at (20, 102)-(160, 128). The charged item window (300 x 240) in the middle too:
+# its title at (10, 4)-(270, 20), its first row's name at (56, 32)-(288, 50) and its term below at
+# (56, 52)-(288, 70), its close button at (278, 4)-(294, 20).
+MALL_W, MALL_H = 180, 150
+MALL_LEFT, MALL_TOP = (1023 - MALL_W) // 2 + 1, (767 - MALL_H) // 2 + 1
+CHARGED_W, CHARGED_H = 300, 240
+CHARGED_LEFT, CHARGED_TOP = (1023 - CHARGED_W) // 2 + 1, (767 - CHARGED_H) // 2 + 1
+
+
+def _white_pixels(shot, rect):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if min(shot.pixel(x, y)) > 180)
+
+
+def _mall_menu_shown(shot):
+    return _yellow_pixels(shot, (MALL_LEFT + 10, MALL_TOP + 4, 140, 16)) >= 20
+
+
+def _charged_title_shown(shot):
+    return _yellow_pixels(shot, (CHARGED_LEFT + 10, CHARGED_TOP + 4, 200, 16)) >= 20
+
+
+def charged_items_by_mall_menu(bed):
+    """The menu bar's item mall button opens the item mall menu; its charged-items button opens the
+    charged item window, whose first row shows the charged effect of the zone login (the Lucky
+    Charm: its name and its term in white letters); the window's and the menu's close buttons
+    close them."""
+    if _mall_menu_shown(bed.x.grab()) or _charged_title_shown(bed.x.grab()):
+        raise BedFailure("the item mall menu or the charged item window shows before the menu's button")
+    bed.click(*MALL_BUTTON)
+    bed.wait(lambda: _mall_menu_shown(bed.x.grab()), "the item mall menu opened by the menu bar's button")
+    bed.step("item-mall-menu")
+    bed.click(MALL_LEFT + 90, MALL_TOP + 81)
+    name = (CHARGED_LEFT + 56, CHARGED_TOP + 32, 232, 18)
+    term = (CHARGED_LEFT + 56, CHARGED_TOP + 52, 232, 18)
+    bed.wait(lambda: _charged_title_shown(bed.x.grab()) and _white_pixels(bed.x.grab(), name) >= 20
+             and _white_pixels(bed.x.grab(), term) >= 40,
+             "the charged item window with the login's charged effect in its first row")
+    # The second row is empty: no letters there.
+    if _white_pixels(bed.x.grab(), (CHARGED_LEFT + 56, CHARGED_TOP + 76, 232, 38)) > 5:
+        raise BedFailure("the charged item window shows a second row, though one effect is charged")
+    bed.step("charged-items")
+    bed.click(CHARGED_LEFT + 286, CHARGED_TOP + 12)
+    bed.wait(lambda: not _charged_title_shown(bed.x.grab()), "the charged item window closed by its close button")
+    bed.click(MALL_LEFT + 90, MALL_TOP + 115)
+    bed.wait(lambda: not _mall_menu_shown(bed.x.grab()), "the item mall menu closed by its close button")
+    bed.step("charged-items-closed")
+
+
+# The goddess wing window (client/windows/sample/SampleHudExtrasScenes.cpp, 260 x 170) in the
+# screen's middle: its yellow title at (20, 2)-(220, 18), the place list button at (10, 70)-(250, 90)
+# with the chosen place's name, and the buttons Save (10, 130), Fly (92, 130) and Preview
+# (174, 130), 76 x 22 each. Its map preview is the full map's scene (560 x 560) in the middle,
+# with the "Move" button at (440, 542)-(536, 558). The sample wing lies in bag cell 12
+# (tools/sampleserver/ZoneInventory.cpp) and remembers Hollowmere's middle in its first place.
+WING_W, WING_H = 260, 170
+WING_LEFT, WING_TOP = (1023 - WING_W) // 2 + 1, (767 - WING_H) // 2 + 1
+WING_CELL = 12
+
+
+def _wing_shown(shot):
+    return _yellow_pixels(shot, (WING_LEFT + 20, WING_TOP + 2, 200, 16)) >= 20
+
+
+def wing_window_by_use(bed):
+    """The inventory opened by its key; the goddess wing used by a right click on its cell opens
+    the wing window, with the wing's first place named on its list button."""
+    import inventory_road as inventory
+    inventory.open_inventory_by_key(bed)
+    if _wing_shown(bed.x.grab()):
+        raise BedFailure("the wing window shows before the wing was used")
+    bed.click(*inventory.cell_centre(WING_CELL), button=3)
+    place = (WING_LEFT + 10, WING_TOP + 73, 240, 16)
+    bed.wait(lambda: _wing_shown(bed.x.grab()) and _white_pixels(bed.x.grab(), place) >= 20,
+             "the wing window opened by using the wing, its first place named")
+    bed.step("wing-window")
+
+
+def wing_preview_and_flight(bed, zone="zone#1"):
+    """Preview opens the map of the chosen place (Hollowmere's picture) above the wing window; its
+    "Move" button flies there: the zone hears 6/22 with place 0, both windows close; the sample zone
+    refuses the flight for want of a wing stone."""
+    colour = world.MINI_MAP_COLOURS["Hollowmere"]
+    flights = bed.server_count(r"wing flight to place")
+    bed.click(WING_LEFT + 212, WING_TOP + 141)
+    origin = []
+    bed.wait(lambda: origin.append(world._full_map_origin(bed.x.grab(), colour)) or origin[-1] is not None,
+             "the wing's map preview with Hollowmere's picture")
+    left, top = origin[-1]
+    if abs(left - (1023 - 560) // 2 - 1) > 2 or abs(top - (767 - 560) // 2 - 1) > 2:
+        raise BedFailure("the wing's map preview at (%d, %d), not in the screen's middle" % (left, top))
+    bed.step("wing-map")
+    bed.click(left + 488, top + 550)
+    bed.wait_server(zone + r".*wing flight to place 0", "the zone to hear the flight to place 0 (6/22)")
+    if bed.server_count(r"wing flight to place") != flights + 1:
+        raise BedFailure("the flight went out more than once")
+    bed.wait(lambda: world._full_map_origin(bed.x.grab(), colour) is None and not _wing_shown(bed.x.grab()),
+             "the wing's map and window closed by the flight")
+    bed.wait_server(zone + r".*wing flight refused", "the zone's answer to the flight")
+    bed.step("wing-flight")
+
+
+# The mount window (client/windows/sample/SampleMenuScenes.cpp, 220 x 80) at the screen's left edge,
+# 23 hundredths down: the mount's name at (84, 6)-(212, 22) and its hunger "%d/%d" at
+# (84, 44)-(212, 58), white. The pony whistle lies in bag cell 14 (tools/sampleserver/ZoneMount.h).
+MOUNT_LEFT, MOUNT_TOP = 0, int(0.23 * 767) - 40
+MOUNT_NAME = (MOUNT_LEFT + 84, MOUNT_TOP + 6, 128, 16)
+MOUNT_HUNGER = (MOUNT_LEFT + 84, MOUNT_TOP + 44, 128, 14)
+WHISTLE_CELL = 14
+
+
+def _mount_shown(shot):
+    return _white_pixels(shot, MOUNT_NAME) >= 15 and _white_pixels(shot, MOUNT_HUNGER) >= 15
+
+
+def mount_by_whistle(bed, zone="zone#1"):
+    """The pony whistle used by a right click on its cell (the inventory still open): the zone hears
+    12/21 with its slot and mounts the character (8/63, the pony's hunger 8/70); the mount window
+    shows the pony's name and hunger at the screen's left. The inventory closes by its key."""
+    import inventory_road as inventory
+    if _mount_shown(bed.x.grab()):
+        raise BedFailure("the mount window shows before the whistle was used")
+    bed.click(*inventory.cell_centre(WHISTLE_CELL), button=3)
+    bed.wait_server(zone + r".*use the pony whistle in bag slot 14", "the zone to hear the whistle's use (12/21)")
+    bed.wait_server(zone + r".*mounted on the pony", "the zone's mount (8/63)")
+    bed.wait(lambda: _mount_shown(bed.x.grab()), "the mount window with the pony's name and hunger")
+    bed.step("mount-window")
+    inventory.close_inventory_by_key(bed)

@@ -29,6 +29,18 @@ MainCharHooks& GetMainCharHooks()
 
 namespace
 {
+constexpr int32_t kMcMoveTip = 2;
+constexpr int32_t kMcHostileTargetTip = 7;
+
+void McRaiseTip(int32_t iTip)
+{
+    if (const auto& kTip = GetMainCharHooks().kBeginnerTip)
+        kTip(iTip);
+}
+}  // namespace
+
+namespace
+{
 // A leg counts as walked within this distance of its end; a sample likewise.
 constexpr float kLegReachTolerance = 1.0f;
 constexpr float kActionRepeatSeconds = 3.0f;
@@ -81,6 +93,8 @@ bool MainChar::SelectTarget(const Char* pkTarget)
     }
     m_usTargetHandle = pkTarget ? pkTarget->GetHandle() : 0xFFFF;
     m_uiTargetSerial = pkTarget ? pkTarget->GetSerial() : 0;
+    if (pkTarget != nullptr && GetRelationTo(pkTarget) == RELATION_HOSTILE)
+        McRaiseTip(kMcHostileTargetTip);
     return true;
 }
 
@@ -240,6 +254,7 @@ void MainChar::MoveStep()
                     m_ucArrivalAction = 1;
             }
             m_kMoveTarget = m_kDestination;
+            McRaiseTip(kMcMoveTip);
         }
         return;
     }
@@ -474,6 +489,7 @@ void MainChar::StopMove(uint8_t ucFlag)
     m_iMoveState = MOVE_IDLE;
     m_bFollowing = false;
     m_iActivity = 0;
+    McRaiseTip(kMcMoveTip);
 }
 
 void MainChar::MoveBySkill(uint32_t uiX, uint32_t uiY, uint16_t usSkillId)

@@ -42,6 +42,9 @@ struct MainCharHooks
     std::function<void()> kSendFurnitureLeft;
     // An action-view id played on the furniture in use (the mini-house emotion at the cursor).
     std::function<void(uint16_t usViewId)> kPlayFurnitureEmotion;
+    // A beginner tip's event: the tip is shown when it is still pending (2 the first stop or
+    // arrival, 7 the first hostile target).
+    std::function<void(int32_t iTip)> kBeginnerTip;
 };
 MainCharHooks& GetMainCharHooks();
 

@@ -820,6 +820,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         TableRowBuilder().PutU16(101).PutText(kSampleRepairKitName, 34).PutU32(27).PutU32(kSampleRepairAmount));
     kFiles[ChargedEffectTable::kFileName].kRows.push_back(
         TableRowBuilder().PutU16(102).PutText(kSampleDurableName, 34).PutU32(28).PutU32(kSampleDurableMaximum));
+    kFiles[ChargedEffectTable::kFileName].kRows.push_back(
+        TableRowBuilder().PutU16(kSampleChargedEffect).PutText(kSampleChargedEffectName, 34).PutU32(0).PutU32(0));
     return kFiles;
 }
 }  // namespace

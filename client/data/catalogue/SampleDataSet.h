@@ -20,6 +20,11 @@ constexpr uint16_t kSampleDurableItem = 2013;
 inline constexpr char kSampleRepairKitName[] = "Repair Kit";
 inline constexpr char kSampleDurableName[] = "Hunter's Bow";
 constexpr uint32_t kSampleRepairAmount = 500;
+
+// The sample character's one active charged effect: a ChargedEffect row (kind 0, no value of its
+// own) named after the Lucky Charm, whose item rows give its icon and shown name.
+constexpr uint16_t kSampleChargedEffect = 103;
+inline constexpr char kSampleChargedEffectName[] = "Lucky Charm";
 constexpr uint16_t kSampleDurableMaximum = 1000;
 
 // The item upgrade and karis making of the sample world: an upgrade stone (class 14, any upgrade

@@ -14,6 +14,8 @@ const SampleHudExtrasText kTexts[] = {
     {0x4C44427Du, "The place was saved."}, {0xA39E7DA5u, "The goddess carries you away."},
     {0x7AAFCF08u, "You cannot fly from here."}, {0x988C9578u, "You have no wing stone."},
     {0x85BA8AEDu, "The wing cannot be used now."},
+    // The wing's tooltip lines: the count of its places and each place; the mount's message.
+    {0xA0A48F88u, "Saved places: %d"}, {0x333C156Du, " %d. %s"}, {0x43482579u, "You mount your ride."},
 };
 
 const SampleHudExtrasText kTexts2[] = {

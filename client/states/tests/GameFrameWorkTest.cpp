@@ -1241,6 +1241,57 @@ TEST_F(GameFrameWorkTest, AClickHeldOverSeveralFramesSendsItsLegOnce)
     CharMgr::Get().Reset();
 }
 
+// A press on the beginner tip's mark is the mark's alone: while the button stays down the ground
+// that shows behind the opened tip walks nowhere; the next press walks.
+TEST_F(GameFrameWorkTest, APressOnTheTipMarkWalksNowhereWhileHeld)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    game_state_walk_tests::PlaceOnOpenGround(*pkGame);
+    int iMarkClicks = 0;
+    bool bMarkShown = true;
+    auto kSavedOperation = GetGameSeams().kOperation;
+    GetGameSeams().kOperation = [&](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+        if (eOperation == GameOperation::kWorldObjectClicked && uiA == 10)
+        {
+            ++iMarkClicks;
+            bMarkShown = false;
+            return true;
+        }
+        return kSavedOperation ? kSavedOperation(pkState, eOperation, uiA, uiB) : false;
+    };
+    // The mark under the cursor until it is clicked, then the ground 200 units east.
+    GetGameSeams().kPickUnderCursor = [&bMarkShown](GameFrameWork*, GameHit& rkHit) {
+        rkHit.iKind = bMarkShown ? 10 : 2;
+        rkHit.afPoint[0] = 1200.0f;
+        rkHit.afPoint[1] = 2000.0f;
+        return true;
+    };
+    Frame();
+    m_spMouse->PressButton(0);
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_EQ(iMarkClicks, 1);
+    EXPECT_FALSE(g_PKMAINCHAR->IsMoving());
+    EXPECT_TRUE(game_state_walk_tests::Legs(kZone).empty());
+    // A new press on the ground walks.
+    m_spMouse->PressButton(0);
+    Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    ASSERT_TRUE(FramesUntil([&] { return !game_state_walk_tests::Legs(kZone).empty(); }));
+    GetGameSeams().kOperation = kSavedOperation;
+    ResetCharWorldHooks();
+    CharMgr::Get().Reset();
+}
+
 TEST_F(GameFrameWorkTest, AHeldMovementKeySendsOneLegAndItsReleaseStopsTheCharacter)
 {
     LoopbackPeer kZone;

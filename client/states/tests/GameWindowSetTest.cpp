@@ -81,6 +81,7 @@
 #include <set>
 #include <tuple>
 #include <string>
+#include <functional>
 #include <vector>
 
 namespace game_window_set_tests
@@ -2084,6 +2085,74 @@ TEST_F(GameStateInstallTest, EnteringTheWorldFiresTheFirstTipAndTheMarksClickOpe
     m_upGame->ToggleInventoryWin();
     EXPECT_EQ(pkTips->GetTipState(4), 0);
     GetCharacterOptionRecord() = CharacterOptionRecord();
+}
+
+TEST_F(GameStateInstallTest, TheWorldsEventsFireTheirPendingTipsOnce)
+{
+    auto* pkTips = dynamic_cast<NewbieToolTipWin*>(m_upGame->GetWindows().m_pkNewbieToolTipWin);
+    ASSERT_NE(pkTips, nullptr);
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetHandle(1);
+    g_PKMAINCHAR->SetName("Hero");
+    auto* pkFoe = new Char();
+    pkFoe->SetName("Foe");
+    pkFoe->SetHandle(7);
+    pkFoe->SetActMode(5);
+    CharMgr::Get().Register(pkFoe, false);
+    auto* pkNpc = new Char();
+    pkNpc->SetKind(4);
+    pkNpc->SetHandle(8);
+    CharMgr::Get().Register(pkNpc, false);
+    GetCharacterOptionRecord().uiTipBits = 0xFFFFFFFEu;
+    RunGameOperation(m_upGame.get(), GameOperation::kEntryWindows);
+    auto Hand = [this](int iDepartment, int iCommand, std::vector<uint8_t> kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(iDepartment, iCommand, kReader);
+    };
+    // A quest page of value 202 (17/1: quest, kind 2, value, flag 0, dialog, code).
+    const std::vector<uint8_t> kQuestPage = {5, 0, 2, 0, 0, 0, 202, 0, 0, 0, 0, 0, 1, 0, 0, 0};
+    struct Case
+    {
+        int32_t iTip;
+        std::function<void()> kEvent;
+    };
+    const Case akCases[] = {
+        {2, [] { g_PKMAINCHAR->StopMove(0); }},
+        {5, [&] { Hand(17, 1, kQuestPage); }},
+        {6, [&] { m_upGame->OpenNpcItemWin(); }},
+        {7, [&] { g_PKMAINCHAR->SelectTarget(pkFoe); }},
+        // 9/74: the foe (7) gives up its attack on the own character (1).
+        {8, [&] { Hand(9, 74, {7, 0, 1, 0}); }},
+        // 24/4: the second title gained (the first one raises nothing).
+        {10, [&] { Hand(24, 4, {3, 1}); }},
+        // The pointer rests on an NPC.
+        {11,
+         [&] {
+             const auto kSaved = GetGameSeams().kPickObjectUnderCursor;
+             GetGameSeams().kPickObjectUnderCursor = [pkNpc](GameFrameWork*, Char*& rpkChar, uint16_t& rusItem) {
+                 rpkChar = pkNpc;
+                 rusItem = 0;
+                 return int32_t(1);
+             };
+             m_upGame->UpdateGameLogic(0.0f);
+             GetGameSeams().kPickObjectUnderCursor = kSaved;
+         }},
+    };
+    Hand(24, 4, {2, 1});
+    EXPECT_EQ(pkTips->GetTipState(10), 1) << "the first title raises no tip";
+    for (const Case& kCase : akCases)
+    {
+        EXPECT_EQ(pkTips->GetTipState(kCase.iTip), 1) << kCase.iTip;
+        kCase.kEvent();
+        EXPECT_EQ(pkTips->GetTipState(kCase.iTip), 0) << kCase.iTip;
+        EXPECT_EQ(GetCharacterOptionRecord().uiTipBits >> kCase.iTip & 1u, 0u) << "saved as shown: " << kCase.iTip;
+    }
+    // A tip already shown is not raised again (the window would flip it back to pending).
+    g_PKMAINCHAR->StopMove(0);
+    EXPECT_EQ(pkTips->GetTipState(2), 0);
+    GetCharacterOptionRecord() = CharacterOptionRecord();
+    CharMgr::Get().Reset();
 }
 
 TEST_F(GameStateInstallTest, TheFullMapMakesTheWorldMapThroughTheRegistry)

@@ -154,10 +154,11 @@ bool ChargedItemWin::LoadFromScene(PgEventSink* pkOwner)
     if (!kBuild.Begin(*this, "Game\\ComItemWin.nif", "ChargedItemWin", pkOwner, "Panel01"))
         return false;
     kBuild.Image("Panel02", kGameWinTexture);
-    kBuild.ButtonFromNodes(kCmdClose, {"ClsNor", "ClsOver", "ClsClick"});
-    // The skin band lies behind the title.
+    // The skin band lies behind the title and the close button (made first, so that the button
+    // above it is drawn and takes the clicks).
     if (FindUiTexture(kGameWinSkinTexture) != nullptr)
         kBuild.Image("Theme", kGameWinSkinTexture);
+    kBuild.ButtonFromNodes(kCmdClose, {"ClsNor", "ClsOver", "ClsClick"});
     if (PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", GetTextByHash(kCiwTitleKey), 5))
     {
         if (GlyphAtlasFont* pkFont = FindUiFont(kCiwRowFont))

@@ -4,6 +4,8 @@
 #include "client/windows/sample/UiSceneWriter.h"
 
 #include "client/ui/scene/UiSceneHelpers.h"
+#include "engine/collision/NiBoundVolume.h"
+#include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
@@ -19,7 +21,8 @@ namespace
 {
 // The tip's mark above the character: under a "Scene Root" node a small yellow square high above
 // the scene's origin, drawn by its own colour over a one-texel texture, lying flat so that the
-// camera above sees it whole.
+// camera above sees it whole. A box around the square is its collision volume, so that the world's
+// click picks the mark.
 bool SaveTipMarkScene(const std::string& kPath)
 {
     constexpr float kHalf = 6.0f;
@@ -46,6 +49,12 @@ bool SaveTipMarkScene(const std::string& kPath)
     NiRefPtr<NiNode> spSceneRoot(new NiNode());
     spSceneRoot->SetName("Scene Root");
     spSceneRoot->AttachChild(spMark.get());
+    auto* pkCollision = new NiCollisionData(spSceneRoot.get());
+    pkCollision->SetCollisionMode(NiCollisionData::USE_ABV);
+    pkCollision->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+    const float afExtent[3] = {kHalf + 2.0f, kHalf + 2.0f, 4.0f};
+    pkCollision->SetModelABV(new NiBoxVolume(afExtent, NiPoint3(0, 0, kRise), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
+                                             NiPoint3(0, 0, 1)));
     NiRefPtr<NiNode> spRoot(new NiNode());
     spRoot->AttachChild(spSceneRoot.get());
     NiObjectStream kStream;

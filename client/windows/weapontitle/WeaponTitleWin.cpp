@@ -302,6 +302,14 @@ bool WeaponTitleWin::CanDrop(UiDrag* pkDrag, int32_t iX, int32_t iY)
                     static_cast<uint32_t>(pkIcon->m_auiValues[0]), iX, iY);
 }
 
+bool WeaponTitleWin::OnDrop(UiDrag* pkDrag, int32_t iX, int32_t iY)
+{
+    if (!IsVisible() || !IsPointInside(iX, iY))
+        return false;
+    AcceptDrop(pkDrag, iX, iY);
+    return true;
+}
+
 void WeaponTitleWin::ApplyRow(uint32_t uiRow)
 {
     if (uiRow >= kRows)

@@ -76,6 +76,9 @@ public:
     bool DropItem(ItemObject* pkItem, int32_t iKind, uint32_t uiSlot, int32_t iX, int32_t iY);
 
     bool CanDrop(UiDrag* pkDrag, int32_t iX, int32_t iY) override;
+    // A drop anywhere on the window is the window's (its slots do not take drops themselves): it
+    // goes to CanDrop, which places it by the point.
+    bool OnDrop(UiDrag* pkDrag, int32_t iX, int32_t iY) override;
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
     void PlayOpenSound() override;
     void PlayCloseSound() override;

@@ -2,14 +2,19 @@
 // sample data set, and the inventory window's requests (the charged-item and compensation lists,
 // moves into the bag, the take request) with their answers and the layouts they check.
 #include "client/characters/SampleCharacters.h"
+#include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/states/CharacterDataBlocks.h"
+#include "client/windows/items/ItemInfoLines.h"
+#include "client/windows/mount/RidePetWin.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ZoneChargedItems.h"
 #include "tools/sampleserver/ZoneInventory.h"
+#include "tools/sampleserver/ZoneMount.h"
 
 #include <gtest/gtest.h>
 
@@ -50,7 +55,9 @@ TEST(ZoneInventoryTest, TheLoginBlocksFillTheSampleBagAndEquipment)
                  {kInvBag, 4, sample_char::kShieldItem}, {kInvBag, 5, sample_char::kVestItem},
                  {kInvBag, 6, sample_char::kHelmItem},   {kInvBag, 25, sample_char::kPartyHatItem},
                  {kInvBag, 20, kSampleUpgradeStoneItem}, {kInvBag, 21, kSampleUpgradeCharmItem},
-                 {kInvBag, 22, sample_char::kSwordItem}, {kInvEquipment, 1, 1002},
+                 {kInvBag, 22, sample_char::kSwordItem}, {kInvBag, 12, sample_char::kGoddessWingItem},
+                 {kInvBag, 13, sample_char::kWeaponTitleItem}, {kInvBag, 14, sample_char::kPonyWhistleItem},
+                 {kInvEquipment, 1, 1002},
                  {kInvEquipment, 15, 1001}};
     for (const auto& k : kHeld)
         EXPECT_EQ(zi::IdAt(k.uiType, k.uiSlot), k.usId) << k.uiType << "/" << k.uiSlot;
@@ -58,10 +65,20 @@ TEST(ZoneInventoryTest, TheLoginBlocksFillTheSampleBagAndEquipment)
     EXPECT_EQ(zi::IdAt(kInvBag, 2), kNoItemId) << "left for the picked-up item";
     EXPECT_EQ(Inventory::Get().CountItem(1003), 5u);
     EXPECT_EQ(Inventory::Get().CountItem(kSampleUpgradeStoneItem), 3u);
-    EXPECT_EQ(Inventory::Get().CountUsedBagSlots(), 9u);
+    EXPECT_EQ(Inventory::Get().CountUsedBagSlots(), 12u);
+    // The wing's places as its record holds them: two, Hollowmere's middle and an empty one.
+    const ItemObject* pkWing = Inventory::Get().GetItem(kInvBag, 12);
+    ASSERT_NE(pkWing, nullptr);
+    const ItemRecord& rkWing = pkWing->GetRecord();
+    EXPECT_EQ(rkWing[2], 2u);
+    EXPECT_EQ(RecordU16(rkWing, 3), 1u);
+    EXPECT_EQ(RecordU32(rkWing, 5), 12800u);
+    EXPECT_EQ(RecordU32(rkWing, 9), 12800u);
+    EXPECT_EQ(RecordU16(rkWing, 13), 0xFFFFu);
     const ItemObject* pkSword = Inventory::Get().GetItem(kInvBag, 22);
     ASSERT_NE(pkSword, nullptr);
     EXPECT_EQ(pkSword->GetUpgradeLevel(), 0u);
+    EXPECT_FALSE(CarriesWeaponTitle(pkSword)) << "the sample sword has no weapon titles";
     Inventory::Reset();
 }
 
@@ -109,4 +126,67 @@ TEST(ZoneInventoryTest, TheWindowsRequestsAreCheckedAndAnswered)
     EXPECT_TRUE(zi::Ask(kZone, 11, {0x04, 0x24, 0x04, 0x24}).kAnswers.empty());
     // Other messages are not the inventory's.
     EXPECT_FALSE(zi::Ask(kZone, 9, {0, 0}).bKnown);
+}
+
+// The zone login's charged effects: one entry of the sample effect, its dates as the charged item
+// window writes them.
+TEST(ZoneInventoryTest, TheLoginsChargedEffectIsTheSampleEffectWithItsTerm)
+{
+    ClearChargedEffects();
+    const std::vector<uint8_t> kList = SampleChargedEffectList();
+    EXPECT_EQ(kList.size(), 2u + kChargedEffectRecordSize);
+    EXPECT_EQ(ReadChargedEffectList(ByteReader(kList.data(), kList.size())), 1u);
+    ASSERT_EQ(GetChargedEffectList().size(), 1u);
+    const ChargedEffectRecord& rkEffect = GetChargedEffectList().front();
+    EXPECT_EQ(rkEffect.usEffectId, kSampleChargedEffect);
+    char acStart[20] = {};
+    char acEnd[20] = {};
+    FormatPackedDate(rkEffect.uiStart, acStart, sizeof(acStart));
+    FormatPackedDate(rkEffect.uiEnd, acEnd, sizeof(acEnd));
+    EXPECT_STREQ(acStart, "2026.12.01 00:00");
+    EXPECT_STREQ(acEnd, "2027.06.30 18:45");
+    ClearChargedEffects();
+}
+
+// The pony whistle's use (12/21 with its slot) is accepted and mounts the own character on the
+// pony once, with the pony's hunger; other slots and other lengths are not the mount's.
+TEST(ZoneInventoryTest, ThePonyWhistlesUseMountsThePonyOnce)
+{
+    ZoneMount kMount;
+    auto Use = [&kMount](std::vector<uint8_t> kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        return kMount.OnRequest(12, 21, kReader);
+    };
+    EXPECT_FALSE(Use({3}).bKnown) << "another slot's use goes on to the other item uses";
+    EXPECT_FALSE(Use({kSampleMountItemCell, 0}).bKnown);
+    const ZoneGatherAnswer kFirst = Use({kSampleMountItemCell});
+    ASSERT_TRUE(kFirst.bKnown);
+    EXPECT_TRUE(kFirst.kMismatch.empty());
+    ASSERT_EQ(kFirst.kAnswers.size(), 3u);
+    EXPECT_EQ(kFirst.kAnswers[0].iDepartment, 12);
+    EXPECT_EQ(kFirst.kAnswers[0].iCommand, 22);
+    EXPECT_EQ(kFirst.kAnswers[1].iCommand, 63);
+    EXPECT_EQ(kFirst.kAnswers[1].kPayload, (std::vector<uint8_t>{sample_char::kPonyRiding, 0}));
+    EXPECT_EQ(kFirst.kAnswers[2].iCommand, 70);
+    EXPECT_EQ(kFirst.kAnswers[2].kPayload, (std::vector<uint8_t>{kSampleMountHunger, 0}));
+    EXPECT_TRUE(kMount.IsMounted());
+    EXPECT_EQ(Use({kSampleMountItemCell}).kAnswers.size(), 1u) << "no second mount";
+}
+
+// The pony's Riding row carries what the mount window reads: its shown name, no feed, the largest
+// hunger and the three portraits of the sample's monster pictures.
+TEST(ZoneInventoryTest, ThePonysRidingRowHoldsTheMountWindowsColumns)
+{
+    SampleCharacterScope kCharacters;
+    ASSERT_TRUE(kCharacters.Ready()) << kCharacters.Describe();
+    RidingRowView kRow;
+    ASSERT_TRUE(FindRidingRow(sample_char::kPonyRiding, kRow));
+    EXPECT_EQ(kRow.kDisplayName, "Pony");
+    EXPECT_EQ(kRow.ucNoFeed, 0u);
+    EXPECT_EQ(kRow.kFeedName, "-");
+    EXPECT_EQ(kRow.usHungerMax, 100u);
+    EXPECT_GT(kRow.usHungerMax, kSampleMountHunger);
+    EXPECT_EQ(kRow.akPortraits[0], "Mossling");
+    EXPECT_EQ(kRow.akPortraits[1], "CinderHound");
+    EXPECT_EQ(kRow.akPortraits[2], "Mossling");
 }

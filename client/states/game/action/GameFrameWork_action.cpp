@@ -613,8 +613,13 @@ void GameFrameWork::ActOnHit(const GameHit& kHit, bool bClick)
     case 4:
         RunGameOperation(this, GameOperation::kWorldObjectClicked, static_cast<uintptr_t>(kHit.iKind), kHit.uiObject);
         break;
-    case 5:
     case 10:
+        // The tip mark takes the whole press: the mark is gone once its tip opens, and the frames
+        // the button stays down must not walk to the ground behind it.
+        m_bLeftUpSinceEntry = false;
+        RunGameOperation(this, GameOperation::kWorldObjectClicked, static_cast<uintptr_t>(kHit.iKind), kHit.uiObject);
+        return;
+    case 5:
     case 11:
         RunGameOperation(this, GameOperation::kWorldObjectClicked, static_cast<uintptr_t>(kHit.iKind), kHit.uiObject);
         return;

@@ -232,7 +232,11 @@ void GameFrameWork::UpdateGameLogic(float)
     else if (iObject == kPickCharacter && pkHovered != nullptr)
     {
         if (pkHovered->IsNpc())
+        {
             SetCursorKind(pkHovered->IsNpcOfViewKind5() ? kCursorNpcOther : kCursorNpc);
+            // The pointer's first rest on an NPC explains talking to one.
+            RaiseBeginnerTip(11);
+        }
         else if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetRelationTo(pkHovered) == MainChar::RELATION_HOSTILE)
         {
             SetCursorKind(kCursorAttack);

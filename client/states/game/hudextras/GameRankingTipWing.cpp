@@ -10,6 +10,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/tips/NewbieToolTipWin.h"
@@ -211,6 +212,18 @@ void InstallGameRankingTipWingWindows()
             return kNextOperation(pkState, eOperation, uiA, uiB);
         ReportSeam(GetGameOperationName(eOperation));
         return false;
+    };
+    // The tips that the handlers (a quest page, an attack given up on the own character, the
+    // second title) and the own character (its first stop, a hostile target) raise.
+    GetGameViewSeams().kRaiseTip = [](uint32_t uiTip) {
+        GameFrameWork* pkState = HudTipState();
+        if (GameFrameWork::IsLive(pkState))
+            pkState->RaiseBeginnerTip(static_cast<int32_t>(uiTip));
+    };
+    GetMainCharHooks().kBeginnerTip = [](int32_t iTip) {
+        GameFrameWork* pkState = HudTipState();
+        if (GameFrameWork::IsLive(pkState))
+            pkState->RaiseBeginnerTip(iTip);
     };
     // The world's click picks the tip mark while a tip waits for it.
     GetWorldPickHooks().kTooltipActive = [] {

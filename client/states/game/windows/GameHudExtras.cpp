@@ -17,6 +17,10 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/windows/kingdom/KQuestTimeWin.h"
+#include "client/windows/kingdom/KingdomQuestOwner.h"
 #include "client/windows/mount/RidePetWin.h"
 #include "client/windows/prison/PrisonWindows.h"
 #include "platform/os/ByteReader.h"
@@ -73,6 +77,37 @@ void GheSetPrisonTime(GameFrameWork* pkState, uint32_t uiSeconds)
         kUi.OpenWindow(pkWin);
     else
         kUi.CloseWindow(pkWin);
+}
+
+// Every frame: the kingdom-quest timer is open exactly while its countdown runs; the prison
+// countdown opens its window while time is left and, once it has run out with the window still
+// open, closes it and tells the world server (31, 4) with one reserved byte.
+void GheCountdownWindows(GameFrameWork* pkState)
+{
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (PgWin* pkQuestTime = pkState->GetWindows().m_pkKQuestTimeWin)
+    {
+        const bool bOpen = kUi.IsOpen(pkQuestTime);
+        if (KingdomQuestTimeLeft() != 0 && !bOpen)
+            kUi.OpenWindow(pkQuestTime);
+        else if (KingdomQuestTimeLeft() == 0 && bOpen)
+            kUi.CloseWindow(pkQuestTime);
+    }
+    if (PrisonTimeWin* pkPrison = GhePrisonWin(pkState))
+    {
+        const bool bOpen = kUi.IsOpen(pkPrison);
+        if (PrisonSecondsLeft() != 0)
+        {
+            if (!bOpen)
+                kUi.OpenWindow(pkPrison);
+        }
+        else if (bOpen)
+        {
+            kUi.CloseWindow(pkPrison);
+            const uint8_t ucReserved = 0;
+            pkState->SendRequest(BuildRawRequest(31, 4, RequestRoute::World, &ucReserved, sizeof(ucReserved)));
+        }
+    }
 }
 
 // The vault window refreshed with the own level and the bag's vault item's required level,
@@ -175,6 +210,20 @@ void InstallGameHudExtras()
             ReportSeam(GetGamePrisonWindowOpName(eOp));
     };
     GetFrontEndSeams().kResetPrisonTime = [] { PrisonSecondsLeft() = 0; };
+    GameSeams& rkSteps = GetGameSeams();
+    auto kNextStep = rkSteps.kStep;
+    rkSteps.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kCountdownWindows)
+        {
+            if (pkState != nullptr)
+                GheCountdownWindows(pkState);
+            return;
+        }
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
 
     // The vault's level: (4, 212) refreshes the window; the own level-up refreshes it and tells the
     // server (16, 37) with 1.

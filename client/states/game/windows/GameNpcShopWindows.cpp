@@ -58,9 +58,13 @@ void GameFrameWork::OpenNpcItemWin()
     if (pkWin == nullptr)
         return;
     SetInventoryMode(kNpcShopServiceMode);
-    if (!UiWindowManager::Get().IsOpen(pkWin))
+    const bool bWasOpen = UiWindowManager::Get().IsOpen(pkWin);
+    if (!bWasOpen)
         UiWindowManager::Get().OpenWindow(pkWin);
     pkWin->Reset();
+    // The first NPC list a player opens explains buying and selling.
+    if (!bWasOpen)
+        RaiseBeginnerTip(6);
 }
 
 // The guild's tournament information belongs to the guild features, which this program does not

@@ -22,8 +22,11 @@
 #include "client/windows/character/ReportWin.h"
 #include "client/windows/character/ReviveMenuWin.h"
 #include "client/windows/character/RoarWin.h"
+#include "client/windows/kingdom/KingdomQuestOwner.h"
+#include "client/windows/prison/PrisonWindows.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleCharacterScenes.h"
+#include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
@@ -270,6 +273,33 @@ TEST_F(GameCharacterWindowsTest, TheListenerPartOfTheEscapeSetTakesTheWindowsBui
     rkSet.clear();
     RunGameStep(m_upGame.get(), GameStep::kListenerEscapeWindows, 0.0f);
     EXPECT_EQ(rkSet.count(pkInfo->GetCharTitleWin()), 1u);
+}
+
+TEST_F(GameCharacterWindowsTest, TheCountdownWindowsFollowTheirTimesAndTheEndedTermIsReportedOnce)
+{
+    // The prison countdown's scene is one of the menu scenes.
+    ASSERT_TRUE(WriteSampleMenuScenes(os::ResolvePath(GetProgramDir())));
+    if (W().m_pkPrisonTimeWin == nullptr)
+        W().m_pkPrisonTimeWin = CreatePrisonTimeWin(m_upGame.get());
+    PgWin* pkPrison = W().m_pkPrisonTimeWin;
+    PgWin* pkQuest = W().m_pkKQuestTimeWin;
+    ASSERT_NE(pkPrison, nullptr);
+    ASSERT_NE(pkQuest, nullptr);
+    auto Step = [&] { RunGameStep(m_upGame.get(), GameStep::kCountdownWindows, 0.0f); };
+    PrisonSecondsLeft() = 90;
+    KingdomQuestTimeLeft() = 30;
+    Step();
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkPrison));
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkQuest));
+    // Both times run out with the windows open: both close, the world server hears 31/4 once.
+    PrisonSecondsLeft() = 0;
+    KingdomQuestTimeLeft() = 0;
+    Step();
+    Step();
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkPrison));
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkQuest));
+    EXPECT_EQ(WorldFrames(), (std::vector<std::vector<uint8_t>>{Frame(31, 4, {0})}));
+    EXPECT_FALSE(Reported("Kingdom-quest and prison windows"));
 }
 
 }  // namespace game_character_window_tests

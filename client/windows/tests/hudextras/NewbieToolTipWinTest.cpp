@@ -7,6 +7,7 @@
 #include "client/windows/tips/NewbieToolTipWin.h"
 #include "client/windows/tips/TipOwner.h"
 #include "engine/core/math/NiPoint3.h"
+#include "client/world/scene/ScenePick.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
 #include <optional>
@@ -154,4 +155,21 @@ TEST_F(NewbieToolTipWinTest, BuildFailsWithoutTitleOrSwitchText)
         ASSERT_TRUE(kCut.Save(windowtest::MenuFolder() + "Game/BeginnerTip.nif"));
         EXPECT_EQ(CreateNewbieToolTipWin(nullptr, &m_kGame), nullptr) << pcNode;
     }
+}
+
+// The sample mark carries a collision box around its square: a ray from above through the square
+// picks it (as the world's click does), one beside it does not.
+TEST_F(NewbieToolTipWinTest, TheSampleMarkIsPickedByARayThroughItsSquareOnly)
+{
+    NiRefPtr<NiNode> spMarker = m_pkWin->GetMarkerNode();
+    ASSERT_TRUE(spMarker);
+    spMarker->SetTranslate(NiPoint3(100.0f, 200.0f, 0.0f));
+    spMarker->Update(0.0f, false);
+    ScenePick kPick;
+    kPick.SetTarget(spMarker.get());
+    const NiPoint3 kDown(0.0f, 0.0f, -1.0f);
+    EXPECT_TRUE(kPick.PickRay(NiPoint3(100.0f, 200.0f, 500.0f), kDown));
+    ASSERT_GE(kPick.GetResultCount(), 1u);
+    EXPECT_NEAR(kPick.GetResultDistance(0), 500.0f - 48.0f - 4.0f, 0.5f) << "the box's top, above the square";
+    EXPECT_FALSE(kPick.PickRay(NiPoint3(130.0f, 200.0f, 500.0f), kDown));
 }

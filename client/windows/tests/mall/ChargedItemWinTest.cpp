@@ -2,8 +2,11 @@
 // the charged-item slots; four rows a page; the page falls back when the list shrinks; opening
 // starts at page 0; the period texts.
 #include "client/app/framework/PgFrameWork.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/mall/ChargedItemWin.h"
+#include "client/windows/pattern/GameWindow.h"
 #include "client/windows/sample/SampleMallScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/tests/mall/MallTestSupport.h"
@@ -141,6 +144,17 @@ TEST_F(ChargedItemWinTest, TheCloseCommandClosesTheWindow)
     m_pkWin->OnEvent5(ChargedItemWin::kCmdClose, 0);
     Ui().ProcessEvents();
     EXPECT_FALSE(m_pkWin->IsVisible());
+}
+
+// The pointer on the close button's middle hovers the button itself, not the skin band of the
+// title that lies behind it.
+TEST_F(ChargedItemWinTest, TheCloseButtonLiesAboveTheTitleBand)
+{
+    ASSERT_NE(FindUiTexture(kGameWinSkinTexture), nullptr) << "the band is made with the skin texture";
+    ASSERT_TRUE(Ui().OpenWindow(m_pkWin));
+    Ui().SetPointer(m_pkWin->GetX() + kSampleComItemWidth - 14, m_pkWin->GetY() + 12);
+    PgWin::ProcessMouseTree(m_pkWin);
+    EXPECT_NE(dynamic_cast<PgWinBut*>(Ui().GetHoveredWindow()), nullptr);
 }
 
 TEST(ChargedItemLookups, NamesFindTheirRowsAndMissingOnesNone)

@@ -186,6 +186,39 @@ TEST_F(WeaponTitleWinTest, WrongItemsAreRefusedWithTheirTexts)
     Ui().SetDrag(nullptr);
 }
 
+// The window manager hands a drop to the window under the pointer (OnDrop): the sword dropped on
+// the target slot and the title item on the first row's slot land there, though the slots
+// themselves take no drops.
+TEST_F(WeaponTitleWinTest, DropsThroughTheWindowManagersPathReachTheSlots)
+{
+    WeaponTitleWin* pkWin = CreateWeaponTitleWin(&m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    ItemObject* pkSword = Place(kInvBag, 5, MakeItem(kTitleSword));
+    ItemObject* pkTitle = Place(kInvBag, 7, MakeItem(kTitleWolfItem));
+    auto DropOn = [pkWin](PgWin* pkSlot, ItemObject* pkItem, uint32_t uiBagSlot) {
+        DragSlotRecord kRecord;
+        DragSlotIcon kIcon;
+        kIcon.m_iKind = WeaponTitleWin::kDragFromBag;
+        kIcon.m_auiValues[0] = uiBagSlot;
+        kIcon.m_auiValues[2] = reinterpret_cast<uintptr_t>(pkItem);
+        kRecord.Start(&kIcon, nullptr);
+        int32_t iX = 0;
+        int32_t iY = 0;
+        Inside(pkSlot, iX, iY);
+        const bool bTaken = pkWin->OnDrop(&kRecord, iX, iY);
+        Ui().SetDrag(nullptr);
+        return bTaken;
+    };
+    EXPECT_TRUE(DropOn(pkWin->GetTargetSlot(), pkSword, 5));
+    EXPECT_TRUE(pkWin->HasWeapon());
+    EXPECT_TRUE(DropOn(pkWin->GetRowSlot(0), pkTitle, 7));
+    EXPECT_TRUE(pkWin->IsRowSlotFilled(0));
+    // Outside the window the drop is not the window's.
+    DragSlotRecord kOutside;
+    EXPECT_FALSE(pkWin->OnDrop(&kOutside, pkWin->GetX() - 5, pkWin->GetY() - 5));
+}
+
 TEST_F(WeaponTitleWinTest, TheRegisterRequestNamesTheTitleItemAndTheWeaponWithZerosBetween)
 {
     WeaponTitleWin* pkWin = CreateWeaponTitleWin(&m_kOwner);
