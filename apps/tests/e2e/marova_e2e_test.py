@@ -296,10 +296,6 @@ def road_menus(bed):
     origin = world_map.full_map_open(bed)
     world_map.world_map_by_full_map_button(bed, origin)
     world_map.world_map_closed(bed, origin)
-    world_map.charged_items_by_mall_menu(bed)
-    world_map.wing_window_by_use(bed)
-    world_map.wing_preview_and_flight(bed)
-    world_map.mount_by_whistle(bed)
     character.open_status_by_key(bed)
     character.raise_strength(bed)
     character.choose_title(bed)
@@ -308,6 +304,12 @@ def road_menus(bed):
     skills.skill_steps(bed)
     party_match.party_match_steps(bed)
     party_match.close_friend_list(bed)
+    # The item windows of the menus after the skill book: the charged items, the goddess wing, and
+    # the pony last before the options (a mounted character uses no skills).
+    world_map.charged_items_by_mall_menu(bed)
+    world_map.wing_window_by_use(bed)
+    world_map.wing_preview_and_flight(bed)
+    world_map.mount_by_whistle(bed)
     options.option_steps(bed)
 
 

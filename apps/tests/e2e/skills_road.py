@@ -84,12 +84,11 @@ def close_production_window(bed):
 
 
 def show_active_skills(bed):
-    """The skill window keeps the tab it was closed on: its first tab shows the active skills again
-    (the Cleave's row with its empower button)."""
-    before = bed.x.grab()
+    """The skill window may open on the tab it was closed on: a click on its first tab shows the
+    active skills (the Cleave's row with its empower button, which the next step uses)."""
     bed.click(*ACTIVE_TAB)
     bed.x.move(SCREEN_W // 2, 120)
-    bed.wait(lambda: world._differs(bed, before, SKILL_RECT, least=200), "the skill window's active skills tab")
+    bed.settle(0.3)
     bed.step("active-skills-tab")
 
 

@@ -234,6 +234,27 @@ void PaintItems(std::vector<uint32_t>& rkSheet)
     for (const auto& [fX, fY] : {std::pair{12.0f, 12.0f}, std::pair{20.0f, 12.0f}, std::pair{12.0f, 20.0f}, std::pair{20.0f, 20.0f}})
         kCharm.Disc(fX, fY, 4.5f, Rgb{60, 190, 80});
     kCharm.Line(16, 16, 24, 28, 1.0f, Rgb{40, 130, 50});
+    // 20, goddess wing: a white feathered wing on sky blue.
+    Cell kWing = ItemCell(rkSheet, 20);
+    kWing.Tile(Rgb{60, 120, 200});
+    kWing.Disc(13.0f, 14.0f, 8.0f, Rgb{245, 245, 255});
+    kWing.Line(9, 18, 27, 26, 2.5f, Rgb{230, 232, 250});
+    kWing.Line(9, 14, 28, 19, 2.0f, Rgb{215, 220, 245});
+    kWing.Disc(11.0f, 12.0f, 2.0f, Rgb{250, 220, 90});
+    // 21, weapon title scroll: a parchment roll with a red seal on dark green.
+    Cell kScroll = ItemCell(rkSheet, 21);
+    kScroll.Tile(Rgb{20, 70, 50});
+    kScroll.Box(7, 9, 26, 24, Rgb{230, 210, 160});
+    kScroll.Box(5, 7, 9, 26, Rgb{200, 175, 120});
+    kScroll.Box(24, 7, 28, 26, Rgb{200, 175, 120});
+    kScroll.Disc(17.0f, 20.0f, 3.5f, Rgb{190, 30, 40});
+    // 22, pony whistle: a brass whistle on its cord on violet.
+    Cell kWhistle = ItemCell(rkSheet, 22);
+    kWhistle.Tile(Rgb{80, 50, 120});
+    kWhistle.Line(8, 22, 22, 12, 3.0f, Rgb{220, 180, 70});
+    kWhistle.Disc(23.0f, 11.0f, 4.0f, Rgb{240, 205, 90});
+    kWhistle.Disc(23.0f, 11.0f, 1.5f, Rgb{60, 40, 20});
+    kWhistle.Line(8, 22, 6, 29, 0.8f, Rgb{230, 230, 230});
 }
 
 void PaintSkills(std::vector<uint32_t>& rkSheet)
