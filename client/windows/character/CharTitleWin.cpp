@@ -194,16 +194,7 @@ void CharTitleWin::ProcessMouse(bool& rbHovered)
 {
     if (!CanTakeInput())
         return;
-    UiWindowManager& kM = UiWindowManager::Get();
-    UiButtonEvent& kLeft = kM.Pressed(UI_BUTTON_LEFT);
-    UiButtonEvent& kRight = kM.Pressed(UI_BUTTON_RIGHT);
-    kLeft.Raise();
-    kRight.Raise();
-    PgWinFrame::ProcessMouse(rbHovered);
-    kLeft.Consume();
-    kRight.Consume();
-    kLeft.SetHandled(false);
-    kRight.SetHandled(false);
+    ProcessFrameMouseWithRaisedPresses(*this, rbHovered);
 }
 
 CharTitleWin* CreateCharTitleWin(PgEventSink* pkOwner, CharacterWindowsOwner* pkGame)

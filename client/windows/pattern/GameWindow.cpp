@@ -208,3 +208,17 @@ SlideListWin* BuildColumnList(GameWindowBuild& kBuild, PgWin* pkParent, const ch
     return CreateListBox(kArea.m_iX - kBuild.GetOriginX() + iShiftX, kArea.m_iY - kBuild.GetOriginY(),
                          kArea.m_spImage.get(), pkParent, kInfo, 0, false);
 }
+
+void ProcessFrameMouseWithRaisedPresses(PgWinFrame& rkFrame, bool& rbHovered)
+{
+    UiWindowManager& kM = UiWindowManager::Get();
+    UiButtonEvent& kLeft = kM.Pressed(UI_BUTTON_LEFT);
+    UiButtonEvent& kRight = kM.Pressed(UI_BUTTON_RIGHT);
+    kLeft.Raise();
+    kRight.Raise();
+    rkFrame.PgWinFrame::ProcessMouse(rbHovered);
+    kLeft.Consume();
+    kRight.Consume();
+    kLeft.SetHandled(false);
+    kRight.SetHandled(false);
+}

@@ -140,3 +140,8 @@ private:
     PgWinBut* m_apkTabOff[kMaxTabs] = {};
     PgWinImage* m_apkTabOn[kMaxTabs] = {};
 };
+
+// A frame's mouse handling that sees each left and right press once more than it holds (a press
+// its slots took still reaches the frame's own tests); the counts come back down afterwards and
+// the presses are no longer marked as taken.
+void ProcessFrameMouseWithRaisedPresses(PgWinFrame& rkFrame, bool& rbHovered);

@@ -174,19 +174,7 @@ void ItemUpgradeWin::ProcessMouse(bool& rbHovered)
 {
     if (!CanTakeInput())
         return;
-    // The frame's handling sees each press once more than it holds (a press its slots took still
-    // reaches the frame's own tests); the counts come back down afterwards and the presses are
-    // no longer marked as taken.
-    UiWindowManager& kM = UiWindowManager::Get();
-    UiButtonEvent& kLeft = kM.Pressed(UI_BUTTON_LEFT);
-    UiButtonEvent& kRight = kM.Pressed(UI_BUTTON_RIGHT);
-    kLeft.Raise();
-    kRight.Raise();
-    PgWinFrame::ProcessMouse(rbHovered);
-    kLeft.Consume();
-    kRight.Consume();
-    kLeft.SetHandled(false);
-    kRight.SetHandled(false);
+    ProcessFrameMouseWithRaisedPresses(*this, rbHovered);
 }
 
 void ItemUpgradeWin::PlayCloseSound()
