@@ -37,7 +37,7 @@ struct Rgba
 // An uncompressed 32-bit image file (type 2, top-left origin, 8 alpha bits).
 bool WriteTga(const std::string& kPath, uint32_t uiW, uint32_t uiH, const std::vector<Rgba>& kPixels)
 {
-    std::vector<uint8_t> kBytes(18, 0);
+    std::vector<uint8_t> kBytes(18 + kPixels.size() * 4, 0);
     kBytes[2] = 2;
     kBytes[12] = static_cast<uint8_t>(uiW & 0xFF);
     kBytes[13] = static_cast<uint8_t>(uiW >> 8);
@@ -45,12 +45,16 @@ bool WriteTga(const std::string& kPath, uint32_t uiW, uint32_t uiH, const std::v
     kBytes[15] = static_cast<uint8_t>(uiH >> 8);
     kBytes[16] = 32;
     kBytes[17] = 0x28;
+    // The pixels in the file's blue, green, red, alpha order, written in place (a megapixel
+    // loading image is written by many tests).
+    uint8_t* pucOut = kBytes.data() + 18;
     for (const Rgba& kPixel : kPixels)
     {
-        kBytes.push_back(kPixel.b);
-        kBytes.push_back(kPixel.g);
-        kBytes.push_back(kPixel.r);
-        kBytes.push_back(kPixel.a);
+        pucOut[0] = kPixel.b;
+        pucOut[1] = kPixel.g;
+        pucOut[2] = kPixel.r;
+        pucOut[3] = kPixel.a;
+        pucOut += 4;
     }
     return os::WriteWholeFile(kPath.c_str(), kBytes.data(), kBytes.size());
 }

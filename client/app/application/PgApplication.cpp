@@ -320,6 +320,7 @@ void PgApplication::BuildStartupSteps()
              if (!LoadShaderLibraries())
                  return false;
              DrawLoadingProgress(100);
+             m_kLoadingImage.Release();
              return true;
          }},
         {"Sound", nullptr,
@@ -597,6 +598,8 @@ void PgApplication::Terminate()
     ReleaseEventTree();
     SaveOptionFiles();
     RunHook("Portrait mask shaders", kHooks.kReleaseMaskShaders);
+    // A start-up that failed before its last drawing may still hold the loading image.
+    m_kLoadingImage.Release();
     NiApplication::Terminate();
     SoundManager::GetInstance().Shutdown();
     RunHook("Fonts", kHooks.kReleaseFonts);

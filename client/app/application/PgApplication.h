@@ -10,6 +10,7 @@
 // Main thread only; one instance (GetApp).
 #include "client/app/crash/CrashListener.h"
 #include "client/app/application/ImeContextHolder.h"
+#include "client/app/application/LoadingImageCache.h"
 #include "client/app/application/NiApplication.h"
 #include "platform/window/SingleInstance.h"
 
@@ -99,6 +100,8 @@ private:
     int32_t m_iSelectedAvatar = 0;
     ImeContextHolder m_kImeContext;
     std::string m_kLoadingImagePath;
+    // The loading image, read once for the start-up's drawings.
+    LoadingImageCache m_kLoadingImage;
     std::string m_kProgressBarImagePath;
     wnd::SingleInstanceLock m_kInstanceLock;
     uint32_t m_uiPresentedFrames = 0;

@@ -21,8 +21,8 @@ namespace
 // One textured screen quad in fractions of the screen, white vertex colours, its texture's
 // right coordinate given; the image's colour as it stands (vertex colours as emissive, no
 // lighting), alpha test and blend as the loading images need them.
-NiRefPtr<NiScreenElements> MakeLoadingQuad(const std::string& kImagePath, float fLeft, float fTop, float fWidth,
-                                           float fHeight, float fTextureRight)
+NiRefPtr<NiScreenElements> MakeLoadingQuad(NiTexture* pkImage, float fLeft, float fTop, float fWidth, float fHeight,
+                                           float fTextureRight)
 {
     NiRefPtr<NiScreenElementsData> spData = new NiScreenElementsData(false, true, 1, 1, 1, 4, 1, 2, 1);
     const int iPolygon = spData->InsertPolygon(4, 0, nullptr);
@@ -32,7 +32,9 @@ NiRefPtr<NiScreenElements> MakeLoadingQuad(const std::string& kImagePath, float 
     spData->SetTextureRect(iPolygon, 0, 0.0f, 0.0f, fTextureRight, 1.0f);
     NiRefPtr<NiScreenElements> spQuad = new NiScreenElements(spData.get());
 
-    spQuad->AttachProperty(new NiTexturingProperty(kImagePath.c_str()));
+    NiTexturingProperty* pkTexturing = new NiTexturingProperty;
+    pkTexturing->SetBaseTexture(pkImage);
+    spQuad->AttachProperty(pkTexturing);
     NiVertexColorProperty* pkVertexColor = new NiVertexColorProperty;
     pkVertexColor->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
     pkVertexColor->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
@@ -54,9 +56,11 @@ void PgApplication::DrawLoadingProgress(int iPercent)
         return;
     // 100 percent is half the screen wide; the bar shows as much of its image as it is long.
     const float fPercent = static_cast<float>(std::clamp(iPercent, 0, 100));
-    NiRefPtr<NiScreenElements> spBackground = MakeLoadingQuad(m_kLoadingImagePath, 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+    NiRefPtr<NiScreenElements> spBackground =
+        MakeLoadingQuad(m_kLoadingImage.Get(m_kLoadingImagePath), 0.0f, 0.0f, 1.0f, 1.0f, 1.0f);
+    NiRefPtr<NiSourceTexture> spBarImage = NiSourceTexture::CreateFromFile(m_kProgressBarImagePath.c_str());
     NiRefPtr<NiScreenElements> spBar =
-        MakeLoadingQuad(m_kProgressBarImagePath, 0.2773475f, 0.7552f, 0.005f * fPercent, 0.015f, 0.01f * fPercent);
+        MakeLoadingQuad(spBarImage.get(), 0.2773475f, 0.7552f, 0.005f * fPercent, 0.015f, 0.01f * fPercent);
 
     if (pkRenderer->GetFrameState() == 0)
         pkRenderer->BeginFrame();

@@ -18,6 +18,7 @@
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/render/images/ImageConverter.h"
 #include "platform/os/OsServices.h"
+#include "platform/os/tests/WrittenOnceFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -48,7 +49,9 @@ public:
         ImageConverterBase::SetCurrent(new ImageConverter());
         m_kRoot = os::CreateTempDirectory("chars");
         m_kData = m_kRoot + "ResSystem\\";
-        m_bWritten = WriteSampleCharacters(m_kData, m_kRoot);
+        m_bWritten = testfolders::CopyWrittenOnce("sample characters", m_kRoot, [](const std::string& kWritten) {
+            return WriteSampleCharacters(kWritten + "ResSystem\\", kWritten);
+        });
         m_bLoaded = LoadTables();
         SetCharResourceRoot(m_kRoot.c_str());
         NiKfmFile::SetResourceRoot(m_kRoot.c_str());

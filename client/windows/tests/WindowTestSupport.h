@@ -17,6 +17,7 @@
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/os/OsServices.h"
+#include "platform/os/tests/WrittenOnceFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,14 @@
 
 namespace windowtest
 {
+// The sample window scenes written into kDir (written once per test program, copied for each
+// test).
+inline bool CopySampleWindowScenes(const std::string& kDir)
+{
+    return testfolders::CopyWrittenOnce("sample window scenes", kDir,
+                                        [](const std::string& kWritten) { return WriteSampleWindowScenes(kWritten); });
+}
+
 inline std::string& MenuFolder()
 {
     static std::string s_kFolder;
@@ -145,7 +154,7 @@ protected:
         m_kDir = os::CreateTempDirectory("gamewin");
         ASSERT_FALSE(m_kDir.empty());
         windowtest::MenuFolder() = os::WithTrailingSeparator(m_kDir) + "ResMenu/";
-        ASSERT_TRUE(WriteSampleWindowScenes(m_kDir));
+        ASSERT_TRUE(windowtest::CopySampleWindowScenes(m_kDir));
         MakeTexturesAndFont();
         SetUiSceneHooks(nullptr, nullptr, &windowtest::LoadFromMenuFolder, &windowtest::TextureOf);
         SetUiTextMeasurer(&windowtest::Measure, &windowtest::Fit, &windowtest::Height);

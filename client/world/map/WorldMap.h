@@ -14,6 +14,7 @@
 // builder, the player's position, the view-distance option, character blockers) are reached
 // through WorldMapHooks; one that is not installed is skipped and reported once as a seam.
 // Main thread only.
+#include "client/app/application/LoadingImageCache.h"
 #include "client/world/zone/AreaTable.h"
 #include "client/world/zone/BlockBitGrid.h"
 #include "client/world/zone/DoorBlockTable.h"
@@ -423,6 +424,8 @@ private:
 
     std::string m_kProgramFolder;
     std::string m_kMenuFolder;
+    // The loading image, read once while the map loads (released when the load ends).
+    LoadingImageCache m_kLoadingImage;
     NiRefPtr<NiTexture> m_spMiniMapTexture;
     std::string m_kMapFolder;
     std::string m_kMapFileName;

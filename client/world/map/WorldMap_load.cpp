@@ -393,7 +393,9 @@ bool WorldMap::Load(bool bQuick)
             ReportSeam("Mini-house state");
     }
     Progress(37);
-    return bQuick ? LoadQuick() : LoadFull();
+    const bool bLoaded = bQuick ? LoadQuick() : LoadFull();
+    m_kLoadingImage.Release();
+    return bLoaded;
 }
 
 bool WorldMap::LoadQuick()

@@ -22,7 +22,7 @@ constexpr uint32_t kClearAll = 7;
 // One textured quad (normalised screen units), white vertex colours as the emissive colour, the
 // file as base map with parameter A 0, unblended.
 NiRefPtr<NiScreenElements> LoadingQuad(float fLeft, float fTop, float fWidth, float fHeight, float fTextureWidth,
-                                       const std::string& kFile)
+                                       NiTexture* pkImage)
 {
     NiRefPtr<NiScreenElementsData> spData(new NiScreenElementsData(false, true, 1, 1, 1, 4, 1, 2, 1));
     const int iHandle = spData->InsertPolygon(4);
@@ -31,7 +31,8 @@ NiRefPtr<NiScreenElements> LoadingQuad(float fLeft, float fTop, float fWidth, fl
     spData->SetColors(iHandle, NiColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
     spData->UpdateBound();
     NiRefPtr<NiScreenElements> spQuad(new NiScreenElements(spData.get()));
-    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty(kFile.c_str()));
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty);
+    spTexturing->SetBaseTexture(pkImage);
     spTexturing->SetBaseMapParamA(0);
     spQuad->AttachProperty(spTexturing.get());
     NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
@@ -54,8 +55,9 @@ void WorldMap::DrawLoadingScreen(int iPercent)
     if (pkRenderer == nullptr)
         return;
     const float fWidth = LoadingBarWidth(iPercent);
-    NiRefPtr<NiScreenElements> spImage = LoadingQuad(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, LoadingImagePath());
-    NiRefPtr<NiScreenElements> spBar = LoadingQuad(0.0f, kBarTop, fWidth, kBarHeight, fWidth, m_kMenuFolder + kBarTexture);
+    NiRefPtr<NiScreenElements> spImage = LoadingQuad(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, m_kLoadingImage.Get(LoadingImagePath()));
+    NiRefPtr<NiSourceTexture> spBarImage = NiSourceTexture::CreateFromFile((m_kMenuFolder + kBarTexture).c_str());
+    NiRefPtr<NiScreenElements> spBar = LoadingQuad(0.0f, kBarTop, fWidth, kBarHeight, fWidth, spBarImage.get());
     const bool bOwnFrame = pkRenderer->GetFrameState() != NiRenderer::FRAMESTATE_INSIDE_FRAME;
     if (bOwnFrame)
         pkRenderer->BeginFrame();

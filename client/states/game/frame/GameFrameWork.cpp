@@ -227,6 +227,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
         return PgFrameWork::OnEnter(nullptr);
     }
     DrawLoadingScreen(100);
+    m_kLoadingImage.Release();
     RunGameStep(this, GameStep::kApplyGameOptions, 0.0f);
     PostFrameWorkMessage(kMsgEnterSteps, 0, 0);
     for (uint32_t i = 0; i < kQuestEffectCount; ++i)

@@ -11,6 +11,7 @@
 // Created once at start-up by the framework registration and destroyed at shut-down; windows and
 // sessions live from an entry to the next leave. System messages go to the system-message window
 // and are appended to "Log\MsgLog.txt" under the program folder. Main thread only.
+#include "client/app/application/LoadingImageCache.h"
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/helpers/IntervalTimer.h"
 #include "client/data/records/CommunityLists.h"
@@ -846,6 +847,8 @@ public:
     // ---- Drawing -----------------------------------------------------------------------------------
     // One loading frame: the map's loading image and the progress strip (0-100), drawn at once.
     void DrawLoadingScreen(int32_t iProgress);
+    // The loading image, read once while the world is entered (released at the entry's end).
+    LoadingImageCache m_kLoadingImage;
 
     // ---- The chat windows' owner -------------------------------------------------------------------
     void ParseChatInput(const char* pcText, const char* pcPrefix, const char* pcTarget) override;

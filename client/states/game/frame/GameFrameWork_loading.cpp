@@ -22,7 +22,7 @@ constexpr uint16_t kLoadingAlphaFlags = 236;
 constexpr char kStripImage[] = "loading\\NowLoadingTextColor.tga";
 
 // A quad over a screen rectangle (fractions) with the texture rectangle and the image.
-NiRefPtr<NiScreenElements> MakeQuad(float fX, float fY, float fW, float fH, float fTexW, const char* pcImage)
+NiRefPtr<NiScreenElements> MakeQuad(float fX, float fY, float fW, float fH, float fTexW, NiTexture* pkImage)
 {
     NiRefPtr<NiScreenElementsData> spData(new NiScreenElementsData(false, true, 1, 1, 1, 4, 4, 2, 2));
     const int iHandle = spData->InsertPolygon(4);
@@ -31,7 +31,8 @@ NiRefPtr<NiScreenElements> MakeQuad(float fX, float fY, float fW, float fH, floa
     spData->SetColors(iHandle, NiColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
     spData->UpdateBound();
     NiRefPtr<NiScreenElements> spQuad = new NiScreenElements(spData.get());
-    NiTexturingProperty* pkTexturing = new NiTexturingProperty(pcImage);
+    NiTexturingProperty* pkTexturing = new NiTexturingProperty;
+    pkTexturing->SetBaseTexture(pkImage);
     pkTexturing->SetBaseMapParamA(0);
     pkTexturing->SetBaseMapParamB(0);
     spQuad->AttachProperty(pkTexturing);
@@ -84,8 +85,9 @@ void GameFrameWork::DrawLoadingScreen(int32_t iProgress)
     float fWidth = 0.0f;
     float fHeight = 0.0f;
     GetLoadingStripRect(iProgress, fX, fY, fWidth, fHeight);
-    NiRefPtr<NiScreenElements> spScreen = MakeQuad(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, acImage);
-    NiRefPtr<NiScreenElements> spStrip = MakeQuad(fX, fY, fWidth, fHeight, fWidth, acStrip);
+    NiRefPtr<NiScreenElements> spScreen = MakeQuad(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, m_kLoadingImage.Get(acImage));
+    NiRefPtr<NiSourceTexture> spStripImage = NiSourceTexture::CreateFromFile(acStrip);
+    NiRefPtr<NiScreenElements> spStrip = MakeQuad(fX, fY, fWidth, fHeight, fWidth, spStripImage.get());
 
     if (pkRenderer->GetFrameState() != NiRenderer::FRAMESTATE_INSIDE_FRAME)
         pkRenderer->BeginFrame();
