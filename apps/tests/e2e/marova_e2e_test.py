@@ -315,13 +315,15 @@ def road_menus(bed):
 
 
 def road_guild(bed):
-    """Into the game and the zone's view, then the sample guild's tournament match by real input
-    (see guild_tournament_road.py): the invitation taken, the status and dice windows, the throw,
-    the result."""
+    """Into the game and the zone's view, the guild's name over the own character from the world's
+    guild profile, then the sample guild's tournament match by real input (see
+    guild_tournament_road.py): the invitation taken, the status and dice windows, the throw, the
+    result."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
+    guild_tournament.guild_profile_shown(bed)
     guild_tournament.tournament_steps(bed)
 
 

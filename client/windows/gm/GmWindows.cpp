@@ -46,7 +46,8 @@ void GmwPut(ArrestRequestBytes& rkBytes, size_t uiAt, std::string_view kText, si
     std::memcpy(rkBytes.data() + uiAt, kText.data(), uiCount);
 }
 
-// An edit box over the node's rectangle; null without the node.
+// An edit box over the node's rectangle, focused by a click on it (without, nothing could ever be
+// typed into the form); null without the node.
 EditBoxWin* GmwEditAt(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcNode, uint32_t uiStyle, int32_t iMax)
 {
     int32_t iX = 0;
@@ -56,7 +57,7 @@ EditBoxWin* GmwEditAt(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcNo
     if (!GetNodeScreenRect(kBuild.GetScene(), pcNode, iX, iY, iW, iH))
         return nullptr;
     return CreateEditBox(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY(), static_cast<uint32_t>(std::max(iW, 0)),
-                         static_cast<uint32_t>(std::max(iH, 0)), pkParent, uiStyle, iMax, 1, false, 0, false);
+                         static_cast<uint32_t>(std::max(iH, 0)), pkParent, uiStyle, iMax, 1, false, 0, true);
 }
 
 std::string GmwText(EditBoxWin* pkBox)
@@ -136,9 +137,17 @@ bool GMArrestWin::LoadFromScene(PgEventSink* pkOwner)
     m_pkId = GmwEditAt(kBuild, this, "InputID", kEditStyleSingleLine, kGmwIdMax);
     m_pkTime = GmwEditAt(kBuild, this, "InputTime", kEditStyleDigits, kGmwTimeMax);
     m_pkReason = GmwEditAt(kBuild, this, "InputReason", kEditStyleSingleLine, kGmwReasonMax);
+    // The memo box lies on the editor image's own rectangle (the image takes the node: read after
+    // it, the node's rectangle is the image's local one at the form's corner, over the other fields).
     if (PgWinImage* pkEditor = kBuild.Image("Editor", kGameWinTexture))
+    {
         pkEditor->SetEnabled(false);
-    m_pkMemo = GmwEditAt(kBuild, this, "Editor", kEditStyleMultiLine, kGmwMemoMax);
+        m_pkMemo = CreateEditBox(pkEditor->GetX(), pkEditor->GetY(), static_cast<uint32_t>(std::max(pkEditor->GetWidth(), 0)),
+                                 static_cast<uint32_t>(std::max(pkEditor->GetHeight(), 0)), this, kEditStyleMultiLine,
+                                 kGmwMemoMax, 1, false, 0, true);
+    }
+    else
+        m_pkMemo = GmwEditAt(kBuild, this, "Editor", kEditStyleMultiLine, kGmwMemoMax);
     if (PgWinBut* pkOk = kBuild.ButtonFromNodes(kCmdArrest, {"Ok"}))
         CreateLabelOverControl(pkOk, this, GetTextByHash(kGmwOkKey));
     if (PgWinBut* pkModif = kBuild.ButtonFromNodes(kCmdChange, {"Modif"}))
