@@ -39,6 +39,13 @@ constexpr size_t kGmwReasonBytes = 16;
 constexpr size_t kGmwMemoAt = 34;
 constexpr size_t kGmwMemoBytes = 64;
 
+// The command panel's own texts, in the game's code page (the text renderer reads double-byte
+// characters of that page): "GM명령어", "추적", "따라다니기", "대화저장".
+constexpr char kGmwCommandTitle[] = "GM\xB8\xED\xB7\xC9\xBE\xEE";
+constexpr char kGmwTrackLabel[] = "\xC3\xDF\xC0\xFB";
+constexpr char kGmwFollowLabel[] = "\xB5\xFB\xB6\xF3\xB4\xD9\xB4\xCF\xB1\xE2";
+constexpr char kGmwSaveChatLabel[] = "\xB4\xEB\xC8\xAD\xC0\xFA\xC0\xE5";
+
 // Copies at most uiMax bytes of the text into the field; the rest of the field stays zero.
 void GmwPut(ArrestRequestBytes& rkBytes, size_t uiAt, std::string_view kText, size_t uiMax)
 {
@@ -94,7 +101,7 @@ bool GMCommandWin::LoadFromScene(PgEventSink* pkOwner)
         return false;
     // The panel and the close button, under the title.
     kBuild.CommonNodes(0);
-    PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", "GM명령어", 1);
+    PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", kGmwCommandTitle, 1);
     if (pkTitle == nullptr)
         return false;
     pkTitle->SetColor(1.0f, 1.0f, 0.0f, 1.0f);
@@ -103,10 +110,10 @@ bool GMCommandWin::LoadFromScene(PgEventSink* pkOwner)
         const char* pcNode;
         const char* pcLabel;
     };
-    const Command akCommands[] = {{"Btn01Nor", "추적"},
-                                  {"Btn02Nor", "따라다니기"},
+    const Command akCommands[] = {{"Btn01Nor", kGmwTrackLabel},
+                                  {"Btn02Nor", kGmwFollowLabel},
                                   {"Btn03Nor", GetTextByHash(kGmwBreakKey)},
-                                  {"Btn04Nor", "대화저장"}};
+                                  {"Btn04Nor", kGmwSaveChatLabel}};
     uintptr_t uiCommand = 1;
     for (const Command& kCommand : akCommands)
         if (PgWinBut* pkButton = kBuild.ButtonFromNodes(uiCommand++, {kCommand.pcNode}))
