@@ -593,6 +593,10 @@ TEST_F(ViewHandlersTest, TheAdminFlagNeedsTheExactNoticeText)
     EXPECT_FALSE(m_kState.IsAdmin());
     Send(8, 17, Body().U8(18).Text("Admin level is 100").kBytes);
     EXPECT_TRUE(m_kState.IsAdmin());
+    EXPECT_TRUE(m_kState.IsMarkedGameMaster());
+    // The grant is this state's: another state (the next account's game) is no game master.
+    GameFrameWork kOther;
+    EXPECT_FALSE(kOther.IsMarkedGameMaster());
 }
 
 TEST_F(ViewHandlersTest, SayLinesAreCheckedBlockedAndShownInTheSpeakersBalloon)

@@ -551,11 +551,13 @@ TEST(WorldConnectionTest, TheSixSettingsRequestsAreAnsweredInOrderAndTheClientTa
     kClient.Send(21, 1, {1, 2});
     EXPECT_EQ(kClient.Mismatches(), 4);
     kClient.Send(kDeptKq, 27);
-    // The game's entry brings the sample guild's member list.
+    // The game's entry brings the sample guild's profile and member list.
     const std::vector<Frame> kEntry = kClient.Take();
-    ASSERT_EQ(kEntry.size(), 1u);
+    ASSERT_EQ(kEntry.size(), 2u);
     EXPECT_EQ(kEntry[0].iDepartment, 29);
-    EXPECT_EQ(kEntry[0].iCommand, 27);
+    EXPECT_EQ(kEntry[0].iCommand, 25);
+    EXPECT_EQ(kEntry[1].iDepartment, 29);
+    EXPECT_EQ(kEntry[1].iCommand, 27);
     // (21/1 and 21/4 are a chat command's friend request and the friend answer, checked by their
     // layouts in the game.)
     kClient.Send(21, 9, {1, 2});
