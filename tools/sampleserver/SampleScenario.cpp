@@ -335,16 +335,22 @@ bool ParseScenario(const std::string& kText, SampleScenario& rkOut, std::string&
         else if (kKey == "character")
         {
             long lSlot = 0, lLevel = 0, lClass = 0;
-            const bool bRename = kWords.size() == 7 && kWords[6] == "rename";
-            if ((kWords.size() != 6 && !bRename) || !Number(kWords[1], 0, 3, lSlot) || !NameWord(kWords[2], 16) ||
+            // After the map: "rename" and "gm", each at most once, in this order.
+            size_t uiWord = 6;
+            const bool bRename = kWords.size() > uiWord && kWords[uiWord] == "rename";
+            uiWord += bRename ? 1 : 0;
+            const bool bGameMaster = kWords.size() > uiWord && kWords[uiWord] == "gm";
+            uiWord += bGameMaster ? 1 : 0;
+            if (kWords.size() != uiWord || !Number(kWords[1], 0, 3, lSlot) || !NameWord(kWords[2], 16) ||
                 !Number(kWords[3], 1, 65535, lLevel) || !Number(kWords[4], 0, 31, lClass) || !NameWord(kWords[5], 12))
                 return Fail("character needs a slot 0..3, a name of 1..16 bytes, a level 1..65535, a class 0..31, "
-                            "a map name of 1..12 bytes and optionally 'rename'");
+                            "a map name of 1..12 bytes and optionally 'rename' and 'gm'");
             if (kScenario.FindCharacter(static_cast<uint8_t>(lSlot)) != nullptr)
                 return Fail("character slot " + kWords[1] + " is taken");
             kScenario.kCharacters.push_back(ScenarioCharacter{static_cast<uint8_t>(lSlot), kWords[2],
                                                               static_cast<uint16_t>(lLevel),
-                                                              static_cast<uint8_t>(lClass), kWords[5], bRename});
+                                                              static_cast<uint8_t>(lClass), kWords[5], bRename,
+                                                              bGameMaster});
         }
         else if (kKey == "zone")
         {
@@ -451,7 +457,7 @@ std::string FormatScenario(const SampleScenario& kScenario)
     for (const ScenarioCharacter& kCharacter : kScenario.kCharacters)
         kOut << "character " << static_cast<int>(kCharacter.ucSlot) << " " << kCharacter.kName << " "
              << kCharacter.usLevel << " " << static_cast<int>(kCharacter.ucClass) << " " << kCharacter.kMap
-             << (kCharacter.bMustRename ? " rename" : "") << "\n";
+             << (kCharacter.bMustRename ? " rename" : "") << (kCharacter.bGameMaster ? " gm" : "") << "\n";
     kOut << "start_answer " << AnswerText(kScenario.kStartAnswer) << "\n";
     kOut << "delete_answer " << AnswerText(kScenario.kDeleteAnswer) << "\n";
     kOut << "rename_answer " << kScenario.usRenameResult << "\n";
@@ -517,7 +523,8 @@ SampleScenario MakeSampleScenario()
     kScenario.kWorldManagerAddress = "127.0.0.1";
     kScenario.iWorldManagerPort = 9011;
     kScenario.kCharacters = {ScenarioCharacter{0, "Aldric", 12, 1, "Hollowmere", false},
-                             ScenarioCharacter{1, "Maelis", 3, 8, "Hollowmere", false}};
+                             // The second character is the account's game master.
+                             ScenarioCharacter{1, "Maelis", 3, 8, "Hollowmere", false, true}};
     kScenario.kZoneAddress = "127.0.0.1";
     kScenario.iZonePort = 9012;
     ScenarioCue kMessage;

@@ -16,10 +16,12 @@
 //   world_login accept              the world manager's answer to 3/15: accept (the avatar list)
 //                                   or refuse <code> (3/21)
 //   user_number 4660                the world-manager user number of 3/20 (0..65535)
-//   character 0 Aldric 12 1 Hollowmere [rename]
+//   character 0 Aldric 12 1 Hollowmere [rename] [gm]
 //                                   a sample character: slot 0..3, name (at most 16 bytes),
 //                                   level 1..65535, class 0..31, map name (at most 12 bytes);
-//                                   "rename" sets its must-rename flag
+//                                   "rename" sets its must-rename flag; "gm" marks it as a game
+//                                   master (the zone grants it the admin level when the game
+//                                   asks, and the world takes its arrest orders)
 //   start_answer accept             answer to 4/1: accept (4/3 with the zone address) or
 //                                   refuse <code> (4/2)
 //   delete_answer accept            answer to 5/7: accept (5/12) or refuse <code> (5/10)
@@ -80,6 +82,7 @@ struct ScenarioCharacter
     uint8_t ucClass = 1;
     std::string kMap;
     bool bMustRename = false;
+    bool bGameMaster = false;
 };
 
 struct ScenarioCue

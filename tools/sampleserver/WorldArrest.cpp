@@ -1,7 +1,8 @@
 // The sample world's checks of the GM arrest form: the arrest (31/1) and its change (31/9), 98
 // bytes: a 16-byte name (zero-padded, at least one character), the minutes, a 16-byte reason
-// and a 64-byte memo, each terminated within its field. The sample world has no prison: the
-// requests are logged and checked, not answered.
+// and a 64-byte memo, each terminated within its field. Only a character the scenario marks as a
+// game master may send them (the game offers them to no one else). The sample world has no
+// prison: the requests are logged and checked, not answered.
 #include "tools/sampleserver/WorldConnection.h"
 
 #include "platform/os/ByteReader.h"
@@ -38,5 +39,9 @@ bool WorldConnection::OnArrestRequest(int iDepartment, int iCommand, ByteReader&
         Mismatch(kWhat + " names no character or pads it with other than zeros");
     if (!WarTerminated(aucBody + 18, 16) || !WarTerminated(aucBody + 34, 64))
         Mismatch(kWhat + " carries a reason or memo without its terminator");
+    const ScenarioCharacter* pkStarted =
+        m_rkState.iStartedSlot >= 0 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot)) : nullptr;
+    if (pkStarted == nullptr || !pkStarted->bGameMaster)
+        Mismatch(kWhat + " from a character not marked as a game master");
     return true;
 }

@@ -30,8 +30,41 @@ void PutMember(std::vector<uint8_t>& rkPayload, const std::string& kName, uint8_
 }
 }  // namespace
 
+std::vector<uint8_t> SampleGuildProfile(const std::string& kMasterName)
+{
+    std::vector<uint8_t> kProfile;
+    PutU32LE(kProfile, static_cast<uint32_t>(kSampleGuildId));
+    PutFixedText(kProfile, kSampleGuildName, kNameBytes);
+    PutU32LE(kProfile, 0);  // value A
+    PutU32LE(kProfile, 0);  // value B
+    PutU8(kProfile, 0);     // creation byte
+    PutU8(kProfile, 1);     // byte 29 (1 at creation)
+    kProfile.resize(44, 0);
+    PutU16LE(kProfile, 1);
+    PutU16LE(kProfile, 100);
+    PutU8(kProfile, 0);  // no war
+    for (int i = 0; i < 3; ++i)
+        PutU32LE(kProfile, kSampleGuildFounded);
+    kProfile.resize(166, 0);
+    PutU32LE(kProfile, 3);  // wars won
+    PutU32LE(kProfile, 1);  // lost
+    PutU32LE(kProfile, 2);  // drawn
+    kProfile.resize(311, 0);
+    PutU32LE(kProfile, kSampleGuildFounded);
+    PutFixedText(kProfile, kMasterName, kNameBytes);
+    PutFixedText(kProfile, kSampleGuildNotice, 512);
+    return kProfile;
+}
+
 std::vector<ZoneViewMessage> SampleGuildEntryMessages(const std::string& kOwnName, uint8_t ucOwnClass, uint8_t ucOwnLevel)
 {
+    // The guild's profile first (the game then knows its guild), then its member list.
+    std::vector<uint8_t> kProfile;
+    PutU16LE(kProfile, kGuildSuccess);
+    const std::vector<uint8_t> kRecord = SampleGuildProfile(kOwnName);
+    kProfile.insert(kProfile.end(), kRecord.begin(), kRecord.end());
+    std::vector<ZoneViewMessage> kMessages = {
+        {kDeptGuild, 25, kProfile, "guild profile of " + std::string(kSampleGuildName)}};
     std::vector<uint8_t> kPayload;
     PutU16LE(kPayload, 0);
     PutU16LE(kPayload, 0);
@@ -42,7 +75,8 @@ std::vector<ZoneViewMessage> SampleGuildEntryMessages(const std::string& kOwnNam
         const SamplePartyMate* pkMate = FindSamplePartyMate(pcMate);
         PutMember(kPayload, pcMate, 3, pkMate != nullptr ? pkMate->ucClass : 1, pkMate != nullptr ? pkMate->ucLevel : 1);
     }
-    return {{kDeptGuild, 27, kPayload, "guild members of " + std::string(kSampleGuildName)}};
+    kMessages.push_back({kDeptGuild, 27, kPayload, "guild members of " + std::string(kSampleGuildName)});
+    return kMessages;
 }
 
 GuildServerAnswer AnswerWorldGuildRequest(int iDepartment, int iCommand, ByteReader& rkPayload)

@@ -1,7 +1,8 @@
 #pragma once
 // The sample world's guild: one guild ("Hearthold", id 1201) whose members are the started
 // character (its master) and the players of the view set ("Brenna", "Corwin"). The world manager
-// gives the game the member list when it enters (29/27, one page from place 0) and answers the
+// gives the game the guild's 843-byte profile (29/25 with 3137: its id and name, war counts, the
+// master's notice) and the member list (29/27, one page from place 0) when it enters, and answers the
 // guild requests of the game: a guild name by id (29/118, four bytes) with 29/119 for the sample
 // guild's id (no answer for an id no guild has, as a real world manager keeps it), the war list
 // (29/38, no body) with an empty list that tells the client to clear its own (29/39), and a
@@ -19,6 +20,9 @@ class ByteReader;
 
 constexpr int32_t kSampleGuildId = 1201;
 constexpr const char* kSampleGuildName = "Hearthold";
+constexpr const char* kSampleGuildNotice = "Muster at the old mill at dusk.";
+// The guild's founding (its war times and notice time): 2026-03-01 00:00 UTC.
+constexpr uint32_t kSampleGuildFounded = 1772323200u;
 
 struct GuildServerAnswer
 {
@@ -28,7 +32,9 @@ struct GuildServerAnswer
     std::vector<ZoneViewMessage> kAnswers;
 };
 
-// The messages the world manager sends when the game enters: the guild's member list.
+// The guild's profile record (843 bytes) with the notice signed by the master.
+std::vector<uint8_t> SampleGuildProfile(const std::string& kMasterName);
+// The messages the world manager sends when the game enters: the guild's profile, its member list.
 std::vector<ZoneViewMessage> SampleGuildEntryMessages(const std::string& kOwnName, uint8_t ucOwnClass,
                                                       uint8_t ucOwnLevel);
 GuildServerAnswer AnswerWorldGuildRequest(int iDepartment, int iCommand, ByteReader& rkPayload);

@@ -352,9 +352,22 @@ void ZoneConnection::OnChat(ByteReader& rkPayload, const std::string& kName)
     Log(kName + " chat " + Printable(kText));
     m_kHeardAt.emplace(kText, m_dNow);
     // A line starting with '&' is a developer command (the game asks its admin level so on entry):
-    // the sample account has none, so it is not spoken and gets no echo.
+    // it is not spoken and gets no echo. A character the scenario marks as a game master is told
+    // its admin level by the notice the game recognises; the others get nothing.
     if (kText[0] == '&')
+    {
+        const ScenarioCharacter* pkStarted = m_rkState.iStartedSlot >= 0
+                                                 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot))
+                                                 : nullptr;
+        if (kText == "&adminlevel" && pkStarted != nullptr && pkStarted->bGameMaster)
+        {
+            static constexpr char kAdminNotice[] = "Admin level is 100";
+            std::vector<uint8_t> kNotice = {static_cast<uint8_t>(sizeof(kAdminNotice))};
+            kNotice.insert(kNotice.end(), kAdminNotice, kAdminNotice + sizeof(kAdminNotice));
+            Answer(kDeptAct, 17, kNotice, "admin level notice");
+        }
         return;
+    }
     std::vector<uint8_t> kSay = {static_cast<uint8_t>(kSampleOwnHandle & 0xFF), static_cast<uint8_t>(kSampleOwnHandle >> 8),
                                  static_cast<uint8_t>(uiCount), 2};
     kSay.insert(kSay.end(), kText.begin(), kText.end());

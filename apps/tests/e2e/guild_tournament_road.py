@@ -36,6 +36,27 @@ FULL_LEFT, FULL_TOP = (SCREEN_W - FULL_W) // 2, (SCREEN_H - FULL_H) // 2
 OWN_LINE = (116, 245, 250)
 
 
+# The own character's guild line over its name plate (the character stands at the screen's middle):
+# the guild name in pure green on the plate's backdrop.
+GUILD_PLATE_RECT = (400, 200, 224, 80)
+GUILD_PLATE_GREEN = (0, 255, 0)
+
+
+def guild_profile_shown(bed):
+    """The world manager's guild profile on the game's entry (29/25: the guild "Hearthold") makes
+    the own character a member: its name plate shows the guild's name in green."""
+    bed.wait_server(r"world#1 -> 29/25 guild profile of Hearthold", "the guild profile")
+
+    def green_pixels():
+        x0, y0, w, h = GUILD_PLATE_RECT
+        shot = bed.x.grab(GUILD_PLATE_RECT)
+        return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                   if near(shot.pixel(x, y), GUILD_PLATE_GREEN, 40))
+
+    bed.wait(lambda: green_pixels() >= 30, "the guild name over the own character's name plate")
+    bed.step("guild-profile")
+
+
 # The skin's red gauge the dice faces are drawn with (with its lighter and darker bevel).
 def _red(p):
     return p[0] > p[1] + 40 and p[0] > p[2] + 40

@@ -29,6 +29,7 @@ import party_match_road as party_match
 import world_map_road as world_map
 import character_road as character
 import guild_tournament_road as guild_tournament
+import gm_road as gm
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -314,14 +315,30 @@ def road_menus(bed):
 
 
 def road_guild(bed):
-    """Into the game and the zone's view, then the sample guild's tournament match by real input
-    (see guild_tournament_road.py): the invitation taken, the status and dice windows, the throw,
-    the result."""
+    """Into the game and the zone's view, the guild's name over the own character from the world's
+    guild profile, then the sample guild's tournament match by real input (see
+    guild_tournament_road.py): the invitation taken, the status and dice windows, the throw, the
+    result."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
+    guild_tournament.guild_profile_shown(bed)
     guild_tournament.tournament_steps(bed)
+
+
+def to_character_selection(bed):
+    """The sample account's login, world choice and world-manager login, up to the selection."""
+    road_login_accepted(bed)
+    world.choose_world_with_clicks(bed)
+    world.world_manager_login(bed)
+    world.character_selection_entered(bed)
+
+
+def road_gm(bed):
+    """The account's game master (the second character) into the game, then the GM windows by the
+    admin line "$GM" and an arrest sent from the form (see gm_road.py)."""
+    gm.road_gm(bed, to_character_selection)
 
 
 ROADS = {
@@ -342,6 +359,7 @@ ROADS = {
     "menus": (road_menus, "drop,accept", ()),
     "guild": (road_guild, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
+    "gm": (road_gm, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

@@ -102,7 +102,10 @@ MARK_SEARCH_RECT = (400, 90, 240, 360)
 
 
 def _mark(p):
-    return p[0] > 200 and p[1] > 170 and p[2] < 80
+    # Its yellow, or that yellow under the half-transparent backdrop of the name plate's guild line
+    # (the character is a member of the sample guild), which halves it.
+    return (p[0] > 200 and p[1] > 170 and p[2] < 80) or (100 <= p[0] <= 150 and 90 <= p[1] <= 135 and p[2] < 20
+                                                         and p[0] > p[1])
 
 
 def _mark_points(shot):

@@ -130,7 +130,6 @@ protected:
         ResetReportedSeams();
         GetGameViewSeams() = GameViewSeams();
         GameFrameWork::RefusalFlag() = 0;
-        GameFrameWork::AdminNoticeFlag() = 0;
         m_kSavedHitHooks = HitResultEffect::GetHooks();
         // The ground under every point is at height 0.
         GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
@@ -588,12 +587,16 @@ TEST_F(ViewHandlersTest, ResultCodesPrintTheirTextsAndTextsAreNeverFormats)
 TEST_F(ViewHandlersTest, TheAdminFlagNeedsTheExactNoticeText)
 {
     Send(8, 17, Body().U8(19).Text("Admin level is 100 ").kBytes);
-    EXPECT_EQ(GameFrameWork::AdminNoticeFlag(), 0);
+    EXPECT_FALSE(m_kState.IsAdmin());
     // A count beyond the message drops it.
     Send(8, 17, Body().U8(30).Text("Admin level is 100").kBytes);
-    EXPECT_EQ(GameFrameWork::AdminNoticeFlag(), 0);
+    EXPECT_FALSE(m_kState.IsAdmin());
     Send(8, 17, Body().U8(18).Text("Admin level is 100").kBytes);
-    EXPECT_EQ(GameFrameWork::AdminNoticeFlag(), 1);
+    EXPECT_TRUE(m_kState.IsAdmin());
+    EXPECT_TRUE(m_kState.IsMarkedGameMaster());
+    // The grant is this state's: another state (the next account's game) is no game master.
+    GameFrameWork kOther;
+    EXPECT_FALSE(kOther.IsMarkedGameMaster());
 }
 
 TEST_F(ViewHandlersTest, SayLinesAreCheckedBlockedAndShownInTheSpeakersBalloon)

@@ -39,6 +39,13 @@ constexpr size_t kGmwReasonBytes = 16;
 constexpr size_t kGmwMemoAt = 34;
 constexpr size_t kGmwMemoBytes = 64;
 
+// The command panel's own texts, in the game's code page (the text renderer reads double-byte
+// characters of that page): "GM명령어", "추적", "따라다니기", "대화저장".
+constexpr char kGmwCommandTitle[] = "GM\xB8\xED\xB7\xC9\xBE\xEE";
+constexpr char kGmwTrackLabel[] = "\xC3\xDF\xC0\xFB";
+constexpr char kGmwFollowLabel[] = "\xB5\xFB\xB6\xF3\xB4\xD9\xB4\xCF\xB1\xE2";
+constexpr char kGmwSaveChatLabel[] = "\xB4\xEB\xC8\xAD\xC0\xFA\xC0\xE5";
+
 // Copies at most uiMax bytes of the text into the field; the rest of the field stays zero.
 void GmwPut(ArrestRequestBytes& rkBytes, size_t uiAt, std::string_view kText, size_t uiMax)
 {
@@ -46,7 +53,8 @@ void GmwPut(ArrestRequestBytes& rkBytes, size_t uiAt, std::string_view kText, si
     std::memcpy(rkBytes.data() + uiAt, kText.data(), uiCount);
 }
 
-// An edit box over the node's rectangle; null without the node.
+// An edit box over the node's rectangle, focused by a click on it (without, nothing could ever be
+// typed into the form); null without the node.
 EditBoxWin* GmwEditAt(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcNode, uint32_t uiStyle, int32_t iMax)
 {
     int32_t iX = 0;
@@ -56,7 +64,7 @@ EditBoxWin* GmwEditAt(GameWindowBuild& kBuild, PgWin* pkParent, const char* pcNo
     if (!GetNodeScreenRect(kBuild.GetScene(), pcNode, iX, iY, iW, iH))
         return nullptr;
     return CreateEditBox(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY(), static_cast<uint32_t>(std::max(iW, 0)),
-                         static_cast<uint32_t>(std::max(iH, 0)), pkParent, uiStyle, iMax, 1, false, 0, false);
+                         static_cast<uint32_t>(std::max(iH, 0)), pkParent, uiStyle, iMax, 1, false, 0, true);
 }
 
 std::string GmwText(EditBoxWin* pkBox)
@@ -93,7 +101,7 @@ bool GMCommandWin::LoadFromScene(PgEventSink* pkOwner)
         return false;
     // The panel and the close button, under the title.
     kBuild.CommonNodes(0);
-    PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", "GM명령어", 1);
+    PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", kGmwCommandTitle, 1);
     if (pkTitle == nullptr)
         return false;
     pkTitle->SetColor(1.0f, 1.0f, 0.0f, 1.0f);
@@ -102,10 +110,10 @@ bool GMCommandWin::LoadFromScene(PgEventSink* pkOwner)
         const char* pcNode;
         const char* pcLabel;
     };
-    const Command akCommands[] = {{"Btn01Nor", "추적"},
-                                  {"Btn02Nor", "따라다니기"},
+    const Command akCommands[] = {{"Btn01Nor", kGmwTrackLabel},
+                                  {"Btn02Nor", kGmwFollowLabel},
                                   {"Btn03Nor", GetTextByHash(kGmwBreakKey)},
-                                  {"Btn04Nor", "대화저장"}};
+                                  {"Btn04Nor", kGmwSaveChatLabel}};
     uintptr_t uiCommand = 1;
     for (const Command& kCommand : akCommands)
         if (PgWinBut* pkButton = kBuild.ButtonFromNodes(uiCommand++, {kCommand.pcNode}))
@@ -136,9 +144,17 @@ bool GMArrestWin::LoadFromScene(PgEventSink* pkOwner)
     m_pkId = GmwEditAt(kBuild, this, "InputID", kEditStyleSingleLine, kGmwIdMax);
     m_pkTime = GmwEditAt(kBuild, this, "InputTime", kEditStyleDigits, kGmwTimeMax);
     m_pkReason = GmwEditAt(kBuild, this, "InputReason", kEditStyleSingleLine, kGmwReasonMax);
+    // The memo box lies on the editor image's own rectangle (the image takes the node: read after
+    // it, the node's rectangle is the image's local one at the form's corner, over the other fields).
     if (PgWinImage* pkEditor = kBuild.Image("Editor", kGameWinTexture))
+    {
         pkEditor->SetEnabled(false);
-    m_pkMemo = GmwEditAt(kBuild, this, "Editor", kEditStyleMultiLine, kGmwMemoMax);
+        m_pkMemo = CreateEditBox(pkEditor->GetX(), pkEditor->GetY(), static_cast<uint32_t>(std::max(pkEditor->GetWidth(), 0)),
+                                 static_cast<uint32_t>(std::max(pkEditor->GetHeight(), 0)), this, kEditStyleMultiLine,
+                                 kGmwMemoMax, 1, false, 0, true);
+    }
+    else
+        m_pkMemo = GmwEditAt(kBuild, this, "Editor", kEditStyleMultiLine, kGmwMemoMax);
     if (PgWinBut* pkOk = kBuild.ButtonFromNodes(kCmdArrest, {"Ok"}))
         CreateLabelOverControl(pkOk, this, GetTextByHash(kGmwOkKey));
     if (PgWinBut* pkModif = kBuild.ButtonFromNodes(kCmdChange, {"Modif"}))

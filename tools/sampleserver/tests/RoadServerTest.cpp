@@ -14,6 +14,7 @@
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/WorldConnection.h"
+#include "tools/sampleserver/WorldGuild.h"
 #include "tools/sampleserver/ZoneConnection.h"
 #include "tools/sampleserver/ZoneView.h"
 
@@ -130,7 +131,7 @@ private:
 SampleScenario Scenario()
 {
     SampleScenario kScenario = MakeSampleScenario();
-    kScenario.kCharacters.push_back(ScenarioCharacter{3, "SixteenLetterNam", 40, 15, "Ashgate", true});
+    kScenario.kCharacters.push_back(ScenarioCharacter{3, "SixteenLetterNam", 40, 15, "Ashgate", true, true});
     // The view set's cues have their own test (ZoneViewTest); these exchanges count every frame.
     kScenario.kViewCues.clear();
     return kScenario;
@@ -214,6 +215,10 @@ TEST(RoadScenarioTest, TheRoadDirectivesReadBackAndBadOnesNameTheirLine)
     ASSERT_EQ(kRead.kCharacters.size(), 3u);
     EXPECT_EQ(kRead.kCharacters[2].kName, "SixteenLetterNam");
     EXPECT_TRUE(kRead.kCharacters[2].bMustRename);
+    // The game-master mark reads back: the sample's second character and the added one.
+    EXPECT_FALSE(kRead.kCharacters[0].bGameMaster);
+    EXPECT_TRUE(kRead.kCharacters[1].bGameMaster);
+    EXPECT_TRUE(kRead.kCharacters[2].bGameMaster);
     EXPECT_EQ(kRead.kCharacters[0].kMap, "Hollowmere");
     EXPECT_EQ(kRead.kWorldLogin.usCode, 7);
     EXPECT_EQ(kRead.ucZoneLoginFileIndex, 24);
@@ -244,6 +249,8 @@ TEST(RoadScenarioTest, TheRoadDirectivesReadBackAndBadOnesNameTheirLine)
         {"character 0 Aldric 1 1 ThirteenBytes\n", "character needs"},
         {"character 0 Aldric 0 1 Hollowmere\n", "character needs"},
         {"character 0 Aldric 1 1 Hollowmere renamed\n", "character needs"},
+        {"character 0 Aldric 1 1 Hollowmere gm rename\n", "character needs"},
+        {"character 0 Aldric 1 1 Hollowmere gm gm\n", "character needs"},
         {"zone_login refuse 327\n", "zone_login needs"},
         {"zone_login accept 3\n", "zone_login needs"},
         {"start_answer refuse\n", "start_answer needs"},
@@ -544,11 +551,13 @@ TEST(WorldConnectionTest, TheSixSettingsRequestsAreAnsweredInOrderAndTheClientTa
     kClient.Send(21, 1, {1, 2});
     EXPECT_EQ(kClient.Mismatches(), 4);
     kClient.Send(kDeptKq, 27);
-    // The game's entry brings the sample guild's member list.
+    // The game's entry brings the sample guild's profile and member list.
     const std::vector<Frame> kEntry = kClient.Take();
-    ASSERT_EQ(kEntry.size(), 1u);
+    ASSERT_EQ(kEntry.size(), 2u);
     EXPECT_EQ(kEntry[0].iDepartment, 29);
-    EXPECT_EQ(kEntry[0].iCommand, 27);
+    EXPECT_EQ(kEntry[0].iCommand, 25);
+    EXPECT_EQ(kEntry[1].iDepartment, 29);
+    EXPECT_EQ(kEntry[1].iCommand, 27);
     // (21/1 and 21/4 are a chat command's friend request and the friend answer, checked by their
     // layouts in the game.)
     kClient.Send(21, 9, {1, 2});
@@ -1214,4 +1223,160 @@ TEST(ZoneConnectionTest, TheRepairRequestIsAnsweredAndTheNextZoneSendsTheBagAsIt
     kLeft.ucKits = 2;
     kLeft.uiDurability = 950;
     EXPECT_EQ(itBag->kPayload, WithSampleRepairItems(ZoneInventory().LoginBlocks()[0].kPayload, kLeft));
+}
+
+TEST(ZoneConnectionTest, OnlyTheGameMasterIsToldItsAdminLevel)
+{
+    const std::vector<uint8_t> kAsk = {11, '&', 'a', 'd', 'm', 'i', 'n', 'l', 'e', 'v', 'e', 'l'};
+    for (const uint8_t ucSlot : {uint8_t{0}, uint8_t{1}})
+    {
+        SCOPED_TRACE(static_cast<int>(ucSlot));
+        SampleScenario kScenario = Scenario();
+        SampleRoadState kState(kScenario);
+        kState.iStartedSlot = ucSlot;
+        RoadClient kClient(kScenario, kState, true);
+        kClient.spConnection->Tick(10.0);
+        kClient.Send(kDeptZone, NC_ZONE_LOGIN_REQ, ZoneLogin(4660, ucSlot == 0 ? "Aldric" : "Maelis"));
+        kClient.Send(kDeptZone, 3);
+        kClient.Take();
+        kClient.Send(8, 1, kAsk);
+        // Another developer line is no question of the admin level.
+        kClient.Send(8, 1, {6, '&', 'a', 'd', 'm', 'i', 'n'});
+        const std::vector<Frame> kOut = kClient.Take();
+        EXPECT_EQ(kClient.Mismatches(), 0);
+        if (ucSlot == 0)
+        {
+            EXPECT_TRUE(kOut.empty());
+            continue;
+        }
+        ASSERT_EQ(kOut.size(), 1u);
+        EXPECT_EQ(kOut[0].iDepartment, 8);
+        EXPECT_EQ(kOut[0].iCommand, 17);
+        // The count, then the text with its terminator: exactly what the game compares.
+        const char kText[] = "Admin level is 100";
+        std::vector<uint8_t> kExpected = {sizeof(kText)};
+        kExpected.insert(kExpected.end(), kText, kText + sizeof(kText));
+        EXPECT_EQ(kOut[0].kPayload, kExpected);
+    }
+}
+
+TEST(WorldConnectionTest, ArrestOrdersAreCheckedAndTakenFromTheGameMasterOnly)
+{
+    std::vector<uint8_t> kArrest(98, 0);
+    std::memcpy(kArrest.data(), "Brenna", 6);
+    kArrest[16] = 30;
+    std::memcpy(kArrest.data() + 18, "spam", 4);
+    std::memcpy(kArrest.data() + 34, "warned twice", 12);
+    std::vector<uint8_t> kUnterminated = kArrest;
+    std::memset(kUnterminated.data() + 34, 'x', 64);
+    const struct
+    {
+        const char* pcName;
+        uint8_t ucSlot;
+        int iCommand;
+        std::vector<uint8_t> kBody;
+        int iMismatches;
+        const char* pcLine;
+    } kCases[] = {
+        {"the game master's arrest", 1, 1, kArrest, 0, "arrest Brenna for 30 minutes"},
+        {"the game master's change", 1, 9, kArrest, 0, "arrest change Brenna for 30 minutes"},
+        {"a player's arrest", 0, 1, kArrest, 1, "arrest Brenna for 30 minutes"},
+        {"a memo without its terminator", 1, 1, kUnterminated, 1, "arrest Brenna"},
+        {"a short order", 1, 9, std::vector<uint8_t>(97, 0), 1, nullptr},
+    };
+    for (const auto& kCase : kCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        SampleScenario kScenario = Scenario();
+        SampleRoadState kState(kScenario);
+        kState.iStartedSlot = kCase.ucSlot;
+        RoadClient kClient(kScenario, kState, false);
+        kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+        kClient.Send(22, 27);
+        kClient.Take();
+        kClient.Send(31, kCase.iCommand, kCase.kBody);
+        EXPECT_EQ(kClient.Mismatches(), kCase.iMismatches);
+        if (kCase.pcLine != nullptr)
+            EXPECT_TRUE(kClient.Logged(kCase.pcLine));
+        // The sample world has no prison: nothing is answered.
+        EXPECT_TRUE(kClient.Take().empty());
+    }
+}
+
+// The sample zone's tournament match, as the road plays it: "tournament" invites, taking part
+// starts the match, the throw ends it with the sample guild the winner, the result box's button
+// ends the match; every request out of turn or of another form is a mismatch without an answer.
+TEST(ZoneConnectionTest, TheSampleTournamentMatchRunsInTurnAndRefusesRequestsOutOfTurn)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    EnterTheGame(kClient);
+    auto Commands = [](const std::vector<Frame>& kFrames) {
+        std::vector<int> kOut;
+        for (const Frame& kFrame : kFrames)
+            kOut.push_back(kFrame.iDepartment * 1024 + kFrame.iCommand);
+        return kOut;
+    };
+    auto U32At = [](const Frame& kFrame, size_t uiAt) {
+        return static_cast<uint32_t>(kFrame.kPayload.at(uiAt) | (kFrame.kPayload.at(uiAt + 1) << 8) |
+                                     (kFrame.kPayload.at(uiAt + 2) << 16) | (kFrame.kPayload.at(uiAt + 3) << 24));
+    };
+    constexpr int kG = 29 * 1024;
+
+    // Out of turn before any invitation: the answer, the throw and the leave.
+    kClient.Send(29, 156, {1});
+    kClient.Send(29, 211);
+    kClient.Send(4, 185);
+    EXPECT_EQ(kClient.Mismatches(), 3);
+    EXPECT_TRUE(kClient.Take().empty());
+
+    // The chat line "tournament" is spoken as any other line, and invites.
+    const std::string kWord = "tournament";
+    std::vector<uint8_t> kLine = {static_cast<uint8_t>(kWord.size())};
+    kLine.insert(kLine.end(), kWord.begin(), kWord.end());
+    kClient.Send(8, 1, kLine);
+    std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(Commands(kOut), (std::vector<int>{kG + 155, 8 * 1024 + 2}));
+
+    // An answer of another form: a mismatch, still invited.
+    kClient.Send(29, 156, {2});
+    EXPECT_EQ(kClient.Mismatches(), 4);
+    kClient.Send(29, 156, {1});
+    kOut = kClient.Take();
+    ASSERT_EQ(Commands(kOut), (std::vector<int>{kG + 127, kG + 131, kG + 221, kG + 221, kG + 210, kG + 214}));
+    // The match start: the own guild against the rival, match number 1, the own guild's side.
+    EXPECT_EQ(U32At(kOut[1], 0), static_cast<uint32_t>(kSampleGuildId));
+    EXPECT_EQ(kOut[1].kPayload.size(), 14u);
+    // The dice phase names the started character as the own guild's thrower.
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kOut[4].kPayload.data()) + 6), "Aldric");
+    EXPECT_EQ(U32At(kOut[5], 0), 5u);
+
+    // The leave before the result is out of turn; the throw ends the match.
+    kClient.Send(4, 185);
+    EXPECT_EQ(kClient.Mismatches(), 5);
+    kClient.Send(29, 211, {0});
+    EXPECT_EQ(kClient.Mismatches(), 6);
+    EXPECT_TRUE(kClient.Take().empty());
+    kClient.Send(29, 211);
+    kOut = kClient.Take();
+    ASSERT_EQ(Commands(kOut), (std::vector<int>{kG + 213, kG + 213, kG + 221, kG + 221, kG + 226}));
+    EXPECT_EQ(U32At(kOut[0], 4), 5u);
+    EXPECT_EQ(U32At(kOut[1], 4), 2u);
+    // The winner is the sample guild.
+    EXPECT_EQ(U32At(kOut[4], 8), static_cast<uint32_t>(kSampleGuildId));
+    kClient.Send(29, 211);
+    EXPECT_EQ(kClient.Mismatches(), 7);
+    kClient.Send(4, 185);
+    kOut = kClient.Take();
+    ASSERT_EQ(Commands(kOut), (std::vector<int>{kG + 132}));
+    EXPECT_TRUE(kClient.Logged("tournament leave"));
+    // A second invitation declined ends it before it starts.
+    kClient.Send(8, 1, kLine);
+    kClient.Take();
+    kClient.Send(29, 156, {0});
+    EXPECT_TRUE(kClient.Take().empty());
+    kClient.Send(29, 211);
+    EXPECT_EQ(kClient.Mismatches(), 8);
 }

@@ -70,6 +70,28 @@ TEST_F(WorldGuildTest, TheEntryMemberListIsTheOwnCharacterAsMasterAndTheViewPlay
     EXPECT_EQ(pkMembers->GetAt(0)[GuildMemberField::kValueB], 12);
 }
 
+TEST_F(WorldGuildTest, TheEntryProfileMakesTheGameAMemberOfTheSampleGuild)
+{
+    const std::vector<ZoneViewMessage> kEntry = SampleGuildEntryMessages("Aldric", 5, 12);
+    ASSERT_FALSE(kEntry.empty());
+    EXPECT_EQ(kEntry[0].iCommand, 25) << "the profile comes before the member list";
+    EXPECT_EQ(kEntry[0].kPayload.size(), 2u + GuildProfileField::kSize);
+    GuildTournamentInfo& rkInfo = *GetGuildTournamentInfo();
+    ASSERT_FALSE(rkInfo.IsRunning());
+    Deliver(kEntry);
+    EXPECT_TRUE(rkInfo.IsRunning());
+    EXPECT_EQ(rkInfo.GetGuildId(), kSampleGuildId);
+    EXPECT_EQ(rkInfo.GetGuildName().Text(), kSampleGuildName);
+    EXPECT_EQ(rkInfo.GetProfileU32(GuildProfileField::kWins), 3u);
+    EXPECT_EQ(rkInfo.GetProfileU32(GuildProfileField::kDraws), 2u);
+    EXPECT_EQ(rkInfo.GetNotice(), kSampleGuildNotice);
+    EXPECT_EQ(CharNameKey::FromBytes(rkInfo.GetProfile().data() + GuildProfileField::kNoticeWriter).Text(), "Aldric");
+    // The name is known from the profile: no 29/118 question.
+    ASSERT_NE(GetGuildNameById(kSampleGuildId), nullptr);
+    EXPECT_STREQ(GetGuildNameById(kSampleGuildId), kSampleGuildName);
+    EXPECT_TRUE(m_kAnswers.empty());
+}
+
 TEST_F(WorldGuildTest, TheGuildNameIsAnsweredForTheSampleGuildOnly)
 {
     EXPECT_EQ(GetGuildNameById(kSampleGuildId), nullptr);

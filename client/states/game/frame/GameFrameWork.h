@@ -986,8 +986,6 @@ public:
     // slot takes it; else the slots move down by one and the last takes it.
     void RememberWhisperPartner(const CharNameKey& kName);
     const CharNameKey& GetWhisperPartnerSlot(uint32_t uiSlot) const { return m_akRecentWhisper[uiSlot % m_akRecentWhisper.size()]; }
-    // Set by the administrator notice "Admin level is 100" (process-wide).
-    static uint8_t& AdminNoticeFlag();
 
     // ---- ACT movement, action, ride and result handlers (GameHandlers_act.cpp) --------------------
     int On_NC_ACT_ACTMODE_CMD(ByteReader& rkPayload);
@@ -1445,7 +1443,7 @@ public:
     void SendRequest(const WindowRequest& kRequest) override;
     void PlayUiSound(int32_t iIndex) override;
     // ---- Owner of the GM windows (GameMallWindows.cpp): the server's game-master mark is the
-    // admin flag or the administrator notice.
+    // admin flag (set by the administrator notice, cleared on entry).
     bool IsMarkedGameMaster() const override;
     void SendArrestRequest(uint8_t ucCommand, const ArrestRequestBytes& kBytes) override;
     void ShowModelessMessage(const char* pcText) override;

@@ -16,6 +16,7 @@
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/states/game/tournament/GameGuildListeners.h"
 #include "client/states/game/tournament/GameTournament.h"
 #include "client/windows/map/MapWindowHooks.h"
 
@@ -24,6 +25,8 @@
 void InstallGameState()
 {
     InstallGameFrameWork();
+    // First of the step receivers: it ends the listener-manager steps the later ones pass on.
+    InstallGameGuildListenerSteps();
     InstallGameEntryResourceSteps();
     InstallGameWindowSeams();
     InstallGameStorageWindows();

@@ -128,12 +128,6 @@ void SetMainStance(int32_t iStance)
 }  // namespace
 }  // namespace game_handlers
 
-uint8_t& GameFrameWork::AdminNoticeFlag()
-{
-    static uint8_t s_ucAdmin = 0;
-    return s_ucAdmin;
-}
-
 void GameFrameWork::RememberWhisperPartner(const CharNameKey& kName)
 {
     for (const CharNameKey& rkSlot : m_akRecentWhisper)
@@ -243,8 +237,10 @@ int GameFrameWork::On_NC_ACT_NOTICE_CMD(ByteReader& rkPayload)
     char acNotice[256] = {};
     if (!rkPayload.Bytes(acNotice, ucCount))
         return HandledLength(rkPayload);
+    // The server's grant of the admin level marks this state's character only: the mark goes with
+    // the state's next entry, so it never passes to another account or character.
     if (std::strcmp(acNotice, kAdminNotice) == 0)
-        AdminNoticeFlag() = 1;
+        m_bAdmin = true;
     char acLine[kNoticeLineMax + 1];
     SubstituteText(acLine, sizeof(acLine), GetTextByHash(kTextNoticeFormat), acNotice);
     ShowAnnouncement(acLine);

@@ -39,7 +39,7 @@ ChargedItemWin* GmwChargedWin()
 
 bool GameFrameWork::IsMarkedGameMaster() const
 {
-    return IsAdmin() || AdminNoticeFlag() != 0;
+    return IsAdmin();
 }
 
 void GameFrameWork::SendArrestRequest(uint8_t ucCommand, const ArrestRequestBytes& kBytes)

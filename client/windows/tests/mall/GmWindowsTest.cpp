@@ -98,6 +98,37 @@ TEST_F(GmWindowsTest, EachEmptyFieldGivesItsOwnMessageInOrder)
     EXPECT_STREQ(pkWin->GetIdBox()->GetText(), "Mira") << "the target's name in the ID field";
 }
 
+// Each field lies on its own node's place of the form (the sample scene's rows and memo editor)
+// and takes the keyboard focus from a click on it (the click's UI event 5 with 0).
+TEST_F(GmWindowsTest, EachFieldLiesOnItsNodeAndAClickGivesItTheFocus)
+{
+    GMArrestWin* pkWin = CreateGMArrestWin(&m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    const struct
+    {
+        EditBoxWin* pkBox;
+        int32_t aiRect[4];
+    } kPlaces[] = {{pkWin->GetIdBox(), {96, 32, 194, 20}},
+                   {pkWin->GetTimeBox(), {96, 58, 194, 20}},
+                   {pkWin->GetReasonBox(), {96, 84, 194, 20}},
+                   {pkWin->GetMemoBox(), {10, 112, 280, 138}}};
+    for (const auto& kPlace : kPlaces)
+    {
+        ASSERT_NE(kPlace.pkBox, nullptr);
+        EXPECT_EQ((std::vector<int32_t>{kPlace.pkBox->GetX(), kPlace.pkBox->GetY(), kPlace.pkBox->GetWidth(),
+                                        kPlace.pkBox->GetHeight()}),
+                  (std::vector<int32_t>(kPlace.aiRect, kPlace.aiRect + 4)));
+    }
+    for (EditBoxWin* pkBox : {pkWin->GetIdBox(), pkWin->GetTimeBox(), pkWin->GetReasonBox(), pkWin->GetMemoBox()})
+    {
+        ASSERT_NE(pkBox, nullptr);
+        pkBox->OnEvent5(0, 0);
+        EXPECT_TRUE(pkBox->IsFocused());
+        EXPECT_EQ(GetFocusedEditBox(), pkBox);
+    }
+    pkWin->GetMemoBox()->KillFocus(true);
+}
+
 TEST_F(GmWindowsTest, TheArrestAndChangeCommandsSendOnlyForAGameMaster)
 {
     GMArrestWin* pkWin = CreateGMArrestWin(&m_kOwner);

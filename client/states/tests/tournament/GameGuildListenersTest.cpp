@@ -1,0 +1,116 @@
+// The listener-manager steps of the in-game state, installed the program's way (InstallGameState):
+// entering makes the guild controller, whose windows join the Escape set's listener part; leaving
+// drops it; none of the three steps is reported as missing.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/guild/mode/GuildTournamentMode.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/windows/GameWindows.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/window/PgWin.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/guild/GuildWindowFactories.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace game_guild_listener_tests
+{
+class GameGuildListenersTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ClearGameWindowRegistry();
+        ResetReportedSeams();
+        m_kSavedGame = GetGameSeams();
+        GetGameSeams() = GameSeams();
+        InstallGameState();
+        // Plain stand-ins under the guild controller's class names: each made window is kept.
+        for (const char* pcClass : {GuildWindowClass::kNpcMenu, GuildWindowClass::kTournamentBase,
+                                    GuildWindowClass::kTournamentSchedule, GuildWindowClass::kTournamentStorage,
+                                    GuildWindowClass::kTournamentDice, GuildWindowClass::kTournamentSkill,
+                                    GuildWindowClass::kMenu})
+        {
+            const std::string kName = pcClass;
+            RegisterGameWindow(pcClass, [this, kName](PgEventSink*, int32_t) {
+                PgWin* pkWin = CreatePgWin(0, 0, 20, 20, nullptr, kName.c_str(), 0);
+                m_kMade.push_back(pkWin);
+                return pkWin;
+            });
+        }
+        m_upGame = std::make_unique<GameFrameWork>();
+    }
+    void TearDown() override
+    {
+        if (GetGuildTournamentMode() != nullptr)
+            RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
+        FinishEventTree();
+        m_upGame.reset();
+        for (PgWin* pkWin : m_kMade)
+            if (UiWindowManager::Get().IsAlive(pkWin))
+                UiWindowManager::Get().DestroyWindow(pkWin);
+        ClearGameWindowRegistry();
+        GetGameSeams() = m_kSavedGame;
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    static bool Reported(GameStep eStep)
+    {
+        const std::vector<std::string>& kSeams = GetReportedSeams();
+        return std::find(kSeams.begin(), kSeams.end(), GetGameStepName(eStep)) != kSeams.end();
+    }
+
+    std::unique_ptr<GameFrameWork> m_upGame;
+    std::vector<PgWin*> m_kMade;
+    GameSeams m_kSavedGame;
+};
+
+TEST_F(GameGuildListenersTest, TheGuildControllersWindowsCloseOnEscapeAndTheStepsAreAllTaken)
+{
+    std::set<PgWin*>& rkSet = m_upGame->GetWindows().m_kCloseOnEscapeWins;
+    // Before the controller exists its windows enter as null (skipped by the Escape handling).
+    RunGameStep(m_upGame.get(), GameStep::kListenerEscapeWindows, 0.0f);
+    EXPECT_EQ(rkSet.count(nullptr), 1u);
+
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    // The tree's first update starts the controller, which makes its windows.
+    UpdateEventTree(0.0f);
+    GuildTournamentMode* pkMode = GetGuildTournamentMode();
+    ASSERT_NE(pkMode, nullptr);
+    rkSet.clear();
+    RunGameStep(m_upGame.get(), GameStep::kListenerEscapeWindows, 0.0f);
+    for (GuildModeWindow eSlot : {GuildModeWindow::kNpcMenu, GuildModeWindow::kMenu, GuildModeWindow::kTournamentSkill,
+                                  GuildModeWindow::kTournamentBase, GuildModeWindow::kTournamentSchedule,
+                                  GuildModeWindow::kTournamentStorage})
+    {
+        SCOPED_TRACE(static_cast<int>(eSlot));
+        ASSERT_NE(pkMode->GetWindow(eSlot), nullptr);
+        EXPECT_EQ(rkSet.count(pkMode->GetWindow(eSlot)), 1u);
+    }
+    // The match's dice window stays open through Escape (the throw is the match's).
+    ASSERT_NE(pkMode->GetWindow(GuildModeWindow::kTournamentDice), nullptr);
+    EXPECT_EQ(rkSet.count(pkMode->GetWindow(GuildModeWindow::kTournamentDice)), 0u);
+
+    RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
+    EXPECT_EQ(GetGuildTournamentMode(), nullptr);
+    for (GameStep eStep : {GameStep::kListenerManagers, GameStep::kListenerEscapeWindows, GameStep::kReleaseListenerManagers})
+        EXPECT_FALSE(Reported(eStep)) << GetGameStepName(eStep);
+}
+
+// Another step still goes on to the receivers installed before (the window set's Escape list).
+TEST_F(GameGuildListenersTest, OtherStepsPassOnToTheEarlierReceivers)
+{
+    RunGameStep(m_upGame.get(), GameStep::kCloseOnEscapeWindows, 0.0f);
+    EXPECT_FALSE(Reported(GameStep::kCloseOnEscapeWindows));
+    EXPECT_FALSE(Reported(GameStep::kListenerEscapeWindows));
+}
+}  // namespace game_guild_listener_tests
