@@ -10,6 +10,7 @@
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/academy/AcademyWindows.h"
@@ -75,6 +76,21 @@ bool BeginAcademyWindow(GameWindowBuild& kBuild, PgWinFrame& kWin, const char* p
                         PgEventSink* pkOwner)
 {
     return kBuild.Begin(kWin, pcFile, pcName, pkOwner) && kBuild.CommonNodes(0);
+}
+
+// The same for a window whose list lies on "Panel02": no panel image there (it would cover the
+// list); the skin, the first panel and the close button with command 10.
+bool BeginListOnPanel(GameWindowBuild& kBuild, PgWinFrame& kWin, const char* pcFile, const char* pcName,
+                      PgEventSink* pkOwner)
+{
+    if (!kBuild.Begin(kWin, pcFile, pcName, pkOwner))
+        return false;
+    kBuild.Image("Theme", kGameWinSkinTexture);
+    kBuild.Image("IconSlot", kGameWinTexture);
+    if (PgWinImage* pkPanel = kBuild.Image("Panel01", kGameWinTexture))
+        pkPanel->SetEnabled(false);
+    kBuild.Button(10, "Cls");
+    return true;
 }
 
 void SendNameField(int iCommand, const std::string& kName)
@@ -219,7 +235,7 @@ GuildAcademyRanking* CreateGuildAcademyRanking(PgEventSink* pkOwner)
 bool GuildAcademyRanking::LoadFromScene(PgEventSink* pkOwner)
 {
     GameWindowBuild kBuild;
-    if (!BeginAcademyWindow(kBuild, *this, "Game\\GuildAcademyRanking.nif", AcademyWindowClass::kRanking, pkOwner))
+    if (!BeginListOnPanel(kBuild, *this, "Game\\GuildAcademyRanking.nif", AcademyWindowClass::kRanking, pkOwner))
         return false;
     TitleText(kBuild, 2024588988u);
     kBuild.Image("Panel03", kGameWinTexture);
@@ -325,7 +341,7 @@ GuildAcademyHonorWin* CreateGuildAcademyHonorWin(PgEventSink* pkOwner)
 bool GuildAcademyHonorWin::LoadFromScene(PgEventSink* pkOwner)
 {
     GameWindowBuild kBuild;
-    if (!BeginAcademyWindow(kBuild, *this, "Game\\GuildAcademyHonor.nif", AcademyWindowClass::kHonor, pkOwner) ||
+    if (!BeginListOnPanel(kBuild, *this, "Game\\GuildAcademyHonor.nif", AcademyWindowClass::kHonor, pkOwner) ||
         TitleText(kBuild, 1945289397u) == nullptr)
         return false;
     kBuild.Image("Panel03", kGameWinTexture);

@@ -105,8 +105,17 @@ bool GuildAcademyWin::LoadFromScene(PgEventSink* pkOwner)
         return false;
     m_pkList->m_uiRowCommandId = kPageRowClick;
     m_pkList->m_uiSecondRowCommandId = kPageMemberMenu;
-    m_pkNotice = BuildColumnList(kBuild, this, "SubText02", {"ColumnBarNor01", "ColumnBarNor01", "ColumnBarNor01"},
-                                 {"Column06"}, 0);
+    m_pkNotice = BuildColumnList(kBuild, this, "SubText02", {"ColumnBarNor01"}, {"Column06"}, 0);
+    // The notice bar's step buttons carry their number after the state in the scene; the bar
+    // looks them up with the number first.
+    for (const char* pcButton : {"Dn", "Up"})
+        for (const char* pcState : {"Nor", "Click", "Over"})
+        {
+            const std::string kFrom = std::string("SlideBar_") + pcButton + "Btn" + pcState + "01";
+            const std::string kTo = std::string("SlideBar_") + pcButton + "Btn01" + pcState;
+            if (NiAVObject* pkNode = kBuild.GetScene()->FindObjectByName(kFrom.c_str()))
+                pkNode->SetName(kTo.c_str());
+        }
     UiNodeImage kThumb;
     if (BuildUiNodeImage(kBuild.GetScene(), "SlideBar_SlideBtnMiddle", FindUiTexture(kGameWinTexture), kThumb))
     {
