@@ -26,6 +26,7 @@ import npc_road as npc
 import skills_road as skills
 import quest_party_road as quest_party
 import party_match_road as party_match
+import academy_road as academy
 import world_map_road as world_map
 import character_road as character
 import guild_tournament_road as guild_tournament
@@ -316,12 +317,13 @@ def road_menus(bed):
 def road_guild(bed):
     """Into the game and the zone's view, then the sample guild's tournament match by real input
     (see guild_tournament_road.py): the invitation taken, the status and dice windows, the throw,
-    the result."""
+    the result; then the academy page, list and ranking (academy_road.py)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     guild_tournament.tournament_steps(bed)
+    academy.academy_steps(bed)
 
 
 ROADS = {

@@ -73,6 +73,21 @@ bool NameBody(ByteReader& rkPayload, std::string& rkName)
 }
 }  // namespace
 
+std::vector<uint8_t> SampleAcademyList()
+{
+    std::vector<uint8_t> kList;
+    PutU16LE(kList, 6312);
+    kList.push_back(1);
+    PutU32LE(kList, 0);
+    PutU32LE(kList, 1);
+    PutAcademyName(kList, kSampleGuildName);
+    PutAcademyName(kList, "Brenna");
+    PutU16LE(kList, 2);
+    PutU16LE(kList, 2);
+    PutU16LE(kList, 50);
+    return kList;
+}
+
 AcademyServerAnswer AnswerWorldAcademyRequest(int iDepartment, int iCommand, ByteReader& rkPayload)
 {
     AcademyServerAnswer kAnswer;
@@ -108,23 +123,11 @@ AcademyServerAnswer AnswerWorldAcademyRequest(int iDepartment, int iCommand, Byt
         return kAnswer;
     }
     case 11:
-    {
         kAnswer.kLine = "academy list asked";
         if (!NoBody(rkPayload))
             return Refuse("empty"), kAnswer;
-        std::vector<uint8_t> kList;
-        PutU16LE(kList, 6312);
-        kList.push_back(1);
-        PutU32LE(kList, 0);
-        PutU32LE(kList, 1);
-        PutAcademyName(kList, kSampleGuildName);
-        PutAcademyName(kList, "Brenna");
-        PutU16LE(kList, 2);
-        PutU16LE(kList, 2);
-        PutU16LE(kList, 50);
-        kAnswer.kAnswers.push_back({kDeptAcademy, 12, kList, "academy list (1)"});
+        kAnswer.kAnswers.push_back({kDeptAcademy, 12, SampleAcademyList(), "academy list (1)"});
         return kAnswer;
-    }
     case 77:
     {
         const int32_t iKind = rkPayload.I32();

@@ -27,4 +27,6 @@ struct AcademyServerAnswer
     std::vector<ZoneViewMessage> kAnswers;
 };
 
+// The body of 38/12 with the sample academy.
+std::vector<uint8_t> SampleAcademyList();
 AcademyServerAnswer AnswerWorldAcademyRequest(int iDepartment, int iCommand, ByteReader& rkPayload);
