@@ -1,8 +1,8 @@
 // The academy controller over any department-38 message (and 4/151, 45/14, 12/48, 12/50): the
 // first input byte picks the command (four reserved values for the other departments), the rest is
 // the payload, offered to the packet-listener tree that holds the controller, its member list, the
-// selection node and the request nodes a message can meet. The academy windows are registered, so
-// the list answers fill real windows.
+// selection node and the request nodes a message can meet. No academy window is made (no factory
+// is registered here), so the list answers meet missing windows.
 // Checks beyond "no crash": the member table never holds more than 50 records; the notice and the
 // record's text stay terminated inside their fields; a member text stays within 64 bytes; every
 // request sent is one of the academy's own with its fixed body length.

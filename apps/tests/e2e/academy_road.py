@@ -1,4 +1,5 @@
-"""Steps of the sample guild's academy, after the guild's tournament match: F opens the friend list
+"""Steps of the sample guild's academy, after the guild's tournament match (whose full status
+window is minimised first, out of the page's way): F opens the friend list
 and a click on its academy tab shows the academy page, which asks the world manager for the academy
 (38/7, answered with 4/151) and its members (38/13, answered with 38/14): the connected member's row
 shows in yellow. The page's close button closes it. A chat line "academies" makes the sample zone
@@ -28,13 +29,16 @@ def _placed(width, height, fx, fy):
 FRIENDS = _placed(300, 300, 0.4, 0.5)
 ACADEMY_TAB = (FRIENDS[0] + 270, FRIENDS[1] + 248)
 PAGE = FRIENDS
-PAGE_CLOSE = (PAGE[0] + 370, PAGE[1] + 10)
+PAGE_CLOSE = (PAGE[0] + 364, PAGE[1] + 10)   # inside the button whichever way the corner rounds
 MEMBER_ROW = (PAGE[0] + 8, PAGE[1] + 60, 344, 14)
 SELECT = _placed(380, 300, 0.2, 0.5)
 SELECT_ROW = (SELECT[0] + 8, SELECT[1] + 50, 344, 14)
 SELECT_RANKING = (SELECT[0] + 266, SELECT[1] + 279)
 RANKING = _placed(320, 300, 0.2, 0.5)
 RANKING_ROWS = (RANKING[0] + 8, RANKING[1] + 80, 284, 42)
+# The tournament's full status window (470 x 300, centred) that the match left open, and its
+# minimise button at (450, 2, 16 x 16): it would stand over the page.
+STATUS_MINIMISE = ((SCREEN_W - 470) // 2 + 458, (SCREEN_H - 300) // 2 + 10)
 
 
 def _count(shot, rect, test, step=1):
@@ -62,8 +66,8 @@ def _members_shown(bed):
 def academy_steps(bed, zone="zone#1"):
     """The academy page with its members, then the academy list and its ranking (see the module's
     text)."""
-    if _members_shown(bed):
-        raise BedFailure("the academy page shows before it is opened")
+    bed.click(*STATUS_MINIMISE)
+    bed.wait(lambda: not _members_shown(bed), "the tournament status minimised off the page's place")
     bed.x.move(900, 700)
     bed.press("f")
     bed.settle(0.5)

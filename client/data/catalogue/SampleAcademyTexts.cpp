@@ -43,9 +43,18 @@ const SampleAcademyText kAcademyTexts[] = {
     {4115034785u, "Paid from the academy storage."},
     {2508887235u, "Storage"},
 };
+
+const SampleAcademyText kAcademyTexts2[] = {
+    {1297492034u, "Back"},
+};
 }  // namespace
 
 std::span<const SampleAcademyText> GetSampleAcademyTexts()
 {
     return kAcademyTexts;
+}
+
+std::span<const SampleAcademyText> GetSampleAcademyTexts2()
+{
+    return kAcademyTexts2;
 }

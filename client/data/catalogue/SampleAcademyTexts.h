@@ -12,3 +12,5 @@ struct SampleAcademyText
 };
 
 std::span<const SampleAcademyText> GetSampleAcademyTexts();
+// The second table's ("TextData2.qzt"): the academy menu's way back to the guild NPC menu.
+std::span<const SampleAcademyText> GetSampleAcademyTexts2();

@@ -809,6 +809,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleAcademyText& kText : GetSampleAcademyTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleAcademyText& kText : GetSampleAcademyTexts2())
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kCharacterTexts)
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kCharacterTexts2)
