@@ -1470,6 +1470,36 @@ void GuildMessageSeeds()
     Put("guild_messages", "notice", kNotice);
 }
 
+// The academy messages (first byte the command; 252 stands for 4/151): the academy record, a
+// member page of two, a ranking of one row, a relation list, a money notice and a notice text.
+void AcademyMessageSeeds()
+{
+    std::vector<uint8_t> kInfo = {252, 0xB1, 4, 0, 0, 1, 'A', 'l', 'd', 'o'};
+    kInfo.resize(1 + 5 + 672, 0);
+    Put("academy_messages", "record", kInfo);
+    std::vector<uint8_t> kPage = {14, 0, 0, 0, 0, 2, 0};
+    for (const char* pcName : {"Ann", "Bo"})
+    {
+        std::vector<uint8_t> kRecord(105, 0);
+        std::memcpy(kRecord.data(), pcName, std::strlen(pcName));
+        kRecord[86] = 20;
+        kPage.insert(kPage.end(), kRecord.begin(), kRecord.end());
+    }
+    Put("academy_messages", "member_page", kPage);
+    std::vector<uint8_t> kRanking = {78, 0xB0, 0x19, 1, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 'A', 'n', 'n'};
+    kRanking.resize(1 + 15 + 40, 0);
+    Put("academy_messages", "ranking", kRanking);
+    Put("academy_messages", "relations", {124, 2, 0, 7, 0, 0, 0, 2, 7, 0, 0, 0, 1});
+    std::vector<uint8_t> kMoney = {115, 3, 2, 'A', 'n', 'n'};
+    kMoney.resize(1 + 18, 0);
+    kMoney.insert(kMoney.end(), {0, 0, 0, 0xE8, 3, 0, 0, 0, 0, 0, 0, 0x10, 0x27, 0, 0, 0, 0, 0, 0});
+    Put("academy_messages", "money_notice", kMoney);
+    std::vector<uint8_t> kNotice = {38, 0, 0};
+    for (const char cLetter : std::string("train at dawn"))
+        kNotice.push_back(static_cast<uint8_t>(cLetter));
+    Put("academy_messages", "notice", kNotice);
+}
+
 int main(int iArgCount, char** ppcArgs)
 {
     if (iArgCount < 2)
@@ -1519,5 +1549,6 @@ int main(int iArgCount, char** ppcArgs)
     ProductionRowSeeds();
     RankingWingSeeds();
     GuildMessageSeeds();
+    AcademyMessageSeeds();
     return 0;
 }

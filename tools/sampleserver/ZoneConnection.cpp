@@ -92,6 +92,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
             Mismatch("3/24 is not one byte of 0 or 1");
         return;
     }
+    if (m_bInGame && OnAcademyChat(iDepartment, iCommand, rkPayload))
+        return;
     if (m_bInGame && OnTournamentRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && iDepartment == kDeptAct && iCommand == 1)

@@ -26,6 +26,7 @@ import npc_road as npc
 import skills_road as skills
 import quest_party_road as quest_party
 import party_match_road as party_match
+import academy_road as academy
 import world_map_road as world_map
 import character_road as character
 import guild_tournament_road as guild_tournament
@@ -318,13 +319,14 @@ def road_guild(bed):
     """Into the game and the zone's view, the guild's name over the own character from the world's
     guild profile, then the sample guild's tournament match by real input (see
     guild_tournament_road.py): the invitation taken, the status and dice windows, the throw, the
-    result."""
+    result; then the academy page, list and ranking (academy_road.py)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     guild_tournament.guild_profile_shown(bed)
     guild_tournament.tournament_steps(bed)
+    academy.academy_steps(bed)
 
 
 def to_character_selection(bed):

@@ -15,6 +15,7 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/catalogue/SampleHudExtrasTexts.h"
+#include "client/data/catalogue/SampleAcademyTexts.h"
 #include "client/data/catalogue/SampleTournamentTexts.h"
 #include "client/data/text/TextTableFile.h"
 #include "platform/os/OsServices.h"
@@ -808,6 +809,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleTournamentText& kText : GetSampleTournamentTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleTournamentText& kText : GetSampleTournamentTexts2())
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleAcademyText& kText : GetSampleAcademyTexts())
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleAcademyText& kText : GetSampleAcademyTexts2())
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kCharacterTexts)
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));

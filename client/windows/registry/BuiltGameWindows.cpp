@@ -1,5 +1,6 @@
 // The factories of the game window classes of this library. Each asks the owner for the
 // interface its window needs (a cross-cast of the event sink); an owner without it gets no window.
+#include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/action/ActionWin.h"
 #include "client/windows/announce/AnnounceWin.h"
 #include "client/windows/blocklist/BlockListWin.h"
@@ -100,6 +101,7 @@ void RegisterBuiltGameWindows()
     RegisterMallWindows();
     RegisterWeaponTitleWindows();
     RegisterTournamentWindows();
+    RegisterAcademyWindows();
     RegisterGmWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {

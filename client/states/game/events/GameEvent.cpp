@@ -6,6 +6,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/characters/GameQuestBook.h"
+#include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
@@ -89,7 +90,7 @@ bool FitsOpcode(const UiSendRequest& kRecord)
     return kRecord.m_uiDepartment < 64 && kRecord.m_uiCommand < 1024;
 }
 
-bool HasText(const char* pcText)
+bool EventHasText(const char* pcText)
 {
     return pcText != nullptr && pcText[0] != '\0';
 }
@@ -317,7 +318,7 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
 void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
 {
     PgWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
-    const bool bName = HasText(pcName);
+    const bool bName = EventHasText(pcName);
     switch (uiCommand)
     {
     case PopupCommand::kTrade:

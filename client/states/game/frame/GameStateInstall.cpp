@@ -1,6 +1,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 
 #include "client/states/CharacterDataBlocks.h"
+#include "client/states/game/academy/GameAcademy.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/events/GameWedding.h"
@@ -72,6 +73,8 @@ void InstallGameState()
     InstallGameCharFeatures();
     // The tournament controller, its listener and match windows, the information area's lines.
     InstallGameTournament();
+    // The guild academy's controller, selection node, page refresh and windows' reach.
+    InstallGameAcademy();
     InstallGathering();
     InstallWeddingListener();
     // The inventory window's cells, item pages and dimming; the entry's closed windows; auto pick-up.

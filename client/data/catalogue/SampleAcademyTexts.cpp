@@ -1,0 +1,60 @@
+#include "client/data/catalogue/SampleAcademyTexts.h"
+
+namespace
+{
+const SampleAcademyText kAcademyTexts[] = {
+    {3101999084u, "Standing"},
+    {3993097191u, "Joined"},
+    {3494915123u, "Join"},
+    {643273861u, "Master's action"},
+    {2463218933u, "Notice"},
+    {3975431740u, "Mentor"},
+    {743537826u, "Invite to the guild"},
+    {3622063656u, "Member action"},
+    {2846398429u, "Expel"},
+    {3774630445u, "Academy master: %s"},
+    {3478202674u, "Members online %d / %d   Points %d / %d"},
+    {2984560703u, "Time: %d h %d min"},
+    {407122043u, "Student"},
+    {1025836430u, "Academy Notice"},
+    {1252889251u, "Academy list"},
+    {590424390u, "Ranking"},
+    {3981387813u, "Honour list"},
+    {4247599939u, "Money compensation"},
+    {3909293900u, "Item compensation"},
+    {2444593817u, "Leave the academy"},
+    {2024588988u, "Academy Ranking"},
+    {329872242u, "Last recruitment"},
+    {2611666659u, "Rank"},
+    {3639402573u, "Guild"},
+    {2461244647u, "Master"},
+    {1435657852u, "Ranking I"},
+    {1301508213u, "Ranking II"},
+    {1945289397u, "Academy Honour"},
+    {1871150070u, "Date"},
+    {892549515u, "Graduates"},
+    {1077814143u, "Level"},
+    {608536990u, "Entered"},
+    {3336550843u, "Graduated"},
+    {915567012u, "Academies"},
+    {1971748777u, "Masters"},
+    {3930532668u, "Places"},
+    {1939511739u, "Money Compensation"},
+    {4115034785u, "Paid from the academy storage."},
+    {2508887235u, "Storage"},
+};
+
+const SampleAcademyText kAcademyTexts2[] = {
+    {1297492034u, "Back"},
+};
+}  // namespace
+
+std::span<const SampleAcademyText> GetSampleAcademyTexts()
+{
+    return kAcademyTexts;
+}
+
+std::span<const SampleAcademyText> GetSampleAcademyTexts2()
+{
+    return kAcademyTexts2;
+}

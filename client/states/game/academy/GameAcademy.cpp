@@ -1,0 +1,132 @@
+#include "client/states/game/academy/GameAcademy.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/academy/AcademyRequests.h"
+#include "client/guild/academy/GuildAcademyController.h"
+#include "client/guild/academy/GuildAcademyInstall.h"
+#include "client/guild/academy/GuildAcademySelectNode.h"
+#include "client/guild/mode/GuildTournamentMode.h"
+#include "client/states/game/events/GameEvent.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/windows/GameWindows.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/academy/AcademyWindows.h"
+
+namespace
+{
+// The in-game state between entering and leaving the world.
+GameFrameWork* s_pkAcademyState = nullptr;
+
+GuildAcademyWin* AcademyPage()
+{
+    return s_pkAcademyState != nullptr ? dynamic_cast<GuildAcademyWin*>(s_pkAcademyState->GetWindows().m_pkGuildAcademyWin)
+                                       : nullptr;
+}
+
+void AddNpcWindow(PgWin* pkWin)
+{
+    if (s_pkAcademyState != nullptr && pkWin != nullptr)
+        s_pkAcademyState->GetWindows().m_kNpcServiceWins.push_back(pkWin);
+}
+
+void PrintThroughState(const char* pcText)
+{
+    if (s_pkAcademyState != nullptr && pcText != nullptr)
+        s_pkAcademyState->PrintSystemMessage(pcText);
+}
+
+void EnterAcademy(GameFrameWork* pkState)
+{
+    s_pkAcademyState = pkState;
+    CreateGuildAcademyController(pkState);
+    GetOrCreateGuildAcademySelectNode(pkState);
+}
+
+void LeaveAcademy()
+{
+    ReleaseGuildAcademyController();
+    ReleaseGuildAcademySelectNode();
+    AcademyJoinPending() = false;
+    s_pkAcademyState = nullptr;
+}
+}  // namespace
+
+void InstallGameAcademy()
+{
+    InstallGuildAcademy();
+    GuildAcademyController::GetHooks().kAddStateWindow = AddNpcWindow;
+    GuildAcademyController::GetHooks().kShowInventory = [] {
+        if (s_pkAcademyState != nullptr && !s_pkAcademyState->IsInventoryWinShown())
+            s_pkAcademyState->ToggleInventoryWin();
+    };
+    GuildAcademySelectNode::AddStateWindowHook() = AddNpcWindow;
+
+    AcademyRequestHooks& rkRequests = GetAcademyRequestHooks();
+    rkRequests.kPrint = PrintThroughState;
+    rkRequests.kRefreshAcademyWin = [] {
+        if (GuildAcademyWin* pkPage = AcademyPage())
+            pkPage->Refresh();
+    };
+
+    AcademyWindowHooks& rkWindows = GetAcademyWindowHooks();
+    rkWindows.kPrint = PrintThroughState;
+    rkWindows.kCloseSocialTab = [] {
+        if (s_pkAcademyState != nullptr)
+            s_pkAcademyState->CloseSocialTabWin();
+    };
+    rkWindows.kCommunityTab = [](int32_t iTab) {
+        if (s_pkAcademyState != nullptr)
+            s_pkAcademyState->PostCommunityTabEvent(static_cast<uint32_t>(iTab));
+    };
+    rkWindows.kWhisper = [](const char* pcName) {
+        if (s_pkAcademyState != nullptr)
+            s_pkAcademyState->StartWhisper(pcName);
+    };
+    rkWindows.kPartyInvite = [](const char* pcName) {
+        if (s_pkAcademyState != nullptr)
+            s_pkAcademyState->SendPartyInvite(pcName);
+    };
+    rkWindows.kWheelScroll = [](SlideListWin* pkList, SlideBarWin* pkBar) {
+        if (s_pkAcademyState != nullptr)
+            s_pkAcademyState->ListWheelScroll(pkList, pkBar);
+    };
+    rkWindows.kOpenGuildNpcMenuAt = [](int32_t iX, int32_t iY) {
+        GuildTournamentMode* pkMode = GetGuildTournamentMode();
+        PgWin* pkMenu = pkMode != nullptr ? pkMode->GetWindow(GuildModeWindow::kNpcMenu) : nullptr;
+        if (pkMenu == nullptr)
+            return;
+        pkMenu->SetPosition(iX, iY);
+        if (!pkMenu->IsVisible() || !UiWindowManager::Get().IsOpen(pkMenu))
+            UiWindowManager::Get().OpenWindow(pkMenu);
+    };
+
+    // Event 69: the academy page rebuilt.
+    GameEventWindowHooks& rkEvents = GetGameEventWindowHooks();
+    auto kNextWindowOp = rkEvents.kWindowOp;
+    rkEvents.kWindowOp = [kNextWindowOp](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
+        if (eOp == GameEventWindowOp::kAcademyRefresh)
+        {
+            if (auto* pkPage = pkState != nullptr ? dynamic_cast<GuildAcademyWin*>(pkState->GetWindows().m_pkGuildAcademyWin) : nullptr)
+                pkPage->Refresh();
+            return;
+        }
+        if (kNextWindowOp)
+            kNextWindowOp(pkState, eOp, uiA, uiB);
+        else
+            ReportSeam(GetGameEventWindowOpName(eOp));
+    };
+
+    GameSeams& kSeams = GetGameSeams();
+    std::function<void(GameFrameWork*, GameStep, float)> kNext = std::move(kSeams.kStep);
+    kSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kListenerManagers)
+            EnterAcademy(pkState);
+        else if (eStep == GameStep::kReleaseListenerManagers)
+            LeaveAcademy();
+        if (kNext)
+            kNext(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
+}

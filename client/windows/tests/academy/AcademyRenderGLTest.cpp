@@ -1,0 +1,366 @@
+// The academy windows drawn from their sample scenes over the offscreen OpenGL device and read
+// back: the page's member rows (a connected member in yellow) and notice lines, the ranking's
+// green rows and date, the honour list's white rows under its name, the selection list's blue
+// rows, the menu's and the notice editor's yellow titles and the money window's amounts; and what
+// their buttons send.
+#include "client/characters/CharRequests.h"
+#include "client/characters/academy/AcademyRequests.h"
+#include "client/characters/academy/GuildAcademyData.h"
+#include "client/characters/academy/GuildAcademyMemberList.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/ui/controls/SlideListWin.h"
+#include "client/ui/text/EditBoxWin.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/windows/academy/AcademyWindows.h"
+#include "client/windows/items/storage/AcademyStorageSlots.h"
+#include "client/windows/sample/SampleAcademyScenes.h"
+#include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstring>
+
+namespace acrender
+{
+constexpr uint32_t kScreenW = 560;
+constexpr uint32_t kScreenH = 460;
+constexpr int32_t kLeft = 10;
+constexpr int32_t kTop = 10;
+
+uint32_t R(uint32_t p) { return p >> 16; }
+uint32_t G(uint32_t p) { return (p >> 8) & 0xFF; }
+uint32_t B(uint32_t p) { return p & 0xFF; }
+bool Yellow(uint32_t p) { return R(p) > 200 && G(p) > 200 && B(p) < 60; }
+bool Green(uint32_t p) { return G(p) > 200 && R(p) > 150 && R(p) < 230 && B(p) > 150 && B(p) < 230; }
+bool Blue(uint32_t p) { return B(p) > 200 && R(p) > 150 && R(p) < 230 && G(p) > 150 && G(p) < 230; }
+bool Bright(uint32_t p) { return R(p) > 180 && G(p) > 180 && B(p) > 180; }
+
+void Put16(std::vector<uint8_t>& rk, uint16_t us)
+{
+    rk.push_back(uint8_t(us));
+    rk.push_back(uint8_t(us >> 8));
+}
+
+void Put32(std::vector<uint8_t>& rk, uint32_t ui)
+{
+    for (int i = 0; i < 4; ++i)
+        rk.push_back(uint8_t(ui >> (8 * i)));
+}
+
+void Name(std::vector<uint8_t>& rk, const char* pcName)
+{
+    uint8_t auc[16] = {};
+    std::memcpy(auc, pcName, std::min<size_t>(16, std::strlen(pcName)));
+    rk.insert(rk.end(), auc, auc + 16);
+}
+
+std::vector<uint8_t> Ranking(uint8_t ucFlags, int32_t iCount, std::initializer_list<std::pair<int32_t, const char*>> kRows)
+{
+    std::vector<uint8_t> k;
+    Put16(k, 6576);
+    k.push_back(ucFlags);
+    Put32(k, 1700000000u);
+    Put32(k, 0);
+    Put32(k, uint32_t(iCount));
+    for (const auto& kRow : kRows)
+    {
+        Put32(k, uint32_t(kRow.first));
+        Name(k, kRow.second);
+        Name(k, "Hearthold");
+        Put32(k, 7);
+    }
+    return k;
+}
+}  // namespace acrender
+
+class AcademyRenderTest : public windowtest::RenderWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(WriteSampleAcademyScenes(m_kDir));
+        hudtest::LoadTexts(m_kDir, {{3813689665u, "Academy"}, {624629836u, "Academy menu"}, {1025836430u, "Notice"},
+                                    {3774630445u, "Master %s"}, {2024588988u, "Ranking"}, {1854058688u, "Level %s"},
+                                    {1252889251u, "Academies"}, {1939511739u, "Compensation"}, {3856777433u, "Notice"}});
+        StartRenderer(acrender::kScreenW, acrender::kScreenH);
+        SetCharRequestSender([this](bool bWorld, int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
+            m_kSent.push_back({bWorld, iDepartment, iCommand, kBody});
+        });
+        GetAcademyWindowHooks().kPrint = [this](const char* pcText) { m_kPrinted.emplace_back(pcText); };
+        CharBaseRecord kBase{};
+        std::memcpy(kBase.data() + 4, "Myself", 6);
+        kBase[21] = 30;
+        PlayerCharData::Get().SetCharBase(kBase);
+        SetGuildAcademyData(&m_kData);
+        m_spList = new GuildAcademyMemberList(nullptr);
+    }
+    void TearDown() override
+    {
+        ReleaseGuildAcademyMemberList();
+        m_spList = nullptr;
+        FinishEventTree();
+        SetGuildAcademyData(nullptr);
+        AcademyStorageSlots::Get().SetMoney(0, 0);
+        GetAcademyWindowHooks() = {};
+        AcademyJoinPending() = false;
+        SetCharRequestSender({});
+        hudtest::ReleaseTexts();
+        Ui().Release();
+        StopRenderer();
+        WindowTest::TearDown();
+    }
+    void Show(PgWin* pkWin)
+    {
+        ASSERT_NE(pkWin, nullptr);
+        ASSERT_TRUE(Ui().OpenWindow(pkWin));
+        pkWin->SetPosition(acrender::kLeft, acrender::kTop);
+    }
+    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
+                   const std::function<bool(uint32_t)>& kTest) const
+    {
+        return CountFrom(kPixels, acrender::kLeft, acrender::kTop, iX0, iY0, iX1, iY1, kTest);
+    }
+    int Sent(int iDepartment, int iCommand) const
+    {
+        int iCount = 0;
+        for (const auto& k : m_kSent)
+            iCount += k.iDepartment == iDepartment && k.iCommand == iCommand;
+        return iCount;
+    }
+
+    struct SentRequest
+    {
+        bool bWorld;
+        int iDepartment;
+        int iCommand;
+        std::vector<uint8_t> kBody;
+    };
+    academy::GuildAcademyData m_kData;
+    NiRefPtr<GuildAcademyMemberList> m_spList;
+    std::vector<SentRequest> m_kSent;
+    std::vector<std::string> m_kPrinted;
+};
+
+TEST_F(AcademyRenderTest, PageShowsMembersWithTheConnectedOneInYellowAndTheNotice)
+{
+    GuildAcademyWin* pkWin = CreateGuildAcademyWin(nullptr);
+    Show(pkWin);
+    const std::vector<uint32_t> kEmpty = DrawFrame(0, 0);
+    const float* pf = kSampleAcademyMemberRow;
+    EXPECT_LT(Count(kEmpty, int32_t(pf[0]), int32_t(pf[1]), int32_t(pf[2]), int32_t(pf[3]), acrender::Yellow), 5u);
+    // One connected member; the player a member; a notice of two words.
+    std::vector<uint8_t> kPage;
+    acrender::Put16(kPage, 0);
+    acrender::Put16(kPage, 0);
+    acrender::Put16(kPage, 1);
+    acrender::Name(kPage, "Aldo");
+    kPage.resize(6 + AcademyRecord::kSize, 0);
+    kPage[6 + AcademyRecord::kState] = 1;
+    kPage[6 + AcademyRecord::kLevel] = 42;
+    ASSERT_TRUE(m_spList->OnPacket(38, 14, ByteReader(kPage.data(), kPage.size())));
+    m_kData.SetAcademyMember(true);
+    m_kData.GetInfo().kMaster = CharNameKey::FromText("Aldo");
+    m_kData.GetInfo().SetNotice("Train at dawn", 13);
+    pkWin->Refresh();
+    ASSERT_EQ(pkWin->GetList()->GetRowCount(), 1u);
+    EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 2), "42");
+    EXPECT_EQ(pkWin->GetNoticeList()->GetRowCount(), 3u) << "the heading, an empty row and the line";
+    EXPECT_STREQ(pkWin->GetNoticeList()->GetCellText(2, 0), "   Train at dawn");
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, int32_t(pf[0]), int32_t(pf[1]), int32_t(pf[2]), int32_t(pf[3]), acrender::Yellow), 20u)
+        << "the connected member's row";
+    EXPECT_GT(Count(kPixels, 8, 284, 352, 330, acrender::Bright), 20u) << "the notice lines";
+    EXPECT_GT(Count(kPixels, 20, 2, 360, 18, acrender::Yellow), 20u) << "the title";
+}
+
+TEST_F(AcademyRenderTest, PageJoinRefusesLevelSixtyOneAndMembers)
+{
+    GuildAcademyWin* pkWin = CreateGuildAcademyWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    CharBaseRecord kBase{};
+    std::memcpy(kBase.data() + 4, "Myself", 6);
+    kBase[21] = 61;
+    PlayerCharData::Get().SetCharBase(kBase);
+    pkWin->OnEvent5(12, 0);
+    EXPECT_EQ(FindAcademyJoinRequest(), nullptr);
+    kBase[21] = 60;
+    PlayerCharData::Get().SetCharBase(kBase);
+    pkWin->OnEvent5(12, 0);
+    EXPECT_NE(FindAcademyJoinRequest(), nullptr) << "level 60 may join";
+}
+
+TEST_F(AcademyRenderTest, RankingRowsAreGreenSortedNumericallyAndAccumulate)
+{
+    GuildAcademyRanking* pkWin = CreateGuildAcademyRanking(nullptr);
+    Show(pkWin);
+    pkWin->FillFromRanking(acrender::Ranking(1, 3, {{10, "Tenth"}, {9, "Ninth"}, {1, "First"}}));
+    ASSERT_EQ(pkWin->GetList()->GetRowCount(), 3u);
+    EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 1), "First");
+    EXPECT_STREQ(pkWin->GetList()->GetCellText(2, 1), "Tenth") << "10 after 9";
+    const std::string kDate = pkWin->GetDateText()->GetText();
+    EXPECT_EQ(kDate.size(), 10u);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    const float* pf = kSampleAcademyRankingRow;
+    EXPECT_GT(Count(kPixels, int32_t(pf[0]), int32_t(pf[1]), int32_t(pf[2]), int32_t(pf[3]), acrender::Green), 20u);
+    // A count beyond the message's entries adds those it holds; no clear flag: rows accumulate.
+    pkWin->FillFromRanking(acrender::Ranking(0, 50, {{4, "Fourth"}}));
+    EXPECT_EQ(pkWin->GetList()->GetRowCount(), 4u);
+    // n = 0 with the clear flag empties the list and keeps the date.
+    pkWin->FillFromRanking(acrender::Ranking(1, 0, {}));
+    EXPECT_EQ(pkWin->GetList()->GetRowCount(), 0u);
+    EXPECT_EQ(std::string(pkWin->GetDateText()->GetText()), kDate);
+    // Header clicks: descending first, then ascending.
+    pkWin->FillFromRanking(acrender::Ranking(1, 2, {{2, "B"}, {30, "A"}}));
+    pkWin->OnEvent5(13, 0);
+    EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 0), "30");
+    pkWin->OnEvent5(13, 0);
+    EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 0), "2");
+    pkWin->OnEvent5(19, 0);
+    ASSERT_EQ(Sent(38, 77), 1);
+    EXPECT_EQ(m_kSent.back().kBody, (std::vector<uint8_t>{1, 0, 0, 0}));
+}
+
+TEST_F(AcademyRenderTest, HonourListShowsTheNameAndWhiteRows)
+{
+    GuildAcademyHonorWin* pkWin = CreateGuildAcademyHonorWin(nullptr);
+    Show(pkWin);
+    EXPECT_STREQ(pkWin->GetName(), "GuildAcademyHonorWin") << "its own name, apart from the ranking's";
+    std::vector<uint8_t> k;
+    acrender::Put16(k, 6568);
+    k.push_back(1);
+    acrender::Put32(k, 0);
+    acrender::Name(k, "Hearthold");
+    acrender::Put32(k, 1700000000u);
+    acrender::Put16(k, 12);
+    acrender::Put16(k, 9);  // more than it holds
+    for (const char* pcName : {"Bera", "Aldo"})
+    {
+        acrender::Name(k, pcName);
+        k.push_back(250);  // no class row
+        k.push_back(0);
+        acrender::Put32(k, 1700000000u);
+        k.push_back(33);
+        acrender::Put32(k, 1700100000u);
+    }
+    pkWin->Fill(k);
+    ASSERT_EQ(pkWin->GetList()->GetRowCount(), 2u);
+    EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 0), "Aldo");
+    EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 1), "");
+    EXPECT_STREQ(pkWin->GetNameText()->GetText(), "Hearthold");
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 8, 100, 350, 130, acrender::Bright), 20u);
+    pkWin->OnEvent5(13, 0);
+    EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 0), "Bera") << "the first press sorts descending";
+}
+
+TEST_F(AcademyRenderTest, SelectionListIsBlueAndJoinAsksThenHandsOver)
+{
+    GuildAcademySelect* pkWin = CreateGuildAcademySelect(nullptr);
+    Show(pkWin);
+    std::vector<uint8_t> k;
+    acrender::Put16(k, 6312);
+    k.push_back(1);
+    acrender::Put32(k, 0);
+    acrender::Put32(k, 2);
+    for (const auto& kRow : {std::make_pair("Smallhold", 3), std::make_pair("Hearthold", 12)})
+    {
+        acrender::Name(k, kRow.first);
+        acrender::Name(k, "Aldo");
+        acrender::Put16(k, 1);
+        acrender::Put16(k, uint16_t(kRow.second));
+        acrender::Put16(k, 50);
+    }
+    pkWin->FillFromList(k);
+    ASSERT_EQ(pkWin->GetList()->GetRowCount(), 2u);
+    EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 0), "Hearthold") << "the largest fourth column first";
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 8, 50, 350, 64, acrender::Blue), 20u);
+    // Without a selection the join prints; a selected row asks for a confirmation.
+    pkWin->OnEvent5(11, 0);
+    EXPECT_EQ(m_kPrinted.size(), 1u);
+    pkWin->GetList()->SelectRow(0);
+    pkWin->OnEvent5(12, 0);
+    ASSERT_EQ(Sent(38, 73), 1);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(m_kSent.back().kBody.data()), 9), "Hearthold");
+    EXPECT_EQ(m_kSent.back().kBody.size(), 16u);
+    // A level of 61 is refused before the selection is looked at.
+    CharBaseRecord kBase{};
+    kBase[21] = 61;
+    PlayerCharData::Get().SetCharBase(kBase);
+    pkWin->OnEvent5(11, 0);
+    EXPECT_EQ(pkWin->GetConfirmBox(), nullptr);
+    EXPECT_EQ(m_kPrinted.back(), "Level 60");
+}
+
+TEST_F(AcademyRenderTest, MenuAndNoticeEditorShowTheirTitles)
+{
+    GuildAcademyMenuWin* pkMenu = CreateGuildAcademyMenuWin(nullptr);
+    Show(pkMenu);
+    std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 20, 2, 180, 18, acrender::Yellow), 20u);
+    EXPECT_GT(Count(kPixels, 20, 30, 180, 50, acrender::Bright), 10u) << "the first button's label";
+    // Outside a guild and an academy the honour button prints and sends nothing.
+    pkMenu->OnEvent5(12, 0);
+    EXPECT_EQ(Sent(38, 73), 0);
+    EXPECT_EQ(m_kPrinted.size(), 1u);
+    pkMenu->OnEvent5(11, 0);
+    EXPECT_EQ(Sent(38, 77), 1);
+    Ui().CloseWindow(pkMenu);
+    GuildAcademyNoticeEditorWin* pkEditor = CreateGuildAcademyNoticeEditorWin(nullptr);
+    Show(pkEditor);
+    kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 20, 2, 280, 18, acrender::Yellow), 20u);
+}
+
+TEST_F(AcademyRenderTest, MoneyTableFillsKnownBandsAndSendsNinetyThreeBytes)
+{
+    GuildAcademyMoneyCompensation* pkWin = CreateGuildAcademyMoneyCompensation(nullptr);
+    Show(pkWin);
+    pkWin->GetAmountBox(1, 0)->SetText("");
+    const std::vector<uint32_t> kBefore = DrawFrame(0, 0);
+    std::vector<uint8_t> k;
+    acrender::Put16(k, 6272);
+    k.push_back(3);
+    for (const auto& kEntry : {std::make_pair(uint8_t(16), int64_t(305004003)), std::make_pair(uint8_t(17), int64_t(5)),
+                               std::make_pair(uint8_t(56), int64_t(7))})
+    {
+        k.push_back(kEntry.first);
+        for (int i = 0; i < 8; ++i)
+            k.push_back(uint8_t(uint64_t(kEntry.second) >> (8 * i)));
+    }
+    pkWin->FillFromTable(k);
+    AcademyStorageSlots::Get().SetMoney(uint32_t(4200000000u), 1);
+    pkWin->Update(0.0f);
+    EXPECT_STREQ(pkWin->GetAmountBox(1, 0)->GetText(), "3");
+    EXPECT_STREQ(pkWin->GetAmountBox(1, 1)->GetText(), "5");
+    EXPECT_STREQ(pkWin->GetAmountBox(1, 2)->GetText(), "4");
+    EXPECT_STREQ(pkWin->GetAmountBox(1, 3)->GetText(), "3");
+    EXPECT_STREQ(pkWin->GetAmountBox(9, 3)->GetText(), "7");
+    EXPECT_STREQ(pkWin->GetAmountBox(0, 3)->GetText(), "0") << "a row without an entry keeps its text";
+    EXPECT_EQ(Sent(38, 109), 1);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 20, 2, 320, 18, acrender::Yellow), 20u) << "the title over the bands";
+    (void)kBefore;
+
+    // A non-master is refused; the master sends all ten bands in order.
+    pkWin->OnEvent5(11, 0);
+    EXPECT_EQ(Sent(38, 57), 0);
+    m_kData.GetInfo().kMaster = CharNameKey::FromText("Myself");
+    pkWin->OnEvent5(11, 0);
+    ASSERT_EQ(Sent(38, 57), 1);
+    const std::vector<uint8_t>& kBody = m_kSent.back().kBody;
+    ASSERT_EQ(kBody.size() + 2, 93u) << "opcode, count and ten 9-byte entries";
+    EXPECT_EQ(kBody[0], 10);
+    for (int r = 0; r < 10; ++r)
+        EXPECT_EQ(kBody[1 + 9 * r], GuildAcademyMoneyCompensation::kBandCodes[r]);
+    int64_t iSecond = 0;
+    for (int i = 0; i < 8; ++i)
+        iSecond |= int64_t(kBody[11 + i]) << (8 * i);
+    EXPECT_EQ(iSecond, 305004003);
+    // A gold part above 99 is not sent.
+    pkWin->GetAmountBox(2, 1)->SetText("120");
+    pkWin->OnEvent5(11, 0);
+    EXPECT_EQ(Sent(38, 57), 1);
+}
