@@ -296,6 +296,21 @@ int32_t MiniHouseWorld::ClearMiniHouseScene()
     return 1;
 }
 
+void MiniHouseWorld::ReleaseFurnitureObjects()
+{
+    ReleaseGrabbedFurniture();
+    for (const auto& kEntry : m_kFurniture.GetObjects())
+        DetachFurnitureNode(kEntry.second.get());
+    m_spGroup->RemoveAll();
+    m_kFurniture.Clear();
+    m_pkSelected = nullptr;
+    m_usHover = 0xFFFF;
+    for (auto& kEntry : m_kResModels)
+        kEntry.second->Clear();
+    m_kResModels.clear();
+    m_kResTextures.clear();
+}
+
 bool MiniHouseWorld::LoadRoomShell(NiNode* pkRoot, int32_t iFloor, int32_t iWall, int32_t iRoof, NiNode* pkCollisionRoot)
 {
     NiRefPtr<NiNode> spRoot(pkRoot);

@@ -85,6 +85,8 @@ public:
     int32_t LeaveMiniHouse();
     int32_t UpdateMiniHouse(float fTime);
     int32_t ClearMiniHouseScene();
+    // Leaving the game: the grab released, every piece and cached model released.
+    void ReleaseFurnitureObjects();
     bool LoadRoomShell(NiNode* pkRoot, int32_t iFloor, int32_t iWall, int32_t iRoof, NiNode* pkCollisionRoot);
 
     // ---- Model cache ---------------------------------------------------------------------------
@@ -125,6 +127,8 @@ public:
     int32_t GrabFurniture(NiAVObject* pkNode, int32_t iMode, bool bNew);
     int32_t BeginDrag(int32_t iX, int32_t iY, const NiPoint3& kPoint);
     int32_t DragRotate(int32_t iX, int32_t iY);
+    // A turn by a mouse movement since the last one (the game's relative mouse axes).
+    int32_t TurnBy(int32_t iDX, int32_t iDY) { return DragRotate(m_iDragX + iDX, m_iDragY + iDY); }
     int32_t DropGrabbedFurniture(bool bForce, bool bConfirmed);
     int32_t ReleaseGrabbedFurniture();
     NiAVObject* GetMovedNode() const { return m_spMoved.get(); }
