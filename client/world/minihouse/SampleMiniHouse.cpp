@@ -8,9 +8,9 @@
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "platform/os/OsServices.h"
 
 #include <cstring>
-#include <filesystem>
 
 namespace sample_minihouse
 {
@@ -119,8 +119,9 @@ NiRefPtr<NiNode> FrameModel()
 
 bool Save(NiNode* pkScene, const std::string& kPath)
 {
-    std::error_code kError;
-    std::filesystem::create_directories(std::filesystem::path(kPath).parent_path(), kError);
+    const size_t uiSlash = kPath.find_last_of("/\\");
+    if (uiSlash != std::string::npos && !os::CreateDirectories(kPath.substr(0, uiSlash).c_str()))
+        return false;
     NiObjectStream kStream;
     kStream.InsertTopLevelObject(pkScene);
     return kStream.SaveFile(kPath.c_str());
@@ -192,10 +193,10 @@ NiNode* BuildRoomShell()
 
 bool WriteSampleMiniHouseModels(const std::string& kProgramFolder)
 {
-    const std::string kFolder = kProgramFolder + "ResItem/MHItem/";
-    return Save(ChairModel(kChairColour).get(), kFolder + kChairModel + "/" + kChairModel + ".nif") &&
-           Save(ChairModel(kChairAltColour).get(), kFolder + kChairModel + "/" + kChairModel + "_02.nif") &&
-           Save(FrameModel().get(), kFolder + kFrameModel + "/" + kFrameModel + ".nif");
+    const std::string kFolder = os::WithTrailingSeparator(kProgramFolder) + "ResItem\\MHItem\\";
+    return Save(ChairModel(kChairColour).get(), kFolder + kChairModel + "\\" + kChairModel + ".nif") &&
+           Save(ChairModel(kChairAltColour).get(), kFolder + kChairModel + "\\" + kChairModel + "_02.nif") &&
+           Save(FrameModel().get(), kFolder + kFrameModel + "\\" + kFrameModel + ".nif");
 }
 
 bool WriteRoomShellScene(const std::string& kPath)

@@ -282,7 +282,7 @@ TEST_F(MiniHouseWorldTest, ModelsAreLoadedOnceAndAlternatesGiveTheVariants)
 TEST_F(MiniHouseWorldTest, AlternatesAreFoundWhateverTheCaseOfTheirFileName)
 {
     // The frame's third model is written in lower case; the lookup finds it all the same.
-    std::filesystem::copy_file(m_kFolder.Root() / "ResItem/MHItem/MHFrame/MHFrame.nif",
+    std::filesystem::copy_file(m_kFolder.Root() / "ResItem" / "MHItem" / "MHFrame" / "MHFrame.nif",
                                m_kFolder.Root() / "ResItem/MHItem/MHFrame/mhframe_03.NIF");
     m_kHouse.EnterMiniHouse(true);
     ASSERT_EQ(m_kHouse.AddFurniture(7, kFrameItemId, NiPoint3(), 0.0f, 4), 1);
