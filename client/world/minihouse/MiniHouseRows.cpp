@@ -12,7 +12,7 @@ namespace
 constexpr uint32_t kFurnitureRowBytes = 146;
 constexpr uint32_t kObjAniRowBytes = 13;
 constexpr uint32_t kEndureRowBytes = 4;
-constexpr uint32_t kItemRowBytes = 34;
+constexpr uint32_t kItemRowBytes = 3;
 
 uint16_t U16At(const uint8_t* pucRow, size_t uiAt)
 {
@@ -38,7 +38,7 @@ void CopyColumn(char (&acField)[N], const uint8_t* pucRow, size_t uiFrom, size_t
 }
 
 template <class TTable, class TVisit>
-bool EachRow(uint32_t uiMinBytes, TVisit&& kVisit)
+bool EachRow(uint32_t uiMinBytes, TVisit&& kVisit, uint32_t* puiLength = nullptr)
 {
     const TTable* pkTable = TTable::GetInstance();
     if (pkTable == nullptr)
@@ -49,6 +49,8 @@ bool EachRow(uint32_t uiMinBytes, TVisit&& kVisit)
         const uint8_t* pucRow = kTable.GetRow(i);
         if (pucRow == nullptr || kTable.GetRowLength(i) < uiMinBytes)
             continue;
+        if (puiLength != nullptr)
+            *puiLength = kTable.GetRowLength(i);
         if (kVisit(pucRow))
             return true;
     }
@@ -82,13 +84,18 @@ void ReadObjAni(const uint8_t* pucRow, MiniHouseObjAniRow& rkRow)
 
 bool FindItem(uint16_t usItemId, FurnitureItemRow& rkRow)
 {
-    return EachRow<ItemInfoTable>(kItemRowBytes, [&](const uint8_t* pucRow) {
-        if (U16At(pucRow, 0) != usItemId)
-            return false;
-        rkRow.usId = usItemId;
-        CopyColumn(rkRow.acName, pucRow, 2, 34);
-        return true;
-    });
+    // Item rows may end with their terminated name: the name is read within the row.
+    uint32_t uiLength = 0;
+    return EachRow<ItemInfoTable>(
+        kItemRowBytes,
+        [&](const uint8_t* pucRow) {
+            if (U16At(pucRow, 0) != usItemId)
+                return false;
+            rkRow.usId = usItemId;
+            CopyColumn(rkRow.acName, pucRow, 2, std::min<size_t>(34, uiLength));
+            return true;
+        },
+        &uiLength);
 }
 
 bool FindFurnitureByName(const char* pcItemName, MiniHouseFurnitureRow& rkRow)
