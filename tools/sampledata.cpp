@@ -35,6 +35,7 @@
 #include "client/world/zone/SampleMarkScenes.h"
 #include "client/world/effect/SampleEffects.h"
 #include "client/world/ground/SampleGroundItems.h"
+#include "client/world/minihouse/SampleMiniHouse.h"
 #include "client/world/screen/SampleScreenSettings.h"
 #include "client/world/screen/SampleScreenShaders.h"
 #include "client/world/toon/ToonShading.h"
@@ -178,6 +179,12 @@ int main(int argc, char** argv)
     if (argc == 3 && (!WriteSampleGroundItems(argv[2]) || !WriteSampleMarkScenes(argv[2])))
     {
         std::fprintf(stderr, "sampledata: cannot write the ground-item and mark files into %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && (!sample_minihouse::WriteSampleMiniHouseModels(argv[2]) ||
+                      !sample_minihouse::WriteRoomShellScene(std::string(argv[2]) + "/ResMap/MiniHouse/RoomShell.nif")))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the mini-house furniture and room shell into %s\n", argv[2]);
         return 1;
     }
     return 0;

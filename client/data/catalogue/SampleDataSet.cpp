@@ -830,6 +830,39 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         TableRowBuilder().PutU16(102).PutText(kSampleDurableName, 34).PutU32(28).PutU32(kSampleDurableMaximum));
     kFiles[ChargedEffectTable::kFileName].kRows.push_back(
         TableRowBuilder().PutU16(kSampleChargedEffect).PutText(kSampleChargedEffectName, 34).PutU32(0).PutU32(0));
+    // The sample house's furniture: a chair that stands on floors and a picture frame that hangs on
+    // walls (their models lie in "ResItem\MHItem\<model>\"), both movable, with a lifetime of
+    // 720 hours. MiniHouseFurniture: id, item name (96), kind at 98, model name at 103 (32),
+    // wall, floor and roof flags at 135-137, model kind at 138, lifetime key at 143, movable at 145.
+    const struct
+    {
+        uint16_t usItem;
+        uint16_t usRow;
+        const char* pcItem;
+        const char* pcModel;
+        uint8_t ucWall;
+        uint8_t ucFloor;
+    } akFurniture[] = {{7101, 1, "MHChair01", "MHChair", 0, 1}, {7102, 2, "MHFrame01", "MHFrame", 1, 0}};
+    for (const auto& kPiece : akFurniture)
+    {
+        kFiles[ItemInfoTable::kFileName].kRows.push_back(TableRowBuilder().PutU16(kPiece.usItem).PutText(kPiece.pcItem, 32));
+        kFiles[MiniHouseFurnitureTable::kFileName].kRows.push_back(TableRowBuilder()
+                                                                       .PutU16(kPiece.usRow)
+                                                                       .PutText(kPiece.pcItem, 96)
+                                                                       .PutU32(0)
+                                                                       .PutU8(0)
+                                                                       .PutText(kPiece.pcModel, 32)
+                                                                       .PutU8(kPiece.ucWall)
+                                                                       .PutU8(kPiece.ucFloor)
+                                                                       .PutU8(0)
+                                                                       .PutU8(0)
+                                                                       .PutZeros(4)
+                                                                       .PutU16(1)
+                                                                       .PutU8(1)
+                                                                       .PutZeros(4));
+    }
+    kFiles[MiniHouseFurnitureTable::kFileName].uiLayoutId = MiniHouseFurnitureTable::kLayoutId;
+    kFiles[MiniHouseEndureTable::kFileName] = {MiniHouseEndureTable::kLayoutId, {TableRowBuilder().PutU16(1).PutU16(720)}};
     return kFiles;
 }
 }  // namespace

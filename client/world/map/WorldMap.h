@@ -48,6 +48,7 @@ class ScenePortalBuilder;
 class TextureLookup;
 class WorldMarkerNode;
 class CharacterGroupSet;
+class MiniHouseWorld;
 struct GroupCharacter;
 struct CharacterGroupState;
 class ShadowDecal;
@@ -97,6 +98,10 @@ public:
     ~WorldMap();
     WorldMap(const WorldMap&) = delete;
     WorldMap& operator=(const WorldMap&) = delete;
+
+    // The mini-house state (furniture, editing, lights, room shell); its edit mode is mirrored
+    // in miniHouseMode.
+    MiniHouseWorld& GetMiniHouse() { return *m_spMiniHouse; }
 
     // ---- Life cycle (scene graph and frame) ----------------------------------------------------
     // Builds the node tree, camera, lights, pick query and block grid; false at the first failure.
@@ -395,6 +400,9 @@ public:
     ScenePortalBuilder* GetPortalBuilder() const { return m_spPortalBuilder.get(); }
 
 private:
+    // The mini-house state comes first: it is made before and released after the rest.
+    std::unique_ptr<MiniHouseWorld> m_spMiniHouse;
+
     bool CreateSceneGraph();
     bool CreateCamera(float fWidth, float fHeight);
     bool CreateLights();

@@ -1,10 +1,13 @@
 // Ground picking, block queries, path search, areas and door blocks of the loaded map.
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldMapNodes.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "client/app/application/GameSubsystemHooks.h"
 
 #include <cmath>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -35,6 +38,43 @@ Hit PickIn(ScenePick& rkPick, NiAVObject* pkTree, const NiPoint3& kOrigin, const
         kHit.kPoint = pkResult->kPoint;
         kHit.kNormal = pkResult->kNormal;
         kHit.fDistance = pkResult->fDistance;
+    }
+    rkPick.SetTarget(nullptr);
+    return kHit;
+}
+
+// In a house: every hit of the collision root (nearest first), the room shell's node of each hit
+// named; the mini-house state chooses one and keeps its name as the surface name.
+Hit PickHouseSurface(ScenePick& rkPick, NiNode* pkTree, MiniHouseWorld* pkHouse, const NiPoint3& kOrigin,
+                     const NiPoint3& kDirection)
+{
+    Hit kHit;
+    pkHouse->SetSurfaceName(nullptr);
+    if (pkTree == nullptr)
+        return kHit;
+    rkPick.SetTarget(pkTree);
+    std::vector<const char*> kNames;
+    std::vector<Hit> kHits;
+    if (rkPick.PickRayMode1(kOrigin, kDirection))
+        for (uint32_t i = 0; i < rkPick.GetResultCount(); ++i)
+        {
+            const PickResult* pkResult = rkPick.GetResult(i);
+            const NiAVObject* pkNode = pkResult->spObject.get();
+            while (pkNode != nullptr && pkNode->GetParent() != nullptr && pkNode->GetParent() != pkTree)
+                pkNode = pkNode->GetParent();
+            kNames.push_back(pkNode != nullptr && pkNode->GetName() != nullptr ? pkNode->GetName() : "");
+            Hit kEach;
+            kEach.bHit = true;
+            kEach.kPoint = pkResult->kPoint;
+            kEach.kNormal = pkResult->kNormal;
+            kEach.fDistance = pkResult->fDistance;
+            kHits.push_back(kEach);
+        }
+    const int32_t iChosen = pkHouse->ChooseSurfaceHit(kNames.data(), static_cast<int32_t>(kNames.size()));
+    if (iChosen >= 0)
+    {
+        kHit = kHits[static_cast<size_t>(iChosen)];
+        pkHouse->SetSurfaceName(kNames[static_cast<size_t>(iChosen)]);
     }
     rkPick.SetTarget(nullptr);
     return kHit;
@@ -128,9 +168,9 @@ bool WorldMap::PickGround(const NiPoint3& kOrigin, const NiPoint3& kDirection, N
     Hit kTerrain;
     if (m_spTerrain && m_spTerrain->GetRoot())
         kTerrain = PickIn(*m_spScenePick, m_spTerrain->GetRoot(), kOrigin, kDirection, ScenePick::TRIANGLE_INTERSECT);
-    const Hit kCollision = PickIn(*m_spScenePick, GetCollisionTree(), kOrigin, kDirection, ScenePick::TRIANGLE_INTERSECT);
+    Hit kCollision = PickIn(*m_spScenePick, GetCollisionTree(), kOrigin, kDirection, ScenePick::TRIANGLE_INTERSECT);
     if (miniHouseMode >= 1)
-        ReportSeam("Mini-house surface pick");
+        kCollision = PickHouseSurface(*m_spScenePick, GetCollisionTree(), m_spMiniHouse.get(), kOrigin, kDirection);
     if (!kTerrain.bHit && !kCollision.bHit)
         return false;
     const Hit& kChosen = (kTerrain.bHit && (!kCollision.bHit || kTerrain.kPoint.z > kCollision.kPoint.z)) ? kTerrain : kCollision;

@@ -1,5 +1,6 @@
 // The world's node tree, its frame (update and draw), layers and clearing.
 #include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/mask/MaskShader.h"
 #include "client/world/portal/ScenePortalBuilder.h"
@@ -44,8 +45,9 @@ WorldMapHooks& WorldMap::GetHooks()
     return s_kHooks;
 }
 
-WorldMap::WorldMap()
+WorldMap::WorldMap() : m_spMiniHouse(std::make_unique<MiniHouseWorld>())
 {
+    m_spMiniHouse->SetModeMirror(&miniHouseMode);
     std::memcpy(currentMapName, "nonMap", 7);
     m_spTerrain = std::make_unique<PgTerrain>();
     m_spPortalBuilder = std::make_unique<ScenePortalBuilder>();
@@ -245,6 +247,7 @@ bool WorldMap::Initialize(float fScreenWidth, float fScreenHeight)
     m_spBlockGrid = std::make_unique<BlockBitGrid>();
     m_spTexturePalette = new TextureLookup(false);
     miniHouseMode = 0;
+    m_spMiniHouse->InitMiniHouseState(m_spNodes->spMiniHouseLayer.get());
     m_spSceneRoot->UpdateEffects();
     m_spSceneRoot->UpdateProperties();
     m_spSceneRoot->Update(0.0f, true);
@@ -259,6 +262,7 @@ void WorldMap::Shutdown()
     ReleaseMiniMapTexture();
     if (!m_spNodes)
         return;
+    m_spMiniHouse->ClearMiniHouseScene();
     miniHouseMode = 0;
     ReleaseGroundMarks();
     m_spGroups.reset();
@@ -339,6 +343,7 @@ void WorldMap::Update(float fTime)
     UpdateGroundMarks(fTime);
     // Effects end, start their follow-ups and follow their nodes before the layers are updated.
     EffectManager::Get().Update(fTime);
+    m_spMiniHouse->UpdateMiniHouse(fTime);
     for (NiNode* pkLayer : {m_spNodes->spGroundItemLayer.get(), m_spNodes->spMiniHouseLayer.get(),
                             m_spNodes->spWater.get(), m_spNodes->spEffectLayer.get()})
         pkLayer->Update(fTime, true);
@@ -528,6 +533,9 @@ void WorldMap::ResetScene(bool bClearTooltip)
     RemoveAllChildren(n.spCharacterLayer.get());
     RemoveAllChildren(n.spGroundItemLayer.get());
     RemoveAllChildren(n.spMiniHouseLayer.get());
+    // The house root stays: the mini-house state hangs its nodes below it for the next map.
+    if (NiNode* pkHouseRoot = m_spMiniHouse->GetHouseRoot())
+        n.spMiniHouseLayer->AttachChild(pkHouseRoot);
     for (NiNode* pkNode : {n.spShadowDecalLayer.get(), n.spGroundObject.get(), static_cast<NiNode*>(n.spTerrainHolder.get()),
                            n.spAnimatedRoot.get(), n.spStaticRoot.get()})
         RemoveAllChildren(pkNode);

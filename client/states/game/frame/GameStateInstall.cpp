@@ -18,6 +18,7 @@
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/tournament/GameGuildListeners.h"
+#include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/tournament/GameTournament.h"
 #include "client/windows/map/MapWindowHooks.h"
 
@@ -63,6 +64,8 @@ void InstallGameState()
     InstallGameHudExtras();
     InstallGameCharacterWindows();
     InstallGameMallWindows();
+    // Before the house interface: it passes the furniture release and the world's parts on to it.
+    InstallGameMiniHouseWorld();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     InstallGameCommandReceivers();

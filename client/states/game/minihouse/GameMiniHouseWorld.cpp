@@ -1,0 +1,275 @@
+#include "client/states/game/minihouse/GameMiniHouseWorld.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/events/DeferredEvents.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/ui/window/PgCursor.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/world/effect/AttachEff.h"
+#include "client/world/effect/EffectManager.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/map/WorldPickHooks.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
+
+#include <cstring>
+
+namespace gameminihouseworld
+{
+GameFrameWork* s_pkState = nullptr;
+// The piece the refuse question stands for: a click on it is never a selection.
+constexpr int32_t kRefusePiece = 60000;
+// House pick codes the edit mouse reads: 5 the click's drop was refused (the piece stays in the
+// hand and does not follow the pointer this frame), 9 the refuse question.
+constexpr int32_t kPickRefusedDrop = 5;
+constexpr int32_t kPickRefuseQuestion = 9;
+
+MiniHouseWorld& House()
+{
+    return WorldMap::Get().GetMiniHouse();
+}
+
+bool CursorRay(NiPoint3& rkOrigin, NiPoint3& rkDirection)
+{
+    WorldMap& rkWorld = WorldMap::Get();
+    NiCamera* pkCamera = rkWorld.IsInitialized() ? rkWorld.GetCamera() : nullptr;
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    return pkCamera != nullptr && pkCamera->WindowPointToRay(kUi.GetPointerX(), kUi.GetPointerY(), rkOrigin, rkDirection);
+}
+
+// The piece under the cursor (null: none).
+FurnitureObject* PieceUnderCursor()
+{
+    NiPoint3 kOrigin;
+    NiPoint3 kDirection;
+    if (!CursorRay(kOrigin, kDirection))
+        return nullptr;
+    return House().FindFurnitureByPickedNode(WorldMap::Get().PickFurniture(kOrigin, kDirection));
+}
+
+// The house's click of this frame: a drop while a piece is moved, else a selection (mode 1), a
+// hover (mode 2) or a grab of the owner's piece (mode 3 without a moved piece).
+int32_t HousePick()
+{
+    MiniHouseWorld& rkHouse = House();
+    UiWindowManager& kUi = UiWindowManager::Get();
+    const bool bClick = kUi.Pressed(UI_BUTTON_LEFT).IsSet();
+    const int32_t iMode = rkHouse.GetHouseEditMode();
+    if (iMode == MiniHouseWorld::EDIT_REPAIR)
+    {
+        FurnitureObject* pkPiece = PieceUnderCursor();
+        rkHouse.SetFurnitureHover(pkPiece != nullptr ? static_cast<uint16_t>(pkPiece->GetHandle()) : 0xFFFF);
+        return 0;
+    }
+    if (!bClick)
+        return 0;
+    if (iMode == MiniHouseWorld::EDIT_MOVE && rkHouse.GetMovedNode() != nullptr)
+    {
+        if (rkHouse.DropGrabbedFurniture(false, false) == 0)
+            return kPickRefusedDrop;
+        return 0;
+    }
+    FurnitureObject* pkPiece = PieceUnderCursor();
+    if (pkPiece == nullptr)
+        return 0;
+    if (iMode == MiniHouseWorld::EDIT_NORMAL)
+    {
+        if (pkPiece->GetHandle() == kRefusePiece)
+            return kPickRefuseQuestion;
+        rkHouse.SelectFurniture(pkPiece, 1);
+    }
+    else if (iMode == MiniHouseWorld::EDIT_MOVE && rkHouse.IsOwner())
+        rkHouse.GrabFurniture(pkPiece->GetRootNode(), MiniHouseWorld::EDIT_MOVE, false);
+    return 0;
+}
+
+// The player's own house: the house the information names him as its owner.
+bool IsOwnHouse()
+{
+    const char* pcOwner = GameMiniHouseState::Get().kInfo.acOwner;
+    return g_PKMAINCHAR != nullptr && pcOwner[0] != '\0' && std::strncmp(g_PKMAINCHAR->GetName(), pcOwner, 16) == 0;
+}
+
+void InstallWorldQuestions()
+{
+    MiniHouseWorldHooks& rkHooks = MiniHouseWorld::GetHooks();
+    rkHooks.kPrintSystemMessage = [](const char* pcText) {
+        if (s_pkState != nullptr)
+            s_pkState->PrintSystemMessage(pcText);
+    };
+    rkHooks.kClearMainTarget = [] {
+        if (g_PKMAINCHAR != nullptr)
+            g_PKMAINCHAR->SelectTarget(nullptr);
+    };
+    rkHooks.kMainHasTarget = [] { return g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetTarget() != nullptr; };
+    rkHooks.kMainSeated = [] { return g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetMotionMode() == 4; };
+    rkHooks.kLeaveFurniture = [] {
+        if (g_PKMAINCHAR != nullptr)
+            g_PKMAINCHAR->LeaveFurniture();
+    };
+    rkHooks.kPostGameEvent = [](int iEvent) { BroadcastRootEvent(iEvent, 0); };
+    rkHooks.kSetCursorKind = [](int iKind) { SetCursorKind(iKind); };
+    // The repair kit's lock of the inventory cells ends with the repair mode.
+    rkHooks.kUnlockInventory = [] { GameMiniHouseState::Get().bInventoryLocked = false; };
+    rkHooks.kClearExtraInventories = [] { Inventory::Get().ClearExtraInventories(); };
+    rkHooks.kCharacterModel = [](uint16_t usHandle) -> NiNode* {
+        Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        return pkChar != nullptr ? pkChar->GetRoot() : nullptr;
+    };
+}
+
+void InstallFurnitureReceivers()
+{
+    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
+    rkSeams.kAddFurnitureObject = [](const FurniturePlacement& kPlacement) {
+        const NiPoint3 kAt(static_cast<float>(kPlacement.iX), static_cast<float>(kPlacement.iY),
+                           static_cast<float>(kPlacement.iZ));
+        return House().AddFurniture(kPlacement.usHandle, kPlacement.usItemId, kAt, kPlacement.fRotation,
+                                    kPlacement.ucFlagValue) == 1;
+    };
+    rkSeams.kRemoveFurnitureObject = [](uint16_t usHandle) { House().RemoveFurniture(usHandle, true); };
+    rkSeams.kPlaceFurnitureObject = [](const FurniturePlacement& kPlacement, bool bRotate) {
+        const NiPoint3 kAt(static_cast<float>(kPlacement.iX), static_cast<float>(kPlacement.iY),
+                           static_cast<float>(kPlacement.iZ));
+        House().MoveFurniture(kPlacement.usHandle, kAt, bRotate ? kPlacement.fRotation : 0.0f);
+        GameMiniHouseState::Get().bPlacing = false;
+    };
+    rkSeams.kReleaseGrabbedFurniture = [] { House().ReleaseGrabbedFurniture(); };
+    rkSeams.kCancelFurniturePlacement = [] { House().ReleaseGrabbedFurniture(); };
+    rkSeams.kSetFurnitureFlag = [](uint8_t ucValue, uint16_t usHandle) { House().SetFurnitureVariant(ucValue, usHandle); };
+    rkSeams.kSetHouseEditMode = [](uint8_t ucMode) { House().SetHouseEditMode(ucMode); };
+    rkSeams.kSetFurnitureHover = [](uint16_t usHandle) { House().SetFurnitureHover(usHandle); };
+    // A placed piece picked up to be moved: it follows the pointer until the server's answer.
+    rkSeams.kSelectFurniture = [](uint16_t usHandle) {
+        FurnitureObject* pkPiece = House().GetFurniture().Find(usHandle);
+        if (pkPiece != nullptr && House().GrabFurniture(pkPiece->GetRootNode(), MiniHouseWorld::EDIT_MOVE, false) == 1)
+            GameMiniHouseState::Get().bPlacing = true;
+    };
+    rkSeams.kHousePick = [] { return HousePick(); };
+    rkSeams.kTurnGrabbedFurniture = [](int32_t iDX, int32_t iDY) { House().TurnBy(iDX, iDY); };
+    rkSeams.kCursorSurfacePoint = [](float (&rafPoint)[3], const char*& rpcSurface) {
+        NiPoint3 kOrigin;
+        NiPoint3 kDirection;
+        NiPoint3 kPoint;
+        if (!CursorRay(kOrigin, kDirection) || !WorldMap::Get().PickGround(kOrigin, kDirection, kPoint, nullptr))
+            return false;
+        rafPoint[0] = kPoint.x;
+        rafPoint[1] = kPoint.y;
+        rafPoint[2] = kPoint.z;
+        rpcSurface = House().GetSurfaceName().c_str();
+        return true;
+    };
+    // The grab as the edit mouse checks it; the world's surface rule decides the move itself.
+    rkSeams.kGrabState = [](HouseGrab& rkGrab) {
+        MiniHouseWorld& rkHouse = House();
+        NiAVObject* pkMoved = rkHouse.GetMovedNode();
+        const FurnitureObject* pkPiece = rkHouse.GetFurniture().Find(rkHouse.GetGrabbedHandle());
+        if (pkMoved == nullptr || pkPiece == nullptr)
+            return false;
+        rkGrab.iMode = rkHouse.GetHouseEditMode();
+        rkGrab.usHandle = static_cast<uint16_t>(pkPiece->GetHandle());
+        rkGrab.afPosition[0] = pkMoved->GetTranslate().x;
+        rkGrab.afPosition[1] = pkMoved->GetTranslate().y;
+        rkGrab.afPosition[2] = pkMoved->GetTranslate().z;
+        const std::string& kSurface = rkHouse.GetSurfaceName();
+        rkGrab.iHouseValue = static_cast<int32_t>(kSurface.size());
+        const char* const apcParts[3] = {"Floor", "Wall", "Roof"};
+        const uint8_t aucFlags[3] = {pkPiece->GetFloorFlag(), pkPiece->GetWallFlag(), pkPiece->GetRoofFlag()};
+        for (int i = 0; i < 3; ++i)
+        {
+            const bool bThisPart = kSurface.compare(0, std::strlen(apcParts[i]), apcParts[i]) == 0;
+            rkGrab.apcSurfaces[i] = bThisPart ? kSurface.c_str() : apcParts[i];
+            rkGrab.aucPlacementFlags[i] = aucFlags[i];
+        }
+        return true;
+    };
+    rkSeams.kSetGrabbedPosition = [](const float (&afPoint)[3]) {
+        MiniHouseWorld& rkHouse = House();
+        rkHouse.FollowSurface(NiPoint3(afPoint[0], afPoint[1], afPoint[2]), rkHouse.GetSurfaceName().c_str());
+    };
+    rkSeams.kFurnitureUnderCursor = [] {
+        FurnitureObject* pkPiece = PieceUnderCursor();
+        return pkPiece != nullptr ? static_cast<uint16_t>(pkPiece->GetHandle()) : uint16_t{0xFFFF};
+    };
+
+    // The furniture picks of the world look below the normal node of the house.
+    GetWorldPickHooks().kFurnitureRoot = [] { return House().GetNormalNode(); };
+}
+
+void InstallMapReceivers()
+{
+    WorldMapHooks& rkHooks = WorldMap::GetHooks();
+    rkHooks.kEnterMiniHouse = [](uint8_t) { House().EnterMiniHouse(IsOwnHouse()); };
+    rkHooks.kLeaveMiniHouse = [] { House().LeaveMiniHouse(); };
+    // Each ground object of a house map carries its room shell (all parts in their first variant).
+    rkHooks.kRegisterMiniHouseObject = [](NiNode* pkObject) {
+        House().LoadRoomShell(pkObject, 0, 0, 0, WorldMap::Get().GetCollisionTree());
+    };
+}
+}  // namespace gameminihouseworld
+
+void InstallGameMiniHouseWorld()
+{
+    using namespace gameminihouseworld;
+    InstallWorldQuestions();
+    InstallFurnitureReceivers();
+    InstallMapReceivers();
+
+    GameSeams& rkSeams = GetGameSeams();
+    auto kNextStep = rkSeams.kStep;
+    rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        s_pkState = pkState;
+        if (eStep == GameStep::kReleaseFurnitureObjects)
+        {
+            House().ReleaseFurnitureObjects();
+            s_pkState = nullptr;
+            return;
+        }
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else
+            ReportSeam(GetGameStepName(eStep));
+    };
+
+    GameCommandSeams& rkCommands = GetGameCommandSeams();
+    // A character leaving the view: on a special map it leaves its seat and the house; a player's
+    // attached effect goes with it.
+    auto kNextLeave = std::move(rkCommands.kCharacterLeavesView);
+    rkCommands.kCharacterLeavesView = [kNextLeave](GameFrameWork* pkState, uint16_t usHandle) {
+        if (WorldMap::Get().miniHouseMode != 0)
+        {
+            MiniHouseWorld& rkHouse = House();
+            if (FurnitureObject* pkSeat = rkHouse.GetFurniture().FindBySeatedChar(usHandle))
+                pkSeat->RemoveSeatOf(usHandle);
+            rkHouse.RemoveHouseChar(usHandle);
+        }
+        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (pkChar != nullptr && pkChar->IsPlayer())
+            if (AttachEff* pkEffect = EffectManager::Get().FindByOwnerHandle(usHandle))
+                EffectManager::Get().RemoveEffect(pkEffect->GetId());
+        if (kNextLeave)
+            kNextLeave(pkState, usHandle);
+    };
+    // A removed zone object: a piece of furniture (kind 3) leaves the house; an item drop still
+    // queued for a ground item (kinds 1 and 6) is dropped unapplied.
+    auto kNextRemove = std::move(rkCommands.kRemoveZoneObject);
+    rkCommands.kRemoveZoneObject = [kNextRemove](GameFrameWork* pkState, uint16_t usHandle, uint8_t ucKind) {
+        if (ucKind == 3)
+        {
+            GameMiniHouseState::Get().RemoveFurniture(usHandle);
+            House().RemoveFurniture(usHandle, true);
+        }
+        else if (ucKind == 1 || ucKind == 6)
+            DeferredEventQueue::Get().RemoveMatching(kDeferredItemDrop, usHandle, true);
+        if (kNextRemove)
+            kNextRemove(pkState, usHandle, ucKind);
+    };
+}

@@ -1,0 +1,208 @@
+// The world's mini-house state behind the in-game state, installed as the program installs it:
+// the department-35 furniture messages make, move, re-vary and remove the world's pieces, a
+// removed zone object of the furniture kind leaves the house, a character leaving the view leaves
+// its seat, and leaving the game releases the furniture without a skipped part.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/game/minihouse/GameMiniHouseWorld.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/map/WorldPickHooks.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
+#include "client/world/minihouse/SampleMiniHouse.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace game_minihouse_world_tests
+{
+using namespace sample_minihouse;
+using Bytes = std::vector<uint8_t>;
+
+struct Body
+{
+    Bytes kBytes;
+    Body& U8(uint32_t uiValue)
+    {
+        kBytes.push_back(static_cast<uint8_t>(uiValue));
+        return *this;
+    }
+    Body& U16(uint32_t uiValue) { return U8(uiValue).U8(uiValue >> 8); }
+    Body& U32(uint32_t uiValue) { return U16(uiValue).U16(uiValue >> 16); }
+    Body& F32(float fValue)
+    {
+        uint32_t uiBits = 0;
+        std::memcpy(&uiBits, &fValue, 4);
+        return U32(uiBits);
+    }
+    Body& Placement(uint16_t usHandle, uint16_t usItem, int32_t iX, int32_t iY, float fRotation)
+    {
+        return U16(usHandle).U16(usItem).U32(uint32_t(iX)).U32(uint32_t(iY)).U32(0).F32(fRotation).U8(0);
+    }
+};
+
+// Furniture handles are of kind 3 (their low three bits 0b110).
+constexpr uint16_t kChairHandle = (10 << 3) | 6;
+constexpr uint16_t kSecondHandle = (11 << 3) | 6;
+
+class GameMiniHouseWorldTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ResetReportedSeams();
+        GetGameSeams() = GameSeams();
+        GetGameCommandSeams() = GameCommandSeams();
+        GetGameMiniHouseSeams() = GameMiniHouseSeams();
+        GameMiniHouseState::Get().Reset();
+        const std::string kProgram = os::ResolvePath(GetProgramDir());
+        ASSERT_TRUE(WriteSampleMiniHouseModels(kProgram));
+        std::vector<uint8_t> kItem(40, 0);
+        kItem[0] = static_cast<uint8_t>(kChairItemId);
+        kItem[1] = static_cast<uint8_t>(kChairItemId >> 8);
+        std::memcpy(kItem.data() + 2, kChairItemName, std::strlen(kChairItemName));
+        DataTableWriter kItems(ItemInfoTable::kLayoutId);
+        ASSERT_TRUE(kItems.AddRow(kItem.data(), kItem.size()));
+        const std::string kItemPath = std::string(GetProgramDir()) + "I.qzt";
+        ASSERT_TRUE(kItems.WriteFile(kItemPath.c_str()));
+        ASSERT_TRUE(ItemInfoTable::Load(kItemPath.c_str()));
+        DataTableWriter kRows(MiniHouseFurnitureTable::kLayoutId);
+        const Bytes kChair = FurnitureRow(kChairRowId, kChairItemName, kChairModel, 0, 1, 0, 1, kEndureKey);
+        ASSERT_TRUE(kRows.AddRow(kChair.data(), kChair.size()));
+        const std::string kRowPath = std::string(GetProgramDir()) + "F.qzt";
+        ASSERT_TRUE(kRows.WriteFile(kRowPath.c_str()));
+        ASSERT_TRUE(MiniHouseFurnitureTable::Load(kRowPath.c_str()));
+
+        InstallGameMiniHouseWorld();
+        m_spScene = new NiNode();
+        House().InitMiniHouseState(m_spScene.get());
+        House().SetModeMirror(&WorldMap::Get().miniHouseMode);
+        House().EnterMiniHouse(true);
+        House().SetRequests(std::make_unique<MiniHouseRequests>(
+            [this](int, int iCommand, const uint8_t*, int) { m_kCommands.push_back(iCommand); }, [] { return 0u; }));
+    }
+    void TearDown() override
+    {
+        House().ClearMiniHouseScene();
+        MiniHouseWorld::GetHooks() = MiniHouseWorldHooks{};
+        GetWorldPickHooks() = WorldPickHooks{};
+        WorldMap::GetHooks().kEnterMiniHouse = nullptr;
+        WorldMap::GetHooks().kLeaveMiniHouse = nullptr;
+        WorldMap::GetHooks().kRegisterMiniHouseObject = nullptr;
+        WorldMap::Get().miniHouseMode = 0;
+        ItemInfoTable::Release();
+        MiniHouseFurnitureTable::Release();
+        GameMiniHouseState::Get().Reset();
+        GetGameSeams() = GameSeams();
+        GetGameCommandSeams() = GameCommandSeams();
+        GetGameMiniHouseSeams() = GameMiniHouseSeams();
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    static MiniHouseWorld& House() { return WorldMap::Get().GetMiniHouse(); }
+    int Send(int iDepartment, int iCommand, const Body& kBody)
+    {
+        ByteReader kReader(kBody.kBytes.data(), kBody.kBytes.size());
+        return m_kGame.OnPacket(iDepartment, iCommand, kReader);
+    }
+    NiAVObject* Root(uint16_t usHandle)
+    {
+        FurnitureObject* pkPiece = House().GetFurniture().Find(usHandle);
+        return pkPiece != nullptr ? pkPiece->GetRootNode() : nullptr;
+    }
+
+    GameFrameWork m_kGame;
+    NiRefPtr<NiNode> m_spScene;
+    std::vector<int> m_kCommands;
+};
+}  // namespace game_minihouse_world_tests
+
+using game_minihouse_world_tests::GameMiniHouseWorldTest;
+namespace gmw = game_minihouse_world_tests;
+
+TEST_F(GameMiniHouseWorldTest, FurnitureMessagesMakeMoveVaryAndRemoveTheWorldsPieces)
+{
+    ASSERT_EQ(WorldMap::Get().miniHouseMode, 1) << "entering the house is edit mode 1";
+    Send(35, 36, gmw::Body().U8(2).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.5f).Placement(gmw::kSecondHandle, 9999, 0, 0, 0.0f));
+    ASSERT_NE(Root(gmw::kChairHandle), nullptr);
+    EXPECT_FLOAT_EQ(Root(gmw::kChairHandle)->GetTranslate().y, 20.0f);
+    EXPECT_EQ(Root(gmw::kChairHandle)->GetParent(), House().GetNormalNode());
+    EXPECT_EQ(Root(gmw::kSecondHandle), nullptr) << "an item without rows makes no piece";
+    EXPECT_EQ(GameMiniHouseState::Get().FindFurniture(gmw::kSecondHandle), nullptr) << "nor a record";
+
+    // A grabbed piece ends its grab on the server's echo; the angle 0 keeps the turn.
+    ASSERT_EQ(House().GrabFurniture(Root(gmw::kChairHandle), 3, false), 1);
+    const float fTurn = Root(gmw::kChairHandle)->GetRotate().m_afEntry[0][1];
+    Send(35, 33, gmw::Body().U8(0).U16(gmw::kChairHandle).U32(70).U32(80).U32(0).F32(0.0f));
+    EXPECT_FLOAT_EQ(Root(gmw::kChairHandle)->GetTranslate().x, 70.0f);
+    EXPECT_FLOAT_EQ(Root(gmw::kChairHandle)->GetRotate().m_afEntry[0][1], fTurn);
+    EXPECT_EQ(House().GetMovedNode(), nullptr);
+    EXPECT_EQ(WorldMap::Get().miniHouseMode, 1);
+
+    // The variant of 35/97 picks the "_02" model.
+    Send(35, 97, gmw::Body().U8(1).U16(gmw::kChairHandle).U8(2).U8(0));
+    FurnitureObject* pkChair = House().GetFurniture().Find(gmw::kChairHandle);
+    ASSERT_NE(pkChair, nullptr);
+    EXPECT_EQ(pkChair->GetCurrent(), pkChair->GetModel(2));
+
+    // A character leaving the view leaves its seat and the house.
+    pkChair->SetSeat(0, 300);
+    House().AddHouseChar(300, 1);
+    Send(7, 14, gmw::Body().U16(300));
+    EXPECT_TRUE(pkChair->IsSeatFree(0));
+    EXPECT_EQ(House().GetHouseCharFlag(300), 0);
+
+    // A removed zone object of the furniture kind leaves the world and the house's record.
+    Send(6, 5, gmw::Body().U16(gmw::kChairHandle));
+    EXPECT_EQ(House().GetFurniture().Find(gmw::kChairHandle), nullptr);
+    EXPECT_EQ(GameMiniHouseState::Get().FindFurniture(gmw::kChairHandle), nullptr);
+    EXPECT_EQ(House().GetNormalNode()->GetChildCount(), 0u);
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    for (const char* pcName : {"Furniture and effects of a leaving character", "Furniture and queued drops removed",
+                               "Furniture objects of the world"})
+        EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), pcName), 0) << pcName;
+}
+
+TEST_F(GameMiniHouseWorldTest, TheHouseMouseDropsTheMovedPieceAndLeavingTheGameReleasesTheFurniture)
+{
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
+    // The furniture menu's move: the piece is grabbed and follows the pointer.
+    GetGameMiniHouseSeams().kSelectFurniture(gmw::kChairHandle);
+    EXPECT_TRUE(GameMiniHouseState::Get().bPlacing);
+    EXPECT_EQ(WorldMap::Get().miniHouseMode, 3);
+    HouseGrab kGrab;
+    ASSERT_TRUE(GetGameMiniHouseSeams().kGrabState(kGrab));
+    EXPECT_EQ(kGrab.usHandle, gmw::kChairHandle);
+    EXPECT_EQ(kGrab.iMode, 3);
+    // The edit mouse's check and the world's rule agree: a floor name moves the chair.
+    House().SetSurfaceName("FloorTCollNode000");
+    ASSERT_TRUE(GetGameMiniHouseSeams().kGrabState(kGrab));
+    const float afPoint[3] = {55.0f, 20.0f, 0.0f};
+    EXPECT_TRUE(IsHouseFurnitureMoveAllowed(kGrab, afPoint, "FloorTCollNode000"));
+    GetGameMiniHouseSeams().kSetGrabbedPosition(afPoint);
+    EXPECT_FLOAT_EQ(House().GetMovedNode()->GetTranslate().x, 55.0f);
+    House().SetSurfaceName("WallTCollNode000");
+    ASSERT_TRUE(GetGameMiniHouseSeams().kGrabState(kGrab));
+    EXPECT_FALSE(IsHouseFurnitureMoveAllowed(kGrab, afPoint, "WallTCollNode000")) << "the chair does not hang";
+
+    // Leaving the game: the furniture is released, and no part is left skipped.
+    RunGameStep(&m_kGame, GameStep::kReleaseFurnitureObjects, 0.0f);
+    EXPECT_EQ(House().GetFurniture().GetCount(), 0u);
+    EXPECT_EQ(House().GetMovedNode(), nullptr);
+    EXPECT_TRUE(m_kCommands.empty()) << "the release sends nothing";
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Mini-house furniture objects released"), 0);
+}

@@ -1,0 +1,167 @@
+#include "client/world/minihouse/MiniHouseRows.h"
+
+#include "client/data/catalogue/CatalogueTables.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace minihouse_rows
+{
+namespace
+{
+constexpr uint32_t kFurnitureRowBytes = 146;
+constexpr uint32_t kObjAniRowBytes = 13;
+constexpr uint32_t kEndureRowBytes = 4;
+constexpr uint32_t kItemRowBytes = 3;
+
+uint16_t U16At(const uint8_t* pucRow, size_t uiAt)
+{
+    return static_cast<uint16_t>(pucRow[uiAt] | (pucRow[uiAt + 1] << 8));
+}
+
+uint32_t U32At(const uint8_t* pucRow, size_t uiAt)
+{
+    return static_cast<uint32_t>(pucRow[uiAt]) | (static_cast<uint32_t>(pucRow[uiAt + 1]) << 8) |
+           (static_cast<uint32_t>(pucRow[uiAt + 2]) << 16) | (static_cast<uint32_t>(pucRow[uiAt + 3]) << 24);
+}
+
+// Copies the column [from, to) into a field one byte longer, terminated at the first zero.
+template <size_t N>
+void CopyColumn(char (&acField)[N], const uint8_t* pucRow, size_t uiFrom, size_t uiTo)
+{
+    static_assert(N >= 1);
+    const size_t uiMax = std::min(uiTo - uiFrom, N - 1);
+    size_t i = 0;
+    for (; i < uiMax && pucRow[uiFrom + i] != 0; ++i)
+        acField[i] = static_cast<char>(pucRow[uiFrom + i]);
+    acField[i] = '\0';
+}
+
+template <class TTable, class TVisit>
+bool EachRow(uint32_t uiMinBytes, TVisit&& kVisit, uint32_t* puiLength = nullptr)
+{
+    const TTable* pkTable = TTable::GetInstance();
+    if (pkTable == nullptr)
+        return false;
+    const DataTable& kTable = pkTable->GetTable();
+    for (uint32_t i = 0; i < kTable.GetRowCount(); ++i)
+    {
+        const uint8_t* pucRow = kTable.GetRow(i);
+        if (pucRow == nullptr || kTable.GetRowLength(i) < uiMinBytes)
+            continue;
+        if (puiLength != nullptr)
+            *puiLength = kTable.GetRowLength(i);
+        if (kVisit(pucRow))
+            return true;
+    }
+    return false;
+}
+
+void ReadFurniture(const uint8_t* pucRow, MiniHouseFurnitureRow& rkRow)
+{
+    rkRow = MiniHouseFurnitureRow{};
+    rkRow.usId = U16At(pucRow, 0);
+    CopyColumn(rkRow.acItemName, pucRow, 2, 98);
+    rkRow.uiKind = U32At(pucRow, 98);
+    CopyColumn(rkRow.acModelName, pucRow, 103, 135);
+    rkRow.ucWallFlag = pucRow[135];
+    rkRow.ucFloorFlag = pucRow[136];
+    rkRow.ucRoofFlag = pucRow[137];
+    rkRow.ucModelKind = pucRow[138];
+    rkRow.usEndureKey = U16At(pucRow, 143);
+    rkRow.ucMovable = pucRow[145];
+}
+
+void ReadObjAni(const uint8_t* pucRow, MiniHouseObjAniRow& rkRow)
+{
+    rkRow.usId = U16At(pucRow, 0);
+    rkRow.usFurnitureKey = U16At(pucRow, 2);
+    rkRow.usKind = U16At(pucRow, 5);
+    rkRow.uiSequence = U32At(pucRow, 7);
+    rkRow.usNextRow = U16At(pucRow, 11);
+}
+}  // namespace
+
+bool FindItem(uint16_t usItemId, FurnitureItemRow& rkRow)
+{
+    // Item rows may end with their terminated name: the name is read within the row.
+    uint32_t uiLength = 0;
+    return EachRow<ItemInfoTable>(
+        kItemRowBytes,
+        [&](const uint8_t* pucRow) {
+            if (U16At(pucRow, 0) != usItemId)
+                return false;
+            rkRow.usId = usItemId;
+            CopyColumn(rkRow.acName, pucRow, 2, std::min<size_t>(34, uiLength));
+            return true;
+        },
+        &uiLength);
+}
+
+bool FindFurnitureByName(const char* pcItemName, MiniHouseFurnitureRow& rkRow)
+{
+    if (pcItemName == nullptr)
+        return false;
+    return EachRow<MiniHouseFurnitureTable>(kFurnitureRowBytes, [&](const uint8_t* pucRow) {
+        MiniHouseFurnitureRow kRow;
+        ReadFurniture(pucRow, kRow);
+        if (std::strcmp(kRow.acItemName, pcItemName) != 0)
+            return false;
+        rkRow = kRow;
+        return true;
+    });
+}
+
+bool FindFurnitureByModelName(const char* pcModelName, MiniHouseFurnitureRow& rkRow)
+{
+    if (pcModelName == nullptr)
+        return false;
+    return EachRow<MiniHouseFurnitureTable>(kFurnitureRowBytes, [&](const uint8_t* pucRow) {
+        MiniHouseFurnitureRow kRow;
+        ReadFurniture(pucRow, kRow);
+        if (std::strcmp(kRow.acModelName, pcModelName) != 0)
+            return false;
+        rkRow = kRow;
+        return true;
+    });
+}
+
+bool FindFurnitureOfItem(uint16_t usItemId, MiniHouseFurnitureRow& rkRow)
+{
+    FurnitureItemRow kItem;
+    return FindItem(usItemId, kItem) && FindFurnitureByName(kItem.acName, rkRow);
+}
+
+bool FindObjAniById(uint16_t usRowId, MiniHouseObjAniRow& rkRow)
+{
+    return EachRow<MiniHouseObjAniTable>(kObjAniRowBytes, [&](const uint8_t* pucRow) {
+        if (U16At(pucRow, 0) != usRowId)
+            return false;
+        ReadObjAni(pucRow, rkRow);
+        return true;
+    });
+}
+
+bool FindObjAni(uint16_t usFurnitureKey, uint16_t usKind, uint32_t uiNth, MiniHouseObjAniRow& rkRow)
+{
+    uint32_t uiSeen = 0;
+    return EachRow<MiniHouseObjAniTable>(kObjAniRowBytes, [&](const uint8_t* pucRow) {
+        if (U16At(pucRow, 2) != usFurnitureKey || U16At(pucRow, 5) != usKind)
+            return false;
+        if (uiSeen++ != uiNth)
+            return false;
+        ReadObjAni(pucRow, rkRow);
+        return true;
+    });
+}
+
+bool FindEndureHours(uint16_t usKey, uint16_t& rusHours)
+{
+    return EachRow<MiniHouseEndureTable>(kEndureRowBytes, [&](const uint8_t* pucRow) {
+        if (U16At(pucRow, 0) != usKey)
+            return false;
+        rusHours = U16At(pucRow, 2);
+        return true;
+    });
+}
+}  // namespace minihouse_rows

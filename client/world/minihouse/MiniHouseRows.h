@@ -1,0 +1,55 @@
+#pragma once
+// The rows of the item and mini-house tables that the house's furniture reads, copied out of the
+// loaded tables with their lengths checked: a row too short for a field is passed over as if it
+// were missing, and every name is copied terminated within its column.
+#include <cstdint>
+
+struct FurnitureItemRow
+{
+    uint16_t usId = 0;
+    char acName[33] = {};
+};
+
+struct MiniHouseFurnitureRow
+{
+    uint16_t usId = 0;
+    char acItemName[97] = {};
+    uint32_t uiKind = 0;          // 1: the dice table
+    char acModelName[33] = {};
+    uint8_t ucWallFlag = 0;
+    uint8_t ucFloorFlag = 0;
+    uint8_t ucRoofFlag = 0;
+    uint8_t ucModelKind = 0;      // 1: an animation control file
+    uint16_t usEndureKey = 0;
+    uint8_t ucMovable = 0;
+};
+
+struct MiniHouseObjAniRow
+{
+    uint16_t usId = 0;
+    uint16_t usFurnitureKey = 0;
+    uint16_t usKind = 0;
+    uint32_t uiSequence = 0;
+    uint16_t usNextRow = 0;
+};
+
+namespace minihouse_rows
+{
+constexpr uint16_t kKindContinue = 10000;
+constexpr uint16_t kKindPlacement = 10001;
+constexpr uint16_t kKindRemoval = 10002;
+
+// The ItemInfo row of an id (the table's key); false without the table or the row.
+bool FindItem(uint16_t usItemId, FurnitureItemRow& rkRow);
+// The MiniHouseFurniture row whose item name equals the text.
+bool FindFurnitureByName(const char* pcItemName, MiniHouseFurnitureRow& rkRow);
+// The first MiniHouseFurniture row whose model name equals the text.
+bool FindFurnitureByModelName(const char* pcModelName, MiniHouseFurnitureRow& rkRow);
+// The furniture row of an item through its ItemInfo name.
+bool FindFurnitureOfItem(uint16_t usItemId, MiniHouseFurnitureRow& rkRow);
+bool FindObjAniById(uint16_t usRowId, MiniHouseObjAniRow& rkRow);
+// The n-th row (from 0) of a furniture key and kind.
+bool FindObjAni(uint16_t usFurnitureKey, uint16_t usKind, uint32_t uiNth, MiniHouseObjAniRow& rkRow);
+// The lifetime in hours of a MiniHouseEndure key; false without its row.
+bool FindEndureHours(uint16_t usKey, uint16_t& rusHours);
+}  // namespace minihouse_rows

@@ -1,0 +1,185 @@
+// A furnished room drawn by the renderer over the OpenGL device, headless, seen from above: the
+// room shell's kept floor (the other variant hidden), two chairs of the sample models (the base
+// and the "_02" alternate) and a chair moved by a grab, a drop and the server's echo, drawn where
+// it was put. The ground pick of the house names the floor it met.
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
+#include "client/world/minihouse/SampleMiniHouse.h"
+#include "client/world/tests/WorldTestSupport.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/tests/EngineStartupScope.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/render/images/ImageConverter.h"
+#include "engine/render/renderer/FrontBufferPixels.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/os/OsServices.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <cstring>
+
+using namespace d3d9;
+using namespace sample_minihouse;
+
+namespace minihouseroomgl
+{
+constexpr uint32_t kSize = 128;
+
+int Channel(uint32_t uiPixel, int iShift) { return static_cast<int>((uiPixel >> iShift) & 0xFF); }
+
+// Whether a pixel shows the colour (each channel within the tolerance).
+bool Shows(uint32_t uiPixel, uint32_t uiColour, int iTolerance = 24)
+{
+    for (int iShift : {16, 8, 0})
+        if (std::abs(Channel(uiPixel, iShift) - Channel(uiColour, iShift)) > iTolerance)
+            return false;
+    return true;
+}
+
+std::vector<uint8_t> ItemRow(uint16_t usId, const char* pcName)
+{
+    std::vector<uint8_t> kRow(40, 0);
+    kRow[0] = static_cast<uint8_t>(usId);
+    kRow[1] = static_cast<uint8_t>(usId >> 8);
+    std::memcpy(kRow.data() + 2, pcName, std::strlen(pcName));
+    return kRow;
+}
+
+class MiniHouseRoomGLTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_spEngine = std::make_unique<EngineStartupScope>();
+        m_spPrevious = ImageConverterBase::GetCurrent();
+        ImageConverterBase::SetCurrent(new ImageConverter());
+        SetDirect3DCreateFunction(nullptr);
+        NiDX9Renderer::ShutdownDirect3D();
+        m_spRenderer = NiDX9Renderer::Create(kSize, kSize, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
+        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+
+        ASSERT_TRUE(WriteSampleMiniHouseModels(m_kFolder.Root().string() + "/"));
+        os::SetModuleFileNameOverride(m_kFolder.Path("Marova"));
+        ResetResourcePathsForTest();
+        DataTableWriter kItems(ItemInfoTable::kLayoutId);
+        ASSERT_TRUE(kItems.AddRow(ItemRow(kChairItemId, kChairItemName).data(), 40));
+        ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("I.qzt").c_str()));
+        ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("I.qzt").c_str()));
+        DataTableWriter kRows(MiniHouseFurnitureTable::kLayoutId);
+        const std::vector<uint8_t> kChair = FurnitureRow(kChairRowId, kChairItemName, kChairModel, 0, 1, 0, 1, kEndureKey);
+        ASSERT_TRUE(kRows.AddRow(kChair.data(), kChair.size()));
+        ASSERT_TRUE(kRows.WriteFile(m_kFolder.Path("F.qzt").c_str()));
+        ASSERT_TRUE(MiniHouseFurnitureTable::Load(m_kFolder.Path("F.qzt").c_str()));
+
+        ASSERT_TRUE(World().Initialize(float(kSize), float(kSize)));
+        // The room spans -200..200 in x and y: seen straight down, x to columns, y to rows upwards.
+        NiCamera& rkCamera = *World().GetCamera();
+        rkCamera.SetTranslate(0.0f, 0.0f, 1000.0f);
+        rkCamera.Update(0.0f);
+        ASSERT_TRUE(rkCamera.LookAtPoint(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f)));
+        const NiViewFrustum kView{-200.0f, 200.0f, 200.0f, -200.0f, 1.0f, 5000.0f, true};
+        World().SetMainFrustum(kView);
+        World().SetSkyFrustum(kView);
+        rkCamera.SetFrustum(kView);
+        rkCamera.Update(0.0f);
+
+        // The house map's load: the house entered, its room shell applied (all parts "T").
+        House().EnterMiniHouse(true);
+        m_spShell = BuildRoomShell();
+        // The roof would hide the room from above: this view looks in without it.
+        m_spShell->DetachChild(m_spShell->FindObjectByName("RootRoofT000"));
+        World().GetGroundObjectNode()->AttachChild(m_spShell.get());
+        World().GetGroundObjectNode()->Update(0.0f, true);
+        ASSERT_TRUE(House().LoadRoomShell(m_spShell.get(), 0, 0, 0, World().GetCollisionTree()));
+        House().SetRequests(std::make_unique<MiniHouseRequests>(
+            [this](int, int iCommand, const uint8_t*, int) { m_kCommands.push_back(iCommand); }, [] { return 0u; }));
+    }
+
+    void TearDown() override
+    {
+        World().Shutdown();
+        ItemInfoTable::Release();
+        MiniHouseFurnitureTable::Release();
+        os::SetModuleFileNameOverride("");
+        ResetResourcePathsForTest();
+        m_spRenderer = nullptr;
+        NiDX9Renderer::ShutdownDirect3D();
+        ImageConverterBase::SetCurrent(m_spPrevious.get());
+        m_spPrevious = nullptr;
+        m_spEngine.reset();
+    }
+
+    static WorldMap& World() { return WorldMap::Get(); }
+    static MiniHouseWorld& House() { return WorldMap::Get().GetMiniHouse(); }
+
+    std::vector<uint32_t> Draw()
+    {
+        World().Update(0.0f);
+        EXPECT_TRUE(m_spRenderer->BeginFrame());
+        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        World().Render();
+        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
+        EXPECT_TRUE(m_spRenderer->EndFrame());
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
+        return ReadFrontBufferPixels(m_spRenderer.get(), kSize, kSize);
+    }
+
+    static uint32_t At(const std::vector<uint32_t>& kPixels, float fX, float fY)
+    {
+        const uint32_t uiColumn = uint32_t((fX + 200.0f) / 400.0f * kSize);
+        const uint32_t uiRow = uint32_t((200.0f - fY) / 400.0f * kSize);
+        return kPixels[uiRow * kSize + uiColumn] & 0xFFFFFF;
+    }
+
+    std::unique_ptr<EngineStartupScope> m_spEngine;
+    worldtest::TempFolder m_kFolder;
+    NiRefPtr<ImageConverterBase> m_spPrevious;
+    NiRefPtr<NiDX9Renderer> m_spRenderer;
+    NiRefPtr<NiNode> m_spShell;
+    std::vector<int> m_kCommands;
+};
+}  // namespace minihouseroomgl
+
+using namespace minihouseroomgl;
+
+TEST_F(MiniHouseRoomGLTest, AFurnishedRoomAndAPieceDrawnWhereItWasPut)
+{
+    ASSERT_EQ(House().AddFurniture(5, kChairItemId, NiPoint3(-100, -100, 0), 0.0f, 0), 1);
+    ASSERT_EQ(House().AddFurniture(6, kChairItemId, NiPoint3(100, 50, 0), 0.0f, 2), 1);
+    const std::vector<uint32_t> kRoom = Draw();
+    ASSERT_EQ(kRoom.size(), size_t(kSize) * kSize);
+    // The kept floor is drawn (the ground objects' layer lights it by its own rules): neither the
+    // background nor the hidden R floor's dark grey.
+    const uint32_t uiFloor = At(kRoom, 0, -120);
+    EXPECT_FALSE(Shows(uiFloor, 0x000000, 40)) << std::hex << uiFloor;
+    EXPECT_FALSE(Shows(uiFloor, 0x303030, 40)) << std::hex << uiFloor;
+    EXPECT_TRUE(Shows(At(kRoom, -100, -100), kChairColour)) << std::hex << At(kRoom, -100, -100);
+    EXPECT_TRUE(Shows(At(kRoom, 100, 50), kChairAltColour)) << std::hex << At(kRoom, 100, 50) << " the _02 model";
+
+    // The house's ground pick names the floor it met.
+    NiPoint3 kPoint;
+    ASSERT_TRUE(World().PickGround(NiPoint3(40, -60, 500), NiPoint3(0, 0, -1), kPoint, nullptr));
+    EXPECT_EQ(House().GetSurfaceName(), "FloorTCollNode000");
+    EXPECT_NEAR(kPoint.z, 0.0f, 0.01f);
+
+    // The first chair is grabbed, follows the pointer across the floor and is dropped; the server
+    // echoes the move and the chair is drawn where it was put.
+    NiAVObject* pkRoot = House().GetFurniture().Find(5)->GetRootNode();
+    ASSERT_EQ(House().GrabFurniture(pkRoot, 3, false), 1);
+    ASSERT_TRUE(House().FollowSurface(kPoint, House().GetSurfaceName().c_str()));
+    World().Update(0.1f);
+    ASSERT_EQ(House().DropGrabbedFurniture(false, false), 1);
+    EXPECT_EQ(m_kCommands, std::vector<int>{31});
+    EXPECT_EQ(House().MoveFurniture(5, kPoint, 0.0f), 1);
+    const std::vector<uint32_t> kMoved = Draw();
+    EXPECT_TRUE(Shows(At(kMoved, 40, -60), kChairColour)) << std::hex << At(kMoved, 40, -60);
+    EXPECT_EQ(At(kMoved, -100, -100), uiFloor) << std::hex << At(kMoved, -100, -100) << " the chair left";
+    EXPECT_TRUE(Shows(At(kMoved, 100, 50), kChairAltColour));
+}
