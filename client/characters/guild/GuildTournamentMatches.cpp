@@ -613,6 +613,8 @@ void GuildTournamentMatches::OnMatchStart(ByteReader& rkBody)
     const std::string kName = m_kBracket.GuildName(m_kStanding.uiOpponent);
     if (!kName.empty())
         m_kStanding.kOpponentName = kName;
+    if (GetHooks().kMatchStateChanged)
+        GetHooks().kMatchStateChanged(m_kStanding.iMatchState, m_kStanding.uiOpponent, m_kStanding.kOpponentName);
 }
 
 void GuildTournamentMatches::OnMatchEnd()
@@ -621,6 +623,8 @@ void GuildTournamentMatches::OnMatchEnd()
     m_kStanding.iMatchState = GuildTournamentStanding::kNoMatchRunning;
     m_kStanding.uiOpponent = 0;
     m_kStanding.kOpponentName.clear();
+    if (kHooks.kMatchStateChanged)
+        kHooks.kMatchStateChanged(m_kStanding.iMatchState, 0, std::string());
     if (kHooks.kSkillsClose)
         kHooks.kSkillsClose();
     ResetMatch();

@@ -149,6 +149,9 @@ struct GuildTournamentHooks
     // Mini map: the leave panel, the marks.
     std::function<void(bool bShow)> kMiniMapQuitPanel;
     std::function<void()> kMiniMapClearMarks;
+    // The match state and opponent changed (29/131 with two guilds: running; 29/132: none): the
+    // guild information that the relation tests read follows them.
+    std::function<void(int32_t iMatchState, uint32_t uiOpponent, const std::string& kOpponentName)> kMatchStateChanged;
     std::function<void(uint32_t uiA, uint32_t uiB)> kMiniMapAddMark;
     // The guild window's tournament line.
     std::function<void(const std::string& kText)> kGuildWindowLine;

@@ -8,6 +8,7 @@
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -38,6 +39,19 @@ void CloseIfShown(PgWin* pkWin)
         UiWindowManager::Get().CloseWindow(pkWin);
 }
 
+// The guild controller's windows that a move to another server closes: the tournament NPC menu,
+// schedule, base and storage windows and the guild menu.
+void CloseGuildTournamentWindows()
+{
+    const GuildTournamentMode* pkMode = GetGuildTournamentMode();
+    if (pkMode == nullptr)
+        return;
+    for (GuildModeWindow eSlot : {GuildModeWindow::kNpcMenu, GuildModeWindow::kTournamentSchedule,
+                                  GuildModeWindow::kTournamentBase, GuildModeWindow::kTournamentStorage,
+                                  GuildModeWindow::kMenu})
+        CloseIfShown(pkMode->GetWindow(eSlot));
+}
+
 void HideGuildQuitPanel(GameFrameWork* pkState)
 {
     if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(pkState->GetWindows().m_pkMiniMapWin))
@@ -62,7 +76,7 @@ void ResetWindowsOnZoneLink(GameFrameWork* pkState)
         CloseIfShown(pkTable);
     }
     CloseIfShown(pkState->GetWindows().m_pkMHInfoWin);
-    ReportSeam("Guild-tournament windows on a link");
+    CloseGuildTournamentWindows();
     HideGuildQuitPanel(pkState);
 }
 
@@ -78,7 +92,7 @@ void ResetWindowsOnServerLink(GameFrameWork* pkState)
         w.m_pkQuestFinishWin->SetVisible(false);
     pkState->SetAutoRun(false);
     pkState->FollowCharacter(nullptr, false);
-    ReportSeam("Guild-tournament windows on a link");
+    CloseGuildTournamentWindows();
     HideGuildQuitPanel(pkState);
 }
 

@@ -5,10 +5,13 @@
 #include "client/app/net/NetworkManager.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/combat/HitRecord.h"
 #include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/characters/guild/GuildTournamentStorage.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/guild/mode/GuildTournamentMode.h"
+#include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
@@ -121,6 +124,13 @@ void InstallMatchHooks()
 {
     GuildTournamentHooks& h = GuildTournamentMatches::GetHooks();
     TournamentWins& w = s_kTournamentWins;
+    h.kMatchStateChanged = [](int32_t iMatchState, uint32_t uiOpponent, const std::string& kOpponentName) {
+        if (GuildTournamentInfo* pkInfo = GetGuildTournamentInfo())
+        {
+            pkInfo->SetMatchState(iMatchState);
+            pkInfo->SetOpponent(static_cast<int32_t>(uiOpponent), CharNameKey::FromText(kOpponentName));
+        }
+    };
     h.kStatusClear = [&w] {
         if (w.pkStatusMini != nullptr)
             w.pkStatusMini->ClearScores();
@@ -213,6 +223,17 @@ void InstallMatchHooks()
 void InstallGameTournament()
 {
     InstallMatchHooks();
+
+    // The character menu's challenge entry and the hit records ask whether a match is running; the
+    // hit records count two tests: a running match and being on the tournament map.
+    GetGameActionSeams().kTournamentMatchActive = [] {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        return pkInfo != nullptr && pkInfo->IsMatchRunning();
+    };
+    GetCombatHooks().kTournamentHpTests = [] {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        return (pkInfo != nullptr && pkInfo->IsMatchRunning() ? 1 : 0) + (IsOnTournamentMap() ? 1 : 0);
+    };
 
     // Event 71: a line in the tournament information area in ColorInfo row 35's colour.
     GameEventWindowHooks& rkEvents = GetGameEventWindowHooks();

@@ -5,7 +5,10 @@
 // drops the controller.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
+#include "client/characters/combat/HitRecord.h"
 #include "client/characters/guild/GuildTournamentMatches.h"
+#include "client/guild/mode/GuildTournamentMode.h"
+#include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -64,6 +67,8 @@ protected:
         ResetReportedSeams();
         m_kSavedGame = GetGameSeams();
         m_kSavedEvents = GetGameEventWindowHooks();
+        m_kSavedActions = GetGameActionSeams();
+        m_kSavedCombat = GetCombatHooks();
         GetGameSeams() = GameSeams();
         GetGameEventWindowHooks() = GameEventWindowHooks();
         InstallGameTournament();
@@ -93,6 +98,8 @@ protected:
         ClearGameWindowRegistry();
         GetGameSeams() = m_kSavedGame;
         GetGameEventWindowHooks() = m_kSavedEvents;
+        GetGameActionSeams() = m_kSavedActions;
+        GetCombatHooks() = m_kSavedCombat;
         ResetReportedSeams();
         FrontEndTest::TearDown();
     }
@@ -109,6 +116,8 @@ protected:
     std::unique_ptr<GameFrameWork> m_upGame;
     GameSeams m_kSavedGame;
     GameEventWindowHooks m_kSavedEvents;
+    GameActionSeams m_kSavedActions;
+    CombatHooks m_kSavedCombat;
     GTInformWin* m_pkInform = nullptr;
 };
 }  // namespace gtinstall_tests
@@ -175,4 +184,40 @@ TEST_F(GameTournamentTest, TournamentNoticeWritesTheInformationAreasNewestLine)
     for (const std::string& kSeam : GetReportedSeams())
         EXPECT_EQ(kSeam.find("notice"), std::string::npos) << kSeam;
     m_upGame->GetWindows().m_pkGTInformWin = nullptr;
+}
+
+TEST_F(GameTournamentTest, AMatchStartAndEndReachTheGuildInformationTheCharacterMenuAndTheHitRecords)
+{
+    ASSERT_NE(CreateGuildTournamentMode(nullptr), nullptr);
+    Step(GameStep::kListenerManagers);
+    GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+    ASSERT_NE(pkInfo, nullptr);
+    ASSERT_TRUE(GetGameActionSeams().kTournamentMatchActive);
+    ASSERT_TRUE(GetCombatHooks().kTournamentHpTests);
+    EXPECT_FALSE(GetGameActionSeams().kTournamentMatchActive());
+    EXPECT_EQ(GetCombatHooks().kTournamentHpTests(), 0);
+
+    // Guild 11 (the own) against guild 22.
+    std::vector<uint8_t> kStart;
+    GtiPut32(kStart, 11);
+    GtiPut32(kStart, 22);
+    kStart.push_back(1);
+    kStart.push_back(0);
+    GtiPut32(kStart, 11);
+    Offer(29, 131, kStart);
+    EXPECT_TRUE(pkInfo->IsMatchRunning());
+    EXPECT_TRUE(pkInfo->IsTournamentOpponent(22)) << "the relation tests make the opponent hostile";
+    EXPECT_FALSE(pkInfo->IsTournamentOpponent(11));
+    EXPECT_TRUE(GetGameActionSeams().kTournamentMatchActive());
+    EXPECT_EQ(GetCombatHooks().kTournamentHpTests(), 1) << "a running match off the tournament map";
+
+    Offer(29, 132, {});
+    EXPECT_FALSE(pkInfo->IsMatchRunning());
+    EXPECT_FALSE(pkInfo->IsTournamentOpponent(22));
+    EXPECT_FALSE(GetGameActionSeams().kTournamentMatchActive());
+    EXPECT_EQ(GetCombatHooks().kTournamentHpTests(), 0);
+
+    Step(GameStep::kReleaseListenerManagers);
+    ReleaseGuildTournamentMode();
+    EXPECT_FALSE(GetGameActionSeams().kTournamentMatchActive()) << "no guild information: no match";
 }
