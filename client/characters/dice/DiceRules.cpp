@@ -1,5 +1,6 @@
 // The dice table's rules: the rolls, their winning bets and the rates.
 #include "client/characters/dice/DiceRules.h"
+#include "client/characters/dice/DiceTableView.h"
 
 #include "client/data/catalogue/CatalogueTables.h"
 #include "platform/os/ByteReader.h"
@@ -281,4 +282,10 @@ bool LoadDiceRulesFromTable(DiceOutcomeTable& rkOutcomes, DiceRateTable& rkRates
         return true;
     }
     return false;
+}
+
+DiceTableOwner*& DiceTableOwnerSlot()
+{
+    static DiceTableOwner* s_pkOwner = nullptr;
+    return s_pkOwner;
 }

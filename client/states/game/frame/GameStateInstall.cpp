@@ -17,6 +17,7 @@
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/tournament/GameTournament.h"
+#include "client/states/game/dice/GameDice.h"
 #include "client/windows/map/MapWindowHooks.h"
 
 // The order matters where a later receiver passes the steps it does not take to the one installed
@@ -62,6 +63,7 @@ void InstallGameState()
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     InstallGameCommandReceivers();
+    InstallGameDice();
     InstallGameMainCharSeams();
     // After the overhead texts and world steps: ground items and the world's picks.
     InstallGameGroundItems();
