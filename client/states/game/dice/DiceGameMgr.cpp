@@ -566,7 +566,7 @@ void DiceGameMgr::OnResult(ByteReader kReader)
         Table()->ShowResult(aucFaces);
     char acLine[32];
     std::snprintf(acLine, sizeof(acLine), "%d %d %d\n", aucFaces[0] * 100, aucFaces[1] * 100, aucFaces[2] * 100);
-    OutputDebugStringA(acLine);
+    os::OutputDebugStringA(acLine);
 }
 
 void DiceGameMgr::OnNewRound(ByteReader kReader)

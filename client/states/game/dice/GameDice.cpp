@@ -1,6 +1,7 @@
 // The dice manager's place in the in-game state.
 #include "client/states/game/dice/GameDice.h"
 
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/sound/InterfaceSoundBank.h"
 #include "client/app/sound/SoundManager.h"

@@ -89,7 +89,7 @@ bool FitsOpcode(const UiSendRequest& kRecord)
     return kRecord.m_uiDepartment < 64 && kRecord.m_uiCommand < 1024;
 }
 
-bool HasText(const char* pcText)
+bool HasEventText(const char* pcText)
 {
     return pcText != nullptr && pcText[0] != '\0';
 }
@@ -317,7 +317,7 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
 void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
 {
     PgWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
-    const bool bName = HasText(pcName);
+    const bool bName = HasEventText(pcName);
     switch (uiCommand)
     {
     case PopupCommand::kTrade:

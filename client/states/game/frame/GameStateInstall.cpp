@@ -18,6 +18,7 @@
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/tournament/GameTournament.h"
 #include "client/states/game/dice/GameDice.h"
+#include "client/states/game/wedding/GameWeddingWindows.h"
 #include "client/windows/map/MapWindowHooks.h"
 
 // The order matters where a later receiver passes the steps it does not take to the one installed
@@ -73,6 +74,7 @@ void InstallGameState()
     InstallGameTournament();
     InstallGathering();
     InstallWeddingListener();
+    InstallGameWeddingWindows();
     // The inventory window's cells, item pages and dimming; the entry's closed windows; auto pick-up.
     InstallGameInventoryWindow();
     // The end-of-run clearing of the game's caches (quick slots, inventories, icon sheets, listeners).

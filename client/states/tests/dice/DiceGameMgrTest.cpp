@@ -67,7 +67,7 @@ public:
     void UpdateLights(bool a, bool s, bool b) override { Log(a ? "lights-on" : b ? "blink" : s ? "chase" : "lights-off"); }
     void ShowBettingLogo() override { Log("logo"); }
     void HideBettingLogo() override { Log("logo-off"); }
-    void ShowRemainingTime(float f, bool s) override { Log("time", s ? uint32_t(f) + 1 : 0); }
+    void ShowRemainingTime(float f, bool s) override { Log("time", s ? uint32_t(std::max(f, 0.0f)) + 1 : 0); }
     void ThrowChip(uint32_t c, uint32_t coin) override { Log("chip", c, coin); }
     void SetBetStaked(uint32_t c, bool s) override { Log("staked", c, s); }
     void MarkBetResult(uint32_t c, bool w, bool d) override { Log(w ? "won" : d ? "dim" : "lost", c); }
@@ -139,7 +139,7 @@ public:
         if (!bRules)
             return false;
         rkOutcomes.Build(true);
-        // 200 % for the even bets, 1,000 % for the others.
+        // 200 % for the even/odd and big/small columns, 1,000 % for the others.
         for (uint32_t c = 0; c < kDiceBetCount && c < 15; ++c)
             rkRates.SetRate(c, c <= 1 ? 200 : 1000);
         return true;
@@ -470,7 +470,7 @@ TEST_F(DiceGameMgrTest, ResultMarksAndWinningsLessTheFee)
 {
     Joined(1, {200});
     Stake(0, 500);  // EVEN pays 200 %: 1,000
-    Stake(3, 100);  // SMALL (loses on 3, 5, 3)
+    Stake(3, 100);  // SMALL pays 200 %: 200
     Feed(33, DicePacket().U16(DiceGameMgr::kBettingClosed));
     float t = Run(0.0f, 1.2f);  // clock started, faded in
     Feed(38, DicePacket().U16(DiceGameMgr::kResult).U8(2).U8(2).U8(4));  // total 8: EVEN, SMALL win
@@ -479,9 +479,9 @@ TEST_F(DiceGameMgrTest, ResultMarksAndWinningsLessTheFee)
     EXPECT_EQ(s.kTable.Count("dim"), 0u);
     t = Run(t, 0.15f);
     EXPECT_EQ(s.kTable.Count("dim"), 50u);  // every code without a stake, after 0.3 s
-    // 500 x 200 % + 100 x 1,000 % = 2,000; less 50 per mille = 1,900.
-    EXPECT_EQ(m.GetShownWinnings(), 1900u);
-    EXPECT_EQ(s.kTable.uiAmount, 1900u);
+    // 500 x 200 % + 100 x 200 % = 1,200; less 50 per mille = 1,140.
+    EXPECT_EQ(m.GetShownWinnings(), 1140u);
+    EXPECT_EQ(s.kTable.uiAmount, 1140u);
     EXPECT_EQ(s.kTable.Count("won"), 0u);
     t = Run(t, 3.2f);
     EXPECT_EQ(s.kTable.Count("won"), 2u);  // after 3.5 s
@@ -540,8 +540,9 @@ TEST_F(DiceGameMgrTest, TooltipAndMoneyText)
 {
     Joined(1, {200});
     EXPECT_EQ(m.FormatMoney(0), "");
-    // Without text tables the unit names are empty: the numbers stand side by side.
-    EXPECT_EQ(m.FormatMoney(123456789012ull), "123456789012");
+    // Without text tables the unit names are empty: gem 1234, gold 56, silver 789, copper 12.
+    EXPECT_EQ(m.FormatMoney(123456789012ull), "12345678912");
+    EXPECT_EQ(m.FormatMoney(1000005), "15");  // gold 1, copper 5: empty units are left out
     Feed(28, DicePacket().U16(200).U32(0).U32(700));
     // Only others staked: the limit line and the others' line, no own line.
     const std::string k = m.BuildBetTooltip(0);
