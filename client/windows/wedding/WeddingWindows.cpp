@@ -173,7 +173,7 @@ bool WeddingProposeInputWin::LoadFromScene(PgEventSink* pkOwner, WeddingWindowOw
 {
     m_pkGame = pkGame;
     GameWindowBuild kBuild;
-    if (!BeginWedding(kBuild, *this, "\\Game\\WeddingProposeInput.nif", "WeddingProposeInputWin", pkOwner, kTitlePropose))
+    if (!BeginWedding(kBuild, *this, "Game\\WeddingProposeInput.nif", "WeddingProposeInputWin", pkOwner, kTitlePropose))
         return false;
     ImageWithText(kBuild, "Text01", GetTextByHash(541329992));
     m_pkProposal = EditAt(kBuild, this, "Text01_Field", kEditStyleMultiLine, static_cast<int32_t>(kTextBytes));
@@ -211,7 +211,7 @@ bool WeddingProposeOutputWin::LoadFromScene(PgEventSink* pkOwner, WeddingWindowO
 {
     m_pkGame = pkGame;
     GameWindowBuild kBuild;
-    if (!BeginWedding(kBuild, *this, "\\Game\\WeddingProposeOutput.nif", "WeddingProposeOutputWin", pkOwner, kTitlePropose))
+    if (!BeginWedding(kBuild, *this, "Game\\WeddingProposeOutput.nif", "WeddingProposeOutputWin", pkOwner, kTitlePropose))
         return false;
     m_pkProposerLine = ImageWithText(kBuild, "Text01", "");
     m_pkMessage = EditAt(kBuild, this, "Text01_Field", kEditStyleMultiLine, static_cast<int32_t>(kTextBytes));
@@ -258,7 +258,7 @@ bool WeddingProposeResultWin::LoadFromScene(PgEventSink* pkOwner, WeddingWindowO
 {
     m_pkGame = pkGame;
     GameWindowBuild kBuild;
-    if (!BeginWedding(kBuild, *this, "\\Game\\WeddingProposeResult.nif", "WeddingProposeResultWin", pkOwner, kTitleResult))
+    if (!BeginWedding(kBuild, *this, "Game\\WeddingProposeResult.nif", "WeddingProposeResultWin", pkOwner, kTitleResult))
         return false;
     ImageWithText(kBuild, "Text02", GetTextByHash(34266590));
     kBuild.Image("Text02_Field", kGameWinTexture);
@@ -310,7 +310,7 @@ bool WeddingEntryWin::LoadFromScene(PgEventSink* pkOwner, WeddingWindowOwner* pk
     m_pkGame = pkGame;
     GameWindowBuild kBuild;
     // Its window name is the input window's, as the game names it.
-    if (!BeginWedding(kBuild, *this, "\\Game\\WeddingEntry.nif", "WeddingProposeInputWin", pkOwner, kTitleEntry))
+    if (!BeginWedding(kBuild, *this, "Game\\WeddingEntry.nif", "WeddingProposeInputWin", pkOwner, kTitleEntry))
         return false;
     const char* apcLabels[5] = {"Text01", "Text02", "Text03", "Text04", "Text05"};
     const uint32_t auiKeys[5] = {760293503, 3724728043, 659251035, 2263267520, 1973414889};
@@ -369,13 +369,17 @@ bool WeddingInfoWin::LoadFromScene(PgEventSink* pkOwner, WeddingWindowOwner* pkG
 {
     m_pkGame = pkGame;
     GameWindowBuild kBuild;
-    if (!kBuild.Begin(*this, "\\Game\\WeddingInfo.nif", "WeddingInfoWin", pkOwner))
+    if (!kBuild.Begin(*this, "Game\\WeddingInfo.nif", "WeddingInfoWin", pkOwner))
         return false;
     if (PgWinImage* pkTheme = kBuild.Image("Theme", kGameWinSkinTexture))
         pkTheme->SetEnabled(false);
-    if (!kBuild.CommonNodes(3813689665))
+    // The page's own title; its close button closes the social page (command 10).
+    PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", GetTextByHash(3813689665), 5);
+    if (pkTitle == nullptr)
         return false;
-    // The close button of the page closes the social page (command 10), not only this window.
+    pkTitle->SetColorBytes(255, 255, 0, 255);
+    pkTitle->SetEnabled(false);
+    kBuild.Image("IconSlot", kGameWinTexture);
     kBuild.Button(10, "Cls");
     const struct
     {
