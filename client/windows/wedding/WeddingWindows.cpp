@@ -68,16 +68,29 @@ PgWinText* WhiteText(GameWindowBuild& rkBuild, const char* pcNode, const char* p
     if (pkText == nullptr)
         return nullptr;
     pkText->SetColorBytes(255, 255, 255, 255);
-    pkText->SetPosition(pkText->GetX(), pkText->GetY() + iDy - 1);
+    if (iDy != 1)
+        pkText->SetPosition(pkText->GetX(), pkText->GetY() + iDy - 1);
     pkText->SetEnabled(false);
     return pkText;
 }
 
-// An image at the node with a white text over it.
-PgWinText* ImageWithText(GameWindowBuild& rkBuild, const char* pcNode, const char* pcText)
+// An image at the node with a white text over it (a child of the image, so that it is drawn over
+// it); the text alone when the image cannot be made.
+PgWinText* ImageWithText(GameWindowBuild& rkBuild, const char* pcNode, const char* pcText, int32_t iDy = 1,
+                         int32_t iAlign = 5)
 {
-    rkBuild.Image(pcNode, kGameWinTexture);
-    return WhiteText(rkBuild, pcNode, pcText);
+    PgWinImage* pkImage = rkBuild.Image(pcNode, kGameWinTexture);
+    if (pkImage == nullptr)
+        return WhiteText(rkBuild, pcNode, pcText, iDy);
+    PgWinText* pkText = CreateTextControl(0, iDy, static_cast<uint32_t>(pkImage->GetWidth()),
+                                          static_cast<uint32_t>(pkImage->GetHeight()), FindUiFont(0), pkImage, nullptr, 0);
+    if (pkText == nullptr)
+        return nullptr;
+    pkText->SetAlign(iAlign);
+    pkText->SetText(pcText);
+    pkText->SetColorBytes(255, 255, 255, 255);
+    pkText->SetEnabled(false);
+    return pkText;
 }
 
 EditBoxWin* EditAt(GameWindowBuild& rkBuild, PgWin* pkParent, const char* pcNode, uint32_t uiStyle, int32_t iMax)
@@ -261,13 +274,7 @@ bool WeddingProposeResultWin::LoadFromScene(PgEventSink* pkOwner, WeddingWindowO
     if (!BeginWedding(kBuild, *this, "Game\\WeddingProposeResult.nif", "WeddingProposeResultWin", pkOwner, kTitleResult))
         return false;
     ImageWithText(kBuild, "Text02", GetTextByHash(34266590));
-    kBuild.Image("Text02_Field", kGameWinTexture);
-    m_pkReplyLine = kBuild.TextAtNode("Text02_Field", "", 0);
-    if (m_pkReplyLine != nullptr)
-    {
-        m_pkReplyLine->SetColorBytes(255, 255, 255, 255);
-        m_pkReplyLine->SetEnabled(false);
-    }
+    m_pkReplyLine = ImageWithText(kBuild, "Text02_Field", "", 1, 0);
     m_pkResult = EditAt(kBuild, this, "Text01_Field", kEditStyleMultiLine, 128);
     Captioned(kBuild, 0, "Btn01", 2797506020);
     kBuild.Place(0.5f, 0.5f);
@@ -319,8 +326,7 @@ bool WeddingEntryWin::LoadFromScene(PgEventSink* pkOwner, WeddingWindowOwner* pk
     const char* apcFields[4] = {"Text01_Field", "Text02_Field", "Text03_Field", "Text04_Field"};
     for (int i = 0; i < 4; ++i)
     {
-        kBuild.Image(apcFields[i], kGameWinTexture);
-        m_apkFields[i] = WhiteText(kBuild, apcFields[i], "", 2);
+        m_apkFields[i] = ImageWithText(kBuild, apcFields[i], "", 2);
     }
     Captioned(kBuild, 0, "Btn01", 3877495084);
     Captioned(kBuild, 1, "Btn02", 3741440806);
@@ -394,16 +400,14 @@ bool WeddingInfoWin::LoadFromScene(PgEventSink* pkOwner, WeddingWindowOwner* pkG
     WhiteText(kBuild, "Text01", GetTextByHash(1052800877));
     WhiteText(kBuild, "Text02", GetTextByHash(3641845039));
     WhiteText(kBuild, "Text03", GetTextByHash(794461822));
-    int32_t iX = 0, iY = 0, iW = 0, iH = 0;
-    if (kBuild.Image("Text01_Field", kGameWinTexture) != nullptr &&
-        GetNodeScreenRect(kBuild.GetScene(), "Text01_Field", iX, iY, iW, iH))
+    if (PgWinImage* pkField = kBuild.Image("Text01_Field", kGameWinTexture))
     {
+        // The lines are children of the area's image, drawn over it.
         const int32_t aiDy[4] = {5, 22, 35, 47};
         for (int i = 0; i < 4; ++i)
         {
-            m_apkLines[i] = CreateTextControl(iX - kBuild.GetOriginX() + 5, iY - kBuild.GetOriginY() + aiDy[i],
-                                              static_cast<uint32_t>(std::max(iW - 10, 0)), 14, FindUiFont(0), this,
-                                              nullptr, 0);
+            m_apkLines[i] = CreateTextControl(5, aiDy[i], static_cast<uint32_t>(std::max(pkField->GetWidth() - 10, 0)),
+                                              14, FindUiFont(0), pkField, nullptr, 0);
             if (m_apkLines[i] != nullptr)
             {
                 m_apkLines[i]->SetColorBytes(255, 255, 255, 255);
@@ -411,10 +415,8 @@ bool WeddingInfoWin::LoadFromScene(PgEventSink* pkOwner, WeddingWindowOwner* pkG
             }
         }
     }
-    kBuild.Image("Text02_Field", kGameWinTexture);
-    m_pkState = WhiteText(kBuild, "Text02_Field", "");
-    kBuild.Image("Text03_Field", kGameWinTexture);
-    m_pkDate = WhiteText(kBuild, "Text03_Field", "");
+    m_pkState = ImageWithText(kBuild, "Text02_Field", "");
+    m_pkDate = ImageWithText(kBuild, "Text03_Field", "");
     kBuild.Place(0.5f, 0.5f);
     m_kRefresh.m_fPeriod = kRefreshPeriod;
     m_kRefresh.Restart(fTime);
