@@ -134,5 +134,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
         }
     if (uiStart < uiSize)
         OfferOne(*spMgr, pucData + uiStart, uiSize - uiStart, fTime);
+    // Out of the run's tree again, so that the inputs do not pile up under its root.
+    GetEventTreeRoot().RemoveChild(spMgr.get());
     return 0;
 }

@@ -60,7 +60,7 @@ TEST(ZoneWeddingTest, ProposalIsAcceptedAndThePairIsMarried)
     std::memcpy(acName, &spListener->GetProposalValues()[1], sizeof(acName));
     EXPECT_STREQ(acName, "Brenna");
     EXPECT_EQ(spListener->GetProposalValues()[5], -1);
-    spListener->MarkSubtreeFinished();
+    GetEventTreeRoot().RemoveChild(spListener.get());
 
     const ZoneGatherAnswer kNews = Ask(kZone, 4, 147, {});
     ASSERT_EQ(kNews.kAnswers.size(), 1u);

@@ -175,6 +175,9 @@ protected:
     DiceGameMgr& m = *spMgr;
 
     void SetUp() override { m.OnStart(); }
+    // The node hangs under the run's tree root: taken out so that no later update starts it after
+    // its services are gone.
+    void TearDown() override { GetEventTreeRoot().RemoveChild(spMgr.get()); }
     bool Feed(int iCommand, const DicePacket& k)
     {
         return m.OnPacket(43, iCommand, ByteReader(k.k.data(), k.k.size()));
@@ -253,6 +256,7 @@ TEST_F(DiceGameMgrTest, JoinRequestAndAnswer)
     EXPECT_TRUE(kNoRules.kSent.empty());
     ASSERT_EQ(kNoRules.kPrinted.size(), 1u);
     EXPECT_EQ(kNoRules.kPrinted[0], "Initialize Failed. Join not enable");
+    GetEventTreeRoot().RemoveChild(spOther.get());
 }
 
 TEST_F(DiceGameMgrTest, JoinAnswersThatAreShortOrClaimMoreHandlesThanTheyHold)
