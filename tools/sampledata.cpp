@@ -30,6 +30,7 @@
 #include "client/windows/sample/SampleMallScenes.h"
 #include "client/windows/sample/SampleAcademyScenes.h"
 #include "client/windows/sample/SampleTournamentScenes.h"
+#include "client/windows/sample/SampleWeddingScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -76,6 +77,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleMallScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleTournamentScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

@@ -112,6 +112,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && AnswerZoneRequest(m_kMount.OnRequest(iDepartment, iCommand, rkPayload), kName))
         return;
+    if (m_bInGame && AnswerZoneRequest(m_kWedding.OnRequest(iDepartment, iCommand, rkPayload), kName))
+        return;
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemUseRequest)
         return OnItemUse(rkPayload, kName);
     if (m_bInGame && OnShopRequest(iDepartment, iCommand, rkPayload, kName))

@@ -17,6 +17,7 @@
 #include "client/data/catalogue/SampleHudExtrasTexts.h"
 #include "client/data/catalogue/SampleAcademyTexts.h"
 #include "client/data/catalogue/SampleTournamentTexts.h"
+#include "client/data/catalogue/SampleWeddingTexts.h"
 #include "client/data/text/TextTableFile.h"
 #include "platform/os/OsServices.h"
 
@@ -813,6 +814,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleAcademyText& kText : GetSampleAcademyTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleAcademyText& kText : GetSampleAcademyTexts2())
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleWeddingText& kText : GetSampleWeddingTexts())
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleWeddingText& kText : GetSampleWeddingTexts2())
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kCharacterTexts)
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));

@@ -365,8 +365,12 @@ TEST_F(GameGatherTest, TheWeddingResultQuestionIsAnsweredOnceWithTheRefusalReque
     EXPECT_TRUE(kSent.empty());
     EXPECT_TRUE(Deliver(8, 93, gg::Body({4996}), pkListener));
     EXPECT_TRUE(pkListener->IsAwaitingAnswer());
+    // The second button refuses: the question is over, a later first-button answer sends nothing.
     pkListener->OnEvent(WeddingListener::kEventAnswer, reinterpret_cast<uintptr_t>(&uiYes), nullptr);
+    EXPECT_FALSE(pkListener->IsAwaitingAnswer());
+    pkListener->OnEvent(WeddingListener::kEventAnswer, reinterpret_cast<uintptr_t>(&uiNo), nullptr);
     EXPECT_TRUE(kSent.empty());
+    EXPECT_TRUE(Deliver(8, 93, gg::Body({4996}), pkListener));
     pkListener->OnEvent(WeddingListener::kEventAnswer, reinterpret_cast<uintptr_t>(&uiNo), nullptr);
     EXPECT_EQ(kSent, (std::vector<gg::Sent>{{8, 94, {}}}));
     EXPECT_FALSE(pkListener->IsAwaitingAnswer());

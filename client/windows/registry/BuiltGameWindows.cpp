@@ -63,6 +63,7 @@
 #include "client/windows/weapontitle/WeaponTitleWin.h"
 #include "client/windows/tournament/TournamentWindows.h"
 #include "client/windows/prison/PrisonWindows.h"
+#include "client/windows/wedding/WeddingWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/controls/CalculatorWin.h"
 
@@ -103,6 +104,7 @@ void RegisterBuiltGameWindows()
     RegisterTournamentWindows();
     RegisterAcademyWindows();
     RegisterGmWindows();
+    RegisterWeddingWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

@@ -85,8 +85,12 @@ void WeddingListener::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
     uint32_t uiAnswer = 1;
     if (uiData != 0)
         std::memcpy(&uiAnswer, reinterpret_cast<const void*>(uiData), sizeof(uiAnswer));
+    // A refusal ends the question: a later first-button answer of any box sends nothing.
     if (uiAnswer != 0)
+    {
+        m_ucAwaitingAnswer = 0;
         return;
+    }
     const GameRequest kRequest = BuildEmptyRequest(8, 94, RequestRoute::Current);
     if (GetWeddingHooks().kSend)
         GetWeddingHooks().kSend(kRequest);

@@ -59,12 +59,13 @@ void HideGuildQuitPanel(GameFrameWork* pkState)
 }
 
 // The windows of the old map that the game's own window set holds; the ones of parts not built
-// yet (mini-map queue, rankings, dice game, pending class, guild tournament) are reported.
+// yet (mini-map queue, rankings, pending class, guild tournament) are reported; the dice table
+// is left by its own receiver (GameDice).
 void ResetWindowsOnZoneLink(GameFrameWork* pkState)
 {
     if (pkState == nullptr)
         return;
-    ReportSeam("Mini-map queue, dice game and pending class on a zone link");
+    ReportSeam("Mini-map queue and pending class on a zone link");
     // The rankings of the old map: the score board emptied and hidden, the final table emptied
     // and hidden.
     GameWindows& w = pkState->GetWindows();
@@ -85,7 +86,7 @@ void ResetWindowsOnServerLink(GameFrameWork* pkState)
     if (pkState == nullptr)
         return;
     GameWindows& w = pkState->GetWindows();
-    ReportSeam("Mini-map queue, dice game, pending class and party windows on a server link");
+    ReportSeam("Mini-map queue, pending class and party windows on a server link");
     CloseIfShown(w.m_pkMHInfoWin);
     CloseIfShown(w.m_pkItemMallMenuWin);
     if (w.m_pkQuestFinishWin != nullptr)

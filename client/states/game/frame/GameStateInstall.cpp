@@ -20,6 +20,8 @@
 #include "client/states/game/tournament/GameGuildListeners.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/tournament/GameTournament.h"
+#include "client/states/game/dice/GameDice.h"
+#include "client/states/game/wedding/GameWeddingWindows.h"
 #include "client/windows/map/MapWindowHooks.h"
 
 // The order matters where a later receiver passes the steps it does not take to the one installed
@@ -69,6 +71,7 @@ void InstallGameState()
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     InstallGameCommandReceivers();
+    InstallGameDice();
     InstallGameMainCharSeams();
     // After the overhead texts and world steps: ground items and the world's picks.
     InstallGameGroundItems();
@@ -80,6 +83,7 @@ void InstallGameState()
     InstallGameAcademy();
     InstallGathering();
     InstallWeddingListener();
+    InstallGameWeddingWindows();
     // The inventory window's cells, item pages and dimming; the entry's closed windows; auto pick-up.
     InstallGameInventoryWindow();
     // The end-of-run clearing of the game's caches (quick slots, inventories, icon sheets, listeners).

@@ -1,0 +1,215 @@
+// The dice manager's place in the in-game state.
+#include "client/states/game/dice/GameDice.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/sound/InterfaceSoundBank.h"
+#include "client/app/sound/SoundManager.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/dice/DiceMoneyView.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/states/game/dice/DiceGameMgr.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/PgWin.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/npc/dialog/NPCDialogWin.h"
+#include "client/world/map/WorldMap.h"
+#include "engine/input/NiInputMouse.h"
+#include "platform/os/ByteReader.h"
+
+namespace
+{
+constexpr uint16_t kDealerRow = 260;
+
+class GameDiceServices final : public DiceGameServices
+{
+public:
+    GameFrameWork* pkState = nullptr;
+
+    PgWin* WindowOf(Window e) const
+    {
+        if (pkState == nullptr)
+            return nullptr;
+        const GameWindows& w = pkState->GetWindows();
+        switch (e)
+        {
+        case kTable: return w.m_pkDiceGameWin;
+        case kMinimized: return w.m_pkDiceGameMainMinWin;
+        case kHelp: return w.m_pkDiceHelpWin;
+        case kHallOfFame: return w.m_pkDiceRankWin;
+        case kRateSheet: return w.m_pkDiceRateSheetWin;
+        case kDealer: return w.m_pkNPCDialogWin2;
+        case kRewardMoney: return w.m_pkMHDiceRewardMoneyWin;
+        case kExpectMoney: return w.m_pkMHDiceExpectMoneyWin;
+        }
+        return nullptr;
+    }
+    void Send(int iCommand, const void* pBody, int iLength) override
+    {
+        NetworkManager::Instance().Send(43, iCommand, pBody, iLength);
+    }
+    int64_t GetOwnMoney() const override { return PlayerCharData::Get().GetMoney(); }
+    uint16_t GetOwnHandle() const override { return g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetHandle() : 0; }
+    const char* FindCharName(uint16_t usHandle) const override
+    {
+        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        return pkChar != nullptr ? pkChar->GetName() : nullptr;
+    }
+    void PrintSystem(const char* pcText) override
+    {
+        if (pkState != nullptr)
+            pkState->PrintSystemMessage(pcText);
+    }
+    void Announce(const char* pcText) override
+    {
+        if (pkState == nullptr)
+            return;
+        pkState->ShowAnnouncement(pcText);
+        if (PgWin* pkSys = pkState->GetWindows().m_pkSysMsgDisplayWin)
+            UiWindowManager::Get().BringToFront(pkSys);
+    }
+    bool AskLeave(PgEventSink* pkSink, const char* pcText) override
+    {
+        MessageWin* pkBox = ShowMessageWinModeless(2, "%s", pcText);
+        if (pkBox != nullptr)
+            pkBox->SetOwner(pkSink);
+        return pkBox != nullptr;
+    }
+    bool ShowNotice(PgEventSink* pkSink, const char* pcText) override
+    {
+        MessageWin* pkBox = ShowMessageWin(1, "%s", pcText);
+        if (pkBox != nullptr)
+            pkBox->SetOwner(pkSink);
+        return pkBox != nullptr;
+    }
+    void PlayUiSound(int32_t iIndex) override { SoundManager::GetInstance().PlayUiSound(iIndex); }
+    void StopInterfaceSounds() override
+    {
+        if (InterfaceSoundBank* pkBank = SoundManager::GetInstance().GetInterfaceBank())
+            pkBank->StopAll();
+    }
+    void SetMapMusic(bool bOn) override
+    {
+        if (bOn)
+            WorldMap::Get().PlayMapMusic();
+        else
+            SoundManager::GetInstance().StopMusic();
+    }
+    DiceTableView* GetTable() override { return dynamic_cast<DiceTableView*>(WindowOf(kTable)); }
+    void OpenWindow(Window e) override
+    {
+        if (PgWin* pkWin = WindowOf(e))
+            UiWindowManager::Get().OpenWindow(pkWin);
+    }
+    void CloseWindow(Window e) override
+    {
+        PgWin* pkWin = WindowOf(e);
+        if (pkWin != nullptr && pkWin->IsVisible())
+            UiWindowManager::Get().CloseWindow(pkWin);
+    }
+    bool IsWindowVisible(Window e) const override
+    {
+        const PgWin* pkWin = WindowOf(e);
+        return pkWin != nullptr && pkWin->IsVisible();
+    }
+    void DealerSay(const char* pcText) override
+    {
+        if (auto* pkDialog = dynamic_cast<NPCDialogWin*>(WindowOf(kDealer)))
+        {
+            pkDialog->Open(kDealerRow, pcText, false);
+            UiWindowManager::Get().OpenWindow(pkDialog);
+        }
+    }
+    bool IsLeftMouseDown() const override
+    {
+        const NiInputMouse* pkMouse = UiWindowManager::Get().GetMouse();
+        return pkMouse != nullptr && pkMouse->GetButton(0).m_ucDown != 0;
+    }
+    bool IsControlHeld() const override { return UiWindowManager::Get().IsCtrlHeld(); }
+    void FillHallOfFame(const ByteReader& rkBody) override
+    {
+        if (auto* pkRank = dynamic_cast<DiceRankView*>(WindowOf(kHallOfFame)))
+            pkRank->SetRankLists(rkBody);
+    }
+    void FillExpectedMoney(uint32_t uiValue, int64_t llMoney) override
+    {
+        auto* pkWin = dynamic_cast<DiceMoneyView*>(WindowOf(kExpectMoney));
+        if (pkWin == nullptr)
+            return;
+        pkWin->ShowExpected(uiValue, llMoney);
+        OpenWindow(kExpectMoney);
+    }
+    bool PlayCharAction(uint16_t usHandle, uint32_t uiMotionKey) override
+    {
+        // The character is looked up so that an unknown one ends the list; the action-view lookup by
+        // motion key is not in the data layer yet.
+        (void)uiMotionKey;
+        if (CharMgr::Get().FindByHandle(usHandle) == nullptr)
+            return false;
+        ReportSeam("Dice table character actions");
+        return true;
+    }
+    void LeaveMiniHouse() override
+    {
+        if (pkState != nullptr)
+            RunGameOperation(pkState, GameOperation::kMiniHouseMessage, 194, 0);
+    }
+};
+
+GameDiceServices& Services()
+{
+    static GameDiceServices s_kServices;
+    return s_kServices;
+}
+}  // namespace
+
+void InstallGameDice()
+{
+    GameSeams& rkSeams = GetGameSeams();
+    auto kNextStep = rkSeams.kStep;
+    rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kListenerManagers && pkState != nullptr)
+        {
+            Services().pkState = pkState;
+            DiceTableOwnerSlot() = CreateDiceGameMgr(&Services(), pkState);
+        }
+        if (eStep == GameStep::kReleaseListenerManagers)
+        {
+            DiceTableOwnerSlot() = nullptr;
+            ReleaseDiceGameMgr();
+            Services().pkState = nullptr;
+        }
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else if (eStep != GameStep::kListenerManagers && eStep != GameStep::kReleaseListenerManagers)
+            ReportSeam(GetGameStepName(eStep));
+    };
+    auto kNextOperation = rkSeams.kOperation;
+    rkSeams.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+        if (eOperation == GameOperation::kDiceGameJoined)
+        {
+            const DiceGameMgr* pkMgr = GetDiceGameMgr();
+            return pkMgr != nullptr && pkMgr->IsJoined();
+        }
+        if (kNextOperation)
+            return kNextOperation(pkState, eOperation, uiA, uiB);
+        ReportSeam(GetGameOperationName(eOperation));
+        return false;
+    };
+    // Moving to another server ends the game at the table locally (as its leave answer would).
+    GameCommandSeams& rkCommands = GetGameCommandSeams();
+    for (auto* pkLink : {&rkCommands.kResetWindowsOnServerLink, &rkCommands.kResetWindowsOnZoneLink})
+    {
+        auto kNextLink = *pkLink;
+        *pkLink = [kNextLink](GameFrameWork* pkState) {
+            if (DiceGameMgr* pkMgr = GetDiceGameMgr(); pkMgr != nullptr && pkMgr->IsJoined())
+                pkMgr->OnLeaveAnswer();
+            if (kNextLink)
+                kNextLink(pkState);
+        };
+    }
+}

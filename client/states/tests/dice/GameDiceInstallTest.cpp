@@ -1,0 +1,60 @@
+// The dice manager as the program installs it: made with the in-game state's listener managers,
+// reached by the state's question whether the player sits at the table, fed by the state's
+// dispatcher, left when the game moves to another server, released with the managers.
+#include "client/states/game/dice/DiceGameMgr.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "platform/os/ByteReader.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace
+{
+class GameDiceInstallTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        InstallGameState();
+        m_upGame = std::make_unique<GameFrameWork>();
+    }
+    void TearDown() override
+    {
+        RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
+        m_upGame.reset();
+        GetGameSeams() = GameSeams();
+        GetGameCommandSeams() = GameCommandSeams();
+    }
+    std::unique_ptr<GameFrameWork> m_upGame;
+};
+}  // namespace
+
+TEST_F(GameDiceInstallTest, TheTableIsJoinedThroughTheDispatcherAndLeftOnAServerLink)
+{
+    EXPECT_EQ(GetDiceGameMgr(), nullptr);
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    ASSERT_NE(GetDiceGameMgr(), nullptr);
+    EXPECT_EQ(GetDiceGameMgr()->GetOwner(), static_cast<PgEventSink*>(m_upGame.get()));
+    EXPECT_FALSE(RunGameOperation(m_upGame.get(), GameOperation::kDiceGameJoined));
+
+    std::vector<uint8_t> kJoin(50, 0);
+    kJoin[0] = DiceGameMgr::kJoinOk & 0xFF;
+    kJoin[1] = DiceGameMgr::kJoinOk >> 8;
+    kJoin[23] = 1;
+    ByteReader kReader(kJoin.data(), kJoin.size());
+    m_upGame->OnPacket(43, 2, kReader);
+    EXPECT_TRUE(GetDiceGameMgr()->IsJoined());
+    EXPECT_TRUE(RunGameOperation(m_upGame.get(), GameOperation::kDiceGameJoined));
+
+    // Moving to another server ends the game at the table.
+    ASSERT_TRUE(GetGameCommandSeams().kResetWindowsOnServerLink);
+    GetGameCommandSeams().kResetWindowsOnServerLink(m_upGame.get());
+    EXPECT_FALSE(RunGameOperation(m_upGame.get(), GameOperation::kDiceGameJoined));
+
+    RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
+    EXPECT_EQ(GetDiceGameMgr(), nullptr);
+}

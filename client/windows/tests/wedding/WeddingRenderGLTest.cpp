@@ -1,0 +1,125 @@
+// The wedding windows drawn from their sample scenes over the offscreen OpenGL device and read
+// back: the yellow titles, the proposal's answer window with its texts, and the wedding page whose
+// lines light up once the married state's information arrives.
+#include "client/data/catalogue/DataFileChecksums.h"
+#include "client/data/catalogue/SampleDataSet.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/TextData2.h"
+#include "client/ui/text/EditBoxWin.h"
+#include "client/windows/pattern/GameWindow.h"
+#include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/sample/SampleUiSkin.h"
+#include "client/windows/sample/SampleWeddingScenes.h"
+#include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "client/windows/wedding/WeddingWindows.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstring>
+
+namespace wedrender
+{
+constexpr uint32_t kScreenW = 400;
+constexpr uint32_t kScreenH = 300;
+constexpr int32_t kLeft = 20;
+constexpr int32_t kTop = 20;
+
+uint32_t R(uint32_t p) { return p >> 16; }
+uint32_t G(uint32_t p) { return (p >> 8) & 0xFF; }
+uint32_t B(uint32_t p) { return p & 0xFF; }
+bool Yellow(uint32_t p) { return R(p) > 200 && G(p) > 200 && B(p) < 60; }
+bool Bright(uint32_t p) { return R(p) > 180 && G(p) > 180 && B(p) > 180; }
+
+struct RenderOwner final : WeddingWindowOwner
+{
+    WeddingData kData;
+    void SendRequest(const WindowRequest&) override {}
+    bool GetSelectedTarget(uint16_t&) const override { return false; }
+    const char* FindCharName(uint16_t) const override { return "Yuna"; }
+    void PrintSystemMessage(const char*) override {}
+    const WeddingData& GetWeddingData() const override { return kData; }
+    void PostCommunityTabEvent(uint32_t) override {}
+    void CloseSocialTabWin() override {}
+    void HideTextTooltipOf(PgWin*) override {}
+    const char* FindMapName(uint16_t) const override { return "Harbour"; }
+};
+}  // namespace wedrender
+
+class WeddingRenderTest : public windowtest::RenderWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(WriteSampleWeddingScenes(m_kDir));
+        StartRenderer(wedrender::kScreenW, wedrender::kScreenH);
+        // The sample data set's text tables: the titles and lines are its texts.
+        const std::string kData = os::WithTrailingSeparator(m_kDir) + "data/";
+        DataFileChecksums::GetInstance().Reset();
+        ASSERT_TRUE(WriteSampleDataSet(kData));
+        ASSERT_TRUE(TextData::Load((kData + "TextData.qzt").c_str()));
+        ASSERT_TRUE(TextData2::Load((kData + "TextData2.qzt").c_str()));
+        std::vector<uint32_t> kSkin(size_t(kUiSkinSide) * kUiSkinSide, 0u);
+        PaintUiSkin(kSkin);
+        windowtest::Textures()[4] = MakeTexture(kUiSkinSide, kUiSkinSide, [&kSkin](uint32_t x, uint32_t y) {
+            const uint32_t p = kSkin[size_t(y) * kUiSkinSide + x];
+            return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
+        });
+    }
+    void TearDown() override
+    {
+        TextData::Release();
+        TextData2::Release();
+        Ui().Release();
+        StopRenderer();
+        WindowTest::TearDown();
+    }
+    void Show(PgWin* pkWin)
+    {
+        ASSERT_NE(pkWin, nullptr);
+        ASSERT_TRUE(Ui().OpenWindow(pkWin));
+        pkWin->SetPosition(wedrender::kLeft, wedrender::kTop);
+    }
+    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
+                   const std::function<bool(uint32_t)>& kTest) const
+    {
+        return CountFrom(kPixels, wedrender::kLeft, wedrender::kTop, iX0, iY0, iX1, iY1, kTest);
+    }
+    wedrender::RenderOwner m_kOwner;
+};
+
+TEST_F(WeddingRenderTest, PageShowsTheMarriedStateAndThePartner)
+{
+    auto* pkWin = CreateGameWindow<WeddingInfoWin>(nullptr, &m_kOwner, 0.0f);
+    Show(pkWin);
+    const std::vector<uint32_t> kEmpty = DrawFrame(0, 0);
+    EXPECT_GT(Count(kEmpty, 20, 2, 260, 18, wedrender::Yellow), 10u) << "the yellow title";
+    const uint32_t uiBlankLines = Count(kEmpty, 8, 66, 292, 136, wedrender::Bright);
+    const uint32_t uiBlankState = Count(kEmpty, 8, 160, 292, 180, wedrender::Bright);
+    m_kOwner.kData.ucState = 2;
+    std::memcpy(m_kOwner.kData.acPartner, "Yuna", 4);
+    m_kOwner.kData.uiDate = 24u | (5u << 8) | (17u << 13) | (13u << 19) | (45u << 25);
+    const std::vector<uint8_t> kInfo = {0, 0, 0, 0, 0, 0, 4, 1, 0, 0, 0, 0, 7, 0};
+    pkWin->FillFromInfo(ByteReader(kInfo.data(), kInfo.size()));
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 8, 66, 292, 136, wedrender::Bright), uiBlankLines + 30u) << "the partner's lines";
+    EXPECT_GT(Count(kPixels, 8, 160, 292, 180, wedrender::Bright), uiBlankState + 10u) << "the state";
+}
+
+TEST_F(WeddingRenderTest, AnswerWindowShowsTheProposal)
+{
+    auto* pkWin = CreateGameWindow<WeddingProposeOutputWin>(nullptr, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetPosition(wedrender::kLeft, wedrender::kTop);
+    const std::vector<uint32_t> kBlank = DrawFrame(0, 0);  // hidden: nothing drawn
+    EXPECT_EQ(Count(kBlank, 0, 0, 260, 210, wedrender::Yellow), 0u);
+    std::vector<uint8_t> kProposal = {3, 2};
+    for (char c : std::string("Will you marry me?"))
+        kProposal.push_back(uint8_t(c));
+    pkWin->ShowProposal(ByteReader(kProposal.data(), kProposal.size()));
+    pkWin->SetPosition(wedrender::kLeft, wedrender::kTop);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 20, 2, 220, 18, wedrender::Yellow), 10u) << "the title";
+    EXPECT_GT(Count(kPixels, 8, 26, 252, 44, wedrender::Bright), 10u) << "the proposer's line";
+}

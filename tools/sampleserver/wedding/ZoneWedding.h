@@ -1,0 +1,25 @@
+#pragma once
+// The sample zone's wedding: a proposal (8/79, 39 bytes: the handle of one of the view set's
+// players and 37 bytes of text) is answered as the other player would: she says yes (8/82 code
+// 4800 with her reply) and the pair is married (4/129 with state 2, the day and her name); the
+// wedding page's refresh (4/147, no body) is answered with her news (4/148: present, on the
+// sample map); the answer to a proposal (8/81, 40 bytes) and the hall entry (8/88, no body) are
+// checked and taken. A request of the wrong size or for a handle outside the view set is a
+// mismatch, left unanswered.
+#include "tools/sampleserver/ZoneGathering.h"
+
+#include <cstdint>
+
+class ByteReader;
+
+constexpr uint16_t kSampleWeddingMap = 1;
+
+class ZoneWedding
+{
+public:
+    ZoneGatherAnswer OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload);
+    bool IsMarried() const { return m_usPartner != 0; }
+
+private:
+    uint16_t m_usPartner = 0;
+};
