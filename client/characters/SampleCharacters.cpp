@@ -706,8 +706,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     std::vector<FixedRow> kInfo, kView;
     for (const SampleItem& kItem : kItems)
     {
-        // On the ground an item shows the icon cell of its place in the list, at scale 1.
-        const uint32_t uiIconCell = static_cast<uint32_t>(&kItem - kItems);
+        // Its own picture of the item sheet, in the bag as on the ground (at scale 1).
+        const int32_t iIconCell = SampleItemIconCell(kItem.usId);
         const float fGroundScale = 1.0f;
         uint32_t uiGroundScale = 0;
         std::memcpy(&uiGroundScale, &fGroundScale, sizeof(uiGroundScale));
@@ -725,8 +725,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         FixedRow kRow(1588);
         kRow.U16(0, kItem.usId)
             .Text(2, 32, kItem.pcName)
-            .U32(34, uiIconCell)
-            .Text(38, 32, kSampleIconAtlas)
+            .U32(34, static_cast<uint32_t>(iIconCell))
+            .Text(38, 32, kSampleItemIconSheet)
             .U32(242, uiGroundScale)
             .U32(166, kItem.uiModelType)
             .Text(170, 32, kItem.pcModel)

@@ -7,7 +7,7 @@ Screen places follow the sample data set on the bed's 1024 x 768 screen: the inv
 (client/windows/sample/SampleInventoryScenes.cpp, 232 x 440) where the game places it, its bag
 cells of 32 pixels in rows of six 34 pixels apart from (14, 224) inside it, drawn with the sample
 interface skin (SampleUiSkin.cpp: a light gold rim on the left, a dark gold one on the right,
-empty slots dark slate) and the sample item icons (each item its own two-colour gradient). The bag
+empty slots dark slate) and the sample item icons (each item its own picture on a shaded tile). The bag
 of the zone login (tools/sampleserver/ZoneInventory.cpp): the gathering tool in cell 0, Red Tonic
 (5) in cell 3, the Round Shield in cell 4, the Leather Vest and the Iron Helm in cells 5 and 6, the
 repair kits and the worn bow in cells 7 and 8 (ZoneRepair.cpp); cell 10 is empty.
@@ -23,10 +23,11 @@ INV_LEFT_RIM = ((INV_LEFT + 2, INV_TOP + 237), (214, 186, 112))
 INV_RIGHT_RIM = ((INV_LEFT + 228, INV_TOP + 237), (120, 96, 48))
 INV_TITLE_RECT = (INV_LEFT + 69, INV_TOP, 70, 20)
 EMPTY_SLOT = (14, 16, 24)
-# The sample icons' colour at a cell's top left (2, 2) inside: Red Tonic and the gathering tool
-# share theirs, the Round Shield its own.
-TONIC_ICON = (40, 160, 194)
-SHIELD_ICON = (160, 40, 194)
+# The sample icons' colour at a cell's top left (2, 2) inside (the shaded tile behind the picture):
+# Red Tonic's, the Round Shield's and the Oak Staff's.
+TONIC_ICON = (123, 67, 237)
+SHIELD_ICON = (67, 87, 117)
+STAFF_ICON = (67, 97, 87)
 TONIC_CELL, SHIELD_CELL, TARGET_CELL = 3, 4, 10
 # The item tooltip: the sample skin's pale gold rim around a dark violet panel, shown above the
 # hovered cell on the side towards the screen's middle (its right rim one pixel left of the cell,
@@ -38,7 +39,7 @@ TIP_PANEL = (40, 36, 60)
 # yellow title, and its first two cells holding the zone's Red Tonic and Oak Staff.
 STORAGE_LEFT, STORAGE_TOP = 391, 218
 STORAGE_CHECKS = [((STORAGE_LEFT + 2, 400), (214, 186, 112)), ((STORAGE_LEFT + 237, 400), (120, 96, 48)),
-                  ((500, STORAGE_TOP + 324), (120, 96, 48)), ((412, 269), TONIC_ICON), ((446, 269), (40, 40, 250))]
+                  ((500, STORAGE_TOP + 324), (120, 96, 48)), ((412, 269), TONIC_ICON), ((446, 269), STAFF_ICON)]
 STORAGE_TITLE_RECT = (470, STORAGE_TOP + 8, 60, 16)
 # NPC names are drawn in pure orange above their figures; the Old Sage's figure stands about 45
 # pixels below his name.

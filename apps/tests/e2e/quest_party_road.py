@@ -30,7 +30,10 @@ HAND_IN = ACCEPT
 # The staff is the reward list's fourth entry (index 3): the zone's hand-in gives item 1001.
 STAFF_CHOICE = ZONE + r" <- 17/17 reward choice 3 for quest 1$"
 STAFF_ITEM = 1001
-STAFF_ICON = (40, 40, 250)
+# The staff's icon: its green gem at the top right of the picture (its middle 8 pixels left of the
+# icon's right edge and 8 below its top), and the tile's colour at the icon's top left corner.
+STAFF_GEM = (40, 200, 90)
+STAFF_ICON = inventory.STAFF_ICON
 QUEST_DONE = ZONE + r" -> 17/1 quest 1 complete$"
 MOSSLING_FALLS = ZONE + r" -> 9/91 the Mossling falls$"
 ATTACK = ZONE + r" <- 9/43 attack on %d$" % world.MONSTER_HANDLES[0]
@@ -295,12 +298,11 @@ def kill_mosslings(bed):
 
 
 def _staff_in_dialog(shot):
-    """The Oak Staff's icon in the reward window's choice row (the sample icons are gradients: the
-    staff's colour only in its top-left corner): a point inside the icon, below and right of that
-    corner."""
-    figures = world._figures(shot, STAFF_ICON, rect=DIALOG_RECT, step=2, match=lambda p, rgb: near(p, rgb, 12))
+    """The Oak Staff's icon in the reward window's choice row, found by its green gem: a point in the
+    icon's middle, left of and below the gem."""
+    figures = world._figures(shot, STAFF_GEM, rect=DIALOG_RECT, step=2, match=lambda p, rgb: near(p, rgb, 12))
     figures = [f for f in figures if f[0] >= 6]
-    return (figures[0][1][0] + 8, figures[0][1][1] + 8) if figures else None
+    return (figures[0][1][0] - 7, figures[0][1][1] + 8) if figures else None
 
 
 def hand_in_quest(bed):

@@ -1085,8 +1085,9 @@ def party_state_icon(bed):
     return True
 
 # The item the sample zone's spawn lays on the ground (ZoneView.h: 90 units before the own
-# character, within the pick-up reach of 125) and its icon on the ground: cell 2 of the sample
-# icon atlas (SampleGroundItems.h), a blue violet (100, 40, 222) darkened by the world's light.
+# character, within the pick-up reach of 125) and its icon on the ground: Red Tonic's cell of the
+# sample item sheet (SampleIcons.cpp), a red flask on a blue violet tile (96, 40, 210, shaded 30
+# up and down) darkened by the world's light.
 DROP_HANDLE = 0x5006
 
 

@@ -18,6 +18,7 @@
 #include "engine/render/images/DdsImageWriter.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/sample/UiSceneWriter.h"
+#include "client/world/ground/DynaminUV.h"
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/NiGeometryData.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -227,19 +228,22 @@ TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)
     {
         const char* pcName;
         uint32_t uiUsed;
+        uint32_t uiColumns;
     };
-    const Sheet kSheets[] = {{kSampleItemIconSheet, kSampleItemIconCount},
-                             {kSampleSkillIconSheet, static_cast<uint32_t>(std::size(kSampleIconSkills))},
-                             {kSampleActionIconSheet, kSampleActionIconCount}};
+    const Sheet kSheets[] = {{kSampleItemIconSheet, kSampleItemIconCount, kSampleItemIconColumns},
+                             {kSampleSkillIconSheet, static_cast<uint32_t>(std::size(kSampleIconSkills)), kSampleIconColumns},
+                             {kSampleActionIconSheet, kSampleActionIconCount, kSampleIconColumns}};
     const uint32_t uiSide = kSampleIconCell * kSampleIconColumns;
     for (const Sheet& kSheet : kSheets)
     {
+        const uint32_t uiSheetSide = kSampleIconCell * kSheet.uiColumns;
         const std::vector<uint32_t> kPainted = PaintSampleIconSheet(kSheet.pcName);
-        ASSERT_EQ(kPainted.size(), size_t(uiSide) * uiSide);
+        ASSERT_EQ(kPainted.size(), size_t(uiSheetSide) * uiSheetSide);
         const std::string kPath = os::WithTrailingSeparator(kDir) + "ResMenu/Icon/" + kSheet.pcName + ".dds";
         NiRefPtr<NiPixelData> spPixels = ImageConverterBase::GetCurrent()->ReadImageFile(kPath.c_str(), nullptr);
         ASSERT_NE(spPixels, nullptr) << kPath;
-        ASSERT_EQ(spPixels->GetWidth(), uiSide);
+        ASSERT_EQ(spPixels->GetWidth(), uiSheetSide);
+        ASSERT_EQ(spPixels->GetHeight(), uiSheetSide);
         ASSERT_EQ(spPixels->GetPixelStride(), 4u);
         const uint8_t* pucRead = spPixels->GetPixels();
         // The reader gives bytes red, green, blue, alpha.
@@ -251,21 +255,26 @@ TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)
             ASSERT_EQ(pucRead[i * 4 + 2], uint8_t(p)) << kSheet.pcName << " pixel " << i;
             ASSERT_EQ(pucRead[i * 4 + 3], uint8_t(p >> 24)) << kSheet.pcName << " pixel " << i;
         }
-        for (uint32_t n = 0; n < kSampleIconColumns * kSampleIconColumns; ++n)
+        // Every used cell holds a picture of its own (no two alike), every other cell stays empty.
+        std::vector<std::set<uint32_t>> kUsed;
+        for (uint32_t n = 0; n < kSheet.uiColumns * kSheet.uiColumns; ++n)
         {
-            const UiSkinCell kCell{n % kSampleIconColumns * kSampleIconCell, n / kSampleIconColumns * kSampleIconCell,
+            const UiSkinCell kCell{n % kSheet.uiColumns * kSampleIconCell, n / kSheet.uiColumns * kSampleIconCell,
                                    kSampleIconCell, kSampleIconCell};
-            const std::set<uint32_t> kColours = sampleskintests::ColoursOf(kPainted, uiSide, kCell);
+            const std::set<uint32_t> kColours = sampleskintests::ColoursOf(kPainted, uiSheetSide, kCell);
             if (n < kSheet.uiUsed)
+            {
                 EXPECT_GE(kColours.size(), 8u) << kSheet.pcName << " cell " << n;
+                EXPECT_EQ(kColours.count(0u), 0u) << kSheet.pcName << " cell " << n << " is opaque";
+                if (kSheet.pcName != kSampleSkillIconSheet)  // the three cleave levels differ by their pips only
+                    for (const std::set<uint32_t>& kBefore : kUsed)
+                        EXPECT_NE(kColours, kBefore) << kSheet.pcName << " cell " << n;
+                kUsed.push_back(kColours);
+            }
             else
                 EXPECT_EQ(kColours, std::set<uint32_t>{0u}) << kSheet.pcName << " cell " << n;
         }
     }
-    // The cells differ from one another: each item, skill and action has its own picture.
-    const std::vector<uint32_t> kItems = PaintSampleIconSheet(kSampleItemIconSheet);
-    EXPECT_NE(sampleskintests::ColoursOf(kItems, uiSide, UiSkinCell{0, 0, 32, 32}),
-              sampleskintests::ColoursOf(kItems, uiSide, UiSkinCell{32, 0, 32, 32}));
     // The abnormal-state sheet: 16 x 16 cells in rows of eight, the used ones drawn, each its own.
     const std::vector<uint32_t> kStates = PaintSampleIconSheet(kSampleStateIconSheet);
     ASSERT_EQ(kStates.size(), size_t(uiSide) * uiSide);
@@ -320,16 +329,16 @@ TEST(SampleIconsTest, TheSampleViewRowsNameTheirSheetsAndCells)
     ASSERT_FALSE(kDir.empty());
     ASSERT_TRUE(WriteSampleDataSet(kDir));
     const std::string kBase = os::WithTrailingSeparator(kDir);
-    // Items 1001.. take cells 0.. of the item sheet.
+    // The catalogue's own items 1001..1003 take their cells of the item sheet.
     ASSERT_TRUE(ItemViewInfoTable::Load((kBase + ItemViewInfoTable::kFileName).c_str()));
-    ASSERT_EQ(ItemViewInfoTable::GetInstance()->GetRowCount(), kSampleItemIconCount);
-    for (uint32_t i = 0; i < kSampleItemIconCount; ++i)
+    ASSERT_EQ(ItemViewInfoTable::GetInstance()->GetRowCount(), 3u);
+    for (uint32_t i = 0; i < 3; ++i)
     {
         ByteReader kRow = ItemViewInfoTable::GetInstance()->GetRowReader(i);
         ItemViewIcons kIcons;
         ASSERT_TRUE(ItemViewIcons::Read(kRow, kIcons)) << i;
         EXPECT_EQ(kIcons.m_kIconFile, kSampleItemIconSheet) << i;
-        EXPECT_EQ(kIcons.m_iIcon, static_cast<int32_t>(i));
+        EXPECT_EQ(kIcons.m_iIcon, SampleItemIconCell(static_cast<uint16_t>(1001 + i)));
     }
     ItemViewInfoTable::Release();
     // Each sample skill's look: its cell (byte 39) in the skill sheet (byte 43).
@@ -385,5 +394,51 @@ TEST(SampleIconsTest, TheSampleViewRowsNameTheirSheetsAndCells)
         EXPECT_EQ(kSheet, iWant >= 0 ? kSampleStateIconSheet : "-") << usId;
     }
     AbStateViewTable::Release();
+    os::RemoveDirectoryTree(kDir.c_str());
+}
+
+// Every item of the sample world's tables (the set the program plays with) shows a picture of its
+// own from the drawn item sheet, and the icon shader of the items on the ground, which cuts eighths
+// of its sheet, lands on the same 32 x 32 cell the bag's slots cut.
+TEST(SampleIconsTest, EveryWorldItemRowNamesItsOwnDrawnCellForTheBagAndTheGround)
+{
+    const std::string kDir = os::CreateTempDirectory("itemicons");
+    ASSERT_FALSE(kDir.empty());
+    ASSERT_TRUE(WriteSampleCharacterTables(kDir));
+    ASSERT_TRUE(ItemViewInfoTable::Load((os::WithTrailingSeparator(kDir) + ItemViewInfoTable::kFileName).c_str()));
+    const uint32_t uiRows = ItemViewInfoTable::GetInstance()->GetRowCount();
+    ASSERT_EQ(uiRows, kSampleItemIconCount);
+    const std::vector<uint32_t> kSheet = PaintSampleIconSheet(kSampleItemIconSheet);
+    std::set<int32_t> kCells;
+    for (uint32_t i = 0; i < uiRows; ++i)
+    {
+        ByteReader kRow = ItemViewInfoTable::GetInstance()->GetRowReader(i);
+        const uint16_t usId = kRow.U16();
+        ByteReader kIconRow = ItemViewInfoTable::GetInstance()->GetRowReader(i);
+        ItemViewIcons kIcons;
+        ASSERT_TRUE(ItemViewIcons::Read(kIconRow, kIcons)) << usId;
+        EXPECT_EQ(kIcons.m_kIconFile, kSampleItemIconSheet) << usId;
+        ASSERT_GE(kIcons.m_iIcon, 0) << usId;
+        EXPECT_EQ(kIcons.m_iIcon, SampleItemIconCell(usId)) << usId;
+        EXPECT_TRUE(kCells.insert(kIcons.m_iIcon).second) << usId << " shares cell " << kIcons.m_iIcon;
+        // The bag's cut and the ground's cut of the cell.
+        uint32_t uiX = 0;
+        uint32_t uiY = 0;
+        ASSERT_TRUE(ItemSlotButton::CellOrigin(kSampleItemIconSide, kIcons.m_iIcon, kSampleIconCell, kSampleIconCell,
+                                               uiX, uiY));
+        float fU = 0.0f;
+        float fV = 0.0f;
+        DynaminUV::CellOffset(kIcons.m_iIcon, fU, fV);
+        EXPECT_EQ(static_cast<uint32_t>(fU * float(kSampleItemIconSide)), uiX) << usId;
+        EXPECT_EQ(static_cast<uint32_t>(fV * float(kSampleItemIconSide)), uiY) << usId;
+        EXPECT_EQ(DynaminUV::kCellSize * float(kSampleItemIconSide), float(kSampleIconCell));
+        // A drawn picture there.
+        const std::set<uint32_t> kColours =
+            sampleskintests::ColoursOf(kSheet, kSampleItemIconSide, UiSkinCell{uiX, uiY, kSampleIconCell, kSampleIconCell});
+        EXPECT_GE(kColours.size(), 8u) << usId;
+        EXPECT_EQ(kColours.count(0u), 0u) << usId;
+    }
+    ItemViewInfoTable::Release();
+    EXPECT_EQ(SampleItemIconCell(4242), -1);
     os::RemoveDirectoryTree(kDir.c_str());
 }
