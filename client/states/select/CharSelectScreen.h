@@ -105,7 +105,7 @@ public:
 
     // How far above the head the names stand, and the head height of a figure whose model gives
     // none.
-    static constexpr float kNameLabelRaise = 4.0f;
+    static constexpr float kNameLabelRaise = 10.0f;
     static constexpr float kNameLabelFallbackHeight = 30.0f;
 
 private:
