@@ -8,7 +8,7 @@ the slot.
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the skill window (the
 sample scene ChrSkill.nif, client/windows/sample/SampleSkillScenes.cpp, 260 x 470) where the game
 opens it, right of the screen's middle, its first row's icon at (13, 63)-(45, 95) inside it; the horizontal main quick-slot
-bar at the bottom left (SampleQuickSlotScenes.h: a 30-pixel panel, then slots 34 pixels apart, each
+bar at the bottom left (SampleQuickSlotScenes.h: a 30-pixel panel, then slots 38 pixels apart, each
 slot's 32-pixel button 3 pixels into its frame and 4 below the bar's top edge, the bar 40 high).
 The sample character learned the three Cleave levels (ids 100-102) and the zone's Mossling falls
 to a Cleave (tools/sampleserver/skills/ZoneSkillUse.cpp).
@@ -28,8 +28,7 @@ FIRST_ICON = (SKILL_LEFT + 29, SKILL_TOP + 79)
 # The main bar's slot 1 (its key "2"): the button's rectangle and centre.
 BAR_TOP = SCREEN_H - 40
 SLOT = 1
-SLOT_PITCH = 34
-SLOT_RECT = (30 + SLOT * SLOT_PITCH + 3, BAR_TOP + 4, 32, 32)
+SLOT_RECT = (30 + SLOT * 38 + 3, BAR_TOP + 4, 32, 32)
 SLOT_CENTRE = (SLOT_RECT[0] + 16, SLOT_RECT[1] + 16)
 SLOT_KEY = "2"
 # The family's highest learned level is the row's skill (Cleave03).

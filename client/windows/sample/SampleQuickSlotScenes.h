@@ -12,14 +12,14 @@
 
 class UiSceneWriter;
 
-// The bar's measures: the panel, the three slot-frame parts and the pitch along the bar (a 32-pixel
-// slot and a 2-pixel gap), the bar's thickness, the handle's and buttons' sizes. The frame spans
-// the twelve slots the sample world shows with the handle and the buttons after them, so that the
-// bar at the bottom left ends before the main menu bar at the bottom right on an 800-pixel screen
-// too; slots the handle reveals beyond them stand past the frame.
+// The bar's measures: the panel, the three slot-frame parts and the pitch along the bar, the bar's
+// thickness, the handle's and buttons' sizes. The frame spans the twelve slots the sample world
+// shows with the handle and the buttons after them, so that the bar at the bottom left ends
+// before the main menu bar at the bottom right; slots the handle reveals beyond them stand past
+// the frame.
 constexpr int32_t kSampleBarPanel = 30;
-constexpr int32_t kSampleBarPart1 = 12;
-constexpr int32_t kSampleBarPart2 = 12;
+constexpr int32_t kSampleBarPart1 = 14;
+constexpr int32_t kSampleBarPart2 = 14;
 constexpr int32_t kSampleBarPart3 = 10;
 constexpr int32_t kSampleBarPitch = kSampleBarPart1 + kSampleBarPart2 + kSampleBarPart3;
 constexpr int32_t kSampleBarThickness = 40;

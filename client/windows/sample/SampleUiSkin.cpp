@@ -33,20 +33,15 @@ constexpr UiSkinCell kCells[static_cast<size_t>(UiSkinPart::Count)] = {
     {320, 216, 128, 16}, // Rim
 };
 
-// Each button as wide as its caption needs (a letter is 8 pixels, with a 2-pixel margin on either
-// side inside the rim), so that the bar stays short enough to stand beside the quick-slot bar on
-// an 800-pixel screen; the panel buttons are 16 wide.
 struct MenuButton
 {
     const char* pcStem;
     const char* pcCaption;
-    uint32_t uiWidth;
 };
 constexpr MenuButton kMenuButtons[kUiSkinMenuButtonCount] = {
-    {"System", "SYS", 26},   {"MiniHouse", "HOME", 34}, {"Action", "ACT", 26},     {"Comu", "COM", 26},
-    {"Quest", "QST", 26},    {"Skill", "SKL", 26},      {"Inventory", "INV", 26},  {"ItemMall", "MALL", 34},
-    {"Question", "?", 20},   {"Status", "STAT", 34},    {"PanelBtn01", "<", 16},   {"PanelBtn02", ">", 16}};
-// The cells stand 36 pixels apart in their row, each as wide as its button.
+    {"System", "SYS"}, {"MiniHouse", "HOME"}, {"Action", "ACT"},  {"Comu", "COM"},
+    {"Quest", "QST"},  {"Skill", "SKL"},      {"Inventory", "INV"}, {"ItemMall", "MALL"},
+    {"Question", "?"}, {"Status", "STAT"},    {"PanelBtn01", "<"},  {"PanelBtn02", ">"}};
 constexpr uint32_t kMenuCellW = 36;
 constexpr uint32_t kMenuCellH = 40;
 constexpr uint32_t kMenuTop = 320;
@@ -357,8 +352,7 @@ UiSkinCell GetUiSkinMenuButtonCell(uint32_t uiIndex, bool bOver)
     using namespace sampleuiskin;
     if (uiIndex >= kUiSkinMenuButtonCount)
         return UiSkinCell{0, 0, 0, 0};
-    return UiSkinCell{uiIndex * kMenuCellW, kMenuTop + (bOver ? kMenuCellH : 0), kMenuButtons[uiIndex].uiWidth,
-                      kMenuCellH};
+    return UiSkinCell{uiIndex * kMenuCellW, kMenuTop + (bOver ? kMenuCellH : 0), kMenuCellW, kMenuCellH};
 }
 
 bool GetUiSkinCellForNode(const char* pcName, bool bAtOrigin, UiSkinCell& rkCell)

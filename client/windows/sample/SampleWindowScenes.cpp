@@ -23,7 +23,6 @@
 #include "platform/os/OsServices.h"
 
 #include <cstdio>
-#include <cstring>
 #include <string>
 
 namespace
@@ -370,34 +369,29 @@ void AddPromiseSceneNodes(UiSceneWriter& kW)
     AddCommunityTabs(kW, 260);
 }
 
-namespace
-{
-// A menu button's normal and hover nodes, as wide as its skin cell (its caption's width).
-void AddMainMenuButtonNodes(UiSceneWriter& kW, const char* pcStem)
-{
-    float fWidth = 36.0f;
-    for (uint32_t i = 0; i < kUiSkinMenuButtonCount; ++i)
-        if (std::strcmp(GetUiSkinMenuButtonStem(i), pcStem) == 0)
-            fWidth = static_cast<float>(GetUiSkinMenuButtonCell(i, false).uiW);
-    kW.AddRect((std::string(pcStem) + "Nor").c_str(), -0.5f - fWidth, -40.5f, -0.5f, -0.5f);
-    kW.AddRect((std::string(pcStem) + "Over").c_str(), -0.5f - fWidth, -44.5f, -0.5f, -4.5f);
-}
-}  // namespace
-
 void AddMainMenuSceneNodes(UiSceneWriter& kW)
 {
     // Each button reports its own width as a negative left edge, so the bar walks leftwards from
     // the right edge; its top at -40 lifts the bar above the screen's bottom. Hover images sit
     // four pixels higher. Corners lie half a pixel further out: node rectangles round to whole
-    // pixels half up with the cut toward zero, so -26.5 reports -26.
+    // pixels half up with the cut toward zero, so -36.5 reports -36.
     for (const char* pcStem : {"System", "MiniHouse", "Action", "Comu", "Quest", "Skill", "Inventory", "ItemMall",
-                               "Status", "PanelBtn01", "PanelBtn02"})
-        AddMainMenuButtonNodes(kW, pcStem);
+                               "Status"})
+    {
+        kW.AddRect((std::string(pcStem) + "Nor").c_str(), -36.5f, -40.5f, -0.5f, -0.5f);
+        kW.AddRect((std::string(pcStem) + "Over").c_str(), -36.5f, -44.5f, -0.5f, -4.5f);
+    }
+    for (const char* pcStem : {"PanelBtn01", "PanelBtn02"})
+    {
+        kW.AddRect((std::string(pcStem) + "Nor").c_str(), -16.5f, -40.5f, -0.5f, -0.5f);
+        kW.AddRect((std::string(pcStem) + "Over").c_str(), -16.5f, -44.5f, -0.5f, -4.5f);
+    }
 }
 
 void AddMainMenuQuestionSceneNodes(UiSceneWriter& kW)
 {
-    AddMainMenuButtonNodes(kW, "Question");
+    kW.AddRect("QuestionNor", -36.5f, -40.5f, -0.5f, -0.5f);
+    kW.AddRect("QuestionOver", -36.5f, -44.5f, -0.5f, -4.5f);
 }
 
 namespace
