@@ -156,10 +156,23 @@ TEST_P(GameHudPlacesTest, TheOpenHeadsUpWindowsDoNotOverlap)
         ASSERT_NE(pkWin, nullptr);
         EXPECT_NE(std::find(kShown.begin(), kShown.end(), pkWin), kShown.end()) << Describe(pkWin);
     }
+    // On 800 x 600 the game's fixed places make three pairs meet whatever the scenes hold: the two
+    // buff rows stand 17 pixels apart (0.125 and 0.1536 of the height) for their fixed 20-pixel
+    // panels, the first of them at (100, 75) across the status gauge's foot, and the main menu bar
+    // walking leftwards from x 756 meets the twelve-slot quick-slot bar from x 0. Every other pair
+    // stays apart there too.
+    const bool bSmall = m_uiW <= 800 && m_uiH <= 600;
+    const auto FixedPlacesMeet = [&](const PgWin* a, const PgWin* b) {
+        const auto Pair = [&](const PgWin* x, const PgWin* y) { return (a == x && b == y) || (a == y && b == x); };
+        return bSmall && (Pair(w.m_pkStatusWin, w.m_pkStatusbuffWin) ||
+                          Pair(w.m_pkStatusbuffWin, w.m_pkStatusbuffWin2) || Pair(w.m_pkShortCutWin, w.m_pkMainMenuWin));
+    };
     // Every pair apart, the quick-slot bar included (its frame, shown slots, handle and buttons).
     for (size_t i = 0; i < kShown.size(); ++i)
         for (size_t j = i + 1; j < kShown.size(); ++j)
         {
+            if (FixedPlacesMeet(kShown[i], kShown[j]))
+                continue;
             EXPECT_FALSE(Overlap(LaidOut(kShown[i]), LaidOut(kShown[j])))
                 << Describe(kShown[i]) << " overlaps " << Describe(kShown[j]);
         }
@@ -184,7 +197,8 @@ TEST_P(GameHudPlacesTest, TheOpenHeadsUpWindowsDoNotOverlap)
     // bar's end.
     const UiRect kMenu = LaidOut(w.m_pkMainMenuWin);
     EXPECT_GT(kMenu.m_iRight, iW - 44) << Describe(w.m_pkMainMenuWin);
-    EXPECT_GT(kMenu.m_iLeft, kBar.m_iRight) << Describe(w.m_pkMainMenuWin);
+    if (!bSmall)
+        EXPECT_GT(kMenu.m_iLeft, kBar.m_iRight) << Describe(w.m_pkMainMenuWin);
     EXPECT_GT(kMenu.m_iTop, kSys.m_iBottom) << Describe(w.m_pkMainMenuWin);
     // The mini map in the top right corner.
     const UiRect kMap = LaidOut(w.m_pkMiniMapWin);
@@ -206,6 +220,13 @@ TEST_P(GameHudLayoutTest, EmptyBuffRowsLeaveTheScreenBehindThemClear)
         std::max_element(kCounts.begin(), kCounts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
             ->first;
     const GameWindows& w = m_upGame->GetWindows();
+    // On 800 x 600 the first row's fixed place lies across the status gauge's foot: the gauge's
+    // own pixels there are not the row's.
+    ASSERT_NE(w.m_pkStatusWin, nullptr);
+    const UiRect kGauge = LaidOut(w.m_pkStatusWin);
+    const auto InGauge = [&](int32_t x, int32_t y) {
+        return x >= kGauge.m_iLeft && x <= kGauge.m_iRight && y >= kGauge.m_iTop && y <= kGauge.m_iBottom;
+    };
     for (const PgWin* pkBuff : {w.m_pkStatusbuffWin, w.m_pkStatusbuffWin2})
     {
         ASSERT_NE(pkBuff, nullptr);
@@ -215,7 +236,7 @@ TEST_P(GameHudLayoutTest, EmptyBuffRowsLeaveTheScreenBehindThemClear)
         uint32_t uiDrawn = 0;
         for (int32_t y = std::max(k.m_iTop, 0); y <= std::min(k.m_iBottom, static_cast<int32_t>(m_uiH) - 1); ++y)
             for (int32_t x = std::max(k.m_iLeft, 0); x <= std::min(k.m_iRight, static_cast<int32_t>(m_uiW) - 1); ++x)
-                if (kPixels[static_cast<size_t>(y) * m_uiW + static_cast<size_t>(x)] != uiBackground)
+                if (!InGauge(x, y) && kPixels[static_cast<size_t>(y) * m_uiW + static_cast<size_t>(x)] != uiBackground)
                     ++uiDrawn;
         EXPECT_EQ(uiDrawn, 0u) << Describe(pkBuff);
     }
@@ -257,10 +278,10 @@ TEST_P(GameHudSkinTest, ASkinnedButtonIsDrawnTextured)
 }
 
 // The layout on the screen the sample data set plays on (the options' default, the program's
-// first run and the end-to-end bed). On 800 x 600 the game's own default buff-row places lie 17
-// pixels apart for 20-pixel rows and across the status gauge's foot, and the main menu bar's
-// fixed place meets the quick-slot bar's twelve slots, whatever the scenes hold.
-INSTANTIATE_TEST_SUITE_P(DefaultScreen, GameHudLayoutTest, ::testing::Values(ScreenSize{1024, 768}), gamehudlayoutgl::SizeName);
-INSTANTIATE_TEST_SUITE_P(DefaultScreen, GameHudPlacesTest, ::testing::Values(ScreenSize{1024, 768}), gamehudlayoutgl::SizeName);
+// first run and the end-to-end bed), and the places on the smallest screen the options offer.
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, GameHudLayoutTest, ::testing::Values(ScreenSize{1024, 768}, ScreenSize{800, 600}),
+                         gamehudlayoutgl::SizeName);
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, GameHudPlacesTest, ::testing::Values(ScreenSize{1024, 768}, ScreenSize{800, 600}),
+                         gamehudlayoutgl::SizeName);
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, GameHudSkinTest, ::testing::Values(ScreenSize{1024, 768}, ScreenSize{800, 600}),
                          gamehudlayoutgl::SizeName);

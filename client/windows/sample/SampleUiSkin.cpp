@@ -419,6 +419,21 @@ bool PointUiSkinNode(UiSceneWriter& kWriter, const char* pcName, UiSkinPart ePar
     return true;
 }
 
+bool PointUiSkinNodeAt(UiSceneWriter& kWriter, const char* pcName, const UiSkinCell& kCell)
+{
+    using namespace sampleuiskin;
+    NiAVObject* pkNode = pcName != nullptr ? kWriter.GetRoot()->FindObjectByName(pcName) : nullptr;
+    if (pkNode == nullptr || !IsKindOf(&NiGeometry::ms_kTypeRecord, pkNode) || kCell.uiW == 0 || kCell.uiH == 0 ||
+        kCell.uiX >= kUiSkinSide || kCell.uiY >= kUiSkinSide || kCell.uiW > kUiSkinSide - kCell.uiX ||
+        kCell.uiH > kUiSkinSide - kCell.uiY)
+        return false;
+    NiGeometryData* pkData = static_cast<NiGeometry*>(pkNode)->GetModelData();
+    if (pkData == nullptr || pkData->GetTextures() == nullptr || pkData->GetVertexCount() != 4)
+        return false;
+    PointNodeAtCell(pkData, kCell);
+    return true;
+}
+
 bool ClearUiSkinNode(UiSceneWriter& kWriter, const char* pcName)
 {
     using namespace sampleuiskin;

@@ -66,6 +66,10 @@ void ApplyUiSkin(UiSceneWriter& kWriter);
 // Points the writer's rectangle node of the name at the part's cell instead (a node whose scene
 // needs another look than its name calls for); false when there is no such rectangle node.
 bool PointUiSkinNode(UiSceneWriter& kWriter, const char* pcName, UiSkinPart ePart);
+// Points the writer's rectangle node of the name at a rectangle of the skin picture (a slice of a
+// part's cell: the corners, edges and middle of a frame that stretches piece by piece); false when
+// there is no such rectangle node or the rectangle leaves the picture.
+bool PointUiSkinNodeAt(UiSceneWriter& kWriter, const char* pcName, const UiSkinCell& kCell);
 // Points the writer's rectangle node of the name at the see-through inside of the rim cell: a
 // frame that only holds other pictures and shows nothing while it holds none (the buff rows);
 // false when there is no such rectangle node.
