@@ -52,6 +52,11 @@ const char* GetUiSkinMenuButtonStem(uint32_t uiIndex);
 const char* GetUiSkinMenuButtonCaption(uint32_t uiIndex);
 UiSkinCell GetUiSkinMenuButtonCell(uint32_t uiIndex, bool bOver);
 
+// The stance button's picture (two crossed swords on a raised button) in its normal, hover and
+// pressed looks (0, 1, 2); an empty cell past them.
+constexpr uint32_t kUiSkinStanceLooks = 3;
+UiSkinCell GetUiSkinStanceCell(uint32_t uiLook);
+
 // The cell a scene node of the name shows; false for a name that keeps the whole texture (none
 // of the sample nodes does, but a node of another file might). bAtOrigin: the node's rectangle
 // starts at the scene's origin (a window's outer frame).
