@@ -28,6 +28,8 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # No rasteriser worker threads in tests (see cmake/MarovaTargets.cmake).
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
+# Nor the driver's shader disk cache writer thread, alive to the program's exit.
+export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 # Twice as many slots as processors: a test program takes two (cmake/MarovaTargets.cmake), an
 # end-to-end road, which mostly waits for its server and pictures, one.
 ctest --test-dir "$build_dir" --output-on-failure -j "$(( $(nproc) * 2 ))"

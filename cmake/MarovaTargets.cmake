@@ -115,9 +115,11 @@ function(marova_tests target)
   # The software rasteriser draws on the test thread alone (LP_NUM_THREADS=0): the test programs
   # keep the OpenGL driver loaded to their end (what it holds stays reachable for the leak
   # checker), and worker threads still alive at exit make the leak checker's thread stop fail
-  # under load ("Tracer caught signal 11") after every test passed.
+  # under load ("Tracer caught signal 11") after every test passed. The driver's shader disk cache
+  # keeps a writer thread of its own to the program's exit, so it is off
+  # (MESA_SHADER_CACHE_DISABLE): a test program then runs on its one thread, as fast as with it.
   marova_add_test_entries(${target} ${target}_tests "${ARG_SHARDS}" "${ARG_COST}"
-                          "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0")
+                          "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
 endfunction()
 
 # The CTest entries of one test program: <name> alone, or <name>_shard<i> for i in 0..n-1.

@@ -7,6 +7,7 @@
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneChargedItems.h"
 #include "tools/sampleserver/ZoneGathering.h"
+#include "tools/sampleserver/ZoneTargetInfo.h"
 #include "tools/sampleserver/ZoneView.h"
 #include "tools/sampleserver/ZoneWingStone.h"
 
@@ -426,7 +427,7 @@ void ZoneConnection::OnTarget(ByteReader& rkPayload, const std::string& kName)
     }
     Log(kName + " target " + std::to_string(usHandle));
     ZoneViewMessage kInfo;
-    if (GatherBushTargetInfo(usHandle, kInfo))
+    if (GatherBushTargetInfo(usHandle, kInfo) || ViewPlayerTargetInfo(usHandle, kInfo))
         Answer(kInfo.iDepartment, kInfo.iCommand, kInfo.kPayload, kInfo.kWhat);
 }
 

@@ -110,7 +110,7 @@ struct NamePlate final : OverheadElement
     uint32_t m_uiDrawnColor = 0xFFFFFF;
     std::string m_kHoverText;
     int32_t m_iTitleLen = 0;
-    int32_t m_iKind = 0;  // 0 character, 1 ground item, 2 furniture object
+    int32_t m_iKind = 0;  // 0 character, 1 ground item, 2 furniture object, 3 label
     int32_t m_iDrawnTitleLen = 0;
 };
 
@@ -194,6 +194,18 @@ public:
     static uint32_t CharPlateCreationColour(const Char& kChar);
     // A monster's plate colour by its level minus the own level.
     static uint32_t LevelGapColour(int32_t iGap);
+
+    // ---- Labels --------------------------------------------------------------------------
+    // A name plate over a given world point, for figures that stand outside the world's
+    // character pass (the character selection's avatars under their scene's anchors): the label
+    // of the key (plate kind 3) is made in a free cell or reused, shows the text in white and
+    // stands over the point through the camera as a character's plate does, unfaded. Null when
+    // there is no text, camera or free cell. The plate pass leaves labels alone; RemoveLabels
+    // and ClearAll take them away.
+    static constexpr int32_t kLabelKind = 3;
+    static constexpr uint32_t kLabelColour = 0xFFFFFF;
+    NamePlate* ShowLabel(uint16_t usKey, const char* pcText, const NiPoint3& kWorld, const NiCamera* pkCamera);
+    void RemoveLabels();
 
     // ---- Guild lines ---------------------------------------------------------------------
     void UpdateGuildLines(float fTime, const NiCamera* pkCamera);

@@ -7,6 +7,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/CharSelectFrameWork.h"
@@ -265,6 +266,9 @@ void CharSelectScreen::Release()
 {
     // The world's outline width and the camera in force before the screen come back (once).
     m_kToonHold.Release();
+    // The names over the figures go with them.
+    if (OverheadText::Get().IsInitialised())
+        OverheadText::Get().RemoveLabels();
     // The previews are removed by name: the manager's RemoveAll spares the first entry (the main
     // character's place), which is a preview when no main character exists.
     for (int32_t i = 0; i < kSlotCount; ++i)
@@ -307,6 +311,39 @@ void CharSelectScreen::Update(float fTime)
         m_spScene->spRoot->Update(fTime, true);
     UpdateFairy(fTime);
     UpdatePoseAfterSelection();
+    UpdateNameLabels();
+}
+
+NiPoint3 CharSelectScreen::NameLabelPoint(int32_t iSlot) const
+{
+    const Char* pkAvatar = GetAvatar(iSlot);
+    if (pkAvatar == nullptr || pkAvatar->GetRoot() == nullptr || !m_spScene->spCamera)
+        return NiPoint3(0.0f, 0.0f, 0.0f);
+    // Over the figure's feet by its head height and a little more, along the camera's up: the
+    // scene's anchors may turn the figures' own frames, the screen's up stays the camera's.
+    const float fHead = pkAvatar->GetModel().GetHeadHeight() > 0.0f ? pkAvatar->GetModel().GetHeadHeight()
+                                                                      : kNameLabelFallbackHeight;
+    const NiAVObject* pkRoot = pkAvatar->GetRoot();
+    const NiPoint3 kUp = m_spScene->spCamera->GetWorldUpVector();
+    return pkRoot->GetWorldTranslate().Add(kUp.Scale((fHead + kNameLabelRaise) * pkRoot->GetWorldScale()));
+}
+
+void CharSelectScreen::UpdateNameLabels()
+{
+    OverheadText& kOverhead = OverheadText::Get();
+    if (!kOverhead.IsInitialised() || !m_spScene->spCamera)
+        return;
+    for (int32_t i = 0; i < kSlotCount; ++i)
+        if (Char* pkAvatar = m_apkAvatars[i])
+            kOverhead.ShowLabel(static_cast<uint16_t>(i), pkAvatar->GetName(), NameLabelPoint(i),
+                                m_spScene->spCamera.get());
+}
+
+void CharSelectScreen::RemoveNameLabel(int32_t iSlot)
+{
+    OverheadText& kOverhead = OverheadText::Get();
+    if (NamePlate* pkLabel = kOverhead.FindNamePlateOfKind(static_cast<uint16_t>(iSlot), OverheadText::kLabelKind))
+        kOverhead.RemoveNamePlate(pkLabel);
 }
 
 void CharSelectScreen::Draw()
@@ -317,6 +354,8 @@ void CharSelectScreen::Draw()
     NiVisibleSet kVisible(kSelVisibleSetBlock, kSelVisibleSetBlock);
     NiSceneCuller kCuller(&kVisible);
     CullAndDrawScene(s.spCamera.get(), s.spRoot.get(), kCuller, &kVisible);
+    // The names over the figures, drawn as the world draws its name plates.
+    OverheadText::Get().Draw();
 }
 
 int32_t CharSelectScreen::PickSlot(int32_t iPixelX, int32_t iPixelY)
@@ -439,6 +478,7 @@ void CharSelectScreen::RemoveAvatar(int32_t iSlot)
         CharMgr::Get().Remove(m_apkAvatars[iSlot]);
     m_apkAvatars[iSlot] = nullptr;
     m_aiPlayedPose[iSlot] = -1;
+    RemoveNameLabel(iSlot);
 }
 
 void CharSelectScreen::UpdateFairy(float fTime)

@@ -3,7 +3,8 @@
 // with its four avatar anchors, the glow nodes and the fairy, stands the account's avatars at
 // their anchors as assembled preview characters (registered with the character manager), picks
 // them with the mouse through the scene camera, runs the selection (poses, glow, the fairy's
-// flight, the rename prompts) and draws the scene.
+// flight, the rename prompts) and draws the scene with each figure's name over its head (the
+// world's overhead name plates, as labels over the figures' head points).
 //
 // What the screen asks of the menu and name input windows goes through CharSelectWindowHooks;
 // a hook nobody installed is passed over and reported once.
@@ -98,6 +99,14 @@ public:
     int32_t GetPoseId() const { return m_iPoseId; }
     // The pose last asked of the slot's character (-1 none).
     int32_t GetPlayedPose(int32_t iSlot) const;
+    // The world point the slot's name label stands over: above the figure's head, in the figure's
+    // own up direction (the origin without a figure).
+    NiPoint3 NameLabelPoint(int32_t iSlot) const;
+
+    // How far above the head the names stand, and the head height of a figure whose model gives
+    // none.
+    static constexpr float kNameLabelRaise = 10.0f;
+    static constexpr float kNameLabelFallbackHeight = 30.0f;
 
 private:
     bool BuildScene();
@@ -105,6 +114,9 @@ private:
     void PlayPose(int32_t iSlot, int32_t iPose);
     void UpdateFairy(float fTime);
     void UpdatePoseAfterSelection();
+    // Each figure's name stands over its head as an overhead label (key: the slot).
+    void UpdateNameLabels();
+    void RemoveNameLabel(int32_t iSlot);
     void OpenRenameIfNeeded(int32_t iSlot, bool bEnableOtherwise, bool bStartOtherwise);
 
     struct Scene;

@@ -4,6 +4,7 @@
 // flight and the rename prompts; the pose identifiers by class line, gender and slot.
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndSeams.h"
@@ -478,5 +479,79 @@ TEST_F(CharSelectScreenGLTest, AScreenReleasedAfterTheManagerLetItsCharactersGoT
     EXPECT_EQ(m_spScreen->GetAvatar(0), nullptr);
     EXPECT_EQ(m_spScreen->GetAvatar(2), nullptr);
     EXPECT_TRUE(CharMgr::Get().GetChars().empty());
+}
+
+// Each figure's name stands over its head in the world's name-plate look: white letters on a
+// half-dark box above the figure, one label a figure (none over the empty places), drawn after
+// the scene; a removed avatar's label goes with it and the screen's release takes the rest.
+TEST_F(CharSelectScreenGLTest, EachFigureShowsItsNameOverItsHead)
+{
+    Build({Avatar(0, "Aria", 1, 1), Avatar(2, "Brom", 8, 0)});
+    // Without the overhead texts (as before the program made them): the scene alone.
+    DrawFrame();
+    const std::vector<uint32_t> kBare = m_kPixels;
+    ASSERT_TRUE(OverheadText::Get().Init());
+    m_spScreen->Update(0.1f);
+    DrawFrame();
+    const auto Near = [](uint32_t a, uint32_t b, int iTolerance) {
+        for (int iShift : {0, 8, 16})
+            if (std::abs(int((a >> iShift) & 0xFF) - int((b >> iShift) & 0xFF)) > iTolerance)
+                return false;
+        return true;
+    };
+    std::vector<std::string> kLabels;
+    for (const auto& spPlate : OverheadText::Get().GetPlates())
+        if (spPlate->m_iKind == OverheadText::kLabelKind)
+            kLabels.push_back(std::to_string(spPlate->m_usKey) + " " + spPlate->m_kText);
+    EXPECT_EQ(kLabels, (std::vector<std::string>{"0 Aria", "2 Brom"}));
+    for (int32_t iSlot = 0; iSlot < 4; ++iSlot)
+    {
+        const bool bFigure = iSlot == 0 || iSlot == 2;
+        // Where the label belongs: over the place's head point (the figure's own when it stands).
+        int32_t iX = 0, iY = 0;
+        if (bFigure)
+            PixelOfWorld(m_spScreen->NameLabelPoint(iSlot), iX, iY);
+        else
+            PixelOf(iSlot, 0.0f, 40.0f, iX, iY);
+        int32_t iHeadX = 0, iHeadY = 0;
+        PixelOf(iSlot, 0.0f, 8.0f, iHeadX, iHeadY);
+        if (bFigure)
+        {
+            EXPECT_NEAR(iX, iHeadX, 4) << "the label of slot " << iSlot << " stands over its figure";
+            EXPECT_LT(iY, iHeadY) << "above the body of slot " << iSlot;
+        }
+        // White letters and darkened ground in the band just above the point; nothing changed
+        // over an empty place.
+        uint32_t uiLetters = 0;
+        uint32_t uiDarkened = 0;
+        uint32_t uiChanged = 0;
+        for (int32_t y = std::max(iY - 24, 0); y < iY; ++y)
+            for (int32_t x = std::max(iX - 40, 0); x < std::min(iX + 40, int32_t(kW)); ++x)
+            {
+                const size_t uiAt = size_t(y) * kW + size_t(x);
+                const uint32_t uiNow = m_kPixels[uiAt];
+                const uint32_t uiWas = kBare[uiAt];
+                if (Near(uiNow, uiWas, 4))
+                    continue;
+                ++uiChanged;
+                if (Near(uiNow, 0xFFFFFF, 40))
+                    ++uiLetters;
+                else if (((uiNow >> 8) & 0xFF) < ((uiWas >> 8) & 0xFF))
+                    ++uiDarkened;
+            }
+        if (bFigure)
+        {
+            EXPECT_GE(uiLetters, 15u) << "the name's letters over slot " << iSlot;
+            EXPECT_GE(uiDarkened, 100u) << "the plate's dark box over slot " << iSlot;
+        }
+        else
+            EXPECT_EQ(uiChanged, 0u) << "nothing over the empty place " << iSlot;
+    }
+    m_spScreen->RemoveAvatar(2);
+    EXPECT_EQ(OverheadText::Get().FindNamePlateOfKind(2, OverheadText::kLabelKind), nullptr);
+    EXPECT_NE(OverheadText::Get().FindNamePlateOfKind(0, OverheadText::kLabelKind), nullptr);
+    m_spScreen->Release();
+    EXPECT_TRUE(OverheadText::Get().GetPlates().empty());
+    OverheadText::Get().Shutdown();
 }
 } // namespace char_select_screen_test

@@ -1,7 +1,7 @@
 // The in-game heads-up windows of the sample data set as a player first sees them: made by the
 // state from the sample window scenes, placed at their default places on the two screen sizes the
 // options offer first, and drawn over the offscreen OpenGL device with the generated interface
-// skin. No two open windows overlap (by their laid-out rectangles, every part included), the chat
+// skin. No two open windows overlap (by their laid-out rectangles, every shown part included), the chat
 // window stands at the lower left and the mini map at the top right, and a skinned button is
 // drawn textured (shaded rim, gradient, caption), not as one flat colour.
 #include "client/states/ReceivedSettings.h"
@@ -51,11 +51,31 @@ protected:
         Stop();
         WindowTest::TearDown();
     }
-    // The window's laid-out rectangle on the screen with every part of it (inclusive edges).
+    // The window's own extent with every shown part of it that takes the pointer, relative to the
+    // window. Hidden parts (the quick-slot slots past the bar's handle) neither draw nor take the
+    // pointer; the pictures a window lays inside its frame add nothing, and the bar's blank key
+    // labels of those slots (disabled, shown, drawing nothing) stand past its frame.
+    static UiExtent ShownExtent(const PgWin* pkWin)
+    {
+        UiExtent kOut;
+        pkWin->GetLocalExtent(kOut);
+        uint32_t uiIndex = 0;
+        while (PgWin* pkChild = pkWin->NextChildWin(uiIndex))
+        {
+            if (!pkChild->IsVisible() || !pkChild->IsEnabled())
+                continue;
+            const UiExtent kChild = ShownExtent(pkChild);
+            kOut.m_iLeft = std::min(kOut.m_iLeft, kChild.m_iLeft + pkChild->GetX());
+            kOut.m_iRight = std::max(kOut.m_iRight, kChild.m_iRight + pkChild->GetX());
+            kOut.m_iTop = std::min(kOut.m_iTop, kChild.m_iTop + pkChild->GetY());
+            kOut.m_iBottom = std::max(kOut.m_iBottom, kChild.m_iBottom + pkChild->GetY());
+        }
+        return kOut;
+    }
+    // The window's laid-out rectangle on the screen with every shown part of it (inclusive edges).
     static UiRect LaidOut(const PgWin* pkWin)
     {
-        UiExtent kBounds;
-        pkWin->GetBoundsWithChildren(kBounds);
+        const UiExtent kBounds = ShownExtent(pkWin);
         int32_t iX = 0;
         int32_t iY = 0;
         pkWin->GetScreenPosition(iX, iY);
@@ -85,12 +105,17 @@ std::string SizeName(const ::testing::TestParamInfo<ScreenSize>& kInfo)
 class GameHudSkinTest : public GameHudLayoutTest
 {
 };
+// The windows' places on both screen sizes the options offer first.
+class GameHudPlacesTest : public GameHudLayoutTest
+{
+};
 }  // namespace gamehudlayoutgl
 using gamehudlayoutgl::GameHudLayoutTest;
+using gamehudlayoutgl::GameHudPlacesTest;
 using gamehudlayoutgl::GameHudSkinTest;
 using gamehudlayoutgl::ScreenSize;
 
-TEST_P(GameHudLayoutTest, TheOpenHeadsUpWindowsDoNotOverlap)
+TEST_P(GameHudPlacesTest, TheOpenHeadsUpWindowsDoNotOverlap)
 {
     // The bars take their lengths from the layout record through what the program installs.
     InstallGameQuickSlotWindows();
@@ -131,20 +156,26 @@ TEST_P(GameHudLayoutTest, TheOpenHeadsUpWindowsDoNotOverlap)
         ASSERT_NE(pkWin, nullptr);
         EXPECT_NE(std::find(kShown.begin(), kShown.end(), pkWin), kShown.end()) << Describe(pkWin);
     }
-    // The quick-slot bar's laid-out rectangle spans all its slots (seventeen, past the main menu
-    // bar at the foot's right end) while it shows twelve: it is held apart from the windows above it.
+    // On 800 x 600 the game's fixed places make three pairs meet whatever the scenes hold: the two
+    // buff rows stand 17 pixels apart (0.125 and 0.1536 of the height) for their fixed 20-pixel
+    // panels, the first of them at (100, 75) across the status gauge's foot, and the main menu bar
+    // walking leftwards from x 756 meets the twelve-slot quick-slot bar from x 0. Every other pair
+    // stays apart there too.
+    const bool bSmall = m_uiW <= 800 && m_uiH <= 600;
+    const auto FixedPlacesMeet = [&](const PgWin* a, const PgWin* b) {
+        const auto Pair = [&](const PgWin* x, const PgWin* y) { return (a == x && b == y) || (a == y && b == x); };
+        return bSmall && (Pair(w.m_pkStatusWin, w.m_pkStatusbuffWin) ||
+                          Pair(w.m_pkStatusbuffWin, w.m_pkStatusbuffWin2) || Pair(w.m_pkShortCutWin, w.m_pkMainMenuWin));
+    };
+    // Every pair apart, the quick-slot bar included (its frame, shown slots, handle and buttons).
     for (size_t i = 0; i < kShown.size(); ++i)
         for (size_t j = i + 1; j < kShown.size(); ++j)
         {
-            if (kShown[i] == w.m_pkShortCutWin || kShown[j] == w.m_pkShortCutWin)
+            if (FixedPlacesMeet(kShown[i], kShown[j]))
                 continue;
             EXPECT_FALSE(Overlap(LaidOut(kShown[i]), LaidOut(kShown[j])))
                 << Describe(kShown[i]) << " overlaps " << Describe(kShown[j]);
         }
-    for (const PgWin* pkWin : {w.m_pkChatDisplayWin, w.m_pkSysMsgDisplayWin, w.m_pkStatusWin, w.m_pkStatusbuffWin,
-                               w.m_pkStatusbuffWin2, w.m_pkMiniMapWin})
-        EXPECT_FALSE(Overlap(LaidOut(w.m_pkShortCutWin), LaidOut(pkWin)))
-            << Describe(w.m_pkShortCutWin) << " overlaps " << Describe(pkWin);
 
     const auto iW = static_cast<int32_t>(m_uiW);
     const auto iH = static_cast<int32_t>(m_uiH);
@@ -162,6 +193,13 @@ TEST_P(GameHudLayoutTest, TheOpenHeadsUpWindowsDoNotOverlap)
     const UiRect kSys = LaidOut(w.m_pkSysMsgDisplayWin);
     EXPECT_GT(kSys.m_iLeft, kChat.m_iRight) << Describe(w.m_pkSysMsgDisplayWin);
     EXPECT_LT(kSys.m_iBottom, iH) << Describe(w.m_pkSysMsgDisplayWin);
+    // The main menu bar at the bottom right, below the system messages and right of the quick-slot
+    // bar's end.
+    const UiRect kMenu = LaidOut(w.m_pkMainMenuWin);
+    EXPECT_GT(kMenu.m_iRight, iW - 44) << Describe(w.m_pkMainMenuWin);
+    if (!bSmall)
+        EXPECT_GT(kMenu.m_iLeft, kBar.m_iRight) << Describe(w.m_pkMainMenuWin);
+    EXPECT_GT(kMenu.m_iTop, kSys.m_iBottom) << Describe(w.m_pkMainMenuWin);
     // The mini map in the top right corner.
     const UiRect kMap = LaidOut(w.m_pkMiniMapWin);
     EXPECT_EQ(kMap.m_iTop, 0) << Describe(w.m_pkMiniMapWin);
@@ -182,6 +220,13 @@ TEST_P(GameHudLayoutTest, EmptyBuffRowsLeaveTheScreenBehindThemClear)
         std::max_element(kCounts.begin(), kCounts.end(), [](const auto& a, const auto& b) { return a.second < b.second; })
             ->first;
     const GameWindows& w = m_upGame->GetWindows();
+    // On 800 x 600 the first row's fixed place lies across the status gauge's foot: the gauge's
+    // own pixels there are not the row's.
+    ASSERT_NE(w.m_pkStatusWin, nullptr);
+    const UiRect kGauge = LaidOut(w.m_pkStatusWin);
+    const auto InGauge = [&](int32_t x, int32_t y) {
+        return x >= kGauge.m_iLeft && x <= kGauge.m_iRight && y >= kGauge.m_iTop && y <= kGauge.m_iBottom;
+    };
     for (const PgWin* pkBuff : {w.m_pkStatusbuffWin, w.m_pkStatusbuffWin2})
     {
         ASSERT_NE(pkBuff, nullptr);
@@ -191,7 +236,7 @@ TEST_P(GameHudLayoutTest, EmptyBuffRowsLeaveTheScreenBehindThemClear)
         uint32_t uiDrawn = 0;
         for (int32_t y = std::max(k.m_iTop, 0); y <= std::min(k.m_iBottom, static_cast<int32_t>(m_uiH) - 1); ++y)
             for (int32_t x = std::max(k.m_iLeft, 0); x <= std::min(k.m_iRight, static_cast<int32_t>(m_uiW) - 1); ++x)
-                if (kPixels[static_cast<size_t>(y) * m_uiW + static_cast<size_t>(x)] != uiBackground)
+                if (!InGauge(x, y) && kPixels[static_cast<size_t>(y) * m_uiW + static_cast<size_t>(x)] != uiBackground)
                     ++uiDrawn;
         EXPECT_EQ(uiDrawn, 0u) << Describe(pkBuff);
     }
@@ -205,25 +250,27 @@ TEST_P(GameHudSkinTest, ASkinnedButtonIsDrawnTextured)
     m_upGame->PlaceWindowsAtDefaults();
     const std::vector<uint32_t> kPixels = Draw();
     ASSERT_EQ(kPixels.size(), size_t(m_uiW) * m_uiH);
-    // The bar's rightmost button (System): 36 x 40 at the bar's place.
+    // The bar's rightmost button (System): as wide as its caption, 40 high, at the bar's place.
     const int32_t iLeft = w.m_pkMainMenuWin->GetX();
     const int32_t iTop = w.m_pkMainMenuWin->GetY();
+    const int32_t iWide = static_cast<int32_t>(GetUiSkinMenuButtonCell(0, false).uiW);
+    ASSERT_STREQ(GetUiSkinMenuButtonStem(0), "System");
     const auto At = [&](int32_t iX, int32_t iY) {
         return kPixels[static_cast<size_t>(iY) * m_uiW + static_cast<size_t>(iX)];
     };
     std::set<uint32_t> kColours;
     for (int32_t y = iTop + 3; y < iTop + 37; ++y)
-        for (int32_t x = iLeft + 3; x < iLeft + 33; ++x)
+        for (int32_t x = iLeft + 3; x < iLeft + iWide - 3; ++x)
             kColours.insert(At(x, y));
     // A gradient with its grain and a caption: many colours, where a flat picture has one.
     EXPECT_GE(kColours.size(), 20u);
     const auto Brightness = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
     // The raised rim: light along the top, dark along the bottom; the body's top lighter than its foot.
-    EXPECT_GT(Brightness(At(iLeft + 18, iTop)), Brightness(At(iLeft + 18, iTop + 39)) + 150);
+    EXPECT_GT(Brightness(At(iLeft + iWide / 2, iTop)), Brightness(At(iLeft + iWide / 2, iTop + 39)) + 150);
     EXPECT_GT(Brightness(At(iLeft + 4, iTop + 4)), Brightness(At(iLeft + 4, iTop + 35)));
     // The caption's light letters stand on the darker body in the button's middle band.
     uint32_t uiLight = 0;
-    for (int32_t x = iLeft + 4; x < iLeft + 32; ++x)
+    for (int32_t x = iLeft + 4; x < iLeft + iWide - 4; ++x)
         for (int32_t y = iTop + 15; y < iTop + 25; ++y)
             if (Brightness(At(x, y)) > 600)
                 ++uiLight;
@@ -231,8 +278,10 @@ TEST_P(GameHudSkinTest, ASkinnedButtonIsDrawnTextured)
 }
 
 // The layout on the screen the sample data set plays on (the options' default, the program's
-// first run and the end-to-end bed). On 800 x 600 the game's own default buff-row places lie 17
-// pixels apart for 20-pixel rows, whatever the scenes hold.
-INSTANTIATE_TEST_SUITE_P(DefaultScreen, GameHudLayoutTest, ::testing::Values(ScreenSize{1024, 768}), gamehudlayoutgl::SizeName);
+// first run and the end-to-end bed), and the places on the smallest screen the options offer.
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, GameHudLayoutTest, ::testing::Values(ScreenSize{1024, 768}, ScreenSize{800, 600}),
+                         gamehudlayoutgl::SizeName);
+INSTANTIATE_TEST_SUITE_P(ScreenSizes, GameHudPlacesTest, ::testing::Values(ScreenSize{1024, 768}, ScreenSize{800, 600}),
+                         gamehudlayoutgl::SizeName);
 INSTANTIATE_TEST_SUITE_P(ScreenSizes, GameHudSkinTest, ::testing::Values(ScreenSize{1024, 768}, ScreenSize{800, 600}),
                          gamehudlayoutgl::SizeName);

@@ -74,6 +74,23 @@ public:
     bool SelectTargetByHandle(uint16_t) override { return true; }
 };
 
+// A player target (no monster face, figures shown) with HP 310 of 420 and SP 90 of 150.
+class PlayerTargetOwner : public MonsterTargetOwner
+{
+public:
+    bool GetTargetFacts(TargetFacts& rkOut) override
+    {
+        rkOut = TargetFacts();
+        rkOut.kName = "Brenna";
+        rkOut.iHp = 310;
+        rkOut.iMaxHp = 420;
+        rkOut.iSp = 90;
+        rkOut.iMaxSp = 150;
+        return true;
+    }
+    bool GetTargetOfTargetFacts(TargetFacts&) override { return false; }
+};
+
 class StatusWindowsRenderTest : public GameWindowsScreenTest
 {
 protected:
@@ -217,4 +234,35 @@ TEST_F(StatusWindowsRenderTest, TheInstalledReceiversSetUpTheTargetWindowAndStar
     EXPECT_FALSE(pkStatus->GetCoolWipe(false)->IsVisible());
     GetGameSeams() = kSavedGame;
     GetTradeMsgSeams() = kSavedTrade;
+}
+
+// A player's figures stand over their own bars, inside the window's panel: the HP numbers over the
+// HP bar, the SP numbers over the SP bar, and nothing over the window's top-left corner.
+TEST_F(StatusWindowsRenderTest, APlayerTargetsFiguresStandOverTheirBars)
+{
+    namespace sg = statusgl;
+    sg::PlayerTargetOwner kOwner;
+    TargetWin* pkTarget = CreateTargetWin(nullptr, &kOwner);
+    ASSERT_NE(pkTarget, nullptr);
+    Ui().OpenWindow(pkTarget);
+    pkTarget->Refresh();
+    ASSERT_TRUE(pkTarget->IsVisible());
+    EXPECT_STREQ(pkTarget->GetHpText()->GetText(), "310/420");
+    EXPECT_STREQ(pkTarget->GetSpText()->GetText(), "90/150");
+    UiRect kRect;
+    pkTarget->GetScreenRect(kRect);
+    UiRect kHp;
+    pkTarget->GetHpText()->GetScreenRect(kHp);
+    UiRect kSp;
+    pkTarget->GetSpText()->GetScreenRect(kSp);
+    // The texts' own rectangles: the bars' (74-196 across, HP 24-34, SP 38-46).
+    EXPECT_EQ(kHp.m_iLeft - kRect.m_iLeft, 74);
+    EXPECT_EQ(kHp.m_iTop - kRect.m_iTop, 24);
+    EXPECT_EQ(kSp.m_iLeft - kRect.m_iLeft, 74);
+    EXPECT_EQ(kSp.m_iTop - kRect.m_iTop, 38);
+    const std::vector<uint32_t> kPixels = Draw();
+    const std::function<bool(uint32_t)> IsLight = [](uint32_t p) { return gamescreen::Red(p) > 200 && gamescreen::Green(p) > 200; };
+    EXPECT_GT(Count(kPixels, kRect, 74, 20, 196, 38, IsLight), 10u) << "310/420 over the HP bar";
+    EXPECT_GT(Count(kPixels, kRect, 74, 36, 196, 50, IsLight), 10u) << "90/150 over the SP bar";
+    EXPECT_EQ(Count(kPixels, kRect, 0, 0, 66, 20, IsLight), 0u) << "nothing over the face's corner";
 }

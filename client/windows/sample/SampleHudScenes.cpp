@@ -58,6 +58,51 @@ void AddSpeechBubbleSceneNodes(UiSceneWriter& kW)
     kW.AddRect("Corner04ArrowRight01", 110, 80, 128, 90);
 }
 
+namespace
+{
+// The bubble's pieces cut from the skin's frame cell: its four 10-pixel corners, the edges between
+// them and its middle, so that the stretched bubble is one opaque framed panel (gold rim, slate
+// inside); a tail takes its corner's slice. The frame image under the pieces takes the middle.
+bool SkinSpeechBubble(UiSceneWriter& kW)
+{
+    const UiSkinCell f = GetUiSkinCell(UiSkinPart::Frame);
+    constexpr uint32_t e = 10;
+    const UiSkinCell kTopLeft{f.uiX, f.uiY, e, e};
+    const UiSkinCell kTopRight{f.uiX + f.uiW - e, f.uiY, e, e};
+    const UiSkinCell kBottomLeft{f.uiX, f.uiY + f.uiH - e, e, e};
+    const UiSkinCell kBottomRight{f.uiX + f.uiW - e, f.uiY + f.uiH - e, e, e};
+    const UiSkinCell kMiddle{f.uiX + e, f.uiY + e, f.uiW - 2 * e, f.uiH - 2 * e};
+    const struct
+    {
+        const char* pcNode;
+        UiSkinCell kCell;
+    } kPieces[] = {
+        {"Frame", kMiddle},
+        {"Corner01Nor", kTopLeft},
+        {"Corner02Nor", kTopRight},
+        {"Corner03Nor", kBottomLeft},
+        {"Corner04Nor", kBottomRight},
+        {"Middle_Up", {f.uiX + e, f.uiY, f.uiW - 2 * e, e}},
+        {"Middle_Left", {f.uiX, f.uiY + e, e, f.uiH - 2 * e}},
+        {"Middle_Down", {f.uiX + e, f.uiY + f.uiH - e, f.uiW - 2 * e, e}},
+        {"Middle_Right", {f.uiX + f.uiW - e, f.uiY + e, e, f.uiH - 2 * e}},
+        {"Center", kMiddle},
+        {"Corner01ArrowUp", kTopLeft},
+        {"Corner01ArrowLeft01", kTopLeft},
+        {"Corner02ArrowUp", kTopRight},
+        {"Corner02ArrowRight01", kTopRight},
+        {"Corner03ArrowDown", kBottomLeft},
+        {"Corner03ArrowLeft01", kBottomLeft},
+        {"Corner04ArrowDown", kBottomRight},
+        {"Corner04ArrowRight01", kBottomRight},
+    };
+    for (const auto& kPiece : kPieces)
+        if (!PointUiSkinNodeAt(kW, kPiece.pcNode, kPiece.kCell))
+            return false;
+    return true;
+}
+}  // namespace
+
 void AddMiniMapSceneNodes(UiSceneWriter& kW)
 {
     static const char* const kStates[] = {"Nor", "Click", "Over"};
@@ -196,6 +241,8 @@ bool WriteSampleHudScenes(const std::string& kProgramFolder)
     AddSpeechBubbleSceneNodes(kBubble);
     for (UiSceneWriter* pkWriter : {&kBar, &kGauge, &kBuff, &kMiniMap, &kFullMap})
         ApplyUiSkin(*pkWriter);
+    if (!SkinSpeechBubble(kBubble))
+        return false;
     // The mini map's view frame lies over the map's picture: see-through, its rim around the view.
     if (!PointUiSkinNode(kMiniMap, "Plane01", UiSkinPart::Rim))
         return false;

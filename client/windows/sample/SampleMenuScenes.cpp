@@ -115,6 +115,12 @@ bool WriteSampleMenuScenes(const std::string& kProgramFolder)
         UiSceneWriter kWriter;
         kFile.pfnAdd(kWriter);
         ApplyUiSkin(kWriter);
+        // The stance button shows its crossed swords in each look, not a blank button.
+        if (kFile.pfnAdd == &AddStanceButtonSceneNodes &&
+            (!PointUiSkinNodeAt(kWriter, "BtnNormal", GetUiSkinStanceCell(0)) ||
+             !PointUiSkinNodeAt(kWriter, "BtnOver", GetUiSkinStanceCell(1)) ||
+             !PointUiSkinNodeAt(kWriter, "BtnClick", GetUiSkinStanceCell(2))))
+            return false;
         if (!kWriter.Save(kGame + kFile.pcName))
             return false;
     }

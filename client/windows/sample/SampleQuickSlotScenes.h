@@ -13,7 +13,10 @@
 class UiSceneWriter;
 
 // The bar's measures: the panel, the three slot-frame parts and the pitch along the bar, the bar's
-// thickness, the handle's and buttons' sizes.
+// thickness, the handle's and buttons' sizes. The frame spans the twelve slots the sample world
+// shows with the handle and the buttons after them, so that the bar at the bottom left ends
+// before the main menu bar at the bottom right; slots the handle reveals beyond them stand past
+// the frame.
 constexpr int32_t kSampleBarPanel = 30;
 constexpr int32_t kSampleBarPart1 = 14;
 constexpr int32_t kSampleBarPart2 = 14;
@@ -21,7 +24,8 @@ constexpr int32_t kSampleBarPart3 = 10;
 constexpr int32_t kSampleBarPitch = kSampleBarPart1 + kSampleBarPart2 + kSampleBarPart3;
 constexpr int32_t kSampleBarThickness = 40;
 constexpr int32_t kSampleBarHandle = 6;
-constexpr int32_t kSampleBarLength = kSampleBarPanel + 18 * kSampleBarPitch + kSampleBarHandle + 24;
+constexpr int32_t kSampleBarShownSlots = 12;
+constexpr int32_t kSampleBarLength = kSampleBarPanel + kSampleBarShownSlots * kSampleBarPitch + kSampleBarHandle + 24;
 // The key-label picture: 16 x 16 cells of 8 pixels, cell n for key code n.
 constexpr uint32_t kSampleKeyCell = 8;
 constexpr uint32_t kSampleKeySheetSide = 16 * kSampleKeyCell;

@@ -45,6 +45,9 @@ constexpr MenuButton kMenuButtons[kUiSkinMenuButtonCount] = {
 constexpr uint32_t kMenuCellW = 36;
 constexpr uint32_t kMenuCellH = 40;
 constexpr uint32_t kMenuTop = 320;
+// The stance button's looks below the menu buttons, side by side.
+constexpr uint32_t kStanceTop = 400;
+constexpr uint32_t kStanceSide = 48;
 
 struct Rgb
 {
@@ -238,6 +241,40 @@ void PaintCells(Canvas& c)
         PaintCaption(c, kNor, kMenuButtons[i].pcCaption, Rgb{244, 232, 196});
         PaintCaption(c, kOver, kMenuButtons[i].pcCaption, Rgb{255, 255, 255});
     }
+    // The stance button: two swords crossed on the button's bevel, blades from the lower corners
+    // to the upper ones, each with a gold guard and a brown grip at its lower end.
+    const Rgb kBevel[kUiSkinStanceLooks][4] = {
+        {Rgb{84, 108, 150}, Rgb{40, 52, 82}, Rgb{170, 190, 224}, Rgb{18, 22, 36}},
+        {Rgb{118, 146, 196}, Rgb{62, 80, 120}, Rgb{220, 232, 250}, Rgb{24, 30, 48}},
+        {Rgb{30, 38, 62}, Rgb{56, 70, 104}, Rgb{14, 16, 26}, Rgb{120, 140, 180}}};
+    for (uint32_t uiLook = 0; uiLook < kUiSkinStanceLooks; ++uiLook)
+    {
+        const UiSkinCell k = GetUiSkinStanceCell(uiLook);
+        c.Bevel(k, kBevel[uiLook][0], kBevel[uiLook][1], kBevel[uiLook][2], kBevel[uiLook][3], 2);
+        const uint32_t s = k.uiW;
+        for (uint32_t t = 8; t + 14 <= s; ++t)
+            for (uint32_t d = 0; d < 3; ++d)
+            {
+                // The blades: light steel along both diagonals, three pixels thick.
+                const Rgb kSteel = d == 1 ? Rgb{246, 248, 252} : Rgb{196, 204, 218};
+                c.Set(k.uiX + s - 1 - t - 1 + d, k.uiY + t, kSteel);
+                c.Set(k.uiX + t - 1 + d, k.uiY + t, kSteel);
+            }
+        for (uint32_t t = s - 14; t + 6 <= s; ++t)
+            for (uint32_t d = 0; d < 3; ++d)
+            {
+                // The grips below the guards.
+                c.Set(k.uiX + s - 1 - t - 1 + d, k.uiY + t, Rgb{110, 70, 34});
+                c.Set(k.uiX + t - 1 + d, k.uiY + t, Rgb{110, 70, 34});
+            }
+        for (uint32_t i = 0; i < 9; ++i)
+        {
+            // The guards across the blades' lower ends.
+            const uint32_t uiY = s - 14;
+            c.Set(k.uiX + s - 14 - 4 + i, k.uiY + uiY + 4 - i, Rgb{228, 186, 70});
+            c.Set(k.uiX + 13 - 4 + i, k.uiY + uiY - 4 + i, Rgb{228, 186, 70});
+        }
+    }
 }
 
 bool StartsWith(const char* pcName, const char* pcHead)
@@ -355,6 +392,14 @@ UiSkinCell GetUiSkinMenuButtonCell(uint32_t uiIndex, bool bOver)
     return UiSkinCell{uiIndex * kMenuCellW, kMenuTop + (bOver ? kMenuCellH : 0), kMenuCellW, kMenuCellH};
 }
 
+UiSkinCell GetUiSkinStanceCell(uint32_t uiLook)
+{
+    using namespace sampleuiskin;
+    if (uiLook >= kUiSkinStanceLooks)
+        return UiSkinCell{0, 0, 0, 0};
+    return UiSkinCell{uiLook * kStanceSide, kStanceTop, kStanceSide, kStanceSide};
+}
+
 bool GetUiSkinCellForNode(const char* pcName, bool bAtOrigin, UiSkinCell& rkCell)
 {
     using namespace sampleuiskin;
@@ -416,6 +461,21 @@ bool PointUiSkinNode(UiSceneWriter& kWriter, const char* pcName, UiSkinPart ePar
     if (pkData == nullptr || pkData->GetTextures() == nullptr || pkData->GetVertexCount() != 4)
         return false;
     PointNodeAtCell(pkData, Cell(ePart));
+    return true;
+}
+
+bool PointUiSkinNodeAt(UiSceneWriter& kWriter, const char* pcName, const UiSkinCell& kCell)
+{
+    using namespace sampleuiskin;
+    NiAVObject* pkNode = pcName != nullptr ? kWriter.GetRoot()->FindObjectByName(pcName) : nullptr;
+    if (pkNode == nullptr || !IsKindOf(&NiGeometry::ms_kTypeRecord, pkNode) || kCell.uiW == 0 || kCell.uiH == 0 ||
+        kCell.uiX >= kUiSkinSide || kCell.uiY >= kUiSkinSide || kCell.uiW > kUiSkinSide - kCell.uiX ||
+        kCell.uiH > kUiSkinSide - kCell.uiY)
+        return false;
+    NiGeometryData* pkData = static_cast<NiGeometry*>(pkNode)->GetModelData();
+    if (pkData == nullptr || pkData->GetTextures() == nullptr || pkData->GetVertexCount() != 4)
+        return false;
+    PointNodeAtCell(pkData, kCell);
     return true;
 }
 

@@ -52,6 +52,11 @@ const char* GetUiSkinMenuButtonStem(uint32_t uiIndex);
 const char* GetUiSkinMenuButtonCaption(uint32_t uiIndex);
 UiSkinCell GetUiSkinMenuButtonCell(uint32_t uiIndex, bool bOver);
 
+// The stance button's picture (two crossed swords on a raised button) in its normal, hover and
+// pressed looks (0, 1, 2); an empty cell past them.
+constexpr uint32_t kUiSkinStanceLooks = 3;
+UiSkinCell GetUiSkinStanceCell(uint32_t uiLook);
+
 // The cell a scene node of the name shows; false for a name that keeps the whole texture (none
 // of the sample nodes does, but a node of another file might). bAtOrigin: the node's rectangle
 // starts at the scene's origin (a window's outer frame).
@@ -66,6 +71,10 @@ void ApplyUiSkin(UiSceneWriter& kWriter);
 // Points the writer's rectangle node of the name at the part's cell instead (a node whose scene
 // needs another look than its name calls for); false when there is no such rectangle node.
 bool PointUiSkinNode(UiSceneWriter& kWriter, const char* pcName, UiSkinPart ePart);
+// Points the writer's rectangle node of the name at a rectangle of the skin picture (a slice of a
+// part's cell: the corners, edges and middle of a frame that stretches piece by piece); false when
+// there is no such rectangle node or the rectangle leaves the picture.
+bool PointUiSkinNodeAt(UiSceneWriter& kWriter, const char* pcName, const UiSkinCell& kCell);
 // Points the writer's rectangle node of the name at the see-through inside of the rim cell: a
 // frame that only holds other pictures and shows nothing while it holds none (the buff rows);
 // false when there is no such rectangle node.

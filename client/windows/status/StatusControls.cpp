@@ -37,17 +37,18 @@ SweepGauge* StatusWipeAtNode(GameWindowBuild& kBuild, const char* pcNode, PgWin*
     return CreateSweepGauge(iX - iParentX, iY - iParentY, spImage.get(), 0.0f, 360.0f, pkParent);
 }
 
-PgWinText* StatusTextAtNode(GameWindowBuild& kBuild, const char* pcNode, uint32_t uiFont, int32_t iAlign, int32_t iDx,
-                            int32_t iDy, int32_t iOriginX, int32_t iOriginY, PgWin* pkParent)
+bool ReadStatusNodeRect(GameWindowBuild& kBuild, const char* pcNode, StatusNodeRect& rkOut)
 {
-    int32_t iX = 0;
-    int32_t iY = 0;
-    int32_t iW = 0;
-    int32_t iH = 0;
-    if (!GetNodeScreenRect(kBuild.GetScene(), pcNode, iX, iY, iW, iH))
-        return nullptr;
-    PgWinText* pkText = CreateTextControl(iX - iOriginX + iDx, iY - iOriginY + iDy, static_cast<uint32_t>(std::max(iW, 0)),
-                                          static_cast<uint32_t>(std::max(iH, 0)), FindUiFont(uiFont), pkParent,
+    rkOut = StatusNodeRect();
+    return GetNodeScreenRect(kBuild.GetScene(), pcNode, rkOut.iX, rkOut.iY, rkOut.iW, rkOut.iH);
+}
+
+PgWinText* StatusTextAtRect(const StatusNodeRect& kRect, uint32_t uiFont, int32_t iAlign, int32_t iOriginX,
+                            int32_t iOriginY, PgWin* pkParent)
+{
+    PgWinText* pkText = CreateTextControl(kRect.iX - iOriginX, kRect.iY - iOriginY,
+                                          static_cast<uint32_t>(std::max(kRect.iW, 0)),
+                                          static_cast<uint32_t>(std::max(kRect.iH, 0)), FindUiFont(uiFont), pkParent,
                                           nullptr, 0);
     if (pkText == nullptr)
         return nullptr;
@@ -55,6 +56,17 @@ PgWinText* StatusTextAtNode(GameWindowBuild& kBuild, const char* pcNode, uint32_
     pkText->SetText("");
     pkText->SetEnabled(false);
     return pkText;
+}
+
+PgWinText* StatusTextAtNode(GameWindowBuild& kBuild, const char* pcNode, uint32_t uiFont, int32_t iAlign, int32_t iDx,
+                            int32_t iDy, int32_t iOriginX, int32_t iOriginY, PgWin* pkParent)
+{
+    StatusNodeRect kRect;
+    if (!ReadStatusNodeRect(kBuild, pcNode, kRect))
+        return nullptr;
+    kRect.iX += iDx;
+    kRect.iY += iDy;
+    return StatusTextAtRect(kRect, uiFont, iAlign, iOriginX, iOriginY, pkParent);
 }
 
 void ShowIfPresent(PgWin* pkWin, bool bShown)

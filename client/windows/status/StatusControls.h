@@ -19,5 +19,19 @@ SweepGauge* StatusWipeAtNode(GameWindowBuild& kBuild, const char* pcNode, PgWin*
 // to the point (iOriginX, iOriginY) of the scene, input disabled.
 PgWinText* StatusTextAtNode(GameWindowBuild& kBuild, const char* pcNode, uint32_t uiFont, int32_t iAlign, int32_t iDx,
                             int32_t iDy, int32_t iOriginX, int32_t iOriginY, PgWin* pkParent);
+// A node's rectangle in scene pixels as it stands. Making an image of a node moves the node's
+// corners to (0, 0), so a text that goes over that image reads the rectangle first.
+struct StatusNodeRect
+{
+    int32_t iX = 0;
+    int32_t iY = 0;
+    int32_t iW = 0;
+    int32_t iH = 0;
+};
+bool ReadStatusNodeRect(GameWindowBuild& kBuild, const char* pcNode, StatusNodeRect& rkOut);
+// An empty text of the font and alignment over the rectangle, relative to the point (iOriginX,
+// iOriginY) of the scene, input disabled.
+PgWinText* StatusTextAtRect(const StatusNodeRect& kRect, uint32_t uiFont, int32_t iAlign, int32_t iOriginX,
+                            int32_t iOriginY, PgWin* pkParent);
 // Shows or hides a control that may be missing.
 void ShowIfPresent(PgWin* pkWin, bool bShown);

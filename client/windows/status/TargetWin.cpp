@@ -120,10 +120,17 @@ bool TargetWin::LoadFromScene(PgEventSink* pkOwner, StatusWindowsOwner* pkGame)
     m_pkMonsterFace = kBuild.Image("FaceCut_Mon", kGameWinTexture);
     ShowIfPresent(m_pkMonsterFace, false);
     kBuild.Image("Panel01", kGameWinTexture);
+    // The figures stand over the bars in the bars' own rectangles, read before the bars are made:
+    // making a bar moves its node's corners to (0, 0), and figures read afterwards stood in the
+    // window's top-left corner.
+    StatusNodeRect kHpRect;
+    StatusNodeRect kSpRect;
+    const bool bHpRect = ReadStatusNodeRect(kBuild, "Fill_HP_02", kHpRect);
+    const bool bSpRect = ReadStatusNodeRect(kBuild, "Fill_SP_02", kSpRect);
     m_pkHpBar = StatusGaugeAtNode(kBuild, "Fill_HP_02", this, GaugeBar::FILL_KEEP_RIGHT);
-    m_pkHpText = StatusTextAtNode(kBuild, "Fill_HP_02", 2, 6, 0, 0, kBuild.GetOriginX(), kBuild.GetOriginY(), this);
+    m_pkHpText = bHpRect ? StatusTextAtRect(kHpRect, 2, 6, kBuild.GetOriginX(), kBuild.GetOriginY(), this) : nullptr;
     m_pkSpBar = StatusGaugeAtNode(kBuild, "Fill_SP_02", this, GaugeBar::FILL_KEEP_LEFT);
-    m_pkSpText = StatusTextAtNode(kBuild, "Fill_SP_02", 2, 4, 0, 0, kBuild.GetOriginX(), kBuild.GetOriginY(), this);
+    m_pkSpText = bSpRect ? StatusTextAtRect(kSpRect, 2, 4, kBuild.GetOriginX(), kBuild.GetOriginY(), this) : nullptr;
     m_pkSpRightCap = StatusGaugeAtNode(kBuild, "Fill_SP_03", this, GaugeBar::FILL_KEEP_LEFT);
     m_pkSpLeftCap = StatusGaugeAtNode(kBuild, "Fill_SP_01", this, GaugeBar::FILL_KEEP_LEFT);
     m_pkHpLeftCap = StatusGaugeAtNode(kBuild, "Fill_HP_01", this, GaugeBar::FILL_KEEP_LEFT);

@@ -57,6 +57,8 @@ std::vector<UiSkinCell> AllCells()
         kCells.push_back(GetUiSkinMenuButtonCell(i, false));
         kCells.push_back(GetUiSkinMenuButtonCell(i, true));
     }
+    for (uint32_t i = 0; i < kUiSkinStanceLooks; ++i)
+        kCells.push_back(GetUiSkinStanceCell(i));
     return kCells;
 }
 }  // namespace sampleskintests

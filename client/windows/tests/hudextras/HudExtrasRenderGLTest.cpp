@@ -6,6 +6,9 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/windows/map/FullMapOwner.h"
+#include "client/windows/prison/PrisonWindows.h"
+#include "client/windows/sample/SampleMenuScenes.h"
+#include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/ranking/PkKqRankingWin.h"
 #include "client/windows/ranking/PkRealTiemRankWin.h"
 #include "client/windows/ranking/RankingOwner.h"
@@ -142,6 +145,34 @@ TEST_F(HudExtrasRenderTest, FinalTableShowsItsRowsAndTheOwnRowInGreen)
     EXPECT_EQ(Count(kPixels, 8, 90, 392, 106, hudextrasgl::OwnGreen), 0u) << "the first row is white";
     EXPECT_GT(Count(kPixels, 90, 28, 310, 48, [](uint32_t p) { return hudextrasgl::R(p) > 200 && hudextrasgl::G(p) > 200; }), 10u)
         << "the winner's name over the table";
+}
+
+// The stance button with the generated interface skin: two light steel blades crossed on the
+// button (along both diagonals of its 48-pixel picture), not a blank button.
+TEST_F(HudExtrasRenderTest, TheStanceButtonShowsItsCrossedSwords)
+{
+    std::vector<uint32_t> kSkin(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0u);
+    PaintUiSkin(kSkin);
+    windowtest::Textures()[4] = MakeTexture(kUiSkinSide, kUiSkinSide, [&kSkin](uint32_t x, uint32_t y) {
+        const uint32_t p = kSkin[static_cast<size_t>(y) * kUiSkinSide + x];
+        return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
+    });
+    ASSERT_TRUE(WriteSampleMenuScenes(m_kDir));
+    MoveModeWin* pkWin = CreateMoveModeWin(nullptr);
+    Show(pkWin);
+    ASSERT_NE(pkWin->GetButton(), nullptr);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    const int32_t iX = pkWin->GetButton()->GetX();
+    const int32_t iY = pkWin->GetButton()->GetY();
+    const auto Steel = [](uint32_t p) {
+        return hudextrasgl::R(p) > 180 && hudextrasgl::G(p) > 180 && hudextrasgl::B(p) > 200;
+    };
+    // Each blade's upper half: the falling one from the top left, the rising one from the top right.
+    EXPECT_GT(Count(kPixels, iX + 6, iY + 6, iX + 20, iY + 20, Steel), 20u) << "the blade from the top left";
+    EXPECT_GT(Count(kPixels, iX + 28, iY + 6, iX + 42, iY + 20, Steel), 20u) << "the blade from the top right";
+    // Between the blades' tips at the top the button's blue bevel shows.
+    EXPECT_EQ(Count(kPixels, iX + 18, iY + 4, iX + 30, iY + 10, Steel), 0u);
+    Ui().DestroyWindow(pkWin);
 }
 
 TEST_F(HudExtrasRenderTest, ScoreBoardShowsTheOwnRowFirstInGreen)

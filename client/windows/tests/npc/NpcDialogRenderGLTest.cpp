@@ -11,6 +11,7 @@
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleNpcDialogScenes.h"
+#include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"
@@ -118,6 +119,49 @@ TEST_F(NpcDialogRenderTest, TheFaceTheBubbleWithItsTextAndTheMenuButtonsAreDrawn
     EXPECT_EQ(Count(kClosed, 0, 0, static_cast<int32_t>(kWidth), static_cast<int32_t>(kHeight), &IsRobe), 0u);
     EXPECT_EQ(Count(kClosed, iLeft, iTop, iRight, iBottom, &IsBright), 0u);
 }
+// With the generated interface skin the bubble is one opaque framed panel: a gold rim along its
+// edges and the slate inside behind the text, nothing of what lies under it showing through (its
+// pieces cut from the skin's frame cell, not the skin picture's corner at their scene places).
+TEST_F(NpcDialogRenderTest, TheSkinnedBubbleIsAnOpaqueFramedPanel)
+{
+    std::vector<uint32_t> kSkin(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0u);
+    PaintUiSkin(kSkin);
+    windowtest::Textures()[4] = MakeTexture(kUiSkinSide, kUiSkinSide, [&kSkin](uint32_t x, uint32_t y) {
+        const uint32_t p = kSkin[static_cast<size_t>(y) * kUiSkinSide + x];
+        return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
+    });
+    NPCDialogWin* pkWin = CreateNPCDialogWin(nullptr, true);
+    ASSERT_NE(pkWin, nullptr);
+    const uint32_t uiBackground = DrawFrame(0, 0)[0];
+    pkWin->OpenMenu(kSage, 0);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    const NPCDialogTextWin* pkText = pkWin->GetTextWin();
+    const int32_t iLeft = pkText->GetX();
+    const int32_t iTop = pkText->GetY();
+    const int32_t iW = pkText->GetWidth();
+    const int32_t iH = pkText->GetHeight();
+    ASSERT_GT(iW, 100);
+    ASSERT_GT(iH, 40);
+    const auto At = [&](int32_t x, int32_t y) { return PixelFrom(kPixels, iLeft, iTop, x, y) & 0xFFFFFFu; };
+    uint32_t uiThrough = 0;
+    for (int32_t y = 0; y < iH; ++y)
+        for (int32_t x = 0; x < iW; ++x)
+            if (At(x, y) == (uiBackground & 0xFFFFFFu))
+                ++uiThrough;
+    EXPECT_EQ(uiThrough, 0u) << "the screen behind shows through the bubble";
+    // The skin's light gold rim along the left and top edges (their outer two pixels), at their middles.
+    const auto Gold = [](uint32_t p) {
+        return (p >> 16 & 0xFF) > 150 && (p >> 8 & 0xFF) > 120 && (p & 0xFF) < 150 && (p >> 16 & 0xFF) > (p & 0xFF) + 60;
+    };
+    EXPECT_TRUE(Gold(At(1, iH / 2))) << std::hex << At(1, iH / 2);
+    EXPECT_TRUE(Gold(At(iW / 2, 1))) << std::hex << At(iW / 2, 1);
+    // The slate inside: bluish grey, darker than the rim, where no text runs (the body's right end).
+    const uint32_t uiInside = At(iW - 14, iH / 3);
+    EXPECT_GT(uiInside & 0xFF, (uiInside >> 16) & 0xFF) << std::hex << uiInside;
+    EXPECT_LT((uiInside >> 16) & 0xFF, 100u) << std::hex << uiInside;
+}
+
 // The face is a window of its own in the screen's bottom-right corner, opened by the main dialog
 // only and brought to the front when a dialog shows it: over a window opened before (as the HUD's
 // windows along the screen's bottom are). The dialog of the other kind never shows its face, and
