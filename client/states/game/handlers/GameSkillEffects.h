@@ -1,10 +1,11 @@
 #pragma once
 // The effect a skill shows on a character when the battle messages report it: the caster's
 // (variant 0) or a target's (variant 1). Only an id with an active-skill row is a skill; its view
-// row is the AbStateView row whose id is the skill id: variant 0 takes its main effect (name at 361, attach point at 393), variant 1 its
-// second effect (398, 430). The attach point is 0 none (the effect follows the character),
-// 1 ground (the character's feet, fixed where it stood), 2 chest ("Chest"), 3 head ("HairLink");
-// a model without that point carries the effect at its root. Main thread only.
+// row is the AbStateView row whose id is the skill id: variant 0 takes its main effect (name at
+// 361, attach point at 393), variant 1 its second effect (398, 430). The attach point is 0 none
+// (the effect follows the character), 1 ground (the character's feet, fixed where it stood),
+// 2 chest ("Chest"), 3 head ("HairLink"); a model without that point carries the effect at its
+// root. Main thread only.
 #include <cstdint>
 
 class Char;
