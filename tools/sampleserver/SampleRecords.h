@@ -27,6 +27,8 @@ constexpr uint32_t kSampleLinkY = 300;
 // The money the sample character carries when it enters a zone: 50 silver (in copper), enough to
 // put money into a trade and to buy from the view's players' stores.
 constexpr uint64_t kSampleCarriedMoney = 50000;
+// The character's SP and its maximum in the records the zone sends.
+constexpr uint32_t kSampleSpMax = 200;
 
 // 12/1: an item cell taking its new content in place (source and destination the cell's location,
 // inventory type << 10 | cell): the item's id and its count byte 1, or, for kSampleNoItem, the

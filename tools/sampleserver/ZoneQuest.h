@@ -90,6 +90,8 @@ private:
     bool m_bMosslingUp = true;
     double m_dRemoveAt = -1.0;
     double m_dRespawnAt = -1.0;
+    // The SP the skill blows have taken from the character's full SP.
+    uint32_t m_uiSpSpent = 0;
 };
 
 // The 16-byte quest-script message (17/1): quest id, kind, value, flag, three zeros, dialog id,

@@ -199,6 +199,9 @@ def _caption(shot, index):
 
 
 def click_menu_button(bed, index, what):
+    # The pointer off the dialog first: left where the last click was, it may rest on a button of
+    # the section that opens next, whose caption it then lights in another colour.
+    bed.x.move(200, 300)
     bed.wait(lambda: _caption(bed.x.grab(), index) is not None, "the caption of " + what)
     bed.click(*_caption(bed.x.grab(), index))
 

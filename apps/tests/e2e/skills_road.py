@@ -182,9 +182,31 @@ def use_skill_by_key(bed, zone="zone#1"):
         raise BedFailure("%d skill requests (9/64), not one" % requests)
 
 
+def sp_after_skill(bed, zone="zone#1"):
+    """The Cleave's SP: the zone tells the SP left after it (9/15: 160 of the character's 200),
+    and the status gauge's SP bar, full before, ends at about four fifths of its length."""
+    bed.wait_server(world._zone_pattern(zone) + r" -> 9/15 the own SP after the skill: 160$",
+                    "the own SP after the skill (9/15)")
+    x0, y0, w, h = world.STATUS_SP_BAR_RECT
+    seen = [1.0]
+
+    def sp_share():
+        shot = bed.x.grab()
+        seen[0] = sum(1 for x in range(x0, x0 + w) if near(shot.pixel(x, y0 + h // 2), world.STATUS_SP_COLOUR)) / w
+        return 0.65 <= seen[0] <= 0.92
+
+    try:
+        bed.wait(sp_share, "the SP bar at about 160 of 200 after the skill")
+    except BedFailure as failure:
+        raise BedFailure(str(failure) + "\nshare of the SP bar's colour last seen: %.2f" % seen[0])
+    bed.note("the SP bar after the skill fills %.2f of its length" % seen[0])
+    bed.step("sp-after-skill")
+
+
 def skill_steps(bed):
     """After the zone's view: the skill window by its key, the Cleave onto a quick slot, the
-    window closed, the Mossling targeted and the slot's key used; then an Iron Helm made in the
+    window closed, the Mossling targeted and the slot's key used (the gauge's SP bar shorter after
+    it); then an Iron Helm made in the
     production window and seen in the bag (the inventory closed again); then the skill window
     again, a Cleave empowered and a production skill chosen, and the skill window closed."""
     open_skill_window_by_key(bed)
@@ -195,6 +217,7 @@ def skill_steps(bed):
     # The skill's effect on the caster (9/90) went out with the answer.
     bed.wait_server(world._zone_pattern("zone#1") + r" -> 9/90 the skill's effect on its caster$",
                     "the skill's effect on the caster")
+    sp_after_skill(bed, "zone#1")
     open_production_window(bed)
     produce_one_helm(bed, "zone#1")
     inventory.close_inventory_by_key(bed)

@@ -13,8 +13,10 @@
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourceCache.h"
+#include "client/characters/model/CharTableRows.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
@@ -22,6 +24,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/states/tests/EffectSceneSupport.h"
+#include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "platform/os/ByteReader.h"
@@ -409,6 +412,17 @@ TEST_F(ViewCharactersTest, TheCharacterManagersEventPlaysTheNpcSequence)
     EXPECT_EQ(pkGuard->GetNpcActionState(), 2);
 }
 
+// The active skills of the effect tests: the Cleave (its view row is the sample's) and the Mend
+// (no view row). Skill 1 has none: its number is the haste state's view row only.
+bool LoadEffectTestSkills(const TableTestFolder& kFolder)
+{
+    DataTableWriter kActive(ActiveSkillTable::kLayoutId);
+    kActive.AddRow(TableRowBuilder().PutU16(102).PutText("Cleave03", 32).PutZeros(300));
+    kActive.AddRow(TableRowBuilder().PutU16(110).PutText("Mend01", 32).PutZeros(300));
+    const std::string kPath = kFolder.Path("ActiveSkill.qzt");
+    return kActive.WriteFile(kPath.c_str()) && ActiveSkillTable::Load(kPath.c_str());
+}
+
 // (9, 90) and (9, 91): the skill's view row puts the caster's effect at its chest and each
 // target's at its head; the spectral state hides a skill effect on others but not on the own
 // character; a skill without a view row shows nothing; the operation is installed, so nothing is
@@ -417,6 +431,8 @@ TEST_F(ViewCharactersTest, SkillEffectsHangAtTheViewRowsPointsOfCasterAndTargets
 {
     EffectScenes kScenes({"Eff_Burst"});
     ASSERT_TRUE(kScenes.Ready());
+    TableTestFolder kFolder;
+    ASSERT_TRUE(LoadEffectTestSkills(kFolder));
     constexpr uint16_t kCleave = 102;
     constexpr uint16_t kMend = 110;  // no view row
     constexpr uint16_t kHidden = 300;
@@ -467,5 +483,38 @@ TEST_F(ViewCharactersTest, SkillEffectsHangAtTheViewRowsPointsOfCasterAndTargets
 
     const std::vector<std::string>& kSkipped = GetReportedSeams();
     EXPECT_EQ(std::find(kSkipped.begin(), kSkipped.end(), "Skill effects on characters"), kSkipped.end());
+    ActiveSkillTable::Release();
+}
+
+// A number that is no active skill's shows no skill effect, though an abnormal state's view row
+// has that number: a monster's blow shown with skill 1 (the haste state's row, whose burst hangs
+// at the chest and at the head) leaves both characters bare; the Cleave still shows its own.
+TEST_F(ViewCharactersTest, ANumberWithoutAnActiveSkillShowsNoAbnormalStatesEffect)
+{
+    EffectScenes kScenes({"Eff_Burst"});
+    ASSERT_TRUE(kScenes.Ready());
+    TableTestFolder kFolder;
+    ASSERT_TRUE(LoadEffectTestSkills(kFolder));
+    SkillEffectView kView;
+    CharAbStateView kHaste;
+    ASSERT_TRUE(CharAbStateView::Find(1, kHaste)) << "the colliding view row";
+    ASSERT_STREQ(kHaste.acEffect, "Eff_Burst");
+    EXPECT_FALSE(FindSkillEffectView(1, 0, kView)) << "skill 1: no active skill";
+    EXPECT_FALSE(FindSkillEffectView(1, 1, kView));
+    EXPECT_TRUE(FindSkillEffectView(102, 0, kView));
+    EXPECT_STREQ(kView.acEffect, "Eff_Burst");
+
+    Char* pkMonster = Player(kAttacker, NiPoint3(0, 0, 0));
+    ASSERT_NE(pkMonster, nullptr);
+    EffectManager& rkEffects = EffectManager::Get();
+    const size_t uiBefore = rkEffects.GetCount();
+    Send(9, 91, Body().U16(1).U16(kAttacker).U16(kMainHandle).U32(50).U16(5).U32(1).kBytes);
+    Send(9, 90, Body().U16(1).U16(kAttacker).U8(0).kBytes);
+    EXPECT_EQ(rkEffects.GetCount(), uiBefore);
+    EXPECT_EQ(rkEffects.FindByOwnerHandle(kMainHandle), nullptr) << "no haste burst on the own character";
+    EXPECT_EQ(rkEffects.FindByOwnerHandle(kAttacker), nullptr);
+    Send(9, 91, Body().U16(102).U16(kAttacker).U16(kMainHandle).U32(50).U16(5).U32(1).kBytes);
+    EXPECT_NE(rkEffects.FindByOwnerHandle(kMainHandle), nullptr) << "the Cleave's own effect";
+    ActiveSkillTable::Release();
 }
 }  // namespace view_characters_test

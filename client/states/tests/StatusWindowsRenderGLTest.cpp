@@ -8,6 +8,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/items/GameTradeMsgSeams.h"
 #include "client/states/tests/GameWindowsScreen.h"
+#include "client/ui/controls/GaugeBar.h"
 #include "client/ui/window/WinStateImage.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowRequest.h"
@@ -15,6 +16,7 @@
 #include "client/windows/status/StatusWin.h"
 #include "client/windows/status/SweepGauge.h"
 #include "client/windows/status/TargetWin.h"
+#include "platform/os/ByteReader.h"
 
 #include <algorithm>
 #include <functional>
@@ -159,7 +161,7 @@ TEST_F(StatusWindowsRenderTest, TheStatusGaugeStandsTopLeftWithItsBarsButtonsAnd
     // cells are told apart in their middle rows.)
     EXPECT_EQ(PartAt(kPixels, kRect, 110, 30), UiSkinPart::GaugeHp);
     EXPECT_EQ(PartAt(kPixels, kRect, 180, 30), UiSkinPart::Panel) << "past the HP";
-    EXPECT_EQ(PartAt(kPixels, kRect, 180, 46), UiSkinPart::GaugeSp);
+    EXPECT_EQ(PartAt(kPixels, kRect, 160, 46), UiSkinPart::GaugeSp) << "left of the SP numbers";
     // The stone buttons in their normal look, with their white counts.
     EXPECT_EQ(PartAt(kPixels, kRect, 80, 75), UiSkinPart::ButtonNormal);
     EXPECT_EQ(PartAt(kPixels, kRect, 124, 75), UiSkinPart::ButtonNormal);
@@ -201,6 +203,54 @@ TEST_F(StatusWindowsRenderTest, TheTargetWindowsShowAMonsterAndItsTarget)
     pkOther->GetScreenRect(kOther);
     EXPECT_EQ(PartAt(kPixels, kOther, 60, 23), UiSkinPart::GaugeHp);
     EXPECT_NE(PartAt(kPixels, kOther, 130, 23), UiSkinPart::GaugeHp) << "past half the HP";
+}
+
+// The SP the zone tells after a skill (9/15) reaches the gauge at its next step: the SP bar holds
+// the new value, its numbers read it, the full bar's right cap goes, and on the screen the bar
+// ends halfway where it was full.
+TEST_F(StatusWindowsRenderTest, TheZonesSpAfterASkillShortensTheGaugesSpBar)
+{
+    namespace sg = statusgl;
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    auto* pkStatus = dynamic_cast<StatusWin*>(m_upGame->GetWindows().m_pkStatusWin);
+    ASSERT_NE(pkStatus, nullptr);
+    m_upGame->PlaceWindowsAtDefaults();
+    for (PgWin* pkWin : Ui().GetOpenList())
+        if (pkWin != pkStatus)
+            pkWin->SetVisible(false);
+    UiRect kRect;
+    pkStatus->GetScreenRect(kRect);
+    std::vector<uint32_t> kPixels = Draw();
+    ASSERT_EQ(kPixels.size(), size_t(sg::kWidth) * sg::kHeight);
+    // (The SP numbers stand right-aligned over the bar's right end: its fill is read left of them.)
+    EXPECT_EQ(PartAt(kPixels, kRect, 160, 46), UiSkinPart::GaugeSp) << "80 of 80: full";
+    EXPECT_TRUE(pkStatus->GetCap(false, false)->IsVisible()) << "the full bar's right cap";
+
+    // SP 40 of 80 after the skill.
+    const std::vector<uint8_t> kSp = {40, 0, 0, 0};
+    ByteReader kReader(kSp.data(), kSp.size());
+    m_upGame->OnPacket(9, 15, kReader);
+    EXPECT_EQ(PlayerCharData::Get().GetSP(), 40);
+    kPixels = Draw();
+    EXPECT_EQ(pkStatus->GetSpBar()->GetValue(), 40.0f);
+    EXPECT_EQ(pkStatus->GetSpBar()->GetMaximum(), 80.0f);
+    EXPECT_STREQ(pkStatus->GetSpText()->GetText(), "40/80");
+    EXPECT_TRUE(pkStatus->GetCap(false, true)->IsVisible()) << "SP above 0: the left cap";
+    EXPECT_FALSE(pkStatus->GetCap(false, false)->IsVisible()) << "below the maximum: no right cap";
+    // The bar (78-204) drawn over its first half only.
+    EXPECT_EQ(PartAt(kPixels, kRect, 110, 46), UiSkinPart::GaugeSp);
+    EXPECT_EQ(PartAt(kPixels, kRect, 160, 46), UiSkinPart::Panel) << "past the SP";
+
+    // None left: the left cap goes too, and a short message changes nothing.
+    const std::vector<uint8_t> kNone = {0, 0, 0, 0};
+    ByteReader kEmpty(kNone.data(), kNone.size());
+    m_upGame->OnPacket(9, 15, kEmpty);
+    ByteReader kShort(kSp.data(), 3);
+    m_upGame->OnPacket(9, 15, kShort);
+    Draw();
+    EXPECT_EQ(PlayerCharData::Get().GetSP(), 0);
+    EXPECT_STREQ(pkStatus->GetSpText()->GetText(), "0/80");
+    EXPECT_FALSE(pkStatus->GetCap(false, true)->IsVisible());
 }
 
 TEST_F(StatusWindowsRenderTest, TheInstalledReceiversSetUpTheTargetWindowAndStartTheStoneCoolTime)

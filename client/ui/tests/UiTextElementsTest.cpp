@@ -143,17 +143,56 @@ TEST_F(UiTextElementsTest, WrapsMixedTextAtBlanksAndAlignsLines)
     auto kQuads = Lay(kText.c_str(), false);
     ASSERT_EQ(kQuads.size(), 5u);
     const int32_t iLine = m_spFont->GetLineHeight();
-    // First line at bottom - one line step, right-aligned with its blank counted.
-    EXPECT_EQ(kQuads[0].y, 200 - iLine);
+    // First line two lines above the bottom, right-aligned with its blank counted.
+    EXPECT_EQ(kQuads[0].y, 200 - 2 * iLine);
     EXPECT_EQ(kQuads[0].x, 10 + iWidth - (iA + iHan + iSpace));
     EXPECT_EQ(kQuads[1].x, kQuads[0].x + iA);
-    // Second line at the bottom, its last glyph ending on the right edge.
-    EXPECT_EQ(kQuads[2].y, 200);
+    // Second line ending on the bottom, its last glyph ending on the right edge.
+    EXPECT_EQ(kQuads[2].y, 200 - iLine);
     EXPECT_EQ(kQuads[4].x + kQuads[4].w, 10 + iWidth);
 
     // A double-byte character is never split: each is one quad of its full width.
     for (int i : {1, 2, 3})
         EXPECT_EQ(kQuads[i].w, m_spFont->GetGlyph(i == 1 ? kHanText.c_str() : i == 2 ? kGeulText.c_str() : kGaText.c_str())->m_ucWidth);
+}
+
+// A row 20 pixels high: one line or two, at the top, centred or on the bottom, lie wholly inside
+// it; centred, the room above and below differ by at most a pixel.
+TEST_F(UiTextElementsTest, VerticalAlignmentKeepsTheLinesInsideTheirRectangle)
+{
+    const int32_t iLine = m_spFont->GetLineHeight();
+    ASSERT_LE(2 * iLine, 40);
+    struct Case
+    {
+        int32_t iVertical;
+        const char* pcText;
+        int32_t iHeight;
+        int32_t iFirstTop;  // relative to the rectangle's top
+    };
+    const int32_t iRow = iLine + 8;
+    const Case kCases[] = {
+        {0x10, "ab", iRow, 0},
+        {0x20, "ab", iRow, (iRow - iLine) / 2},
+        {0x30, "ab", iRow, iRow - iLine},
+        {0x20, "a\nb", 40, (40 - 2 * iLine) / 2},
+        {0x30, "a\nb", 40, 40 - 2 * iLine},
+    };
+    for (const Case& kCase : kCases)
+    {
+        m_spNode->SetRectValues(5, 30, 105, 30 + kCase.iHeight);
+        m_spNode->SetAlignFormat(kCase.iVertical | 1);
+        const auto kQuads = Lay(kCase.pcText, false);
+        ASSERT_FALSE(kQuads.empty()) << kCase.pcText;
+        EXPECT_EQ(kQuads.front().y, 30 + kCase.iFirstTop) << std::hex << kCase.iVertical << " " << kCase.pcText;
+        for (const EmittedQuad& kQuad : kQuads)
+        {
+            EXPECT_GE(kQuad.y, 30) << std::hex << kCase.iVertical;
+            EXPECT_LE(kQuad.y + kQuad.h, 30 + kCase.iHeight) << std::hex << kCase.iVertical;
+        }
+        int32_t iTop = 0;
+        ASSERT_TRUE(m_spNode->GetFirstLineTop(iTop));
+        EXPECT_EQ(iTop, kQuads.front().y) << "the node's first line top is where the layout drew it";
+    }
 }
 
 TEST_F(UiTextElementsTest, LayoutLimitsAreResults)

@@ -162,17 +162,22 @@ TextStep ReadTextStep(const char* p, bool bTags, bool bColorSeen)
 }
 } // namespace
 
-bool TextBlockTop(const UiRect& kRect, int32_t iAlign, int32_t iLineStep, int32_t iBreaks, int32_t& riTop)
+bool TextBlockTop(const UiRect& kRect, int32_t iAlign, int32_t iLineStep, int32_t iLineHeight, int32_t iBreaks,
+                  int32_t& riTop)
 {
     int32_t iVertical = iAlign & 0xF0;
     if (iVertical == 0)
         iVertical = 0x20;
+    // Lines are drawn downwards from their tops: the block reaches from the first line's top to
+    // the last line's bottom, and it is that whole block which is centred or put on the bottom
+    // (centring the first line's top put a single line half a line below the middle).
+    const int32_t iBlock = iLineStep * iBreaks + iLineHeight;
     if (iVertical == 0x10)
         riTop = kRect.m_iTop;
     else if (iVertical == 0x20)
-        riTop = kRect.m_iTop + (kRect.m_iBottom - iLineStep * iBreaks - kRect.m_iTop) / 2;
+        riTop = kRect.m_iTop + (kRect.m_iBottom - kRect.m_iTop - iBlock) / 2;
     else if (iVertical == 0x30)
-        riTop = kRect.m_iBottom - iLineStep * iBreaks;
+        riTop = kRect.m_iBottom - iBlock;
     else
         return false;
     return true;
@@ -254,7 +259,7 @@ int32_t LayoutTaggedText(GlyphAtlasFont* pkFont, UiQuadSet* pkSets, int32_t iSet
 
     const int32_t iLineStep = pkFont->GetLineHeight() + iSpacing;
     int32_t iY = 0;
-    if (!TextBlockTop(kRect, iVertical, iLineStep, iBreaks, iY))
+    if (!TextBlockTop(kRect, iVertical, iLineStep, pkFont->GetLineHeight(), iBreaks, iY))
         return UI_LAYOUT_BAD_RECT;
     size_t uiLine = 0;
     int32_t iX = kRect.m_iLeft + kOffsets[0];

@@ -59,8 +59,11 @@ enum UiLayoutResult : int32_t
 int32_t LineStartOffset(int32_t iHorizontal, int32_t iWidth, int32_t iUsed);
 
 // Vertical part of the alignment: the top of the first line of a text with the line breaks in the
-// rectangle (0x10 top, 0x20 centre, 0x30 bottom; 0 counts as centre); false for another value.
-bool TextBlockTop(const UiRect& kRect, int32_t iAlign, int32_t iLineStep, int32_t iBreaks, int32_t& riTop);
+// rectangle (0x10 top, 0x20 centre, 0x30 bottom; 0 counts as centre). The text's block is the line
+// step per break plus one line's height: centred, it has as much room above as below; on the
+// bottom, its last line ends on the rectangle's bottom. False for another value.
+bool TextBlockTop(const UiRect& kRect, int32_t iAlign, int32_t iLineStep, int32_t iLineHeight, int32_t iBreaks,
+                  int32_t& riTop);
 
 int32_t LayoutTaggedText(GlyphAtlasFont* pkFont, UiQuadSet* pkSets, int32_t iSetCount, const UiRect& kRect,
                          const char* pcText, const NiColorRGBA& kColor, bool bWrap, bool bTags, int32_t iOffsetX,

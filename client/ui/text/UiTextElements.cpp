@@ -202,7 +202,8 @@ bool UiTextElements::GetFirstLineTop(int32_t& riTop) const
     if (!m_spFont)
         return false;
     const auto iBreaks = static_cast<int32_t>(std::count(m_kText.begin(), m_kText.end(), '\n'));
-    return TextBlockTop(m_kRect, m_iAlign, m_spFont->GetLineHeight() + m_iLineSpacing, iBreaks, riTop);
+    return TextBlockTop(m_kRect, m_iAlign, m_spFont->GetLineHeight() + m_iLineSpacing, m_spFont->GetLineHeight(), iBreaks,
+                        riTop);
 }
 
 uint32_t UiTextElements::CountQuads() const

@@ -189,14 +189,73 @@ TEST_F(HudRenderTest, BlockListDrawsMarkedNamesGreyAndOthersWhite)
     ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
     // The frame shows texture 4 at a corner nothing covers.
     EXPECT_EQ(kPixels[(kTop + 214) * kWidth + kLeft + 2], TextureColour(4));
-    // Row 0 (the marked name, sorted first): grey glyphs and no white; row 1: white glyphs. The
-    // glyphs reach one pixel below their 14-pixel row.
+    // Row 0 (the marked name, sorted first): grey glyphs and no white; row 1: white glyphs (the
+    // rows are 14 pixels high, from 27 and 41).
     EXPECT_GT(Count(kPixels, 10, 26, 170, 41, IsGrey), 0u);
     EXPECT_EQ(Count(kPixels, 10, 26, 170, 41, IsWhite), 0u);
     EXPECT_GT(Count(kPixels, 10, 41, 170, 57, IsWhite), 0u);
     EXPECT_EQ(Count(kPixels, 10, 41, 170, 57, IsGrey), 0u);
     // Rows below the names show no glyphs.
     EXPECT_EQ(Count(kPixels, 10, 58, 170, 180, [](uint32_t p) { return IsWhite(p) || IsGrey(p); }), 0u);
+}
+
+// A list row's text lies wholly inside its row and is centred in it: the ink of the grey name
+// (row 0) and of the white one (row 1) stays within each row's rectangle, and the middle of each
+// name's ink lies within two pixels of its row's middle (the text once sat half a row too low,
+// its lower half cut off by the row).
+TEST_F(HudRenderTest, ListRowTextLiesWhollyInsideItsRowAndCentred)
+{
+    NullBlockListOwner kGame;
+    BlockListWin* pkWin = CreateBlockListWin(nullptr, &kGame);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetPosition(kLeft, kTop);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    std::vector<uint8_t> kMessage = {2, 0};
+    PutNameField(kMessage, "Amy");
+    kMessage.push_back(0);
+    kMessage.push_back(1);
+    PutNameField(kMessage, "Bob");
+    kMessage.push_back(0);
+    kMessage.push_back(0);
+    ASSERT_TRUE(pkWin->ApplyFullList(kMessage));
+    SlideListWin* pkList = pkWin->GetListBox();
+    ASSERT_NE(pkList, nullptr);
+    const std::vector<uint32_t> kPixels = Draw();
+    ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
+    UiRect kListRect;
+    pkList->GetScreenRect(kListRect);
+    const std::function<bool(uint32_t)> kInks[] = {IsGrey, IsWhite};
+    for (uint32_t uiSlot = 0; uiSlot < 2; ++uiSlot)
+    {
+        ListRowBut* pkRow = pkList->GetRowButton(uiSlot);
+        ASSERT_NE(pkRow, nullptr);
+        UiRect kRow;
+        pkRow->GetScreenRect(kRow);
+        uint32_t uiInside = 0;
+        uint32_t uiOutside = 0;
+        int64_t iSumY = 0;
+        // The list's whole width, from a row above the first to a row below the second.
+        for (int32_t y = std::max(0, kListRect.m_iTop); y <= std::min<int32_t>(kHeight - 1, kListRect.m_iBottom); ++y)
+            for (int32_t x = std::max(0, kListRect.m_iLeft); x <= std::min<int32_t>(kWidth - 1, kListRect.m_iRight); ++x)
+            {
+                if (!kInks[uiSlot](kPixels[static_cast<size_t>(y) * kWidth + static_cast<size_t>(x)]))
+                    continue;
+                if (y >= kRow.m_iTop && y <= kRow.m_iBottom && x >= kRow.m_iLeft && x <= kRow.m_iRight)
+                {
+                    ++uiInside;
+                    iSumY += y;
+                }
+                else
+                    ++uiOutside;
+            }
+        EXPECT_GT(uiInside, 10u) << "row " << uiSlot << "'s name is drawn";
+        EXPECT_EQ(uiOutside, 0u) << "row " << uiSlot << "'s ink outside its row " << kRow.m_iTop << ".." << kRow.m_iBottom;
+        if (uiInside == 0)
+            continue;
+        const double dInkMiddle = static_cast<double>(iSumY) / uiInside;
+        const double dRowMiddle = (kRow.m_iTop + kRow.m_iBottom) / 2.0;
+        EXPECT_NEAR(dInkMiddle, dRowMiddle, 2.0) << "row " << uiSlot << " (" << kRow.m_iTop << ".." << kRow.m_iBottom << ")";
+    }
 }
 
 TEST_F(HudRenderTest, KingdomQuestTimerTurnsRedInTheLastFiveMinutes)

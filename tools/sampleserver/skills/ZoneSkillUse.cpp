@@ -1,7 +1,8 @@
 // The sample zone's answer to a skill used at the Mossling: the blows of the skill book that the
 // zone gave the character fell it as the plain attack does, after the skill's acceptance and its
 // blast for the own character (which ends the skill in the game and starts its cool-down); the
-// skill's effect shows on the caster.
+// skill's effect shows on the caster. The skill's SP cost leaves the character's SP, and the zone
+// tells the game the SP left (9/15) as it does after every skill.
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/RoadConnection.h"
@@ -17,6 +18,8 @@ namespace
 constexpr size_t kSkillUseSize = 4;
 // The cleaves: the book's blows at a hostile target.
 constexpr uint16_t kSkillUseBlows[] = {100, 101, 102};
+// The cleaves' SP cost (the sample data set's active-skill rows).
+constexpr uint32_t kSkillUseSpCost = 40;
 }  // namespace
 
 ZoneGatherAnswer ZoneQuest::SkillBlow(ByteReader& rkPayload, double dNow)
@@ -34,6 +37,11 @@ ZoneGatherAnswer ZoneQuest::SkillBlow(ByteReader& rkPayload, double dNow)
     kOut.kLine = "skill " + std::to_string(usSkill) + " on " + std::to_string(usTarget);
     m_usTarget = usTarget;
     kOut.kAnswers.push_back({9, 53, {}, "skill accepted"});
+    // The SP left after the cost (none below 0).
+    m_uiSpSpent = std::min(kSampleSpMax, m_uiSpSpent + kSkillUseSpCost);
+    std::vector<uint8_t> kSp;
+    PutU32LE(kSp, kSampleSpMax - m_uiSpSpent);
+    kOut.kAnswers.push_back({9, 15, kSp, "the own SP after the skill: " + std::to_string(kSampleSpMax - m_uiSpSpent)});
     // The skill's effect on the own character: no targets in this message.
     std::vector<uint8_t> kEffect;
     PutU16LE(kEffect, usSkill);

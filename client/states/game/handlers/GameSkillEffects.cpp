@@ -1,6 +1,7 @@
 #include "client/states/game/handlers/GameSkillEffects.h"
 
 #include "client/app/application/PgApplication.h"
+#include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/model/CharModel.h"
@@ -47,6 +48,11 @@ NiAVObject* SkillEffectNode(Char& rkChar, int32_t iPoint)
 
 bool FindSkillEffectView(uint16_t usSkillId, int32_t iVariant, SkillEffectView& rkView)
 {
+    // The view rows of skills and of abnormal states share one key space: a number that is no
+    // active skill's (a plain blow reported with skill 1, say) would otherwise show the abnormal
+    // state of that number. Only an active skill has a skill effect.
+    if (!HasActiveSkillRow(usSkillId))
+        return false;
     CharAbStateView kRow;
     if (!CharAbStateView::Find(usSkillId, kRow))
         return false;

@@ -46,20 +46,22 @@ TEST(ZoneSkillUseTest, ACleaveAtTheMosslingIsAcceptedBlastsAndFellsIt)
     EXPECT_FALSE(bPassOn);
     EXPECT_TRUE(kAnswer.kMismatch.empty());
     EXPECT_EQ(kAnswer.kLine, "skill 101 on " + std::to_string(kViewMonsterA));
-    ASSERT_EQ(kAnswer.kAnswers.size(), 6u);
+    ASSERT_EQ(kAnswer.kAnswers.size(), 7u);
     std::vector<int> kOpcodes;
     for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
         kOpcodes.push_back(kMessage.iDepartment * 1024 + kMessage.iCommand);
-    EXPECT_EQ(kOpcodes, (std::vector<int>{9 * 1024 + 53, 9 * 1024 + 90, 9 * 1024 + 87, 9 * 1024 + 71, 9 * 1024 + 72,
-                                          9 * 1024 + 91}));
+    EXPECT_EQ(kOpcodes, (std::vector<int>{9 * 1024 + 53, 9 * 1024 + 15, 9 * 1024 + 90, 9 * 1024 + 87, 9 * 1024 + 71,
+                                          9 * 1024 + 72, 9 * 1024 + 91}));
     EXPECT_TRUE(kAnswer.kAnswers[0].kPayload.empty());
+    // The SP left: the full 200 less the cleave's 40, as a 32-bit value.
+    EXPECT_EQ(kAnswer.kAnswers[1].kPayload, (std::vector<uint8_t>{160, 0, 0, 0}));
     // The skill's effect on its caster: the skill, the own character, no targets.
     std::vector<uint8_t> kEffect = Le({101, kSampleOwnHandle});
     kEffect.push_back(0);
-    EXPECT_EQ(kAnswer.kAnswers[1].kPayload, kEffect);
-    EXPECT_EQ(kAnswer.kAnswers[2].kPayload, Le({1, kSampleOwnHandle})) << "the blast names the own character";
+    EXPECT_EQ(kAnswer.kAnswers[2].kPayload, kEffect);
+    EXPECT_EQ(kAnswer.kAnswers[3].kPayload, Le({1, kSampleOwnHandle})) << "the blast names the own character";
     // The hit shown carries the skill, the caster and the Mossling with no HP left.
-    const std::vector<uint8_t>& kShown = kAnswer.kAnswers[5].kPayload;
+    const std::vector<uint8_t>& kShown = kAnswer.kAnswers[6].kPayload;
     ASSERT_GE(kShown.size(), 10u);
     EXPECT_EQ((std::vector<uint8_t>(kShown.begin(), kShown.begin() + 6)), Le({101, kSampleOwnHandle, kViewMonsterA}));
     EXPECT_EQ((std::vector<uint8_t>(kShown.begin() + 6, kShown.begin() + 10)), (std::vector<uint8_t>{0, 0, 0, 0}));
