@@ -4,6 +4,7 @@
 // and reset windows that NPC scripts open (events 53 and 65).
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/data/catalogue/SkillTables.h"
+#include "client/protocol/GameRequests.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItemMessages.h"
