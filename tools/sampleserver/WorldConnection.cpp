@@ -155,6 +155,8 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
         return;
     if (m_bInGame && OnArrestRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnGuildWarRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && OnGuildRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckChatCommand(false, iDepartment, iCommand, rkPayload, kName))

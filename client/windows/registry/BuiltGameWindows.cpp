@@ -61,6 +61,9 @@
 #include "client/windows/gm/GmWindows.h"
 #include "client/windows/weapontitle/WeaponTitleWin.h"
 #include "client/windows/tournament/TournamentWindows.h"
+#include "client/windows/guildwar/GuildWarWindows.h"
+#include "client/windows/guildmenu/GuildMenuWindows.h"
+#include "client/windows/tournament/GuildTournamentScheduleWin.h"
 #include "client/windows/prison/PrisonWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/controls/CalculatorWin.h"
@@ -100,6 +103,9 @@ void RegisterBuiltGameWindows()
     RegisterMallWindows();
     RegisterWeaponTitleWindows();
     RegisterTournamentWindows();
+    RegisterGuildWarWindows();
+    RegisterGuildMenuWindows();
+    RegisterTournamentScheduleWindow();
     RegisterGmWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
