@@ -29,6 +29,7 @@
 #include "client/windows/sample/SampleCharacterScenes.h"
 #include "client/windows/sample/SampleMallScenes.h"
 #include "client/windows/sample/SampleTournamentScenes.h"
+#include "client/windows/sample/SampleGuildScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -73,6 +74,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleCharacterScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleMallScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleTournamentScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

@@ -61,6 +61,7 @@
 #include "client/windows/gm/GmWindows.h"
 #include "client/windows/weapontitle/WeaponTitleWin.h"
 #include "client/windows/tournament/TournamentWindows.h"
+#include "client/windows/guild/GuildWindows.h"
 #include "client/windows/prison/PrisonWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/controls/CalculatorWin.h"
@@ -100,6 +101,7 @@ void RegisterBuiltGameWindows()
     RegisterMallWindows();
     RegisterWeaponTitleWindows();
     RegisterTournamentWindows();
+    RegisterGuildWindows();
     RegisterGmWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
