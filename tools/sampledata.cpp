@@ -30,6 +30,7 @@
 #include "client/windows/sample/SampleMallScenes.h"
 #include "client/windows/sample/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleGuildWarScenes.h"
+#include "client/windows/sample/SampleGuildScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -75,6 +76,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleMallScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleTournamentScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

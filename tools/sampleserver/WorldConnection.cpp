@@ -159,6 +159,8 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
         return;
     if (m_bInGame && OnGuildRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnGuildWindowRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && CheckChatCommand(false, iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckActionCommand(false, iDepartment, iCommand, rkPayload, kName))

@@ -2,13 +2,15 @@
 
 namespace
 {
+// The guild window's texts carry the title "Guild war", the hour unit, "not in a guild" and
+// "only the guild master" that these windows show too.
 const SampleTournamentText kGuildWarTexts[] = {
     // The war board: titles, headers, the declare button.
-    {3374660422u, "Guild War"}, {538124679u, "Guilds"}, {3805230124u, "Declare war"},
+    {538124679u, "Guilds"}, {3805230124u, "Declare war"},
     {2295064801u, "No."}, {2261895402u, "Guild"}, {2206692776u, "Time left"}, {2044063202u, "Ours"},
     {3453687899u, "Theirs"}, {2289860237u, "State"}, {2294931412u, "Kind"}, {455355511u, "Rank"},
     // Remaining time units, the declaring side, the war states, the guild kinds.
-    {1219600035u, "h"}, {2712967138u, "min"}, {1398770841u, "s"},
+    {2712967138u, "min"}, {1398770841u, "s"},
     {3941732139u, "Declared"}, {2734429991u, "Challenged"},
     {1836288660u, "None"}, {2092288742u, "Declared"}, {2965033682u, "At war"}, {3300510187u, "Over"},
     {1044198562u, "Peaceful"}, {1044934038u, "Warlike"}, {84418096u, "-"},
@@ -18,7 +20,6 @@ const SampleTournamentText kGuildWarTexts[] = {
     {3291751203u, "Your guild cannot declare war on that guild."},
     // The member and master menus, leaving the guild.
     {909982867u, "Guild Menu"}, {2512443362u, "Leave guild"}, {443905921u, "Log-in notice "},
-    {673398324u, "Only the guild master can open this menu."}, {1988193177u, "You are not in a guild."},
     {909839724u, "The guild master cannot leave the guild."}, {1590749673u, "You left the guild %s."},
     {221919384u, "You could not leave the guild."},
     {2105470940u, "Guild house"}, {2329274850u, "Guild storage"}, {2194398434u, "Alliances"},

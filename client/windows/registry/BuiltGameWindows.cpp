@@ -64,6 +64,7 @@
 #include "client/windows/guildwar/GuildWarWindows.h"
 #include "client/windows/guildmenu/GuildMenuWindows.h"
 #include "client/windows/tournament/GuildTournamentScheduleWin.h"
+#include "client/windows/guild/GuildWindows.h"
 #include "client/windows/prison/PrisonWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/controls/CalculatorWin.h"
@@ -106,6 +107,7 @@ void RegisterBuiltGameWindows()
     RegisterGuildWarWindows();
     RegisterGuildMenuWindows();
     RegisterTournamentScheduleWindow();
+    RegisterGuildWindows();
     RegisterGmWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {

@@ -18,6 +18,7 @@
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/tournament/GameTournament.h"
 #include "client/states/game/guild/GameGuildWindows.h"
+#include "client/states/game/guild/GameGuildWarWindows.h"
 #include "client/windows/map/MapWindowHooks.h"
 
 // The order matters where a later receiver passes the steps it does not take to the one installed
@@ -70,8 +71,10 @@ void InstallGameState()
     InstallGameCharFeatures();
     // The tournament controller, its listener and match windows, the information area's lines.
     InstallGameTournament();
-    // The guild-war windows' lists and notices, the guild controller's events, the tendency box.
+    // The guild page: its view of the guild, its requests, event 40 and the controller's lines.
     InstallGameGuildWindows();
+    // The guild-war windows' lists and notices, the guild controller's events, the tendency box.
+    InstallGameGuildWarWindows();
     InstallGathering();
     InstallWeddingListener();
     // The inventory window's cells, item pages and dimming; the entry's closed windows; auto pick-up.

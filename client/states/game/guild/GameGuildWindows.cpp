@@ -1,75 +1,92 @@
 #include "client/states/game/guild/GameGuildWindows.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
-#include "client/data/text/TextLookup.h"
-#include "client/protocol/GameRequests.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/characters/guild/GuildTournamentMatches.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/events/GameEvent.h"
-#include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/windows/GameWindows.h"
-#include "client/windows/guildmenu/GuildPropensityWin.h"
-#include "client/windows/guildwar/GuildWarWindows.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/windows/guild/GuildWin.h"
+#include "client/windows/pattern/WindowRequest.h"
+
+#include <cstring>
 
 namespace
 {
-constexpr uint32_t kGgwTendencyTitleKey2 = 0x2A3B081Cu;
-constexpr uint32_t kGgwTendencyTextKeys2[3] = {0xDAD2CFCFu, 0x354C4285u, 0x9497CCD3u};
-
 // The in-game state between entering and leaving the world.
-GameFrameWork* s_pkGuildWinState = nullptr;
+GameFrameWork* s_pkGuildState = nullptr;
 
-GuildWarStateWin* WarBoard(GameFrameWork* pkState)
+GuildWin* FindGuildWin(GameFrameWork* pkState)
 {
-    return pkState != nullptr ? dynamic_cast<GuildWarStateWin*>(pkState->GetWindows().m_pkGuildWarStateWin) : nullptr;
+    return pkState != nullptr ? dynamic_cast<GuildWin*>(pkState->GetWindows().m_pkGuildWin) : nullptr;
 }
 
-GuildWarInformWin* WarNoticeWin(PgWin* pkWin)
+GuildNoticeView NoticeOf(const GuildTournamentInfo& kInfo)
 {
-    return dynamic_cast<GuildWarInformWin*>(pkWin);
-}
-
-void AskGuildTendency(uint32_t uiSlot)
-{
-    GuildCombatPropensityChangeWin* pkBox = OpenGuildCombatPropensityChangeWin(GetText2ByHash(kGgwTendencyTitleKey2));
-    if (pkBox == nullptr)
-        return;
-    pkBox->SetTexts(GetText2ByHash(kGgwTendencyTextKeys2[0]), GetText2ByHash(kGgwTendencyTextKeys2[1]),
-                    GetText2ByHash(kGgwTendencyTextKeys2[2]));
-    // The slot of the item in use is bound now; the option is the box's answer.
-    const uint8_t ucSlot = static_cast<uint8_t>(uiSlot);
-    pkBox->SetCallback([ucSlot](int32_t iOption) {
-        const OptRequest kRequest = BuildDept29Cmd180(static_cast<uint8_t>(iOption), ucSlot);
-        const ItemUseHooks& kHooks = GetItemUseHooks();
-        if (kHooks.kSend && kRequest)
-            kHooks.kSend(*kRequest);
-        else if (s_pkGuildWinState != nullptr)
-            s_pkGuildWinState->SendRequest(kRequest);
-    });
+    GuildNoticeView kView;
+    kView.kText = kInfo.GetNotice();
+    kView.kWriter = CharNameKey::FromBytes(kInfo.GetProfile().data() + GuildProfileField::kNoticeWriter).Text();
+    kView.iTime = kInfo.GetProfileU32(GuildProfileField::kNoticeTime);
+    return kView;
 }
 }  // namespace
 
 void InstallGameGuildWindows()
 {
+    GuildWinHooks& h = GetGuildWinHooks();
+    h.kInGuild = [] {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        return pkInfo != nullptr && pkInfo->IsRunning();
+    };
+    h.kHasGradeAtMost = [](uint8_t ucLimit) {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        return pkInfo != nullptr && pkInfo->HasGradeAtMost(ucLimit);
+    };
+    h.kIsAcademyMaster = [] {
+        const auto& kMaster = GuildTournamentMode::GetHooks().kAcademyMasterName;
+        if (!kMaster)
+            return false;
+        const std::string kName = kMaster().Text();
+        return !kName.empty() && kName == PlayerCharData::Get().GetName();
+    };
+    h.kStorageCount = []() -> uint32_t {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        return pkInfo != nullptr ? pkInfo->GetStorageCount() : 0u;
+    };
+    h.kNotice = [] {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        return pkInfo != nullptr ? NoticeOf(*pkInfo) : GuildNoticeView{};
+    };
+    h.kSendToWorld = [](const WindowRequest& kRequest) {
+        NetworkManager::Instance().SendToWorld(kRequest.ucDepartment, kRequest.ucCommand, kRequest.kBody.data(),
+                                               static_cast<int>(kRequest.kBody.size()));
+    };
+    h.kPrint = [](const char* pcText) {
+        if (s_pkGuildState != nullptr && pcText != nullptr)
+            s_pkGuildState->PrintSystemMessage(pcText);
+    };
+
+    GuildTournamentMode::GetHooks().kClearGuildWinTexts = [] {
+        if (GuildWin* pkWin = FindGuildWin(s_pkGuildState))
+            pkWin->ClearTexts();
+    };
+    GuildTournamentMatches::GetHooks().kGuildWindowLine = [](const std::string& kText) {
+        if (GuildWin* pkWin = FindGuildWin(s_pkGuildState))
+            pkWin->SetTournamentLine(kText.c_str());
+    };
+
+    // Event 40: the guild page rebuilds its lists and lines.
     GameEventWindowHooks& rkEvents = GetGameEventWindowHooks();
     auto kNextWindowOp = rkEvents.kWindowOp;
     rkEvents.kWindowOp = [kNextWindowOp](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
-        switch (eOp)
+        if (eOp == GameEventWindowOp::kGuildRefresh)
         {
-        case GameEventWindowOp::kGuildWarFirstList:
-            if (GuildWarStateWin* pkBoard = WarBoard(pkState))
-                pkBoard->RebuildWarList();
+            if (GuildWin* pkWin = FindGuildWin(pkState))
+                pkWin->Refresh();
             return;
-        case GameEventWindowOp::kGuildWarSecondList:
-            if (GuildWarStateWin* pkBoard = WarBoard(pkState))
-                pkBoard->RebuildRecordList();
-            return;
-        case GameEventWindowOp::kGuildWarNotice:
-            if (GuildWarInformWin* pkInform = pkState != nullptr ? WarNoticeWin(pkState->GetWindows().m_pkGuildWarInformWin) : nullptr)
-                pkInform->ShowNotice(reinterpret_cast<const char*>(uiA));
-            return;
-        default: break;
         }
         if (kNextWindowOp)
             kNextWindowOp(pkState, eOp, uiA, uiB);
@@ -77,47 +94,16 @@ void InstallGameGuildWindows()
             ReportSeam(GetGameEventWindowOpName(eOp));
     };
 
-    // The state's own war notices (guild-war commands, the vault notice) show the same way.
-    GetKqMsgSeams().kGuildWarNotice = [](PgWin* pkWin, const char* pcText, float fSeconds) {
-        if (GuildWarInformWin* pkInform = WarNoticeWin(pkWin))
-            pkInform->ShowNotice(pcText, fSeconds);
-    };
-
-    GetGuildWarWindowHooks().kWheelScroll = [](SlideListWin* pkList, SlideBarWin* pkBar) {
-        if (s_pkGuildWinState != nullptr)
-            s_pkGuildWinState->ListWheelScroll(pkList, pkBar);
-    };
-
-    GetItemUseHooks().kAskGuildTendency = [](uint32_t uiSlot) { AskGuildTendency(uiSlot); };
-
     GameSeams& kSeams = GetGameSeams();
     std::function<void(GameFrameWork*, GameStep, float)> kNext = std::move(kSeams.kStep);
     kSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {
         if (eStep == GameStep::kListenerManagers)
-            s_pkGuildWinState = pkState;
+            s_pkGuildState = pkState;
         else if (eStep == GameStep::kReleaseListenerManagers)
-            s_pkGuildWinState = nullptr;
+            s_pkGuildState = nullptr;
         if (kNext)
             kNext(pkState, eStep, fTime);
         else
             ReportSeam(GetGameStepName(eStep));
     };
-}
-
-void ForwardGuildControllerEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender)
-{
-    // The guild controller's events for the state: the guild window's refresh, the war board,
-    // war notices and the war lists (its texts, event 24, are printed by the caller).
-    switch (iKind)
-    {
-    case GameEventType::kGuildRefresh:
-    case GameEventType::kGuildWarStateOpen:
-    case GameEventType::kGuildWarNotice:
-    case GameEventType::kGuildWarFirstList:
-    case GameEventType::kGuildWarSecondList:
-        if (s_pkGuildWinState != nullptr)
-            s_pkGuildWinState->OnEvent(iKind, uiData, pkSender);
-        break;
-    default: break;
-    }
 }

@@ -1,13 +1,6 @@
 #pragma once
-// The in-game state's side of the guild-war windows, the guild menus and the guild-tendency box:
-// events 45, 48 and 49 reach the war windows, the war notices of the state's own handlers show in
-// the notice window, the board's wheel scrolls through the state, the guild controller's events
-// for the state (40, 44, 45, 48, 49) reach its event handler, and an accepted guild-tendency item
-// opens the tendency box whose confirmation sends 29/180.
+// The guild windows in the in-game state: the guild page's view of the player's guild (the guild
+// controller's in-guild flag, grades, storage count and notice), its requests on the world-manager
+// session and its lines for the player; the refresh of event 40, the guild controller's clearing
+// of the page's texts and the tournament's line on it. Main thread only.
 void InstallGameGuildWindows();
-
-#include <cstdint>
-class PgEventSink;
-// Hands an event of the guild controller's owner on to the in-game state's handler when it is
-// one of the state's (40, 44, 45, 48, 49); nothing outside the world.
-void ForwardGuildControllerEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender);

@@ -11,7 +11,7 @@
 #include "client/characters/watch/AreaWatch.h"
 #include "client/data/records/AreaWatchList.h"
 #include "client/guild/mode/GuildModeInstall.h"
-#include "client/states/game/guild/GameGuildWindows.h"
+#include "client/states/game/guild/GameGuildWarWindows.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"

@@ -354,7 +354,7 @@ TEST_F(GuildWarWindowsTest, LeavingIsRefusedOutsideAGuildAndForTheMaster)
     ASSERT_NE(pkMenu, nullptr);
     m_bInGuild = false;
     pkMenu->OnEvent5(GuildMenuWin::kCmdLeave, 0);
-    EXPECT_EQ(GuildMenuLastBoxText(), "You are not in a guild.");
+    EXPECT_EQ(GuildMenuLastBoxText(), "You do not belong to a guild.");
     m_bInGuild = true;
     m_ucGrade = 0;
     pkMenu->OnEvent5(GuildMenuWin::kCmdLeave, 0);
@@ -426,7 +426,7 @@ TEST_F(GuildWarWindowsTest, MasterMenuOpensForTheMasterAndAsksForTheWarBoard)
     m_ucGrade = 1;
     pkMenu->OnEvent(GuildMenuWin::kEventMemberMenu, 0, nullptr);
     EXPECT_FALSE(pkMaster->IsVisible());
-    EXPECT_EQ(GuildMenuLastBoxText(), "Only the guild master can open this menu.");
+    EXPECT_EQ(GuildMenuLastBoxText(), "Only the guild master can do this.");
     m_ucGrade = 0;
     pkMenu->OnEvent(GuildMenuWin::kEventMemberMenu, 0, nullptr);
     EXPECT_TRUE(pkMaster->IsVisible());
