@@ -29,6 +29,7 @@ import party_match_road as party_match
 import world_map_road as world_map
 import character_road as character
 import guild_tournament_road as guild_tournament
+import guild_menus_road as guild_menus
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -322,6 +323,7 @@ def road_guild(bed):
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     guild_tournament.tournament_steps(bed)
+    guild_menus.guild_menu_steps(bed)
 
 
 ROADS = {

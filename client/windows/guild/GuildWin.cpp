@@ -666,7 +666,9 @@ void GuildWin::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender)
             HandlePopupChoice(reinterpret_cast<const PopupChoice*>(uiData)->m_uiTag);
         return;
     }
-    if ((iKind == 8 || iKind == 11) && IsVisible())
+    // The game's events 8 and 11 close the page; the window manager's pointer broadcasts of the
+    // same kinds (every left or right press, sent without a sender) do not.
+    if ((iKind == 8 || iKind == 11) && pkSender != nullptr && IsVisible())
     {
         HideOwnTooltip();
         if (m_pkGame != nullptr)
