@@ -223,11 +223,6 @@ void GuildTournamentMode::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSe
         m_bCreationPending = true;
         break;
     }
-    case kEventNotice:
-        // A text of a window or request node that answers to the controller: printed by the state.
-        if (pkSender != this && uiData != 0)
-            Print(reinterpret_cast<const char*>(uiData));
-        break;
     case kEventOpenWarBoard:
         // A window asked for the war board: the in-game state opens it.
         if (pkSender != this)

@@ -77,6 +77,12 @@ void InstallGuildWarMenuHooks()
         return pkInfo != nullptr ? pkInfo->GetGuildName().Text() : std::string();
     };
     m.kSendLeave = [] { SendCharRequest(29, 28, nullptr, 0, true); };
+    // The controller's owner (the in-game state's notice sink) prints the controller's texts.
+    m.kPrint = [](const char* pcText) {
+        GuildTournamentMode* pkMode = GetGuildTournamentMode();
+        if (pkMode != nullptr && pkMode->GetOwner() != nullptr && pcText != nullptr)
+            pkMode->GetOwner()->OnEvent(GuildTournamentMode::kEventNotice, reinterpret_cast<uintptr_t>(pcText), pkMode);
+    };
     m.kLeftGuild = [] {
         if (GuildTournamentInfo* pkInfo = GetGuildTournamentInfo())
             pkInfo->SetInGuild(false);

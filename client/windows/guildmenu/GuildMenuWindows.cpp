@@ -225,6 +225,8 @@ bool GuildLeaveRequest::OnPacket(int iDepartment, int iCommand, const ByteReader
         const std::string kGuild = h.kGuildName ? h.kGuildName() : std::string();
         m_kNotice = FormatTableText(GetTextByHash(kGmLeftKey), {kGuild});
         DispatchPhase(kEventNotice, reinterpret_cast<uintptr_t>(m_kNotice.c_str()), 1);
+        if (h.kPrint)
+            h.kPrint(m_kNotice.c_str());
         if (h.kLeftGuild)
             h.kLeftGuild();
     }

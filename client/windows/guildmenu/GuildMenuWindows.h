@@ -31,6 +31,8 @@ struct GuildMenuHooks
     // After a successful leave: the in-guild flag and member count cleared, the guild window
     // refreshed (event 40) and emptied, the academy member table and flag cleared.
     std::function<void()> kLeftGuild;
+    // A line for the player (the in-game state prints it).
+    std::function<void(const char* pcText)> kPrint;
 };
 GuildMenuHooks& GetGuildMenuHooks();
 
