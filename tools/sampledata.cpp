@@ -31,6 +31,8 @@
 #include "client/windows/sample/SampleAcademyScenes.h"
 #include "client/windows/sample/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
+#include "client/windows/sample/SampleGuildWarScenes.h"
+#include "client/windows/sample/SampleGuildScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -78,6 +80,8 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleTournamentScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

@@ -155,9 +155,13 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
         return;
     if (m_bInGame && OnArrestRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnGuildWarRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && OnGuildRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && OnAcademyRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
+    if (m_bInGame && OnGuildWindowRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && CheckChatCommand(false, iDepartment, iCommand, rkPayload, kName))
         return;

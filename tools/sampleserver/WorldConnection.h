@@ -46,6 +46,9 @@ private:
     bool OnGuildRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The sample academy's requests (academy/WorldAcademy.cpp); false for other messages.
     bool OnAcademyRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    bool OnGuildWarRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The guild page's notice, expulsion and grade requests (guild/WorldGuildWindow.cpp).
+    bool OnGuildWindowRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The sample guild's member list, sent when the game enters.
     void SendSampleGuild();
 

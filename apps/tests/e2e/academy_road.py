@@ -63,11 +63,12 @@ def _members_shown(bed):
     return _count(bed.x.grab(MEMBER_ROW), MEMBER_ROW, _yellow) >= 10
 
 
-def academy_steps(bed, zone="zone#1"):
+def academy_steps(bed, zone="zone#1", after_match=True):
     """The academy page with its members, then the academy list and its ranking (see the module's
-    text)."""
-    bed.click(*STATUS_MINIMISE)
-    bed.wait(lambda: not _members_shown(bed), "the tournament status minimised off the page's place")
+    text). After the guild's match its full status window is minimised first."""
+    if after_match:
+        bed.click(*STATUS_MINIMISE)
+        bed.wait(lambda: not _members_shown(bed), "the tournament status minimised off the page's place")
     bed.x.move(900, 700)
     bed.press("f")
     bed.settle(0.5)

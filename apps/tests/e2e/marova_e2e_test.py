@@ -31,6 +31,7 @@ import world_map_road as world_map
 import character_road as character
 import guild_tournament_road as guild_tournament
 import gm_road as gm
+import guild_menus_road as guild_menus
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -319,14 +320,24 @@ def road_guild(bed):
     """Into the game and the zone's view, the guild's name over the own character from the world's
     guild profile, then the sample guild's tournament match by real input (see
     guild_tournament_road.py): the invitation taken, the status and dice windows, the throw, the
-    result; then the academy page, list and ranking (academy_road.py)."""
+    result; then the guild page, the member menu and the war board (guild_menus_road.py)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     guild_tournament.guild_profile_shown(bed)
     guild_tournament.tournament_steps(bed)
-    academy.academy_steps(bed)
+    guild_menus.guild_menu_steps(bed)
+
+
+def road_academy(bed):
+    """Into the game and the zone's view, then the sample academy: its page with the members, the
+    academy list and its ranking (academy_road.py)."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    academy.academy_steps(bed, after_match=False)
 
 
 def to_character_selection(bed):
@@ -360,6 +371,7 @@ ROADS = {
     "npc": (road_npc, "drop,accept", ()),
     "menus": (road_menus, "drop,accept", ()),
     "guild": (road_guild, "drop,accept", ()),
+    "academy": (road_academy, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
     "gm": (road_gm, "drop,accept", ()),
 }

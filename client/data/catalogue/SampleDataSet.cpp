@@ -18,6 +18,8 @@
 #include "client/data/catalogue/SampleAcademyTexts.h"
 #include "client/data/catalogue/SampleTournamentTexts.h"
 #include "client/data/catalogue/SampleWeddingTexts.h"
+#include "client/data/catalogue/SampleGuildWarTexts.h"
+#include "client/data/catalogue/SampleGuildTexts.h"
 #include "client/data/text/TextTableFile.h"
 #include "platform/os/OsServices.h"
 
@@ -818,6 +820,14 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleWeddingText& kText : GetSampleWeddingTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleWeddingText& kText : GetSampleWeddingTexts2())
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleTournamentText& kText : GetSampleGuildWarTexts())
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleTournamentText& kText : GetSampleGuildWarTexts2())
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleGuildText& kText : GetSampleGuildTexts())
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleGuildText& kText : GetSampleGuildTexts2())
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kCharacterTexts)
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));

@@ -113,6 +113,15 @@ public:
     virtual bool AppendAfterName(std::span<const uint8_t> kBody);
 
     const uint8_t* FindMemberByName(const CharNameKey& kName) const { return GetAt(FindIndex(kName)); }
+    // The first member of the old name takes the new one; false when nobody has the old name.
+    bool RenameMember(const CharNameKey& kOld, const CharNameKey& kNew)
+    {
+        uint8_t* pucRecord = Find(kOld);
+        if (pucRecord == nullptr)
+            return false;
+        std::memcpy(pucRecord, kNew.aucBytes, CharNameKey::kSize);
+        return true;
+    }
     uint8_t GetGrade(int iIndex) const { return GetAt(iIndex)[GuildMemberField::kGrade]; }
     uint32_t GetStatus(int iIndex) const { return CommunityDetail::ReadU32(GetAt(iIndex) + GuildMemberField::kStatus); }
     std::string GetText(int iIndex) const

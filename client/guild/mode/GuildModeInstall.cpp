@@ -4,6 +4,7 @@
 #include "client/characters/guild/GuildMgr.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/guild/mode/GuildTournamentMode.h"
+#include "client/guild/mode/GuildWarMenuInstall.h"
 
 void InstallGuildMode()
 {
@@ -28,4 +29,6 @@ void InstallGuildMode()
         const int32_t iGuildId = FindGuildOfHandle(usHandle);
         return iGuildId != 0 ? iGuildId : -1;
     };
+
+    InstallGuildWarMenuHooks();
 }

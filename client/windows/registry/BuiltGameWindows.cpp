@@ -62,6 +62,10 @@
 #include "client/windows/gm/GmWindows.h"
 #include "client/windows/weapontitle/WeaponTitleWin.h"
 #include "client/windows/tournament/TournamentWindows.h"
+#include "client/windows/guildwar/GuildWarWindows.h"
+#include "client/windows/guildmenu/GuildMenuWindows.h"
+#include "client/windows/tournament/GuildTournamentScheduleWin.h"
+#include "client/windows/guild/GuildWindows.h"
 #include "client/windows/prison/PrisonWindows.h"
 #include "client/windows/wedding/WeddingWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
@@ -103,6 +107,10 @@ void RegisterBuiltGameWindows()
     RegisterWeaponTitleWindows();
     RegisterTournamentWindows();
     RegisterAcademyWindows();
+    RegisterGuildWarWindows();
+    RegisterGuildMenuWindows();
+    RegisterTournamentScheduleWindow();
+    RegisterGuildWindows();
     RegisterGmWindows();
     RegisterWeddingWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });

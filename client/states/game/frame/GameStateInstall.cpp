@@ -22,6 +22,8 @@
 #include "client/states/game/tournament/GameTournament.h"
 #include "client/states/game/dice/GameDice.h"
 #include "client/states/game/wedding/GameWeddingWindows.h"
+#include "client/states/game/guild/GameGuildWindows.h"
+#include "client/states/game/guild/GameGuildWarWindows.h"
 #include "client/windows/map/MapWindowHooks.h"
 
 // The order matters where a later receiver passes the steps it does not take to the one installed
@@ -81,6 +83,10 @@ void InstallGameState()
     InstallGameTournament();
     // The guild academy's controller, selection node, page refresh and windows' reach.
     InstallGameAcademy();
+    // The guild page: its view of the guild, its requests, event 40 and the controller's lines.
+    InstallGameGuildWindows();
+    // The guild-war windows' lists and notices, the guild controller's events, the tendency box.
+    InstallGameGuildWarWindows();
     InstallGathering();
     InstallWeddingListener();
     InstallGameWeddingWindows();

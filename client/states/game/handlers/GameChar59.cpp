@@ -11,6 +11,7 @@
 #include "client/characters/watch/AreaWatch.h"
 #include "client/data/records/AreaWatchList.h"
 #include "client/guild/mode/GuildModeInstall.h"
+#include "client/states/game/guild/GameGuildWarWindows.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -31,10 +32,12 @@ GameFrameWork* s_pkCharFeatureState = nullptr;
 class FeatureNoticeSink final : public PgEventSink
 {
 public:
-    void OnEvent(int iKind, uintptr_t uiData, PgEventSink*) override
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override
     {
         if (iKind == GuildMgr::kEventNotice && uiData != 0 && s_pkCharFeatureState != nullptr)
             s_pkCharFeatureState->PrintSystemMessage(reinterpret_cast<const char*>(uiData));
+        else
+            ForwardGuildControllerEvent(iKind, uiData, pkSender);
     }
 };
 

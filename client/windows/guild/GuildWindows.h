@@ -1,0 +1,4 @@
+#pragma once
+// Registers the guild windows of this folder with the game window registry by their class names
+// (GuildWindowClass): the guild page of the community window.
+void RegisterGuildWindows();

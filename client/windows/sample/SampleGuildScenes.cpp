@@ -1,0 +1,97 @@
+#include "client/windows/sample/SampleGuildScenes.h"
+
+#include "client/windows/sample/SampleUiSkin.h"
+#include "client/windows/sample/UiSceneWriter.h"
+#include "platform/os/OsServices.h"
+
+#include <cstdio>
+
+namespace
+{
+const char* const kGuildStates[] = {"Nor", "Click", "Over"};
+
+bool WriteGuildSkinned(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
+{
+    UiSceneWriter kWriter;
+    pfnNodes(kWriter);
+    ApplyUiSkin(kWriter);
+    return kWriter.Save(kPath);
+}
+}  // namespace
+
+void AddGuildWinSceneNodes(UiSceneWriter& kW)
+{
+    // Title; the member list (five columns) with its headers and slide bar; the four count lines;
+    // the notice view with its own bar; the tournament line; the buttons and the six tabs.
+    kW.AddRect("Frame", 0, 0, 360, 400);
+    kW.AddRect("Theme", 0, 0, 360, 20);
+    kW.AddRect("IconSlot", 2, 2, 18, 18);
+    kW.AddRect("WinTitle", 20, 2, 340, 18);
+    kW.AddStates("Cls", kGuildStates, 3, 342, 2, 358, 18);
+    kW.AddRect("Panel01", 4, 22, 356, 372);
+    char acName[32];
+    for (int i = 0; i < 5; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Title%02d", i + 1);
+        kW.AddStates(acName, kGuildStates, 3, 8.0f + i * 64.0f, 24, 70.0f + i * 64.0f, 38);
+    }
+    kW.AddRect("SubText01", 8, 40, 330, 166);
+    for (const char* pcState : kGuildStates)
+    {
+        std::snprintf(acName, sizeof(acName), "ColumnBar%s", pcState);
+        kW.AddRect(acName, 8, 40, 330, 54);
+    }
+    for (int i = 0; i < 5; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Column%02d", i + 1);
+        kW.AddRect(acName, 8.0f + i * 64.0f, 41, 70.0f + i * 64.0f, 53);
+    }
+    kW.AddRect("SlideBar", 334, 52, 346, 154);
+    kW.AddStates("SlideBar_UpBtn", kGuildStates, 3, 334, 40, 346, 52);
+    kW.AddStates("SlideBar_DnBtn", kGuildStates, 3, 334, 154, 346, 166);
+    kW.AddRect("SlideBar_SlideBtnMiddle", 334, 52, 346, 64);
+    kW.AddRect("Text01", 8, 170, 330, 212);
+    kW.AddRect("SubText02", 8, 216, 330, 326);
+    kW.AddRect("ColumnBarNor01", 8, 216, 330, 228);
+    kW.AddRect("Column06", 8, 216, 330, 228);
+    kW.AddRect("SlideBar01", 334, 228, 346, 314);
+    kW.AddRect("SlideBar_UpBtnNor01", 334, 216, 346, 228);
+    kW.AddRect("SlideBar_UpBtnClick01", 334, 216, 346, 228);
+    kW.AddRect("SlideBar_UpBtnOver01", 334, 216, 346, 228);
+    kW.AddRect("SlideBar_DnBtnNor01", 334, 314, 346, 326);
+    kW.AddRect("SlideBar_DnBtnClick01", 334, 314, 346, 326);
+    kW.AddRect("SlideBar_DnBtnOver01", 334, 314, 346, 326);
+    kW.AddRect("Text02", 8, 330, 330, 344);
+    kW.AddStates("Btn01", kGuildStates, 3, 8, 348, 88, 366);
+    kW.AddStates("Btn02", kGuildStates, 3, 92, 348, 172, 366);
+    kW.AddStates("Btn03", kGuildStates, 3, 176, 348, 256, 366);
+    kW.AddStates("Btn05", kGuildStates, 3, 260, 348, 340, 366);
+    const char* const apcTabs[] = {"Friend", "Master", "Guild", "Wedding", "PartyMatch", "GuildAcademy"};
+    for (int i = 0; i < 6; ++i)
+        kW.AddStates(apcTabs[i], kGuildStates, 3, 8.0f + i * 56.0f, 378, 60.0f + i * 56.0f, 394);
+}
+
+void AddGuildEditorSceneNodes(UiSceneWriter& kW)
+{
+    // Title, the notice box, OK and cancel.
+    kW.AddRect("Frame", 0, 0, 300, 240);
+    kW.AddRect("Theme", 0, 0, 300, 20);
+    kW.AddRect("WinTitle", 20, 2, 280, 18);
+    kW.AddStates("Cls", kGuildStates, 3, 282, 2, 298, 18);
+    kW.AddRect("Panel01", 4, 22, 296, 236);
+    kW.AddRect("Text01", 10, 28, 290, 200);
+    kW.AddStates("AddFrnd", kGuildStates, 3, 60, 208, 140, 228);
+    kW.AddRect("AddFrndNor01", 160, 208, 240, 228);
+    kW.AddRect("AddFrndClick01", 160, 208, 240, 228);
+    kW.AddRect("AddFrndOver01", 160, 208, 240, 228);
+}
+
+bool WriteSampleGuildScenes(const std::string& kProgramFolder)
+{
+    const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
+    if (!os::CreateDirectories(kGame.c_str()))
+        return false;
+    bool bOk = WriteGuildSkinned(kGame + "/GuildWin.nif", AddGuildWinSceneNodes);
+    bOk = WriteGuildSkinned(kGame + "/GuildEditor.nif", AddGuildEditorSceneNodes) && bOk;
+    return bOk;
+}
