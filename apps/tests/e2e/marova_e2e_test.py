@@ -29,6 +29,7 @@ import party_match_road as party_match
 import world_map_road as world_map
 import character_road as character
 import guild_tournament_road as guild_tournament
+import guild_window_road as guild_window
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -316,12 +317,13 @@ def road_menus(bed):
 def road_guild(bed):
     """Into the game and the zone's view, then the sample guild's tournament match by real input
     (see guild_tournament_road.py): the invitation taken, the status and dice windows, the throw,
-    the result."""
+    the result; then the guild page opened by its key and a notice written (guild_window_road.py)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     guild_tournament.tournament_steps(bed)
+    guild_window.guild_window_steps(bed)
 
 
 ROADS = {

@@ -752,6 +752,14 @@ void GuildMemberRequest::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSen
         kRequest.kBody.push_back(m_ucGrade);
     SendWorld(kRequest);
     m_bSent = true;
+    m_fSentAt = m_fNow;
+}
+
+void GuildMemberRequest::Update(float fTime)
+{
+    m_fNow = fTime;
+    if (m_bSent && m_fSentAt >= 0.0f && fTime - m_fSentAt > kAnswerWait)
+        Finish();
 }
 
 bool GuildMemberRequest::OnPacket(int iDepartment, int iCommand, const ByteReader& rkPayload)

@@ -12,6 +12,7 @@ constexpr int kGuildDept = 29;
 constexpr uint16_t kGuildOk = 3137;
 constexpr size_t kGuildName = 16;
 constexpr size_t kNoticeMax = 400;
+constexpr size_t kGuildProfileSize = 843;
 
 // The 16-byte name of a request: its text, or a mismatch when it is empty or not zero-padded.
 bool ReadRequestName(ByteReader& rkPayload, std::string& rkName, uint8_t (&raucName)[kGuildName])
@@ -109,4 +110,23 @@ bool WorldConnection::OnGuildWindowRequest(int iDepartment, int iCommand, ByteRe
     for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     return true;
+}
+
+std::vector<ZoneViewMessage> SampleGuildProfileMessages()
+{
+    // 29/25 {success, the 843-byte profile}: the sample guild's id and name, no notice yet.
+    std::vector<uint8_t> kPayload;
+    PutU16LE(kPayload, kGuildOk);
+    std::vector<uint8_t> kProfile;
+    PutU32LE(kProfile, static_cast<uint32_t>(kSampleGuildId));
+    PutFixedText(kProfile, kSampleGuildName, kGuildName);
+    kProfile.resize(kGuildProfileSize, 0);
+    kPayload.insert(kPayload.end(), kProfile.begin(), kProfile.end());
+    return {{kGuildDept, 25, kPayload, "guild profile of " + std::string(kSampleGuildName)}};
+}
+
+void WorldConnection::SendSampleGuildProfile()
+{
+    for (const ZoneViewMessage& kMessage : SampleGuildProfileMessages())
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
 }
