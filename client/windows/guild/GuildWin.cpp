@@ -320,7 +320,14 @@ bool GuildWin::LoadFromScene(PgEventSink* pkOwner, PromiseWinOwner* pkGame)
 
     kBuild.Place(0.4f, 0.5f);
     m_pkEditor = CreateGuildNoticeEditorWin(nullptr);
+    Refresh();
     return true;
+}
+
+void GuildWin::PlayOpenSound()
+{
+    Refresh();
+    PgWinFrame::PlayOpenSound();
 }
 
 void GuildWin::OnDestroy()
@@ -666,11 +673,12 @@ void GuildWin::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender)
             HandlePopupChoice(reinterpret_cast<const PopupChoice*>(uiData)->m_uiTag);
         return;
     }
-    if ((iKind == 8 || iKind == 11) && IsVisible())
+    // A press anywhere (8 left, 11 right) takes the page's tooltip away. It does not close the
+    // page: these come for presses inside it too, and a press on a button would close the page
+    // before its release reaches the button.
+    if (iKind == 8 || iKind == 11)
     {
         HideOwnTooltip();
-        if (m_pkGame != nullptr)
-            m_pkGame->CloseSocialTabWin();
         return;
     }
     if (iKind == 40)

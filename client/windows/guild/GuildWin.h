@@ -113,9 +113,11 @@ public:
     // list is missing.
     bool LoadFromScene(PgEventSink* pkOwner, PromiseWinOwner* pkGame);
 
+    // Opening rebuilds the lists and lines (the page shows what the guild holds now).
+    void PlayOpenSound() override;
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
-    // Popup choices (kind 14, their tag), events 8 and 11 (the page closes when it is the shown
-    // one) and 40 (refresh).
+    // Popup choices (kind 14, their tag), events 8 and 11 (a press anywhere: the own tooltip is
+    // hidden) and 40 (refresh).
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
     void Update(float fTime) override;
     void BringToFront() override;

@@ -27,7 +27,8 @@ namespace
 // The in-game state between entering and leaving the world.
 GameFrameWork* s_pkCharFeatureState = nullptr;
 
-// Event 24 of the feature nodes carries a text for the player; the state prints it.
+// Event 24 of the feature nodes carries a text for the player; the state prints it. Event 40 goes
+// on to the state.
 class FeatureNoticeSink final : public PgEventSink
 {
 public:
@@ -35,6 +36,10 @@ public:
     {
         if (iKind == GuildMgr::kEventNotice && uiData != 0 && s_pkCharFeatureState != nullptr)
             s_pkCharFeatureState->PrintSystemMessage(reinterpret_cast<const char*>(uiData));
+        // Event 40 (the guild's members, profile or notice changed): the state refreshes the
+        // guild page.
+        else if (iKind == GuildMgr::kEventMemberLeft && s_pkCharFeatureState != nullptr)
+            s_pkCharFeatureState->OnEvent(iKind, uiData, this);
     }
 };
 
