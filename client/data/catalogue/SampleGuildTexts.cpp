@@ -41,6 +41,9 @@ const SampleGuildText kGuildTexts[] = {
 };
 
 const SampleGuildText kGuildTexts2[] = {
+    // The stance switched off at a beginner's level (Z, the guild page's key, also switches the
+    // stance).
+    {0xACA48DFDu, "Beginners move faster out of the battle stance."},
     {2157699049u, "Storage: %d"}, {743650721u, "Guild List"}, {995377735u, "Total: %d"}, {3641371118u, "Guild"},
     {3759338284u, "Master"}, {649165967u, "No."}, {694369682u, "Members"}, {3220887077u, "Rank"},
     {1250851466u, "Show all"}, {1990264805u, "Entered guilds"}, {760566930u, "Enter the tournament for %s?"},
