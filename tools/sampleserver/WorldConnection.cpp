@@ -104,7 +104,6 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
         ExpectEmpty(rkPayload, "22/27");
         m_bInGame = true;
         SendSampleGuild();
-        SendSampleGuildProfile();
         return;
     }
     if (iDepartment == kDeptCharacter && (iCommand == 124 || iCommand == 120))

@@ -48,8 +48,6 @@ private:
     bool OnGuildWindowRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The sample guild's member list, sent when the game enters.
     void SendSampleGuild();
-    // ... and its profile after it (guild/WorldGuildWindow.cpp).
-    void SendSampleGuildProfile();
 
     bool m_bLoggedIn = false;
     bool m_bListSent = false;

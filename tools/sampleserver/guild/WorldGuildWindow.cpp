@@ -29,10 +29,20 @@ GuildServerAnswer AnswerGuildWindowRequest(int iDepartment, int iCommand, ByteRe
                                            const std::string& kOwnName, uint32_t uiNow)
 {
     GuildServerAnswer kAnswer;
-    if (iDepartment != kGuildDept || (iCommand != 14 && iCommand != 16 && iCommand != 22))
+    if (iDepartment != kGuildDept || (iCommand != 14 && iCommand != 16 && iCommand != 22 && iCommand != 190))
         return kAnswer;
     kAnswer.bKnown = true;
     const size_t uiSize = rkPayload.Size();
+    if (iCommand == 190)
+    {
+        // The guild page opened: the guild's profile.
+        kAnswer.kLine = "guild page opened";
+        if (uiSize != 0)
+            kAnswer.kMismatch = "29/190 is " + std::to_string(uiSize) + " bytes, not empty";
+        else
+            kAnswer.kAnswers = SampleGuildProfileMessages();
+        return kAnswer;
+    }
     if (iCommand == 16)
     {
         const uint16_t usLength = rkPayload.U16();
@@ -109,6 +119,9 @@ bool WorldConnection::OnGuildWindowRequest(int iDepartment, int iCommand, ByteRe
         Mismatch(kAnswer.kMismatch);
     for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    // After the profile, the member list again: the page rebuilds with the guild it now knows.
+    if (iCommand == 190 && kAnswer.kMismatch.empty())
+        SendSampleGuild();
     return true;
 }
 
@@ -123,10 +136,4 @@ std::vector<ZoneViewMessage> SampleGuildProfileMessages()
     kProfile.resize(kGuildProfileSize, 0);
     kPayload.insert(kPayload.end(), kProfile.begin(), kProfile.end());
     return {{kGuildDept, 25, kPayload, "guild profile of " + std::string(kSampleGuildName)}};
-}
-
-void WorldConnection::SendSampleGuildProfile()
-{
-    for (const ZoneViewMessage& kMessage : SampleGuildProfileMessages())
-        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
 }

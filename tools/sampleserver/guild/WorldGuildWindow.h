@@ -5,8 +5,8 @@
 // written by the sample character. An expulsion (29/14: a 16-byte name) is answered with 29/15
 // {name, success} and the member's removal 29/55; a grade change (29/22: a name and the grade 0-4
 // or 6) with 29/23 {name, grade, 3310 (changed)}. A request of another form is a mismatch and is
-// not answered. The guild's profile (29/25 with success: id, name, no notice) follows the member
-// list when the game enters. Pure functions.
+// not answered. The guild page's opening (29/190, no body) is answered with the guild's profile
+// (29/25 with success: id, name, no notice), then the member list again. Pure functions.
 #include "tools/sampleserver/WorldGuild.h"
 
 #include <cstdint>
