@@ -32,6 +32,7 @@ import character_road as character
 import guild_tournament_road as guild_tournament
 import gm_road as gm
 import guild_menus_road as guild_menus
+import guild_window_road as guild_window
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -320,13 +321,15 @@ def road_guild(bed):
     """Into the game and the zone's view, the guild's name over the own character from the world's
     guild profile, then the sample guild's tournament match by real input (see
     guild_tournament_road.py): the invitation taken, the status and dice windows, the throw, the
-    result; then the guild page, the member menu and the war board (guild_menus_road.py)."""
+    result; then the guild page opened by its key and a notice written (guild_window_road.py), the
+    member menu and the war board (guild_menus_road.py)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     guild_tournament.guild_profile_shown(bed)
     guild_tournament.tournament_steps(bed)
+    guild_window.guild_window_steps(bed)
     guild_menus.guild_menu_steps(bed)
 
 

@@ -23,12 +23,33 @@ const SampleGuildText kGuildTexts[] = {
     {2230437361u, "Give %s the grade %s?"}, {3302338035u, "%s was expelled from the guild."},
     {1936350078u, "The member could not be expelled."}, {3185446982u, "The grade cannot be given."},
     {2645866063u, "The grade was changed."},
+    // The guild NPC menu and the creation window.
+    {2379538907u, "Create a guild"}, {941367612u, "Guild name"}, {708468327u, "Password"},
+    {2190702753u, "Open to all"}, {2072890608u, "The password has 1 to 8 characters."},
+    {2322886805u, "By invitation"}, {744972946u, "A guild name has at most 16 characters and no blank at its ends."},
+    {909982867u, "Guild Master"}, {2307295463u, "Guild list"}, {764379807u, "Guild tournament"},
+    {3806582816u, "Master's request"}, {1853375888u, "You already belong to a guild."},
+    {3756526622u, "Only the guild master can make this request."},
+    {1922102688u, "The academy storage is for guild members."},
+    {2196755693u, "Enter the request (at most 10 characters)."}, {860035480u, "That one is taken. Enter another."},
+    {578060437u, "The request was refused."}, {1953646049u, "The request cannot be made now."},
+    // The tournament menu and the guild lists.
+    {3671642601u, "Apply"}, {371399222u, "Schedule"}, {3872969780u, "Storage"}, {1044198562u, "Open"},
+    {1044934038u, "Closed"}, {2294931412u, "Points"},
     // The notice editor.
     {1025836430u, "Guild Notice"}, {595019426u, "The guild notice was not accepted."},
 };
 
 const SampleGuildText kGuildTexts2[] = {
-    {2157699049u, "Storage: %d"}, {1441310432u, "A member cannot be expelled during a guild war."},
+    // The stance switched off at a beginner's level (Z, the guild page's key, also switches the
+    // stance).
+    {0xACA48DFDu, "Beginners move faster out of the battle stance."},
+    {2157699049u, "Storage: %d"}, {743650721u, "Guild List"}, {995377735u, "Total: %d"}, {3641371118u, "Guild"},
+    {3759338284u, "Master"}, {649165967u, "No."}, {694369682u, "Members"}, {3220887077u, "Rank"},
+    {1250851466u, "Show all"}, {1990264805u, "Entered guilds"}, {760566930u, "Enter the tournament for %s?"},
+    {848204409u, "Make the guild master's request?"}, {2951454264u, "Your guild cannot make that request."},
+    {1257408000u, "That request is already made."}, {3336938965u, "Rename the Guild"},
+    {1759694544u, "Enter the guild's new name."}, {1441310432u, "A member cannot be expelled during a guild war."},
 };
 }  // namespace
 

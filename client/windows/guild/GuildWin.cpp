@@ -320,7 +320,14 @@ bool GuildWin::LoadFromScene(PgEventSink* pkOwner, PromiseWinOwner* pkGame)
 
     kBuild.Place(0.4f, 0.5f);
     m_pkEditor = CreateGuildNoticeEditorWin(nullptr);
+    Refresh();
     return true;
+}
+
+void GuildWin::PlayOpenSound()
+{
+    Refresh();
+    PgWinFrame::PlayOpenSound();
 }
 
 void GuildWin::OnDestroy()
@@ -666,13 +673,12 @@ void GuildWin::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender)
             HandlePopupChoice(reinterpret_cast<const PopupChoice*>(uiData)->m_uiTag);
         return;
     }
-    // The game's events 8 and 11 close the page; the window manager's pointer broadcasts of the
-    // same kinds (every left or right press, sent without a sender) do not.
-    if ((iKind == 8 || iKind == 11) && pkSender != nullptr && IsVisible())
+    // A press anywhere (8 left, 11 right) takes the page's tooltip away. It does not close the
+    // page: these come for presses inside it too, and a press on a button would close the page
+    // before its release reaches the button.
+    if (iKind == 8 || iKind == 11)
     {
         HideOwnTooltip();
-        if (m_pkGame != nullptr)
-            m_pkGame->CloseSocialTabWin();
         return;
     }
     if (iKind == 40)
@@ -754,6 +760,14 @@ void GuildMemberRequest::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSen
         kRequest.kBody.push_back(m_ucGrade);
     SendWorld(kRequest);
     m_bSent = true;
+    m_fSentAt = m_fNow;
+}
+
+void GuildMemberRequest::Update(float fTime)
+{
+    m_fNow = fTime;
+    if (m_bSent && m_fSentAt >= 0.0f && fTime - m_fSentAt > kAnswerWait)
+        Finish();
 }
 
 bool GuildMemberRequest::OnPacket(int iDepartment, int iCommand, const ByteReader& rkPayload)

@@ -67,8 +67,21 @@ struct GuildWinHooks
     std::function<void(const std::string& kName)> kAppointSelf;
     // The academy buff carrier was deleted: its effect stops and the name is cleared.
     std::function<void(const CharNameKey& kName)> kDeletedMember;
-    // A request on the world-manager session.
+    // A request on the world-manager session, or on the zone server's.
     std::function<void(const WindowRequest& kRequest)> kSendToWorld;
+    std::function<void(const WindowRequest& kRequest)> kSendToZone;
+    // The player's guild id (0 outside a guild).
+    std::function<uint32_t()> kOwnGuildId;
+    // The player's guild name (16 bytes) as the guild controller holds it.
+    std::function<CharNameKey()> kOwnGuildName;
+    // Marks this frame's Escape key as taken by a window.
+    std::function<void()> kClearEscape;
+    // The guild NPC menu's other windows: the tournament menu, the academy storage (shown) and
+    // the academy menu (opened at the given place; false when there is none).
+    std::function<void()> kOpenTournamentMenu;
+    std::function<bool()> kAcademyStorageShown;
+    std::function<bool()> kAcademyMenuShown;
+    std::function<bool(int32_t iX, int32_t iY)> kOpenAcademyMenu;
     // A text for the player (as event 24 prints it).
     std::function<void(const char* pcText)> kPrint;
 };
@@ -100,9 +113,11 @@ public:
     // list is missing.
     bool LoadFromScene(PgEventSink* pkOwner, PromiseWinOwner* pkGame);
 
+    // Opening rebuilds the lists and lines (the page shows what the guild holds now).
+    void PlayOpenSound() override;
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
-    // Popup choices (kind 14, their tag), events 8 and 11 (the page closes when it is the shown
-    // one) and 40 (refresh).
+    // Popup choices (kind 14, their tag), events 8 and 11 (a press anywhere: the own tooltip is
+    // hidden) and 40 (refresh).
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
     void Update(float fTime) override;
     void BringToFront() override;
@@ -159,6 +174,10 @@ GuildWin* CreateGuildWin(PgEventSink* pkOwner, PromiseWinOwner* pkGame);
 class GuildMemberRequest final : public PgEventNode
 {
 public:
+    // A request the server never answers ends after this many seconds of the frame clock, so that
+    // it does not block its kind until the game is left.
+    static constexpr float kAnswerWait = 60.0f;
+
     enum class Kind
     {
         kExpel,
@@ -169,6 +188,7 @@ public:
     ~GuildMemberRequest() override;
 
     void OnStart() override;
+    void Update(float fTime) override;
     bool OnPacket(int iDepartment, int iCommand, const ByteReader& rkPayload) override;
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
 
@@ -184,6 +204,8 @@ private:
     uint8_t m_ucGrade = 0;
     MessageWin* m_pkBox = nullptr;
     bool m_bSent = false;
+    float m_fNow = 0.0f;
+    float m_fSentAt = -1.0f;
 };
 
 // The living request of the kind (null when none); Request makes it under the tree's root when

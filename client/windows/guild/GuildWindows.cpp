@@ -3,6 +3,8 @@
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/guild/GuildWin.h"
 #include "client/windows/guild/GuildWindowFactories.h"
+#include "client/windows/guild/npc/GuildNpcMenuWin.h"
+#include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 
 void RegisterGuildWindows()
@@ -12,4 +14,10 @@ void RegisterGuildWindows()
         auto* pkGame = dynamic_cast<PromiseWinOwner*>(pkOwner);
         return pkGame != nullptr ? CreateGuildWin(pkOwner, pkGame) : nullptr;
     });
+    // The guild NPC's menu, owned by the guild controller (with its guild creation window).
+    RegisterGameWindow(GuildWindowClass::kNpcMenu,
+                       [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateGuildNpcMenuWin(pkOwner); });
+    // The tournament menu, owned by the guild controller (with its list of entered guilds).
+    RegisterGameWindow(GuildWindowClass::kTournamentBase,
+                       [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateGuildTournamentBaseWin(pkOwner); });
 }

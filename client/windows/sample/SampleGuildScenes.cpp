@@ -86,6 +86,102 @@ void AddGuildEditorSceneNodes(UiSceneWriter& kW)
     kW.AddRect("AddFrndOver01", 160, 208, 240, 228);
 }
 
+void AddGuildListSceneNodes(UiSceneWriter& kW)
+{
+    // Title; six headers over the six-column list with its slide bar; the count, the search-kind
+    // button, the search box and button, and the show-all button.
+    kW.AddRect("Frame", 0, 0, 420, 330);
+    kW.AddRect("Theme", 0, 0, 420, 20);
+    kW.AddRect("IconSlot", 2, 2, 18, 18);
+    kW.AddRect("WinTitle", 20, 2, 160, 18);
+    kW.AddStates("Cls", kGuildStates, 3, 402, 2, 418, 18);
+    kW.AddRect("Panel01", 4, 22, 416, 326);
+    const float afLeft[6] = {8, 40, 140, 240, 300, 350};
+    const float afRight[6] = {40, 140, 240, 300, 350, 396};
+    char acName[32];
+    for (int i = 0; i < 6; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Title%02d", i + 1);
+        kW.AddStates(acName, kGuildStates, 3, afLeft[i], 24, afRight[i], 38);
+    }
+    kW.AddRect("SubText01", 8, 40, 396, 264);
+    for (const char* pcState : kGuildStates)
+    {
+        std::snprintf(acName, sizeof(acName), "ColumnBar%s", pcState);
+        kW.AddRect(acName, 8, 40, 396, 54);
+    }
+    for (int i = 0; i < 6; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Column%02d", i + 1);
+        kW.AddRect(acName, afLeft[i], 41, afRight[i], 53);
+    }
+    kW.AddRect("SlideBar", 418, 52, 430, 252);
+    kW.AddStates("SlideBar_UpBtn", kGuildStates, 3, 418, 40, 430, 52);
+    kW.AddStates("SlideBar_DnBtn", kGuildStates, 3, 418, 252, 430, 264);
+    kW.AddRect("SlideBar_SlideBtnMiddle", 418, 52, 430, 64);
+    kW.AddRect("Count_total", 8, 270, 120, 286);
+    kW.AddStates("SearchChoice", kGuildStates, 3, 8, 296, 88, 314);
+    kW.AddRect("Search_Input", 92, 296, 232, 314);
+    kW.AddStates("Search", kGuildStates, 3, 236, 296, 296, 314);
+    kW.AddStates("Btn01", kGuildStates, 3, 316, 296, 396, 314);
+}
+
+void AddGuildMenuSceneNodes(UiSceneWriter& kW)
+{
+    // Title and six stacked buttons (the tournament menu uses the first four).
+    kW.AddRect("Frame", 0, 0, 220, 220);
+    kW.AddRect("Theme", 0, 0, 220, 20);
+    kW.AddRect("WinTitle", 20, 2, 200, 18);
+    kW.AddStates("Cls", kGuildStates, 3, 202, 2, 218, 18);
+    kW.AddRect("Panel01", 4, 22, 216, 216);
+    char acName[16];
+    for (int i = 0; i < 6; ++i)
+    {
+        std::snprintf(acName, sizeof(acName), "Btn%02d", i + 1);
+        kW.AddStates(acName, kGuildStates, 3, 20, 30.0f + i * 30.0f, 200, 52.0f + i * 30.0f);
+    }
+}
+
+void AddGuildCreateSceneNodes(UiSceneWriter& kW)
+{
+    // Title; the labels; the name and password boxes; the two option toggles; OK and cancel.
+    kW.AddRect("Frame", 0, 0, 280, 250);
+    kW.AddRect("Theme", 0, 0, 280, 20);
+    kW.AddRect("WinTitle", 20, 2, 260, 18);
+    kW.AddStates("Cls", kGuildStates, 3, 262, 2, 278, 18);
+    kW.AddRect("Panel01", 4, 22, 276, 246);
+    kW.AddRect("Text01", 10, 28, 120, 42);
+    kW.AddRect("Text02", 124, 26, 270, 44);
+    kW.AddRect("Text03", 10, 52, 120, 66);
+    kW.AddRect("Text07", 124, 50, 270, 68);
+    kW.AddRect("Text09", 10, 74, 270, 88);
+    kW.AddRect("MyNmChNor", 10, 96, 26, 112);
+    kW.AddRect("MyNmChClick", 10, 96, 26, 112);
+    kW.AddRect("Text05", 30, 96, 130, 112);
+    kW.AddRect("MyNmChNor01", 140, 96, 156, 112);
+    kW.AddRect("MyNmChClick01", 140, 96, 156, 112);
+    kW.AddRect("Text06", 160, 96, 270, 112);
+    kW.AddRect("Text08", 10, 120, 270, 200);
+    kW.AddStates("AddFrnd", kGuildStates, 3, 40, 214, 120, 236);
+    kW.AddRect("AddFrndNor01", 160, 214, 240, 236);
+    kW.AddRect("AddFrndClick01", 160, 214, 240, 236);
+    kW.AddRect("AddFrndOver01", 160, 214, 240, 236);
+}
+
+void AddGuildChangeNameSceneNodes(UiSceneWriter& kW)
+{
+    // Title, message, the name box, OK and cancel.
+    kW.AddRect("Frame", 0, 0, 260, 150);
+    kW.AddRect("Theme", 0, 0, 260, 20);
+    kW.AddRect("WinTitle", 20, 2, 240, 18);
+    kW.AddStates("Cls", kGuildStates, 3, 242, 2, 258, 18);
+    kW.AddRect("Panel01", 4, 22, 256, 146);
+    kW.AddRect("Text01", 10, 28, 250, 56);
+    kW.AddRect("Panel03", 30, 64, 220, 82);
+    kW.AddStates("Btn01", kGuildStates, 3, 40, 110, 120, 132);
+    kW.AddStates("Btn02", kGuildStates, 3, 140, 110, 220, 132);
+}
+
 bool WriteSampleGuildScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -93,5 +189,9 @@ bool WriteSampleGuildScenes(const std::string& kProgramFolder)
         return false;
     bool bOk = WriteGuildSkinned(kGame + "/GuildWin.nif", AddGuildWinSceneNodes);
     bOk = WriteGuildSkinned(kGame + "/GuildEditor.nif", AddGuildEditorSceneNodes) && bOk;
+    bOk = WriteGuildSkinned(kGame + "/GuildList.nif", AddGuildListSceneNodes) && bOk;
+    bOk = WriteGuildSkinned(kGame + "/GuildMenu.nif", AddGuildMenuSceneNodes) && bOk;
+    bOk = WriteGuildSkinned(kGame + "/GuildCreate.nif", AddGuildCreateSceneNodes) && bOk;
+    bOk = WriteGuildSkinned(kGame + "/GuildChangeName.nif", AddGuildChangeNameSceneNodes) && bOk;
     return bOk;
 }

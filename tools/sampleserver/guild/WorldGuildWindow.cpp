@@ -12,6 +12,7 @@ constexpr int kGuildDept = 29;
 constexpr uint16_t kGuildOk = 3137;
 constexpr size_t kGuildName = 16;
 constexpr size_t kNoticeMax = 400;
+constexpr size_t kGuildProfileSize = 843;
 
 // The 16-byte name of a request: its text, or a mismatch when it is empty or not zero-padded.
 bool ReadRequestName(ByteReader& rkPayload, std::string& rkName, uint8_t (&raucName)[kGuildName])
@@ -28,10 +29,20 @@ GuildServerAnswer AnswerGuildWindowRequest(int iDepartment, int iCommand, ByteRe
                                            const std::string& kOwnName, uint32_t uiNow)
 {
     GuildServerAnswer kAnswer;
-    if (iDepartment != kGuildDept || (iCommand != 14 && iCommand != 16 && iCommand != 22))
+    if (iDepartment != kGuildDept || (iCommand != 14 && iCommand != 16 && iCommand != 22 && iCommand != 190))
         return kAnswer;
     kAnswer.bKnown = true;
     const size_t uiSize = rkPayload.Size();
+    if (iCommand == 190)
+    {
+        // The guild page opened: the guild's profile.
+        kAnswer.kLine = "guild page opened";
+        if (uiSize != 0)
+            kAnswer.kMismatch = "29/190 is " + std::to_string(uiSize) + " bytes, not empty";
+        else
+            kAnswer.kAnswers = SampleGuildProfileMessages();
+        return kAnswer;
+    }
     if (iCommand == 16)
     {
         const uint16_t usLength = rkPayload.U16();
@@ -108,5 +119,21 @@ bool WorldConnection::OnGuildWindowRequest(int iDepartment, int iCommand, ByteRe
         Mismatch(kAnswer.kMismatch);
     for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    // After the profile, the member list again: the page rebuilds with the guild it now knows.
+    if (iCommand == 190 && kAnswer.kMismatch.empty())
+        SendSampleGuild();
     return true;
+}
+
+std::vector<ZoneViewMessage> SampleGuildProfileMessages()
+{
+    // 29/25 {success, the 843-byte profile}: the sample guild's id and name, no notice yet.
+    std::vector<uint8_t> kPayload;
+    PutU16LE(kPayload, kGuildOk);
+    std::vector<uint8_t> kProfile;
+    PutU32LE(kProfile, static_cast<uint32_t>(kSampleGuildId));
+    PutFixedText(kProfile, kSampleGuildName, kGuildName);
+    kProfile.resize(kGuildProfileSize, 0);
+    kPayload.insert(kPayload.end(), kProfile.begin(), kProfile.end());
+    return {{kGuildDept, 25, kPayload, "guild profile of " + std::string(kSampleGuildName)}};
 }

@@ -10,6 +10,15 @@
 #include "client/states/game/windows/GameWindows.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/windows/guild/GuildWin.h"
+#include "client/windows/guild/list/GuildListBase.h"
+#include "client/windows/guild/npc/GuildNameChangeWin.h"
+#include "client/windows/guild/npc/GuildNpcMenuWin.h"
+#include "client/states/game/items/ItemUseController.h"
+#include "client/data/text/TextLookup.h"
+#include "client/data/text/WordFilter.h"
+#include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/characters/guild/GuildListController.h"
 #include "client/windows/pattern/WindowRequest.h"
 
 #include <cstring>
@@ -22,6 +31,32 @@ GameFrameWork* s_pkGuildState = nullptr;
 GuildWin* FindGuildWin(GameFrameWork* pkState)
 {
     return pkState != nullptr ? dynamic_cast<GuildWin*>(pkState->GetWindows().m_pkGuildWin) : nullptr;
+}
+
+// The rename request 29/172 {16-byte name, inventory slot} to the zone server; a name of 17 bytes
+// or more is refused with a line, an empty or blank-padded one without.
+void RequestGuildRename(const std::string& kName, uint32_t uiSlot)
+{
+    if (kName.size() >= 17)
+    {
+        if (s_pkGuildState != nullptr)
+            s_pkGuildState->PrintSystemMessage(GetText2ByHash(2310403783u));
+        return;
+    }
+    if (IsBlankOrSpacePadded(kName.c_str()))
+        return;
+    std::vector<uint8_t> kBody;
+    PutNameField(kBody, kName);
+    kBody.push_back(static_cast<uint8_t>(uiSlot));
+    NetworkManager::Instance().Send(29, 172, kBody.data(), static_cast<int>(kBody.size()));
+}
+
+GTGuildListWin* FindTournamentGuildList()
+{
+    GuildTournamentMode* pkMode = GetGuildTournamentMode();
+    auto* pkMenu = pkMode != nullptr ? dynamic_cast<GuildTournamentBaseWin*>(pkMode->GetWindow(GuildModeWindow::kTournamentBase))
+                                     : nullptr;
+    return pkMenu != nullptr ? pkMenu->GetGuildList() : nullptr;
 }
 
 GuildNoticeView NoticeOf(const GuildTournamentInfo& kInfo)
@@ -64,14 +99,93 @@ void InstallGameGuildWindows()
         NetworkManager::Instance().SendToWorld(kRequest.ucDepartment, kRequest.ucCommand, kRequest.kBody.data(),
                                                static_cast<int>(kRequest.kBody.size()));
     };
+    h.kSendToZone = [](const WindowRequest& kRequest) {
+        NetworkManager::Instance().Send(kRequest.ucDepartment, kRequest.ucCommand, kRequest.kBody.data(),
+                                        static_cast<int>(kRequest.kBody.size()));
+    };
+    h.kOwnGuildId = []() -> uint32_t {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        return pkInfo != nullptr && pkInfo->IsRunning() ? static_cast<uint32_t>(pkInfo->GetGuildId()) : 0u;
+    };
+    h.kOwnGuildName = [] {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        return pkInfo != nullptr ? pkInfo->GetGuildName() : CharNameKey();
+    };
+    h.kClearEscape = [] {
+        if (s_pkGuildState != nullptr)
+            s_pkGuildState->ClearEscapeUnhandled();
+    };
+    h.kOpenTournamentMenu = [] {
+        GuildTournamentMode* pkMode = GetGuildTournamentMode();
+        if (PgWin* pkMenu = pkMode != nullptr ? pkMode->GetWindow(GuildModeWindow::kTournamentBase) : nullptr)
+            UiWindowManager::Get().OpenWindow(pkMenu);
+    };
     h.kPrint = [](const char* pcText) {
         if (s_pkGuildState != nullptr && pcText != nullptr)
             s_pkGuildState->PrintSystemMessage(pcText);
     };
 
+    // The guild NPC's list of all guilds, made and fed by the guild-list controller.
+    GuildListWinHooks& rkList = GuildListController::GetHooks();
+    rkList.kCreate = [](PgEventSink* pkOwner) -> PgWin* { return CreateGuildListWin(pkOwner); };
+    rkList.kClear = [](PgWin* pkWin) {
+        if (auto* pkList = dynamic_cast<GuildListWin*>(pkWin))
+            pkList->Clear();
+    };
+    rkList.kAddGuild = [](PgWin* pkWin, std::span<const uint8_t> kEntry, uint16_t usTotal) {
+        if (auto* pkList = dynamic_cast<GuildListWin*>(pkWin))
+            pkList->AddGuild(kEntry, usTotal);
+    };
+    rkList.kFillList = [](PgWin* pkWin) {
+        if (auto* pkList = dynamic_cast<GuildListWin*>(pkWin))
+            pkList->FillList(false);
+    };
+    rkList.kShowAll = [](PgWin* pkWin) {
+        if (auto* pkList = dynamic_cast<GuildListWin*>(pkWin))
+            pkList->ShowAll();
+    };
+    GetGuildListHooks().kWheelScroll = [](SlideListWin* pkList, SlideBarWin* pkBar) {
+        if (s_pkGuildState != nullptr)
+            s_pkGuildState->ListWheelScroll(pkList, pkBar);
+    };
+
+    // The guild renaming item: the new name's window, whose OK sends the rename request.
+    GetItemUseHooks().kAskGuildName = [](uint32_t uiSlot) {
+        GuildNameChangeWin* pkWin = ShowGuildNameChangeWin(GetText2ByHash(3336938965u));
+        if (pkWin == nullptr)
+            return;
+        pkWin->SetMessage(GetText2ByHash(1759694544u));
+        pkWin->SetCallback([uiSlot](const std::string& kName) { RequestGuildRename(kName, uiSlot); });
+    };
+
+    // The creation answer (29/6) closes the NPC menu's creation window.
+    GuildTournamentMode::GetHooks().kCloseGuildCreateWin = [] {
+        GuildTournamentMode* pkMode = GetGuildTournamentMode();
+        if (auto* pkMenu = pkMode != nullptr ? dynamic_cast<GuildNpcMenuWin*>(pkMode->GetWindow(GuildModeWindow::kNpcMenu))
+                                             : nullptr)
+            pkMenu->CloseCreateWin();
+    };
     GuildTournamentMode::GetHooks().kClearGuildWinTexts = [] {
         if (GuildWin* pkWin = FindGuildWin(s_pkGuildState))
             pkWin->ClearTexts();
+    };
+    // The tournament's list of entered guilds (29/234), the list of the tournament menu.
+    GuildTournamentHooks& rkMatches = GuildTournamentMatches::GetHooks();
+    rkMatches.kGuildListClear = [] {
+        if (GTGuildListWin* pkList = FindTournamentGuildList())
+            pkList->Clear();
+    };
+    rkMatches.kGuildListAdd = [](std::span<const uint8_t> kRecord) {
+        if (GTGuildListWin* pkList = FindTournamentGuildList())
+            pkList->AddGuild(kRecord, 0);
+    };
+    rkMatches.kGuildListShowAll = [] {
+        if (GTGuildListWin* pkList = FindTournamentGuildList())
+            pkList->ShowAll();
+    };
+    rkMatches.kGuildListOpen = [] {
+        if (GTGuildListWin* pkList = FindTournamentGuildList())
+            UiWindowManager::Get().OpenWindow(pkList);
     };
     GuildTournamentMatches::GetHooks().kGuildWindowLine = [](const std::string& kText) {
         if (GuildWin* pkWin = FindGuildWin(s_pkGuildState))
@@ -86,6 +200,15 @@ void InstallGameGuildWindows()
         {
             if (GuildWin* pkWin = FindGuildWin(pkState))
                 pkWin->Refresh();
+            return;
+        }
+        if (eOp == GameEventWindowOp::kGuildNpcMenu)
+        {
+            // "opendlg guildmenu": the guild NPC menu opens when it is not shown.
+            GuildTournamentMode* pkMode = GetGuildTournamentMode();
+            PgWin* pkMenu = pkMode != nullptr ? pkMode->GetWindow(GuildModeWindow::kNpcMenu) : nullptr;
+            if (pkMenu != nullptr && !(UiWindowManager::Get().IsOpen(pkMenu) && pkMenu->IsVisible()))
+                UiWindowManager::Get().OpenWindow(pkMenu);
             return;
         }
         if (kNextWindowOp)

@@ -28,7 +28,8 @@ namespace
 // The in-game state between entering and leaving the world.
 GameFrameWork* s_pkCharFeatureState = nullptr;
 
-// Event 24 of the feature nodes carries a text for the player; the state prints it.
+// Event 24 of the feature nodes carries a text for the player; the state prints it. Event 40 goes
+// on to the state.
 class FeatureNoticeSink final : public PgEventSink
 {
 public:

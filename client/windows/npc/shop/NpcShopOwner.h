@@ -4,12 +4,13 @@
 // their own closing (which ends the NPC service with 8/11), the tournament points of the guild's
 // tournament information and the skill tooltip with a price. The own money, the learned skills
 // and the shop lists are read from their stores directly.
+#include "client/windows/pattern/WindowRequest.h"
+
 #include <cstdint>
 
 class PgWin;
 
 // The purchase request 12/3 {item id, count} (the in-game state's item-slot-count sender).
-struct WindowRequest;
 WindowRequest ShopBuyRequest(uint16_t usItemId, uint32_t uiCount);
 
 class NpcShopOwner

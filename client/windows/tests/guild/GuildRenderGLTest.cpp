@@ -1,10 +1,15 @@
-// The guild page drawn from its sample scene over the offscreen OpenGL device and read back: the
-// members in the game in yellow, the others in grey, each on its own row; the notice lines in the
-// notice view only when the guild has a notice.
+// The guild windows drawn from their sample scenes over the offscreen OpenGL device and read back:
+// the guild page's members in the game in yellow, the others in grey, each on its own row, and the
+// notice lines in the notice view only when the guild has a notice; the guild list's search match
+// in yellow in the searched column only; the NPC menu's and the creation window's yellow titles.
 #include "client/characters/guild/GuildMgr.h"
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/guild/GuildWin.h"
+#include "client/windows/guild/list/GuildListBase.h"
+#include "client/windows/guild/npc/GuildCreateWin.h"
+#include "client/windows/guild/npc/GuildNpcMenuWin.h"
 #include "client/windows/sample/SampleGuildScenes.h"
+#include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
@@ -119,4 +124,49 @@ TEST_F(GuildRenderTest, MembersInTheGameAreYellowOthersGreyAndTheNoticeShows)
     EXPECT_GT(Count(kPixels, 8, 54, 330, 68, guildrender::Grey), 20u) << "the member away";
     EXPECT_EQ(Count(kPixels, 8, 54, 330, 68, guildrender::Yellow), 0u);
     EXPECT_GT(Count(kPixels, 8, 216, 330, 326, guildrender::White), 20u) << "the notice lines";
+}
+
+TEST_F(GuildRenderTest, GuildListShowsTheSearchMatchInYellowOnly)
+{
+    GuildListWin* pkWin = CreateGuildListWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(guildrender::kLeft, guildrender::kTop);
+    auto Record = [](const char* pcName) {
+        std::vector<uint8_t> k(42, 0);
+        std::memcpy(k.data() + 4, pcName, std::strlen(pcName));
+        std::memcpy(k.data() + 20, "Bran", 4);
+        return k;
+    };
+    pkWin->AddGuild(Record("Ravenhold"), 1);
+    pkWin->FillList(false);
+    // The name column of the first row (x 40-140, rows from y 40).
+    const std::vector<uint32_t> kPlain = DrawFrame(0, 0);
+    EXPECT_EQ(Count(kPlain, 40, 40, 140, 54, guildrender::Yellow), 0u);
+    EXPECT_GT(Count(kPlain, 40, 40, 140, 54, guildrender::White), 10u) << "the name in white";
+    pkWin->SearchFor("hold");
+    const std::vector<uint32_t> kFound = DrawFrame(0, 0);
+    EXPECT_GT(Count(kFound, 40, 40, 140, 54, guildrender::Yellow), 10u) << "the match in yellow";
+    EXPECT_GT(Count(kFound, 40, 40, 140, 54, guildrender::White), 10u) << "the rest of the name in white";
+    EXPECT_EQ(Count(kFound, 140, 40, 240, 54, guildrender::Yellow), 0u) << "the master's column stays plain";
+}
+
+TEST_F(GuildRenderTest, NpcMenuAndCreationWindowShowTheirYellowTitles)
+{
+    hudtest::ProgramFolder kProgram;
+    hudtest::LoadTexts(kProgram.Root(), {{909982867u, "Guild Master"}, {2379538907u, "Create a guild"}});
+    GuildNpcMenuWin* pkMenu = CreateGuildNpcMenuWin(nullptr);
+    ASSERT_NE(pkMenu, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkMenu));
+    pkMenu->SetPosition(guildrender::kLeft, guildrender::kTop);
+    const std::vector<uint32_t> kMenu = DrawFrame(0, 0);
+    EXPECT_GT(Count(kMenu, 20, 0, 200, 20, guildrender::Yellow), 10u) << "the menu's title";
+    Ui().CloseWindow(pkMenu);
+    GuildCreateWin* pkCreate = pkMenu->GetCreateWin();
+    ASSERT_NE(pkCreate, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkCreate));
+    pkCreate->SetPosition(guildrender::kLeft, guildrender::kTop);
+    const std::vector<uint32_t> kCreate = DrawFrame(0, 0);
+    EXPECT_GT(Count(kCreate, 20, 0, 260, 20, guildrender::Yellow), 10u) << "the creation window's title";
+    hudtest::ReleaseTexts();
 }

@@ -296,12 +296,24 @@ TEST_F(GuildWinTest, RefusedBoxEndsTheRequestAndTheNextChoiceAsksAgain)
     EXPECT_EQ(m_kSent[0].ucCommand, 22);
     EXPECT_EQ(m_kSent[0].kBody, NameBody("Corwin", {3}));
     // A short answer is dropped and the node waits on; the full one ends it.
+    UpdateEventTree(10.0f);
     Offer(29, 23, NameBody("Corwin", {3}));
     UpdateEventTree(0.0f);
     EXPECT_EQ(FindGuildMemberRequest(GuildMemberRequest::Kind::kGrade), pkNode);
     Offer(29, 23, NameBody("Corwin", {3, 0xEE, 0x0C}));  // 3310
     EXPECT_EQ(m_kGame.kPrinted.back(), "grade changed");
     UpdateEventTree(0.0f);
+    EXPECT_EQ(FindGuildMemberRequest(GuildMemberRequest::Kind::kGrade), nullptr);
+
+    // A request the server never answers ends after the wait: the kind is free again.
+    m_pkWin->HandlePopupChoice(GuildWin::kCmdGradeFirst + 3);
+    UpdateEventTree(100.0f);
+    pkNode = FindGuildMemberRequest(GuildMemberRequest::Kind::kGrade);
+    Answer(pkNode, 0);
+    UpdateEventTree(100.0f + GuildMemberRequest::kAnswerWait / 2);
+    EXPECT_EQ(FindGuildMemberRequest(GuildMemberRequest::Kind::kGrade), pkNode);
+    UpdateEventTree(101.0f + GuildMemberRequest::kAnswerWait);
+    UpdateEventTree(102.0f + GuildMemberRequest::kAnswerWait);
     EXPECT_EQ(FindGuildMemberRequest(GuildMemberRequest::Kind::kGrade), nullptr);
 }
 

@@ -1,0 +1,323 @@
+// The guild NPC menu and its windows built from their sample scenes: the creation window's checks
+// and its 29-byte request (the password wiped after it is handed up, a wrong length refused with a
+// box), its focus moves; the menu's refusals by grade, the one 8/11 however it closes; the master's
+// request (its 28-byte body, a text over 10 bytes refused, the retry on 3331, the end); the
+// tournament menu's requests and its fee box.
+#include "client/app/framework/PgEventNode.h"
+#include "client/data/catalogue/DataFolder.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/text/WordFilter.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/text/EditBoxWin.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/guild/GuildWin.h"
+#include "client/windows/guild/GuildWindowFactories.h"
+#include "client/windows/guild/npc/GuildCreateWin.h"
+#include "client/windows/guild/npc/GuildNameChangeWin.h"
+#include "client/windows/guild/npc/GuildNpcMenuWin.h"
+#include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
+#include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/sample/SampleGuildScenes.h"
+#include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "platform/os/ByteReader.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace guildnpc_tests
+{
+// Records the creation requests its windows hand up (event 43), copying the body at once.
+struct GnRecorder : PgEventSink
+{
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink*) override
+    {
+        if (iKind != GuildCreateWin::kRequestEvent || uiData == 0)
+            return;
+        const auto& kRecord = *reinterpret_cast<const GuildRequestRecord*>(uiData);
+        kCommands.push_back(kRecord.usDepartment * 1000 + kRecord.usCommand);
+        kBodies.emplace_back(kRecord.pucBody, kRecord.pucBody + kRecord.uiLength);
+        pucLastBody = kRecord.pucBody;
+    }
+    std::vector<int> kCommands;
+    std::vector<std::vector<uint8_t>> kBodies;
+    const uint8_t* pucLastBody = nullptr;
+};
+
+std::vector<uint8_t> AnswerBytes(std::initializer_list<uint8_t> k) { return k; }
+
+bool OfferToNodes(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
+{
+    return OfferPacketToTree(iDepartment, iCommand, ByteReader(kBody.data(), kBody.size()));
+}
+}  // namespace guildnpc_tests
+
+using namespace guildnpc_tests;
+
+class GuildNpcMenuTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(WriteSampleGuildScenes(m_kDir));
+        UiSceneWriter kBox;
+        kBox.AddRect("Panel01", 0, 0, 200, 100);
+        for (const char* pcName : {"BtnNor01", "BtnClick01", "BtnOver01"})
+            kBox.AddRect(pcName, 20, 70, 90, 90);
+        for (const char* pcName : {"BtnNor02", "BtnClick02", "BtnOver02"})
+            kBox.AddRect(pcName, 110, 70, 180, 90);
+        ASSERT_TRUE(kBox.Save(windowtest::MenuFolder() + "Game/MessageWin.nif"));
+        ResetWordFilters();
+        SetSystemDataFolder(m_kProgram.SystemFile("").string().c_str());
+        DataTableWriter kBadNames(24);
+        kBadNames.AddRow(TableRowBuilder().PutText("gm", 32).PutU32(1));
+        ASSERT_TRUE(kBadNames.WriteFile(m_kProgram.SystemFile("BadNameFilter.qzt").string().c_str()));
+        hudtest::LoadTexts(m_kProgram.Root(), {{849182339u, "name refused"},
+                                               {2072890608u, "password 1-8"},
+                                               {2196755693u, "request?"},
+                                               {860035480u, "again?"},
+                                               {578060437u, "refused"},
+                                               {1853375888u, "already in a guild"},
+                                               {3756526622u, "master only"},
+                                               {1988193177u, "no guild"},
+                                               {1201903011u, "gold"}});
+        GuildWinHooks& h = GetGuildWinHooks();
+        h.kInGuild = [this] { return m_bInGuild; };
+        h.kHasGradeAtMost = [this](uint8_t ucLimit) { return m_bInGuild && m_ucGrade <= ucLimit; };
+        h.kOwnGuildName = [] { return CharNameKey::FromText("Hearthold"); };
+        h.kOwnGuildId = [] { return 1201u; };
+        h.kSendToWorld = [this](const WindowRequest& k) { m_kWorld.push_back(k); };
+        h.kSendToZone = [this](const WindowRequest& k) { m_kZone.push_back(k); };
+        h.kOpenTournamentMenu = [this] { ++m_iTournamentOpened; };
+    }
+    void TearDown() override
+    {
+        GetGuildWinHooks() = GuildWinHooks{};
+        ReleaseEventTree();
+        ResetWordFilters();
+        SetSystemDataFolder("");
+        hudtest::ReleaseTexts();
+        WindowTest::TearDown();
+    }
+    MessageWin* Modal() const { return dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal()); }
+
+    hudtest::ProgramFolder m_kProgram;
+    bool m_bInGuild = false;
+    uint8_t m_ucGrade = 0;
+    std::vector<WindowRequest> m_kWorld;
+    std::vector<WindowRequest> m_kZone;
+    int m_iTournamentOpened = 0;
+};
+
+TEST_F(GuildNpcMenuTest, CreationChecksTheNameAndPasswordAndHandsUpTheBodyOnce)
+{
+    GnRecorder kOwner;
+    GuildCreateWin* pkWin = CreateGuildCreateWin(&kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    UiWindowManager::Get().OpenWindow(pkWin);
+    ASSERT_NE(pkWin->GetNameBox(), nullptr);
+    ASSERT_NE(pkWin->GetPasswordBox(), nullptr);
+    EXPECT_EQ(pkWin->GetPasswordBox()->GetStyle(), kEditStylePassword);
+    struct Case
+    {
+        const char* pcName;
+        const char* pcPassword;
+        bool bSent;
+    };
+    const Case kCases[] = {
+        {"", "pw", false},          {" Lead", "pw", false},    {"Trail ", "pw", false},
+        {"xgmx", "pw", false},      {"Hearth", "", false},     {"Hearth", "12345678", true},
+    };
+    for (const Case& kCase : kCases)
+    {
+        SCOPED_TRACE(std::string(kCase.pcName) + "/" + kCase.pcPassword);
+        pkWin->GetNameBox()->SetText(kCase.pcName);
+        pkWin->GetPasswordBox()->SetText(kCase.pcPassword);
+        EXPECT_EQ(pkWin->OnCreate(), kCase.bSent);
+    }
+    ASSERT_EQ(kOwner.kBodies.size(), 1u);
+    EXPECT_EQ(kOwner.kCommands[0], 29005);
+    std::vector<uint8_t> kExpected(29, 0);
+    std::memcpy(kExpected.data(), "Hearth", 6);
+    std::memcpy(kExpected.data() + 16, "12345678", 8);
+    kExpected[28] = 1;
+    EXPECT_EQ(kOwner.kBodies[0], kExpected);
+    // The second option, and a 16-byte name that fills its field without a terminator.
+    pkWin->OnEvent5(GuildCreateWin::kCmdSecondOption, 0);
+    pkWin->GetNameBox()->SetText("ABCDEFGHIJKLMNOP");
+    pkWin->GetPasswordBox()->SetText("k");
+    EXPECT_TRUE(pkWin->OnCreate());
+    ASSERT_EQ(kOwner.kBodies.size(), 2u);
+    EXPECT_EQ(std::string(kOwner.kBodies[1].begin(), kOwner.kBodies[1].begin() + 16), "ABCDEFGHIJKLMNOP");
+    EXPECT_EQ(kOwner.kBodies[1][16], 'k');
+    EXPECT_EQ(kOwner.kBodies[1][28], 0);
+    // The box holds at most 8 bytes; a refused password is said, not silently dropped.
+    pkWin->GetPasswordBox()->SetText("123456789");
+    EXPECT_EQ(std::strlen(pkWin->GetPasswordBox()->GetText()), 8u);
+    auto Boxes = [] {
+        const auto& kOpen = UiWindowManager::Get().GetOpenList();
+        return std::count_if(kOpen.begin(), kOpen.end(), [](PgWin* p) { return dynamic_cast<MessageWin*>(p) != nullptr; });
+    };
+    const auto iBoxes = Boxes();
+    pkWin->GetPasswordBox()->SetText("");
+    EXPECT_FALSE(pkWin->OnCreate());
+    EXPECT_EQ(Boxes(), iBoxes + 1);
+    EXPECT_EQ(kOwner.kBodies.size(), 2u);
+}
+
+TEST(GuildCreateBodyTest, PasswordIsZeroPaddedToTwelveBytes)
+{
+    const auto aucBody = BuildGuildCreateBody("Oak", "pass", true);
+    EXPECT_EQ(aucBody[16], 'p');
+    for (size_t i = 20; i < 28; ++i)
+        EXPECT_EQ(aucBody[i], 0) << i;
+    EXPECT_EQ(aucBody[28], 1);
+}
+
+TEST_F(GuildNpcMenuTest, CreationFocusMovesWithTabAndEnter)
+{
+    GnRecorder kOwner;
+    GuildCreateWin* pkWin = CreateGuildCreateWin(&kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    UiWindowManager::Get().OpenWindow(pkWin);
+    EXPECT_EQ(pkWin->GetFocusState(), 0u);
+    pkWin->OnEvent4(4, 0);  // Escape is no key of the boxes
+    EXPECT_EQ(pkWin->GetFocusState(), 0u);
+    pkWin->OnEvent4(2, 0);
+    EXPECT_EQ(pkWin->GetFocusState(), 1u);
+    pkWin->OnEvent4(2, 0);
+    EXPECT_EQ(pkWin->GetFocusState(), 0u);
+    pkWin->GetNameBox()->SetText("Hearth");
+    pkWin->OnEvent4(1, 0);
+    pkWin->GetPasswordBox()->SetText("pw");
+    pkWin->OnEvent4(1, 0);
+    EXPECT_EQ(kOwner.kBodies.size(), 1u);
+}
+
+TEST_F(GuildNpcMenuTest, MenuRefusesByGradeAndSendsOneConversationEnd)
+{
+    GuildNpcMenuWin* pkMenu = CreateGuildNpcMenuWin(nullptr);
+    ASSERT_NE(pkMenu, nullptr);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    kUi.OpenWindow(pkMenu);
+    // Outside a guild: creating opens the creation window; the master's request is refused.
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdCreate, 0);
+    EXPECT_TRUE(pkMenu->GetCreateWin()->IsVisible());
+    pkMenu->CloseCreateWin();
+    EXPECT_FALSE(pkMenu->GetCreateWin()->IsVisible());
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdMasterRequest, 0);
+    EXPECT_FALSE(pkMenu->IsConfirmationPending());
+    // In a guild but not its master: refused too; the academy storage is asked for.
+    m_bInGuild = true;
+    m_ucGrade = 3;
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdMasterRequest, 0);
+    EXPECT_FALSE(pkMenu->IsConfirmationPending());
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdAcademyStorage, 0);
+    ASSERT_EQ(m_kZone.size(), 1u);
+    EXPECT_EQ(m_kZone[0], (WindowRequest{38, 109, {}}));
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdTournament, 0);
+    EXPECT_EQ(m_iTournamentOpened, 1);
+
+    // The close button sends 8/11 once; reopening and closing by the window manager once more.
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdClose, 0);
+    EXPECT_FALSE(pkMenu->IsVisible());
+    kUi.CloseWindow(pkMenu);
+    EXPECT_EQ(std::count(m_kZone.begin(), m_kZone.end(), WindowRequest{8, 11, {}}), 1);
+    kUi.OpenWindow(pkMenu);
+    kUi.CloseWindow(pkMenu);
+    EXPECT_EQ(std::count(m_kZone.begin(), m_kZone.end(), WindowRequest{8, 11, {}}), 2);
+}
+
+TEST_F(GuildNpcMenuTest, MasterRequestSendsShortTextsAndAsksAgainOn3331)
+{
+    m_bInGuild = true;
+    m_ucGrade = 0;
+    GuildNpcMenuWin* pkMenu = CreateGuildNpcMenuWin(nullptr);
+    ASSERT_NE(pkMenu, nullptr);
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdMasterRequest, 0);
+    ASSERT_TRUE(pkMenu->IsConfirmationPending());
+    ASSERT_NE(Modal(), nullptr);
+    Modal()->TakeResult(0);
+    EXPECT_FALSE(pkMenu->IsConfirmationPending());
+    UpdateEventTree(0.0f);
+    GuildNpcMasterRequest* pkNode = FindGuildNpcMasterRequest();
+    ASSERT_NE(pkNode, nullptr);
+    ASSERT_NE(pkNode->GetInputBox(), nullptr);
+    EXPECT_EQ(pkNode->GetGuildName().Text(), "Hearthold");
+
+    auto Answer = [&](const char* pcText) {
+        InputBoxAnswer kAnswer{0, pcText};
+        pkNode->OnEvent(InputBoxWin::kAnswerEvent, reinterpret_cast<uintptr_t>(&kAnswer), pkNode->GetInputBox());
+    };
+    // Eleven bytes are refused (a box), nothing is sent.
+    Answer("elevenbytes");
+    EXPECT_TRUE(m_kWorld.empty());
+    Answer("tenbytes!!");
+    ASSERT_EQ(m_kWorld.size(), 1u);
+    EXPECT_EQ(m_kWorld[0].ucCommand, 7);
+    std::vector<uint8_t> kBody(28, 0);
+    std::memcpy(kBody.data(), "Hearthold", 9);
+    std::memcpy(kBody.data() + 16, "tenbytes!!", 10);
+    EXPECT_EQ(m_kWorld[0].kBody, kBody);
+    // 3331: the same box asks again; a second answer sends a second request.
+    OfferToNodes(29, 8, AnswerBytes({0x03, 0x0D}));
+    UpdateEventTree(0.0f);
+    EXPECT_EQ(FindGuildNpcMasterRequest(), pkNode);
+    EXPECT_FALSE(pkNode->IsSent());
+    Answer("other");
+    EXPECT_EQ(m_kWorld.size(), 2u);
+    // Success ends the node (its box goes with it).
+    OfferToNodes(29, 8, AnswerBytes({0x41, 0x0C}));
+    UpdateEventTree(0.0f);
+    EXPECT_EQ(FindGuildNpcMasterRequest(), nullptr);
+}
+
+TEST_F(GuildNpcMenuTest, TournamentMenuSendsItsRequestsAndAppliesWithTheGuildId)
+{
+    GuildTournamentBaseWin* pkMenu = CreateGuildTournamentBaseWin(nullptr);
+    ASSERT_NE(pkMenu, nullptr);
+    ASSERT_NE(pkMenu->GetGuildList(), nullptr);
+    pkMenu->OnEvent5(GuildTournamentBaseWin::kCmdSchedule, 0);
+    pkMenu->OnEvent5(GuildTournamentBaseWin::kCmdGuildList, 0);
+    pkMenu->OnEvent5(GuildTournamentBaseWin::kCmdStorage, 0);
+    ASSERT_EQ(m_kWorld.size(), 2u);
+    EXPECT_EQ(m_kWorld[0], (WindowRequest{29, 126, {}}));
+    EXPECT_EQ(m_kWorld[1], (WindowRequest{29, 233, {}}));
+    EXPECT_EQ(m_kZone, (std::vector<WindowRequest>{{29, 145, {}}}));
+    // Without the fee table the apply button does nothing.
+    EXPECT_EQ(pkMenu->AskEntryFee(), nullptr);
+    EXPECT_EQ(GuildTournamentFeeText(0), "");
+    EXPECT_EQ(GuildTournamentFeeText(1000000), "1gold");
+}
+
+TEST_F(GuildNpcMenuTest, RenameWindowCallsBackWithTheNameEvenEmptyAndGoesAway)
+{
+    std::vector<std::string> kNames;
+    GuildNameChangeWin* pkWin = ShowGuildNameChangeWin("Rename");
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_NE(pkWin->GetNameBox(), nullptr);
+    pkWin->SetMessage("new name?");
+    pkWin->SetCallback([&kNames](const std::string& kName) { kNames.push_back(kName); });
+    pkWin->GetNameBox()->SetText("Oakhall");
+    pkWin->OnEvent5(GuildNameChangeWin::kCmdOk, 0);
+    EXPECT_EQ(kNames, (std::vector<std::string>{"Oakhall"}));
+    UiWindowManager::Get().ProcessEvents();
+    EXPECT_FALSE(UiWindowManager::Get().IsAlive(pkWin));
+
+    // An empty name still reaches the callback (the request refuses it); cancel calls nothing.
+    pkWin = ShowGuildNameChangeWin("Rename");
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetCallback([&kNames](const std::string& kName) { kNames.push_back(kName); });
+    pkWin->OnEvent5(GuildNameChangeWin::kCmdOk, 0);
+    EXPECT_EQ(kNames.size(), 2u);
+    EXPECT_EQ(kNames.back(), "");
+    GuildNameChangeWin* pkOther = ShowGuildNameChangeWin("Rename");
+    ASSERT_NE(pkOther, nullptr);
+    pkOther->SetCallback([&kNames](const std::string& kName) { kNames.push_back(kName); });
+    pkOther->OnEvent5(GuildNameChangeWin::kCmdCancel, 0);
+    EXPECT_EQ(kNames.size(), 2u);
+}
