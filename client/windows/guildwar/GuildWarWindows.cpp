@@ -16,7 +16,7 @@
 
 namespace
 {
-constexpr uint32_t kGwTitleKey = 3374660422u;
+constexpr uint32_t kGwarTitleKey = 3374660422u;
 constexpr uint32_t kGwRecordTitleKey = 538124679u;
 constexpr uint32_t kGwApplyKey = 3805230124u;
 constexpr uint32_t kGwWarHeaderKeys[6] = {2295064801u, 2261895402u, 2206692776u, 2044063202u, 3453687899u, 2289860237u};
@@ -160,7 +160,7 @@ GuildWarInformWin* CreateGuildWarInformWin(PgEventSink* pkOwner)
 bool GuildWarStateWin::LoadFromScene(PgEventSink* pkOwner)
 {
     GameWindowBuild kBuild;
-    if (!kBuild.Begin(*this, "Game\\GuildWarMenu.nif", "GuildWarStateWin", pkOwner) || !kBuild.CommonNodes(kGwTitleKey))
+    if (!kBuild.Begin(*this, "Game\\GuildWarMenu.nif", "GuildWarStateWin", pkOwner) || !kBuild.CommonNodes(kGwarTitleKey))
         return false;
     m_pkWars = BuildColumnList(kBuild, this, "Text01", {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
                                {"Column01", "Column02", "Column03", "Column04", "Column05", "Column06"});
@@ -195,7 +195,7 @@ bool GuildWarStateWin::LoadFromScene(PgEventSink* pkOwner)
     kBuild.ButtonFromNodes(kCmdPreviousPage, {"SlideBar_UpBtnNor01", "SlideBar_UpBtnClick01", "SlideBar_UpBtnOver01"});
     if (PgWinBut* pkApply = kBuild.Button(kCmdDeclare, "GuildWarApply"))
         CreateButtonCaption(pkApply, GetTextByHash(kGwApplyKey));
-    PgWinText* pkWarTitle = kBuild.TextAtNode("GuildList", GetTextByHash(kGwTitleKey), 1);
+    PgWinText* pkWarTitle = kBuild.TextAtNode("GuildList", GetTextByHash(kGwarTitleKey), 1);
     PgWinText* pkRecordTitle = kBuild.TextAtNode("GuildWarList", GetTextByHash(kGwRecordTitleKey), 1);
     kBuild.Place(0.3f, 0.5f);
     return pkWarTitle != nullptr && pkRecordTitle != nullptr && m_pkWars != nullptr && m_pkRecords != nullptr;

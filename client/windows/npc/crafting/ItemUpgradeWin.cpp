@@ -5,6 +5,7 @@
 #include "client/app/sound/SoundServices.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
+#include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
