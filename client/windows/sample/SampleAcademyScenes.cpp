@@ -1,5 +1,8 @@
 #include "client/windows/sample/SampleAcademyScenes.h"
 
+#include "client/windows/sample/SampleGuildScenes.h"
+#include "client/windows/sample/SampleGuildWarScenes.h"
+
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/OsServices.h"
@@ -96,32 +99,7 @@ void AddAcademyPageSceneNodes(UiSceneWriter& kW)
         kW.AddStates(apcTabs[i], kAcademyStates, 3, 8.0f + i * 60.0f, 374, 64.0f + i * 60.0f, 390);
 }
 
-void AddGuildEditorSceneNodes(UiSceneWriter& kW)
-{
-    AcademyHead(kW, 300, 200);
-    kW.AddRect("Panel01", 4, 22, 296, 160);
-    kW.AddRect("Panel02", 4, 162, 296, 196);
-    kW.AddRect("Text01", 10, 28, 290, 154);
-    kW.AddStates("AddFrnd", kAcademyStates, 3, 60, 170, 140, 190);
-    kW.AddRect("AddFrndNor01", 160, 170, 240, 190);
-    kW.AddRect("AddFrndClick01", 160, 170, 240, 190);
-    kW.AddRect("AddFrndOver01", 160, 170, 240, 190);
-}
 
-void AddAcademyMenuSceneNodes(UiSceneWriter& kW)
-{
-    AcademyHead(kW, 200, 210);
-    kW.AddRect("Panel01", 4, 22, 196, 206);
-    kW.AddRect("Panel02", 8, 26, 192, 202);
-    char acStem[16];
-    for (int i = 0; i < 7; ++i)
-    {
-        std::snprintf(acStem, sizeof(acStem), "Btn%02d", i + 1);
-        kW.AddRect((std::string(acStem) + "Nor").c_str(), 20, 30.0f + i * 24, 180, 50.0f + i * 24);
-        kW.AddRect((std::string(acStem) + "Click").c_str(), 20, 30.0f + i * 24, 180, 50.0f + i * 24);
-        kW.AddRect((std::string(acStem) + "Over").c_str(), 20, 30.0f + i * 24, 180, 50.0f + i * 24);
-    }
-}
 
 void AddAcademyRankingSceneNodes(UiSceneWriter& kW)
 {
@@ -193,7 +171,7 @@ bool WriteSampleAcademyScenes(const std::string& kProgramFolder)
         return false;
     bool bOk = WriteAcademySkinned(kGame + "/GuildAcademyWin.nif", AddAcademyPageSceneNodes);
     bOk = WriteAcademySkinned(kGame + "/GuildEditor.nif", AddGuildEditorSceneNodes) && bOk;
-    bOk = WriteAcademySkinned(kGame + "/GuildMenu.nif", AddAcademyMenuSceneNodes) && bOk;
+    bOk = WriteAcademySkinned(kGame + "/GuildMenu.nif", AddGuildMenuSceneNodes) && bOk;
     bOk = WriteAcademySkinned(kGame + "/GuildAcademyRanking.nif", AddAcademyRankingSceneNodes) && bOk;
     bOk = WriteAcademySkinned(kGame + "/GuildAcademyHonor.nif", AddAcademyHonorSceneNodes) && bOk;
     bOk = WriteAcademySkinned(kGame + "/GuildAcademySelect.nif", AddAcademySelectSceneNodes) && bOk;

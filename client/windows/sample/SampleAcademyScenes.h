@@ -10,8 +10,6 @@
 class UiSceneWriter;
 
 void AddAcademyPageSceneNodes(UiSceneWriter& kWriter);
-void AddGuildEditorSceneNodes(UiSceneWriter& kWriter);
-void AddAcademyMenuSceneNodes(UiSceneWriter& kWriter);
 void AddAcademyRankingSceneNodes(UiSceneWriter& kWriter);
 void AddAcademyHonorSceneNodes(UiSceneWriter& kWriter);
 void AddAcademySelectSceneNodes(UiSceneWriter& kWriter);

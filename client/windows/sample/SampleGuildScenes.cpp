@@ -1,5 +1,7 @@
 #include "client/windows/sample/SampleGuildScenes.h"
 
+#include "client/windows/sample/SampleGuildWarScenes.h"
+
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/OsServices.h"
@@ -126,21 +128,6 @@ void AddGuildListSceneNodes(UiSceneWriter& kW)
     kW.AddStates("Btn01", kGuildStates, 3, 316, 296, 396, 314);
 }
 
-void AddGuildMenuSceneNodes(UiSceneWriter& kW)
-{
-    // Title and six stacked buttons (the tournament menu uses the first four).
-    kW.AddRect("Frame", 0, 0, 220, 220);
-    kW.AddRect("Theme", 0, 0, 220, 20);
-    kW.AddRect("WinTitle", 20, 2, 200, 18);
-    kW.AddStates("Cls", kGuildStates, 3, 202, 2, 218, 18);
-    kW.AddRect("Panel01", 4, 22, 216, 216);
-    char acName[16];
-    for (int i = 0; i < 6; ++i)
-    {
-        std::snprintf(acName, sizeof(acName), "Btn%02d", i + 1);
-        kW.AddStates(acName, kGuildStates, 3, 20, 30.0f + i * 30.0f, 200, 52.0f + i * 30.0f);
-    }
-}
 
 void AddGuildCreateSceneNodes(UiSceneWriter& kW)
 {

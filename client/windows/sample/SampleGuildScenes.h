@@ -11,7 +11,6 @@ class UiSceneWriter;
 void AddGuildWinSceneNodes(UiSceneWriter& kWriter);
 void AddGuildEditorSceneNodes(UiSceneWriter& kWriter);
 void AddGuildListSceneNodes(UiSceneWriter& kWriter);
-void AddGuildMenuSceneNodes(UiSceneWriter& kWriter);
 void AddGuildCreateSceneNodes(UiSceneWriter& kWriter);
 void AddGuildChangeNameSceneNodes(UiSceneWriter& kWriter);
 bool WriteSampleGuildScenes(const std::string& kProgramFolder);

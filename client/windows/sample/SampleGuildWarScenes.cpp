@@ -74,7 +74,9 @@ void AddGuildWarBoardSceneNodes(UiSceneWriter& kW)
 
 void AddGuildMenuSceneNodes(UiSceneWriter& kW)
 {
-    // Title and six buttons (the member menu uses the first two).
+    // Title and seven buttons, one scene for every menu that reads it: the member and master
+    // menus use the first two, the tournament menu four, the guild NPC menu six, the academy menu
+    // seven.
     kW.AddRect("Frame", 0, 0, kSampleGuildMenuSize[0], kSampleGuildMenuSize[1]);
     kW.AddRect("Theme", 0, 0, kSampleGuildMenuSize[0], 20);
     kW.AddRect("WinTitle", 10, 2, 180, 18);
@@ -82,7 +84,7 @@ void AddGuildMenuSceneNodes(UiSceneWriter& kW)
     kW.AddRect("Panel01", 4, 22, 196, 120);
     kW.AddRect("Panel02", 4, 122, 196, 236);
     char acStem[16];
-    for (int i = 0; i < 6; ++i)
+    for (int i = 0; i < 7; ++i)
     {
         std::snprintf(acStem, sizeof(acStem), "Btn%02d", i + 1);
         const float fY = kSampleGuildMenuButtonTop + kSampleGuildMenuButtonStep * static_cast<float>(i);
