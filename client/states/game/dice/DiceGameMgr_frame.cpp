@@ -9,12 +9,12 @@
 
 namespace
 {
-constexpr uint32_t kTextDealerWaiting = 914247794;
-constexpr uint32_t kTextDealerResult = 573767082;
-constexpr uint32_t kTextRuleFormat = 810031653;
-constexpr uint32_t kTextStakeLimit = 4209355547;
-constexpr uint32_t kTextOwnStake = 861019414;
-constexpr uint32_t kTextOthersStake = 1311702359;
+constexpr uint32_t kFrameTextDealerWaiting = 914247794;
+constexpr uint32_t kFrameTextDealerResult = 573767082;
+constexpr uint32_t kFrameTextRuleFormat = 810031653;
+constexpr uint32_t kFrameTextStakeLimit = 4209355547;
+constexpr uint32_t kFrameTextOwnStake = 861019414;
+constexpr uint32_t kFrameTextOthersStake = 1311702359;
 }  // namespace
 
 void DiceGameMgr::Update(float fTime)
@@ -52,8 +52,8 @@ void DiceGameMgr::Update(float fTime)
                 ShowLogoOnce();
             else if (m_pkServices != nullptr)
             {
-                m_pkServices->DealerSay(m_iRoundState == 0   ? GetText2ByHash(kTextDealerWaiting)
-                                        : m_iRoundState == 3 ? GetText2ByHash(kTextDealerResult)
+                m_pkServices->DealerSay(m_iRoundState == 0   ? GetText2ByHash(kFrameTextDealerWaiting)
+                                        : m_iRoundState == 3 ? GetText2ByHash(kFrameTextDealerResult)
                                                              : "");
                 m_ucDealerOpen = 1;
             }
@@ -204,7 +204,7 @@ std::string DiceGameMgr::BuildBetTooltip(uint32_t uiCode) const
         return std::string();
     auto Rule = [](uint32_t a, uint32_t b, uint32_t c) {
         return std::string(GetText2ByHash(a)) + "\n" + GetText2ByHash(b) + "\n" +
-               FormatTableText(GetText2ByHash(kTextRuleFormat), {GetText2ByHash(c)});
+               FormatTableText(GetText2ByHash(kFrameTextRuleFormat), {GetText2ByHash(c)});
     };
     std::string k;
     if (uiCode <= 1)
@@ -226,13 +226,13 @@ std::string DiceGameMgr::BuildBetTooltip(uint32_t uiCode) const
     k += "\n";
     const uint64_t ulMax = m_kRates.MaxBet(uiCode, m_uiPayoutLimit);
     if (ulMax != 0)
-        k += FormatTableText(GetText2ByHash(kTextStakeLimit), {FormatMoney(ulMax)});
+        k += FormatTableText(GetText2ByHash(kFrameTextStakeLimit), {FormatMoney(ulMax)});
     const uint16_t usOwn = m_pkServices != nullptr ? m_pkServices->GetOwnHandle() : 0;
     const uint32_t uiOwn = StakeOf(usOwn, uiCode);
     const uint32_t uiTotal = TotalStakeOn(uiCode);
     if (uiOwn != 0)
-        k += "\n" + FormatTableText(GetText2ByHash(kTextOwnStake), {FormatMoney(uiOwn)});
+        k += "\n" + FormatTableText(GetText2ByHash(kFrameTextOwnStake), {FormatMoney(uiOwn)});
     if (uiTotal != uiOwn)
-        k += "\n" + FormatTableText(GetText2ByHash(kTextOthersStake), {FormatMoney(uiTotal - uiOwn)});
+        k += "\n" + FormatTableText(GetText2ByHash(kFrameTextOthersStake), {FormatMoney(uiTotal - uiOwn)});
     return k;
 }

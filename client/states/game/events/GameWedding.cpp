@@ -41,7 +41,7 @@ constexpr const char* kOpNames[] = {"Wedding information window", "Wedding infor
                                     "Wedding operations", "Wedding answer window"};
 static_assert(std::size(kOpNames) == static_cast<size_t>(WeddingOp::kCount));
 
-NiRefPtr<WeddingListener>& Singleton()
+NiRefPtr<WeddingListener>& WeddingSingleton()
 {
     static NiRefPtr<WeddingListener> s_spListener;
     return s_spListener;
@@ -215,7 +215,7 @@ void WeddingListener::OnResultAck(ByteReader kReader)
 
 WeddingListener* GetWeddingListener(PgEventSink* pkOwner)
 {
-    NiRefPtr<WeddingListener>& rspListener = Singleton();
+    NiRefPtr<WeddingListener>& rspListener = WeddingSingleton();
     if (!rspListener)
         rspListener = new WeddingListener();
     rspListener->SetOwner(pkOwner);
@@ -224,12 +224,12 @@ WeddingListener* GetWeddingListener(PgEventSink* pkOwner)
 
 WeddingListener* PeekWeddingListener()
 {
-    return Singleton().get();
+    return WeddingSingleton().get();
 }
 
 void ReleaseWeddingListener()
 {
-    NiRefPtr<WeddingListener>& rspListener = Singleton();
+    NiRefPtr<WeddingListener>& rspListener = WeddingSingleton();
     if (!rspListener)
         return;
     rspListener->SetOwner(nullptr);
