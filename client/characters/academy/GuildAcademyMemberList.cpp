@@ -69,13 +69,23 @@ uint8_t* GuildAcademyMemberTable::Find(const CharNameKey& kName)
     return iIndex >= 0 ? m_akRecords[iIndex].data() : nullptr;
 }
 
+// A member's text as the server sent it may fill its whole field: its last byte is kept 0, so the
+// text read from the record always ends inside it.
+void GuildAcademyMemberTable::TerminateText(uint8_t* pucRecord)
+{
+    pucRecord[AcademyRecord::kText + AcademyRecord::kTextSize - 1] = 0;
+}
+
 bool GuildAcademyMemberTable::SetPage(uint32_t uiFirst, uint32_t uiCount, std::span<const uint8_t> kRecords)
 {
     if (uint64_t(uiFirst) + uiCount > kCapacity || kRecords.size() < size_t(uiCount) * AcademyRecord::kSize)
         return false;
     for (uint32_t i = 0; i < uiCount; ++i)
+    {
         std::memcpy(m_akRecords[uiFirst + i].data(), kRecords.data() + size_t(i) * AcademyRecord::kSize,
                     AcademyRecord::kSize);
+        TerminateText(m_akRecords[uiFirst + i].data());
+    }
     if (uiFirst + uiCount > m_usCount)
         m_usCount = static_cast<uint16_t>(uiFirst + uiCount);
     return true;
@@ -86,6 +96,7 @@ bool GuildAcademyMemberTable::AddMember(std::span<const uint8_t> kRecord)
     if (m_usCount >= kCapacity || kRecord.size() < AcademyRecord::kSize)
         return false;
     std::memcpy(m_akRecords[m_usCount].data(), kRecord.data(), AcademyRecord::kSize);
+    TerminateText(m_akRecords[m_usCount].data());
     ++m_usCount;
     return true;
 }

@@ -59,6 +59,7 @@ public:
 
 private:
     uint8_t* Find(const CharNameKey& kName);
+    static void TerminateText(uint8_t* pucRecord);
 
     uint16_t m_usCount = 0;
     std::array<Record, kCapacity> m_akRecords{};

@@ -602,3 +602,20 @@ TEST_F(GuildAcademyControllerTest, ExpelAnswersCountOnlyFromTheNodesOwnBox)
     ASSERT_TRUE(Offer(38, 23, kAnswer));
     EXPECT_EQ(LastKey(0), 3438138879u);
 }
+
+// A member's 64-byte text that the server fills to its end (found by the department-38 fuzz
+// target): the stored record's text ends inside its field, whether it came in a page or alone.
+TEST(GuildAcademyMemberTableTest, AMemberTextFillingItsWholeFieldIsStoredTerminated)
+{
+    std::vector<uint8_t> kRecord(AcademyRecord::kSize, 'd');
+    GuildAcademyMemberTable kTable;
+    ASSERT_TRUE(kTable.SetPage(0, 1, kRecord));
+    ASSERT_TRUE(kTable.AddMember(kRecord));
+    ASSERT_EQ(kTable.GetCount(), 2);
+    for (int i = 0; i < 2; ++i)
+    {
+        const uint8_t* pucText = kTable.GetAt(i) + AcademyRecord::kText;
+        EXPECT_NE(std::memchr(pucText, 0, AcademyRecord::kTextSize), nullptr) << "record " << i;
+        EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(pucText)), AcademyRecord::kTextSize - 1) << "record " << i;
+    }
+}
