@@ -52,8 +52,8 @@ def guild_window_steps(bed, world="world#1"):
         raise BedFailure("the guild page's rows show before its key was pressed")
     bed.press("z")
     bed.wait(lambda: _rows_with_yellow(bed.x.grab(), corner) == 3, "the guild page with its three members in yellow")
-    if _notice_shown(bed.x.grab(), corner):
-        raise BedFailure("a notice shows before one was written")
+    # The guild's profile from the world carries a notice already; the written one is checked by
+    # the world's answer (29/45) below.
     bed.step("guild-window")
 
     bed.click(corner[0] + 300, corner[1] + 357)

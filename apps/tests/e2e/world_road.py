@@ -253,6 +253,8 @@ CHARACTERS_UNDRAWN = r"World drawing: not built; skipped"
 OVERHEAD_UNBUILT = r"World, sound, overhead texts and effects: not built; skipped"
 # The whole screen but its top band (where the game's fixed bars lie).
 WORLD_RECT = (0, 140, 1024, 628)
+# The world above it between the status window and the mini map.
+UPPER_WORLD_RECT = (262, 40, 600, 100)
 
 
 def _differs(bed, before, rect, least=4):
@@ -833,8 +835,15 @@ def target_monster(bed, zone):
     targets = "|".join(str(h) for h in MONSTER_HANDLES)
     pattern = _zone_pattern(zone) + r" <- 9/1 target (%s)$" % targets
     figures = []
-    bed.wait(lambda: figures.extend(_figures(bed.x.grab(), MOSSLING_COLOUR, match=_near_lit)) or bool(figures),
-             "a Mossling drawn in the world")
+
+    def mosslings():
+        # The running Mossling may stop beyond the world's usual rectangle, between the status
+        # window and the mini map at the top (the walk by keys before took the character further
+        # on a loaded machine).
+        shot = bed.x.grab()
+        return _figures(shot, MOSSLING_COLOUR, match=_near_lit) or \
+            _figures(shot, MOSSLING_COLOUR, rect=UPPER_WORLD_RECT, match=_near_lit)
+    bed.wait(lambda: figures.extend(mosslings()) or bool(figures), "a Mossling drawn in the world")
     for _, (x, y) in figures[:3]:
         _right_click(bed, x, y)
         try:

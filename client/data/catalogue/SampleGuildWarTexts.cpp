@@ -32,7 +32,7 @@ const SampleTournamentText kGuildWarTexts[] = {
     {1147615635u, "The upper half is decided."}, {1164392851u, "The lower half is decided."},
     {339885954u, "The quarter-finals are decided."}, {339884930u, "The semi-finals are decided."},
     {339884418u, "The final is decided."},
-    {2055299984u, "Entries close %Y-%m-%d %H:%M"}, {2071554779u, "First match %H:%M"}, {1691133892u, "%H:%M"},
+    {2055299984u, "Entries close %Y-%m-%d %H:%M"}, {2071554779u, "First match %H:%M"},
     {697724533u, "Click a slot to watch."},
 };
 

@@ -441,17 +441,26 @@ void DiceGameMgr::OnPlayerLeaves(ByteReader kReader)
     m_usPlayerCount = static_cast<uint16_t>(std::min<size_t>(m_kPlayers.size(), 0xFFFF));
 }
 
-void DiceGameMgr::OnBetAnswer(ByteReader kReader)
+bool DiceGameMgr::TakePendingAnswer(ByteReader& rkReader, uint16_t& rusCode, Pending& rkRequest)
 {
-    const uint16_t usCode = kReader.U16();
-    const uint16_t usNumber = kReader.U16();
-    if (!kReader.Ok())
-        return;
+    rusCode = rkReader.U16();
+    const uint16_t usNumber = rkReader.U16();
+    if (!rkReader.Ok())
+        return false;
     auto it = m_kPending.find(usNumber);
     if (it == m_kPending.end())
-        return;
-    const Pending kRequest = it->second;
+        return false;
+    rkRequest = it->second;
     m_kPending.erase(it);
+    return true;
+}
+
+void DiceGameMgr::OnBetAnswer(ByteReader kReader)
+{
+    uint16_t usCode = 0;
+    Pending kRequest;
+    if (!TakePendingAnswer(kReader, usCode, kRequest))
+        return;
     if (usCode == kBetOk)
     {
         const uint16_t usOwn = m_pkServices != nullptr ? m_pkServices->GetOwnHandle() : 0;
@@ -500,15 +509,10 @@ void DiceGameMgr::OnOtherStake(ByteReader kReader, bool bWithdraw)
 
 void DiceGameMgr::OnWithdrawAnswer(ByteReader kReader)
 {
-    const uint16_t usCode = kReader.U16();
-    const uint16_t usNumber = kReader.U16();
-    if (!kReader.Ok())
+    uint16_t usCode = 0;
+    Pending kRequest;
+    if (!TakePendingAnswer(kReader, usCode, kRequest))
         return;
-    auto it = m_kPending.find(usNumber);
-    if (it == m_kPending.end())
-        return;
-    const Pending kRequest = it->second;
-    m_kPending.erase(it);
     if (usCode == kWithdrawOk)
     {
         const uint16_t usOwn = m_pkServices != nullptr ? m_pkServices->GetOwnHandle() : 0;

@@ -162,6 +162,9 @@ private:
     void OnJoinAnswer(ByteReader kReader);
     void OnStakeList(ByteReader kReader);
     void OnPlayerLeaves(ByteReader kReader);
+    // The answer's code and the request it answers, taken off the pending list by its number
+    // (false for a short answer or a number nothing waits for).
+    bool TakePendingAnswer(ByteReader& rkReader, uint16_t& rusCode, Pending& rkRequest);
     void OnBetAnswer(ByteReader kReader);
     void OnOtherStake(ByteReader kReader, bool bWithdraw);
     void OnWithdrawAnswer(ByteReader kReader);

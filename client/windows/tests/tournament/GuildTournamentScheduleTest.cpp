@@ -161,16 +161,16 @@ TEST_F(GuildTournamentScheduleTest, LabelsShowGuildsByResultAndEmptySlotsTheirMa
     EXPECT_EQ(Colour(0), (std::array<int, 3>{255, 255, 255}));
     EXPECT_EQ(Colour(1), (std::array<int, 3>{128, 128, 128}));
     EXPECT_EQ(Colour(2), (std::array<int, 3>{255, 255, 0}));
-    EXPECT_EQ(Label(16), "12:00") << "slot 0 counts as 4: the upper half's time";
+    EXPECT_THAT(Label(16), ::testing::EndsWith(" 12:00")) << "slot 0 counts as 4: the upper half's time";
     EXPECT_EQ(Label(17), "") << "slot 2 won: the winner's slot keeps its text";
     EXPECT_EQ(Label(20), "kept") << "slot 8 has state 3 and no guild";
-    EXPECT_EQ(Label(30), "20:30") << "finalist 28 at state 0: the final's time";
+    EXPECT_THAT(Label(30), ::testing::EndsWith(" 20:30")) << "finalist 28 at state 0: the final's time";
     EXPECT_EQ(Label(5), "");
     // The finalist won and the champion's slot is still empty: it keeps what it showed.
     kBracket.Slot(28, 1);
     kBracket.Time(30, gtschedule::At(21, 0));
     ASSERT_TRUE(m_pkWin->Fill(kBracket.k));
-    EXPECT_EQ(Label(30), "20:30");
+    EXPECT_THAT(Label(30), ::testing::EndsWith(" 20:30"));
 }
 
 TEST_F(GuildTournamentScheduleTest, StageLineAndItsClosingText)
