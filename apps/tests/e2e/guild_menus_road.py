@@ -41,7 +41,7 @@ MENU_CLOSE = (MENU[0] + 188, MENU[1] + 10)
 BOARD = _placed(520, 420, 0.3, 0.5)
 DECLARE = (BOARD[0] + 440, BOARD[1] + 398)
 BOARD_TITLE = (BOARD[0] + 200, BOARD[1] + 2, 120, 16)
-REFUSAL = "Only the guild master and the sub-master can declare war."
+REFUSAL = "Choose a guild first."
 BOX_BUTTON = (512, (768 - 140) // 2 + 140 - 28)
 
 
@@ -59,7 +59,8 @@ def guild_menu_steps(bed):
     bed.press("f")
     bed.settle(0.5)
     bed.click(*GUILD_TAB)
-    bed.wait_bright(MEMBER_ROWS, "the guild page's member rows")
+    # Members in the game are written in yellow, the others in grey: red and green both high.
+    bed.wait(lambda: _lit_count(bed.x.grab(MEMBER_ROWS), MEMBER_ROWS) >= 10, "the guild page's member rows")
     bed.step("guild-page")
 
     bed.click(*MENU_BUTTON)
@@ -78,15 +79,23 @@ def guild_menu_steps(bed):
     bed.wait(lambda: _yellow_count(bed.x.grab(BOARD_TITLE)) >= 15, "the war board's yellow title")
     bed.step("guild-war-board")
 
-    # The sample world gives no guild profile (4/18), so the game does not count the player in a
-    # guild with a grade: the board asks nothing and refuses the declaration with its text, which
-    # the message log shows, and sends no 29/34.
+    # The player is the sample guild's master (the world's profile): the board has asked for the
+    # war list and the guilds (29/38, 29/36); a declaration with no guild chosen is refused with its
+    # text, which the message log shows, and sends no 29/34.
+    bed.wait_server(WORLD + r" -> 29/37 guild war records", "the board's guild records (29/37)")
     bed.click(*DECLARE)
     bed.wait(lambda: REFUSAL in _message_log(bed), "the declaration's refusal in Log/MsgLog.txt")
     bed.settle(0.5)
     if bed.server_count(WORLD + r" <- 29/34 ") != 0:
         raise BedFailure("a refused declaration was sent (29/34)")
     bed.step("guild-war-refused")
+
+
+def _lit_count(shot, rect):
+    """Points of rect whose red and green are both high (yellow or white text)."""
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if shot.pixel(x, y)[0] > 200 and shot.pixel(x, y)[1] > 200)
 
 
 def _yellow_count(shot):
