@@ -18,6 +18,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/guild/GuildWin.h"
 #include "client/windows/guild/GuildWindowFactories.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
@@ -230,6 +231,8 @@ void InstallGameTournament()
         const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
         return pkInfo != nullptr && pkInfo->IsMatchRunning();
     };
+    // The full status window's grade column shows the guild page's grade names.
+    GetTournamentWindowHooks().kGradeName = [](uint8_t ucGrade) { return GuildGradeName(ucGrade); };
     GetCombatHooks().kTournamentHpTests = [] {
         const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
         return (pkInfo != nullptr && pkInfo->IsMatchRunning() ? 1 : 0) + (IsOnTournamentMap() ? 1 : 0);

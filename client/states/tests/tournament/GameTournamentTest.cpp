@@ -19,6 +19,7 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/announce/AnnounceTextNode.h"
+#include "client/windows/guild/GuildWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
@@ -220,4 +221,9 @@ TEST_F(GameTournamentTest, AMatchStartAndEndReachTheGuildInformationTheCharacter
     Step(GameStep::kReleaseListenerManagers);
     ReleaseGuildTournamentMode();
     EXPECT_FALSE(GetGameActionSeams().kTournamentMatchActive()) << "no guild information: no match";
+
+    // The status window's grade column names the grades as the guild page does.
+    ASSERT_TRUE(GetTournamentWindowHooks().kGradeName);
+    EXPECT_EQ(GetTournamentWindowHooks().kGradeName(0), GuildGradeName(0));
+    EXPECT_NE(GetTournamentWindowHooks().kGradeName(0), "0");
 }
