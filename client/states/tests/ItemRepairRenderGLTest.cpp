@@ -8,7 +8,7 @@
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/pattern/GameWindow.h"
-#include "client/windows/sample/SampleRepairScenes.h"
+#include "client/windows/sample/items/SampleRepairScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/tests/HudTestSupport.h"
 

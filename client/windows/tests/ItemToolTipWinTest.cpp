@@ -12,7 +12,7 @@
 #include "client/windows/items/tooltips/TextToolTipWin.h"
 #include "client/windows/items/tooltips/TooltipWindows.h"
 #include "client/windows/registry/GameWindowRegistry.h"
-#include "client/windows/sample/SampleTooltipScenes.h"
+#include "client/windows/sample/items/SampleTooltipScenes.h"
 #include "client/windows/tests/TooltipTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 

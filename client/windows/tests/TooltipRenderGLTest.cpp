@@ -5,7 +5,7 @@
 #include "client/windows/items/tooltips/InfoToolTipWin.h"
 #include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/items/tooltips/TextToolTipWin.h"
-#include "client/windows/sample/SampleTooltipScenes.h"
+#include "client/windows/sample/items/SampleTooltipScenes.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/TooltipTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"

@@ -13,7 +13,7 @@
 #include "client/windows/npc/crafting/NPCSoulWin.h"
 #include "client/windows/pattern/DragSlotRecord.h"
 #include "client/windows/pattern/GameWindow.h"
-#include "client/windows/sample/SampleCraftingScenes.h"
+#include "client/windows/sample/items/SampleCraftingScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
 
 #include <functional>

@@ -21,7 +21,7 @@
 #include "client/windows/announce/AnnounceTextNode.h"
 #include "client/windows/guild/GuildWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
-#include "client/windows/sample/SampleTournamentScenes.h"
+#include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/tournament/TournamentWindows.h"
 #include "engine/core/texture/NiPixelData.h"

@@ -13,7 +13,7 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/items/storage/AcademyStorageSlots.h"
-#include "client/windows/sample/SampleAcademyScenes.h"
+#include "client/windows/sample/guild/SampleAcademyScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"

@@ -4,7 +4,7 @@
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/npc/crafting/CraftingRules.h"
 #include "client/windows/npc/crafting/ItemUpgradeWin.h"
-#include "client/windows/sample/SampleCraftingScenes.h"
+#include "client/windows/sample/items/SampleCraftingScenes.h"
 #include "client/windows/tests/crafting/CraftingTestSupport.h"
 
 #include <cmath>

@@ -3,7 +3,7 @@
 // the request bytes and the stone buttons' places.
 #include "client/windows/npc/crafting/CraftingRules.h"
 #include "client/windows/npc/crafting/NPCSoulWin.h"
-#include "client/windows/sample/SampleCraftingScenes.h"
+#include "client/windows/sample/items/SampleCraftingScenes.h"
 #include "client/windows/tests/crafting/CraftingTestSupport.h"
 
 namespace soulwintest

@@ -18,7 +18,7 @@
 #include "client/windows/guild/npc/GuildNpcMenuWin.h"
 #include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
 #include "client/windows/pattern/WindowRequest.h"
-#include "client/windows/sample/SampleGuildScenes.h"
+#include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/ByteReader.h"

@@ -8,7 +8,7 @@
 #include "client/windows/guild/list/GuildListBase.h"
 #include "client/windows/guild/npc/GuildCreateWin.h"
 #include "client/windows/guild/npc/GuildNpcMenuWin.h"
-#include "client/windows/sample/SampleGuildScenes.h"
+#include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"

@@ -16,7 +16,7 @@
 #include "client/windows/guild/GuildNoticeEditorWin.h"
 #include "client/windows/guild/GuildWin.h"
 #include "client/windows/pattern/WindowRequest.h"
-#include "client/windows/sample/SampleGuildScenes.h"
+#include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/ByteReader.h"

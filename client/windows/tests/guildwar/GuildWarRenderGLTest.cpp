@@ -7,7 +7,7 @@
 #include "client/windows/guildmenu/GuildMenuWindows.h"
 #include "client/windows/guildmenu/GuildPropensityWin.h"
 #include "client/windows/guildwar/GuildWarWindows.h"
-#include "client/windows/sample/SampleGuildWarScenes.h"
+#include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"

@@ -11,7 +11,7 @@
 #include "client/windows/guildmenu/GuildPropensityWin.h"
 #include "client/windows/guildwar/GuildWarWindows.h"
 #include "client/windows/registry/GameWindowRegistry.h"
-#include "client/windows/sample/SampleGuildWarScenes.h"
+#include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"

@@ -7,7 +7,7 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/mall/ChargedItemWin.h"
 #include "client/windows/pattern/GameWindow.h"
-#include "client/windows/sample/SampleMallScenes.h"
+#include "client/windows/sample/items/SampleMallScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/tests/mall/MallTestSupport.h"
 

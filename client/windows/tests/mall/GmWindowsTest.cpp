@@ -4,7 +4,7 @@
 #include "client/app/framework/PgFrameWork.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/windows/gm/GmWindows.h"
-#include "client/windows/sample/SampleMallScenes.h"
+#include "client/windows/sample/items/SampleMallScenes.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/tests/HudTestSupport.h"

@@ -5,7 +5,7 @@
 #include "client/app/net/LoginServerInfo.h"
 #include "client/ui/controls/WebCtrl.h"
 #include "client/windows/mall/MallWindows.h"
-#include "client/windows/sample/SampleMallScenes.h"
+#include "client/windows/sample/items/SampleMallScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "platform/browser/WebBrowser.h"

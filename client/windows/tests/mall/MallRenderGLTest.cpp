@@ -5,7 +5,7 @@
 #include "client/windows/gm/GmWindows.h"
 #include "client/windows/mall/ChargedItemWin.h"
 #include "client/windows/weapontitle/WeaponTitleWin.h"
-#include "client/windows/sample/SampleMallScenes.h"
+#include "client/windows/sample/items/SampleMallScenes.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"

@@ -8,7 +8,7 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/pattern/DragSlotRecord.h"
 #include "client/windows/pattern/WindowRequest.h"
-#include "client/windows/sample/SampleMallScenes.h"
+#include "client/windows/sample/items/SampleMallScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/tests/mall/MallTestSupport.h"
 #include "client/windows/weapontitle/WeaponTitleWin.h"

@@ -18,7 +18,7 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/items/tooltips/SkillToolTipWin.h"
 #include "client/windows/sample/SampleSkillScenes.h"
-#include "client/windows/sample/SampleTooltipScenes.h"
+#include "client/windows/sample/items/SampleTooltipScenes.h"
 #include "client/windows/skills/ProductSkillWins.h"
 #include "client/windows/skills/SkillBook.h"
 #include "client/windows/skills/SkillPowerWin.h"

@@ -12,7 +12,7 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/items/tooltips/SkillToolTipLines.h"
 #include "client/windows/items/tooltips/SkillToolTipWin.h"
-#include "client/windows/sample/SampleTooltipScenes.h"
+#include "client/windows/sample/items/SampleTooltipScenes.h"
 #include "client/windows/tests/TooltipTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 

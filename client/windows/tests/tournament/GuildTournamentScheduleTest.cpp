@@ -7,7 +7,7 @@
 #include "client/data/text/TextData2.h"
 #include "client/ui/text/UiTextElements.h"
 #include "client/ui/window/PgWinText.h"
-#include "client/windows/sample/SampleGuildWarScenes.h"
+#include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/tournament/GuildTournamentScheduleWin.h"
 

@@ -3,7 +3,7 @@
 // in its cyan and the yellow title, the compact window's scores, the flag picture at its place and
 // the information area's newest line.
 #include "client/characters/guild/GuildTournamentMatches.h"
-#include "client/windows/sample/SampleTournamentScenes.h"
+#include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"

@@ -9,7 +9,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/announce/AnnounceTextNode.h"
 #include "client/windows/registry/GameWindowRegistry.h"
-#include "client/windows/sample/SampleTournamentScenes.h"
+#include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/tournament/TournamentWindows.h"
 #include "platform/os/ByteReader.h"

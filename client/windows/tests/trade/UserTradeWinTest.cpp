@@ -14,7 +14,7 @@
 #include "client/windows/items/money/MoneyWin.h"
 #include "client/windows/items/trade/UserTradeWin.h"
 #include "client/windows/pattern/WindowRequest.h"
-#include "client/windows/sample/SampleTradeScenes.h"
+#include "client/windows/sample/items/SampleTradeScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 
 #include <string>

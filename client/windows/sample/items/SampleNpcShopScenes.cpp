@@ -1,4 +1,4 @@
-#include "client/windows/sample/SampleNpcShopScenes.h"
+#include "client/windows/sample/items/SampleNpcShopScenes.h"
 
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"

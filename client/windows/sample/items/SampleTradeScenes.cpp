@@ -1,4 +1,4 @@
-#include "client/windows/sample/SampleTradeScenes.h"
+#include "client/windows/sample/items/SampleTradeScenes.h"
 
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"

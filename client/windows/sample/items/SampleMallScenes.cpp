@@ -1,4 +1,4 @@
-#include "client/windows/sample/SampleMallScenes.h"
+#include "client/windows/sample/items/SampleMallScenes.h"
 
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"

@@ -1,4 +1,4 @@
-#include "client/windows/sample/SampleGuildWarScenes.h"
+#include "client/windows/sample/guild/SampleGuildWarScenes.h"
 
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"

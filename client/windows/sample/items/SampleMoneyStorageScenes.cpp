@@ -1,4 +1,4 @@
-#include "client/windows/sample/SampleMoneyStorageScenes.h"
+#include "client/windows/sample/items/SampleMoneyStorageScenes.h"
 
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"

@@ -1,4 +1,4 @@
-#include "client/windows/sample/SampleInventoryScenes.h"
+#include "client/windows/sample/items/SampleInventoryScenes.h"
 
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"

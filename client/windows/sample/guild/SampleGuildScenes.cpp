@@ -1,6 +1,6 @@
-#include "client/windows/sample/SampleGuildScenes.h"
+#include "client/windows/sample/guild/SampleGuildScenes.h"
 
-#include "client/windows/sample/SampleGuildWarScenes.h"
+#include "client/windows/sample/guild/SampleGuildWarScenes.h"
 
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"

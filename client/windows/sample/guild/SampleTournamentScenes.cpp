@@ -1,4 +1,4 @@
-#include "client/windows/sample/SampleTournamentScenes.h"
+#include "client/windows/sample/guild/SampleTournamentScenes.h"
 
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"

@@ -1,4 +1,4 @@
-#include "client/windows/sample/SampleTooltipScenes.h"
+#include "client/windows/sample/items/SampleTooltipScenes.h"
 
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"

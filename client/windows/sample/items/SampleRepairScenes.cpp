@@ -1,4 +1,4 @@
-#include "client/windows/sample/SampleRepairScenes.h"
+#include "client/windows/sample/items/SampleRepairScenes.h"
 
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"

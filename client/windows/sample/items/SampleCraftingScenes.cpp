@@ -1,4 +1,4 @@
-#include "client/windows/sample/SampleCraftingScenes.h"
+#include "client/windows/sample/items/SampleCraftingScenes.h"
 
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"

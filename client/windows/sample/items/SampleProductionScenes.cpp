@@ -1,4 +1,4 @@
-#include "client/windows/sample/SampleProductionScenes.h"
+#include "client/windows/sample/items/SampleProductionScenes.h"
 
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
