@@ -761,7 +761,7 @@ uint16_t DiceGameMgr::NextRequestNumber()
     return usNumber;
 }
 
-void DiceGameMgr::SendBet(uint32_t uiCode, uint32_t uiAmount)
+void DiceGameMgr::SendStakeRequest(int iCommand, uint32_t uiCode, uint32_t uiAmount)
 {
     if (uiCode >= kDiceBetCount)
         return;
@@ -771,20 +771,17 @@ void DiceGameMgr::SendBet(uint32_t uiCode, uint32_t uiAmount)
     std::memcpy(aucBody, &uiCode, 4);
     std::memcpy(aucBody + 4, &uiAmount, 4);
     std::memcpy(aucBody + 8, &usNumber, 2);
-    Reply(26, aucBody, sizeof(aucBody));
+    Reply(iCommand, aucBody, sizeof(aucBody));
+}
+
+void DiceGameMgr::SendBet(uint32_t uiCode, uint32_t uiAmount)
+{
+    SendStakeRequest(26, uiCode, uiAmount);
 }
 
 void DiceGameMgr::SendWithdraw(uint32_t uiCode, uint32_t uiAmount)
 {
-    if (uiCode >= kDiceBetCount)
-        return;
-    const uint16_t usNumber = NextRequestNumber();
-    m_kPending[usNumber] = Pending{uiCode, uiAmount};
-    uint8_t aucBody[10];
-    std::memcpy(aucBody, &uiCode, 4);
-    std::memcpy(aucBody + 4, &uiAmount, 4);
-    std::memcpy(aucBody + 8, &usNumber, 2);
-    Reply(29, aucBody, sizeof(aucBody));
+    SendStakeRequest(29, uiCode, uiAmount);
 }
 
 uint32_t DiceGameMgr::CoinStep() const

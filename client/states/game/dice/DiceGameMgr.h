@@ -165,6 +165,8 @@ private:
     // The answer's code and the request it answers, taken off the pending list by its number
     // (false for a short answer or a number nothing waits for).
     bool TakePendingAnswer(ByteReader& rkReader, uint16_t& rusCode, Pending& rkRequest);
+    // A stake (43/26) or withdrawal (43/29) of a bet code with its request number, kept pending.
+    void SendStakeRequest(int iCommand, uint32_t uiCode, uint32_t uiAmount);
     void OnBetAnswer(ByteReader kReader);
     void OnOtherStake(ByteReader kReader, bool bWithdraw);
     void OnWithdrawAnswer(ByteReader kReader);
