@@ -92,8 +92,17 @@ def world_map_closed(bed, origin=None, map_name="Hollowmere"):
     bed.step("full-map-closed")
 
 
+def _tip_body_pixels(shot):
+    # The window's dark blue body below its tip list, where the world shows grass or the path: the
+    # tip mark over the character can reach the title's band, never this one.
+    x0, y0 = TIP_LEFT + 10, TIP_TOP + 180
+    return sum(1 for y in range(y0, y0 + 60, 3) for x in range(x0, x0 + 300, 3)
+               if (lambda p: p[0] < 70 and p[2] > p[0] + 10 and p[2] > p[1])(shot.pixel(x, y)))
+
+
 def tip_window_shown(shot):
-    return _yellow_pixels(shot, (TIP_LEFT + 20, TIP_TOP + 2, 260, 16)) >= 20
+    return (_yellow_pixels(shot, (TIP_LEFT + 20, TIP_TOP + 2, 260, 16)) >= 20
+            and _tip_body_pixels(shot) >= 1000)
 
 
 # The tip mark: the sample mark scene's yellow square (client/windows/sample/SampleHudExtrasScenes.cpp)
