@@ -1302,20 +1302,36 @@ def _title_letters(shot, origin):
                if min(shot.pixel(x, y)[:2]) >= 150 and shot.pixel(x, y)[2] <= 90)
 
 
-def mini_map_shown(bed, map_name="Hollowmere", what="mini-map"):
+# The player's own mark in the middle of the mini map's view (16 x 16, with a pixel of slack).
+MINI_MAP_PLAYER_MARK = (MINI_MAP_LEFT + 58, 75, 20, 20)
+
+
+def _mini_map_icon_pixels(shot):
+    """The dark icon pixels in the mini map's view beside the player's own mark: the NPCs' icons."""
+    mx, my, mw, mh = MINI_MAP_PLAYER_MARK
+    return sum(1 for y in range(34, 134) for x in range(MINI_MAP_LEFT + 17, MINI_MAP_LEFT + 117)
+               if max(shot.pixel(x, y)) < 70 and not (mx <= x < mx + mw and my <= y < my + mh))
+
+
+def mini_map_shown(bed, map_name="Hollowmere", what="mini-map", npc_icons=False):
     """The mini map at the screen's top right draws the current map's picture in its view: most of
-    the view shows the picture's colour (not the black of a map without a picture)."""
+    the view shows the picture's colour (not the black of a map without a picture). With npc_icons,
+    the sample NPCs near the start have their icons in
+    the view beside the player's mark: the monster list the zone sent reached the mini map."""
     colour = MINI_MAP_COLOURS[map_name]
-    seen = [0.0]
+    seen = [0.0, 0]
 
     def shown():
-        seen[0] = _share(bed.x.grab(), MINI_MAP_VIEW_RECT, lambda p: near(p, colour, 30))
-        return seen[0] >= 0.6
+        shot = bed.x.grab()
+        seen[0] = _share(shot, MINI_MAP_VIEW_RECT, lambda p: near(p, colour, 30))
+        seen[1] = _mini_map_icon_pixels(shot) if npc_icons else 0
+        return seen[0] >= 0.6 and (not npc_icons or seen[1] >= 40)
 
     try:
         bed.wait(shown, "%s's mini-map picture in the mini map's view" % map_name)
     except BedFailure as failure:
-        raise BedFailure("%s\nshare of the picture's colour in the view: %.2f" % (failure, seen[0]))
+        raise BedFailure("%s\nshare of the picture's colour in the view: %.2f, NPC icon pixels: %d"
+                         % (failure, seen[0], seen[1]))
     bed.step(what)
     return True
 

@@ -79,6 +79,9 @@ public:
     // row whose kind is not 22 get an icon, once per handle.
     void AddNpcIcons(std::span<const uint8_t> kSpawnList);
     void ClearNpcIcons();
+    // The entries of the map being left (its NPC icons and the full map's NPC markers), dropped
+    // when the game moves to another map or server.
+    void ClearQueue() { ClearNpcIcons(); }
     void AddPartyIcon(const void* pkRecord);
     void RemovePartyIcon(const void* pkRecord);
     void ClearPartyIcons();

@@ -21,9 +21,13 @@
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/map/MiniMapWin.h"
+#include "client/windows/party/PartyWindowSet.h"
 #include "client/world/map/WorldMap.h"
 
+#include <algorithm>
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace
 {
@@ -58,14 +62,32 @@ void HideGuildQuitPanel(GameFrameWork* pkState)
         pkMiniMap->ShowGuildQuitPanel(false);
 }
 
-// The windows of the old map that the game's own window set holds; the ones of parts not built
-// yet (mini-map queue, rankings, pending class, guild tournament) are reported; the dice table
-// is left by its own receiver (GameDice).
+// The mini map's entries of the old map: its NPC icons name characters of the map being left (a
+// handle of the new map may be the same number), so they go; the new map's spawn list adds its own.
+void ClearMiniMapQueue(GameFrameWork* pkState)
+{
+    if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(pkState->GetWindows().m_pkMiniMapWin))
+        pkMiniMap->ClearQueue();
+}
+
+// A metamorphosed main character takes its own class's body back before the next map: the new
+// server sends the shape again when it still holds.
+void ApplyPendingClassOfMainChar()
+{
+    if (g_PKMAINCHAR == nullptr || !g_PKMAINCHAR->IsMetamorphOn())
+        return;
+    g_PKMAINCHAR->EndMetamorphosis();
+    g_PKMAINCHAR->SetMetamorphOn(false);
+}
+
+// The windows of the old map that the game's own window set holds; the dice table is left by its
+// own receiver (GameDice).
 void ResetWindowsOnZoneLink(GameFrameWork* pkState)
 {
     if (pkState == nullptr)
         return;
-    ReportSeam("Mini-map queue and pending class on a zone link");
+    ClearMiniMapQueue(pkState);
+    ApplyPendingClassOfMainChar();
     // The rankings of the old map: the score board emptied and hidden, the final table emptied
     // and hidden.
     GameWindows& w = pkState->GetWindows();
@@ -86,9 +108,12 @@ void ResetWindowsOnServerLink(GameFrameWork* pkState)
     if (pkState == nullptr)
         return;
     GameWindows& w = pkState->GetWindows();
-    ReportSeam("Mini-map queue, pending class and party windows on a server link");
+    ClearMiniMapQueue(pkState);
     CloseIfShown(w.m_pkMHInfoWin);
     CloseIfShown(w.m_pkItemMallMenuWin);
+    ApplyPendingClassOfMainChar();
+    // Both looks of the party member windows refilled from the party record as it stands.
+    RefreshPartyWindows(w.m_kPartyWindows.apkFull, w.m_kPartyWindows.apkSmall);
     if (w.m_pkQuestFinishWin != nullptr)
         w.m_pkQuestFinishWin->SetVisible(false);
     pkState->SetAutoRun(false);
@@ -183,6 +208,20 @@ void InstallViewSeams()
                 pkState->SetAutoRun(false);
                 pkState->FollowCharacter(nullptr, false);
             }
+        };
+    if (!rkSeams.kMiniMapAddMonsters)
+        rkSeams.kMiniMapAddMonsters = [](std::span<const uint8_t> kRecords) {
+            // The mini map reads a spawn list: a count byte, then the 64-byte records.
+            GameFrameWork* pkState = CurrentGame();
+            auto* pkMiniMap = pkState != nullptr ? dynamic_cast<MiniMapWin*>(pkState->GetWindows().m_pkMiniMapWin) : nullptr;
+            if (pkMiniMap == nullptr)
+                return;
+            const size_t uiCount = std::min<size_t>(kRecords.size() / MiniMapWin::kSpawnEntryBytes, 0xFF);
+            std::vector<uint8_t> kList;
+            kList.reserve(1 + uiCount * MiniMapWin::kSpawnEntryBytes);
+            kList.push_back(static_cast<uint8_t>(uiCount));
+            kList.insert(kList.end(), kRecords.begin(), kRecords.begin() + uiCount * MiniMapWin::kSpawnEntryBytes);
+            pkMiniMap->AddNpcIcons(kList);
         };
     if (!rkSeams.kApplyDoorBlock)
         rkSeams.kApplyDoorBlock = [](const char* pcDoorName, uint8_t ucFlag) {

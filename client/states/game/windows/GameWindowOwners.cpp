@@ -40,6 +40,14 @@ void FillMapCharacter(const Char& rkChar, MapCharacter& rkOut)
     rkOut.bIsNpc = rkChar.IsNpc();
     rkOut.bIsMob = rkChar.IsMob();
     rkOut.bViewKind5 = rkChar.IsNpc() && rkChar.IsNpcOfViewKind5();
+    // The rows the map windows choose an NPC's icon by (no view row, no icon) and its name as the
+    // icon's tooltip.
+    if (const CharMobRow* pkRow = rkChar.GetMobRow())
+    {
+        rkOut.bHasViewRow = pkRow->bHasView;
+        rkOut.uiViewKind = pkRow->uiViewKind;
+        rkOut.kTooltip.assign(pkRow->acName, ::strnlen(pkRow->acName, sizeof(pkRow->acName)));
+    }
 }
 
 // The current map's MapInfo row reader (empty when the map or its row is unknown).
