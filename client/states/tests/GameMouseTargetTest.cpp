@@ -593,3 +593,25 @@ TEST_F(GameMouseTargetTest, AClickOnAPlayerKeepingAStoreWithinReachAsksForItsGoo
     const std::vector<uint8_t> kVisit = {7, 26 << 2, 7, 0};
     EXPECT_EQ(static_cast<size_t>(std::count(kFrames.begin(), kFrames.end(), kVisit)), uiVisits);
 }
+
+TEST_F(GameMouseTargetTest, TheServersTargetMessagesClickAndInteractWithTheCharacterOfTheirHandle)
+{
+    const auto Handle = [this](int (GameFrameWork::*pfnHandler)(ByteReader&), std::vector<uint8_t> kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        (m_upGame.get()->*pfnHandler)(kReader);
+    };
+    // (9, 77) with the other's handle: as a click on it, which makes it the target.
+    Handle(&GameFrameWork::On_NC_BAT_TARGET_CMD, {7, 0});
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
+    // 0xFFFF clears the target; an unknown handle or a short message changes nothing.
+    Handle(&GameFrameWork::On_NC_BAT_TARGET_CMD, {0xFF, 0xFF});
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 0xFFFF);
+    Handle(&GameFrameWork::On_NC_BAT_TARGET_CMD, {99, 0});
+    Handle(&GameFrameWork::On_NC_BAT_TARGET_CMD, {7});
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 0xFFFF);
+    // (9, 63): the game interacts with the character, which selects it.
+    Handle(&GameFrameWork::On_NC_BAT_TARGETSELECT_CMD, {7, 0});
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
+    Handle(&GameFrameWork::On_NC_BAT_TARGETSELECT_CMD, {99, 0});
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
+}

@@ -678,7 +678,7 @@ int GameFrameWork::On_NC_BAT_TARGETSELECT_CMD(ByteReader& rkPayload)
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
-        CallViewSeam(GetGameViewSeams().kSelectCharacter, "Character clicks and interaction", pkChar, true);
+        InteractWithCharacter(pkChar);
     return HandledLength(rkPayload);
 }
 
@@ -851,7 +851,7 @@ int GameFrameWork::On_NC_BAT_TARGET_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     }
     if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
-        CallViewSeam(GetGameViewSeams().kSelectCharacter, "Character clicks and interaction", pkChar, false);
+        OnCharacterClicked(pkChar);
     return HandledLength(rkPayload);
 }
 

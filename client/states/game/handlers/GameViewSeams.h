@@ -137,8 +137,6 @@ struct GameViewSeams
     std::function<void()> kRefreshTargetOfTarget;
     // The skill's effect on a character (variant 0 the caster's, 1 the target's).
     std::function<void(Char* pkChar, uint16_t usSkillId, int32_t iVariant)> kAttachSkillEffect;
-    // The character clicked or interacted with through the server.
-    std::function<void(Char* pkChar, bool bInteract)> kSelectCharacter;
     std::function<void(uint32_t uiValue)> kSetBattleValue;
     // Level-up side effects of the own character (vault window, quests, notices, tips).
     std::function<void(uint8_t ucLevel)> kOwnLevelUpWindows;
