@@ -97,6 +97,7 @@ public:
     void SetTargetInfoHandle(uint16_t usHandle) { m_usTargetInfoHandle = usHandle; }
     // Bit 0: party rules; bit 1: everyone hostile.
     void SetRelationFlags(uint8_t ucFlags) { m_ucRelationFlags = ucFlags; }
+    uint8_t GetRelationFlags() const { return m_ucRelationFlags; }
     // Whether the player may act on the character: not while metamorphosed or under state 335;
     // monsters and NPCs only alive and of a MobInfo kind other than 12, 13, 18 and 19 (players and
     // characters without a row always). False for null.

@@ -3,6 +3,8 @@
 // loopback connections) and the texts they print; developer commands allowed and refused, prison
 // orders refused part by part, the world clock commands, and the misc, account, character and
 // zone handlers with short and over-counted messages.
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/TextInput.h"
@@ -715,7 +717,6 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
     };
     rkSeams.kMallValue = [&](GameFrameWork*, int32_t iValue) { kCalls.push_back("mall " + std::to_string(iValue)); };
     rkSeams.kCloseMallBrowser = [&](GameFrameWork*) { kCalls.push_back("mall browser"); };
-    rkSeams.kMapFlag = [&](GameFrameWork*, uint8_t ucBit) { kCalls.push_back("map flag " + std::to_string(ucBit)); };
     rkSeams.kReturnToCharacterSelect = [&](GameFrameWork*) { kCalls.push_back("to selection"); };
     struct Case
     {
@@ -741,8 +742,6 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
         {3, 36, {0xFF, 0xFF, 0xFF, 0xFF}, {}, ""},
         {3, 23, {1, 0}, {"mall browser"}, ""},
         {3, 23, {1}, {}, ""},
-        {6, 18, {}, {"map flag 1"}, ""},
-        {6, 24, {}, {"map flag 0"}, ""},
         {2, 96, {0x60, 0x21}, {}, ""},  // 8544: silent
     };
     for (const Case& rkCase : akCases)
@@ -1165,4 +1164,20 @@ TEST_F(GameChatInputTest, ZoneEffectsAreKeptByIdReplacedAndStoppedTogether)
     ASSERT_NE(usZoneObject, 0xFFFF);
     Dispatch(6, 5, {static_cast<uint8_t>(usZoneObject), static_cast<uint8_t>(usZoneObject >> 8)});
     EXPECT_EQ(rkMap.GetCount(), 0u);
+}
+
+TEST_F(GameChatInputTest, TheMapFlagsAnnounceAndMakePlayersHostile)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    // (6, 18): every other player hostile (bit 1); (6, 24): players outside the party (bit 0).
+    Capture([&] { Dispatch(6, 18, {}); }, nullptr);
+    EXPECT_EQ(g_PKMAINCHAR->GetRelationFlags(), 2);
+    Capture([&] { Dispatch(6, 24, {}); }, nullptr);
+    EXPECT_EQ(g_PKMAINCHAR->GetRelationFlags(), 3);
+    Capture([&] { Dispatch(6, 19, {}); }, nullptr);
+    EXPECT_EQ(g_PKMAINCHAR->GetRelationFlags(), 1);
+    CharMgr::Get().Reset();
+    // Without a main character the announcement alone.
+    Capture([&] { Dispatch(6, 18, {}); }, nullptr);
 }

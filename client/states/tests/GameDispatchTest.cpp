@@ -1,6 +1,8 @@
 // The in-game state's dispatcher without a server: every pair of the table reaches the entry
 // named for it after the listener tree, the inline actions, the fallback results, the request
 // throttle, and the handler helpers (money units, directions, class groups, colours, name records).
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/items/Inventory.h"
@@ -601,14 +603,10 @@ TEST_F(GameDispatchTest, AccountCommand21ClearsTheKeptWorldSessionAndAnswersTheL
 
 TEST_F(GameDispatchTest, InlineActionsChangeTheirStateAndAnswerTheLength)
 {
-    std::vector<std::pair<uint8_t, uint8_t>> kPvp;
-    std::vector<std::pair<bool, int32_t>> kActModes;
     int iCastCancels = 0;
     int iStoreCloses = 0;
     size_t uiGroundBytes = 0;
     GameSeams& kSeams = GetGameSeams();
-    kSeams.kMainCharPvpFlags = [&](uint8_t ucSet, uint8_t ucClear) { kPvp.push_back({ucSet, ucClear}); };
-    kSeams.kMainCharActMode = [&](bool bOn, int32_t iMode) { kActModes.push_back({bOn, iMode}); };
     kSeams.kCancelCastingBar = [&] { ++iCastCancels; };
     kSeams.kClosePrivateStore = [&] { ++iStoreCloses; };
     kSeams.kGroundSkillEffect = [&](const uint8_t*, uint32_t uiLength) { uiGroundBytes = uiLength; };
@@ -621,14 +619,25 @@ TEST_F(GameDispatchTest, InlineActionsChangeTheirStateAndAnswerTheLength)
     EXPECT_EQ(m_kState.GetExtraMenuFlag(), 1);
     EXPECT_EQ(Packet(4, 198, {0}), 1);
     EXPECT_EQ(m_kState.GetExtraMenuFlag(), 0);
-    // (6, 19) and (6, 25) clear the bits that the handlers of (6, 18) and (6, 24) set.
+    // (6, 19) and (6, 25) clear the bits that the handlers of (6, 18) and (6, 24) set: every
+    // other player, then those outside the party, no longer hostile.
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    // The test has no world map to register the figure with (reported once): not this test's line.
+    ResetReportedSeams();
+    g_PKMAINCHAR->SetRelationFlags(3);
     EXPECT_EQ(Packet(6, 19, {}), 0);
+    EXPECT_EQ(g_PKMAINCHAR->GetRelationFlags(), 1);
     EXPECT_EQ(Packet(6, 25, {}), 0);
-    EXPECT_EQ(kPvp, (std::vector<std::pair<uint8_t, uint8_t>>{{0, 2}, {0, 1}}));
+    EXPECT_EQ(g_PKMAINCHAR->GetRelationFlags(), 0);
     EXPECT_EQ(Packet(7, 12, std::vector<uint8_t>(20, 1)), 20);
     EXPECT_EQ(uiGroundBytes, 20u);
+    // (8, 61): the sitting main character stands up (act mode 1).
+    g_PKMAINCHAR->SetActMode(4);
     EXPECT_EQ(Packet(8, 61, {}), 0);
-    EXPECT_EQ(kActModes, (std::vector<std::pair<bool, int32_t>>{{false, 4}}));
+    EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 1);
+    CharMgr::Get().Reset();
+    ResetReportedSeams();
     EXPECT_EQ(Packet(8, 72, {}), 0);
     EXPECT_EQ(iCastCancels, 1);
     EXPECT_EQ(Packet(9, 53, {1, 2}), 2);

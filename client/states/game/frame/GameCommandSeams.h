@@ -55,8 +55,6 @@ struct GameCommandSeams
     std::function<bool(GameFrameWork* pkState)> kIsAcademySelectShown;
     // (4, 175), (4, 190): the character's shape and weapon effect.
     std::function<void(Char* pkChar, bool bEnabled)> kSetWeaponEffect;
-    // (6, 18) and (6, 24): the announcement window's show flag and the main character's map flags.
-    std::function<void(GameFrameWork* pkState, uint8_t ucMapFlagBit)> kMapFlag;
     // Zone link, steps 2-6: the windows of the old map reset (private store, mini map, casting
     // bar, rankings, auto-run, follow, dice game, mini-house and guild-tournament windows).
     std::function<void(GameFrameWork* pkState)> kResetWindowsOnZoneLink;

@@ -1309,6 +1309,9 @@ public:
     void AttackTarget();
     void SelectSelf();
     void SelectPartyMember(int32_t iIndex);
+    // The main character enters the act mode (sitting 4, a private store 5) with the act sound, or
+    // back to act mode 1 when off.
+    void SetMainCharActMode(bool bOn, int32_t iMode);
     // A left click on a character: the current target is attacked, another one interacted with.
     void OnCharacterClicked(Char* pkChar);
     // A right click on a character: the popup menu of a player (the current target or one that

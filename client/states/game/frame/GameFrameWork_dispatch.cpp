@@ -1,4 +1,5 @@
 // The zone message dispatcher: the listener tree first, then the state's own entry of the pair.
+#include "client/characters/character/MainChar.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/items/Inventory.h"
@@ -42,6 +43,13 @@ void RunInlineSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
 // Bits of the main character's PvP flag byte.
 constexpr uint8_t kPvpOutsideParty = 1;
 constexpr uint8_t kPvpEveryone = 2;
+
+// The map no longer makes those players hostile.
+void ClearMainCharRelationBits(uint8_t ucBits)
+{
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->SetRelationFlags(static_cast<uint8_t>(g_PKMAINCHAR->GetRelationFlags() & ~ucBits));
+}
 }  // namespace
 
 int GameFrameWork::OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload)
@@ -100,17 +108,17 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
         return iLength;
     }
     case 6 * 1024 + 19:
-        RunInlineSeam(kSeams.kMainCharPvpFlags, "PvP flags of the main character", uint8_t(0), kPvpEveryone);
+        ClearMainCharRelationBits(kPvpEveryone);
         return iLength;
     case 6 * 1024 + 25:
-        RunInlineSeam(kSeams.kMainCharPvpFlags, "PvP flags of the main character", uint8_t(0), kPvpOutsideParty);
+        ClearMainCharRelationBits(kPvpOutsideParty);
         return iLength;
     case 7 * 1024 + 12:
         RunInlineSeam(kSeams.kGroundSkillEffect, "Ground skill effects", rkPayload.Data(),
                  static_cast<uint32_t>(rkPayload.Size()));
         return iLength;
     case 8 * 1024 + 61:
-        RunInlineSeam(kSeams.kMainCharActMode, "Act mode of the main character", false, int32_t(4));
+        SetMainCharActMode(false, 4);
         return iLength;
     case 8 * 1024 + 72:
         RunInlineSeam(kSeams.kCancelCastingBar, "Casting bar");

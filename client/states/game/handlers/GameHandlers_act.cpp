@@ -2,6 +2,7 @@
 // notices; movement, actions, rides and the results of the player's own action requests. Every
 // body is read through a bounded reader: a message shorter than its fields is dropped, chat texts
 // are copied terminated, and a server text is never used as a format.
+#include "client/app/sound/SoundManager.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
@@ -444,6 +445,16 @@ int GameFrameWork::On_NC_ACT_RUNSPEED_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
+void GameFrameWork::SetMainCharActMode(bool bOn, int32_t iMode)
+{
+    if (g_PKMAINCHAR == nullptr)
+        return;
+    g_PKMAINCHAR->SetActMode(bOn ? static_cast<uint8_t>(iMode) : uint8_t(1));
+    // The held item names no act sound of its own here: the default one.
+    if (bOn)
+        SoundManager::GetInstance().PlaySoundByName("SFX_LearnSkill");
+}
+
 int GameFrameWork::On_NC_ACT_ACTIVITY_ACK(ByteReader& rkPayload)
 {
     const uint16_t usResult = rkPayload.U16();
@@ -455,7 +466,7 @@ int GameFrameWork::On_NC_ACT_ACTIVITY_ACK(ByteReader& rkPayload)
         CallViewSeam(kSeams.kStopAutoRunAndFollow, "Auto-run and following");
         if (g_PKMAINCHAR != nullptr)
             CallViewSeam(kSeams.kSetActivityKind, "Activity kinds", static_cast<Char*>(g_PKMAINCHAR), uint8_t(0), true);
-        CallViewSeam(GetGameSeams().kMainCharActMode, "Act mode of the main character", true, int32_t(4));
+        SetMainCharActMode(true, 4);
         return HandledLength(rkPayload);
     }
     SetMainActMode(1);
@@ -485,7 +496,7 @@ int GameFrameWork::On_NC_ACT_ACTIVITYEND_ACK(ByteReader& rkPayload)
 {
     const uint16_t usResult = rkPayload.U16();
     if (rkPayload.Ok() && usResult == kResultActivityOk)
-        CallViewSeam(GetGameSeams().kMainCharActMode, "Act mode of the main character", false, int32_t(4));
+        SetMainCharActMode(false, 4);
     return HandledLength(rkPayload);
 }
 

@@ -273,13 +273,11 @@ namespace
 {
 void ShowMapFlag(GameFrameWork* pkState, uint8_t ucBit)
 {
-    const GameCommandSeams& rkSeams = GetGameCommandSeams();
     pkState->ShowAnnouncement(GetText2ByHash(kText2MapFlag));
     SoundManager::GetInstance().PlayUiSound(kMapFlagSound);
-    if (rkSeams.kMapFlag)
-        rkSeams.kMapFlag(pkState, ucBit);
-    else
-        ReportSeam("Map flags of the main character");
+    // The map makes players hostile: bit 1 every other player, bit 0 those outside the party.
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->SetRelationFlags(static_cast<uint8_t>(g_PKMAINCHAR->GetRelationFlags() | (1u << ucBit)));
 }
 }  // namespace
 
