@@ -727,3 +727,25 @@ TEST_F(ViewHandlersTest, SwingsHandTheirHitsToTheAttackersCurrentAttack)
                                                "970>7 " + std::to_string(1u << 29 | 1u << 31) + " 0"}));
     EXPECT_TRUE(g_PKMAINCHAR->IsKilled());
 }
+
+TEST_F(ViewHandlersTest, AnAppearanceMessageGivesTheCharacterItsShapeAndEquipmentAndStandsItUp)
+{
+    Char* pkChar = AddMonster(620, 100, 100, 50);
+    ASSERT_NE(pkChar, nullptr);
+    pkChar->SetActMode(4);
+    // Class 3, female (bit 7), hair 5, colour 6, face row 0; then the 43-byte equipment record.
+    std::vector<uint8_t> kBody = {620 & 0xFF, 620 >> 8, (3 << 2) | 0x80, 5, 6, 0};
+    for (uint8_t i = 0; i < 43; ++i)
+        kBody.push_back(static_cast<uint8_t>(100 + i));
+    // One equipment byte short: dropped, nothing changes.
+    Send(8, 44, std::vector<uint8_t>(kBody.begin(), kBody.end() - 1));
+    EXPECT_EQ(pkChar->GetActMode(), 4);
+    EXPECT_NE(pkChar->GetModel().GetHairId(), 5);
+    Send(8, 44, kBody);
+    EXPECT_EQ(pkChar->GetModel().GetHairId(), 5);
+    EXPECT_EQ(pkChar->GetModel().GetGender(), 1);
+    ASSERT_NE(pkChar->GetModel().GetAppearanceRecord(), nullptr);
+    EXPECT_EQ(pkChar->GetModel().GetAppearanceRecord()[0], 100);
+    EXPECT_EQ(pkChar->GetModel().GetAppearanceRecord()[42], 142);
+    EXPECT_EQ(pkChar->GetActMode(), 1);
+}

@@ -503,15 +503,16 @@ int GameFrameWork::On_NC_ACT_ACTIVITYEND_ACK(ByteReader& rkPayload)
 int GameFrameWork::On_NC_ACT_APPEARANCE_CMD(ByteReader& rkPayload)
 {
     constexpr size_t kShapeSize = 4;
+    constexpr size_t kEquipmentSize = 43;
     const uint16_t usHandle = rkPayload.U16();
     const std::span<const uint8_t> kShape = rkPayload.Span(kShapeSize);
+    const std::span<const uint8_t> kEquipment = rkPayload.Span(kEquipmentSize);
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    const std::span<const uint8_t> kEquipment = rkPayload.Rest();
     Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
-    CallViewSeam(GetGameViewSeams().kSetAppearance, "Appearance of characters", pkChar, kShape, kEquipment);
+    pkChar->SetAppearance(kShape.data(), kEquipment.data());
     pkChar->SetActMode(1);
     return HandledLength(rkPayload);
 }

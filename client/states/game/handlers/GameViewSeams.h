@@ -43,9 +43,6 @@ struct GameViewSeams
     // The appearance flag of a player (record byte 142) and its aura level (byte 143).
     std::function<void(Char* pkChar, bool bFlag)> kSetAppearFlag;
     std::function<void(Char* pkChar, uint8_t ucAuraLevel)> kSetAuraLevel;
-    // The shape and equipment record of an appearance message (4 and the rest of the body).
-    std::function<void(Char* pkChar, std::span<const uint8_t> kShape, std::span<const uint8_t> kEquipment)>
-        kSetAppearance;
 
     // ---- World and windows of the view --------------------------------------------------------
     // Monster records (64 bytes each) given to the mini map.
