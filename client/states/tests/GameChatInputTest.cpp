@@ -704,7 +704,6 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
 {
     std::vector<std::string> kCalls;
     GameCommandSeams& rkSeams = GetGameCommandSeams();
-    rkSeams.kKingdomQuestTime = [&](GameFrameWork*, uint16_t usValue, float) { kCalls.push_back("kq " + std::to_string(usValue)); };
     // (4, 74) replaces the active charged effects (count, first record's effect id) and refreshes
     // the charged-item window's page.
     ClearChargedEffects();
@@ -730,7 +729,7 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
     for (int i = 0; i < 28; ++i)
         kCharged.push_back(static_cast<uint8_t>(i));
     const Case akCases[] = {
-        {2, 16, {1, 0x2C, 0x01}, {"kq 300"}, ""},
+        {2, 16, {1, 0x2C, 0x01}, {}, ""},
         {2, 16, {2, 0x2C, 0x01}, {}, ""},
         {2, 16, {1, 0x2C}, {}, ""},
         {2, 72, {59, 0, 0, 0}, {}, "59 seconds left.\r\n"},

@@ -2,6 +2,8 @@
 // arguments as each class takes them), windows not built left null, leaving destroys them all,
 // positions remembered across a leave and an entry, the stored window layout, the default places,
 // toggles and the NPC service pairing, the social tabs and the Escape set.
+#include "client/windows/kingdom/KingdomQuestOwner.h"
+#include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/items/tooltips/InfoToolTipWin.h"
 #include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/items/tooltips/TextToolTipWin.h"
@@ -2161,4 +2163,20 @@ TEST_F(GameStateInstallTest, TheFullMapMakesTheWorldMapThroughTheRegistry)
     ASSERT_NE(pkWorld, nullptr);
     EXPECT_NE(pkWorld->GetMapName(), nullptr);
     UiWindowManager::Get().DestroyWindow(pkWorld);
+}
+
+TEST_F(GameStateInstallTest, TheKingdomQuestTimeMessageStartsTheTimeWindowsCountdown)
+{
+    ASSERT_NE(dynamic_cast<KQuestTimeWin*>(W().m_pkKQuestTimeWin), nullptr);
+    const auto Time = [this](std::vector<uint8_t> kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->On_NC_MISC_KQTIME_CMD(kReader);
+        return KingdomQuestTimeLeft();
+    };
+    KingdomQuestTimeLeft() = 0;
+    // Kind 1: 300 seconds left; another kind or a short message leaves the time.
+    EXPECT_EQ(Time({1, 0x2C, 0x01}), 300u);
+    EXPECT_EQ(Time({2, 0x10, 0x00}), 300u);
+    EXPECT_EQ(Time({1, 0x10}), 300u);
+    KingdomQuestTimeLeft() = 0;
 }

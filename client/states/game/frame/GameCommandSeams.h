@@ -40,8 +40,6 @@ struct GameCommandSeams
     std::function<void(GameFrameWork* pkState)> kRunQuestScript15;
 
     // ---- Handlers ----------------------------------------------------------------------------------
-    // (2, 16) kind 1: the kingdom-quest time window takes the remaining time (fTime: frame time).
-    std::function<void(GameFrameWork* pkState, uint16_t usValue, float fTime)> kKingdomQuestTime;
     // (3, 23) on a field map: the item-mall window closes its browser while shown.
     std::function<void(GameFrameWork* pkState)> kCloseMallBrowser;
     // (3, 36): the item-mall window stores the value and is refreshed.

@@ -1,6 +1,7 @@
 // Handlers of the MISC, ACCOUNT, CHARACTER and ZONE messages: kingdom-quest time, chat options,
 // server notices and results, the avatar list on the way back to selection, the item mall's
 // values, charged effects, tags, base values, metamorphosis, weapon effects and map flags.
+#include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/PgNetSession.h"
@@ -52,13 +53,8 @@ int GameFrameWork::On_NC_MISC_KQTIME_CMD(ByteReader& rkPayload)
     uint8_t ucKind = 0;
     uint16_t usValue = 0;
     if (ReadKqTime(rkPayload, ucKind, usValue) && ucKind == 1)
-    {
-        const GameCommandSeams& rkSeams = GetGameCommandSeams();
-        if (rkSeams.kKingdomQuestTime)
-            rkSeams.kKingdomQuestTime(this, usValue, m_fFrameTime);
-        else
-            ReportSeam("Kingdom-quest time window");
-    }
+        if (auto* pkWin = dynamic_cast<KQuestTimeWin*>(m_kWindows.m_pkKQuestTimeWin))
+            pkWin->StartCountdown(usValue);
     return MiscLength(rkPayload);
 }
 
