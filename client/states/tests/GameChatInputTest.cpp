@@ -3,6 +3,7 @@
 // loopback connections) and the texts they print; developer commands allowed and refused, prison
 // orders refused part by part, the world clock commands, and the misc, account, character and
 // zone handlers with short and over-counted messages.
+#include "client/data/catalogue/ClassNameTable.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/app/application/GameSubsystemHooks.h"
@@ -1042,7 +1043,15 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWin
     rkSeams.kOpenReviveMenu = [&](GameFrameWork*, uint8_t ucKind, uint8_t ucOption, float) {
         kCalls.push_back("revive " + std::to_string(ucKind) + " " + std::to_string(ucOption));
     };
-    rkSeams.kClassName = [](uint8_t ucClass) { return ucClass == 5 ? "Mage" : ""; };
+    // The class names the texts name: class 5 is "Mage".
+    DataTableWriter kClasses(ClassNameTable::kLayoutId);
+    kClasses.AddRow(TableRowBuilder().PutU8(5).PutZeros(4).PutText("int5", 16).PutTerminatedText("Mage"));
+    ASSERT_TRUE(kClasses.WriteFile((m_kFolder + "ClassName.qzt").c_str()));
+    ASSERT_TRUE(ClassNameTable::Load((m_kFolder + "ClassName.qzt").c_str()));
+    struct ClassNamesReleased
+    {
+        ~ClassNamesReleased() { ClassNameTable::Release(); }
+    } kReleased;
     rkSeams.kMysteryVaultLevel = [&](GameFrameWork*) { kCalls.push_back("vault"); };
     // Handles of a ground item (kind 1) and of a character (kind 2).
     uint16_t usItem = 0xFFFF;

@@ -61,11 +61,6 @@ struct GameCommandSeams
     // (4, 77): the revival menu filled (kind, option, start time) and opened, the main
     // character's abnormal states cleared, beginner tip 12 raised.
     std::function<void(GameFrameWork* pkState, uint8_t ucKind, uint8_t ucOption, float fTime)> kOpenReviveMenu;
-    // (4, 89), (4, 90): the class's name (ClassName row); the "SkillLevelUp" effect at the
-    // character, its class stored and the character-info window refreshed, "Aura100" attached for
-    // the classes that carry it.
-    std::function<const char*(uint8_t ucClass)> kClassName;
-    std::function<void(GameFrameWork* pkState, Char* pkChar, uint8_t ucClass)> kClassChanged;
     // (6, 21), (6, 23) code 4417: the wing-stone map window's entry saved, or its move taken.
     std::function<void(GameFrameWork* pkState)> kWingStoneSaved;
     std::function<void(GameFrameWork* pkState)> kWingStoneMoved;

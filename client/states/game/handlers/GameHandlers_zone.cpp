@@ -1,6 +1,10 @@
 // Handlers of the character, zone and view messages: weapon-effect and wing-stone answers, the
 // main character's death, class changes, the move to another zone server, removed objects,
 // characters leaving the view and the zone effects.
+#include "client/windows/character/CharInfoWin.h"
+#include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/handlers/GameHandlerSupport.h"
+#include "client/characters/stats/ClassMasks.h"
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/PgNetSession.h"
@@ -54,6 +58,19 @@ void RunZoneSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
         kFunction(std::forward<Args>(kArgs)...);
     else
         ReportSeam(pcName);
+}
+
+// A character's new class: the class effect at it, the class kept by its figure, the aura of the
+// classes that carry one; the own character's information window shows the new class.
+void ApplyClassChange(GameFrameWork& rkState, Char& rkChar, uint8_t ucClass, float fTime)
+{
+    game_handlers::PlayEffectAtChar("SkillLevelUp", rkChar, fTime);
+    rkChar.GetModel().SetClassId(ucClass);
+    if (&rkChar == static_cast<Char*>(g_PKMAINCHAR))
+        if (auto* pkInfo = dynamic_cast<CharInfoWin*>(rkState.GetWindows().m_pkCharInfoWin))
+            pkInfo->SetClassName(ucClass);
+    if (game_handlers::IsAuraClass(ucClass))
+        AttachCharEffectNow(&rkChar, "Aura100");
 }
 }  // namespace
 
@@ -194,14 +211,10 @@ int GameFrameWork::On_NC_CHARACTER_CLASSCHANGE_ACK(ByteReader& rkPayload)
         PrintSystemMessage(GetTextByHash(kTextClassZero));
         return ZoneLength(rkPayload);
     }
-    const GameCommandSeams& rkSeams = GetGameCommandSeams();
-    const char* pcClassName = rkSeams.kClassName ? rkSeams.kClassName(ucClass) : "";
-    if (!rkSeams.kClassName)
-        ReportSeam("Class names");
-    PrintSystemMessage(FormatTableText(GetTextByHash(kTextClassChanged), {pcClassName != nullptr ? pcClassName : ""}).c_str());
+    PrintSystemMessage(FormatTableText(GetTextByHash(kTextClassChanged), {GetClassDisplayName(ucClass)}).c_str());
     PlayerCharData::Get().SetClass(ucClass);
     if (g_PKMAINCHAR != nullptr)
-        RunZoneSeam(rkSeams.kClassChanged, "Class change of a character", this, static_cast<Char*>(g_PKMAINCHAR), ucClass);
+        ApplyClassChange(*this, *g_PKMAINCHAR, ucClass, m_fFrameTime);
     return ZoneLength(rkPayload);
 }
 
@@ -216,12 +229,9 @@ int GameFrameWork::On_NC_CHARACTER_SOMEONECLASSCHANGE_CMD(ByteReader& rkPayload)
     Char* pkChar = FindCharOrRequest(usHandle, 4, 90);
     if (pkChar == nullptr)
         return ZoneLength(rkPayload);
-    const GameCommandSeams& rkSeams = GetGameCommandSeams();
-    const char* pcClassName = rkSeams.kClassName ? rkSeams.kClassName(ucClass) : "";
-    PrintSystemMessage(FormatTableText(GetTextByHash(kTextSomeoneClassChanged),
-                                       {pkChar->GetName(), pcClassName != nullptr ? pcClassName : ""})
+    PrintSystemMessage(FormatTableText(GetTextByHash(kTextSomeoneClassChanged), {pkChar->GetName(), GetClassDisplayName(ucClass)})
                            .c_str());
-    RunZoneSeam(rkSeams.kClassChanged, "Class change of a character", this, pkChar, ucClass);
+    ApplyClassChange(*this, *pkChar, ucClass, m_fFrameTime);
     return ZoneLength(rkPayload);
 }
 
