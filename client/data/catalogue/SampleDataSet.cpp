@@ -20,6 +20,7 @@
 #include "client/data/catalogue/SampleWeddingTexts.h"
 #include "client/data/catalogue/SampleGuildWarTexts.h"
 #include "client/data/catalogue/SampleGuildTexts.h"
+#include "client/data/catalogue/SampleTournamentItemTexts.h"
 #include "client/data/text/TextTableFile.h"
 #include "platform/os/OsServices.h"
 
@@ -812,6 +813,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleTournamentText& kText : GetSampleTournamentTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleTournamentText& kText : GetSampleTournamentTexts2())
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleTournamentItemText& kText : GetSampleTournamentItemTexts())
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleTournamentItemText& kText : GetSampleTournamentItemTexts2())
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleAcademyText& kText : GetSampleAcademyTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
