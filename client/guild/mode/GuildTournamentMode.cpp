@@ -223,12 +223,6 @@ void GuildTournamentMode::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSe
         m_bCreationPending = true;
         break;
     }
-    case kEventNotice:
-        // A text of a window the controller owns (the tournament storage's refusal): printed as
-        // the controller's own. The child nodes' texts reach the in-game state by themselves.
-        if (uiData != 0 && dynamic_cast<PgWin*>(pkSender) != nullptr)
-            Print(reinterpret_cast<const char*>(uiData));
-        break;
     case kEventOpenWarBoard:
         // A window asked for the war board: the in-game state opens it.
         if (pkSender != this)

@@ -70,6 +70,8 @@ protected:
         RegisterGuildTournamentItemWindows();
         GuildTournamentStorage::Get().Clear();
         m_upGame = std::make_unique<GameFrameWork>();
+        // The test's state is not in the frame-work manager, where the install looks it up.
+        GetGuildTournamentStorageHooks().kGame = [this]() -> StorageWinOwner* { return m_upGame.get(); };
         m_pkMode = CreateGuildTournamentMode(nullptr);
         ASSERT_NE(m_pkMode, nullptr);
         m_pkMode->OnStart();
@@ -113,7 +115,7 @@ TEST_F(GameTournamentItemsTest, TheStorageMessageFillsTheTableAndOpensTheWindow)
 {
     GuildTournamentStorageWin* pkWin = Storage();
     ASSERT_NE(pkWin, nullptr);
-    EXPECT_EQ(pkWin->GetOwner(), m_pkMode) << "the controller prints the window's texts";
+    EXPECT_EQ(pkWin->GetListener(), m_pkMode) << "the window's texts go through the controller";
     EXPECT_FALSE(pkWin->IsVisible());
     // 29/146: 4672, money 5 copper, count 7, four bytes, one entry: {length 1, slot 2, item 1000, 4}.
     std::vector<uint8_t> kBody = {0x40, 0x12, 5, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 1};
@@ -148,6 +150,7 @@ TEST_F(GameTournamentItemsTest, TheStorageMessageFillsTheTableAndOpensTheWindow)
     EXPECT_EQ(GetGuildTournamentInfo()->GetStorageCount(), 11u);
     // Closing: mode 0 again.
     UiWindowManager::Get().CloseWindow(pkWin);
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkWin));
     EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
 }
 
