@@ -5,8 +5,9 @@ storage contents (29/146) open the storage window with its yellow title and Moon
 first slot; a right click on that slot sends 12/11 {tournament storage 0, a bag cell}, whose two
 12/1 answers empty the slot; the close button sends 29/160 once. Then a chat line "tournament
 skills" makes the zone give the guild its points (29/206): the compact skill icon comes up, a
-click on it opens the full skill window with its yellow title, and its close button brings the
-icon back.
+click on it opens the full skill window with its yellow title and the sample's attack skill (301,
+10 points); a click on the skill sends 29/207 {301}, the zone's answers (29/208, 29/206) start its
+cool time, whose sweep darkens the icon; the close button brings the icon back.
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen
 (client/windows/sample/guild/SampleTournamentItemScenes.cpp): the storage window (240 x 320) at
@@ -37,12 +38,22 @@ MINI_ICON = (MINI[0] + 25, MINI[1] + 25)
 SKILLS = _placed(260, 250, 0.5, 0.5)
 SKILLS_TITLE = (SKILLS[0] + 20, SKILLS[1] + 2, 200, 16)
 SKILLS_CLOSE = (SKILLS[0] + 248, SKILLS[1] + 10)
+# The first skill place (34 x 34 at (14, 52)): the icon inside its frame.
+SKILL_ICON = (SKILLS[0] + 15, SKILLS[1] + 53, 32, 32)
+SKILL_PLACES = ((SKILLS[0] + 14, SKILLS[1] + 52), (SKILLS[0] + 94, SKILLS[1] + 52))
 
 
 def _yellow(shot, rect):
     x0, y0, w, h = rect
     return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
                if shot.pixel(x, y)[0] > 200 and shot.pixel(x, y)[1] > 180 and shot.pixel(x, y)[2] < 100)
+
+
+def _brightness(shot, rect):
+    """The mean of the red, green and blue of a rectangle's points."""
+    x0, y0, w, h = rect
+    total = sum(sum(shot.pixel(x, y)[:3]) for y in range(y0, y0 + h) for x in range(x0, x0 + w))
+    return total / (3.0 * w * h)
 
 
 def _slot_differs(shot, slot, empty, tolerance=40):
@@ -94,7 +105,19 @@ def tournament_storage_steps(bed):
     bed.click(*MINI_ICON)
     bed.x.move(900, 700)
     bed.wait(lambda: _yellow(bed.x.grab(), SKILLS_TITLE) >= 15, "the skill window's yellow title")
+    bed.wait(lambda: _slot_differs(bed.x.grab(), SKILL_PLACES[0], SKILL_PLACES[1]) >= 40,
+             "the first skill's icon (the second place of the tab is empty)")
     bed.step("tournament-skills")
+
+    # The guild's 30 points cover the skill's 10: 29/207 with its id; the zone's answer starts the
+    # cool time, whose sweep darkens the icon.
+    lit = _brightness(bed.x.grab(), SKILL_ICON)
+    bed.click(SKILL_ICON[0] + 16, SKILL_ICON[1] + 16)
+    bed.wait_server(ZONE + r" <- 29/207 tournament skill 301$", "the skill's use (29/207 {301})")
+    bed.wait_server(ZONE + r" -> 29/206 tournament skill points 20", "the points left (29/206)")
+    bed.x.move(900, 700)
+    bed.wait(lambda: _brightness(bed.x.grab(), SKILL_ICON) < lit * 0.7, "the cool time's sweep over the icon")
+    bed.step("tournament-skill-used")
     bed.click(*SKILLS_CLOSE)
     bed.x.move(900, 700)
     bed.wait(lambda: _yellow(bed.x.grab(), SKILLS_TITLE) < 5, "the skill window to close")

@@ -18,6 +18,7 @@
 #include "client/windows/pattern/WindowRequest.h"
 
 #include <cstdio>
+#include <string_view>
 
 namespace
 {
