@@ -28,6 +28,7 @@
 #include "client/windows/sample/SamplePartyMatchScenes.h"
 #include "client/windows/sample/SampleCharacterScenes.h"
 #include "client/windows/sample/items/SampleMallScenes.h"
+#include "client/windows/sample/guild/SampleTournamentItemScenes.h"
 #include "client/windows/sample/guild/SampleAcademyScenes.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
@@ -82,6 +83,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleTournamentItemScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

@@ -28,17 +28,23 @@ void CheckHighlight(const std::string& kCell, const std::string& kSearch)
     const std::string kOut = HighlightSearchMatch(kCell, kSearch);
     if (kOut == kCell)
         return;
-    const size_t uiAt = kOut.find(kOpen);
-    FUZZ_CHECK(uiAt != std::string::npos);
-    FUZZ_CHECK(kOut.compare(uiAt + kOpen.size(), kSearch.size(), kSearch) == 0);
-    FUZZ_CHECK(kOut.compare(uiAt + kOpen.size() + kSearch.size(), 1, "}") == 0);
-    const std::string kBack = kOut.substr(0, uiAt) + kSearch + kOut.substr(uiAt + kOpen.size() + kSearch.size() + 1);
-    FUZZ_CHECK(kBack == kCell);
-    // The match starts where a character of the cell starts.
-    size_t uiWalk = 0;
-    while (uiWalk < uiAt)
-        uiWalk += CharLengthAt(kCell, uiWalk);
-    FUZZ_CHECK(uiWalk == uiAt);
+    // The cell may hold the tag's own text: the inserted tag is the occurrence whose removal (with
+    // its closing brace) gives the cell back with the search text in its place.
+    const std::string kClose = "}";
+    bool bFound = false;
+    for (size_t uiAt = kOut.find(kOpen); uiAt != std::string::npos && !bFound; uiAt = kOut.find(kOpen, uiAt + 1))
+    {
+        if (uiAt > kCell.size() || kCell.compare(uiAt, kSearch.size(), kSearch) != 0 ||
+            kOut != kCell.substr(0, uiAt) + kOpen + kSearch + kClose + kCell.substr(uiAt + kSearch.size()))
+            continue;
+        bFound = true;
+        // The match starts where a character of the cell starts.
+        size_t uiWalk = 0;
+        while (uiWalk < uiAt)
+            uiWalk += CharLengthAt(kCell, uiWalk);
+        FUZZ_CHECK(uiWalk == uiAt);
+    }
+    FUZZ_CHECK(bFound);
 }
 }  // namespace
 

@@ -97,6 +97,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && OnTournamentRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && OnTournamentStorageRequest(iDepartment, iCommand, rkPayload, kName))
+        return;
     if (m_bInGame && iDepartment == kDeptAct && iCommand == 1)
         return OnChat(rkPayload, kName);
     if (m_bInGame && iDepartment == kDeptMisc && iCommand == 18)

@@ -18,6 +18,7 @@
 #include "tools/sampleserver/ZoneGathering.h"
 #include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneStorage.h"
+#include "tools/sampleserver/guild/ZoneTournamentStorage.h"
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/ZoneMount.h"
 #include "tools/sampleserver/wedding/ZoneWedding.h"
@@ -59,6 +60,9 @@ private:
     bool OnTournamentRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The chat line "academies" standing in for the guild NPC's academy page (academy/ZoneAcademy.cpp).
     bool OnAcademyChat(int iDepartment, int iCommand, ByteReader& rkPayload);
+    // The guild tournament's storage and skill points (guild/ZoneTournamentStorage.cpp); false
+    // for other messages (its chat lines go on).
+    bool OnTournamentStorageRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The weapon title windows' register and delete request (23/1, ZoneWeaponTitle.cpp).
     bool OnWeaponTitleRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The item repair request (ZoneRepair.cpp); false for other messages.
@@ -111,6 +115,8 @@ private:
     // The NPC storage at the view's storage keeper.
     ZoneStorage m_kStorage;
     ZoneInventory m_kInventory;
+    // The guild tournament's storage (its items in the inventory) and skill points.
+    ZoneTournamentStorage m_kTournamentStorage{m_kInventory};
     // The pony whistle's use mounts the own character.
     ZoneMount m_kMount;
     ZoneWedding m_kWedding;

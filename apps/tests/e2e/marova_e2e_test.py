@@ -33,6 +33,7 @@ import guild_tournament_road as guild_tournament
 import gm_road as gm
 import guild_menus_road as guild_menus
 import guild_window_road as guild_window
+import guild_tournament_storage_road as guild_tournament_storage
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -331,6 +332,7 @@ def road_guild(bed):
     guild_tournament.tournament_steps(bed)
     guild_window.guild_window_steps(bed)
     guild_menus.guild_menu_steps(bed)
+    guild_tournament_storage.tournament_storage_steps(bed)
 
 
 def road_academy(bed):

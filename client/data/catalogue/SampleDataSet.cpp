@@ -20,6 +20,7 @@
 #include "client/data/catalogue/SampleWeddingTexts.h"
 #include "client/data/catalogue/SampleGuildWarTexts.h"
 #include "client/data/catalogue/SampleGuildTexts.h"
+#include "client/data/catalogue/SampleTournamentItemTexts.h"
 #include "client/data/text/TextTableFile.h"
 #include "platform/os/OsServices.h"
 
@@ -706,6 +707,14 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         TableRowBuilder().PutU16(200).PutText("Toughness01", 32).PutText("Toughness(01)", 32)};
     kFiles[PassiveSkillViewTable::kFileName].kRows = {
         TableRowBuilder().PutU16(200).PutZeros(32).PutU32(3).PutText(kSampleSkillIconSheet, 32).PutU32(150).PutU32(60).PutU32(60)};
+    // The guild tournament's skills, one of each kind (number, id, point cost, kind at 38, cool
+    // time in ms at 42), and their looks at the same rows (number, id, icon cell, sheet).
+    kFiles[GuildTournamentSkillTable::kFileName].kRows = {
+        TableRowBuilder().PutU16(1).PutU16(301).PutU16(10).PutZeros(32).PutU32(1).PutU32(5000).PutZeros(261 - 46),
+        TableRowBuilder().PutU16(2).PutU16(302).PutU16(20).PutZeros(32).PutU32(0).PutU32(8000).PutZeros(261 - 46)};
+    kFiles[GuildTournamentSkillDescTable::kFileName].kRows = {
+        TableRowBuilder().PutU16(1).PutU16(301).PutU32(0).PutText(kSampleSkillIconSheet, 32).PutZeros(691 - 40),
+        TableRowBuilder().PutU16(2).PutU16(302).PutU32(3).PutText(kSampleSkillIconSheet, 32).PutZeros(691 - 40)};
     for (const SampleProductionSkill& kSkill : kSampleProductionSkills)
     {
         kFiles[ActiveSkillTable::kFileName].kRows.push_back(SkillRow(kSkill.usId, kSkill.pcName, 0, 4));
@@ -812,6 +821,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleTournamentText& kText : GetSampleTournamentTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleTournamentText& kText : GetSampleTournamentTexts2())
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleTournamentItemText& kText : GetSampleTournamentItemTexts())
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleTournamentItemText& kText : GetSampleTournamentItemTexts2())
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleAcademyText& kText : GetSampleAcademyTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));

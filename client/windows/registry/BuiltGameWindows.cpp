@@ -66,6 +66,7 @@
 #include "client/windows/guildmenu/GuildMenuWindows.h"
 #include "client/windows/tournament/GuildTournamentScheduleWin.h"
 #include "client/windows/guild/GuildWindows.h"
+#include "client/windows/guild/tournament/GuildTournamentItemWindows.h"
 #include "client/windows/prison/PrisonWindows.h"
 #include "client/windows/wedding/WeddingWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
@@ -111,6 +112,7 @@ void RegisterBuiltGameWindows()
     RegisterGuildMenuWindows();
     RegisterTournamentScheduleWindow();
     RegisterGuildWindows();
+    RegisterGuildTournamentItemWindows();
     RegisterGmWindows();
     RegisterWeddingWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });

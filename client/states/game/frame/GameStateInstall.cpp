@@ -20,6 +20,7 @@
 #include "client/states/game/tournament/GameGuildListeners.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/tournament/GameTournament.h"
+#include "client/states/game/tournament/GameTournamentItems.h"
 #include "client/states/game/dice/GameDice.h"
 #include "client/states/game/wedding/GameWeddingWindows.h"
 #include "client/states/game/guild/GameGuildWindows.h"
@@ -81,6 +82,8 @@ void InstallGameState()
     InstallGameCharFeatures();
     // The tournament controller, its listener and match windows, the information area's lines.
     InstallGameTournament();
+    // After it: the skill and storage windows' calls of the tournament controller.
+    InstallGameTournamentItems();
     // The guild academy's controller, selection node, page refresh and windows' reach.
     InstallGameAcademy();
     // The guild page: its view of the guild, its requests, event 40 and the controller's lines.

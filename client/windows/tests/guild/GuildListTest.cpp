@@ -77,6 +77,8 @@ TEST(GuildSearchHighlightTest, TagsTheFirstWholeCharacterMatchOnly)
         {"\xB0\xB1\xB1\xC0", "\xB1\xB1", "\xB0\xB1\xB1\xC0"},
         // A lead byte at the very end stands alone.
         {"ab\xB0", "\xB0", "ab" + kOpen + "\xB0}"},
+        // A cell that holds the tag's own text is tagged once more at its match.
+        {"$@{{{color,yellow,\xFF\xFF", "\xFF", "$@{{{color,yellow," + kOpen + "\xFF}\xFF"},
     };
     for (const Case& kCase : kCases)
     {

@@ -1,0 +1,124 @@
+"""Steps of the guild tournament's storage and skill windows after the guild's menus: a chat line
+"tournament storage" stands in for the tournament menu's storage button (the sample world keeps
+no guild NPC whose menu a player could open) and makes the zone answer as it answers 29/145: the
+storage contents (29/146) open the storage window with its yellow title and Moonleaf x3 in its
+first slot; a right click on that slot sends 12/11 {tournament storage 0, a bag cell}, whose two
+12/1 answers empty the slot; the close button sends 29/160 once. Then a chat line "tournament
+skills" makes the zone give the guild its points (29/206): the compact skill icon comes up, a
+click on it opens the full skill window with its yellow title and the sample's attack skill (301,
+10 points); a click on the skill sends 29/207 {301}, the zone's answers (29/208, 29/206) start its
+cool time, whose sweep darkens the icon; the close button brings the icon back.
+
+Screen places follow the sample data set on the bed's 1024 x 768 screen
+(client/windows/sample/guild/SampleTournamentItemScenes.cpp): the storage window (240 x 320) at
+0.2 x 0.5 of the screen, its title over (20-200, 2-18), its first slot at (18, 48, 34 x 34), the
+third at (86, 48), its close button at (222-238, 2-18); the compact skill icon (100 x 50) at
+0.8 x 0.7 with its icon at (8-42, 8-42); the full skill window (260 x 250) centred, its title over
+(20-220, 2-18) and its close button at (240-256, 2-18).
+"""
+from marova_bed import BedFailure
+import world_road as world
+
+ZONE = "zone#1"
+SCREEN_W, SCREEN_H = 1024, 768
+
+
+def _placed(width, height, fx, fy):
+    """The corner of a window whose centre goes to the fractions of the screen."""
+    return int(fx * (SCREEN_W - 1) - width / 2), int(fy * (SCREEN_H - 1) - height / 2)
+
+
+STORE = _placed(240, 320, 0.2, 0.5)
+STORE_TITLE = (STORE[0] + 20, STORE[1] + 2, 180, 16)
+STORE_SLOT0 = (STORE[0] + 18, STORE[1] + 48)
+STORE_SLOT2 = (STORE[0] + 86, STORE[1] + 48)
+STORE_CLOSE = (STORE[0] + 230, STORE[1] + 10)
+MINI = _placed(100, 50, 0.8, 0.7)
+MINI_ICON = (MINI[0] + 25, MINI[1] + 25)
+SKILLS = _placed(260, 250, 0.5, 0.5)
+SKILLS_TITLE = (SKILLS[0] + 20, SKILLS[1] + 2, 200, 16)
+SKILLS_CLOSE = (SKILLS[0] + 248, SKILLS[1] + 10)
+# The first skill place (34 x 34 at (14, 52)): the icon inside its frame.
+SKILL_ICON = (SKILLS[0] + 15, SKILLS[1] + 53, 32, 32)
+SKILL_PLACES = ((SKILLS[0] + 14, SKILLS[1] + 52), (SKILLS[0] + 94, SKILLS[1] + 52))
+
+
+def _yellow(shot, rect):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if shot.pixel(x, y)[0] > 200 and shot.pixel(x, y)[1] > 180 and shot.pixel(x, y)[2] < 100)
+
+
+def _brightness(shot, rect):
+    """The mean of the red, green and blue of a rectangle's points."""
+    x0, y0, w, h = rect
+    total = sum(sum(shot.pixel(x, y)[:3]) for y in range(y0, y0 + h) for x in range(x0, x0 + w))
+    return total / (3.0 * w * h)
+
+
+def _slot_differs(shot, slot, empty, tolerance=40):
+    """Points of a slot whose colour differs from the same point of an empty slot."""
+    count = 0
+    for dy in range(2, 32):
+        for dx in range(2, 32):
+            a = shot.pixel(slot[0] + dx, slot[1] + dy)
+            b = shot.pixel(empty[0] + dx, empty[1] + dy)
+            if max(abs(a[i] - b[i]) for i in range(3)) > tolerance:
+                count += 1
+    return count
+
+
+def _storage_shown(bed):
+    shot = bed.x.grab()
+    return _yellow(shot, STORE_TITLE) >= 15
+
+
+def tournament_storage_steps(bed):
+    """The storage window opened, an item taken to the bag, the window closed, then the skill
+    windows (see the module's text)."""
+    world.chat_line(bed, "tournament storage", ZONE + r" <- 8/1 chat tournament storage$",
+                    "the chat line that stands in for the storage button")
+    bed.wait_server(ZONE + r" -> 29/146 tournament storage contents", "the storage contents (29/146)")
+    bed.wait(lambda: _storage_shown(bed), "the storage window's yellow title")
+    bed.wait(lambda: _slot_differs(bed.x.grab(), STORE_SLOT0, STORE_SLOT2) >= 40,
+             "the Moonleaf in the storage's first slot")
+    bed.step("tournament-storage")
+
+    bed.click(STORE_SLOT0[0] + 17, STORE_SLOT0[1] + 17, button=3)
+    bed.wait_server(ZONE + r" <- 12/11 move tournament storage 0 to bag \d+$", "the move to the bag (12/11)")
+    bed.wait_server(ZONE + r" -> 12/1 cell 0x1000 emptied", "the emptied storage slot (12/1)")
+    bed.x.move(900, 700)
+    bed.wait(lambda: _slot_differs(bed.x.grab(), STORE_SLOT0, STORE_SLOT2) < 10, "the storage's first slot emptied")
+    bed.step("tournament-storage-to-bag")
+
+    bed.click(*STORE_CLOSE)
+    bed.wait_server(ZONE + r" <- 29/160 tournament storage closed$", "the storage's close (29/160)")
+    bed.wait(lambda: not _storage_shown(bed), "the storage window to close")
+    bed.settle(0.3)
+    if bed.server_count(ZONE + r" <- 29/160 ") != 1:
+        raise BedFailure("%d closes of the storage (29/160), not one" % bed.server_count(ZONE + r" <- 29/160 "))
+    bed.step("tournament-storage-closed")
+
+    world.chat_line(bed, "tournament skills", ZONE + r" <- 8/1 chat tournament skills$",
+                    "the chat line that gives the guild its points")
+    bed.wait_server(ZONE + r" -> 29/206 tournament skill points 30", "the guild's points (29/206)")
+    bed.click(*MINI_ICON)
+    bed.x.move(900, 700)
+    bed.wait(lambda: _yellow(bed.x.grab(), SKILLS_TITLE) >= 15, "the skill window's yellow title")
+    bed.wait(lambda: _slot_differs(bed.x.grab(), SKILL_PLACES[0], SKILL_PLACES[1]) >= 40,
+             "the first skill's icon (the second place of the tab is empty)")
+    bed.step("tournament-skills")
+
+    # The guild's 30 points cover the skill's 10: 29/207 with its id; the zone's answer starts the
+    # cool time, whose sweep darkens the icon.
+    lit = _brightness(bed.x.grab(), SKILL_ICON)
+    bed.click(SKILL_ICON[0] + 16, SKILL_ICON[1] + 16)
+    bed.wait_server(ZONE + r" <- 29/207 tournament skill 301$", "the skill's use (29/207 {301})")
+    bed.wait_server(ZONE + r" -> 29/206 tournament skill points 20", "the points left (29/206)")
+    bed.x.move(900, 700)
+    bed.wait(lambda: _brightness(bed.x.grab(), SKILL_ICON) < lit * 0.7, "the cool time's sweep over the icon")
+    bed.step("tournament-skill-used")
+    bed.click(*SKILLS_CLOSE)
+    bed.x.move(900, 700)
+    bed.wait(lambda: _yellow(bed.x.grab(), SKILLS_TITLE) < 5, "the skill window to close")
+    bed.step("tournament-skills-closed")

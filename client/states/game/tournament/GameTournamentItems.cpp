@@ -1,0 +1,126 @@
+#include "client/states/game/tournament/GameTournamentItems.h"
+
+#include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/characters/guild/GuildTournamentMatches.h"
+#include "client/characters/guild/GuildTournamentStorage.h"
+#include "client/guild/mode/GuildTournamentMode.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GameChar59.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/guild/tournament/GTTSkillWin.h"
+#include "client/windows/guild/tournament/GuildTournamentStorageWin.h"
+
+namespace
+{
+constexpr uint32_t kGtiStorageType = GuildTournamentStorageWin::kStorageType;
+// The inventory's service while the tournament storage is open.
+constexpr int32_t kGtiStorageMode = 4;
+
+GameFrameWork* GtiCurrentGame()
+{
+    return dynamic_cast<GameFrameWork*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork)));
+}
+
+GuildTournamentStorageWin* GtiStorageWin()
+{
+    const GuildTournamentMode* pkMode = GetGuildTournamentMode();
+    return pkMode != nullptr ? dynamic_cast<GuildTournamentStorageWin*>(pkMode->GetWindow(GuildModeWindow::kTournamentStorage))
+                             : nullptr;
+}
+
+void GtiSetCount(uint32_t uiCount)
+{
+    if (GuildTournamentInfo* pkInfo = GetGuildTournamentInfo())
+        pkInfo->SetStorageCount(uiCount);
+    if (GuildTournamentStorageWin* pkWin = GtiStorageWin())
+        pkWin->SetCount(uiCount);
+}
+
+// 29/146 filled the storage: the count, the inventory in storage mode (shown), the window
+// refreshed and opened.
+void GtiShowStorage(GameFrameWork* pkState, uint32_t uiCount)
+{
+    GtiSetCount(uiCount);
+    GuildTournamentStorageWin* pkWin = GtiStorageWin();
+    if (pkState == nullptr || pkWin == nullptr)
+        return;
+    pkState->SetInventoryMode(kGtiStorageMode);
+    if (!pkState->IsInventoryWinShown())
+        pkState->ToggleInventoryWin();
+    pkWin->Refresh();
+    UiWindowManager::Get().OpenWindow(pkWin);
+}
+
+void GtiInstallMatchCalls()
+{
+    GuildTournamentHooks& h = GuildTournamentMatches::GetHooks();
+    h.kSkillsClose = [] { GTTSkillWin::CloseBoth(); };
+    // 29/206: the compact icon comes up unless the full window is shown; both take the points.
+    h.kSkillsCompactValue = [](uint16_t usPoints) {
+        GTTSkillWin* pkFull = FindGTTSkillWin();
+        GTTMiniSkillWin* pkMini = FindGTTMiniSkillWin();
+        if ((pkFull == nullptr || !pkFull->IsVisible()) && pkMini != nullptr)
+            UiWindowManager::Get().OpenWindow(pkMini);
+        if (pkFull != nullptr)
+            pkFull->SetPoints(usPoints);
+        if (pkMini != nullptr)
+            pkMini->SetPoints(usPoints);
+    };
+    h.kSkillValue = [](uint16_t usSkillId) {
+        if (GTTSkillWin* pkFull = FindGTTSkillWin())
+            pkFull->StartCoolTime(usSkillId);
+    };
+    h.kStorageCount = [](uint32_t uiCount) { GtiSetCount(uiCount); };
+    h.kStorageSlotEmptied = [](uint8_t ucSlot) {
+        if (GuildTournamentStorageWin* pkWin = GtiStorageWin())
+            pkWin->ClearSlot(ucSlot);
+    };
+}
+
+void GtiInstallStorageReceivers()
+{
+    GetGameCharFeatureSeams().kShowTournamentStorage = &GtiShowStorage;
+    GameMessageWindowSeams& rkSeams = GetGameMessageWindowSeams();
+    auto kNextSet = rkSeams.kSetStorageItem;
+    rkSeams.kSetStorageItem = [kNextSet](uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem) {
+        if (uiType == kGtiStorageType)
+            GuildTournamentStorage::Get().SetItem(pkItem, uiSlot);
+        else if (kNextSet)
+            kNextSet(uiType, uiSlot, pkItem);
+        else
+            ReportSeam("Bank, tournament, academy and mini-house storages");
+    };
+    auto kNextEvent = rkSeams.kEvent;
+    rkSeams.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
+        if (eEvent == GameWindowEvent::kRefreshStorage && uiA == kGtiStorageType)
+        {
+            if (GuildTournamentStorageWin* pkWin = GtiStorageWin())
+                pkWin->Refresh();
+        }
+        else if (kNextEvent)
+            kNextEvent(eEvent, uiA, uiB, kBytes);
+        else
+            ReportSeam(GetGameWindowEventName(eEvent));
+    };
+}
+}  // namespace
+
+void InstallGameTournamentItems()
+{
+    GuildTournamentStorageHooks& rkStorage = GetGuildTournamentStorageHooks();
+    rkStorage.kGame = []() -> StorageWinOwner* { return GtiCurrentGame(); };
+    rkStorage.kCountDialogMode = [] {
+        const GameFrameWork* pkGame = GtiCurrentGame();
+        return pkGame != nullptr && pkGame->HasCalculatorWin() ? pkGame->GetCalculatorFlag() : 0u;
+    };
+    GetGTTSkillWinHooks().kSendZone = [](int iDepartment, int iCommand, std::span<const uint8_t> kBody) {
+        NetworkManager::Instance().Send(iDepartment, iCommand, kBody.empty() ? nullptr : kBody.data(),
+                                        static_cast<int>(kBody.size()));
+    };
+    GtiInstallMatchCalls();
+    GtiInstallStorageReceivers();
+}

@@ -1,0 +1,179 @@
+// The tournament skill and storage windows in the in-game state: the guild controller makes them
+// through the registry; the storage contents message (29/146 through the state's handler) fills
+// the table, sets the inventory's storage mode and opens the window with its count; single items
+// of tournament storage locations reach the table and the window, other types go on; the
+// controller's skill calls open the compact icon with the points and close both windows.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/characters/guild/GuildTournamentMatches.h"
+#include "client/characters/guild/GuildTournamentStorage.h"
+#include "client/characters/tests/ItemTestTables.h"
+#include "client/guild/mode/GuildTournamentMode.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/handlers/GameChar59.h"
+#include "client/states/game/items/GameItemMessages.h"
+#include "client/states/game/tournament/GameTournamentItems.h"
+#include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/guild/tournament/GTTSkillWin.h"
+#include "client/windows/guild/tournament/GuildTournamentItemWindows.h"
+#include "client/windows/guild/tournament/GuildTournamentStorageWin.h"
+#include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "client/windows/sample/guild/SampleTournamentItemScenes.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
+
+#include <memory>
+#include <vector>
+
+namespace gtitems_install_tests
+{
+NiRefPtr<NiSourceTexture>& GtxTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+NiTexture* GtxTextureOf(uint32_t)
+{
+    return GtxTexture().get();
+}
+
+class GameTournamentItemsTest : public FrontEndTest
+{
+protected:
+    void SetUp() override
+    {
+        FrontEndTest::SetUp();
+        ASSERT_TRUE(m_kTables.Ready());
+        ClearGameWindowRegistry();
+        ResetReportedSeams();
+        m_kSavedWindows = GetGameMessageWindowSeams();
+        m_kSavedChar = GetGameCharFeatureSeams();
+        GetGameMessageWindowSeams().kSetStorageItem = [this](uint32_t uiType, uint32_t uiSlot, ItemObject*) {
+            m_kPassedOn.push_back(uiType << 16 | uiSlot);
+        };
+        GetGameMessageWindowSeams().kEvent = [this](GameWindowEvent, uint32_t uiA, uint32_t, std::span<const uint8_t>) {
+            m_kEventsPassedOn.push_back(uiA);
+        };
+        InstallGameTournamentItems();
+        NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+        GtxTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+        SetUiSceneHooks(nullptr, nullptr, nullptr, &GtxTextureOf);
+        UiWindowManager::Get().ApplyDisplaySize(1000, 800, 800);
+        const std::string kProgram = os::ResolvePath(GetProgramDir());
+        ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
+        ASSERT_TRUE(WriteSampleTournamentItemScenes(kProgram));
+        RegisterGuildTournamentItemWindows();
+        GuildTournamentStorage::Get().Clear();
+        m_upGame = std::make_unique<GameFrameWork>();
+        // The test's state is not in the frame-work manager, where the install looks it up.
+        GetGuildTournamentStorageHooks().kGame = [this]() -> StorageWinOwner* { return m_upGame.get(); };
+        m_pkMode = CreateGuildTournamentMode(nullptr);
+        ASSERT_NE(m_pkMode, nullptr);
+        m_pkMode->OnStart();
+    }
+    void TearDown() override
+    {
+        ReleaseGuildTournamentMode();
+        m_upGame.reset();
+        FinishEventTree();
+        GuildTournamentStorage::Get().Clear();
+        GuildTournamentMatches::GetHooks() = {};
+        GetGuildTournamentStorageHooks() = {};
+        GetGTTSkillWinHooks() = {};
+        GetGameMessageWindowSeams() = m_kSavedWindows;
+        GetGameCharFeatureSeams() = m_kSavedChar;
+        SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+        GtxTexture() = nullptr;
+        UiWindowManager::Get().Release();
+        ClearGameWindowRegistry();
+        ResetReportedSeams();
+        FrontEndTest::TearDown();
+    }
+    GuildTournamentStorageWin* Storage() const
+    {
+        return dynamic_cast<GuildTournamentStorageWin*>(m_pkMode->GetWindow(GuildModeWindow::kTournamentStorage));
+    }
+
+    ItemTableScope m_kTables;
+    std::unique_ptr<GameFrameWork> m_upGame;
+    GuildTournamentMode* m_pkMode = nullptr;
+    GameMessageWindowSeams m_kSavedWindows;
+    GameCharFeatureSeams m_kSavedChar;
+    std::vector<uint32_t> m_kPassedOn;
+    std::vector<uint32_t> m_kEventsPassedOn;
+};
+}  // namespace gtitems_install_tests
+
+using namespace gtitems_install_tests;
+
+TEST_F(GameTournamentItemsTest, TheStorageMessageFillsTheTableAndOpensTheWindow)
+{
+    GuildTournamentStorageWin* pkWin = Storage();
+    ASSERT_NE(pkWin, nullptr);
+    EXPECT_EQ(pkWin->GetListener(), m_pkMode) << "the window's texts go through the controller";
+    EXPECT_FALSE(pkWin->IsVisible());
+    // 29/146: 4672, money 5 copper, count 7, four bytes, one entry: {length 1, slot 2, item 1000, 4}.
+    std::vector<uint8_t> kBody = {0x40, 0x12, 5, 0, 0, 0, 0, 0, 0, 0, 7, 0, 0, 0, 0, 0, 0, 0, 1};
+    for (uint8_t uc : {1, 0x02, 0x10, 0xE8, 0x03, 4})
+        kBody.push_back(uc);
+    ByteReader kReader(kBody.data(), kBody.size());
+    m_upGame->On_NC_GT_STORAGE_ACK(kReader);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkWin));
+    ASSERT_NE(GuildTournamentStorage::Get().GetItem(2), nullptr);
+    EXPECT_EQ(GuildTournamentStorage::Get().GetItem(2)->GetCount(), 4u);
+    EXPECT_TRUE(pkWin->GetSlot(2)->IsEnabled()) << "the window shows the table";
+    ASSERT_NE(GetGuildTournamentInfo(), nullptr);
+    EXPECT_EQ(GetGuildTournamentInfo()->GetStorageCount(), 7u);
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 4) << "the inventory serves the tournament storage";
+    EXPECT_TRUE(GetReportedSeams().empty());
+
+    // A 12/1 of slot 2 (emptied) reaches the table and, by its refresh event, the window.
+    GetGameMessageWindowSeams().kSetStorageItem(4, 2, nullptr);
+    GetGameMessageWindowSeams().kEvent(GameWindowEvent::kRefreshStorage, 4, 0, {});
+    EXPECT_EQ(GuildTournamentStorage::Get().GetItem(2), nullptr);
+    EXPECT_FALSE(pkWin->GetSlot(2)->IsEnabled());
+    EXPECT_TRUE(m_kPassedOn.empty());
+    EXPECT_TRUE(m_kEventsPassedOn.empty());
+    // Other storages go on to the receivers before.
+    GetGameMessageWindowSeams().kSetStorageItem(6, 3, nullptr);
+    GetGameMessageWindowSeams().kEvent(GameWindowEvent::kRefreshStorage, 6, 0, {});
+    EXPECT_EQ(m_kPassedOn, std::vector<uint32_t>{6u << 16 | 3u});
+    EXPECT_EQ(m_kEventsPassedOn, std::vector<uint32_t>{6u});
+
+    // The controller's count calls and an emptied slot (29/148).
+    GuildTournamentMatches::GetHooks().kStorageCount(11);
+    EXPECT_EQ(GetGuildTournamentInfo()->GetStorageCount(), 11u);
+    // Closing: mode 0 again.
+    UiWindowManager::Get().CloseWindow(pkWin);
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkWin));
+    EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
+}
+
+TEST_F(GameTournamentItemsTest, PointsBringUpTheCompactIconAndAResetClosesBoth)
+{
+    GTTSkillWin* pkFull = FindGTTSkillWin();
+    GTTMiniSkillWin* pkMini = FindGTTMiniSkillWin();
+    ASSERT_NE(pkFull, nullptr);
+    ASSERT_NE(pkMini, nullptr);
+    EXPECT_EQ(m_pkMode->GetWindow(GuildModeWindow::kTournamentSkill), pkFull);
+    GuildTournamentHooks& h = GuildTournamentMatches::GetHooks();
+    ASSERT_TRUE(h.kSkillsCompactValue && h.kSkillValue && h.kSkillsClose);
+    h.kSkillsCompactValue(25);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkMini));
+    EXPECT_EQ(pkMini->GetPoints(), 25);
+    EXPECT_EQ(pkFull->GetPoints(), 25);
+    // With the full window shown the icon stays closed.
+    UiWindowManager::Get().CloseWindow(pkMini);
+    UiWindowManager::Get().OpenWindow(pkFull);
+    h.kSkillsCompactValue(15);
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkMini));
+    EXPECT_EQ(pkFull->GetPoints(), 15);
+    h.kSkillsClose();
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkFull));
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkMini));
+}
