@@ -766,6 +766,9 @@ public:
     void DressNpcFromLook(const CharNpcLook& kLook);
     // The weapon's effect on (re-created) or off (removed); while on, the frame step shows it.
     void SetWeaponEffectEnabled(bool bEnabled);
+    // The aura level a player's appearance gave (0 without one; 100 and 120 carry their effects).
+    void SetAuraLevel(uint8_t ucLevel) { m_ucAuraLevel = ucLevel; }
+    uint8_t GetAuraLevel() const { return m_ucAuraLevel; }
     bool IsWeaponEffectEnabled() const { return m_kModel.IsWeaponEffectOn(); }
 
     // ---- NPC look actions (Char_appearance.cpp) -----------------------------------------------
@@ -1031,6 +1034,7 @@ private:
     int32_t m_iOneShotSequence = -2;
     int32_t m_iMotionMode = 0;
     uint8_t m_byActMode = 1;
+    uint8_t m_ucAuraLevel = 0;
     bool m_bActModeChanged = false;
     int32_t m_iBattleStance = 0;
     int32_t m_iRunMode = 1;

@@ -253,6 +253,14 @@ TEST_F(ViewHandlersTest, PlayerListsTakeTheirWholeRecordsAndTheAuraFollowsTheLev
     EXPECT_EQ(EffectScenes::EffectOf(401), "Aura120");
     EXPECT_EQ(EffectScenes::EffectOf(402), "");
     EXPECT_EQ(EffectManager::Get().GetCount(), 2u);
+    // The aura-carrying players keep their level; a level-up of the one at 120 attaches its aura
+    // again, the one at 119 gets none.
+    EXPECT_EQ(CharMgr::Get().FindByHandle(400)->GetAuraLevel(), 119);
+    EXPECT_EQ(CharMgr::Get().FindByHandle(401)->GetAuraLevel(), 120);
+    EXPECT_EQ(CharMgr::Get().FindByHandle(402)->GetAuraLevel(), 0);
+    Send(9, 13, {401 & 0xFF, 401 >> 8, 0xFF, 0xFF});
+    Send(9, 13, {400 & 0xFF, 400 >> 8, 0xFF, 0xFF});
+    EXPECT_EQ(EffectManager::Get().GetCount(), 3u);
     // A list with no count byte and a list while refusing others change nothing.
     Send(7, 7, {});
     GameFrameWork::RefusalFlag() = 1;

@@ -277,12 +277,7 @@ int GameFrameWork::On_NC_BAT_LEVELUP_CMD(ByteReader& rkPayload)
     Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
     if (pkChar == nullptr || !IsAuraClass(pkChar->GetClassId()))
         return HandledLength(rkPayload);
-    if (!kSeams.kGetAuraLevel)
-    {
-        ReportViewSeam("Aura levels of players");
-        return HandledLength(rkPayload);
-    }
-    if (kSeams.kGetAuraLevel(pkChar) == 120)
+    if (pkChar->GetAuraLevel() == 120)
         AttachCharEffectNow(pkChar, "Aura120");
     return HandledLength(rkPayload);
 }

@@ -97,7 +97,7 @@ void ApplyAura(Char* pkChar, uint8_t ucAuraLevel)
 {
     if (!IsAuraClass(pkChar->GetClassId()))
         return;
-    CallViewSeam(GetGameViewSeams().kSetAuraLevel, "Aura levels of players", pkChar, ucAuraLevel);
+    pkChar->SetAuraLevel(ucAuraLevel);
     AttachCharEffectNow(pkChar, AuraEffectName(ucAuraLevel));
 }
 

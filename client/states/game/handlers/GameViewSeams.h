@@ -40,9 +40,8 @@ struct GameViewSeams
     std::function<void(Char* pkChar, uint8_t ucSlot)> kRemoveEquipment;
     // The overhead title text and the weapon-title flag of a player.
     std::function<void(Char* pkChar, const char* pcTitle, bool bWeaponTitle)> kSetTitle;
-    // The appearance flag of a player (record byte 142) and its aura level (byte 143).
+    // The appearance flag of a player (record byte 142).
     std::function<void(Char* pkChar, bool bFlag)> kSetAppearFlag;
-    std::function<void(Char* pkChar, uint8_t ucAuraLevel)> kSetAuraLevel;
 
     // ---- World and windows of the view --------------------------------------------------------
     // Monster records (64 bytes each) given to the mini map.
@@ -125,8 +124,6 @@ struct GameViewSeams
     std::function<void(Char* pkCaster, uint16_t usSkillId, int32_t iX, int32_t iY, bool bAlways)> kSkillGroundPoint;
     // The screen overlay's colour effect of the state (76 or 370): reset, or its pulse started.
     std::function<void(bool bStart, uint32_t uiStateIndex)> kScreenOverlay;
-    // The aura level a player's appearance gave (0 without one).
-    std::function<uint8_t(const Char* pkChar)> kGetAuraLevel;
     // The abnormal-state bit (0 to 391) of a player whose spawn record still waits to be built,
     // set or cleared; false when no record of the handle waits.
     std::function<bool(uint16_t usHandle, uint32_t uiStateIndex, bool bSet)> kQueuedAbStateBit;
