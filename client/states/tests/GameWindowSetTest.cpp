@@ -3,6 +3,7 @@
 // positions remembered across a leave and an entry, the stored window layout, the default places,
 // toggles and the NPC service pairing, the social tabs and the Escape set.
 #include "client/windows/items/tooltips/InfoToolTipWin.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/items/tooltips/TextToolTipWin.h"
 #include "client/app/application/GameSubsystemHooks.h"
@@ -796,7 +797,7 @@ TEST_F(GameWindowSetTest, EscapeAndTogglesReachTheWindowSetThroughTheInstalledOp
 
 TEST_F(GameWindowSetTest, TheInventoryOfTheWindowSetTakesTheStateForItsItemActions)
 {
-    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
     RegisterBuiltGameWindows();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
@@ -814,7 +815,7 @@ TEST_F(GameWindowSetTest, TheInventoryOfTheWindowSetTakesTheStateForItsItemActio
 
 TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)
 {
-    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
     RegisterBuiltGameWindows();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
@@ -878,7 +879,7 @@ TEST_F(GameWindowSetTest, TheTooltipWindowsAreMadeOnceOpenHiddenAndWithoutInput)
             OwnerTestTexture() = nullptr;
         }
     } kHookReset;
-    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
     RegisterBuiltGameWindows();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
@@ -919,8 +920,8 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
         }
     } kHookReset;
     const std::string kProgram = os::ResolvePath(GetProgramDir());
-    ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
-    ASSERT_TRUE(WriteSampleHudScenes(kProgram));
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(kProgram));
+    ASSERT_TRUE(statessets::CopySampleHudScenes(kProgram));
     // The key map is saved into the system folder, as the installed game has it.
     ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
     RegisterBuiltGameWindows();
@@ -1077,7 +1078,7 @@ protected:
     void SetUp() override
     {
         GameWindowSetTest::SetUp();
-        ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+        ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
         m_spWheelMouse = new WheelMouse();
         UiWindowManager::Get().SetMouse(m_spWheelMouse.get());
         InstallGameWindowSeams();
@@ -1414,8 +1415,8 @@ protected:
         OwnerTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
         SetUiSceneHooks(nullptr, nullptr, nullptr, &OwnerTestUiTexture);
         const std::string kProgram = os::ResolvePath(GetProgramDir());
-        ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
-        ASSERT_TRUE(WriteSampleHudScenes(kProgram));
+        ASSERT_TRUE(statessets::CopySampleWindowScenes(kProgram));
+        ASSERT_TRUE(statessets::CopySampleHudScenes(kProgram));
         ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
         WriteMapViewTables(kProgram);
         InstallGameState();
