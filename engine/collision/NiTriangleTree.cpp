@@ -737,6 +737,8 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
         float fTime;
         NiPoint3 kMotion; // of the second tree relative to the first
         std::vector<LeafPair> kPairs;
+        // The second tree's motion over the step, per world axis.
+        float afMotion[3] = {kMotion.x * fTime, kMotion.y * fTime, kMotion.z * fTime};
 
         static float Size(const WalkNode& kNode)
         {
@@ -751,7 +753,6 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
         // the leaf pairs, whose own query runs it before the sweep.
         bool MayMeet(const WalkNode& kNode0, const WalkNode& kNode1) const
         {
-            const float afMotion[3] = {kMotion.x * fTime, kMotion.y * fTime, kMotion.z * fTime};
             for (int k = 0; k < 3; ++k)
             {
                 const float fStart = kNode1.afCenter[k] - kNode0.afCenter[k];
@@ -772,7 +773,6 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
         // enclose loosely: the triangle sweep finds nothing for a pair it keeps apart.
         bool TrianglesMayMeet(NiPoint3* const apkP[3], NiPoint3* const apkQ[3]) const
         {
-            const float afMotion[3] = {kMotion.x * fTime, kMotion.y * fTime, kMotion.z * fTime};
             for (int k = 0; k < 3; ++k)
             {
                 const float p0 = Axis(*apkP[0], k), p1 = Axis(*apkP[1], k), p2 = Axis(*apkP[2], k);
