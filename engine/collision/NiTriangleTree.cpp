@@ -576,7 +576,8 @@ NiTriangleTree::NiTriangleTree(uint16_t usTriangles, const uint16_t* pusList, co
     {
         m_kWalkNodes.reserve(uiNodes);
         m_kWalkObjects.reserve(uiNodes);
-        AddWalkNodes(m_pkRoot);
+        m_kModelBounds.reserve(uiNodes);
+        AddWalkNodes(m_pkRoot, pkModel, pkWorld);
     }
 }
 
@@ -598,20 +599,78 @@ void BoundBox(const NiOrientedBox& kBox, float afCenter[3], float afHalf[3])
 }
 } // namespace
 
-void NiTriangleTree::AddWalkNodes(NiTriangleTreeNode* pkNode)
+void NiTriangleTree::AddWalkNodes(NiTriangleTreeNode* pkNode, const NiPoint3* pkModel, const NiPoint3* pkWorld)
 {
     const uint32_t uiIndex = static_cast<uint32_t>(m_kWalkNodes.size());
-    WalkNode kWalk{};
-    BoundBox(pkNode->m_kWorld, kWalk.afCenter, kWalk.afHalf);
-    kWalk.uiVersion = pkNode->m_uiVersion;
-    m_kWalkNodes.push_back(kWalk);
+    m_kWalkNodes.push_back(WalkNode{});
     m_kWalkObjects.push_back(pkNode);
+    m_kModelBounds.push_back(ModelBounds{});
     if (pkNode->IsLeaf())
-        return;
-    auto* pkBranch = static_cast<NiTriangleTreeBranch*>(pkNode);
-    AddWalkNodes(pkBranch->GetFirst());
-    m_kWalkNodes[uiIndex].uiSecond = static_cast<uint32_t>(m_kWalkNodes.size());
-    AddWalkNodes(pkBranch->GetSecond());
+    {
+        auto* pkLeaf = static_cast<NiTriangleTreeLeaf*>(pkNode);
+        ModelBounds& rkBounds = m_kModelBounds[uiIndex];
+        for (int k = 0; k < 3; ++k)
+        {
+            rkBounds.afLow[k] = kLargest;
+            rkBounds.afHigh[k] = -kLargest;
+        }
+        for (NiPoint3* pkVertex : pkLeaf->m_apkVertex)
+        {
+            const NiPoint3& kPoint = pkModel[pkVertex - pkWorld];
+            const float afPoint[3] = {kPoint.x, kPoint.y, kPoint.z};
+            for (int k = 0; k < 3; ++k)
+            {
+                rkBounds.afLow[k] = std::min(rkBounds.afLow[k], afPoint[k]);
+                rkBounds.afHigh[k] = std::max(rkBounds.afHigh[k], afPoint[k]);
+            }
+        }
+    }
+    else
+    {
+        auto* pkBranch = static_cast<NiTriangleTreeBranch*>(pkNode);
+        AddWalkNodes(pkBranch->GetFirst(), pkModel, pkWorld);
+        const uint32_t uiSecond = static_cast<uint32_t>(m_kWalkNodes.size());
+        m_kWalkNodes[uiIndex].uiSecond = uiSecond;
+        AddWalkNodes(pkBranch->GetSecond(), pkModel, pkWorld);
+        const ModelBounds& kFirst = m_kModelBounds[uiIndex + 1];
+        const ModelBounds& kSecondBounds = m_kModelBounds[uiSecond];
+        ModelBounds& rkBounds = m_kModelBounds[uiIndex];
+        for (int k = 0; k < 3; ++k)
+        {
+            rkBounds.afLow[k] = std::min(kFirst.afLow[k], kSecondBounds.afLow[k]);
+            rkBounds.afHigh[k] = std::max(kFirst.afHigh[k], kSecondBounds.afHigh[k]);
+        }
+    }
+    PlaceBounds(uiIndex, pkNode->m_kWorld, m_kWalkNodes[uiIndex]);
+    m_kWalkNodes[uiIndex].uiVersion = pkNode->m_uiVersion;
+}
+
+void NiTriangleTree::PlaceBounds(uint32_t uiIndex, const NiOrientedBox& kWorldBox, WalkNode& rkWalk) const
+{
+    float afCenter[3], afHalf[3];
+    BoundBox(kWorldBox, afCenter, afHalf);
+    // The model bounds placed: the centre moved, and per world axis the half sizes of the turned
+    // and scaled bounds.
+    const ModelBounds& kModel = m_kModelBounds[uiIndex];
+    const NiPoint3 kModelCenter((kModel.afLow[0] + kModel.afHigh[0]) * 0.5f, (kModel.afLow[1] + kModel.afHigh[1]) * 0.5f,
+                                (kModel.afLow[2] + kModel.afHigh[2]) * 0.5f);
+    const float afModelHalf[3] = {(kModel.afHigh[0] - kModel.afLow[0]) * 0.5f,
+                                  (kModel.afHigh[1] - kModel.afLow[1]) * 0.5f,
+                                  (kModel.afHigh[2] - kModel.afLow[2]) * 0.5f};
+    const NiPoint3 kPlaced = m_kTransform.TransformPoint(kModelCenter);
+    const float afPlaced[3] = {kPlaced.x, kPlaced.y, kPlaced.z};
+    const float fScale = std::fabs(m_kTransform.m_fScale);
+    const float(&m)[3][3] = m_kTransform.m_kRotate.m_afEntry;
+    for (int k = 0; k < 3; ++k)
+    {
+        const float fHalf = fScale * (std::fabs(m[k][0]) * afModelHalf[0] + std::fabs(m[k][1]) * afModelHalf[1] +
+                                      std::fabs(m[k][2]) * afModelHalf[2]);
+        // Both bounds hold the node's triangles: the walk keeps the part they share.
+        const float fLow = std::max(afCenter[k] - afHalf[k], afPlaced[k] - fHalf);
+        const float fHigh = std::max(fLow, std::min(afCenter[k] + afHalf[k], afPlaced[k] + fHalf));
+        rkWalk.afCenter[k] = (fLow + fHigh) * 0.5f;
+        rkWalk.afHalf[k] = (fHigh - fLow) * 0.5f;
+    }
 }
 
 void NiTriangleTree::RefreshBounds(uint32_t uiIndex)
@@ -619,7 +678,7 @@ void NiTriangleTree::RefreshBounds(uint32_t uiIndex)
     WalkNode& kWalk = m_kWalkNodes[uiIndex];
     NiTriangleTreeNode* pkNode = m_kWalkObjects[uiIndex];
     pkNode->UpdateWorldBox(m_kTransform, m_uiVersion);
-    BoundBox(pkNode->m_kWorld, kWalk.afCenter, kWalk.afHalf);
+    PlaceBounds(uiIndex, pkNode->m_kWorld, kWalk);
     kWalk.uiVersion = m_uiVersion;
 }
 
@@ -678,6 +737,8 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
         float fTime;
         NiPoint3 kMotion; // of the second tree relative to the first
         std::vector<LeafPair> kPairs;
+        // The second tree's motion over the step, per world axis.
+        float afMotion[3] = {kMotion.x * fTime, kMotion.y * fTime, kMotion.z * fTime};
 
         static float Size(const WalkNode& kNode)
         {
@@ -692,7 +753,6 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
         // the leaf pairs, whose own query runs it before the sweep.
         bool MayMeet(const WalkNode& kNode0, const WalkNode& kNode1) const
         {
-            const float afMotion[3] = {kMotion.x * fTime, kMotion.y * fTime, kMotion.z * fTime};
             for (int k = 0; k < 3; ++k)
             {
                 const float fStart = kNode1.afCenter[k] - kNode0.afCenter[k];
@@ -713,7 +773,6 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
         // enclose loosely: the triangle sweep finds nothing for a pair it keeps apart.
         bool TrianglesMayMeet(NiPoint3* const apkP[3], NiPoint3* const apkQ[3]) const
         {
-            const float afMotion[3] = {kMotion.x * fTime, kMotion.y * fTime, kMotion.z * fTime};
             for (int k = 0; k < 3; ++k)
             {
                 const float p0 = Axis(*apkP[0], k), p1 = Axis(*apkP[1], k), p2 = Axis(*apkP[2], k);
@@ -730,13 +789,12 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
             return true;
         }
 
-        // Descends the side with the larger bounds (a leaf never), down to leaf pairs.
+        // Descends the side with the larger bounds (a leaf never), down to leaf pairs. The pair
+        // given has passed MayMeet; each child is tested before the walk goes into it.
         void Collect(uint32_t uiIndex0, uint32_t uiIndex1)
         {
             const WalkNode& kNode0 = pkTree0->BoundsOf(uiIndex0);
             const WalkNode& kNode1 = pkTree1->BoundsOf(uiIndex1);
-            if (!MayMeet(kNode0, kNode1))
-                return;
             const bool bLeaf0 = kNode0.uiSecond == 0;
             const bool bLeaf1 = kNode1.uiSecond == 0;
             if (bLeaf0 && bLeaf1)
@@ -748,20 +806,24 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
                 return;
             }
             // The second child lies further on in the array: its bounds are fetched ahead while
-            // the first child's subtree is walked.
+            // the first child is tested.
             if (bLeaf1 || (!bLeaf0 && Size(kNode0) >= Size(kNode1)))
             {
                 const uint32_t uiSecond = kNode0.uiSecond;
                 __builtin_prefetch(&pkTree0->m_kWalkNodes[uiSecond]);
-                Collect(uiIndex0 + 1, uiIndex1);
-                Collect(uiSecond, uiIndex1);
+                if (MayMeet(pkTree0->BoundsOf(uiIndex0 + 1), kNode1))
+                    Collect(uiIndex0 + 1, uiIndex1);
+                if (MayMeet(pkTree0->BoundsOf(uiSecond), kNode1))
+                    Collect(uiSecond, uiIndex1);
             }
             else
             {
                 const uint32_t uiSecond = kNode1.uiSecond;
                 __builtin_prefetch(&pkTree1->m_kWalkNodes[uiSecond]);
-                Collect(uiIndex0, uiIndex1 + 1);
-                Collect(uiIndex0, uiSecond);
+                if (MayMeet(kNode0, pkTree1->BoundsOf(uiIndex1 + 1)))
+                    Collect(uiIndex0, uiIndex1 + 1);
+                if (MayMeet(kNode0, pkTree1->BoundsOf(uiSecond)))
+                    Collect(uiIndex0, uiSecond);
             }
         }
     };
@@ -770,7 +832,8 @@ int32_t NiTriangleTree::FindLeafPairCollisions(NiTriangleTree* pkOther, NiAVObje
     // list of its own.
     Walk kWalk{this, pkOther, m_fTimeStep, pkOther->m_kVelocity.Subtract(m_kVelocity), std::move(m_kPairScratch)};
     kWalk.kPairs.clear();
-    kWalk.Collect(0, 0);
+    if (kWalk.MayMeet(BoundsOf(0), pkOther->BoundsOf(0)))
+        kWalk.Collect(0, 0);
     std::sort(kWalk.kPairs.begin(), kWalk.kPairs.end(), [](const LeafPair& a, const LeafPair& b) {
         return a.uiOrder0 != b.uiOrder0 ? a.uiOrder0 < b.uiOrder0 : a.uiOrder1 < b.uiOrder1;
     });

@@ -188,7 +188,10 @@ private:
         uint32_t uiVersion;
         uint32_t uiSecond;
     };
-    void AddWalkNodes(NiTriangleTreeNode* pkNode);
+    // Adds the node and those below it; the model bounds of each come from its triangles' model
+    // vertices (a leaf's vertices point into pkWorld; the same index in pkModel is its model
+    // point).
+    void AddWalkNodes(NiTriangleTreeNode* pkNode, const NiPoint3* pkModel, const NiPoint3* pkWorld);
     // The bounds of the node at uiIndex for the present version (the node's world box is placed
     // first when the version moved on).
     const WalkNode& BoundsOf(uint32_t uiIndex)
@@ -199,6 +202,18 @@ private:
         return kWalk;
     }
     void RefreshBounds(uint32_t uiIndex);
+    // The walk's bounds of a node: the axis-aligned bounds of its world box, cut down to those of
+    // its triangles' model bounds placed by the tree's transform. Both hold the node's
+    // triangles; the second is far tighter where a box lies tilted to the world's axes (an
+    // oriented box over a slope reaches far up and down), so the walk meets fewer node pairs.
+    void PlaceBounds(uint32_t uiIndex, const NiOrientedBox& kWorldBox, WalkNode& rkWalk) const;
+    // Per node, in the walk's order: the axis-aligned bounds of its triangles in model space.
+    struct ModelBounds
+    {
+        float afLow[3];
+        float afHigh[3];
+    };
+    std::vector<ModelBounds> m_kModelBounds;
     std::vector<WalkNode> m_kWalkNodes;
     std::vector<NiTriangleTreeNode*> m_kWalkObjects;
 

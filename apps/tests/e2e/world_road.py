@@ -497,6 +497,9 @@ def quiet_world(bed, zone="zone#1"):
 
 # A point of the ground in the lower middle of the screen, in front of the character.
 GROUND_POINT = (512, 560)
+# The ground as far above the own character's feet as GROUND_POINT lies below them: a walk there
+# goes back the way a walk to GROUND_POINT came, over ground the character has just crossed.
+BACK_POINT = (512, 220)
 # The sample data set's colours as the game draws them: the Mossling figure (the vertex colour its
 # faces looking up keep, figures/SampleFigures.h; the view's first monster, the second being the
 # Cinder Hound). The first map's grass is a light green whose shade
@@ -521,11 +524,12 @@ def _is_grass(pixel):
 MONSTER_HANDLES = (0x4001, 0x4002)
 
 
-def _ground_point(bed):
-    """The grass pixel nearest to GROUND_POINT on the screen now (the camera follows the
-    character, so the ground's place on the screen depends on where it stands)."""
+def _ground_point(bed, point=GROUND_POINT):
+    """The grass pixel nearest to the point (GROUND_POINT by default) on the screen now (the
+    camera follows the character, so the ground's place on the screen depends on where it
+    stands)."""
     shot = bed.x.grab()
-    x0, y0 = GROUND_POINT
+    x0, y0 = point
     grid = [(x, y) for x in range(8, shot.width - 8, 8) for y in range(WORLD_RECT[1], shot.height - 8, 8)]
     for x, y in sorted(grid, key=lambda p: (p[0] - x0) ** 2 + (p[1] - y0) ** 2):
         if _is_grass(shot.pixel(x, y)):
@@ -621,6 +625,13 @@ WALK_PICTURES = 4
 WALK_PICTURES_MOST = 10
 WALK_PICTURE_GAP = 0.1
 WALK_SCROLL_POINTS = 100
+# A leg of the walk has ended when the ground has not scrolled for this long; a walk that ends
+# before its pictures show the animation goes on by another click, up to WALK_LEGS_MOST legs.
+WALK_STILL_SECONDS = 2.0
+WALK_LEGS_MOST = 4
+# The part of the screen the walk's pictures hold: the world on both sides of the own character
+# and its figure (a part is read faster than the whole screen, so pictures come closer together).
+WALK_RECT = (0, 140, 1024, 400)
 # The least share of the figure's outline (its pixels in the smaller of the two) by which it
 # differs between two pictures of the walk at their best alignment: swinging legs and arms. A
 # figure that glides over the ground without its walk animation keeps its outline (the ground
@@ -662,15 +673,15 @@ def _scrolled_between(before, after):
     return all(_differs_shots(before, after, rect, WALK_SCROLL_POINTS) for rect in WORLD_SIDES)
 
 
-def walk_animated(bed, zone, heard):
-    """While the character walks (its leg heard by the zone at the monotonic time `heard`), its
-    walk animation plays: pictures taken a few frames apart while the ground scrolls under it show
-    the figure's outline changed, beyond what a drift of the whole figure on the screen explains.
-    The two pictures that differ most are saved."""
+def _walk_pictures(bed, zone, heard):
+    """Pictures of one leg of the walk (heard by the zone at the monotonic time `heard`), from
+    the character's turn toward the point on, taken as fast as the screen gives them for as long
+    as the ground scrolls under the character, until WALK_PICTURES of them are taken and two of
+    them differ by WALK_OUTLINE_SHARE (or WALK_PICTURES_MOST are taken). Answers the pictures,
+    their outlines and the best pair (share of the outline, first, second)."""
     bed.wait(lambda: time.monotonic() >= heard + WALK_TURN_SECONDS, "the character's turn toward the point")
-    shots = [bed.x.grab()]
+    shots = [bed.x.grab(WALK_RECT)]
     outlines = [_outline(shots[0])]
-    # The two pictures that differ most so far: (share of the outline, first, second).
     best = (0.0, 0, 0)
     while len(shots) < WALK_PICTURES_MOST and (len(shots) < WALK_PICTURES or best[0] < WALK_OUTLINE_SHARE):
         previous, taken, seen = shots[-1], time.monotonic(), []
@@ -678,11 +689,13 @@ def walk_animated(bed, zone, heard):
         def scrolled():
             if time.monotonic() < taken + WALK_PICTURE_GAP:
                 return False
-            seen[:] = [bed.x.grab()]
+            seen[:] = [bed.x.grab(WALK_RECT)]
             return _scrolled_between(previous, seen[-1])
         try:
-            bed.wait(scrolled, "the ground scrolling on under the walking character", timeout=2.0, paced=False)
+            bed.wait(scrolled, "the ground scrolling on under the walking character", timeout=WALK_STILL_SECONDS,
+                     paced=False)
         except BedFailure:
+            # The ground stood still: this leg of the walk has ended.
             break
         shots.append(seen[-1])
         outline = _outline(shots[-1])
@@ -690,19 +703,47 @@ def walk_animated(bed, zone, heard):
             share = _outline_change(other, outline) / max(1, min(len(other), len(outline)))
             best = max(best, (share, i, len(outlines)))
         outlines.append(outline)
+    return shots, outlines, best
+
+
+def walk_animated(bed, zone, heard):
+    """While the character walks (its leg heard by the zone at the monotonic time `heard`), its
+    walk animation plays: pictures taken while the ground scrolls under it show the figure's
+    outline changed, beyond what a drift of the whole figure on the screen explains. The pictures
+    follow the walk itself: when a leg ends before its pictures show the animation (a loaded
+    machine gives few pictures a second), a click on the ground walks the character back the
+    way it came (then forth again, and so on) and that leg is pictured, up to WALK_LEGS_MOST
+    legs. The two pictures of one leg that differ most
+    are saved. Answers how many clicks on the ground it made, and how many legs the zone had
+    heard when it made its first (None without one)."""
+    clicks, heard_at_click = 0, None
+    while True:
+        shots, outlines, best = _walk_pictures(bed, zone, heard)
+        if (len(shots) >= 2 and best[0] >= WALK_OUTLINE_SHARE) or clicks + 1 >= WALK_LEGS_MOST:
+            break
+        legs_before = len(_legs(bed, zone))
+        if heard_at_click is None:
+            heard_at_click = legs_before
+        # Back and forth over the ground just crossed, which holds nothing that could hide the
+        # figure.
+        bed.click(*_ground_point(bed, BACK_POINT if clicks % 2 == 0 else GROUND_POINT))
+        clicks += 1
+        bed.wait(lambda: len(_legs(bed, zone)) > legs_before, "the walk on after another click on the ground")
+        heard = time.monotonic()
     if len(shots) < 2:
-        raise BedFailure("the walk ended before a second picture of it was taken")
+        raise BedFailure("the walk ended before a second picture of it was taken (%d legs)" % (clicks + 1))
     least = min(len(o) for o in outlines)
     if least < 300:
         raise BedFailure("the own figure covers %d pixels of its box in a picture of the walk: not there" % least)
     share, first, second = best
     bed.step("walk-frame-a", shots[first])
     bed.step("walk-frame-b", shots[second])
-    bed.note("%s walk: the figure's outline (at least %d pixels) changed by %.2f of it over %d pictures"
-             % (zone, least, share, len(shots)))
+    bed.note("%s walk: the figure's outline (at least %d pixels) changed by %.2f of it over %d pictures of leg %d"
+             % (zone, least, share, len(shots), clicks + 1))
     if share < WALK_OUTLINE_SHARE:
         raise BedFailure("the figure's outline changed by %.2f of it between pictures of the walk (at least %.2f "
                          "expected): no walk animation" % (share, WALK_OUTLINE_SHARE))
+    return clicks, heard_at_click
 
 
 def walk_by_click(bed, zone):
@@ -715,11 +756,17 @@ def walk_by_click(bed, zone):
     before = bed.x.grab()
     bed.click(*_ground_point(bed))
     bed.wait(lambda: len(_legs(bed, zone)) > len(legs_before), "the walk after a click on the ground")
-    walk_animated(bed, zone, time.monotonic())
+    more_clicks, heard_at_click = walk_animated(bed, zone, time.monotonic())
     bed.wait(lambda: _world_moved(bed, before), "the world moving on the screen as the character walks")
     legs = _legs(bed, zone)[len(legs_before):]
-    if len(legs) != 1:
-        raise BedFailure("%d legs for one click on nearby ground, not one: %s" % (len(legs), legs))
+    first = legs if heard_at_click is None else _legs(bed, zone)[len(legs_before):heard_at_click]
+    # One click walks once, however many frames the button was held: its legs never go to the
+    # same point twice (a walk round something on the way may take more than one leg).
+    if not first or len({leg[2:] for leg in first}) != len(first):
+        raise BedFailure("%d legs for one click on nearby ground, some to the same point: %s" % (len(first), first))
+    # The walks on, back and forth (a longer walk may go as several legs).
+    if len(legs) < 1 + more_clicks:
+        raise BedFailure("%d legs for %d clicks on the ground: %s" % (len(legs), 1 + more_clicks, legs))
     answer = _zone_pattern(zone) + r" -> 8/2[46] the (run|walk) into the view"
     bed.wait(lambda: bed.server_count(answer) >= len(_legs(bed, zone)), "the zone's answer to the walk")
     bed.step("walk-by-click")

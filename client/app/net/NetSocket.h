@@ -9,6 +9,7 @@
 // FlushSend; whatever a send leaves over stays queued, in order, for the next flush.
 //
 // Main thread only. Nothing waits except Connect (up to 5 s) and Close (up to 10 s).
+#include <bit>
 #include <cstdint>
 #include <cstring>
 
@@ -140,6 +141,22 @@ inline void NetSocket::ScrambleRun(uint8_t* pucDest, const uint8_t* pucSource, c
         // cannot forward several stores into one load). The volatile reads keep the compiler
         // from merging the byte loads back into a word.
         const volatile uint8_t* pucBytes = pucSource;
+        if constexpr (std::endian::native == std::endian::little)
+        {
+            // Eight bytes or more: the first eight read byte by byte into one word, scrambled by
+            // one word of the table and stored at once (one store instead of eight).
+            if (iCount >= 8)
+            {
+                uint64_t uiBytes = 0;
+                for (int k = 0; k < 8; ++k)
+                    uiBytes |= static_cast<uint64_t>(pucBytes[k]) << (8 * k);
+                uint64_t uiTable;
+                std::memcpy(&uiTable, pucTable, 8);
+                uiBytes ^= uiTable;
+                std::memcpy(pucDest, &uiBytes, 8);
+                i = 8;
+            }
+        }
         for (; i < iCount; ++i)
             pucDest[i] = static_cast<uint8_t>(pucBytes[i] ^ pucTable[i]);
         return;

@@ -5,6 +5,7 @@
 // panel's OK then begins the customising, a typed name and OK again send 5/1 with the free slot,
 // the name and the shape; a name the sample data's filter forbids is refused with its box first.
 #include "client/characters/manager/CharMgr.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/SampleDataSet.h"
@@ -59,8 +60,8 @@ protected:
         ASSERT_TRUE(FrontEndFont()->Create("NanumGothic", 14, 0, 400, 0, 1, 0, 3, 0, 0, 512, 5));
         SetEditFontSource(&AnyFont);
         SetUiFontSource(&FrontEndUiFontOf);
-        ASSERT_TRUE(WriteSampleFrontEndFiles(GetResMenuPath()));
-        ASSERT_TRUE(WriteSampleCharCreateFiles(GetResMenuPath()));
+        ASSERT_TRUE(statessets::CopySampleFrontEndFiles(GetResMenuPath()));
+        ASSERT_TRUE(statessets::CopySampleCharCreateFiles(GetResMenuPath()));
         ASSERT_TRUE(NetworkManager::Instance().Init());
         LoginServerInfo::Instance().Reset();
         PlayerCharData::Get().Reset();

@@ -5,6 +5,7 @@
 // is symmetric, missing files fail the entry, and the drawn frame shows the backdrop and the
 // preview while the face view shows the head much closer.
 #include "client/app/helpers/ClientHelpers.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
@@ -76,8 +77,8 @@ protected:
         m_spGL = NiDX9Renderer::Create(kW, kH, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
         ASSERT_NE(m_spGL, nullptr) << NiDX9Renderer::GetLastErrorString();
         m_spGL->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-        ASSERT_TRUE(WriteSampleFrontEndFiles(GetResMenuPath()));
-        ASSERT_TRUE(WriteSampleCharCreateFiles(GetResMenuPath()));
+        ASSERT_TRUE(statessets::CopySampleFrontEndFiles(GetResMenuPath()));
+        ASSERT_TRUE(statessets::CopySampleCharCreateFiles(GetResMenuPath()));
         CharMgr::Get().Reset();
         // The card file lies under the menu folder, outside the character data's temporary root:
         // control files resolve inside their own folders here.

@@ -3,6 +3,7 @@
 // picked by the ray through a pixel, and selected with the per-slot poses, the glow, the fairy's
 // flight and the rename prompts; the pose identifiers by class line, gender and slot.
 #include "client/characters/character/Char.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/tests/CharTestSupport.h"
@@ -91,8 +92,8 @@ protected:
         FrontEndFont() = new GlyphAtlasFont();
         ASSERT_TRUE(FrontEndFont()->Create("NanumGothic", 14, 0, 400, 0, 1, 0, 3, 0, 0, 512, 5));
         SetUiFontSource(&FrontEndUiFontOf);
-        ASSERT_TRUE(WriteSampleFrontEndFiles(GetResMenuPath()));
-        ASSERT_TRUE(WriteSampleCharSelectFiles(GetResMenuPath()));
+        ASSERT_TRUE(statessets::CopySampleFrontEndFiles(GetResMenuPath()));
+        ASSERT_TRUE(statessets::CopySampleCharSelectFiles(GetResMenuPath()));
         PlayerCharData::Get().Reset();
         CharMgr::Get().Reset();
         m_kSavedHooks = GetCharSelectWindowHooks();

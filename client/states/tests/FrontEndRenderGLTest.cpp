@@ -6,6 +6,7 @@
 // stretched over the screen, the tip on the side its view row names, the bars not opened), and the
 // login state's background scene (its ground bands in their colours once the state has entered).
 #include "client/data/format/DataTableWriter.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/states/DeveloperLoginWin.h"
 #include "client/states/LoadingScreen.h"
@@ -99,7 +100,7 @@ protected:
         ASSERT_TRUE(FrontEndFont()->Create("NanumGothic", 14, 0, 400, 0, 1, 0, 3, 0, 0, 512, 5));
         SetEditFontSource(&FrontEndFontOf);
         SetUiFontSource(&FrontEndUiFontOf);
-        ASSERT_TRUE(WriteSampleFrontEndFiles(GetResMenuPath()));
+        ASSERT_TRUE(statessets::CopySampleFrontEndFiles(GetResMenuPath()));
         ASSERT_TRUE(NetworkManager::Instance().Init());
         LoginServerInfo::Instance().Reset();
     }

@@ -13,6 +13,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/states/SampleFrontEndFiles.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/text/FontManager.h"
 #include "client/ui/text/GlyphAtlasFont.h"
@@ -161,55 +162,6 @@ private:
     uint32_t m_uiWaitMs;
 };
 
-// The sample front-end files are the same for every test: the writer runs once per program (in
-// a temporary folder of the process), its files are kept in memory and written out for each test
-// (drawing and encoding their pictures for every test was about a sixth of the state tests' time).
-inline bool WriteSharedSampleFrontEndFiles(const std::string& kMenuFolder)
-{
-    struct SampleFile
-    {
-        std::filesystem::path kName;  // relative to the menu folder
-        std::string kBytes;
-    };
-    static std::vector<SampleFile> s_kFiles;
-    std::error_code kError;
-    if (s_kFiles.empty())
-    {
-        const std::filesystem::path kFolder =
-            std::filesystem::temp_directory_path() / ("marova_sample_frontend_" + std::to_string(::getpid()));
-        std::filesystem::remove_all(kFolder, kError);
-        std::vector<SampleFile> kFiles;
-        bool bRead = WriteSampleFrontEndFiles(kFolder.string() + "/");
-        for (auto kIt = std::filesystem::recursive_directory_iterator(kFolder, kError);
-             bRead && !kError && kIt != std::filesystem::recursive_directory_iterator(); kIt.increment(kError))
-        {
-            if (!kIt->is_regular_file())
-                continue;
-            std::ifstream kIn(kIt->path(), std::ios::binary);
-            kFiles.push_back({std::filesystem::relative(kIt->path(), kFolder),
-                              std::string(std::istreambuf_iterator<char>(kIn), std::istreambuf_iterator<char>())});
-            bRead = kIn.good() || kIn.eof();
-        }
-        std::filesystem::remove_all(kFolder, kError);
-        if (!bRead || kFiles.empty())
-            return false;
-        s_kFiles = std::move(kFiles);
-    }
-    // Written through the game's own paths, as the writer does: a folder that exists in another
-    // letter case is written into, not doubled.
-    std::string kMenu = kMenuFolder;
-    if (!kMenu.empty() && kMenu.back() != '/' && kMenu.back() != '\\')
-        kMenu += '/';
-    for (const SampleFile& rkFile : s_kFiles)
-    {
-        const std::string kPath = kMenu + rkFile.kName.generic_string();
-        if (!os::CreateDirectories((kMenu + rkFile.kName.parent_path().generic_string()).c_str()) ||
-            !os::WriteWholeFile(kPath.c_str(), rkFile.kBytes.data(), rkFile.kBytes.size()))
-            return false;
-    }
-    return true;
-}
-
 class FrontEndTest : public ::testing::Test
 {
 protected:
@@ -228,7 +180,7 @@ protected:
         ASSERT_TRUE(FrontEndFont()->Create("NanumGothic", 14, 0, 400, 0, 1, 0, 3, 0, 0, 512, 5));
         SetEditFontSource(&FrontEndFontOf);
         SetUiFontSource(&FrontEndUiFontOf);
-        ASSERT_TRUE(WriteSharedSampleFrontEndFiles(GetResMenuPath()));
+        ASSERT_TRUE(statessets::CopySampleFrontEndFiles(GetResMenuPath()));
         ASSERT_TRUE(NetworkManager::Instance().Init());
         LoginServerInfo::Instance().Reset();
         // Not the built-in login server (127.0.0.1:9010, where ./run.sh's sample server listens):

@@ -7,6 +7,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/TextInput.h"
 #include "client/ui/text/EditBoxWin.h"
@@ -812,7 +813,7 @@ NiTexture* ChatTextureOf(uint32_t)
 
 TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWalkThePartners)
 {
-    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
     ChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
     SetUiSceneHooks(nullptr, nullptr, nullptr, &ChatTextureOf);
     ChatDisplayWin2* pkChat = CreateChatDisplayWin2(m_pkGame.get(), m_pkGame.get());
@@ -956,7 +957,7 @@ TEST_F(GameChatInputTest, DefaultKeyBindingsAreTheTableAndARebuildKeepsOtherComm
 
 TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLine)
 {
-    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
     ChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
     SetUiSceneHooks(nullptr, nullptr, nullptr, &ChatTextureOf);
     const GameSeams kSavedSeams = GetGameSeams();

@@ -3,6 +3,7 @@
 // whisper, auto-run, following and the casting bar through the cast bar message, the windows reset
 // through a server link, the assist command through the typed line.
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -42,8 +43,8 @@ protected:
         m_pkGame = FrameWorkDriver::State<GameFrameWork>(kGameFrameWork);
         ASSERT_NE(m_pkGame, nullptr);
         const std::string kProgram = os::ResolvePath(GetProgramDir());
-        ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
-        ASSERT_TRUE(WriteSampleHudScenes(kProgram));
+        ASSERT_TRUE(statessets::CopySampleWindowScenes(kProgram));
+        ASSERT_TRUE(statessets::CopySampleHudScenes(kProgram));
     }
     void TearDown() override
     {

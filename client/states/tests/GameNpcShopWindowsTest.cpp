@@ -5,6 +5,7 @@
 // merchant in service mode 1; closing ends the NPC service with 8/11 on the zone session. The
 // skill window made the same way shows the game's skill tooltip over a learned skill's icon.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -67,7 +68,7 @@ protected:
         GameFrameWork::ServicePairing() = 0;
         UiWindowManager::Get().ApplyDisplaySize(1000, 800, 800);
         ASSERT_TRUE(m_kTables.Ready());
-        ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+        ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
         RegisterBuiltGameWindows();
         m_upGame = std::make_unique<GameFrameWork>();
         for (auto [pkSession, pkPeer, usSeed] :

@@ -5,6 +5,7 @@
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/items/tooltips/InfoToolTipWin.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/items/tooltips/TextToolTipWin.h"
 #include "client/app/application/GameSubsystemHooks.h"
@@ -798,7 +799,7 @@ TEST_F(GameWindowSetTest, EscapeAndTogglesReachTheWindowSetThroughTheInstalledOp
 
 TEST_F(GameWindowSetTest, TheInventoryOfTheWindowSetTakesTheStateForItsItemActions)
 {
-    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
     RegisterBuiltGameWindows();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
@@ -816,7 +817,7 @@ TEST_F(GameWindowSetTest, TheInventoryOfTheWindowSetTakesTheStateForItsItemActio
 
 TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)
 {
-    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
     RegisterBuiltGameWindows();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
@@ -880,7 +881,7 @@ TEST_F(GameWindowSetTest, TheTooltipWindowsAreMadeOnceOpenHiddenAndWithoutInput)
             OwnerTestTexture() = nullptr;
         }
     } kHookReset;
-    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
     RegisterBuiltGameWindows();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
@@ -921,8 +922,8 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
         }
     } kHookReset;
     const std::string kProgram = os::ResolvePath(GetProgramDir());
-    ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
-    ASSERT_TRUE(WriteSampleHudScenes(kProgram));
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(kProgram));
+    ASSERT_TRUE(statessets::CopySampleHudScenes(kProgram));
     // The key map is saved into the system folder, as the installed game has it.
     ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
     RegisterBuiltGameWindows();
@@ -1079,7 +1080,7 @@ protected:
     void SetUp() override
     {
         GameWindowSetTest::SetUp();
-        ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+        ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
         m_spWheelMouse = new WheelMouse();
         UiWindowManager::Get().SetMouse(m_spWheelMouse.get());
         InstallGameWindowSeams();
@@ -1416,8 +1417,8 @@ protected:
         OwnerTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
         SetUiSceneHooks(nullptr, nullptr, nullptr, &OwnerTestUiTexture);
         const std::string kProgram = os::ResolvePath(GetProgramDir());
-        ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
-        ASSERT_TRUE(WriteSampleHudScenes(kProgram));
+        ASSERT_TRUE(statessets::CopySampleWindowScenes(kProgram));
+        ASSERT_TRUE(statessets::CopySampleHudScenes(kProgram));
         ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
         WriteMapViewTables(kProgram);
         InstallGameState();

@@ -4,6 +4,7 @@
 // screen's size, the game options sized to it and the built window classes registered, and a
 // game state that makes the windows. Start() in the fixture's SetUp, Stop() in its TearDown.
 #include "client/app/options/GameOptions.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/controls/PopupMenu.h"
@@ -61,7 +62,7 @@ protected:
     {
         m_uiW = uiW;
         m_uiH = uiH;
-        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        ASSERT_TRUE(statessets::CopySampleHudScenes(m_kDir));
         StartRenderer(m_uiW, m_uiH, true);
         if (HasFatalFailure())
             return;

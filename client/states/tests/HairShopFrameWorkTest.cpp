@@ -9,6 +9,7 @@
 // revert buttons, the turn buttons, the style window's click filter, topics, grade tabs, style
 // rows and colour buttons reaching the state, and the windows drawn over the preview.
 #include "client/characters/character/Char.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -129,8 +130,8 @@ protected:
         ASSERT_TRUE(FrontEndFont()->Create("NanumGothic", 14, 0, 400, 0, 1, 0, 3, 0, 0, 512, 5));
         SetEditFontSource(&AnyFont);
         SetUiFontSource(&FrontEndUiFontOf);
-        ASSERT_TRUE(WriteSampleFrontEndFiles(GetResMenuPath()));
-        ASSERT_TRUE(WriteSampleCharCreateFiles(GetResMenuPath()));
+        ASSERT_TRUE(statessets::CopySampleFrontEndFiles(GetResMenuPath()));
+        ASSERT_TRUE(statessets::CopySampleCharCreateFiles(GetResMenuPath()));
         ASSERT_TRUE(WriteSampleHairShopScenes(GetResMenuPath()));
         ClockMs() = 10000;
         SetHairShopClock(&NowMs);
@@ -899,7 +900,7 @@ TEST_F(HairShopGLTest, TheColourButtonsShowTheirNamesInTheSharedTextTooltip)
 {
     // The tooltip class is registered as the program registers it; its frame is interface
     // texture 1 of the sample data.
-    ASSERT_TRUE(WriteSampleHudScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_TRUE(statessets::CopySampleHudScenes(os::ResolvePath(GetProgramDir())));
     RegisterTooltipWindows();
     CHairShopFrameWork* pkState = Enter();
     ASSERT_NE(pkState, nullptr);

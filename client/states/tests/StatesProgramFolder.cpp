@@ -18,6 +18,9 @@
 
 namespace
 {
+// The name testfolders::CopyWrittenOnce gives its folders in the temporary folder.
+constexpr const char* kWrittenSetPrefix = "written-set";
+
 std::filesystem::path& StatesRunFolder()
 {
     static std::filesystem::path s_kFolder;
@@ -27,12 +30,18 @@ std::filesystem::path& StatesRunFolder()
 std::filesystem::path StatesProgramFolder() { return StatesRunFolder() / "program"; }
 std::filesystem::path StatesTempFolder() { return StatesRunFolder() / "temp"; }
 
-// Removes what the folder holds, keeping the folder itself.
+// Removes what the folder holds, keeping the folder itself and the sample sets the program has
+// written once (testfolders::CopyWrittenOnce's folders, which no test changes: each test gets a
+// copy of its own), so they are not written again for every test.
 void EmptyStatesFolder(const std::filesystem::path& kFolder)
 {
     std::error_code kError;
     for (const auto& kEntry : std::filesystem::directory_iterator(kFolder, kError))
+    {
+        if (kEntry.path().filename().string().rfind(kWrittenSetPrefix, 0) == 0)
+            continue;
         std::filesystem::remove_all(kEntry.path(), kError);
+    }
 }
 
 class StatesProgramFolderEnvironment : public ::testing::Environment

@@ -222,3 +222,39 @@ TEST_F(NiTriangleTreeWalkTest, PlacedTreesAgreeAfterTransformChanges)
         ExpectSame(kTree, kNode);
     }
 }
+
+TEST_F(NiTriangleTreeWalkTest, CubesOnATurnedAndScaledGroundMeetTheSameTriangles)
+{
+    // The ground's tree placed by a transform of its own (turned about a slanted axis, scaled,
+    // moved), its world vertices placed with it: the walk's bounds of its nodes follow the
+    // transform, and whatever they cut away holds no contact the node walk finds.
+    Ground kGround(20, 16);
+    std::vector<NiPoint3> kWorld(kGround.kPoints.size());
+    kGround.spTree = std::make_unique<NiTriangleTree>(uint16_t(kGround.kList.size() / 3), kGround.kList.data(),
+                                                      kGround.kPoints.data(), kWorld.data(), 1);
+    kGround.spTree->SetTimeStep(0.1f);
+    size_t uiContacts = 0;
+    for (int iTurn = 0; iTurn < 3; ++iTurn)
+    {
+        NiTransform3D kPlace;
+        kPlace.m_kRotate.FromAngleAxis(0.5f + 0.6f * iTurn, 0.3f, 0.2f, 0.93f);
+        kPlace.m_kTranslate = NiPoint3(-2.0f * iTurn, 1.5f, 0.2f * iTurn);
+        kPlace.m_fScale = 0.8f + 0.4f * iTurn;
+        kGround.spTree->SetTransform(kPlace);
+        for (size_t i = 0; i < kWorld.size(); ++i)
+            kWorld[i] = kPlace.TransformPoint(kGround.kPoints[i]);
+        for (const NiPoint3& kSpot : {NiPoint3(4.2f, 5.1f, 0), NiPoint3(9.7f, 3.3f, 0), NiPoint3(6.6f, 10.4f, 0)})
+        {
+            // Just above the placed ground at that spot, falling onto it within the step.
+            const NiPoint3 kOnGround = kPlace.TransformPoint(kSpot);
+            Cube kCube(kOnGround.Add(NiPoint3(0, 0, 0.9f)), 0.6f);
+            kCube.spTree->SetTimeStep(0.1f);
+            kCube.spTree->SetVelocity(NiPoint3(0.3f, -0.2f, -9.0f));
+            const Outcome kTree = TreeFind(*kCube.spTree, *kGround.spTree);
+            ExpectSame(kTree, NodeFind(*kCube.spTree, *kGround.spTree));
+            uiContacts += kTree.kContacts.size();
+        }
+    }
+    // The cases are no empty agreement: the cubes meet the ground.
+    EXPECT_GT(uiContacts, 9u);
+}

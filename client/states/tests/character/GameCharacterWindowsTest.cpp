@@ -5,6 +5,7 @@
 // report on the world session; a stat raise from the status window goes out once; a shout item's
 // use opens the shout window, whose shout goes out as 8/75.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/characters/stats/StatPointListener.h"
 #include "client/characters/tests/ItemTestTables.h"
@@ -70,7 +71,7 @@ protected:
         UiWindowManager::Get().ApplyDisplaySize(1000, 800, 800);
         ASSERT_TRUE(m_kTables.Ready());
         const std::string kProgram = os::ResolvePath(GetProgramDir());
-        ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
+        ASSERT_TRUE(statessets::CopySampleWindowScenes(kProgram));
         ASSERT_TRUE(WriteSampleCharacterScenes(kProgram));
         RegisterBuiltGameWindows();
         m_upGame = std::make_unique<GameFrameWork>();

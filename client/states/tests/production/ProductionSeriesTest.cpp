@@ -5,6 +5,7 @@
 // (8/57) and frees the controls, a failure answer stops the series, and the window's refusals
 // reach the controller's owner as texts.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/protocol/GameRequests.h"
@@ -55,8 +56,8 @@ protected:
     {
         FrontEndTest::SetUp();
         const std::string kProgram = os::ResolvePath(GetProgramDir());
-        ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
-        ASSERT_TRUE(WriteSampleHudScenes(kProgram));
+        ASSERT_TRUE(statessets::CopySampleWindowScenes(kProgram));
+        ASSERT_TRUE(statessets::CopySampleHudScenes(kProgram));
         RegisterBuiltGameWindows();
         m_upTables = std::make_unique<ProductionTables>();
         ASSERT_TRUE(m_upTables->Ready());

@@ -4,6 +4,7 @@
 // window operation writes the information area's newest line; leaving destroys the windows and
 // drops the controller.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/guild/GuildTournamentMatches.h"
@@ -79,7 +80,7 @@ protected:
         SetUiFontSource(&GtiFontOf);
         UiWindowManager::Get().ApplyDisplaySize(1000, 800, 800);
         const std::string kProgram = os::ResolvePath(GetProgramDir());
-        ASSERT_TRUE(WriteSampleWindowScenes(kProgram));
+        ASSERT_TRUE(statessets::CopySampleWindowScenes(kProgram));
         ASSERT_TRUE(WriteSampleTournamentScenes(kProgram));
         RegisterTournamentWindows();
         m_upGame = std::make_unique<GameFrameWork>();
