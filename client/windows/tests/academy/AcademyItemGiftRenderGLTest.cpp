@@ -89,7 +89,8 @@ protected:
              ItemRow(acgift::kRing, "Ring").U32(102, 4).U32(106, 1).U16(227, 1),
              ItemRow(acgift::kCloak, "Cloak").U32(102, 4).U32(106, 1),
              ItemRow(acgift::kCharge, "Charge").U32(102, 24).U32(106, 100)},
-            {}));
+            {{acgift::kTonic, "A tonic."}, {acgift::kRing, "A ring."}, {acgift::kCloak, "A cloak."},
+             {acgift::kCharge, "A charge."}}));
         StartRenderer(acgift::kScreenW, acgift::kScreenH);
         SetCharRequestSender([this](bool bWorld, int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
             m_kSent.push_back({bWorld, iDepartment, iCommand, kBody});
@@ -200,11 +201,13 @@ TEST_F(AcademyItemGiftTest, StoredItemsStayLitOthersAreDimmedAndReadOnly)
     EXPECT_FALSE(m_pkWin->GetSlot(0)->IsDimmed());
     EXPECT_TRUE(m_pkWin->GetSlot(1)->IsDimmed());
     EXPECT_FALSE(m_pkWin->GetCountBox(1)->IsFocusable());
-    // A dimmed slot posts no click.
+    // A dimmed slot posts no click; a lit one lifts its item for the master.
     size_t uiMark = m_kSent.size();
-    m_pkWin->OnEvent5(11, 1);
+    m_pkWin->GetSlot(1)->OnClick();
+    Ui().ProcessEvents();
     EXPECT_EQ(Ui().GetDrag(), nullptr);
-    m_pkWin->OnEvent5(11, 0);
+    m_pkWin->GetSlot(0)->OnClick();
+    Ui().ProcessEvents();
     ASSERT_NE(Ui().GetDrag(), nullptr) << "the master lifts a lit slot's item";
     EXPECT_EQ(m_pkWin->GetDragIcon().m_iKind, GuildAcademyItemCompensation::kDragFromSlot);
     Ui().SetDrag(nullptr);
