@@ -9,6 +9,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -133,6 +134,24 @@ void GiftSetBoxEditable(EditBoxWin* pkBox, bool bEditable)
 }
 }  // namespace
 
+PgWinText* AcademyTextOverImage(GameWindowBuild& kBuild, const char* pcNode, const char* pcText, int32_t iAlign)
+{
+    // The node's place is read before its image is made: the image takes the node.
+    int32_t iX = 0, iY = 0, iW = 0, iH = 0;
+    if (!GetNodeScreenRect(kBuild.GetScene(), pcNode, iX, iY, iW, iH))
+        return nullptr;
+    kBuild.Image(pcNode, kGameWinTexture);
+    PgWinText* pkText = CreateTextControl(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY(),
+                                          static_cast<uint32_t>(std::max(iW, 0)), static_cast<uint32_t>(std::max(iH, 0)),
+                                          FindUiFont(0), kBuild.GetWindow(), nullptr, 0);
+    if (pkText == nullptr)
+        return nullptr;
+    pkText->SetAlign(iAlign);
+    pkText->SetText(pcText);
+    pkText->SetEnabled(false);
+    return pkText;
+}
+
 // ---- Slots ---------------------------------------------------------------------------------------
 
 bool AcademyCompensationSlot::CanDrop(UiDrag* pkDrag, int32_t, int32_t)
@@ -217,21 +236,14 @@ bool GuildAcademyItemCompensation::LoadFromScene(PgEventSink* pkOwner)
     m_pkInfo2->SetWidth(std::max<int32_t>(int32_t(m_pkInfo2->GetWidth()) - 30, 0));
     m_pkInfo2->SetEnabled(false);
     for (int c = 0; c < 4; ++c)
-    {
-        kBuild.Image(kGiftCoinNodes[c], kGameWinTexture);
-        m_apkMoney[c] = kBuild.TextAtNode(kGiftCoinNodes[c], "", kGiftMoneyRight);
-        if (m_apkMoney[c] != nullptr)
-            m_apkMoney[c]->SetEnabled(false);
-    }
+        m_apkMoney[c] = AcademyTextOverImage(kBuild, kGiftCoinNodes[c], "", kGiftMoneyRight);
     char acNode[32];
     char acText[32];
     for (int n = 1; n <= 50; ++n)
     {
         std::snprintf(acNode, sizeof(acNode), "Level%02d", n);
-        kBuild.Image(acNode, kGameWinTexture);
         std::snprintf(acText, sizeof(acText), "%02dLv", n + 9);
-        if (PgWinText* pkLabel = kBuild.TextAtNode(acNode, acText, kGiftTextLeft))
-            pkLabel->SetEnabled(false);
+        AcademyTextOverImage(kBuild, acNode, acText, kGiftTextLeft);
     }
     for (uint32_t n = 0; n < kSlots; ++n)
     {

@@ -17,6 +17,7 @@
 #include <vector>
 
 class EditBoxWin;
+class GameWindowBuild;
 class GuildAcademyItemCompensation;
 class PgWinText;
 
@@ -52,6 +53,10 @@ struct AcademyCompensationEntry
 
     void Write(std::vector<uint8_t>& rkOut) const;
 };
+
+// The image of a node with a text control over the node's place (the place is read before the
+// image is made, which takes the node from the scene); null without the node.
+PgWinText* AcademyTextOverImage(GameWindowBuild& kBuild, const char* pcNode, const char* pcText, int32_t iAlign);
 
 // The entries of a 38/54 body (result, 8-bit count, entries) whose level code names a slot
 // (10-60): at most the count the body claims and no entry past its end. False, with no entry, for

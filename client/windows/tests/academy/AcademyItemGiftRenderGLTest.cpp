@@ -160,6 +160,8 @@ TEST_F(AcademyItemGiftTest, DrawsTheTitleAndAFilledCountFromTheSampleScene)
     EXPECT_GT(CountFrom(kPixels, acgift::kLeft, acgift::kTop, kBox[0], kBox[1], kBox[2], kBox[3], acgift::Bright),
               uiEmpty + 5)
         << "the level 20 cell's count";
+    // The first cell's label ("10Lv") stands inside the cell, beside its slot.
+    EXPECT_GT(CountFrom(kPixels, acgift::kLeft, acgift::kTop, 44, 84, 92, 100, acgift::Bright), 5u) << "the level label";
 }
 
 TEST_F(AcademyItemGiftTest, FillSkipsLevelsOutsideTenToSixtyUnknownItemsAndEntriesPastTheBody)
