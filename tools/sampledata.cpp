@@ -30,6 +30,7 @@
 #include "client/windows/sample/items/SampleMallScenes.h"
 #include "client/windows/sample/guild/SampleTournamentItemScenes.h"
 #include "client/windows/sample/guild/SampleAcademyScenes.h"
+#include "client/windows/sample/academy/SampleAcademyItemScenes.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
@@ -80,6 +81,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleMallScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleTournamentScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleAcademyItemScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;

@@ -3,7 +3,8 @@
 // the payload, offered to the packet-listener tree that holds the controller, its member list, the
 // selection node and the request nodes a message can meet. No academy window is made (no factory
 // is registered here), so the list answers meet missing windows.
-// Checks beyond "no crash": the member table never holds more than 50 records; the notice and the
+// Checks beyond "no crash": the item compensation table of 38/54 as its window reads it keeps
+// within the body and the levels 10-60; the member table never holds more than 50 records; the notice and the
 // record's text stay terminated inside their fields; a member text stays within 64 bytes; every
 // request sent is one of the academy's own with its fixed body length.
 #include "client/app/framework/PgEventNode.h"
@@ -14,9 +15,11 @@
 #include "client/guild/academy/GuildAcademyInstall.h"
 #include "client/guild/academy/GuildAcademySelectNode.h"
 #include "client/guild/mode/GuildTournamentMode.h"
+#include "client/windows/academy/AcademyItemCompensationWin.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -75,6 +78,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     const ByteReader kReader(kPayload.data(), kPayload.size());
     OfferPacketToTree(iDepartment, iCommand, kReader);
     UpdateEventTree(0.0f);
+    // The item compensation table of 38/54 as its window reads it: only entries the body holds,
+    // never more than it claims, each naming a slot (levels 10-60).
+    if (iDepartment == 38 && iCommand == 54)
+    {
+        std::vector<AcademyCompensationEntry> kEntries;
+        const bool bRead = ReadAcademyCompensationTable(kPayload, kEntries);
+        FUZZ_CHECK(bRead == (kPayload.size() >= 3));
+        FUZZ_CHECK(!bRead || kEntries.size() <= std::min<size_t>(kPayload[2], (kPayload.size() - 3) / 16));
+        for (const AcademyCompensationEntry& kEntry : kEntries)
+            FUZZ_CHECK(kEntry.ucLevel >= 10 && kEntry.ucLevel <= 60);
+    }
 
     const GuildAcademyMemberTable* pkTable = GetGuildAcademyMemberTable();
     FUZZ_CHECK(pkTable != nullptr && pkTable->GetCount() <= GuildAcademyMemberTable::kCapacity);

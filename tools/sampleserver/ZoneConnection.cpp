@@ -93,7 +93,7 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
             Mismatch("3/24 is not one byte of 0 or 1");
         return;
     }
-    if (m_bInGame && OnAcademyChat(iDepartment, iCommand, rkPayload))
+    if (m_bInGame && OnAcademyChat(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && OnTournamentRequest(iDepartment, iCommand, rkPayload, kName))
         return;

@@ -58,8 +58,9 @@ private:
     // The sample guild tournament match: the chat line that starts it and its requests
     // (ZoneTournament.cpp); false for other messages (the chat line goes on).
     bool OnTournamentRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
-    // The chat line "academies" standing in for the guild NPC's academy page (academy/ZoneAcademy.cpp).
-    bool OnAcademyChat(int iDepartment, int iCommand, ByteReader& rkPayload);
+    // The chat lines "academies", "guild npc" and "academy master" standing in for the guild NPC and
+    // the academy's appointment, and the academy storage (38/109) (academy/ZoneAcademy.cpp).
+    bool OnAcademyChat(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The guild tournament's storage and skill points (guild/ZoneTournamentStorage.cpp); false
     // for other messages (its chat lines go on).
     bool OnTournamentStorageRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);

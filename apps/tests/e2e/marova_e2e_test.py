@@ -27,6 +27,7 @@ import skills_road as skills
 import quest_party_road as quest_party
 import party_match_road as party_match
 import academy_road as academy
+import academy_compensation_road as academy_compensation
 import world_map_road as world_map
 import character_road as character
 import guild_tournament_road as guild_tournament
@@ -343,6 +344,7 @@ def road_academy(bed):
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     academy.academy_steps(bed, after_match=False)
+    academy_compensation.academy_compensation_steps(bed)
 
 
 def to_character_selection(bed):

@@ -42,6 +42,17 @@ const SampleAcademyText kAcademyTexts[] = {
     {1939511739u, "Money Compensation"},
     {4115034785u, "Paid from the academy storage."},
     {2508887235u, "Storage"},
+    {3322281765u, "Item Compensation"},
+    {3587293630u, "Count"},
+    {2425656516u, "Give the compensation to the members now?"},
+    {860397161u, "The compensation was given."},
+    {409888371u, "Only the academy master may change the compensation."},
+    {3312325678u, "Only the academy master gives the compensation."},
+    {3118942252u, "%s stacks to %s at most."},
+    {493639808u, "Only items of the academy storage can be placed here."},
+    {1620139252u, "Only a fully charged item can be placed here."},
+    {52642655u, "%s is the academy master now."},
+    {3422424607u, "The compensation table was stored."},
 };
 
 const SampleAcademyText kAcademyTexts2[] = {

@@ -14,6 +14,7 @@
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/academy/AcademyItemCompensationWin.h"
 #include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/items/storage/AcademyStorageSlots.h"
 #include "client/windows/registry/GameWindowRegistry.h"
@@ -514,11 +515,15 @@ bool GuildAcademyController::OnAcademyMessage(int iCommand, ByteReader kReader)
                           usResult));
         return true;
     case 54:
-        if (usResult == 6280)
+        if (usResult == GuildAcademyItemCompensation::kTableFollows)
         {
-            // The item compensation window is not part of this program yet: the table is read
-            // by nobody.
-            ReportSeam("Guild academy item compensation window");
+            auto* pkWin = dynamic_cast<GuildAcademyItemCompensation*>(GetWindow(AcademyWindowSlot::kItemCompensation));
+            if (pkWin == nullptr)
+                return true;
+            pkWin->Fill(kBody);
+            pkWin->Refresh();
+            if (!IsShown(pkWin))
+                UiWindowManager::Get().OpenWindow(pkWin);
             return true;
         }
         PrintKey(FindText({{6281, 3472414932u}, {6282, 489651314u}, {6283, 3276797536u}, {6284, 1988193177u},
@@ -562,7 +567,8 @@ bool GuildAcademyController::OnAcademyMessage(int iCommand, ByteReader kReader)
     case 70:
         if (usResult == 6552)
         {
-            ReportSeam("Guild academy item compensation window");
+            if (auto* pkWin = dynamic_cast<GuildAcademyItemCompensation*>(GetWindow(AcademyWindowSlot::kItemCompensation)))
+                pkWin->ClearSlots();
             ShowBox(GetTextByHash(kTextGiven));
             return true;
         }

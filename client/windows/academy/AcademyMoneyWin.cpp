@@ -10,6 +10,7 @@
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/academy/AcademyItemCompensationWin.h"
 #include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/items/storage/AcademyStorageSlots.h"
 #include "client/windows/pattern/GameWindow.h"
@@ -83,10 +84,7 @@ bool GuildAcademyMoneyCompensation::LoadFromScene(PgEventSink* pkOwner)
     for (int c = 0; c < 4; ++c)
     {
         std::snprintf(acNode, sizeof(acNode), "%s11", kCoinPrefixes[c]);
-        kBuild.Image(acNode, kGameWinTexture);
-        m_apkStorage[c] = kBuild.TextAtNode(acNode, "", kMoneyRight);
-        if (m_apkStorage[c] != nullptr)
-            m_apkStorage[c]->SetEnabled(false);
+        m_apkStorage[c] = AcademyTextOverImage(kBuild, acNode, "", kMoneyRight);
     }
     for (int r = 0; r < kRows; ++r)
     {
@@ -101,10 +99,11 @@ bool GuildAcademyMoneyCompensation::LoadFromScene(PgEventSink* pkOwner)
         for (int c = 0; c < 4; ++c)
         {
             std::snprintf(acNode, sizeof(acNode), "%s%02d", kCoinPrefixes[c], r + 1);
-            kBuild.Image(acNode, kGameWinTexture);
+            // The node's place is read before its image is made: the image takes the node.
             int32_t iX = 0, iY = 0, iW = 0, iH = 0;
             if (!GetNodeScreenRect(kBuild.GetScene(), acNode, iX, iY, iW, iH))
                 continue;
+            kBuild.Image(acNode, kGameWinTexture);
             EditBoxWin* pkBox = CreateEditBox(iX - kBuild.GetOriginX() + 2, iY - kBuild.GetOriginY() + 4,
                                               static_cast<uint32_t>(std::max(iW - 2, 0)),
                                               static_cast<uint32_t>(std::max(iH - 4, 0)), this, kEditStyleDigits, 3, 1,

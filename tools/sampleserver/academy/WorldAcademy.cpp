@@ -1,5 +1,7 @@
 #include "tools/sampleserver/academy/WorldAcademy.h"
 
+#include "tools/sampleserver/academy/AcademyCompensation.h"
+
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/WorldConnection.h"
@@ -189,7 +191,9 @@ AcademyServerAnswer AnswerWorldAcademyRequest(int iDepartment, int iCommand, Byt
             return Refuse("a 16-byte name"), kAnswer;
         kAnswer.kLine = kOpcode + " for " + kName + " (checked, not answered)";
         return kAnswer;
-    case 27: case 49: case 53: case 65: case 69:
+    case 53: case 61: case 69:
+        return AnswerWorldItemCompensation(iCommand, rkPayload);
+    case 27: case 49: case 65:
         kAnswer.kLine = kOpcode + " (checked, not answered)";
         if (!NoBody(rkPayload))
             Refuse("empty");

@@ -6,11 +6,12 @@
 // with one page (38/14), the academy list (38/11, no body) with 38/12 (the sample academy), the
 // ranking (38/77, a 4-byte kind of 0 or 1) with 38/78 (three rows), and an honour list (38/73,
 // a 16-byte guild name) with 38/74 (two rows for the sample guild, an empty list otherwise).
-// The other academy requests are checked and logged but not answered (no sample academy keeps
-// compensation tables or accepts joins, leaves, expulsions, appointments, member actions,
+// The item compensation's requests (38/53, 38/61, 38/69) are answered as AcademyCompensation.h
+// tells. The other academy requests are checked and logged but not answered (no sample academy
+// keeps a money table or accepts joins, leaves, expulsions, appointments, member actions,
 // invitations or notices): 38/17, 38/22, 38/31, 38/33, 38/41 and 38/89 (a 16-byte name),
-// 38/27, 38/49, 38/53, 38/65, 38/69 (no body), 38/36 (a counted text), 38/57 (a count of 10 and
-// ten 9-byte bands). A request of another length is a mismatch. Pure functions.
+// 38/27, 38/49, 38/65 (no body), 38/36 (a counted text), 38/57 (a count of 10 and ten 9-byte
+// bands). A request of another length is a mismatch. Pure functions.
 #include "tools/sampleserver/ZoneView.h"
 
 #include <cstdint>

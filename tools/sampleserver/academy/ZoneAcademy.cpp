@@ -1,16 +1,30 @@
-// The sample zone's stand-in for the guild NPC's academy page: the sample world keeps no guild NPC
-// whose menu a player could open, so a chat line "academies" makes the zone send the academy list
-// (38/12) as the world manager answers the page's list request (38/11). The selection window it
-// opens asks the world for the ranking (38/77) and the honour list (38/73) itself.
+// The sample zone's stand-ins for the guild NPC and the academy: the sample world keeps no guild
+// NPC whose menu a player could open, so chat lines stand for it: "academies" makes the zone send
+// the academy list (38/12) as the world manager answers the NPC's academy page (38/11); "guild
+// npc" opens the guild NPC's menu (15/12); "academy master" makes the started character the
+// academy's master (38/91). The selection window the list opens asks the world for the ranking
+// (38/77) and the honour list (38/73) itself. The academy storage request (38/109) is answered
+// with the sample storage (AcademyCompensation.h).
 #include "tools/sampleserver/ZoneConnection.h"
+#include "tools/sampleserver/academy/AcademyCompensation.h"
 #include "tools/sampleserver/academy/WorldAcademy.h"
 
 #include "platform/os/ByteReader.h"
 
 #include <string>
 
-bool ZoneConnection::OnAcademyChat(int iDepartment, int iCommand, ByteReader& rkPayload)
+bool ZoneConnection::OnAcademyChat(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
 {
+    const AcademyServerAnswer kStorage = AnswerZoneAcademyStorage(iDepartment, iCommand, rkPayload);
+    if (kStorage.bKnown)
+    {
+        Log(kName + " " + kStorage.kLine);
+        if (!kStorage.kMismatch.empty())
+            Mismatch(kStorage.kMismatch);
+        for (const ZoneViewMessage& kMessage : kStorage.kAnswers)
+            Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+        return true;
+    }
     // The chat line is only looked at; the chat goes on as every other line.
     if (iDepartment != 8 || iCommand != 1)
         return false;
@@ -19,7 +33,17 @@ bool ZoneConnection::OnAcademyChat(int iDepartment, int iCommand, ByteReader& rk
     std::string kText;
     for (size_t i = 0; i < uiCount && kPeek.Ok(); ++i)
         kText.push_back(static_cast<char>(kPeek.U8()));
-    if (kPeek.Ok() && kText == "academies")
+    if (!kPeek.Ok())
+        return false;
+    if (kText == "academies")
+    {
         Answer(38, 12, SampleAcademyList(), "academy list (1)");
+        return false;
+    }
+    const ScenarioCharacter* pkStarted =
+        m_rkState.iStartedSlot >= 0 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot)) : nullptr;
+    const AcademyServerAnswer kLine = AnswerAcademyChatLine(kText, pkStarted != nullptr ? pkStarted->kName : std::string());
+    for (const ZoneViewMessage& kMessage : kLine.kAnswers)
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     return false;
 }

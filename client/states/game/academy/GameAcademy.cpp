@@ -7,11 +7,15 @@
 #include "client/guild/academy/GuildAcademySelectNode.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/events/GameEvent.h"
+#include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/academy/AcademyItemCompensationWin.h"
 #include "client/windows/academy/AcademyWindows.h"
+#include "client/windows/guild/GuildWin.h"
+#include "client/windows/items/storage/GuildAcademyStorageWin.h"
 
 namespace
 {
@@ -34,6 +38,20 @@ void PrintThroughState(const char* pcText)
 {
     if (s_pkAcademyState != nullptr && pcText != nullptr)
         s_pkAcademyState->PrintSystemMessage(pcText);
+}
+
+bool AcademyWinShown(const PgWin* pkWin)
+{
+    return pkWin != nullptr && pkWin->IsVisible() && UiWindowManager::Get().IsOpen(pkWin);
+}
+
+// The academy storage window is open (it is made on its first opening).
+bool AcademyStorageWinOpen()
+{
+    for (PgWin* pkOpen : UiWindowManager::Get().GetOpenList())
+        if (dynamic_cast<GuildAcademyStorageWin*>(pkOpen) != nullptr && pkOpen->IsVisible())
+            return true;
+    return false;
 }
 
 void EnterAcademy(GameFrameWork* pkState)
@@ -99,6 +117,42 @@ void InstallGameAcademy()
         pkMenu->SetPosition(iX, iY);
         if (!pkMenu->IsVisible() || !UiWindowManager::Get().IsOpen(pkMenu))
             UiWindowManager::Get().OpenWindow(pkMenu);
+    };
+
+    rkWindows.kStorageShown = AcademyStorageWinOpen;
+
+    // The guild NPC menu's academy buttons: the storage's state and the academy menu, which takes
+    // the NPC menu's place.
+    GuildWinHooks& rkGuildWins = GetGuildWinHooks();
+    rkGuildWins.kAcademyStorageShown = AcademyStorageWinOpen;
+    rkGuildWins.kAcademyMenuShown = [] { return AcademyWinShown(GetGuildAcademyMenuWin()); };
+    rkGuildWins.kOpenAcademyMenu = [](int32_t iX, int32_t iY) {
+        PgWin* pkMenu = GetGuildAcademyMenuWin();
+        if (pkMenu == nullptr)
+            return false;
+        pkMenu->SetPosition(iX, iY);
+        UiWindowManager::Get().OpenWindow(pkMenu);
+        return true;
+    };
+
+    // The academy storage contents (38/110): the item compensation window marks its stored items;
+    // contents it asked for itself open no storage window.
+    KqMsgSeams& rkKq = GetKqMsgSeams();
+    auto kNextShowStorage = rkKq.kShowAcademyStorage;
+    rkKq.kShowAcademyStorage = [kNextShowStorage](GameFrameWork* pkState) {
+        if (auto* pkItems = dynamic_cast<GuildAcademyItemCompensation*>(GetGuildAcademyItemCompensationWin()))
+        {
+            pkItems->MarkStoredItems();
+            if (pkItems->IsStorageRequested())
+            {
+                pkItems->ClearStorageRequest();
+                return;
+            }
+        }
+        if (kNextShowStorage)
+            kNextShowStorage(pkState);
+        else
+            ReportSeam("Academy storage");
     };
 
     // Event 69: the academy page rebuilt.

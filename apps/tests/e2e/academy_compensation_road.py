@@ -1,0 +1,115 @@
+"""Steps of the academy's item compensation, after the academy's ranking: a chat line "academy
+master" makes the sample zone name the player the academy's master (38/91), as the world announces
+after an appointment; a chat line "guild npc" stands for a talk to the guild NPC (the zone answers
+15/12 and the guild NPC menu opens). Its academy button closes it and opens the academy menu in its
+place (seven buttons: its "Back" under the six); the menu's item compensation button asks the world
+for the table (38/53, answered with 38/54: a "Red Tonic" for level 20), the window opens with the
+tonic's icon in the level 20 slot and asks the zone for the academy storage (38/109, answered with
+38/110 holding tonics, so the slot stays lit). Its give button asks in a two-button box whose first
+button sends 38/69 (no body) to the world; the answer 38/70 (6552) empties the slots.
+
+Screen places follow the sample data set on the bed's 1024 x 768 screen: the guild NPC menu and
+the academy menu (200 x 240) centred, buttons 160 x 24 at x 20 from y 30 every 30; the item
+compensation window (544 x 496) at 0.3 x 0.5, its level cells 88 x 42 in six columns from (8, 84)
+(the slot 34 x 34 at the cell's corner), its give button (100 x 18) at (112, 470); message boxes
+300 x 140 centred with the first of two buttons at (60, 100, 72 x 24).
+"""
+import world_road as world
+
+WORLD = "world#1"
+SCREEN_W, SCREEN_H = 1024, 768
+
+
+def _placed(width, height, fx, fy):
+    """The corner of a window whose centre goes to the fractions of the screen."""
+    return int(fx * (SCREEN_W - 1) - width / 2), int(fy * (SCREEN_H - 1) - height / 2)
+
+
+MENU = _placed(200, 240, 0.5, 0.5)
+
+
+def _menu_button(n):
+    return (MENU[0] + 100, MENU[1] + 30 + 30 * (n - 1) + 12)
+
+
+NPC_ACADEMY_BUTTON = _menu_button(6)
+ACADEMY_ITEM_BUTTON = _menu_button(5)
+MENU_TITLE = (MENU[0] + 10, MENU[1] + 2, 170, 16)
+BACK_LABEL = (MENU[0] + 20, MENU[1] + 30 + 30 * 6, 160, 24)
+GIFT = _placed(544, 496, 0.3, 0.5)
+
+
+def _slot(index):
+    """The slot of a level (index = level - 10) inside its frame, x, y, w, h."""
+    return (GIFT[0] + 8 + (index % 6) * 88 + 2, GIFT[1] + 84 + (index // 6) * 42 + 2, 30, 30)
+
+
+TONIC_SLOT = _slot(10)
+EMPTY_SLOT = _slot(11)
+GIFT_TITLE = (GIFT[0] + 20, GIFT[1] + 2, 504, 16)
+GIVE_BUTTON = (GIFT[0] + 162, GIFT[1] + 479)
+BOX_FIRST_BUTTON = ((SCREEN_W - 300) // 2 + 96, (SCREEN_H - 140) // 2 + 112)
+
+
+def _yellow(p):
+    return p[0] > 200 and p[1] > 200 and p[2] < 60
+
+
+def _bright(p):
+    return p[0] > 180 and p[1] > 180 and p[2] > 180
+
+
+def _count(shot, rect, test):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if test(shot.pixel(x, y)))
+
+
+def _slot_differs(bed):
+    """Pixels of the level 20 slot that differ from the empty level 21 slot beside it (the same
+    frame): an icon in it."""
+    shot = bed.x.grab((TONIC_SLOT[0], TONIC_SLOT[1], EMPTY_SLOT[0] + EMPTY_SLOT[2] - TONIC_SLOT[0], TONIC_SLOT[3]))
+    dx = EMPTY_SLOT[0] - TONIC_SLOT[0]
+    return sum(1 for y in range(TONIC_SLOT[1], TONIC_SLOT[1] + TONIC_SLOT[3])
+               for x in range(TONIC_SLOT[0], TONIC_SLOT[0] + TONIC_SLOT[2])
+               if shot.pixel(x, y) != shot.pixel(x + dx, y))
+
+
+def _changed(before, after, rect):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if before.pixel(x, y) != after.pixel(x, y))
+
+
+def academy_compensation_steps(bed, zone="zone#1"):
+    """The guild NPC menu, the academy menu, the item compensation window and the gift (see the
+    module's text)."""
+    world.chat_line(bed, "academy master", zone + r" <- 8/1 chat academy master$", "the chat line that names the master")
+    bed.wait_server(zone + r" -> 38/91 the new academy master$", "the new academy master (38/91)")
+    world.chat_line(bed, "guild npc", zone + r" <- 8/1 chat guild npc$", "the chat line that stands for the NPC")
+    bed.wait_server(zone + r" -> 15/12 the guild NPC's menu$", "the guild NPC's menu (15/12)")
+    bed.wait(lambda: _count(bed.x.grab(MENU_TITLE), MENU_TITLE, _yellow) >= 10, "the guild NPC menu's yellow title")
+    bed.step("academy-guild-npc-menu")
+
+    bed.click(*NPC_ACADEMY_BUTTON)
+    bed.wait(lambda: _count(bed.x.grab(BACK_LABEL), BACK_LABEL, _bright) >= 10,
+             "the academy menu with its seventh button in the NPC menu's place")
+    bed.step("academy-menu")
+
+    bed.click(*ACADEMY_ITEM_BUTTON)
+    bed.wait_server(WORLD + r" <- 38/53 academy item table asked$", "the item table request (38/53)")
+    bed.wait_server(WORLD + r" -> 38/54 academy item table \(1\)$", "the item table (38/54)")
+    bed.wait_server(zone + r" <- 38/109 academy storage asked$", "the window's storage request (38/109)")
+    bed.wait_server(zone + r" -> 38/110 academy storage \(1\)$", "the academy storage (38/110)")
+    bed.wait(lambda: _count(bed.x.grab(GIFT_TITLE), GIFT_TITLE, _yellow) >= 20, "the item compensation window's title")
+    bed.wait(lambda: _slot_differs(bed) >= 40, "the tonic's icon in the level 20 slot")
+    bed.step("academy-item-compensation")
+
+    box = (BOX_FIRST_BUTTON[0] - 96, BOX_FIRST_BUTTON[1] - 112, 300, 140)
+    before = bed.x.grab(box)
+    bed.click(*GIVE_BUTTON)
+    bed.wait(lambda: _changed(before, bed.x.grab(box), box) >= 200, "the give question's box")
+    bed.step("academy-give-asked")
+    bed.click(*BOX_FIRST_BUTTON)
+    bed.wait_server(WORLD + r" <- 38/69 academy item compensation given$", "the gift (38/69, no body)")
+    bed.wait_server(WORLD + r" -> 38/70 academy item compensation done$", "the gift's answer (38/70)")
+    bed.wait(lambda: _slot_differs(bed) < 5, "the slots emptied after the gift")
+    bed.step("academy-item-given")

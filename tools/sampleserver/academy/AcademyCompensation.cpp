@@ -1,0 +1,155 @@
+#include "tools/sampleserver/academy/AcademyCompensation.h"
+
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/RoadConnection.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace
+{
+constexpr int kCompDeptAcademy = 38;
+constexpr size_t kCompEntrySize = 16;
+constexpr uint8_t kCompSampleLevel = 20;
+constexpr int64_t kCompSampleCount = 5;
+constexpr uint8_t kCompStoredCount = 12;
+constexpr uint64_t kCompStoredMoney = 3020000;
+
+void CompPutEntry(std::vector<uint8_t>& rkOut, uint8_t ucLevel, uint16_t usItem, uint32_t uiKind, int64_t iValue)
+{
+    rkOut.push_back(ucLevel);
+    PutU16LE(rkOut, usItem);
+    rkOut.push_back(1);
+    PutU32LE(rkOut, uiKind);
+    PutU32LE(rkOut, static_cast<uint32_t>(static_cast<uint64_t>(iValue)));
+    PutU32LE(rkOut, static_cast<uint32_t>(static_cast<uint64_t>(iValue) >> 32));
+}
+
+// The entries of 38/61: levels 10-60 rising, the value flag 1, kinds 2-4 with their values.
+bool CompCheckTable(ByteReader& rkPayload, std::string& rkLine)
+{
+    const uint8_t ucCount = rkPayload.U8();
+    if (!rkPayload.Ok() || rkPayload.Remaining() != size_t(ucCount) * kCompEntrySize)
+        return false;
+    int iLastLevel = 0;
+    rkLine = "academy item table of " + std::to_string(ucCount);
+    for (uint8_t i = 0; i < ucCount; ++i)
+    {
+        const uint8_t ucLevel = rkPayload.U8();
+        const uint16_t usItem = rkPayload.U16();
+        const uint8_t ucFlag = rkPayload.U8();
+        const uint32_t uiKind = rkPayload.U32();
+        const int64_t iValue = rkPayload.I64();
+        if (!rkPayload.Ok() || ucLevel < 10 || ucLevel > 60 || ucLevel <= iLastLevel || ucFlag != 1 || uiKind < 2 ||
+            uiKind > 4)
+            return false;
+        if ((uiKind == 2 && iValue != 0) || (uiKind == 3 && (iValue < 0 || iValue > 999)) ||
+            (uiKind == 4 && (iValue < 0 || iValue > 255)))
+            return false;
+        iLastLevel = ucLevel;
+        rkLine += " " + std::to_string(ucLevel) + ":" + std::to_string(usItem) + "x" + std::to_string(iValue);
+    }
+    return true;
+}
+}  // namespace
+
+AcademyServerAnswer AnswerWorldItemCompensation(int iCommand, ByteReader& rkPayload)
+{
+    AcademyServerAnswer kAnswer;
+    const std::string kOpcode = "38/" + std::to_string(iCommand);
+    const bool bEmpty = rkPayload.Ok() && rkPayload.AtEnd();
+    kAnswer.bKnown = true;
+    switch (iCommand)
+    {
+    case 53:
+    {
+        kAnswer.kLine = "academy item table asked";
+        if (!bEmpty)
+        {
+            kAnswer.kMismatch = "38/53 is not empty";
+            return kAnswer;
+        }
+        std::vector<uint8_t> kTable;
+        PutU16LE(kTable, 6280);
+        kTable.push_back(1);
+        CompPutEntry(kTable, kCompSampleLevel, kSampleCompensationItem, 3, kCompSampleCount);
+        kAnswer.kAnswers.push_back({kCompDeptAcademy, 54, kTable, "academy item table (1)"});
+        return kAnswer;
+    }
+    case 61:
+    {
+        kAnswer.kLine = "academy item table";
+        if (!CompCheckTable(rkPayload, kAnswer.kLine))
+        {
+            kAnswer.kMismatch = "38/61 is not a count and 16-byte entries of rising levels 10-60";
+            return kAnswer;
+        }
+        std::vector<uint8_t> kResult;
+        PutU16LE(kResult, 6408);
+        kAnswer.kAnswers.push_back({kCompDeptAcademy, 62, kResult, "academy item table stored"});
+        return kAnswer;
+    }
+    case 69:
+    {
+        kAnswer.kLine = "academy item compensation given";
+        if (!bEmpty)
+        {
+            kAnswer.kMismatch = "38/69 is not empty";
+            return kAnswer;
+        }
+        std::vector<uint8_t> kResult;
+        PutU16LE(kResult, 6552);
+        kAnswer.kAnswers.push_back({kCompDeptAcademy, 70, kResult, "academy item compensation done"});
+        return kAnswer;
+    }
+    default:
+        kAnswer.bKnown = false;
+        return kAnswer;
+    }
+}
+
+AcademyServerAnswer AnswerZoneAcademyStorage(int iDepartment, int iCommand, ByteReader& rkPayload)
+{
+    AcademyServerAnswer kAnswer;
+    if (iDepartment != kCompDeptAcademy || iCommand != 109)
+        return kAnswer;
+    kAnswer.bKnown = true;
+    kAnswer.kLine = "academy storage asked";
+    if (!rkPayload.Ok() || !rkPayload.AtEnd())
+    {
+        kAnswer.kMismatch = "38/109 is not empty";
+        return kAnswer;
+    }
+    std::vector<uint8_t> kStorage;
+    PutU16LE(kStorage, 6104);
+    PutU32LE(kStorage, static_cast<uint32_t>(kCompStoredMoney));
+    PutU32LE(kStorage, static_cast<uint32_t>(kCompStoredMoney >> 32));
+    kStorage.push_back(1);
+    // One entry: its length byte, the location (type 0, slot 0), the item and its count.
+    kStorage.push_back(1);
+    PutU16LE(kStorage, 0);
+    PutU16LE(kStorage, kSampleCompensationItem);
+    kStorage.push_back(kCompStoredCount);
+    kAnswer.kAnswers.push_back({kCompDeptAcademy, 110, kStorage, "academy storage (1)"});
+    return kAnswer;
+}
+
+AcademyServerAnswer AnswerAcademyChatLine(const std::string& kLine, const std::string& kCharacterName)
+{
+    AcademyServerAnswer kAnswer;
+    if (kLine == "guild npc")
+    {
+        kAnswer.bKnown = true;
+        kAnswer.kLine = "talk to the guild NPC";
+        kAnswer.kAnswers.push_back({15, 12, {}, "the guild NPC's menu"});
+    }
+    else if (kLine == "academy master" && !kCharacterName.empty())
+    {
+        kAnswer.bKnown = true;
+        kAnswer.kLine = "academy master " + kCharacterName;
+        std::vector<uint8_t> kName(16, 0);
+        std::memcpy(kName.data(), kCharacterName.data(), std::min<size_t>(kCharacterName.size(), 16));
+        kAnswer.kAnswers.push_back({kCompDeptAcademy, 91, kName, "the new academy master"});
+    }
+    return kAnswer;
+}
