@@ -4,6 +4,7 @@
 // of range are mismatches.
 #include "client/characters/dice/DiceRules.h"
 #include "client/states/game/dice/DiceGameMgr.h"
+#include "client/app/framework/PgEventNode.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
@@ -130,6 +131,12 @@ TEST(ZoneDiceTest, ARoundWithTheGamesManagerShowsTheServersRollAndTheWinnings)
     ZoneDice kZone;
     NiRefPtr<DiceGameMgr> spMgr = new DiceGameMgr(&kGame);
     DiceGameMgr& kMgr = *spMgr;
+    // The node hangs under the run's tree root: taken out before its services go, whatever fails.
+    struct TreeExit
+    {
+        DiceGameMgr* pkNode;
+        ~TreeExit() { GetEventTreeRoot().RemoveChild(pkNode); }
+    } kExit{spMgr.get()};
     kMgr.OnStart();
     double dNow = 100.0;
     float fFrame = 0.0f;
