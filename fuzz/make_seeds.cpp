@@ -1263,6 +1263,23 @@ void CommunityRowSeeds()
     Put("community_rows", "promise_data", kData);
 }
 
+// The dice hall of fame (43/25): two names in the first list, one in the second.
+void DiceWindowsSeeds()
+{
+    std::vector<uint8_t> kFame = {0x48, 0x1D, 2};
+    for (const char* pcName : {"Brenna", "Corwin"})
+    {
+        std::vector<uint8_t> kEntry(20, 0);
+        std::memcpy(kEntry.data(), pcName, std::strlen(pcName));
+        kEntry[16] = 0x10;
+        kFame.insert(kFame.end(), kEntry.begin(), kEntry.end());
+    }
+    kFame.resize(403, 0);
+    kFame.push_back(1);
+    kFame.insert(kFame.end(), kFame.begin() + 3, kFame.begin() + 23);
+    Put("dice_windows", "hall_of_fame", kFame);
+}
+
 // A window layout record as the client keeps it: the stamp 2007, 1, 24, 0, 24 places spread over
 // the screen, both chat panels sized, made at 1024 x 768; and one whose chat panel is unsized.
 void WindowLayoutSeeds()
@@ -1540,6 +1557,7 @@ int main(int iArgCount, char** ppcArgs)
     ViewMessageSeeds();
     CommunityRowSeeds();
     WindowLayoutSeeds();
+    DiceWindowsSeeds();
     EffectFileSeeds();
     HairShopSeeds();
     ScreenConfSeeds();

@@ -33,6 +33,7 @@
 #include "client/windows/sample/academy/SampleAcademyItemScenes.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
+#include "client/windows/sample/dice/SampleDiceScenes.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
@@ -83,6 +84,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleAcademyScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyItemScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleDiceScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleTournamentItemScenes(pcProgramFolder) && bOk;

@@ -117,6 +117,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && AnswerZoneRequest(m_kWedding.OnRequest(iDepartment, iCommand, rkPayload), kName))
         return;
+    if (m_bInGame && AnswerZoneRequest(m_kDice.OnRequest(iDepartment, iCommand, rkPayload, m_dNow), kName))
+        return;
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemUseRequest)
         return OnItemUse(rkPayload, kName);
     if (m_bInGame && OnShopRequest(iDepartment, iCommand, rkPayload, kName))
@@ -274,6 +276,8 @@ void ZoneConnection::Tick(double dNow)
     PlayViewCues(dNow);
     for (const ZoneViewMessage& kMessage : m_kQuest.Tick(dNow, m_bSecondZone ? kSampleLinkX : kSampleStartX,
                                                          m_bSecondZone ? kSampleLinkY : kSampleStartY))
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    for (const ZoneViewMessage& kMessage : m_kDice.Tick(dNow))
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     for (const ZoneViewMessage& kMessage : m_kGathering.Tick(dNow))
     {

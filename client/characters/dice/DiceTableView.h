@@ -56,6 +56,8 @@ public:
     virtual void OpenRateSheet() = 0;
     virtual std::string BuildBetTooltip(uint32_t uiCode) const = 0;
     virtual int64_t GetOwnMoney() const = 0;
+    // A dice reward item's money claimed (43/15 with the item's slot).
+    virtual void SendReportAnswer(uint16_t usValue) = 0;
 };
 
 // The manager the table windows reach (installed by the program; null while there is none).

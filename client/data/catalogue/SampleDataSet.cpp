@@ -17,6 +17,7 @@
 #include "client/data/catalogue/SampleHudExtrasTexts.h"
 #include "client/data/catalogue/SampleAcademyTexts.h"
 #include "client/data/catalogue/SampleTournamentTexts.h"
+#include "client/data/catalogue/SampleDiceTexts.h"
 #include "client/data/catalogue/SampleWeddingTexts.h"
 #include "client/data/catalogue/SampleGuildWarTexts.h"
 #include "client/data/catalogue/SampleGuildTexts.h"
@@ -763,6 +764,14 @@ std::map<std::string, SampleFile> BuildSampleFiles()
             kRows.push_back(TableRowBuilder().PutU16(1).PutU8(uiLevel).PutZeros(32).PutU32(100u * (uiLevel + 1)).PutZeros(25));
         kFiles["WeaponTitleData.qzt"] = {1728, std::move(kRows)};
     }
+    // The dice table's payout rates (percent of the stake, by rate column) and no totals on triples.
+    {
+        TableRowBuilder kRow;
+        for (uint16_t usRate : {200, 200, 900, 15100, 2500, 5100, 1900, 1500, 1300, 900, 700, 600, 200, 300, 400})
+            kRow.PutU16(usRate);
+        kRow.PutU8(0);
+        kFiles["DiceDividind.qzt"] = {2686, {kRow}};
+    }
     // Character titles: four texts in 40-byte fields, looked up by row place: row 0 is the title of
     // kind 0 (none worn), row 1 the sample title the zone gives the character.
     kFiles["CharacterTitleData.qzt"] = {
@@ -833,6 +842,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleWeddingText& kText : GetSampleWeddingTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleWeddingText& kText : GetSampleWeddingTexts2())
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleWeddingText& kText : GetSampleDiceTexts())
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleWeddingText& kText : GetSampleDiceTexts2())
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleTournamentText& kText : GetSampleGuildWarTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));

@@ -22,6 +22,10 @@
 #include "client/states/game/events/GameMsg170Handlers.h"
 #include "client/states/game/items/GameStoreState.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/events/GameWedding.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/wedding/GameWeddingWindows.h"
+#include "client/windows/wedding/WeddingWindows.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/os/File.h"
 #include "platform/os/ByteReader.h"
@@ -459,5 +463,34 @@ TEST_F(GameStoreHandlersTest, ANameChangeRenamesThePartyMemberAndALeaveRemovesIt
     Send(45, 13, Body().U8(0).Field("Bolt", 16).Field("Cut", 8));
     EXPECT_NE(PartyInfo::Get().FindMember(MakePartyName("Bolt")), nullptr) << "a short message is dropped";
     EXPECT_EQ(kGuildLists, (std::vector<std::string>{"Bo -> Bolt", "Ana gone"}));
+}
+
+TEST_F(GameStoreHandlersTest, RenameNoticeFollowsTheWeddingPartner)
+{
+    const GameSeams kSeams = GetGameSeams();
+    InstallGameWeddingWindows();
+    WeddingListener* pkListener = GetWeddingListener(nullptr);
+    ASSERT_NE(pkListener, nullptr);
+    // Married (state 2) to "Bo": the partner's name in bytes 17-32 of 4/129.
+    std::vector<uint8_t> kRecord(37, 0);
+    kRecord[8] = 2;
+    std::memcpy(&kRecord[17], "Bo", 2);
+    pkListener->OnPacket(4, 129, ByteReader(kRecord.data(), kRecord.size()));
+    ASSERT_EQ(std::string(GetWeddingData().acPartner), "Bo");
+    Send(45, 13, Body().U8(0).Field("Bo", 16).Field("Bolt", 16));
+    EXPECT_EQ(std::string(GetWeddingData().acPartner, 16).c_str(), std::string("Bolt"));
+    Send(45, 13, Body().U8(1).Field("Ana", 16).Field("", 16));
+    EXPECT_EQ(GetWeddingData().ucState, 2) << "another character's deletion";
+    Send(45, 13, Body().U8(1).Field("Bolt", 16).Field("", 16));
+    EXPECT_EQ(GetWeddingData().ucState, 0);
+    EXPECT_EQ(GetWeddingData().acPartner[0], '\0');
+    EXPECT_EQ(GetWeddingData().iPartnerValue, -1);
+    // A rename of an empty name gives nobody a partner.
+    Send(45, 13, Body().U8(0).Field("", 16).Field("Eve", 16));
+    EXPECT_EQ(GetWeddingData().acPartner[0], '\0');
+    ReleaseWeddingListener();
+    GetWeddingHooks() = WeddingHooks();
+    WeddingWindowOwnerSlot() = nullptr;
+    GetGameSeams() = kSeams;
 }
 }  // namespace game_store_tests

@@ -69,6 +69,7 @@
 #include "client/windows/guild/tournament/GuildTournamentItemWindows.h"
 #include "client/windows/prison/PrisonWindows.h"
 #include "client/windows/wedding/WeddingWindows.h"
+#include "client/windows/dice/DiceWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/controls/CalculatorWin.h"
 
@@ -115,6 +116,7 @@ void RegisterBuiltGameWindows()
     RegisterGuildTournamentItemWindows();
     RegisterGmWindows();
     RegisterWeddingWindows();
+    RegisterDiceWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

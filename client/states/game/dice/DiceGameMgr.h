@@ -109,7 +109,7 @@ public:
     void SendWithdraw(uint32_t uiCode, uint32_t uiAmount);
     void RequestHallOfFame() override;
     void SendReportRequest(uint16_t usValue);
-    void SendReportAnswer(uint16_t usValue);
+    void SendReportAnswer(uint16_t usValue) override;
     void ToggleMinimized() override;
     void OpenHelp() override;
     void OpenRateSheet() override;

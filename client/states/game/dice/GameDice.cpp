@@ -16,7 +16,12 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
+#include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/windows/dice/DiceWindows.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/input/NiInputMouse.h"
 #include "platform/os/ByteReader.h"
@@ -165,6 +170,59 @@ GameDiceServices& Services()
     static GameDiceServices s_kServices;
     return s_kServices;
 }
+
+// The furniture item the room-edit window holds in use: its index counts the window's cells (98
+// slots of the inventory types 3, 13, 14 and 16 in turn).
+ItemObject* DiceReportItem(uint16_t usIndex)
+{
+    static constexpr uint32_t kTypes[4] = {3, 13, 14, 16};
+    static constexpr uint32_t kSlots = 98;
+    if (usIndex >= 4 * kSlots)
+        return nullptr;
+    return Inventory::Get().GetItem(kTypes[usIndex / kSlots], usIndex % kSlots);
+}
+
+// The money a dice reward item holds (the 64-bit amount at byte 30 of its record).
+int64_t DiceRewardMoney(const ItemObject& rkItem)
+{
+    constexpr size_t kMoneyAt = 30;
+    const ItemRecord& rkRecord = rkItem.GetRecord();
+    uint64_t ul = 0;
+    for (size_t i = 0; i < 8; ++i)
+        ul |= static_cast<uint64_t>(rkRecord[kMoneyAt + i]) << (8 * i);
+    return static_cast<int64_t>(ul);
+}
+
+// The framework messages of the dice table: 217 join, 218 the reward item's money shown for its
+// claim, 219 the money the server expects for the item asked; false for the others.
+bool RunDiceMessage(GameFrameWork* pkState, uintptr_t uiMessage)
+{
+    DiceGameMgr* pkMgr = GetDiceGameMgr();
+    const uint16_t usIndex = GameMiniHouseState::Get().usSelectedItemSlot;
+    switch (uiMessage)
+    {
+    case 217:
+        if (pkMgr != nullptr)
+            pkMgr->RequestJoin();
+        return true;
+    case 218:
+    {
+        auto* pkWin = dynamic_cast<MHDiceMoneyWin*>(pkState->GetWindows().m_pkMHDiceRewardMoneyWin);
+        const ItemObject* pkItem = DiceReportItem(usIndex);
+        if (pkWin == nullptr || pkItem == nullptr)
+            return true;
+        pkWin->SetMoney(DiceRewardMoney(*pkItem));
+        pkWin->SetItemSlot(usIndex);
+        UiWindowManager::Get().OpenWindow(pkWin);
+        return true;
+    }
+    case 219:
+        if (pkMgr != nullptr)
+            pkMgr->SendReportRequest(usIndex);
+        return true;
+    default: return false;
+    }
+}
 }  // namespace
 
 void InstallGameDice()
@@ -190,6 +248,8 @@ void InstallGameDice()
     };
     auto kNextOperation = rkSeams.kOperation;
     rkSeams.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+        if (eOperation == GameOperation::kMiniHouseMessage && pkState != nullptr && RunDiceMessage(pkState, uiA))
+            return true;
         if (eOperation == GameOperation::kDiceGameJoined)
         {
             const DiceGameMgr* pkMgr = GetDiceGameMgr();
@@ -199,6 +259,21 @@ void InstallGameDice()
             return kNextOperation(pkState, eOperation, uiA, uiB);
         ReportSeam(GetGameOperationName(eOperation));
         return false;
+    };
+    // Leaving the house while seated leaves the table first; the house's leave answer while seated
+    // ends the game locally; a double click on a dice table asks to join.
+    GameMiniHouseSeams& rkHouse = GetGameMiniHouseSeams();
+    rkHouse.kDiceLeaveRequest = [] {
+        if (DiceGameMgr* pkMgr = GetDiceGameMgr())
+            pkMgr->LeaveForHouse();
+    };
+    rkHouse.kDiceLeaveResult = [](uint16_t) {
+        if (DiceGameMgr* pkMgr = GetDiceGameMgr(); pkMgr != nullptr && pkMgr->IsJoined())
+            pkMgr->OnLeaveAnswer();
+    };
+    MiniHouseWorld::GetHooks().kJoinDiceGame = [] {
+        if (DiceGameMgr* pkMgr = GetDiceGameMgr())
+            pkMgr->RequestJoin();
     };
     // Moving to another server ends the game at the table locally (as its leave answer would).
     GameCommandSeams& rkCommands = GetGameCommandSeams();

@@ -17,6 +17,7 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/windows/friends/FriendCallWin.h"
 #include "client/windows/friends/FriendWin.h"
+#include "client/states/game/wedding/GameWeddingWindows.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "platform/os/ByteReader.h"
@@ -449,7 +450,16 @@ int GameFrameWork::On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload)
         if (pkBlock != nullptr)
             pkBlock->RenameEntry(aucOld, aucNew);
     }
-    CallEventSeam(GetGameEventSeams().kRenameInGuildLists, "Guild, academy and wedding name lists", kOld, kNew, bGone);
+    // The wedding record follows its partner's name.
+    char acOldName[kEvNameBytes];
+    char acNewName[kEvNameBytes];
+    std::memcpy(acOldName, aucOld, sizeof(acOldName));
+    std::memcpy(acNewName, aucNew, sizeof(acNewName));
+    if (bGone)
+        ClearWeddingPartnerIfNamed(acOldName);
+    else
+        RenameWeddingPartner(acOldName, acNewName);
+    CallEventSeam(GetGameEventSeams().kRenameInGuildLists, "Guild and academy name lists", kOld, kNew, bGone);
     if (pkBlock != nullptr)
         pkBlock->Refresh();
     return EventLength(rkPayload);

@@ -218,10 +218,16 @@ PgWin* GetWeddingWindow(uint32_t uiIndex)
     return uiIndex < 4 ? Windows().apkWins[uiIndex] : nullptr;
 }
 
+// Whether the record names a partner (an empty name matches no character).
+static bool WeddingRecordHasPartner(const WeddingData& rk)
+{
+    return rk.acPartner[0] != '\0';
+}
+
 void ClearWeddingPartnerIfNamed(const char (&acName)[16])
 {
     WeddingData& rk = Data();
-    if (!SameWeddingName(rk.acPartner, acName))
+    if (!WeddingRecordHasPartner(rk) || !SameWeddingName(rk.acPartner, acName))
         return;
     rk = WeddingData{};
     if (WeddingInfoWin* pkInfo = InfoWin())
@@ -231,7 +237,7 @@ void ClearWeddingPartnerIfNamed(const char (&acName)[16])
 void RenameWeddingPartner(const char (&acOld)[16], const char (&acNew)[16])
 {
     WeddingData& rk = Data();
-    if (!SameWeddingName(rk.acPartner, acOld))
+    if (!WeddingRecordHasPartner(rk) || !SameWeddingName(rk.acPartner, acOld))
         return;
     std::memcpy(rk.acPartner, acNew, sizeof(rk.acPartner));
     if (WeddingInfoWin* pkInfo = InfoWin())

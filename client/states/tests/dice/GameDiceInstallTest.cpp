@@ -5,6 +5,8 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "platform/os/ByteReader.h"
 
 #include <gtest/gtest.h>
@@ -57,4 +59,30 @@ TEST_F(GameDiceInstallTest, TheTableIsJoinedThroughTheDispatcherAndLeftOnAServer
 
     RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
     EXPECT_EQ(GetDiceGameMgr(), nullptr);
+}
+
+TEST_F(GameDiceInstallTest, TheHouseLeavesThroughTheTableAndItsMessagesReachTheManager)
+{
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    ASSERT_NE(GetDiceGameMgr(), nullptr);
+    ASSERT_TRUE(MiniHouseWorld::GetHooks().kJoinDiceGame) << "a double click on a dice table";
+    GameMiniHouseSeams& rkHouse = GetGameMiniHouseSeams();
+    ASSERT_TRUE(rkHouse.kDiceLeaveRequest);
+    ASSERT_TRUE(rkHouse.kDiceLeaveResult);
+    // The framework messages of the table are the dice's (217 join, 218 reward, 219 money asked).
+    for (uintptr_t uiMessage : {217u, 218u, 219u})
+        EXPECT_TRUE(RunGameOperation(m_upGame.get(), GameOperation::kMiniHouseMessage, uiMessage, 0)) << uiMessage;
+
+    std::vector<uint8_t> kJoin(50, 0);
+    kJoin[0] = DiceGameMgr::kJoinOk & 0xFF;
+    kJoin[1] = DiceGameMgr::kJoinOk >> 8;
+    ByteReader kReader(kJoin.data(), kJoin.size());
+    m_upGame->OnPacket(43, 2, kReader);
+    ASSERT_TRUE(GetDiceGameMgr()->IsJoined());
+    // Leaving the house while seated marks the house's leave and asks the table first.
+    rkHouse.kDiceLeaveRequest();
+    EXPECT_TRUE(GetDiceGameMgr()->IsLeavePending());
+    // The house's leave answer while seated ends the game at the table.
+    rkHouse.kDiceLeaveResult(7312);
+    EXPECT_FALSE(GetDiceGameMgr()->IsJoined());
 }

@@ -1,0 +1,83 @@
+"""Steps of the road "dice" at the end of the road "house", inside the sample house: the sample
+house's dice table double-clicked (43/1 and the table window), a stake of 10 silver on BIG with
+the coin button and the cell (43/26, accepted with 43/27), the sample zone's roll (43/33, 43/38
+3-5-3) and the winners (43/42, 20,000 copper), the table's result dice and the winnings counted
+up in its share digits, and the table left by its exit button (43/5, 43/6).
+
+Screen places follow the sample data set on the bed's 1024 x 768 screen: the table window
+(client/windows/sample/dice/SampleDiceScenes.cpp, 720 x 470) placed by the game at x = 2 % of the
+screen's width, y = 1 % of its height; its 52 cells of 48 x 36 in rows of 13, 52 pixels apart
+from (20, 62); the coin buttons of 64 x 26 from (20, 344), 70 pixels apart; the three result dice
+from (400, 240), 36 pixels apart; the share digits from (130, 258), 12 pixels apart; the exit
+button at (620, 420).
+"""
+from marova_bed import BedFailure
+
+TABLE_LEFT, TABLE_TOP = 20, 7
+BIG_CODE = 2
+TEN_SILVER_COIN = 2
+
+
+def _cell_centre(code):
+    return (TABLE_LEFT + 20 + 52 * (code % 13) + 24, TABLE_TOP + 62 + 40 * (code // 13) + 18)
+
+
+def _coin_centre(index):
+    return (TABLE_LEFT + 20 + 70 * index + 32, TABLE_TOP + 357)
+
+
+RESULT_DICE_RECT = (TABLE_LEFT + 400, TABLE_TOP + 240, 102, 30)
+SHARE_DIGITS_RECT = (TABLE_LEFT + 130, TABLE_TOP + 258, 96, 14)
+EXIT_CENTRE = (TABLE_LEFT + 660, TABLE_TOP + 433)
+LIGHT_RING_RECT = (TABLE_LEFT + 20, TABLE_TOP + 44, 664, 10)
+
+
+def join_table(bed, table_place):
+    """A double click on the house's dice table asks to join (43/1); the zone seats the character
+    (43/2) and the table window fades in with its light ring."""
+    x, y = table_place
+    bed.click(x, y)
+    bed.click(x, y)
+    bed.wait_server("dice table joined", "the join request 43/1")
+    bed.wait_bright(LIGHT_RING_RECT, "the table window's light ring")
+    bed.step("dice-table-joined")
+
+
+def stake_and_roll(bed):
+    """10 silver on BIG: the coin button, then a left click on the cell (43/26 of 10,000 copper on
+    bet 2, accepted); the zone closes the table after its betting time and rolls 3-5-3."""
+    bed.click(*_coin_centre(TEN_SILVER_COIN))
+    bed.click(*_cell_centre(BIG_CODE))
+    bed.wait_server("dice stake 10000 on bet 2", "the stake request 43/26")
+    bed.step("dice-staked")
+    bed.wait_server("the dice roll 3-5-3", "the server's roll 43/38")
+    before = bed.x.grab(RESULT_DICE_RECT)
+    bed.wait(lambda: bed.x.grab(RESULT_DICE_RECT) != before, "the result dice shown")
+    bed.step("dice-rolled")
+
+
+def winnings(bed):
+    """The winners (43/42: 20,000 copper for the stake) and the share digits counting up."""
+    bed.wait_server("the dice winners: 20000", "the winners 43/42")
+    before = bed.x.grab(SHARE_DIGITS_RECT)
+    bed.wait(lambda: bed.x.grab(SHARE_DIGITS_RECT) != before, "the winnings counted up")
+    bed.step("dice-winnings")
+
+
+def leave_table(bed):
+    """The exit button leaves the table once the round is over (43/5, answered with 43/6)."""
+    bed.wait_server("a new dice round", "the next round 43/43")
+    bed.click(*EXIT_CENTRE)
+    bed.wait_server("dice table left", "the leave request 43/5")
+    bed.step("dice-left")
+
+
+def road_dice(bed, table_place):
+    """The dice steps inside the sample house (called at the end of the road "house" with the
+    screen place of the house's dice table)."""
+    join_table(bed, table_place)
+    stake_and_roll(bed)
+    winnings(bed)
+    leave_table(bed)
+    if bed.server_count("43/") == 0:
+        raise BedFailure("the zone received no dice request")

@@ -1,0 +1,183 @@
+// The dice windows drawn from their sample scenes over the offscreen OpenGL device and read back:
+// the table with its cells and light ring (a staked cell changes its look, dark lights leave the
+// ring), the countdown number, the hall of fame's yellow title, rows and medals, the rules page and
+// payout sheet's texts, the money report's amounts and the minimised button.
+#include "client/characters/dice/DiceTableView.h"
+#include "client/data/catalogue/DataFileChecksums.h"
+#include "client/data/catalogue/SampleDataSet.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/TextData2.h"
+#include "client/ui/window/PgWinImage.h"
+#include "client/windows/dice/DiceWindows.h"
+#include "client/windows/pattern/GameWindow.h"
+#include "client/windows/sample/SampleUiSkin.h"
+#include "client/windows/sample/dice/SampleDiceScenes.h"
+#include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/os/ByteReader.h"
+
+#include <cstring>
+
+namespace dicerender
+{
+constexpr uint32_t kScreenW = 800;
+constexpr uint32_t kScreenH = 520;
+constexpr int32_t kLeft = 20;
+constexpr int32_t kTop = 20;
+
+uint32_t R(uint32_t p) { return p >> 16; }
+uint32_t G(uint32_t p) { return (p >> 8) & 0xFF; }
+uint32_t B(uint32_t p) { return p & 0xFF; }
+bool Yellow(uint32_t p) { return R(p) > 200 && G(p) > 200 && B(p) < 60; }
+bool Bright(uint32_t p) { return R(p) > 180 && G(p) > 180 && B(p) > 180; }
+bool Drawn(uint32_t p) { return (p & 0xFFFFFF) != 0; }
+
+struct RenderTableOwner final : DiceTableOwner
+{
+    int32_t GetRoundState() const override { return 1; }
+    bool IsWaitingForRound() const override { return false; }
+    void PlaceBet(uint32_t) override {}
+    void WithdrawBet(uint32_t) override {}
+    void SelectCoin(uint32_t) override {}
+    uint32_t GetCoin() const override { return 0; }
+    int32_t RequestLeave() override { return 0; }
+    void ToggleMinimized() override {}
+    void RequestHallOfFame() override {}
+    void OpenHelp() override {}
+    void OpenRateSheet() override {}
+    std::string BuildBetTooltip(uint32_t) const override { return std::string(); }
+    int64_t GetOwnMoney() const override { return 5000; }
+    void SendReportAnswer(uint16_t) override {}
+};
+}  // namespace dicerender
+
+class DiceRenderTest : public windowtest::RenderWindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(WriteSampleDiceScenes(m_kDir));
+        StartRenderer(dicerender::kScreenW, dicerender::kScreenH);
+        const std::string kData = os::WithTrailingSeparator(m_kDir) + "data/";
+        DataFileChecksums::GetInstance().Reset();
+        ASSERT_TRUE(WriteSampleDataSet(kData));
+        ASSERT_TRUE(TextData::Load((kData + "TextData.qzt").c_str()));
+        ASSERT_TRUE(TextData2::Load((kData + "TextData2.qzt").c_str()));
+        std::vector<uint32_t> kSkin(size_t(kUiSkinSide) * kUiSkinSide, 0u);
+        PaintUiSkin(kSkin);
+        windowtest::Textures()[4] = MakeTexture(kUiSkinSide, kUiSkinSide, [&kSkin](uint32_t x, uint32_t y) {
+            const uint32_t p = kSkin[size_t(y) * kUiSkinSide + x];
+            return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
+        });
+        DiceTableOwnerSlot() = &m_kOwner;
+    }
+    void TearDown() override
+    {
+        DiceTableOwnerSlot() = nullptr;
+        TextData::Release();
+        TextData2::Release();
+        Ui().Release();
+        StopRenderer();
+        WindowTest::TearDown();
+    }
+    void Show(PgWin* pkWin)
+    {
+        ASSERT_NE(pkWin, nullptr);
+        ASSERT_TRUE(Ui().OpenWindow(pkWin));
+        pkWin->SetPosition(dicerender::kLeft, dicerender::kTop);
+    }
+    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
+                   const std::function<bool(uint32_t)>& kTest) const
+    {
+        return CountFrom(kPixels, dicerender::kLeft, dicerender::kTop, iX0, iY0, iX1, iY1, kTest);
+    }
+    // The pixels of a rectangle of the window that differ between two frames.
+    uint32_t Changed(const std::vector<uint32_t>& kA, const std::vector<uint32_t>& kB, int32_t iX0, int32_t iY0,
+                     int32_t iX1, int32_t iY1) const
+    {
+        uint32_t ui = 0;
+        for (int32_t y = iY0; y < iY1; ++y)
+            for (int32_t x = iX0; x < iX1; ++x)
+            {
+                const size_t at = size_t(dicerender::kTop + y) * dicerender::kScreenW + size_t(dicerender::kLeft + x);
+                if (at < kA.size() && at < kB.size() && kA[at] != kB[at])
+                    ++ui;
+            }
+        return ui;
+    }
+    dicerender::RenderTableOwner m_kOwner;
+};
+
+TEST_F(DiceRenderTest, TableShowsStakesLightsAndTheCountdown)
+{
+    auto* pkWin = CreateGameWindow<DiceGameWin>(nullptr);
+    Show(pkWin);
+    const std::vector<uint32_t> kFirst = DrawFrame(0, 0);
+    // The first cell (EVEN) at (20, 62)-(68, 98) and the light ring along y 44-54 are drawn.
+    EXPECT_GT(Count(kFirst, 20, 62, 68, 98, dicerender::Drawn), 1000u) << "the EVEN cell";
+    EXPECT_GT(Count(kFirst, 20, 44, 700, 54, dicerender::Drawn), 2000u) << "32 lights";
+    pkWin->SetBetStaked(0, true);
+    pkWin->UpdateLights(false, false, false);
+    pkWin->ShowRemainingTime(25.0f, true);
+    const std::vector<uint32_t> kAfter = DrawFrame(0, 0);
+    EXPECT_GT(Changed(kFirst, kAfter, 20, 62, 68, 98), 500u) << "the staked look";
+    EXPECT_EQ(Changed(kFirst, kAfter, 72, 62, 120, 98), 0u) << "the next cell is untouched";
+    EXPECT_GT(Changed(kFirst, kAfter, 20, 44, 700, 54), 2000u) << "the lights went dark";
+    EXPECT_GT(Count(kAfter, 120, 4, 420, 22, dicerender::Bright), 10u) << "the countdown number";
+}
+
+TEST_F(DiceRenderTest, HallOfFameShowsTitleRowsAndMedals)
+{
+    auto* pkWin = CreateGameWindow<DiceRankWin>(nullptr);
+    Show(pkWin);
+    const std::vector<uint32_t> kEmpty = DrawFrame(0, 0);
+    EXPECT_GT(Count(kEmpty, 20, 2, 300, 18, dicerender::Yellow), 10u) << "the yellow title";
+    const uint32_t uiBlankRows = Count(kEmpty, 62, 70, 288, 140, dicerender::Bright);
+    std::vector<uint8_t> kBody(404, 0);
+    kBody[2] = 3;
+    const char* apcNames[3] = {"Ada", "Bo", "Cy"};
+    const uint32_t auiAmounts[3] = {900, 800, 700};
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        std::memcpy(kBody.data() + 3 + 20 * i, apcNames[i], std::strlen(apcNames[i]));
+        std::memcpy(kBody.data() + 3 + 20 * i + 16, &auiAmounts[i], 4);
+    }
+    pkWin->SetRankLists(ByteReader(kBody.data(), kBody.size()));
+    pkWin->Update(0.0f);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 62, 70, 288, 140, dicerender::Bright), uiBlankRows + 30u) << "names and amounts";
+    EXPECT_GT(Changed(kEmpty, kPixels, 10, 70, 60, 140), 100u) << "medals in the rank column";
+}
+
+TEST_F(DiceRenderTest, RulesSheetAndReportShowTheirTexts)
+{
+    auto* pkHelp = CreateGameWindow<DiceHelp>(nullptr);
+    Show(pkHelp);
+    std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 20, 2, 300, 18, dicerender::Yellow), 10u) << "the help title";
+    EXPECT_GT(Count(kPixels, 12, 28, 308, 226, dicerender::Bright), 100u) << "the rule lines";
+    Ui().CloseWindow(pkHelp);
+
+    auto* pkSheet = CreateGameWindow<DiceRateSheet>(nullptr);
+    Show(pkSheet);
+    kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 10, 48, 350, 348, dicerender::Yellow), 200u) << "cases and rates";
+    Ui().CloseWindow(pkSheet);
+
+    auto* pkReport = CreateGameWindow<MHDiceMoneyWin>(nullptr, true);
+    Show(pkReport);
+    const std::vector<uint32_t> kBlank = DrawFrame(0, 0);
+    pkReport->SetMoney(123456789012);
+    kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 26, 106, 296, 128, dicerender::Bright),
+              Count(kBlank, 26, 106, 296, 128, dicerender::Bright) + 20u)
+        << "the four amounts";
+    Ui().CloseWindow(pkReport);
+
+    auto* pkMin = CreateGameWindow<DiceGameMainMin>(nullptr);
+    Show(pkMin);
+    kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 0, 0, 64, 40, dicerender::Drawn), 1500u) << "the minimised button";
+}
