@@ -6,6 +6,7 @@
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/friends/FriendWindowOwner.h"
 #include "client/windows/pattern/GameWindow.h"
