@@ -1457,3 +1457,27 @@ TEST_F(GameMiniHouseEditTest, TheFurnitureMenuKeepsTheSelectedPieceHighlighted)
     EXPECT_EQ(rkHouse.usSelectedObject, 0xFFFF);
 }
 }  // namespace game_mini_house_tests
+
+namespace game_mini_house_tests
+{
+// A new house's password: sent in 35/3, kept only in the pending information until 35/4 accepts it,
+// then the owner's information (the form and the pending copy wiped).
+TEST_F(GameMiniHouseTest, ANewHousesPasswordLivesOnlyUntilItsAnswer)
+{
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    HouseInfo& rkForm = rkHouse.kSettingsForm;
+    std::strcpy(rkForm.acName, "Rose");
+    std::strcpy(rkForm.acPassword, "pw12");
+    rkForm.ucMaxVisitors = 4;
+    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    const std::vector<Frame> kFrames = SentBeforeMarker();
+    ASSERT_EQ(kFrames.size(), 1u);
+    ASSERT_EQ(kFrames[0].kBody.size(), 133u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kFrames[0].kBody[1])), "pw12");
+    EXPECT_STREQ(rkForm.acPassword, "");
+    EXPECT_STREQ(rkHouse.kPendingInfo.acPassword, "pw12");
+    Send(35, 4, Out().U16(4481));
+    EXPECT_STREQ(rkHouse.kInfo.acPassword, "pw12");
+    EXPECT_STREQ(rkHouse.kPendingInfo.acPassword, "");
+}
+}  // namespace game_mini_house_tests

@@ -16,6 +16,7 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/minihouse/entrance/HouseEntranceWindows.h"
 #include "client/world/map/WorldMap.h"
 #include "platform/os/OsServices.h"
 
@@ -165,6 +166,9 @@ void GameFrameWork::CloseMiniHouseJoinWin()
     HouseInfo& rkForm = GameMiniHouseState::Get().kSettingsForm;
     rkForm = HouseInfo();
     rkForm.ucMaxVisitors = kMinVisitors;
+    // The form's own fields empty too (Reset closes it).
+    if (auto* pkJoin = dynamic_cast<HouseJoinWin*>(m_kWindows.m_pkMHJoinWin))
+        pkJoin->Reset();
     CloseMHJoinWin();
 }
 
@@ -275,7 +279,11 @@ bool GameFrameWork::ApplyMiniHouseSettings()
         PutField(kBody, 10, kTitleFieldBytes, rkForm.acName);
         kBody[31] = rkForm.ucOpenFlag;
         PutField(kBody, 32, kGreetingFieldBytes, rkForm.acGreeting);
-        return SendRequest(BuildRawRequest(35, 3, RequestRoute::Zone, kBody.data(), kBody.size()));
+        const bool bSent = SendRequest(BuildRawRequest(35, 3, RequestRoute::Zone, kBody.data(), kBody.size()));
+        // The password waits for the answer in the pending information only.
+        std::fill(kBody.begin(), kBody.end(), uint8_t{0});
+        std::memset(rkForm.acPassword, 0, sizeof(rkForm.acPassword));
+        return bSent;
     }
 
     // Inside a house: each changed field as its own request, in this order.
