@@ -11,6 +11,19 @@ ends with the character in the house; the furniture steps of the house come afte
 """
 from marova_bed import BedFailure, near
 
+
+def _node_list_hex():
+    """7/20 with the town's one node: handle 263, model 0 (the fallback house), at (380, 120),
+    direction 0, "Sample Cottage" (tools/sampleserver/house/ZoneHouse.cpp's NodeList)."""
+    record = bytes([0x07, 0x01, 0, 0]) + bytes(26) + (380).to_bytes(4, "little") + (120).to_bytes(4, "little")
+    record += bytes([0]) + b"Sample Cottage".ljust(21, b"\0")
+    return (bytes([1]) + record).hex()
+
+
+# The zone's cue for the road: the town's house node half a second after the entry (other roads
+# do without it, so that it stands in nobody else's way).
+NODE_CUE = "0.5 send 7/20 " + _node_list_hex()
+
 HOUSE_TOP = (192, 64, 64)
 HOUSE_WALL = (216, 200, 160)
 ROOM_FLOOR = (128, 112, 96)
@@ -35,7 +48,7 @@ def _find_colour(bed, rgb, rect=WORLD_RECT, step=4, tolerance=24):
 
 def house_node_shown(bed):
     """The zone sent the town's house node and the game stands it in front of the character."""
-    bed.wait_server(r"zone#1 -> 7/20 house portal node Sample Cottage", "the town's house portal node")
+    bed.wait_server(r"zone#1 -> 7/20 cue message \(61 bytes\)", "the town's house portal node")
     found = [None]
 
     def shown():

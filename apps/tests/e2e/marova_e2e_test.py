@@ -388,7 +388,7 @@ ROADS = {
     "academy": (road_academy, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
     "gm": (road_gm, "drop,accept", ()),
-    "house": (road_house, "drop,accept", ()),
+    "house": (road_house, "drop,accept", (house.NODE_CUE,)),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

@@ -1,6 +1,8 @@
 #pragma once
 // The sample zone's mini-house: the town's one house portal node (the sample character's own house,
-// "Sample Cottage") in front of the start point, sent on the entry (7/20); entering it (35/14 with
+// "Sample Cottage") in front of the start point (its 7/20 list, NodeList, is sent by the road's
+// cue or on the return from the house: sent on every entry it would stand in the other roads'
+// way); entering it (35/14 with
 // the node's handle, answered 35/15 {4481, enter 1}; the client's 35/16 with the handle and the
 // empty password) makes the character the house's visitor and owner (35/12, 35/11) and moves it to
 // the house map MHSample (6/9); the game's word that it stands in the house (35/10) brings the
