@@ -34,6 +34,7 @@
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
 #include "client/windows/sample/dice/SampleDiceScenes.h"
+#include "client/windows/sample/minihouse/SampleHouseEntranceScenes.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
@@ -88,6 +89,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleTournamentItemScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleHouseEntranceScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

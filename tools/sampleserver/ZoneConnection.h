@@ -21,6 +21,7 @@
 #include "tools/sampleserver/guild/ZoneTournamentStorage.h"
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/ZoneMount.h"
+#include "tools/sampleserver/house/ZoneHouse.h"
 #include "tools/sampleserver/wedding/ZoneWedding.h"
 #include "tools/sampleserver/dice/ZoneDice.h"
 #include "tools/sampleserver/items/ZoneItemActions.h"
@@ -123,6 +124,8 @@ private:
     ZoneMount m_kMount;
     ZoneWedding m_kWedding;
     ZoneDice m_kDice;
+    // The own house: its portal node in the town, the entry, the furniture requests, the leave.
+    ZoneHouse m_kHouse;
     // The item actions' answers (use, equip, unequip, sale) on the inventory's items.
     ZoneItemActions m_kItemActions{m_kInventory};
     // The trade with the view's second player, over the inventory's bag.

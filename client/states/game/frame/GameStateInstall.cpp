@@ -16,6 +16,8 @@
 #include "client/states/game/items/GameGroundItems.h"
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/items/ItemUseController.h"
+#include "client/states/game/minihouse/GameFurnitureHighlight.h"
+#include "client/states/game/minihouse/GameHousePortalNodes.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/tournament/GameGuildListeners.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
@@ -73,6 +75,8 @@ void InstallGameState()
     InstallGameMiniHouseWorld();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
+    InstallGameHousePortalNodes();
+    InstallGameFurnitureHighlight();
     InstallGameCommandReceivers();
     InstallGameDice();
     InstallGameMainCharSeams();
