@@ -31,6 +31,7 @@
 #include "client/windows/sample/guild/SampleAcademyScenes.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
+#include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
@@ -80,6 +81,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleTournamentScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleHouseInventoryScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;
     return bOk;

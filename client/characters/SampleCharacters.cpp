@@ -12,6 +12,7 @@
 #include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/sequences/KfmFileWriter.h"
 #include "client/characters/action/ActionTable.h"
+#include "client/world/minihouse/SampleMiniHouse.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/animation/keys/NiStringPalette.h"
@@ -577,6 +578,9 @@ const SampleItem kItems[] = {
     {kGoddessWingItem, "GoddessWing", 13, 0, 0, 0, 0, "", 0, {}, 0},
     {kWeaponTitleItem, "WTL_Mossling", 16, 0, 0, 0, 0, "", 0, {}, 0},
     {kPonyWhistleItem, "PonyWhistle", 0, 0, 0, 0, 0, "", 0, {}, 0},
+    // The mini-house furniture (class 18), named like their furniture rows.
+    {sample_minihouse::kChairItemId, sample_minihouse::kChairItemName, 18, 0, 0, 0, 0, "", 0, {}, 0},
+    {sample_minihouse::kFrameItemId, sample_minihouse::kFrameItemName, 18, 0, 0, 0, 0, "", 0, {}, 0},
 };
 
 // What the sample merchant and trainer ask: the item, its unit price in copper (byte 203 of its

@@ -19,6 +19,7 @@
 #include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneInventory.h"
+#include "tools/sampleserver/house/HouseInventory.h"
 #include "tools/sampleserver/ZoneMount.h"
 #include "tools/sampleserver/wedding/ZoneWedding.h"
 #include "tools/sampleserver/items/ZoneItemActions.h"
@@ -111,6 +112,7 @@ private:
     // The NPC storage at the view's storage keeper.
     ZoneStorage m_kStorage;
     ZoneInventory m_kInventory;
+    HouseInventory m_kHouseInventory;
     // The pony whistle's use mounts the own character.
     ZoneMount m_kMount;
     ZoneWedding m_kWedding;

@@ -20,6 +20,7 @@
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/states/game/minihouse/GameHouseInventory.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -1361,5 +1362,46 @@ TEST_F(GameMiniHouseEditTest, TheNameDialogSendsTheNameOnceAndTellsItsResult)
     // Other messages and a short answer are not the dialog's text.
     EXPECT_FALSE(pkDialog->OnPacket(29, 11, ByteReader(kDice.data(), kDice.size())));
     EXPECT_TRUE(pkDialog->OnPacket(29, 10, ByteReader(kDice.data(), 1)));
+}
+
+// The mini-house inventory's use of a slot: 35/1 with the slot byte, at most one in 2000 ms, and
+// never for a slot the inventory does not have.
+TEST_F(GameMiniHouseTest, HouseSlotUseGoesOutAtMostOnceInTwoSeconds)
+{
+    ResetHouseSlotUse();
+    EXPECT_TRUE(SendHouseSlotUse(&m_kGame, 13, 10000));
+    EXPECT_FALSE(SendHouseSlotUse(&m_kGame, 14, 11000));
+    EXPECT_FALSE(SendHouseSlotUse(&m_kGame, 14, 12000)) << "exactly 2000 ms is not more";
+    EXPECT_FALSE(SendHouseSlotUse(&m_kGame, 107, 20000));
+    EXPECT_TRUE(SendHouseSlotUse(&m_kGame, 15, 12001));
+    // The clock wrapping round still counts the time between.
+    EXPECT_FALSE(SendHouseSlotUse(&m_kGame, 16, 12001 + 1999));
+    ResetHouseSlotUse();
+    EXPECT_TRUE(SendHouseSlotUse(&m_kGame, 0, 0xFFFFFF00u));
+    EXPECT_FALSE(SendHouseSlotUse(&m_kGame, 1, 0x100u));
+    EXPECT_TRUE(SendHouseSlotUse(&m_kGame, 2, 0x1000u));
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 1, {13}}, {35, 1, {15}}, {35, 1, {0}}, {35, 1, {2}}}));
+    ResetHouseSlotUse();
+}
+
+// 212 hides the house panel behind the minimise button; 213 brings the same panel back and closes
+// the button (the panel was only hidden, so it is shown again where it was).
+TEST_F(GameMiniHouseEditTest, RestoringTheMinimisedPanelShowsItAgain)
+{
+    InstallGameMiniHouseEdit();
+    GameWindows& w = m_kGame.GetWindows();
+    PgWin* pkPanel = w.m_pkMHShownInfoWin;
+    UiWindowManager::Get().OpenWindow(pkPanel);
+    ASSERT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 212, 0));
+    EXPECT_FALSE(pkPanel->IsVisible());
+    EXPECT_TRUE(IsOpen(w.m_pkMHMinimizeWin));
+    ASSERT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 213, 0));
+    EXPECT_TRUE(pkPanel->IsVisible());
+    EXPECT_FALSE(IsOpen(w.m_pkMHMinimizeWin));
+    // 213 with 1 after a minimise with 0 leaves the panel hidden and the button open.
+    ASSERT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 212, 0));
+    ASSERT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 213, 1));
+    EXPECT_FALSE(pkPanel->IsVisible());
+    EXPECT_TRUE(IsOpen(w.m_pkMHMinimizeWin));
 }
 }  // namespace game_mini_house_tests

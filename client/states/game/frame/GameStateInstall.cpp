@@ -17,6 +17,7 @@
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/states/game/minihouse/GameHouseInventory.h"
 #include "client/states/game/tournament/GameGuildListeners.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/tournament/GameTournament.h"
@@ -72,6 +73,8 @@ void InstallGameState()
     InstallGameMiniHouseWorld();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
+    // The house inventory, menu, button, mouse-control and room edit windows.
+    InstallGameHouseInventoryWindows();
     InstallGameCommandReceivers();
     InstallGameDice();
     InstallGameMainCharSeams();
