@@ -79,7 +79,7 @@ bool MiniHouseInvCell::IsItemDimmed(const ItemObject* pkItem)
     return pkItem != nullptr && (RecordU32(pkItem->GetRecord(), 0) & kEditDimBit) != 0;
 }
 
-void MiniHouseInvCell::Update(float fTime)
+void MiniHouseInvCell::Refresh()
 {
     const uint32_t uiType = GetInventoryType();
     if (HouseTabOfType(uiType) < 0 && m_pkWin != nullptr && m_pkWin->GetGame() != nullptr)
@@ -88,6 +88,11 @@ void MiniHouseInvCell::Update(float fTime)
     if (pkNow != GetObject())
         SetObject(pkNow);
     SetDimmed(IsItemDimmed(pkNow));
+}
+
+void MiniHouseInvCell::Update(float fTime)
+{
+    Refresh();
     // The base shows the cell on its page while it holds an item, and hides it elsewhere.
     InvWin::Update(fTime);
 }
@@ -160,11 +165,7 @@ bool mhEditRoomWin::LoadFromScene(PgEventSink* pkOwner, HouseInventoryOwner* pkG
     if (!kBuild.Begin(*this, "Game\\MiniHomeEdit.nif", "mhEditRoomWin", pkOwner))
         return false;
     m_pkGame = pkGame;
-    PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", GetText2ByHash(kTitleText2Key), 1);
-    if (pkTitle == nullptr)
-        return false;
-    pkTitle->SetColorBytes(255, 255, 0, 255);
-    pkTitle->SetEnabled(false);
+    // The skin and the panels first: what comes later is drawn over them.
     kBuild.Image("Theme", kGameWinSkinTexture);
     for (const char* pcPanel : {"Panel01", "Panel02", "Panel03", "Panel04"})
     {
@@ -174,6 +175,11 @@ bool mhEditRoomWin::LoadFromScene(PgEventSink* pkOwner, HouseInventoryOwner* pkG
         if (std::string(pcPanel) == "Panel03")
             m_pkPanel03 = pkPanel;
     }
+    PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", GetText2ByHash(kTitleText2Key), 1);
+    if (pkTitle == nullptr)
+        return false;
+    pkTitle->SetColorBytes(255, 255, 0, 255);
+    pkTitle->SetEnabled(false);
     PgWin* pkTooltip = pkGame != nullptr ? pkGame->GetSharedTooltip() : nullptr;
     char acNode[24];
     for (uint32_t t = 0; t < kHouseTabs; ++t)
@@ -361,7 +367,10 @@ void mhEditRoomWin::StartDrag(uint32_t uiSlot)
     if (!PassEditModeChecks())
         return;
     MiniHouseInvCell* pkCell = GetShownCell(uiSlot < kSlotsPerType ? uiSlot : 0);
-    if (pkCell == nullptr || pkCell->IsDimmed())
+    if (pkCell == nullptr)
+        return;
+    pkCell->Refresh();
+    if (pkCell->IsDimmed())
         return;
     ItemObject* pkItem = pkCell->GetObject();
     if (pkItem == nullptr)
@@ -384,6 +393,7 @@ void mhEditRoomWin::UseCell(uint32_t uiSlot)
     MiniHouseInvCell* pkCell = GetShownCell(uiSlot < kSlotsPerType ? uiSlot : 0);
     if (pkCell == nullptr)
         return;
+    pkCell->Refresh();
     m_iChosenCell = HouseTabOfType(CurrentType()) * static_cast<int32_t>(kSlotsPerType) + pkCell->GetSlot();
     m_usChosenLocation = MakeLocation(CurrentType(), static_cast<uint32_t>(pkCell->GetSlot()));
     const ItemObject* pkItem = pkCell->GetObject();

@@ -34,8 +34,10 @@ class MiniHouseInvCell : public InvWin
 public:
     // The 32 x 32 item button with its count text, registered for cool-time starts.
     bool CreateCell(int32_t iX, int32_t iY, int32_t iSlot, uint32_t uiType, mhEditRoomWin* pkWin);
-    // Shows the item of its slot when it changed, dimmed while bit 16 of its record's first word
-    // is set; shown (while it holds an item) only on the shown tab and page.
+    // Takes the item of its slot when it changed, dimmed while bit 16 of its record's first word
+    // is set.
+    void Refresh();
+    // Refresh, then shown (while it holds an item) only on the shown tab and page.
     void Update(float fTime) override;
     bool CanDrop(UiDrag* pkDrag, int32_t iX, int32_t iY) override;
     // In repair mode a pressed cell offers its furniture to the repair window; then the item's

@@ -4,6 +4,9 @@
 // window's drags of kinds 14-17 that become 12/11 within one furniture inventory.
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/data/catalogue/SampleDataSet.h"
+#include "client/data/text/TextData.h"
+#include "client/data/text/TextData2.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
@@ -17,8 +20,8 @@
 #include "client/windows/sample/UiSceneWriter.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/core/system/NiSystem.h"
+#include "platform/os/OsServices.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -101,6 +104,18 @@ ItemObjectPtr MakeFurniture(uint16_t usValue, bool bDimmed = false, uint16_t usI
     return spItem;
 }
 
+std::string& HouseTextDir()
+{
+    static std::string s_kDir;
+    return s_kDir;
+}
+
+std::string Txt(const PgWinText* pkText)
+{
+    const char* pc = pkText != nullptr ? pkText->GetText() : nullptr;
+    return pc != nullptr ? pc : "";
+}
+
 std::vector<std::string> g_kShownMessages;
 int RecordMessage(const char* pcText, const char* pcCaption)
 {
@@ -114,10 +129,20 @@ using houseinv_tests::FakeHouseOwner;
 class HouseInventoryWindowsTest : public WindowTest
 {
 protected:
+    // The sample text tables, written once: the windows show their texts.
+    static void SetUpTestSuite()
+    {
+        houseinv_tests::HouseTextDir() = os::CreateTempDirectory("housetexts");
+        ASSERT_TRUE(WriteSampleDataSet(houseinv_tests::HouseTextDir()));
+    }
+    static void TearDownTestSuite() { os::RemoveDirectoryTree(houseinv_tests::HouseTextDir().c_str()); }
     void SetUp() override
     {
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleHouseInventoryScenes(m_kDir));
+        const std::string kData = os::WithTrailingSeparator(houseinv_tests::HouseTextDir());
+        ASSERT_TRUE(TextData::Load((kData + "TextData.qzt").c_str()));
+        ASSERT_TRUE(TextData2::Load((kData + "TextData2.qzt").c_str()));
         m_upTables = std::make_unique<ItemTableScope>();
         ASSERT_TRUE(m_upTables->Ready());
         Inventory::Reset();
@@ -131,6 +156,8 @@ protected:
         Ui().Release();
         Inventory::Reset();
         m_upTables.reset();
+        TextData::Release();
+        TextData2::Release();
         WindowTest::TearDown();
     }
     // A drag icon of the kind from the slot with the item.
@@ -326,17 +353,18 @@ TEST_F(HouseInventoryWindowsTest, MenuButtonsFollowTheCharactersState)
     ASSERT_NE(pkRest, nullptr);
     ASSERT_NE(pkStore, nullptr);
     EXPECT_EQ(pkWin->GetButton(2), nullptr);
-    const std::string kRestText = pkWin->GetRestLabel()->GetText();
+    const std::string kRestText = houseinv_tests::Txt(pkWin->GetRestLabel());
+    EXPECT_EQ(kRestText, "Rest");
     m_kOwner.ucState = 4;
     pkWin->Update(1.0f);
     EXPECT_TRUE(pkRest->IsEnabled());
     EXPECT_FALSE(pkStore->IsEnabled());
-    EXPECT_STRNE(pkWin->GetRestLabel()->GetText(), kRestText.c_str()) << "resting shows the stand-up text";
+    EXPECT_EQ(houseinv_tests::Txt(pkWin->GetRestLabel()), "Stand up") << "resting shows the stand-up text";
     m_kOwner.ucState = 5;
     pkWin->Update(2.0f);
     EXPECT_FALSE(pkRest->IsEnabled());
     EXPECT_FALSE(pkStore->IsEnabled());
-    EXPECT_EQ(pkWin->GetRestLabel()->GetText(), kRestText);
+    EXPECT_EQ(houseinv_tests::Txt(pkWin->GetRestLabel()), kRestText);
     m_kOwner.ucState = 0;
     pkWin->Update(3.0f);
     EXPECT_TRUE(pkRest->IsEnabled());
@@ -350,7 +378,8 @@ TEST_F(HouseInventoryWindowsTest, MinimisedPanelButtonPostsTheRestoreAndReportsA
     auto* pkWin = CreateGameWindow<MyHomeMinButton>(nullptr, &m_kOwner);
     ASSERT_NE(pkWin, nullptr);
     ASSERT_NE(pkWin->GetButton(), nullptr);
-    EXPECT_NE(pkWin->GetButton()->GetTooltipText(), nullptr);
+    ASSERT_NE(pkWin->GetButton()->GetTooltipText(), nullptr);
+    EXPECT_STREQ(pkWin->GetButton()->GetTooltipText(), "Show the house panel");
     pkWin->OnEvent5(1, 0);
     EXPECT_TRUE(m_kOwner.kPosted.empty());
     pkWin->OnEvent5(0, 0);
@@ -358,8 +387,8 @@ TEST_F(HouseInventoryWindowsTest, MinimisedPanelButtonPostsTheRestoreAndReportsA
 
     houseinv_tests::g_kShownMessages.clear();
     const EngineMessageHook pfnOld = SetEngineMessageHook(&houseinv_tests::RecordMessage);
-    ASSERT_EQ(std::remove((windowtest::MenuFolder() + "Game/MyHomeMinButton.nif").c_str()), 0);
-    ASSERT_EQ(std::remove((windowtest::MenuFolder() + "Game/MyHomeMouseControl.nif").c_str()), 0);
+    ASSERT_TRUE(os::DeleteFileA((windowtest::MenuFolder() + "Game/MyHomeMinButton.nif").c_str()));
+    ASSERT_TRUE(os::DeleteFileA((windowtest::MenuFolder() + "Game/MyHomeMouseControl.nif").c_str()));
     EXPECT_EQ(CreateGameWindow<MyHomeMinButton>(nullptr, &m_kOwner), nullptr);
     EXPECT_EQ(CreateGameWindow<MyHomeMouseControl>(nullptr, &m_kOwner), nullptr);
     SetEngineMessageHook(pfnOld);
