@@ -21,6 +21,7 @@
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/house/HouseInventory.h"
 #include "tools/sampleserver/ZoneMount.h"
+#include "tools/sampleserver/house/ZoneHouse.h"
 #include "tools/sampleserver/wedding/ZoneWedding.h"
 #include "tools/sampleserver/items/ZoneItemActions.h"
 #include "tools/sampleserver/trade/ZoneStore.h"
@@ -116,6 +117,8 @@ private:
     // The pony whistle's use mounts the own character.
     ZoneMount m_kMount;
     ZoneWedding m_kWedding;
+    // The own house: its portal node in the town, the entry, the furniture requests, the leave.
+    ZoneHouse m_kHouse;
     // The item actions' answers (use, equip, unequip, sale) on the inventory's items.
     ZoneItemActions m_kItemActions{m_kInventory};
     // The trade with the view's second player, over the inventory's bag.

@@ -16,6 +16,8 @@
 #include "client/states/game/items/GameGroundItems.h"
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/items/ItemUseController.h"
+#include "client/states/game/minihouse/GameFurnitureHighlight.h"
+#include "client/states/game/minihouse/GameHousePortalNodes.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
 #include "client/states/game/tournament/GameGuildListeners.h"
@@ -75,6 +77,8 @@ void InstallGameState()
     InstallGameMiniHouseEdit();
     // The house inventory, menu, button, mouse-control and room edit windows.
     InstallGameHouseInventoryWindows();
+    InstallGameHousePortalNodes();
+    InstallGameFurnitureHighlight();
     InstallGameCommandReceivers();
     InstallGameDice();
     InstallGameMainCharSeams();

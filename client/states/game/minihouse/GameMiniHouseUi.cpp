@@ -19,6 +19,7 @@
 #include "client/world/map/WorldMap.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -205,6 +206,8 @@ void GameFrameWork::SendHouseEntryPassword(uint16_t usHouseId, const char* pcPas
     kBody[1] = static_cast<uint8_t>(usHouseId >> 8);
     PutField(kBody, 2, kPasswordFieldBytes, pcPassword);
     SendRequest(BuildRawRequest(35, 16, RequestRoute::Current, kBody.data(), kBody.size()));
+    // The password lives no longer than its request.
+    std::fill(kBody.begin(), kBody.end(), uint8_t{0});
 }
 
 void GameFrameWork::SendGuildHouseVisit(uint16_t usGuildId)
@@ -317,7 +320,10 @@ bool GameFrameWork::RunMiniHouseMessage(uintptr_t uiMessage)
     case 183: SendMiniHouseVisit(); return true;
     case 187: SendFurnitureStore(rkHouse.usSelectedItemSlot); return true;
     case 189: ApplyMiniHouseSettings(); return true;
-    case 193: SendHouseEntryPassword(rkHouse.usSelectedHouse, rkHouse.acEntryPassword); return true;
+    case 193:
+        SendHouseEntryPassword(rkHouse.usSelectedHouse, rkHouse.acEntryPassword);
+        std::memset(rkHouse.acEntryPassword, 0, sizeof(rkHouse.acEntryPassword));
+        return true;
     case 194: LeaveMiniHouse(); return true;
     default: return false;
     }
