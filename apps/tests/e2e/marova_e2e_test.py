@@ -34,7 +34,6 @@ import gm_road as gm
 import guild_menus_road as guild_menus
 import guild_window_road as guild_window
 import house_road as house
-import house_furniture_road as house_furniture
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -353,7 +352,6 @@ def road_house(bed):
         return
     world.map_load_pumped(bed)
     house.house_steps(bed)
-    house_furniture.house_inventory_by_menu(bed)
 
 
 def to_character_selection(bed):
