@@ -34,6 +34,7 @@
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
 #include "client/windows/sample/dice/SampleDiceScenes.h"
+#include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/windows/sample/minihouse/SampleHouseEntranceScenes.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
@@ -86,6 +87,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleAcademyItemScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleDiceScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleHouseInventoryScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleTournamentItemScenes(pcProgramFolder) && bOk;

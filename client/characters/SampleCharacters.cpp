@@ -622,6 +622,9 @@ const SampleItem kItems[] = {
     {kGoddessWingItem, "GoddessWing", 13, 0, 0, 0, 0, "", 0, {}, 0},
     {kWeaponTitleItem, "WTL_Mossling", 16, 0, 0, 0, 0, "", 0, {}, 0},
     {kPonyWhistleItem, "PonyWhistle", 0, 0, 0, 0, 0, "", 0, {}, 0},
+    // The mini-house furniture (class 18), named like their furniture rows.
+    {sample_minihouse::kChairItemId, sample_minihouse::kChairItemName, 18, 0, 0, 0, 0, "", 0, {}, 0},
+    {sample_minihouse::kFrameItemId, sample_minihouse::kFrameItemName, 18, 0, 0, 0, 0, "", 0, {}, 0},
 };
 
 // What the sample merchant and trainer ask: the item, its unit price in copper (byte 203 of its
@@ -952,11 +955,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     FixedRow kNoModel(196);
     kNoModel.U16(0, kNoModelRiding).Text(2, 32, "Ghost").Text(66, 32, "Emotion_ActPetSit").Text(98, 32, "NoSuchMount")
         .Text(164, 32, "-");
-    // The sample house's furniture items (client/world/minihouse/SampleMiniHouse.h), of the
-    // mini-house item class 18: this table replaces the data set's item table.
-    for (const auto& [usId, pcName] : {std::pair{sample_minihouse::kChairItemId, sample_minihouse::kChairItemName},
-                                       std::pair{sample_minihouse::kFrameItemId, sample_minihouse::kFrameItemName}})
-        kInfo.push_back(FixedRow(380).U16(0, usId).Text(2, 32, pcName).Text(34, 64, pcName).U32(102, 18));
+    // (The sample house's furniture items, class 18, are rows of the item list above with their
+    // icons.)
     return WriteTable(kDataFolder, ClassNameTable::kFileName, ClassNameTable::kLayoutId, kClasses) &&
            WriteTable(kDataFolder, RidingTable::kFileName, RidingTable::kLayoutId, {kPony, kNoModel}) &&
            WriteTable(kDataFolder, ItemInfoTable::kFileName, ItemInfoTable::kLayoutId, kInfo) &&

@@ -127,6 +127,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && OnNpcDialogRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && AnswerZoneRequest(m_kHouseInventory.OnRequest(iDepartment, iCommand, rkPayload), kName))
+        return;
     // The open storage's moves first: the inventory answers the moves within the bag.
     if (m_bInGame && OnStorageRequest(iDepartment, iCommand, rkPayload, kName))
         return;
@@ -244,6 +246,8 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
     kInventoryBlocks[0].kWhat += ", the repair kits and the worn bow";
     for (const ZoneViewMessage& kBlock : kInventoryBlocks)
         Answer(kBlock.iDepartment, kBlock.iCommand, kBlock.kPayload, kBlock.kWhat);
+    const ZoneViewMessage kHouseBlock = m_kHouseInventory.LoginBlock();
+    Answer(kHouseBlock.iDepartment, kHouseBlock.iCommand, kHouseBlock.kPayload, kHouseBlock.kWhat);
     Answer(kDeptCharacter, NC_CHARACTER_TITLE_LIST_CMD, TitleListPayload(), "titles (two owned)");
     Answer(kDeptCharacter, NC_CHARACTER_CHARGEDEFFECT_CMD, SampleChargedEffectList(), "charged effects (one)");
     Answer(kDeptCharged, NC_CHARGED_STORESLOTS_CMD, {kSampleStoreSlots}, "store slots " + std::to_string(kSampleStoreSlots));

@@ -20,6 +20,7 @@
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/guild/ZoneTournamentStorage.h"
 #include "tools/sampleserver/ZoneInventory.h"
+#include "tools/sampleserver/house/HouseInventory.h"
 #include "tools/sampleserver/ZoneMount.h"
 #include "tools/sampleserver/house/ZoneHouse.h"
 #include "tools/sampleserver/wedding/ZoneWedding.h"
@@ -120,6 +121,7 @@ private:
     ZoneInventory m_kInventory;
     // The guild tournament's storage (its items in the inventory) and skill points.
     ZoneTournamentStorage m_kTournamentStorage{m_kInventory};
+    HouseInventory m_kHouseInventory;
     // The pony whistle's use mounts the own character.
     ZoneMount m_kMount;
     ZoneWedding m_kWedding;

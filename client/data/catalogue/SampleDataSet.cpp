@@ -19,6 +19,7 @@
 #include "client/data/catalogue/SampleTournamentTexts.h"
 #include "client/data/catalogue/SampleDiceTexts.h"
 #include "client/data/catalogue/SampleWeddingTexts.h"
+#include "client/data/catalogue/SampleHouseInventoryTexts.h"
 #include "client/data/catalogue/SampleGuildWarTexts.h"
 #include "client/data/catalogue/SampleGuildTexts.h"
 #include "client/data/catalogue/SampleTournamentItemTexts.h"
@@ -847,6 +848,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleWeddingText& kText : GetSampleDiceTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleWeddingText& kText : GetSampleDiceTexts2())
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleHouseInventoryText& kText : GetSampleHouseInventoryTexts())
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleHouseInventoryText& kText : GetSampleHouseInventoryTexts2())
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleTournamentText& kText : GetSampleGuildWarTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));

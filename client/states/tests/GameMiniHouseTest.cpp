@@ -22,6 +22,12 @@
 #include "client/states/game/minihouse/GameFurnitureHighlight.h"
 #include "client/states/game/minihouse/GameHousePortalNodes.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/states/game/minihouse/GameHouseInventory.h"
+#include "client/windows/keymap/KeyMapping.h"
+#include "client/windows/minihouse/inventory/HouseInventoryOwner.h"
+#include "client/windows/minihouse/inventory/MiniHouseInventoryWin.h"
+#include "client/windows/pattern/GameWindow.h"
+#include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -1367,6 +1373,98 @@ TEST_F(GameMiniHouseEditTest, TheNameDialogSendsTheNameOnceAndTellsItsResult)
     // Other messages and a short answer are not the dialog's text.
     EXPECT_FALSE(pkDialog->OnPacket(29, 11, ByteReader(kDice.data(), kDice.size())));
     EXPECT_TRUE(pkDialog->OnPacket(29, 10, ByteReader(kDice.data(), 1)));
+}
+
+// The mini-house inventory's use of a slot: 35/1 with the slot byte, at most one in 2000 ms, and
+// never for a slot the inventory does not have.
+TEST_F(GameMiniHouseTest, HouseSlotUseGoesOutAtMostOnceInTwoSeconds)
+{
+    ResetHouseSlotUse();
+    EXPECT_TRUE(SendHouseSlotUse(&m_kGame, 13, 10000));
+    EXPECT_FALSE(SendHouseSlotUse(&m_kGame, 14, 11000));
+    EXPECT_FALSE(SendHouseSlotUse(&m_kGame, 14, 12000)) << "exactly 2000 ms is not more";
+    EXPECT_FALSE(SendHouseSlotUse(&m_kGame, 107, 20000));
+    EXPECT_TRUE(SendHouseSlotUse(&m_kGame, 15, 12001));
+    // The clock wrapping round still counts the time between.
+    EXPECT_FALSE(SendHouseSlotUse(&m_kGame, 16, 12001 + 1999));
+    ResetHouseSlotUse();
+    EXPECT_TRUE(SendHouseSlotUse(&m_kGame, 0, 0xFFFFFF00u));
+    EXPECT_FALSE(SendHouseSlotUse(&m_kGame, 1, 0x100u));
+    EXPECT_TRUE(SendHouseSlotUse(&m_kGame, 2, 0x1000u));
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 1, {13}}, {35, 1, {15}}, {35, 1, {0}}, {35, 1, {2}}}));
+    ResetHouseSlotUse();
+}
+
+// 212 hides the house panel behind the minimise button; 213 brings the same panel back and closes
+// the button (the panel was only hidden, so it is shown again where it was).
+TEST_F(GameMiniHouseEditTest, RestoringTheMinimisedPanelShowsItAgain)
+{
+    InstallGameMiniHouseEdit();
+    GameWindows& w = m_kGame.GetWindows();
+    PgWin* pkPanel = w.m_pkMHShownInfoWin;
+    UiWindowManager::Get().OpenWindow(pkPanel);
+    ASSERT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 212, 0));
+    EXPECT_FALSE(pkPanel->IsVisible());
+    EXPECT_TRUE(IsOpen(w.m_pkMHMinimizeWin));
+    ASSERT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 213, 0));
+    EXPECT_TRUE(pkPanel->IsVisible());
+    EXPECT_FALSE(IsOpen(w.m_pkMHMinimizeWin));
+    // 213 with 1 after a minimise with 0 leaves the panel hidden and the button open.
+    ASSERT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 212, 0));
+    ASSERT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 213, 1));
+    EXPECT_FALSE(pkPanel->IsVisible());
+    EXPECT_TRUE(IsOpen(w.m_pkMHMinimizeWin));
+}
+
+// A house window owner that answers nothing (the windows are only shown here).
+struct QuietHouseOwner final : HouseInventoryOwner
+{
+    void PostFrameWorkMessage(uintptr_t, uintptr_t, uintptr_t) override {}
+    void PrintSystemMessage(const char*) override {}
+    void DebugLine(const char*) override {}
+    uint8_t GetMainCharState() const override { return 0; }
+    bool IsStoreQuestionOpen() const override { return false; }
+    void ShowStoreQuestionNotice(const char*) override {}
+    void UseHouseInventorySlot(uint32_t) override {}
+    void UseBagCell(uint32_t) override {}
+    int32_t GetHouseEditMode() const override { return 0; }
+    bool IsFurnitureGrabbed() const override { return false; }
+    void PlayItemSound(uint16_t) override {}
+    void SendItemSlotPair(uint16_t, uint16_t) override {}
+    int32_t GetInfoMarkHandle() const override { return -1; }
+    void SetInfoMarkActive(bool) override {}
+    void OpenFurnitureItemMenu(const ItemObject&, uint16_t, bool, uint16_t) override {}
+    bool IsHouseOwner() const override { return false; }
+    bool IsRepairFurnitureChosen() const override { return false; }
+    void OfferRepairFurniture(uint16_t) override {}
+    void SelectHouseTab(uint32_t) override {}
+    bool FindHousePreviewName(uint16_t, std::string&) const override { return false; }
+    PgWin* GetSharedTooltip() const override { return nullptr; }
+    bool TakeEscape() override { return false; }
+};
+
+// The key map names its keys on the house menu's rest button (entry 30) and private-store button
+// (entry 35); a button the menu does not have takes nothing.
+TEST_F(GameMiniHouseEditTest, KeyTooltipsReachTheHouseMenusButtons)
+{
+    ASSERT_TRUE(WriteSampleHouseInventoryScenes(os::ResolvePath(GetProgramDir())));
+    QuietHouseOwner kOwner;
+    auto* pkMenu = CreateGameWindow<MiniHouseMenuWin>(&m_kGame, &kOwner);
+    ASSERT_NE(pkMenu, nullptr);
+    GameWindows& w = m_kGame.GetWindows();
+    PgWin* pkPlain = w.m_pkMiniHouseMenuWin;
+    w.m_pkMiniHouseMenuWin = pkMenu;
+    ResetReportedSeams();
+    m_kGame.SetKeyTooltip(GetKeyMapEntryTooltip(30), "Key R");
+    m_kGame.SetKeyTooltip(GetKeyMapEntryTooltip(35), "Key P");
+    m_kGame.SetKeyTooltip({KeyMapTooltipWindow::MiniHouseMenu, 2}, "Key X");
+    ASSERT_NE(pkMenu->GetButton(MiniHouseMenuWin::kRestButton)->GetTooltipText(), nullptr);
+    EXPECT_STREQ(pkMenu->GetButton(MiniHouseMenuWin::kRestButton)->GetTooltipText(), "Key R");
+    ASSERT_NE(pkMenu->GetButton(MiniHouseMenuWin::kStoreButton)->GetTooltipText(), nullptr);
+    EXPECT_STREQ(pkMenu->GetButton(MiniHouseMenuWin::kStoreButton)->GetTooltipText(), "Key P");
+    EXPECT_TRUE(GetReportedSeams().empty());
+    w.m_pkMiniHouseMenuWin = pkPlain;
+    UiWindowManager::Get().DestroyWindow(pkMenu);
 }
 }  // namespace game_mini_house_tests
 

@@ -71,6 +71,7 @@
 #include "client/windows/prison/PrisonWindows.h"
 #include "client/windows/wedding/WeddingWindows.h"
 #include "client/windows/dice/DiceWindows.h"
+#include "client/windows/minihouse/inventory/MiniHouseInventoryWin.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/controls/CalculatorWin.h"
 
@@ -118,6 +119,7 @@ void RegisterBuiltGameWindows()
     RegisterGmWindows();
     RegisterWeddingWindows();
     RegisterDiceWindows();
+    RegisterHouseInventoryWindows();
     RegisterHouseEntranceWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {

@@ -255,6 +255,18 @@ void PaintItems(std::vector<uint32_t>& rkSheet)
     kWhistle.Disc(23.0f, 11.0f, 4.0f, Rgb{240, 205, 90});
     kWhistle.Disc(23.0f, 11.0f, 1.5f, Rgb{60, 40, 20});
     kWhistle.Line(8, 22, 6, 29, 0.8f, Rgb{230, 230, 230});
+    // 23, house chair: a red-brown seat with its back and legs on sand.
+    Cell kChair = ItemCell(rkSheet, 23);
+    kChair.Tile(Rgb{200, 180, 130});
+    kChair.Box(9, 5, 13, 27, Rgb{150, 50, 30});
+    kChair.Box(9, 16, 24, 20, Rgb{190, 60, 36});
+    kChair.Box(21, 20, 24, 27, Rgb{150, 50, 30});
+    // 24, picture frame: a gold frame around a blue picture on grey.
+    Cell kFrame = ItemCell(rkSheet, 24);
+    kFrame.Tile(Rgb{90, 90, 100});
+    kFrame.Box(6, 6, 26, 26, Rgb{224, 192, 32});
+    kFrame.Box(9, 9, 23, 23, Rgb{50, 90, 170});
+    kFrame.Disc(19.0f, 13.0f, 2.5f, Rgb{250, 240, 200});
 }
 
 void PaintSkills(std::vector<uint32_t>& rkSheet)

@@ -164,6 +164,7 @@ public:
     void SetInfoMarkActive(int32_t iOn);
     bool IsInfoMarkActive() const;
     void SetInfoMarkHandle(int32_t iHandle) { m_iInfoMarkHandle = iHandle; }
+    int32_t GetInfoMarkHandle() const { return m_iInfoMarkHandle; }
 
     // ---- House characters and requests ----------------------------------------------------------
     bool AddHouseChar(uint16_t usHandle, uint8_t ucValue);

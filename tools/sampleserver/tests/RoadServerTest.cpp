@@ -580,9 +580,10 @@ TEST(ZoneConnectionTest, TheZoneLoginAnswersTheDataBlocksAndTheEntryTheClientRea
     EXPECT_TRUE(kClient.Logged("zone#1 <- 6/1 zone login Aldric (818 bytes)"));
     EXPECT_EQ(kClient.Mismatches(), 0);
     const std::vector<Frame> kOut = kClient.Take();
-    // The gathering's bag, then the whole bag and the equipment of the sample inventory.
-    ASSERT_EQ(kOut.size(), 12u);
-    const int aaiExpected[12][2] = {{4, 56}, {4, 57}, {4, 60}, {4, 61}, {4, 62}, {4, 71},
+    // The gathering's bag, then the whole bag and the equipment of the sample inventory and the
+    // house's furniture.
+    ASSERT_EQ(kOut.size(), 13u);
+    const int aaiExpected[13][2] = {{4, 56}, {4, 57}, {4, 60}, {4, 61}, {4, 62}, {4, 71}, {4, 71},
                                     {4, 71}, {4, 71}, {4, 73}, {4, 74}, {36, 16}, {6, 2}};
     for (size_t i = 0; i < kOut.size(); ++i)
     {
@@ -610,7 +611,7 @@ TEST(ZoneConnectionTest, TheZoneLoginAnswersTheDataBlocksAndTheEntryTheClientRea
     // The title list as the own character reads it: the "none" entry and the two owned titles,
     // none of them worn.
     MainChar kMain;
-    ASSERT_TRUE(kMain.SetTitleList(kOut[8].kPayload));
+    ASSERT_TRUE(kMain.SetTitleList(kOut[9].kPayload));
     ASSERT_EQ(kMain.GetTitleCount(), 3u);
     for (uint32_t i = 1; i < 3; ++i)
     {
@@ -618,12 +619,12 @@ TEST(ZoneConnectionTest, TheZoneLoginAnswersTheDataBlocksAndTheEntryTheClientRea
         EXPECT_EQ(kMain.GetTitleFlags(i), 0x80 | (i - 1)) << i;
     }
     // 6/2: the 236-byte entry record (handle, place) and the byte after it.
-    ASSERT_EQ(kOut[11].kPayload.size(), kZoneEntrySize + 1);
-    const std::vector<uint8_t>& kEntry = kOut[11].kPayload;
+    ASSERT_EQ(kOut[12].kPayload.size(), kZoneEntrySize + 1);
+    const std::vector<uint8_t>& kEntry = kOut[12].kPayload;
     EXPECT_EQ(kEntry[0] | (kEntry[1] << 8), kSampleOwnHandle);
     EXPECT_EQ(kEntry[230] | (kEntry[231] << 8), static_cast<int>(kSampleStartX));
     EXPECT_EQ(kEntry[234] | (kEntry[235] << 8), static_cast<int>(kSampleStartY));
-    EXPECT_EQ(kOut[10].kPayload, (std::vector<uint8_t>{8}));
+    EXPECT_EQ(kOut[11].kPayload, (std::vector<uint8_t>{8}));
 }
 
 TEST(ZoneConnectionTest, ZoneLoginFaultsAndTheRefusal)

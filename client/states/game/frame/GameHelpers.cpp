@@ -285,6 +285,18 @@ const uint8_t* FindMiniHouseFurnitureByName(const char* pcName)
     return FindRow<MiniHouseFurnitureTable>([&](const ByteReader& kRow) { return TextAt(kRow, 2, pcName); });
 }
 
+const uint8_t* FindMiniHouseRow(const char* pcName)
+{
+    if (!HasText(pcName))
+        return nullptr;
+    return FindRow<MiniHouseTable>([&](const ByteReader& kRow) { return TextAt(kRow, 2, pcName); });
+}
+
+const uint8_t* FindMiniHouseRowById(uint16_t usId)
+{
+    return FindRow<MiniHouseTable>([&](const ByteReader& kRow) { return U16At(kRow, 0, usId); });
+}
+
 uint16_t FindGatherSkillOfKind(uint32_t uiKind)
 {
     const uint8_t* pucRow = FindRow<GatherTable>([&](const ByteReader& kRow) { return U32At(kRow, 34, uiKind); });

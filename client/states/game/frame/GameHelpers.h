@@ -87,6 +87,8 @@ const uint8_t* FindMiniHouseObjAniByKey(uint16_t usKey);       // u16 at 0
 // The n-th row (from 0) whose u16 at 2 is the key and u16 at 5 the second key.
 const uint8_t* FindMiniHouseObjAniRow(uint16_t usKey, uint16_t usSecondKey, uint32_t uiNth);
 const uint8_t* FindMiniHouseFurnitureByName(const char* pcName);  // text at 2
+const uint8_t* FindMiniHouseRow(const char* pcName);             // MiniHouse: text at 2
+const uint8_t* FindMiniHouseRowById(uint16_t usId);              // MiniHouse: u16 at 0
 // Gathering: the skill of the first row of a kind (u32 at 34; skill u16 at 0), 0xFFFF for none.
 uint16_t FindGatherSkillOfKind(uint32_t uiKind);
 // Gathering: among the rows of the kind, with an item id other than 0xFFFF the first whose tool

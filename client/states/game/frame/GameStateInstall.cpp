@@ -19,6 +19,7 @@
 #include "client/states/game/minihouse/GameFurnitureHighlight.h"
 #include "client/states/game/minihouse/GameHousePortalNodes.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/states/game/minihouse/GameHouseInventory.h"
 #include "client/states/game/tournament/GameGuildListeners.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/tournament/GameTournament.h"
@@ -75,6 +76,8 @@ void InstallGameState()
     InstallGameMiniHouseWorld();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
+    // The house inventory, menu, button, mouse-control and room edit windows.
+    InstallGameHouseInventoryWindows();
     InstallGameHousePortalNodes();
     InstallGameFurnitureHighlight();
     InstallGameCommandReceivers();

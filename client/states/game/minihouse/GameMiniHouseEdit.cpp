@@ -244,6 +244,9 @@ void GameFrameWork::CloseMiniHouseInfoWin(uint32_t uiState)
         RunMiniHouseWinOp(this, MiniHouseWinOp::kSaveGuestBookPage, reinterpret_cast<uintptr_t>(pkShown));
     else if (pkShown != nullptr && pkShown == w.m_pkMHEditRoomWin)
         RunMiniHouseWinOp(this, MiniHouseWinOp::kCloseEditRoom, reinterpret_cast<uintptr_t>(pkShown));
+    // The panel the button stood for is shown again (minimising only hid it).
+    if (pkShown != nullptr)
+        pkShown->SetVisible(true);
     HouseEditClose(w.m_pkMHMinimizeWin);
     if (uiState == 1)
         rkHouse.ucMinimizeFlag = 0;

@@ -15,6 +15,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/windows/map/FullMapWin.h"
 #include "client/windows/menu/MainMenuWin.h"
+#include "client/windows/minihouse/inventory/MiniHouseInventoryWin.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/map/MiniMapWin.h"
@@ -486,8 +487,9 @@ void GameFrameWork::SetKeyTooltip(const KeyMapTooltipTarget& kTarget, const char
                 pkButton = pkFullMap->GetWorldMapButton();
         break;
     case KeyMapTooltipWindow::MiniHouseMenu:
-        ReportSeam("Key tooltips of the mini-house menu");
-        return;
+        if (auto* pkMenu = dynamic_cast<MiniHouseMenuWin*>(m_kWindows.m_pkMiniHouseMenuWin); pkMenu != nullptr && kTarget.iButton >= 0)
+            pkButton = pkMenu->GetButton(static_cast<uint32_t>(kTarget.iButton));
+        break;
     case KeyMapTooltipWindow::None:
         return;
     }

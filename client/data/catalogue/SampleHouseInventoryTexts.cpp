@@ -1,0 +1,31 @@
+#include "client/data/catalogue/SampleHouseInventoryTexts.h"
+
+namespace
+{
+const SampleHouseInventoryText kHouseInventoryTexts[] = {
+    // The mini-house inventory.
+    {2532898032u, "House inventory"}, {304935962u, "Answer the private store question first."},
+    // The house menu.
+    {3845735487u, "My house"}, {2461138159u, "Rest"}, {3774241587u, "Stand up"}, {2632580331u, "Private store"},
+    {4210441017u, "Enter my house"}, {2039321736u, "Change"}, {1010146193u, "Close"},
+    {2280375260u, "No private store inside a house."},
+};
+
+const SampleHouseInventoryText kHouseInventoryTexts2[] = {
+    // The minimised panel's button and the room edit window with its tabs.
+    {3623433806u, "Show the house panel"}, {3874243620u, "Room edit"}, {19356529u, "Put the piece in hand down first."},
+    {3053867021u, "Furniture"}, {2736736248u, "Walls and floors"}, {2731013630u, "Decorations"},
+    {3908160996u, "Special"}, {2611541986u, "House information"}, {1279871523u, "Guest book"},
+    {3622977859u, "Portals"}, {3739758349u, "Settings"}, {4199170623u, "Leave the house"},
+};
+}  // namespace
+
+std::span<const SampleHouseInventoryText> GetSampleHouseInventoryTexts()
+{
+    return kHouseInventoryTexts;
+}
+
+std::span<const SampleHouseInventoryText> GetSampleHouseInventoryTexts2()
+{
+    return kHouseInventoryTexts2;
+}
