@@ -23,7 +23,6 @@ const SampleWeddingText kDiceTexts2[] = {
     {2609736398u, "The most the bet allows"},
     {4199170623u, "Leave the table"},
     {4075230526u, "%d s"},
-    {3623433806u, "Back to the dice table"},
     {1076959369u, "Three dice are rolled by the dealer."},
     {1194398532u, "Stake on any of the 52 bets"},
     {1261774232u, "while the countdown runs."},

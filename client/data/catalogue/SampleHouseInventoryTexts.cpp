@@ -12,8 +12,9 @@ const SampleHouseInventoryText kHouseInventoryTexts[] = {
 };
 
 const SampleHouseInventoryText kHouseInventoryTexts2[] = {
-    // The minimised panel's button and the room edit window with its tabs.
-    {3623433806u, "Show the house panel"}, {3874243620u, "Room edit"}, {19356529u, "Put the piece in hand down first."},
+    // The minimised panel's button (the dice table's minimised button shows the same text) and the
+    // room edit window with its tabs.
+    {3623433806u, "Show the window again"}, {3874243620u, "Room edit"}, {19356529u, "Put the piece in hand down first."},
     {3053867021u, "Furniture"}, {2736736248u, "Walls and floors"}, {2731013630u, "Decorations"},
     {3908160996u, "Special"}, {2611541986u, "House information"}, {1279871523u, "Guest book"},
     {3622977859u, "Portals"}, {3739758349u, "Settings"}, {4199170623u, "Leave the house"},

@@ -379,7 +379,7 @@ TEST_F(HouseInventoryWindowsTest, MinimisedPanelButtonPostsTheRestoreAndReportsA
     ASSERT_NE(pkWin, nullptr);
     ASSERT_NE(pkWin->GetButton(), nullptr);
     ASSERT_NE(pkWin->GetButton()->GetTooltipText(), nullptr);
-    EXPECT_STREQ(pkWin->GetButton()->GetTooltipText(), "Show the house panel");
+    EXPECT_STREQ(pkWin->GetButton()->GetTooltipText(), "Show the window again");
     pkWin->OnEvent5(1, 0);
     EXPECT_TRUE(m_kOwner.kPosted.empty());
     pkWin->OnEvent5(0, 0);
