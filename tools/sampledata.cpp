@@ -31,6 +31,7 @@
 #include "client/windows/sample/guild/SampleAcademyScenes.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
+#include "client/windows/sample/minihouse/SampleHousePanelScenes.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
@@ -82,6 +83,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleHousePanelScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

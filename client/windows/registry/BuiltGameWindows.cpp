@@ -68,6 +68,7 @@
 #include "client/windows/guild/GuildWindows.h"
 #include "client/windows/prison/PrisonWindows.h"
 #include "client/windows/wedding/WeddingWindows.h"
+#include "client/windows/minihouse/panel/HousePanelWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/controls/CalculatorWin.h"
 
@@ -113,6 +114,7 @@ void RegisterBuiltGameWindows()
     RegisterGuildWindows();
     RegisterGmWindows();
     RegisterWeddingWindows();
+    RegisterHousePanelWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

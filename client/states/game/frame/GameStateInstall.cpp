@@ -17,6 +17,7 @@
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/states/game/tournament/GameGuildListeners.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/tournament/GameTournament.h"
@@ -72,6 +73,7 @@ void InstallGameState()
     InstallGameMiniHouseWorld();
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
+    InstallGameMiniHousePanel();
     InstallGameCommandReceivers();
     InstallGameDice();
     InstallGameMainCharSeams();

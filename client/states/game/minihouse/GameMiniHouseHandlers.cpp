@@ -16,6 +16,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
+#include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -543,6 +544,24 @@ int GameFrameWork::On_NC_MH_RESULT4481_ACK(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
+// The answer to a new house password (35/43): the house keeps the new password only once the
+// server has accepted it; the pending copy is wiped either way.
+int GameFrameWork::On_NC_MH_PASSWORD_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    if (usCode != kCodeHouseOk)
+        PrintError(*this, usCode);
+    else if (rkHouse.bPasswordPending)
+        CopyText(rkHouse.kInfo.acPassword, sizeof(rkHouse.kInfo.acPassword), rkHouse.acPendingPassword);
+    std::memset(rkHouse.acPendingPassword, 0, sizeof(rkHouse.acPendingPassword));
+    rkHouse.bPasswordPending = false;
+    return HouseLength(rkPayload);
+}
+
 int GameFrameWork::On_NC_MH_LEAVE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
@@ -785,6 +804,7 @@ int GameFrameWork::On_NC_MH_PORTALLIST_CMD(ByteReader& rkPayload)
         kPortal.usId = kBody.U16();
         GameMiniHouseState::Get().AddPortal(kPortal);
     }
+    SyncHousePortalWindow(m_kWindows.m_pkMHPortalListWin);
     return HouseLength(rkPayload);
 }
 
@@ -796,6 +816,7 @@ int GameFrameWork::On_NC_MH_PORTALADD_CMD(ByteReader& rkPayload)
     kPortal.usId = kBody.U16();
     if (kBody.Ok())
         GameMiniHouseState::Get().AddPortal(kPortal);
+    SyncHousePortalWindow(m_kWindows.m_pkMHPortalListWin);
     return HouseLength(rkPayload);
 }
 
@@ -805,6 +826,7 @@ int GameFrameWork::On_NC_MH_PORTALREMOVE_CMD(ByteReader& rkPayload)
     const uint16_t usId = kBody.U16();
     if (kBody.Ok())
         GameMiniHouseState::Get().RemovePortal(usId);
+    SyncHousePortalWindow(m_kWindows.m_pkMHPortalListWin);
     return HouseLength(rkPayload);
 }
 

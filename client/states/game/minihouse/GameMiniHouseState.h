@@ -119,6 +119,9 @@ public:
     uint16_t usSelectedHouse = 0;
     uint16_t usSelectedItemSlot = 0;
     char acEntryPassword[HouseInfo::kPasswordBytes + 1] = {};
+    // A new house password sent (35/43) and not yet answered: it becomes the house's on success.
+    char acPendingPassword[HouseInfo::kPasswordBytes + 1] = {};
+    bool bPasswordPending = false;
     // The room-edit window's owner name.
     char acEditOwner[17] = {};
     uint8_t ucEditMode = 0;

@@ -2,6 +2,7 @@
 // (in view or not, in a mini-house, its portrait and abnormal states with the facts of their view
 // rows), the target and character menu a click on a window asks for, the frame's party window
 // step, and the character menu's buff filter entry (1013) that opens a member window's menu.
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/portraits/CharPortraits.h"
