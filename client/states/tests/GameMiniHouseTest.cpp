@@ -282,7 +282,7 @@ TEST_F(GameMiniHouseTest, SeatsNeedAHouseMapAndEntryAnswersPostOnlyOnOrdinaryMap
     GetGameMiniHouseSeams().kSeatCharacter = [&](Char* pkChar, const HouseSeat&) { kSeated.push_back(pkChar->GetHandle()); };
     GetGameMiniHouseSeams().kRemoveSeatObject = [](uint16_t) {};
     GetGameMiniHouseSeams().kStepOffSeat = [](Char*) {};
-    const Out kSeats = Out().U16(2).U16(50).U16(3).U16(900).U16(51).U16(1).U16(900);
+    const Out kSeats = Out().U16(2).U16(50).U16(900).U8(3).U8(1).U16(51).U16(900).U8(1).U8(1);
     Send(35, 100, kSeats);
     EXPECT_TRUE(kSeated.empty()) << "an ordinary map has no seats";
     Send(35, 103, Out().U16(1).U16(50));

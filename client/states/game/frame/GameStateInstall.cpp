@@ -18,6 +18,7 @@
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHousePanel.h"
+#include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/tournament/GameGuildListeners.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/tournament/GameTournament.h"
@@ -74,6 +75,7 @@ void InstallGameState()
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     InstallGameMiniHousePanel();
+    InstallGameMiniHouseSeats();
     InstallGameCommandReceivers();
     InstallGameDice();
     InstallGameMainCharSeams();

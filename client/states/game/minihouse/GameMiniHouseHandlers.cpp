@@ -871,9 +871,11 @@ int GameFrameWork::On_NC_MH_SEATLIST_CMD(ByteReader& rkPayload)
     for (size_t i = 0; i < uiCount; ++i)
     {
         HouseSeat kSeat;
+        // Character, furniture, action position and the action the character performs there.
         kSeat.usCharHandle = kBody.U16();
-        kSeat.usActionPosition = kBody.U16();
         kSeat.usFurnitureHandle = kBody.U16();
+        kSeat.usActionPosition = kBody.U8();
+        kSeat.ucAction = kBody.U8();
         Char* pkChar = CharMgr::Get().FindByHandle(kSeat.usCharHandle);
         if (pkChar == nullptr)
             continue;

@@ -45,6 +45,8 @@ struct HouseSeat
     uint16_t usCharHandle = 0xFFFF;
     uint16_t usActionPosition = 0;
     uint16_t usFurnitureHandle = 0xFFFF;
+    // The action (MHEmotion action value) the character performs at the position.
+    uint8_t ucAction = 0;
 };
 
 struct HousePortal
