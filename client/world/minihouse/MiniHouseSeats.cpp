@@ -152,7 +152,8 @@ void RotationAngleAxis(const NiMatrix3x3& kRotation, float& rfAngle, NiPoint3& r
     {
         if (rfAngle < 1e-3f)
         {
-            rkAxis = NiPoint3(1.0f, 0.0f, 0.0f);
+            // No turn: the up axis, so that the seated character's half turn stays upright.
+            rkAxis = NiPoint3(0.0f, 0.0f, 1.0f);
             return;
         }
         // A half turn: the axis from the diagonal.

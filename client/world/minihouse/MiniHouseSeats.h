@@ -57,7 +57,7 @@ struct SeatPose
 };
 bool ComputeSeatPose(NiAVObject* pkPieceRoot, NiAVObject* pkActPos, bool bWallPiece,
                      const std::function<bool(float fX, float fY, NiPoint3& rkGround)>& kGround, SeatPose& rkPose);
-// The angle (radians, 0..pi) and unit axis of a rotation; the x axis for no rotation.
+// The angle (radians, 0..pi) and unit axis of a rotation; the up (z) axis for no rotation.
 void RotationAngleAxis(const NiMatrix3x3& kRotation, float& rfAngle, NiPoint3& rkAxis);
 
 // The cost of an effect in copper as the player reads it: gold, silver and copper parts with
