@@ -115,6 +115,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && AnswerZoneRequest(m_kWedding.OnRequest(iDepartment, iCommand, rkPayload), kName))
         return;
+    if (m_bInGame && AnswerZoneRequest(m_kHousePanel.OnRequest(iDepartment, iCommand, rkPayload), kName))
+        return;
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemUseRequest)
         return OnItemUse(rkPayload, kName);
     if (m_bInGame && OnShopRequest(iDepartment, iCommand, rkPayload, kName))

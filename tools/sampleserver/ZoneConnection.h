@@ -21,6 +21,7 @@
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/ZoneMount.h"
 #include "tools/sampleserver/wedding/ZoneWedding.h"
+#include "tools/sampleserver/house/HousePanelAnswers.h"
 #include "tools/sampleserver/items/ZoneItemActions.h"
 #include "tools/sampleserver/trade/ZoneStore.h"
 #include "tools/sampleserver/trade/ZoneTrade.h"
@@ -114,6 +115,7 @@ private:
     // The pony whistle's use mounts the own character.
     ZoneMount m_kMount;
     ZoneWedding m_kWedding;
+    HousePanelAnswers m_kHousePanel;
     // The item actions' answers (use, equip, unequip, sale) on the inventory's items.
     ZoneItemActions m_kItemActions{m_kInventory};
     // The trade with the view's second player, over the inventory's bag.
