@@ -9,13 +9,19 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/world/map/WorldMap.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/app/framework/FrameWorkMessage.h"
 #include "client/world/minihouse/FurnitureObject.h"
+#include "client/world/minihouse/MiniHouseEffects.h"
 #include "client/world/minihouse/MiniHouseSeats.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/OsServices.h"
 
 #include <cstdio>
+#include <string>
 
 namespace house_seats
 {
@@ -112,6 +118,71 @@ bool FindActionPlace(FurnitureActionPlace& rkPlace)
     rkPlace.ucAction = rkUse.kRow.ucAction;
     return true;
 }
+// The effect a double click on a piece offers: the confirmation's checks; the box (style 2) whose
+// confirmation posts 220; then the piece's action of kind 50000.
+minihouse_effects::EffectOffer s_kEffectOffer;
+uint16_t s_usEffectBoxHandle = 0xFFFF;
+constexpr uint32_t kText2EffectAsk = 727851906u;
+constexpr uint16_t kObjAniDoubleClick = 50000;
+constexpr uintptr_t kMsgEffectConfirmed = 220;
+
+minihouse_effects::EffectContext EffectContextNow()
+{
+    minihouse_effects::EffectContext kContext;
+    kContext.kPrint = [](const char* pcText) {
+        if (s_pkSeatState != nullptr)
+            s_pkSeatState->PrintSystemMessage(pcText);
+    };
+    kContext.iLevel = PlayerCharData::Get().GetLevel();
+    kContext.llMoney = PlayerCharData::Get().GetMoney();
+    kContext.bOwner = WorldMap::Get().miniHouseMode == 2;
+    return kContext;
+}
+
+void OfferFurnitureEffect(FurnitureObject* pkPiece)
+{
+    if (pkPiece == nullptr)
+        return;
+    FurnitureItemRow kItem;
+    if (!minihouse_rows::FindItem(pkPiece->GetItemId(), kItem))
+        return;
+    std::string kText = GetText2ByHash(kText2EffectAsk);
+    const size_t uiAt = kText.find("%s");
+    if (uiAt != std::string::npos)
+        kText.replace(uiAt, 2, kItem.acName);
+    if (s_kEffectOffer.Confirm(EffectContextNow(), pkPiece->GetItemId(), os::GetTickCount()))
+    {
+        MessageWin* pkBox = ShowMessageWin(2, "%s", kText.c_str());
+        if (pkBox != nullptr && s_pkSeatState != nullptr)
+        {
+            FrameWorkMessage kConfirm;
+            kConfirm.auiArgs[0] = kMsgEffectConfirmed;
+            pkBox->SetButtonCommands(s_pkSeatState, &kConfirm, nullptr);
+            s_usEffectBoxHandle = static_cast<uint16_t>(pkPiece->GetHandle());
+        }
+    }
+    MiniHouseFurnitureRow kRow;
+    MiniHouseObjAniRow kAni;
+    MiniHouseRequests* pkRequests = SeatHouse().GetRequests();
+    if (pkRequests != nullptr && PieceRow(*pkPiece, kRow) && minihouse_rows::FindObjAni(kRow.usId, kObjAniDoubleClick, 0, kAni))
+        pkRequests->SendObjectAction(kAni.usId, static_cast<uint16_t>(pkPiece->GetHandle()));
+}
+
+// The confirmed effect: 35/64 with the piece and the effect row; false when anything is gone.
+bool SendConfirmedEffect()
+{
+    const uint16_t usHandle = s_usEffectBoxHandle;
+    s_usEffectBoxHandle = 0xFFFF;
+    FurnitureObject* pkPiece = SeatHouse().GetFurniture().Find(usHandle);
+    FurnitureItemRow kItem;
+    FurnitureEffectRow kEffect;
+    if (s_pkSeatState == nullptr || pkPiece == nullptr || !minihouse_rows::FindItem(pkPiece->GetItemId(), kItem) ||
+        !minihouse_effects::FindEffectRowByName(kItem.acName, kEffect))
+        return false;
+    const uint8_t aucBody[4] = {static_cast<uint8_t>(usHandle), static_cast<uint8_t>(usHandle >> 8),
+                                static_cast<uint8_t>(kEffect.usId), static_cast<uint8_t>(kEffect.usId >> 8)};
+    return s_pkSeatState->SendRequest(BuildRawRequest(35, 64, RequestRoute::Current, aucBody, sizeof(aucBody)));
+}
 }  // namespace house_seats
 
 using namespace house_seats;
@@ -166,6 +237,7 @@ void InstallGameMiniHouseSeats()
         const uint8_t ucActPos = FindNearestActPos(pkPiece->GetRootNode(), NiPoint3(afPoint[0], afPoint[1], afPoint[2]));
         UseHouseFurniture(usHandle, ucActPos, s_ucPendingAction);
     };
+    MiniHouseWorld::GetHooks().kOfferFurnitureEffect = [](FurnitureObject* pkPiece) { OfferFurnitureEffect(pkPiece); };
     GameActionSeams& rkAction = GetGameActionSeams();
     rkAction.kIsMiniHouseMap = [] { return WorldMap::Get().miniHouseMode != 0; };
     rkAction.kFindActionPlace = [](FurnitureActionPlace& rkPlace) { return FindActionPlace(rkPlace); };
@@ -182,6 +254,9 @@ void InstallGameMiniHouseSeats()
         // The action menu's choice carries the action value the use takes.
         if (eOperation == GameOperation::kMiniHouseMessage && uiA == 209)
             s_ucPendingAction = static_cast<uint8_t>(uiB);
+        // The effect box's confirmation sends the effect of its piece.
+        if (eOperation == GameOperation::kMiniHouseMessage && uiA == kMsgEffectConfirmed && s_usEffectBoxHandle != 0xFFFF)
+            return SendConfirmedEffect();
         if (kNextOperation)
             return kNextOperation(pkState, eOperation, uiA, uiB);
         ReportSeam(GetGameOperationName(eOperation));
@@ -193,6 +268,8 @@ void InstallGameMiniHouseSeats()
         {
             s_pkSeatState = pkState;
             GetMainFurnitureUse() = FurnitureUseRecord{};
+            s_kEffectOffer.Reset();
+            s_usEffectBoxHandle = 0xFFFF;
         }
         if (eStep == GameStep::kReleaseListenerManagers)
             s_pkSeatState = nullptr;
