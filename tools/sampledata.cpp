@@ -32,6 +32,7 @@
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
 #include "client/windows/sample/minihouse/SampleHousePanelScenes.h"
+#include "client/windows/sample/minihouse/SampleHouseEntranceScenes.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
@@ -84,6 +85,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleHousePanelScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleHouseEntranceScenes(pcProgramFolder) && bOk;
     return bOk;
 }
 

@@ -1,5 +1,6 @@
 #include "client/characters/SampleCharacters.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "client/data/catalogue/CatalogueTables.h"
@@ -12,6 +13,7 @@
 #include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/sequences/KfmFileWriter.h"
 #include "client/characters/action/ActionTable.h"
+#include "client/world/minihouse/SampleMiniHouse.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/animation/keys/NiStringPalette.h"
@@ -103,6 +105,49 @@ NiRefPtr<NiNode> Node(const char* pcName, NiNode* pkParent, const NiPoint3& kTra
     return spNode;
 }
 
+
+// A box standing on z 0 (half side fHalf, height fHeight): four walls of one colour facing out and
+// a top of another, seen from outside.
+NiRefPtr<NiTriShape> HouseBox(float fHalf, float fHeight, uint32_t uiWall, uint32_t uiTop, const char* pcName)
+{
+    const float h = fHalf;
+    const float z = fHeight;
+    const NiPoint3 akCorners[20] = {
+        NiPoint3(-h, -h, 0), NiPoint3(h, -h, 0), NiPoint3(h, -h, z), NiPoint3(-h, -h, z),  // -y
+        NiPoint3(h, -h, 0),  NiPoint3(h, h, 0),  NiPoint3(h, h, z),  NiPoint3(h, -h, z),   // +x
+        NiPoint3(h, h, 0),   NiPoint3(-h, h, 0), NiPoint3(-h, h, z), NiPoint3(h, h, z),    // +y
+        NiPoint3(-h, h, 0),  NiPoint3(-h, -h, 0), NiPoint3(-h, -h, z), NiPoint3(-h, h, z), // -x
+        NiPoint3(-h, -h, z), NiPoint3(h, -h, z), NiPoint3(h, h, z),  NiPoint3(-h, h, z)};  // top
+    auto* pkPoints = new NiPoint3[20];
+    auto* pkColours = new NiColorRGBA[20];
+    auto* pusTriangles = new uint16_t[30];
+    for (uint16_t i = 0; i < 20; ++i)
+    {
+        pkPoints[i] = akCorners[i];
+        pkColours[i] = Colour(i >= 16 ? uiTop : uiWall);
+    }
+    for (uint16_t q = 0; q < 5; ++q)
+    {
+        const uint16_t b = static_cast<uint16_t>(q * 4);
+        const uint16_t ausQuad[6] = {b, static_cast<uint16_t>(b + 1), static_cast<uint16_t>(b + 2),
+                                     b, static_cast<uint16_t>(b + 2), static_cast<uint16_t>(b + 3)};
+        std::copy(ausQuad, ausQuad + 6, pusTriangles + q * 6);
+    }
+    NiRefPtr<NiTriShape> spBox(new NiTriShape(20, pkPoints, nullptr, pkColours, nullptr, 0, 0, 10, pusTriangles));
+    spBox->SetName(pcName);
+    return spBox;
+}
+
+// The house's pick volume: a box around it that the world's clicks test.
+void AddHousePickBox(NiNode* pkRoot, float fHalf, float fHeight)
+{
+    auto* pkData = new NiCollisionData(pkRoot);
+    pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+    pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+    const float afExtent[3] = {fHalf, fHalf, fHeight * 0.5f};
+    pkData->SetModelABV(new NiBoxVolume(afExtent, NiPoint3(0, 0, fHeight * 0.5f), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
+                                        NiPoint3(0, 0, 1)));
+}
 
 // The figure's pick volume on its root: a box around its quads (the figure lies in the x-y
 // plane; the box is as deep as its half width) that the world's clicks test in place of the
@@ -907,6 +952,11 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     FixedRow kNoModel(196);
     kNoModel.U16(0, kNoModelRiding).Text(2, 32, "Ghost").Text(66, 32, "Emotion_ActPetSit").Text(98, 32, "NoSuchMount")
         .Text(164, 32, "-");
+    // The sample house's furniture items (client/world/minihouse/SampleMiniHouse.h), of the
+    // mini-house item class 18: this table replaces the data set's item table.
+    for (const auto& [usId, pcName] : {std::pair{sample_minihouse::kChairItemId, sample_minihouse::kChairItemName},
+                                       std::pair{sample_minihouse::kFrameItemId, sample_minihouse::kFrameItemName}})
+        kInfo.push_back(FixedRow(380).U16(0, usId).Text(2, 32, pcName).Text(34, 64, pcName).U32(102, 18));
     return WriteTable(kDataFolder, ClassNameTable::kFileName, ClassNameTable::kLayoutId, kClasses) &&
            WriteTable(kDataFolder, RidingTable::kFileName, RidingTable::kLayoutId, {kPony, kNoModel}) &&
            WriteTable(kDataFolder, ItemInfoTable::kFileName, ItemInfoTable::kLayoutId, kInfo) &&
@@ -979,9 +1029,11 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
         spMark->AttachChild(Quad(-2, 0, 2, 4, kMark.uiColour, kMark.pcFile).get());
         bOk = bOk && SaveSampleScene(kRoot + "ResSystem\\" + kMark.pcFile, {spMark.get()});
     }
-    // The fallback mini-house.
+    // The fallback mini-house: a small house standing on the ground (z up, as the town's house
+    // portal nodes stand), its walls and its red top, with a pick box around it.
     NiRefPtr<NiNode> spMushroom = Node("Mushroom", nullptr);
-    spMushroom->AttachChild(Quad(-8, 0, 8, 12, 0xC04040, "MushroomGeom").get());
+    spMushroom->AttachChild(HouseBox(30.0f, 40.0f, 0xD8C8A0, 0xC04040, "MushroomGeom").get());
+    AddHousePickBox(spMushroom.get(), 30.0f, 40.0f);
     bOk = bOk && SaveSampleScene(kResChar + "MiniHouse\\mushroom.nif", {spMushroom.get()});
     return bOk && WriteSamplePortraitPictures(kProgramFolder);
 }

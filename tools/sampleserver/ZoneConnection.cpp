@@ -117,6 +117,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && AnswerZoneRequest(m_kHousePanel.OnRequest(iDepartment, iCommand, rkPayload), kName))
         return;
+    if (m_bInGame && AnswerZoneRequest(m_kHouse.OnRequest(iDepartment, iCommand, rkPayload), kName))
+        return;
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemUseRequest)
         return OnItemUse(rkPayload, kName);
     if (m_bInGame && OnShopRequest(iDepartment, iCommand, rkPayload, kName))
@@ -262,6 +264,12 @@ void ZoneConnection::OnEntry(ByteReader& rkPayload, const std::string& kName)
     Answer(kDeptMisc, kMiscServerTime, std::vector<uint8_t>(kSampleTime, kSampleTime + 3), "time 12:30:00");
     for (const ZoneViewMessage& kMessage : CharacterEntryMessages(m_rkState.kCharacter))
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    // The town's house portal node (the own house) in front of the start point.
+    if (!m_bSecondZone)
+    {
+        const ZoneViewMessage kNodes = ZoneHouse::NodeList();
+        Answer(kNodes.iDepartment, kNodes.iCommand, kNodes.kPayload, kNodes.kWhat);
+    }
     Log(Who() + " quiet world (no other characters)");
     Tick(m_dNow);
 }

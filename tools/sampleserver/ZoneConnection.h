@@ -20,6 +20,7 @@
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/ZoneMount.h"
+#include "tools/sampleserver/house/ZoneHouse.h"
 #include "tools/sampleserver/wedding/ZoneWedding.h"
 #include "tools/sampleserver/house/HousePanelAnswers.h"
 #include "tools/sampleserver/items/ZoneItemActions.h"
@@ -116,6 +117,8 @@ private:
     ZoneMount m_kMount;
     ZoneWedding m_kWedding;
     HousePanelAnswers m_kHousePanel;
+    // The own house: its portal node in the town, the entry, the furniture requests, the leave.
+    ZoneHouse m_kHouse;
     // The item actions' answers (use, equip, unequip, sale) on the inventory's items.
     ZoneItemActions m_kItemActions{m_kInventory};
     // The trade with the view's second player, over the inventory's bag.

@@ -33,6 +33,7 @@ import guild_tournament_road as guild_tournament
 import gm_road as gm
 import guild_menus_road as guild_menus
 import guild_window_road as guild_window
+import house_road as house
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -343,6 +344,16 @@ def road_academy(bed):
     academy.academy_steps(bed, after_match=False)
 
 
+def road_house(bed):
+    """Into the game, then the own house: its portal node in the town clicked, the entry requests
+    (35/14, 35/16), the map change into the house and the room drawn (house_road.py). The road ends
+    with the character in the house."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    house.house_steps(bed)
+
+
 def to_character_selection(bed):
     """The sample account's login, world choice and world-manager login, up to the selection."""
     road_login_accepted(bed)
@@ -377,6 +388,7 @@ ROADS = {
     "academy": (road_academy, "drop,accept", ()),
     "quest_party": (road_quest_party, "drop,accept", ()),
     "gm": (road_gm, "drop,accept", ()),
+    "house": (road_house, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

@@ -559,12 +559,13 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                               TableRowBuilder().PutU16(2).PutTerminatedText("Cinder Hound")};
     kFiles[MobViewInfoTable::kFileName].kRows = {KeyedRow(1, 2), KeyedRow(2, 2)};
     kFiles[MobKillAnnounceTextTable::kFileName].kRows = {KeyedRow(2, 2)};
-    // Maps 1 and 2: names, start points, music.
+    // Maps 1 to 3: names, start points, music.
     {
         RowList kInfo;
         RowList kView;
-        const char* apcMaps[] = {"Hollowmere", "Ashgate"};
-        for (uint16_t uiMap = 1; uiMap <= 2; ++uiMap)
+        // Map 3 is the sample mini-house (map kind 2, its files in "MHfield").
+        const char* apcMaps[] = {"Hollowmere", "Ashgate", "MHSample"};
+        for (uint16_t uiMap = 1; uiMap <= 3; ++uiMap)
         {
             kInfo.push_back(TableRowBuilder()
                                 .PutU16(uiMap)
@@ -572,7 +573,7 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                 .PutText(apcMaps[uiMap - 1], 32) // the name shown to the player
                                 .PutU32(1000 * uiMap)
                                 .PutU32(2000 * uiMap)
-                                .PutU8(0) // map kind: an ordinary field map
+                                .PutU8(uiMap == 3 ? 2 : 0) // map kind: a field map, or the mini-house
                                 .PutText(apcMaps[uiMap - 1], MapInfoTable::kMapNameSize)); // its files' name
             kView.push_back(TableRowBuilder()
                                 .PutU16(uiMap)
@@ -838,6 +839,20 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleText& kText : kCharacterTexts)
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kCharacterTexts2)
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    // The house entrance windows: the password window, the entrance form, the guest book and the
+    // house tab strip's tips.
+    for (const SampleText& kText : {SampleText{0xA7F6EEE4u, "Password"}, SampleText{0xFAF63B39u, "Build your house"},
+                                    SampleText{0x88B298A0u, "Cancel"}, SampleText{0x9798BBB1u, "Greeting"},
+                                    SampleText{0x24663F86u, "That text holds a word that may not be used."}})
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleText& kText :
+         {SampleText{0xF54A3532u, "My house"}, SampleText{0x4C494A23u, "Guest book"}, SampleText{0x2218767Du, "House name"},
+          SampleText{0x9DAEF6E1u, "Locked"}, SampleText{0x7EC0BBE2u, "Visitors"}, SampleText{0xEA563B2Fu, "Open notice"},
+          SampleText{0x725F917Bu, "v"}, SampleText{0x9BA8F7E2u, "Information"}, SampleText{0xE6EC4424u, "Room"},
+          SampleText{0xD7F24143u, "Portals"}, SampleText{0xDEE82F0Du, "Settings"}, SampleText{0xFA4A423Fu, "Leave"},
+          SampleText{0xDCEC2C18u, "You cannot do that in a changed shape."},
+          SampleText{0x5A8C7393u, "A house takes at most 15 visitors."}})
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     // Forbidden names: mode 0 the whole name (any case), mode 1 anywhere in it. Typed names are
     // refused while this table is missing.

@@ -19,16 +19,22 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/minihouse/GameFurnitureHighlight.h"
+#include "client/states/game/minihouse/GameHousePortalNodes.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/minihouse/entrance/HouseEntranceWindows.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/map/WorldPickHooks.h"
+#include "client/world/minihouse/HousePortalNodeMap.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/input/DirectInputKeys.h"
@@ -1372,5 +1378,117 @@ TEST_F(GameMiniHouseEditTest, TheNameDialogSendsTheNameOnceAndTellsItsResult)
     // Other messages and a short answer are not the dialog's text.
     EXPECT_FALSE(pkDialog->OnPacket(29, 11, ByteReader(kDice.data(), kDice.size())));
     EXPECT_TRUE(pkDialog->OnPacket(29, 10, ByteReader(kDice.data(), 1)));
+}
+}  // namespace game_mini_house_tests
+
+namespace game_mini_house_tests
+{
+// A house portal node of the town: the zone's record placed, a click on its model posts message
+// 230, which shows the house's name and asks to enter (35/14 with the handle); the password
+// window's OK sends 35/16 of 11 bytes with the handle and the typed password and keeps nothing of
+// the password afterwards.
+TEST_F(GameMiniHouseEditTest, AClickOnAHouseNodeEntersItsHouseAndThePasswordGoesOnce)
+{
+    InstallGameMiniHouse();
+    InstallGameMiniHouseEdit();
+    auto kWindowOp = GetGameMiniHouseWindowHooks().kWindowOp;
+    InstallGameHousePortalNodes();
+    GetGameMiniHouseWindowHooks().kWindowOp = kWindowOp;
+    HousePortalNodeMap::GetHooks().kMakeModel = [](uint16_t usModel) {
+        return usModel == 4 ? NiRefPtr<NiNode>(new NiNode()) : NiRefPtr<NiNode>();
+    };
+    Out kRecord;
+    kRecord.U16(0x0107).U16(4);
+    kRecord.kBytes.resize(30, 0);
+    kRecord.U32(380).U32(120).U8(0).Field("Rose Cottage", 21);
+    Out kList;
+    kList.U8(1).kBytes.insert(kList.kBytes.end(), kRecord.kBytes.begin(), kRecord.kBytes.end());
+    Send(7, 20, kList);
+    const HousePortalNode* pkNode = HousePortalNodeMap::Get().FindNode(0x0107);
+    ASSERT_NE(pkNode, nullptr);
+    // The world's click names the node by its model.
+    ASSERT_TRUE(GetWorldPickHooks().kFurnitureIdOfNode);
+    EXPECT_EQ(GetWorldPickHooks().kFurnitureIdOfNode(pkNode->spModel.get()), 0x0107);
+    // The press asks once; the frames the button stays down after it ask nothing more.
+    UiWindowManager::Get().Pressed(UI_BUTTON_LEFT).SetCount(1);
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kWorldObjectClicked, 4, 0x0107));
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kWorldObjectClicked, 4, 0x0107));
+    m_kGame.ProcessMessages();
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 14, {0x07, 0x01}}}));
+    EXPECT_EQ(m_kTexts, std::vector<std::string>{"Rose Cottage"});
+    EXPECT_EQ(GameMiniHouseState::Get().usSelectedHouse, 0x0107);
+
+    // The password window's OK: the password to the state, message 193, 35/16 of 11 bytes.
+    HouseEntranceOwnerSlot()->SetEntryPassword("pass1234");
+    m_kGame.OnFrameWorkMessage(193, 0, 0);
+    m_kGame.ProcessMessages();
+    Bytes kExpected = {0x07, 0x01, 'p', 'a', 's', 's', '1', '2', '3', '4', 0};
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 16, kExpected}}));
+    EXPECT_EQ(std::string(GameMiniHouseState::Get().acEntryPassword), "");
+
+    // A node of another handle than the click's is no house; the furniture node of a house does
+    // nothing.
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kWorldObjectClicked, 4, 0xFFFF));
+    m_kGame.ProcessMessages();
+    EXPECT_TRUE(SentBeforeMarker().empty());
+    HousePortalNodeMap::Get().Clear(true);
+    HousePortalNodeMap::GetHooks() = HousePortalNodeHooks();
+    GetWorldPickHooks() = WorldPickHooks();
+    GetGameViewSeams().kAddPortal = nullptr;
+    HouseEntranceOwnerSlot() = nullptr;
+}
+}  // namespace game_mini_house_tests
+
+namespace game_mini_house_tests
+{
+// The frame's furniture highlight: kept on the selected piece while the furniture menu is shown in
+// a house, switched off once when it goes (the selection forgotten), nothing outside a house.
+TEST_F(GameMiniHouseEditTest, TheFurnitureMenuKeepsTheSelectedPieceHighlighted)
+{
+    InstallGameFurnitureHighlight();
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    auto* pkPanel = dynamic_cast<StackPanelWin*>(m_kGame.GetWindows().m_pkPopupMenuPanel);
+    ASSERT_NE(pkPanel, nullptr);
+    ASSERT_TRUE(pkPanel->AddItem(GetPopupEntryTag1000(0)));
+    ASSERT_TRUE(UiWindowManager::Get().OpenWindow(pkPanel));
+    rkHouse.usSelectedObject = 20;
+    m_kTools.clear();
+    // Outside a house: nothing highlighted, the selection kept.
+    RunGameStep(&m_kGame, GameStep::kFurnitureHighlight, 0.0f);
+    EXPECT_TRUE(m_kTools.empty());
+    EXPECT_EQ(rkHouse.usSelectedObject, 20);
+    WorldMap::Get().miniHouseMode = 1;
+    RunGameStep(&m_kGame, GameStep::kFurnitureHighlight, 0.0f);
+    RunGameStep(&m_kGame, GameStep::kFurnitureHighlight, 0.0f);
+    EXPECT_EQ(m_kTools, std::vector<std::string>{"hover 20"});
+    UiWindowManager::Get().CloseWindow(pkPanel);
+    RunGameStep(&m_kGame, GameStep::kFurnitureHighlight, 0.0f);
+    RunGameStep(&m_kGame, GameStep::kFurnitureHighlight, 0.0f);
+    EXPECT_EQ(m_kTools, (std::vector<std::string>{"hover 20", "hover 65535"}));
+    EXPECT_EQ(rkHouse.usSelectedObject, 0xFFFF);
+}
+}  // namespace game_mini_house_tests
+
+namespace game_mini_house_tests
+{
+// A new house's password: sent in 35/3, kept only in the pending information until 35/4 accepts it,
+// then the owner's information (the form and the pending copy wiped).
+TEST_F(GameMiniHouseTest, ANewHousesPasswordLivesOnlyUntilItsAnswer)
+{
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    HouseInfo& rkForm = rkHouse.kSettingsForm;
+    std::strcpy(rkForm.acName, "Rose");
+    std::strcpy(rkForm.acPassword, "pw12");
+    rkForm.ucMaxVisitors = 4;
+    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    const std::vector<Frame> kFrames = SentBeforeMarker();
+    ASSERT_EQ(kFrames.size(), 1u);
+    ASSERT_EQ(kFrames[0].kBody.size(), 133u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kFrames[0].kBody[1])), "pw12");
+    EXPECT_STREQ(rkForm.acPassword, "");
+    EXPECT_STREQ(rkHouse.kPendingInfo.acPassword, "pw12");
+    Send(35, 4, Out().U16(4481));
+    EXPECT_STREQ(rkHouse.kInfo.acPassword, "pw12");
+    EXPECT_STREQ(rkHouse.kPendingInfo.acPassword, "");
 }
 }  // namespace game_mini_house_tests

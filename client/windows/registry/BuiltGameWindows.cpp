@@ -40,6 +40,7 @@
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
 #include "client/windows/menu/MainMenuWin.h"
+#include "client/windows/minihouse/entrance/HouseEntranceWindows.h"
 #include "client/windows/npc/crafting/CraftingWindows.h"
 #include "client/windows/party/PartyMemberWin.h"
 #include "client/windows/party/PartyWindowOwner.h"
@@ -115,6 +116,7 @@ void RegisterBuiltGameWindows()
     RegisterGmWindows();
     RegisterWeddingWindows();
     RegisterHousePanelWindows();
+    RegisterHouseEntranceWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {
         return WithOwner<StatusbuffOwner>(pkOwner, [&](StatusbuffOwner* pkGame) -> PgWin* {

@@ -1,5 +1,6 @@
 // Map loading: the map's files, the description, placed objects and tagged parts.
 #include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/HousePortalNodeMap.h"
 #include "client/app/application/PgApplication.h"
 #include "client/world/map/WorldMapNodes.h"
 
@@ -484,6 +485,8 @@ bool WorldMap::LoadFull()
         GetHooks().kClearGroundItems();
     else
         ReportSeam("Ground-item table");
+    // The house portal nodes the zone placed belong to the map left behind.
+    HousePortalNodeMap::Get().Clear(true);
 
     const std::string kDescriptionPath = BuildMapFilePath(".qzmd");
     if (!ReadDescription(kDescriptionPath))

@@ -41,9 +41,14 @@ void Paint(NiTriShape* pkShape, uint32_t uiColour)
     pkShape->AttachProperty(spColours.get());
 }
 
-// A shape of quads (four corners each, counter-clockwise seen from outside), white vertices.
-NiRefPtr<NiTriShape> Quads(const char* pcName, const std::vector<NiPoint3>& kCorners)
+// A shape of quads (four corners each, counter-clockwise seen from outside), its vertices of the
+// colour (white by default). A layer that draws vertex colours without the texture (the map's
+// ground objects) still shows the shape's own colour.
+NiRefPtr<NiTriShape> Quads(const char* pcName, const std::vector<NiPoint3>& kCorners, uint32_t uiColour = 0xFFFFFF)
 {
+    const NiColorRGBA kVertexColour(static_cast<float>((uiColour >> 16) & 0xFF) / 255.0f,
+                                    static_cast<float>((uiColour >> 8) & 0xFF) / 255.0f,
+                                    static_cast<float>(uiColour & 0xFF) / 255.0f, 1.0f);
     const uint16_t usVertices = static_cast<uint16_t>(kCorners.size());
     const uint16_t usQuads = static_cast<uint16_t>(kCorners.size() / 4);
     auto* pkV = new NiPoint3[usVertices];
@@ -53,7 +58,7 @@ NiRefPtr<NiTriShape> Quads(const char* pcName, const std::vector<NiPoint3>& kCor
     for (uint16_t i = 0; i < usVertices; ++i)
     {
         pkV[i] = kCorners[i];
-        pkColours[i] = NiColorRGBA(1.0f, 1.0f, 1.0f, 1.0f);
+        pkColours[i] = kVertexColour;
         pkUV[i] = NiFloatPair{(i % 4 == 1 || i % 4 == 2) ? 1.0f : 0.0f, (i % 4 >= 2) ? 1.0f : 0.0f};
     }
     for (uint16_t q = 0; q < usQuads; ++q)
@@ -133,8 +138,10 @@ NiRefPtr<NiNode> Part(const char* pcName, const std::vector<NiPoint3>& kQuad, ui
 {
     NiRefPtr<NiNode> spPart(new NiNode());
     spPart->SetName(pcName);
-    NiRefPtr<NiTriShape> spShape = Quads("Surface", kQuad);
-    Paint(spShape.get(), uiColour);
+    // The colour is the vertices'; the texture is white, so that a layer that applies the texture
+    // and one that draws the vertex colours alone both show the part's colour.
+    NiRefPtr<NiTriShape> spShape = Quads("Surface", kQuad, uiColour);
+    Paint(spShape.get(), 0xFFFFFF);
     spPart->AttachChild(spShape.get());
     if (bCollision)
     {

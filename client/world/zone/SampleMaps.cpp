@@ -1,8 +1,10 @@
 #include "client/world/zone/SampleMaps.h"
 
+#include "client/world/minihouse/SampleMiniHouse.h"
 #include "client/world/zone/MapFileWriter.h"
 #include "engine/render/images/DdsImageWriter.h"
 #include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "platform/os/File.h"
@@ -60,7 +62,25 @@ bool WriteStoneScene(const std::string& kPath)
     kStream.InsertTopLevelObject(spRoot.get());
     return kStream.SaveFile(kPath.c_str());
 }
+
+// The sample house's room shell with its centre at (fCentre, fCentre), without its roof (the game's
+// camera looks in from above), turned half round so that its walls stand at the low-y and high-x
+// sides, away from the game's camera (which looks from the high-y side), and its floor a little
+// above the flat ground.
+bool WriteOpenRoomShell(const std::string& kPath, float fCentre)
+{
+    NiRefPtr<NiNode> spShell(sample_minihouse::BuildRoomShell());
+    if (NiAVObject* pkRoof = spShell->FindObjectByName("RootRoofT000"))
+        spShell->DetachChild(pkRoof);
+    spShell->SetTranslate(fCentre, fCentre, 0.5f);
+    NiMatrix3x3 kHalfTurn;
+    kHalfTurn.FromZAngle(3.14159265f);
+    spShell->SetRotate(kHalfTurn);
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(spShell.get());
+    return kStream.SaveFile(kPath.c_str());
 }
+}  // namespace
 
 std::vector<SampleMapSpec> GetSampleMapSpecs()
 {
@@ -111,12 +131,25 @@ std::vector<SampleMapSpec> GetSampleMapSpecs()
                       {K::Fence, 330.0f, 20.0f, 0.0f, 0.0f, 1.0f}, {K::Tree, 560.0f, 60.0f, 0.0f, 150.0f, 1.2f},
                       {K::Tree, 520.0f, 250.0f, 0.0f, 40.0f, 1.0f}, {K::Rock, 470.0f, 420.0f, 0.0f, 10.0f, 1.2f}};
     kSecond.fFogDepth = 0.5f;
-    return {kFirst, kSecond};
+
+    // MHSample, 400 x 400 and flat: the sample mini-house, its room shell over the whole map.
+    SampleMapSpec kHouse;
+    kHouse.kFileName = "MHSample";
+    kHouse.kKindFolder = "MHfield";
+    kHouse.bRoomShell = true;
+    kHouse.uiMiniMapRgb = 0x806050;  // wood brown
+    kHouse.kGround.iVertices = 17;
+    kHouse.kGround.fCellSize = 25.0f;
+    kHouse.kGround.fPathX = -1000.0f;
+    kHouse.kGround.fPathSwing = 0.0f;
+    kHouse.kGround.fSwellHeight = 0.0f;
+    kHouse.fFogDepth = 0.1f;
+    return {kFirst, kSecond, kHouse};
 }
 
 bool WriteSampleMap(const std::string& kProgramFolder, const SampleMapSpec& kSpec)
 {
-    const std::string kRelative = "ResMap\\field\\" + kSpec.kFileName + "\\";
+    const std::string kRelative = "ResMap\\" + kSpec.kKindFolder + "\\" + kSpec.kFileName + "\\";
     const std::string kFolder = kProgramFolder + kRelative;
     const std::string kMiniMaps = kProgramFolder + "ResMenu\\minimap\\";
     if (!os::CreateDirectories(kFolder.c_str()) || !os::CreateDirectories(kMiniMaps.c_str()) ||
@@ -161,11 +194,17 @@ bool WriteSampleMap(const std::string& kProgramFolder, const SampleMapSpec& kSpe
                   double(fStoneX), double(fStoneY), double(SampleVertexGroundHeight(kGround, fStoneX, fStoneY) - 2.0f),
                   double(fStoneX + 80.0f), double(fStoneY),
                   double(SampleVertexGroundHeight(kGround, fStoneX + 80.0f, fStoneY) - 2.0f));
+    // A mini-house's room shell is its one ground object; a field has its two stones.
+    const std::string kGroundObjects =
+        kSpec.bRoomShell ? "GroundObject 1\n" + kRelative + "RoomShell.nif\n" : std::string("GroundObject 0\n");
+    const std::string kStoneLines = kSpec.bRoomShell ? std::string() : kRelative + "stone.nif 2\n" + acStones;
     const std::string kMapDescription = std::string("qzmd0_5\n") + "Sky 1\n" + kRelative + "sky.nif\n" + "Water 0\n" +
-                                        "GroundObject 0\n" + "GlobalLight 1 1 1\n" + acFog +
-                                        "BackGroundColor 0.3 0.4 0.5\n" + "Frustum 5000\n" + kRelative + "stone.nif 2\n" +
-                                        acStones + SamplePlacementLines(kRelative, kProps) + "DataObjectLoadingEnd\n" +
+                                        kGroundObjects + "GlobalLight 1 1 1\n" + acFog +
+                                        "BackGroundColor 0.3 0.4 0.5\n" + "Frustum 5000\n" + kStoneLines +
+                                        SamplePlacementLines(kRelative, kProps) + "DataObjectLoadingEnd\n" +
                                         "DirectionLightAmbient 0.2 0.2 0.2\n" + "DirectionLightDiffuse 0.8 0.8 0.7\n";
+    if (kSpec.bRoomShell && !WriteOpenRoomShell(kFolder + "RoomShell.nif", fMapSize * 0.5f))
+        return false;
 
     return WriteText(kFolder + kName + ".qzmd", kMapDescription) && WriteStoneScene(kFolder + "stone.nif") &&
            WriteSampleSceneryFiles(kFolder) && WriteBytes(kFolder + kName + ".qzbd", kGrid.Write()) &&

@@ -1,12 +1,12 @@
 #pragma once
 // The sample data set's maps, written by the project's own writers: for each map, under
-// "<program folder>ResMap\field\<file name>\", the terrain description and its height, offset,
+// "<program folder>ResMap\<kind folder>\<file name>\", the terrain description and its height, offset,
 // vertex-colour and layer images (SampleTerrain.h), the map description with its sky, fog
 // settings, lights and placed objects (two stones and the props of SampleProps.h), the day
 // cycle's environment scene, the block grid (steep ground and props blocked), door blocks and
 // named areas; and its mini-map picture "<program folder>ResMenu\minimap\<file name>.dds" (64 x
 // 64, the map's own colour). The file names are those of the sample MapInfo rows ("Hollowmere",
-// "Ashgate").
+// "Ashgate", "MHSample").
 #include "client/world/zone/SampleProps.h"
 #include "client/world/zone/SampleTerrain.h"
 
@@ -22,9 +22,15 @@ struct SampleMapSpec
     std::vector<SamplePropPlacement> kProps;
     float fFogDepth = 0.35f; // the part of the view depth that fog covers, from the far end
     uint32_t uiMiniMapRgb = 0; // the mini-map picture's colour (0xRRGGBB)
+    // The folder of the map's kind below "ResMap\" ("field", or "MHfield" for a mini-house).
+    std::string kKindFolder = "field";
+    // A mini-house map: its room shell ("RoomShell.nif", open to the sky so that the game's camera
+    // looks in) is its ground object, and it has no stones.
+    bool bRoomShell = false;
 };
 
-// The two sample maps.
+// The sample maps: the two fields and the sample mini-house map ("MHSample", 400 x 400, its room
+// filling the map).
 std::vector<SampleMapSpec> GetSampleMapSpecs();
 // Writes one map's files below the program folder (ending in a separator); false when a file
 // cannot be written.

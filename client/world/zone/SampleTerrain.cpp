@@ -175,7 +175,7 @@ float SampleGroundHeight(const SampleGroundLayout& kLayout, float fX, float fY)
 {
     using namespace sampleterrain;
     // Low swells over the whole map, the hills, the ridge; the path runs a little sunken.
-    float fHeight = 5.0f * std::sin(fX / 85.0f) * std::cos(fY / 105.0f);
+    float fHeight = kLayout.fSwellHeight * std::sin(fX / 85.0f) * std::cos(fY / 105.0f);
     for (const SampleHill& kHill : kLayout.kHills)
     {
         const float fDx = (fX - kHill.fX) / kHill.fRadius;

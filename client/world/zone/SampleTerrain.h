@@ -21,6 +21,8 @@ struct SampleGroundLayout
     float fCellSize = 25.0f;
     int iQuads = 8;     // a block side
     std::vector<SampleHill> kHills;
+    // The low swells over the whole map, this high (0: flat ground).
+    float fSwellHeight = 5.0f;
     float fRidgeHeight = 0.0f; // a ridge along the low-y edge, this high at y = 0
     float fRidgeDepth = 110.0f;
     // The path's centre line x = fPathX + fPathSwing * sin(y / fPathWave); half width in units.

@@ -693,8 +693,11 @@ TEST(ZoneConnectionTest, TheEntryGetsTheTimeAndTheCuesRunAtTheirTimes)
     EXPECT_TRUE(kClient.Take().empty());  // no cue before the entry
     kClient.Send(kDeptZone, 3);
     std::vector<Frame> kOut = kClient.Take();
-    // The time, then the character's free stat points.
-    ASSERT_EQ(kOut.size(), 2u);
+    // The time, then the character's free stat points and the town's house portal node.
+    ASSERT_EQ(kOut.size(), 3u);
+    EXPECT_EQ(kOut[2].iDepartment, 7);
+    EXPECT_EQ(kOut[2].iCommand, 20);
+    EXPECT_EQ(kOut[2].kPayload.size(), 61u);
     EXPECT_EQ(kOut[0].iDepartment, 2);
     EXPECT_EQ(kOut[0].iCommand, 14);
     EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{12, 30, 0}));

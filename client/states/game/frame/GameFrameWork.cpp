@@ -312,7 +312,12 @@ bool GameFrameWork::LoadWorld()
             kRow.Skip(kMapInfoModeOffset);
             const uint8_t ucMode = kRow.U8();
             if (kRow.Ok())
+            {
                 g_iMapMode = ucMode;
+                // The world reads the map's files from the folder of its kind (2: a mini-house).
+                if (bWorld)
+                    WorldMap::Get().mapKind = ucMode;
+            }
             kRow.Skip(kMapInfoSightOffset - kMapInfoModeOffset - 1);
             const uint32_t uiSight = kRow.U32();
             if (kRow.Ok() && g_PKMAINCHAR != nullptr)
@@ -521,6 +526,11 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
     else
     {
         kWorld.SetMapName(acName);
+        // The world reads the map's files from the folder of its kind (MapInfo byte 54; 2: a
+        // mini-house).
+        const MapViewRowRef kKindRow = FindMapInfoRowByName(acName);
+        if (kKindRow.pucRow != nullptr && kKindRow.uiLength > kMapInfoModeOffset)
+            kWorld.mapKind = kKindRow.pucRow[kMapInfoModeOffset];
         kWorld.Load(false);
         // The game's entry after the link finds the map loaded and keeps what the world holds:
         // the mini map's picture is the new map's from here.

@@ -16,6 +16,8 @@
 #include "client/states/game/items/GameGroundItems.h"
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/items/ItemUseController.h"
+#include "client/states/game/minihouse/GameFurnitureHighlight.h"
+#include "client/states/game/minihouse/GameHousePortalNodes.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
@@ -76,6 +78,8 @@ void InstallGameState()
     InstallGameMiniHouseEdit();
     InstallGameMiniHousePanel();
     InstallGameMiniHouseSeats();
+    InstallGameHousePortalNodes();
+    InstallGameFurnitureHighlight();
     InstallGameCommandReceivers();
     InstallGameDice();
     InstallGameMainCharSeams();

@@ -1,5 +1,6 @@
 #include "client/states/game/guild/GameGuildWindows.h"
 
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/data/records/PlayerCharData.h"

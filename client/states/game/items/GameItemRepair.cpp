@@ -3,6 +3,7 @@
 // opened modal, the kit handed to the repair window, the item-target mode on), the Escape of the
 // targeting, and event 70's hand-over of the chosen item to the repair window.
 #include "client/states/game/action/GameMouseState.h"
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"

@@ -23,6 +23,7 @@
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/HousePortalNodeMap.h"
 #include "engine/input/NiInputKeyboard.h"
 #include "platform/input/DirectInputKeys.h"
 #include "platform/os/ByteReader.h"
@@ -370,6 +371,14 @@ bool GameFrameWork::AskGuildHouseVisit(uint32_t uiGuildId)
 
 void GameFrameWork::VisitGuildHouse(uint32_t uiGuildId)
 {
+    // A house portal node of the town: its house name is shown and its handle is the house entered
+    // (and the one a password is sent for).
+    if (const HousePortalNode* pkNode = HousePortalNodeMap::Get().FindNode(static_cast<uint16_t>(uiGuildId)))
+    {
+        CopyGuildHouseName(pkNode->acName);
+        SendGuildHouseVisit(static_cast<uint16_t>(uiGuildId));
+        return;
+    }
     const GameMiniHouseWindowHooks& kHooks = GetGameMiniHouseWindowHooks();
     char acName[17] = {};
     if (kHooks.kFindGuildName && kHooks.kFindGuildName(uiGuildId, acName))

@@ -217,6 +217,9 @@ int GameFrameWork::On_NC_MH_SETTINGSAVE_ACK(ByteReader& rkPayload)
     CopyText(rkInfo.acName, sizeof(rkInfo.acName), kEntered.acName);
     rkInfo.ucOpenFlag = kEntered.ucOpenFlag;
     CopyText(rkInfo.acGreeting, sizeof(rkInfo.acGreeting), kEntered.acGreeting);
+    // The new house's password is the owner's information from now on; the pending copy goes.
+    CopyText(rkInfo.acPassword, sizeof(rkInfo.acPassword), kEntered.acPassword);
+    std::memset(rkHouse.kPendingInfo.acPassword, 0, sizeof(rkHouse.kPendingInfo.acPassword));
     ApplyVisitRule();
     return HouseLength(rkPayload);
 }

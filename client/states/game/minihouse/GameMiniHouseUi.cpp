@@ -16,6 +16,7 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/minihouse/entrance/HouseEntranceWindows.h"
 #include "client/world/map/WorldMap.h"
 #include "platform/os/OsServices.h"
 
@@ -165,6 +166,9 @@ void GameFrameWork::CloseMiniHouseJoinWin()
     HouseInfo& rkForm = GameMiniHouseState::Get().kSettingsForm;
     rkForm = HouseInfo();
     rkForm.ucMaxVisitors = kMinVisitors;
+    // The form's own fields empty too (Reset closes it).
+    if (auto* pkJoin = dynamic_cast<HouseJoinWin*>(m_kWindows.m_pkMHJoinWin))
+        pkJoin->Reset();
     CloseMHJoinWin();
 }
 
@@ -206,6 +210,8 @@ void GameFrameWork::SendHouseEntryPassword(uint16_t usHouseId, const char* pcPas
     kBody[1] = static_cast<uint8_t>(usHouseId >> 8);
     PutField(kBody, 2, kPasswordFieldBytes, pcPassword);
     SendRequest(BuildRawRequest(35, 16, RequestRoute::Current, kBody.data(), kBody.size()));
+    // The password lives no longer than its request.
+    std::fill(kBody.begin(), kBody.end(), uint8_t{0});
 }
 
 void GameFrameWork::SendGuildHouseVisit(uint16_t usGuildId)
@@ -273,7 +279,11 @@ bool GameFrameWork::ApplyMiniHouseSettings()
         PutField(kBody, 10, kTitleFieldBytes, rkForm.acName);
         kBody[31] = rkForm.ucOpenFlag;
         PutField(kBody, 32, kGreetingFieldBytes, rkForm.acGreeting);
-        return SendRequest(BuildRawRequest(35, 3, RequestRoute::Zone, kBody.data(), kBody.size()));
+        const bool bSent = SendRequest(BuildRawRequest(35, 3, RequestRoute::Zone, kBody.data(), kBody.size()));
+        // The password waits for the answer in the pending information only.
+        std::fill(kBody.begin(), kBody.end(), uint8_t{0});
+        std::memset(rkForm.acPassword, 0, sizeof(rkForm.acPassword));
+        return bSent;
     }
 
     // Inside a house: each changed field as its own request, in this order.
@@ -325,7 +335,10 @@ bool GameFrameWork::RunMiniHouseMessage(uintptr_t uiMessage)
     case 183: SendMiniHouseVisit(); return true;
     case 187: SendFurnitureStore(rkHouse.usSelectedItemSlot); return true;
     case 189: ApplyMiniHouseSettings(); return true;
-    case 193: SendHouseEntryPassword(rkHouse.usSelectedHouse, rkHouse.acEntryPassword); return true;
+    case 193:
+        SendHouseEntryPassword(rkHouse.usSelectedHouse, rkHouse.acEntryPassword);
+        std::memset(rkHouse.acEntryPassword, 0, sizeof(rkHouse.acEntryPassword));
+        return true;
     case 194: LeaveMiniHouse(); return true;
     default: return false;
     }

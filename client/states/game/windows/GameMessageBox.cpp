@@ -3,6 +3,7 @@
 // the main character's place.
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItemMessages.h"

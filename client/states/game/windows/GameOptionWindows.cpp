@@ -3,6 +3,7 @@
 // resolution text, and the relayout after the application applied a display mode.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameCommandSeams.h"

@@ -4,6 +4,7 @@
 // window opened or closed by the window's flag), the stone uses confirmed by the server, the stone
 // keys, and the target windows set up on entering the world.
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"

@@ -160,6 +160,10 @@ TEST_F(MiniHouseRoomGLTest, AFurnishedRoomAndAPieceDrawnWhereItWasPut)
     const uint32_t uiFloor = At(kRoom, 0, -120);
     EXPECT_FALSE(Shows(uiFloor, 0x000000, 40)) << std::hex << uiFloor;
     EXPECT_FALSE(Shows(uiFloor, 0x303030, 40)) << std::hex << uiFloor;
+    // The floor shows its own colour (the ground objects' layer draws it by its vertex colours),
+    // not white.
+    EXPECT_TRUE(Shows(uiFloor, kFloorColour, 40)) << std::hex << uiFloor;
+    EXPECT_FALSE(Shows(uiFloor, 0xFFFFFF, 40)) << std::hex << uiFloor;
     EXPECT_TRUE(Shows(At(kRoom, -100, -100), kChairColour)) << std::hex << At(kRoom, -100, -100);
     EXPECT_TRUE(Shows(At(kRoom, 100, 50), kChairAltColour)) << std::hex << At(kRoom, 100, 50) << " the _02 model";
 

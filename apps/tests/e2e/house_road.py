@@ -1,0 +1,77 @@
+"""Steps of the road "house" after the game's entry: the sample character's own house stands in the
+town as a house portal node (tools/sampleserver/house/ZoneHouse.cpp: 7/20 on the entry, a small
+house at (380, 120) in front of the start point, its walls sand (216, 200, 160) and its top red
+(192, 64, 64); client/characters/SampleCharacters.cpp's fallback house). A click on it enters the
+house: the zone hears 35/14 with the node's handle (263) and answers 35/15 {4481, enter}, the
+game sends 35/16 with the handle and the empty password, the zone moves the character into the
+house map MHSample (6/9), the game tells the zone it stands in the house (35/10) and gets its
+furniture (35/9: a red-brown chair up and right of the character), and the screen shows the room's
+floor (client/world/minihouse/SampleMiniHouse.h: floor 0x807060, walls 0xB0B0A0). The road
+ends with the character in the house; the furniture steps of the house come after entry.
+"""
+from marova_bed import BedFailure, near
+
+HOUSE_TOP = (192, 64, 64)
+HOUSE_WALL = (216, 200, 160)
+ROOM_FLOOR = (128, 112, 96)
+CHAIR = (192, 48, 32)
+# Where the world shows: right of the chat window, left of the mini map, above the quick slots.
+WORLD_RECT = (0, 60, 860, 560)
+# The room in front of the character, up and right of its figure (whose red coat is left out):
+# where the chair stands (the zone's chair at (280, 60), the character at (200, 120)).
+CHAIR_RECT = (560, 100, 300, 260)
+
+
+def _find_colour(bed, rgb, rect=WORLD_RECT, step=4, tolerance=24):
+    """The centre of the points of the colour in rect (a grid of step pixels); None when none."""
+    x0, y0, w, h = rect
+    shot = bed.x.grab(rect)
+    points = [(x, y) for y in range(y0, y0 + h, step) for x in range(x0, x0 + w, step)
+              if near(shot.pixel(x, y), rgb, tolerance)]
+    if len(points) < 3:
+        return None
+    return sum(p[0] for p in points) // len(points), sum(p[1] for p in points) // len(points)
+
+
+def house_node_shown(bed):
+    """The zone sent the town's house node and the game stands it in front of the character."""
+    bed.wait_server(r"zone#1 -> 7/20 house portal node Sample Cottage", "the town's house portal node")
+    found = [None]
+
+    def shown():
+        found[0] = _find_colour(bed, HOUSE_TOP) or _find_colour(bed, HOUSE_WALL)
+        return found[0] is not None
+
+    bed.wait(shown, "the house portal node drawn in the town")
+    bed.step("house-node")
+    return found[0]
+
+
+def enter_house_by_click(bed, at):
+    """A click on the node: 35/14 with its handle, the zone's yes, 35/16 with the empty password,
+    the map change into the house and its furniture; the room's floor and the chair on the
+    screen."""
+    bed.click(*at)
+    bed.wait_server(r"zone#1 <- 35/14 house entry 263$", "35/14 with the node's handle")
+    bed.wait_server(r"zone#1 <- 35/16 house password for 263$", "35/16 after the zone's yes")
+    bed.wait_server(r"zone#1 -> 6/9 map change into the house", "the map change into the house")
+    bed.wait_server(r"zone#1 <- 35/10 standing in the house", "the game's word that it stands in the house")
+    bed.wait_server(r"zone#1 -> 35/9 house furniture \(1\)", "the house's furniture")
+    bed.wait_server(r"zone#1 <- 35/29 ", "the furniture's load answered (35/29)")
+    if bed.client_said(r"Text 0xB5DE3031"):
+        raise BedFailure("the game could not place the house's furniture")
+    bed.wait_region((300, 500, 120, 60), ROOM_FLOOR, "the room's floor around the character", min_fraction=0.4)
+    found = [None]
+
+    def chair_shown():
+        found[0] = _find_colour(bed, CHAIR, rect=CHAIR_RECT, step=3)
+        return found[0] is not None
+
+    bed.wait(chair_shown, "the house's chair drawn in the room")
+    bed.step("in-the-house")
+    return found[0]
+
+
+def house_steps(bed):
+    at = house_node_shown(bed)
+    enter_house_by_click(bed, at)

@@ -1,0 +1,6 @@
+#pragma once
+// Installs the frame's furniture highlight of the mini-house: while the popup-menu panel shows the
+// furniture menu (its entry of tag 1000) inside a house, the selected piece stays highlighted;
+// otherwise the highlight is switched off (once, when the menu went) and, inside a house, the
+// selected piece is forgotten.
+void InstallGameFurnitureHighlight();

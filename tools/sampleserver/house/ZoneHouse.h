@@ -1,0 +1,74 @@
+#pragma once
+// The sample zone's mini-house: the town's one house portal node (the sample character's own house,
+// "Sample Cottage") in front of the start point, sent on the entry (7/20); entering it (35/14 with
+// the node's handle, answered 35/15 {4481, enter 1}; the client's 35/16 with the handle and the
+// empty password) makes the character the house's visitor and owner (35/12, 35/11) and moves it to
+// the house map MHSample (6/9); the game's word that it stands in the house (35/10) brings the
+// house's furniture (35/9: a chair at first). In the house the furniture
+// requests are checked and answered as the zone does: 35/31 a move (35/32 4545, then the 35/33 echo
+// in whole units), 35/34 a placement (35/30 4545, then 35/36 with the piece's new handle), 35/37 a
+// piece taken back (35/38 4545, then 35/39), 35/26 the end of an edit (35/27 4547), 35/61 a
+// furniture action (35/63 with the row id as the piece's first value), 35/64 a furniture effect
+// (35/65 with result 5831); 35/24 leaves the house (35/25 4481 and 6/9 back to the start point,
+// where the node is sent again). Moves and placements outside the room, and moves of a piece the
+// house does not hold, are refused with code 4560 (35/32, 35/30); requests outside their place (a
+// move outside the house, a password whose entry was not accepted) are mismatches.
+#include "tools/sampleserver/ZoneGathering.h"
+
+#include <cstdint>
+#include <map>
+#include <vector>
+
+class ByteReader;
+
+namespace sample_house
+{
+constexpr uint16_t kNodeHandle = 0x0107;
+constexpr uint32_t kNodeX = 380;
+constexpr uint32_t kNodeY = 120;
+constexpr uint16_t kHouseMapId = 3;
+constexpr uint32_t kHouseEntryX = 200;
+constexpr uint32_t kHouseEntryY = 120;
+constexpr uint16_t kChairHandle = 0x0203;
+constexpr uint16_t kChairItem = 7101;
+constexpr int32_t kChairX = 280;
+constexpr int32_t kChairY = 60;
+constexpr uint16_t kCodeOk = 4481;
+constexpr uint16_t kCodeSettingOk = 4545;
+constexpr uint16_t kCodeEditOff = 4547;
+constexpr uint16_t kCodeRefused = 4560;
+}  // namespace sample_house
+
+struct HousePiece
+{
+    uint16_t usItem = 0;
+    int32_t iX = 0;
+    int32_t iY = 0;
+    int32_t iZ = 0;
+    float fAngle = 0.0f;
+};
+
+class ZoneHouse
+{
+public:
+    // The town's node list (7/20) for the first zone's entry and a return from the house.
+    static ZoneViewMessage NodeList();
+    ZoneGatherAnswer OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload);
+    bool IsInHouse() const { return m_bInHouse; }
+    const std::map<uint16_t, HousePiece>& GetPieces() const { return m_kPieces; }
+
+private:
+    ZoneGatherAnswer OnEnter(ByteReader& rkPayload);
+    ZoneGatherAnswer OnPassword(ByteReader& rkPayload);
+    ZoneGatherAnswer OnStanding(ByteReader& rkPayload);
+    ZoneGatherAnswer OnPlacement(int iCommand, ByteReader& rkPayload);
+    ZoneGatherAnswer OnTakeBack(ByteReader& rkPayload);
+    ZoneGatherAnswer OnLeave(ByteReader& rkPayload);
+    std::vector<uint8_t> PieceRecord(uint16_t usHandle, const HousePiece& kPiece) const;
+
+    bool m_bAsked = false;
+    bool m_bInHouse = false;
+    bool m_bFurnitureDue = false;
+    uint16_t m_usNextHandle = sample_house::kChairHandle + 1;
+    std::map<uint16_t, HousePiece> m_kPieces;
+};

@@ -1,0 +1,129 @@
+// The sample zone's house: the entry's two requests and the map change, the furniture once the game
+// stands in the house, the furniture requests with their answers (refused outside the room), and
+// the leave back to the town with the node sent again.
+#include "platform/os/ByteReader.h"
+#include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/house/ZoneHouse.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace zonehousetest
+{
+using Bytes = std::vector<uint8_t>;
+
+ZoneGatherAnswer Ask(ZoneHouse& rkHouse, int iCommand, const Bytes& kBody)
+{
+    ByteReader kReader(kBody.data(), kBody.size());
+    return rkHouse.OnRequest(35, iCommand, kReader);
+}
+
+std::vector<std::string> Opcodes(const ZoneGatherAnswer& kAnswer)
+{
+    std::vector<std::string> kOut;
+    for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
+        kOut.push_back(std::to_string(kMessage.iDepartment) + "/" + std::to_string(kMessage.iCommand));
+    return kOut;
+}
+
+Bytes Placement(uint16_t usHandle, float fX, float fY)
+{
+    Bytes kBody = {1, static_cast<uint8_t>(usHandle), static_cast<uint8_t>(usHandle >> 8)};
+    for (float f : {fX, fY, 0.0f, 0.000001f})
+    {
+        uint32_t uiBits = 0;
+        std::memcpy(&uiBits, &f, 4);
+        for (int i = 0; i < 4; ++i)
+            kBody.push_back(static_cast<uint8_t>(uiBits >> (8 * i)));
+    }
+    kBody.resize(22, 0);
+    return kBody;
+}
+
+void Enter(ZoneHouse& rkHouse)
+{
+    const Bytes kHandle = {0x07, 0x01};
+    ASSERT_EQ(Opcodes(Ask(rkHouse, 14, kHandle)), std::vector<std::string>{"35/15"});
+    Bytes kPassword(11, 0);
+    kPassword[0] = 0x07;
+    kPassword[1] = 0x01;
+    const ZoneGatherAnswer kEntered = Ask(rkHouse, 16, kPassword);
+    EXPECT_TRUE(kEntered.kMismatch.empty()) << kEntered.kMismatch;
+    EXPECT_EQ(Opcodes(kEntered), (std::vector<std::string>{"35/12", "35/11", "6/9"}));
+    ASSERT_EQ(kEntered.kAnswers.size(), 3u);
+    EXPECT_EQ(kEntered.kAnswers[1].kPayload.size(), 143u);
+    EXPECT_EQ(kEntered.kAnswers[2].kPayload, (Bytes{3, 0, 200, 0, 0, 0, 120, 0, 0, 0}));
+    const ZoneGatherAnswer kStanding = Ask(rkHouse, 10, {});
+    ASSERT_EQ(Opcodes(kStanding), std::vector<std::string>{"35/9"});
+    EXPECT_EQ(kStanding.kAnswers[0].kPayload.size(), 2u + 21u);
+    // Only once per entry.
+    EXPECT_TRUE(Ask(rkHouse, 10, {}).kAnswers.empty());
+}
+}  // namespace zonehousetest
+
+using namespace zonehousetest;
+
+TEST(ZoneHouseTest, TheNodeListHoldsOneSixtyByteRecordOfTheOwnHouse)
+{
+    const ZoneViewMessage kList = ZoneHouse::NodeList();
+    EXPECT_EQ(kList.iDepartment, 7);
+    EXPECT_EQ(kList.iCommand, 20);
+    ASSERT_EQ(kList.kPayload.size(), 61u);
+    EXPECT_EQ(kList.kPayload[0], 1);
+    EXPECT_EQ(kList.kPayload[1] | kList.kPayload[2] << 8, sample_house::kNodeHandle);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&kList.kPayload[1 + 39])), "Sample Cottage");
+}
+
+TEST(ZoneHouseTest, EntryNeedsTheNodesHandleAndAnAcceptedEntryBeforeThePassword)
+{
+    ZoneHouse kHouse;
+    Bytes kPassword(11, 0);
+    kPassword[0] = 0x07;
+    kPassword[1] = 0x01;
+    EXPECT_FALSE(Ask(kHouse, 16, kPassword).kMismatch.empty()) << "a password before the entry";
+    const ZoneGatherAnswer kOther = Ask(kHouse, 14, {0x08, 0x01});
+    ASSERT_EQ(kOther.kAnswers.size(), 1u);
+    EXPECT_EQ(kOther.kAnswers[0].kPayload, (Bytes{0xD0, 0x11, 0, 0, 0})) << "refused with 4560";
+    EXPECT_FALSE(Ask(kHouse, 14, {0x07}).kMismatch.empty()) << "35/14 of one byte";
+    Enter(kHouse);
+    EXPECT_TRUE(kHouse.IsInHouse());
+}
+
+TEST(ZoneHouseTest, FurnitureRequestsAreAnsweredAndOutsideTheRoomRefused)
+{
+    ZoneHouse kHouse;
+    // A move before entering is no request of this place.
+    EXPECT_FALSE(Ask(kHouse, 31, Placement(sample_house::kChairHandle, 100, 100)).kMismatch.empty());
+    Enter(kHouse);
+    const ZoneGatherAnswer kMoved = Ask(kHouse, 31, Placement(sample_house::kChairHandle, 120.4f, 90.6f));
+    EXPECT_EQ(Opcodes(kMoved), (std::vector<std::string>{"35/32", "35/33"}));
+    EXPECT_EQ(kMoved.kAnswers[0].kPayload, (Bytes{0xC1, 0x11}));
+    EXPECT_EQ(kHouse.GetPieces().at(sample_house::kChairHandle).iX, 120);
+    EXPECT_EQ(kHouse.GetPieces().at(sample_house::kChairHandle).iY, 91);
+    // Outside the room, or a piece the house does not hold: refused, nothing moves.
+    for (const Bytes& kBody : {Placement(sample_house::kChairHandle, 500, 10), Placement(0x0999, 10, 10)})
+    {
+        const ZoneGatherAnswer kRefused = Ask(kHouse, 31, kBody);
+        EXPECT_EQ(Opcodes(kRefused), std::vector<std::string>{"35/32"});
+        EXPECT_EQ(kRefused.kAnswers[0].kPayload, (Bytes{0xD0, 0x11}));
+    }
+    EXPECT_EQ(kHouse.GetPieces().at(sample_house::kChairHandle).iX, 120);
+    // A placement gets the house's next handle; a take-back removes it.
+    const ZoneGatherAnswer kPlaced = Ask(kHouse, 34, Placement(0x0001, 50, 60));
+    EXPECT_EQ(Opcodes(kPlaced), (std::vector<std::string>{"35/30", "35/36"}));
+    EXPECT_EQ(kHouse.GetPieces().size(), 2u);
+    const uint16_t usNew = kPlaced.kAnswers[1].kPayload[1] | kPlaced.kAnswers[1].kPayload[2] << 8;
+    EXPECT_EQ(Opcodes(Ask(kHouse, 37, {1, static_cast<uint8_t>(usNew), static_cast<uint8_t>(usNew >> 8), 0, 0, 0})),
+              (std::vector<std::string>{"35/38", "35/39"}));
+    EXPECT_EQ(kHouse.GetPieces().size(), 1u);
+    // Reserved bytes that are not zero are mismatches.
+    Bytes kBad = Placement(sample_house::kChairHandle, 10, 10);
+    kBad[21] = 1;
+    EXPECT_FALSE(Ask(kHouse, 31, kBad).kMismatch.empty());
+    // The leave: back to the town with the node again.
+    EXPECT_EQ(Opcodes(Ask(kHouse, 24, {})), (std::vector<std::string>{"35/25", "6/9", "7/20"}));
+    EXPECT_FALSE(kHouse.IsInHouse());
+}
