@@ -17,6 +17,7 @@ namespace
 {
 constexpr size_t kEffectRowBytes = 146;
 constexpr uint32_t kText2Closing = 3709346862u;
+constexpr uint32_t kTextGem = 0x475F9699u;
 constexpr uint32_t kTextGold = 1201903011u;
 constexpr uint32_t kTextSilver = 2562037231u;
 constexpr uint32_t kTextCopper = 2293209589u;
@@ -134,7 +135,7 @@ bool ShowEffectMessage(const EffectContext& kContext, uint16_t usEffectId, uint1
     switch (usCode)
     {
     case kCodeCost:
-        Print(kContext, BuildEffectCostText(kRow.uiCost, GetTextByHash(kTextGold), GetTextByHash(kTextSilver),
+        Print(kContext, BuildEffectCostText(kRow.uiCost, GetTextByHash(kTextGem), GetTextByHash(kTextGold), GetTextByHash(kTextSilver),
                                             GetTextByHash(kTextCopper), GetText2ByHash(kText2Closing)));
         return true;
     case kCodeRequiredItem:

@@ -194,18 +194,25 @@ bool ComputeSeatPose(NiAVObject* pkPieceRoot, NiAVObject* pkActPos, bool bWallPi
     return true;
 }
 
-std::string BuildEffectCostText(int64_t llCost, const char* pcGold, const char* pcSilver, const char* pcCopper,
-                                const char* pcClosing)
+std::string BuildEffectCostText(int64_t llCost, const char* pcGem, const char* pcGold, const char* pcSilver,
+                                const char* pcCopper, const char* pcClosing)
 {
     auto Text = [](const char* pc) { return pc != nullptr ? pc : ""; };
     std::string kText;
     char acPart[64];
+    const int64_t llGem = llCost / 100000000;
     const int64_t llGold = llCost / 1000000 % 100;
     const int64_t llSilver = llCost / 1000 % 1000;
     const int64_t llCopper = llCost % 1000;
+    if (llGem != 0)
+    {
+        std::snprintf(acPart, sizeof(acPart), "%lld", static_cast<long long>(llGem));
+        kText += acPart;
+        kText += Text(pcGem);
+    }
     if (llGold != 0)
     {
-        std::snprintf(acPart, sizeof(acPart), "%lld", static_cast<long long>(llGold));
+        std::snprintf(acPart, sizeof(acPart), llGem != 0 ? " %lld" : "%lld", static_cast<long long>(llGold));
         kText += acPart;
         kText += Text(pcGold);
     }

@@ -60,7 +60,8 @@ bool ComputeSeatPose(NiAVObject* pkPieceRoot, NiAVObject* pkActPos, bool bWallPi
 // The angle (radians, 0..pi) and unit axis of a rotation; the up (z) axis for no rotation.
 void RotationAngleAxis(const NiMatrix3x3& kRotation, float& rfAngle, NiPoint3& rkAxis);
 
-// The cost of an effect in copper as the player reads it: gold, silver and copper parts with
-// their unit texts (a part of 0 left out), then the closing text on a line of its own.
-std::string BuildEffectCostText(int64_t llCost, const char* pcGold, const char* pcSilver, const char* pcCopper,
-                                const char* pcClosing);
+// The cost of an effect in copper as the player reads it: gem, gold, silver and copper parts with
+// their unit texts (a part of 0 left out; the gems too, so that a cost of 100000000 or more is not
+// shown short), then the closing text.
+std::string BuildEffectCostText(int64_t llCost, const char* pcGem, const char* pcGold, const char* pcSilver,
+                                const char* pcCopper, const char* pcClosing);

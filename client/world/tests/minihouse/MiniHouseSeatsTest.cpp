@@ -217,9 +217,10 @@ TEST(HouseEffectCostTest, PartsInOrderWithTheirTexts)
         {5000, " 5Sdone \n"},
         {7, " 7C done \n"},
         {0, "done \n"},
-        // The gold part wraps at 100 (the gem part is not part of the text).
-        {101000000, "1Gdone \n"},
+        // Gems are shown too: 101,000,000 copper is one gem and one gold.
+        {101000000, "1E 1Gdone \n"},
+        {300000005, "3E 5C done \n"},
     };
     for (const Case& k : kCases)
-        EXPECT_EQ(BuildEffectCostText(k.llCost, "G", "S", "C", "done"), k.pcText) << k.llCost;
+        EXPECT_EQ(BuildEffectCostText(k.llCost, "E", "G", "S", "C", "done"), k.pcText) << k.llCost;
 }
