@@ -35,6 +35,7 @@
 #include "client/windows/sample/SampleWeddingScenes.h"
 #include "client/windows/sample/dice/SampleDiceScenes.h"
 #include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
+#include "client/windows/sample/minihouse/SampleHousePanelScenes.h"
 #include "client/windows/sample/minihouse/SampleHouseEntranceScenes.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
@@ -91,6 +92,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleTournamentItemScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleHousePanelScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleHouseEntranceScenes(pcProgramFolder) && bOk;
     return bOk;
 }

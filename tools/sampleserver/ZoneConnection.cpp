@@ -119,6 +119,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return;
     if (m_bInGame && AnswerZoneRequest(m_kDice.OnRequest(iDepartment, iCommand, rkPayload, m_dNow), kName))
         return;
+    if (m_bInGame && AnswerZoneRequest(m_kHousePanel.OnRequest(iDepartment, iCommand, rkPayload), kName))
+        return;
     if (m_bInGame && AnswerZoneRequest(m_kHouse.OnRequest(iDepartment, iCommand, rkPayload), kName))
         return;
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemUseRequest)

@@ -25,6 +25,7 @@
 #include "tools/sampleserver/house/ZoneHouse.h"
 #include "tools/sampleserver/wedding/ZoneWedding.h"
 #include "tools/sampleserver/dice/ZoneDice.h"
+#include "tools/sampleserver/house/HousePanelAnswers.h"
 #include "tools/sampleserver/items/ZoneItemActions.h"
 #include "tools/sampleserver/trade/ZoneStore.h"
 #include "tools/sampleserver/trade/ZoneTrade.h"
@@ -126,6 +127,7 @@ private:
     ZoneMount m_kMount;
     ZoneWedding m_kWedding;
     ZoneDice m_kDice;
+    HousePanelAnswers m_kHousePanel;
     // The own house: its portal node in the town, the entry, the furniture requests, the leave.
     ZoneHouse m_kHouse;
     // The item actions' answers (use, equip, unequip, sale) on the inventory's items.

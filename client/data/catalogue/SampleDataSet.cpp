@@ -18,6 +18,7 @@
 #include "client/data/catalogue/SampleAcademyTexts.h"
 #include "client/data/catalogue/SampleTournamentTexts.h"
 #include "client/data/catalogue/SampleDiceTexts.h"
+#include "client/data/catalogue/SampleHousePanelTexts.h"
 #include "client/data/catalogue/SampleWeddingTexts.h"
 #include "client/data/catalogue/SampleHouseInventoryTexts.h"
 #include "client/data/catalogue/SampleGuildWarTexts.h"
@@ -29,6 +30,7 @@
 #include <cctype>
 #include <functional>
 #include <map>
+#include <utility>
 
 namespace
 {
@@ -853,6 +855,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleHouseInventoryText& kText : GetSampleHouseInventoryTexts2())
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleHousePanelText& kText : GetSampleHousePanelTexts())
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleHousePanelText& kText : GetSampleHousePanelTexts2())
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleTournamentText& kText : GetSampleGuildWarTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleTournamentText& kText : GetSampleGuildWarTexts2())
@@ -903,7 +909,9 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         const char* pcModel;
         uint8_t ucWall;
         uint8_t ucFloor;
-    } akFurniture[] = {{7101, 1, "MHChair01", "MHChair", 0, 1}, {7102, 2, "MHFrame01", "MHFrame", 1, 0}};
+        uint8_t ucActions;  // action positions at 146, their action group at 147
+        uint8_t ucGroup;
+    } akFurniture[] = {{7101, 1, "MHChair01", "MHChair", 0, 1, 2, 1}, {7102, 2, "MHFrame01", "MHFrame", 1, 0, 0, 0}};
     for (const auto& kPiece : akFurniture)
     {
         kFiles[ItemInfoTable::kFileName].kRows.push_back(TableRowBuilder().PutU16(kPiece.usItem).PutText(kPiece.pcItem, 32));
@@ -920,8 +928,24 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                                                        .PutZeros(4)
                                                                        .PutU16(1)
                                                                        .PutU8(1)
-                                                                       .PutZeros(4));
+                                                                       .PutU8(kPiece.ucActions)
+                                                                       .PutU8(kPiece.ucGroup)
+                                                                       .PutZeros(2));
     }
+    // The chair's actions (group 1, offered in the menu): sitting and resting. MHEmotion: group,
+    // menu marker 0xFF, action, sequence, follow-up sequence, tooltip (32) at 12, icon cell at 44,
+    // icon texture (32) at 45.
+    for (const auto& [ucAction, pcTooltip] : {std::pair<uint8_t, const char*>{1, "Sit down"}, {2, "Rest"}})
+        kFiles[MHEmotionTable::kFileName].kRows.push_back(TableRowBuilder()
+                                                              .PutU16(1)
+                                                              .PutU8(0xFF)
+                                                              .PutU8(ucAction)
+                                                              .PutU32(0)
+                                                              .PutU32(0)
+                                                              .PutText(pcTooltip, 32)
+                                                              .PutU8(ucAction)
+                                                              .PutText("ItemIcon", 32));
+    kFiles[MHEmotionTable::kFileName].uiLayoutId = MHEmotionTable::kLayoutId;
     kFiles[MiniHouseFurnitureTable::kFileName].uiLayoutId = MiniHouseFurnitureTable::kLayoutId;
     kFiles[MiniHouseEndureTable::kFileName] = {MiniHouseEndureTable::kLayoutId, {TableRowBuilder().PutU16(1).PutU16(720)}};
     return kFiles;

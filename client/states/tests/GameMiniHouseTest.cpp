@@ -294,7 +294,7 @@ TEST_F(GameMiniHouseTest, SeatsNeedAHouseMapAndEntryAnswersPostOnlyOnOrdinaryMap
     GetGameMiniHouseSeams().kSeatCharacter = [&](Char* pkChar, const HouseSeat&) { kSeated.push_back(pkChar->GetHandle()); };
     GetGameMiniHouseSeams().kRemoveSeatObject = [](uint16_t) {};
     GetGameMiniHouseSeams().kStepOffSeat = [](Char*) {};
-    const Out kSeats = Out().U16(2).U16(50).U16(3).U16(900).U16(51).U16(1).U16(900);
+    const Out kSeats = Out().U16(2).U16(50).U16(900).U8(3).U8(1).U16(51).U16(900).U8(1).U8(1);
     Send(35, 100, kSeats);
     EXPECT_TRUE(kSeated.empty()) << "an ordinary map has no seats";
     Send(35, 103, Out().U16(1).U16(50));
@@ -437,7 +437,18 @@ TEST_F(GameMiniHouseTest, InsideAHouseEachChangedSettingIsItsOwnRequest)
     EXPECT_EQ(SentBeforeMarker(),
               (std::vector<Frame>{{35, 46, kTitle}, {35, 43, kPassword}, {35, 72, kGreeting}, {35, 67, {1}}}));
     EXPECT_EQ(rkForm.ucMaxVisitors, 6);
+    // The new password becomes the house's only when the server accepts it (35/44).
+    EXPECT_STREQ(rkInfo.acPassword, "pw");
+    Send(35, 44, Out().U16(4481));
     EXPECT_STREQ(rkInfo.acPassword, "secret1");
+    EXPECT_STREQ(rkHouse.acPendingPassword, "") << "the pending copy is wiped";
+    std::strcpy(rkHouse.kSettingsForm.acPassword, "other");
+    rkHouse.kSettingsForm.ucMaxVisitors = 6;
+    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    SentBeforeMarker();
+    Send(35, 44, Out().U16(4482));
+    EXPECT_STREQ(rkInfo.acPassword, "secret1") << "a refused password leaves the old one";
+    EXPECT_FALSE(rkHouse.bPasswordPending);
 
     // Only the visitor limit changed: one request of one byte.
     rkHouse.kSettingsForm = rkInfo;

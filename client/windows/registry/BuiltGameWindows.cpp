@@ -72,6 +72,7 @@
 #include "client/windows/wedding/WeddingWindows.h"
 #include "client/windows/dice/DiceWindows.h"
 #include "client/windows/minihouse/inventory/MiniHouseInventoryWin.h"
+#include "client/windows/minihouse/panel/HousePanelWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/controls/CalculatorWin.h"
 
@@ -120,6 +121,7 @@ void RegisterBuiltGameWindows()
     RegisterWeddingWindows();
     RegisterDiceWindows();
     RegisterHouseInventoryWindows();
+    RegisterHousePanelWindows();
     RegisterHouseEntranceWindows();
     RegisterGameWindow("OverheadGaugeWin", [](PgEventSink*, int32_t) -> PgWin* { return CreateOverheadGaugeWin(); });
     RegisterGameWindow("StatusbuffWin", [](PgEventSink* pkOwner, int32_t iKind) {

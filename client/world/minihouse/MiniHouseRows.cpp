@@ -13,6 +13,7 @@ constexpr uint32_t kFurnitureRowBytes = 146;
 constexpr uint32_t kObjAniRowBytes = 13;
 constexpr uint32_t kEndureRowBytes = 4;
 constexpr uint32_t kItemRowBytes = 3;
+constexpr uint32_t kEmotionRowBytes = 12;
 
 uint16_t U16At(const uint8_t* pucRow, size_t uiAt)
 {
@@ -57,7 +58,7 @@ bool EachRow(uint32_t uiMinBytes, TVisit&& kVisit, uint32_t* puiLength = nullptr
     return false;
 }
 
-void ReadFurniture(const uint8_t* pucRow, MiniHouseFurnitureRow& rkRow)
+void ReadFurniture(const uint8_t* pucRow, MiniHouseFurnitureRow& rkRow, uint32_t uiLength)
 {
     rkRow = MiniHouseFurnitureRow{};
     rkRow.usId = U16At(pucRow, 0);
@@ -70,6 +71,27 @@ void ReadFurniture(const uint8_t* pucRow, MiniHouseFurnitureRow& rkRow)
     rkRow.ucModelKind = pucRow[138];
     rkRow.usEndureKey = U16At(pucRow, 143);
     rkRow.ucMovable = pucRow[145];
+    // The action positions and their action group follow in the longer rows.
+    if (uiLength > 147)
+    {
+        rkRow.ucActionCount = pucRow[146];
+        rkRow.ucEmotionGroup = pucRow[147];
+    }
+}
+
+void ReadEmotion(const uint8_t* pucRow, uint32_t uiLength, MHEmotionRow& rkRow)
+{
+    rkRow = MHEmotionRow{};
+    rkRow.usGroup = U16At(pucRow, 0);
+    rkRow.ucMarker = pucRow[2];
+    rkRow.ucAction = pucRow[3];
+    rkRow.uiSequence = U32At(pucRow, 4);
+    rkRow.uiFollowSequence = U32At(pucRow, 8);
+    CopyColumn(rkRow.acTooltip, pucRow, 12, std::min<size_t>(44, uiLength));
+    if (uiLength > 44)
+        rkRow.ucIconCell = pucRow[44];
+    if (uiLength > 45)
+        CopyColumn(rkRow.acIconTexture, pucRow, 45, std::min<size_t>(77, uiLength));
 }
 
 void ReadObjAni(const uint8_t* pucRow, MiniHouseObjAniRow& rkRow)
@@ -102,28 +124,36 @@ bool FindFurnitureByName(const char* pcItemName, MiniHouseFurnitureRow& rkRow)
 {
     if (pcItemName == nullptr)
         return false;
-    return EachRow<MiniHouseFurnitureTable>(kFurnitureRowBytes, [&](const uint8_t* pucRow) {
-        MiniHouseFurnitureRow kRow;
-        ReadFurniture(pucRow, kRow);
-        if (std::strcmp(kRow.acItemName, pcItemName) != 0)
-            return false;
-        rkRow = kRow;
-        return true;
-    });
+    uint32_t uiLength = 0;
+    return EachRow<MiniHouseFurnitureTable>(
+        kFurnitureRowBytes,
+        [&](const uint8_t* pucRow) {
+            MiniHouseFurnitureRow kRow;
+            ReadFurniture(pucRow, kRow, uiLength);
+            if (std::strcmp(kRow.acItemName, pcItemName) != 0)
+                return false;
+            rkRow = kRow;
+            return true;
+        },
+        &uiLength);
 }
 
 bool FindFurnitureByModelName(const char* pcModelName, MiniHouseFurnitureRow& rkRow)
 {
     if (pcModelName == nullptr)
         return false;
-    return EachRow<MiniHouseFurnitureTable>(kFurnitureRowBytes, [&](const uint8_t* pucRow) {
-        MiniHouseFurnitureRow kRow;
-        ReadFurniture(pucRow, kRow);
-        if (std::strcmp(kRow.acModelName, pcModelName) != 0)
-            return false;
-        rkRow = kRow;
-        return true;
-    });
+    uint32_t uiLength = 0;
+    return EachRow<MiniHouseFurnitureTable>(
+        kFurnitureRowBytes,
+        [&](const uint8_t* pucRow) {
+            MiniHouseFurnitureRow kRow;
+            ReadFurniture(pucRow, kRow, uiLength);
+            if (std::strcmp(kRow.acModelName, pcModelName) != 0)
+                return false;
+            rkRow = kRow;
+            return true;
+        },
+        &uiLength);
 }
 
 bool FindFurnitureOfItem(uint16_t usItemId, MiniHouseFurnitureRow& rkRow)
@@ -163,5 +193,37 @@ bool FindEndureHours(uint16_t usKey, uint16_t& rusHours)
         rusHours = U16At(pucRow, 2);
         return true;
     });
+}
+
+std::vector<MHEmotionRow> FindEmotions(uint16_t usGroup, size_t uiMax)
+{
+    std::vector<MHEmotionRow> kRows;
+    uint32_t uiLength = 0;
+    EachRow<MHEmotionTable>(
+        kEmotionRowBytes,
+        [&](const uint8_t* pucRow) {
+            if (U16At(pucRow, 0) != usGroup || pucRow[2] != kListedEmotionMarker)
+                return false;
+            MHEmotionRow kRow;
+            ReadEmotion(pucRow, uiLength, kRow);
+            kRows.push_back(kRow);
+            return kRows.size() >= uiMax;
+        },
+        &uiLength);
+    return kRows;
+}
+
+bool FindEmotionByAction(uint16_t usGroup, uint8_t ucAction, MHEmotionRow& rkRow)
+{
+    uint32_t uiLength = 0;
+    return EachRow<MHEmotionTable>(
+        kEmotionRowBytes,
+        [&](const uint8_t* pucRow) {
+            if (U16At(pucRow, 0) != usGroup || pucRow[3] != ucAction)
+                return false;
+            ReadEmotion(pucRow, uiLength, rkRow);
+            return true;
+        },
+        &uiLength);
 }
 }  // namespace minihouse_rows

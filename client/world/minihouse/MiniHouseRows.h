@@ -2,7 +2,9 @@
 // The rows of the item and mini-house tables that the house's furniture reads, copied out of the
 // loaded tables with their lengths checked: a row too short for a field is passed over as if it
 // were missing, and every name is copied terminated within its column.
+#include <cstddef>
 #include <cstdint>
+#include <vector>
 
 struct FurnitureItemRow
 {
@@ -22,6 +24,21 @@ struct MiniHouseFurnitureRow
     uint8_t ucModelKind = 0;      // 1: an animation control file
     uint16_t usEndureKey = 0;
     uint8_t ucMovable = 0;
+    uint8_t ucActionCount = 0;    // action positions "ActPos00".. of the model
+    uint8_t ucEmotionGroup = 0;   // the MHEmotion group of its actions
+};
+
+// An MHEmotion row: an action a character performs on furniture of its group.
+struct MHEmotionRow
+{
+    uint16_t usGroup = 0;
+    uint8_t ucMarker = 0;         // 0xFF: offered in the furniture's action menu
+    uint8_t ucAction = 0;
+    uint32_t uiSequence = 0;
+    uint32_t uiFollowSequence = 0;
+    char acTooltip[33] = {};
+    uint8_t ucIconCell = 0;
+    char acIconTexture[33] = {};
 };
 
 struct MiniHouseObjAniRow
@@ -52,4 +69,9 @@ bool FindObjAniById(uint16_t usRowId, MiniHouseObjAniRow& rkRow);
 bool FindObjAni(uint16_t usFurnitureKey, uint16_t usKind, uint32_t uiNth, MiniHouseObjAniRow& rkRow);
 // The lifetime in hours of a MiniHouseEndure key; false without its row.
 bool FindEndureHours(uint16_t usKey, uint16_t& rusHours);
+constexpr uint8_t kListedEmotionMarker = 0xFF;
+// The menu's actions of a group: its rows marked 0xFF, in table order, at most uiMax.
+std::vector<MHEmotionRow> FindEmotions(uint16_t usGroup, size_t uiMax);
+// The first row of the group with the action value; false without it.
+bool FindEmotionByAction(uint16_t usGroup, uint8_t ucAction, MHEmotionRow& rkRow);
 }  // namespace minihouse_rows

@@ -106,6 +106,15 @@ NiRefPtr<NiNode> ChairModel(uint32_t uiColour)
     Paint(spBox.get(), uiColour);
     spRoot->AttachChild(spBox.get());
     spRoot->AttachChild(CollisionBox(kChairHalf, kChairHalf, kChairHeight).get());
+    // Its two action positions: in front of the seat and at its right side, on the floor.
+    const float afPositions[2][2] = {{0.0f, -kChairHalf - 6.0f}, {kChairHalf + 6.0f, 0.0f}};
+    for (int i = 0; i < 2; ++i)
+    {
+        NiRefPtr<NiNode> spPosition(new NiNode());
+        spPosition->SetName(i == 0 ? "ActPos00" : "ActPos01");
+        spPosition->SetTranslate(afPositions[i][0], afPositions[i][1], 0.0f);
+        spRoot->AttachChild(spPosition.get());
+    }
     return spRoot;
 }
 

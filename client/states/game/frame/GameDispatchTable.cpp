@@ -360,7 +360,7 @@ constexpr GameRoute kRoutes[] = {
     {35, 39, GameRouteKind::kHandler, "On_NC_MH_FURNITUREGONE_CMD", &GameFrameWork::On_NC_MH_FURNITUREGONE_CMD},
     {35, 41, GameRouteKind::kHandler, "On_NC_MH_RESULT4560_ACK", &GameFrameWork::On_NC_MH_RESULT4560_ACK},
     {35, 42, GameRouteKind::kHandler, "On_NC_MH_REVIVE_CMD", &GameFrameWork::On_NC_MH_REVIVE_CMD},
-    {35, 44, GameRouteKind::kHandler, "On_NC_MH_RESULT4481_ACK", &GameFrameWork::On_NC_MH_RESULT4481_ACK},
+    {35, 44, GameRouteKind::kHandler, "On_NC_MH_PASSWORD_ACK", &GameFrameWork::On_NC_MH_PASSWORD_ACK},
     {35, 45, GameRouteKind::kHandler, "On_NC_MH_GREETING_CMD", &GameFrameWork::On_NC_MH_GREETING_CMD},
     {35, 47, GameRouteKind::kHandler, "On_NC_MH_RESULT4481_ACK", &GameFrameWork::On_NC_MH_RESULT4481_ACK},
     {35, 48, GameRouteKind::kHandler, "On_NC_MH_NAME_CMD", &GameFrameWork::On_NC_MH_NAME_CMD},

@@ -478,6 +478,7 @@ public:
     int On_NC_MH_ENTERLEAVE_ACK(ByteReader& rkPayload);
     // (35, 17), (35, 44), (35, 47), (35, 51): the error text unless 4481.
     int On_NC_MH_RESULT4481_ACK(ByteReader& rkPayload);
+    int On_NC_MH_PASSWORD_ACK(ByteReader& rkPayload);
     int On_NC_MH_LEAVE_ACK(ByteReader& rkPayload);
     int On_NC_MH_EDIT_ACK(ByteReader& rkPayload);
     int On_NC_MH_EDITMODE_CMD(ByteReader& rkPayload);

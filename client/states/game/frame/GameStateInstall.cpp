@@ -20,6 +20,8 @@
 #include "client/states/game/minihouse/GameHousePortalNodes.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
+#include "client/states/game/minihouse/GameMiniHousePanel.h"
+#include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/tournament/GameGuildListeners.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/tournament/GameTournament.h"
@@ -78,6 +80,8 @@ void InstallGameState()
     InstallGameMiniHouseEdit();
     // The house inventory, menu, button, mouse-control and room edit windows.
     InstallGameHouseInventoryWindows();
+    InstallGameMiniHousePanel();
+    InstallGameMiniHouseSeats();
     InstallGameHousePortalNodes();
     InstallGameFurnitureHighlight();
     InstallGameCommandReceivers();

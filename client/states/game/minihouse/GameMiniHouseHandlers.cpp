@@ -16,6 +16,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
+#include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -546,6 +547,24 @@ int GameFrameWork::On_NC_MH_RESULT4481_ACK(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
+// The answer to a new house password (35/43): the house keeps the new password only once the
+// server has accepted it; the pending copy is wiped either way.
+int GameFrameWork::On_NC_MH_PASSWORD_ACK(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    if (usCode != kCodeHouseOk)
+        PrintError(*this, usCode);
+    else if (rkHouse.bPasswordPending)
+        CopyText(rkHouse.kInfo.acPassword, sizeof(rkHouse.kInfo.acPassword), rkHouse.acPendingPassword);
+    std::memset(rkHouse.acPendingPassword, 0, sizeof(rkHouse.acPendingPassword));
+    rkHouse.bPasswordPending = false;
+    return HouseLength(rkPayload);
+}
+
 int GameFrameWork::On_NC_MH_LEAVE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
@@ -788,6 +807,7 @@ int GameFrameWork::On_NC_MH_PORTALLIST_CMD(ByteReader& rkPayload)
         kPortal.usId = kBody.U16();
         GameMiniHouseState::Get().AddPortal(kPortal);
     }
+    SyncHousePortalWindow(m_kWindows.m_pkMHPortalListWin);
     return HouseLength(rkPayload);
 }
 
@@ -799,6 +819,7 @@ int GameFrameWork::On_NC_MH_PORTALADD_CMD(ByteReader& rkPayload)
     kPortal.usId = kBody.U16();
     if (kBody.Ok())
         GameMiniHouseState::Get().AddPortal(kPortal);
+    SyncHousePortalWindow(m_kWindows.m_pkMHPortalListWin);
     return HouseLength(rkPayload);
 }
 
@@ -808,6 +829,7 @@ int GameFrameWork::On_NC_MH_PORTALREMOVE_CMD(ByteReader& rkPayload)
     const uint16_t usId = kBody.U16();
     if (kBody.Ok())
         GameMiniHouseState::Get().RemovePortal(usId);
+    SyncHousePortalWindow(m_kWindows.m_pkMHPortalListWin);
     return HouseLength(rkPayload);
 }
 
@@ -852,9 +874,11 @@ int GameFrameWork::On_NC_MH_SEATLIST_CMD(ByteReader& rkPayload)
     for (size_t i = 0; i < uiCount; ++i)
     {
         HouseSeat kSeat;
+        // Character, furniture, action position and the action the character performs there.
         kSeat.usCharHandle = kBody.U16();
-        kSeat.usActionPosition = kBody.U16();
         kSeat.usFurnitureHandle = kBody.U16();
+        kSeat.usActionPosition = kBody.U8();
+        kSeat.ucAction = kBody.U8();
         Char* pkChar = CharMgr::Get().FindByHandle(kSeat.usCharHandle);
         if (pkChar == nullptr)
             continue;

@@ -45,6 +45,8 @@ struct HouseSeat
     uint16_t usCharHandle = 0xFFFF;
     uint16_t usActionPosition = 0;
     uint16_t usFurnitureHandle = 0xFFFF;
+    // The action (MHEmotion action value) the character performs at the position.
+    uint8_t ucAction = 0;
 };
 
 struct HousePortal
@@ -119,6 +121,9 @@ public:
     uint16_t usSelectedHouse = 0;
     uint16_t usSelectedItemSlot = 0;
     char acEntryPassword[HouseInfo::kPasswordBytes + 1] = {};
+    // A new house password sent (35/43) and not yet answered: it becomes the house's on success.
+    char acPendingPassword[HouseInfo::kPasswordBytes + 1] = {};
+    bool bPasswordPending = false;
     // The room-edit window's owner name.
     char acEditOwner[17] = {};
     uint8_t ucEditMode = 0;

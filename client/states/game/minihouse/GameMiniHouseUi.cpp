@@ -298,13 +298,20 @@ bool GameFrameWork::ApplyMiniHouseSettings()
     {
         std::vector<uint8_t> kBody(kPasswordFieldBytes, 0);
         PutField(kBody, 0, kPasswordFieldBytes, rkForm.acPassword);
+        // The new password is kept aside until the server accepts it (35/44).
+        CopyHouseText(rkHouse.acPendingPassword, sizeof(rkHouse.acPendingPassword), rkForm.acPassword);
+        rkHouse.bPasswordPending = true;
         bSent |= SendRequest(BuildRawRequest(35, 43, RequestRoute::Zone, kBody.data(), kBody.size()));
+        std::fill(kBody.begin(), kBody.end(), uint8_t{0});
     }
+    // A maximum outside 2-15 is refused with a message and the house's value stays.
     if (rkForm.ucMaxVisitors > kMaxVisitors || rkForm.ucMaxVisitors < kMinVisitors)
+    {
+        PrintSystemMessage(GetText2ByHash(kText2VisitorLimitHigh));
         rkForm.ucMaxVisitors = rkInfo.ucMaxVisitors;
-    if (rkForm.ucMaxVisitors != rkInfo.ucMaxVisitors)
+    }
+    else if (rkForm.ucMaxVisitors != rkInfo.ucMaxVisitors)
         bSent |= SendRequest(BuildRawRequest(35, 50, RequestRoute::Zone, &rkForm.ucMaxVisitors, 1));
-    CopyHouseText(rkInfo.acPassword, sizeof(rkInfo.acPassword), rkForm.acPassword);
     if (std::strcmp(rkForm.acGreeting, rkInfo.acGreeting) != 0)
     {
         const size_t uiLength = strnlen(rkForm.acGreeting, HouseInfo::kGreetingBytes);

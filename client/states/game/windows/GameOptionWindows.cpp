@@ -1,6 +1,7 @@
 // The in-game state's side of the option windows: the page operations (showing one page hides the
 // other two), the frame's defaults, accept and cancel, the system options sent to the server, the
 // resolution text, and the relayout after the application applied a display mode.
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/OptionFiles.h"

@@ -1,0 +1,63 @@
+"""Steps of the road "house" inside the sample house (after house_road.py's entry): the house's
+chair clicked opens its action menu (client/windows/minihouse/panel: mhEmotionWin, its scene
+client/windows/sample/minihouse/SampleHousePanelScenes.cpp: the first action button 14 + 16,
+26 + 16 inside the menu, which opens at the pointer); the chair's first action ("Sit down") walks
+the character to the chair's action position and the zone hears 35/98 and seats it (35/100).
+Then the house panel (opened by the house information on entry, 280 x 320 at the right edge of
+the 1024 x 768 screen, its centre at 0.43 of the height: (744, 170)): its fifth tab opens the
+settings, the greeting is typed and saved (OK, then the two-button box's OK at (458, 426)) and the
+zone hears 35/72 with it; its fourth tab opens the portal list. Each step ends with a screenshot.
+"""
+from marova_bed import BedFailure
+import house_road as house
+
+PANEL_X, PANEL_Y = 744, 170
+TITLE_RECT = (PANEL_X + 20, PANEL_Y + 2, 220, 16)
+YELLOW = (255, 255, 0)
+GREETING = "Welcome home"
+
+
+def _tab(index):
+    """The centre of the panel's tab button (0-5)."""
+    return PANEL_X + 6 + 45 * index + 21, PANEL_Y + 33
+
+
+def _title_shown(bed, what):
+    bed.wait_region(TITLE_RECT, YELLOW, what, min_fraction=0.02)
+
+
+def sit_on_the_chair(bed):
+    at = house._find_colour(bed, house.CHAIR, rect=house.CHAIR_RECT, step=3)
+    if at is None:
+        raise BedFailure("the house's chair is not on the screen")
+    bed.click(*at)
+    # The menu opens with its corner at the pointer; its first action button sits inside it.
+    bed.click(at[0] + 30, at[1] + 42)
+    bed.wait_server(r"zone#1 <- 35/98 furniture seat: furniture \d+, position \d, action 1$",
+                    "35/98 with the chair, its position and the action")
+    bed.wait_server(r"zone#1 -> 35/100 player seated", "the zone seats the character")
+    bed.step("seated")
+
+
+def change_the_greeting(bed):
+    bed.click(*_tab(4))
+    _title_shown(bed, "the house settings")
+    bed.click(PANEL_X + 140, PANEL_Y + 230)
+    bed.type_text(GREETING)
+    bed.click(PANEL_X + 140, PANEL_Y + 295)
+    bed.click(458, 426)
+    bed.wait_server(r"zone#1 <- 35/72 house greeting: " + GREETING + "$", "35/72 with the new greeting")
+    bed.wait_server(r"zone#1 -> 35/73 greeting taken", "the zone takes the greeting")
+    bed.step("greeting-saved")
+
+
+def open_the_portal_list(bed):
+    bed.click(*_tab(3))
+    _title_shown(bed, "the portal list")
+    bed.step("portal-list")
+
+
+def house_menus_steps(bed):
+    sit_on_the_chair(bed)
+    change_the_greeting(bed)
+    open_the_portal_list(bed)

@@ -1,0 +1,281 @@
+#include "client/states/game/minihouse/GameMiniHouseSeats.h"
+
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameActionSeams.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/world/map/WorldMap.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/data/text/TextLookup.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/app/framework/FrameWorkMessage.h"
+#include "client/world/minihouse/FurnitureObject.h"
+#include "client/world/minihouse/MiniHouseEffects.h"
+#include "client/world/minihouse/MiniHouseSeats.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "platform/os/OsServices.h"
+
+#include <cstdio>
+#include <string>
+
+namespace house_seats
+{
+GameFrameWork* s_pkSeatState = nullptr;
+// The action the last action-menu choice (message 209) asked for.
+uint8_t s_ucPendingAction = 0;
+
+MiniHouseWorld& SeatHouse()
+{
+    return WorldMap::Get().GetMiniHouse();
+}
+
+bool MainSeated()
+{
+    return g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetMotionMode() == 4;
+}
+
+void SendLeaveSeat()
+{
+    if (s_pkSeatState != nullptr)
+        s_pkSeatState->SendRequest(BuildEmptyRequest(35, 101, RequestRoute::Current));
+}
+
+// The piece's furniture row through its item.
+bool PieceRow(const FurnitureObject& kPiece, MiniHouseFurnitureRow& rkRow)
+{
+    return minihouse_rows::FindFurnitureOfItem(kPiece.GetItemId(), rkRow);
+}
+
+bool GroundUnder(float fX, float fY, NiPoint3& rkPoint)
+{
+    return WorldMap::Get().GetGroundPoint(fX, fY, rkPoint);
+}
+
+// A 35/100 entry: the character placed at its position of the piece, turned as the piece, and
+// its action started; nothing when the character, the piece, a row or the node is missing.
+void SeatCharacter(Char* pkChar, const HouseSeat& kSeat)
+{
+    FurnitureMap& rkMap = SeatHouse().GetFurniture();
+    FurnitureObject* pkPiece = rkMap.Find(kSeat.usFurnitureHandle);
+    if (pkChar == nullptr || pkChar->GetRoot() == nullptr || pkPiece == nullptr)
+        return;
+    MiniHouseFurnitureRow kRow;
+    MHEmotionRow kEmotion;
+    if (!PieceRow(*pkPiece, kRow) || !minihouse_rows::FindEmotionByAction(kRow.ucEmotionGroup, kSeat.ucAction, kEmotion))
+        return;
+    const uint8_t ucActPos = static_cast<uint8_t>(kSeat.usActionPosition);
+    NiAVObject* pkRoot = pkPiece->GetRootNode();
+    NiAVObject* pkNode = FindActPosNode(pkRoot, ucActPos);
+    SeatPose kPose;
+    if (!ComputeSeatPose(pkRoot, pkNode, kRow.ucWallFlag != 0, GroundUnder, kPose))
+        return;
+    if (pkChar != g_PKMAINCHAR)
+        pkChar->EnterMotionMode4();
+    pkChar->PlaceAt(kPose.kPosition, NiPoint3(1.0f, 1.0f, 1.0f));
+    pkChar->GetRoot()->SetRotate(kPose.kRotation);
+    pkChar->PlayBaseAndOneShot(static_cast<int32_t>(kEmotion.uiFollowSequence), static_cast<int32_t>(kEmotion.uiSequence));
+    char acLine[96];
+    std::snprintf(acLine, sizeof(acLine), "Add---Object seats %d. char=%d. ActPos = %d\n", pkPiece->GetHandle(),
+                  pkChar->GetHandle(), ucActPos);
+    os::OutputDebugStringA(acLine);
+    AddSeat(rkMap, ucActPos, pkChar->GetHandle(), pkPiece->GetHandle());
+}
+
+// The furniture activity's place: the piece in use, a free position for the main character, its
+// node and the ground under it, and the action of the use.
+bool FindActionPlace(FurnitureActionPlace& rkPlace)
+{
+    FurnitureUseRecord& rkUse = GetMainFurnitureUse();
+    FurnitureMap& rkMap = SeatHouse().GetFurniture();
+    FurnitureObject* pkPiece = rkMap.Find(rkUse.usHandle);
+    MiniHouseFurnitureRow kRow;
+    if (pkPiece == nullptr || g_PKMAINCHAR == nullptr || !PieceRow(*pkPiece, kRow))
+        return false;
+    rkPlace.usHandle = rkUse.usHandle;
+    rkPlace.ucPosition = FindFreeActPos(rkMap, rkUse.usHandle, g_PKMAINCHAR->GetHandle(), rkUse.ucActPos);
+    if (rkPlace.ucPosition == FurnitureActionPlace::kNoPosition)
+        return true;
+    NiAVObject* pkNode = FindActPosNode(pkPiece->GetRootNode(), rkPlace.ucPosition);
+    rkPlace.bHasNode = pkNode != nullptr;
+    if (pkNode != nullptr)
+    {
+        rkPlace.kNode = pkNode->GetWorldTranslate();
+        rkPlace.kGround = rkPlace.kNode;
+        NiPoint3 kGround;
+        if (GroundUnder(rkPlace.kNode.x, rkPlace.kNode.y, kGround))
+        {
+            rkPlace.kGround = kGround;
+            if (kRow.ucWallFlag != 0)
+                rkPlace.kNode = kGround;
+        }
+    }
+    rkPlace.bHasAction = rkUse.bRow;
+    rkPlace.ucAction = rkUse.kRow.ucAction;
+    return true;
+}
+// The effect a double click on a piece offers: the confirmation's checks; the box (style 2) whose
+// confirmation posts 220; then the piece's action of kind 50000.
+minihouse_effects::EffectOffer s_kEffectOffer;
+uint16_t s_usEffectBoxHandle = 0xFFFF;
+constexpr uint32_t kText2EffectAsk = 727851906u;
+constexpr uint16_t kObjAniDoubleClick = 50000;
+constexpr uintptr_t kMsgEffectConfirmed = 220;
+
+minihouse_effects::EffectContext EffectContextNow()
+{
+    minihouse_effects::EffectContext kContext;
+    kContext.kPrint = [](const char* pcText) {
+        if (s_pkSeatState != nullptr)
+            s_pkSeatState->PrintSystemMessage(pcText);
+    };
+    kContext.iLevel = PlayerCharData::Get().GetLevel();
+    kContext.llMoney = PlayerCharData::Get().GetMoney();
+    kContext.bOwner = WorldMap::Get().miniHouseMode == 2;
+    return kContext;
+}
+
+void OfferFurnitureEffect(FurnitureObject* pkPiece)
+{
+    if (pkPiece == nullptr)
+        return;
+    FurnitureItemRow kItem;
+    if (!minihouse_rows::FindItem(pkPiece->GetItemId(), kItem))
+        return;
+    std::string kText = GetText2ByHash(kText2EffectAsk);
+    const size_t uiAt = kText.find("%s");
+    if (uiAt != std::string::npos)
+        kText.replace(uiAt, 2, kItem.acName);
+    if (s_kEffectOffer.Confirm(EffectContextNow(), pkPiece->GetItemId(), os::GetTickCount()))
+    {
+        MessageWin* pkBox = ShowMessageWin(2, "%s", kText.c_str());
+        if (pkBox != nullptr && s_pkSeatState != nullptr)
+        {
+            FrameWorkMessage kConfirm;
+            kConfirm.auiArgs[0] = kMsgEffectConfirmed;
+            pkBox->SetButtonCommands(s_pkSeatState, &kConfirm, nullptr);
+            s_usEffectBoxHandle = static_cast<uint16_t>(pkPiece->GetHandle());
+        }
+    }
+    MiniHouseFurnitureRow kRow;
+    MiniHouseObjAniRow kAni;
+    MiniHouseRequests* pkRequests = SeatHouse().GetRequests();
+    if (pkRequests != nullptr && PieceRow(*pkPiece, kRow) && minihouse_rows::FindObjAni(kRow.usId, kObjAniDoubleClick, 0, kAni))
+        pkRequests->SendObjectAction(kAni.usId, static_cast<uint16_t>(pkPiece->GetHandle()));
+}
+
+// The confirmed effect: 35/64 with the piece and the effect row; false when anything is gone.
+bool SendConfirmedEffect()
+{
+    const uint16_t usHandle = s_usEffectBoxHandle;
+    s_usEffectBoxHandle = 0xFFFF;
+    FurnitureObject* pkPiece = SeatHouse().GetFurniture().Find(usHandle);
+    FurnitureItemRow kItem;
+    FurnitureEffectRow kEffect;
+    if (s_pkSeatState == nullptr || pkPiece == nullptr || !minihouse_rows::FindItem(pkPiece->GetItemId(), kItem) ||
+        !minihouse_effects::FindEffectRowByName(kItem.acName, kEffect))
+        return false;
+    const uint8_t aucBody[4] = {static_cast<uint8_t>(usHandle), static_cast<uint8_t>(usHandle >> 8),
+                                static_cast<uint8_t>(kEffect.usId), static_cast<uint8_t>(kEffect.usId >> 8)};
+    return s_pkSeatState->SendRequest(BuildRawRequest(35, 64, RequestRoute::Current, aucBody, sizeof(aucBody)));
+}
+}  // namespace house_seats
+
+using namespace house_seats;
+
+FurnitureUseRecord& GetMainFurnitureUse()
+{
+    static FurnitureUseRecord s_kUse;
+    return s_kUse;
+}
+
+bool UseHouseFurniture(uint16_t usHandle, uint8_t ucActPos, uint8_t ucAction)
+{
+    FurnitureUseRecord& rkUse = GetMainFurnitureUse();
+    // Seated, the piece in use unless the action menu shows another one.
+    int32_t iHandle = usHandle;
+    if (MainSeated() && rkUse.usHandle != 0xFFFF)
+    {
+        iHandle = rkUse.usHandle;
+        const uint16_t usMenuPiece = GameMiniHouseState::Get().usEmotionFurniture;
+        if (usMenuPiece != 0xFFFF && usMenuPiece != rkUse.usHandle && SeatHouse().GetFurniture().Find(usMenuPiece) != nullptr)
+            iHandle = usMenuPiece;
+    }
+    char acLine[64];
+    std::snprintf(acLine, sizeof(acLine), "--ACTPOS%d-- TARID %d\n", rkUse.ucActPos, rkUse.usHandle);
+    os::OutputDebugStringA(acLine);
+    FurnitureObject* pkPiece = SeatHouse().GetFurniture().Find(iHandle);
+    if (pkPiece == nullptr || g_PKMAINCHAR == nullptr)
+        return false;
+    g_PKMAINCHAR->SetActivity(7);
+    MiniHouseFurnitureRow kRow;
+    if (!PieceRow(*pkPiece, kRow))
+        return false;
+    MHEmotionRow kEmotion;
+    const bool bEmotion = minihouse_rows::FindEmotionByAction(kRow.ucEmotionGroup, ucAction, kEmotion);
+    SetFurnitureUse(rkUse, iHandle, ucActPos, bEmotion ? &kEmotion : nullptr, MainSeated(), SendLeaveSeat);
+    return true;
+}
+
+void InstallGameMiniHouseSeats()
+{
+    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
+    rkSeams.kSeatCharacter = [](Char* pkChar, const HouseSeat& kSeat) { SeatCharacter(pkChar, kSeat); };
+    rkSeams.kRemoveSeatObject = [](uint16_t usCharHandle) {
+        RemoveSeatOfChar(SeatHouse().GetFurniture(), usCharHandle);
+        if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usCharHandle)
+            SetFurnitureUse(GetMainFurnitureUse(), 0xFFFF, 0, nullptr, false, nullptr);
+    };
+    rkSeams.kUseFurnitureNear = [](uint16_t usHandle, const float (&afPoint)[3]) {
+        FurnitureObject* pkPiece = SeatHouse().GetFurniture().Find(usHandle);
+        if (pkPiece == nullptr)
+            return;
+        const uint8_t ucActPos = FindNearestActPos(pkPiece->GetRootNode(), NiPoint3(afPoint[0], afPoint[1], afPoint[2]));
+        UseHouseFurniture(usHandle, ucActPos, s_ucPendingAction);
+    };
+    MiniHouseWorld::GetHooks().kOfferFurnitureEffect = [](FurnitureObject* pkPiece) { OfferFurnitureEffect(pkPiece); };
+    GameActionSeams& rkAction = GetGameActionSeams();
+    rkAction.kIsMiniHouseMap = [] { return WorldMap::Get().miniHouseMode != 0; };
+    rkAction.kFindActionPlace = [](FurnitureActionPlace& rkPlace) { return FindActionPlace(rkPlace); };
+    rkAction.kSetFurnitureUse = [](uint16_t usHandle, uint8_t ucPosition) {
+        FurnitureUseRecord& rkUse = GetMainFurnitureUse();
+        const MHEmotionRow kRow = rkUse.kRow;
+        SetFurnitureUse(rkUse, usHandle, ucPosition, rkUse.bRow ? &kRow : nullptr, MainSeated(), SendLeaveSeat);
+    };
+    GameSeams& rkGame = GetGameSeams();
+    auto kNextOperation = rkGame.kOperation;
+    rkGame.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+        if (pkState != nullptr)
+            s_pkSeatState = pkState;
+        // The action menu's choice carries the action value the use takes.
+        if (eOperation == GameOperation::kMiniHouseMessage && uiA == 209)
+            s_ucPendingAction = static_cast<uint8_t>(uiB);
+        // The effect box's confirmation sends the effect of its piece.
+        if (eOperation == GameOperation::kMiniHouseMessage && uiA == kMsgEffectConfirmed && s_usEffectBoxHandle != 0xFFFF)
+            return SendConfirmedEffect();
+        if (kNextOperation)
+            return kNextOperation(pkState, eOperation, uiA, uiB);
+        ReportSeam(GetGameOperationName(eOperation));
+        return false;
+    };
+    auto kNextStep = rkGame.kStep;
+    rkGame.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
+        if (eStep == GameStep::kListenerManagers)
+        {
+            s_pkSeatState = pkState;
+            GetMainFurnitureUse() = FurnitureUseRecord{};
+            s_kEffectOffer.Reset();
+            s_usEffectBoxHandle = 0xFFFF;
+        }
+        if (eStep == GameStep::kReleaseListenerManagers)
+            s_pkSeatState = nullptr;
+        if (kNextStep)
+            kNextStep(pkState, eStep, fTime);
+        else if (eStep != GameStep::kListenerManagers && eStep != GameStep::kReleaseListenerManagers)
+            ReportSeam(GetGameStepName(eStep));
+    };
+}
