@@ -5,6 +5,7 @@
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"

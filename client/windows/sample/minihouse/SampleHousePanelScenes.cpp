@@ -130,7 +130,7 @@ void AddHouseRepairSceneNodes(UiSceneWriter& kW)
     kW.AddStates("Btn02", kHousePanelStates, 3, 140, 134, 220, 158);
 }
 
-void AddHouseMenuSceneNodes(UiSceneWriter& kW)
+void AddHouseActionMenuSceneNodes(UiSceneWriter& kW)
 {
     // Three rows of five action buttons over a column of five menu buttons.
     kW.AddRect("Frame", 0, 0, 200, 250);
@@ -161,6 +161,6 @@ bool WriteSampleHousePanelScenes(const std::string& kProgramFolder)
     bOk = WriteHousePanelSkinned(kGame + "/MiniHomeSetting.nif", AddHouseSettingSceneNodes) && bOk;
     bOk = WriteHousePanelSkinned(kGame + "/MiniHomePortalList.nif", AddHousePortalListSceneNodes) && bOk;
     bOk = WriteHousePanelSkinned(kGame + "/MyHomeRepairKit.nif", AddHouseRepairSceneNodes) && bOk;
-    bOk = WriteHousePanelSkinned(kGame + "/MyHomeMenu.nif", AddHouseMenuSceneNodes) && bOk;
+    bOk = WriteHousePanelSkinned(kGame + "/MyHomeMenu.nif", AddHouseActionMenuSceneNodes) && bOk;
     return bOk;
 }

@@ -12,7 +12,7 @@ void AddHouseInfoSceneNodes(UiSceneWriter& kWriter);
 void AddHouseSettingSceneNodes(UiSceneWriter& kWriter);
 void AddHousePortalListSceneNodes(UiSceneWriter& kWriter);
 void AddHouseRepairSceneNodes(UiSceneWriter& kWriter);
-void AddHouseMenuSceneNodes(UiSceneWriter& kWriter);
+void AddHouseActionMenuSceneNodes(UiSceneWriter& kWriter);
 
 // Writes the files into the program folder's menu resources; false when one cannot be written.
 bool WriteSampleHousePanelScenes(const std::string& kProgramFolder);

@@ -16,7 +16,7 @@
 
 #include <map>
 
-namespace houserender
+namespace housepanelrender
 {
 constexpr uint32_t kScreenW = 400;
 constexpr uint32_t kScreenH = 360;
@@ -72,7 +72,7 @@ struct RenderHouseOwner final : HousePanelOwner
         riY = 100;
     }
 };
-}  // namespace houserender
+}  // namespace housepanelrender
 
 class HousePanelRenderTest : public windowtest::RenderWindowTest
 {
@@ -81,7 +81,7 @@ protected:
     {
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleHousePanelScenes(m_kDir));
-        StartRenderer(houserender::kScreenW, houserender::kScreenH);
+        StartRenderer(housepanelrender::kScreenW, housepanelrender::kScreenH);
         const std::string kData = os::WithTrailingSeparator(m_kDir) + "data/";
         DataFileChecksums::GetInstance().Reset();
         ASSERT_TRUE(WriteSampleDataSet(kData));
@@ -106,14 +106,14 @@ protected:
     {
         ASSERT_NE(pkWin, nullptr);
         ASSERT_TRUE(Ui().OpenWindow(pkWin));
-        pkWin->SetPosition(houserender::kLeft, houserender::kTop);
+        pkWin->SetPosition(housepanelrender::kLeft, housepanelrender::kTop);
     }
     uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
                    const std::function<bool(uint32_t)>& kTest) const
     {
-        return CountFrom(kPixels, houserender::kLeft, houserender::kTop, iX0, iY0, iX1, iY1, kTest);
+        return CountFrom(kPixels, housepanelrender::kLeft, housepanelrender::kTop, iX0, iY0, iX1, iY1, kTest);
     }
-    houserender::RenderHouseOwner m_kOwner;
+    housepanelrender::RenderHouseOwner m_kOwner;
 };
 
 TEST_F(HousePanelRenderTest, InformationShowsTheCountAndTheGuests)
@@ -124,15 +124,15 @@ TEST_F(HousePanelRenderTest, InformationShowsTheCountAndTheGuests)
     pkWin->SetMaxPlayers(10);
     Show(pkWin);
     const std::vector<uint32_t> kEmpty = DrawFrame(0, 0);
-    EXPECT_GT(Count(kEmpty, 20, 2, 240, 18, houserender::Yellow), 10u) << "the yellow title";
-    const uint32_t uiBlankList = Count(kEmpty, 10, 176, 256, 250, houserender::Bright);
+    EXPECT_GT(Count(kEmpty, 20, 2, 240, 18, housepanelrender::Yellow), 10u) << "the yellow title";
+    const uint32_t uiBlankList = Count(kEmpty, 10, 176, 256, 250, housepanelrender::Bright);
     m_kOwner.kChars = {HousePanelChar{1, "Owner", true, 0}, HousePanelChar{2, "Guest", true, 5},
                        HousePanelChar{3, "Visitor", true, 1}};
     Ui().CloseWindow(pkWin);
     Show(pkWin);
     const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
-    EXPECT_GT(Count(kPixels, 104, 100, 270, 118, houserender::Bright), 5u) << "the count 3/10";
-    EXPECT_GT(Count(kPixels, 10, 176, 256, 250, houserender::Bright), uiBlankList + 20u) << "the guests' rows";
+    EXPECT_GT(Count(kPixels, 104, 100, 270, 118, housepanelrender::Bright), 5u) << "the count 3/10";
+    EXPECT_GT(Count(kPixels, 10, 176, 256, 250, housepanelrender::Bright), uiBlankList + 20u) << "the guests' rows";
 }
 
 TEST_F(HousePanelRenderTest, SettingsAndPortalListShowTheirTitlesAndRows)
@@ -141,39 +141,39 @@ TEST_F(HousePanelRenderTest, SettingsAndPortalListShowTheirTitlesAndRows)
     Show(pkSettings);
     pkSettings->SetValues(HouseSettingsValues{"Seaside", "", 6, 0, "Welcome to the house"});
     std::vector<uint32_t> kPixels = DrawFrame(0, 0);
-    EXPECT_GT(Count(kPixels, 20, 2, 240, 18, houserender::Yellow), 10u) << "the settings title";
+    EXPECT_GT(Count(kPixels, 20, 2, 240, 18, housepanelrender::Yellow), 10u) << "the settings title";
     Ui().CloseWindow(pkSettings);
 
     auto* pkPortals = CreateGameWindow<mhPortalListWin>(nullptr, &m_kOwner);
     Show(pkPortals);
     const std::vector<uint32_t> kEmpty = DrawFrame(0, 0);
-    EXPECT_GT(Count(kEmpty, 20, 2, 240, 18, houserender::Yellow), 10u) << "the portal list title";
-    const uint32_t uiBlank = Count(kEmpty, 10, 54, 256, 100, houserender::Bright);
+    EXPECT_GT(Count(kEmpty, 20, 2, 240, 18, housepanelrender::Yellow), 10u) << "the portal list title";
+    const uint32_t uiBlank = Count(kEmpty, 10, 54, 256, 100, housepanelrender::Bright);
     pkPortals->AddEntry(1, 1700000000u);
     pkPortals->AddEntry(2, 0);
     kPixels = DrawFrame(0, 0);
-    EXPECT_GT(Count(kPixels, 10, 54, 256, 100, houserender::Bright), uiBlank + 20u) << "two named rows";
+    EXPECT_GT(Count(kPixels, 10, 54, 256, 100, housepanelrender::Bright), uiBlank + 20u) << "two named rows";
 }
 
 TEST_F(HousePanelRenderTest, RepairAndActionMenuShowTheirFigures)
 {
     auto* pkRepair = CreateGameWindow<mhRepairObjWin>(nullptr, &m_kOwner);
     ASSERT_NE(pkRepair, nullptr);
-    pkRepair->SetPosition(houserender::kLeft, houserender::kTop);
+    pkRepair->SetPosition(housepanelrender::kLeft, housepanelrender::kTop);
     const std::vector<uint32_t> kBlank = DrawFrame(0, 0);
-    EXPECT_EQ(Count(kBlank, 0, 0, 260, 170, houserender::Yellow), 0u) << "hidden: nothing drawn";
+    EXPECT_EQ(Count(kBlank, 0, 0, 260, 170, housepanelrender::Yellow), 0u) << "hidden: nothing drawn";
     ASSERT_TRUE(Ui().OpenWindow(pkRepair));
-    pkRepair->SetPosition(houserender::kLeft, houserender::kTop);
+    pkRepair->SetPosition(housepanelrender::kLeft, housepanelrender::kTop);
     std::vector<uint32_t> kPixels = DrawFrame(0, 0);
-    EXPECT_GT(Count(kPixels, 20, 2, 220, 18, houserender::Yellow), 10u) << "the repair title";
-    EXPECT_GT(Count(kPixels, 114, 94, 250, 112, houserender::Bright), 10u) << "180/720 (25%)";
+    EXPECT_GT(Count(kPixels, 20, 2, 220, 18, housepanelrender::Yellow), 10u) << "the repair title";
+    EXPECT_GT(Count(kPixels, 114, 94, 250, 112, housepanelrender::Bright), 10u) << "180/720 (25%)";
     Ui().CloseWindow(pkRepair);
 
     auto* pkMenu = CreateGameWindow<mhEmotionWin>(nullptr, &m_kOwner);
     ASSERT_NE(pkMenu, nullptr);
     pkMenu->ShowForFurniture(4, true, true);
-    pkMenu->SetPosition(houserender::kLeft, houserender::kTop);
+    pkMenu->SetPosition(housepanelrender::kLeft, housepanelrender::kTop);
     kPixels = DrawFrame(0, 0);
-    EXPECT_GT(Count(kPixels, 10, 2, 190, 18, houserender::Bright), 10u) << "the piece's name";
-    EXPECT_GT(Count(kPixels, 30, 132, 170, 218, houserender::Bright), 20u) << "the menu captions";
+    EXPECT_GT(Count(kPixels, 10, 2, 190, 18, housepanelrender::Bright), 10u) << "the piece's name";
+    EXPECT_GT(Count(kPixels, 30, 132, 170, 218, housepanelrender::Bright), 20u) << "the menu captions";
 }
