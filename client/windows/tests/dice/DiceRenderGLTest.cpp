@@ -13,6 +13,7 @@
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/dice/SampleDiceScenes.h"
 #include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/os/ByteReader.h"
@@ -60,24 +61,14 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleDiceScenes(m_kDir));
         StartRenderer(dicerender::kScreenW, dicerender::kScreenH);
-        const std::string kData = os::WithTrailingSeparator(m_kDir) + "data/";
-        DataFileChecksums::GetInstance().Reset();
-        ASSERT_TRUE(WriteSampleDataSet(kData));
-        ASSERT_TRUE(TextData::Load((kData + "TextData.qzt").c_str()));
-        ASSERT_TRUE(TextData2::Load((kData + "TextData2.qzt").c_str()));
-        std::vector<uint32_t> kSkin(size_t(kUiSkinSide) * kUiSkinSide, 0u);
-        PaintUiSkin(kSkin);
-        windowtest::Textures()[4] = MakeTexture(kUiSkinSide, kUiSkinSide, [&kSkin](uint32_t x, uint32_t y) {
-            const uint32_t p = kSkin[size_t(y) * kUiSkinSide + x];
-            return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
-        });
+        ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
+        windowtest::UseSampleUiSkin();
         DiceTableOwnerSlot() = &m_kOwner;
     }
     void TearDown() override
     {
         DiceTableOwnerSlot() = nullptr;
-        TextData::Release();
-        TextData2::Release();
+        windowtest::ReleaseSampleTexts();
         Ui().Release();
         StopRenderer();
         WindowTest::TearDown();

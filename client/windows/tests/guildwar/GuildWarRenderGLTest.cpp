@@ -10,6 +10,7 @@
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/tournament/GuildTournamentScheduleWin.h"
 
@@ -52,12 +53,7 @@ protected:
         ASSERT_TRUE(TextData::Load((os::WithTrailingSeparator(DataDir()) + "TextData.qzt").c_str()));
         ASSERT_TRUE(WriteSampleGuildWarScenes(m_kDir));
         StartRenderer(gwrender::kScreenW, gwrender::kScreenH);
-        std::vector<uint32_t> kSkin(size_t(kUiSkinSide) * kUiSkinSide, 0u);
-        PaintUiSkin(kSkin);
-        windowtest::Textures()[4] = MakeTexture(kUiSkinSide, kUiSkinSide, [&kSkin](uint32_t x, uint32_t y) {
-            const uint32_t p = kSkin[size_t(y) * kUiSkinSide + x];
-            return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
-        });
+        windowtest::UseSampleUiSkin();
         GuildWarWindowHooks& w = GetGuildWarWindowHooks();
         w.kForEachWar = [this](const GuildWarWindowHooks::RecordVisitor& kVisit) {
             for (const auto& k : m_kWars)

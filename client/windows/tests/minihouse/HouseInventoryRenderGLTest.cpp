@@ -15,6 +15,7 @@
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 
@@ -113,11 +114,7 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleHouseInventoryScenes(m_kDir));
         StartRenderer(houserender::kScreenW, houserender::kScreenH);
-        const std::string kData = os::WithTrailingSeparator(m_kDir) + "data/";
-        DataFileChecksums::GetInstance().Reset();
-        ASSERT_TRUE(WriteSampleDataSet(kData));
-        ASSERT_TRUE(TextData::Load((kData + "TextData.qzt").c_str()));
-        ASSERT_TRUE(TextData2::Load((kData + "TextData2.qzt").c_str()));
+        ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
         m_upTables = std::make_unique<ItemTableScope>();
         ASSERT_TRUE(m_upTables->Ready());
         Inventory::Reset();
@@ -126,12 +123,7 @@ protected:
         houserender::Sheet() = MakeTexture(64, 64, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{255, 0, 0, 255}; });
         SetUiIconSheetSource(&houserender::SheetOf);
         SetItemRowByIdSources(&houserender::ViewById, &houserender::NoInfo);
-        std::vector<uint32_t> kSkin(size_t(kUiSkinSide) * kUiSkinSide, 0u);
-        PaintUiSkin(kSkin);
-        windowtest::Textures()[4] = MakeTexture(kUiSkinSide, kUiSkinSide, [&kSkin](uint32_t x, uint32_t y) {
-            const uint32_t p = kSkin[size_t(y) * kUiSkinSide + x];
-            return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
-        });
+        windowtest::UseSampleUiSkin();
     }
     void TearDown() override
     {
@@ -141,8 +133,7 @@ protected:
         houserender::Sheet() = nullptr;
         Inventory::Reset();
         m_upTables.reset();
-        TextData::Release();
-        TextData2::Release();
+        windowtest::ReleaseSampleTexts();
         StopRenderer();
         WindowTest::TearDown();
     }

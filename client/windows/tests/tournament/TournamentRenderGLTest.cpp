@@ -6,6 +6,7 @@
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/tournament/TournamentWindows.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
@@ -60,12 +61,7 @@ protected:
         ASSERT_TRUE(WriteSampleTournamentScenes(m_kDir));
         StartRenderer(gtrender::kScreenW, gtrender::kScreenH);
         // The game texture is the sample skin, so that the dice faces show in their red.
-        std::vector<uint32_t> kSkin(size_t(kUiSkinSide) * kUiSkinSide, 0u);
-        PaintUiSkin(kSkin);
-        windowtest::Textures()[4] = MakeTexture(kUiSkinSide, kUiSkinSide, [&kSkin](uint32_t x, uint32_t y) {
-            const uint32_t p = kSkin[size_t(y) * kUiSkinSide + x];
-            return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
-        });
+        windowtest::UseSampleUiSkin();
         GetTournamentWindowHooks().kOwnGuild = [] { return 11u; };
         GetTournamentWindowHooks().kOwnName = [] { return std::string("Me"); };
         m_pkMatches = CreateGuildTournamentMatches(nullptr);

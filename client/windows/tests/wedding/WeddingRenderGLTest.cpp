@@ -11,6 +11,7 @@
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
 #include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "client/windows/wedding/WeddingWindows.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
@@ -54,23 +55,12 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleWeddingScenes(m_kDir));
         StartRenderer(wedrender::kScreenW, wedrender::kScreenH);
-        // The sample data set's text tables: the titles and lines are its texts.
-        const std::string kData = os::WithTrailingSeparator(m_kDir) + "data/";
-        DataFileChecksums::GetInstance().Reset();
-        ASSERT_TRUE(WriteSampleDataSet(kData));
-        ASSERT_TRUE(TextData::Load((kData + "TextData.qzt").c_str()));
-        ASSERT_TRUE(TextData2::Load((kData + "TextData2.qzt").c_str()));
-        std::vector<uint32_t> kSkin(size_t(kUiSkinSide) * kUiSkinSide, 0u);
-        PaintUiSkin(kSkin);
-        windowtest::Textures()[4] = MakeTexture(kUiSkinSide, kUiSkinSide, [&kSkin](uint32_t x, uint32_t y) {
-            const uint32_t p = kSkin[size_t(y) * kUiSkinSide + x];
-            return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
-        });
+        ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
+        windowtest::UseSampleUiSkin();
     }
     void TearDown() override
     {
-        TextData::Release();
-        TextData2::Release();
+        windowtest::ReleaseSampleTexts();
         Ui().Release();
         StopRenderer();
         WindowTest::TearDown();
