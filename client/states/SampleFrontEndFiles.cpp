@@ -511,7 +511,12 @@ bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImage
                       Picture(SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, Opaque(SampleFrontEnd::kTipColour), {})))
             return false;
     }
-    return true;
+    // The progress strip beside the image: the world's map loading reads it from the menu folder,
+    // the in-game state's entry from the program folder.
+    constexpr uint32_t kStripW = 64;
+    constexpr uint32_t kStripH = 8;
+    return WriteTga(kLoading + "NowLoadingTextColor.tga", kStripW, kStripH,
+                    Picture(kStripW, kStripH, Opaque(SampleFrontEnd::kLoadingBarColour), {}));
 }
 
 bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImageName)
@@ -520,12 +525,7 @@ bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImage
     if (!kFolder.empty() && kFolder.back() != '/')
         kFolder += '/';
     const std::string kLog = kFolder + "Log";
-    if (!os::CreateDirectories(kLog.c_str()) || !WriteSampleLoadingFiles(kFolder, pcImageName))
-        return false;
-    constexpr uint32_t kStripW = 64;
-    constexpr uint32_t kStripH = 8;
-    return WriteTga(kFolder + "Loading/NowLoadingTextColor.tga", kStripW, kStripH,
-                    Picture(kStripW, kStripH, Opaque(SampleFrontEnd::kLoadingBarColour), {}));
+    return os::CreateDirectories(kLog.c_str()) && WriteSampleLoadingFiles(kFolder, pcImageName);
 }
 
 bool WriteSampleTga(const std::string& kPath, uint32_t uiW, uint32_t uiH, const uint8_t (&aucColour)[3])
