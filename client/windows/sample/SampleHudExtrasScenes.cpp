@@ -22,7 +22,8 @@
 namespace
 {
 // The mark's picture: warm yellow, lighter at the top, with a thin amber rim round each face, so
-// the mark reads as a solid, lit object and not a flat patch of colour.
+// the mark reads as a solid, lit object and not a flat patch of colour. Its blue stays below 17, far
+// from the pale yellow of the interface's letters (a window over the mark is told apart from it).
 NiRefPtr<NiSourceTexture> TipMarkTexture()
 {
     constexpr uint32_t kSide = 16;
@@ -32,9 +33,10 @@ NiRefPtr<NiSourceTexture> TipMarkTexture()
         for (uint32_t x = 0; x < kSide; ++x, pucPixel += 4)
         {
             const bool bRim = x == 0 || y == 0 || x + 1 == kSide || y + 1 == kSide;
+            // Almost no blue: a pure, warm yellow that the windows' yellow letters never match.
             pucPixel[0] = bRim ? 214 : 255;
             pucPixel[1] = static_cast<uint8_t>(bRim ? 132 : 242 - 2 * y);
-            pucPixel[2] = static_cast<uint8_t>(bRim ? 10 : 70 - 4 * y);
+            pucPixel[2] = static_cast<uint8_t>(bRim ? 4 : 16 - y);
             pucPixel[3] = 255;
         }
     NiTextureFormatPrefs kPrefs;
@@ -113,9 +115,10 @@ bool SaveTipMarkScene(const std::string& kPath)
 {
     // The mark is modelled above its origin, clear of a figure whose look-at point is its feet.
     constexpr float kRise = 48.0f;
-    constexpr float kDotFoot = kRise - 10.0f;
-    constexpr float kBarFoot = kRise - 1.0f;
-    constexpr float kBarHead = kRise + 18.0f;
+    // Its foot no lower than the flat mark it replaces, clear of the name plates below it.
+    constexpr float kDotFoot = kRise - 2.0f;
+    constexpr float kBarFoot = kRise + 7.0f;
+    constexpr float kBarHead = kRise + 26.0f;
     MarkMesh kMesh;
     kMesh.Block(kDotFoot, kDotFoot + 7.0f, 3.5f, 3.5f);
     kMesh.Block(kBarFoot, kBarHead, 2.5f, 4.5f);
