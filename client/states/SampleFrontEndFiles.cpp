@@ -18,6 +18,7 @@
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
+#include "client/states/sample/SampleButtonLooks.h"
 #include "client/windows/sample/SampleUiSkin.h"
 
 #include <array>
@@ -33,6 +34,7 @@ struct Rgba
 {
     uint8_t r, g, b, a;
 };
+static_assert(sizeof(Rgba) == 4, "pictures are painted as RGBA bytes");
 
 // An uncompressed 32-bit image file (type 2, top-left origin, 8 alpha bits).
 bool WriteTga(const std::string& kPath, uint32_t uiW, uint32_t uiH, const std::vector<Rgba>& kPixels)
@@ -251,27 +253,34 @@ bool WriteBackground(const std::string& kPath)
     return SaveScene(kPath, spRoot.get());
 }
 
-// Interface texture 3: the panel (top-left), the two boxes' background, the button looks.
+// Interface texture 3: the panel (top-left), the two boxes' background, the button looks (each
+// button raised with its caption in its normal, pressed and hover looks, side by side).
 constexpr uint32_t kPanelTextureSize = 512;
 constexpr int32_t kButtonRow = 128;
+
+// The three looks of a captioned button side by side from (x, y), 80 pixels apart: normal,
+// pressed, hover (the hover face lighter).
+void PaintButtonLooks(std::vector<Rgba>& rkPixels, uint32_t uiSide, int32_t iX, int32_t iY, int32_t iW, int32_t iH,
+                      int32_t iStep, const uint8_t (&aucColour)[3], const uint8_t (&aucOver)[3], const char* pcCaption)
+{
+    uint8_t* pucRgba = reinterpret_cast<uint8_t*>(rkPixels.data());
+    PaintSampleButton(pucRgba, uiSide, uiSide, iX, iY, iW, iH, aucColour, SampleButtonLook::Normal, pcCaption);
+    PaintSampleButton(pucRgba, uiSide, uiSide, iX + iStep, iY, iW, iH, aucColour, SampleButtonLook::Pressed, pcCaption);
+    PaintSampleButton(pucRgba, uiSide, uiSide, iX + 2 * iStep, iY, iW, iH, aucOver, SampleButtonLook::Over, pcCaption);
+}
+
 bool WritePanel(const std::string& kScenePath, const std::string& kTexturePath)
 {
-    const Rgba kLogin = Opaque(kLoginColour);
-    const Rgba kQuit = Opaque(kQuitColour);
-    const Rgba kLighter{200, 255, 200, 255};
-    const Rgba kPressed{20, 80, 36, 255};
     const std::vector<Paint> kPaints = {
         {{0, 0, kPanelW, kPanelH}, Opaque(kPanelColour)},
-        {{0, kButtonRow, 72, 24}, kLogin},
-        {{80, kButtonRow, 72, 24}, kPressed},
-        {{160, kButtonRow, 72, 24}, kLighter},
-        {{0, kButtonRow + 32, 72, 24}, kQuit},
-        {{80, kButtonRow + 32, 72, 24}, Rgba{88, 24, 20, 255}},
-        {{160, kButtonRow + 32, 72, 24}, Rgba{255, 160, 150, 255}},
         {{0, kButtonRow + 64, 150, 20}, Opaque(kFieldColour)},
     };
-    if (!WriteTga(kTexturePath, kPanelTextureSize, kPanelTextureSize,
-                  Picture(kPanelTextureSize, kPanelTextureSize, Rgba{0, 0, 0, 0}, kPaints)))
+    std::vector<Rgba> kPixels = Picture(kPanelTextureSize, kPanelTextureSize, Rgba{0, 0, 0, 0}, kPaints);
+    const uint8_t aucLoginOver[3] = {72, 196, 104};
+    const uint8_t aucQuitOver[3] = {214, 84, 72};
+    PaintButtonLooks(kPixels, kPanelTextureSize, 0, kButtonRow, 72, 24, 80, kLoginColour, aucLoginOver, "LOGIN");
+    PaintButtonLooks(kPixels, kPanelTextureSize, 0, kButtonRow + 32, 72, 24, 80, kQuitColour, aucQuitOver, "QUIT");
+    if (!WriteTga(kTexturePath, kPanelTextureSize, kPanelTextureSize, kPixels))
         return false;
 
     const float fSize = static_cast<float>(kPanelTextureSize);
@@ -387,15 +396,19 @@ bool WriteWorldList(const std::string& kAccount)
     const Rgba kLampColours[5] = {{40, 200, 60, 255}, {230, 150, 30, 255}, {60, 120, 230, 255}, {200, 200, 40, 255},
                                   {120, 120, 120, 255}};
     std::vector<Paint> kPaints = {
-        {{0, 0, 240, 400}, Opaque(kWorldListColour)},      {{250, 0, 220, 340}, Opaque(kFieldColour)},
-        {{0, 410, 100, 30}, Opaque(kLoginColour)},         {{110, 410, 100, 30}, Rgba{20, 80, 36, 255}},
-        {{220, 410, 100, 30}, Rgba{200, 255, 200, 255}},   {{330, 410, 80, 40}, Opaque(kWorldListColour)},
-        {{0, 470, 64, 24}, Opaque(kQuitColour)},           {{70, 470, 64, 24}, Rgba{88, 24, 20, 255}},
-        {{140, 470, 64, 24}, Rgba{255, 160, 150, 255}},
+        {{0, 0, 240, 400}, Opaque(kWorldListColour)},
+        {{250, 0, 220, 340}, Opaque(kFieldColour)},
+        {{330, 410, 80, 40}, Opaque(kWorldListColour)},
     };
     for (int k = 0; k < 5; ++k)
         kPaints.push_back({{k * 16, 450, 12, 12}, kLampColours[k]});
-    if (!WriteTga(kAccount + "Account_SvList.tga", kSize, kSize, Picture(kSize, kSize, Rgba{0, 0, 0, 0}, kPaints)))
+    // The select and exit buttons with their captions, in their normal, pressed and hover looks.
+    std::vector<Rgba> kParts = Picture(kSize, kSize, Rgba{0, 0, 0, 0}, kPaints);
+    const uint8_t aucSelectOver[3] = {72, 196, 104};
+    const uint8_t aucExitOver[3] = {214, 84, 72};
+    PaintButtonLooks(kParts, kSize, 0, 410, 100, 30, 110, kLoginColour, aucSelectOver, "SELECT");
+    PaintButtonLooks(kParts, kSize, 0, 470, 64, 24, 70, kQuitColour, aucExitOver, "EXIT");
+    if (!WriteTga(kAccount + "Account_SvList.tga", kSize, kSize, kParts))
         return false;
     std::vector<Paint> kAtlas;
     for (int n = 0; n < 12; ++n)
@@ -498,7 +511,12 @@ bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImage
                       Picture(SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, Opaque(SampleFrontEnd::kTipColour), {})))
             return false;
     }
-    return true;
+    // The progress strip beside the image: the world's map loading reads it from the menu folder,
+    // the in-game state's entry from the program folder.
+    constexpr uint32_t kStripW = 64;
+    constexpr uint32_t kStripH = 8;
+    return WriteTga(kLoading + "NowLoadingTextColor.tga", kStripW, kStripH,
+                    Picture(kStripW, kStripH, Opaque(SampleFrontEnd::kLoadingBarColour), {}));
 }
 
 bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImageName)
@@ -507,12 +525,7 @@ bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImage
     if (!kFolder.empty() && kFolder.back() != '/')
         kFolder += '/';
     const std::string kLog = kFolder + "Log";
-    if (!os::CreateDirectories(kLog.c_str()) || !WriteSampleLoadingFiles(kFolder, pcImageName))
-        return false;
-    constexpr uint32_t kStripW = 64;
-    constexpr uint32_t kStripH = 8;
-    return WriteTga(kFolder + "Loading/NowLoadingTextColor.tga", kStripW, kStripH,
-                    Picture(kStripW, kStripH, Opaque(SampleFrontEnd::kLoadingBarColour), {}));
+    return os::CreateDirectories(kLog.c_str()) && WriteSampleLoadingFiles(kFolder, pcImageName);
 }
 
 bool WriteSampleTga(const std::string& kPath, uint32_t uiW, uint32_t uiH, const uint8_t (&aucColour)[3])

@@ -48,8 +48,9 @@ constexpr uint32_t kTipH = 48;
 // "Account/{darkround,age12,pelmor,publisher}.tga", "Game/MessageWin.nif",
 // "Game/MainInterface.tga". False when a file cannot be written.
 bool WriteSampleFrontEndFiles(const std::string& kMenuFolder);
-// Writes the loading screen's files under the menu folder: "Loading/<name>.tga" and
-// "Loading/Tips/tip01.tga" .. "tip10.tga". False when a file cannot be written.
+// Writes the loading screen's files under the menu folder: "Loading/<name>.tga", the progress strip
+// "Loading/NowLoadingTextColor.tga" and "Loading/Tips/tip01.tga" .. "tip10.tga". False when a file
+// cannot be written.
 bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImageName);
 // The in-game state's files beside the program: the map's loading image "Loading\<name>.tga", the
 // progress strip "Loading\NowLoadingTextColor.tga" and the chat log's folder "Log".

@@ -26,8 +26,8 @@ CREATE_OK_RECT = (CREATE_PANEL_X + 560 + 2, CREATE_PANEL_Y + 40 + 2, 10, 10)
 CREATE_OK = (CREATE_PANEL_X + 560 + 50, CREATE_PANEL_Y + 40 + 18)
 BUTTON_COLOUR = (140, 120, 60)
 # The info window (at 0, 10) shows the hair row's left arrow (80, 252, 16 x 24 inside it) once the
-# customising has begun.
-INFO_ARROW_RECT = (82, 10 + 252 + 4, 10, 14)
+# customising has begun: the button's face above its arrow mark, inside its rims.
+INFO_ARROW_RECT = (82, 10 + 252 + 2, 12, 4)
 # The creation scene's camera looks along +x with the frustum (-0.5, 0.5, 0.375, -0.375) at 1: the
 # cards stand 150 units ahead, 10 up, at z -60, -20, 20, 60; the Fighter card (200, 60, 40) covers
 # the first avatar's place of the selection scene.

@@ -3,6 +3,7 @@
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/SampleMenuScenery.h"
 #include "client/states/create/SampleCharCreateScene.h"
+#include "client/states/sample/SampleButtonLooks.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 
 #include "engine/collision/NiBoundVolume.h"
@@ -16,8 +17,10 @@
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/scene/culling/NiViewFrustum.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace sample_char_select_files
@@ -158,8 +161,10 @@ bool WriteFairy(const std::string& kPath)
     return SaveScene(kPath, spRoot.get());
 }
 // A named screen rectangle (x, y, w, h) of a UI scene, drawn in its vertex colour (texture
-// coordinates over the whole rectangle, as the UI's node images need).
-NiRefPtr<NiTriShape> PanelRect(const char* pcName, const int32_t (&aiPlace)[4], const uint8_t (&aucColour)[3])
+// coordinates over the whole rectangle, as the UI's node images need); its picture is the texture
+// given, else one texel of the colour.
+NiRefPtr<NiTriShape> PanelRect(const char* pcName, const int32_t (&aiPlace)[4], const uint8_t (&aucColour)[3],
+                               NiRefPtr<NiSourceTexture> spPicture = NiRefPtr<NiSourceTexture>())
 {
     const float x0 = static_cast<float>(aiPlace[0]);
     const float y0 = static_cast<float>(aiPlace[1]);
@@ -172,12 +177,29 @@ NiRefPtr<NiTriShape> PanelRect(const char* pcName, const int32_t (&aiPlace)[4], 
     auto* pusTris = new uint16_t[6]{0, 1, 2, 0, 2, 3};
     NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, pkUV, 1, 0, 2, pusTris));
     spShape->SetName(pcName);
-    // The windows show a node's base texture (not its vertex colours): one texel of the colour,
-    // kept inside the file.
+    // The windows show a node's base texture (not its vertex colours), kept inside the file.
+    if (!spPicture)
+        spPicture = CreateColorTexture(aucColour[0], aucColour[1], aucColour[2], 255);
     NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
-    spTexturing->SetBaseTexture(CreateColorTexture(aucColour[0], aucColour[1], aucColour[2], 255).get());
+    spTexturing->SetBaseTexture(spPicture.get());
     spShape->AttachProperty(spTexturing.get());
     return spShape;
+}
+
+// A button node of a UI scene: its rectangle shows a raised button picture of the colour in the
+// look its name calls for ("Click" pressed, "Over" hover and lighter), kept inside the file, with
+// an arrow when it has one (the window draws the caption over it).
+NiRefPtr<NiTriShape> ButtonRect(const char* pcName, const int32_t (&aiPlace)[4], const uint8_t (&aucColour)[3],
+                                SampleButtonMark eMark = SampleButtonMark::None)
+{
+    const SampleButtonLook eLook = SampleButtonLookOfName(pcName);
+    uint8_t aucFace[3] = {aucColour[0], aucColour[1], aucColour[2]};
+    if (eLook == SampleButtonLook::Over)
+        for (uint8_t& ucChannel : aucFace)
+            ucChannel = static_cast<uint8_t>(std::min(255, ucChannel + 36));
+    return PanelRect(pcName, aiPlace, aucColour,
+                     CreateSampleButtonTexture(static_cast<uint32_t>(aiPlace[2]), static_cast<uint32_t>(aiPlace[3]),
+                                               aucFace, eLook, nullptr, eMark));
 }
 
 bool WriteSelectPanel(const std::string& kPath)
@@ -193,7 +215,7 @@ bool WriteSelectPanel(const std::string& kPath)
         {
             char acName[32];
             std::snprintf(acName, sizeof(acName), "%s%s", apcButtons[b], pcState);
-            spRoot->AttachChild(PanelRect(acName, kMenuButtonRects[b], kMenuButtonColour).get());
+            spRoot->AttachChild(ButtonRect(acName, kMenuButtonRects[b], kMenuButtonColour).get());
         }
     return SaveScene(kPath, spRoot.get());
 }
@@ -211,7 +233,7 @@ bool WriteCreatePanel(const std::string& kPath)
         {
             char acName[32];
             std::snprintf(acName, sizeof(acName), "%s%s", apcButtons[b], pcState);
-            spRoot->AttachChild(PanelRect(acName, kCreateButtonRects[b], kMenuButtonColour).get());
+            spRoot->AttachChild(ButtonRect(acName, kCreateButtonRects[b], kMenuButtonColour).get());
         }
     return SaveScene(kPath, spRoot.get());
 }
@@ -222,9 +244,9 @@ bool WriteTurnButtons(const std::string& kPath)
     spRoot->SetName("CreatCharTurnButton");
     ShowVertexColours(spRoot.get());
     for (const char* pcName : {"TurnL", "TurnLClick"})
-        spRoot->AttachChild(PanelRect(pcName, kTurnRects[0], kMenuButtonColour).get());
+        spRoot->AttachChild(ButtonRect(pcName, kTurnRects[0], kMenuButtonColour, SampleButtonMark::ArrowLeft).get());
     for (const char* pcName : {"TurnR", "TurnRClick"})
-        spRoot->AttachChild(PanelRect(pcName, kTurnRects[1], kMenuButtonColour).get());
+        spRoot->AttachChild(ButtonRect(pcName, kTurnRects[1], kMenuButtonColour, SampleButtonMark::ArrowRight).get());
     return SaveScene(kPath, spRoot.get());
 }
 
@@ -248,9 +270,9 @@ bool WriteInfoPanel(const std::string& kPath)
         {
             char acName[32];
             std::snprintf(acName, sizeof(acName), "%sArrowL%s", apcRows[r], pcState);
-            spRoot->AttachChild(PanelRect(acName, aiLeft, kMenuButtonColour).get());
+            spRoot->AttachChild(ButtonRect(acName, aiLeft, kMenuButtonColour, SampleButtonMark::ArrowLeft).get());
             std::snprintf(acName, sizeof(acName), "%sArrowR%s", apcRows[r], pcState);
-            spRoot->AttachChild(PanelRect(acName, aiRight, kMenuButtonColour).get());
+            spRoot->AttachChild(ButtonRect(acName, aiRight, kMenuButtonColour, SampleButtonMark::ArrowRight).get());
         }
     }
     return SaveScene(kPath, spRoot.get());

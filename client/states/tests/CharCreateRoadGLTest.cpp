@@ -27,6 +27,7 @@
 #include "platform/gfx/d3d/Direct3DModule.h"
 
 #include <cstring>
+#include <utility>
 
 namespace char_create_road_test
 {
@@ -214,7 +215,10 @@ TEST_F(CharCreateRoadGLTest, ACardClickThenOkThenANameAndOkSendTheCreation)
         // The panel and its OK button are drawn in their colours (the sample scene's).
         const std::vector<uint32_t> kPixels = ReadFrontBufferPixels(m_spGL.get(), kW, kH);
         ASSERT_EQ(kPixels.size(), size_t(kW) * kH);
-        EXPECT_EQ(kPixels[size_t(700) * kW + 620] & 0xFFFFFFu, 0x8C783Cu) << "the OK button";
+        // The OK button's raised face is shaded a few steps about its colour.
+        const uint32_t uiOk = kPixels[size_t(700) * kW + 620];
+        for (const auto& [iShift, iWant] : {std::pair{16, 0x8C}, std::pair{8, 0x78}, std::pair{0, 0x3C}})
+            EXPECT_NEAR(static_cast<int>((uiOk >> iShift) & 0xFF), iWant, 16) << "the OK button, 0x" << std::hex << uiOk;
         EXPECT_EQ(kPixels[size_t(660) * kW + 60] & 0xFFFFFFu, 0x302840u) << "the panel";
     }
     ClickCentre(pkOk);

@@ -4,13 +4,17 @@
 // scene (frame, the world buttons' atlas cells in their normal and hover looks, the status lamps,
 // hidden rows, the select button) with its exit window, and the loading screen (background
 // stretched over the screen, the tip on the side its view row names, the bars not opened), and the
-// login state's background scene (its ground bands in their colours once the state has entered).
+// login state's background scene (its ground bands in their colours once the state has entered),
+// and the raised, captioned buttons of the login panel and the selection bar with their hover looks.
 #include "client/data/format/DataTableWriter.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/states/DeveloperLoginWin.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/WorldSelectWin.h"
+#include "client/states/AccountWin.h"
+#include "client/states/select/CharSelectMenuWin.h"
+#include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/select/CharNameInputWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -166,6 +170,21 @@ protected:
                 uiCount += Near(At(x, y), uiColour, iTolerance) ? 1 : 0;
         return uiCount;
     }
+    // A raised button of the colour at (x, y, w, h) on the screen: its face left of the caption
+    // (the first iMargin columns) near the colour within its shading, its upper rim lighter and its
+    // lower rim darker than the face, and light caption ink in its middle.
+    void ExpectRaisedButton(int32_t iX, int32_t iY, int32_t iW, int32_t iH, int32_t iMargin, uint32_t uiColour,
+                            const char* pcWhat) const
+    {
+        SCOPED_TRACE(pcWhat);
+        ExpectColour(iX + 2, iY + 2, iMargin - 3, iH - 4, uiColour, "the face beside the caption", 24);
+        const auto Sum = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+        const uint32_t uiFace = Sum(At(iX + iMargin / 2, iY + iH / 2));
+        EXPECT_GT(Sum(At(iX + iW / 2, iY)), uiFace + 60) << "upper rim";
+        EXPECT_LT(Sum(At(iX + iW / 2, iY + iH - 1)) + 60, uiFace) << "lower rim";
+        EXPECT_GE(CountNear(iX + iMargin, iY + 2, iW - 2 * iMargin, iH - 4, Rgb(248, 248, 232), 16), 30u)
+            << "the caption's ink";
+    }
     std::vector<uint32_t> Region(int32_t iX, int32_t iY, int32_t iW, int32_t iH) const
     {
         std::vector<uint32_t> kOut;
@@ -316,12 +335,12 @@ TEST_F(FrontEndRenderGLTest, WorldSelectionWindowShowsAtlasButtonsLampsAndItsExi
     }
     // Rows without a world show the panel: no button, no lamp.
     ExpectColour(iX + 20, iY + 20 + 40 * 3, 120, 40 * 5 - 4, Rgb(SampleFrontEnd::kFieldColour), "empty rows", iTol);
-    ExpectColour(iX + 71, iY + 361, 98, 28, Rgb(SampleFrontEnd::kLoginColour), "select button", iTol);
-    // The exit window: its frame and its button.
+    // The select button raised, "SELECT" on it; the exit window's frame and its "EXIT" button.
+    ExpectRaisedButton(iX + 70, iY + 360, 100, 30, 15, Rgb(SampleFrontEnd::kLoginColour), "select button");
     int32_t iEX = 0, iEY = 0;
     pkExit->GetScreenPosition(iEX, iEY);
     ASSERT_TRUE(iEX >= 0 && iEY >= 0 && iEX + 80 <= 640 && iEY + 40 <= 480) << iEX << ", " << iEY;
-    ExpectColour(iEX + 9, iEY + 9, 62, 22, Rgb(SampleFrontEnd::kQuitColour), "exit button", iTol);
+    ExpectRaisedButton(iEX + 8, iEY + 8, 64, 24, 9, Rgb(SampleFrontEnd::kQuitColour), "exit button");
     ExpectColour(iEX, iEY, 80, 6, Rgb(SampleFrontEnd::kWorldListColour), "exit frame", iTol);
 
     // The pointer over world 2's button: its hover cell (green 200).
@@ -449,4 +468,44 @@ TEST_F(FrontEndRenderGLTest, LoginSceneDrawsItsGroundBandsInTheirColoursUnderThe
     for (const Band& kBand : akBands)
         ExpectColour(320, kBand.iTop, 130, 70, kBand.uiColour, "a ground band", 4);
     kState.OnLeave();
+}
+
+TEST_F(FrontEndRenderGLTest, LoginPanelAndSelectionBarButtonsAreRaisedWithTheirCaptions)
+{
+    StartDevice(1024, 768);
+    ASSERT_TRUE(WriteSampleCharSelectFiles(GetResMenuPath()));
+    AccountFrameWork kOwner;
+    AccountWin* pkPanel = CreateAccountWin(&kOwner);
+    ASSERT_NE(pkPanel, nullptr);
+    UiWindowManager::Get().OpenWindow(pkPanel);
+    Draw();
+    ASSERT_FALSE(m_kPixels.empty());
+    int32_t iX = 0, iY = 0;
+    pkPanel->GetScreenPosition(iX, iY);
+    // "LOGIN" and "QUIT" in the panel's buttons (72 x 24: the captions 58 and 46 pixels wide).
+    const int32_t* aiLogin = SampleFrontEnd::kLoginRect;
+    const int32_t* aiQuit = SampleFrontEnd::kQuitRect;
+    ExpectRaisedButton(iX + aiLogin[0], iY + aiLogin[1], 72, 24, 7, Rgb(SampleFrontEnd::kLoginColour), "login button");
+    ExpectRaisedButton(iX + aiQuit[0], iY + aiQuit[1], 72, 24, 13, Rgb(SampleFrontEnd::kQuitColour), "quit button");
+    // Under the pointer the login button shows its lighter hover look, still raised and captioned.
+    Draw(iX + aiLogin[0] + 36, iY + aiLogin[1] + 12);
+    ExpectRaisedButton(iX + aiLogin[0], iY + aiLogin[1], 72, 24, 7, Rgb(72, 196, 104), "hovered login button");
+    pkPanel->SetVisible(false);
+
+    // The selection bar's create button: raised in the bar's button colour (the window writes its
+    // caption over the picture).
+    CharSelectMenuWin* pkBar = CreateCharSelectMenuWin(nullptr);
+    ASSERT_NE(pkBar, nullptr);
+    UiWindowManager::Get().OpenWindow(pkBar);
+    Draw();
+    int32_t iBX = 0, iBY = 0;
+    pkBar->GetScreenPosition(iBX, iBY);
+    const int32_t* aiCreate = SampleCharSelect::kMenuButtonRects[0];
+    const int32_t iCX = iBX + aiCreate[0] - SampleCharSelect::kMenuRect[0];
+    const int32_t iCY = iBY + aiCreate[1] - SampleCharSelect::kMenuRect[1];
+    ASSERT_TRUE(iCX >= 0 && iCY >= 0 && iCX + 120 <= 1024 && iCY + 40 <= 768) << iCX << ", " << iCY;
+    ExpectColour(iCX + 3, iCY + 3, 10, 34, Rgb(SampleCharSelect::kMenuButtonColour), "create button's face", 24);
+    const auto Sum = [](uint32_t p) { return ((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF); };
+    EXPECT_GT(Sum(At(iCX + 60, iCY)), Sum(At(iCX + 8, iCY + 20)) + 60) << "the create button's upper rim";
+    EXPECT_LT(Sum(At(iCX + 60, iCY + 39)) + 60, Sum(At(iCX + 8, iCY + 20))) << "the create button's lower rim";
 }

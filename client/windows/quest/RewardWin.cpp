@@ -18,10 +18,10 @@
 namespace
 {
 constexpr uint32_t kRewardIconSize = 32;
-constexpr const char* kRewardSheet = "VarItem000";
-constexpr int32_t kExperienceCell = 9;
-constexpr int32_t kMoneyCell = 10;
-constexpr int32_t kLabeledValueCell = 22;
+constexpr const char* kRewardSheet = RewardSlotBut::kRewardSheet;
+constexpr int32_t kExperienceCell = RewardSlotBut::kExperienceCell;
+constexpr int32_t kMoneyCell = RewardSlotBut::kMoneyCell;
+constexpr int32_t kLabeledValueCell = RewardSlotBut::kLabeledValueCell;
 constexpr size_t kItemViewCellOffset = 34;
 constexpr size_t kItemViewSheetOffset = 38;
 constexpr size_t kItemViewSheetBytes = 32;

@@ -38,6 +38,13 @@ struct RewardItem
 class RewardSlotBut : public ItemSlotButton
 {
 public:
+    // The icon sheet of the rewards that are not items and its cells (32 x 32, in rows across the
+    // sheet): experience, money and a labelled value.
+    static constexpr const char* kRewardSheet = "VarItem000";
+    static constexpr int32_t kExperienceCell = 9;
+    static constexpr int32_t kMoneyCell = 10;
+    static constexpr int32_t kLabeledValueCell = 22;
+
     bool Create(int32_t iX, int32_t iY, uint32_t uiIndex, PgWin* pkParent);
     // Null empties the slot (no icon, hidden, disabled); a reward shows its icon, enabled.
     void SetReward(std::shared_ptr<const RewardItem> spReward);

@@ -15,29 +15,116 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 namespace
 {
-// The tip's mark above the character: under a "Scene Root" node a small yellow square high above
-// the scene's origin, drawn by its own colour over a one-texel texture, lying flat so that the
-// camera above sees it whole. A box around the square is its collision volume, so that the world's
-// click picks the mark.
+// The mark's picture: warm yellow, lighter at the top, with a thin amber rim round each face, so
+// the mark reads as a solid, lit object and not a flat patch of colour. Its blue stays below 17, far
+// from the pale yellow of the interface's letters (a window over the mark is told apart from it).
+NiRefPtr<NiSourceTexture> TipMarkTexture()
+{
+    constexpr uint32_t kSide = 16;
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(kSide, kSide, PixelFormatDesc::RGBA32));
+    uint8_t* pucPixel = spPixels->GetPixels();
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x, pucPixel += 4)
+        {
+            const bool bRim = x == 0 || y == 0 || x + 1 == kSide || y + 1 == kSide;
+            // Almost no blue: a pure, warm yellow that the windows' yellow letters never match.
+            pucPixel[0] = bRim ? 214 : 255;
+            pucPixel[1] = static_cast<uint8_t>(bRim ? 132 : 242 - 2 * y);
+            pucPixel[2] = static_cast<uint8_t>(bRim ? 4 : 16 - y);
+            pucPixel[3] = 255;
+        }
+    NiTextureFormatPrefs kPrefs;
+    kPrefs.m_ePixelLayout = NiTextureFormatPrefs::PIX_DEFAULT;
+    kPrefs.m_eAlphaFormat = NiTextureFormatPrefs::ALPHA_DEFAULT;
+    kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
+    return NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs);
+}
+
+// The faces of boxes gathered into one shape: four corners a face, each face the whole picture,
+// shaded by its direction (the top brightest, the sides a little darker) so the edges show.
+struct MarkMesh
+{
+    std::vector<NiPoint3> kPoints;
+    std::vector<NiColorRGBA> kShades;
+    std::vector<NiFloatPair> kUV;
+    std::vector<uint16_t> kTris;
+
+    void Face(const NiPoint3& a, const NiPoint3& b, const NiPoint3& c, const NiPoint3& d, float fShade)
+    {
+        const auto usFirst = static_cast<uint16_t>(kPoints.size());
+        for (const NiPoint3& p : {a, b, c, d})
+            kPoints.push_back(p);
+        for (int i = 0; i < 4; ++i)
+            kShades.push_back(NiColorRGBA(fShade, fShade, fShade, 1.0f));
+        for (const NiFloatPair& uv : {NiFloatPair{0, 0}, NiFloatPair{1, 0}, NiFloatPair{1, 1}, NiFloatPair{0, 1}})
+            kUV.push_back(uv);
+        // Both windings: the mark shows whatever side the renderer culls.
+        for (const uint16_t i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
+            kTris.push_back(static_cast<uint16_t>(usFirst + i));
+    }
+
+    // A standing block from z0 to z1, its half widths at the foot and at the head (a taper).
+    void Block(float fZ0, float fZ1, float fFoot, float fHead)
+    {
+        const float f = fFoot;
+        const float h = fHead;
+        const NiPoint3 akFoot[4] = {NiPoint3(-f, -f, fZ0), NiPoint3(f, -f, fZ0), NiPoint3(f, f, fZ0), NiPoint3(-f, f, fZ0)};
+        const NiPoint3 akHead[4] = {NiPoint3(-h, -h, fZ1), NiPoint3(h, -h, fZ1), NiPoint3(h, h, fZ1), NiPoint3(-h, h, fZ1)};
+        const float afSide[4] = {0.92f, 1.0f, 0.94f, 0.97f};
+        for (int i = 0; i < 4; ++i)
+        {
+            const int j = (i + 1) % 4;
+            Face(akHead[i], akHead[j], akFoot[j], akFoot[i], afSide[i]);
+        }
+        Face(akHead[0], akHead[1], akHead[2], akHead[3], 1.0f);
+        Face(akFoot[0], akFoot[1], akFoot[2], akFoot[3], 0.9f);
+    }
+
+    NiRefPtr<NiTriShape> Shape(const char* pcName) const
+    {
+        const auto usCount = static_cast<uint16_t>(kPoints.size());
+        auto* pkV = new NiPoint3[usCount];
+        auto* pkColours = new NiColorRGBA[usCount];
+        auto* pkUV = new NiFloatPair[usCount];
+        for (uint16_t i = 0; i < usCount; ++i)
+        {
+            pkV[i] = kPoints[i];
+            pkColours[i] = kShades[i];
+            pkUV[i] = kUV[i];
+        }
+        auto* pusTris = new uint16_t[kTris.size()];
+        std::copy(kTris.begin(), kTris.end(), pusTris);
+        NiRefPtr<NiTriShape> spShape(new NiTriShape(usCount, pkV, nullptr, pkColours, pkUV, 1, 0,
+                                                    static_cast<uint16_t>(kTris.size() / 3), pusTris));
+        spShape->SetName(pcName);
+        return spShape;
+    }
+};
+
+// The tip's mark above the character: under a "Scene Root" node a yellow exclamation mark standing
+// high above the scene's origin (z up): a bar that widens toward its head over a square dot,
+// textured, shaded by face and drawn by its own colours (no light needed). A box around it is its
+// collision volume, so that the world's click picks the mark.
 bool SaveTipMarkScene(const std::string& kPath)
 {
-    constexpr float kHalf = 6.0f;
     // The mark is modelled above its origin, clear of a figure whose look-at point is its feet.
     constexpr float kRise = 48.0f;
-    auto* pkV = new NiPoint3[4]{NiPoint3(-kHalf, -kHalf, kRise), NiPoint3(kHalf, -kHalf, kRise),
-                                NiPoint3(kHalf, kHalf, kRise), NiPoint3(-kHalf, kHalf, kRise)};
-    const NiColorRGBA kYellow(1.0f, 0.9f, 0.0f, 1.0f);
-    auto* pkColours = new NiColorRGBA[4]{kYellow, kYellow, kYellow, kYellow};
-    auto* pkUV = new NiFloatPair[4]{NiFloatPair{0, 1}, NiFloatPair{1, 1}, NiFloatPair{1, 0}, NiFloatPair{0, 0}};
-    auto* pusTris = new uint16_t[6]{0, 1, 2, 0, 2, 3};
-    NiRefPtr<NiTriShape> spMark(new NiTriShape(4, pkV, nullptr, pkColours, pkUV, 1, 0, 2, pusTris));
-    spMark->SetName("ExclaMark");
+    // Its foot no lower than the flat mark it replaces, clear of the name plates below it.
+    constexpr float kDotFoot = kRise - 2.0f;
+    constexpr float kBarFoot = kRise + 7.0f;
+    constexpr float kBarHead = kRise + 26.0f;
+    MarkMesh kMesh;
+    kMesh.Block(kDotFoot, kDotFoot + 7.0f, 3.5f, 3.5f);
+    kMesh.Block(kBarFoot, kBarHead, 2.5f, 4.5f);
+    NiRefPtr<NiTriShape> spMark = kMesh.Shape("ExclaMark");
     NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
-    spTexturing->SetBaseTexture(CreateColorTexture(255, 255, 255, 255).get());
+    spTexturing->SetBaseTexture(TipMarkTexture().get());
     spMark->AttachProperty(spTexturing.get());
     NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
     spColours->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
@@ -52,9 +139,9 @@ bool SaveTipMarkScene(const std::string& kPath)
     auto* pkCollision = new NiCollisionData(spSceneRoot.get());
     pkCollision->SetCollisionMode(NiCollisionData::USE_ABV);
     pkCollision->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
-    const float afExtent[3] = {kHalf + 2.0f, kHalf + 2.0f, 4.0f};
-    pkCollision->SetModelABV(new NiBoxVolume(afExtent, NiPoint3(0, 0, kRise), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
-                                             NiPoint3(0, 0, 1)));
+    const float afExtent[3] = {6.5f, 6.5f, (kBarHead - kDotFoot) / 2.0f + 2.0f};
+    pkCollision->SetModelABV(new NiBoxVolume(afExtent, NiPoint3(0, 0, (kBarHead + kDotFoot) / 2.0f), NiPoint3(1, 0, 0),
+                                             NiPoint3(0, 1, 0), NiPoint3(0, 0, 1)));
     NiRefPtr<NiNode> spRoot(new NiNode());
     spRoot->AttachChild(spSceneRoot.get());
     NiObjectStream kStream;

@@ -2,6 +2,7 @@
 
 #include "client/data/catalogue/SampleIconSheets.h"
 #include "client/ui/controls/AbStateIconBut.h"
+#include "client/windows/quest/RewardWin.h"
 #include "engine/render/images/DdsImageWriter.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -357,20 +358,55 @@ void PaintStackBadge(std::vector<uint32_t>& rkSheet)
     kBadge.Disc(8.0f, 8.0f, 5.6f, Rgb{40, 28, 20});
     kBadge.Disc(7.0f, 7.0f, 3.0f, Rgb{62, 46, 32});
 }
+// The rewards that are not items, on a sheet of the item sheet's size: experience (a gold star on
+// green), money (a stack of gold coins on brown) and a labelled value (a silver medal on violet).
+void PaintRewards(std::vector<uint32_t>& rkSheet)
+{
+    Cell kExperience = ItemCell(rkSheet, uint32_t(RewardSlotBut::kExperienceCell));
+    kExperience.Tile(Rgb{40, 120, 70});
+    // Five points round the middle, each a thick line from the centre.
+    for (int i = 0; i < 5; ++i)
+    {
+        const float fAngle = -1.5707963f + static_cast<float>(i) * 1.2566371f;
+        kExperience.Line(16.0f, 16.5f, 16.0f + 11.0f * std::cos(fAngle), 16.5f + 11.0f * std::sin(fAngle), 2.6f,
+                         Rgb{250, 214, 60});
+    }
+    kExperience.Disc(16.0f, 16.5f, 5.5f, Rgb{255, 236, 120});
+    Cell kMoney = ItemCell(rkSheet, uint32_t(RewardSlotBut::kMoneyCell));
+    kMoney.Tile(Rgb{110, 76, 40});
+    for (int i = 0; i < 4; ++i)
+    {
+        const float fY = 24.0f - static_cast<float>(i) * 4.0f;
+        kMoney.Disc(15.0f, fY, 8.0f, Rgb{150, 110, 20});
+        kMoney.Disc(15.0f, fY - 1.0f, 7.5f, Rgb{236, 190, 60});
+    }
+    kMoney.Disc(15.0f, 11.0f, 3.0f, Rgb{255, 230, 140});
+    Cell kValue = ItemCell(rkSheet, uint32_t(RewardSlotBut::kLabeledValueCell));
+    kValue.Tile(Rgb{80, 50, 120});
+    kValue.Line(11.0f, 3.0f, 15.0f, 14.0f, 2.0f, Rgb{200, 40, 50});
+    kValue.Line(21.0f, 3.0f, 17.0f, 14.0f, 2.0f, Rgb{40, 80, 200});
+    kValue.Disc(16.0f, 20.0f, 8.0f, Rgb{120, 124, 136});
+    kValue.Disc(16.0f, 20.0f, 6.5f, Rgb{214, 218, 228});
+    kValue.Disc(15.0f, 19.0f, 2.5f, Rgb{250, 250, 255});
+}
 } // namespace sampleicons
 
 uint32_t SampleIconSheetSide(const std::string& kSheet)
 {
-    return kSheet == kSampleItemIconSheet ? sampleicons::kItemSheetSide : sampleicons::kSheetSide;
+    return kSheet == kSampleItemIconSheet || kSheet == RewardSlotBut::kRewardSheet ? sampleicons::kItemSheetSide
+                                                                                   : sampleicons::kSheetSide;
 }
 
 std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet)
 {
     using namespace sampleicons;
-    if (kSheet == kSampleItemIconSheet)
+    if (kSheet == kSampleItemIconSheet || kSheet == RewardSlotBut::kRewardSheet)
     {
         std::vector<uint32_t> kItems(static_cast<size_t>(kItemSheetSide) * kItemSheetSide, 0u);
-        PaintItems(kItems);
+        if (kSheet == kSampleItemIconSheet)
+            PaintItems(kItems);
+        else
+            PaintRewards(kItems);
         return kItems;
     }
     std::vector<uint32_t> kPixels(static_cast<size_t>(kSheetSide) * kSheetSide, 0u);
@@ -394,7 +430,7 @@ bool WriteSampleIcons(const std::string& kProgramFolder)
     if (!os::CreateDirectories(kFolder.c_str()))
         return false;
     for (const char* pcSheet : {kSampleItemIconSheet, kSampleSkillIconSheet, kSampleActionIconSheet,
-                                kSampleStateIconSheet, AbStateIconBut::kStackSheet})
+                                kSampleStateIconSheet, AbStateIconBut::kStackSheet, RewardSlotBut::kRewardSheet})
     {
         const uint32_t uiSide = SampleIconSheetSide(pcSheet);
         const std::vector<uint8_t> kBytes = BuildDds32(uiSide, uiSide, PaintSampleIconSheet(pcSheet));

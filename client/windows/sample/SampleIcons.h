@@ -11,13 +11,14 @@
 #include <string>
 #include <vector>
 
-// The sheet's side in pixels: 256 for the item sheet (eight rows of eight cells), 128 for the
+// The sheet's side in pixels: 256 for the item and reward sheets (eight rows of eight cells), 128 for the
 // others (four rows of four cells, eight rows of eight for the state sheet).
 uint32_t SampleIconSheetSide(const std::string& kSheet);
 // The sheet's pixels (ARGB, rows top first, SampleIconSheetSide square); empty for an unknown
 // sheet name.
 std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet);
 
-// Writes "ResMenu/Icon/<sheet>.dds" for the four sample sheets and the game's stack-badge sheet under the program folder (the
-// folder is made); false on a write error.
+// Writes "ResMenu/Icon/<sheet>.dds" for the four sample sheets, the game's stack-badge sheet and its
+// reward sheet (experience, money and a labelled value) under the program folder (the folder is
+// made); false on a write error.
 bool WriteSampleIcons(const std::string& kProgramFolder);

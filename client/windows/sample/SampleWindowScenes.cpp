@@ -42,11 +42,13 @@ bool WriteScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
 void AddSystemMessageSceneNodes(UiSceneWriter& kW)
 {
     // The chat window's size, so that the two fit side by side at the bottom of an 800-pixel screen.
+    // The window hides its frame and panel while the pointer is away, so its buttons stand together
+    // in one column at the message area's right end: lock, filter, scroll up, scroll down, newest.
     kW.AddRect("Frame", 0, 0, 390, 176);
     kW.AddRect("ChaBox", 20, 40, 370, 150);
-    kW.AddRect("UnlockNor", 0, 40, 20, 60);
-    kW.AddRect("lockNor", 0, 40, 20, 60);
-    kW.AddStates("Fillter", kButtonStates, 3, 370, 40, 390, 60);
+    kW.AddRect("UnlockNor", 370, 40, 390, 60);
+    kW.AddRect("lockNor", 370, 40, 390, 60);
+    kW.AddStates("Fillter", kButtonStates, 3, 370, 60, 390, 80);
     kW.AddStates("PreUp", kButtonStates, 3, 370, 80, 390, 100);
     kW.AddStates("NextDown", kButtonStates, 3, 370, 100, 390, 120);
     kW.AddStates("Down", kButtonStates, 3, 370, 120, 390, 140);

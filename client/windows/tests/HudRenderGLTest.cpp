@@ -12,6 +12,7 @@
 #include "client/windows/announce/AnnounceTextNode.h"
 #include "client/windows/announce/AnnounceWin.h"
 #include "client/windows/blocklist/BlockListWin.h"
+#include "client/windows/chat/SysMsgDisplayWin.h"
 #include "client/windows/help/HelpWin.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/hud/StatusbuffWin.h"
@@ -691,5 +692,28 @@ TEST_F(HudRenderTest, FullMapDrawsTheWholeMapNorthUpWithTheQuestAreaOfAChosenTar
     // Nothing of the area outside its 60 x 60 square (at (300 - 31, 212 - 31)).
     EXPECT_EQ(Count(kPixels, 250, 160, 350, 270, IsArea), Count(kPixels, 269, 181, 329, 241, IsArea));
     EXPECT_GT(Count(kPixels, 269, 181, 329, 241, IsArea), 3000u);
+}
+
+// The system-message window hides its frame and message panel while the pointer is away (it never
+// stays shown): what remains of it are its lines and its buttons, which stand together in one
+// column at the message area's right end (lock, filter, scroll up, scroll down, newest line), not
+// scattered over the screen. Under the pointer the frame shows behind them again.
+TEST_F(HudRenderTest, SystemMessageWindowKeepsItsButtonsInOneColumnAndShowsItsFrameUnderThePointer)
+{
+    SysMsgDisplayWin* pkWin = CreateSysMsgDisplayWin(nullptr, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->OnEvent5(19, 0);  // locked, as the game opens it
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    const uint32_t uiFrame = TextureColour(4);
+    const std::function<bool(uint32_t)> IsFrame = [uiFrame](uint32_t p) { return p == uiFrame; };
+    // Away from the pointer (which the drawing keeps at the screen's lower right corner).
+    pkWin->SetPosition(20, 20);
+    std::vector<uint32_t> kPixels = Draw(8);
+    EXPECT_EQ(Count(kPixels, 370, 40, 390, 140, IsFrame, 20, 20), 20u * 100u) << "the five buttons";
+    EXPECT_EQ(Count(kPixels, 0, 0, 390, 176, IsFrame, 20, 20), 20u * 100u) << "nothing else of the skin";
+    // Under the pointer: the frame's band above the message area.
+    pkWin->SetPosition(static_cast<int32_t>(kWidth) - 390, static_cast<int32_t>(kHeight) - 60);
+    kPixels = Draw(8);
+    EXPECT_EQ(Count(kPixels, 4, 4, 360, 36, IsFrame, pkWin->GetX(), pkWin->GetY()), 356u * 32u);
 }
 }  // namespace hudrendergl

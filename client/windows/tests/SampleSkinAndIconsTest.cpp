@@ -10,6 +10,7 @@
 #include "client/data/catalogue/SampleIconSheets.h"
 #include "client/ui/controls/ItemSlotButton.h"
 #include "client/windows/action/ActionWin.h"
+#include "client/windows/quest/RewardWin.h"
 #include "platform/os/ByteReader.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/controls/AbStateIconBut.h"
@@ -315,6 +316,31 @@ TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)
     const std::string kBadgePath =
         os::WithTrailingSeparator(kDir) + "ResMenu/Icon/" + AbStateIconBut::kStackSheet + ".dds";
     EXPECT_TRUE(os::FileExists(kBadgePath.c_str())) << kBadgePath;
+    // The reward sheet of the rewards that are not items: its experience, money and labelled-value
+    // cells drawn, each its own, on a sheet of the item sheet's size; written under its name.
+    const std::vector<uint32_t> kRewards = PaintSampleIconSheet(RewardSlotBut::kRewardSheet);
+    ASSERT_EQ(SampleIconSheetSide(RewardSlotBut::kRewardSheet), 2 * uiSide);
+    ASSERT_EQ(kRewards.size(), size_t(4) * uiSide * uiSide);
+    const std::set<int32_t> kRewardCells = {RewardSlotBut::kExperienceCell, RewardSlotBut::kMoneyCell,
+                                            RewardSlotBut::kLabeledValueCell};
+    std::vector<std::set<uint32_t>> kDrawnRewards;
+    for (uint32_t n = 0; n < 64; ++n)
+    {
+        const UiSkinCell kCell{n % 8 * kSampleIconCell, n / 8 * kSampleIconCell, kSampleIconCell, kSampleIconCell};
+        const std::set<uint32_t> kColours = sampleskintests::ColoursOf(kRewards, 2 * uiSide, kCell);
+        if (kRewardCells.count(int32_t(n)) == 0)
+        {
+            EXPECT_EQ(kColours, std::set<uint32_t>{0u}) << "reward sheet cell " << n;
+            continue;
+        }
+        EXPECT_GE(kColours.size(), 8u) << "reward cell " << n;
+        for (const std::set<uint32_t>& kBefore : kDrawnRewards)
+            EXPECT_NE(kColours, kBefore) << "reward cell " << n;
+        kDrawnRewards.push_back(kColours);
+    }
+    const std::string kRewardPath =
+        os::WithTrailingSeparator(kDir) + "ResMenu/Icon/" + RewardSlotBut::kRewardSheet + ".dds";
+    EXPECT_TRUE(os::FileExists(kRewardPath.c_str())) << kRewardPath;
     EXPECT_TRUE(PaintSampleIconSheet("NoSuchSheet").empty());
     EXPECT_TRUE(BuildDds32(2, 2, std::vector<uint32_t>(3, 0u)).empty());
     os::RemoveDirectoryTree(kDir.c_str());

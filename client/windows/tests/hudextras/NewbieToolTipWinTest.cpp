@@ -157,9 +157,10 @@ TEST_F(NewbieToolTipWinTest, BuildFailsWithoutTitleOrSwitchText)
     }
 }
 
-// The sample mark carries a collision box around its square: a ray from above through the square
-// picks it (as the world's click does), one beside it does not.
-TEST_F(NewbieToolTipWinTest, TheSampleMarkIsPickedByARayThroughItsSquareOnly)
+// The sample mark carries a collision box around its standing exclamation mark (from 46 to 74 units
+// above its origin): a ray from above through the mark picks it (as the world's click does), one
+// beside it does not.
+TEST_F(NewbieToolTipWinTest, TheSampleMarkIsPickedByARayThroughItsMarkOnly)
 {
     NiRefPtr<NiNode> spMarker = m_pkWin->GetMarkerNode();
     ASSERT_TRUE(spMarker);
@@ -170,6 +171,6 @@ TEST_F(NewbieToolTipWinTest, TheSampleMarkIsPickedByARayThroughItsSquareOnly)
     const NiPoint3 kDown(0.0f, 0.0f, -1.0f);
     EXPECT_TRUE(kPick.PickRay(NiPoint3(100.0f, 200.0f, 500.0f), kDown));
     ASSERT_GE(kPick.GetResultCount(), 1u);
-    EXPECT_NEAR(kPick.GetResultDistance(0), 500.0f - 48.0f - 4.0f, 0.5f) << "the box's top, above the square";
+    EXPECT_NEAR(kPick.GetResultDistance(0), 500.0f - 74.0f - 2.0f, 0.5f) << "the box's top, above the mark's head";
     EXPECT_FALSE(kPick.PickRay(NiPoint3(130.0f, 200.0f, 500.0f), kDown));
 }
