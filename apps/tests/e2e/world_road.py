@@ -497,9 +497,10 @@ def quiet_world(bed, zone="zone#1"):
 
 # A point of the ground in the lower middle of the screen, in front of the character.
 GROUND_POINT = (512, 560)
-# The ground as far above the own character's feet as GROUND_POINT lies below them: a walk there
-# goes back the way a walk to GROUND_POINT came, over ground the character has just crossed.
-BACK_POINT = (512, 220)
+# The ground above the own character's feet, a little aside of the beginner tip's mark that stands
+# over its head (a click on the mark opens the tip instead of walking): a walk there goes back
+# about the way a walk to GROUND_POINT came.
+BACK_POINT = (640, 220)
 # The sample data set's colours as the game draws them: the Mossling figure (the vertex colour its
 # faces looking up keep, figures/SampleFigures.h; the view's first monster, the second being the
 # Cinder Hound). The first map's grass is a light green whose shade
