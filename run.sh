@@ -39,7 +39,9 @@ fi
 # The sample data set: the sample server first, on the scenario's login port; the game's exit
 # status is the script's.
 source ./scripts/sample_server_run.sh
-marova_sample_server_args=()
+# The own house's portal node stands in the town a moment after the entry (road "house" sends the
+# same 7/20 list, apps/tests/e2e/house_road.py): a click on it enters the sample house.
+marova_sample_server_args=(--cue "0.5 send 7/20 010701000000000000000000000000000000000000000000000000000000007c010000780000000053616d706c6520436f747461676500000000000000")
 status=0
 marova_run_with_sample_server "$build_dir/tools/sampleserver" "$scenario" "$program_dir/Marova" \
   "$program_dir/sampleserver.log" "$@" || status=$?
