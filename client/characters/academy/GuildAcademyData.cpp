@@ -8,18 +8,6 @@
 namespace
 {
 academy::GuildAcademyData* s_pkAcademyData = nullptr;
-
-void PutU16(std::vector<uint8_t>& rkOut, uint16_t us)
-{
-    rkOut.push_back(uint8_t(us));
-    rkOut.push_back(uint8_t(us >> 8));
-}
-
-void PutU32(std::vector<uint8_t>& rkOut, uint32_t ui)
-{
-    for (int i = 0; i < 4; ++i)
-        rkOut.push_back(uint8_t(ui >> (8 * i)));
-}
 }  // namespace
 
 namespace academy
@@ -39,18 +27,6 @@ bool GuildAcademyInfo::Read(ByteReader& rkReader)
     acText[kTextSize - 1] = '\0';
     acNotice[kNoticeSize - 1] = '\0';
     return rkReader.Ok();
-}
-
-void GuildAcademyInfo::Write(std::vector<uint8_t>& rkOut) const
-{
-    rkOut.insert(rkOut.end(), kMaster.aucBytes, kMaster.aucBytes + CharNameKey::kSize);
-    PutU16(rkOut, usMemberCount);
-    PutU16(rkOut, usMemberLimit);
-    PutU32(rkOut, uiValueA);
-    PutU32(rkOut, uiValueB);
-    PutU32(rkOut, uiTime);
-    rkOut.insert(rkOut.end(), acText, acText + kTextSize);
-    rkOut.insert(rkOut.end(), acNotice, acNotice + kNoticeSize);
 }
 
 void GuildAcademyInfo::SetNotice(const char* pcText, size_t uiLength)

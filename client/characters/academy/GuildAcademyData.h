@@ -37,7 +37,6 @@ struct GuildAcademyInfo
     // Reads the 672 bytes; false (nothing changed) when fewer remain. Both texts stay terminated
     // within their fields whatever the bytes hold.
     bool Read(ByteReader& rkReader);
-    void Write(std::vector<uint8_t>& rkOut) const;
     // The notice replaced by a text, cut to 511 bytes and terminated.
     void SetNotice(const char* pcText, size_t uiLength);
 };
