@@ -8,6 +8,8 @@
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/events/GameMsg170Handlers.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/wedding/GameWeddingWindows.h"
+#include "client/windows/wedding/WeddingWindows.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -84,9 +86,8 @@ std::string GameFrameWork::GetDialogMapName() const
 
 int32_t GameFrameWork::GetDialogWeddingState() const
 {
-    // The wedding's state is kept by the wedding part, not built yet: no wedding business.
-    ReportSeam("Wedding state of the NPC dialog");
-    return 0;
+    // The player's wedding record: 1 engaged (the wedding NPC offers the marriage request), 2 married.
+    return GetWeddingData().ucState & 0x0F;
 }
 
 void GameFrameWork::PlayDialogEmotion(int32_t iEmotion)
