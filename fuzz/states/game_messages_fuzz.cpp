@@ -70,8 +70,6 @@ GameFrameWork& State()
             for (uint32_t i = 0; i < uiLength; ++i)
                 uiSum = uiSum + pucRecord[i];
         };
-        kSeams.kMainCharPvpFlags = [](uint8_t, uint8_t) {};
-        kSeams.kMainCharActMode = [](bool, int32_t) {};
         kSeams.kCancelCastingBar = [] {};
         kSeams.kClosePrivateStore = [] {};
         new OddListener();

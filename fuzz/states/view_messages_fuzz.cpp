@@ -85,10 +85,6 @@ void InstallCheckingSeams()
         FUZZ_CHECK(uiIndex < 49 * 8);
         return false;
     };
-    kSeams.kSetAppearance = [](Char*, std::span<const uint8_t> kShape, std::span<const uint8_t> kEquipment) {
-        CheckInside(kShape, 4);
-        CheckInside(kEquipment, kEquipment.size());
-    };
     kSeams.kPushSkillUse = [](Char* pkCaster, const SkillUseRecord& kRecord) {
         FUZZ_CHECK(pkCaster != nullptr);
         FUZZ_CHECK(kRecord.kHits.size() <= 255);
