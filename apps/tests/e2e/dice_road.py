@@ -11,6 +11,7 @@ from (20, 62); the coin buttons of 64 x 26 from (20, 344), 70 pixels apart; the 
 from (400, 240), 36 pixels apart; the share digits from (130, 258), 12 pixels apart; the exit
 button at (620, 420).
 """
+import house_road as house
 from marova_bed import BedFailure
 
 TABLE_LEFT, TABLE_TOP = 20, 7
@@ -30,6 +31,23 @@ RESULT_DICE_RECT = (TABLE_LEFT + 400, TABLE_TOP + 240, 102, 30)
 SHARE_DIGITS_RECT = (TABLE_LEFT + 130, TABLE_TOP + 258, 96, 14)
 EXIT_CENTRE = (TABLE_LEFT + 660, TABLE_TOP + 433)
 LIGHT_RING_RECT = (TABLE_LEFT + 20, TABLE_TOP + 44, 664, 10)
+
+
+# The sample house's dice table (client/world/minihouse/SampleMiniHouse.h: green felt 0x20A050),
+# which the zone stands against the back wall, up the screen from the character.
+TABLE_GREEN = (32, 160, 80)
+
+
+def table_in_view(bed):
+    """The house's dice table drawn in the room; answers its screen place."""
+    found = [None]
+
+    def shown():
+        found[0] = house._find_colour(bed, TABLE_GREEN, step=3)
+        return found[0] is not None
+
+    bed.wait(shown, "the house's dice table drawn in the room")
+    return found[0]
 
 
 def join_table(bed, table_place):
@@ -72,10 +90,9 @@ def leave_table(bed):
     bed.step("dice-left")
 
 
-def road_dice(bed, table_place):
-    """The dice steps inside the sample house (called at the end of the road "house" with the
-    screen place of the house's dice table)."""
-    join_table(bed, table_place)
+def road_dice(bed):
+    """The dice steps inside the sample house (called at the end of the road "house")."""
+    join_table(bed, table_in_view(bed))
     stake_and_roll(bed)
     winnings(bed)
     leave_table(bed)
