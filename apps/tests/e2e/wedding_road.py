@@ -1,5 +1,6 @@
-"""Steps of the road "wedding" at the end of the road "quest_party": a sample player targeted by a
-right click on its figure (9/1; the player menu it opens closed by Escape), the proposal ring used
+"""Steps of the road "wedding" at the end of the road "quest_party": back at the start place from
+the Sage (the inventory closed, S held), the camera turned until a sample player shows, the player
+targeted by a right click on its figure (9/1; the player menu it opens closed by Escape), the proposal ring used
 by a right click on its bag cell (16) with the inventory open: the game asks whether to propose to
 the targeted player (a two-button box with the player's name) and its first button sends the use
 (12/21 with the cell), which the zone's wedding script answers with the proposal window (8/78).
@@ -19,6 +20,7 @@ list's wedding tab at (152, 240)-(196, 256) inside it; two-button boxes (300 x 1
 import re
 
 import inventory_road as inventory
+import quest_party_road as quest_party
 import world_road as world
 from marova_bed import BedFailure
 
@@ -69,7 +71,12 @@ def target_player(bed):
         figures[:] = found
         return bool(found)
 
-    bed.wait(players, "a sample player drawn in the world")
+    # The quest ends at the Sage with the inventory open: closed, back to the start place, where
+    # the players stand, and the camera turned until one shows.
+    if inventory._inventory_shown(bed.x.grab()):
+        inventory.close_inventory_by_key(bed)
+    quest_party._walk_back_south(bed)
+    quest_party._turn_until(bed, players, "sample player")
     for _, (x, y) in figures[:4]:
         world._right_click(bed, x, y)
         try:
