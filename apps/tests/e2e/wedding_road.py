@@ -1,6 +1,5 @@
-"""Steps of the road "wedding" at the end of the road "quest_party": back at the start place from
-the Sage (the inventory closed, S held), the camera turned until a sample player shows, the player
-targeted by a right click on its figure (9/1; the player menu it opens closed by Escape), the proposal ring used
+"""Steps of the road "wedding" at the end of the road "quest_party": the party member invited
+earlier (Brenna) targeted by a click on her party window (9/1), the proposal ring used
 by a right click on its bag cell (16) with the inventory open: the game asks whether to propose to
 the targeted player (a two-button box with the player's name) and its first button sends the use
 (12/21 with the cell), which the zone's wedding script answers with the proposal window (8/78).
@@ -20,7 +19,6 @@ list's wedding tab at (152, 240)-(196, 256) inside it; two-button boxes (300 x 1
 import re
 
 import inventory_road as inventory
-import quest_party_road as quest_party
 import world_road as world
 from marova_bed import BedFailure
 
@@ -48,6 +46,8 @@ PAGE = _placed(300, 300, 0.4, 0.5)  # the friend list's corner, which the weddin
 WEDDING_TAB = (PAGE[0] + 174, PAGE[1] + 248)
 PARTNER_RECT = (PAGE[0] + 8, PAGE[1] + 66, 284, 70)
 STATE_RECT = (PAGE[0] + 8, PAGE[1] + 160, 284, 20)
+# The party member window of the first member, at the screen's left edge below the status window.
+PARTY_MEMBER = (130, 262)
 PLAYER_NAMES = {world.PLAYER_HANDLES[0]: "Brenna", world.PLAYER_HANDLES[1]: "Corwin"}
 
 
@@ -57,39 +57,16 @@ def _white(shot, rect):
 
 
 def target_player(bed):
-    """A right click on a sample player's figure targets it (9/1); Escape closes its menu. Answers
-    the targeted player's name."""
+    """A click on the party member window of the player invited earlier (Brenna, at the screen's
+    left edge) makes her the target (9/1). Answers her handle."""
+    if inventory._inventory_shown(bed.x.grab()):
+        inventory.close_inventory_by_key(bed)
     targets = "|".join(str(h) for h in world.PLAYER_HANDLES)
     pattern = world._zone_pattern(ZONE) + r" <- 9/1 target (%s)$" % targets
     before = bed.server_count(pattern)
-    figures = []
-
-    def players():
-        shot = bed.x.grab()
-        found = [f for f in world._figures(shot, world.PLAYER_HAIR_COLOUR, match=world._near_lit)
-                 if abs(f[1][0] - 512) > 40 and f[1][0] < 800 and f[1][1] < 480]
-        figures[:] = found
-        return bool(found)
-
-    # The quest ends at the Sage with the inventory open: closed, back to the start place, where
-    # the players stand, and the camera turned until one shows.
-    if inventory._inventory_shown(bed.x.grab()):
-        inventory.close_inventory_by_key(bed)
-    quest_party._walk_back_south(bed)
-    quest_party._turn_until(bed, players, "sample player")
-    for _, (x, y) in figures[:4]:
-        world._right_click(bed, x, y)
-        try:
-            bed.wait(lambda: bed.server_count(pattern) > before, "the target request of the player", timeout=5.0)
-            break
-        except BedFailure:
-            continue
-    else:
-        raise BedFailure("no player targeted by a right click on its figure")
+    bed.click(*PARTY_MEMBER)
+    bed.wait(lambda: bed.server_count(pattern) > before, "the target request of the party member (9/1)")
     handle = int(re.findall(pattern, "\n".join(bed.server_lines()), re.MULTILINE)[-1])
-    bed.wait(lambda: world._menu_panel(bed, x, y) >= 40, "the player's menu at the pointer", timeout=5.0)
-    bed.press("Escape")
-    bed.wait(lambda: world._menu_panel(bed, x, y) < 40, "the player's menu closed by Escape")
     bed.step("wedding-player-targeted")
     return handle
 
