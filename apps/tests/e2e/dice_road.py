@@ -36,7 +36,7 @@ LIMIT_RECT = (TABLE_LEFT + 20, TABLE_TOP + 390, 580, 20)
 
 
 # The sample house's dice table (client/world/minihouse/SampleMiniHouse.h: green felt 0x20A050),
-# which the zone stands against the back wall, up the screen from the character.
+# which the zone stands against the room's low-y wall, right of the character on the bed's screen.
 TABLE_GREEN = (32, 160, 80)
 
 
@@ -60,6 +60,8 @@ def join_table(bed, table_place):
     bed.click(x, y)
     bed.click(x, y)
     bed.wait_server("dice table joined", "the join request 43/1")
+    if bed.server_count(r" <- 43/1 ") != 1:
+        raise BedFailure("%d join requests (43/1) for one double click, not one" % bed.server_count(r" <- 43/1 "))
     bed.wait(lambda: world._differs_shots(before, bed.x.grab(CELLS_RECT), CELLS_RECT, least=600),
              "the table window's cells over the room")
     bed.wait_bright(LIMIT_RECT, "the table's limit in its result line")
@@ -87,6 +89,8 @@ def stake_and_roll(bed):
              "the 10 silver coin shown chosen")
     bed.click(*_cell_centre(BIG_CODE))
     bed.wait_server("dice stake 10000 on bet 2", "the stake request 43/26")
+    if bed.server_count(r" <- 43/26 ") != 1:
+        raise BedFailure("%d stakes (43/26) for one click, not one" % bed.server_count(r" <- 43/26 "))
     bed.step("dice-staked")
     bed.wait_server("the dice roll 3-5-3", "the server's roll 43/38")
     before = bed.x.grab(RESULT_DICE_RECT)
