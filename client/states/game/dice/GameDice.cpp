@@ -12,6 +12,7 @@
 #include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWin.h"
@@ -166,12 +167,12 @@ public:
     }
     bool PlayCharAction(uint16_t usHandle, uint32_t uiMotionKey) override
     {
-        // The character is looked up so that an unknown one ends the list; the action-view lookup by
-        // motion key is not in the data layer yet.
-        (void)uiMotionKey;
-        if (CharMgr::Get().FindByHandle(usHandle) == nullptr)
+        // An unknown character ends the list; a key without an ActionViewInfo row plays nothing.
+        Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (pkChar == nullptr)
             return false;
-        ReportSeam("Dice table character actions");
+        if (const uint8_t* pucRow = FindActionViewInfoByMotionKey(uiMotionKey))
+            pkChar->PlayActionView(pucRow[0]);
         return true;
     }
     void LeaveMiniHouse() override
