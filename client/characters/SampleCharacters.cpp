@@ -625,6 +625,8 @@ const SampleItem kItems[] = {
     // The mini-house furniture (class 18), named like their furniture rows.
     {sample_minihouse::kChairItemId, sample_minihouse::kChairItemName, 18, 0, 0, 0, 0, "", 0, {}, 0},
     {sample_minihouse::kFrameItemId, sample_minihouse::kFrameItemName, 18, 0, 0, 0, 0, "", 0, {}, 0},
+    {sample_minihouse::kDiceTableItemId, sample_minihouse::kDiceTableItemName, 18, 0, 0, 0, 0, "", 0, {}, 0},
+    {kProposeRingItem, "ProposeRing", 0, 0, 0, 0, 0, "", 0, {}, 0},
 };
 
 // What the sample merchant and trainer ask: the item, its unit price in copper (byte 203 of its
@@ -850,7 +852,7 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     for (size_t i = 0; i < std::size(kItems); ++i)
         if (kItems[i].usId == kGoddessWingItem)
             kInfo[i].U32(98, 2);
-        else if (kItems[i].usId == kPonyWhistleItem)
+        else if (kItems[i].usId == kPonyWhistleItem || kItems[i].usId == kProposeRingItem)
             kInfo[i].U32(98, 1);
     // Hair 0: one part from the class folder, offered to both genders of lines 1, 8 and 15 and to
     // the men of line 22 (the in-game preload reads the line-22 value for the men of every line).

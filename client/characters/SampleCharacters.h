@@ -120,6 +120,9 @@ constexpr uint16_t kWeaponTitleItem = 2017;  // "WTL_Mossling"
 // The pony whistle (class 0, used through the item node: use kind 1): the zone mounts the own
 // character on the pony when it is used.
 constexpr uint16_t kPonyWhistleItem = 2018;  // "PonyWhistle"
+// The proposal ring (class 0, used through the item node: use kind 1, its view named
+// "ProposeRing"): used with another player targeted, it asks the zone for the proposal window.
+constexpr uint16_t kProposeRingItem = 2019;  // "ProposeRing"
 }  // namespace sample_char
 
 // Writes the objects as the top-level objects of one scene file.

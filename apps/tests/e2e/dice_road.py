@@ -9,8 +9,10 @@ Screen places follow the sample data set on the bed's 1024 x 768 screen: the tab
 screen's width, y = 1 % of its height; its 52 cells of 48 x 36 in rows of 13, 52 pixels apart
 from (20, 62); the coin buttons of 64 x 26 from (20, 344), 70 pixels apart; the three result dice
 from (400, 240), 36 pixels apart; the share digits from (130, 258), 12 pixels apart; the exit
-button at (620, 420).
+button at (620, 420); the result line (the table's limit) at (20, 390)-(600, 410).
 """
+import house_road as house
+import world_road as world
 from marova_bed import BedFailure
 
 TABLE_LEFT, TABLE_TOP = 20, 7
@@ -29,26 +31,66 @@ def _coin_centre(index):
 RESULT_DICE_RECT = (TABLE_LEFT + 400, TABLE_TOP + 240, 102, 30)
 SHARE_DIGITS_RECT = (TABLE_LEFT + 130, TABLE_TOP + 258, 96, 14)
 EXIT_CENTRE = (TABLE_LEFT + 660, TABLE_TOP + 433)
-LIGHT_RING_RECT = (TABLE_LEFT + 20, TABLE_TOP + 44, 664, 10)
+CELLS_RECT = (TABLE_LEFT + 20, TABLE_TOP + 62, 672, 156)
+LIMIT_RECT = (TABLE_LEFT + 20, TABLE_TOP + 390, 580, 20)
+
+
+# The sample house's dice table (client/world/minihouse/SampleMiniHouse.h: green felt 0x20A050),
+# which the zone stands against the room's low-y wall, right of the character on the bed's screen.
+TABLE_GREEN = (32, 160, 80)
+
+
+def table_in_view(bed):
+    """The house's dice table drawn in the room; answers its screen place."""
+    found = [None]
+
+    def shown():
+        found[0] = house._find_colour(bed, TABLE_GREEN, step=3)
+        return found[0] is not None
+
+    bed.wait(shown, "the house's dice table drawn in the room")
+    return found[0]
 
 
 def join_table(bed, table_place):
     """A double click on the house's dice table asks to join (43/1); the zone seats the character
-    (43/2) and the table window fades in with its light ring."""
+    (43/2) and the table window fades in over the room with its cells and the table's limit."""
     x, y = table_place
+    before = bed.x.grab(CELLS_RECT)
     bed.click(x, y)
     bed.click(x, y)
     bed.wait_server("dice table joined", "the join request 43/1")
-    bed.wait_bright(LIGHT_RING_RECT, "the table window's light ring")
+    if bed.server_count(r" <- 43/1 ") != 1:
+        raise BedFailure("%d join requests (43/1) for one double click, not one" % bed.server_count(r" <- 43/1 "))
+    bed.wait(lambda: world._differs_shots(before, bed.x.grab(CELLS_RECT), CELLS_RECT, least=600),
+             "the table window's cells over the room")
+    bed.wait_bright(LIMIT_RECT, "the table's limit in its result line")
+
+    # The window takes clicks once its one-second fade-in is over: its picture then stays still.
+    def faded_in():
+        first = bed.x.grab(CELLS_RECT)
+        bed.settle(0.3)
+        return not world._differs_shots(first, bed.x.grab(CELLS_RECT), CELLS_RECT, least=1)
+
+    bed.wait(faded_in, "the table window's fade-in to end")
     bed.step("dice-table-joined")
 
 
 def stake_and_roll(bed):
     """10 silver on BIG: the coin button, then a left click on the cell (43/26 of 10,000 copper on
     bet 2, accepted); the zone closes the table after its betting time and rolls 3-5-3."""
+    coin_rect = (_coin_centre(TEN_SILVER_COIN)[0] - 30, _coin_centre(TEN_SILVER_COIN)[1] - 11, 60, 22)
+    bed.x.move(*_cell_centre(BIG_CODE))
+    bed.settle(0.3)
+    before = bed.x.grab(coin_rect)
     bed.click(*_coin_centre(TEN_SILVER_COIN))
+    bed.x.move(*_cell_centre(BIG_CODE))
+    bed.wait(lambda: world._differs_shots(before, bed.x.grab(coin_rect), coin_rect, least=20),
+             "the 10 silver coin shown chosen")
     bed.click(*_cell_centre(BIG_CODE))
     bed.wait_server("dice stake 10000 on bet 2", "the stake request 43/26")
+    if bed.server_count(r" <- 43/26 ") != 1:
+        raise BedFailure("%d stakes (43/26) for one click, not one" % bed.server_count(r" <- 43/26 "))
     bed.step("dice-staked")
     bed.wait_server("the dice roll 3-5-3", "the server's roll 43/38")
     before = bed.x.grab(RESULT_DICE_RECT)
@@ -72,10 +114,9 @@ def leave_table(bed):
     bed.step("dice-left")
 
 
-def road_dice(bed, table_place):
-    """The dice steps inside the sample house (called at the end of the road "house" with the
-    screen place of the house's dice table)."""
-    join_table(bed, table_place)
+def road_dice(bed):
+    """The dice steps inside the sample house (called at the end of the road "house")."""
+    join_table(bed, table_in_view(bed))
     stake_and_roll(bed)
     winnings(bed)
     leave_table(bed)

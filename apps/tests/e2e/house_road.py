@@ -5,7 +5,8 @@ house at (380, 120) in front of the start point, its walls sand (216, 200, 160) 
 house: the zone hears 35/14 with the node's handle (263) and answers 35/15 {4481, enter}, the
 game sends 35/16 with the handle and the empty password, the zone moves the character into the
 house map MHSample (6/9), the game tells the zone it stands in the house (35/10) and gets its
-furniture (35/9: a red-brown chair up and right of the character), and the screen shows the room's
+furniture (35/9: a red-brown chair up and right of the character, a green dice table against the
+back wall), and the screen shows the room's
 floor (client/world/minihouse/SampleMiniHouse.h: floor 0x807060, walls 0xB0B0A0). The road
 ends with the character in the house; the furniture steps of the house come after entry.
 """
@@ -69,7 +70,7 @@ def enter_house_by_click(bed, at):
     bed.wait_server(r"zone#1 <- 35/16 house password for 263$", "35/16 after the zone's yes")
     bed.wait_server(r"zone#1 -> 6/9 map change into the house", "the map change into the house")
     bed.wait_server(r"zone#1 <- 35/10 standing in the house", "the game's word that it stands in the house")
-    bed.wait_server(r"zone#1 -> 35/9 house furniture \(1\)", "the house's furniture")
+    bed.wait_server(r"zone#1 -> 35/9 house furniture \(\d+\)", "the house's furniture")
     bed.wait_server(r"zone#1 <- 35/29 ", "the furniture's load answered (35/29)")
     if bed.client_said(r"Text 0xB5DE3031"):
         raise BedFailure("the game could not place the house's furniture")

@@ -36,6 +36,8 @@ import guild_menus_road as guild_menus
 import guild_window_road as guild_window
 import guild_tournament_storage_road as guild_tournament_storage
 import house_road as house
+import dice_road as dice
+import wedding_road as wedding
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -271,8 +273,10 @@ def road_npc(bed):
 
 def road_quest_party(bed):
     """Into the game and the zone's view, then the quest and the party by real input (see
-    quest_party_road.py)."""
+    quest_party_road.py); last the proposal to a sample player by the ring, her yes and the
+    wedding page (wedding_road.py)."""
     quest_party.road_quest_party(bed, entered_the_game)
+    wedding.wedding_steps(bed)
 
 
 def road_first_start_larger_display(bed):
@@ -350,12 +354,14 @@ def road_academy(bed):
 
 def road_house(bed):
     """Into the game, then the own house: its portal node in the town clicked, the entry requests
-    (35/14, 35/16), the map change into the house and the room drawn (house_road.py). The road ends
-    with the character in the house."""
+    (35/14, 35/16), the map change into the house and the room drawn (house_road.py); then the
+    house's dice table joined, a stake, the zone's roll and the winnings, and the table left
+    (dice_road.py). The road ends with the character in the house."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     house.house_steps(bed)
+    dice.road_dice(bed)
 
 
 def to_character_selection(bed):

@@ -17,6 +17,7 @@ class DiceMoneyView
 {
 public:
     virtual ~DiceMoneyView() = default;
-    // The value's line and the money split into its units.
-    virtual void ShowExpected(uint32_t uiValue, int64_t llMoney) = 0;
+    // The value's line and the money split into its units; with the three numbers of the item the
+    // room-edit window has selected (null without one), the item's lines too.
+    virtual void ShowExpected(uint32_t uiValue, int64_t llMoney, const uint32_t* puiItemNumbers) = 0;
 };

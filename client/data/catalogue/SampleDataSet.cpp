@@ -911,14 +911,17 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         uint8_t ucFloor;
         uint8_t ucActions;  // action positions at 146, their action group at 147
         uint8_t ucGroup;
-    } akFurniture[] = {{7101, 1, "MHChair01", "MHChair", 0, 1, 2, 1}, {7102, 2, "MHFrame01", "MHFrame", 1, 0, 0, 0}};
+        uint32_t uiKind;  // at 98; 1: a dice table
+    } akFurniture[] = {{7101, 1, "MHChair01", "MHChair", 0, 1, 2, 1, 0},
+                       {7102, 2, "MHFrame01", "MHFrame", 1, 0, 0, 0, 0},
+                       {7103, 3, "MHDiceTable01", "MHDiceTable", 0, 1, 0, 0, 1}};
     for (const auto& kPiece : akFurniture)
     {
         kFiles[ItemInfoTable::kFileName].kRows.push_back(TableRowBuilder().PutU16(kPiece.usItem).PutText(kPiece.pcItem, 32));
         kFiles[MiniHouseFurnitureTable::kFileName].kRows.push_back(TableRowBuilder()
                                                                        .PutU16(kPiece.usRow)
                                                                        .PutText(kPiece.pcItem, 96)
-                                                                       .PutU32(0)
+                                                                       .PutU32(kPiece.uiKind)
                                                                        .PutU8(0)
                                                                        .PutText(kPiece.pcModel, 32)
                                                                        .PutU8(kPiece.ucWall)

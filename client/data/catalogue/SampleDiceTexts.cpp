@@ -7,13 +7,13 @@ const SampleWeddingText kDiceTexts[] = {
     {949315223u, "Dice hall of fame"},
     {2861589888u, "This week"},
     {1094200734u, "All time"},
-    {2340913102u, "Dice reward item"},
-    {842412080u, "Rolls: %d"},
-    {3419405878u, "Wins: %d / %d"},
-    {4159246617u, "Claim it in the house."},
 };
 
 const SampleWeddingText kDiceTexts2[] = {
+    {2340913102u, "Dice reward item"},
+    {842412080u, "What it has kept:"},
+    {3419405878u, "%d rounds, %d wins, %d jackpots"},
+    {4159246617u, "Claim it in the house."},
     {4148176706u, "Winnings"},
     {4209293596u, "Your stake on the table"},
     {2123874505u, "Your share"},

@@ -8,6 +8,8 @@ const SampleWeddingText kWeddingTexts[] = {
     {3708018656u, "Yes"}, {4229111583u, "No"}, {2495771863u, "The answer"},
     {476204914u, "%s said yes."}, {3998348813u, "%s said no."}, {3908288481u, "Select the one you propose to."},
     {526667871u, "%s proposes to you."},
+    // The proposal ring's question about the targeted character.
+    {0x90CCBBDFu, "Propose to %s with the ring?"},
     // The wedding hall's entry.
     {3825139232u, "Wedding hall"}, {760293503u, "Groom"}, {3724728043u, "Bride"}, {659251035u, "Date"},
     {2263267520u, "Second date"}, {1973414889u, "Enter the wedding hall?"}, {3877495084u, "Enter"},

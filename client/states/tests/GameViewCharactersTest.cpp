@@ -21,6 +21,9 @@
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/action/GameActionSeams.h"
+#include "client/states/game/dice/DiceGameMgr.h"
+#include "client/states/game/dice/GameDice.h"
+#include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/states/tests/EffectSceneSupport.h"
@@ -516,5 +519,38 @@ TEST_F(ViewCharactersTest, ANumberWithoutAnActiveSkillShowsNoAbnormalStatesEffec
     Send(9, 91, Body().U16(102).U16(kAttacker).U16(kMainHandle).U32(50).U16(5).U32(1).kBytes);
     EXPECT_NE(rkEffects.FindByOwnerHandle(kMainHandle), nullptr) << "the Cleave's own effect";
     ActiveSkillTable::Release();
+}
+TEST_F(ViewCharactersTest, TheDiceTablesActionListPlaysTheActionOfEachCharacterUntilAnUnknownOne)
+{
+    InstallGameMainCharSeams();
+    Char* pkDancer = Player(kAttacker, NiPoint3(0, 0, 5));
+    Char* pkLater = Player(kVictim, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkDancer && pkLater);
+    const int32_t iMotion = pkDancer->GetBaseSequence();
+    ASSERT_GT(iMotion, 0);
+    TableTestFolder kFolder;
+    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+    ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
+                                    .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
+    ASSERT_TRUE(kActions.WriteFile(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    GetGameSeams() = GameSeams();
+    InstallGameDice();
+    RunGameStep(&m_kState, GameStep::kListenerManagers, 0.0f);
+    ASSERT_NE(GetDiceGameMgr(), nullptr);
+    // 43/39: {count, entries of handle and motion key}; a key without a row plays nothing, a handle
+    // of no character ends the list (the entry after it is not played).
+    Send(43, 39, Body().U8(4).U16(kAttacker).U32(0x12345).U16(kAttacker).U32(static_cast<uint32_t>(iMotion))
+                     .U16(0x7777).U32(static_cast<uint32_t>(iMotion)).U16(kVictim).U32(static_cast<uint32_t>(iMotion))
+                     .kBytes);
+    Step();
+    EXPECT_EQ(pkDancer->GetMotionActionId(), 21);
+    EXPECT_EQ(pkLater->GetMotionMode(), 0) << "after the unknown handle";
+    const std::vector<std::string>& kReported = GetReportedSeams();
+    EXPECT_EQ(std::find(kReported.begin(), kReported.end(), "Dice table character actions"), kReported.end());
+    RunGameStep(&m_kState, GameStep::kReleaseListenerManagers, 0.0f);
+    GetGameSeams() = GameSeams();
+    ActionViewInfoTable::Release();
+    GetMainCharHooks() = MainCharHooks();
 }
 }  // namespace view_characters_test

@@ -331,10 +331,18 @@ void MHDiceMoneyWin::SetNoteText(const char* pcText)
         m_pkNote->SetText(pcText != nullptr ? pcText : "");
 }
 
-void MHDiceMoneyWin::ShowExpected(uint32_t uiValue, int64_t llMoney)
+void MHDiceMoneyWin::ShowExpected(uint32_t uiValue, int64_t llMoney, const uint32_t* puiItemNumbers)
 {
-    // The selected item's lines are not reachable from here yet: the value's line and the money.
-    (void)kExpectLines;
+    if (puiItemNumbers != nullptr)
+    {
+        const std::string kCounts = FormatGameText(GetText2ByHash(kExpectLines[2]),
+                                                   {static_cast<int64_t>(puiItemNumbers[0]),
+                                                    static_cast<int64_t>(puiItemNumbers[1]),
+                                                    static_cast<int64_t>(puiItemNumbers[2])});
+        const std::string kLines = std::string(GetText2ByHash(kExpectLines[0])) + "\n" + GetText2ByHash(kExpectLines[1]) +
+                                   "\n" + kCounts + "\n" + GetText2ByHash(kExpectLines[3]);
+        SetMessageText(kLines.c_str());
+    }
     SetNoteText(FormatGameText(GetText2ByHash(kExpectValue), {static_cast<int64_t>(uiValue)}).c_str());
     SetMoney(llMoney);
 }

@@ -290,7 +290,7 @@ public:
     void SetMoney(int64_t llAmount);
     void SetMessageText(const char* pcText);
     void SetNoteText(const char* pcText);
-    void ShowExpected(uint32_t uiValue, int64_t llMoney) override;
+    void ShowExpected(uint32_t uiValue, int64_t llMoney, const uint32_t* puiItemNumbers) override;
     void SetItemSlot(uint16_t usSlot) { m_usSlot = usSlot; }
     uint16_t GetItemSlot() const { return m_usSlot; }
     bool IsReward() const { return m_bReward; }

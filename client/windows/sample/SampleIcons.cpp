@@ -268,6 +268,20 @@ void PaintItems(std::vector<uint32_t>& rkSheet)
     kFrame.Box(6, 6, 26, 26, Rgb{224, 192, 32});
     kFrame.Box(9, 9, 23, 23, Rgb{50, 90, 170});
     kFrame.Disc(19.0f, 13.0f, 2.5f, Rgb{250, 240, 200});
+    // 25, dice table: a green felt top on dark legs with a white die on wood.
+    Cell kDiceTable = ItemCell(rkSheet, 25);
+    kDiceTable.Tile(Rgb{120, 80, 40});
+    kDiceTable.Box(4, 10, 28, 20, Rgb{32, 160, 80});
+    kDiceTable.Box(6, 20, 9, 28, Rgb{50, 30, 20});
+    kDiceTable.Box(23, 20, 26, 28, Rgb{50, 30, 20});
+    kDiceTable.Box(13, 4, 19, 10, Rgb{245, 245, 245});
+    kDiceTable.Disc(16.0f, 7.0f, 1.0f, Rgb{20, 20, 20});
+    // 26, proposal ring: a gold ring with a bright stone on rose.
+    Cell kRing = ItemCell(rkSheet, 26);
+    kRing.Tile(Rgb{170, 80, 110});
+    kRing.Disc(16.0f, 19.0f, 8.0f, Rgb{230, 190, 60});
+    kRing.Disc(16.0f, 19.0f, 5.5f, Rgb{170, 80, 110});
+    kRing.Disc(16.0f, 9.0f, 3.5f, Rgb{200, 240, 255});
 }
 
 void PaintSkills(std::vector<uint32_t>& rkSheet)

@@ -93,6 +93,8 @@ PgWinText* ImageWithText(GameWindowBuild& rkBuild, const char* pcNode, const cha
     return pkText;
 }
 
+// An edit box over the node, 2 pixels below it, that a click gives the keyboard (the player types
+// the proposal and the reply into them).
 EditBoxWin* EditAt(GameWindowBuild& rkBuild, PgWin* pkParent, const char* pcNode, uint32_t uiStyle, int32_t iMax)
 {
     int32_t iX = 0, iY = 0, iW = 0, iH = 0;
@@ -100,7 +102,7 @@ EditBoxWin* EditAt(GameWindowBuild& rkBuild, PgWin* pkParent, const char* pcNode
         return nullptr;
     EditBoxWin* pkBox = CreateEditBox(iX - rkBuild.GetOriginX(), iY - rkBuild.GetOriginY() + 2,
                                       static_cast<uint32_t>(std::max(iW, 0)), static_cast<uint32_t>(std::max(iH, 0)),
-                                      pkParent, uiStyle, iMax, 1, false, 0, false);
+                                      pkParent, uiStyle, iMax, 1, false, 0, true);
     if (pkBox != nullptr)
     {
         pkBox->SetImeNativeMode(1);

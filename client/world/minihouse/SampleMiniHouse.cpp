@@ -131,6 +131,18 @@ NiRefPtr<NiNode> FrameModel()
     return spRoot;
 }
 
+// The dice table: a low green box with its collision box.
+NiRefPtr<NiNode> DiceTableModel()
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("DiceTable");
+    NiRefPtr<NiTriShape> spBox = Quads("DiceTableBox", BoxCorners(kDiceTableHalfX, kDiceTableHalfY, kDiceTableHeight));
+    Paint(spBox.get(), kDiceTableColour);
+    spRoot->AttachChild(spBox.get());
+    spRoot->AttachChild(CollisionBox(kDiceTableHalfX, kDiceTableHalfY, kDiceTableHeight).get());
+    return spRoot;
+}
+
 bool Save(NiNode* pkScene, const std::string& kPath)
 {
     const size_t uiSlash = kPath.find_last_of("/\\");
@@ -212,7 +224,8 @@ bool WriteSampleMiniHouseModels(const std::string& kProgramFolder)
     const std::string kFolder = os::WithTrailingSeparator(kProgramFolder) + "ResItem\\MHItem\\";
     return Save(ChairModel(kChairColour).get(), kFolder + kChairModel + "\\" + kChairModel + ".nif") &&
            Save(ChairModel(kChairAltColour).get(), kFolder + kChairModel + "\\" + kChairModel + "_02.nif") &&
-           Save(FrameModel().get(), kFolder + kFrameModel + "\\" + kFrameModel + ".nif");
+           Save(FrameModel().get(), kFolder + kFrameModel + "\\" + kFrameModel + ".nif") &&
+           Save(DiceTableModel().get(), kFolder + kDiceTableModel + "\\" + kDiceTableModel + ".nif");
 }
 
 bool WriteRoomShellScene(const std::string& kPath)

@@ -16,6 +16,15 @@ constexpr uint16_t kChairItemId = 7101;
 constexpr uint16_t kFrameItemId = 7102;
 constexpr uint16_t kChairRowId = 1;
 constexpr uint16_t kFrameRowId = 2;
+// The dice table: a furniture row of kind 1, where the house's dice game is played.
+constexpr uint16_t kDiceTableItemId = 7103;
+constexpr uint16_t kDiceTableRowId = 3;
+constexpr const char* kDiceTableItemName = "MHDiceTable01";
+constexpr const char* kDiceTableModel = "MHDiceTable";
+constexpr float kDiceTableHalfX = 40.0f;
+constexpr float kDiceTableHalfY = 24.0f;
+constexpr float kDiceTableHeight = 30.0f;
+constexpr uint32_t kDiceTableColour = 0x20A050;  // green felt
 constexpr uint16_t kEndureKey = 1;
 constexpr uint16_t kEndureHours = 720;
 constexpr const char* kChairItemName = "MHChair01";

@@ -229,7 +229,10 @@ ZoneGatherAnswer ZoneHouse::OnPassword(ByteReader& rkPayload)
     // The house's furniture follows the game's word that it stands in the house (35/10).
     m_bFurnitureDue = true;
     if (m_kPieces.empty())
+    {
         m_kPieces[kChairHandle] = HousePiece{kChairItem, kChairX, kChairY, 0, 0.0f};
+        m_kPieces[kDiceTableHandle] = HousePiece{kDiceTableItem, kDiceTableX, kDiceTableY, 0, 0.0f};
+    }
     return kOut;
 }
 

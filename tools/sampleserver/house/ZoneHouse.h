@@ -6,7 +6,7 @@
 // the node's handle, answered 35/15 {4481, enter 1}; the client's 35/16 with the handle and the
 // empty password) makes the character the house's visitor and owner (35/12, 35/11) and moves it to
 // the house map MHSample (6/9); the game's word that it stands in the house (35/10) brings the
-// house's furniture (35/9: a chair at first). In the house the furniture
+// house's furniture (35/9: a chair and the dice table at first). In the house the furniture
 // requests are checked and answered as the zone does: 35/31 a move (35/32 4545, then the 35/33 echo
 // in whole units), 35/34 a placement (35/30 4545, then 35/36 with the piece's new handle), 35/37 a
 // piece taken back (35/38 4545, then 35/39), 35/26 the end of an edit (35/27 4547), 35/61 a
@@ -35,6 +35,11 @@ constexpr uint16_t kChairHandle = 0x0203;
 constexpr uint16_t kChairItem = 7101;
 constexpr int32_t kChairX = 280;
 constexpr int32_t kChairY = 60;
+// The dice table against the back wall (low y), between the character's entry and the wall.
+constexpr uint16_t kDiceTableHandle = 0x0202;
+constexpr uint16_t kDiceTableItem = 7103;
+constexpr int32_t kDiceTableX = 210;
+constexpr int32_t kDiceTableY = 28;
 constexpr uint16_t kCodeOk = 4481;
 constexpr uint16_t kCodeSettingOk = 4545;
 constexpr uint16_t kCodeEditOff = 4547;

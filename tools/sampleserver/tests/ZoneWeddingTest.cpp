@@ -85,3 +85,23 @@ TEST(ZoneWeddingTest, WrongSizesAndHandlesAreMismatches)
     EXPECT_FALSE(kZone.IsMarried());
     EXPECT_TRUE(Ask(kZone, 8, 81, WeddingProposal(kViewPlayerB, "yes", 40)).kMismatch.empty());
 }
+
+TEST(ZoneWeddingTest, TheRingsUseOpensTheProposalWindowUntilThePairIsMarried)
+{
+    ZoneWedding kZone;
+    // Other cells, and bodies that are not one byte, are other item uses.
+    for (const std::vector<uint8_t>& kBody : std::vector<std::vector<uint8_t>>{
+             {static_cast<uint8_t>(kSampleProposeRingCell + 1)}, {}, {static_cast<uint8_t>(kSampleProposeRingCell), 0}})
+        EXPECT_FALSE(Ask(kZone, 12, 21, kBody).bKnown) << kBody.size();
+    const ZoneGatherAnswer kUse = Ask(kZone, 12, 21, {static_cast<uint8_t>(kSampleProposeRingCell)});
+    ASSERT_TRUE(kUse.bKnown);
+    ASSERT_EQ(kUse.kAnswers.size(), 2u);
+    EXPECT_EQ(kUse.kAnswers[0].iDepartment * 1024 + kUse.kAnswers[0].iCommand, 12 * 1024 + 22);
+    EXPECT_EQ(kUse.kAnswers[1].iDepartment * 1024 + kUse.kAnswers[1].iCommand, 8 * 1024 + 78);
+    EXPECT_TRUE(kUse.kAnswers[1].kPayload.empty());
+    // Once married, the ring opens no proposal.
+    ASSERT_FALSE(Ask(kZone, 8, 79, WeddingProposal(kViewPlayerB, "Again")).kAnswers.empty());
+    const ZoneGatherAnswer kLater = Ask(kZone, 12, 21, {static_cast<uint8_t>(kSampleProposeRingCell)});
+    ASSERT_EQ(kLater.kAnswers.size(), 1u);
+    EXPECT_EQ(kLater.kAnswers[0].iCommand, 22);
+}

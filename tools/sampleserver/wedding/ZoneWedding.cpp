@@ -31,6 +31,20 @@ void PutName(std::vector<uint8_t>& rk, const char* pcName)
 ZoneGatherAnswer ZoneWedding::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload)
 {
     ZoneGatherAnswer kOut;
+    if (iDepartment == 12 && iCommand == 21)
+    {
+        // A look at the slot without taking it: other cells go on to the other item uses.
+        ByteReader kPeek = rkPayload;
+        const uint8_t ucSlot = kPeek.U8();
+        if (!kPeek.Ok() || !kPeek.AtEnd() || ucSlot != kSampleProposeRingCell)
+            return kOut;
+        kOut.bKnown = true;
+        kOut.kLine = "use the proposal ring in bag slot " + std::to_string(ucSlot);
+        kOut.kAnswers.push_back({12, 22, {}, "item use accepted"});
+        if (m_usPartner == 0)
+            kOut.kAnswers.push_back({8, 78, {}, "the proposal window opened"});
+        return kOut;
+    }
     const bool bProposal = iDepartment == 8 && iCommand == 79;
     const bool bAnswer = iDepartment == 8 && iCommand == 81;
     const bool bEntry = iDepartment == 8 && iCommand == 88;

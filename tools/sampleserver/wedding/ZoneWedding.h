@@ -1,5 +1,7 @@
 #pragma once
-// The sample zone's wedding: a proposal (8/79, 39 bytes: the handle of one of the view set's
+// The sample zone's wedding: the proposal ring in bag cell kSampleProposeRingCell used (12/21 with
+// its cell, after the game asked the player about the targeted character) is taken (12/22) and
+// the zone's wedding script opens the proposal window (8/78); a proposal (8/79, 39 bytes: the handle of one of the view set's
 // players and 37 bytes of text) is answered as the other player would: she says yes (8/82 code
 // 4800 with her reply) and the pair is married (4/129 with state 2, the day and her name); the
 // wedding page's refresh (4/147, no body) is answered with her news (4/148: present, on the
@@ -13,6 +15,7 @@
 class ByteReader;
 
 constexpr uint16_t kSampleWeddingMap = 1;
+constexpr uint16_t kSampleProposeRingCell = 16;
 
 class ZoneWedding
 {

@@ -12,6 +12,7 @@
 #include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWin.h"
@@ -25,6 +26,9 @@
 #include "client/world/map/WorldMap.h"
 #include "engine/input/NiInputMouse.h"
 #include "platform/os/ByteReader.h"
+
+#include <algorithm>
+#include <iterator>
 
 namespace
 {
@@ -145,17 +149,30 @@ public:
         auto* pkWin = dynamic_cast<DiceMoneyView*>(WindowOf(kExpectMoney));
         if (pkWin == nullptr)
             return;
-        pkWin->ShowExpected(uiValue, llMoney);
+        // The item the room-edit window has selected gives three numbers packed in the 32-bit
+        // value at byte 5 of its record (bits 8-12, 13-18 and 19-24).
+        uint32_t auiNumbers[3] = {};
+        const ItemObject* pkItem = DiceReportItem(GameMiniHouseState::Get().usSelectedItemSlot);
+        if (pkItem != nullptr)
+        {
+            const ItemRecord& rkRecord = pkItem->GetRecord();
+            const uint32_t uiPacked = static_cast<uint32_t>(rkRecord[5]) | static_cast<uint32_t>(rkRecord[6]) << 8 |
+                                      static_cast<uint32_t>(rkRecord[7]) << 16 | static_cast<uint32_t>(rkRecord[8]) << 24;
+            auiNumbers[0] = (uiPacked >> 8) & 0x1F;
+            auiNumbers[1] = (uiPacked >> 13) & 0x3F;
+            auiNumbers[2] = (uiPacked >> 19) & 0x3F;
+        }
+        pkWin->ShowExpected(uiValue, llMoney, pkItem != nullptr ? auiNumbers : nullptr);
         OpenWindow(kExpectMoney);
     }
     bool PlayCharAction(uint16_t usHandle, uint32_t uiMotionKey) override
     {
-        // The character is looked up so that an unknown one ends the list; the action-view lookup by
-        // motion key is not in the data layer yet.
-        (void)uiMotionKey;
-        if (CharMgr::Get().FindByHandle(usHandle) == nullptr)
+        // An unknown character ends the list; a key without an ActionViewInfo row plays nothing.
+        Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (pkChar == nullptr)
             return false;
-        ReportSeam("Dice table character actions");
+        if (const uint8_t* pucRow = FindActionViewInfoByMotionKey(uiMotionKey))
+            pkChar->PlayActionView(pucRow[0]);
         return true;
     }
     void LeaveMiniHouse() override
@@ -171,17 +188,24 @@ GameDiceServices& Services()
     return s_kServices;
 }
 
-// The furniture item the room-edit window holds in use: its index counts the window's cells (98
-// slots of the inventory types 3, 13, 14 and 16 in turn).
-ItemObject* DiceReportItem(uint16_t usIndex)
+}  // namespace
+
+// The furniture item at the room-edit window's chosen location (inventory type << 10 | slot, as
+// the window hands it over with its menu); null for a type outside the house's four, a slot past
+// the 98 of a type, or an empty slot.
+ItemObject* DiceReportItem(uint16_t usLocation)
 {
     static constexpr uint32_t kTypes[4] = {3, 13, 14, 16};
     static constexpr uint32_t kSlots = 98;
-    if (usIndex >= 4 * kSlots)
+    const uint32_t uiType = usLocation >> 10;
+    const uint32_t uiSlot = usLocation & 0x3FFu;
+    if (uiSlot >= kSlots || std::find(std::begin(kTypes), std::end(kTypes), uiType) == std::end(kTypes))
         return nullptr;
-    return Inventory::Get().GetItem(kTypes[usIndex / kSlots], usIndex % kSlots);
+    return Inventory::Get().GetItem(uiType, uiSlot);
 }
 
+namespace
+{
 // The money a dice reward item holds (the 64-bit amount at byte 30 of its record).
 int64_t DiceRewardMoney(const ItemObject& rkItem)
 {
@@ -217,7 +241,8 @@ bool RunDiceMessage(GameFrameWork* pkState, uintptr_t uiMessage)
         return true;
     }
     case 219:
-        if (pkMgr != nullptr)
+        // Asked only for an item the room-edit window really holds at the chosen place.
+        if (pkMgr != nullptr && DiceReportItem(usIndex) != nullptr)
             pkMgr->SendReportRequest(usIndex);
         return true;
     default: return false;

@@ -1,7 +1,10 @@
 // The dice manager as the program installs it: made with the in-game state's listener managers,
 // reached by the state's question whether the player sits at the table, fed by the state's
 // dispatcher, left when the game moves to another server, released with the managers.
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
 #include "client/states/game/dice/DiceGameMgr.h"
+#include "client/states/game/dice/GameDice.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -85,4 +88,33 @@ TEST_F(GameDiceInstallTest, TheHouseLeavesThroughTheTableAndItsMessagesReachTheM
     // The house's leave answer while seated ends the game at the table.
     rkHouse.kDiceLeaveResult(7312);
     EXPECT_FALSE(GetDiceGameMgr()->IsJoined());
+}
+
+TEST(GameDiceReportItemTest, TheRoomEditLocationNamesTheFurnitureItemOfTheMoneyWindows)
+{
+    Inventory::Reset();
+    ItemRecord kRecord{};
+    kRecord[0] = 0x03;
+    kRecord[1] = 0x10;
+    ItemObjectPtr spItem(new ChargedValueItem(kRecord));
+    ASSERT_TRUE(Inventory::Get().PlaceFurniture(kInvFurnitureC, 5, spItem.get()));
+    // The room-edit window hands over type << 10 | slot: the item is found there and nowhere else.
+    EXPECT_EQ(DiceReportItem(static_cast<uint16_t>(kInvFurnitureC << 10 | 5)), spItem.get());
+    const struct
+    {
+        uint16_t usLocation;
+        const char* pcWhat;
+    } kNone[] = {
+        {static_cast<uint16_t>(kInvFurnitureC << 10 | 6), "an empty slot of the type"},
+        {static_cast<uint16_t>(kInvFurnitureB << 10 | 5), "the slot of another type"},
+        {static_cast<uint16_t>(kInvFurnitureC << 10 | 98), "a slot past the type's 98"},
+        {static_cast<uint16_t>(2 << 10 | 5), "a type that is no furniture inventory"},
+        {0, "nothing chosen yet"},
+        {0xFFFF, "the largest value"},
+        // The cell index the window counts (tab 2 of 98 slots, slot 5) is no location.
+        {2 * 98 + 5, "a cell index"},
+    };
+    for (const auto& k : kNone)
+        EXPECT_EQ(DiceReportItem(k.usLocation), nullptr) << k.pcWhat;
+    Inventory::Reset();
 }

@@ -566,8 +566,16 @@ TEST_F(DiceWindowsTest, MoneyReportSplitsTheAmountAndClaimsOncePerOpening)
     EXPECT_EQ(m_kTable.kCalls.size(), 2u) << "a new opening allows a new claim";
     pkExpect->OnEvent5(0, 0);
     EXPECT_EQ(m_kTable.kCalls.size(), 2u) << "the expect window claims nothing";
-    pkExpect->ShowExpected(42, 2001000);
+    const std::string kMessageBefore = dicewin_tests::Txt(pkExpect->GetMessage());
+    pkExpect->ShowExpected(42, 2001000, nullptr);
     EXPECT_EQ(dicewin_tests::Txt(pkExpect->GetNote()), "Value: 42");
     EXPECT_EQ(dicewin_tests::Txt(pkExpect->GetAmountText(1)), "2");
     EXPECT_EQ(dicewin_tests::Txt(pkExpect->GetAmountText(2)), "1");
+    EXPECT_EQ(dicewin_tests::Txt(pkExpect->GetMessage()), kMessageBefore) << "no selected item: only the money";
+    // With the selected item's three numbers: its four lines.
+    const uint32_t auiNumbers[3] = {31, 7, 2};
+    pkExpect->ShowExpected(5, 1000, auiNumbers);
+    EXPECT_EQ(dicewin_tests::Txt(pkExpect->GetMessage()),
+              "Dice reward item\nWhat it has kept:\n31 rounds, 7 wins, 2 jackpots\nClaim it in the house.");
+    EXPECT_EQ(dicewin_tests::Txt(pkExpect->GetNote()), "Value: 5");
 }

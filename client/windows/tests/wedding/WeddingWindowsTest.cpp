@@ -75,6 +75,10 @@ TEST_F(WeddingWindowsTest, ProposalIsThirtyNineBytesToTheTargetAndOpensEmpty)
     pkWin->GetProposalBox()->SetText("old words");
     ASSERT_TRUE(Ui().OpenWindow(pkWin));
     EXPECT_STREQ(pkWin->GetProposalBox()->GetText(), "");  // opening starts empty
+    // A click on the box gives it the keyboard, so that the player can type the proposal.
+    pkWin->GetProposalBox()->OnEvent5(0, 0);
+    EXPECT_EQ(GetFocusedEditBox(), pkWin->GetProposalBox());
+    GiveKeyboardFocusToGameWindow();
     const std::string k37(37, 'w');
     pkWin->GetProposalBox()->SetText(k37.c_str());
     pkWin->OnEvent5(0, 0);

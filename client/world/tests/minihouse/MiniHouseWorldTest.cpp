@@ -57,6 +57,14 @@ std::vector<uint8_t> ItemRow(uint16_t usId, const char* pcName)
     return kRow;
 }
 
+// The sample dice table's row: kind 1 (the 32-bit value at byte 98).
+std::vector<uint8_t> DiceTableRow()
+{
+    std::vector<uint8_t> kRow = FurnitureRow(6, kDiceTableItemName, kDiceTableModel, 0, 1, 0, 1, kEndureKey);
+    kRow[98] = 1;
+    return kRow;
+}
+
 class MiniHouseWorldTest : public ::testing::Test
 {
 protected:
@@ -73,6 +81,7 @@ protected:
         ASSERT_TRUE(kItems.AddRow(ItemRow(7103, "MHMissing01").data(), 40));
         ASSERT_TRUE(kItems.AddRow(ItemRow(7104, "MHEscape01").data(), 40));
         ASSERT_TRUE(kItems.AddRow(ItemRow(7105, "MHFixed01").data(), 40));
+        ASSERT_TRUE(kItems.AddRow(ItemRow(kDiceTableItemId + 3, kDiceTableItemName).data(), 40));
         ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("I.qzt").c_str()));
         ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("I.qzt").c_str()));
         DataTableWriter kRows(MiniHouseFurnitureTable::kLayoutId);
@@ -81,7 +90,7 @@ protected:
               FurnitureRow(kFrameRowId, kFrameItemName, kFrameModel, 1, 0, 0, 1, kEndureKey),
               FurnitureRow(3, "MHMissing01", "MHNoSuchModel", 0, 1, 0, 1, kEndureKey),
               FurnitureRow(4, "MHEscape01", "..", 0, 1, 0, 1, kEndureKey),
-              FurnitureRow(5, "MHFixed01", kChairModel, 0, 1, 0, 0, kEndureKey)})
+              FurnitureRow(5, "MHFixed01", kChairModel, 0, 1, 0, 0, kEndureKey), DiceTableRow()})
             ASSERT_TRUE(kRows.AddRow(kRow.data(), kRow.size()));
         ASSERT_TRUE(kRows.WriteFile(m_kFolder.Path("F.qzt").c_str()));
         ASSERT_TRUE(MiniHouseFurnitureTable::Load(m_kFolder.Path("F.qzt").c_str()));
@@ -702,4 +711,24 @@ TEST_F(MiniHouseWorldTest, DurabilityFromThePackedExpiryDate)
     std::vector<uint8_t> kUnknownItem = kTwoDays;
     kUnknownItem[0] = 1;
     EXPECT_EQ(GetFurnitureEndurancePercent(kUnknownItem, tNow), 0);
+}
+
+TEST_F(MiniHouseWorldTest, ASecondClickOnADiceTableAsksToJoinTheGameAndOnAChairItDoesNot)
+{
+    m_kHouse.EnterMiniHouse(false);
+    const uint16_t usTableItem = kDiceTableItemId + 3;
+    ASSERT_EQ(m_kHouse.AddFurniture(5, kChairItemId, NiPoint3(), 0.0f, 0), 1);
+    ASSERT_EQ(m_kHouse.AddFurniture(6, usTableItem, NiPoint3(100, 0, 0), 0.0f, 0), 1) << "the table's model loads";
+    int iJoins = 0;
+    MiniHouseWorld::GetHooks().kJoinDiceGame = [&] { ++iJoins; };
+    FurnitureObject* pkChair = m_kHouse.GetFurniture().Find(5);
+    FurnitureObject* pkTable = m_kHouse.GetFurniture().Find(6);
+    ASSERT_NE(pkTable, nullptr);
+    m_kHouse.SelectFurniture(pkChair, 1);
+    m_kHouse.SelectFurniture(pkChair, 1);
+    EXPECT_EQ(iJoins, 0) << "a chair is no dice table";
+    m_kHouse.SelectFurniture(pkTable, 1);
+    EXPECT_EQ(iJoins, 0) << "the first click only selects";
+    m_kHouse.SelectFurniture(pkTable, 1);
+    EXPECT_EQ(iJoins, 1);
 }

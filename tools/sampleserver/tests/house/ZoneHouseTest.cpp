@@ -58,7 +58,14 @@ void Enter(ZoneHouse& rkHouse)
     EXPECT_EQ(kEntered.kAnswers[2].kPayload, (Bytes{3, 0, 200, 0, 0, 0, 120, 0, 0, 0}));
     const ZoneGatherAnswer kStanding = Ask(rkHouse, 10, {});
     ASSERT_EQ(Opcodes(kStanding), std::vector<std::string>{"35/9"});
-    EXPECT_EQ(kStanding.kAnswers[0].kPayload.size(), 2u + 21u);
+    // The chair and the dice table (item 7103 against the back wall), in handle order.
+    const Bytes& kLoad = kStanding.kAnswers[0].kPayload;
+    ASSERT_EQ(kLoad.size(), 2u + 2 * 21u);
+    EXPECT_EQ(kLoad[0], 2);
+    EXPECT_EQ(kLoad[2] | kLoad[3] << 8, sample_house::kDiceTableHandle);
+    EXPECT_EQ(kLoad[4] | kLoad[5] << 8, sample_house::kDiceTableItem);
+    EXPECT_EQ(kLoad[10], sample_house::kDiceTableY);
+    EXPECT_EQ(kLoad[23] | kLoad[24] << 8, sample_house::kChairHandle);
     // Only once per entry.
     EXPECT_TRUE(Ask(rkHouse, 10, {}).kAnswers.empty());
 }
@@ -114,11 +121,11 @@ TEST(ZoneHouseTest, FurnitureRequestsAreAnsweredAndOutsideTheRoomRefused)
     // A placement gets the house's next handle; a take-back removes it.
     const ZoneGatherAnswer kPlaced = Ask(kHouse, 34, Placement(0x0001, 50, 60));
     EXPECT_EQ(Opcodes(kPlaced), (std::vector<std::string>{"35/30", "35/36"}));
-    EXPECT_EQ(kHouse.GetPieces().size(), 2u);
+    EXPECT_EQ(kHouse.GetPieces().size(), 3u) << "the chair, the dice table and the new piece";
     const uint16_t usNew = kPlaced.kAnswers[1].kPayload[1] | kPlaced.kAnswers[1].kPayload[2] << 8;
     EXPECT_EQ(Opcodes(Ask(kHouse, 37, {1, static_cast<uint8_t>(usNew), static_cast<uint8_t>(usNew >> 8), 0, 0, 0})),
               (std::vector<std::string>{"35/38", "35/39"}));
-    EXPECT_EQ(kHouse.GetPieces().size(), 1u);
+    EXPECT_EQ(kHouse.GetPieces().size(), 2u);
     // Reserved bytes that are not zero are mismatches.
     Bytes kBad = Placement(sample_house::kChairHandle, 10, 10);
     kBad[21] = 1;
