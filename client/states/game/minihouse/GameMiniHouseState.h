@@ -124,6 +124,11 @@ public:
     // A new house password sent (35/43) and not yet answered: it becomes the house's on success.
     char acPendingPassword[HouseInfo::kPasswordBytes + 1] = {};
     bool bPasswordPending = false;
+    // A new greeting (35/72) and open flag (35/67) sent and not yet answered, likewise.
+    char acPendingGreeting[HouseInfo::kGreetingBytes + 1] = {};
+    bool bGreetingPending = false;
+    uint8_t ucPendingOpenFlag = 0;
+    bool bOpenFlagPending = false;
     // The room-edit window's owner name.
     char acEditOwner[17] = {};
     uint8_t ucEditMode = 0;
