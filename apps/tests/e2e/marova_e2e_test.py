@@ -36,6 +36,7 @@ import guild_menus_road as guild_menus
 import guild_window_road as guild_window
 import guild_tournament_storage_road as guild_tournament_storage
 import house_road as house
+import house_menus_road as house_menus
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -356,6 +357,7 @@ def road_house(bed):
         return
     world.map_load_pumped(bed)
     house.house_steps(bed)
+    house_menus.house_menus_steps(bed)
 
 
 def to_character_selection(bed):

@@ -135,7 +135,7 @@ minihouse_effects::EffectContext EffectContextNow()
     };
     kContext.iLevel = PlayerCharData::Get().GetLevel();
     kContext.llMoney = PlayerCharData::Get().GetMoney();
-    kContext.bOwner = WorldMap::Get().miniHouseMode == 2;
+    kContext.bOwner = IsMiniHouseOwner();
     return kContext;
 }
 
@@ -320,6 +320,25 @@ void InstallGameMiniHouseSeats()
         UseHouseFurniture(usHandle, ucActPos, s_ucPendingAction);
     };
     rkSeams.kApplyFurnitureResult = [](uint16_t usHandle, uint16_t usResult) { ApplyFurnitureResult(usHandle, usResult); };
+    // The action menu's "use" (message 208): the action request (35/61) of the highlighted piece's
+    // action row, at most one per piece every 1500 ms.
+    rkSeams.kStartFurnitureAnimation = [](uint16_t usHandle, uint16_t usAniId) {
+        if (MiniHouseRequests* pkRequests = SeatHouse().GetRequests())
+            pkRequests->SendObjectAction(usAniId, usHandle);
+    };
+    // The action menu's "put back" (message 216): the selected piece taken back into the house's
+    // inventory (35/37). The edit room's own use of an item (message 185) is not built here.
+    rkSeams.kPreviewFurnitureUse = [](bool bSelected, uint32_t) {
+        if (bSelected)
+        {
+            ReportSeam("Furniture use of the edit room's item");
+            return;
+        }
+        FurnitureObject* pkPiece = SeatHouse().GetSelected();
+        MiniHouseRequests* pkRequests = SeatHouse().GetRequests();
+        if (pkPiece != nullptr && pkRequests != nullptr)
+            pkRequests->SendTakeBackFurniture(static_cast<uint16_t>(pkPiece->GetHandle()));
+    };
     rkSeams.kStepOffSeat = [](Char* pkChar) { StepOffSeat(pkChar); };
     rkSeams.kLeaveFurniture = [](Char* pkMain, bool bWalk) { LeaveFurnitureWay(pkMain, bWalk); };
     // The main character's furniture: the use cleared when it gets up, the leave request (35/101),

@@ -263,3 +263,7 @@ struct HouseGrab
 bool IsHouseFurnitureMoveAllowed(const HouseGrab& kGrab, const float (&afPoint)[3], const char* pcSurface);
 
 GameMiniHouseSeams& GetGameMiniHouseSeams();
+
+// Whether the player stands in a house as its owner (the world's house role 2, set on entry; the
+// world map's mini-house byte is the edit mode and says nothing of the role).
+bool IsMiniHouseOwner();

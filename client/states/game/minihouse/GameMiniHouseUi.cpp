@@ -100,7 +100,7 @@ void GameFrameWork::ShowMiniHouseTab(int32_t iTab)
         break;
     case 2:
         // Only the owner edits the room.
-        if (WorldMap::Get().miniHouseMode != 2)
+        if (!IsMiniHouseOwner())
             return;
         pkNew = w.m_pkMHEditRoomWin;
         break;
@@ -126,7 +126,7 @@ void GameFrameWork::ShowMiniHouseTab(int32_t iTab)
     {
         GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
         rkHouse.kSettingsForm = rkHouse.kInfo;
-        if (WorldMap::Get().miniHouseMode != 2)
+        if (!IsMiniHouseOwner())
             CopyHouseText(rkHouse.kSettingsForm.acPassword, sizeof(rkHouse.kSettingsForm.acPassword), "........");
     }
     if (pkNew == nullptr)

@@ -42,6 +42,7 @@
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/minihouse/HousePortalNodeMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/input/DirectInputKeys.h"
@@ -115,6 +116,7 @@ protected:
         GetGameMiniHouseSeams() = GameMiniHouseSeams();
         GameMiniHouseState::Get().Reset();
         GetHouseSettingsQueue().Clear();
+        WorldMap::Get().GetMiniHouse().EnterMiniHouse(false);
         WorldMap::Get().mapKind = 0;
         WorldMap::Get().miniHouseMode = 0;
         CharMgr::Get().Reset();
@@ -1034,7 +1036,9 @@ TEST_F(GameMiniHouseEditTest, TheVisitorMenuOffersTheVisitOnlyToTheOwnerAndItsEn
     {
         m_kGame.GetWindows().m_pkPopupMenuPanel->Clear();
         std::strcpy(rkHouse.acSelectedVisitor, rkCase.pcName);
-        WorldMap::Get().miniHouseMode = rkCase.ucHouseMode;
+        // In the house (edit mode 1) as its owner (role 2) or a visitor (role 1).
+        WorldMap::Get().GetMiniHouse().EnterMiniHouse(rkCase.ucHouseMode == 2);
+        WorldMap::Get().miniHouseMode = 1;
         m_kGame.ShowHouseVisitorMenu();
         EXPECT_EQ(MenuCommands(), rkCase.kCommands) << rkCase.pcName << " " << int(rkCase.ucHouseMode);
     }

@@ -277,3 +277,25 @@ TEST_F(GameMiniHouseWorldTest, TheSeatReceiversReleaseTheUseAndTurnEmotionsIntoT
     for (const char* pcName : {"Mini-house furniture use", "Mini-house furniture leave message", "Mini-house furniture emotions"})
         EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), pcName), 0) << pcName;
 }
+
+// The action menu's "use" and "put back" as the program installs them: the highlighted piece's
+// action request (35/61, throttled per piece) and the selected piece taken back (35/37); the edit
+// room's own item use is reported as not built.
+TEST_F(GameMiniHouseWorldTest, TheActionMenusUseAndPutBackSendTheirRequests)
+{
+    InstallGameMiniHouseSeats();
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
+    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
+    ASSERT_TRUE(rkSeams.kStartFurnitureAnimation && rkSeams.kPreviewFurnitureUse);
+    rkSeams.kPreviewFurnitureUse(false, 0);
+    EXPECT_TRUE(m_kCommands.empty()) << "nothing selected: nothing to put back";
+    House().SelectFurniture(House().GetFurniture().Find(gmw::kChairHandle), 0);
+    rkSeams.kPreviewFurnitureUse(false, 0);
+    rkSeams.kStartFurnitureAnimation(gmw::kChairHandle, 70);
+    rkSeams.kStartFurnitureAnimation(gmw::kChairHandle, 70);
+    EXPECT_EQ(m_kCommands, (std::vector<int>{37, 61})) << "the second action within 1500 ms waits";
+    rkSeams.kPreviewFurnitureUse(true, 5);
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Furniture use of the edit room's item"), 1);
+    EXPECT_EQ(m_kCommands.size(), 2u);
+}

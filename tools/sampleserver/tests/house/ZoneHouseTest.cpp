@@ -57,8 +57,10 @@ void Enter(ZoneHouse& rkHouse)
     EXPECT_EQ(kEntered.kAnswers[1].kPayload.size(), 143u);
     EXPECT_EQ(kEntered.kAnswers[2].kPayload, (Bytes{3, 0, 200, 0, 0, 0, 120, 0, 0, 0}));
     const ZoneGatherAnswer kStanding = Ask(rkHouse, 10, {});
-    ASSERT_EQ(Opcodes(kStanding), std::vector<std::string>{"35/9"});
+    // The furniture, then the information again (the map change closed the panel it opened).
+    ASSERT_EQ(Opcodes(kStanding), (std::vector<std::string>{"35/9", "35/11"}));
     EXPECT_EQ(kStanding.kAnswers[0].kPayload.size(), 2u + 21u);
+    EXPECT_EQ(kStanding.kAnswers[1].kPayload, kEntered.kAnswers[1].kPayload);
     // Only once per entry.
     EXPECT_TRUE(Ask(rkHouse, 10, {}).kAnswers.empty());
 }
