@@ -20,6 +20,9 @@ PANEL_X, PANEL_Y = 744, 170
 SEAT_RECT = (496, 350, 28, 30)
 TITLE_RECT = (PANEL_X + 20, PANEL_Y + 2, 220, 16)
 YELLOW = (255, 255, 0)
+# The middle of the portal list's box (ColumnBox, a brown gradient in the sample skin).
+PORTAL_LIST_RECT = (PANEL_X + 40, PANEL_Y + 100, 160, 80)
+PORTAL_LIST_BROWN = (100, 73, 38)
 GREETING = "Welcome home"
 
 
@@ -64,6 +67,8 @@ def change_the_greeting(bed):
 def open_the_portal_list(bed):
     bed.click(*_tab(3))
     _title_shown(bed, "the portal list")
+    # The list's brown box fills the panel where the settings showed their dark fields.
+    bed.wait_region(PORTAL_LIST_RECT, PORTAL_LIST_BROWN, "the portal list's box in the panel")
     bed.step("portal-list")
 
 

@@ -67,7 +67,8 @@ FieldBox BoxOf(GameWindowBuild& kBuild, const char* pcNode)
     return kBox;
 }
 
-// An edit box over the rectangle (moved by the offset), empty.
+// An edit box over the rectangle (moved by the offset), empty, taking the keyboard focus when
+// clicked.
 EditBoxWin* EditAt(const FieldBox& kBox, PgWin& rkParent, uint32_t uiStyle, int32_t iChars, int32_t iDx = 0,
                    int32_t iDy = 0)
 {
@@ -75,7 +76,7 @@ EditBoxWin* EditAt(const FieldBox& kBox, PgWin& rkParent, uint32_t uiStyle, int3
         return nullptr;
     EditBoxWin* pkEdit = CreateEditBox(kBox.iX + iDx, kBox.iY + iDy, static_cast<uint32_t>(std::max(kBox.iW, 0)),
                                        static_cast<uint32_t>(std::max(kBox.iH, 0)), &rkParent, uiStyle, iChars, 1, false,
-                                       kFontIndex, false);
+                                       kFontIndex, true);
     if (pkEdit != nullptr)
     {
         pkEdit->ClearText();

@@ -131,7 +131,7 @@ EditBoxWin* EditAt(PgWin* pkParent, const NodeBox& kBox, uint32_t uiStyle, int32
         return nullptr;
     EditBoxWin* pkBox = CreateEditBox(kBox.iX + iDx, kBox.iY + iDy, static_cast<uint32_t>(std::max(kBox.iW, 0)),
                                       static_cast<uint32_t>(std::max(kBox.iH, 0)), pkParent, uiStyle, iMax, 1, false, 0,
-                                      false);
+                                      true);
     if (pkBox != nullptr)
     {
         pkBox->SetImeNativeMode(1);

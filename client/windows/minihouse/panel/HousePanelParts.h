@@ -35,8 +35,8 @@ struct NodeBox
     int32_t iH = 0;
 };
 NodeBox BoxOf(GameWindowBuild& rkBuild, const char* pcNode);
-// An edit box over the rectangle (moved by the offsets), native input mode, empty; null without
-// the rectangle.
+// An edit box over the rectangle (moved by the offsets), native input mode, empty, taking the
+// keyboard focus when clicked; null without the rectangle.
 EditBoxWin* EditAt(PgWin* pkParent, const NodeBox& kBox, uint32_t uiStyle, int32_t iMax, int32_t iDx = 0,
                    int32_t iDy = 0);
 // The slide bar "SlideBar" with its buttons and thumb, posting the command.
