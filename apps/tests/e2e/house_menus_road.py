@@ -1,9 +1,13 @@
 """Steps of the road "house" inside the sample house (after house_road.py's entry): the house's
-chair clicked opens its action menu (client/windows/minihouse/panel: mhEmotionWin, its scene
+chair clicked with the right button (a press and a release over the same piece without turning
+the camera, as the game reads a click on furniture) opens its action menu
+(client/windows/minihouse/panel: mhEmotionWin, its scene
 client/windows/sample/minihouse/SampleHousePanelScenes.cpp: the first action button 14 + 16,
-26 + 16 inside the menu, which opens at the pointer); the chair's first action ("Sit down") walks
+26 + 16 inside the menu, which opens with its corner at the pointer); the chair's first action
+("Sit down") walks
 the character to the chair's action position and the zone hears 35/98 and seats it (35/100).
-Then the house panel (opened by the house information on entry, 280 x 320 at the right edge of
+Then the house panel (opened by the house information the zone sends again once the character
+stands in the house: the map change closed the first one's; 280 x 320 at the right edge of
 the 1024 x 768 screen, its centre at 0.43 of the height: (744, 170)): its fifth tab opens the
 settings, the greeting is typed and saved (OK, then the two-button box's OK at (458, 426)) and the
 zone hears 35/72 with it; its fourth tab opens the portal list. Each step ends with a screenshot.
@@ -12,8 +16,13 @@ from marova_bed import BedFailure
 import house_road as house
 
 PANEL_X, PANEL_Y = 744, 170
+# Where the character's legs stand at the screen's centre (below its name and coat).
+SEAT_RECT = (496, 350, 28, 30)
 TITLE_RECT = (PANEL_X + 20, PANEL_Y + 2, 220, 16)
 YELLOW = (255, 255, 0)
+# The middle of the portal list's box (ColumnBox, a brown gradient in the sample skin).
+PORTAL_LIST_RECT = (PANEL_X + 40, PANEL_Y + 100, 160, 80)
+PORTAL_LIST_BROWN = (100, 73, 38)
 GREETING = "Welcome home"
 
 
@@ -30,18 +39,22 @@ def sit_on_the_chair(bed):
     at = house._find_colour(bed, house.CHAIR, rect=house.CHAIR_RECT, step=3)
     if at is None:
         raise BedFailure("the house's chair is not on the screen")
-    bed.click(*at)
+    bed.click(*at, button=3)
     # The menu opens with its corner at the pointer; its first action button sits inside it.
     bed.click(at[0] + 30, at[1] + 42)
     bed.wait_server(r"zone#1 <- 35/98 furniture seat: furniture \d+, position \d, action 1$",
                     "35/98 with the chair, its position and the action")
     bed.wait_server(r"zone#1 -> 35/100 player seated", "the zone seats the character")
+    # The camera follows the character: seated, the chair stands where its legs stood, below its
+    # name at the screen's centre.
+    bed.wait_region(SEAT_RECT, house.CHAIR, "the character seated in the chair", min_fraction=0.7)
     bed.step("seated")
 
 
 def change_the_greeting(bed):
     bed.click(*_tab(4))
     _title_shown(bed, "the house settings")
+    bed.step("house-settings")
     bed.click(PANEL_X + 140, PANEL_Y + 230)
     bed.type_text(GREETING)
     bed.click(PANEL_X + 140, PANEL_Y + 295)
@@ -54,6 +67,8 @@ def change_the_greeting(bed):
 def open_the_portal_list(bed):
     bed.click(*_tab(3))
     _title_shown(bed, "the portal list")
+    # The list's brown box fills the panel where the settings showed their dark fields.
+    bed.wait_region(PORTAL_LIST_RECT, PORTAL_LIST_BROWN, "the portal list's box in the panel")
     bed.step("portal-list")
 
 

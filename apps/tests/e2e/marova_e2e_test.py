@@ -38,6 +38,7 @@ import guild_tournament_storage_road as guild_tournament_storage
 import house_road as house
 import dice_road as dice
 import wedding_road as wedding
+import house_menus_road as house_menus
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -362,6 +363,7 @@ def road_house(bed):
     world.map_load_pumped(bed)
     house.house_steps(bed)
     dice.road_dice(bed)
+    house_menus.house_menus_steps(bed)
 
 
 def to_character_selection(bed):

@@ -248,6 +248,16 @@ void MiniHouseWorld::ReleaseHouseWindows()
 
 int32_t MiniHouseWorld::UpdateMiniHouse(float fTime)
 {
+    m_fNow = fTime;
+    if (m_fDropDeadline >= 0.0f && fTime >= m_fDropDeadline)
+    {
+        m_fDropDeadline = -1.0f;
+        if (m_spMoved)
+        {
+            os::OutputDebugStringA("MiniHouseWorld::UpdateMiniHouse> furniture drop not answered; the piece is let go\n");
+            ReleaseGrabbedFurniture();
+        }
+    }
     if (GetContactState() != 0)
         ResetContactState();
     m_spGroup->TestCollisions(fTime);

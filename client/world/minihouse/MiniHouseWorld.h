@@ -130,6 +130,11 @@ public:
     // A turn by a mouse movement since the last one (the game's relative mouse axes).
     int32_t TurnBy(int32_t iDX, int32_t iDY) { return DragRotate(m_iDragX + iDX, m_iDragY + iDY); }
     int32_t DropGrabbedFurniture(bool bForce, bool bConfirmed);
+    // A drop sent (35/31, 35/34) waits this long on the frame clock for the server's answer; a drop
+    // never answered lets the copy go (the piece stays where the server last put it) and is
+    // reported, so the piece does not hang on the pointer for good.
+    static constexpr float kDropAnswerWait = 10.0f;
+    bool IsDropAnswerAwaited() const { return m_fDropDeadline >= 0.0f; }
     int32_t ReleaseGrabbedFurniture();
     NiAVObject* GetMovedNode() const { return m_spMoved.get(); }
     bool IsNewPlacement() const { return m_bNewPlacement; }
@@ -215,6 +220,9 @@ private:
     int32_t m_iPendingHandle = 0xFFFF;
     std::map<std::string, NiRefPtr<NiAmbientLight>> m_kLights;
     bool m_bPlacementBlocked = false;
+    // The frame clock of the last update and the time a sent drop is given up (-1: none waits).
+    float m_fNow = 0.0f;
+    float m_fDropDeadline = -1.0f;
     int32_t m_iInfoMark = 0;
     int32_t m_iInfoMarkHandle = -1;
     std::map<uint16_t, uint8_t> m_kHouseChars;

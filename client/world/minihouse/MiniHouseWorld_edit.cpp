@@ -412,6 +412,7 @@ int32_t MiniHouseWorld::DropGrabbedFurniture(bool bForce, bool bConfirmed)
             }
             else
                 m_spRequests->SendMoveFurniture(usHandle, fSent, kPosition);
+            m_fDropDeadline = m_fNow + kDropAnswerWait;
         }
         return 1;
     }
@@ -443,6 +444,7 @@ int32_t MiniHouseWorld::ReleaseGrabbedFurniture()
 void MiniHouseWorld::FinishGrab()
 {
     m_spMoved = nullptr;
+    m_fDropDeadline = -1.0f;
     SetCursor(0);
     PostEvent(61);
     PostEvent(62);

@@ -136,13 +136,19 @@ ZoneGatherAnswer HousePanelAnswers::OnRequest(int iDepartment, int iCommand, Byt
         if (!Expect(2))
             return kOut;
         kOut.kLine = "house portal chosen: item " + std::to_string(kBody[0] | (kBody[1] << 8));
+        // The game takes the answer without reading it; the zone's usual yes stands in it.
+        kOut.kAnswers.push_back(Code(81, kHouseOk, "portal choice taken"));
         return kOut;
     case 83:
         if (!Expect(1))
             return kOut;
         if (kBody[0] != 0)
+        {
             kOut.kMismatch = "35/83 with a non-zero byte";
+            return kOut;
+        }
         kOut.kLine = "house portal cancelled";
+        kOut.kAnswers.push_back(Code(84, kHouseOk, "portal cancel taken"));
         return kOut;
     case 98:
     {

@@ -4,7 +4,8 @@
 // 35/52, 35/72 greeting → 35/73, 35/67 open flag → 35/68), the furniture repair (12/51 → 12/52
 // with a new expiry date), taking a seat (35/98 → 35/100 with the player on it) and leaving it
 // (35/101 → 35/103). The portal list's choice (35/80, 2 bytes) and cancel (35/83, one zero byte)
-// are checked and taken without an answer. A request of the wrong size or with a value outside its
+// are answered 35/81 and 35/84 with 4481 (the game takes both answers without reading them). A
+// request of the wrong size or with a value outside its
 // range is a mismatch, left unanswered. The password is never written to the log.
 #include "tools/sampleserver/ZoneGathering.h"
 

@@ -213,18 +213,7 @@ ZoneGatherAnswer ZoneHouse::OnPassword(ByteReader& rkPayload)
     std::vector<uint8_t> kVisitor = {0};
     PutU16LE(kVisitor, kSampleOwnHandle);
     kOut.kAnswers.push_back({kHouseDept, 12, kVisitor, "house visitor (the own character)"});
-    std::vector<uint8_t> kInfo;
-    PutU16LE(kInfo, kCodeOk);
-    PutU16LE(kInfo, 0);
-    PutU8(kInfo, 2);  // visitors at most
-    PutU8(kInfo, 0);
-    PutFixedText(kInfo, kHouseName, 20);
-    kInfo.resize(139, 0);
-    PutU8(kInfo, 0);
-    PutU8(kInfo, 0);  // the owner's seat
-    PutU16LE(kInfo, kSampleOwnHandle);
-    kInfo.resize(kInfoBytes, 0);
-    kOut.kAnswers.push_back({kHouseDept, 11, kInfo, "house information (the own house)"});
+    kOut.kAnswers.push_back({kHouseDept, 11, HouseInfo(), "house information (the own house)"});
     kOut.kAnswers.push_back(MapChange(kHouseMapId, kHouseEntryX, kHouseEntryY, "map change into the house"));
     // The house's furniture follows the game's word that it stands in the house (35/10).
     m_bFurnitureDue = true;
@@ -250,7 +239,28 @@ ZoneGatherAnswer ZoneHouse::OnStanding(ByteReader& rkPayload)
         kLoad.insert(kLoad.end(), kRecord.begin(), kRecord.end());
     }
     kOut.kAnswers.push_back({kHouseDept, 9, kLoad, "house furniture (" + std::to_string(m_kPieces.size()) + ")"});
+    // The information again, now that the player stands in the house: the map change closed the
+    // house panel the first one opened.
+    kOut.kAnswers.push_back({kHouseDept, 11, HouseInfo(), "house information in the house"});
     return kOut;
+}
+
+// 35/11: the house's name, its visitor maximum (2) and the owner's seat (the sample character).
+std::vector<uint8_t> ZoneHouse::HouseInfo()
+{
+    using namespace zonehouse;
+    std::vector<uint8_t> kInfo;
+    PutU16LE(kInfo, kCodeOk);
+    PutU16LE(kInfo, 0);
+    PutU8(kInfo, 2);  // visitors at most
+    PutU8(kInfo, 0);
+    PutFixedText(kInfo, kHouseName, 20);
+    kInfo.resize(139, 0);
+    PutU8(kInfo, 0);
+    PutU8(kInfo, 0);  // the owner's seat
+    PutU16LE(kInfo, kSampleOwnHandle);
+    kInfo.resize(kInfoBytes, 0);
+    return kInfo;
 }
 
 ZoneGatherAnswer ZoneHouse::OnPlacement(int iCommand, ByteReader& rkPayload)

@@ -6,7 +6,8 @@
 // the node's handle, answered 35/15 {4481, enter 1}; the client's 35/16 with the handle and the
 // empty password) makes the character the house's visitor and owner (35/12, 35/11) and moves it to
 // the house map MHSample (6/9); the game's word that it stands in the house (35/10) brings the
-// house's furniture (35/9: a chair and the dice table at first). In the house the furniture
+// house's furniture (35/9: a chair and the dice table at first) and the house's information again (35/11: the map
+// change closed the house panel the first one opened). In the house the furniture
 // requests are checked and answered as the zone does: 35/31 a move (35/32 4545, then the 35/33 echo
 // in whole units), 35/34 a placement (35/30 4545, then 35/36 with the piece's new handle), 35/37 a
 // piece taken back (35/38 4545, then 35/39), 35/26 the end of an edit (35/27 4547), 35/61 a
@@ -68,6 +69,7 @@ private:
     ZoneGatherAnswer OnEnter(ByteReader& rkPayload);
     ZoneGatherAnswer OnPassword(ByteReader& rkPayload);
     ZoneGatherAnswer OnStanding(ByteReader& rkPayload);
+    static std::vector<uint8_t> HouseInfo();
     ZoneGatherAnswer OnPlacement(int iCommand, ByteReader& rkPayload);
     ZoneGatherAnswer OnTakeBack(ByteReader& rkPayload);
     ZoneGatherAnswer OnLeave(ByteReader& rkPayload);

@@ -844,6 +844,7 @@ public:
     void AddRecentWhisperName(const char* pcName);
     const IntervalTimer& GetActionTimer() const { return m_kActionTimer; }
     void SetFrameTime(float fTime) { m_fFrameTime = fTime; }
+    float GetFrameTimeNow() const { return m_fFrameTime; }
 
     // ---- Drawing -----------------------------------------------------------------------------------
     // One loading frame: the map's loading image and the progress strip (0-100), drawn at once.

@@ -13,6 +13,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/HouseRequestQueue.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/ui/controls/BlindOverlay.h"
 #include "client/ui/controls/MessageWin.h"
@@ -27,6 +28,7 @@ void GameFrameWork::Update(float fFrameTime)
 {
     m_fFrameTime = fFrameTime;
     RunGameStep(this, GameStep::kMiniHouseRepairTimer, fFrameTime);
+    PumpHouseSettingsQueue(*this, fFrameTime);
     if (m_kUpdateTimerA.m_fPeriod > 0.0f && m_kUpdateTimerA.Update(fFrameTime) > 0 && m_abDrawSwitches[0] != 0)
     {
         RunGameStep(this, GameStep::kOxQuizMark, fFrameTime);

@@ -336,7 +336,7 @@ void GameFrameWork::ShowHouseVisitorMenu()
         return;
     if (std::strncmp(rkHouse.acSelectedVisitor, g_PKMAINCHAR->GetName(), 16) == 0)
         return;
-    if (WorldMap::Get().miniHouseMode != 2)
+    if (!IsMiniHouseOwner())
         return;
     pkPanel->Clear();
     AddHouseMenuItem(pkPanel, GetPopupEntry183());

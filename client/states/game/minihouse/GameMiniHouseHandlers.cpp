@@ -777,19 +777,37 @@ int GameFrameWork::On_NC_MH_OBJEFFECT_CMD(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
+// The answer to a new open flag (35/67): accepted, the house takes the flag sent; refused, the
+// settings' switch turns back to the house's flag (the house's own flag never changed).
 int GameFrameWork::On_NC_MH_SETTINGFLAG_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
-    // A refused open-flag change turns the setting back.
-    if (kBody.Ok() && usCode != kCodeHouseOk)
-        GameMiniHouseState::Get().kInfo.ucOpenFlag = GameMiniHouseState::Get().kInfo.ucOpenFlag != 0 ? 0 : 1;
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    if (usCode == kCodeHouseOk && rkHouse.bOpenFlagPending)
+        rkHouse.kInfo.ucOpenFlag = rkHouse.ucPendingOpenFlag;
+    else if (usCode != kCodeHouseOk)
+        rkHouse.kSettingsForm.ucOpenFlag = rkHouse.kInfo.ucOpenFlag;
+    rkHouse.bOpenFlagPending = false;
     return HouseLength(rkPayload);
 }
 
+// The answer to a new greeting (35/72): the house keeps the greeting sent only once the server has
+// accepted it; a refusal prints its text and leaves the old greeting.
 int GameFrameWork::On_NC_MH_RESULT73_ACK(ByteReader& rkPayload)
 {
     ResultAnswer(*this, rkPayload, kCodeHouseOk);
+    ByteReader kBody = rkPayload;
+    const uint16_t usCode = kBody.U16();
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    if (usCode == kCodeHouseOk && rkHouse.bGreetingPending)
+        CopyText(rkHouse.kInfo.acGreeting, sizeof(rkHouse.kInfo.acGreeting), rkHouse.acPendingGreeting);
+    std::memset(rkHouse.acPendingGreeting, 0, sizeof(rkHouse.acPendingGreeting));
+    rkHouse.bGreetingPending = false;
     return HouseLength(rkPayload);
 }
 

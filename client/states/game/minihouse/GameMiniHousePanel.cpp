@@ -111,7 +111,7 @@ public:
         if (GameFrameWork* pkState = PanelGame())
             pkState->PrintSystemMessage(pcText);
     }
-    bool IsHouseOwner() const override { return WorldMap::Get().miniHouseMode == 2; }
+    bool IsHouseOwner() const override { return IsMiniHouseOwner(); }
     std::vector<HousePanelChar> ListHouseCharacters() const override
     {
         std::vector<HousePanelChar> kList;
@@ -168,11 +168,14 @@ public:
         }
         return true;
     }
+    // The action menu's piece becomes the world's selection (not a click of the player's: it never
+    // counts as a second click). The seam of the same name grabs a piece to move it and is the
+    // menu's "move" only.
     void SelectFurniture(uint16_t usHandle) override
     {
-        const auto& kSelect = GetGameMiniHouseSeams().kSelectFurniture;
-        if (kSelect)
-            kSelect(usHandle);
+        MiniHouseWorld& rkHouse = PanelHouse();
+        if (FurnitureObject* pkPiece = rkHouse.GetFurniture().Find(usHandle))
+            rkHouse.SelectFurniture(pkPiece, 0);
     }
     bool ResolveRepair(uint8_t ucKitSlot, uint16_t usFurniture, std::time_t tServerTime, RepairFigures& rkFigures) const override
     {
@@ -330,7 +333,7 @@ bool RunPanelWindowOp(MiniHouseWinOp eOp, uintptr_t uiA, uintptr_t uiB)
         if (auto* pkSettings = dynamic_cast<MiniHomeSetting*>(reinterpret_cast<PgWin*>(uiB)))
         {
             const char* pcStored = GameMiniHouseState::Get().kInfo.acPassword;
-            if (WorldMap::Get().miniHouseMode == 2 && pcStored[0] != '\0')
+            if (IsMiniHouseOwner() && pcStored[0] != '\0')
                 pkSettings->SetPassword(pcStored);
             return true;
         }

@@ -135,7 +135,7 @@ minihouse_effects::EffectContext EffectContextNow()
     };
     kContext.iLevel = PlayerCharData::Get().GetLevel();
     kContext.llMoney = PlayerCharData::Get().GetMoney();
-    kContext.bOwner = WorldMap::Get().miniHouseMode == 2;
+    kContext.bOwner = IsMiniHouseOwner();
     return kContext;
 }
 
@@ -182,6 +182,88 @@ bool SendConfirmedEffect()
     const uint8_t aucBody[4] = {static_cast<uint8_t>(usHandle), static_cast<uint8_t>(usHandle >> 8),
                                 static_cast<uint8_t>(kEffect.usId), static_cast<uint8_t>(kEffect.usId >> 8)};
     return s_pkSeatState->SendRequest(BuildRawRequest(35, 64, RequestRoute::Current, aucBody, sizeof(aucBody)));
+}
+
+// A furniture effect's answer (35/65 with 5831, 5832 or 5839): the message of the code for the
+// piece's effect row; nothing for an unknown piece or a piece without one.
+bool ApplyFurnitureResult(uint16_t usHandle, uint16_t usResult)
+{
+    FurnitureObject* pkPiece = SeatHouse().GetFurniture().Find(usHandle);
+    FurnitureItemRow kItem;
+    FurnitureEffectRow kEffect;
+    if (pkPiece == nullptr || !minihouse_rows::FindItem(pkPiece->GetItemId(), kItem) ||
+        !minihouse_effects::FindEffectRowByName(kItem.acName, kEffect))
+        return false;
+    return minihouse_effects::ShowEffectMessage(EffectContextNow(), kEffect.usId, usResult);
+}
+
+// Another character taken off its seat (35/103): unless it is moving it walks to the ground one
+// unit beside its seat (+1.0 in x) and takes its heading again.
+void StepOffSeat(Char* pkChar)
+{
+    if (pkChar == nullptr || pkChar->IsMoving())
+        return;
+    const NiPoint3 kAt = pkChar->GetPosition();
+    NiPoint3 kGround(kAt.x + 1.0f, kAt.y, kAt.z);
+    GroundUnder(kAt.x + 1.0f, kAt.y, kGround);
+    pkChar->MoveTo(kGround);
+    pkChar->SetHeading(pkChar->GetHeadingVector());
+}
+
+// The main character's way off its furniture: it takes its heading again and walks to its action
+// position (the position's node of the piece in use), or steps off one unit beside it (+1.0 in x);
+// standing still, it stands on the ground under it.
+void LeaveFurnitureWay(Char* pkMain, bool bWalkToActionPosition)
+{
+    if (pkMain == nullptr)
+        return;
+    pkMain->SetHeading(pkMain->GetHeadingVector());
+    const NiPoint3 kAt = pkMain->GetPosition();
+    NiPoint3 kTarget(kAt.x + 1.0f, kAt.y, kAt.z);
+    if (bWalkToActionPosition)
+    {
+        kTarget = kAt;
+        const FurnitureUseRecord& rkUse = GetMainFurnitureUse();
+        FurnitureObject* pkPiece = SeatHouse().GetFurniture().Find(rkUse.usHandle);
+        if (NiAVObject* pkNode = pkPiece != nullptr ? FindActPosNode(pkPiece->GetRootNode(), rkUse.ucActPos) : nullptr)
+            kTarget = pkNode->GetWorldTranslate();
+    }
+    NiPoint3 kGround = kTarget;
+    GroundUnder(kTarget.x, kTarget.y, kGround);
+    const float fDX = kGround.x - kAt.x;
+    const float fDY = kGround.y - kAt.y;
+    if (fDX * fDX + fDY * fDY > 0.0001f)
+        pkMain->MoveTo(kGround);
+    if (!pkMain->IsMoving())
+    {
+        NiPoint3 kUnder = kAt;
+        if (GroundUnder(kAt.x, kAt.y, kUnder))
+            pkMain->SetPosition(kUnder);
+    }
+}
+
+// An action view played while seated (the action bar's emotions): without a piece in use the
+// character stands up; else the piece's action of that id starts at the position in use (an id
+// the piece has no action for does nothing).
+void PlayFurnitureEmotion(uint16_t usViewId)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr)
+        return;
+    const FurnitureUseRecord kUse = GetMainFurnitureUse();
+    if (kUse.usHandle == 0xFFFF)
+    {
+        pkMain->SetMotionMode(0);
+        pkMain->SetHeading(pkMain->GetHeadingVector());
+        return;
+    }
+    FurnitureObject* pkPiece = SeatHouse().GetFurniture().Find(kUse.usHandle);
+    MiniHouseFurnitureRow kRow;
+    MHEmotionRow kEmotion;
+    if (pkPiece == nullptr || !PieceRow(*pkPiece, kRow) ||
+        !minihouse_rows::FindEmotionByAction(kRow.ucEmotionGroup, static_cast<uint8_t>(usViewId), kEmotion))
+        return;
+    ::UseHouseFurniture(kUse.usHandle, kUse.ucActPos, kEmotion.ucAction);
 }
 }  // namespace house_seats
 
@@ -237,6 +319,34 @@ void InstallGameMiniHouseSeats()
         const uint8_t ucActPos = FindNearestActPos(pkPiece->GetRootNode(), NiPoint3(afPoint[0], afPoint[1], afPoint[2]));
         UseHouseFurniture(usHandle, ucActPos, s_ucPendingAction);
     };
+    rkSeams.kApplyFurnitureResult = [](uint16_t usHandle, uint16_t usResult) { ApplyFurnitureResult(usHandle, usResult); };
+    // The action menu's "use" (message 208): the action request (35/61) of the highlighted piece's
+    // action row, at most one per piece every 1500 ms.
+    rkSeams.kStartFurnitureAnimation = [](uint16_t usHandle, uint16_t usAniId) {
+        if (MiniHouseRequests* pkRequests = SeatHouse().GetRequests())
+            pkRequests->SendObjectAction(usAniId, usHandle);
+    };
+    // The action menu's "put back" (message 216): the selected piece taken back into the house's
+    // inventory (35/37). The edit room's own use of an item (message 185) is not built here.
+    rkSeams.kPreviewFurnitureUse = [](bool bSelected, uint32_t) {
+        if (bSelected)
+        {
+            ReportSeam("Furniture use of the edit room's item");
+            return;
+        }
+        FurnitureObject* pkPiece = SeatHouse().GetSelected();
+        MiniHouseRequests* pkRequests = SeatHouse().GetRequests();
+        if (pkPiece != nullptr && pkRequests != nullptr)
+            pkRequests->SendTakeBackFurniture(static_cast<uint16_t>(pkPiece->GetHandle()));
+    };
+    rkSeams.kStepOffSeat = [](Char* pkChar) { StepOffSeat(pkChar); };
+    rkSeams.kLeaveFurniture = [](Char* pkMain, bool bWalk) { LeaveFurnitureWay(pkMain, bWalk); };
+    // The main character's furniture: the use cleared when it gets up, the leave request (35/101),
+    // the emotions of the action bar while seated.
+    MainCharHooks& rkMain = GetMainCharHooks();
+    rkMain.kReleaseFurnitureUse = [] { return SetFurnitureUse(GetMainFurnitureUse(), 0xFFFF, 0, nullptr, false, nullptr); };
+    rkMain.kSendFurnitureLeft = [] { SendLeaveSeat(); };
+    rkMain.kPlayFurnitureEmotion = [](uint16_t usViewId) { PlayFurnitureEmotion(usViewId); };
     MiniHouseWorld::GetHooks().kOfferFurnitureEffect = [](FurnitureObject* pkPiece) { OfferFurnitureEffect(pkPiece); };
     GameActionSeams& rkAction = GetGameActionSeams();
     rkAction.kIsMiniHouseMap = [] { return WorldMap::Get().miniHouseMode != 0; };

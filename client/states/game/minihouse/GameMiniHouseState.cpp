@@ -1,5 +1,8 @@
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 
+#include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
+
 #include <algorithm>
 
 namespace
@@ -102,4 +105,10 @@ GameMiniHouseSeams& GetGameMiniHouseSeams()
 {
     static GameMiniHouseSeams s_kSeams;
     return s_kSeams;
+}
+
+bool IsMiniHouseOwner()
+{
+    WorldMap& rkWorld = WorldMap::Get();
+    return rkWorld.miniHouseMode != 0 && rkWorld.GetMiniHouse().IsOwner();
 }

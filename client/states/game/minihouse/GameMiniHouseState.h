@@ -124,6 +124,11 @@ public:
     // A new house password sent (35/43) and not yet answered: it becomes the house's on success.
     char acPendingPassword[HouseInfo::kPasswordBytes + 1] = {};
     bool bPasswordPending = false;
+    // A new greeting (35/72) and open flag (35/67) sent and not yet answered, likewise.
+    char acPendingGreeting[HouseInfo::kGreetingBytes + 1] = {};
+    bool bGreetingPending = false;
+    uint8_t ucPendingOpenFlag = 0;
+    bool bOpenFlagPending = false;
     // The room-edit window's owner name.
     char acEditOwner[17] = {};
     uint8_t ucEditMode = 0;
@@ -258,3 +263,7 @@ struct HouseGrab
 bool IsHouseFurnitureMoveAllowed(const HouseGrab& kGrab, const float (&afPoint)[3], const char* pcSurface);
 
 GameMiniHouseSeams& GetGameMiniHouseSeams();
+
+// Whether the player stands in a house as its owner (the world's house role 2, set on entry; the
+// world map's mini-house byte is the edit mode and says nothing of the role).
+bool IsMiniHouseOwner();

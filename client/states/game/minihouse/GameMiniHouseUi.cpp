@@ -2,7 +2,8 @@
 // visiting, leaving and refusing, the house password, the furniture store request,
 // and the house settings sent as their department-35 requests. The house's windows show the house
 // state; these operations open and close them and write the requests. Nothing here waits on the
-// main thread: requests that the house sends one after another go out in order without pauses.
+// main thread: the settings requests go out one by one through the house's request queue, paced
+// on the frame clock (HouseRequestQueue).
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWork.h"
 #include "client/characters/character/MainChar.h"
@@ -11,6 +12,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/game/minihouse/HouseRequestQueue.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameStoreState.h"
 #include "client/ui/controls/MessageWin.h"
@@ -98,7 +100,7 @@ void GameFrameWork::ShowMiniHouseTab(int32_t iTab)
         break;
     case 2:
         // Only the owner edits the room.
-        if (WorldMap::Get().miniHouseMode != 2)
+        if (!IsMiniHouseOwner())
             return;
         pkNew = w.m_pkMHEditRoomWin;
         break;
@@ -124,7 +126,7 @@ void GameFrameWork::ShowMiniHouseTab(int32_t iTab)
     {
         GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
         rkHouse.kSettingsForm = rkHouse.kInfo;
-        if (WorldMap::Get().miniHouseMode != 2)
+        if (!IsMiniHouseOwner())
             CopyHouseText(rkHouse.kSettingsForm.acPassword, sizeof(rkHouse.kSettingsForm.acPassword), "........");
     }
     if (pkNew == nullptr)
@@ -286,13 +288,16 @@ bool GameFrameWork::ApplyMiniHouseSettings()
         return bSent;
     }
 
-    // Inside a house: each changed field as its own request, in this order.
+    // Inside a house: each changed field as its own request, in this order, paced by the queue.
+    HouseRequestQueue& rkQueue = GetHouseSettingsQueue();
+    const float fNow = GetFrameTimeNow();
+    const HouseRequestQueue::SendFn kSend = [this](const OptRequest& kRequest) { return SendRequest(kRequest); };
     bool bSent = false;
     if (rkInfo.acName[0] == '\0' || std::strcmp(rkForm.acName, rkInfo.acName) != 0)
     {
         std::vector<uint8_t> kBody(kTitleFieldBytes, 0);
         PutField(kBody, 0, kTitleFieldBytes, rkForm.acName);
-        bSent |= SendRequest(BuildRawRequest(35, 46, RequestRoute::Zone, kBody.data(), kBody.size()));
+        bSent |= rkQueue.Push(BuildRawRequest(35, 46, RequestRoute::Zone, kBody.data(), kBody.size()), fNow, kSend);
     }
     if (std::strcmp(rkForm.acPassword, rkInfo.acPassword) != 0)
     {
@@ -301,7 +306,7 @@ bool GameFrameWork::ApplyMiniHouseSettings()
         // The new password is kept aside until the server accepts it (35/44).
         CopyHouseText(rkHouse.acPendingPassword, sizeof(rkHouse.acPendingPassword), rkForm.acPassword);
         rkHouse.bPasswordPending = true;
-        bSent |= SendRequest(BuildRawRequest(35, 43, RequestRoute::Zone, kBody.data(), kBody.size()));
+        bSent |= rkQueue.Push(BuildRawRequest(35, 43, RequestRoute::Zone, kBody.data(), kBody.size()), fNow, kSend);
         std::fill(kBody.begin(), kBody.end(), uint8_t{0});
     }
     // A maximum outside 2-15 is refused with a message and the house's value stays.
@@ -311,18 +316,31 @@ bool GameFrameWork::ApplyMiniHouseSettings()
         rkForm.ucMaxVisitors = rkInfo.ucMaxVisitors;
     }
     else if (rkForm.ucMaxVisitors != rkInfo.ucMaxVisitors)
-        bSent |= SendRequest(BuildRawRequest(35, 50, RequestRoute::Zone, &rkForm.ucMaxVisitors, 1));
+        bSent |= rkQueue.Push(BuildRawRequest(35, 50, RequestRoute::Zone, &rkForm.ucMaxVisitors, 1), fNow, kSend);
     if (std::strcmp(rkForm.acGreeting, rkInfo.acGreeting) != 0)
     {
         const size_t uiLength = strnlen(rkForm.acGreeting, HouseInfo::kGreetingBytes);
         std::vector<uint8_t> kBody(1 + uiLength);
         kBody[0] = static_cast<uint8_t>(uiLength);
         std::memcpy(kBody.data() + 1, rkForm.acGreeting, uiLength);
-        bSent |= SendRequest(BuildRawRequest(35, 72, RequestRoute::Zone, kBody.data(), kBody.size()));
+        // The house's greeting becomes the new one when the server accepts it (35/73).
+        CopyHouseText(rkHouse.acPendingGreeting, sizeof(rkHouse.acPendingGreeting), rkForm.acGreeting);
+        rkHouse.bGreetingPending = true;
+        bSent |= rkQueue.Push(BuildRawRequest(35, 72, RequestRoute::Zone, kBody.data(), kBody.size()), fNow, kSend);
     }
     if (rkForm.ucOpenFlag != rkInfo.ucOpenFlag)
-        bSent |= SendRequest(BuildRawRequest(35, 67, RequestRoute::Zone, &rkForm.ucOpenFlag, 1));
+    {
+        // Likewise the open flag (35/68).
+        rkHouse.ucPendingOpenFlag = rkForm.ucOpenFlag;
+        rkHouse.bOpenFlagPending = true;
+        bSent |= rkQueue.Push(BuildRawRequest(35, 67, RequestRoute::Zone, &rkForm.ucOpenFlag, 1), fNow, kSend);
+    }
     return bSent;
+}
+
+void PumpHouseSettingsQueue(GameFrameWork& rkState, float fNow)
+{
+    GetHouseSettingsQueue().Pump(fNow, [&rkState](const OptRequest& kRequest) { return rkState.SendRequest(kRequest); });
 }
 
 // ---- Framework messages of the house --------------------------------------------------------------------
@@ -353,6 +371,7 @@ void InstallGameMiniHouse()
         if (eStep == GameStep::kReleaseFurnitureObjects)
         {
             GameMiniHouseState::Get().Reset();
+            GetHouseSettingsQueue().Clear();
             GameStoreState::Get().Reset();
             if (kNextStep)
                 kNextStep(pkState, eStep, fTime);

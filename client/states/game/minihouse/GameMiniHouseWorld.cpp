@@ -145,6 +145,10 @@ void InstallFurnitureReceivers()
     rkSeams.kReleaseGrabbedFurniture = [] { House().ReleaseGrabbedFurniture(); };
     rkSeams.kCancelFurniturePlacement = [] { House().ReleaseGrabbedFurniture(); };
     rkSeams.kSetFurnitureFlag = [](uint8_t ucValue, uint16_t usHandle) { House().SetFurnitureVariant(ucValue, usHandle); };
+    // 35/63: the piece plays its animation row (a), the second row (b) waiting after it.
+    rkSeams.kSetFurnitureValues = [](uint16_t usHandle, uint16_t usA, uint16_t usB) {
+        House().PlayFurnitureAnimation(usHandle, static_cast<int16_t>(usA), static_cast<int16_t>(usB));
+    };
     rkSeams.kSetHouseEditMode = [](uint8_t ucMode) { House().SetHouseEditMode(ucMode); };
     rkSeams.kSetFurnitureHover = [](uint16_t usHandle) { House().SetFurnitureHover(usHandle); };
     // A placed piece picked up to be moved: it follows the pointer until the server's answer.

@@ -29,6 +29,7 @@
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/game/minihouse/HouseRequestQueue.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -41,6 +42,7 @@
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/minihouse/HousePortalNodeMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/input/DirectInputKeys.h"
@@ -113,6 +115,8 @@ protected:
         GetGameSeams() = GameSeams();
         GetGameMiniHouseSeams() = GameMiniHouseSeams();
         GameMiniHouseState::Get().Reset();
+        GetHouseSettingsQueue().Clear();
+        WorldMap::Get().GetMiniHouse().EnterMiniHouse(false);
         WorldMap::Get().mapKind = 0;
         WorldMap::Get().miniHouseMode = 0;
         CharMgr::Get().Reset();
@@ -136,6 +140,7 @@ protected:
         m_kGame.ReleaseSessions();
         CharMgr::Get().Reset();
         GameMiniHouseState::Get().Reset();
+        GetHouseSettingsQueue().Clear();
         WorldMap::Get().mapKind = 0;
         WorldMap::Get().miniHouseMode = 0;
         GetGameSeams() = GameSeams();
@@ -178,6 +183,22 @@ protected:
         if (!kNew.empty())
             kNew.pop_back();
         return kNew;
+    }
+
+    // The frames of the clock after now, 3 ms apart, until the settings queue is empty; answers
+    // how many frames it took.
+    int DrainSettings()
+    {
+        int iFrames = 0;
+        float fNow = m_kGame.GetFrameTimeNow();
+        while (GetHouseSettingsQueue().Size() > 0 && iFrames < 100)
+        {
+            fNow += 0.003f;
+            m_kGame.SetFrameTime(fNow);
+            PumpHouseSettingsQueue(m_kGame, fNow);
+            ++iFrames;
+        }
+        return iFrames;
     }
 
     LoopbackPeer m_kZone;
@@ -428,6 +449,7 @@ TEST_F(GameMiniHouseTest, InsideAHouseEachChangedSettingIsItsOwnRequest)
     rkForm.ucMaxVisitors = 40;
     rkForm.ucOpenFlag = 1;
     EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_EQ(DrainSettings(), 3) << "the first request at once, each other one a frame later";
     Bytes kTitle(21, 0);
     std::memcpy(kTitle.data(), "Castle", 6);
     Bytes kPassword(9, 0);
@@ -445,6 +467,7 @@ TEST_F(GameMiniHouseTest, InsideAHouseEachChangedSettingIsItsOwnRequest)
     std::strcpy(rkHouse.kSettingsForm.acPassword, "other");
     rkHouse.kSettingsForm.ucMaxVisitors = 6;
     EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    DrainSettings();
     SentBeforeMarker();
     Send(35, 44, Out().U16(4482));
     EXPECT_STREQ(rkInfo.acPassword, "secret1") << "a refused password leaves the old one";
@@ -453,8 +476,103 @@ TEST_F(GameMiniHouseTest, InsideAHouseEachChangedSettingIsItsOwnRequest)
     // Only the visitor limit changed: one request of one byte.
     rkHouse.kSettingsForm = rkInfo;
     rkHouse.kSettingsForm.ucMaxVisitors = 15;
+    m_kGame.SetFrameTime(1.0f);
     EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_EQ(DrainSettings(), 0) << "long after the last request: at once";
     EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 50, {15}}}));
+}
+
+// The pause after each settings request is a queue on the frame clock: nothing is sent before
+// 2 ms of frame time have passed since the last one, one request a frame, in order; leaving the
+// game drops what still waits.
+TEST_F(GameMiniHouseTest, SettingsRequestsWaitTheirPauseOnTheFrameClock)
+{
+    WorldMap::Get().miniHouseMode = 1;
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    std::strcpy(rkHouse.kInfo.acName, "Home");
+    rkHouse.kInfo.ucMaxVisitors = 6;
+    rkHouse.kSettingsForm = rkHouse.kInfo;
+    std::strcpy(rkHouse.kSettingsForm.acName, "Barn");
+    rkHouse.kSettingsForm.ucMaxVisitors = 7;
+    std::strcpy(rkHouse.kSettingsForm.acGreeting, "Hey");
+    m_kGame.SetFrameTime(10.0f);
+    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    Bytes kTitle(21, 0);
+    std::memcpy(kTitle.data(), "Barn", 4);
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 46, kTitle}}));
+    EXPECT_EQ(GetHouseSettingsQueue().Size(), 2u);
+
+    struct Case
+    {
+        float fNow;
+        std::vector<Frame> kSent;
+    };
+    const Case akCases[] = {
+        {10.001f, {}},                       // within the pause
+        {10.0025f, {{35, 50, {7}}}},         // the pause passed: one request
+        {10.0025f, {}},                      // the same frame again: the next waits
+        {10.004f, {}},                       // 1.5 ms after the last one
+        {10.006f, {{35, 72, {3, 'H', 'e', 'y'}}}},
+        {10.5f, {}},                         // the queue is empty
+    };
+    for (const Case& kCase : akCases)
+    {
+        PumpHouseSettingsQueue(m_kGame, kCase.fNow);
+        EXPECT_EQ(SentBeforeMarker(), kCase.kSent) << "at " << kCase.fNow;
+    }
+
+    // Waiting requests leave with the game; the next settings start at once.
+    rkHouse.kInfo.ucMaxVisitors = 7;
+    std::strcpy(rkHouse.kSettingsForm.acName, "Mill");
+    rkHouse.kSettingsForm.ucOpenFlag = 1;
+    m_kGame.SetFrameTime(11.0f);
+    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    std::memcpy(kTitle.data(), "Mill", 4);
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 46, kTitle}}));
+    EXPECT_EQ(GetHouseSettingsQueue().Size(), 2u) << "the greeting (not yet the house's) and the flag";
+    GetHouseSettingsQueue().Clear();
+    PumpHouseSettingsQueue(m_kGame, 20.0f);
+    EXPECT_TRUE(SentBeforeMarker().empty());
+}
+
+// A new greeting and open flag become the house's only when the server accepts them; a refusal
+// leaves the house's values and turns the settings' switch back.
+TEST_F(GameMiniHouseTest, GreetingAndOpenFlagAreKeptOnlyAfterTheServerAccepts)
+{
+    WorldMap::Get().miniHouseMode = 2;
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    std::strcpy(rkHouse.kInfo.acName, "Home");
+    std::strcpy(rkHouse.kInfo.acGreeting, "Old");
+    rkHouse.kInfo.ucMaxVisitors = 6;
+    rkHouse.kSettingsForm = rkHouse.kInfo;
+    std::strcpy(rkHouse.kSettingsForm.acGreeting, "New words");
+    rkHouse.kSettingsForm.ucOpenFlag = 1;
+    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    DrainSettings();
+    EXPECT_EQ(SentBeforeMarker().size(), 2u);
+    EXPECT_STREQ(rkHouse.kInfo.acGreeting, "Old") << "nothing kept before the answer";
+    EXPECT_EQ(rkHouse.kInfo.ucOpenFlag, 0);
+    Send(35, 73, Out().U16(4481));
+    Send(35, 68, Out().U16(4481));
+    EXPECT_STREQ(rkHouse.kInfo.acGreeting, "New words");
+    EXPECT_EQ(rkHouse.kInfo.ucOpenFlag, 1);
+    EXPECT_FALSE(rkHouse.bGreetingPending);
+
+    // Refused: the house keeps its values, the settings' switch goes back.
+    rkHouse.kSettingsForm = rkHouse.kInfo;
+    std::strcpy(rkHouse.kSettingsForm.acGreeting, "Refused");
+    rkHouse.kSettingsForm.ucOpenFlag = 0;
+    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    DrainSettings();
+    SentBeforeMarker();
+    Send(35, 73, Out().U16(4482));
+    Send(35, 68, Out().U16(4482));
+    EXPECT_STREQ(rkHouse.kInfo.acGreeting, "New words");
+    EXPECT_EQ(rkHouse.kInfo.ucOpenFlag, 1);
+    EXPECT_EQ(rkHouse.kSettingsForm.ucOpenFlag, 1);
+    // An answer nobody waits for changes nothing.
+    Send(35, 73, Out().U16(4481));
+    EXPECT_STREQ(rkHouse.kInfo.acGreeting, "New words");
 }
 
 TEST_F(GameMiniHouseTest, HouseRequestsAreByteExact)
@@ -667,7 +785,7 @@ protected:
         return {&w.m_pkMHShownInfoWin, &w.m_pkMHMinimizeWin,      &w.m_pkMHGuestBookWin,    &w.m_pkMHEditRoomWin,
                 &w.m_pkMHInfoWin,      &w.m_pkMHInputPassWordWin, &w.m_pkMiniHouseMenuWin,  &w.m_pkInventoryWin,
                 &w.m_pkMHItemInventoryWin, &w.m_pkMHEmotionWin,   &w.m_pkMHMouseControlWin, &w.m_pkMHSettingWin,
-                &w.m_pkMHJoinWin};
+                &w.m_pkMHJoinWin,      &w.m_pkMiniHouseInventoryWin};
     }
     // Short file names: the table reader refuses a path longer than its name field.
     void WriteTables()
@@ -918,7 +1036,9 @@ TEST_F(GameMiniHouseEditTest, TheVisitorMenuOffersTheVisitOnlyToTheOwnerAndItsEn
     {
         m_kGame.GetWindows().m_pkPopupMenuPanel->Clear();
         std::strcpy(rkHouse.acSelectedVisitor, rkCase.pcName);
-        WorldMap::Get().miniHouseMode = rkCase.ucHouseMode;
+        // In the house (edit mode 1) as its owner (role 2) or a visitor (role 1).
+        WorldMap::Get().GetMiniHouse().EnterMiniHouse(rkCase.ucHouseMode == 2);
+        WorldMap::Get().miniHouseMode = 1;
         m_kGame.ShowHouseVisitorMenu();
         EXPECT_EQ(MenuCommands(), rkCase.kCommands) << rkCase.pcName << " " << int(rkCase.ucHouseMode);
     }
@@ -1408,6 +1528,19 @@ TEST_F(GameMiniHouseTest, HouseSlotUseGoesOutAtMostOnceInTwoSeconds)
 
 // 212 hides the house panel behind the minimise button; 213 brings the same panel back and closes
 // the button (the panel was only hidden, so it is shown again where it was).
+// The house menu's "Change" (message 172) shows the house's own inventory, never the repair kit.
+TEST_F(GameMiniHouseEditTest, TheMenusChangeTogglesTheHouseInventoryNotTheRepairKit)
+{
+    InstallGameStateReceivers();
+    GameWindows& w = m_kGame.GetWindows();
+    m_kGame.OnFrameWorkMessage(172, 0, 0);
+    EXPECT_TRUE(IsOpen(w.m_pkMiniHouseInventoryWin));
+    EXPECT_FALSE(IsOpen(w.m_pkMHItemInventoryWin));
+    m_kGame.OnFrameWorkMessage(172, 0, 0);
+    EXPECT_FALSE(IsOpen(w.m_pkMiniHouseInventoryWin));
+    EXPECT_FALSE(IsOpen(w.m_pkMHItemInventoryWin));
+}
+
 TEST_F(GameMiniHouseEditTest, RestoringTheMinimisedPanelShowsItAgain)
 {
     InstallGameMiniHouseEdit();

@@ -11,7 +11,10 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
+#include "client/characters/character/MainChar.h"
+#include "client/world/minihouse/MiniHouseSeats.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
@@ -80,11 +83,26 @@ protected:
         ASSERT_TRUE(kItems.WriteFile(kItemPath.c_str()));
         ASSERT_TRUE(ItemInfoTable::Load(kItemPath.c_str()));
         DataTableWriter kRows(MiniHouseFurnitureTable::kLayoutId);
-        const Bytes kChair = FurnitureRow(kChairRowId, kChairItemName, kChairModel, 0, 1, 0, 1, kEndureKey);
+        Bytes kChair = FurnitureRow(kChairRowId, kChairItemName, kChairModel, 0, 1, 0, 1, kEndureKey);
+        // Two action positions, action group 1 ("Sit" 1, "Rest" 2).
+        kChair[146] = 2;
+        kChair[147] = 1;
         ASSERT_TRUE(kRows.AddRow(kChair.data(), kChair.size()));
         const std::string kRowPath = std::string(GetProgramDir()) + "F.qzt";
         ASSERT_TRUE(kRows.WriteFile(kRowPath.c_str()));
         ASSERT_TRUE(MiniHouseFurnitureTable::Load(kRowPath.c_str()));
+        DataTableWriter kEmotions(MHEmotionTable::kLayoutId);
+        for (uint8_t ucAction : {1, 2})
+        {
+            Bytes kRow(80, 0);
+            kRow[0] = 1;
+            kRow[2] = 0xFF;
+            kRow[3] = ucAction;
+            ASSERT_TRUE(kEmotions.AddRow(kRow.data(), kRow.size()));
+        }
+        const std::string kEmotionPath = std::string(GetProgramDir()) + "M.qzt";
+        ASSERT_TRUE(kEmotions.WriteFile(kEmotionPath.c_str()));
+        ASSERT_TRUE(MHEmotionTable::Load(kEmotionPath.c_str()));
 
         InstallGameMiniHouseWorld();
         m_spScene = new NiNode();
@@ -105,6 +123,10 @@ protected:
         WorldMap::Get().miniHouseMode = 0;
         ItemInfoTable::Release();
         MiniHouseFurnitureTable::Release();
+        MHEmotionTable::Release();
+        GetMainCharHooks() = MainCharHooks{};
+        GetMainFurnitureUse() = FurnitureUseRecord{};
+        CharMgr::Get().Reset();
         GameMiniHouseState::Get().Reset();
         GetGameSeams() = GameSeams();
         GetGameCommandSeams() = GameCommandSeams();
@@ -205,4 +227,75 @@ TEST_F(GameMiniHouseWorldTest, TheHouseMouseDropsTheMovedPieceAndLeavingTheGameR
     EXPECT_TRUE(m_kCommands.empty()) << "the release sends nothing";
     const std::vector<std::string>& kSeams = GetReportedSeams();
     EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Mini-house furniture objects released"), 0);
+}
+
+// The seats' receivers as the program installs them: the main character's use is released when it
+// gets up, an emotion of the action bar while seated becomes the piece's action at the position in
+// use (an id without an action does nothing; without a piece the character stands up), and another
+// character taken off its seat steps aside.
+TEST_F(GameMiniHouseWorldTest, TheSeatReceiversReleaseTheUseAndTurnEmotionsIntoThePiecesActions)
+{
+    InstallGameMiniHouseSeats();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetHandle(7);
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
+    const MainCharHooks& kHooks = GetMainCharHooks();
+    ASSERT_TRUE(kHooks.kReleaseFurnitureUse && kHooks.kSendFurnitureLeft && kHooks.kPlayFurnitureEmotion);
+    ASSERT_TRUE(GetGameMiniHouseSeams().kStepOffSeat && GetGameMiniHouseSeams().kLeaveFurniture &&
+                GetGameMiniHouseSeams().kApplyFurnitureResult);
+
+    EXPECT_FALSE(kHooks.kReleaseFurnitureUse()) << "nothing in use";
+    ASSERT_TRUE(UseHouseFurniture(gmw::kChairHandle, 1, 1));
+    EXPECT_EQ(GetMainFurnitureUse().usHandle, gmw::kChairHandle);
+    EXPECT_EQ(GetMainFurnitureUse().kRow.ucAction, 1);
+
+    // Seated: the emotion of id 2 is the chair's "Rest" at the same position; id 9 is no action.
+    kHooks.kPlayFurnitureEmotion(2);
+    EXPECT_EQ(GetMainFurnitureUse().usHandle, gmw::kChairHandle);
+    EXPECT_EQ(GetMainFurnitureUse().ucActPos, 1);
+    EXPECT_EQ(GetMainFurnitureUse().kRow.ucAction, 2);
+    kHooks.kPlayFurnitureEmotion(9);
+    EXPECT_EQ(GetMainFurnitureUse().kRow.ucAction, 2);
+
+    EXPECT_TRUE(kHooks.kReleaseFurnitureUse());
+    EXPECT_EQ(GetMainFurnitureUse().usHandle, 0xFFFF);
+    g_PKMAINCHAR->ClearActivity();
+    g_PKMAINCHAR->EnterMotionMode4();
+    kHooks.kPlayFurnitureEmotion(2);
+    EXPECT_EQ(g_PKMAINCHAR->GetMotionMode(), 0) << "no piece in use: the character gets up";
+    EXPECT_EQ(GetMainFurnitureUse().usHandle, 0xFFFF);
+
+    // A character taken off its seat walks one unit aside.
+    const NiPoint3 kAt = g_PKMAINCHAR->GetPosition();
+    GetGameMiniHouseSeams().kStepOffSeat(g_PKMAINCHAR);
+    EXPECT_FLOAT_EQ(g_PKMAINCHAR->GetMover().GetTarget().x, kAt.x + 1.0f);
+    EXPECT_FLOAT_EQ(g_PKMAINCHAR->GetMover().GetTarget().y, kAt.y);
+    // An effect answer for a piece without an effect row prints nothing and fails quietly.
+    GetGameMiniHouseSeams().kApplyFurnitureResult(gmw::kChairHandle, 5831);
+    GetGameMiniHouseSeams().kApplyFurnitureResult(999, 5831);
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    for (const char* pcName : {"Mini-house furniture use", "Mini-house furniture leave message", "Mini-house furniture emotions"})
+        EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), pcName), 0) << pcName;
+}
+
+// The action menu's "use" and "put back" as the program installs them: the highlighted piece's
+// action request (35/61, throttled per piece) and the selected piece taken back (35/37); the edit
+// room's own item use is reported as not built.
+TEST_F(GameMiniHouseWorldTest, TheActionMenusUseAndPutBackSendTheirRequests)
+{
+    InstallGameMiniHouseSeats();
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
+    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
+    ASSERT_TRUE(rkSeams.kStartFurnitureAnimation && rkSeams.kPreviewFurnitureUse);
+    rkSeams.kPreviewFurnitureUse(false, 0);
+    EXPECT_TRUE(m_kCommands.empty()) << "nothing selected: nothing to put back";
+    House().SelectFurniture(House().GetFurniture().Find(gmw::kChairHandle), 0);
+    rkSeams.kPreviewFurnitureUse(false, 0);
+    rkSeams.kStartFurnitureAnimation(gmw::kChairHandle, 70);
+    rkSeams.kStartFurnitureAnimation(gmw::kChairHandle, 70);
+    EXPECT_EQ(m_kCommands, (std::vector<int>{37, 61})) << "the second action within 1500 ms waits";
+    rkSeams.kPreviewFurnitureUse(true, 5);
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Furniture use of the edit room's item"), 1);
+    EXPECT_EQ(m_kCommands.size(), 2u);
 }

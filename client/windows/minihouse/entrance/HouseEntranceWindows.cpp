@@ -45,19 +45,38 @@ void Caption(PgWinBut* pkButton, uint32_t uiKey)
         pkText->SetEnabled(false);
 }
 
-// An edit box over the node's rectangle (moved by the offset), empty.
-EditBoxWin* EditAt(GameWindowBuild& kBuild, PgWin& rkParent, const char* pcNode, uint32_t uiStyle, int32_t iChars,
-                   int32_t iDx = 0, int32_t iDy = 0)
+// A node's rectangle in the window, read before an image is made of the node (the image takes the
+// node's quad over: read afterwards, the rectangle is the image's own, at the window's corner).
+struct FieldBox
 {
+    bool bFound = false;
     int32_t iX = 0;
     int32_t iY = 0;
     int32_t iW = 0;
     int32_t iH = 0;
-    if (!GetNodeScreenRect(kBuild.GetScene(), pcNode, iX, iY, iW, iH))
+};
+
+FieldBox BoxOf(GameWindowBuild& kBuild, const char* pcNode)
+{
+    FieldBox kBox;
+    int32_t iX = 0;
+    int32_t iY = 0;
+    kBox.bFound = GetNodeScreenRect(kBuild.GetScene(), pcNode, iX, iY, kBox.iW, kBox.iH);
+    kBox.iX = iX - kBuild.GetOriginX();
+    kBox.iY = iY - kBuild.GetOriginY();
+    return kBox;
+}
+
+// An edit box over the rectangle (moved by the offset), empty, taking the keyboard focus when
+// clicked.
+EditBoxWin* EditAt(const FieldBox& kBox, PgWin& rkParent, uint32_t uiStyle, int32_t iChars, int32_t iDx = 0,
+                   int32_t iDy = 0)
+{
+    if (!kBox.bFound)
         return nullptr;
-    EditBoxWin* pkEdit = CreateEditBox(iX - kBuild.GetOriginX() + iDx, iY - kBuild.GetOriginY() + iDy,
-                                       static_cast<uint32_t>(std::max(iW, 0)), static_cast<uint32_t>(std::max(iH, 0)),
-                                       &rkParent, uiStyle, iChars, 1, false, kFontIndex, false);
+    EditBoxWin* pkEdit = CreateEditBox(kBox.iX + iDx, kBox.iY + iDy, static_cast<uint32_t>(std::max(kBox.iW, 0)),
+                                       static_cast<uint32_t>(std::max(kBox.iH, 0)), &rkParent, uiStyle, iChars, 1, false,
+                                       kFontIndex, true);
     if (pkEdit != nullptr)
     {
         pkEdit->ClearText();
@@ -116,9 +135,10 @@ bool HouseInputPasswordWin::LoadFromScene(PgEventSink* pkOwner, HouseEntranceOwn
         ReportLoadFail(kBuild, kFile);
         return false;
     }
+    const FieldBox kPasswordBox = BoxOf(kBuild, "TextInput01");
     if (PgWinImage* pkField = kBuild.Image("TextInput01", kGameWinTexture))
         pkField->SetPosition(pkField->GetX() - 1, pkField->GetY() - 2);
-    m_pkPassword = EditAt(kBuild, *this, "TextInput01", kEditStylePassword, kPasswordChars);
+    m_pkPassword = EditAt(kPasswordBox, *this, kEditStylePassword, kPasswordChars);
     Label(kBuild, "Text01", GetTextByHash(kTextPasswordQuestion), 5, true);
     Caption(kBuild.ButtonFromNodes(1, {"BtnNor01", "BtnClick01", "BtnOver01"}), kTextOk);
     Caption(kBuild.ButtonFromNodes(0, {"BtnNor02", "BtnClick02", "BtnOver02"}), kTextCancel);
@@ -175,14 +195,18 @@ bool HouseJoinWin::LoadFromScene(PgEventSink* pkOwner, HouseEntranceOwner* pkGam
         pkTitle->SetColorBytes(kYellow[0], kYellow[1], kYellow[2], kYellow[3]);
         pkTitle->SetEnabled(false);
     }
+    const FieldBox kNameBox = BoxOf(kBuild, "TextField01");
+    const FieldBox kVisitorsBox = BoxOf(kBuild, "TextField04");
+    const FieldBox kPasswordBox = BoxOf(kBuild, "TextField03");
+    const FieldBox kGreetingBox = BoxOf(kBuild, "TextField06");
     for (const char* pcField : {"TextField01", "TextField04", "TextField06"})
         kBuild.Image(pcField, kGameWinTexture);
     if (PgWinImage* pkField = kBuild.Image("TextField03", kGameWinTexture))
         pkField->SetPosition(pkField->GetX() - 1, pkField->GetY() - 2);
-    m_pkName = EditAt(kBuild, *this, "TextField01", kEditStyleSingleLine, kNameChars);
-    m_pkMaxVisitors = EditAt(kBuild, *this, "TextField04", kEditStyleDigits, kMaxVisitorChars);
-    m_pkPassword = EditAt(kBuild, *this, "TextField03", kEditStylePassword, kPasswordChars);
-    m_pkGreeting = EditAt(kBuild, *this, "TextField06", kEditStyleMultiLine, kGreetingChars);
+    m_pkName = EditAt(kNameBox, *this, kEditStyleSingleLine, kNameChars);
+    m_pkMaxVisitors = EditAt(kVisitorsBox, *this, kEditStyleDigits, kMaxVisitorChars);
+    m_pkPassword = EditAt(kPasswordBox, *this, kEditStylePassword, kPasswordChars);
+    m_pkGreeting = EditAt(kGreetingBox, *this, kEditStyleMultiLine, kGreetingChars);
     Label(kBuild, "Text01", GetText2ByHash(kText2NameLabel), 5);
     Label(kBuild, "Text02", GetText2ByHash(kText2PasswordSwitch), 0);
     Label(kBuild, "Text03", GetTextByHash(kTextPasswordQuestion), 0, true);

@@ -115,15 +115,23 @@ PgWinBut* Captioned(GameWindowBuild& rkBuild, uintptr_t uiCommand, const char* p
     return pkButton;
 }
 
-EditBoxWin* EditAt(GameWindowBuild& rkBuild, PgWin* pkParent, const char* pcNode, uint32_t uiStyle, int32_t iMax,
-                   int32_t iDx, int32_t iDy)
+NodeBox BoxOf(GameWindowBuild& rkBuild, const char* pcNode)
 {
-    int32_t iX = 0, iY = 0, iW = 0, iH = 0;
-    if (!GetNodeScreenRect(rkBuild.GetScene(), pcNode, iX, iY, iW, iH))
+    NodeBox kBox;
+    int32_t iX = 0, iY = 0;
+    kBox.bFound = GetNodeScreenRect(rkBuild.GetScene(), pcNode, iX, iY, kBox.iW, kBox.iH);
+    kBox.iX = iX - rkBuild.GetOriginX();
+    kBox.iY = iY - rkBuild.GetOriginY();
+    return kBox;
+}
+
+EditBoxWin* EditAt(PgWin* pkParent, const NodeBox& kBox, uint32_t uiStyle, int32_t iMax, int32_t iDx, int32_t iDy)
+{
+    if (!kBox.bFound)
         return nullptr;
-    EditBoxWin* pkBox = CreateEditBox(iX - rkBuild.GetOriginX() + iDx, iY - rkBuild.GetOriginY() + iDy,
-                                      static_cast<uint32_t>(std::max(iW, 0)), static_cast<uint32_t>(std::max(iH, 0)),
-                                      pkParent, uiStyle, iMax, 1, false, 0, false);
+    EditBoxWin* pkBox = CreateEditBox(kBox.iX + iDx, kBox.iY + iDy, static_cast<uint32_t>(std::max(kBox.iW, 0)),
+                                      static_cast<uint32_t>(std::max(kBox.iH, 0)), pkParent, uiStyle, iMax, 1, false, 0,
+                                      true);
     if (pkBox != nullptr)
     {
         pkBox->SetImeNativeMode(1);

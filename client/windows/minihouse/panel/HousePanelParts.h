@@ -24,9 +24,21 @@ PgWinText* Label(GameWindowBuild& rkBuild, const char* pcNode, const char* pcTex
 // The stem's three state nodes as a button with a white caption over it.
 PgWinBut* Captioned(GameWindowBuild& rkBuild, uintptr_t uiCommand, const char* pcNor, const char* pcClick,
                     const char* pcOver, const char* pcCaption, PgWinText** ppkCaption = nullptr);
-// An edit box over the node's rectangle (moved by the offsets), native input mode, empty.
-EditBoxWin* EditAt(GameWindowBuild& rkBuild, PgWin* pkParent, const char* pcNode, uint32_t uiStyle, int32_t iMax,
-                   int32_t iDx = 0, int32_t iDy = 0);
+// A node's rectangle in the window (read before an image is made of the node: the image takes the
+// node's quad over, and the rectangle read afterwards is the image's own, at the window's corner).
+struct NodeBox
+{
+    bool bFound = false;
+    int32_t iX = 0;
+    int32_t iY = 0;
+    int32_t iW = 0;
+    int32_t iH = 0;
+};
+NodeBox BoxOf(GameWindowBuild& rkBuild, const char* pcNode);
+// An edit box over the rectangle (moved by the offsets), native input mode, empty, taking the
+// keyboard focus when clicked; null without the rectangle.
+EditBoxWin* EditAt(PgWin* pkParent, const NodeBox& kBox, uint32_t uiStyle, int32_t iMax, int32_t iDx = 0,
+                   int32_t iDy = 0);
 // The slide bar "SlideBar" with its buttons and thumb, posting the command.
 SlideBarWin* SlideBar(GameWindowBuild& rkBuild, PgWin* pkParent, uintptr_t uiCommand);
 // Shows or hides the control (null passes).

@@ -57,6 +57,11 @@ bool MiniHomeSetting::LoadFromScene(PgEventSink* pkOwner, HousePanelOwner* pkGam
             pkPanel->SetEnabled(false);
     if (house_panel::Title(kBuild, GetText2ByHash(kSetTitleKey)) == nullptr)
         return false;
+    // The edit boxes' rectangles before the fields' images take their nodes over.
+    const house_panel::NodeBox kNameBox = house_panel::BoxOf(kBuild, "TextField01");
+    const house_panel::NodeBox kVisitorsBox = house_panel::BoxOf(kBuild, "TextField04");
+    const house_panel::NodeBox kPasswordBox = house_panel::BoxOf(kBuild, "TextField03");
+    const house_panel::NodeBox kGreetingBox = house_panel::BoxOf(kBuild, "TextField06");
     for (const char* pcField : {"TextField01", "TextField04", "TextField06"})
         if (PgWinImage* pkField = kBuild.Image(pcField, kGameWinTexture))
             pkField->SetEnabled(false);
@@ -65,10 +70,10 @@ bool MiniHomeSetting::LoadFromScene(PgEventSink* pkOwner, HousePanelOwner* pkGam
         pkField->SetPosition(pkField->GetX() - 1, pkField->GetY() - 2);
         pkField->SetEnabled(false);
     }
-    m_apkEdits[kName] = house_panel::EditAt(kBuild, this, "TextField01", kEditStyleSingleLine, kSetNameMax);
-    m_apkEdits[kMaxVisitors] = house_panel::EditAt(kBuild, this, "TextField04", kEditStyleDigits, kSetVisitorsMax);
-    m_apkEdits[kPasswordEdit] = house_panel::EditAt(kBuild, this, "TextField03", kEditStylePassword, kSetPasswordMax);
-    m_apkEdits[kGreeting] = house_panel::EditAt(kBuild, this, "TextField06", kEditStyleMultiLine, kSetGreetingMax);
+    m_apkEdits[kName] = house_panel::EditAt(this, kNameBox, kEditStyleSingleLine, kSetNameMax);
+    m_apkEdits[kMaxVisitors] = house_panel::EditAt(this, kVisitorsBox, kEditStyleDigits, kSetVisitorsMax);
+    m_apkEdits[kPasswordEdit] = house_panel::EditAt(this, kPasswordBox, kEditStylePassword, kSetPasswordMax);
+    m_apkEdits[kGreeting] = house_panel::EditAt(this, kGreetingBox, kEditStyleMultiLine, kSetGreetingMax);
     house_panel::Label(kBuild, "Text01", GetText2ByHash(kSetNameLabelKey));
     const char* apcLabels2[3] = {"Text02", "Text04", "Text05"};
     for (uint32_t i = 0; i < 3; ++i)

@@ -123,6 +123,10 @@ TEST_F(HouseEntranceRenderTest, EntranceFormShowsWhatTheStateReadsOfItsFields)
     EXPECT_GT(Count(kPixels, 20, 2, 280, 18, houseentrancerender::Yellow), 10u) << "the yellow title";
     EXPECT_STREQ(pkWin->GetMaxVisitorsEdit()->GetText(), "2") << "2 at start";
     EXPECT_FALSE(pkWin->GetPasswordEdit()->IsVisible()) << "the password hidden while its switch is off";
+    // A typed name stands in its field, not at the window's corner.
+    pkWin->GetNameEdit()->SetText("Rose Hall");
+    const std::vector<uint32_t> kNamed = DrawFrame(0, 0);
+    EXPECT_GT(Count(kNamed, 104, 30, 288, 48, houseentrancerender::Bright), 10u) << "the name in its field";
 
     struct Case
     {

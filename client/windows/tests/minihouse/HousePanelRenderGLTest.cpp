@@ -133,6 +133,9 @@ TEST_F(HousePanelRenderTest, SettingsAndPortalListShowTheirTitlesAndRows)
     pkSettings->SetValues(HouseSettingsValues{"Seaside", "", 6, 0, "Welcome to the house"});
     std::vector<uint32_t> kPixels = DrawFrame(0, 0);
     EXPECT_GT(Count(kPixels, 20, 2, 240, 18, housepanelrender::Yellow), 10u) << "the settings title";
+    // The values stand in their fields, not at the window's corner.
+    EXPECT_GT(Count(kPixels, 104, 52, 270, 70, housepanelrender::Bright), 10u) << "the name in its field";
+    EXPECT_GT(Count(kPixels, 12, 196, 268, 266, housepanelrender::Bright), 10u) << "the greeting in its field";
     Ui().CloseWindow(pkSettings);
 
     auto* pkPortals = CreateGameWindow<mhPortalListWin>(nullptr, &m_kOwner);

@@ -192,6 +192,9 @@ TEST_F(HousePanelWindowsTest, SettingsAreReadOnlyForVisitorsAndReadBackForTheOwn
     EXPECT_FALSE(pkWin->GetSwitchButton(1)->IsEnabled());
     for (uint32_t i = 0; i < 4; ++i)
         EXPECT_FALSE(pkWin->GetEdit(i)->IsFocusable()) << i;
+    // A click on a field (its box's click, command 0) gives the visitor no keyboard focus.
+    pkWin->GetEdit(MiniHomeSetting::kGreeting)->OnEvent5(0, 0);
+    EXPECT_EQ(GetFocusedEditBox(), nullptr);
     EXPECT_FALSE(pkWin->GetOkButton()->IsVisible());
     Ui().CloseWindow(pkWin);
     EXPECT_TRUE(pkWin->GetOkButton()->IsVisible());
@@ -200,6 +203,10 @@ TEST_F(HousePanelWindowsTest, SettingsAreReadOnlyForVisitorsAndReadBackForTheOwn
     // The owner: OK with the switch on but no password unchecks it before asking (189).
     m_kOwner.bOwner = true;
     ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    // The owner's click on the greeting takes the keyboard focus there.
+    pkWin->GetEdit(MiniHomeSetting::kGreeting)->OnEvent5(0, 0);
+    EXPECT_EQ(GetFocusedEditBox(), pkWin->GetEdit(MiniHomeSetting::kGreeting));
+    pkWin->GetEdit(MiniHomeSetting::kGreeting)->KillFocus(true);
     pkWin->GetEdit(MiniHomeSetting::kPasswordEdit)->SetText("");
     pkWin->OnEvent5(7, 0);
     EXPECT_FALSE(pkWin->IsSwitchChecked(0));

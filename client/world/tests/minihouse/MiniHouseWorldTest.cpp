@@ -460,6 +460,44 @@ TEST_F(MiniHouseWorldTest, GrabTurnAndDropSendTheMoveAndThePieceWaitsForTheAnswe
     EXPECT_EQ(m_kHouse.GetHouseEditMode(), 1);
 }
 
+// A drop the server never answers is given up after its wait on the frame clock: the copy is let
+// go without a request and the piece stays where it was; an answer in time keeps the grab's end
+// as the answer makes it, and a grab without a sent drop never times out.
+TEST_F(MiniHouseWorldTest, ADropNeverAnsweredIsLetGoAfterItsWait)
+{
+    m_kHouse.EnterMiniHouse(true);
+    ASSERT_EQ(m_kHouse.AddFurniture(5, kChairItemId, NiPoint3(0, 0, 0), 0.0f, 0), 1);
+    NiAVObject* pkRoot = RootOf(5);
+    m_kHouse.UpdateMiniHouse(100.0f);
+    ASSERT_EQ(m_kHouse.GrabFurniture(pkRoot, 3, false), 1);
+    m_kHouse.FollowSurface(NiPoint3(-60, 0, 0), "FloorTCollNode000");
+    m_kHouse.UpdateMiniHouse(200.0f);
+    EXPECT_NE(m_kHouse.GetMovedNode(), nullptr) << "nothing sent: nothing to wait for";
+    ASSERT_EQ(m_kHouse.DropGrabbedFurniture(false, false), 1);
+    ASSERT_EQ(m_kSent.size(), 1u);
+    EXPECT_TRUE(m_kHouse.IsDropAnswerAwaited());
+    m_kHouse.UpdateMiniHouse(200.0f + MiniHouseWorld::kDropAnswerWait - 0.5f);
+    EXPECT_NE(m_kHouse.GetMovedNode(), nullptr) << "still within the wait";
+    EXPECT_EQ(m_kHouse.GetHouseEditMode(), 3);
+    m_kHouse.UpdateMiniHouse(200.0f + MiniHouseWorld::kDropAnswerWait);
+    EXPECT_EQ(m_kHouse.GetMovedNode(), nullptr);
+    EXPECT_FALSE(m_kHouse.IsDropAnswerAwaited());
+    EXPECT_EQ(m_kHouse.GetHouseEditMode(), 1);
+    EXPECT_EQ(m_kSent.size(), 1u) << "letting go sends nothing";
+    EXPECT_FLOAT_EQ(pkRoot->GetTranslate().x, 0.0f) << "the piece stays where it was";
+
+    // Answered in time: the answer ends the grab and nothing waits any more.
+    ASSERT_EQ(m_kHouse.GrabFurniture(pkRoot, 3, false), 1);
+    m_kHouse.FollowSurface(NiPoint3(-60, 0, 0), "FloorTCollNode000");
+    ASSERT_EQ(m_kHouse.DropGrabbedFurniture(false, false), 1);
+    EXPECT_EQ(m_kHouse.MoveFurniture(5, NiPoint3(-60, 0, 0), 1.0f), 1);
+    EXPECT_FALSE(m_kHouse.IsDropAnswerAwaited());
+    ASSERT_EQ(m_kHouse.GrabFurniture(pkRoot, 3, false), 1);
+    m_kHouse.UpdateMiniHouse(400.0f);
+    EXPECT_NE(m_kHouse.GetMovedNode(), nullptr) << "the new grab is the player's own";
+    EXPECT_FLOAT_EQ(pkRoot->GetTranslate().x, -60.0f);
+}
+
 TEST_F(MiniHouseWorldTest, ContactsRefuseTheDropAndTurnTheHighlightRed)
 {
     m_kHouse.EnterMiniHouse(true);

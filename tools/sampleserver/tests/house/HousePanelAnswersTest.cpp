@@ -45,8 +45,8 @@ TEST(HousePanelAnswersTest, WellFormedRequestsAreAnsweredAsTheClientReadsThem)
         {35, 72, {2, 'H', 'i'}, {{35, 73}}},
         {35, 67, {1}, {{35, 68}}},
         {12, 51, {3, 0x05, 0x0C}, {{12, 52}}},
-        {35, 80, {1, 2}, {}},
-        {35, 83, {0}, {}},
+        {35, 80, {1, 2}, {{35, 81}}},
+        {35, 83, {0}, {{35, 84}}},
     };
     for (const Case& k : kCases)
     {
@@ -57,6 +57,8 @@ TEST(HousePanelAnswersTest, WellFormedRequestsAreAnsweredAsTheClientReadsThem)
     }
     EXPECT_EQ(AskHouse(kHouse, 12, 51, {3, 5, 12}).kAnswers[0].kPayload,
               (std::vector<uint8_t>{0x1F, 0x21, 0x60, 0x00, 0x70, 0x1A})) << "the new date, then 6768";
+    EXPECT_EQ(AskHouse(kHouse, 35, 80, {1, 2}).kAnswers[0].kPayload, (std::vector<uint8_t>{0x81, 0x11})) << "4481";
+    EXPECT_EQ(AskHouse(kHouse, 35, 83, {0}).kAnswers[0].kPayload, (std::vector<uint8_t>{0x81, 0x11}));
     EXPECT_FALSE(AskHouse(kHouse, 35, 99, {}).bKnown);
 }
 

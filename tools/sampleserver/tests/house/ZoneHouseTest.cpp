@@ -57,7 +57,8 @@ void Enter(ZoneHouse& rkHouse)
     EXPECT_EQ(kEntered.kAnswers[1].kPayload.size(), 143u);
     EXPECT_EQ(kEntered.kAnswers[2].kPayload, (Bytes{3, 0, 200, 0, 0, 0, 120, 0, 0, 0}));
     const ZoneGatherAnswer kStanding = Ask(rkHouse, 10, {});
-    ASSERT_EQ(Opcodes(kStanding), std::vector<std::string>{"35/9"});
+    // The furniture, then the information again (the map change closed the panel it opened).
+    ASSERT_EQ(Opcodes(kStanding), (std::vector<std::string>{"35/9", "35/11"}));
     // The chair and the dice table (item 7103 against the back wall), in handle order.
     const Bytes& kLoad = kStanding.kAnswers[0].kPayload;
     ASSERT_EQ(kLoad.size(), 2u + 2 * 21u);
@@ -66,6 +67,7 @@ void Enter(ZoneHouse& rkHouse)
     EXPECT_EQ(kLoad[4] | kLoad[5] << 8, sample_house::kDiceTableItem);
     EXPECT_EQ(kLoad[10], sample_house::kDiceTableY);
     EXPECT_EQ(kLoad[23] | kLoad[24] << 8, sample_house::kChairHandle);
+    EXPECT_EQ(kStanding.kAnswers[1].kPayload, kEntered.kAnswers[1].kPayload);
     // Only once per entry.
     EXPECT_TRUE(Ask(rkHouse, 10, {}).kAnswers.empty());
 }
