@@ -280,13 +280,15 @@ ZoneGatherAnswer ZoneHouse::OnPlacement(int iCommand, ByteReader& rkPayload)
     }
     const int iResultCommand = bMove ? 32 : 30;
     auto it = m_kPieces.find(usHandle);
-    if (!InsideRoom(fX, fY) || (bMove && it == m_kPieces.end()))
+    // A placement names the inventory location of an item that is not placed yet.
+    const uint16_t usNewItem = !bMove && m_pkInventory != nullptr ? m_pkInventory->UnplacedItemAt(usHandle) : 0;
+    if (!InsideRoom(fX, fY) || (bMove && it == m_kPieces.end()) || (!bMove && usNewItem == 0))
     {
         kOut.kAnswers.push_back({kHouseDept, iResultCommand, Code16(kCodeRefused), "furniture request refused"});
         return kOut;
     }
     HousePiece kPiece;
-    kPiece.usItem = it != m_kPieces.end() ? it->second.usItem : kChairItem;
+    kPiece.usItem = bMove ? it->second.usItem : usNewItem;
     kPiece.iX = static_cast<int32_t>(std::lround(fX));
     kPiece.iY = static_cast<int32_t>(std::lround(fY));
     kPiece.iZ = static_cast<int32_t>(std::lround(fZ));
@@ -311,6 +313,7 @@ ZoneGatherAnswer ZoneHouse::OnPlacement(int iCommand, ByteReader& rkPayload)
     const std::vector<uint8_t> kRecord = PieceRecord(usNew, kPiece);
     kList.insert(kList.end(), kRecord.begin(), kRecord.end());
     kOut.kAnswers.push_back({kHouseDept, 36, kList, "furniture placed as " + std::to_string(usNew)});
+    kOut.kAnswers.push_back(m_pkInventory->MarkPlaced(usHandle, usNew));
     return kOut;
 }
 
@@ -337,6 +340,9 @@ ZoneGatherAnswer ZoneHouse::OnTakeBack(ByteReader& rkPayload)
     std::vector<uint8_t> kGone = {1};
     PutU16LE(kGone, usHandle);
     kOut.kAnswers.push_back({kHouseDept, 39, kGone, "furniture gone"});
+    ZoneViewMessage kSlot;
+    if (m_pkInventory != nullptr && m_pkInventory->MarkTakenBack(usHandle, kSlot))
+        kOut.kAnswers.push_back(kSlot);
     return kOut;
 }
 

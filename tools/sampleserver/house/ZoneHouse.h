@@ -8,14 +8,16 @@
 // the house map MHSample (6/9); the game's word that it stands in the house (35/10) brings the
 // house's furniture (35/9: a chair at first). In the house the furniture
 // requests are checked and answered as the zone does: 35/31 a move (35/32 4545, then the 35/33 echo
-// in whole units), 35/34 a placement (35/30 4545, then 35/36 with the piece's new handle), 35/37 a
-// piece taken back (35/38 4545, then 35/39), 35/26 the end of an edit (35/27 4547), 35/61 a
+// in whole units), 35/34 a placement of the furniture item at the inventory location it names
+// (35/30 4545, then 35/36 with the piece's new handle, and the item's slot shown placed, 12/1),
+// 35/37 a piece taken back (35/38 4545, then 35/39, and its item's slot no longer placed), 35/26 the end of an edit (35/27 4547), 35/61 a
 // furniture action (35/63 with the row id as the piece's first value), 35/64 a furniture effect
 // (35/65 with result 5831); 35/24 leaves the house (35/25 4481 and 6/9 back to the start point,
 // where the node is sent again). Moves and placements outside the room, and moves of a piece the
 // house does not hold, are refused with code 4560 (35/32, 35/30); requests outside their place (a
 // move outside the house, a password whose entry was not accepted) are mismatches.
 #include "tools/sampleserver/ZoneGathering.h"
+#include "tools/sampleserver/house/HouseInventory.h"
 
 #include <cstdint>
 #include <map>
@@ -57,6 +59,9 @@ public:
     static ZoneViewMessage NodeList();
     ZoneGatherAnswer OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload);
     bool IsInHouse() const { return m_bInHouse; }
+    // The owner's furniture inventory the placements take their items from (none: every
+    // placement is refused).
+    void SetInventory(HouseInventory* pkInventory) { m_pkInventory = pkInventory; }
     const std::map<uint16_t, HousePiece>& GetPieces() const { return m_kPieces; }
 
 private:
@@ -73,4 +78,5 @@ private:
     bool m_bFurnitureDue = false;
     uint16_t m_usNextHandle = sample_house::kChairHandle + 1;
     std::map<uint16_t, HousePiece> m_kPieces;
+    HouseInventory* m_pkInventory = nullptr;
 };

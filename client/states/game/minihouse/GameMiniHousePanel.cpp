@@ -111,7 +111,7 @@ public:
         if (GameFrameWork* pkState = PanelGame())
             pkState->PrintSystemMessage(pcText);
     }
-    bool IsHouseOwner() const override { return WorldMap::Get().miniHouseMode == 2; }
+    bool IsHouseOwner() const override { return WorldMap::Get().GetMiniHouse().IsOwner(); }
     std::vector<HousePanelChar> ListHouseCharacters() const override
     {
         std::vector<HousePanelChar> kList;

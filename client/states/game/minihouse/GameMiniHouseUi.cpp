@@ -18,6 +18,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/minihouse/entrance/HouseEntranceWindows.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "platform/os/OsServices.h"
 
 #include <algorithm>
@@ -97,8 +98,8 @@ void GameFrameWork::ShowMiniHouseTab(int32_t iTab)
         pkNew = w.m_pkMHGuestBookWin;
         break;
     case 2:
-        // Only the owner edits the room.
-        if (WorldMap::Get().miniHouseMode != 2)
+        // Only the owner edits the room (the house's role, not its edit mode).
+        if (!WorldMap::Get().GetMiniHouse().IsOwner())
             return;
         pkNew = w.m_pkMHEditRoomWin;
         break;
@@ -124,7 +125,7 @@ void GameFrameWork::ShowMiniHouseTab(int32_t iTab)
     {
         GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
         rkHouse.kSettingsForm = rkHouse.kInfo;
-        if (WorldMap::Get().miniHouseMode != 2)
+        if (!WorldMap::Get().GetMiniHouse().IsOwner())
             CopyHouseText(rkHouse.kSettingsForm.acPassword, sizeof(rkHouse.kSettingsForm.acPassword), "........");
     }
     if (pkNew == nullptr)
