@@ -36,6 +36,7 @@ import guild_menus_road as guild_menus
 import guild_window_road as guild_window
 import guild_tournament_storage_road as guild_tournament_storage
 import house_road as house
+import house_furniture_road as house_furniture
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -350,12 +351,13 @@ def road_academy(bed):
 
 def road_house(bed):
     """Into the game, then the own house: its portal node in the town clicked, the entry requests
-    (35/14, 35/16), the map change into the house and the room drawn (house_road.py). The road ends
-    with the character in the house."""
+    (35/14, 35/16), the map change into the house and the room drawn (house_road.py); then a chair
+    placed from the room edit window and moved (house_furniture_road.py)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     house.house_steps(bed)
+    house_furniture.house_furniture_steps(bed)
 
 
 def to_character_selection(bed):
