@@ -74,6 +74,23 @@ bool InsideRoom(float fX, float fY)
 {
     return std::isfinite(fX) && std::isfinite(fY) && fX >= 0.0f && fY >= 0.0f && fX <= kRoomSide && fY <= kRoomSide;
 }
+
+// 35/11: the house's information, its first seat the owner (the sample character).
+ZoneViewMessage HouseInformation()
+{
+    std::vector<uint8_t> kInfo;
+    PutU16LE(kInfo, kCodeOk);
+    PutU16LE(kInfo, 0);
+    PutU8(kInfo, 2);  // visitors at most
+    PutU8(kInfo, 0);
+    PutFixedText(kInfo, kHouseName, 20);
+    kInfo.resize(139, 0);
+    PutU8(kInfo, 0);
+    PutU8(kInfo, 0);  // the owner's seat
+    PutU16LE(kInfo, kSampleOwnHandle);
+    kInfo.resize(kInfoBytes, 0);
+    return {kHouseDept, 11, kInfo, "house information (the own house)"};
+}
 }  // namespace zonehouse
 
 ZoneViewMessage ZoneHouse::NodeList()
@@ -213,18 +230,7 @@ ZoneGatherAnswer ZoneHouse::OnPassword(ByteReader& rkPayload)
     std::vector<uint8_t> kVisitor = {0};
     PutU16LE(kVisitor, kSampleOwnHandle);
     kOut.kAnswers.push_back({kHouseDept, 12, kVisitor, "house visitor (the own character)"});
-    std::vector<uint8_t> kInfo;
-    PutU16LE(kInfo, kCodeOk);
-    PutU16LE(kInfo, 0);
-    PutU8(kInfo, 2);  // visitors at most
-    PutU8(kInfo, 0);
-    PutFixedText(kInfo, kHouseName, 20);
-    kInfo.resize(139, 0);
-    PutU8(kInfo, 0);
-    PutU8(kInfo, 0);  // the owner's seat
-    PutU16LE(kInfo, kSampleOwnHandle);
-    kInfo.resize(kInfoBytes, 0);
-    kOut.kAnswers.push_back({kHouseDept, 11, kInfo, "house information (the own house)"});
+    kOut.kAnswers.push_back(HouseInformation());
     kOut.kAnswers.push_back(MapChange(kHouseMapId, kHouseEntryX, kHouseEntryY, "map change into the house"));
     // The house's furniture follows the game's word that it stands in the house (35/10).
     m_bFurnitureDue = true;
@@ -240,6 +246,9 @@ ZoneGatherAnswer ZoneHouse::OnStanding(ByteReader& rkPayload)
     if (!Sized(kOut, rkPayload, 0, "35/10") || !m_bFurnitureDue)
         return kOut;
     m_bFurnitureDue = false;
+    // The information again now that the character stands in the house (the map change closed
+    // the house panel the first one opened): the panel shows on the room.
+    kOut.kAnswers.push_back(HouseInformation());
     std::vector<uint8_t> kLoad = {static_cast<uint8_t>(m_kPieces.size()), 255};
     for (const auto& [usPiece, kPiece] : m_kPieces)
     {

@@ -6,7 +6,8 @@
 // the node's handle, answered 35/15 {4481, enter 1}; the client's 35/16 with the handle and the
 // empty password) makes the character the house's visitor and owner (35/12, 35/11) and moves it to
 // the house map MHSample (6/9); the game's word that it stands in the house (35/10) brings the
-// house's furniture (35/9: a chair at first). In the house the furniture
+// house's information again (35/11: the map change closed the panel the first one opened) and its
+// furniture (35/9: a chair at first). In the house the furniture
 // requests are checked and answered as the zone does: 35/31 a move (35/32 4545, then the 35/33 echo
 // in whole units), 35/34 a placement of the furniture item at the inventory location it names
 // (35/30 4545, then 35/36 with the piece's new handle, and the item's slot shown placed, 12/1),

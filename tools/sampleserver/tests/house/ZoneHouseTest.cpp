@@ -59,9 +59,12 @@ void Enter(ZoneHouse& rkHouse)
     ASSERT_EQ(kEntered.kAnswers.size(), 3u);
     EXPECT_EQ(kEntered.kAnswers[1].kPayload.size(), 143u);
     EXPECT_EQ(kEntered.kAnswers[2].kPayload, (Bytes{3, 0, 200, 0, 0, 0, 120, 0, 0, 0}));
+    // Standing in the house: the information again (the panel opens on the room) and the
+    // furniture.
     const ZoneGatherAnswer kStanding = Ask(rkHouse, 10, {});
-    ASSERT_EQ(Opcodes(kStanding), std::vector<std::string>{"35/9"});
-    EXPECT_EQ(kStanding.kAnswers[0].kPayload.size(), 2u + 21u);
+    ASSERT_EQ(Opcodes(kStanding), (std::vector<std::string>{"35/11", "35/9"}));
+    EXPECT_EQ(kStanding.kAnswers[0].kPayload, kEntered.kAnswers[1].kPayload);
+    EXPECT_EQ(kStanding.kAnswers[1].kPayload.size(), 2u + 21u);
     // Only once per entry.
     EXPECT_TRUE(Ask(rkHouse, 10, {}).kAnswers.empty());
 }
