@@ -14,6 +14,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/map/CharacterShadows.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
@@ -235,6 +236,13 @@ void InstallFurnitureReceivers()
 
     // The furniture picks of the world look below the normal node of the house.
     GetWorldPickHooks().kFurnitureRoot = [] { return House().GetNormalNode(); };
+    // The pieces cast shadows like the characters near the player: their roots, in the
+    // furniture map's order (a piece being removed still stands until it has gone).
+    GetShadowHooks().kFurnitureNodes = [](std::vector<NiAVObject*>& rkNodes) {
+        for (const auto& kEntry : House().GetFurniture().GetObjects())
+            if (kEntry.second != nullptr && kEntry.second->GetRootNode() != nullptr)
+                rkNodes.push_back(kEntry.second->GetRootNode());
+    };
 }
 
 void InstallMapReceivers()

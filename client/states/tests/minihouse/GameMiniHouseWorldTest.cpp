@@ -13,6 +13,7 @@
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/world/map/CharacterShadows.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
@@ -103,6 +104,7 @@ protected:
         House().ClearMiniHouseScene();
         MiniHouseWorld::GetHooks() = MiniHouseWorldHooks{};
         GetWorldPickHooks() = WorldPickHooks{};
+        GetShadowHooks().kFurnitureNodes = nullptr;
         WorldMap::GetHooks().kEnterMiniHouse = nullptr;
         WorldMap::GetHooks().kLeaveMiniHouse = nullptr;
         WorldMap::GetHooks().kRegisterMiniHouseObject = nullptr;
@@ -305,7 +307,7 @@ TEST_F(GameMiniHouseWorldTest, APieceFromTheInventoryIsPlacedAndComesBackUnderTh
         EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), pcName), 0) << pcName;
 }
 
-TEST_F(GameMiniHouseWorldTest, FurnitureActionsAreThrottledPerPieceAndTheirValuesReachThePiece)
+TEST_F(GameMiniHouseWorldTest, FurnitureActionsAreThrottledPerPieceTheirValuesReachThePieceAndPiecesCastShadows)
 {
     Send(35, 36, gmw::Body().U8(2)
                      .Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f)
@@ -322,6 +324,11 @@ TEST_F(GameMiniHouseWorldTest, FurnitureActionsAreThrottledPerPieceAndTheirValue
     EXPECT_EQ(m_kBodies[0], (gmw::Bytes{77, 0, static_cast<uint8_t>(gmw::kChairHandle), 0}));
     EXPECT_EQ(gmw::At16(m_kBodies[1], 2), gmw::kSecondHandle);
     EXPECT_EQ(gmw::At16(m_kBodies[2], 0), 78);
+    // Both pieces cast shadows: their roots, in handle order.
+    std::vector<NiAVObject*> kShadowed;
+    ASSERT_TRUE(GetShadowHooks().kFurnitureNodes);
+    GetShadowHooks().kFurnitureNodes(kShadowed);
+    EXPECT_EQ(kShadowed, (std::vector<NiAVObject*>{Root(gmw::kChairHandle), Root(gmw::kSecondHandle)}));
     // The server's values (35/63) go to the piece's animation: no part is skipped.
     Send(35, 63, gmw::Body().U16(78).U16(0).U16(gmw::kChairHandle));
     const std::vector<std::string>& kSeams = GetReportedSeams();
