@@ -13,6 +13,8 @@
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/window/PgWin.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/world/map/CharacterShadows.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
@@ -333,4 +335,34 @@ TEST_F(GameMiniHouseWorldTest, FurnitureActionsAreThrottledPerPieceTheirValuesRe
     Send(35, 63, gmw::Body().U16(78).U16(0).U16(gmw::kChairHandle));
     const std::vector<std::string>& kSeams = GetReportedSeams();
     EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Furniture values of the world"), 0);
+}
+
+TEST_F(GameMiniHouseWorldTest, TheRoomEditTabOpensForTheOwnerWhateverTheEditMode)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    std::vector<NiRefPtr<PgWin>> kWindows;
+    for (PgWin** ppkWin : {&w.m_pkMHInfoWin, &w.m_pkMHEditRoomWin})
+    {
+        NiRefPtr<PgWin> spWin = new PgWin();
+        ASSERT_TRUE(spWin->Create(0, 0, 100, 100, nullptr, nullptr, 0));
+        ASSERT_TRUE(UiWindowManager::Get().AddWindow(spWin.get()));
+        *ppkWin = spWin.get();
+        kWindows.push_back(spWin);
+    }
+    w.m_pkMHShownInfoWin = w.m_pkMHInfoWin;
+    // The owner in edit mode 1 (the mode is no role): the room edit window opens in the panel.
+    ASSERT_TRUE(House().IsOwner());
+    ASSERT_EQ(WorldMap::Get().miniHouseMode, 1);
+    m_kGame.ShowMiniHouseTab(2);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(w.m_pkMHEditRoomWin));
+    EXPECT_EQ(w.m_pkMHShownInfoWin, w.m_pkMHEditRoomWin);
+    // A visitor's panel keeps its page.
+    m_kGame.ShowMiniHouseTab(0);
+    House().EnterMiniHouse(false);
+    m_kGame.ShowMiniHouseTab(2);
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(w.m_pkMHEditRoomWin));
+    EXPECT_EQ(w.m_pkMHShownInfoWin, w.m_pkMHInfoWin);
+    for (const NiRefPtr<PgWin>& spWin : kWindows)
+        UiWindowManager::Get().RemoveWindow(spWin.get());
+    w.m_pkMHInfoWin = w.m_pkMHEditRoomWin = w.m_pkMHShownInfoWin = nullptr;
 }
