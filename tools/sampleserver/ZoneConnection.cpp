@@ -60,6 +60,7 @@ ZoneConnection::ZoneConnection(const SampleScenario& kScenario, SampleRoadState&
     : RoadConnection(kScenario, rkState, bSecondZone ? "zoneb" : "zone", iNumber, std::move(kLog)),
       m_bSecondZone(bSecondZone)
 {
+    m_kHouse.SetInventory(&m_kHouseInventory);
 }
 
 void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)

@@ -1,39 +1,48 @@
-"""Steps of the road "house" inside the sample house: the house menu opened by its key (H) and its
-"Change" button opening the mini-house inventory; then the room edit window, its first furniture
-cell's menu asked by a right click and its placing entry chosen, and the piece put down on the
-floor by a click: the zone receives the placement of a piece from the furniture inventory and the
-piece is drawn where it was put.
+"""Steps of the road "house" inside the sample house (after house_road.py's entry): the house panel's
+room edit tab opens the room edit window with the owner's furniture; a right click on its first
+cell asks for the chair's menu, whose placing entry takes a chair into the hand; the chair follows
+the pointer across the floor in the left half of the room and a click puts it down: the zone
+receives the placement (35/34, naming the item's inventory location), places it under a handle of
+its own (35/36) and the chair is drawn where it was put. Then a right click on the chair opens its
+action menu, whose "Move" takes it into the hand again, and a click further left puts it down: the zone
+receives the move (35/31 with the chair's handle), echoes it (35/33) and the chair is drawn at the
+new place and no longer at the old one.
 
-Screen places follow the sample data set on the bed's 1024 x 768 screen: the house menu
-(client/windows/sample/minihouse/SampleHouseInventoryScenes.cpp, 160 x 190) centred, its "Change"
-button at (20, 120)-(140, 144) inside it; the mini-house inventory (300 x 300) at the fractions
-(0.42, 0.58) of the screen, its close button at (280, 2)-(296, 18); the room edit window (300 x 380)
-at the left edge in the screen's middle, its furniture cells from (25, 85) inside it 36 pixels
-apart. The furniture (tools/sampleserver/house/HouseInventory.cpp): two chairs in slots 0 and 1 of
-the first furniture inventory and a picture frame in slot 2, drawn with the sample item icons
-(client/windows/sample/SampleIcons.cpp: the chair red-brown on sand).
+Screen places follow the sample data set on the bed's 1024 x 768 screen: the house panel (280 x
+320 at the right edge, its centre at 0.43 of the height) with its tabs 45 pixels apart; the room
+edit window (300 x 380) in the panel's place, its furniture cells from (25, 85) inside it 36
+pixels apart (client/windows/sample/minihouse); the action menu (200 x 250) with its
+top left at the pointer, its "Move" button the second of its menu buttons. The furniture
+(tools/sampleserver/house/HouseInventory.cpp): two chairs in slots 0 and 1 of the first furniture
+inventory (type 3, locations 3072 and 3073) and a picture frame in slot 2.
 """
+import re
+
 from marova_bed import BedFailure, near
+import house_road as house
 
-SCREEN_W, SCREEN_H = 1024, 768
+CHAIR = house.CHAIR
 
-
-def _place(area, size, fraction):
-    """Where the game puts a window of the size at the fraction of the screen (PgWin's PlaceAxis)."""
-    pos = int(fraction * (area - 1)) - size // 2
-    return max(0, min(pos, area - size))
-
-
-MENU_LEFT, MENU_TOP = _place(SCREEN_W, 160, 0.5), _place(SCREEN_H, 190, 0.5)
-MENU_TITLE_RECT = (MENU_LEFT + 20, MENU_TOP + 2, 120, 16)
-MENU_CHANGE = (MENU_LEFT + 80, MENU_TOP + 132)
-INV_LEFT, INV_TOP = _place(SCREEN_W, 300, 0.42), _place(SCREEN_H, 300, 0.58)
-INV_TITLE_RECT = (INV_LEFT + 20, INV_TOP + 2, 260, 16)
-INV_CLOSE = (INV_LEFT + 288, INV_TOP + 10)
-EDIT_LEFT, EDIT_TOP = 0, _place(SCREEN_H, 380, 0.5)
+PANEL_X, PANEL_Y = 744, 170
+PANEL_TITLE_RECT = (PANEL_X + 20, PANEL_Y + 2, 220, 16)
+# The room edit window takes the panel's place.
+EDIT_LEFT, EDIT_TOP = PANEL_X, PANEL_Y
 EDIT_TITLE_RECT = (EDIT_LEFT + 20, EDIT_TOP + 2, 260, 16)
-# The chair's icon at a cell's top left (2, 2) inside: its sand tile.
-CHAIR_TILE = (200, 180, 130)
+# The chair's icon (client/windows/sample/SampleIcons.cpp): a red-brown chair on a sand tile.
+CHAIR_ICON = (190, 60, 36)
+SAND_TILE = (200, 180, 130)
+# Where the chair is put and then moved: the floor in the left half of the room, left of the
+# character (the zone's chair stands up and right of it, the back wall above).
+PLACE_AT = (440, 500)
+MOVE_TO = (540, 580)
+# The action menu (200 x 250) opens with its top left at the pointer; the second of its menu
+# buttons ("Move", 30..170 x 154..174 inside it).
+MOVE_BUTTON = (100, 164)
+
+
+def _tab(index):
+    """The centre of the house panel's tab button (0-5)."""
+    return PANEL_X + 6 + 45 * index + 21, PANEL_Y + 33
 
 
 def edit_cell_corner(index):
@@ -47,38 +56,75 @@ def _yellow_letters(shot, rect):
                if shot.pixel(x, y)[0] > 200 and shot.pixel(x, y)[1] > 180 and shot.pixel(x, y)[2] < 100)
 
 
-def house_inventory_by_menu(bed):
-    """H opens the house menu (its yellow title in the screen's middle); its "Change" button closes
-    it and opens the mini-house inventory with its yellow title; its close button closes it."""
-    bed.press("h")
-    bed.wait(lambda: _yellow_letters(bed.x.grab(), MENU_TITLE_RECT) >= 20, "the house menu's title")
-    bed.step("house-menu")
-    bed.click(*MENU_CHANGE)
-    bed.wait(lambda: _yellow_letters(bed.x.grab(), INV_TITLE_RECT) >= 20, "the mini-house inventory's title")
-    bed.step("house-inventory")
-    bed.click(*INV_CLOSE)
-    bed.wait(lambda: _yellow_letters(bed.x.grab(), INV_TITLE_RECT) < 5, "the mini-house inventory closed")
+def _chair_icon_in(shot, x, y):
+    """Whether the cell whose top left is (x, y) shows the chair's icon: its red-brown chair and
+    its sand tile (lit up a little while the pointer is over it)."""
+    pixels = [shot.pixel(x + dx, y + dy) for dy in range(2, 32, 2) for dx in range(2, 32, 2)]
+    return (sum(1 for p in pixels if near(p, CHAIR_ICON, 50)) >= 5
+            and sum(1 for p in pixels if near(p, SAND_TILE, 40)) >= 20)
 
 
-def place_chair_from_room_edit(bed, open_room_edit, floor_point, zone="zone#1"):
-    """The room edit window (opened by open_room_edit, the house panel's room edit tab) shows the
-    chairs in its first cells; a right click on the first asks for its menu, whose placing entry
-    (the second line) takes the chair into the hand; a click on the floor point puts it down: the
-    zone receives the placement (35/34) and the chair is drawn there."""
-    open_room_edit(bed)
+def _chair_near(shot, point, reach=24):
+    """Whether the red-brown chair shows within reach of the point (the pointer's place is the
+    chair's foot; its box rises above it)."""
+    px, py = point
+    return any(near(shot.pixel(px + dx, py + dy), CHAIR, 40)
+               for dx in range(-reach, reach + 1, 3) for dy in range(-2 * reach, reach // 2 + 1, 3))
+
+
+def place_chair(bed):
+    """The room edit window shows the chairs in its first cells; the first cell's menu takes a chair
+    into the hand, which follows the pointer; a click on the floor puts it down."""
+    bed.wait(lambda: _yellow_letters(bed.x.grab(), PANEL_TITLE_RECT) >= 20, "the house panel's title")
+    bed.click(*_tab(2))
     x, y = edit_cell_corner(0)
     bed.wait(lambda: _yellow_letters(bed.x.grab(), EDIT_TITLE_RECT) >= 20, "the room edit window's title")
-    bed.wait_pixels([((x + 2, y + 2), CHAIR_TILE)], "the chair in the first furniture cell")
+    bed.wait(lambda: _chair_icon_in(bed.x.grab(), x, y), "the chair in the first furniture cell")
     bed.step("room-edit")
     bed.click(x + 16, y + 16, button=3)
-    bed.settle()
     bed.step("furniture-menu")
-    # The menu opens at the pointer; its entries are 16 pixels high, the placing entry second.
-    bed.click(x + 40, y + 16 + 8 + 16)
-    bed.click(*floor_point)
-    bed.wait_server(zone + r" <- 35/34", "the chair's placement (35/34)")
-    shot = bed.x.grab()
-    px, py = floor_point
-    if not any(near(shot.pixel(px + dx, py + dy), (192, 48, 32), 60) for dx in range(-20, 21, 4) for dy in range(-30, 11, 4)):
-        raise BedFailure("no red-brown chair drawn near the floor point %s" % (floor_point,))
+    # The menu opens at the pointer; its entries are 18 pixels apart from 17 below its top, the
+    # placing entry second (after the use entry).
+    bed.click(x + 16 + 40, y + 16 + 17 + 18)
+    bed.x.move(*PLACE_AT)
+    bed.wait(lambda: _chair_near(bed.x.grab(), PLACE_AT), "the chair in the hand at the pointer")
+    bed.step("chair-in-hand")
+    bed.click(*PLACE_AT)
+    bed.wait_server(r"zone#1 <- 35/34 furniture placed 3072 to -?\d+ -?\d+ -?\d+ angle 0\.000001$",
+                    "the chair's placement (35/34) from its inventory location")
+    bed.wait_server(r"zone#1 -> 35/36 furniture placed as \d+", "the zone places the chair (35/36)")
+    bed.wait_server(r"zone#1 -> 12/1 house slot 0x0C00 holds item 7101", "the chair's slot shown placed")
+    bed.wait(lambda: _chair_near(bed.x.grab(), PLACE_AT), "the placed chair drawn where it was put")
     bed.step("chair-placed")
+
+
+def move_chair(bed):
+    """A right click on the placed chair opens its action menu; "Move" takes it into the hand, and a click
+    further left puts it down: the zone hears the move and echoes it; the chair stands at the new
+    place and has left the old one."""
+    handle = None
+    for line in bed.server_lines():
+        found = re.search(r"zone#1 -> 35/36 furniture placed as (\d+)", line)
+        if found:
+            handle = found.group(1)
+    if handle is None:
+        raise BedFailure("the zone never named the placed chair's handle")
+    # A right click on the chair (the right button, not dragged, releases on the same piece).
+    bed.click(PLACE_AT[0], PLACE_AT[1] - 12, button=3)
+    bed.settle(frames=4)
+    bed.step("chair-menu")
+    bed.click(PLACE_AT[0] + MOVE_BUTTON[0], PLACE_AT[1] - 12 + MOVE_BUTTON[1])
+    bed.x.move(*MOVE_TO)
+    bed.wait(lambda: _chair_near(bed.x.grab(), MOVE_TO), "the chair in the hand at its new place")
+    bed.click(*MOVE_TO)
+    bed.wait_server(r"zone#1 <- 35/31 furniture moved %s to -?\d+ -?\d+ -?\d+ angle 0\.000001$" % handle,
+                    "the chair's move (35/31) with its handle")
+    bed.wait_server(r"zone#1 -> 35/33 furniture moved", "the zone's echo of the move (35/33)")
+    bed.wait(lambda: _chair_near(bed.x.grab(), MOVE_TO) and not _chair_near(bed.x.grab(), PLACE_AT, reach=10),
+             "the chair drawn at its new place only")
+    bed.step("chair-moved")
+
+
+def house_furniture_steps(bed):
+    place_chair(bed)
+    move_chair(bed)

@@ -568,12 +568,14 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         RowList kView;
         // Map 3 is the sample mini-house (map kind 2, its files in "MHfield").
         const char* apcMaps[] = {"Hollowmere", "Ashgate", "MHSample"};
+        // The names the player sees (the mini map's title): the house map's file name is no title.
+        const char* apcTitles[] = {"Hollowmere", "Ashgate", "Mini-house"};
         for (uint16_t uiMap = 1; uiMap <= 3; ++uiMap)
         {
             kInfo.push_back(TableRowBuilder()
                                 .PutU16(uiMap)
                                 .PutText(apcMaps[uiMap - 1], MapInfoTable::kMapNameSize)
-                                .PutText(apcMaps[uiMap - 1], 32) // the name shown to the player
+                                .PutText(apcTitles[uiMap - 1], 32) // the name shown to the player
                                 .PutU32(1000 * uiMap)
                                 .PutU32(2000 * uiMap)
                                 .PutU8(uiMap == 3 ? 2 : 0) // map kind: a field map, or the mini-house

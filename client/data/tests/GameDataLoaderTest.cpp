@@ -6,6 +6,7 @@
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/ItemNameMap.h"
+#include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -72,6 +73,11 @@ TEST_F(GameDataLoaderTest, TheSampleDataSetLoadsWhole)
     EXPECT_EQ(GetSkillFamily(102, uiLevels), 100);
     EXPECT_EQ(ColorInfoTable::GetInstance()->GetRowCount(), 54u);
     EXPECT_NE(DamageEffectTable::GetInstance(), nullptr);
+    // Every map has a title of its own for the player; the mini-house's is not its file name.
+    const char acHouse[13] = "MHSample";
+    const uint8_t* pucHouse = MapInfoTable::FindByName(acHouse);
+    ASSERT_NE(pucHouse, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pucHouse) + 14), "Mini-house");
     // The digest of a listed file was kept (entry 8 is "iteminfo.qzt").
     EXPECT_NE(std::string(DataFileChecksums::GetInstance().GetDigest(8), 32), std::string(32, '\0'));
     // The text tables and word lists of the set load through their own users.

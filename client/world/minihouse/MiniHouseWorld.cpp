@@ -421,7 +421,11 @@ int32_t MiniHouseWorld::MoveFurniture(int32_t iHandle, const NiPoint3& kPosition
     FurnitureObject* pkObject = m_kFurniture.Find(iHandle);
     if (pkObject == nullptr)
         return 0;
+    // The server moved the piece under this handle: a piece made for the grab is the house's now.
+    if (m_iNewPiece == iHandle)
+        m_iNewPiece = -1;
     DropGrabbedFurniture(true, true);
+    RemoveLetGoNewPiece();
     if (NiAVObject* pkRoot = pkObject->GetRootNode())
         pkRoot->Update(0.0f, true);
     return iResult;
@@ -454,8 +458,11 @@ int32_t MiniHouseWorld::RemoveFurniture(int32_t iHandle, bool bConfirmed)
         return 8;
     if (pkObject == m_pkSelected)
         SelectFurniture(nullptr, 0);
+    if (m_iNewPiece == iHandle)
+        m_iNewPiece = -1;
     if (m_spMoved)
         DropGrabbedFurniture(true, bConfirmed);
+    RemoveLetGoNewPiece();
     RemoveCollision(pkObject);
     const uint32_t uiBefore = m_spNormal ? m_spNormal->GetChildCount() : 0;
     const bool bAnimated = pkObject->HasRemovalAnimation();

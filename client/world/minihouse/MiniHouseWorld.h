@@ -138,6 +138,7 @@ public:
     int32_t ReleaseGrabbedFurniture();
     NiAVObject* GetMovedNode() const { return m_spMoved.get(); }
     bool IsNewPlacement() const { return m_bNewPlacement; }
+    int32_t GetNewPieceHandle() const { return m_iNewPiece; }
     int32_t GetDragStartX() const { return m_iDragStartX; }
     int32_t GetDragStartY() const { return m_iDragStartY; }
     // The surface rule: the copy takes the picked point when the surface (more than 5 letters)
@@ -192,6 +193,8 @@ private:
     void DetachHouseNodes();
     void ReleaseHouseWindows();
     void FinishGrab();
+    void RemoveUnplacedPiece(int32_t iHandle);
+    void RemoveLetGoNewPiece();
     void RegisterCollision(FurnitureObject* pkObject, bool bAsCollider);
     void RemoveCollision(FurnitureObject* pkObject);
     void SetCursor(int iKind);
@@ -211,6 +214,10 @@ private:
     uint16_t m_usPointed = 0xFFFF;
     NiRefPtr<NiAVObject> m_spMoved;
     bool m_bNewPlacement = false;
+    // The piece made from the inventory for the grab in progress (-1: the grab moves a placed
+    // piece): the grab's end takes it away again, the server's list of placed pieces (35/36)
+    // brings it back under its own handle, and a cancelled placement leaves nothing behind.
+    int32_t m_iNewPiece = -1;
     int32_t m_iDragX = 0;
     int32_t m_iDragY = 0;
     int32_t m_iDragStartX = 0;

@@ -259,9 +259,15 @@ int32_t MiniHouseWorld::GrabFurniture(NiAVObject* pkNode, int32_t iMode, bool bN
             GetHooks().kPrintSystemMessage(minihouseedit::kImmovableText);
         return 0;
     }
+    const int32_t iHandle = pkObject->GetHandle();
     ReleaseGrabbedFurniture();
+    // The release may have taken away a piece made for the grab before.
+    pkObject = m_kFurniture.Find(iHandle);
+    if (pkObject == nullptr)
+        return 0;
     SetHouseEditMode(iMode);
     m_bNewPlacement = bNew;
+    m_iNewPiece = bNew ? iHandle : -1;
     if (iMode != EDIT_MOVE)
         return 0;
     NiAVObject* pkRoot = pkObject->GetRootNode();
@@ -390,6 +396,7 @@ int32_t MiniHouseWorld::DropGrabbedFurniture(bool bForce, bool bConfirmed)
     if (pkObject == nullptr)
     {
         DetachFromLightNode(m_spMoved.get(), true);
+        m_iNewPiece = -1;
         FinishGrab();
         SetHouseEditMode(EDIT_NORMAL);
         return 0;
@@ -432,13 +439,41 @@ int32_t MiniHouseWorld::DropGrabbedFurniture(bool bForce, bool bConfirmed)
     return 1;
 }
 
+void MiniHouseWorld::RemoveUnplacedPiece(int32_t iHandle)
+{
+    FurnitureObject* pkObject = m_kFurniture.Find(iHandle);
+    if (pkObject == nullptr)
+        return;
+    if (m_pkSelected == pkObject)
+        ClearSelection();
+    if (m_usHover == iHandle)
+        m_usHover = 0xFFFF;
+    RemoveCollision(pkObject);
+    DetachFurnitureNode(pkObject);
+    m_kFurniture.RemoveNow(iHandle);
+}
+
 int32_t MiniHouseWorld::ReleaseGrabbedFurniture()
 {
     if (!m_spMoved)
         return 1;
     if (m_pkSelected != nullptr && m_pkSelected->GetHandle() == GetGrabbedHandle())
         SelectFurniture(nullptr, 1);
-    return DropGrabbedFurniture(true, true);
+    const int32_t iResult = DropGrabbedFurniture(true, true);
+    RemoveLetGoNewPiece();
+    return iResult;
+}
+
+void MiniHouseWorld::RemoveLetGoNewPiece()
+{
+    // A piece made from the inventory that the server has not taken under its handle was only
+    // the grab's: once the grab has ended it goes (the server's list of placed pieces, 35/36,
+    // brings a placed one back under its own handle).
+    if (m_iNewPiece < 0 || m_spMoved)
+        return;
+    const int32_t iNewPiece = m_iNewPiece;
+    m_iNewPiece = -1;
+    RemoveUnplacedPiece(iNewPiece);
 }
 
 void MiniHouseWorld::FinishGrab()

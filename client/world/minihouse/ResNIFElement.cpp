@@ -189,8 +189,15 @@ int32_t FurnitureAniState::IsSequenceFinished(const NiSequenceDirector* pkDirect
 int32_t FurnitureAniState::Update(float fTime, NiSequenceDirector* pkDirector)
 {
     using namespace minihouse_rows;
-    if (pkDirector == nullptr || pkDirector->GetCurrentSequence() == nullptr)
+    if (pkDirector == nullptr)
         return 0;
+    if (pkDirector->GetCurrentSequence() == nullptr)
+    {
+        // Nothing plays yet: the director's step starts the sequence a row asked for (a target
+        // set by PlayRow only begins with a step, so without it no animation would ever start).
+        pkDirector->Update(fTime);
+        return 0;
+    }
     if (IsSequenceFinished(pkDirector) == 0)
     {
         MiniHouseObjAniRow kCurrent;

@@ -206,9 +206,11 @@ NiNode* BuildRoomShell()
     auto* pkRoot = new NiNode();
     pkRoot->SetName("RoomShell");
     const std::vector<NiPoint3> kFloor = {NiPoint3(-h, -h, 0), NiPoint3(h, -h, 0), NiPoint3(h, h, 0), NiPoint3(-h, h, 0)};
-    // The back wall at +y faces -y; the side wall at -x faces +x.
-    const std::vector<NiPoint3> kBack = {NiPoint3(h, h, 0), NiPoint3(-h, h, 0), NiPoint3(-h, h, w), NiPoint3(h, h, w)};
-    const std::vector<NiPoint3> kSide = {NiPoint3(-h, h, 0), NiPoint3(-h, -h, 0), NiPoint3(-h, -h, w), NiPoint3(-h, h, w)};
+    // The walls face the inside of the room, where the camera stands (a face is drawn from the
+    // side its corners run counter-clockwise): the back wall at +y faces -y, the side wall at -x
+    // faces +x.
+    const std::vector<NiPoint3> kBack = {NiPoint3(-h, h, 0), NiPoint3(h, h, 0), NiPoint3(h, h, w), NiPoint3(-h, h, w)};
+    const std::vector<NiPoint3> kSide = {NiPoint3(-h, -h, 0), NiPoint3(-h, h, 0), NiPoint3(-h, h, w), NiPoint3(-h, -h, w)};
     const std::vector<NiPoint3> kRoof = {NiPoint3(-h, h, w), NiPoint3(h, h, w), NiPoint3(h, -h, w), NiPoint3(-h, -h, w)};
     pkRoot->AttachChild(Part("RootFloorT000", kFloor, kFloorColour, true).get());
     pkRoot->AttachChild(Part("RootFloorR000", kFloor, 0x303030, true).get());

@@ -55,6 +55,36 @@ const SampleFurnitureItem* HouseInventory::Find(uint16_t usLocation) const
     return it != m_kItems.end() ? &it->second : nullptr;
 }
 
+uint16_t HouseInventory::UnplacedItemAt(uint16_t usLocation) const
+{
+    const SampleFurnitureItem* pkItem = IsFurnitureLocation(usLocation) ? Find(usLocation) : nullptr;
+    return pkItem != nullptr && pkItem->usPlacement == 0xFFFF ? pkItem->usItemId : 0;
+}
+
+ZoneViewMessage HouseInventory::MarkPlaced(uint16_t usLocation, uint16_t usHandle)
+{
+    const auto it = m_kItems.find(usLocation);
+    if (it != m_kItems.end())
+    {
+        it->second.ucFlags |= 1;
+        it->second.usPlacement = usHandle;
+    }
+    return SlotChange(usLocation);
+}
+
+bool HouseInventory::MarkTakenBack(uint16_t usHandle, ZoneViewMessage& rkSlotChange)
+{
+    for (auto& [usLocation, kItem] : m_kItems)
+        if (kItem.usPlacement == usHandle)
+        {
+            kItem.ucFlags &= static_cast<uint8_t>(~1u);
+            kItem.usPlacement = 0xFFFF;
+            rkSlotChange = SlotChange(usLocation);
+            return true;
+        }
+    return false;
+}
+
 ZoneViewMessage HouseInventory::LoginBlock() const
 {
     std::vector<uint8_t> kBlock = {0, kHouseFirstType};

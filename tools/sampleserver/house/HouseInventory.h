@@ -39,6 +39,15 @@ public:
 
     static bool IsFurnitureLocation(uint16_t usLocation);
 
+    // The item id of the furniture at a location that is not placed yet (0: none there, or placed).
+    uint16_t UnplacedItemAt(uint16_t usLocation) const;
+    // The item at the location placed in the house under the handle: dimmed in the room edit
+    // window, its placement handle set; the slot's new contents (12/1).
+    ZoneViewMessage MarkPlaced(uint16_t usLocation, uint16_t usHandle);
+    // The item placed under the handle back in the inventory (not placed, not dimmed); false when
+    // no item carries the handle.
+    bool MarkTakenBack(uint16_t usHandle, ZoneViewMessage& rkSlotChange);
+
 private:
     std::map<uint16_t, SampleFurnitureItem> m_kItems;  // by location
 };

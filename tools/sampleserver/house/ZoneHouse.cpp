@@ -74,6 +74,23 @@ bool InsideRoom(float fX, float fY)
 {
     return std::isfinite(fX) && std::isfinite(fY) && fX >= 0.0f && fY >= 0.0f && fX <= kRoomSide && fY <= kRoomSide;
 }
+
+// 35/11: the house's information, its first seat the owner (the sample character).
+ZoneViewMessage HouseInformation()
+{
+    std::vector<uint8_t> kInfo;
+    PutU16LE(kInfo, kCodeOk);
+    PutU16LE(kInfo, 0);
+    PutU8(kInfo, 2);  // visitors at most
+    PutU8(kInfo, 0);
+    PutFixedText(kInfo, kHouseName, 20);
+    kInfo.resize(139, 0);
+    PutU8(kInfo, 0);
+    PutU8(kInfo, 0);  // the owner's seat
+    PutU16LE(kInfo, kSampleOwnHandle);
+    kInfo.resize(kInfoBytes, 0);
+    return {kHouseDept, 11, kInfo, "house information (the own house)"};
+}
 }  // namespace zonehouse
 
 ZoneViewMessage ZoneHouse::NodeList()
@@ -213,7 +230,7 @@ ZoneGatherAnswer ZoneHouse::OnPassword(ByteReader& rkPayload)
     std::vector<uint8_t> kVisitor = {0};
     PutU16LE(kVisitor, kSampleOwnHandle);
     kOut.kAnswers.push_back({kHouseDept, 12, kVisitor, "house visitor (the own character)"});
-    kOut.kAnswers.push_back({kHouseDept, 11, HouseInfo(), "house information (the own house)"});
+    kOut.kAnswers.push_back(HouseInformation());
     kOut.kAnswers.push_back(MapChange(kHouseMapId, kHouseEntryX, kHouseEntryY, "map change into the house"));
     // The house's furniture follows the game's word that it stands in the house (35/10).
     m_bFurnitureDue = true;
@@ -232,6 +249,9 @@ ZoneGatherAnswer ZoneHouse::OnStanding(ByteReader& rkPayload)
     if (!Sized(kOut, rkPayload, 0, "35/10") || !m_bFurnitureDue)
         return kOut;
     m_bFurnitureDue = false;
+    // The information again now that the character stands in the house (the map change closed
+    // the house panel the first one opened): the panel shows on the room.
+    kOut.kAnswers.push_back(HouseInformation());
     std::vector<uint8_t> kLoad = {static_cast<uint8_t>(m_kPieces.size()), 255};
     for (const auto& [usPiece, kPiece] : m_kPieces)
     {
@@ -239,28 +259,7 @@ ZoneGatherAnswer ZoneHouse::OnStanding(ByteReader& rkPayload)
         kLoad.insert(kLoad.end(), kRecord.begin(), kRecord.end());
     }
     kOut.kAnswers.push_back({kHouseDept, 9, kLoad, "house furniture (" + std::to_string(m_kPieces.size()) + ")"});
-    // The information again, now that the player stands in the house: the map change closed the
-    // house panel the first one opened.
-    kOut.kAnswers.push_back({kHouseDept, 11, HouseInfo(), "house information in the house"});
     return kOut;
-}
-
-// 35/11: the house's name, its visitor maximum (2) and the owner's seat (the sample character).
-std::vector<uint8_t> ZoneHouse::HouseInfo()
-{
-    using namespace zonehouse;
-    std::vector<uint8_t> kInfo;
-    PutU16LE(kInfo, kCodeOk);
-    PutU16LE(kInfo, 0);
-    PutU8(kInfo, 2);  // visitors at most
-    PutU8(kInfo, 0);
-    PutFixedText(kInfo, kHouseName, 20);
-    kInfo.resize(139, 0);
-    PutU8(kInfo, 0);
-    PutU8(kInfo, 0);  // the owner's seat
-    PutU16LE(kInfo, kSampleOwnHandle);
-    kInfo.resize(kInfoBytes, 0);
-    return kInfo;
 }
 
 ZoneGatherAnswer ZoneHouse::OnPlacement(int iCommand, ByteReader& rkPayload)
@@ -293,13 +292,15 @@ ZoneGatherAnswer ZoneHouse::OnPlacement(int iCommand, ByteReader& rkPayload)
     }
     const int iResultCommand = bMove ? 32 : 30;
     auto it = m_kPieces.find(usHandle);
-    if (!InsideRoom(fX, fY) || (bMove && it == m_kPieces.end()))
+    // A placement names the inventory location of an item that is not placed yet.
+    const uint16_t usNewItem = !bMove && m_pkInventory != nullptr ? m_pkInventory->UnplacedItemAt(usHandle) : 0;
+    if (!InsideRoom(fX, fY) || (bMove && it == m_kPieces.end()) || (!bMove && usNewItem == 0))
     {
         kOut.kAnswers.push_back({kHouseDept, iResultCommand, Code16(kCodeRefused), "furniture request refused"});
         return kOut;
     }
     HousePiece kPiece;
-    kPiece.usItem = it != m_kPieces.end() ? it->second.usItem : kChairItem;
+    kPiece.usItem = bMove ? it->second.usItem : usNewItem;
     kPiece.iX = static_cast<int32_t>(std::lround(fX));
     kPiece.iY = static_cast<int32_t>(std::lround(fY));
     kPiece.iZ = static_cast<int32_t>(std::lround(fZ));
@@ -324,6 +325,7 @@ ZoneGatherAnswer ZoneHouse::OnPlacement(int iCommand, ByteReader& rkPayload)
     const std::vector<uint8_t> kRecord = PieceRecord(usNew, kPiece);
     kList.insert(kList.end(), kRecord.begin(), kRecord.end());
     kOut.kAnswers.push_back({kHouseDept, 36, kList, "furniture placed as " + std::to_string(usNew)});
+    kOut.kAnswers.push_back(m_pkInventory->MarkPlaced(usHandle, usNew));
     return kOut;
 }
 
@@ -350,6 +352,9 @@ ZoneGatherAnswer ZoneHouse::OnTakeBack(ByteReader& rkPayload)
     std::vector<uint8_t> kGone = {1};
     PutU16LE(kGone, usHandle);
     kOut.kAnswers.push_back({kHouseDept, 39, kGone, "furniture gone"});
+    ZoneViewMessage kSlot;
+    if (m_pkInventory != nullptr && m_pkInventory->MarkTakenBack(usHandle, kSlot))
+        kOut.kAnswers.push_back(kSlot);
     return kOut;
 }
 

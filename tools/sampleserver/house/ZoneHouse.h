@@ -2,21 +2,23 @@
 // The sample zone's mini-house: the town's one house portal node (the sample character's own house,
 // "Sample Cottage") in front of the start point (its 7/20 list, NodeList, is sent by the road's
 // cue or on the return from the house: sent on every entry it would stand in the other roads'
-// way); entering it (35/14 with
-// the node's handle, answered 35/15 {4481, enter 1}; the client's 35/16 with the handle and the
-// empty password) makes the character the house's visitor and owner (35/12, 35/11) and moves it to
-// the house map MHSample (6/9); the game's word that it stands in the house (35/10) brings the
-// house's furniture (35/9: a chair and the dice table at first) and the house's information again (35/11: the map
-// change closed the house panel the first one opened). In the house the furniture
-// requests are checked and answered as the zone does: 35/31 a move (35/32 4545, then the 35/33 echo
-// in whole units), 35/34 a placement (35/30 4545, then 35/36 with the piece's new handle), 35/37 a
-// piece taken back (35/38 4545, then 35/39), 35/26 the end of an edit (35/27 4547), 35/61 a
-// furniture action (35/63 with the row id as the piece's first value), 35/64 a furniture effect
-// (35/65 with result 5831); 35/24 leaves the house (35/25 4481 and 6/9 back to the start point,
-// where the node is sent again). Moves and placements outside the room, and moves of a piece the
-// house does not hold, are refused with code 4560 (35/32, 35/30); requests outside their place (a
-// move outside the house, a password whose entry was not accepted) are mismatches.
+// way); entering it (35/14 with the node's handle, answered 35/15 {4481, enter 1}; the client's
+// 35/16 with the handle and the empty password) makes the character the house's visitor and owner
+// (35/12, 35/11) and moves it to the house map MHSample (6/9); the game's word that it stands in
+// the house (35/10) brings the house's information again (35/11: the map change closed the panel
+// the first one opened) and its furniture (35/9: a chair and the dice table at first). In the house the furniture
+// requests are checked and answered as the zone does: 35/31 a move (35/32 4545, then the 35/33
+// echo in whole units), 35/34 a placement of the furniture item at the inventory location it names
+// (35/30 4545, then 35/36 with the piece's new handle, and the item's slot shown placed, 12/1),
+// 35/37 a piece taken back (35/38 4545, then 35/39, and its item's slot no longer placed), 35/26
+// the end of an edit (35/27 4547), 35/61 a furniture action (35/63 with the row id as the piece's
+// first value), 35/64 a furniture effect (35/65 with result 5831); 35/24 leaves the house (35/25
+// 4481 and 6/9 back to the start point, where the node is sent again). Moves and placements
+// outside the room, moves of a piece the house does not hold and placements of a location without
+// an unplaced item are refused with code 4560 (35/32, 35/30); requests outside their place (a move
+// outside the house, a password whose entry was not accepted) are mismatches.
 #include "tools/sampleserver/ZoneGathering.h"
+#include "tools/sampleserver/house/HouseInventory.h"
 
 #include <cstdint>
 #include <map>
@@ -63,13 +65,15 @@ public:
     static ZoneViewMessage NodeList();
     ZoneGatherAnswer OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload);
     bool IsInHouse() const { return m_bInHouse; }
+    // The owner's furniture inventory the placements take their items from (none: every
+    // placement is refused).
+    void SetInventory(HouseInventory* pkInventory) { m_pkInventory = pkInventory; }
     const std::map<uint16_t, HousePiece>& GetPieces() const { return m_kPieces; }
 
 private:
     ZoneGatherAnswer OnEnter(ByteReader& rkPayload);
     ZoneGatherAnswer OnPassword(ByteReader& rkPayload);
     ZoneGatherAnswer OnStanding(ByteReader& rkPayload);
-    static std::vector<uint8_t> HouseInfo();
     ZoneGatherAnswer OnPlacement(int iCommand, ByteReader& rkPayload);
     ZoneGatherAnswer OnTakeBack(ByteReader& rkPayload);
     ZoneGatherAnswer OnLeave(ByteReader& rkPayload);
@@ -80,4 +84,5 @@ private:
     bool m_bFurnitureDue = false;
     uint16_t m_usNextHandle = sample_house::kChairHandle + 1;
     std::map<uint16_t, HousePiece> m_kPieces;
+    HouseInventory* m_pkInventory = nullptr;
 };

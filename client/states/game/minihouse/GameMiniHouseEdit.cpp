@@ -508,7 +508,9 @@ void GameFrameWork::PickUpHighlightedFurniture()
     GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
     CallViewSeam(rkSeams.kCancelFurniturePlacement, "Furniture placement of the world");
     HouseEditOpen(m_kWindows.m_pkMHMouseControlWin);
-    CallViewSeam(rkSeams.kSelectFurniture, "Furniture selection of the world", usHandle);
+    // The piece is grabbed for moving: it follows the pointer until it is put down.
+    if (CallViewSeam(rkSeams.kGrabFurniture, "Furniture grab of the world", usHandle, kHouseEditGrabMove))
+        rkHouse.bPlacing = true;
     rkHouse.usSelectedObject = usHandle;
     PostFrameWorkMessage(kHouseEditMsgMinimize, 1, 0);
 }

@@ -20,6 +20,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/minihouse/entrance/HouseEntranceWindows.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "platform/os/OsServices.h"
 
 #include <algorithm>

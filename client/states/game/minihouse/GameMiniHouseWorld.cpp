@@ -14,6 +14,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/map/CharacterShadows.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
@@ -31,6 +32,8 @@ constexpr int32_t kRefusePiece = 60000;
 // hand and does not follow the pointer this frame), 9 the refuse question.
 constexpr int32_t kPickRefusedDrop = 5;
 constexpr int32_t kPickRefuseQuestion = 9;
+// The piece last made from the house inventory (-1: none): the grab of "the piece just made".
+int32_t s_iMadeHandle = -1;
 
 MiniHouseWorld& House()
 {
@@ -142,7 +145,11 @@ void InstallFurnitureReceivers()
         House().MoveFurniture(kPlacement.usHandle, kAt, bRotate ? kPlacement.fRotation : 0.0f);
         GameMiniHouseState::Get().bPlacing = false;
     };
-    rkSeams.kReleaseGrabbedFurniture = [] { House().ReleaseGrabbedFurniture(); };
+    // The world let go of the piece in the hand: nothing follows the cursor any more.
+    rkSeams.kReleaseGrabbedFurniture = [] {
+        House().ReleaseGrabbedFurniture();
+        GameMiniHouseState::Get().bPlacing = false;
+    };
     rkSeams.kCancelFurniturePlacement = [] { House().ReleaseGrabbedFurniture(); };
     rkSeams.kSetFurnitureFlag = [](uint8_t ucValue, uint16_t usHandle) { House().SetFurnitureVariant(ucValue, usHandle); };
     // 35/63: the piece plays its animation row (a), the second row (b) waiting after it.
@@ -151,11 +158,38 @@ void InstallFurnitureReceivers()
     };
     rkSeams.kSetHouseEditMode = [](uint8_t ucMode) { House().SetHouseEditMode(ucMode); };
     rkSeams.kSetFurnitureHover = [](uint16_t usHandle) { House().SetFurnitureHover(usHandle); };
-    // A placed piece picked up to be moved: it follows the pointer until the server's answer.
+    // The piece a furniture menu is about becomes the world's selection (not a user click: no
+    // double click comes of it).
     rkSeams.kSelectFurniture = [](uint16_t usHandle) {
-        FurnitureObject* pkPiece = House().GetFurniture().Find(usHandle);
-        if (pkPiece != nullptr && House().GrabFurniture(pkPiece->GetRootNode(), MiniHouseWorld::EDIT_MOVE, false) == 1)
-            GameMiniHouseState::Get().bPlacing = true;
+        if (FurnitureObject* pkPiece = House().GetFurniture().Find(usHandle))
+            House().SelectFurniture(pkPiece, 0);
+    };
+    // A piece taken from the house inventory is made under its item's inventory location (the
+    // item is not placed, so it has no furniture handle yet) and then grabbed as a new placement:
+    // its first drop asks for the placement (35/34) of that location, and the server's list of
+    // placed pieces (35/36) brings it back under the handle the server gives it.
+    rkSeams.kAddFurnitureAt = [](uint32_t uiItemId, float fX, float fY, float fZ) -> int32_t {
+        const uint16_t usHandle = GameMiniHouseState::Get().usSelectedItemSlot;
+        const int32_t iMade = House().AddFurniture(usHandle, static_cast<uint16_t>(uiItemId), NiPoint3(fX, fY, fZ), 0.0f, 1);
+        s_iMadeHandle = iMade == 1 ? usHandle : -1;
+        return iMade;
+    };
+    rkSeams.kGrabFurniture = [](uint16_t usHandle, int32_t iMode) {
+        const bool bNew = usHandle == 0xFFFF;
+        const int32_t iHandle = bNew ? s_iMadeHandle : usHandle;
+        FurnitureObject* pkPiece = iHandle >= 0 ? House().GetFurniture().Find(iHandle) : nullptr;
+        if (pkPiece != nullptr)
+            House().GrabFurniture(pkPiece->GetRootNode(), iMode, bNew);
+    };
+    // The server's furniture values (35/63) are the animation row the piece plays and the row
+    // that follows it.
+    rkSeams.kSetFurnitureValues = [](uint16_t usHandle, uint16_t usRow, uint16_t usNext) {
+        House().PlayFurnitureAnimation(usHandle, static_cast<int16_t>(usRow), static_cast<int16_t>(usNext));
+    };
+    // The furniture action of the highlighted piece: 35/61, at most one per piece every 1500 ms.
+    rkSeams.kStartFurnitureAnimation = [](uint16_t usHandle, uint16_t usActionRow) {
+        if (MiniHouseRequests* pkRequests = House().GetRequests())
+            pkRequests->SendObjectAction(usActionRow, usHandle);
     };
     rkSeams.kHousePick = [] { return HousePick(); };
     rkSeams.kTurnGrabbedFurniture = [](int32_t iDX, int32_t iDY) { House().TurnBy(iDX, iDY); };
@@ -206,6 +240,13 @@ void InstallFurnitureReceivers()
 
     // The furniture picks of the world look below the normal node of the house.
     GetWorldPickHooks().kFurnitureRoot = [] { return House().GetNormalNode(); };
+    // The pieces cast shadows like the characters near the player: their roots, in the
+    // furniture map's order (a piece being removed still stands until it has gone).
+    GetShadowHooks().kFurnitureNodes = [](std::vector<NiAVObject*>& rkNodes) {
+        for (const auto& kEntry : House().GetFurniture().GetObjects())
+            if (kEntry.second != nullptr && kEntry.second->GetRootNode() != nullptr)
+                rkNodes.push_back(kEntry.second->GetRootNode());
+    };
 }
 
 void InstallMapReceivers()

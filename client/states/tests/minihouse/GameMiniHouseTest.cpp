@@ -1212,7 +1212,7 @@ TEST_F(GameMiniHouseEditTest, PlacementMakesTheItemsPieceAndGrabsItOrLetsItGo)
     rkHouse.usHighlight = 20;
     m_kGame.RunMiniHouseEditMessage(210, 0);
     m_kGame.RunMiniHouseEditMessage(214, 0);
-    EXPECT_EQ(m_kTools, (std::vector<std::string>{"preview 1 3001", "preview 0 0", "cancel", "select 20", "cancel"}));
+    EXPECT_EQ(m_kTools, (std::vector<std::string>{"preview 1 3001", "preview 0 0", "cancel", "grab 20 3", "cancel"}));
     EXPECT_EQ(rkHouse.usSelectedObject, 20);
     EXPECT_TRUE(IsOpen(w.m_pkMHMouseControlWin));
     EXPECT_FALSE(rkHouse.bPlacing);

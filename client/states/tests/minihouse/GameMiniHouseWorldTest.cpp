@@ -16,6 +16,9 @@
 #include "client/characters/character/MainChar.h"
 #include "client/world/minihouse/MiniHouseSeats.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/window/PgWin.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/world/map/CharacterShadows.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
@@ -110,13 +113,18 @@ protected:
         House().SetModeMirror(&WorldMap::Get().miniHouseMode);
         House().EnterMiniHouse(true);
         House().SetRequests(std::make_unique<MiniHouseRequests>(
-            [this](int, int iCommand, const uint8_t*, int) { m_kCommands.push_back(iCommand); }, [] { return 0u; }));
+            [this](int, int iCommand, const uint8_t* pucBody, int iLength) {
+                m_kCommands.push_back(iCommand);
+                m_kBodies.emplace_back(pucBody, pucBody + iLength);
+            },
+            [this] { return m_uiNow; }));
     }
     void TearDown() override
     {
         House().ClearMiniHouseScene();
         MiniHouseWorld::GetHooks() = MiniHouseWorldHooks{};
         GetWorldPickHooks() = WorldPickHooks{};
+        GetShadowHooks().kFurnitureNodes = nullptr;
         WorldMap::GetHooks().kEnterMiniHouse = nullptr;
         WorldMap::GetHooks().kLeaveMiniHouse = nullptr;
         WorldMap::GetHooks().kRegisterMiniHouseObject = nullptr;
@@ -149,7 +157,28 @@ protected:
     GameFrameWork m_kGame;
     NiRefPtr<NiNode> m_spScene;
     std::vector<int> m_kCommands;
+    std::vector<Bytes> m_kBodies;
+    uint32_t m_uiNow = 0;
 };
+
+// The 16-bit value at a byte of a request body.
+uint16_t At16(const Bytes& kBody, size_t uiAt)
+{
+    return static_cast<uint16_t>(kBody.at(uiAt) | kBody.at(uiAt + 1) << 8);
+}
+
+float AtF32(const Bytes& kBody, size_t uiAt)
+{
+    uint32_t uiBits = 0;
+    for (size_t i = 0; i < 4; ++i)
+        uiBits |= static_cast<uint32_t>(kBody.at(uiAt + i)) << (8 * i);
+    float fValue = 0.0f;
+    std::memcpy(&fValue, &uiBits, 4);
+    return fValue;
+}
+
+// The first slot of the first furniture inventory (type 3).
+constexpr uint16_t kFirstSlot = 3 << 10;
 }  // namespace game_minihouse_world_tests
 
 using game_minihouse_world_tests::GameMiniHouseWorldTest;
@@ -201,8 +230,14 @@ TEST_F(GameMiniHouseWorldTest, FurnitureMessagesMakeMoveVaryAndRemoveTheWorldsPi
 TEST_F(GameMiniHouseWorldTest, TheHouseMouseDropsTheMovedPieceAndLeavingTheGameReleasesTheFurniture)
 {
     Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
-    // The furniture menu's move: the piece is grabbed and follows the pointer.
+    // A furniture menu's selection only selects; its move grabs the piece, which follows the
+    // pointer.
     GetGameMiniHouseSeams().kSelectFurniture(gmw::kChairHandle);
+    EXPECT_EQ(House().GetSelected(), House().GetFurniture().Find(gmw::kChairHandle));
+    EXPECT_EQ(House().GetMovedNode(), nullptr);
+    EXPECT_EQ(WorldMap::Get().miniHouseMode, 1);
+    GameMiniHouseState::Get().usHighlight = gmw::kChairHandle;
+    m_kGame.PickUpHighlightedFurniture();
     EXPECT_TRUE(GameMiniHouseState::Get().bPlacing);
     EXPECT_EQ(WorldMap::Get().miniHouseMode, 3);
     HouseGrab kGrab;
@@ -298,4 +333,129 @@ TEST_F(GameMiniHouseWorldTest, TheActionMenusUseAndPutBackSendTheirRequests)
     const std::vector<std::string>& kSeams = GetReportedSeams();
     EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Furniture use of the edit room's item"), 1);
     EXPECT_EQ(m_kCommands.size(), 2u);
+}
+
+TEST_F(GameMiniHouseWorldTest, APieceFromTheInventoryIsPlacedAndComesBackUnderTheServersHandle)
+{
+    GameMiniHouseState& rkState = GameMiniHouseState::Get();
+    rkState.uiSelectedEditItem = sample_minihouse::kChairItemId;
+    rkState.usSelectedItemSlot = gmw::kFirstSlot;
+    // The placing entry: the piece is made under the item's location below the room and grabbed.
+    ASSERT_TRUE(m_kGame.StartFurniturePlacement());
+    EXPECT_TRUE(rkState.bPlacing);
+    ASSERT_NE(House().GetFurniture().Find(gmw::kFirstSlot), nullptr);
+    EXPECT_FLOAT_EQ(Root(gmw::kFirstSlot)->GetTranslate().z, -100.0f);
+    ASSERT_NE(House().GetMovedNode(), nullptr);
+    EXPECT_TRUE(House().IsNewPlacement());
+    EXPECT_EQ(WorldMap::Get().miniHouseMode, 3);
+    // It follows the pointer across the floor and is put down: 35/34 names the location.
+    House().SetSurfaceName("FloorTCollNode000");
+    const float afPoint[3] = {60.0f, 40.0f, 0.0f};
+    GetGameMiniHouseSeams().kSetGrabbedPosition(afPoint);
+    ASSERT_EQ(House().DropGrabbedFurniture(false, false), 1);
+    ASSERT_EQ(m_kCommands, std::vector<int>{34});
+    ASSERT_EQ(m_kBodies[0].size(), 22u);
+    EXPECT_EQ(m_kBodies[0][0], 1);
+    EXPECT_EQ(gmw::At16(m_kBodies[0], 1), gmw::kFirstSlot);
+    EXPECT_FLOAT_EQ(gmw::AtF32(m_kBodies[0], 3), 60.0f);
+    EXPECT_FLOAT_EQ(gmw::AtF32(m_kBodies[0], 7), 40.0f);
+    EXPECT_FLOAT_EQ(gmw::AtF32(m_kBodies[0], 15), 0.000001f) << "an unturned piece";
+    EXPECT_EQ(m_kBodies[0][19] | m_kBodies[0][20] | m_kBodies[0][21], 0);
+
+    // A refusal (35/30 with 4560) leaves the piece in the hand, nothing placed.
+    Send(35, 30, gmw::Body().U16(4560));
+    EXPECT_NE(House().GetMovedNode(), nullptr);
+    EXPECT_EQ(rkState.FindFurniture(gmw::kFirstSlot), nullptr);
+
+    // The server places it under its own handle (35/36): the grab ends, the piece made for the
+    // grab goes, and the placed piece stands where it was put; nothing else is left in the room.
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 60, 40, 0.000001f));
+    EXPECT_EQ(House().GetMovedNode(), nullptr);
+    EXPECT_FALSE(rkState.bPlacing);
+    EXPECT_EQ(House().GetFurniture().Find(gmw::kFirstSlot), nullptr);
+    ASSERT_NE(Root(gmw::kChairHandle), nullptr);
+    EXPECT_FLOAT_EQ(Root(gmw::kChairHandle)->GetTranslate().x, 60.0f);
+    EXPECT_EQ(House().GetNormalNode()->GetChildCount(), 1u);
+    EXPECT_EQ(House().GetHighlightNode()->GetChildCount(), 0u);
+    EXPECT_EQ(WorldMap::Get().miniHouseMode, 1);
+
+    // A placement given up (Escape) leaves nothing behind and sends nothing.
+    rkState.usSelectedItemSlot = gmw::kFirstSlot + 1;
+    ASSERT_TRUE(m_kGame.StartFurniturePlacement());
+    ASSERT_NE(House().GetFurniture().Find(gmw::kFirstSlot + 1), nullptr);
+    EXPECT_TRUE(m_kGame.EscapeHouseFurniture());
+    EXPECT_EQ(House().GetFurniture().Find(gmw::kFirstSlot + 1), nullptr);
+    EXPECT_EQ(House().GetMovedNode(), nullptr);
+    EXPECT_EQ(House().GetNormalNode()->GetChildCount(), 1u);
+    EXPECT_EQ(m_kCommands.size(), 1u);
+
+    // The placed piece grabbed again by its handle is a move: its drop sends 35/31.
+    GetGameMiniHouseSeams().kGrabFurniture(gmw::kChairHandle, 3);
+    ASSERT_NE(House().GetMovedNode(), nullptr);
+    EXPECT_FALSE(House().IsNewPlacement());
+    ASSERT_EQ(House().DropGrabbedFurniture(false, false), 1);
+    ASSERT_EQ(m_kCommands.size(), 2u);
+    EXPECT_EQ(m_kCommands[1], 31);
+    EXPECT_EQ(gmw::At16(m_kBodies[1], 1), gmw::kChairHandle);
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    for (const char* pcName : {"Furniture made in the world", "Furniture grab of the world"})
+        EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), pcName), 0) << pcName;
+}
+
+TEST_F(GameMiniHouseWorldTest, FurnitureActionsAreThrottledPerPieceTheirValuesReachThePieceAndPiecesCastShadows)
+{
+    Send(35, 36, gmw::Body().U8(2)
+                     .Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f)
+                     .Placement(gmw::kSecondHandle, sample_minihouse::kChairItemId, 90, 20, 0.0f));
+    const auto& kAction = GetGameMiniHouseSeams().kStartFurnitureAnimation;
+    ASSERT_TRUE(kAction);
+    kAction(gmw::kChairHandle, 77);
+    m_uiNow = 1500;
+    kAction(gmw::kChairHandle, 77);  // within 1500 ms of the first
+    kAction(gmw::kSecondHandle, 77); // another piece
+    m_uiNow = 1501;
+    kAction(gmw::kChairHandle, 78);
+    ASSERT_EQ(m_kCommands, (std::vector<int>{61, 61, 61}));
+    EXPECT_EQ(m_kBodies[0], (gmw::Bytes{77, 0, static_cast<uint8_t>(gmw::kChairHandle), 0}));
+    EXPECT_EQ(gmw::At16(m_kBodies[1], 2), gmw::kSecondHandle);
+    EXPECT_EQ(gmw::At16(m_kBodies[2], 0), 78);
+    // Both pieces cast shadows: their roots, in handle order.
+    std::vector<NiAVObject*> kShadowed;
+    ASSERT_TRUE(GetShadowHooks().kFurnitureNodes);
+    GetShadowHooks().kFurnitureNodes(kShadowed);
+    EXPECT_EQ(kShadowed, (std::vector<NiAVObject*>{Root(gmw::kChairHandle), Root(gmw::kSecondHandle)}));
+    // The server's values (35/63) go to the piece's animation: no part is skipped.
+    Send(35, 63, gmw::Body().U16(78).U16(0).U16(gmw::kChairHandle));
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Furniture values of the world"), 0);
+}
+
+TEST_F(GameMiniHouseWorldTest, TheRoomEditTabOpensForTheOwnerWhateverTheEditMode)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    std::vector<NiRefPtr<PgWin>> kWindows;
+    for (PgWin** ppkWin : {&w.m_pkMHInfoWin, &w.m_pkMHEditRoomWin})
+    {
+        NiRefPtr<PgWin> spWin = new PgWin();
+        ASSERT_TRUE(spWin->Create(0, 0, 100, 100, nullptr, nullptr, 0));
+        ASSERT_TRUE(UiWindowManager::Get().AddWindow(spWin.get()));
+        *ppkWin = spWin.get();
+        kWindows.push_back(spWin);
+    }
+    w.m_pkMHShownInfoWin = w.m_pkMHInfoWin;
+    // The owner in edit mode 1 (the mode is no role): the room edit window opens in the panel.
+    ASSERT_TRUE(House().IsOwner());
+    ASSERT_EQ(WorldMap::Get().miniHouseMode, 1);
+    m_kGame.ShowMiniHouseTab(2);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(w.m_pkMHEditRoomWin));
+    EXPECT_EQ(w.m_pkMHShownInfoWin, w.m_pkMHEditRoomWin);
+    // A visitor's panel keeps its page.
+    m_kGame.ShowMiniHouseTab(0);
+    House().EnterMiniHouse(false);
+    m_kGame.ShowMiniHouseTab(2);
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(w.m_pkMHEditRoomWin));
+    EXPECT_EQ(w.m_pkMHShownInfoWin, w.m_pkMHInfoWin);
+    for (const NiRefPtr<PgWin>& spWin : kWindows)
+        UiWindowManager::Get().RemoveWindow(spWin.get());
+    w.m_pkMHInfoWin = w.m_pkMHEditRoomWin = w.m_pkMHShownInfoWin = nullptr;
 }

@@ -1,7 +1,8 @@
 // A furnished room drawn by the renderer over the OpenGL device, headless, seen from above: the
 // room shell's kept floor (the other variant hidden), two chairs of the sample models (the base
 // and the "_02" alternate) and a chair moved by a grab, a drop and the server's echo, drawn where
-// it was put. The ground pick of the house names the floor it met.
+// it was put. The ground pick of the house names the floor it met. Seen from inside, the walls
+// stand behind the furniture.
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -186,4 +188,62 @@ TEST_F(MiniHouseRoomGLTest, AFurnishedRoomAndAPieceDrawnWhereItWasPut)
     EXPECT_TRUE(Shows(At(kMoved, 40, -60), kChairColour)) << std::hex << At(kMoved, 40, -60);
     EXPECT_EQ(At(kMoved, -100, -100), uiFloor) << std::hex << At(kMoved, -100, -100) << " the chair left";
     EXPECT_TRUE(Shows(At(kMoved, 100, 50), kChairAltColour));
+}
+
+// The room seen from inside, level with the floor, as a player stands in it: the wall ahead is
+// drawn in the shell's wall colour with the furniture in front of it (a wall whose face looked
+// out of the room would leave the background there), looking at the back wall and at the side
+// wall in turn.
+TEST_F(MiniHouseRoomGLTest, TheWallsAreDrawnFromInsideTheRoomBehindItsFurniture)
+{
+    ASSERT_EQ(House().AddFurniture(5, kChairItemId, NiPoint3(-100, 100, 0), 0.0f, 0), 1);
+    struct View
+    {
+        const char* pcWall;
+        NiPoint3 kEye;
+        NiPoint3 kAhead;
+        // The horizontal world axis that runs left to right across the picture (x or y), its sign.
+        int iAcross;
+        float fSign;
+    };
+    const View kViews[] = {
+        {"the back wall at +y", NiPoint3(0, -190, 80), NiPoint3(0, 1, 0), 0, 1.0f},
+        {"the side wall at -x", NiPoint3(190, 0, 80), NiPoint3(-1, 0, 0), 1, 1.0f},
+    };
+    for (const View& kView : kViews)
+    {
+        NiCamera& rkCamera = *World().GetCamera();
+        rkCamera.SetTranslate(kView.kEye);
+        rkCamera.Update(0.0f);
+        const NiPoint3 kTarget(kView.kEye.x + kView.kAhead.x, kView.kEye.y + kView.kAhead.y, kView.kEye.z + kView.kAhead.z);
+        ASSERT_TRUE(rkCamera.LookAtPoint(kTarget, NiPoint3(0.0f, 0.0f, 1.0f)));
+        // 400 wide and 160 high around the eye: the whole wall fills the picture.
+        const NiViewFrustum kFrustum{-200.0f, 200.0f, 80.0f, -80.0f, 1.0f, 5000.0f, true};
+        World().SetMainFrustum(kFrustum);
+        World().SetSkyFrustum(kFrustum);
+        rkCamera.SetFrustum(kFrustum);
+        rkCamera.Update(0.0f);
+        const std::vector<uint32_t> kPixels = Draw();
+        ASSERT_EQ(kPixels.size(), size_t(kSize) * kSize);
+        // A point of the picture by its place across (-200..200) and its height (0..160).
+        const auto Seen = [&](float fAcross, float fHeight) {
+            const float fColumn = (fAcross * kView.fSign + 200.0f) / 400.0f * kSize;
+            const float fRow = (160.0f - fHeight) / 160.0f * kSize;
+            const uint32_t uiColumn = std::min(uint32_t(fColumn), kSize - 1);
+            const uint32_t uiRow = std::min(uint32_t(fRow), kSize - 1);
+            return kPixels[uiRow * kSize + uiColumn] & 0xFFFFFF;
+        };
+        size_t uiWall = 0;
+        for (uint32_t uiPixel : kPixels)
+            uiWall += Shows(uiPixel & 0xFFFFFF, kWallColour, 32) ? 1 : 0;
+        EXPECT_GT(uiWall, kPixels.size() / 2) << kView.pcWall << ": the wall fills the picture";
+        EXPECT_TRUE(Shows(Seen(50, 120), kWallColour, 32)) << kView.pcWall << " " << std::hex << Seen(50, 120);
+        EXPECT_TRUE(Shows(Seen(-150, 60), kWallColour, 32)) << kView.pcWall << " " << std::hex << Seen(-150, 60);
+        if (kView.iAcross == 0)
+        {
+            // The chair stands in front of the back wall, where it was put.
+            EXPECT_TRUE(Shows(Seen(-100, 20), kChairColour)) << std::hex << Seen(-100, 20);
+            EXPECT_TRUE(Shows(Seen(-100, 60), kWallColour, 32)) << "above the chair " << std::hex << Seen(-100, 60);
+        }
+    }
 }

@@ -1,6 +1,7 @@
 // The sample zone's house: the entry's two requests and the map change, the furniture once the game
 // stands in the house, the furniture requests with their answers (refused outside the room), and
 // the leave back to the town with the node sent again.
+#include "client/world/minihouse/SampleMiniHouse.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/house/ZoneHouse.h"
@@ -14,6 +15,8 @@
 namespace zonehousetest
 {
 using Bytes = std::vector<uint8_t>;
+// The first slot of the owner's first furniture inventory (type 3): a chair.
+constexpr uint16_t kFirstSlot = 3 << 10;
 
 ZoneGatherAnswer Ask(ZoneHouse& rkHouse, int iCommand, const Bytes& kBody)
 {
@@ -56,18 +59,19 @@ void Enter(ZoneHouse& rkHouse)
     ASSERT_EQ(kEntered.kAnswers.size(), 3u);
     EXPECT_EQ(kEntered.kAnswers[1].kPayload.size(), 143u);
     EXPECT_EQ(kEntered.kAnswers[2].kPayload, (Bytes{3, 0, 200, 0, 0, 0, 120, 0, 0, 0}));
+    // Standing in the house: the information again (the panel opens on the room) and the
+    // furniture.
     const ZoneGatherAnswer kStanding = Ask(rkHouse, 10, {});
-    // The furniture, then the information again (the map change closed the panel it opened).
-    ASSERT_EQ(Opcodes(kStanding), (std::vector<std::string>{"35/9", "35/11"}));
+    ASSERT_EQ(Opcodes(kStanding), (std::vector<std::string>{"35/11", "35/9"}));
+    EXPECT_EQ(kStanding.kAnswers[0].kPayload, kEntered.kAnswers[1].kPayload);
     // The chair and the dice table (item 7103 against the back wall), in handle order.
-    const Bytes& kLoad = kStanding.kAnswers[0].kPayload;
+    const Bytes& kLoad = kStanding.kAnswers[1].kPayload;
     ASSERT_EQ(kLoad.size(), 2u + 2 * 21u);
     EXPECT_EQ(kLoad[0], 2);
     EXPECT_EQ(kLoad[2] | kLoad[3] << 8, sample_house::kDiceTableHandle);
     EXPECT_EQ(kLoad[4] | kLoad[5] << 8, sample_house::kDiceTableItem);
     EXPECT_EQ(kLoad[10], sample_house::kDiceTableY);
     EXPECT_EQ(kLoad[23] | kLoad[24] << 8, sample_house::kChairHandle);
-    EXPECT_EQ(kStanding.kAnswers[1].kPayload, kEntered.kAnswers[1].kPayload);
     // Only once per entry.
     EXPECT_TRUE(Ask(rkHouse, 10, {}).kAnswers.empty());
 }
@@ -120,14 +124,38 @@ TEST(ZoneHouseTest, FurnitureRequestsAreAnsweredAndOutsideTheRoomRefused)
         EXPECT_EQ(kRefused.kAnswers[0].kPayload, (Bytes{0xD0, 0x11}));
     }
     EXPECT_EQ(kHouse.GetPieces().at(sample_house::kChairHandle).iX, 120);
-    // A placement gets the house's next handle; a take-back removes it.
-    const ZoneGatherAnswer kPlaced = Ask(kHouse, 34, Placement(0x0001, 50, 60));
-    EXPECT_EQ(Opcodes(kPlaced), (std::vector<std::string>{"35/30", "35/36"}));
-    EXPECT_EQ(kHouse.GetPieces().size(), 3u) << "the chair, the dice table and the new piece";
-    const uint16_t usNew = kPlaced.kAnswers[1].kPayload[1] | kPlaced.kAnswers[1].kPayload[2] << 8;
+    // Without the owner's inventory no placement has an item to place.
+    EXPECT_EQ(Opcodes(Ask(kHouse, 34, Placement(kFirstSlot, 50, 60))), std::vector<std::string>{"35/30"});
+    EXPECT_EQ(kHouse.GetPieces().size(), 2u) << "the chair and the dice table";
+    // A placement names the inventory location of its item: the piece gets the house's next
+    // handle and the item's slot is shown placed (dimmed, the handle as its furniture value).
+    HouseInventory kInventory;
+    kHouse.SetInventory(&kInventory);
+    const ZoneGatherAnswer kPlaced = Ask(kHouse, 34, Placement(kFirstSlot, 50, 60));
+    ASSERT_EQ(Opcodes(kPlaced), (std::vector<std::string>{"35/30", "35/36", "12/1"}));
+    EXPECT_EQ(kPlaced.kAnswers[0].kPayload, (Bytes{0xC1, 0x11}));
+    ASSERT_EQ(kHouse.GetPieces().size(), 3u);
+    const Bytes& kList = kPlaced.kAnswers[1].kPayload;
+    ASSERT_EQ(kList.size(), 1u + 21u);
+    const uint16_t usNew = kList[1] | kList[2] << 8;
+    EXPECT_NE(usNew, sample_house::kChairHandle);
+    EXPECT_EQ(kList[3] | kList[4] << 8, sample_minihouse::kChairItemId) << "the item of the slot";
+    EXPECT_EQ(kHouse.GetPieces().at(usNew).iX, 50);
+    ASSERT_NE(kInventory.Find(kFirstSlot), nullptr);
+    EXPECT_EQ(kInventory.Find(kFirstSlot)->usPlacement, usNew);
+    EXPECT_EQ(kInventory.Find(kFirstSlot)->ucFlags & 1, 1);
+    // The same item again, an empty slot, or a slot outside the furniture inventories: refused.
+    for (uint16_t usSlot : {kFirstSlot, uint16_t(kFirstSlot + 40), uint16_t(1 << 10)})
+    {
+        EXPECT_EQ(Opcodes(Ask(kHouse, 34, Placement(usSlot, 70, 60))), std::vector<std::string>{"35/30"}) << usSlot;
+        EXPECT_EQ(kHouse.GetPieces().size(), 3u);
+    }
+    // A take-back removes the piece and gives the item back to its slot, not placed.
     EXPECT_EQ(Opcodes(Ask(kHouse, 37, {1, static_cast<uint8_t>(usNew), static_cast<uint8_t>(usNew >> 8), 0, 0, 0})),
-              (std::vector<std::string>{"35/38", "35/39"}));
-    EXPECT_EQ(kHouse.GetPieces().size(), 2u);
+              (std::vector<std::string>{"35/38", "35/39", "12/1"}));
+    EXPECT_EQ(kHouse.GetPieces().size(), 2u) << "the chair and the dice table";
+    EXPECT_EQ(kInventory.Find(kFirstSlot)->usPlacement, 0xFFFF);
+    EXPECT_EQ(kInventory.Find(kFirstSlot)->ucFlags & 1, 0);
     // Reserved bytes that are not zero are mismatches.
     Bytes kBad = Placement(sample_house::kChairHandle, 10, 10);
     kBad[21] = 1;
