@@ -16,7 +16,10 @@
 //
 // The in-run baseline is the empty frame on the same device: clear and present only, timed in
 // the same iterations. Times are the thread's processor time. The summary prints the median
-// frame, each part's share, the baseline and the resident memory.
+// frame, each part's share, the baseline and the resident memory. The program refuses to measure
+// a world whose characters are not skinned, textured figures or whose ground has no texture.
+// With MAROVA_BENCH_SCREENSHOT set in the environment it saves the last frame as a screenshot;
+// MAROVA_BENCH_HIDE names world parts left out of a run (see HideNamedParts), to weigh them.
 #include "bench/BenchSummary.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -25,6 +28,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/characters/CharacterSubsystem.h"
 #include "client/characters/SampleCharacters.h"
+#include "client/characters/Screenshot.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -40,8 +44,12 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/map/MapWindowHooks.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/zone/PgTerrain.h"
 #include "engine/animation/sequences/NiAnimationLibrary.h"
+#include "engine/core/geometry/NiGeometry.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/system/NiCoreLibrary.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/core/texture/ImageConverterBase.h"
@@ -155,6 +163,35 @@ std::vector<uint8_t> MonsterList(uint16_t usHandle, uint32_t uiX, uint32_t uiY)
     return kBody;
 }
 
+// What a scene holds: its drawn parts, those skinned to bones, and the textures on them (a
+// texturing property with a base texture on a part or above it).
+struct SceneCensus
+{
+    size_t uiParts = 0;
+    size_t uiSkinned = 0;
+    size_t uiTextured = 0;
+};
+
+void CountScene(const NiAVObject* pkObject, bool bTextured, SceneCensus& rkCensus)
+{
+    if (pkObject == nullptr)
+        return;
+    const auto* pkTexturing = static_cast<const NiTexturingProperty*>(pkObject->GetProperty(NiProperty::TEXTURING));
+    bTextured = bTextured || (pkTexturing != nullptr && pkTexturing->GetBaseTexture() != nullptr);
+    if (IsKindOf(&NiGeometry::ms_kTypeRecord, pkObject))
+    {
+        ++rkCensus.uiParts;
+        rkCensus.uiSkinned += static_cast<const NiGeometry*>(pkObject)->GetSkinInstance() != nullptr ? 1 : 0;
+        rkCensus.uiTextured += bTextured ? 1 : 0;
+    }
+    if (IsKindOf(&NiNode::ms_kTypeRecord, pkObject))
+    {
+        const auto* pkNode = static_cast<const NiNode*>(pkObject);
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+            CountScene(pkNode->GetAt(i), bTextured, rkCensus);
+    }
+}
+
 class GameFrame
 {
 public:
@@ -179,6 +216,18 @@ public:
         return uiCount;
     }
     size_t GetOpenWindows() const { return m_uiWindows; }
+    // The last presented frame into the game's next free screenshot file (its name in rkName).
+    bool SaveScreenshot(std::string& rkName)
+    {
+        char acName[64] = {};
+        if (!TakeScreenshot(m_spRenderer.get(), nullptr, acName, sizeof(acName)))
+            return false;
+        rkName = acName;
+        return true;
+    }
+    size_t GetSkinnedFigures() const { return m_uiSkinnedFigures; }
+    const SceneCensus& GetTerrainCensus() const { return m_kTerrain; }
+    size_t GetTerrainLayers() const { return m_uiTerrainLayers; }
 
     // One game frame; each part's time is added to radParts.
     void Frame(double (&radParts)[kPartCount])
@@ -350,9 +399,57 @@ private:
         }
         m_uiCharacters = 0;
         for (const Char* pkChar : CharMgr::Get().GetChars())
-            m_uiCharacters += pkChar != g_PKMAINCHAR && pkChar->GetBody() != nullptr ? 1 : 0;
+        {
+            if (pkChar == g_PKMAINCHAR || pkChar->GetBody() == nullptr)
+                continue;
+            ++m_uiCharacters;
+            SceneCensus kFigure;
+            CountScene(pkChar->GetRoot(), false, kFigure);
+            m_uiSkinnedFigures += kFigure.uiSkinned > 0 && kFigure.uiTextured > 0 ? 1 : 0;
+        }
         m_uiWindows = rkUi.GetOpenList().size();
+        if (const PgTerrain* pkTerrain = rkWorld.GetTerrain())
+        {
+            CountScene(pkTerrain->GetRoot(), false, m_kTerrain);
+            m_uiTerrainLayers = pkTerrain->GetLayers().size();
+        }
+        // The frame is measured on the sample world as the game shows it: standing, skinned and
+        // textured figures and textured ground, not the flat test figures or a bare plane.
+        if (m_uiSkinnedFigures != m_uiCharacters)
+            return Fail(std::to_string(m_uiCharacters - m_uiSkinnedFigures) + " of " + std::to_string(m_uiCharacters) +
+                        " characters are not skinned, textured figures (the flat test figures?)");
+        if (m_kTerrain.uiTextured == 0 || m_uiTerrainLayers == 0)
+            return Fail("the sample map's ground is not textured");
+        HideNamedParts(std::getenv("MAROVA_BENCH_HIDE"));
         return true;
+    }
+
+    // A profiling aid: the world's parts named in pcNames (comma-separated: terrain, sky,
+    // characters, shadows, ground, effects) are culled, so that a run without them shows their
+    // cost. Unset: everything is drawn.
+    void HideNamedParts(const char* pcNames)
+    {
+        if (pcNames == nullptr)
+            return;
+        WorldMap& rkWorld = WorldMap::Get();
+        const struct
+        {
+            const char* pcName;
+            NiAVObject* pkNode;
+        } akParts[] = {{"terrain", rkWorld.GetTerrain() ? rkWorld.GetTerrain()->GetRoot() : nullptr},
+                       {"sky", rkWorld.GetSkyNode()},
+                       {"characters", rkWorld.GetCharacterLayer()},
+                       {"shadows", rkWorld.GetShadowDecalLayer()},
+                       {"ground", rkWorld.GetGroundObjectNode()},
+                       {"effects", rkWorld.GetEffectLayer()}};
+        const std::string kNames = std::string(",") + pcNames + ",";
+        for (const auto& rkPart : akParts)
+        {
+            if (rkPart.pkNode == nullptr || kNames.find(std::string(",") + rkPart.pcName + ",") == std::string::npos)
+                continue;
+            rkPart.pkNode->SetAppCulled(true);
+            std::printf("hidden for this run: %s\n", rkPart.pcName);
+        }
     }
 
     // The i-th character's place on a grid in front of the main character, shifted sideways by
@@ -389,6 +486,9 @@ private:
     float m_fTime = 100.0f;
     size_t m_uiCharacters = 0;
     size_t m_uiWindows = 0;
+    size_t m_uiSkinnedFigures = 0;
+    SceneCensus m_kTerrain;
+    size_t m_uiTerrainLayers = 0;
 };
 
 GameFrame& GetGameFrame()
@@ -454,10 +554,22 @@ int main(int argc, char** argv)
     std::printf("\n%ux%u offscreen, sample map %s, %zu characters with %zu name plates shown, %zu windows open\n",
                 kWidth, kHeight, kMapName, rkFrame.GetCharacterCount(), rkFrame.GetShownPlates(),
                 rkFrame.GetOpenWindows());
+    const SceneCensus& rkTerrain = rkFrame.GetTerrainCensus();
+    std::printf("%zu skinned, textured figures; ground of %zu parts (%zu textured) in %zu texture layers\n",
+                rkFrame.GetSkinnedFigures(), rkTerrain.uiParts, rkTerrain.uiTextured, rkFrame.GetTerrainLayers());
     kReporter.PrintPairedRatio("game frame", "BM_GameFrame", "empty frame (clear, present)");
     std::printf("shares of the frame (all repetitions):");
     for (int p = 0; p < kPartCount; ++p)
         std::printf(" %s %.1f%%", kPartNames[p], g_fFrames > 0.0 ? 100.0 * g_adParts[p] / g_fFrames : 0.0);
     std::printf("\nresident memory %.1f MB (peak %.1f MB)\n", StatusMegabytes("VmRSS"), StatusMegabytes("VmHWM"));
+    // MAROVA_BENCH_SCREENSHOT set: the last frame as the game's screenshot, to see what was drawn.
+    if (std::getenv("MAROVA_BENCH_SCREENSHOT") != nullptr)
+    {
+        std::string kName;
+        if (rkFrame.SaveScreenshot(kName))
+            std::printf("last frame saved as screenshot %s\n", kName.c_str());
+        else
+            std::printf("the last frame could not be saved as a screenshot\n");
+    }
     return 0;
 }

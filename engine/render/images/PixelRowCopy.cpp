@@ -225,15 +225,37 @@ void CopySwapRedBlue24(const uint8_t* pucSource, uint8_t* pucDest, size_t uiPixe
     PixelSwap24Scalar(pucSource + uiDone * 3, pucDest + uiDone * 3, uiPixels - uiDone);
 }
 
+namespace
+{
+inline uint32_t SwapRedBlueWord(uint32_t uiPixel, uint32_t uiAlphaSet)
+{
+    return (uiPixel & 0xFF00FF00u) | ((uiPixel >> 16) & 0xFFu) | ((uiPixel & 0xFFu) << 16) | uiAlphaSet;
+}
+} // namespace
+
 void CopySwapRedBlue32(const uint8_t* pucSource, uint8_t* pucDest, size_t uiPixels, bool bOpaque)
 {
     // Whole-word shifts and masks, which the compiler turns into vector code.
     const uint32_t uiAlphaSet = bOpaque ? 0xFF000000u : 0u;
+    if (pucSource == pucDest)
+    {
+        // In place through one pointer: some compilers guard the two-pointer loop's vector code
+        // with a test that the rows do not overlap at all, so rows swapped in place (the usual
+        // case for the image readers) ran the one-pixel-at-a-time fallback.
+        for (size_t i = 0; i < uiPixels; ++i)
+        {
+            uint32_t uiPixel;
+            std::memcpy(&uiPixel, pucDest + i * 4, 4);
+            uiPixel = SwapRedBlueWord(uiPixel, uiAlphaSet);
+            std::memcpy(pucDest + i * 4, &uiPixel, 4);
+        }
+        return;
+    }
     for (size_t i = 0; i < uiPixels; ++i)
     {
         uint32_t uiPixel;
         std::memcpy(&uiPixel, pucSource + i * 4, 4);
-        uiPixel = (uiPixel & 0xFF00FF00u) | ((uiPixel >> 16) & 0xFFu) | ((uiPixel & 0xFFu) << 16) | uiAlphaSet;
+        uiPixel = SwapRedBlueWord(uiPixel, uiAlphaSet);
         std::memcpy(pucDest + i * 4, &uiPixel, 4);
     }
 }
