@@ -115,7 +115,9 @@ def leave_table(bed):
 
 
 def road_dice(bed):
-    """The dice steps inside the sample house (called at the end of the road "house")."""
+    """The dice steps inside the sample house (called at the end of the road "house"); the house
+    panel, which stands over the table's side of the room, is closed first."""
+    house.close_panel(bed)
     join_table(bed, table_in_view(bed))
     stake_and_roll(bed)
     winnings(bed)

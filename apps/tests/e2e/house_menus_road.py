@@ -24,6 +24,7 @@ YELLOW = (255, 255, 0)
 PORTAL_LIST_RECT = (PANEL_X + 40, PANEL_Y + 100, 160, 80)
 PORTAL_LIST_BROWN = (100, 73, 38)
 GREETING = "Welcome home"
+SEATS_RECT = (0, 60, house.PANEL_X - 14, 560)
 
 
 def _tab(index):
@@ -36,7 +37,9 @@ def _title_shown(bed, what):
 
 
 def sit_on_the_chair(bed):
-    at = house._find_colour(bed, house.CHAIR, rect=house.CHAIR_RECT, step=3)
+    # The chair the furniture steps placed and moved, in the room's part left of the house panel
+    # (the house's first chair stands behind the panel).
+    at = house._find_colour(bed, house.CHAIR, rect=SEATS_RECT, step=3)
     if at is None:
         raise BedFailure("the house's chair is not on the screen")
     bed.click(*at, button=3)

@@ -36,6 +36,35 @@ WORLD_RECT = (0, 60, 860, 560)
 CHAIR_RECT = (560, 100, 300, 260)
 
 
+# The house panel (client/windows/sample/minihouse/SampleHousePanelScenes.cpp, 280 x 320) at the
+# right edge of the bed's 1024 x 768 screen, its centre at 0.43 of the height; its tabs 45 pixels
+# apart; its close button in the title band's right end; its title yellow.
+PANEL_X, PANEL_Y = 744, 170
+PANEL_TITLE_RECT = (PANEL_X + 20, PANEL_Y + 2, 220, 16)
+PANEL_CLOSE = (PANEL_X + 268, PANEL_Y + 10)
+
+
+def panel_tab(index):
+    """The centre of the house panel's tab button (0-5)."""
+    return PANEL_X + 6 + 45 * index + 21, PANEL_Y + 33
+
+
+def _panel_title_shown(bed):
+    shot = bed.x.grab(PANEL_TITLE_RECT)
+    x0, y0, w, h = PANEL_TITLE_RECT
+    return any(max(abs(a - b) for a, b in zip(shot.pixel(x, y), (255, 255, 0))) <= 40
+               for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2))
+
+
+def close_panel(bed):
+    """The house panel closed by its close button, as a player clears the room's right side."""
+    if not _panel_title_shown(bed):
+        return
+    bed.click(*PANEL_CLOSE)
+    bed.wait(lambda: not _panel_title_shown(bed), "the house panel closed")
+    bed.step("house-panel-closed")
+
+
 def _find_colour(bed, rgb, rect=WORLD_RECT, step=4, tolerance=24):
     """The centre of the points of the colour in rect (a grid of step pixels); None when none."""
     x0, y0, w, h = rect

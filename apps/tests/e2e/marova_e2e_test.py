@@ -357,17 +357,17 @@ def road_academy(bed):
 def road_house(bed):
     """Into the game, then the own house: its portal node in the town clicked, the entry requests
     (35/14, 35/16), the map change into the house and the room drawn (house_road.py); then a chair
-    placed from the room edit window and moved (house_furniture_road.py); the house's dice table
-    joined, a stake, the zone's roll and the winnings, and the table left (dice_road.py); then the
-    chair sat on, the greeting changed in the settings and the portal list opened
-    (house_menus_road.py). The road ends with the character in the house."""
+    placed from the room edit window and moved (house_furniture_road.py); the chair sat on, the
+    greeting changed in the settings and the portal list opened (house_menus_road.py); then the
+    house panel closed, the dice table joined, a stake, the zone's roll and the winnings, and the
+    table left (dice_road.py). The road ends with the character in the house."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     house.house_steps(bed)
     house_furniture.house_furniture_steps(bed)
-    dice.road_dice(bed)
     house_menus.house_menus_steps(bed)
+    dice.road_dice(bed)
 
 
 def to_character_selection(bed):

@@ -885,7 +885,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
           SampleText{0x725F917Bu, "v"}, SampleText{0x9BA8F7E2u, "Information"}, SampleText{0xE6EC4424u, "Room"},
           SampleText{0xD7F24143u, "Portals"}, SampleText{0xDEE82F0Du, "Settings"}, SampleText{0xFA4A423Fu, "Leave"},
           SampleText{0xDCEC2C18u, "You cannot do that in a changed shape."},
-          SampleText{0x5A8C7393u, "A house takes at most 15 visitors."}})
+          SampleText{0x5A8C7393u, "A house takes at most 15 visitors."},
+          SampleText{0x2E328F88u, "The house has a new name."}})
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     // Forbidden names: mode 0 the whole name (any case), mode 1 anywhere in it. Typed names are
     // refused while this table is missing.

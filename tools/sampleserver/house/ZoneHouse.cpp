@@ -249,9 +249,6 @@ ZoneGatherAnswer ZoneHouse::OnStanding(ByteReader& rkPayload)
     if (!Sized(kOut, rkPayload, 0, "35/10") || !m_bFurnitureDue)
         return kOut;
     m_bFurnitureDue = false;
-    // The information again now that the character stands in the house (the map change closed
-    // the house panel the first one opened): the panel shows on the room.
-    kOut.kAnswers.push_back(HouseInformation());
     std::vector<uint8_t> kLoad = {static_cast<uint8_t>(m_kPieces.size()), 255};
     for (const auto& [usPiece, kPiece] : m_kPieces)
     {
@@ -259,6 +256,9 @@ ZoneGatherAnswer ZoneHouse::OnStanding(ByteReader& rkPayload)
         kLoad.insert(kLoad.end(), kRecord.begin(), kRecord.end());
     }
     kOut.kAnswers.push_back({kHouseDept, 9, kLoad, "house furniture (" + std::to_string(m_kPieces.size()) + ")"});
+    // The information again now that the character stands in the house (the map change closed
+    // the house panel the first one opened): the panel shows on the room.
+    kOut.kAnswers.push_back(HouseInformation());
     return kOut;
 }
 

@@ -302,7 +302,9 @@ int GameFrameWork::On_NC_MH_INFO_ACK(ByteReader& rkPayload)
     rkInfo.ucValue = ucValue;
     rkInfo.ucOpenFlag = ucOpen;
     rkInfo.ucMaxVisitors = ucLimit;
-    if (WorldMap::Get().miniHouseMode == 2)
+    // A house just made keeps the name and greeting it was made with; with nothing entered (an
+    // existing house) the server's name stands, or the settings would show an empty name.
+    if (WorldMap::Get().miniHouseMode == 2 && rkHouse.kPendingInfo.acName[0] != '\0')
     {
         CopyText(rkInfo.acName, sizeof(rkInfo.acName), rkHouse.kPendingInfo.acName);
         CopyText(rkInfo.acGreeting, sizeof(rkInfo.acGreeting), rkHouse.kPendingInfo.acGreeting);

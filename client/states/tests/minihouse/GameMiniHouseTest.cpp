@@ -668,6 +668,18 @@ TEST_F(GameMiniHouseTest, HouseInformationMessagesKeepTheirTextsWithinTheirField
     EXPECT_EQ(std::string(rkHouse.kInfo.acNotice), std::string(HouseInfo::kNoticeBytes, 'x'));
     Send(35, 74, Out());
     EXPECT_EQ(std::strlen(rkHouse.kSettingsForm.acNotice), HouseInfo::kNoticeBytes) << "an empty message is dropped";
+
+    // In edit mode 2 the information of an existing house keeps the server's name (nothing was
+    // entered to make one); a house just made keeps the name it was made with.
+    WorldMap::Get().miniHouseMode = 2;
+    Out kAgain;
+    kAgain.U16(4481).U16(0).U8(6).U8(1).Field("Sample Cottage", 101).Field("Owner", 16).Field("", 16).U8(9);
+    Send(35, 11, kAgain);
+    EXPECT_STREQ(rkHouse.kInfo.acName, "Sample Cottage");
+    std::strcpy(rkHouse.kPendingInfo.acName, "Rose Cottage");
+    Send(35, 11, kAgain);
+    EXPECT_STREQ(rkHouse.kInfo.acName, "Rose Cottage");
+    WorldMap::Get().miniHouseMode = 0;
 }
 }  // namespace game_mini_house_tests
 

@@ -59,13 +59,13 @@ void Enter(ZoneHouse& rkHouse)
     ASSERT_EQ(kEntered.kAnswers.size(), 3u);
     EXPECT_EQ(kEntered.kAnswers[1].kPayload.size(), 143u);
     EXPECT_EQ(kEntered.kAnswers[2].kPayload, (Bytes{3, 0, 200, 0, 0, 0, 120, 0, 0, 0}));
-    // Standing in the house: the information again (the panel opens on the room) and the
-    // furniture.
+    // Standing in the house: the furniture and the information again (the panel opens on the
+    // room).
     const ZoneGatherAnswer kStanding = Ask(rkHouse, 10, {});
-    ASSERT_EQ(Opcodes(kStanding), (std::vector<std::string>{"35/11", "35/9"}));
-    EXPECT_EQ(kStanding.kAnswers[0].kPayload, kEntered.kAnswers[1].kPayload);
+    ASSERT_EQ(Opcodes(kStanding), (std::vector<std::string>{"35/9", "35/11"}));
+    EXPECT_EQ(kStanding.kAnswers[1].kPayload, kEntered.kAnswers[1].kPayload);
     // The chair and the dice table (item 7103 against the back wall), in handle order.
-    const Bytes& kLoad = kStanding.kAnswers[1].kPayload;
+    const Bytes& kLoad = kStanding.kAnswers[0].kPayload;
     ASSERT_EQ(kLoad.size(), 2u + 2 * 21u);
     EXPECT_EQ(kLoad[0], 2);
     EXPECT_EQ(kLoad[2] | kLoad[3] << 8, sample_house::kDiceTableHandle);
