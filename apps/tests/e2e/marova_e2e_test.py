@@ -34,6 +34,7 @@ import guild_tournament_road as guild_tournament
 import gm_road as gm
 import guild_menus_road as guild_menus
 import guild_window_road as guild_window
+import guild_tendency_road as guild_tendency
 import guild_tournament_storage_road as guild_tournament_storage
 import house_road as house
 from marova_bed import Bed, BedFailure, init_x_threads
@@ -325,7 +326,9 @@ def road_guild(bed):
     guild profile, then the sample guild's tournament match by real input (see
     guild_tournament_road.py): the invitation taken, the status and dice windows, the throw, the
     result; then the guild page opened by its key and a notice written (guild_window_road.py), the
-    member menu and the war board (guild_menus_road.py)."""
+    member menu and the war board (guild_menus_road.py); the guild NPC's tournament menu and the
+    tournament storage (guild_tournament_storage_road.py); the tendency scroll used and the guild's
+    tendency changed (guild_tendency_road.py)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
@@ -335,6 +338,7 @@ def road_guild(bed):
     guild_window.guild_window_steps(bed)
     guild_menus.guild_menu_steps(bed)
     guild_tournament_storage.tournament_storage_steps(bed)
+    guild_tendency.tendency_steps(bed)
 
 
 def road_academy(bed):

@@ -42,6 +42,8 @@ const SampleTournamentText kGuildWarTexts2[] = {
     // The guild-tendency box of a tendency item.
     {0x2A3B081Cu, "Guild Tendency"}, {0xDAD2CFCFu, "Choose your guild's tendency."},
     {0x354C4285u, "Peaceful guilds cannot be challenged."}, {0x9497CCD3u, "Warlike guilds fight other warlike guilds."},
+    // The zone's yes to the change (29/181 6744).
+    {3342867235u, "The guild's tendency has changed."},
 };
 }  // namespace
 

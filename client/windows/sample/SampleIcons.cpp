@@ -268,6 +268,12 @@ void PaintItems(std::vector<uint32_t>& rkSheet)
     kFrame.Box(6, 6, 26, 26, Rgb{224, 192, 32});
     kFrame.Box(9, 9, 23, 23, Rgb{50, 90, 170});
     kFrame.Disc(19.0f, 13.0f, 2.5f, Rgb{250, 240, 200});
+    // 25, guild tendency scroll: a white scroll with a crossed sword and olive branch on crimson.
+    Cell kTendency = ItemCell(rkSheet, 25);
+    kTendency.Tile(Rgb{140, 20, 40});
+    kTendency.Box(7, 8, 25, 24, Rgb{240, 232, 210});
+    kTendency.Line(9, 22, 23, 10, 1.2f, Rgb{150, 154, 170});
+    kTendency.Line(9, 10, 23, 22, 1.2f, Rgb{70, 150, 60});
 }
 
 void PaintSkills(std::vector<uint32_t>& rkSheet)
