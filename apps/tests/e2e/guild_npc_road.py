@@ -3,7 +3,7 @@
 view (south); the right mouse button held while the pointer moves right turns the camera towards
 the east until his orange name shows, and a click on his figure below the name runs the own
 character to him and talks to him (8/10 with his handle); the zone answers with the guild NPC's
-menu (15/12), which the game opens in the screen's middle (the sample scene "GuildMenu.nif": 200 x
+menu (15/12), whose arrival ends the talk (8/11) and which the game opens in the screen's middle (the sample scene "GuildMenu.nif": 200 x
 240, six buttons 160 x 24 at x 20 from y 30 every 30, the yellow title over (10-180, 2-18)).
 
 His name, "Osric the Guild Registrar", is the widest of the zone's NPC names (about 140 pixels;
@@ -20,6 +20,9 @@ NPC_FIGURE_BELOW_NAME = 45
 # Narrower orange names are the trader's and the Old Sage's.
 GUILD_NPC_NAME_WIDTH = 115
 SEARCH_RECT = (0, 0, 860, 540)
+# The drag that turns the camera starts on the world below the screen's middle, right of where
+# the academy's and the guild's list windows stand (a drag that starts on a window turns nothing).
+DRAG_START = (420, 480)
 SCREEN_W, SCREEN_H = 1024, 768
 
 
@@ -79,14 +82,19 @@ def turn_to_guild_npc(bed):
     turned = 0
     for distance in (0, 240) + (40,) * 30:
         if distance:
-            bed.x.move(240, 400)
-            time.sleep(bed.HOLD_SECONDS)
+            # The game keeps the pointer where the drag started (it puts it back every frame) and
+            # turns by the moves from there: the press waits until frames have seen the pointer at
+            # the start, or the drag would start where the pointer was before and pitch the camera.
+            bed.x.move(DRAG_START[0], DRAG_START[1])
+            bed.settle(0.2, frames=3)
             bed.x.button(3, True)
+            bed.settle(frames=3)
             for k in range(1, distance // 20 + 1):
-                bed.x.move(240 + 20 * k, 400)
+                bed.x.move(DRAG_START[0] + 20 * k, DRAG_START[1])
                 time.sleep(0.03)
-            time.sleep(bed.HOLD_SECONDS)
+            bed.settle(frames=3)
             bed.x.button(3, False)
+            bed.settle(frames=2)
             turned += distance
         try:
             bed.wait(lambda: guild_npc_name_at(bed.x.grab()) is not None, "the guild NPC's name after the turn",
@@ -124,6 +132,8 @@ def talk_to_guild_npc(bed, zone=ZONE, step="guild-npc-menu"):
                 bed.note("the first click on the guild NPC neither talked to him nor walked to him")
     bed.wait(lambda: bed.server_count(talk) > talks, "the talk to the guild NPC (8/10)")
     bed.wait_server(zone + r" -> 15/12 the guild NPC's menu$", "the guild NPC's menu (15/12)")
+    bed.wait_server(zone + r" <- 8/11 end of the talk: the guild NPC's menu opened$",
+                    "the game's end of the talk as the menu opens (8/11)")
     bed.x.move(900, 700)
     bed.wait(lambda: menu_title_shown(bed), "the guild NPC menu's yellow title")
     bed.step(step)

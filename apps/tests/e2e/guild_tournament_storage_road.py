@@ -1,4 +1,5 @@
-"""Steps of the guild tournament's storage and skill windows after the guild's menus: the camera
+"""Steps of the guild tournament's storage (before the match, while nothing covers the world) and of
+its skill windows (after the guild's menus): the camera
 turned to the guild NPC and a click on him (8/10, guild_npc_road.py) open his menu (15/12); its
 third button opens the tournament menu (at 0.6 x 0.6 of the screen), whose fourth button asks the
 zone for the tournament storage (29/145): the storage contents (29/146) open the storage window
@@ -20,6 +21,8 @@ third at (86, 48), its close button at (222-238, 2-18); the compact skill icon (
 """
 from marova_bed import BedFailure
 import guild_npc_road as guild_npc
+import inventory_road as inventory
+import world_map_road as world_map
 import world_road as world
 
 ZONE = "zone#1"
@@ -83,8 +86,8 @@ def _storage_shown(bed):
 
 
 def tournament_storage_steps(bed):
-    """The storage window opened, an item taken to the bag, the window closed, then the skill
-    windows (see the module's text)."""
+    """The guild NPC's menu, the tournament menu, the storage window opened, an item taken to the
+    bag, the window and the menus closed (see the module's text)."""
     guild_npc.turn_to_guild_npc(bed)
     guild_npc.talk_to_guild_npc(bed, ZONE, step="guild-npc-menu")
     if _yellow(bed.x.grab(), TMENU_TITLE_RIGHT) >= 10:
@@ -116,11 +119,32 @@ def tournament_storage_steps(bed):
         raise BedFailure("%d closes of the storage (29/160), not one" % bed.server_count(ZONE + r" <- 29/160 "))
     bed.step("tournament-storage-closed")
 
+    # The storage opened the inventory beside it, over the tournament menu's right end: it is
+    # closed first (and covers none of the windows of the steps after).
+    if inventory._inventory_shown(bed.x.grab()):
+        bed.press("i")
+        bed.wait(lambda: not inventory._inventory_shown(bed.x.grab()), "the inventory closed by its key")
     bed.click(*TMENU_CLOSE)
     bed.x.move(900, 700)
     bed.wait(lambda: _yellow(bed.x.grab(), TMENU_TITLE_RIGHT) < 3, "the tournament menu to close")
+    # The inventory's first opening brought up its beginner tip in the screen's middle, under the
+    # guild NPC menu: its "Close" button (right of the menu, under the tournament menu that stood
+    # there) closes it.
+    if world_map.tip_window_shown(bed.x.grab()):
+        # Its button row right of the menu, which shows the world once the tip is gone (the menu's
+        # own title and body look like the tip's to the tip's test).
+        row = (world_map.TIP_LEFT + 262, world_map.TIP_TOP + 230, 50, 16)
+        before = bed.x.grab(row)
+        bed.click(world_map.TIP_LEFT + 274, world_map.TIP_TOP + 240)
+        bed.x.move(900, 700)
+        bed.wait(lambda: _changed(before, bed.x.grab(row), row) >= 150, "the inventory's beginner tip closed")
     guild_npc.close_guild_npc_menu(bed, ZONE)
     bed.step("guild-npc-menu-closed")
+
+
+def tournament_skill_steps(bed):
+    """The guild's points, the compact skill icon, the full skill window, a skill used and its
+    cool time (see the module's text)."""
 
     world.chat_line(bed, "tournament skills", ZONE + r" <- 8/1 chat tournament skills$",
                     "the chat line that gives the guild its points")
@@ -145,3 +169,9 @@ def tournament_storage_steps(bed):
     bed.x.move(900, 700)
     bed.wait(lambda: _yellow(bed.x.grab(), SKILLS_TITLE) < 5, "the skill window to close")
     bed.step("tournament-skills-closed")
+
+
+def _changed(before, after, rect):
+    """Points of rect whose colour differs between two pictures."""
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if before.pixel(x, y) != after.pixel(x, y))

@@ -34,6 +34,8 @@ const SampleTournamentText kGuildWarTexts[] = {
     {339884418u, "The final is decided."},
     {2055299984u, "Entries close %Y-%m-%d %H:%M"}, {2071554779u, "First match %H:%M"},
     {697724533u, "Click a slot to watch."},
+    // The item use's question before a used item's window (the guild tendency scroll's).
+    {0xDCEED50Eu, "Use %s?"},
 };
 
 const SampleTournamentText kGuildWarTexts2[] = {

@@ -13,7 +13,7 @@ ZoneGatherAnswer ZoneGuildNpc::OnRequest(int iDepartment, int iCommand, ByteRead
         ByteReader kPeek(rkPayload.Data(), rkPayload.Size());
         if (kPeek.U16() != kViewGuildNpc || !kPeek.Ok())
         {
-            m_bOpen = false;
+            m_eState = State::kNone;
             return kOut;
         }
         kOut.bKnown = true;
@@ -24,17 +24,18 @@ ZoneGatherAnswer ZoneGuildNpc::OnRequest(int iDepartment, int iCommand, ByteRead
             return kOut;
         }
         ++m_iTalks;
-        m_bOpen = true;
+        m_eState = State::kTalked;
         kOut.kAnswers.push_back({15, 12, {}, "the guild NPC's menu"});
         return kOut;
     }
-    if (iDepartment == 8 && iCommand == 11 && m_bOpen)
+    if (iDepartment == 8 && iCommand == 11 && m_eState != State::kNone)
     {
         kOut.bKnown = true;
-        kOut.kLine = "end of the NPC service: the guild NPC";
+        kOut.kLine = m_eState == State::kTalked ? "end of the talk: the guild NPC's menu opened"
+                                                : "end of the NPC service: the guild NPC";
         if (rkPayload.Size() != 0)
             kOut.kMismatch = "8/11 of " + std::to_string(rkPayload.Size()) + " bytes (none expected)";
-        m_bOpen = false;
+        m_eState = m_eState == State::kTalked ? State::kMenuOpen : State::kNone;
     }
     return kOut;
 }

@@ -1,5 +1,5 @@
 // The sample zone's guild NPC: a talk to him (8/10 with his handle) opens the guild NPC's menu
-// (15/12), the menu's close (8/11) ends his service once, talks to other NPCs are not his, and
+// (15/12), the game's 8/11 on opening it ends the talk, the menu's close (8/11) ends his service once, talks to other NPCs are not his, and
 // requests of a wrong size are mismatches.
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ZoneView.h"
@@ -39,6 +39,11 @@ TEST(ZoneGuildNpcTest, ATalkToHimOpensTheGuildMenuAndItsCloseEndsTheServiceOnce)
     EXPECT_EQ(kTalk.kAnswers[0].iCommand, 12);
     EXPECT_TRUE(kTalk.kAnswers[0].kPayload.empty());
     EXPECT_TRUE(kNpc.IsOpen());
+    // The game ends the talk as it opens the menu; the menu stays his.
+    const ZoneGatherAnswer kOpened = ZgnAsk(kNpc, 8, 11, {});
+    ASSERT_TRUE(kOpened.bKnown);
+    EXPECT_EQ(kOpened.kLine, "end of the talk: the guild NPC's menu opened");
+    EXPECT_TRUE(kNpc.IsOpen());
     const ZoneGatherAnswer kEnd = ZgnAsk(kNpc, 8, 11, {});
     ASSERT_TRUE(kEnd.bKnown);
     EXPECT_EQ(kEnd.kLine, "end of the NPC service: the guild NPC");
@@ -65,6 +70,7 @@ TEST(ZoneGuildNpcTest, OtherNpcsAndWrongSizesAreNotAnswered)
     EXPECT_FALSE(ZgnAsk(kNpc, 8, 10, {0x05}).bKnown) << "a short talk names nobody";
     // An end of service with a body while his menu is open: his, a mismatch.
     ASSERT_TRUE(ZgnAsk(kNpc, 8, 10, ZgnHandle(kViewGuildNpc)).bKnown);
+    ASSERT_TRUE(ZgnAsk(kNpc, 8, 11, {}).bKnown);
     const ZoneGatherAnswer kBadEnd = ZgnAsk(kNpc, 8, 11, {1});
     EXPECT_TRUE(kBadEnd.bKnown);
     EXPECT_FALSE(kBadEnd.kMismatch.empty());
