@@ -4,7 +4,9 @@
 // 16-byte entries and the stack-limit refusal, the drops, the give answer bound to its box, and
 // the close hiding the item tooltip its own slots show.
 #include "client/characters/CharRequests.h"
+#include "client/characters/SampleCharacters.h"
 #include "client/characters/academy/GuildAcademyData.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/text/EditBoxWin.h"
@@ -19,6 +21,7 @@
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/TooltipTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "platform/os/OsServices.h"
 
 #include <cstring>
 
@@ -358,4 +361,28 @@ TEST_F(AcademyItemGiftTest, TheCloseButtonHidesTheItemTooltipOnlyWhenASlotOfItsO
     EXPECT_EQ(Ui().GetTooltipShown(), nullptr);
     EXPECT_FALSE(Ui().IsOpen(m_pkWin));
     Ui().DestroyWindow(pkTip);
+}
+
+TEST_F(AcademyItemGiftTest, TheSampleTablesLetTheSampleServersTonicTableGoOut)
+{
+    // The sample character tables as sampledata writes them: the Red Tonic stacks to 50, so the
+    // sample server's table (five tonics for level 20) goes out as it came, and 51 is refused.
+    const std::string kDir = os::CreateTempDirectory("giftsample");
+    ASSERT_FALSE(kDir.empty());
+    ASSERT_TRUE(WriteSampleCharacterTables(kDir));
+    ASSERT_TRUE(ItemInfoTable::Load((os::WithTrailingSeparator(kDir) + ItemInfoTable::kFileName).c_str()));
+    BecomeMaster();
+    m_pkWin->Fill(acgift::Table(1, {{20, 1003, 1, 3, 5}}));
+    ASSERT_NE(m_pkWin->GetSlotItem(10), nullptr);
+    EXPECT_EQ(m_pkWin->GetSlotItem(10)->GetMaxStack(), 50u);
+    m_pkWin->OnEvent5(13, 0);
+    ASSERT_EQ(Sent(38, 61), 1);
+    std::vector<uint8_t> kExpected = {1};
+    AcademyCompensationEntry{20, 1003, 1, 3, 5}.Write(kExpected);
+    EXPECT_EQ(LastBody(), kExpected);
+    m_pkWin->GetCountBox(10)->SetText("51");
+    m_pkWin->OnEvent5(13, 0);
+    EXPECT_EQ(Sent(38, 61), 1);
+    EXPECT_EQ(m_kPrinted.back(), "Red Tonic stacks to 50");
+    os::RemoveDirectoryTree(kDir.c_str());
 }
