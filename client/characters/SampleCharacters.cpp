@@ -627,6 +627,7 @@ const SampleItem kItems[] = {
     {sample_minihouse::kFrameItemId, sample_minihouse::kFrameItemName, 18, 0, 0, 0, 0, "", 0, {}, 0},
     {sample_minihouse::kDiceTableItemId, sample_minihouse::kDiceTableItemName, 18, 0, 0, 0, 0, "", 0, {}, 0},
     {kProposeRingItem, "ProposeRing", 0, 0, 0, 0, 0, "", 0, {}, 0},
+    {kGuildTendencyItem, "GuildTendency", 0, 0, 0, 0, 0, "", 0, {}, 0},
 };
 
 // What the sample merchant and trainer ask: the item, its unit price in copper (byte 203 of its
@@ -854,6 +855,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
             kInfo[i].U32(98, 2);
         else if (kItems[i].usId == kPonyWhistleItem || kItems[i].usId == kProposeRingItem)
             kInfo[i].U32(98, 1);
+        else if (kItems[i].usId == kGuildTendencyItem)
+            kInfo[i].Text(34, 64, "Tendency Scroll").U32(98, 1).U32(106, 1).U32(307, 4);
     // Hair 0: one part from the class folder, offered to both genders of lines 1, 8 and 15 and to
     // the men of line 22 (the in-game preload reads the line-22 value for the men of every line).
     FixedRow kHair(480);
@@ -887,6 +890,12 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         .U8(82, 1).U32(83, 1000).U32(87, 1).U32(91, 1);
     FixedRow kMerchantView(kSampleMobViewLength);
     kMerchantView.U16(0, kMerchantMob).Text(2, 32, "Hilde").Text(34, 32, "OldSage").Text(66, 32, "-")
+        .Text(kSamplePortraitOffset, 32, "OldSage");
+    FixedRow kGuildNpc(108);
+    kGuildNpc.U16(0, kGuildNpcMob).Text(2, 32, "Osric").Text(34, 32, "Osric the Guild Registrar").U32(66, 1)
+        .U32(70, 500).U8(82, 1).U32(83, 1000).U32(87, 1).U32(91, 1);
+    FixedRow kGuildNpcView(kSampleMobViewLength);
+    kGuildNpcView.U16(0, kGuildNpcMob).Text(2, 32, "Osric").Text(34, 32, "OldSage").Text(66, 32, "-")
         .Text(kSamplePortraitOffset, 32, "OldSage");
     // The NPC scripts of the dialog, by monster id: the script text from byte 2.
     const std::string kScript(kMerchantScript);
@@ -968,11 +977,11 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour, kAuburn, kSilver}) &&
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
-           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade, kMorph, kHound, kBush, kMerchant}) &&
+           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade, kMorph, kHound, kBush, kMerchant, kGuildNpc}) &&
            WriteTable(kDataFolder, NpcDialogDataTable::kFileName, NpcDialogDataTable::kLayoutId, {kMerchantScriptRow, kSageScriptRow}) &&
            WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId,
                       {kMobView, kMobView2, kNpcView, kGuardView, kShadeView, kMorphView, kHoundView, kBushView,
-                       kMerchantView}) &&
+                       kMerchantView, kGuildNpcView}) &&
            WriteTable(kDataFolder, NPCViewInfoTable::kFileName, NPCViewInfoTable::kLayoutId, {kGuardLookRow, kShadeLookRow}) &&
            WriteAbStateTables(kDataFolder);
 }

@@ -55,6 +55,9 @@ constexpr uint32_t kMorphMobKind = 17;
 // "Hilde the Trader": an NPC in the Old Sage's model whose dialog offers the NPC services (shop,
 // skills, soul stones, the item upgrade and the hair shop); her face picture is named "Hilde".
 constexpr uint16_t kMerchantMob = 9;
+// "Osric the Guild Registrar": the guild NPC in the Old Sage's model; a talk to him opens the
+// guild NPC's menu (the zone answers 15/12), which has no script of its own.
+constexpr uint16_t kGuildNpcMob = 10;
 // Her NPC script (NpcDialogData): two sections of menu buttons.
 extern const char kMerchantScript[];
 // The Old Sage's NPC script: his menu, the storage he keeps (choice 1 of 8/29).
@@ -123,6 +126,9 @@ constexpr uint16_t kPonyWhistleItem = 2018;  // "PonyWhistle"
 // The proposal ring (class 0, used through the item node: use kind 1, its view named
 // "ProposeRing"): used with another player targeted, it asks the zone for the proposal window.
 constexpr uint16_t kProposeRingItem = 2019;  // "ProposeRing"
+// The guild tendency scroll (class 0, use type 4, use kind 1): its view name "GuildTendency" makes
+// the item use open the guild's combat propensity window; shown as "Tendency Scroll".
+constexpr uint16_t kGuildTendencyItem = 2020;
 }  // namespace sample_char
 
 // Writes the objects as the top-level objects of one scene file.

@@ -135,6 +135,11 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
     // The open storage's moves first: the inventory answers the moves within the bag.
     if (m_bInGame && OnStorageRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && AnswerZoneRequest(AnswerGuildTendency(iDepartment, iCommand, rkPayload, m_kInventory), kName))
+        return;
+    // After the trader and the storage keeper, which end their services on a talk to another NPC.
+    if (m_bInGame && AnswerZoneRequest(m_kGuildNpc.OnRequest(iDepartment, iCommand, rkPayload), kName))
+        return;
     if (m_bInGame && OnRepairRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && OnLeaveRequest(iDepartment, iCommand, rkPayload, kName))

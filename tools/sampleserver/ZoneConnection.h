@@ -19,6 +19,8 @@
 #include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/guild/ZoneTournamentStorage.h"
+#include "tools/sampleserver/guild/ZoneGuildNpc.h"
+#include "tools/sampleserver/guild/ZoneGuildTendency.h"
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/house/HouseInventory.h"
 #include "tools/sampleserver/ZoneMount.h"
@@ -62,8 +64,8 @@ private:
     // The sample guild tournament match: the chat line that starts it and its requests
     // (ZoneTournament.cpp); false for other messages (the chat line goes on).
     bool OnTournamentRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
-    // The chat lines "academies", "guild npc" and "academy master" standing in for the guild NPC and
-    // the academy's appointment, and the academy storage (38/109) (academy/ZoneAcademy.cpp).
+    // The chat lines "academies" and "academy master" standing in for the academy list and the
+    // academy's appointment, and the academy storage (38/109) (academy/ZoneAcademy.cpp).
     bool OnAcademyChat(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The guild tournament's storage and skill points (guild/ZoneTournamentStorage.cpp); false
     // for other messages (its chat lines go on).
@@ -142,4 +144,6 @@ private:
     ZoneQuest m_kQuest;
     // The trader's dialog.
     ZoneNpcDialog m_kNpcDialog;
+    // The guild NPC, whose talk opens the guild NPC's menu.
+    ZoneGuildNpc m_kGuildNpc;
 };

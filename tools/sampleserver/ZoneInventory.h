@@ -14,7 +14,8 @@
 // second page, a Party Hat (25); for the upgrade and karis making three Forge Stones (20), a
 // Lucky Charm (21) and an Oak Sword of level 0 (22); a goddess wing (12) that remembers
 // Hollowmere's middle in its first place (its second is empty) and a weapon title item naming the
-// Mossling (13), a pony whistle (14, ZoneMount) and a proposal ring (16, ZoneWedding). Worn: a Tin Helm (equipment slot 1) and
+// Mossling (13), a pony whistle (14, ZoneMount), a guild tendency scroll (15,
+// guild/ZoneGuildTendency) and a proposal ring (16, ZoneWedding). Worn: a Tin Helm (equipment slot 1) and
 // an Oak Staff (slot 15), items without a look of their own, so the figure keeps the look the road
 // checks. Not thread-safe.
 #include "tools/sampleserver/ZoneGathering.h"
@@ -27,6 +28,7 @@ class ByteReader;
 
 constexpr uint16_t kSampleWingCell = 12;
 constexpr uint16_t kSampleTitleItemCell = 13;
+constexpr uint16_t kSampleTendencyItemCell = 15;
 
 struct SampleHeldItem
 {

@@ -54,7 +54,8 @@ constexpr ViewPlayer kPlayers[] = {{kViewPlayerA, "Brenna", 1, 150, 0}, {kViewPl
 constexpr ViewMob kMobs[] = {{kViewMonsterA, kViewMonsterMob, 120, -150},
                              {kViewMonsterB, kViewHoundMob, -120, -150},
                              {kViewNpc, kViewNpcMob, 0, 300},
-                             {kViewMerchant, kViewMerchantMob, kViewMerchantDx, kViewMerchantDy}};
+                             {kViewMerchant, kViewMerchantMob, kViewMerchantDx, kViewMerchantDy},
+                             {kViewGuildNpc, kViewGuildNpcMob, kViewGuildNpcDx, kViewGuildNpcDy}};
 constexpr ViewMob kDoor = {kViewDoor, kViewMonsterMob, 0, -300};
 
 uint32_t Offset(uint32_t uiValue, int32_t iDelta)

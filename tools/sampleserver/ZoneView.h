@@ -27,6 +27,7 @@ constexpr uint16_t kViewMonsterA = 0x4001;  // a Mossling south-east (before the
 constexpr uint16_t kViewMonsterB = 0x4002;  // a Cinder Hound south-west (before the camera): leaves the view
 constexpr uint16_t kViewNpc = 0x4003;       // the Old Sage, north
 constexpr uint16_t kViewMerchant = 0x4004;  // Hilde the Trader, west (beyond the start and turned views)
+constexpr uint16_t kViewGuildNpc = 0x4005;  // Osric the Guild Registrar, east (beyond the start view, off Brenna's line)
 constexpr uint16_t kViewDoor = 0x4010;      // an open gate, south
 constexpr uint16_t kViewMonsterMob = 1;
 constexpr uint16_t kViewHoundMob = 7;     // the larger monster (the sample tables' "Cinder Hound")
@@ -34,6 +35,9 @@ constexpr uint16_t kViewNpcMob = 3;
 constexpr uint16_t kViewMerchantMob = 9;
 constexpr int32_t kViewMerchantDx = -330;
 constexpr int32_t kViewMerchantDy = 0;
+constexpr uint16_t kViewGuildNpcMob = 10;
+constexpr int32_t kViewGuildNpcDx = 330;
+constexpr int32_t kViewGuildNpcDy = 60;
 constexpr int32_t kViewHitDamage = 25;
 constexpr int32_t kViewHitHpLeft = 95;
 // The serial of the own HP message after the hit (9/14), newer than the hit's own serial 1.

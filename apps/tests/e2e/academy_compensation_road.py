@@ -1,11 +1,13 @@
 """Steps of the academy's item compensation, after the academy's ranking: a chat line "academy
 master" makes the sample zone name the player the academy's master (38/91), as the world announces
-after an appointment; a chat line "guild npc" stands for a talk to the guild NPC (the zone answers
-15/12 and the guild NPC menu opens). Its academy button closes it and opens the academy menu in its
-place (seven buttons: its "Back" under the six); the menu's item compensation button asks the world
+after an appointment; the camera turned to the guild NPC and a click on him (8/10, answered 15/12;
+guild_npc_road.py) open the guild NPC menu. Its academy button closes it (its close sends the end
+of the NPC service, 8/11, once) and opens the academy menu in its place (seven buttons: its "Back"
+under the six); the menu's item compensation button asks the world
 for the table (38/53, answered with 38/54: a "Red Tonic" for level 20), the window opens with the
 tonic's icon in the level 20 slot and asks the zone for the academy storage (38/109, answered with
-38/110 holding tonics, so the slot stays lit). Its give button asks in a two-button box whose first
+38/110 holding tonics, so the slot stays lit). Its send button sends the table (38/61 {1, level 20,
+the tonic, counted 5} on the zone session, answered 38/62 with the stored box). Its give button asks in a two-button box whose first
 button sends 38/69 (no body) to the world; the answer 38/70 (6552) empties the slots.
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the guild NPC menu and
@@ -14,7 +16,9 @@ compensation window (544 x 496) at 0.3 x 0.5, its level cells 88 x 42 in six col
 (the slot 34 x 34 at the cell's corner), its give button (100 x 18) at (112, 470); message boxes
 300 x 140 centred with the first of two buttons at (60, 100, 72 x 24).
 """
+import guild_npc_road as guild_npc
 import world_road as world
+from marova_bed import BedFailure
 
 WORLD = "world#1"
 SCREEN_W, SCREEN_H = 1024, 768
@@ -34,7 +38,6 @@ def _menu_button(n):
 
 NPC_ACADEMY_BUTTON = _menu_button(6)
 ACADEMY_ITEM_BUTTON = _menu_button(5)
-MENU_TITLE = (MENU[0] + 10, MENU[1] + 2, 170, 16)
 BACK_LABEL = (MENU[0] + 20, MENU[1] + 30 + 30 * 6, 160, 24)
 GIFT = _placed(544, 496, 0.3, 0.5)
 
@@ -47,8 +50,10 @@ def _slot(index):
 TONIC_SLOT = _slot(10)
 EMPTY_SLOT = _slot(11)
 GIFT_TITLE = (GIFT[0] + 20, GIFT[1] + 2, 504, 16)
+SEND_BUTTON = (GIFT[0] + 58, GIFT[1] + 479)
 GIVE_BUTTON = (GIFT[0] + 162, GIFT[1] + 479)
 BOX_FIRST_BUTTON = ((SCREEN_W - 300) // 2 + 96, (SCREEN_H - 140) // 2 + 112)
+BOX_ONLY_BUTTON = ((SCREEN_W - 300) // 2 + 150, (SCREEN_H - 140) // 2 + 112)
 
 
 def _yellow(p):
@@ -84,14 +89,18 @@ def academy_compensation_steps(bed, zone="zone#1"):
     module's text)."""
     world.chat_line(bed, "academy master", zone + r" <- 8/1 chat academy master$", "the chat line that names the master")
     bed.wait_server(zone + r" -> 38/91 the new academy master$", "the new academy master (38/91)")
-    world.chat_line(bed, "guild npc", zone + r" <- 8/1 chat guild npc$", "the chat line that stands for the NPC")
-    bed.wait_server(zone + r" -> 15/12 the guild NPC's menu$", "the guild NPC's menu (15/12)")
-    bed.wait(lambda: _count(bed.x.grab(MENU_TITLE), MENU_TITLE, _yellow) >= 10, "the guild NPC menu's yellow title")
-    bed.step("academy-guild-npc-menu")
+    guild_npc.turn_to_guild_npc(bed)
+    guild_npc.talk_to_guild_npc(bed, zone, step="academy-guild-npc-menu")
 
+    ends = bed.server_count(zone + r" <- 8/11 ")
     bed.click(*NPC_ACADEMY_BUTTON)
+    bed.wait_server(zone + r" <- 8/11 end of the NPC service: the guild NPC$", "the guild NPC menu's close (8/11)")
     bed.wait(lambda: _count(bed.x.grab(BACK_LABEL), BACK_LABEL, _bright) >= 10,
              "the academy menu with its seventh button in the NPC menu's place")
+    bed.settle(0.3)
+    if bed.server_count(zone + r" <- 8/11 ") != ends + 1:
+        raise BedFailure("%d ends of the NPC service as the academy menu took the guild NPC menu's place, not one"
+                         % (bed.server_count(zone + r" <- 8/11 ") - ends))
     bed.step("academy-menu")
 
     bed.click(*ACADEMY_ITEM_BUTTON)
@@ -103,7 +112,20 @@ def academy_compensation_steps(bed, zone="zone#1"):
     bed.wait(lambda: _slot_differs(bed) >= 40, "the tonic's icon in the level 20 slot")
     bed.step("academy-item-compensation")
 
+    # The master sends the table: the tonic counted 5 for level 20 (38/61 on the zone session, the
+    # game's current one); the answer 38/62 (6408) shows the stored box, whose button closes it.
     box = (BOX_FIRST_BUTTON[0] - 96, BOX_FIRST_BUTTON[1] - 112, 300, 140)
+    before = bed.x.grab(box)
+    bed.click(*SEND_BUTTON)
+    bed.wait_server(zone + r" <- 38/61 academy item table of 1 20:1003x5$", "the table sent (38/61, one 16-byte entry)")
+    bed.wait_server(zone + r" -> 38/62 academy item table stored$", "the table stored (38/62)")
+    bed.x.move(900, 700)
+    bed.wait(lambda: _changed(before, bed.x.grab(box), box) >= 200, "the stored box")
+    bed.step("academy-table-sent")
+    bed.click(*BOX_ONLY_BUTTON)
+    bed.x.move(900, 700)
+    bed.wait(lambda: _changed(before, bed.x.grab(box), box) < 40, "the stored box closed")
+
     before = bed.x.grab(box)
     bed.click(*GIVE_BUTTON)
     bed.wait(lambda: _changed(before, bed.x.grab(box), box) >= 200, "the give question's box")

@@ -1,9 +1,12 @@
-"""Steps of the guild tournament's storage and skill windows after the guild's menus: a chat line
-"tournament storage" stands in for the tournament menu's storage button (the sample world keeps
-no guild NPC whose menu a player could open) and makes the zone answer as it answers 29/145: the
-storage contents (29/146) open the storage window with its yellow title and Moonleaf x3 in its
-first slot; a right click on that slot sends 12/11 {tournament storage 0, a bag cell}, whose two
-12/1 answers empty the slot; the close button sends 29/160 once. Then a chat line "tournament
+"""Steps of the guild tournament's storage (before the match, while nothing covers the world) and of
+its skill windows (after the guild's menus): the camera
+turned to the guild NPC and a click on him (8/10, guild_npc_road.py) open his menu (15/12); its
+third button opens the tournament menu (at 0.6 x 0.6 of the screen), whose fourth button asks the
+zone for the tournament storage (29/145): the storage contents (29/146) open the storage window
+with its yellow title and Moonleaf x3 in its first slot; a right click on that slot sends 12/11
+{tournament storage 0, a bag cell}, whose two 12/1 answers empty the slot; the close button sends
+29/160 once. The tournament menu's close button closes it, the guild NPC menu's sends the end of
+the NPC service (8/11) once. Then a chat line "tournament
 skills" makes the zone give the guild its points (29/206): the compact skill icon comes up, a
 click on it opens the full skill window with its yellow title and the sample's attack skill (301,
 10 points); a click on the skill sends 29/207 {301}, the zone's answers (29/208, 29/206) start its
@@ -17,6 +20,9 @@ third at (86, 48), its close button at (222-238, 2-18); the compact skill icon (
 (20-220, 2-18) and its close button at (240-256, 2-18).
 """
 from marova_bed import BedFailure
+import guild_npc_road as guild_npc
+import inventory_road as inventory
+import world_map_road as world_map
 import world_road as world
 
 ZONE = "zone#1"
@@ -28,6 +34,12 @@ def _placed(width, height, fx, fy):
     return int(fx * (SCREEN_W - 1) - width / 2), int(fy * (SCREEN_H - 1) - height / 2)
 
 
+# The tournament menu (the guild menu scene, 200 x 240) at 0.6 x 0.6: the part of its title right of
+# the guild NPC menu (centred), its fourth button and its close button.
+TMENU = _placed(200, 240, 0.6, 0.6)
+TMENU_TITLE_RIGHT = (TMENU[0] + 100, TMENU[1] + 2, 80, 16)
+TMENU_STORAGE = (TMENU[0] + 100, TMENU[1] + 30 + 30 * 3 + 12)
+TMENU_CLOSE = (TMENU[0] + 188, TMENU[1] + 10)
 STORE = _placed(240, 320, 0.2, 0.5)
 STORE_TITLE = (STORE[0] + 20, STORE[1] + 2, 180, 16)
 STORE_SLOT0 = (STORE[0] + 18, STORE[1] + 48)
@@ -74,10 +86,18 @@ def _storage_shown(bed):
 
 
 def tournament_storage_steps(bed):
-    """The storage window opened, an item taken to the bag, the window closed, then the skill
-    windows (see the module's text)."""
-    world.chat_line(bed, "tournament storage", ZONE + r" <- 8/1 chat tournament storage$",
-                    "the chat line that stands in for the storage button")
+    """The guild NPC's menu, the tournament menu, the storage window opened, an item taken to the
+    bag, the window and the menus closed (see the module's text)."""
+    guild_npc.turn_to_guild_npc(bed)
+    guild_npc.talk_to_guild_npc(bed, ZONE, step="guild-npc-menu")
+    if _yellow(bed.x.grab(), TMENU_TITLE_RIGHT) >= 10:
+        raise BedFailure("the tournament menu shows before its button was clicked")
+    bed.click(*guild_npc.menu_button(3))
+    bed.x.move(900, 700)
+    bed.wait(lambda: _yellow(bed.x.grab(), TMENU_TITLE_RIGHT) >= 10, "the tournament menu's yellow title")
+    bed.step("tournament-menu")
+    bed.click(*TMENU_STORAGE)
+    bed.wait_server(ZONE + r" <- 29/145 tournament storage asked$", "the storage request (29/145)")
     bed.wait_server(ZONE + r" -> 29/146 tournament storage contents", "the storage contents (29/146)")
     bed.wait(lambda: _storage_shown(bed), "the storage window's yellow title")
     bed.wait(lambda: _slot_differs(bed.x.grab(), STORE_SLOT0, STORE_SLOT2) >= 40,
@@ -98,6 +118,33 @@ def tournament_storage_steps(bed):
     if bed.server_count(ZONE + r" <- 29/160 ") != 1:
         raise BedFailure("%d closes of the storage (29/160), not one" % bed.server_count(ZONE + r" <- 29/160 "))
     bed.step("tournament-storage-closed")
+
+    # The storage opened the inventory beside it, over the tournament menu's right end: it is
+    # closed first (and covers none of the windows of the steps after).
+    if inventory._inventory_shown(bed.x.grab()):
+        bed.press("i")
+        bed.wait(lambda: not inventory._inventory_shown(bed.x.grab()), "the inventory closed by its key")
+    bed.click(*TMENU_CLOSE)
+    bed.x.move(900, 700)
+    bed.wait(lambda: _yellow(bed.x.grab(), TMENU_TITLE_RIGHT) < 3, "the tournament menu to close")
+    # The inventory's first opening brought up its beginner tip in the screen's middle, under the
+    # guild NPC menu: its "Close" button (right of the menu, under the tournament menu that stood
+    # there) closes it.
+    if world_map.tip_window_shown(bed.x.grab()):
+        # Its button row right of the menu, which shows the world once the tip is gone (the menu's
+        # own title and body look like the tip's to the tip's test).
+        row = (world_map.TIP_LEFT + 262, world_map.TIP_TOP + 230, 50, 16)
+        before = bed.x.grab(row)
+        bed.click(world_map.TIP_LEFT + 274, world_map.TIP_TOP + 240)
+        bed.x.move(900, 700)
+        bed.wait(lambda: _changed(before, bed.x.grab(row), row) >= 150, "the inventory's beginner tip closed")
+    guild_npc.close_guild_npc_menu(bed, ZONE)
+    bed.step("guild-npc-menu-closed")
+
+
+def tournament_skill_steps(bed):
+    """The guild's points, the compact skill icon, the full skill window, a skill used and its
+    cool time (see the module's text)."""
 
     world.chat_line(bed, "tournament skills", ZONE + r" <- 8/1 chat tournament skills$",
                     "the chat line that gives the guild its points")
@@ -122,3 +169,9 @@ def tournament_storage_steps(bed):
     bed.x.move(900, 700)
     bed.wait(lambda: _yellow(bed.x.grab(), SKILLS_TITLE) < 5, "the skill window to close")
     bed.step("tournament-skills-closed")
+
+
+def _changed(before, after, rect):
+    """Points of rect whose colour differs between two pictures."""
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if before.pixel(x, y) != after.pixel(x, y))

@@ -174,11 +174,23 @@ def close_inventory_by_key(bed):
     bed.step("inventory-closed")
 
 
+# The guild NPC's name (east of the start) is far wider than the Old Sage's: its points are left out.
+GUILD_NPC_NAME_WIDTH = 115
+
+
 def _npc_name_at(shot, rect=SAGE_SEARCH_RECT):
-    """The middle of the orange NPC name pixels in rect (a grid of two pixels); None when fewer than
-    ten show."""
+    """The middle of the orange NPC name pixels in rect (a grid of two pixels), the guild NPC's wide
+    name left out (names are told apart by gaps of more than 40 pixels); None when fewer than ten
+    show."""
     x0, y0, w, h = rect
-    points = [(x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if shot.pixel(x, y) == NPC_NAME]
+    points = sorted((x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if shot.pixel(x, y) == NPC_NAME)
+    clusters = []
+    for p in points:
+        if clusters and p[0] - clusters[-1][-1][0] <= 40:
+            clusters[-1].append(p)
+        else:
+            clusters.append([p])
+    points = [p for c in clusters if c[-1][0] - c[0][0] < GUILD_NPC_NAME_WIDTH for p in c]
     if len(points) < 10:
         return None
     xs = sorted(p[0] for p in points)

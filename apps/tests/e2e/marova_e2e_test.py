@@ -34,6 +34,7 @@ import guild_tournament_road as guild_tournament
 import gm_road as gm
 import guild_menus_road as guild_menus
 import guild_window_road as guild_window
+import guild_tendency_road as guild_tendency
 import guild_tournament_storage_road as guild_tournament_storage
 import house_road as house
 import dice_road as dice
@@ -328,19 +329,24 @@ def road_menus(bed):
 
 def road_guild(bed):
     """Into the game and the zone's view, the guild's name over the own character from the world's
-    guild profile, then the sample guild's tournament match by real input (see
+    guild profile, the guild NPC's tournament menu and the tournament storage
+    (guild_tournament_storage_road.py), then the sample guild's tournament match by real input (see
     guild_tournament_road.py): the invitation taken, the status and dice windows, the throw, the
     result; then the guild page opened by its key and a notice written (guild_window_road.py), the
-    member menu and the war board (guild_menus_road.py)."""
+    member menu and the war board (guild_menus_road.py); the tournament skill windows; the
+    tendency scroll used and the guild's tendency changed (guild_tendency_road.py)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     guild_tournament.guild_profile_shown(bed)
+    # The guild NPC while nothing covers the world yet.
+    guild_tournament_storage.tournament_storage_steps(bed)
     guild_tournament.tournament_steps(bed)
     guild_window.guild_window_steps(bed)
     guild_menus.guild_menu_steps(bed)
-    guild_tournament_storage.tournament_storage_steps(bed)
+    guild_tournament_storage.tournament_skill_steps(bed)
+    guild_tendency.tendency_steps(bed)
 
 
 def road_academy(bed):

@@ -23,8 +23,10 @@ from marova_bed import BedFailure, near
 TRADER_HANDLE = 16388
 NPC_NAME = (255, 165, 0)
 NPC_FIGURE_BELOW_NAME = 45
-# "Hilde the Trader" spans about 90 pixels; "Old Sage" about 50.
+# "Hilde the Trader" spans about 90 pixels; "Old Sage" about 50; the guild NPC's "Osric the Guild
+# Registrar" (east) about 140.
 TRADER_NAME_WIDTH = 70
+TRADER_NAME_WIDTH_ABOVE = 115
 SEARCH_RECT = (0, 0, 860, 540)
 # The dialog on the bed's 1024 x 768 screen: the face picture's 128 x 128 in the bottom-right
 # corner with its violet robe in the lower half; the bubble's right edge at 650 and its vertical
@@ -102,9 +104,10 @@ def _npc_name_at(shot, rect=SEARCH_RECT):
             clusters[-1].append(p)
         else:
             clusters.append([p])
-    # Her name is the widest of the zone's NPC names: a narrower one (the Old Sage's, north, when a
-    # turn went on too far) is not hers.
-    clusters = [c for c in clusters if len(c) >= 10 and max(p[0] for p in c) - min(p[0] for p in c) >= TRADER_NAME_WIDTH]
+    # Her name is wider than the Old Sage's (north, when a turn went on too far) and narrower than
+    # the guild NPC's (east).
+    clusters = [c for c in clusters if len(c) >= 10
+                and TRADER_NAME_WIDTH <= max(p[0] for p in c) - min(p[0] for p in c) < TRADER_NAME_WIDTH_ABOVE]
     if not clusters:
         return None
     def middle(c):

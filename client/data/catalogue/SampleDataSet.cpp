@@ -715,13 +715,13 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     kFiles[PassiveSkillViewTable::kFileName].kRows = {
         TableRowBuilder().PutU16(200).PutZeros(32).PutU32(3).PutText(kSampleSkillIconSheet, 32).PutU32(150).PutU32(60).PutU32(60)};
     // The guild tournament's skills, one of each kind (number, id, point cost, kind at 38, cool
-    // time in ms at 42), and their looks at the same rows (number, id, icon cell, sheet).
+    // time in ms at 42), and their looks at the same rows (number, id, icon cell, sheet, name).
     kFiles[GuildTournamentSkillTable::kFileName].kRows = {
         TableRowBuilder().PutU16(1).PutU16(301).PutU16(10).PutZeros(32).PutU32(1).PutU32(5000).PutZeros(261 - 46),
         TableRowBuilder().PutU16(2).PutU16(302).PutU16(20).PutZeros(32).PutU32(0).PutU32(8000).PutZeros(261 - 46)};
     kFiles[GuildTournamentSkillDescTable::kFileName].kRows = {
-        TableRowBuilder().PutU16(1).PutU16(301).PutU32(0).PutText(kSampleSkillIconSheet, 32).PutZeros(691 - 40),
-        TableRowBuilder().PutU16(2).PutU16(302).PutU32(3).PutText(kSampleSkillIconSheet, 32).PutZeros(691 - 40)};
+        TableRowBuilder().PutU16(1).PutU16(301).PutU32(0).PutText(kSampleSkillIconSheet, 32).PutText("War Drum", 32).PutZeros(691 - 72),
+        TableRowBuilder().PutU16(2).PutU16(302).PutU32(3).PutText(kSampleSkillIconSheet, 32).PutText("Mending Banner", 32).PutZeros(691 - 72)};
     for (const SampleProductionSkill& kSkill : kSampleProductionSkills)
     {
         kFiles[ActiveSkillTable::kFileName].kRows.push_back(SkillRow(kSkill.usId, kSkill.pcName, 0, 4));

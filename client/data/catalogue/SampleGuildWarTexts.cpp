@@ -34,6 +34,8 @@ const SampleTournamentText kGuildWarTexts[] = {
     {339884418u, "The final is decided."},
     {2055299984u, "Entries close %Y-%m-%d %H:%M"}, {2071554779u, "First match %H:%M"},
     {697724533u, "Click a slot to watch."},
+    // The item use's question before a used item's window (the guild tendency scroll's).
+    {0xDCEED50Eu, "Use %s?"},
 };
 
 const SampleTournamentText kGuildWarTexts2[] = {
@@ -42,6 +44,8 @@ const SampleTournamentText kGuildWarTexts2[] = {
     // The guild-tendency box of a tendency item.
     {0x2A3B081Cu, "Guild Tendency"}, {0xDAD2CFCFu, "Choose your guild's tendency."},
     {0x354C4285u, "Peaceful guilds cannot be challenged."}, {0x9497CCD3u, "Warlike guilds fight other warlike guilds."},
+    // The zone's yes to the change (29/181 6744).
+    {3342867235u, "The guild's tendency has changed."},
 };
 }  // namespace
 

@@ -12,6 +12,7 @@ constexpr SampleTournamentItemText kTournamentItemTexts2[] = {
     {3137260852u, "Attack"},
     {3056866627u, "Support"},
     {3289046226u, "Guild points"},
+    {2592644821u, "%s used %s."},
 };
 }  // namespace
 

@@ -564,7 +564,10 @@ void GuildAcademyItemCompensation::OnEvent5(uintptr_t uiA, uintptr_t uiB)
 {
     switch (uiA)
     {
-    case kGiftCmdClose: UiWindowManager::Get().CloseWindow(this); return;
+    case kGiftCmdClose:
+        HideOwnTooltip();
+        UiWindowManager::Get().CloseWindow(this);
+        return;
     case kGiftCmdSlot:
     {
         const uint32_t uiSlot = static_cast<uint32_t>(uiB);
@@ -623,6 +626,23 @@ void GuildAcademyItemCompensation::OnEvent5(uintptr_t uiA, uintptr_t uiB)
     }
     default: return;
     }
+}
+
+void GuildAcademyItemCompensation::HideOwnTooltip()
+{
+    // The shared item tooltip is this window's while it shows the item of one of its slots.
+    ItemToolTipWin* pkTip = GetItemToolTipWin();
+    if (pkTip == nullptr || !pkTip->IsVisible() || pkTip->GetShownFor() == nullptr)
+        return;
+    for (AcademyCompensationSlot* pkSlot : m_apkSlots)
+        if (pkSlot != nullptr && pkTip->GetShownFor() == pkSlot)
+        {
+            pkTip->SetVisible(false);
+            UiWindowManager& kUi = UiWindowManager::Get();
+            if (kUi.GetTooltipShown() == pkTip)
+                kUi.SetTooltipShown(nullptr);
+            return;
+        }
 }
 
 void GuildAcademyItemCompensation::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender)

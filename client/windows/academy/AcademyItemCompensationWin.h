@@ -85,6 +85,9 @@ public:
     // The summary line and the storage money.
     void Refresh();
     void ClearSlots();
+    // Hides the shared item tooltip when one of this window's slots shows it (the close command
+    // does so before the window closes).
+    void HideOwnTooltip();
     // Empties one slot (an item dragged from it was let go over the game world).
     void ClearSlot(uint32_t uiSlot);
     // Undims the slots whose item (id and own value) one of the academy storage slots holds;

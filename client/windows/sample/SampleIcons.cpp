@@ -282,6 +282,12 @@ void PaintItems(std::vector<uint32_t>& rkSheet)
     kRing.Disc(16.0f, 19.0f, 8.0f, Rgb{230, 190, 60});
     kRing.Disc(16.0f, 19.0f, 5.5f, Rgb{170, 80, 110});
     kRing.Disc(16.0f, 9.0f, 3.5f, Rgb{200, 240, 255});
+    // 27, guild tendency scroll: a white scroll with a crossed sword and olive branch on crimson.
+    Cell kTendency = ItemCell(rkSheet, 27);
+    kTendency.Tile(Rgb{140, 20, 40});
+    kTendency.Box(7, 8, 25, 24, Rgb{240, 232, 210});
+    kTendency.Line(9, 22, 23, 10, 1.2f, Rgb{150, 154, 170});
+    kTendency.Line(9, 10, 23, 22, 1.2f, Rgb{70, 150, 60});
 }
 
 void PaintSkills(std::vector<uint32_t>& rkSheet)

@@ -137,13 +137,7 @@ AcademyServerAnswer AnswerZoneAcademyStorage(int iDepartment, int iCommand, Byte
 AcademyServerAnswer AnswerAcademyChatLine(const std::string& kLine, const std::string& kCharacterName)
 {
     AcademyServerAnswer kAnswer;
-    if (kLine == "guild npc")
-    {
-        kAnswer.bKnown = true;
-        kAnswer.kLine = "talk to the guild NPC";
-        kAnswer.kAnswers.push_back({15, 12, {}, "the guild NPC's menu"});
-    }
-    else if (kLine == "academy master" && !kCharacterName.empty())
+    if (kLine == "academy master" && !kCharacterName.empty())
     {
         kAnswer.bKnown = true;
         kAnswer.kLine = "academy master " + kCharacterName;

@@ -3,13 +3,12 @@
 // compensation window and the academy storage requests:
 //   world 38/53 (no body): the item compensation table, 38/54 {6280, count, 16-byte entries}: a
 //         "Red Tonic" (1003) counted 5 for level 20.
-//   world 38/61 {count n, n 16-byte entries}: checked (levels 10-60 in rising order, the value
-//         flag 1, kinds 2-4, no count above 999), answered 38/62 {6408}.
+//   world or zone 38/61 {count n, n 16-byte entries} (the game sends it on its current session):
+//         checked (levels 10-60 in rising order, the value flag 1, kinds 2-4, no count above 999),
+//         answered 38/62 {6408}.
 //   world 38/69 (no body): the compensation given, 38/70 {6552}.
 //   zone 38/109 (no body): the academy storage, 38/110 {6104, money, count, entries}: 12 "Red
 //         Tonic" in slot 0 and 3 gold 20 silver.
-//   zone chat line "guild npc": the guild NPC's menu (15/12), as the zone answers a talk to the
-//         guild NPC (the sample world keeps none a player could click).
 //   zone chat line "academy master": the started character becomes the academy's master (38/91
 //         with its name), as the world announces after the guild master's appointment.
 // A request of another form is a mismatch and left unanswered. Pure functions.

@@ -1,10 +1,10 @@
-// The sample zone's stand-ins for the guild NPC and the academy: the sample world keeps no guild
-// NPC whose menu a player could open, so chat lines stand for it: "academies" makes the zone send
-// the academy list (38/12) as the world manager answers the NPC's academy page (38/11); "guild
-// npc" opens the guild NPC's menu (15/12); "academy master" makes the started character the
-// academy's master (38/91). The selection window the list opens asks the world for the ranking
+// The sample zone's stand-ins for the academy's news: chat lines stand for them: "academies" makes
+// the zone send the academy list (38/12) as the world manager answers the NPC's academy page
+// (38/11); "academy master" makes the started character the academy's master (38/91). (The guild
+// NPC's menu opens by a talk to the guild NPC, guild/ZoneGuildNpc.) The selection window the list opens asks the world for the ranking
 // (38/77) and the honour list (38/73) itself. The academy storage request (38/109) is answered
-// with the sample storage (AcademyCompensation.h).
+// with the sample storage, the item compensation table (38/61, sent on the current session) as the
+// world answers it (AcademyCompensation.h).
 #include "tools/sampleserver/ZoneConnection.h"
 #include "tools/sampleserver/academy/AcademyCompensation.h"
 #include "tools/sampleserver/academy/WorldAcademy.h"
@@ -15,7 +15,10 @@
 
 bool ZoneConnection::OnAcademyChat(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
 {
-    const AcademyServerAnswer kStorage = AnswerZoneAcademyStorage(iDepartment, iCommand, rkPayload);
+    // The item compensation table goes out on the game's current session, the zone's in the game.
+    const AcademyServerAnswer kStorage = iDepartment == 38 && iCommand == 61
+                                             ? AnswerWorldItemCompensation(iCommand, rkPayload)
+                                             : AnswerZoneAcademyStorage(iDepartment, iCommand, rkPayload);
     if (kStorage.bKnown)
     {
         Log(kName + " " + kStorage.kLine);

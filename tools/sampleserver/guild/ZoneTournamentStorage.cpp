@@ -110,12 +110,7 @@ ZoneGatherAnswer ZoneTournamentStorage::OnRequest(int iDepartment, int iCommand,
     {
         // The chat goes on; the zone only adds its answer.
         const std::string kText = ZtsChatText(rkPayload);
-        if (kText == "tournament storage")
-        {
-            m_bOpen = true;
-            kOut.kAnswers.push_back({29, 146, ContentsMessage(), "tournament storage contents"});
-        }
-        else if (kText == "tournament skills")
+        if (kText == "tournament skills")
         {
             m_usPoints = kTournamentSkillPoints;
             kOut.kAnswers.push_back({29, 206, ZtsPoints(m_usPoints), "tournament skill points " + std::to_string(m_usPoints)});

@@ -18,10 +18,9 @@
 //   29/207 {skill id, 2 bytes}: a tournament skill used: 29/208 {6976, skill id} and the points
 //         left (29/206 {points}), each sample skill costing kTournamentSkillCost; fewer points
 //         than that answer 29/208 {6977, skill id}.
-// The chat line "tournament storage" stands in for the tournament menu (the sample world keeps no
-// guild NPC whose menu a player could open) and answers as 29/145 does; "tournament skills" gives
-// the guild its points (29/206). Every request's bytes are checked (size, locations, a source that
-// holds an item); one that does not fit is a mismatch and left unanswered. Not thread-safe.
+// The chat line "tournament skills" gives the guild its points (29/206), as a match would. Every
+// request's bytes are checked (size, locations, a source that holds an item); one that does not
+// fit is a mismatch and left unanswered. Not thread-safe.
 #include "tools/sampleserver/ZoneGathering.h"
 
 #include <cstdint>

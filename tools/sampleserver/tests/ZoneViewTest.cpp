@@ -123,10 +123,15 @@ TEST(ZoneViewTest, TheViewMessagesAreWholeRecordsTheClientsReadersTake)
     EXPECT_EQ(kPlayerList.kRecords[1].aucAppearance[0] >> 2 & 0x1F, 8);
     const auto kMobList = DecodeMobSpawnList(pkMobs->kPayload);
     EXPECT_TRUE(kMobList.bComplete);
-    ASSERT_EQ(kMobList.kRecords.size(), 4u);
+    ASSERT_EQ(kMobList.kRecords.size(), 5u);
     EXPECT_EQ(kMobList.kRecords[2].usMobId, kViewNpcMob);
     EXPECT_EQ(kMobList.kRecords[3].usMobId, kViewMerchantMob);
     EXPECT_EQ(kMobList.kRecords[3].uiX, kSampleStartX + kViewMerchantDx);
+    // The guild NPC east of the own character, on the far side of Brenna.
+    EXPECT_EQ(kMobList.kRecords[4].usHandle, kViewGuildNpc);
+    EXPECT_EQ(kMobList.kRecords[4].usMobId, kViewGuildNpcMob);
+    EXPECT_EQ(kMobList.kRecords[4].uiX, kSampleStartX + kViewGuildNpcDx);
+    EXPECT_EQ(kMobList.kRecords[4].uiY, kSampleStartY + kViewGuildNpcDy);
     EXPECT_EQ(kMobList.kRecords[1].uiX, kSampleStartX - 120);
     EXPECT_EQ(kMobList.kRecords[1].uiY, kSampleStartY - 150);
     const auto kDoorList = DecodeDoorSpawnList(pkDoors->kPayload);

@@ -13,6 +13,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/guild/tournament/GTTSkillWin.h"
 #include "client/windows/guild/tournament/GuildTournamentStorageWin.h"
+#include "client/windows/items/tooltips/SkillToolTipLines.h"
 
 namespace
 {
@@ -74,6 +75,8 @@ void GtiInstallMatchCalls()
         if (GTTSkillWin* pkFull = FindGTTSkillWin())
             pkFull->StartCoolTime(usSkillId);
     };
+    // 29/209 names the used skill by its look row's name.
+    h.kSkillName = [](uint16_t usSkill) { return GuildTournamentSkillName(usSkill); };
     h.kStorageCount = [](uint32_t uiCount) { GtiSetCount(uiCount); };
     h.kStorageSlotEmptied = [](uint8_t ucSlot) {
         if (GuildTournamentStorageWin* pkWin = GtiStorageWin())

@@ -8,6 +8,9 @@
 #include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/characters/guild/GuildTournamentStorage.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameChar59.h"
@@ -176,4 +179,31 @@ TEST_F(GameTournamentItemsTest, PointsBringUpTheCompactIconAndAResetClosesBoth)
     h.kSkillsClose();
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkFull));
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkMini));
+}
+
+TEST_F(GameTournamentItemsTest, TheUsedSkillsNoticeNamesTheSkillByItsLookRow)
+{
+    // Skill 301 has its row and a look row named "War Drum"; 302 has a look row only; 303 a skill
+    // row only.
+    const std::string kData = os::ResolvePath(GetProgramDir()) + "/";
+    DataTableWriter kSkills(GuildTournamentSkillTable::kLayoutId);
+    for (uint16_t usId : {301, 303})
+        ASSERT_TRUE(kSkills.AddRow(TableRowBuilder().PutU16(1).PutU16(usId).PutU16(10).PutZeros(32).PutU32(1).PutU32(5000)));
+    ASSERT_TRUE(kSkills.WriteFile((kData + "GtSkillNames.qzt").c_str()));
+    DataTableWriter kLooks(GuildTournamentSkillDescTable::kLayoutId);
+    ASSERT_TRUE(kLooks.AddRow(TableRowBuilder().PutU16(1).PutU16(301).PutU32(0).PutText("Sheet", 32).PutText("War Drum", 32)));
+    ASSERT_TRUE(kLooks.AddRow(TableRowBuilder().PutU16(2).PutU16(302).PutU32(0).PutText("Sheet", 32).PutText("Lone Look", 32)));
+    ASSERT_TRUE(kLooks.WriteFile((kData + "GtSkillLooks.qzt").c_str()));
+    ASSERT_TRUE(GuildTournamentSkillTable::Load((kData + "GtSkillNames.qzt").c_str()));
+    ASSERT_TRUE(GuildTournamentSkillDescTable::Load((kData + "GtSkillLooks.qzt").c_str()));
+
+    const GuildTournamentHooks& h = GuildTournamentMatches::GetHooks();
+    ASSERT_TRUE(h.kSkillName) << "the program installs the name look-up";
+    EXPECT_EQ(h.kSkillName(301), "War Drum");
+    EXPECT_EQ(h.kSkillName(302), "") << "no tournament skill row";
+    EXPECT_EQ(h.kSkillName(303), "") << "no look row";
+    EXPECT_EQ(h.kSkillName(999), "");
+    GuildTournamentSkillTable::Release();
+    GuildTournamentSkillDescTable::Release();
+    EXPECT_EQ(h.kSkillName(301), "") << "without the tables";
 }

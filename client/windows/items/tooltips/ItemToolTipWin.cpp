@@ -132,6 +132,7 @@ void ItemToolTipWin::Clear()
             pkLine->SetColorBytes(255, 255, 255, 255);
         }
     m_kLines.Clear();
+    m_pkShownFor = nullptr;
 }
 
 void ItemToolTipWin::ShowCoinRow(uint32_t uiRow, int32_t iX, int32_t iY, int64_t iAmount, bool bNormal)
@@ -302,6 +303,7 @@ bool ShowForControl(PgWin* pkControl, Fill&& kFill)
     if (pkTooltip == nullptr || pkControl == nullptr)
         return false;
     kFill(*pkTooltip);
+    pkTooltip->SetShownFor(pkControl);
     pkControl->SetTooltipWindow(pkTooltip);
     // The toolkit's showing, also when the control overrides ShowTooltip with this call.
     pkControl->PgWin::ShowTooltip();

@@ -81,8 +81,12 @@ public:
     // "label:value" on line 0 (the honour label).
     void ShowLabeledValue(int32_t iValue);
 
-    // Empties the 50 lines (white) and hides both coin rows.
+    // Empties the 50 lines (white), hides both coin rows and forgets the control shown for.
     void Clear();
+    // The control the last ShowItemTooltip-style call showed this tooltip for (null after another
+    // fill); only compared, never used, so a window can tell whether the shown tooltip is its own.
+    PgWin* GetShownFor() const { return m_pkShownFor; }
+    void SetShownFor(PgWin* pkControl) { m_pkShownFor = pkControl; }
     void HideCoins();
     // Lays coin row 0 (unit price) or 1 (total) out at (x, y); see TooltipCoinRow::Show.
     void ShowCoinRow(uint32_t uiRow, int32_t iX, int32_t iY, int64_t iAmount, bool bNormal);
@@ -114,6 +118,7 @@ private:
     ItemInfoLines m_kLines;
     ItemInfoViewer m_kViewer;
     bool m_bViewerSet = false;
+    PgWin* m_pkShownFor = nullptr;
 };
 
 // Makes the window (registered with the window manager) with BuildWindow's arguments; null when

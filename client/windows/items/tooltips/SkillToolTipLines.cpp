@@ -611,3 +611,30 @@ bool ComposeGuildTournamentSkillTooltip(SkillTooltipLines& rkLines, uint16_t usK
     }
     return false;
 }
+
+std::string GuildTournamentSkillName(uint16_t usSkillId)
+{
+    const GuildTournamentSkillTable* pkSkills = GuildTournamentSkillTable::GetInstance();
+    const GuildTournamentSkillDescTable* pkLooks = GuildTournamentSkillDescTable::GetInstance();
+    if (pkSkills == nullptr || pkLooks == nullptr)
+        return {};
+    bool bSkill = false;
+    for (uint32_t r = 0; r < pkSkills->GetRowCount() && !bSkill; ++r)
+    {
+        ByteReader kRow = pkSkills->GetRowReader(r);
+        kRow.Seek(kGtKey);
+        const uint16_t usRowId = kRow.U16();
+        bSkill = kRow.Ok() && usRowId == usSkillId;
+    }
+    if (!bSkill)
+        return {};
+    for (uint32_t r = 0; r < pkLooks->GetRowCount(); ++r)
+    {
+        ByteReader kKey = pkLooks->GetRowReader(r);
+        kKey.Seek(kGtKey);
+        const uint16_t usRowKey = kKey.U16();
+        if (kKey.Ok() && usRowKey == usSkillId)
+            return SktRow(pkLooks->GetRowReader(r)).Text(kGtName, 32);
+    }
+    return {};
+}

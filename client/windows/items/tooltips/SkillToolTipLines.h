@@ -64,3 +64,6 @@ uint32_t ComposePassiveSkillTooltip(SkillTooltipLines& rkLines, uint16_t usSkill
                                     const SkillTextWrap& kWrap);
 // False (the lines untouched) without a row or with the description "-".
 bool ComposeGuildTournamentSkillTooltip(SkillTooltipLines& rkLines, uint16_t usKey, const SkillTextWrap& kWrap);
+// The name of a guild tournament skill (its look row's name, by the skill id) when the skill has a
+// GuildTournamentSkill row; empty otherwise.
+std::string GuildTournamentSkillName(uint16_t usSkillId);

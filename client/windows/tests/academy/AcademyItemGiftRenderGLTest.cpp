@@ -1,9 +1,12 @@
 // The academy's item compensation window drawn from its sample scene over the offscreen OpenGL
 // device (the yellow title and a filled count box's digits), and what it reads and sends: the
 // 38/54 fill with its level range and count clamp, the storage marks, the 38/61 table with its
-// 16-byte entries and the stack-limit refusal, the drops, and the give answer bound to its box.
+// 16-byte entries and the stack-limit refusal, the drops, the give answer bound to its box, and
+// the close hiding the item tooltip its own slots show.
 #include "client/characters/CharRequests.h"
+#include "client/characters/SampleCharacters.h"
 #include "client/characters/academy/GuildAcademyData.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/text/EditBoxWin.h"
@@ -11,12 +14,14 @@
 #include "client/windows/academy/AcademyItemCompensationWin.h"
 #include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/items/storage/AcademyStorageSlots.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/sample/academy/SampleAcademyItemScenes.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/TooltipTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "platform/os/OsServices.h"
 
 #include <cstring>
 
@@ -325,4 +330,59 @@ TEST_F(AcademyItemGiftTest, GiveAsksTheMasterAndOnlyItsOwnBoxAnswers)
     m_pkWin->OnEvent5(15, 0);
     EXPECT_EQ(Sent(38, 109), 1);
     EXPECT_FALSE(m_pkWin->IsStorageRequested()) << "the storage window opens with these contents";
+}
+
+TEST_F(AcademyItemGiftTest, TheCloseButtonHidesTheItemTooltipOnlyWhenASlotOfItsOwnShowsIt)
+{
+    ItemToolTipWin* pkTip = CreateItemToolTipWin(windowtest::TextureOf(1), 7, 7);
+    ASSERT_NE(pkTip, nullptr);
+    Ui().OpenWindow(pkTip);
+    BecomeMaster();
+    ASSERT_TRUE(Ui().OpenWindow(m_pkWin));
+    m_pkWin->Fill(acgift::Table(1, {{20, acgift::kTonic, 1, 3, 5}}));
+    AcademyStorageSlots::Get().SetSlot(CreateItemById(acgift::kTonic).get(), 0);
+    m_pkWin->MarkStoredItems();
+    // Another window's control shows the tooltip: the close leaves it.
+    GuildAcademyItemCompensation* pkOther = CreateGuildAcademyItemCompensation(nullptr);
+    ASSERT_NE(pkOther, nullptr);
+    pkOther->Fill(acgift::Table(1, {{20, acgift::kTonic, 1, 3, 5}}));
+    pkOther->GetSlot(10)->ShowTooltip();
+    ASSERT_TRUE(pkTip->IsVisible());
+    m_pkWin->OnEvent5(10, 0);
+    EXPECT_TRUE(pkTip->IsVisible()) << "not this window's tooltip";
+    EXPECT_FALSE(Ui().IsOpen(m_pkWin));
+    // Its own slot shows it: the close hides it with the window.
+    ASSERT_TRUE(Ui().OpenWindow(m_pkWin));
+    m_pkWin->GetSlot(10)->ShowTooltip();
+    ASSERT_TRUE(pkTip->IsVisible());
+    ASSERT_EQ(pkTip->GetShownFor(), m_pkWin->GetSlot(10));
+    m_pkWin->OnEvent5(10, 0);
+    EXPECT_FALSE(pkTip->IsVisible());
+    EXPECT_EQ(Ui().GetTooltipShown(), nullptr);
+    EXPECT_FALSE(Ui().IsOpen(m_pkWin));
+    Ui().DestroyWindow(pkTip);
+}
+
+TEST_F(AcademyItemGiftTest, TheSampleTablesLetTheSampleServersTonicTableGoOut)
+{
+    // The sample character tables as sampledata writes them: the Red Tonic stacks to 50, so the
+    // sample server's table (five tonics for level 20) goes out as it came, and 51 is refused.
+    const std::string kDir = os::CreateTempDirectory("giftsample");
+    ASSERT_FALSE(kDir.empty());
+    ASSERT_TRUE(WriteSampleCharacterTables(kDir));
+    ASSERT_TRUE(ItemInfoTable::Load((os::WithTrailingSeparator(kDir) + ItemInfoTable::kFileName).c_str()));
+    BecomeMaster();
+    m_pkWin->Fill(acgift::Table(1, {{20, 1003, 1, 3, 5}}));
+    ASSERT_NE(m_pkWin->GetSlotItem(10), nullptr);
+    EXPECT_EQ(m_pkWin->GetSlotItem(10)->GetMaxStack(), 50u);
+    m_pkWin->OnEvent5(13, 0);
+    ASSERT_EQ(Sent(38, 61), 1);
+    std::vector<uint8_t> kExpected = {1};
+    AcademyCompensationEntry{20, 1003, 1, 3, 5}.Write(kExpected);
+    EXPECT_EQ(LastBody(), kExpected);
+    m_pkWin->GetCountBox(10)->SetText("51");
+    m_pkWin->OnEvent5(13, 0);
+    EXPECT_EQ(Sent(38, 61), 1);
+    EXPECT_EQ(m_kPrinted.back(), "Red Tonic stacks to 50");
+    os::RemoveDirectoryTree(kDir.c_str());
 }

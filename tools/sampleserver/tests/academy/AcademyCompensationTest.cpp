@@ -115,13 +115,10 @@ TEST(AcademyCompensationTest, TheStorageAnswerIsReadByTheGamesStorageTable)
     EXPECT_FALSE(AnswerZoneAcademyStorage(38, 110, kOther).bKnown);
 }
 
-TEST(AcademyCompensationTest, ChatLinesOpenTheGuildNpcMenuAndNameTheMaster)
+TEST(AcademyCompensationTest, AChatLineNamesTheMaster)
 {
-    const AcademyServerAnswer kNpc = AnswerAcademyChatLine("guild npc", "Aldric");
-    ASSERT_EQ(kNpc.kAnswers.size(), 1u);
-    EXPECT_EQ(kNpc.kAnswers[0].iDepartment, 15);
-    EXPECT_EQ(kNpc.kAnswers[0].iCommand, 12);
-    EXPECT_TRUE(kNpc.kAnswers[0].kPayload.empty());
+    // The guild NPC's menu comes from a talk to the NPC (guild/ZoneGuildNpc), not from a chat line.
+    EXPECT_TRUE(AnswerAcademyChatLine("guild npc", "Aldric").kAnswers.empty());
     const AcademyServerAnswer kMaster = AnswerAcademyChatLine("academy master", "Aldric");
     ASSERT_EQ(kMaster.kAnswers.size(), 1u);
     EXPECT_EQ(kMaster.kAnswers[0].iCommand, 91);

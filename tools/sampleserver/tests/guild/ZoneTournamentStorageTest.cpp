@@ -90,14 +90,12 @@ TEST(ZoneTournamentStorageTest, TheStorageOpensWithItsContentsForTheGamesTable)
     EXPECT_EQ(rkStorage.GetItem(1)->GetItemId(), 1001);
     EXPECT_EQ(rkStorage.GetItem(2), nullptr);
     rkStorage.Clear();
-    // The chat line stands in for the menu's button; the chat itself is never claimed.
+    // The storage opens from the tournament menu only: a chat line of its name is no request.
     ZoneTournamentStorage kByChat(kInventory);
     const ZoneGatherAnswer kChat = ZtsAsk(kByChat, 8, 1, ZtsChat("tournament storage"));
     EXPECT_FALSE(kChat.bKnown);
-    ASSERT_EQ(kChat.kAnswers.size(), 1u);
-    EXPECT_EQ(kChat.kAnswers[0].iCommand, 146);
-    EXPECT_TRUE(kByChat.IsOpen());
-    EXPECT_TRUE(ZtsAsk(kByChat, 8, 1, ZtsChat("tournament")).kAnswers.empty());
+    EXPECT_TRUE(kChat.kAnswers.empty());
+    EXPECT_FALSE(kByChat.IsOpen());
     // The close: checked, then closed.
     EXPECT_FALSE(ZtsAsk(kZone, 29, 160, {0}).kMismatch.empty());
     EXPECT_TRUE(kZone.IsOpen());
