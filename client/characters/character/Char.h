@@ -107,6 +107,10 @@ public:
     // house modes 4 and 5 sets the act-mode-changed flag.
     void SetActMode(uint8_t byMode);
     uint8_t GetActMode() const { return m_byActMode; }
+    // The kind of the activity the character keeps (sitting, a private store), as the server or
+    // the own inventory gives it.
+    void SetActivityKind(uint8_t ucKind) { m_ucActivityKind = ucKind; }
+    uint8_t GetActivityKind() const { return m_ucActivityKind; }
     int32_t GetBattleStance() const { return m_iBattleStance; }
     // The model was rebuilt for the act mode.
     void ClearActModeChanged() { m_bActModeChanged = false; }
@@ -1034,6 +1038,7 @@ private:
     int32_t m_iOneShotSequence = -2;
     int32_t m_iMotionMode = 0;
     uint8_t m_byActMode = 1;
+    uint8_t m_ucActivityKind = 0;
     uint8_t m_ucAuraLevel = 0;
     bool m_bActModeChanged = false;
     int32_t m_iBattleStance = 0;

@@ -2181,3 +2181,24 @@ TEST_F(GameStateInstallTest, TheKingdomQuestTimeMessageStartsTheTimeWindowsCount
     EXPECT_EQ(Time({1, 0x10}), 300u);
     KingdomQuestTimeLeft() = 0;
 }
+
+TEST_F(GameStateInstallTest, TheDisplayMessagesLayTheWindowsOutAgainAndEscapeWithoutARepairIsNoMissingPart)
+{
+    using namespace game_window_set_tests;
+    ResetReportedSeams();
+    PgWin* pkStatus = W().m_pkStatusWin;
+    ASSERT_NE(pkStatus, nullptr);
+    // Message 135 (and every display size, 137-150) lays the windows out for the screen: the status
+    // window moved away goes back to its place at the top left.
+    for (const int32_t iMessage : {135, 138})
+    {
+        pkStatus->SetPosition(300, 200);
+        m_upGame->OnFrameWorkMessage(static_cast<uintptr_t>(iMessage), 0, 0);
+        EXPECT_EQ(pkStatus->GetY(), 0) << iMessage;
+        EXPECT_LT(pkStatus->GetX(), 300) << iMessage;
+    }
+    // Escape while no repair kit is targeting: not taken, and no part is missing for it.
+    EXPECT_FALSE(RunGameOperation(m_upGame.get(), GameOperation::kEscapeRepairTargeting));
+    for (const std::string& kSeam : GetReportedSeams())
+        ADD_FAILURE() << "reported as not built: " << kSeam;
+}
