@@ -310,8 +310,9 @@ void GameFrameWork::RunActivity(float fFrameTime)
                 return;
             }
             SendRequest(BuildDept8Cmd10(pkTarget->GetHandle()));
-            // The NPC's greeting sound by its mob id belongs to the sound tables of a later part.
-            ReportSeam("NPC greeting sound");
+            // The NPC's greeting: one of its numbered voice files, by its mob id.
+            if (const CharMobRow* pkRow = pkTarget->GetMobRow())
+                SoundManager::GetInstance().PlayMonsterVoice(pkRow->usMobId);
         }
         else if (pkTarget->GetActMode() == kActModePrivateStore)
         {
