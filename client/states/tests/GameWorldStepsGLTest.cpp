@@ -830,6 +830,40 @@ TEST_F(GameWorldStepsGLTest, AClickOnADroppedItemPicksItUpWithinReachAndWalksToI
     EXPECT_EQ(kHit.iKind, 2);
 }
 
+TEST_F(GameWorldStepsGLTest, LootingPicksUpOnlyTheItemsWithinAHundredUnitsOfTheOwnCharacter)
+{
+    constexpr uint16_t kItem = 1302;
+    PrepareGroundItems(kItem);
+    MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);
+    ASSERT_NE(pkMain, nullptr);
+    Frame();
+    GameFrameWork kGame;
+    Inventory::Get().SetRequestPending(false);
+    // Nothing on the ground: nothing asked.
+    kGame.PickUpNearbyItems(0);
+    EXPECT_FALSE(Inventory::Get().IsRequestPending());
+    // One drop 130 units away: out of reach.
+    GroundItemRecord kRecord;
+    kRecord.usItemId = kItem;
+    kRecord.usHandle = 0x0021;
+    kRecord.uiX = uint32_t(pkMain->GetPosition().x + 130.0f);
+    kRecord.uiY = uint32_t(pkMain->GetPosition().y);
+    ASSERT_TRUE(GroundItemMgr::Get().AddItemFromPacket(kRecord));
+    Frame();
+    kGame.PickUpNearbyItems(0);
+    kGame.PickUpNearbyItems(1);
+    EXPECT_FALSE(Inventory::Get().IsRequestPending());
+    // A second one 60 units away: asked for (one request until the answer).
+    kRecord.usHandle = 0x0022;
+    kRecord.uiX = uint32_t(pkMain->GetPosition().x);
+    kRecord.uiY = uint32_t(pkMain->GetPosition().y + 60.0f);
+    ASSERT_TRUE(GroundItemMgr::Get().AddItemFromPacket(kRecord));
+    Frame();
+    kGame.PickUpNearbyItems(0);
+    EXPECT_TRUE(Inventory::Get().IsRequestPending());
+    Inventory::Get().SetRequestPending(false);
+}
+
 TEST(GameGroundItemsTest, ClicksOnGroundItemsAndPickUpsChooseByTheirLimits)
 {
     struct ClickCase
