@@ -13,8 +13,9 @@ that follows the member as the next argument (the form `CallXxxSeam(seams.kName,
 else the argument of a `ReportSeam("...")` within the next few lines of a use. "-" where none is found
 (the caller passes over the empty seam silently, or reports it elsewhere).
 
-Heuristic, by name: members are matched by their name alone, so a name declared in several headers
-counts as installed once any of them is assigned (the output marks such names "shared"). A seam
+Heuristic, by name: members are matched by their name alone. A name declared in several headers
+is listed when it has fewer assignment sites than declaring headers ("check by hand": one of them
+may be left empty), and marked "shared" when none is assigned. A seam
 installed through a helper that takes the member by reference, or through a macro, is not seen.
 Run from anywhere; `--tsv` prints tab-separated columns; `--skip REGEX` leaves out headers whose
 path matches (e.g. concerns owned elsewhere). Exit status 0; the count goes to stderr.
@@ -80,10 +81,12 @@ CALL_ARG = re.compile(r'^\s*,\s*"((?:[^"\\]|\\.)*)"')
 
 
 def assigned_names(sources):
-    names = set()
+    """{member: number of assignment sites} over the program's sources."""
+    names = {}
     for _, text in sources:
         for m in ASSIGN.finditer(text):
-            names.add(m.group(1) or m.group(2))
+            name = m.group(1) or m.group(2)
+            names[name] = names.get(name, 0) + 1
     return names
 
 
@@ -120,17 +123,24 @@ def main():
     decls = declarations()
     sources = list(program_sources())
     assigned = assigned_names(sources)
-    wanted = set(decls) - assigned
-    labels = seam_names(sources, wanted)
+    # Unset: no assignment at all; or a name declared in more headers than it has assignment
+    # sites (one of them is left empty, or installed through another name: check by hand).
+    wanted = {n for n in decls if assigned.get(n, 0) == 0}
+    shared = {n for n in decls if 0 < assigned.get(n, 0) < len(decls[n])}
+    labels = seam_names(sources, wanted | shared)
     unset = []
-    for name in sorted(wanted):
+    for name in sorted(wanted | shared):
         for header in decls[name]:
             if skip and skip.search(header):
                 continue
-            unset.append((header, name, labels.get(name, "-"), len(decls[name]) > 1))
+            note = ""
+            if name in shared:
+                note = " (declared in %d headers, assigned %d times: check by hand)" % (len(decls[name]), assigned[name])
+            elif len(decls[name]) > 1:
+                note = " (shared)"
+            unset.append((header, name, labels.get(name, "-"), note))
     unset.sort()
-    for header, name, label, shared in unset:
-        note = " (shared)" if shared else ""
+    for header, name, label, note in unset:
         if args.tsv:
             print("%s\t%s\t%s%s" % (name, header, label, note))
         else:

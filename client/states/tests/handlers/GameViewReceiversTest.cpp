@@ -158,3 +158,28 @@ TEST_F(GameViewReceiversTest, TheNoticesInterfaceSoundIsPlayedByTheSoundManager)
     for (const std::string& kSeam : GetReportedSeams())
         EXPECT_NE(kSeam, "Interface sounds");
 }
+
+TEST_F(GameViewReceiversTest, TagMessagesSetTheCharactersTagValueAndFlag)
+{
+    using namespace view_receivers_test;
+    const auto Tag = [](uint16_t usHandle, uint32_t uiValue) {
+        std::vector<uint8_t> kBody;
+        Put16(kBody, usHandle);
+        Put32(kBody, uiValue);
+        return kBody;
+    };
+    Send(4, 150, Tag(kOtherHandle, 0xA1B2C3D4));
+    EXPECT_EQ(m_pkOther->GetTagValue(), 0xA1B2C3D4u);
+    EXPECT_TRUE(m_pkOther->IsTagged());
+    Send(4, 110, Tag(kOtherHandle, 7));
+    EXPECT_EQ(m_pkOther->GetTagValue(), 7u);
+    EXPECT_FALSE(m_pkOther->IsTagged());
+    // A short body and an unknown handle change nobody.
+    std::vector<uint8_t> kShort = Tag(kOtherHandle, 9);
+    kShort.pop_back();
+    Send(4, 150, kShort);
+    Send(4, 150, Tag(999, 9));
+    EXPECT_EQ(m_pkOther->GetTagValue(), 7u);
+    EXPECT_FALSE(m_pkOther->IsTagged());
+    ExpectNoMissingPart();
+}
