@@ -17,8 +17,6 @@ struct GameQuestBookHooks
     std::function<uint16_t(uint16_t uiItemId)> kItemCount;
     std::function<uint8_t()> kClass;
     std::function<uint8_t()> kGender;
-    // The own character's map and world position; false when it is not in a map.
-    std::function<bool(uint16_t& uiMapId, int32_t& iX, int32_t& iY)> kPlace;
     // The quest window: an NPC waits for a talk, and something it shows changed.
     std::function<void(uint16_t uiNpcId)> kTalkPending;
     std::function<void()> kRefreshQuestWindow;
@@ -75,7 +73,6 @@ public:
     void OnObjectivesIncomplete(const QuestProgressEntry& kEntry, const QuestRecord& kRecord) override;
     void OnQuestCompleted(const QuestProgressEntry& kEntry, const QuestRecord& kRecord) override;
 
-    bool GetPlace(uint16_t& uiMapId, int32_t& iX, int32_t& iY) const override;
     uint8_t GetLevel() const override;
     uint16_t GetItemCount(uint16_t uiItemId) const override;
     uint8_t GetClassRank() const override;
