@@ -92,14 +92,18 @@ def ingame_seams_met(bed):
 
 
 def ingame_seams_unlisted(bed):
-    """Every road: the in-game lines it met that the in-game list does not hold (a line a road
-    other than into_the_game meets is listed with "met on: <road>")."""
+    """Every road: the in-game lines it met that the in-game list does not hold for it (a line a
+    road other than into_the_game meets is listed with "met on: <road>"), and the lines listed as
+    met on it that it no longer met (wired now); answers (unlisted, wired)."""
     listed = read_seam_list(INGAME_SEAMS, True)
     met = ingame_seams_met(bed)
     with open(os.path.join(bed.work, "ingame_seams.found"), "w", encoding="utf-8") as f:
         f.write("".join(name + "\n" for name in met))
-    return [name for name in met if name not in listed or
-            (listed[name][1] is not None and bed.name not in listed[name][1] and bed.name != "into_the_game")]
+    unlisted = [name for name in met if name not in listed or
+                (listed[name][1] is not None and bed.name not in listed[name][1] and bed.name != "into_the_game")]
+    wired = sorted(name for name, (_, roads) in listed.items()
+                   if roads is not None and bed.name in roads and name not in met)
+    return unlisted, wired
 
 
 def ingame_seams_listed(bed):
@@ -462,11 +466,15 @@ def run_road(name, program, sampledata, sampleserver, work):
         reports = sanitizer_reports(bed)
         if reports:
             raise BedFailure("the program's sanitizers reported faults:\n" + "\n".join(reports))
-        unlisted = ingame_seams_unlisted(bed)
+        unlisted, wired = ingame_seams_unlisted(bed)
         if unlisted:
             raise BedFailure("the road met in-game parts \"not built; skipped\" that %s does not list for it "
                              "(install the receiver, or list the line with its reason and \"met on: %s\"):\n%s"
                              % (INGAME_SEAMS, name, "\n".join("  " + n for n in unlisted)))
+        if wired:
+            raise BedFailure("%s lists in-game parts as met on %s that the road no longer met (wired now: take the "
+                             "road off their \"met on:\", or the line away):\n%s"
+                             % (INGAME_SEAMS, name, "\n".join("  " + n for n in wired)))
         lines.append("PASS %s (%.1f s)" % (name, time.monotonic() - started))
         lines += ["  note: " + n for n in bed.notes]
         return True, "\n".join(lines)

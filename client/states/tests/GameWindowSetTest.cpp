@@ -2122,6 +2122,15 @@ TEST_F(GameStateInstallTest, TheWorldsEventsFireTheirPendingTipsOnce)
     };
     const Case akCases[] = {
         {2, [] { g_PKMAINCHAR->StopMove(0); }},
+        // The attack request (9/43) raises tip 4 only in battle stance.
+        {4,
+         [&] {
+             g_PKMAINCHAR->SetBattleStance(0);
+             m_upGame->SendDept9Cmd43();
+             EXPECT_EQ(pkTips->GetTipState(4), 1) << "not in battle stance";
+             g_PKMAINCHAR->SetBattleStance(1);
+             m_upGame->SendDept9Cmd43();
+         }},
         {5, [&] { Hand(17, 1, kQuestPage); }},
         {6, [&] { m_upGame->OpenNpcItemWin(); }},
         {7, [&] { g_PKMAINCHAR->SelectTarget(pkFoe); }},
