@@ -37,6 +37,7 @@ public:
     explicit GameQuestBook(const QuestDataTable* pkQuestData) : QuestBook(pkQuestData) {}
 
     void SetHooks(GameQuestBookHooks kHooks) { m_kHooks = std::move(kHooks); }
+    const GameQuestBookHooks& GetHooks() const { return m_kHooks; }
 
     // The rank of a class: 1 for 1, 3, 5, 8, 10 and 11; 2 for 15, 17 and 19; 3 for 22, 24 and
     // 26; else 0.
