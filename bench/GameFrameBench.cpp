@@ -316,7 +316,6 @@ private:
         const std::string kProgram = GetProgramDir();
         SetSystemDataFolder(GetResSystemPath());
         GameDataLoaderHooks kLoad;
-        kLoad.kBuildItemNameMap = [] { BuildItemNameMap(); };
         if (!LoadGameData(kLoad))
             return Fail("the sample data set in " + std::string(GetResSystemPath()) +
                         " did not load (the build writes it with tools/sampledata)");

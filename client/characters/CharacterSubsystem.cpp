@@ -2,7 +2,9 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
+#include "client/characters/CharRequests.h"
 #include "client/characters/GameQuestBook.h"
+#include "client/data/text/WordFilter.h"
 #include "client/characters/Screenshot.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/action/ActionMgr.h"
@@ -132,6 +134,15 @@ void InstallCharacterSubsystem()
         ReleaseCharModelCache();
     };
     kHooks.kCreateMainChar = [] { return CharMgr::Get().CreateMainChar(); };
+    kHooks.kSetCharacterDistances = [](float fFirst, float fSecond) { SetCharDistanceSettings(fFirst, fSecond); };
+    // Emote words typed in the chat: none while the own character sits or keeps a store (act
+    // modes 4 and 5); the emote goes out as the action request (8, 32).
+    WordFilterHooks kWords;
+    kWords.kGetMainCharActMode = []() -> int { return g_PKMAINCHAR ? g_PKMAINCHAR->GetActMode() : 0; };
+    kWords.kSendEmoteRequest = [](uint8_t uiActionId) { SendCharRequest(8, 32, &uiActionId, 1); };
+    SetWordFilterHooks(std::move(kWords));
+    // The window-layout file keys its records with the own character's name.
+    kHooks.kGetOwnCharacterName = []() -> const char* { return g_PKMAINCHAR ? g_PKMAINCHAR->GetName() : nullptr; };
     // Character geometry takes its outline from the world's toon registry.
     GetCharShadingHooks().kToonRegister = [](NiGeometry* pkGeometry) { ApplyToonShading(pkGeometry); };
     // The overhead texts: set up after the effect manager, released at termination; a plate

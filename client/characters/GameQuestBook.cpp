@@ -77,11 +77,6 @@ void GameQuestBook::OnQuestCompleted(const QuestProgressEntry&, const QuestRecor
     ReportRewards(kRecord.GetId());
 }
 
-bool GameQuestBook::GetPlace(uint16_t& uiMapId, int32_t& iX, int32_t& iY) const
-{
-    return m_kHooks.kPlace && m_kHooks.kPlace(uiMapId, iX, iY);
-}
-
 uint8_t GameQuestBook::GetLevel() const { return m_kHooks.kLevel ? m_kHooks.kLevel() : 0; }
 uint16_t GameQuestBook::GetItemCount(uint16_t uiItemId) const { return m_kHooks.kItemCount ? m_kHooks.kItemCount(uiItemId) : 0; }
 uint8_t GameQuestBook::GetClassRank() const { return ClassRankOf(GetClass()); }

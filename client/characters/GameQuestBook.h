@@ -17,8 +17,6 @@ struct GameQuestBookHooks
     std::function<uint16_t(uint16_t uiItemId)> kItemCount;
     std::function<uint8_t()> kClass;
     std::function<uint8_t()> kGender;
-    // The own character's map and world position; false when it is not in a map.
-    std::function<bool(uint16_t& uiMapId, int32_t& iX, int32_t& iY)> kPlace;
     // The quest window: an NPC waits for a talk, and something it shows changed.
     std::function<void(uint16_t uiNpcId)> kTalkPending;
     std::function<void()> kRefreshQuestWindow;
@@ -39,6 +37,7 @@ public:
     explicit GameQuestBook(const QuestDataTable* pkQuestData) : QuestBook(pkQuestData) {}
 
     void SetHooks(GameQuestBookHooks kHooks) { m_kHooks = std::move(kHooks); }
+    const GameQuestBookHooks& GetHooks() const { return m_kHooks; }
 
     // The rank of a class: 1 for 1, 3, 5, 8, 10 and 11; 2 for 15, 17 and 19; 3 for 22, 24 and
     // 26; else 0.
@@ -75,7 +74,6 @@ public:
     void OnObjectivesIncomplete(const QuestProgressEntry& kEntry, const QuestRecord& kRecord) override;
     void OnQuestCompleted(const QuestProgressEntry& kEntry, const QuestRecord& kRecord) override;
 
-    bool GetPlace(uint16_t& uiMapId, int32_t& iX, int32_t& iY) const override;
     uint8_t GetLevel() const override;
     uint16_t GetItemCount(uint16_t uiItemId) const override;
     uint8_t GetClassRank() const override;

@@ -59,41 +59,72 @@ SEAM_LINE = re.compile(r"^(.*): not built; skipped$", re.MULTILINE)
 
 def read_seam_list(path, with_reasons):
     """The names of a seam list (comments and blank lines ignored). With reasons, every line is
-    "<name> | <reason>" and the reason names a window issue or a data gap; answers {name: reason}."""
+    "<name> | <reason>" or "<name> | <reason> | met on: <road> <road> ..." and the reason names a
+    window issue or a data gap; answers {name: (reason, roads)}: the roads that meet the line, or
+    None for a line of road into_the_game alone."""
     names = {}
     with open(path, encoding="utf-8") as f:
         for number, line in enumerate(f, 1):
             line = line.rstrip("\n")
             if not line.strip() or line.startswith("#"):
                 continue
-            name, reason = line, None
+            name, reason, roads = line, None, None
             if with_reasons:
-                name, sep, reason = line.rpartition(" | ")
-                if not sep or not name.strip():
+                parts = line.split(" | ")
+                if len(parts) == 3 and parts[2].startswith("met on: "):
+                    roads = parts[2][len("met on: "):].split()
+                    unknown = [r for r in roads if r not in ROADS]
+                    if not roads or unknown:
+                        raise BedFailure("%s:%d: \"met on:\" names no road or an unknown one: %s"
+                                         % (path, number, line))
+                    parts = parts[:2]
+                if len(parts) != 2 or not parts[0].strip():
                     raise BedFailure("%s:%d: no reason (\"<name> | <reason>\"): %s" % (path, number, line))
-                reason = reason.strip()
+                name, reason = parts[0], parts[1].strip()
                 if reason not in WINDOW_ISSUES and not (reason.startswith("data gap: ") and len(reason) > 10):
                     raise BedFailure("%s:%d: the reason is neither a window issue nor a data gap: %s"
                                      % (path, number, reason))
             if name in names:
                 raise BedFailure("%s:%d: listed twice: %s" % (path, number, name))
-            names[name] = reason
+            names[name] = (reason, roads)
     return names
+
+
+def ingame_seams_met(bed):
+    """The in-game "not built; skipped" lines the road's program wrote (the start-up list's aside)."""
+    startup = read_seam_list(STARTUP_SEAMS, False)
+    return sorted(set(SEAM_LINE.findall(bed.log_text(bed.client_log))) - set(startup))
+
+
+def ingame_seams_unlisted(bed):
+    """Every road: the in-game lines it met that the in-game list does not hold for it (a line a
+    road other than into_the_game meets is listed with "met on: <road>"), and the lines listed as
+    met on it that it no longer met (wired now); answers (unlisted, wired)."""
+    listed = read_seam_list(INGAME_SEAMS, True)
+    met = ingame_seams_met(bed)
+    with open(os.path.join(bed.work, "ingame_seams.found"), "w", encoding="utf-8") as f:
+        f.write("".join(name + "\n" for name in met))
+    unlisted = [name for name in met if name not in listed or
+                (listed[name][1] is not None and bed.name not in listed[name][1] and bed.name != "into_the_game")]
+    wired = sorted(name for name, (_, roads) in listed.items()
+                   if roads is not None and bed.name in roads and name not in met)
+    return unlisted, wired
 
 
 def ingame_seams_listed(bed):
     """Ends the program and compares the in-game "not built; skipped" lines the road met (those
-    of the start-up list aside) with the in-game list; writes them to ingame_seams.found."""
+    of the start-up list aside) with the lines of the in-game list that road into_the_game meets
+    (those without "met on:", or naming it); writes them to ingame_seams.found."""
     status = bed.end_client()
     if status != 0:
         raise BedFailure("exit status %d on the close request" % status)
-    startup = read_seam_list(STARTUP_SEAMS, False)
-    listed = read_seam_list(INGAME_SEAMS, True)
-    met = sorted(set(SEAM_LINE.findall(bed.log_text(bed.client_log))) - set(startup))
+    listed = {name for name, (_, roads) in read_seam_list(INGAME_SEAMS, True).items()
+              if roads is None or "into_the_game" in roads}
+    met = ingame_seams_met(bed)
     with open(os.path.join(bed.work, "ingame_seams.found"), "w", encoding="utf-8") as f:
         f.write("".join(name + "\n" for name in met))
-    wired = sorted(set(listed) - set(met))
-    unlisted = sorted(set(met) - set(listed))
+    wired = sorted(listed - set(met))
+    unlisted = sorted(set(met) - listed)
     if wired or unlisted:
         raise BedFailure("the in-game seams differ from %s\n"
                          "listed but not met (wired now: remove them from the list):\n%s\n"
@@ -453,6 +484,15 @@ def run_road(name, program, sampledata, sampleserver, work):
         reports = sanitizer_reports(bed)
         if reports:
             raise BedFailure("the program's sanitizers reported faults:\n" + "\n".join(reports))
+        unlisted, wired = ingame_seams_unlisted(bed)
+        if unlisted:
+            raise BedFailure("the road met in-game parts \"not built; skipped\" that %s does not list for it "
+                             "(install the receiver, or list the line with its reason and \"met on: %s\"):\n%s"
+                             % (INGAME_SEAMS, name, "\n".join("  " + n for n in unlisted)))
+        if wired:
+            raise BedFailure("%s lists in-game parts as met on %s that the road no longer met (wired now: take the "
+                             "road off their \"met on:\", or the line away):\n%s"
+                             % (INGAME_SEAMS, name, "\n".join("  " + n for n in wired)))
         lines.append("PASS %s (%.1f s)" % (name, time.monotonic() - started))
         lines += ["  note: " + n for n in bed.notes]
         return True, "\n".join(lines)

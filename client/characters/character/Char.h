@@ -107,6 +107,18 @@ public:
     // house modes 4 and 5 sets the act-mode-changed flag.
     void SetActMode(uint8_t byMode);
     uint8_t GetActMode() const { return m_byActMode; }
+    // The kind of the activity the character keeps (sitting, a private store), as the server or
+    // the own inventory gives it.
+    void SetActivityKind(uint8_t ucKind) { m_ucActivityKind = ucKind; }
+    uint8_t GetActivityKind() const { return m_ucActivityKind; }
+    // The tag value and flag the server sets on a character (4/110 off, 4/150 on).
+    void SetTag(uint32_t uiValue, bool bTagged)
+    {
+        m_uiTagValue = uiValue;
+        m_bTagged = bTagged;
+    }
+    uint32_t GetTagValue() const { return m_uiTagValue; }
+    bool IsTagged() const { return m_bTagged; }
     int32_t GetBattleStance() const { return m_iBattleStance; }
     // The model was rebuilt for the act mode.
     void ClearActModeChanged() { m_bActModeChanged = false; }
@@ -1034,6 +1046,9 @@ private:
     int32_t m_iOneShotSequence = -2;
     int32_t m_iMotionMode = 0;
     uint8_t m_byActMode = 1;
+    uint8_t m_ucActivityKind = 0;
+    uint32_t m_uiTagValue = 0;
+    bool m_bTagged = false;
     uint8_t m_ucAuraLevel = 0;
     bool m_bActModeChanged = false;
     int32_t m_iBattleStance = 0;

@@ -230,6 +230,10 @@ public:
     // the in-game state clear what it keeps for the map (MainCharHooks::kResetForNewMap).
     void ResetForNewMap();
 
+    // The ground point of the last dash the server gave the own character.
+    void SetDashTarget(const NiPoint3& kPoint) { m_kDashTarget = kPoint; }
+    const NiPoint3& GetDashTarget() const { return m_kDashTarget; }
+
 private:
     // The 3 s repeat of a looping action's request while motion mode 2 lasts.
     void UpdateActionRepeat(float fTime);
@@ -245,6 +249,7 @@ private:
     uint16_t m_usTargetInfoHandle = 0xFFFF;
 
     NiPoint3 m_kDestination;
+    NiPoint3 m_kDashTarget;
     bool m_bLastSample = false;
     bool m_bChase = false;
     int32_t m_iActivity = 0;

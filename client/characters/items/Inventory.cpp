@@ -62,6 +62,7 @@ void Inventory::Reset()
     rkInventory.ClearAll();
     rkInventory.ClearFurniture(kInvFurnitureD);
     rkInventory.m_bRequestPending = false;
+    rkInventory.m_ucActivityKind = 0;
 }
 
 void Inventory::ClearBag() { ClearArray(m_aspBag); }

@@ -48,6 +48,10 @@ public:
 
     bool IsRequestPending() const { return m_bRequestPending; }
     void SetRequestPending(bool bPending) { m_bRequestPending = bPending; }
+    // The activity kind of the item held for the current activity (sitting, a private store); 0
+    // while none is held.
+    uint8_t GetActivityKind() const { return m_ucActivityKind; }
+    void SetActivityKind(uint8_t ucKind) { m_ucActivityKind = ucKind; }
 
     void ClearBag();
     void ClearEquipment();
@@ -123,6 +127,7 @@ private:
     int32_t FindBagLocation(const char* pcName, size_t uiCompare) const;
 
     bool m_bRequestPending = false;
+    uint8_t m_ucActivityKind = 0;
     std::array<ItemObjectPtr, kBagSlots> m_aspBag;
     std::array<ItemObjectPtr, kEquipSlots> m_aspEquipment;
     std::array<ItemObjectPtr, kChargedHighSlots> m_aspChargedHigh;

@@ -306,3 +306,20 @@ void CharMgr::ReapplyOutlineShading(bool bOutline)
     for (Char* pkChar : m_kChars)
         pkChar->ApplyModelShading(pkChar->GetRoot());
 }
+
+namespace
+{
+float s_afCharDistances[2] = {};
+}  // namespace
+
+void SetCharDistanceSettings(float fFirst, float fSecond)
+{
+    s_afCharDistances[0] = fFirst;
+    s_afCharDistances[1] = fSecond;
+}
+
+void GetCharDistanceSettings(float& rfFirst, float& rfSecond)
+{
+    rfFirst = s_afCharDistances[0];
+    rfSecond = s_afCharDistances[1];
+}

@@ -159,3 +159,9 @@ private:
     std::map<uint16_t, Char*> m_kByHandle;
     int32_t m_iBuildTick = 0;
 };
+
+// The two character distance settings the application sets at start-up (60 and 115); kept for
+// the characters' use, untouched by CharMgr::Reset.
+void SetCharDistanceSettings(float fFirst, float fSecond);
+void GetCharDistanceSettings(float& rfFirst, float& rfSecond);
+

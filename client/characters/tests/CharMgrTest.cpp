@@ -491,11 +491,25 @@ TEST(CharMgrInstallTest, TheProgramsStartUpAndShutDownMakeAndReleaseTheMainChara
     const GameSubsystemHooks kSaved = kHooks;
     InstallCharacterSubsystem();
     ASSERT_TRUE(kHooks.kCreateMainChar && kHooks.kReleaseCharacters);
+    // The window-layout file's key: no name before the own character exists, then its name.
+    ASSERT_TRUE(kHooks.kGetOwnCharacterName);
+    EXPECT_EQ(kHooks.kGetOwnCharacterName(), nullptr);
     EXPECT_TRUE(kHooks.kCreateMainChar());
     ASSERT_NE(g_PKMAINCHAR, nullptr);
     EXPECT_EQ(CharMgr::Get().GetChars().front(), g_PKMAINCHAR);
+    g_PKMAINCHAR->SetName("Brannoc");
+    ASSERT_NE(kHooks.kGetOwnCharacterName(), nullptr);
+    EXPECT_STREQ(kHooks.kGetOwnCharacterName(), "Brannoc");
+    // The start-up's two distance settings reach the characters' store.
+    ASSERT_TRUE(kHooks.kSetCharacterDistances);
+    kHooks.kSetCharacterDistances(60.0f, 115.0f);
+    float fFirst = 0.0f, fSecond = 0.0f;
+    GetCharDistanceSettings(fFirst, fSecond);
+    EXPECT_EQ(fFirst, 60.0f);
+    EXPECT_EQ(fSecond, 115.0f);
     kHooks.kReleaseCharacters();
     EXPECT_EQ(g_PKMAINCHAR, nullptr);
+    EXPECT_EQ(kHooks.kGetOwnCharacterName(), nullptr);
     EXPECT_TRUE(CharMgr::Get().GetChars().empty());
     kHooks = kSaved;
     ResetCharWorldHooks();

@@ -41,16 +41,11 @@ TEST(GameQuestBookTest, AnswersFromHooksAndShowsProgress)
     kHooks.kMonsterName = [](uint16_t uiId) { return "wolf" + std::to_string(uiId); };
     kHooks.kShowProgress = [&](const std::string& kLine) { kLines.push_back(kLine); };
     kHooks.kRefreshQuestWindow = [&] { ++iRefreshes; };
-    EXPECT_EQ(kBook.GetQuestState(2), 0);  // no place hook: no place
-    kHooks.kPlace = [](uint16_t& uiMap, int32_t& iX, int32_t& iY) {
-        uiMap = 5;
-        iX = 106;
-        iY = 92;
-        return true;
-    };
     kBook.SetHooks(kHooks);
     EXPECT_EQ(kBook.GetClassRank(), 2);
-    EXPECT_EQ(kBook.GetQuestState(2), 5);
+    // The game's book keeps the base's place query, which knows no place: the class rank holds,
+    // the place condition never does.
+    EXPECT_EQ(kBook.GetQuestState(2), 0);
 
     ASSERT_TRUE(kBook.AcceptQuest(1));
     EXPECT_TRUE(kBook.OnMonsterKilled(70));

@@ -153,10 +153,7 @@ bool LoadGameData(const GameDataLoaderHooks& kHooks)
                 return false;
             break;
         case StepKind::ItemNameMap:
-            if (kHooks.kBuildItemNameMap)
-                kHooks.kBuildItemNameMap();
-            else
-                BuildItemNameMap();
+            BuildItemNameMap();
             break;
         case StepKind::SkillTables:
             if (!LoadSkillTables())

@@ -13,8 +13,6 @@
 // loader counts as success).
 struct GameDataLoaderHooks
 {
-    // Step 11: maps item names to rows (after "ItemInfo.qzt").
-    std::function<void()> kBuildItemNameMap;
     // Step 20: reads the action files of the four classes in both genders; false stops the load
     // without a message of its own.
     std::function<bool()> kLoadActionFiles;

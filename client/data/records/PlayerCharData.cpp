@@ -126,6 +126,7 @@ void PlayerCharData::Reset()
     m_kEntry.fill(0);
     m_iTrailingCount = 0;
     m_iFreeStatPoints = 0;
+    m_uiBattleValue = 0;
     m_aiFurtherStats.fill(0);
     // Start-up defaults, used by developer start options before a zone login fills the record.
     std::memcpy(m_kBase.data() + kBaseName, "Tester", 6);

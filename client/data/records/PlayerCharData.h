@@ -185,6 +185,9 @@ public:
     uint8_t GetTotalSpentStatPoints() const { return m_kBase[84]; }
     int32_t GetFreeStatPoints() const { return m_iFreeStatPoints; }
     void SetFreeStatPoints(int32_t iPoints) { m_iFreeStatPoints = iPoints; }
+    // The own character's battle value as the server last gave it.
+    void SetBattleValue(uint32_t uiValue) { m_uiBattleValue = uiValue; }
+    uint32_t GetBattleValue() const { return m_uiBattleValue; }
 
     // ---- Trailing list ----
     // Message: count (16-bit) at byte 4, entries of 31 bytes from byte 6; the count is clamped to
@@ -211,6 +214,7 @@ private:
     int m_iTrailingCount = 0;
     std::array<std::array<uint8_t, kTrailingEntrySize>, kMaxTrailingEntries> m_aaucTrailing{};
     int32_t m_iFreeStatPoints = 0;
+    uint32_t m_uiBattleValue = 0;
     std::array<int32_t, kFurtherStatCount> m_aiFurtherStats{};
     mutable char m_acNameText[17] = {};
     mutable char m_acMapNameText[13] = {};

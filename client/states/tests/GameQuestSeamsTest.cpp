@@ -8,6 +8,7 @@
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/characters/quests/QuestTextBuilder.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/CharacterTitleData.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/data/format/DataTableWriter.h"
@@ -381,4 +382,34 @@ TEST_F(GameQuestSeamsTest, AMonsterStillNeededShowsItsQuestLinesInTheTextTooltip
     OverheadText::GetHooks() = kSavedOverhead;
     GetMobTooltipHooks() = kSavedTooltip;
     GetScriptEventHooks() = kSavedScript;
+}
+
+TEST_F(GameQuestSeamsTest, TheRewardReportNamesAbnormalStatesAndTitlesFromTheirTables)
+{
+    DataTableWriter kStates(AbStateTable::kLayoutId);
+    ASSERT_TRUE(kStates.AddRow(TableRowBuilder().PutU16(12).PutText("Stoneskin", 32).PutU32(40).PutZeros(210)));
+    ASSERT_TRUE(kStates.WriteFile(m_kFolder.Path(AbStateTable::kFileName).c_str()));
+    ASSERT_TRUE(AbStateTable::Load(m_kFolder.Path(AbStateTable::kFileName).c_str()));
+    DataTableWriter kTitles(CharacterTitleData::kLayoutId);
+    for (int i = 0; i < 2; ++i)
+    {
+        TableRowBuilder kRow;
+        kRow.PutU32(static_cast<uint32_t>(i));
+        for (int k = 0; k < 4; ++k)
+            kRow.PutText("Title" + std::to_string(i) + std::to_string(k), 40);
+        kTitles.AddRow(kRow);
+    }
+    ASSERT_TRUE(kTitles.WriteFile(m_kFolder.Path("CharacterTitleData.qzt").c_str()));
+    ASSERT_TRUE(CharacterTitleData::Load(m_kFolder.Path("CharacterTitleData.qzt").c_str()));
+
+    InstallQuestTexts();
+    const GameQuestBookHooks& kHooks = GetQuestDatabaseObject().GetBook().GetHooks();
+    ASSERT_TRUE(kHooks.kAbStateName && kHooks.kTitleText);
+    EXPECT_EQ(kHooks.kAbStateName(12), "Stoneskin");
+    EXPECT_EQ(kHooks.kAbStateName(13), "") << "no such row";
+    EXPECT_EQ(kHooks.kTitleText(1, 2), "Title12");
+    EXPECT_EQ(kHooks.kTitleText(2, 0), "") << "no such row";
+    EXPECT_EQ(kHooks.kTitleText(0, 4), "") << "no such kind";
+    AbStateTable::Release();
+    CharacterTitleData::Release();
 }

@@ -2122,6 +2122,15 @@ TEST_F(GameStateInstallTest, TheWorldsEventsFireTheirPendingTipsOnce)
     };
     const Case akCases[] = {
         {2, [] { g_PKMAINCHAR->StopMove(0); }},
+        // The attack request (9/43) raises tip 4 only in battle stance.
+        {4,
+         [&] {
+             g_PKMAINCHAR->SetBattleStance(0);
+             m_upGame->SendDept9Cmd43();
+             EXPECT_EQ(pkTips->GetTipState(4), 1) << "not in battle stance";
+             g_PKMAINCHAR->SetBattleStance(1);
+             m_upGame->SendDept9Cmd43();
+         }},
         {5, [&] { Hand(17, 1, kQuestPage); }},
         {6, [&] { m_upGame->OpenNpcItemWin(); }},
         {7, [&] { g_PKMAINCHAR->SelectTarget(pkFoe); }},
@@ -2180,4 +2189,25 @@ TEST_F(GameStateInstallTest, TheKingdomQuestTimeMessageStartsTheTimeWindowsCount
     EXPECT_EQ(Time({2, 0x10, 0x00}), 300u);
     EXPECT_EQ(Time({1, 0x10}), 300u);
     KingdomQuestTimeLeft() = 0;
+}
+
+TEST_F(GameStateInstallTest, TheDisplayMessagesLayTheWindowsOutAgainAndEscapeWithoutARepairIsNoMissingPart)
+{
+    using namespace game_window_set_tests;
+    ResetReportedSeams();
+    PgWin* pkStatus = W().m_pkStatusWin;
+    ASSERT_NE(pkStatus, nullptr);
+    // Message 135 (and every display size, 137-150) lays the windows out for the screen: the status
+    // window moved away goes back to its place at the top left.
+    for (const int32_t iMessage : {135, 138})
+    {
+        pkStatus->SetPosition(300, 200);
+        m_upGame->OnFrameWorkMessage(static_cast<uintptr_t>(iMessage), 0, 0);
+        EXPECT_EQ(pkStatus->GetY(), 0) << iMessage;
+        EXPECT_LT(pkStatus->GetX(), 300) << iMessage;
+    }
+    // Escape while no repair kit is targeting: not taken, and no part is missing for it.
+    EXPECT_FALSE(RunGameOperation(m_upGame.get(), GameOperation::kEscapeRepairTargeting));
+    for (const std::string& kSeam : GetReportedSeams())
+        ADD_FAILURE() << "reported as not built: " << kSeam;
 }

@@ -14,9 +14,12 @@
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/TableRowBuilder.h"
+#include "client/characters/events/DeferredEvents.h"
 #include "client/characters/items/Inventory.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameGroundItems.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/frame/GameWorldGroups.h"
 #include "client/world/zone/SampleMarkScenes.h"
 #include "client/states/game/action/GameMouseState.h"
@@ -828,6 +831,76 @@ TEST_F(GameWorldStepsGLTest, AClickOnADroppedItemPicksItUpWithinReachAndWalksToI
     UiWindowManager::Get().SetPointer(iX, iY);
     ASSERT_TRUE(kGame.PickUnderCursor(kHit));
     EXPECT_EQ(kHit.iKind, 2);
+}
+
+TEST_F(GameWorldStepsGLTest, LootingPicksUpOnlyTheItemsWithinAHundredUnitsOfTheOwnCharacter)
+{
+    constexpr uint16_t kItem = 1302;
+    PrepareGroundItems(kItem);
+    MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);
+    ASSERT_NE(pkMain, nullptr);
+    Frame();
+    GameFrameWork kGame;
+    Inventory::Get().SetRequestPending(false);
+    // Nothing on the ground: nothing asked.
+    kGame.PickUpNearbyItems(0);
+    EXPECT_FALSE(Inventory::Get().IsRequestPending());
+    // One drop 130 units away: out of reach.
+    GroundItemRecord kRecord;
+    kRecord.usItemId = kItem;
+    kRecord.usHandle = 0x0021;
+    kRecord.uiX = uint32_t(pkMain->GetPosition().x + 130.0f);
+    kRecord.uiY = uint32_t(pkMain->GetPosition().y);
+    ASSERT_TRUE(GroundItemMgr::Get().AddItemFromPacket(kRecord));
+    Frame();
+    kGame.PickUpNearbyItems(0);
+    kGame.PickUpNearbyItems(1);
+    EXPECT_FALSE(Inventory::Get().IsRequestPending());
+    // A second one 60 units away: asked for (one request until the answer).
+    kRecord.usHandle = 0x0022;
+    kRecord.uiX = uint32_t(pkMain->GetPosition().x);
+    kRecord.uiY = uint32_t(pkMain->GetPosition().y + 60.0f);
+    ASSERT_TRUE(GroundItemMgr::Get().AddItemFromPacket(kRecord));
+    Frame();
+    kGame.PickUpNearbyItems(0);
+    EXPECT_TRUE(Inventory::Get().IsRequestPending());
+    Inventory::Get().SetRequestPending(false);
+}
+
+TEST_F(GameWorldStepsGLTest, AQueuedDropLandsOnTheGroundOnceItsDropperIsReady)
+{
+    constexpr uint16_t kItem = 1302;
+    PrepareGroundItems(kItem);
+    MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);
+    ASSERT_NE(pkMain, nullptr);
+    InstallGameGroundItems();
+    // The 16-byte drop record: the ground item's handle, the item, x, y, the dropper's handle
+    // (here the own character, always ready), the flags and a spare byte.
+    std::vector<uint8_t> kRecord(DeferredEventQueue::kItemDropSize, 0);
+    const auto Put16 = [&](size_t uiAt, uint32_t uiValue) {
+        kRecord[uiAt] = uint8_t(uiValue);
+        kRecord[uiAt + 1] = uint8_t(uiValue >> 8);
+    };
+    const auto Put32 = [&](size_t uiAt, uint32_t uiValue) {
+        Put16(uiAt, uiValue & 0xFFFF);
+        Put16(uiAt + 2, uiValue >> 16);
+    };
+    Put16(0, 0x0031);
+    Put16(2, kItem);
+    Put32(4, uint32_t(pkMain->GetPosition().x + 40.0f));
+    Put32(8, uint32_t(pkMain->GetPosition().y));
+    Put16(12, pkMain->GetHandle());
+    ASSERT_TRUE(DeferredEventQueue::Get().QueueItemDrop(kRecord));
+    EXPECT_EQ(GroundItemMgr::Get().FindByHandle(0x0031), nullptr);
+    DeferredEventQueue::Get().ProcessAll();
+    const GroundItem* pkDropped = GroundItemMgr::Get().FindByHandle(0x0031);
+    ASSERT_NE(pkDropped, nullptr);
+    EXPECT_EQ(pkDropped->usItemId, kItem);
+    EXPECT_NEAR(pkDropped->spNode->GetTranslate().x, pkMain->GetPosition().x + 40.0f, 1.0f);
+    DeferredEventQueue::GetHooks() = DeferredEventHooks();
+    GetGameViewSeams() = GameViewSeams();
+    GetGameCommandSeams() = GameCommandSeams();
+    GetGameSeams() = GameSeams();
 }
 
 TEST(GameGroundItemsTest, ClicksOnGroundItemsAndPickUpsChooseByTheirLimits)

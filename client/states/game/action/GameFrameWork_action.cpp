@@ -126,6 +126,12 @@ void GameFrameWork::SendDept8Cmd18()
     SendRequest(BuildDept8Cmd18(kAt.x, kAt.y));
 }
 
+namespace
+{
+// The beginner tip the first attack request raises.
+constexpr int32_t kFirstAttackTip = 4;
+}  // namespace
+
 void GameFrameWork::SendDept9Cmd68()
 {
     SendRequest(BuildEmptyRequest(9, 68, RequestRoute::Zone));
@@ -139,8 +145,10 @@ void GameFrameWork::SendDept9Cmd68()
 void GameFrameWork::SendDept9Cmd43()
 {
     SendRequest(BuildEmptyRequest(9, 43, RequestRoute::Zone));
-    // The beginner tip of the first attack belongs to the tip window of a later part.
-    ReportSeam("Beginner tip of the first attack");
+    // The beginner tip of the first attack (tip 4), while it is pending and the own character
+    // stands in battle stance.
+    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetBattleStance() == 1)
+        RaiseBeginnerTip(kFirstAttackTip);
 }
 
 void GameFrameWork::SetAutoRun(bool bOn)
@@ -310,8 +318,9 @@ void GameFrameWork::RunActivity(float fFrameTime)
                 return;
             }
             SendRequest(BuildDept8Cmd10(pkTarget->GetHandle()));
-            // The NPC's greeting sound by its mob id belongs to the sound tables of a later part.
-            ReportSeam("NPC greeting sound");
+            // The NPC's greeting: one of its numbered voice files, by its mob id.
+            if (const CharMobRow* pkRow = pkTarget->GetMobRow())
+                SoundManager::GetInstance().PlayMonsterVoice(pkRow->usMobId);
         }
         else if (pkTarget->GetActMode() == kActModePrivateStore)
         {

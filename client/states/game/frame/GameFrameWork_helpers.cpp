@@ -13,12 +13,19 @@
 #include "client/data/text/WordFilter.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/GameGroundItems.h"
+#include "client/world/ground/GroundItemMgr.h"
+#include "client/world/map/WorldMap.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
+#include <vector>
 
 namespace
 {
@@ -148,11 +155,35 @@ void GameFrameWork::ShowChatLine(const char* pcName, const char* pcText)
 
 void GameFrameWork::PickUpNearbyItems(int32_t iMode)
 {
-    const GameSeams& kSeams = GetGameSeams();
-    if (kSeams.kPickUpNearbyItems)
-        kSeams.kPickUpNearbyItems(this, iMode);
-    else
-        ReportSeam("Ground items picked up nearby");
+    // The ground items under the world's item layer within 100 units of the own character,
+    // nearest to the camera first: mode 0 picks up the first, mode 1 each in that order.
+    NiNode* pkLayer = WorldMap::Get().GetGroundItemLayer();
+    if (g_PKMAINCHAR == nullptr || pkLayer == nullptr)
+        return;
+    const NiPoint3 kOwn = g_PKMAINCHAR->GetPosition();
+    const NiCamera* pkCamera = WorldMap::Get().GetCamera();
+    const NiPoint3 kReference = pkCamera != nullptr ? pkCamera->GetWorldTranslate() : kOwn;
+    constexpr float kReach = 100.0f;
+    std::vector<std::pair<float, const GroundItem*>> kNear;
+    for (uint32_t i = 0; i < pkLayer->GetArrayCount(); ++i)
+    {
+        const NiAVObject* pkNode = pkLayer->GetAt(i);
+        const GroundItem* pkItem = pkNode != nullptr ? GroundItemMgr::Get().FindByNode(pkNode) : nullptr;
+        if (pkItem == nullptr)
+            continue;
+        const NiPoint3& kAt = pkNode->GetTranslate();
+        if (kAt.Subtract(kOwn).Length() > kReach)
+            continue;
+        kNear.emplace_back(kAt.Subtract(kReference).Length(), pkItem);
+    }
+    std::stable_sort(kNear.begin(), kNear.end(),
+                     [](const auto& kA, const auto& kB) { return kA.first < kB.first; });
+    for (const auto& [fDistance, pkItem] : kNear)
+    {
+        PickUpGroundItem(*this, pkItem);
+        if (iMode == 0)
+            return;
+    }
 }
 
 void GameFrameWork::PickUpAllNearbyItems()

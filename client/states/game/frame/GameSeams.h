@@ -174,8 +174,6 @@ struct GameSeams
     // The main character takes the zone entry record, stands in the world and is refreshed;
     // false when it refuses the record.
     std::function<bool(GameFrameWork* pkState)> kPlaceMainCharacter;
-    // The ground items near the main character picked up (mode 0: the nearest, 1: all in order).
-    std::function<void(GameFrameWork* pkState, int32_t iMode)> kPickUpNearbyItems;
     // Every other step of entering, the frame and drawing (fTime: the frame time, 0 elsewhere).
     std::function<void(GameFrameWork* pkState, GameStep eStep, float fTime)> kStep;
 

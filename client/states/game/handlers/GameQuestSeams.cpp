@@ -1,3 +1,5 @@
+#include "client/data/catalogue/CharacterTitleData.h"
+#include "client/characters/model/CharTableRows.h"
 #include "client/states/game/handlers/GameQuestSeams.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
@@ -74,6 +76,15 @@ GameQuestBookHooks MakeQuestBookHooks()
             s_pkQuestState->PrintSystemMessage(kText.c_str());
     };
     kHooks.kRefreshQuestWindow = [] { QuestJournalRefreshRequest() = true; };
+    // The reward report's names: an abnormal state's row name, a character title's text.
+    kHooks.kAbStateName = [](uint16_t usStateId) {
+        CharAbStateRow kRow;
+        return CharAbStateRow::FindById(usStateId, kRow) ? std::string(kRow.acName) : std::string();
+    };
+    kHooks.kTitleText = [](uint8_t ucRow, uint8_t ucKind) {
+        const char* pcText = CharacterTitleData::GetTitleText(ucRow, ucKind);
+        return pcText != nullptr ? std::string(pcText) : std::string();
+    };
     return kHooks;
 }
 }  // namespace

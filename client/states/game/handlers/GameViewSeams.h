@@ -143,6 +143,8 @@ GameViewSeams& GetGameViewSeams();
 // Installs the operations the characters carry out (equipment, rides, damage reactions, deaths,
 // hit queues and attacks); the others stay with the parts that own them.
 void InstallGameViewCharacterSeams();
+// Interface sounds, activity kinds, the dash target, the battle value and character tags.
+void InstallGameViewReceivers();
 
 // An effect attached to the character (it follows the character), started at the frame time;
 // nothing for a null character or name, or when the effect's scene cannot be had.

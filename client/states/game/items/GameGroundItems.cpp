@@ -1,6 +1,8 @@
 #include "client/states/game/items/GameGroundItems.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/sound/SoundManager.h"
+#include "client/characters/events/DeferredEvents.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/PartyInfo.h"
@@ -335,6 +337,19 @@ void InstallGameGroundItems()
         GroundItemRecord kRecord;
         if (GroundItemRecord::Read(kBytes, kRecord))
             GroundItemMgr::Get().AddItemFromPacket(kRecord);
+    };
+    // Drops queued until their dropper was ready (7/10): the item goes on the ground and, while
+    // the dropper still exists, the item's drop sound plays at it.
+    DeferredEventHooks& rkDeferred = DeferredEventQueue::GetHooks();
+    rkDeferred.kAddGroundItem = [](std::span<const uint8_t> kBytes) {
+        GroundItemRecord kRecord;
+        if (GroundItemRecord::Read(kBytes, kRecord))
+            GroundItemMgr::Get().AddItemFromPacket(kRecord);
+    };
+    rkDeferred.kPlayDropSound = [](std::span<const uint8_t> kBytes, Char* pkDropper) {
+        GroundItemRecord kRecord;
+        if (pkDropper != nullptr && GroundItemRecord::Read(kBytes, kRecord))
+            SoundManager::GetInstance().PlayItemDropSound(kRecord.usItemId, pkDropper->GetPosition());
     };
     // A removed zone object: the ground item of that handle goes; furniture and queued drops are
     // the receiver's installed before.

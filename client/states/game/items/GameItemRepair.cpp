@@ -113,9 +113,11 @@ void InstallGameItemRepair()
         if (eOperation == GameOperation::kEscapeRepairTargeting && pkState != nullptr)
         {
             ItemRepairWin* pkRepair = pkState->GetItemRepairWin();
+            // Without a running targeting the Escape key is not the repair's: answered here, not
+            // passed on as a part nobody built.
             if (GameMouseState::Get().iRepairMode == GameMouseState::kRepairOff || pkRepair == nullptr ||
                 pkRepair->GetKit() == nullptr)
-                return kNextOperation ? kNextOperation(pkState, eOperation, uiA, uiB) : false;
+                return false;
             pkRepair->Cancel();
             return true;
         }

@@ -492,18 +492,9 @@ void ItemUseController::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         if (uiData != 0 && (rkHooks.kShowText || GetOwner() == nullptr))
             ShowThrough(m_pkGameState, reinterpret_cast<const char*>(uiData));
         return;
-    case kEventShoutInput:
-        if (uiData != 0)
-            CallHook(rkHooks.kOpenShoutInput, "Shout input of an item", *reinterpret_cast<const uint32_t*>(uiData));
-        return;
-    case kEventWingItem:
-        if (uiData != 0)
-            CallHook(rkHooks.kUseWingItem, "Wing and class-13 item use", *reinterpret_cast<const uint32_t*>(uiData));
-        return;
-    case kEventProductionReload:
-        if (uiData != 0)
-            CallHook(rkHooks.kReloadProduction, "Production reload", *reinterpret_cast<const uint32_t*>(uiData));
-        return;
+    // Events 50 (the shout input of a "Roar" item), 51 (class-13 and "GoddessWing" items) and 65
+    // (the production reload) are the owner's: the in-game state heard them first and opened the
+    // window for the slot; the controller itself has nothing left to do with them.
     case kEventBoxAnswer:
         m_spBox = nullptr;
         OnAnswer(uiData != 0 ? *reinterpret_cast<const uint32_t*>(uiData) : 1u);

@@ -34,11 +34,6 @@ struct ItemUseHooks
     std::function<void(const std::string& kText)> kShowText;
     // The repair-kit window's slot (-1 clears it).
     std::function<void(int32_t iSlot)> kSetRepairKitSlot;
-    // Event 50: the shout input of a "Roar" item; event 51: class-13 and "GoddessWing" items;
-    // event 65: the production reload.
-    std::function<void(uint32_t uiSlot)> kOpenShoutInput;
-    std::function<void(uint32_t uiSlot)> kUseWingItem;
-    std::function<void(uint32_t uiSlot)> kReloadProduction;
     // The guild-name input box and the guild-tendency choice box of an accepted item.
     std::function<void(uint32_t uiSlot)> kAskGuildName;
     std::function<void(uint32_t uiSlot)> kAskGuildTendency;

@@ -263,10 +263,6 @@ void InstallGameCharacterWindows()
             ReportSeam(GetGameEventWindowOpName(eOp));
     };
 
-    // The in-game state hears the shout item's event first and opens the shout window for its slot
-    // (kRoarRecordSlot above); the item use's own handling has nothing left to do.
-    GetItemUseHooks().kOpenShoutInput = [](uint32_t) {};
-
     GameMessageWindowSeams& rkMessages = GetGameMessageWindowSeams();
     auto kNextEvent = rkMessages.kEvent;
     rkMessages.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {

@@ -175,6 +175,15 @@ void InstallGameOptionWindows()
                 kWins.pkGraphic->SetResolution(static_cast<int32_t>(uiA), static_cast<int32_t>(uiB));
             return kWins.pkGraphic != nullptr;
         }
+        // A new display size (or message 135): the windows are laid out again for the screen, as
+        // the frame does once the display settings are applied.
+        if (eOperation == GameOperation::kRelayoutWindows)
+        {
+            if (pkState == nullptr)
+                return false;
+            pkState->ResetWindowPositions();
+            return true;
+        }
         if (kNextOperation)
             return kNextOperation(pkState, eOperation, uiA, uiB);
         ReportSeam(GetGameOperationName(eOperation));

@@ -3,6 +3,7 @@
 // character manager, the party, the world and the state's own key bindings. What belongs to parts
 // not built yet (mini-house furniture, the premium inventory, the guild tournament, the quest
 // texts of the full map) answers "none" and is reported once.
+#include "client/app/sound/SoundManager.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/characters/PartyInfo.h"
@@ -215,9 +216,10 @@ PremiumActionItem GameFrameWork::GetPremiumSlotItem(uint32_t) const
     return PremiumActionItem();
 }
 
-void GameFrameWork::PlayItemSound(uint16_t)
+void GameFrameWork::PlayItemSound(uint16_t usItemId)
 {
-    ReportSeam("Item sounds of the action window");
+    // The item's use sound of its view row (the premium slots' lifts and drops).
+    SoundManager::GetInstance().PlayItemSound(usItemId);
 }
 
 // ---- The mini map and the full map --------------------------------------------------------------------------

@@ -133,16 +133,23 @@ TEST_F(GameInventoryWindowTest, EnteringTheWorldClosesTheRidePetKingdomQuestAndI
 
 TEST_F(GameInventoryWindowTest, AutomaticPickUpRunsOnlyWhileThePickUpEffectIsOn)
 {
-    std::vector<int32_t> kModes;
-    GetGameSeams().kPickUpNearbyItems = [&](GameFrameWork*, int32_t iMode) { kModes.push_back(iMode); };
+    // Every usable bag cell holds an item: a pick-up that runs asks the server (4, 188) and
+    // waits for its answer, which the pending flag shows.
+    for (uint32_t i = 0; i < 48; ++i)
+    {
+        const ItemObjectPtr spItem = CreateItemById(1000);
+        ASSERT_TRUE(spItem);
+        ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spItem.get(), i));
+    }
     RunGameStep(m_upGame.get(), GameStep::kAutoPickUp, 0.1f);
-    EXPECT_TRUE(kModes.empty()) << "no main character";
+    EXPECT_FALSE(m_upGame->IsPickUpPending()) << "no main character";
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
     RunGameStep(m_upGame.get(), GameStep::kAutoPickUp, 0.1f);
-    EXPECT_TRUE(kModes.empty()) << "the effect is off";
+    EXPECT_FALSE(m_upGame->IsPickUpPending()) << "the effect is off";
     g_PKMAINCHAR->SetWeaponEffectEnabled(true);
     RunGameStep(m_upGame.get(), GameStep::kAutoPickUp, 0.1f);
-    EXPECT_EQ(kModes, std::vector<int32_t>{1});
+    EXPECT_TRUE(m_upGame->IsPickUpPending());
+    Inventory::Reset();
     RunGameStep(m_upGame.get(), GameStep::kPartyWindows, 0.1f);
     EXPECT_EQ(m_kPassedSteps, std::vector<GameStep>{GameStep::kPartyWindows});
 }

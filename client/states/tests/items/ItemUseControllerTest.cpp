@@ -130,8 +130,6 @@ protected:
             m_kSent.push_back({kRequest.ucDepartment, kRequest.usCommand, kRequest.kBody});
         };
         rkHooks.kShowText = [this](const std::string& kText) { m_kTexts.push_back(kText); };
-        rkHooks.kOpenShoutInput = [this](uint32_t uiSlot) { m_kHandOvers.push_back("shout " + std::to_string(uiSlot)); };
-        rkHooks.kUseWingItem = [this](uint32_t uiSlot) { m_kHandOvers.push_back("wing " + std::to_string(uiSlot)); };
         rkHooks.kAskGuildName = [this](uint32_t uiSlot) { m_kHandOvers.push_back("guild name " + std::to_string(uiSlot)); };
     }
     void TearDown() override
@@ -262,7 +260,8 @@ TEST_F(ItemUseControllerTest, UsesWithoutQuestionsSendTheSlotOrRefuseWithTheirTe
         {"skill cooling down", iu::kInstant, false, true, {}, {"not ready"}, {}, true},
         {"wings ignore the cool-down", iu::kWings, false, true, {{12, 21, {7}}}, {}, {}, false},
         {"roar below its level", iu::kRoar, false, false, {}, {"too young to roar"}, {}, true},
-        {"class 13", iu::kWing13, false, false, {}, {}, {"wing 7"}, true},
+        // Event 51 goes to the owner (the state opens the wing-stone window); nothing is missing.
+        {"class 13", iu::kWing13, false, false, {}, {}, {}, true},
         {"vault below its level", iu::kVault, false, false, {}, {"level 20 needed"}, {}, true},
     };
     for (const Case& k : kCases)
@@ -282,10 +281,12 @@ TEST_F(ItemUseControllerTest, UsesWithoutQuestionsSendTheSlotOrRefuseWithTheirTe
         m_kSent.clear();
         m_kTexts.clear();
         m_kHandOvers.clear();
+        ResetReportedSeams();
         ItemUseController* pkController = Use(7);
         EXPECT_EQ(m_kSent, k.kSent);
         EXPECT_EQ(m_kTexts, k.kTexts);
         EXPECT_EQ(m_kHandOvers, k.kHandOvers);
+        EXPECT_TRUE(GetReportedSeams().empty()) << (GetReportedSeams().empty() ? "" : GetReportedSeams().front());
         // A finished controller leaves the tree at once; an unfinished one waits for the server.
         EXPECT_EQ(ItemUseController::Peek() == nullptr, k.bFinished);
         if (!k.bFinished)

@@ -1,0 +1,34 @@
+// The receivers of the view, act and battle handlers' operations that live in the characters,
+// the player record and the sound manager, installed with the in-game state.
+#include "client/states/game/handlers/GameViewSeams.h"
+
+#include "client/app/sound/SoundManager.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "engine/core/math/NiPoint3.h"
+
+void InstallGameViewReceivers()
+{
+    GameViewSeams& rkSeams = GetGameViewSeams();
+    // Interface sounds by index (notices, quest steps, the OX answer).
+    rkSeams.kPlayInterfaceSound = [](uint32_t uiSound) {
+        SoundManager::GetInstance().PlayUiSound(static_cast<int32_t>(uiSound));
+    };
+    // The activity kind: the server's for another character, the held item's for the own one.
+    rkSeams.kSetActivityKind = [](Char* pkChar, uint8_t ucKind, bool bFromInventory) {
+        if (pkChar != nullptr)
+            pkChar->SetActivityKind(bFromInventory ? Inventory::Get().GetActivityKind() : ucKind);
+    };
+    rkSeams.kSetDashTarget = [](float fX, float fY, float fZ) {
+        if (g_PKMAINCHAR != nullptr)
+            g_PKMAINCHAR->SetDashTarget(NiPoint3(fX, fY, fZ));
+    };
+    rkSeams.kSetBattleValue = [](uint32_t uiValue) { PlayerCharData::Get().SetBattleValue(uiValue); };
+    GetGameCommandSeams().kSetTag = [](Char* pkChar, uint32_t uiValue, bool bTagged) {
+        if (pkChar != nullptr)
+            pkChar->SetTag(uiValue, bTagged);
+    };
+}
