@@ -64,6 +64,11 @@ def change_the_greeting(bed):
     bed.click(458, 426)
     bed.wait_server(r"zone#1 <- 35/72 house greeting: " + GREETING + "$", "35/72 with the new greeting")
     bed.wait_server(r"zone#1 -> 35/73 greeting taken", "the zone takes the greeting")
+    # Only what changed goes out: the name the settings showed from the house's information
+    # stays as it was (a tab chosen in the room edit window's strip once showed an empty form,
+    # whose default name then went out as a rename).
+    if bed.server_count("35/46") != 0:
+        raise BedFailure("the settings sent the house's name although only the greeting changed")
     bed.step("greeting-saved")
 
 

@@ -11,6 +11,7 @@
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -125,8 +126,9 @@ public:
     }
     void SelectHouseTab(uint32_t uiTab) override
     {
+        // The room edit window's tab strip is the panel's: the tab shows its values as there.
         if (GameFrameWork* pkState = HouseInvGame())
-            pkState->ShowMiniHouseTab(static_cast<int32_t>(uiTab));
+            ShowHousePanelTab(*pkState, uiTab);
     }
     bool FindHousePreviewName(uint16_t usItemId, std::string& rkName) const override
     {

@@ -372,6 +372,11 @@ void SyncHousePortalWindow(PgWin* pkPortalListWin)
         pkWin->AddEntry(kPortal.usId, kPortal.uiValue);
 }
 
+void ShowHousePanelTab(GameFrameWork& rkState, uint32_t uiTab)
+{
+    ShowPanelTab(rkState, uiTab);
+}
+
 void InstallGameMiniHousePanel()
 {
     HousePanelOwnerSlot() = &PanelOwner();

@@ -1,10 +1,17 @@
 #pragma once
+#include <cstdint>
 // The house panel windows' place in the in-game state: their owner (requests, framework messages,
 // tabs, the house's characters, furniture and repair rows), the tab switches with the values each
 // tab shows, the settings read from the settings window before they are saved, the repair window's
 // selection and clock, the portal list kept with the house's portals, and the furniture menu.
 // Main thread only.
+class GameFrameWork;
 class PgWin;
+
+// Shows a tab of the house panel with the values it shows (the information page filled, the
+// portal list synced, the settings from the house's information), whichever window's tab strip
+// asked for it.
+void ShowHousePanelTab(GameFrameWork& rkState, uint32_t uiTab);
 
 // The portal list window follows the house's portal list (after 35/75, 35/76, 35/79).
 void SyncHousePortalWindow(PgWin* pkPortalListWin);
