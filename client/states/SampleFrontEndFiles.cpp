@@ -1,6 +1,8 @@
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/SampleMenuScenery.h"
 
+#include "client/app/sample/SampleLoadingPicture.h"
+
 #include "client/ui/scene/UiSceneHelpers.h"
 
 #include <cstdio>
@@ -22,6 +24,7 @@
 #include "client/windows/sample/SampleUiSkin.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <cstdio>
 #include <vector>
@@ -498,10 +501,17 @@ bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImage
         {{0, 780, 465, 77}, Opaque(SampleFrontEnd::kLoadingBarColour)},
         {{0, 870, 465, 77}, Opaque(SampleFrontEnd::kLoadingBar2Colour)},
     };
-    if (!WriteTga(kLoading + pcImageName + ".tga", SampleFrontEnd::kLoadingTextureSize,
-                  SampleFrontEnd::kLoadingTextureSize,
-                  Picture(SampleFrontEnd::kLoadingTextureSize, SampleFrontEnd::kLoadingTextureSize,
-                          Opaque(SampleFrontEnd::kLoadingBackColour), kPaints)))
+    // The background is the landscape with the game's name; its view is the upper 1024 x 768.
+    constexpr uint32_t kSize = SampleFrontEnd::kLoadingTextureSize;
+    std::vector<uint8_t> kLandscape;
+    SampleLoadingPicture::Paint(kLandscape, kSize, kSize, SampleFrontEnd::kLoadingViewHeight);
+    std::vector<Rgba> kPicture(static_cast<size_t>(kSize) * kSize);
+    std::memcpy(kPicture.data(), kLandscape.data(), kLandscape.size());
+    for (const Paint& kPaint : kPaints)
+        for (int32_t y = kPaint.aiRect[1]; y < kPaint.aiRect[1] + kPaint.aiRect[3]; ++y)
+            for (int32_t x = kPaint.aiRect[0]; x < kPaint.aiRect[0] + kPaint.aiRect[2]; ++x)
+                kPicture[static_cast<size_t>(y) * kSize + static_cast<size_t>(x)] = kPaint.kColour;
+    if (!WriteTga(kLoading + pcImageName + ".tga", kSize, kSize, kPicture))
         return false;
     for (int i = 1; i <= 10; ++i)
     {

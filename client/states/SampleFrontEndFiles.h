@@ -33,9 +33,10 @@ constexpr int32_t kBoxH = 140;
 constexpr int32_t kBoxButtonRect[4] = {114, 100, 72, 24};
 // The world list's frame colour (interface texture 16).
 constexpr uint8_t kWorldListColour[3] = {72, 40, 96};
-// The loading screen's texture (background 1024 x 768, the bars at rows 780 and 870) and tips.
+// The loading screen's texture (background 1024 x 768: the sample landscape with the game's
+// name; the bars at rows 780 and 870) and tips.
 constexpr uint32_t kLoadingTextureSize = 1024;
-constexpr uint8_t kLoadingBackColour[3] = {24, 40, 64};
+constexpr uint32_t kLoadingViewHeight = 768;
 constexpr uint8_t kLoadingBarColour[3] = {220, 180, 60};
 constexpr uint8_t kLoadingBar2Colour[3] = {120, 90, 30};
 constexpr uint8_t kTipColour[3] = {60, 140, 200};

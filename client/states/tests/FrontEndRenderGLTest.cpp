@@ -6,6 +6,7 @@
 // stretched over the screen, the tip on the side its view row names, the bars not opened), and the
 // login state's background scene (its ground bands in their colours once the state has entered),
 // and the raised, captioned buttons of the login panel and the selection bar with their hover looks.
+#include "client/app/sample/SampleLoadingPicture.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
@@ -378,15 +379,20 @@ TEST_F(FrontEndRenderGLTest, LoadingScreenFillsTheScreenWithItsTipOnTheRowsSide)
         ASSERT_FALSE(m_kPixels.empty());
         // The tip (96 x 48 at this size) centred at 0.2 or 0.8 of the width, 0.5 of the height:
         // x = trunc(0.2 x 1023) - 48 = 156 or trunc(0.8 x 1023) - 48 = 770; y = 383 - 24 = 359.
+        // Elsewhere the background picture, one texel a pixel (its upper 1024 x 768).
         const int32_t iTipX = ucLeft != 0 ? 156 : 770;
         const int32_t iTipY = 359;
         const int iTol = 8;
+        std::vector<uint8_t> kPicture;
+        SampleLoadingPicture::Paint(kPicture, 1024, 1024, SampleFrontEnd::kLoadingViewHeight);
         uint32_t uiWrong = 0;
         for (int32_t y = 0; y < 768; ++y)
             for (int32_t x = 0; x < 1024; ++x)
             {
                 const bool bTip = x >= iTipX && x < iTipX + 96 && y >= iTipY && y < iTipY + 48;
-                const uint32_t uiWant = bTip ? Rgb(SampleFrontEnd::kTipColour) : Rgb(SampleFrontEnd::kLoadingBackColour);
+                const uint8_t* pucTexel = kPicture.data() + (static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)) * 4;
+                const uint8_t aucTexel[3] = {pucTexel[0], pucTexel[1], pucTexel[2]};
+                const uint32_t uiWant = bTip ? Rgb(SampleFrontEnd::kTipColour) : Rgb(aucTexel);
                 if (!Near(At(x, y), uiWant, iTol) && uiWrong++ == 0)
                     ADD_FAILURE() << "first wrong pixel (" << x << ", " << y << ") 0x" << std::hex << At(x, y);
             }
