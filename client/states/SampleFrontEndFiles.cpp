@@ -487,7 +487,7 @@ bool WriteSampleFrontEndFiles(const std::string& kMenuFolder)
            WriteWorldList(kAccount) && WriteMessageBox(kGame + "MessageWin.nif", kGame + "MainInterface.tga");
 }
 
-bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImageName)
+bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImageName, bool bWithFallback)
 {
     std::string kMenu = kMenuFolder;
     if (!kMenu.empty() && kMenu.back() != '/')
@@ -513,6 +513,10 @@ bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImage
                 kPicture[static_cast<size_t>(y) * kSize + static_cast<size_t>(x)] = kPaint.kColour;
     if (!WriteTga(kLoading + pcImageName + ".tga", kSize, kSize, kPicture))
         return false;
+    // The same picture is the loading screen of a map without an image of its own.
+    if (bWithFallback && (!os::CreateDirectories((kMenu + "Common").c_str()) ||
+                          !WriteTga(kMenu + "Common/Loading.tga", kSize, kSize, kPicture)))
+        return false;
     for (int i = 1; i <= 10; ++i)
     {
         char acName[16];
@@ -535,7 +539,7 @@ bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImage
     if (!kFolder.empty() && kFolder.back() != '/')
         kFolder += '/';
     const std::string kLog = kFolder + "Log";
-    return os::CreateDirectories(kLog.c_str()) && WriteSampleLoadingFiles(kFolder, pcImageName);
+    return os::CreateDirectories(kLog.c_str()) && WriteSampleLoadingFiles(kFolder, pcImageName, false);
 }
 
 bool WriteSampleTga(const std::string& kPath, uint32_t uiW, uint32_t uiH, const uint8_t (&aucColour)[3])

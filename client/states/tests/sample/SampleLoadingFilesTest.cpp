@@ -34,6 +34,8 @@ TEST(SampleLoadingFilesTest, PictureStripAndTipsLieInTheMenuAndTheProgramFolders
         EXPECT_EQ(pucFirst[2], SampleFrontEnd::kLoadingBarColour[2]);
         EXPECT_TRUE(os::FileExists((kFolder + "Loading/LoadingSample.tga").c_str()));
         EXPECT_TRUE(os::FileExists((kFolder + "Loading/Tips/tip10.tga").c_str()));
+        // The fallback picture of a map without its own: where the loading state reads it alone.
+        EXPECT_EQ(os::FileExists((kFolder + "Common/Loading.tga").c_str()), kFolder == kMenu + "/");
     }
     os::RemoveDirectoryTree(kDir.c_str());
 }
