@@ -2,6 +2,7 @@
 #include "client/states/SampleMenuScenery.h"
 
 #include "client/app/sample/SampleLoadingPicture.h"
+#include "client/app/sample/SamplePixelText.h"
 
 #include "client/ui/scene/UiSceneHelpers.h"
 
@@ -84,6 +85,26 @@ std::vector<Rgba> Picture(uint32_t uiW, uint32_t uiH, Rgba kBack, const std::vec
 Rgba Opaque(const uint8_t (&aucColour)[3])
 {
     return Rgba{aucColour[0], aucColour[1], aucColour[2], 255};
+}
+
+// A card: the fill inside a frame iFrame pixels wide.
+std::vector<Rgba> FrontEndCard(uint32_t uiW, uint32_t uiH, Rgba kFill, Rgba kFrame, int32_t iFrame)
+{
+    const int32_t iW = static_cast<int32_t>(uiW);
+    const int32_t iH = static_cast<int32_t>(uiH);
+    return Picture(uiW, uiH, kFrame, {{{iFrame, iFrame, iW - 2 * iFrame, iH - 2 * iFrame}, kFill}});
+}
+
+// Text in the sample pixel letters over a picture; bCentred centres it across the picture.
+void WriteFrontEndText(std::vector<Rgba>& kPixels, uint32_t uiW, uint32_t uiH, int32_t iX, int32_t iY, int32_t iCell,
+           const char* pcText, Rgba kInk, bool bCentred = false)
+{
+    std::vector<uint8_t> kBytes(kPixels.size() * 4);
+    std::memcpy(kBytes.data(), kPixels.data(), kBytes.size());
+    if (bCentred)
+        iX = (static_cast<int32_t>(uiW) - SamplePixelText::TextWidth(pcText, iCell)) / 2;
+    SamplePixelText::PaintText(kBytes, uiW, uiH, iX, iY, iCell, pcText, kInk.r, kInk.g, kInk.b);
+    std::memcpy(kPixels.data(), kBytes.data(), kBytes.size());
 }
 
 // The letters of the world names painted into the name atlas: 5 x 7 cells, a row a string of
@@ -372,21 +393,31 @@ bool WriteOverlays(const std::string& kFolder)
         }
     if (!WriteTga(kFolder + "darkround.tga", kVignette, kVignette, kVignettePixels))
         return false;
+    // The logos: cards of their own colours with their writing in a dark ink (the age rating's
+    // "12" large over "AGE").
     struct Logo
     {
         const char* pcName;
         uint32_t uiW, uiH;
         Rgba kColour;
+        Rgba kInk;
+        const char* pcLarge;
+        const char* pcSmall;
     };
     const Logo akLogos[] = {
-        {"age12", 48, 56, Rgba{230, 200, 40, 255}},
-        {"pelmor", 128, 40, Rgba{200, 200, 220, 255}},
-        {"publisher", 128, 40, Rgba{140, 180, 230, 255}},
+        {"age12", 48, 56, Rgba{230, 200, 40, 255}, Rgba{70, 46, 10, 255}, "12", "AGE"},
+        {"pelmor", 128, 40, Rgba{200, 200, 220, 255}, Rgba{60, 60, 100, 255}, nullptr, "MAROVADOVERA"},
+        {"publisher", 128, 40, Rgba{140, 180, 230, 255}, Rgba{30, 50, 90, 255}, nullptr, "SAMPLE WORLD"},
     };
     for (const Logo& kLogo : akLogos)
-        if (!WriteTga(kFolder + kLogo.pcName + ".tga", kLogo.uiW, kLogo.uiH,
-                      Picture(kLogo.uiW, kLogo.uiH, kLogo.kColour, {})))
+    {
+        std::vector<Rgba> kPixels = FrontEndCard(kLogo.uiW, kLogo.uiH, kLogo.kColour, kLogo.kInk, 1);
+        if (kLogo.pcLarge != nullptr)
+            WriteFrontEndText(kPixels, kLogo.uiW, kLogo.uiH, 0, 8, 3, kLogo.pcLarge, kLogo.kInk, true);
+        WriteFrontEndText(kPixels, kLogo.uiW, kLogo.uiH, 0, kLogo.pcLarge != nullptr ? 40 : 16, 1, kLogo.pcSmall, kLogo.kInk, true);
+        if (!WriteTga(kFolder + kLogo.pcName + ".tga", kLogo.uiW, kLogo.uiH, kPixels))
             return false;
+    }
     return true;
 }
 // The world list ("LoginServerList.nif", "Exit.nif") on its parts texture and the world-name
@@ -517,12 +548,22 @@ bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImage
     if (bWithFallback && (!os::CreateDirectories((kMenu + "Common").c_str()) ||
                           !WriteTga(kMenu + "Common/Loading.tga", kSize, kSize, kPicture)))
         return false;
+    // The tips: a card each with its number and a hint for a new player.
+    const char* const apcHints[10] = {"TALK TO NPCS", "GATHER BUSHES", "FORM A PARTY", "VISIT A HOUSE",
+                                      "LEARN SKILLS", "UPGRADE GEAR",  "JOIN A GUILD", "TRADE ITEMS",
+                                      "REST TO HEAL", "BEWARE HOUNDS"};
     for (int i = 1; i <= 10; ++i)
     {
         char acName[16];
         std::snprintf(acName, sizeof(acName), "tip%02d.tga", i);
-        if (!WriteTga(kTips + acName, SampleFrontEnd::kTipW, SampleFrontEnd::kTipH,
-                      Picture(SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, Opaque(SampleFrontEnd::kTipColour), {})))
+        char acTitle[16];
+        std::snprintf(acTitle, sizeof(acTitle), "TIP %d", i);
+        std::vector<Rgba> kTip = FrontEndCard(SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, Opaque(SampleFrontEnd::kTipColour),
+                                      Opaque(SampleFrontEnd::kTipFrameColour), 2);
+        WriteFrontEndText(kTip, SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, 6, 8, 1, acTitle, Opaque(SampleFrontEnd::kTipInkColour));
+        WriteFrontEndText(kTip, SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, 6, 28, 1, apcHints[i - 1],
+              Opaque(SampleFrontEnd::kTipInkColour));
+        if (!WriteTga(kTips + acName, SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, kTip))
             return false;
     }
     // The progress strip beside the image: the world's map loading reads it from the menu folder,

@@ -40,6 +40,9 @@ constexpr uint32_t kLoadingViewHeight = 768;
 constexpr uint8_t kLoadingBarColour[3] = {220, 180, 60};
 constexpr uint8_t kLoadingBar2Colour[3] = {120, 90, 30};
 constexpr uint8_t kTipColour[3] = {60, 140, 200};
+// A tip is a card of the tip colour in a frame, "TIP <n>" and a hint written on it in the ink.
+constexpr uint8_t kTipFrameColour[3] = {230, 220, 180};
+constexpr uint8_t kTipInkColour[3] = {250, 236, 170};
 constexpr uint32_t kTipW = 96;
 constexpr uint32_t kTipH = 48;
 } // namespace SampleFrontEnd

@@ -1,5 +1,7 @@
 #include "client/app/sample/SampleLoadingPicture.h"
 
+#include "client/app/sample/SamplePixelText.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -8,32 +10,8 @@ namespace SampleLoadingPicture
 {
 namespace
 {
-// Letters of 5 x 7 cells, a row a string of '#' (set) and '.' (clear): those of the title.
-struct TitleGlyph
-{
-    char cLetter;
-    const char* apcRows[7];
-};
-constexpr TitleGlyph kTitleGlyphs[] = {
-    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
-    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
-    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
-    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
-    {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
-};
-constexpr int32_t kGlyphW = 5;
-constexpr int32_t kGlyphH = 7;
-constexpr int32_t kAdvance = kGlyphW + 1;
-
-const TitleGlyph* FindTitleGlyph(char c)
-{
-    for (const TitleGlyph& kGlyph : kTitleGlyphs)
-        if (kGlyph.cLetter == c)
-            return &kGlyph;
-    return nullptr;
-}
+using SamplePixelText::kAdvance;
+using SamplePixelText::kGlyphH;
 
 // A fixed hash of a pixel: the grass's and the rock's speckle, the same every time.
 uint32_t Hash(uint32_t x, uint32_t y)
@@ -309,21 +287,9 @@ void Paint(std::vector<uint8_t>& kRgba, uint32_t uiW, uint32_t uiH, uint32_t uiV
     TitleRect(uiW, uiViewH, aiTitle);
     const int32_t iCell = aiTitle[3] / kGlyphH;
     const int32_t iShadow = std::max(1, iCell / 3);
-    for (int iPass = 0; iPass < 2; ++iPass)
-    {
-        const int32_t iOffset = iPass == 0 ? iShadow : 0;
-        const Rgb& kInk = iPass == 0 ? kTitleShadow : kTitleColour;
-        for (size_t i = 0; kTitle[i] != '\0'; ++i)
-        {
-            const TitleGlyph* pkGlyph = FindTitleGlyph(kTitle[i]);
-            if (pkGlyph == nullptr)
-                continue;
-            const int32_t iLeft = aiTitle[0] + static_cast<int32_t>(i) * kAdvance * iCell;
-            for (int32_t gy = 0; gy < kGlyphH; ++gy)
-                for (int32_t gx = 0; gx < kGlyphW; ++gx)
-                    if (pkGlyph->apcRows[gy][gx] == '#')
-                        kCanvas.Fill(iLeft + gx * iCell + iOffset, aiTitle[1] + gy * iCell + iOffset, iCell, iCell, kInk);
-        }
-    }
+    SamplePixelText::PaintText(kRgba, uiW, uiH, aiTitle[0] + iShadow, aiTitle[1] + iShadow, iCell, kTitle,
+                               kTitleShadow.r, kTitleShadow.g, kTitleShadow.b);
+    SamplePixelText::PaintText(kRgba, uiW, uiH, aiTitle[0], aiTitle[1], iCell, kTitle, kTitleColour.r,
+                               kTitleColour.g, kTitleColour.b);
 }
 } // namespace SampleLoadingPicture

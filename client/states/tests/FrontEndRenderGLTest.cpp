@@ -385,18 +385,37 @@ TEST_F(FrontEndRenderGLTest, LoadingScreenFillsTheScreenWithItsTipOnTheRowsSide)
         const int iTol = 8;
         std::vector<uint8_t> kPicture;
         SampleLoadingPicture::Paint(kPicture, 1024, 1024, SampleFrontEnd::kLoadingViewHeight);
+        // The tip is its card (frame, the tip colour inside) with writing in its ink.
         uint32_t uiWrong = 0;
+        uint32_t uiTipCard = 0;
+        uint32_t uiTipInk = 0;
         for (int32_t y = 0; y < 768; ++y)
             for (int32_t x = 0; x < 1024; ++x)
             {
                 const bool bTip = x >= iTipX && x < iTipX + 96 && y >= iTipY && y < iTipY + 48;
+                const bool bFrame = bTip && (x < iTipX + 2 || x >= iTipX + 94 || y < iTipY + 2 || y >= iTipY + 46);
                 const uint8_t* pucTexel = kPicture.data() + (static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)) * 4;
                 const uint8_t aucTexel[3] = {pucTexel[0], pucTexel[1], pucTexel[2]};
-                const uint32_t uiWant = bTip ? Rgb(SampleFrontEnd::kTipColour) : Rgb(aucTexel);
-                if (!Near(At(x, y), uiWant, iTol) && uiWrong++ == 0)
+                bool bRight = false;
+                if (bFrame)
+                    bRight = Near(At(x, y), Rgb(SampleFrontEnd::kTipFrameColour), iTol);
+                else if (bTip)
+                {
+                    const bool bCard = Near(At(x, y), Rgb(SampleFrontEnd::kTipColour), iTol);
+                    const bool bInk = Near(At(x, y), Rgb(SampleFrontEnd::kTipInkColour), iTol);
+                    uiTipCard += bCard ? 1 : 0;
+                    uiTipInk += bInk ? 1 : 0;
+                    bRight = bCard || bInk;
+                }
+                else
+                    bRight = Near(At(x, y), Rgb(aucTexel), iTol);
+                if (!bRight && uiWrong++ == 0)
                     ADD_FAILURE() << "first wrong pixel (" << x << ", " << y << ") 0x" << std::hex << At(x, y);
             }
         EXPECT_EQ(uiWrong, 0u) << "background and tip";
+        // "TIP n" and a hint of ten letters or more: some hundred pixels of ink on the card.
+        EXPECT_GT(uiTipInk, 100u);
+        EXPECT_GT(uiTipCard, uiTipInk * 3);
         kScreen.Release();
     }
 }
