@@ -300,6 +300,23 @@ bool WritePanel(const std::string& kScenePath, const std::string& kTexturePath)
         {{0, kButtonRow + 64, 150, 20}, Opaque(kFieldColour)},
     };
     std::vector<Rgba> kPixels = Picture(kPanelTextureSize, kPanelTextureSize, Rgba{0, 0, 0, 0}, kPaints);
+    // The panel shows its two fields as dark wells with a light rim, each with its label left of it.
+    const Rgba kRim{96, 112, 176, 255};
+    const Rgba kLabel{220, 224, 240, 255};
+    for (const int32_t* piField : {kIdRect, kPasswordRect})
+        for (int32_t y = piField[1] - 1; y <= piField[1] + piField[3]; ++y)
+            for (int32_t x = piField[0] - 1; x <= piField[0] + piField[2]; ++x)
+            {
+                const bool bRim = y < piField[1] || y == piField[1] + piField[3] || x < piField[0] ||
+                                  x == piField[0] + piField[2];
+                kPixels[static_cast<size_t>(y) * kPanelTextureSize + static_cast<size_t>(x)] =
+                    bRim ? kRim : Opaque(kFieldColour);
+            }
+    WriteFrontEndText(kPixels, kPanelTextureSize, kPanelTextureSize, kIdRect[0] - 8 - SamplePixelText::TextWidth("ID", 1),
+                      kIdRect[1] + 7, 1, "ID", kLabel);
+    WriteFrontEndText(kPixels, kPanelTextureSize, kPanelTextureSize,
+                      kPasswordRect[0] - 8 - SamplePixelText::TextWidth("PASSWORD", 1), kPasswordRect[1] + 7, 1, "PASSWORD",
+                      kLabel);
     const uint8_t aucLoginOver[3] = {72, 196, 104};
     const uint8_t aucQuitOver[3] = {214, 84, 72};
     PaintButtonLooks(kPixels, kPanelTextureSize, 0, kButtonRow, 72, 24, 80, kLoginColour, aucLoginOver, "LOGIN");
