@@ -535,7 +535,42 @@ bool WriteSampleFrontEndFiles(const std::string& kMenuFolder)
            WriteWorldList(kAccount) && WriteMessageBox(kGame + "MessageWin.nif", kGame + "MainInterface.tga");
 }
 
-bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImageName, bool bWithFallback)
+namespace
+{
+// The loading picture: the landscape with the game's name. The loading state shows the upper
+// 1024 x 768 of its texture, whose lower rows hold the two bar images (rows 780 and 870); the
+// in-game loading screen shows the whole texture, all of it the landscape.
+std::vector<Rgba> LoadingPicture(bool bWithBars)
+{
+    constexpr uint32_t kSize = SampleFrontEnd::kLoadingTextureSize;
+    std::vector<uint8_t> kLandscape;
+    SampleLoadingPicture::Paint(kLandscape, kSize, kSize, bWithBars ? SampleFrontEnd::kLoadingViewHeight : kSize);
+    std::vector<Rgba> kPicture(static_cast<size_t>(kSize) * kSize);
+    std::memcpy(kPicture.data(), kLandscape.data(), kLandscape.size());
+    const std::vector<Paint> kBars = {
+        {{0, 780, 465, 77}, Opaque(SampleFrontEnd::kLoadingBarColour)},
+        {{0, 870, 465, 77}, Opaque(SampleFrontEnd::kLoadingBar2Colour)},
+    };
+    if (bWithBars)
+        for (const Paint& kPaint : kBars)
+            for (int32_t y = kPaint.aiRect[1]; y < kPaint.aiRect[1] + kPaint.aiRect[3]; ++y)
+                for (int32_t x = kPaint.aiRect[0]; x < kPaint.aiRect[0] + kPaint.aiRect[2]; ++x)
+                    kPicture[static_cast<size_t>(y) * kSize + static_cast<size_t>(x)] = kPaint.kColour;
+    return kPicture;
+}
+
+// The progress strip beside the picture: the world's map loading reads it from the menu folder,
+// the in-game state's entry from the program folder.
+bool WriteLoadingStrip(const std::string& kLoading)
+{
+    constexpr uint32_t kStripW = 64;
+    constexpr uint32_t kStripH = 8;
+    return WriteTga(kLoading + "NowLoadingTextColor.tga", kStripW, kStripH,
+                    Picture(kStripW, kStripH, Opaque(SampleFrontEnd::kLoadingBarColour), {}));
+}
+} // namespace
+
+bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImageName)
 {
     std::string kMenu = kMenuFolder;
     if (!kMenu.empty() && kMenu.back() != '/')
@@ -544,26 +579,12 @@ bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImage
     const std::string kTips = kLoading + "Tips/";
     if (!os::CreateDirectories(kTips.c_str()) || pcImageName == nullptr)
         return false;
-    // The background fills 1024 x 768; the two bar images lie below it at rows 780 and 870.
-    const std::vector<Paint> kPaints = {
-        {{0, 780, 465, 77}, Opaque(SampleFrontEnd::kLoadingBarColour)},
-        {{0, 870, 465, 77}, Opaque(SampleFrontEnd::kLoadingBar2Colour)},
-    };
-    // The background is the landscape with the game's name; its view is the upper 1024 x 768.
     constexpr uint32_t kSize = SampleFrontEnd::kLoadingTextureSize;
-    std::vector<uint8_t> kLandscape;
-    SampleLoadingPicture::Paint(kLandscape, kSize, kSize, SampleFrontEnd::kLoadingViewHeight);
-    std::vector<Rgba> kPicture(static_cast<size_t>(kSize) * kSize);
-    std::memcpy(kPicture.data(), kLandscape.data(), kLandscape.size());
-    for (const Paint& kPaint : kPaints)
-        for (int32_t y = kPaint.aiRect[1]; y < kPaint.aiRect[1] + kPaint.aiRect[3]; ++y)
-            for (int32_t x = kPaint.aiRect[0]; x < kPaint.aiRect[0] + kPaint.aiRect[2]; ++x)
-                kPicture[static_cast<size_t>(y) * kSize + static_cast<size_t>(x)] = kPaint.kColour;
+    const std::vector<Rgba> kPicture = LoadingPicture(true);
     if (!WriteTga(kLoading + pcImageName + ".tga", kSize, kSize, kPicture))
         return false;
     // The same picture is the loading screen of a map without an image of its own.
-    if (bWithFallback && (!os::CreateDirectories((kMenu + "Common").c_str()) ||
-                          !WriteTga(kMenu + "Common/Loading.tga", kSize, kSize, kPicture)))
+    if (!os::CreateDirectories((kMenu + "Common").c_str()) || !WriteTga(kMenu + "Common/Loading.tga", kSize, kSize, kPicture))
         return false;
     // The tips: a card each with its number and a hint for a new player.
     const char* const apcHints[10] = {"TALK TO NPCS", "GATHER BUSHES", "FORM A PARTY", "VISIT A HOUSE",
@@ -583,12 +604,7 @@ bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImage
         if (!WriteTga(kTips + acName, SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, kTip))
             return false;
     }
-    // The progress strip beside the image: the world's map loading reads it from the menu folder,
-    // the in-game state's entry from the program folder.
-    constexpr uint32_t kStripW = 64;
-    constexpr uint32_t kStripH = 8;
-    return WriteTga(kLoading + "NowLoadingTextColor.tga", kStripW, kStripH,
-                    Picture(kStripW, kStripH, Opaque(SampleFrontEnd::kLoadingBarColour), {}));
+    return WriteLoadingStrip(kLoading);
 }
 
 bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImageName)
@@ -597,7 +613,11 @@ bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImage
     if (!kFolder.empty() && kFolder.back() != '/')
         kFolder += '/';
     const std::string kLog = kFolder + "Log";
-    return os::CreateDirectories(kLog.c_str()) && WriteSampleLoadingFiles(kFolder, pcImageName, false);
+    const std::string kLoading = kFolder + "Loading/";
+    if (pcImageName == nullptr || !os::CreateDirectories(kLog.c_str()) || !os::CreateDirectories(kLoading.c_str()))
+        return false;
+    constexpr uint32_t kSize = SampleFrontEnd::kLoadingTextureSize;
+    return WriteTga(kLoading + pcImageName + ".tga", kSize, kSize, LoadingPicture(false)) && WriteLoadingStrip(kLoading);
 }
 
 bool WriteSampleTga(const std::string& kPath, uint32_t uiW, uint32_t uiH, const uint8_t (&aucColour)[3])

@@ -53,10 +53,10 @@ constexpr uint32_t kTipH = 48;
 // "Game/MainInterface.tga". False when a file cannot be written.
 bool WriteSampleFrontEndFiles(const std::string& kMenuFolder);
 // Writes the loading screen's files under the menu folder: "Loading/<name>.tga", the progress strip
-// "Loading/NowLoadingTextColor.tga", "Loading/Tips/tip01.tga" .. "tip10.tga" and (bWithFallback)
-// the same picture as "Common/Loading.tga", the loading screen of a map without an image of its
-// own. False when a file cannot be written.
-bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImageName, bool bWithFallback = true);
+// "Loading/NowLoadingTextColor.tga", "Loading/Tips/tip01.tga" .. "tip10.tga" and the same picture
+// as "Common/Loading.tga", the loading screen of a map without an image of its own. False when a
+// file cannot be written.
+bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImageName);
 // The in-game state's files beside the program: the map's loading image "Loading\<name>.tga", the
 // progress strip "Loading\NowLoadingTextColor.tga" and the chat log's folder "Log".
 bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImageName);
