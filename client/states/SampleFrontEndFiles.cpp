@@ -1,6 +1,9 @@
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/SampleMenuScenery.h"
 
+#include "client/app/sample/SampleLoadingPicture.h"
+#include "client/app/sample/SamplePixelText.h"
+
 #include "client/ui/scene/UiSceneHelpers.h"
 
 #include <cstdio>
@@ -22,6 +25,7 @@
 #include "client/windows/sample/SampleUiSkin.h"
 
 #include <array>
+#include <cstring>
 #include <string>
 #include <cstdio>
 #include <vector>
@@ -81,6 +85,26 @@ std::vector<Rgba> Picture(uint32_t uiW, uint32_t uiH, Rgba kBack, const std::vec
 Rgba Opaque(const uint8_t (&aucColour)[3])
 {
     return Rgba{aucColour[0], aucColour[1], aucColour[2], 255};
+}
+
+// A card: the fill inside a frame iFrame pixels wide.
+std::vector<Rgba> FrontEndCard(uint32_t uiW, uint32_t uiH, Rgba kFill, Rgba kFrame, int32_t iFrame)
+{
+    const int32_t iW = static_cast<int32_t>(uiW);
+    const int32_t iH = static_cast<int32_t>(uiH);
+    return Picture(uiW, uiH, kFrame, {{{iFrame, iFrame, iW - 2 * iFrame, iH - 2 * iFrame}, kFill}});
+}
+
+// Text in the sample pixel letters over a picture; bCentred centres it across the picture.
+void WriteFrontEndText(std::vector<Rgba>& kPixels, uint32_t uiW, uint32_t uiH, int32_t iX, int32_t iY, int32_t iCell,
+           const char* pcText, Rgba kInk, bool bCentred = false)
+{
+    std::vector<uint8_t> kBytes(kPixels.size() * 4);
+    std::memcpy(kBytes.data(), kPixels.data(), kBytes.size());
+    if (bCentred)
+        iX = (static_cast<int32_t>(uiW) - SamplePixelText::TextWidth(pcText, iCell)) / 2;
+    SamplePixelText::PaintText(kBytes, uiW, uiH, iX, iY, iCell, pcText, kInk.r, kInk.g, kInk.b);
+    std::memcpy(kPixels.data(), kBytes.data(), kBytes.size());
 }
 
 // The letters of the world names painted into the name atlas: 5 x 7 cells, a row a string of
@@ -276,6 +300,23 @@ bool WritePanel(const std::string& kScenePath, const std::string& kTexturePath)
         {{0, kButtonRow + 64, 150, 20}, Opaque(kFieldColour)},
     };
     std::vector<Rgba> kPixels = Picture(kPanelTextureSize, kPanelTextureSize, Rgba{0, 0, 0, 0}, kPaints);
+    // The panel shows its two fields as dark wells with a light rim, each with its label left of it.
+    const Rgba kRim{96, 112, 176, 255};
+    const Rgba kLabel{220, 224, 240, 255};
+    for (const int32_t* piField : {kIdRect, kPasswordRect})
+        for (int32_t y = piField[1] - 1; y <= piField[1] + piField[3]; ++y)
+            for (int32_t x = piField[0] - 1; x <= piField[0] + piField[2]; ++x)
+            {
+                const bool bRim = y < piField[1] || y == piField[1] + piField[3] || x < piField[0] ||
+                                  x == piField[0] + piField[2];
+                kPixels[static_cast<size_t>(y) * kPanelTextureSize + static_cast<size_t>(x)] =
+                    bRim ? kRim : Opaque(kFieldColour);
+            }
+    WriteFrontEndText(kPixels, kPanelTextureSize, kPanelTextureSize, kIdRect[0] - 8 - SamplePixelText::TextWidth("ID", 1),
+                      kIdRect[1] + 7, 1, "ID", kLabel);
+    WriteFrontEndText(kPixels, kPanelTextureSize, kPanelTextureSize,
+                      kPasswordRect[0] - 8 - SamplePixelText::TextWidth("PASSWORD", 1), kPasswordRect[1] + 7, 1, "PASSWORD",
+                      kLabel);
     const uint8_t aucLoginOver[3] = {72, 196, 104};
     const uint8_t aucQuitOver[3] = {214, 84, 72};
     PaintButtonLooks(kPixels, kPanelTextureSize, 0, kButtonRow, 72, 24, 80, kLoginColour, aucLoginOver, "LOGIN");
@@ -369,21 +410,31 @@ bool WriteOverlays(const std::string& kFolder)
         }
     if (!WriteTga(kFolder + "darkround.tga", kVignette, kVignette, kVignettePixels))
         return false;
+    // The logos: cards of their own colours with their writing in a dark ink (the age rating's
+    // "12" large over "AGE").
     struct Logo
     {
         const char* pcName;
         uint32_t uiW, uiH;
         Rgba kColour;
+        Rgba kInk;
+        const char* pcLarge;
+        const char* pcSmall;
     };
     const Logo akLogos[] = {
-        {"age12", 48, 56, Rgba{230, 200, 40, 255}},
-        {"pelmor", 128, 40, Rgba{200, 200, 220, 255}},
-        {"publisher", 128, 40, Rgba{140, 180, 230, 255}},
+        {"age12", 48, 56, Rgba{230, 200, 40, 255}, Rgba{70, 46, 10, 255}, "12", "AGE"},
+        {"pelmor", 128, 40, Rgba{200, 200, 220, 255}, Rgba{60, 60, 100, 255}, nullptr, "MAROVADOVERA"},
+        {"publisher", 128, 40, Rgba{140, 180, 230, 255}, Rgba{30, 50, 90, 255}, nullptr, "SAMPLE WORLD"},
     };
     for (const Logo& kLogo : akLogos)
-        if (!WriteTga(kFolder + kLogo.pcName + ".tga", kLogo.uiW, kLogo.uiH,
-                      Picture(kLogo.uiW, kLogo.uiH, kLogo.kColour, {})))
+    {
+        std::vector<Rgba> kPixels = FrontEndCard(kLogo.uiW, kLogo.uiH, kLogo.kColour, kLogo.kInk, 1);
+        if (kLogo.pcLarge != nullptr)
+            WriteFrontEndText(kPixels, kLogo.uiW, kLogo.uiH, 0, 8, 3, kLogo.pcLarge, kLogo.kInk, true);
+        WriteFrontEndText(kPixels, kLogo.uiW, kLogo.uiH, 0, kLogo.pcLarge != nullptr ? 40 : 16, 1, kLogo.pcSmall, kLogo.kInk, true);
+        if (!WriteTga(kFolder + kLogo.pcName + ".tga", kLogo.uiW, kLogo.uiH, kPixels))
             return false;
+    }
     return true;
 }
 // The world list ("LoginServerList.nif", "Exit.nif") on its parts texture and the world-name
@@ -484,6 +535,41 @@ bool WriteSampleFrontEndFiles(const std::string& kMenuFolder)
            WriteWorldList(kAccount) && WriteMessageBox(kGame + "MessageWin.nif", kGame + "MainInterface.tga");
 }
 
+namespace
+{
+// The loading picture: the landscape with the game's name. The loading state shows the upper
+// 1024 x 768 of its texture, whose lower rows hold the two bar images (rows 780 and 870); the
+// in-game loading screen shows the whole texture, all of it the landscape.
+std::vector<Rgba> LoadingPicture(bool bWithBars)
+{
+    constexpr uint32_t kSize = SampleFrontEnd::kLoadingTextureSize;
+    std::vector<uint8_t> kLandscape;
+    SampleLoadingPicture::Paint(kLandscape, kSize, kSize, bWithBars ? SampleFrontEnd::kLoadingViewHeight : kSize);
+    std::vector<Rgba> kPicture(static_cast<size_t>(kSize) * kSize);
+    std::memcpy(kPicture.data(), kLandscape.data(), kLandscape.size());
+    const std::vector<Paint> kBars = {
+        {{0, 780, 465, 77}, Opaque(SampleFrontEnd::kLoadingBarColour)},
+        {{0, 870, 465, 77}, Opaque(SampleFrontEnd::kLoadingBar2Colour)},
+    };
+    if (bWithBars)
+        for (const Paint& kPaint : kBars)
+            for (int32_t y = kPaint.aiRect[1]; y < kPaint.aiRect[1] + kPaint.aiRect[3]; ++y)
+                for (int32_t x = kPaint.aiRect[0]; x < kPaint.aiRect[0] + kPaint.aiRect[2]; ++x)
+                    kPicture[static_cast<size_t>(y) * kSize + static_cast<size_t>(x)] = kPaint.kColour;
+    return kPicture;
+}
+
+// The progress strip beside the picture: the world's map loading reads it from the menu folder,
+// the in-game state's entry from the program folder.
+bool WriteLoadingStrip(const std::string& kLoading)
+{
+    constexpr uint32_t kStripW = 64;
+    constexpr uint32_t kStripH = 8;
+    return WriteTga(kLoading + "NowLoadingTextColor.tga", kStripW, kStripH,
+                    Picture(kStripW, kStripH, Opaque(SampleFrontEnd::kLoadingBarColour), {}));
+}
+} // namespace
+
 bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImageName)
 {
     std::string kMenu = kMenuFolder;
@@ -493,30 +579,32 @@ bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImage
     const std::string kTips = kLoading + "Tips/";
     if (!os::CreateDirectories(kTips.c_str()) || pcImageName == nullptr)
         return false;
-    // The background fills 1024 x 768; the two bar images lie below it at rows 780 and 870.
-    const std::vector<Paint> kPaints = {
-        {{0, 780, 465, 77}, Opaque(SampleFrontEnd::kLoadingBarColour)},
-        {{0, 870, 465, 77}, Opaque(SampleFrontEnd::kLoadingBar2Colour)},
-    };
-    if (!WriteTga(kLoading + pcImageName + ".tga", SampleFrontEnd::kLoadingTextureSize,
-                  SampleFrontEnd::kLoadingTextureSize,
-                  Picture(SampleFrontEnd::kLoadingTextureSize, SampleFrontEnd::kLoadingTextureSize,
-                          Opaque(SampleFrontEnd::kLoadingBackColour), kPaints)))
+    constexpr uint32_t kSize = SampleFrontEnd::kLoadingTextureSize;
+    const std::vector<Rgba> kPicture = LoadingPicture(true);
+    if (!WriteTga(kLoading + pcImageName + ".tga", kSize, kSize, kPicture))
         return false;
+    // The same picture is the loading screen of a map without an image of its own.
+    if (!os::CreateDirectories((kMenu + "Common").c_str()) || !WriteTga(kMenu + "Common/Loading.tga", kSize, kSize, kPicture))
+        return false;
+    // The tips: a card each with its number and a hint for a new player.
+    const char* const apcHints[10] = {"TALK TO NPCS", "GATHER BUSHES", "FORM A PARTY", "VISIT A HOUSE",
+                                      "LEARN SKILLS", "UPGRADE GEAR",  "JOIN A GUILD", "TRADE ITEMS",
+                                      "REST TO HEAL", "BEWARE HOUNDS"};
     for (int i = 1; i <= 10; ++i)
     {
         char acName[16];
         std::snprintf(acName, sizeof(acName), "tip%02d.tga", i);
-        if (!WriteTga(kTips + acName, SampleFrontEnd::kTipW, SampleFrontEnd::kTipH,
-                      Picture(SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, Opaque(SampleFrontEnd::kTipColour), {})))
+        char acTitle[16];
+        std::snprintf(acTitle, sizeof(acTitle), "TIP %d", i);
+        std::vector<Rgba> kTip = FrontEndCard(SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, Opaque(SampleFrontEnd::kTipColour),
+                                      Opaque(SampleFrontEnd::kTipFrameColour), 2);
+        WriteFrontEndText(kTip, SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, 6, 8, 1, acTitle, Opaque(SampleFrontEnd::kTipInkColour));
+        WriteFrontEndText(kTip, SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, 6, 28, 1, apcHints[i - 1],
+              Opaque(SampleFrontEnd::kTipInkColour));
+        if (!WriteTga(kTips + acName, SampleFrontEnd::kTipW, SampleFrontEnd::kTipH, kTip))
             return false;
     }
-    // The progress strip beside the image: the world's map loading reads it from the menu folder,
-    // the in-game state's entry from the program folder.
-    constexpr uint32_t kStripW = 64;
-    constexpr uint32_t kStripH = 8;
-    return WriteTga(kLoading + "NowLoadingTextColor.tga", kStripW, kStripH,
-                    Picture(kStripW, kStripH, Opaque(SampleFrontEnd::kLoadingBarColour), {}));
+    return WriteLoadingStrip(kLoading);
 }
 
 bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImageName)
@@ -525,7 +613,11 @@ bool WriteSampleGameFiles(const std::string& kProgramFolder, const char* pcImage
     if (!kFolder.empty() && kFolder.back() != '/')
         kFolder += '/';
     const std::string kLog = kFolder + "Log";
-    return os::CreateDirectories(kLog.c_str()) && WriteSampleLoadingFiles(kFolder, pcImageName);
+    const std::string kLoading = kFolder + "Loading/";
+    if (pcImageName == nullptr || !os::CreateDirectories(kLog.c_str()) || !os::CreateDirectories(kLoading.c_str()))
+        return false;
+    constexpr uint32_t kSize = SampleFrontEnd::kLoadingTextureSize;
+    return WriteTga(kLoading + pcImageName + ".tga", kSize, kSize, LoadingPicture(false)) && WriteLoadingStrip(kLoading);
 }
 
 bool WriteSampleTga(const std::string& kPath, uint32_t uiW, uint32_t uiH, const uint8_t (&aucColour)[3])

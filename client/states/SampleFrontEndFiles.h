@@ -33,12 +33,16 @@ constexpr int32_t kBoxH = 140;
 constexpr int32_t kBoxButtonRect[4] = {114, 100, 72, 24};
 // The world list's frame colour (interface texture 16).
 constexpr uint8_t kWorldListColour[3] = {72, 40, 96};
-// The loading screen's texture (background 1024 x 768, the bars at rows 780 and 870) and tips.
+// The loading screen's texture (background 1024 x 768: the sample landscape with the game's
+// name; the bars at rows 780 and 870) and tips.
 constexpr uint32_t kLoadingTextureSize = 1024;
-constexpr uint8_t kLoadingBackColour[3] = {24, 40, 64};
+constexpr uint32_t kLoadingViewHeight = 768;
 constexpr uint8_t kLoadingBarColour[3] = {220, 180, 60};
 constexpr uint8_t kLoadingBar2Colour[3] = {120, 90, 30};
 constexpr uint8_t kTipColour[3] = {60, 140, 200};
+// A tip is a card of the tip colour in a frame, "TIP <n>" and a hint written on it in the ink.
+constexpr uint8_t kTipFrameColour[3] = {230, 220, 180};
+constexpr uint8_t kTipInkColour[3] = {250, 236, 170};
 constexpr uint32_t kTipW = 96;
 constexpr uint32_t kTipH = 48;
 } // namespace SampleFrontEnd
@@ -49,8 +53,9 @@ constexpr uint32_t kTipH = 48;
 // "Game/MainInterface.tga". False when a file cannot be written.
 bool WriteSampleFrontEndFiles(const std::string& kMenuFolder);
 // Writes the loading screen's files under the menu folder: "Loading/<name>.tga", the progress strip
-// "Loading/NowLoadingTextColor.tga" and "Loading/Tips/tip01.tga" .. "tip10.tga". False when a file
-// cannot be written.
+// "Loading/NowLoadingTextColor.tga", "Loading/Tips/tip01.tga" .. "tip10.tga" and the same picture
+// as "Common/Loading.tga", the loading screen of a map without an image of its own. False when a
+// file cannot be written.
 bool WriteSampleLoadingFiles(const std::string& kMenuFolder, const char* pcImageName);
 // The in-game state's files beside the program: the map's loading image "Loading\<name>.tga", the
 // progress strip "Loading\NowLoadingTextColor.tga" and the chat log's folder "Log".

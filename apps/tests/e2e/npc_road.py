@@ -121,21 +121,27 @@ def _npc_name_at(shot, rect=SEARCH_RECT):
 def turn_to_trader(bed):
     """The right mouse button held while the pointer moves left turns the camera from the start
     view (south) towards the west, a quarter round in steps, until a name shows in the middle of
-    the screen (the Old Sage's, north, may show at the right edge). A loaded machine may turn the
-    camera further than the pointer's way asks: a turn past her goes on in small steps round to her
-    again (about 960 pixels make a whole round)."""
+    the screen (the Old Sage's, north, may show at the right edge). A turn that misses her goes on
+    in small steps round to her again (about 960 pixels make a whole round)."""
     if _npc_name_at(bed.x.grab()) is not None:
         raise BedFailure("an NPC's name shows before the camera turned")
     turned = 0
     for distance in (240,) + (40,) * 30:
+        # Each edge of the drag waits for frames the program began after it: the game turns the
+        # camera by all the pointer's way in a frame where the button is down, so a frame that
+        # took the move back to the drag's start together with the press (or the release together
+        # with the next move back) turned the camera by that move too, on a loaded machine half
+        # a round or more.
         bed.x.move(800, 400)
-        time.sleep(bed.HOLD_SECONDS)
+        bed.settle()
         bed.x.button(3, True)
+        bed.settle()
         for k in range(1, distance // 20 + 1):
             bed.x.move(800 - 20 * k, 400)
             time.sleep(0.03)
-        time.sleep(bed.HOLD_SECONDS)
+        bed.settle()
         bed.x.button(3, False)
+        bed.settle()
         turned += distance
         try:
             bed.wait(lambda: _npc_name_at(bed.x.grab()) is not None, "the trader's name after the turn",

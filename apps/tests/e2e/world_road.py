@@ -4,7 +4,7 @@ into the game (then a system message from the zone, a link to the second zone se
 zone closing).
 
 Screen places follow the sample data set (SampleFrontEndFiles.h) on the bed's 1024 x 768 screen:
-the world list's frame in the screen's middle, the loading screen's background over the whole
+the world list's frame in the screen's middle, the loading screen's picture over the whole
 screen with its bar at (63, 487).
 
 Steps that need a part of the game that is not built yet say so through bed.note and answer
@@ -23,10 +23,17 @@ WORLD_FRAME_RECT = (404, 614, 60, 40)
 WORLD_FRAME_COLOUR = (72, 40, 96)
 WORLD_ROW0 = (490, 298)
 WORLD_SELECT = (520, 635)
-# The loading screen: its background (left of the tip, above the bar) and the bar's place.
-LOADING_BACK_RECT = (80, 120, 400, 300)
-LOADING_BACK_COLOUR = (24, 40, 64)
+# The loading screen's picture (the sample landscape with the game's name, SampleLoadingPicture.h)
+# as the loading state shows it (one texel a pixel) and as the game shows it while a map loads (the
+# whole 1024 x 1024 texture over the screen, its rows squeezed to three quarters): either way the
+# title's gold letters lie in the title's rectangle, the sky under them is blue and the meadow's
+# left strip green. The bar's place (its images are made but not opened) shows the picture too.
+LOADING_TITLE_RECT = (157, 45, 710, 100)
+LOADING_TITLE_GOLD = (238, 198, 84)
+LOADING_SKY_RECT = (40, 150, 240, 70)
+LOADING_MEADOW_RECT = (20, 545, 260, 35)
 LOADING_BAR_RECT = (63, 487, 465, 77)
+LOADING_BAR_COLOUR = (220, 180, 60)
 # The character selection scene (SampleCharSelectFiles.h): the first avatar's lit figure over the
 # backdrop at the anchor of slot 0 (its body), the point a click picks it by, and the glow band
 # rising from its pedestal's top at its feet once selected.
@@ -127,21 +134,58 @@ def map_load_pumped(bed):
         raise AssertionError("the world map loaded without its network pump")
 
 
+def _grid(rect, n=8):
+    x0, y0, w, h = rect
+    return [(x0 + (w * i) // n, y0 + (h * j) // n) for i in range(1, n) for j in range(1, n)]
+
+
+def loading_picture_marks(shot):
+    """The shares of the loading picture's marks seen in shot: the title's gold over its rectangle
+    (about a third where the picture shows), the blue sky's and the meadow's green (all of it)."""
+    x0, y0, w, h = LOADING_TITLE_RECT
+    title = [(x, y) for y in range(y0, y0 + h, 3) for x in range(x0, x0 + w, 3)]
+    gold = sum(1 for p in title if near(shot.pixel(*p), LOADING_TITLE_GOLD)) / len(title)
+    sky_points = _grid(LOADING_SKY_RECT)
+    sky = sum(1 for p in sky_points if _bluish(shot.pixel(*p))) / len(sky_points)
+    meadow_points = _grid(LOADING_MEADOW_RECT)
+    meadow = sum(1 for p in meadow_points if _greenish(shot.pixel(*p))) / len(meadow_points)
+    return gold, sky, meadow
+
+
+def _bluish(c):
+    return c[2] > c[0] + 20 and c[2] > c[1] + 20
+
+
+def _greenish(c):
+    return c[1] > c[0] + 15 and c[1] > c[2] + 15
+
+
+def loading_picture_shown(shot):
+    gold, sky, meadow = loading_picture_marks(shot)
+    return gold >= 0.15 and sky >= 0.9 and meadow >= 0.8
+
+
 def loading_drawn(bed):
-    """The loading screen's background over the screen; its bar images are made but not opened by
-    the loading state, so their place shows the background too. The loading state hands over to the
-    game on its second frame, and the game draws the same image only while it loads the map: where
-    the game is built the screen may pass before a screenshot catches it, and then the game's entry
-    request to the zone (sent after the loading) stands for it."""
+    """The loading screen's picture over the screen; its bar images are made but not opened by the
+    loading state, so their place shows the picture, not the bar's gold. The loading state hands
+    over to the game on its second frame, and the game draws the same image only while it loads the
+    map: where the game is built the screen may pass before a screenshot catches it, and then the
+    game's entry request to the zone (sent after the loading) stands for it."""
     game_built = not bed.client_said(r"GameFrameWork: not built; skipped")
+    seen = [None]
+
+    def shown():
+        shot = bed.x.grab()
+        seen[0] = loading_picture_marks(shot)
+        bar = sum(1 for p in _grid(LOADING_BAR_RECT) if near(shot.pixel(*p), LOADING_BAR_COLOUR, 8))
+        return loading_picture_shown(shot) and bar == 0
+
     try:
-        bed.wait_region(LOADING_BACK_RECT, LOADING_BACK_COLOUR, "the loading screen's background", min_fraction=0.9,
-                        timeout=15.0 if game_built else None)
-        bed.wait_region(LOADING_BAR_RECT, LOADING_BACK_COLOUR, "the background where the closed bar lies",
-                        min_fraction=0.9, timeout=15.0 if game_built else None)
-    except BedFailure:
+        bed.wait(shown, "the loading screen's picture (and no bar over its place)",
+                 timeout=15.0 if game_built else None)
+    except BedFailure as failure:
         if not game_built or bed.server_count(r"zone#1 <- 6/3 entry request") == 0:
-            raise
+            raise BedFailure(str(failure) + "\nshares of title gold, sky blue, meadow green: %s" % (seen[0],))
         bed.note("the loading screen passed before a screenshot caught it; the game's entry request followed")
     bed.step("loading")
 
@@ -233,15 +277,8 @@ def link_to_second_zone(bed):
 
 
 def _loading_shown(bed):
-    """Whether the loading screen's background covers its place."""
-    x0, y0, w, h = LOADING_BACK_RECT
-    shot = bed.x.grab()
-    same = 0
-    for i in range(8):
-        for j in range(8):
-            if near(shot.pixel(x0 + (w * i) // 8, y0 + (h * j) // 8), LOADING_BACK_COLOUR, 8):
-                same += 1
-    return same >= 56
+    """Whether the loading screen's picture covers the screen."""
+    return loading_picture_shown(bed.x.grab())
 
 
 # The map the sample zone's link record leads to (the scenario's zone_b line).

@@ -2,6 +2,7 @@
 // and the progress bar over it, in a frame of their own.
 #include "client/app/application/LoadingScreenImages.h"
 #include "client/app/application/PgApplication.h"
+#include "client/app/sample/SampleLoadingPicture.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
@@ -82,16 +83,20 @@ bool WriteSampleLoadingImages(const char* pcProgramFolder)
     const std::string kMenu = os::WithTrailingSeparator(pcProgramFolder) + "ResMenu\\";
     if (!os::CreateDirectories((kMenu + "loading").c_str()))
         return false;
-    // The picture: night blue growing lighter towards the bottom, with a pale band where the bar runs.
+    // The picture: the sample landscape with the game's name, a dark track where the bar runs.
     constexpr uint32_t kWidth = 256;
     constexpr uint32_t kHeight = 192;
+    std::vector<uint8_t> kLandscape;
+    SampleLoadingPicture::Paint(kLandscape, kWidth, kHeight, kHeight);
     std::vector<uint32_t> kPicture(kWidth * kHeight);
     for (uint32_t y = 0; y < kHeight; ++y)
         for (uint32_t x = 0; x < kWidth; ++x)
         {
-            const uint32_t uiBlue = 0x40 + y * 0x80 / kHeight;
-            const bool bBand = y >= 143 && y <= 148 && x >= 68 && x <= 200;
-            kPicture[y * kWidth + x] = bBand ? 0xFF303848u : 0xFF000000u | (0x10u << 16) | (0x18u << 8) | uiBlue;
+            const uint8_t* pucPixel = kLandscape.data() + (static_cast<size_t>(y) * kWidth + x) * 4;
+            const bool bTrack = y >= 143 && y <= 148 && x >= 68 && x <= 200;
+            kPicture[y * kWidth + x] = bTrack ? 0xFF303848u
+                                              : 0xFF000000u | (uint32_t{pucPixel[0]} << 16) |
+                                                    (uint32_t{pucPixel[1]} << 8) | pucPixel[2];
         }
     // The bar: amber turning gold from left to right.
     constexpr uint32_t kBarWidth = 64;

@@ -6,6 +6,7 @@
 // stretched over the screen, the tip on the side its view row names, the bars not opened), and the
 // login state's background scene (its ground bands in their colours once the state has entered),
 // and the raised, captioned buttons of the login panel and the selection bar with their hover looks.
+#include "client/app/sample/SampleLoadingPicture.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
@@ -378,19 +379,43 @@ TEST_F(FrontEndRenderGLTest, LoadingScreenFillsTheScreenWithItsTipOnTheRowsSide)
         ASSERT_FALSE(m_kPixels.empty());
         // The tip (96 x 48 at this size) centred at 0.2 or 0.8 of the width, 0.5 of the height:
         // x = trunc(0.2 x 1023) - 48 = 156 or trunc(0.8 x 1023) - 48 = 770; y = 383 - 24 = 359.
+        // Elsewhere the background picture, one texel a pixel (its upper 1024 x 768).
         const int32_t iTipX = ucLeft != 0 ? 156 : 770;
         const int32_t iTipY = 359;
         const int iTol = 8;
+        std::vector<uint8_t> kPicture;
+        SampleLoadingPicture::Paint(kPicture, 1024, 1024, SampleFrontEnd::kLoadingViewHeight);
+        // The tip is its card (frame, the tip colour inside) with writing in its ink.
         uint32_t uiWrong = 0;
+        uint32_t uiTipCard = 0;
+        uint32_t uiTipInk = 0;
         for (int32_t y = 0; y < 768; ++y)
             for (int32_t x = 0; x < 1024; ++x)
             {
                 const bool bTip = x >= iTipX && x < iTipX + 96 && y >= iTipY && y < iTipY + 48;
-                const uint32_t uiWant = bTip ? Rgb(SampleFrontEnd::kTipColour) : Rgb(SampleFrontEnd::kLoadingBackColour);
-                if (!Near(At(x, y), uiWant, iTol) && uiWrong++ == 0)
+                const bool bFrame = bTip && (x < iTipX + 2 || x >= iTipX + 94 || y < iTipY + 2 || y >= iTipY + 46);
+                const uint8_t* pucTexel = kPicture.data() + (static_cast<size_t>(y) * 1024 + static_cast<size_t>(x)) * 4;
+                const uint8_t aucTexel[3] = {pucTexel[0], pucTexel[1], pucTexel[2]};
+                bool bRight = false;
+                if (bFrame)
+                    bRight = Near(At(x, y), Rgb(SampleFrontEnd::kTipFrameColour), iTol);
+                else if (bTip)
+                {
+                    const bool bCard = Near(At(x, y), Rgb(SampleFrontEnd::kTipColour), iTol);
+                    const bool bInk = Near(At(x, y), Rgb(SampleFrontEnd::kTipInkColour), iTol);
+                    uiTipCard += bCard ? 1 : 0;
+                    uiTipInk += bInk ? 1 : 0;
+                    bRight = bCard || bInk;
+                }
+                else
+                    bRight = Near(At(x, y), Rgb(aucTexel), iTol);
+                if (!bRight && uiWrong++ == 0)
                     ADD_FAILURE() << "first wrong pixel (" << x << ", " << y << ") 0x" << std::hex << At(x, y);
             }
         EXPECT_EQ(uiWrong, 0u) << "background and tip";
+        // "TIP n" and a hint of ten letters or more: some hundred pixels of ink on the card.
+        EXPECT_GT(uiTipInk, 100u);
+        EXPECT_GT(uiTipCard, uiTipInk * 3);
         kScreen.Release();
     }
 }

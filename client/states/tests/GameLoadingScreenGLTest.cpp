@@ -1,11 +1,14 @@
-// The in-game loading screen drawn over the OpenGL device, headless: the map's loading image
-// (its TGA, as the PNG is missing) over the whole screen and the progress strip along the bottom,
-// half the width at 0 percent and the whole width at 100, read back from the presented image.
+// The in-game loading screen drawn over the OpenGL device, headless: the map's loading image (its
+// TGA, as the PNG is missing; the fallback picture for a map without one) over the whole screen
+// and the progress strip along the bottom, half the width at 0 percent and the whole width at 100,
+// read back from the presented image.
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/ui/text/FontManager.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
@@ -87,30 +90,59 @@ TEST(GameLoadingScreenGLTest, TheStripGrowsFromHalfTheWidthToTheWholeWidth)
     NiRefPtr<NiDX9Renderer> spRenderer =
         NiDX9Renderer::Create(kWidth, kHeight, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
     ASSERT_NE(spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
+    // The picture the screen must show is blue; a file it must not read is green. A map whose view
+    // row names no image (or none that stays in the loading folder), or that has no row, shows the
+    // fallback loading picture of the menu folder instead of asking for "Loading\.tga".
+    struct Case
     {
-        // The map's view row names the loading image; only its TGA exists.
-        const std::string kFolder = ::testing::TempDir() + "game_loading/";
-        std::filesystem::create_directories(kFolder);
+        const char* pcWhat;
+        const char* pcMapName;
+        const char* pcRowImage;
+        const char* pcBlueFile;
+        const char* pcGreenFile;
+    };
+    const Case akCases[] = {
+        {"the map's own image", "Sample", "GameLoadTest", "Loading\\GameLoadTest.tga", "Common\\Loading.tga"},
+        {"a map without a view row", "Nowhere", "GameLoadTest", "Common\\Loading.tga", "Loading\\.tga"},
+        {"a row without an image name", "Sample", "", "Common\\Loading.tga", "Loading\\.tga"},
+        {"a name that leaves the folder", "Sample", "..\\Up", "Common\\Loading.tga", "Up.tga"},
+    };
+    const std::string kFolder = ::testing::TempDir() + "game_loading/";
+    std::filesystem::create_directories(kFolder);
+    const std::string kRoot = os::ResolvePath(GetProgramDir());
+    std::filesystem::create_directories(kRoot + "Loading");
+    std::filesystem::create_directories(kRoot + "loading");
+    std::filesystem::create_directories(os::ResolvePath(GetResMenuPath()) + "Common");
+    const std::vector<uint32_t> kBluePixels(16 * 16, 0xFF000000u | kBlue);
+    const std::vector<uint32_t> kGreenPixels(16 * 16, 0xFF00FF00u);
+    const std::vector<uint32_t> kRedPixels(16 * 16, 0xFF000000u | kRed);
+    const std::string kStrip = std::string(GetProgramDir()) + "loading\\NowLoadingTextColor.tga";
+    ASSERT_TRUE(WriteTga32(kStrip.c_str(), 16, 16, kRedPixels));
+    for (const Case& c : akCases)
+    {
+        SCOPED_TRACE(c.pcWhat);
         DataTableWriter kViews(MapViewInfoTable::kLayoutId);
         kViews.SetScrambled(true);
         std::vector<uint8_t> kView(MapViewInfoTable::kMinRowLength, 0);
         kView[0] = 5;
         std::memcpy(kView.data() + 2, "Sample", 6);
-        std::memcpy(kView.data() + 132, "GameLoadTest", 12);
+        std::memcpy(kView.data() + 132, c.pcRowImage, std::strlen(c.pcRowImage));
         ASSERT_TRUE(kViews.AddRow(kView.data(), kView.size()));
         ASSERT_TRUE(kViews.WriteFile((kFolder + "MapViewInfo.qzt").c_str()));
         ASSERT_TRUE(MapViewInfoTable::Load((kFolder + "MapViewInfo.qzt").c_str()));
-        uint8_t aucName[12] = {'S', 'a', 'm', 'p', 'l', 'e'};
+        uint8_t aucName[12] = {};
+        std::memcpy(aucName, c.pcMapName, std::strlen(c.pcMapName));
         PlayerCharData::Get().SetMapName(aucName);
-        const std::string kRoot = os::ResolvePath(GetProgramDir());
-        std::filesystem::create_directories(kRoot + "Loading");
-        std::filesystem::create_directories(kRoot + "loading");
-        const std::vector<uint32_t> kBluePixels(16 * 16, 0xFF000000u | kBlue);
-        const std::vector<uint32_t> kRedPixels(16 * 16, 0xFF000000u | kRed);
-        const std::string kImage = std::string(GetProgramDir()) + "Loading\\GameLoadTest.tga";
-        const std::string kStrip = std::string(GetProgramDir()) + "loading\\NowLoadingTextColor.tga";
-        ASSERT_TRUE(WriteTga32(kImage.c_str(), 16, 16, kBluePixels));
-        ASSERT_TRUE(WriteTga32(kStrip.c_str(), 16, 16, kRedPixels));
+        // The fallback sits in the menu folder, the maps' images beside the program.
+        const auto Place = [](const char* pcFile) {
+            const bool bMenu = std::strncmp(pcFile, "Common", 6) == 0;
+            return std::string(bMenu ? GetResMenuPath() : GetProgramDir()) + pcFile;
+        };
+        const std::string kBlue = Place(c.pcBlueFile);
+        const std::string kGreen = Place(c.pcGreenFile);
+        ASSERT_TRUE(WriteTga32(kBlue.c_str(), 16, 16, kBluePixels));
+        ASSERT_TRUE(WriteTga32(kGreen.c_str(), 16, 16, kGreenPixels));
+        ReleaseUiTexture(LoadingScreen::kUiTextureFallback);
 
         GameFrameWork kGame;
         const uint32_t uiFrames = spRenderer->GetFrameID();
@@ -125,11 +157,13 @@ TEST(GameLoadingScreenGLTest, TheStripGrowsFromHalfTheWidthToTheWholeWidth)
             SCOPED_TRACE("progress 100");
             ExpectLoadingImage(ReadImage(spRenderer.get()), 1.0f);
         }
-        std::filesystem::remove(os::ResolvePath(kImage.c_str()));
-        std::filesystem::remove(os::ResolvePath(kStrip.c_str()));
+        std::filesystem::remove(os::ResolvePath(kBlue.c_str()));
+        std::filesystem::remove(os::ResolvePath(kGreen.c_str()));
+        ReleaseUiTexture(LoadingScreen::kUiTextureFallback);
         MapViewInfoTable::Release();
         PlayerCharData::Get().Reset();
     }
+    std::filesystem::remove(os::ResolvePath(kStrip.c_str()));
     spRenderer = nullptr;
     NiDX9Renderer::ShutdownDirect3D();
 }

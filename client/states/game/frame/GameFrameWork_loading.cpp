@@ -4,6 +4,7 @@
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
+#include "client/ui/text/FontManager.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
@@ -49,8 +50,11 @@ NiRefPtr<NiScreenElements> MakeQuad(float fX, float fY, float fW, float fH, floa
     return spQuad;
 }
 
-// The loading image of the character's map: "<root>Loading\<name>.png", else ".tga".
-void LoadingImagePath(char* pcOut, size_t uiSize)
+// The loading image of the character's map: "<root>Loading\<name>.png", else ".tga". False (and
+// no file named) when the map has no view row or no image name there, or a name that would leave
+// the loading folder (a step up, a rooted path or a drive): the screen then shows the fallback
+// loading picture, as the loading state does.
+bool LoadingImagePath(char* pcOut, size_t uiSize)
 {
     char acName[LoadingScreen::kLoadingNameSize + 1] = {};
     const MapViewRowRef kRow = FindMapViewRowByName(PlayerCharData::Get().GetMapName());
@@ -60,13 +64,16 @@ void LoadingImagePath(char* pcOut, size_t uiSize)
                                                    LoadingScreen::kLoadingNameSize);
         std::memcpy(acName, kRow.pucRow + LoadingScreen::kLoadingNameOffset, uiRoom);
     }
+    if (acName[0] == '\0' || NameLeavesFolder(acName) || std::strchr(acName, ':') != nullptr)
+        return false;
     char acFile[sizeof(acName) + 16];
     std::snprintf(acFile, sizeof(acFile), "Loading\\%s.png", acName);
     std::snprintf(pcOut, uiSize, "%s", MakePath(GetProgramDir(), acFile));
     if (os::File::Open(pcOut, os::FileMode::Read))
-        return;
+        return true;
     std::snprintf(acFile, sizeof(acFile), "Loading\\%s.tga", acName);
     std::snprintf(pcOut, uiSize, "%s", MakePath(GetProgramDir(), acFile));
+    return true;
 }
 }  // namespace
 
@@ -76,7 +83,8 @@ void GameFrameWork::DrawLoadingScreen(int32_t iProgress)
     if (pkRenderer == nullptr)
         return;
     char acImage[kMakePathSize];
-    LoadingImagePath(acImage, sizeof(acImage));
+    NiTexture* pkImage = LoadingImagePath(acImage, sizeof(acImage)) ? m_kLoadingImage.Get(acImage)
+                                                                     : GetUiTexture(LoadingScreen::kUiTextureFallback);
     char acStrip[kMakePathSize];
     std::snprintf(acStrip, sizeof(acStrip), "%s", MakePath(GetProgramDir(), kStripImage));
 
@@ -85,7 +93,7 @@ void GameFrameWork::DrawLoadingScreen(int32_t iProgress)
     float fWidth = 0.0f;
     float fHeight = 0.0f;
     GetLoadingStripRect(iProgress, fX, fY, fWidth, fHeight);
-    NiRefPtr<NiScreenElements> spScreen = MakeQuad(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, m_kLoadingImage.Get(acImage));
+    NiRefPtr<NiScreenElements> spScreen = MakeQuad(0.0f, 0.0f, 1.0f, 1.0f, 1.0f, pkImage);
     NiRefPtr<NiSourceTexture> spStripImage = NiSourceTexture::CreateFromFile(acStrip);
     NiRefPtr<NiScreenElements> spStrip = MakeQuad(fX, fY, fWidth, fHeight, fWidth, spStripImage.get());
 

@@ -24,6 +24,7 @@ TEST(SampleLoadingFilesTest, PictureStripAndTipsLieInTheMenuAndTheProgramFolders
     for (const std::string& kFolder : {kMenu + "/", os::WithTrailingSeparator(kDir)})
     {
         SCOPED_TRACE(kFolder);
+        const bool bMenu = kFolder == kMenu + "/";
         const std::string kStrip = kFolder + "Loading/NowLoadingTextColor.tga";
         NiRefPtr<NiPixelData> spStrip = ImageConverterBase::GetCurrent()->ReadImageFile(kStrip.c_str(), nullptr);
         ASSERT_NE(spStrip, nullptr) << "the progress strip";
@@ -32,8 +33,34 @@ TEST(SampleLoadingFilesTest, PictureStripAndTipsLieInTheMenuAndTheProgramFolders
         EXPECT_EQ(pucFirst[0], SampleFrontEnd::kLoadingBarColour[0]);
         EXPECT_EQ(pucFirst[1], SampleFrontEnd::kLoadingBarColour[1]);
         EXPECT_EQ(pucFirst[2], SampleFrontEnd::kLoadingBarColour[2]);
-        EXPECT_TRUE(os::FileExists((kFolder + "Loading/LoadingSample.tga").c_str()));
-        EXPECT_TRUE(os::FileExists((kFolder + "Loading/Tips/tip10.tga").c_str()));
+
+        // The picture: the loading state's (menu folder) holds its bar images below its view (at
+        // rows 780 and 870); the in-game screen's (program folder) is the landscape all over, as
+        // that screen shows the whole texture.
+        const std::string kPicture = kFolder + "Loading/LoadingSample.tga";
+        NiRefPtr<NiPixelData> spPicture = ImageConverterBase::GetCurrent()->ReadImageFile(kPicture.c_str(), nullptr);
+        ASSERT_NE(spPicture, nullptr) << "the loading picture";
+        ASSERT_EQ(spPicture->GetWidth(), SampleFrontEnd::kLoadingTextureSize);
+        ASSERT_EQ(spPicture->GetHeight(), SampleFrontEnd::kLoadingTextureSize);
+        const uint32_t uiBpp = spPicture->GetPixelStride();
+        ASSERT_GE(uiBpp, 3u);
+        const auto Texel = [&](uint32_t x, uint32_t y) {
+            return spPicture->GetPixels() + (static_cast<size_t>(y) * SampleFrontEnd::kLoadingTextureSize + x) * uiBpp;
+        };
+        for (const uint32_t uiRow : {800u, 900u})
+        {
+            const uint8_t* p = Texel(20, uiRow);
+            const uint8_t* pucBar = uiRow == 800 ? SampleFrontEnd::kLoadingBarColour : SampleFrontEnd::kLoadingBar2Colour;
+            const bool bBar = p[0] == pucBar[0] && p[1] == pucBar[1] && p[2] == pucBar[2];
+            EXPECT_EQ(bBar, bMenu) << "row " << uiRow;
+            if (!bMenu)
+                EXPECT_TRUE(p[1] > p[0] + 15 && p[1] > p[2] + 15) << "the meadow's green at row " << uiRow;
+        }
+
+        // The tips and the fallback picture of a map without its own: where the loading state reads
+        // them alone.
+        EXPECT_EQ(os::FileExists((kFolder + "Loading/Tips/tip10.tga").c_str()), bMenu);
+        EXPECT_EQ(os::FileExists((kFolder + "Common/Loading.tga").c_str()), bMenu);
     }
     os::RemoveDirectoryTree(kDir.c_str());
 }
