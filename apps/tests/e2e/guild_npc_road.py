@@ -11,7 +11,7 @@ Hilde the Trader's about 90, the Old Sage's about 50), so the other roads' name 
 by and his search passes them by."""
 import time
 
-from marova_bed import BedFailure
+from marova_bed import BedFailure, colour_clusters
 
 ZONE = "zone#1"
 GUILD_NPC_HANDLE = 16389
@@ -58,15 +58,7 @@ def guild_npc_name_at(shot, rect=SEARCH_RECT):
     """The middle of his orange name (names are told apart by gaps of more than 40 pixels; his is
     the only one at least GUILD_NPC_NAME_WIDTH wide) when it lies between x 150 and 874; None
     otherwise."""
-    x0, y0, w, h = rect
-    points = sorted((x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
-                    if shot.pixel(x, y) == NPC_NAME)
-    clusters = []
-    for p in points:
-        if clusters and p[0] - clusters[-1][-1][0] <= 40:
-            clusters[-1].append(p)
-        else:
-            clusters.append([p])
+    clusters = colour_clusters(shot, rect, NPC_NAME)
     middles = []
     for c in clusters:
         xs = sorted(p[0] for p in c)

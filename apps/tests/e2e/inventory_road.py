@@ -14,7 +14,7 @@ repair kits and the worn bow in cells 7 and 8 (ZoneRepair.cpp); cell 10 is empty
 """
 import time
 
-from marova_bed import BedFailure, near
+from marova_bed import BedFailure, near, colour_clusters
 
 # The inventory window's top left corner where the game opens it.
 INV_LEFT, INV_TOP = 651, 163
@@ -182,14 +182,7 @@ def _npc_name_at(shot, rect=SAGE_SEARCH_RECT):
     """The middle of the orange NPC name pixels in rect (a grid of two pixels), the guild NPC's wide
     name left out (names are told apart by gaps of more than 40 pixels); None when fewer than ten
     show."""
-    x0, y0, w, h = rect
-    points = sorted((x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if shot.pixel(x, y) == NPC_NAME)
-    clusters = []
-    for p in points:
-        if clusters and p[0] - clusters[-1][-1][0] <= 40:
-            clusters[-1].append(p)
-        else:
-            clusters.append([p])
+    clusters = colour_clusters(shot, rect, NPC_NAME)
     points = [p for c in clusters if c[-1][0] - c[0][0] < GUILD_NPC_NAME_WIDTH for p in c]
     if len(points) < 10:
         return None

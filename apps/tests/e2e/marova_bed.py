@@ -313,6 +313,21 @@ class Shot:
             f.write(png)
 
 
+def colour_clusters(shot, rect, rgb, gap=40):
+    """The points of exactly the colour in rect (a grid of two pixels), in runs left to right: a
+    point more than gap pixels right of the run before starts a new one (names over characters are
+    told apart so)."""
+    x0, y0, w, h = rect
+    points = sorted((x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if shot.pixel(x, y) == rgb)
+    clusters = []
+    for p in points:
+        if clusters and p[0] - clusters[-1][-1][0] <= gap:
+            clusters[-1].append(p)
+        else:
+            clusters.append([p])
+    return clusters
+
+
 def near(colour, expected, tolerance=24):
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 

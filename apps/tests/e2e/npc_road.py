@@ -16,7 +16,7 @@ import time
 
 import inventory_road as inventory
 import world_road as world
-from marova_bed import BedFailure, near
+from marova_bed import BedFailure, near, colour_clusters
 
 # Hilde stands 330 units west of the own character: out of the start view (south) and of the view
 # turned round to the Old Sage (north).
@@ -95,15 +95,7 @@ def _npc_name_at(shot, rect=SEARCH_RECT):
     """The middle of the orange NPC name nearest the screen's middle column (names are told apart by
     gaps of more than 40 pixels), when it lies in the middle part of the screen (x 200 to 824; the
     Old Sage's name may show at an edge); None when fewer than ten such pixels show."""
-    x0, y0, w, h = rect
-    points = sorted((x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
-                    if shot.pixel(x, y) == NPC_NAME)
-    clusters = []
-    for p in points:
-        if clusters and p[0] - clusters[-1][-1][0] <= 40:
-            clusters[-1].append(p)
-        else:
-            clusters.append([p])
+    clusters = colour_clusters(shot, rect, NPC_NAME)
     # Her name is wider than the Old Sage's (north, when a turn went on too far) and narrower than
     # the guild NPC's (east).
     clusters = [c for c in clusters if len(c) >= 10
@@ -517,15 +509,7 @@ def back_from_hair_shop(bed):
 def _sage_name_at(shot, rect=SEARCH_RECT):
     """The middle of the Old Sage's orange name (a name narrower than the trader's) nearest the
     screen's middle column, when it lies between x 100 and 924; None when it does not show."""
-    x0, y0, w, h = rect
-    points = sorted((x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
-                    if shot.pixel(x, y) == NPC_NAME)
-    clusters = []
-    for p in points:
-        if clusters and p[0] - clusters[-1][-1][0] <= 40:
-            clusters[-1].append(p)
-        else:
-            clusters.append([p])
+    clusters = colour_clusters(shot, rect, NPC_NAME)
     middles = []
     for c in clusters:
         xs = sorted(p[0] for p in c)
