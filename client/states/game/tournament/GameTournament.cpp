@@ -19,6 +19,7 @@
 #include "client/states/game/windows/GameWindows.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/guild/GuildWin.h"
+#include "client/windows/guildwar/GuildWarWindows.h"
 #include "client/windows/guild/GuildWindowFactories.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
@@ -200,6 +201,17 @@ void InstallMatchHooks()
     h.kAnnouncement = [](const std::string& kText) {
         if (s_pkTournamentState != nullptr)
             s_pkTournamentState->ShowAnnouncement(kText.c_str());
+    };
+    // The notices' colour: the guild-war notice window's line takes the ColorInfo row's colour.
+    h.kNoticeColor = [](uint32_t uiRow) {
+        if (s_pkTournamentState == nullptr)
+            return;
+        if (auto* pkNotice = dynamic_cast<GuildWarInformWin*>(s_pkTournamentState->GetWindows().m_pkGuildWarInformWin))
+        {
+            NiColorRGBA kColor;
+            GetColorInfoColor(kColor, uiRow);
+            pkNotice->SetTextColor(kColor.r, kColor.g, kColor.b, kColor.a);
+        }
     };
     h.kOwnGuild = [] { return OwnGuildId(); };
     h.kOwnName = [] { return std::string(PlayerCharData::Get().GetName()); };

@@ -21,6 +21,9 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/announce/AnnounceTextNode.h"
 #include "client/windows/guild/GuildWin.h"
+#include "client/windows/guildwar/GuildWarWindows.h"
+#include "client/data/catalogue/ColorInfoTable.h"
+#include "client/data/format/DataTableWriter.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
@@ -186,6 +189,41 @@ TEST_F(GameTournamentTest, TournamentNoticeWritesTheInformationAreasNewestLine)
     for (const std::string& kSeam : GetReportedSeams())
         EXPECT_EQ(kSeam.find("notice"), std::string::npos) << kSeam;
     m_upGame->GetWindows().m_pkGTInformWin = nullptr;
+}
+
+// A match announcement sets the notice colour (ColorInfo row 0) before its notices: the guild-war
+// notice window's line takes that row's colour.
+TEST_F(GameTournamentTest, TheMatchAnnouncementColoursTheGuildWarNoticeLine)
+{
+    DataTableWriter kWriter(ColorInfoTable::kLayoutId);
+    for (uint32_t i = 0; i < ColorInfoTable::kColorCount; ++i)
+    {
+        std::vector<uint8_t> kRow(std::max<size_t>(ColorInfoTable::kMinRowLength, 8), 0);
+        kRow[4] = static_cast<uint8_t>(10 + i);
+        kRow[5] = 200;
+        kRow[6] = 30;
+        ASSERT_TRUE(kWriter.AddRow(kRow.data(), kRow.size()));
+    }
+    const std::string kPath = ::testing::TempDir() + "GtColorInfo.qzt";
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(ColorInfoTable::Load(kPath.c_str()));
+    GuildWarInformWin* pkNotice = CreateGuildWarInformWin(m_upGame.get());
+    ASSERT_NE(pkNotice, nullptr);
+    m_upGame->GetWindows().m_pkGuildWarInformWin = pkNotice;
+    Step(GameStep::kListenerManagers);
+    pkNotice->SetTextColor(1.0f, 1.0f, 1.0f, 1.0f);
+    // Match 0 of guild 11 without an opponent (guild B zero).
+    Offer(29, 144, {0, 0, 0, 0, 11, 0, 0, 0, 0, 0, 0, 0});
+    const NiColorRGBA& kColor = pkNotice->GetLine()->GetColor();
+    EXPECT_FLOAT_EQ(kColor.r, 10.0f / 255.0f);
+    EXPECT_FLOAT_EQ(kColor.g, 200.0f / 255.0f);
+    EXPECT_FLOAT_EQ(kColor.b, 30.0f / 255.0f);
+    for (const std::string& kSeam : GetReportedSeams())
+        EXPECT_NE(kSeam, "Guild tournament notice colour");
+    Step(GameStep::kReleaseListenerManagers);
+    m_upGame->GetWindows().m_pkGuildWarInformWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkNotice);
+    ColorInfoTable::Release();
 }
 
 TEST_F(GameTournamentTest, AMatchStartAndEndReachTheGuildInformationTheCharacterMenuAndTheHitRecords)
