@@ -2,6 +2,7 @@
 // The window tests' pixel read-back: the presented frame as 0x00RRGGBB values, row by row; and the
 // fixture of the pixel tests that draw the interface on a renderer of their own over the offscreen
 // OpenGL device.
+#include "client/ui/window/PgWin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/FrontBufferPixels.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
@@ -85,6 +86,24 @@ protected:
                     ++uiCount;
         return uiCount;
     }
+    // The place of the windows under test: Show opens a window there and Count reads rectangles
+    // relative to it.
+    void PlaceWindowsAt(int32_t iLeft, int32_t iTop)
+    {
+        m_iWinLeft = iLeft;
+        m_iWinTop = iTop;
+    }
+    void Show(PgWin* pkWin)
+    {
+        ASSERT_NE(pkWin, nullptr);
+        ASSERT_TRUE(Ui().OpenWindow(pkWin));
+        pkWin->SetPosition(m_iWinLeft, m_iWinTop);
+    }
+    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
+                   const std::function<bool(uint32_t)>& kTest) const
+    {
+        return CountFrom(kPixels, m_iWinLeft, m_iWinTop, iX0, iY0, iX1, iY1, kTest);
+    }
     // The pixel at (x, y) from the corner (left, top).
     uint32_t PixelFrom(const std::vector<uint32_t>& kPixels, int32_t iLeft, int32_t iTop, int32_t iX, int32_t iY) const
     {
@@ -96,5 +115,7 @@ protected:
     uint32_t m_uiWidth = 0;
     uint32_t m_uiHeight = 0;
     float m_fNow = 100.0f;
+    int32_t m_iWinLeft = 0;
+    int32_t m_iWinTop = 0;
 };
 }  // namespace windowtest

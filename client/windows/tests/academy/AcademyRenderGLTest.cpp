@@ -85,6 +85,7 @@ protected:
                                     {3774630445u, "Master %s"}, {2024588988u, "Ranking"}, {1854058688u, "Level %s"},
                                     {1252889251u, "Academies"}, {1939511739u, "Compensation"}, {3856777433u, "Notice"}});
         StartRenderer(acrender::kScreenW, acrender::kScreenH);
+        PlaceWindowsAt(acrender::kLeft, acrender::kTop);
         SetCharRequestSender([this](bool bWorld, int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
             m_kSent.push_back({bWorld, iDepartment, iCommand, kBody});
         });
@@ -110,17 +111,6 @@ protected:
         Ui().Release();
         StopRenderer();
         WindowTest::TearDown();
-    }
-    void Show(PgWin* pkWin)
-    {
-        ASSERT_NE(pkWin, nullptr);
-        ASSERT_TRUE(Ui().OpenWindow(pkWin));
-        pkWin->SetPosition(acrender::kLeft, acrender::kTop);
-    }
-    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
-                   const std::function<bool(uint32_t)>& kTest) const
-    {
-        return CountFrom(kPixels, acrender::kLeft, acrender::kTop, iX0, iY0, iX1, iY1, kTest);
     }
     int Sent(int iDepartment, int iCommand) const
     {

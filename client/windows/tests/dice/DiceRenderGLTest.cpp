@@ -61,6 +61,7 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleDiceScenes(m_kDir));
         StartRenderer(dicerender::kScreenW, dicerender::kScreenH);
+        PlaceWindowsAt(dicerender::kLeft, dicerender::kTop);
         ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
         windowtest::UseSampleUiSkin();
         DiceTableOwnerSlot() = &m_kOwner;
@@ -72,17 +73,6 @@ protected:
         Ui().Release();
         StopRenderer();
         WindowTest::TearDown();
-    }
-    void Show(PgWin* pkWin)
-    {
-        ASSERT_NE(pkWin, nullptr);
-        ASSERT_TRUE(Ui().OpenWindow(pkWin));
-        pkWin->SetPosition(dicerender::kLeft, dicerender::kTop);
-    }
-    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
-                   const std::function<bool(uint32_t)>& kTest) const
-    {
-        return CountFrom(kPixels, dicerender::kLeft, dicerender::kTop, iX0, iY0, iX1, iY1, kTest);
     }
     // The pixels of a rectangle of the window that differ between two frames.
     uint32_t Changed(const std::vector<uint32_t>& kA, const std::vector<uint32_t>& kB, int32_t iX0, int32_t iY0,

@@ -53,6 +53,7 @@ protected:
         ASSERT_TRUE(TextData::Load((os::WithTrailingSeparator(DataDir()) + "TextData.qzt").c_str()));
         ASSERT_TRUE(WriteSampleGuildWarScenes(m_kDir));
         StartRenderer(gwrender::kScreenW, gwrender::kScreenH);
+        PlaceWindowsAt(gwrender::kLeft, gwrender::kTop);
         windowtest::UseSampleUiSkin();
         GuildWarWindowHooks& w = GetGuildWarWindowHooks();
         w.kForEachWar = [this](const GuildWarWindowHooks::RecordVisitor& kVisit) {
@@ -73,12 +74,6 @@ protected:
         Ui().Release();
         StopRenderer();
         WindowTest::TearDown();
-    }
-    void Show(PgWin* pkWin)
-    {
-        ASSERT_NE(pkWin, nullptr);
-        ASSERT_TRUE(Ui().OpenWindow(pkWin));
-        pkWin->SetPosition(gwrender::kLeft, gwrender::kTop);
     }
     uint32_t Count(const std::vector<uint32_t>& kPixels, const float* pfRect, const std::function<bool(uint32_t)>& kTest) const
     {

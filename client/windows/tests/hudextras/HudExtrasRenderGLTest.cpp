@@ -97,6 +97,7 @@ protected:
     {
         WindowTest::SetUp();
         StartRenderer(hudextrasgl::kScreenW, hudextrasgl::kScreenH);
+        PlaceWindowsAt(hudextrasgl::kLeft, hudextrasgl::kTop);
     }
     void TearDown() override
     {
@@ -114,17 +115,6 @@ protected:
         hudtest::LoadTexts(m_kFolder->Root(), kRows);
         if (!kRows2.empty())
             hudtest::LoadTexts(m_kFolder->Root(), kRows2, true);
-    }
-    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
-                   const std::function<bool(uint32_t)>& kTest) const
-    {
-        return CountFrom(kPixels, hudextrasgl::kLeft, hudextrasgl::kTop, iX0, iY0, iX1, iY1, kTest);
-    }
-    void Show(PgWin* pkWin)
-    {
-        ASSERT_NE(pkWin, nullptr);
-        ASSERT_TRUE(Ui().OpenWindow(pkWin));
-        pkWin->SetPosition(hudextrasgl::kLeft, hudextrasgl::kTop);
     }
 
     std::optional<hudtest::ProgramFolder> m_kFolder;

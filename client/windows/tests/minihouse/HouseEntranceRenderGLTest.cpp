@@ -58,6 +58,7 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleHouseEntranceScenes(m_kDir));
         StartRenderer(houseentrancerender::kScreenW, houseentrancerender::kScreenH);
+        PlaceWindowsAt(houseentrancerender::kLeft, houseentrancerender::kTop);
         ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
         windowtest::UseSampleUiSkin();
     }
@@ -67,17 +68,6 @@ protected:
         Ui().Release();
         StopRenderer();
         WindowTest::TearDown();
-    }
-    void Show(PgWin* pkWin)
-    {
-        ASSERT_NE(pkWin, nullptr);
-        ASSERT_TRUE(Ui().OpenWindow(pkWin));
-        pkWin->SetPosition(houseentrancerender::kLeft, houseentrancerender::kTop);
-    }
-    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
-                   const std::function<bool(uint32_t)>& kTest) const
-    {
-        return CountFrom(kPixels, houseentrancerender::kLeft, houseentrancerender::kTop, iX0, iY0, iX1, iY1, kTest);
     }
     houseentrancerender::EntranceOwner m_kOwner;
 };

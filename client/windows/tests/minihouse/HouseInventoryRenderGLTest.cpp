@@ -114,6 +114,7 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleHouseInventoryScenes(m_kDir));
         StartRenderer(houserender::kScreenW, houserender::kScreenH);
+        PlaceWindowsAt(houserender::kLeft, houserender::kTop);
         ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
         m_upTables = std::make_unique<ItemTableScope>();
         ASSERT_TRUE(m_upTables->Ready());
@@ -136,17 +137,6 @@ protected:
         windowtest::ReleaseSampleTexts();
         StopRenderer();
         WindowTest::TearDown();
-    }
-    void Show(PgWin* pkWin)
-    {
-        ASSERT_NE(pkWin, nullptr);
-        ASSERT_TRUE(Ui().OpenWindow(pkWin));
-        pkWin->SetPosition(houserender::kLeft, houserender::kTop);
-    }
-    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
-                   const std::function<bool(uint32_t)>& kTest) const
-    {
-        return CountFrom(kPixels, houserender::kLeft, houserender::kTop, iX0, iY0, iX1, iY1, kTest);
     }
     houserender::RenderOwner m_kOwner;
     std::unique_ptr<ItemTableScope> m_upTables;

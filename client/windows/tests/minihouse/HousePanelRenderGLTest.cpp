@@ -83,6 +83,7 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleHousePanelScenes(m_kDir));
         StartRenderer(housepanelrender::kScreenW, housepanelrender::kScreenH);
+        PlaceWindowsAt(housepanelrender::kLeft, housepanelrender::kTop);
         ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
         windowtest::UseSampleUiSkin();
     }
@@ -92,17 +93,6 @@ protected:
         Ui().Release();
         StopRenderer();
         WindowTest::TearDown();
-    }
-    void Show(PgWin* pkWin)
-    {
-        ASSERT_NE(pkWin, nullptr);
-        ASSERT_TRUE(Ui().OpenWindow(pkWin));
-        pkWin->SetPosition(housepanelrender::kLeft, housepanelrender::kTop);
-    }
-    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
-                   const std::function<bool(uint32_t)>& kTest) const
-    {
-        return CountFrom(kPixels, housepanelrender::kLeft, housepanelrender::kTop, iX0, iY0, iX1, iY1, kTest);
     }
     housepanelrender::RenderHouseOwner m_kOwner;
 };

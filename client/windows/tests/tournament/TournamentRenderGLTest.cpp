@@ -60,6 +60,7 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleTournamentScenes(m_kDir));
         StartRenderer(gtrender::kScreenW, gtrender::kScreenH);
+        PlaceWindowsAt(gtrender::kLeft, gtrender::kTop);
         // The game texture is the sample skin, so that the dice faces show in their red.
         windowtest::UseSampleUiSkin();
         GetTournamentWindowHooks().kOwnGuild = [] { return 11u; };
@@ -75,17 +76,6 @@ protected:
         Ui().Release();
         StopRenderer();
         WindowTest::TearDown();
-    }
-    void Show(PgWin* pkWin)
-    {
-        ASSERT_NE(pkWin, nullptr);
-        ASSERT_TRUE(Ui().OpenWindow(pkWin));
-        pkWin->SetPosition(gtrender::kLeft, gtrender::kTop);
-    }
-    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
-                   const std::function<bool(uint32_t)>& kTest) const
-    {
-        return CountFrom(kPixels, gtrender::kLeft, gtrender::kTop, iX0, iY0, iX1, iY1, kTest);
     }
     // Red rows in a die's rectangle: the face's bar height.
     uint32_t RedRows(const std::vector<uint32_t>& kPixels, int iDie) const

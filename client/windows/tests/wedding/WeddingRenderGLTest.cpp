@@ -55,6 +55,7 @@ protected:
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleWeddingScenes(m_kDir));
         StartRenderer(wedrender::kScreenW, wedrender::kScreenH);
+        PlaceWindowsAt(wedrender::kLeft, wedrender::kTop);
         ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
         windowtest::UseSampleUiSkin();
     }
@@ -64,17 +65,6 @@ protected:
         Ui().Release();
         StopRenderer();
         WindowTest::TearDown();
-    }
-    void Show(PgWin* pkWin)
-    {
-        ASSERT_NE(pkWin, nullptr);
-        ASSERT_TRUE(Ui().OpenWindow(pkWin));
-        pkWin->SetPosition(wedrender::kLeft, wedrender::kTop);
-    }
-    uint32_t Count(const std::vector<uint32_t>& kPixels, int32_t iX0, int32_t iY0, int32_t iX1, int32_t iY1,
-                   const std::function<bool(uint32_t)>& kTest) const
-    {
-        return CountFrom(kPixels, wedrender::kLeft, wedrender::kTop, iX0, iY0, iX1, iY1, kTest);
     }
     wedrender::RenderOwner m_kOwner;
 };
