@@ -123,7 +123,7 @@ bool LoadingScreen::Build(const MapViewRowRef& kRow, bool bTryPng, bool bShowTip
     NiRefPtr<NiSourceTexture> spTexture;
     // The image name comes from the map view table: a name that would leave the loading folder
     // (a step up, a rooted path or a drive) is not read; the fallback texture shows instead.
-    if (acName[0] != '\0' && !NameLeavesFolder(acName) && std::strchr(acName, ':') == nullptr)
+    if (acName[0] != '\0' && !NameLeavesFolder(acName))
     {
         if (bTryPng)
             spTexture = LoadTextureFromImageFile(FormatText("%sLoading\\%s.png", GetResMenuPath(), acName));

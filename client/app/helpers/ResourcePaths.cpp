@@ -141,7 +141,8 @@ bool NameLeavesFolder(const char* pcName)
 {
     if (IsMakePathSeparator(pcName[0]))
         return true;
-    if (pcName[0] != '\0' && pcName[1] == ':')
+    // A drive ("X:") anywhere: a plain name in a folder never holds a colon.
+    if (std::strchr(pcName, ':') != nullptr)
         return true;
     const char* pcComponent = pcName;
     for (const char* p = pcName;; ++p)

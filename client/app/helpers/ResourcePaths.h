@@ -50,7 +50,7 @@ const char* GetSkinPath();
 const ResourceFolderTable& GetResourceFolderTable();
 
 // True when a name would lead out of the folder it is joined to: absolute (leading backslash or
-// slash), on a drive ("X:"), or with a ".." component. Names from data files and the network are
+// slash), on a drive (a colon anywhere), or with a ".." component. Names from data files and the network are
 // checked with it before they are joined to a folder.
 bool NameLeavesFolder(const char* pcName);
 

@@ -245,3 +245,19 @@ TEST_F(ResourcePathsTest, FoldersPointUnderTheProgramFromAnotherWorkingDirectory
     fs::current_path(m_kOldCwd);
     fs::remove_all(kElsewhere);
 }
+
+TEST(NameLeavesFolderTest, RootsDrivesAndStepsUpLeaveAPlainNameStays)
+{
+    struct Case
+    {
+        const char* pcName;
+        bool bLeaves;
+    };
+    const Case akCases[] = {
+        {"Loading01.tga", false}, {"Map\\Town\\Town.nif", false}, {"a..b/c", false}, {"", false},
+        {"\\Windows", true},      {"/etc/passwd", true},          {"C:file", true},  {"maps\\D:\\x.nif", true},
+        {"x:", true},             {"..", true},                   {"a/../b", true},  {"a\\..", true},
+    };
+    for (const Case& k : akCases)
+        EXPECT_EQ(NameLeavesFolder(k.pcName), k.bLeaves) << k.pcName;
+}

@@ -46,7 +46,7 @@ const char* GetClassLineName(uint8_t ucClass)
 bool IsSafeResourceName(const char* pcName)
 {
     // Besides leaving the folder, any ':' is refused (a drive or a stream name).
-    return pcName != nullptr && pcName[0] != '\0' && !NameLeavesFolder(pcName) && std::strchr(pcName, ':') == nullptr;
+    return pcName != nullptr && pcName[0] != '\0' && !NameLeavesFolder(pcName);
 }
 
 bool FormatResourcePath(char (&acOut)[kCharPathSize], const char* pcFormat, ...)

@@ -371,7 +371,7 @@ const uint8_t* WorldMap::FindMapInfoRow(std::string& rkFileName)
                           strnlen(reinterpret_cast<const char*>(pucRow + kMapFileNameOffset), kMapNameBytes));
     // The file name becomes a folder and a file below the map folder: a name that would leave it
     // (a step up, a rooted path or a drive) counts as a missing row.
-    if (NameLeavesFolder(kFileName.c_str()) || kFileName.find(':') != std::string::npos)
+    if (NameLeavesFolder(kFileName.c_str()))
     {
         rkFileName.clear();
         ReportError("different Map ID", "MapIDError");
@@ -711,7 +711,7 @@ void WorldMap::LoadMapEffect(const uint8_t*)
         return;
     const char* pcEffect = reinterpret_cast<const char*>(pucView + kMapViewEffectOffset);
     const std::string kEffect(pcEffect, strnlen(pcEffect, kMapViewEffectBytes));
-    if (kEffect.empty() || kEffect == "-" || NameLeavesFolder(kEffect.c_str()) || kEffect.find(':') != std::string::npos)
+    if (kEffect.empty() || kEffect == "-" || NameLeavesFolder(kEffect.c_str()))
         return;
     NiRefPtr<NiNode> spEffect;
     if (LoadNifRoot((m_kProgramFolder + "ResEffect\\" + kEffect + ".nif").c_str(), spEffect, nullptr))

@@ -56,7 +56,7 @@ const uint8_t* MapViewRowOf(const char* pcName)
 // steps.
 bool IsPlainFileName(const std::string& kName)
 {
-    return !kName.empty() && !NameLeavesFolder(kName.c_str()) && kName.find(':') == std::string::npos &&
+    return !kName.empty() && !NameLeavesFolder(kName.c_str()) &&
            kName.find('\\') == std::string::npos && kName.find('/') == std::string::npos;
 }
 

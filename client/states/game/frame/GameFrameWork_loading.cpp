@@ -64,7 +64,7 @@ bool LoadingImagePath(char* pcOut, size_t uiSize)
                                                    LoadingScreen::kLoadingNameSize);
         std::memcpy(acName, kRow.pucRow + LoadingScreen::kLoadingNameOffset, uiRoom);
     }
-    if (acName[0] == '\0' || NameLeavesFolder(acName) || std::strchr(acName, ':') != nullptr)
+    if (acName[0] == '\0' || NameLeavesFolder(acName))
         return false;
     char acFile[sizeof(acName) + 16];
     std::snprintf(acFile, sizeof(acFile), "Loading\\%s.png", acName);
