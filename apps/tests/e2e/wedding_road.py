@@ -56,6 +56,22 @@ def _white(shot, rect):
     return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if min(shot.pixel(x, y)[:3]) > 200)
 
 
+def _result_body_share(shot):
+    """The share of dark window body on the result window's row 472 beside its button: below the
+    proposal window's bottom edge, where the proposal window (which may still stand on a loaded
+    machine) never reaches."""
+    y = RESULT[1] + 189
+    xs = list(range(RESULT[0] + 14, RESULT[0] + 84)) + list(range(RESULT[0] + 180, RESULT[0] + 246))
+    body = [shot.pixel(x, y)[:3] for x in xs]
+    return sum(1 for r, g, b in body if max(r, g, b) < 80 and b >= r) / len(body)
+
+
+def _result_shown(shot):
+    """The result window with white words in its text lines (the proposal's typed words stand
+    there too, hence its body is looked for as well)."""
+    return _result_body_share(shot) >= 0.9 and _white(shot, RESULT_TEXT_RECT) >= 40
+
+
 def target_player(bed):
     """A click on the party member window of the player invited earlier (Brenna, at the screen's
     left edge) makes her the target (9/1). Answers her handle."""
@@ -100,10 +116,11 @@ def propose(bed, handle):
     if bed.server_count(ZONE + r" <- 8/79 ") != 1:
         raise BedFailure("%d proposals sent, not one" % bed.server_count(ZONE + r" <- 8/79 "))
     bed.wait_server(ZONE + r" -> 8/82 %s says yes$" % name, "her answer (8/82)")
-    bed.wait(lambda: _white(bed.x.grab(), RESULT_TEXT_RECT) >= 40, "the result window with her yes")
+    bed.wait(lambda: _result_shown(bed.x.grab()), "the result window with her yes")
     bed.step("wedding-accepted")
     bed.click(*RESULT_CLOSE)
-    bed.wait(lambda: _white(bed.x.grab(), RESULT_TEXT_RECT) < 10, "the result window closed by its button")
+    # Closed: its dark body gone (the world behind its text lines may hold white: a name, a wall).
+    bed.wait(lambda: _result_body_share(bed.x.grab()) < 0.3, "the result window closed by its button")
 
 
 def wedding_page(bed):
