@@ -160,6 +160,10 @@ void InstallCharacterSubsystem()
     kHooks.kReleaseCharacters = [] {
         CharMgr::Get().ReleaseAll();
         ReleaseActionTables();
+        // The model cache outlives the states (the selection's figures stay in it): the run's end
+        // releases it with the characters.
+        CharResourceCache::Get().ReleaseAll();
+        ReleaseCharModelCache();
     };
     // The master loader reads the eight player action files with the data tables; a missing
     // file only leaves that class without actions, so the step always succeeds.

@@ -463,6 +463,19 @@ def sanitizer_reports(bed):
                       bed.log_text(bed.client_log), re.MULTILINE)
 
 
+def exit_leaks(bed):
+    """Ends the program by its close request where it still runs (a road that ended it has looked
+    at its status itself) and answers the leak line of its exit report, or None: every engine
+    object the run made is let go by the program's end."""
+    if bed.client.poll() is None:
+        status = bed.end_client()
+        if status != 0:
+            raise BedFailure("exit status %d on the close request" % status)
+        bed.wait_client(r"NiRefObject counts:", "the exit report of engine objects")
+    leak = re.search(r"^.*Application is leaking \d+ objects.*$", bed.log_text(bed.client_log), re.MULTILINE)
+    return leak.group(0) if leak else None
+
+
 def run_road(name, program, sampledata, sampleserver, work):
     """One road in its own bed; answers (passed, report text)."""
     road, answers, cues = ROADS[name][:3]
@@ -493,6 +506,9 @@ def run_road(name, program, sampledata, sampleserver, work):
             raise BedFailure("%s lists in-game parts as met on %s that the road no longer met (wired now: take the "
                              "road off their \"met on:\", or the line away):\n%s"
                              % (INGAME_SEAMS, name, "\n".join("  " + n for n in wired)))
+        leak = exit_leaks(bed)
+        if leak:
+            raise BedFailure("the program's exit report names engine objects left alive: " + leak.strip())
         lines.append("PASS %s (%.1f s)" % (name, time.monotonic() - started))
         lines += ["  note: " + n for n in bed.notes]
         return True, "\n".join(lines)

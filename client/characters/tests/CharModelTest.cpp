@@ -1,6 +1,9 @@
 // The character object's scene tree and act mode, and the model's assembly and equipment over
 // the sample data set.
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/CharacterSubsystem.h"
 #include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/model/CharModel.h"
 #include "client/characters/model/CharModelHooks.h"
 #include "client/characters/model/CharResourceCache.h"
@@ -441,6 +444,27 @@ TEST(CharModelBoneTest, HairVisibilityFlags)
     kModel.SetHairPartsVisible(0x01);
     EXPECT_FALSE(kModel.GetFacePart()->GetAppCulled());
     EXPECT_FALSE(kModel.IsHairHidden());
+}
+
+// The program's end lets the character model cache go with the characters: the figures of the
+// character selection stay in it after the selection is left (a run that went back from the game
+// to the selection ended with one figure alive).
+TEST(CharModelCacheReleaseTest, TheProgramsCharacterReleaseLetsTheCachedBodiesGo)
+{
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    const GameSubsystemHooks kSaved = kHooks;
+    InstallCharacterSubsystem();
+    ASSERT_TRUE(kHooks.kReleaseCharacters);
+    const uint32_t uiBefore = NiRefObject::GetLiveObjectCount();
+    ASSERT_TRUE(MakeFigure());
+    // The figure is gone; its body stays cached for the next figure of its class.
+    EXPECT_GT(NiRefObject::GetLiveObjectCount(), uiBefore);
+    kHooks.kReleaseCharacters();
+    EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiBefore);
+    kHooks = kSaved;
+    ResetCharWorldHooks();
 }
 } // namespace charmodel
 

@@ -4,17 +4,13 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/NetworkManager.h"
-#include "client/characters/items/Inventory.h"
-#include "client/characters/skills/ShortcutData.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
-#include "client/states/game/frame/GameCaches.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/ui/text/FontManager.h"
 #include "client/ui/controls/MessageWin.h"
 #include "platform/os/ByteReader.h"
 
@@ -253,20 +249,4 @@ void InstallWeddingListener()
         if (kNextStep)
             kNextStep(pkState, eStep, fTime);
     };
-}
-
-// ---- The run's end ----------------------------------------------------------------------------------
-
-void ReleaseGameCaches()
-{
-    ShortcutData::Reset();
-    Inventory::Reset();
-    ClearIconCache();
-    ReleaseWeddingListener();
-    ReleaseGuildNameDialog();
-}
-
-void InstallGameCaches()
-{
-    GetGameSubsystemHooks().kClearGameCaches = &ReleaseGameCaches;
 }

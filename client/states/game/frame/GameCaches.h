@@ -1,7 +1,8 @@
 #pragma once
 // What the game keeps for the whole run and lets go at the program's end, before the engine's
-// objects are counted: the quick slots' entries, the inventories' items, the icon sheets and the
-// game's run-long listeners (the wedding listener, the guild-house name dialog).
+// objects are counted: the quick slots' entries, the items of the inventories, the storages and the
+// trade, the icon sheets and the game's run-long listeners (the wedding listener, the guild-house
+// name dialog).
 
 // Installs the program's end-of-run release (the application's "Game caches" step).
 void InstallGameCaches();
