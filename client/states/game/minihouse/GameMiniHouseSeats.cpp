@@ -385,7 +385,14 @@ void InstallGameMiniHouseSeats()
     // The main character's furniture: the use cleared when it gets up, the leave request (35/101),
     // the emotions of the action bar while seated.
     MainCharHooks& rkMain = GetMainCharHooks();
-    rkMain.kReleaseFurnitureUse = [] { return SetFurnitureUse(GetMainFurnitureUse(), 0xFFFF, 0, nullptr, false, nullptr); };
+    // A use released any way (getting up, leaving the house seated) ends the furniture lock too,
+    // or the bars would stay greyed outside the house.
+    rkMain.kReleaseFurnitureUse = [] {
+        const bool bReleased = SetFurnitureUse(GetMainFurnitureUse(), 0xFFFF, 0, nullptr, false, nullptr);
+        if (bReleased && s_pkSeatState != nullptr)
+            SetFurnitureLock(s_pkSeatState->GetWindows(), false);
+        return bReleased;
+    };
     rkMain.kSendFurnitureLeft = [] { SendLeaveSeat(); };
     rkMain.kPlayFurnitureEmotion = [](uint16_t usViewId) { PlayFurnitureEmotion(usViewId); };
     MiniHouseWorld::GetHooks().kOfferFurnitureEffect = [](FurnitureObject* pkPiece) { OfferFurnitureEffect(pkPiece); };
