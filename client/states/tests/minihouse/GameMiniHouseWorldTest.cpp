@@ -24,6 +24,13 @@
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/minihouse/SampleMiniHouse.h"
 #include "client/windows/quickslot/ShortCutServices.h"
+#include "client/windows/action/ActionWin.h"
+#include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
@@ -523,4 +530,66 @@ TEST_F(GameMiniHouseWorldTest, TheRoomEditTabOpensForTheOwnerWhateverTheEditMode
     for (const NiRefPtr<PgWin>& spWin : kWindows)
         UiWindowManager::Get().RemoveWindow(spWin.get());
     w.m_pkMHInfoWin = w.m_pkMHEditRoomWin = w.m_pkMHShownInfoWin = nullptr;
+}
+
+namespace game_minihouse_world_tests
+{
+NiRefPtr<NiSourceTexture>& LockTestTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+NiTexture* LockTestTextureOf(uint32_t)
+{
+    return LockTestTexture().get();
+}
+}  // namespace game_minihouse_world_tests
+
+// The lock on the game's own action window: seated on the chair its "Sit" (1) stays usable and
+// its dance (20, no action of the chair) is greyed; getting up by the leave step or by the use
+// released gives the dance back.
+TEST_F(GameMiniHouseWorldTest, SeatedTheActionWindowGreysWhatThePieceCannotDoUntilTheCharacterGetsUp)
+{
+    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+    for (uint8_t ucId : {1, 20})
+    {
+        TableRowBuilder kRow;
+        kRow.PutU8(ucId).PutText(ucId == 1 ? "sit" : "dance", 32).PutText("say", 32).PutU16(0xFFFF);
+        kRow.PutText("Action000", 32).PutU16(ucId).PutU32(1);
+        kActions.AddRow(kRow);
+    }
+    const std::string kActionPath = std::string(GetProgramDir()) + "A.qzt";
+    ASSERT_TRUE(kActions.WriteFile(kActionPath.c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kActionPath.c_str()));
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+    gmw::LockTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &gmw::LockTestTextureOf);
+    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ActionWin* pkWin = CreateActionWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_EQ(pkWin->GetActionCount(), 2u);
+    m_kGame.GetWindows().m_pkActionWin = pkWin;
+    InstallGameMiniHouseSeats();
+    // The seams' state is the one the game's operations name.
+    GetGameSeams().kOperation(&m_kGame, GameOperation::kMiniHouseMessage, 0, 0);
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
+
+    const auto SitAndLock = [&] {
+        ASSERT_TRUE(UseHouseFurniture(gmw::kChairHandle, 0, 1));
+        SetFurnitureLock(m_kGame.GetWindows(), true);
+        EXPECT_TRUE(pkWin->GetAction(0)->IsEnabled()) << "the chair's own action";
+        EXPECT_FALSE(pkWin->GetAction(1)->IsEnabled()) << "the dance";
+    };
+    SitAndLock();
+    GetGameMiniHouseSeams().kLeaveFurniture(g_PKMAINCHAR, false);
+    EXPECT_TRUE(pkWin->GetAction(1)->IsEnabled()) << "the leave step ends the lock";
+    SitAndLock();
+    EXPECT_TRUE(GetMainCharHooks().kReleaseFurnitureUse());
+    EXPECT_TRUE(pkWin->GetAction(1)->IsEnabled()) << "a released use ends the lock";
+    m_kGame.GetWindows().m_pkActionWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkWin);
+    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+    gmw::LockTestTexture() = nullptr;
+    ActionViewInfoTable::Release();
 }
