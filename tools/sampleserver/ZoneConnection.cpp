@@ -61,6 +61,7 @@ ZoneConnection::ZoneConnection(const SampleScenario& kScenario, SampleRoadState&
       m_bSecondZone(bSecondZone)
 {
     m_kHouse.SetInventory(&m_kHouseInventory);
+    m_kHouse.SetSeats(&m_kHousePanel);
 }
 
 void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)

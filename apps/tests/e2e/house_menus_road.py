@@ -10,9 +10,17 @@ Then the house panel (opened by the house information the zone sends again once 
 stands in the house: the map change closed the first one's; 280 x 320 at the right edge of
 the 1024 x 768 screen, its centre at 0.43 of the height: (744, 170)): its fifth tab opens the
 settings, the greeting is typed and saved (OK, then the two-button box's OK at (458, 426)) and the
-zone hears 35/72 with it; its fourth tab opens the portal list. Each step ends with a screenshot.
+zone hears 35/72 with it; its fourth tab opens the portal list, whose first row names the first of
+the two entries the zone sent when the character stood in the house (35/75). Last, the room edit
+tab's first cell, the chair placed and sat on (shown dimmed), is put back by its menu's only use
+entry ("Put back", message 185): the zone hears 35/37 with the chair's handle, stands the character
+up (35/103), removes the chair and shows its slot not placed, and the cell shows the chair lit again;
+the panel goes back to the portal list. Each step ends with a screenshot.
 """
+import re
+
 from marova_bed import BedFailure
+import house_furniture_road as house_furniture
 import house_road as house
 
 PANEL_X, PANEL_Y = 744, 170
@@ -23,6 +31,8 @@ YELLOW = (255, 255, 0)
 # The middle of the portal list's box (ColumnBox, a brown gradient in the sample skin).
 PORTAL_LIST_RECT = (PANEL_X + 40, PANEL_Y + 100, 160, 80)
 PORTAL_LIST_BROWN = (100, 73, 38)
+# The portal list's first row (16 pixels from 54 inside the panel): the first entry's item name.
+PORTAL_FIRST_ROW_RECT = (PANEL_X + 14, PANEL_Y + 56, 200, 12)
 GREETING = "Welcome home"
 SEATS_RECT = (0, 60, house.PANEL_X - 14, 560)
 
@@ -77,10 +87,42 @@ def open_the_portal_list(bed):
     _title_shown(bed, "the portal list")
     # The list's brown box fills the panel where the settings showed their dark fields.
     bed.wait_region(PORTAL_LIST_RECT, PORTAL_LIST_BROWN, "the portal list's box in the panel")
+    bed.wait_server(r"zone#1 -> 35/75 house portal list \(2\)$", "the zone's portal list (35/75)")
+    bed.wait_bright(PORTAL_FIRST_ROW_RECT, "the first portal entry's name in the list's first row")
     bed.step("portal-list")
+
+
+def put_back_the_chair(bed):
+    handle = None
+    for line in bed.server_lines():
+        found = re.search(r"zone#1 -> 35/36 furniture placed as (\d+)", line)
+        if found:
+            handle = found.group(1)
+    if handle is None:
+        raise BedFailure("the zone never named the placed chair's handle")
+    slot_shown = r"zone#1 -> 12/1 house slot 0x0C00 holds item 7101"
+    shown_before = bed.server_count(slot_shown)
+    bed.click(*_tab(2))
+    x, y = house_furniture.edit_cell_corner(0)
+    bed.wait(lambda: house_furniture._yellow_letters(bed.x.grab(), house_furniture.EDIT_TITLE_RECT) >= 20,
+             "the room edit window's title")
+    if house_furniture._chair_icon_in(bed.x.grab(), x, y):
+        raise BedFailure("the placed chair's cell is not dimmed")
+    # A right click on the cell opens the item's menu at the pointer; a placed item's first entry
+    # is its use entry, "Put back".
+    bed.click(x + 16, y + 16, button=3)
+    bed.click(x + 16 + 40, y + 16 + 17)
+    bed.wait_server(r"zone#1 <- 35/37 furniture taken back %s$" % handle, "35/37 with the chair's handle")
+    bed.wait_server(r"zone#1 -> 35/103 player stood up", "the zone stands the character up from the chair")
+    bed.wait(lambda: bed.server_count(slot_shown) > shown_before, "the chair's slot shown not placed (12/1)")
+    bed.wait(lambda: house_furniture._chair_icon_in(bed.x.grab(), x, y), "the chair's cell lit again")
+    bed.step("chair-put-back")
+    bed.click(*_tab(3))
+    bed.wait_region(PORTAL_LIST_RECT, PORTAL_LIST_BROWN, "the portal list back in the panel")
 
 
 def house_menus_steps(bed):
     sit_on_the_chair(bed)
     change_the_greeting(bed)
     open_the_portal_list(bed)
+    put_back_the_chair(bed)

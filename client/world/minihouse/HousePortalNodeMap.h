@@ -55,7 +55,10 @@ public:
     // A record of at least 60 bytes: ignored (false) when its handle is 0xFFFF, the record is short
     // or the model id gives no model; a node of the same handle is removed first.
     bool AddNode(std::span<const uint8_t> kRecord);
-    // The node's model leaves the world and the node is erased; false when absent.
+    // The node's model leaves the world and the node is erased; false when absent. AddNode's
+    // replacement is its one caller: no zone message removes a single node (the object removal,
+    // 6/5, knows no house-node kind among its handle kinds), so the town's nodes go together when
+    // the map changes (Clear).
     bool RemoveNode(uint16_t usHandle);
     const HousePortalNode* FindNode(uint16_t usHandle) const;
     // The handle of the node whose model is pkModel (0xFFFF: none).

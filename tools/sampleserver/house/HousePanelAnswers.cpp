@@ -166,6 +166,7 @@ ZoneGatherAnswer HousePanelAnswers::OnRequest(int iDepartment, int iCommand, Byt
         kSeat.kPayload.push_back(kBody[3]);
         kOut.kAnswers.push_back(kSeat);
         m_bSeated = true;
+        m_usSeatFurniture = usFurniture;
         return kOut;
     }
     case 101:
@@ -175,12 +176,22 @@ ZoneGatherAnswer HousePanelAnswers::OnRequest(int iDepartment, int iCommand, Byt
         kOut.kLine = "furniture seat left";
         if (m_bSeated)
         {
-            ZoneViewMessage kUnseat{35, 103, {}, "player stood up"};
-            PutU16LE(kUnseat.kPayload, 1);
-            PutU16LE(kUnseat.kPayload, kSampleOwnHandle);
+            ZoneViewMessage kUnseat;
+            StandUpFrom(m_usSeatFurniture, kUnseat);
             kOut.kAnswers.push_back(kUnseat);
-            m_bSeated = false;
         }
         return kOut;
     }
+}
+
+bool HousePanelAnswers::StandUpFrom(uint16_t usFurniture, ZoneViewMessage& rkUnseat)
+{
+    if (!m_bSeated || usFurniture != m_usSeatFurniture)
+        return false;
+    rkUnseat = ZoneViewMessage{35, 103, {}, "player stood up"};
+    PutU16LE(rkUnseat.kPayload, 1);
+    PutU16LE(rkUnseat.kPayload, kSampleOwnHandle);
+    m_bSeated = false;
+    m_usSeatFurniture = 0xFFFF;
+    return true;
 }

@@ -6,7 +6,8 @@
 // (35/101 → 35/103). The portal list's choice (35/80, 2 bytes) and cancel (35/83, one zero byte)
 // are answered 35/81 and 35/84 with 4481 (the game takes both answers without reading them). A
 // request of the wrong size or with a value outside its
-// range is a mismatch, left unanswered. The password is never written to the log.
+// range is a mismatch, left unanswered. The password is never written to the log. A piece taken
+// back while the player sits on it stands the player up first (StandUpFrom, 35/103).
 #include "tools/sampleserver/ZoneGathering.h"
 
 #include <cstdint>
@@ -18,7 +19,10 @@ class HousePanelAnswers
 public:
     ZoneGatherAnswer OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload);
     bool IsSeated() const { return m_bSeated; }
+    // The player seated on the piece stands up (35/103 into rkUnseat); false when nobody sits on it.
+    bool StandUpFrom(uint16_t usFurniture, ZoneViewMessage& rkUnseat);
 
 private:
     bool m_bSeated = false;
+    uint16_t m_usSeatFurniture = 0xFFFF;
 };

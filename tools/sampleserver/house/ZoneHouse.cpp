@@ -91,6 +91,17 @@ ZoneViewMessage HouseInformation()
     kInfo.resize(kInfoBytes, 0);
     return {kHouseDept, 11, kInfo, "house information (the own house)"};
 }
+// 35/75: the house's portal list, each entry {32-bit time, 16-bit item id}.
+ZoneViewMessage PortalList()
+{
+    std::vector<uint8_t> kList;
+    PutU16LE(kList, 2);
+    PutU32LE(kList, kPortalFrameTime);
+    PutU16LE(kList, kPortalFrameItem);
+    PutU32LE(kList, 0);
+    PutU16LE(kList, kPortalChairItem);
+    return {kHouseDept, 75, kList, "house portal list (2)"};
+}
 }  // namespace zonehouse
 
 ZoneViewMessage ZoneHouse::NodeList()
@@ -259,6 +270,7 @@ ZoneGatherAnswer ZoneHouse::OnStanding(ByteReader& rkPayload)
     // The information again now that the character stands in the house (the map change closed
     // the house panel the first one opened): the panel shows on the room.
     kOut.kAnswers.push_back(HouseInformation());
+    kOut.kAnswers.push_back(PortalList());
     return kOut;
 }
 
@@ -349,6 +361,9 @@ ZoneGatherAnswer ZoneHouse::OnTakeBack(ByteReader& rkPayload)
         return kOut;
     }
     kOut.kAnswers.push_back({kHouseDept, 38, Code16(kCodeSettingOk), "furniture take-back accepted"});
+    ZoneViewMessage kUnseat;
+    if (m_pkSeats != nullptr && m_pkSeats->StandUpFrom(usHandle, kUnseat))
+        kOut.kAnswers.push_back(kUnseat);
     std::vector<uint8_t> kGone = {1};
     PutU16LE(kGone, usHandle);
     kOut.kAnswers.push_back({kHouseDept, 39, kGone, "furniture gone"});

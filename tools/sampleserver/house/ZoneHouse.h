@@ -10,15 +10,19 @@
 // requests are checked and answered as the zone does: 35/31 a move (35/32 4545, then the 35/33
 // echo in whole units), 35/34 a placement of the furniture item at the inventory location it names
 // (35/30 4545, then 35/36 with the piece's new handle, and the item's slot shown placed, 12/1),
-// 35/37 a piece taken back (35/38 4545, then 35/39, and its item's slot no longer placed), 35/26
+// 35/37 a piece taken back (35/38 4545, the player standing up first when seated on it (35/103),
+// then 35/39, and its item's slot no longer placed), 35/26
 // the end of an edit (35/27 4547), 35/61 a furniture action (35/63 with the row id as the piece's
-// first value), 35/64 a furniture effect (35/65 with result 5831); 35/24 leaves the house (35/25
+// first value), 35/64 a furniture effect (35/65 with result 5831); the standing also brings the
+// house's portal list (35/75: two entries, each {32-bit time, 16-bit item id} as the game reads
+// them); 35/24 leaves the house (35/25
 // 4481 and 6/9 back to the start point, where the node is sent again). Moves and placements
 // outside the room, moves of a piece the house does not hold and placements of a location without
 // an unplaced item are refused with code 4560 (35/32, 35/30); requests outside their place (a move
 // outside the house, a password whose entry was not accepted) are mismatches.
 #include "tools/sampleserver/ZoneGathering.h"
 #include "tools/sampleserver/house/HouseInventory.h"
+#include "tools/sampleserver/house/HousePanelAnswers.h"
 
 #include <cstdint>
 #include <map>
@@ -47,6 +51,11 @@ constexpr uint16_t kCodeOk = 4481;
 constexpr uint16_t kCodeSettingOk = 4545;
 constexpr uint16_t kCodeEditOff = 4547;
 constexpr uint16_t kCodeRefused = 4560;
+// The house's portal list: the picture frame with a time (2030-06-01 12:00 UTC) and a chair
+// without one.
+constexpr uint16_t kPortalFrameItem = 7102;
+constexpr uint32_t kPortalFrameTime = 1906545600u;
+constexpr uint16_t kPortalChairItem = 7101;
 }  // namespace sample_house
 
 struct HousePiece
@@ -68,6 +77,8 @@ public:
     // The owner's furniture inventory the placements take their items from (none: every
     // placement is refused).
     void SetInventory(HouseInventory* pkInventory) { m_pkInventory = pkInventory; }
+    // The seats the furniture requests keep (a piece taken back stands its sitter up).
+    void SetSeats(HousePanelAnswers* pkSeats) { m_pkSeats = pkSeats; }
     const std::map<uint16_t, HousePiece>& GetPieces() const { return m_kPieces; }
 
 private:
@@ -85,4 +96,5 @@ private:
     uint16_t m_usNextHandle = sample_house::kChairHandle + 1;
     std::map<uint16_t, HousePiece> m_kPieces;
     HouseInventory* m_pkInventory = nullptr;
+    HousePanelAnswers* m_pkSeats = nullptr;
 };

@@ -14,6 +14,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/action/GameActionSeams.h"
+#include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
@@ -321,6 +322,8 @@ void GameFrameWork::RunFurnitureActivity(float)
     if (kPlace.bHasAction)
     {
         pkMain->EnterMotionMode4();
+        // Seated, the bars keep only the actions of the piece.
+        SetFurnitureLock(m_kWindows, true);
         SendRequest(BuildDept35Cmd98(kPlace.usHandle, kPlace.ucPosition, kPlace.ucAction));
     }
     pkMain->ClearActivity();

@@ -302,9 +302,10 @@ int GameFrameWork::On_NC_MH_INFO_ACK(ByteReader& rkPayload)
     rkInfo.ucValue = ucValue;
     rkInfo.ucOpenFlag = ucOpen;
     rkInfo.ucMaxVisitors = ucLimit;
-    // A house just made keeps the name and greeting it was made with; with nothing entered (an
-    // existing house) the server's name stands, or the settings would show an empty name.
-    if (WorldMap::Get().miniHouseMode == 2 && rkHouse.kPendingInfo.acName[0] != '\0')
+    // The house's "sub-mode 2" is its owner (the house role of the world, 1 visitor, 2 owner): the
+    // owner's house just made keeps the name and greeting it was made with; with nothing entered
+    // (an existing house) the server's name stands, or the settings would show an empty name.
+    if (IsMiniHouseOwner() && rkHouse.kPendingInfo.acName[0] != '\0')
     {
         CopyText(rkInfo.acName, sizeof(rkInfo.acName), rkHouse.kPendingInfo.acName);
         CopyText(rkInfo.acGreeting, sizeof(rkInfo.acGreeting), rkHouse.kPendingInfo.acGreeting);
@@ -364,7 +365,8 @@ int GameFrameWork::On_NC_MH_GREETING_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucFlag = kBody.U8();
-    if (!kBody.Ok() || WorldMap::Get().miniHouseMode == 2)
+    // The owner keeps the greeting it knows; a visitor sees it masked (flag 0) or none.
+    if (!kBody.Ok() || IsMiniHouseOwner())
         return HouseLength(rkPayload);
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     const char* pcGreeting = ucFlag == 0 ? kHiddenGreeting : "";
@@ -517,7 +519,9 @@ int GameFrameWork::On_NC_MH_VISITOROUT_CMD(ByteReader& rkPayload)
     rkHouse.RemoveVisitor(usHandle);
     if (rkHouse.RemoveSeat(usHandle))
         CallViewSeam(GetGameMiniHouseSeams().kRemoveSeatObject, "Seats of the world", usHandle);
-    if (WorldMap::Get().mapKind == 5 && WorldMap::Get().miniHouseMode == 2)
+    // Only the owner grabs in a house (furniture, or a visitor in grab mode 5): a visitor leaving
+    // lets the owner's grab and target go.
+    if (WorldMap::Get().mapKind == 5 && IsMiniHouseOwner())
     {
         ReleaseGrab();
         if (g_PKMAINCHAR != nullptr)

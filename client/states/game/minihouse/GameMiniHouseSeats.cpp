@@ -8,6 +8,11 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/game/quickslots/GameQuickSlotBars.h"
+#include "client/states/game/windows/GameWindows.h"
+#include "client/windows/action/ActionWin.h"
+#include "client/windows/quickslot/ShortCutServices.h"
+#include "client/windows/quickslot/ShortCutWin.h"
 #include "client/world/map/WorldMap.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
@@ -303,6 +308,26 @@ bool UseHouseFurniture(uint16_t usHandle, uint8_t ucActPos, uint8_t ucAction)
     return true;
 }
 
+bool FindCurrentFurnitureEmotion(uint8_t ucActionId, uint8_t& rucAction)
+{
+    const FurnitureUseRecord& kUse = GetMainFurnitureUse();
+    FurnitureObject* pkPiece = kUse.usHandle != 0xFFFF ? SeatHouse().GetFurniture().Find(kUse.usHandle) : nullptr;
+    MiniHouseFurnitureRow kRow;
+    MHEmotionRow kEmotion;
+    if (pkPiece == nullptr || !PieceRow(*pkPiece, kRow) ||
+        !minihouse_rows::FindEmotionByAction(kRow.ucEmotionGroup, ucActionId, kEmotion))
+        return false;
+    rucAction = kEmotion.ucAction;
+    return true;
+}
+
+void SetFurnitureLock(GameWindows& rkWindows, bool bLock)
+{
+    if (auto* pkAction = dynamic_cast<ActionWin*>(rkWindows.m_pkActionWin))
+        pkAction->SetFurnitureMode(bLock);
+    ForEachShortCutBar(rkWindows, [bLock](ShortCutWin& rkBar) { rkBar.SetActionsRestricted(bLock); });
+}
+
 void InstallGameMiniHouseSeats()
 {
     GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
@@ -327,11 +352,17 @@ void InstallGameMiniHouseSeats()
             pkRequests->SendObjectAction(usAniId, usHandle);
     };
     // The action menu's "put back" (message 216): the selected piece taken back into the house's
-    // inventory (35/37). The edit room's own use of an item (message 185) is not built here.
-    rkSeams.kPreviewFurnitureUse = [](bool bSelected, uint32_t) {
+    // inventory (35/37). The room edit window's "Put back" of a placed item (message 185): the
+    // piece placed from it (the item's furniture value names the piece, which must be of the
+    // item) goes back the same way; a stale value or another item's piece sends nothing.
+    rkSeams.kPreviewFurnitureUse = [](bool bSelected, uint32_t uiItemId) {
         if (bSelected)
         {
-            ReportSeam("Furniture use of the edit room's item");
+            const uint32_t uiValue = GameMiniHouseState::Get().uiFurnitureMenuValue;
+            FurnitureObject* pkPiece = uiValue < 0xFFFF ? SeatHouse().GetFurniture().Find(uiValue) : nullptr;
+            MiniHouseRequests* pkRequests = SeatHouse().GetRequests();
+            if (pkPiece != nullptr && pkRequests != nullptr && pkPiece->GetItemId() == uiItemId)
+                pkRequests->SendTakeBackFurniture(static_cast<uint16_t>(uiValue));
             return;
         }
         FurnitureObject* pkPiece = SeatHouse().GetSelected();
@@ -340,11 +371,28 @@ void InstallGameMiniHouseSeats()
             pkRequests->SendTakeBackFurniture(static_cast<uint16_t>(pkPiece->GetHandle()));
     };
     rkSeams.kStepOffSeat = [](Char* pkChar) { StepOffSeat(pkChar); };
-    rkSeams.kLeaveFurniture = [](Char* pkMain, bool bWalk) { LeaveFurnitureWay(pkMain, bWalk); };
+    // Getting up ends the furniture lock of the bars.
+    rkSeams.kLeaveFurniture = [](Char* pkMain, bool bWalk) {
+        if (s_pkSeatState != nullptr)
+            SetFurnitureLock(s_pkSeatState->GetWindows(), false);
+        LeaveFurnitureWay(pkMain, bWalk);
+    };
+    // The bars keep an action of the piece in use while locked.
+    GetShortCutServices().kMiniHouseActionListed = [](uint32_t uiActionId) {
+        uint8_t ucAction = 0;
+        return uiActionId <= 0xFF && FindCurrentFurnitureEmotion(static_cast<uint8_t>(uiActionId), ucAction);
+    };
     // The main character's furniture: the use cleared when it gets up, the leave request (35/101),
     // the emotions of the action bar while seated.
     MainCharHooks& rkMain = GetMainCharHooks();
-    rkMain.kReleaseFurnitureUse = [] { return SetFurnitureUse(GetMainFurnitureUse(), 0xFFFF, 0, nullptr, false, nullptr); };
+    // A use released any way (getting up, leaving the house seated) ends the furniture lock too,
+    // or the bars would stay greyed outside the house.
+    rkMain.kReleaseFurnitureUse = [] {
+        const bool bReleased = SetFurnitureUse(GetMainFurnitureUse(), 0xFFFF, 0, nullptr, false, nullptr);
+        if (bReleased && s_pkSeatState != nullptr)
+            SetFurnitureLock(s_pkSeatState->GetWindows(), false);
+        return bReleased;
+    };
     rkMain.kSendFurnitureLeft = [] { SendLeaveSeat(); };
     rkMain.kPlayFurnitureEmotion = [](uint16_t usViewId) { PlayFurnitureEmotion(usViewId); };
     MiniHouseWorld::GetHooks().kOfferFurnitureEffect = [](FurnitureObject* pkPiece) { OfferFurnitureEffect(pkPiece); };

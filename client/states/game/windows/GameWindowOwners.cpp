@@ -14,6 +14,10 @@
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/minihouse/GameMiniHouseSeats.h"
+#include "client/world/minihouse/FurnitureObject.h"
+#include "client/world/minihouse/MiniHouseSeats.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/windows/map/FullMapWin.h"
 #include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/minihouse/inventory/MiniHouseInventoryWin.h"
@@ -179,25 +183,31 @@ uint32_t GameFrameWork::GetSPStoneCount() const
     return PlayerCharData::Get().GetSPStoneCount();
 }
 
-bool GameFrameWork::FindFurnitureEmotion(uint8_t, uint8_t&) const
+bool GameFrameWork::FindFurnitureEmotion(uint8_t ucActionId, uint8_t& rucMotion) const
 {
-    ReportSeam("Mini-house furniture emotions");
-    return false;
+    return FindCurrentFurnitureEmotion(ucActionId, rucMotion);
 }
 
 bool GameFrameWork::IsFurnitureUseSet() const
 {
-    return false;
+    return GetMainFurnitureUse().usHandle != 0xFFFF;
 }
 
 bool GameFrameWork::HasSelectedFurniture() const
 {
-    return false;
+    return WorldMap::Get().GetMiniHouse().GetSelected() != nullptr;
 }
 
-void GameFrameWork::UseFurnitureAtCursor(uint8_t)
+// Seated, an action of the action window: the selected piece's action at its position nearest to
+// the ground under the cursor.
+void GameFrameWork::UseFurnitureAtCursor(uint8_t ucMotion)
 {
-    ReportSeam("Mini-house furniture emotions");
+    FurnitureObject* pkPiece = WorldMap::Get().GetMiniHouse().GetSelected();
+    NiPoint3 kGround;
+    if (pkPiece == nullptr || !PickGroundUnderCursor(kGround))
+        return;
+    const uint8_t ucActPos = FindNearestActPos(pkPiece->GetRootNode(), kGround);
+    UseHouseFurniture(static_cast<uint16_t>(pkPiece->GetHandle()), ucActPos, ucMotion);
 }
 
 void GameFrameWork::LeaveFurniture()

@@ -669,9 +669,10 @@ TEST_F(GameMiniHouseTest, HouseInformationMessagesKeepTheirTextsWithinTheirField
     Send(35, 74, Out());
     EXPECT_EQ(std::strlen(rkHouse.kSettingsForm.acNotice), HouseInfo::kNoticeBytes) << "an empty message is dropped";
 
-    // In edit mode 2 the information of an existing house keeps the server's name (nothing was
+    // For the owner the information of an existing house keeps the server's name (nothing was
     // entered to make one); a house just made keeps the name it was made with.
-    WorldMap::Get().miniHouseMode = 2;
+    WorldMap::Get().GetMiniHouse().EnterMiniHouse(true);
+    WorldMap::Get().miniHouseMode = 1;
     Out kAgain;
     kAgain.U16(4481).U16(0).U8(6).U8(1).Field("Sample Cottage", 101).Field("Owner", 16).Field("", 16).U8(9);
     Send(35, 11, kAgain);
@@ -679,7 +680,45 @@ TEST_F(GameMiniHouseTest, HouseInformationMessagesKeepTheirTextsWithinTheirField
     std::strcpy(rkHouse.kPendingInfo.acName, "Rose Cottage");
     Send(35, 11, kAgain);
     EXPECT_STREQ(rkHouse.kInfo.acName, "Rose Cottage");
+    WorldMap::Get().GetMiniHouse().EnterMiniHouse(false);
     WorldMap::Get().miniHouseMode = 0;
+}
+
+// The house's "sub-mode 2" is its owner, whatever the edit mode: the greeting flag (35/45) masks
+// the greeting for a visitor only, and a visitor leaving (35/13) lets the owner's grab go; a
+// visitor in the repair mode's byte value (2) is still a visitor.
+TEST_F(GameMiniHouseTest, TheHousesSubModeTwoIsItsOwnerNotTheEditMode)
+{
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    int iReleases = 0;
+    GetGameMiniHouseSeams().kReleaseGrabbedFurniture = [&] { ++iReleases; };
+    struct Case
+    {
+        bool bOwner;
+        uint8_t ucEditMode;
+        const char* pcGreetingAfter;
+        int iReleases;
+    };
+    const Case kCases[] = {
+        {true, 1, "Welcome home", 1},
+        {true, 2, "Welcome home", 1},
+        {false, 2, "........", 0},
+        {false, 1, "........", 0},
+    };
+    WorldMap::Get().mapKind = 5;
+    for (const Case& kCase : kCases)
+    {
+        WorldMap::Get().GetMiniHouse().EnterMiniHouse(kCase.bOwner);
+        WorldMap::Get().miniHouseMode = kCase.ucEditMode;
+        std::strcpy(rkHouse.kInfo.acGreeting, "Welcome home");
+        iReleases = 0;
+        Send(35, 45, Out().U8(0));
+        EXPECT_STREQ(rkHouse.kInfo.acGreeting, kCase.pcGreetingAfter) << kCase.bOwner << " " << int(kCase.ucEditMode);
+        rkHouse.AddVisitor(60, 1);
+        Send(35, 13, Out().U16(60));
+        EXPECT_EQ(iReleases, kCase.iReleases) << kCase.bOwner << " " << int(kCase.ucEditMode);
+    }
+    WorldMap::Get().GetMiniHouse().EnterMiniHouse(false);
 }
 }  // namespace game_mini_house_tests
 

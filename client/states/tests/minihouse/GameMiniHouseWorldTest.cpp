@@ -23,6 +23,14 @@
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/minihouse/SampleMiniHouse.h"
+#include "client/windows/quickslot/ShortCutServices.h"
+#include "client/windows/action/ActionWin.h"
+#include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
@@ -133,6 +141,7 @@ protected:
         MiniHouseFurnitureTable::Release();
         MHEmotionTable::Release();
         GetMainCharHooks() = MainCharHooks{};
+        GetShortCutServices().kMiniHouseActionListed = nullptr;
         GetMainFurnitureUse() = FurnitureUseRecord{};
         CharMgr::Get().Reset();
         GameMiniHouseState::Get().Reset();
@@ -314,8 +323,9 @@ TEST_F(GameMiniHouseWorldTest, TheSeatReceiversReleaseTheUseAndTurnEmotionsIntoT
 }
 
 // The action menu's "use" and "put back" as the program installs them: the highlighted piece's
-// action request (35/61, throttled per piece) and the selected piece taken back (35/37); the edit
-// room's own item use is reported as not built.
+// action request (35/61, throttled per piece) and the selected piece taken back (35/37); the room
+// edit window's "Put back" of a placed item (message 185) takes back the piece its furniture value
+// names, only when that piece is of the item.
 TEST_F(GameMiniHouseWorldTest, TheActionMenusUseAndPutBackSendTheirRequests)
 {
     InstallGameMiniHouseSeats();
@@ -329,10 +339,72 @@ TEST_F(GameMiniHouseWorldTest, TheActionMenusUseAndPutBackSendTheirRequests)
     rkSeams.kStartFurnitureAnimation(gmw::kChairHandle, 70);
     rkSeams.kStartFurnitureAnimation(gmw::kChairHandle, 70);
     EXPECT_EQ(m_kCommands, (std::vector<int>{37, 61})) << "the second action within 1500 ms waits";
-    rkSeams.kPreviewFurnitureUse(true, 5);
+
+    House().SelectFurniture(nullptr, 0);
+    GameMiniHouseState& rkState = GameMiniHouseState::Get();
+    struct Case
+    {
+        uint32_t uiMenuValue;
+        uint32_t uiItem;
+        bool bSent;
+    };
+    const Case kCases[] = {
+        {gmw::kChairHandle, sample_minihouse::kChairItemId, true},
+        {gmw::kChairHandle, sample_minihouse::kFrameItemId, false},  // the piece is another item's
+        {gmw::kSecondHandle, sample_minihouse::kChairItemId, false},  // no such piece
+        {0xFFFF, sample_minihouse::kChairItemId, false},              // the item is not placed
+        {0x10000 | gmw::kChairHandle, sample_minihouse::kChairItemId, false},
+    };
+    for (const Case& kCase : kCases)
+    {
+        m_kCommands.clear();
+        m_kBodies.clear();
+        rkState.uiFurnitureMenuValue = kCase.uiMenuValue;
+        rkState.uiSelectedEditItem = kCase.uiItem;
+        m_kGame.RequestFurnitureUse(true);
+        if (!kCase.bSent)
+        {
+            EXPECT_TRUE(m_kCommands.empty()) << kCase.uiMenuValue << " " << kCase.uiItem;
+            continue;
+        }
+        ASSERT_EQ(m_kCommands, std::vector<int>{37});
+        EXPECT_EQ(m_kBodies[0], (gmw::Bytes{1, uint8_t(gmw::kChairHandle), uint8_t(gmw::kChairHandle >> 8), 0, 0, 0}));
+    }
     const std::vector<std::string>& kSeams = GetReportedSeams();
-    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Furniture use of the edit room's item"), 1);
-    EXPECT_EQ(m_kCommands.size(), 2u);
+    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Furniture use of the edit room's item"), 0);
+}
+
+// Seated, the action bar and the quick-slot bars keep only the actions of the piece in use: the
+// current furniture's action of an id is found through the piece's emotion group (the chair's
+// "Sit" 1 and "Rest" 2), the bars' service asks the same, and nothing is current once the use is
+// released.
+TEST_F(GameMiniHouseWorldTest, TheFurnitureLockKeepsTheActionsOfThePieceInUse)
+{
+    InstallGameMiniHouseSeats();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
+    const auto& kListed = GetShortCutServices().kMiniHouseActionListed;
+    ASSERT_TRUE(kListed);
+    uint8_t ucAction = 0;
+    EXPECT_FALSE(m_kGame.FindFurnitureEmotion(1, ucAction)) << "no piece in use";
+    EXPECT_FALSE(m_kGame.IsFurnitureUseSet());
+    ASSERT_TRUE(UseHouseFurniture(gmw::kChairHandle, 0, 1));
+    EXPECT_TRUE(m_kGame.IsFurnitureUseSet());
+    for (uint8_t ucId : {1, 2})
+    {
+        EXPECT_TRUE(m_kGame.FindFurnitureEmotion(ucId, ucAction)) << int(ucId);
+        EXPECT_EQ(ucAction, ucId);
+        EXPECT_TRUE(kListed(ucId));
+    }
+    EXPECT_FALSE(m_kGame.FindFurnitureEmotion(3, ucAction)) << "the chair has no action 3";
+    EXPECT_FALSE(kListed(3));
+    EXPECT_FALSE(kListed(0x101)) << "ids above a byte are no action";
+    // The lock on windows the state does not hold passes over them.
+    SetFurnitureLock(m_kGame.GetWindows(), true);
+    GetMainCharHooks().kReleaseFurnitureUse();
+    EXPECT_FALSE(kListed(1));
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Mini-house furniture emotions"), 0);
 }
 
 TEST_F(GameMiniHouseWorldTest, APieceFromTheInventoryIsPlacedAndComesBackUnderTheServersHandle)
@@ -458,4 +530,66 @@ TEST_F(GameMiniHouseWorldTest, TheRoomEditTabOpensForTheOwnerWhateverTheEditMode
     for (const NiRefPtr<PgWin>& spWin : kWindows)
         UiWindowManager::Get().RemoveWindow(spWin.get());
     w.m_pkMHInfoWin = w.m_pkMHEditRoomWin = w.m_pkMHShownInfoWin = nullptr;
+}
+
+namespace game_minihouse_world_tests
+{
+NiRefPtr<NiSourceTexture>& LockTestTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+NiTexture* LockTestTextureOf(uint32_t)
+{
+    return LockTestTexture().get();
+}
+}  // namespace game_minihouse_world_tests
+
+// The lock on the game's own action window: seated on the chair its "Sit" (1) stays usable and
+// its dance (20, no action of the chair) is greyed; getting up by the leave step or by the use
+// released gives the dance back.
+TEST_F(GameMiniHouseWorldTest, SeatedTheActionWindowGreysWhatThePieceCannotDoUntilTheCharacterGetsUp)
+{
+    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+    for (uint8_t ucId : {1, 20})
+    {
+        TableRowBuilder kRow;
+        kRow.PutU8(ucId).PutText(ucId == 1 ? "sit" : "dance", 32).PutText("say", 32).PutU16(0xFFFF);
+        kRow.PutText("Action000", 32).PutU16(ucId).PutU32(1);
+        kActions.AddRow(kRow);
+    }
+    const std::string kActionPath = std::string(GetProgramDir()) + "A.qzt";
+    ASSERT_TRUE(kActions.WriteFile(kActionPath.c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kActionPath.c_str()));
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+    gmw::LockTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &gmw::LockTestTextureOf);
+    ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ActionWin* pkWin = CreateActionWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_EQ(pkWin->GetActionCount(), 2u);
+    m_kGame.GetWindows().m_pkActionWin = pkWin;
+    InstallGameMiniHouseSeats();
+    // The seams' state is the one the game's operations name.
+    GetGameSeams().kOperation(&m_kGame, GameOperation::kMiniHouseMessage, 0, 0);
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
+
+    const auto SitAndLock = [&] {
+        ASSERT_TRUE(UseHouseFurniture(gmw::kChairHandle, 0, 1));
+        SetFurnitureLock(m_kGame.GetWindows(), true);
+        EXPECT_TRUE(pkWin->GetAction(0)->IsEnabled()) << "the chair's own action";
+        EXPECT_FALSE(pkWin->GetAction(1)->IsEnabled()) << "the dance";
+    };
+    SitAndLock();
+    GetGameMiniHouseSeams().kLeaveFurniture(g_PKMAINCHAR, false);
+    EXPECT_TRUE(pkWin->GetAction(1)->IsEnabled()) << "the leave step ends the lock";
+    SitAndLock();
+    EXPECT_TRUE(GetMainCharHooks().kReleaseFurnitureUse());
+    EXPECT_TRUE(pkWin->GetAction(1)->IsEnabled()) << "a released use ends the lock";
+    m_kGame.GetWindows().m_pkActionWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkWin);
+    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+    gmw::LockTestTexture() = nullptr;
+    ActionViewInfoTable::Release();
 }

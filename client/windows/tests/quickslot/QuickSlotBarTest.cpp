@@ -493,3 +493,26 @@ TEST_F(QuickSlotBarTest, ASkillDraggedFromTheSkillWindowLandsOnASlotThatUsesItAn
     EXPECT_TRUE(pkBar->GetSlot(0)->GetSweep() == nullptr || !pkBar->GetSlot(0)->GetSweep()->IsRunning());
     Ui().DestroyWindow(pkBook);
 }
+
+// Seated on furniture the bar keeps the actions the piece has (the service lists them) and greys
+// and disables its other actions; skills are no actions; getting up gives them back.
+TEST_F(QuickSlotBarTest, TheFurnitureLockDisablesOnlyTheActionsThePieceHasNot)
+{
+    SetAction(0, kDanceAction, 1);
+    SetAction(1, kStoneAction, 8);
+    SetSkill(2, kCheapSkill);
+    GetShortCutServices().kMiniHouseActionListed = [](uint32_t uiAction) { return uiAction == kDanceAction; };
+    ShortCutWin* pkBar = MainBar();
+    ASSERT_NE(pkBar, nullptr);
+    pkBar->RefreshSlots();
+    const bool bSkillEnabled = pkBar->GetSlot(2)->IsEnabled();
+    pkBar->SetActionsRestricted(true);
+    EXPECT_TRUE(pkBar->GetSlot(0)->IsEnabled()) << "the piece's own action";
+    EXPECT_FALSE(pkBar->GetSlot(0)->IsUnavailable());
+    EXPECT_FALSE(pkBar->GetSlot(1)->IsEnabled()) << "an action the piece has not";
+    EXPECT_TRUE(pkBar->GetSlot(1)->IsUnavailable());
+    EXPECT_EQ(pkBar->GetSlot(2)->IsEnabled(), bSkillEnabled) << "a skill is left as it was";
+    pkBar->SetActionsRestricted(false);
+    EXPECT_TRUE(pkBar->GetSlot(1)->IsEnabled());
+    EXPECT_FALSE(pkBar->GetSlot(1)->IsUnavailable());
+}

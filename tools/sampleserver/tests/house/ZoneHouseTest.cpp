@@ -4,6 +4,7 @@
 #include "client/world/minihouse/SampleMiniHouse.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/house/HousePanelAnswers.h"
 #include "tools/sampleserver/house/ZoneHouse.h"
 
 #include <gtest/gtest.h>
@@ -62,8 +63,16 @@ void Enter(ZoneHouse& rkHouse)
     // Standing in the house: the furniture and the information again (the panel opens on the
     // room).
     const ZoneGatherAnswer kStanding = Ask(rkHouse, 10, {});
-    ASSERT_EQ(Opcodes(kStanding), (std::vector<std::string>{"35/9", "35/11"}));
+    ASSERT_EQ(Opcodes(kStanding), (std::vector<std::string>{"35/9", "35/11", "35/75"}));
     EXPECT_EQ(kStanding.kAnswers[1].kPayload, kEntered.kAnswers[1].kPayload);
+    // The portal list as the game reads it: a count, then {32-bit time, 16-bit item id} each.
+    const Bytes& kPortals = kStanding.kAnswers[2].kPayload;
+    ASSERT_EQ(kPortals.size(), 2u + 2 * 6u);
+    EXPECT_EQ(kPortals[0] | kPortals[1] << 8, 2);
+    EXPECT_EQ(uint32_t(kPortals[2] | kPortals[3] << 8 | kPortals[4] << 16 | uint32_t(kPortals[5]) << 24),
+              sample_house::kPortalFrameTime);
+    EXPECT_EQ(kPortals[6] | kPortals[7] << 8, sample_minihouse::kFrameItemId);
+    EXPECT_EQ(kPortals[12] | kPortals[13] << 8, sample_minihouse::kChairItemId);
     // The chair and the dice table (item 7103 against the back wall), in handle order.
     const Bytes& kLoad = kStanding.kAnswers[0].kPayload;
     ASSERT_EQ(kLoad.size(), 2u + 2 * 21u);
@@ -163,4 +172,30 @@ TEST(ZoneHouseTest, FurnitureRequestsAreAnsweredAndOutsideTheRoomRefused)
     // The leave: back to the town with the node again.
     EXPECT_EQ(Opcodes(Ask(kHouse, 24, {})), (std::vector<std::string>{"35/25", "6/9", "7/20"}));
     EXPECT_FALSE(kHouse.IsInHouse());
+}
+
+// A piece taken back while the player sits on it: the player stands up (35/103) before the piece
+// goes (35/39); another piece leaves the seat alone.
+TEST(ZoneHouseTest, APieceTakenBackUnderThePlayerStandsThePlayerUpFirst)
+{
+    ZoneHouse kHouse;
+    HousePanelAnswers kSeats;
+    HouseInventory kInventory;
+    kHouse.SetInventory(&kInventory);
+    kHouse.SetSeats(&kSeats);
+    Enter(kHouse);
+    const ZoneGatherAnswer kPlaced = Ask(kHouse, 34, Placement(kFirstSlot, 50, 60));
+    ASSERT_EQ(Opcodes(kPlaced), (std::vector<std::string>{"35/30", "35/36", "12/1"}));
+    const uint16_t usNew = kPlaced.kAnswers[1].kPayload[1] | kPlaced.kAnswers[1].kPayload[2] << 8;
+    const Bytes kSeat = {static_cast<uint8_t>(usNew), static_cast<uint8_t>(usNew >> 8), 0, 1};
+    ByteReader kSeatReader(kSeat.data(), kSeat.size());
+    ASSERT_EQ(kSeats.OnRequest(35, 98, kSeatReader).kAnswers.size(), 1u);
+    ASSERT_TRUE(kSeats.IsSeated());
+    const auto TakeBack = [&](uint16_t usHandle) {
+        return Opcodes(Ask(kHouse, 37, {1, static_cast<uint8_t>(usHandle), static_cast<uint8_t>(usHandle >> 8), 0, 0, 0}));
+    };
+    EXPECT_EQ(TakeBack(sample_house::kChairHandle), (std::vector<std::string>{"35/38", "35/39"}));
+    EXPECT_TRUE(kSeats.IsSeated()) << "another piece: the player stays seated";
+    EXPECT_EQ(TakeBack(usNew), (std::vector<std::string>{"35/38", "35/103", "35/39", "12/1"}));
+    EXPECT_FALSE(kSeats.IsSeated());
 }
