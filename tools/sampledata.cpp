@@ -33,6 +33,7 @@
 #include "client/windows/sample/academy/SampleAcademyItemScenes.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
+#include "client/windows/sample/dice/SampleDiceEffects.h"
 #include "client/windows/sample/dice/SampleDiceScenes.h"
 #include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/windows/sample/minihouse/SampleHousePanelScenes.h"
@@ -88,6 +89,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleAcademyItemScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleDiceScenes(pcProgramFolder) && bOk;
+    bOk = sample_dice::WriteSampleDiceEffects(pcProgramFolder) && bOk;
     bOk = WriteSampleHouseInventoryScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;
