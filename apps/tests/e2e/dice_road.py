@@ -33,10 +33,12 @@ SHARE_DIGITS_RECT = (TABLE_LEFT + 130, TABLE_TOP + 258, 96, 14)
 EXIT_CENTRE = (TABLE_LEFT + 660, TABLE_TOP + 433)
 CELLS_RECT = (TABLE_LEFT + 20, TABLE_TOP + 62, 672, 156)
 LIMIT_RECT = (TABLE_LEFT + 20, TABLE_TOP + 390, 580, 20)
-# The rolled dice (client/windows/sample/dice/SampleDiceEffects.h: ivory 0xF4ECCC, 24 pixels, 36
-# apart) land around the table window's (500, 350) and stay 2.5 s before the result dice.
+# The rolled dice (client/windows/sample/dice/SampleDiceEffects.h: ivory 0xF4ECCC with pips
+# 0xA01018, 24 pixels, 36 apart) land around the table window's (500, 350) and stay 2.5 s before
+# the result dice; the throw before them crosses the same place with small dice without pips.
 ROLLED_DICE_RECT = (TABLE_LEFT + 440, TABLE_TOP + 320, 120, 60)
 DICE_IVORY = (244, 236, 204)
+DICE_PIP = (160, 16, 24)
 
 
 # The sample house's dice table (client/world/minihouse/SampleMiniHouse.h: green felt 0x20A050),
@@ -109,8 +111,10 @@ def rolled_dice(bed):
 
     def landed():
         shot = bed.x.grab(ROLLED_DICE_RECT)
-        return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
-                   if near(shot.pixel(x, y), DICE_IVORY, 16)) >= 250
+        pixels = [shot.pixel(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+        ivory = sum(1 for p in pixels if near(p, DICE_IVORY, 16))
+        pips = sum(1 for p in pixels if near(p, DICE_PIP, 40))
+        return ivory >= 600 and pips >= 30
 
     bed.wait(landed, "the rolled dice on the table", paced=False)
     bed.step("dice-landed")

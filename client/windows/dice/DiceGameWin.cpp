@@ -19,6 +19,7 @@
 #include "engine/core/math/NiMatrix3x3.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -43,6 +44,10 @@ const NiPoint3 kDicePlace(500.0f, 350.0f, 1000.0f);
 const NiPoint3 kBigWinPlace(500.0f, 340.0f, 1000.0f);
 constexpr float kThrowOffsetX = 540.0f, kThrowOffsetY = -420.0f, kThrowDepth = 1000.0f;
 constexpr float kChipScale = 0.6f;
+// The chip flies from the middle of the table's near edge at this speed (units a second); a cell
+// within this angle of straight ahead takes the straight throw.
+constexpr float kChipSpeed = 200.0f;
+constexpr float kStraightThrow = kPi / 7.0f;
 constexpr const char* kDieFolders[3] = {"MiniGame01_Dice", "MiniGame02_Dice", "MiniGame03_Dice"};
 constexpr const char* kDieFiles[3] = {"MiniGame01_DiceA", "MiniGame01_DiceB", "MiniGame01_DiceC"};
 
@@ -716,9 +721,59 @@ void DiceGameWin::ShowRemainingTime(float fSeconds, bool bShow)
 
 void DiceGameWin::ThrowChip(uint32_t uiCode, uint32_t)
 {
-    // The chip's flight is a scene effect; the window counts the throws it was asked for.
-    if (GetCell(uiCode) != nullptr)
-        ++m_iChipFlights;
+    const DiceBetCell* pkCell = GetCell(uiCode);
+    if (pkCell == nullptr)
+        return;
+    ++m_iChipFlights;
+    NiNode* pkChip = m_aspViewScenes[kChipScene].get();
+    if (pkChip == nullptr || !m_spModelAnchor)
+        return;
+    // From the middle of the near edge to the cell: straight ahead the chip turns round and
+    // starts 400 units back; to the right it turns a little more and starts 200 back, to the left
+    // a little less and 600 back.
+    const NiPoint3 kOrigin(static_cast<float>(GetWidth()) * 0.5f, static_cast<float>(GetHeight()), kThrowDepth);
+    m_kChipTo = NiPoint3(static_cast<float>(pkCell->GetX()) + static_cast<float>(pkCell->GetWidth()) * 0.5f,
+                         static_cast<float>(pkCell->GetY()) + static_cast<float>(pkCell->GetHeight()) * 0.5f,
+                         kThrowDepth);
+    const float fAngle = std::atan2(m_kChipTo.x - kOrigin.x, kOrigin.y - m_kChipTo.y);
+    float fTurn = kPi;
+    float fBack = 400.0f;
+    if (std::fabs(fAngle) >= kStraightThrow)
+    {
+        fTurn = fAngle > 0.0f ? kPi + 0.4f : kPi - 0.4f;
+        fBack = fAngle > 0.0f ? 200.0f : 600.0f;
+    }
+    NiMatrix3x3 kTurn;
+    kTurn.FromZAngle(fTurn);
+    pkChip->SetRotate(kTurn);
+    m_kChipFrom = NiPoint3(kOrigin.x, kOrigin.y, kThrowDepth + fBack);
+    const NiPoint3 kWay = m_kChipTo.Subtract(m_kChipFrom);
+    m_fChipLength = std::sqrt(kWay.x * kWay.x + kWay.y * kWay.y + kWay.z * kWay.z) / kChipSpeed;
+    m_fChipStart = GetWindowClock().fNow;
+    pkChip->SetTranslate(m_kChipFrom);
+    pkChip->SetAppCulled(false);
+    if (pkChip->GetParent() != m_spModelAnchor.get())
+        m_spModelAnchor->AttachChild(pkChip);
+    pkChip->Update(m_fChipStart, false);
+    m_bChipFlying = true;
+}
+
+void DiceGameWin::StepChip(float fTime)
+{
+    NiNode* pkChip = m_aspViewScenes[kChipScene].get();
+    if (!m_bChipFlying || pkChip == nullptr)
+        return;
+    const float fDone = m_fChipLength > 0.0f ? (fTime - m_fChipStart) / m_fChipLength : 1.0f;
+    if (fDone >= 1.0f)
+    {
+        m_bChipFlying = false;
+        if (pkChip->GetParent() != nullptr)
+            pkChip->GetParent()->DetachChild(pkChip);
+        return;
+    }
+    const float fAt = std::max(0.0f, fDone);
+    pkChip->SetTranslate(m_kChipFrom.Add(m_kChipTo.Subtract(m_kChipFrom).Scale(fAt)));
+    pkChip->Update(fTime, false);
 }
 
 void DiceGameWin::SetBetStaked(uint32_t uiCode, bool bStaked)
@@ -1012,6 +1067,7 @@ void DiceGameWin::Update(float fTime)
     m_fNow = fTime;
     StepShots(fTime);
     StepDiceModels(fTime);
+    StepChip(fTime);
     DiceTableOwner* pkOwner = DiceTableOwnerSlot();
     if (pkOwner == nullptr)
         return;

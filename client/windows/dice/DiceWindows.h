@@ -118,7 +118,8 @@ public:
     static constexpr uint32_t kCellEffects = 10;
     // A rolling die's sequence value while it plays none.
     static constexpr int32_t kNoRoll = 999;
-    // The effect scenes handed to the window manager's model view.
+    // The single effect scenes: the throw, the betting logo and the jackpot are handed to the
+    // window manager's model view, the chip flies under the model anchor.
     enum ViewScene : uint32_t
     {
         kThrowScene = 0,
@@ -188,6 +189,10 @@ public:
     NiSequenceDirector* GetDieDirector(uint32_t ui) const { return ui < 3 ? m_akDice[ui].spDirector.get() : nullptr; }
     int32_t GetDieRoll(uint32_t ui) const { return ui < 3 ? m_akDice[ui].iSequence : kNoRoll; }
     bool AreDiceModelsShown() const;
+    // The chip of the last accepted stake while it flies (null otherwise), and its flight.
+    NiNode* GetFlyingChip() const { return m_bChipFlying ? m_aspViewScenes[kChipScene].get() : nullptr; }
+    const NiPoint3& GetChipFrom() const { return m_kChipFrom; }
+    float GetChipFlightTime() const { return m_fChipLength; }
 
 protected:
     // UI sounds of the table (a test window records them).
@@ -213,6 +218,7 @@ private:
     void HideDiceModels();
     void StepDiceModels(float fTime);
     void StepShots(float fTime);
+    void StepChip(float fTime);
 
     struct RollingDie
     {
@@ -256,6 +262,9 @@ private:
     std::array<DiceEffectShot, 3> m_akLandings;
     std::array<DiceEffectShot, kCellEffects> m_akCellEffects;
     std::array<RollingDie, 3> m_akDice;
+    bool m_bChipFlying = false;
+    float m_fChipStart = 0.0f, m_fChipLength = 0.0f;
+    NiPoint3 m_kChipFrom, m_kChipTo;
 };
 
 // The button that stands for the table while it is minimised; it keeps the table's frame step

@@ -1,8 +1,8 @@
 // The dice table's 3-D parts from the sample data set's effect files: the rolling dice land on the
 // server's faces (each die's sequence face x 100 + die, resting with that face to the viewer), the
 // throw, betting logo and jackpot go to the window manager's model view, the big win, the result
-// landings and the per-cell win effects play under the table's model anchor and go when they end,
-// and a table without the files still rolls its result.
+// landings, the per-cell win effects and a stake's flying chip play under the table's model anchor
+// and go when they end, and a table without the files still rolls its result.
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/dice/DiceTableView.h"
 #include "client/ui/window/PgWinImage.h"
@@ -14,6 +14,7 @@
 #include "client/windows/sample/dice/SampleDiceScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
+#include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/OsServices.h"
 
@@ -266,7 +267,6 @@ TEST_F(DiceEffectsTest, TheBettingLogoPlaysInTheModelViewAtTheScreensMiddle)
     // The model view lets it go when its animation has ended.
     Ui().Update(m_fNow + 3.0f);
     EXPECT_EQ(pkLogo->GetParent(), nullptr);
-    EXPECT_FLOAT_EQ(pkWin->GetViewScene(DiceGameWin::kChipScene)->GetScale(), 0.6f);
 }
 
 // A data set without the effect files: the table is still made and shows its result dice.
@@ -286,4 +286,48 @@ TEST_F(DiceEffectsTest, WithoutTheEffectFilesTheResultStillShows)
     EXPECT_TRUE(pkWin->IsResultAnnounced());
     EXPECT_FALSE(pkWin->AreDiceModelsShown());
     EXPECT_TRUE(pkWin->GetResultDie(0)->IsVisible());
+}
+
+// An accepted stake's chip flies from the middle of the table's near edge to its cell at 200
+// units a second: straight ahead it turns round and starts 400 back, to the right it turns 0.4
+// more and starts 200 back, to the left 0.4 less and 600 back; it goes once it has arrived.
+TEST_F(DiceEffectsTest, TheChipFliesToItsCellByTheSideOfTheThrow)
+{
+    QuietTable* pkWin = MakeTable();
+    ASSERT_NE(pkWin, nullptr);
+    constexpr float kPi = 3.14159265f;
+    const struct
+    {
+        uint32_t uiCode;
+        float fBack;
+        float fTurn;
+    } akThrows[] = {{6, 400.0f, kPi}, {12, 200.0f, kPi + 0.4f}, {0, 600.0f, kPi - 0.4f}};
+    for (const auto& kThrow : akThrows)
+    {
+        pkWin->ThrowChip(kThrow.uiCode, 0);
+        NiNode* pkChip = pkWin->GetFlyingChip();
+        ASSERT_NE(pkChip, nullptr) << kThrow.uiCode;
+        EXPECT_TRUE(IsUnder(pkChip, pkWin->GetModelAnchor()));
+        EXPECT_FLOAT_EQ(pkWin->GetChipFrom().x, static_cast<float>(pkWin->GetWidth()) * 0.5f);
+        EXPECT_FLOAT_EQ(pkWin->GetChipFrom().z, 1000.0f + kThrow.fBack) << kThrow.uiCode;
+        NiMatrix3x3 kTurn;
+        kTurn.FromZAngle(kThrow.fTurn);
+        EXPECT_TRUE(pkChip->GetRotate().Equals(kTurn)) << kThrow.uiCode;
+        const DiceBetCell* pkCell = pkWin->GetCell(kThrow.uiCode);
+        const NiPoint3 kTo(static_cast<float>(pkCell->GetX()) + pkCell->GetWidth() * 0.5f,
+                           static_cast<float>(pkCell->GetY()) + pkCell->GetHeight() * 0.5f, 1000.0f);
+        const NiPoint3 kWay = kTo.Subtract(pkWin->GetChipFrom());
+        const float fLength = std::sqrt(kWay.x * kWay.x + kWay.y * kWay.y + kWay.z * kWay.z) / 200.0f;
+        EXPECT_NEAR(pkWin->GetChipFlightTime(), fLength, 1e-3f);
+        const float fStart = m_fNow;
+        RunTo(pkWin, fStart + fLength * 0.5f);
+        ASSERT_NE(pkWin->GetFlyingChip(), nullptr);
+        const float fDone = (m_fNow - fStart) / fLength;
+        EXPECT_NEAR(pkChip->GetTranslate().y, pkWin->GetChipFrom().y + kWay.y * fDone, 0.5f) << kThrow.uiCode;
+        RunTo(pkWin, fStart + fLength + 0.1f);
+        EXPECT_EQ(pkWin->GetFlyingChip(), nullptr) << kThrow.uiCode;
+        EXPECT_EQ(pkChip->GetParent(), nullptr);
+    }
+    EXPECT_EQ(pkWin->GetChipFlights(), 3);
+    EXPECT_FLOAT_EQ(pkWin->GetViewScene(DiceGameWin::kChipScene)->GetScale(), 0.6f);
 }

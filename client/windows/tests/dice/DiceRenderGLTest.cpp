@@ -180,6 +180,12 @@ TEST_F(DiceRenderTest, RolledDiceLandOnTheTableThenGiveWayToTheResultDice)
 {
     auto* pkWin = CreateGameWindow<DiceGameWin>(nullptr);
     Show(pkWin);
+    // Faded in as the game opens it.
+    pkWin->SetFade(0.0f, false);
+    DrawFrame(0, 0);
+    pkWin->SetFade(0.5f, false);
+    DrawFrame(0, 0);
+    pkWin->SetFade(1.0f, true);
     m_kOwner.iState = 3;
     // The dice land around the window's (500, 350): three of 24 pixels, 36 apart, over the
     // table's lower panel.
