@@ -31,6 +31,7 @@
 #include "client/windows/sample/guild/SampleTournamentItemScenes.h"
 #include "client/windows/sample/guild/SampleAcademyScenes.h"
 #include "client/windows/sample/academy/SampleAcademyItemScenes.h"
+#include "client/windows/sample/guild/SampleTournamentEffects.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
 #include "client/windows/sample/dice/SampleDiceEffects.h"
@@ -85,6 +86,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleCharacterScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleMallScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleTournamentScenes(pcProgramFolder) && bOk;
+    bOk = sample_tournament::WriteSampleTournamentEffects(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyItemScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;

@@ -25,11 +25,11 @@
 #include "client/data/catalogue/ColorInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/guild/SampleTournamentEffects.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/tournament/TournamentWindows.h"
 #include "engine/core/scene/nodes/NiNode.h"
-#include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/ByteReader.h"
@@ -269,17 +269,11 @@ TEST_F(GameTournamentTest, AMatchStartAndEndReachTheGuildInformationTheCharacter
     EXPECT_NE(GetTournamentWindowHooks().kGradeName(0), "0");
 }
 
-// The match start (29/224 kind 5) hands the mode's start scene to the model view at the screen's
-// middle; the scene goes with its animation.
+// The match start (29/224 kind 5) hands the mode's start scene (the sample data set's) to the model
+// view at the screen's middle; the scene goes when its two seconds have run.
 TEST_F(GameTournamentTest, TheMatchStartSceneShowsInTheModelView)
 {
-    const std::string kEffects = os::WithTrailingSeparator(os::ResolvePath(GetProgramDir())) + "ResEffect/";
-    ASSERT_TRUE(os::CreateDirectories(kEffects.c_str()));
-    NiRefPtr<NiNode> spStart = new NiNode();
-    spStart->SetName("GuildTStartScene");
-    NiObjectStream kStream;
-    kStream.InsertTopLevelObject(spStart.get());
-    ASSERT_TRUE(kStream.SaveFile((kEffects + "GuildTStart.nif").c_str()));
+    ASSERT_TRUE(sample_tournament::WriteSampleTournamentEffects(os::ResolvePath(GetProgramDir())));
     UiWindowManager& kUi = UiWindowManager::Get();
     if (kUi.GetOverlayNode() == nullptr)
         ASSERT_TRUE(kUi.Init());
@@ -296,6 +290,8 @@ TEST_F(GameTournamentTest, TheMatchStartSceneShowsInTheModelView)
     for (const std::string& kSeam : GetReportedSeams())
         EXPECT_NE(kSeam, "Guild tournament scenes");
     kUi.Update(m_upGame->GetFrameTimeNow() + 1.0f);
+    EXPECT_EQ(pkScene->GetParent(), kUi.GetOverlayNode()) << "still playing";
+    kUi.Update(m_upGame->GetFrameTimeNow() + 2.5f);
     EXPECT_EQ(pkScene->GetParent(), nullptr);
     Step(GameStep::kReleaseListenerManagers);
     ReleaseGuildTournamentMode();

@@ -1,20 +1,18 @@
 #include "client/windows/sample/dice/SampleDiceEffects.h"
 
-#include "engine/animation/controllers/NiTransformController.h"
+#include "client/windows/sample/SampleEffectScenes.h"
+
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/keys/NiStringPalette.h"
-#include "engine/animation/keys/NiTransformData.h"
 #include "engine/animation/sequences/KfmFileWriter.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiQuaternion.h"
-#include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
-#include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/texture/NiTextureFormatPrefs.h"
@@ -29,16 +27,17 @@
 
 namespace sample_dice
 {
+using sample_effects::Banner;
+using sample_effects::Burst;
+using sample_effects::FlatQuad;
+using sample_effects::Moving;
+using sample_effects::SaveScene;
+using sample_effects::TransformKeys;
+
 namespace
 {
 constexpr float kPi = 3.14159265f;
 constexpr uint32_t kTexels = 16;
-
-NiColorRGB Rgb(uint32_t uiColour)
-{
-    return NiColorRGB(static_cast<float>((uiColour >> 16) & 0xFF) / 255.0f,
-                      static_cast<float>((uiColour >> 8) & 0xFF) / 255.0f, static_cast<float>(uiColour & 0xFF) / 255.0f);
-}
 
 // A 16 x 16 face of a die: the body colour with the face's pips (3 x 3 texels each) at the
 // usual places.
@@ -76,32 +75,17 @@ NiRefPtr<NiSourceTexture> PipTexture(uint32_t uiFace)
     return NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs);
 }
 
-// A quad of four corners (counter-clockwise seen from the side it faces), white vertices and
-// texture coordinates over the whole texture.
-NiRefPtr<NiTriShape> Quad(const char* pcName, const NiPoint3 (&akCorners)[4], bool bBothSides)
+// A face of four corners, drawn from the side they run counter-clockwise (the interface culls the
+// other side), with white vertices and texture coordinates over the whole texture.
+NiRefPtr<NiTriShape> Quad(const char* pcName, const NiPoint3 (&akCorners)[4])
 {
     auto* pkV = new NiPoint3[4]{akCorners[0], akCorners[1], akCorners[2], akCorners[3]};
     auto* pkColours = new NiColorRGBA[4]{NiColorRGBA(1, 1, 1, 1), NiColorRGBA(1, 1, 1, 1), NiColorRGBA(1, 1, 1, 1),
                                          NiColorRGBA(1, 1, 1, 1)};
     auto* pkUV = new NiFloatPair[4]{NiFloatPair{0, 1}, NiFloatPair{1, 1}, NiFloatPair{1, 0}, NiFloatPair{0, 0}};
-    const uint16_t usTriangles = bBothSides ? 4 : 2;
-    auto* pusList = bBothSides ? new uint16_t[12]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2} : new uint16_t[6]{0, 1, 2, 0, 2, 3};
-    NiRefPtr<NiTriShape> spQuad(new NiTriShape(4, pkV, nullptr, pkColours, pkUV, 1, 0, usTriangles, pusList));
+    auto* pusList = new uint16_t[6]{0, 1, 2, 0, 2, 3};
+    NiRefPtr<NiTriShape> spQuad(new NiTriShape(4, pkV, nullptr, pkColours, pkUV, 1, 0, 2, pusList));
     spQuad->SetName(pcName);
-    return spQuad;
-}
-
-// A flat shape lit by its own colour (the interface and the effects draw without lights).
-NiRefPtr<NiTriShape> FlatQuad(const char* pcName, float fX0, float fY0, float fX1, float fY1, uint32_t uiColour)
-{
-    const NiPoint3 akCorners[4] = {NiPoint3(fX0, fY0, 0), NiPoint3(fX1, fY0, 0), NiPoint3(fX1, fY1, 0),
-                                   NiPoint3(fX0, fY1, 0)};
-    NiRefPtr<NiTriShape> spQuad = Quad(pcName, akCorners, true);
-    NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
-    spMaterial->SetEmittance(Rgb(uiColour));
-    spMaterial->SetAmbientColor(NiColorRGB(0, 0, 0));
-    spMaterial->SetDiffuseColor(NiColorRGB(0, 0, 0));
-    spQuad->AttachProperty(spMaterial.get());
     return spQuad;
 }
 
@@ -152,7 +136,7 @@ NiRefPtr<NiNode> DieModel()
                                        kC.Subtract(kUh).Add(kVh)};
         char acName[16];
         std::snprintf(acName, sizeof(acName), "Face%u", uiFace);
-        NiRefPtr<NiTriShape> spFace = Quad(acName, akCorners, false);
+        NiRefPtr<NiTriShape> spFace = Quad(acName, akCorners);
         PaintFace(spFace.get(), uiFace);
         spDie->AttachChild(spFace.get());
     }
@@ -175,33 +159,6 @@ NiQuaternion FaceUp(uint32_t uiFace)
     return kQ;
 }
 
-// A transform interpolator over position, rotation and scale keys (linear; an empty list keeps
-// the node's own value).
-NiRefPtr<NiTransformInterpolator> Keys(const std::vector<PosKey>& kPositions, const std::vector<RotKey>& kRotations,
-                                       const std::vector<FloatKey>& kScales)
-{
-    NiRefPtr<NiTransformData> spData = new NiTransformData;
-    if (!kPositions.empty())
-    {
-        void* pv = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_POS, LINKEY)](static_cast<uint32_t>(kPositions.size()));
-        std::copy(kPositions.begin(), kPositions.end(), static_cast<PosKey*>(pv));
-        spData->ReplacePositionKeys(pv, static_cast<uint32_t>(kPositions.size()), LINKEY);
-    }
-    if (!kRotations.empty())
-    {
-        void* pv = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_ROT, LINKEY)](static_cast<uint32_t>(kRotations.size()));
-        std::copy(kRotations.begin(), kRotations.end(), static_cast<RotKey*>(pv));
-        spData->ReplaceRotationKeys(pv, static_cast<uint32_t>(kRotations.size()), LINKEY);
-    }
-    if (!kScales.empty())
-    {
-        void* pv = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_FLOAT, LINKEY)](static_cast<uint32_t>(kScales.size()));
-        std::copy(kScales.begin(), kScales.end(), static_cast<FloatKey*>(pv));
-        spData->ReplaceScaleKeys(pv, static_cast<uint32_t>(kScales.size()), LINKEY);
-    }
-    return new NiTransformInterpolator(spData.get());
-}
-
 // The roll of a die (1-3) landing on a face: it drops from above its place, tumbling, bounces
 // once and rests with the face towards +z.
 NiRefPtr<NiControllerSequence> RollSequence(uint32_t uiDie, uint32_t uiFace)
@@ -218,7 +175,7 @@ NiRefPtr<NiControllerSequence> RollSequence(uint32_t uiDie, uint32_t uiFace)
     NiQuaternion kTumble, kHalf;
     kTumble.FromAngleAxis(2.6f + 0.4f * static_cast<float>(uiDie), NiPoint3(0.6f, 0.8f, 0.0f));
     kHalf.FromAngleAxis(1.2f, NiPoint3(0.0f, 0.6f, 0.8f));
-    spSequence->AddInterpolator(Keys({{0.0f, NiPoint3(fX + 30.0f, 140.0f, 0)},
+    spSequence->AddInterpolator(TransformKeys({{0.0f, NiPoint3(fX + 30.0f, 140.0f, 0)},
                                       {0.45f, NiPoint3(fX, 0, 0)},
                                       {0.6f, NiPoint3(fX, 12.0f, 0)},
                                       {0.72f, NiPoint3(fX, 0, 0)},
@@ -229,49 +186,6 @@ NiRefPtr<NiControllerSequence> RollSequence(uint32_t uiDie, uint32_t uiFace)
     spSequence->SetKeyTimeRange(0.0f, kRollLength);
     spSequence->SetCycleType(NiControllerSequence::CLAMP);
     return spSequence;
-}
-
-// A node of the name moved through the position keys and scaled through the scale keys over
-// the length, from its first pose.
-NiRefPtr<NiNode> Moving(const char* pcName, const std::vector<PosKey>& kPositions, const std::vector<FloatKey>& kScales,
-                        float fLength)
-{
-    NiRefPtr<NiNode> spNode(new NiNode());
-    spNode->SetName(pcName);
-    if (!kPositions.empty())
-        spNode->SetTranslate(kPositions.front().kValue);
-    if (!kScales.empty())
-        spNode->SetScale(kScales.front().fValue);
-    NiRefPtr<NiTransformController> spController = new NiTransformController;
-    spController->SetInterpolator(Keys(kPositions, {}, kScales).get());
-    spController->SetBeginKeyTime(0.0f);
-    spController->SetEndKeyTime(fLength);
-    spController->SetAnimType(NiTimeController::APP_INIT);
-    spController->SetCycleType(NiTimeController::CLAMP);
-    spController->SetTarget(spNode.get());
-    return spNode;
-}
-
-// A burst: eight rays of the colour growing out of the centre over the length.
-NiRefPtr<NiNode> Burst(const char* pcName, uint32_t uiColour, float fRay, float fLength)
-{
-    NiRefPtr<NiNode> spRoot(new NiNode());
-    spRoot->SetName(pcName);
-    NiRefPtr<NiNode> spGrow = Moving("Grow", {{0.0f, NiPoint3(0, 0, 0)}}, {{0.0f, 0.2f}, {fLength * 0.4f, 1.0f}, {fLength, 1.2f}},
-                                     fLength);
-    spRoot->AttachChild(spGrow.get());
-    for (int i = 0; i < 8; ++i)
-    {
-        NiRefPtr<NiNode> spRay(new NiNode());
-        spRay->SetName("Ray");
-        NiMatrix3x3 kTurn;
-        kTurn.FromZAngle(static_cast<float>(i) * kPi * 0.25f);
-        spRay->SetRotate(kTurn);
-        spRay->AttachChild(FlatQuad("RayShape", fRay * 0.2f, -fRay * 0.08f, fRay, fRay * 0.08f, uiColour).get());
-        spGrow->AttachChild(spRay.get());
-    }
-    spGrow->AttachChild(FlatQuad("Core", -fRay * 0.25f, -fRay * 0.25f, fRay * 0.25f, fRay * 0.25f, uiColour).get());
-    return spRoot;
 }
 
 // The dice crossing the table: three small dice from the right, tumbling to the middle.
@@ -293,27 +207,13 @@ NiRefPtr<NiNode> DiceThrow()
     return spRoot;
 }
 
-bool Save(NiNode* pkScene, const std::string& kPath)
-{
-    NiObjectStream kStream;
-    kStream.InsertTopLevelObject(pkScene);
-    return kStream.SaveFile(kPath.c_str());
-}
-
-bool SaveObject(NiObject* pkObject, const std::string& kPath)
-{
-    NiObjectStream kStream;
-    kStream.InsertTopLevelObject(pkObject);
-    return kStream.SaveFile(kPath.c_str());
-}
-
 bool WriteDie(const std::string& kResChar, uint32_t uiDie)
 {
     const std::string kFolder = kResChar + DieModelFolder(uiDie) + "/";
     if (!os::CreateDirectories(kFolder.c_str()))
         return false;
     const std::string kBase = DieControlFile(uiDie);
-    bool bOk = Save(DieModel().get(), kFolder + kBase + ".nif");
+    bool bOk = SaveScene(DieModel().get(), kFolder + kBase + ".nif");
     NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
     spKfm->SetModelPath((kBase + ".nif").c_str());
     spKfm->SetModelRoot("DiceRoot");
@@ -322,7 +222,7 @@ bool WriteDie(const std::string& kResChar, uint32_t uiDie)
         // One sequence a file: the director takes one object per keyframe file.
         char acFile[32];
         std::snprintf(acFile, sizeof(acFile), "Roll%u.kf", uiFace);
-        bOk = bOk && SaveObject(RollSequence(uiDie, uiFace).get(), kFolder + acFile);
+        bOk = bOk && SaveScene(RollSequence(uiDie, uiFace).get(), kFolder + acFile);
         spKfm->AddSequence(static_cast<int32_t>(uiFace * 100 + uiDie), acFile, 0);
     }
     const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
@@ -353,11 +253,6 @@ bool WriteSampleDiceEffects(const std::string& kProgramFolder)
     const std::string kEffects = kRoot + "ResEffect/";
     if (!os::CreateDirectories(kEffects.c_str()))
         return false;
-    NiRefPtr<NiNode> spLogo(new NiNode());
-    spLogo->SetName("DiceBettingStart");
-    NiRefPtr<NiNode> spBanner = Moving("Banner", {{0.0f, NiPoint3(0, 0, 0)}}, {{0.0f, 0.3f}, {0.4f, 1.0f}, {2.0f, 1.0f}}, 2.0f);
-    spBanner->AttachChild(FlatQuad("BannerShape", -150, -30, 150, 30, kLogoColour).get());
-    spLogo->AttachChild(spBanner.get());
     NiRefPtr<NiNode> spCoin(new NiNode());
     spCoin->SetName("CoinBETTING");
     spCoin->AttachChild(FlatQuad("CoinShape", -10, -10, 10, 10, kWinColour).get());
@@ -371,13 +266,13 @@ bool WriteSampleDiceEffects(const std::string& kProgramFolder)
     NiRefPtr<NiNode> spRing = Moving("Ring", {{0.0f, NiPoint3(0, 0, 0)}}, {{0.0f, 0.5f}, {0.5f, 1.5f}}, 0.5f);
     spRing->AttachChild(FlatQuad("RingShape", -18, -18, 18, 18, kLandingColour).get());
     spLanding->AttachChild(spRing.get());
-    bool bOk = Save(DiceThrow().get(), kEffects + "DiceThrow.nif");
-    bOk = Save(spLogo.get(), kEffects + "DiceBettingStart.nif") && bOk;
-    bOk = Save(spCoin.get(), kEffects + "CoinBETTING.nif") && bOk;
-    bOk = Save(Burst("BetWin", kWinColour, 60.0f, 1.5f).get(), kEffects + "BetWin.nif") && bOk;
-    bOk = Save(Burst("DiceJackpot", kJackpotColour, 110.0f, 2.0f).get(), kEffects + "DiceJackpot.nif") && bOk;
-    bOk = Save(spCellFlash.get(), kEffects + "DiceGameBTN.nif") && bOk;
-    bOk = Save(spLanding.get(), kEffects + "DiceGame_DiceResult.nif") && bOk;
+    bool bOk = SaveScene(DiceThrow().get(), kEffects + "DiceThrow.nif");
+    bOk = SaveScene(Banner("DiceBettingStart", kLogoColour, 300.0f, 60.0f, 2.0f).get(), kEffects + "DiceBettingStart.nif") && bOk;
+    bOk = SaveScene(spCoin.get(), kEffects + "CoinBETTING.nif") && bOk;
+    bOk = SaveScene(Burst("BetWin", kWinColour, 60.0f, 1.5f).get(), kEffects + "BetWin.nif") && bOk;
+    bOk = SaveScene(Burst("DiceJackpot", kJackpotColour, 110.0f, 2.0f).get(), kEffects + "DiceJackpot.nif") && bOk;
+    bOk = SaveScene(spCellFlash.get(), kEffects + "DiceGameBTN.nif") && bOk;
+    bOk = SaveScene(spLanding.get(), kEffects + "DiceGame_DiceResult.nif") && bOk;
     const std::string kResChar = kRoot + "ResChar/";
     for (uint32_t uiDie = 1; uiDie <= 3; ++uiDie)
         bOk = WriteDie(kResChar, uiDie) && bOk;
