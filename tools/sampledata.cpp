@@ -31,8 +31,10 @@
 #include "client/windows/sample/guild/SampleTournamentItemScenes.h"
 #include "client/windows/sample/guild/SampleAcademyScenes.h"
 #include "client/windows/sample/academy/SampleAcademyItemScenes.h"
+#include "client/windows/sample/guild/SampleTournamentEffects.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
+#include "client/windows/sample/dice/SampleDiceEffects.h"
 #include "client/windows/sample/dice/SampleDiceScenes.h"
 #include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/windows/sample/minihouse/SampleHousePanelScenes.h"
@@ -84,10 +86,12 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleCharacterScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleMallScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleTournamentScenes(pcProgramFolder) && bOk;
+    bOk = sample_tournament::WriteSampleTournamentEffects(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyItemScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleDiceScenes(pcProgramFolder) && bOk;
+    bOk = sample_dice::WriteSampleDiceEffects(pcProgramFolder) && bOk;
     bOk = WriteSampleHouseInventoryScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildWarScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleGuildScenes(pcProgramFolder) && bOk;

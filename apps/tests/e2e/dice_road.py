@@ -1,8 +1,8 @@
 """Steps of the road "dice" at the end of the road "house", inside the sample house: the sample
 house's dice table double-clicked (43/1 and the table window), a stake of 10 silver on BIG with
 the coin button and the cell (43/26, accepted with 43/27), the sample zone's roll (43/33, 43/38
-3-5-3) and the winners (43/42, 20,000 copper), the table's result dice and the winnings counted
-up in its share digits, and the table left by its exit button (43/5, 43/6).
+3-5-3), the three rolled dice landing on the table, the winners (43/42, 20,000 copper), the
+table's result dice and the winnings counted up in its share digits, and the table left by its exit button (43/5, 43/6).
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the table window
 (client/windows/sample/dice/SampleDiceScenes.cpp, 720 x 470) placed by the game at x = 2 % of the
@@ -13,7 +13,7 @@ button at (620, 420); the result line (the table's limit) at (20, 390)-(600, 410
 """
 import house_road as house
 import world_road as world
-from marova_bed import BedFailure
+from marova_bed import BedFailure, near
 
 TABLE_LEFT, TABLE_TOP = 20, 7
 BIG_CODE = 2
@@ -33,6 +33,12 @@ SHARE_DIGITS_RECT = (TABLE_LEFT + 130, TABLE_TOP + 258, 96, 14)
 EXIT_CENTRE = (TABLE_LEFT + 660, TABLE_TOP + 433)
 CELLS_RECT = (TABLE_LEFT + 20, TABLE_TOP + 62, 672, 156)
 LIMIT_RECT = (TABLE_LEFT + 20, TABLE_TOP + 390, 580, 20)
+# The rolled dice (client/windows/sample/dice/SampleDiceEffects.h: ivory 0xF4ECCC with pips
+# 0xA01018, 24 pixels, 36 apart) land around the table window's (500, 350) and stay 2.5 s before
+# the result dice; the throw before them crosses the same place with small dice without pips.
+ROLLED_DICE_RECT = (TABLE_LEFT + 440, TABLE_TOP + 320, 120, 60)
+DICE_IVORY = (244, 236, 204)
+DICE_PIP = (160, 16, 24)
 
 
 # The sample house's dice table (client/world/minihouse/SampleMiniHouse.h: green felt 0x20A050),
@@ -94,8 +100,24 @@ def stake_and_roll(bed):
     bed.step("dice-staked")
     bed.wait_server("the dice roll 3-5-3", "the server's roll 43/38")
     before = bed.x.grab(RESULT_DICE_RECT)
+    rolled_dice(bed)
     bed.wait(lambda: bed.x.grab(RESULT_DICE_RECT) != before, "the result dice shown")
     bed.step("dice-rolled")
+
+
+def rolled_dice(bed):
+    """The three rolled dice land on the table (they show for 2.5 s, so each look counts)."""
+    x0, y0, w, h = ROLLED_DICE_RECT
+
+    def landed():
+        shot = bed.x.grab(ROLLED_DICE_RECT)
+        pixels = [shot.pixel(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+        ivory = sum(1 for p in pixels if near(p, DICE_IVORY, 16))
+        pips = sum(1 for p in pixels if near(p, DICE_PIP, 40))
+        return ivory >= 600 and pips >= 30
+
+    bed.wait(landed, "the rolled dice on the table", paced=False)
+    bed.step("dice-landed")
 
 
 def winnings(bed):

@@ -1,6 +1,8 @@
 // The dice table window and its bet cells and coin buttons.
 #include "client/windows/dice/DiceWindows.h"
 
+#include "client/app/helpers/LoadNifAsNode.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/app/sound/InterfaceSoundBank.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/dice/DiceRules.h"
@@ -13,8 +15,11 @@
 #include "client/ui/window/WinStateImage.h"
 #include "client/windows/pattern/GameTextFormat.h"
 #include "client/windows/pattern/GameWindow.h"
+#include "client/windows/pattern/WindowClock.h"
+#include "engine/core/math/NiMatrix3x3.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -32,6 +37,25 @@ constexpr float kResultShowTime = 2.5f;
 constexpr float kCountUpTime = 4.0f;
 constexpr float kRollTime = 1.66f;
 constexpr float kDiceTimerStart = 0.1f;
+constexpr float kPi = 3.14159265f;
+// Where the table's 3-D parts stand: the rolling dice and the big win under the model anchor
+// (window pixels, depth), the throw and the jackpot beside the window's corner in the model view.
+const NiPoint3 kDicePlace(500.0f, 350.0f, 1000.0f);
+const NiPoint3 kBigWinPlace(500.0f, 340.0f, 1000.0f);
+constexpr float kThrowOffsetX = 540.0f, kThrowOffsetY = -420.0f, kThrowDepth = 1000.0f;
+constexpr float kChipScale = 0.6f;
+// The chip flies from the middle of the table's near edge at this speed (units a second); a cell
+// within this angle of straight ahead takes the straight throw.
+constexpr float kChipSpeed = 200.0f;
+constexpr float kStraightThrow = kPi / 7.0f;
+constexpr const char* kDieFolders[3] = {"MiniGame01_Dice", "MiniGame02_Dice", "MiniGame03_Dice"};
+constexpr const char* kDieFiles[3] = {"MiniGame01_DiceA", "MiniGame01_DiceB", "MiniGame01_DiceC"};
+
+NiRefPtr<NiNode> LoadEffectScene(const char* pcFile)
+{
+    const char* pcPath = MakePath(GetResEffectPath(), pcFile);
+    return pcPath[0] != '\0' ? LoadNifAsNode(pcPath) : nullptr;
+}
 
 // The sign of codes 1, 3, 4, 5 and 6 stands at its cell's right edge, the others at the left.
 bool SignAtRight(uint32_t uiCode)
@@ -171,6 +195,38 @@ void DiceCoinButton::SetChosen(bool bChosen)
 {
     m_bChosen = bChosen;
     SetButtonState(IsEnabled() ? LOOK_NORMAL : LOOK_DISABLED);
+}
+
+// ---- One-shot effects ------------------------------------------------------------------------------
+
+void DiceEffectShot::Play(NiNode* pkParent, const NiPoint3& kAt, float fNow)
+{
+    if (!m_spScene || pkParent == nullptr)
+        return;
+    m_spScene->SetTranslate(kAt);
+    if (m_spScene->GetParent() != pkParent)
+        pkParent->AttachChild(m_spScene.get());
+    m_spScene->SetAppCulled(false);
+    m_kControllers.Collect(m_spScene.get());
+    m_kControllers.Start(fNow);
+    m_spScene->Update(fNow, true);
+    m_kTimer.m_fDuration = m_kControllers.endTime;
+    m_kTimer.Start(fNow, OneShotTimer::kPassed);
+    m_bPlaying = true;
+}
+
+void DiceEffectShot::Step(float fNow)
+{
+    if (m_bPlaying && m_kTimer.Update(fNow) == OneShotTimer::kPassed)
+        Stop();
+}
+
+void DiceEffectShot::Stop()
+{
+    m_bPlaying = false;
+    m_kTimer = OneShotTimer();
+    if (m_spScene && m_spScene->GetParent() != nullptr)
+        m_spScene->GetParent()->DetachChild(m_spScene.get());
 }
 
 // ---- The table window ---------------------------------------------------------------------------------
@@ -392,6 +448,7 @@ bool DiceGameWin::LoadFromScene(PgEventSink* pkOwner)
             m_pkCountdown->SetVisible(false);
         }
     }
+    LoadEffects();
     UiWindowManager& kUi = UiWindowManager::Get();
     UiExtent kBounds;
     GetBoundsWithChildren(kBounds);
@@ -404,6 +461,123 @@ bool DiceGameWin::LoadFromScene(PgEventSink* pkOwner)
 void DiceGameWin::PlaySound(int32_t iIndex)
 {
     SoundManager::GetInstance().PlayUiSound(iIndex);
+}
+
+void DiceGameWin::PlayInModelView(NiNode* pkScene, float fNow)
+{
+    UiWindowManager::Get().PlayOverlayScene(fNow, pkScene);
+}
+
+void DiceGameWin::LoadEffects()
+{
+    // A window draws its own nodes before its controls: the model anchor hangs in an empty
+    // control made last, so its scenes are drawn over the table. The control takes no input.
+    m_spModelAnchor = new NiNode();
+    m_spModelAnchor->SetName("DiceModelAnchor");
+    PgWin* pkView = CreateWindowOf<PgWin>([this](PgWin& k) { return k.Create(0, 0, 0, 0, this, "DiceModelView", 0); });
+    if (pkView != nullptr)
+    {
+        pkView->SetEnabled(false);
+        pkView->AttachChild(m_spModelAnchor.get());
+    }
+    m_aspViewScenes[kThrowScene] = LoadEffectScene("DiceThrow.nif");
+    m_aspViewScenes[kLogoScene] = LoadEffectScene("DiceBettingStart.nif");
+    m_aspViewScenes[kJackpotScene] = LoadEffectScene("DiceJackpot.nif");
+    m_aspViewScenes[kChipScene] = LoadEffectScene("CoinBETTING.nif");
+    if (NiNode* pkChip = m_aspViewScenes[kChipScene].get())
+        pkChip->SetScale(kChipScale);
+    m_kBigWin.SetScene(LoadEffectScene("BetWin.nif").get());
+    for (DiceEffectShot& rkShot : m_akCellEffects)
+        rkShot.SetScene(LoadEffectScene("DiceGameBTN.nif").get());
+    for (DiceEffectShot& rkShot : m_akLandings)
+        rkShot.SetScene(LoadEffectScene("DiceGame_DiceResult.nif").get());
+    // The rolling dice, hidden until a roll; the π turn about x makes the models' up the screen's up.
+    NiMatrix3x3 kTurn;
+    kTurn.FromAngleAxis(kPi, 1.0f, 0.0f, 0.0f);
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        RollingDie& rkDie = m_akDice[i];
+        const std::string kFile = std::string(kDieFolders[i]) + "\\" + kDieFiles[i] + ".kfm";
+        const char* pcPath = MakePath(GetResCharPath(), kFile.c_str());
+        if (pcPath[0] != '\0')
+            rkDie.spDirector = NiSequenceDirector::CreateFromKfm(pcPath, false, true);
+        NiAVObject* pkRoot = rkDie.spDirector ? rkDie.spDirector->GetSceneRoot() : nullptr;
+        if (pkRoot == nullptr)
+        {
+            rkDie.spDirector = nullptr;
+            continue;
+        }
+        rkDie.spPlace = new NiNode();
+        rkDie.spPlace->SetName(kDieFiles[i]);
+        rkDie.spPlace->SetTranslate(kDicePlace);
+        rkDie.spPlace->SetRotate(kTurn);
+        rkDie.spPlace->AttachChild(pkRoot);
+        rkDie.spPlace->SetAppCulled(true);
+        m_spModelAnchor->AttachChild(rkDie.spPlace.get());
+    }
+    m_spModelAnchor->UpdateProperties();
+    m_spModelAnchor->UpdateEffects();
+    m_spModelAnchor->Update(0.0f, false);
+}
+
+bool DiceGameWin::AreDiceModelsShown() const
+{
+    for (const RollingDie& rkDie : m_akDice)
+        if (rkDie.spPlace && !rkDie.spPlace->GetAppCulled())
+            return true;
+    return false;
+}
+
+void DiceGameWin::RollDice()
+{
+    for (uint32_t i = 0; i < 3; ++i)
+    {
+        RollingDie& rkDie = m_akDice[i];
+        if (!rkDie.spDirector || !rkDie.spPlace || m_uiFaces[i] < 1 || m_uiFaces[i] > 6)
+            continue;
+        rkDie.iSequence = static_cast<int32_t>(m_uiFaces[i] * 100 + i + 1);
+        rkDie.spDirector->Reset();
+        if (!rkDie.spDirector->SetTargetSequence(rkDie.iSequence))
+        {
+            rkDie.iSequence = kNoRoll;
+            continue;
+        }
+        rkDie.spPlace->SetAppCulled(false);
+        rkDie.spDirector->Update(m_fNow);
+        rkDie.spPlace->Update(m_fNow, true);
+    }
+}
+
+void DiceGameWin::HideDiceModels()
+{
+    for (RollingDie& rkDie : m_akDice)
+    {
+        rkDie.iSequence = kNoRoll;
+        if (rkDie.spPlace)
+            rkDie.spPlace->SetAppCulled(true);
+    }
+}
+
+void DiceGameWin::StepDiceModels(float fTime)
+{
+    for (RollingDie& rkDie : m_akDice)
+    {
+        // Advanced while its sequence plays in the model's controller.
+        if (rkDie.iSequence == kNoRoll || !rkDie.spDirector || rkDie.spDirector->FindSequence(rkDie.iSequence) == nullptr)
+            continue;
+        rkDie.spDirector->Update(fTime);
+        if (rkDie.spPlace)
+            rkDie.spPlace->Update(fTime, true);
+    }
+}
+
+void DiceGameWin::StepShots(float fTime)
+{
+    for (DiceEffectShot& rkShot : m_akCellEffects)
+        rkShot.Step(fTime);
+    for (DiceEffectShot& rkShot : m_akLandings)
+        rkShot.Step(fTime);
+    m_kBigWin.Step(fTime);
 }
 
 void DiceGameWin::OnEvent5(uintptr_t uiA, uintptr_t uiB)
@@ -513,6 +687,12 @@ void DiceGameWin::ShowBettingLogo()
     if (iState != 0 && iState != 1)
         return;
     m_bLogoShown = true;
+    if (NiNode* pkLogo = m_aspViewScenes[kLogoScene].get())
+    {
+        pkLogo->SetTranslate(static_cast<float>(UiWindowManager::Get().GetScreenWidth()) * 0.5f, -500.0f, 0.0f);
+        pkLogo->SetAppCulled(false);
+        PlayInModelView(pkLogo, GetWindowClock().fNow);
+    }
     if (InterfaceSoundBank* pkBank = SoundManager::GetInstance().GetInterfaceBank())
         pkBank->StopAll();
     PlaySound(34);
@@ -541,9 +721,59 @@ void DiceGameWin::ShowRemainingTime(float fSeconds, bool bShow)
 
 void DiceGameWin::ThrowChip(uint32_t uiCode, uint32_t)
 {
-    // The chip's flight is a scene effect; the window counts the throws it was asked for.
-    if (GetCell(uiCode) != nullptr)
-        ++m_iChipFlights;
+    const DiceBetCell* pkCell = GetCell(uiCode);
+    if (pkCell == nullptr)
+        return;
+    ++m_iChipFlights;
+    NiNode* pkChip = m_aspViewScenes[kChipScene].get();
+    if (pkChip == nullptr || !m_spModelAnchor)
+        return;
+    // From the middle of the near edge to the cell: straight ahead the chip turns round and
+    // starts 400 units back; to the right it turns a little more and starts 200 back, to the left
+    // a little less and 600 back.
+    const NiPoint3 kOrigin(static_cast<float>(GetWidth()) * 0.5f, static_cast<float>(GetHeight()), kThrowDepth);
+    m_kChipTo = NiPoint3(static_cast<float>(pkCell->GetX()) + static_cast<float>(pkCell->GetWidth()) * 0.5f,
+                         static_cast<float>(pkCell->GetY()) + static_cast<float>(pkCell->GetHeight()) * 0.5f,
+                         kThrowDepth);
+    const float fAngle = std::atan2(m_kChipTo.x - kOrigin.x, kOrigin.y - m_kChipTo.y);
+    float fTurn = kPi;
+    float fBack = 400.0f;
+    if (std::fabs(fAngle) >= kStraightThrow)
+    {
+        fTurn = fAngle > 0.0f ? kPi + 0.4f : kPi - 0.4f;
+        fBack = fAngle > 0.0f ? 200.0f : 600.0f;
+    }
+    NiMatrix3x3 kTurn;
+    kTurn.FromZAngle(fTurn);
+    pkChip->SetRotate(kTurn);
+    m_kChipFrom = NiPoint3(kOrigin.x, kOrigin.y, kThrowDepth + fBack);
+    const NiPoint3 kWay = m_kChipTo.Subtract(m_kChipFrom);
+    m_fChipLength = std::sqrt(kWay.x * kWay.x + kWay.y * kWay.y + kWay.z * kWay.z) / kChipSpeed;
+    m_fChipStart = GetWindowClock().fNow;
+    pkChip->SetTranslate(m_kChipFrom);
+    pkChip->SetAppCulled(false);
+    if (pkChip->GetParent() != m_spModelAnchor.get())
+        m_spModelAnchor->AttachChild(pkChip);
+    pkChip->Update(m_fChipStart, false);
+    m_bChipFlying = true;
+}
+
+void DiceGameWin::StepChip(float fTime)
+{
+    NiNode* pkChip = m_aspViewScenes[kChipScene].get();
+    if (!m_bChipFlying || pkChip == nullptr)
+        return;
+    const float fDone = m_fChipLength > 0.0f ? (fTime - m_fChipStart) / m_fChipLength : 1.0f;
+    if (fDone >= 1.0f)
+    {
+        m_bChipFlying = false;
+        if (pkChip->GetParent() != nullptr)
+            pkChip->GetParent()->DetachChild(pkChip);
+        return;
+    }
+    const float fAt = std::max(0.0f, fDone);
+    pkChip->SetTranslate(m_kChipFrom.Add(m_kChipTo.Subtract(m_kChipFrom).Scale(fAt)));
+    pkChip->Update(fTime, false);
 }
 
 void DiceGameWin::SetBetStaked(uint32_t uiCode, bool bStaked)
@@ -578,13 +808,24 @@ void DiceGameWin::MarkBetResult(uint32_t uiCode, bool bWon, bool bDimmed)
     pkCell->SetHighlight(true);
     pkCell->SetMode(DiceBetCell::kWon);
     pkCell->SetState(1);
-    m_uiNextEffect = (m_uiNextEffect + 1) % 10;
+    m_akCellEffects[m_uiNextEffect % kCellEffects].Play(
+        m_spModelAnchor.get(),
+        NiPoint3(static_cast<float>(pkCell->GetX()) + static_cast<float>(pkCell->GetWidth()) * 0.5f,
+                 static_cast<float>(pkCell->GetY()) + static_cast<float>(pkCell->GetHeight()) * 0.5f, 0.0f),
+        GetWindowClock().fNow);
+    m_uiNextEffect = (m_uiNextEffect + 1) % kCellEffects;
     if ((uiCode >= 10 && uiCode <= 18) || uiCode == 29 || uiCode == 30)
         m_bJackpot = true;
 }
 
 void DiceGameWin::ShowResult(const uint8_t (&aucFaces)[3])
 {
+    if (NiNode* pkThrow = m_aspViewScenes[kThrowScene].get())
+    {
+        pkThrow->SetTranslate(static_cast<float>(GetX()) + kThrowOffsetX, static_cast<float>(GetY()) + kThrowOffsetY,
+                              kThrowDepth);
+        PlayInModelView(pkThrow, GetWindowClock().fNow);
+    }
     PlaySound(42);
     for (uint32_t i = 0; i < 3; ++i)
     {
@@ -620,6 +861,8 @@ void DiceGameWin::ResetTable()
     m_fRollTimer = 0.0f;
     m_fResultTimer = 0.0f;
     m_bDiceShown = m_bAnnounced = m_bShareCounted = m_bJackpot = false;
+    // A table reset during a roll (a player who joined while the dice rolled) leaves no dice.
+    HideDiceModels();
 }
 
 void DiceGameWin::AddHistory(const uint8_t* pucRoll, bool bClear)
@@ -764,8 +1007,30 @@ void DiceGameWin::ResultStep(DiceTableOwner* pkOwner)
     if (m_fResultTimer > kResultShowTime && !m_bAnnounced)
     {
         m_bAnnounced = true;
-        for (PgWinImage* pkDie : m_apkResultDice)
+        if (m_uiToShow != 0 && m_bJackpot)
+        {
+            if (NiNode* pkJackpot = m_aspViewScenes[kJackpotScene].get())
+            {
+                pkJackpot->SetTranslate(static_cast<float>(GetX()) + kThrowOffsetX,
+                                        static_cast<float>(GetY()) + kThrowOffsetY, kThrowDepth);
+                PlayInModelView(pkJackpot, m_fNow);
+            }
+        }
+        else if (m_uiToShow != 0)
+            m_kBigWin.Play(m_spModelAnchor.get(), kBigWinPlace, m_fNow);
+        HideDiceModels();
+        for (uint32_t i = 0; i < 3; ++i)
+        {
+            PgWinImage* pkDie = m_apkResultDice[i];
+            if (pkDie == nullptr)
+                continue;
             Show(pkDie, true);
+            m_akLandings[i].Play(m_spModelAnchor.get(),
+                                 NiPoint3(static_cast<float>(pkDie->GetX()) + static_cast<float>(pkDie->GetWidth()) * 0.5f,
+                                          static_cast<float>(pkDie->GetY()) + static_cast<float>(pkDie->GetHeight()) * 0.5f,
+                                          0.0f),
+                                 m_fNow);
+        }
         if (!m_bJackpot)
             PlaySound(44);
         else if (m_uiToShow != 0)
@@ -799,6 +1064,10 @@ void DiceGameWin::Update(float fTime)
         m_fDelta = std::max(0.0f, fElapsed - m_fElapsed);
         m_fElapsed = fElapsed;
     }
+    m_fNow = fTime;
+    StepShots(fTime);
+    StepDiceModels(fTime);
+    StepChip(fTime);
     DiceTableOwner* pkOwner = DiceTableOwnerSlot();
     if (pkOwner == nullptr)
         return;
@@ -820,6 +1089,7 @@ void DiceGameWin::Update(float fTime)
         if (m_fRollTimer > kRollTime && !m_bDiceShown)
         {
             m_bDiceShown = true;
+            RollDice();
             PlaySound(43);
         }
     }

@@ -5,10 +5,13 @@
 // money reports of a dice reward item. The table's manager tells the table what to show
 // (DiceTableView) and the windows reach the manager through DiceTableOwnerSlot(); the server's
 // hall-of-fame lists are read bounded by their message. Main thread only.
+#include "client/app/helpers/OneShotTimer.h"
 #include "client/characters/dice/DiceMoneyView.h"
 #include "client/characters/dice/DiceTableView.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinFrame.h"
+#include "client/world/scene/SceneControllerSet.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 
 #include <array>
 #include <cstdint>
@@ -79,6 +82,27 @@ private:
     bool m_bChosen = false;
 };
 
+// A scene played once under a node (the table's model anchor): placed, attached, its controllers
+// started at a time, and detached once they have ended.
+class DiceEffectShot
+{
+public:
+    void SetScene(NiNode* pkScene) { m_spScene = pkScene; }
+    NiNode* GetScene() const { return m_spScene.get(); }
+    // Nothing without a scene or a parent; a shot still playing starts over.
+    void Play(NiNode* pkParent, const NiPoint3& kAt, float fNow);
+    // Detaches the scene once its controllers have ended.
+    void Step(float fNow);
+    void Stop();
+    bool IsPlaying() const { return m_bPlaying; }
+
+private:
+    NiRefPtr<NiNode> m_spScene;
+    SceneControllerSet m_kControllers;
+    OneShotTimer m_kTimer;
+    bool m_bPlaying = false;
+};
+
 class DiceGameWin : public PgWinFrame, public DiceTableView
 {
 public:
@@ -91,6 +115,19 @@ public:
     static constexpr uint32_t kMoneyDigits = 11;
     // Window commands besides the bet codes 0-51.
     static constexpr uintptr_t kCmdCoin = 52, kCmdLeave = 58, kCmdMinimize = 59, kCmdRanking = 60, kCmdHelp = 61;
+    static constexpr uint32_t kCellEffects = 10;
+    // A rolling die's sequence value while it plays none.
+    static constexpr int32_t kNoRoll = 999;
+    // The single effect scenes: the throw, the betting logo and the jackpot are handed to the
+    // window manager's model view, the chip flies under the model anchor.
+    enum ViewScene : uint32_t
+    {
+        kThrowScene = 0,
+        kLogoScene = 1,
+        kJackpotScene = 2,
+        kChipScene = 3,
+        kViewScenes = 4,
+    };
 
     bool LoadFromScene(PgEventSink* pkOwner);
     // The clock, the hover of the cells, the amounts and, after a result, the marks and the count-up.
@@ -140,10 +177,28 @@ public:
     PgWinImage* GetCover() const { return m_pkCover; }
     bool IsLogoShown() const { return m_bLogoShown; }
     int32_t GetChipFlights() const { return m_iChipFlights; }
+    // The 3-D parts: the node the dice and the table's effects hang under, the scenes for the
+    // model view, the win, landing and cell effects, and the three rolling dice (their place
+    // node, director and the sequence each plays, kNoRoll for none).
+    NiNode* GetModelAnchor() const { return m_spModelAnchor.get(); }
+    NiNode* GetViewScene(uint32_t ui) const { return ui < kViewScenes ? m_aspViewScenes[ui].get() : nullptr; }
+    const DiceEffectShot& GetBigWin() const { return m_kBigWin; }
+    const DiceEffectShot& GetLanding(uint32_t ui) const { return m_akLandings[ui % 3]; }
+    const DiceEffectShot& GetCellEffect(uint32_t ui) const { return m_akCellEffects[ui % kCellEffects]; }
+    NiNode* GetDiePlace(uint32_t ui) const { return ui < 3 ? m_akDice[ui].spPlace.get() : nullptr; }
+    NiSequenceDirector* GetDieDirector(uint32_t ui) const { return ui < 3 ? m_akDice[ui].spDirector.get() : nullptr; }
+    int32_t GetDieRoll(uint32_t ui) const { return ui < 3 ? m_akDice[ui].iSequence : kNoRoll; }
+    bool AreDiceModelsShown() const;
+    // The chip of the last accepted stake while it flies (null otherwise), and its flight.
+    NiNode* GetFlyingChip() const { return m_bChipFlying ? m_aspViewScenes[kChipScene].get() : nullptr; }
+    const NiPoint3& GetChipFrom() const { return m_kChipFrom; }
+    float GetChipFlightTime() const { return m_fChipLength; }
 
 protected:
     // UI sounds of the table (a test window records them).
     virtual void PlaySound(int32_t iIndex);
+    // A scene handed to the window manager's model view, which plays it from the time.
+    virtual void PlayInModelView(NiNode* pkScene, float fNow);
 
 private:
     struct DigitRow
@@ -158,6 +213,19 @@ private:
     void ResultStep(DiceTableOwner* pkOwner);
     int32_t CountStep(uint32_t uiDifference) const;
     void LayOutHistory();
+    void LoadEffects();
+    void RollDice();
+    void HideDiceModels();
+    void StepDiceModels(float fTime);
+    void StepShots(float fTime);
+    void StepChip(float fTime);
+
+    struct RollingDie
+    {
+        NiRefPtr<NiSequenceDirector> spDirector;
+        NiRefPtr<NiNode> spPlace;
+        int32_t iSequence = kNoRoll;
+    };
 
     std::array<DiceBetCell*, kCells> m_apkCells{};
     std::array<PgWinImage*, kCells> m_apkSigns{};
@@ -187,6 +255,16 @@ private:
     bool m_bDiceShown = false, m_bAnnounced = false, m_bShareCounted = false, m_bJackpot = false;
     bool m_bLogoShown = false;
     int32_t m_iChipFlights = 0;
+    float m_fNow = 0.0f;
+    NiRefPtr<NiNode> m_spModelAnchor;
+    std::array<NiRefPtr<NiNode>, kViewScenes> m_aspViewScenes;
+    DiceEffectShot m_kBigWin;
+    std::array<DiceEffectShot, 3> m_akLandings;
+    std::array<DiceEffectShot, kCellEffects> m_akCellEffects;
+    std::array<RollingDie, 3> m_akDice;
+    bool m_bChipFlying = false;
+    float m_fChipStart = 0.0f, m_fChipLength = 0.0f;
+    NiPoint3 m_kChipFrom, m_kChipTo;
 };
 
 // The button that stands for the table while it is minimised; it keeps the table's frame step

@@ -105,3 +105,44 @@ TEST(ZoneWeddingTest, TheRingsUseOpensTheProposalWindowUntilThePairIsMarried)
     ASSERT_EQ(kLater.kAnswers.size(), 1u);
     EXPECT_EQ(kLater.kAnswers[0].iCommand, 22);
 }
+
+// An answer to a proposal: yes engages the answering player to the proposer (the record names
+// her), no is taken without news; the hall entry is taken with the entry code the game passes over.
+TEST(ZoneWeddingTest, AnswersToAProposalAndTheHallEntry)
+{
+    for (const uint8_t ucAnswer : {uint8_t(1), uint8_t(0)})
+    {
+        ZoneWedding kZone;
+        std::vector<uint8_t> kBody = {uint8_t(kViewPlayerA), uint8_t(kViewPlayerA >> 8), ucAnswer};
+        const std::string kReply = "With joy";
+        kBody.insert(kBody.end(), kReply.begin(), kReply.end());
+        kBody.resize(40, 0);
+        const ZoneGatherAnswer kOut = Ask(kZone, 8, 81, kBody);
+        ASSERT_TRUE(kOut.bKnown);
+        EXPECT_TRUE(kOut.kMismatch.empty());
+        EXPECT_EQ(kOut.kLine, ucAnswer == 1 ? "wedding answer to Brenna: yes" : "wedding answer to Brenna: no");
+        EXPECT_EQ(kZone.IsMarried(), ucAnswer == 1);
+        if (ucAnswer == 0)
+        {
+            EXPECT_TRUE(kOut.kAnswers.empty());
+            continue;
+        }
+        ASSERT_EQ(kOut.kAnswers.size(), 1u);
+        const ZoneViewMessage& kRecord = kOut.kAnswers[0];
+        ASSERT_EQ(kRecord.iDepartment * 1024 + kRecord.iCommand, 4 * 1024 + 129);
+        NiRefPtr<WeddingListener> spListener = new WeddingListener();
+        EXPECT_TRUE(spListener->OnPacket(4, 129, ByteReader(kRecord.kPayload.data(), kRecord.kPayload.size())));
+        EXPECT_EQ(spListener->GetProposalKind(), 2);
+        char acName[16] = {};
+        std::memcpy(acName, &spListener->GetProposalValues()[1], sizeof(acName));
+        EXPECT_STREQ(acName, "Brenna");
+        GetEventTreeRoot().RemoveChild(spListener.get());
+        // A second yes engages nobody again.
+        EXPECT_TRUE(Ask(kZone, 8, 81, kBody).kAnswers.empty());
+    }
+    ZoneWedding kZone;
+    const ZoneGatherAnswer kEntry = Ask(kZone, 8, 88, {});
+    ASSERT_EQ(kEntry.kAnswers.size(), 1u);
+    EXPECT_EQ(kEntry.kAnswers[0].iDepartment * 1024 + kEntry.kAnswers[0].iCommand, 8 * 1024 + 89);
+    EXPECT_EQ(kEntry.kAnswers[0].kPayload, (std::vector<uint8_t>{0x40, 0x13}));
+}

@@ -12,6 +12,9 @@ namespace
 constexpr size_t kProposalBytes = 39;
 constexpr size_t kAnswerBytes = 40;
 constexpr uint16_t kAccepted = 4800;
+// The entry code: with 8/87 the entry window's names and dates; with 8/89 the hall entry taken,
+// which the game passes over in silence.
+constexpr uint16_t kEntryTaken = 4928;
 // 2024-05-17 13:45 as a packed wedding date.
 constexpr uint32_t kWeddingDay = 24u | (5u << 8) | (17u << 13) | (13u << 19) | (45u << 25);
 
@@ -25,6 +28,18 @@ void PutName(std::vector<uint8_t>& rk, const char* pcName)
     char ac[16] = {};
     std::memcpy(ac, pcName, std::min<size_t>(std::strlen(pcName), sizeof(ac)));
     rk.insert(rk.end(), ac, ac + sizeof(ac));
+}
+
+// The proposal record: state 2 at byte 8, the day at 9, the partner's name at 17, -1 at 33.
+std::vector<uint8_t> WeddingRecord(const char* pcPartner)
+{
+    std::vector<uint8_t> kRecord(8, 0);
+    kRecord.push_back(2);
+    PutU32LE(kRecord, kWeddingDay);
+    PutU32LE(kRecord, 0);
+    PutName(kRecord, pcPartner);
+    PutU32LE(kRecord, 0xFFFFFFFFu);
+    return kRecord;
 }
 }  // namespace
 
@@ -63,6 +78,9 @@ ZoneGatherAnswer ZoneWedding::OnRequest(int iDepartment, int iCommand, ByteReade
         if (bEntry)
         {
             kOut.kLine = "wedding hall entry";
+            std::vector<uint8_t> kTaken;
+            PutU16LE(kTaken, kEntryTaken);
+            kOut.kAnswers.push_back({8, 89, kTaken, "the wedding hall entry taken"});
             return kOut;
         }
         kOut.kLine = "wedding information asked";
@@ -89,7 +107,14 @@ ZoneGatherAnswer ZoneWedding::OnRequest(int iDepartment, int iCommand, ByteReade
     }
     if (bAnswer)
     {
-        kOut.kLine = "wedding answer to " + std::string(pcName);
+        // The proposer hears the answer (8/82) on her own connection; the one who said yes is
+        // engaged to her as the proposer would be.
+        const bool bYes = rkPayload.Data()[2] == 1;
+        kOut.kLine = "wedding answer to " + std::string(pcName) + (bYes ? ": yes" : ": no");
+        if (!bYes || m_usPartner != 0)
+            return kOut;
+        kOut.kAnswers.push_back({4, 129, WeddingRecord(pcName), "engaged to " + std::string(pcName)});
+        m_usPartner = usHandle;
         return kOut;
     }
     const char* pcText = reinterpret_cast<const char*>(rkPayload.Data() + 2);
@@ -101,14 +126,7 @@ ZoneGatherAnswer ZoneWedding::OnRequest(int iDepartment, int iCommand, ByteReade
     kResult.insert(kResult.end(), kReply.begin(), kReply.end());
     kResult.push_back(0);
     kOut.kAnswers.push_back({8, 82, kResult, std::string(pcName) + " says yes"});
-    // The proposal record: state 2 at byte 8, the day at 9, the partner's name at 17, -1 at 33.
-    std::vector<uint8_t> kRecord(8, 0);
-    kRecord.push_back(2);
-    PutU32LE(kRecord, kWeddingDay);
-    PutU32LE(kRecord, 0);
-    PutName(kRecord, pcName);
-    PutU32LE(kRecord, 0xFFFFFFFFu);
-    kOut.kAnswers.push_back({4, 129, kRecord, "married to " + std::string(pcName)});
+    kOut.kAnswers.push_back({4, 129, WeddingRecord(pcName), "married to " + std::string(pcName)});
     m_usPartner = usHandle;
     return kOut;
 }

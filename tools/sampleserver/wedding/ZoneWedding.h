@@ -5,8 +5,10 @@
 // players and 37 bytes of text) is answered as the other player would: she says yes (8/82 code
 // 4800 with her reply) and the pair is married (4/129 with state 2, the day and her name); the
 // wedding page's refresh (4/147, no body) is answered with her news (4/148: present, on the
-// sample map); the answer to a proposal (8/81, 40 bytes) and the hall entry (8/88, no body) are
-// checked and taken. A request of the wrong size or for a handle outside the view set is a
+// sample map); an answer of yes to a proposal (8/81, 40 bytes, answer byte 1) engages the
+// answering player to the proposer (4/129 with the proposer's name; the proposer's own 8/82 goes
+// to her connection), an answer of no is taken; the hall entry (8/88, no body) is taken (8/89 with
+// code 4928, which the game passes over). A request of the wrong size or for a handle outside the view set is a
 // mismatch, left unanswered.
 #include "tools/sampleserver/ZoneGathering.h"
 

@@ -113,7 +113,7 @@ void GameFrameWork::ShowKingdomQuestScene(uint32_t uiIndex, int32_t iSound)
     if (pkScene == nullptr)
         return;
     pkScene->SetTranslate(500.0f, -500.0f, 0.0f);
-    kq_msg::CallKqSeam(GetKqMsgSeams().kShowModelScene, "UI model view", pkScene, m_fFrameTime);
+    UiWindowManager::Get().PlayOverlayScene(m_fFrameTime, pkScene);
     PlayUiSound(iSound);
 }
 

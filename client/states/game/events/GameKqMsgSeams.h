@@ -2,7 +2,7 @@
 // What the QUEST, SKILL, KQ, WTITLE, TITLE, EVENT, GT, ACADEMY and RENAME handlers of the in-game
 // state hand to parts built elsewhere: the quest database's update and state records, the revival
 // menu, the kingdom-quest entry record and time state, the mini-house repair
-// holder, the UI model view of the kingdom-quest scenes, the character-info window's title views,
+// holder, the character-info window's title views,
 // the weapon-title windows and list, the guild-war notice window, the guild side map and the
 // tournament and academy storage windows. The owning libraries install them at start-up; an
 // operation nobody installed is passed over and reported once ("<name>: not built; skipped").
@@ -30,8 +30,6 @@ struct KqMsgSeams
     std::function<void(PgWin* pkKingdomQuestWin, std::span<const uint8_t> kRecord)> kKingdomQuestEntry;
     std::function<void(PgWin* pkTimeWin, uint8_t ucState)> kKingdomQuestTimeState;
     std::function<void(std::span<const uint8_t> kRecord)> kMiniHouseRepairKqList;
-    // A scene handed to the UI model view at the frame time.
-    std::function<void(NiNode* pkScene, float fTime)> kShowModelScene;
 
     // ---- Titles ------------------------------------------------------------------------------------
     std::function<void(PgWin* pkCharInfoWin, const char* pcTitle)> kShowCharInfoTitle;

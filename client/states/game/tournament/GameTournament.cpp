@@ -3,6 +3,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/NetworkManager.h"
+#include "client/app/sound/SoundManager.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/combat/HitRecord.h"
@@ -212,6 +213,20 @@ void InstallMatchHooks()
             GetColorInfoColor(kColor, uiRow);
             pkNotice->SetTextColor(kColor.r, kColor.g, kColor.b, kColor.a);
         }
+    };
+    // The start, win and lose scenes of the mode at the screen's middle, played by the window
+    // manager's model view from the frame's time; then their sound.
+    h.kScene = [](int iScene, const char* pcSound) {
+        GuildTournamentMode* pkMode = GetGuildTournamentMode();
+        NiNode* pkScene = pkMode != nullptr ? pkMode->GetScene(iScene) : nullptr;
+        if (pkScene != nullptr && s_pkTournamentState != nullptr)
+        {
+            UiWindowManager& kUi = UiWindowManager::Get();
+            pkScene->SetTranslate(static_cast<float>(kUi.GetScreenWidth()) * 0.5f, -500.0f, 0.0f);
+            kUi.PlayOverlayScene(s_pkTournamentState->GetFrameTimeNow(), pkScene);
+        }
+        if (pcSound != nullptr)
+            SoundManager::GetInstance().PlaySoundByName(pcSound);
     };
     h.kOwnGuild = [] { return OwnGuildId(); };
     h.kOwnName = [] { return std::string(PlayerCharData::Get().GetName()); };

@@ -1,8 +1,8 @@
 // The tournament's install in the in-game state: entering the world makes the controller, its
 // listener and the match windows through the registry; a status message offered to the listener
 // tree fills the compact window and opens it; the dice phase opens the dice window; event 71's
-// window operation writes the information area's newest line; leaving destroys the windows and
-// drops the controller.
+// window operation writes the information area's newest line; the match start's scene plays in
+// the window manager's model view; leaving destroys the windows and drops the controller.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/app/framework/PgEventNode.h"
@@ -25,9 +25,11 @@
 #include "client/data/catalogue/ColorInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/guild/SampleTournamentEffects.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/tournament/TournamentWindows.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/ByteReader.h"
@@ -265,4 +267,32 @@ TEST_F(GameTournamentTest, AMatchStartAndEndReachTheGuildInformationTheCharacter
     ASSERT_TRUE(GetTournamentWindowHooks().kGradeName);
     EXPECT_EQ(GetTournamentWindowHooks().kGradeName(0), GuildGradeName(0));
     EXPECT_NE(GetTournamentWindowHooks().kGradeName(0), "0");
+}
+
+// The match start (29/224 kind 5) hands the mode's start scene (the sample data set's) to the model
+// view at the screen's middle; the scene goes when its two seconds have run.
+TEST_F(GameTournamentTest, TheMatchStartSceneShowsInTheModelView)
+{
+    ASSERT_TRUE(sample_tournament::WriteSampleTournamentEffects(os::ResolvePath(GetProgramDir())));
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (kUi.GetOverlayNode() == nullptr)
+        ASSERT_TRUE(kUi.Init());
+    GuildTournamentMode* pkMode = CreateGuildTournamentMode(nullptr);
+    ASSERT_NE(pkMode, nullptr);
+    pkMode->OnStart();
+    NiNode* pkScene = pkMode->GetScene(0);
+    ASSERT_NE(pkScene, nullptr);
+    Step(GameStep::kListenerManagers);
+    Offer(29, 224, {5, 0, 0, 0});
+    EXPECT_EQ(pkScene->GetParent(), kUi.GetOverlayNode());
+    EXPECT_FLOAT_EQ(pkScene->GetTranslate().x, static_cast<float>(kUi.GetScreenWidth()) * 0.5f);
+    EXPECT_FLOAT_EQ(pkScene->GetTranslate().y, -500.0f);
+    for (const std::string& kSeam : GetReportedSeams())
+        EXPECT_NE(kSeam, "Guild tournament scenes");
+    kUi.Update(m_upGame->GetFrameTimeNow() + 1.0f);
+    EXPECT_EQ(pkScene->GetParent(), kUi.GetOverlayNode()) << "still playing";
+    kUi.Update(m_upGame->GetFrameTimeNow() + 2.5f);
+    EXPECT_EQ(pkScene->GetParent(), nullptr);
+    Step(GameStep::kReleaseListenerManagers);
+    ReleaseGuildTournamentMode();
 }

@@ -1,7 +1,9 @@
 // The dice windows drawn from their sample scenes over the offscreen OpenGL device and read back:
 // the table with its cells and light ring (a staked cell changes its look, dark lights leave the
 // ring), the countdown number, the hall of fame's yellow title, rows and medals, the rules page and
-// payout sheet's texts, the money report's amounts and the minimised button.
+// payout sheet's texts, the money report's amounts and the minimised button; the rolled dice on the
+// table, landed with their pips, giving way to the result dice.
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/dice/DiceTableView.h"
 #include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/catalogue/SampleDataSet.h"
@@ -11,12 +13,14 @@
 #include "client/windows/dice/DiceWindows.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/sample/SampleUiSkin.h"
+#include "client/windows/sample/dice/SampleDiceEffects.h"
 #include "client/windows/sample/dice/SampleDiceScenes.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
 
 #include <cstring>
 
@@ -33,10 +37,14 @@ uint32_t B(uint32_t p) { return p & 0xFF; }
 bool Yellow(uint32_t p) { return R(p) > 200 && G(p) > 200 && B(p) < 60; }
 bool Bright(uint32_t p) { return R(p) > 180 && G(p) > 180 && B(p) > 180; }
 bool Drawn(uint32_t p) { return (p & 0xFFFFFF) != 0; }
+// The sample dice's ivory body and their dark red pips.
+bool Ivory(uint32_t p) { return R(p) > 225 && G(p) > 215 && B(p) > 180 && B(p) < 230; }
+bool Pip(uint32_t p) { return R(p) > 120 && R(p) < 190 && G(p) < 50 && B(p) < 60; }
 
 struct RenderTableOwner final : DiceTableOwner
 {
-    int32_t GetRoundState() const override { return 1; }
+    int32_t iState = 1;
+    int32_t GetRoundState() const override { return iState; }
     bool IsWaitingForRound() const override { return false; }
     void PlaceBet(uint32_t) override {}
     void WithdrawBet(uint32_t) override {}
@@ -60,6 +68,9 @@ protected:
     {
         WindowTest::SetUp();
         ASSERT_TRUE(WriteSampleDiceScenes(m_kDir));
+        ASSERT_TRUE(sample_dice::WriteSampleDiceEffects(m_kDir));
+        os::SetModuleFileNameOverride(os::ToGamePath(os::WithTrailingSeparator(m_kDir) + "Marova"));
+        ResetResourcePathsForTest();
         StartRenderer(dicerender::kScreenW, dicerender::kScreenH);
         PlaceWindowsAt(dicerender::kLeft, dicerender::kTop);
         ASSERT_TRUE(windowtest::LoadSampleTexts(m_kDir));
@@ -69,6 +80,8 @@ protected:
     void TearDown() override
     {
         DiceTableOwnerSlot() = nullptr;
+        os::SetModuleFileNameOverride("");
+        ResetResourcePathsForTest();
         windowtest::ReleaseSampleTexts();
         Ui().Release();
         StopRenderer();
@@ -161,4 +174,38 @@ TEST_F(DiceRenderTest, RulesSheetAndReportShowTheirTexts)
     Show(pkMin);
     kPixels = DrawFrame(0, 0);
     EXPECT_GT(Count(kPixels, 0, 0, 64, 40, dicerender::Drawn), 1500u) << "the minimised button";
+}
+
+TEST_F(DiceRenderTest, RolledDiceLandOnTheTableThenGiveWayToTheResultDice)
+{
+    auto* pkWin = CreateGameWindow<DiceGameWin>(nullptr);
+    Show(pkWin);
+    // Faded in as the game opens it.
+    pkWin->SetFade(0.0f, false);
+    DrawFrame(0, 0);
+    pkWin->SetFade(0.5f, false);
+    DrawFrame(0, 0);
+    pkWin->SetFade(1.0f, true);
+    m_kOwner.iState = 3;
+    // The dice land around the window's (500, 350): three of 24 pixels, 36 apart, over the
+    // table's lower panel.
+    const std::vector<uint32_t> kBefore = DrawFrame(0, 0);
+    const uint32_t uiIvoryBefore = Count(kBefore, 440, 320, 560, 380, dicerender::Ivory);
+    // One, six, one: a one has its pip in the middle, a six none there.
+    const uint8_t aucFaces[3] = {1, 6, 1};
+    pkWin->ShowResult(aucFaces);
+    std::vector<uint32_t> kPixels;
+    // Three seconds: the throw is over and the dice have landed.
+    for (int i = 0; i < 6; ++i)
+        kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Count(kPixels, 440, 320, 560, 380, dicerender::Ivory), uiIvoryBefore + 1000u) << "three ivory dice";
+    EXPECT_TRUE(dicerender::Pip(PixelFrom(kPixels, dicerender::kLeft, dicerender::kTop, 464, 350))) << "die 1 shows one";
+    EXPECT_TRUE(dicerender::Ivory(PixelFrom(kPixels, dicerender::kLeft, dicerender::kTop, 500, 350))) << "die 2 shows six";
+    EXPECT_GT(Count(kPixels, 488, 338, 512, 362, dicerender::Pip), 40u) << "the six pips of die 2 (a one has a sixth of them)";
+    EXPECT_TRUE(dicerender::Pip(PixelFrom(kPixels, dicerender::kLeft, dicerender::kTop, 536, 350))) << "die 3 shows one";
+    // Past 2.5 s of shown dice: the models go, the result dice stand in the panel.
+    for (int i = 0; i < 4; ++i)
+        kPixels = DrawFrame(0, 0);
+    EXPECT_LT(Count(kPixels, 440, 320, 560, 380, dicerender::Ivory), uiIvoryBefore + 100u) << "the dice gone";
+    EXPECT_TRUE(pkWin->GetResultDie(0)->IsVisible());
 }
