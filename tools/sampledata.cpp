@@ -31,6 +31,7 @@
 #include "client/windows/sample/guild/SampleTournamentItemScenes.h"
 #include "client/windows/sample/guild/SampleAcademyScenes.h"
 #include "client/windows/sample/academy/SampleAcademyItemScenes.h"
+#include "client/windows/sample/SampleKingdomQuestEffects.h"
 #include "client/windows/sample/guild/SampleTournamentEffects.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
 #include "client/windows/sample/SampleWeddingScenes.h"
@@ -87,6 +88,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleMallScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleTournamentScenes(pcProgramFolder) && bOk;
     bOk = sample_tournament::WriteSampleTournamentEffects(pcProgramFolder) && bOk;
+    bOk = sample_kingdom_quest::WriteSampleKingdomQuestEffects(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyItemScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;

@@ -4,6 +4,7 @@
 // screen's size, the game options sized to it and the built window classes registered, and a
 // game state that makes the windows. Start() in the fixture's SetUp, Stop() in its TearDown.
 #include "client/app/options/GameOptions.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"

@@ -123,6 +123,15 @@ GameFrameWork::~GameFrameWork()
         ReleaseDurabilityWatcher();
 }
 
+void GameFrameWork::LoadQuestEffectNodes()
+{
+    for (uint32_t i = 0; i < kQuestEffectCount; ++i)
+    {
+        const char* pcPath = MakePath(GetResEffectPath(), kQuestEffectFiles[i]);
+        m_aspQuestEffectNodes[i] = pcPath[0] != '\0' ? LoadNifAsNode(pcPath) : nullptr;
+    }
+}
+
 NiNode* GameFrameWork::GetQuestEffectNode(uint32_t uiIndex) const
 {
     return uiIndex < kQuestEffectCount ? m_aspQuestEffectNodes[uiIndex].get() : nullptr;
@@ -230,11 +239,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     m_kLoadingImage.Release();
     RunGameStep(this, GameStep::kApplyGameOptions, 0.0f);
     PostFrameWorkMessage(kMsgEnterSteps, 0, 0);
-    for (uint32_t i = 0; i < kQuestEffectCount; ++i)
-    {
-        const char* pcPath = MakePath(GetResEffectPath(), kQuestEffectFiles[i]);
-        m_aspQuestEffectNodes[i] = pcPath[0] != '\0' ? LoadNifAsNode(pcPath) : nullptr;
-    }
+    LoadQuestEffectNodes();
     PgFrameWork::OnEnter(nullptr);
     GiveKeyboardFocusToGameWindow();
     RunGameStep(this, GameStep::kRestartCoolDowns, 0.0f);

@@ -902,6 +902,8 @@ public:
     void SetDrawSwitch(uint32_t uiIndex, uint8_t ucValue);
     const DisplayMode& GetDisplayMode(uint32_t uiIndex) const { return m_akDisplayModes[uiIndex % kDisplayModeCount]; }
     const std::vector<ThrottleEntry>& GetRequestThrottle() const { return m_kRequestThrottle; }
+    // The kingdom quest's four model-view scenes read from the effect folder (on entering).
+    void LoadQuestEffectNodes();
     NiNode* GetQuestEffectNode(uint32_t uiIndex) const;
     // The lost-connection boxes shown since the state was made.
     int32_t GetDisconnectBoxCount() const { return m_iDisconnectBoxes; }
