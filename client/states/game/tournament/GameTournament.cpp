@@ -194,6 +194,27 @@ void InstallMatchHooks()
             if (auto* pkMap = dynamic_cast<MiniMapWin*>(s_pkTournamentState->GetWindows().m_pkMiniMapWin))
                 pkMap->ShowGuildQuitPanel(bShow);
     };
+    // The mini map's tournament marks (only players of the match guilds see them).
+    h.kMiniMapClearMarks = [] {
+        if (s_pkTournamentState != nullptr)
+            if (auto* pkMap = dynamic_cast<MiniMapWin*>(s_pkTournamentState->GetWindows().m_pkMiniMapWin))
+                pkMap->ClearMarkers();
+    };
+    h.kMiniMapAddMark = [](uint32_t uiX, uint32_t uiY) {
+        if (s_pkTournamentState != nullptr)
+            if (auto* pkMap = dynamic_cast<MiniMapWin*>(s_pkTournamentState->GetWindows().m_pkMiniMapWin))
+                pkMap->AddMarker(uiX, uiY);
+    };
+    // 29/204: the character of the handle takes up the flag ("ActionFlag"), or goes back to idle.
+    h.kCharacterAction = [](uint16_t usHandle, bool bFlag) {
+        Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (pkChar == nullptr)
+            return;
+        if (bFlag)
+            pkChar->StartFlagAction();
+        else
+            pkChar->ReturnToIdle();
+    };
     h.kCharacterIdle = [](const std::string& kName) {
         if (Char* pkChar = CharMgr::Get().FindByName(kName.c_str()))
             pkChar->ReturnToIdle();
@@ -225,6 +246,11 @@ void InstallMatchHooks()
     TournamentWindowHooks& kWin = GetTournamentWindowHooks();
     kWin.kOwnGuild = [] { return OwnGuildId(); };
     kWin.kOwnName = [] { return std::string(PlayerCharData::Get().GetName()); };
+    // The dice thrower's number: the own number the match start (29/131) gave.
+    kWin.kOwnNumber = [] {
+        const GuildTournamentMatches* pkMatches = GetGuildTournamentMatches();
+        return static_cast<uint16_t>(pkMatches != nullptr ? pkMatches->GetMatch().iOwnNumber : -1);
+    };
     kWin.kSendThrow = [] { NetworkManager::Instance().Send(29, 211, nullptr, 0); };
     kWin.kWheelScroll = [](SlideListWin* pkList, SlideBarWin* pkBar) {
         if (s_pkTournamentState != nullptr)
