@@ -52,6 +52,9 @@
 #include "client/windows/sample/SampleQuickSlotScenes.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/windows/guild/GuildWin.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/map/MiniMapWin.h"
@@ -2312,4 +2315,36 @@ TEST_F(GameStateInstallTest, AnActionInAQuickSlotIsUsedThroughTheActionWindowByI
     EXPECT_EQ(kAll[4], kExpected[2]);
     for (const std::string& kSeam : GetReportedSeams())
         ADD_FAILURE() << "reported as not built: " << kSeam;
+}
+
+// The guild page's invitation goes through the department-29 name dialog: without a name it asks
+// for one (an input box owned by the dialog); with the name the character menu chose it sends
+// (29, 9) with it to the world manager.
+TEST_F(GameStateInstallTest, TheGuildInvitationAsksForANameOrSendsTheChosenOne)
+{
+    const auto& kInvite = GetGuildWinHooks().kInvite;
+    ASSERT_TRUE(kInvite);
+    GuildNameDialog* pkDialog = GetGuildNameDialog();
+    pkDialog->SetName(nullptr);
+    kInvite();
+    InputBoxWin* pkBox = nullptr;
+    for (PgWin* pkOpen : UiWindowManager::Get().GetOpenList())
+        if (auto* pkInput = dynamic_cast<InputBoxWin*>(pkOpen))
+            pkBox = pkInput;
+    ASSERT_NE(pkBox, nullptr) << "the name is asked";
+    UiWindowManager::Get().DestroyWindow(pkBox);
+
+    pkDialog->SetName("Brenna");
+    kInvite();
+    NetworkManager::Instance().GetWorldSession()->Flush();
+    const uint16_t usInvite = (29 << 10) | 9;
+    std::vector<uint8_t> kExpected{uint8_t(usInvite & 0xFF), uint8_t(usInvite >> 8), 'B', 'r', 'e', 'n', 'n', 'a'};
+    kExpected.resize(2 + 16, 0);
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            const auto kFrames = DecodeClientFrames(m_kWorld.Received(), 0x0202);
+            return std::find(kFrames.begin(), kFrames.end(), kExpected) != kFrames.end();
+        },
+        3000));
+    pkDialog->SetName(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/windows/guild/GuildWin.h"
@@ -145,6 +146,9 @@ void InstallGameGuildWindows()
         }
         return kCounts;
     };
+    // The invitation: the department-29 name dialog sends (29, 9) to the name the character menu
+    // chose, else asks for one.
+    h.kInvite = [] { GetGuildNameDialog()->OnClick(); };
     // The popup's academy appointments: the named and the self-appointment requests.
     h.kAppointAcademyMaster = [](const std::string& kName) {
         GetAcademyAppointRequest()->SetName(CharNameKey::FromText(kName));
