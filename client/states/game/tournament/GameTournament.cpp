@@ -246,11 +246,6 @@ void InstallMatchHooks()
     TournamentWindowHooks& kWin = GetTournamentWindowHooks();
     kWin.kOwnGuild = [] { return OwnGuildId(); };
     kWin.kOwnName = [] { return std::string(PlayerCharData::Get().GetName()); };
-    // The dice thrower's number: the own number the match start (29/131) gave.
-    kWin.kOwnNumber = [] {
-        const GuildTournamentMatches* pkMatches = GetGuildTournamentMatches();
-        return static_cast<uint16_t>(pkMatches != nullptr ? pkMatches->GetMatch().iOwnNumber : -1);
-    };
     kWin.kSendThrow = [] { NetworkManager::Instance().Send(29, 211, nullptr, 0); };
     kWin.kWheelScroll = [](SlideListWin* pkList, SlideBarWin* pkBar) {
         if (s_pkTournamentState != nullptr)

@@ -281,9 +281,10 @@ uint32_t GameFrameWork::GetMainCharGuildId()
 
 bool GameFrameWork::GetGuildTournamentSides(uint32_t& ruiFirst, uint32_t& ruiSecond)
 {
-    // The match guilds 1 and 2 that 29/131 and 29/216 stored.
+    // The match guilds 1 and 2 that 29/131 and 29/216 stored; none while either is unknown (0), so
+    // that a player outside a guild is on no side.
     const GuildTournamentMatches* pkMatches = GetGuildTournamentMatches();
-    if (pkMatches == nullptr)
+    if (pkMatches == nullptr || pkMatches->GetMatch().uiMatchGuild1 == 0 || pkMatches->GetMatch().uiMatchGuild2 == 0)
         return false;
     ruiFirst = pkMatches->GetMatch().uiMatchGuild1;
     ruiSecond = pkMatches->GetMatch().uiMatchGuild2;

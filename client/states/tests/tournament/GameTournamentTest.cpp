@@ -270,10 +270,10 @@ TEST_F(GameTournamentTest, AMatchStartAndEndReachTheGuildInformationTheCharacter
     EXPECT_NE(GetTournamentWindowHooks().kGradeName(0), "0");
 }
 
-// The match record feeds the in-game receivers: the mini map's marks by the player's side, the
-// value the leave confirmation sends back (29/219) and the dice thrower's own number; the flag
-// action of 29/204 reaches the characters (nothing reported as not built).
-TEST_F(GameTournamentTest, TheMatchRecordGivesTheMiniMapMarksTheLeaveValueAndTheThrowerNumber)
+// The match record feeds the in-game receivers: the mini map's marks by the player's side and the
+// value the leave confirmation sends back (29/219); the flag action of 29/204 reaches the
+// characters (nothing reported as not built).
+TEST_F(GameTournamentTest, TheMatchRecordGivesTheMiniMapMarksAndTheLeaveValue)
 {
     ASSERT_TRUE(statessets::CopySampleHudScenes(os::ResolvePath(GetProgramDir())));
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
@@ -287,6 +287,7 @@ TEST_F(GameTournamentTest, TheMatchRecordGivesTheMiniMapMarksTheLeaveValueAndThe
     uint8_t ucValue = 0;
     EXPECT_FALSE(m_upGame->GetGuildTournamentSides(uiFirst, uiSecond)) << "no tournament yet";
     Step(GameStep::kListenerManagers);
+    EXPECT_FALSE(m_upGame->GetGuildTournamentSides(uiFirst, uiSecond)) << "no match yet: a guildless player is on no side";
 
     // 29/131: guild 11 against 22 (the player's), own number 5.
     std::vector<uint8_t> kStart;
@@ -299,8 +300,6 @@ TEST_F(GameTournamentTest, TheMatchRecordGivesTheMiniMapMarksTheLeaveValueAndThe
     ASSERT_TRUE(m_upGame->GetGuildTournamentSides(uiFirst, uiSecond));
     EXPECT_EQ(uiFirst, 11u);
     EXPECT_EQ(uiSecond, 22u);
-    ASSERT_TRUE(GetTournamentWindowHooks().kOwnNumber);
-    EXPECT_EQ(GetTournamentWindowHooks().kOwnNumber(), 5);
     ASSERT_TRUE(m_upGame->GetGuildTournamentEntryValue(ucValue));
     EXPECT_EQ(ucValue, 0xFF) << "the stored value starts at -1";
 
