@@ -19,6 +19,18 @@ may be left empty), and marked "shared" when none is assigned. A seam
 installed through a helper that takes the member by reference, or through a macro, is not seen.
 Run from anywhere; `--tsv` prints tab-separated columns; `--skip REGEX` leaves out headers whose
 path matches (e.g. concerns owned elsewhere). Exit status 0; the count goes to stderr.
+
+Every member left unset needs its reason in scripts/unset_seams_reasons.txt, one a line:
+
+    <member> <header> | <kind> | <why>
+
+with the kind one of "data gap" (no Part gives the receiver or the data it needs), "test
+replacement" (not a seam: an override for tests, the program has its own default), "later" (a
+Part or issue not built yet, named in the why), "installed" (installed where the heuristic does
+not see it, named in the why). The output shows each member's kind. `--check`
+prints the unset members without a reason and the reasons whose member is installed or gone, and
+exits 1 when there is any (a ctest entry runs it). `--root DIR` reads another tree (the script's
+own test).
 """
 import argparse
 import os
@@ -26,6 +38,8 @@ import re
 import sys
 
 ROOT = os.path.abspath(os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir))
+REASONS = os.path.join("scripts", "unset_seams_reasons.txt")
+KINDS = ("data gap", "test replacement", "later", "installed")
 SOURCE_DIRS = ("client", "apps", "tools")
 DECL = re.compile(r"std::function\s*<.*>\s+(k[A-Z]\w*)\s*(?:;|=|\{)")
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
@@ -114,11 +128,38 @@ def seam_names(sources, wanted):
     return found
 
 
+def read_reasons(errors):
+    """{(member, header): (kind, why)} from the reasons file; malformed lines go to errors."""
+    reasons = {}
+    path = os.path.join(ROOT, REASONS)
+    if not os.path.exists(path):
+        return reasons
+    for number, line in enumerate(read(path).splitlines(), 1):
+        line = line.strip()
+        if not line or line.startswith("#"):
+            continue
+        parts = [p.strip() for p in line.split("|")]
+        key = parts[0].split()
+        if len(parts) != 3 or len(key) != 2 or parts[1] not in KINDS or not parts[2]:
+            errors.append("%s:%d: not '<member> <header> | <kind> | <why>' with a kind of %s: %s"
+                          % (REASONS, number, ", ".join(KINDS), line))
+            continue
+        if tuple(key) in reasons:
+            errors.append("%s:%d: listed twice: %s" % (REASONS, number, " ".join(key)))
+        reasons[tuple(key)] = (parts[1], parts[2])
+    return reasons
+
+
 def main():
+    global ROOT
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--tsv", action="store_true")
     parser.add_argument("--skip", default=None)
+    parser.add_argument("--check", action="store_true")
+    parser.add_argument("--root", default=None)
     args = parser.parse_args()
+    if args.root:
+        ROOT = os.path.abspath(args.root)
     skip = re.compile(args.skip) if args.skip else None
     decls = declarations()
     sources = list(program_sources())
@@ -140,11 +181,26 @@ def main():
                 note = " (shared)"
             unset.append((header, name, labels.get(name, "-"), note))
     unset.sort()
+    errors = []
+    reasons = read_reasons(errors)
+    if args.check:
+        listed = {(name, header) for header, name, _, _ in unset}
+        for header, name, label, _ in unset:
+            if (name, header) not in reasons:
+                errors.append("no reason: %s %s (%s)" % (name, header, label))
+        for key in sorted(set(reasons) - listed):
+            errors.append("has a reason but is installed or gone: %s %s" % key)
+        for error in errors:
+            print(error)
+        print("%d seam members installed by no program source, %d problems" % (len(unset), len(errors)),
+              file=sys.stderr)
+        return 1 if errors else 0
     for header, name, label, note in unset:
+        kind = reasons.get((name, header), ("no reason", ""))[0]
         if args.tsv:
-            print("%s\t%s\t%s%s" % (name, header, label, note))
+            print("%s\t%s\t%s%s\t%s" % (name, header, label, note, kind))
         else:
-            print("%-32s %-62s %s%s" % (name, header, label, note))
+            print("%-32s %-62s %s%s [%s]" % (name, header, label, note, kind))
     print("%d seam members installed by no program source" % len(unset), file=sys.stderr)
     return 0
 

@@ -162,10 +162,9 @@ struct GuildTournamentHooks
     std::function<void(int iScene, const char* pcSound)> kScene;
     std::function<void(const std::string& kText)> kAnnouncement;
     std::function<void(uint32_t uiColorRow)> kNoticeColor;
-    // The main character: guild id, name, 16-bit character number.
+    // The main character: guild id and name.
     std::function<uint32_t()> kOwnGuild;
     std::function<std::string()> kOwnName;
-    std::function<uint16_t()> kOwnNumber;
     // Requests.
     std::function<void(int iDepartment, int iCommand, std::span<const uint8_t> kBody)> kSendZone;
     std::function<void(int iDepartment, int iCommand, std::span<const uint8_t> kBody)> kSendWorld;

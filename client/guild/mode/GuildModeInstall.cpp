@@ -30,5 +30,18 @@ void InstallGuildMode()
         return iGuildId != 0 ? iGuildId : -1;
     };
 
+    // The plates' colours: the guild's entry in the war list (2 at war, 0 listed in another
+    // state, -1 not listed) and the match state (2 while a match runs).
+    rkPlates.kTournamentStatus = [](int32_t iGuildId) -> int32_t {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        if (pkInfo == nullptr || !pkInfo->IsInWarList(iGuildId))
+            return -1;
+        return pkInfo->IsAtWarWith(iGuildId) ? 2 : 0;
+    };
+    rkPlates.kTournamentState = []() -> int32_t {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        return pkInfo != nullptr ? pkInfo->GetMatchState() : 0;
+    };
+
     InstallGuildWarMenuHooks();
 }

@@ -199,12 +199,8 @@ void GuildTournamentMode::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSe
     switch (iKind)
     {
     case kEventBoxAnswer:
-        if (uiData == 0)
-            break;
-        if (GetHooks().kTournamentBoxAnswer)
-            GetHooks().kTournamentBoxAnswer(pkSender, *reinterpret_cast<const uint32_t*>(uiData));
-        else
-            ReportSeam("Guild tournament boxes");
+        // The mode's own boxes are notices; the tournament's questions answer to its match
+        // handler (GuildTournamentMatches), which opened them.
         break;
     case kEventOpenMemberMenu:
         if (PgWin* pkMenu = GetWindow(GuildModeWindow::kMenu))
@@ -296,9 +292,9 @@ bool GuildTournamentMode::OnPacket(int iDepartment, int iCommand, const ByteRead
     case 174: OnRenamed(kReader); return true;
     default: break;
     }
-    // The tournament's messages (its matches, flags, status and storage) are its own handler's.
-    const auto& kTournament = GetHooks().kTournamentPacket;
-    return kTournament && kTournament(iDepartment, iCommand, rkPayload);
+    // The tournament's messages (its matches, flags, status and storage) are left to its own
+    // listener (GuildTournamentMatches' node in the same tree).
+    return false;
 }
 
 void GuildTournamentMode::TakeProfile(const uint8_t* pucProfile)

@@ -30,9 +30,6 @@ class PgWin;
 // What the controller needs of parts built elsewhere; an unset hook is skipped (and reported).
 struct GuildModeHooks
 {
-    // The tournament's messages (department 29) and the answers of its boxes: true when taken.
-    std::function<bool(int iDepartment, int iCommand, const ByteReader& rkPayload)> kTournamentPacket;
-    std::function<bool(PgEventSink* pkBox, uint32_t uiButton)> kTournamentBoxAnswer;
     // The academy: the data reset for a new guild's master (29/6), the name of the academy
     // master (empty: none), the academy menu closed (15/12) and the academy counters cleared (29/48).
     std::function<void(const CharNameKey& kMaster)> kInitAcademy;

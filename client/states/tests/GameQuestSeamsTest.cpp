@@ -9,6 +9,7 @@
 #include "client/characters/quests/QuestTextBuilder.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/CharacterTitleData.h"
+#include "client/data/catalogue/ItemNameMap.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/data/format/DataTableWriter.h"
@@ -412,4 +413,30 @@ TEST_F(GameQuestSeamsTest, TheRewardReportNamesAbnormalStatesAndTitlesFromTheirT
     EXPECT_EQ(kHooks.kTitleText(0, 4), "") << "no such kind";
     AbStateTable::Release();
     CharacterTitleData::Release();
+}
+
+// A mini-house reward (kind 6) names the item that carries the MiniHouse row's name: the item's
+// display name; nothing for an unknown house id or a house no item is named after.
+TEST_F(GameQuestSeamsTest, TheRewardReportNamesAMiniHouseByTheItemNamedLikeItsRow)
+{
+    DataTableWriter kHouses(MiniHouseTable::kLayoutId);
+    ASSERT_TRUE(kHouses.AddRow(TableRowBuilder().PutU16(3).PutText("Cottage", 32).PutZeros(488 - 34)));
+    ASSERT_TRUE(kHouses.AddRow(TableRowBuilder().PutU16(4).PutText("Tower", 32).PutZeros(488 - 34)));
+    ASSERT_TRUE(kHouses.WriteFile(m_kFolder.Path("MiniHouse.qzt").c_str()));
+    ASSERT_TRUE(MiniHouseTable::Load(m_kFolder.Path("MiniHouse.qzt").c_str()));
+    DataTableWriter kItems(ItemInfoTable::kLayoutId);
+    ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(700).PutText("Cottage", 32).PutText("Forest Cottage", 64).PutZeros(400 - 98)));
+    ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
+    BuildItemNameMap();
+
+    InstallQuestTexts();
+    const GameQuestBookHooks& kHooks = GetQuestDatabaseObject().GetBook().GetHooks();
+    ASSERT_TRUE(kHooks.kMiniHouseItemName);
+    EXPECT_EQ(kHooks.kMiniHouseItemName(3), "Forest Cottage");
+    EXPECT_EQ(kHooks.kMiniHouseItemName(4), "") << "no item of that name";
+    EXPECT_EQ(kHooks.kMiniHouseItemName(5), "") << "no such house";
+    ReleaseItemNameMap();
+    ItemInfoTable::Release();
+    MiniHouseTable::Release();
 }

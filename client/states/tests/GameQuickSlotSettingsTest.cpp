@@ -423,9 +423,6 @@ struct UseLog
         rkHooks.kUseBagSlot = [this](GameFrameWork*, uint32_t uiSlot, uintptr_t uiFlag) {
             kUses.push_back("bag " + std::to_string(uiSlot) + " flag " + std::to_string(uiFlag));
         };
-        rkHooks.kUseAction = [this](const ActionShortcut& kEntry) {
-            kUses.push_back("action " + std::to_string(kEntry.m_auiValues[0]));
-        };
     }
     ~UseLog() { GetQuickSlotUseHooks() = QuickSlotUseHooks(); }
 };
@@ -478,9 +475,11 @@ TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
     EXPECT_EQ(g_PKMAINCHAR->GetPendingSkill(), 77);
     EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 4);
 
+    // The actions go to the action window, which this state has not made: they do nothing (their
+    // use through the window is GameStateInstallTest's).
     for (uintptr_t uiSlot : {1, 2, 3, 4, 5, 6, 7, 99, 100000})
         RunGameOperation(&m_kGame, GameOperation::kUseShortCut, uiSlot, 1);
-    EXPECT_EQ(kLog.kUses, (std::vector<std::string>{"action 12", "equip 5", "bag 40 flag 1", "bag 9 flag 1", "action 13"}));
+    EXPECT_EQ(kLog.kUses, (std::vector<std::string>{"equip 5", "bag 40 flag 1", "bag 9 flag 1"}));
     Inventory::Reset();
     CharMgr::Get().Reset();
 }

@@ -47,6 +47,14 @@
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/action/ActionWin.h"
+#include "client/windows/quickslot/ShortCutWin.h"
+#include "client/windows/quickslot/QuickSlotBut.h"
+#include "client/windows/sample/SampleQuickSlotScenes.h"
+#include "client/characters/skills/ShortcutData.h"
+#include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/windows/guild/GuildWin.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/map/MiniMapWin.h"
@@ -2210,4 +2218,133 @@ TEST_F(GameStateInstallTest, TheDisplayMessagesLayTheWindowsOutAgainAndEscapeWit
     EXPECT_FALSE(RunGameOperation(m_upGame.get(), GameOperation::kEscapeRepairTargeting));
     for (const std::string& kSeam : GetReportedSeams())
         ADD_FAILURE() << "reported as not built: " << kSeam;
+}
+
+TEST_F(GameStateInstallTest, AnActionInAQuickSlotIsUsedThroughTheActionWindowByItsRowsType)
+{
+    using namespace game_window_set_tests;
+    // Emotes: the HP stone (id 1) and sit (2); actions: dance (20) and wave (21) with its linked
+    // row (30); a premium action (40). The window is made again to take the rows.
+    struct Row
+    {
+        uint8_t ucId;
+        const char* pcName;
+        int16_t sLinked;
+        uint32_t uiGroup;
+    };
+    const Row akRows[] = {{1, "HPStone", -1, 0}, {2, "sit", -1, 0}, {20, "dance", -1, 1},
+                          {21, "wave", -1, 1},   {30, "wave2", 21, 1}, {40, "gift", -1, 2}};
+    DataTableWriter kWriter(ActionViewInfoTable::kLayoutId);
+    for (const Row& kRow : akRows)
+        kWriter.AddRow(TableRowBuilder()
+                           .PutU8(kRow.ucId)
+                           .PutText(kRow.pcName, 32)
+                           .PutText(kRow.pcName, 32)
+                           .PutU16(static_cast<uint16_t>(kRow.sLinked))
+                           .PutText("Action000", 32)
+                           .PutU16(0)
+                           .PutU32(kRow.uiGroup));
+    const std::string kTable = os::ResolvePath((std::string(GetResSystemPath()) + "/ActionViewInfo.qzt").c_str());
+    ASSERT_TRUE(kWriter.WriteFile(kTable.c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kTable.c_str()));
+    struct TableReset
+    {
+        ~TableReset()
+        {
+            ActionViewInfoTable::Release();
+            ShortcutData::Reset();
+            CharMgr::Get().Reset();
+        }
+    } kTableReset;
+    ASSERT_TRUE(WriteSampleQuickSlotScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    auto* pkBar = dynamic_cast<ShortCutWin*>(W().m_pkShortCutWin);
+    ASSERT_NE(pkBar, nullptr);
+    ASSERT_NE(dynamic_cast<ActionWin*>(W().m_pkActionWin), nullptr);
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    PlayerCharData::Get().SetMaxHP(100);
+    PlayerCharData::Get().SetHP(40);
+    PlayerCharData::Get().SetHPStoneCount(3);
+
+    // Entries {action id, origin, code}: the code is the button of the row's group, or the
+    // premium slot. The last three name a slot past the 42, a code past the emotes and no row.
+    const std::array<std::array<uint32_t, 3>, 6> aauiEntries = {
+        {{1, 0, 0}, {21, 1, 1}, {40, 21, 5}, {40, 21, 42}, {1, 0, 18}, {77, 0, 0}}};
+    for (uint32_t i = 0; i < aauiEntries.size(); ++i)
+    {
+        NiRefPtr<ActionShortcut> spEntry = new ActionShortcut();
+        spEntry->m_auiValues = aauiEntries[i];
+        ShortcutData::Get().SetEntry(spEntry.get(), i);
+    }
+    pkBar->RefreshSlots();
+    const auto Sent = [this](size_t uiAtLeast) {
+        NetworkManager::Instance().GetCurrentSession()->Flush();
+        std::vector<std::vector<uint8_t>> kActions;
+        LoopbackPeer::WaitFor(
+            [&] {
+                kActions.clear();
+                for (const auto& kFrame : DecodeClientFrames(m_kZone.Received(), 0x0101))
+                    if (kFrame.size() >= 2 && ((kFrame[1] >> 2) == 8 || (kFrame[1] >> 2) == 20))
+                        kActions.push_back(kFrame);
+                return kActions.size() >= uiAtLeast;
+            },
+            3000);
+        return kActions;
+    };
+    const auto Frame = [](int iDepartment, int iCommand, std::vector<uint8_t> kBody) {
+        const uint16_t usOpcode = static_cast<uint16_t>(iDepartment << 10 | iCommand);
+        kBody.insert(kBody.begin(), {uint8_t(usOpcode & 0xFF), uint8_t(usOpcode >> 8)});
+        return kBody;
+    };
+    // The HP stone (20/7), the wave sent as its linked row (8/32, 30) and premium slot 5 (8/103).
+    const std::vector<std::vector<uint8_t>> kExpected = {Frame(20, 7, {}), Frame(8, 32, {30}), Frame(8, 103, {5})};
+
+    // A right click on the bar's slot: the slot's use command by the row's type.
+    ResetReportedSeams();
+    for (uint32_t uiSlot = 0; uiSlot < aauiEntries.size(); ++uiSlot)
+        pkBar->OnCommand(pkBar->GetSlot(uiSlot) != nullptr ? pkBar->GetSlot(uiSlot)->GetSecondId() : 0, uiSlot);
+    EXPECT_EQ(Sent(3), kExpected);
+    // The slots' keys (quick slot n uses entry n): the same uses; the stone is left out, its cool
+    // time runs.
+    for (uint32_t uiSlot = 1; uiSlot < aauiEntries.size(); ++uiSlot)
+        RunGameOperation(m_upGame.get(), GameOperation::kUseShortCut, uiSlot, 1);
+    const auto kAll = Sent(5);
+    ASSERT_EQ(kAll.size(), 5u);
+    EXPECT_EQ(kAll[3], kExpected[1]);
+    EXPECT_EQ(kAll[4], kExpected[2]);
+    for (const std::string& kSeam : GetReportedSeams())
+        ADD_FAILURE() << "reported as not built: " << kSeam;
+}
+
+// The guild page's invitation goes through the department-29 name dialog: without a name it asks
+// for one (an input box owned by the dialog); with the name the character menu chose it sends
+// (29, 9) with it to the world manager.
+TEST_F(GameStateInstallTest, TheGuildInvitationAsksForANameOrSendsTheChosenOne)
+{
+    const auto& kInvite = GetGuildWinHooks().kInvite;
+    ASSERT_TRUE(kInvite);
+    GuildNameDialog* pkDialog = GetGuildNameDialog();
+    pkDialog->SetName(nullptr);
+    kInvite();
+    InputBoxWin* pkBox = nullptr;
+    for (PgWin* pkOpen : UiWindowManager::Get().GetOpenList())
+        if (auto* pkInput = dynamic_cast<InputBoxWin*>(pkOpen))
+            pkBox = pkInput;
+    ASSERT_NE(pkBox, nullptr) << "the name is asked";
+    UiWindowManager::Get().DestroyWindow(pkBox);
+
+    pkDialog->SetName("Brenna");
+    kInvite();
+    NetworkManager::Instance().GetWorldSession()->Flush();
+    const uint16_t usInvite = (29 << 10) | 9;
+    std::vector<uint8_t> kExpected{uint8_t(usInvite & 0xFF), uint8_t(usInvite >> 8), 'B', 'r', 'e', 'n', 'n', 'a'};
+    kExpected.resize(2 + 16, 0);
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            const auto kFrames = DecodeClientFrames(m_kWorld.Received(), 0x0202);
+            return std::find(kFrames.begin(), kFrames.end(), kExpected) != kFrames.end();
+        },
+        3000));
+    pkDialog->SetName(nullptr);
 }

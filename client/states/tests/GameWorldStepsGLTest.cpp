@@ -17,6 +17,7 @@
 #include "client/characters/events/DeferredEvents.h"
 #include "client/characters/items/Inventory.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/items/GameGroundItems.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -450,6 +451,12 @@ TEST_F(GameWorldStepsGLTest, TheGroundAndASpawnedMonsterAreDrawnWhereTheCameraSe
     const std::vector<GroupCharacter>& kCandidates = WorldMap::Get().GetTargetCandidates();
     ASSERT_EQ(kCandidates.size(), 1u);
     EXPECT_EQ(kCandidates[0].uiId, reinterpret_cast<uintptr_t>(pkMonster));
+    // The target-cycling key takes the candidate as the target.
+    ASSERT_TRUE(GetGameActionSeams().kNearbyCharacters);
+    EXPECT_EQ(GetGameActionSeams().kNearbyCharacters(), std::vector<Char*>{pkMonster});
+    GameFrameWork::ResetTargetCycle();
+    kGame.CycleNearbyTarget();
+    EXPECT_TRUE(pkMain->IsTarget(pkMonster));
     ASSERT_TRUE(kGame.PickUnderCursor(kHit));
     EXPECT_EQ(kHit.pkChar, pkMonster);
     // The main character's own figure is passed over: under it lies the ground.

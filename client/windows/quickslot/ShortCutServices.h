@@ -18,8 +18,9 @@ struct ShortCutServices
     std::function<uint8_t*(uint32_t uiRecord)> kLayoutRecord;
     // The in-game state's (the bar's owner) use of the item that a shortcut entry (0-99) names.
     std::function<void(PgEventSink* pkOwner, uint32_t uiEntryIndex)> kUseItemEntry;
-    // The action window's use of an action entry (its type picked by the action's row).
-    std::function<void(const ActionShortcut& kEntry)> kUseAction;
+    // The in-game state's (the bar's owner) use of an action entry through the action window (its
+    // type picked by the action's row).
+    std::function<void(PgEventSink* pkOwner, const ActionShortcut& kEntry)> kUseAction;
     // The action window's command object for an item that needs a server step: its parameter
     // set to the source index, then its command run with the receiver (which later gets event
     // 26 with 0 or 1). False when there is no command object.

@@ -671,7 +671,7 @@ void ShortCutWin::UseAction(uint32_t uiSlot)
     if (pkEntry == nullptr || pkEntry->GetKind() != 2)
         return;
     if (const auto& kUse = GetShortCutServices().kUseAction)
-        kUse(*static_cast<const ActionShortcut*>(pkEntry));
+        kUse(m_pkOwner, *static_cast<const ActionShortcut*>(pkEntry));
 }
 
 void ShortCutWin::OnCommand(uintptr_t uiCommand, uintptr_t uiArg)

@@ -259,8 +259,7 @@ public:
     int32_t SetDoorBlock(const char* pcName, bool bClosed);
 
     // ---- Pointer picking and click classification ------------------------------------------------
-    // Classification codes of ClassifyPick and ClassifyClick (the mini-house state's own codes
-    // 5, 6, 8, 9 and 11 pass through ClassifyMiniHouseClick).
+    // Classification codes of ClassifyPick and ClassifyClick.
     enum PickClass : int32_t
     {
         PICK_NOTHING = 0,
@@ -280,15 +279,12 @@ public:
     int32_t ClassifyPick(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar, GroundItem*& rpkItem,
                          int32_t& riFurniture);
     // What a click hits: ground item, furniture or character within 40 of the nearest hit, else
-    // the ground (or the mini-house state's answer), with the ground point.
+    // the ground, with the ground point. Nothing while the house's furniture is being placed
+    // (mini-house mode 3): the in-game state's house pick takes those clicks.
     int32_t ClassifyClick(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar, NiPoint3& rkGround,
                           GroundItem*& rpkItem, int32_t& riFurniture);
     int32_t ClassifyClickOuter(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar,
                                NiPoint3& rkGround, GroundItem*& rpkItem, int32_t& riFurniture);
-    int32_t ClassifyMiniHouseClick(int32_t iMode, const NiPoint3& kOrigin, const NiPoint3& kDirection,
-                                   NiPoint3& rkPoint, bool bClick);
-    int32_t ClassifyMiniHouseDrag(const NiPoint3& kOrigin, const NiPoint3& kDirection, NiPoint3& rkPoint,
-                                  float& rfDistance);
     NiNode* GetCharacterGroupRoot() const;
     NiNode* GetMiniHouseLayer() const;
 

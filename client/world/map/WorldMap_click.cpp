@@ -214,7 +214,7 @@ int32_t WorldMap::ClassifyClick(const NiPoint3& kOrigin, const NiPoint3& kDirect
     float fFurniture = kFarDistance;
     const bool bGround = PickGround(kOrigin, kDirection, rkGround, &fGround);
     const WorldPickHooks& kHooks = GetWorldPickHooks();
-    if ((kHooks.kFurnitureSelected && kHooks.kFurnitureSelected()) || miniHouseMode == 3)
+    if (miniHouseMode == 3)
         return PICK_NOTHING;
     if (!m_spScenePick)
         return PICK_NOTHING;
@@ -252,11 +252,7 @@ int32_t WorldMap::ClassifyClick(const NiPoint3& kOrigin, const NiPoint3& kDirect
         return PICK_CHARACTER;
     }
     if (bGround && fNearest == fGround)
-    {
-        const int32_t iMode = kHooks.kInteractionMode ? kHooks.kInteractionMode() : 0;
-        const int32_t iCode = ClassifyMiniHouseClick(iMode, kOrigin, kDirection, rkGround, true);
-        return iCode != 0 ? iCode : PICK_GROUND;
-    }
+        return PICK_GROUND;
     return PICK_NOTHING;
 }
 
@@ -264,28 +260,4 @@ int32_t WorldMap::ClassifyClickOuter(const NiPoint3& kOrigin, const NiPoint3& kD
                                      NiPoint3& rkGround, GroundItem*& rpkItem, int32_t& riFurniture)
 {
     return ClassifyClick(kOrigin, kDirection, rpkChar, rkGround, rpkItem, riFurniture);
-}
-
-int32_t WorldMap::ClassifyMiniHouseClick(int32_t iMode, const NiPoint3& kOrigin, const NiPoint3& kDirection,
-                                         NiPoint3& rkPoint, bool bClick)
-{
-    PickGround(kOrigin, kDirection, rkPoint, nullptr);
-    if (iMode == 0)
-        return PICK_NOTHING;
-    // The furniture hit (or none) goes to the mini-house state, which answers its own codes.
-    NiAVObject* pkHit = PickFurniture(kOrigin, kDirection);
-    const WorldPickHooks& kHooks = GetWorldPickHooks();
-    return kHooks.kMiniHouseClick ? kHooks.kMiniHouseClick(iMode, pkHit, bClick) : PICK_NOTHING;
-}
-
-int32_t WorldMap::ClassifyMiniHouseDrag(const NiPoint3& kOrigin, const NiPoint3& kDirection, NiPoint3& rkPoint,
-                                        float& rfDistance)
-{
-    rfDistance = 0.0f;
-    const WorldPickHooks& kHooks = GetWorldPickHooks();
-    const int32_t iMode = kHooks.kInteractionMode ? kHooks.kInteractionMode() : 0;
-    if (iMode == 3 && kHooks.kFurnitureSelected && kHooks.kFurnitureSelected())
-        return kHooks.kMiniHouseClick ? kHooks.kMiniHouseClick(iMode, nullptr, false) : PICK_NOTHING;
-    PickGround(kOrigin, kDirection, rkPoint, &rfDistance);
-    return ClassifyMiniHouseClick(iMode, kOrigin, kDirection, rkPoint, false);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What pointer picking asks of the characters and of the mini-house state: the character that
 // owns a "_CharKolta_" node and a few of its facts, the newbie tooltip's active flag, and the
-// mini-house furniture and interaction. The in-game state installs the character side at
-// start-up; a missing operation answers "none" (no character, no tooltip, no mini-house).
+// mini-house furniture nodes. The in-game state installs them at start-up; a missing operation
+// answers "none" (no character, no tooltip, no mini-house). (The house's own clicks are the
+// in-game state's house pick, not the world's.)
 // Main thread only.
 #include "engine/core/math/NiPoint3.h"
 
@@ -24,15 +25,10 @@ struct WorldPickHooks
     // The newbie tooltip window's active flag.
     std::function<bool()> kTooltipActive;
     // Mini-house: the furniture map's node name; the 16-bit id of the furniture whose node this
-    // is (0xFFFF: no record); the state's furniture root (a reference); whether a furniture
-    // object is selected; the interaction mode; the routed click of the mini-house state.
+    // is (0xFFFF: no record); the state's furniture root (a reference).
     std::function<const char*()> kFurnitureNodeName;
     std::function<uint16_t(const NiAVObject* pkNode)> kFurnitureIdOfNode;
     std::function<NiNode*()> kFurnitureRoot;
-    std::function<bool()> kFurnitureSelected;
-    std::function<int32_t()> kInteractionMode;
-    // Mode, the furniture object hit (null: none), is-click; the code the state answers.
-    std::function<int32_t(int32_t iMode, NiAVObject* pkHit, bool bClick)> kMiniHouseClick;
 };
 
 WorldPickHooks& GetWorldPickHooks();

@@ -12,6 +12,8 @@
 #include "client/data/text/TextTableFile.h"
 #include "client/guild/academy/GuildAcademyController.h"
 #include "client/guild/academy/GuildAcademyInstall.h"
+#include "client/characters/overhead/OverheadText.h"
+#include "client/windows/guildmenu/GuildMenuWindows.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/windows/items/storage/AcademyStorageSlots.h"
 #include "platform/os/ByteReader.h"
@@ -158,6 +160,7 @@ protected:
         ReleaseGuildTournamentMode();
         FinishEventTree();
         GuildAcademyMemberList::GetHooks() = {};
+        OverheadText::GetHooks() = {};
         GetAcademyRequestHooks() = {};
         GuildTournamentMode::GetHooks() = {};
         AcademyJoinPending() = false;
@@ -535,6 +538,31 @@ TEST_F(GuildAcademyControllerTest, MemberChangesPrintOnlyWhatChanged)
     AcName(kActed, "Myself");
     ASSERT_TRUE(Offer(38, 35, kActed));
     EXPECT_EQ(LastKey(0), 3099502653u);
+}
+
+// 38/97: a member's login is printed only while the guild member menu's login notice is on; the
+// name plates take the academy's hostile guilds (relation 2) from its relation table.
+TEST_F(GuildAcademyControllerTest, ALoginIsPrintedWhileTheLoginNoticeIsOnAndHostileGuildsReachThePlates)
+{
+    ASSERT_TRUE(Offer(38, 19, AcRecord("Ann")));
+    std::vector<uint8_t> kAnn;
+    AcName(kAnn, "Ann");
+    for (const bool bOn : {false, true, false})
+    {
+        GuildLoginNoticeOn() = bOn;
+        const size_t uiMark = m_kOwner.kTexts.size();
+        ASSERT_TRUE(Offer(38, 97, kAnn));
+        EXPECT_EQ(m_kOwner.kTexts.size(), uiMark + (bOn ? 1u : 0u)) << bOn;
+    }
+    GuildLoginNoticeOn() = false;
+
+    const auto& kRelation2 = OverheadText::GetHooks().kAcademyRelation2;
+    ASSERT_TRUE(kRelation2);
+    GetGuildAcademyData()->InsertRelation(5, 2);
+    GetGuildAcademyData()->InsertRelation(6, 1);
+    EXPECT_TRUE(kRelation2(5));
+    EXPECT_FALSE(kRelation2(6)) << "another relation";
+    EXPECT_FALSE(kRelation2(7)) << "not in the table";
 }
 
 TEST_F(GuildAcademyControllerTest, JoinAnswerAfterTheSelectionWindowsRequestAsksForAFreshList)

@@ -6,6 +6,7 @@
 #include "client/characters/guild/GuildMgr.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/guild/mode/GuildModeInstall.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "platform/os/ByteReader.h"
 
@@ -137,6 +138,7 @@ protected:
         FinishEventTree();
         GuildMgr::GetHooks() = {};
         GuildTournamentMode::GetHooks() = {};
+        OverheadText::GetHooks() = {};
         SetCharRequestSender({});
     }
     bool Offer(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
@@ -527,3 +529,33 @@ TEST_F(GuildTournamentModeTest, ShortMessagesChangeNothing)
     EXPECT_FALSE(Offer(29, 250, {}));
 }
 }  // namespace
+
+// The name plates' colours read the war list and the match state: a guild at war (state 2) is
+// status 2, a listed guild in another state status 0, an unlisted one -1; the state follows the
+// match.
+TEST_F(GuildTournamentModeTest, ThePlatesTakeTheWarListsStatusAndTheMatchState)
+{
+    const OverheadTextHooks& kPlates = OverheadText::GetHooks();
+    ASSERT_TRUE(kPlates.kTournamentStatus);
+    ASSERT_TRUE(kPlates.kTournamentState);
+    GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+    ASSERT_NE(pkInfo, nullptr);
+    for (const auto& [iGuild, ucState] : {std::pair<int32_t, uint8_t>{9, 2}, {10, 1}})
+    {
+        GuildWarEntry kEntry;
+        kEntry.aucBytes[GuildWarEntryField::kOtherId] = static_cast<uint8_t>(iGuild);
+        kEntry.aucBytes[GuildWarEntryField::kKey] = static_cast<uint8_t>(iGuild);
+        kEntry.aucBytes[GuildWarEntryField::kState] = ucState;
+        ASSERT_TRUE(pkInfo->AddOrReplaceWar(kEntry));
+    }
+    EXPECT_EQ(kPlates.kTournamentStatus(9), 2);
+    EXPECT_EQ(kPlates.kTournamentStatus(10), 0);
+    EXPECT_EQ(kPlates.kTournamentStatus(11), -1);
+    EXPECT_EQ(kPlates.kTournamentState(), 0);
+    pkInfo->SetMatchState(2);
+    EXPECT_EQ(kPlates.kTournamentState(), 2);
+    ReleaseGuildTournamentMode();
+    m_pkMode = nullptr;
+    EXPECT_EQ(kPlates.kTournamentStatus(9), -1) << "no tournament information";
+    EXPECT_EQ(kPlates.kTournamentState(), 0);
+}

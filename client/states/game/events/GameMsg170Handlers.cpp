@@ -15,7 +15,10 @@
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/guild/academy/GuildAcademyController.h"
+#include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/friends/FriendCallWin.h"
+#include "client/windows/guild/GuildWin.h"
 #include "client/windows/friends/FriendWin.h"
 #include "client/states/game/wedding/GameWeddingWindows.h"
 #include "client/world/effect/EffectManager.h"
@@ -459,7 +462,23 @@ int GameFrameWork::On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload)
         ClearWeddingPartnerIfNamed(acOldName);
     else
         RenameWeddingPartner(acOldName, acNewName);
-    CallEventSeam(GetGameEventSeams().kRenameInGuildLists, "Guild and academy name lists", kOld, kNew, bGone);
+    // The guild page, the academy page and the academy ranking follow the name.
+    if (auto* pkGuild = dynamic_cast<GuildWin*>(m_kWindows.m_pkGuildWin))
+    {
+        if (bGone)
+            pkGuild->OnCharacterDeleted(kOld);
+        else
+            pkGuild->OnCharacterRenamed(kOld, kNew);
+    }
+    if (auto* pkAcademy = dynamic_cast<GuildAcademyWin*>(m_kWindows.m_pkGuildAcademyWin))
+    {
+        if (bGone)
+            pkAcademy->RemoveMember(kOld);
+        else
+            pkAcademy->RenameMember(kOld, kNew);
+    }
+    if (auto* pkRanking = dynamic_cast<GuildAcademyRanking*>(GetGuildAcademyRankingWin()); pkRanking != nullptr && !bGone)
+        pkRanking->RenameInRanking(kOld, kNew);
     if (pkBlock != nullptr)
         pkBlock->Refresh();
     return EventLength(rkPayload);

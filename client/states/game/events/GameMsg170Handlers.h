@@ -39,8 +39,6 @@ struct GameEventSeams
     std::function<void(float fScale)> kSetWorldLightScale;
     // The NPC dialog opened for the NPC with the server's text.
     std::function<void(uint16_t usNpcId, const char* pcText)> kOpenNpcText;
-    // The guild, the academy and the wedding windows: a name gone (bRemove) or renamed.
-    std::function<void(const CharNameKey& kOld, const CharNameKey& kNew, bool bRemove)> kRenameInGuildLists;
 };
 
 GameEventSeams& GetGameEventSeams();

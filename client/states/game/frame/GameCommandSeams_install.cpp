@@ -8,6 +8,8 @@
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/guild/academy/GuildAcademySelectNode.h"
+#include "client/windows/academy/AcademyWindows.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -143,6 +145,12 @@ void InstallCommandSeams()
             Char* pkAssisted = rkChars.FindByHandle(pkTarget->GetTargetHandle());
             if (pkAssisted != nullptr)
                 pkState->InteractWithCharacter(pkAssisted);
+        };
+    // (4, 150) asks for the academy's selection list again (38/11) while its window is shown.
+    if (!rkSeams.kIsAcademySelectShown)
+        rkSeams.kIsAcademySelectShown = [](GameFrameWork*) {
+            const PgWin* pkWin = GetGuildAcademySelectWin();
+            return pkWin != nullptr && pkWin->IsVisible() && UiWindowManager::Get().IsOpen(pkWin);
         };
     if (!rkSeams.kResetWindowsOnZoneLink)
         rkSeams.kResetWindowsOnZoneLink = &ResetWindowsOnZoneLink;

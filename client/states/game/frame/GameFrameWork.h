@@ -66,6 +66,7 @@
 
 #include "client/states/game/action/GamePointerState.h"
 
+class ActionShortcut;
 class AnnounceWin;
 class PartyMatchingWin;
 class BlindOverlay;
@@ -731,6 +732,11 @@ public:
     // An equipped item of the id is used in its equipment slot, else the first bag slot holding one.
     void UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag);
     void UseShortCutSlot(uint32_t uiBagSlot, uintptr_t uiFlag);
+    // An action entry of a quick slot, by the type of its action view row: an emote (type 0) or an
+    // action (type 1) is used as the action window's button of the entry's code; a premium action
+    // (type 2) asks the server for the premium slot of the code (8/103). Nothing without the
+    // action window, its row, or a code beyond its group.
+    void UseActionShortcut(const ActionShortcut& kEntry);
     // Message 129: shows the next extra bar in its orientation; with all four shown, closes them.
     void CycleShortCutSubBars();
     // Message 134: the slots of every open bar refreshed.

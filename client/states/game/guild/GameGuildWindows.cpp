@@ -2,12 +2,16 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/NetworkManager.h"
+#include "client/characters/academy/AcademyRequests.h"
+#include "client/characters/academy/GuildAcademyData.h"
+#include "client/characters/academy/GuildAcademyMemberList.h"
 #include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/windows/guild/GuildWin.h"
@@ -124,6 +128,33 @@ void InstallGameGuildWindows()
     h.kPrint = [](const char* pcText) {
         if (s_pkGuildState != nullptr && pcText != nullptr)
             s_pkGuildState->PrintSystemMessage(pcText);
+    };
+    // The academy line: the member table's logged-in and total counts, the academy record's two
+    // values and its time.
+    h.kAcademyCounts = [] {
+        GuildAcademyCounts kCounts;
+        if (const GuildAcademyMemberTable* pkTable = GetGuildAcademyMemberTable())
+        {
+            kCounts.iDoveraMembers = pkTable->CountDovera();
+            kCounts.iMembers = pkTable->GetCount();
+        }
+        if (const academy::GuildAcademyData* pkData = GetGuildAcademyData())
+        {
+            kCounts.iValueB = pkData->GetInfo().uiValueB;
+            kCounts.iValueA = pkData->GetInfo().uiValueA;
+            kCounts.iSeconds = pkData->GetInfo().uiTime;
+        }
+        return kCounts;
+    };
+    // The invitation: the department-29 name dialog sends (29, 9) to the name the character menu
+    // chose, else asks for one.
+    h.kInvite = [] { GetGuildNameDialog()->OnClick(); };
+    // The popup's academy appointments: the named and the self-appointment requests.
+    h.kAppointAcademyMaster = [](const std::string& kName) {
+        GetAcademyAppointRequest()->SetName(CharNameKey::FromText(kName));
+    };
+    h.kAppointSelf = [](const std::string& kName) {
+        GetAcademySelfAppointRequest()->SetName(CharNameKey::FromText(kName));
     };
 
     // The guild NPC's list of all guilds, made and fed by the guild-list controller.

@@ -7,11 +7,13 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/quests/QuestTextBuilder.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/ItemNameMap.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/QuestData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -19,6 +21,7 @@
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>
+#include <cstring>
 #include <functional>
 #include <string>
 
@@ -84,6 +87,21 @@ GameQuestBookHooks MakeQuestBookHooks()
     kHooks.kTitleText = [](uint8_t ucRow, uint8_t ucKind) {
         const char* pcText = CharacterTitleData::GetTitleText(ucRow, ucKind);
         return pcText != nullptr ? std::string(pcText) : std::string();
+    };
+    // A mini-house reward: the display name of the item named like the MiniHouse row of the id
+    // (its name the 32 bytes at row byte 2).
+    kHooks.kMiniHouseItemName = [](uint8_t ucHouseId) {
+        const uint8_t* pucHouse = FindMiniHouseRowById(ucHouseId);
+        if (pucHouse == nullptr)
+            return std::string();
+        constexpr size_t kHouseNameAt = 2;
+        constexpr size_t kHouseNameSize = 32;
+        const char* pcName = reinterpret_cast<const char*>(pucHouse + kHouseNameAt);
+        const std::string kName(pcName, strnlen(pcName, kHouseNameSize));
+        const uint8_t* pucItem = FindItemRowByName(kName.c_str());
+        if (pucItem == nullptr)
+            return std::string();
+        return QuestTableRowName<ItemInfoTable>(static_cast<uint16_t>(pucItem[0] | pucItem[1] << 8), 34, 64);
     };
     return kHooks;
 }

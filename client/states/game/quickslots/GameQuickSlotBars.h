@@ -40,18 +40,15 @@ struct QuickSlotBarHooks
 
 QuickSlotBarHooks& GetQuickSlotBarHooks();
 
-class ActionShortcut;
-
 // What a used quick slot hands on: an item to the inventory window's uses (an equipment slot, or
-// a bag slot with the use flag) and an action entry to the action window's uses. The item-use
-// and action windows' libraries install them; an uninstalled one is reported once.
+// a bag slot with the use flag). The item-use library installs them; an uninstalled one is
+// reported once. (An action entry goes to the action window: GameFrameWork::UseActionShortcut.)
 class GameFrameWork;
 
 struct QuickSlotUseHooks
 {
     std::function<void(GameFrameWork* pkState, uint32_t uiEquipSlot)> kUseEquipmentSlot;
     std::function<void(GameFrameWork* pkState, uint32_t uiBagSlot, uintptr_t uiFlag)> kUseBagSlot;
-    std::function<void(const ActionShortcut& kEntry)> kUseAction;
 };
 
 QuickSlotUseHooks& GetQuickSlotUseHooks();

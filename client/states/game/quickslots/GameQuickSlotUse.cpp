@@ -4,14 +4,21 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/skills/ShortcutData.h"
+#include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/action/ActionWin.h"
 
 namespace
 {
 constexpr uint16_t kNoId = 0xFFFF;
+// The types of the action view rows: the action window's emotes and actions, and the premium
+// actions of its second page.
+constexpr uint32_t kActionGroupEmote = 0;
+constexpr uint32_t kActionGroupAction = 1;
+constexpr uint32_t kActionGroupPremium = 2;
 
 void UseEquipmentSlot(GameFrameWork* pkState, uint32_t uiSlot)
 {
@@ -60,10 +67,7 @@ void GameFrameWork::UseShortCut(uint32_t uiSlot, uintptr_t uiFlag)
         return;
     }
     case 2:
-        if (const auto& kUse = GetQuickSlotUseHooks().kUseAction)
-            kUse(*static_cast<const ActionShortcut*>(pkEntry));
-        else
-            ReportSeam("Quick-slot actions through the action window");
+        UseActionShortcut(*static_cast<const ActionShortcut*>(pkEntry));
         return;
     case 4:
     {
@@ -79,6 +83,34 @@ void GameFrameWork::UseShortCut(uint32_t uiSlot, uintptr_t uiFlag)
             UseShortCutSlot(uiBagSlot, uiFlag);
         return;
     }
+    default:
+        return;
+    }
+}
+
+void GameFrameWork::UseActionShortcut(const ActionShortcut& kEntry)
+{
+    // The entry comes from the stored shortcut record: its action id and code are checked here.
+    auto* pkActions = dynamic_cast<ActionWin*>(m_kWindows.m_pkActionWin);
+    const ActionViewInfoTable* pkTable = ActionViewInfoTable::GetInstance();
+    const uint32_t uiActionId = kEntry.m_auiValues[0];
+    const uint32_t uiCode = kEntry.m_auiValues[2];
+    ActionViewEntry kRow;
+    if (pkActions == nullptr || pkTable == nullptr || uiActionId > 0xFF ||
+        !ActionViewEntry::Read(pkTable->GetReaderById(static_cast<uint16_t>(uiActionId)), kRow))
+        return;
+    switch (kRow.uiGroup)
+    {
+    case kActionGroupEmote:
+        pkActions->UseEmote(uiCode);
+        return;
+    case kActionGroupAction:
+        pkActions->UseAction(uiCode);
+        return;
+    case kActionGroupPremium:
+        if (pkActions->GetPremiumPage() != nullptr && uiCode < PremiumActionWin::kSlotCount)
+            SendPremiumActionRequest(this, static_cast<uint8_t>(uiCode));
+        return;
     default:
         return;
     }

@@ -59,11 +59,9 @@ void InstallGameQuickSlotWindows()
         if (auto* pkState = dynamic_cast<GameFrameWork*>(pkOwner))
             pkState->UseShortCut(uiEntry, 1);
     };
-    rkServices.kUseAction = [](const ActionShortcut& kEntry) {
-        if (const auto& kUse = GetQuickSlotUseHooks().kUseAction)
-            kUse(kEntry);
-        else
-            ReportSeam("Quick-slot actions through the action window");
+    rkServices.kUseAction = [](PgEventSink* pkOwner, const ActionShortcut& kEntry) {
+        if (auto* pkState = dynamic_cast<GameFrameWork*>(pkOwner))
+            pkState->UseActionShortcut(kEntry);
     };
     rkServices.kRunActionCommand = [](uint32_t, PgEventSink*) {
         ReportSeam("Quick-slot items that need a server step");

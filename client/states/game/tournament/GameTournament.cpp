@@ -195,6 +195,27 @@ void InstallMatchHooks()
             if (auto* pkMap = dynamic_cast<MiniMapWin*>(s_pkTournamentState->GetWindows().m_pkMiniMapWin))
                 pkMap->ShowGuildQuitPanel(bShow);
     };
+    // The mini map's tournament marks (only players of the match guilds see them).
+    h.kMiniMapClearMarks = [] {
+        if (s_pkTournamentState != nullptr)
+            if (auto* pkMap = dynamic_cast<MiniMapWin*>(s_pkTournamentState->GetWindows().m_pkMiniMapWin))
+                pkMap->ClearMarkers();
+    };
+    h.kMiniMapAddMark = [](uint32_t uiX, uint32_t uiY) {
+        if (s_pkTournamentState != nullptr)
+            if (auto* pkMap = dynamic_cast<MiniMapWin*>(s_pkTournamentState->GetWindows().m_pkMiniMapWin))
+                pkMap->AddMarker(uiX, uiY);
+    };
+    // 29/204: the character of the handle takes up the flag ("ActionFlag"), or goes back to idle.
+    h.kCharacterAction = [](uint16_t usHandle, bool bFlag) {
+        Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+        if (pkChar == nullptr)
+            return;
+        if (bFlag)
+            pkChar->StartFlagAction();
+        else
+            pkChar->ReturnToIdle();
+    };
     h.kCharacterIdle = [](const std::string& kName) {
         if (Char* pkChar = CharMgr::Get().FindByName(kName.c_str()))
             pkChar->ReturnToIdle();

@@ -8,6 +8,7 @@
 #include "client/app/options/KeyBindingList.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/records/PlayerCharData.h"
@@ -288,14 +289,26 @@ uint32_t GameFrameWork::GetMainCharGuildId()
     return g_PKMAINCHAR != nullptr ? static_cast<uint32_t>(g_PKMAINCHAR->GetGuildId()) : 0;
 }
 
-bool GameFrameWork::GetGuildTournamentSides(uint32_t&, uint32_t&)
+bool GameFrameWork::GetGuildTournamentSides(uint32_t& ruiFirst, uint32_t& ruiSecond)
 {
-    return false;
+    // The match guilds 1 and 2 that 29/131 and 29/216 stored; none while either is unknown (0), so
+    // that a player outside a guild is on no side.
+    const GuildTournamentMatches* pkMatches = GetGuildTournamentMatches();
+    if (pkMatches == nullptr || pkMatches->GetMatch().uiMatchGuild1 == 0 || pkMatches->GetMatch().uiMatchGuild2 == 0)
+        return false;
+    ruiFirst = pkMatches->GetMatch().uiMatchGuild1;
+    ruiSecond = pkMatches->GetMatch().uiMatchGuild2;
+    return true;
 }
 
-bool GameFrameWork::GetGuildTournamentEntryValue(uint8_t&)
+bool GameFrameWork::GetGuildTournamentEntryValue(uint8_t& rucValue)
 {
-    return false;
+    // The low byte of the value 29/216 stored (it starts at -1).
+    const GuildTournamentMatches* pkMatches = GetGuildTournamentMatches();
+    if (pkMatches == nullptr)
+        return false;
+    rucValue = static_cast<uint8_t>(pkMatches->GetStanding().iMapValue & 0xFF);
+    return true;
 }
 
 std::string GameFrameWork::GetCurrentMapTitle()

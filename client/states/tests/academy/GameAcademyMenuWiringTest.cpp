@@ -3,7 +3,18 @@
 // academy storage counts as shown only while its window is open.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
+#include "client/characters/academy/AcademyRequests.h"
+#include "client/characters/academy/GuildAcademyData.h"
+#include "client/characters/academy/GuildAcademyMemberList.h"
 #include "client/guild/academy/GuildAcademyController.h"
+#include "client/guild/academy/GuildAcademySelectNode.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/states/game/frame/GameCommandSeams.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/windows/sample/guild/SampleAcademyScenes.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "platform/os/OsServices.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -90,5 +101,75 @@ TEST_F(GameAcademyMenuWiringTest, TheNpcMenusAcademyButtonOpensTheControllersMen
     RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
     EXPECT_FALSE(rkHooks.kOpenAcademyMenu(0, 0));
     EXPECT_FALSE(rkHooks.kAcademyMenuShown());
+}
+}  // namespace game_academy_menu_wiring_tests
+
+namespace game_academy_menu_wiring_tests
+{
+// The guild window's academy line reads the academy's record, and its two appointment entries
+// start the academy's appointment requests with the names they carry.
+TEST_F(GameAcademyMenuWiringTest, TheGuildWindowsAcademyLineAndAppointmentsReachTheAcademy)
+{
+    academy::GuildAcademyData* pkData = GetGuildAcademyData();
+    ASSERT_NE(pkData, nullptr);
+    ASSERT_NE(GetGuildAcademyMemberTable(), nullptr);
+    pkData->GetInfo().uiValueA = 7;
+    pkData->GetInfo().uiValueB = 9;
+    pkData->GetInfo().uiTime = 3723;
+    const GuildWinHooks& kHooks = GetGuildWinHooks();
+    ASSERT_TRUE(kHooks.kAcademyCounts && kHooks.kAppointAcademyMaster && kHooks.kAppointSelf);
+    const GuildAcademyCounts kCounts = kHooks.kAcademyCounts();
+    EXPECT_EQ(kCounts.iValueA, 7);
+    EXPECT_EQ(kCounts.iValueB, 9);
+    EXPECT_EQ(kCounts.iSeconds, 3723);
+    EXPECT_EQ(kCounts.iMembers, GetGuildAcademyMemberTable()->GetCount());
+
+    kHooks.kAppointAcademyMaster("Brenna");
+    kHooks.kAppointSelf("Hero");
+    EXPECT_EQ(GetAcademyAppointRequest()->GetName().Text(), "Brenna");
+    EXPECT_EQ(GetAcademySelfAppointRequest()->GetName().Text(), "Hero");
+    EXPECT_NE(static_cast<void*>(GetAcademyAppointRequest()), static_cast<void*>(GetAcademySelfAppointRequest()));
+}
+
+NiRefPtr<NiSourceTexture>& SelectTestTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+NiTexture* SelectTestTextureOf(uint32_t)
+{
+    return SelectTestTexture().get();
+}
+
+// (4, 150) asks for the academy's selection list again (38/11) only while the selection window the
+// academy's select node made is shown.
+TEST_F(GameAcademyMenuWiringTest, TheAcademySelectionCountsAsShownOnlyWhileItsWindowIsOpen)
+{
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+    SelectTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &SelectTestTextureOf);
+    ASSERT_TRUE(WriteSampleAcademyScenes(os::ResolvePath(GetProgramDir())));
+    RegisterGameWindow(AcademyWindowClass::kSelect, [](PgEventSink* pkOwner, int32_t) -> PgWin* {
+        return CreateGuildAcademySelect(pkOwner);
+    });
+    // The select node made at entry found no window class; made again, it builds its window.
+    ReleaseGuildAcademySelectNode();
+    GetOrCreateGuildAcademySelectNode(m_upGame.get());
+    UpdateEventTree(0.0f);
+    GuildAcademySelect* pkSelect = GetGuildAcademySelectWin();
+    ASSERT_NE(pkSelect, nullptr);
+    const auto& kShown = GetGameCommandSeams().kIsAcademySelectShown;
+    ASSERT_TRUE(kShown);
+    UiWindowManager::Get().CloseWindow(pkSelect);
+    EXPECT_FALSE(kShown(m_upGame.get()));
+    UiWindowManager::Get().OpenWindow(pkSelect);
+    pkSelect->SetVisible(true);
+    EXPECT_TRUE(kShown(m_upGame.get()));
+    UiWindowManager::Get().CloseWindow(pkSelect);
+    EXPECT_FALSE(kShown(m_upGame.get()));
+    ReleaseGuildAcademySelectNode();
+    UiWindowManager::Get().DestroyWindow(pkSelect);
+    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+    SelectTestTexture() = nullptr;
 }
 }  // namespace game_academy_menu_wiring_tests

@@ -8,6 +8,7 @@
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/guild/GuildMgr.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/SampleDataSet.h"
@@ -25,7 +26,9 @@
 #include "client/states/game/events/GameWedding.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/wedding/GameWeddingWindows.h"
+#include "client/windows/guild/GuildWin.h"
 #include "client/windows/wedding/WeddingWindows.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/os/File.h"
 #include "platform/os/ByteReader.h"
@@ -451,10 +454,20 @@ TEST_F(GameStoreHandlersTest, ANameChangeRenamesThePartyMemberAndALeaveRemovesIt
     kParty.kBytes = kList;
     Send(14, 9, kParty);
     ASSERT_NE(PartyInfo::Get().FindMember(MakePartyName("Bo")), nullptr);
-    std::vector<std::string> kGuildLists;
-    GetGameEventSeams().kRenameInGuildLists = [&](const CharNameKey& kOld, const CharNameKey& kNew, bool bRemove) {
-        kGuildLists.push_back(kOld.Text() + (bRemove ? " gone" : " -> " + kNew.Text()));
-    };
+    // The guild page's member table holds both too.
+    ASSERT_NE(EnsureGuildMgr(), nullptr);
+    GuildMemberTable* pkGuild = GetGuildInfo();
+    ASSERT_NE(pkGuild, nullptr);
+    for (const char* pcName : {"Ana", "Bo"})
+    {
+        std::vector<uint8_t> kRecord(GuildMemberField::kSize, 0);
+        std::memcpy(kRecord.data(), pcName, std::strlen(pcName));
+        ASSERT_TRUE(pkGuild->Append(kRecord));
+    }
+    GuildWin* pkGuildWin = CreateWindowOf<GuildWin>(
+        [](GuildWin& rkWin) { return rkWin.PgWin::Create(0, 0, 100, 40, nullptr, "GuildWin", 0); });
+    ASSERT_NE(pkGuildWin, nullptr);
+    m_kState.GetWindows().m_pkGuildWin = pkGuildWin;
     Send(45, 13, Body().U8(0).Field("Bo", 16).Field("Bolt", 16));
     EXPECT_EQ(PartyInfo::Get().FindMember(MakePartyName("Bo")), nullptr);
     EXPECT_NE(PartyInfo::Get().FindMember(MakePartyName("Bolt")), nullptr);
@@ -462,7 +475,12 @@ TEST_F(GameStoreHandlersTest, ANameChangeRenamesThePartyMemberAndALeaveRemovesIt
     EXPECT_EQ(PartyInfo::Get().FindMember(MakePartyName("Ana")), nullptr);
     Send(45, 13, Body().U8(0).Field("Bolt", 16).Field("Cut", 8));
     EXPECT_NE(PartyInfo::Get().FindMember(MakePartyName("Bolt")), nullptr) << "a short message is dropped";
-    EXPECT_EQ(kGuildLists, (std::vector<std::string>{"Bo -> Bolt", "Ana gone"}));
+    EXPECT_EQ(pkGuild->FindMemberByName(CharNameKey::FromText("Bo")), nullptr);
+    EXPECT_NE(pkGuild->FindMemberByName(CharNameKey::FromText("Bolt")), nullptr) << "renamed in the guild page";
+    EXPECT_EQ(pkGuild->FindMemberByName(CharNameKey::FromText("Ana")), nullptr) << "removed from the guild page";
+    m_kState.GetWindows().m_pkGuildWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkGuildWin);
+    ReleaseGuildMgr();
 }
 
 TEST_F(GameStoreHandlersTest, RenameNoticeFollowsTheWeddingPartner)

@@ -22,6 +22,9 @@
 #include "client/windows/announce/AnnounceTextNode.h"
 #include "client/windows/guild/GuildWin.h"
 #include "client/windows/guildwar/GuildWarWindows.h"
+#include "client/windows/map/MiniMapWin.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/ColorInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/windows/registry/GameWindowRegistry.h"
@@ -295,4 +298,74 @@ TEST_F(GameTournamentTest, TheMatchStartSceneShowsInTheModelView)
     EXPECT_EQ(pkScene->GetParent(), nullptr);
     Step(GameStep::kReleaseListenerManagers);
     ReleaseGuildTournamentMode();
+}
+
+// The match record feeds the in-game receivers: the mini map's marks by the player's side and the
+// value the leave confirmation sends back (29/219); the flag action of 29/204 reaches the
+// characters (nothing reported as not built).
+TEST_F(GameTournamentTest, TheMatchRecordGivesTheMiniMapMarksAndTheLeaveValue)
+{
+    ASSERT_TRUE(statessets::CopySampleHudScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetGuildId(22);
+    g_PKMAINCHAR->SetHandle(0x2001);
+    MiniMapWin* pkMap = CreateMiniMapWin(m_upGame.get(), m_upGame.get());
+    ASSERT_NE(pkMap, nullptr);
+    m_upGame->GetWindows().m_pkMiniMapWin = pkMap;
+    uint32_t uiFirst = 0;
+    uint32_t uiSecond = 0;
+    uint8_t ucValue = 0;
+    EXPECT_FALSE(m_upGame->GetGuildTournamentSides(uiFirst, uiSecond)) << "no tournament yet";
+    Step(GameStep::kListenerManagers);
+    EXPECT_FALSE(m_upGame->GetGuildTournamentSides(uiFirst, uiSecond)) << "no match yet: a guildless player is on no side";
+
+    // 29/131: guild 11 against 22 (the player's), own number 5.
+    std::vector<uint8_t> kStart;
+    GtiPut32(kStart, 11);
+    GtiPut32(kStart, 22);
+    kStart.push_back(5);
+    kStart.push_back(0);
+    GtiPut32(kStart, 22);
+    Offer(29, 131, kStart);
+    ASSERT_TRUE(m_upGame->GetGuildTournamentSides(uiFirst, uiSecond));
+    EXPECT_EQ(uiFirst, 11u);
+    EXPECT_EQ(uiSecond, 22u);
+    ASSERT_TRUE(m_upGame->GetGuildTournamentEntryValue(ucValue));
+    EXPECT_EQ(ucValue, 0xFF) << "the stored value starts at -1";
+
+    // 29/243: two pairs, then one: the marks are cleared before each list.
+    std::vector<uint8_t> kMarks = {2, 0};
+    for (uint32_t v : {100u, 200u, 300u, 400u})
+        GtiPut32(kMarks, v);
+    Offer(29, 243, kMarks);
+    EXPECT_EQ(pkMap->GetMarkers().size(), 2u);
+    std::vector<uint8_t> kOne = {1, 0};
+    GtiPut32(kOne, 50);
+    GtiPut32(kOne, 60);
+    Offer(29, 243, kOne);
+    EXPECT_EQ(pkMap->GetMarkers().size(), 1u);
+    // A player of neither guild sees no marks.
+    g_PKMAINCHAR->SetGuildId(33);
+    Offer(29, 243, kMarks);
+    EXPECT_TRUE(pkMap->GetMarkers().empty());
+
+    // 29/216 (6976): the value 7 stored and sent back by the leave confirmation.
+    std::vector<uint8_t> kEntered = {0x40, 0x1B, 7};
+    GtiPut32(kEntered, 11);
+    GtiPut32(kEntered, 22);
+    Offer(29, 216, kEntered);
+    ASSERT_TRUE(m_upGame->GetGuildTournamentEntryValue(ucValue));
+    EXPECT_EQ(ucValue, 7);
+
+    // 29/204: the flag action and back to idle for the main character's handle.
+    Offer(29, 204, {0x40, 0x1B, 0x01, 0x20});
+    Offer(29, 204, {0x51, 0x1B, 0x01, 0x20});
+    // (This fixture installs the tournament alone: the state's other steps report themselves.)
+    for (const std::string& kSeam : GetReportedSeams())
+        EXPECT_TRUE(kSeam != "Guild tournament flag actions" && kSeam != "Mini map tournament marks") << kSeam;
+
+    Step(GameStep::kReleaseListenerManagers);
+    m_upGame->GetWindows().m_pkMiniMapWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkMap);
+    CharMgr::Get().Reset();
 }
