@@ -64,6 +64,12 @@ const PixelGlyph* FindPixelGlyph(char c)
 }
 } // namespace
 
+const char* const* GlyphRows(char c)
+{
+    const PixelGlyph* pkGlyph = FindPixelGlyph(c);
+    return pkGlyph != nullptr ? pkGlyph->apcRows : nullptr;
+}
+
 int32_t TextWidth(const char* pcText, int32_t iCell)
 {
     const int32_t iLength = pcText != nullptr ? static_cast<int32_t>(std::strlen(pcText)) : 0;

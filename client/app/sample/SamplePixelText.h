@@ -12,6 +12,10 @@ constexpr int32_t kGlyphW = 5;
 constexpr int32_t kGlyphH = 7;
 constexpr int32_t kAdvance = kGlyphW + 1;
 
+// The rows of a letter ('#' set, '.' clear; kGlyphH rows of kGlyphW), or null for a character
+// without a letter.
+const char* const* GlyphRows(char c);
+
 // The width in pixels of a text at a cell size (no gap after the last letter; 0 for none).
 int32_t TextWidth(const char* pcText, int32_t iCell);
 

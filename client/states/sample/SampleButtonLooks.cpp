@@ -1,5 +1,6 @@
 #include "client/states/sample/SampleButtonLooks.h"
 
+#include "client/app/sample/SamplePixelText.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 
@@ -8,40 +9,6 @@
 
 namespace sample_button_looks
 {
-// Letters of 5 x 7 cells, a row a string of '#' (set) and '.' (clear).
-struct Glyph
-{
-    char cLetter;
-    const char* apcRows[7];
-};
-constexpr Glyph kGlyphs[] = {
-    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
-    {'C', {".###.", "#...#", "#....", "#....", "#....", "#...#", ".###."}},
-    {'D', {"####.", "#...#", "#...#", "#...#", "#...#", "#...#", "####."}},
-    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
-    {'G', {".###.", "#...#", "#....", "#.###", "#...#", "#...#", ".###."}},
-    {'I', {".###.", "..#..", "..#..", "..#..", "..#..", "..#..", ".###."}},
-    {'K', {"#...#", "#..#.", "#.#..", "##...", "#.#..", "#..#.", "#...#"}},
-    {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
-    {'N', {"#...#", "##..#", "#.#.#", "#..##", "#...#", "#...#", "#...#"}},
-    {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'Q', {".###.", "#...#", "#...#", "#...#", "#.#.#", "#..#.", ".##.#"}},
-    {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
-    {'S', {".####", "#....", "#....", ".###.", "....#", "....#", "####."}},
-    {'T', {"#####", "..#..", "..#..", "..#..", "..#..", "..#..", "..#.."}},
-    {'U', {"#...#", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
-    {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."}},
-    {'X', {"#...#", "#...#", ".#.#.", "..#..", ".#.#.", "#...#", "#...#"}},
-};
-
-const Glyph* FindGlyph(char c)
-{
-    for (const Glyph& kGlyph : kGlyphs)
-        if (kGlyph.cLetter == c)
-            return &kGlyph;
-    return nullptr;
-}
-
 struct Canvas
 {
     uint8_t* pucRgba;
@@ -143,12 +110,12 @@ void PaintSampleButton(uint8_t* pucRgba, uint32_t uiStride, uint32_t uiRows, int
     const int32_t iPenY = iY + (iH - 7 * iScale) / 2 + iPush;
     for (int32_t i = 0; i < iLength; ++i, iPenX += 6 * iScale)
     {
-        const Glyph* pkGlyph = FindGlyph(pcCaption[i]);
-        if (pkGlyph == nullptr)
+        const char* const* ppcRows = SamplePixelText::GlyphRows(pcCaption[i]);
+        if (ppcRows == nullptr)
             continue;
         for (int32_t r = 0; r < 7; ++r)
             for (int32_t c = 0; c < 5; ++c)
-                if (pkGlyph->apcRows[r][c] == '#')
+                if (ppcRows[r][c] == '#')
                     for (int32_t sy = 0; sy < iScale; ++sy)
                         for (int32_t sx = 0; sx < iScale; ++sx)
                         {
