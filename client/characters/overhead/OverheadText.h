@@ -14,8 +14,9 @@
 // share a cell. Texts are owned copies; a balloon never changes the caller's text. What the
 // overhead texts read from parts built elsewhere (guild names, the tournament, the academy, the
 // target and the ground item under the cursor) comes through OverheadTextHooks; an unset hook
-// answers its neutral value. The furniture plates read the world's mini-house furniture map. Name plates stand over characters,
-// items on the ground and furniture objects; a plate is found by its owner's handle and kind.
+// answers its neutral value. The furniture plates read the world's mini-house furniture map.
+// Name plates stand over characters, items on the ground and furniture objects; a plate is found
+// by its owner's handle and kind.
 // Main thread only.
 #include "client/characters/overhead/OverheadRaster.h"
 #include "engine/core/math/NiPoint3.h"
