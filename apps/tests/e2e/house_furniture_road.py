@@ -3,7 +3,8 @@ room edit tab opens the room edit window with the owner's furniture; a right cli
 cell asks for the chair's menu, whose placing entry takes a chair into the hand; the chair follows
 the pointer across the floor in the left half of the room and a click puts it down: the zone
 receives the placement (35/34, naming the item's inventory location), places it under a handle of
-its own (35/36) and the chair is drawn where it was put. Then a right click on the chair opens its
+its own (35/36) and the chair is drawn where it was put; the zone labels it (35/49) and its name
+plate shows the label in yellow above it. Then a right click on the chair opens its
 action menu, whose "Move" takes it into the hand again, and a click further left puts it down: the zone
 receives the move (35/31 with the chair's handle), echoes it (35/33) and the chair is drawn at the
 new place and no longer at the old one.
@@ -35,6 +36,9 @@ SAND_TILE = (200, 180, 130)
 # character (the zone's chair stands up and right of it, the back wall above).
 PLACE_AT = (440, 500)
 MOVE_TO = (540, 580)
+# Name plates of furniture are yellow; the zone labels a placed chair "Sample Armchair".
+PLATE_YELLOW = (255, 255, 0)
+CHAIR_LABEL = "Sample Armchair"
 # The action menu (200 x 250) opens with its top left at the pointer; the second of its menu
 # buttons ("Move", 30..170 x 154..174 inside it).
 MOVE_BUTTON = (100, 164)
@@ -96,6 +100,30 @@ def place_chair(bed):
     bed.wait_server(r"zone#1 -> 12/1 house slot 0x0C00 holds item 7101", "the chair's slot shown placed")
     bed.wait(lambda: _chair_near(bed.x.grab(), PLACE_AT), "the placed chair drawn where it was put")
     bed.step("chair-placed")
+    chair_label_shown(bed)
+
+
+def _plate_letters(shot, point):
+    """The yellow points of name plates over the piece standing at the point: the plate's text is
+    centred over the piece, up to 160 pixels above its foot."""
+    px, py = point
+    return sum(1 for y in range(py - 160, py - 10) for x in range(px - 150, px + 150)
+               if near(shot.pixel(x, y), PLATE_YELLOW, 60))
+
+
+def chair_label_shown(bed):
+    """The zone labels the placed chair (35/49 with its handle, "Sample Armchair"): the game keeps
+    the label on the piece and the chair's name plate shows it in yellow above the chair, far more
+    yellow than the empty brackets of a plate without a label."""
+    handle = None
+    for line in bed.server_lines():
+        found = re.search(r"zone#1 -> 35/36 furniture placed as (\d+)", line)
+        if found:
+            handle = found.group(1)
+    bed.wait_server(r"zone#1 -> 35/49 furniture label %s on %s$" % (CHAIR_LABEL, handle),
+                    "the placed chair's label (35/49)")
+    bed.wait(lambda: _plate_letters(bed.x.grab(), PLACE_AT) >= 100, "the chair's label on its name plate above it")
+    bed.step("chair-label")
 
 
 def move_chair(bed):

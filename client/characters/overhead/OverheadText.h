@@ -13,9 +13,10 @@
 // taken, the element that gives way is removed before its cell is reused, so no two elements ever
 // share a cell. Texts are owned copies; a balloon never changes the caller's text. What the
 // overhead texts read from parts built elsewhere (guild names, the tournament, the academy, the
-// target and the ground item under the cursor, the mini-house furniture) comes through
-// OverheadTextHooks; an unset hook answers its neutral value. Name plates stand over characters,
-// items on the ground and furniture objects; a plate is found by its owner's handle and kind.
+// target and the ground item under the cursor) comes through OverheadTextHooks; an unset hook
+// answers its neutral value. The furniture plates read the world's mini-house furniture map.
+// Name plates stand over characters, items on the ground and furniture objects; a plate is found
+// by its owner's handle and kind.
 // Main thread only.
 #include "client/characters/overhead/OverheadRaster.h"
 #include "engine/core/math/NiPoint3.h"
@@ -41,19 +42,6 @@ namespace font
 class FontFace;
 }
 
-// A mini-house furniture object as its plate sees it.
-struct OverheadFurniture
-{
-    // The object's name (at most 16 bytes are shown) and its text.
-    std::string kName;
-    std::string kText;
-    // The object's world translation, and the world translation of its model's child node "Name"
-    // when it has one.
-    NiPoint3 kWorld;
-    bool bHasNamePoint = false;
-    NiPoint3 kNamePoint;
-};
-
 struct OverheadTextHooks
 {
     // The main character's current target and the character under the cursor need no name
@@ -77,10 +65,6 @@ struct OverheadTextHooks
     // The handle of the item on the ground under the cursor (0xFFFF none): it gets a plate
     // without the item-name option.
     std::function<uint16_t()> kHoveredGroundItem;
-    // The furniture map of the mini-house: the handles of its objects, and one object by handle
-    // (false when the handle has none).
-    std::function<void(std::vector<uint16_t>& rkHandles)> kFurnitureHandles;
-    std::function<bool(uint16_t usHandle, OverheadFurniture& rkObject)> kFindFurniture;
 };
 
 // Fields every element has; the families add theirs.
@@ -176,6 +160,9 @@ public:
     // The plate of the furniture object, "[name] text" in yellow: null when the furniture map
     // has no object of the handle, it lies out of range, or no cell can be had.
     NamePlate* AddFurniturePlate(uint16_t usHandle);
+    // The furniture's text message: the plate of the furniture object, when it has one, shows the
+    // text from now on (the object keeps its name and label for a plate made later).
+    void SetFurniturePlateText(uint16_t usHandle, const char* pcText);
     // The first plate of the handle, whatever its kind.
     NamePlate* FindNamePlate(uint16_t usHandle) const;
     // The plate of the handle and kind (0 character, 1 ground item, 2 furniture).

@@ -1,10 +1,13 @@
-// The name plates of items lying on the ground and of mini-house furniture objects: who gets one,
-// what it says, in which colour and where it sits.
+// The name plates of items lying on the ground and of mini-house furniture objects (the world's
+// furniture map): who gets one, what it says, in which colour and where it sits.
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/SystemOptions.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/world/ground/GroundItemMgr.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/FurnitureObject.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/screen/NiScreenElements.h"
 
@@ -28,10 +31,32 @@ uint16_t ObjectPlateHoveredItem()
     return kHook ? kHook() : GroundItemMgr::kNoHandle;
 }
 
-bool ObjectPlateFindFurniture(uint16_t usHandle, OverheadFurniture& rkObject)
+// A mini-house furniture object as its plate sees it: its owner's name and its label, the world
+// translation of its root and that of its model's node "Name" when it has one.
+struct PlateFurniture
 {
-    const auto& kHook = OverheadText::GetHooks().kFindFurniture;
-    return kHook && kHook(usHandle, rkObject);
+    std::string kName;
+    std::string kText;
+    NiPoint3 kWorld;
+    bool bHasNamePoint = false;
+    NiPoint3 kNamePoint;
+};
+
+// The object of the handle in the world's furniture map (false: none, or without a scene root).
+bool ObjectPlateFindFurniture(uint16_t usHandle, PlateFurniture& rkObject)
+{
+    const FurnitureObject* pkObject = WorldMap::Get().GetMiniHouse().GetFurniture().Find(usHandle);
+    NiAVObject* pkRoot = pkObject != nullptr ? pkObject->GetRootNode() : nullptr;
+    if (pkRoot == nullptr)
+        return false;
+    rkObject.kName = pkObject->GetOwnerName();
+    rkObject.kText = pkObject->GetLabel();
+    rkObject.kWorld = pkRoot->GetWorldTranslate();
+    const NiAVObject* pkName = pkRoot->FindObjectByName("Name");
+    rkObject.bHasNamePoint = pkName != nullptr;
+    if (pkName != nullptr)
+        rkObject.kNamePoint = pkName->GetWorldTranslate();
+    return true;
 }
 
 // The item's name, empty without an ItemInfo row.
@@ -42,7 +67,7 @@ std::string ObjectPlateItemName(const GroundItem& kItem)
 }
 
 // "[name] text", the name cut at 16 bytes or its first zero.
-std::string ObjectPlateFurnitureText(const OverheadFurniture& kObject)
+std::string ObjectPlateFurnitureText(const PlateFurniture& kObject)
 {
     const size_t uiNameBytes =
         strnlen(kObject.kName.c_str(), std::min(kObject.kName.size(), OverheadText::kFurnitureNameBytes));
@@ -86,7 +111,7 @@ NamePlate* OverheadText::AddFurniturePlate(uint16_t usHandle)
 {
     if (NamePlate* pkPlate = FindNamePlateOfKind(usHandle, 2))
         return pkPlate;
-    OverheadFurniture kObject;
+    PlateFurniture kObject;
     if (!ObjectPlateFindFurniture(usHandle, kObject))
         return nullptr;
     if (DistanceFromCamera(kObject.kWorld, m_pkLastCamera) > kMaxDistance)
@@ -103,6 +128,12 @@ NamePlate* OverheadText::AddFurniturePlate(uint16_t usHandle)
     pkPlate->m_kHoverText = kText;
     SetPlateText(*pkPlate, kText);
     return pkPlate;
+}
+
+void OverheadText::SetFurniturePlateText(uint16_t usHandle, const char* pcText)
+{
+    if (NamePlate* pkPlate = FindNamePlateOfKind(usHandle, 2))
+        SetPlateText(*pkPlate, pcText != nullptr ? std::string(pcText) : std::string());
 }
 
 void OverheadText::GatherItemPlates(const NiCamera* pkCamera)
@@ -128,14 +159,12 @@ void OverheadText::GatherItemPlates(const NiCamera* pkCamera)
 
 void OverheadText::GatherFurniturePlates(const NiCamera* pkCamera)
 {
-    const auto& kHandles = OverheadText::GetHooks().kFurnitureHandles;
-    if (!kHandles)
-        return;
     std::vector<uint16_t> kObjects;
-    kHandles(kObjects);
+    for (const auto& kEntry : WorldMap::Get().GetMiniHouse().GetFurniture().GetObjects())
+        kObjects.push_back(static_cast<uint16_t>(kEntry.first));
     for (uint16_t usHandle : kObjects)
     {
-        OverheadFurniture kObject;
+        PlateFurniture kObject;
         if (!ObjectPlateFindFurniture(usHandle, kObject))
             continue;
         NamePlate* pkPlate = FindNamePlateOfKind(usHandle, 2);
@@ -175,7 +204,7 @@ void OverheadText::PlateUpdateItem(NamePlate& rkPlate, float fTime, const NiCame
 
 void OverheadText::PlateUpdateFurniture(NamePlate& rkPlate, float fTime, const NiCamera* pkCamera)
 {
-    OverheadFurniture kObject;
+    PlateFurniture kObject;
     if (!ObjectPlateFindFurniture(rkPlate.m_usKey, kObject))
     {
         rkPlate.m_bKeep = false;

@@ -14,6 +14,11 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/FurnitureObject.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
+#include "client/world/minihouse/ResNIFElement.h"
+#include "client/world/minihouse/SampleMiniHouse.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/screen/NiScreenElements.h"
@@ -515,62 +520,76 @@ TEST(OverheadItemColourTest, AnItemOfUseKindZeroIsBlueAndAnyOtherOrUnknownItemYe
     EXPECT_EQ(OverheadText::ItemPlateColour(0x7777), 0xFFF332u) << "no ItemInfo row";
 }
 
-// A furniture map of the test: objects by handle.
-struct TestFurnitureMap
+// The world's furniture map with pieces of the sample chair model (made from its file, without
+// the tables the house reads), placed, labelled and updated as the house updates them.
+class OverheadFurniturePlateTest : public OverheadObjectPlateTest
 {
-    std::vector<std::pair<uint16_t, OverheadFurniture>> kObjects;
-
-    void Install()
+protected:
+    void SetUp() override
     {
-        OverheadText::GetHooks().kFurnitureHandles = [this](std::vector<uint16_t>& rkHandles) {
-            for (const auto& kEntry : kObjects)
-                rkHandles.push_back(kEntry.first);
-        };
-        OverheadText::GetHooks().kFindFurniture = [this](uint16_t usHandle, OverheadFurniture& rkObject) {
-            for (const auto& kEntry : kObjects)
-                if (kEntry.first == usHandle)
-                {
-                    rkObject = kEntry.second;
-                    return true;
-                }
-            return false;
-        };
+        OverheadObjectPlateTest::SetUp();
+        ASSERT_TRUE(sample_minihouse::WriteSampleMiniHouseModels(m_kScope.Root()));
+        const std::string kChair = m_kScope.Root() + "ResItem\\MHItem\\MHChair\\MHChair.nif";
+        ASSERT_TRUE(m_kModel.MakeNif(kChair, "ResEleRoot7101"));
     }
+    void TearDown() override
+    {
+        Map().Clear();
+        OverheadObjectPlateTest::TearDown();
+    }
+    static FurnitureMap& Map() { return WorldMap::Get().GetMiniHouse().GetFurniture(); }
+    // A piece at a point with its owner's name and label (world transforms updated).
+    FurnitureObject* Place(uint16_t usHandle, const NiPoint3& kAt, const char* pcOwner, const char* pcLabel)
+    {
+        if (Map().Create(usHandle, &m_kModel, 0, "Rooot") != 1 || Map().SetPosition(usHandle, kAt) != 1)
+            return nullptr;
+        FurnitureObject* pkPiece = Map().Find(usHandle);
+        pkPiece->SetOwnerName(pcOwner);
+        pkPiece->SetLabel(pcLabel);
+        pkPiece->GetRootNode()->Update(0.0f);
+        return pkPiece;
+    }
+
+    ResModelElement m_kModel;
 };
 
-TEST_F(OverheadObjectPlateTest, FurnitureInRangeShowsItsNameAndTextInYellowAboveItsNamePoint)
+TEST_F(OverheadFurniturePlateTest, FurnitureInRangeShowsItsNameAndTextInYellowAboveItsNamePoint)
 {
-    TestFurnitureMap kMap;
-    OverheadFurniture kChair;
-    kChair.kName = "Chair";
-    kChair.kText = "Comfy";
-    kChair.kWorld = NiPoint3(40.0f, 0.0f, 0.0f);
-    OverheadFurniture kTable;
-    kTable.kName = std::string("OakTableOfTheHallX") + std::string(4, 'Y');  // 22 bytes: cut at 16
-    kTable.kText = "Long";
-    kTable.kWorld = NiPoint3(-100.0f, 0.0f, 0.0f);
-    kTable.bHasNamePoint = true;
-    kTable.kNamePoint = NiPoint3(-90.0f, 0.0f, 70.0f);
-    OverheadFurniture kFar;
-    kFar.kName = "Far";
-    kFar.kWorld = NiPoint3(0.0f, 600.0f, 0.0f);
-    kMap.kObjects = {{7, kChair}, {8, kTable}, {9, kFar}};
-    kMap.Install();
+    ASSERT_NE(Place(7, NiPoint3(40.0f, 0.0f, 0.0f), "Chair", "Comfy"), nullptr);
+    // A name of 22 bytes is cut at 16; a label of 25 at 20.
+    FurnitureObject* pkTable = Place(8, NiPoint3(-100.0f, 0.0f, 0.0f), "OakTableOfTheHallXYYYY", "LongLongLongLongLongLong!");
+    ASSERT_NE(pkTable, nullptr);
+    auto* pkTableRoot = static_cast<NiNode*>(pkTable->GetRootNode());
+    NiRefPtr<NiNode> spName(new NiNode());
+    spName->SetName("Name");
+    spName->SetTranslate(NiPoint3(10.0f, 0.0f, 70.0f));
+    pkTableRoot->AttachChild(spName.get());
+    pkTableRoot->Update(0.0f);
+    ASSERT_NE(Place(9, NiPoint3(0.0f, 600.0f, 0.0f), "Far", ""), nullptr);
     Update(0.1f);
     ASSERT_EQ(Text().GetPlates().size(), 2u);
-    const NamePlate* pkChair = Text().FindNamePlateOfKind(7, 2);
-    const NamePlate* pkTable = Text().FindNamePlateOfKind(8, 2);
+    NamePlate* pkChair = Text().FindNamePlateOfKind(7, 2);
+    const NamePlate* pkTablePlate = Text().FindNamePlateOfKind(8, 2);
     ASSERT_NE(pkChair, nullptr);
-    ASSERT_NE(pkTable, nullptr);
+    ASSERT_NE(pkTablePlate, nullptr);
     EXPECT_EQ(pkChair->m_kText, "[Chair] Comfy");
-    EXPECT_EQ(pkTable->m_kText, "[OakTableOfTheHal] Long");
+    EXPECT_EQ(pkTablePlate->m_kText, "[OakTableOfTheHal] LongLongLongLongLong");
     EXPECT_EQ(pkChair->m_uiColor, OverheadText::kFurnitureColour);
     // Without a "Name" node the plate stands 56 above the object; with one, at that node.
     EXPECT_FLOAT_EQ(pkChair->m_afScreenPos[0], 512.0f + 40.0f - 139.0f);
     EXPECT_FLOAT_EQ(pkChair->m_afScreenPos[1], 384.0f - 56.0f - 22.0f);
-    EXPECT_FLOAT_EQ(pkTable->m_afScreenPos[0], 512.0f - 90.0f - 139.0f);
-    EXPECT_FLOAT_EQ(pkTable->m_afScreenPos[1], 384.0f - 70.0f - 22.0f);
+    EXPECT_FLOAT_EQ(pkTablePlate->m_afScreenPos[0], 512.0f - 90.0f - 139.0f);
+    EXPECT_FLOAT_EQ(pkTablePlate->m_afScreenPos[1], 384.0f - 70.0f - 22.0f);
     EXPECT_EQ(Text().AddFurniturePlate(9), nullptr) << "out of range";
+    EXPECT_EQ(Text().AddFurniturePlate(10), nullptr) << "no such piece";
+
+    // The furniture's text message: the plate on show takes the text and keeps it.
+    const uint32_t uiDrawn = pkChair->m_uiDrawCount;
+    Text().SetFurniturePlateText(7, "Chair Cosy");
+    Text().SetFurniturePlateText(10, "nobody");
+    Update(0.15f);
+    EXPECT_EQ(pkChair->m_kText, "Chair Cosy");
+    EXPECT_EQ(pkChair->m_uiDrawCount, uiDrawn + 1);
 
     // The furniture plate under the pointer is the hovered furniture plate, not the hovered plate.
     const int32_t iPointerX = int32_t(pkChair->m_afScreenPos[0]) + (pkChair->m_kLayout.iLeft + pkChair->m_kLayout.iRight) / 2;
@@ -583,9 +602,10 @@ TEST_F(OverheadObjectPlateTest, FurnitureInRangeShowsItsNameAndTextInYellowAbove
     EXPECT_EQ(Text().GetHoveredFurniturePlate(), pkChair);
     EXPECT_EQ(Text().GetHoveredPlate(), nullptr);
 
-    // An object leaving the map or moving out of range loses its plate.
-    kMap.kObjects.erase(kMap.kObjects.begin());
-    kMap.kObjects[0].second.kWorld = NiPoint3(0.0f, 700.0f, 0.0f);
+    // A piece leaving the map or moving out of range loses its plate.
+    ASSERT_EQ(Map().RemoveNow(7), 1);
+    ASSERT_EQ(Map().SetPosition(8, NiPoint3(0.0f, 700.0f, 0.0f)), 1);
+    pkTableRoot->Update(0.0f);
     Update(0.3f);
     Update(0.4f);
     EXPECT_TRUE(Text().GetPlates().empty());

@@ -44,6 +44,7 @@ class NiFogProperty;
 class NiNode;
 class NiSortAdjustNode;
 class NiTexture;
+class PgWin;
 class ScenePortalBuilder;
 class TextureLookup;
 class WorldMarkerNode;
@@ -102,6 +103,13 @@ public:
     // The mini-house state (furniture, editing, lights, room shell); its edit mode is mirrored
     // in miniHouseMode.
     MiniHouseWorld& GetMiniHouse() { return *m_spMiniHouse; }
+
+    // The map's notice box: a one-button message box with the text (a notice on show is removed
+    // first), kept until the player answers it or CloseNoticeBox removes it from the window
+    // manager. The mini-house shows the owner's editing in it.
+    void ShowNoticeBox(const char* pcText);
+    void CloseNoticeBox();
+    PgWin* GetNoticeBox() const { return m_spNoticeBox.get(); }
 
     // ---- Life cycle (scene graph and frame) ----------------------------------------------------
     // Builds the node tree, camera, lights, pick query and block grid; false at the first failure.
@@ -398,6 +406,7 @@ public:
 private:
     // The mini-house state comes first: it is made before and released after the rest.
     std::unique_ptr<MiniHouseWorld> m_spMiniHouse;
+    NiRefPtr<PgWin> m_spNoticeBox;
 
     bool CreateSceneGraph();
     bool CreateCamera(float fWidth, float fHeight);

@@ -12,6 +12,9 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/PgWin.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiFogProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"
@@ -56,6 +59,21 @@ WorldMap::WorldMap() : m_spMiniHouse(std::make_unique<MiniHouseWorld>())
 WorldMap::~WorldMap()
 {
     Shutdown();
+}
+
+void WorldMap::ShowNoticeBox(const char* pcText)
+{
+    CloseNoticeBox();
+    m_spNoticeBox = ShowMessageWinModeless(0, "%s", pcText != nullptr ? pcText : "");
+}
+
+void WorldMap::CloseNoticeBox()
+{
+    if (!m_spNoticeBox)
+        return;
+    // A box the player answered has left the manager already; removing it again does nothing.
+    UiWindowManager::Get().RemoveWindow(m_spNoticeBox.get());
+    m_spNoticeBox = nullptr;
 }
 
 NiCamera* WorldMap::GetCamera() const { return m_spNodes ? m_spNodes->spCamera.get() : nullptr; }
@@ -262,6 +280,7 @@ void WorldMap::Shutdown()
     ReleaseMiniMapTexture();
     if (!m_spNodes)
         return;
+    CloseNoticeBox();
     m_spMiniHouse->ClearMiniHouseScene();
     miniHouseMode = 0;
     ReleaseGroundMarks();

@@ -125,6 +125,24 @@ bool FurnitureObject::HasPlacementAnimation() const
            minihouse_rows::FindObjAni(GetItemId(), minihouse_rows::kKindPlacement, 0, kRow);
 }
 
+namespace
+{
+std::string BoundedText(const char* pcText, size_t uiLimit)
+{
+    return pcText != nullptr ? std::string(pcText, strnlen(pcText, uiLimit)) : std::string();
+}
+}  // namespace
+
+void FurnitureObject::SetOwnerName(const char* pcName)
+{
+    m_kOwnerName = BoundedText(pcName, kOwnerNameBytes);
+}
+
+void FurnitureObject::SetLabel(const char* pcLabel)
+{
+    m_kLabel = BoundedText(pcLabel, kLabelBytes);
+}
+
 bool FurnitureObject::IsSeatFree(uint8_t ucActPos) const
 {
     return m_kSeats.find(ucActPos) == m_kSeats.end();

@@ -8,6 +8,7 @@
 #include "client/world/minihouse/ResNIFElement.h"
 
 #include <cstdint>
+#include <cstddef>
 #include <ctime>
 #include <map>
 #include <memory>
@@ -58,6 +59,14 @@ public:
     int32_t GetHandle() const { return m_iHandle; }
     uint16_t GetItemId() const { return static_cast<uint16_t>(m_uiItemId); }
     const std::string& GetName() const { return m_kName; }
+    // What the piece's name plate shows: its owner's name (at most 16 bytes) and its text, the
+    // label the server gave it (at most 20 bytes). Both are cut at their first zero byte.
+    static constexpr size_t kOwnerNameBytes = 16;
+    static constexpr size_t kLabelBytes = 20;
+    void SetOwnerName(const char* pcName);
+    void SetLabel(const char* pcLabel);
+    const std::string& GetOwnerName() const { return m_kOwnerName; }
+    const std::string& GetLabel() const { return m_kLabel; }
     int32_t GetVariant() const { return m_iVariant; }
     uint8_t GetWallFlag() const { return static_cast<uint8_t>(m_usWallFloor & 0xFF); }
     uint8_t GetFloorFlag() const { return static_cast<uint8_t>(m_usWallFloor >> 8); }
@@ -78,6 +87,8 @@ private:
     FurnitureAniState m_kAnimation;
     int32_t m_iRowId = -1;
     std::map<uint8_t, uint16_t> m_kSeats;
+    std::string m_kOwnerName;
+    std::string m_kLabel;
 };
 
 class FurnitureMap

@@ -43,7 +43,6 @@ struct MiniHouseWorldHooks
     // A game event posted to the event tree (55, 56, 59, 61, 62, 63, 64).
     std::function<void(int iEvent)> kPostGameEvent;
     std::function<void()> kUnlockInventory;
-    std::function<void()> kLiftShortcutDimming;
     std::function<void()> kClearExtraInventories;
     std::function<void(int iKind)> kSetCursorKind;
     // The model node of a character the character manager knows (null: unknown).

@@ -76,6 +76,18 @@ bool InsideRoom(float fX, float fY)
 }
 
 // 35/11: the house's information, its first seat the owner (the sample character).
+// A chair's label (35/49: its handle, then the label in its 20-byte field): the game shows it on
+// the chair's name plate.
+ZoneViewMessage ChairLabel(uint16_t usHandle)
+{
+    std::vector<uint8_t> kLabel;
+    PutU16LE(kLabel, usHandle);
+    const std::string kText = kChairLabel;
+    kLabel.insert(kLabel.end(), kText.begin(), kText.end());
+    kLabel.resize(2 + 20, 0);
+    return {kHouseDept, 49, kLabel, "furniture label " + kText + " on " + std::to_string(usHandle)};
+}
+
 ZoneViewMessage HouseInformation()
 {
     std::vector<uint8_t> kInfo;
@@ -267,6 +279,8 @@ ZoneGatherAnswer ZoneHouse::OnStanding(ByteReader& rkPayload)
         kLoad.insert(kLoad.end(), kRecord.begin(), kRecord.end());
     }
     kOut.kAnswers.push_back({kHouseDept, 9, kLoad, "house furniture (" + std::to_string(m_kPieces.size()) + ")"});
+    if (m_kPieces.count(kChairHandle) != 0)
+        kOut.kAnswers.push_back(ChairLabel(kChairHandle));
     // The information again now that the character stands in the house (the map change closed
     // the house panel the first one opened): the panel shows on the room.
     kOut.kAnswers.push_back(HouseInformation());
@@ -338,6 +352,8 @@ ZoneGatherAnswer ZoneHouse::OnPlacement(int iCommand, ByteReader& rkPayload)
     kList.insert(kList.end(), kRecord.begin(), kRecord.end());
     kOut.kAnswers.push_back({kHouseDept, 36, kList, "furniture placed as " + std::to_string(usNew)});
     kOut.kAnswers.push_back(m_pkInventory->MarkPlaced(usHandle, usNew));
+    if (kPiece.usItem == kChairItem)
+        kOut.kAnswers.push_back(ChairLabel(usNew));
     return kOut;
 }
 

@@ -6,10 +6,12 @@
 // 35/16 with the handle and the empty password) makes the character the house's visitor and owner
 // (35/12, 35/11) and moves it to the house map MHSample (6/9); the game's word that it stands in
 // the house (35/10) brings the house's information again (35/11: the map change closed the panel
-// the first one opened) and its furniture (35/9: a chair and the dice table at first). In the house the furniture
+// the first one opened) and its furniture (35/9: a chair and the dice table at first, the chair
+// labelled by 35/49). In the house the furniture
 // requests are checked and answered as the zone does: 35/31 a move (35/32 4545, then the 35/33
 // echo in whole units), 35/34 a placement of the furniture item at the inventory location it names
-// (35/30 4545, then 35/36 with the piece's new handle, and the item's slot shown placed, 12/1),
+// (35/30 4545, then 35/36 with the piece's new handle, and the item's slot shown placed, 12/1;
+// a chair gets its label, 35/49),
 // 35/37 a piece taken back (35/38 4545, the player standing up first when seated on it (35/103),
 // then 35/39, and its item's slot no longer placed), 35/26
 // the end of an edit (35/27 4547), 35/61 a furniture action (35/63 with the row id as the piece's
@@ -42,6 +44,9 @@ constexpr uint16_t kChairHandle = 0x0203;
 constexpr uint16_t kChairItem = 7101;
 constexpr int32_t kChairX = 280;
 constexpr int32_t kChairY = 60;
+// The label the zone gives its chairs (35/49): the first one once the character stands in the
+// house, a placed one with its placement.
+constexpr const char* kChairLabel = "Sample Armchair";
 // The dice table against the back wall (low y), between the character's entry and the wall.
 constexpr uint16_t kDiceTableHandle = 0x0202;
 constexpr uint16_t kDiceTableItem = 7103;

@@ -2,6 +2,7 @@
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/sound/SoundManager.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
@@ -18,6 +19,8 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>
@@ -165,6 +168,15 @@ void ShowThrough(GameFrameWork* pkState, const std::string& kText)
 bool IsMiniHouseMap(const GameFrameWork* pkState)
 {
     return pkState != nullptr && pkState->GetMapType() == 2;
+}
+
+// An accepted repair kit in the house: the house's repair edit mode (2), the kit's sound at the
+// main character.
+void EnterRepairEdit()
+{
+    WorldMap::Get().GetMiniHouse().SetHouseEditMode(MiniHouseWorld::EDIT_REPAIR);
+    if (g_PKMAINCHAR != nullptr)
+        SoundManager::GetInstance().Play3DSound("SFX_EndureKit", g_PKMAINCHAR->GetPosition());
 }
 
 void SetRepairKitSlot(int32_t iSlot)
@@ -548,7 +560,7 @@ void ItemUseController::OnAnswer(uint32_t uiAnswer)
             {
                 if (IsMiniHouseMap(m_pkGameState))
                 {
-                    CallHook(rkHooks.kEnterRepairEdit, "Mini-house repair edit mode");
+                    EnterRepairEdit();
                     SetRepairKitSlot(static_cast<int32_t>(m_uiSlot));
                     DimInventoryCells(m_pkGameState, true);
                 }

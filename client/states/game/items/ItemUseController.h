@@ -37,8 +37,6 @@ struct ItemUseHooks
     // The guild-name input box and the guild-tendency choice box of an accepted item.
     std::function<void(uint32_t uiSlot)> kAskGuildName;
     std::function<void(uint32_t uiSlot)> kAskGuildTendency;
-    // An accepted repair kit in the mini-house: edit mode 2 and "SFX_EndureKit" at the character.
-    std::function<void()> kEnterRepairEdit;
     // The inventory window's part of the item-target step: whether the window exists, and
     // (close it, dim the cell, open it modal, give the slot to the item repair window) false
     // when there is no item repair window.

@@ -10,6 +10,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/text/TextLookup.h"
@@ -23,6 +24,8 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/announce/AnnounceWin.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/FurnitureObject.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/effect/EffectManager.h"
 #include "platform/os/ByteReader.h"
 
@@ -351,12 +354,11 @@ int GameFrameWork::On_NC_MH_EDITMODE_CMD(ByteReader& rkPayload)
     {
         SetEditMode(GameMiniHouseState::kEditModeNormal);
         if (bMapModeOne)
-            CallViewSeam(GetGameMiniHouseSeams().kNoticeBox, "Notice box of the world",
-                         GetText2ByHash(kText2EditAnnouncement));
+            WorldMap::Get().ShowNoticeBox(GetText2ByHash(kText2EditAnnouncement));
         return HouseLength(rkPayload);
     }
     if (bMapModeOne)
-        CallViewSeam(GetGameMiniHouseSeams().kNoticeBox, "Notice box of the world", static_cast<const char*>(nullptr));
+        WorldMap::Get().CloseNoticeBox();
     SetEditMode(GameMiniHouseState::kEditModeNormal);
     return HouseLength(rkPayload);
 }
@@ -401,10 +403,16 @@ int GameFrameWork::On_NC_MH_FURNITURELABEL_CMD(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     const size_t uiBytes = std::min(kBody.Remaining(), sizeof(pkFurniture->acLabel) - 1);
     kBody.FieldText(pkFurniture->acLabel, sizeof(pkFurniture->acLabel), uiBytes);
+    // The world's piece keeps its owner's name and label for a plate made later; a plate on show
+    // takes "owner label" now.
+    if (FurnitureObject* pkObject = WorldMap::Get().GetMiniHouse().GetFurniture().Find(usHandle))
+    {
+        pkObject->SetOwnerName(pkFurniture->acOwner);
+        pkObject->SetLabel(pkFurniture->acLabel);
+    }
     char acText[kLabelTextBytes];
     std::snprintf(acText, sizeof(acText), "%s %s", pkFurniture->acOwner, pkFurniture->acLabel);
-    CallViewSeam(GetGameMiniHouseSeams().kSetFurnitureText, "Furniture texts of the world", usHandle,
-                 static_cast<const char*>(acText));
+    OverheadText::Get().SetFurniturePlateText(usHandle, acText);
     return HouseLength(rkPayload);
 }
 

@@ -328,6 +328,12 @@ void SetFurnitureLock(GameWindows& rkWindows, bool bLock)
     ForEachShortCutBar(rkWindows, [bLock](ShortCutWin& rkBar) { rkBar.SetActionsRestricted(bLock); });
 }
 
+void LiftFurnitureLock()
+{
+    if (s_pkSeatState != nullptr)
+        SetFurnitureLock(s_pkSeatState->GetWindows(), false);
+}
+
 void InstallGameMiniHouseSeats()
 {
     GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();

@@ -19,4 +19,7 @@ bool FindCurrentFurnitureEmotion(uint8_t ucActionId, uint8_t& rucAction);
 // The furniture lock of the action window and the quick-slot bars: taking a seat (bLock) greys and
 // disables every action the piece in use has no action for; getting up gives them all back.
 void SetFurnitureLock(GameWindows& rkWindows, bool bLock);
+// The lock ended on the bars of the running in-game state (leaving the house: the quick slots are
+// never left dimmed, whether or not the main character was still seated).
+void LiftFurnitureLock();
 void InstallGameMiniHouseSeats();

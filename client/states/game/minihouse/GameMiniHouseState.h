@@ -189,11 +189,7 @@ struct GameMiniHouseSeams
     std::function<void(uint8_t ucValue, uint16_t usHandle)> kSetFurnitureFlag;
     std::function<void(uint16_t usHandle, uint16_t usResult)> kApplyFurnitureResult;
     std::function<void(uint16_t usHandle, uint16_t usValueA, uint16_t usValueB)> kSetFurnitureValues;
-    // The furniture's overhead text ("owner label").
-    std::function<void(uint16_t usHandle, const char* pcText)> kSetFurnitureText;
     std::function<void(uint8_t ucMode)> kSetHouseEditMode;
-    // The world map's notice box with a text (null text: removed).
-    std::function<void(const char* pcText)> kNoticeBox;
     // A character seated on its furniture, and its seat removed.
     std::function<void(Char* pkChar, const HouseSeat& kSeat)> kSeatCharacter;
     std::function<void(uint16_t usCharHandle)> kRemoveSeatObject;

@@ -9,6 +9,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/ui/window/PgCursor.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -135,8 +136,16 @@ void InstallFurnitureReceivers()
     rkSeams.kAddFurnitureObject = [](const FurniturePlacement& kPlacement) {
         const NiPoint3 kAt(static_cast<float>(kPlacement.iX), static_cast<float>(kPlacement.iY),
                            static_cast<float>(kPlacement.iZ));
-        return House().AddFurniture(kPlacement.usHandle, kPlacement.usItemId, kAt, kPlacement.fRotation,
-                                    kPlacement.ucFlagValue) == 1;
+        if (House().AddFurniture(kPlacement.usHandle, kPlacement.usItemId, kAt, kPlacement.fRotation,
+                                 kPlacement.ucFlagValue) != 1)
+            return false;
+        // The piece's plate shows the owner's name and the label the house holds for it.
+        if (FurnitureObject* pkPiece = House().GetFurniture().Find(kPlacement.usHandle))
+        {
+            pkPiece->SetOwnerName(kPlacement.acOwner);
+            pkPiece->SetLabel(kPlacement.acLabel);
+        }
+        return true;
     };
     rkSeams.kRemoveFurnitureObject = [](uint16_t usHandle) { House().RemoveFurniture(usHandle, true); };
     rkSeams.kPlaceFurnitureObject = [](const FurniturePlacement& kPlacement, bool bRotate) {
@@ -253,7 +262,12 @@ void InstallMapReceivers()
 {
     WorldMapHooks& rkHooks = WorldMap::GetHooks();
     rkHooks.kEnterMiniHouse = [](uint8_t) { House().EnterMiniHouse(IsOwnHouse()); };
-    rkHooks.kLeaveMiniHouse = [] { House().LeaveMiniHouse(); };
+    // Leaving the house lifts the dimming of the quick slots (the furniture lock of the bars), also
+    // when the main character was no longer seated.
+    rkHooks.kLeaveMiniHouse = [] {
+        House().LeaveMiniHouse();
+        LiftFurnitureLock();
+    };
     // Each ground object of a house map carries its room shell (all parts in their first variant).
     rkHooks.kRegisterMiniHouseObject = [](NiNode* pkObject) {
         House().LoadRoomShell(pkObject, 0, 0, 0, WorldMap::Get().GetCollisionTree());

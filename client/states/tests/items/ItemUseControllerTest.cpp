@@ -11,6 +11,8 @@
 #include "client/characters/skills/ShortcutData.h"
 #include "client/characters/trade/TradeState.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -24,9 +26,13 @@
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace item_use_tests
@@ -43,6 +49,7 @@ constexpr uint16_t kRoar = 2008;        // use type 4, view "Roar", level 30
 constexpr uint16_t kWing13 = 2009;      // class 13, use type 0
 constexpr uint16_t kVault = 2010;       // "MVaultBox", level 20
 constexpr uint16_t kGuildName = 2011;   // use type 4, use kind 1, view "GuildName"
+constexpr uint16_t kRepairKit = 2012;   // use type 4, use kind 1, map-use 2: the house's repair kit
 
 constexpr uint16_t kSkillQuick = 300;
 constexpr uint16_t kSkillSlow = 301;
@@ -81,6 +88,7 @@ const std::vector<ItemRow>& ItemRows()
         {kWing13, "Wing13", 1, 13, 0, "-"},
         {kVault, "MVaultBox", 1, 0, 1, "-", 0, 20},
         {kGuildName, "Charter", 1, 0, 4, "-", 0, 0, "GuildName"},
+        {kRepairKit, "Kit", 1, 0, 4, "-", 2},
     };
     return s_kRows;
 }
@@ -397,6 +405,59 @@ TEST_F(ItemUseControllerTest, QuestionsAskWithTheItemsNameAndTheAnswerDecidesThe
         FinishEventTree();
         UiWindowManager::Get().DestroyAllWindows();
     }
+}
+
+// A repair kit accepted in the house (a map of type 2) puts the house into its repair edit mode
+// and hands the slot to the repair-kit window, sending nothing; elsewhere it is refused with its
+// text and the house's mode stays.
+TEST_F(ItemUseControllerTest, AnAcceptedRepairKitPutsTheHouseIntoRepairModeOnlyInAHouse)
+{
+    DataTableWriter kMaps(MapInfoTable::kLayoutId);
+    kMaps.SetScrambled(true);
+    for (const auto& [usId, pcName, ucType] : {std::tuple<uint16_t, const char*, uint8_t>{3, "MHSample", 2}, {1, "Town", 0}})
+        ASSERT_TRUE(kMaps.AddRow(TableRowBuilder().PutU16(usId).PutText(pcName, 12).PutText(pcName, 32).PutU32(0)
+                                     .PutU32(0).PutU8(ucType).PutText(pcName, 12)));
+    ASSERT_TRUE(kMaps.WriteFile(m_kFolder.Path("MapInfo.qzt").c_str()));
+    ASSERT_TRUE(MapInfoTable::Load(m_kFolder.Path("MapInfo.qzt").c_str()));
+    std::vector<int32_t> kKitSlots;
+    GetItemUseHooks().kSetRepairKitSlot = [&kKitSlots](int32_t iSlot) { kKitSlots.push_back(iSlot); };
+    MiniHouseWorld& rkHouse = WorldMap::Get().GetMiniHouse();
+    struct Case
+    {
+        const char* pcMap;
+        int32_t iEditMode;
+        std::vector<int32_t> kKitSlots;
+        size_t uiTexts;
+    };
+    const Case kCases[] = {{"MHSample", MiniHouseWorld::EDIT_REPAIR, {4, 4}, 0}, {"Town", MiniHouseWorld::EDIT_NONE, {}, 1}};
+    for (const Case& k : kCases)
+    {
+        SCOPED_TRACE(k.pcMap);
+        uint8_t aucName[12] = {};
+        std::memcpy(aucName, k.pcMap, std::strlen(k.pcMap));
+        PlayerCharData::Get().SetMapName(aucName);
+        rkHouse.SetHouseEditMode(MiniHouseWorld::EDIT_NONE);
+        Inventory::Reset();
+        Place(iu::kRepairKit, 4);
+        m_kSent.clear();
+        m_kTexts.clear();
+        kKitSlots.clear();
+        ASSERT_NE(Use(4), nullptr);
+        const std::vector<MessageWin*> kBoxes = OpenBoxes();
+        ASSERT_EQ(kBoxes.size(), 1u);
+        kBoxes[0]->TakeResult(0);
+        EXPECT_EQ(rkHouse.GetHouseEditMode(), k.iEditMode);
+        EXPECT_EQ(WorldMap::Get().miniHouseMode, k.iEditMode);
+        EXPECT_EQ(kKitSlots, k.kKitSlots) << "the slot on the start and on the answer";
+        EXPECT_EQ(m_kTexts.size(), k.uiTexts);
+        EXPECT_TRUE(m_kSent.empty());
+        FinishEventTree();
+        UiWindowManager::Get().DestroyAllWindows();
+    }
+    rkHouse.SetHouseEditMode(MiniHouseWorld::EDIT_NONE);
+    MapInfoTable::Release();
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Repair-kit window"), 0);
 }
 
 TEST_F(ItemUseControllerTest, ASecondUseWhileOneIsUnderWayIsRefusedAndKeepsTheFirstSlot)

@@ -145,6 +145,7 @@ protected:
         WorldMap::Get().miniHouseMode = 0;
         GetGameSeams() = GameSeams();
         GetGameMiniHouseSeams() = GameMiniHouseSeams();
+        WorldMap::Get().CloseNoticeBox();
         ResetReportedSeams();
         FrontEndTest::TearDown();
     }
@@ -262,13 +263,10 @@ TEST_F(GameMiniHouseTest, FurnitureMovesValuesFlagsLabelsAndLeaves)
     EXPECT_EQ(rkHouse.FindFurniture(10)->ucFlagValue, 0);
 
     // A label fills at most its 20 bytes; an unknown handle changes nothing.
-    std::vector<std::string> kTexts;
-    GetGameMiniHouseSeams().kSetFurnitureText = [&](uint16_t, const char* pcText) { kTexts.push_back(pcText); };
-    std::strcpy(rkHouse.FindFurniture(11)->acOwner, "Owner");
     Send(35, 49, Out().U16(11).Field(std::string(40, 'L'), 40));
     EXPECT_EQ(std::string(rkHouse.FindFurniture(11)->acLabel), std::string(20, 'L'));
     Send(35, 49, Out().U16(99).Field("Chair", 6));
-    EXPECT_EQ(kTexts, std::vector<std::string>{"Owner " + std::string(20, 'L')});
+    EXPECT_EQ(rkHouse.FindFurniture(99), nullptr);
 
     Send(35, 39, Out().U8(0).U16(10));
     EXPECT_EQ(rkHouse.FindFurniture(10), nullptr);
@@ -932,6 +930,43 @@ protected:
     std::vector<std::string> m_kTools;
     int32_t m_iAddResult = 1;
 };
+
+// The owner's edit mode (35/28) in map mode 1: mode 1 shows the world map's notice box with the
+// edit announcement (a second one replaces the first), any other mode removes it; outside map
+// mode 1 no box comes or goes.
+TEST_F(GameMiniHouseEditTest, TheEditModeCommandShowsAndRemovesTheWorldsNoticeBox)
+{
+    WriteTexts({}, {{0x728986AA, "The owner is arranging the house"}});
+    WorldMap::Get().miniHouseMode = 1;
+    Send(35, 28, Out().U8(1));
+    PgWin* pkBox = WorldMap::Get().GetNoticeBox();
+    ASSERT_NE(pkBox, nullptr);
+    EXPECT_EQ(BoxText(), "The owner is arranging the house");
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkBox));
+    Send(35, 28, Out().U8(1));
+    EXPECT_EQ(OpenBoxes().size(), 1u) << "the second notice replaces the first";
+    EXPECT_FALSE(UiWindowManager::Get().IsAlive(pkBox));
+    pkBox = WorldMap::Get().GetNoticeBox();
+    Send(35, 28, Out().U8(0));
+    EXPECT_EQ(WorldMap::Get().GetNoticeBox(), nullptr);
+    EXPECT_FALSE(UiWindowManager::Get().IsAlive(pkBox));
+    EXPECT_TRUE(OpenBoxes().empty());
+
+    WorldMap::Get().miniHouseMode = 3;
+    Send(35, 28, Out().U8(1));
+    EXPECT_EQ(WorldMap::Get().GetNoticeBox(), nullptr);
+    EXPECT_TRUE(OpenBoxes().empty());
+    // A notice the player answered goes; closing it afterwards finds nothing to remove.
+    WorldMap::Get().miniHouseMode = 1;
+    Send(35, 28, Out().U8(1));
+    ASSERT_EQ(OpenBoxes().size(), 1u);
+    OpenBoxes()[0]->TakeResult(MessageWin::RESULT_FIRST);
+    UiWindowManager::Get().ProcessEvents();
+    EXPECT_TRUE(OpenBoxes().empty());
+    Send(35, 28, Out().U8(2));
+    EXPECT_EQ(WorldMap::Get().GetNoticeBox(), nullptr);
+    EXPECT_TRUE(OpenBoxes().empty());
+}
 
 TEST_F(GameMiniHouseEditTest, ThePanelMinimizesAndClosesByTheMinimizeFlag)
 {

@@ -236,6 +236,34 @@ TEST_F(GameMiniHouseWorldTest, FurnitureMessagesMakeMoveVaryAndRemoveTheWorldsPi
         EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), pcName), 0) << pcName;
 }
 
+// The furniture's label (35/49) reaches the world's piece, which keeps its owner's name (16 bytes)
+// and its label (20 bytes) for its name plate; a label for a handle the house does not hold
+// changes no piece.
+TEST_F(GameMiniHouseWorldTest, TheLabelMessageGivesTheWorldsPieceItsOwnerAndLabel)
+{
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
+    FurnitureObject* pkPiece = House().GetFurniture().Find(gmw::kChairHandle);
+    ASSERT_NE(pkPiece, nullptr);
+    EXPECT_EQ(pkPiece->GetLabel(), "");
+    std::strcpy(GameMiniHouseState::Get().FindFurniture(gmw::kChairHandle)->acOwner, "OwnerOfTheHouse1");
+    gmw::Body kLabel = gmw::Body().U16(gmw::kChairHandle);
+    for (int i = 0; i < 30; ++i)
+        kLabel.U8('A' + i % 26);
+    Send(35, 49, kLabel);
+    EXPECT_EQ(pkPiece->GetOwnerName(), "OwnerOfTheHouse1");
+    EXPECT_EQ(pkPiece->GetLabel(), "ABCDEFGHIJKLMNOPQRST");
+    Send(35, 49, gmw::Body().U16(gmw::kSecondHandle).U8('X').U8(0));
+    EXPECT_EQ(House().GetFurniture().Find(gmw::kSecondHandle), nullptr);
+    EXPECT_EQ(pkPiece->GetLabel(), "ABCDEFGHIJKLMNOPQRST");
+    // The piece made again (the server's list) takes what the house holds for it.
+    House().RemoveFurniture(gmw::kChairHandle, true);
+    ASSERT_TRUE(GetGameMiniHouseSeams().kAddFurnitureObject(*GameMiniHouseState::Get().FindFurniture(gmw::kChairHandle)));
+    pkPiece = House().GetFurniture().Find(gmw::kChairHandle);
+    ASSERT_NE(pkPiece, nullptr);
+    EXPECT_EQ(pkPiece->GetOwnerName(), "OwnerOfTheHouse1");
+    EXPECT_EQ(pkPiece->GetLabel(), "ABCDEFGHIJKLMNOPQRST");
+}
+
 TEST_F(GameMiniHouseWorldTest, TheHouseMouseDropsTheMovedPieceAndLeavingTheGameReleasesTheFurniture)
 {
     Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
@@ -547,7 +575,7 @@ NiTexture* LockTestTextureOf(uint32_t)
 
 // The lock on the game's own action window: seated on the chair its "Sit" (1) stays usable and
 // its dance (20, no action of the chair) is greyed; getting up by the leave step or by the use
-// released gives the dance back.
+// released gives the dance back, and so does leaving the house.
 TEST_F(GameMiniHouseWorldTest, SeatedTheActionWindowGreysWhatThePieceCannotDoUntilTheCharacterGetsUp)
 {
     DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
@@ -587,6 +615,13 @@ TEST_F(GameMiniHouseWorldTest, SeatedTheActionWindowGreysWhatThePieceCannotDoUnt
     SitAndLock();
     EXPECT_TRUE(GetMainCharHooks().kReleaseFurnitureUse());
     EXPECT_TRUE(pkWin->GetAction(1)->IsEnabled()) << "a released use ends the lock";
+    // Leaving the house lifts the lock even when the character no longer sits (no leave step runs).
+    SitAndLock();
+    ASSERT_NE(g_PKMAINCHAR->GetMotionMode(), 4);
+    ASSERT_TRUE(WorldMap::GetHooks().kLeaveMiniHouse);
+    WorldMap::GetHooks().kLeaveMiniHouse();
+    EXPECT_TRUE(pkWin->GetAction(1)->IsEnabled()) << "leaving the house ends the lock";
+    EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_NONE);
     m_kGame.GetWindows().m_pkActionWin = nullptr;
     UiWindowManager::Get().DestroyWindow(pkWin);
     SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);

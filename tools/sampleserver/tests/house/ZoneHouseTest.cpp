@@ -60,13 +60,19 @@ void Enter(ZoneHouse& rkHouse)
     ASSERT_EQ(kEntered.kAnswers.size(), 3u);
     EXPECT_EQ(kEntered.kAnswers[1].kPayload.size(), 143u);
     EXPECT_EQ(kEntered.kAnswers[2].kPayload, (Bytes{3, 0, 200, 0, 0, 0, 120, 0, 0, 0}));
-    // Standing in the house: the furniture and the information again (the panel opens on the
-    // room).
+    // Standing in the house: the furniture, the chair's label and the information again (the
+    // panel opens on the room).
     const ZoneGatherAnswer kStanding = Ask(rkHouse, 10, {});
-    ASSERT_EQ(Opcodes(kStanding), (std::vector<std::string>{"35/9", "35/11", "35/75"}));
-    EXPECT_EQ(kStanding.kAnswers[1].kPayload, kEntered.kAnswers[1].kPayload);
+    ASSERT_EQ(Opcodes(kStanding), (std::vector<std::string>{"35/9", "35/49", "35/11", "35/75"}));
+    EXPECT_EQ(kStanding.kAnswers[2].kPayload, kEntered.kAnswers[1].kPayload);
+    // The chair's label: its handle, then the label zero-filled to 20 bytes.
+    Bytes kLabel = {uint8_t(sample_house::kChairHandle), uint8_t(sample_house::kChairHandle >> 8)};
+    for (const char* pc = sample_house::kChairLabel; *pc != '\0'; ++pc)
+        kLabel.push_back(uint8_t(*pc));
+    kLabel.resize(22, 0);
+    EXPECT_EQ(kStanding.kAnswers[1].kPayload, kLabel);
     // The portal list as the game reads it: a count, then {32-bit time, 16-bit item id} each.
-    const Bytes& kPortals = kStanding.kAnswers[2].kPayload;
+    const Bytes& kPortals = kStanding.kAnswers[3].kPayload;
     ASSERT_EQ(kPortals.size(), 2u + 2 * 6u);
     EXPECT_EQ(kPortals[0] | kPortals[1] << 8, 2);
     EXPECT_EQ(uint32_t(kPortals[2] | kPortals[3] << 8 | kPortals[4] << 16 | uint32_t(kPortals[5]) << 24),
@@ -141,7 +147,7 @@ TEST(ZoneHouseTest, FurnitureRequestsAreAnsweredAndOutsideTheRoomRefused)
     HouseInventory kInventory;
     kHouse.SetInventory(&kInventory);
     const ZoneGatherAnswer kPlaced = Ask(kHouse, 34, Placement(kFirstSlot, 50, 60));
-    ASSERT_EQ(Opcodes(kPlaced), (std::vector<std::string>{"35/30", "35/36", "12/1"}));
+    ASSERT_EQ(Opcodes(kPlaced), (std::vector<std::string>{"35/30", "35/36", "12/1", "35/49"}));
     EXPECT_EQ(kPlaced.kAnswers[0].kPayload, (Bytes{0xC1, 0x11}));
     ASSERT_EQ(kHouse.GetPieces().size(), 3u);
     const Bytes& kList = kPlaced.kAnswers[1].kPayload;
@@ -150,6 +156,11 @@ TEST(ZoneHouseTest, FurnitureRequestsAreAnsweredAndOutsideTheRoomRefused)
     EXPECT_NE(usNew, sample_house::kChairHandle);
     EXPECT_EQ(kList[3] | kList[4] << 8, sample_minihouse::kChairItemId) << "the item of the slot";
     EXPECT_EQ(kHouse.GetPieces().at(usNew).iX, 50);
+    // The placed chair is labelled under its new handle.
+    const Bytes& kLabel = kPlaced.kAnswers[3].kPayload;
+    ASSERT_EQ(kLabel.size(), 22u);
+    EXPECT_EQ(kLabel[0] | kLabel[1] << 8, usNew);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(kLabel.data()) + 2), sample_house::kChairLabel);
     ASSERT_NE(kInventory.Find(kFirstSlot), nullptr);
     EXPECT_EQ(kInventory.Find(kFirstSlot)->usPlacement, usNew);
     EXPECT_EQ(kInventory.Find(kFirstSlot)->ucFlags & 1, 1);
@@ -185,7 +196,7 @@ TEST(ZoneHouseTest, APieceTakenBackUnderThePlayerStandsThePlayerUpFirst)
     kHouse.SetSeats(&kSeats);
     Enter(kHouse);
     const ZoneGatherAnswer kPlaced = Ask(kHouse, 34, Placement(kFirstSlot, 50, 60));
-    ASSERT_EQ(Opcodes(kPlaced), (std::vector<std::string>{"35/30", "35/36", "12/1"}));
+    ASSERT_EQ(Opcodes(kPlaced), (std::vector<std::string>{"35/30", "35/36", "12/1", "35/49"}));
     const uint16_t usNew = kPlaced.kAnswers[1].kPayload[1] | kPlaced.kAnswers[1].kPayload[2] << 8;
     const Bytes kSeat = {static_cast<uint8_t>(usNew), static_cast<uint8_t>(usNew >> 8), 0, 1};
     ByteReader kSeatReader(kSeat.data(), kSeat.size());
