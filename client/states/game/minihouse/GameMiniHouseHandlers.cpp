@@ -407,11 +407,12 @@ int GameFrameWork::On_NC_MH_FURNITURELABEL_CMD(ByteReader& rkPayload)
     // takes "owner label" now.
     if (FurnitureObject* pkObject = WorldMap::Get().GetMiniHouse().GetFurniture().Find(usHandle))
     {
-        pkObject->SetOwnerName(pkFurniture->acOwner);
+        pkObject->SetOwnerName(GameMiniHouseState::Get().FurnitureOwner(*pkFurniture));
         pkObject->SetLabel(pkFurniture->acLabel);
     }
     char acText[kLabelTextBytes];
-    std::snprintf(acText, sizeof(acText), "%s %s", pkFurniture->acOwner, pkFurniture->acLabel);
+    std::snprintf(acText, sizeof(acText), "%s %s", GameMiniHouseState::Get().FurnitureOwner(*pkFurniture),
+                  pkFurniture->acLabel);
     OverheadText::Get().SetFurniturePlateText(usHandle, acText);
     return HouseLength(rkPayload);
 }

@@ -63,6 +63,11 @@ FurniturePlacement* GameMiniHouseState::FindFurniture(uint16_t usHandle)
     return kFound != m_kFurniture.end() ? &*kFound : nullptr;
 }
 
+const char* GameMiniHouseState::FurnitureOwner(const FurniturePlacement& kPlacement) const
+{
+    return kPlacement.acOwner[0] != '\0' ? kPlacement.acOwner : kInfo.acOwner;
+}
+
 bool GameMiniHouseState::AddVisitor(uint16_t usHandle, uint8_t ucKind)
 {
     const HouseVisitor kVisitor{usHandle, ucKind};

@@ -91,6 +91,9 @@ public:
     bool AddFurniture(const FurniturePlacement& kPlacement);
     bool RemoveFurniture(uint16_t usHandle);
     FurniturePlacement* FindFurniture(uint16_t usHandle);
+    // The owner's name a piece's plate shows: the piece's own when the server gave one, else the
+    // house owner's (the pieces of a house are its owner's; no furniture record carries a name).
+    const char* FurnitureOwner(const FurniturePlacement& kPlacement) const;
     const std::vector<FurniturePlacement>& GetFurniture() const { return m_kFurniture; }
 
     // Adds or replaces a visitor; false at the limit.

@@ -142,7 +142,7 @@ void InstallFurnitureReceivers()
         // The piece's plate shows the owner's name and the label the house holds for it.
         if (FurnitureObject* pkPiece = House().GetFurniture().Find(kPlacement.usHandle))
         {
-            pkPiece->SetOwnerName(kPlacement.acOwner);
+            pkPiece->SetOwnerName(GameMiniHouseState::Get().FurnitureOwner(kPlacement));
             pkPiece->SetLabel(kPlacement.acLabel);
         }
         return true;

@@ -264,6 +264,20 @@ TEST_F(GameMiniHouseWorldTest, TheLabelMessageGivesTheWorldsPieceItsOwnerAndLabe
     EXPECT_EQ(pkPiece->GetLabel(), "ABCDEFGHIJKLMNOPQRST");
 }
 
+// A piece the server named no owner for shows the house owner's name on its plate (no furniture
+// record carries one; an empty pair of brackets stood above every labelled chair).
+TEST_F(GameMiniHouseWorldTest, ALabelledPieceWithoutAnOwnerNameShowsTheHouseOwners)
+{
+    std::strcpy(GameMiniHouseState::Get().kInfo.acOwner, "Hostess");
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
+    Send(35, 49, gmw::Body().U16(gmw::kChairHandle).U8('S').U8('e').U8('a').U8('t').U8(0));
+    FurnitureObject* pkPiece = House().GetFurniture().Find(gmw::kChairHandle);
+    ASSERT_NE(pkPiece, nullptr);
+    EXPECT_EQ(pkPiece->GetOwnerName(), "Hostess");
+    EXPECT_EQ(pkPiece->GetLabel(), "Seat");
+    EXPECT_STREQ(GameMiniHouseState::Get().FindFurniture(gmw::kChairHandle)->acOwner, "") << "the record keeps the server's";
+}
+
 TEST_F(GameMiniHouseWorldTest, TheHouseMouseDropsTheMovedPieceAndLeavingTheGameReleasesTheFurniture)
 {
     Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
