@@ -17,6 +17,7 @@
 #include "client/app/options/OptionServices.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/SeedCipher.h"
+#include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -334,6 +335,13 @@ void TableSeeds()
     Put("datatable_flagged", "rows", kTable);
     DataTableWriter kEmpty(3);
     Put("datatable", "empty", kEmpty.Build());
+    // Skill rows: one holding a ground radius at byte 207, one ending inside that column.
+    DataTableWriter kSkills(ActiveSkillTable::kLayoutId);
+    kSkills.AddRow(TableRowBuilder().PutU16(1).PutText("Quake", 193).PutU32(1000).PutU32(1).PutU32(0).PutU32(150));
+    kSkills.AddRow(TableRowBuilder().PutU16(2).PutText("Strike", 193).PutU32(1000).PutU32(1).PutU32(0).PutU16(150));
+    const std::vector<uint8_t> kSkillTable = kSkills.Build();
+    Put("datatable", "skills", kSkillTable);
+    Put("datatable_flagged", "skills", kSkillTable);
 }
 
 void OptionSeeds()

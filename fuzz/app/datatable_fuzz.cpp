@@ -1,5 +1,5 @@
-// Data tables through the file load: the plain table, its checked load, and the catalogue classes
-// whose searches read rows. Built twice: plain files, and flagged files (MAROVA_FUZZ_FLAGGED: the
+// Data tables through the file load: the plain table, its checked load, the catalogue classes
+// whose searches read rows, and the skill rows read whole by id. Built twice: plain files, and flagged files (MAROVA_FUZZ_FLAGGED: the
 // input is the restored image; the target scrambles it and sets the flag, so the loader's restore
 // gives the input back). Searches read only within the image (the sanitizer checks).
 #include "client/data/catalogue/ActionViewInfoTable.h"
@@ -7,7 +7,9 @@
 #include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/format/DataTable.h"
 #include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/catalogue/SkillTables.h"
 #include "fuzz/FuzzSupport.h"
+#include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 
 #include <cstdint>
@@ -54,5 +56,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     MapInfoTable::Release();
     ClassNameTable::Release();
     ActionViewInfoTable::Release();
+    // A skill row has a ground radius only when it holds the radius's whole column.
+    if (ActiveSkillTable::Load(s_kPath.c_str()))
+    {
+        const ActiveSkillTable* pkSkills = ActiveSkillTable::GetInstance();
+        for (uint32_t uiId = 0; pkSkills != nullptr && uiId <= pkSkills->GetMaxKey(); ++uiId)
+        {
+            ActiveSkillRow kRow;
+            if (!pkSkills->ReadSkill(static_cast<uint16_t>(uiId), kRow))
+                continue;
+            const ByteReader kReader = pkSkills->GetReaderById(static_cast<uint16_t>(uiId));
+            FUZZ_CHECK(kRow.m_uiGroundRadius == 0 || kReader.Size() >= ActiveSkillRow::kGroundRadiusOffset + 4);
+            FUZZ_CHECK(HasSkillGroundRadius(static_cast<uint16_t>(uiId)) == (kRow.m_uiGroundRadius != 0));
+        }
+    }
+    ActiveSkillTable::Release();
     return 0;
 }

@@ -72,6 +72,7 @@ struct SkillUse
     uint32_t uiSpCost = 0;
     uint32_t uiRange = 0;
     uint32_t uiTargetKind = 0;
+    uint32_t uiGroundRadius = 0;  // not 0 for a skill that strikes an area of the ground
 };
 
 TableRowBuilder SkillRow(uint16_t uiId, const std::string& kName, uint32_t uiCooldownMs, uint32_t uiGroup,
@@ -79,15 +80,15 @@ TableRowBuilder SkillRow(uint16_t uiId, const std::string& kName, uint32_t uiCoo
 {
     TableRowBuilder kRow;
     // The index name at 2, the display name at 34, the weapon kind at 110, the SP cost at 160, the
-    // range at 168, the target kind at 172, the cast time at 191 (none), the cool-down at 195 and
-    // its group at 199.
+    // range at 168, the target kind at 172, the cast time at 191 (none), the cool-down at 195, its
+    // group at 199 and the ground radius at 207.
     kRow.PutU16(uiId).PutText(kName, 32).PutText(SkillDisplayName(kName), 76).PutU32(kUse.uiWeaponKind);
     kRow.PutZeros(160 - 114).PutU32(kUse.uiSpCost).PutZeros(4).PutU32(kUse.uiRange).PutU32(kUse.uiTargetKind);
-    kRow.PutZeros(195 - 176).PutU32(uiCooldownMs).PutU32(uiGroup).PutU32(0);
+    kRow.PutZeros(195 - 176).PutU32(uiCooldownMs).PutU32(uiGroup).PutU32(0).PutU32(kUse.uiGroundRadius);
     // The four empowerment limits (a signed byte at 403, 407, 411, 415): five steps each below
     // the production skills.
     const uint32_t uiLimit = uiId < 20000 ? 5 : 0;
-    kRow.PutZeros(403 - 207).PutU32(uiLimit).PutU32(uiLimit).PutU32(uiLimit).PutU32(uiLimit);
+    kRow.PutZeros(403 - 211).PutU32(uiLimit).PutU32(uiLimit).PutU32(uiLimit).PutU32(uiLimit);
     kRow.PutZeros(475 - 419).PutU32(0).PutU32(500).PutU32(1000);  // reductions of upgrade levels 0..2
     return kRow;
 }

@@ -372,6 +372,12 @@ bool IsSkillUsableWhileMoving(uint16_t uiSkillId)
     return ReadActiveSkill(uiSkillId, kRow) && kRow.m_ucUsableWhileMoving != 0;
 }
 
+bool HasSkillGroundRadius(uint16_t uiSkillId)
+{
+    ActiveSkillRow kRow;
+    return ReadActiveSkill(uiSkillId, kRow) && kRow.m_uiGroundRadius != 0;
+}
+
 bool IsMiniRoomSkill(uint16_t uiSkillId)
 {
     const uint8_t* pucRow = LookupNamedRecord("MiniRoomSkill");

@@ -148,6 +148,8 @@ bool HasProductionSkill();
 int CountProductionSkills();
 // The active row exists and its usable-while-moving byte is not 0.
 bool IsSkillUsableWhileMoving(uint16_t uiSkillId);
+// The active row exists and gives the skill a ground radius (it strikes an area of the ground).
+bool HasSkillGroundRadius(uint16_t uiSkillId);
 // The active row named "MiniRoomSkill" exists and carries this id.
 bool IsMiniRoomSkill(uint16_t uiSkillId);
 

@@ -190,6 +190,9 @@ bool ActiveSkillRow::Read(ByteReader& kReader, ActiveSkillRow& kRow)
     kRow.m_uiCooldownMs = kReader.U32();
     kRow.m_uiGroup = kReader.U32();
     kRow.m_uiGroupSharing = kReader.U32();
+    kRow.m_uiGroundRadius = 0;
+    if (kReader.Ok() && kReader.Size() >= uiStart + kGroundRadiusOffset + 4)
+        kRow.m_uiGroundRadius = kReader.U32();
     kRow.m_kReductions = {};
     if (kReader.Ok() && kReader.Size() >= uiStart + kReductionOffset)
     {

@@ -183,14 +183,17 @@ struct BadNameRow
 };
 
 // "ActiveSkill.qzt": u16 skill id, terminated name from byte 2, and at fixed places the
-// usable-while-moving flag (byte 180), the cool-down in ms (u32, byte 195), its group (u32, byte 199), group sharing (u32, byte 203) and
-// the reduction in ms of upgrade level k (u32, byte 475 + 4 k, only in rows that long).
+// usable-while-moving flag (byte 180), the cool-down in ms (u32, byte 195), its group (u32, byte 199), group sharing (u32, byte 203),
+// the ground radius in world units (u32, byte 207: not 0 for a skill that strikes an area of the
+// ground; rows that end before it have none) and the reduction in ms of upgrade level k (u32,
+// byte 475 + 4 k, only in rows that long).
 struct ActiveSkillRow
 {
     static constexpr uint32_t kNameOffset = 2;
     static constexpr uint32_t kMovingFlagOffset = 180;
     static constexpr uint32_t kCooldownOffset = 195;
     static constexpr uint32_t kLength = 207;
+    static constexpr uint32_t kGroundRadiusOffset = 207;
     static constexpr uint32_t kReductionOffset = 475;
 
     uint16_t m_usSkillId = 0;
@@ -199,6 +202,7 @@ struct ActiveSkillRow
     uint32_t m_uiCooldownMs = 0;
     uint32_t m_uiGroup = 0;
     uint32_t m_uiGroupSharing = 0;
+    uint32_t m_uiGroundRadius = 0;
     // The row from byte 475 on, where the reduction columns lie (empty for shorter rows).
     std::span<const uint8_t> m_kReductions;
 

@@ -84,9 +84,16 @@ protected:
 
     void LoadSkills(const std::vector<SkillRow>& kRows)
     {
-        DataTableWriter kWriter(ActiveSkillTable::kLayoutId);
+        std::vector<TableRowBuilder> kBuilt;
         for (const SkillRow& kRow : kRows)
-            kWriter.AddRow(BuildSkillRow(kRow));
+            kBuilt.push_back(BuildSkillRow(kRow));
+        LoadSkillRows(kBuilt);
+    }
+    void LoadSkillRows(const std::vector<TableRowBuilder>& kRows)
+    {
+        DataTableWriter kWriter(ActiveSkillTable::kLayoutId);
+        for (const TableRowBuilder& kRow : kRows)
+            kWriter.AddRow(kRow);
         ASSERT_TRUE(kWriter.WriteFile(m_kFolder.Path("ActiveSkill.qzt").c_str()));
         WriteKeyedTable(m_kFolder, "ActiveSkillView.qzt", ActiveSkillViewTable::kLayoutId);
         WriteKeyedTable(m_kFolder, "PassiveSkill.qzt", PassiveSkillTable::kLayoutId);
@@ -165,6 +172,36 @@ TEST_F(SkillTablesTest, CooldownReductionIsBoundedToTheRowAndNeverWraps)
         LearnedSkillList::Get().Clear();
         AddLearnedSkill(kCase.uiId, {0, 0, 0, kCase.uiLevel3}, 0);
         EXPECT_EQ(GetSkillCooldownMs(kCase.uiId), kCase.uiExpected) << kCase.uiId << " " << int(kCase.uiLevel3);
+    }
+}
+
+TEST_F(SkillTablesTest, TheGroundRadiusIsReadFromItsColumnAndRowsEndingBeforeItHaveNone)
+{
+    // Id and name, the columns up to group sharing (to byte 207), then the row's tail.
+    const auto Row = [](uint16_t uiId, const std::vector<uint8_t>& kTail) {
+        TableRowBuilder kRow;
+        kRow.PutU16(uiId).PutText("Area", 193).PutU32(1000).PutU32(1).PutU32(0);
+        for (uint8_t ucByte : kTail)
+            kRow.PutU8(ucByte);
+        return kRow;
+    };
+    LoadSkillRows({Row(10, {0x2C, 0x01, 0, 0, 0, 0}),  // radius 300
+                   Row(20, {0, 0, 0, 0}),              // no radius
+                   Row(30, {}),                        // the row ends at the column
+                   Row(40, {0x2C, 0x01})});            // the column cut short
+    struct Case
+    {
+        uint16_t uiId;
+        bool bRow;
+        uint32_t uiRadius;
+    };
+    const Case akCases[] = {{10, true, 300}, {20, true, 0}, {30, true, 0}, {40, true, 0}, {99, false, 0}};
+    for (const Case& kCase : akCases)
+    {
+        ActiveSkillRow kRow;
+        ASSERT_EQ(ActiveSkillTable::GetInstance()->ReadSkill(kCase.uiId, kRow), kCase.bRow) << kCase.uiId;
+        EXPECT_EQ(kRow.m_uiGroundRadius, kCase.uiRadius) << kCase.uiId;
+        EXPECT_EQ(HasSkillGroundRadius(kCase.uiId), kCase.uiRadius != 0) << kCase.uiId;
     }
 }
 

@@ -228,6 +228,16 @@ void GuildAcademyController::MarkMaster(const CharNameKey& kName, bool bKeepWhen
     AttachAcademyBuff(pkChar);
 }
 
+bool GuildAcademyController::StopMarkOfDeleted(const CharNameKey& kName)
+{
+    if (kName.IsEmpty() || !m_kData.IsMaster(kName))
+        return false;
+    // No character carries the mark any more.
+    AttachAcademyBuff(nullptr);
+    m_kData.GetInfo().kMaster.Clear();
+    return true;
+}
+
 bool GuildAcademyController::OnPacket(int iDepartment, int iCommand, const ByteReader& rkPayload)
 {
     ByteReader kReader = rkPayload;

@@ -61,6 +61,10 @@ public:
     void OnStart() override;
     bool OnPacket(int iDepartment, int iCommand, const ByteReader& rkPayload) override;
 
+    // A character that was deleted: when it carried the academy mark (the name the academy keeps
+    // for it), the mark stops and the name is forgotten. True when it was the carrier.
+    bool StopMarkOfDeleted(const CharNameKey& kName);
+
     academy::GuildAcademyData& GetData() { return m_kData; }
     PgWin* GetWindow(AcademyWindowSlot eSlot) const;
     const std::string& GetLastNotice() const { return m_kNotice; }

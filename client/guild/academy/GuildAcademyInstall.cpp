@@ -11,6 +11,7 @@
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/academy/AcademyWindows.h"
+#include "client/windows/guild/GuildWin.h"
 #include "client/windows/guildmenu/GuildMenuWindows.h"
 
 #include <cstring>
@@ -85,6 +86,13 @@ void InstallGuildAcademy()
             pkData->SetAcademyMember(false);
     };
     rkMembers.kAcademySelectWinVisible = SelectWinShown;
+
+    // A member the guild window removed because the character was deleted: the academy mark it
+    // carried stops.
+    GetGuildWinHooks().kDeletedMember = [](const CharNameKey& kName) {
+        if (GuildAcademyController* pkController = GetGuildAcademyController())
+            pkController->StopMarkOfDeleted(kName);
+    };
 
     // The guild controller's academy questions.
     GuildModeHooks& rkMode = GuildTournamentMode::GetHooks();

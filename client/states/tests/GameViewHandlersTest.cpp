@@ -2,7 +2,8 @@
 // message bodies built byte by byte: characters appear where the server puts them, record lists
 // take only the whole records they hold, doors apply their block data by state, walk and run
 // speeds follow the server's leg, hit words follow the result flags, a "Revival01" skill queues
-// nothing, abnormal-state indexes outside a record are ignored, results print their texts, and
+// nothing, skill points move the caster's server position (and keep the own ground point),
+// abnormal-state indexes outside a record are ignored, results print their texts, and
 // battle results reach the hit display.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -529,6 +530,87 @@ TEST_F(ViewHandlersTest, ARevivalSkillQueuesNothingOnTheCasterAndOtherSkillsDo)
     Send(9, 58, kUnknown.kBytes);
     EXPECT_TRUE(m_kPushed.empty());
     EXPECT_TRUE(m_kState.GetRequestThrottle().empty());
+    ActiveSkillTable::Release();
+}
+
+TEST_F(ViewHandlersTest, SkillPointsMoveTheCastersServerPositionAndKeepTheOwnGroundPoint)
+{
+    constexpr uint16_t kAreaSkill = 12;
+    constexpr uint16_t kCaster = 820;
+    TableTestFolder kFolder;
+    DataTableWriter kActive(ActiveSkillTable::kLayoutId);
+    // The ground radius is the 32-bit column at byte 207.
+    kActive.AddRow(TableRowBuilder().PutU16(kAreaSkill).PutText("Quake", 32).PutZeros(207 - 34).PutU32(150).PutZeros(300));
+    kActive.AddRow(TableRowBuilder().PutU16(kStrikeSkill).PutText("Strike", 32).PutZeros(207 - 34).PutU32(0).PutZeros(300));
+    ASSERT_TRUE(kActive.WriteFile(kFolder.Path("ActiveSkill.qzt").c_str()));
+    ASSERT_TRUE(ActiveSkillTable::Load(kFolder.Path("ActiveSkill.qzt").c_str()));
+    Char* pkCaster = AddMonster(kCaster, 0, 0, 90);
+    ASSERT_NE(pkCaster, nullptr);
+
+    enum class Who
+    {
+        kMain,
+        kCaster,
+        kNobody
+    };
+    struct Case
+    {
+        const char* pcName;
+        int iCommand;
+        uint16_t usSkill;
+        uint16_t usCaster;
+        Who eMoved;         // whose server position becomes the point
+        bool bGroundPoint;  // the point kept as the own ground point
+    };
+    const Case akCases[] = {
+        {"own strike of an area skill", 57, kAreaSkill, kMainHandle, Who::kMain, true},
+        {"own strike of a skill without radius", 57, kStrikeSkill, kMainHandle, Who::kNobody, false},
+        {"area strike of another", 59, kAreaSkill, kCaster, Who::kCaster, false},
+        {"strike without radius of another", 59, kStrikeSkill, kCaster, Who::kNobody, false},
+        {"area strike of an unknown caster", 59, kAreaSkill, 4242, Who::kNobody, false},
+        {"another's cast at a point", 67, kStrikeSkill, kCaster, Who::kCaster, false},
+        {"own cast at a point", 80, kStrikeSkill, kMainHandle, Who::kMain, true},
+        {"own cast of a skill without a row", 80, 999, kMainHandle, Who::kNobody, false},
+        {"another's cast at a point announced", 81, kAreaSkill, kCaster, Who::kCaster, false},
+        {"point cast of an unknown caster", 81, kAreaSkill, 4242, Who::kNobody, false},
+    };
+    int32_t iStep = 0;
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        ++iStep;
+        const int32_t iX = 1000 + iStep;
+        const int32_t iY = -2000 - iStep;
+        g_PKMAINCHAR->ClearServerPositionFlag();
+        pkCaster->ClearServerPositionFlag();
+        m_kState.SetGroundSkillPoint(0, 0);
+        Body kBody;
+        switch (k.iCommand)
+        {
+        case 57: kBody.U16(k.usSkill).U8(0).U32(uint32_t(iX)).U32(uint32_t(iY)); break;
+        case 59: kBody.U16(k.usCaster).U16(k.usSkill).U32(uint32_t(iX)).U32(uint32_t(iY)).U8(0); break;
+        case 67: kBody.U16(k.usSkill).U16(k.usCaster).U32(uint32_t(iX)).U32(uint32_t(iY)); break;
+        case 80: kBody.U16(k.usSkill).U32(uint32_t(iX)).U32(uint32_t(iY)).U16(0); break;
+        default: kBody.U16(k.usCaster).U16(k.usSkill).U32(uint32_t(iX)).U32(uint32_t(iY)).U16(0); break;
+        }
+        Send(9, k.iCommand, kBody.kBytes);
+        for (Char* pkChar : {static_cast<Char*>(g_PKMAINCHAR), pkCaster})
+        {
+            const bool bMoved = (k.eMoved == Who::kMain && pkChar == g_PKMAINCHAR) || (k.eMoved == Who::kCaster && pkChar == pkCaster);
+            float fX = 0.0f;
+            float fY = 0.0f;
+            bool bFlag = false;
+            pkChar->GetServerPosition(fX, fY, bFlag);
+            EXPECT_EQ(bFlag, bMoved) << pkChar->GetHandle();
+            if (bMoved)
+            {
+                EXPECT_FLOAT_EQ(fX, float(iX));
+                EXPECT_FLOAT_EQ(fY, float(iY));
+            }
+        }
+        EXPECT_EQ(m_kState.GetGroundSkillX(), k.bGroundPoint ? iX : 0);
+        EXPECT_EQ(m_kState.GetGroundSkillY(), k.bGroundPoint ? iY : 0);
+    }
     ActiveSkillTable::Release();
 }
 

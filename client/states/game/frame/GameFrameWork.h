@@ -373,6 +373,12 @@ public:
     bool ChooseGroundPoint(bool bClick);
     int32_t GetGroundSkillX() const { return m_iGroundSkillX; }
     int32_t GetGroundSkillY() const { return m_iGroundSkillY; }
+    // The ground point as the server confirmed the main character's ground skill there.
+    void SetGroundSkillPoint(int32_t iX, int32_t iY)
+    {
+        m_iGroundSkillX = iX;
+        m_iGroundSkillY = iY;
+    }
     uint16_t GetSkillTargetHandle() const { return m_usSkillTargetHandle; }
     uint16_t GetSkillIndex() const { return m_usSkillIndex; }
 

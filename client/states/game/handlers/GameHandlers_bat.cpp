@@ -56,6 +56,12 @@ constexpr uint32_t kSkillUseTexts[16] = {0x17380921, 0x2594457D, 0x258B4C7B, 0x2
                                          0x1E3D0573, 0xC9E9C6D8, 0xD4F5BC24, 0x84F8B9D8, 0xCD490130, 0x277C607E,
                                          0x7EFDAFD8, 0xD5FA042C, 0xD0F2FE09, 0x82ACBABB};
 
+// The caster's server position becomes the point the server gives for its skill.
+void SetSkillServerPosition(Char* pkCaster, int32_t iX, int32_t iY)
+{
+    pkCaster->SetServerPosition(static_cast<float>(iX), static_cast<float>(iY));
+}
+
 // Whether an abnormal-state index from the server names a state a record can hold.
 bool IsStateIndexInRange(int32_t iIndex)
 {
@@ -494,7 +500,13 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload)
     std::snprintf(acLine, sizeof(acLine), "Skill ID: %d\n", static_cast<int>(usSkill));
     os::OutputDebugStringA(acLine);
     StartCooldownUnlessBlocked(usSkill, m_fFrameTime);
-    CallViewSeam(kSeams.kSkillGroundPoint, "Skill ground points", static_cast<Char*>(g_PKMAINCHAR), usSkill, iX, iY, false);
+    // A skill that strikes an area of the ground: the point is the ground point of the action
+    // state, and the server holds the main character there.
+    if (HasSkillGroundRadius(usSkill))
+    {
+        SetGroundSkillPoint(iX, iY);
+        SetSkillServerPosition(g_PKMAINCHAR, iX, iY);
+    }
     g_PKMAINCHAR->SetSkillResultReceived(1);
     const bool bRevival = IsRevivalSkill(usSkill);
     SkillUseRecord kRecord;
@@ -577,8 +589,8 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_AREA_CMD(ByteReader& rkPayload)
     Char* pkCaster = CharMgr::Get().FindByHandle(usCaster);
     if (pkCaster == nullptr)
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    CallViewSeam(kSeams.kSkillGroundPoint, "Skill ground points", pkCaster, usSkill, iX, iY, false);
+    if (HasSkillGroundRadius(usSkill))
+        SetSkillServerPosition(pkCaster, iX, iY);
     pkCaster->SetSkillResultReceived(1);
     const bool bRevival = IsRevivalSkill(usSkill);
     SkillUseRecord kRecord;
@@ -688,8 +700,10 @@ int GameFrameWork::On_NC_BAT_SKILLATPOINT_CMD(ByteReader& rkPayload)
     Char* pkCaster = FindCharOrRequest(usCaster, 9, 67);
     if (pkCaster == nullptr || pkCaster == g_PKMAINCHAR)
         return HandledLength(rkPayload);
-    CallViewSeam(GetGameViewSeams().kSkillGroundPoint, "Skill ground points", pkCaster, usSkill, iX, iY, true);
     pkCaster->UseSkillAtPoint(static_cast<uint32_t>(iX), static_cast<uint32_t>(iY), 1, usSkill);
+    // After the skill's start, which ends the caster's previous action and with it the flag of
+    // its server position.
+    SetSkillServerPosition(pkCaster, iX, iY);
     return HandledLength(rkPayload);
 }
 
@@ -887,8 +901,8 @@ int GameFrameWork::On_NC_BAT_SKILLCAST_POINT_ACK(ByteReader& rkPayload)
     const uint16_t usExtra = rkPayload.U16();
     if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr || !HasActiveSkillRow(usSkill))
         return HandledLength(rkPayload);
-    CallViewSeam(GetGameViewSeams().kSkillGroundPoint, "Skill ground points", static_cast<Char*>(g_PKMAINCHAR), usSkill,
-                 iX, iY, true);
+    SetGroundSkillPoint(iX, iY);
+    SetSkillServerPosition(g_PKMAINCHAR, iX, iY);
     PushSkillUse(g_PKMAINCHAR, SkillUseRecord{usSkill, usExtra, {}});
     return HandledLength(rkPayload);
 }
@@ -907,7 +921,7 @@ int GameFrameWork::On_NC_BAT_SOMEONESKILLCAST_POINT_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     if (pkCaster != g_PKMAINCHAR)
         pkCaster->UseSkillAtPoint(static_cast<uint32_t>(iX), static_cast<uint32_t>(iY), 1, usSkill);
-    CallViewSeam(GetGameViewSeams().kSkillGroundPoint, "Skill ground points", pkCaster, usSkill, iX, iY, true);
+    SetSkillServerPosition(pkCaster, iX, iY);
     PushSkillUse(pkCaster, SkillUseRecord{usSkill, usExtra, {}});
     return HandledLength(rkPayload);
 }

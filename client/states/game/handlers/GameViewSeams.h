@@ -119,9 +119,6 @@ struct GameViewSeams
     std::function<void(uint16_t usHandle)> kShowHeal;
     // One ammunition unit consumed when a class-26 item is equipped.
     std::function<void()> kConsumeAmmunition;
-    // The skill's ground point and the caster's server position (only for skills with a ground
-    // radius unless bAlways).
-    std::function<void(Char* pkCaster, uint16_t usSkillId, int32_t iX, int32_t iY, bool bAlways)> kSkillGroundPoint;
     // The screen overlay's colour effect of the state (76 or 370): reset, or its pulse started.
     std::function<void(bool bStart, uint32_t uiStateIndex)> kScreenOverlay;
     // The abnormal-state bit (0 to 391) of a player whose spawn record still waits to be built,

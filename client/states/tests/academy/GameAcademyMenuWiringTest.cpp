@@ -6,6 +6,11 @@
 #include "client/characters/academy/AcademyRequests.h"
 #include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/academy/GuildAcademyMemberList.h"
+#include "client/characters/guild/GuildMgr.h"
+#include "client/states/tests/EffectSceneSupport.h"
+#include "client/world/effect/Effect.h"
+#include "client/world/effect/EffectManager.h"
+#include "platform/os/ByteReader.h"
 #include "client/guild/academy/GuildAcademyController.h"
 #include "client/guild/academy/GuildAcademySelectNode.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -26,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -171,5 +177,66 @@ TEST_F(GameAcademyMenuWiringTest, TheAcademySelectionCountsAsShownOnlyWhileItsWi
     UiWindowManager::Get().DestroyWindow(pkSelect);
     SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
     SelectTestTexture() = nullptr;
+}
+}  // namespace game_academy_menu_wiring_tests
+
+namespace game_academy_menu_wiring_tests
+{
+// 45/13 tells the state that a character was deleted: the guild window removes the member, and when
+// it carried the academy mark, the mark stops and the academy forgets the name.
+TEST_F(GameAcademyMenuWiringTest, ADeletedMemberCarryingTheAcademyMarkTakesTheMarkAway)
+{
+    EffectScenes kScenes({"GuildAcademyBuff"});
+    ASSERT_TRUE(kScenes.Ready());
+    EffectManager& rkEffects = EffectManager::Get();
+    academy::GuildAcademyData* pkData = GetGuildAcademyData();
+    ASSERT_NE(pkData, nullptr);
+    pkData->GetInfo().kMaster = CharNameKey::FromText("Mentor");
+    // The mark as the academy put it on the master's character: the manager's exclusive effect.
+    Effect* pkMark = rkEffects.CreateEffect("GuildAcademyBuff", NiPoint3(), NiPoint3(1, 0, 0));
+    ASSERT_NE(pkMark, nullptr);
+    pkMark->loop = true;
+    rkEffects.AddAndStart(pkMark);
+    rkEffects.SetExclusiveEffect(pkMark->GetId());
+
+    ASSERT_NE(EnsureGuildMgr(), nullptr);
+    GuildMemberTable* pkMembers = GetGuildInfo();
+    ASSERT_NE(pkMembers, nullptr);
+    for (const char* pcName : {"Mentor", "Pupil"})
+    {
+        std::vector<uint8_t> kRecord(GuildMemberField::kSize, 0);
+        std::memcpy(kRecord.data(), pcName, std::strlen(pcName));
+        ASSERT_TRUE(pkMembers->Append(kRecord));
+    }
+    GuildWin* pkGuildWin = CreateWindowOf<GuildWin>(
+        [](GuildWin& rkWin) { return rkWin.PgWin::Create(0, 0, 100, 40, nullptr, "GuildWin", 0); });
+    ASSERT_NE(pkGuildWin, nullptr);
+    m_upGame->GetWindows().m_pkGuildWin = pkGuildWin;
+    const auto Deleted = [this](const char* pcName) {
+        std::vector<uint8_t> kBody(33, 0);
+        kBody[0] = 1;
+        std::memcpy(&kBody[1], pcName, std::strlen(pcName));
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(45, 13, kReader);
+    };
+
+    // Another member, and a name the guild does not hold: the mark stays.
+    Deleted("Pupil");
+    Deleted("Stranger");
+    EXPECT_EQ(pkMembers->FindMemberByName(CharNameKey::FromText("Pupil")), nullptr);
+    EXPECT_EQ(rkEffects.GetExclusiveEffect(), pkMark->GetId());
+    EXPECT_FALSE(pkMark->killed);
+    EXPECT_EQ(pkData->GetInfo().kMaster.Text(), "Mentor");
+
+    // The carrier: its mark ends and the academy keeps no name.
+    Deleted("Mentor");
+    EXPECT_EQ(pkMembers->FindMemberByName(CharNameKey::FromText("Mentor")), nullptr);
+    EXPECT_EQ(rkEffects.GetExclusiveEffect(), 0u);
+    EXPECT_TRUE(pkMark->killed);
+    EXPECT_TRUE(pkData->GetInfo().kMaster.IsEmpty());
+
+    m_upGame->GetWindows().m_pkGuildWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkGuildWin);
+    ReleaseGuildMgr();
 }
 }  // namespace game_academy_menu_wiring_tests
