@@ -1,6 +1,7 @@
 #include "client/world/zone/SampleMaps.h"
 
 #include "client/world/minihouse/SampleMiniHouse.h"
+#include "client/world/screen/SampleScreenSettings.h"
 #include "client/world/zone/MapFileWriter.h"
 #include "engine/render/images/DdsImageWriter.h"
 #include "engine/core/geometry/NiTriShape.h"
@@ -209,7 +210,9 @@ bool WriteSampleMap(const std::string& kProgramFolder, const SampleMapSpec& kSpe
     return WriteText(kFolder + kName + ".qzmd", kMapDescription) && WriteStoneScene(kFolder + "stone.nif") &&
            WriteSampleSceneryFiles(kFolder) && WriteBytes(kFolder + kName + ".qzbd", kGrid.Write()) &&
            WriteBytes(kFolder + kName + ".sbi", WriteDoorBlockFile({kDoor})) &&
-           WriteBytes(kFolder + kName + ".aid", WriteAreaFile({kWell, kMarket}));
+           WriteBytes(kFolder + kName + ".aid", WriteAreaFile({kWell, kMarket})) &&
+           // The map's own screen-effect settings (the world reads them before "Default.conf").
+           WriteText(kFolder + kName + ".conf", SampleScreenSettingsText());
 }
 
 bool WriteSampleMaps(const char* pcProgramFolder)
