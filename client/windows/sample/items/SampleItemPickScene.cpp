@@ -1,9 +1,11 @@
 #include "client/windows/sample/items/SampleItemPickScene.h"
 
-#include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/screen/NiScreenElements.h"
+#include "engine/core/screen/NiScreenElementsData.h"
+#include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 
@@ -36,28 +38,36 @@ NiRefPtr<NiSourceTexture> FramePicture(uint32_t uiRim, uint32_t uiWidth, uint32_
     return NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs);
 }
 
-void Dress(NiAVObject* pkNode, NiSourceTexture* pkPicture)
+// A screen quad over the slot's pixels (0, 0)-(side, side), as the slot's own icon, with the
+// picture and blending of its own.
+NiRefPtr<NiScreenElements> Frame(const char* pcName, NiSourceTexture* pkPicture)
 {
+    const float fSide = static_cast<float>(kItemPickSide);
+    NiRefPtr<NiScreenElementsData> spData(new NiScreenElementsData(false, false, 1, 1, 1, 4, 4, 2, 2));
+    const int iHandle = spData->InsertPolygon(4);
+    spData->SetRectangle(iHandle, 0.0f, 0.0f, fSide, fSide);
+    spData->SetTextureRect(iHandle, 0, 0.0f, 0.0f, 1.0f, 1.0f);
+    spData->UpdateBound();
+    NiRefPtr<NiScreenElements> spFrame(new NiScreenElements(spData.get()));
+    spFrame->SetName(pcName);
     NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
     spTexturing->SetBaseTexture(pkPicture);
-    pkNode->AttachProperty(spTexturing.get());
+    spFrame->AttachProperty(spTexturing.get());
     NiRefPtr<NiAlphaProperty> spAlpha(new NiAlphaProperty());
     spAlpha->SetAlphaBlending(true);
-    pkNode->AttachProperty(spAlpha.get());
+    spAlpha->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
+    spAlpha->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+    spFrame->AttachProperty(spAlpha.get());
+    return spFrame;
 }
 }  // namespace
 
 bool WriteSampleItemPickScene(const std::string& kPath)
 {
-    UiSceneWriter kWriter;
-    const float fSide = static_cast<float>(kItemPickSide);
-    kWriter.AddRect("ItemOver", 0.0f, 0.0f, fSide, fSide);
-    kWriter.AddRect("ItemClick", 0.0f, 0.0f, fSide, fSide);
-    NiAVObject* pkOver = kWriter.GetRoot()->FindObjectByName("ItemOver");
-    NiAVObject* pkClick = kWriter.GetRoot()->FindObjectByName("ItemClick");
-    if (pkOver == nullptr || pkClick == nullptr)
-        return false;
-    Dress(pkOver, FramePicture(kItemPickOverRim, 2, 0x00000000u).get());
-    Dress(pkClick, FramePicture(kItemPickClickRim, 3, 0x40F0A050u).get());
-    return kWriter.Save(kPath);
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->AttachChild(Frame("ItemOver", FramePicture(kItemPickOverRim, 2, 0x00000000u).get()).get());
+    spRoot->AttachChild(Frame("ItemClick", FramePicture(kItemPickClickRim, 3, 0x40F0A050u).get()).get());
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(spRoot.get());
+    return kStream.SaveFile(kPath.c_str());
 }

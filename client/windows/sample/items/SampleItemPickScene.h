@@ -1,8 +1,8 @@
 #pragma once
-// The item slots' shared hover and pressed frames ("Game\ItemPick.nif"): two 32 x 32 rectangle
-// nodes, "ItemOver" (a thin gold rim) and "ItemClick" (a wider orange rim over a faint warm
-// wash), each carrying its own generated picture and blending, so a clone attached to any slot
-// draws over the slot's icon without the window's texture. Deterministic.
+// The item slots' shared hover and pressed frames ("Game\ItemPick.nif"): two 32 x 32 screen quads
+// at the slot's origin, "ItemOver" (a thin gold rim) and "ItemClick" (a wider orange rim over a
+// faint warm wash), each carrying its own generated picture and blending, so a clone attached to
+// any slot draws over the slot's icon as the icon itself is drawn. Deterministic.
 #include <cstdint>
 #include <string>
 
