@@ -22,9 +22,9 @@ constexpr const char* kTitleChime = "s_title.wav";
 // The music the account and selection screens start and the sample maps' day and night music.
 constexpr const char* kMusic[] = {"Title01.mp3", "EFX_Total_master.mp3", "field_day.mp3", "field_night.mp3"};
 constexpr const char* kWind = "amb/MeadowWind.wav";
-// The meadow's middle (map units) and a radius that holds the whole map.
-constexpr float kMeadowMiddle = 12800.0f;
-constexpr float kMeadowRadius = 20000.0f;
+// The meadow's middle (Hollowmere is 800 x 800 world units) and a radius that reaches its corners.
+constexpr float kMeadowMiddle = 400.0f;
+constexpr float kMeadowRadius = 600.0f;
 
 float Envelope(uint32_t uiFrame, uint32_t uiFrames)
 {

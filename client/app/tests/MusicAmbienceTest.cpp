@@ -470,13 +470,13 @@ TEST_F(EnvironmentBankTest, TheSampleMeadowBlowsItsWindOverTheWholeMap)
     m_spBank->LoadAmbience("Hollowmere");
     ASSERT_EQ(m_spBank->GetAreaCount(), 1u);
     EXPECT_EQ(m_spBank->GetArea(0)->m_kSoundName, "amb\\MeadowWind.wav");
-    for (const float fCorner : {100.0f, 12800.0f, 25500.0f})
+    for (const float fCorner : {5.0f, 400.0f, 795.0f})
     {
         MoveTo(fCorner, fCorner);
         ASSERT_NE(m_spBank->GetSourceAt(0), nullptr) << fCorner;
         EXPECT_GT(MaxAbs(Render(2048)), 0.005f) << "the wind is heard at " << fCorner;
     }
-    MoveTo(60000.0f, 60000.0f);
+    MoveTo(2000.0f, 2000.0f);
     EXPECT_EQ(m_spBank->GetSourceAt(0), nullptr) << "far outside the map the wind stops";
 }
 
