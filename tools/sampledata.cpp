@@ -11,6 +11,7 @@
 // into its "SampleModels" folder.
 #include "client/characters/quests/SampleQuests.h"
 #include "client/app/application/LoadingScreenImages.h"
+#include "client/app/sound/SampleSounds.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/figures/SampleFigures.h"
 #include "client/data/catalogue/SampleDataSet.h"
@@ -163,6 +164,11 @@ int main(int argc, char** argv)
     if (argc == 3 && !WriteSampleStandingFigures(argv[2]))
     {
         std::fprintf(stderr, "sampledata: cannot write the standing figures into %s\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && !WriteSampleSounds(argv[2], argv[1]))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the sounds into %s/ResSound\n", argv[2]);
         return 1;
     }
     if (argc == 3 && !WriteSampleLoadingImages(argv[2]))

@@ -90,7 +90,9 @@ bool CharSelectFrameWork::OnEnter(const FrameWorkMessage*)
     if (!ms_bTitleSoundPlayed)
     {
         ms_bTitleSoundPlayed = true;
-        kSound.PlaySoundByName("s_title.wav");
+        // The file's whole name on the voice bank: the interface bank's play-by-name adds its
+        // own folder and extension ("interface\s_title.wav.wav").
+        kSound.PlayVoiceFile("s_title.wav");
     }
     if (kSeams.kResetWorldForSelection)
         kSeams.kResetWorldForSelection();

@@ -1340,8 +1340,8 @@ def use_quick_slot(bed, zone="zone#1"):
 MINI_MAP_LEFT = 1024 - 160
 MINI_MAP_VIEW_RECT = (MINI_MAP_LEFT + 27, 44, 80, 80)
 MINI_MAP_FULL_BUTTON = (MINI_MAP_LEFT + 132, 68)
-# The sample maps' mini-map pictures, one colour each (SampleMaps.cpp): Hollowmere amber, Ashgate
-# sea blue.
+# The sample maps' mini-map pictures, each in shades of its own colour (SampleMaps.cpp, never more
+# than 26 from it): Hollowmere amber, Ashgate sea blue.
 MINI_MAP_COLOURS = {"Hollowmere": (230, 150, 40), "Ashgate": (60, 150, 200)}
 # The full map (the sample scene, 560 x 560), placed by the game about the screen's middle: inside
 # the window its title band with the map's name in yellow letters at (20, 4)-(540, 22), its map

@@ -395,6 +395,15 @@ NiAudioSource* SoundManager::PlayTextVoice(const char* pcClip)
     return m_spVoiceBank->Play(kKey, false, false);
 }
 
+NiAudioSource* SoundManager::PlayVoiceFile(const char* pcFile)
+{
+    if (pcFile == nullptr || !m_spVoiceBank)
+        return nullptr;
+    SoundKey kKey;
+    kKey.pcName = pcFile;
+    return m_spVoiceBank->Play(kKey, false, false);
+}
+
 int32_t SoundManager::CountNumberedSoundFiles(const char* pcStem)
 {
     int32_t iCount = 0;

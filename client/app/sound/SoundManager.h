@@ -132,6 +132,9 @@ public:
     // "FemaleVoice\<clip>.wav" or "MaleVoice\<clip>.wav" by the own character's gender bit, on the
     // voice bank; nothing for null.
     NiAudioSource* PlayTextVoice(const char* pcClip);
+    // A sound file of the ResSound folder named whole, extension included ("s_title.wav"), once
+    // on the voice bank; nothing for null.
+    NiAudioSource* PlayVoiceFile(const char* pcFile);
     // One of the monster's numbered voice files "resvoice\<name>\<name>NN.wav" (NN from 01 while
     // the files exist), chosen at random; nothing without the resvoice folder, a MobInfoTable row
     // or a voice file.

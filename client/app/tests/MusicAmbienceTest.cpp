@@ -5,6 +5,9 @@
 
 #include "client/app/sound/EnvironmentBank.h"
 #include "client/app/sound/MusicBank.h"
+#include "client/app/sound/SampleSounds.h"
+#include "platform/audio/WaveImage.h"
+#include "platform/os/File.h"
 
 #include <deque>
 
@@ -449,4 +452,52 @@ TEST_F(EnvironmentBankTest, BadTablesAndMapNamesLeaveTheMapWithoutAreas)
     WriteAmbience("Twelve_Chars", {kGood});
     m_spBank->LoadAmbience("Twelve_CharsAndMore");
     EXPECT_EQ(m_spBank->GetAreaCount(), 1u);
+}
+
+TEST_F(MusicBankTest, TheSampleMusicPlaysUnderItsGameNameThoughItIsAWaveImage)
+{
+    ASSERT_TRUE(WriteSampleSounds(m_kRoot.string(), HostPath("ResSystem")));
+    m_spMusic->SetFadeTime(0.0f);
+    m_spMusic->PlayMusic("Title01.mp3", true, 1.0f);
+    NiAudioSource* pkTitle = m_spMusic->GetSourceAt(m_spMusic->GetCurrentSlot());
+    ASSERT_NE(pkTitle, nullptr) << "the file is read by its content";
+    EXPECT_GT(MaxAbs(Render(4096)), 0.01f);
+}
+
+TEST_F(EnvironmentBankTest, TheSampleMeadowBlowsItsWindOverTheWholeMap)
+{
+    ASSERT_TRUE(WriteSampleSounds(m_kRoot.string(), HostPath("ResSystem")));
+    m_spBank->LoadAmbience("Hollowmere");
+    ASSERT_EQ(m_spBank->GetAreaCount(), 1u);
+    EXPECT_EQ(m_spBank->GetArea(0)->m_kSoundName, "amb\\MeadowWind.wav");
+    for (const float fCorner : {5.0f, 400.0f, 795.0f})
+    {
+        MoveTo(fCorner, fCorner);
+        ASSERT_NE(m_spBank->GetSourceAt(0), nullptr) << fCorner;
+        EXPECT_GT(MaxAbs(Render(2048)), 0.005f) << "the wind is heard at " << fCorner;
+    }
+    MoveTo(2000.0f, 2000.0f);
+    EXPECT_EQ(m_spBank->GetSourceAt(0), nullptr) << "far outside the map the wind stops";
+}
+
+TEST_F(SoundTest, EverySampleSoundIsAnAudibleWaveWrittenAlikeEachTime)
+{
+    const std::vector<std::string> kFiles = GetSampleSoundFiles();
+    for (const char* pcMust : {"interface/SFX_CLICK.wav", "interface/SFX_WDClosed.wav", "s_title.wav",
+                               "field_day.mp3", "EFX_Total_master.mp3"})
+        EXPECT_NE(std::find(kFiles.begin(), kFiles.end(), pcMust), kFiles.end()) << pcMust;
+    ASSERT_TRUE(WriteSampleSounds(m_kRoot.string(), HostPath("ResSystem")));
+    for (const std::string& kFile : kFiles)
+    {
+        const auto kImage = os::ReadWholeFile(HostPath("ResSound/" + kFile).c_str(), 1u << 22);
+        ASSERT_TRUE(kImage) << kFile;
+        const auto kLayout = miles::WaveImage::Parse(kImage->data(), kImage->size());
+        ASSERT_TRUE(kLayout) << kFile;
+        EXPECT_EQ(kLayout->usChannels, 1) << kFile;
+        EXPECT_GT(kLayout->uiFrames, 1000u) << kFile;
+        const std::vector<int16_t> kSamples = MakeSampleSound(kFile);
+        EXPECT_GT(*std::max_element(kSamples.begin(), kSamples.end()), 3000) << kFile << " is not silent";
+        EXPECT_EQ(kSamples, MakeSampleSound(kFile)) << kFile;
+    }
+    EXPECT_TRUE(MakeSampleSound("interface/None.wav").empty());
 }

@@ -161,6 +161,19 @@ TEST_F(SoundManagerTest, VoicesFollowTheGenderAndASecondVoiceIsRefused)
     EXPECT_EQ(Render(64)[0], ToFloat(2000));
 }
 
+TEST_F(SoundManagerTest, AVoiceFileIsTheNamedFileOfTheSoundFolder)
+{
+    WriteSound("s_title.wav", Constant(9600, 1500));
+    SoundManager& kManager = Started();
+
+    NiAudioSource* pkTitle = kManager.PlayVoiceFile("s_title.wav");
+    ASSERT_NE(pkTitle, nullptr);
+    EXPECT_TRUE(SoundNameEndsWith(pkTitle->GetFilename(), "s_title.wav"));
+    EXPECT_FALSE(SoundNameEndsWith(pkTitle->GetFilename(), ".wav.wav"));
+    EXPECT_EQ(Render(64)[0], ToFloat(1500));
+    EXPECT_EQ(kManager.PlayVoiceFile(nullptr), nullptr);
+}
+
 TEST_F(SoundManagerTest, EachVolumeSettingScalesItsOwnBanks)
 {
     SoundManager& kManager = Started();

@@ -204,8 +204,10 @@ NiRefPtr<NiSequenceDirector> CharResourceCache::GetBodyAnimation(uint8_t ucClass
     if (it != m_kBodyAnimations.end())
         return CloneDirector(it->second.get());
 
+    // A class without a line (0 while a character's class is not known yet) has no body: its
+    // empty name would make a path of the gender suffix alone.
     const char* pcLine = GetClassLineName(ucClass);
-    if (pcLine[0] != '\0' && !IsSafeResourceName(pcLine))
+    if (pcLine[0] == '\0' || !IsSafeResourceName(pcLine))
         return nullptr;
     const std::string kLine = pcLine;
     const char* pcSuffix = GenderSuffix(ucGender);

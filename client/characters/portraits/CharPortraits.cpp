@@ -204,6 +204,10 @@ std::unique_ptr<RenderToTexture> RenderCharPortrait(uint8_t ucClass, uint8_t ucG
     std::unique_ptr<RenderToTexture> spTarget = RenderToTexture::Create(pkRenderer, uiSizeExponent);
     if (!spTarget)
         return nullptr;
+    // The status window asks for the own portrait when it is built, before the server has told
+    // the character's class: a class without a line shows the empty picture until it is known.
+    if (GetClassLineName(ucClass)[0] == '\0')
+        return spTarget;
     std::unique_ptr<Char> spChar(CreatePortraitChar(ucClass, ucGender, ucFace, ucHair, ucHairColour));
     if (!spChar || spChar->GetRoot() == nullptr)
         return spTarget;

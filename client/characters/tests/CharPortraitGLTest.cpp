@@ -9,6 +9,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharResourceCache.h"
 #include "client/characters/portraits/CharPortraits.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/world/mask/MaskShader.h"
@@ -126,6 +127,14 @@ TEST_F(CharPortraitGLTest, APortraitShowsTheFigureOnItsLinesBackground)
         (Near(uiTexel, kLine1Background) ? uiBackground : uiFigure) += 1;
     EXPECT_GT(uiBackground, 64u) << "the line's background around the head";
     EXPECT_GT(uiFigure, 64u) << "the figure seen by its face camera";
+}
+
+TEST_F(CharPortraitGLTest, AClassNotToldYetGivesAnEmptyPortraitWithoutAFigure)
+{
+    const uint32_t uiReads = CharResourceCache::Get().GetFileReadCount();
+    std::unique_ptr<RenderToTexture> spPortrait = RenderCharPortrait(0, 1, 0, 0, 0, 6);
+    ASSERT_NE(spPortrait, nullptr) << "a target to show, rendered again once the class is known";
+    EXPECT_EQ(CharResourceCache::Get().GetFileReadCount(), uiReads) << "no body file is tried";
 }
 
 TEST_F(CharPortraitGLTest, OneAppearanceSharesItsPortraitUntilTheCachesAreReleased)

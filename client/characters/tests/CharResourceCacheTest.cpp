@@ -102,6 +102,18 @@ TEST_F(CharCacheTest, BodiesAreReadOnceAndHandedOutAsClonesWithTheBuiltInSequenc
     EXPECT_GT(Cache().GetFileReadCount(), uiReads);
 }
 
+TEST_F(CharCacheTest, AClassWithoutALineHasNoBodyAndReadsNoFile)
+{
+    // Class 0 (not told yet) and a class past the sample lines have no line name: no path of the
+    // gender suffix alone ("ResChar\-m\-m.kfm") is tried, in the game or the menu folders.
+    const uint32_t uiReads = Cache().GetFileReadCount();
+    for (uint8_t ucClass : {uint8_t(0), uint8_t(200)})
+        for (int32_t iKind :
+             {CharResourceCache::BODY_GAME, CharResourceCache::BODY_SELECT, CharResourceCache::BODY_CREATE})
+            EXPECT_FALSE(Cache().GetBodyAnimation(ucClass, 1, iKind)) << int(ucClass) << " kind " << iKind;
+    EXPECT_EQ(Cache().GetFileReadCount(), uiReads);
+}
+
 TEST_F(CharCacheTest, AControlFileWithoutTheBuiltInSequenceStillLoads)
 {
     NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;

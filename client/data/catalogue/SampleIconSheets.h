@@ -7,7 +7,8 @@
 
 inline constexpr const char* kSampleItemIconSheet = "SampleItemIcons";
 inline constexpr const char* kSampleSkillIconSheet = "SampleSkillIcons";
-inline constexpr const char* kSampleActionIconSheet = "SampleActionIcons";
+// The action window reads its sheet by this fixed name; the action view rows name it too.
+inline constexpr const char* kSampleActionIconSheet = "Action000";
 inline constexpr uint32_t kSampleIconCell = 32;
 inline constexpr uint32_t kSampleIconColumns = 4;
 

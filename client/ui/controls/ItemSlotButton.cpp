@@ -255,9 +255,14 @@ void ItemSlotButton::InitIcon(uint32_t uiWidth, uint32_t uiHeight)
     }
     m_spOverFrame = CloneHidden(g_kFrames.m_spOver.get());
     m_spClickFrame = CloneHidden(g_kFrames.m_spClick.get());
+    // As the icon: the clones' own picture and blending take effect only once their properties
+    // are brought down to them (they were drawn white, without their picture).
     for (NiAVObject* pkFrame : {m_spOverFrame.get(), m_spClickFrame.get()})
         if (pkFrame != nullptr)
+        {
             AttachChild(pkFrame);
+            pkFrame->UpdateProperties();
+        }
 }
 
 void ItemSlotButton::ReleaseSharedFrames()

@@ -243,6 +243,10 @@ bool WriteSampleHudScenes(const std::string& kProgramFolder)
         ApplyUiSkin(*pkWriter);
     if (!SkinSpeechBubble(kBubble))
         return false;
+    // The quest areas draw the whole area picture stretched over each area, not a skin cell.
+    if (!kFullMap.Remove("MobRange"))
+        return false;
+    kFullMap.AddRect("MobRange", 0, 0, 40, 40);
     // The mini map's view frame lies over the map's picture: see-through, its rim around the view.
     if (!PointUiSkinNode(kMiniMap, "Plane01", UiSkinPart::Rim))
         return false;

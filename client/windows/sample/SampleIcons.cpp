@@ -4,6 +4,7 @@
 #include "client/ui/controls/AbStateIconBut.h"
 #include "client/windows/quest/RewardWin.h"
 #include "engine/render/images/DdsImageWriter.h"
+#include "engine/render/images/TgaImageWriter.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
@@ -417,6 +418,55 @@ uint32_t SampleIconSheetSide(const std::string& kSheet)
                                                                                    : sampleicons::kSheetSide;
 }
 
+// The skill power window's four stat icons (interface texture 6), cells 0-3 of the first row, as
+// its stats name them: a red blade (power), a yellow hourglass (cool-down), a green arrow (reach)
+// and a blue drop (cost).
+std::vector<uint32_t> PaintSampleSkillPowerIcons()
+{
+    using namespace sampleicons;
+    std::vector<uint32_t> kPixels(static_cast<size_t>(kSheetSide) * kSheetSide, 0u);
+    Cell kBlade(kPixels, 0);
+    kBlade.Tile(Rgb{90, 30, 30});
+    kBlade.Line(8, 24, 24, 8, 2.2f, Rgb{235, 90, 70});
+    kBlade.Line(9, 17, 15, 23, 1.4f, Rgb{250, 210, 120});
+    Cell kGlass(kPixels, 1);
+    kGlass.Tile(Rgb{85, 70, 20});
+    kGlass.Line(9, 7, 23, 7, 1.2f, Rgb{250, 220, 90});
+    kGlass.Line(9, 25, 23, 25, 1.2f, Rgb{250, 220, 90});
+    kGlass.Line(10, 8, 22, 24, 1.4f, Rgb{250, 220, 90});
+    kGlass.Line(22, 8, 10, 24, 1.4f, Rgb{250, 220, 90});
+    Cell kReach(kPixels, 2);
+    kReach.Tile(Rgb{25, 75, 35});
+    kReach.Line(6, 16, 25, 16, 1.5f, Rgb{110, 220, 120});
+    kReach.Line(25, 16, 19, 10, 1.5f, Rgb{110, 220, 120});
+    kReach.Line(25, 16, 19, 22, 1.5f, Rgb{110, 220, 120});
+    Cell kDrop(kPixels, 3);
+    kDrop.Tile(Rgb{25, 40, 95});
+    kDrop.Disc(16.0f, 19.0f, 7.0f, Rgb{90, 160, 250});
+    kDrop.Line(16, 6, 16, 14, 3.0f, Rgb{90, 160, 250});
+    return kPixels;
+}
+
+// The full map's quest-area picture (interface texture 22, drawn stretched over an area): a
+// see-through red disc with a stronger rim, clear outside.
+std::vector<uint32_t> PaintSampleAreaPicture()
+{
+    constexpr uint32_t kSide = 64;
+    std::vector<uint32_t> kPixels(static_cast<size_t>(kSide) * kSide, 0u);
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x)
+        {
+            const float fDx = static_cast<float>(x) + 0.5f - kSide / 2.0f;
+            const float fDy = static_cast<float>(y) + 0.5f - kSide / 2.0f;
+            const float fDistance = std::sqrt(fDx * fDx + fDy * fDy);
+            if (fDistance < kSide / 2.0f - 3.0f)
+                kPixels[y * kSide + x] = 0x60E04030u;
+            else if (fDistance < kSide / 2.0f - 0.5f)
+                kPixels[y * kSide + x] = 0xC0F05040u;
+        }
+    return kPixels;
+}
+
 std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet)
 {
     using namespace sampleicons;
@@ -458,5 +508,8 @@ bool WriteSampleIcons(const std::string& kProgramFolder)
         if (kBytes.empty() || !os::WriteWholeFile(kPath.c_str(), kBytes.data(), kBytes.size()))
             return false;
     }
-    return true;
+    const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
+    return os::CreateDirectories(kGame.c_str()) &&
+           WriteTga32((kGame + "/SkillPwrIcon.tga").c_str(), kSheetSide, kSheetSide, PaintSampleSkillPowerIcons()) &&
+           WriteTga32((kGame + "/MainInterface_6.tga").c_str(), 64, 64, PaintSampleAreaPicture());
 }

@@ -22,3 +22,8 @@ std::vector<uint32_t> PaintSampleIconSheet(const std::string& kSheet);
 // reward sheet (experience, money and a labelled value) under the program folder (the folder is
 // made); false on a write error.
 bool WriteSampleIcons(const std::string& kProgramFolder);
+// The skill power window's stat icons ("Game\SkillPwrIcon", 128 x 128, cells 0-3 of the first
+// row) and the full map's quest-area picture ("Game\MainInterface_6", 64 x 64, a see-through disc),
+// both written by WriteSampleIcons.
+std::vector<uint32_t> PaintSampleSkillPowerIcons();
+std::vector<uint32_t> PaintSampleAreaPicture();

@@ -11,6 +11,7 @@
 #include "client/windows/sample/items/SampleNpcShopScenes.h"
 #include "client/windows/sample/SampleCalculatorScenes.h"
 #include "client/windows/sample/items/SampleInventoryScenes.h"
+#include "client/windows/sample/items/SampleItemPickScene.h"
 #include "client/windows/sample/SamplePartyScenes.h"
 #include "client/windows/sample/SampleQuestScenes.h"
 #include "client/windows/sample/items/SampleProductionScenes.h"
@@ -461,7 +462,8 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
     if (!os::CreateDirectories(kGame.c_str()))
         return false;
-    if (!WriteSampleInventoryScenes(kProgramFolder)) return false;
+    if (!WriteSampleInventoryScenes(kProgramFolder) || !WriteSampleItemPickScene(kGame + "/ItemPick.nif"))
+        return false;
     UiSceneWriter kChat;
     AddChatSceneNodes(kChat);
     // The chat box's sizable background (interface texture 11): a dark slate square whose 7-pixel

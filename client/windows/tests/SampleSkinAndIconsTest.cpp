@@ -419,3 +419,49 @@ TEST(SampleIconsTest, TheSampleViewRowsNameTheirSheetsAndCells)
     AbStateViewTable::Release();
     os::RemoveDirectoryTree(kDir.c_str());
 }
+
+TEST(SampleIconsTest, TheSkillPowerIconsAndTheQuestAreaPictureReadBackAsPainted)
+{
+    ImageConverterScope kConverter;
+    const std::string kDir = os::CreateTempDirectory("icons");
+    ASSERT_FALSE(kDir.empty());
+    ASSERT_TRUE(WriteSampleIcons(kDir));
+    struct Picture
+    {
+        const char* pcFile;
+        std::vector<uint32_t> kPainted;
+        uint32_t uiSide;
+    };
+    const Picture kPictures[] = {{"SkillPwrIcon.tga", PaintSampleSkillPowerIcons(), kSampleIconCell * kSampleIconColumns},
+                                 {"MainInterface_6.tga", PaintSampleAreaPicture(), 64}};
+    for (const Picture& kPicture : kPictures)
+    {
+        const std::string kPath = os::WithTrailingSeparator(kDir) + "ResMenu/Game/" + kPicture.pcFile;
+        NiRefPtr<NiPixelData> spPixels = ImageConverterBase::GetCurrent()->ReadImageFile(kPath.c_str(), nullptr);
+        ASSERT_NE(spPixels, nullptr) << kPath;
+        ASSERT_EQ(spPixels->GetWidth(), kPicture.uiSide);
+        ASSERT_EQ(spPixels->GetHeight(), kPicture.uiSide);
+        ASSERT_EQ(spPixels->GetPixelStride(), 4u);
+        const uint8_t* pucRead = spPixels->GetPixels();
+        for (size_t i = 0; i < kPicture.kPainted.size(); ++i)
+        {
+            const uint32_t p = kPicture.kPainted[i];
+            ASSERT_EQ(pucRead[i * 4 + 0], uint8_t(p >> 16)) << kPicture.pcFile << " pixel " << i;
+            ASSERT_EQ(pucRead[i * 4 + 3], uint8_t(p >> 24)) << kPicture.pcFile << " pixel " << i;
+        }
+    }
+    // The four stat cells of the first row are each drawn, and drawn apart.
+    const std::vector<uint32_t>& kPowers = kPictures[0].kPainted;
+    const uint32_t uiSide = kPictures[0].uiSide;
+    for (uint32_t uiCell = 0; uiCell < 4; ++uiCell)
+    {
+        const uint32_t uiMiddle = kPowers[16 * uiSide + uiCell * kSampleIconCell + 16];
+        EXPECT_EQ(uiMiddle >> 24, 0xFFu) << "cell " << uiCell;
+        EXPECT_NE(uiMiddle, kPowers[16 * uiSide + ((uiCell + 1) % 4) * kSampleIconCell + 16]) << "cell " << uiCell;
+    }
+    // The area: a see-through middle, clear corners.
+    const std::vector<uint32_t>& kArea = kPictures[1].kPainted;
+    EXPECT_GT(kArea[32 * 64 + 32] >> 24, 0u);
+    EXPECT_LT(kArea[32 * 64 + 32] >> 24, 0xFFu);
+    EXPECT_EQ(kArea[0] >> 24, 0u);
+}

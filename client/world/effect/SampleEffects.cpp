@@ -188,7 +188,9 @@ bool SaveScene(NiNode* pkScene, const std::string& kPath)
 
 std::vector<std::string> GetSampleEffectNames()
 {
-    return {"Eff_Burst", "Eff_Arrow", "Eff_TrailWeapon", "Eff_HitNumber"};
+    // The last three are played at a character by name: a skill's level rising, a pet's summons
+    // and a finished production.
+    return {"Eff_Burst", "Eff_Arrow", "Eff_TrailWeapon", "Eff_HitNumber", "SkillLevelUp", "Pet_St01", "PrdctSucc"};
 }
 
 NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
@@ -233,6 +235,19 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
         spRoot->AttachChild(TrailNode("AfterImg001", {TextKey(0.0f, "Width 3"), TextKey(0.0f, "on")},
                                       NiColorRGB(0.0f, 1.0f, 0.0f), {NiPoint3(0.0f, 0.0f, 12.0f)})
                                 .get());
+    }
+    else if (kName == "SkillLevelUp" || kName == "Pet_St01" || kName == "PrdctSucc")
+    {
+        // A flash round the character, fading over a second and a half, standing above its feet;
+        // each in its own light (gold, green, blue).
+        NiRefPtr<NiTriShape> spFlash = Quad("Flash", 14.0f);
+        AddFade(spFlash.get(), 1.5f);
+        const NiColorRGB kLight = kName == "SkillLevelUp" ? NiColorRGB(1.0f, 0.85f, 0.2f)
+                                  : kName == "Pet_St01"   ? NiColorRGB(0.3f, 1.0f, 0.4f)
+                                                          : NiColorRGB(0.3f, 0.6f, 1.0f);
+        static_cast<NiMaterialProperty*>(spFlash->GetProperty(NiProperty::MATERIAL))->SetEmittance(kLight);
+        spFlash->SetTranslate(0.0f, 0.0f, 14.0f);
+        spRoot->AttachChild(spFlash.get());
     }
     else if (kName == "Eff_HitNumber")
     {

@@ -1,7 +1,9 @@
 #include "client/world/zone/SampleMaps.h"
 
 #include "client/world/minihouse/SampleMiniHouse.h"
+#include "client/world/screen/SampleScreenSettings.h"
 #include "client/world/zone/MapFileWriter.h"
+#include "client/world/zone/SampleTerrain.h"
 #include "engine/render/images/DdsImageWriter.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiMatrix3x3.h"
@@ -10,6 +12,8 @@
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 
@@ -25,12 +29,12 @@ bool WriteText(const std::string& kPath, const std::string& kText)
     return os::WriteWholeFile(kPath.c_str(), kText.data(), kText.size());
 }
 
-// A mini-map picture: 64 x 64 uncompressed 32-bit pixels of one colour.
-bool WriteMiniMapPicture(const std::string& kPath, uint32_t uiRgb)
+// The mini-map picture's side in texels.
+constexpr uint32_t kMiniMapSide = 128;
+
+bool WriteMiniMapPicture(const std::string& kPath, const SampleMapSpec& kSpec)
 {
-    constexpr uint32_t kSize = 64;
-    const std::vector<uint32_t> kPixels(kSize * kSize, 0xFF000000u | (uiRgb & 0xFFFFFFu));
-    return WriteDds32(kPath.c_str(), kSize, kSize, kPixels);
+    return WriteDds32(kPath.c_str(), kMiniMapSide, kMiniMapSide, PaintSampleMiniMap(kSpec, kMiniMapSide));
 }
 
 // A stone block: a box of 40 x 40 x 60 units standing on its base, grey vertex colours.
@@ -81,6 +85,55 @@ bool WriteOpenRoomShell(const std::string& kPath, float fCentre)
     return kStream.SaveFile(kPath.c_str());
 }
 }  // namespace
+
+std::vector<uint32_t> PaintSampleMiniMap(const SampleMapSpec& kSpec, uint32_t uiSide)
+{
+    const SampleGroundLayout& kGround = kSpec.kGround;
+    const float fSize = kGround.MapSize();
+    // The darkening of a spot over a prop: its radius in units and its shade.
+    auto PropSpot = [](SamplePropKind eKind, float& rfRadius) {
+        switch (eKind)
+        {
+        case SamplePropKind::Tree: rfRadius = 14.0f; return 26;
+        case SamplePropKind::House: rfRadius = 30.0f; return 24;
+        case SamplePropKind::Well: rfRadius = 12.0f; return 20;
+        case SamplePropKind::Rock: rfRadius = 12.0f; return 16;
+        default: rfRadius = 8.0f; return 12;
+        }
+    };
+    std::vector<uint32_t> kPixels(static_cast<size_t>(uiSide) * uiSide, 0);
+    for (uint32_t uiRow = 0; uiRow < uiSide; ++uiRow)
+        for (uint32_t uiColumn = 0; uiColumn < uiSide; ++uiColumn)
+        {
+            const float fX = (static_cast<float>(uiColumn) + 0.5f) / static_cast<float>(uiSide) * fSize;
+            const float fY = (1.0f - (static_cast<float>(uiRow) + 0.5f) / static_cast<float>(uiSide)) * fSize;
+            const float fHeight = std::max(0.0f, SampleGroundHeight(kGround, fX, fY));
+            float fShade = std::min(20.0f, fHeight * 0.15f) - 22.0f * SampleEarthShare(kGround, fX, fY);
+            // A room filling the map: its walls a dark band round a floor of boards.
+            if (kSpec.bRoomShell)
+            {
+                const float fEdge = std::min(std::min(fX, fY), std::min(fSize - fX, fSize - fY));
+                fShade = fEdge < fSize * 0.06f ? -24.0f : (static_cast<int>(fY / 25.0f) % 2 == 0 ? 6.0f : -6.0f);
+            }
+            for (const SamplePropPlacement& kProp : kSpec.kProps)
+            {
+                float fRadius = 0.0f;
+                const int iDark = PropSpot(kProp.eKind, fRadius);
+                if (std::hypot(fX - kProp.fX, fY - kProp.fY) < fRadius * kProp.fScale)
+                    fShade = std::min(fShade, -static_cast<float>(iDark));
+            }
+            const int iShade = std::clamp(static_cast<int>(std::lround(fShade)), -kSampleMiniMapShade,
+                                          kSampleMiniMapShade);
+            uint32_t uiArgb = 0xFF000000u;
+            for (uint32_t uiShift : {16u, 8u, 0u})
+            {
+                const int iChannel = static_cast<int>((kSpec.uiMiniMapRgb >> uiShift) & 0xFF);
+                uiArgb |= static_cast<uint32_t>(std::clamp(iChannel + iShade, 0, 255)) << uiShift;
+            }
+            kPixels[static_cast<size_t>(uiRow) * uiSide + uiColumn] = uiArgb;
+        }
+    return kPixels;
+}
 
 std::vector<SampleMapSpec> GetSampleMapSpecs()
 {
@@ -153,7 +206,7 @@ bool WriteSampleMap(const std::string& kProgramFolder, const SampleMapSpec& kSpe
     const std::string kFolder = kProgramFolder + kRelative;
     const std::string kMiniMaps = kProgramFolder + "ResMenu\\minimap\\";
     if (!os::CreateDirectories(kFolder.c_str()) || !os::CreateDirectories(kMiniMaps.c_str()) ||
-        !WriteMiniMapPicture(kMiniMaps + kSpec.kFileName + ".dds", kSpec.uiMiniMapRgb))
+        !WriteMiniMapPicture(kMiniMaps + kSpec.kFileName + ".dds", kSpec))
         return false;
     const std::string& kName = kSpec.kFileName;
     const SampleGroundLayout& kGround = kSpec.kGround;
@@ -209,7 +262,9 @@ bool WriteSampleMap(const std::string& kProgramFolder, const SampleMapSpec& kSpe
     return WriteText(kFolder + kName + ".qzmd", kMapDescription) && WriteStoneScene(kFolder + "stone.nif") &&
            WriteSampleSceneryFiles(kFolder) && WriteBytes(kFolder + kName + ".qzbd", kGrid.Write()) &&
            WriteBytes(kFolder + kName + ".sbi", WriteDoorBlockFile({kDoor})) &&
-           WriteBytes(kFolder + kName + ".aid", WriteAreaFile({kWell, kMarket}));
+           WriteBytes(kFolder + kName + ".aid", WriteAreaFile({kWell, kMarket})) &&
+           // The map's own screen-effect settings (the world reads them before "Default.conf").
+           WriteText(kFolder + kName + ".conf", SampleScreenSettingsText());
 }
 
 bool WriteSampleMaps(const char* pcProgramFolder)

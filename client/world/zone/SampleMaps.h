@@ -32,6 +32,13 @@ struct SampleMapSpec
 // The sample maps: the two fields and the sample mini-house map ("MHSample", 400 x 400, its room
 // filling the map).
 std::vector<SampleMapSpec> GetSampleMapSpecs();
+// The map's mini-map picture (uiSide x uiSide ARGB, rows top first; the top row is the map's
+// high-y edge): the map seen from above in shades of its colour, never more than
+// kSampleMiniMapShade from it: the earth path and plaza darker, the hills lighter with their
+// height, the trees, rocks, fences and buildings as darker spots where they stand; a room that
+// fills its map as a dark band of walls round a floor of boards.
+constexpr int kSampleMiniMapShade = 26;
+std::vector<uint32_t> PaintSampleMiniMap(const SampleMapSpec& kSpec, uint32_t uiSide);
 // Writes one map's files below the program folder (ending in a separator); false when a file
 // cannot be written.
 bool WriteSampleMap(const std::string& kProgramFolder, const SampleMapSpec& kSpec);

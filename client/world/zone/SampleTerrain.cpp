@@ -284,3 +284,8 @@ bool WriteSampleGround(const std::string& kFolder, const std::string& kRelative,
            WriteGroundFile(kFolder + "blend1.tga", WriteTgaImage(uiBlendSide, uiBlendSide, CoverageImage(kLayout, uiBlendSide, EarthCoverage))) &&
            WriteGroundFile(kFolder + "blend2.tga", WriteTgaImage(uiBlendSide, uiBlendSide, CoverageImage(kLayout, uiBlendSide, RockCoverage)));
 }
+
+float SampleEarthShare(const SampleGroundLayout& kLayout, float fX, float fY)
+{
+    return sampleterrain::EarthAt(kLayout, fX, fY);
+}

@@ -38,6 +38,9 @@ float SampleGroundHeight(const SampleGroundLayout& kLayout, float fX, float fY);
 // Height at a point as the game reads it: interpolated between the written vertices.
 float SampleVertexGroundHeight(const SampleGroundLayout& kLayout, float fX, float fY);
 
+// How much of the point is path or plaza earth (0 grass .. 1 earth), as the ground's layers paint it.
+float SampleEarthShare(const SampleGroundLayout& kLayout, float fX, float fY);
+
 // Writes the terrain description "<name>.ini" and its files into kFolder (the files named in
 // the description as kRelative + file, relative to the program folder), and blocks the grid
 // cells whose ground is too steep to walk. False when a file cannot be written.

@@ -8,6 +8,7 @@
 #include "client/characters/trade/TradeState.h"
 #include "client/states/game/events/GameWedding.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/ui/controls/ItemSlotButton.h"
 #include "client/ui/text/FontManager.h"
 #include "client/windows/items/storage/AcademyStorageSlots.h"
 
@@ -22,6 +23,8 @@ void ReleaseGameCaches()
     GuildTournamentStorage::Get().Clear();
     AcademyStorageSlots::Get().Clear();
     ClearIconCache();
+    // The item slots' shared hover and pressed frames (their scene's nodes and pictures).
+    ItemSlotButton::ReleaseSharedFrames();
     ReleaseWeddingListener();
     ReleaseGuildNameDialog();
 }
