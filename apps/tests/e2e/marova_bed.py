@@ -331,6 +331,13 @@ def colour_clusters(shot, rect, rgb, gap=40):
 
 
 def near(colour, expected, tolerance=24):
+    # Waits and searches ask this of hundreds of thousands of pixels in a road: three colours are
+    # compared channel by channel without the generator's per-channel calls (a quarter of the time).
+    if len(colour) == 3 == len(expected):
+        r, g, b = colour
+        er, eg, eb = expected
+        return (-tolerance <= r - er <= tolerance and -tolerance <= g - eg <= tolerance
+                and -tolerance <= b - eb <= tolerance)
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 
 
