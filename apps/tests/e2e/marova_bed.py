@@ -28,7 +28,7 @@ import zlib
 
 SCREEN_W, SCREEN_H = 1024, 768
 # The program's frame limit in the bed (its "-maxfps" option).
-MAX_FPS = 15
+MAX_FPS = 10
 
 
 class BedFailure(AssertionError):
@@ -449,11 +449,12 @@ class Bed:
                    XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
                    ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_release_to_os_interval_ms=-1",
                    MESA_SHADER_CACHE_DISABLE="false", MESA_SHADER_CACHE_DIR=shader_cache_folder(work_root))
-        # At most 15 frames a second (the game's own limit is 100): the roads run side by side, more
+        # At most 10 frames a second (the game's own limit is 100): the roads run side by side, more
         # of them than the machine has processors, and wait for server lines and pictures, not for
         # frames; a frame the bed does not look at would take a processor another road's program
         # needs. The program's time is nearly all drawing: road into_the_game took 58-66 s of it at
-        # 25 frames a second and 47 s at 15, in as long a road.
+        # 25 frames a second and 47 s at 15, in as long a road; every road on two processors took
+        # 1034 s of processor time at 25 (558 s long), 868 s at 15 (469 s), 762 s at 10 (442 s).
         self.client = self._spawn(["./Marova", "-vqk_server", "127.0.0.1", "-p", str(self.port), "-maxfps", str(MAX_FPS)],
                                   self.client_log, env=env, cwd=self.bin)
         self.x = XDisplay(self.display_name, self.screen_w, self.screen_h)
