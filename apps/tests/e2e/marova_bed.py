@@ -28,7 +28,7 @@ import zlib
 
 SCREEN_W, SCREEN_H = 1024, 768
 # The program's frame limit in the bed (its "-maxfps" option).
-MAX_FPS = 25
+MAX_FPS = 10
 
 
 class BedFailure(AssertionError):
@@ -308,7 +308,9 @@ class Shot:
             return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
         png = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", self.width, self.height, 8, 2, 0, 0, 0))
-        png += chunk(b"IDAT", zlib.compress(self.rgb_rows(), 3)) + chunk(b"IEND", b"")
+        # The fastest level: a step's picture is written once and looked at rarely (a road's 51
+        # pictures: 19.5 ms each against 29 ms at level 3, the files a tenth larger).
+        png += chunk(b"IDAT", zlib.compress(self.rgb_rows(), 1)) + chunk(b"IEND", b"")
         with open(path, "wb") as f:
             f.write(png)
 
@@ -329,6 +331,13 @@ def colour_clusters(shot, rect, rgb, gap=40):
 
 
 def near(colour, expected, tolerance=24):
+    # Waits and searches ask this of hundreds of thousands of pixels in a road: three colours are
+    # compared channel by channel without the generator's per-channel calls (a quarter of the time).
+    if len(colour) == 3 == len(expected):
+        r, g, b = colour
+        er, eg, eb = expected
+        return (-tolerance <= r - er <= tolerance and -tolerance <= g - eg <= tolerance
+                and -tolerance <= b - eb <= tolerance)
     return all(abs(a - b) <= tolerance for a, b in zip(colour, expected))
 
 
@@ -362,6 +371,13 @@ def sample_data_set(sampledata, work_root):
                            stdout=subprocess.DEVNULL)
             os.rename(making, folder)
             open(folder + ".complete", "w").close()
+    return folder
+
+
+def shader_cache_folder(work_root):
+    """The rasteriser's shader disk cache of the roads under work_root."""
+    folder = os.path.join(work_root, ".shadercache")
+    os.makedirs(folder, exist_ok=True)
     return folder
 
 
@@ -422,13 +438,23 @@ class Bed:
         ports = dict(re.findall(r"(\w+)_port (\d+)", open(ready).read()))
         self.port = int(ports["login"])
         self.zone_port = int(ports.get("zone", 0))
+        # The rasteriser's compiled shaders are kept in one disk cache per work folder, shared by
+        # the roads of a run (and of the runs after it): every road draws the same login, selection
+        # and world with the same shaders, and each compiled them all again (the shader compiler
+        # took 2.6 % of road into_the_game's program time without the cache, 0.2 % with it). The
+        # test programs keep the cache off (cmake/MarovaTargets.cmake: its writer thread would be
+        # alive at their leak checker's thread stop); the roads' program runs without the leak
+        # checker, and its exit status and sanitizer reports are checked as before.
         env = dict(os.environ, DISPLAY=self.display_name, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy",
                    XDG_DATA_HOME=os.path.join(home, "data"), XDG_RUNTIME_DIR=os.path.join(home, "runtime"),
-                   ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_release_to_os_interval_ms=-1")
-        # At most 25 frames a second (the game's own limit is 100): the roads run side by side, more
+                   ASAN_OPTIONS="detect_leaks=0:abort_on_error=1:allocator_release_to_os_interval_ms=-1",
+                   MESA_SHADER_CACHE_DISABLE="false", MESA_SHADER_CACHE_DIR=shader_cache_folder(work_root))
+        # At most 10 frames a second (the game's own limit is 100): the roads run side by side, more
         # of them than the machine has processors, and wait for server lines and pictures, not for
         # frames; a frame the bed does not look at would take a processor another road's program
-        # needs.
+        # needs. The program's time is nearly all drawing: road into_the_game took 58-66 s of it at
+        # 25 frames a second and 47 s at 15, in as long a road; every road on two processors took
+        # 1034 s of processor time at 25 (558 s long), 868 s at 15 (469 s), 762 s at 10 (442 s).
         self.client = self._spawn(["./Marova", "-vqk_server", "127.0.0.1", "-p", str(self.port), "-maxfps", str(MAX_FPS)],
                                   self.client_log, env=env, cwd=self.bin)
         self.x = XDisplay(self.display_name, self.screen_w, self.screen_h)
