@@ -10,6 +10,7 @@
 #include "engine/core/scene/culling/NiVisibleSet.h"
 
 #include <algorithm>
+#include <functional>
 #include <vector>
 
 namespace
@@ -25,11 +26,13 @@ struct OrderItem
 
 void SortRun(std::vector<OrderItem>& rkRun, NiVisibleSet& rkOut)
 {
-    std::stable_sort(rkRun.begin(), rkRun.end(), [](const OrderItem& a, const OrderItem& b) {
+    // Groups only need to be contiguous: the pointers' total order (std::less) serves as the key.
+    const std::less<const void*> kBefore;
+    std::stable_sort(rkRun.begin(), rkRun.end(), [&kBefore](const OrderItem& a, const OrderItem& b) {
         if (a.pvShader != b.pvShader)
-            return a.pvShader < b.pvShader;
+            return kBefore(a.pvShader, b.pvShader);
         if (a.pvTexture != b.pvTexture)
-            return a.pvTexture < b.pvTexture;
+            return kBefore(a.pvTexture, b.pvTexture);
         return a.fDistanceSquared < b.fDistanceSquared;
     });
     for (const OrderItem& kItem : rkRun)
