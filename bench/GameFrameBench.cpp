@@ -561,9 +561,12 @@ int main(int argc, char** argv)
     for (int p = 0; p < kPartCount; ++p)
         std::printf(" %s %.1f%%", kPartNames[p], g_fFrames > 0.0 ? 100.0 * g_adParts[p] / g_fFrames : 0.0);
     std::printf("\nresident memory %.1f MB (peak %.1f MB)\n", StatusMegabytes("VmRSS"), StatusMegabytes("VmHWM"));
-    // MAROVA_BENCH_SCREENSHOT set: the last frame as the game's screenshot, to see what was drawn.
+    // MAROVA_BENCH_SCREENSHOT set: one more game frame, saved as the game's screenshot, to see what was drawn.
     if (std::getenv("MAROVA_BENCH_SCREENSHOT") != nullptr)
     {
+        // The measured iterations end with the empty frame: one game frame more is presented.
+        double adParts[kPartCount] = {};
+        rkFrame.Frame(adParts);
         std::string kName;
         if (rkFrame.SaveScreenshot(kName))
             std::printf("last frame saved as screenshot %s\n", kName.c_str());

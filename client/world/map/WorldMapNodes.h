@@ -33,6 +33,8 @@ struct WorldMap::Nodes
     // What the frame's culling found visible of the sky and of the scene, until it is drawn.
     NiVisibleSet kSkyVisible{1024, 1024};
     NiVisibleSet kSceneVisible{1024, 1024};
+    // The scene's set in the order it is drawn (OrderVisibleSetForDrawing).
+    NiVisibleSet kSceneDrawOrder{1024, 1024};
     NiRefPtr<NiAmbientLight> spAmbient;
     NiRefPtr<NiDirectionalLight> spDirectional1;
     NiRefPtr<NiDirectionalLight> spDirectional2;

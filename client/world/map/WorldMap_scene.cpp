@@ -22,6 +22,7 @@
 #include "engine/core/property/NiZBufferProperty.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "engine/core/scene/culling/CullAndDrawScene.h"
+#include "engine/core/scene/culling/DrawOrder.h"
 #include "engine/core/scene/lights/NiAmbientLight.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/lights/NiDirectionalLight.h"
@@ -491,11 +492,13 @@ void WorldMap::DrawCulled()
         DrawVisibleSet(n.spCamera.get(), n.kSkyVisible);
         n.spCamera->SetFrustum(n.kMainFrustum);
         pkRenderer->SetCameraData(n.spCamera.get());
-        DrawVisibleSet(n.spCamera.get(), n.kSceneVisible);
+        OrderVisibleSetForDrawing(n.kSceneVisible, *n.spCamera, n.kSceneDrawOrder);
+        DrawVisibleSet(n.spCamera.get(), n.kSceneDrawOrder);
     }
     // The sets name geometry that may be gone by the next frame.
     n.kSkyVisible.RemoveAll();
     n.kSceneVisible.RemoveAll();
+    n.kSceneDrawOrder.RemoveAll();
 }
 
 bool WorldMap::AttachToLayer(NiNode* pkLayer, NiAVObject* pkNode)
