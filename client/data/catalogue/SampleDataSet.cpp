@@ -573,11 +573,12 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         const char* apcTitles[] = {"Hollowmere", "Ashgate", "Mini-house"};
         // The mini map's mapping: a world point (x, y) is at map units (x * 0.02 / scale,
         // 512 - y * 0.02 / scale), and the picture covers the bounds rectangle. The sample maps are
-        // 800, 600 and 400 world units square (SampleMaps.cpp); at a scale of 0.25 they are 64, 48
-        // and 32 map units wide, their pictures' top edge at 512 less that, and the mini map's
-        // view (about 100 pixels) shows some 250 world units around the player when zoomed in.
-        const uint16_t auiMapUnits[] = {64, 48, 32};
-        constexpr float fMiniMapScale = 0.25f;
+        // 800, 600 and 400 world units square (SampleMaps.cpp); at a scale of 0.125 they are 128,
+        // 96 and 64 map units wide, their pictures' top edge at 512 less that, and the mini map's
+        // view (about 100 pixels) shows some 500 world units of Hollowmere around the player
+        // when zoomed in, 875 zoomed out (its NPCs about 300 units from the start within reach).
+        const uint16_t auiMapUnits[] = {128, 96, 64};
+        constexpr float fMiniMapScale = 0.125f;
         for (uint16_t uiMap = 1; uiMap <= 3; ++uiMap)
         {
             kInfo.push_back(TableRowBuilder()

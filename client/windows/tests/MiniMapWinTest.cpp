@@ -20,6 +20,7 @@
 #include "client/world/zone/SampleMaps.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -685,25 +686,32 @@ TEST_F(MiniMapWinTest, SampleMapViewRowsCentreTheViewOnThePlayersPlaceInTheSampl
         // The view's centre is the picture's point over the player (the top row is high y).
         EXPECT_NEAR(fOffU + fExtU * 0.5f, kCase.fX / fSize, 1e-4f) << kSpec.kFileName;
         EXPECT_NEAR(fOffV + fExtV * 0.5f, 1.0f - kCase.fY / fSize, 1e-4f) << kSpec.kFileName;
-        // Zoomed in, the 100-pixel view spans 0.4 x 100 / 512 of the map over the scale: 250
-        // world units of Hollowmere (160 texels), 125 of the 400-unit house map, in the ground's
+        // Zoomed in, the 100-pixel view spans 0.4 x 100 / 512 of the map over the scale: 500
+        // world units of Hollowmere (320 texels), 250 of the 400-unit house map, in the ground's
         // shades.
         EXPECT_NEAR(fExtU * fSize, 0.4f * 100.0f / 512.0f * fSize / fScale, 1e-2f) << kSpec.kFileName;
-        EXPECT_GE(fExtU * fSize, 125.0f - 1e-2f) << kSpec.kFileName;
+        EXPECT_GE(fExtU * fSize, 250.0f - 1e-2f) << kSpec.kFileName;
         EXPECT_LT(fExtU, 0.7f) << kSpec.kFileName;
         std::set<uint32_t> kShades;
-        for (uint32_t uiRow = uint32_t(fOffV * kSide); uiRow < uint32_t((fOffV + fExtV) * kSide) && uiRow < kSide; ++uiRow)
-            for (uint32_t uiCol = uint32_t(fOffU * kSide); uiCol < uint32_t((fOffU + fExtU) * kSide) && uiCol < kSide; ++uiCol)
+        // The texels the view covers (a view reaching past the map's edge covers its edge).
+        auto Texel = [&](float fAt) { return static_cast<uint32_t>(std::clamp(fAt * kSide, 0.0f, float(kSide))); };
+        for (uint32_t uiRow = Texel(fOffV); uiRow < Texel(fOffV + fExtV); ++uiRow)
+            for (uint32_t uiCol = Texel(fOffU); uiCol < Texel(fOffU + fExtU); ++uiCol)
                 kShades.insert(kPicture[uiRow * kSide + uiCol]);
         EXPECT_GE(kShades.size(), 3u) << kSpec.kFileName << ": the view shows one flat colour";
-        // The gathering bush the zone puts 35 units west and 30 south of the start is in the view,
-        // 0.4 pixels a unit from its centre on Hollowmere.
+        // A point 35 units west and 30 south of the place is in the view; on Hollowmere the NPC
+        // 300 units north of the start is beyond it zoomed in and 34 pixels above the centre
+        // zoomed out (0.2 and 0.114 pixels a unit).
         float fIconX = 0.0f, fIconY = 0.0f;
         EXPECT_TRUE(pkWin->WorldToMiniMap(kCase.fX - 35.0f, kCase.fY - 30.0f, fIconX, fIconY)) << kSpec.kFileName;
         if (kCase.usMapId == 1)
         {
-            EXPECT_NEAR(fIconX, 50.5f + 17.0f - 14.0f, 1e-3f);
-            EXPECT_NEAR(fIconY, 50.0f + 34.0f + 12.0f + 0.5f, 1e-3f);
+            EXPECT_NEAR(fIconX, 50.5f + 17.0f - 7.0f, 1e-3f);
+            EXPECT_NEAR(fIconY, 50.0f + 34.0f + 6.0f + 0.5f, 1e-3f);
+            EXPECT_FALSE(pkWin->WorldToMiniMap(kCase.fX, kCase.fY + 300.0f, fIconX, fIconY));
+            pkWin->OnEvent5(MiniMapWin::CMD_ZOOM_OUT, 0);
+            ASSERT_TRUE(pkWin->WorldToMiniMap(kCase.fX, kCase.fY + 300.0f, fIconX, fIconY));
+            EXPECT_NEAR(fIconY, 50.0f + 34.0f + 0.5f - 300.0f * 0.02f * 512.0f / (0.7f * 128.0f), 1e-3f);
         }
         Ui().DestroyWindow(pkWin);
     }
