@@ -1435,29 +1435,43 @@ def _mini_map_path_and_grass(shot):
     return strip_green(40, 65), strip_green(-65, -40)
 
 
-def mini_map_shown(bed, map_name="Hollowmere", what="mini-map", npc_icons=False):
+def _mini_map_shade_spread(shot, colour):
+    """How far the view's shades of the map's colour spread: the green of the 95th percentile of
+    its pixels of the colour less that of the 5th (a flat square spreads by nothing; the path's
+    darker band and the hills' lighter ground by 20 or more)."""
+    x0, y0, w, h = MINI_MAP_VIEW_RECT
+    greens = sorted(p[1] for p in (shot.pixel(x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2))
+                    if near(p, colour, 30))
+    if len(greens) < 20:
+        return 0
+    return greens[len(greens) * 95 // 100] - greens[len(greens) * 5 // 100]
+
+
+def mini_map_shown(bed, map_name="Hollowmere", what="mini-map", npc_icons=False, at_start=False):
     """The mini map at the screen's top right draws the current map's picture in its view: most of
-    the view shows the picture's colour (not the black of a map without a picture); on Hollowmere
-    the view is the ground about the player, the path's darker band east of the player's mark and
-    the grass west of it. With npc_icons (Hollowmere), the zoom button zooms the view out by a
-    click and the Old Sage's icon shows where he stands, 300 units north of the player (beyond
-    the zoomed-in view): the monster list the zone sent reached the mini map; a second click
-    zooms back in and his icon leaves the view."""
+    the view shows the picture's colour (not the black of a map without a picture) in the shades
+    of the ground about the player, not one flat colour. With at_start (the character still at
+    Hollowmere's start), the path's darker band lies east of the player's mark and the grass west
+    of it. With npc_icons (Hollowmere's start), the zoom button zooms the view out by a click and
+    the Old Sage's icon shows where he stands, 300 units north of the player (beyond the
+    zoomed-in view): the monster list the zone sent reached the mini map; a second click zooms
+    back in and his icon leaves the view."""
     colour = MINI_MAP_COLOURS[map_name]
-    seen = [0.0, (0.0, 0.0)]
-    terrain = map_name == "Hollowmere"
+    seen = [0.0, 0, (0.0, 0.0)]
 
     def shown():
         shot = bed.x.grab()
         seen[0] = _share(shot, MINI_MAP_VIEW_RECT, lambda p: near(p, colour, 30))
-        seen[1] = _mini_map_path_and_grass(shot) if terrain else (0.0, 0.0)
-        return seen[0] >= 0.6 and (not terrain or seen[1][0] <= seen[1][1] - 12)
+        seen[1] = _mini_map_shade_spread(shot, colour)
+        seen[2] = _mini_map_path_and_grass(shot) if at_start else (0.0, 0.0)
+        return seen[0] >= 0.6 and seen[1] >= 12 and (not at_start or seen[2][0] <= seen[2][1] - 12)
 
     try:
         bed.wait(shown, "%s's mini-map picture in the mini map's view" % map_name)
     except BedFailure as failure:
-        raise BedFailure("%s\nshare of the picture's colour in the view: %.2f, mean green on the path %.1f, "
-                         "on the grass %.1f" % (failure, seen[0], seen[1][0], seen[1][1]))
+        raise BedFailure("%s\nshare of the picture's colour in the view: %.2f, spread of its shades' green: %d, "
+                         "mean green on the path %.1f, on the grass %.1f"
+                         % (failure, seen[0], seen[1], seen[2][0], seen[2][1]))
     bed.step(what)
     if npc_icons:
         mini_map_npc_icon_by_zoom(bed, map_name)
