@@ -337,7 +337,7 @@ def road_menus(bed):
     world.view_in_game(bed, bed.quiet)
     mark = world_map.beginner_tip_on_entry(bed)
     world_map.beginner_tip_opened_by_mark(bed, mark)
-    world.mini_map_shown(bed, npc_icons=True)
+    world.mini_map_shown(bed, npc_icons=True, at_start=True)
     origin = world_map.full_map_open(bed)
     world_map.world_map_by_full_map_button(bed, origin)
     world_map.world_map_closed(bed, origin)

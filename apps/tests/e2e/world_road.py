@@ -1399,34 +1399,119 @@ def _title_letters(shot, origin):
 MINI_MAP_PLAYER_MARK = (MINI_MAP_LEFT + 58, 75, 20, 20)
 
 
-def _mini_map_icon_pixels(shot):
-    """The dark icon pixels in the mini map's view beside the player's own mark: the NPCs' icons."""
+# Where the mini map draws a world point: its view's centre is the player (the sample character
+# stands at (380, 200) on Hollowmere), and a world unit is 0.02 * 512 / (zoom * W) pixels, the zoom
+# 0.4 (the default) or 0.7 (zoomed out), W the map's width in map units (the sample map view rows:
+# 800 world units at a scale of 0.125, 128 map units): 0.2 or 0.114 pixels. The view shows points
+# within 40 pixels of its centre (200 or 350 units).
+MINI_MAP_CENTRE = (MINI_MAP_LEFT + 17 + 50.5, 34 + 50.5)
+MINI_MAP_UNITS = {"Hollowmere": 128}
+# The zoom button (zoom out while zoomed in, zoom in while zoomed out) at (124, 40)-(140, 56).
+MINI_MAP_ZOOM_BUTTON = (MINI_MAP_LEFT + 132, 48)
+# The Old Sage the zone's view spawns 300 units north of the start (ZoneView.cpp).
+MINI_MAP_SAGE_OFFSET = (0, 300)
+
+
+def _mini_map_at(map_name, dx, dy, zoom=0.4):
+    """The screen point where the mini map draws the world point (dx, dy) units from the player."""
+    unit = 0.02 * 512 / (zoom * MINI_MAP_UNITS[map_name])
+    return int(MINI_MAP_CENTRE[0] + dx * unit), int(MINI_MAP_CENTRE[1] - dy * unit)
+
+
+def _mini_map_icon_pixels(shot, around=None, reach=12):
+    """The dark icon pixels in the mini map's view beside the player's own mark: the NPCs' icons;
+    with around, only those within reach pixels of that screen point."""
     mx, my, mw, mh = MINI_MAP_PLAYER_MARK
-    return sum(1 for y in range(34, 134) for x in range(MINI_MAP_LEFT + 17, MINI_MAP_LEFT + 117)
+    xs, ys = range(MINI_MAP_LEFT + 17, MINI_MAP_LEFT + 117), range(34, 134)
+    if around is not None:
+        xs = range(around[0] - reach, around[0] + reach + 1)
+        ys = range(around[1] - reach, around[1] + reach + 1)
+    return sum(1 for y in ys for x in xs
                if max(shot.pixel(x, y)) < 70 and not (mx <= x < mx + mw and my <= y < my + mh))
 
 
-def mini_map_shown(bed, map_name="Hollowmere", what="mini-map", npc_icons=False):
+def _mini_map_path_and_grass(shot):
+    """Hollowmere's earth path runs north about 55 units east of the start (its dark band 22 units
+    either side of x = 380 + 60 sin(y / 140)), with grass west of the start: the mean green of a
+    strip 40 to 65 units east of the player (on the path) and of one as far west (grass), over
+    the rows 50 to 100 units north of the player (above the player's mark)."""
+    def strip_green(dx0, dx1):
+        x0, y0 = _mini_map_at("Hollowmere", dx0, 100)
+        x1, y1 = _mini_map_at("Hollowmere", dx1, 50)
+        greens = [shot.pixel(x, y)[1] for y in range(y0, y1) for x in range(x0, x1)]
+        return sum(greens) / max(1, len(greens))
+    return strip_green(40, 65), strip_green(-65, -40)
+
+
+def _mini_map_shade_spread(shot, colour):
+    """How far the view's shades of the map's colour spread: the green of the 95th percentile of
+    its pixels of the colour less that of the 5th (a flat square spreads by nothing; the path's
+    darker band and the hills' lighter ground by 20 or more)."""
+    x0, y0, w, h = MINI_MAP_VIEW_RECT
+    greens = sorted(p[1] for p in (shot.pixel(x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2))
+                    if near(p, colour, 30))
+    if len(greens) < 20:
+        return 0
+    return greens[len(greens) * 95 // 100] - greens[len(greens) * 5 // 100]
+
+
+def mini_map_shown(bed, map_name="Hollowmere", what="mini-map", npc_icons=False, at_start=False):
     """The mini map at the screen's top right draws the current map's picture in its view: most of
-    the view shows the picture's colour (not the black of a map without a picture). With npc_icons,
-    the sample NPCs near the start have their icons in
-    the view beside the player's mark: the monster list the zone sent reached the mini map."""
+    the view shows the picture's colour (not the black of a map without a picture) in the shades
+    of the ground about the player, not one flat colour. With at_start (the character still at
+    Hollowmere's start), the path's darker band lies east of the player's mark and the grass west
+    of it. With npc_icons (Hollowmere's start), the zoom button zooms the view out by a click and
+    the Old Sage's icon shows where he stands, 300 units north of the player (beyond the
+    zoomed-in view): the monster list the zone sent reached the mini map; a second click zooms
+    back in and his icon leaves the view."""
     colour = MINI_MAP_COLOURS[map_name]
-    seen = [0.0, 0]
+    seen = [0.0, 0, (0.0, 0.0)]
 
     def shown():
         shot = bed.x.grab()
         seen[0] = _share(shot, MINI_MAP_VIEW_RECT, lambda p: near(p, colour, 30))
-        seen[1] = _mini_map_icon_pixels(shot) if npc_icons else 0
-        return seen[0] >= 0.6 and (not npc_icons or seen[1] >= 40)
+        seen[1] = _mini_map_shade_spread(shot, colour)
+        seen[2] = _mini_map_path_and_grass(shot) if at_start else (0.0, 0.0)
+        return seen[0] >= 0.6 and seen[1] >= 12 and (not at_start or seen[2][0] <= seen[2][1] - 12)
 
     try:
         bed.wait(shown, "%s's mini-map picture in the mini map's view" % map_name)
     except BedFailure as failure:
-        raise BedFailure("%s\nshare of the picture's colour in the view: %.2f, NPC icon pixels: %d"
-                         % (failure, seen[0], seen[1]))
+        raise BedFailure("%s\nshare of the picture's colour in the view: %.2f, spread of its shades' green: %d, "
+                         "mean green on the path %.1f, on the grass %.1f"
+                         % (failure, seen[0], seen[1], seen[2][0], seen[2][1]))
     bed.step(what)
+    if npc_icons:
+        mini_map_npc_icon_by_zoom(bed, map_name)
     return True
+
+
+def mini_map_npc_icon_by_zoom(bed, map_name="Hollowmere"):
+    """The Old Sage stands 300 units north of the start: zoomed in (200 units' reach) the view
+    has no icon where he would be drawn zoomed out; the zoom button's click zooms out and his
+    icon shows 34 pixels above the player's mark; a second click zooms in and it is gone."""
+    sage = _mini_map_at(map_name, *MINI_MAP_SAGE_OFFSET, zoom=0.7)
+    counted = [0, 0]
+
+    def count():
+        shot = bed.x.grab()
+        counted[0], counted[1] = _mini_map_icon_pixels(shot, sage), _mini_map_icon_pixels(shot)
+        return counted[0]
+
+    before = count()
+    if before >= 20:
+        raise BedFailure("%d dark pixels about %s, where the Old Sage's icon shows only zoomed out, "
+                         "before the zoom button was clicked" % (before, sage))
+    bed.click(*MINI_MAP_ZOOM_BUTTON)
+    try:
+        bed.wait(lambda: count() >= 40, "the Old Sage's icon at %s in the zoomed-out mini map" % (sage,))
+    except BedFailure as failure:
+        raise BedFailure("%s\nNPC icon pixels about the Old Sage's place: %d, in the whole view: %d"
+                         % (failure, counted[0], counted[1]))
+    bed.step("mini-map-zoomed-out")
+    bed.click(*MINI_MAP_ZOOM_BUTTON)
+    bed.wait(lambda: count() < 20, "the Old Sage's icon gone from the mini map zoomed in again")
+    bed.step("mini-map-zoomed-in")
 
 
 def full_map_by_button(bed, map_name="Hollowmere"):

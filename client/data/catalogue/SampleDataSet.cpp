@@ -571,6 +571,14 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         const char* apcMaps[] = {"Hollowmere", "Ashgate", "MHSample"};
         // The names the player sees (the mini map's title): the house map's file name is no title.
         const char* apcTitles[] = {"Hollowmere", "Ashgate", "Mini-house"};
+        // The mini map's mapping: a world point (x, y) is at map units (x * 0.02 / scale,
+        // 512 - y * 0.02 / scale), and the picture covers the bounds rectangle. The sample maps are
+        // 800, 600 and 400 world units square (SampleMaps.cpp); at a scale of 0.125 they are 128,
+        // 96 and 64 map units wide, their pictures' top edge at 512 less that, and the mini map's
+        // view (about 100 pixels) shows some 500 world units of Hollowmere around the player
+        // when zoomed in, 875 zoomed out (its NPCs about 300 units from the start within reach).
+        const uint16_t auiMapUnits[] = {128, 96, 64};
+        constexpr float fMiniMapScale = 0.125f;
         for (uint16_t uiMap = 1; uiMap <= 3; ++uiMap)
         {
             kInfo.push_back(TableRowBuilder()
@@ -588,7 +596,7 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                 .PutText("field_night.mp3", 32)
                                 .PutText("None", 32)
                                 .PutU16(3000)
-                                .PutF32(1.0f)                  // the mini map's scale
+                                .PutF32(fMiniMapScale)         // the mini map's scale
                                 .PutU8(1)                      // zooming allowed
                                 .PutU8(0)
                                 .PutText(apcMaps[uiMap - 1], MapInfoTable::kMapNameSize)  // its picture
@@ -598,8 +606,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                 .PutU32(80)
                                 .PutU8(0)                      // the loading tip on the right
                                 .PutU16(0)                     // the map's bounds in map units
-                                .PutU16(0)
-                                .PutU16(511)
+                                .PutU16(static_cast<uint16_t>(512 - auiMapUnits[uiMap - 1]))
+                                .PutU16(static_cast<uint16_t>(auiMapUnits[uiMap - 1] - 1))
                                 .PutU16(511)
                                 .PutText("-", 32)              // no map effect
                                 .PutU8(static_cast<uint8_t>(uiMap)));  // the full map's list order

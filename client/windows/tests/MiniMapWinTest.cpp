@@ -2,6 +2,9 @@
 // the quest marks' once-a-second update, detaching and unregistering; the mini map's projection
 // and view circle, north up, the texture window, refused map sizes, the zoom buttons, the NPC,
 // party and tournament icons, the commands and the guild-quit request 29/219.
+#include "client/data/catalogue/MapViewInfoTable.h"
+#include "client/data/catalogue/SampleDataSet.h"
+#include "client/data/format/DataTableBytes.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
@@ -14,10 +17,14 @@
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "client/world/zone/SampleMaps.h"
+#include "platform/os/OsServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <set>
 
 namespace
 {
@@ -617,4 +624,97 @@ TEST_F(MiniMapWinTest, ThePlayerArrowTurnsWithTheCharacterAndKeepsItsTurnWithout
                 EXPECT_EQ(pkArrow->GetRotate().m_afEntry[r][c], kNorth.m_afEntry[r][c]);
     }
     EXPECT_GT(fNorthSize, 2.0f);
+}
+
+// The sample data set's map view rows with the sample maps' pictures: the mini map's view is
+// centred on the texel of the picture over the player's place, it spans a part of the map that
+// shows its ground (not one texel magnified), and an NPC a few dozen units away is in it.
+TEST_F(MiniMapWinTest, SampleMapViewRowsCentreTheViewOnThePlayersPlaceInTheSamplePicture)
+{
+    const std::string kData = os::CreateTempDirectory("minimaprows");
+    ASSERT_TRUE(WriteSampleDataSet(kData));
+    ASSERT_TRUE(MapViewInfoTable::Load((os::WithTrailingSeparator(kData) + "MapViewInfo.qzt").c_str()));
+    // The row's scale (a float at byte 112) and bounds (four 16-bit values at byte 169).
+    constexpr size_t kScaleAt = 112;
+    constexpr size_t kBoundsAt = 169;
+    // Map ids 1 to 3 are the sample maps in their order; each with a place on it: the start
+    // places of the first two, a corner of the house's room by its walls.
+    const struct
+    {
+        uint16_t usMapId;
+        float fX;
+        float fY;
+    } kCases[] = {{1, 380.0f, 200.0f}, {2, 300.0f, 300.0f}, {3, 80.0f, 330.0f}};
+    const std::vector<SampleMapSpec> kSpecs = GetSampleMapSpecs();
+    ASSERT_EQ(kSpecs.size(), std::size(kCases));
+    constexpr uint32_t kSide = 512;
+    for (const auto& kCase : kCases)
+    {
+        const SampleMapSpec& kSpec = kSpecs[kCase.usMapId - 1];
+        const float fSize = kSpec.kGround.MapSize();
+        const uint8_t* pucRow = GetMapViewInfoRow(kCase.usMapId);
+        ASSERT_NE(pucRow, nullptr) << kSpec.kFileName;
+        float fScale = 0.0f;
+        std::memcpy(&fScale, pucRow + kScaleAt, sizeof(fScale));
+        int32_t aiBounds[4] = {};
+        for (int i = 0; i < 4; ++i)
+            aiBounds[i] = ReadTableU16(pucRow + kBoundsAt + 2 * i);
+        // The bounds cover the map: its width in map units from x = 0, its top edge at 512 less
+        // its height.
+        const int32_t iUnits = static_cast<int32_t>(std::lround(fSize * 0.02f / fScale));
+        EXPECT_EQ(aiBounds[0], 0) << kSpec.kFileName;
+        EXPECT_EQ(aiBounds[2], iUnits - 1) << kSpec.kFileName;
+        EXPECT_EQ(aiBounds[1], 512 - iUnits) << kSpec.kFileName;
+        EXPECT_EQ(aiBounds[3], 511) << kSpec.kFileName;
+
+        MiniMapWin* pkWin = CreateMiniMapWin(nullptr, &m_kGame);
+        ASSERT_NE(pkWin, nullptr);
+        const std::vector<uint32_t> kPicture = PaintSampleMiniMap(kSpec, kSide);
+        NiRefPtr<NiSourceTexture> spPicture = MakeTexture(kSide, kSide, [](uint32_t, uint32_t) {
+            return std::array<uint8_t, 4>{0, 0, 0, 255};
+        });
+        pkWin->SetMapScale(fScale);
+        pkWin->SetMapBounds(aiBounds[0], aiBounds[1], aiBounds[2], aiBounds[3]);
+        pkWin->SetZoomAllowed(true);
+        pkWin->SetMapTexture(spPicture.get());
+        Ui().OpenWindow(pkWin);
+        m_kGame.m_kMain.fX = kCase.fX;
+        m_kGame.m_kMain.fY = kCase.fY;
+        pkWin->Update(1.0f);
+        float fOffU = 0.0f, fOffV = 0.0f, fExtU = 0.0f, fExtV = 0.0f;
+        pkWin->GetMapImage()->GetTextureWindow(fOffU, fOffV, fExtU, fExtV);
+        // The view's centre is the picture's point over the player (the top row is high y).
+        EXPECT_NEAR(fOffU + fExtU * 0.5f, kCase.fX / fSize, 1e-4f) << kSpec.kFileName;
+        EXPECT_NEAR(fOffV + fExtV * 0.5f, 1.0f - kCase.fY / fSize, 1e-4f) << kSpec.kFileName;
+        // Zoomed in, the 100-pixel view spans 0.4 x 100 / 512 of the map over the scale: 500
+        // world units of Hollowmere (320 texels), 250 of the 400-unit house map, in the ground's
+        // shades.
+        EXPECT_NEAR(fExtU * fSize, 0.4f * 100.0f / 512.0f * fSize / fScale, 1e-2f) << kSpec.kFileName;
+        EXPECT_GE(fExtU * fSize, 250.0f - 1e-2f) << kSpec.kFileName;
+        EXPECT_LT(fExtU, 0.7f) << kSpec.kFileName;
+        std::set<uint32_t> kShades;
+        // The texels the view covers (a view reaching past the map's edge covers its edge).
+        auto Texel = [&](float fAt) { return static_cast<uint32_t>(std::clamp(fAt * kSide, 0.0f, float(kSide))); };
+        for (uint32_t uiRow = Texel(fOffV); uiRow < Texel(fOffV + fExtV); ++uiRow)
+            for (uint32_t uiCol = Texel(fOffU); uiCol < Texel(fOffU + fExtU); ++uiCol)
+                kShades.insert(kPicture[uiRow * kSide + uiCol]);
+        EXPECT_GE(kShades.size(), 3u) << kSpec.kFileName << ": the view shows one flat colour";
+        // A point 35 units west and 30 south of the place is in the view; on Hollowmere the NPC
+        // 300 units north of the start is beyond it zoomed in and 34 pixels above the centre
+        // zoomed out (0.2 and 0.114 pixels a unit).
+        float fIconX = 0.0f, fIconY = 0.0f;
+        EXPECT_TRUE(pkWin->WorldToMiniMap(kCase.fX - 35.0f, kCase.fY - 30.0f, fIconX, fIconY)) << kSpec.kFileName;
+        if (kCase.usMapId == 1)
+        {
+            EXPECT_NEAR(fIconX, 50.5f + 17.0f - 7.0f, 1e-3f);
+            EXPECT_NEAR(fIconY, 50.0f + 34.0f + 6.0f + 0.5f, 1e-3f);
+            EXPECT_FALSE(pkWin->WorldToMiniMap(kCase.fX, kCase.fY + 300.0f, fIconX, fIconY));
+            pkWin->OnEvent5(MiniMapWin::CMD_ZOOM_OUT, 0);
+            ASSERT_TRUE(pkWin->WorldToMiniMap(kCase.fX, kCase.fY + 300.0f, fIconX, fIconY));
+            EXPECT_NEAR(fIconY, 50.0f + 34.0f + 0.5f - 300.0f * 0.02f * 512.0f / (0.7f * 128.0f), 1e-3f);
+        }
+        Ui().DestroyWindow(pkWin);
+    }
+    MapViewInfoTable::Release();
+    os::RemoveDirectoryTree(kData.c_str());
 }

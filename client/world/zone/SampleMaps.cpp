@@ -29,8 +29,10 @@ bool WriteText(const std::string& kPath, const std::string& kText)
     return os::WriteWholeFile(kPath.c_str(), kText.data(), kText.size());
 }
 
-// The mini-map picture's side in texels.
-constexpr uint32_t kMiniMapSide = 128;
+// The mini-map picture's side in texels: 512. The mini map finds the picture's rows from its
+// height in texels, which agrees with the map units' "512 - y * 0.02 / scale" (the full map's
+// and the bounds' rows) only for a picture 512 texels high.
+constexpr uint32_t kMiniMapSide = 512;
 
 bool WriteMiniMapPicture(const std::string& kPath, const SampleMapSpec& kSpec)
 {

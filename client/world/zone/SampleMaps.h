@@ -4,8 +4,8 @@
 // vertex-colour and layer images (SampleTerrain.h), the map description with its sky, fog
 // settings, lights and placed objects (two stones and the props of SampleProps.h), the day
 // cycle's environment scene, the block grid (steep ground and props blocked), door blocks and
-// named areas; and its mini-map picture "<program folder>ResMenu\minimap\<file name>.dds" (64 x
-// 64, the map's own colour). The file names are those of the sample MapInfo rows ("Hollowmere",
+// named areas; and its mini-map picture "<program folder>ResMenu\minimap\<file name>.dds" (512 x
+// 512, the map seen from above in shades of its colour). The file names are those of the sample MapInfo rows ("Hollowmere",
 // "Ashgate", "MHSample").
 #include "client/world/zone/SampleProps.h"
 #include "client/world/zone/SampleTerrain.h"
