@@ -594,7 +594,7 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                 .PutText(apcMaps[uiMap - 1], MapInfoTable::kMapNameSize)
                                 .PutText("field_day.mp3", 32)
                                 .PutText("field_night.mp3", 32)
-                                .PutText("None", 32)
+                                .PutText("-", 32)              // no third track: "-" ends the list
                                 .PutU16(3000)
                                 .PutF32(fMiniMapScale)         // the mini map's scale
                                 .PutU8(1)                      // zooming allowed

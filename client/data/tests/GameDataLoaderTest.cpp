@@ -7,6 +7,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/ItemNameMap.h"
 #include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -78,6 +79,16 @@ TEST_F(GameDataLoaderTest, TheSampleDataSetLoadsWhole)
     const uint8_t* pucHouse = MapInfoTable::FindByName(acHouse);
     ASSERT_NE(pucHouse, nullptr);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(pucHouse) + 14), "Mini-house");
+    // Every map plays its two tracks: the third name ends the list with "-" (a name there would be
+    // played as a file of that name).
+    for (uint16_t usMap = 1; usMap <= 3; ++usMap)
+    {
+        const uint8_t* pucView = GetMapViewInfoRow(usMap);
+        ASSERT_NE(pucView, nullptr) << usMap;
+        EXPECT_NE(pucView[14], '-') << usMap;
+        EXPECT_NE(pucView[46], '-') << usMap;
+        EXPECT_EQ(pucView[78], '-') << usMap;
+    }
     // The digest of a listed file was kept (entry 8 is "iteminfo.qzt").
     EXPECT_NE(std::string(DataFileChecksums::GetInstance().GetDigest(8), 32), std::string(32, '\0'));
     // The text tables and word lists of the set load through their own users.
