@@ -12,6 +12,7 @@
 #include "client/windows/sample/SampleCalculatorScenes.h"
 #include "client/windows/sample/items/SampleInventoryScenes.h"
 #include "client/windows/sample/items/SampleItemPickScene.h"
+#include "client/windows/sample/menu/SampleMenuParticles.h"
 #include "client/windows/sample/SamplePartyScenes.h"
 #include "client/windows/sample/SampleQuestScenes.h"
 #include "client/windows/sample/items/SampleProductionScenes.h"
@@ -462,7 +463,8 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
     if (!os::CreateDirectories(kGame.c_str()))
         return false;
-    if (!WriteSampleInventoryScenes(kProgramFolder) || !WriteSampleItemPickScene(kGame + "/ItemPick.nif"))
+    if (!WriteSampleInventoryScenes(kProgramFolder) || !WriteSampleItemPickScene(kGame + "/ItemPick.nif") ||
+        !sample_menu::WriteSampleMenuParticles(kGame + "/Menu_Particle.nif"))
         return false;
     UiSceneWriter kChat;
     AddChatSceneNodes(kChat);

@@ -1,7 +1,9 @@
 #include "client/app/framework/PgFrameWork.h"
 #include "client/windows/menu/MainMenuWin.h"
+#include "client/windows/sample/menu/SampleMenuParticles.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/animation/controllers/NiTransformController.h"
+#include "platform/os/OsServices.h"
 
 #include <cstdio>
 #include <string>
@@ -114,13 +116,15 @@ TEST_F(MainMenuWinTest, ButtonsWalkTheBarLeftwardsFromTheRightEdge)
 
 TEST_F(MainMenuWinTest, MenuButtonsPostTheirMessagesToTheOwner)
 {
+    // Without the particle scene the bar builds without effects.
+    const std::string kParticles = windowtest::MenuFolder() + "Game/Menu_Particle.nif";
+    ASSERT_TRUE(os::DeleteFileA(kParticles.c_str())) << kParticles;
     MainMenuWin* pkWin = CreateMainMenuWin(&m_kState);
     ASSERT_NE(pkWin, nullptr);
     for (uintptr_t uiCommand = 0; uiCommand < 10; ++uiCommand)
         pkWin->OnEvent5(uiCommand, 0);
     m_kState.ProcessMessages();
     EXPECT_EQ(m_kState.m_kMessages, (std::vector<uintptr_t>{20, 18, 14, 17, 15, 13, 12, 19, 16, 11}));
-    // Without the particle scene there are no effects.
     EXPECT_FALSE(pkWin->IsEffectActive(2));
     EXPECT_EQ(pkWin->GetParticleNode(2), nullptr);
 }
@@ -186,6 +190,31 @@ TEST_F(MainMenuWinTest, AClickPlaysTheButtonsParticleOnceAndItEnds)
     pkWin->Update(101.0f);
     EXPECT_FALSE(pkWin->IsEffectActive(2));
     EXPECT_EQ(pkParticle->GetParent(), nullptr) << "the particle is taken off the button";
+}
+
+// The sample set's particle file: every button has its burst, a click plays it for its length and
+// the noise copy moves the button's holder with it.
+TEST_F(MainMenuWinTest, TheSampleParticleFileGivesEveryButtonItsSpark)
+{
+    MainMenuWin* pkWin = CreateMainMenuWin(&m_kState);
+    ASSERT_NE(pkWin, nullptr) << "the written particle file has its noise controller";
+    for (uint32_t i = 0; i < 10; ++i)
+    {
+        NiNode* pkParticle = pkWin->GetParticleNode(i);
+        ASSERT_NE(pkParticle, nullptr) << i;
+        EXPECT_EQ(pkParticle->GetChildCount(), 1u) << i << ": its burst";
+    }
+    SetTestWindowClock(200.0f, 0.0f);
+    pkWin->OnEvent5(6, 0);
+    EXPECT_TRUE(pkWin->IsEffectActive(6));
+    EXPECT_EQ(pkWin->GetParticleNode(6)->GetParent(), pkWin->GetButton(6));
+    SetTestWindowClock(200.0f + sample_menu::kMenuSparkLength * 0.5f, sample_menu::kMenuSparkLength * 0.5f);
+    pkWin->Update(200.0f + sample_menu::kMenuSparkLength * 0.5f);
+    EXPECT_TRUE(pkWin->IsEffectActive(6)) << "still playing half way";
+    SetTestWindowClock(200.0f + sample_menu::kMenuSparkLength + 0.1f, 0.5f);
+    pkWin->Update(200.0f + sample_menu::kMenuSparkLength + 0.1f);
+    EXPECT_FALSE(pkWin->IsEffectActive(6));
+    EXPECT_EQ(pkWin->GetParticleNode(6)->GetParent(), nullptr);
 }
 
 TEST_F(MainMenuWinTest, ParticleSceneWithoutTheNoiseControllerFailsTheBuild)
