@@ -111,15 +111,23 @@ def _plate_letters(shot, point):
                if near(shot.pixel(x, y), PLATE_YELLOW, 60))
 
 
-def chair_label_shown(bed):
-    """The zone labels the placed chair (35/49 with its handle, "Sample Armchair"): the game keeps
-    the label on the piece and the chair's name plate shows it in yellow above the chair, far more
-    yellow than the empty brackets of a plate without a label."""
+def placed_chair_handle(bed):
+    """The handle the zone gave the last placed chair (its 35/36 line); a failure when it gave none."""
     handle = None
     for line in bed.server_lines():
         found = re.search(r"zone#1 -> 35/36 furniture placed as (\d+)", line)
         if found:
             handle = found.group(1)
+    if handle is None:
+        raise BedFailure("the zone never named the placed chair's handle")
+    return handle
+
+
+def chair_label_shown(bed):
+    """The zone labels the placed chair (35/49 with its handle, "Sample Armchair"): the game keeps
+    the label on the piece and the chair's name plate shows it in yellow above the chair, far more
+    yellow than the empty brackets of a plate without a label."""
+    handle = placed_chair_handle(bed)
     bed.wait_server(r"zone#1 -> 35/49 furniture label %s on %s$" % (CHAIR_LABEL, handle),
                     "the placed chair's label (35/49)")
     bed.wait(lambda: _plate_letters(bed.x.grab(), PLACE_AT) >= 100, "the chair's label on its name plate above it")
@@ -130,13 +138,7 @@ def move_chair(bed):
     """A right click on the placed chair opens its action menu; "Move" takes it into the hand, and a click
     further left puts it down: the zone hears the move and echoes it; the chair stands at the new
     place and has left the old one."""
-    handle = None
-    for line in bed.server_lines():
-        found = re.search(r"zone#1 -> 35/36 furniture placed as (\d+)", line)
-        if found:
-            handle = found.group(1)
-    if handle is None:
-        raise BedFailure("the zone never named the placed chair's handle")
+    handle = placed_chair_handle(bed)
     # A right click on the chair (the right button, not dragged, releases on the same piece).
     bed.click(PLACE_AT[0], PLACE_AT[1] - 12, button=3)
     bed.settle(frames=4)

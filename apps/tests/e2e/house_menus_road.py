@@ -17,7 +17,6 @@ entry ("Put back", message 185): the zone hears 35/37 with the chair's handle, s
 up (35/103), removes the chair and shows its slot not placed, and the cell shows the chair lit again;
 the panel goes back to the portal list. Each step ends with a screenshot.
 """
-import re
 
 from marova_bed import BedFailure
 import house_furniture_road as house_furniture
@@ -93,13 +92,7 @@ def open_the_portal_list(bed):
 
 
 def put_back_the_chair(bed):
-    handle = None
-    for line in bed.server_lines():
-        found = re.search(r"zone#1 -> 35/36 furniture placed as (\d+)", line)
-        if found:
-            handle = found.group(1)
-    if handle is None:
-        raise BedFailure("the zone never named the placed chair's handle")
+    handle = house_furniture.placed_chair_handle(bed)
     slot_shown = r"zone#1 -> 12/1 house slot 0x0C00 holds item 7101"
     shown_before = bed.server_count(slot_shown)
     bed.click(*_tab(2))
