@@ -13,6 +13,7 @@
 #include "client/windows/sample/dice/SampleDiceEffects.h"
 #include "client/windows/sample/dice/SampleDiceScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "client/windows/tests/dice/FakeDiceTableOwner.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -25,25 +26,6 @@
 
 namespace diceeffect_tests
 {
-struct EffectTableOwner final : DiceTableOwner
-{
-    int32_t iState = 3;
-    int32_t GetRoundState() const override { return iState; }
-    bool IsWaitingForRound() const override { return false; }
-    void PlaceBet(uint32_t) override {}
-    void WithdrawBet(uint32_t) override {}
-    void SelectCoin(uint32_t) override {}
-    uint32_t GetCoin() const override { return 0; }
-    int32_t RequestLeave() override { return iState; }
-    void ToggleMinimized() override {}
-    void RequestHallOfFame() override {}
-    void OpenHelp() override {}
-    void OpenRateSheet() override {}
-    std::string BuildBetTooltip(uint32_t) const override { return std::string(); }
-    int64_t GetOwnMoney() const override { return 100000; }
-    void SendReportAnswer(uint16_t) override {}
-};
-
 // A table that keeps its sounds quiet.
 class QuietTable : public DiceGameWin
 {
@@ -100,7 +82,7 @@ protected:
             pk->Update(m_fNow);
         return pk;
     }
-    diceeffect_tests::EffectTableOwner m_kOwner;
+    dicetest::FakeTableOwner m_kOwner{3, 100000};
     float m_fNow = 10.0f;
 };
 

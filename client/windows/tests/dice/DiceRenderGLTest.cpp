@@ -18,6 +18,7 @@
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "client/windows/tests/dice/FakeDiceTableOwner.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
@@ -41,24 +42,6 @@ bool Drawn(uint32_t p) { return (p & 0xFFFFFF) != 0; }
 bool Ivory(uint32_t p) { return R(p) > 225 && G(p) > 215 && B(p) > 180 && B(p) < 230; }
 bool Pip(uint32_t p) { return R(p) > 120 && R(p) < 190 && G(p) < 50 && B(p) < 60; }
 
-struct RenderTableOwner final : DiceTableOwner
-{
-    int32_t iState = 1;
-    int32_t GetRoundState() const override { return iState; }
-    bool IsWaitingForRound() const override { return false; }
-    void PlaceBet(uint32_t) override {}
-    void WithdrawBet(uint32_t) override {}
-    void SelectCoin(uint32_t) override {}
-    uint32_t GetCoin() const override { return 0; }
-    int32_t RequestLeave() override { return 0; }
-    void ToggleMinimized() override {}
-    void RequestHallOfFame() override {}
-    void OpenHelp() override {}
-    void OpenRateSheet() override {}
-    std::string BuildBetTooltip(uint32_t) const override { return std::string(); }
-    int64_t GetOwnMoney() const override { return 5000; }
-    void SendReportAnswer(uint16_t) override {}
-};
 }  // namespace dicerender
 
 class DiceRenderTest : public windowtest::RenderWindowTest
@@ -101,7 +84,7 @@ protected:
             }
         return ui;
     }
-    dicerender::RenderTableOwner m_kOwner;
+    dicetest::FakeTableOwner m_kOwner{1, 5000};
 };
 
 TEST_F(DiceRenderTest, TableShowsStakesLightsAndTheCountdown)

@@ -15,6 +15,7 @@
 #include "client/windows/sample/UiSceneWriter.h"
 #include "client/windows/sample/dice/SampleDiceScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "client/windows/tests/dice/FakeDiceTableOwner.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
@@ -23,32 +24,6 @@
 
 namespace dicewin_tests
 {
-struct FakeTableOwner final : DiceTableOwner
-{
-    int32_t iState = 1;
-    bool bWaiting = false;
-    int64_t llMoney = 0;
-    std::vector<std::string> kCalls;
-    int32_t GetRoundState() const override { return iState; }
-    bool IsWaitingForRound() const override { return bWaiting; }
-    void PlaceBet(uint32_t ui) override { kCalls.push_back("place " + std::to_string(ui)); }
-    void WithdrawBet(uint32_t ui) override { kCalls.push_back("withdraw " + std::to_string(ui)); }
-    void SelectCoin(uint32_t ui) override { kCalls.push_back("coin " + std::to_string(ui)); }
-    uint32_t GetCoin() const override { return 0; }
-    int32_t RequestLeave() override
-    {
-        kCalls.push_back("leave");
-        return iState;
-    }
-    void ToggleMinimized() override { kCalls.push_back("minimize"); }
-    void RequestHallOfFame() override { kCalls.push_back("hall of fame"); }
-    void OpenHelp() override { kCalls.push_back("help"); }
-    void OpenRateSheet() override { kCalls.push_back("rate sheet"); }
-    std::string BuildBetTooltip(uint32_t ui) const override { return "tip " + std::to_string(ui); }
-    int64_t GetOwnMoney() const override { return llMoney; }
-    void SendReportAnswer(uint16_t us) override { kCalls.push_back("claim " + std::to_string(us)); }
-};
-
 // A table that records its sounds.
 class SoundTable : public DiceGameWin
 {
@@ -99,7 +74,7 @@ std::vector<uint8_t> RankBody(const std::vector<std::pair<std::string, uint32_t>
 }
 }  // namespace dicewin_tests
 
-using dicewin_tests::FakeTableOwner;
+using dicetest::FakeTableOwner;
 using dicewin_tests::SoundTable;
 
 class DiceWindowsTest : public WindowTest
