@@ -67,7 +67,10 @@ void OrderVisibleSetForDrawing(const NiVisibleSet& kIn, const NiCamera& kCamera,
 {
     kOut.RemoveAll();
     const NiPoint3& kEye = kCamera.GetWorldLocation();
-    std::vector<OrderItem> kRun;
+    // Kept between frames (main thread only): the run's storage is not allocated again each frame.
+    static std::vector<OrderItem> s_kRun;
+    std::vector<OrderItem>& kRun = s_kRun;
+    kRun.clear();
     for (uint32_t i = 0; i < kIn.GetCount(); ++i)
     {
         NiGeometry* pkGeometry = kIn.GetAt(i);
