@@ -834,16 +834,24 @@ bool WriteHuman(const std::string& kResChar, const FigureLine& kLine, bool bMale
     AddAttachPoints(kBody);
     AttachParts(kBody, BuildHuman(kStyle, kFrame), kStyle.eCloth);
     AddPickBox(kBody.spRoot.get(), NiPoint3(0, 0, kHumanHeight * 0.5f), kFrame.fArmX + 2.0f, 5.0f, kHumanHeight * 0.5f);
-    // The face view's camera in front of the head looking back at it (its look along its x, up
-    // along its y).
-    NiNode* pkFaceView = Point("Haduri01", kBody.kBones.at("Head"), NiPoint3(0, 40, 4));
-    NiMatrix3x3 kLookBack;
-    kLookBack.FromColumns(NiPoint3(0, -1, 0), NiPoint3(0, 0, 1), NiPoint3(-1, 0, 0));
-    pkFaceView->SetRotate(kLookBack);
-    NiRefPtr<NiCamera> spFaceCamera = new NiCamera;
-    spFaceCamera->SetName("FaceCamera");
-    spFaceCamera->SetFrustum(NiViewFrustum(-0.2f, 0.2f, 0.2f, -0.2f, 1.0f, 1000.0f, false));
-    pkFaceView->AttachChild(spFaceCamera.get());
+    // The portrait's three face views, of which the game picks one at random: a camera 40 units
+    // from the head looking back at it (its look along its x, up along its y), straight in front
+    // and turned 30 degrees to either side.
+    const char* apcFaceViews[] = {"Haduri01", "Haduri02", "Haduri03"};
+    const float afFaceAngles[] = {0.0f, 0.5235988f, -0.5235988f};
+    for (int iView = 0; iView < 3; ++iView)
+    {
+        const float fSin = std::sin(afFaceAngles[iView]);
+        const float fCos = std::cos(afFaceAngles[iView]);
+        NiNode* pkFaceView = Point(apcFaceViews[iView], kBody.kBones.at("Head"), NiPoint3(40 * fSin, 40 * fCos, 4));
+        NiMatrix3x3 kLookBack;
+        kLookBack.FromColumns(NiPoint3(-fSin, -fCos, 0), NiPoint3(0, 0, 1), NiPoint3(-fCos, fSin, 0));
+        pkFaceView->SetRotate(kLookBack);
+        NiRefPtr<NiCamera> spFaceCamera = new NiCamera;
+        spFaceCamera->SetName("FaceCamera");
+        spFaceCamera->SetFrustum(NiViewFrustum(-0.2f, 0.2f, 0.2f, -0.2f, 1.0f, 1000.0f, false));
+        pkFaceView->AttachChild(spFaceCamera.get());
+    }
     bool bOk = SaveSampleScene(kFolder + kBase + ".nif", {kBody.spRoot.get()});
     // The sets: the base (0), a leather vest (1), a festival robe reaching the shins (2), and
     // the plain grey worn under a costume (255).

@@ -8,6 +8,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/figures/SampleFigures.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/portraits/CharPortraits.h"
@@ -127,6 +128,40 @@ TEST_F(CharPortraitGLTest, APortraitShowsTheFigureOnItsLinesBackground)
         (Near(uiTexel, kLine1Background) ? uiBackground : uiFigure) += 1;
     EXPECT_GT(uiBackground, 64u) << "the line's background around the head";
     EXPECT_GT(uiFigure, 64u) << "the figure seen by its face camera";
+}
+
+// The game picks one of the figure's three face views at random: each is a camera of its own
+// on the standing sample figures that shows the head in the middle of the portrait, and the three
+// see it from different sides.
+TEST_F(CharPortraitGLTest, EachOfTheThreeFaceViewsShowsTheHeadFromItsOwnSide)
+{
+    ASSERT_TRUE(WriteSampleFigures(m_kScope.Root()));
+    ReleaseCharModelCache();
+    std::vector<std::vector<uint32_t>> kViews;
+    for (int iView = 1; iView <= 3; ++iView)
+    {
+        SCOPED_TRACE(iView);
+        GetPortraitHooks().kPickView = [iView] { return iView; };
+        std::unique_ptr<RenderToTexture> spPortrait = RenderCharPortrait(1, 1, 0, 0, 0, 6);
+        ASSERT_NE(spPortrait, nullptr);
+        const std::vector<uint32_t> kTexels = ReadRenderedTexels(*m_spRenderer, spPortrait->GetTexture());
+        ASSERT_EQ(kTexels.size(), 64u * 64u);
+        uint32_t uiCentreFigure = 0, uiBackground = 0;
+        for (uint32_t y = 0; y < 64; ++y)
+            for (uint32_t x = 0; x < 64; ++x)
+            {
+                const bool bBackground = Near(kTexels[y * 64 + x], kLine1Background);
+                uiBackground += bBackground;
+                uiCentreFigure += !bBackground && x >= 24 && x < 40 && y >= 24 && y < 40;
+            }
+        EXPECT_GT(uiCentreFigure, 16u * 16u * 3u / 4u) << "the head fills the middle";
+        EXPECT_GT(uiBackground, 64u) << "the line's background around it";
+        kViews.push_back(kTexels);
+    }
+    ASSERT_EQ(kViews.size(), 3u);
+    EXPECT_TRUE(kViews[0] != kViews[1]) << "views 1 and 2 alike";
+    EXPECT_TRUE(kViews[0] != kViews[2]) << "views 1 and 3 alike";
+    EXPECT_TRUE(kViews[1] != kViews[2]) << "views 2 and 3 alike";
 }
 
 TEST_F(CharPortraitGLTest, AClassNotToldYetGivesAnEmptyPortraitWithoutAFigure)
