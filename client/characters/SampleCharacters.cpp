@@ -991,13 +991,45 @@ bool WriteSamplePortraitPictures(const std::string& kProgramFolder)
     const std::string kFolder = os::WithTrailingSeparator(kProgramFolder) + "ResMenu\\game\\MobPortrait\\";
     if (!os::CreateDirectories(kFolder.c_str()))
         return false;
+    // A colour scaled channel by channel (clamped), as 0xAARRGGBB with full alpha.
+    const auto Shade = [](uint32_t uiRgb, float fScale) {
+        uint32_t uiOut = 0xFF000000u;
+        for (int iShift = 0; iShift < 24; iShift += 8)
+        {
+            const float fChannel = static_cast<float>((uiRgb >> iShift) & 0xFF) * fScale;
+            uiOut |= static_cast<uint32_t>(std::clamp(fChannel, 0.0f, 255.0f) + 0.5f) << iShift;
+        }
+        return uiOut;
+    };
     for (const SamplePortrait& kPortrait : kSamplePortraits)
     {
-        // A plain square of the monster's colour inside a dark frame of two pixels.
+        // The monster's face inside a dark frame of two pixels: a round head of its colour, lit
+        // from the top left and outlined, on a dark backdrop of its own hue; two eyes above the
+        // middle and a mouth below it. The middle pixel is the plain colour.
         std::vector<uint32_t> kPixels(kPortraitSide * kPortraitSide, 0xFF000000u | kPortraitFrameColour);
         for (uint32_t y = 2; y + 2 < kPortraitSide; ++y)
             for (uint32_t x = 2; x + 2 < kPortraitSide; ++x)
-                kPixels[y * kPortraitSide + x] = 0xFF000000u | kPortrait.uiColour;
+            {
+                const float fDx = static_cast<float>(x) - 16.0f;
+                const float fDy = static_cast<float>(y) - 16.0f;
+                const float fInside = (fDx * fDx) / (11.0f * 11.0f) + (fDy * fDy) / (10.5f * 10.5f);
+                uint32_t& ruiPixel = kPixels[y * kPortraitSide + x];
+                if (fInside > 1.0f)
+                    ruiPixel = Shade(kPortrait.uiColour, 0.22f + 0.1f * static_cast<float>(kPortraitSide - y) / 32.0f);
+                else if (fInside > 0.78f)
+                    ruiPixel = Shade(kPortrait.uiColour, 0.55f);
+                else
+                    ruiPixel = Shade(kPortrait.uiColour, 1.0f - 0.012f * (fDx + fDy));
+            }
+        for (const uint32_t uiEyeX : {11u, 19u})
+        {
+            for (uint32_t y = 11; y < 14; ++y)
+                for (uint32_t x = uiEyeX; x < uiEyeX + 3; ++x)
+                    kPixels[y * kPortraitSide + x] = 0xFFF4F4F0u;
+            kPixels[13 * kPortraitSide + uiEyeX + 1] = 0xFF181818u;
+        }
+        for (uint32_t x = 13; x < 20; ++x)
+            kPixels[21 * kPortraitSide + x] = Shade(kPortrait.uiColour, 0.35f);
         if (!WriteTga32((kFolder + kPortrait.pcName + ".tga").c_str(), kPortraitSide, kPortraitSide, kPixels))
             return false;
     }

@@ -66,8 +66,9 @@ constexpr uint16_t kGuardMob = 4;
 constexpr uint16_t kShadeMob = 5;
 constexpr uint16_t kGuardLook = 1;
 constexpr uint16_t kShadeLook = 2;
-// The monsters' portrait pictures: a square of the monster's colour in a two-pixel frame, named
-// by the monster's view row from byte 134.
+// The monsters' portrait pictures: a face of the monster's colour (its middle pixel the plain
+// colour, light eyes at (11..13, 11..13) and (19..21, 11..13), a dark mouth on row 21) in a
+// two-pixel frame, named by the monster's view row from byte 134.
 constexpr uint32_t kPortraitSide = 32;
 constexpr uint32_t kPortraitFrameColour = 0x202020;
 struct SamplePortrait

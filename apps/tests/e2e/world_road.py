@@ -914,9 +914,12 @@ def _right_click(bed, x, y):
 
 
 # The target window at the top of the screen (its centre at 0.53 of the width; the sample target
-# scene, SampleStatusScenes.cpp): its monster face, whose inside shows the Mossling's portrait
-# picture (a flat square of the monster's colour, SampleCharacters.cpp).
-TARGET_FACE_RECT = (434, 12, 44, 44)
+# scene, SampleStatusScenes.cpp): its monster face (433..478 across, 11..56 down), whose inside
+# shows the Mossling's portrait picture (SampleCharacters.cpp: a round face of the monster's
+# colour with light eyes above its middle), about 1.6 pixels a texel: the face's middle below the
+# eyes, and a band across the eyes.
+TARGET_FACE_MIDDLE_RECT = (449, 32, 14, 8)
+TARGET_FACE_EYES_RECT = (440, 24, 32, 10)
 MOSSLING_PORTRAIT_COLOUR = (76, 175, 80)
 
 
@@ -947,7 +950,8 @@ def target_monster(bed, zone):
     else:
         raise BedFailure("no Mossling targeted by a right click on its figure (figures at %s)"
                          % [f[1] for f in figures[:3]])
-    bed.wait_region(TARGET_FACE_RECT, MOSSLING_PORTRAIT_COLOUR, "the target window with the Mossling's portrait")
+    bed.wait_region(TARGET_FACE_MIDDLE_RECT, MOSSLING_PORTRAIT_COLOUR, "the target window with the Mossling's portrait")
+    bed.wait_bright(TARGET_FACE_EYES_RECT, "the eyes of the Mossling's face in the target window's portrait")
     bed.step("monster-targeted")
     return True
 

@@ -504,7 +504,7 @@ TEST(CharPortraitTest, AMonstersPortraitIsItsPictureFileAndANameOutOfTheFolderIs
 }
 
 // The sample data set's monsters show their portrait pictures: each view row names a picture the
-// sample writer puts in the portrait folder, a square of the monster's colour.
+// sample writer puts in the portrait folder, a face of the monster's colour.
 TEST(CharPortraitTest, TheSampleMonstersShowThePortraitPicturesTheirViewRowsName)
 {
     EngineStartupScope kEngine;
@@ -541,6 +541,13 @@ TEST(CharPortraitTest, TheSampleMonstersShowThePortraitPicturesTheirViewRowsName
         const auto kCorner = Rgb(0, 0);
         EXPECT_TRUE(kCorner.first == sample_char::kPortraitFrameColour ||
                     kCorner.second == sample_char::kPortraitFrameColour);
+        // A face, not a flat square: light eyes above the middle, a mouth darker than the colour
+        // below it, and the backdrop beside the head darker still.
+        const auto Brightness = [](uint32_t uiRgb) { return (uiRgb >> 16 & 0xFF) + (uiRgb >> 8 & 0xFF) + (uiRgb & 0xFF); };
+        for (const auto& kEye : {Rgb(11, 12), Rgb(21, 12)})
+            EXPECT_GT(Brightness(kEye.first), 3u * 220u) << std::hex << kEye.first;
+        EXPECT_LT(Brightness(Rgb(16, 21).first), Brightness(kPortrait.uiColour) / 2);
+        EXPECT_LT(Brightness(Rgb(3, 16).first), Brightness(kPortrait.uiColour) / 2);
     }
     EXPECT_EQ(GetMobPortrait(2), spBlank.get()) << "a view row without a picture name";
     ReleaseCharModelCache();
