@@ -1,7 +1,7 @@
 #pragma once
 // Text in pixel letters for the sample data set's generated pictures (the loading picture's title,
 // the loading tips, the logos of the login screen): capital letters, digits, space and a few signs
-// (+ ! . -), each letter 5 x 7 cells with a cell's gap, every cell iCell x iCell pixels. Other
+// (+ ! . - =), each letter 5 x 7 cells with a cell's gap, every cell iCell x iCell pixels. Other
 // characters leave their place empty. Pixels outside the picture are left alone.
 #include <cstdint>
 #include <vector>

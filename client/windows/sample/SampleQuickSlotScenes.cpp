@@ -1,5 +1,6 @@
 #include "client/windows/sample/SampleQuickSlotScenes.h"
 
+#include "client/app/sample/SamplePixelText.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/geometry/NiGeometry.h"
@@ -14,36 +15,6 @@
 
 namespace
 {
-// A 5 x 7 pixel font: one row of five bits per line, the top line first.
-struct QsGlyph
-{
-    char c;
-    uint8_t aucRows[7];
-};
-constexpr QsGlyph kQsGlyphs[] = {
-    {'0', {14, 17, 19, 21, 25, 17, 14}}, {'1', {4, 12, 4, 4, 4, 4, 14}},   {'2', {14, 17, 1, 2, 4, 8, 31}},
-    {'3', {30, 1, 1, 14, 1, 1, 30}},     {'4', {2, 6, 10, 18, 31, 2, 2}},  {'5', {31, 16, 30, 1, 1, 17, 14}},
-    {'6', {6, 8, 16, 30, 17, 17, 14}},   {'7', {31, 1, 2, 4, 8, 8, 8}},    {'8', {14, 17, 17, 14, 17, 17, 14}},
-    {'9', {14, 17, 17, 15, 1, 2, 12}},   {'A', {14, 17, 17, 31, 17, 17, 17}}, {'B', {30, 17, 17, 30, 17, 17, 30}},
-    {'C', {14, 17, 16, 16, 16, 17, 14}}, {'D', {30, 17, 17, 17, 17, 17, 30}}, {'E', {31, 16, 16, 30, 16, 16, 31}},
-    {'F', {31, 16, 16, 30, 16, 16, 16}}, {'G', {14, 17, 16, 23, 17, 17, 15}}, {'H', {17, 17, 17, 31, 17, 17, 17}},
-    {'I', {14, 4, 4, 4, 4, 4, 14}},      {'J', {7, 2, 2, 2, 2, 18, 12}},   {'K', {17, 18, 20, 24, 20, 18, 17}},
-    {'L', {16, 16, 16, 16, 16, 16, 31}}, {'M', {17, 27, 21, 21, 17, 17, 17}}, {'N', {17, 17, 25, 21, 19, 17, 17}},
-    {'O', {14, 17, 17, 17, 17, 17, 14}}, {'P', {30, 17, 17, 30, 16, 16, 16}}, {'Q', {14, 17, 17, 17, 21, 18, 13}},
-    {'R', {30, 17, 17, 30, 20, 18, 17}}, {'S', {15, 16, 16, 14, 1, 1, 30}},   {'T', {31, 4, 4, 4, 4, 4, 4}},
-    {'U', {17, 17, 17, 17, 17, 17, 14}}, {'V', {17, 17, 17, 17, 17, 10, 4}},  {'W', {17, 17, 17, 21, 21, 21, 10}},
-    {'X', {17, 17, 10, 4, 10, 17, 17}},  {'Y', {17, 17, 10, 4, 4, 4, 4}},     {'Z', {31, 1, 2, 4, 8, 16, 31}},
-    {'+', {0, 4, 4, 31, 4, 4, 0}},       {'.', {0, 0, 0, 0, 0, 12, 12}},
-};
-
-const QsGlyph* QsFindGlyph(char c)
-{
-    for (const QsGlyph& kGlyph : kQsGlyphs)
-        if (kGlyph.c == c)
-            return &kGlyph;
-    return nullptr;
-}
-
 // The character a key code's label shows; 0 for the blank cell.
 char QsKeyChar(uint32_t uiCode)
 {
@@ -59,6 +30,10 @@ char QsKeyChar(uint32_t uiCode)
     case 16: return 'S';
     case 17: return 'C';
     case 18: return 'A';
+    case 107: return '+';
+    case 109:
+    case 189: return '-';
+    case 187: return '=';
     default: return '.';
     }
 }
@@ -145,14 +120,14 @@ void PaintKeyLabels(uint32_t* puiArgb, uint32_t uiSide)
         return;
     for (uint32_t uiCode = 0; uiCode < 256; ++uiCode)
     {
-        const QsGlyph* pkGlyph = QsFindGlyph(QsKeyChar(uiCode));
-        if (pkGlyph == nullptr)
+        const char* const* ppcRows = SamplePixelText::GlyphRows(QsKeyChar(uiCode));
+        if (ppcRows == nullptr)
             continue;
         const uint32_t uiCellX = (uiCode % 16) * kSampleKeyCell;
         const uint32_t uiCellY = (uiCode / 16) * kSampleKeyCell;
-        for (uint32_t y = 0; y < 7; ++y)
-            for (uint32_t x = 0; x < 5; ++x)
-                if ((pkGlyph->aucRows[y] >> (4 - x)) & 1)
+        for (uint32_t y = 0; y < SamplePixelText::kGlyphH; ++y)
+            for (uint32_t x = 0; x < SamplePixelText::kGlyphW; ++x)
+                if (ppcRows[y][x] == '#')
                     puiArgb[static_cast<size_t>(uiCellY + y) * uiSide + uiCellX + 1 + x] = kSampleKeyInk;
     }
 }

@@ -516,3 +516,34 @@ TEST_F(QuickSlotBarTest, TheFurnitureLockDisablesOnlyTheActionsThePieceHasNot)
     EXPECT_TRUE(pkBar->GetSlot(1)->IsEnabled());
     EXPECT_FALSE(pkBar->GetSlot(1)->IsUnavailable());
 }
+
+// The sample key-label picture gives every key the sample key map puts on the bars a label of its
+// own: the digits, minus and equals of the first bar's last two slots, the modifiers' letters;
+// keys without a character share the dot.
+TEST(SampleKeyLabelsTest, TheBarKeysHaveLabelsOfTheirOwn)
+{
+    std::vector<uint32_t> kSheet(size_t(kSampleKeySheetSide) * kSampleKeySheetSide, 0u);
+    PaintKeyLabels(kSheet.data(), kSampleKeySheetSide);
+    const auto Cell = [&kSheet](uint32_t uiCode) {
+        std::vector<bool> kInk;
+        for (uint32_t y = 0; y < kSampleKeyCell; ++y)
+            for (uint32_t x = 0; x < kSampleKeyCell; ++x)
+                kInk.push_back(kSheet[size_t((uiCode / 16) * kSampleKeyCell + y) * kSampleKeySheetSide +
+                                      (uiCode % 16) * kSampleKeyCell + x] == kSampleKeyInk);
+        return kInk;
+    };
+    const std::vector<bool> kDot = Cell(200);
+    const uint32_t auiKeys[] = {'0', '1', '9', 189 /* minus */, 187 /* equals */, 16, 17, 18};
+    std::vector<std::vector<bool>> kSeen;
+    for (uint32_t uiKey : auiKeys)
+    {
+        const std::vector<bool> kInk = Cell(uiKey);
+        EXPECT_NE(std::count(kInk.begin(), kInk.end(), true), 0) << uiKey;
+        EXPECT_NE(kInk, kDot) << uiKey << " shows the dot of a key without a character";
+        for (const std::vector<bool>& kOther : kSeen)
+            EXPECT_NE(kInk, kOther) << uiKey;
+        kSeen.push_back(kInk);
+    }
+    const std::vector<bool> kBlank = Cell(0);
+    EXPECT_EQ(std::count(kBlank.begin(), kBlank.end(), true), 0) << "code 0 is the blank cell";
+}
