@@ -106,7 +106,10 @@ bool WriteMenu(const char* pcProgramFolder)
 
 bool WriteScenario(const char* pcDataFolder)
 {
-    const std::string kText = FormatScenario(MakeSampleScenario());
+    // The sample characters have played before: the world manager keeps their key map.
+    SampleScenario kScenario = MakeSampleScenario();
+    kScenario.kKeyMap = SampleKeyMapEntries();
+    const std::string kText = FormatScenario(kScenario);
     const std::string kPath = std::string(pcDataFolder) + "/SampleServer.txt";
     return os::WriteWholeFile(kPath.c_str(), kText.data(), kText.size());
 }

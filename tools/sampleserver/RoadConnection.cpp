@@ -1,4 +1,5 @@
 #include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/SampleRecords.h"
 
 #include "client/app/net/NetSession.h"
 #include "client/protocol/LoginProtocol.h"
@@ -51,6 +52,12 @@ std::string Printable(const std::string& kText)
         if (static_cast<unsigned char>(rc) < 0x20 || static_cast<unsigned char>(rc) > 0x7E)
             rc = '?';
     return kOut;
+}
+
+SampleRoadState::SampleRoadState(const SampleScenario& kScenario) : kCharacters(kScenario.kCharacters)
+{
+    if (!kScenario.kKeyMap.empty())
+        kKeyMapRecord = KeyMapRecordOf(kScenario.kKeyMap);
 }
 
 ScenarioCharacter* SampleRoadState::FindCharacter(uint8_t ucSlot)

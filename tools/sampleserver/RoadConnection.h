@@ -41,7 +41,7 @@ public:
 // The road's state over the connections of one server run.
 struct SampleRoadState
 {
-    explicit SampleRoadState(const SampleScenario& kScenario) : kCharacters(kScenario.kCharacters) {}
+    explicit SampleRoadState(const SampleScenario& kScenario);
     // The avatars as the world manager keeps them (deletions and renames change them).
     std::vector<ScenarioCharacter> kCharacters;
     // The slot of the character whose start was answered with the zone address (-1: none).
@@ -60,6 +60,9 @@ struct SampleRoadState
     SampleCraftingState kCrafting;
     // The started character's stat points and worn title, over all zone connections (ZoneCharacter).
     SampleCharacterState kCharacter;
+    // The key remapping record the world manager keeps (the scenario's, then the last one the
+    // game stored by 28/22); empty when none is stored.
+    std::vector<uint8_t> kKeyMapRecord;
 
     ScenarioCharacter* FindCharacter(uint8_t ucSlot);
 };

@@ -1,5 +1,7 @@
 #include "tools/sampleserver/SampleRecords.h"
 
+#include <cstring>
+
 #include "platform/zlib/ZStream.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/ZoneView.h"
@@ -143,6 +145,37 @@ std::vector<uint8_t> QuickSlotLayoutAnswerPayload()
 std::vector<uint8_t> NothingStoredPayload()
 {
     return {0};
+}
+
+namespace
+{
+constexpr uint8_t kKeyMapHeader[6] = {0xD8, 0x07, 3, 17, 0, 0};
+constexpr size_t kKeyMapEntryCount = 116;
+} // namespace
+
+std::vector<uint8_t> KeyMapRecordOf(const std::vector<std::pair<uint8_t, uint8_t>>& kEntries)
+{
+    std::vector<uint8_t> kRecord(kKeyMapHeader, kKeyMapHeader + sizeof(kKeyMapHeader));
+    PutU32LE(kRecord, kKeyMapEntryCount);
+    for (size_t i = 0; i < kKeyMapEntryCount; ++i)
+    {
+        PutU8(kRecord, i < kEntries.size() ? kEntries[i].first : 0);
+        PutU8(kRecord, i < kEntries.size() ? kEntries[i].second : 0);
+    }
+    return kRecord;
+}
+
+bool HasKeyMapHeader(const uint8_t* pucBytes, size_t uiSize)
+{
+    return pucBytes != nullptr && uiSize >= kKeyMapRecordBytes && std::memcmp(pucBytes, kKeyMapHeader, 5) == 0;
+}
+
+std::vector<uint8_t> KeyMapAnswerPayload(const std::vector<uint8_t>& kRecord)
+{
+    std::vector<uint8_t> kPayload{1};
+    kPayload.insert(kPayload.end(), kRecord.begin(), kRecord.end());
+    kPayload.resize(1 + kKeyMapStoreBytes, 0);
+    return kPayload;
 }
 
 std::vector<uint8_t> PrisonStatePayload()

@@ -7,6 +7,7 @@
 #include "tools/sampleserver/SampleScenario.h"
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 constexpr size_t kSampleAvatarRecordSize = 121;
@@ -54,8 +55,19 @@ std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter, uint3
 std::vector<uint8_t> ShortcutAnswerPayload();
 // 28/5: presence 1 and the 24-byte quick-slot layout with its stamp (five bars, one sub-bar shown).
 std::vector<uint8_t> QuickSlotLayoutAnswerPayload();
-// 28/11, 28/13, 28/15: presence 0 (nothing stored: the client keeps its defaults).
+// 28/11, 28/13, and 28/15 without a stored key map: presence 0 (nothing stored: the client keeps
+// its defaults).
 std::vector<uint8_t> NothingStoredPayload();
+// The key remapping record the world manager keeps (242 bytes: the header 2008/3/17/0, a byte of
+// zero, the entry count 116, then one {modifier, key} pair per entry; entries past the given ones
+// are zero).
+constexpr size_t kKeyMapRecordBytes = 242;
+constexpr size_t kKeyMapStoreBytes = 308;
+std::vector<uint8_t> KeyMapRecordOf(const std::vector<std::pair<uint8_t, uint8_t>>& kEntries);
+// True when a stored body (28/22) begins with the record's header.
+bool HasKeyMapHeader(const uint8_t* pucBytes, size_t uiSize);
+// The answer to the key remapping request (28/15): present, the record, zeros to the stored size.
+std::vector<uint8_t> KeyMapAnswerPayload(const std::vector<uint8_t>& kRecord);
 // 31/7: code 0 (not in prison), 0 minutes.
 std::vector<uint8_t> PrisonStatePayload();
 // 4/73: the own title list: none worn, no weapon title, the first two grades of title row 1

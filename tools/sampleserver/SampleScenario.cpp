@@ -8,6 +8,7 @@
 namespace
 {
 constexpr size_t kMaxLine = 4096;
+constexpr size_t kMaxKeyMapEntries = 116;
 constexpr uint64_t kMaxFile = 64 * 1024;
 
 std::vector<std::string> Words(const std::string& kLine)
@@ -407,6 +408,21 @@ bool ParseScenario(const std::string& kText, SampleScenario& rkOut, std::string&
                 return Fail("too many view cues");
             kScenario.kViewCues.push_back(kView);
         }
+        else if (kKey == "key_map")
+        {
+            if (kWords.size() > 1 + kMaxKeyMapEntries)
+                return Fail("key_map holds at most 116 entries");
+            kScenario.kKeyMap.clear();
+            for (size_t i = 1; i < kWords.size(); ++i)
+            {
+                const size_t uiColon = kWords[i].find(':');
+                long lModifier = 0, lKey = 0;
+                if (uiColon == std::string::npos || !Number(kWords[i].substr(0, uiColon), 0, 255, lModifier) ||
+                    !Number(kWords[i].substr(uiColon + 1), 0, 255, lKey))
+                    return Fail("key_map entries are modifier:key, each 0..255");
+                kScenario.kKeyMap.emplace_back(static_cast<uint8_t>(lModifier), static_cast<uint8_t>(lKey));
+            }
+        }
         else
             return Fail("unknown directive '" + kKey + "'");
     }
@@ -504,6 +520,13 @@ std::string FormatScenario(const SampleScenario& kScenario)
         if (kView.iTenths % 10 != 0)
             kOut << "." << kView.iTenths % 10;
         kOut << " " << ViewCueWord(kView.eKind) << "\n";
+    }
+    if (!kScenario.kKeyMap.empty())
+    {
+        kOut << "key_map";
+        for (const auto& kEntry : kScenario.kKeyMap)
+            kOut << " " << static_cast<int>(kEntry.first) << ":" << static_cast<int>(kEntry.second);
+        kOut << "\n";
     }
     return kOut.str();
 }

@@ -52,6 +52,7 @@
 // bad value is an error with its line number. Plain value record; no state.
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct ScenarioAnswer
@@ -154,6 +155,9 @@ struct SampleScenario
     std::string kLinkMap = "Ashgate";
     std::vector<ScenarioCue> kCues;
     std::vector<ScenarioViewCue> kViewCues;
+    // The key map the world manager keeps stored for the account's characters ("key_map" and one
+    // "modifier:key" pair per entry, at most 116); empty when none is stored.
+    std::vector<std::pair<uint8_t, uint8_t>> kKeyMap;
 
     // The character of a slot; null when the slot holds none.
     const ScenarioCharacter* FindCharacter(uint8_t ucSlot) const;

@@ -416,10 +416,13 @@ void WorldConnection::OnSettingsRequest(int iDepartment, int iCommand, ByteReade
             kPayload = ShortcutAnswerPayload();
         else if (iCommand == NC_OPTION_QUICKSLOT_LAYOUT_REQ)
             kPayload = QuickSlotLayoutAnswerPayload();
+        else if (iCommand == NC_OPTION_KEY_MAPPING_REQ && !m_rkState.kKeyMapRecord.empty())
+            kPayload = KeyMapAnswerPayload(m_rkState.kKeyMapRecord);
         else
             kPayload = NothingStoredPayload();
         m_rkState.kSettingsAnswers.push_back(OpcodeText(iDepartment, kExchange.iAnswer));
-        Answer(iDepartment, kExchange.iAnswer, kPayload, kExchange.pcWhat);
+        const bool bKeyMapStored = iCommand == NC_OPTION_KEY_MAPPING_REQ && kPayload.size() > 1;
+        Answer(iDepartment, kExchange.iAnswer, kPayload, bKeyMapStored ? "key remapping (stored)" : kExchange.pcWhat);
     }
 }
 
@@ -435,6 +438,15 @@ void WorldConnection::OnStoredSettings(int iCommand, ByteReader& rkPayload, cons
                      std::to_string(kEntry.uiSize));
         else if (iCommand == 20 && !CheckSystemOptionsBody(rkPayload).empty())
             Mismatch(OpcodeText(kDeptOption, iCommand) + ": " + CheckSystemOptionsBody(rkPayload));
+        else if (iCommand == 22)
+        {
+            // The key map is kept for the next login; a record of another layout is refused.
+            const std::span<const uint8_t> kBody = rkPayload.Span(rkPayload.Size());
+            if (HasKeyMapHeader(kBody.data(), kBody.size()))
+                m_rkState.kKeyMapRecord.assign(kBody.begin(), kBody.begin() + kKeyMapRecordBytes);
+            else
+                Mismatch("28/22 does not begin with the key map's header");
+        }
         return;
     }
     Mismatch("unexpected message " + OpcodeText(kDeptOption, iCommand));

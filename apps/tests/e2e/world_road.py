@@ -1320,12 +1320,44 @@ def gather_herb(bed, zone="zone#1"):
     if asked != 1:
         raise BedFailure("%d gathering requests of the bush, not one (asked again once gathered)" % asked)
     return True
+# The main quick-slot bar at the bottom left (SampleQuickSlotScenes.cpp): its twelve slots 38
+# pixels apart, each with its key's label in light ink at the slot's top right.
+QUICK_SLOT_LABELS_RECT = (40, 728, 460, 14)
+QUICK_SLOT_LABEL_INK = (255, 240, 180)
+
+
+def quick_slot_labels(bed):
+    """The key map the world manager keeps for the character (28/15, the sample key map) names the
+    bar's keys: each of the main bar's twelve slots shows its key's label (1 to 9, 0, minus and
+    equals), told apart as twelve separate runs of the labels' ink along the bar."""
+    x0, y0, w, h = QUICK_SLOT_LABELS_RECT
+    runs = []
+
+    def labelled():
+        shot = bed.x.grab(QUICK_SLOT_LABELS_RECT)
+        columns = [x for x in range(x0, x0 + w)
+                   if any(near(shot.pixel(x, y), QUICK_SLOT_LABEL_INK, 16) for y in range(y0, y0 + h))]
+        runs[:] = []
+        for x in columns:
+            if runs and x - runs[-1][1] <= 2:
+                runs[-1][1] = x
+            else:
+                runs.append([x, x])
+        return len(runs) == 12
+    try:
+        bed.wait(labelled, "the main quick-slot bar's twelve key labels")
+    except BedFailure as failure:
+        raise BedFailure(str(failure) + "\nlabel runs seen: %s" % runs)
+
+
 def use_quick_slot(bed, zone="zone#1"):
     """Quick slot 0 of the main bar holds the picked-up item: the shortcut record the world manager
     keeps for the character names it by its id. The zone puts the item into bag cell 2 (12/1);
     the quick slot's key ("1", through the real input layer) uses it: the zone hears 12/21 with
-    the bag slot, accepts the use (12/22) and empties the cell, the item being the only one."""
+    the bag slot, accepts the use (12/22) and empties the cell, the item being the only one. The
+    bar shows its keys' labels from the stored key map."""
     zone_pattern = _zone_pattern(zone)
+    quick_slot_labels(bed)
     bed.wait_server(zone_pattern + r" -> 12/1 picked-up item in bag cell 2", "the picked-up item in the bag")
     pattern = zone_pattern + r" <- 12/21 use item in bag slot 2$"
     # One press. The game takes the slot's key on its release at its next frame, which comes late

@@ -7,6 +7,7 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/helpers/ZlibBuffer.h"
 #include "client/app/net/PgNetSession.h"
+#include "client/app/options/KeyBindingList.h"
 #include "client/app/options/KeyMapRecord.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/characters/character/MainChar.h"
@@ -18,6 +19,8 @@
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/windows/keymap/KeyMapping.h"
+#include "client/windows/sample/SampleKeyMap.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "platform/os/ByteReader.h"
@@ -401,6 +404,46 @@ TEST_F(GameQuickSlotSettingsTest, AReceivedKeyMapGoesToTheKeyMapFileOnEntryAndNo
     ASSERT_TRUE(kWritten.has_value());
     EXPECT_EQ(*kWritten, std::vector<uint8_t>(kPayload.begin() + 1, kPayload.end()));
     std::remove(os::ResolvePath(kFile.c_str()).c_str());
+}
+
+// The sample data set's key map (the defaults file, and the record the sample world manager keeps)
+// names the keys the game binds by default: loaded over the default bindings it leaves every
+// default key on its command, and adds the movement keys and the quick-slot keys' labels.
+TEST_F(GameQuickSlotSettingsTest, TheSampleKeyMapLoadedOverTheDefaultBindingsKeepsEveryDefaultKey)
+{
+    ASSERT_TRUE(m_kGame.BuildKeyBindings());
+    KeyBindingList* pkBindings = m_kGame.GetKeyBindings();
+    ASSERT_NE(pkBindings, nullptr);
+    const std::vector<KeyBinding> kDefaults(pkBindings->GetBindings().begin(), pkBindings->GetBindings().end());
+    ASSERT_GT(kDefaults.size(), 70u);
+    ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
+    const std::string kFile = std::string(GetResSystemPath()) + kKeyMapDefaultsFileName;
+    const std::string kText = SampleKeyMapDefaultsText();
+    ASSERT_TRUE(os::WriteWholeFile(kFile.c_str(), kText.data(), kText.size()));
+    KeyMapEntries kEntries;
+    ASSERT_TRUE(LoadKeyMapping(kEntries, 1, m_kGame));
+    std::remove(os::ResolvePath(kFile.c_str()).c_str());
+
+    const auto Bound = [pkBindings](int32_t iCommand, int32_t iKey, uint32_t uiMask) {
+        for (const KeyBinding& kBinding : pkBindings->GetBindings())
+            if (kBinding.bIsKeyboard && kBinding.iCommand == iCommand && kBinding.iKey == iKey &&
+                kBinding.uiModifierMask == uiMask)
+                return true;
+        return false;
+    };
+    for (const KeyBinding& kDefault : kDefaults)
+        EXPECT_TRUE(Bound(kDefault.iCommand, kDefault.iKey, kDefault.uiModifierMask))
+            << "command " << kDefault.iCommand << " lost key " << kDefault.iKey << " mask " << kDefault.uiModifierMask;
+    // Forward, backward, right and left on W, S, D and A.
+    const int32_t aiMoveKeys[4] = {17, 31, 32, 30};
+    for (int32_t k = 0; k < 4; ++k)
+        EXPECT_TRUE(Bound(96 + k, aiMoveKeys[k], 0)) << k;
+    // The quick-slot entries name their keys: 1 on the first bar's first slot, Alt + = on the last
+    // bar's last.
+    EXPECT_EQ(kEntries[48].ucModifier, 0);
+    EXPECT_EQ(kEntries[48].ucKey, '1');
+    EXPECT_EQ(kEntries[95].ucModifier, kKeyModAlt);
+    EXPECT_EQ(kEntries[95].ucKey, 187);
 }
 
 namespace game_quick_slot_settings_tests

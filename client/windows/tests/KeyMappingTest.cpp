@@ -296,10 +296,11 @@ TEST_F(KeyMappingTest, FunctionKeysOneToSixStayFixedAndMouseButtonsBindFromTheMi
     EXPECT_EQ((m_kOwner.m_kTooltips[{static_cast<int>(KeyMapTooltipWindow::MainMenu), 0}]), "System [LMB] 100%");
 }
 
-TEST_F(KeyMappingTest, TheSampleDefaultsHoldTheMovementKeysOnWSDAAndLeaveTheRestToTheDefaultBindings)
+TEST_F(KeyMappingTest, TheSampleDefaultsBindTheMovementKeysAndLeaveCommand101ItsSharedKey)
 {
-    // The default binding of the Escape key (command 27) before the file is loaded.
-    m_kOwner.m_spBindings->SetBinding(27, 1, 1, 0, 0);
+    // The default bindings of Z: command 101 and command 233 both fire on its release.
+    m_kOwner.m_spBindings->SetBinding(101, 44, 1, 0, 0);
+    m_kOwner.m_spBindings->SetBinding(233, 44, 1, 0, 0);
     m_kFolder.WriteSystemFile(kKeyMapDefaultsFileName, SampleKeyMapDefaultsText());
     ASSERT_TRUE(LoadKeyMapping(m_kEntries, 1, m_kOwner));
     // Forward, backward, right, left (commands 96 to 99) on W, S, D, A, fired in every frame held.
@@ -311,9 +312,12 @@ TEST_F(KeyMappingTest, TheSampleDefaultsHoldTheMovementKeysOnWSDAAndLeaveTheRest
         ASSERT_NE(pkMove, nullptr) << k;
         EXPECT_EQ(pkMove->iTrigger, 2) << k;
     }
-    const KeyBinding* pkEscape = m_kOwner.CommandBinding(27);
-    ASSERT_NE(pkEscape, nullptr) << "an unassigned entry leaves its command's default binding";
-    EXPECT_EQ(pkEscape->iKey, 1);
+    // The entry of command 101 is left unassigned, so Z keeps both commands.
+    EXPECT_EQ(m_kEntries[28].ucKey, 0);
+    EXPECT_EQ(m_kOwner.KeyCommands(44, 0), (std::vector<int32_t>{101, 233}));
+    // Quest (entry 5) on L names its key on the main menu's button; Help (entry 0) has none.
+    EXPECT_EQ((m_kOwner.m_kTooltips[{static_cast<int>(KeyMapTooltipWindow::MainMenu), 4}]), "Quest [L] 100%");
+    EXPECT_EQ((m_kOwner.m_kTooltips[{static_cast<int>(KeyMapTooltipWindow::MainMenu), 8}]), "Help [None] 100%");
 }
 
 TEST_F(KeyMappingTest, RequestBodyIsTheRecordAndZeros)

@@ -487,6 +487,66 @@ TEST(WorldConnectionTest, StartDeleteAndRenameAnswersAndRefusals)
     EXPECT_TRUE(kClient.Take().empty());
 }
 
+// The world manager keeps the account's key map: the scenario's at first, answered on 28/15 so
+// that the game takes it; the game's stored one (28/22) replaces it for the next login, and a
+// body of another layout is refused and changes nothing.
+TEST(WorldConnectionTest, AStoredKeyMapIsAnsweredAndReplacedByTheOneTheGameStores)
+{
+    SampleScenario kScenario = Scenario();
+    kScenario.kKeyMap = {{0, 0}, {0, 27}};
+    SampleRoadState kState(kScenario);
+    RoadClient kClient(kScenario, kState, false);
+    kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+    kClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(0));
+    kClient.Take();
+    const int aaiRequests[6][2] = {{28, 2}, {28, 4}, {28, 12}, {28, 14}, {28, 10}, {31, 6}};
+    const auto KeyMapAnswer = [&]() {
+        for (const auto& aiRequest : aaiRequests)
+            kClient.Send(aiRequest[0], aiRequest[1]);
+        const std::vector<Frame> kOut = kClient.Take();
+        return kOut.size() == 6u ? kOut[3] : Frame{};
+    };
+    ReceivedSettings& kSettings = ReceivedSettings::Get();
+    kSettings.Reset();
+    Frame kAnswer = KeyMapAnswer();
+    ASSERT_EQ(kAnswer.iCommand, 15);
+    EXPECT_EQ(kAnswer.kPayload.size(), 1u + kKeyMapStoreBytes);
+    ByteReader kKeys = Reader(kAnswer);
+    kSettings.OnKeyMapping(kKeys);
+    ASSERT_TRUE(kSettings.IsKeyMappingReceived());
+    EXPECT_EQ(kSettings.GetKeyMapping()[10 + 2 * 1 + 1], 27) << "entry 1: Escape";
+    EXPECT_EQ(kSettings.GetKeyMapping()[6], 116) << "the entry count";
+
+    // The game stores its own: entry 5 on Ctrl + Q.
+    std::vector<uint8_t> kStored = kAnswer.kPayload;
+    kStored.erase(kStored.begin());
+    kStored[10 + 2 * 5] = 17;
+    kStored[10 + 2 * 5 + 1] = 'Q';
+    kClient.Send(kDeptKq, 27);
+    kClient.Take();
+    kClient.Send(28, 22, kStored);
+    // Another layout's body (a wrong year) is refused.
+    std::vector<uint8_t> kForeign = kStored;
+    kForeign[0] = 0;
+    kForeign[10 + 2 * 5 + 1] = 'Z';
+    kClient.Send(28, 22, kForeign);
+    EXPECT_EQ(kClient.Mismatches(), 1);
+    kSettings.Reset();
+    kAnswer = KeyMapAnswer();
+    ByteReader kAgain = Reader(kAnswer);
+    kSettings.OnKeyMapping(kAgain);
+    ASSERT_TRUE(kSettings.IsKeyMappingReceived());
+    EXPECT_EQ(kSettings.GetKeyMapping()[10 + 2 * 5], 17);
+    EXPECT_EQ(kSettings.GetKeyMapping()[10 + 2 * 5 + 1], 'Q');
+    kSettings.Reset();
+
+    // Without a stored key map the answer says nothing is stored.
+    SampleScenario kNone = Scenario();
+    kNone.kKeyMap.clear();
+    SampleRoadState kNoneState(kNone);
+    EXPECT_TRUE(kNoneState.kKeyMapRecord.empty());
+}
+
 TEST(WorldConnectionTest, TheSixSettingsRequestsAreAnsweredInOrderAndTheClientTakesTheAnswers)
 {
     const SampleScenario kScenario = Scenario();

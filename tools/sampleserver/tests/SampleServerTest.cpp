@@ -27,6 +27,12 @@ TEST(SampleScenarioTest, TheWrittenScenarioReadsBack)
     ASSERT_EQ(kRead.kWorlds.size(), 2u);
     EXPECT_EQ(kRead.kWorlds[1].kName, "Dovera");
     EXPECT_EQ(kRead.iWorldManagerPort, 9011);
+    EXPECT_TRUE(kRead.kKeyMap.empty());
+    // A stored key map reads back entry by entry.
+    SampleScenario kWithKeys = kSample;
+    kWithKeys.kKeyMap = {{0, 0}, {0, 27}, {18, 187}};
+    ASSERT_TRUE(ParseScenario(FormatScenario(kWithKeys), kRead, kError)) << kError;
+    EXPECT_EQ(kRead.kKeyMap, kWithKeys.kKeyMap);
 }
 
 TEST(SampleScenarioTest, BadLinesAreRefusedWithTheirNumber)
@@ -45,6 +51,9 @@ TEST(SampleScenarioTest, BadLinesAreRefusedWithTheirNumber)
         {"account name\n", "account needs"},
         {"worlds 1 a 2\n", "unknown directive"},
         {"seed 1 " + std::string(5000, 'x') + "\n", "too long"},
+        {"key_map 0:27 0:256\n", "key_map entries"},
+        {"key_map 0:27 27\n", "key_map entries"},
+        {"key_map" + [] { std::string k; for (int i = 0; i < 117; ++i) k += " 0:0"; return k; }() + "\n", "at most 116"},
     };
     for (const Case& kCase : akCases)
     {
