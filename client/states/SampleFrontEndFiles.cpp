@@ -306,12 +306,15 @@ NiRefPtr<NiNode> Dragon()
         kHead.Ellipsoid(NiPoint3(-22.0f, 2.9f * fSide, 28.8f), NiPoint3(0.9f, 0.6f, 0.8f), aucEye);
     }
     SampleMenuScenery::FigureShape kWings(fYaw);
+    // The far wing swept further back than the near one, so that both show.
     for (float fSide : {-1.0f, 1.0f})
     {
+        const float fSweep = fSide > 0.0f ? 7.0f : 0.0f;
         const NiPoint3 kShoulder(-3.0f, 4.5f * fSide, 17.0f);
-        const NiPoint3 kTip(2.0f, 10.0f * fSide, 38.0f);
-        kWings.Membrane({kShoulder, kTip, NiPoint3(9.0f, 11.0f * fSide, 33.0f), NiPoint3(13.0f, 10.0f * fSide, 26.0f),
-                         NiPoint3(15.0f, 8.0f * fSide, 20.0f), NiPoint3(6.0f, 5.0f * fSide, 17.0f)},
+        const NiPoint3 kTip(2.0f + fSweep, 10.0f * fSide, 38.0f - 0.3f * fSweep);
+        kWings.Membrane({kShoulder, kTip, NiPoint3(9.0f + fSweep, 11.0f * fSide, 33.0f),
+                         NiPoint3(13.0f + fSweep, 10.0f * fSide, 26.0f), NiPoint3(15.0f + 0.5f * fSweep, 8.0f * fSide, 20.0f),
+                         NiPoint3(6.0f, 5.0f * fSide, 17.0f)},
                         aucWing);
         kWings.Limb(kShoulder, 1.2f, kTip, 0.5f, aucHide);
     }

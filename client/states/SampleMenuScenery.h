@@ -4,7 +4,8 @@
 // a row of hills on the horizon, a scatter of stars, and the stone pedestals the figures stand on
 // (a plinth of two round tiers over a generated stone texture). The scenes' cameras look along +x
 // with +y up and +z to the right; every piece faces them and shows its vertex colours (times its
-// texture) as the emissive colour, so it needs no light.
+// texture) as the emissive colour, so it needs no light. Also solid figures built from shaded
+// primitives (FigureShape), for scenes whose z axis is up.
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiFloatPair.h"
 #include "engine/core/math/NiPoint3.h"
