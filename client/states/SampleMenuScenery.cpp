@@ -322,13 +322,23 @@ void FigureShape::Triangle(uint32_t a, uint32_t b, uint32_t c)
 
 void FigureShape::Ellipsoid(const NiPoint3& kCentre, const NiPoint3& kRadii, const uint8_t (&aucColour)[3])
 {
-    constexpr int kRings = 10;
-    constexpr int kSegments = 16;
+    // Three rings more than the largest radius has units (4 to 10), twice as many segments round
+    // (at most 16): small parts stay coarse, which keeps the figure's file small.
+    const float fLargest = std::max({kRadii.x, kRadii.y, kRadii.z});
+    const uint32_t uiRings = static_cast<uint32_t>(std::clamp(fLargest + 3.0f, 4.0f, 10.0f));
+    Ellipsoid(kCentre, kRadii, aucColour, uiRings, std::min(2 * uiRings, 16u));
+}
+
+void FigureShape::Ellipsoid(const NiPoint3& kCentre, const NiPoint3& kRadii, const uint8_t (&aucColour)[3],
+                            uint32_t uiRings, uint32_t uiSegments)
+{
+    const float kRings = static_cast<float>(uiRings);
+    const float kSegments = static_cast<float>(uiSegments);
     const uint32_t uiFirst = static_cast<uint32_t>(m_kPoints.size());
-    for (int r = 0; r <= kRings; ++r)
+    for (uint32_t r = 0; r <= uiRings; ++r)
     {
         const float fPolar = kPi * static_cast<float>(r) / kRings;
-        for (int s = 0; s <= kSegments; ++s)
+        for (uint32_t s = 0; s <= uiSegments; ++s)
         {
             const float fAround = 2.0f * kPi * static_cast<float>(s) / kSegments;
             const NiPoint3 kUnit(std::sin(fPolar) * std::cos(fAround), std::sin(fPolar) * std::sin(fAround),
@@ -341,9 +351,9 @@ void FigureShape::Ellipsoid(const NiPoint3& kCentre, const NiPoint3& kRadii, con
                 static_cast<float>(r) / kRings);
         }
     }
-    const uint32_t uiRow = kSegments + 1;
-    for (uint32_t r = 0; r < kRings; ++r)
-        for (uint32_t s = 0; s < kSegments; ++s)
+    const uint32_t uiRow = uiSegments + 1;
+    for (uint32_t r = 0; r < uiRings; ++r)
+        for (uint32_t s = 0; s < uiSegments; ++s)
         {
             const uint32_t a = uiFirst + r * uiRow + s;
             Triangle(a, a + uiRow, a + uiRow + 1);
@@ -354,7 +364,7 @@ void FigureShape::Ellipsoid(const NiPoint3& kCentre, const NiPoint3& kRadii, con
 void FigureShape::Limb(const NiPoint3& kFrom, float fFromRadius, const NiPoint3& kTo, float fToRadius,
                        const uint8_t (&aucColour)[3])
 {
-    constexpr int kSegments = 12;
+    constexpr int kSegments = 10;
     NiPoint3 kAxis = kTo.Subtract(kFrom);
     const float fLength = kAxis.Unitize();
     if (fLength <= 0.0f)

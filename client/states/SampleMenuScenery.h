@@ -83,6 +83,8 @@ public:
     NiRefPtr<NiTriShape> Build(const char* pcName, FigureSkin eSkin) const;
 
 private:
+    void Ellipsoid(const NiPoint3& kCentre, const NiPoint3& kRadii, const uint8_t (&aucColour)[3], uint32_t uiRings,
+                   uint32_t uiSegments);
     uint32_t Add(const NiPoint3& kPoint, const NiPoint3& kNormal, const uint8_t (&aucColour)[3], bool bTwoSided,
                  float fU, float fV);
     void Triangle(uint32_t a, uint32_t b, uint32_t c);
