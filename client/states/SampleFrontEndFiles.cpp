@@ -428,10 +428,13 @@ bool WriteBackground(const std::string& kPath)
 
     // The ground that receives the shadows: three bands from below the screen's lower edge to the
     // hills, the casters standing on the middle one.
-    using SampleFrontEnd::kLoginGroundColours;
-    spRoot->AttachChild(GroundBand("Object05", -300.0f, 300.0f, 60.0f, 200.0f, kLoginGroundColours[0], spColours.get()).get());
-    spRoot->AttachChild(GroundBand("Object049", -400.0f, 400.0f, 200.0f, 320.0f, kLoginGroundColours[1], spColours.get()).get());
-    spRoot->AttachChild(GroundBand("Object04", -900.0f, 900.0f, 320.0f, 1200.0f, kLoginGroundColours[2], spColours.get()).get());
+    const char* const apcBands[3] = {"Object05", "Object049", "Object04"};
+    const float afHalfWidths[3] = {300.0f, 400.0f, 900.0f};
+    for (int i = 0; i < 3; ++i)
+        spRoot->AttachChild(GroundBand(apcBands[i], -afHalfWidths[i], afHalfWidths[i], SampleFrontEnd::kLoginGroundEdges[i],
+                                       SampleFrontEnd::kLoginGroundEdges[i + 1], SampleFrontEnd::kLoginGroundColours[i],
+                                       spColours.get())
+                                .get());
     spRoot->AttachChild(LoginSky().get());
     spRoot->AttachChild(Dragon().get());
     spRoot->AttachChild(CatNora().get());

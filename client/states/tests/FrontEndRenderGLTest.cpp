@@ -555,24 +555,17 @@ TEST_F(LoginSceneGLTest, GroundBandsLieInTheirColoursFromTheScreensFootToTheHill
     // rows are where the camera sees its near and far edges. Checked between the dragon and the
     // cat (x 340-420), away from their shadows and a few rows clear of the band edges; the nearest
     // band reaches the screen's last row.
-    struct Band
+    for (int i = 0; i < 3; ++i)
     {
-        float fNear, fFar;
-        const uint8_t (&aucColour)[3];
-    };
-    const Band akBands[] = {{60.0f, 200.0f, SampleFrontEnd::kLoginGroundColours[0]},
-                            {200.0f, 320.0f, SampleFrontEnd::kLoginGroundColours[1]},
-                            {320.0f, 1200.0f, SampleFrontEnd::kLoginGroundColours[2]}};
-    for (const Band& kBand : akBands)
-    {
-        SCOPED_TRACE(kBand.fNear);
+        SCOPED_TRACE(i);
         int32_t iX = 0, iTop = 0, iBottom = static_cast<int32_t>(m_uiH);
-        ASSERT_TRUE(ToScreen(NiPoint3(0.0f, kBand.fFar, 0.0f), iX, iTop));
-        if (!ToScreen(NiPoint3(0.0f, kBand.fNear, 0.0f), iX, iBottom))
+        ASSERT_TRUE(ToScreen(NiPoint3(0.0f, SampleFrontEnd::kLoginGroundEdges[i + 1], 0.0f), iX, iTop));
+        if (!ToScreen(NiPoint3(0.0f, SampleFrontEnd::kLoginGroundEdges[i], 0.0f), iX, iBottom))
             iBottom = static_cast<int32_t>(m_uiH); // below the screen's foot
         iBottom = std::min(iBottom, static_cast<int32_t>(m_uiH));
         ASSERT_GT(iBottom - iTop, 12);
-        ExpectColour(340, iTop + 3, 80, iBottom - iTop - 6, Rgb(kBand.aucColour), "a ground band", 4);
+        ExpectColour(340, iTop + 3, 80, iBottom - iTop - 6, Rgb(SampleFrontEnd::kLoginGroundColours[i]), "a ground band",
+                     4);
     }
     ExpectColour(0, static_cast<int32_t>(m_uiH) - 2, static_cast<int32_t>(m_uiW), 2,
                  Rgb(SampleFrontEnd::kLoginGroundColours[0]), "the screen's last rows", 4);
