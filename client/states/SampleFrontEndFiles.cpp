@@ -8,10 +8,16 @@
 
 #include <cstdio>
 
+#include "engine/animation/controllers/NiTransformController.h"
+#include "engine/animation/interpolators/NiTransformInterpolator.h"
+#include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/keys/NiTextKeyExtraData.h"
+#include "engine/animation/keys/NiTransformData.h"
 #include "engine/animation/keys/TextKey.h"
+#include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/culling/NiCamera.h"
@@ -25,6 +31,7 @@
 #include "client/windows/sample/SampleUiSkin.h"
 
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <cstdio>
@@ -205,12 +212,197 @@ NiRefPtr<NiTriShape> Backdrop(const char* pcName, float fX, float fY, float fZ, 
     return spShape;
 }
 
+// The login scene stands in a world whose z axis is up, as the game's own scenes do: the shadow
+// decals the login state lays drop along -z onto the ground bands, which lie flat at z = 0. The
+// camera stands above the ground looking along +y, tilted down a little; the casters stand on the
+// middle band, the dragon left, the cat in the middle, the ball right.
+constexpr float kLoginEyeHeight = 56.0f;
+constexpr float kLoginTilt = 0.0873f; // 5 degrees
+constexpr float kLoginCasterY = 250.0f;
+
+// A ground band: a flat quad across x fX0..fX1 and y fY0..fY1 at z 0 in its own colour (its own
+// vertex colour property: the login state moves it under a node without one), box-tested by the
+// shadow probes.
+NiRefPtr<NiTriShape> GroundBand(const char* pcName, float fX0, float fX1, float fY0, float fY1,
+                                const uint8_t (&aucColour)[3], NiVertexColorProperty* pkLook)
+{
+    const NiColorRGBA kColour(aucColour[0] / 255.0f, aucColour[1] / 255.0f, aucColour[2] / 255.0f, 1.0f);
+    auto* pkV = new NiPoint3[4]{NiPoint3(fX0, fY0, 0.0f), NiPoint3(fX1, fY0, 0.0f), NiPoint3(fX1, fY1, 0.0f),
+                                NiPoint3(fX0, fY1, 0.0f)};
+    auto* pkColours = new NiColorRGBA[4]{kColour, kColour, kColour, kColour};
+    auto* pusTris = new uint16_t[12]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, nullptr, 0, 0, 4, pusTris));
+    spShape->SetName(pcName);
+    spShape->AttachProperty(pkLook);
+    auto* pkData = new NiCollisionData(spShape.get());
+    pkData->SetCollisionMode(NiCollisionData::USE_OBB);
+    pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+    return spShape;
+}
+
+// The sky, the stars and the hills on the horizon, built by the menu scenery (whose pieces face a
+// camera looking along +x with +y up) under a node that turns them to face this scene's camera,
+// centred on its eye and scaled out beyond the ground's far edge.
+NiRefPtr<NiNode> LoginSky()
+{
+    NiRefPtr<NiNode> spSky(new NiNode());
+    spSky->SetName("SkyDome");
+    NiMatrix3x3 kFaceCamera;
+    kFaceCamera.FromColumns(NiPoint3(0.0f, 1.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f), NiPoint3(1.0f, 0.0f, 0.0f));
+    spSky->SetRotate(kFaceCamera);
+    spSky->SetTranslate(NiPoint3(0.0f, 0.0f, kLoginEyeHeight));
+    spSky->SetScale(2.5f);
+    // Deep blue at the top, lighter toward the middle, a warm glow at the horizon over faint
+    // clouds, a few stars high up, and dark hills along the horizon.
+    using SampleMenuScenery::WallRow;
+    spSky->AttachChild(SampleMenuScenery::Wall("Sky", 520.0f, -300.0f, 300.0f,
+                                               {WallRow{200.0f, {16, 22, 58}}, WallRow{90.0f, {42, 56, 100}},
+                                                WallRow{30.0f, {60, 70, 112}}, WallRow{-5.0f, {150, 104, 110}},
+                                                WallRow{-60.0f, {150, 104, 110}}},
+                                               true)
+                           .get());
+    spSky->AttachChild(SampleMenuScenery::Stars("Stars", 515.0f, -280.0f, 280.0f, 60.0f, 145.0f, 24).get());
+    const uint8_t aucCrest[3] = {40, 58, 62};
+    const uint8_t aucFoot[3] = {26, 40, 34};
+    spSky->AttachChild(
+        SampleMenuScenery::Hills("Hills", 500.0f, -300.0f, 300.0f, -16.0f, -2.0f, -40.0f, aucCrest, aucFoot).get());
+    return spSky;
+}
+
+// The dragon, facing -x and turned a little toward the camera: body, neck and head with horns and
+// a snout, four legs, a tail tapering to a spade, and two wings spread above its back.
+NiRefPtr<NiNode> Dragon()
+{
+    const uint8_t aucHide[3] = {168, 58, 42};
+    const uint8_t aucBelly[3] = {222, 170, 96};
+    const uint8_t aucWing[3] = {132, 44, 52};
+    const uint8_t aucHorn[3] = {236, 226, 196};
+    const uint8_t aucEye[3] = {255, 224, 64};
+    const float fYaw = 0.42f;
+    SampleMenuScenery::FigureShape kBody(fYaw);
+    kBody.Ellipsoid(NiPoint3(0.0f, 0.0f, 12.0f), NiPoint3(12.0f, 6.5f, 7.0f), aucHide);
+    kBody.Ellipsoid(NiPoint3(-1.0f, -1.5f, 10.0f), NiPoint3(10.0f, 5.5f, 5.5f), aucBelly);
+    for (float fSide : {-1.0f, 1.0f})
+    {
+        kBody.Limb(NiPoint3(-7.0f, 4.0f * fSide, 9.0f), 2.6f, NiPoint3(-8.5f, 4.5f * fSide, 1.6f), 1.8f, aucHide);
+        kBody.Limb(NiPoint3(7.0f, 4.0f * fSide, 9.0f), 3.0f, NiPoint3(8.5f, 4.5f * fSide, 1.6f), 2.0f, aucHide);
+    }
+    for (float fX : {-5.0f, -1.0f, 3.0f, 7.0f})
+        kBody.Limb(NiPoint3(fX, 0.0f, 18.0f), 1.4f, NiPoint3(fX + 1.5f, 0.0f, 21.5f), 0.0f, aucHorn);
+    SampleMenuScenery::FigureShape kTail(fYaw);
+    kTail.Limb(NiPoint3(10.0f, 0.0f, 11.0f), 4.0f, NiPoint3(19.0f, 0.0f, 7.0f), 3.0f, aucHide);
+    kTail.Limb(NiPoint3(19.0f, 0.0f, 7.0f), 3.0f, NiPoint3(27.0f, 0.0f, 5.0f), 2.0f, aucHide);
+    kTail.Limb(NiPoint3(27.0f, 0.0f, 5.0f), 2.0f, NiPoint3(33.0f, 0.0f, 8.0f), 1.2f, aucHide);
+    kTail.Membrane({NiPoint3(33.0f, 0.0f, 8.0f), NiPoint3(34.0f, 0.0f, 13.0f), NiPoint3(38.5f, 0.0f, 11.0f),
+                    NiPoint3(36.0f, 0.0f, 6.0f)},
+                   aucWing);
+    SampleMenuScenery::FigureShape kHead(fYaw);
+    kHead.Limb(NiPoint3(-9.0f, 0.0f, 15.0f), 4.5f, NiPoint3(-16.0f, 0.0f, 25.0f), 3.0f, aucHide);
+    kHead.Ellipsoid(NiPoint3(-19.0f, 0.0f, 27.5f), NiPoint3(5.0f, 3.6f, 3.6f), aucHide);
+    kHead.Limb(NiPoint3(-21.0f, 0.0f, 27.0f), 3.0f, NiPoint3(-27.0f, 0.0f, 25.5f), 1.9f, aucHide);
+    for (float fSide : {-1.0f, 1.0f})
+    {
+        kHead.Limb(NiPoint3(-17.0f, 1.6f * fSide, 30.0f), 1.1f, NiPoint3(-12.5f, 2.4f * fSide, 34.5f), 0.0f, aucHorn);
+        kHead.Ellipsoid(NiPoint3(-22.0f, 2.9f * fSide, 28.8f), NiPoint3(0.9f, 0.6f, 0.8f), aucEye);
+    }
+    SampleMenuScenery::FigureShape kWings(fYaw);
+    // The far wing swept further back than the near one, so that both show.
+    for (float fSide : {-1.0f, 1.0f})
+    {
+        const float fSweep = fSide > 0.0f ? 7.0f : 0.0f;
+        const NiPoint3 kShoulder(-3.0f, 4.5f * fSide, 17.0f);
+        const NiPoint3 kTip(2.0f + fSweep, 10.0f * fSide, 38.0f - 0.3f * fSweep);
+        kWings.Membrane({kShoulder, kTip, NiPoint3(9.0f + fSweep, 11.0f * fSide, 33.0f),
+                         NiPoint3(13.0f + fSweep, 10.0f * fSide, 26.0f), NiPoint3(15.0f + 0.5f * fSweep, 8.0f * fSide, 20.0f),
+                         NiPoint3(6.0f, 5.0f * fSide, 17.0f)},
+                        aucWing);
+        kWings.Limb(kShoulder, 1.2f, kTip, 0.5f, aucHide);
+    }
+    NiRefPtr<NiNode> spDragon(new NiNode());
+    spDragon->SetName("dragon");
+    spDragon->SetTranslate(NiPoint3(-80.0f, kLoginCasterY, 0.0f));
+    spDragon->SetScale(0.8f);
+    spDragon->AttachChild(kBody.Build("DragonBody", SampleMenuScenery::FigureSkin::Scales).get());
+    spDragon->AttachChild(kTail.Build("DragonTail", SampleMenuScenery::FigureSkin::Scales).get());
+    spDragon->AttachChild(kHead.Build("DragonHead", SampleMenuScenery::FigureSkin::Scales).get());
+    spDragon->AttachChild(kWings.Build("DragonWings", SampleMenuScenery::FigureSkin::Plain).get());
+    return spDragon;
+}
+
+// The cat, facing -x: body and chest, head with ears, muzzle and eyes, four legs and a tail
+// curling up behind.
+NiRefPtr<NiNode> Cat()
+{
+    const uint8_t aucFur[3] = {222, 136, 58};
+    const uint8_t aucPale[3] = {244, 214, 168};
+    const uint8_t aucEye[3] = {120, 230, 90};
+    SampleMenuScenery::FigureShape kCat(0.35f);
+    kCat.Ellipsoid(NiPoint3(0.0f, 0.0f, 7.5f), NiPoint3(8.0f, 3.8f, 4.0f), aucFur);
+    kCat.Ellipsoid(NiPoint3(-5.5f, 0.0f, 8.5f), NiPoint3(4.0f, 3.6f, 4.3f), aucFur);
+    kCat.Ellipsoid(NiPoint3(-10.5f, 0.0f, 13.0f), NiPoint3(3.6f, 3.4f, 3.2f), aucFur);
+    kCat.Ellipsoid(NiPoint3(-13.4f, 0.0f, 12.0f), NiPoint3(1.4f, 1.8f, 1.2f), aucPale);
+    for (float fSide : {-1.0f, 1.0f})
+    {
+        kCat.Limb(NiPoint3(-10.0f, 1.9f * fSide, 15.5f), 1.4f, NiPoint3(-10.4f, 2.3f * fSide, 18.5f), 0.0f, aucFur);
+        kCat.Ellipsoid(NiPoint3(-13.2f, 1.5f * fSide, 13.8f), NiPoint3(0.5f, 0.7f, 0.7f), aucEye);
+        kCat.Limb(NiPoint3(-5.5f, 2.0f * fSide, 5.0f), 1.4f, NiPoint3(-6.0f, 2.0f * fSide, 0.8f), 1.0f, aucFur);
+        kCat.Limb(NiPoint3(5.0f, 2.0f * fSide, 5.5f), 1.7f, NiPoint3(5.8f, 2.0f * fSide, 0.8f), 1.0f, aucFur);
+    }
+    kCat.Limb(NiPoint3(7.5f, 0.0f, 8.0f), 1.2f, NiPoint3(11.0f, 0.0f, 11.0f), 1.0f, aucFur);
+    kCat.Limb(NiPoint3(11.0f, 0.0f, 11.0f), 1.0f, NiPoint3(12.5f, 0.0f, 16.0f), 0.9f, aucFur);
+    kCat.Limb(NiPoint3(12.5f, 0.0f, 16.0f), 0.9f, NiPoint3(11.0f, 0.0f, 19.0f), 0.6f, aucFur);
+    NiRefPtr<NiNode> spCat(new NiNode());
+    spCat->SetName("cat");
+    spCat->AttachChild(kCat.Build("CatBody", SampleMenuScenery::FigureSkin::Tabby).get());
+    return spCat;
+}
+
+// "cat_nora" carries the cat and the intro's animation: the cat walks in from the right to its
+// place in the first seconds and stays; the controller's key range is the intro's length.
+NiRefPtr<NiNode> CatNora()
+{
+    NiRefPtr<NiNode> spNora(new NiNode());
+    spNora->SetName("cat_nora");
+    const NiPoint3 kPlace(0.0f, kLoginCasterY, 0.0f);
+    const NiPoint3 kStart(SampleFrontEnd::kCatWalkIn, kLoginCasterY, 0.0f);
+    spNora->SetTranslate(kStart);
+    void* pvKeys = KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_POS, LINKEY)](3);
+    static_cast<PosKey*>(pvKeys)[0] = PosKey{0.0f, kStart};
+    static_cast<PosKey*>(pvKeys)[1] = PosKey{SampleFrontEnd::kCatWalkSeconds, kPlace};
+    static_cast<PosKey*>(pvKeys)[2] = PosKey{SampleFrontEnd::kIntroSeconds, kPlace};
+    NiRefPtr<NiTransformData> spData = new NiTransformData;
+    spData->ReplacePositionKeys(pvKeys, 3, LINKEY);
+    NiRefPtr<NiTransformController> spWalk = new NiTransformController;
+    spWalk->SetInterpolator(NiRefPtr<NiTransformInterpolator>(new NiTransformInterpolator(spData.get())).get());
+    spWalk->SetBeginKeyTime(0.0f);
+    spWalk->SetEndKeyTime(SampleFrontEnd::kIntroSeconds);
+    spWalk->SetAnimType(NiTimeController::APP_INIT);
+    spWalk->SetCycleType(NiTimeController::CLAMP);
+    spWalk->SetTarget(spNora.get());
+    spNora->AttachChild(Cat().get());
+    return spNora;
+}
+
+// The ball on the right: eight lunes, four lighter and four darker.
+NiRefPtr<NiNode> Ball()
+{
+    const uint8_t aucBall[3] = {84, 132, 228};
+    SampleMenuScenery::FigureShape kBall(0.5f);
+    kBall.Ellipsoid(NiPoint3(0.0f, 0.0f, 10.0f), NiPoint3(10.0f, 10.0f, 10.0f), aucBall);
+    NiRefPtr<NiNode> spBall(new NiNode());
+    spBall->SetName("Sphere01");
+    spBall->SetTranslate(NiPoint3(72.0f, kLoginCasterY, 0.0f));
+    spBall->AttachChild(kBall.Build("BallSkin", SampleMenuScenery::FigureSkin::Lunes).get());
+    return spBall;
+}
+
 bool WriteBackground(const std::string& kPath)
 {
     NiRefPtr<NiNode> spRoot(new NiNode());
     spRoot->SetName("LoginBackground");
     NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
-    // Vertex colours as the emissive colour: the scene shows without lights.
+    // Vertex colours as the emissive colour: the scene shows without lights (the figures carry
+    // their shading in them).
     spColours->SetSourceMode(1);
     spColours->SetLightingMode(0);
     spRoot->AttachProperty(spColours.get());
@@ -225,39 +417,28 @@ bool WriteBackground(const std::string& kPath)
     kFrustum.m_fNear = 1.0f;
     kFrustum.m_fFar = 5000.0f;
     spCamera->SetFrustum(kFrustum);
+    // The camera's axes: it looks along its first, up along its second, right along its third.
+    const float fCos = std::cos(kLoginTilt);
+    const float fSin = std::sin(kLoginTilt);
+    NiMatrix3x3 kView;
+    kView.FromColumns(NiPoint3(0.0f, fCos, -fSin), NiPoint3(0.0f, fSin, fCos), NiPoint3(1.0f, 0.0f, 0.0f));
+    spCamera->SetRotate(kView);
+    spCamera->SetTranslate(NiPoint3(0.0f, 0.0f, kLoginEyeHeight));
     spRoot->AttachChild(spCamera.get());
 
-    // The ground pieces that receive shadows (three bands across the lower screen, the sky band
-    // above), and the three casters standing on them. The login state moves the receivers from
-    // this root to a node of its own for the shadows, so each carries the vertex colour property
-    // itself (under a root without it they would draw black).
-    const char* apcReceivers[] = {"Object05", "Object049", "Object04"};
+    // The ground that receives the shadows: three bands from below the screen's lower edge to the
+    // hills, the casters standing on the middle one.
+    const char* const apcBands[3] = {"Object05", "Object049", "Object04"};
+    const float afHalfWidths[3] = {300.0f, 400.0f, 900.0f};
     for (int i = 0; i < 3; ++i)
-    {
-        NiRefPtr<NiTriShape> spBand = Backdrop(apcReceivers[i], 500.0f, -120.0f + 40.0f * static_cast<float>(i), 0.0f,
-                                               260.0f, 20.0f,
-                                               NiColorRGBA(0.16f, 0.22f + 0.05f * static_cast<float>(i), 0.12f, 1.0f));
-        spBand->AttachProperty(spColours.get());
-        spRoot->AttachChild(spBand.get());
-    }
-    // The sky: deep blue at the top, lighter toward the middle, a warm glow at the horizon behind
-    // the ground bands, over faint clouds, and a few stars high up.
-    using SampleMenuScenery::WallRow;
-    spRoot->AttachChild(SampleMenuScenery::Wall("Sky", 520.0f, -280.0f, 280.0f,
-                                                {WallRow{220.0f, {16, 22, 58}}, WallRow{110.0f, {42, 56, 100}},
-                                                 WallRow{20.0f, {48, 64, 108}}, WallRow{-60.0f, {150, 104, 110}}},
-                                                true)
-                            .get());
-    spRoot->AttachChild(SampleMenuScenery::Stars("Stars", 515.0f, -260.0f, 260.0f, 130.0f, 200.0f, 24).get());
-    const char* apcCasters[] = {"dragon", "cat", "Sphere01"};
-    for (int i = 0; i < 3; ++i)
-        spRoot->AttachChild(Backdrop(apcCasters[i], 480.0f, -70.0f, -120.0f + 120.0f * static_cast<float>(i), 18.0f,
-                                     24.0f, NiColorRGBA(0.62f, 0.5f, 0.3f, 1.0f))
+        spRoot->AttachChild(GroundBand(apcBands[i], -afHalfWidths[i], afHalfWidths[i], SampleFrontEnd::kLoginGroundEdges[i],
+                                       SampleFrontEnd::kLoginGroundEdges[i + 1], SampleFrontEnd::kLoginGroundColours[i],
+                                       spColours.get())
                                 .get());
-
-    NiRefPtr<NiNode> spCat(new NiNode());
-    spCat->SetName("cat_nora");
-    spRoot->AttachChild(spCat.get());
+    spRoot->AttachChild(LoginSky().get());
+    spRoot->AttachChild(Dragon().get());
+    spRoot->AttachChild(CatNora().get());
+    spRoot->AttachChild(Ball().get());
 
     // The two intro cue times.
     NiRefPtr<NiNode> spNote(new NiNode());

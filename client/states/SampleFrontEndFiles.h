@@ -45,6 +45,17 @@ constexpr uint8_t kTipFrameColour[3] = {230, 220, 180};
 constexpr uint8_t kTipInkColour[3] = {250, 236, 170};
 constexpr uint32_t kTipW = 96;
 constexpr uint32_t kTipH = 48;
+// The login scene's ground bands from the nearest ("Object05") to the farthest ("Object04"): their
+// colours, and their edges ahead of the camera (band i from edge i to edge i + 1; the nearest
+// starts below the screen's foot, the farthest ends at the hills).
+constexpr uint8_t kLoginGroundColours[3][3] = {{41, 56, 31}, {41, 69, 31}, {41, 82, 31}};
+constexpr float kLoginGroundEdges[4] = {60.0f, 200.0f, 320.0f, 1200.0f};
+// The intro's animation on "cat_nora": the cat walks in from kCatWalkIn to the right of its place
+// over kCatWalkSeconds and stands still to the end of the intro (kIntroSeconds, past the second
+// cue).
+constexpr float kCatWalkIn = 36.0f;
+constexpr float kCatWalkSeconds = 2.5f;
+constexpr float kIntroSeconds = 4.5f;
 } // namespace SampleFrontEnd
 
 // Writes the files under the menu resource folder (kMenuFolder, host path, created when missing):

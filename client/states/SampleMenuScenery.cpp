@@ -136,6 +136,39 @@ NiRefPtr<NiTriShape> ToShape(const Mesh& kMesh, const char* pcName, NiSourceText
     return spShape;
 }
 
+// The figures' skins (see FigureSkin): texels between 140 and 255 grey.
+NiRefPtr<NiSourceTexture> SkinTexture(SampleMenuScenery::FigureSkin eSkin)
+{
+    using SampleMenuScenery::FigureSkin;
+    switch (eSkin)
+    {
+    case FigureSkin::Scales:
+        // Rows of round scales, each row shifted by half a scale, lighter at the scale's middle
+        // and dark along its lower rim.
+        return GreyTexture(32, [](uint32_t x, uint32_t y) {
+            const float fShift = (y / 8) % 2 == 0 ? 0.0f : 4.0f;
+            const float fDx = std::fmod(static_cast<float>(x) + fShift, 8.0f) - 4.0f;
+            const float fDy = static_cast<float>(y % 8) - 2.0f;
+            const float fDistance = std::sqrt(fDx * fDx + fDy * fDy);
+            return fDistance > 5.0f ? 150 : 255 - static_cast<int>(fDistance * 14.0f);
+        });
+    case FigureSkin::Tabby:
+        // Soft darker stripes across the texture's width, with a few flecks.
+        return GreyTexture(32, [](uint32_t x, uint32_t y) {
+            const float fWave = std::sin(static_cast<float>(x) * 2.0f * kPi / 8.0f);
+            uint32_t uiSeed = (x * 73856093u) ^ (y * 19349663u);
+            uiSeed = uiSeed * 1103515245u + 12345u;
+            return 210 + static_cast<int>(fWave * 45.0f) - static_cast<int>((uiSeed >> 16) % 16);
+        });
+    case FigureSkin::Lunes:
+        // Four light and four darker lunes round the ball.
+        return GreyTexture(32, [](uint32_t x, uint32_t) { return (x / 4) % 2 == 0 ? 255 : 140; });
+    case FigureSkin::Plain:
+        break;
+    }
+    return nullptr;
+}
+
 // One round tier: its side from fTopY down by fHeight and its top cap; the side shaded by how
 // far it turns from the camera (which looks along +x).
 void Tier(Mesh& rkMesh, float fX, float fTopY, float fZ, float fRadius, float fHeight)
@@ -246,5 +279,149 @@ NiRefPtr<NiNode> Pedestal(const char* pcName, float fX, float fTopY, float fZ, f
     spNode->SetName(pcName);
     spNode->AttachChild(ToShape(kMesh, "PedestalStone", StoneTexture().get()).get());
     return spNode;
+}
+
+// ---- Figures ---------------------------------------------------------------------------------------
+
+FigureShape::FigureShape(float fYaw)
+    : m_kTurnX(std::cos(fYaw), std::sin(fYaw), 0.0f), m_kTurnY(-std::sin(fYaw), std::cos(fYaw), 0.0f)
+{
+}
+
+uint32_t FigureShape::Add(const NiPoint3& kPoint, const NiPoint3& kNormal, const uint8_t (&aucColour)[3],
+                          bool bTwoSided, float fU, float fV)
+{
+    // The light comes from above, the left and the front; the ambient share keeps the far side
+    // readable.
+    static const NiPoint3 kLight = [] {
+        NiPoint3 kDirection(-0.45f, -0.6f, 0.66f);
+        kDirection.Unitize();
+        return kDirection;
+    }();
+    const auto Turn = [this](const NiPoint3& kIn) {
+        return NiPoint3(m_kTurnX.x * kIn.x + m_kTurnY.x * kIn.y, m_kTurnX.y * kIn.x + m_kTurnY.y * kIn.y, kIn.z);
+    };
+    NiPoint3 kTurned = Turn(kNormal);
+    kTurned.Unitize();
+    float fFacing = kTurned.Dot(kLight);
+    if (bTwoSided)
+        fFacing = std::fabs(fFacing);
+    const float fShade = 0.36f + 0.78f * std::max(0.0f, fFacing);
+    m_kPoints.push_back(Turn(kPoint));
+    m_kColours.push_back(NiColorRGBA(std::min(1.0f, fShade * aucColour[0] / 255.0f),
+                                     std::min(1.0f, fShade * aucColour[1] / 255.0f),
+                                     std::min(1.0f, fShade * aucColour[2] / 255.0f), 1.0f));
+    m_kUVs.push_back(NiFloatPair{fU, fV});
+    return static_cast<uint32_t>(m_kPoints.size() - 1);
+}
+
+void FigureShape::Triangle(uint32_t a, uint32_t b, uint32_t c)
+{
+    m_kTriangles.insert(m_kTriangles.end(), {a, b, c, a, c, b});
+}
+
+void FigureShape::Ellipsoid(const NiPoint3& kCentre, const NiPoint3& kRadii, const uint8_t (&aucColour)[3])
+{
+    // Three rings more than the largest radius has units (4 to 10), twice as many segments round
+    // (at most 16): small parts stay coarse, which keeps the figure's file small.
+    const float fLargest = std::max({kRadii.x, kRadii.y, kRadii.z});
+    const uint32_t uiRings = static_cast<uint32_t>(std::clamp(fLargest + 3.0f, 4.0f, 10.0f));
+    Ellipsoid(kCentre, kRadii, aucColour, uiRings, std::min(2 * uiRings, 16u));
+}
+
+void FigureShape::Ellipsoid(const NiPoint3& kCentre, const NiPoint3& kRadii, const uint8_t (&aucColour)[3],
+                            uint32_t uiRings, uint32_t uiSegments)
+{
+    const float kRings = static_cast<float>(uiRings);
+    const float kSegments = static_cast<float>(uiSegments);
+    const uint32_t uiFirst = static_cast<uint32_t>(m_kPoints.size());
+    for (uint32_t r = 0; r <= uiRings; ++r)
+    {
+        const float fPolar = kPi * static_cast<float>(r) / kRings;
+        for (uint32_t s = 0; s <= uiSegments; ++s)
+        {
+            const float fAround = 2.0f * kPi * static_cast<float>(s) / kSegments;
+            const NiPoint3 kUnit(std::sin(fPolar) * std::cos(fAround), std::sin(fPolar) * std::sin(fAround),
+                                 std::cos(fPolar));
+            const NiPoint3 kPoint(kCentre.x + kRadii.x * kUnit.x, kCentre.y + kRadii.y * kUnit.y,
+                                  kCentre.z + kRadii.z * kUnit.z);
+            const NiPoint3 kNormal(kUnit.x / std::max(kRadii.x, 0.01f), kUnit.y / std::max(kRadii.y, 0.01f),
+                                   kUnit.z / std::max(kRadii.z, 0.01f));
+            Add(kPoint, kNormal, aucColour, false, 2.0f * static_cast<float>(s) / kSegments,
+                static_cast<float>(r) / kRings);
+        }
+    }
+    const uint32_t uiRow = uiSegments + 1;
+    for (uint32_t r = 0; r < uiRings; ++r)
+        for (uint32_t s = 0; s < uiSegments; ++s)
+        {
+            const uint32_t a = uiFirst + r * uiRow + s;
+            Triangle(a, a + uiRow, a + uiRow + 1);
+            Triangle(a, a + uiRow + 1, a + 1);
+        }
+}
+
+void FigureShape::Limb(const NiPoint3& kFrom, float fFromRadius, const NiPoint3& kTo, float fToRadius,
+                       const uint8_t (&aucColour)[3])
+{
+    constexpr int kSegments = 10;
+    NiPoint3 kAxis = kTo.Subtract(kFrom);
+    const float fLength = kAxis.Unitize();
+    if (fLength <= 0.0f)
+        return;
+    // Two directions across the axis.
+    const NiPoint3 kHelper = std::fabs(kAxis.z) < 0.9f ? NiPoint3(0.0f, 0.0f, 1.0f) : NiPoint3(1.0f, 0.0f, 0.0f);
+    NiPoint3 kSide = kAxis.Cross(kHelper);
+    kSide.Unitize();
+    const NiPoint3 kOther = kAxis.Cross(kSide);
+    const float fSlope = (fFromRadius - fToRadius) / fLength;
+    const uint32_t uiFirst = static_cast<uint32_t>(m_kPoints.size());
+    for (int s = 0; s <= kSegments; ++s)
+    {
+        const float fAround = 2.0f * kPi * static_cast<float>(s) / kSegments;
+        const NiPoint3 kOut = kSide.Scale(std::cos(fAround)).Add(kOther.Scale(std::sin(fAround)));
+        const NiPoint3 kNormal = kOut.Add(kAxis.Scale(fSlope));
+        const float fU = 2.0f * static_cast<float>(s) / kSegments;
+        Add(kFrom.Add(kOut.Scale(fFromRadius)), kNormal, aucColour, false, fU, 0.0f);
+        Add(kTo.Add(kOut.Scale(fToRadius)), kNormal, aucColour, false, fU, 1.0f);
+    }
+    for (uint32_t s = 0; s < kSegments; ++s)
+    {
+        const uint32_t a = uiFirst + 2 * s;
+        Triangle(a, a + 1, a + 3);
+        Triangle(a, a + 3, a + 2);
+    }
+    for (const auto& [kEnd, fRadius] : {std::pair<NiPoint3, float>{kFrom, fFromRadius}, {kTo, fToRadius}})
+        if (fRadius > 0.0f)
+            Ellipsoid(kEnd, NiPoint3(fRadius, fRadius, fRadius), aucColour);
+}
+
+void FigureShape::Membrane(const std::vector<NiPoint3>& kOutline, const uint8_t (&aucColour)[3])
+{
+    if (kOutline.size() < 3)
+        return;
+    NiPoint3 kNormal = kOutline[1].Subtract(kOutline[0]).Cross(kOutline[2].Subtract(kOutline[0]));
+    if (kNormal.Unitize() <= 0.0f)
+        return;
+    const uint32_t uiFirst = static_cast<uint32_t>(m_kPoints.size());
+    for (const NiPoint3& kPoint : kOutline)
+        Add(kPoint, kNormal, aucColour, true, kPoint.x * 0.08f, kPoint.z * 0.08f);
+    for (uint32_t i = 1; i + 1 < kOutline.size(); ++i)
+        Triangle(uiFirst, uiFirst + i, uiFirst + i + 1);
+}
+
+NiRefPtr<NiTriShape> FigureShape::Build(const char* pcName, FigureSkin eSkin) const
+{
+    // A shape counts its points and triangles in 16 bits.
+    if (m_kPoints.empty() || m_kPoints.size() > 0xFFFF || m_kTriangles.size() / 3 > 0xFFFF)
+        return nullptr;
+    Mesh kMesh;
+    kMesh.kPoints = m_kPoints;
+    kMesh.kColours = m_kColours;
+    kMesh.kUVs = m_kUVs;
+    kMesh.kTriangles.reserve(m_kTriangles.size());
+    for (uint32_t uiIndex : m_kTriangles)
+        kMesh.kTriangles.push_back(static_cast<uint16_t>(uiIndex));
+    return ToShape(kMesh, pcName, SkinTexture(eSkin).get());
 }
 } // namespace SampleMenuScenery

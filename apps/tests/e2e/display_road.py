@@ -33,10 +33,15 @@ def _centre(rect):
 
 def screen_covered(bed):
     """The login screen drawn over the whole screen: the maker logo in the screen's own bottom-right
-    corner (a frame drawn for a larger window than the one shown loses that corner)."""
+    corner (a frame drawn for a larger window than the one shown loses that corner), and the
+    background scene stretched over it: the three figures over their shadows at their places on
+    this screen, the ground bands down to its foot."""
     places = _places(bed)
     bed.wait_client(r"Frame 1 presented", "the first frame")
     bed.wait_region(places["logo"], login.MAKER_LOGO_COLOUR, "the maker logo in the screen's bottom-right corner")
+    login.figures_drawn(bed, bed.screen_w, bed.screen_h)
+    bed.wait(lambda: login.ground_share(bed.x.grab(), bed.screen_w, bed.screen_h) >= 0.9,
+             "the background scene's green ground bands down to the screen's foot")
     bed.step("login-screen-whole")
 
 

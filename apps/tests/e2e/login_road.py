@@ -4,7 +4,7 @@ Screen places follow the game's own layout rules on the bed's 1024 x 768 screen 
 data set's panel and box (SampleFrontEndFiles.h): the panel's centre at 83.6 % x 78.1 % of the
 screen, clamped inside it; message boxes centred.
 """
-from marova_bed import SCREEN_H, SCREEN_W
+from marova_bed import SCREEN_H, SCREEN_W, BedFailure
 
 PANEL_W, PANEL_H = 240, 120
 PANEL_COLOUR = (32, 48, 112)
@@ -17,16 +17,87 @@ BOX_COLOUR = (96, 80, 40)
 # The overlays: the maker logo at the bottom-right corner, the age rating near the top-right.
 MAKER_LOGO_RECT = (SCREEN_W - 128, SCREEN_H - 40, 128, 40)
 MAKER_LOGO_COLOUR = (200, 200, 220)
-# The background scene of the sample data set: the sky band above the screen's middle, the middle
-# caster standing on the ground below it (colours as drawn, near the centre where the vignette is
-# faint).
-SKY_RECT = (462, 260, 100, 60)
+# The background scene of the sample data set, in the bed's 1024 x 768 pixels (the scene's view is
+# stretched over any screen, so other screens scale these places): the sky above the hills, near
+# the centre where the vignette is faint.
+SKY_RECT = (440, 190, 80, 40)
 SKY_COLOUR = (45, 60, 104)
-CASTER_RECT = (484, 500, 56, 60)
-CASTER_COLOUR = (147, 119, 72)
-# The three ground bands the casters stand on (rows 425 to 670), between the left and the middle
-# caster: each a dark green, never the black of a piece drawn without its colours.
-GROUND_RECT = (320, 435, 130, 225)
+# Three figures stand on the middle ground band, each over its shadow: the dragon on the left (a
+# wing above its back, its head left of its body, dark red), the cat in the middle (orange), the
+# ball on the right (blue, the ground showing at the corners of its box). Each check is a rect,
+# the colour test its grid points must meet, and the share of them that must.
+FIGURE_CHECKS = (
+    ("the dragon's wing above its back", (180, 410, 40, 40), "red", 0.8),
+    ("the dragon's head left of its body", (90, 430, 40, 15), "red", 0.6),
+    ("the cat", (475, 470, 50, 25), "orange", 0.6),
+    ("the ball", (785, 465, 40, 40), "blue", 0.8),
+    ("the ground at the ball's upper left corner", (760, 440, 10, 10), "ground", 1.0),
+    ("the ground at the ball's upper right corner", (838, 440, 10, 10), "ground", 1.0),
+)
+# The shadows: the ground under each figure's feet at less than half the brightness of the same
+# band beside them (x 400, between the dragon and the cat).
+SHADOW_RECTS = (("the dragon's shadow", (160, 523, 60, 8)), ("the cat's shadow", (480, 524, 40, 8)),
+                ("the ball's shadow", (780, 524, 40, 8)))
+SHADOW_REFERENCE_X = 400
+# The ground bands from the hills (row 343) down to the screen's foot, right of the dragon's tail
+# and left of where the message boxes stand: each a dark green (darker toward the foot under the
+# vignette), never the black of a piece drawn without its colours or of no ground.
+GROUND_RECT = (322, 350, 36, 418)
+
+FIGURE_COLOURS = {
+    "red": lambda p: p[0] >= 50 and p[0] > 2 * p[1] and p[0] * 2 > 3 * p[2],
+    "orange": lambda p: p[0] > 100 and p[0] > p[1] + 35 and p[1] > p[2] + 25,
+    "blue": lambda p: p[2] > p[0] + 45 and p[2] > p[1] + 20,
+    "ground": lambda p: p[1] > p[0] > p[2] and p[1] >= 20,
+}
+
+
+def scaled(rect, w, h):
+    """A place of the 1024 x 768 layout on a screen of w x h pixels."""
+    x, y, rw, rh = rect
+    return (x * w // SCREEN_W, y * h // SCREEN_H, max(1, rw * w // SCREEN_W), max(1, rh * h // SCREEN_H))
+
+
+def _grid(rect):
+    x0, y0, w, h = rect
+    return [(x0 + (w * i) // 8, y0 + (h * j) // 8) for i in range(1, 8) for j in range(1, 8)]
+
+
+def figures_missing(shot, w, h):
+    """What of the three figures and their shadows the picture of a w x h screen lacks (empty when
+    all are there)."""
+    missing = []
+    for what, rect, colour, share in FIGURE_CHECKS:
+        points = _grid(scaled(rect, w, h))
+        test = FIGURE_COLOURS[colour]
+        seen = sum(1 for p in points if test(shot.pixel(*p))) / len(points)
+        if seen < share:
+            missing.append("%s (%.2f of its points)" % (what, seen))
+    for what, rect in SHADOW_RECTS:
+        x0, y0, rw, rh = scaled(rect, w, h)
+        dark = 0
+        for y in range(y0, y0 + rh):
+            ground = shot.pixel(SHADOW_REFERENCE_X * w // SCREEN_W, y)
+            for x in range(x0, x0 + rw, 2):
+                p = shot.pixel(x, y)
+                dark += 1 if p[1] > p[0] and 2 * sum(p) < sum(ground) else 0
+        if dark < 0.8 * rh * ((rw + 1) // 2):
+            missing.append(what)
+    return missing
+
+
+def figures_drawn(bed, w=SCREEN_W, h=SCREEN_H):
+    """Waits for the three figures standing over their shadows on a w x h screen."""
+    seen = [[]]
+
+    def holds():
+        seen[0] = figures_missing(bed.x.grab(), w, h)
+        return not seen[0]
+
+    try:
+        bed.wait(holds, "the background scene's figures over their shadows")
+    except BedFailure as failure:
+        raise BedFailure(str(failure) + "\nmissing: " + ", ".join(seen[0]))
 
 
 def place_centred_clamped(area_w, area_h, w, h, fx, fy):
@@ -58,24 +129,26 @@ def box_rect():
 
 
 def login_screen_drawn(bed):
-    """The program started, connected and drew the login screen: its background scene (sky, a
-    caster and the ground bands) and the maker logo in its corner."""
+    """The program started, connected and drew the login screen: its background scene (sky, the
+    three figures over their shadows, the ground bands down to the screen's foot) and the maker
+    logo in its corner."""
     bed.wait_client(r"Frame 1 presented", "the first frame")
     bed.wait_server(r"login#1 connected", "the client's first connection")
     bed.wait_region(MAKER_LOGO_RECT, MAKER_LOGO_COLOUR, "the maker logo in the bottom-right corner")
     bed.wait_region(SKY_RECT, SKY_COLOUR, "the background scene's sky", min_fraction=0.8)
-    bed.wait_region(CASTER_RECT, CASTER_COLOUR, "the background scene's middle caster", min_fraction=0.8)
+    figures_drawn(bed)
     bed.wait(lambda: ground_share(bed.x.grab()) >= 0.9, "the background scene's green ground bands")
     bed.step("login-screen")
 
 
-def ground_share(shot):
-    """The share of a grid over the ground bands' place that shows their green (green above red
-    above blue, not near black)."""
-    x0, y0, w, h = GROUND_RECT
-    points = [(x0 + (w * i) // 8, y0 + (h * j) // 8) for i in range(1, 8) for j in range(1, 8)]
-    green = [p for p in (shot.pixel(x, y) for x, y in points) if p[1] > p[0] > p[2] and p[1] >= 30]
-    return len(green) / len(points)
+def ground_share(shot, w=SCREEN_W, h=SCREEN_H):
+    """The share of a grid over the ground bands' place (to the screen's last row) that shows their
+    green (green above red above blue, not near black)."""
+    x0, y0, rw, rh = scaled(GROUND_RECT, w, h)
+    points = [(x0 + (rw * i) // 8, y0 + (rh * j) // 8) for i in range(1, 8) for j in range(1, 8)]
+    points += [(x0 + (rw * i) // 8, h - 1) for i in range(1, 8)]
+    test = FIGURE_COLOURS["ground"]
+    return sum(1 for x, y in points if test(shot.pixel(x, y))) / len(points)
 
 
 def first_handshake_dropped(bed):

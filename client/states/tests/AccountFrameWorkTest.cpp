@@ -8,11 +8,13 @@
 #include "client/states/AccountWin.h"
 #include "client/states/DeveloperLoginWin.h"
 #include "client/states/FrontEndSeams.h"
+#include "client/states/SampleFrontEndFiles.h"
 #include "client/states/WorldSelectWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/world/map/CharacterShadows.h"
 #include "client/world/scene/CollisionProbe.h"
 #include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/object/NiTimeController.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
@@ -151,6 +153,45 @@ TEST_F(AccountFrameWorkTest, ThreeShadowDecalsFollowTheCastersOverTheReceiversUn
         EXPECT_FALSE(spProbe->GetRoot()->GetAppCulled());
     m_kState.OnLeave();
     EXPECT_TRUE(m_kState.GetShadowProbes().empty());
+}
+
+TEST_F(AccountFrameWorkTest, TheSampleIntroWalksTheCatInPlaysBothCuesAndChangesTheLogos)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    // "cat_nora" carries the intro: the cat walks in from the right and stops at its place.
+    ASSERT_NE(m_kState.GetIntroController(), nullptr);
+    EXPECT_FLOAT_EQ(m_kState.GetIntroController()->GetEndKeyTime(), SampleFrontEnd::kIntroSeconds);
+    ASSERT_EQ(m_kState.GetShadowCasters().size(), 3u);
+    NiAVObject* pkCat = m_kState.GetShadowCasters()[1];
+    ASSERT_STREQ(pkCat->GetName(), "cat");
+    // Frames of 50 ms from a scene start at 1 s: the scene time at which each cue was first seen
+    // played and at which the second logo first showed.
+    float afCue[2] = {-1.0f, -1.0f};
+    float fLogo = -1.0f;
+    float fStartX = 0.0f;
+    for (int iFrame = 0; iFrame <= 120; ++iFrame)
+    {
+        const float fScene = 0.05f * static_cast<float>(iFrame);
+        m_kState.Update(1.0f + fScene);
+        if (iFrame == 0)
+            fStartX = pkCat->GetWorldTranslate().x;
+        for (int c = 0; c < 2; ++c)
+            if (afCue[c] < 0.0f && m_kState.IsCuePlayed(c))
+                afCue[c] = fScene;
+        if (fLogo < 0.0f && !m_kState.GetSecondLogo()->GetAppCulled())
+        {
+            fLogo = fScene;
+            EXPECT_TRUE(m_kState.GetFirstLogo()->GetAppCulled());
+        }
+    }
+    // Each cue one frame after the animation's time passed it; the logos once the intro has run.
+    EXPECT_GE(afCue[0], 0.5f);
+    EXPECT_LE(afCue[0], 0.61f);
+    EXPECT_GE(afCue[1], 4.0f);
+    EXPECT_LE(afCue[1], 4.11f);
+    EXPECT_GE(fLogo, SampleFrontEnd::kIntroSeconds - 0.01f);
+    EXPECT_LE(fLogo, SampleFrontEnd::kIntroSeconds + 0.06f);
+    EXPECT_NEAR(fStartX - pkCat->GetWorldTranslate().x, SampleFrontEnd::kCatWalkIn, 0.01f);
 }
 
 TEST_F(AccountFrameWorkTest, TheLoginExchangeIsByteExact)

@@ -3,10 +3,11 @@
 // and their hover look, the password shown masked), the world selection window from its sample
 // scene (frame, the world buttons' atlas cells in their normal and hover looks, the status lamps,
 // hidden rows, the select button) with its exit window, and the loading screen (background
-// stretched over the screen, the tip on the side its view row names, the bars not opened), and the
-// login state's background scene (its ground bands in their colours once the state has entered),
-// and the raised, captioned buttons of the login panel and the selection bar with their hover looks.
+// stretched over the screen, the tip on the side its view row names, the bars not opened), the
+// login state's background scene (its ground bands in their colours down to the screen's foot, its
+// casters shaded figures with their shadows on the ground), and the raised, captioned buttons of the login panel and the selection bar with their hover looks.
 #include "client/app/sample/SampleLoadingPicture.h"
+#include "client/app/tests/LoopbackPeer.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
@@ -21,12 +22,21 @@
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
+#include "client/world/map/CharacterShadows.h"
+#include "client/world/zone/SampleMarkScenes.h"
+#include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/math/NiSphereBound.h"
+#include "engine/core/scene/culling/NiAlphaAccumulator.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
@@ -462,37 +472,257 @@ TEST_F(FrontEndRenderGLTest, NameBoxInDeleteModeDrawsItsFieldAndOneConfirmButton
     UiWindowManager::Get().DestroyWindow(pkBox);
 }
 
-TEST_F(FrontEndRenderGLTest, LoginSceneDrawsItsGroundBandsInTheirColoursUnderTheSky)
+namespace frontend_render_gl
 {
-    StartDevice(1024, 768);
-    AccountFrameWork kState;
-    ASSERT_TRUE(kState.OnEnter(nullptr));
+// The login state entered against a quiet peer (its connection stays up, no box opens) and run
+// past the intro, so that the cat stands at its place and the shadows lie under the casters where
+// they stand; then its windows closed, leaving the scene alone.
+class LoginSceneGLTest : public FrontEndRenderGLTest
+{
+protected:
+    void EnterPastTheIntro()
+    {
+        StartDevice(1024, 768);
+        LoginServerInfo::Instance().SetServerAddress("127.0.0.1");
+        LoginServerInfo::Instance().SetPort(m_kPeer.GetPort());
+        // The shadow decal's scene in the system folder, as the sample data set has it.
+        ASSERT_TRUE(WriteSampleMarkScenes(os::ResolvePath(GetProgramDir()).c_str()));
+        ASSERT_TRUE(m_kState.OnEnter(nullptr));
+        // As in the running program, blended geometry is drawn after the opaque (the shadows
+        // after the ground they darken).
+        m_spGL->SetSorter(new NiAlphaAccumulator);
+        // The first update starts the scene's clock; the second poses it after the intro; the
+        // third lays the shadows under that pose.
+        const float fEnd = 1.0f + SampleFrontEnd::kIntroSeconds + 0.5f;
+        for (const float fTime : {1.0f, fEnd, fEnd + 0.1f})
+            m_kState.Update(fTime);
+        UiWindowManager::Get().CloseAllWindows();
+    }
+    void TearDown() override
+    {
+        if (m_kState.IsActive())
+            m_kState.OnLeave();
+        FrontEndRenderGLTest::TearDown();
+    }
+    // The state's drawing of one frame, read back.
+    std::vector<uint32_t> DrawScene()
+    {
+        EXPECT_TRUE(m_spGL->BeginFrame());
+        EXPECT_TRUE(m_spGL->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        m_kState.Draw();
+        EXPECT_TRUE(m_spGL->EndUsingRenderTargetGroup());
+        EXPECT_TRUE(m_spGL->EndFrame());
+        EXPECT_TRUE(m_spGL->DisplayFrame());
+        ReadImage();
+        return m_kPixels;
+    }
+    // The screen place of a world point through the scene's camera (false when off the screen).
+    bool ToScreen(const NiPoint3& kPoint, int32_t& riX, int32_t& riY) const
+    {
+        float fX = 0.0f, fY = 0.0f;
+        if (!m_kState.GetCamera()->WorldToScreen(kPoint, fX, fY, 0.0f))
+            return false;
+        riX = static_cast<int32_t>(fX * static_cast<float>(m_uiW));
+        riY = static_cast<int32_t>((1.0f - fY) * static_cast<float>(m_uiH));
+        return true;
+    }
+
+    LoopbackPeer m_kPeer;
+    AccountFrameWork m_kState;
+};
+
+int32_t Brightness(uint32_t p)
+{
+    return static_cast<int32_t>(((p >> 16) & 0xFF) + ((p >> 8) & 0xFF) + (p & 0xFF));
+}
+bool IsGroundGreen(uint32_t p)
+{
+    const uint32_t r = (p >> 16) & 0xFF, g = (p >> 8) & 0xFF, b = p & 0xFF;
+    return g > r && g > b;
+}
+} // namespace frontend_render_gl
+using frontend_render_gl::LoginSceneGLTest;
+
+TEST_F(LoginSceneGLTest, GroundBandsLieInTheirColoursFromTheScreensFootToTheHills)
+{
+    EnterPastTheIntro();
     // The ground bands move under the shadows' receiver node when the state enters: they must keep
     // the look their scene gave them there.
-    ASSERT_EQ(kState.GetShadowReceivers().size(), 3u);
-    // The scene alone: the interface's windows (the vignette, the lost-connection box) closed.
-    UiWindowManager::Get().CloseAllWindows();
-    ASSERT_TRUE(m_spGL->BeginFrame());
-    ASSERT_TRUE(m_spGL->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-    kState.Draw();
-    ASSERT_TRUE(m_spGL->EndUsingRenderTargetGroup());
-    ASSERT_TRUE(m_spGL->EndFrame());
-    ASSERT_TRUE(m_spGL->DisplayFrame());
-    ReadImage();
+    ASSERT_EQ(m_kState.GetShadowReceivers().size(), 3u);
+    DrawScene();
     ASSERT_FALSE(m_kPixels.empty());
-    // The camera sees 0.375 of the distance above and below its axis: the bands 40 high at 500
-    // ahead, centred 120, 80 and 40 below it, cover rows 589-670, 507-589 and 425-507 of the
-    // screen. Checked between the casters and their shadows (x 320-450), clear of the band
-    // edges: each band in its own green, brighter up the screen.
-    struct Band
+    // The bands lie flat, from the nearest (below the screen's foot) to the farthest: each band's
+    // rows are where the camera sees its near and far edges. Checked between the dragon and the
+    // cat (x 340-420), away from their shadows and a few rows clear of the band edges; the nearest
+    // band reaches the screen's last row.
+    for (int i = 0; i < 3; ++i)
     {
-        int32_t iTop;
-        uint32_t uiColour;
+        SCOPED_TRACE(i);
+        int32_t iX = 0, iTop = 0, iBottom = static_cast<int32_t>(m_uiH);
+        ASSERT_TRUE(ToScreen(NiPoint3(0.0f, SampleFrontEnd::kLoginGroundEdges[i + 1], 0.0f), iX, iTop));
+        if (!ToScreen(NiPoint3(0.0f, SampleFrontEnd::kLoginGroundEdges[i], 0.0f), iX, iBottom))
+            iBottom = static_cast<int32_t>(m_uiH); // below the screen's foot
+        iBottom = std::min(iBottom, static_cast<int32_t>(m_uiH));
+        ASSERT_GT(iBottom - iTop, 12);
+        ExpectColour(340, iTop + 3, 80, iBottom - iTop - 6, Rgb(SampleFrontEnd::kLoginGroundColours[i]), "a ground band",
+                     4);
+    }
+    ExpectColour(0, static_cast<int32_t>(m_uiH) - 2, static_cast<int32_t>(m_uiW), 2,
+                 Rgb(SampleFrontEnd::kLoginGroundColours[0]), "the screen's last rows", 4);
+}
+
+TEST_F(LoginSceneGLTest, CastersAreShadedFiguresWithDarkerShadowsOnTheGroundBelowThem)
+{
+    EnterPastTheIntro();
+    const std::vector<NiAVObject*>& kCasters = m_kState.GetShadowCasters();
+    ASSERT_EQ(kCasters.size(), 3u);
+    // Three pictures: the scene; without the casters (their shadows stay); without the shadows.
+    const std::vector<uint32_t> kScene = DrawScene();
+    for (NiAVObject* pkCaster : kCasters)
+        pkCaster->SetAppCulled(true);
+    const std::vector<uint32_t> kShadows = DrawScene();
+    for (const NiRefPtr<ShadowDecal>& spProbe : m_kState.GetShadowProbes())
+        spProbe->GetRoot()->SetAppCulled(true);
+    const std::vector<uint32_t> kBare = DrawScene();
+    ASSERT_EQ(kScene.size(), size_t(m_uiW) * m_uiH);
+
+    // Each caster's share of the screen: the columns nearer its centre than the others'.
+    int32_t aiCentre[3] = {};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        int32_t iY = 0;
+        ASSERT_TRUE(ToScreen(kCasters[i]->GetWorldBound().m_kCenter, aiCentre[i], iY)) << i;
+    }
+    ASSERT_LT(aiCentre[0], aiCentre[1]);
+    ASSERT_LT(aiCentre[1], aiCentre[2]);
+    const int32_t aiFrom[3] = {0, (aiCentre[0] + aiCentre[1]) / 2, (aiCentre[1] + aiCentre[2]) / 2};
+    const int32_t aiTo[3] = {aiFrom[1], aiFrom[2], static_cast<int32_t>(m_uiW)};
+    const auto At = [this](const std::vector<uint32_t>& kImage, int32_t x, int32_t y) {
+        return kImage[size_t(y) * m_uiW + size_t(x)];
     };
-    const Band akBands[] = {{595, Rgb(41, 56, 31)}, {513, Rgb(41, 69, 31)}, {431, Rgb(41, 82, 31)}};
-    for (const Band& kBand : akBands)
-        ExpectColour(320, kBand.iTop, 130, 70, kBand.uiColour, "a ground band", 4);
-    kState.OnLeave();
+
+    struct Area
+    {
+        int32_t iX0 = INT32_MAX, iY0 = INT32_MAX, iX1 = -1, iY1 = -1;
+        uint32_t uiCount = 0;
+        int64_t iRowSum = 0;
+        void Add(int32_t x, int32_t y)
+        {
+            iX0 = std::min(iX0, x);
+            iY0 = std::min(iY0, y);
+            iX1 = std::max(iX1, x);
+            iY1 = std::max(iY1, y);
+            ++uiCount;
+            iRowSum += y;
+        }
+        int32_t Width() const { return iX1 - iX0 + 1; }
+        int32_t Height() const { return iY1 - iY0 + 1; }
+    };
+    Area akFigures[3];
+    Area akShadows[3];
+    uint32_t auiShadowSeen[3] = {};
+    for (size_t i = 0; i < 3; ++i)
+        for (int32_t y = 0; y < static_cast<int32_t>(m_uiH); ++y)
+            for (int32_t x = aiFrom[i]; x < aiTo[i]; ++x)
+            {
+                const uint32_t uiScene = At(kScene, x, y);
+                const uint32_t uiShadow = At(kShadows, x, y);
+                const uint32_t uiBare = At(kBare, x, y);
+                if (uiScene != uiShadow)
+                    akFigures[i].Add(x, y);
+                // A shadow: the ground at less than half its brightness.
+                if (IsGroundGreen(uiBare) && Brightness(uiShadow) * 2 < Brightness(uiBare))
+                {
+                    akShadows[i].Add(x, y);
+                    auiShadowSeen[i] += uiScene == uiShadow ? 1 : 0;
+                }
+            }
+
+    const char* const apcNames[3] = {"dragon", "cat", "ball"};
+    for (size_t i = 0; i < 3; ++i)
+    {
+        SCOPED_TRACE(apcNames[i]);
+        const Area& kFigure = akFigures[i];
+        const Area& kShadow = akShadows[i];
+        // A figure of some size, not a filled box: no more than three quarters of its box.
+        ASSERT_GT(kFigure.uiCount, 1500u);
+        EXPECT_GT(kFigure.Width(), 60);
+        EXPECT_GT(kFigure.Height(), 50);
+        EXPECT_LT(kFigure.uiCount * 100, uint32_t(kFigure.Width() * kFigure.Height()) * 80);
+        // Shaded: its light and its dark sides far apart.
+        int32_t iLightest = 0, iDarkest = 3 * 255;
+        for (int32_t y = kFigure.iY0; y <= kFigure.iY1; ++y)
+            for (int32_t x = kFigure.iX0; x <= kFigure.iX1; ++x)
+                if (At(kScene, x, y) != At(kShadows, x, y))
+                {
+                    iLightest = std::max(iLightest, Brightness(At(kScene, x, y)));
+                    iDarkest = std::min(iDarkest, Brightness(At(kScene, x, y)));
+                }
+        EXPECT_GT(iLightest - iDarkest, 150);
+        // Its shadow: a dark patch of the ground around its feet, lower on the screen than the
+        // figure's middle, under it (its middle column within the figure's columns), and partly in
+        // sight in front of it.
+        ASSERT_GT(kShadow.uiCount, 400u);
+        EXPECT_GT(kShadow.iRowSum / kShadow.uiCount, (kFigure.iY0 + kFigure.iY1) / 2);
+        EXPECT_GT(kShadow.iY1, kFigure.iY1);
+        const int32_t iShadowMiddle = (kShadow.iX0 + kShadow.iX1) / 2;
+        EXPECT_GE(iShadowMiddle, kFigure.iX0);
+        EXPECT_LE(iShadowMiddle, kFigure.iX1);
+        EXPECT_GT(auiShadowSeen[i], 150u);
+    }
+
+    // The dragon: its head and its wings reach beyond its body's box (the box of the body's
+    // points on the screen): the head to the left, the wings above.
+    NiAVObject* pkBodyObject = static_cast<NiNode*>(kCasters[0])->FindObjectByName("DragonBody");
+    auto* pkBody = dynamic_cast<NiTriShape*>(pkBodyObject);
+    ASSERT_NE(pkBody, nullptr);
+    Area kBodyBox;
+    const NiGeometryData* pkBodyData = pkBody->GetModelData();
+    for (uint32_t v = 0; v < pkBodyData->GetVertexCount(); ++v)
+    {
+        const NiPoint3 kWorld = pkBody->GetWorldRotate()
+                                    .TimesPoint(pkBodyData->GetVertices()[v].Scale(pkBody->GetWorldScale()))
+                                    .Add(pkBody->GetWorldTranslate());
+        int32_t x = 0, y = 0;
+        ASSERT_TRUE(ToScreen(kWorld, x, y));
+        kBodyBox.Add(x, y);
+    }
+    uint32_t uiLeftOfBody = 0, uiAboveBody = 0;
+    for (int32_t y = akFigures[0].iY0; y <= akFigures[0].iY1; ++y)
+        for (int32_t x = akFigures[0].iX0; x <= akFigures[0].iX1; ++x)
+            if (At(kScene, x, y) != At(kShadows, x, y))
+            {
+                uiLeftOfBody += x < kBodyBox.iX0 - 4 ? 1 : 0;
+                uiAboveBody += y < kBodyBox.iY0 - 4 ? 1 : 0;
+            }
+    EXPECT_GT(uiLeftOfBody, 300u) << "the head and neck";
+    EXPECT_GT(uiAboveBody, 500u) << "the wings";
+
+    // The ball: round, so the corners of its box show the ground; lit from the upper left, so
+    // that side is brighter than the lower right.
+    const Area& kBall = akFigures[2];
+    const int32_t iCorner = kBall.Width() / 8;
+    for (const auto& [iCx, iCy] : {std::pair<int32_t, int32_t>{kBall.iX0, kBall.iY0},
+                                   {kBall.iX1 - iCorner + 1, kBall.iY0},
+                                   {kBall.iX0, kBall.iY1 - iCorner + 1},
+                                   {kBall.iX1 - iCorner + 1, kBall.iY1 - iCorner + 1}})
+        for (int32_t y = iCy; y < iCy + iCorner; ++y)
+            for (int32_t x = iCx; x < iCx + iCorner; ++x)
+                EXPECT_TRUE(At(kScene, x, y) == At(kShadows, x, y) && IsGroundGreen(At(kScene, x, y)))
+                    << "ball box corner (" << x << ", " << y << ")";
+    const auto QuarterBrightness = [&](int32_t iX0, int32_t iY0) {
+        int64_t iSum = 0, iCount = 0;
+        for (int32_t y = iY0; y < iY0 + kBall.Height() / 2; ++y)
+            for (int32_t x = iX0; x < iX0 + kBall.Width() / 2; ++x)
+                if (At(kScene, x, y) != At(kShadows, x, y))
+                {
+                    iSum += Brightness(At(kScene, x, y));
+                    ++iCount;
+                }
+        return iCount == 0 ? 0 : iSum / iCount;
+    };
+    EXPECT_GT(QuarterBrightness(kBall.iX0, kBall.iY0),
+              QuarterBrightness(kBall.iX0 + kBall.Width() / 2, kBall.iY0 + kBall.Height() / 2) + 60);
 }
 
 TEST_F(FrontEndRenderGLTest, LoginPanelAndSelectionBarButtonsAreRaisedWithTheirCaptions)
