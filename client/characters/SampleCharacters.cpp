@@ -952,8 +952,9 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     FixedRow kBush(108);
     kBush.U16(0, kGatherBushMob).Text(2, 32, "Moonleaf").Text(34, 32, "Moonleaf Bush").U32(66, 1).U32(70, 10)
         .U32(83, 2000).U32(87, 1).U32(91, 1).U32(99, 9);
-    FixedRow kBushView(98);
-    kBushView.U16(0, kGatherBushMob).Text(2, 32, "Moonleaf").Text(34, 32, "Moonleaf").Text(66, 32, "-");
+    FixedRow kBushView(kSampleMobViewLength);
+    kBushView.U16(0, kGatherBushMob).Text(2, 32, "Moonleaf").Text(34, 32, "Moonleaf").Text(66, 32, "-")
+        .Text(kSamplePortraitOffset, 32, "Moonleaf");
     FixedRow kShadeLookRow(24);
     kShadeLookRow.U16(0, kShadeLook).U32(2, 5).U16(6, kMonster);
     // Mounts: the id, the rider's seated pose (66), the model folder (98) and texture (164); for
@@ -1007,12 +1008,25 @@ bool WriteSamplePortraitPictures(const std::string& kProgramFolder)
         // from the top left and outlined, on a dark backdrop of its own hue; two eyes above the
         // middle and a mouth below it. The middle pixel is the plain colour.
         std::vector<uint32_t> kPixels(kPortraitSide * kPortraitSide, 0xFF000000u | kPortraitFrameColour);
+        // The bush's leaves: five round clumps about the middle (the nearest clump's measure
+        // stands for the head's).
+        const float afClumps[5][3] = {{16, 16, 7.5f}, {10, 12, 6}, {22, 11, 6}, {9, 21, 6}, {23, 21, 6}};
         for (uint32_t y = 2; y + 2 < kPortraitSide; ++y)
             for (uint32_t x = 2; x + 2 < kPortraitSide; ++x)
             {
                 const float fDx = static_cast<float>(x) - 16.0f;
                 const float fDy = static_cast<float>(y) - 16.0f;
-                const float fInside = (fDx * fDx) / (11.0f * 11.0f) + (fDy * fDy) / (10.5f * 10.5f);
+                float fInside = (fDx * fDx) / (11.0f * 11.0f) + (fDy * fDy) / (10.5f * 10.5f);
+                if (!kPortrait.bFace)
+                {
+                    fInside = 2.0f;
+                    for (const auto& afClump : afClumps)
+                    {
+                        const float fCx = static_cast<float>(x) - afClump[0];
+                        const float fCy = static_cast<float>(y) - afClump[1];
+                        fInside = std::min(fInside, (fCx * fCx + fCy * fCy) / (afClump[2] * afClump[2]));
+                    }
+                }
                 uint32_t& ruiPixel = kPixels[y * kPortraitSide + x];
                 if (fInside > 1.0f)
                     ruiPixel = Shade(kPortrait.uiColour, 0.22f + 0.1f * static_cast<float>(kPortraitSide - y) / 32.0f);
@@ -1023,12 +1037,14 @@ bool WriteSamplePortraitPictures(const std::string& kProgramFolder)
             }
         for (const uint32_t uiEyeX : {11u, 19u})
         {
+            if (!kPortrait.bFace)
+                break;
             for (uint32_t y = 11; y < 14; ++y)
                 for (uint32_t x = uiEyeX; x < uiEyeX + 3; ++x)
                     kPixels[y * kPortraitSide + x] = 0xFFF4F4F0u;
             kPixels[13 * kPortraitSide + uiEyeX + 1] = 0xFF181818u;
         }
-        for (uint32_t x = 13; x < 20; ++x)
+        for (uint32_t x = 13; x < 20 && kPortrait.bFace; ++x)
             kPixels[21 * kPortraitSide + x] = Shade(kPortrait.uiColour, 0.35f);
         if (!WriteTga32((kFolder + kPortrait.pcName + ".tga").c_str(), kPortraitSide, kPortraitSide, kPixels))
             return false;

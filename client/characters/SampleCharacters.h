@@ -66,22 +66,6 @@ constexpr uint16_t kGuardMob = 4;
 constexpr uint16_t kShadeMob = 5;
 constexpr uint16_t kGuardLook = 1;
 constexpr uint16_t kShadeLook = 2;
-// The monsters' portrait pictures: a face of the monster's colour (its middle pixel the plain
-// colour, light eyes at (11..13, 11..13) and (19..21, 11..13), a dark mouth on row 21) in a
-// two-pixel frame, named by the monster's view row from byte 134.
-constexpr uint32_t kPortraitSide = 32;
-constexpr uint32_t kPortraitFrameColour = 0x202020;
-struct SamplePortrait
-{
-    uint16_t usMobId;
-    const char* pcName;
-    uint32_t uiColour;
-};
-constexpr SamplePortrait kSamplePortraits[] = {
-    {kMonster, "Mossling", 0x4CAF50}, {kNpcMob, "OldSage", 0x8D6E63}, {kGuardMob, "Guard", 0x3F51B5},
-    {kShadeMob, "Shade", 0x607D8B},   {kMorphMob, "DuskMoth", 0x9C27B0},
-    {kHoundMob, "CinderHound", 0xB0401C},
-};
 constexpr size_t kSamplePortraitOffset = 134;
 // View rows reach through the portrait name.
 constexpr size_t kSampleMobViewLength = kSamplePortraitOffset + 32;
@@ -117,6 +101,27 @@ constexpr uint16_t kGatherBushMob = 40;      // "Moonleaf Bush"
 constexpr uint32_t kGatherBushColour = 0xFF80A0;
 constexpr uint16_t kGatherToolItem = 2010;   // "Sickle", class 0
 constexpr uint16_t kGatheredItem = 2011;     // "Moonleaf", class 0
+// The monsters' portrait pictures: a face of the monster's colour (its middle pixel the plain
+// colour, light eyes at (11..13, 11..13) and (19..21, 11..13), a dark mouth on row 21) in a
+// two-pixel frame, named by the monster's view row from byte 134 (the gathering bush shows its
+// leaves).
+constexpr uint32_t kPortraitSide = 32;
+constexpr uint32_t kPortraitFrameColour = 0x202020;
+struct SamplePortrait
+{
+    uint16_t usMobId;
+    const char* pcName;
+    uint32_t uiColour;
+    // A face, or (false) the gathering bush's leaves: round clumps of the colour, lit from the top
+    // left, with the middle pixel the plain colour.
+    bool bFace = true;
+};
+constexpr SamplePortrait kSamplePortraits[] = {
+    {kMonster, "Mossling", 0x4CAF50}, {kNpcMob, "OldSage", 0x8D6E63}, {kGuardMob, "Guard", 0x3F51B5},
+    {kShadeMob, "Shade", 0x607D8B},   {kMorphMob, "DuskMoth", 0x9C27B0},
+    {kHoundMob, "CinderHound", 0xB0401C},
+    {kGatherBushMob, "Moonleaf", kGatherBushColour, false},
+};
 // The goddess wing (class 13, used through the item node: use kind 2), which remembers places;
 // and a weapon title item (class 16) naming the Mossling.
 constexpr uint16_t kGoddessWingItem = 2016;  // "GoddessWing"

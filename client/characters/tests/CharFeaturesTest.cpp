@@ -544,10 +544,19 @@ TEST(CharPortraitTest, TheSampleMonstersShowThePortraitPicturesTheirViewRowsName
         // A face, not a flat square: light eyes above the middle, a mouth darker than the colour
         // below it, and the backdrop beside the head darker still.
         const auto Brightness = [](uint32_t uiRgb) { return (uiRgb >> 16 & 0xFF) + (uiRgb >> 8 & 0xFF) + (uiRgb & 0xFF); };
-        for (const auto& kEye : {Rgb(11, 12), Rgb(21, 12)})
-            EXPECT_GT(Brightness(kEye.first), 3u * 220u) << std::hex << kEye.first;
-        EXPECT_LT(Brightness(Rgb(16, 21).first), Brightness(kPortrait.uiColour) / 2);
-        EXPECT_LT(Brightness(Rgb(3, 16).first), Brightness(kPortrait.uiColour) / 2);
+        if (kPortrait.bFace)
+        {
+            for (const auto& kEye : {Rgb(11, 12), Rgb(21, 12)})
+                EXPECT_GT(Brightness(kEye.first), 3u * 220u) << std::hex << kEye.first;
+            EXPECT_LT(Brightness(Rgb(16, 21).first), Brightness(kPortrait.uiColour) / 2);
+            EXPECT_LT(Brightness(Rgb(3, 16).first), Brightness(kPortrait.uiColour) / 2);
+        }
+        else
+        {
+            // The bush's clumps leave the backdrop between them at the top and the bottom.
+            EXPECT_LT(Brightness(Rgb(16, 4).first), Brightness(kPortrait.uiColour) / 2);
+            EXPECT_LT(Brightness(Rgb(16, 28).first), Brightness(kPortrait.uiColour) / 2);
+        }
     }
     EXPECT_EQ(GetMobPortrait(2), spBlank.get()) << "a view row without a picture name";
     ReleaseCharModelCache();
