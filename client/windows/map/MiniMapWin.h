@@ -19,7 +19,7 @@
 class FullMapLink;
 class ListRowBut;
 class MapIcon;
-class MapPictureWin;
+class TextureWin;
 class MessageWin;
 class MiniMapOwner;
 class NiTexture;
@@ -133,7 +133,7 @@ public:
     PgWinBut* GetZoomInButton() const { return m_pkZoomIn; }
     PgWinBut* GetZoomOutButton() const { return m_pkZoomOut; }
     ListRowBut* GetPartyMatchingButton() const { return m_pkPartyMatching; }
-    MapPictureWin* GetMapImage() const { return m_pkMapImage; }
+    TextureWin* GetMapImage() const { return m_pkMapImage; }
     MapIcon* GetPlayerIcon() const { return m_pkPlayerIcon; }
     PgWin* GetIconLayer() const { return m_pkIconLayer; }
     PgWinText* GetTitle() const { return m_pkTitle; }
@@ -161,7 +161,7 @@ private:
 
     MiniMapOwner* m_pkGame = nullptr;
     PgWin* m_pkIconLayer = nullptr;
-    MapPictureWin* m_pkMapImage = nullptr;
+    TextureWin* m_pkMapImage = nullptr;
     PgWinBut* m_pkZoomIn = nullptr;
     PgWinBut* m_pkZoomOut = nullptr;
     PgWinBut* m_pkFullMapButton = nullptr;
