@@ -89,7 +89,7 @@ int Classify(Shape eShape, float u, float v)
         case Shape::Mountain:
             return v >= -0.75f && v <= 0.7f && au <= (v + 0.75f) / 1.45f * 0.85f ? 1 : 0;
         case Shape::Pin:
-            return v >= -0.7f && v <= 0.75f && au <= (0.75f - v) / 1.45f * 0.85f ? 1 : 0;
+            return v >= -0.62f && v <= 0.75f && au <= (0.75f - v) / 1.37f * 0.8f ? 1 : 0;
         case Shape::Plus:
             return (au <= 0.3f && av <= 0.82f) || (av <= 0.3f && au <= 0.82f) ? 1 : 0;
         case Shape::Shield:
