@@ -122,7 +122,7 @@ bool MiniMapWin::BuildControls(PgEventSink* pkOwner)
         if (m_pkMapImage != nullptr)
         {
             m_pkMapImage->SetEnabled(false);
-            // The texturing property made; linear filtering, the picture clamped at its edges.
+            // The texturing property made; the picture's map filtered linearly and wrapped.
             m_pkMapImage->SetTexture(nullptr);
             if (auto* pkTexturing =
                     static_cast<NiTexturingProperty*>(pkMaskGeometry->GetProperty(NiProperty::TEXTURING)))

@@ -1,6 +1,7 @@
 #pragma once
 // MiniMapWin: the round mini map in the top-right corner: a part of the current map's picture
-// centred on the player, north up, with the player's arrow at the centre and icons for NPCs
+// (a texture window on the scene's "Map_Mask" geometry, cut by its mask) centred on the player,
+// north up, with the player's arrow at the centre and icons for NPCs
 // (gates with their own picture), party members and guild-tournament position markers, shown
 // only inside the view circle; the map's title; zoom buttons; buttons for the full map, the
 // kingdom quest window and party matching; and the panel to leave a guild tournament. The
