@@ -888,15 +888,15 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     FixedRow kMerchant(108);
     kMerchant.U16(0, kMerchantMob).Text(2, 32, "Hilde").Text(34, 32, "Hilde the Trader").U32(66, 1).U32(70, 500)
         .U8(82, 1).U32(83, 1000).U32(87, 1).U32(91, 1);
-    FixedRow kMerchantView(kSampleMobViewLength);
+    FixedRow kMerchantView(kSampleNpcViewLength);
     kMerchantView.U16(0, kMerchantMob).Text(2, 32, "Hilde").Text(34, 32, "OldSage").Text(66, 32, "-")
-        .Text(kSamplePortraitOffset, 32, "OldSage");
+        .Text(kSamplePortraitOffset, 32, "OldSage").U32(kSampleViewKindOffset, kSampleStoreViewKind);
     FixedRow kGuildNpc(108);
     kGuildNpc.U16(0, kGuildNpcMob).Text(2, 32, "Osric").Text(34, 32, "Osric the Guild Registrar").U32(66, 1)
         .U32(70, 500).U8(82, 1).U32(83, 1000).U32(87, 1).U32(91, 1);
-    FixedRow kGuildNpcView(kSampleMobViewLength);
+    FixedRow kGuildNpcView(kSampleNpcViewLength);
     kGuildNpcView.U16(0, kGuildNpcMob).Text(2, 32, "Osric").Text(34, 32, "OldSage").Text(66, 32, "-")
-        .Text(kSamplePortraitOffset, 32, "OldSage");
+        .Text(kSamplePortraitOffset, 32, "OldSage").U32(kSampleViewKindOffset, kSampleGuildViewKind);
     // The NPC scripts of the dialog, by monster id: the script text from byte 2.
     const std::string kScript(kMerchantScript);
     FixedRow kMerchantScriptRow(2 + kScript.size() + 1);
@@ -917,9 +917,9 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     FixedRow kMobView2(2);
     kMobView2.U16(0, 2);
     // The NPC has its own model folder.
-    FixedRow kNpcView(kSampleMobViewLength);
+    FixedRow kNpcView(kSampleNpcViewLength);
     kNpcView.U16(0, kNpcMob).Text(2, 32, "OldSage").Text(34, 32, "OldSage").Text(66, 32, "-")
-        .Text(kSamplePortraitOffset, 32, "OldSage");
+        .Text(kSamplePortraitOffset, 32, "OldSage").U32(kSampleViewKindOffset, kSampleSageViewKind);
     FixedRow kHound(108);
     kHound.U16(0, kHoundMob).Text(2, 32, "CinderHound").Text(34, 32, "Cinder Hound").U32(66, 6).U32(70, 260)
         .U32(74, 40).U32(78, 80).U32(83, 2000).U32(87, 1).U32(91, 1);
@@ -941,7 +941,7 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         .U32(78, 40).U32(83, 1500).U32(87, 1).U32(91, 1);
     FixedRow kGuardView(184);
     kGuardView.U16(0, kGuardMob).Text(2, 32, "Guard").Text(34, 32, "Mossling").Text(66, 32, "-").U16(174, kGuardLook)
-        .Text(kSamplePortraitOffset, 32, "Guard");
+        .Text(kSamplePortraitOffset, 32, "Guard").U32(kSampleViewKindOffset, kSampleGuardViewKind);
     FixedRow kShadeView(184);
     kShadeView.U16(0, kShadeMob).Text(2, 32, "Shade").Text(34, 32, "Mossling").Text(66, 32, "-").U16(174, kShadeLook)
         .Text(kSamplePortraitOffset, 32, "Shade");

@@ -69,6 +69,15 @@ constexpr uint16_t kShadeLook = 2;
 constexpr size_t kSamplePortraitOffset = 134;
 // View rows reach through the portrait name.
 constexpr size_t kSampleMobViewLength = kSamplePortraitOffset + 32;
+// The view kind (the map windows' picture of an NPC's role) at byte 170 of a view row, and the
+// sample NPCs' kinds: the Old Sage a helper (2), Hilde a store (11), Osric the guild (1), the gate
+// guard a templar (12). NPC view rows reach past it.
+constexpr size_t kSampleViewKindOffset = 170;
+constexpr size_t kSampleNpcViewLength = kSampleViewKindOffset + 4;
+constexpr uint32_t kSampleSageViewKind = 2;
+constexpr uint32_t kSampleStoreViewKind = 11;
+constexpr uint32_t kSampleGuildViewKind = 1;
+constexpr uint32_t kSampleGuardViewKind = 12;
 
 constexpr uint16_t kPonyRiding = 1;      // "Pony": the rider sits on "#Chair", 6 below its root
 constexpr uint16_t kNoModelRiding = 2;   // a riding row whose model folder does not exist

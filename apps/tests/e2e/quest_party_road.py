@@ -8,6 +8,11 @@ the reward window, the Oak Staff picked from its choice by a click, "Hand in" (1
 staff's place in the reward list, then 17/2), the zone's 17/1 kind 10, the experience 9/11 and
 the staff into a bag cell (12/1), seen in the inventory.
 
+The full map, opened by the mini map's button before the talk, after the hunt is taken and after it
+is handed in, shows the Old Sage's icon with the quest mark of his best quest: a yellow "!" while
+the hunt is offered, a grey "?" while it is under way (also once it is ready: the hunt names no NPC
+to report to, so its start NPC keeps that mark), and no mark once it is handed in.
+
 The quest journal (its key L) after the first Mossling: the taken quest in its list (the selected
 row in yellow) with its summary, closed by L again. The third Mossling readies the quest: the finish
 notice at the right edge shows its first lamp, and a click on its face opens the journal at the
@@ -22,6 +27,7 @@ import time
 
 import inventory_road as inventory
 import npc_road as npc
+import world_map_road as world_map
 import world_road as world
 from marova_bed import BedFailure, near
 
@@ -483,6 +489,62 @@ def hand_in_quest(bed):
     bed.step("quest-reward-in-bag")
 
 
+# The Old Sage on the full map: he stands 300 units north of Hollowmere's start (380, 200), so his
+# icon's centre lies at (243, 192) in the full map's picture (a world unit is 0.02 / 0.125 map
+# units of 4 pixels each, the map's units from x 0 and y 384: SampleDataSet.cpp), the picture at
+# (24, 28) inside the window. His 12-pixel icon is a white disc with a blue middle, his quest mark
+# (10 x 11) stands centred two thirds of the icon above its centre (SampleMapIcons.cpp).
+SAGE_ON_FULL_MAP = (24 + 243, 28 + 192)
+SAGE_ICON_RECT = (SAGE_ON_FULL_MAP[0] - 7, SAGE_ON_FULL_MAP[1] - 3, 12, 8)
+SAGE_MARK_RECT = (SAGE_ON_FULL_MAP[0] - 9, SAGE_ON_FULL_MAP[1] - 19, 16, 16)
+
+
+def _mark_yellow(p):
+    return p[0] > 200 and p[1] > 185 and p[2] < 100
+
+
+def _mark_grey(p):
+    return 135 <= min(p) and max(p) <= 200 and max(p) - min(p) <= 16
+
+
+def _count(shot, origin, rect, match):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if match(shot.pixel(origin[0] + x, origin[1] + y)))
+
+
+def sage_mark_on_full_map(bed, colour, what):
+    """The full map opened by the mini map's button shows the Old Sage's icon (its white disc) with
+    the quest mark of his best quest in the colour ("yellow" or "grey") and none of the other, or
+    with colour None no mark at all; its close button closes it again."""
+    origin = world_map.full_map_open(bed)
+    seen = [0, 0, 0]
+
+    def marked():
+        shot = bed.x.grab()
+        seen[:] = [_count(shot, origin, SAGE_ICON_RECT, lambda p: min(p) > 215),
+                   _count(shot, origin, SAGE_MARK_RECT, _mark_yellow), _count(shot, origin, SAGE_MARK_RECT, _mark_grey)]
+        icon, yellow, grey = seen
+        if icon < 20:
+            return False
+        if colour == "yellow":
+            return yellow >= 12 and grey < 4
+        if colour == "grey":
+            return grey >= 12 and yellow < 4
+        return yellow < 4 and grey < 4
+
+    try:
+        bed.wait(marked, "the Old Sage's icon on the full map with %s" %
+                 ("the %s quest mark" % colour if colour else "no quest mark"))
+    except BedFailure as failure:
+        raise BedFailure("%s\nwhite icon pixels: %d, yellow pixels at the mark's place: %d, grey: %d"
+                         % (failure, seen[0], seen[1], seen[2]))
+    bed.step(what)
+    map_colour = world.MINI_MAP_COLOURS["Hollowmere"]
+    bed.click(origin[0] + 547, origin[1] + 11)
+    bed.wait(lambda: world._full_map_origin(bed.x.grab(), map_colour) is None, "the full map closed by its close button")
+
+
 def road_quest_party(bed, entered_the_game):
     if not entered_the_game(bed):
         return
@@ -492,7 +554,10 @@ def road_quest_party(bed, entered_the_game):
     status_gauge_after_hit(bed)
     target_and_window(bed)
     invite_second_character(bed)
+    sage_mark_on_full_map(bed, "yellow", "full-map-quest-offered")
     accept_quest(bed)
+    sage_mark_on_full_map(bed, "grey", "full-map-quest-under-way")
     first_summary = kill_mosslings(bed)
     finish_notice_opens_journal(bed, first_summary)
     hand_in_quest(bed)
+    sage_mark_on_full_map(bed, None, "full-map-quest-handed-in")

@@ -11,6 +11,7 @@
 #include "client/windows/map/FullMapOwner.h"
 #include "client/windows/map/MapIcon.h"
 #include "client/windows/map/MapPictureWin.h"
+#include "client/world/mask/TextureWin.h"
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/pattern/GameWindow.h"

@@ -12,13 +12,16 @@
 #include "client/ui/window/WinStateImage.h"
 #include "client/windows/map/FullMapLink.h"
 #include "client/windows/map/MapIcon.h"
-#include "client/windows/map/MapPictureWin.h"
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowClock.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/world/motion/DirectionHelpers.h"
 #include "client/world/effect/OneShotNifAnim.h"
+#include "client/world/mask/TextureWin.h"
+#include "engine/core/geometry/NiGeometry.h"
+#include "engine/core/property/NiProperty.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "platform/os/ByteReader.h"
 
@@ -109,12 +112,27 @@ bool MiniMapWin::BuildControls(PgEventSink* pkOwner)
     int32_t iY = 0;
     int32_t iW = 0;
     int32_t iH = 0;
-    if (GetNodeScreenRect(pkScene, "Map_Mask", iX, iY, iW, iH))
+    // The map picture: the "Map_Mask" geometry drawn through the mask shader, so that its dark
+    // map cuts the picture to the view's shape.
+    NiGeometry* pkMaskGeometry = nullptr;
+    if (GetNodeScreenRect(pkScene, "Map_Mask", iX, iY, iW, iH) &&
+        FindFirstGeometry(pkScene->FindObjectByName("Map_Mask"), pkMaskGeometry))
     {
-        m_pkMapImage = CreateMapPictureWin(iX - iX0, iY - iY0, static_cast<uint32_t>(std::max(iW, 0)),
-                                           static_cast<uint32_t>(std::max(iH, 0)), m_pkIconLayer);
+        m_pkMapImage = CreateTextureWin(iX - iX0, iY - iY0, pkMaskGeometry, m_pkIconLayer);
         if (m_pkMapImage != nullptr)
+        {
             m_pkMapImage->SetEnabled(false);
+            // The texturing property made; the picture's map filtered linearly and wrapped.
+            m_pkMapImage->SetTexture(nullptr);
+            if (auto* pkTexturing =
+                    static_cast<NiTexturingProperty*>(pkMaskGeometry->GetProperty(NiProperty::TEXTURING)))
+            {
+                pkTexturing->SetBaseMapParamB(1);
+                pkTexturing->SetBaseMapParamA(3);
+            }
+            // No picture yet: nothing drawn.
+            pkMaskGeometry->SetAppCulled(true);
+        }
     }
 
     if (!GetNodeScreenRect(pkScene, "Plane01", iX, iY, iW, iH))
@@ -256,7 +274,11 @@ void MiniMapWin::SetZoomAllowed(bool bAllowed)
 void MiniMapWin::SetMapTexture(NiTexture* pkTexture)
 {
     if (m_pkMapImage != nullptr)
+    {
         m_pkMapImage->SetTexture(pkTexture);
+        if (NiGeometry* pkGeometry = m_pkMapImage->GetGeometry())
+            pkGeometry->SetAppCulled(pkTexture == nullptr);
+    }
     if (pkTexture != nullptr)
     {
         uint32_t uiW = 0;
@@ -289,7 +311,7 @@ void MiniMapWin::UpdateMapView()
     const float fOffV = v / (fH * m_fScale);
     const float fExtU = (u + fVW) / (fW * m_fScale) - fOffU;
     const float fExtV = (v + fVH) / (fH * m_fScale) - fOffV;
-    m_pkMapImage->SetTextureWindow(fOffU, fOffV, fExtU, fExtV);
+    m_pkMapImage->SetTextureRect(fOffU, fOffV, fExtU, fExtV);
     m_pkMapImage->UpdateNode(0.0f, false);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // MiniMapWin: the round mini map in the top-right corner: a part of the current map's picture
-// centred on the player, north up, with the player's arrow at the centre and icons for NPCs
+// (a texture window on the scene's "Map_Mask" geometry, cut by its mask) centred on the player,
+// north up, with the player's arrow at the centre and icons for NPCs
 // (gates with their own picture), party members and guild-tournament position markers, shown
 // only inside the view circle; the map's title; zoom buttons; buttons for the full map, the
 // kingdom quest window and party matching; and the panel to leave a guild tournament. The
@@ -19,7 +20,7 @@
 class FullMapLink;
 class ListRowBut;
 class MapIcon;
-class MapPictureWin;
+class TextureWin;
 class MessageWin;
 class MiniMapOwner;
 class NiTexture;
@@ -133,7 +134,7 @@ public:
     PgWinBut* GetZoomInButton() const { return m_pkZoomIn; }
     PgWinBut* GetZoomOutButton() const { return m_pkZoomOut; }
     ListRowBut* GetPartyMatchingButton() const { return m_pkPartyMatching; }
-    MapPictureWin* GetMapImage() const { return m_pkMapImage; }
+    TextureWin* GetMapImage() const { return m_pkMapImage; }
     MapIcon* GetPlayerIcon() const { return m_pkPlayerIcon; }
     PgWin* GetIconLayer() const { return m_pkIconLayer; }
     PgWinText* GetTitle() const { return m_pkTitle; }
@@ -161,7 +162,7 @@ private:
 
     MiniMapOwner* m_pkGame = nullptr;
     PgWin* m_pkIconLayer = nullptr;
-    MapPictureWin* m_pkMapImage = nullptr;
+    TextureWin* m_pkMapImage = nullptr;
     PgWinBut* m_pkZoomIn = nullptr;
     PgWinBut* m_pkZoomOut = nullptr;
     PgWinBut* m_pkFullMapButton = nullptr;

@@ -1,12 +1,15 @@
 #include "client/windows/sample/SampleHudScenes.h"
 
 #include "client/windows/sample/SampleIcons.h"
+#include "client/windows/sample/SampleMapIcons.h"
 #include "client/windows/sample/SamplePartyScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/render/images/TgaImageWriter.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -103,13 +106,31 @@ bool SkinSpeechBubble(UiSceneWriter& kW)
 }
 }  // namespace
 
+std::vector<uint32_t> MiniMapDiscMask()
+{
+    // White everywhere; opaque inside the disc touching the picture's edges, clear outside, with a
+    // texel of soft edge.
+    std::vector<uint32_t> kArgb(kMiniMapMaskSide * kMiniMapMaskSide);
+    const float fCentre = static_cast<float>(kMiniMapMaskSide) * 0.5f;
+    for (uint32_t y = 0; y < kMiniMapMaskSide; ++y)
+        for (uint32_t x = 0; x < kMiniMapMaskSide; ++x)
+        {
+            const float dx = static_cast<float>(x) + 0.5f - fCentre;
+            const float dy = static_cast<float>(y) + 0.5f - fCentre;
+            const float fInside = std::clamp(fCentre + 0.5f - std::sqrt(dx * dx + dy * dy), 0.0f, 1.0f);
+            kArgb[y * kMiniMapMaskSide + x] = (static_cast<uint32_t>(fInside * 255.0f + 0.5f) << 24) | 0x00FFFFFFu;
+        }
+    return kArgb;
+}
+
 void AddMiniMapSceneNodes(UiSceneWriter& kW)
 {
     static const char* const kStates[] = {"Nor", "Click", "Over"};
     kW.AddRect("Frame", 0, 0, 160, 180);
     kW.AddRect("WinTitle", 10, 2, 150, 18);
     kW.AddRect("Map_Mask01", 15, 32, 119, 136);
-    kW.AddRect("Map_Mask", 17, 34, 117, 134);
+    // The map picture's geometry: its dark map is a disc, so the map shows round.
+    kW.AddMaskedRect("Map_Mask", 17, 34, 117, 134, kMiniMapMaskSide, MiniMapDiscMask());
     kW.AddRect("Plane01", 17, 34, 143, 138);  // the view: 100 x 100 at (17, 34)
     kW.AddRect("ChrImg01", 0, 0, 16, 16);
     kW.AddRect("LinkImg", 0, 0, 12, 12);
@@ -123,28 +144,21 @@ void AddMiniMapSceneNodes(UiSceneWriter& kW)
     kW.AddRect("PartyMatchingEnable", 124, 100, 140, 116);
     kW.AddRect("GuildQuitPanel", 10, 140, 150, 170);
     kW.AddStates("Cls", kStates, 3, 142, 2, 156, 16);
-    kW.AddRect("ForceRed", 0, 0, 6, 6);
-    kW.AddRect("ForceBlue", 0, 0, 6, 6);
+    // The tournament markers' pictures are the full map's (no interface texture).
+    AddMapPictogramNodes(kW, kMiniMapPictogramNames, kMiniMapPictogramCount);
 }
 
 void AddFullMapSceneNodes(UiSceneWriter& kW)
 {
     static const char* const kStates[] = {"Nor", "Click", "Over"};
-    static const char* const kPictures[] = {
-        "NPCLink",     "NPCSoulStone", "NPCGuild",   "NPCQuest",   "NPCStore",           "NPCKingdom",
-        "NPCMine",     "NPCFurniture", "NPCSmith",   "NPCSkill",   "NPCHelp",            "NPCTempler",
-        "NPCItem",     "NPCNormal",    "NPCWtitle",  "NPCQuestING", "NPCQuestEND",       "NPCLinkTown",
-        "MiniHouse",   "GuilWarFlag_Yellow", "GuilWarFlag_Red", "GuilWarFlag_Blue", "WarpGray", "WarpRed",
-        "WarpBlue",    "ForceRed",     "ForceBlue",  "Party"};
     kW.AddRect("Frame", 0, 0, 560, 560);
     kW.AddRect("WinTitle", 20, 4, 540, 22);
     kW.AddRect("Panel01", 0, 0, 560, 26);
     kW.AddStates("Cls", kStates, 3, 540, 4, 554, 18);
     kW.AddRect("fullmap", 24, 28, 536, 540);
-    for (const char* pcPicture : kPictures)
-        kW.AddRect(pcPicture, 0, 0, 8, 8);
-    kW.AddRect("Me01", 0, 0, 12, 12);
-    kW.AddRect("Me02", 0, 0, 12, 12);
+    // The marker pictures carry their own pictograms (the skin leaves them alone); the names are
+    // all known to the painter, so this cannot fail.
+    AddMapPictogramNodes(kW, kFullMapPictogramNames, kFullMapPictogramCount);
     kW.AddRect("Gride_Num", 24, 28, 536, 36);
     kW.AddRect("Panel02", 0, 540, 560, 560);
     kW.AddStates("Grid", kStates, 3, 4, 542, 20, 558);

@@ -3,7 +3,9 @@
 // every node the casting, production and gathering bars look up, and the gauge pictures of the
 // overhead gauge in "Game\PtyWin.nif", the buff window's "Game\BuffDeBuffWin.nif" and the mini
 // map's "Game\Minimap.nif". Written through UiSceneWriter.
+#include <cstdint>
 #include <string>
+#include <vector>
 
 class UiSceneWriter;
 
@@ -19,14 +21,21 @@ void AddGaugeSceneNodes(UiSceneWriter& kWriter);
 void AddBuffSceneNodes(UiSceneWriter& kWriter);
 
 // The mini map: a 160 x 180 frame, the title strip, the 100 x 100 view at (17, 34) ("Plane01" is
-// 126 x 104: the view is its size less 26 and 4) with the map picture over it, the four icon
+// 126 x 104: the view is its size less 26 and 4) with the map picture over it (its geometry
+// "Map_Mask" carries the disc mask as its dark map: the map shows round), the four icon
 // pictures (player 16, gate 12, party 10, NPC 8 pixels square), the zoom, full map, schedule and
 // party matching buttons on the right, the guild quit panel with its close button, and the two
-// tournament marker pictures.
+// tournament marker pictures (the full map's pictograms).
 void AddMiniMapSceneNodes(UiSceneWriter& kWriter);
 
+// The mini map's disc mask: kMiniMapMaskSide square, white, opaque inside the disc that touches its
+// edges and clear outside it (ARGB, rows top first).
+constexpr uint32_t kMiniMapMaskSide = 64;
+std::vector<uint32_t> MiniMapDiscMask();
+
 // The full map: a 560 x 560 frame with the 512 x 512 picture node "fullmap" at (24, 28), the marker
-// pictures (8 pixels square, the player's 12), the grid lines, legend, quest and map-list panels with
+// pictograms (SampleMapIcons.h: 12 pixels square, the party and forces 10, the player's 14, the
+// quest marks 10 x 11), the grid lines, legend, quest and map-list panels with
 // their buttons, the 12-pixel quest ball with its 20 numbers and the 40 x 40 area picture.
 void AddFullMapSceneNodes(UiSceneWriter& kWriter);
 

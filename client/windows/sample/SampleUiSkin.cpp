@@ -3,6 +3,7 @@
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/NiGeometryData.h"
+#include "engine/core/property/NiProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/render/images/TgaImageWriter.h"
 #include "platform/os/OsServices.h"
@@ -437,7 +438,9 @@ void ApplyUiSkin(UiSceneWriter& kWriter)
     for (uint32_t i = 0; i < pkRoot->GetArrayCount(); ++i)
     {
         NiAVObject* pkChild = pkRoot->GetAt(i);
-        if (pkChild == nullptr || !IsKindOf(&NiGeometry::ms_kTypeRecord, pkChild))
+        // A node with a picture of its own keeps it whole.
+        if (pkChild == nullptr || !IsKindOf(&NiGeometry::ms_kTypeRecord, pkChild) ||
+            static_cast<NiGeometry*>(pkChild)->GetProperty(NiProperty::TEXTURING) != nullptr)
             continue;
         NiGeometryData* pkData = static_cast<NiGeometry*>(pkChild)->GetModelData();
         float fX = 0.0f;

@@ -66,7 +66,8 @@ bool GetUiSkinCellForNode(const char* pcName, bool bAtOrigin, UiSkinCell& rkCell
 // above kUiSkinTop are not touched. Nothing when the span is smaller than the picture.
 void PaintUiSkin(std::span<uint32_t> kArgb);
 
-// Points every rectangle node of the writer at its cell (texture coordinates inset half a texel).
+// Points every rectangle node of the writer at its cell (texture coordinates inset half a texel);
+// a node with a texture of its own (a picture the scene carries) is left as it is.
 void ApplyUiSkin(UiSceneWriter& kWriter);
 // Points the writer's rectangle node of the name at the part's cell instead (a node whose scene
 // needs another look than its name calls for); false when there is no such rectangle node.

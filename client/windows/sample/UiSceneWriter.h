@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 class NiNode;
 
@@ -23,6 +24,18 @@ public:
     // Adds one rectangle node per name of a state stem: stem + each suffix, all over the rectangle.
     void AddStates(const char* pcStem, const char* const* ppcSuffixes, uint32_t uiCount, float fX0, float fY0,
                    float fX1, float fY1);
+    // Adds a named rectangle node of w x h pixels at (x, y) whose own texture is the picture (ARGB,
+    // rows top first, w x h values), spanned whole by its texture coordinates; false when the
+    // pixels do not fill the size.
+    bool AddPicture(const char* pcName, float fX, float fY, uint32_t uiW, uint32_t uiH,
+                    const std::vector<uint32_t>& kArgb);
+    // Adds a named rectangle node over [x0, x1) x [y0, y1) with two texture coordinate sets both
+    // spanning the rectangle and a texturing property whose dark map is the mask picture (ARGB,
+    // side x side values): a shape the mask cuts out of whatever texture is later set on it. Its
+    // triangles face the interface's camera (a window draws the geometry itself).
+    // False when the pixels do not fill the side.
+    bool AddMaskedRect(const char* pcName, float fX0, float fY0, float fX1, float fY1, uint32_t uiMaskSide,
+                       const std::vector<uint32_t>& kMaskArgb);
     // Takes the named node out again (scenes that lack a node); false when there is none.
     bool Remove(const char* pcName);
     // Whether a node of the name was added.

@@ -15,10 +15,14 @@
 #include "client/windows/pattern/WindowClock.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleMapIcons.h"
 #include "client/windows/tests/WindowTestSupport.h"
 
+#include <algorithm>
 #include <cstring>
 #include <map>
+#include <set>
+#include <vector>
 
 namespace
 {
@@ -278,6 +282,73 @@ TEST_F(FullMapWinTest, OpeningRestartsTheBlinkWhichSwapsTheSelfMarkersEveryHalfS
     pkFull->Update(51.0f);
     EXPECT_TRUE(pkA->IsVisible());
     EXPECT_FALSE(pkB->IsVisible());
+}
+
+// The sample scene's marker pictures are pictograms of their own: every view kind's picture has
+// the node's own texture, one per kind; each pictogram is a shape inside a dark outline on a clear
+// ground, no two alike; and the quest marks are the painter's glyphs in their colours.
+TEST_F(FullMapWinTest, TheSampleSceneGivesEveryKindItsOwnPictogram)
+{
+    FullMapWin* pkFull = Make();
+    ASSERT_NE(pkFull, nullptr);
+    std::set<NiTexture*> kTextures;
+    for (uint32_t uiKind = 0; uiKind <= 23; ++uiKind)
+    {
+        if (uiKind == 22)
+            continue;
+        WinStateImage* pkImage = pkFull->ImageOfViewKind(uiKind);
+        ASSERT_NE(pkImage, nullptr) << uiKind;
+        EXPECT_NE(pkImage->GetTexture(), nullptr) << uiKind;
+        kTextures.insert(pkImage->GetTexture());
+    }
+    EXPECT_EQ(kTextures.size(), 23u);
+
+    std::vector<std::vector<uint32_t>> kPictures;
+    for (uint32_t i = 0; i < kFullMapPictogramCount; ++i)
+    {
+        const char* pcName = kFullMapPictogramNames[i];
+        uint32_t uiW = 0, uiH = 0;
+        std::vector<uint32_t> kArgb;
+        ASSERT_TRUE(PaintMapPictogram(pcName, uiW, uiH, kArgb)) << pcName;
+        ASSERT_EQ(kArgb.size(), size_t{uiW} * uiH) << pcName;
+        EXPECT_GE(uiW, 10u) << pcName;
+        EXPECT_LE(uiW, 14u) << pcName;
+        // Clear corners, a dark outline, and a fill that is neither.
+        EXPECT_EQ(kArgb[0] >> 24, 0u) << pcName;
+        EXPECT_EQ(kArgb.back() >> 24, 0u) << pcName;
+        const auto Has = [&](auto kTest) { return std::any_of(kArgb.begin(), kArgb.end(), kTest); };
+        EXPECT_TRUE(Has([](uint32_t p) { return p == 0xFF1E140Au; })) << pcName;
+        EXPECT_TRUE(Has([](uint32_t p) { return (p >> 24) == 0xFF && (p & 0xFFFFFF) != 0x1E140A; })) << pcName;
+        for (size_t j = 0; j < kPictures.size(); ++j)
+            EXPECT_NE(kPictures[j], kArgb) << pcName << " looks like " << kFullMapPictogramNames[j];
+        kPictures.push_back(kArgb);
+    }
+    uint32_t uiNoW = 0;
+    uint32_t uiNoH = 0;
+    std::vector<uint32_t> kNone;
+    EXPECT_FALSE(PaintMapPictogram("NoSuchMarker", uiNoW, uiNoH, kNone));
+
+    // The marks: grey "?", yellow "!", yellow "?" (the brightest fill pixel's colour, shading aside).
+    const auto MarkColour = [](const char* pcName) {
+        uint32_t uiW = 0, uiH = 0;
+        std::vector<uint32_t> kArgb;
+        PaintMapPictogram(pcName, uiW, uiH, kArgb);
+        uint32_t uiBest = 0;
+        for (uint32_t p : kArgb)
+            if ((p >> 24) != 0 && (p & 0xFF00) > (uiBest & 0xFF00))
+                uiBest = p & 0xFFFFFF;
+        return uiBest;
+    };
+    const uint32_t uiUnderWay = MarkColour("NPCQuestING");
+    const uint32_t uiToTake = MarkColour("NPCQuest");
+    EXPECT_LT(std::max({uiUnderWay >> 16, (uiUnderWay >> 8) & 0xFF, uiUnderWay & 0xFF}) -
+                  std::min({uiUnderWay >> 16, (uiUnderWay >> 8) & 0xFF, uiUnderWay & 0xFF}),
+              12u)
+        << std::hex << uiUnderWay;
+    EXPECT_GT(uiToTake >> 16, 200u);
+    EXPECT_GT((uiToTake >> 8) & 0xFF, 200u);
+    EXPECT_LT(uiToTake & 0xFF, 60u);
+    EXPECT_EQ(MarkColour("NPCQuestEND"), uiToTake);
 }
 
 TEST_F(FullMapWinTest, NpcMarkersTakeTheirKindsPictureAndOnlyFlagsAndWarpsAreReplaced)

@@ -30,9 +30,14 @@
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "client/world/mask/MaskShader.h"
+#include "client/world/mask/TextureWin.h"
+#include "engine/core/renderer/ShaderFactory.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
+#include "engine/render/shaders/NiD3DShaderFactory.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <functional>
@@ -126,9 +131,17 @@ protected:
         MakeTexturesAndFont();
         m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
         KingdomQuestTimeLeft() = 0;
+        // The game's shaders (the mini map's picture is drawn through the mask shader).
+        ShaderFactory::SetInstance(NiD3DShaderFactory::CreateShaderFactory());
     }
     void TearDown() override
     {
+        ReleaseMaskShaders();
+        if (ShaderFactory::GetInstance() != nullptr)
+        {
+            ShaderFactory::GetInstance()->RemoveAllShaders();
+            ShaderFactory::GetInstance()->RemoveAllLibraries();
+        }
         KingdomQuestTimeLeft() = 0;
         Ui().Release();
         ReleaseAllPopupMenus();
@@ -577,12 +590,61 @@ TEST_F(HudRenderTest, MiniMapShowsTheMapNorthUpAroundThePlayerWithIconsOnlyInsid
     kPixels = Draw();
     EXPECT_EQ(Quadrant(At(kPixels, 67 - 30, 64)), 'R');
     EXPECT_EQ(Quadrant(At(kPixels, 67 - 20, 64)), 'G');
-    EXPECT_EQ(Count(kPixels, 87, 60, 117, 110, IsFrame), 0u) << "no NPC picture outside the circle";
+    // (Inside the round picture: the frame under its corners shows there.)
+    EXPECT_EQ(Count(kPixels, 100, 79, 115, 90, IsFrame), 0u) << "no NPC picture outside the circle";
     pkWin->OnEvent5(MiniMapWin::CMD_ZOOM_OUT, 0);
     kPixels = Draw();
     EXPECT_EQ(Quadrant(At(kPixels, 67 - 17, 64)), 'R');
     EXPECT_EQ(Quadrant(At(kPixels, 67 - 11, 64)), 'G');
     EXPECT_EQ(Quadrant(At(kPixels, 67 - 11, 104)), 'Y');
+}
+
+// The sample scene's map geometry carries a disc as its dark map and the mask shader draws the
+// picture through it: the view's corners show nothing of the map, its middle and the points 30
+// pixels from the centre show it.
+TEST_F(HudRenderTest, TheMiniMapsPictureIsCutRoundByTheMaskOfItsScene)
+{
+    ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+    windowtest::Textures()[4] = MakeTexture(32, 32, [](uint32_t, uint32_t) {
+        return std::array<uint8_t, 4>{0, 0, 0, 0};
+    });
+    NiRefPtr<NiSourceTexture> spMap = MakeTexture(512, 512, [](uint32_t, uint32_t) {
+        return std::array<uint8_t, 4>{255, 0, 255, 255};
+    });
+    FixedMapOwner kGame;
+    kGame.m_kMain.fX = kGame.m_kMain.fY = 256.0f * 50.0f;
+    MiniMapWin* pkWin = CreateMiniMapWin(nullptr, &kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_NE(pkWin->GetMapImage(), nullptr);
+    EXPECT_EQ(pkWin->GetMapImage()->GetWidth(), 100);
+    EXPECT_EQ(pkWin->GetMapImage()->GetHeight(), 100);
+    pkWin->SetMapScale(1.0f);
+    pkWin->SetMapBounds(0, 0, 511, 511);
+    pkWin->SetZoomAllowed(true);
+    pkWin->SetMapTexture(spMap.get());
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(kLeft, kTop);
+    const std::vector<uint32_t> kPixels = Draw();
+    const auto At = [&](int32_t iX, int32_t iY) {
+        return kPixels[static_cast<size_t>(kTop + iY) * kWidth + static_cast<size_t>(kLeft + iX)];
+    };
+    // The picture's square is (17, 34)-(117, 134), its centre (67, 84).
+    const struct
+    {
+        int32_t iX, iY;
+        bool bMap;
+    } kPoints[] = {{67, 84, true},  {37, 84, true},  {97, 84, true},  {67, 54, true},   {67, 114, true},
+                   {19, 36, false}, {115, 36, false}, {19, 132, false}, {115, 132, false}, {26, 43, false}};
+    for (const auto& kPoint : kPoints)
+        EXPECT_EQ(IsMagenta(At(kPoint.iX, kPoint.iY)), kPoint.bMap)
+            << kPoint.iX << ", " << kPoint.iY << ": " << std::hex << At(kPoint.iX, kPoint.iY);
+    // Nothing of the map outside the picture's square either.
+    EXPECT_EQ(Count(kPixels, 0, 0, 160, 34, IsMagenta), 0u);
+    EXPECT_EQ(Count(kPixels, 117, 0, 160, 180, IsMagenta), 0u);
+    // The disc: about pi 50^2 of the 100 x 100 square.
+    const uint32_t uiDisc = Count(kPixels, 17, 34, 117, 134, IsMagenta);
+    EXPECT_GT(uiDisc, 7400u);
+    EXPECT_LT(uiDisc, 8100u);
 }
 
 namespace
@@ -692,6 +754,104 @@ TEST_F(HudRenderTest, FullMapDrawsTheWholeMapNorthUpWithTheQuestAreaOfAChosenTar
     // Nothing of the area outside its 60 x 60 square (at (300 - 31, 212 - 31)).
     EXPECT_EQ(Count(kPixels, 250, 160, 350, 270, IsArea), Count(kPixels, 269, 181, 329, 241, IsArea));
     EXPECT_GT(Count(kPixels, 269, 181, 329, 241, IsArea), 3000u);
+}
+
+namespace hudrendergl
+{
+uint32_t g_uiSageState = 0;
+bool FindMarkedNpc(uint16_t usHandle, uint16_t& rusMobId)
+{
+    rusMobId = 7;
+    return usHandle == 1;
+}
+bool MarkedNpcState(uint16_t, uint32_t& ruiState)
+{
+    ruiState = g_uiSageState;
+    return g_uiSageState != 0;
+}
+bool IsMarkYellow(uint32_t p)
+{
+    return Channel(p, 16) > 200 && Channel(p, 8) > 185 && Channel(p, 0) < 100;
+}
+bool IsMarkGrey(uint32_t p)
+{
+    const uint32_t r = Channel(p, 16), g = Channel(p, 8), b = Channel(p, 0);
+    return std::min({r, g, b}) >= 135 && std::max({r, g, b}) <= 200 && std::max({r, g, b}) - std::min({r, g, b}) <= 16;
+}
+bool IsGuildBlue(uint32_t p)
+{
+    return Channel(p, 0) > 180 && Channel(p, 16) < 110 && Channel(p, 8) < 130;
+}
+}  // namespace hudrendergl
+
+// The sample scene's marker pictures on the full map: an NPC of the guild's view kind draws the
+// blue shield, and above it the quest mark of its best quest's state: a yellow "!" for a quest to
+// take (state 4), a grey "?" while one is under way (6), none for state 7.
+TEST_F(HudRenderTest, FullMapNpcMarkersDrawTheirPictogramWithTheQuestMarkOfTheNpcsState)
+{
+    using namespace hudrendergl;
+    ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+    SetFullMapFactory(&MakeFullMapOfMiniMap);
+    NpcQuestMarkHooks kHooks;
+    kHooks.m_pfnFindNpc = &FindMarkedNpc;
+    kHooks.m_pfnBestQuestState = &MarkedNpcState;
+    SetNpcQuestMarkHooks(kHooks);
+    struct HookScope
+    {
+        ~HookScope()
+        {
+            SetNpcQuestMarkHooks(NpcQuestMarkHooks{});
+            SetFullMapFactory(nullptr);
+            g_uiSageState = 0;
+        }
+    } kHookScope;
+    NiRefPtr<NiSourceTexture> spMap = MakeTexture(512, 512, [](uint32_t, uint32_t) {
+        return std::array<uint8_t, 4>{30, 60, 30, 255};
+    });
+    FixedFullMapOwner kGame;
+    kGame.m_kMain.fX = 400.0f * 50.0f;
+    kGame.m_kMain.fY = 100.0f * 50.0f;
+    // The NPC at picture (100, 112): a world unit is 0.02 pixels, y from the bottom.
+    kGame.m_kNpc.bShown = kGame.m_kNpc.bIsNpc = kGame.m_kNpc.bHasViewRow = true;
+    kGame.m_kNpc.uiViewKind = 1;
+    kGame.m_kNpc.fX = 100.0f * 50.0f;
+    kGame.m_kNpc.fY = 400.0f * 50.0f;
+    MiniMapWin* pkMini = CreateMiniMapWin(nullptr, &kGame);
+    ASSERT_NE(pkMini, nullptr);
+    pkMini->SetMapScale(1.0f);
+    pkMini->SetMapBounds(0, 0, 511, 511);
+    pkMini->SetMapTexture(spMap.get());
+    auto* pkFull = static_cast<FullMapWin*>(pkMini->GetFullMap());
+    ASSERT_NE(pkFull, nullptr);
+    std::vector<uint8_t> kSpawn(1 + MiniMapWin::kSpawnEntryBytes, 0);
+    kSpawn[0] = 1;
+    kSpawn[1] = 1;
+    pkMini->AddNpcIcons(kSpawn);
+    ASSERT_EQ(pkFull->GetNpcMarkers().size(), 1u);
+    ASSERT_TRUE(Ui().OpenWindow(pkFull));
+    pkFull->SetPosition(kLeft - 24, kTop - 28);
+    // The 12-pixel shield over (93..104, 105..116); the 10 x 11 mark centred 8 pixels above the
+    // icon's centre, over (94..103, 98..108), drawn over the shield's top rows.
+    const auto Mark = [&](const std::vector<uint32_t>& kPixels, const std::function<bool(uint32_t)>& kTest) {
+        return Count(kPixels, 91, 95, 107, 111, kTest);
+    };
+    const struct
+    {
+        uint32_t uiState;
+        bool bYellow;
+        bool bGrey;
+    } kStates[] = {{4, true, false}, {6, false, true}, {7, false, false}, {8, true, false}};
+    for (const auto& kCase : kStates)
+    {
+        g_uiSageState = kCase.uiState;
+        // Past the marks' once-a-second update.
+        const std::vector<uint32_t> kPixels = Draw(3, 0.5f);
+        EXPECT_GT(Count(kPixels, 93, 105, 105, 117, IsGuildBlue), 30u) << kCase.uiState;
+        EXPECT_EQ(Mark(kPixels, IsMarkYellow) >= 12, kCase.bYellow) << kCase.uiState << ": " << Mark(kPixels, IsMarkYellow);
+        EXPECT_EQ(Mark(kPixels, IsMarkGrey) >= 12, kCase.bGrey) << kCase.uiState << ": " << Mark(kPixels, IsMarkGrey);
+        EXPECT_LT(Mark(kPixels, IsMarkYellow) + Mark(kPixels, IsMarkGrey), kCase.bYellow || kCase.bGrey ? 60u : 1u)
+            << kCase.uiState;
+    }
 }
 
 // The system-message window hides its frame and message panel while the pointer is away (it never

@@ -11,7 +11,7 @@
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/window/WinStateImage.h"
 #include "client/windows/map/MapIcon.h"
-#include "client/windows/map/MapPictureWin.h"
+#include "client/world/mask/TextureWin.h"
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/pattern/WindowRequest.h"
@@ -357,7 +357,7 @@ TEST_F(MiniMapWinTest, TextureWindowFollowsThePlayerAndTheZoom)
     EXPECT_FLOAT_EQ(pkWin->GetScaledTextureWidth(), 512.0f);
     EXPECT_FLOAT_EQ(pkWin->GetScaledTextureHeight(), 512.0f);
     float afWindow[4] = {};
-    pkWin->GetMapImage()->GetTextureWindow(afWindow[0], afWindow[1], afWindow[2], afWindow[3]);
+    pkWin->GetMapImage()->GetTextureRect(afWindow[0], afWindow[1], afWindow[2], afWindow[3]);
     // Zoomed in the view spans 0.4 x 100 = 40 of 512 units, centred on (256, 512 - 256).
     EXPECT_NEAR(afWindow[0], 236.0f / 512.0f, 1e-5f);
     EXPECT_NEAR(afWindow[1], 236.0f / 512.0f, 1e-5f);
@@ -368,7 +368,7 @@ TEST_F(MiniMapWinTest, TextureWindowFollowsThePlayerAndTheZoom)
     m_kGame.m_kMain.fY += 50 * kUnit;
     pkWin->OnEvent5(MiniMapWin::CMD_ZOOM_OUT, 0);
     pkWin->Update(2.0f);
-    pkWin->GetMapImage()->GetTextureWindow(afWindow[0], afWindow[1], afWindow[2], afWindow[3]);
+    pkWin->GetMapImage()->GetTextureRect(afWindow[0], afWindow[1], afWindow[2], afWindow[3]);
     EXPECT_NEAR(afWindow[0], (356.0f - 35.0f) / 512.0f, 1e-5f);
     EXPECT_NEAR(afWindow[1], (206.0f - 35.0f) / 512.0f, 1e-5f);
     EXPECT_NEAR(afWindow[2], 70.0f / 512.0f, 1e-5f);
@@ -407,7 +407,7 @@ TEST_F(MiniMapWinTest, MapSizesOfZeroAreRefusedNotDividedBy)
     ASSERT_TRUE(pkWin->WorldToMiniMap(m_kGame.m_kMain.fX + 10 * kUnit, m_kGame.m_kMain.fY, fX, fY));
     EXPECT_NEAR(fX, 67.5f + 25.0f, 1e-3f) << "the 0..511 bounds stayed";
     float afWindow[4] = {};
-    pkWin->GetMapImage()->GetTextureWindow(afWindow[0], afWindow[1], afWindow[2], afWindow[3]);
+    pkWin->GetMapImage()->GetTextureRect(afWindow[0], afWindow[1], afWindow[2], afWindow[3]);
     EXPECT_TRUE(std::isfinite(afWindow[0]) && std::isfinite(afWindow[2]));
 }
 
@@ -682,7 +682,7 @@ TEST_F(MiniMapWinTest, SampleMapViewRowsCentreTheViewOnThePlayersPlaceInTheSampl
         m_kGame.m_kMain.fY = kCase.fY;
         pkWin->Update(1.0f);
         float fOffU = 0.0f, fOffV = 0.0f, fExtU = 0.0f, fExtV = 0.0f;
-        pkWin->GetMapImage()->GetTextureWindow(fOffU, fOffV, fExtU, fExtV);
+        pkWin->GetMapImage()->GetTextureRect(fOffU, fOffV, fExtU, fExtV);
         // The view's centre is the picture's point over the player (the top row is high y).
         EXPECT_NEAR(fOffU + fExtU * 0.5f, kCase.fX / fSize, 1e-4f) << kSpec.kFileName;
         EXPECT_NEAR(fOffV + fExtV * 0.5f, 1.0f - kCase.fY / fSize, 1e-4f) << kSpec.kFileName;

@@ -45,6 +45,11 @@ bool TextureWin::Create(int32_t iX, int32_t iY, NiGeometry* pkGeometry, bool bBl
     const int32_t iWidth = Nearest(fMaxX) - Nearest(fMinX);
     const int32_t iHeight = Nearest(fMaxY) - Nearest(fMinY);
     m_spGeometry = pkGeometry;
+    // The scene places its geometry by its vertices; the window places it by its own position.
+    NiPoint3 kAt = pkGeometry->GetTranslate();
+    kAt.x = -static_cast<float>(Nearest(fMinX));
+    kAt.y = -static_cast<float>(Nearest(fMinY));
+    pkGeometry->SetTranslate(kAt);
     AttachChild(pkGeometry, true);
     UpdateProperties();
     pkGeometry->SetAppCulled(false);
@@ -86,6 +91,19 @@ void TextureWin::SetTextureRect(float fOffsetU, float fOffsetV, float fScaleU, f
     NiRefPtr<NiBinaryExtraData> spRect(new NiBinaryExtraData());
     spRect->SetValue(sizeof(afRect), std::move(spBytes));
     m_spGeometry->AddExtraDataWithName(kTextureRectName, spRect.get());
+}
+
+void TextureWin::GetTextureRect(float& rfOffsetU, float& rfOffsetV, float& rfScaleU, float& rfScaleV) const
+{
+    float afRect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+    const auto* pkRect =
+        m_spGeometry ? dynamic_cast<const NiBinaryExtraData*>(m_spGeometry->GetExtraData(kTextureRectName)) : nullptr;
+    if (pkRect != nullptr && pkRect->GetData() != nullptr && pkRect->GetSize() >= sizeof(afRect))
+        std::memcpy(afRect, pkRect->GetData(), sizeof(afRect));
+    rfOffsetU = afRect[0];
+    rfOffsetV = afRect[1];
+    rfScaleU = afRect[2];
+    rfScaleV = afRect[3];
 }
 
 TextureWin* CreateTextureWin(int32_t iX, int32_t iY, NiGeometry* pkGeometry, PgWin* pkParent)

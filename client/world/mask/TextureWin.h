@@ -1,8 +1,10 @@
 #pragma once
 // TextureWin: a window that shows one texture on a flat geometry of a UI scene file, cut to a
 // shape by the geometry's dark map through a mask shader; SetTextureRect moves and scales the part
-// of the texture shown. The window's size is the geometry's extent in whole pixels. It holds the
-// geometry (attached as its child) and remembers the texture set last. Main thread only.
+// of the texture shown. The window's size is the geometry's extent in whole pixels, and the
+// geometry (whose vertices are the scene's pixels) is moved so that its extent starts at the
+// window's corner. It holds the geometry (attached as its child) and remembers the texture set
+// last. Main thread only.
 #include "client/ui/window/PgWin.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -24,6 +26,9 @@ public:
     void SetTexture(NiTexture* pkTexture);
     // The shown part: u' = su u + ou, v' = sv v + ov (kept as "*texmat" on the geometry).
     void SetTextureRect(float fOffsetU, float fOffsetV, float fScaleU, float fScaleV);
+    // The rectangle kept on the geometry; (0, 0, 1, 1) while none was set.
+    void GetTextureRect(float& rfOffsetU, float& rfOffsetV, float& rfScaleU, float& rfScaleV) const;
+    NiTexture* GetTexture() const { return m_pkTexture; }
 
     NiGeometry* GetGeometry() const { return m_spGeometry.get(); }
 
