@@ -28,6 +28,7 @@
 #include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/sample/SamplePartyMatchScenes.h"
 #include "client/windows/sample/SampleCharacterScenes.h"
+#include "client/windows/sample/items/SampleCraftingEffects.h"
 #include "client/windows/sample/items/SampleMallScenes.h"
 #include "client/windows/sample/guild/SampleTournamentItemScenes.h"
 #include "client/windows/sample/guild/SampleAcademyScenes.h"
@@ -90,6 +91,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleTournamentScenes(pcProgramFolder) && bOk;
     bOk = sample_tournament::WriteSampleTournamentEffects(pcProgramFolder) && bOk;
     bOk = sample_kingdom_quest::WriteSampleKingdomQuestEffects(pcProgramFolder) && bOk;
+    bOk = sample_crafting::WriteSampleCraftingEffects(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyItemScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
