@@ -30,6 +30,7 @@
 #include "client/windows/sample/SampleCharacterScenes.h"
 #include "client/windows/sample/items/SampleCraftingEffects.h"
 #include "client/windows/sample/items/SampleMallScenes.h"
+#include "client/windows/sample/map/SampleScanEffect.h"
 #include "client/windows/sample/guild/SampleTournamentItemScenes.h"
 #include "client/windows/sample/guild/SampleAcademyScenes.h"
 #include "client/windows/sample/academy/SampleAcademyItemScenes.h"
@@ -92,6 +93,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = sample_tournament::WriteSampleTournamentEffects(pcProgramFolder) && bOk;
     bOk = sample_kingdom_quest::WriteSampleKingdomQuestEffects(pcProgramFolder) && bOk;
     bOk = sample_crafting::WriteSampleCraftingEffects(pcProgramFolder) && bOk;
+    bOk = sample_map::WriteSampleScanEffect(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyItemScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
