@@ -216,6 +216,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (argc == 3 && (!sample_minihouse::WriteSampleMiniHouseModels(argv[2]) ||
+                      !sample_minihouse::WriteFurnitureSelectEffect(argv[2]) ||
                       !sample_minihouse::WriteRoomShellScene(std::string(argv[2]) + "/ResMap/MiniHouse/RoomShell.nif")))
     {
         std::fprintf(stderr, "sampledata: cannot write the mini-house furniture and room shell into %s\n", argv[2]);
