@@ -4,6 +4,7 @@
 // slots and buttons with the looks the interface skin gives their nodes, the yellow title and the
 // white captions; the upgrade's highlight only while the ring spins, the karis glow hidden.
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/app/sound/SoundServices.h"
 #include "client/characters/items/Inventory.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
@@ -19,6 +20,7 @@
 #include "client/windows/tests/HudTestSupport.h"
 #include "platform/os/OsServices.h"
 
+#include <cstdlib>
 #include <functional>
 #include <tuple>
 #include <optional>
@@ -233,6 +235,74 @@ TEST_F(CraftingRenderTest, TheUpgradesSuccessDrawsItsGoldenSparkleOverTheItem)
     const std::vector<uint32_t> kAfter = Draw();
     EXPECT_EQ(pkWin->GetPlayingEffect(), nullptr);
     EXPECT_EQ(GoldOverItem(kAfter), 0u) << "gone after its length";
+}
+
+// The other results' effects on screen: a second into each, the pixels about the item that its
+// scene changes (against the frame after it has gone) show its colours: the greater success's
+// gold, the failures' grey smoke and red cross, the destruction's orange shards.
+TEST_F(CraftingRenderTest, TheOtherResultsDrawTheirOwnEffectsAboutTheItem)
+{
+    namespace cg = craftinggl;
+    ASSERT_TRUE(sample_crafting::WriteSampleCraftingEffects(m_kDir));
+    os::SetModuleFileNameOverride(os::ToGamePath(os::WithTrailingSeparator(m_kDir) + "Marova"));
+    ResetResourcePathsForTest();
+    ItemUpgradeWin* pkWin = CreateItemUpgradeWin(nullptr, nullptr);
+    os::SetModuleFileNameOverride("");
+    ResetResourcePathsForTest();
+    ASSERT_NE(pkWin, nullptr);
+    GetSoundServices().random = [] { return 2; };
+    struct Case
+    {
+        int32_t iCode;
+        const char* pcLooks;
+        std::function<bool(uint32_t)> kColour;
+    };
+    const auto Grey = [](uint32_t p) {
+        const int r = int(cg::Red(p)), g = int(cg::Green(p)), b = int(cg::Blue(p));
+        return r > 50 && std::abs(r - g) < 16 && std::abs(g - b) < 16;
+    };
+    const Case akCases[] = {
+        {ItemUpgradeWin::kSuccess2, "gold", [](uint32_t p) { return cg::Red(p) > 230 && cg::Green(p) > 170 && cg::Blue(p) < 110; }},
+        {2245, "grey smoke", Grey},
+        {2246, "a red cross", [](uint32_t p) { return cg::Red(p) > 150 && cg::Green(p) < 70 && cg::Blue(p) < 70; }},
+        {2247, "orange shards", [](uint32_t p) { return cg::Red(p) > 200 && cg::Green(p) > 80 && cg::Green(p) < 170 && cg::Blue(p) < 80; }},
+    };
+    int32_t iX = 0;
+    int32_t iY = 0;
+    pkWin->GetRingImage(ItemUpgradeWin::kItemSlot)->GetPosition(iX, iY);
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.iCode);
+        pkWin->Reset();
+        PutSwordAndStone(pkWin);
+        OpenAndDraw(pkWin);
+        SetTestWindowClock(m_fNow, 0.0f);
+        pkWin->OnEvent5(ItemUpgradeWin::kOk, 0);
+        pkWin->SetResult(kCase.iCode);
+        for (int i = 0; i < 1000 && pkWin->GetSpinState() != ItemUpgradeWin::kIdle; ++i)
+        {
+            m_fNow += 0.05f;
+            SetTestWindowClock(m_fNow, 0.05f);
+            pkWin->Update(m_fNow);
+        }
+        ASSERT_NE(pkWin->GetPlayingEffect(), nullptr);
+        Draw();
+        const std::vector<uint32_t> kPlaying = Draw();
+        for (int i = 0; i < 4; ++i)
+            Draw();
+        const std::vector<uint32_t> kAfter = Draw();
+        EXPECT_EQ(pkWin->GetPlayingEffect(), nullptr);
+        uint32_t uiShown = 0;
+        for (int32_t y = iY + 17 - 50; y < iY + 17 + 50; ++y)
+            for (int32_t x = iX + 17 - 50; x < iX + 17 + 50; ++x)
+            {
+                const size_t uiAt = size_t(m_kRect.m_iTop + y) * cg::kWidth + size_t(m_kRect.m_iLeft + x);
+                if (kPlaying[uiAt] != kAfter[uiAt] && kCase.kColour(kPlaying[uiAt]))
+                    ++uiShown;
+            }
+        EXPECT_GT(uiShown, 40u) << kCase.pcLooks;
+        Ui().CloseWindow(pkWin);
+    }
 }
 
 TEST_F(CraftingRenderTest, TheKarisWindowShowsItsSlotWithTheGlowHidden)
