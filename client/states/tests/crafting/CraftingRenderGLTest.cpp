@@ -191,12 +191,9 @@ TEST_F(CraftingRenderTest, TheUpgradeWindowShowsItsRingAndLightsTheHighlightOnly
 TEST_F(CraftingRenderTest, TheUpgradesSuccessDrawsItsGoldenSparkleOverTheItem)
 {
     namespace cg = craftinggl;
-    ASSERT_TRUE(sample_crafting::WriteSampleCraftingEffects(m_kDir));
-    os::SetModuleFileNameOverride(os::ToGamePath(os::WithTrailingSeparator(m_kDir) + "Marova"));
-    ResetResourcePathsForTest();
+    // Into the program's folder of the state tests (emptied before every test).
+    ASSERT_TRUE(sample_crafting::WriteSampleCraftingEffects(os::ResolvePath(GetProgramDir())));
     ItemUpgradeWin* pkWin = CreateItemUpgradeWin(nullptr, nullptr);
-    os::SetModuleFileNameOverride("");
-    ResetResourcePathsForTest();
     ASSERT_NE(pkWin, nullptr);
     ASSERT_NE(pkWin->GetEffect(0), nullptr) << "SUCC_1.nif read";
     PutSwordAndStone(pkWin);
@@ -243,12 +240,9 @@ TEST_F(CraftingRenderTest, TheUpgradesSuccessDrawsItsGoldenSparkleOverTheItem)
 TEST_F(CraftingRenderTest, TheOtherResultsDrawTheirOwnEffectsAboutTheItem)
 {
     namespace cg = craftinggl;
-    ASSERT_TRUE(sample_crafting::WriteSampleCraftingEffects(m_kDir));
-    os::SetModuleFileNameOverride(os::ToGamePath(os::WithTrailingSeparator(m_kDir) + "Marova"));
-    ResetResourcePathsForTest();
+    // Into the program's folder of the state tests (emptied before every test).
+    ASSERT_TRUE(sample_crafting::WriteSampleCraftingEffects(os::ResolvePath(GetProgramDir())));
     ItemUpgradeWin* pkWin = CreateItemUpgradeWin(nullptr, nullptr);
-    os::SetModuleFileNameOverride("");
-    ResetResourcePathsForTest();
     ASSERT_NE(pkWin, nullptr);
     GetSoundServices().random = [] { return 2; };
     struct Case
