@@ -28,7 +28,9 @@
 #include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/sample/SamplePartyMatchScenes.h"
 #include "client/windows/sample/SampleCharacterScenes.h"
+#include "client/windows/sample/items/SampleCraftingEffects.h"
 #include "client/windows/sample/items/SampleMallScenes.h"
+#include "client/windows/sample/map/SampleScanEffect.h"
 #include "client/windows/sample/guild/SampleTournamentItemScenes.h"
 #include "client/windows/sample/guild/SampleAcademyScenes.h"
 #include "client/windows/sample/academy/SampleAcademyItemScenes.h"
@@ -90,6 +92,8 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleTournamentScenes(pcProgramFolder) && bOk;
     bOk = sample_tournament::WriteSampleTournamentEffects(pcProgramFolder) && bOk;
     bOk = sample_kingdom_quest::WriteSampleKingdomQuestEffects(pcProgramFolder) && bOk;
+    bOk = sample_crafting::WriteSampleCraftingEffects(pcProgramFolder) && bOk;
+    bOk = sample_map::WriteSampleScanEffect(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleAcademyItemScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleWeddingScenes(pcProgramFolder) && bOk;
@@ -215,6 +219,7 @@ int main(int argc, char** argv)
         return 1;
     }
     if (argc == 3 && (!sample_minihouse::WriteSampleMiniHouseModels(argv[2]) ||
+                      !sample_minihouse::WriteFurnitureSelectEffect(argv[2]) ||
                       !sample_minihouse::WriteRoomShellScene(std::string(argv[2]) + "/ResMap/MiniHouse/RoomShell.nif")))
     {
         std::fprintf(stderr, "sampledata: cannot write the mini-house furniture and room shell into %s\n", argv[2]);

@@ -7,7 +7,8 @@ its own (35/36) and the chair is drawn where it was put; the zone labels it (35/
 plate shows the label in yellow above it. Then a right click on the chair opens its
 action menu, whose "Move" takes it into the hand again, and a click further left puts it down: the zone
 receives the move (35/31 with the chair's handle), echoes it (35/33) and the chair is drawn at the
-new place and no longer at the old one.
+new place and no longer at the old one; the chair the menu is about glows gold along its edges
+(the sample select effect) while it is the selection.
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the house panel (280 x
 320 at the right edge, its centre at 0.43 of the height) with its tabs 45 pixels apart; the room
@@ -39,6 +40,10 @@ MOVE_TO = (540, 580)
 # Name plates of furniture are yellow; the zone labels a placed chair "Sample Armchair".
 PLATE_YELLOW = (255, 255, 0)
 CHAIR_LABEL = "Sample Armchair"
+# The part of the screen left of the chair's foot and above the menu's corner that holds the
+# chair's left half: the selected chair's faces glow gold along their edges there (the sample
+# select effect's rim added to the chair's red-brown).
+CHAIR_LEFT_RECT = (PLACE_AT[0] - 30, PLACE_AT[1] - 60, 30, 46)
 # The action menu (200 x 250) opens with its top left at the pointer; the second of its menu
 # buttons ("Move", 30..170 x 154..174 inside it).
 MOVE_BUTTON = (100, 164)
@@ -111,6 +116,13 @@ def _plate_letters(shot, point):
                if near(shot.pixel(x, y), PLATE_YELLOW, 60))
 
 
+def _select_glow(shot):
+    """The points of the chair's left half lit by the select effect's gold rim."""
+    x0, y0, w, h = CHAIR_LEFT_RECT
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if shot.pixel(x, y)[0] > 230 and 140 < shot.pixel(x, y)[1] < 252 and shot.pixel(x, y)[2] < 150)
+
+
 def placed_chair_handle(bed):
     """The handle the zone gave the last placed chair (its 35/36 line); a failure when it gave none."""
     handle = None
@@ -139,9 +151,13 @@ def move_chair(bed):
     further left puts it down: the zone hears the move and echoes it; the chair stands at the new
     place and has left the old one."""
     handle = placed_chair_handle(bed)
+    plain = _select_glow(bed.x.grab(CHAIR_LEFT_RECT))
     # A right click on the chair (the right button, not dragged, releases on the same piece).
     bed.click(PLACE_AT[0], PLACE_AT[1] - 12, button=3)
     bed.settle(frames=4)
+    # The menu's piece becomes the selection: the chair glows along its edges.
+    bed.wait(lambda: _select_glow(bed.x.grab(CHAIR_LEFT_RECT)) >= plain + 12,
+             "the selected chair's gold rim (the select effect)")
     bed.step("chair-menu")
     bed.click(PLACE_AT[0] + MOVE_BUTTON[0], PLACE_AT[1] - 12 + MOVE_BUTTON[1])
     bed.x.move(*MOVE_TO)

@@ -18,7 +18,7 @@ up (35/103), removes the chair and shows its slot not placed, and the cell shows
 the panel goes back to the portal list. Each step ends with a screenshot.
 """
 
-from marova_bed import BedFailure
+from marova_bed import BedFailure, near
 import house_furniture_road as house_furniture
 import house_road as house
 
@@ -41,6 +41,14 @@ def _tab(index):
     return PANEL_X + 6 + 45 * index + 21, PANEL_Y + 33
 
 
+def _chair_or_its_glow(rgb):
+    """The chair's red-brown, or the red-brown with the select effect's gold added along its edges
+    (red full, blue low, green raised up to the gold's; never the character's red coat, green
+    legs or blue shoes, the floor or the walls)."""
+    r, g, b = rgb
+    return near(rgb, house.CHAIR) or (r > 200 and 40 < g < 252 and b < 110 and g > b)
+
+
 def _title_shown(bed, what):
     bed.wait_region(TITLE_RECT, YELLOW, what, min_fraction=0.02)
 
@@ -58,8 +66,21 @@ def sit_on_the_chair(bed):
                     "35/98 with the chair, its position and the action")
     bed.wait_server(r"zone#1 -> 35/100 player seated", "the zone seats the character")
     # The camera follows the character: seated, the chair stands where its legs stood, below its
-    # name at the screen's centre.
-    bed.wait_region(SEAT_RECT, house.CHAIR, "the character seated in the chair", min_fraction=0.7)
+    # name at the screen's centre. The chair is the selection (its menu's piece), so its edges
+    # glow gold there too.
+    x0, y0, w, h = SEAT_RECT
+    points = [(x0 + (w * i) // 8, y0 + (h * j) // 8) for i in range(1, 8) for j in range(1, 8)]
+    seen = [0.0]
+
+    def seated():
+        shot = bed.x.grab(SEAT_RECT)
+        seen[0] = sum(1 for p in points if _chair_or_its_glow(shot.pixel(*p))) / len(points)
+        return seen[0] >= 0.7
+
+    try:
+        bed.wait(seated, "the character seated in the chair")
+    except BedFailure as failure:
+        raise BedFailure(str(failure) + "\nshare of the chair's colours seen: %.2f" % seen[0])
     bed.step("seated")
 
 

@@ -84,6 +84,12 @@ KARIS_SLOT = (KARIS_CORNER[0] + 105, KARIS_CORNER[1] + 39)
 KARIS_OK = (KARIS_CORNER[0] + 70, KARIS_CORNER[1] + 178)
 KARIS_CLOSE = (KARIS_CORNER[0] + 228, KARIS_CORNER[1] + 10)
 KARIS_SWORD_CELL = 22
+# The upgrade's success sparkle (the sample set's golden burst over the ring's middle) and the
+# karis effect's violet and sky-blue crystals spiralling into the slot: the parts of the screen
+# about them and their colours.
+UPGRADE_SPARKLE_RECT = (UPGRADE_ITEM_SLOT[0] + 17 - 40, UPGRADE_ITEM_SLOT[1] + 17 - 40, 80, 80)
+KARIS_EFFECT_RECT = (KARIS_SLOT[0] + 16 - 50, KARIS_SLOT[1] + 16 - 50, 100, 100)
+KARIS_CRYSTALS = [(144, 112, 255), (96, 200, 255)]
 SAGE_HANDLE = 16387
 # The first free bag cell, where the zone puts a purchase; the inventory's silver and copper.
 BOUGHT_CELL = 9
@@ -390,6 +396,20 @@ def _lift_and_drop(bed, source, target, request_seen, what):
     bed.wait(request_seen, what)
 
 
+def _count(shot, rect, test):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if test(shot.pixel(x, y)))
+
+
+def _sparkle_gold(rgb):
+    r, g, b = rgb
+    return r > 230 and 170 < g < 235 and b < 110
+
+
+def _karis_crystal(rgb):
+    return any(near(rgb, c, 30) for c in KARIS_CRYSTALS)
+
+
 def upgrade_sword(bed, zone="zone#1"):
     """Her "Upgrade" button (the game's own "opendlg itemupgrade": no request) opens the upgrade
     window beside the inventory; the bag's Oak Sword (cell 22) lifted and dropped on the ring's
@@ -415,6 +435,7 @@ def upgrade_sword(bed, zone="zone#1"):
     _lift_and_drop(bed, inventory.cell_centre(UPGRADE_STONE_CELL), stone_slot,
                    lambda: near(_icon_at(bed.x.grab(), UPGRADE_STONE_SLOT), stone), "the stone on the ring's top place")
     bed.step("upgrade-ready")
+    plain_gold = _count(bed.x.grab(UPGRADE_SPARKLE_RECT), UPGRADE_SPARKLE_RECT, _sparkle_gold)
     if bed.server_count(zone + r" <- 12/23 ") != 0:
         raise BedFailure("an upgrade request before OK")
     bed.click(*UPGRADE_OK)
@@ -427,6 +448,10 @@ def upgrade_sword(bed, zone="zone#1"):
     bed.step("upgrade-spinning")
     bed.wait(lambda: "The upgrade succeeded." in _msg_log(bed), "the upgrade's success printed", timeout=40.0)
     bed.x.move(200, 300)
+    # The success plays its golden sparkle over the sword for two seconds.
+    bed.wait(lambda: _count(bed.x.grab(UPGRADE_SPARKLE_RECT), UPGRADE_SPARKLE_RECT, _sparkle_gold) >= plain_gold + 60,
+             "the success's golden sparkle over the ring's middle", paced=False, timeout=10.0)
+    bed.step("upgrade-sparkle")
     bed.wait(lambda: near(_icon_at(bed.x.grab(), UPGRADE_ITEM_SLOT), sword), "the sword kept in the ring's middle")
     bed.step("upgrade-done")
     _close_service(bed, UPGRADE_CLOSE, UPGRADE_CORNER, UPGRADE_TITLE_RECT, "the upgrade window", zone)
@@ -609,10 +634,15 @@ def make_karis(bed, zone):
     bed.x.move(560, 540)
     bed.settle(0.2)
     bed.step("karis-ready")
+    plain_crystals = _count(bed.x.grab(KARIS_EFFECT_RECT), KARIS_EFFECT_RECT, _karis_crystal)
     if bed.server_count(zone + r" <- 12/42 ") != 0:
         raise BedFailure("a karis request before OK")
     bed.click(*KARIS_OK)
     bed.x.move(560, 540)
+    # OK plays the crystals spiralling into the slot (1.6 s) before the request goes out.
+    bed.wait(lambda: _count(bed.x.grab(KARIS_EFFECT_RECT), KARIS_EFFECT_RECT, _karis_crystal) >= plain_crystals + 20,
+             "the karis effect's crystals about the slot", paced=False, timeout=10.0)
+    bed.step("karis-effect")
     bed.wait_server(zone + r" <- 12/42 karis from bag slot %d$" % KARIS_SWORD_CELL, "the karis request (12/42)")
     bed.server_order([zone + r" -> 12/1 cell 0x%04x emptied" % (0x2400 | KARIS_SWORD_CELL), zone + r" -> 12/43 karis made"],
                      "the sword's cell before the karis made")

@@ -176,6 +176,16 @@ def _white_pixels(shot, rect):
     return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if min(shot.pixel(x, y)) > 180)
 
 
+# The menu bar's click sparkle (the sample set's golden burst) about the item mall's button.
+MALL_SPARK_RECT = (MALL_BUTTON[0] - 30, MALL_BUTTON[1] - 30, 60, 50)
+
+
+def _spark_gold(shot):
+    x0, y0, w, h = MALL_SPARK_RECT
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if shot.pixel(x, y)[0] > 230 and 190 < shot.pixel(x, y)[1] < 235 and shot.pixel(x, y)[2] < 130)
+
+
 def _mall_menu_shown(shot):
     return _yellow_pixels(shot, (MALL_LEFT + 10, MALL_TOP + 4, 140, 16)) >= 20
 
@@ -185,13 +195,18 @@ def _charged_title_shown(shot):
 
 
 def charged_items_by_mall_menu(bed):
-    """The menu bar's item mall button opens the item mall menu; its charged-items button opens the
+    """The menu bar's item mall button sparkles gold where it was clicked and opens the item mall
+    menu; its charged-items button opens the
     charged item window, whose first row shows the charged effect of the zone login (the Lucky
     Charm: its name and its term in white letters); the window's and the menu's close buttons
     close them."""
     if _mall_menu_shown(bed.x.grab()) or _charged_title_shown(bed.x.grab()):
         raise BedFailure("the item mall menu or the charged item window shows before the menu's button")
+    plain = _spark_gold(bed.x.grab(MALL_SPARK_RECT))
     bed.click(*MALL_BUTTON)
+    # The click plays the button's golden sparkle for 0.6 s.
+    bed.wait(lambda: _spark_gold(bed.x.grab(MALL_SPARK_RECT)) >= plain + 30, "the menu button's golden click sparkle",
+             paced=False, timeout=5.0)
     bed.wait(lambda: _mall_menu_shown(bed.x.grab()), "the item mall menu opened by the menu bar's button")
     bed.step("item-mall-menu")
     bed.click(MALL_LEFT + 90, MALL_TOP + 81)

@@ -294,6 +294,10 @@ void MainMenuWin::PlayButtonEffect(uint32_t uiIndex)
         pkButton->AttachChild(pkParticle);
     if (kRecord.spAnimated && kRecord.spAnimated->GetParent() != pkButton)
         pkButton->AttachChild(kRecord.spAnimated.get());
+    // The scene takes its own looks (materials, blending) under the button; without this its
+    // shapes were drawn with whatever state the renderer held last.
+    pkButton->UpdateProperties();
+    pkButton->UpdateEffects();
 }
 
 void MainMenuWin::Update(float fTime)

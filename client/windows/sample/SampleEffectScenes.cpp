@@ -1,15 +1,21 @@
 #include "client/windows/sample/SampleEffectScenes.h"
 
+#include "engine/animation/controllers/NiAlphaController.h"
 #include "engine/animation/controllers/NiTransformController.h"
+#include "engine/animation/interpolators/NiFloatInterpolator.h"
+#include "engine/animation/keys/NiFloatData.h"
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/animation/keys/NiTransformData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/math/NiQuaternion.h"
+#include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace sample_effects
 {
@@ -68,20 +74,79 @@ NiRefPtr<NiTriShape> FlatQuad(const char* pcName, float fX0, float fY0, float fX
 NiRefPtr<NiNode> Moving(const char* pcName, const std::vector<PosKey>& kPositions, const std::vector<FloatKey>& kScales,
                         float fLength)
 {
+    return Animated(pcName, kPositions, {}, kScales, fLength);
+}
+
+RotKey ZTurn(float fTime, float fAngle)
+{
+    NiQuaternion kTurn;
+    kTurn.FromAngleAxis(fAngle, NiPoint3(0.0f, 0.0f, 1.0f));
+    return RotKey{fTime, kTurn};
+}
+
+std::vector<RotKey> ZTurns(float fFrom, float fTo, float fLength)
+{
+    const int iSteps = std::max(1, static_cast<int>(std::ceil(std::fabs(fTo - fFrom) / (kPi * 0.5f))));
+    std::vector<RotKey> kKeys;
+    for (int i = 0; i <= iSteps; ++i)
+    {
+        const float fShare = static_cast<float>(i) / static_cast<float>(iSteps);
+        kKeys.push_back(ZTurn(fLength * fShare, fFrom + (fTo - fFrom) * fShare));
+    }
+    return kKeys;
+}
+
+NiRefPtr<NiNode> Animated(const char* pcName, const std::vector<PosKey>& kPositions, const std::vector<RotKey>& kTurns,
+                          const std::vector<FloatKey>& kScales, float fLength, bool bLoop)
+{
     NiRefPtr<NiNode> spNode(new NiNode());
     spNode->SetName(pcName);
     if (!kPositions.empty())
         spNode->SetTranslate(kPositions.front().kValue);
+    if (!kTurns.empty())
+    {
+        float fAngle = 0.0f;
+        NiPoint3 kAxis;
+        kTurns.front().kValue.ToAngleAxis(fAngle, kAxis);
+        NiMatrix3x3 kTurn;
+        kTurn.FromZAngle(kAxis.z < 0.0f ? -fAngle : fAngle);
+        spNode->SetRotate(kTurn);
+    }
     if (!kScales.empty())
         spNode->SetScale(kScales.front().fValue);
     NiRefPtr<NiTransformController> spController = new NiTransformController;
-    spController->SetInterpolator(TransformKeys(kPositions, {}, kScales).get());
+    spController->SetInterpolator(TransformKeys(kPositions, kTurns, kScales).get());
     spController->SetBeginKeyTime(0.0f);
     spController->SetEndKeyTime(fLength);
     spController->SetAnimType(NiTimeController::APP_INIT);
-    spController->SetCycleType(NiTimeController::CLAMP);
+    spController->SetCycleType(bLoop ? NiTimeController::LOOP : NiTimeController::CLAMP);
     spController->SetTarget(spNode.get());
     return spNode;
+}
+
+void AddAlphaKeys(NiTriShape* pkShape, const std::vector<FloatKey>& kAlphas, float fLength, bool bLoop)
+{
+    auto* pkMaterial = static_cast<NiMaterialProperty*>(pkShape->GetProperty(NiProperty::MATERIAL));
+    if (pkMaterial == nullptr || kAlphas.empty())
+        return;
+    pkMaterial->SetAlpha(kAlphas.front().fValue);
+    NiRefPtr<NiAlphaProperty> spBlend(new NiAlphaProperty());
+    spBlend->SetAlphaBlending(true);
+    spBlend->SetSrcBlendMode(NiAlphaProperty::ALPHA_SRCALPHA);
+    spBlend->SetDestBlendMode(NiAlphaProperty::ALPHA_INVSRCALPHA);
+    pkShape->AttachProperty(spBlend.get());
+    const uint32_t uiCount = static_cast<uint32_t>(kAlphas.size());
+    auto* pkKeys = static_cast<FloatKey*>(KeyOps::CreateKeys[KeyOps::Cell(KEYCONTENT_FLOAT, LINKEY)](uiCount));
+    std::copy(kAlphas.begin(), kAlphas.end(), pkKeys);
+    NiRefPtr<NiFloatData> spData = new NiFloatData;
+    spData->ReplaceKeys(pkKeys, uiCount, LINKEY);
+    NiRefPtr<NiAlphaController> spFade = new NiAlphaController;
+    spFade->SetInterpolator(NiRefPtr<NiFloatInterpolator>(new NiFloatInterpolator(spData.get())).get());
+    spFade->SetBeginKeyTime(0.0f);
+    spFade->SetEndKeyTime(fLength);
+    spFade->SetAnimType(NiTimeController::APP_INIT);
+    spFade->SetCycleType(bLoop ? NiTimeController::LOOP : NiTimeController::CLAMP);
+    spFade->SetTarget(pkMaterial);
 }
 
 NiRefPtr<NiNode> Burst(const char* pcName, uint32_t uiColour, float fRay, float fLength)

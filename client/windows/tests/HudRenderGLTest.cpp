@@ -2,6 +2,7 @@
 // read back pixel by pixel: the block list's grey marked row and white names, the kingdom quest
 // timer's red last minutes, the help window's panel and title, and the announcement lines fading
 // out.
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -27,6 +28,7 @@
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleIcons.h"
+#include "client/windows/sample/map/SampleScanEffect.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"
@@ -36,6 +38,7 @@
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "engine/render/shaders/NiD3DShaderFactory.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/os/OsServices.h"
 
 #include <algorithm>
 #include <array>
@@ -645,6 +648,49 @@ TEST_F(HudRenderTest, TheMiniMapsPictureIsCutRoundByTheMaskOfItsScene)
     const uint32_t uiDisc = Count(kPixels, 17, 34, 117, 134, IsMagenta);
     EXPECT_GT(uiDisc, 7400u);
     EXPECT_LT(uiDisc, 8100u);
+}
+
+// The sample set's scan on screen: held, its green sweep and ring are drawn inside the mini map's
+// view (none before it plays, none outside the view), and gone once let go after its turn.
+TEST_F(HudRenderTest, TheScanSweepsGreenInsideTheMiniMapsView)
+{
+    ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+    ASSERT_TRUE(sample_map::WriteSampleScanEffect(m_kDir));
+    NiRefPtr<NiSourceTexture> spMap =
+        MakeTexture(64, 64, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{60, 60, 60, 255}; });
+    FixedMapOwner kGame;
+    kGame.m_kMain.fX = kGame.m_kMain.fY = 256.0f * 50.0f;
+    os::SetModuleFileNameOverride(os::ToGamePath(os::WithTrailingSeparator(m_kDir) + "Marova"));
+    ResetResourcePathsForTest();
+    MiniMapWin* pkWin = CreateMiniMapWin(nullptr, &kGame);
+    os::SetModuleFileNameOverride("");
+    ResetResourcePathsForTest();
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetMapScale(1.0f);
+    pkWin->SetMapBounds(0, 0, 511, 511);
+    pkWin->SetMapTexture(spMap.get());
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(kLeft, kTop);
+    const auto Green = [](uint32_t p) { return (p >> 16 & 0xFF) < 140 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) < 190; };
+    // The view: 100 x 100 at (17, 34) of the window.
+    const auto InView = [&](const std::vector<uint32_t>& kPixels) { return Count(kPixels, 17, 34, 117, 134, Green); };
+    const auto All = [&](const std::vector<uint32_t>& kPixels) { return Count(kPixels, -kLeft, -kTop, kWidth, kHeight, Green); };
+    const std::vector<uint32_t> kBefore = Draw();
+    EXPECT_EQ(All(kBefore), 0u);
+
+    SetTestWindowClock(m_fNow, 0.0f);
+    pkWin->PlayScanAnimation();
+    const std::vector<uint32_t> kFirst = Draw();
+    EXPECT_GT(InView(kFirst), 80u) << "the sweep over the view";
+    EXPECT_EQ(All(kFirst), InView(kFirst)) << "nothing outside the view";
+    // Held past its turn, it goes on (the arm elsewhere: the picture changes).
+    const std::vector<uint32_t> kLater = Draw(9, 0.25f);
+    EXPECT_GT(InView(kLater), 80u);
+    EXPECT_NE(kLater, kFirst);
+
+    pkWin->StopScanAnimation();
+    const std::vector<uint32_t> kGone = Draw();
+    EXPECT_EQ(All(kGone), 0u) << "let go after its turn: gone";
 }
 
 namespace

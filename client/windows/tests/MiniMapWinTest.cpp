@@ -15,9 +15,13 @@
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/pattern/WindowRequest.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/map/SampleScanEffect.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "client/world/effect/OneShotNifAnim.h"
 #include "client/world/zone/SampleMaps.h"
+#include "engine/core/math/NiMatrix3x3.h"
 #include "platform/os/OsServices.h"
 
 #include <algorithm>
@@ -717,4 +721,63 @@ TEST_F(MiniMapWinTest, SampleMapViewRowsCentreTheViewOnThePlayersPlaceInTheSampl
     }
     MapViewInfoTable::Release();
     os::RemoveDirectoryTree(kData.c_str());
+}
+
+// The scan: without its file the mini map holds no scene and playing does nothing; with the
+// sample set's file the sweep lies over the middle of the map's view, keeps turning past its
+// length while held, and ends with the turn after the mini map lets it go.
+TEST_F(MiniMapWinTest, TheWrittenScanSweepsOverTheViewWhileHeldAndEndsAfterItsLetGo)
+{
+    MiniMapWin* pkBare = Make();
+    ASSERT_NE(pkBare, nullptr);
+    ASSERT_NE(pkBare->GetScanAnimation(), nullptr);
+    EXPECT_EQ(pkBare->GetScanAnimation()->GetScene(), nullptr);
+    pkBare->PlayScanAnimation();
+    EXPECT_FALSE(pkBare->GetScanAnimation()->IsPlaying());
+    Ui().CloseWindow(pkBare);
+
+    ASSERT_TRUE(sample_map::WriteSampleScanEffect(m_kDir));
+    os::SetModuleFileNameOverride(os::ToGamePath(os::WithTrailingSeparator(m_kDir) + "Marova"));
+    ResetResourcePathsForTest();
+    MiniMapWin* pkWin = Make();
+    os::SetModuleFileNameOverride("");
+    ResetResourcePathsForTest();
+    ASSERT_NE(pkWin, nullptr);
+    OneShotNifAnim* pkScan = pkWin->GetScanAnimation();
+    ASSERT_NE(pkScan->GetScene(), nullptr);
+    SetTestWindowClock(10.0f, 0.0f);
+    pkWin->PlayScanAnimation();
+    ASSERT_TRUE(pkScan->IsPlaying());
+    EXPECT_EQ(pkScan->GetScene()->GetParent(), pkWin->GetTitle());
+    const auto Frame = [&](float fTime) {
+        SetTestWindowClock(fTime, 0.05f);
+        pkWin->Update(fTime);
+        pkWin->UpdateNode(fTime, true);
+    };
+    Frame(10.0f);
+    NiAVObject* pkMiddle = pkScan->GetScene()->FindObjectByName("ScanMiddle");
+    ASSERT_NE(pkMiddle, nullptr);
+    const NiPoint3& kView = pkWin->GetMapImage()->GetWorldTranslate();
+    EXPECT_NEAR(pkMiddle->GetWorldTranslate().x, kView.x + pkWin->GetViewWidth() * 0.5f, 1.0f);
+    EXPECT_NEAR(pkMiddle->GetWorldTranslate().y, kView.y + pkWin->GetViewHeight() * 0.5f, 1.0f);
+
+    // Held: three turns on, the arm still turns (a quarter turn apart, its line points elsewhere).
+    NiAVObject* pkArm = pkScan->GetScene()->FindObjectByName("ScanArm");
+    ASSERT_NE(pkArm, nullptr);
+    const float fLater = 10.0f + 3.0f * sample_map::kScanLength;
+    Frame(fLater + sample_map::kScanLength * 0.125f);
+    const NiMatrix3x3 kFirst = pkArm->GetRotate();
+    Frame(fLater + sample_map::kScanLength * 0.375f);
+    const NiMatrix3x3 kSecond = pkArm->GetRotate();
+    const NiPoint3 kA = kFirst.TimesPoint(NiPoint3(1, 0, 0));
+    const NiPoint3 kB = kSecond.TimesPoint(NiPoint3(1, 0, 0));
+    EXPECT_NEAR(kA.x * kB.x + kA.y * kB.y, 0.0f, 0.05f) << "a quarter turn between the frames";
+    EXPECT_TRUE(pkScan->IsPlaying());
+    EXPECT_EQ(pkScan->GetScene()->GetParent(), pkWin->GetTitle());
+
+    // Let go: the scan ends at the next frame past its run and leaves the title.
+    pkWin->StopScanAnimation();
+    Frame(fLater + sample_map::kScanLength * 0.5f);
+    EXPECT_FALSE(pkScan->IsPlaying());
+    EXPECT_EQ(pkScan->GetScene()->GetParent(), nullptr);
 }

@@ -4,12 +4,16 @@
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/property/NiTexturingMap.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace sample_minihouse
@@ -228,6 +232,56 @@ bool WriteSampleMiniHouseModels(const std::string& kProgramFolder)
            Save(ChairModel(kChairAltColour).get(), kFolder + kChairModel + "\\" + kChairModel + "_02.nif") &&
            Save(FrameModel().get(), kFolder + kFrameModel + "\\" + kFrameModel + ".nif") &&
            Save(DiceTableModel().get(), kFolder + kDiceTableModel + "\\" + kDiceTableModel + ".nif");
+}
+
+NiRefPtr<NiNode> BuildFurnitureSelectEffect()
+{
+    // The glow picture: the select gold along the rim, fading to nothing (black adds nothing)
+    // kSelectGlowRim texels in.
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(kSelectGlowSide, kSelectGlowSide, PixelFormatDesc::RGBA32));
+    uint8_t* pucPixel = spPixels->GetPixels();
+    for (uint32_t y = 0; y < kSelectGlowSide; ++y)
+        for (uint32_t x = 0; x < kSelectGlowSide; ++x, pucPixel += 4)
+        {
+            const uint32_t uiIn = std::min(std::min(x, kSelectGlowSide - 1 - x), std::min(y, kSelectGlowSide - 1 - y));
+            const uint32_t uiShare = uiIn >= kSelectGlowRim ? 0 : 255 * (kSelectGlowRim - uiIn) / kSelectGlowRim;
+            pucPixel[0] = static_cast<uint8_t>(((kSelectGlowColour >> 16) & 0xFF) * uiShare / 255);
+            pucPixel[1] = static_cast<uint8_t>(((kSelectGlowColour >> 8) & 0xFF) * uiShare / 255);
+            pucPixel[2] = static_cast<uint8_t>((kSelectGlowColour & 0xFF) * uiShare / 255);
+            pucPixel[3] = 255;
+        }
+    NiTextureFormatPrefs kPrefs;
+    kPrefs.m_ePixelLayout = NiTextureFormatPrefs::PIX_DEFAULT;
+    kPrefs.m_eAlphaFormat = NiTextureFormatPrefs::ALPHA_DEFAULT;
+    kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
+    NiRefPtr<NiSourceTexture> spGlow = NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs);
+
+    // "EffectNode": a square as wide as the chair lying on the floor under it, its picture and
+    // glow both the rim (a selection frame when the scene itself is looked at); the house copies
+    // the glow map onto the selected piece.
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    spRoot->SetName("FurnitureSelectEffect");
+    NiRefPtr<NiNode> spEffect(new NiNode());
+    spEffect->SetName("EffectNode");
+    const float h = kChairHalf + 4.0f;
+    NiRefPtr<NiTriShape> spFrame =
+        Quads("SelectFrame", {NiPoint3(-h, -h, 0.5f), NiPoint3(h, -h, 0.5f), NiPoint3(h, h, 0.5f), NiPoint3(-h, h, 0.5f)});
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(spGlow.get());
+    spTexturing->SetMap(NiTexturingProperty::GLOW_INDEX,
+                        std::make_unique<NiTexturingMap>(spGlow.get(), 0, NiTexturingMap::CLAMP_S_CLAMP_T,
+                                                         NiTexturingMap::FILTER_BILERP));
+    spTexturing->UpdateMultiTextureFlag(false);
+    spFrame->AttachProperty(spTexturing.get());
+    spEffect->AttachChild(spFrame.get());
+    spRoot->AttachChild(spEffect.get());
+    return spRoot;
+}
+
+bool WriteFurnitureSelectEffect(const std::string& kProgramFolder)
+{
+    return Save(BuildFurnitureSelectEffect().get(),
+                os::WithTrailingSeparator(kProgramFolder) + "ResEffect\\FurnitureSelectEffect.nif");
 }
 
 bool WriteRoomShellScene(const std::string& kPath)

@@ -4,6 +4,8 @@
 // alternate "_02" model, and a picture frame that hangs on walls), each with a "CollNode000"
 // collision box, the room shell scene of the house map ("RootFloorT000" and the other parts with
 // their collision quads) and the table rows that name them.
+#include "engine/core/object/NiRefPtr.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,6 +45,12 @@ constexpr uint32_t kFrameColour = 0xE0C020;     // gold
 constexpr uint32_t kFloorColour = 0x807060;
 constexpr uint32_t kWallColour = 0xB0B0A0;
 
+// The select effect's glow picture: kSelectGlowSide texels square, the colour along its rim
+// fading to black kSelectGlowRim texels in.
+constexpr uint32_t kSelectGlowSide = 16;
+constexpr uint32_t kSelectGlowRim = 3;
+constexpr uint32_t kSelectGlowColour = 0xFFC83C;  // warm gold
+
 // A MiniHouseFurniture row (150 bytes) with the offsets the furniture code reads.
 std::vector<uint8_t> FurnitureRow(uint16_t usId, const char* pcItemName, const char* pcModel, uint8_t ucWall,
                                   uint8_t ucFloor, uint8_t ucRoof, uint8_t ucMovable, uint16_t usEndureKey);
@@ -54,6 +62,13 @@ NiNode* BuildRoomShell();
 // Writes the furniture models below the program folder (host path, with its trailing separator);
 // false when a file could not be written.
 bool WriteSampleMiniHouseModels(const std::string& kProgramFolder);
+// The select effect: "EffectNode" holding a square whose texturing property's glow map (index 4)
+// is the rim picture above; the house gives a copy of that map to every shape of the selected
+// piece, so that its faces glow gold along their edges.
+NiRefPtr<NiNode> BuildFurnitureSelectEffect();
+// Writes it to "ResEffect\FurnitureSelectEffect.nif" below the program folder; false when it
+// cannot be written.
+bool WriteFurnitureSelectEffect(const std::string& kProgramFolder);
 // Writes the room shell scene to a file (host path).
 bool WriteRoomShellScene(const std::string& kPath);
 }  // namespace sample_minihouse

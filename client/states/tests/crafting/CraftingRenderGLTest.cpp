@@ -3,6 +3,8 @@
 // its place on the screen (the soul stones centred, the other two at 0.3 of the width), its frame,
 // slots and buttons with the looks the interface skin gives their nodes, the yellow title and the
 // white captions; the upgrade's highlight only while the ring spins, the karis glow hidden.
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/sound/SoundServices.h"
 #include "client/characters/items/Inventory.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
@@ -13,9 +15,12 @@
 #include "client/windows/npc/crafting/NPCSoulWin.h"
 #include "client/windows/pattern/DragSlotRecord.h"
 #include "client/windows/pattern/GameWindow.h"
+#include "client/windows/sample/items/SampleCraftingEffects.h"
 #include "client/windows/sample/items/SampleCraftingScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
+#include "platform/os/OsServices.h"
 
+#include <cstdlib>
 #include <functional>
 #include <tuple>
 #include <optional>
@@ -75,6 +80,39 @@ protected:
         return kPixels;
     }
 
+    // A sword in the ring's middle and a stone in ring place 1 (the item rows written and loaded).
+    void PutSwordAndStone(ItemUpgradeWin* pkWin)
+    {
+        DataTableWriter kInfo(ItemInfoTable::kLayoutId);
+        for (auto [usId, uiClass, ucLowest] : {std::tuple<uint16_t, uint32_t, uint8_t>{3001, 5, 1}, {3002, 14, 0}})
+            ASSERT_TRUE(kInfo.AddRow(TableRowBuilder()
+                                         .PutU16(usId)
+                                         .PutText("item", 32)
+                                         .PutText("item", 64)
+                                         .PutU32(0)
+                                         .PutU32(uiClass)
+                                         .PutU32(10)
+                                         .PutZeros(227 - 110)
+                                         .PutU8(ucLowest)
+                                         .PutZeros(4)
+                                         .PutU8(9)
+                                         .PutZeros(100)));
+        const std::string kPath = m_kDir + "/ItemInfo.qzt";
+        ASSERT_TRUE(kInfo.WriteFile(kPath.c_str()) && ItemInfoTable::Load(kPath.c_str()));
+        for (auto [usId, uiBag, uiSlot] : {std::tuple<uint16_t, uint32_t, uint32_t>{3001, 0, 8}, {3002, 1, 1}})
+        {
+            ItemObjectPtr spItem = CreateItemById(usId);
+            ASSERT_TRUE(spItem);
+            spItem->GetRecordForChange()[2] = 1;
+            ItemObjectPtr spPlaced = CreateItemFromRecord(spItem->GetRecord());
+            Inventory::Get().PlaceItem(kInvBag, spPlaced.get(), uiBag);
+            DragSlotIcon kIcon;
+            kIcon.m_auiValues[0] = uiBag;
+            kIcon.m_auiValues[2] = reinterpret_cast<uintptr_t>(Inventory::Get().GetItem(kInvBag, uiBag));
+            ASSERT_TRUE(pkWin->DropOnSlot(*pkWin->GetSlot(uiSlot), kIcon, nullptr));
+        }
+    }
+
     UiRect m_kRect;
 };
 }  // namespace craftinggl
@@ -127,34 +165,7 @@ TEST_F(CraftingRenderTest, TheUpgradeWindowShowsItsRingAndLightsTheHighlightOnly
     Ui().CloseWindow(pkWin);
 
     // A sword and a stone in ring place 1: OK lights the highlight on place 5, opposite.
-    DataTableWriter kInfo(ItemInfoTable::kLayoutId);
-    for (auto [usId, uiClass, ucLowest] : {std::tuple<uint16_t, uint32_t, uint8_t>{3001, 5, 1}, {3002, 14, 0}})
-        ASSERT_TRUE(kInfo.AddRow(TableRowBuilder()
-                                     .PutU16(usId)
-                                     .PutText("item", 32)
-                                     .PutText("item", 64)
-                                     .PutU32(0)
-                                     .PutU32(uiClass)
-                                     .PutU32(10)
-                                     .PutZeros(227 - 110)
-                                     .PutU8(ucLowest)
-                                     .PutZeros(4)
-                                     .PutU8(9)
-                                     .PutZeros(100)));
-    const std::string kPath = m_kDir + "/ItemInfo.qzt";
-    ASSERT_TRUE(kInfo.WriteFile(kPath.c_str()) && ItemInfoTable::Load(kPath.c_str()));
-    for (auto [usId, uiBag, uiSlot] : {std::tuple<uint16_t, uint32_t, uint32_t>{3001, 0, 8}, {3002, 1, 1}})
-    {
-        ItemObjectPtr spItem = CreateItemById(usId);
-        ASSERT_TRUE(spItem);
-        spItem->GetRecordForChange()[2] = 1;
-        ItemObjectPtr spPlaced = CreateItemFromRecord(spItem->GetRecord());
-        Inventory::Get().PlaceItem(kInvBag, spPlaced.get(), uiBag);
-        DragSlotIcon kIcon;
-        kIcon.m_auiValues[0] = uiBag;
-        kIcon.m_auiValues[2] = reinterpret_cast<uintptr_t>(Inventory::Get().GetItem(kInvBag, uiBag));
-        ASSERT_TRUE(pkWin->DropOnSlot(*pkWin->GetSlot(uiSlot), kIcon, nullptr));
-    }
+    PutSwordAndStone(pkWin);
     ASSERT_TRUE(Ui().OpenWindow(pkWin));
     pkWin->OnEvent5(ItemUpgradeWin::kOk, 0);
     ASSERT_TRUE(pkWin->IsBusy());
@@ -173,6 +184,119 @@ TEST_F(CraftingRenderTest, TheUpgradeWindowShowsItsRingAndLightsTheHighlightOnly
     }
     EXPECT_LT(Count(kPixels, 60, 300, 140, 320, cg::IsWhite), Count(kPixels, 180, 300, 260, 320, cg::IsWhite))
         << "OK reads the shorter \"Wait\"";
+}
+
+// The sample set's success effect: when the ring has stopped and the marks have run, a golden
+// sparkle burst is drawn over the item's image in the ring's middle, and gone after its length.
+TEST_F(CraftingRenderTest, TheUpgradesSuccessDrawsItsGoldenSparkleOverTheItem)
+{
+    namespace cg = craftinggl;
+    // Into the program's folder of the state tests (emptied before every test).
+    ASSERT_TRUE(sample_crafting::WriteSampleCraftingEffects(os::ResolvePath(GetProgramDir())));
+    ItemUpgradeWin* pkWin = CreateItemUpgradeWin(nullptr, nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_NE(pkWin->GetEffect(0), nullptr) << "SUCC_1.nif read";
+    PutSwordAndStone(pkWin);
+    OpenAndDraw(pkWin);
+    // The item's image (34 x 34) in the ring's middle; gold is counted 40 pixels about its middle.
+    int32_t iX = 0;
+    int32_t iY = 0;
+    pkWin->GetRingImage(ItemUpgradeWin::kItemSlot)->GetPosition(iX, iY);
+    const auto Gold = [](uint32_t p) { return cg::Red(p) > 230 && cg::Green(p) > 170 && cg::Blue(p) < 110; };
+    const auto GoldOverItem = [&](const std::vector<uint32_t>& kPixels) {
+        return Count(kPixels, iX + 17 - 40, iY + 17 - 40, iX + 17 + 40, iY + 17 + 40, Gold);
+    };
+    SetTestWindowClock(m_fNow, 0.0f);
+    pkWin->OnEvent5(ItemUpgradeWin::kOk, 0);
+    ASSERT_TRUE(pkWin->IsBusy());
+    pkWin->SetResult(ItemUpgradeWin::kSuccess1);
+    const std::vector<uint32_t> kSpinning = Draw();
+    EXPECT_EQ(GoldOverItem(kSpinning), 0u) << "no sparkle while the ring spins";
+    for (int i = 0; i < 1000 && pkWin->GetSpinState() != ItemUpgradeWin::kIdle; ++i)
+    {
+        m_fNow += 0.05f;
+        SetTestWindowClock(m_fNow, 0.05f);
+        pkWin->Update(m_fNow);
+    }
+    ASSERT_EQ(pkWin->GetSpinState(), ItemUpgradeWin::kIdle);
+    ASSERT_EQ(pkWin->GetPlayingEffect(), pkWin->GetEffect(0));
+    // Half a second into the two-second sparkle it grows over the item; at a second it is whole.
+    const std::vector<uint32_t> kGrowing = Draw();
+    EXPECT_GT(GoldOverItem(kGrowing), 60u) << "the golden burst over the item";
+    const std::vector<uint32_t> kSparkle = Draw();
+    EXPECT_GT(GoldOverItem(kSparkle), 300u) << "the whole burst";
+    EXPECT_GT(GoldOverItem(kSparkle), GoldOverItem(kGrowing)) << "grown";
+    EXPECT_EQ(Count(kSparkle, 20, 260, 300, 298, Gold), 0u) << "nothing below the ring";
+    Draw();
+    Draw();
+    const std::vector<uint32_t> kAfter = Draw();
+    EXPECT_EQ(pkWin->GetPlayingEffect(), nullptr);
+    EXPECT_EQ(GoldOverItem(kAfter), 0u) << "gone after its length";
+}
+
+// The other results' effects on screen: a second into each, the pixels about the item that its
+// scene changes (against the frame after it has gone) show its colours: the greater success's
+// gold, the failures' grey smoke and red cross, the destruction's orange shards.
+TEST_F(CraftingRenderTest, TheOtherResultsDrawTheirOwnEffectsAboutTheItem)
+{
+    namespace cg = craftinggl;
+    // Into the program's folder of the state tests (emptied before every test).
+    ASSERT_TRUE(sample_crafting::WriteSampleCraftingEffects(os::ResolvePath(GetProgramDir())));
+    ItemUpgradeWin* pkWin = CreateItemUpgradeWin(nullptr, nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    GetSoundServices().random = [] { return 2; };
+    struct Case
+    {
+        int32_t iCode;
+        const char* pcLooks;
+        std::function<bool(uint32_t)> kColour;
+    };
+    const auto Grey = [](uint32_t p) {
+        const int r = int(cg::Red(p)), g = int(cg::Green(p)), b = int(cg::Blue(p));
+        return r > 50 && std::abs(r - g) < 16 && std::abs(g - b) < 16;
+    };
+    const Case akCases[] = {
+        {ItemUpgradeWin::kSuccess2, "gold", [](uint32_t p) { return cg::Red(p) > 230 && cg::Green(p) > 170 && cg::Blue(p) < 110; }},
+        {2245, "grey smoke", Grey},
+        {2246, "a red cross", [](uint32_t p) { return cg::Red(p) > 150 && cg::Green(p) < 70 && cg::Blue(p) < 70; }},
+        {2247, "orange shards", [](uint32_t p) { return cg::Red(p) > 200 && cg::Green(p) > 80 && cg::Green(p) < 170 && cg::Blue(p) < 80; }},
+    };
+    int32_t iX = 0;
+    int32_t iY = 0;
+    pkWin->GetRingImage(ItemUpgradeWin::kItemSlot)->GetPosition(iX, iY);
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.iCode);
+        pkWin->Reset();
+        PutSwordAndStone(pkWin);
+        OpenAndDraw(pkWin);
+        SetTestWindowClock(m_fNow, 0.0f);
+        pkWin->OnEvent5(ItemUpgradeWin::kOk, 0);
+        pkWin->SetResult(kCase.iCode);
+        for (int i = 0; i < 1000 && pkWin->GetSpinState() != ItemUpgradeWin::kIdle; ++i)
+        {
+            m_fNow += 0.05f;
+            SetTestWindowClock(m_fNow, 0.05f);
+            pkWin->Update(m_fNow);
+        }
+        ASSERT_NE(pkWin->GetPlayingEffect(), nullptr);
+        Draw();
+        const std::vector<uint32_t> kPlaying = Draw();
+        for (int i = 0; i < 4; ++i)
+            Draw();
+        const std::vector<uint32_t> kAfter = Draw();
+        EXPECT_EQ(pkWin->GetPlayingEffect(), nullptr);
+        uint32_t uiShown = 0;
+        for (int32_t y = iY + 17 - 50; y < iY + 17 + 50; ++y)
+            for (int32_t x = iX + 17 - 50; x < iX + 17 + 50; ++x)
+            {
+                const size_t uiAt = size_t(m_kRect.m_iTop + y) * cg::kWidth + size_t(m_kRect.m_iLeft + x);
+                if (kPlaying[uiAt] != kAfter[uiAt] && kCase.kColour(kPlaying[uiAt]))
+                    ++uiShown;
+            }
+        EXPECT_GT(uiShown, 40u) << kCase.pcLooks;
+        Ui().CloseWindow(pkWin);
+    }
 }
 
 TEST_F(CraftingRenderTest, TheKarisWindowShowsItsSlotWithTheGlowHidden)

@@ -473,6 +473,9 @@ void ItemUpgradeWin::PlayEffect(uint32_t uiIndex, float fNow)
     m_kEffectTimer.m_fDuration = m_kEffectControllers.endTime;
     m_kEffectTimer.Start(fNow, OneShotTimer::kPassed);
     pkItemImage->AttachChild(pkEffect);
+    // Its shapes take their own looks (materials, blending) under the image.
+    pkEffect->UpdateProperties();
+    pkEffect->UpdateEffects();
     m_pkEffectPlaying = pkEffect;
 }
 

@@ -186,6 +186,9 @@ void MakeKarisWin::OnMake()
         m_spEffect->SetTranslate(kKarisEffectX, kKarisEffectY, kKarisEffectZ);
         if (!m_bEffectAttached)
             m_pkSlot->AttachChild(m_spEffect.get());
+        // Its shapes take their own looks (materials, blending) under the slot.
+        m_spEffect->UpdateProperties();
+        m_spEffect->UpdateEffects();
         m_bEffectAttached = true;
     }
     m_kEffectTimer.m_fDuration = fDuration;

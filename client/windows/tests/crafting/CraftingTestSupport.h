@@ -3,6 +3,7 @@
 // the upgrade columns (class, stack, group at 123, level range at 227 and 232), an ItemDismantle
 // table, the texts the windows print (each key's text is its key in hex, so a test names what was
 // printed by key), an owner that records what the windows ask of the in-game state, and bag drags.
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/app/sound/SoundServices.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
@@ -15,6 +16,7 @@
 #include "client/windows/npc/crafting/CraftingWinOwner.h"
 #include "client/windows/pattern/DragSlotRecord.h"
 #include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/sample/items/SampleCraftingEffects.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/core/screen/NiCursor.h"
@@ -100,6 +102,7 @@ public:
 class CraftingWindowTest : public WindowTest
 {
 protected:
+    bool m_bEffectsWritten = false;
     void SetUp() override
     {
         WindowTest::SetUp();
@@ -121,7 +124,21 @@ protected:
         ItemDismantleTable::Release();
         hudtest::ReleaseTexts();
         PlayerCharData::Get().SetMoney(0);
+        if (m_bEffectsWritten)
+        {
+            os::SetModuleFileNameOverride("");
+            ResetResourcePathsForTest();
+        }
         WindowTest::TearDown();
+    }
+    // The sample set's crafting effects written below the test's folder, which becomes the
+    // program's folder (so that windows made from now on find them in "ResEffect\").
+    void UseWrittenEffects()
+    {
+        ASSERT_TRUE(sample_crafting::WriteSampleCraftingEffects(m_kDir));
+        os::SetModuleFileNameOverride(os::ToGamePath(os::WithTrailingSeparator(m_kDir) + "Marova"));
+        ResetResourcePathsForTest();
+        m_bEffectsWritten = true;
     }
     // Every key's text is its key in hex.
     void LoadKeyTexts(std::initializer_list<uint32_t> kKeys)

@@ -5,6 +5,7 @@
 #include "client/windows/npc/crafting/CraftingRules.h"
 #include "client/windows/npc/crafting/ItemUpgradeWin.h"
 #include "client/windows/sample/items/SampleCraftingScenes.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/windows/tests/crafting/CraftingTestSupport.h"
 
 #include <cmath>
@@ -371,6 +372,63 @@ TEST_F(ItemUpgradeWinTest, SuccessMarksTheTargetTheItemAndTheStoneThenFinishes)
     EXPECT_FALSE(m_pkWin->GetSlot(8)->IsLocked());
     EXPECT_FALSE(m_pkWin->GetSlot(1)->HasItem());
     EXPECT_STREQ(m_pkWin->GetOkCaption()->GetText(), KeyText(ItemUpgradeWin::kOkAgainKey).c_str());
+    EXPECT_EQ(m_pkWin->GetEffect(0), nullptr);
+    EXPECT_EQ(m_pkWin->GetPlayingEffect(), nullptr) << "without the effect files nothing plays";
+}
+
+// The sample set's result effects: each result with an effect plays its own scene on the item's
+// image, its keys moving it, for the length of the scene, and takes it away at the end.
+TEST_F(ItemUpgradeWinTest, EachResultPlaysItsWrittenEffectOnTheItemForItsLength)
+{
+    Ui().CloseWindow(m_pkWin);
+    UseWrittenEffects();
+    m_pkWin = CreateItemUpgradeWin(nullptr, &m_kGame);
+    ASSERT_NE(m_pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(m_pkWin));
+    GetSoundServices().random = [] { return 3; };
+    struct Case
+    {
+        int32_t iCode;
+        uint32_t uiEffect;
+        float fLength;
+    };
+    const Case akCases[] = {{ItemUpgradeWin::kSuccess1, 0, sample_crafting::kSuccessLength},
+                            {ItemUpgradeWin::kSuccess2, 1, sample_crafting::kGreatSuccessLength},
+                            {2245, 2, sample_crafting::kFailureLength},
+                            {2246, 3, sample_crafting::kFailureLength},
+                            {2247, 4, sample_crafting::kDestroyLength}};
+    for (uint32_t i = 0; i < ItemUpgradeWin::kEffectCount; ++i)
+        ASSERT_NE(m_pkWin->GetEffect(i), nullptr) << i;
+    PgWinImage* pkItemImage = m_pkWin->GetRingImage(ItemUpgradeWin::kItemSlot);
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.iCode);
+        m_pkWin->Reset();
+        Ready(1);
+        Ok();
+        RunUntil(m_fNow + 1.0f);
+        m_pkWin->SetResult(kCase.iCode);
+        const float fEnd = RunUntilIdle(m_fNow + 40.0f);
+        NiNode* pkEffect = m_pkWin->GetEffect(kCase.uiEffect);
+        ASSERT_EQ(m_pkWin->GetPlayingEffect(), pkEffect);
+        EXPECT_EQ(pkEffect->GetParent(), pkItemImage);
+        // Its keys run with the window's node: a quarter into the scene it has moved on from its
+        // first pose.
+        pkItemImage->UpdateNode(fEnd, true);
+        const NiSphereBound kFirst = pkEffect->GetWorldBound();
+        RunUntil(fEnd + kCase.fLength * 0.25f);
+        pkItemImage->UpdateNode(m_fNow, true);
+        const NiSphereBound& kLater = pkEffect->GetWorldBound();
+        EXPECT_GT(std::fabs(kFirst.m_fRadius - kLater.m_fRadius) + std::fabs(kFirst.m_kCenter.x - kLater.m_kCenter.x) +
+                      std::fabs(kFirst.m_kCenter.y - kLater.m_kCenter.y),
+                  0.5f)
+            << "the scene moves";
+        RunUntil(fEnd + kCase.fLength - 0.1f);
+        EXPECT_EQ(pkEffect->GetParent(), pkItemImage) << "still playing near its end";
+        RunUntil(fEnd + kCase.fLength + 0.1f);
+        EXPECT_EQ(pkEffect->GetParent(), nullptr) << "taken away at its end";
+        EXPECT_EQ(m_pkWin->GetPlayingEffect(), nullptr);
+    }
 }
 
 // A failure's stop comes from the game's random numbers: every draw stops off the success place.

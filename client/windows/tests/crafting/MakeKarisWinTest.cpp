@@ -5,6 +5,8 @@
 #include "client/windows/npc/crafting/MakeKarisWin.h"
 #include "client/windows/tests/crafting/CraftingTestSupport.h"
 
+#include <cmath>
+
 namespace kariswintest
 {
 using namespace craftingtest;
@@ -184,6 +186,47 @@ TEST_F(MakeKarisWinTest, TheRequestFollowsTheEffectOnceAndOnlyWhileOpen)
     EXPECT_FALSE(m_pkWin->GetGlow()->IsVisible());
     Frames(101.0f, 102.0f);
     EXPECT_TRUE(m_kGame.m_kSent.empty());
+}
+
+// The sample set's karis effect: OK plays it on the slot, moved by (-130, -135, 50), the glow
+// rising with it; the request goes out once it has run its length, and the scene is taken away.
+TEST_F(MakeKarisWinTest, TheWrittenEffectPlaysOnTheSlotForItsLengthBeforeTheRequest)
+{
+    EXPECT_EQ(m_pkWin->GetEffect(), nullptr) << "no file: no effect";
+    Ui().CloseWindow(m_pkWin);
+    UseWrittenEffects();
+    m_pkWin = CreateMakeKarisWin(nullptr, &m_kGame);
+    ASSERT_NE(m_pkWin, nullptr);
+    m_kGame.m_pkKarisWin = m_pkWin;
+    ASSERT_TRUE(Ui().OpenWindow(m_pkWin));
+    NiNode* pkEffect = m_pkWin->GetEffect();
+    ASSERT_NE(pkEffect, nullptr);
+    ASSERT_TRUE(Put(kSword5, 9));
+    m_kGame.m_kSent.clear();
+    SetTestWindowClock(100.0f, 0.0f);
+    m_pkWin->OnEvent5(MakeKarisWin::kMake, 0);
+    ASSERT_TRUE(m_pkWin->IsEffectAttached());
+    EXPECT_EQ(pkEffect->GetParent(), m_pkWin->GetSlot());
+    EXPECT_FLOAT_EQ(pkEffect->GetTranslate().x, -130.0f);
+    EXPECT_FLOAT_EQ(pkEffect->GetTranslate().z, 50.0f);
+    EXPECT_FLOAT_EQ(m_pkWin->GetAlphaStep(), sample_crafting::kKarisLength * 0.01f);
+    // The crystals start apart and meet in the slot's middle.
+    NiAVObject* pkCrystal = pkEffect->FindObjectByName("Crystal");
+    ASSERT_NE(pkCrystal, nullptr);
+    m_pkWin->GetSlot()->UpdateNode(100.0f, true);
+    const NiPoint3 kStart = pkCrystal->GetTranslate();
+    Frames(100.05f, 100.0f + sample_crafting::kKarisLength * 0.8f);
+    m_pkWin->GetSlot()->UpdateNode(100.0f + sample_crafting::kKarisLength * 0.8f, true);
+    const NiPoint3 kMet = pkCrystal->GetTranslate();
+    EXPECT_GT(std::fabs(kStart.x - kMet.x) + std::fabs(kStart.y - kMet.y), 20.0f);
+    EXPECT_NEAR(kMet.x, 146.0f, 0.5f) << "at the slot's middle: 146 - 130 = 16 of the 32 pixel slot";
+    EXPECT_NEAR(kMet.y, 151.0f, 0.5f);
+    EXPECT_TRUE(m_kGame.m_kSent.empty()) << "not while the effect runs";
+    EXPECT_TRUE(m_pkWin->GetGlow()->IsVisible());
+    Frames(100.0f + sample_crafting::kKarisLength + 0.05f, 100.0f + sample_crafting::kKarisLength + 0.2f);
+    EXPECT_EQ(m_kGame.m_kSent, (std::vector<WindowRequest>{{12, 42, {9}}}));
+    EXPECT_FALSE(m_pkWin->IsEffectAttached());
+    EXPECT_EQ(pkEffect->GetParent(), nullptr);
 }
 
 TEST_F(MakeKarisWinTest, ClosingAlwaysEndsTheService)

@@ -68,6 +68,7 @@ protected:
         m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
 
         ASSERT_TRUE(WriteSampleMiniHouseModels(m_kFolder.Root().string() + "/"));
+        ASSERT_TRUE(WriteFurnitureSelectEffect(m_kFolder.Root().string() + "/"));
         os::SetModuleFileNameOverride(m_kFolder.Path("Marova"));
         ResetResourcePathsForTest();
         DataTableWriter kItems(ItemInfoTable::kLayoutId);
@@ -246,4 +247,46 @@ TEST_F(MiniHouseRoomGLTest, TheWallsAreDrawnFromInsideTheRoomBehindItsFurniture)
             EXPECT_TRUE(Shows(Seen(-100, 60), kWallColour, 32)) << "above the chair " << std::hex << Seen(-100, 60);
         }
     }
+}
+
+// The sample set's select effect on screen: a selected chair seen from above glows gold along the
+// edges of its top while its middle keeps the chair's colour; another chair selected takes the
+// glow over and the first is plain again.
+TEST_F(MiniHouseRoomGLTest, TheSelectedPieceGlowsGoldAlongItsEdges)
+{
+    ASSERT_EQ(House().AddFurniture(5, kChairItemId, NiPoint3(-40, 0, 0), 0.0f, 0), 1);
+    ASSERT_EQ(House().AddFurniture(6, kChairItemId, NiPoint3(40, 0, 0), 0.0f, 0), 1);
+    // 128 pixels over 160 units about the two chairs: each chair's top is 32 pixels wide.
+    const NiViewFrustum kView{-80.0f, 80.0f, 80.0f, -80.0f, 1.0f, 5000.0f, true};
+    World().SetMainFrustum(kView);
+    World().SetSkyFrustum(kView);
+    World().GetCamera()->SetFrustum(kView);
+    World().GetCamera()->Update(0.0f);
+    const auto Seen = [](const std::vector<uint32_t>& kPixels, float fX, float fY) {
+        const uint32_t uiColumn = uint32_t((fX + 80.0f) / 160.0f * kSize);
+        const uint32_t uiRow = uint32_t((80.0f - fY) / 160.0f * kSize);
+        return kPixels[uiRow * kSize + uiColumn] & 0xFFFFFF;
+    };
+    // Gold added to the chair's red-brown: green far above the chair's own 48.
+    const auto Glows = [](uint32_t uiPixel) { return Channel(uiPixel, 8) > 150 && Channel(uiPixel, 16) > 220; };
+    const std::vector<uint32_t> kPlain = Draw();
+    for (float fX : {-40.0f, 40.0f})
+    {
+        EXPECT_TRUE(Shows(Seen(kPlain, fX, 0), kChairColour)) << fX << " " << std::hex << Seen(kPlain, fX, 0);
+        EXPECT_FALSE(Glows(Seen(kPlain, fX + 18.5f, 0))) << fX << " " << std::hex << Seen(kPlain, fX + 18.5f, 0);
+    }
+
+    House().SelectFurniture(House().GetFurniture().Find(5), 1);
+    const std::vector<uint32_t> kFirst = Draw();
+    EXPECT_TRUE(Shows(Seen(kFirst, -40, 0), kChairColour)) << "the middle " << std::hex << Seen(kFirst, -40, 0);
+    for (const auto& kEdge : {std::pair<float, float>{-40 + 18.5f, 0}, {-40 - 18.5f, 0}, {-40, 18.5f}, {-40, -18.5f}})
+        EXPECT_TRUE(Glows(Seen(kFirst, kEdge.first, kEdge.second)))
+            << kEdge.first << " " << kEdge.second << " " << std::hex << Seen(kFirst, kEdge.first, kEdge.second);
+    EXPECT_FALSE(Glows(Seen(kFirst, 40 + 18.5f, 0))) << "the other chair stays plain";
+
+    House().SelectFurniture(House().GetFurniture().Find(6), 1);
+    const std::vector<uint32_t> kSecond = Draw();
+    EXPECT_TRUE(Glows(Seen(kSecond, 40 + 18.5f, 0))) << std::hex << Seen(kSecond, 40 + 18.5f, 0);
+    EXPECT_FALSE(Glows(Seen(kSecond, -40 + 18.5f, 0))) << std::hex << Seen(kSecond, -40 + 18.5f, 0);
+    EXPECT_TRUE(Shows(Seen(kSecond, -40 + 18.5f, 0), kChairColour)) << "the first chair plain again";
 }

@@ -10,6 +10,8 @@
 #include "engine/collision/NiColliderGroup.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/texture/NiTexture.h"
 #include "engine/core/scene/lights/NiAmbientLight.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
@@ -126,6 +128,16 @@ protected:
                 m_kSent.push_back({iDepartment, iCommand, std::vector<uint8_t>(pucBody, pucBody + iLength)});
             },
             [this] { return m_uiNow; }));
+    }
+
+    // The glow map of the piece's first shape (null without one).
+    NiTexturingMap* GlowOf(int32_t iHandle)
+    {
+        auto* pkRoot = static_cast<NiNode*>(RootOf(iHandle));
+        NiAVObject* pkShape = pkRoot != nullptr ? pkRoot->FindObjectByName("ChairBox") : nullptr;
+        auto* pkTexturing =
+            pkShape != nullptr ? static_cast<NiTexturingProperty*>(pkShape->GetProperty(NiProperty::TEXTURING)) : nullptr;
+        return pkTexturing != nullptr ? pkTexturing->GetMap(NiTexturingProperty::GLOW_INDEX) : nullptr;
     }
 
     NiAVObject* RootOf(int32_t iHandle)
@@ -660,6 +672,7 @@ TEST_F(MiniHouseWorldTest, VisitorsHoverSelectionAndRemoval)
 
     m_kHouse.SelectFurniture(pkFive, 1);
     EXPECT_EQ(m_kHouse.GetClickState(), 1);
+    EXPECT_EQ(GlowOf(5), nullptr) << "without the select effect's file nothing glows";
     int iOffers = 0;
     MiniHouseWorld::GetHooks().kOfferFurnitureEffect = [&](FurnitureObject* pkObject) {
         EXPECT_EQ(pkObject, pkFive);
@@ -690,6 +703,36 @@ TEST_F(MiniHouseWorldTest, VisitorsHoverSelectionAndRemoval)
     EXPECT_EQ(m_kHouse.RemoveFurniture(6, true), 8);
     EXPECT_EQ(m_kHouse.MoveFurniture(6, NiPoint3(), 1.0f), 0);
     EXPECT_EQ(m_kHouse.GetCollisionGroup()->GetCollideeCount(), 1u) << "only the remaining chair";
+}
+
+// The sample set's select effect read at the house's start: the selected piece's shapes carry a
+// copy of its glow map (the same picture), which moves with the selection and goes with it.
+TEST_F(MiniHouseWorldTest, TheWrittenSelectEffectGlowsOnTheSelectedPieceOnly)
+{
+    ASSERT_TRUE(WriteFurnitureSelectEffect(m_kFolder.Root().string() + "/"));
+    ASSERT_EQ(m_kHouse.InitMiniHouseState(m_spScene.get()), 1);
+    UseRecordingRequests();
+    m_kHouse.EnterMiniHouse(true);
+    ASSERT_EQ(m_kHouse.AddFurniture(5, kChairItemId, NiPoint3(), 0.0f, 0), 1);
+    ASSERT_EQ(m_kHouse.AddFurniture(6, kChairItemId, NiPoint3(90, 0, 0), 0.0f, 0), 1);
+    NiRefPtr<NiNode> spWritten = BuildFurnitureSelectEffect();
+    auto* pkFrame = static_cast<NiGeometry*>(spWritten->FindObjectByName("SelectFrame"));
+    ASSERT_NE(pkFrame, nullptr);
+    const NiTexturingMap* pkWrittenGlow =
+        static_cast<NiTexturingProperty*>(pkFrame->GetProperty(NiProperty::TEXTURING))->GetMap(NiTexturingProperty::GLOW_INDEX);
+    ASSERT_NE(pkWrittenGlow, nullptr);
+
+    m_kHouse.SelectFurniture(m_kHouse.GetFurniture().Find(5), 1);
+    ASSERT_NE(GlowOf(5), nullptr);
+    EXPECT_EQ(GlowOf(6), nullptr);
+    ASSERT_NE(GlowOf(5)->GetTexture(), nullptr);
+    EXPECT_TRUE(GlowOf(5)->GetTexture()->IsEqual(pkWrittenGlow->GetTexture())) << "the file's rim picture";
+    EXPECT_EQ(GlowOf(5)->GetClampMode(), uint32_t(NiTexturingMap::CLAMP_S_CLAMP_T));
+    m_kHouse.SelectFurniture(m_kHouse.GetFurniture().Find(6), 1);
+    EXPECT_EQ(GlowOf(5), nullptr);
+    EXPECT_NE(GlowOf(6), nullptr);
+    m_kHouse.SelectFurniture(nullptr, 0);
+    EXPECT_EQ(GlowOf(6), nullptr);
 }
 
 TEST_F(MiniHouseWorldTest, SeatsAndHouseCharacters)
