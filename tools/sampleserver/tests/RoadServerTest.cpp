@@ -487,6 +487,27 @@ TEST(WorldConnectionTest, StartDeleteAndRenameAnswersAndRefusals)
     EXPECT_TRUE(kClient.Take().empty());
 }
 
+namespace
+{
+// The world login of the sample account and the start of slot 0, their answers taken.
+void LogInAndStart(RoadClient& rkClient)
+{
+    rkClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+    rkClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(0));
+    rkClient.Take();
+}
+
+// The six settings requests the client sends after the zone accepted its login, in their order;
+// the answers.
+std::vector<Frame> AskTheSixSettings(RoadClient& rkClient)
+{
+    const int aaiRequests[6][2] = {{28, 2}, {28, 4}, {28, 12}, {28, 14}, {28, 10}, {31, 6}};
+    for (const auto& aiRequest : aaiRequests)
+        rkClient.Send(aiRequest[0], aiRequest[1]);
+    return rkClient.Take();
+}
+} // namespace
+
 // The world manager keeps the account's key map: the scenario's at first, answered on 28/15 so
 // that the game takes it; the game's stored one (28/22) replaces it for the next login, and a
 // body of another layout is refused and changes nothing.
@@ -496,14 +517,9 @@ TEST(WorldConnectionTest, AStoredKeyMapIsAnsweredAndReplacedByTheOneTheGameStore
     kScenario.kKeyMap = {{0, 0}, {0, 27}};
     SampleRoadState kState(kScenario);
     RoadClient kClient(kScenario, kState, false);
-    kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
-    kClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(0));
-    kClient.Take();
-    const int aaiRequests[6][2] = {{28, 2}, {28, 4}, {28, 12}, {28, 14}, {28, 10}, {31, 6}};
+    LogInAndStart(kClient);
     const auto KeyMapAnswer = [&]() {
-        for (const auto& aiRequest : aaiRequests)
-            kClient.Send(aiRequest[0], aiRequest[1]);
-        const std::vector<Frame> kOut = kClient.Take();
+        const std::vector<Frame> kOut = AskTheSixSettings(kClient);
         return kOut.size() == 6u ? kOut[3] : Frame{};
     };
     ReceivedSettings& kSettings = ReceivedSettings::Get();
@@ -552,13 +568,8 @@ TEST(WorldConnectionTest, TheSixSettingsRequestsAreAnsweredInOrderAndTheClientTa
     const SampleScenario kScenario = Scenario();
     SampleRoadState kState(kScenario);
     RoadClient kClient(kScenario, kState, false);
-    kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
-    kClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(0));
-    kClient.Take();
-    const int aaiRequests[6][2] = {{28, 2}, {28, 4}, {28, 12}, {28, 14}, {28, 10}, {31, 6}};
-    for (const auto& aiRequest : aaiRequests)
-        kClient.Send(aiRequest[0], aiRequest[1]);
-    const std::vector<Frame> kOut = kClient.Take();
+    LogInAndStart(kClient);
+    const std::vector<Frame> kOut = AskTheSixSettings(kClient);
     ASSERT_EQ(kOut.size(), 6u);
     const int aaiAnswers[6][2] = {{28, 3}, {28, 5}, {28, 13}, {28, 15}, {28, 11}, {31, 7}};
     for (size_t i = 0; i < 6; ++i)
