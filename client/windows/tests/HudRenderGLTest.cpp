@@ -333,6 +333,14 @@ TEST_F(HudRenderTest, AnnouncementLinesShowThenFadeOut)
 
 namespace
 {
+// The mini map over the whole of a 512 x 512 map picture: a map unit a pixel, bounds 0..511.
+void ShowWholePicture(MiniMapWin* pkWin, NiTexture* pkPicture)
+{
+    pkWin->SetMapScale(1.0f);
+    pkWin->SetMapBounds(0, 0, 511, 511);
+    pkWin->SetMapTexture(pkPicture);
+}
+
 // The view rows of states 0 to 9 name the sheet "Buffs" with cell 0 (icon cell u32 at 34, sheet
 // 32 bytes at 38); the table is loaded from the folder.
 bool LoadBuffViews(const std::string& kFolder)
@@ -560,10 +568,8 @@ TEST_F(HudRenderTest, MiniMapShowsTheMapNorthUpAroundThePlayerWithIconsOnlyInsid
     kGame.m_kNpc.fY = kGame.m_kMain.fY;
     MiniMapWin* pkWin = CreateMiniMapWin(nullptr, &kGame);
     ASSERT_NE(pkWin, nullptr);
-    pkWin->SetMapScale(1.0f);
-    pkWin->SetMapBounds(0, 0, 511, 511);
+    ShowWholePicture(pkWin, spMap.get());
     pkWin->SetZoomAllowed(true);
-    pkWin->SetMapTexture(spMap.get());
     std::vector<uint8_t> kSpawn(1 + MiniMapWin::kSpawnEntryBytes, 0);
     kSpawn[0] = 1;
     kSpawn[1] = 1;
@@ -621,10 +627,8 @@ TEST_F(HudRenderTest, TheMiniMapsPictureIsCutRoundByTheMaskOfItsScene)
     ASSERT_NE(pkWin->GetMapImage(), nullptr);
     EXPECT_EQ(pkWin->GetMapImage()->GetWidth(), 100);
     EXPECT_EQ(pkWin->GetMapImage()->GetHeight(), 100);
-    pkWin->SetMapScale(1.0f);
-    pkWin->SetMapBounds(0, 0, 511, 511);
+    ShowWholePicture(pkWin, spMap.get());
     pkWin->SetZoomAllowed(true);
-    pkWin->SetMapTexture(spMap.get());
     ASSERT_TRUE(Ui().OpenWindow(pkWin));
     pkWin->SetPosition(kLeft, kTop);
     const std::vector<uint32_t> kPixels = Draw();
@@ -666,9 +670,7 @@ TEST_F(HudRenderTest, TheScanSweepsGreenInsideTheMiniMapsView)
     os::SetModuleFileNameOverride("");
     ResetResourcePathsForTest();
     ASSERT_NE(pkWin, nullptr);
-    pkWin->SetMapScale(1.0f);
-    pkWin->SetMapBounds(0, 0, 511, 511);
-    pkWin->SetMapTexture(spMap.get());
+    ShowWholePicture(pkWin, spMap.get());
     ASSERT_TRUE(Ui().OpenWindow(pkWin));
     pkWin->SetPosition(kLeft, kTop);
     const auto Green = [](uint32_t p) { return (p >> 16 & 0xFF) < 140 && (p >> 8 & 0xFF) > 200 && (p & 0xFF) < 190; };
@@ -761,9 +763,7 @@ TEST_F(HudRenderTest, FullMapDrawsTheWholeMapNorthUpWithTheQuestAreaOfAChosenTar
     kGame.m_kMain.fX = kGame.m_kMain.fY = 64.0f * 50.0f;
     MiniMapWin* pkMini = CreateMiniMapWin(nullptr, &kGame);
     ASSERT_NE(pkMini, nullptr);
-    pkMini->SetMapScale(1.0f);
-    pkMini->SetMapBounds(0, 0, 511, 511);
-    pkMini->SetMapTexture(spMap.get());
+    ShowWholePicture(pkMini, spMap.get());
     auto* pkFull = static_cast<FullMapWin*>(pkMini->GetFullMap());
     SetFullMapFactory(nullptr);
     ASSERT_NE(pkFull, nullptr);
@@ -864,9 +864,7 @@ TEST_F(HudRenderTest, FullMapNpcMarkersDrawTheirPictogramWithTheQuestMarkOfTheNp
     kGame.m_kNpc.fY = 400.0f * 50.0f;
     MiniMapWin* pkMini = CreateMiniMapWin(nullptr, &kGame);
     ASSERT_NE(pkMini, nullptr);
-    pkMini->SetMapScale(1.0f);
-    pkMini->SetMapBounds(0, 0, 511, 511);
-    pkMini->SetMapTexture(spMap.get());
+    ShowWholePicture(pkMini, spMap.get());
     auto* pkFull = static_cast<FullMapWin*>(pkMini->GetFullMap());
     ASSERT_NE(pkFull, nullptr);
     std::vector<uint8_t> kSpawn(1 + MiniMapWin::kSpawnEntryBytes, 0);
