@@ -130,7 +130,7 @@ protected:
     void WriteMapTables()
     {
         const std::string kFolder = GetResMenuPath();
-        ASSERT_TRUE(WriteSampleLoadingFiles(kFolder, "LoadingSample"));
+        ASSERT_TRUE(statessets::CopySampleLoadingFiles(kFolder));
         DataTableWriter kMaps(MapInfoTable::kLayoutId);
         kMaps.SetScrambled(true);
         DataTableWriter kViews(MapViewInfoTable::kLayoutId);

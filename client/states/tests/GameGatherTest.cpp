@@ -10,6 +10,7 @@
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/catalogue/SetItemLookups.h"
@@ -117,6 +118,9 @@ protected:
     }
     void WriteTables()
     {
+        // Every load stores its digest and the store keeps one run's worth: the tests before this
+        // one in the program may have filled it.
+        DataFileChecksums::GetInstance().Reset();
         DataTableWriter kGather(GatherTable::kLayoutId);
         ASSERT_TRUE(kGather.AddRow(TableRowBuilder().PutU16(kHerbSkill).PutZeros(32).PutU32(1).PutText("Sickle", 96)
                                        .PutText("HerbBundle", 32).PutU32(4000)));

@@ -146,8 +146,8 @@ protected:
     void WriteMapFiles()
     {
         const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
-        ASSERT_TRUE(WriteSampleMaps(kProgram.c_str()));
-        ASSERT_TRUE(WriteSampleLoadingFiles(GetResMenuPath(), "LoadingSample"));
+        ASSERT_TRUE(statessets::CopySampleMaps(kProgram));
+        ASSERT_TRUE(statessets::CopySampleLoadingFiles(GetResMenuPath()));
         DataTableWriter kMaps(MapInfoTable::kLayoutId);
         for (const auto& [usId, pcName] : {std::pair<uint16_t, const char*>{1, "Hollowmere"}, {2, "Ashgate"}})
             kMaps.AddRow(TableRowBuilder().PutU16(usId).PutText(pcName, 12).PutZeros(32).PutU32(0).PutU32(0).PutU8(0).PutText(pcName, 12));

@@ -28,6 +28,7 @@
 #include "client/states/game/frame/GameWorldSteps.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
@@ -105,7 +106,7 @@ protected:
 
         // The first sample map, as the sample data set names it.
         const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
-        ASSERT_TRUE(WriteSampleMaps(kProgram.c_str()));
+        ASSERT_TRUE(statessets::CopySampleMaps(kProgram));
         DataTableWriter kWriter(MapInfoTable::kLayoutId);
         kWriter.AddRow(
             TableRowBuilder().PutU16(1).PutText("Hollowmere", 12).PutZeros(40).PutU8(0).PutText("Hollowmere", 12));

@@ -1,6 +1,6 @@
 #pragma once
-// The sample sets the state tests read (front-end files, window and HUD scenes, the character
-// selection and creation files), each written once per test program by its own writer and
+// The sample sets the state tests read (front-end files, loading screens, window and HUD scenes,
+// the character selection and creation files, the sample maps), each written once per test program by its own writer and
 // copied into the test's folder, as the window tests do: writing them anew for every test
 // (drawing and encoding their pictures under the sanitizers) was a large share of these tests'
 // time. Each test still gets a copy of its own that it may change.
@@ -8,6 +8,7 @@
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
+#include "client/world/zone/SampleMaps.h"
 #include "platform/os/tests/WrittenOnceFolder.h"
 
 #include <string>
@@ -19,6 +20,21 @@ inline bool CopySampleFrontEndFiles(const std::string& kMenuFolder)
 {
     return testfolders::CopyWrittenOnce("sample front-end files", kMenuFolder,
                                         [](const std::string& kWritten) { return WriteSampleFrontEndFiles(kWritten); });
+}
+
+// The loading screen's files, its image named "LoadingSample", into a menu folder.
+inline bool CopySampleLoadingFiles(const std::string& kMenuFolder)
+{
+    return testfolders::CopyWrittenOnce("sample loading files", kMenuFolder, [](const std::string& kWritten) {
+        return WriteSampleLoadingFiles(kWritten, "LoadingSample");
+    });
+}
+
+// The sample maps (terrain, scenes, zone files) into a program folder.
+inline bool CopySampleMaps(const std::string& kProgramFolder)
+{
+    return testfolders::CopyWrittenOnce("sample maps", kProgramFolder,
+                                        [](const std::string& kWritten) { return WriteSampleMaps(kWritten.c_str()); });
 }
 
 // The in-game window scenes into a program folder.

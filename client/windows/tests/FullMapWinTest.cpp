@@ -163,7 +163,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
         InstallMapWindowHooks();
         m_kGame.m_kRows = {FullMapGame::Row(1, "Rou", 1, "Roumen")};
     }

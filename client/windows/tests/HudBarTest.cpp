@@ -49,14 +49,14 @@ TEST_F(HudBarTest, BarsFailWithoutAnyOfTheirNodesAndLeaveNothingRegistered)
         CastingBarWin* pkProduct = CreateCastingBarWin(nullptr, 1);
         EXPECT_NE(pkProduct, nullptr) << pcNode;
         Ui().DestroyWindow(pkProduct);
-        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
     }
     for (const char* pcNode : {"Panel01", "Panel02", "Fill_HP", "Fill_HP_Start", "Fill_HP_End", "PickPoint"})
     {
         WriteBarSceneWithout("ProductBar.nif", pcNode);
         EXPECT_EQ(CreateGatherBarWin(nullptr), nullptr) << pcNode;
         EXPECT_EQ(CreateCastingBarWin(nullptr, 1) == nullptr, std::string(pcNode) != "PickPoint") << pcNode;
-        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
     }
 }
 

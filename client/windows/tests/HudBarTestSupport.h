@@ -34,7 +34,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
     }
     void TearDown() override
     {

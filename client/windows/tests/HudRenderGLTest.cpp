@@ -364,7 +364,7 @@ bool IsGreen(uint32_t p)
 
 TEST_F(HudRenderTest, BuffWindowDrawsItsIconsInRowsAndTintsRedOnlyWhileStatesOverflow)
 {
-    ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+    ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
     windowtest::Textures()[90] = MakeTexture(16, 16, [](uint32_t, uint32_t) {
         return std::array<uint8_t, 4>{0, 255, 0, 255};
     });
@@ -430,7 +430,7 @@ NiTexture* SampleStateSheetOf(const char* pcName)
 TEST_F(HudRenderTest, TheSampleHasteStunAndShieldStatesDrawTheirOwnPicturesInTheBuffWindow)
 {
     // The sample data set's abnormal states and the sample state sheet (ARGB, 16 x 16 cells).
-    ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+    ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
     ASSERT_TRUE(WriteSampleCharacterTables(m_kDir));
     const std::string kData = os::WithTrailingSeparator(m_kDir);
     ASSERT_TRUE(AbStateViewTable::Load((kData + AbStateViewTable::kFileName).c_str()));
@@ -549,7 +549,7 @@ char Quadrant(uint32_t p)
 
 TEST_F(HudRenderTest, MiniMapShowsTheMapNorthUpAroundThePlayerWithIconsOnlyInsideTheCircle)
 {
-    ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+    ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
     // Interface pictures with a 4-texel opaque border and a clear middle, so the map shows
     // through the view's frame pictures.
     windowtest::Textures()[4] = MakeTexture(32, 32, [](uint32_t x, uint32_t y) {
@@ -752,7 +752,7 @@ public:
 
 TEST_F(HudRenderTest, FullMapDrawsTheWholeMapNorthUpWithTheQuestAreaOfAChosenTarget)
 {
-    ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+    ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
     SetFullMapFactory(&MakeFullMapOfMiniMap);
     NiRefPtr<NiSourceTexture> spMap = MakeTexture(512, 512, [](uint32_t x, uint32_t y) {
         if (y < 256)

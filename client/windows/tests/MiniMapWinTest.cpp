@@ -139,7 +139,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
         m_kGame.m_kMain.fX = 256.0f * kUnit;
         m_kGame.m_kMain.fY = 256.0f * kUnit;
     }

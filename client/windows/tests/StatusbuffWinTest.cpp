@@ -47,7 +47,7 @@ protected:
     void SetUp() override
     {
         WindowTest::SetUp();
-        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
     }
     StatusbuffWin* Make(uint32_t uiKind)
     {

@@ -13,6 +13,7 @@
 #include "client/windows/chat/ChatSpamSettings.h"
 #include "client/windows/chat/ChatWindowOwner.h"
 #include "client/windows/pattern/WindowClock.h"
+#include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/tests/EngineStartupScope.h"
@@ -34,6 +35,15 @@ inline bool CopySampleWindowScenes(const std::string& kDir)
 {
     return testfolders::CopyWrittenOnce("sample window scenes", kDir,
                                         [](const std::string& kWritten) { return WriteSampleWindowScenes(kWritten); });
+}
+
+// The sample HUD scenes, with the interface skin and the icon sheets they use, written into kDir
+// (written once per test program, copied for each test: writing them drew and encoded their
+// pictures again for every test).
+inline bool CopySampleHudScenes(const std::string& kDir)
+{
+    return testfolders::CopyWrittenOnce("sample HUD scenes", kDir,
+                                        [](const std::string& kWritten) { return WriteSampleHudScenes(kWritten); });
 }
 
 inline std::string& MenuFolder()

@@ -287,7 +287,7 @@ TEST_F(DayCycleTest, TheSampleMapsEnvironmentSceneRunsTheirDay)
 {
     const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path("program"));
     ASSERT_TRUE(os::CreateDirectories(kProgram.c_str()));
-    ASSERT_TRUE(WriteSampleMaps(kProgram.c_str()));
+    ASSERT_TRUE(worldtest::CopySampleMaps(kProgram));
     ASSERT_TRUE(m_kWorld.LoadEnvSet((kProgram + "ResMap\\field\\Hollowmere\\EnvSet.nif").c_str()));
     // Midnight: a cool, still bright light; noon: white light under the map's own fog colour;
     // evening: a warm light.

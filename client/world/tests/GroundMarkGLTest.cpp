@@ -51,7 +51,7 @@ protected:
         m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 0.0f));
 
         m_kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
-        ASSERT_TRUE(WriteSampleMaps(m_kProgram.c_str()));
+        ASSERT_TRUE(worldtest::CopySampleMaps(m_kProgram));
         ASSERT_TRUE(WriteSampleMarkScenes(m_kFolder.HostPath("").c_str()));
         ASSERT_TRUE(WriteSampleGroundItems(m_kFolder.HostPath("").c_str()));
         DataTableWriter kMaps(MapInfoTable::kLayoutId);

@@ -61,7 +61,7 @@ protected:
         m_spPrevious = ImageConverterBase::GetCurrent();
         ImageConverterBase::SetCurrent(new ImageConverter());
         const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
-        ASSERT_TRUE(WriteSampleMaps(kProgram.c_str()));
+        ASSERT_TRUE(worldtest::CopySampleMaps(kProgram));
         DataTableWriter kWriter(MapInfoTable::kLayoutId);
         kWriter.AddRow(TableRowBuilder().PutU16(1).PutText("Hollowmere", 12).PutZeros(32).PutU32(0).PutU32(0).PutU8(0).PutText("Hollowmere", 12));
         ASSERT_TRUE(kWriter.WriteFile(m_kFolder.Path("MapInfo.qzt").c_str()));

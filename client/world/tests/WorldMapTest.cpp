@@ -47,7 +47,7 @@ protected:
         m_spPrevious = ImageConverterBase::GetCurrent();
         ImageConverterBase::SetCurrent(new ImageConverter());
         m_kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
-        ASSERT_TRUE(WriteSampleMaps(m_kProgram.c_str()));
+        ASSERT_TRUE(worldtest::CopySampleMaps(m_kProgram));
         WriteMapInfo({{1, "Hollowmere", 0, "Hollowmere"}, {2, "Ashgate", 0, "Ashgate"}, {3, "Kind4", 4, "Ashgate"},
                       {4, "Rou", 0, "Rou"}, {5, "Roux", 0, "Roux"}, {6, "Short", 0, "", true}});
         ASSERT_TRUE(m_kWorld.Initialize(128.0f, 96.0f));
@@ -194,7 +194,7 @@ TEST_F(WorldMapTest, LoadFailureTable)
         if (kCase.bRemoveGrid)
             os::DeleteFileA((m_kProgram + "ResMap\\field\\Ashgate\\Ashgate.qzbd").c_str());
         EXPECT_EQ(LoadMap(kCase.pcMap), kCase.bLoads) << kCase.pcWhat;
-        ASSERT_TRUE(WriteSampleMaps(m_kProgram.c_str()));
+        ASSERT_TRUE(worldtest::CopySampleMaps(m_kProgram));
     }
     int iMapIdErrors = 0;
     for (const auto& kBox : kBoxes.Boxes())

@@ -111,7 +111,7 @@ protected:
 // Loads the sample map "Ashgate" (written into the folder) into the world.
 void LoadAshgate(WorldMap& rkWorld, worldtest::TempFolder& rkFolder, const std::string& kProgram)
 {
-    ASSERT_TRUE(WriteSampleMaps(kProgram.c_str()));
+    ASSERT_TRUE(worldtest::CopySampleMaps(kProgram));
     DataTableWriter kWriter(MapInfoTable::kLayoutId);
     kWriter.AddRow(TableRowBuilder().PutU16(2).PutText("Ashgate", 12).PutZeros(40).PutU8(0).PutText("Ashgate", 12));
     ASSERT_TRUE(kWriter.WriteFile(rkFolder.Path("MapInfo.qzt").c_str()));

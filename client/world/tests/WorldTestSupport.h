@@ -1,12 +1,14 @@
 #pragma once
-// Shared helpers of the world tests: a private temporary folder for map files, and a scope that
-// records message boxes instead of showing them.
+// Shared helpers of the world tests: a private temporary folder for map files, the sample maps
+// written once per test program, and a scope that records message boxes instead of showing them.
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
+#include "client/world/zone/SampleMaps.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
+#include "platform/os/tests/WrittenOnceFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +22,15 @@
 
 namespace worldtest
 {
+// The sample maps into a program folder (ending in a separator): written once per test program
+// and copied for each test (writing them anew drew and encoded their terrain and textures every
+// time), so each test still has a copy it may change.
+inline bool CopySampleMaps(const std::string& kProgramFolder)
+{
+    return testfolders::CopyWrittenOnce("sample maps", kProgramFolder,
+                                        [](const std::string& kWritten) { return WriteSampleMaps(kWritten.c_str()); });
+}
+
 class TempFolder
 {
 public:

@@ -38,7 +38,7 @@ protected:
         WindowTest::SetUp();
         StartRenderer(kWidth, kHeight, true);
         m_kFolder.emplace();
-        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
         ASSERT_TRUE(WriteSampleNpcDialogScenes(m_kFolder->Root().string()));
         hudtest::LoadTexts(m_kFolder->Root(), {{0x9AE7FBE7u, "Farewell"}});
         const std::string kMobs = (m_kFolder->Root() / "MobInfo.qzt").string();

@@ -232,7 +232,7 @@ protected:
         ASSERT_NE(m_pkBook, nullptr);
         ASSERT_TRUE(m_pkBook->Reserve(m_pkBook->GetQuestData()->GetQuestCount()));
         m_pkBook->ResetEntries();
-        ASSERT_TRUE(WriteSampleHudScenes(m_kDir));
+        ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
         const std::filesystem::path kFolder(m_kDir);
         hudtest::LoadTexts(kFolder, {{kCloseKey, "Farewell"}, {kChooseKey, "Choose a reward first."},
                                      {kNextButtonTextKey, "Next"}, {0xEF584E26u, "Quests"},

@@ -7,6 +7,7 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ShopItemLists.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -99,6 +100,9 @@ public:
         m_kRoot = std::filesystem::temp_directory_path() /
                   ("marova_npcshop_" + std::to_string(::getpid()) + "_" + std::to_string(++s_iSerial));
         std::filesystem::create_directories(m_kRoot);
+        // Every load stores its digest and the store keeps one run's worth: the tests before this
+        // one in the program may have filled it.
+        DataFileChecksums::GetInstance().Reset();
         DataTableWriter kInfo(ItemInfoTable::kLayoutId);
         DataTableWriter kView(ItemViewInfoTable::kLayoutId);
         for (const ShopItem& k : kItems)
