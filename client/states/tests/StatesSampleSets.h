@@ -6,15 +6,19 @@
 // time. Each test still gets a copy of its own that it may change.
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/select/SampleCharSelectFiles.h"
-#include "client/windows/sample/SampleHudScenes.h"
-#include "client/windows/sample/SampleWindowScenes.h"
-#include "client/world/zone/SampleMaps.h"
+#include "client/windows/tests/WindowSampleSets.h"
+#include "client/world/tests/WorldSampleSets.h"
 #include "platform/os/tests/WrittenOnceFolder.h"
 
 #include <string>
 
 namespace statessets
 {
+// The sets the layers below already copy this way.
+using windowtest::CopySampleHudScenes;
+using windowtest::CopySampleWindowScenes;
+using worldtest::CopySampleMaps;
+
 // The front-end files (account, game, loading and tips scenes) into a menu folder.
 inline bool CopySampleFrontEndFiles(const std::string& kMenuFolder)
 {
@@ -28,27 +32,6 @@ inline bool CopySampleLoadingFiles(const std::string& kMenuFolder)
     return testfolders::CopyWrittenOnce("sample loading files", kMenuFolder, [](const std::string& kWritten) {
         return WriteSampleLoadingFiles(kWritten, "LoadingSample");
     });
-}
-
-// The sample maps (terrain, scenes, zone files) into a program folder.
-inline bool CopySampleMaps(const std::string& kProgramFolder)
-{
-    return testfolders::CopyWrittenOnce("sample maps", kProgramFolder,
-                                        [](const std::string& kWritten) { return WriteSampleMaps(kWritten.c_str()); });
-}
-
-// The in-game window scenes into a program folder.
-inline bool CopySampleWindowScenes(const std::string& kProgramFolder)
-{
-    return testfolders::CopyWrittenOnce("sample window scenes", kProgramFolder,
-                                        [](const std::string& kWritten) { return WriteSampleWindowScenes(kWritten); });
-}
-
-// The HUD scenes into a program folder.
-inline bool CopySampleHudScenes(const std::string& kProgramFolder)
-{
-    return testfolders::CopyWrittenOnce("sample HUD scenes", kProgramFolder,
-                                        [](const std::string& kWritten) { return WriteSampleHudScenes(kWritten); });
 }
 
 // The character selection files into a menu folder.

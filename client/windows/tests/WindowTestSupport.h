@@ -16,6 +16,7 @@
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/sample/UiSceneWriter.h"
+#include "client/windows/tests/WindowSampleSets.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/os/OsServices.h"
 #include "platform/os/tests/WrittenOnceFolder.h"
@@ -29,23 +30,6 @@
 
 namespace windowtest
 {
-// The sample window scenes written into kDir (written once per test program, copied for each
-// test).
-inline bool CopySampleWindowScenes(const std::string& kDir)
-{
-    return testfolders::CopyWrittenOnce("sample window scenes", kDir,
-                                        [](const std::string& kWritten) { return WriteSampleWindowScenes(kWritten); });
-}
-
-// The sample HUD scenes, with the interface skin and the icon sheets they use, written into kDir
-// (written once per test program, copied for each test: writing them drew and encoded their
-// pictures again for every test).
-inline bool CopySampleHudScenes(const std::string& kDir)
-{
-    return testfolders::CopyWrittenOnce("sample HUD scenes", kDir,
-                                        [](const std::string& kWritten) { return WriteSampleHudScenes(kWritten); });
-}
-
 inline std::string& MenuFolder()
 {
     static std::string s_kFolder;

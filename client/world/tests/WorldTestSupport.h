@@ -5,6 +5,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
+#include "client/world/tests/WorldSampleSets.h"
 #include "client/world/zone/SampleMaps.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -22,15 +23,6 @@
 
 namespace worldtest
 {
-// The sample maps into a program folder (ending in a separator): written once per test program
-// and copied for each test (writing them anew drew and encoded their terrain and textures every
-// time), so each test still has a copy it may change.
-inline bool CopySampleMaps(const std::string& kProgramFolder)
-{
-    return testfolders::CopyWrittenOnce("sample maps", kProgramFolder,
-                                        [](const std::string& kWritten) { return WriteSampleMaps(kWritten.c_str()); });
-}
-
 class TempFolder
 {
 public:
