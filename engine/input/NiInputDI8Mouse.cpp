@@ -49,13 +49,29 @@ uint32_t NiInputDI8Mouse::Update()
     dinput::IDirectInputDevice8A* pkDevice = m_kDevice.Get();
     int32_t aiSums[3] = {0, 0, 0};
     m_uiChangedButtons = 0;
+    bool bLeftForNextFrame = false;
 
     for (;;)
     {
         AcquireDevice();
         dinput::DIDEVICEOBJECTDATA kEvent;
         uint32_t uiCount = 1;
-        const dinput::HRESULT hr = pkDevice->GetDeviceData(sizeof(kEvent), &kEvent, &uiCount, 0);
+        // Each event is looked at before it is taken: a button's second change in one frame (the
+        // release of a click whose press and release both came since the last frame) stays in the
+        // buffer with everything after it, so that the game sees the press in this frame and the
+        // release in the next, however short the click was.
+        dinput::HRESULT hr = pkDevice->GetDeviceData(sizeof(kEvent), &kEvent, &uiCount, dinput::DIGDD_PEEK);
+        if (hr == dinput::DI_OK && uiCount != 0)
+        {
+            if (ChangesButtonAgain(kEvent.dwOfs))
+            {
+                m_uiLastResult = 0;
+                bLeftForNextFrame = true;
+                break;
+            }
+            uiCount = 1;
+            hr = pkDevice->GetDeviceData(sizeof(kEvent), &kEvent, &uiCount, 0);
+        }
         if (hr != dinput::DI_OK)
         {
             for (uint32_t uiButton = 0; uiButton < kButtonCount; ++uiButton)
@@ -105,7 +121,17 @@ uint32_t NiInputDI8Mouse::Update()
         if (!(m_uiChangedButtons & (1u << uiButton)))
             m_akButtons[uiButton].SaveState();
     }
-    uint32_t uiRest = dinput::INFINITE_COUNT;
-    pkDevice->GetDeviceData(sizeof(dinput::DIDEVICEOBJECTDATA), nullptr, &uiRest, 0);
+    if (!bLeftForNextFrame)
+    {
+        uint32_t uiRest = dinput::INFINITE_COUNT;
+        pkDevice->GetDeviceData(sizeof(dinput::DIDEVICEOBJECTDATA), nullptr, &uiRest, 0);
+    }
     return m_uiLastResult;
+}
+
+bool NiInputDI8Mouse::ChangesButtonAgain(uint32_t uiOffset) const
+{
+    if (uiOffset < dinput::DIMOFS_BUTTON0 || uiOffset > dinput::DIMOFS_BUTTON7)
+        return false;
+    return (m_uiChangedButtons & (1u << (uiOffset - dinput::DIMOFS_BUTTON0))) != 0;
 }

@@ -219,6 +219,31 @@ TEST_F(InputSystemTest, UpdatesKeyboardAndMouseEveryFrame)
     EXPECT_TRUE(pkKeyboard->IsKeyJustReleased(Code(dinput::DIK_F), uiModifiers));
 }
 
+TEST_F(InputSystemTest, QuickClickBetweenTwoFramesIsSeenPressedThenReleased)
+{
+    auto pkParams = MakeParams();
+    NiRefPtr<NiInputSystem> spSystem = Create(pkParams.get());
+    ASSERT_TRUE(spSystem && StartUp(spSystem.get()));
+    NiInputMouse* pkMouse = spSystem->GetMouse();
+    ASSERT_EQ(0u, Frame(spSystem.get()));
+    uint32_t uiModifiers = 0;
+
+    // A tap: the window system delivers the press and the release before the next frame.
+    kInput.PressMouseButton(0);
+    kInput.ReleaseMouseButton(0);
+    kInput.MoveMouse(4, 0);
+    ASSERT_EQ(0u, Frame(spSystem.get()));
+    EXPECT_TRUE(pkMouse->GetButton(0).IsJustPressed(uiModifiers));
+    EXPECT_EQ(0, pkMouse->GetAxisValue(NiInputMouse::kAxisX));  // the move came after the release
+    ASSERT_EQ(0u, Frame(spSystem.get()));
+    EXPECT_TRUE(pkMouse->GetButton(0).IsJustReleased(uiModifiers));
+    EXPECT_EQ(4, pkMouse->GetAxisValue(NiInputMouse::kAxisX));
+    ASSERT_EQ(0u, Frame(spSystem.get()));
+    EXPECT_FALSE(pkMouse->GetButton(0).IsJustPressed(uiModifiers));
+    EXPECT_FALSE(pkMouse->GetButton(0).IsJustReleased(uiModifiers));
+    EXPECT_EQ(0u, pkMouse->GetModifiers() & 0xFF);
+}
+
 TEST_F(InputSystemTest, ModifiersWaitForTheMouse)
 {
     auto pkParams = MakeParams();
