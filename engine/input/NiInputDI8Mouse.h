@@ -19,10 +19,13 @@ public:
     NiInputDI8Mouse(InputDeviceDescription* pkDescription, dinput::IDirectInputDevice8A* pkDevice, uint32_t uiMouseFlags);
 
     // Reads the buffered events: movement summed per axis, buttons pressed and released. Each
-    // button changes at most once per update: an event that would change a button a second time
-    // (the release of a click shorter than a frame) ends the read and stays buffered with the
-    // events after it for the next update, so a press and its release are always seen in two
-    // updates; otherwise the read goes on to the end of the buffer and anything left is dropped.
+    // button changes at most once per update, and the pointer does not move after a button
+    // changed: an event that would change a button a second time (the release of a click shorter
+    // than a frame) or move the pointer after a change ends the read and stays buffered with the
+    // events after it for the next update (their X and Y movement is kept as the held-back
+    // movement), so a press and its release are always seen in two updates, each at the pointer's
+    // place of its moment; otherwise the read goes on to the end of the buffer and anything left
+    // is dropped.
     // A failed read (including a buffer overflow) releases all buttons, unacquires and answers
     // 0x80000009 (0x80000006 when lost). Buttons that did not change take their state as previous
     // state.
@@ -33,8 +36,11 @@ public:
     dinput::IDirectInputDevice8A* GetPlatformDevice() const { return m_kDevice.Get(); }
 
 private:
-    // Whether a buffered event at this offset is a button that already changed in this update.
-    bool ChangesButtonAgain(uint32_t uiOffset) const;
+    // Whether a buffered event at this offset waits for the next update: a button that already
+    // changed in this update, or X or Y movement after any button changed.
+    bool WaitsForNextUpdate(uint32_t uiOffset) const;
+    // Sums the X and Y movement of the events left in the buffer into the held-back movement.
+    void SumHeldBackMovement();
 
     DI8DeviceHandle m_kDevice;
     int32_t m_iBufferSize = kBufferEvents;

@@ -357,13 +357,16 @@ TEST_F(MouseRecordTest, EventsOfOneFrameSumAndButtonsFollow)
 }
 
 // Clicks however short: each frame's edges of the left button, written "P" (just pressed), "R"
-// (just released) or "." (neither), and the X movement each frame shows. A button changes once
-// per frame; the change that would be its second waits, with the events after it, for the next
-// frame, so no edge is lost and none is seen twice.
+// (just released) or "." (neither), the X movement each frame shows and the X movement it holds
+// back. A button changes once per frame and the pointer does not move after a change: the event
+// that would change a button a second time, or move the pointer after a change, waits with the
+// events after it for the next frame, so no edge is lost, none is seen twice, and each is seen
+// where the pointer was at its moment.
 TEST_F(MouseRecordTest, ClicksShorterThanAFrameAreSeenDownThenUp)
 {
     constexpr uint32_t kLeft = dinput::DIMOFS_BUTTON0;
     constexpr uint32_t kRight = dinput::DIMOFS_BUTTON0 + 1;
+    constexpr uint32_t kX = dinput::DIMOFS_X;
     struct Event
     {
         int iFrame;  // the frame before whose update the event arrives
@@ -376,21 +379,24 @@ TEST_F(MouseRecordTest, ClicksShorterThanAFrameAreSeenDownThenUp)
         std::vector<Event> kEvents;
         const char* pcLeftEdges;
         std::vector<int32_t> kMoves;
+        std::vector<int32_t> kHeldBack;
         uint32_t uiRightPressFrame;  // frame whose update shows the right button's press (0: none)
     };
+    const std::vector<int32_t> kNone = {0, 0, 0, 0};
     const Case kCases[] = {
-        {"a click inside one frame", {{0, kLeft, 0x80}, {0, kLeft, 0x00}}, "PR..", {0, 0, 0, 0}, 0},
-        {"a click held across frames", {{0, kLeft, 0x80}, {2, kLeft, 0x00}}, "P.R.", {0, 0, 0, 0}, 0},
-        {"movement after the quick click waits with its release",
-            {{0, dinput::DIMOFS_X, 5}, {0, kLeft, 0x80}, {0, kLeft, 0x00}, {0, dinput::DIMOFS_X, 3}}, "PR..",
-            {5, 3, 0, 0}, 0},
+        {"a click inside one frame", {{0, kLeft, 0x80}, {0, kLeft, 0x00}}, "PR..", kNone, kNone, 0},
+        {"a click held across frames", {{0, kLeft, 0x80}, {2, kLeft, 0x00}}, "P.R.", kNone, kNone, 0},
+        {"the pointer's move after the quick click waits for the frame after its release",
+            {{0, kX, 5}, {0, kLeft, 0x80}, {0, kLeft, 0x00}, {0, kX, 3}}, "PR..", {5, 0, 3, 0}, {3, 3, 0, 0}, 0},
         {"two clicks inside one frame are two clicks",
-            {{0, kLeft, 0x80}, {0, kLeft, 0x00}, {0, kLeft, 0x80}, {0, kLeft, 0x00}}, "PRPR", {0, 0, 0, 0}, 0},
+            {{0, kLeft, 0x80}, {0, kLeft, 0x00}, {0, kLeft, 0x80}, {0, kLeft, 0x00}}, "PRPR", kNone, kNone, 0},
         {"another button's press in the same frame is not held back",
-            {{0, kLeft, 0x80}, {0, kRight, 0x80}, {0, kLeft, 0x00}}, "PR..", {0, 0, 0, 0}, 1},
+            {{0, kLeft, 0x80}, {0, kRight, 0x80}, {0, kLeft, 0x00}}, "PR..", kNone, kNone, 1},
         {"the held-back release comes before later events of the next frame",
-            {{0, kLeft, 0x80}, {0, kLeft, 0x00}, {1, dinput::DIMOFS_X, 7}, {1, kLeft, 0x80}}, "PRP.",
-            {0, 7, 0, 0}, 0},
+            {{0, kLeft, 0x80}, {0, kLeft, 0x00}, {1, kX, 7}, {1, kLeft, 0x80}}, "PRP.", {0, 0, 7, 0}, {0, 7, 0, 0}, 0},
+        {"a drag: the move after the press comes in the next frame",
+            {{0, kLeft, 0x80}, {0, kX, 4}, {0, kX, 4}, {1, kX, 2}, {2, kLeft, 0x00}}, "P.R.", {0, 10, 0, 0},
+            {8, 0, 0, 0}, 0},
     };
     for (const Case& kCase : kCases)
     {
@@ -401,6 +407,7 @@ TEST_F(MouseRecordTest, ClicksShorterThanAFrameAreSeenDownThenUp)
         NiRefPtr<NiInputDI8Mouse> spMouse = new NiInputDI8Mouse(nullptr, pkDevice, 0x90000000);
         std::string kEdges;
         std::vector<int32_t> kMoves;
+        std::vector<int32_t> kHeldBack;
         uint32_t uiRightPressFrame = 0;
         for (int iFrame = 0; iFrame < 4; ++iFrame)
         {
@@ -412,11 +419,14 @@ TEST_F(MouseRecordTest, ClicksShorterThanAFrameAreSeenDownThenUp)
             const InputButton& kButton = spMouse->GetButton(0);
             kEdges += kButton.IsJustPressed(uiModifiers) ? 'P' : kButton.IsJustReleased(uiModifiers) ? 'R' : '.';
             kMoves.push_back(spMouse->GetAxisValue(NiInputMouse::kAxisX));
+            kHeldBack.push_back(spMouse->GetHeldBackMovement(NiInputMouse::kAxisX));
+            EXPECT_EQ(0, spMouse->GetHeldBackMovement(NiInputMouse::kAxisY));
             if (spMouse->GetButton(1).IsJustPressed(uiModifiers))
                 uiRightPressFrame = static_cast<uint32_t>(iFrame) + 1;
         }
         EXPECT_EQ(kCase.pcLeftEdges, kEdges);
         EXPECT_EQ(kCase.kMoves, kMoves);
+        EXPECT_EQ(kCase.kHeldBack, kHeldBack);
         EXPECT_EQ(kCase.uiRightPressFrame, uiRightPressFrame);
         EXPECT_TRUE(pkDevice->kEvents.empty());
     }

@@ -228,19 +228,27 @@ TEST_F(InputSystemTest, QuickClickBetweenTwoFramesIsSeenPressedThenReleased)
     ASSERT_EQ(0u, Frame(spSystem.get()));
     uint32_t uiModifiers = 0;
 
-    // A tap: the window system delivers the press and the release before the next frame.
+    // A tap, and the pointer moved on at once: the window system delivers the press, the release
+    // and the move before the next frame. The press is seen in that frame, the release in the
+    // next, both where the pointer was (the move is held back), and the move in the third.
     kInput.PressMouseButton(0);
     kInput.ReleaseMouseButton(0);
-    kInput.MoveMouse(4, 0);
+    kInput.MoveMouse(4, -2);
     ASSERT_EQ(0u, Frame(spSystem.get()));
     EXPECT_TRUE(pkMouse->GetButton(0).IsJustPressed(uiModifiers));
-    EXPECT_EQ(0, pkMouse->GetAxisValue(NiInputMouse::kAxisX));  // the move came after the release
+    EXPECT_EQ(0, pkMouse->GetAxisValue(NiInputMouse::kAxisX));
+    EXPECT_EQ(4, pkMouse->GetHeldBackMovement(NiInputMouse::kAxisX));
+    EXPECT_EQ(-2, pkMouse->GetHeldBackMovement(NiInputMouse::kAxisY));
     ASSERT_EQ(0u, Frame(spSystem.get()));
     EXPECT_TRUE(pkMouse->GetButton(0).IsJustReleased(uiModifiers));
-    EXPECT_EQ(4, pkMouse->GetAxisValue(NiInputMouse::kAxisX));
+    EXPECT_EQ(0, pkMouse->GetAxisValue(NiInputMouse::kAxisX));
+    EXPECT_EQ(4, pkMouse->GetHeldBackMovement(NiInputMouse::kAxisX));
     ASSERT_EQ(0u, Frame(spSystem.get()));
     EXPECT_FALSE(pkMouse->GetButton(0).IsJustPressed(uiModifiers));
     EXPECT_FALSE(pkMouse->GetButton(0).IsJustReleased(uiModifiers));
+    EXPECT_EQ(4, pkMouse->GetAxisValue(NiInputMouse::kAxisX));
+    EXPECT_EQ(-2, pkMouse->GetAxisValue(NiInputMouse::kAxisY));
+    EXPECT_EQ(0, pkMouse->GetHeldBackMovement(NiInputMouse::kAxisX));
     EXPECT_EQ(0u, pkMouse->GetModifiers() & 0xFF);
 }
 
