@@ -39,8 +39,13 @@ public:
     const InputAxis& GetAxis(uint32_t uiAxis) const { return m_akAxes[uiAxis]; }
     // The movement of this frame along an axis.
     int32_t GetAxisValue(uint32_t uiAxis) const { return m_akAxes[uiAxis].m_iValue; }
+    // The pointer's X (0) or Y (1) movement that came after the last event this frame's update
+    // read and waits for the next update (0 when nothing waits): the pointer's place as the window
+    // system tells it now, less this, is where it was at the buttons' changes of this frame.
+    int32_t GetHeldBackMovement(uint32_t uiAxis) const { return uiAxis < 2 ? m_aiHeldBackMove[uiAxis] : 0; }
 
 protected:
     InputAxis m_akAxes[3];
     InputButton m_akButtons[kButtonCount];
+    int32_t m_aiHeldBackMove[2] = {0, 0};
 };

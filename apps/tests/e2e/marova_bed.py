@@ -197,6 +197,14 @@ class XDisplay:
         self.xtst.XTestFakeButtonEvent(self.display, number, 1 if down else 0, 0)
         self._flush()
 
+    def tap(self, number):
+        """The button pressed and released in one go: both events reach the server together, as
+        a quick click or a touchpad tap does, and a program reading its events once a frame finds
+        them in one frame."""
+        self.xtst.XTestFakeButtonEvent(self.display, number, 1, 0)
+        self.xtst.XTestFakeButtonEvent(self.display, number, 0, 0)
+        self._flush()
+
     def top_window(self):
         """The top-level window on top of the others among those shown, as (id, width, height), or
         None."""
@@ -624,11 +632,12 @@ class Bed:
 
     # ---- Input --------------------------------------------------------------------------------------
 
-    # A key or button is held as long as a player's quick press, and over at least HOLD_FRAMES
-    # frames the program presented: the game samples its input once a frame, so a press must span
-    # frames, and a loaded machine draws fewer frames than a quick press spans. A pointer's move
-    # is given as long before a press: a press seen in the frame that first sees the pointer in
-    # its new place is a press at the old place followed by a drag (a right drag turns the camera).
+    # A key (and a held click's button) is held as long as a player's quick press, and over at
+    # least HOLD_FRAMES frames the program presented. A click is a person's click: the button goes
+    # down and up back to back, often inside one frame, and the game must see both. A pointer's
+    # move is given as long before a press: a press seen in the frame that first sees the pointer
+    # in its new place is a press at the old place followed by a drag (a right drag turns the
+    # camera).
     HOLD_SECONDS = 0.08
     # The first frame presented after an input may have been drawn before it: the second was
     # begun after it.
@@ -684,13 +693,28 @@ class Bed:
             else:
                 raise BedFailure("type_text types letters, digits, blanks and slashes only: " + repr(c))
 
-    def click(self, x, y, button=1):
+    def click(self, x, y, button=1, hold=False):
+        """A person's click at (x, y): the pointer moves there and rests until the program has
+        seen it arrive, then the button goes down and up back to back (a quick mouse click or a
+        touchpad tap, often inside one frame); hold=True keeps it down over frames instead (see
+        hold_click). Then the program draws the answer's first frames."""
         self.x.move(x, y)
         self.settle()
-        self.x.button(button, True)
-        self.settle()
-        self.x.button(button, False)
-        self.settle()
+        if hold:
+            self.x.button(button, True)
+            self.settle()
+            self.x.button(button, False)
+            self.settle()
+        else:
+            self.x.tap(button)
+            # The game sees the press in the first frame begun after the tap and the release in
+            # the frame after it: keys typed next (into a box the click focuses) come after that.
+            self.settle(frames=self.HOLD_FRAMES + 1)
+
+    def hold_click(self, x, y, button=1):
+        """A click whose button is held over HOLD_FRAMES frames and HOLD_SECONDS before it is let
+        go: only where a road means a press held down (a hold or the start of a drag)."""
+        self.click(x, y, button, hold=True)
 
     # ---- Steps ----------------------------------------------------------------------------------------
 

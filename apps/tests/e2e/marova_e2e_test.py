@@ -19,6 +19,7 @@ import select_road as select
 import leave_road as leave
 import options_road as options
 import display_road as display
+import quick_click_road as quick_click
 import inventory_road as inventory
 import trade_road as trade
 import private_store_road as private_store
@@ -315,9 +316,12 @@ def road_quest_party(bed):
 
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
-    drawn frame and the pointer agree (see SCREENS)."""
+    drawn frame and the pointer agree (see SCREENS); then quick clicks pick on this screen what
+    they point at: a selection figure, a creation card and a monster in the world
+    (quick_click_road.py)."""
     display.screen_covered(bed)
     display.login_by_clicks(bed)
+    quick_click.quick_click_steps(bed)
     display.close_window_cleanly(bed)
 
 

@@ -100,6 +100,8 @@ def start_character(bed):
     bed.step("avatars-shown")
     bed.click(*AVATAR0)
     bed.wait_region(GLOW0_RECT, GLOW_COLOUR, "the glow under the selected avatar", min_fraction=0.3)
+    if bed.server_count(r"<- 4/1 start slot") != 0:
+        raise BedFailure("one quick click on the figure sent a start request (4/1): it was seen twice")
     bed.step("avatar-selected")
     bed.click(*AVATAR0)
     bed.click(*AVATAR0)

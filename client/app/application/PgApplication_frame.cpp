@@ -102,6 +102,14 @@ void PgApplication::ProcessInput()
     int32_t iX = 0;
     int32_t iY = 0;
     GetAppWindow()->GetCursorPosition(iX, iY);
+    // The pointer where the mouse's update of this frame stopped reading: a click's release left
+    // for the next frame is seen where it happened, not where the pointer went after it.
+    if (m_spInputSystem != nullptr)
+        if (const NiInputMouse* pkMouse = m_spInputSystem->GetMouse())
+        {
+            iX -= pkMouse->GetHeldBackMovement(NiInputMouse::kAxisX);
+            iY -= pkMouse->GetHeldBackMovement(NiInputMouse::kAxisY);
+        }
     MapCursorToFrame(iX, iY);
     const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     if (kHooks.kSetCursorPosition)

@@ -69,21 +69,24 @@ public:
             std::memcpy(pvData, aucState, cbData < sizeof(aucState) ? cbData : sizeof(aucState));
         return hrState;
     }
-    dinput::HRESULT GetDeviceData(uint32_t, dinput::DIDEVICEOBJECTDATA* rgdod, uint32_t* pdwInOut, uint32_t) override
+    dinput::HRESULT GetDeviceData(uint32_t, dinput::DIDEVICEOBJECTDATA* rgdod, uint32_t* pdwInOut, uint32_t dwFlags) override
     {
         if (dinput::Failed(hrData))
             return hrData;
+        const bool bPeek = (dwFlags & dinput::DIGDD_PEEK) != 0;
         uint32_t uiMoved = 0;
-        while (uiMoved < *pdwInOut && !kEvents.empty())
+        while (uiMoved < *pdwInOut && uiMoved < kEvents.size())
         {
             if (rgdod)
-                rgdod[uiMoved] = kEvents.front();
-            kEvents.pop_front();
+                rgdod[uiMoved] = kEvents[uiMoved];
             ++uiMoved;
         }
+        if (!bPeek)
+            kEvents.erase(kEvents.begin(), kEvents.begin() + uiMoved);
         *pdwInOut = uiMoved;
         const dinput::HRESULT hr = hrData;
-        hrData = dinput::DI_OK;  // a scripted overflow is reported once
+        if (!bPeek)
+            hrData = dinput::DI_OK;  // a scripted overflow is reported once
         return hr;
     }
     dinput::HRESULT Poll() override { return hrPoll; }

@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 using input_test::FakeDevice;
 
 namespace input_records_test
@@ -328,8 +331,7 @@ TEST_F(MouseRecordTest, EventsOfOneFrameSumAndButtonsFollow)
     pkDevice->PushEvent(0, dinput::DIMOFS_X, static_cast<uint32_t>(-1));
     pkDevice->PushEvent(0, dinput::DIMOFS_Z, 120);
     pkDevice->PushEvent(0, dinput::DIMOFS_X, 10);
-    pkDevice->PushEvent(0, dinput::DIMOFS_BUTTON0 + 2, 0x80);  // pressed and released in one frame
-    pkDevice->PushEvent(0, dinput::DIMOFS_BUTTON0 + 2, 0x00);
+    pkDevice->PushEvent(0, dinput::DIMOFS_BUTTON0 + 2, 0x80);
     pkDevice->PushEvent(0, dinput::DIMOFS_BUTTON7, 0x80);
     pkDevice->PushEvent(0, 40, 0x80);  // unknown offset: ignored
     ASSERT_EQ(0u, kMouse.Update());
@@ -337,22 +339,97 @@ TEST_F(MouseRecordTest, EventsOfOneFrameSumAndButtonsFollow)
     EXPECT_EQ(-2, kMouse.GetAxisValue(NiInputMouse::kAxisY));
     EXPECT_EQ(120, kMouse.GetAxisValue(NiInputMouse::kAxisWheel));
     uint32_t uiModifiers = 0;
-    const InputButton& kMiddle = kMouse.GetButton(2);
-    EXPECT_EQ(0, kMiddle.m_ucDown);
-    EXPECT_EQ(1, kMiddle.m_ucPrevDown);
-    EXPECT_FALSE(kMiddle.IsJustPressed(uiModifiers));
-    EXPECT_TRUE(kMiddle.IsJustReleased(uiModifiers));
+    EXPECT_TRUE(kMouse.GetButton(2).IsJustPressed(uiModifiers));
     EXPECT_EQ(255, kMouse.GetButton(7).m_ucValue);
     EXPECT_TRUE(kMouse.GetButton(7).IsJustPressed(uiModifiers));
-    EXPECT_EQ(0x80u, kMouse.GetModifiers());
+    EXPECT_EQ(0x4u, uiModifiers);  // the word as before button 7's press: button 2 down
+    EXPECT_EQ(0x84u, kMouse.GetModifiers());
+    EXPECT_TRUE(pkDevice->kEvents.empty());
 
-    // Next frame: no movement, held button carries over and is no longer just pressed.
+    // Next frame: no movement, held buttons carry over and are no longer just pressed.
     ASSERT_EQ(0u, kMouse.Update());
     EXPECT_EQ(0, kMouse.GetAxisValue(NiInputMouse::kAxisX));
     EXPECT_EQ(13, kMouse.GetAxis(NiInputMouse::kAxisX).m_iPrevValue);
     EXPECT_EQ(1, kMouse.GetButton(7).m_ucDown);
     EXPECT_FALSE(kMouse.GetButton(7).IsJustPressed(uiModifiers));
-    EXPECT_FALSE(kMouse.GetButton(2).IsJustReleased(uiModifiers));
+    EXPECT_EQ(1, kMouse.GetButton(2).m_ucDown);
+    EXPECT_FALSE(kMouse.GetButton(2).IsJustPressed(uiModifiers));
+}
+
+// Clicks however short: each frame's edges of the left button, written "P" (just pressed), "R"
+// (just released) or "." (neither), the X movement each frame shows and the X movement it holds
+// back. A button changes once per frame and the pointer does not move after a change: the event
+// that would change a button a second time, or move the pointer after a change, waits with the
+// events after it for the next frame, so no edge is lost, none is seen twice, and each is seen
+// where the pointer was at its moment.
+TEST_F(MouseRecordTest, ClicksShorterThanAFrameAreSeenDownThenUp)
+{
+    constexpr uint32_t kLeft = dinput::DIMOFS_BUTTON0;
+    constexpr uint32_t kRight = dinput::DIMOFS_BUTTON0 + 1;
+    constexpr uint32_t kX = dinput::DIMOFS_X;
+    struct Event
+    {
+        int iFrame;  // the frame before whose update the event arrives
+        uint32_t uiOffset;
+        uint32_t uiData;
+    };
+    struct Case
+    {
+        const char* pcName;
+        std::vector<Event> kEvents;
+        const char* pcLeftEdges;
+        std::vector<int32_t> kMoves;
+        std::vector<int32_t> kHeldBack;
+        uint32_t uiRightPressFrame;  // frame whose update shows the right button's press (0: none)
+    };
+    const std::vector<int32_t> kNone = {0, 0, 0, 0};
+    const Case kCases[] = {
+        {"a click inside one frame", {{0, kLeft, 0x80}, {0, kLeft, 0x00}}, "PR..", kNone, kNone, 0},
+        {"a click held across frames", {{0, kLeft, 0x80}, {2, kLeft, 0x00}}, "P.R.", kNone, kNone, 0},
+        {"the pointer's move after the quick click waits for the frame after its release",
+            {{0, kX, 5}, {0, kLeft, 0x80}, {0, kLeft, 0x00}, {0, kX, 3}}, "PR..", {5, 0, 3, 0}, {3, 3, 0, 0}, 0},
+        {"two clicks inside one frame are two clicks",
+            {{0, kLeft, 0x80}, {0, kLeft, 0x00}, {0, kLeft, 0x80}, {0, kLeft, 0x00}}, "PRPR", kNone, kNone, 0},
+        {"another button's press in the same frame is not held back",
+            {{0, kLeft, 0x80}, {0, kRight, 0x80}, {0, kLeft, 0x00}}, "PR..", kNone, kNone, 1},
+        {"the held-back release comes before later events of the next frame",
+            {{0, kLeft, 0x80}, {0, kLeft, 0x00}, {1, kX, 7}, {1, kLeft, 0x80}}, "PRP.", {0, 0, 7, 0}, {0, 7, 0, 0}, 0},
+        {"a drag: the move after the press comes in the next frame",
+            {{0, kLeft, 0x80}, {0, kX, 4}, {0, kX, 4}, {1, kX, 2}, {2, kLeft, 0x00}}, "P.R.", {0, 10, 0, 0},
+            {8, 0, 0, 0}, 0},
+    };
+    for (const Case& kCase : kCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        FakeDevice* pkDevice = NewMouseDevice();
+        input_test::FakeDeviceRef kKeep(pkDevice);
+        pkDevice->AddRef();
+        NiRefPtr<NiInputDI8Mouse> spMouse = new NiInputDI8Mouse(nullptr, pkDevice, 0x90000000);
+        std::string kEdges;
+        std::vector<int32_t> kMoves;
+        std::vector<int32_t> kHeldBack;
+        uint32_t uiRightPressFrame = 0;
+        for (int iFrame = 0; iFrame < 4; ++iFrame)
+        {
+            for (const Event& kEvent : kCase.kEvents)
+                if (kEvent.iFrame == iFrame)
+                    pkDevice->PushEvent(0, kEvent.uiOffset, kEvent.uiData);
+            ASSERT_EQ(0u, spMouse->Update());
+            uint32_t uiModifiers = 0;
+            const InputButton& kButton = spMouse->GetButton(0);
+            kEdges += kButton.IsJustPressed(uiModifiers) ? 'P' : kButton.IsJustReleased(uiModifiers) ? 'R' : '.';
+            kMoves.push_back(spMouse->GetAxisValue(NiInputMouse::kAxisX));
+            kHeldBack.push_back(spMouse->GetHeldBackMovement(NiInputMouse::kAxisX));
+            EXPECT_EQ(0, spMouse->GetHeldBackMovement(NiInputMouse::kAxisY));
+            if (spMouse->GetButton(1).IsJustPressed(uiModifiers))
+                uiRightPressFrame = static_cast<uint32_t>(iFrame) + 1;
+        }
+        EXPECT_EQ(kCase.pcLeftEdges, kEdges);
+        EXPECT_EQ(kCase.kMoves, kMoves);
+        EXPECT_EQ(kCase.kHeldBack, kHeldBack);
+        EXPECT_EQ(kCase.uiRightPressFrame, uiRightPressFrame);
+        EXPECT_TRUE(pkDevice->kEvents.empty());
+    }
 }
 
 TEST_F(MouseRecordTest, PressAndClearKeepModifierWordInStep)

@@ -219,6 +219,39 @@ TEST_F(InputSystemTest, UpdatesKeyboardAndMouseEveryFrame)
     EXPECT_TRUE(pkKeyboard->IsKeyJustReleased(Code(dinput::DIK_F), uiModifiers));
 }
 
+TEST_F(InputSystemTest, QuickClickBetweenTwoFramesIsSeenPressedThenReleased)
+{
+    auto pkParams = MakeParams();
+    NiRefPtr<NiInputSystem> spSystem = Create(pkParams.get());
+    ASSERT_TRUE(spSystem && StartUp(spSystem.get()));
+    NiInputMouse* pkMouse = spSystem->GetMouse();
+    ASSERT_EQ(0u, Frame(spSystem.get()));
+    uint32_t uiModifiers = 0;
+
+    // A tap, and the pointer moved on at once: the window system delivers the press, the release
+    // and the move before the next frame. The press is seen in that frame, the release in the
+    // next, both where the pointer was (the move is held back), and the move in the third.
+    kInput.PressMouseButton(0);
+    kInput.ReleaseMouseButton(0);
+    kInput.MoveMouse(4, -2);
+    ASSERT_EQ(0u, Frame(spSystem.get()));
+    EXPECT_TRUE(pkMouse->GetButton(0).IsJustPressed(uiModifiers));
+    EXPECT_EQ(0, pkMouse->GetAxisValue(NiInputMouse::kAxisX));
+    EXPECT_EQ(4, pkMouse->GetHeldBackMovement(NiInputMouse::kAxisX));
+    EXPECT_EQ(-2, pkMouse->GetHeldBackMovement(NiInputMouse::kAxisY));
+    ASSERT_EQ(0u, Frame(spSystem.get()));
+    EXPECT_TRUE(pkMouse->GetButton(0).IsJustReleased(uiModifiers));
+    EXPECT_EQ(0, pkMouse->GetAxisValue(NiInputMouse::kAxisX));
+    EXPECT_EQ(4, pkMouse->GetHeldBackMovement(NiInputMouse::kAxisX));
+    ASSERT_EQ(0u, Frame(spSystem.get()));
+    EXPECT_FALSE(pkMouse->GetButton(0).IsJustPressed(uiModifiers));
+    EXPECT_FALSE(pkMouse->GetButton(0).IsJustReleased(uiModifiers));
+    EXPECT_EQ(4, pkMouse->GetAxisValue(NiInputMouse::kAxisX));
+    EXPECT_EQ(-2, pkMouse->GetAxisValue(NiInputMouse::kAxisY));
+    EXPECT_EQ(0, pkMouse->GetHeldBackMovement(NiInputMouse::kAxisX));
+    EXPECT_EQ(0u, pkMouse->GetModifiers() & 0xFF);
+}
+
 TEST_F(InputSystemTest, ModifiersWaitForTheMouse)
 {
     auto pkParams = MakeParams();
