@@ -35,6 +35,8 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/events/GameEvent.h"
+#include "client/states/game/quickslots/GameQuickSlotBars.h"
+#include "client/characters/items/ItemObject.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -2533,4 +2535,34 @@ TEST_F(GameStateInstallTest, TheZoomAndChatModeKeysReachTheMiniMapAndTheChatWind
     EXPECT_TRUE(pkMiniMap->IsZoomedIn());
     m_upGame->OnFrameWorkMessage(170, 0, 0);
     EXPECT_FALSE(pkMiniMap->IsZoomedIn());
+}
+
+// An equipped item used from a quick slot goes back to the bag through the inventory window: the
+// installed receiver asks for the move (12/18 {equipment slot, first free bag slot}).
+TEST_F(GameStateInstallTest, AnEquippedItemUsedFromAQuickSlotGoesBackToTheBag)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    ASSERT_NE(dynamic_cast<InventoryWin*>(m_upGame->GetWindows().m_pkInventoryWin), nullptr);
+    Inventory::Reset();
+    ItemRecord kRecord{};
+    kRecord[0] = 0xF4;
+    kRecord[1] = 0x01;
+    NiRefPtr<ItemObject> spWorn(new ChargedValueItem(kRecord));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(8, spWorn.get(), 5));
+    const auto& kUse = GetQuickSlotUseHooks().kUseEquipmentSlot;
+    ASSERT_TRUE(kUse);
+    ResetReportedSeams();
+    kUse(m_upGame.get(), 5);
+    NetworkManager::Instance().GetCurrentSession()->Flush();
+    const uint16_t usMove = (12 << 10) | 18;
+    const std::vector<uint8_t> kExpected{uint8_t(usMove & 0xFF), uint8_t(usMove >> 8), 5, 0};
+    EXPECT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            const auto kFrames = DecodeClientFrames(m_kZone.Received(), 0x0101);
+            return std::find(kFrames.begin(), kFrames.end(), kExpected) != kFrames.end();
+        },
+        3000));
+    EXPECT_TRUE(GetReportedSeams().empty());
+    Inventory::Reset();
+    CharMgr::Get().Reset();
 }
