@@ -142,6 +142,8 @@ ChatRequestCheck CheckActionRequest(bool bZone, int iDepartment, int iCommand, B
     case 2 * 1024 + 24: return Empty(rkPayload, "refusal off");
     case 19 * 1024 + 6: return Empty(rkPayload, "trade accepted");
     case 19 * 1024 + 3: return Empty(rkPayload, "trade declined");
+    case 19 * 1024 + 7: return Empty(rkPayload, "trade step");
+    case 19 * 1024 + 10: return Empty(rkPayload, "trade cancelled");
     case 4 * 1024 + 113: return Empty(rkPayload, "exit countdown");
     default: return {};
     }

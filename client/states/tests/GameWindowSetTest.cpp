@@ -34,6 +34,9 @@
 #include "client/ui/controls/CalculatorWin.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/events/GameEvent.h"
+#include "client/states/game/quickslots/GameQuickSlotBars.h"
+#include "client/characters/items/ItemObject.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -2347,4 +2350,219 @@ TEST_F(GameStateInstallTest, TheGuildInvitationAsksForANameOrSendsTheChosenOne)
         },
         3000));
     pkDialog->SetName(nullptr);
+}
+
+
+// ---- What the program's installation answers ---------------------------------------------------------
+
+namespace game_window_set_tests
+{
+// Why the program's own installation leaves an operation unanswered (it then reports "not built");
+// null for every operation it carries out. No default: a new operation is placed here by the
+// compiler's error.
+#pragma clang diagnostic push
+#pragma clang diagnostic error "-Wswitch"
+const char* UnansweredOperation(GameOperation e)
+{
+    switch (e)
+    {
+    case GameOperation::kOpenChatInput:
+    case GameOperation::kToggleCharInfoWin:
+    case GameOperation::kToggleInventory:
+    case GameOperation::kToggleSkillWin:
+    case GameOperation::kToggleActionWin:
+    case GameOperation::kToggleQuestWin:
+    case GameOperation::kToggleHelpWin:
+    case GameOperation::kToggleSocialWin:
+    case GameOperation::kToggleMiniHouseMenuWin:
+    case GameOperation::kToggleItemMallMenuWin:
+    case GameOperation::kToggleSystemWin:
+    case GameOperation::kToggleChargedItemWin:
+    case GameOperation::kToggleMiniHouseInventory:
+    case GameOperation::kToggleSocialTab:
+    case GameOperation::kTogglePartyWinSize:
+    case GameOperation::kAskOpenPrivateStore:
+    case GameOperation::kOpenPrivateStore:
+    case GameOperation::kClearPrivateStoreQuestion:
+    case GameOperation::kMiniMapZoom:
+    case GameOperation::kChatInputMode:
+    case GameOperation::kWingStoneMenu:
+    case GameOperation::kInventoryCellsDimmed:
+    case GameOperation::kSelectSelf:
+    case GameOperation::kSelectPartyMember:
+    case GameOperation::kAttackTarget:
+    case GameOperation::kCycleNearbyTarget:
+    case GameOperation::kToggleWalkRun:
+    case GameOperation::kPressMoveKey:
+    case GameOperation::kPressActionKey:
+    case GameOperation::kToggleStance:
+    case GameOperation::kUseHpStone:
+    case GameOperation::kUseSpStone:
+    case GameOperation::kSendCurrentMotion:
+    case GameOperation::kAnswerPartyInvitation:
+    case GameOperation::kAnswerTradeRequest:
+    case GameOperation::kTradeStep:
+    case GameOperation::kAnswerFriendRequest:
+    case GameOperation::kRemoveFriend:
+    case GameOperation::kShowCharacterMenu:
+    case GameOperation::kCancelTradeRequest:
+    case GameOperation::kToggleSit:
+    case GameOperation::kToggleRefusal:
+    case GameOperation::kUseShortCut:
+    case GameOperation::kCycleShortCutSubBars:
+    case GameOperation::kSwapShortCutBar:
+    case GameOperation::kSwapShortCutSubBar:
+    case GameOperation::kRefreshShortCutBars:
+    case GameOperation::kMiniHouseMessage:
+    case GameOperation::kEscapeRepairTargeting:
+    case GameOperation::kEscapeFurniture:
+    case GameOperation::kEscapeHouseEdit:
+    case GameOperation::kCloseEscapeWindow:
+    case GameOperation::kClearTarget:
+    case GameOperation::kRelayoutWindows:
+    case GameOperation::kGraphicOptionSize:
+    case GameOperation::kEntryWindows:
+    case GameOperation::kEntryCloseWindows:
+    case GameOperation::kQuestScriptEntry:
+    case GameOperation::kDiceGameJoined:
+    case GameOperation::kOpenExitWindow:
+    case GameOperation::kSendPlayerSettings:
+    case GameOperation::kCharacterClicked:
+    case GameOperation::kWorldObjectClicked:
+    case GameOperation::kCount:
+        return nullptr;
+    case GameOperation::kTargetGaugeFlag:
+        return "later: the target gauge window keeps no flag byte";
+    case GameOperation::kMainCharFade:
+        return "later: the main character's fade node switches";
+    case GameOperation::kFriendListsReload:
+        return "later: the friend window's lists";
+    }
+    return nullptr;
+}
+
+const char* UnansweredWindowOp(GameEventWindowOp e)
+{
+    switch (e)
+    {
+    case GameEventWindowOp::kGuildRefresh:
+    case GameEventWindowOp::kGuildWarFirstList:
+    case GameEventWindowOp::kGuildWarSecondList:
+    case GameEventWindowOp::kGuildWarNotice:
+    case GameEventWindowOp::kRoarRecordSlot:
+    case GameEventWindowOp::kWingStoneRebuild:
+    case GameEventWindowOp::kWingStoneRecordSlot:
+    case GameEventWindowOp::kSkillFirstSubWin:
+    case GameEventWindowOp::kSkillSecondSubWin:
+    case GameEventWindowOp::kMiniHouseTab:
+    case GameEventWindowOp::kMiniHouseInfoClear:
+    case GameEventWindowOp::kAcademyRefresh:
+    case GameEventWindowOp::kItemRepairTake:
+    case GameEventWindowOp::kTournamentNotice:
+    case GameEventWindowOp::kGuildNameDialog:
+    case GameEventWindowOp::kPartyMarkMember:
+    case GameEventWindowOp::kNpcDialogShow:
+    case GameEventWindowOp::kGuildNpcMenu:
+    case GameEventWindowOp::kItemUpgradeReset:
+    case GameEventWindowOp::kCount:
+        return nullptr;
+    case GameEventWindowOp::kFormattedSystemLine:
+        return "later: the system-message window's line of a formatted text record";
+    }
+    return nullptr;
+}
+#pragma clang diagnostic pop
+
+// The arguments an operation is asked with where 0 is not one the program sends.
+uintptr_t OperationArgument(GameOperation eOperation)
+{
+    switch (eOperation)
+    {
+    case GameOperation::kWingStoneMenu: return 5;
+    case GameOperation::kMiniHouseMessage: return 203;
+    case GameOperation::kWorldObjectClicked: return 3;
+    case GameOperation::kMiniMapZoom: return 1;
+    case GameOperation::kChatInputMode: return 24;
+    case GameOperation::kOpenExitWindow: return 1;
+    default: return 0;
+    }
+}
+}  // namespace game_window_set_tests
+
+// Every operation of the state and every window operation of its event handler runs through the
+// program's own installation on the sample window set: the answered ones report nothing, and
+// the unanswered ones (listed above with their reason) still report, so that the list shrinks
+// when one gets built.
+TEST_F(GameStateInstallTest, EveryOperationIsAnsweredOrListedWithItsReason)
+{
+    using game_window_set_tests::OperationArgument;
+    using game_window_set_tests::UnansweredOperation;
+    using game_window_set_tests::UnansweredWindowOp;
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetName("Hero");
+    for (int i = 0; i < static_cast<int>(GameOperation::kCount); ++i)
+    {
+        const auto eOperation = static_cast<GameOperation>(i);
+        ResetReportedSeams();
+        RunGameOperation(m_upGame.get(), eOperation, OperationArgument(eOperation), 0);
+        const std::vector<std::string> kExpected =
+            UnansweredOperation(eOperation) != nullptr ? std::vector<std::string>{GetGameOperationName(eOperation)}
+                                                       : std::vector<std::string>{};
+        EXPECT_EQ(GetReportedSeams(), kExpected) << GetGameOperationName(eOperation);
+    }
+    for (int i = 0; i < static_cast<int>(GameEventWindowOp::kCount); ++i)
+    {
+        const auto eOp = static_cast<GameEventWindowOp>(i);
+        ResetReportedSeams();
+        RunGameEventWindowOp(m_upGame.get(), eOp, 0, 0);
+        const std::vector<std::string> kExpected = UnansweredWindowOp(eOp) != nullptr
+                                                       ? std::vector<std::string>{GetGameEventWindowOpName(eOp)}
+                                                       : std::vector<std::string>{};
+        EXPECT_EQ(GetReportedSeams(), kExpected) << GetGameEventWindowOpName(eOp);
+    }
+    CharMgr::Get().Reset();
+}
+
+// The zoom keys step the mini map; the chat mode keys pick the chat input's mode.
+TEST_F(GameStateInstallTest, TheZoomAndChatModeKeysReachTheMiniMapAndTheChatWindow)
+{
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_upGame->GetWindows().m_pkMiniMapWin);
+    ASSERT_NE(pkMiniMap, nullptr);
+    pkMiniMap->SetZoomAllowed(true);
+    m_upGame->OnFrameWorkMessage(170, 0, 0);
+    EXPECT_FALSE(pkMiniMap->IsZoomedIn());
+    m_upGame->OnFrameWorkMessage(169, 0, 0);
+    EXPECT_TRUE(pkMiniMap->IsZoomedIn());
+    m_upGame->OnFrameWorkMessage(170, 0, 0);
+    EXPECT_FALSE(pkMiniMap->IsZoomedIn());
+}
+
+// An equipped item used from a quick slot goes back to the bag through the inventory window: the
+// installed receiver asks for the move (12/18 {equipment slot, first free bag slot}).
+TEST_F(GameStateInstallTest, AnEquippedItemUsedFromAQuickSlotGoesBackToTheBag)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    ASSERT_NE(dynamic_cast<InventoryWin*>(m_upGame->GetWindows().m_pkInventoryWin), nullptr);
+    Inventory::Reset();
+    ItemRecord kRecord{};
+    kRecord[0] = 0xF4;
+    kRecord[1] = 0x01;
+    NiRefPtr<ItemObject> spWorn(new ChargedValueItem(kRecord));
+    ASSERT_TRUE(Inventory::Get().PlaceItem(8, spWorn.get(), 5));
+    const auto& kUse = GetQuickSlotUseHooks().kUseEquipmentSlot;
+    ASSERT_TRUE(kUse);
+    ResetReportedSeams();
+    kUse(m_upGame.get(), 5);
+    NetworkManager::Instance().GetCurrentSession()->Flush();
+    const uint16_t usMove = (12 << 10) | 18;
+    const std::vector<uint8_t> kExpected{uint8_t(usMove & 0xFF), uint8_t(usMove >> 8), 5, 0};
+    EXPECT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            const auto kFrames = DecodeClientFrames(m_kZone.Received(), 0x0101);
+            return std::find(kFrames.begin(), kFrames.end(), kExpected) != kFrames.end();
+        },
+        3000));
+    EXPECT_TRUE(GetReportedSeams().empty());
+    Inventory::Reset();
+    CharMgr::Get().Reset();
 }

@@ -84,13 +84,7 @@ void AnnounceWin::Show(const char* pcText, uint8_t ucR, uint8_t ucG, uint8_t ucB
     if (fSeconds == 0.0f)
         fSeconds = kDefaultSeconds;
     if (bClear)
-    {
-        for (NiRefPtr<AnnounceTextNode>& spRow : m_aspRows)
-        {
-            spRow->SetText("");
-            spRow->Show(-1.0f);
-        }
-    }
+        ClearLines();
     else
     {
         m_aspRows[0]->CopyFrom(m_aspRows[1].get());
@@ -103,6 +97,17 @@ void AnnounceWin::Show(const char* pcText, uint8_t ucR, uint8_t ucG, uint8_t ucB
     pkNewest->SetText(pcText);
     pkNewest->Show(fSeconds);
     m_ucCallerColor = 0;
+}
+
+void AnnounceWin::ClearLines()
+{
+    for (NiRefPtr<AnnounceTextNode>& spRow : m_aspRows)
+    {
+        if (!spRow)
+            continue;
+        spRow->SetText("");
+        spRow->Show(-1.0f);
+    }
 }
 
 AnnounceWin* CreateAnnounceWin(PgEventSink* pkOwner)

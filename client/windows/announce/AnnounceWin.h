@@ -29,6 +29,8 @@ public:
     // otherwise rows move up one; the new bottom line takes the caller's colour when the
     // caller-colour flag is set (then cleared), else ColorInfo row 50.
     void Show(const char* pcText, uint8_t ucR, uint8_t ucG, uint8_t ucB, bool bClear, float fSeconds);
+    // Empties the three rows and hides them (display time -1); the next Show starts afresh.
+    void ClearLines();
     // The next Show uses the caller's colour.
     void SetCallerColor(bool bOn) { m_ucCallerColor = bOn ? 1 : 0; }
     bool GetCallerColor() const { return m_ucCallerColor != 0; }

@@ -130,3 +130,23 @@ TEST_F(AnnounceWinTest, CopyingAFadingRowKeepsItsRemainingAlpha)
     pkWin->GetRow(0)->CopyFrom(nullptr);  // nothing
     EXPECT_STREQ(TextOf(pkWin->GetRow(0)), "");
 }
+
+// Clearing the lines (the house's announcement on event 55 and when the edit mode ends) empties
+// and hides every row; the next line starts at the bottom of an empty window.
+TEST_F(AnnounceWinTest, ClearingTheLinesEmptiesAndHidesEveryRow)
+{
+    AnnounceWin* pkWin = CreateAnnounceWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    for (const char* pcText : {"one", "two", "three"})
+        pkWin->Show(pcText, 0, 0, 0, false, AnnounceTextNode::kForeverSeconds);
+    pkWin->ClearLines();
+    for (uint32_t i = 0; i < AnnounceWin::kRowCount; ++i)
+    {
+        EXPECT_STREQ(TextOf(pkWin->GetRow(i)), "") << i;
+        EXPECT_EQ(pkWin->GetRow(i)->GetDisplayTime(), -1.0f) << i;
+    }
+    pkWin->Show("four", 0, 0, 0, false, 0.0f);
+    EXPECT_STREQ(TextOf(pkWin->GetRow(0)), "");
+    EXPECT_STREQ(TextOf(pkWin->GetRow(1)), "");
+    EXPECT_STREQ(TextOf(pkWin->GetRow(2)), "four");
+}

@@ -15,6 +15,7 @@
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/ScreenDropTarget.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/announce/AnnounceWin.h"
 #include "client/windows/friends/HolyPromisWin.h"
 
 #include <cstdio>
@@ -43,8 +44,6 @@ constexpr const char* kWindowOpNames[] = {
     "Wing stone window slot",
     "Skill window first sub-window",
     "Skill window second sub-window",
-    "Mini-house announcement cleared",
-    "Mini-house join window reset",
     "Mini-house menu entry",
     "Mini-house information cleared",
     "Guild academy refresh",
@@ -239,15 +238,13 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
             RunGameEventWindowOp(this, GameEventWindowOp::kSkillFirstSubWin);
         return;
     case GameEventType::kMiniHouseAnnounceClear:
-        if (w.m_pkMHAnnounceWin != nullptr)
-            RunGameEventWindowOp(this, GameEventWindowOp::kMiniHouseAnnounceClear);
+        if (auto* pkAnnounce = dynamic_cast<AnnounceWin*>(w.m_pkMHAnnounceWin))
+            pkAnnounce->ClearLines();
         return;
     case GameEventType::kMiniHouseJoinReset:
+        // Empty texts in mode 2, then closed.
         if (w.m_pkMHJoinWin != nullptr)
-        {
-            RunGameEventWindowOp(this, GameEventWindowOp::kMiniHouseJoinReset);
-            Close(w.m_pkMHJoinWin);
-        }
+            CloseMiniHouseJoinWin();
         return;
     case GameEventType::kMiniHouseFirstTab:
         RunGameEventWindowOp(this, GameEventWindowOp::kMiniHouseTab, 0);

@@ -95,8 +95,6 @@ enum class GameEventWindowOp : int
     kWingStoneRecordSlot,    // 51, a: the inventory index (the window was opened)
     kSkillFirstSubWin,       // 53
     kSkillSecondSubWin,      // 65, a: the value
-    kMiniHouseAnnounceClear, // 55
-    kMiniHouseJoinReset,     // 56 (before the window is closed)
     kMiniHouseTab,           // 58 and 60, a: the menu entry
     kMiniHouseInfoClear,     // 59
     kAcademyRefresh,         // 69

@@ -7,7 +7,10 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/protocol/GameRequests.h"
 #include "client/windows/blocklist/BlockListWin.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/map/MiniMapWin.h"
 
 namespace
 {
@@ -144,6 +147,26 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         return true;
     case GameOperation::kClearTarget:
         rbResult = pkState->ClearTarget();
+        return true;
+    case GameOperation::kMiniMapZoom:
+        // The zoom keys step the mini map in (1) or out (0).
+        if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(pkState->GetWindows().m_pkMiniMapWin))
+        {
+            if (uiA != 0)
+                pkMiniMap->ZoomIn();
+            else
+                pkMiniMap->ZoomOut();
+        }
+        return true;
+    case GameOperation::kChatInputMode:
+        // The chat display window's mode events 20-24 select the input modes (whisper, party,
+        // guild, academy, say).
+        if (auto* pkChat = dynamic_cast<ChatDisplayWin2*>(pkState->GetWindows().m_pkChatDisplayWin);
+            pkChat != nullptr && uiA >= 20 && uiA <= 24)
+            pkChat->OnEvent5(uiA, 1);
+        return true;
+    case GameOperation::kTradeStep:
+        pkState->SendRequest(BuildEmptyRequest(19, 7, RequestRoute::Zone));
         return true;
     case GameOperation::kEntryWindows:
         // The receivers installed later (tips, target window, skill window) have done their part.

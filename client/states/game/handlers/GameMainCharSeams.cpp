@@ -19,6 +19,7 @@
 #include "client/ui/controls/AbStateIconBut.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/trade/UserTradeWin.h"
 #include "client/windows/map/MiniMapWin.h"
 
 #include <cstring>
@@ -54,12 +55,18 @@ void MainCharSeamAnswerBoxes()
 void InstallGameMainCharSeams()
 {
     // Before the own character dies the game closes what it keeps open for the living: the own
-    // store, a message box below the revival menu, a running trade. The store and the trade are
-    // not part of this step yet.
+    // store, a message box below the revival menu, a running trade (cancelled with 19/10, the
+    // trade window closing itself).
     GetMainCharHooks().kBeforeDeath = [] {
-        ReportSeam("Private store of the dying character");
-        AnswerBoxBelowReviveMenu(MainCharSeamState());
-        ReportSeam("Player trade of the dying character");
+        GameFrameWork* pkState = MainCharSeamState();
+        if (pkState == nullptr)
+            return;
+        if (PrivateStoreWin* pkStore = pkState->GetPrivateStoreWin())
+            pkStore->SetStoreOpen(false);
+        AnswerBoxBelowReviveMenu(pkState);
+        auto* pkTrade = dynamic_cast<UserTradeWin*>(pkState->GetWindows().m_pkUserTradeWin);
+        if (pkTrade != nullptr && UiWindowManager::Get().IsOpen(pkTrade) && pkTrade->IsVisible())
+            pkTrade->Cancel();
     };
     GetMainCharHooks().kResetForNewMap = [] {
         // Monster owners and a stat request of the old map are answered no more.

@@ -711,10 +711,13 @@ void InstallItemUse()
 {
     GameSeams& rkSeams = GetGameSeams();
     // A quick slot's item (by id or bag slot) is used through the controller; an equipped one
-    // belongs to the inventory window's equipment use.
+    // goes back to the bag through the inventory window (not while it chooses a repair target).
     QuickSlotUseHooks& rkQuickSlots = GetQuickSlotUseHooks();
     rkQuickSlots.kUseBagSlot = [](GameFrameWork* pkState, uint32_t uiSlot, uintptr_t) { UseBagItem(pkState, uiSlot); };
-    rkQuickSlots.kUseEquipmentSlot = [](GameFrameWork*, uint32_t) { ReportSeam("Equipment use of the inventory window"); };
+    rkQuickSlots.kUseEquipmentSlot = [](GameFrameWork* pkState, uint32_t uiSlot) {
+        if (auto* pkInventory = pkState != nullptr ? dynamic_cast<InventoryWin*>(pkState->GetWindows().m_pkInventoryWin) : nullptr)
+            pkInventory->UnequipUnlessRepairing(uiSlot);
+    };
     auto kCreateWindows = rkSeams.kCreateGameWindows;
     if (kCreateWindows)
     {

@@ -150,16 +150,12 @@ void LeaveFurnitureStep(bool bWalkToActionPosition)
 }
 
 // The edit announcement in the house's announcement window (ColorInfo row 50, rows cleared
-// first, shown until it is replaced), and the window's rows emptied.
+// first, shown until it is replaced).
 void ShowHouseAnnouncement(AnnounceWin* pkAnnounce, const char* pcText)
 {
     pkAnnounce->Show(pcText, 0, 0, 0, true, 1000000.0f);
 }
 
-void ClearHouseAnnouncement(AnnounceWin* pkAnnounce)
-{
-    pkAnnounce->Show("", 0, 0, 0, true, 0.0f);
-}
 
 bool IsOrdinaryMap()
 {
@@ -334,7 +330,7 @@ int GameFrameWork::On_NC_MH_EDIT_ACK(ByteReader& rkPayload)
     {
         SetEditMode(GameMiniHouseState::kEditModeNormal);
         if (pkAnnounce != nullptr)
-            ClearHouseAnnouncement(pkAnnounce);
+            pkAnnounce->ClearLines();
     }
     else
     {

@@ -1441,6 +1441,21 @@ TEST_F(GameMiniHouseEditTest, TheEditMouseMovesTurnsAndAsksAboutRefusing)
     m_spKeyboard->KeyUp(dinput::DIK_LCONTROL);
 }
 
+// Event 56 empties the entrance form (mode 2) and closes its window; event 55 without an
+// announcement window does nothing. Neither reports a part as not built.
+TEST_F(GameMiniHouseEditTest, TheEntranceResetEventEmptiesTheFormAndClosesItsWindow)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    ResetReportedSeams();
+    UiWindowManager::Get().OpenWindow(w.m_pkMHJoinWin);
+    GameMiniHouseState::Get().kSettingsForm.ucMaxVisitors = 9;
+    m_kGame.OnEvent(55, 0, nullptr);
+    m_kGame.OnEvent(56, 0, nullptr);
+    EXPECT_FALSE(IsOpen(w.m_pkMHJoinWin));
+    EXPECT_EQ(GameMiniHouseState::Get().kSettingsForm.ucMaxVisitors, 2);
+    EXPECT_TRUE(GetReportedSeams().empty());
+}
+
 TEST_F(GameMiniHouseEditTest, HouseMessagesRunTheirOperationsAndTheEscapeLayers)
 {
     InstallGameMiniHouse();

@@ -1,0 +1,140 @@
+#!/usr/bin/env python3
+"""Checks every "not built; skipped" name that the program can report.
+
+A `ReportSeam("<name>")` call in a program source (client/, apps/, tools/; tests/ subfolders and
+fuzz/ left out) is one of two things:
+
+- the fallback of a replaceable operation that the program installs: the call follows, within a
+  few lines, a test of a `std::function` member (`if (hooks.kName)` ... `else`, `if (!kName)`,
+  directly or through a local alias) that a program source assigns (the assignment heuristic of
+  scripts/unset_seams.py), or the end of a chain of installations (`kNext...`, the operation
+  installed before). It is reached only where nobody installed the operation (a test's own
+  set-up), never in the program. A report inside an installation itself (`kName = [..] {
+  ReportSeam(..) }`) is a stub, not a fallback;
+- anything else: a part the program does not have. Its name needs a line in
+  scripts/report_seams_reasons.txt, one a line:
+
+      <name> | <kind> | <why>
+
+  with the kind "data gap" (the data the part needs is given nowhere; the why says what) or
+  "later" (not built yet; the why names what is missing).
+
+`--check` prints the names without a line, the lines whose name is no longer reported and the
+lines whose name only guards an installed operation, and exits 1 when there is any (a ctest entry
+runs it). Without it every literal is printed with its verdict. `--root DIR` reads another tree.
+"""
+import argparse
+import os
+import re
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import unset_seams  # noqa: E402
+
+REASONS = os.path.join("scripts", "report_seams_reasons.txt")
+KINDS = ("data gap", "later")
+REPORT = re.compile(r'ReportSeam\s*\(\s*"((?:[^"\\]|\\.)*)"\s*\)')
+TOKEN = re.compile(r"\bk[A-Z]\w*")
+# The operation installed before a chained one (`auto kNextFill = seams.kFillNpcList;` captured
+# by the new installation): its report is the chain's end, reached only with nothing installed.
+CHAIN = "kNext"
+CONDITION = re.compile(r"\bif\s*\(")
+STUB = re.compile(r"\bk[A-Z]\w*\s*=(?!=)\s*(?:\[|&)")
+LOOKBEHIND = 6
+
+
+def resolve(token, window):
+    """The member a token names: itself, or the member a local alias in the window was bound
+    to (`const auto& kSet = seams.kSetStorageItem;`)."""
+    alias = re.compile(r"\b%s\s*=\s*[^;=]*?[.>](k[A-Z]\w*)\s*;" % re.escape(token))
+    for text_line in window:
+        m = alias.search(text_line)
+        if m:
+            return m.group(1)
+    return token
+
+
+def literal_calls(sources, members, assigned):
+    """{name: [(path:line, installed hook or None), ...]} of the ReportSeam literals."""
+    calls = {}
+    for rel, text in sources:
+        lines = text.splitlines()
+        for i, line in enumerate(lines):
+            for m in REPORT.finditer(line):
+                window = lines[max(0, i - LOOKBEHIND):i] + [line[:m.start()]]
+                guard = None
+                # The nearest condition above the call decides; an installation whose body
+                # reports is a stub, not a guard.
+                for text_line in reversed(window):
+                    if STUB.search(text_line):
+                        break
+                    if not CONDITION.search(text_line):
+                        continue
+                    for token in reversed(TOKEN.findall(text_line)):
+                        hook = resolve(token, window)
+                        if hook.startswith(CHAIN) or (hook in members and assigned.get(hook, 0) > 0):
+                            guard = hook
+                            break
+                    break
+                calls.setdefault(m.group(1), []).append(("%s:%d" % (rel, i + 1), guard))
+    return calls
+
+
+def read_reasons(root, errors):
+    reasons = {}
+    path = os.path.join(root, REASONS)
+    if not os.path.exists(path):
+        return reasons
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f.read().splitlines(), 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            parts = [p.strip() for p in line.split("|")]
+            if len(parts) != 3 or not parts[0] or parts[1] not in KINDS or not parts[2]:
+                errors.append("%s:%d: not '<name> | <kind> | <why>' with a kind of %s: %s"
+                              % (REASONS, number, ", ".join(KINDS), line))
+                continue
+            if parts[0] in reasons:
+                errors.append("%s:%d: listed twice: %s" % (REASONS, number, parts[0]))
+            reasons[parts[0]] = (parts[1], parts[2])
+    return reasons
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--check", action="store_true")
+    parser.add_argument("--root")
+    args = parser.parse_args()
+    root = os.path.abspath(args.root) if args.root else unset_seams.ROOT
+    unset_seams.ROOT = root
+    sources = list(unset_seams.program_sources())
+    members = unset_seams.declarations()
+    assigned = unset_seams.assigned_names(sources)
+    calls = literal_calls(sources, members, assigned)
+    errors = []
+    reasons = read_reasons(root, errors)
+    for name in sorted(calls):
+        unguarded = [where for where, guard in calls[name] if guard is None]
+        if unguarded and name not in reasons:
+            errors.append("%s: reported as not built at %s without a line in %s"
+                          % (name, ", ".join(unguarded), REASONS))
+        if not unguarded and name in reasons:
+            errors.append("%s: listed in %s, but it is only reported when %s is not installed"
+                          % (name, REASONS, ", ".join(sorted({g for _, g in calls[name]}))))
+        if not args.check:
+            verdict = reasons[name][0] if unguarded and name in reasons else (
+                "unlisted" if unguarded else "installed")
+            print("%s\t%s\t%s" % (name, verdict, " ".join(w for w, _ in calls[name])))
+    for name in sorted(reasons):
+        if name not in calls:
+            errors.append("%s: listed in %s, but no program source reports it" % (name, REASONS))
+    for error in errors:
+        print(error, file=sys.stderr)
+    if args.check and errors:
+        return 1
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
