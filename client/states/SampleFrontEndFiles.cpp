@@ -562,12 +562,14 @@ bool WriteMessageBox(const std::string& kScenePath, const std::string& kTextureP
         std::snprintf(acName, sizeof(acName), "BtnOver%02d", b + 1);
         spRoot->AttachChild(ButtonRect(acName, aiPlace, kBoxButtonOverColour).get());
     }
-    // The name field and the fourth button look of the boxes with a text field.
+    // The name field of the boxes with a text field, and the fourth button look: the right answer
+    // of the three-answer questions, beside the centred one (the store box: buy, sell, cancel).
     const int32_t aiField[4] = {40, 60, 220, 24};
     spRoot->AttachChild(Rect("LotInput", aiField, 0, 160, fSize).get());
-    spRoot->AttachChild(ButtonRect("BtnNor04", aiRight, kBoxButtonColour).get());
-    spRoot->AttachChild(ButtonRect("BtnClick04", aiRight, kBoxButtonClickColour).get());
-    spRoot->AttachChild(ButtonRect("BtnOver04", aiRight, kBoxButtonOverColour).get());
+    const int32_t aiFourth[4] = {216, 100, 72, 24};
+    spRoot->AttachChild(ButtonRect("BtnNor04", aiFourth, kBoxButtonColour).get());
+    spRoot->AttachChild(ButtonRect("BtnClick04", aiFourth, kBoxButtonClickColour).get());
+    spRoot->AttachChild(ButtonRect("BtnOver04", aiFourth, kBoxButtonOverColour).get());
     // The fifth look: the left answer of the game's three-answer questions.
     const int32_t aiFifth[4] = {12, 100, 72, 24};
     spRoot->AttachChild(ButtonRect("BtnNor05", aiFifth, kBoxButtonColour).get());

@@ -10,6 +10,7 @@
 #include "tools/sampleserver/ZoneTargetInfo.h"
 #include "tools/sampleserver/ZoneView.h"
 #include "tools/sampleserver/ZoneWingStone.h"
+#include "tools/sampleserver/friends/ZoneFriends.h"
 
 #include <algorithm>
 #include <cstring>
@@ -279,6 +280,8 @@ void ZoneConnection::OnEntry(ByteReader& rkPayload, const std::string& kName)
     Answer(kDeptMisc, kMiscServerTime, std::vector<uint8_t>(kSampleTime, kSampleTime + 3), "time 12:30:00");
     for (const ZoneViewMessage& kMessage : CharacterEntryMessages(m_rkState.kCharacter))
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    const ZoneViewMessage kFriends = SampleFriendList();
+    Answer(kFriends.iDepartment, kFriends.iCommand, kFriends.kPayload, kFriends.kWhat);
     Log(Who() + " quiet world (no other characters)");
     Tick(m_dNow);
 }

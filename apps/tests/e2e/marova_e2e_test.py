@@ -42,6 +42,7 @@ import dice_road as dice
 import wedding_road as wedding
 import house_menus_road as house_menus
 import house_furniture_road as house_furniture
+import windows_road as windows
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -411,6 +412,17 @@ def road_house(bed):
     dice.road_dice(bed)
 
 
+def road_windows(bed):
+    """Into the game and the zone's view, then every window the key map reaches opened by its key
+    and closed again, the community window with the zone's friends in its list, none drawing a
+    placeholder (windows_road.py)."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    windows.windows_steps(bed)
+
+
 def to_character_selection(bed):
     """The sample account's login, world choice and world-manager login, up to the selection."""
     road_login_accepted(bed)
@@ -446,6 +458,7 @@ ROADS = {
     "quest_party": (road_quest_party, "drop,accept", ()),
     "gm": (road_gm, "drop,accept", ()),
     "house": (road_house, "drop,accept", (house.NODE_CUE,)),
+    "windows": (road_windows, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

@@ -134,7 +134,9 @@ const SampleText kScreenTexts[] = {
     // Friends, promises and the block list.
     {0x1B15336Du, "Add a friend by name."}, {0x1B50368Cu, "Add friend"}, {0x8AA0A8EFu, "OK"},
     {0x2B3D9AB4u, "Invite to party"}, {0x98E9FBECu, "Remove friend"}, {0x39428786u, "Show all"},
-    {0xD8E95635u, "Class"}, {0x34329AB0u, "Memo"}, {0x4A5F8BA3u, "Level"}, {0x8BF7ED01u, "Place"},
+    // The friend list's headers at the start (class view: name, class, level, flag); the class
+    // header's text is the status window's class label too.
+    {0xD8E95635u, "Class"}, {0x34329AB0u, "Memo"}, {0x4A5F8BA3u, "Class"}, {0x8BF7ED01u, "Level"},
     {0xE3504941u, "Community"}, {0x83A47797u, "Promised characters"}, {0x53A38988u, "Promise"},
     {0x32648786u, "Whisper"}, {0x85B0B3E0u, "Dismiss"}, {0xD6F6DEDFu, "Name"}, {0x95F9F1F2u, "Online"},
     {0x86B47191u, "Relation"}, {0xE2E8BBD8u, "Enter the name of the character."}, {0xA7FCD9E4u, "Promise"},

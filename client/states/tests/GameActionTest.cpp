@@ -14,6 +14,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/windows/friends/FriendWin.h"
 
 #include <cmath>
 #include <string>
@@ -238,23 +239,39 @@ TEST_F(GameActionTest, ExitsAreRefusedInTheDiceGameAndOtherwiseOpenTheExitWindow
     Answer(GOp::kOpenExitWindow, true);
     // Character selection: the exit window of kind 1, no settings sent.
     EXPECT_EQ(Post(23), (std::vector<std::string>{Op(GOp::kDiceGameJoined), Op(GOp::kOpenExitWindow, 1)}));
-    // The server list and the login also reload the friend lists and send the settings.
-    EXPECT_EQ(Post(22), (std::vector<std::string>{Op(GOp::kDiceGameJoined), Op(GOp::kOpenExitWindow, 0),
-                                                   Op(GOp::kFriendListsReload), Op(GOp::kSendPlayerSettings)}));
-    EXPECT_EQ(Post(24), (std::vector<std::string>{Op(GOp::kDiceGameJoined), Op(GOp::kOpenExitWindow, 2),
-                                                   Op(GOp::kFriendListsReload), Op(GOp::kSendPlayerSettings)}));
+    // The server list and the login also file the friend window's option and send the settings.
+    EXPECT_EQ(Post(22), (std::vector<std::string>{Op(GOp::kDiceGameJoined), Op(GOp::kOpenExitWindow, 0), Op(GOp::kSendPlayerSettings)}));
+    EXPECT_EQ(Post(24), (std::vector<std::string>{Op(GOp::kDiceGameJoined), Op(GOp::kOpenExitWindow, 2), Op(GOp::kSendPlayerSettings)}));
     // Quitting sends the settings and asks the program to quit.
     EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
     EXPECT_EQ(Post(25), std::vector<std::string>{Op(GOp::kSendPlayerSettings)});
     EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
 }
 
+TEST_F(GameActionTest, ServerListAndLoginExitsFileTheFriendWindowsOption)
+{
+    // The friend window refuses requests; the option block lost the byte since: the exits to the
+    // server list and to the login write it back before the option record is filed, the exit to
+    // the character selection does not.
+    FriendWin kFriends;
+    kFriends.ToggleAcceptRequests();
+    ASSERT_EQ(kFriends.GetAcceptFriendRequests(), 0);
+    m_kGame.GetWindows().m_pkFriendWin = &kFriends;
+    Answer(GOp::kOpenExitWindow, true);
+    for (const auto& [iMessage, ucFiled] : {std::pair{23, 1}, std::pair{22, 0}, std::pair{24, 0}})
+    {
+        GetCharacterOptionRecord().ucFriendListToggle = 1;
+        Post(iMessage);
+        EXPECT_EQ(GetCharacterOptionRecord().ucFriendListToggle, ucFiled) << "exit message " << iMessage;
+    }
+    m_kGame.GetWindows().m_pkFriendWin = nullptr;
+}
+
 TEST_F(GameActionTest, WithoutTheExitWindowTheQuitExitLeavesAtOnce)
 {
     // No countdown to wait for: the exit of kind 2 quits as the countdown would when it ran out.
     EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
-    EXPECT_EQ(Post(24), (std::vector<std::string>{Op(GOp::kDiceGameJoined), Op(GOp::kOpenExitWindow, 2),
-                                                   Op(GOp::kFriendListsReload), Op(GOp::kSendPlayerSettings)}));
+    EXPECT_EQ(Post(24), (std::vector<std::string>{Op(GOp::kDiceGameJoined), Op(GOp::kOpenExitWindow, 2), Op(GOp::kSendPlayerSettings)}));
     EXPECT_TRUE(PgFrameWorkManager::Instance().IsQuitRequested());
 }
 

@@ -160,6 +160,9 @@ bool SlideListWin::Build(int32_t iX, int32_t iY, WinStateImage* pkImage, PgWin* 
         }
         m_kButtons.push_back(pkBut);
     }
+    // The list holds no row yet: its row buttons stay hidden until rows are refreshed into them,
+    // so a list that no message fills never shows the cells' built-in text.
+    RefreshRows();
     return true;
 }
 

@@ -61,6 +61,9 @@ TEST_F(SlideListTest, RowGeometryFollowsTheRowImageAndTheGap)
         EXPECT_EQ(pkList->GetRowButton(0)->GetCells().size(), 2u);
         EXPECT_EQ(pkList->GetRowButton(0)->GetCells()[1]->GetX(), 70);
         EXPECT_STREQ(pkList->GetRowButton(0)->GetCells()[0]->GetText(), "Column");
+        // No row yet: every row button is hidden, so the cells' built-in text never shows.
+        for (uint32_t r = 0; r < k.uiRows; ++r)
+            EXPECT_FALSE(pkList->GetRowButton(r)->IsVisible()) << "row button " << r;
     }
     // A record that was not built, or is built twice, makes no list.
     SLWCreateInfo kEmpty;

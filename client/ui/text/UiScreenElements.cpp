@@ -2,6 +2,7 @@
 
 #include "client/ui/text/GlyphAtlasFont.h"
 #include "client/ui/text/TaggedText.h"
+#include "client/ui/text/UiTextElements.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
@@ -12,6 +13,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <vector>
 
 namespace
@@ -23,6 +25,25 @@ NiRefPtr<NiCamera>& ClipCamera()
 }
 
 constexpr int32_t kMaxLineBreaks = 1000;
+
+// Texts that only stand in until a window writes its own (the list cells' built-in text, words
+// of the data that are no label): drawn, they mean a window shows a row or label it never filled.
+// The log names each once, so a run shows which.
+void ReportPlaceholderDrawn(const NiNode* pkTextNode)
+{
+    const auto* pkText = dynamic_cast<const UiTextElements*>(pkTextNode);
+    const char* pcText = pkText != nullptr ? pkText->GetText() : nullptr;
+    if (pcText == nullptr)
+        return;
+    static const char* const s_apcPlaceholders[] = {"Column", "servercmd", "Text"};
+    static bool s_abReported[std::size(s_apcPlaceholders)] = {};
+    for (size_t i = 0; i < std::size(s_apcPlaceholders); ++i)
+        if (!s_abReported[i] && std::strcmp(pcText, s_apcPlaceholders[i]) == 0)
+        {
+            s_abReported[i] = true;
+            std::fprintf(stderr, "Placeholder text drawn: %s\n", s_apcPlaceholders[i]);
+        }
+}
 constexpr size_t kCarriedTextSize = 256;
 } // namespace
 
@@ -44,6 +65,7 @@ NiCamera* UiScreenElements::GetClipCamera()
 
 void UiScreenElements::RenderImmediate(NiRenderer* pkRenderer)
 {
+    ReportPlaceholderDrawn(GetParent());
     if (m_ucClip == 0)
     {
         NiScreenElements::RenderImmediate(pkRenderer);

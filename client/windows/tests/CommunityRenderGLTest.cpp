@@ -264,6 +264,21 @@ protected:
     float m_fNow = 100.0f;
 };
 
+TEST_F(CommunityRenderTest, ListsNoMessageFilledShowNoRows)
+{
+    // Opened before any friend list arrived: the list's rows stay hidden (their cells' built-in
+    // text is never drawn); the first friend shows one row.
+    NullFriendListOwner kGame;
+    FriendWin* pkWin = CreateFriendWin(nullptr, &kGame);
+    Open(pkWin);
+    std::vector<uint32_t> kPixels = Draw();
+    EXPECT_EQ(Count(kPixels, 8, 40, 280, 208, IsGlyph), 0u);
+    pkWin->AddFriend(FriendOf("Ann", true), true);
+    kPixels = Draw();
+    EXPECT_GT(Count(kPixels, 8, 40, 280, 55, IsGlyph), 0u);
+    EXPECT_EQ(Count(kPixels, 8, 56, 280, 208, IsGlyph), 0u);
+}
+
 TEST_F(CommunityRenderTest, FriendListDrawsFriendsInTheGameYellowAndOthersGrey)
 {
     NullFriendListOwner kGame;

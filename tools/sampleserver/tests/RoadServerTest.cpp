@@ -765,14 +765,16 @@ TEST(ZoneConnectionTest, TheEntryGetsTheTimeAndTheCuesRunAtTheirTimes)
     EXPECT_TRUE(kClient.Take().empty());  // no cue before the entry
     kClient.Send(kDeptZone, 3);
     std::vector<Frame> kOut = kClient.Take();
-    // The time, then the character's free stat points.
-    ASSERT_EQ(kOut.size(), 2u);
+    // The time, then the character's free stat points and the friend list.
+    ASSERT_EQ(kOut.size(), 3u);
     EXPECT_EQ(kOut[0].iDepartment, 2);
     EXPECT_EQ(kOut[0].iCommand, 14);
     EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{12, 30, 0}));
     EXPECT_EQ(kOut[1].iDepartment, 4);
     EXPECT_EQ(kOut[1].iCommand, 91);
     EXPECT_EQ(kOut[1].kPayload, (std::vector<uint8_t>{kSampleFreeStatPoints}));
+    EXPECT_EQ(kOut[2].iDepartment, 21);
+    EXPECT_EQ(kOut[2].iCommand, 7);
     // The game's requests the road does not know are not checked once it runs; the entry request
     // again changes nothing.
     kClient.Send(9, 99, {1, 2, 3});

@@ -24,6 +24,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/controls/PopupMenu.h"
+#include "client/windows/friends/FriendWin.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/EffectManager.h"
 #include "platform/window/DisplayModes.h"
@@ -179,7 +180,10 @@ void GameFrameWork::ExitWorld(uint32_t uiKind)
     NetworkManager::Instance().Send(4, 113, nullptr, 0);
     if (uiKind == kExitServerList || uiKind == kExitLogin)
     {
-        RunGameOperation(this, GameOperation::kFriendListsReload);
+        // The friend window's accept-requests option goes into the option block, which the
+        // option record below files.
+        if (const auto* pkFriends = dynamic_cast<const FriendWin*>(m_kWindows.m_pkFriendWin))
+            pkFriends->SaveOption();
         RunLeaveCleanup();
         SaveCharacterOptionRecord();
     }

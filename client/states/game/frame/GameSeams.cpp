@@ -116,7 +116,6 @@ constexpr const char* kOperationNames[] = {
     "Quest scripts on entering the world",
     "Dice-game membership",
     "Exit window",
-    "Friend window lists",
     "Player settings sent before leaving",
     "Character clicked in the world",
     "World object clicked",

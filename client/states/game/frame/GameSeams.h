@@ -142,7 +142,6 @@ enum class GameOperation : int
     kQuestScriptEntry,
     kDiceGameJoined,         // answers whether the player has joined the dice game
     kOpenExitWindow,         // a: the exit kind (0 server list, 1 character selection, 2 login)
-    kFriendListsReload,
     kSendPlayerSettings,     // the five settings records sent before leaving
     // The world under the cursor.
     kCharacterClicked,       // a: the character (Char*)
