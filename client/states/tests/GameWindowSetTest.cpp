@@ -2435,8 +2435,6 @@ const char* UnansweredOperation(GameOperation e)
         return "later: the target gauge window keeps no flag byte";
     case GameOperation::kMainCharFade:
         return "later: the main character's fade node switches";
-    case GameOperation::kFriendListsReload:
-        return "later: the friend window's lists";
     }
     return nullptr;
 }
