@@ -10,6 +10,8 @@
 namespace
 {
 constexpr size_t kName16 = 16;
+// The result of an activity (sitting) the zone lets the character take or end.
+constexpr uint16_t kActivityTaken = 2689;
 
 ChatRequestCheck Known(const std::string& kLine)
 {
@@ -138,6 +140,8 @@ ChatRequestCheck CheckActionRequest(bool bZone, int iDepartment, int iCommand, B
     case 9 * 1024 + 43: return Empty(rkPayload, "attack");
     case 8 * 1024 + 39: return Empty(rkPayload, "sit");
     case 8 * 1024 + 42: return Empty(rkPayload, "stand");
+    case 20 * 1024 + 7: return Empty(rkPayload, "HP stone");
+    case 20 * 1024 + 9: return Empty(rkPayload, "SP stone");
     case 2 * 1024 + 23: return Empty(rkPayload, "refusal on");
     case 2 * 1024 + 24: return Empty(rkPayload, "refusal off");
     case 19 * 1024 + 6: return Empty(rkPayload, "trade accepted");
@@ -169,5 +173,10 @@ bool RoadConnection::CheckActionCommand(bool bZone, int iDepartment, int iComman
     // A cancelled skill request ends the cast, so the game may ask for skills again.
     if (bZone && iDepartment == 9 && iCommand == 68)
         Answer(9, 69, {}, "cast ended");
+    // Sitting down and standing up are taken: the activity's acknowledgement and the end of it,
+    // each with the result that lets the character sit (2689).
+    if (bZone && iDepartment == 8 && (iCommand == 39 || iCommand == 42))
+        Answer(8, iCommand == 39 ? 40 : 43, {uint8_t(kActivityTaken & 0xFF), uint8_t(kActivityTaken >> 8)},
+               iCommand == 39 ? "sitting taken" : "standing taken");
     return true;
 }

@@ -148,14 +148,15 @@ const SampleText kScreenTexts[] = {
     {0xF207FCE6u, "Time"}, {0x8B779780u, "Join"}, {0x213635A0u, "Cancel"}, {0xF7F5F458u, "Open"},
     {0xE0EC5B44u, "Joined"},
     // Key map, help, actions.
-    {0x244566A7u, "Key Settings"}, {0xF1F7FCF9u, "Movement"}, {0x97AF01E7u, "Interface"}, {0x534A3742u, "Quick slots"},
+    {0x244566A7u, "Key Settings"}, {0xF1F7FCF9u, "Interface"}, {0x97AF01E7u, "Movement"}, {0x534A3742u, "Quick slots"},
     {0x9BF9F4F6u, "Apply"}, {0x9005EDF9u, "Default"}, {0x97E7FBF5u, "Cancel"}, {0xECE5F444u, "Slot %d"},
     {0x3343908Bu, "None"}, {0x48AF9599u, "Help"}, {0x90A89DE5u, "Actions"},
     {0xD9392C3Du, "Emotes"}, {0x8EB3E6F0u, "Actions"}, {0x7B12D0DCu, "Premium actions"},
     // The main menu bar's tooltips.
-    {0xF3F7FCFEu, "System"}, {0xE539444Eu, "Mini house"}, {0xDEEFF1FFu, "Actions"}, {0xEA504941u, "Community"},
-    {0xA204FBF0u, "Quests"}, {0x98FEF4F4u, "Skills"}, {0xEF4F3F50u, "Inventory"}, {0xE2F5413Cu, "Item mall"},
-    {0xD8DC563Du, "Questions"}, {0xD8353F40u, "Status"},
+    {0xF3F7FCFEu, "System menu"}, {0xE539444Eu, "House menu"}, {0xDEEFF1FFu, "Actions"}, {0xEA504941u, "Community"},
+    {0xA204FBF0u, "Quests"}, {0x98FEF4F4u, "Skills"}, {0xEF4F3F50u, "Inventory"}, {0xD8353F40u, "Character"},
+    // (The item mall's and the help button's keys are the names of their key settings entries,
+    // written with those below.)
     // The inventory window: title, coins, item tabs, page tabs, refusals.
     {0xF0F6EEF6u, "Inventory"}, {0x88AF99F5u, "Copper"}, {0x98B595EFu, "Silver"}, {0x47A395A3u, "Gold"},
     {0x475F9699u, "Gem"}, {0x8A91AAD2u, "Compensation items"}, {0xB9F8D72Au, "Item mall purchases"},
@@ -319,25 +320,31 @@ const SampleText kScreenTexts[] = {
 // The key settings' entry names (the key map reads them when it loads the default bindings) and
 // the format of a button's tooltip that names its key.
 const SampleText kKeyMapTexts[] = {
-    {0xD8DC563Du, "System menu"}, {0x392C5A44u, "Character"}, {0x1E6A9D86u, "Community"},
-    {0x35849D96u, "Quests"}, {0xDE33523Au, "Guild"}, {0xE8395936u, "Skills"}, {0x3085A787u, "Inventory"},
-    {0x2B6EA294u, "Item mall"}, {0x24244F45u, "Party"}, {0x29205A79u, "Chat"},
-    {0x6F6B96F6u, "Emotion 1"}, {0x9B609A7Du, "Emotion 2"}, {0x877EA286u, "Emotion 3"},
-    {0x687E0CCDu, "Emotion 4"}, {0xC1E4E133u, "Emotion 5"}, {0xE2F5413Cu, "World map"},
+    // Entries 0-15: the help, the Escape key (its last step opens the system menu), the menu
+    // windows, the chat input, the chat input's modes and the charged items, the item mall.
+    {0xD8DC563Du, "Help"}, {0x392C5A44u, "System menu"}, {0x1E6A9D86u, "Character"},
+    {0x35849D96u, "Inventory"}, {0xDE33523Au, "Skills"}, {0xE8395936u, "Quests"}, {0x3085A787u, "Community"},
+    {0x2B6EA294u, "House menu"}, {0x24244F45u, "Actions"}, {0x29205A79u, "Chat"},
+    {0x6F6B96F6u, "Say"}, {0x9B609A7Du, "Guild chat"}, {0x877EA286u, "Party chat"},
+    {0x687E0CCDu, "Whisper"}, {0xC1E4E133u, "Charged items"}, {0xE2F5413Cu, "Item mall"},
+    // Entries 24-39: moving, the stance, the action key, sitting, holding the emote, the soul
+    // stones, the next target, the private store, the party windows' size, the mini map's zoom and
+    // the refusal of requests.
     {0xE2DB06F1u, "Move forward"}, {0xD4D65134u, "Move backward"}, {0xD8E05A37u, "Move right"},
-    {0xDC3A4E38u, "Move left"}, {0x293D518Bu, "Auto run"}, {0xE8DE563Eu, "Walk or run"},
-    {0xD83A4B44u, "House menu"}, {0xE7E75640u, "Sit down"}, {0x312B5A44u, "Gauge button 1"},
-    {0x31365A44u, "Gauge button 2"}, {0x7D6E9C97u, "Screenshot"}, {0xE72C5840u, "House menu 2"},
-    {0xD43D5A43u, "Pick up"}, {0x2F2FA284u, "Mini map"}, {0x83D5E5D9u, "Full map"},
-    {0xAE1E232Bu, "Camera"}, {0x9FBEF2E2u, "%s (%s)"}};
+    {0xDC3A4E38u, "Move left"}, {0x293D518Bu, "Switch stance"}, {0xE8DE563Eu, "Act on target"},
+    {0xD83A4B44u, "Sit down"}, {0xE7E75640u, "Hold emote"}, {0x312B5A44u, "HP stone"},
+    {0x31365A44u, "SP stone"}, {0x7D6E9C97u, "Next target"}, {0xE72C5840u, "Private store"},
+    {0xD43D5A43u, "Party window size"}, {0x2F2FA284u, "Mini map zoom in"}, {0x83D5E5D9u, "Mini map zoom out"},
+    {0xAE1E232Bu, "Refuse requests"}, {0x9FBEF2E2u, "%s (%s)"}};
 const SampleText kKeyMapTexts2[] = {
     // The reward dialog and the storage's refusal of an action.
     {0x9BA4D1EFu, "Claim"}, {0xF23B3C34u, "Refuse"}, {0x40A8555Au, "The reward was refused."},
     {0x598881B7u, "A reward is waiting for you."}, {0xD60A0715u, "Claim it now?"},
     {0x91F6E0D8u, "Actions cannot be stored."},
-    {0x839E68F4u, "Action 1"}, {0xE2DAD147u, "Action 2"}, {0xCDC81050u, "Action 3"},
-    {0x7C857D9Eu, "Action 4"}, {0xC0EA0236u, "Action 5"}, {0xABCEBA58u, "Action 6"},
-    {0xFB453836u, "Hide the interface"}};
+    // Key settings entries 16-21 (the community window's tabs and the academy chat) and 40.
+    {0x839E68F4u, "Guild"}, {0xE2DAD147u, "Promises"}, {0xCDC81050u, "Party matching"},
+    {0x7C857D9Eu, "Wedding"}, {0xC0EA0236u, "Guild academy"}, {0xABCEBA58u, "Academy chat"},
+    {0xFB453836u, "Auto run"}};
 
 // The NPC merchant and trainer windows: titles, tabs, refusals and the count prompt (first table),
 // the point refusal (second table).

@@ -64,8 +64,9 @@ bool KeyRemappingWin::LoadFromScene(PgEventSink* pkOwner, KeyRemappingOwner* pkG
         PgWinBut* pkTab = kBuild.ButtonFromNodes(10 + t, {acName, acSecond});
         if (pkTab == nullptr)
             return false;
-        if (PgWinText* pkText = TextOver(pkTab, this, GetTextByHash(kTabTextKeys[t])))
-            pkText->SetColorBytes(255, 255, 0, 255);
+        m_apkTabLabels[t] = TextOver(pkTab, this, GetTextByHash(kTabTextKeys[t]));
+        if (m_apkTabLabels[t] != nullptr)
+            m_apkTabLabels[t]->SetColorBytes(255, 255, 0, 255);
     }
     kBuild.Image("Plane", kGameWinTexture);
     for (uint32_t r = 0; r < kRowsPerPage; ++r)

@@ -63,6 +63,9 @@ public:
     PgWinText* GetNameText(uint32_t uiRow) const { return uiRow < kRowsPerPage ? m_apkNames[uiRow] : nullptr; }
     PgWinText* GetKeyText(uint32_t uiRow) const { return uiRow < kRowsPerPage ? m_apkKeys[uiRow] : nullptr; }
     PgWinBut* GetRowButton(uint32_t uiRow) const { return uiRow < kRowsPerPage ? m_apkRows[uiRow] : nullptr; }
+    // The label over tab t (0 the window commands, 1 movement and the character's own commands, 2
+    // the quick slots).
+    PgWinText* GetTabLabel(uint32_t uiTab) const { return uiTab < 3 ? m_apkTabLabels[uiTab] : nullptr; }
     // Rows shown on the current page.
     uint32_t CountShownRows() const;
 
@@ -77,6 +80,7 @@ private:
     PgWinText* m_apkNames[kRowsPerPage] = {};
     PgWinText* m_apkKeys[kRowsPerPage] = {};
     PgWinBut* m_apkRows[kRowsPerPage] = {};
+    PgWinText* m_apkTabLabels[3] = {};
     bool m_bCapturing = false;
     bool m_bSuspended = false;
     uint32_t m_uiSelectedRow = 0;

@@ -23,6 +23,7 @@ constexpr SampleKey kSampleKeys[] = {
     {8, 'V'},          // 107
     {9, 13},           // Enter (10)
     {15, 'X'},         // 19
+    {16, 'Z'},         // the guild tab (233)
     {24, 'W'},         // forward (96)
     {25, 'S'},         // backward (97)
     {26, 'D'},         // right (98)

@@ -5,8 +5,9 @@
 // The entries carry the keys the game binds by default (the menus, Enter, Escape, Tab, the
 // movement keys W, S, D and A, the quick-slot bars on 1 to = alone and with Shift, Ctrl and Alt),
 // so loading them binds what was bound and names the keys in the tooltips and on the bars.
-// Entries whose command has no default key stay unassigned, and so does the one of command 101:
-// its default key Z is shared with command 233, and an entry would take Z from that command.
+// Entries whose command has no default key stay unassigned. Z, bound by default to both the
+// stance (command 101) and the community window's guild tab (233), belongs to the guild tab's
+// entry: a key settings entry holds a key alone, and the guild page is what Z shows.
 #include <cstdint>
 #include <string>
 #include <utility>

@@ -4,11 +4,14 @@
 #include "client/windows/keymap/KeyMapping.h"
 #include "client/windows/sample/SampleKeyMap.h"
 #include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
+#include "client/data/text/TextTableFile.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -296,7 +299,7 @@ TEST_F(KeyMappingTest, FunctionKeysOneToSixStayFixedAndMouseButtonsBindFromTheMi
     EXPECT_EQ((m_kOwner.m_kTooltips[{static_cast<int>(KeyMapTooltipWindow::MainMenu), 0}]), "System [LMB] 100%");
 }
 
-TEST_F(KeyMappingTest, TheSampleDefaultsBindTheMovementKeysAndLeaveCommand101ItsSharedKey)
+TEST_F(KeyMappingTest, TheSampleDefaultsBindTheMovementKeysAndGiveZToTheGuildTab)
 {
     // The default bindings of Z: command 101 and command 233 both fire on its release.
     m_kOwner.m_spBindings->SetBinding(101, 44, 1, 0, 0);
@@ -312,9 +315,11 @@ TEST_F(KeyMappingTest, TheSampleDefaultsBindTheMovementKeysAndLeaveCommand101Its
         ASSERT_NE(pkMove, nullptr) << k;
         EXPECT_EQ(pkMove->iTrigger, 2) << k;
     }
-    // The entry of command 101 is left unassigned, so Z keeps both commands.
+    // Z belongs to the guild tab's entry (16): the key settings list it there, and the stance
+    // (command 101, entry 28) loses the default it shared.
+    EXPECT_EQ(m_kEntries[16].ucKey, 'Z');
     EXPECT_EQ(m_kEntries[28].ucKey, 0);
-    EXPECT_EQ(m_kOwner.KeyCommands(44, 0), (std::vector<int32_t>{101, 233}));
+    EXPECT_EQ(m_kOwner.KeyCommands(44, 0), (std::vector<int32_t>{233}));
     // Quest (entry 5) on L names its key on the main menu's button; Help (entry 0) has none.
     EXPECT_EQ((m_kOwner.m_kTooltips[{static_cast<int>(KeyMapTooltipWindow::MainMenu), 4}]), "Quest [L] 100%");
     EXPECT_EQ((m_kOwner.m_kTooltips[{static_cast<int>(KeyMapTooltipWindow::MainMenu), 8}]), "Help [None] 100%");
@@ -332,4 +337,113 @@ TEST_F(KeyMappingTest, RequestBodyIsTheRecordAndZeros)
     EXPECT_EQ(kBody[241], 90);
     for (size_t i = kKeyMapFileBytes; i < kBody.size(); ++i)
         EXPECT_EQ(kBody[i], 0) << i;
+}
+
+// The sample data set's own texts and key defaults: what the key settings window and the main menu
+// bar show the player.
+class SampleKeyNamesTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ResetOptionStateForTest();
+        ASSERT_TRUE(windowtest::LoadSampleTexts(m_kFolder.Root().string()));
+        m_kFolder.WriteSystemFile(kKeyMapDefaultsFileName, SampleKeyMapDefaultsText());
+    }
+    void TearDown() override
+    {
+        windowtest::ReleaseSampleTexts();
+        ResetOptionStateForTest();
+    }
+
+    hudtest::ProgramFolder m_kFolder;
+    RecordingKeyMapOwner m_kOwner;
+    KeyMapEntries m_kEntries{};
+};
+
+TEST_F(SampleKeyNamesTest, EveryEntryIsNamedAfterWhatItsCommandDoes)
+{
+    // By command id, what the in-game state does on it.
+    const std::map<int32_t, std::string> kNames = {
+        {16, "Help"}, {27, "System menu"}, {104, "Character"}, {105, "Inventory"}, {106, "Skills"},
+        {15, "Quests"}, {108, "Community"}, {151, "House menu"}, {107, "Actions"}, {10, "Chat"},
+        {175, "Say"}, {176, "Guild chat"}, {177, "Party chat"}, {178, "Whisper"}, {179, "Charged items"},
+        {19, "Item mall"}, {233, "Guild"}, {234, "Promises"}, {236, "Party matching"}, {237, "Wedding"},
+        {235, "Guild academy"}, {238, "Academy chat"}, {96, "Move forward"}, {97, "Move backward"},
+        {98, "Move right"}, {99, "Move left"}, {101, "Switch stance"}, {100, "Act on target"},
+        {161, "Sit down"}, {110, "Hold emote"}, {102, "HP stone"}, {103, "SP stone"}, {42, "Next target"},
+        {160, "Private store"}, {109, "Party window size"}, {169, "Mini map zoom in"},
+        {170, "Mini map zoom out"}, {171, "Refuse requests"}, {240, "Auto run"}};
+    int iNamed = 0;
+    for (int i = 0; i < kKeyMapRemappableCount; ++i)
+    {
+        int32_t iCommand = 0;
+        int32_t iKind = 0;
+        if (!GetKeyMapEntryCommand(i, iCommand, iKind))
+        {
+            EXPECT_EQ(GetKeyMapEntryName(i), " ") << i;
+            continue;
+        }
+        ++iNamed;
+        if (iCommand >= 43 && iCommand <= 90)
+        {
+            // Quick slot s of bar b: "Quick slot b-s", counted from 1.
+            const int iSlot = iCommand - 43;
+            EXPECT_EQ(GetKeyMapEntryName(i), "Quick slot " + std::to_string(iSlot / 12 + 1) + "-" +
+                                                 std::to_string(iSlot % 12 + 1))
+                << i;
+            continue;
+        }
+        const auto kName = kNames.find(iCommand);
+        ASSERT_NE(kName, kNames.end()) << "entry " << i << " command " << iCommand;
+        EXPECT_EQ(GetKeyMapEntryName(i), kName->second) << "entry " << i << " command " << iCommand;
+    }
+    EXPECT_EQ(iNamed, 39 + 48);
+}
+
+TEST_F(SampleKeyNamesTest, TheMenuBarTooltipsNameTheButtonsWindowAndItsKey)
+{
+    ASSERT_TRUE(LoadKeyMapping(m_kEntries, 1, m_kOwner));
+    // By button index (System, MiniHouse, Action, Comu, Quest, Skill, Inventory, ItemMall,
+    // Question, Status): the window the button opens and the default key of the same command.
+    const char* const apcTooltips[10] = {"System menu (Esc)", "House menu (H)", "Actions (V)", "Community (F)",
+                                         "Quests (L)", "Skills (K)", "Inventory (I)", "Item mall (X)",
+                                         "Help (None)", "Character (C)"};
+    for (int b = 0; b < 10; ++b)
+        EXPECT_EQ((m_kOwner.m_kTooltips[{static_cast<int>(KeyMapTooltipWindow::MainMenu), b}]), apcTooltips[b]) << b;
+    // The buttons of the house menu and of the main gauge window name sitting, the private store
+    // and the soul stones with their keys.
+    EXPECT_EQ((m_kOwner.m_kTooltips[{static_cast<int>(KeyMapTooltipWindow::MiniHouseMenu), 0}]), "Sit down (Home)");
+    EXPECT_EQ((m_kOwner.m_kTooltips[{static_cast<int>(KeyMapTooltipWindow::MiniHouseMenu), 1}]), "Private store (B)");
+    EXPECT_EQ((m_kOwner.m_kTooltips[{static_cast<int>(KeyMapTooltipWindow::StatusWin), 0}]), "HP stone (E)");
+    EXPECT_EQ((m_kOwner.m_kTooltips[{static_cast<int>(KeyMapTooltipWindow::StatusWin), 1}]), "SP stone (Q)");
+}
+
+TEST_F(SampleKeyNamesTest, EachNameKeyHoldsOneText)
+{
+    // A key written twice shows its first row's text wherever it is looked up, and the second is
+    // never seen: the help and item mall entries read "Questions" and "World map" so.
+    std::map<uint32_t, std::set<std::string>> akTexts[2];
+    for (int t = 0; t < 2; ++t)
+    {
+        TextTableFile kTable;
+        const std::string kPath = (m_kFolder.Root() / "data" / (t == 0 ? "TextData.qzt" : "TextData2.qzt")).string();
+        ASSERT_TRUE(kTable.LoadTable(kPath.c_str(), TextTableFile::kLayoutId, TextTableFile::GetRowRule())) << kPath;
+        for (uint32_t i = 0; i < kTable.GetRowCount(); ++i)
+        {
+            const uint8_t* pucRow = kTable.GetRow(i);
+            ASSERT_NE(pucRow, nullptr);
+            const uint32_t uiKey = uint32_t(pucRow[0]) | uint32_t(pucRow[1]) << 8 | uint32_t(pucRow[2]) << 16 |
+                                   uint32_t(pucRow[3]) << 24;
+            akTexts[t][uiKey].insert(reinterpret_cast<const char*>(pucRow) + TextTableFile::kTextOffset);
+        }
+    }
+    for (int i = 0; i < kKeyMapRemappableCount; ++i)
+    {
+        bool bSecond = false;
+        const uint32_t uiKey = GetKeyMapEntryTextKey(i, bSecond);
+        if (uiKey == 0)
+            continue;
+        EXPECT_EQ(akTexts[bSecond ? 1 : 0][uiKey].size(), 1u) << "entry " << i << " key " << std::hex << uiKey;
+    }
 }

@@ -6,7 +6,9 @@
 #include "client/windows/keymap/KeyCapture.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/pattern/WindowRequest.h"
+#include "client/windows/sample/SampleKeyMap.h"
 #include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -200,4 +202,64 @@ TEST_F(KeyRemappingWinTest, DefaultRestoresTheDefaultsFile)
     EXPECT_EQ(GetKeyMapKey(GetKeyMapRecord(), 1), 65);
     EXPECT_STREQ(KeyText(1), "A");
     EXPECT_EQ(m_kGame.m_kSent.size(), 1u);
+}
+
+// The window over the sample data set's texts and key defaults, as the player first sees it.
+class SampleKeySettingsTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ResetOptionStateForTest();
+        m_kFolder.emplace();
+        ASSERT_TRUE(windowtest::LoadSampleTexts(m_kFolder->Root().string()));
+        m_kFolder->WriteSystemFile(kKeyMapDefaultsFileName, SampleKeyMapDefaultsText());
+        m_pkWin = CreateKeyRemappingWin(nullptr, &m_kGame);
+        ASSERT_NE(m_pkWin, nullptr);
+    }
+    void TearDown() override
+    {
+        windowtest::ReleaseSampleTexts();
+        m_kFolder.reset();
+        ResetOptionStateForTest();
+        WindowTest::TearDown();
+    }
+    // Row r as "name: key".
+    std::string Row(uint32_t uiRow) const
+    {
+        return std::string(m_pkWin->GetNameText(uiRow)->GetText()) + ": " + m_pkWin->GetKeyText(uiRow)->GetText();
+    }
+
+    std::optional<hudtest::ProgramFolder> m_kFolder;
+    RecordingRemapOwner m_kGame;
+    KeyRemappingWin* m_pkWin = nullptr;
+};
+
+TEST_F(SampleKeySettingsTest, EachTabIsLabelledAfterTheListItShows)
+{
+    struct Case
+    {
+        uint32_t uiTab;
+        const char* pcLabel;
+        std::vector<std::pair<uint32_t, const char*>> kRows;
+    };
+    const Case akCases[] = {
+        {0, "Interface", {{0, "Help: None"}, {1, "System menu: Esc"}, {2, "Character: C"}, {3, "Inventory: I"},
+                          {4, "Skills: K"}, {5, "Quests: L"}, {6, "Community: F"}, {7, "House menu: H"},
+                          {8, "Actions: V"}, {9, "Chat: Enter"}, {15, "Item mall: X"}, {16, "Guild: Z"}}},
+        {1, "Movement", {{0, "Move forward: W"}, {1, "Move backward: S"}, {2, "Move right: D"}, {3, "Move left: A"},
+                         {4, "Switch stance: None"}, {6, "Sit down: Home"}, {7, "Hold emote: P"},
+                         {8, "HP stone: E"}, {9, "SP stone: Q"}, {10, "Next target: Tab"}, {11, "Private store: B"},
+                         {12, "Party window size: M"}}},
+        {2, "Quick slots", {{0, "Quick slot 1-1: 1"}, {11, "Quick slot 1-12: ="}, {12, "Quick slot 2-1: Shift + 1"}}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        m_pkWin->OnEvent5(10 + kCase.uiTab, 0);
+        ASSERT_NE(m_pkWin->GetTabLabel(kCase.uiTab), nullptr);
+        EXPECT_STREQ(m_pkWin->GetTabLabel(kCase.uiTab)->GetText(), kCase.pcLabel);
+        for (const auto& kRow : kCase.kRows)
+            EXPECT_EQ(Row(kRow.first), kRow.second) << kCase.pcLabel << " row " << kRow.first;
+    }
 }

@@ -1102,6 +1102,34 @@ TEST(ZoneConnectionTest, SkillRequestsAreAcceptedAndACancelEndsTheCast)
     EXPECT_EQ(kClient.Mismatches(), 1);
 }
 
+TEST(ZoneConnectionTest, SittingAndStandingAreTakenWithTheActivityResult)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    EnterTheGame(kClient);
+    // Sit down (8/39), then stand up (8/42): 8/40 and 8/43, each with the result 2689.
+    kClient.Send(8, 39);
+    kClient.Send(8, 42);
+    const auto kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 2u);
+    const int aiAnswers[2] = {40, 43};
+    for (size_t i = 0; i < 2; ++i)
+    {
+        EXPECT_EQ(kOut[i].iDepartment, 8) << i;
+        EXPECT_EQ(kOut[i].iCommand, aiAnswers[i]) << i;
+        EXPECT_EQ(kOut[i].kPayload, (std::vector<uint8_t>{0x81, 0x0A})) << i;
+    }
+    EXPECT_TRUE(kClient.Logged("sit"));
+    EXPECT_TRUE(kClient.Logged("stand"));
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    // A sit request with a body is a fault and is not answered.
+    kClient.Send(8, 39, {1});
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 1);
+}
+
 TEST(SampleRecordsTest, TheShortcutAnswerIsAWholeCompressedRecordWithinItsBody)
 {
     const std::vector<uint8_t> kPayload = ShortcutAnswerPayload();
