@@ -174,11 +174,12 @@ uint32_t NSBPixelConstantMap::SetConstantConstant(ShaderConstantEntry* pkEntry, 
 uint32_t NSBPixelConstantMap::SetAttributeConstant(ShaderConstantEntry* pkEntry, ShaderConstantContext& kContext)
 {
     NiGeometry* pkGeometry = kContext.pkCall ? kContext.pkCall->pkGeometry : nullptr;
-    if (pkGeometry == nullptr)
+    // A geometry without its shader-constant record holds no attribute data: the entry fails (its
+    // default is not taken), as for a missing geometry.
+    if (pkGeometry == nullptr || kContext.pkCache == nullptr)
         return SCM_RET_FAILED;
-    NiExtraData* pkExtra = nullptr;
-    if (kContext.pkCache)
-        pkExtra = kContext.pkCache->TakePixelEntry(kContext.uiPass << 16 | (pkEntry->GetShaderRegister() & 0xFFFF));
+    NiExtraData* pkExtra =
+        kContext.pkCache->TakePixelEntry(kContext.uiPass << 16 | (pkEntry->GetShaderRegister() & 0xFFFF));
     if (pkExtra == nullptr)
         pkExtra = pkGeometry->GetExtraData(pkEntry->GetKey());
     float afValue[16] = {};
@@ -222,7 +223,8 @@ uint32_t NSBPixelConstantMap::LoadOperatorOperand(uint32_t, const ShaderConstant
     case ShaderConstantEntry::SCM_MAP_GLOBAL: CopyOwnOperandData(pkOperand, afValue); return SCM_RET_SUCCESS;
     case ShaderConstantEntry::SCM_MAP_ATTRIBUTE:
     {
-        if (kCall.pkGeometry == nullptr)
+        // No shader-constant data on the geometry: the slot stays as it is.
+        if (NiSCMExtraData::FindOn(kCall.pkGeometry) == nullptr)
             return SCM_RET_SUCCESS;
         NiExtraData* pkExtra = kCall.pkGeometry->GetExtraData(pkOperand->GetKey());
         if (pkExtra == nullptr)

@@ -205,8 +205,10 @@ bool GuildMgr::OnAcademyInvitation(std::span<const uint8_t> kBody)
         return false;
     if (RefuseAutomatically())
     {
-        // Refused in the form the box's own "no" takes (38/44 with both names), the answer the
-        // academy's invitation expects.
+        // Refused in the form the box's own "no" takes: 38/44 with both names and answer 0, the
+        // academy's own answer to its invitation. Not 29/12, the guild invitation's answer, whose
+        // body names one inviter only: the server would take it for an answer to a guild invitation
+        // that was never made. The option and the dice game refuse the same way.
         uint8_t aucAnswer[2 * CharNameKey::kSize + 1] = {};
         std::memcpy(aucAnswer, kFirst.aucBytes, CharNameKey::kSize);
         std::memcpy(aucAnswer + CharNameKey::kSize, kSecond.aucBytes, CharNameKey::kSize);

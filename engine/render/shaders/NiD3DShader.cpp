@@ -1,5 +1,7 @@
 #include "engine/render/shaders/NiD3DShader.h"
 
+#include "engine/render/shaders/NiSCMExtraData.h"
+
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/NiGeometryData.h"
 #include "engine/core/geometry/NiSkinInstance.h"
@@ -130,6 +132,8 @@ uint32_t NiD3DShader::SetupShaderPrograms(const NiD3DDrawCall& kCall)
         GetD3DRenderState()->SetDeclaration(m_spDeclaration->GetD3DDeclaration());
     if (m_spCurrentPass)
     {
+        if (NiSCMExtraData* pkCache = NiSCMExtraData::FindOn(kCall.pkGeometry))
+            pkCache->ResetCursors();
         NiD3DShaderProgram* pkVertex = m_spCurrentPass->GetVertexProgram();
         NiD3DShaderProgram* pkPixel = m_spCurrentPass->GetPixelProgram();
         if (pkVertex && m_spVertexMap)
@@ -142,6 +146,23 @@ uint32_t NiD3DShader::SetupShaderPrograms(const NiD3DDrawCall& kCall)
             m_spCurrentPass->GetPixelConstantMap()->SetShaderConstants(pkPixel, kCall, m_uiCurrentPass);
     }
     return uiResult;
+}
+
+bool NiD3DShader::SetupGeometry(NiGeometry* pkGeometry)
+{
+    std::vector<const NiD3DShaderConstantMap*> kPassVertexMaps(m_uiPassCount, nullptr);
+    std::vector<const NiD3DShaderConstantMap*> kPassPixelMaps(m_uiPassCount, nullptr);
+    for (uint32_t j = 0; j < m_uiPassCount; ++j)
+    {
+        if (const NiD3DRenderPass* pkPass = GetPass(j))
+        {
+            kPassVertexMaps[j] = pkPass->GetVertexConstantMap();
+            kPassPixelMaps[j] = pkPass->GetPixelConstantMap();
+        }
+    }
+    NiD3DShaderConstantMap::SetupAttributeCache(pkGeometry, m_uiPassCount, m_spVertexMap.get(), m_spPixelMap.get(),
+                                                kPassVertexMaps.data(), kPassPixelMaps.data());
+    return NiD3DShaderInterface::SetupGeometry(pkGeometry);
 }
 
 uint32_t NiD3DShader::FinishPipeline(const NiD3DDrawCall&)

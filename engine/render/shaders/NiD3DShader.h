@@ -31,10 +31,13 @@ public:
     uint32_t ApplyPassStates(const NiD3DDrawCall& kCall) override;
     // The world transform on pass 0 (and later passes when the renderer asks to reload it).
     uint32_t SetupTransformations(const NiD3DDrawCall& kCall) override;
-    // The current pass's programs (and on pass 0 the declaration), then the constants: the
-    // shader-level vertex and pixel maps and the pass's maps, each for the pass's program of its
+    // The current pass's programs (and on pass 0 the declaration), then the constants (the
+    // geometry's attribute cache read from its start for every pass): the shader-level vertex and pixel maps and the pass's maps, each for the pass's program of its
     // kind (maps without a program are skipped).
     uint32_t SetupShaderPrograms(const NiD3DDrawCall& kCall) override;
+    // Builds the geometry's attribute cache from the shader-level and pass maps (replacing an old
+    // one; none when no map has attribute entries), then the base set-up.
+    bool SetupGeometry(NiGeometry* pkGeometry) override;
     // Packs the geometry on pass 0, binds the streams and indices of its buffer data.
     GeometryBufferData* BindGeometryStreams(const NiD3DDrawCall& kCall) override;
     // The saved states of the shader-level group restored.

@@ -291,12 +291,7 @@ bool NiD3DShaderConstantMap::SetShaderConstants(NiD3DShaderProgram* pkProgram, c
     kContext.pkProgram = pkProgram;
     kContext.pkCall = &kCall;
     kContext.uiPass = uiPass;
-    if (kCall.pkGeometry)
-    {
-        NiExtraData* pkRecord = kCall.pkGeometry->GetExtraData("__ZAZ_SCMData");
-        if (IsKindOf(&NiSCMExtraData::ms_kTypeRecord, pkRecord))
-            kContext.pkCache = static_cast<NiSCMExtraData*>(pkRecord);
-    }
+    kContext.pkCache = NiSCMExtraData::FindOn(kCall.pkGeometry);
     bool bAllSet = true;
     // Entries may be removed while a map lives; walk a copy of the references.
     const std::vector<NiRefPtr<ShaderConstantEntry>> kEntries = m_kEntries;

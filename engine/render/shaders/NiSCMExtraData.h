@@ -2,9 +2,13 @@
 // NiSCMExtraData: the record a shader attaches to a geometry (name "__ZAZ_SCMData") to cache the
 // geometry's extra data of the attribute entries of its vertex and pixel constant maps: per list a
 // capacity, a cursor (the pairs appended while filling, then the read position at draw time) and
-// (key, extra data) pairs, the key (pass index << 16) | register. The extra data are not counted:
-// they belong to the geometry the record hangs on. Main thread only.
+// (key, extra data) pairs, the key (pass index << 16) | register. The record holds a reference to
+// each extra data it lists, so one taken off the geometry after the record was built stays valid
+// (its old value) until the shader sets the geometry up again. Main thread only.
 #include "engine/core/extradata/NiExtraData.h"
+#include "engine/core/object/NiRefPtr.h"
+
+class NiGeometry;
 
 #include <cstdint>
 #include <memory>
@@ -17,8 +21,12 @@ public:
     struct Entry
     {
         uint32_t uiKey = 0;
-        NiExtraData* pkData = nullptr;
+        NiRefPtr<NiExtraData> spData;
     };
+
+    // The record hanging on the geometry (the name above and this type), or null: a geometry without
+    // it holds no shader-constant data.
+    static NiSCMExtraData* FindOn(const NiGeometry* pkGeometry);
 
     // Named, with arrays of the two capacities (none for 0).
     NiSCMExtraData(const char* pcName, uint32_t uiVertexCapacity, uint32_t uiPixelCapacity);

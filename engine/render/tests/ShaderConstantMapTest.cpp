@@ -526,9 +526,9 @@ TEST_F(ShaderConstantMapTest, TheAttributeCacheHoldsEveryPassesEntriesInOrder)
     EXPECT_EQ(pkRecord->GetPixelCapacity(), 0u);
     const NiSCMExtraData::Entry* pkEntries = pkRecord->GetVertexEntries();
     EXPECT_EQ(pkEntries[0].uiKey, 3u);
-    EXPECT_EQ(pkEntries[0].pkData, spTint.get());
+    EXPECT_EQ(pkEntries[0].spData.get(), spTint.get());
     EXPECT_EQ(pkEntries[1].uiKey, 5u);
-    EXPECT_EQ(pkEntries[1].pkData, nullptr);
+    EXPECT_EQ(pkEntries[1].spData.get(), nullptr);
     EXPECT_EQ(pkEntries[2].uiKey, 1u << 16 | 3u);
 
     // Evaluating pass 0 of the shader-level map reads the cached extra data.
@@ -537,6 +537,15 @@ TEST_F(ShaderConstantMapTest, TheAttributeCacheHoldsEveryPassesEntriesInOrder)
     m_spRenderer->GetRenderState()->CommitShaderConstants();
     EXPECT_EQ(Register(3), Floats({0.25f, 0.5f, 0.75f, 1.0f}));
     EXPECT_EQ(pkRecord->GetVertexCursor(), 1u);
+
+    // An extra data taken off the geometry after the cache was built stays readable through it
+    // until the next set-up (the cache holds its own reference).
+    ASSERT_TRUE(m_spShape->RemoveExtraData("Tint"));
+    spTint = nullptr;
+    pkRecord->ResetCursors();
+    EXPECT_TRUE(spShaderVertex->SetShaderConstants(m_spProgram.get(), m_kCall, 0));
+    m_spRenderer->GetRenderState()->CommitShaderConstants();
+    EXPECT_EQ(Register(3), Floats({0.25f, 0.5f, 0.75f, 1.0f}));
 
     // Maps without attribute entries leave no record.
     NiD3DShaderConstantMap::SetupAttributeCache(m_spShape.get(), 1, nullptr, nullptr, nullptr, nullptr);

@@ -1,6 +1,7 @@
 // Description records of the shader libraries: requirement ranges and platforms, shader and
 // library descriptions, attribute values, types, ranges and getters, and the attribute cache.
 #include "engine/render/shaders/NiAttributeDescription.h"
+#include "engine/core/extradata/NiFloatExtraData.h"
 #include "engine/render/shaders/NiSCMExtraData.h"
 #include "engine/render/shaders/NiShaderDescription.h"
 
@@ -139,12 +140,13 @@ TEST(ShaderDescriptionTest, AttributeCacheRecordsHaveTheirCapacities)
     EXPECT_EQ(spRecord->GetVertexEntries(), nullptr);
     EXPECT_NE(spRecord->GetPixelEntries(), nullptr);
     EXPECT_FALSE(spRecord->AddVertexEntry(1, nullptr));
+    NiRefPtr<NiFloatExtraData> spItem(new NiFloatExtraData);
     for (uint32_t i = 0; i < 4; ++i)
-        EXPECT_TRUE(spRecord->AddPixelEntry(i, spRecord.get()));
-    EXPECT_FALSE(spRecord->AddPixelEntry(5, spRecord.get())) << "full";
+        EXPECT_TRUE(spRecord->AddPixelEntry(i, spItem.get()));
+    EXPECT_FALSE(spRecord->AddPixelEntry(5, spItem.get())) << "full";
     spRecord->ResetCursors();
     EXPECT_EQ(spRecord->TakePixelEntry(1), nullptr) << "the key at the cursor is 0";
-    EXPECT_EQ(spRecord->TakePixelEntry(0), spRecord.get());
+    EXPECT_EQ(spRecord->TakePixelEntry(0), spItem.get());
     EXPECT_EQ(spRecord->GetPixelCursor(), 1u);
     EXPECT_EQ(IsKindOf(&NiExtraData::ms_kTypeRecord, spRecord.get()), true);
 }

@@ -267,3 +267,53 @@ TEST_F(NSBConstantMapTest, PixelMapOperatorsAndTheirReports)
     ASSERT_EQ(nsb_map_test::g_kMapReports.size(), 1u);
     EXPECT_EQ(nsb_map_test::g_kMapReports[0], "Invalid entries in OperatorConstant\n");
 }
+
+TEST_F(NSBConstantMapTest, PixelAttributesNeedTheGeometrysShaderConstantData)
+{
+    ASSERT_TRUE(m_spMap->AddEntry("Gloss", nsb_map_test::kAttribute | ShaderConstantEntry::VT_FLOAT, 0, 6, 1, nullptr,
+                                  0, 0, nullptr, false));
+    m_spRendererMap = m_spMap->GetD3DSCM_Pixel(m_spRenderer.get(), nullptr);
+    ASSERT_NE(m_spRendererMap, nullptr);
+    const NiD3DShaderConstantMap* apkPixel[1] = {m_spRendererMap.get()};
+    auto Set = [&]() {
+        const bool bAll = m_spRendererMap->SetShaderConstants(m_spPixel.get(), m_kCall);
+        m_spRenderer->GetRenderState()->CommitShaderConstants();
+        return bAll;
+    };
+
+    struct Case
+    {
+        const char* pcName;
+        bool bRecord;
+        bool bItem;
+        bool bSet;
+        float fValue;
+    };
+    // In this order: the register holds 0 until a case sends a value.
+    const Case akCases[] = {
+        // No record on the geometry: the entry fails and its default is not sent.
+        {"no shader-constant data", false, false, false, 0.0f},
+        {"no shader-constant data, item by name", false, true, false, 0.0f},
+        // With the record: the item by name; without it the entry's default, which a map made
+        // without the shader's description does not have.
+        {"record, no item, no default", true, false, false, 0.0f},
+        {"record and item", true, true, true, 0.75f},
+    };
+    for (const Case& kCase : akCases)
+    {
+        m_spShape->RemoveExtraData("__ZAZ_SCMData");
+        m_spShape->RemoveExtraData("Gloss");
+        if (kCase.bItem)
+        {
+            NiRefPtr<NiFloatExtraData> spGloss(new NiFloatExtraData);
+            spGloss->SetValue(0.75f);
+            ASSERT_TRUE(m_spShape->AddExtraDataWithName("Gloss", spGloss.get()));
+        }
+        if (kCase.bRecord)
+            NiD3DShaderConstantMap::SetupAttributeCache(m_spShape.get(), 1, nullptr, nullptr, nullptr, apkPixel);
+        EXPECT_EQ(Set(), kCase.bSet) << kCase.pcName;
+        const std::vector<float> kRegister = Register(6);
+        ASSERT_EQ(kRegister.size(), 4u) << kCase.pcName;
+        EXPECT_EQ(kRegister[0], kCase.fValue) << kCase.pcName;
+    }
+}

@@ -106,11 +106,13 @@ void InstallGameGuildWarWindows()
 
 void ForwardGuildControllerEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender)
 {
-    // The guild controller's events for the state: the guild window's refresh, the war board,
-    // war notices and the war lists (its texts, event 24, are printed by the caller).
+    // The guild controller's events for the state: the guild window's refresh, the academy page's
+    // refresh (a member joined the academy, 38/46), the war board, war notices and the war lists
+    // (its texts, event 24, are printed by the caller).
     switch (iKind)
     {
     case GameEventType::kGuildRefresh:
+    case GameEventType::kAcademyRefresh:
     case GameEventType::kGuildWarStateOpen:
     case GameEventType::kGuildWarNotice:
     case GameEventType::kGuildWarFirstList:

@@ -22,6 +22,8 @@
 #include "platform/os/OsServices.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/events/GameEvent.h"
+#include "client/states/game/guild/GameGuildWarWindows.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -238,5 +240,37 @@ TEST_F(GameAcademyMenuWiringTest, ADeletedMemberCarryingTheAcademyMarkTakesTheMa
     m_upGame->GetWindows().m_pkGuildWin = nullptr;
     UiWindowManager::Get().DestroyWindow(pkGuildWin);
     ReleaseGuildMgr();
+}
+}  // namespace game_academy_menu_wiring_tests
+
+namespace game_academy_menu_wiring_tests
+{
+// The guild controller's academy refresh (raised when a member joins the academy, 38/46) reaches
+// the state, which refreshes the academy page; before, the forwarding dropped it.
+TEST_F(GameAcademyMenuWiringTest, TheControllersAcademyRefreshReachesTheAcademyPage)
+{
+    std::vector<GameEventWindowOp> kOps;
+    GameEventWindowHooks& rkHooks = GetGameEventWindowHooks();
+    const auto kInstalled = rkHooks.kWindowOp;
+    ASSERT_TRUE(kInstalled);
+    rkHooks.kWindowOp = [&kOps, kInstalled](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA,
+                                            uintptr_t uiB) {
+        kOps.push_back(eOp);
+        kInstalled(pkState, eOp, uiA, uiB);
+    };
+    PgWin* pkPage = CreatePgWin(0, 0, 20, 20, nullptr, "AcademyPageStandIn", 0);
+    m_kMade.push_back(pkPage);
+    m_upGame->GetWindows().m_pkGuildAcademyWin = pkPage;
+
+    ForwardGuildControllerEvent(GameEventType::kAcademyRefresh, 0, nullptr);
+    EXPECT_EQ(kOps, std::vector<GameEventWindowOp>{GameEventWindowOp::kAcademyRefresh});
+
+    // Without the page there is nothing to refresh.
+    kOps.clear();
+    m_upGame->GetWindows().m_pkGuildAcademyWin = nullptr;
+    ForwardGuildControllerEvent(GameEventType::kAcademyRefresh, 0, nullptr);
+    EXPECT_TRUE(kOps.empty());
+    EXPECT_TRUE(GetReportedSeams().empty());
+    rkHooks.kWindowOp = kInstalled;
 }
 }  // namespace game_academy_menu_wiring_tests
