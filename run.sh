@@ -36,6 +36,20 @@ if [ ! -e "$scenario" ]; then
   exec "$program_dir/Marova" "$@"
 fi
 
+# A copy of the game already running (it holds its lock file; the lock goes with its process):
+# the program is started alone and shows its own refusal. A second sample server would find the
+# first one's port taken, and its log would replace the running one's.
+if [ -n "${XDG_RUNTIME_DIR:-}" ] && [ "${XDG_RUNTIME_DIR:0:1}" = "/" ]; then
+  lock_file="$XDG_RUNTIME_DIR/MarovaDoveraClient.lock"
+else
+  temp_dir=${TMPDIR:-/tmp}
+  [ "${temp_dir:0:1}" = "/" ] || temp_dir=/tmp
+  lock_file="$temp_dir/MarovaDoveraClient-$(id -u).lock"
+fi
+if [ -e "$lock_file" ] && command -v flock >/dev/null && ! flock -n "$lock_file" true; then
+  exec "$program_dir/Marova" "$@"
+fi
+
 # The sample data set: the sample server first, on the scenario's login port; the game's exit
 # status is the script's.
 source ./scripts/sample_server_run.sh

@@ -173,7 +173,17 @@ bool AccountFrameWork::OnEnter(const FrameWorkMessage*)
     // record's address (an empty text would leave it nothing to connect to).
     if (m_pkLoginSession != nullptr && kLogin.GetServerAddressCopy()[0] != '\0')
         m_pkLoginSession->SetServerAddress(kLogin.GetServerAddressCopy());
-    Login("", "");
+    if (IsLauncherLogin())
+        Login("", "");
+    else
+    {
+        // Panel mode: the account typed earlier in the run stays the session's (back from the
+        // character selection or logged out of the game, the next world login names it again);
+        // the first entry has none yet.
+        const std::string kAccount = PlayerCharData::Get().GetAccountName();
+        Login(kAccount.c_str(), "");
+        m_bEntryAttempt = m_pkLoginSession != nullptr && m_pkLoginSession->IsConnected();
+    }
     CallSeam(GetFrontEndSeams().kLoadScreenEffectSettings, "Login screen effects",
              MakePath(GetResMenuPath(), "Account\\Account.conf"));
     return true;
@@ -192,6 +202,7 @@ void AccountFrameWork::OnLeave()
     ReleaseUiTexture(3);
     m_bWorldRequestSent = false;
     m_bQuitPending = false;
+    m_bEntryAttempt = false;
     m_pkLoginSession = nullptr;
     m_pkWorldSession = nullptr;
     PgFrameWork::OnLeave();
@@ -274,6 +285,15 @@ void AccountFrameWork::CheckLostConnections()
         // Closing clears the error mark; should a session be left marked, it is cleared here so
         // that one lost connection shows one box.
         apkSessions[i]->Disconnect();
+        if (i == 0 && m_bEntryAttempt && !kLogin.IsDisconnectNotice())
+        {
+            // The login server closed the attempt made on entering: it wants the account typed.
+            m_bEntryAttempt = false;
+            os::OutputDebugStringA("AccountFrameWork: the login server asks for the account\n");
+            OnFrameWorkMessage(MSG_BACK_TO_PANEL, 0, 0);
+            continue;
+        }
+        m_bEntryAttempt = false;
         uint32_t uiText = auiOtherTexts[i];
         if (kLogin.IsDisconnectNotice())
         {
@@ -363,6 +383,7 @@ int AccountFrameWork::On_NC_ACCOUNT_WORLD_LIST_ACK(ByteReader& rkPayload)
 {
     if (!LoginServerInfo::Instance().SetWorldList(rkPayload))
         return static_cast<int>(rkPayload.Size());
+    m_bEntryAttempt = false;
     UiWindowManager& kUi = UiWindowManager::Get();
     if (m_pkLoginPanel != nullptr)
         kUi.CloseWindow(m_pkLoginPanel);
@@ -470,6 +491,7 @@ void AccountFrameWork::SendWorldStatusRequest()
 void AccountFrameWork::Login(const char* pcId, const char* pcPassword)
 {
     (void)pcPassword;  // never kept: no request of the login road carries it
+    m_bEntryAttempt = false;
     char acId[AccountWin::kIdMaxLength + 1] = {};
     if (pcId != nullptr)
         std::strncpy(acId, pcId, AccountWin::kIdMaxLength);

@@ -87,7 +87,7 @@ public:
     // ---- Operations of the windows ------------------------------------------------------------
     // Keeps the account name (at most 18 characters), locks the panel and connects the login
     // session to its stored address; on failure: its box, the panel reset, a failed attempt.
-    // The password is not kept.
+    // The password is not kept. A call from a window is the player's own attempt.
     void Login(const char* pcId, const char* pcPassword);
     // Sends the world window's selected world (3/11) unless none is selected or a choice is
     // outstanding.
@@ -125,6 +125,8 @@ public:
     PgWin* GetWorldWindow() const { return m_pkWorldWindow; }
     bool IsQuitPending() const { return m_bQuitPending; }
     bool IsWorldRequestSent() const { return m_bWorldRequestSent; }
+    // The login session carries the attempt made on entering (not one the player submitted).
+    bool IsEntryAttempt() const { return m_bEntryAttempt; }
     NiNode* GetSceneRoot() const { return m_spSceneRoot.get(); }
     NiCamera* GetCamera() const { return m_spCamera.get(); }
     NiNode* GetShadowCasterNode() const { return m_spShadowCasterNode.get(); }
@@ -185,6 +187,10 @@ private:
     // The shadow decals: probe i follows caster i over the receivers under "ShadowNode".
     std::vector<NiRefPtr<ShadowDecal>> m_kShadowProbes;
     bool m_bWorldRequestSent = false;
+    // Panel mode: the login session carries the attempt made on entering, with the account the
+    // player typed earlier in the run (none on the first entry). A login server that closes it
+    // asks for the panel; that is no lost connection to tell the player about.
+    bool m_bEntryAttempt = false;
     NiRefPtr<NiAudioSource> m_spIntroMusic;
     NiTimeController* m_pkIntroController = nullptr;
     bool m_abCuePlayed[2] = {false, false};

@@ -81,9 +81,22 @@ void SdlInputHub::SendMouse(uint32_t uiOffset, uint32_t uiData, uint32_t uiTimeM
         pkDevice->OnMouseEvent(uiOffset, uiData, uiTimeMs, uiSequence);
 }
 
+void SdlInputHub::RegainFocus(const SDL_Event& kEvent)
+{
+    // A key or a click reached the window while it counted as unfocused: the focus came back
+    // without a focus event (a window of another program that had it went away, and no window
+    // manager gave it back). A click asks for the keyboard too, as a window manager does.
+    m_bFocused = true;
+    if (kEvent.type == SDL_MOUSEBUTTONDOWN)
+        if (SDL_Window* pkWindow = SDL_GetWindowFromID(kEvent.button.windowID))
+            SDL_SetWindowInputFocus(pkWindow);
+}
+
 void SdlInputHub::OnEvent(const SDL_Event& kEvent)
 {
     std::lock_guard<std::recursive_mutex> kGuard(m_kLock);
+    if ((kEvent.type == SDL_KEYDOWN || kEvent.type == SDL_MOUSEBUTTONDOWN) && !m_bFocused)
+        RegainFocus(kEvent);
     switch (kEvent.type)
     {
     case SDL_KEYDOWN:

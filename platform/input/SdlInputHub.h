@@ -49,6 +49,9 @@ public:
 private:
     SdlInputHub();
     void OnEvent(const SDL_Event& kEvent);
+    // Counts the window as focused again on a key or a click that reached it (a click also asks
+    // the window system for the keyboard).
+    void RegainFocus(const SDL_Event& kEvent);
     void SendMouse(uint32_t uiOffset, uint32_t uiData, uint32_t uiTimeMs);
 
     mutable std::recursive_mutex m_kLock;

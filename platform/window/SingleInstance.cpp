@@ -4,6 +4,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace wnd
@@ -34,24 +35,42 @@ bool SingleInstanceLock::Acquire(const char* pcName)
     const std::string kPath = GetLockPath(pcName);
     if (kPath.empty())
         return false;
-    const int iFile = open(kPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-    if (iFile < 0)
-        return false;
-    if (flock(iFile, LOCK_EX | LOCK_NB) != 0)
+    // A holder removes the file while it still holds the lock: a file opened before that removal
+    // and locked after it is no longer the name's, and the lock is taken again on the file the
+    // path names now.
+    for (int iTry = 0; iTry < 8; ++iTry)
     {
+        const int iFile = open(kPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
+        if (iFile < 0)
+            return false;
+        if (flock(iFile, LOCK_EX | LOCK_NB) != 0)
+        {
+            close(iFile);
+            return false;
+        }
+        struct stat kOpened = {};
+        struct stat kNamed = {};
+        if (fstat(iFile, &kOpened) == 0 && lstat(kPath.c_str(), &kNamed) == 0 && kOpened.st_dev == kNamed.st_dev &&
+            kOpened.st_ino == kNamed.st_ino)
+        {
+            m_iFile = iFile;
+            m_kPath = kPath;
+            return true;
+        }
         close(iFile);
-        return false;
     }
-    m_iFile = iFile;
-    return true;
+    return false;
 }
 
 void SingleInstanceLock::Release()
 {
     if (m_iFile < 0)
         return;
+    // Removed before the lock is let go: no other process holds the file then.
+    unlink(m_kPath.c_str());
     flock(m_iFile, LOCK_UN);
     close(m_iFile);
     m_iFile = -1;
+    m_kPath.clear();
 }
 }  // namespace wnd

@@ -5,6 +5,9 @@ click must land where the pointer is: the login screen's places follow the game'
 on the screen's size (the panel's centre at 83.6 % x 78.1 %, clamped inside it; boxes centred; the
 maker logo in the bottom-right corner).
 """
+import os
+import re
+
 import login_road as login
 from marova_bed import BedFailure
 
@@ -46,16 +49,18 @@ def screen_covered(bed):
 
 
 def login_by_clicks(bed):
-    """The first, dropped handshake's box answered, the account's name typed in the focused box, a
-    click into the password box moves the caret there, and a click on the panel's Login button
-    sends the login: each click is only seen by the game where the pointer is."""
+    """The attempt made on entering closed by the server: the panel opens at its place without a
+    box. The account's name typed in the focused box, a click into the password box moves the caret
+    there, and a click on the panel's Login button sends the login: each click is only seen by the
+    game where the pointer is."""
     places = _places(bed)
     bed.wait_server(r"login#1 closing", "the first connection's close")
-    bed.wait_region(places["box"], login.BOX_COLOUR, "the lost-connection box, centred")
-    bed.hold_key_until("Escape", lambda: bed.region_share(places["box"], login.BOX_COLOUR) < 0.2,
-                       "the box to close on Escape")
     bed.wait_region(places["panel"], login.PANEL_COLOUR, "the login panel at its place")
     bed.wait_region(places["login"], login.LOGIN_COLOUR, "the panel's Login button", min_fraction=0.5)
+    if bed.region_share(places["box"], login.BOX_COLOUR) > 0.2:
+        raise BedFailure("a box stands over the login screen of the first start")
+    bed.step("login-panel-without-box")
+    second_copy_refused(bed)
     bed.wait_bright(places["id"], "the caret in the ID box")
     bed.type_text("sample")
     bed.click(*_centre(places["password"]))
@@ -68,6 +73,66 @@ def login_by_clicks(bed):
     bed.step("world-list")
 
 
+# The program's lock file in its runtime folder while it runs.
+LOCK_NAME = "MarovaDoveraClient.lock"
+# The refusal's box face: the X display's white box centred on the screen.
+WHITE = (255, 255, 255)
+
+
+def _lock_path(bed):
+    return os.path.join(bed.client_env["XDG_RUNTIME_DIR"], LOCK_NAME)
+
+
+def _options(bed):
+    """The option files beside the data, as they stand (None for one not written yet)."""
+    found = []
+    for name in ("Option.mco", "OptionSound.mco"):
+        path = os.path.join(bed.bin, "ResSystem", name)
+        found.append(open(path, "rb").read() if os.path.exists(path) else None)
+    return found
+
+
+def second_copy_refused(bed):
+    """The program started again while it runs: the second copy shows its refusal in a box of its
+    own over the first (and no game window), ends with status 1 once Enter answers it, and leaves
+    the first copy's screen and lock as they were. The first copy's panel has kept the keyboard
+    (the next steps type into it)."""
+    if not os.path.exists(_lock_path(bed)):
+        raise BedFailure("no lock file %s while the program runs" % _lock_path(bed))
+    before = bed.x.top_window()
+    options = _options(bed)
+    second, log_path = bed.start_second_copy()
+    bed.wait(lambda: re.search(r"MarovaDovera is already running\.", bed.log_text(log_path)) is not None,
+             "the second copy's refusal in its log")
+
+    def box_shown():
+        top = bed.x.top_window()
+        return top is not None and top != before and top[1] < bed.screen_w // 2 and top[2] < bed.screen_h // 2
+
+    bed.wait(box_shown, "the second copy's box, a window of its own smaller than the screen")
+    _, w, h = bed.x.top_window()
+    x0, y0 = (bed.screen_w - w) // 2, (bed.screen_h - h) // 2
+    bed.wait_region((x0 + 4, y0 + 4, w - 8, h // 3), WHITE, "the refusal box's face at the screen's centre",
+                    min_fraction=0.6)
+    bed.step("second-copy-refused")
+    # The box is the desktop's, drawn once: no frame loop of the second copy.
+    bed.press("Return", frames=0)
+    bed.wait(lambda: second.poll() is not None, "the second copy to end after its box")
+    if second.returncode != 1:
+        raise BedFailure("the second copy ended with status %d, not 1" % second.returncode)
+    log = bed.log_text(log_path)
+    if re.search(r"Frame \d+ presented", log):
+        raise BedFailure("the second copy drew frames of its own")
+    if bed.client.poll() is not None:
+        raise BedFailure("the first copy ended with the second")
+    if not os.path.exists(_lock_path(bed)):
+        raise BedFailure("the second copy took the first copy's lock file away")
+    if _options(bed) != options:
+        raise BedFailure("the second copy wrote the option files the first one uses")
+    bed.wait(lambda: bed.x.top_window() == before, "the box gone, the game's window on top again")
+    bed.step("second-copy-gone")
+
+
 def close_window_cleanly(bed):
     """The window closed as a window manager's close button does: the program ends with status 0
     and every engine object it made released (its exit report names no leak)."""
@@ -78,3 +143,5 @@ def close_window_cleanly(bed):
     if status != 0:
         raise BedFailure("exit status %d after the window was closed" % status)
     bed.wait_client(r"Application has no object leaks\.", "the exit report without leaked objects")
+    if os.path.exists(_lock_path(bed)):
+        raise BedFailure("the lock file %s is left after the program's end" % _lock_path(bed))

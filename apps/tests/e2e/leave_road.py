@@ -226,6 +226,64 @@ def leave_by_menu(bed):
     bed.step("left-to-selection")
 
 
+# The menu bar's back button (940, 44, 120 x 40 inside the bar, which stands 64 pixels left of the
+# screen's edge at its bottom; SampleCharSelectFiles.h).
+SELECT_BACK_BUTTON = (-64 + 940 + 60, 768 - 128 + 44 + 20)
+
+
+def _world_list_again(bed, login_number, world_number, what):
+    """The account state entered again logs the account in once more on a new login connection:
+    the world list opens (no login panel, no box); the first world chosen, the world manager hears
+    the account the player typed at the start, and the selection stands again."""
+    bed.wait_server(r"login#%d connected" % login_number, "a new login connection (%s)" % what)
+    bed.wait_server(r"login#%d -> 3/10 world list" % login_number, "the world list (%s)" % what)
+    world.world_list_shown(bed)
+    if bed.region_share(world.BOX_RECT, world.BOX_COLOUR) > 0.2:
+        raise AssertionError("a box over the world list (%s)" % what)
+    bed.step("world-list-" + what.replace(" ", "-"))
+    bed.click(*world.WORLD_ROW0)
+    bed.click(*world.WORLD_SELECT)
+    bed.wait_server(r"login#%d <- 3/11 world choice 1$" % login_number, "the world choice (%s)" % what)
+    bed.wait_server(r"world#%d <- 3/15 world login sample \(82 bytes\)" % world_number,
+                    "the world login naming the account 'sample' (%s)" % what)
+    bed.wait_server(r"world#%d -> 3/20 avatar list" % world_number, "the avatar list (%s)" % what)
+    bed.wait_region(SELECT_BACKDROP_RECT, world.SELECT_BACKDROP_COLOUR,
+                    "the selection scene's backdrop (%s)" % what, min_fraction=0.9)
+    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
+             "the first avatar standing on its place (%s)" % what)
+    bed.step("selection-" + what.replace(" ", "-"))
+
+
+def back_from_selection(bed):
+    """The selection's back button leaves for the account state, which logs the account in again
+    (login#3): the world list, then the world manager named the account again (world#2)."""
+    bed.click(*SELECT_BACK_BUTTON)
+    _world_list_again(bed, 3, 2, "after back")
+
+
+def log_out_from_game(bed):
+    """Into the game again from the selection (world#2), then the system menu's log-out button: its
+    countdown runs, every connection closes and the account state (the system menu's log-out goes
+    there) logs the account in again (login#4); the world manager hears the account again
+    (world#3)."""
+    entries = bed.server_count(r"<- 6/3 entry request")
+    bed.click(*world.AVATAR0)
+    bed.wait_region(world.GLOW0_RECT, world.GLOW_COLOUR, "the glow under the selected avatar", min_fraction=0.3)
+    bed.click(*world.AVATAR0)
+    bed.wait_server(r"world#2 <- 4/1 start slot 0", "the start request on the second world connection")
+    bed.wait(lambda: bed.server_count(r"<- 6/3 entry request") > entries, "the game entered again")
+    bed.wait(lambda: bed.region_share(SELECT_BACKDROP_RECT, world.SELECT_BACKDROP_COLOUR) < 0.5,
+             "the selection scene gone")
+    # The zone's view cues end first (a monster's strike on the character would cancel the
+    # countdown by itself).
+    bed.wait_server(r"zone#\d+ -> 7/14 view: a monster leaves", "the zone's last view cue")
+    open_system_menu(bed)
+    exits = bed.server_count(r"<- 4/113 exit countdown")
+    bed.click(*menu_button("logout"))
+    bed.wait(lambda: bed.server_count(r"<- 4/113 exit countdown") > exits, "the exit notice of the log-out")
+    _world_list_again(bed, 4, 3, "after log out")
+
+
 def road_missing_map(bed):
     login.road_to_world_list(bed)
     world.choose_world_with_clicks(bed)
@@ -246,3 +304,17 @@ def road_leave_by_menu(bed):
     if not world.enter_game(bed):
         return
     leave_by_menu(bed)
+
+
+def road_back_and_log_out(bed):
+    """The sample account to the selection; back from it to the account login, which logs the
+    account in again (the world list, the world manager told the account again); into the game,
+    and the system menu's log-out, which does the same."""
+    login.road_to_world_list(bed)
+    world.choose_world_with_clicks(bed)
+    world.world_manager_login(bed)
+    world.character_selection_entered(bed)
+    bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, world.SELECT_BACKDROP_COLOUR) < 0.1,
+             "the first avatar standing on its place")
+    back_from_selection(bed)
+    log_out_from_game(bed)

@@ -151,15 +151,18 @@ def ground_share(shot, w=SCREEN_W, h=SCREEN_H):
     return sum(1 for x, y in points if test(shot.pixel(x, y))) / len(points)
 
 
-def first_handshake_dropped(bed):
-    """The first, empty attempt: seed, version, token and build text, then the server hangs up
-    and the client shows its lost-connection box."""
+def first_attempt_asks_for_account(bed):
+    """The attempt made on entering carries no account (seed, version, token and build text); the
+    login server closes it, and the game opens its login panel for the account, with no box: the
+    close is no lost connection to tell the player about."""
     bed.wait_server(r"login#1 <- 3/1 version 2006\.4\.27\.0")
     bed.wait_server(r"login#1 <- 3/32 token of 0 characters")
     bed.wait_server(r"login#1 <- 3/4 build text [0-9A-F]{28}$")
     bed.wait_server(r"login#1 closing")
-    bed.wait_region(box_rect(), BOX_COLOUR, "the lost-connection box")
-    bed.step("connection-lost-box")
+    bed.wait_client(r"AccountFrameWork: the login server asks for the account", "the panel asked for")
+    panel_open(bed)
+    if bed.region_share(box_rect(), BOX_COLOUR) > 0.2:
+        raise BedFailure("a box stands over the login screen of the first start")
 
 
 def box_closed(bed):
@@ -208,12 +211,10 @@ def refused_with_box(bed):
 
 
 def road_to_world_list(bed):
-    """The sample account's road from the login screen to the world list (the first handshake
-    dropped and its box answered with Escape, the account typed with keys)."""
+    """The sample account's road from the login screen to the world list (the attempt made on
+    entering closed by the server, the panel open without a box, the account typed with keys)."""
     login_screen_drawn(bed)
-    first_handshake_dropped(bed)
-    answer_box_with_escape(bed)
-    panel_open(bed)
+    first_attempt_asks_for_account(bed)
     type_account_with_keys(bed, "sample", "sample123")
     second_handshake(bed)
     world_list_reached(bed)

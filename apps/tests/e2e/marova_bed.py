@@ -463,8 +463,9 @@ class Bed:
         # needs. The program's time is nearly all drawing: road into_the_game took 58-66 s of it at
         # 25 frames a second and 47 s at 15, in as long a road; every road on two processors took
         # 1034 s of processor time at 25 (558 s long), 868 s at 15 (469 s), 762 s at 10 (442 s).
-        self.client = self._spawn(["./Marova", "-vqk_server", "127.0.0.1", "-p", str(self.port), "-maxfps", str(MAX_FPS)],
-                                  self.client_log, env=env, cwd=self.bin)
+        self.client_args = ["./Marova", "-vqk_server", "127.0.0.1", "-p", str(self.port), "-maxfps", str(MAX_FPS)]
+        self.client_env = env
+        self.client = self._spawn(self.client_args, self.client_log, env=env, cwd=self.bin)
         self.x = XDisplay(self.display_name, self.screen_w, self.screen_h)
 
     def _spawn(self, args, log_path, env=None, cwd=None):
@@ -615,6 +616,12 @@ class Bed:
         shot = self.x.grab(rect)
         points = [(x0 + (w * i) // 8, y0 + (h * j) // 8) for i in range(1, 8) for j in range(1, 8)]
         return sum(1 for p in points if near(shot.pixel(*p), rgb)) / len(points)
+
+    def start_second_copy(self, log_name="second_copy.log"):
+        """Starts the program a second time, as the first was started (its folder, options and
+        runtime folder): answers (process, log path)."""
+        log_path = os.path.join(self.work, log_name)
+        return self._spawn(self.client_args, log_path, env=self.client_env, cwd=self.bin), log_path
 
     def wait_exit(self, what="the program to end"):
         self.wait(lambda: self.client.poll() is not None, what)

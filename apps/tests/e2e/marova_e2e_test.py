@@ -141,9 +141,7 @@ def road_login_accepted(bed):
 
 def road_login_refused(bed):
     login.login_screen_drawn(bed)
-    login.first_handshake_dropped(bed)
-    login.answer_box_with_escape(bed)
-    login.panel_open(bed)
+    login.first_attempt_asks_for_account(bed)
     login.type_account_with_keys(bed, "sample", "wrongword")
     login.second_handshake(bed)
     login.refused_with_box(bed)
@@ -446,6 +444,7 @@ ROADS = {
     # The fourth entry, when there is one, prepares the program's folder (Bed's prepare).
     "missing_map": (leave.road_missing_map, "drop,accept", (), leave.first_character_on_missing_map),
     "leave_by_menu": (leave.road_leave_by_menu, "drop,accept", ()),
+    "back_and_log_out": (leave.road_back_and_log_out, "drop,accept", ()),
     "damaged_data": (leave.road_damaged_data, "drop,accept", (), leave.damage_a_table),
     "first_start_1280": (road_first_start_larger_display, "drop,accept", ()),
     "inventory": (road_inventory, "drop,accept", ()),

@@ -15,6 +15,8 @@ MENU_X = -64
 MENU_Y = 768 - 128
 # The delete button of the menu bar (230, 44, 120 x 40 inside the bar).
 DELETE_BUTTON = (MENU_X + 230 + 60, MENU_Y + 44 + 20)
+# The start button of the menu bar (800, 44, 120 x 40 inside the bar).
+START_BUTTON = (MENU_X + 800 + 60, MENU_Y + 44 + 20)
 # The create button of the menu bar (90, 44, 120 x 40 inside the bar).
 CREATE_BUTTON = (MENU_X + 90 + 60, MENU_Y + 44 + 20)
 # The creation panel (900 x 120, at x 50 on a 1024-wide screen, at the bottom) and its Cancel
@@ -131,12 +133,32 @@ def create_character(bed):
     bed.step("created")
 
 
+def start_without_a_character_does_nothing(bed, what):
+    """The start button with no character selected (after the entry, or after the selected one was
+    deleted) starts nothing and shows nothing: the selection's start asks for a selected slot that
+    holds a character. The selection stays as it was."""
+    starts = bed.server_count(r"<- 4/1 start slot")
+    bed.click(*START_BUTTON)
+    # The button's event is handled in the frame that sees the release: a few frames more.
+    bed.settle(frames=4)
+    if bed.server_count(r"<- 4/1 start slot") != starts:
+        raise AssertionError("a start request (4/1) with no character selected (%s)" % what)
+    if bed.region_share(world.BOX_RECT, world.BOX_COLOUR) > 0.2:
+        raise AssertionError("a box after the start button with no character selected (%s)" % what)
+    if not _standing(bed, world.AVATAR0_RECT):
+        raise AssertionError("the selection changed after the start button with no character selected (%s)" % what)
+    bed.step("start-without-selection-" + what.replace(" ", "-"))
+
+
 def road_delete_then_start(bed):
     login.road_to_world_list(bed)
     world.choose_world_with_clicks(bed)
     world.world_manager_login(bed)
     world.character_selection_entered(bed)
+    bed.wait(lambda: _standing(bed, world.AVATAR0_RECT), "the first avatar standing on its place")
+    start_without_a_character_does_nothing(bed, "at the entry")
     visit_creation_and_cancel(bed)
     create_character(bed)
     delete_second_character(bed)
+    start_without_a_character_does_nothing(bed, "after the deletion")
     world.start_character(bed)

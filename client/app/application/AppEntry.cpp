@@ -83,14 +83,22 @@ int AppWinMain(int iArgCount, const char* const* ppcArgs)
     }
     ReadRendererOptions(*pkApp);
     bool bStarted = false;
-    if (!pkApp->CreateMainWindow(PgApplication::GetCreateHiddenWindow()))
+    const bool bClaimed = pkApp->ClaimSingleInstance();
+    if (!bClaimed)
+    {
+        // Refused with its box: this copy makes no window, so the running one keeps the screen,
+        // the keyboard focus and its input.
+    }
+    else if (!pkApp->CreateMainWindow(PgApplication::GetCreateHiddenWindow()))
         os::MessageBoxA(nullptr, wnd::SdlRuntime::GetLastError().c_str(), "Corvexia Application", os::kMbIconError);
     else if (pkApp->Initialize())
     {
         bStarted = true;
         AppMainLoop(*pkApp);
     }
-    pkApp->Terminate();
+    // A refused copy started nothing, and writes nothing: the option files are the running one's.
+    if (bClaimed)
+        pkApp->Terminate();
     const uint32_t uiPresented = pkApp->GetPresentedFrames();
     delete pkApp;
     ClearCommandLine();

@@ -128,6 +128,17 @@ void PgApplication::ShowInitError(const char* pcText)
     os::MessageBoxA(nullptr, pcText, "Application Initialize Error!", os::kMbIconError);
 }
 
+bool PgApplication::ClaimSingleInstance()
+{
+    if (!LoginServerInfo::Instance().IsLauncherMode() || m_kInstanceLock.IsHeld())
+        return true;
+    if (m_kInstanceLock.Acquire(kSingleInstanceName))
+        return true;
+    os::OutputDebugStringA("Another copy of the program is running\n");
+    ShowInitError(kSecondCopyText);
+    return false;
+}
+
 PgApplication* PgApplication::Create(int iArgCount, const char* const* ppcArgs)
 {
     auto* pkApp = new (std::nothrow) PgApplication(iArgCount, ppcArgs);
@@ -241,15 +252,7 @@ void PgApplication::BuildStartupSteps()
         {"TextData", "Text Data Initialize Fail!", [] { return LoadTextData(ResSystemFile("TextData.qzt").c_str()); }},
         {"TextData2", "Text Data2 Initialize Fail!",
          [] { return LoadTextData2(ResSystemFile("TextData2.qzt").c_str()); }},
-        {"SingleInstance", nullptr,
-         [this] {
-             if (!LoginServerInfo::Instance().IsLauncherMode())
-                 return true;
-             if (m_kInstanceLock.Acquire(kSingleInstanceName))
-                 return true;
-             os::OutputDebugStringA("Another copy of the program is running\n");
-             return false;
-         }},
+        {"SingleInstance", nullptr, [this] { return ClaimSingleInstance(); }},
         {"WindowIcon", nullptr, [this] { SetProgramIcon(GetAppWindow()); return true; }},
         {"EngineApplication", nullptr, [this] { return NiApplication::Initialize(); }},
         {"LoadingScreen", nullptr,

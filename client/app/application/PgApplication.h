@@ -84,9 +84,14 @@ public:
 
     static void ShowInitError(const char* pcText);
 
+    // The single-instance check (in launcher mode, which every start sets): takes the lock, or,
+    // when another copy holds it, says so in a box (kSecondCopyText) and answers false. True when
+    // already held. The program entry calls it before the window is made, so that a refused copy
+    // shows nothing but its box over the running one; the start-up step calls it again.
+    bool ClaimSingleInstance();
+
 private:
     void BuildStartupSteps();
-    void ReleaseSingleInstance();
 
     static PgApplication* ms_pkApp;
 
@@ -135,3 +140,5 @@ void ResetFrameTime();
 
 // The single-instance name ("MarovaDoveraClient").
 constexpr char kSingleInstanceName[] = "MarovaDoveraClient";
+// The refusal of a second copy (its box has the start-up error caption).
+constexpr char kSecondCopyText[] = "MarovaDovera is already running.";

@@ -379,16 +379,25 @@ TEST_F(PgApplicationTest, AFailingStepShowsItsTextAndStopsStartUp)
     }
 }
 
-TEST_F(PgApplicationTest, ASecondCopyIsRefusedSilentlyAndAReleasedLockDoesNotBlock)
+TEST_F(PgApplicationTest, ASecondCopyIsRefusedWithItsBoxAndAReleasedLockDoesNotBlock)
 {
     WriteWindowedOptions();
     wnd::SingleInstanceLock kOther;
     ASSERT_TRUE(kOther.Acquire(kSingleInstanceName));
     PgApplication* pkApp = MakeApp();
+    EXPECT_FALSE(pkApp->ClaimSingleInstance());
+    ASSERT_EQ(m_kBoxes.size(), 1u);
+    EXPECT_EQ(m_kBoxes[0].kText, kSecondCopyText);
+    EXPECT_EQ(m_kBoxes[0].kCaption, "Application Initialize Error!");
+    m_kBoxes.clear();
     EXPECT_FALSE(pkApp->Initialize());
-    EXPECT_TRUE(m_kBoxes.empty());
+    ASSERT_EQ(m_kBoxes.size(), 1u);
+    EXPECT_EQ(m_kBoxes[0].kText, kSecondCopyText);
     EXPECT_EQ(pkApp->GetRenderer(), nullptr);
     DestroyApp();
+    // The refused copy leaves the holder's lock as it was.
+    EXPECT_TRUE(kOther.IsHeld());
+    EXPECT_FALSE(wnd::SingleInstanceLock().Acquire(kSingleInstanceName));
 
     kOther.Release();
     pkApp = MakeApp();

@@ -367,13 +367,67 @@ TEST_F(AccountFrameWorkTest, ALostConnectionOpensThePanelWithoutEndingTheProgram
     ASSERT_TRUE(m_kPeer.Send(ServerFrame(3, 23, {0x83, 0x06})));
     ASSERT_TRUE(UpdateUntil([] { return LoginServerInfo::Instance().IsDisconnectNotice(); }));
     m_kPeer.CloseConnection();
-    ASSERT_TRUE(UpdateUntil([this] { return !OpenBoxes().empty(); }));
+    ASSERT_TRUE(UpdateUntil([] { return !OpenBoxes().empty(); }));
     EXPECT_FALSE(LoginServerInfo::Instance().IsDisconnectNotice());  // used by that box
     EXPECT_FALSE(m_kState.IsQuitPending());
     OpenBoxes().back()->TakeResult(MessageWin::RESULT_FIRST);
     m_kState.Update(m_fTime += 0.016f);
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(m_kState.GetLoginPanel()));
     EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+}
+
+TEST_F(AccountFrameWorkTest, TheEntrysAttemptClosedByTheServerOpensThePanelWithoutABox)
+{
+    LoginServerInfo::Instance().SetLauncherMode(true);
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_TRUE(m_kPeer.WaitConnected());
+    EXPECT_TRUE(m_kState.IsEntryAttempt());
+    m_kPeer.CloseConnection();
+    ASSERT_TRUE(UpdateUntil([this] { return UiWindowManager::Get().IsOpen(m_kState.GetLoginPanel()); }));
+    EXPECT_TRUE(OpenBoxes().empty());
+    EXPECT_FALSE(m_kState.IsEntryAttempt());
+    EXPECT_FALSE(m_kState.IsQuitPending());
+    for (int i = 0; i < 3; ++i)
+        m_kState.Update(m_fTime += 0.016f);
+    EXPECT_TRUE(OpenBoxes().empty());
+    EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
+
+    // The player's own attempt is no probe: its lost connection is told in a box.
+    m_kState.Login("sample", "sample123");
+    ASSERT_TRUE(LoopbackPeer::WaitFor([this] { return m_kPeer.GetAcceptCount() == 2 && m_kPeer.HasConnection(); }, 3000));
+    EXPECT_FALSE(m_kState.IsEntryAttempt());
+    m_kPeer.CloseConnection();
+    ASSERT_TRUE(UpdateUntil([] { return !OpenBoxes().empty(); }));
+    EXPECT_EQ(OpenBoxes().size(), 1u);
+}
+
+TEST_F(AccountFrameWorkTest, ALoginConnectionLostAfterTheWorldListIsToldInABox)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    ASSERT_TRUE(m_kPeer.WaitConnected());
+    ASSERT_TRUE(m_kState.IsEntryAttempt());
+    ASSERT_TRUE(m_kPeer.Send(ServerFrame(3, 10, WorldListPayload())));
+    // The world list answers the attempt: it was a login, no probe.
+    ASSERT_TRUE(UpdateUntil([this] { return !m_kState.IsEntryAttempt(); }));
+    m_kPeer.CloseConnection();
+    ASSERT_TRUE(UpdateUntil([] { return !OpenBoxes().empty(); }));
+    EXPECT_EQ(OpenBoxes().size(), 1u);
+}
+
+TEST_F(AccountFrameWorkTest, EnteringAgainKeepsTheAccountTypedEarlierInTheRun)
+{
+    // Back from the character selection and a log-out enter the account state again: the next
+    // world login must name the account the player typed, not an empty one.
+    LoginServerInfo::Instance().SetLauncherMode(true);
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    EXPECT_STREQ(PlayerCharData::Get().GetAccountName(), "");
+    m_kState.Login("sample", "sample123");
+    m_kState.OnLeave();
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    EXPECT_STREQ(PlayerCharData::Get().GetAccountName(), "sample");
+    EXPECT_STREQ(PlayerCharData::Get().GetPassword(), "");
+    ASSERT_TRUE(m_kPeer.WaitConnected());
+    EXPECT_TRUE(m_kState.IsEntryAttempt());
 }
 
 TEST_F(AccountFrameWorkTest, AConnectionFailureShowsItsBoxAndEndsTheProgramOnItsAnswer)

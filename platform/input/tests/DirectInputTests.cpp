@@ -346,6 +346,39 @@ TEST_F(DirectInputFixture, FocusLossLosesForegroundDevicesUntilRegained)
     EXPECT_EQ(1u, ReadAll(pkMouse).size());
 }
 
+TEST_F(DirectInputFixture, AKeyOrAClickThatReachesTheWindowAfterAFocusLossGivesTheFocusBack)
+{
+    // A box of another program took the focus and went away, and nothing sent the focus back:
+    // the player's next key or click reaches the window, which then takes its devices again.
+    IDirectInputDevice8A* pkKeyboard = OpenKeyboard();
+    IDirectInputDevice8A* pkMouse = OpenMouse(64);
+    for (const bool bKey : {true, false})
+    {
+        SCOPED_TRACE(bKey ? "a key" : "a click");
+        kInput.LoseFocus();
+        EXPECT_EQ(DIERR_OTHERAPPHASPRIO, pkKeyboard->Acquire());
+        EXPECT_EQ(DIERR_OTHERAPPHASPRIO, pkMouse->Acquire());
+        kInput.MoveMouse(3, 0);
+        EXPECT_EQ(DIERR_OTHERAPPHASPRIO, pkMouse->Acquire());
+        if (bKey)
+            kInput.PressKey(DIK_A);
+        else
+            kInput.PressMouseButton(0);
+        EXPECT_EQ(DI_OK, pkKeyboard->Acquire());
+        EXPECT_EQ(DI_OK, pkMouse->Acquire());
+        if (bKey)
+            kInput.ReleaseKey(DIK_A);
+        else
+            kInput.ReleaseMouseButton(0);
+        // The key that gave the focus back is not lost: the next read shows it once.
+        uint8_t aucKeys[256];
+        ASSERT_EQ(DI_OK, pkKeyboard->GetDeviceState(256, aucKeys));
+        EXPECT_EQ(bKey ? 0x80 : 0, aucKeys[DIK_A]);
+        ASSERT_EQ(DI_OK, pkKeyboard->GetDeviceState(256, aucKeys));
+        EXPECT_EQ(0, aucKeys[DIK_A]);
+    }
+}
+
 namespace dinput_test
 {
 // The action set a game pad is mapped with: stick axes, a hat, buttons (semantic type bits decide).

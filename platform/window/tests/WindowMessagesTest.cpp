@@ -12,6 +12,9 @@
 #include <cstring>
 #include <cstdlib>
 #include <string>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -223,6 +226,41 @@ TEST_F(SingleInstanceTest, OneHolderAtATime)
     EXPECT_FALSE(kSecond.IsHeld());
     kFirst.Release();
     EXPECT_TRUE(kSecond.Acquire("TestInstance"));
+}
+
+TEST_F(SingleInstanceTest, TheLockFileIsRemovedWhenTheHolderLetsGo)
+{
+    const std::string kPath = m_kFolder + "/TestInstance.lock";
+    struct stat kInfo = {};
+    {
+        wnd::SingleInstanceLock kLock;
+        ASSERT_TRUE(kLock.Acquire("TestInstance"));
+        EXPECT_EQ(lstat(kPath.c_str(), &kInfo), 0);
+        // A refused second holder leaves the file to the first.
+        wnd::SingleInstanceLock kSecond;
+        EXPECT_FALSE(kSecond.Acquire("TestInstance"));
+        kSecond.Release();
+        EXPECT_EQ(lstat(kPath.c_str(), &kInfo), 0);
+    }
+    EXPECT_NE(lstat(kPath.c_str(), &kInfo), 0) << "the holder's end left " << kPath;
+}
+
+TEST_F(SingleInstanceTest, WithoutARuntimeFolderTheTemporaryFolderHoldsTheUsersLock)
+{
+    unsetenv("XDG_RUNTIME_DIR");
+    const char* pcOldTemp = std::getenv("TMPDIR");
+    const std::string kOldTemp = pcOldTemp != nullptr ? pcOldTemp : "";
+    setenv("TMPDIR", m_kFolder.c_str(), 1);
+    const std::string kPath = m_kFolder + "/TestInstance-" + std::to_string(getuid()) + ".lock";
+    EXPECT_EQ(wnd::SingleInstanceLock::GetLockPath("TestInstance"), kPath);
+    struct stat kInfo = {};
+    {
+        wnd::SingleInstanceLock kLock;
+        ASSERT_TRUE(kLock.Acquire("TestInstance"));
+        EXPECT_EQ(lstat(kPath.c_str(), &kInfo), 0);
+    }
+    EXPECT_NE(lstat(kPath.c_str(), &kInfo), 0);
+    kOldTemp.empty() ? unsetenv("TMPDIR") : setenv("TMPDIR", kOldTemp.c_str(), 1);
 }
 
 TEST_F(SingleInstanceTest, ALockLeftByAKilledProcessDoesNotBlock)
