@@ -31,6 +31,7 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/texture/PixelFormatDesc.h"
+#include "engine/render/images/TgaImageWriter.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
@@ -987,6 +988,8 @@ bool WriteBeast(const std::string& kResChar, const Beast& b)
         k.Add("TailBone", "Spine", NiPoint3(0, -b.fLength, b.fHeight * 0.3f));
     Point("Chest", k.kBones.at("Spine"), NiPoint3(0, b.fLength * 0.5f, 0));
     Point("HatAcc", k.kBones.at("Head"), NiPoint3(0, 0, b.fHead));
+    // The head's top: the model's head height (its name plate stands just above it).
+    Point("HairLink", k.kBones.at("Head"), NiPoint3(0, 0, b.fHead));
     Mesh kMesh;
     // Body and a lighter belly.
     AddBlock(kMesh, Taper(0, 0, fBodyZ - b.fHeight, fBodyZ + b.fHeight, b.fWidth * 0.85f, b.fLength * 0.9f, b.fWidth * 0.8f,
@@ -1175,9 +1178,15 @@ bool WriteSampleFigures(const std::string& kProgramFolder)
     using namespace sample_figures_impl;
     const std::string kRoot = os::WithTrailingSeparator(kProgramFolder);
     const std::string kResChar = kRoot + "ResChar\\";
-    if (!os::CreateDirectories(kResChar.c_str()))
+    const std::string kHairDetail = kResChar + "HDetail\\";
+    if (!os::CreateDirectories(kResChar.c_str()) || !os::CreateDirectories(kHairDetail.c_str()))
         return false;
     bool bOk = true;
+    for (const HairDetail& kDetail : kHairDetails)
+    {
+        const std::vector<uint32_t> kPixels(8 * 8, 0xFF000000u | kDetail.uiRgb);
+        bOk = bOk && WriteTga32((kHairDetail + kDetail.pcName + ".tga").c_str(), 8, 8, kPixels);
+    }
     for (const FigureLine& kLine : kFigureLines)
         for (bool bMale : {true, false})
             bOk = bOk && WriteHuman(kResChar, kLine, bMale);
