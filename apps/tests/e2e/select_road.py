@@ -40,7 +40,7 @@ def _row_y(row):
     return INFO_Y + 180 + 36 * row
 
 
-CLASS_VALUE_RECT = (100, _row_y(0) + 4, 140, 20)
+CLASS_VALUE_RECT = (100, _row_y(0), 140, 28)
 HAIR_VALUE_RECT = (100 + 14 + 16, _row_y(3) + 4, 140 - 2 * (14 + 16), 20)
 HAIR_FORWARD = (100 + 140 - 14 - 8, _row_y(3) + 12)
 # The longest caption, "Hair colour", over its whole width.
@@ -157,7 +157,12 @@ def customising_page_checked(bed, class_mask):
     arrow, and the name box's field drawn before anything is typed."""
     bed.x.move(700, 120)
     bed.settle(0.3)
-    bed.wait(lambda: _white_mask(bed.x.grab(CLASS_VALUE_RECT), CLASS_VALUE_RECT) == class_mask,
+    def same_letters(mask):
+        # The same word in the same face: nearly all letter pixels shared (a pixel's smoothing may
+        # differ where the texts stand at other sub-pixel places).
+        return bool(mask) and len(mask & class_mask) >= 0.8 * len(mask | class_mask)
+
+    bed.wait(lambda: same_letters(_white_mask(bed.x.grab(CLASS_VALUE_RECT), CLASS_VALUE_RECT)),
              "the class row naming the chosen class (the letters the panel showed)")
     shot = bed.x.grab()
     if _share_near(shot, HAIR_COLOUR_CAPTION_RECT, BUTTON_COLOUR, 30) > 0.0:
@@ -197,11 +202,15 @@ def create_character(bed):
     bed.click(*CREATE_BUTTON)
     bed.wait_region(CLERIC_CARD_TOP_RECT, CLERIC_CARD_COLOUR, "the Cleric card at its place", min_fraction=0.9)
     cards_named(bed)
+    bed.x.move(700, 120)
+    bed.settle(0.3)
+    choose_mask = _white_mask(bed.x.grab(PANEL_TEXT_RECT), PANEL_TEXT_RECT)
     bed.step("create-cards")
     bed.click(*CLERIC_CARD)
     bed.wait_region(CREATE_OK_RECT, BUTTON_COLOUR, "the panel's OK button after the card's choice", min_fraction=0.9)
     bed.x.move(700, 120)
-    bed.wait(lambda: len(_white_mask(bed.x.grab(PANEL_TEXT_RECT), PANEL_TEXT_RECT)) > 20, "the panel naming the chosen class")
+    bed.wait(lambda: _white_mask(bed.x.grab(PANEL_TEXT_RECT), PANEL_TEXT_RECT) not in (choose_mask, frozenset()),
+             "the panel naming the chosen class in place of its first text")
     class_mask = _white_mask(bed.x.grab(PANEL_TEXT_RECT), PANEL_TEXT_RECT)
     bed.step("create-chosen")
     bed.click(*CREATE_OK)

@@ -31,7 +31,6 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/texture/PixelFormatDesc.h"
-#include "engine/render/images/TgaImageWriter.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
@@ -1178,15 +1177,9 @@ bool WriteSampleFigures(const std::string& kProgramFolder)
     using namespace sample_figures_impl;
     const std::string kRoot = os::WithTrailingSeparator(kProgramFolder);
     const std::string kResChar = kRoot + "ResChar\\";
-    const std::string kHairDetail = kResChar + "HDetail\\";
-    if (!os::CreateDirectories(kResChar.c_str()) || !os::CreateDirectories(kHairDetail.c_str()))
+    if (!os::CreateDirectories(kResChar.c_str()))
         return false;
     bool bOk = true;
-    for (const HairDetail& kDetail : kHairDetails)
-    {
-        const std::vector<uint32_t> kPixels(8 * 8, 0xFF000000u | kDetail.uiRgb);
-        bOk = bOk && WriteTga32((kHairDetail + kDetail.pcName + ".tga").c_str(), 8, 8, kPixels);
-    }
     for (const FigureLine& kLine : kFigureLines)
         for (bool bMale : {true, false})
             bOk = bOk && WriteHuman(kResChar, kLine, bMale);
