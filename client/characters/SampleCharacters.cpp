@@ -267,7 +267,7 @@ struct LineInfo
     uint8_t ucLine;
     const char* pcName;
 };
-constexpr LineInfo kLines[] = {{1, "Fighter"}, {8, "Knight"}, {15, "Ranger"}, {22, "Sorcerer"}};
+constexpr LineInfo kLines[] = {{1, "Fighter"}, {8, "Cleric"}, {15, "Archer"}, {22, "Mage"}};
 
 bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGender)
 {
@@ -755,17 +755,24 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
 {
     if (!os::CreateDirectories(kDataFolder.c_str()))
         return false;
-    // Classes: the row position is the class id; the four lines carry folder names.
+    // Classes: the row position is the class id; each line's first class names the line (its
+    // model folders) and is the class a new character chooses on its card (1 Fighter, 8 Cleric,
+    // 15 Archer, 22 Mage); the four later classes of each line follow it.
     std::vector<FixedRow> kClasses;
+    const char* const apcLater[4][4] = {{"Warrior", "Gladiator", "Knight", "Warlord"},
+                                        {"Healer", "Priest", "Paladin", "Saint"},
+                                        {"Hunter", "Ranger", "Sharpshooter", "Sentinel"},
+                                        {"Wizard", "Sorcerer", "Warlock", "Archmage"}};
     for (uint32_t uiId = 0; uiId <= 26; ++uiId)
     {
-        const char* const apcFirst[] = {"Fighter", "Cleric", "Archer", "Mage"};
         std::string kName = "Class" + std::to_string(uiId);
-        if (uiId >= 1 && uiId <= 4)
-            kName = apcFirst[uiId - 1];
-        for (const LineInfo& kLine : kLines)
-            if (kLine.ucLine == uiId && uiId != 1)
-                kName = kLine.pcName;
+        for (size_t l = 0; l < std::size(kLines); ++l)
+        {
+            if (kLines[l].ucLine == uiId)
+                kName = kLines[l].pcName;
+            else if (uiId > kLines[l].ucLine && uiId <= kLines[l].ucLine + 4u)
+                kName = apcLater[l][uiId - kLines[l].ucLine - 1];
+        }
         kClasses.push_back(FixedRow(6 + kName.size()).U8(0, uint8_t(uiId)).Text(5, kName.size() + 1, kName.c_str()));
     }
     std::vector<FixedRow> kInfo, kView;
@@ -862,6 +869,12 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     FixedRow kHair(480);
     kHair.U8(0, 0).Text(33, 32, "Short").U32(66, 3).U32(70, 3).U32(74, 3).U32(78, 1).U8(82, 1).Text(83, 32, "Hair01").Text(
         115, 32, "-");
+    // Hair 1 ("Long", row 1: the row position is the id the lists hand out) wears the same part
+    // and is offered to both genders of every line, so that creation's hair arrows step between two
+    // hairs.
+    FixedRow kLongHair(480);
+    kLongHair.U8(0, 1).Text(33, 32, "Long").U32(66, 3).U32(70, 3).U32(74, 3).U32(78, 3).U8(82, 1).Text(83, 32, "Hair01")
+        .Text(115, 32, "-");
     FixedRow kHairColour(62);
     kHairColour.U8(0, 0).Text(16, 30, "Black");
     // Two more colours for the hair shop: one of grade 1, one of grade 4 (grade at byte 61).
@@ -974,7 +987,7 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, ItemInfoTable::kFileName, ItemInfoTable::kLayoutId, kInfo) &&
            WriteTable(kDataFolder, ItemViewInfoTable::kFileName, ItemViewInfoTable::kLayoutId, kView) &&
            WriteTable(kDataFolder, ItemDismantleTable::kFileName, ItemDismantleTable::kLayoutId, kDismantle) &&
-           WriteTable(kDataFolder, HairInfoTable::kFileName, HairInfoTable::kLayoutId, {kHair}) &&
+           WriteTable(kDataFolder, HairInfoTable::kFileName, HairInfoTable::kLayoutId, {kHair, kLongHair}) &&
            WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour, kAuburn, kSilver}) &&
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&

@@ -605,7 +605,8 @@ bool WriteOverlays(const std::string& kFolder)
         const char* pcSmall;
     };
     const Logo akLogos[] = {
-        {"age12", 48, 56, Rgba{230, 200, 40, 255}, Rgba{70, 46, 10, 255}, "12", "AGE"},
+        {"age12", SampleFrontEnd::kAgeRatingW, SampleFrontEnd::kAgeRatingH, Rgba{230, 200, 40, 255},
+         Rgba{70, 46, 10, 255}, "12", "AGE"},
         {"pelmor", 128, 40, Rgba{200, 200, 220, 255}, Rgba{60, 60, 100, 255}, nullptr, "MAROVADOVERA"},
         {"publisher", 128, 40, Rgba{140, 180, 230, 255}, Rgba{30, 50, 90, 255}, nullptr, "SAMPLE WORLD"},
     };
@@ -614,7 +615,9 @@ bool WriteOverlays(const std::string& kFolder)
         std::vector<Rgba> kPixels = FrontEndCard(kLogo.uiW, kLogo.uiH, kLogo.kColour, kLogo.kInk, 1);
         if (kLogo.pcLarge != nullptr)
             WriteFrontEndText(kPixels, kLogo.uiW, kLogo.uiH, 0, 8, 3, kLogo.pcLarge, kLogo.kInk, true);
-        WriteFrontEndText(kPixels, kLogo.uiW, kLogo.uiH, 0, kLogo.pcLarge != nullptr ? 40 : 16, 1, kLogo.pcSmall, kLogo.kInk, true);
+        WriteFrontEndText(kPixels, kLogo.uiW, kLogo.uiH, 0,
+                          kLogo.pcLarge != nullptr ? static_cast<int32_t>(kLogo.uiH) - 12 : 16, 1, kLogo.pcSmall,
+                          kLogo.kInk, true);
         if (!WriteTga(kFolder + kLogo.pcName + ".tga", kLogo.uiW, kLogo.uiH, kPixels))
             return false;
     }
@@ -632,7 +635,7 @@ bool WriteWorldList(const std::string& kAccount)
     std::vector<Paint> kPaints = {
         {{0, 0, 240, 400}, Opaque(kWorldListColour)},
         {{250, 0, 220, 340}, Opaque(kFieldColour)},
-        {{330, 410, 80, 40}, Opaque(kWorldListColour)},
+        {{330, 410, SampleFrontEnd::kExitFrameW, SampleFrontEnd::kExitFrameH}, Opaque(kWorldListColour)},
     };
     for (int k = 0; k < 5; ++k)
         kPaints.push_back({{k * 16, 450, 12, 12}, kLampColours[k]});
@@ -641,7 +644,8 @@ bool WriteWorldList(const std::string& kAccount)
     const uint8_t aucSelectOver[3] = {72, 196, 104};
     const uint8_t aucExitOver[3] = {214, 84, 72};
     PaintButtonLooks(kParts, kSize, 0, 410, 100, 30, 110, kLoginColour, aucSelectOver, "SELECT");
-    PaintButtonLooks(kParts, kSize, 0, 470, 64, 24, 70, kQuitColour, aucExitOver, "EXIT");
+    PaintButtonLooks(kParts, kSize, 0, 470, SampleFrontEnd::kExitButtonRect[2], SampleFrontEnd::kExitButtonRect[3], 70,
+                     kQuitColour, aucExitOver, "EXIT");
     if (!WriteTga(kAccount + "Account_SvList.tga", kSize, kSize, kParts))
         return false;
     std::vector<Paint> kAtlas;
@@ -693,8 +697,8 @@ bool WriteWorldList(const std::string& kAccount)
         return false;
     NiRefPtr<NiNode> spExit(new NiNode());
     spExit->SetName("Exit");
-    const int32_t aiExitFrame[4] = {0, 0, 80, 40};
-    const int32_t aiExit[4] = {8, 8, 64, 24};
+    const int32_t aiExitFrame[4] = {0, 0, SampleFrontEnd::kExitFrameW, SampleFrontEnd::kExitFrameH};
+    const int32_t(&aiExit)[4] = SampleFrontEnd::kExitButtonRect;
     spExit->AttachChild(Rect("Frame", aiExitFrame, 330, 410, fSize).get());
     spExit->AttachChild(Rect("ExitNor", aiExit, 0, 470, fSize).get());
     spExit->AttachChild(Rect("ExitClick", aiExit, 70, 470, fSize).get());
@@ -743,13 +747,31 @@ std::vector<Rgba> LoadingPicture(bool bWithBars)
 }
 
 // The progress strip beside the picture: the world's map loading reads it from the menu folder,
-// the in-game state's entry from the program folder.
+// the in-game state's entry from the program folder. The screens draw its left part, from half of
+// it (no progress) to all of it (done), over the screen's foot: a dark band between gold rims with
+// "NOW LOADING" in gold on its left half, and on its right half a groove filled with the gold bar,
+// so that the bar grows as the work goes on.
 bool WriteLoadingStrip(const std::string& kLoading)
 {
-    constexpr uint32_t kStripW = 64;
-    constexpr uint32_t kStripH = 8;
-    return WriteTga(kLoading + "NowLoadingTextColor.tga", kStripW, kStripH,
-                    Picture(kStripW, kStripH, Opaque(SampleFrontEnd::kLoadingBarColour), {}));
+    using namespace SampleFrontEnd;
+    constexpr int32_t iW = static_cast<int32_t>(kLoadingStripW);
+    constexpr int32_t iH = static_cast<int32_t>(kLoadingStripH);
+    const std::vector<Paint> kPaints = {
+        {{0, 0, iW, 2}, Opaque(kLoadingBarColour)},
+        {{0, iH - 2, iW, 2}, Opaque(kLoadingBarColour)},
+        {{kLoadingGrooveRect[0], kLoadingGrooveRect[1], kLoadingGrooveRect[2], kLoadingGrooveRect[3]},
+         Opaque(kLoadingGrooveColour)},
+        {{kLoadingGrooveRect[0] + 2, kLoadingGrooveRect[1] + 2, kLoadingGrooveRect[2] - 4, kLoadingGrooveRect[3] - 4},
+         Opaque(kLoadingBarColour)},
+    };
+    std::vector<Rgba> kStrip = Picture(kLoadingStripW, kLoadingStripH, Opaque(kLoadingStripColour), kPaints);
+    // The bar's upper half a little lighter: a rounded look.
+    for (int32_t y = kLoadingGrooveRect[1] + 2; y < kLoadingGrooveRect[1] + kLoadingGrooveRect[3] / 2; ++y)
+        for (int32_t x = kLoadingGrooveRect[0] + 2; x < kLoadingGrooveRect[0] + kLoadingGrooveRect[2] - 2; ++x)
+            kStrip[static_cast<size_t>(y) * kLoadingStripW + static_cast<size_t>(x)] = Rgba{246, 214, 110, 255};
+    WriteFrontEndText(kStrip, kLoadingStripW, kLoadingStripH, kLoadingTextLeft, (iH - 7 * kLoadingTextCell) / 2,
+                      kLoadingTextCell, "NOW LOADING", Opaque(kLoadingBarColour));
+    return WriteTga(kLoading + "NowLoadingTextColor.tga", kLoadingStripW, kLoadingStripH, kStrip);
 }
 } // namespace
 

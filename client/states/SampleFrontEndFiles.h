@@ -33,12 +33,32 @@ constexpr int32_t kBoxH = 140;
 constexpr int32_t kBoxButtonRect[4] = {114, 100, 72, 24};
 // The world list's frame colour (interface texture 16).
 constexpr uint8_t kWorldListColour[3] = {72, 40, 96};
+// The world list's exit window ("Account/Exit.nif", centred at 95 % and 6 % of the screen) and its
+// button (window coordinates, x, y, w, h), and the age rating ("Account/age12.tga", centred at 90 %
+// and 10 %): small enough that neither covers the other on a screen 1024 pixels wide (their
+// centres lie 51 pixels apart across, 31 down).
+constexpr int32_t kExitFrameW = 56;
+constexpr int32_t kExitFrameH = 28;
+constexpr int32_t kExitButtonRect[4] = {4, 4, 48, 20};
+constexpr uint32_t kAgeRatingW = 40;
+constexpr uint32_t kAgeRatingH = 48;
 // The loading screen's texture (background 1024 x 768: the sample landscape with the game's
 // name; the bars at rows 780 and 870) and tips.
 constexpr uint32_t kLoadingTextureSize = 1024;
 constexpr uint32_t kLoadingViewHeight = 768;
 constexpr uint8_t kLoadingBarColour[3] = {220, 180, 60};
 constexpr uint8_t kLoadingBar2Colour[3] = {120, 90, 30};
+// The progress strip "Loading/NowLoadingTextColor.tga" (drawn over the screen's lowest 12 %, its
+// left half and more): a dark band with gold rims (2 pixels) at its top and bottom, "NOW LOADING"
+// in gold on its left half (x, cell size), and the bar's groove (x, y, w, h) on its right half,
+// filled with the bar's gold inside a 2-pixel dark edge.
+constexpr uint32_t kLoadingStripW = 512;
+constexpr uint32_t kLoadingStripH = 64;
+constexpr uint8_t kLoadingStripColour[3] = {24, 20, 40};
+constexpr uint8_t kLoadingGrooveColour[3] = {8, 6, 14};
+constexpr int32_t kLoadingTextLeft = 24;
+constexpr int32_t kLoadingTextCell = 3;
+constexpr int32_t kLoadingGrooveRect[4] = {264, 22, 240, 20};
 constexpr uint8_t kTipColour[3] = {60, 140, 200};
 // A tip is a card of the tip colour in a frame, "TIP <n>" and a hint written on it in the ink.
 constexpr uint8_t kTipFrameColour[3] = {230, 220, 180};

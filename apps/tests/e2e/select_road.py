@@ -10,6 +10,7 @@ its bottom, the name box (300 x 140) has its centre at 55 % and 60 % of the scre
 """
 import login_road as login
 import world_road as world
+from marova_bed import BedFailure, near
 
 MENU_X = -64
 MENU_Y = 768 - 128
@@ -27,9 +28,37 @@ CREATE_CANCEL = (CREATE_PANEL_X + 680 + 50, CREATE_PANEL_Y + 40 + 18)
 CREATE_OK_RECT = (CREATE_PANEL_X + 560 + 2, CREATE_PANEL_Y + 40 + 2, 10, 10)
 CREATE_OK = (CREATE_PANEL_X + 560 + 50, CREATE_PANEL_Y + 40 + 18)
 BUTTON_COLOUR = (140, 120, 60)
-# The info window (at 0, 10) shows the hair row's left arrow (80, 252, 16 x 24 inside it) once the
+# The info window (at 0, 10) shows the face row's left arrow (114, 252, 16 x 24 inside it) once the
 # customising has begun: the button's face above its arrow mark, inside its rims.
-INFO_ARROW_RECT = (82, 10 + 252 + 2, 12, 4)
+INFO_ARROW_RECT = (116, 10 + 252 + 2, 12, 4)
+# The info window's rows (SampleCharSelectFiles.h): row nodes at x 100, 140 x 24, from y 180 every
+# 36 (class, gender, face, hair, hair colour, name); captions 60 pixels left of a row and values
+# centred on it, both 4 pixels below its top; each stepping row's arrows 14 pixels inside the row's
+# ends. On the screen the window's top is at 10.
+INFO_Y = 10
+
+
+def _row_y(row):
+    return INFO_Y + 180 + 36 * row
+
+
+CLASS_VALUE_RECT = (100, _row_y(0), 140, 28)
+HAIR_VALUE_RECT = (100 + 14 + 16, _row_y(3) + 4, 140 - 2 * (14 + 16), 20)
+HAIR_FORWARD = (100 + 140 - 14 - 8, _row_y(3) + 12)
+# The longest caption, "Hair colour", over its whole width.
+HAIR_COLOUR_CAPTION_RECT = (40, _row_y(4) + 4, 72, 18)
+# The name box's field (the row "Name" 2 pixels wider on each side, 32 high): its light rim and its
+# dark inside, drawn before anything is typed.
+NAME_FIELD_RECT = (98, _row_y(5), 144, 32)
+NAME_FIELD_RIM = (200, 176, 110)
+NAME_FIELD_COLOUR = (16, 14, 28)
+# The panel's text (the creation panel's "TextPanel", 20, 10 inside it): after a card's choice it
+# names the chosen class.
+PANEL_TEXT_RECT = (CREATE_PANEL_X + 20, CREATE_PANEL_Y + 10, 300, 24)
+# The class cards' names (SampleCharCreateScene.h): light letters across each card's upper part
+# (card pictures 64 x 88 texels, the letters' rows 12 to 18); on the screen the cards stand
+# 146 to 487 high, the Cleric's from x 253 to 499, the Archer's from 526 to 772.
+CARD_NAME_RECTS = {"Cleric": (253, 180, 246, 50), "Archer": (526, 180, 246, 50)}
 # The creation scene's camera looks along +x with the frustum (-0.5, 0.5, 0.375, -0.375) at 1: the
 # cards stand 150 units ahead, 10 up, at z -60, -20, 20, 60; the Fighter card (200, 60, 40) covers
 # the first avatar's place of the selection scene.
@@ -96,6 +125,73 @@ def visit_creation_and_cancel(bed):
     bed.step("creation-cancelled")
 
 
+def _white_mask(shot, rect):
+    """The set of letter pixels (near white) of rect, moved so that its leftmost column and top
+    row are 0: the shape of a text wherever it stands."""
+    x0, y0, w, h = rect
+    points = [(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w) if min(shot.pixel(x, y)) > 200]
+    if not points:
+        return frozenset()
+    left = min(x for x, _ in points)
+    top = min(y for _, y in points)
+    return frozenset((x - left, y - top) for x, y in points)
+
+
+def _share_near(shot, rect, rgb, tolerance=24):
+    x0, y0, w, h = rect
+    points = [(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+    return sum(1 for p in points if near(shot.pixel(*p), rgb, tolerance)) / len(points)
+
+
+def cards_named(bed):
+    """The class cards carry their class names: light letters on the cards' upper parts (the Cleric
+    and the Archer stand whole on the screen)."""
+    shot = bed.x.grab()
+    for name, rect in CARD_NAME_RECTS.items():
+        letters = len(_white_mask(shot, rect))
+        if letters < 60:
+            raise BedFailure("the %s card shows no name on its upper part (%d light pixels)" % (name, letters))
+
+
+def customising_page_checked(bed, class_mask):
+    """The customising page as the creation windows place it: the chosen class's name in the class
+    row (the same letters the panel showed for the card), the longest caption clear of its row's
+    arrow, and the name box's field drawn before anything is typed."""
+    bed.x.move(700, 120)
+    bed.settle(0.3)
+    def same_letters(mask):
+        # The same word in the same face: nearly all letter pixels shared (a pixel's smoothing may
+        # differ where the texts stand at other sub-pixel places).
+        return bool(mask) and len(mask & class_mask) >= 0.8 * len(mask | class_mask)
+
+    bed.wait(lambda: same_letters(_white_mask(bed.x.grab(CLASS_VALUE_RECT), CLASS_VALUE_RECT)),
+             "the class row naming the chosen class (the letters the panel showed)")
+    shot = bed.x.grab()
+    if _share_near(shot, HAIR_COLOUR_CAPTION_RECT, BUTTON_COLOUR, 30) > 0.0:
+        raise BedFailure("an arrow covers the caption \"Hair colour\"")
+    if len(_white_mask(shot, HAIR_COLOUR_CAPTION_RECT)) < 60:
+        raise BedFailure("the caption \"Hair colour\" is not drawn whole")
+    x0, y0, w, h = NAME_FIELD_RECT
+    rim = _share_near(shot, (x0 + 4, y0, w - 8, 1), NAME_FIELD_RIM, 16)
+    inside = _share_near(shot, (x0 + 40, y0 + 4, w - 48, h - 8), NAME_FIELD_COLOUR, 16)
+    if rim < 0.9 or inside < 0.9:
+        raise BedFailure("no name box field before typing (rim %.2f, inside %.2f)" % (rim, inside))
+
+
+def hair_arrow_steps_the_style(bed):
+    """The hair row's forward arrow steps the hair: the style's name changes."""
+    before = _white_mask(bed.x.grab(HAIR_VALUE_RECT), HAIR_VALUE_RECT)
+    if not before:
+        raise BedFailure("no hair style named in the hair row")
+    bed.click(*HAIR_FORWARD)
+    bed.x.move(700, 120)
+    bed.wait(lambda: _white_mask(bed.x.grab(HAIR_VALUE_RECT), HAIR_VALUE_RECT) not in (before, frozenset()),
+             "the hair row naming another style after its forward arrow")
+    bed.step("create-hair-stepped")
+    # The name box takes the keys again by a click into its field.
+    bed.click(NAME_FIELD_RECT[0] + 72, NAME_FIELD_RECT[1] + 18)
+
+
 def create_character(bed):
     """The create button opens creation; a click on the Cleric card chooses it, OK begins the
     customising; a name the account's world already has is refused by the server (5/4 with 132, its
@@ -107,13 +203,23 @@ def create_character(bed):
         raise AssertionError("the third place is taken before the creation")
     bed.click(*CREATE_BUTTON)
     bed.wait_region(CLERIC_CARD_TOP_RECT, CLERIC_CARD_COLOUR, "the Cleric card at its place", min_fraction=0.9)
+    cards_named(bed)
+    bed.x.move(700, 120)
+    bed.settle(0.3)
+    choose_mask = _white_mask(bed.x.grab(PANEL_TEXT_RECT), PANEL_TEXT_RECT)
     bed.step("create-cards")
     bed.click(*CLERIC_CARD)
     bed.wait_region(CREATE_OK_RECT, BUTTON_COLOUR, "the panel's OK button after the card's choice", min_fraction=0.9)
+    bed.x.move(700, 120)
+    bed.wait(lambda: _white_mask(bed.x.grab(PANEL_TEXT_RECT), PANEL_TEXT_RECT) not in (choose_mask, frozenset()),
+             "the panel naming the chosen class in place of its first text")
+    class_mask = _white_mask(bed.x.grab(PANEL_TEXT_RECT), PANEL_TEXT_RECT)
     bed.step("create-chosen")
     bed.click(*CREATE_OK)
     bed.wait_region(INFO_ARROW_RECT, BUTTON_COLOUR, "the info window of the customising", min_fraction=0.9)
+    customising_page_checked(bed, class_mask)
     bed.step("create-customise")
+    hair_arrow_steps_the_style(bed)
     bed.type_text("Aldric")
     bed.click(*CREATE_OK)
     bed.wait_server(r"world#1 <- 5/1 create slot 2 Aldric", "the creation request with the taken name")

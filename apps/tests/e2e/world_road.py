@@ -54,8 +54,32 @@ SETTINGS_ANSWERS = [r"world#1 -> 28/3 ", r"world#1 -> 28/5 ", r"world#1 -> 28/13
                     r"world#1 -> 28/11 ", r"world#1 -> 31/7 "]
 
 
+# The age rating (40 x 48, centred at 90 % and 10 % of the screen) and the world list's exit window
+# (56 x 28, centred at 95 % and 6 %) on the bed's screen: the exit window stands beside the rating,
+# which shows whole (its yellow card, none of the exit button's red over it).
+AGE_RATING_RECT = (902, 53, 40, 48)
+AGE_RATING_COLOUR = (230, 200, 40)
+EXIT_WINDOW_RECT = (945, 32, 56, 28)
+EXIT_BUTTON_COLOUR = (176, 48, 40)
+
+
+def _colour_share(shot, rect, rgb, tolerance=40):
+    x0, y0, w, h = rect
+    points = [(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w)]
+    return sum(1 for p in points if near(shot.pixel(*p), rgb, tolerance)) / len(points)
+
+
 def world_list_shown(bed):
     bed.wait_region(WORLD_FRAME_RECT, WORLD_FRAME_COLOUR, "the world list window")
+    if (bed.screen_w, bed.screen_h) != (1024, 768):
+        return
+    bed.wait(lambda: _colour_share(bed.x.grab(EXIT_WINDOW_RECT), EXIT_WINDOW_RECT, EXIT_BUTTON_COLOUR) > 0.3,
+             "the world list's exit button at the top right")
+    shot = bed.x.grab(AGE_RATING_RECT)
+    yellow = _colour_share(shot, AGE_RATING_RECT, AGE_RATING_COLOUR)
+    red = _colour_share(shot, AGE_RATING_RECT, EXIT_BUTTON_COLOUR)
+    if yellow < 0.6 or red > 0.0:
+        raise BedFailure("the age rating is covered (its yellow %.2f, the exit button's red %.2f)" % (yellow, red))
 
 
 def choose_world_with_clicks(bed):

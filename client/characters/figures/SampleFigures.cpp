@@ -987,6 +987,8 @@ bool WriteBeast(const std::string& kResChar, const Beast& b)
         k.Add("TailBone", "Spine", NiPoint3(0, -b.fLength, b.fHeight * 0.3f));
     Point("Chest", k.kBones.at("Spine"), NiPoint3(0, b.fLength * 0.5f, 0));
     Point("HatAcc", k.kBones.at("Head"), NiPoint3(0, 0, b.fHead));
+    // The head's top: the model's head height (its name plate stands just above it).
+    Point("HairLink", k.kBones.at("Head"), NiPoint3(0, 0, b.fHead));
     Mesh kMesh;
     // Body and a lighter belly.
     AddBlock(kMesh, Taper(0, 0, fBodyZ - b.fHeight, fBodyZ + b.fHeight, b.fWidth * 0.85f, b.fLength * 0.9f, b.fWidth * 0.8f,

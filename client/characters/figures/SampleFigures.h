@@ -32,7 +32,7 @@ struct FigureLine
     uint32_t uiTunic;
 };
 constexpr FigureLine kFigureLines[] = {
-    {1, "Fighter", 0xB02820}, {8, "Knight", 0x5070B0}, {15, "Ranger", 0x3C7A34}, {22, "Sorcerer", 0x6A3AA0}};
+    {1, "Fighter", 0xB02820}, {8, "Cleric", 0x5070B0}, {15, "Archer", 0x3C7A34}, {22, "Mage", 0x6A3AA0}};
 // Sequence ids of the figures beyond the fixture's: run, cast (the two skill groups), hit, die,
 // and the seated built-in motion.
 constexpr int32_t kRunSequence = 202000;

@@ -60,7 +60,7 @@ TEST_F(CharCacheTest, BaseModelsPreloadEveryBodyAndItsBaseSetAndTheDamageShake)
 
 TEST_F(CharCacheTest, AMissingBodyOrShakeFileFailsThePreload)
 {
-    ASSERT_TRUE(os::DeleteFileA((m_kScope.Root() + "ResChar\\Ranger-f\\Ranger-f.kfm").c_str()));
+    ASSERT_TRUE(os::DeleteFileA((m_kScope.Root() + "ResChar\\Archer-f\\Archer-f.kfm").c_str()));
     EXPECT_FALSE(Cache().PreloadBaseModels());
     Cache().ReleaseAll();
     ASSERT_TRUE(os::DeleteFileA((m_kScope.Root() + "ResCtrl\\CharDamageShake.nif").c_str()));
@@ -117,13 +117,13 @@ TEST_F(CharCacheTest, AClassWithoutALineHasNoBodyAndReadsNoFile)
 TEST_F(CharCacheTest, AControlFileWithoutTheBuiltInSequenceStillLoads)
 {
     NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
-    spKfm->SetModelPath("Knight-m.nif");
+    spKfm->SetModelPath("Cleric-m.nif");
     spKfm->SetModelRoot("CharRoot");
     spKfm->AddSequence(kStandSequence, "Stand.kf", 0);
     // An entry whose file is missing only leaves that sequence out.
     spKfm->AddSequence(kAttackSequence, "Missing.kf", 0);
     const std::vector<uint8_t> kBytes = WriteKfmBinary(*spKfm, KfmWriteOptions{});
-    ASSERT_TRUE(os::WriteWholeFile((m_kScope.Root() + "ResChar\\Knight-m\\Knight-m.kfm").c_str(), kBytes.data(),
+    ASSERT_TRUE(os::WriteWholeFile((m_kScope.Root() + "ResChar\\Cleric-m\\Cleric-m.kfm").c_str(), kBytes.data(),
                                    kBytes.size()));
     NiRefPtr<NiSequenceDirector> spBody = Cache().GetBodyAnimation(8, 1, CharResourceCache::BODY_GAME);
     ASSERT_TRUE(spBody);

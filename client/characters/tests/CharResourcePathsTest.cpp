@@ -39,7 +39,7 @@ TEST(CharPartPathTest, NamesGiveTheirFolderAndSharingKind)
         {true, "_GMask", 1, 9, "Common\\M\\FC\\_GMask.nif", PART_KIND_GROUP},
         {true, "_GMask", 0, 22, "Common\\F\\AM\\_GMask.nif", PART_KIND_GROUP},
         {true, "_XBelt", 1, 3, "Fighter-m\\_XBelt.nif", PART_KIND_CLASS},
-        {false, "Hair01", 0, 16, "Ranger-f\\Hair01.dds", PART_KIND_CLASS},
+        {false, "Hair01", 0, 16, "Archer-f\\Hair01.dds", PART_KIND_CLASS},
         // A class of no line has no line name.
         {true, "Hair01", 1, 6, "-m\\Hair01.nif", PART_KIND_CLASS},
     };

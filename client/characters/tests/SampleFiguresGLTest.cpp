@@ -7,6 +7,7 @@
 #include "client/characters/figures/SampleFigures.h"
 #include "client/characters/model/CharModel.h"
 #include "client/characters/model/CharResourceCache.h"
+#include "client/characters/model/CharSceneHelpers.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
@@ -254,6 +255,30 @@ TEST_F(SampleFiguresGLTest, TheMonstersAndTheSageStandOnTheirFeet)
         EXPECT_NEAR(kSeen.iBottom, Coverage::Row(0.0f), 2);
         EXPECT_GE(kSeen.Height(), int(2.0f * kMob.fLeast));
         EXPECT_LT(kSeen.iCount, kSeen.Width() * kSeen.Height() * 3 / 4);
+    }
+}
+
+TEST_F(SampleFiguresGLTest, AMonstersHeadHeightIsTheTopOfItsHeadWhereItsNamePlateStands)
+{
+    // The name plate stands the model's head height above the feet: a monster's model marks its
+    // head's top, so that the plate sits just over the monster, not at the default of a human's.
+    for (uint16_t usMob : {sample_char::kMonster, sample_char::kHoundMob})
+    {
+        SCOPED_TRACE(usMob);
+        NiRefPtr<NiSequenceDirector> spMob = CharResourceCache::Get().GetMobAnimation(usMob);
+        ASSERT_TRUE(spMob);
+        NiNode* pkModel = AsNode(spMob->GetSceneRoot());
+        ASSERT_NE(pkModel, nullptr);
+        pkModel->Update(0.0f);
+        const Coverage kSeen(Draw(pkModel));
+        ASSERT_GT(kSeen.iCount, 0);
+        CharModel kModel;
+        ASSERT_TRUE(kModel.BuildFromSkeleton(pkModel));
+        // Not above the figure's top (the human default of 53 is far above both), and within the
+        // upper third of the figure (a tuft or ears may reach over the head).
+        const int iHead = Coverage::Row(kModel.GetHeadHeight());
+        EXPECT_GE(iHead, kSeen.iTop - 2) << "head height " << kModel.GetHeadHeight();
+        EXPECT_LE(iHead - kSeen.iTop, kSeen.Height() / 3) << "head height " << kModel.GetHeadHeight();
     }
 }
 }  // namespace samplefiguresgl

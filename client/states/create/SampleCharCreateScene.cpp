@@ -1,5 +1,6 @@
 #include "client/states/create/SampleCharCreateScene.h"
 
+#include "client/app/sample/SamplePixelText.h"
 #include "client/states/SampleMenuScenery.h"
 
 #include "engine/animation/keys/AnimationKeys.h"
@@ -13,8 +14,12 @@
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
+#include "engine/core/math/NiFloatPair.h"
 #include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/scene/culling/NiViewFrustum.h"
@@ -153,6 +158,45 @@ bool WriteCardSequence(const std::string& kPath, const char* pcName, const NiPoi
     return SaveScene(kPath, spSequence.get());
 }
 
+// The face of a class card: its picture (the card's colour with the class's name in light letters
+// across its upper part, kept inside the file) on a quad from the corner along the two edges, seen
+// from both sides; white vertex colours leave the picture's colours as they are.
+NiRefPtr<NiTriShape> CardFace(const NiPoint3& kCorner, const NiPoint3& kUp, const NiPoint3& kRight,
+                              const uint8_t (&aucColour)[3], const char* pcClassName)
+{
+    std::vector<uint8_t> kRgba(static_cast<size_t>(kCardPictureW) * kCardPictureH * 4);
+    for (size_t i = 0; i < kRgba.size(); i += 4)
+    {
+        kRgba[i] = aucColour[0];
+        kRgba[i + 1] = aucColour[1];
+        kRgba[i + 2] = aucColour[2];
+        kRgba[i + 3] = 255;
+    }
+    const int32_t iTextW = SamplePixelText::TextWidth(pcClassName, 1);
+    SamplePixelText::PaintText(kRgba, kCardPictureW, kCardPictureH, (static_cast<int32_t>(kCardPictureW) - iTextW) / 2,
+                               kCardNameTop, 1, pcClassName, kCardNameInk[0], kCardNameInk[1], kCardNameInk[2]);
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(kCardPictureW, kCardPictureH, PixelFormatDesc::RGBA32));
+    std::copy(kRgba.begin(), kRgba.end(), spPixels->GetPixels());
+    NiTextureFormatPrefs kPrefs;
+    kPrefs.m_ePixelLayout = NiTextureFormatPrefs::PIX_DEFAULT;
+    kPrefs.m_eAlphaFormat = NiTextureFormatPrefs::ALPHA_DEFAULT;
+    kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
+    NiRefPtr<NiSourceTexture> spPicture = NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs);
+
+    const NiColorRGBA kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+    auto* pkV = new NiPoint3[4]{kCorner, kCorner.Add(kUp), kCorner.Add(kUp).Add(kRight), kCorner.Add(kRight)};
+    auto* pkColours = new NiColorRGBA[4]{kWhite, kWhite, kWhite, kWhite};
+    // The picture's top row at the card's top edge, its left column at the card's left edge.
+    auto* pkUV = new NiFloatPair[4]{NiFloatPair{0, 1}, NiFloatPair{0, 0}, NiFloatPair{1, 0}, NiFloatPair{1, 1}};
+    auto* pusTris = new uint16_t[12]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+    NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, pkUV, 1, 0, 4, pusTris));
+    spShape->SetName("CardFace");
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(spPicture.get());
+    spShape->AttachProperty(spTexturing.get());
+    return spShape;
+}
+
 bool WriteCards(const std::string& kFolder)
 {
     NiRefPtr<NiNode> spRoot(new NiNode());
@@ -167,9 +211,10 @@ bool WriteCards(const std::string& kFolder)
         NiRefPtr<NiNode> spCard(new NiNode());
         spCard->SetName(kCardNames[i]);
         spCard->SetTranslate(kCardDistance * fInv, kCardHeight * fInv, kCardZ[i] * fInv);
-        spCard->AttachChild(Quad("CardFace", NiPoint3(0.0f, -kCardHalfHeight * fInv, -kCardHalfWidth * fInv),
-                                 NiPoint3(0.0f, 2.0f * kCardHalfHeight * fInv, 0.0f),
-                                 NiPoint3(0.0f, 0.0f, 2.0f * kCardHalfWidth * fInv), Colour(kCardColours[i]))
+        spCard->AttachChild(CardFace(NiPoint3(0.0f, -kCardHalfHeight * fInv, -kCardHalfWidth * fInv),
+                                     NiPoint3(0.0f, 2.0f * kCardHalfHeight * fInv, 0.0f),
+                                     NiPoint3(0.0f, 0.0f, 2.0f * kCardHalfWidth * fInv), kCardColours[i],
+                                     kCardClassNames[i])
                                 .get());
         auto* pkData = new NiCollisionData(spCard.get());
         pkData->SetCollisionMode(NiCollisionData::USE_ABV);

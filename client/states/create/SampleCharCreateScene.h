@@ -52,6 +52,14 @@ constexpr float kShadowReceiverFrom[2] = {140.0f, -80.0f};
 constexpr float kShadowReceiverSize[2] = {120.0f, 100.0f};
 constexpr uint8_t kShadowReceiverColour[3] = {200, 200, 200};
 constexpr uint8_t kCardColours[4][3] = {{200, 60, 40}, {60, 160, 220}, {60, 200, 80}, {180, 80, 220}};
+// Each card's picture: the card's colour with its class's name in light pixel letters (one texel a
+// letter cell) centred across the picture, the letters' top kCardNameTop texels down (the upper
+// fifth of the card, clear of the card's middle and edges).
+constexpr const char* kCardClassNames[4] = {"FIGHTER", "CLERIC", "ARCHER", "MAGE"};
+constexpr uint32_t kCardPictureW = 64;
+constexpr uint32_t kCardPictureH = 88;
+constexpr int32_t kCardNameTop = 12;
+constexpr uint8_t kCardNameInk[3] = {250, 246, 232};
 constexpr uint8_t kEffectColour[3] = {255, 255, 200};
 } // namespace SampleCharCreate
 

@@ -17,6 +17,7 @@
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/scene/culling/NiViewFrustum.h"
 #include "engine/core/stream/NiObjectStream.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/OsServices.h"
 
@@ -250,12 +251,44 @@ bool WriteTurnButtons(const std::string& kPath)
     return SaveScene(kPath, spRoot.get());
 }
 
+// The info window's frame picture: the window's colour with the name box's field (a dark field
+// in a light rim) around the row "Name".
+NiRefPtr<NiSourceTexture> InfoPanelPicture()
+{
+    const int32_t iW = kInfoRect[2];
+    const int32_t iH = kInfoRect[3];
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(static_cast<uint32_t>(iW), static_cast<uint32_t>(iH),
+                                                   PixelFormatDesc::RGBA32));
+    uint8_t* pucRgba = spPixels->GetPixels();
+    const int32_t iNameY = kInfoRowY0 + 5 * kInfoRowStep;
+    const int32_t aiField[4] = {kInfoRowX - 2, iNameY, kInfoRowW + 4, kInfoRowH + 8};
+    for (int32_t y = 0; y < iH; ++y)
+        for (int32_t x = 0; x < iW; ++x)
+        {
+            const bool bField = x >= aiField[0] && x < aiField[0] + aiField[2] && y >= aiField[1] &&
+                                y < aiField[1] + aiField[3];
+            const bool bRim = bField && (x == aiField[0] || x == aiField[0] + aiField[2] - 1 || y == aiField[1] ||
+                                         y == aiField[1] + aiField[3] - 1);
+            const uint8_t(&aucColour)[3] = bRim ? kNameFieldRim : bField ? kNameFieldColour : kCreateColour;
+            uint8_t* p = pucRgba + (static_cast<size_t>(y) * static_cast<size_t>(iW) + static_cast<size_t>(x)) * 4;
+            p[0] = aucColour[0];
+            p[1] = aucColour[1];
+            p[2] = aucColour[2];
+            p[3] = 255;
+        }
+    NiTextureFormatPrefs kPrefs;
+    kPrefs.m_ePixelLayout = NiTextureFormatPrefs::PIX_DEFAULT;
+    kPrefs.m_eAlphaFormat = NiTextureFormatPrefs::ALPHA_DEFAULT;
+    kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
+    return NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs);
+}
+
 bool WriteInfoPanel(const std::string& kPath)
 {
     NiRefPtr<NiNode> spRoot(new NiNode());
     spRoot->SetName("CreatCharInfo");
     ShowVertexColours(spRoot.get());
-    spRoot->AttachChild(PanelRect("Panel", kInfoRect, kCreateColour).get());
+    spRoot->AttachChild(PanelRect("Panel", kInfoRect, kCreateColour, InfoPanelPicture()).get());
     spRoot->AttachChild(PanelRect("Face_Mask", kFaceMaskRect, kFaceMaskColour).get());
     const char* const apcRows[6] = {"Sex", "Job", "Hair", "Color", "Face", "Name"};
     for (int r = 0; r < 6; ++r)
@@ -264,8 +297,9 @@ bool WriteInfoPanel(const std::string& kPath)
         spRoot->AttachChild(PanelRect(apcRows[r], aiRow, kMenuTextColour).get());
         if (r < 2 || r > 4)
             continue;
-        const int32_t aiLeft[4] = {aiRow[0] - 20, aiRow[1], 16, kInfoRowH};
-        const int32_t aiRight[4] = {aiRow[0] + kInfoRowW + 4, aiRow[1], 16, kInfoRowH};
+        const int32_t aiLeft[4] = {aiRow[0] + kInfoArrowIn, aiRow[1], kInfoArrowW, kInfoRowH};
+        const int32_t aiRight[4] = {aiRow[0] + kInfoRowW - kInfoArrowIn - kInfoArrowW, aiRow[1], kInfoArrowW,
+                                    kInfoRowH};
         for (const char* pcState : {"Nor", "Click", "Over"})
         {
             char acName[32];

@@ -58,13 +58,24 @@ constexpr uint8_t kMenuButtonColour[3] = {140, 120, 60};
 constexpr int32_t kCreatePanelRect[4] = {0, 0, 900, 120};
 constexpr int32_t kCreateTextRect[4] = {20, 10, 500, 100};
 constexpr int32_t kCreateButtonRects[3][4] = {{560, 40, 100, 36}, {680, 40, 100, 36}, {800, 40, 90, 36}};
-constexpr int32_t kTurnRects[2][4] = {{0, 0, 40, 40}, {200, 0, 40, 40}};
+// The turn buttons stand one above the other (left turn on top): the window centred at 40 % and
+// 44 % of the screen keeps them left of the figure, which stands in the screen's middle.
+constexpr int32_t kTurnRects[2][4] = {{0, 0, 40, 32}, {0, 40, 40, 32}};
 constexpr int32_t kInfoRect[4] = {0, 0, 300, 420};
 constexpr int32_t kInfoRowX = 100;
 constexpr int32_t kInfoRowY0 = 180;
 constexpr int32_t kInfoRowStep = 36;
 constexpr int32_t kInfoRowW = 140;
 constexpr int32_t kInfoRowH = 24;
+// A row's arrows (16 wide) stand inside the row's span, clear of its caption (60 pixels left of
+// the row, as wide as "Hair colour" reaches): the back arrow kInfoArrowIn right of the row's left
+// edge, the forward arrow as far left of its right edge; the value is centred between them.
+constexpr int32_t kInfoArrowW = 16;
+constexpr int32_t kInfoArrowIn = 14;
+// The name box's field, painted into the frame's picture around the row "Name" (the box draws
+// only its letters): a dark field inside a light rim, 2 pixels wider than the row on each side.
+constexpr uint8_t kNameFieldColour[3] = {16, 14, 28};
+constexpr uint8_t kNameFieldRim[3] = {200, 176, 110};
 constexpr int32_t kFaceMaskRect[4] = {86, 10, 128, 128};
 constexpr uint8_t kCreateColour[3] = {48, 40, 64};
 constexpr uint8_t kFaceMaskColour[3] = {90, 90, 90};

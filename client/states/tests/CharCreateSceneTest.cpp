@@ -9,6 +9,7 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharResourcePaths.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/states/create/CharCreateFrameWork.h"
 #include "client/states/create/CharCreateScene3D.h"
@@ -482,6 +483,20 @@ TEST_F(CharCreateSceneGLTest, TheFrameShowsBackdropAndPreviewAndTheFaceViewShows
         uiFaceFigure += !Near(uiTexel, 0) ? 1 : 0;
     const double dFaceShare = double(uiFaceFigure) / double(kTexels.size());
     EXPECT_GT(dFaceShare, 5.0 * dFrameShare) << "face share " << dFaceShare << " frame share " << dFrameShare;
+}
+
+TEST_F(CharCreateSceneGLTest, EachCardsClassIsNamedAndFoldedAsItsCardInTheSampleData)
+{
+    // The info window names the class of shape byte 0 from the class table, and the line's name
+    // is the models' folder: the card a player chose is the class the next page names.
+    const char* const apcCards[4] = {"Fighter", "Cleric", "Archer", "Mage"};
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        SCOPED_TRACE(apcCards[i]);
+        const uint8_t ucClass = CharCreateFrameWork::ClassIdOf(i);
+        EXPECT_EQ(ClassDisplayName(ucClass), apcCards[i]);
+        EXPECT_STREQ(GetClassLineName(ucClass), apcCards[i]);
+    }
 }
 
 TEST(CharCreateSceneInstallTest, TheStatesInstallerInstallsTheScene)

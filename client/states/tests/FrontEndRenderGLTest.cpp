@@ -350,9 +350,14 @@ TEST_F(FrontEndRenderGLTest, WorldSelectionWindowShowsAtlasButtonsLampsAndItsExi
     ExpectRaisedButton(iX + 70, iY + 360, 100, 30, 15, Rgb(SampleFrontEnd::kLoginColour), "select button");
     int32_t iEX = 0, iEY = 0;
     pkExit->GetScreenPosition(iEX, iEY);
-    ASSERT_TRUE(iEX >= 0 && iEY >= 0 && iEX + 80 <= 640 && iEY + 40 <= 480) << iEX << ", " << iEY;
-    ExpectRaisedButton(iEX + 8, iEY + 8, 64, 24, 9, Rgb(SampleFrontEnd::kQuitColour), "exit button");
-    ExpectColour(iEX, iEY, 80, 6, Rgb(SampleFrontEnd::kWorldListColour), "exit frame", iTol);
+    const int32_t(&aiExit)[4] = SampleFrontEnd::kExitButtonRect;
+    ASSERT_TRUE(iEX >= 0 && iEY >= 0 && iEX + SampleFrontEnd::kExitFrameW <= 640 &&
+                iEY + SampleFrontEnd::kExitFrameH <= 480)
+        << iEX << ", " << iEY;
+    ExpectRaisedButton(iEX + aiExit[0], iEY + aiExit[1], aiExit[2], aiExit[3], 9, Rgb(SampleFrontEnd::kQuitColour),
+                       "exit button");
+    ExpectColour(iEX, iEY, SampleFrontEnd::kExitFrameW, aiExit[1], Rgb(SampleFrontEnd::kWorldListColour), "exit frame",
+                 iTol);
 
     // The pointer over world 2's button: its hover cell (green 200).
     Draw(iX + 60, iY + 20 + 40 + 10);

@@ -45,6 +45,7 @@
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <tuple>
@@ -562,9 +563,12 @@ TEST_F(HairShopGLTest, TheWindowsAreMadeByClassNameOnEntryPlacedAndDestroyedOnLe
     // The buy, leave and revert buttons at their nodes' places inside the frame.
     EXPECT_EQ(pkPanel->GetButton(CHairShopOkCancelWin::CMD_REVERT)->GetX(), SampleHairShop::kPanelButtonRects[2][0]);
     EXPECT_EQ(pkPanel->GetButton(CHairShopOkCancelWin::CMD_BUY)->GetY(), SampleHairShop::kPanelButtonRects[0][1]);
-    // The turn window as wide as its two buttons reach (40 + 160 apart + 40).
-    EXPECT_EQ(pkTurn->GetWidth(), 240);
-    EXPECT_EQ(pkTurn->GetRightButton()->GetX(), 200);
+    // The turn window as large as its two buttons reach (one above the other).
+    const int32_t(&aiTurn)[2][4] = SampleCharSelect::kTurnRects;
+    EXPECT_EQ(pkTurn->GetWidth(), std::max(aiTurn[0][0] + aiTurn[0][2], aiTurn[1][0] + aiTurn[1][2]));
+    EXPECT_EQ(pkTurn->GetHeight(), aiTurn[1][1] + aiTurn[1][3]);
+    EXPECT_EQ(pkTurn->GetRightButton()->GetX(), aiTurn[1][0]);
+    EXPECT_EQ(pkTurn->GetRightButton()->GetY(), aiTurn[1][1]);
     // The style window: its colour buttons one pixel inside their slots.
     EXPECT_EQ(pkStyle->GetColorButton(6)->GetX(), SampleHairShop::kSlotX0 + SampleHairShop::kSlotStepX + 1);
     EXPECT_EQ(pkStyle->GetColorButton(6)->GetY(), SampleHairShop::kSlotY0 + SampleHairShop::kSlotStepY + 1);
@@ -1055,12 +1059,13 @@ TEST_F(HairShopRoadGLTest, AColourChosenWithTheMouseIsBoughtAndLeavingReturnsToS
         EXPECT_LT(kRect.m_iRight, int32_t(m_uiW)) << b;
     }
 
-    // The Auburn button, then the hair topic and its only style (the own hair: nothing changes).
+    // The Auburn button, then the hair topic and its first style (the own hair: nothing changes)
+    // of the sample's two ("Short" and "Long").
     ClickCentre(pkStyle->GetColorButton(1));
     EXPECT_EQ(pkState->GetShape()[2], 1);
     ClickCentre(pkStyle->GetTopicButton(0));
     ASSERT_EQ(pkStyle->GetTopic(), HairShopWin::TOPIC_HAIR);
-    ASSERT_EQ(pkStyle->GetStyleList()->GetRowCount(), 1u);
+    ASSERT_EQ(pkStyle->GetStyleList()->GetRowCount(), 2u);
     ClickCentre(pkStyle->GetStyleList()->GetRowButton(0));
     EXPECT_EQ(pkStyle->GetStyleList()->GetSelectedRow(), 0);
     EXPECT_EQ(pkState->GetShape()[1], 0);

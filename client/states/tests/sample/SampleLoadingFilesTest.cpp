@@ -28,11 +28,44 @@ TEST(SampleLoadingFilesTest, PictureStripAndTipsLieInTheMenuAndTheProgramFolders
         const std::string kStrip = kFolder + "Loading/NowLoadingTextColor.tga";
         NiRefPtr<NiPixelData> spStrip = ImageConverterBase::GetCurrent()->ReadImageFile(kStrip.c_str(), nullptr);
         ASSERT_NE(spStrip, nullptr) << "the progress strip";
-        EXPECT_EQ(spStrip->GetWidth(), 64u);
+        EXPECT_EQ(spStrip->GetWidth(), SampleFrontEnd::kLoadingStripW);
+        EXPECT_EQ(spStrip->GetHeight(), SampleFrontEnd::kLoadingStripH);
         const uint8_t* pucFirst = spStrip->GetPixels();
         EXPECT_EQ(pucFirst[0], SampleFrontEnd::kLoadingBarColour[0]);
         EXPECT_EQ(pucFirst[1], SampleFrontEnd::kLoadingBarColour[1]);
         EXPECT_EQ(pucFirst[2], SampleFrontEnd::kLoadingBarColour[2]);
+        // The screens draw the strip's left part, half of it with no progress: the left half holds
+        // the gold words and no bar, the right half the bar in its groove, which grows into view.
+        const uint32_t uiStripBpp = spStrip->GetPixelStride();
+        const auto StripTexel = [&](int32_t x, int32_t y) {
+            return spStrip->GetPixels() +
+                   (static_cast<size_t>(y) * SampleFrontEnd::kLoadingStripW + static_cast<size_t>(x)) * uiStripBpp;
+        };
+        const auto IsGold = [](const uint8_t* p) {
+            return p[0] == SampleFrontEnd::kLoadingBarColour[0] && p[1] == SampleFrontEnd::kLoadingBarColour[1] &&
+                   p[2] == SampleFrontEnd::kLoadingBarColour[2];
+        };
+        const int32_t iHalf = static_cast<int32_t>(SampleFrontEnd::kLoadingStripW) / 2;
+        const int32_t* piGroove = SampleFrontEnd::kLoadingGrooveRect;
+        // A column holds the bar where one of the groove's rows is gold (the rows may be read in
+        // either order).
+        const auto BarAt = [&](int32_t x) {
+            for (int32_t y = piGroove[1] + 2; y < piGroove[1] + piGroove[3] - 2; ++y)
+                if (IsGold(StripTexel(x, y)))
+                    return true;
+            return false;
+        };
+        uint32_t uiLeftGold = 0;
+        for (int32_t y = 4; y < static_cast<int32_t>(SampleFrontEnd::kLoadingStripH) - 4; ++y)
+            for (int32_t x = 0; x < iHalf; ++x)
+                uiLeftGold += IsGold(StripTexel(x, y)) ? 1 : 0;
+        EXPECT_GT(uiLeftGold, 200u) << "the words on the left half";
+        EXPECT_FALSE(BarAt(iHalf - 8)) << "no bar on the left half";
+        uint32_t uiBar = 0;
+        for (int32_t x = piGroove[0] + 2; x < piGroove[0] + piGroove[2] - 2; ++x)
+            uiBar += BarAt(x) ? 1 : 0;
+        EXPECT_EQ(uiBar, static_cast<uint32_t>(piGroove[2] - 4)) << "the bar along its groove";
+        EXPECT_GE(piGroove[0], iHalf);
 
         // The picture: the loading state's (menu folder) holds its bar images below its view (at
         // rows 780 and 870); the in-game screen's (program folder) is the landscape all over, as
