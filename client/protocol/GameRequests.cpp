@@ -31,9 +31,13 @@ public:
     }
     BodyWriter& Bytes(const void* pData, size_t uiLength)
     {
-        const auto* pucData = static_cast<const uint8_t*>(pData);
-        if (pucData != nullptr)
-            m_rkBody.insert(m_rkBody.end(), pucData, pucData + uiLength);
+        if (pData != nullptr && uiLength != 0)
+        {
+            // Grown first, then copied: the range insert drew a false overflow warning.
+            const size_t uiAt = m_rkBody.size();
+            m_rkBody.resize(uiAt + uiLength);
+            std::memcpy(m_rkBody.data() + uiAt, pData, uiLength);
+        }
         return *this;
     }
     // The text's first bytes (at most uiWidth) in a zero-filled field of uiWidth bytes.

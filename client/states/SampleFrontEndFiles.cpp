@@ -198,20 +198,6 @@ bool SaveScene(const std::string& kPath, NiObject* pkTop)
     return kStream.SaveFile(kPath.c_str());
 }
 
-// A flat coloured quad of the background scene, facing the camera (which looks along +x with +y
-// up and +z right) at distance fX; both windings, so it shows whatever the culling side.
-NiRefPtr<NiTriShape> Backdrop(const char* pcName, float fX, float fY, float fZ, float fHalfW, float fHalfH,
-                              NiColorRGBA kColour)
-{
-    auto* pkV = new NiPoint3[4]{NiPoint3(fX, fY + fHalfH, fZ - fHalfW), NiPoint3(fX, fY + fHalfH, fZ + fHalfW),
-                                NiPoint3(fX, fY - fHalfH, fZ + fHalfW), NiPoint3(fX, fY - fHalfH, fZ - fHalfW)};
-    auto* pkColours = new NiColorRGBA[4]{kColour, kColour, kColour, kColour};
-    auto* pusTris = new uint16_t[12]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
-    NiRefPtr<NiTriShape> spShape(new NiTriShape(4, pkV, nullptr, pkColours, nullptr, 0, 0, 4, pusTris));
-    spShape->SetName(pcName);
-    return spShape;
-}
-
 // The login scene stands in a world whose z axis is up, as the game's own scenes do: the shadow
 // decals the login state lays drop along -z onto the ground bands, which lie flat at z = 0. The
 // camera stands above the ground looking along +y, tilted down a little; the casters stand on the

@@ -239,7 +239,7 @@ uint32_t NSBPixelConstantMap::LoadOperatorOperand(uint32_t, const ShaderConstant
     case ShaderConstantEntry::SCM_MAP_DEFINED:
     {
         const uint32_t uiId = GetPredefinedIdWithoutSuffix(pkOperand->GetKey());
-        ruiType = uiId >= 1 && uiId <= 12 ? ShaderConstantEntry::VT_POINT4 : 0;
+        ruiType = uiId >= 1 && uiId <= 12 ? uint32_t(ShaderConstantEntry::VT_POINT4) : 0u;
         uint32_t uiDefinedType = 0;
         bool bHasValue = false;
         const uint32_t uiResult = ComputePredefinedValue(pkOperand, kCall, afValue, uiDefinedType, bHasValue);

@@ -27,8 +27,13 @@ uint32_t GetTickCount();
 void Sleep(uint32_t uiMilliseconds);
 uint32_t GetCurrentThreadId();
 
-// Debugger output: written to stderr and handed to the installed hook (the engine's log).
+// Debugger output: written to the debug log file when one is open, else to stderr, and handed
+// to the installed hook (the engine's log).
 void OutputDebugStringA(const char* pcText);
+// Opens (emptied) the debug log file at a host path and sends debugger output there from now
+// on; null or an empty path closes it and sends the output to stderr again. False when the
+// file cannot be opened (the output keeps its previous place).
+bool SetDebugOutputFile(const char* pcHostPath);
 using DebugOutputHook = std::function<void(const char*)>;
 // Replaces the hook (an empty function removes it); returns the previous one.
 DebugOutputHook SetDebugOutputHook(DebugOutputHook hook);

@@ -1,5 +1,6 @@
 #include "platform/os/OsServices.h"
 
+#include <cstdio>
 #include <mutex>
 
 namespace os
@@ -18,6 +19,13 @@ DebugOutputHook& DebugHookSlot()
     return s_kHook;
 }
 
+// The debug log file: debugger output goes there instead of the terminal once it is open.
+std::FILE*& DebugFileSlot()
+{
+    static std::FILE* s_pkFile = nullptr;
+    return s_pkFile;
+}
+
 MessageBoxHook& MessageBoxHookSlot()
 {
     static MessageBoxHook s_kHook;
@@ -29,11 +37,20 @@ void OutputDebugStringA(const char* pcText)
 {
     if (pcText == nullptr)
         return;
-    std::fputs(pcText, stderr);
     // The hook is called outside the lock so that it may log or replace itself.
     DebugOutputHook kHook;
     {
         std::lock_guard<std::mutex> kLock(DebugHookMutex());
+        if (std::FILE* pkFile = DebugFileSlot())
+        {
+            // Each text at once: the log holds the last lines before a crash.
+            std::fputs(pcText, pkFile);
+            std::fflush(pkFile);
+        }
+        else
+        {
+            std::fputs(pcText, stderr);
+        }
         kHook = DebugHookSlot();
     }
     if (kHook)
@@ -46,6 +63,22 @@ DebugOutputHook SetDebugOutputHook(DebugOutputHook hook)
     DebugOutputHook kPrevious = std::move(DebugHookSlot());
     DebugHookSlot() = std::move(hook);
     return kPrevious;
+}
+
+bool SetDebugOutputFile(const char* pcHostPath)
+{
+    std::FILE* pkFile = nullptr;
+    if (pcHostPath != nullptr && pcHostPath[0] != '\0')
+    {
+        pkFile = std::fopen(pcHostPath, "w");
+        if (pkFile == nullptr)
+            return false;
+    }
+    std::lock_guard<std::mutex> kLock(DebugHookMutex());
+    if (DebugFileSlot() != nullptr)
+        std::fclose(DebugFileSlot());
+    DebugFileSlot() = pkFile;
+    return true;
 }
 
 int MessageBoxA(void* pOwnerWindow, const char* pcText, const char* pcCaption, unsigned uiType)

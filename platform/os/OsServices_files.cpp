@@ -137,7 +137,7 @@ std::string ResolvePath(const char* pcGamePath)
         kResult += kChosen;
     }
     if (kResult.empty())
-        kResult = ".";
+        kResult.push_back('.');
     if (kPath.back() == '/' && kResult.back() != '/')
         kResult.push_back('/');
     return kResult;

@@ -72,7 +72,8 @@ ChatRequestCheck Names(ByteReader& rkPayload, const char* pcWhat, int iNames)
         const bool bRead = ReadName(rkPayload, kName);
         if (!bRead && !(iNames == 2 && i == 0))
             kCheck.kMismatch = std::string(pcWhat) + ": name field " + std::to_string(i + 1) + " is not a padded name";
-        kCheck.kLine += " " + Printable(kName);
+        kCheck.kLine += ' ';
+        kCheck.kLine += Printable(kName);
     }
     if (rkPayload.Failed() || !rkPayload.AtEnd())
         kCheck.kMismatch = std::string(pcWhat) + " of " + std::to_string(rkPayload.Size()) + " bytes";

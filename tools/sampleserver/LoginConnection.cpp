@@ -212,7 +212,9 @@ void LoginConnection::OnMessage(const std::vector<uint8_t>& kBody)
         char acAddress[kWorldAddressSize] = {};
         std::memcpy(acAddress, m_kScenario.kWorldManagerAddress.data(),
                     std::min(m_kScenario.kWorldManagerAddress.size(), kWorldAddressSize));
-        kAnswer.insert(kAnswer.end(), acAddress, acAddress + kWorldAddressSize);
+        // Grown, then copied (a range insert here drew a false bounds warning from the compiler).
+        kAnswer.resize(1 + kWorldAddressSize);
+        std::memcpy(kAnswer.data() + 1, acAddress, kWorldAddressSize);
         PutU16(kAnswer, static_cast<uint16_t>(m_kScenario.iWorldManagerPort));
         // The world key: a recognisable pattern the world manager checks later.
         for (size_t i = 0; i < kWorldKeySize; ++i)

@@ -1,5 +1,6 @@
 #include "tools/sampleserver/SampleRecords.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/zlib/ZStream.h"
@@ -128,8 +129,10 @@ std::vector<uint8_t> ShortcutAnswerPayload()
 
 std::vector<uint8_t> QuickSlotLayoutAnswerPayload()
 {
-    std::vector<uint8_t> kPayload{1};
-    kPayload.insert(kPayload.end(), kQuickSlotStamp, kQuickSlotStamp + sizeof(kQuickSlotStamp));
+    // Sized, then copied (a range insert after the first byte drew a false bounds warning).
+    std::vector<uint8_t> kPayload(1 + sizeof(kQuickSlotStamp), 0);
+    kPayload[0] = 1;
+    std::memcpy(kPayload.data() + 1, kQuickSlotStamp, sizeof(kQuickSlotStamp));
     PutU8(kPayload, 5);  // bars described
     PutU8(kPayload, 0);  // sub-bars shown: the main bar alone, below the chat window
     for (uint8_t i = 0; i < 5; ++i)
@@ -172,9 +175,9 @@ bool HasKeyMapHeader(const uint8_t* pucBytes, size_t uiSize)
 
 std::vector<uint8_t> KeyMapAnswerPayload(const std::vector<uint8_t>& kRecord)
 {
-    std::vector<uint8_t> kPayload{1};
-    kPayload.insert(kPayload.end(), kRecord.begin(), kRecord.end());
-    kPayload.resize(1 + kKeyMapStoreBytes, 0);
+    std::vector<uint8_t> kPayload(1 + kKeyMapStoreBytes, 0);
+    kPayload[0] = 1;
+    std::memcpy(kPayload.data() + 1, kRecord.data(), std::min(kRecord.size(), kKeyMapStoreBytes));
     return kPayload;
 }
 

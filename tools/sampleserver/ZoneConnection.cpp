@@ -391,15 +391,20 @@ void ZoneConnection::OnChat(ByteReader& rkPayload, const std::string& kName)
         if (kText == "&adminlevel" && pkStarted != nullptr && pkStarted->bGameMaster)
         {
             static constexpr char kAdminNotice[] = "Admin level is 100";
-            std::vector<uint8_t> kNotice = {static_cast<uint8_t>(sizeof(kAdminNotice))};
-            kNotice.insert(kNotice.end(), kAdminNotice, kAdminNotice + sizeof(kAdminNotice));
+            // Sized, then copied (a range insert after the first byte drew a false bounds warning).
+            std::vector<uint8_t> kNotice(1 + sizeof(kAdminNotice));
+            kNotice[0] = static_cast<uint8_t>(sizeof(kAdminNotice));
+            std::memcpy(kNotice.data() + 1, kAdminNotice, sizeof(kAdminNotice));
             Answer(kDeptAct, 17, kNotice, "admin level notice");
         }
         return;
     }
-    std::vector<uint8_t> kSay = {static_cast<uint8_t>(kSampleOwnHandle & 0xFF), static_cast<uint8_t>(kSampleOwnHandle >> 8),
-                                 static_cast<uint8_t>(uiCount), 2};
-    kSay.insert(kSay.end(), kText.begin(), kText.end());
+    std::vector<uint8_t> kSay(4 + kText.size());
+    kSay[0] = static_cast<uint8_t>(kSampleOwnHandle & 0xFF);
+    kSay[1] = static_cast<uint8_t>(kSampleOwnHandle >> 8);
+    kSay[2] = static_cast<uint8_t>(uiCount);
+    kSay[3] = 2;
+    std::memcpy(kSay.data() + 4, kText.data(), kText.size());
     Answer(kDeptAct, 2, kSay, "say line echo");
 }
 

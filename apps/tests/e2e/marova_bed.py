@@ -430,6 +430,9 @@ class Bed:
         self.quiet = None
         self.procs = []
         self.client_log = os.path.join(self.work, "client.log")
+        # The program's own log beside it (its debugger output); the terminal log keeps warnings,
+        # errors and sanitizer reports.
+        self.program_log = os.path.join(self.bin, "Marova.log")
         self.display = None
         self.xvfb = self._start_xvfb()
         ready = os.path.join(self.work, "server.ready")
@@ -520,7 +523,8 @@ class Bed:
 
     def _context(self):
         text = "\n--- server log ---\n" + self.log_text(self.server_log)[-2000:]
-        text += "\n--- client log ---\n" + self.log_text(self.client_log)[-3000:]
+        text += "\n--- client log ---\n" + self.log_text(self.client_log)[-2000:]
+        text += "\n--- program log ---\n" + self.log_text(self.program_log)[-2000:]
         return text
 
     @staticmethod
@@ -556,8 +560,12 @@ class Bed:
         if places != sorted(places):
             raise BedFailure(what + " out of order: " + ", ".join(patterns) + self._context())
 
+    def client_text(self):
+        """What the program wrote: its terminal output, then its log file."""
+        return self.log_text(self.client_log) + "\n" + self.log_text(self.program_log)
+
     def client_said(self, pattern):
-        return re.search(pattern, self.log_text(self.client_log)) is not None
+        return re.search(pattern, self.client_text()) is not None
 
     def note(self, text):
         """A remark for the road's report line (what the road could not do yet, and why)."""
@@ -565,7 +573,7 @@ class Bed:
 
     def wait_client(self, pattern, what=None):
         regex = re.compile(pattern)
-        self.wait(lambda: regex.search(self.log_text(self.client_log)) is not None, what or "client: " + pattern)
+        self.wait(lambda: regex.search(self.client_text()) is not None, what or "client: " + pattern)
 
     def wait_pixels(self, checks, what):
         """checks: list of ((x, y), (r, g, b)) that must all hold on one screen picture."""

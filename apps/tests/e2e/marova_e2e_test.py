@@ -95,7 +95,7 @@ def read_seam_list(path, with_reasons):
 def ingame_seams_met(bed):
     """The in-game "not built; skipped" lines the road's program wrote (the start-up list's aside)."""
     startup = read_seam_list(STARTUP_SEAMS, False)
-    return sorted(set(SEAM_LINE.findall(bed.log_text(bed.client_log))) - set(startup))
+    return sorted(set(SEAM_LINE.findall(bed.client_text())) - set(startup))
 
 
 def ingame_seams_unlisted(bed):
@@ -468,7 +468,7 @@ SCREENS = {"first_start_1280": (1280, 1024)}
 def missing_texts(bed):
     """The text keys the program looked up and found in neither sample text table, as it logs them
     (one line per key)."""
-    return sorted(set(re.findall(r"^Text 0x[0-9A-F]{8}: not in TextData2?$", bed.log_text(bed.client_log),
+    return sorted(set(re.findall(r"^Text 0x[0-9A-F]{8}: not in TextData2?$", bed.client_text(),
                                  re.MULTILINE)))
 
 
@@ -476,7 +476,7 @@ def sanitizer_reports(bed):
     """The first lines of the fault reports the program's sanitizers wrote (a road whose program
     ended by itself, such as a closed window, shows the faults of its shutdown too)."""
     return re.findall(r"^.*(?:ERROR: \w+Sanitizer|SUMMARY: \w+Sanitizer|: runtime error:).*$",
-                      bed.log_text(bed.client_log), re.MULTILINE)
+                      bed.client_text(), re.MULTILINE)
 
 
 def exit_leaks(bed):
@@ -488,7 +488,7 @@ def exit_leaks(bed):
         if status != 0:
             raise BedFailure("exit status %d on the close request" % status)
         bed.wait_client(r"NiRefObject counts:", "the exit report of engine objects")
-    leak = re.search(r"^.*Application is leaking \d+ objects.*$", bed.log_text(bed.client_log), re.MULTILINE)
+    leak = re.search(r"^.*Application is leaking \d+ objects.*$", bed.client_text(), re.MULTILINE)
     return leak.group(0) if leak else None
 
 

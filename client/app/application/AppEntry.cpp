@@ -3,6 +3,7 @@
 #include "client/app/application/AppCommandLine.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
+#include "client/app/crash/CrashOutputFolders.h"
 #include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/collision/NiCollisionLibrary.h"
 #include "engine/core/object/NiRefObject.h"
@@ -21,15 +22,17 @@ void ReadRendererOptions(NiApplication& kApp)
     AppCommandLine* pkLine = GetCommandLine();
     if (pkLine == nullptr)
         return;
-    // "-maxfps N": at most N frames a second (1..100).
+    // "-maxfps N": at most N frames a second (1..100); else the default limit.
+    int32_t iFramesPerSecond = kDefaultMaxFrameRate;
     if (const int32_t iAt = pkLine->FindOption("maxfps"); iAt != 0)
     {
         const char* pcValue = pkLine->GetArgument(iAt + 1);
         char* pcEnd = nullptr;
         const long lValue = std::strtol(pcValue, &pcEnd, 10);
         if (pcEnd != pcValue && *pcEnd == '\0' && lValue >= 1 && lValue <= 100)
-            kApp.SetMaxFrameRate(static_cast<int32_t>(lValue));
+            iFramesPerSecond = static_cast<int32_t>(lValue);
     }
+    kApp.SetMaxFrameRate(iFramesPerSecond);
     if (pkLine->FindOption("full") != 0)
     {
         kApp.SetFullscreen(true);
@@ -43,6 +46,21 @@ void ReadRendererOptions(NiApplication& kApp)
 
 namespace
 {
+// The program's debugger output (engine notes, loading traces, the exit report) goes to the log
+// file "Marova.log" beside the program, else in the user's data folder; the terminal keeps the
+// warnings and errors.
+void OpenDebugLog()
+{
+    constexpr const char* kLogName = "Marova.log";
+    CrashOutputFolders kFolders;
+    ComputeCrashOutputFolders(&kFolders);
+    char acPath[kCrashPathChars];
+    for (const char* pcFolder : {kFolders.acProgramFolder, kFolders.acUserFolder})
+        if (JoinCrashPath(acPath, sizeof(acPath), pcFolder, kLogName) && os::SetDebugOutputFile(acPath))
+            return;
+    std::fprintf(stderr, "Warning: the log file %s cannot be written; its lines go to the terminal\n", kLogName);
+}
+
 
 void AppMainLoop(NiApplication& kApp)
 {
@@ -54,6 +72,7 @@ void AppMainLoop(NiApplication& kApp)
 
 int AppWinMain(int iArgCount, const char* const* ppcArgs)
 {
+    OpenDebugLog();
     const uint32_t uiInitialCount = NiRefObject::GetLiveObjectCount();
     // The engine libraries whose start-up registers their scene classes are kept in the program.
     NiAnimationLibraryLink();
@@ -124,5 +143,6 @@ int AppWinMain(int iArgCount, const char* const* ppcArgs)
     }
     else
         os::OutputDebugStringA("Application has no object leaks.\n\n");
+    os::SetDebugOutputFile(nullptr);
     return iExit;
 }

@@ -160,7 +160,8 @@ PgApplication::PgApplication(int iArgCount, const char* const* ppcArgs)
     if (ReadTokenOption(static_cast<int>(kArgv.size()), kArgv.data(), spHandoff.get()))
     {
         char acAddress[LoginServerInfo::kAddressSize] = {};
-        std::strncpy(acAddress, spHandoff->acAddress, sizeof(acAddress) - 1);
+        // The record holds a dotted address of at most 15 characters: longer text is cut there.
+        std::memcpy(acAddress, spHandoff->acAddress, strnlen(spHandoff->acAddress, sizeof(acAddress) - 1));
         kLogin.SetServerAddress(acAddress);
         kLogin.SetPort(spHandoff->iPort);
     }

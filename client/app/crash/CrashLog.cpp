@@ -35,7 +35,10 @@ void CrashLog(const char* pcFormat, ...)
         return;
     va_list kArgs;
     va_start(kArgs, pcFormat);
-    std::vsnprintf(g_acCrashLogLine, sizeof(g_acCrashLogLine), pcFormat ? pcFormat : "", kArgs);
+    if (pcFormat != nullptr)
+        std::vsnprintf(g_acCrashLogLine, sizeof(g_acCrashLogLine), pcFormat, kArgs);
+    else
+        g_acCrashLogLine[0] = '\0';
     va_end(kArgs);
     const size_t uiLength = std::strlen(g_acCrashLogLine);
     const bool bAddNewline = uiLength == 0 || g_acCrashLogLine[uiLength - 1] != '\n';

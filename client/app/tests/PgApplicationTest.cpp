@@ -404,7 +404,7 @@ TEST_F(PgApplicationTest, ASecondCopyIsRefusedWithItsBoxAndAReleasedLockDoesNotB
     EXPECT_TRUE(pkApp->Initialize());
 }
 
-TEST_F(PgApplicationTest, TheMaxFpsOptionSpacesTheFramesOutAndIgnoresValuesOutsideOneToAHundred)
+TEST_F(PgApplicationTest, TheMaxFpsOptionSpacesTheFramesOutAndOtherwiseTheDefaultLimitHolds)
 {
     WriteWindowedOptions();
     SetFrameWorkCreator(kAccountFrameWork, [] { return std::make_unique<RecordingFrameWork>(); });
@@ -415,10 +415,12 @@ TEST_F(PgApplicationTest, TheMaxFpsOptionSpacesTheFramesOutAndIgnoresValuesOutsi
         const char* pcLine;
         float fPeriod;
     };
+    // No valid "-maxfps" value: 60 frames a second, whatever the limit was before.
+    constexpr float kDefault = 1.0f / 60.0f;
     for (const Case& kCase : {Case{"Marova -maxfps 25", 0.04f}, Case{"Marova -maxfps 100", 0.01f},
-                              Case{"Marova -maxfps 0", 0.01f}, Case{"Marova -maxfps 101", 0.01f},
-                              Case{"Marova -maxfps 2x", 0.01f}, Case{"Marova -maxfps", 0.01f},
-                              Case{"Marova -maxfps -5", 0.01f}})
+                              Case{"Marova -maxfps 0", kDefault}, Case{"Marova -maxfps 101", kDefault},
+                              Case{"Marova -maxfps 2x", kDefault}, Case{"Marova -maxfps", kDefault},
+                              Case{"Marova -maxfps -5", kDefault}, Case{"Marova", kDefault}})
     {
         pkApp->SetMaxFrameRate(100);
         SetCommandLine(kCase.pcLine);

@@ -102,8 +102,9 @@ bool IsCurrentMap(const char* pcName)
     if (pcMap == nullptr || pcName == nullptr)
         return false;
     char acMap[12] = {}, acName[12] = {};
-    std::strncpy(acMap, pcMap, sizeof(acMap));
-    std::strncpy(acName, pcName, sizeof(acName));
+    // Fixed 12-byte fields, zero-padded (a name of 12 characters fills one without a terminator).
+    std::memcpy(acMap, pcMap, strnlen(pcMap, sizeof(acMap)));
+    std::memcpy(acName, pcName, strnlen(pcName, sizeof(acName)));
     return std::memcmp(acMap, acName, sizeof(acMap)) == 0;
 }
 

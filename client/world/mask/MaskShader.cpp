@@ -102,7 +102,7 @@ uint32_t MaskShader::PreparePasses(const NiD3DDrawCall& kCall)
     // Without a dark map nothing is cut (an earlier draw's mask must not stay).
     pkMask->SetTexture(MapTexture(pkTexturing, NiTexturingProperty::DARK_INDEX));
     D3DMATRIX& rkMatrix = pkBase->GetTextureMatrix();
-    std::memset(&rkMatrix, 0, sizeof(rkMatrix));
+    rkMatrix = D3DMATRIX{};
     for (int i = 0; i < 4; ++i)
         rkMatrix.m[i][i] = 1.0f;
     const auto* pkRect = kCall.pkGeometry

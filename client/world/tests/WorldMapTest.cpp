@@ -135,19 +135,23 @@ TEST_F(WorldMapTest, SampleMapLoadsTerrainObjectsGridsAndFog)
                 kStack.push_back(static_cast<NiNode*>(pkChild));
         }
     }
-    // Besides them, each prop of the map's layout, under its scene's root name.
+    // Besides them, each prop of the map's layout, under its scene's root name (a prop the camera
+    // fades is a "Scene Root": under the name of its first part).
     std::map<std::string, size_t> kByName;
     for (NsFadeNode* pkFade : kFades)
     {
-        ++kByName[pkFade->GetName() ? pkFade->GetName() : ""];
+        std::string kName = pkFade->GetName() ? pkFade->GetName() : "";
+        if (kName == "Scene Root" && pkFade->GetArrayCount() > 0 && pkFade->GetAt(0) && pkFade->GetAt(0)->GetName())
+            kName = pkFade->GetAt(0)->GetName();
+        ++kByName[kName];
         EXPECT_TRUE(pkFade->GetDistanceFade());
     }
     EXPECT_EQ(kByName["Stone"], 2u);
     const std::vector<SamplePropPlacement> kProps = GetSampleMapSpecs()[0].kProps;
     EXPECT_EQ(kFades.size(), 2u + kProps.size());
-    const std::pair<SamplePropKind, const char*> akKinds[] = {{SamplePropKind::Tree, "Tree"},   {SamplePropKind::Rock, "Rock"},
-                                                              {SamplePropKind::Well, "Well"},   {SamplePropKind::Fence, "Fence"},
-                                                              {SamplePropKind::House, "House"}, {SamplePropKind::Gate, "Gate"}};
+    const std::pair<SamplePropKind, const char*> akKinds[] = {{SamplePropKind::Tree, "TreeTrunk"}, {SamplePropKind::Rock, "Rock"},
+                                                              {SamplePropKind::Well, "Well"},        {SamplePropKind::Fence, "Fence"},
+                                                              {SamplePropKind::House, "HouseWalls"}, {SamplePropKind::Gate, "Gate"}};
     for (const auto& kKind : akKinds)
     {
         const SamplePropKind eKind = kKind.first;
@@ -161,6 +165,43 @@ TEST_F(WorldMapTest, SampleMapLoadsTerrainObjectsGridsAndFog)
     // The sky scene hangs under the sky node.
     ASSERT_NE(m_kWorld.GetSkyNode(), nullptr);
     EXPECT_NE(m_kWorld.GetSkyNode()->FindObjectByName("SkyDome"), nullptr);
+}
+
+// A tree or a house of the sample map between the camera and the player fades out (to a partly
+// transparent alpha) and back in when the camera looks past it.
+TEST_F(WorldMapTest, SampleTreesAndHousesBetweenTheCameraAndThePlayerFade)
+{
+    ASSERT_TRUE(LoadMap("Hollowmere"));
+    for (const char* pcPart : {"TreeTrunk", "HouseWalls"})
+    {
+        // The first placed prop of the kind: a fading node named "Scene Root" holding the part.
+        NsFadeNode* pkProp = nullptr;
+        std::vector<NiNode*> kStack{m_kWorld.GetStaticObjectRoot()};
+        while (!kStack.empty() && pkProp == nullptr)
+        {
+            NiNode* pkNode = kStack.back();
+            kStack.pop_back();
+            for (uint32_t i = 0; i < pkNode->GetArrayCount() && pkProp == nullptr; ++i)
+            {
+                NiAVObject* pkChild = pkNode->GetAt(i);
+                if (IsKindOf(&NsFadeNode::ms_kTypeRecord, pkChild) && pkChild->GetName() &&
+                    std::string(pkChild->GetName()) == "Scene Root" && pkChild->FindObjectByName(pcPart) != nullptr)
+                    pkProp = static_cast<NsFadeNode*>(pkChild);
+                else if (IsKindOf(&NiNode::ms_kTypeRecord, pkChild))
+                    kStack.push_back(static_cast<NiNode*>(pkChild));
+            }
+        }
+        ASSERT_NE(pkProp, nullptr) << pcPart;
+        // The player 150 units from the prop's middle; the camera (300 units behind) beyond it.
+        const NiPoint3 kAt = pkProp->GetWorldTranslate();
+        const NiPoint3 kPlayer(kAt.x + 150.0f, kAt.y, kAt.z + 50.0f);
+        EXPECT_TRUE(m_kWorld.FadeOccluders(kPlayer, NiPoint3(-1, 0, 0))) << pcPart;
+        EXPECT_EQ(pkProp->GetFadeState(), NsFadeNode::FADING_OUT) << pcPart;
+        EXPECT_FALSE(pkProp->driveVisibility) << "it fades to a partly transparent alpha and stays";
+        m_kWorld.FadeOccluders(kPlayer, NiPoint3(1, 0, 0));
+        EXPECT_EQ(pkProp->GetFadeState(), NsFadeNode::FADING_IN) << pcPart;
+        EXPECT_TRUE(pkProp->driveVisibility);
+    }
 }
 
 TEST_F(WorldMapTest, LoadFailureTable)

@@ -5,6 +5,8 @@
 #include "engine/animation/interpolators/NiPoint3Interpolator.h"
 #include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/keys/NiPosData.h"
+#include "engine/collision/NiBoundVolume.h"
+#include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/property/NiTexturingMap.h"
@@ -252,6 +254,25 @@ NiRefPtr<NiNode> Root(const char* pcName)
     return spRoot;
 }
 
+// A prop the game camera fades while it stands between the camera and the player, as exported
+// scenes mark their placed objects: the root is the "Scene Root" (the node the world map wraps in
+// a fading node, static by its default flags), and a child carries the box, in the prop's own
+// units, that the camera's ray test meets.
+void MarkOccluder(NiNode* pkRoot, const NiPoint3& kMin, const NiPoint3& kMax)
+{
+    pkRoot->SetName("Scene Root");
+    NiRefPtr<NiNode> spBody(new NiNode());
+    spBody->SetName("OccluderBox");
+    auto* pkData = new NiCollisionData(spBody.get());
+    pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+    pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+    const float afExtent[3] = {(kMax.x - kMin.x) * 0.5f, (kMax.y - kMin.y) * 0.5f, (kMax.z - kMin.z) * 0.5f};
+    pkData->SetModelABV(new NiBoxVolume(afExtent, Plus(kMin, kMax).Scale(0.5f), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
+                                        NiPoint3(0, 0, 1)));
+    spBody->SetCollisionObject(pkData);
+    pkRoot->AttachChild(spBody.get());
+}
+
 // ---- Props (the foot at the origin, z up, sizes in world units) ----------------------------------
 
 NiRefPtr<NiNode> TreeScene()
@@ -265,6 +286,7 @@ NiRefPtr<NiNode> TreeScene()
     kCrown.Blob(NiPoint3(-14, -8, 112), 26.0f, 0.9f, 6);
     spRoot->AttachChild(kTrunk.Shape("TreeTrunk", BarkTexture().get()).get());
     spRoot->AttachChild(kCrown.Shape("TreeCrown", LeafTexture().get()).get());
+    MarkOccluder(spRoot.get(), NiPoint3(-40, -40, 0), NiPoint3(40, 40, 140));
     return spRoot;
 }
 
@@ -334,6 +356,7 @@ NiRefPtr<NiNode> HouseScene()
     spRoot->AttachChild(kWood.Shape("HouseWood", PlankTexture().get()).get());
     spRoot->AttachChild(kRoof.Shape("HouseRoof", RoofTexture().get()).get());
     spRoot->AttachChild(kChimney.Shape("HouseChimney", StoneTexture().get()).get());
+    MarkOccluder(spRoot.get(), NiPoint3(-68, -50, -8), NiPoint3(68, 50, 112));
     return spRoot;
 }
 

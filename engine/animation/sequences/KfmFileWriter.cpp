@@ -218,10 +218,20 @@ std::vector<uint8_t> WriteKfmText(const NiKfmFile& kFile, const KfmWriteOptions&
     });
 
     kFile.GetLayerGroups().ForEach([&](int32_t iId, const std::unique_ptr<NiKfmFile::LayerGroup>& spGroup) {
-        kText += "LAYERGROUP# GROUPID " + std::to_string(iId) + "#" + TokenText(spGroup->m_spName.get()) +
-                 "# LAYERS " + std::to_string(spGroup->m_kMembers.size());
+        // Appended piece by piece (a text literal joined to a temporary drew a false overlap warning).
+        kText += "LAYERGROUP# GROUPID ";
+        kText += std::to_string(iId);
+        kText += "#";
+        kText += TokenText(spGroup->m_spName.get());
+        kText += "# LAYERS ";
+        kText += std::to_string(spGroup->m_kMembers.size());
         for (const NiKfmFile::LayerMember& kMember : spGroup->m_kMembers)
-            kText += "#" + std::to_string(kMember.m_iSequenceId) + "#" + std::to_string(kMember.m_iPriority);
+        {
+            kText += "#";
+            kText += std::to_string(kMember.m_iSequenceId);
+            kText += "#";
+            kText += std::to_string(kMember.m_iPriority);
+        }
         kText += "\n";
     });
     kText += "END_KFM_FILE\n";

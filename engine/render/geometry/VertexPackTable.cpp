@@ -425,6 +425,10 @@ uint32_t VertexPackTable::PackElement(uint16_t usVertexCount, const NiGeometryDa
         // nothing.
         if (kFrame.uiSourceElementSize > kFrame.uiSourceStride && kFrame.uiSourceStride != 0)
             return 0;
+        // Nor an input type whose components do not fit in the element (an extra stream's type
+        // and element size both come from the file): its last components would be read past it.
+        if (ComponentsOf(kFrame.usInputType) * ComponentBytes(KindOf(kFrame.usInputType)) > kFrame.uiSourceElementSize)
+            return 0;
         uint64_t uiNeeded = usVertexCount;
         if (kFrame.pusIndexRemap)
         {

@@ -77,9 +77,13 @@ bool NiAttributeDescription::CopyFrom(const NiAttributeDescription& kOther)
         std::memcpy(m_afValue, kOther.m_afValue, sizeof(m_afValue));
         break;
     case ATTRIB_TYPE_TEXTURE:
-        SetTexture(reinterpret_cast<const uint32_t*>(kOther.m_afValue)[0],
-                   kOther.m_kTextureName.empty() ? nullptr : kOther.m_kTextureName.data());
+    {
+        // The texture's slot is kept as the bits of the first value.
+        uint32_t uiSlot = 0;
+        std::memcpy(&uiSlot, kOther.m_afValue, sizeof(uiSlot));
+        SetTexture(uiSlot, kOther.m_kTextureName.empty() ? nullptr : kOther.m_kTextureName.data());
         break;
+    }
     case ATTRIB_TYPE_ARRAY:
         SetArray(kOther.m_kArray.data(), kOther.m_uiElementType, kOther.m_uiElementSize, kOther.m_uiSize);
         SetRangeArray(kOther.m_uiElementSize, kOther.m_uiSize,

@@ -466,7 +466,7 @@ NiD3DTextureStage* NiD3DDefaultShader::AddMapStage(const NiTexturingMap* pkMap, 
         // The map's 3 x 3 matrix applied to (u, v, 1), written transposed (row vectors).
         const NiMatrix3x3& kT = pkTransform->GetMatrix();
         D3DMATRIX& kStageMatrix = pkStage->GetTextureMatrix();
-        std::memset(&kStageMatrix, 0, sizeof(kStageMatrix));
+        kStageMatrix = D3DMATRIX{};
         for (int r = 0; r < 3; ++r)
         {
             kStageMatrix.m[r][0] = kT.m_afEntry[0][r];
@@ -547,7 +547,7 @@ NiD3DTextureStage* NiD3DDefaultShader::AddTextureEffectStage(const NiTextureEffe
     const NiMatrix3x3& kP = pkEffect->GetModelProjectionMatrix();
     const NiPoint3& kT = pkEffect->GetModelProjectionTranslation();
     D3DMATRIX& kG = pkStage->GetTextureMatrix();
-    std::memset(&kG, 0, sizeof(kG));
+    kG = D3DMATRIX{};
     for (int r = 0; r < 3; ++r)
         for (int c = 0; c < 3; ++c)
             kG.m[r][c] = kInvView.m[r][0] * kP.m_afEntry[c][0] + kInvView.m[r][1] * kP.m_afEntry[c][1] +
@@ -584,7 +584,7 @@ NiD3DTextureStage* NiD3DDefaultShader::AddClipPlaneStage(const NiTextureEffect* 
     const float fD = fSign * kPlane.m_fConstant;
     const D3DMATRIX& kInvView = pkRenderer->GetD3DInvView();
     D3DMATRIX& kG = pkStage->GetTextureMatrix();
-    std::memset(&kG, 0, sizeof(kG));
+    kG = D3DMATRIX{};
     for (int r = 0; r < 4; ++r)
         kG.m[r][0] = kInvView.m[r][0] * afN[0] + kInvView.m[r][1] * afN[1] + kInvView.m[r][2] * afN[2];
     kG.m[3][0] += 0.5f - fD;

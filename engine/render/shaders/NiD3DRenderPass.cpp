@@ -181,7 +181,7 @@ uint32_t NiD3DRenderPass::SetupPrograms(const NiD3DDrawCall& kCall, uint32_t)
             const bool bProjected = pkStage && i < m_uiStagesSet && pkStage->GetStageGroup() &&
                                     pkStage->GetStageGroup()->GetState(D3DTSS_TEXTURETRANSFORMFLAGS, uiFlags, bSaved) &&
                                     (uiFlags & D3DTTFF_PROJECTED);
-            pkRenderState->SetTextureStageState(i, D3DTSS_TEXTURETRANSFORMFLAGS, bProjected ? D3DTTFF_PROJECTED : 0);
+            pkRenderState->SetTextureStageState(i, D3DTSS_TEXTURETRANSFORMFLAGS, bProjected ? uint32_t(D3DTTFF_PROJECTED) : 0u);
         }
         return 0;
     }

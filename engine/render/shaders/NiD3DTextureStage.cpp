@@ -22,9 +22,7 @@ NiD3DObjectPool<NiD3DTextureStage>& StagePool()
 
 D3DMATRIX Zero()
 {
-    D3DMATRIX kMatrix;
-    std::memset(&kMatrix, 0, sizeof(kMatrix));
-    return kMatrix;
+    return D3DMATRIX{};
 }
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "platform/gfx/gl/GLContext.h"
 
 #include "platform/window/AppWindow.h"
+#include "platform/os/OsServices.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <EGL/egl.h>
@@ -170,8 +171,10 @@ void GLContext::SwapBuffers()
 
 void GLContext::SetSwapInterval(int iInterval)
 {
-    if (m_pkWindow && MakeCurrent())
-        SDL_GL_SetSwapInterval(iInterval);
+    // Without vertical sync (a display or driver that offers none) the program's frame limit
+    // alone paces the frames.
+    if (m_pkWindow && MakeCurrent() && SDL_GL_SetSwapInterval(iInterval) != 0 && iInterval != 0)
+        os::OutputDebugStringA("Vertical sync is not offered: frames are paced by the frame limit\n");
 }
 
 bool GLContext::GetWindowSize(uint32_t& uiWidth, uint32_t& uiHeight) const

@@ -490,12 +490,13 @@ void GLDevice::ReadFixedStateKey(const VertexLayout& kLayout, FixedStateKey& rkK
         if ((m_aauiStageStates[i][D3DTSS_TEXTURETRANSFORMFLAGS] & 0xFF) != 0)
             GetTransform(D3DTRANSFORMSTATETYPE(D3DTS_TEXTURE0 + i), &rkKey.akTextureMatrices[i]);
         else
-            std::memset(&rkKey.akTextureMatrices[i], 0, sizeof(D3DMATRIX));
+            rkKey.akTextureMatrices[i] = D3DMATRIX{};
     }
     const bool bLighting = !kLayout.bPretransformed && m_auiRenderStates[D3DRS_LIGHTING] != 0;
-    std::memset(&rkKey.kMaterial, 0, sizeof(rkKey.kMaterial));
-    std::memset(&rkKey.kView, 0, sizeof(rkKey.kView));
-    std::memset(rkKey.akLights, 0, sizeof(rkKey.akLights));
+    rkKey.kMaterial = D3DMATERIAL9{};
+    rkKey.kView = D3DMATRIX{};
+    // All bytes zero (a light's type too): unused lights compare equal in every key.
+    std::memset(static_cast<void*>(rkKey.akLights), 0, sizeof(rkKey.akLights));
     rkKey.uiLights = 0;
     if (bLighting)
     {

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -274,6 +275,36 @@ TEST(OsDebugTest, DebugOutputReachesTheHook)
     EXPECT_EQ(kSeen.back(), "direct");
     os::OutputDebugStringA("unseen\n");
     EXPECT_EQ(kSeen.size(), 3u);
+    os::SetDebugOutputHook(kOld);
+}
+
+// Debugger output goes to the debug log file once one is open (the terminal keeps warnings and
+// errors only); closing it sends the output back to stderr. The hook sees every text either way.
+TEST_F(OsFilesTest, DebugOutputGoesToTheDebugLogFileWhileOneIsOpen)
+{
+    const std::string kLog = (m_kRoot / "Marova.log").string();
+    std::vector<std::string> kSeen;
+    os::DebugOutputHook kOld = os::SetDebugOutputHook([&](const char* pcText) { kSeen.emplace_back(pcText); });
+    EXPECT_FALSE(os::SetDebugOutputFile((m_kRoot / "missing" / "Marova.log").string().c_str()));
+    ASSERT_TRUE(os::SetDebugOutputFile(kLog.c_str()));
+    ::testing::internal::CaptureStderr();
+    os::OutputDebugStringA("Killing NSBShader Water\n");
+    os::OutputDebugStringA("enable skipeed\n");
+    const std::string kTerminal = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(kTerminal, "");
+    std::ifstream kIn(kLog);
+    std::string kText((std::istreambuf_iterator<char>(kIn)), std::istreambuf_iterator<char>());
+    EXPECT_EQ(kText, "Killing NSBShader Water\nenable skipeed\n") << "each text is in the file at once";
+
+    // Opening again empties the file; closing hands the output back to the terminal.
+    ASSERT_TRUE(os::SetDebugOutputFile(kLog.c_str()));
+    EXPECT_EQ(fs::file_size(kLog), 0u);
+    ASSERT_TRUE(os::SetDebugOutputFile(nullptr));
+    ::testing::internal::CaptureStderr();
+    os::OutputDebugStringA("back\n");
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "back\n");
+    EXPECT_EQ(fs::file_size(kLog), 0u);
+    EXPECT_EQ(kSeen, (std::vector<std::string>{"Killing NSBShader Water\n", "enable skipeed\n", "back\n"}));
     os::SetDebugOutputHook(kOld);
 }
 

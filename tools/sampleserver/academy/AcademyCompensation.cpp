@@ -47,7 +47,12 @@ bool CompCheckTable(ByteReader& rkPayload, std::string& rkLine)
             (uiKind == 4 && (iValue < 0 || iValue > 255)))
             return false;
         iLastLevel = ucLevel;
-        rkLine += " " + std::to_string(ucLevel) + ":" + std::to_string(usItem) + "x" + std::to_string(iValue);
+        rkLine += ' ';
+        rkLine += std::to_string(ucLevel);
+        rkLine += ':';
+        rkLine += std::to_string(usItem);
+        rkLine += 'x';
+        rkLine += std::to_string(iValue);
     }
     return true;
 }

@@ -44,7 +44,7 @@ constexpr uint32_t kTextMenuCancel = 0xDDE7EBEF;
 PartyMember* TargetMember(const char* pcName)
 {
     PartyName kName{};
-    std::strncpy(reinterpret_cast<char*>(kName.data()), pcName, kName.size());
+    std::memcpy(kName.data(), pcName, strnlen(pcName, kName.size()));
     return PartyInfo::Get().FindMember(kName);
 }
 

@@ -231,8 +231,14 @@ std::string DiceGameMgr::BuildBetTooltip(uint32_t uiCode) const
     const uint32_t uiOwn = StakeOf(usOwn, uiCode);
     const uint32_t uiTotal = TotalStakeOn(uiCode);
     if (uiOwn != 0)
-        k += "\n" + FormatTableText(GetText2ByHash(kFrameTextOwnStake), {FormatMoney(uiOwn)});
+    {
+        k += '\n';
+        k += FormatTableText(GetText2ByHash(kFrameTextOwnStake), {FormatMoney(uiOwn)});
+    }
     if (uiTotal != uiOwn)
-        k += "\n" + FormatTableText(GetText2ByHash(kFrameTextOthersStake), {FormatMoney(uiTotal - uiOwn)});
+    {
+        k += '\n';
+        k += FormatTableText(GetText2ByHash(kFrameTextOthersStake), {FormatMoney(uiTotal - uiOwn)});
+    }
     return k;
 }

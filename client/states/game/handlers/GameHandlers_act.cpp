@@ -73,7 +73,7 @@ void NameField(const char* pcName, char (&acField)[16])
 {
     std::memset(acField, 0, sizeof(acField));
     if (pcName != nullptr)
-        std::strncpy(acField, pcName, sizeof(acField));
+        std::memcpy(acField, pcName, strnlen(pcName, sizeof(acField)));
 }
 
 CharNameKey KeyOf(const char (&acField)[16])

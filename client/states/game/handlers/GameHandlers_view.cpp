@@ -57,7 +57,7 @@ bool OwnMapShowsMonsters()
     if (pkTable == nullptr || pcMap == nullptr)
         return false;
     char acName[MapInfoTable::kMapNameSize] = {};
-    std::strncpy(acName, pcMap, sizeof(acName));
+    std::memcpy(acName, pcMap, strnlen(pcMap, sizeof(acName)));  // the rows' fixed, zero-padded field
     for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
     {
         ByteReader kRow = pkTable->GetRowReader(i);

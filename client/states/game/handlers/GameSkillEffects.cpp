@@ -60,7 +60,7 @@ bool FindSkillEffectView(uint16_t usSkillId, int32_t iVariant, SkillEffectView& 
     if (!SkillEffectNamed(pcEffect))
         return false;
     std::memset(rkView.acEffect, 0, sizeof(rkView.acEffect));
-    std::strncpy(rkView.acEffect, pcEffect, sizeof(rkView.acEffect) - 1);
+    std::memcpy(rkView.acEffect, pcEffect, strnlen(pcEffect, sizeof(rkView.acEffect) - 1));
     rkView.iAttach = iVariant == 0 ? kRow.iEffectAttach : kRow.iSecondAttach;
     return true;
 }

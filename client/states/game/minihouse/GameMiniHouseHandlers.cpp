@@ -134,7 +134,7 @@ void CopyText(char* pcDest, size_t uiDestBytes, const char* pcText)
 {
     std::memset(pcDest, 0, uiDestBytes);
     if (pcText != nullptr)
-        std::strncpy(pcDest, pcText, uiDestBytes - 1);
+        std::memcpy(pcDest, pcText, strnlen(pcText, uiDestBytes - 1));
 }
 
 // The leave-furniture step of the main character.
@@ -407,8 +407,10 @@ int GameFrameWork::On_NC_MH_FURNITURELABEL_CMD(ByteReader& rkPayload)
         pkObject->SetLabel(pkFurniture->acLabel);
     }
     char acText[kLabelTextBytes];
-    std::snprintf(acText, sizeof(acText), "%s %s", GameMiniHouseState::Get().FurnitureOwner(*pkFurniture),
-                  pkFurniture->acLabel);
+    // A plate shows what fits of "owner label".
+    if (std::snprintf(acText, sizeof(acText), "%s %s", GameMiniHouseState::Get().FurnitureOwner(*pkFurniture),
+                      pkFurniture->acLabel) < 0)
+        acText[0] = '\0';
     OverheadText::Get().SetFurniturePlateText(usHandle, acText);
     return HouseLength(rkPayload);
 }

@@ -98,7 +98,7 @@ uint8_t GameFrameWork::GetMapType() const
     const char* pcMap = PlayerCharData::Get().GetMapName();
     char acName[MapInfoTable::kMapNameSize] = {};
     if (pcMap != nullptr)
-        std::strncpy(acName, pcMap, sizeof(acName));
+        std::memcpy(acName, pcMap, strnlen(pcMap, sizeof(acName)));
     // A row too short to hold the type byte has none.
     const MapViewRowRef kRow = FindMapInfoRowByName(acName);
     return kRow.uiLength > kMapInfoTypeOffset ? kRow.pucRow[kMapInfoTypeOffset] : 0;
