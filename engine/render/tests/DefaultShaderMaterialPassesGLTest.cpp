@@ -27,6 +27,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <utility>
 #include <memory>
 #include <vector>
 
@@ -66,6 +67,11 @@ struct Material
 
 struct PassCase
 {
+    PassCase(const char* pcCaseName, std::function<void(Material&)> kCaseChange,
+             std::function<void(Material&)> kCaseStart = {})
+        : pcName(pcCaseName), kChange(std::move(kCaseChange)), kStart(std::move(kCaseStart))
+    {
+    }
     const char* pcName;
     // Changes one thing between the left and the right quad.
     std::function<void(Material&)> kChange;
