@@ -856,9 +856,13 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     for (size_t i = 0; i < std::size(kItems); ++i)
         if (kItems[i].usId == kSampleRepairKitItem)
             kInfo[i].U32(98, 1).U32(106, 10).U32(375, 1);
-    // The goddess wing is used through the item node (use kind 2), which opens its window.
+    // The goddess wing is used through the item node (use kind 2), which opens its window. The
+    // Red Tonic is drunk: used through the item node (use kind 1) with a use type of its own (1),
+    // so the node sends its use (12/21) at once, whether from the bag or a quick slot.
     for (size_t i = 0; i < std::size(kItems); ++i)
-        if (kItems[i].usId == kGoddessWingItem)
+        if (kItems[i].usId == 1003)
+            kInfo[i].U32(98, 1).U32(307, 1);
+        else if (kItems[i].usId == kGoddessWingItem)
             kInfo[i].U32(98, 2);
         else if (kItems[i].usId == kPonyWhistleItem || kItems[i].usId == kProposeRingItem)
             kInfo[i].U32(98, 1);

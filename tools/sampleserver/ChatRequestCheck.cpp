@@ -57,6 +57,7 @@ ChatRequestCheck Text(ByteReader& rkPayload, const char* pcWhat, size_t uiLimit 
     if (!ReadCountedText(rkPayload, uiLimit, kText))
         kCheck.kMismatch = std::string(pcWhat) + " of " + std::to_string(rkPayload.Size()) + " bytes does not hold its count";
     kCheck.kLine = std::string(pcWhat) + " " + Printable(kText);
+    kCheck.kText = kText;
     return kCheck;
 }
 
@@ -101,6 +102,8 @@ ChatRequestCheck CheckChatRequest(bool bZone, int iDepartment, int iCommand, Byt
         const bool bName = ReadName(rkPayload, kName);
         const bool bText = ReadCountedText(rkPayload, kTextLimit, kText);
         kCheck.kLine = "whisper " + Printable(kName) + " " + Printable(kText);
+        kCheck.kName = kName;
+        kCheck.kText = kText;
         if (!bName || !bText)
             kCheck.kMismatch = "whisper of " + std::to_string(rkPayload.Size()) + " bytes";
         return kCheck;
@@ -146,6 +149,25 @@ bool RoadConnection::CheckChatCommand(bool bZone, int iDepartment, int iCommand,
         return false;
     Log(kName + " " + kCheck.kLine);
     if (!kCheck.kMismatch.empty())
+    {
         Mismatch(kCheck.kMismatch);
+        return true;
+    }
+    // The lines a server passes on, back to the speaker.
+    const bool bWhisper = !bZone && iDepartment == 8 && iCommand == 12;
+    const bool bParty = !bZone && iDepartment == 8 && iCommand == 20;
+    const bool bShout = bZone && iDepartment == 8 && iCommand == 30;
+    if (!bWhisper && !bParty && !bShout)
+        return true;
+    const ScenarioCharacter* pkOwn =
+        m_rkState.iStartedSlot >= 0 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot)) : nullptr;
+    std::vector<uint8_t> kEcho;
+    PutFixedText(kEcho, bWhisper ? kCheck.kName : pkOwn != nullptr ? pkOwn->kName : std::string(), kName16);
+    if (bShout)
+        PutU8(kEcho, 0);
+    PutU8(kEcho, static_cast<uint8_t>(kCheck.kText.size()));
+    kEcho.insert(kEcho.end(), kCheck.kText.begin(), kCheck.kText.end());
+    Answer(8, bWhisper ? 15 : bParty ? 21 : 31, kEcho,
+           bWhisper ? "whisper delivered" : bParty ? "party line to the party" : "shout to the zone");
     return true;
 }

@@ -107,6 +107,7 @@ void RoadConnection::Answer(int iDepartment, int iCommand, const std::vector<uin
 {
     AppendServerFrame(m_kOutgoing, MakeOpcode(iDepartment, iCommand), kPayload);
     Log(Who() + " -> " + OpcodeText(iDepartment, iCommand) + " " + kWhat);
+    OnSent(iDepartment, iCommand, kPayload);
 }
 
 std::vector<uint8_t> RoadConnection::TakeOutgoing()

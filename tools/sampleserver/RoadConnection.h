@@ -83,6 +83,9 @@ protected:
     virtual void OnMessage(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName) = 0;
 
     void Answer(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload, const std::string& kWhat);
+    // Every message Answer queues, as it goes out: a connection that keeps a model of what it
+    // told the client (the zone's bag) follows it here.
+    virtual void OnSent(int /*iDepartment*/, int /*iCommand*/, const std::vector<uint8_t>& /*kPayload*/) {}
     void Mismatch(const std::string& kWhat);
     void Log(const std::string& kLine);
     // Logs a mismatch unless the payload is empty.

@@ -11,7 +11,7 @@ namespace
 {
 constexpr uint8_t kShortcutStamp[6] = {0xD6, 0x07, 5, 11, 0, 0};   // 2006, 5, 11, 0 and padding
 constexpr uint8_t kQuickSlotStamp[6] = {5, 0, 3, 24, 0, 0};        // 5, 3, 24, 0 and padding
-constexpr uint32_t kSampleHp = 500;
+constexpr uint32_t kSampleHp = kSampleMaxHp;
 constexpr uint32_t kSampleSp = kSampleSpMax;
 
 uint8_t ShapeByte(const ScenarioCharacter& kCharacter)

@@ -28,6 +28,8 @@ constexpr uint32_t kSampleLinkY = 300;
 // The money the sample character carries when it enters a zone: 50 silver (in copper), enough to
 // put money into a trade and to buy from the view's players' stores.
 constexpr uint64_t kSampleCarriedMoney = 50000;
+// The sample character's HP and its maximum (the base record's and the stats block's).
+constexpr uint32_t kSampleMaxHp = 500;
 // The character's SP and its maximum in the records the zone sends.
 constexpr uint32_t kSampleSpMax = 200;
 

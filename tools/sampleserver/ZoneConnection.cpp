@@ -26,6 +26,16 @@ constexpr int kItemUseAnswer = 10;
 constexpr int kItemCellChange = 1;
 constexpr int kItemUseRequest = 21;
 constexpr int kItemUseAccepted = 22;
+// 12/22's codes: a use done, and one refused ("cannot be used now").
+constexpr uint16_t kItemUseDone = 1792;
+constexpr uint16_t kItemUseRefused = 1812;
+// The own HP (9/14 {HP, serial}).
+constexpr int kBattleOwnHp = 14;
+// The drink of the sample: a Red Tonic restores 120 HP.
+constexpr uint16_t kSampleTonicItem = 1003;
+constexpr uint32_t kSampleTonicHeal = 120;
+constexpr uint16_t kSampleBagType = 9;
+constexpr uint16_t kSampleBagCells = 96;
 // The bag (inventory type 9) cell the picked-up item goes to: the first free one of the sample
 // character's bag (cell 0 holds the login's gathering tool, cell 1 takes the gathered herb).
 constexpr uint16_t kPickedUpBagCell = 2;
@@ -298,10 +308,7 @@ void ZoneConnection::Tick(double dNow)
     for (const ZoneViewMessage& kMessage : m_kDice.Tick(dNow))
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     for (const ZoneViewMessage& kMessage : m_kGathering.Tick(dNow))
-    {
-        m_kStorage.NoteAnswer(kMessage);
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
-    }
     // Cues run in their time order (equal times keep the file's order).
     std::vector<ScenarioCue> kCues = m_kScenario.kCues;
     std::stable_sort(kCues.begin(), kCues.end(),
@@ -471,6 +478,30 @@ void ZoneConnection::OnPickUp(ByteReader& rkPayload, const std::string& kName)
         return;
     }
     Log(kName + " pick up " + std::to_string(usHandle));
+    if (m_kQuest.TakeDrop(usHandle))
+    {
+        // The Mossling's drop goes into the bag's first free cell from cell 9 (the cells before
+        // are the road's).
+        uint16_t usCell = 9;
+        while (usCell < kSampleBagCells && m_kInventory.Find(static_cast<uint16_t>(kSampleBagType << 10 | usCell)) != nullptr)
+            ++usCell;
+        std::vector<uint8_t> kTaken;
+        PutU16LE(kTaken, kQuestDropItem);
+        PutU32LE(kTaken, 1);
+        PutU16LE(kTaken, 833);
+        PutU16LE(kTaken, usHandle);
+        Answer(kDeptItem, kItemUseAnswer, kTaken, "pick-up of the Mossling's drop answered");
+        std::vector<uint8_t> kRemove;
+        PutU16LE(kRemove, usHandle);
+        Answer(kDeptZone, kZoneObjectRemove, kRemove, "the Mossling's drop picked up");
+        if (usCell < kSampleBagCells)
+        {
+            const uint16_t usLocation = static_cast<uint16_t>(kSampleBagType << 10 | usCell);
+            Answer(kDeptItem, kItemCellChange, ItemCellPayload(usLocation, kQuestDropItem),
+                   "the Mossling's drop in bag cell " + std::to_string(usCell));
+        }
+        return;
+    }
     if (usHandle != kViewDropHandle || m_bDropPickedUp)
     {
         Mismatch("12/9 names " + std::to_string(usHandle) + ", no item on the ground");
@@ -489,16 +520,17 @@ void ZoneConnection::OnPickUp(ByteReader& rkPayload, const std::string& kName)
     PutU16LE(kRemove, usHandle);
     Answer(kDeptZone, kZoneObjectRemove, kRemove, "item picked up");
     // The item goes into the bag.
-    m_kStorage.NoteBagItem(kPickedUpBagCell, kViewDropItem, 1);
     Answer(kDeptItem, kItemCellChange, ItemCellPayload(kPickedUpBagLocation, kViewDropItem),
            "picked-up item in bag cell " + std::to_string(kPickedUpBagCell));
 }
 
 void ZoneConnection::OnItemUse(ByteReader& rkPayload, const std::string& kName)
 {
-    // 12/21: the bag slot of the item the game uses. Only the picked-up item is in the bag; its
-    // use is accepted (12/22) and, being the only one, it is used up: the cell empties (12/1 with
-    // no item).
+    // 12/21: the bag slot of the item the game uses, as the zone's bag holds it (ZoneInventory).
+    // A Red Tonic is drunk: the use is accepted (12/22 {1792, item id}), the stack loses one
+    // (12/1: the cell's count, or no item once the last is gone) and the HP rises (9/14). An item
+    // this zone has no use for is refused (12/22 with code 1812, which the game shows and which
+    // ends its waiting use); a slot that holds nothing is a fault of the game's, refused too.
     const uint8_t ucSlot = rkPayload.U8();
     if (!rkPayload.Ok() || !rkPayload.AtEnd())
     {
@@ -506,16 +538,52 @@ void ZoneConnection::OnItemUse(ByteReader& rkPayload, const std::string& kName)
         return;
     }
     Log(kName + " use item in bag slot " + std::to_string(ucSlot));
-    if (!m_bDropPickedUp || m_bDropUsed || ucSlot != (kPickedUpBagLocation & 0x3FF))
+    const uint16_t usLocation = static_cast<uint16_t>(kSampleBagType << 10 | ucSlot);
+    auto& rkItems = m_kInventory.Items();
+    const auto it = ucSlot < kSampleBagCells ? rkItems.find(usLocation) : rkItems.end();
+    const uint16_t usItemId = it != rkItems.end() ? it->second.usItemId : kSampleNoItem;
+    if (it == rkItems.end() || usItemId != kSampleTonicItem || it->second.ucCount == 0)
     {
-        Mismatch("12/21 names bag slot " + std::to_string(ucSlot) + ", which holds no item");
+        if (it == rkItems.end())
+            Mismatch("12/21 names bag slot " + std::to_string(ucSlot) + ", which holds no item");
+        std::vector<uint8_t> kRefusal;
+        PutU16LE(kRefusal, kItemUseRefused);
+        PutU16LE(kRefusal, usItemId);
+        Answer(kDeptItem, kItemUseAccepted, kRefusal,
+               it == rkItems.end() ? "item use refused: nothing in bag cell " + std::to_string(ucSlot)
+                                   : "item use refused: item " + std::to_string(usItemId) + " has no use in this zone");
         return;
     }
-    m_bDropUsed = true;
-    m_kStorage.NoteBagItem(kPickedUpBagCell, kSampleNoItem, 0);
-    Answer(kDeptItem, kItemUseAccepted, {}, "item use accepted");
-    Answer(kDeptItem, kItemCellChange, ItemCellPayload(kPickedUpBagLocation, kSampleNoItem),
-           "used item gone from bag cell " + std::to_string(kPickedUpBagCell));
+    std::vector<uint8_t> kResult;
+    PutU16LE(kResult, kItemUseDone);
+    PutU16LE(kResult, usItemId);
+    Answer(kDeptItem, kItemUseAccepted, kResult, "item use accepted");
+    const uint8_t ucLeft = static_cast<uint8_t>(it->second.ucCount - 1);
+    if (ucLeft == 0)
+        rkItems.erase(it);
+    else
+        it->second.ucCount = ucLeft;
+    ZoneViewMessage kCell = m_kInventory.CellChange(usLocation);
+    Answer(kCell.iDepartment, kCell.iCommand, kCell.kPayload,
+           ucLeft == 0 ? "used item gone from bag cell " + std::to_string(ucSlot)
+                       : "used item: " + std::to_string(ucLeft) + " left in bag cell " + std::to_string(ucSlot));
+    // The tonic heals, up to the character's maximum.
+    m_uiOwnHp = std::min(kSampleMaxHp, m_uiOwnHp + kSampleTonicHeal);
+    std::vector<uint8_t> kHp;
+    PutU32LE(kHp, m_uiOwnHp);
+    PutU16LE(kHp, static_cast<uint16_t>(m_usOwnHpSerial + 1));
+    Answer(kDeptBattle, kBattleOwnHp, kHp, "the own HP after the tonic: " + std::to_string(m_uiOwnHp));
+}
+
+void ZoneConnection::OnSent(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload)
+{
+    m_kInventory.NoteSent(iDepartment, iCommand, kPayload);
+    // The own HP as the zone last told it (9/14: HP, serial).
+    if (iDepartment == kDeptBattle && iCommand == kBattleOwnHp && kPayload.size() == 6)
+    {
+        m_uiOwnHp = static_cast<uint32_t>(kPayload[0] | kPayload[1] << 8 | kPayload[2] << 16 | uint32_t(kPayload[3]) << 24);
+        m_usOwnHpSerial = static_cast<uint16_t>(kPayload[4] | kPayload[5] << 8);
+    }
 }
 
 void ZoneConnection::OnMove(int iCommand, ByteReader& rkPayload, const std::string& kName)
@@ -565,10 +633,7 @@ bool ZoneConnection::OnGatherRequest(int iDepartment, int iCommand, ByteReader& 
     if (!kAnswer.kMismatch.empty())
         Mismatch(kAnswer.kMismatch);
     for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
-    {
-        m_kStorage.NoteAnswer(kMessage);
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
-    }
     return true;
 }
 

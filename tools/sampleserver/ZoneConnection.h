@@ -15,6 +15,7 @@
 // Before the entry every message is checked against its layout ("MISMATCH zone#N ..."); in the
 // game, messages the road does not know are logged as unchecked.
 #include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneGathering.h"
 #include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneStorage.h"
@@ -59,6 +60,8 @@ private:
     // The gathering requests (ZoneGathering); false for other messages.
     bool OnGatherRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnItemUse(ByteReader& rkPayload, const std::string& kName);
+    // The zone's bag and the own HP follow what it sends.
+    void OnSent(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload) override;
     // The leave countdown's cancel and the vault's flag (ZoneLeave.cpp); false for other messages.
     bool OnLeaveRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     // The sample guild tournament match: the chat line that starts it and its requests
@@ -107,7 +110,9 @@ private:
     // The sample tournament match's stage (ZoneTournament.cpp: 0 none, 1 invited, 2 dice, 3 result).
     int m_iTournamentStage = 0;
     bool m_bDropPickedUp = false;
-    bool m_bDropUsed = false;
+    // The own HP and its serial as last sent (9/14); the login's record starts it full.
+    uint32_t m_uiOwnHp = kSampleMaxHp;
+    uint16_t m_usOwnHpSerial = 0;
     double m_dNow = 0.0;
     double m_dEntered = 0.0;
     // The cues played so far (by their place in the scenario's time order), and when the zone
@@ -119,9 +124,10 @@ private:
     size_t m_uiNextViewCue = 0;
     // The first zone's gathering object and the gathering running on it.
     ZoneGathering m_kGathering;
-    // The NPC storage at the view's storage keeper.
-    ZoneStorage m_kStorage;
+    // The zone's one bag (and the equipment), which the parts below read and change.
     ZoneInventory m_kInventory;
+    // The NPC storage at the view's storage keeper.
+    ZoneStorage m_kStorage{m_kInventory};
     // The guild tournament's storage (its items in the inventory) and skill points.
     ZoneTournamentStorage m_kTournamentStorage{m_kInventory};
     HouseInventory m_kHouseInventory;
@@ -133,7 +139,7 @@ private:
     // The own house: its portal node in the town, the entry, the furniture requests, the leave.
     ZoneHouse m_kHouse;
     // The item actions' answers (use, equip, unequip, sale) on the inventory's items.
-    ZoneItemActions m_kItemActions{m_kInventory};
+    ZoneItemActions m_kItemActions{m_kInventory, m_kStorage};
     // The trade with the view's second player, over the inventory's bag.
     ZoneTrade m_kTrade{[this](uint32_t uiCell) { return m_kInventory.Find(static_cast<uint16_t>(9 << 10 | uiCell)) != nullptr; }};
     // The view's players' sell stores and the own store.

@@ -6,6 +6,8 @@
 
 namespace
 {
+// 12/10's result of an item taken into the bag.
+constexpr uint16_t kGatherObtained = 833;
 constexpr uint8_t kGatherBagType = 9;
 
 // An item entry of a class-0 item (one data byte: the count).
@@ -121,6 +123,14 @@ std::vector<ZoneViewMessage> ZoneGathering::Finish()
     std::vector<uint8_t> kDone;
     PutU16LE(kDone, kGatherResultOk);
     PutU16LE(kDone, kGatherBushHandle);
+    // The herb into the bag, and the item-obtained answer (12/10: item, count, 833 taken, no
+    // ground handle) that tells the player what came in.
+    std::vector<uint8_t> kObtained;
+    PutU16LE(kObtained, kGatheredItemId);
+    PutU32LE(kObtained, 1);
+    PutU16LE(kObtained, kGatherObtained);
+    PutU16LE(kObtained, 0xFFFF);
     return {{8, 51, kDone, "gathering done"},
-            {12, 1, ItemCellPayload(kGatheredLocation, kGatheredItemId), "gathered item to the bag"}};
+            {12, 1, ItemCellPayload(kGatheredLocation, kGatheredItemId), "gathered item to the bag"},
+            {12, 10, kObtained, "gathered item obtained"}};
 }

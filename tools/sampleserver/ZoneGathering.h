@@ -7,7 +7,8 @@
 //   8/45 (the object's handle): 8/46 with the tool, the handle and 0x0B01 (started), or another
 //        result for an object that is not there or already gathered;
 //   8/50 (the bar's hit) or the gathering time running out: 8/51 with 0x0B01 and the object, then
-//        the gathered herb into bag cell 1 (12/1);
+//        the gathered herb into bag cell 1 (12/1) and the item-obtained answer (12/10, 833) that
+//        tells the player;
 //   8/48 (cancelled): 8/49 with the gatherer and the object.
 // The object gives one herb; later requests for it are refused. Not thread-safe.
 #include "tools/sampleserver/ZoneView.h"

@@ -8,6 +8,8 @@
 #include "tools/sampleserver/ZoneMount.h"
 #include "tools/sampleserver/wedding/ZoneWedding.h"
 
+#include <algorithm>
+#include <span>
 #include <string>
 
 namespace
@@ -34,6 +36,8 @@ uint16_t At(uint8_t ucType, uint16_t usSlot)
 // weapon's 45 bytes starting with its upgrade level, its three title ids none.
 std::vector<uint8_t> ClassData(const SampleHeldItem& kItem)
 {
+    if (!kItem.kData.empty())
+        return kItem.kData;
     if (kItem.ucClass == 6 || kItem.ucClass == 7)
         return std::vector<uint8_t>(8, 0);
     if (kItem.ucClass == 5)
@@ -139,6 +143,96 @@ ZoneViewMessage ZoneInventory::CellChange(uint16_t usLocation) const
         for (uint8_t ucByte : ClassData(*pkItem))
             PutU8(kPayload, ucByte);
     return {12, 1, kPayload, "cell " + Hex(usLocation) + (pkItem != nullptr ? " holds item " + std::to_string(pkItem->usItemId) : " emptied")};
+}
+
+void ZoneInventory::Put(uint16_t usLocation, uint16_t usItemId, uint32_t uiCount)
+{
+    if (usItemId == kSampleNoItem || uiCount == 0)
+    {
+        m_kItems.erase(usLocation);
+        return;
+    }
+    const uint8_t ucCount = static_cast<uint8_t>(std::min<uint32_t>(uiCount, 0xFF));
+    const auto it = m_kItems.find(usLocation);
+    if (it != m_kItems.end() && it->second.usItemId == usItemId && it->second.kData.empty())
+        it->second.ucCount = ucCount;
+    else
+        m_kItems[usLocation] = {usItemId, 0, ucCount};
+}
+
+void ZoneInventory::NoteCell(uint16_t usLocation, uint16_t usItemId, const std::vector<uint8_t>& kData)
+{
+    if (usItemId == kSampleNoItem)
+    {
+        m_kItems.erase(usLocation);
+        return;
+    }
+    const auto it = m_kItems.find(usLocation);
+    if (it != m_kItems.end() && it->second.usItemId == usItemId)
+    {
+        // The same item: what the zone said changes the fields it keeps.
+        SampleHeldItem& rkItem = it->second;
+        if (ClassData(rkItem) == kData)
+            return;
+        if (!rkItem.kData.empty())
+            rkItem.kData = kData;
+        else if (rkItem.ucClass == 0 && kData.size() == 1)
+            rkItem.ucCount = kData[0];
+        else if (rkItem.ucClass == 5 && kData.size() == 45)
+            rkItem.ucLevel = kData[0];
+        return;
+    }
+    // Another item: a stack (its count byte), a weapon (45 bytes from its level), worn gear (8
+    // bytes), or class data kept as sent.
+    SampleHeldItem kItem;
+    kItem.usItemId = usItemId;
+    if (kData.size() == 1)
+        kItem.ucCount = kData[0];
+    else if (kData.size() == 45)
+    {
+        kItem.ucClass = 5;
+        kItem.ucLevel = kData[0];
+    }
+    else if (kData.size() == 8)
+        kItem.ucClass = 6;
+    else
+        kItem.kData = kData;
+    m_kItems[usLocation] = kItem;
+}
+
+void ZoneInventory::NoteSent(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload)
+{
+    ByteReader kReader(kPayload.data(), kPayload.size());
+    if (iDepartment == 12 && iCommand == 1)
+    {
+        kReader.U16();
+        const uint16_t usTo = kReader.U16();
+        const uint16_t usItemId = kReader.U16();
+        const uint8_t ucType = static_cast<uint8_t>(usTo >> 10);
+        if (!kReader.Ok() || (ucType != kInvBagType && ucType != kInvEquipment))
+            return;
+        const std::span<const uint8_t> kRest = kReader.Span(kReader.Remaining());
+        NoteCell(usTo, usItemId, std::vector<uint8_t>(kRest.begin(), kRest.end()));
+        return;
+    }
+    if (iDepartment != 4 || iCommand != 71)
+        return;
+    // A login block: every entry it names is held (the zone's own items stay as they are; the
+    // entries other parts add, such as the repair kits, come in).
+    const uint8_t ucCount = kReader.U8();
+    const uint8_t ucType = kReader.U8();
+    if (!kReader.Ok() || (ucType != kInvBagType && ucType != kInvEquipment))
+        return;
+    for (uint8_t i = 0; i < ucCount; ++i)
+    {
+        const uint8_t ucSize = kReader.U8();
+        const uint16_t usLocation = kReader.U16();
+        const uint16_t usItemId = kReader.U16();
+        const std::span<const uint8_t> kData = kReader.Span(ucSize);
+        if (!kReader.Ok() || kData.size() != ucSize)
+            break;
+        NoteCell(usLocation, usItemId, std::vector<uint8_t>(kData.begin(), kData.end()));
+    }
 }
 
 ZoneGatherAnswer ZoneInventory::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload)

@@ -17,7 +17,10 @@
 // Mossling (13), a pony whistle (14, ZoneMount), a guild tendency scroll (15,
 // guild/ZoneGuildTendency) and a proposal ring (16, ZoneWedding). Worn: a Tin Helm (equipment slot 1) and
 // an Oak Staff (slot 15), items without a look of their own, so the figure keeps the look the road
-// checks. Not thread-safe.
+// checks. This is the zone's one bag: the other parts of the sample zone (the storage, the shops,
+// the trade, the item actions) read and change it, and every bag or equipment cell the zone tells
+// the client (4/71, 12/1; NoteSent) becomes what it holds, so the zone's bag is what it said.
+// Not thread-safe.
 #include "tools/sampleserver/ZoneGathering.h"
 
 #include <cstdint>
@@ -32,10 +35,19 @@ constexpr uint16_t kSampleTendencyItemCell = 15;
 
 struct SampleHeldItem
 {
+    SampleHeldItem() = default;
+    SampleHeldItem(uint16_t usId, uint8_t ucItemClass = 0, uint8_t ucItemCount = 1, uint8_t ucItemLevel = 0)
+        : usItemId(usId), ucClass(ucItemClass), ucCount(ucItemCount), ucLevel(ucItemLevel)
+    {
+    }
+
     uint16_t usItemId = 0;
     uint8_t ucClass = 0;  // 0: one count byte; 6 and 7: eight bytes of which the last counts options
     uint8_t ucCount = 1;
     uint8_t ucLevel = 0;  // the upgrade level of a weapon (class 5: the first of its 45 bytes)
+    // The class data as the zone last sent it, when it was not a plain count byte (empty: made
+    // from the fields above).
+    std::vector<uint8_t> kData;
 };
 
 class ZoneInventory
@@ -54,9 +66,17 @@ public:
     void Take(uint16_t usLocation) { m_kItems.erase(usLocation); }
     // 12/1 for one cell: its location twice, then the item and its class data, or the empty id.
     ZoneViewMessage CellChange(uint16_t usLocation) const;
+    // A stack of a class-0 item put at the location (count 0 or item 0xFFFF: the cell empties).
+    void Put(uint16_t usLocation, uint16_t usItemId, uint32_t uiCount);
+    // A message the zone sent: the entries of the bag's and the equipment's 4/71 blocks are held
+    // (a block takes nothing away: the gathering's block of the tool alone comes first), a 12/1
+    // sets the cell it names (its second location). Others change nothing; a malformed body
+    // changes nothing past its last whole entry.
+    void NoteSent(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload);
 
 private:
     std::vector<uint8_t> InventoryBlock(uint8_t ucType) const;
+    void NoteCell(uint16_t usLocation, uint16_t usItemId, const std::vector<uint8_t>& kData);
 
     std::map<uint16_t, SampleHeldItem> m_kItems;  // by location
 };

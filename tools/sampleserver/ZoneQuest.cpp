@@ -169,8 +169,8 @@ void ZoneQuest::HandIn(ZoneGatherAnswer& rkOut, ZoneStorage& rkBag)
     for (uint16_t usCell = 0; usCell < kStorageBagSlots; ++usCell)
     {
         const uint16_t usLocation = static_cast<uint16_t>(kQuestBagType << 10 | usCell);
-        const ZoneStorage::Cell* pkCell = rkBag.Find(usLocation);
-        if (pkCell == nullptr || !pkCell->Empty())
+        const std::optional<ZoneStorage::Cell> kCell = rkBag.Find(usLocation);
+        if (!kCell || !kCell->Empty())
             continue;
         rkOut.kAnswers.push_back({12, 1, ItemCellPayload(usLocation, usItem),
                                   "quest reward " + std::to_string(usItem) + " in bag cell " + std::to_string(usCell)});
@@ -239,6 +239,11 @@ void ZoneQuest::FellMossling(ZoneGatherAnswer& rkOut, uint16_t usHitSkill, doubl
     kOut.kAnswers.push_back({9, 71, kSwing, "the swing at the Mossling"});
     kOut.kAnswers.push_back({9, 72, kDamage, "its damage"});
     kOut.kAnswers.push_back({9, 91, kShown, "the Mossling falls"});
+    std::vector<uint8_t> kExp;
+    PutU32LE(kExp, kQuestMosslingExp);
+    PutU16LE(kExp, kViewMonsterA);
+    kOut.kAnswers.push_back({9, 11, kExp, "the Mossling's experience " + std::to_string(kQuestMosslingExp)});
+    m_bDropDue = !m_bDropLying;
     m_bMosslingUp = false;
     m_dRemoveAt = dNow + kQuestBodySeconds;
     if (m_eState == State::kTaken)
@@ -286,9 +291,36 @@ ZoneGatherAnswer ZoneQuest::Answer(ByteReader& rkPayload, ZoneStorage& rkBag)
     return kOut;
 }
 
+bool ZoneQuest::TakeDrop(uint16_t usHandle)
+{
+    if (usHandle != kQuestDropHandle || !m_bDropLying)
+        return false;
+    m_bDropLying = false;
+    return true;
+}
+
 std::vector<ZoneViewMessage> ZoneQuest::Tick(double dNow, uint32_t uiX, uint32_t uiY)
 {
     std::vector<ZoneViewMessage> kOut;
+    if (m_bDropDue)
+    {
+        // 7/11: count, then handle, item id, x, y, the dropper's handle and the flags: beside
+        // where the Mossling stood (a step aside, so the next one does not stand on it).
+        m_bDropDue = false;
+        m_bDropLying = true;
+        uint32_t uiDropX = uiX;
+        uint32_t uiDropY = uiY;
+        ViewSpawnPlace(kViewMonsterA, uiX, uiY, uiDropX, uiDropY);
+        std::vector<uint8_t> kDrop;
+        PutU8(kDrop, 1);
+        PutU16LE(kDrop, kQuestDropHandle);
+        PutU16LE(kDrop, kQuestDropItem);
+        PutU32LE(kDrop, static_cast<uint32_t>(static_cast<int64_t>(uiDropX) + kQuestDropDx));
+        PutU32LE(kDrop, static_cast<uint32_t>(static_cast<int64_t>(uiDropY) + kQuestDropDy));
+        PutU16LE(kDrop, kViewMonsterA);
+        PutU8(kDrop, 0);
+        kOut.push_back({7, 11, kDrop, "the Mossling's drop on the ground"});
+    }
     if (m_dRemoveAt >= 0.0 && dNow >= m_dRemoveAt)
     {
         m_dRemoveAt = -1.0;
@@ -322,7 +354,6 @@ bool ZoneConnection::OnQuestRequest(int iDepartment, int iCommand, ByteReader& r
         Mismatch(kAnswer.kMismatch);
     for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
     {
-        m_kStorage.NoteAnswer(kMessage);
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     }
     return !bPassOn;

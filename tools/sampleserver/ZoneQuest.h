@@ -12,7 +12,10 @@
 //         it); the request's check stays with the action checks.
 //   9/1 {handle}: the target is remembered; a Mossling in view is answered with its target
 //         information (9/2: its 120 HP, which the spawn record does not carry); 9/43 (no body) attacks it: a Mossling in view falls
-//         to one blow (9/71 swing, 9/72 damage, 9/91 the hit shown with no HP left); while the
+//         to one blow (9/71 swing, 9/72 damage, 9/91 the hit shown with no HP left) and gives its
+//         experience (9/11 {amount, the Mossling's handle}); at the next step it leaves a Red
+//         Tonic on the ground a step aside of where it stood (7/11, unless its last one still lies there; the
+//         zone's pick-up takes it, TakeDrop); while the
 //         quest is under way its progress goes out as the quest's 32-byte entry (17/13). The
 //         body leaves the view three seconds later (7/14) and a new Mossling stands at the same
 //         place two seconds after that (7/9).
@@ -41,6 +44,12 @@ constexpr uint64_t kQuestSampleMoney = kSampleHuntMoney;
 constexpr int32_t kQuestSampleChoiceIndex[2] = {2, 3};
 constexpr uint16_t kQuestSampleChoiceItem[2] = {1003, 1001};
 constexpr double kQuestBodySeconds = 3.0;
+// A fallen Mossling's experience and the item it leaves on the ground (an item handle).
+constexpr uint32_t kQuestMosslingExp = 40;
+constexpr uint16_t kQuestDropHandle = 0x5026;
+constexpr uint16_t kQuestDropItem = 1003;
+constexpr int32_t kQuestDropDx = -80;
+constexpr int32_t kQuestDropDy = 40;
 constexpr double kQuestRespawnSeconds = 2.0;
 
 class ZoneQuest
@@ -65,6 +74,8 @@ public:
     uint8_t GetKills() const { return m_ucKills; }
     int32_t GetChoice() const { return m_iChoice; }
     bool IsMosslingUp() const { return m_bMosslingUp; }
+    // Whether the Mossling's drop lies on the ground under the handle; picked up, it is gone.
+    bool TakeDrop(uint16_t usHandle);
 
 private:
     ZoneGatherAnswer Talk(ByteReader& rkPayload);
@@ -88,6 +99,9 @@ private:
     int32_t m_iChoice = -1;
     uint16_t m_usTarget = 0xFFFF;
     bool m_bMosslingUp = true;
+    // The fallen Mossling's drop: to be sent at the next step, and lying on the ground.
+    bool m_bDropDue = false;
+    bool m_bDropLying = false;
     double m_dRemoveAt = -1.0;
     double m_dRespawnAt = -1.0;
     // The SP the skill blows have taken from the character's full SP.

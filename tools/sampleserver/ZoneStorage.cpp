@@ -3,6 +3,7 @@
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneConnection.h"
+#include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/ZoneView.h"
 
 #include <string>
@@ -38,56 +39,50 @@ void PutU64LE(std::vector<uint8_t>& rkOut, uint64_t ulValue)
 }
 }  // namespace
 
-ZoneStorage::ZoneStorage()
+ZoneStorage::ZoneStorage(ZoneInventory& rkBag) : m_rkBag(rkBag)
 {
     m_akStorage[0] = {kSampleTonic, 5};
     m_akStorage[1] = {kSampleStaff, 1};
     m_akStorage[37] = {kSampleLeaf, 3};
-    // The login's bag: the gathering tool in cell 0.
-    m_akBag[kGatherToolLocation & 0x3FF] = {kGatherToolId, 1};
 }
 
-const ZoneStorage::Cell* ZoneStorage::Find(uint16_t usLocation) const
-{
-    return const_cast<ZoneStorage*>(this)->At(usLocation);
-}
-
-ZoneStorage::Cell* ZoneStorage::At(uint16_t usLocation)
+std::optional<ZoneStorage::Cell> ZoneStorage::Find(uint16_t usLocation) const
 {
     const uint32_t uiSlot = usLocation & 0x3FF;
     switch (usLocation >> 10)
     {
-    case kStorageType: return uiSlot < m_akStorage.size() ? &m_akStorage[uiSlot] : nullptr;
-    case kBagType: return uiSlot < m_akBag.size() ? &m_akBag[uiSlot] : nullptr;
-    default: return nullptr;
+    case kStorageType:
+        if (uiSlot < m_akStorage.size())
+            return m_akStorage[uiSlot];
+        return std::nullopt;
+    case kBagType:
+    {
+        if (uiSlot >= kStorageBagSlots)
+            return std::nullopt;
+        const SampleHeldItem* pkItem = m_rkBag.Find(usLocation);
+        if (pkItem == nullptr)
+            return Cell{};
+        // An item with class data of its own (worn, a weapon) is one piece.
+        return Cell{pkItem->usItemId, pkItem->ucClass == 0 && pkItem->kData.empty() ? pkItem->ucCount : 1u};
+    }
+    default: return std::nullopt;
     }
 }
 
-void ZoneStorage::NoteBagItem(uint32_t uiCell, uint16_t usItemId, uint32_t uiCount)
+void ZoneStorage::Store(uint16_t usLocation, const Cell& kCell)
 {
-    if (uiCell >= m_akBag.size())
-        return;
-    m_akBag[uiCell] = (usItemId == 0xFFFF || uiCount == 0) ? Cell{} : Cell{usItemId, uiCount};
-}
-
-void ZoneStorage::NoteAnswer(const ZoneViewMessage& kMessage)
-{
-    if (kMessage.iDepartment != 12 || kMessage.iCommand != 1)
-        return;
-    ByteReader kReader(kMessage.kPayload.data(), kMessage.kPayload.size());
-    kReader.U16();
-    const uint16_t usTo = kReader.U16();
-    const uint16_t usItem = kReader.U16();
-    const uint8_t ucCount = usItem == 0xFFFF ? 0 : kReader.U8();
-    if (kReader.Ok() && (usTo >> 10) == kBagType)
-        NoteBagItem(usTo & 0x3FF, usItem, ucCount);
+    if ((usLocation >> 10) == kStorageType)
+        m_akStorage[usLocation & 0x3FF] = kCell.Empty() ? Cell{} : kCell;
+    else
+        m_rkBag.Put(usLocation, kCell.usItemId, kCell.Empty() ? 0 : kCell.uiCount);
 }
 
 ZoneViewMessage ZoneStorage::CellMessage(uint16_t usFrom, uint16_t usTo) const
 {
     // 12/1: the source, the destination and the item the destination now holds (its id and its
     // count byte), or the empty id.
-    const Cell* pkCell = Find(usTo);
+    const std::optional<Cell> kCell = Find(usTo);
+    const Cell* pkCell = kCell ? &*kCell : nullptr;
     std::vector<uint8_t> kPayload;
     PutU16LE(kPayload, usFrom);
     PutU16LE(kPayload, usTo);
@@ -235,18 +230,20 @@ ZoneGatherAnswer ZoneStorage::OnRequest(int iDepartment, int iCommand, ByteReade
                  (bSplit ? " count " + std::to_string(uiCount) : "");
     if (!ExpectSize(bSplit ? 8 : 4))
         return kOut;
-    Cell* pkFrom = At(usFrom);
-    Cell* pkTo = At(usTo);
-    if (pkFrom == nullptr || pkTo == nullptr || pkFrom == pkTo)
+    std::optional<Cell> kFrom = Find(usFrom);
+    std::optional<Cell> kTo = Find(usTo);
+    if (!kFrom || !kTo || usFrom == usTo)
     {
         kOut.kMismatch = kOut.kLine + ": a location outside the bag's 48 and the storage's 72 cells, or the same cell";
         return kOut;
     }
-    if (pkFrom->Empty())
+    if (kFrom->Empty())
     {
         kOut.kMismatch = kOut.kLine + ": the source holds nothing";
         return kOut;
     }
+    Cell* pkFrom = &*kFrom;
+    Cell* pkTo = &*kTo;
     const bool bJoin = !pkTo->Empty() && pkTo->usItemId == pkFrom->usItemId;
     if (bSplit)
     {
@@ -266,6 +263,8 @@ ZoneGatherAnswer ZoneStorage::OnRequest(int iDepartment, int iCommand, ByteReade
     }
     else
         std::swap(*pkFrom, *pkTo);
+    Store(usFrom, *pkFrom);
+    Store(usTo, *pkTo);
     kOut.kAnswers.push_back(CellMessage(usFrom, usTo));
     kOut.kAnswers.push_back(CellMessage(usTo, usFrom));
     return kOut;

@@ -16,14 +16,15 @@
 // Every request's bytes are checked (size, locations in range, a source that holds an item); a
 // request that does not fit is a mismatch and left unanswered. The carried money starts at 0
 // until the zone sets the login's purse (SetCarriedMoney); what the character draws out it
-// carries. The bag is the zone's view of it: the login's tool in cell 0 and the cells the zone
-// fills (NoteBagItem). Not thread-safe.
+// carries. The bag is the zone's one bag (ZoneInventory), read and changed here. Not thread-safe.
 #include "tools/sampleserver/ZoneGathering.h"
 
 #include <array>
 #include <cstdint>
+#include <optional>
 
 class ByteReader;
+class ZoneInventory;
 
 constexpr uint16_t kStorageResultDone = 3968;
 constexpr uint16_t kStorageResultRefused = 3971;
@@ -39,14 +40,10 @@ constexpr uint8_t kStorageKeeperChoice = 1;
 class ZoneStorage
 {
 public:
-    ZoneStorage();
+    explicit ZoneStorage(ZoneInventory& rkBag);
 
     // The storage requests while in the game; bKnown false for other messages.
     ZoneGatherAnswer OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload);
-    // A bag cell the zone filled or emptied elsewhere (count 0 or item 0xFFFF: empty).
-    void NoteBagItem(uint32_t uiCell, uint16_t usItemId, uint32_t uiCount);
-    // A 12/1 the zone sends elsewhere: its bag cell follows.
-    void NoteAnswer(const ZoneViewMessage& kMessage);
 
     bool IsOpen() const { return m_bOpen; }
     uint64_t GetStoredMoney() const { return m_ulStored; }
@@ -60,11 +57,12 @@ public:
         uint32_t uiCount = 0;
         bool Empty() const { return usItemId == 0xFFFF || uiCount == 0; }
     };
-    // The cell of a location (bag or storage) or null outside both.
-    const Cell* Find(uint16_t usLocation) const;
+    // The cell of a location (bag or storage); none outside both.
+    std::optional<Cell> Find(uint16_t usLocation) const;
 
 private:
-    Cell* At(uint16_t usLocation);
+    // Sets a cell Find found.
+    void Store(uint16_t usLocation, const Cell& kCell);
     ZoneViewMessage CellMessage(uint16_t usFrom, uint16_t usTo) const;
     std::vector<uint8_t> StorageList() const;
 
@@ -74,5 +72,5 @@ private:
     uint64_t m_ulStored = kStorageSampleMoney;
     uint64_t m_ulCarried = 0;
     std::array<Cell, kStorageSampleSlots> m_akStorage{};
-    std::array<Cell, kStorageBagSlots> m_akBag{};
+    ZoneInventory& m_rkBag;
 };

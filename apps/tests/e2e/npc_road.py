@@ -269,6 +269,30 @@ def _close_service(bed, close_button, corner, title_rect, what, zone):
         bed.wait(lambda: not inventory._inventory_shown(bed.x.grab()), "the inventory closed")
 
 
+def sell_bought_item(bed, sword, zone="zone#1"):
+    """While the shop is open a right click with Ctrl held on the sword just bought sells it at
+    once (12/6 {bag slot 9, count 1}): the zone's bag holds it where it said (12/1 of cell 9 with no
+    item) and pays 10 copper (4/51 with the carried money); the cell shows empty again."""
+    sale = zone + r" <- 12/6 sell 1 of bag slot %d$" % BOUGHT_CELL
+    money = _money_shot(bed)
+    x, y = inventory.cell_centre(BOUGHT_CELL)
+    bed.x.key("Control_L", True)
+    try:
+        bed.click(x, y, button=3)
+    finally:
+        bed.x.key("Control_L", False)
+    bed.wait_server(sale, "the sale of the bought sword (12/6 {%d, 1})" % BOUGHT_CELL)
+    bed.wait_server(zone + r" -> 12/1 cell 0x%04x emptied$" % (0x2400 | BOUGHT_CELL), "the sold cell emptied (12/1)")
+    bed.wait_server(zone + r" -> 4/51 money now 49510$", "the sale's 10 copper added to the 49500 carried (4/51)")
+    bed.x.move(200, 300)
+    bed.wait(lambda: near(_icon_at(bed.x.grab(), inventory.cell_corner(BOUGHT_CELL)), inventory.EMPTY_SLOT),
+             "bag cell %d empty after the sale" % BOUGHT_CELL)
+    bed.wait(lambda: _money_changed(bed, money), "the inventory's money more by the sale")
+    if bed.server_count(zone + r" <- 12/6 ") != 1:
+        raise BedFailure("%d sales (12/6) for one click, not one" % bed.server_count(zone + r" <- 12/6 "))
+    bed.step("shop-sold")
+
+
 def buy_in_shop(bed, zone="zone#1"):
     """Her "Shop" button (8/29 {1}) opens the shop with the merchant's goods (15/9) beside the
     inventory; a right click on the Oak Sword buys it (12/3 {2001, 1}): the zone takes its 500 copper
@@ -299,6 +323,7 @@ def buy_in_shop(bed, zone="zone#1"):
     if bed.server_count(zone + r" <- 12/3 ") != 1:
         raise BedFailure("%d purchases (12/3) for one right click, not one" % bed.server_count(zone + r" <- 12/3 "))
     bed.step("shop-bought")
+    sell_bought_item(bed, sword, zone)
     _close_service(bed, SHOP_CLOSE, SHOP_CORNER, SHOP_TITLE_RECT, "the shop", zone)
     bed.step("shop-closed")
     return True
@@ -357,7 +382,7 @@ def learn_at_trainer(bed, zone="zone#1"):
     bed.step("trainer-open", shot)
     bed.click(TRAINER_SLOT0[0] + 16, TRAINER_SLOT0[1] + 16, button=3)
     bed.wait_server(zone + r" <- 12/3 buy 1 of 2103: 250 copper, skill 120$", "the purchase of Rally's book (12/3 {2103, 1})")
-    bed.wait_server(zone + r" -> 4/51 49250 copper left", "the money left (4/51)")
+    bed.wait_server(zone + r" -> 4/51 49260 copper left", "the money left (4/51)")
     bed.wait_server(zone + r" -> 18/4 skill 120 learned", "Rally learned (18/4)")
     bed.x.move(200, 300)
     bed.wait(lambda: not _unknown_icon(_icon_middle(bed.x.grab(), TRAINER_SLOT0)), "Rally's book under the grey veil: the skill known")

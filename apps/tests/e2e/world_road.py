@@ -366,9 +366,13 @@ CHAT_TEXT_RECT = (28, 600, 334, 94)
 
 
 def chat_in_game(bed, zone="zone#1"):
-    """A say line, a shout and a whisper typed in the chat input: the zone hears the say line and
-    echoes it (8/2), the shout goes to the zone (8/30), the whisper to the world manager (8/12).
-    The echoed say line is checked by pixels in the chat window's text rows."""
+    """A say line, a shout, a whisper, a party line and two lines of no command typed in the chat
+    input: the zone hears the say line and echoes it (8/2), the shout goes to the zone (8/30) and
+    comes back to it (8/31), the whisper goes to the world manager (8/12), which tells it delivered
+    (8/15), and the party line likewise (8/20, back as 8/21). "/shout" and "/help" are no command:
+    the game answers each with its system line naming the commands (logged in Log/MsgLog.txt and
+    drawn in the system-message window) and sends nothing. Each line that comes back is checked by
+    pixels in the chat window's text rows."""
     echo = zone + r" -> 8/2 say line echo"
     echoes = bed.server_count(echo)
     before = bed.x.grab()
@@ -377,13 +381,55 @@ def chat_in_game(bed, zone="zone#1"):
     # The new line moves the rows of the box up: its text rows differ from the picture before.
     bed.wait(lambda: _differs(bed, before, CHAT_TEXT_RECT, least=8), "the echoed say line in the chat window")
     bed.step("chat-say")
+    before = bed.x.grab()
     chat_line(bed, "/s hear me", zone + r" <- 8/30 shout hear me$", "the shout")
+    bed.wait_server(zone + r" -> 8/31 shout to the zone$", "the shout back from the zone (8/31)")
+    bed.wait(lambda: _differs(bed, before, CHAT_TEXT_RECT, least=8), "the shout in the chat window")
     bed.step("chat-shout")
+    before = bed.x.grab()
     chat_line(bed, "/w Bob hi", r"world#1 <- 8/12 whisper Bob hi$", "the whisper")
+    bed.wait_server(r"world#1 -> 8/15 whisper delivered$", "the whisper told delivered (8/15)")
+    bed.wait(lambda: _differs(bed, before, CHAT_TEXT_RECT, least=8), "the whispered line in the chat window")
     bed.step("chat-whisper")
+    before = bed.x.grab()
+    chat_line(bed, "/p all here", r"world#1 <- 8/20 party chat all here$", "the party line")
+    bed.wait_server(r"world#1 -> 8/21 party line to the party$", "the party line back (8/21)")
+    bed.wait(lambda: _differs(bed, before, CHAT_TEXT_RECT, least=8), "the party line in the chat window")
+    bed.step("chat-party")
+    unknown_commands_answered(bed, zone)
     if bed.mismatches():
         raise BedFailure("the sample server saw chat layouts that differ:\n" + "\n".join(bed.mismatches()))
     return True
+
+
+NO_COMMAND_LINE = "No such command. Chat commands:"
+
+
+def _message_log_text(bed):
+    try:
+        with open(os.path.join(bed.bin, "Log", "MsgLog.txt"), "rb") as f:
+            return f.read().decode("latin-1")
+    except OSError:
+        return ""
+
+
+def unknown_commands_answered(bed, zone="zone#1"):
+    """"/shout" and "/help" name no command: each is answered by the game's system line naming the
+    chat commands, logged (Log/MsgLog.txt) and drawn in the system-message window; nothing goes
+    out for them."""
+    for text in ("/shout", "/help"):
+        lines = _message_log_text(bed).count(NO_COMMAND_LINE)
+        before = bed.x.grab()
+        sent = bed.server_count(r"<- 8/")
+        bed.press("Return")
+        bed.wait(lambda: _chat_input_shown(bed.x.grab()), "the chat input line opened by Enter")
+        bed.type_text(text)
+        bed.press("Return")
+        bed.wait(lambda: _message_log_text(bed).count(NO_COMMAND_LINE) > lines, "the answer to " + text + " logged")
+        bed.wait(lambda: _differs(bed, before, SYSTEM_TEXT_RECT, least=8), "the answer to " + text + " in the system-message window")
+        if bed.server_count(r"<- 8/") != sent:
+            raise BedFailure(text + " sent a chat request")
+        bed.step("chat-" + text[1:])
 
 
 def say_after_whisper(bed, zone="zone#1"):
@@ -1334,6 +1380,9 @@ def gather_herb(bed, zone="zone#1"):
         bed.note("the gathering bar was not seen in its band before the zone ended the gathering")
     bed.wait_server(done, "the gathering's end")
     bed.wait_server(zone_pattern + r" -> 12/1 gathered item to the bag", "the herb sent to the bag")
+    # The zone tells what came in (12/10, 833), which the game says as a system line.
+    bed.wait_server(zone_pattern + r" -> 12/10 gathered item obtained", "the herb told obtained (12/10)")
+    bed.wait(lambda: "You obtained Moonleaf (1)." in _message_log_text(bed), "the herb's line in the message log")
     bed.wait(lambda: _bar_pixels(bed) < baseline + 100, "the gathering bar gone")
     bed.step("gathered")
     # The gathered bush shows its gathered look (its sequence 300), so the game, still acting on its

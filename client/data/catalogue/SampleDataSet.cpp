@@ -314,6 +314,15 @@ const SampleText kScreenTexts[] = {
     {0x7674F4E5u, "Instant"}, {0x2382A293u, "Range "}, {0x909880BCu, "Cool%s (-%s)"}, {0x909880BDu, "Cool%s"},
     {0x9CB3EDF8u, "%dh"}, {0x9CACA8F9u, "%s%dm"}, {0x98B2A8EEu, "%s%.1fs"}, {0xF1402B45u, "Target"},
     {0xDEF3FAE9u, "Self"}, {0x2F3A3F32u, "Enemy"}, {0xA3420FF4u, "Learned"},
+    // The chat input's answers: a line of no command (it names the commands), a bad whisper
+    // name, a reply without a partner, a name blocked.
+    {0x28597396u, "No such command. Chat commands: /w name text (whisper), /r text (reply), /p text (party), "
+                  "/g text (guild), /a text (academy), /s text (shout), /attack, /looting, /trade name, /stick, "
+                  "/assist, /autorun, /Ignore name."},
+    {0xBAD72752u, "Whisper to whom? A name has 1 to 16 letters."}, {0x48706B65u, "Nobody has whispered to you yet."},
+    {0x3E738588u, "%s is blocked."},
+    // The zone's refusals of an item use (12/19; 12/22 code 1812).
+    {0x92AD77C0u, "The item cannot be used."}, {0x37276777u, "The item cannot be used now."},
 };
 
 // The same for the second text table.

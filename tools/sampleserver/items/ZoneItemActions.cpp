@@ -3,6 +3,7 @@
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/ZoneInventory.h"
+#include "tools/sampleserver/ZoneStorage.h"
 
 #include <string>
 #include <utility>
@@ -14,6 +15,8 @@ constexpr uint16_t kActEquipmentType = 8;
 constexpr uint16_t kActBagSlots = 96;
 constexpr uint16_t kActEquipmentSlots = 29;
 constexpr uint16_t kActHelmSlot = 1;
+// 12/19's code of a use or equip the zone refuses (any but 705 is shown to the player).
+constexpr uint16_t kActUseRefused = 707;
 // The worn kinds whose place the sample zone knows: the helms.
 constexpr uint16_t kActIronHelm = 2004;
 constexpr uint16_t kActTinHelm = 1002;
@@ -59,6 +62,11 @@ void ActSwap(std::map<uint16_t, SampleHeldItem>& rkItems, uint16_t usA, uint16_t
 }
 }  // namespace
 
+uint64_t ZoneItemActions::GetMoney() const
+{
+    return m_rkPurse.GetCarriedMoney();
+}
+
 ZoneGatherAnswer ZoneItemActions::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload)
 {
     if (iDepartment != 12)
@@ -88,7 +96,14 @@ ZoneGatherAnswer ZoneItemActions::Equip(ByteReader& rkPayload)
     const SampleHeldItem* pkItem = m_rkInventory.Find(usBag);
     if (pkItem == nullptr || (pkItem->usItemId != kActIronHelm && pkItem->usItemId != kActTinHelm))
     {
-        kOut.kLine += " (not answered: the sample zone places only the helms)";
+        // Refused as a zone refuses an item use (12/19 with a code the game shows); an empty slot
+        // is a fault of the game's.
+        kOut.kLine += " (refused: the sample zone places only the helms)";
+        if (pkItem == nullptr)
+            kOut.kMismatch = "12/15 names bag slot " + std::to_string(ucSlot) + ", which holds no item";
+        std::vector<uint8_t> kRefusal;
+        PutU16LE(kRefusal, kActUseRefused);
+        kOut.kAnswers.push_back({12, 19, kRefusal, "item use refused"});
         return kOut;
     }
     const uint16_t usWorn = ActAt(kActEquipmentType, kActHelmSlot);
@@ -159,11 +174,12 @@ ZoneGatherAnswer ZoneItemActions::Sell(ByteReader& rkPayload)
         rkItems.erase(it);
     else
         it->second.ucCount = static_cast<uint8_t>(it->second.ucCount - uiCount);
-    m_ulMoney += static_cast<uint64_t>(uiCount) * kCopperPerItem;
+    const uint64_t ulMoney = m_rkPurse.GetCarriedMoney() + static_cast<uint64_t>(uiCount) * kCopperPerItem;
+    m_rkPurse.SetCarriedMoney(ulMoney);
     kOut.kAnswers.push_back(m_rkInventory.CellChange(usBag));
     std::vector<uint8_t> kMoney;
-    PutU32LE(kMoney, static_cast<uint32_t>(m_ulMoney));
-    PutU32LE(kMoney, static_cast<uint32_t>(m_ulMoney >> 32));
-    kOut.kAnswers.push_back({4, 51, kMoney, "money now " + std::to_string(m_ulMoney)});
+    PutU32LE(kMoney, static_cast<uint32_t>(ulMoney));
+    PutU32LE(kMoney, static_cast<uint32_t>(ulMoney >> 32));
+    kOut.kAnswers.push_back({4, 51, kMoney, "money now " + std::to_string(ulMoney)});
     return kOut;
 }

@@ -90,7 +90,7 @@ ZoneViewMessage ZoneShop::OpenItemList()
 }
 
 ZoneGatherAnswer ZoneShop::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload, ZoneStorage& rkStorage,
-                                     const ZoneInventory& kInventory)
+                                     ZoneInventory& kInventory)
 {
     ZoneGatherAnswer kOut;
     if (m_eService == Service::kNone)
@@ -143,8 +143,8 @@ ZoneGatherAnswer ZoneShop::OnRequest(int iDepartment, int iCommand, ByteReader& 
     for (uint32_t uiCell = kZoneShopFirstCell; uiCell < kShopBagCells && !bBook && iCell < 0; ++uiCell)
     {
         const uint16_t usLocation = static_cast<uint16_t>(kShopBagType << 10 | uiCell);
-        const ZoneStorage::Cell* pkCell = rkStorage.Find(usLocation);
-        if (pkCell != nullptr && pkCell->Empty() && kInventory.Find(usLocation) == nullptr)
+        const std::optional<ZoneStorage::Cell> kCell = rkStorage.Find(usLocation);
+        if (kCell && kCell->Empty() && kInventory.Find(usLocation) == nullptr)
             iCell = static_cast<int32_t>(uiCell);
     }
     if (!bBook && iCell < 0)
@@ -169,7 +169,6 @@ ZoneGatherAnswer ZoneShop::OnRequest(int iDepartment, int iCommand, ByteReader& 
         return kOut;
     }
     const uint16_t usLocation = static_cast<uint16_t>(kShopBagType << 10 | static_cast<uint32_t>(iCell));
-    rkStorage.NoteBagItem(static_cast<uint32_t>(iCell), usItemId, uiCount);
     // 12/1: the cell twice, the item and its class data.
     std::vector<uint8_t> kCell;
     PutU16LE(kCell, usLocation);
@@ -179,6 +178,7 @@ ZoneGatherAnswer ZoneShop::OnRequest(int iDepartment, int iCommand, ByteReader& 
         kCell.resize(kCell.size() + (pkGoods->ucClass == 5 ? 45 : 8), 0);
     else
         PutU8(kCell, static_cast<uint8_t>(uiCount));
+    kInventory.NoteSent(kShopDeptItem, 1, kCell);
     kOut.kAnswers.push_back({kShopDeptItem, 1, kCell, "bought item in bag cell " + std::to_string(iCell)});
     kOut.kLine += ": " + std::to_string(ulCost) + " copper, bag cell " + std::to_string(iCell);
     return kOut;

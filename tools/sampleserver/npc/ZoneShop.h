@@ -11,9 +11,8 @@
 //         (the zone's refusal texts are not part of the sample);
 //   8/11 (no body): the end of the NPC service; the service closes.
 // Every request's bytes are checked (size, goods of the open service, count in range); a request
-// that does not fit is a mismatch and left unanswered. A cell is free when neither the login's bag
-// (ZoneInventory) nor ZoneStorage's view of the bag holds an item there; the bought item is noted
-// in the latter. The carried money is ZoneStorage's (what the character drew out of the
+// that does not fit is a mismatch and left unanswered. A cell is free when the zone's bag
+// (ZoneInventory) holds no item there; the bought item goes into it as its 12/1 says. The carried money is ZoneStorage's (what the character drew out of the
 // storage). Not thread-safe.
 #include "tools/sampleserver/ZoneGathering.h"
 
@@ -68,7 +67,7 @@ public:
     // The shop requests while in the game; bKnown false for other messages and while no service
     // is open. The storage gives the bag and the carried money, which a purchase changes.
     ZoneGatherAnswer OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload, ZoneStorage& rkStorage,
-                               const ZoneInventory& kInventory);
+                               ZoneInventory& kInventory);
 
     Service GetService() const { return m_eService; }
 

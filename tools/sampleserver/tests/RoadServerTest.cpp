@@ -941,41 +941,104 @@ TEST(ZoneConnectionTest, APickUpOfTheViewsItemTakesItOutOfTheViewOnceAndOtherHan
     EXPECT_EQ(kClient.Mismatches(), 3);
 }
 
-TEST(ZoneConnectionTest, ThePickedUpItemIsUsedOnceFromItsBagSlot)
+TEST(ZoneConnectionTest, AShoutComesBackWithTheSpeakersName)
 {
     SampleScenario kScenario = Scenario();
     SampleRoadState kState(kScenario);
     kState.iStartedSlot = 0;
     RoadClient kClient(kScenario, kState, true);
     EnterTheGame(kClient);
-    // Nothing in the bag before the pick-up.
-    kClient.Send(12, 21, {2});
+    kClient.Send(8, 30, {5, 'h', 'e', 'l', 'l', 'o'});
+    const std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iDepartment, 8);
+    EXPECT_EQ(kOut[0].iCommand, 31);
+    std::vector<uint8_t> kExpected = {'A', 'l', 'd', 'r', 'i', 'c'};
+    kExpected.resize(16, 0);
+    kExpected.insert(kExpected.end(), {0, 5, 'h', 'e', 'l', 'l', 'o'});
+    EXPECT_EQ(kOut[0].kPayload, kExpected);
+    // A shout that breaks its layout is a mismatch and goes nowhere.
+    kClient.Send(8, 30, {9, 'x'});
     EXPECT_TRUE(kClient.Take().empty());
     EXPECT_EQ(kClient.Mismatches(), 1);
-    kClient.Send(12, 9, {uint8_t(kViewDropHandle & 0xFF), uint8_t(kViewDropHandle >> 8)});
-    kClient.Take();
-    // Another slot (cell 0 holds the tool), a short and a long body are faults.
-    kClient.Send(12, 21, {0});
-    kClient.Send(12, 21);
-    kClient.Send(12, 21, {2, 0});
-    EXPECT_TRUE(kClient.Take().empty());
-    EXPECT_EQ(kClient.Mismatches(), 4);
-    // The use is accepted (12/22) and the cell empties (12/1 with no item).
+}
+
+TEST(ZoneConnectionTest, AnItemUseIsAnsweredFromTheZonesBag)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    EnterTheGame(kClient);
+    // A refusal: 12/22 with code 1812 (shown to the player; it ends the game's waiting use).
+    const auto Refusal = [](const std::vector<Frame>& kOut) {
+        return kOut.size() == 1 && kOut[0].iDepartment == 12 && kOut[0].iCommand == 22 && kOut[0].kPayload.size() == 4 &&
+               (kOut[0].kPayload[0] | kOut[0].kPayload[1] << 8) == 1812;
+    };
+    // Cell 2 is empty before the pick-up: a fault, refused so the player sees it.
     kClient.Send(12, 21, {2});
-    const std::vector<Frame> kOut = kClient.Take();
-    ASSERT_EQ(kOut.size(), 2u);
+    EXPECT_TRUE(Refusal(kClient.Take()));
+    EXPECT_EQ(kClient.Mismatches(), 1);
+    // The gathering tool (cell 0) has no use here: refused, not a fault. A short or long body is.
+    kClient.Send(12, 21, {0});
+    EXPECT_TRUE(Refusal(kClient.Take()));
+    kClient.Send(12, 21);
+    kClient.Send(12, 21, {3, 0});
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 3);
+    // The login's stack of five Red Tonics in cell 3: a drink is accepted (12/22 {1792, 1003}),
+    // the stack keeps four (12/1) and the HP is told (9/14, full already: 500).
+    kClient.Send(12, 21, {3});
+    std::vector<Frame> kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 3u);
     EXPECT_EQ(kOut[0].iDepartment, 12);
     EXPECT_EQ(kOut[0].iCommand, 22);
-    EXPECT_TRUE(kOut[0].kPayload.empty());
-    EXPECT_EQ(kOut[1].iDepartment, 12);
+    EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{0x00, 0x07, 0xEB, 0x03}));
     EXPECT_EQ(kOut[1].iCommand, 1);
+    EXPECT_EQ(kOut[1].kPayload, (std::vector<uint8_t>{0x03, 0x24, 0x03, 0x24, 0xEB, 0x03, 4}));
+    EXPECT_EQ(kOut[2].iDepartment, 9);
+    EXPECT_EQ(kOut[2].iCommand, 14);
+    EXPECT_EQ(kOut[2].kPayload, (std::vector<uint8_t>{0xF4, 0x01, 0, 0, 1, 0}));
+    // The picked-up tonic lands in cell 2 and is drunk there; the cell empties.
+    kClient.Send(12, 9, {uint8_t(kViewDropHandle & 0xFF), uint8_t(kViewDropHandle >> 8)});
+    kClient.Take();
+    kClient.Send(12, 21, {2});
+    kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 3u);
     EXPECT_EQ(kOut[1].kPayload, (std::vector<uint8_t>{0x02, 0x24, 0x02, 0x24, 0xFF, 0xFF}));
     EXPECT_TRUE(kClient.Logged("12/21 use item in bag slot 2"));
-    EXPECT_EQ(kClient.Mismatches(), 4);
+    EXPECT_EQ(kClient.Mismatches(), 3);
     // Used up: a second use is a fault.
     kClient.Send(12, 21, {2});
-    EXPECT_TRUE(kClient.Take().empty());
-    EXPECT_EQ(kClient.Mismatches(), 5);
+    EXPECT_TRUE(Refusal(kClient.Take()));
+    EXPECT_EQ(kClient.Mismatches(), 4);
+}
+
+TEST(ZoneConnectionTest, ATonicRaisesTheHpTheZoneLastToldUpToTheMaximum)
+{
+    SampleScenario kScenario = Scenario();
+    kScenario.kViewCues.push_back({0, ScenarioViewCue::kHit});
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    EnterTheGame(kClient);
+    kClient.Take();
+    // The last HP the zone told.
+    const auto HpOf = [](const std::vector<Frame>& kOut) -> int64_t {
+        int64_t iHp = -1;
+        for (const Frame& kFrame : kOut)
+            if (kFrame.iDepartment == 9 && kFrame.iCommand == 14 && kFrame.kPayload.size() == 6)
+                iHp = kFrame.kPayload[0] | kFrame.kPayload[1] << 8 | kFrame.kPayload[2] << 16;
+        return iHp;
+    };
+    const int64_t iHit = static_cast<int64_t>(kViewHitHpLeft);
+    ASSERT_LT(iHit, 500);
+    kClient.Send(12, 21, {3});
+    EXPECT_EQ(HpOf(kClient.Take()), std::min<int64_t>(500, iHit + 120));
+    for (int i = 0; i < 3; ++i)
+        kClient.Send(12, 21, {3});
+    EXPECT_EQ(HpOf(kClient.Take()), 500);
+    EXPECT_EQ(kClient.Mismatches(), 0);
 }
 
 TEST(ZoneConnectionTest, ACueWaitingForASayLineCountsFromItAndOnlyThatLineStartsIt)

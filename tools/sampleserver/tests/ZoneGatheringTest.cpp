@@ -73,7 +73,7 @@ TEST(ZoneGatheringTest, TheBushIsGatheredOnceByTheHitOrWhenItsTimeRunsOut)
         // Not before the gathering time; then the end and the herb into bag cell 1.
         EXPECT_TRUE(kZone.Tick(10.0 + kGatherSeconds - 0.1).empty());
         const std::vector<ZoneViewMessage> kEnd = kZone.Tick(10.0 + kGatherSeconds);
-        ASSERT_EQ(zg::Pairs(kEnd), (std::vector<std::string>{"8/51", "12/1"}));
+        ASSERT_EQ(zg::Pairs(kEnd), (std::vector<std::string>{"8/51", "12/1", "12/10"}));
         EXPECT_EQ(kEnd[0].kPayload, zg::U16s({kGatherResultOk, kGatherBushHandle}));
         EXPECT_EQ(kEnd[1].kPayload, (std::vector<uint8_t>{0x01, 0x24, 0x01, 0x24, kGatheredItemId & 0xFF, kGatheredItemId >> 8, 1}));
         EXPECT_TRUE(kZone.Tick(100.0).empty());
@@ -87,7 +87,7 @@ TEST(ZoneGatheringTest, TheBushIsGatheredOnceByTheHitOrWhenItsTimeRunsOut)
         // The bar's hit ends it at once.
         ZoneGathering kZone;
         zg::Ask(kZone, 45, zg::U16s({kGatherBushHandle}), 0.0);
-        EXPECT_EQ(zg::Pairs(zg::Ask(kZone, 50, {}, 0.5).kAnswers), (std::vector<std::string>{"8/51", "12/1"}));
+        EXPECT_EQ(zg::Pairs(zg::Ask(kZone, 50, {}, 0.5).kAnswers), (std::vector<std::string>{"8/51", "12/1", "12/10"}));
         EXPECT_TRUE(kZone.Tick(100.0).empty());
         EXPECT_TRUE(kZone.IsGathered());
     }
@@ -207,6 +207,8 @@ TEST(ZoneGatheringTest, TheGameGathersTheSampleBushAgainstTheZoneAndTheHerbLands
             ByteReader kReader(kMessage.kPayload.data(), kMessage.kPayload.size());
             if (kMessage.iDepartment == 12 && kMessage.iCommand == 1)
                 kGame.On_NC_ITEM_CELLCHANGE_CMD(kReader);
+            else if (kMessage.iDepartment == 12 && kMessage.iCommand == 10)
+                kGame.On_NC_ITEM_USE_ACK(kReader);
             else
                 EXPECT_TRUE(spGather->OnPacket(kMessage.iDepartment, kMessage.iCommand, kReader)) << kMessage.kWhat;
         }
@@ -236,7 +238,7 @@ TEST(ZoneGatheringTest, TheGameGathersTheSampleBushAgainstTheZoneAndTheHerbLands
     EXPECT_EQ(g_PKMAINCHAR->GetModel().GetHeldItem(), kGatherToolId);
     dNow += kGatherSeconds;
     Deliver(kZone.Tick(dNow));
-    EXPECT_EQ(kHeard, (std::vector<std::string>{"8/46", "8/51", "12/1"}));
+    EXPECT_EQ(kHeard, (std::vector<std::string>{"8/46", "8/51", "12/1", "12/10"}));
     EXPECT_EQ(spGather->GetGatherState(), GatherController::kIdle);
     EXPECT_EQ(g_PKMAINCHAR->GetModel().GetHeldItem(), 0xFFFF);
     const ItemObject* pkHerb = Inventory::Get().GetItem(kInvBag, 1);

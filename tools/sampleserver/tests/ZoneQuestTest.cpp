@@ -10,6 +10,7 @@
 #include "client/states/game/windows/GameQuestWindows.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ZoneQuest.h"
+#include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneView.h"
 
@@ -37,7 +38,8 @@ std::vector<uint8_t> Words(std::initializer_list<uint16_t> kWords, std::vector<u
 struct QuestZone
 {
     ZoneQuest kQuest;
-    ZoneStorage kBag;
+    ZoneInventory kInventory;
+    ZoneStorage kBag{kInventory};
     double dNow = 10.0;
 
     ZoneGatherAnswer Ask(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody, bool* pbPassOn = nullptr)
@@ -118,7 +120,10 @@ TEST(ZoneQuestTest, TheHuntIsTakenProgressedByKillsAndHandedInWithTheChosenItem)
     {
         const ZoneGatherAnswer kKill = kZone.Kill();
         EXPECT_TRUE(kKill.kMismatch.empty()) << kKill.kMismatch;
-        ASSERT_EQ(Opcodes(kKill), std::vector<int>({9 * 1024 + 71, 9 * 1024 + 72, 9 * 1024 + 91, 17 * 1024 + 13}));
+        ASSERT_EQ(Opcodes(kKill),
+                  std::vector<int>({9 * 1024 + 71, 9 * 1024 + 72, 9 * 1024 + 91, 9 * 1024 + 11, 17 * 1024 + 13}));
+        // The kill's experience, for the Mossling.
+        EXPECT_EQ(kKill.kAnswers[3].kPayload, (std::vector<uint8_t>{kQuestMosslingExp, 0, 0, 0, 0x01, 0x40}));
         // The hit shown leaves the Mossling no HP.
         ByteReader kShown(kKill.kAnswers[2].kPayload.data(), kKill.kAnswers[2].kPayload.size());
         kShown.Skip(2);
@@ -126,12 +131,27 @@ TEST(ZoneQuestTest, TheHuntIsTakenProgressedByKillsAndHandedInWithTheChosenItem)
         EXPECT_EQ(kShown.U16(), kViewMonsterA);
         EXPECT_EQ(kShown.U32(), 0u);
         // The game applies the entry as the quest's record.
-        ASSERT_TRUE(ApplyQuestEntryRecord(*pkBook, kKill.kAnswers[3].kPayload));
+        ASSERT_TRUE(ApplyQuestEntryRecord(*pkBook, kKill.kAnswers[4].kPayload));
         EXPECT_EQ(pkBook->FindEntry(kQuestSampleId)->GetCounter(0), ucKill);
         EXPECT_EQ(pkBook->GetQuestState(kQuestSampleId), ucKill < kQuestSampleKills ? 6 : 8) << int(ucKill);
         // A second blow at the body is not answered.
         EXPECT_TRUE(kZone.Ask(9, 43, {}).kAnswers.empty());
-        const std::vector<ZoneViewMessage> kBack = kZone.WaitForMossling();
+        std::vector<ZoneViewMessage> kBack = kZone.WaitForMossling();
+        // The first kill leaves its drop on the ground at the next step (7/11: one item, the
+        // drop's handle, a Red Tonic, dropped by the Mossling); while it lies there the next
+        // kills leave none.
+        if (ucKill == 1)
+        {
+            ASSERT_EQ(kBack.size(), 3u);
+            EXPECT_EQ(kBack[0].iDepartment * 1024 + kBack[0].iCommand, 7 * 1024 + 11);
+            ByteReader kDrop(kBack[0].kPayload.data(), kBack[0].kPayload.size());
+            EXPECT_EQ(kDrop.U8(), 1u);
+            EXPECT_EQ(kDrop.U16(), kQuestDropHandle);
+            EXPECT_EQ(kDrop.U16(), kQuestDropItem);
+            kDrop.Skip(8);
+            EXPECT_EQ(kDrop.U16(), kViewMonsterA);
+            kBack.erase(kBack.begin());
+        }
         ASSERT_EQ(kBack.size(), 2u);
         EXPECT_EQ(kBack[0].iDepartment * 1024 + kBack[0].iCommand, 7 * 1024 + 14);
         EXPECT_EQ(kBack[1].iDepartment * 1024 + kBack[1].iCommand, 7 * 1024 + 9);
@@ -211,7 +231,7 @@ TEST(ZoneQuestTest, TargetingTheMosslingAnswersItsHpAsTheTargetInformation)
     // A request that does not fit is left to the target check.
     EXPECT_TRUE(kZone.Ask(9, 1, Words({kViewMonsterA}, {0})).kAnswers.empty());
     // The fallen Mossling has no HP to tell until the new one stands.
-    EXPECT_EQ(Opcodes(kZone.Kill()).size(), 3u);
+    EXPECT_EQ(Opcodes(kZone.Kill()).size(), 4u);
     EXPECT_TRUE(kZone.Ask(9, 1, Words({kViewMonsterA})).kAnswers.empty());
     kZone.WaitForMossling();
     EXPECT_EQ(Opcodes(kZone.Ask(9, 1, Words({kViewMonsterA}))), std::vector<int>({9 * 1024 + 2}));
@@ -257,8 +277,9 @@ TEST(ZoneQuestTest, WithoutAChoiceTheHandInGivesTheFirstItem)
 TEST(ZoneQuestTest, RequestsThatDoNotFitAreMismatchesAndChangeNothing)
 {
     QuestZone kZone;
-    // Kills before the quest is taken fell the Mossling but send no progress.
-    EXPECT_EQ(Opcodes(kZone.Kill()), std::vector<int>({9 * 1024 + 71, 9 * 1024 + 72, 9 * 1024 + 91}));
+    // Kills before the quest is taken fell the Mossling and give its experience but send no
+    // progress.
+    EXPECT_EQ(Opcodes(kZone.Kill()), std::vector<int>({9 * 1024 + 71, 9 * 1024 + 72, 9 * 1024 + 91, 9 * 1024 + 11}));
     EXPECT_EQ(kZone.kQuest.GetKills(), 0);
     kZone.WaitForMossling();
     const struct

@@ -21,12 +21,18 @@ std::vector<uint8_t> BuyBody(uint16_t usItemId, uint32_t uiCount)
             static_cast<uint8_t>(uiCount >> 8), static_cast<uint8_t>(uiCount >> 16), static_cast<uint8_t>(uiCount >> 24)};
 }
 
-ZoneGatherAnswer AskShop(ZoneShop& rkShop, ZoneStorage& rkStorage, int iDepartment, int iCommand,
+// The zone's bag and the storage that reads it, as the zone connection holds them.
+struct ShopZone
+{
+    ZoneInventory kBag;
+    ZoneStorage kStorage{kBag};
+};
+
+ZoneGatherAnswer AskShop(ZoneShop& rkShop, ShopZone& rkZone, int iDepartment, int iCommand,
                          const std::vector<uint8_t>& kBody)
 {
-    static const ZoneInventory s_kInventory;
     ByteReader kReader(kBody.data(), kBody.size());
-    return rkShop.OnRequest(iDepartment, iCommand, kReader, rkStorage, s_kInventory);
+    return rkShop.OnRequest(iDepartment, iCommand, kReader, rkZone.kStorage, rkZone.kBag);
 }
 
 uint64_t MoneyOf(const ZoneViewMessage& kMessage)
@@ -42,10 +48,11 @@ constexpr uint16_t kBagZero = 9 << 10;
 TEST(ZoneShopTest, NothingIsAnsweredBeforeAServiceOpens)
 {
     ZoneShop kShop;
-    ZoneStorage kStorage;
+    ShopZone kZone;
+    ZoneStorage& kStorage = kZone.kStorage;
     kStorage.SetCarriedMoney(10000);
-    EXPECT_FALSE(AskShop(kShop, kStorage, 12, 3, BuyBody(2001, 1)).bKnown);
-    EXPECT_FALSE(AskShop(kShop, kStorage, 8, 11, {}).bKnown);
+    EXPECT_FALSE(AskShop(kShop, kZone, 12, 3, BuyBody(2001, 1)).bKnown);
+    EXPECT_FALSE(AskShop(kShop, kZone, 8, 11, {}).bKnown);
 }
 
 TEST(ZoneShopTest, ListsAreReadByTheGameIntoTheirTabs)
@@ -87,11 +94,12 @@ TEST(ZoneShopTest, ListsAreReadByTheGameIntoTheirTabs)
 TEST(ZoneShopTest, APurchaseTakesTheMoneyAndFillsTheFirstFreeBagCell)
 {
     ZoneShop kShop;
-    ZoneStorage kStorage;
+    ShopZone kZone;
+    ZoneStorage& kStorage = kZone.kStorage;
     kStorage.SetCarriedMoney(1000);
     kShop.OpenShop();
     // Fifty tonics at 2 copper: 900 left; cells 0-8 are the road's, so cell 9 takes them.
-    const ZoneGatherAnswer kTonics = AskShop(kShop, kStorage, 12, 3, BuyBody(1003, 50));
+    const ZoneGatherAnswer kTonics = AskShop(kShop, kZone, 12, 3, BuyBody(1003, 50));
     EXPECT_TRUE(kTonics.bKnown);
     EXPECT_TRUE(kTonics.kMismatch.empty()) << kTonics.kMismatch;
     ASSERT_EQ(kTonics.kAnswers.size(), 2u);
@@ -104,16 +112,16 @@ TEST(ZoneShopTest, APurchaseTakesTheMoneyAndFillsTheFirstFreeBagCell)
     EXPECT_EQ(kTonics.kAnswers[1].kPayload,
               (std::vector<uint8_t>{uint8_t(usCell1), uint8_t(usCell1 >> 8), uint8_t(usCell1), uint8_t(usCell1 >> 8), 0xEB, 0x03, 50}));
     EXPECT_EQ(kStorage.GetCarriedMoney(), 900u);
-    ASSERT_NE(kStorage.Find(usCell1), nullptr);
+    ASSERT_TRUE(kStorage.Find(usCell1).has_value());
     EXPECT_EQ(kStorage.Find(usCell1)->usItemId, 1003);
     // The sword costs 500: bought into cell 10 with a weapon's 45 data bytes; a second one (400
     // left) is refused, unanswered.
-    const ZoneGatherAnswer kSword = AskShop(kShop, kStorage, 12, 3, BuyBody(2001, 1));
+    const ZoneGatherAnswer kSword = AskShop(kShop, kZone, 12, 3, BuyBody(2001, 1));
     ASSERT_EQ(kSword.kAnswers.size(), 2u);
     EXPECT_EQ(MoneyOf(kSword.kAnswers[0]), 400u);
     EXPECT_EQ(kSword.kAnswers[1].kPayload.size(), 6u + 45u);
     EXPECT_EQ(kStorage.Find(kBagZero | 10)->usItemId, 2001);
-    const ZoneGatherAnswer kPoor = AskShop(kShop, kStorage, 12, 3, BuyBody(2001, 1));
+    const ZoneGatherAnswer kPoor = AskShop(kShop, kZone, 12, 3, BuyBody(2001, 1));
     EXPECT_TRUE(kPoor.bKnown);
     EXPECT_TRUE(kPoor.kMismatch.empty());
     EXPECT_TRUE(kPoor.kAnswers.empty());
@@ -123,25 +131,26 @@ TEST(ZoneShopTest, APurchaseTakesTheMoneyAndFillsTheFirstFreeBagCell)
 TEST(ZoneShopTest, TheTrainerTeachesTheBooksSkill)
 {
     ZoneShop kShop;
-    ZoneStorage kStorage;
+    ShopZone kZone;
+    ZoneStorage& kStorage = kZone.kStorage;
     kStorage.SetCarriedMoney(250);
     kShop.OpenTrainer();
-    const ZoneGatherAnswer kCleave = AskShop(kShop, kStorage, 12, 3, BuyBody(2101, 1));
+    const ZoneGatherAnswer kCleave = AskShop(kShop, kZone, 12, 3, BuyBody(2101, 1));
     ASSERT_EQ(kCleave.kAnswers.size(), 2u);
     EXPECT_EQ(MoneyOf(kCleave.kAnswers[0]), 50u);
     EXPECT_EQ(kCleave.kAnswers[1].iDepartment, 18);
     EXPECT_EQ(kCleave.kAnswers[1].iCommand, 4);
     EXPECT_EQ(kCleave.kAnswers[1].kPayload, (std::vector<uint8_t>{100, 0, 0}));
     // The merchant's goods are not the trainer's.
-    const ZoneGatherAnswer kSword = AskShop(kShop, kStorage, 12, 3, BuyBody(2001, 1));
+    const ZoneGatherAnswer kSword = AskShop(kShop, kZone, 12, 3, BuyBody(2001, 1));
     EXPECT_FALSE(kSword.kMismatch.empty());
     EXPECT_TRUE(kSword.kAnswers.empty());
     // 8/11 ends the service; later purchases are not the merchant's any more.
-    const ZoneGatherAnswer kEnd = AskShop(kShop, kStorage, 8, 11, {});
+    const ZoneGatherAnswer kEnd = AskShop(kShop, kZone, 8, 11, {});
     EXPECT_TRUE(kEnd.bKnown);
     EXPECT_TRUE(kEnd.kMismatch.empty());
     EXPECT_EQ(kShop.GetService(), ZoneShop::Service::kNone);
-    EXPECT_FALSE(AskShop(kShop, kStorage, 12, 3, BuyBody(2101, 1)).bKnown);
+    EXPECT_FALSE(AskShop(kShop, kZone, 12, 3, BuyBody(2101, 1)).bKnown);
 }
 
 TEST(ZoneShopTest, MalformedPurchasesAreMismatchesAndUnanswered)
@@ -164,10 +173,11 @@ TEST(ZoneShopTest, MalformedPurchasesAreMismatchesAndUnanswered)
     for (const Case& k : akCases)
     {
         ZoneShop kShop;
-        ZoneStorage kStorage;
+        ShopZone kZone;
+        ZoneStorage& kStorage = kZone.kStorage;
         kStorage.SetCarriedMoney(100000);
         kShop.OpenShop();
-        const ZoneGatherAnswer kAnswer = AskShop(kShop, kStorage, 12, 3, k.kBody);
+        const ZoneGatherAnswer kAnswer = AskShop(kShop, kZone, 12, 3, k.kBody);
         EXPECT_TRUE(kAnswer.bKnown) << k.pcName;
         EXPECT_FALSE(kAnswer.kMismatch.empty()) << k.pcName;
         EXPECT_TRUE(kAnswer.kAnswers.empty()) << k.pcName;
@@ -175,8 +185,8 @@ TEST(ZoneShopTest, MalformedPurchasesAreMismatchesAndUnanswered)
     }
     // 8/11 with a body is a mismatch too.
     ZoneShop kShop;
-    ZoneStorage kStorage;
+    ShopZone kZone;
     kShop.OpenShop();
-    EXPECT_FALSE(AskShop(kShop, kStorage, 8, 11, {1}).kMismatch.empty());
+    EXPECT_FALSE(AskShop(kShop, kZone, 8, 11, {1}).kMismatch.empty());
 }
 }  // namespace zone_shop_tests

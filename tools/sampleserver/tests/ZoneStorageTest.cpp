@@ -4,6 +4,7 @@
 #include "client/characters/items/StorageSlots.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "platform/os/ByteReader.h"
+#include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneView.h"
 
@@ -48,9 +49,9 @@ std::vector<std::vector<uint8_t>> Payloads(const ZoneGatherAnswer& kAnswer)
     return kOut;
 }
 
-ZoneStorage OpenStorage()
+ZoneStorage OpenStorage(ZoneInventory& rkBag)
 {
-    ZoneStorage kZone;
+    ZoneStorage kZone(rkBag);
     EXPECT_TRUE(Ask(kZone, 8, 10, Body({kViewNpc})).bKnown);
     const ZoneGatherAnswer kOpen = Ask(kZone, 8, 29, {kStorageKeeperChoice});
     EXPECT_TRUE(kOpen.bKnown);
@@ -63,7 +64,8 @@ TEST(ZoneStorageTest, TheStorageKeeperOpensTheStorageWithItsContents)
 {
     ItemTableScope kTables({{1001, 0, 50}, {1003, 0, 50}, {2011, 0, 50}, {2010, 0, 1}});
     ASSERT_TRUE(kTables.Ready());
-    ZoneStorage kZone;
+    ZoneInventory kBag;
+    ZoneStorage kZone(kBag);
     // Before the talk, and for another NPC, the storage takes nothing.
     EXPECT_FALSE(Ask(kZone, 12, 11, Body({0x1800, 0x2401})).bKnown);
     EXPECT_FALSE(Ask(kZone, 8, 10, Body({kViewMonsterA})).bKnown);
@@ -110,7 +112,8 @@ TEST(ZoneStorageTest, TheStorageKeeperOpensTheStorageWithItsContents)
 
 TEST(ZoneStorageTest, MovesAndSplitsAnswerBothCellsDestinationFirst)
 {
-    ZoneStorage kZone = OpenStorage();
+    ZoneInventory kBag;
+    ZoneStorage kZone = OpenStorage(kBag);
     // The tool of bag cell 0 into storage slot 5: 12/1 for the storage slot, then the emptied cell.
     ZoneGatherAnswer kMove = Ask(kZone, 12, 11, Body({0x2400, 0x1805}));
     EXPECT_TRUE(kMove.kMismatch.empty()) << kMove.kMismatch;
@@ -132,9 +135,15 @@ TEST(ZoneStorageTest, MovesAndSplitsAnswerBothCellsDestinationFirst)
     EXPECT_EQ(kZone.Find(0x1801)->usItemId, 2011);
     EXPECT_EQ(kZone.Find(0x1825)->usItemId, 1001);
     // A bag cell the zone filled elsewhere can be stored.
-    kZone.NoteAnswer({12, 1, Body({0x2401, 0x2401, 2011}, {1}), "herb"});
+    kBag.NoteSent(12, 1, Body({0x2401, 0x2401, 2011}, {1}));
     EXPECT_TRUE(Ask(kZone, 12, 11, Body({0x2401, 0x1814})).kMismatch.empty());
     EXPECT_EQ(kZone.Find(0x1814)->usItemId, 2011);
+    // The login's bag is the storage's bag: the five tonics of cell 3 go into storage slot 21, and
+    // the zone's bag no longer holds them.
+    const ZoneGatherAnswer kTonics = Ask(kZone, 12, 11, Body({0x2403, 0x1815}));
+    EXPECT_TRUE(kTonics.kMismatch.empty()) << kTonics.kMismatch;
+    EXPECT_EQ(kZone.Find(0x1815)->uiCount, 5u);
+    EXPECT_EQ(kBag.Find(0x2403), nullptr);
     // Moves that do not touch the storage are not the storage's.
     EXPECT_FALSE(Ask(kZone, 12, 11, Body({0x2401, 0x2402})).bKnown);
 }
@@ -161,7 +170,8 @@ TEST(ZoneStorageTest, RequestsThatDoNotFitAreMismatchesAndLeaveTheStorageAlone)
     };
     for (const Case& kCase : akCases)
     {
-        ZoneStorage kZone = OpenStorage();
+        ZoneInventory kBag;
+    ZoneStorage kZone = OpenStorage(kBag);
         const ZoneGatherAnswer kAnswer = Ask(kZone, 12, kCase.iCommand, kCase.kBody);
         EXPECT_TRUE(kAnswer.bKnown);
         if (kCase.iCommand == 28)
@@ -175,7 +185,8 @@ TEST(ZoneStorageTest, RequestsThatDoNotFitAreMismatchesAndLeaveTheStorageAlone)
 
 TEST(ZoneStorageTest, MoneyGoesOutUpToTheStoredAndInUpToTheCarried)
 {
-    ZoneStorage kZone = OpenStorage();
+    ZoneInventory kBag;
+    ZoneStorage kZone = OpenStorage(kBag);
     auto Money = [&](int iCommand, uint64_t ulAmount) {
         const ZoneGatherAnswer kAnswer = Ask(kZone, 12, iCommand, U64(ulAmount));
         EXPECT_TRUE(kAnswer.kMismatch.empty()) << kAnswer.kMismatch;

@@ -146,8 +146,8 @@ ZoneGatherAnswer ZoneStore::Purchase(ByteReader& rkPayload, ZoneStorage& rkStora
     for (uint32_t uiCell = kZoneShopFirstCell; uiCell < kStoreBagCells && iCell < 0; ++uiCell)
     {
         const uint16_t usLocation = static_cast<uint16_t>(kStoreBagType << 10 | uiCell);
-        const ZoneStorage::Cell* pkCell = rkStorage.Find(usLocation);
-        if ((pkCell == nullptr || pkCell->Empty()) && rkInventory.Find(usLocation) == nullptr)
+        const std::optional<ZoneStorage::Cell> kCell = rkStorage.Find(usLocation);
+        if ((!kCell || kCell->Empty()) && rkInventory.Find(usLocation) == nullptr)
             iCell = static_cast<int32_t>(uiCell);
     }
     if (iCell < 0)
@@ -162,7 +162,6 @@ ZoneGatherAnswer ZoneStore::Purchase(ByteReader& rkPayload, ZoneStorage& rkStora
     PutU64LE(kMoney, ullLeft);
     kOut.kAnswers.push_back({4, 51, kMoney, std::to_string(ullLeft) + " copper left"});
     const uint16_t usLocation = static_cast<uint16_t>(kStoreBagType << 10 | static_cast<uint32_t>(iCell));
-    rkStorage.NoteBagItem(static_cast<uint32_t>(iCell), rkSlot.usItemId, usCount);
     rkInventory.Items()[usLocation] = {rkSlot.usItemId, 0, static_cast<uint8_t>(usCount)};
     ZoneViewMessage kCell = rkInventory.CellChange(usLocation);
     kCell.kWhat = "bought item in bag cell " + std::to_string(iCell);

@@ -243,10 +243,7 @@ bool ZoneConnection::OnTradeRequest(int iDepartment, int iCommand, ByteReader& r
             const uint16_t usItem = static_cast<uint16_t>(kMessage.kPayload[4] | kMessage.kPayload[5] << 8);
             m_kInventory.Take(usLocation);
             if (usItem == kTradePartnerItem)
-            {
                 m_kInventory.Items()[usLocation] = {usItem, 0, 1};
-                m_kStorage.NoteBagItem(usLocation & 0x3FFu, usItem, 1);
-            }
         }
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     }

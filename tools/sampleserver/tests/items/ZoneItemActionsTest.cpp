@@ -4,6 +4,7 @@
 // answered.
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ZoneInventory.h"
+#include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/items/ZoneItemActions.h"
 
 #include <gtest/gtest.h>
@@ -38,7 +39,8 @@ namespace zia = zone_item_action_tests;
 TEST(ZoneItemActionsTest, TheHelmIsEquippedAndUnequippedCellByCell)
 {
     ZoneInventory kInventory;
-    ZoneItemActions kZone(kInventory);
+    ZoneStorage kPurse(kInventory);
+    ZoneItemActions kZone(kInventory, kPurse);
     // Bag slot 6 holds the Iron Helm (2004, class 6); the Tin Helm (1002) is worn in slot 1.
     const ZoneGatherAnswer kEquip = zia::Ask(kZone, 15, {6});
     EXPECT_TRUE(kEquip.bKnown);
@@ -54,16 +56,21 @@ TEST(ZoneItemActionsTest, TheHelmIsEquippedAndUnequippedCellByCell)
     // Nothing worn there now, and an occupied bag slot: logged, not answered.
     EXPECT_TRUE(zia::Ask(kZone, 18, {1, 11}).kAnswers.empty());
     EXPECT_TRUE(zia::Ask(kZone, 18, {15, 3}).kAnswers.empty());
-    // The shield's place is not known to the zone: not answered, no mismatch.
+    // The shield's place is not known to the zone: refused (12/19, a code the game shows), no
+    // mismatch; an empty slot is refused and a mismatch.
     const ZoneGatherAnswer kShield = zia::Ask(kZone, 15, {4});
-    EXPECT_TRUE(kShield.kAnswers.empty());
+    EXPECT_EQ(zia::Describe(kShield), (std::vector<std::string>{"12/19: 195 2"}));
     EXPECT_TRUE(kShield.kMismatch.empty());
+    const ZoneGatherAnswer kEmpty = zia::Ask(kZone, 15, {40});
+    EXPECT_EQ(zia::Describe(kEmpty), (std::vector<std::string>{"12/19: 195 2"}));
+    EXPECT_FALSE(kEmpty.kMismatch.empty());
 }
 
 TEST(ZoneItemActionsTest, ASaleLowersTheStackAndPaysTenCopperAPiece)
 {
     ZoneInventory kInventory;
-    ZoneItemActions kZone(kInventory);
+    ZoneStorage kPurse(kInventory);
+    ZoneItemActions kZone(kInventory, kPurse);
     // Bag slot 3: five Red Tonics (1003).
     const ZoneGatherAnswer kTwo = zia::Ask(kZone, 6, {3, 2, 0, 0, 0});
     EXPECT_TRUE(kTwo.kMismatch.empty()) << kTwo.kMismatch;
@@ -71,12 +78,47 @@ TEST(ZoneItemActionsTest, ASaleLowersTheStackAndPaysTenCopperAPiece)
     const ZoneGatherAnswer kRest = zia::Ask(kZone, 6, {3, 3, 0, 0, 0});
     EXPECT_EQ(zia::Describe(kRest), (std::vector<std::string>{"12/1: 3 36 3 36 255 255", "4/51: 50 0 0 0 0 0 0 0"}));
     EXPECT_EQ(kZone.GetMoney(), 50u);
+    // A cell the zone filled elsewhere (the merchant's 12/1: fifty tonics into bag cell 9) is the
+    // bag's: one of them sells.
+    kInventory.NoteSent(12, 1, {9, 36, 9, 36, 235, 3, 50});
+    const ZoneGatherAnswer kBought = zia::Ask(kZone, 6, {9, 1, 0, 0, 0});
+    EXPECT_TRUE(kBought.kMismatch.empty()) << kBought.kMismatch;
+    EXPECT_EQ(zia::Describe(kBought), (std::vector<std::string>{"12/1: 9 36 9 36 235 3 49", "4/51: 60 0 0 0 0 0 0 0"}));
+}
+
+TEST(ZoneItemActionsTest, TheBagIsWhatTheZoneSent)
+{
+    ZoneInventory kInventory;
+    // A 4/71 bag block adds what it names (the tool of cell 0 stays, a weapon's 45 bytes of level
+    // 2 come into cell 7) and takes nothing away.
+    std::vector<uint8_t> kBlock = {2, 9, 1, 0, 36, 0x2A, 0x04, 1, 45, 7, 36, 0xD1, 0x07, 2};
+    kBlock.resize(kBlock.size() + 44, 0);
+    kInventory.NoteSent(4, 71, kBlock);
+    ASSERT_NE(kInventory.Find(9 << 10 | 7), nullptr);
+    EXPECT_EQ(kInventory.Find(9 << 10 | 7)->ucLevel, 2);
+    EXPECT_EQ(kInventory.CellChange(9 << 10 | 7).kPayload.size(), 6u + 45u);
+    ASSERT_NE(kInventory.Find(9 << 10 | 3), nullptr);
+    EXPECT_NE(kInventory.Find(8 << 10 | 1), nullptr);
+    // A 12/1 of no item empties its cell (the second location); a short one changes nothing; one
+    // of the same stack sets its count.
+    kInventory.NoteSent(12, 1, {0, 36, 0, 36, 0xFF, 0xFF});
+    EXPECT_EQ(kInventory.Find(9 << 10 | 0), nullptr);
+    kInventory.NoteSent(12, 1, {7, 36, 7});
+    EXPECT_NE(kInventory.Find(9 << 10 | 7), nullptr);
+    kInventory.NoteSent(12, 1, {3, 36, 3, 36, 0xEB, 0x03, 2});
+    EXPECT_EQ(kInventory.Find(9 << 10 | 3)->ucCount, 2);
+    // A block whose entry runs past its end keeps the entries before it.
+    kInventory.NoteSent(4, 71, {2, 9, 1, 40, 36, 0xEB, 0x03, 5, 8, 41, 36});
+    ASSERT_NE(kInventory.Find(9 << 10 | 40), nullptr);
+    EXPECT_EQ(kInventory.Find(9 << 10 | 40)->ucCount, 5);
+    EXPECT_EQ(kInventory.Find(9 << 10 | 41), nullptr);
 }
 
 TEST(ZoneItemActionsTest, MalformedRequestsAreMismatchesAndUnanswered)
 {
     ZoneInventory kInventory;
-    ZoneItemActions kZone(kInventory);
+    ZoneStorage kPurse(kInventory);
+    ZoneItemActions kZone(kInventory, kPurse);
     struct Case
     {
         int iCommand;

@@ -5,6 +5,7 @@
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneQuest.h"
+#include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneView.h"
 
@@ -29,7 +30,8 @@ std::vector<uint8_t> Le(std::initializer_list<uint16_t> kWords)
 struct SkillZone
 {
     ZoneQuest kQuest;
-    ZoneStorage kBag;
+    ZoneInventory kInventory;
+    ZoneStorage kBag{kInventory};
     ZoneGatherAnswer Ask(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody, bool& rbPassOn)
     {
         ByteReader kReader(kBody.data(), kBody.size());
@@ -46,12 +48,12 @@ TEST(ZoneSkillUseTest, ACleaveAtTheMosslingIsAcceptedBlastsAndFellsIt)
     EXPECT_FALSE(bPassOn);
     EXPECT_TRUE(kAnswer.kMismatch.empty());
     EXPECT_EQ(kAnswer.kLine, "skill 101 on " + std::to_string(kViewMonsterA));
-    ASSERT_EQ(kAnswer.kAnswers.size(), 7u);
+    ASSERT_EQ(kAnswer.kAnswers.size(), 8u);
     std::vector<int> kOpcodes;
     for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
         kOpcodes.push_back(kMessage.iDepartment * 1024 + kMessage.iCommand);
     EXPECT_EQ(kOpcodes, (std::vector<int>{9 * 1024 + 53, 9 * 1024 + 15, 9 * 1024 + 90, 9 * 1024 + 87, 9 * 1024 + 71,
-                                          9 * 1024 + 72, 9 * 1024 + 91}));
+                                          9 * 1024 + 72, 9 * 1024 + 91, 9 * 1024 + 11}));
     EXPECT_TRUE(kAnswer.kAnswers[0].kPayload.empty());
     // The SP left: the full 200 less the cleave's 40, as a 32-bit value.
     EXPECT_EQ(kAnswer.kAnswers[1].kPayload, (std::vector<uint8_t>{160, 0, 0, 0}));

@@ -46,8 +46,9 @@ protected:
         return kBody;
     }
 
-    ZoneStorage m_kStorage;
+    // The zone's bag, which the storage reads.
     ZoneInventory m_kInventory;
+    ZoneStorage m_kStorage{m_kInventory};
     ZoneStore m_kStore;
 };
 
