@@ -104,8 +104,8 @@ struct ScenarioCue
     // kSend: the message.
     int iDepartment = 0;
     int iCommand = 0;
-    std::vector<uint8_t> kPayload;
-    std::string kOnChat;
+    std::vector<uint8_t> kPayload{};
+    std::string kOnChat{};
 };
 
 // A happening of the zone's view after the entry request (the ZoneView set of characters).
