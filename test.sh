@@ -11,13 +11,14 @@ build_dir=${MAROVA_TEST_BUILD_DIR:-build/test}
 # about seven tenths of the processor time of GCC for the same sources (four unity batches
 # compiled side by side: 145 s against 206 s; a batch of test code 30 s against 55 s, library
 # batches 15-31 % less), which the two-core clean build needs. A folder already configured keeps
-# its compiler.
+# its compiler. Warnings are errors: the build stays free of them.
 compilers=()
 if [ ! -f "$build_dir/CMakeCache.txt" ]; then
   compilers=(-DCMAKE_C_COMPILER="${CC:-clang}" -DCMAKE_CXX_COMPILER="${CXX:-clang++}")
 fi
 cmake -S . -B "$build_dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug "${compilers[@]}" \
-      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMAROVA_SANITIZE=ON -DMAROVA_TESTS=ON -DMAROVA_BENCH=OFF
+      -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DMAROVA_SANITIZE=ON -DMAROVA_TESTS=ON -DMAROVA_BENCH=OFF \
+      -DMAROVA_WERROR=ON
 cmake --build "$build_dir" -j "$(nproc)"
 # The allocator keeps the memory a program freed instead of handing it back to the system every few
 # seconds: each hand-back flushed the address translations of every processor the program ran on

@@ -55,7 +55,7 @@ public:
     void SetMode(int32_t iMode, bool bShow);
     int32_t GetMode() const { return m_iMode; }
     // The text into the name field, which takes the input focus.
-    void SetName(const char* pcText);
+    void SetName(const char* pcText) override;
     const char* GetName() const;
 
     // Opening empties the prompt line (no open sound); closing takes the focus from the field.

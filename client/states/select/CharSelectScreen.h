@@ -135,7 +135,6 @@ private:
     float m_fFlightStart = 0.0f;
     float m_fFlightSpeed = 0.0f;
     bool m_bFlying = false;
-    bool m_bFlightStartPending = false;
     // The shared outline parameters see the avatars through the scene camera while the screen stands.
     ToonOutlineCameraHold m_kToonHold;
 };

@@ -166,7 +166,7 @@ TEST_F(NSBPixelConstantMapGLTest, MaterialTimeGlobalAndOperatorValuesReachThePix
     NiRefPtr<NSBConstantMap> spGlobalMap(new NSBConstantMap);
     spGlobalMap->SetProgramType(NSBConstantMap::NSB_PIXEL_SHADER);
     const float afRed[4] = {1, 0, 0, 1};
-    ASSERT_TRUE(spGlobalMap->AddEntry("NsbGlTint", ShaderConstantEntry::SCM_MAP_GLOBAL | ShaderConstantEntry::VT_POINT4,
+    ASSERT_TRUE(spGlobalMap->AddEntry("NsbGlTint", uint32_t{ShaderConstantEntry::SCM_MAP_GLOBAL} | ShaderConstantEntry::VT_POINT4,
                                       0, 0, 1, nullptr, 16, 4, afRed, true));
     m_spNsbMap = spGlobalMap;
     EXPECT_EQ(DrawCentre(), 0xFF0000u);
@@ -178,11 +178,11 @@ TEST_F(NSBPixelConstantMapGLTest, MaterialTimeGlobalAndOperatorValuesReachThePix
     spOperatorMap->SetProgramType(NSBConstantMap::NSB_PIXEL_SHADER);
     const float afWhite[4] = {1, 1, 1, 1};
     const float fQuarter = 0.25f;
-    ASSERT_TRUE(spOperatorMap->AddEntry("White", ShaderConstantEntry::SCM_MAP_CONSTANT | ShaderConstantEntry::VT_POINT4,
+    ASSERT_TRUE(spOperatorMap->AddEntry("White", uint32_t{ShaderConstantEntry::SCM_MAP_CONSTANT} | ShaderConstantEntry::VT_POINT4,
                                         0, ShaderConstantEntry::kNoRegister, 1, nullptr, 16, 4, afWhite, true));
-    ASSERT_TRUE(spOperatorMap->AddEntry("Quarter", ShaderConstantEntry::SCM_MAP_CONSTANT | ShaderConstantEntry::VT_FLOAT,
+    ASSERT_TRUE(spOperatorMap->AddEntry("Quarter", uint32_t{ShaderConstantEntry::SCM_MAP_CONSTANT} | ShaderConstantEntry::VT_FLOAT,
                                         0, ShaderConstantEntry::kNoRegister, 1, nullptr, 4, 4, &fQuarter, true));
-    ASSERT_TRUE(spOperatorMap->AddEntry("Dim", ShaderConstantEntry::SCM_MAP_OPERATOR | ShaderConstantEntry::VT_POINT4,
+    ASSERT_TRUE(spOperatorMap->AddEntry("Dim", uint32_t{ShaderConstantEntry::SCM_MAP_OPERATOR} | ShaderConstantEntry::VT_POINT4,
                                         0 | 1u << 12 | 1u << 28, 0, 1, nullptr, 0, 0, nullptr, false));
     m_spNsbMap = spOperatorMap;
     const uint32_t uiDim = DrawCentre();

@@ -134,13 +134,13 @@ void InstallMatchHooks()
             pkInfo->SetOpponent(static_cast<int32_t>(uiOpponent), CharNameKey::FromText(kOpponentName));
         }
     };
-    h.kStatusClear = [&w] {
+    h.kStatusClear = [] {
         if (w.pkStatusMini != nullptr)
             w.pkStatusMini->ClearScores();
         if (w.pkStatus != nullptr)
             w.pkStatus->Clear();
     };
-    h.kStatusShow = [&w](const TournamentStatusMessage& kMessage, const TournamentMemberRecord* pkRecord) {
+    h.kStatusShow = [](const TournamentStatusMessage& kMessage, const TournamentMemberRecord* pkRecord) {
         if (w.pkStatusMini != nullptr)
             w.pkStatusMini->ShowGuildScore(kMessage);
         if (w.pkStatus == nullptr)
@@ -149,43 +149,43 @@ void InstallMatchHooks()
             w.pkStatus->AddOrUpdateMember(*pkRecord, kMessage.uiGuild);
         w.pkStatus->ShowGuildScore(kMessage.uiGuild, kMessage.iScore);
     };
-    h.kStatusOpenCompactIfFullHidden = [&w] {
+    h.kStatusOpenCompactIfFullHidden = [] {
         if (w.pkStatus == nullptr || !w.pkStatus->IsVisible())
             OpenWin(w.pkStatusMini);
     };
-    h.kStatusResetForNewMatch = [&w] {
+    h.kStatusResetForNewMatch = [] {
         if (w.pkStatus != nullptr)
             w.pkStatus->SetSortedOnce(false);
         if (w.pkStatusMini != nullptr)
             w.pkStatusMini->ResetState(0);
     };
-    h.kStatusShowFinal = [&w] {
+    h.kStatusShowFinal = [] {
         CloseWin(w.pkStatusMini);
         OpenWin(w.pkStatus);
     };
-    h.kDiceOpen = [&w] {
+    h.kDiceOpen = [] {
         if (w.pkDice == nullptr)
             return;
         w.pkDice->Reset();
         OpenWin(w.pkDice);
     };
-    h.kDiceStartCountdown = [&w] {
+    h.kDiceStartCountdown = [] {
         if (w.pkDice != nullptr)
             w.pkDice->SetCountdown(true);
     };
-    h.kDiceShowResult = [&w](uint32_t uiKind) {
+    h.kDiceShowResult = [](uint32_t uiKind) {
         if (w.pkDice != nullptr)
             w.pkDice->ShowResult(uiKind, false);
     };
-    h.kDiceClose = [&w] { CloseWin(w.pkDice); };
-    h.kFlagShow = [&w](int iSide, bool bShow) {
+    h.kDiceClose = [] { CloseWin(w.pkDice); };
+    h.kFlagShow = [](int iSide, bool bShow) {
         PgWin* pkFlag = iSide == 0 || iSide == 1 ? w.apkFlags[iSide] : nullptr;
         if (bShow)
             OpenWin(pkFlag);
         else
             CloseWin(pkFlag);
     };
-    h.kFlagsClose = [&w] {
+    h.kFlagsClose = [] {
         for (GTIFlagWin* pkFlag : w.apkFlags)
             CloseWin(pkFlag);
     };
