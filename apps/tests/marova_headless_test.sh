@@ -2,7 +2,7 @@
 # End-to-end run of the game program, headless (offscreen video, dummy audio), in a folder of its
 # own: the program next to a sample data folder that this test writes. Checks that
 #  - without data, start-up fails with its message, a non-zero status, and writes nothing next
-#    to the program;
+#    to the program but its log;
 #  - with data, the program presents frames, refuses a second copy, and on a close request (the
 #    terminate signal, which the window system turns into a quit event) ends cleanly with status 0
 #    and no leaked engine objects;
@@ -29,8 +29,10 @@ export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:allocator_release_to_os_inte
 status=$?
 [[ $status -ne 0 ]] || fail "start-up without data answered 0"
 [[ $status -ne 124 ]] || fail "start-up without data did not end"
-grep -q "Application Initialize Error!: Text Data Initialize Fail!" "$work/nodata.log" || fail "no failure message: $(tail -5 "$work/nodata.log")"
-[[ "$(ls -A "$work/bin")" == "Marova" ]] || fail "files written next to the program: $(ls -A "$work/bin")"
+cat "$work/nodata.log" "$work/bin/Marova.log" >"$work/nodata.all" 2>/dev/null
+grep -q "Application Initialize Error!: Text Data Initialize Fail!" "$work/nodata.all" || fail "no failure message: $(tail -5 "$work/nodata.all")"
+[[ "$(ls -A "$work/bin" | tr '\n' ' ')" == "Marova Marova.log " ]] || fail "files written next to the program: $(ls -A "$work/bin")"
+rm -f "$work/bin/Marova.log"
 
 # The program connects to its login server as soon as the login screen opens. Without an address
 # that would be the built-in one (127.0.0.1:9010), where ./run.sh's sample server listens: every
@@ -39,7 +41,8 @@ grep -q "Application Initialize Error!: Text Data Initialize Fail!" "$work/nodat
 # refused at once.
 login=(-vqk_server 127.0.0.1 -p 1)
 
-# 2. With the sample data set.
+# 2. With the sample data set. The program's debugger output (frames, seams, missed texts, the exit
+# report) goes to its log beside it, "Marova.log"; the terminal keeps warnings and errors.
 "$sampledata" "$work/bin/ResSystem" "$work/bin" || fail "sampledata failed"
 (cd "$work/bin" && exec ./Marova "${login[@]}" >"$work/run.log" 2>&1) &
 pid=$!
@@ -52,7 +55,7 @@ wait_for() {  # pattern, file, seconds
   done
 }
 # Bounds, not expected times: a sanitized build on a loaded machine draws its first frames slowly.
-wait_for "Frame 60 presented" "$work/run.log" 180 || { kill -KILL "$pid" 2>/dev/null; fail "no 60 presented frames"; }
+wait_for "Frame 60 presented" "$work/bin/Marova.log" 180 || { kill -KILL "$pid" 2>/dev/null; fail "no 60 presented frames"; }
 
 # A second copy is refused while the first runs.
 (cd "$work/bin" && timeout 60 ./Marova "${login[@]}" >"$work/second.log" 2>&1)
@@ -67,6 +70,7 @@ kill -0 "$pid" 2>/dev/null && { kill -KILL "$pid"; fail "the program did not end
 wait "$pid"
 status=$?
 [[ $status -eq 0 ]] || fail "exit status $status"
+cat "$work/bin/Marova.log" >>"$work/run.log"
 frames=$(sed -n 's/^Frames presented: \([0-9]*\)$/\1/p' "$work/run.log")
 [[ -n "$frames" && "$frames" -ge 60 ]] || fail "frames presented: '$frames'"
 grep -q "Application has no object leaks." "$work/run.log" || fail "engine objects leaked"
@@ -90,13 +94,15 @@ if grep -q '^Text 0x[0-9A-F]*: not in ' "$work/run.log"; then
 fi
 
 # 3. The lock of the ended run does not block the next start.
+rm -f "$work/bin/Marova.log"
 (cd "$work/bin" && exec ./Marova "${login[@]}" >"$work/again.log" 2>&1) &
 pid=$!
-wait_for "Frame 1 presented" "$work/again.log" 180 || { kill -KILL "$pid" 2>/dev/null; fail "restart after a run did not present"; }
+wait_for "Frame 1 presented" "$work/bin/Marova.log" 180 || { kill -KILL "$pid" 2>/dev/null; fail "restart after a run did not present"; }
 kill -KILL "$pid"; wait "$pid" 2>/dev/null
+rm -f "$work/bin/Marova.log"
 (cd "$work/bin" && exec ./Marova "${login[@]}" >"$work/after-crash.log" 2>&1) &
 pid=$!
-wait_for "Frame 1 presented" "$work/after-crash.log" 180 || { kill -KILL "$pid" 2>/dev/null; fail "a killed run's lock blocked the next start"; }
+wait_for "Frame 1 presented" "$work/bin/Marova.log" 180 || { kill -KILL "$pid" 2>/dev/null; fail "a killed run's lock blocked the next start"; }
 kill -TERM "$pid"; wait "$pid"
 status=$?
 [[ $status -eq 0 ]] || fail "exit status after restart $status"

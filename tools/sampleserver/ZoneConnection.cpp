@@ -467,6 +467,21 @@ void ZoneConnection::OnTarget(ByteReader& rkPayload, const std::string& kName)
         Answer(kInfo.iDepartment, kInfo.iCommand, kInfo.kPayload, kInfo.kWhat);
 }
 
+void ZoneConnection::AnswerPickUp(uint16_t usItem, uint16_t usHandle, const char* pcTaken, const char* pcRemoved)
+{
+    // The pick-up's answer (12/10): item id, count, result 833 (taken), handle; it also clears
+    // the game's pending inventory request. Then the item leaves the ground.
+    std::vector<uint8_t> kTaken;
+    PutU16LE(kTaken, usItem);
+    PutU32LE(kTaken, 1);
+    PutU16LE(kTaken, 833);
+    PutU16LE(kTaken, usHandle);
+    Answer(kDeptItem, kItemUseAnswer, kTaken, pcTaken);
+    std::vector<uint8_t> kRemove;
+    PutU16LE(kRemove, usHandle);
+    Answer(kDeptZone, kZoneObjectRemove, kRemove, pcRemoved);
+}
+
 void ZoneConnection::OnPickUp(ByteReader& rkPayload, const std::string& kName)
 {
     // 12/9: the handle of the item on the ground the game picks up. The view's item goes once:
@@ -485,15 +500,8 @@ void ZoneConnection::OnPickUp(ByteReader& rkPayload, const std::string& kName)
         uint16_t usCell = 9;
         while (usCell < kSampleBagCells && m_kInventory.Find(static_cast<uint16_t>(kSampleBagType << 10 | usCell)) != nullptr)
             ++usCell;
-        std::vector<uint8_t> kTaken;
-        PutU16LE(kTaken, kQuestDropItem);
-        PutU32LE(kTaken, 1);
-        PutU16LE(kTaken, 833);
-        PutU16LE(kTaken, usHandle);
-        Answer(kDeptItem, kItemUseAnswer, kTaken, "pick-up of the Mossling's drop answered");
-        std::vector<uint8_t> kRemove;
-        PutU16LE(kRemove, usHandle);
-        Answer(kDeptZone, kZoneObjectRemove, kRemove, "the Mossling's drop picked up");
+        AnswerPickUp(kQuestDropItem, usHandle, "pick-up of the Mossling's drop answered",
+                     "the Mossling's drop picked up");
         if (usCell < kSampleBagCells)
         {
             const uint16_t usLocation = static_cast<uint16_t>(kSampleBagType << 10 | usCell);
@@ -508,17 +516,7 @@ void ZoneConnection::OnPickUp(ByteReader& rkPayload, const std::string& kName)
         return;
     }
     m_bDropPickedUp = true;
-    // The pick-up's answer (12/10): item id, count, result 833 (taken), handle; it also clears
-    // the game's pending inventory request.
-    std::vector<uint8_t> kTaken;
-    PutU16LE(kTaken, kViewDropItem);
-    PutU32LE(kTaken, 1);
-    PutU16LE(kTaken, 833);
-    PutU16LE(kTaken, usHandle);
-    Answer(kDeptItem, kItemUseAnswer, kTaken, "pick-up answered");
-    std::vector<uint8_t> kRemove;
-    PutU16LE(kRemove, usHandle);
-    Answer(kDeptZone, kZoneObjectRemove, kRemove, "item picked up");
+    AnswerPickUp(kViewDropItem, usHandle, "pick-up answered", "item picked up");
     // The item goes into the bag.
     Answer(kDeptItem, kItemCellChange, ItemCellPayload(kPickedUpBagLocation, kViewDropItem),
            "picked-up item in bag cell " + std::to_string(kPickedUpBagCell));

@@ -57,6 +57,8 @@ private:
     void OnMove(int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnTarget(ByteReader& rkPayload, const std::string& kName);
     void OnPickUp(ByteReader& rkPayload, const std::string& kName);
+    // One item taken from the ground: the pick-up's answer and the item's removal.
+    void AnswerPickUp(uint16_t usItem, uint16_t usHandle, const char* pcTaken, const char* pcRemoved);
     // The gathering requests (ZoneGathering); false for other messages.
     bool OnGatherRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnItemUse(ByteReader& rkPayload, const std::string& kName);

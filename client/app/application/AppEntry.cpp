@@ -48,7 +48,9 @@ namespace
 {
 // The program's debugger output (engine notes, loading traces, the exit report) goes to the log
 // file "Marova.log" beside the program, else in the user's data folder; the terminal keeps the
-// warnings and errors.
+// warnings and errors. Opened (and emptied) once this copy holds the single-instance lock: a refused
+// second copy must not empty the running copy's log. What the start-up says before the lock is
+// taken goes to the terminal.
 void OpenDebugLog()
 {
     constexpr const char* kLogName = "Marova.log";
@@ -72,7 +74,6 @@ void AppMainLoop(NiApplication& kApp)
 
 int AppWinMain(int iArgCount, const char* const* ppcArgs)
 {
-    OpenDebugLog();
     const uint32_t uiInitialCount = NiRefObject::GetLiveObjectCount();
     // The engine libraries whose start-up registers their scene classes are kept in the program.
     NiAnimationLibraryLink();
@@ -106,14 +107,19 @@ int AppWinMain(int iArgCount, const char* const* ppcArgs)
     if (!bClaimed)
     {
         // Refused with its box: this copy makes no window, so the running one keeps the screen,
-        // the keyboard focus and its input.
+        // the keyboard focus and its input; nor does it open the log, which is the running one's.
     }
-    else if (!pkApp->CreateMainWindow(PgApplication::GetCreateHiddenWindow()))
-        os::MessageBoxA(nullptr, wnd::SdlRuntime::GetLastError().c_str(), "Corvexia Application", os::kMbIconError);
-    else if (pkApp->Initialize())
+    else
     {
-        bStarted = true;
-        AppMainLoop(*pkApp);
+        OpenDebugLog();
+        if (!pkApp->CreateMainWindow(PgApplication::GetCreateHiddenWindow()))
+            os::MessageBoxA(nullptr, wnd::SdlRuntime::GetLastError().c_str(), "Corvexia Application",
+                            os::kMbIconError);
+        else if (pkApp->Initialize())
+        {
+            bStarted = true;
+            AppMainLoop(*pkApp);
+        }
     }
     // A refused copy started nothing, and writes nothing: the option files are the running one's.
     if (bClaimed)

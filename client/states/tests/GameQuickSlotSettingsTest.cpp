@@ -431,9 +431,18 @@ TEST_F(GameQuickSlotSettingsTest, TheSampleKeyMapLoadedOverTheDefaultBindingsKee
                 return true;
         return false;
     };
+    // Z (key 44) is the guild page's (command 233) in the key map, so the stance (command 101), which
+    // shared it among the default bindings, gives it up; every other default key stays.
+    constexpr int32_t kZ = 44;
     for (const KeyBinding& kDefault : kDefaults)
+    {
+        if (kDefault.iCommand == 101 && kDefault.iKey == kZ && kDefault.uiModifierMask == 0)
+            continue;
         EXPECT_TRUE(Bound(kDefault.iCommand, kDefault.iKey, kDefault.uiModifierMask))
             << "command " << kDefault.iCommand << " lost key " << kDefault.iKey << " mask " << kDefault.uiModifierMask;
+    }
+    EXPECT_TRUE(Bound(233, kZ, 0));
+    EXPECT_FALSE(Bound(101, kZ, 0));
     // Forward, backward, right and left on W, S, D and A.
     const int32_t aiMoveKeys[4] = {17, 31, 32, 30};
     for (int32_t k = 0; k < 4; ++k)

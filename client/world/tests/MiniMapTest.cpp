@@ -16,6 +16,8 @@
 #include "engine/render/images/TgaImageWriter.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
 
+#include "client/data/catalogue/DataFileChecksums.h"
+
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -37,6 +39,9 @@ protected:
     void SetUp() override
     {
         m_spEngine = std::make_unique<EngineStartupScope>();
+        // The tests before these in one run may have filled the table digest store, which then
+        // refuses every table load.
+        DataFileChecksums::GetInstance().Reset();
         m_spPrevious = ImageConverterBase::GetCurrent();
         ImageConverterBase::SetCurrent(new ImageConverter());
         // Map 1 "Hollowmere" (file "Hollow"), map 2 "Ashgate" (file "Ash"), map 3 without view row.
