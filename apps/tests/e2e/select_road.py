@@ -47,6 +47,9 @@ HAIR_VALUE_RECT = (100 + 14 + 16, _row_y(3) + 4, 140 - 2 * (14 + 16), 20)
 HAIR_FORWARD = (100 + 140 - 14 - 8, _row_y(3) + 12)
 # The longest caption, "Hair colour", over its whole width.
 HAIR_COLOUR_CAPTION_RECT = (40, _row_y(4) + 4, 72, 18)
+# The info window's face picture (its "Face_Mask", 86, 10, 128 x 128 inside it): the customised
+# figure seen by its face camera, its magenta hair at the top and its blue coat at the bottom.
+FACE_PICTURE_RECT = (86, INFO_Y + 10, 128, 128)
 # The name box's field (the row "Name" 2 pixels wider on each side, 32 high): its light rim and its
 # dark inside, drawn before anything is typed.
 NAME_FIELD_RECT = (98, _row_y(5), 144, 32)
@@ -178,6 +181,29 @@ def customising_page_checked(bed, class_mask):
         raise BedFailure("no name box field before typing (rim %.2f, inside %.2f)" % (rim, inside))
 
 
+def _count(shot, rect, test):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if test(shot.pixel(x, y)))
+
+
+def face_picture_upright(bed):
+    """The face picture in the info window's corner stands the right way up: the hair in its upper
+    half and none in its lower one, the coat along its bottom and none along its top."""
+    shot = bed.x.grab()
+    x0, y0, w, h = FACE_PICTURE_RECT
+    def hair(p):
+        return p[0] > 170 and p[2] > 170 and p[1] < 110
+    def coat(p):
+        return p[2] > 110 and p[2] > p[0] + 50 and p[2] > p[1] + 30
+    hair_top = _count(shot, (x0, y0, w, h // 2), hair)
+    hair_bottom = _count(shot, (x0, y0 + h // 2, w, h // 2), hair)
+    coat_top = _count(shot, (x0, y0, w, h // 4), coat)
+    coat_bottom = _count(shot, (x0, y0 + h - h // 4, w, h // 4), coat)
+    if hair_top < 200 or hair_bottom > 20 or coat_bottom < 200 or coat_top > 20:
+        raise BedFailure("the face picture is not upright (hair %d above, %d below; coat %d at the top, %d at "
+                         "the bottom)" % (hair_top, hair_bottom, coat_top, coat_bottom))
+
+
 def hair_arrow_steps_the_style(bed):
     """The hair row's forward arrow steps the hair: the style's name changes."""
     before = _white_mask(bed.x.grab(HAIR_VALUE_RECT), HAIR_VALUE_RECT)
@@ -218,6 +244,7 @@ def create_character(bed):
     bed.click(*CREATE_OK)
     bed.wait_region(INFO_ARROW_RECT, BUTTON_COLOUR, "the info window of the customising", min_fraction=0.9)
     customising_page_checked(bed, class_mask)
+    face_picture_upright(bed)
     bed.step("create-customise")
     hair_arrow_steps_the_style(bed)
     bed.type_text("Aldric")

@@ -92,8 +92,8 @@ protected:
     bool m_bStartedLibrary = false;
 };
 
-// A 2 x 2 mask: white, opaque on the left column, clear on the right.
-NiRefPtr<NiTexture> MakeHalfMask()
+// A 2 x 2 mask: white, opaque on the left column, clear on the right (or opaque too).
+NiRefPtr<NiTexture> MakeHalfMask(bool bRightOpaque = false)
 {
     NiRefPtr<NiPixelData> spPixels(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
     uint8_t* pucTexels = spPixels->GetPixels();
@@ -102,7 +102,7 @@ NiRefPtr<NiTexture> MakeHalfMask()
         pucTexels[4 * uiTexel + 0] = 0xFF;
         pucTexels[4 * uiTexel + 1] = 0xFF;
         pucTexels[4 * uiTexel + 2] = 0xFF;
-        pucTexels[4 * uiTexel + 3] = (uiTexel % 2) == 0 ? 0xFF : 0x00;
+        pucTexels[4 * uiTexel + 3] = (uiTexel % 2) == 0 || bRightOpaque ? 0xFF : 0x00;
     }
     return NiRefPtr<NiTexture>(NiSourceTexture::CreateFromPixelData(spPixels.get()).get());
 }
@@ -192,6 +192,72 @@ TEST_F(CharPortraitGLTest, OneAppearanceSharesItsPortraitUntilTheCachesAreReleas
     const std::vector<uint32_t> kTexels = ReadRenderedTexels(*m_spRenderer, pkAgain);
     ASSERT_EQ(kTexels.size(), 64u * 64u);
     EXPECT_TRUE(std::any_of(kTexels.begin(), kTexels.end(), [](uint32_t ui) { return Near(ui, kLine1Background); }));
+}
+
+// The portrait's pixels as the screen shows them: the portrait drawn through its mask shader on
+// a quad that fills the 64 x 64 view, texture (0, 0) at the top left, over blue.
+std::vector<uint32_t> ShowThroughMask(NiDX9Renderer& rkRenderer, NiTexture* pkPortrait, NiTexture* pkMask)
+{
+    auto* pkUv = new NiFloatPair[8]{{0, 0}, {1, 0}, {0, 1}, {1, 1}, {0, 0}, {1, 0}, {0, 1}, {1, 1}};
+    NiRefPtr<NiTriShape> spQuad(new NiTriShape(
+        4, new NiPoint3[4]{NiPoint3(-2, 2, 0), NiPoint3(2, 2, 0), NiPoint3(-2, -2, 0), NiPoint3(2, -2, 0)}, nullptr,
+        nullptr, pkUv, 2, 0, 2, new uint16_t[6]{0, 2, 1, 2, 3, 1}));
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(pkPortrait);
+    spTexturing->SetMap(NiTexturingProperty::DARK_INDEX, std::make_unique<NiTexturingMap>(pkMask, 1));
+    NiRefPtr<NiInheritedProperties> spProperties(new NiInheritedProperties());
+    spProperties->Store(spTexturing.get());
+    NiRefPtr<NiInheritedEffects> spEffects(new NiInheritedEffects());
+    EXPECT_TRUE(ShaderFactory::ApplyShader(spQuad.get(), GetMaskShader()));
+    rkRenderer.SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(rkRenderer.BeginFrame());
+    EXPECT_TRUE(rkRenderer.BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    rkRenderer.SetCameraData(NiPoint3(0, 0, -5), NiPoint3(0, 0, 1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0),
+                             NiDX9Frustum{-2.0f, 2.0f, 2.0f, -2.0f, 1.0f, 10.0f, true}, NiDX9Viewport());
+    spQuad->Update(0.0f);
+    EXPECT_TRUE(rkRenderer.RenderShape(spQuad.get(), spProperties.get(), spEffects.get()));
+    EXPECT_TRUE(rkRenderer.EndUsingRenderTargetGroup());
+    EXPECT_TRUE(rkRenderer.EndFrame());
+    EXPECT_TRUE(rkRenderer.DisplayFrame());
+    return ReadFrontBufferPixels(&rkRenderer, 64, 64);
+}
+
+// Pixels of the figure (neither the line's background nor blue) per band of 8 rows.
+std::vector<uint32_t> FigureRowBands(const std::vector<uint32_t>& kPixels)
+{
+    std::vector<uint32_t> kBands(8, 0);
+    for (uint32_t y = 0; y < 64; ++y)
+        for (uint32_t x = 0; x < 64; ++x)
+            kBands[y / 8] += !Near(kPixels[y * 64 + x], kLine1Background) && !Near(kPixels[y * 64 + x], 0x0000FF);
+    return kBands;
+}
+
+// The portrait shown on the screen stands the right way up: the head in the middle with the
+// line's background above it and the shoulders below, as the rendered texture holds it.
+TEST_F(CharPortraitGLTest, OnTheScreenThePortraitShowsTheHeadAboveTheBody)
+{
+    ASSERT_TRUE(WriteSampleFigures(m_kScope.Root()));
+    ReleaseCharModelCache();
+    std::unique_ptr<RenderToTexture> spRendered = RenderCharPortrait(1, 1, 0, 0, 0, 6);
+    ASSERT_NE(spRendered, nullptr);
+    NiTexture* pkPortrait = spRendered->GetTexture();
+    ASSERT_NE(pkPortrait, nullptr);
+    ASSERT_EQ(pkPortrait->GetWidth(), 64u);
+    const std::vector<uint32_t> kTexels = ReadRenderedTexels(*m_spRenderer, pkPortrait);
+    ASSERT_EQ(kTexels.size(), 64u * 64u);
+    NiRefPtr<NiTexture> spOpaque = MakeHalfMask(true);
+    const std::vector<uint32_t> kPixels = ShowThroughMask(*m_spRenderer, pkPortrait, spOpaque.get());
+    ASSERT_EQ(kPixels.size(), 64u * 64u);
+    const std::vector<uint32_t> kTexelBands = FigureRowBands(kTexels);
+    const std::vector<uint32_t> kScreenBands = FigureRowBands(kPixels);
+    ::testing::Message kProfile;
+    for (uint32_t i = 0; i < 8; ++i)
+        kProfile << kTexelBands[i] << "/" << kScreenBands[i] << " ";
+    SCOPED_TRACE(kProfile);
+    EXPECT_LT(kTexelBands[0] * 2, kTexelBands[7]) << "background above the head, the body below";
+    EXPECT_LT(kScreenBands[0] * 2, kScreenBands[7]) << "the same way up on the screen";
+    for (uint32_t i = 0; i < 8; ++i)
+        EXPECT_NEAR(double(kScreenBands[i]), double(kTexelBands[i]), 64.0) << "band " << i;
 }
 
 TEST_F(CharPortraitGLTest, ThroughItsMaskThePortraitFillsTheOpaqueHalfOnly)

@@ -151,6 +151,11 @@ bool GLDevice::BuildSwapChain(D3DPRESENT_PARAMETERS& kParameters)
     return bValid && m_uiFrontImage != 0;
 }
 
+bool GLDevice::DrawsTopDown() const
+{
+    return m_apkRenderTargets[0] != nullptr && AsGLSurface(m_apkRenderTargets[0])->IsTopDown();
+}
+
 bool GLDevice::BindDrawTargets()
 {
     if (!m_spContext->MakeCurrent())
@@ -179,6 +184,10 @@ bool GLDevice::BindDrawTargets()
         pkDepth->Attach(GL_DRAW_FRAMEBUFFER,
                         pkDepth->GetFormat().bStencil ? GL_DEPTH_STENCIL_ATTACHMENT : GL_DEPTH_ATTACHMENT);
     glDrawBuffers(iDrawBufferCount, auiDrawBuffers);
+    // A texture target is drawn upside down in GL terms so that its row 0 is the image's top row,
+    // as Direct3D lays it out and as texture reads expect; the flipped origin also reverses which
+    // winding faces the viewer, so culling keeps its sense.
+    glClipControl(DrawsTopDown() ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     return glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 
@@ -340,7 +349,9 @@ HRESULT GLDevice::ReadColor(GLSurface* pkSource, GLSurface* pkDest)
         glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
         return D3DERR_INVALIDCALL;
     }
-    // The top-left part both share: the source's top rows are GL's last ones.
+    // The top-left part both share: a back buffer's top rows are GL's last ones, a texture
+    // level's its first ones.
+    const bool bTopDown = pkSource && pkSource->IsTopDown();
     const UINT uiSourceWidth = pkSource ? pkSource->GetDescRef().Width : m_kParameters.BackBufferWidth;
     const UINT uiSourceHeight = pkSource ? pkSource->GetDescRef().Height : m_kParameters.BackBufferHeight;
     const UINT uiWidth = std::min(kDestDesc.Width, uiSourceWidth);
@@ -349,16 +360,16 @@ HRESULT GLDevice::ReadColor(GLSurface* pkSource, GLSurface* pkDest)
     const uint32_t uiRowBytes = GetGLFormatPitch(kDestFormat, uiWidth);
     std::vector<uint8_t> kRows(static_cast<size_t>(uiRowBytes) * uiHeight);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, static_cast<GLint>(uiSourceHeight - uiHeight), static_cast<GLsizei>(uiWidth),
+    glReadPixels(0, bTopDown ? 0 : static_cast<GLint>(uiSourceHeight - uiHeight), static_cast<GLsizei>(uiWidth),
                  static_cast<GLsizei>(uiHeight), kDestFormat.uiClientFormat, kDestFormat.uiClientType, kRows.data());
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    // GL rows run bottom up; Direct3D's top down. The rest of a larger surface is black.
+    // Direct3D's rows run top down. The rest of a larger surface is black.
     std::vector<uint8_t>& kBits = pkDest->GetBits();
     kBits.assign(static_cast<size_t>(uiPitch) * kDestDesc.Height, 0);
     for (uint32_t uiRow = 0; uiRow < uiHeight; ++uiRow)
         std::memcpy(&kBits[static_cast<size_t>(uiRow) * uiPitch],
-                    &kRows[static_cast<size_t>(uiHeight - 1 - uiRow) * uiRowBytes], uiRowBytes);
+                    &kRows[static_cast<size_t>(bTopDown ? uiRow : uiHeight - 1 - uiRow) * uiRowBytes], uiRowBytes);
     return glGetError() == GL_NO_ERROR ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
 }
 
@@ -448,14 +459,6 @@ HRESULT GLDevice::UpdateTexture(IDirect3DBaseTexture9* pSourceTexture, IDirect3D
 
 namespace
 {
-// Whether GL row 0 of the surface is its top row: texture levels filled by uploads are; targets
-// drawn by the device hold the image bottom up, as GL draws.
-bool GLIsTopDown(const GLSurface* pkSurface)
-{
-    return pkSurface->GetStorage() != GLSurface::Storage::Renderbuffer &&
-           (pkSurface->GetDescRef().Usage & D3DUSAGE_RENDERTARGET) == 0;
-}
-
 // A Direct3D rectangle (or the whole surface) checked against the surface and turned into GL's
 // rows: x0, y0, x1, y1 with y0 > y1 when the rows run the other way.
 bool GLBlitRect(const GLSurface* pkSurface, const RECT* pkRect, GLint aiOut[4])
@@ -471,7 +474,7 @@ bool GLBlitRect(const GLSurface* pkSurface, const RECT* pkRect, GLint aiOut[4])
     }
     aiOut[0] = kRect.left;
     aiOut[2] = kRect.right;
-    if (GLIsTopDown(pkSurface))
+    if (pkSurface->IsTopDown())
     {
         aiOut[1] = kRect.top;
         aiOut[3] = kRect.bottom;
@@ -650,8 +653,10 @@ HRESULT GLDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3D
     glClearDepth(static_cast<double>(fZ));
     glClearStencil(static_cast<GLint>(dwStencil));
 
-    // The viewport bounds every clear; the rectangles cut it further. GL counts rows bottom up.
+    // The viewport bounds every clear; the rectangles cut it further. GL counts a back buffer's
+    // rows bottom up, a texture target's top down.
     const int64_t iTargetHeight = m_apkRenderTargets[0]->GetDescRef().Height;
+    const bool bTopDown = DrawsTopDown();
     const int64_t iViewLeft = m_kViewport.X;
     const int64_t iViewTop = m_kViewport.Y;
     const int64_t iViewRight = iViewLeft + m_kViewport.Width;
@@ -669,7 +674,7 @@ HRESULT GLDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3D
         const int64_t iBottom = std::min<int64_t>(pkRects[i].y2, iViewBottom);
         if (iLeft >= iRight || iTop >= iBottom)
             continue;
-        glScissor(static_cast<GLint>(iLeft), static_cast<GLint>(iTargetHeight - iBottom),
+        glScissor(static_cast<GLint>(iLeft), static_cast<GLint>(bTopDown ? iTop : iTargetHeight - iBottom),
                   static_cast<GLsizei>(iRight - iLeft), static_cast<GLsizei>(iBottom - iTop));
         glClear(uiMask);
     }

@@ -151,8 +151,11 @@ private:
     bool CanHandOverBackBuffer() const;
     // The bound read framebuffer's colour into the window's back buffer, scaled to its size.
     void BlitToWindow(int32_t iWidth, int32_t iHeight, uint32_t uiWindowWidth, uint32_t uiWindowHeight);
-    // Attaches the bound targets to the drawing framebuffer; false when it is incomplete.
+    // Attaches the bound targets to the drawing framebuffer and sets the row order they are drawn
+    // in; false when it is incomplete.
     bool BindDrawTargets();
+    // Whether render target 0 is a texture level, drawn with GL row 0 at the image's top.
+    bool DrawsTopDown() const;
     // Reads a colour surface (or the front image when pkSource is null) into a memory surface,
     // rows top first: the top-left part both cover; the rest of the memory surface is zeroed.
     HRESULT ReadColor(GLSurface* pkSource, GLSurface* pkDest);
@@ -175,6 +178,7 @@ private:
         bool bValid = false;
         D3DVIEWPORT9 kViewport;
         int64_t iTargetHeight = 0;
+        bool bTopDown = false;
         bool bDepthTest = false;
         DWORD uiZFunc = 0;
         DWORD uiZWrite = 0;

@@ -100,6 +100,7 @@ bool GLDevice::PrepareDraw()
     kWanted.bValid = true;
     kWanted.kViewport = m_kViewport;
     kWanted.iTargetHeight = iTargetHeight;
+    kWanted.bTopDown = DrawsTopDown();
     kWanted.bDepthTest = bDepthTest;
     kWanted.uiZFunc = m_auiRenderStates[D3DRS_ZFUNC];
     kWanted.uiZWrite = m_auiRenderStates[D3DRS_ZWRITEENABLE];
@@ -110,10 +111,13 @@ bool GLDevice::PrepareDraw()
     const DrawStateCache& kHave = m_kDrawCache;
     const bool bAll = !kHave.bValid;
     if (bAll || std::memcmp(&kHave.kViewport, &kWanted.kViewport, sizeof(D3DVIEWPORT9)) != 0 ||
-        kHave.iTargetHeight != iTargetHeight)
+        kHave.iTargetHeight != iTargetHeight || kHave.bTopDown != kWanted.bTopDown)
     {
-        glViewport(static_cast<GLint>(m_kViewport.X),
-                   static_cast<GLint>(iTargetHeight - static_cast<int64_t>(m_kViewport.Y) - m_kViewport.Height),
+        // A back buffer's rows count bottom up in GL, a texture target's top down.
+        const int64_t iViewY = kWanted.bTopDown
+                                   ? static_cast<int64_t>(m_kViewport.Y)
+                                   : iTargetHeight - static_cast<int64_t>(m_kViewport.Y) - m_kViewport.Height;
+        glViewport(static_cast<GLint>(m_kViewport.X), static_cast<GLint>(iViewY),
                    static_cast<GLsizei>(m_kViewport.Width), static_cast<GLsizei>(m_kViewport.Height));
         glDepthRange(m_kViewport.MinZ, m_kViewport.MaxZ);
     }

@@ -51,6 +51,10 @@ public:
     bool Upload(const std::vector<uint8_t>& kBits);
     // Whether the surface can be attached to a framebuffer as a colour or depth buffer.
     bool IsAttachable() const;
+    // Whether GL row 0 holds Direct3D's top row. Texture levels do, whether filled by uploads or
+    // drawn into (the device draws into them with y flipped), so sampling them reads Direct3D's
+    // layout; renderbuffers (back buffers) hold the image bottom up, as GL draws.
+    bool IsTopDown() const { return m_eStorage != Storage::Renderbuffer; }
     // Texture levels: the GL texture, its target (2-D or a cube face) and the level.
     uint32_t GetTextureName() const { return m_uiTexture; }
     uint32_t GetTextureTarget() const { return m_uiTarget; }

@@ -768,7 +768,8 @@ bool CompileHlslUncached(const char* pcSource, size_t uiLength, const char* pcSo
             else if (u == 5 && n < 8)
                 strFrom = "gl_TexCoord[" + std::to_string(n) + "]";
             else if (u == 0xFE)
-                strFrom = "vec4(floor(gl_FragCoord.x), dx_pfix.x - 1.0 - floor(gl_FragCoord.y), 0.0, 0.0)";
+                // The row from the top, as the device's row order gives it (dx_pfix.x, y).
+                strFrom = "vec4(floor(gl_FragCoord.x), dx_pfix.x + dx_pfix.y * floor(gl_FragCoord.y), 0.0, 0.0)";
             else if (u == 0xFD)
                 strFrom = "vec4(gl_FrontFacing ? 1.0 : -1.0)";
             else if (u == 11)

@@ -1133,8 +1133,10 @@ std::string Translator::Compose()
                 s += "  vec4 dx_oC" + std::to_string(i) + " = vec4(0.0);\n";
         if (m_bDepth)
             s += "  vec4 dx_oDepth = vec4(gl_FragCoord.z);\n";
+        // The pixel's row from the top: dx_fix.x + dx_fix.y * GL's row (the device gives a back
+        // buffer height - 1 and -1, a texture target, stored top down, 0 and 1).
         if (m_bVPos)
-            s += "  vec4 dx_vpos = vec4(floor(gl_FragCoord.x), dx_fix.x - 1.0 - floor(gl_FragCoord.y), 0.0, 0.0);\n";
+            s += "  vec4 dx_vpos = vec4(floor(gl_FragCoord.x), dx_fix.x + dx_fix.y * floor(gl_FragCoord.y), 0.0, 0.0);\n";
         if (m_uiMajor >= 3)
         {
             for (uint32_t n = 0; n < 10; ++n)

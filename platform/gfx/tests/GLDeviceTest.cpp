@@ -1333,3 +1333,87 @@ TEST_F(GLDeviceTest, KeepsTheGammaRampItWasGiven)
     EXPECT_EQ(std::memcmp(kRead.blue, kRamp.blue, sizeof(kRamp.blue)), 0);
     m_kDevice->GetGammaRamp(0, nullptr); // nowhere to write: nothing happens
 }
+
+namespace
+{
+struct ScreenVertex
+{
+    float x, y, z, rhw;
+    uint32_t uiColour;
+    float u, v;
+};
+
+// Two clockwise (front-facing) screen triangles over [x0, x1) x [y0, y1).
+std::vector<ScreenVertex> ScreenQuad(float fX0, float fY0, float fX1, float fY1, uint32_t uiColour)
+{
+    const ScreenVertex kTopLeft{fX0, fY0, 0.5f, 1.0f, uiColour, 0.0f, 0.0f};
+    const ScreenVertex kTopRight{fX1, fY0, 0.5f, 1.0f, uiColour, 1.0f, 0.0f};
+    const ScreenVertex kBottomRight{fX1, fY1, 0.5f, 1.0f, uiColour, 1.0f, 1.0f};
+    const ScreenVertex kBottomLeft{fX0, fY1, 0.5f, 1.0f, uiColour, 0.0f, 1.0f};
+    return {kTopLeft, kTopRight, kBottomRight, kTopLeft, kBottomRight, kBottomLeft};
+}
+} // namespace
+
+// A texture drawn into shows its image the right way up when it is drawn on the screen: its
+// top rows (a cleared rectangle and a front-facing triangle drawn at the top) reach the top of
+// the back buffer, and the read-back of the texture agrees.
+TEST_F(GLDeviceTest, ATextureDrawnIntoShowsItsTopRowsAtTheTopWhenSampled)
+{
+    CreateDevice(64, 64);
+    constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+    D3DRef<IDirect3DTexture9> kTexture;
+    ASSERT_EQ(m_kDevice->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                       kTexture.Out(), nullptr),
+              D3D_OK);
+    D3DRef<IDirect3DSurface9> kLevel;
+    D3DRef<IDirect3DSurface9> kBack;
+    ASSERT_EQ(kTexture->GetSurfaceLevel(0, kLevel.Out()), D3D_OK);
+    ASSERT_EQ(m_kDevice->GetRenderTarget(0, kBack.Out()), D3D_OK);
+    ASSERT_EQ(m_kDevice->SetDepthStencilSurface(nullptr), D3D_OK);
+    ASSERT_EQ(m_kDevice->SetRenderTarget(0, kLevel.Get()), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    // Blue below, red in the top half; a green square at the top left, culled if its winding
+    // were taken the wrong way round.
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+    const D3DRECT kTopHalf{0, 0, 16, 8};
+    ASSERT_EQ(m_kDevice->Clear(1, &kTopHalf, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+    m_kDevice->SetFVF(kFvf);
+    const auto kGreen = MakeBuffer(m_kDevice.Get(), ScreenQuad(0, 0, 4, 4, 0xFF00FF00u), kFvf);
+    m_kDevice->SetStreamSource(0, kGreen.Get(), 0, sizeof(ScreenVertex));
+    ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+
+    // The texture over the whole back buffer, each texel a 4 x 4 block.
+    ASSERT_EQ(m_kDevice->SetRenderTarget(0, kBack.Get()), D3D_OK);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+    m_kDevice->SetTexture(0, kTexture.Get());
+    m_kDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+    m_kDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+    m_kDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+    m_kDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+    const auto kScreen = MakeBuffer(m_kDevice.Get(), ScreenQuad(0, 0, 64, 64, 0xFFFFFFFFu), kFvf);
+    m_kDevice->SetStreamSource(0, kScreen.Get(), 0, sizeof(ScreenVertex));
+    ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+    m_kDevice->SetTexture(0, nullptr);
+
+    const std::vector<uint32_t> kPixels = ReadPixels(false, 64, 64);
+    EXPECT_EQ(CountColour(kPixels, 64, 0x00FF00, 0, 0, 16, 16), Counts(256, 0));
+    EXPECT_EQ(CountColour(kPixels, 64, 0xFF0000, 0, 0, 64, 32), Counts(64 * 32 - 256, 0));
+    EXPECT_EQ(CountColour(kPixels, 64, 0x0000FF, 0, 32, 64, 64), Counts(64 * 32, 0));
+
+    // The texture read back: the same image at its own size.
+    D3DRef<IDirect3DSurface9> kCopy;
+    ASSERT_EQ(m_kDevice->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(), nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_kDevice->GetRenderTargetData(kLevel.Get(), kCopy.Get()), D3D_OK);
+    D3DLOCKED_RECT kLocked;
+    ASSERT_EQ(kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    std::vector<uint32_t> kTexels(16 * 16);
+    for (UINT y = 0; y < 16; ++y)
+        std::memcpy(&kTexels[y * 16], static_cast<uint8_t*>(kLocked.pBits) + static_cast<size_t>(y) * kLocked.Pitch, 64);
+    kCopy->UnlockRect();
+    EXPECT_EQ(CountColour(kTexels, 16, 0x00FF00, 0, 0, 4, 4), Counts(16, 0));
+    EXPECT_EQ(CountColour(kTexels, 16, 0xFF0000, 0, 0, 16, 8), Counts(16 * 8 - 16, 0));
+    EXPECT_EQ(CountColour(kTexels, 16, 0x0000FF, 0, 8, 16, 16), Counts(16 * 8, 0));
+}

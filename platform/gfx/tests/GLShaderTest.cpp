@@ -736,3 +736,45 @@ TEST_F(GLShaderTest, SamplerFiltersAndAddressModesReachBothDrawPaths)
     }
     m_kDevice->SetTexture(0, nullptr);
 }
+
+// The pixel position counts rows from the top on the back buffer and on a texture drawn into
+// alike: the row number written as red comes back in the same row of both.
+TEST_F(GLShaderTest, ThePixelPositionCountsRowsFromTheTopOnEveryTarget)
+{
+    const std::vector<uint32_t> kPixel = Assemble("ps_3_0\n"
+                                                  "def c0, 0.003921569, 0, 0, 1\n"
+                                                  "dcl vPos.xy\n"
+                                                  "mul r0, vPos.y, c0\n"
+                                                  "mov r0.w, c0.w\n"
+                                                  "mov oC0, r0\n");
+    ASSERT_EQ(m_kDevice->CreatePixelShader(kPixel.data(), static_cast<UINT>(kPixel.size() * 4), m_kPixel.Out()), D3D_OK)
+        << GetLastShaderCreationError();
+    m_kDevice->SetPixelShader(m_kPixel.Get());
+    ASSERT_EQ(DrawQuad(), D3D_OK);
+    const std::vector<uint32_t> kBack = ReadPixels();
+
+    D3DRef<IDirect3DTexture9> kTarget;
+    ASSERT_EQ(m_kDevice->CreateTexture(kSize, kSize, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                       kTarget.Out(), nullptr),
+              D3D_OK);
+    D3DRef<IDirect3DSurface9> kLevel, kCopy;
+    ASSERT_EQ(kTarget->GetSurfaceLevel(0, kLevel.Out()), D3D_OK);
+    ASSERT_EQ(m_kDevice->SetDepthStencilSurface(nullptr), D3D_OK);
+    ASSERT_EQ(m_kDevice->SetRenderTarget(0, kLevel.Get()), D3D_OK);
+    m_kDevice->SetRenderState(D3DRS_ZENABLE, D3DZB_FALSE);
+    ASSERT_EQ(DrawQuad(), D3D_OK);
+    ASSERT_EQ(m_kDevice->CreateOffscreenPlainSurface(kSize, kSize, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(),
+                                                     nullptr),
+              D3D_OK);
+    ASSERT_EQ(m_kDevice->GetRenderTargetData(kLevel.Get(), kCopy.Get()), D3D_OK);
+    D3DLOCKED_RECT kLocked;
+    ASSERT_EQ(kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
+    for (UINT y = 0; y < kSize; ++y)
+    {
+        uint32_t uiTexel = 0;
+        std::memcpy(&uiTexel, static_cast<uint8_t*>(kLocked.pBits) + y * kLocked.Pitch + 4, 4);
+        EXPECT_EQ((kBack[y * kSize + 1] >> 16) & 0xFF, y) << "back buffer row " << y;
+        EXPECT_EQ((uiTexel >> 16) & 0xFF, y) << "texture row " << y;
+    }
+    kCopy->UnlockRect();
+}
