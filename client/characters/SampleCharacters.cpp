@@ -879,13 +879,15 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     FixedRow kLongHair(480);
     kLongHair.U8(0, 1).Text(33, 32, "Long").U32(66, 3).U32(70, 3).U32(74, 3).U32(78, 3).U8(82, 1).Text(83, 32, "Hair01")
         .Text(115, 32, "-");
+    // Hair colours: the key, the name (16) and the hair's detail picture (46, "ResChar\HDetail\
+    // <name>.tga", written with the figures).
     FixedRow kHairColour(62);
-    kHairColour.U8(0, 0).Text(16, 30, "Black");
+    kHairColour.U8(0, 0).Text(16, 30, "Black").Text(46, 15, "Black");
     // Two more colours for the hair shop: one of grade 1, one of grade 4 (grade at byte 61).
     FixedRow kAuburn(62);
-    kAuburn.U8(0, 1).Text(16, 30, "Auburn").U8(61, 1);
+    kAuburn.U8(0, 1).Text(16, 30, "Auburn").Text(46, 15, "Auburn").U8(61, 1);
     FixedRow kSilver(62);
-    kSilver.U8(0, 2).Text(16, 30, "Silver").U8(61, 4);
+    kSilver.U8(0, 2).Text(16, 30, "Silver").Text(46, 15, "Silver").U8(61, 4);
     FixedRow kFace(50);
     kFace.Text(1, 32, "Plain");
     // Upgrade effects of key 1: level 3 shows effect 5.

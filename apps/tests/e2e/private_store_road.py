@@ -85,7 +85,7 @@ def stores_opened(bed, zone="zone#1"):
 
 def _player_figures(bed):
     shot = bed.x.grab()
-    return [f for f in world._figures(shot, world.PLAYER_HAIR_COLOUR, match=world._near_lit)
+    return [f for f in world._player_figures(shot)
             if abs(f[1][0] - 512) > 40 and f[1][1] < 480]
 
 
@@ -96,7 +96,8 @@ def walk_near_a_store(bed, zone="zone#1"):
     bed.wait(lambda: figures.extend(_player_figures(bed)) or bool(figures), "a sample player drawn in the world")
     _, (fx, fy) = figures[0]
     legs_before = world._legs(bed, zone)
-    # The own figure's feet stand near (514, 395); the player's some 30 pixels below its hair.
+    # The own figure's feet stand near (514, 395); the player's some 30 pixels or more below its
+    # tunic's middle.
     target = ((514 + fx) // 2, (395 + fy + 30) // 2)
     bed.click(*target)
     bed.wait(lambda: len(world._legs(bed, zone)) > len(legs_before), "the walk towards the player")

@@ -50,7 +50,7 @@ def ask_player_to_trade(bed, zone="zone#1"):
 
     def player():
         shot = bed.x.grab()
-        found = [f for f in world._figures(shot, world.PLAYER_HAIR_COLOUR, match=world._near_lit)
+        found = [f for f in world._player_figures(shot)
                  if abs(f[1][0] - 512) > 40 and f[1][0] < 800 and f[1][1] < 480]
         figures[:] = found
         return bool(found)

@@ -1037,11 +1037,18 @@ def zone_closes(bed, zone="zoneb#1"):
     bed.step("disconnect-box")
 
 
-# The sample players' hair as the game draws it (the colour the hair part's faces looking up keep,
-# figures/SampleFigures.h) and their handles (the sample zone's view set: Brenna east of the
-# own character, Corwin west).
-PLAYER_HAIR_COLOUR = (255, 0, 255)
+# The sample players' tunics as the game draws them (the colours of their class lines' tunics,
+# figures/SampleFigures.h: Brenna a Fighter in red, Corwin a Cleric in blue; their hair is the
+# sample black, as dark as the world's shadows) and their handles (the sample zone's view set:
+# Brenna east of the own character, Corwin west). The own character, a Fighter too, stands in the
+# screen's middle: the searches leave that column out.
+PLAYER_TUNIC_COLOURS = ((176, 40, 32), (80, 112, 176))
 PLAYER_HANDLES = (0x3001, 0x3002)
+
+
+def _player_figures(shot):
+    """The figures in the sample players' tunic colours, largest first, as _figures gives them."""
+    return sorted((f for rgb in PLAYER_TUNIC_COLOURS for f in _figures(shot, rgb, match=_near_lit)), reverse=True)
 # The popup menus' frame picture of the sample data set (SampleHudScenes.h): its panel colour.
 MENU_PANEL_COLOUR = (40, 36, 60)
 
@@ -1139,7 +1146,7 @@ def player_menu(bed, zone="zone#1"):
     def players():
         # Away from the own character in the middle, with room for the menu right of and below it.
         shot = bed.x.grab()
-        found = [f for f in _figures(shot, PLAYER_HAIR_COLOUR, match=_near_lit)
+        found = [f for f in _player_figures(shot)
                  if abs(f[1][0] - 512) > 40 and f[1][0] < 800 and f[1][1] < 480]
         figures.extend(found)
         return bool(found)
@@ -1247,8 +1254,8 @@ DROP_RECT = (0, 140, 1024, 400)
 
 
 def _is_drop(pixel):
-    """A violet pixel: blue well above red, red above green (not the players' magenta hair, not
-    the sky, not the grass)."""
+    """A violet pixel: blue well above red, red above green (not a player's blue tunic, not the
+    sky, not the grass)."""
     r, g, b = pixel[:3]
     return b >= 150 and g <= 100 and r <= b - 60 and r >= g + 20
 
@@ -1312,8 +1319,8 @@ def _is_skin_slate(pixel):
 
 
 def _is_bush(pixel):
-    """A pink pixel: red well above blue, blue above green (not the players' magenta hair, their
-    red bodies, the orange robe or the violet item)."""
+    """A pink pixel: red well above blue, blue above green (not the players' red bodies, the
+    orange robe or the violet item)."""
     r, g, b = pixel[:3]
     return r >= 100 and r >= g + 50 and b >= g + 12 and r >= b + 35
 

@@ -31,6 +31,7 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/core/texture/PixelFormatDesc.h"
+#include "engine/render/images/TgaImageWriter.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
@@ -818,6 +819,11 @@ NiRefPtr<NiNode> HairPart(bool bMale)
     spRoot->SetName("HairRoot");
     NiRefPtr<NiTriShape> spShape = ToShape(kHair, "HairGeom");
     Dress(spShape.get(), Pattern::Plain);
+    // A white base map: the hair colour's detail picture is laid over it as the detail map, so the
+    // hair needs a texturing property to carry that map.
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(PatternTexture(Pattern::Plain).get());
+    spShape->AttachProperty(spTexturing.get());
     spRoot->AttachChild(spShape.get());
     return spRoot;
 }
@@ -1177,9 +1183,15 @@ bool WriteSampleFigures(const std::string& kProgramFolder)
     using namespace sample_figures_impl;
     const std::string kRoot = os::WithTrailingSeparator(kProgramFolder);
     const std::string kResChar = kRoot + "ResChar\\";
-    if (!os::CreateDirectories(kResChar.c_str()))
+    const std::string kHairDetail = kResChar + "HDetail\\";
+    if (!os::CreateDirectories(kResChar.c_str()) || !os::CreateDirectories(kHairDetail.c_str()))
         return false;
     bool bOk = true;
+    for (const HairDetail& kDetail : kHairDetails)
+    {
+        const std::vector<uint32_t> kPixels(8 * 8, 0xFF000000u | kDetail.uiRgb);
+        bOk = bOk && WriteTga32((kHairDetail + kDetail.pcName + ".tga").c_str(), 8, 8, kPixels);
+    }
     for (const FigureLine& kLine : kFigureLines)
         for (bool bMale : {true, false})
             bOk = bOk && WriteHuman(kResChar, kLine, bMale);

@@ -20,8 +20,17 @@ namespace sample_figures
 // Heights in model units.
 constexpr float kHumanHeight = 46.0f;
 constexpr float kMosslingHeight = 15.0f;
-// The colours the figures keep on faces looking straight up (0xRRGGBB).
-constexpr uint32_t kHairColour = 0xFF00FF;
+// The colours the figures keep on faces looking straight up (0xRRGGBB). The hair is a neutral
+// grey: the hair colour's detail picture ("ResChar\HDetail\<name>.tga", doubled in the blend)
+// gives it its colour.
+constexpr uint32_t kHairColour = 0x808080;
+// The hair colours' detail pictures (HairColorInfo rows 0, 1 and 2 name them): a flat colour each.
+struct HairDetail
+{
+    const char* pcName;
+    uint32_t uiRgb;
+};
+constexpr HairDetail kHairDetails[] = {{"Black", 0x30281F}, {"Auburn", 0x964828}, {"Silver", 0xC8C8D0}};
 constexpr uint32_t kMosslingColour = 0x20A020;
 constexpr uint32_t kHoundColour = 0xB0401C;
 // The class lines (their folder names) with the colour of each one's tunic.

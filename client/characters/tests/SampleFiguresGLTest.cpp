@@ -42,7 +42,9 @@ void DrawSubtree(NiDX9Renderer& kRenderer, NiAVObject* pkObject)
         return;
     if (IsKindOf(&NiTriShape::ms_kTypeRecord, pkObject))
     {
-        kRenderer.RenderShape(static_cast<NiTriShape*>(pkObject), nullptr, nullptr);
+        // With the shape's own properties (its texturing: base and detail maps), as the scene draws it.
+        NiTriShape* pkShape = static_cast<NiTriShape*>(pkObject);
+        kRenderer.RenderShape(pkShape, pkShape->GetPropertyState(), pkShape->GetEffectState());
         return;
     }
     if (IsKindOf(&NiNode::ms_kTypeRecord, pkObject))
@@ -280,5 +282,41 @@ TEST_F(SampleFiguresGLTest, AMonstersHeadHeightIsTheTopOfItsHeadWhereItsNamePlat
         EXPECT_GE(iHead, kSeen.iTop - 2) << "head height " << kModel.GetHeadHeight();
         EXPECT_LE(iHead - kSeen.iTop, kSeen.Height() / 3) << "head height " << kModel.GetHeadHeight();
     }
+}
+
+// The hair takes the colour of its hair colour row: the row's detail picture, laid over the grey
+// hair and doubled, gives back the picture's own colour under the face's shading. A colour
+// position without a row leaves the hair grey (no detail map).
+TEST_F(SampleFiguresGLTest, TheHairTakesTheColourOfItsHairColourRow)
+{
+    const auto Channel = [](uint32_t uiRgb, int iShift) { return int((uiRgb >> iShift) & 0xFF); };
+    // The pixel of the hair's cap at the top of the figure, drawn with the colour position.
+    const auto HairPixel = [&](uint8_t ucPosition) -> uint32_t {
+        std::unique_ptr<Char> spChar = Player(1, 1, 0.5f);
+        if (!spChar)
+            return 0;
+        spChar->GetModel().SetHairColor(ucPosition);
+        const Coverage kSeen(Draw(spChar->GetRoot()));
+        if (kSeen.kPixels.size() != size_t(kSize * kSize) || kSeen.iTop >= kSize)
+            return 0;
+        return kSeen.kPixels[size_t(kSeen.iTop + 1) * kSize + kSize / 2] & 0xFFFFFF;
+    };
+    const uint32_t uiGrey = HairPixel(200);
+    ASSERT_NE(uiGrey, 0u);
+    EXPECT_EQ(Channel(uiGrey, 16), Channel(uiGrey, 8));
+    EXPECT_EQ(Channel(uiGrey, 8), Channel(uiGrey, 0));
+    // The face's shading: the grey drawn against the hair's own grey.
+    const float fShade = float(Channel(uiGrey, 0)) / float(Channel(kHairColour, 0));
+    std::set<uint32_t> kSeenColours{uiGrey};
+    for (uint8_t ucRow = 0; ucRow < std::size(kHairDetails); ++ucRow)
+    {
+        SCOPED_TRACE(kHairDetails[ucRow].pcName);
+        const uint32_t uiHair = HairPixel(ucRow);
+        for (int iShift : {16, 8, 0})
+            EXPECT_NEAR(Channel(uiHair, iShift), fShade * float(Channel(kHairDetails[ucRow].uiRgb, iShift)), 6.0f)
+                << std::hex << "hair 0x" << uiHair << ", grey 0x" << uiGrey;
+        kSeenColours.insert(uiHair);
+    }
+    EXPECT_EQ(kSeenColours.size(), std::size(kHairDetails) + 1);
 }
 }  // namespace samplefiguresgl
