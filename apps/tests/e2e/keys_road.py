@@ -8,14 +8,16 @@ check fails the road, so a key added to the sample key map is pressed and looked
 
 A check sees what the entry's name says: its window opens (the window's place on the screen
 changes, and the same key closes it again), its request reaches the zone (the sample server's
-log), or its action plays (the own figure changes its pose). Last, the key settings window is opened
-from the system menu and its rows are read by the widths of their names: each row's name is drawn
-as wide as the name of its command.
+log), or its action plays (the own figure changes its pose). A key whose command has nothing to do
+in the sample world sends nothing (checked against Tab's target request sent after it), and says
+so where the game says so. Last, the key settings window is opened from the system menu and its
+rows are compared by the widths of their names and keys: rows of long texts draw wider than rows of
+short ones.
 """
 import os
 import re
 
-from marova_bed import BedFailure, near
+from marova_bed import BedFailure
 import world_road as world
 import leave_road as leave
 
@@ -189,6 +191,15 @@ def _window(name):
     return lambda bed, entry, modifier, code: toggle_window(bed, entry, modifier, code, name)
 
 
+def guild_page(bed, entry, modifier, code):
+    """Z opens the community window on its guild tab, which asks the world for the guild page
+    (29/190)."""
+    pattern = r"world#1 <- 29/190 guild page opened$"
+    asked = bed.server_count(pattern)
+    toggle_window(bed, entry, modifier, code, "Guild")
+    bed.wait(lambda: bed.server_count(pattern) > asked, "the guild page asked of the world (29/190)")
+
+
 # The private store's question ("Open which store?", 300 x 140 in the screen's middle) and its
 # Cancel button.
 STORE_CANCEL = (611, 424)
@@ -281,7 +292,7 @@ CHECKS = {
     8: ("Actions", _window("Actions")),
     9: ("Chat", _window("Chat")),
     15: ("Item mall", _window("Item mall")),
-    16: ("Guild", _window("Guild")),
+    16: ("Guild", guild_page),
     24: ("Move forward", walk),
     25: ("Move backward", walk),
     26: ("Move right", walk),
@@ -382,12 +393,8 @@ def key_settings_rows(bed, entries):
     bed.wait(lambda: _changed(before, bed.x.grab(SETTINGS_RECT), SETTINGS_RECT) < 0.2, "the key settings closed")
 
 
-ENTRIES = {}
-
-
 def keys_steps(bed):
     entries = sample_key_map(bed)
-    ENTRIES.update(entries)
     unchecked = sorted(set(entries) - set(CHECKS))
     if unchecked:
         raise BedFailure("the sample key map binds entries the road does not check: %s"
