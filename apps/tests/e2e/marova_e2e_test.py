@@ -43,6 +43,7 @@ import wedding_road as wedding
 import house_menus_road as house_menus
 import house_furniture_road as house_furniture
 import windows_road as windows
+import keys_road as keys
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -421,6 +422,17 @@ def road_windows(bed):
     windows.windows_steps(bed)
 
 
+def road_keys(bed):
+    """Into the game and the zone's view, then every key of the sample key map pressed once (with
+    its modifier): each does what the key settings window names for it (keys_road.py), and the
+    window's rows name each key's command."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    keys.keys_steps(bed)
+
+
 def to_character_selection(bed):
     """The sample account's login, world choice and world-manager login, up to the selection."""
     road_login_accepted(bed)
@@ -458,6 +470,7 @@ ROADS = {
     "gm": (road_gm, "drop,accept", ()),
     "house": (road_house, "drop,accept", (house.NODE_CUE,)),
     "windows": (road_windows, "drop,accept", ()),
+    "keys": (road_keys, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

@@ -126,6 +126,8 @@ const SampleText kScreenTexts[] = {
     {0x43706657u, "invite"}, {0xE7271D0Au, "leave"}, {0x31301252u, "kick"}, {0x8373A89Cu, "leader"},
     {0xEF05252Bu, "All"}, {0xF54E1743u, "Whisper"}, {0xF605CB45u, "Party"}, {0xEEFCDF27u, "Guild"},
     {0x86A3E3E4u, "Academy"},
+    // The name plate of a character sitting in its camp (the mini-house shown beside it).
+    {0x93B1FCE9u, "%s's house"},
     {0x3D421B33u, "Say"}, {0xA1DFB4C7u, "Whisper"}, {0xEE4B1720u, "Shout"}, {0x374D0E99u, "Party"},
     {0x2F44227Bu, "Guild"}, {0xEE03CF47u, "Reply"}, {0xF650262Au, "Academy"},
     {0x4965747Du, "name"}, {0x95876FE6u, "message"}, {0x9D8CC0C7u, "name"},
