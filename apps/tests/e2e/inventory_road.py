@@ -99,8 +99,9 @@ def open_inventory_by_key(bed):
 
 
 def _tooltip_of(shot, index):
-    """The item tooltip next to bag cell index: (its top, the white letter pixels of its first
-    line, the white letter pixels of the lines below); None while its rims do not show."""
+    """The item tooltip next to bag cell index: (its top, the letter pixels of its first line in
+    any light colour (a name takes its item kind's colour), the white letter pixels of the lines
+    below); None while its rims do not show."""
     x, y = cell_corner(index)
     right, bottom = x - 2, y - 2
     if not (near(shot.pixel(right, bottom - 20), TIP_RIM, 12) and near(shot.pixel(right - 30, bottom), TIP_RIM, 12)
@@ -114,7 +115,7 @@ def _tooltip_of(shot, index):
     left = right - 40
     while left > 0 and near(shot.pixel(left, top), TIP_RIM, 12):
         left -= 1
-    white = sum(1 for yy in range(top + 4, top + 22) for xx in range(left + 4, right - 2) if min(shot.pixel(xx, yy)) > 180)
+    white = sum(1 for yy in range(top + 4, top + 22) for xx in range(left + 4, right - 2) if max(shot.pixel(xx, yy)) > 180)
     below = sum(1 for yy in range(top + 22, bottom - 1) for xx in range(left + 4, right - 2)
                 if min(shot.pixel(xx, yy)) > 180)
     return top, white, below
@@ -122,15 +123,15 @@ def _tooltip_of(shot, index):
 
 def item_tooltip_on_hover(bed):
     """The pointer held over Red Tonic's cell shows the item tooltip next to it: the rim and panel
-    above the cell towards the screen's middle, the item's name in white on the first line and the
-    classes that may use it (every class of the sample, in white: none is refused) below."""
+    above the cell towards the screen's middle, the item's name on the first line (in the green of a
+    consumable) and its white lines below."""
     if _tooltip_of(bed.x.grab(), TONIC_CELL) is not None:
         raise BedFailure("an item tooltip shows next to Red Tonic's cell before the pointer is over it")
     bed.x.move(*cell_centre(TONIC_CELL))
     seen = [None]
     bed.wait(lambda: seen.__setitem__(0, _tooltip_of(bed.x.grab(), TONIC_CELL)) or
              (seen[0] is not None and seen[0][1] >= 20 and seen[0][2] >= 20),
-             "the item tooltip with Red Tonic's name and its classes line next to its cell")
+             "the item tooltip with Red Tonic's name and its lines next to its cell")
     bed.step("item-tooltip")
 
 

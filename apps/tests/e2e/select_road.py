@@ -48,7 +48,7 @@ HAIR_FORWARD = (100 + 140 - 14 - 8, _row_y(3) + 12)
 # The longest caption, "Hair colour", over its whole width.
 HAIR_COLOUR_CAPTION_RECT = (40, _row_y(4) + 4, 72, 18)
 # The info window's face picture (its "Face_Mask", 86, 10, 128 x 128 inside it): the customised
-# figure seen by its face camera, its magenta hair at the top and its blue coat at the bottom.
+# figure seen by its face camera, its black hair at the top and its blue coat at the bottom.
 FACE_PICTURE_RECT = (86, INFO_Y + 10, 128, 128)
 # The name box's field (the row "Name" 2 pixels wider on each side, 32 high): its light rim and its
 # dark inside, drawn before anything is typed.
@@ -187,21 +187,22 @@ def _count(shot, rect, test):
 
 
 def face_picture_upright(bed):
-    """The face picture in the info window's corner stands the right way up: the hair in its upper
-    half and none in its lower one, the coat along its bottom and none along its top."""
+    """The face picture in the info window's corner stands the right way up: the dark hair fills its
+    top quarter and little of its bottom one, the coat lies along its bottom and not along its top."""
     shot = bed.x.grab()
     x0, y0, w, h = FACE_PICTURE_RECT
+    quarter = h // 4
     def hair(p):
-        return p[0] > 170 and p[2] > 170 and p[1] < 110
+        return max(p) < 40
     def coat(p):
         return p[2] > 110 and p[2] > p[0] + 50 and p[2] > p[1] + 30
-    hair_top = _count(shot, (x0, y0, w, h // 2), hair)
-    hair_bottom = _count(shot, (x0, y0 + h // 2, w, h // 2), hair)
-    coat_top = _count(shot, (x0, y0, w, h // 4), coat)
-    coat_bottom = _count(shot, (x0, y0 + h - h // 4, w, h // 4), coat)
-    if hair_top < 200 or hair_bottom > 20 or coat_bottom < 200 or coat_top > 20:
-        raise BedFailure("the face picture is not upright (hair %d above, %d below; coat %d at the top, %d at "
-                         "the bottom)" % (hair_top, hair_bottom, coat_top, coat_bottom))
+    hair_top = _count(shot, (x0, y0, w, quarter), hair)
+    hair_bottom = _count(shot, (x0, y0 + h - quarter, w, quarter), hair)
+    coat_top = _count(shot, (x0, y0, w, quarter), coat)
+    coat_bottom = _count(shot, (x0, y0 + h - quarter, w, quarter), coat)
+    if hair_top < 1000 or hair_top < 4 * hair_bottom or coat_bottom < 200 or coat_top > 20:
+        raise BedFailure("the face picture is not upright (hair %d in the top quarter, %d in the bottom one; "
+                         "coat %d at the top, %d at the bottom)" % (hair_top, hair_bottom, coat_top, coat_bottom))
 
 
 def hair_arrow_steps_the_style(bed):

@@ -253,10 +253,10 @@ TEST_F(GameActionTest, ServerListAndLoginExitsFileTheFriendWindowsOption)
     // The friend window refuses requests; the option block lost the byte since: the exits to the
     // server list and to the login write it back before the option record is filed, the exit to
     // the character selection does not.
-    FriendWin kFriends;
-    kFriends.ToggleAcceptRequests();
-    ASSERT_EQ(kFriends.GetAcceptFriendRequests(), 0);
-    m_kGame.GetWindows().m_pkFriendWin = &kFriends;
+    NiRefPtr<FriendWin> spFriends(new FriendWin());
+    spFriends->ToggleAcceptRequests();
+    ASSERT_EQ(spFriends->GetAcceptFriendRequests(), 0);
+    m_kGame.GetWindows().m_pkFriendWin = spFriends.get();
     Answer(GOp::kOpenExitWindow, true);
     for (const auto& [iMessage, ucFiled] : {std::pair{23, 1}, std::pair{22, 0}, std::pair{24, 0}})
     {
