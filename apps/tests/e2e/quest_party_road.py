@@ -169,7 +169,9 @@ def _talk_to_sage(bed, what):
     for _ in range(6):
         place = _sage_name_at(bed.x.grab())
         if place is None:
-            bed.wait(lambda: _sage_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
+            # The run towards him may have taken the camera round (a tree or the rock between):
+            # turned until his name shows again.
+            _turn_until(bed, lambda: _sage_name_at(bed.x.grab()) is not None, "Old Sage's name")
             place = _sage_name_at(bed.x.grab())
         bed.click(place[0], place[1] + inventory.NPC_FIGURE_BELOW_NAME)
         try:
