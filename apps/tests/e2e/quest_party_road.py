@@ -132,8 +132,9 @@ CUTTING_WINDOWS = ((0, 218, 170, 285), (0, 0, 258, 90), (425, 0, 660, 82), (865,
 
 def _sage_name_at(shot, rect=inventory.SAGE_SEARCH_RECT):
     """The middle of the Old Sage's orange name: the orange pixels (a far name is blended a little
-    with what lies behind it) in groups told apart by gaps of more than 40 pixels; a group wider
-    than 80 pixels is Hilde the Trader's longer name. None when no such group of ten shows."""
+    with what lies behind it) in groups told apart by gaps of more than 40 pixels. His name measures
+    about 46 pixels; a group wider than 60 is Hilde the Trader's longer name (about 76 measured, its
+    first and last letters' edges blended). None when no such group of ten shows."""
     x0, y0, w, h = rect
     points = sorted((x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
                     if near(shot.pixel(x, y), inventory.NPC_NAME, 8))
@@ -143,13 +144,16 @@ def _sage_name_at(shot, rect=inventory.SAGE_SEARCH_RECT):
             groups[-1].append(p)
         else:
             groups.append([p])
-    # A name cut by a window's edge or the screen's may be the end of Hilde's: not taken.
+    # A name cut by a window's edge or the screen's may be the end of Hilde's or of the bush's: not
+    # taken (a name whose first letters lie under a window shows its rest from up to about 12
+    # pixels right of the window's edge).
     def cut(g):
         y = sorted(p[1] for p in g)[len(g) // 2]
         ends = (g[0][0], g[-1][0])
         return any(abs(x - edge) <= 6 and top - 6 <= y <= bottom + 6
-                   for left, top, right, bottom in CUTTING_WINDOWS for edge in (left, right) for x in ends)
-    groups = [g for g in groups if len(g) >= 10 and g[-1][0] - g[0][0] <= 80 and not cut(g)]
+                   for left, top, right, bottom in CUTTING_WINDOWS for edge in (left, right) for x in ends) or \
+            any(0 <= ends[0] - right <= 14 and top - 6 <= y <= bottom + 6 for left, top, right, bottom in CUTTING_WINDOWS)
+    groups = [g for g in groups if len(g) >= 10 and g[-1][0] - g[0][0] <= 60 and not cut(g)]
     if not groups:
         return None
     group = max(groups, key=len)
