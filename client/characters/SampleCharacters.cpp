@@ -879,8 +879,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     FixedRow kLongHair(480);
     kLongHair.U8(0, 1).Text(33, 32, "Long").U32(66, 3).U32(70, 3).U32(74, 3).U32(78, 3).U8(82, 1).Text(83, 32, "Hair01")
         .Text(115, 32, "-");
-    // Hair colours: the key, the name (16) and the hair's detail picture (46, "ResChar\HDetail\
-    // <name>.tga", written with the figures).
+    // Hair colours: the key, the name (16) and the hair's detail picture (46, the picture
+    // "ResChar\HDetail\<name>.tga" written with the figures).
     FixedRow kHairColour(62);
     kHairColour.U8(0, 0).Text(16, 30, "Black").Text(46, 15, "Black");
     // Two more colours for the hair shop: one of grade 1, one of grade 4 (grade at byte 61).

@@ -75,9 +75,12 @@ bool PassesFilter(const char* pcText)
 
 void CopyHouseText(char* pcDest, size_t uiDestBytes, const char* pcText)
 {
+    if (uiDestBytes == 0)
+        return;
     std::memset(pcDest, 0, uiDestBytes);
+    // At most the field less its terminator, copied by length (the field stays terminated).
     if (pcText != nullptr)
-        std::strncpy(pcDest, pcText, uiDestBytes - 1);
+        std::memcpy(pcDest, pcText, strnlen(pcText, uiDestBytes - 1));
 }
 
 bool IsDiceGameJoined(GameFrameWork* pkState)
