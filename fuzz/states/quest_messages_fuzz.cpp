@@ -14,6 +14,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ZoneQuest.h"
+#include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/ZoneStorage.h"
 
 #include <algorithm>
@@ -54,7 +55,8 @@ void CheckBook(const GameQuestBook& kBook)
 void FuzzZone(const uint8_t* pucData, size_t uiSize)
 {
     ZoneQuest kQuest;
-    ZoneStorage kBag;
+    ZoneInventory kInventory;
+    ZoneStorage kBag(kInventory);
     double dNow = 1.0;
     size_t uiAt = 0;
     while (uiAt + 3 <= uiSize)
