@@ -57,6 +57,7 @@
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/os/File.h"
+#include "platform/os/OsServices.h"
 
 #include <benchmark/benchmark.h>
 
@@ -70,6 +71,7 @@
 #include <vector>
 
 #include <time.h>
+#include <sys/resource.h>
 
 namespace
 {
@@ -499,6 +501,16 @@ GameFrame& GetGameFrame()
 // Every part's time and the frames' time over all repetitions, for the summary's shares.
 double g_adParts[kPartCount] = {};
 double g_fFrames = 0.0;
+// Page faults inside the game frames, and the frames counted.
+long g_lFaults = 0;
+long g_lFrameCount = 0;
+
+// The process's minor page faults so far: memory the system hands the program (again).
+long MinorFaults()
+{
+    rusage kUsage{};
+    return getrusage(RUSAGE_SELF, &kUsage) == 0 ? kUsage.ru_minflt : 0;
+}
 
 // The frame and the empty frame, interleaved; the reported time is the game frame's.
 void BM_GameFrame(benchmark::State& kState)
@@ -511,11 +523,14 @@ void BM_GameFrame(benchmark::State& kState)
     }
     double adParts[kPartCount] = {};
     double fFrame = 0.0, fEmpty = 0.0;
+    long lFaults = 0;
     for (auto _ : kState)
     {
+        const long lFaultsBefore = MinorFaults();
         const auto t0 = Clock::now();
         rkFrame.Frame(adParts);
         const auto t1 = Clock::now();
+        lFaults += MinorFaults() - lFaultsBefore;
         rkFrame.EmptyFrame();
         const auto t2 = Clock::now();
         fFrame += Seconds(t0, t1);
@@ -532,12 +547,18 @@ void BM_GameFrame(benchmark::State& kState)
     kState.counters["baseline_ms"] = fIterations > 0 ? fEmpty * 1e3 / fIterations : 0.0;
     kState.counters["ratio"] = fEmpty > 0.0 ? fFrame / fEmpty : 0.0;
     kState.counters["resident_MB"] = StatusMegabytes("VmRSS");
+    kState.counters["faults_per_frame"] = fIterations > 0 ? double(lFaults) / fIterations : 0.0;
+    g_lFaults += lFaults;
+    g_lFrameCount += kState.iterations();
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(120)->Repetitions(5);
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // As the game program does at its start (MAROVA_BENCH_OWN_ALLOCATOR set leaves the C
+    // library's own moving thresholds, to compare the page faults of a frame).
+    const bool bKept = std::getenv("MAROVA_BENCH_OWN_ALLOCATOR") == nullptr && os::KeepFreedMemoryForReuse();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;
@@ -561,6 +582,9 @@ int main(int argc, char** argv)
     for (int p = 0; p < kPartCount; ++p)
         std::printf(" %s %.1f%%", kPartNames[p], g_fFrames > 0.0 ? 100.0 * g_adParts[p] / g_fFrames : 0.0);
     std::printf("\nresident memory %.1f MB (peak %.1f MB)\n", StatusMegabytes("VmRSS"), StatusMegabytes("VmHWM"));
+    std::printf("page faults per game frame %.1f (freed memory %s)\n",
+                g_lFrameCount > 0 ? double(g_lFaults) / double(g_lFrameCount) : 0.0,
+                bKept ? "kept for reuse, as in the game" : "under the C library's own thresholds");
     // MAROVA_BENCH_SCREENSHOT set: one more game frame, saved as the game's screenshot, to see what was drawn.
     if (std::getenv("MAROVA_BENCH_SCREENSHOT") != nullptr)
     {

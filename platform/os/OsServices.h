@@ -89,4 +89,10 @@ std::string GetUserDataDir();
 std::string GetUserPicturesDir();
 // Replaces the pictures folder (a host path; tests); an empty text restores the real one.
 void SetUserPicturesDirOverride(const std::string& kHostPath);
+
+// Keeps memory the program frees for its own reuse: the renderer allocates and frees several
+// megabytes every frame, which the C library would otherwise hand back to the system and fault in
+// again on the next frame. Called once at start-up; false when the allocator took no setting (a
+// sanitizer's allocator has its own policy).
+bool KeepFreedMemoryForReuse();
 }

@@ -74,6 +74,8 @@ void AppMainLoop(NiApplication& kApp)
 
 int AppWinMain(int iArgCount, const char* const* ppcArgs)
 {
+    // Before anything allocates: the frame's freed memory stays for the next frame.
+    os::KeepFreedMemoryForReuse();
     const uint32_t uiInitialCount = NiRefObject::GetLiveObjectCount();
     // The engine libraries whose start-up registers their scene classes are kept in the program.
     NiAnimationLibraryLink();
