@@ -19,6 +19,7 @@
 #include "tools/sampleserver/ZoneGathering.h"
 #include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneStorage.h"
+#include "tools/sampleserver/academy/AcademyCompensation.h"
 #include "tools/sampleserver/guild/ZoneTournamentStorage.h"
 #include "tools/sampleserver/guild/ZoneGuildNpc.h"
 #include "tools/sampleserver/guild/ZoneGuildTendency.h"
@@ -112,6 +113,8 @@ private:
     // The sample tournament match's stage (ZoneTournament.cpp: 0 none, 1 invited, 2 dice, 3 result).
     int m_iTournamentStage = 0;
     bool m_bDropPickedUp = false;
+    // The academy storage's money, changed by the storage's money requests.
+    int64_t m_iAcademyMoney = kSampleAcademyMoney;
     // The own HP and its serial as last sent (9/14); the login's record starts it full.
     uint32_t m_uiOwnHp = kSampleMaxHp;
     uint16_t m_usOwnHpSerial = 0;

@@ -10,6 +10,13 @@ tonic's icon in the level 20 slot and asks the zone for the academy storage (38/
 the tonic, counted 5} on the zone session, answered 38/62 with the stored box). Its give button asks in a two-button box whose first
 button sends 38/69 (no body) to the world; the answer 38/70 (6552) empties the slots.
 
+Then the academy storage: the item compensation window's close button and the academy menu's "Back"
+bring the guild NPC menu back in its place; its academy storage button asks the zone for the
+storage (38/109, answered 38/110) and the storage window opens with its yellow title. The player,
+the sample guild's master in a guild that is on, pays in (the Pay button, the money dialog, 300
+typed: 12/49, answered 12/50 and the academy's money notice 38/115) and draws out (Draw, 200:
+12/47, answered 12/48 and 38/115); the storage's close button closes it.
+
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the guild NPC menu and
 the academy menu (200 x 240) centred, buttons 160 x 24 at x 20 from y 30 every 30; the item
 compensation window (544 x 496) at 0.3 x 0.5, its level cells 88 x 42 in six columns from (8, 84)
@@ -18,7 +25,9 @@ compensation window (544 x 496) at 0.3 x 0.5, its level cells 88 x 42 in six col
 """
 import guild_npc_road as guild_npc
 import world_road as world
-from marova_bed import BedFailure
+import time
+
+from marova_bed import BedFailure, near
 
 WORLD = "world#1"
 SCREEN_W, SCREEN_H = 1024, 768
@@ -40,6 +49,20 @@ NPC_ACADEMY_BUTTON = _menu_button(6)
 ACADEMY_ITEM_BUTTON = _menu_button(5)
 BACK_LABEL = (MENU[0] + 20, MENU[1] + 30 + 30 * 6, 160, 24)
 GIFT = _placed(544, 496, 0.3, 0.5)
+GIFT_CLOSE = (GIFT[0] + 534, GIFT[1] + 10)
+NPC_STORAGE_BUTTON = _menu_button(5)
+ACADEMY_BACK_BUTTON = _menu_button(7)
+# The academy storage (the NPC storage's scene, 240 x 330) in the screen's middle: its title, its
+# Pay and Draw buttons and its close button; the money dialog (260 x 142) centred with its OK.
+STORE = _placed(240, 330, 0.5, 0.5)
+STORE_TITLE = (STORE[0] + 20, STORE[1] + 2, 180, 16)
+STORE_PAY = (STORE[0] + 65, STORE[1] + 307)
+STORE_DRAW = (STORE[0] + 175, STORE[1] + 307)
+STORE_CLOSE = (STORE[0] + 230, STORE[1] + 10)
+MONEY_X, MONEY_Y = (SCREEN_W - 260) // 2, (SCREEN_H - 142) // 2
+MONEY_OK = (MONEY_X + 75, MONEY_Y + 119)
+# The sample skin's rims: light gold on the left (two pixels in), dark gold on the right.
+LEFT_RIM, RIGHT_RIM = (214, 186, 112), (120, 96, 48)
 
 
 def _slot(index):
@@ -135,3 +158,64 @@ def academy_compensation_steps(bed, zone="zone#1"):
     bed.wait_server(WORLD + r" -> 38/70 academy item compensation done$", "the gift's answer (38/70)")
     bed.wait(lambda: _slot_differs(bed) < 5, "the slots emptied after the gift")
     bed.step("academy-item-given")
+
+
+def _money_dialog_shown(shot):
+    y = MONEY_Y + 80
+    return near(shot.pixel(MONEY_X + 2, y), LEFT_RIM, 10) and any(
+        near(shot.pixel(MONEY_X + 260 - d, y), RIGHT_RIM, 10) for d in (3, 4))
+
+
+def _storage_title_shown(bed):
+    return _count(bed.x.grab(STORE_TITLE), STORE_TITLE, _yellow) >= 20
+
+
+def _money_through_dialog(bed, button, amount, request, answer, zone):
+    """A storage button that asks an amount: the money dialog, the amount typed, its OK, the
+    request and the zone's answers."""
+    bed.click(*button)
+    bed.x.move(900, 700)
+    bed.wait(lambda: _money_dialog_shown(bed.x.grab()), "the money dialog of the academy storage")
+    bed.type_text(str(amount))
+    time.sleep(0.3)
+    bed.click(*MONEY_OK)
+    bed.wait_server(zone + r" <- %s %d$" % (request, amount), "the storage's money request")
+    bed.wait_server(zone + r" -> %s$" % answer, "the zone's answer")
+    bed.wait_server(zone + r" -> 38/115 academy money notice$", "the academy's money notice (38/115)")
+    bed.x.move(900, 700)
+    bed.wait(lambda: not _money_dialog_shown(bed.x.grab()), "the money dialog closed by its OK")
+    # The notice's new total reaches the storage's money in the frames after it.
+    bed.settle(0.3, frames=3)
+
+
+def academy_storage_steps(bed, zone="zone#1"):
+    """The academy storage by the guild NPC menu, its money paid in and drawn out (see the
+    module's text)."""
+    bed.click(*GIFT_CLOSE)
+    bed.x.move(900, 700)
+    bed.wait(lambda: _count(bed.x.grab(GIFT_TITLE), GIFT_TITLE, _yellow) < 20, "the item compensation window closed")
+    bed.click(*ACADEMY_BACK_BUTTON)
+    bed.x.move(900, 700)
+    bed.wait(lambda: _count(bed.x.grab(BACK_LABEL), BACK_LABEL, _bright) < 10,
+             "the guild NPC menu (six buttons) back in the academy menu's place")
+    bed.wait(lambda: guild_npc.menu_title_shown(bed), "the guild NPC menu's yellow title")
+    if _storage_title_shown(bed):
+        raise BedFailure("a yellow title where the academy storage's goes before it was asked for")
+    asked = bed.server_count(zone + r" <- 38/109 academy storage asked$")
+    bed.click(*NPC_STORAGE_BUTTON)
+    bed.wait(lambda: bed.server_count(zone + r" <- 38/109 academy storage asked$") > asked,
+             "the academy storage asked (38/109)")
+    bed.wait_server(zone + r" -> 38/110 academy storage \(1\)$", "the academy storage (38/110)")
+    bed.x.move(900, 700)
+    bed.wait(lambda: _storage_title_shown(bed), "the academy storage's yellow title")
+    bed.step("academy-storage")
+
+    # The guild is on: money goes in. The player is its master: money comes out.
+    _money_through_dialog(bed, STORE_PAY, 300, "12/49 academy money paid in", "12/50 academy money paid in", zone)
+    bed.step("academy-storage-paid-in")
+    _money_through_dialog(bed, STORE_DRAW, 200, "12/47 academy money drawn", "12/48 academy money drawn", zone)
+    bed.step("academy-storage-drawn")
+
+    bed.click(*STORE_CLOSE)
+    bed.x.move(900, 700)
+    bed.wait(lambda: not _storage_title_shown(bed), "the academy storage closed")

@@ -386,13 +386,15 @@ def road_guild(bed):
 
 def road_academy(bed):
     """Into the game and the zone's view, then the sample academy: its page with the members, the
-    academy list and its ranking (academy_road.py)."""
+    academy list and its ranking (academy_road.py); the item compensation and the academy storage
+    with its money paid in and drawn out (academy_compensation_road.py)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     academy.academy_steps(bed, after_match=False)
     academy_compensation.academy_compensation_steps(bed)
+    academy_compensation.academy_storage_steps(bed)
 
 
 def road_house(bed):

@@ -3,8 +3,12 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/NetworkManager.h"
+#include "client/characters/PartyInfo.h"
+#include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/combat/HitRecord.h"
+#include "client/characters/guild/GuildMap.h"
+#include "client/characters/guild/GuildStanding.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/data/records/PlayerCharData.h"
@@ -31,6 +35,13 @@ namespace
 {
 constexpr int32_t kMcMoveTip = 2;
 constexpr int32_t kMcHostileTargetTip = 7;
+// Relation flag bits: players outside the party are hostile; every other player is.
+constexpr uint8_t kRelationOutsideParty = 1;
+constexpr uint8_t kRelationEveryone = 2;
+// The abnormal state that makes its carrier and everyone around it hostile.
+constexpr uint32_t kHostileStateIndex = 335;
+// The map mode of guild fight maps: the party and guild rules decide who is hostile.
+constexpr int32_t kGuildFightMapMode = 4;
 
 void McRaiseTip(int32_t iTip)
 {
@@ -122,13 +133,42 @@ int32_t MainChar::GetRelationTo(const Char* pkOther) const
             const CharMobRow* pkRow = pkOther->GetMobRow();
             return pkRow && pkRow->ucNpcRelation == 2 ? RELATION_SPECIAL_NPC : RELATION_FRIEND;
         }
-        return RELATION_HOSTILE;
+        // A monster the guild map gives to the player's own guild fights on the player's side.
+        const int32_t iOwner = FindGuildOfHandle(pkOther->GetHandle());
+        return iOwner != 0 && iOwner == GetGuildId() ? RELATION_FRIEND : RELATION_HOSTILE;
     }
     if (pkOther == this)
         return RELATION_NONE;
-    if ((m_ucRelationFlags & 2) != 0)
+    if ((m_ucRelationFlags & kRelationEveryone) != 0 || pkOther->GetStateCount(kHostileStateIndex) > 0)
         return RELATION_HOSTILE;
-    if ((m_ucRelationFlags & 1) != 0)
+    const int32_t iGuild = pkOther->GetGuildId();
+    const GuildStanding* pkStanding = GetGuildStanding();
+    if ((m_ucRelationFlags & kRelationOutsideParty) != 0)
+    {
+        const bool bGuildFight = g_iMapMode == kGuildFightMapMode;
+        if (PartyInfo::Get().FindMember(MakePartyName(pkOther->GetName())) == nullptr)
+        {
+            // On a guild fight map only the player's own guild stays peaceful.
+            if (!bGuildFight)
+                return RELATION_HOSTILE;
+            return iGuild != 0 && iGuild == GetGuildId() ? RELATION_NONE : RELATION_HOSTILE;
+        }
+        if (bGuildFight)
+        {
+            // The academy's relation table, while it is switched on, names the hostile guilds of a
+            // party member; otherwise the guild-war list does.
+            const academy::GuildAcademyData* pkAcademy = GetGuildAcademyData();
+            if (pkAcademy != nullptr && pkAcademy->IsRelationCheckOn())
+            {
+                if (pkAcademy->IsHostileGuild(iGuild))
+                    return RELATION_HOSTILE;
+            }
+            else if (pkStanding != nullptr && pkStanding->IsInWarList(iGuild) && pkStanding->IsAtWarWith(iGuild))
+                return RELATION_HOSTILE;
+        }
+    }
+    // A guild at war with the player's guild, or its current tournament opponent.
+    if (pkStanding != nullptr && (pkStanding->IsAtWarWith(iGuild) || pkStanding->IsTournamentOpponent(iGuild)))
         return RELATION_HOSTILE;
     return RELATION_NONE;
 }

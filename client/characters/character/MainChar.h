@@ -84,7 +84,14 @@ public:
     // Whether the target is this very character (same handle and serial).
     bool IsTarget(const Char* pkChar) const;
     uint16_t GetTargetHandle() const { return m_usTargetHandle; }
-    // 0 none, 1 friend, 2 a particular NPC (MobInfo byte 103 is 2), 3 hostile.
+    // 0 none, 1 friend, 2 a particular NPC (MobInfo byte 103 is 2), 3 hostile. A private store is
+    // hostile; an NPC a friend or the particular NPC; a monster a friend when the guild map gives
+    // it to the player's guild, else hostile. Another player is hostile with relation bit 1 or
+    // state 335 on it; with bit 0 one outside the party is hostile, except on a guild
+    // fight map (map mode 4), where the player's own guild stays peaceful; a party member on such
+    // a map is hostile when the academy's relation table (while switched on) or else the guild-war
+    // list marks its guild. Last, any player of a guild at war with the player's guild or of the
+    // current tournament opponent is hostile.
     int32_t GetRelationTo(const Char* pkOther) const;
     // The player's own attack on the target, queued when the attack request goes out: attack
     // index 0 from fStartTime with its blow fIntervalSeconds later, waiting for the server's swing

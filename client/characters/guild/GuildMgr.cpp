@@ -407,10 +407,11 @@ int GuildMgr::CountDoveraMembers() const
 void AttachAcademyBuff(Char* pkChar)
 {
     EffectId uiMark = 0;
-    // A looping mark on the body node; it stays until another mark replaces it.
+    // The mark on the body node, started now and played as its scene says (not forced to loop);
+    // the next mark, or none, replaces it.
     EffectManager& rkEffects = EffectManager::Get();
     if (pkChar != nullptr && !rkEffects.AttachEffectToNode(&uiMark, "GuildAcademyBuff", pkChar->GetRoot(), nullptr,
-                                                           pkChar->GetHandle(), rkEffects.Now(), true, false, false,
+                                                           pkChar->GetHandle(), rkEffects.Now(), false, false, false,
                                                            true))
         uiMark = 0;
     rkEffects.SetExclusiveEffect(uiMark);

@@ -12,9 +12,9 @@
 // made), Shutdown at termination, ClearAll when the zone changes. When every cell of a family is
 // taken, the element that gives way is removed before its cell is reused, so no two elements ever
 // share a cell. Texts are owned copies; a balloon never changes the caller's text. What the
-// overhead texts read from parts built elsewhere (guild names, the tournament, the academy, the
-// target and the ground item under the cursor) comes through OverheadTextHooks; an unset hook
-// answers its neutral value. The furniture plates read the world's mini-house furniture map.
+// overhead texts read from parts built elsewhere (guild names, the tournament, the target and
+// the ground item under the cursor) comes through OverheadTextHooks; an unset hook answers its
+// neutral value. The plates read the guild academy's relation table directly (GetGuildAcademyData). The furniture plates read the world's mini-house furniture map.
 // Name plates stand over characters, items on the ground and furniture objects; a plate is found
 // by its owner's handle and kind.
 // Main thread only.
@@ -52,13 +52,9 @@ struct OverheadTextHooks
     // The guild tournament: the status of a listed guild id (-1 when not listed) and its state.
     std::function<int32_t(int32_t iGuildId)> kTournamentStatus;
     std::function<int32_t()> kTournamentState;
-    // The guild academy: whether its data is active, and whether it has relation 2 for the id.
-    std::function<bool()> kAcademyActive;
-    std::function<bool(int32_t iGuildId)> kAcademyRelation2;
     // The guild map: the guild id that owns a monster's handle (-1 none).
     std::function<int32_t(uint16_t usHandle)> kGuildOfMonster;
-    // The main character's hostile-mode bits and the current map's MapInfo type.
-    std::function<uint8_t()> kHostileMode;
+    // The current map's MapInfo type.
     std::function<int32_t()> kMapType;
     // The pointer in screen pixels (for the hover test).
     std::function<void(int32_t& riX, int32_t& riY)> kPointer;

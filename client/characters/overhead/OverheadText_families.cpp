@@ -5,6 +5,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/SystemOptions.h"
 #include "client/characters/PartyInfo.h"
+#include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -328,13 +329,15 @@ void OverheadText::PlateUpdateCharacter(NamePlate& rkPlate, float fTime, const N
         if (TournamentStatus(iGuild) == 2)
             uiColour = kRed;
         const uint8_t A = pkChar->IsAcademyMember() ? 1 : 0;
-        const uint8_t B = OverheadText::GetHooks().kHostileMode ? OverheadText::GetHooks().kHostileMode() : 0;
+        // The map's hostility bits of the main character (bit 0 those outside the party, bit 1
+        // every other player), as its relation test reads them.
+        const uint8_t B = pkMain != nullptr ? pkMain->GetRelationFlags() : 0;
         const int32_t iMapType = OverheadText::GetHooks().kMapType ? OverheadText::GetHooks().kMapType() : 0;
-        const bool bAcademyActive = OverheadText::GetHooks().kAcademyActive && OverheadText::GetHooks().kAcademyActive();
-        auto AcademyRelation2 = [](int32_t iId) {
-            const auto& kHook = OverheadText::GetHooks().kAcademyRelation2;
-            return kHook && kHook(iId);
-        };
+        // The academy's relation table (while the academy controller lives): switched on by its
+        // relation messages, it names the hostile guilds.
+        const academy::GuildAcademyData* pkAcademy = GetGuildAcademyData();
+        const bool bAcademyActive = pkAcademy != nullptr && pkAcademy->IsRelationCheckOn();
+        auto AcademyRelation2 = [pkAcademy](int32_t iId) { return pkAcademy != nullptr && pkAcademy->IsHostileGuild(iId); };
         if ((B & 2) != 0 || ((B & 1) != 0 && !bParty))
         {
             if (iMapType != 4)

@@ -439,6 +439,7 @@ TEST_F(CharAppearanceTest, TheAcademyMastersCharacterCarriesTheAcademyMarkWhenIt
     const AttachEff* pkMark = rkEffects.FindByOwnerHandle(730);
     ASSERT_NE(pkMark, nullptr);
     EXPECT_TRUE(rkEffects.IsRegistered(uiMark));
+    EXPECT_FALSE(pkMark->loop) << "the mark plays as its scene does; it is not forced to loop";
     GuildMgr::GetHooks().kAcademyNameIs = nullptr;
     rkEffects.ResetForTest();
 }

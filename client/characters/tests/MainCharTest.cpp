@@ -2,10 +2,14 @@
 // fixture grid (around a wall, to an unreachable point), the relation to others, the title list
 // bounds, and a drawing of the character at the end of a clicked path on the offscreen device.
 #include "client/characters/CharacterSubsystem.h"
+#include "client/characters/PartyInfo.h"
+#include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/guild/GuildMap.h"
+#include "client/characters/guild/GuildStanding.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/world/zone/MapFileWriter.h"
@@ -20,6 +24,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 using namespace d3d9;
@@ -64,6 +69,12 @@ protected:
     }
     void TearDown() override
     {
+        // What the relation test publishes.
+        SetGuildStanding(nullptr);
+        SetGuildAcademyData(nullptr);
+        PartyInfo::Get().Reset();
+        ReleaseGuildMap();
+        g_iMapMode = 0;
         WorldMap::Get().GetPathGrid().Release();
         CharMgr::Get().Reset();
         ResetCharWorldHooks();
@@ -174,34 +185,110 @@ TEST_F(MainCharTest, StopsAndWarpsEndFollowingEvenWithoutGround)
     EXPECT_EQ(m_pkMain->GetActivity(), 0);
 }
 
+// The player's own guild as the guild controller would publish it: one guild at war, one listed
+// in peace, one the current tournament opponent.
+class FixtureStanding final : public GuildStanding
+{
+public:
+    bool IsInWarList(int32_t iGuildId) const override { return iGuildId == kWarGuild || iGuildId == kListedGuild; }
+    bool IsAtWarWith(int32_t iGuildId) const override { return iGuildId == kWarGuild; }
+    bool IsTournamentOpponent(int32_t iGuildId) const override { return iGuildId == kOpponentGuild; }
+
+    static constexpr int32_t kWarGuild = 11;
+    static constexpr int32_t kListedGuild = 12;
+    static constexpr int32_t kOpponentGuild = 15;
+};
+
 TEST_F(MainCharTest, RelationsToMonstersNpcsAndPlayers)
 {
+    constexpr int32_t kOwnGuild = 7;
+    constexpr int32_t kOtherGuild = 9;
+    constexpr int32_t kAcademyFoe = 13;
     Char* pkMob = CharMgr::Get().SpawnMob(kMonster, 20, NiPoint3(0, 0, 0), NiPoint3(0, 1, 0), false, false);
+    Char* pkOwnMob = CharMgr::Get().SpawnMob(kMonster, 22, NiPoint3(0, 0, 0), NiPoint3(0, 1, 0), false, false);
+    Char* pkOtherMob = CharMgr::Get().SpawnMob(kMonster, 23, NiPoint3(0, 0, 0), NiPoint3(0, 1, 0), false, false);
     Char* pkNpc = CharMgr::Get().SpawnMob(kNpcMob, 21, NiPoint3(0, 0, 0), NiPoint3(0, 1, 0), false, false);
-    ASSERT_TRUE(pkMob && pkNpc);
-    Char kPlayer;
+    ASSERT_TRUE(pkMob && pkOwnMob && pkOtherMob && pkNpc);
+    m_pkMain->SetGuildId(kOwnGuild);
+    // The guild map gives monster 22 to the player's guild and 23 to another one.
+    GetGuildMapSingleton()->Set(22, kOwnGuild);
+    GetGuildMapSingleton()->Set(23, kOtherGuild);
+    FixtureStanding kStanding;
+    SetGuildStanding(&kStanding);
+    academy::GuildAcademyData kAcademy;
+    kAcademy.InsertRelation(kAcademyFoe, academy::GuildAcademyData::kHostile);
+    SetGuildAcademyData(&kAcademy);
+    PartyInfo::Get().Reset();
+
+    auto Player = [](const char* pcName, int32_t iGuild) {
+        auto spChar = std::make_unique<Char>();
+        spChar->SetName(pcName);
+        spChar->SetGuildId(iGuild);
+        return spChar;
+    };
+    const auto spGuildless = Player("Wanderer", 0);
+    const auto spSameGuild = Player("Kin", kOwnGuild);
+    const auto spOther = Player("Stranger", kOtherGuild);
+    const auto spWar = Player("Raider", FixtureStanding::kWarGuild);
+    const auto spListed = Player("Envoy", FixtureStanding::kListedGuild);
+    const auto spOpponent = Player("Rival", FixtureStanding::kOpponentGuild);
+    const auto spFoe = Player("Cadet", kAcademyFoe);
+    const auto spMarked = Player("Marked", kOtherGuild);
+    ASSERT_TRUE(spMarked->AddAbState(335, -1.0f, true));
+    ASSERT_GT(spMarked->GetStateCount(335), 0);
     Char kStore;
     kStore.SetActMode(5);
+    // The party: the stranger, the envoy and the academy's foe.
+    for (const char* pcName : {"Stranger", "Envoy", "Cadet"})
+        ASSERT_NE(PartyInfo::Get().AddMember(MakePartyName(pcName)), nullptr);
+
+    constexpr int32_t N = MainChar::RELATION_NONE;
+    constexpr int32_t F = MainChar::RELATION_FRIEND;
+    constexpr int32_t H = MainChar::RELATION_HOSTILE;
     struct Case
     {
         const char* pcName;
         const Char* pkOther;
         uint8_t ucFlags;
+        int32_t iMapMode;
+        bool bAcademyCheck;
         int32_t iRelation;
     } akCases[] = {
-        {"none", nullptr, 0, MainChar::RELATION_NONE},
-        {"a private store", &kStore, 0, MainChar::RELATION_HOSTILE},
-        {"a monster", pkMob, 0, MainChar::RELATION_HOSTILE},
-        {"an NPC", pkNpc, 0, MainChar::RELATION_FRIEND},
-        {"a player", &kPlayer, 0, MainChar::RELATION_NONE},
-        {"a player, everyone hostile", &kPlayer, 2, MainChar::RELATION_HOSTILE},
-        {"itself", m_pkMain, 2, MainChar::RELATION_NONE},
+        {"none", nullptr, 0, 0, false, N},
+        {"a private store", &kStore, 0, 0, false, H},
+        {"a monster no guild owns", pkMob, 0, 0, false, H},
+        {"a monster of the player's guild", pkOwnMob, 0, 0, false, F},
+        {"a monster of another guild", pkOtherMob, 0, 0, false, H},
+        {"an NPC", pkNpc, 0, 0, false, F},
+        {"a player", spOther.get(), 0, 0, false, N},
+        {"a player of a guild at war", spWar.get(), 0, 0, false, H},
+        {"a player of a guild listed in peace", spListed.get(), 0, 0, false, N},
+        {"a player of the tournament opponent", spOpponent.get(), 0, 0, false, H},
+        {"a player under state 335", spMarked.get(), 0, 0, false, H},
+        {"a player, everyone hostile", spOther.get(), 2, 0, false, H},
+        {"itself", m_pkMain, 2, 0, false, N},
+        {"outside the party", spGuildless.get(), 1, 0, false, H},
+        {"a party member", spOther.get(), 1, 0, false, N},
+        {"outside the party, own guild, guild fight map", spSameGuild.get(), 1, 4, false, N},
+        {"outside the party, no guild, guild fight map", spGuildless.get(), 1, 4, false, H},
+        {"outside the party, other guild, guild fight map", spWar.get(), 1, 4, false, H},
+        {"a party member the academy marks, check on", spFoe.get(), 1, 4, true, H},
+        {"a party member the academy marks, check off", spFoe.get(), 1, 4, false, N},
+        {"the academy's mark off the guild fight map", spFoe.get(), 1, 0, true, N},
+        {"a party member the academy does not mark, check on", spListed.get(), 1, 4, true, N},
     };
     for (const Case& k : akCases)
     {
         m_pkMain->SetRelationFlags(k.ucFlags);
+        g_iMapMode = k.iMapMode;
+        kAcademy.SetRelationCheck(k.bAcademyCheck);
         EXPECT_EQ(m_pkMain->GetRelationTo(k.pkOther), k.iRelation) << k.pcName;
     }
+    // Without the guild controller no guild is at war.
+    SetGuildStanding(nullptr);
+    m_pkMain->SetRelationFlags(0);
+    g_iMapMode = 0;
+    EXPECT_EQ(m_pkMain->GetRelationTo(spWar.get()), N);
 }
 
 TEST_F(MainCharTest, TheTitleListKeepsToItsCapacityAndTheMessage)

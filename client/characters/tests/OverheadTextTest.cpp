@@ -5,6 +5,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/SystemOptions.h"
 #include "client/characters/PartyInfo.h"
+#include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
@@ -109,6 +110,7 @@ protected:
     {
         OverheadText::Get().Shutdown();
         OverheadText::GetHooks() = OverheadTextHooks();
+        SetGuildAcademyData(nullptr);
         CharMgr::Get().Reset();
         ResetCharWorldHooks();
         PartyInfo::Get().Reset();
@@ -239,6 +241,50 @@ TEST_F(OverheadTextTest, APlateIsPlacedAboveItsOwnerAndRedrawnOnlyWhenTextColour
     Update(0.6f);
     ASSERT_NE(Text().FindNamePlate(100), nullptr);
     EXPECT_FALSE(Text().FindNamePlate(100)->IsShown());
+}
+
+// On a guild fight map (MapInfo type 4) whose hostility bit 0 is on, a party member's plate is red
+// when the academy's relation table is switched on and marks its guild; switched off, or without
+// the academy, the guild-war list decides (the guild is not listed): the party colour stays.
+TEST_F(OverheadTextTest, APartyMembersPlateOnAGuildMapTakesTheAcademysHostileGuilds)
+{
+    constexpr int32_t kFoeGuild = 13;
+    Char* pkChar = SpawnPlayer(101, "Cadet", 40, 0);
+    ASSERT_NE(pkChar, nullptr);
+    pkChar->SetGuildId(kFoeGuild);
+    g_PKMAINCHAR->SetGuildId(7);
+    g_PKMAINCHAR->SetRelationFlags(1);
+    ASSERT_NE(PartyInfo::Get().AddMember(MakePartyName("Cadet")), nullptr);
+    OverheadText::GetHooks().kMapType = [] { return 4; };
+    academy::GuildAcademyData kAcademy;
+    kAcademy.InsertRelation(kFoeGuild, academy::GuildAcademyData::kHostile);
+    SetGuildAcademyData(&kAcademy);
+    const struct
+    {
+        const char* pcName;
+        bool bAcademy;
+        bool bCheck;
+        uint32_t uiColour;
+    } akCases[] = {
+        {"check off", true, false, 0x36C0FAu},
+        {"check on", true, true, 0xFF0000u},
+        {"no academy", false, true, 0x36C0FAu},
+    };
+    float fTime = 0.1f;
+    for (const auto& k : akCases)
+    {
+        SetGuildAcademyData(k.bAcademy ? &kAcademy : nullptr);
+        kAcademy.SetRelationCheck(k.bCheck);
+        Update(fTime += 0.1f);
+        const NamePlate* pkPlate = Text().FindNamePlate(101);
+        ASSERT_NE(pkPlate, nullptr) << k.pcName;
+        EXPECT_EQ(pkPlate->m_uiColor, k.uiColour) << k.pcName;
+    }
+    // Bit 1 of the map makes every other player red, the party member too.
+    g_PKMAINCHAR->SetRelationFlags(2);
+    Update(fTime += 0.1f);
+    EXPECT_EQ(Text().FindNamePlate(101)->m_uiColor, 0xFF0000u);
+    SetGuildAcademyData(nullptr);
 }
 
 TEST_F(OverheadTextTest, MonsterPlateColoursFollowTheLevelGap)

@@ -53,6 +53,8 @@ const SampleAcademyText kAcademyTexts[] = {
     {1620139252u, "Only a fully charged item can be placed here."},
     {52642655u, "%s is the academy master now."},
     {3422424607u, "The compensation table was stored."},
+    {4081468459u, "%s paid %s into the academy storage."},
+    {2290775967u, "The academy storage does not hold that much money."},
 };
 
 const SampleAcademyText kAcademyTexts2[] = {

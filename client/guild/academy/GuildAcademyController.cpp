@@ -21,6 +21,7 @@
 #include "platform/os/ByteReader.h"
 
 #include <cinttypes>
+#include <iterator>
 #include <cstdio>
 #include <cstring>
 
@@ -164,6 +165,7 @@ PgWin* GetGuildAcademyRankingWin() { return SlotOf(AcademyWindowSlot::kRanking);
 PgWin* GetGuildAcademyHonorWin() { return SlotOf(AcademyWindowSlot::kHonor); }
 PgWin* GetGuildAcademyMoneyCompensationWin() { return SlotOf(AcademyWindowSlot::kMoneyCompensation); }
 PgWin* GetGuildAcademyItemCompensationWin() { return SlotOf(AcademyWindowSlot::kItemCompensation); }
+PgWin* GetGuildAcademyStorageWin() { return SlotOf(AcademyWindowSlot::kStorage); }
 
 PgWin* GuildAcademyController::GetWindow(AcademyWindowSlot eSlot) const
 {
@@ -175,8 +177,13 @@ void GuildAcademyController::OnStart()
 {
     // The menu is made without owner, the others for the in-game state; every window's events
     // reach the controller.
-    const char* const apcClasses[] = {AcademyWindowClass::kMenu, AcademyWindowClass::kRanking, AcademyWindowClass::kHonor,
-                                      AcademyWindowClass::kMoneyCompensation, AcademyWindowClass::kItemCompensation};
+    const char* const apcClasses[] = {AcademyWindowClass::kMenu,
+                                      AcademyWindowClass::kRanking,
+                                      AcademyWindowClass::kHonor,
+                                      AcademyWindowClass::kMoneyCompensation,
+                                      AcademyWindowClass::kItemCompensation,
+                                      AcademyWindowClass::kStorage};
+    static_assert(std::size(apcClasses) == static_cast<size_t>(AcademyWindowSlot::kCount));
     for (size_t i = 0; i < m_apkWindows.size(); ++i)
     {
         PgWin* pkWin = CreateRegisteredGameWindow(apcClasses[i], i == 0 ? nullptr : GetOwner(), 0);

@@ -2,9 +2,9 @@
 // GuildAcademyController: the client's hub of the guild academy. A node of the packet-listener
 // tree under the root that takes the academy messages of department 38 which belong to no member
 // list or request node, and 4/151, 45/14, 12/48 and 12/50. It owns the academy data (published
-// through GetGuildAcademyData while it lives), makes the academy menu, ranking, honour and the two
-// compensation windows at its start (by class name through the game window registry) and the
-// academy member list as its child, marks the academy master's character with the effect
+// through GetGuildAcademyData while it lives), makes the academy menu, ranking, honour, the two
+// compensation windows and the academy storage at its start (by class name through the game
+// window registry) and the academy member list as its child, marks the academy master's character with the effect
 // "GuildAcademyBuff", and reports by events through its sink (owner: the in-game state): 24 a text,
 // 40 refresh the guild window, 69 refresh the academy window.
 //
@@ -42,6 +42,7 @@ enum class AcademyWindowSlot : int
     kHonor,
     kMoneyCompensation,
     kItemCompensation,
+    kStorage,
     kCount
 };
 
@@ -107,6 +108,7 @@ PgWin* GetGuildAcademyRankingWin();
 PgWin* GetGuildAcademyHonorWin();
 PgWin* GetGuildAcademyMoneyCompensationWin();
 PgWin* GetGuildAcademyItemCompensationWin();
+PgWin* GetGuildAcademyStorageWin();
 
 // The money text of a compensation notice: each non-zero part (gem, gold, silver, copper) with
 // its word, joined without separators.

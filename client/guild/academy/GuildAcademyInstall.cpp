@@ -5,7 +5,6 @@
 #include "client/characters/academy/GuildAcademyMemberList.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/guild/GuildMgr.h"
-#include "client/characters/overhead/OverheadText.h"
 #include "client/guild/academy/GuildAcademyController.h"
 #include "client/guild/academy/GuildAcademySelectNode.h"
 #include "client/guild/mode/GuildTournamentMode.h"
@@ -41,11 +40,6 @@ void InstallGuildAcademy()
     GuildAcademyMemberList::GetHooks().kSelectWinShown = SelectWinShown;
     // A member's login is printed while the guild member menu's login notice option is on.
     GuildAcademyMemberList::GetHooks().kLoginNoticeOn = [] { return GuildLoginNoticeOn(); };
-    // The plates: a guild the academy's relation table marks hostile (relation 2).
-    OverheadText::GetHooks().kAcademyRelation2 = [](int32_t iGuildId) {
-        const academy::GuildAcademyData* pkData = GetGuildAcademyData();
-        return pkData != nullptr && pkData->IsHostileGuild(iGuildId);
-    };
 
     AcademyRequestHooks& rkRequests = GetAcademyRequestHooks();
     rkRequests.kSelectWinShown = SelectWinShown;

@@ -5,6 +5,7 @@
 // (42-byte records), with the tests other parts ask of them (at war, tournament opponent, the
 // player's rank). Both lists are capped; counts from the server are clamped to what a message
 // holds. Main thread only.
+#include "client/characters/guild/GuildStanding.h"
 #include "client/data/records/CommunityLists.h"
 
 #include <array>
@@ -79,7 +80,7 @@ struct GuildWarRecord
     std::array<uint8_t, kSize> aucBytes{};
 };
 
-class GuildTournamentInfo
+class GuildTournamentInfo final : public GuildStanding
 {
 public:
     static constexpr size_t kWarListCapacity = 500;
@@ -112,12 +113,15 @@ public:
     const std::vector<GuildWarRecord>& GetWarRecords() const { return m_kWarRecords; }
 
     // A war entry has the guild as the other side.
-    bool IsInWarList(int32_t iGuildId) const;
+    bool IsInWarList(int32_t iGuildId) const override;
     // ... and is at war (state 2).
-    bool IsAtWarWith(int32_t iGuildId) const;
+    bool IsAtWarWith(int32_t iGuildId) const override;
     bool IsAtWar() const;
     // The current tournament opponent while a match runs (match state 2).
-    bool IsTournamentOpponent(int32_t iGuildId) const { return iGuildId == m_iOpponentId && m_iMatchState == 2; }
+    bool IsTournamentOpponent(int32_t iGuildId) const override
+    {
+        return iGuildId == m_iOpponentId && m_iMatchState == 2;
+    }
     bool IsMatchRunning() const { return m_iMatchState == 2; }
     void SetOpponent(int32_t iGuildId, const CharNameKey& kName);
     // 0 none yet, 1 no match running, 2 a match running.

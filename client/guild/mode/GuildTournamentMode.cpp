@@ -102,6 +102,8 @@ GuildTournamentMode::GuildTournamentMode() : m_spNameCache(new GuildNameCache())
 
 GuildTournamentMode::~GuildTournamentMode()
 {
+    if (GetGuildStanding() == &m_kInfo)
+        SetGuildStanding(nullptr);
     if (m_spNameCache)
         m_spNameCache->Finish();
 }
@@ -660,7 +662,11 @@ void GuildTournamentMode::OnRenamed(ByteReader kReader)
 GuildTournamentMode* CreateGuildTournamentMode(PgEventSink* pkOwner)
 {
     if (!ModeGlobal())
+    {
         ModeGlobal() = new GuildTournamentMode();
+        // The relation of the player to other players reads the war list and the match.
+        SetGuildStanding(&ModeGlobal()->GetInfo());
+    }
     ModeGlobal()->SetOwner(pkOwner);
     return ModeGlobal().get();
 }
@@ -668,7 +674,11 @@ GuildTournamentMode* CreateGuildTournamentMode(PgEventSink* pkOwner)
 void ReleaseGuildTournamentMode()
 {
     if (ModeGlobal())
+    {
         ModeGlobal()->Finish();
+        if (GetGuildStanding() == &ModeGlobal()->GetInfo())
+            SetGuildStanding(nullptr);
+    }
     ModeGlobal() = nullptr;
 }
 

@@ -9,7 +9,9 @@
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/guild/GuildMap.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -464,9 +466,17 @@ TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeco
     EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kTextRefusalRefused));
     PartyInfo::Get().Reset();
     std::filesystem::remove(os::ResolvePath(GameFrameWork::GetChatLogPath()));
+    // What refusal forgets: the guild map and the characters' overhead texts.
+    GetGuildMapSingleton()->Set(40, 7);
+    ASSERT_TRUE(OverheadText::Get().Init());
+    ASSERT_NE(OverheadText::Get().ShowSpeechBalloon(g_PKMAINCHAR->GetHandle(), "Hello"), nullptr);
     m_kGame.ToggleRefusal();
     EXPECT_EQ(GameFrameWork::RefusalFlag(), 1);
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(2, 23)}));
+    EXPECT_EQ(FindGuildOfHandle(40), 0) << "the guild map is emptied";
+    EXPECT_TRUE(OverheadText::Get().GetBalloons().empty()) << "the overhead texts start afresh";
+    OverheadText::Get().Shutdown();
+    GetGuildMapSingleton()->Set(41, 7);
     // Too soon: the waiting text and nothing sent; five seconds later it goes off.
     m_kGame.SetFrameTime(104.9f);
     m_kGame.ToggleRefusal();
@@ -476,6 +486,8 @@ TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeco
     m_kGame.ToggleRefusal();
     EXPECT_EQ(GameFrameWork::RefusalFlag(), 0);
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(2, 24)}));
+    EXPECT_EQ(FindGuildOfHandle(41), 7) << "ending refusal keeps the guild map";
+    ReleaseGuildMap();
     EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kTextRefusalOn) + GameSkillUseTest::Line(gs::kTextRefusalWait) +
                              GameSkillUseTest::Line(gs::kTextRefusalOff));
 }

@@ -31,6 +31,7 @@ constexpr const char* kRanking = "GuildAcademyRanking";
 constexpr const char* kHonor = "GuildAcademyHonorWin";
 constexpr const char* kMoneyCompensation = "GuildAcademyMoneyCompensation";
 constexpr const char* kItemCompensation = "GuildAcademyItemCompensation";
+constexpr const char* kStorage = "GuildAcademyStorageWin";
 constexpr const char* kAcademy = "GuildAcademyWin";
 constexpr const char* kSelect = "GuildAcademySelect";
 constexpr const char* kNoticeEditor = "GuildAcademyNoticeEditorWin";

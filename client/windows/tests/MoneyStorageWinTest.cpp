@@ -50,7 +50,7 @@ public:
     void ToggleInventoryWin() override { m_bInventoryShown = !m_bInventoryShown; }
     void SetInventoryMode(int32_t iMode) override { m_iMode = iMode; }
     bool IsGuildMaster() const override { return m_bMaster; }
-    bool IsOwnAcademyMember() const override { return m_bMember; }
+    bool IsOwnAcademyMaster() const override { return m_bAcademyMaster; }
     bool IsGuildTournamentRunning() const override { return m_bRunning; }
 
     std::vector<WindowRequest> m_kRequests;
@@ -65,7 +65,7 @@ public:
     bool m_bShift = false;
     bool m_bInventoryShown = false;
     bool m_bMaster = false;
-    bool m_bMember = false;
+    bool m_bAcademyMaster = false;
     bool m_bRunning = false;
     int m_iEscapes = 0;
     int m_iStorageClosed = 0;
@@ -677,7 +677,7 @@ TEST_F(MoneyStorageWinTest, AcademyLiftsAndSplitsCarryTheAcademysDragKindAndLoca
     GuildAcademyStorageWin* pkWin = CreateGuildAcademyStorageWin(nullptr, &m_kGame);
     ASSERT_NE(pkWin, nullptr);
     ASSERT_TRUE(Ui().OpenWindow(pkWin));
-    m_kGame.m_bMember = true;
+    m_kGame.m_bAcademyMaster = true;
     m_kGame.m_bRunning = true;
     pkWin->OnEvent5(GuildAcademyStorageWin::kFirstTab + 1, 0);
 

@@ -13,7 +13,6 @@ constexpr size_t kCompEntrySize = 16;
 constexpr uint8_t kCompSampleLevel = 20;
 constexpr int64_t kCompSampleCount = 5;
 constexpr uint8_t kCompStoredCount = 12;
-constexpr uint64_t kCompStoredMoney = 3020000;
 
 void CompPutEntry(std::vector<uint8_t>& rkOut, uint8_t ucLevel, uint16_t usItem, uint32_t uiKind, int64_t iValue)
 {
@@ -113,7 +112,8 @@ AcademyServerAnswer AnswerWorldItemCompensation(int iCommand, ByteReader& rkPayl
     }
 }
 
-AcademyServerAnswer AnswerZoneAcademyStorage(int iDepartment, int iCommand, ByteReader& rkPayload)
+AcademyServerAnswer AnswerZoneAcademyStorage(int iDepartment, int iCommand, ByteReader& rkPayload,
+                                             int64_t iStoredMoney)
 {
     AcademyServerAnswer kAnswer;
     if (iDepartment != kCompDeptAcademy || iCommand != 109)
@@ -127,8 +127,8 @@ AcademyServerAnswer AnswerZoneAcademyStorage(int iDepartment, int iCommand, Byte
     }
     std::vector<uint8_t> kStorage;
     PutU16LE(kStorage, 6104);
-    PutU32LE(kStorage, static_cast<uint32_t>(kCompStoredMoney));
-    PutU32LE(kStorage, static_cast<uint32_t>(kCompStoredMoney >> 32));
+    PutU32LE(kStorage, static_cast<uint32_t>(static_cast<uint64_t>(iStoredMoney)));
+    PutU32LE(kStorage, static_cast<uint32_t>(static_cast<uint64_t>(iStoredMoney) >> 32));
     kStorage.push_back(1);
     // One entry: its length byte, the location (type 0, slot 0), the item and its count.
     kStorage.push_back(1);
@@ -136,6 +136,52 @@ AcademyServerAnswer AnswerZoneAcademyStorage(int iDepartment, int iCommand, Byte
     PutU16LE(kStorage, kSampleCompensationItem);
     kStorage.push_back(kCompStoredCount);
     kAnswer.kAnswers.push_back({kCompDeptAcademy, 110, kStorage, "academy storage (1)"});
+    return kAnswer;
+}
+
+AcademyServerAnswer AnswerZoneAcademyMoney(int iDepartment, int iCommand, ByteReader& rkPayload,
+                                           const std::string& kCharacterName, int64_t& riStoredMoney)
+{
+    AcademyServerAnswer kAnswer;
+    if (iDepartment != 12 || (iCommand != 47 && iCommand != 49))
+        return kAnswer;
+    kAnswer.bKnown = true;
+    const bool bPayIn = iCommand == 49;
+    const uint32_t uiLow = rkPayload.U32();
+    const uint32_t uiHigh = rkPayload.U32();
+    const int64_t iAmount = static_cast<int64_t>((uint64_t(uiHigh) << 32) | uiLow);
+    kAnswer.kLine = std::string(bPayIn ? "academy money paid in " : "academy money drawn ") + std::to_string(iAmount);
+    if (!rkPayload.Ok() || !rkPayload.AtEnd() || iAmount <= 0)
+    {
+        kAnswer.kMismatch = "12/" + std::to_string(iCommand) + " is not an 8-byte amount above 0";
+        return kAnswer;
+    }
+    const bool bRefused = !bPayIn && iAmount > riStoredMoney;
+    std::vector<uint8_t> kResult;
+    PutU32LE(kResult, uiLow);
+    PutU32LE(kResult, uiHigh);
+    PutU16LE(kResult, bRefused ? 6113 : (bPayIn ? 6560 : 6112));
+    kAnswer.kAnswers.push_back({12, bPayIn ? 50 : 48, kResult,
+                                bRefused ? "academy money refused" : (bPayIn ? "academy money paid in" : "academy money drawn")});
+    if (bRefused)
+        return kAnswer;
+    // The academy's members hear of it; the notice carries the storage's new total.
+    const int64_t iSigned = bPayIn ? iAmount : -iAmount;
+    riStoredMoney += iSigned;
+    const uint64_t uiTotal = static_cast<uint64_t>(riStoredMoney);
+    std::vector<uint8_t> kNotice;
+    kNotice.push_back(3);
+    kNotice.push_back(2);
+    std::vector<uint8_t> kName(16, 0);
+    std::memcpy(kName.data(), kCharacterName.data(), std::min<size_t>(kCharacterName.size(), 16));
+    kNotice.insert(kNotice.end(), kName.begin(), kName.end());
+    PutU16LE(kNotice, 0xFFFF);
+    kNotice.push_back(0);
+    PutU32LE(kNotice, static_cast<uint32_t>(static_cast<uint64_t>(iSigned)));
+    PutU32LE(kNotice, static_cast<uint32_t>(static_cast<uint64_t>(iSigned) >> 32));
+    PutU32LE(kNotice, static_cast<uint32_t>(uiTotal));
+    PutU32LE(kNotice, static_cast<uint32_t>(uiTotal >> 32));
+    kAnswer.kAnswers.push_back({kCompDeptAcademy, 115, kNotice, "academy money notice"});
     return kAnswer;
 }
 

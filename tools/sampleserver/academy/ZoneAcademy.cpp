@@ -3,8 +3,9 @@
 // (38/11); "academy master" makes the started character the academy's master (38/91). (The guild
 // NPC's menu opens by a talk to the guild NPC, guild/ZoneGuildNpc.) The selection window the list opens asks the world for the ranking
 // (38/77) and the honour list (38/73) itself. The academy storage request (38/109) is answered
-// with the sample storage, the item compensation table (38/61, sent on the current session) as the
-// world answers it (AcademyCompensation.h).
+// with the sample storage, its money requests (12/47, 12/49) with their answers and the academy's
+// money notice, the item compensation table (38/61, sent on the current session) as the world
+// answers it (AcademyCompensation.h).
 #include "tools/sampleserver/ZoneConnection.h"
 #include "tools/sampleserver/academy/AcademyCompensation.h"
 #include "tools/sampleserver/academy/WorldAcademy.h"
@@ -16,9 +17,13 @@
 bool ZoneConnection::OnAcademyChat(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
 {
     // The item compensation table goes out on the game's current session, the zone's in the game.
-    const AcademyServerAnswer kStorage = iDepartment == 38 && iCommand == 61
-                                             ? AnswerWorldItemCompensation(iCommand, rkPayload)
-                                             : AnswerZoneAcademyStorage(iDepartment, iCommand, rkPayload);
+    const ScenarioCharacter* pkStarted =
+        m_rkState.iStartedSlot >= 0 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot)) : nullptr;
+    const std::string kStartedName = pkStarted != nullptr ? pkStarted->kName : std::string();
+    const AcademyServerAnswer kStorage =
+        iDepartment == 38 && iCommand == 61 ? AnswerWorldItemCompensation(iCommand, rkPayload)
+        : iDepartment == 12 ? AnswerZoneAcademyMoney(iDepartment, iCommand, rkPayload, kStartedName, m_iAcademyMoney)
+                            : AnswerZoneAcademyStorage(iDepartment, iCommand, rkPayload, m_iAcademyMoney);
     if (kStorage.bKnown)
     {
         Log(kName + " " + kStorage.kLine);
@@ -43,9 +48,7 @@ bool ZoneConnection::OnAcademyChat(int iDepartment, int iCommand, ByteReader& rk
         Answer(38, 12, SampleAcademyList(), "academy list (1)");
         return false;
     }
-    const ScenarioCharacter* pkStarted =
-        m_rkState.iStartedSlot >= 0 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot)) : nullptr;
-    const AcademyServerAnswer kLine = AnswerAcademyChatLine(kText, pkStarted != nullptr ? pkStarted->kName : std::string());
+    const AcademyServerAnswer kLine = AnswerAcademyChatLine(kText, kStartedName);
     for (const ZoneViewMessage& kMessage : kLine.kAnswers)
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     return false;

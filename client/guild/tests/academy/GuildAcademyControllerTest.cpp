@@ -540,9 +540,8 @@ TEST_F(GuildAcademyControllerTest, MemberChangesPrintOnlyWhatChanged)
     EXPECT_EQ(LastKey(0), 3099502653u);
 }
 
-// 38/97: a member's login is printed only while the guild member menu's login notice is on; the
-// name plates take the academy's hostile guilds (relation 2) from its relation table.
-TEST_F(GuildAcademyControllerTest, ALoginIsPrintedWhileTheLoginNoticeIsOnAndHostileGuildsReachThePlates)
+// 38/97: a member's login is printed only while the guild member menu's login notice is on.
+TEST_F(GuildAcademyControllerTest, ALoginIsPrintedWhileTheLoginNoticeIsOn)
 {
     ASSERT_TRUE(Offer(38, 19, AcRecord("Ann")));
     std::vector<uint8_t> kAnn;
@@ -555,14 +554,6 @@ TEST_F(GuildAcademyControllerTest, ALoginIsPrintedWhileTheLoginNoticeIsOnAndHost
         EXPECT_EQ(m_kOwner.kTexts.size(), uiMark + (bOn ? 1u : 0u)) << bOn;
     }
     GuildLoginNoticeOn() = false;
-
-    const auto& kRelation2 = OverheadText::GetHooks().kAcademyRelation2;
-    ASSERT_TRUE(kRelation2);
-    GetGuildAcademyData()->InsertRelation(5, 2);
-    GetGuildAcademyData()->InsertRelation(6, 1);
-    EXPECT_TRUE(kRelation2(5));
-    EXPECT_FALSE(kRelation2(6)) << "another relation";
-    EXPECT_FALSE(kRelation2(7)) << "not in the table";
 }
 
 TEST_F(GuildAcademyControllerTest, JoinAnswerAfterTheSelectionWindowsRequestAsksForAFreshList)

@@ -3,6 +3,7 @@
 // refresh clock and the one creation request at a time.
 #include "client/characters/CharRequests.h"
 #include "client/characters/guild/GuildMap.h"
+#include "client/characters/guild/GuildStanding.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/guild/mode/GuildModeInstall.h"
@@ -384,6 +385,28 @@ TEST_F(GuildTournamentModeTest, AnOwnWarDeclarationCopiesItsFieldsIntoTheProfile
     ASSERT_TRUE(Offer(29, 50, WarEntry(56, "Other", 91, 2)));
     EXPECT_EQ(GetGuildTournamentInfo()->GetProfile()[61], kEntry[0]);
     EXPECT_EQ(GetGuildTournamentInfo()->GetWars().size(), 2u);
+}
+
+// The relation of the player to other players reads the guild-war list the controller keeps: the
+// controller publishes its information while it lives and withdraws it when it is released.
+TEST_F(GuildTournamentModeTest, TheControllerPublishesItsWarListToTheRelationTest)
+{
+    ASSERT_EQ(GetGuildStanding(), GetGuildTournamentInfo());
+    EnterGuild();
+    ASSERT_TRUE(Offer(29, 50, WarEntry(56, "Other", 91, 2)));
+    ASSERT_TRUE(Offer(29, 50, WarEntry(57, "Calm", 92, 1)));
+    const GuildStanding* pkStanding = GetGuildStanding();
+    ASSERT_NE(pkStanding, nullptr);
+    EXPECT_TRUE(pkStanding->IsAtWarWith(56));
+    EXPECT_TRUE(pkStanding->IsInWarList(57));
+    EXPECT_FALSE(pkStanding->IsAtWarWith(57)) << "listed, not at war";
+    EXPECT_FALSE(pkStanding->IsInWarList(58));
+    ReleaseGuildTournamentMode();
+    EXPECT_EQ(GetGuildStanding(), nullptr);
+    // A new controller publishes its own, empty list.
+    CreateGuildTournamentMode(&m_kOwner);
+    ASSERT_NE(GetGuildStanding(), nullptr);
+    EXPECT_FALSE(GetGuildStanding()->IsAtWarWith(56));
 }
 
 TEST_F(GuildTournamentModeTest, WarEndsCountWinsLossesAndDraws)

@@ -15,7 +15,6 @@
 #include "client/windows/academy/AcademyItemCompensationWin.h"
 #include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/guild/GuildWin.h"
-#include "client/windows/items/storage/GuildAcademyStorageWin.h"
 
 namespace
 {
@@ -45,13 +44,10 @@ bool AcademyWinShown(const PgWin* pkWin)
     return pkWin != nullptr && pkWin->IsVisible() && UiWindowManager::Get().IsOpen(pkWin);
 }
 
-// The academy storage window is open (it is made on its first opening).
+// The academy storage window (the academy controller's) is open.
 bool AcademyStorageWinOpen()
 {
-    for (PgWin* pkOpen : UiWindowManager::Get().GetOpenList())
-        if (dynamic_cast<GuildAcademyStorageWin*>(pkOpen) != nullptr && pkOpen->IsVisible())
-            return true;
-    return false;
+    return AcademyWinShown(GetGuildAcademyStorageWin());
 }
 
 void EnterAcademy(GameFrameWork* pkState)
@@ -63,6 +59,10 @@ void EnterAcademy(GameFrameWork* pkState)
 
 void LeaveAcademy()
 {
+    // The academy storage goes with the state's windows (a new controller makes its own).
+    PgWin* pkStorage = GetGuildAcademyStorageWin();
+    if (pkStorage != nullptr && UiWindowManager::Get().IsAlive(pkStorage))
+        UiWindowManager::Get().DestroyWindow(pkStorage);
     ReleaseGuildAcademyController();
     ReleaseGuildAcademySelectNode();
     AcademyJoinPending() = false;

@@ -5,9 +5,11 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/guild/GuildMap.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/MapInfoTable.h"
@@ -124,6 +126,9 @@ void GameFrameWork::ToggleRefusal()
         }
         m_bRefusalTimerStarted = true;
         m_fRefusalStart = m_fFrameTime;
+        // The plates and balloons of the characters start afresh: while refusing, the handlers no
+        // longer look other characters up.
+        OverheadText::Get().ClearAll();
         RefusalFlag() = 1;
         PrintSystemMessage(GetTextByHash(kTextRefusalOn));
         SendEventState(true);
@@ -144,10 +149,10 @@ void GameFrameWork::ToggleRefusal()
 void GameFrameWork::SendEventState(bool bOn)
 {
     SendRequest(BuildEmptyRequest(2, bOn ? 23 : 24, RequestRoute::Zone));
-    // The name plates in refusal style and the guild map's clearing belong to the character and
-    // guild parts.
+    // Refusing forgets which guild owns which monster; the map is made afresh when it is next
+    // announced.
     if (bOn)
-        ReportSeam("Refusal name plates and the guild map");
+        ReleaseGuildMap();
 }
 
 // ---- Sitting and the stance ---------------------------------------------------------------------------------

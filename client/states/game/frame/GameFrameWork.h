@@ -1527,7 +1527,7 @@ public:
     bool IsInventoryWinShown() const override;
     void SetInventoryMode(int32_t iMode) override;
     bool IsGuildMaster() const override;
-    bool IsOwnAcademyMember() const override;
+    bool IsOwnAcademyMaster() const override;
     bool IsGuildTournamentRunning() const override;
     // ---- Owner of the inventory's item actions (GameInventoryActions.cpp) --------------------------------
     bool IsCtrlHeld() const override;

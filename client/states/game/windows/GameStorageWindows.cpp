@@ -3,17 +3,18 @@
 // and academy locations), the academy storage (38/110) and the windows' refreshes.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/items/StorageSlots.h"
+#include "client/characters/academy/GuildAcademyData.h"
 #include "client/data/text/TextLookup.h"
+#include "client/guild/academy/GuildAcademyController.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
-#include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/controls/CalculatorWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/money/MoneyWin.h"
 #include "client/windows/items/storage/GuildAcademyStorageWin.h"
 #include "client/windows/items/storage/StorageWin.h"
-#include "client/windows/registry/GameWindowRegistry.h"
 #include "engine/input/NiInputKeyboard.h"
 #include "platform/os/ByteReader.h"
 
@@ -25,12 +26,11 @@ constexpr uint32_t kStorageAcademyType = 0;
 constexpr uint32_t kStorageBankType = 6;
 constexpr int32_t kStorageAcademyMode = 5;
 
-// The academy storage window: made on its first opening, with the in-game state as its owner,
-// destroyed with the state's windows.
-GuildAcademyStorageWin*& AcademyStorageWin()
+// The academy storage window the academy controller made for the in-game state (null without the
+// controller or when its window could not be made).
+GuildAcademyStorageWin* AcademyStorageWin()
 {
-    static GuildAcademyStorageWin* s_pkWin = nullptr;
-    return s_pkWin;
+    return dynamic_cast<GuildAcademyStorageWin*>(GetGuildAcademyStorageWin());
 }
 
 // Every shown window of the class refreshes its cells.
@@ -108,25 +108,24 @@ void GameFrameWork::SetInventoryMode(int32_t iMode)
     ServicePairing() = iMode;
 }
 
-// The guild's standing (the tournament information's master, the academy's members, the
-// tournament's running flag) is kept by the guild features, which this program does not have
-// yet: without it the academy storage answers as for a player outside the guild.
+// The guild's standing as the guild controllers keep it; without a controller (outside the
+// in-game state) the player stands outside the guild.
 bool GameFrameWork::IsGuildMaster() const
 {
-    ReportSeam("Guild standing of the academy storage");
-    return false;
+    const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+    return pkInfo != nullptr && pkInfo->IsGuildMaster();
 }
 
-bool GameFrameWork::IsOwnAcademyMember() const
+bool GameFrameWork::IsOwnAcademyMaster() const
 {
-    ReportSeam("Guild standing of the academy storage");
-    return false;
+    const academy::GuildAcademyData* pkAcademy = GetGuildAcademyData();
+    return pkAcademy != nullptr && pkAcademy->IsOwnCharMaster();
 }
 
 bool GameFrameWork::IsGuildTournamentRunning() const
 {
-    ReportSeam("Guild standing of the academy storage");
-    return false;
+    const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+    return pkInfo != nullptr && pkInfo->IsRunning();
 }
 
 void GameFrameWork::OpenMoneyWin(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand,
@@ -142,16 +141,14 @@ void GameFrameWork::OpenMoneyWin(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintp
 
 void GameFrameWork::OpenAcademyStorageWin()
 {
-    GuildAcademyStorageWin*& rpkWin = AcademyStorageWin();
-    if (rpkWin == nullptr)
-        rpkWin = dynamic_cast<GuildAcademyStorageWin*>(CreateRegisteredGameWindow("GuildAcademyStorageWin", this, 0));
-    if (rpkWin == nullptr)
+    GuildAcademyStorageWin* pkWin = AcademyStorageWin();
+    if (pkWin == nullptr)
         return;
     ServicePairing() = kStorageAcademyMode;
     if (m_kWindows.m_pkInventoryWin != nullptr && !IsInventoryWinShown())
         UiWindowManager::Get().OpenWindow(m_kWindows.m_pkInventoryWin);
-    rpkWin->ResetPage();
-    UiWindowManager::Get().OpenWindow(rpkWin);
+    pkWin->ResetPage();
+    UiWindowManager::Get().OpenWindow(pkWin);
 }
 
 // ---- Installation -------------------------------------------------------------------------------------
@@ -203,21 +200,5 @@ void InstallGameStorageWindows()
     rkKq.kShowAcademyStorage = [](GameFrameWork* pkState) {
         if (pkState != nullptr)
             pkState->OpenAcademyStorageWin();
-    };
-    // The academy storage window goes with the state's windows.
-    GameSeams& rkGame = GetGameSeams();
-    auto kNextStep = rkGame.kStep;
-    rkGame.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
-        if (eStep == GameStep::kClearGameWindows)
-        {
-            GuildAcademyStorageWin*& rpkWin = AcademyStorageWin();
-            if (rpkWin != nullptr && UiWindowManager::Get().IsAlive(rpkWin))
-                UiWindowManager::Get().DestroyWindow(rpkWin);
-            rpkWin = nullptr;
-        }
-        if (kNextStep)
-            kNextStep(pkState, eStep, fTime);
-        else
-            ReportSeam(GetGameStepName(eStep));
     };
 }

@@ -7,6 +7,9 @@
 #include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/academy/GuildAcademyMemberList.h"
 #include "client/characters/guild/GuildMgr.h"
+#include "client/data/records/GuildTables.h"
+#include "client/data/records/PlayerCharData.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/tests/EffectSceneSupport.h"
 #include "client/world/effect/Effect.h"
 #include "client/world/effect/EffectManager.h"
@@ -33,6 +36,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -53,12 +57,14 @@ protected:
         InstallGameState();
         // Plain stand-ins under the academy controller's class names.
         for (const char* pcClass : {AcademyWindowClass::kMenu, AcademyWindowClass::kRanking, AcademyWindowClass::kHonor,
-                                    AcademyWindowClass::kMoneyCompensation, AcademyWindowClass::kItemCompensation})
+                                    AcademyWindowClass::kMoneyCompensation, AcademyWindowClass::kItemCompensation,
+                                    AcademyWindowClass::kStorage})
         {
             const std::string kName = pcClass;
-            RegisterGameWindow(pcClass, [this, kName](PgEventSink*, int32_t) {
+            RegisterGameWindow(pcClass, [this, kName](PgEventSink* pkOwner, int32_t) {
                 PgWin* pkWin = CreatePgWin(0, 0, 20, 20, nullptr, kName.c_str(), 0);
                 m_kMade.push_back(pkWin);
+                m_kMadeFor.push_back(pkOwner);
                 return pkWin;
             });
         }
@@ -82,6 +88,8 @@ protected:
 
     std::unique_ptr<GameFrameWork> m_upGame;
     std::vector<PgWin*> m_kMade;
+    // The owner each window was made for, in the order made.
+    std::vector<PgEventSink*> m_kMadeFor;
     GameSeams m_kSavedGame;
 };
 
@@ -109,6 +117,84 @@ TEST_F(GameAcademyMenuWiringTest, TheNpcMenusAcademyButtonOpensTheControllersMen
     RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
     EXPECT_FALSE(rkHooks.kOpenAcademyMenu(0, 0));
     EXPECT_FALSE(rkHooks.kAcademyMenuShown());
+}
+}  // namespace game_academy_menu_wiring_tests
+
+namespace game_academy_menu_wiring_tests
+{
+// The academy storage is the academy controller's sixth window: made last, for the in-game state,
+// its events heard by the controller, watched with the state's NPC service windows; it counts as
+// shown while it is open and goes when the state leaves.
+TEST_F(GameAcademyMenuWiringTest, TheAcademyStorageIsTheControllersSixthWindow)
+{
+    ASSERT_EQ(m_kMade.size(), 6u);
+    PgWin* pkStorage = GetGuildAcademyStorageWin();
+    ASSERT_NE(pkStorage, nullptr);
+    EXPECT_EQ(pkStorage, m_kMade.back());
+    EXPECT_EQ(m_kMadeFor.back(), static_cast<PgEventSink*>(m_upGame.get()));
+    EXPECT_EQ(m_kMadeFor.front(), nullptr) << "the menu is made without an owner";
+    EXPECT_EQ(pkStorage->GetOwner(), static_cast<PgEventSink*>(GetGuildAcademyController()));
+    const std::vector<PgWin*>& rkWatched = m_upGame->GetWindows().m_kNpcServiceWins;
+    EXPECT_NE(std::find(rkWatched.begin(), rkWatched.end(), pkStorage), rkWatched.end());
+
+    const GuildWinHooks& rkHooks = GetGuildWinHooks();
+    ASSERT_TRUE(rkHooks.kAcademyStorageShown);
+    EXPECT_FALSE(rkHooks.kAcademyStorageShown());
+    ASSERT_TRUE(UiWindowManager::Get().OpenWindow(pkStorage));
+    EXPECT_TRUE(rkHooks.kAcademyStorageShown());
+    EXPECT_TRUE(GetAcademyWindowHooks().kStorageShown());
+
+    RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
+    EXPECT_FALSE(UiWindowManager::Get().IsAlive(pkStorage)) << "the storage goes with the state";
+    EXPECT_FALSE(rkHooks.kAcademyStorageShown());
+}
+
+// The academy storage's guild standing as the in-game state answers it: the guild master and the
+// running flag from the guild controller's information, the academy master from the academy.
+TEST_F(GameAcademyMenuWiringTest, TheStoragesGuildStandingComesFromTheGuildAndTheAcademy)
+{
+    CharBaseRecord kBase{};
+    std::memcpy(kBase.data() + 4, "Myself", 6);
+    PlayerCharData::Get().SetCharBase(kBase);
+    const GameFrameWork& rkGame = *m_upGame;
+    EXPECT_FALSE(rkGame.IsGuildTournamentRunning());
+    EXPECT_FALSE(rkGame.IsGuildMaster());
+    EXPECT_FALSE(rkGame.IsOwnAcademyMaster());
+
+    GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+    ASSERT_NE(pkInfo, nullptr);
+    pkInfo->SetInGuild(true);
+    EXPECT_TRUE(rkGame.IsGuildTournamentRunning());
+    EXPECT_FALSE(rkGame.IsGuildMaster()) << "not in the member list";
+    GuildMemberTable* pkMembers = GetGuildInfo();
+    ASSERT_NE(pkMembers, nullptr);
+    auto Member = [](const char* pcName, uint8_t ucGrade) {
+        std::vector<uint8_t> kRecord(GuildMemberField::kSize, 0);
+        std::memcpy(kRecord.data(), pcName, std::strlen(pcName));
+        kRecord[GuildMemberField::kGrade] = ucGrade;
+        return kRecord;
+    };
+    ASSERT_TRUE(pkMembers->Append(Member("Brenna", 0)));
+    ASSERT_TRUE(pkMembers->Append(Member("Myself", 1)));
+    EXPECT_FALSE(rkGame.IsGuildMaster()) << "grade 1 is not the master";
+    // The own grade becomes 0 (the grade message's body: the name, then the grade).
+    std::vector<uint8_t> kGrade = Member("Myself", 0);
+    kGrade.resize(CharNameKey::kSize + 1);
+    kGrade[CharNameKey::kSize] = 0;
+    ASSERT_TRUE(pkMembers->SetGrade(kGrade));
+    EXPECT_TRUE(rkGame.IsGuildMaster());
+    pkInfo->SetInGuild(false);
+    EXPECT_FALSE(rkGame.IsGuildMaster()) << "outside the guild nobody is its master";
+
+    academy::GuildAcademyData* pkAcademy = GetGuildAcademyData();
+    ASSERT_NE(pkAcademy, nullptr);
+    pkAcademy->GetInfo().kMaster = CharNameKey::FromText("Brenna");
+    EXPECT_FALSE(rkGame.IsOwnAcademyMaster());
+    pkAcademy->GetInfo().kMaster = CharNameKey::FromText("Myself");
+    EXPECT_TRUE(rkGame.IsOwnAcademyMaster());
+    for (const std::string& kSeam : GetReportedSeams())
+        EXPECT_EQ(kSeam.find("Guild standing"), std::string::npos) << kSeam;
+    PlayerCharData::Get().Reset();
 }
 }  // namespace game_academy_menu_wiring_tests
 

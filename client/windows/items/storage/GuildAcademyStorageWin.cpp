@@ -83,8 +83,8 @@ void GuildAcademyStorageWin::OnEvent5(uintptr_t uiA, uintptr_t uiB)
 
 void GuildAcademyStorageWin::OnCellClick(uint32_t uiCell)
 {
-    // Only the guild master and the academy's own members take items out.
-    if (m_pkGame == nullptr || (!m_pkGame->IsGuildMaster() && !m_pkGame->IsOwnAcademyMember()))
+    // Only the guild master and the academy's master take items out.
+    if (m_pkGame == nullptr || (!m_pkGame->IsGuildMaster() && !m_pkGame->IsOwnAcademyMaster()))
         return;
     ClickCell(uiCell);
 }

@@ -26,9 +26,10 @@ public:
     virtual void ToggleInventoryWin() = 0;
     // The service the inventory's clicks serve (0 none, 2 NPC storage, 5 academy storage, ...).
     virtual void SetInventoryMode(int32_t iMode) = 0;
-    // The guild standing the academy storage asks for: the guild master (of the tournament
-    // information), an academy member named like the own character, a running tournament.
+    // The guild standing the academy storage asks for: the player is the guild master (of the
+    // guild information), the own character is the academy's master (its name is the one the
+    // academy keeps), the player's guild is on (the in-guild flag of the guild information).
     virtual bool IsGuildMaster() const = 0;
-    virtual bool IsOwnAcademyMember() const = 0;
+    virtual bool IsOwnAcademyMaster() const = 0;
     virtual bool IsGuildTournamentRunning() const = 0;
 };

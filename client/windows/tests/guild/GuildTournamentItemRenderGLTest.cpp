@@ -50,7 +50,7 @@ public:
     void ToggleInventoryWin() override {}
     void SetInventoryMode(int32_t) override {}
     bool IsGuildMaster() const override { return false; }
-    bool IsOwnAcademyMember() const override { return false; }
+    bool IsOwnAcademyMaster() const override { return false; }
     bool IsGuildTournamentRunning() const override { return false; }
 };
 }  // namespace gtitemrender

@@ -59,7 +59,7 @@ public:
     void ToggleInventoryWin() override {}
     void SetInventoryMode(int32_t iMode) override { m_iMode = iMode; }
     bool IsGuildMaster() const override { return false; }
-    bool IsOwnAcademyMember() const override { return false; }
+    bool IsOwnAcademyMaster() const override { return false; }
     bool IsGuildTournamentRunning() const override { return false; }
 
     std::vector<WindowRequest> m_kSent;

@@ -115,6 +115,80 @@ TEST(AcademyCompensationTest, TheStorageAnswerIsReadByTheGamesStorageTable)
     EXPECT_FALSE(AnswerZoneAcademyStorage(38, 110, kOther).bKnown);
 }
 
+// The academy storage's money: a draw or a payment of an 8-byte amount is answered with the amount
+// and its result, and the academy's money notice carries the signed amount and the new total, as
+// the game's controller reads them; a draw above the stored money is refused without a notice.
+TEST(AcademyCompensationTest, TheStoragesMoneyRequestsAreAnsweredWithTheResultAndTheMoneyNotice)
+{
+    int64_t iStored = kSampleAcademyMoney;
+    auto Ask = [&iStored](int iCommand, std::vector<uint8_t> kBody) {
+        ByteReader kRequest(kBody.data(), kBody.size());
+        return AnswerZoneAcademyMoney(12, iCommand, kRequest, "Aldric", iStored);
+    };
+    auto Amount = [](uint64_t uiAmount) {
+        std::vector<uint8_t> k;
+        for (int i = 0; i < 8; ++i)
+            k.push_back(uint8_t(uiAmount >> (8 * i)));
+        return k;
+    };
+    auto U16At = [](const std::vector<uint8_t>& k, size_t uiAt) { return k[uiAt] | k[uiAt + 1] << 8; };
+    auto I64At = [](const std::vector<uint8_t>& k, size_t uiAt) {
+        uint64_t ui = 0;
+        for (int i = 0; i < 8; ++i)
+            ui |= uint64_t(k[uiAt + i]) << (8 * i);
+        return static_cast<int64_t>(ui);
+    };
+    const struct
+    {
+        int iCommand;
+        uint64_t uiAmount;
+        int iAnswer;
+        int iResult;
+        int64_t iNoticeAmount;  // 0: no notice
+        int64_t iStoredAfter;
+    } akCases[] = {
+        {49, 500, 50, 6560, 500, 3020500},
+        {47, 20000, 48, 6112, -20000, 3000500},
+        {47, 3000501, 48, 6113, 0, 3000500},
+        {47, 3000500, 48, 6112, -3000500, 0},
+    };
+    for (const auto& k : akCases)
+    {
+        const AcademyServerAnswer kAnswer = Ask(k.iCommand, Amount(k.uiAmount));
+        ASSERT_TRUE(kAnswer.bKnown);
+        EXPECT_TRUE(kAnswer.kMismatch.empty()) << kAnswer.kMismatch;
+        ASSERT_EQ(kAnswer.kAnswers.size(), k.iNoticeAmount != 0 ? 2u : 1u) << k.iCommand;
+        const std::vector<uint8_t>& kResult = kAnswer.kAnswers[0].kPayload;
+        EXPECT_EQ(kAnswer.kAnswers[0].iCommand, k.iAnswer);
+        ASSERT_EQ(kResult.size(), 10u);
+        EXPECT_EQ(I64At(kResult, 0), static_cast<int64_t>(k.uiAmount));
+        EXPECT_EQ(U16At(kResult, 8), k.iResult);
+        EXPECT_EQ(iStored, k.iStoredAfter);
+        if (k.iNoticeAmount == 0)
+            continue;
+        const std::vector<uint8_t>& kNotice = kAnswer.kAnswers[1].kPayload;
+        EXPECT_EQ(kAnswer.kAnswers[1].iDepartment, 38);
+        EXPECT_EQ(kAnswer.kAnswers[1].iCommand, 115);
+        ASSERT_EQ(kNotice.size(), 37u);
+        EXPECT_EQ(kNotice[0], 3);
+        EXPECT_EQ(kNotice[1], 2);
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(kNotice.data() + 2)), "Aldric");
+        EXPECT_EQ(I64At(kNotice, 21), k.iNoticeAmount);
+        EXPECT_EQ(I64At(kNotice, 29), k.iStoredAfter) << "the new total";
+    }
+    for (const std::vector<uint8_t>& kWrong : {std::vector<uint8_t>{1, 2, 3}, Amount(0), Amount(uint64_t(-5))})
+        EXPECT_FALSE(Ask(49, kWrong).kMismatch.empty());
+    EXPECT_EQ(iStored, 0) << "a wrong request changes nothing";
+    std::vector<uint8_t> kEmpty;
+    ByteReader kOther(kEmpty.data(), kEmpty.size());
+    EXPECT_FALSE(AnswerZoneAcademyMoney(12, 48, kOther, "Aldric", iStored).bKnown);
+    // The storage's contents carry the money as it stands.
+    ByteReader kAsk(kEmpty.data(), kEmpty.size());
+    const AcademyServerAnswer kStorage = AnswerZoneAcademyStorage(38, 109, kAsk, 1234);
+    ASSERT_EQ(kStorage.kAnswers.size(), 1u);
+    EXPECT_EQ(I64At(kStorage.kAnswers[0].kPayload, 2), 1234);
+}
+
 TEST(AcademyCompensationTest, AChatLineNamesTheMaster)
 {
     // The guild NPC's menu comes from a talk to the NPC (guild/ZoneGuildNpc), not from a chat line.
