@@ -628,6 +628,7 @@ const SampleItem kItems[] = {
     {sample_minihouse::kDiceTableItemId, sample_minihouse::kDiceTableItemName, 18, 0, 0, 0, 0, "", 0, {}, 0},
     {kProposeRingItem, "ProposeRing", 0, 0, 0, 0, 0, "", 0, {}, 0},
     {kGuildTendencyItem, "GuildTendency", 0, 0, 0, 0, 0, "", 0, {}, 0},
+    {kProductionResetItem, "ProdReload01", 0, 0, 0, 0, 0, "", 0, {}, 0},
 };
 
 // What the sample merchant and trainer ask: the item, its unit price in copper (byte 203 of its
@@ -868,6 +869,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
             kInfo[i].U32(98, 1);
         else if (kItems[i].usId == kGuildTendencyItem)
             kInfo[i].Text(34, 64, "Tendency Scroll").U32(98, 1).U32(106, 1).U32(307, 4);
+        else if (kItems[i].usId == kProductionResetItem)
+            kInfo[i].Text(34, 64, "Craft Reset Scroll").U32(98, 1).U32(106, 1).U32(307, 4);
     // Hair 0: one part from the class folder, offered to both genders of lines 1, 8 and 15 and to
     // the men of line 22 (the in-game preload reads the line-22 value for the men of every line).
     FixedRow kHair(480);

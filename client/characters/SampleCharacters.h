@@ -144,6 +144,10 @@ constexpr uint16_t kProposeRingItem = 2019;  // "ProposeRing"
 // The guild tendency scroll (class 0, use type 4, use kind 1): its view name "GuildTendency" makes
 // the item use open the guild's combat propensity window; shown as "Tendency Scroll".
 constexpr uint16_t kGuildTendencyItem = 2020;
+// The production skill reset scroll (class 0, use type 4, use kind 1): its view name
+// "ProdReload01" makes the item use open the skill book's production skill reset window, whose
+// request names the scroll's bag cell; shown as "Craft Reset Scroll".
+constexpr uint16_t kProductionResetItem = 2021;
 }  // namespace sample_char
 
 // Writes the objects as the top-level objects of one scene file.

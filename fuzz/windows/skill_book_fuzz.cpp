@@ -16,6 +16,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
+#include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/skills/ZoneSkills.h"
 
 #include <cstdint>
@@ -82,6 +83,7 @@ void FuzzTables(const uint8_t* pucData, size_t uiSize)
 void FuzzZone(const uint8_t* pucData, size_t uiSize)
 {
     SampleSkillState kState;
+    ZoneInventory kBag;
     size_t uiPos = 0;
     while (uiPos + 2 <= uiSize)
     {
@@ -91,7 +93,7 @@ void FuzzZone(const uint8_t* pucData, size_t uiSize)
         uiPos += 2 + uiLength;
         const uint8_t ucPoints = kState.ucPoints;
         ByteReader kReader(pucBody, uiLength);
-        const ZoneSkillAnswer kAnswer = AnswerSkillRequest(18, iCommand, kReader, kState);
+        const ZoneSkillAnswer kAnswer = AnswerSkillRequest(18, iCommand, kReader, kState, kBag);
         FUZZ_CHECK(kAnswer.bKnown == (iCommand == 10 || iCommand == 17 || iCommand == 34 || iCommand == 36));
         FUZZ_CHECK(kState.kProduction.size() <= 2);
         for (const auto& [usId, aucLevels] : kState.kUpgrades)
@@ -101,8 +103,10 @@ void FuzzZone(const uint8_t* pucData, size_t uiSize)
             FUZZ_CHECK(uiLength == 6);
         if (iCommand != 17)
             FUZZ_CHECK(kState.ucPoints == ucPoints);
+        // The skill answers name the skill; a reset also empties the scroll's bag cell (12/1).
         for (const ZoneViewMessage& kMessage : kAnswer.kAnswers)
-            FUZZ_CHECK(kMessage.kPayload.size() >= 2 && uiLength >= 2 && kMessage.kPayload[0] == pucBody[iCommand == 36 ? 1 : 0]);
+            FUZZ_CHECK(kMessage.iDepartment == 12 ||
+                       (kMessage.kPayload.size() >= 2 && uiLength >= 2 && kMessage.kPayload[0] == pucBody[iCommand == 36 ? 1 : 0]));
     }
 }
 }  // namespace

@@ -97,6 +97,7 @@ ZoneInventory::ZoneInventory()
     m_kItems[At(kInvBagType, kSampleMountItemCell)] = {sample_char::kPonyWhistleItem, 0, 1};
     m_kItems[At(kInvBagType, kSampleProposeRingCell)] = {sample_char::kProposeRingItem, 0, 1};
     m_kItems[At(kInvBagType, kSampleTendencyItemCell)] = {sample_char::kGuildTendencyItem, 0, 1};
+    m_kItems[At(kInvBagType, kSampleProductionResetCell)] = {sample_char::kProductionResetItem, 0, 1};
     // Worn: items without a look of their own, so the figure keeps its sample look.
     m_kItems[At(kInvEquipment, 1)] = {1002, 0, 1};   // Tin Helm
     m_kItems[At(kInvEquipment, 15)] = {1001, 0, 1};  // Oak Staff

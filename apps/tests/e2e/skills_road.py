@@ -23,6 +23,13 @@ after which the window's slot is empty. The production tab opens the production 
 sample character holds one base skill of two; a right click on an offered skill fills the free
 choice slot, confirm and the box's OK send the choice (18/34), the zone teaches it (18/4) and the
 skill window's production list grows by a row.
+
+Last the production skill reset: the bag's reset scroll (cell 17, tools/sampleserver/ZoneInventory.h)
+used by a right click in the inventory opens the reset window (ProductSkillReload.nif, 260 x 220,
+at the screen's left edge, vertically centred); Smithing lifted from the skill window's production
+list and dropped into its slot, confirm and the box's OK send the reset with the scroll's cell as
+its mode (18/36 {17, 29100}); the zone takes the scroll (12/1) and forgets the skill (18/39), after
+which the window is closed and the production list moves up by a row.
 """
 import time
 
@@ -228,6 +235,7 @@ def skill_steps(bed):
     empower_first_stat(bed, "zone#1")
     choose_production_skill(bed, "zone#1")
     close_skill_window_by_key(bed)
+    reset_production_skill(bed, "zone#1")
 
 
 # The first row's empower button (the template "ImPowerClick" 50 x 14 at x 122, moved by the row
@@ -408,3 +416,86 @@ def produce_one_helm(bed, zone="zone#1"):
     requests = bed.server_count(zone_pattern + r" <- 8/53 ")
     if requests != 1:
         raise BedFailure("%d production requests (8/53), not one" % requests)
+
+
+# The production skill reset: the scroll's bag cell, the reset window at the left edge (its slot
+# 114-146 x 32-64 and confirm 30-110 x 186-208 inside it).
+RESET_SCROLL_CELL = 17
+RESET_W, RESET_H = 261, 221
+RESET_TOP = (SCREEN_H - RESET_H) // 2
+RESET_RECT = (0, RESET_TOP, RESET_W - 1, RESET_H - 1)
+RESET_SLOT_RECT = (114, RESET_TOP + 32, 32, 32)
+RESET_SLOT = (130, RESET_TOP + 48)
+RESET_CONFIRM = (70, RESET_TOP + 197)
+RESET_TITLE_RECT = (0, RESET_TOP, RESET_W - 1, 24)
+# The forgotten skill's box: one button, its OK in the middle (114-186 x 100-124 inside the box).
+BOX_SINGLE_OK = (BOX_LEFT + 150, BOX_TOP + 112)
+FORGOTTEN = 29100
+
+
+def reset_production_skill(bed, zone="zone#1"):
+    """The reset scroll used from the bag opens the reset window; Smithing (the production list's
+    first row) lifted and dropped into its slot, confirm and the box's OK send 18/36 with the
+    scroll's cell and the skill; the zone takes the scroll (12/1) and answers that the skill is
+    forgotten (18/39): the window closes, the list moves up by a row and a box tells of the forgotten
+    skill, which its OK closes."""
+    zone_pattern = world._zone_pattern(zone)
+    if not inventory._inventory_shown(bed.x.grab()):
+        bed.press("i")
+        bed.wait(lambda: inventory._inventory_shown(bed.x.grab()), "the inventory opened by its key")
+    bed.x.move(*AWAY)
+    scroll = inventory.cell_corner(RESET_SCROLL_CELL)
+    bed.wait(lambda: not near(bed.x.grab().pixel(scroll[0] + 2, scroll[1] + 2), inventory.EMPTY_SLOT, 12),
+             "the reset scroll in bag cell %d" % RESET_SCROLL_CELL)
+    before = bed.x.grab()
+    _click_away(bed, *inventory.cell_centre(RESET_SCROLL_CELL), button=3)
+    bed.wait(lambda: world._differs(bed, before, RESET_RECT, least=200), "the reset window opened by the scroll")
+    opened = bed.x.grab()
+    if bed.server_count(zone_pattern + r" <- 12/21 ") != 0:
+        raise BedFailure("the reset scroll's use went to the zone as an item use (12/21)")
+    bed.step("production-reset-open")
+    inventory.close_inventory_by_key(bed)
+
+    # The skill window on its production tab (two base skills held: no choice window now).
+    open_skill_window_by_key(bed)
+    _click_away(bed, *PRODUCTION_TAB)
+    bed.settle(0.3)
+    listed = bed.x.grab()
+    for attempt in range(3):
+        bed.click(*FIRST_ICON)
+        bed.settle(0.3)
+        bed.x.move(*RESET_SLOT)
+        bed.settle(0.1)
+        bed.click(*RESET_SLOT)
+        bed.x.move(*AWAY)
+        try:
+            bed.wait(lambda: world._differs(bed, listed, RESET_SLOT_RECT, least=40), "Smithing in the reset slot",
+                     timeout=10.0)
+            break
+        except BedFailure:
+            bed.note("the reset slot unchanged after lift and drop try %d; tried again" % (attempt + 1))
+    else:
+        raise BedFailure("Smithing never showed in the reset window's slot after three lifts and drops")
+    bed.step("production-reset-chosen")
+    chosen = bed.x.grab()
+    _click_away(bed, *RESET_CONFIRM)
+    bed.wait(lambda: world._differs(bed, chosen, BOX_AREA, least=200), "the reset's confirmation box")
+    bed.step("production-reset-box")
+    _click_away(bed, *BOX_OK)
+    bed.wait_server(zone_pattern + r" <- 18/36 production skill reset of %d in mode %d$" % (FORGOTTEN, RESET_SCROLL_CELL),
+                    "the production skill reset naming the scroll's cell")
+    bed.server_order([zone_pattern + r" -> 12/1 cell 0x%04x emptied" % (9 << 10 | RESET_SCROLL_CELL),
+                      zone_pattern + r" -> 18/39 production skill forgotten$"],
+                     "the scroll taken before the skill is forgotten")
+    # Smithing, Tailoring and Herbalism before; Tailoring and Herbalism after: the third row empties.
+    bed.wait(lambda: world._differs(bed, listed, THIRD_ROW_ICON_RECT, least=40),
+             "the production list without Smithing (its third row emptied)")
+    bed.wait(lambda: world._differs(bed, opened, RESET_TITLE_RECT, least=200), "the reset window closed")
+    bed.step("production-reset-done")
+    # The box that tells of the forgotten skill, closed by its OK.
+    told = bed.x.grab()
+    _click_away(bed, *BOX_SINGLE_OK)
+    bed.wait(lambda: world._differs(bed, told, BOX_AREA, least=200), "the forgotten skill's box closed by its OK")
+    if bed.server_count(zone_pattern + r" <- 18/36 ") != 1:
+        raise BedFailure("%d production skill resets, not one" % bed.server_count(zone_pattern + r" <- 18/36 "))
+    close_skill_window_by_key(bed)

@@ -2223,6 +2223,52 @@ TEST_F(GameStateInstallTest, TheDisplayMessagesLayTheWindowsOutAgainAndEscapeWit
         ADD_FAILURE() << "reported as not built: " << kSeam;
 }
 
+// The eight sub-bars built from the bar scene share two root names; the window set names each
+// after its orientation and index, so that their remembered places are eight entries and each bar
+// comes back where the player left it.
+TEST_F(GameStateInstallTest, EachQuickSlotSubBarKeepsItsOwnPlaceAcrossALeaveAndAnEntry)
+{
+    ASSERT_TRUE(WriteSampleQuickSlotScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->ClearGameWindows();
+    ClearWindowPositions();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    const auto Bars = [this] {
+        std::vector<std::pair<std::string, PgWin*>> kBars;
+        for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        {
+            kBars.emplace_back("ShortCutSubWin" + std::to_string(i), W().m_apkShortCutSubWin[i]);
+            kBars.emplace_back("ShortCutSubWinV" + std::to_string(i), W().m_apkShortCutSubWinV[i]);
+        }
+        return kBars;
+    };
+    int32_t iPlace = 0;
+    for (const auto& [kName, pkBar] : Bars())
+    {
+        ASSERT_NE(dynamic_cast<ShortCutWin*>(pkBar), nullptr) << kName;
+        EXPECT_STREQ(pkBar->GetName(), kName.c_str());
+        // Eighths of the 1000 x 800 screen, which the fractions keep exactly.
+        pkBar->SetPosition(125 * iPlace, 100 * iPlace);
+        ++iPlace;
+    }
+    m_upGame->SaveAllWindowPositions();
+    std::set<std::string> kSaved;
+    for (const WindowPositionEntry& kEntry : GetWindowPositions())
+        kSaved.insert(kEntry.kName);
+    for (const auto& [kName, pkBar] : Bars())
+        EXPECT_EQ(kSaved.count(kName), 1u) << kName << " has no place of its own";
+
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    iPlace = 0;
+    for (const auto& [kName, pkBar] : Bars())
+    {
+        ASSERT_NE(pkBar, nullptr) << kName;
+        EXPECT_EQ(pkBar->GetX(), 125 * iPlace) << kName;
+        EXPECT_EQ(pkBar->GetY(), 100 * iPlace) << kName;
+        ++iPlace;
+    }
+}
+
 TEST_F(GameStateInstallTest, AnActionInAQuickSlotIsUsedThroughTheActionWindowByItsRowsType)
 {
     using namespace game_window_set_tests;

@@ -572,14 +572,16 @@ void ShortCutWin::RefreshSlots()
             if (pucRecord != nullptr)
                 pucRecord[0] = static_cast<uint8_t>(i);
         }
-        // Parts 2 and 3 (with the modifier and key images) follow the handle more finely.
-        if (pkPart1 == nullptr || bHidden)
+        // Parts 2 and 3 (with the modifier and key images) follow the handle more finely, on
+        // hidden slots too: the images are the bar's own children, not part 1's, so a hidden slot
+        // would otherwise leave its key labels drawn past the handle.
+        if (pkPart1 == nullptr)
             continue;
         const int32_t iSize2 = m_apkPart2[i] != nullptr ? (m_bVertical ? m_apkPart2[i]->GetHeight() : m_apkPart2[i]->GetWidth()) : 0;
         const int32_t iSize3 = m_apkPart3[i] != nullptr ? (m_bVertical ? m_apkPart3[i]->GetHeight() : m_apkPart3[i]->GetWidth()) : 0;
         const int32_t iEdge = m_bVertical ? iHandle : iHandle - 3;
-        const bool bPart2 = iEdge >= Along(pkPart1) + iSize3;
-        const bool bPart3 = iEdge >= Along(pkPart1) + iSize2 + iSize3;
+        const bool bPart2 = !bHidden && iEdge >= Along(pkPart1) + iSize3;
+        const bool bPart3 = !bHidden && iEdge >= Along(pkPart1) + iSize2 + iSize3;
         if (m_apkPart2[i] != nullptr)
             m_apkPart2[i]->SetVisible(bPart2);
         if (m_apkModifier[i] != nullptr)

@@ -289,6 +289,13 @@ void PaintItems(std::vector<uint32_t>& rkSheet)
     kTendency.Box(7, 8, 25, 24, Rgb{240, 232, 210});
     kTendency.Line(9, 22, 23, 10, 1.2f, Rgb{150, 154, 170});
     kTendency.Line(9, 10, 23, 22, 1.2f, Rgb{70, 150, 60});
+    // 28, production skill reset scroll: a pale scroll with a hammer and a turning arrow on teal.
+    Cell kReset = ItemCell(rkSheet, 28);
+    kReset.Tile(Rgb{20, 120, 130});
+    kReset.Box(7, 8, 25, 24, Rgb{236, 228, 200});
+    kReset.Line(10, 21, 18, 13, 1.4f, Rgb{110, 80, 50});
+    kReset.Box(16, 10, 22, 14, Rgb{90, 90, 100});
+    kReset.Disc(21.0f, 20.0f, 2.5f, Rgb{200, 60, 40});
 }
 
 void PaintSkills(std::vector<uint32_t>& rkSheet)

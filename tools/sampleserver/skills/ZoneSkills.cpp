@@ -1,9 +1,11 @@
 #include "tools/sampleserver/skills/ZoneSkills.h"
 
+#include "client/characters/SampleCharacters.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/ZoneConnection.h"
+#include "tools/sampleserver/ZoneInventory.h"
 
 #include <algorithm>
 
@@ -21,6 +23,8 @@ constexpr int kZsErased = 39;
 constexpr uint16_t kZsActiveErased = 5377;
 constexpr int32_t kZsStatCap = 5;
 constexpr size_t kZsHeldBaseSkills = 2;
+// The bag's inventory type in item locations (type << 10 | cell).
+constexpr uint16_t kZsBagType = 9;
 
 void ZsPutEntry(std::vector<uint8_t>& rkList, uint16_t usSkillId)
 {
@@ -118,7 +122,7 @@ ZoneSkillAnswer ZsLearn(ByteReader& rkPayload, SampleSkillState& rkState)
     return kOut;
 }
 
-ZoneSkillAnswer ZsReset(ByteReader& rkPayload, SampleSkillState& rkState)
+ZoneSkillAnswer ZsReset(ByteReader& rkPayload, SampleSkillState& rkState, ZoneInventory& rkInventory)
 {
     ZoneSkillAnswer kOut;
     kOut.bKnown = true;
@@ -139,6 +143,16 @@ ZoneSkillAnswer ZsReset(ByteReader& rkPayload, SampleSkillState& rkState)
                          ", which the character cannot forget";
         return kOut;
     }
+    // The mode names the bag cell of the reset scroll the player used; the zone takes it.
+    const uint16_t usLocation = static_cast<uint16_t>(kZsBagType << 10 | ucMode);
+    const SampleHeldItem* pkScroll = rkInventory.Find(usLocation);
+    if (pkScroll == nullptr || pkScroll->usItemId != sample_char::kProductionResetItem)
+    {
+        kOut.kMismatch = "18/36 names bag cell " + std::to_string(ucMode) + ", which holds no production skill reset scroll";
+        return kOut;
+    }
+    rkInventory.Take(usLocation);
+    kOut.kAnswers.push_back(rkInventory.CellChange(usLocation));
     rkState.kProduction.erase(it);
     // The skill leaves the character as any forgotten active skill does.
     std::vector<uint8_t> kPayload;
@@ -179,7 +193,8 @@ std::vector<uint8_t> SampleSkillBookPassives()
     return kList;
 }
 
-ZoneSkillAnswer AnswerSkillRequest(int iDepartment, int iCommand, ByteReader& rkPayload, SampleSkillState& rkState)
+ZoneSkillAnswer AnswerSkillRequest(int iDepartment, int iCommand, ByteReader& rkPayload, SampleSkillState& rkState,
+                                   ZoneInventory& rkInventory)
 {
     if (iDepartment != kZsDepartment)
         return {};
@@ -187,7 +202,7 @@ ZoneSkillAnswer AnswerSkillRequest(int iDepartment, int iCommand, ByteReader& rk
     {
     case kZsEmpowerRequest: return ZsEmpower(rkPayload, rkState);
     case kZsLearnRequest: return ZsLearn(rkPayload, rkState);
-    case kZsResetRequest: return ZsReset(rkPayload, rkState);
+    case kZsResetRequest: return ZsReset(rkPayload, rkState, rkInventory);
     case kZsPointsRequest:
     {
         ZoneSkillAnswer kOut;
@@ -203,7 +218,7 @@ ZoneSkillAnswer AnswerSkillRequest(int iDepartment, int iCommand, ByteReader& rk
 
 bool ZoneConnection::OnSkillRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
 {
-    ZoneSkillAnswer kAnswer = AnswerSkillRequest(iDepartment, iCommand, rkPayload, m_rkState.kSkills);
+    ZoneSkillAnswer kAnswer = AnswerSkillRequest(iDepartment, iCommand, rkPayload, m_rkState.kSkills, m_kInventory);
     if (!kAnswer.bKnown)
         return false;
     Log(kName + " " + kAnswer.kLine);

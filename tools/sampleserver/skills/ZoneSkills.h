@@ -4,9 +4,11 @@
 // the Smithing recipe (sent in the zone login's skill lists). The zone checks and answers the skill book's requests as
 // a zone server does: the empowerment (18/17: the level's id and four signed changes) with its
 // answer (18/20: id, code), the production skill choice (18/34: the id) with the learned skill
-// (18/4) or a refusal (18/5), and the production skill reset (18/36: mode, id), answered with the
-// skill's erasure (18/39: id, 5377, the code of a forgotten active skill); 18/10 is checked to be
-// empty and not answered (nothing in the game tells what it asks). Pure functions over the state.
+// (18/4) or a refusal (18/5), and the production skill reset (18/36: mode, id; the mode is the bag
+// cell of the reset scroll the player used, which the zone takes: 12/1, the cell emptied), answered
+// with the skill's erasure (18/39: id, 5377, the code of a forgotten active skill); 18/10 is
+// checked to be empty and not answered (nothing in the game tells what it asks). Pure functions
+// over the state and the zone's bag.
 #include "tools/sampleserver/ZoneView.h"
 
 #include <array>
@@ -16,6 +18,7 @@
 #include <vector>
 
 class ByteReader;
+class ZoneInventory;
 
 constexpr uint8_t kSampleSkillPoints = 5;
 constexpr uint16_t kSampleSkillBookActive[] = {100, 101, 102, 110};
@@ -48,4 +51,5 @@ struct ZoneSkillAnswer
 };
 
 // 18/10, 18/17, 18/34 and 18/36 checked and answered as above; other messages are not known.
-ZoneSkillAnswer AnswerSkillRequest(int iDepartment, int iCommand, ByteReader& rkPayload, SampleSkillState& rkState);
+ZoneSkillAnswer AnswerSkillRequest(int iDepartment, int iCommand, ByteReader& rkPayload, SampleSkillState& rkState,
+                                   ZoneInventory& rkInventory);

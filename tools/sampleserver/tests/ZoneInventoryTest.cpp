@@ -60,6 +60,7 @@ TEST(ZoneInventoryTest, TheLoginBlocksFillTheSampleBagAndEquipment)
                  {kInvBag, 13, sample_char::kWeaponTitleItem}, {kInvBag, 14, sample_char::kPonyWhistleItem},
                  {kInvBag, kSampleProposeRingCell, sample_char::kProposeRingItem},
                  {kInvBag, 15, sample_char::kGuildTendencyItem},
+                 {kInvBag, kSampleProductionResetCell, sample_char::kProductionResetItem},
                  {kInvEquipment, 1, 1002},
                  {kInvEquipment, 15, 1001}};
     for (const auto& k : kHeld)
@@ -68,7 +69,7 @@ TEST(ZoneInventoryTest, TheLoginBlocksFillTheSampleBagAndEquipment)
     EXPECT_EQ(zi::IdAt(kInvBag, 2), kNoItemId) << "left for the picked-up item";
     EXPECT_EQ(Inventory::Get().CountItem(1003), 5u);
     EXPECT_EQ(Inventory::Get().CountItem(kSampleUpgradeStoneItem), 3u);
-    EXPECT_EQ(Inventory::Get().CountUsedBagSlots(), 14u);
+    EXPECT_EQ(Inventory::Get().CountUsedBagSlots(), 15u);
     // The wing's places as its record holds them: two, Hollowmere's middle and an empty one.
     const ItemObject* pkWing = Inventory::Get().GetItem(kInvBag, 12);
     ASSERT_NE(pkWing, nullptr);

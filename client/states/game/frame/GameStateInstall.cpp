@@ -59,7 +59,8 @@ void InstallGameState()
     InstallQuestTexts();
     // After the quest texts: the quest windows follow the quest book.
     InstallGameQuestWindows();
-    // The skill window follows the skill messages; NPC scripts open the production skill windows.
+    // The skill window follows the skill messages; the trainer and the reset scroll open the
+    // production skill windows.
     InstallGameSkillWindows();
     // The NPC merchants and the trainer take their lists from the menu messages.
     InstallGameNpcShopWindows();

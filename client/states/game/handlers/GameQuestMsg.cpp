@@ -214,8 +214,10 @@ int GameFrameWork::On_NC_SKILL_ERASE_ACK(ByteReader& rkPayload)
                 PostGameWindowEvent(GameWindowEvent::kSkillErasedBox, kSkillMsgTextErasedBox);
                 PostGameWindowEvent(GameWindowEvent::kRefreshSkillEmpower, 1);
                 PostGameWindowEvent(GameWindowEvent::kClearSkillSelection);
-                // The skill leaves with its empowerment.
+                // The skill leaves with its empowerment; a production skill (the reset's answer)
+                // leaves the production list, where it is kept.
                 rkSkills.RemoveActiveSkill(usSkillId);
+                rkSkills.RemoveSkillEntry(usSkillId);
                 CancelEmpowermentRequest(usSkillId);
             }
         }

@@ -1,18 +1,22 @@
 // The in-game state as the owner of the skill windows, and the receivers that feed them: the skill
 // window refreshed after the skill messages (and the empowerment window told of the server's
-// answer), the empowerment window emptied when its skill leaves, and the production skill choice
-// and reset windows that NPC scripts open (events 53 and 65).
+// answer), the box and the closed production skill choice when a skill is forgotten, the choice in
+// the Escape set, and the production skill choice and reset windows that the skill trainer's
+// production tab and the reset scroll open (events 53 and 65).
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/data/catalogue/SkillTables.h"
+#include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/windows/GameSkillWindows.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/skills/SkillBook.h"
+#include "client/windows/skills/ProductSkillWins.h"
 #include "client/windows/skills/SkillPowerWin.h"
 #include "client/windows/skills/SkillWin.h"
 
@@ -25,6 +29,8 @@ namespace
 constexpr uint8_t kGswSkillDepartment = 18;
 constexpr uint8_t kGswEmpowerCommand = 17;
 constexpr uint8_t kGswPointsCommand = 10;
+// The one-button box that tells of a forgotten skill.
+constexpr uint32_t kGswInfoBox = 1;
 
 // The skill window of the in-game state whose window set was made last (null outside the game).
 GameFrameWork* s_pkSkillWinState = nullptr;
@@ -124,6 +130,13 @@ void InstallGameSkillWindows()
     rkGame.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
         if (eStep == GameStep::kClearGameWindows && pkState == s_pkSkillWinState)
             s_pkSkillWinState = nullptr;
+        // The production skill choice closes with Escape like the skill window itself.
+        if (eStep == GameStep::kListenerEscapeWindows && pkState != nullptr)
+        {
+            SkillWin* pkWin = GswSkillWin(pkState);
+            PgWin* pkChoice = pkWin != nullptr ? pkWin->GetProductSelectWin() : nullptr;
+            pkState->GetWindows().m_kCloseOnEscapeWins.insert(pkChoice);
+        }
         if (kNextStep)
             kNextStep(pkState, eStep, fTime);
         else
@@ -172,8 +185,13 @@ void InstallGameSkillWindows()
             }
             return;
         case GameWindowEvent::kClearSkillSelection:
-            if (pkWin != nullptr && pkWin->GetSkillPowerWin() != nullptr)
-                pkWin->GetSkillPowerWin()->Cancel();
+            // A skill forgotten (the production skill reset's answer among them): the production
+            // skill choice closes; the next opening lists the base skills held then.
+            if (pkWin != nullptr)
+                pkWin->CloseProductSelect();
+            return;
+        case GameWindowEvent::kSkillErasedBox:
+            ShowMessageWinModeless(kGswInfoBox, "%s", GetTextByHash(uiA));
             return;
         default: break;
         }

@@ -27,6 +27,7 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
+#include <cstdio>
 #include <cstring>
 
 namespace
@@ -179,8 +180,19 @@ bool GameFrameWork::CreateGameWindows()
     Make(w.m_pkShortCutWinV, "ShortCutWin", 1);
     for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
     {
-        Make(w.m_apkShortCutSubWin[i], "ShortCutSubWin", static_cast<int32_t>(i));
-        Make(w.m_apkShortCutSubWinV[i], "ShortCutSubWinV", static_cast<int32_t>(i));
+        // Each sub-bar takes a name of its own: the remembered window positions are kept by name,
+        // and the eight sub-bars share two root names.
+        char acName[32];
+        if (Make(w.m_apkShortCutSubWin[i], "ShortCutSubWin", static_cast<int32_t>(i)))
+        {
+            std::snprintf(acName, sizeof(acName), "ShortCutSubWin%i", static_cast<int>(i));
+            w.m_apkShortCutSubWin[i]->SetName(acName);
+        }
+        if (Make(w.m_apkShortCutSubWinV[i], "ShortCutSubWinV", static_cast<int32_t>(i)))
+        {
+            std::snprintf(acName, sizeof(acName), "ShortCutSubWinV%i", static_cast<int>(i));
+            w.m_apkShortCutSubWinV[i]->SetName(acName);
+        }
         w.m_abShortCutSubWinShown[i] = 0;
     }
     DrawLoadingScreen(12);

@@ -175,6 +175,39 @@ TEST_F(QuickSlotBarTest, TheLengthHandleShowsTheSavedCountAndStaysBetweenOneAndS
     EXPECT_EQ(m_aucLayout[0], 10) << "a hidden bar writes nothing";
 }
 
+// The key and modifier labels are the bar's own images, not children of a slot's frame: a slot
+// behind the length handle hides them with its frame, on both orientations, and a slot that comes
+// back shows them again.
+TEST_F(QuickSlotBarTest, ASlotBehindTheLengthHandleHidesItsKeyLabels)
+{
+    for (const bool bVertical : {false, true})
+    {
+        m_aucLayout[0] = 5;
+        ShortCutWin* pkBar = CreateShortCutWin(&m_kState, bVertical);
+        ASSERT_NE(pkBar, nullptr) << bVertical;
+        ASSERT_EQ(pkBar->CountVisibleSlots(), 5u) << bVertical;
+        for (uint32_t i = 0; i < ShortCutWin::kSlotCount; ++i)
+        {
+            ASSERT_NE(pkBar->GetKeyImage(i), nullptr) << bVertical << " slot " << i;
+            ASSERT_NE(pkBar->GetModifierImage(i), nullptr) << bVertical << " slot " << i;
+            const bool bShown = i < 5;
+            EXPECT_EQ(pkBar->GetFramePart(1, i)->IsVisible(), bShown) << bVertical << " slot " << i;
+            EXPECT_EQ(pkBar->GetKeyImage(i)->IsVisible(), bShown) << bVertical << " key of slot " << i;
+            EXPECT_EQ(pkBar->GetModifierImage(i)->IsVisible(), bShown) << bVertical << " modifier of slot " << i;
+        }
+        // The handle dragged out to the end: the labels of the slots before it come back.
+        pkBar->DragHandleTo(5000);
+        pkBar->RefreshSlots();
+        ASSERT_EQ(pkBar->CountVisibleSlots(), 17u) << bVertical;
+        for (uint32_t i = 0; i < 17; ++i)
+        {
+            EXPECT_TRUE(pkBar->GetKeyImage(i)->IsVisible()) << bVertical << " key of slot " << i;
+            EXPECT_TRUE(pkBar->GetModifierImage(i)->IsVisible()) << bVertical << " modifier of slot " << i;
+        }
+        EXPECT_FALSE(pkBar->GetKeyImage(17)->IsVisible()) << bVertical << " the last slot stays behind the handle";
+    }
+}
+
 TEST_F(QuickSlotBarTest, UseCommandsFollowTheEntryKind)
 {
     Inventory& rkInventory = Inventory::Get();

@@ -109,3 +109,31 @@ TEST_F(QuickSlotRenderTest, TheBarDrawsItsVisibleSlotsAndTheirKeyLabels)
     EXPECT_EQ(At(kLonger, iSlot0 + 5 * kSampleBarPitch + 4, 20), kGreen);
     EXPECT_EQ(At(kLonger, iSlot0 + 17 * kSampleBarPitch + 32, 20), 0u) << "the 18th slot is never shown";
 }
+
+// The key and modifier labels are the bar's own images: behind the length handle a slot's labels
+// go with its frame, so nothing red (texture 14) is drawn past the handle; dragged out, they come
+// back.
+TEST_F(QuickSlotRenderTest, NoKeyLabelIsDrawnBehindTheLengthHandle)
+{
+    m_aucLayout[0] = 3;
+    ShortCutWin* pkBar = CreateShortCutWin(&m_kState, false);
+    ASSERT_NE(pkBar, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkBar));
+    pkBar->SetPosition(kLeft, kTop);
+    pkBar->RefreshSlots();
+    // Red pixels over the columns of slots 5 to 11 (each keyed, each showing a label when shown).
+    const auto RedBehind = [](const std::vector<uint32_t>& kPixels) {
+        uint32_t uiRed = 0;
+        for (int32_t iY = 0; iY < kSampleBarThickness; ++iY)
+            for (int32_t iX = kSampleBarPanel + 5 * kSampleBarPitch; iX < kSampleBarPanel + 12 * kSampleBarPitch; ++iX)
+                uiRed += At(kPixels, iX, iY) == kRed ? 1u : 0u;
+        return uiRed;
+    };
+    const std::vector<uint32_t> kShort = Draw();
+    ASSERT_EQ(kShort.size(), size_t(kWidth) * kHeight);
+    EXPECT_EQ(At(kShort, kSampleBarPanel + 5 * kSampleBarPitch + 4, 20), 0u) << "slot 5 lies behind the handle";
+    EXPECT_EQ(RedBehind(kShort), 0u) << "labels drawn past the handle";
+    pkBar->DragHandleTo(5000);
+    pkBar->RefreshSlots();
+    EXPECT_GT(RedBehind(Draw()), 0u) << "the labels of the slots brought back";
+}

@@ -6,6 +6,7 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ZoneGathering.h"
+#include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/skills/ZoneSkills.h"
 
 #include <gtest/gtest.h>
@@ -16,8 +17,16 @@ namespace zone_skills_tests
 {
 ZoneSkillAnswer Ask(int iCommand, const std::vector<uint8_t>& kBody, SampleSkillState& rkState)
 {
+    // The zone's bag as the sample character starts with it (the reset scroll in its cell).
+    static ZoneInventory s_kInventory;
     ByteReader kReader(kBody.data(), kBody.size());
-    return AnswerSkillRequest(18, iCommand, kReader, rkState);
+    return AnswerSkillRequest(18, iCommand, kReader, rkState, s_kInventory);
+}
+
+ZoneSkillAnswer AskWith(ZoneInventory& rkInventory, const std::vector<uint8_t>& kBody, SampleSkillState& rkState)
+{
+    ByteReader kReader(kBody.data(), kBody.size());
+    return AnswerSkillRequest(18, 36, kReader, rkState, rkInventory);
 }
 
 TEST(ZoneSkillsTest, TheLoginListsCarryTheSkillBooksSkillsAsTheGameTakesThem)
@@ -97,21 +106,35 @@ TEST(ZoneSkillsTest, ASecondBaseSkillIsLearnedAThirdRefusedAndTheResetForgetsOne
     EXPECT_EQ(Ask(34, {0xAE, 0x71}, kState).kAnswers[0].iCommand, 5) << "two are held";
     EXPECT_EQ(Ask(34, {0xAF, 0x71}, kState).kAnswers[0].iCommand, 5) << "29103 is not offered";
     EXPECT_FALSE(Ask(34, {0xAE}, kState).kMismatch.empty());
-    // The reset: the mode byte, then the skill; the skill is erased (18/39 with code 5377).
-    EXPECT_TRUE(Ask(36, {255, 0xAC, 0x71}, kState).kAnswers.empty()) << "no mode from a script";
-    EXPECT_FALSE(Ask(36, {255, 0xAC, 0x71}, kState).kMismatch.empty()) << "no mode from a script";
-    ZoneSkillAnswer kReset = Ask(36, {2, 0xAC, 0x71}, kState);
+    // The reset: the mode byte (the bag cell of the reset scroll used), then the skill; the zone
+    // takes the scroll (12/1, the cell emptied) and erases the skill (18/39 with code 5377).
+    ZoneInventory kBag;
+    const uint8_t ucCell = static_cast<uint8_t>(kSampleProductionResetCell);
+    EXPECT_TRUE(AskWith(kBag, {255, 0xAC, 0x71}, kState).kAnswers.empty()) << "no mode from the scroll";
+    EXPECT_FALSE(AskWith(kBag, {255, 0xAC, 0x71}, kState).kMismatch.empty()) << "no mode from the scroll";
+    EXPECT_FALSE(AskWith(kBag, {3, 0xAC, 0x71}, kState).kMismatch.empty()) << "cell 3 holds tonics";
+    EXPECT_TRUE(AskWith(kBag, {3, 0xAC, 0x71}, kState).kAnswers.empty()) << "cell 3 holds tonics";
+    ZoneSkillAnswer kReset = AskWith(kBag, {ucCell, 0xAC, 0x71}, kState);
     EXPECT_TRUE(kReset.kMismatch.empty()) << kReset.kMismatch;
-    ASSERT_EQ(kReset.kAnswers.size(), 1u);
-    EXPECT_EQ(kReset.kAnswers[0].iCommand, 39);
-    EXPECT_EQ(kReset.kAnswers[0].kPayload, (std::vector<uint8_t>{0xAC, 0x71, 0x01, 0x15}));
-    EXPECT_TRUE(Ask(36, {2, 0xAC, 0x71}, kState).kAnswers.empty()) << "forgotten already: no answer";
+    ASSERT_EQ(kReset.kAnswers.size(), 2u);
+    EXPECT_EQ(kReset.kAnswers[0].iDepartment, 12);
+    EXPECT_EQ(kReset.kAnswers[0].iCommand, 1);
+    EXPECT_EQ(kBag.Find(static_cast<uint16_t>(9 << 10 | ucCell)), nullptr) << "the scroll is taken";
+    EXPECT_EQ(kReset.kAnswers[1].iCommand, 39);
+    EXPECT_EQ(kReset.kAnswers[1].kPayload, (std::vector<uint8_t>{0xAC, 0x71, 0x01, 0x15}));
     EXPECT_EQ(kState.kProduction, (std::vector<uint16_t>{29101}));
-    EXPECT_FALSE(Ask(36, {2, 0xAC, 0x71}, kState).kMismatch.empty()) << "forgotten already";
+    // The scroll is gone: a second reset is refused whatever the skill.
+    EXPECT_TRUE(AskWith(kBag, {ucCell, 0xAD, 0x71}, kState).kAnswers.empty()) << "no scroll left";
+    EXPECT_FALSE(AskWith(kBag, {ucCell, 0xAD, 0x71}, kState).kMismatch.empty()) << "no scroll left";
+    EXPECT_EQ(kState.kProduction, (std::vector<uint16_t>{29101}));
+    ZoneInventory kFullBag;
+    EXPECT_TRUE(AskWith(kFullBag, {ucCell, 0xAC, 0x71}, kState).kAnswers.empty()) << "forgotten already: no answer";
+    EXPECT_FALSE(AskWith(kFullBag, {ucCell, 0xAC, 0x71}, kState).kMismatch.empty()) << "forgotten already";
+    EXPECT_NE(kFullBag.Find(static_cast<uint16_t>(9 << 10 | ucCell)), nullptr) << "a refused reset keeps the scroll";
     // 18/10 carries nothing.
     EXPECT_TRUE(Ask(10, {}, kState).kMismatch.empty());
     EXPECT_FALSE(Ask(10, {1}, kState).kMismatch.empty());
     ByteReader kOther(nullptr, 0);
-    EXPECT_FALSE(AnswerSkillRequest(18, 11, kOther, kState).bKnown);
+    EXPECT_FALSE(AnswerSkillRequest(18, 11, kOther, kState, kBag).bKnown);
 }
 }  // namespace zone_skills_tests
