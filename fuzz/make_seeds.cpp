@@ -1079,6 +1079,17 @@ void QuestSeeds()
     kImage.insert(kImage.end(), kRecord.begin(), kRecord.end());
     kImage.insert(kImage.end(), 6, 0xAB);
     Put("quests", "questdata", kImage);
+    // The quest messages' coordinate rows (first byte 4): a whole row of the Mossling on
+    // Hollowmere (mob id, 12-byte map name, centre, width, height, side), a short row, an empty one.
+    std::vector<uint8_t> kRows = {4, 34, 1, 0};
+    const std::string kMap = "Hollowmere";
+    kRows.insert(kRows.end(), kMap.begin(), kMap.end());
+    kRows.insert(kRows.end(), 12 - kMap.size(), 0);
+    for (uint32_t uiValue : {500u, 60u, 160u, 120u, 0u})
+        for (int i = 0; i < 4; ++i)
+            kRows.push_back(static_cast<uint8_t>(uiValue >> (8 * i)));
+    kRows.insert(kRows.end(), {6, 2, 0, 'A', 's', 'h', 0, 0});
+    Put("quest_messages", "coordinate_rows", kRows);
 }
 
 // The sample text shader files.

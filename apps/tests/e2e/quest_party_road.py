@@ -14,7 +14,8 @@ the hunt is offered, a grey "?" while it is under way (also once it is ready: th
 to report to, so its start NPC keeps that mark), and no mark once it is handed in.
 
 The quest journal (its key L) after the first Mossling: the taken quest in its list (the selected
-row in yellow) with its summary, closed by L again. The third Mossling readies the quest: the finish
+row in yellow) with its summary; its locate button opens the full map with the hunt's target area
+over the Mossling's place; L closes the journal again. The third Mossling readies the quest: the finish
 notice at the right edge shows its first lamp, and a click on its face opens the journal at the
 quest, whose summary differs from the first one in the progress row alone (1/3, now 3/3). The
 hand-in pays the quest's fixed money (4/51: the 50000 carried copper and 1 gold 2 silver 3 copper),
@@ -386,9 +387,54 @@ def journal_after_first_kill(bed):
              "the quest's summary in the journal")
     shot = bed.x.grab()
     bed.step("quest-journal-progress-1", shot)
+    locate_quest_target(bed)
     _close_journal_by_key(bed, "the quest journal closed by its key")
     bed.step("quest-journal-closed")
     return _summary(shot)
+
+
+# The journal's locate button (its node at (108, 288)-(200, 306), placed a pixel lower), and where
+# the full map marks the hunt's target: the Mossling's place of the sample MobCoordinate row
+# (Hollowmere, (500, 60), 160 x 120 world units) lies at picture point (0.64 x, (128 - 0.16 y) x 4)
+# = (320, 473) under an area of 102 x 76 pixels, the picture at (24, 28) inside the window. The
+# area is the sample area picture, a see-through red disc with a stronger rim, over the map's
+# orange; the same rectangle higher up the picture shows none of it.
+LOCATE_BUTTON = (JOURNAL_LEFT + 154, JOURNAL_TOP + 298)
+TARGET_ON_FULL_MAP = (24 + 320, 28 + 473)
+TARGET_AREA_RECT = (TARGET_ON_FULL_MAP[0] - 44, TARGET_ON_FULL_MAP[1] - 30, 88, 60)
+NO_TARGET_RECT = (TARGET_ON_FULL_MAP[0] - 44, TARGET_ON_FULL_MAP[1] - 230, 88, 60)
+
+
+def _area_red(p):
+    return p[0] > 190 and p[0] - p[1] >= 100 and p[2] < 90
+
+
+def locate_quest_target(bed):
+    """The journal's locate button opens the full map on Hollowmere with the hunt's target marked:
+    the red area over the Mossling's place, none elsewhere; its close button closes it again."""
+    colour = world.MINI_MAP_COLOURS["Hollowmere"]
+    if world._full_map_origin(bed.x.grab(), colour) is not None:
+        raise BedFailure("the full map shows before the journal's locate button was pressed")
+    bed.click(*LOCATE_BUTTON)
+    bed.x.move(200, 300)
+    origin = []
+    bed.wait(lambda: origin.append(world._full_map_origin(bed.x.grab(), colour)) or origin[-1] is not None,
+             "the full map opened by the journal's locate button")
+    seen = [0, 0]
+
+    def marked():
+        shot = bed.x.grab()
+        seen[:] = [_count(shot, origin[-1], TARGET_AREA_RECT, _area_red),
+                   _count(shot, origin[-1], NO_TARGET_RECT, _area_red)]
+        return seen[0] >= 88 * 60 // 2 and seen[1] < 20
+
+    try:
+        bed.wait(marked, "the hunt's target area on the full map at the Mossling's place")
+    except BedFailure as failure:
+        raise BedFailure("%s\nred pixels at the target's place: %d, higher up: %d" % (failure, seen[0], seen[1]))
+    bed.step("full-map-quest-target")
+    bed.click(origin[-1][0] + 547, origin[-1][1] + 11)
+    bed.wait(lambda: world._full_map_origin(bed.x.grab(), colour) is None, "the full map closed by its close button")
 
 
 # The finish notice where the game places it (76 x 96 at the screen's right edge, its centre at

@@ -261,6 +261,36 @@ bool QuestTextBuilder::IsTargetNeeded(const QuestRecord& kQuest, uint16_t usMobI
     return false;
 }
 
+bool QuestEntry::IsOpen(const QuestBook& kBook, const QuestRecord& kQuest)
+{
+    const QuestProgressEntry* pkEntry = kBook.FindEntry(kQuest.GetId());
+    if (pkEntry == nullptr || pkEntry->GetState() == 2 || pkEntry->GetState() == 4 ||
+        (pkEntry->GetFlags() & (QuestProgressEntry::kPlaceReached | QuestProgressEntry::kTalkDone)) != 0)
+        return false;
+    for (int i = 0; i < QuestRecord::kTargetObjectiveCount; ++i)
+    {
+        const uint8_t ucKind = kQuest.GetTargetType(i);
+        if (kQuest.IsTargetUsed(i) && ucKind >= 1 && ucKind <= 3 && pkEntry->GetCounter(i) != kQuest.GetTargetCount(i))
+            return true;
+    }
+    return false;
+}
+
+bool QuestTextBuilder::IsTargetPending(const QuestRecord& kQuest, uint16_t usTargetId) const
+{
+    const QuestBook* pkBook = Book();
+    if (pkBook == nullptr)
+        return false;
+    if (QuestEntry::IsOpen(*pkBook, kQuest))
+        return true;
+    const QuestProgressEntry* pkEntry = pkBook->FindEntry(kQuest.GetId());
+    for (int i = 0; i < QuestRecord::kTargetObjectiveCount; ++i)
+        if (kQuest.IsTargetUsed(i) && kQuest.GetTargetId(i) == usTargetId &&
+            (pkEntry != nullptr ? pkEntry->GetCounter(i) : 0) < kQuest.GetTargetCount(i))
+            return true;
+    return false;
+}
+
 bool QuestTextBuilder::FindDropGroupTarget(const QuestRecord& kQuest, uint16_t& rusMobId) const
 {
     if (ClaimedDropCount(kQuest) < 2)

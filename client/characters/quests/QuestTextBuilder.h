@@ -31,6 +31,17 @@ struct QuestTarget
 // The program-wide list of quest targets, in insertion order.
 std::list<QuestTarget>& GetQuestTargetList();
 
+// A quest of the target list seen through the player's progress in it (the journal's locate
+// button and the full map's quest guide ask it).
+struct QuestEntry
+{
+    // True while the quest is not finished and its progress differs from its goal: the player has
+    // a progress entry for it, the entry is not completed (state 2 or 4) and neither finish flag
+    // (place reached, talk done) is set, and some counted objective (kinds 1 to 3) has a counter
+    // other than its count. No entry, or every counter at its count: false.
+    static bool IsOpen(const QuestBook& kBook, const QuestRecord& kQuest);
+};
+
 // One monster standing for the monsters that drop one quest item.
 struct DropGroup
 {
@@ -83,6 +94,9 @@ public:
     // end NPC.
     static bool IsSingleTargetQuest(const QuestRecord& kQuest);
     bool IsTargetNeeded(const QuestRecord& kQuest, uint16_t usMobId) const;
+    // Whether the full map still points at the target: the quest is open (QuestEntry::IsOpen), or
+    // an objective of the target still has a counter below its count (0 without a progress entry).
+    bool IsTargetPending(const QuestRecord& kQuest, uint16_t usTargetId) const;
     // The monster of the quest's drop group that rumMobId belongs to (by its MobViewInfo name);
     // false, rumMobId kept, when there is none.
     bool FindDropGroupTarget(const QuestRecord& kQuest, uint16_t& rusMobId) const;

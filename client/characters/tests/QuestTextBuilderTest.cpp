@@ -345,3 +345,67 @@ TEST(QuestTextTooltipTest, DrawingPlacesTheTooltipWithTheTextAtTheRaisedProjecte
     DestroyQuestTextBuilder();
     GetMobTooltipHooks() = kSaved;
 }
+
+// Open: a progress entry that is not completed, carries no finish flag (place reached, talk done)
+// and has a counted objective whose counter is not its count. The kill quest counts 5 wolves and
+// 2 bears.
+TEST_F(QuestTextBuilderTest, AQuestIsOpenWhileNothingIsFinishedAndItsProgressDiffersFromItsGoal)
+{
+    using namespace quest_text_tests;
+    struct Case
+    {
+        const char* pcName;
+        uint8_t ucState;
+        uint8_t ucWolves;
+        uint8_t ucBears;
+        uint8_t ucFlags;
+        bool bOpen;
+    };
+    const Case akCases[] = {
+        {"in progress", 6, 3, 0, 0, true},
+        {"goal reached", 8, 5, 2, 0, false},
+        {"one objective at its goal, the other short", 6, 5, 1, 0, true},
+        {"a counter past its goal", 8, 6, 2, 0, true},
+        {"failed short of the goal", 7, 1, 0, 0, true},
+        {"place reached", 6, 3, 0, QuestProgressEntry::kPlaceReached, false},
+        {"talk done", 6, 3, 0, QuestProgressEntry::kTalkDone, false},
+        {"completed", 2, 0, 0, 0, false},
+        {"completed, repeatable", 4, 0, 0, 0, false},
+    };
+    for (const Case& k : akCases)
+    {
+        QuestProgressEntry* pkEntry = m_kBook.FindEntry(kKillQuest);
+        ASSERT_NE(pkEntry, nullptr);
+        pkEntry->SetState(k.ucState);
+        pkEntry->SetCounter(0, k.ucWolves);
+        pkEntry->SetCounter(1, k.ucBears);
+        pkEntry->SetFlags(k.ucFlags);
+        EXPECT_EQ(QuestEntry::IsOpen(m_kBook, Quest(kKillQuest)), k.bOpen) << k.pcName;
+    }
+    // A quest the player never took has no entry: not open.
+    EXPECT_FALSE(QuestEntry::IsOpen(m_kBook, Quest(kOpenQuest)));
+    // Objectives of kind 0 count nothing: a quest with only a talk objective is never open.
+    EXPECT_FALSE(QuestEntry::IsOpen(m_kBook, Quest(kDropQuest)));
+}
+
+// The full map points at a target while the quest is open, or while that target's own counter is
+// below its count.
+TEST_F(QuestTextBuilderTest, ATargetIsPendingWhileItsQuestIsOpenOrItsOwnCounterIsShort)
+{
+    using namespace quest_text_tests;
+    QuestProgressEntry* pkEntry = m_kBook.FindEntry(kKillQuest);
+    ASSERT_NE(pkEntry, nullptr);
+    const QuestTextBuilder& kBuilder = GetQuestTextBuilder();
+    SetKills(kKillQuest, 0, 2);
+    EXPECT_TRUE(kBuilder.IsTargetPending(Quest(kKillQuest), kWolf));
+    EXPECT_TRUE(kBuilder.IsTargetPending(Quest(kKillQuest), kDog));  // open: every target
+    // Talked to: no longer open; the wolves (2 of 5) are still short, the bears (2 of 2) are not.
+    pkEntry->SetFlags(QuestProgressEntry::kTalkDone);
+    SetKills(kKillQuest, 1, 2);
+    EXPECT_TRUE(kBuilder.IsTargetPending(Quest(kKillQuest), kWolf));
+    EXPECT_FALSE(kBuilder.IsTargetPending(Quest(kKillQuest), kBear));
+    EXPECT_FALSE(kBuilder.IsTargetPending(Quest(kKillQuest), kDog));
+    // Without a progress entry every counter is 0: each objective's monster is pending.
+    EXPECT_TRUE(kBuilder.IsTargetPending(Quest(kOpenQuest), kBear));
+    EXPECT_FALSE(kBuilder.IsTargetPending(Quest(kOpenQuest), kDog));
+}

@@ -583,6 +583,17 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                               TableRowBuilder().PutU16(2).PutTerminatedText("Cinder Hound")};
     kFiles[MobViewInfoTable::kFileName].kRows = {KeyedRow(1, 2), KeyedRow(2, 2)};
     kFiles[MobKillAnnounceTextTable::kFileName].kRows = {KeyedRow(2, 2)};
+    // Where the Mossling is hunted: on Hollowmere about its spawn south-east of the start (380, 200),
+    // 160 x 120 world units (the full map's quest guide marks it; the hunt's locate button shows it).
+    kFiles[MobCoordinateTable::kFileName].kRows = {TableRowBuilder()
+                                                        .PutU16(1)  // the row's key
+                                                        .PutU16(1)  // the Mossling
+                                                        .PutText("Hollowmere", MapInfoTable::kMapNameSize)
+                                                        .PutU32(500)
+                                                        .PutU32(60)
+                                                        .PutU32(160)
+                                                        .PutU32(120)
+                                                        .PutU32(0)};
     // Maps 1 to 3: names, start points, music.
     {
         RowList kInfo;

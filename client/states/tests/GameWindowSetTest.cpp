@@ -68,7 +68,15 @@
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/characters/quests/QuestTextBuilder.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/QuestData.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/data/tests/QuestTestRecords.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/windows/map/FullMapOwner.h"
+#include "client/windows/quest/QuestWin.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -1439,6 +1447,9 @@ protected:
     }
     void TearDown() override
     {
+        // The nodes the operations left in the event tree go as when the game is left: a later
+        // test's broadcast must not reach this state through them.
+        FinishEventTree();
         if (m_upGame)
         {
             m_upGame->ClearGameWindows();
@@ -2609,4 +2620,87 @@ TEST_F(GameStateInstallTest, AnEquippedItemUsedFromAQuickSlotGoesBackToTheBag)
     EXPECT_TRUE(GetReportedSeams().empty());
     Inventory::Reset();
     CharMgr::Get().Reset();
+}
+
+// The journal's locate button reaches the full map that the mini map made: it opens (before, the
+// press was reported as not built and nothing opened).
+TEST_F(GameStateInstallTest, TheJournalsLocateButtonOpensTheFullMapOfTheMiniMap)
+{
+    auto* pkJournal = dynamic_cast<QuestWin*>(W().m_pkQuestWin);
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(W().m_pkMiniMapWin);
+    ASSERT_NE(pkJournal, nullptr);
+    ASSERT_NE(pkMiniMap, nullptr);
+    auto* pkFullMap = dynamic_cast<FullMapWin*>(pkMiniMap->GetFullMap());
+    ASSERT_NE(pkFullMap, nullptr);
+    ASSERT_FALSE(IsOpen(pkFullMap));
+    struct Reset
+    {
+        ~Reset() { DestroyQuestTextBuilder(); }
+    } kReset;
+
+    // Entering the world makes the quest text builder; the journal has a quest selected.
+    GetQuestTextBuilder();
+    ResetReportedSeams();
+    pkJournal->SelectQuest(1);
+    pkJournal->OnEvent5(16, 0);
+    EXPECT_TRUE(IsOpen(pkFullMap));
+    EXPECT_TRUE(GetReportedSeams().empty());
+}
+
+// The full map's quest places: each target-list entry joined with its MobCoordinate row (mob id
+// at byte 2, the 12-byte map name, centre, width, height and side), the quest's counted targets
+// (a zero count ends them) and its item objectives with the monster that drops each item. A row
+// too short for its place, or past the table, gives no place; without the quest text builder
+// there are none.
+TEST_F(GameWindowSetTest, TheFullMapsQuestPlacesJoinEachTargetWithItsCoordinateRow)
+{
+    QuestRecordBytes kHunt(7);
+    kHunt.Target(0, 50, 1, 3).Target(1, 51, 1, 2).Target(2, 52, 0, 0).Target(3, 53, 1, 1).Item(0, 1003, 2).Item(1, 1004, 1);
+    kHunt.Put8(164, 1).Put8(168, 1).Put32(172, 54).Put32(180, 1003);
+    QuestDataTable kData;
+    ASSERT_TRUE(kData.LoadImage(BuildQuestFile({kHunt})));
+    const QuestRecord* pkHunt = kData.GetQuest(7);
+    ASSERT_NE(pkHunt, nullptr);
+    TableTestFolder kFolder;
+    DataTableWriter kRows(MobCoordinateTable::kLayoutId);
+    ASSERT_TRUE(kRows.AddRow(TableRowBuilder().PutU16(0).PutU16(50).PutText("Hollowmere", 12).PutU32(500).PutU32(60)
+                                 .PutU32(160).PutU32(120).PutU32(7)));
+    ASSERT_TRUE(kRows.AddRow(TableRowBuilder().PutU16(1).PutU16(51).PutText("Ashgate", 12).PutU32(300)));
+    ASSERT_TRUE(kRows.WriteFile(kFolder.Path("MobCoordinate.qzt").c_str()));
+    MobCoordinateTable::Release();
+    ASSERT_TRUE(MobCoordinateTable::Load(kFolder.Path("MobCoordinate.qzt").c_str()));
+    struct Reset
+    {
+        ~Reset()
+        {
+            GetQuestTargetList().clear();
+            DestroyQuestTextBuilder();
+            MobCoordinateTable::Release();
+        }
+    } kReset;
+    GetQuestTargetList() = {QuestTarget{pkHunt, 0}, QuestTarget{pkHunt, 1}, QuestTarget{pkHunt, 9}};
+    DestroyQuestTextBuilder();
+    EXPECT_TRUE(m_upGame->GetQuestTargetPlaces().empty()) << "no quest text builder";
+    GetQuestTextBuilder();
+    const std::vector<QuestTargetPlace> kPlaces = m_upGame->GetQuestTargetPlaces();
+    ASSERT_EQ(kPlaces.size(), 1u);
+    const QuestTargetPlace& kPlace = kPlaces[0];
+    EXPECT_EQ(kPlace.usQuestId, 7);
+    EXPECT_EQ(kPlace.usMobId, 50);
+    EXPECT_EQ(std::string(kPlace.acMap, 10), "Hollowmere");
+    EXPECT_EQ(kPlace.acMap[10], 0);
+    EXPECT_EQ(kPlace.uiX, 500u);
+    EXPECT_EQ(kPlace.uiY, 60u);
+    EXPECT_EQ(kPlace.uiWidth, 160u);
+    EXPECT_EQ(kPlace.uiHeight, 120u);
+    EXPECT_EQ(kPlace.uiSide, 7u);
+    EXPECT_EQ(kPlace.akTargets[0].usId, 50);
+    EXPECT_EQ(kPlace.akTargets[0].usCount, 3);
+    EXPECT_EQ(kPlace.akTargets[1].usId, 51);
+    EXPECT_EQ(kPlace.akTargets[2].usCount, 0) << "the talk objective counts nothing and ends the list";
+    EXPECT_EQ(kPlace.akItems[0].uiItemId, 1003u);
+    EXPECT_EQ(kPlace.akItems[0].uiTargetId, 54u);
+    EXPECT_EQ(kPlace.akItems[1].uiItemId, 1004u);
+    EXPECT_EQ(kPlace.akItems[1].uiTargetId, 0u) << "no monster drops it";
+    EXPECT_EQ(kPlace.akItems[2].uiItemId, 0u);
 }

@@ -1226,24 +1226,75 @@ void FullMapWin::ShowQuestOnMap(uint16_t usQuestId)
 {
     if (m_pkData == nullptr || !m_pkData->HasQuestTexts())
         return;
+    // The first pending place on the shown map, else the last pending place elsewhere; without
+    // one the current map. The target marked is the chosen place's own, so that a quest whose
+    // first pending target lies on another map still shows its mark on the map chosen.
     char acChosen[12] = {};
     m_pkData->GetCurrentMapName(acChosen);
     uint16_t usTarget = 0xFFFF;
-    bool bFirst = true;
     for (const QuestTargetPlace& kPlace : m_pkData->GetQuestTargetPlaces())
     {
         if (kPlace.usQuestId != usQuestId || !m_pkData->IsTargetPending(usQuestId, kPlace.usMobId))
             continue;
-        if (bFirst)
-            usTarget = kPlace.usMobId;
-        bFirst = false;
+        usTarget = kPlace.usMobId;
         std::memcpy(acChosen, kPlace.acMap, 12);
         if (FullMapSameName(kPlace.acMap, m_acShownMapName))
             break;
     }
-    std::memcpy(m_acShownMapName, acChosen, 12);
+    ShowQuestPlace(usQuestId, usTarget, acChosen);
+}
+
+void FullMapWin::ShowQuestPlace(uint16_t usQuestId, uint16_t usTargetId, const char* pcMap12)
+{
+    m_iLocatedQuest = usQuestId;
+    m_usLocatedTarget = usTargetId;
+    std::memcpy(m_acLocatedMap, pcMap12, 12);
+    std::memcpy(m_acShownMapName, pcMap12, 12);
+    // A map whose picture cannot be loaded falls back to the current map.
     ShowMap(m_pkData->LoadOtherMapTexture(m_acShownMapName));
     RebuildQuestMarks();
     UiWindowManager::Get().OpenWindow(this);
-    ShowQuestMarks(usQuestId, usTarget);
+    ShowQuestMarks(usQuestId, usTargetId);
+}
+
+void FullMapWin::ShowQuestTarget(uint16_t usQuestId)
+{
+    if (m_pkData == nullptr || !m_pkData->HasQuestTexts())
+        return;
+    if (m_iLocatedQuest != usQuestId)
+    {
+        ShowQuestOnMap(usQuestId);
+        return;
+    }
+    // Asked again for the quest shown last: on to its next pending target (a target and the map
+    // it lies on), in the order of the target list, after the last one back to the first.
+    struct Stop
+    {
+        uint16_t usTarget;
+        char acMap[12];
+    };
+    std::vector<Stop> kStops;
+    for (const QuestTargetPlace& kPlace : m_pkData->GetQuestTargetPlaces())
+    {
+        if (kPlace.usQuestId != usQuestId || !m_pkData->IsTargetPending(usQuestId, kPlace.usMobId))
+            continue;
+        const bool bSeen = std::any_of(kStops.begin(), kStops.end(), [&](const Stop& kStop) {
+            return kStop.usTarget == kPlace.usMobId && FullMapSameName(kStop.acMap, kPlace.acMap);
+        });
+        if (bSeen)
+            continue;
+        Stop kStop{kPlace.usMobId, {}};
+        std::memcpy(kStop.acMap, kPlace.acMap, 12);
+        kStops.push_back(kStop);
+    }
+    if (kStops.empty())
+    {
+        ShowQuestOnMap(usQuestId);
+        return;
+    }
+    size_t uiNext = 0;
+    for (size_t i = 0; i < kStops.size(); ++i)
+        if (kStops[i].usTarget == m_usLocatedTarget && FullMapSameName(kStops[i].acMap, m_acLocatedMap))
+            uiNext = (i + 1) % kStops.size();
+    ShowQuestPlace(usQuestId, kStops[uiNext].usTarget, kStops[uiNext].acMap);
 }

@@ -3,7 +3,8 @@
 // player (blinking), NPCs by their role, party members, a kingdom-quest boss and guild-tournament
 // positions; a grid overlay, a legend panel, the list of all maps (another one can be shown), and
 // the quest guide: the quests whose targets lie on the shown map, numbered balls at their target
-// places and an area picture sized to each place. The mini map makes it at its build through the
+// places and an area picture sized to each place; the journal's locate button points it at a
+// quest's next pending target (ShowQuestTarget). The mini map makes it at its build through the
 // full-map factory (installed at start-up), keeps it and passes every icon change on to it.
 // Main thread only.
 #include "client/app/helpers/IntervalTimer.h"
@@ -132,7 +133,14 @@ public:
     void SelectQuestRow(uint32_t uiRow);
     void SyncQuestListScroll();
     void ShowQuestMarks(uint16_t usQuestId, uint16_t usTargetId);
+    // Shows the shown map when a pending target of the quest lies on it, else the map of the last
+    // pending target elsewhere (the current map without any), rebuilds the quest guide, opens the
+    // window and shows the marks of that target only.
     void ShowQuestOnMap(uint16_t usQuestId);
+    // The journal's locate button: the first call for a quest shows it as ShowQuestOnMap does;
+    // each further call for the same quest moves on to its next pending target (a target and its
+    // map, in target-list order), from the last back to the first.
+    void ShowQuestTarget(uint16_t usQuestId);
 
     // ---- Read-back ------------------------------------------------------------------------------
     MapIcon* GetSelfMarker(uint32_t i) const { return i == 0 ? m_pkSelfA : m_pkSelfB; }
@@ -174,6 +182,9 @@ private:
     // The quest list's lines (FillQuestList puts them into the list control).
     void FillQuestLines();
     void ClearQuestMarks();
+    // Shows the map, rebuilds the guide, opens the window with the target's marks only, and
+    // remembers the target as the one shown last.
+    void ShowQuestPlace(uint16_t usQuestId, uint16_t usTargetId, const char* pcMap12);
     void SetListVisible(bool bShow, std::initializer_list<PgWin*> kWindows);
     const FullMapViewRow* FindViewRow(const std::vector<FullMapViewRow>& kRows, const char* pcName12) const;
 
@@ -240,6 +251,10 @@ private:
     int32_t m_iMaxY = 0;
     float m_fPixelsPerUnitX = 0.0f;
     float m_fPixelsPerUnitY = 0.0f;
+    // The quest target shown last by the locate button (quest -1: none yet).
+    int32_t m_iLocatedQuest = -1;
+    uint16_t m_usLocatedTarget = 0xFFFF;
+    char m_acLocatedMap[12] = {};
 };
 
 // Registered and built (hidden), or null.

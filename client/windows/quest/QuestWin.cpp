@@ -569,6 +569,12 @@ void QuestWin::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
                                             {static_cast<uint8_t>(usQuest), static_cast<uint8_t>(usQuest >> 8)}});
 }
 
+void QuestWin::LocateQuestTarget()
+{
+    if (m_pkGame != nullptr && m_iSelected >= 0)
+        m_pkGame->ShowQuestTargetOnMap(static_cast<uint16_t>(m_iSelected));
+}
+
 void QuestWin::SetLocateShown(bool bShown)
 {
     if (m_pkLocate != nullptr)
@@ -586,8 +592,9 @@ void QuestWin::UpdateLocateButton(uint16_t usQuestId)
         {
             if (kTarget.pkQuest == nullptr || kTarget.pkQuest->GetId() != usQuestId)
                 continue;
-            const QuestProgressEntry* pkEntry = pkBook->FindEntry(usQuestId);
-            bShown = pkBook->GetQuestState(usQuestId) == 6 || (pkEntry != nullptr && pkEntry->GetState() == 6);
+            // In progress, or its target entry still open (a counter short of or past its goal,
+            // nothing finished).
+            bShown = pkBook->GetQuestState(usQuestId) == 6 || QuestEntry::IsOpen(*pkBook, *kTarget.pkQuest);
             break;
         }
     SetLocateShown(bShown);
@@ -632,10 +639,7 @@ void QuestWin::OnEvent5(uintptr_t uiA, uintptr_t uiB)
     case 9: OnSummaryScroll(); return;
     case 10: SortByName(); return;
     case 11: CycleGroupMode(); return;
-    case 16:
-        if (m_pkGame != nullptr && m_iSelected >= 0)
-            m_pkGame->ShowQuestTargetOnMap(static_cast<uint16_t>(m_iSelected));
-        return;
+    case 16: LocateQuestTarget(); return;
     default: return;
     }
 }

@@ -83,6 +83,8 @@ public:
     void AskGiveUp();
     void OnListScroll();
     void OnSummaryScroll();
+    // The selected quest's target on the full map (nothing without a selection).
+    void LocateQuestTarget();
 
     int32_t GetSelectedQuest() const { return m_iSelected; }
     uint32_t GetKindFilter() const { return m_uiKindFilter; }

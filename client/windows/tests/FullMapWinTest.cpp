@@ -9,6 +9,7 @@
 #include "client/windows/map/FullMapOwner.h"
 #include "client/windows/map/FullMapWin.h"
 #include "client/windows/map/MapIcon.h"
+#include "client/windows/map/MapPictureWin.h"
 #include "client/windows/map/MapWindowHooks.h"
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/map/MiniMapWin.h"
@@ -82,6 +83,7 @@ public:
     }
     bool LoadOtherMapTexture(const char* pcName12) override
     {
+        m_kLoaded.emplace_back(pcName12, strnlen(pcName12, 12));
         return std::strncmp(pcName12, m_kCurrent.c_str(), 12) != 0;
     }
     NiTexture* GetOtherMapTexture() override { return windowtest::TextureOf(5); }
@@ -107,7 +109,10 @@ public:
     std::string BuildLevelLine(const QuestTargetPlace&) override { return ""; }
     std::string BuildExtraLine(const QuestTargetPlace&) override { return ""; }
     std::string BuildTargetText(uint16_t, uint16_t) override { return "target"; }
-    bool IsTargetPending(uint16_t, uint16_t) override { return true; }
+    bool IsTargetPending(uint16_t usQuestId, uint16_t usTargetId) override
+    {
+        return m_kDone.count({usQuestId, usTargetId}) == 0;
+    }
     PgWin* CreateWorldMapWin() override { return nullptr; }
 
     static FullMapViewRow Row(uint16_t usId, const char* pcName, uint8_t ucOrder, const char* pcTitle)
@@ -155,6 +160,9 @@ public:
     std::string m_kCurrent = "Rou";
     std::vector<FullMapViewRow> m_kRows;
     std::vector<QuestTargetPlace> m_kPlaces;
+    // (quest, target) pairs no longer pending; the maps whose pictures were asked for.
+    std::set<std::pair<uint16_t, uint16_t>> m_kDone;
+    std::vector<std::string> m_kLoaded;
 };
 
 class FullMapWinTest : public WindowTest
@@ -718,4 +726,135 @@ TEST_F(FullMapWinTest, WithoutBallsOnTheMapTheListShowsNone)
     pkFull->PlaceListBalls();
     for (uint32_t n = 0; n < FullMapWin::kNumberCount; ++n)
         EXPECT_FALSE(pkFull->GetListBall(n)->IsVisible());
+}
+
+namespace
+{
+// The (first) ball and area of a quest's target on the map, and whether every mark of other
+// targets is hidden.
+struct TargetMarks
+{
+    QuestBallIcon* pkBall = nullptr;
+    QuestAreaIcon* pkArea = nullptr;
+    bool bOthersHidden = true;
+};
+
+TargetMarks MarksOf(const FullMapWin& kFull, int32_t iQuest, int32_t iTarget)
+{
+    TargetMarks kOut;
+    for (QuestBallIcon* pkBall : kFull.GetQuestBalls())
+    {
+        if (pkBall->GetQuestId() == iQuest && pkBall->GetTargetId() == iTarget)
+            kOut.pkBall = kOut.pkBall != nullptr ? kOut.pkBall : pkBall;
+        else if (pkBall->IsVisible())
+            kOut.bOthersHidden = false;
+    }
+    for (QuestAreaIcon* pkArea : kFull.GetQuestAreas())
+    {
+        if (pkArea->GetQuestId() == iQuest && pkArea->GetTargetId() == iTarget)
+            kOut.pkArea = kOut.pkArea != nullptr ? kOut.pkArea : pkArea;
+        else if (pkArea->IsVisible())
+            kOut.bOthersHidden = false;
+    }
+    return kOut;
+}
+}  // namespace
+
+// The journal's locate button for a quest whose pending target lies on the current map: the full
+// map opens on this map with that target's ball and area shown at the place's (px, py) (2 pixels a
+// map unit: (5000, 20000) is at (200, (512 - 400) x 2)), every other mark hidden; a target no
+// longer pending is not chosen.
+TEST_F(FullMapWinTest, ShowingAQuestTargetOnThisMapOpensTheMapWithItsMarkAtThePlace)
+{
+    m_kGame.m_kPlaces = {FullMapGame::Place(7, 71, "Rou", 9000, 9000), FullMapGame::Place(7, 70, "Rou", 5000, 20000),
+                         FullMapGame::Place(8, 80, "Rou", 3000, 20000)};
+    m_kGame.m_kDone = {{7, 71}};
+    FullMapWin* pkFull = Make();
+    ASSERT_NE(pkFull, nullptr);
+    ASSERT_FALSE(Ui().IsOpen(pkFull));
+    pkFull->ShowQuestTarget(7);
+
+    EXPECT_TRUE(Ui().IsOpen(pkFull));
+    EXPECT_STREQ(pkFull->GetShownMapName(), "Rou");
+    EXPECT_TRUE(pkFull->IsShowingCurrentMap());
+    EXPECT_EQ(pkFull->GetMapPicture()->GetTexture(), windowtest::TextureOf(6)) << "the current map's picture";
+    const TargetMarks kMarks = MarksOf(*pkFull, 7, 70);
+    ASSERT_NE(kMarks.pkBall, nullptr);
+    ASSERT_NE(kMarks.pkArea, nullptr);
+    EXPECT_TRUE(kMarks.pkBall->IsVisible());
+    EXPECT_TRUE(kMarks.pkArea->IsVisible());
+    EXPECT_TRUE(kMarks.bOthersHidden);
+    EXPECT_EQ(kMarks.pkBall->GetX(), 200);
+    EXPECT_EQ(kMarks.pkBall->GetY(), 224);
+    EXPECT_EQ(kMarks.pkArea->GetX(), 200);
+    EXPECT_EQ(kMarks.pkArea->GetY(), 224);
+    EXPECT_TRUE(pkFull->IsQuestListOpen());
+}
+
+// A quest whose only pending target lies on another map: the full map shows that map's picture
+// (loaded for its name) with the target's mark, and the player's own markers hide.
+TEST_F(FullMapWinTest, ShowingAQuestTargetOnAnotherMapShowsThatMapsPictureWithTheMark)
+{
+    m_kGame.m_kRows.push_back(FullMapGame::Row(2, "Ash", 2, "Ashen"));
+    m_kGame.m_kPlaces = {FullMapGame::Place(9, 91, "Rou", 5000, 20000), FullMapGame::Place(9, 90, "Ash", 7500, 15000)};
+    m_kGame.m_kDone = {{9, 91}};
+    FullMapWin* pkFull = Make();
+    ASSERT_NE(pkFull, nullptr);
+    pkFull->ShowMap(false);
+    m_kGame.m_kLoaded.clear();
+    pkFull->ShowQuestTarget(9);
+
+    EXPECT_TRUE(Ui().IsOpen(pkFull));
+    EXPECT_EQ(m_kGame.m_kLoaded, std::vector<std::string>{"Ash"});
+    EXPECT_STREQ(pkFull->GetShownMapName(), "Ash");
+    EXPECT_FALSE(pkFull->IsShowingCurrentMap());
+    EXPECT_EQ(pkFull->GetShownMapId(), 2);
+    EXPECT_EQ(pkFull->GetMapPicture()->GetTexture(), windowtest::TextureOf(5)) << "the other map's picture";
+    const TargetMarks kMarks = MarksOf(*pkFull, 9, 90);
+    ASSERT_NE(kMarks.pkBall, nullptr);
+    EXPECT_TRUE(kMarks.pkBall->IsVisible());
+    EXPECT_TRUE(kMarks.bOthersHidden);
+    EXPECT_EQ(kMarks.pkBall->GetX(), 300);
+    EXPECT_EQ(kMarks.pkBall->GetY(), 424);
+    pkFull->Update(1.0f);
+    EXPECT_FALSE(pkFull->GetSelfMarker(0)->IsVisible());
+    EXPECT_FALSE(pkFull->GetSelfMarker(1)->IsVisible());
+}
+
+// Repeated presses for one quest step through its pending targets (a target and its map) in list
+// order and come back to the first; the first press prefers the shown map, and marks the target
+// that lies there even when an earlier pending target lies elsewhere. Another quest starts over.
+TEST_F(FullMapWinTest, RepeatedShowsOfOneQuestCycleThroughItsPendingTargets)
+{
+    m_kGame.m_kRows.push_back(FullMapGame::Row(2, "Ash", 2, "Ashen"));
+    m_kGame.m_kPlaces = {FullMapGame::Place(7, 92, "Ash", 5000, 20000), FullMapGame::Place(7, 70, "Rou", 5000, 20000),
+                         FullMapGame::Place(7, 70, "Rou", 6000, 20000), FullMapGame::Place(7, 94, "Rou", 7000, 20000),
+                         FullMapGame::Place(7, 93, "Ash", 8000, 20000), FullMapGame::Place(8, 80, "Ash", 9000, 20000)};
+    m_kGame.m_kDone = {{7, 94}};
+    FullMapWin* pkFull = Make();
+    ASSERT_NE(pkFull, nullptr);
+    pkFull->ShowMap(false);
+    const std::pair<const char*, int32_t> akSteps[] = {{"Rou", 70}, {"Ash", 93}, {"Ash", 92}, {"Rou", 70}, {"Ash", 93}};
+    for (const auto& [pcMap, iTarget] : akSteps)
+    {
+        pkFull->ShowQuestTarget(7);
+        EXPECT_STREQ(pkFull->GetShownMapName(), pcMap) << "target " << iTarget;
+        const TargetMarks kMarks = MarksOf(*pkFull, 7, iTarget);
+        ASSERT_NE(kMarks.pkBall, nullptr) << "target " << iTarget;
+        EXPECT_TRUE(kMarks.pkBall->IsVisible()) << "target " << iTarget;
+        EXPECT_TRUE(kMarks.bOthersHidden) << "target " << iTarget;
+    }
+    // Both places of target 70 on this map show together.
+    pkFull->ShowQuestTarget(7);
+    pkFull->ShowQuestTarget(7);
+    EXPECT_STREQ(pkFull->GetShownMapName(), "Rou");
+    int iShownAreas = 0;
+    for (QuestAreaIcon* pkArea : pkFull->GetQuestAreas())
+        iShownAreas += pkArea->IsVisible() ? 1 : 0;
+    EXPECT_EQ(iShownAreas, 2);
+    // Another quest: its first pending target, on the shown map when it has one there, else the last
+    // one elsewhere.
+    pkFull->ShowQuestTarget(8);
+    EXPECT_STREQ(pkFull->GetShownMapName(), "Ash");
+    EXPECT_TRUE(MarksOf(*pkFull, 8, 80).pkBall->IsVisible());
 }

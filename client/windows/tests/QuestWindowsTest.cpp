@@ -4,6 +4,7 @@
 // finish notice's pending list, indicators and journal opening; the new-quest notice's text, kept
 // within its 1024 bytes, and its opening.
 #include "client/characters/GameQuestBook.h"
+#include "client/characters/quests/QuestTextBuilder.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/catalogue/MapInfoTable.h"
@@ -128,12 +129,13 @@ public:
     void CloseQuestJournal() override { ++m_iClosed; }
     void OpenQuestWinAt(uint16_t usQuestId) override { m_kOpenedAt.push_back(usQuestId); }
     void ShowQuestRewards(uint16_t usQuestId) override { m_kRewardsShown.push_back(usQuestId); }
-    void ShowQuestTargetOnMap(uint16_t) override {}
+    void ShowQuestTargetOnMap(uint16_t usQuestId) override { m_kLocated.push_back(usQuestId); }
     void ListWheelScroll(SlideListWin*, SlideBarWin*) override {}
 
     std::vector<WindowRequest> m_kSent;
     std::vector<uint16_t> m_kOpenedAt;
     std::vector<uint16_t> m_kRewardsShown;
+    std::vector<uint16_t> m_kLocated;
     int m_iClosed = 0;
 };
 
@@ -216,6 +218,52 @@ TEST_F(QuestWindowsTest, WithNoTakenQuestTheJournalIsEmptyAndHidesTheRewardAndLo
     EXPECT_EQ(pkWin->GetSelectedQuest(), -1);
     EXPECT_FALSE(pkReward->IsVisible());
     EXPECT_FALSE(pkWin->GetLocateButton()->IsVisible());
+}
+
+// The locate button shows when the target list holds an entry of the selected quest and the quest
+// is under way (display state 6) or that entry is still open: nothing finished and the counter
+// not at its goal (the hunt counts one monster). Pressing it asks for the quest on the full map.
+TEST_F(QuestWindowsTest, TheLocateButtonFollowsTheQuestsStateAndItsTargetEntrysOpenFlag)
+{
+    struct Case
+    {
+        const char* pcName;
+        uint8_t ucState;
+        uint8_t ucCounter;
+        uint8_t ucFlags;
+        bool bTarget;
+        bool bShown;
+    };
+    const Case akCases[] = {
+        {"in progress", 6, 0, 0, true, true},
+        {"goal reached (its entry still says in progress)", 6, 1, 0, true, false},
+        {"failed short of the goal: the entry is open", 7, 0, 0, true, true},
+        {"failed with the talk finished", 7, 0, QuestProgressEntry::kTalkDone, true, false},
+        {"in progress without a target entry", 6, 0, 0, false, false},
+    };
+    QuestWin* pkWin = MakeJournal();
+    ASSERT_NE(pkWin, nullptr);
+    const QuestRecord* pkMoss = m_pkBook->GetQuestData()->GetQuest(kMoss);
+    ASSERT_NE(pkMoss, nullptr);
+    for (const Case& k : akCases)
+    {
+        m_pkBook->ResetEntries();
+        ASSERT_TRUE(m_pkBook->AcceptQuest(kMoss));
+        QuestProgressEntry* pkEntry = m_pkBook->FindEntry(kMoss);
+        pkEntry->SetState(k.ucState);
+        pkEntry->SetCounter(0, k.ucCounter);
+        pkEntry->SetFlags(k.ucFlags);
+        GetQuestTargetList().clear();
+        if (k.bTarget)
+            GetQuestTargetList().push_back(QuestTarget{pkMoss, 0});
+        pkWin->SelectQuest(kMoss);
+        pkWin->Refresh();
+        ASSERT_EQ(pkWin->GetSelectedQuest(), kMoss) << k.pcName;
+        EXPECT_EQ(pkWin->GetLocateButton()->IsVisible(), k.bShown) << k.pcName;
+    }
+    pkWin->OnEvent5(16, 0);
+    EXPECT_EQ(m_kOwner.m_kLocated, std::vector<uint16_t>{kMoss});
+    GetQuestTargetList().clear();
 }
 
 TEST_F(QuestWindowsTest, TabsFilterByKindAndMoveOrKeepTheSelection)

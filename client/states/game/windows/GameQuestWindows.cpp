@@ -13,6 +13,8 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/map/FullMapWin.h"
+#include "client/windows/map/MiniMapWin.h"
 #include "client/windows/quest/QuestNotices.h"
 #include "client/windows/quest/QuestWin.h"
 #include "client/windows/quest/RewardWin.h"
@@ -80,10 +82,12 @@ void GameFrameWork::ShowQuestRewards(uint16_t usQuestId)
         pkReward->SetQuest(usQuestId);
 }
 
-void GameFrameWork::ShowQuestTargetOnMap(uint16_t)
+void GameFrameWork::ShowQuestTargetOnMap(uint16_t usQuestId)
 {
-    // The full map has no view of a quest's target yet.
-    ReportSeam("Quest target on the full map");
+    // The journal reaches the full map through the mini map that made it.
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_kWindows.m_pkMiniMapWin);
+    if (auto* pkFullMap = pkMiniMap != nullptr ? dynamic_cast<FullMapWin*>(pkMiniMap->GetFullMap()) : nullptr)
+        pkFullMap->ShowQuestTarget(usQuestId);
 }
 
 void InstallGameQuestWindows()

@@ -400,14 +400,20 @@ bool GameFrameWork::GetCurrentMapName(char (&racName)[12])
     return acName[0] != '\0';
 }
 
-bool GameFrameWork::LoadOtherMapTexture(const char*)
+bool GameFrameWork::LoadOtherMapTexture(const char* pcName12)
 {
-    return false;
+    // The world map's minimap texture takes the other map's picture; the mini map keeps the
+    // current map's in its own image.
+    if (pcName12 == nullptr || !WorldMap::Get().IsInitialized())
+        return false;
+    char acName[13] = {};
+    std::memcpy(acName, pcName12, 12);
+    return WorldMap::Get().GetMiniMapTextureOf(acName);
 }
 
 NiTexture* GameFrameWork::GetOtherMapTexture()
 {
-    return nullptr;
+    return WorldMap::Get().GetMiniMapTexture();
 }
 
 bool GameFrameWork::GetViewName(uint16_t, std::string&)
@@ -415,66 +421,7 @@ bool GameFrameWork::GetViewName(uint16_t, std::string&)
     return false;
 }
 
-std::vector<QuestTargetPlace> GameFrameWork::GetQuestTargetPlaces()
-{
-    return {};
-}
-
-bool GameFrameWork::HasQuestTexts()
-{
-    // Without the quest text builder nothing is listed or marked.
-    return false;
-}
-
-uint32_t GameFrameWork::GetQuestState(uint16_t)
-{
-    return 0;
-}
-
-bool GameFrameWork::IsQuestOpen(uint16_t)
-{
-    return false;
-}
-
-std::string GameFrameWork::GetQuestName(uint16_t)
-{
-    return std::string();
-}
-
-bool GameFrameWork::GetMobName(uint16_t, std::string&)
-{
-    return false;
-}
-
-std::string GameFrameWork::BuildMobLine(const QuestTargetPlace&, size_t)
-{
-    return std::string();
-}
-
-std::string GameFrameWork::BuildItemLine(const QuestTargetPlace&, size_t)
-{
-    return std::string();
-}
-
-std::string GameFrameWork::BuildLevelLine(const QuestTargetPlace&)
-{
-    return std::string();
-}
-
-std::string GameFrameWork::BuildExtraLine(const QuestTargetPlace&)
-{
-    return std::string();
-}
-
-std::string GameFrameWork::BuildTargetText(uint16_t, uint16_t)
-{
-    return std::string();
-}
-
-bool GameFrameWork::IsTargetPending(uint16_t, uint16_t)
-{
-    return false;
-}
+// The quest guide's answers (GetQuestTargetPlaces and the quest texts) are in GameFullMapQuests.cpp.
 
 PgWin* GameFrameWork::CreateWorldMapWin()
 {
