@@ -1031,6 +1031,88 @@ TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLi
     ChatTexture() = nullptr;
 }
 
+// A name clicked in a chat list opens the chat input with "/w NAME", unless the count dialog holds
+// the keyboard. On the whisper tab a Tab in the input line gives the keyboard to the whisper-name
+// box with its name selected; the Tab that gives it back from the box (the box's end code, handled
+// before the game logic) leaves it with the input line; on another tab Tab does nothing.
+TEST_F(GameChatInputTest, AClickedNameOpensTheWhisperInputAndTabGoesToTheNameBoxAndBack)
+{
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &ChatTextureOf);
+    const GameSeams kSavedSeams = GetGameSeams();
+    GetGameSeams() = GameSeams();
+    InstallGameStateReceivers();
+    InstallGameKeyBindings();
+    ChatDisplayWin2* pkChat = CreateChatDisplayWin2(m_pkGame.get(), m_pkGame.get());
+    ASSERT_NE(pkChat, nullptr);
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    rkUi.OpenWindow(pkChat);
+    m_pkGame->GetWindows().m_pkChatDisplayWin = pkChat;
+    m_pkGame->SetChatWindows(pkChat, nullptr, nullptr);
+    ASSERT_TRUE(GetGameSeams().kBuildKeyBindings(m_pkGame.get()));
+    auto GameFrame = [&](uint32_t uiKey, bool bDown) {
+        m_spKeyboard->SaveState();
+        if (bDown)
+            m_spKeyboard->KeyDown(uiKey);
+        else
+            m_spKeyboard->KeyUp(uiKey);
+        rkUi.ProcessEvents();
+        m_pkGame->UpdateGameLogic(0.016f);
+        m_pkGame->ProcessMessages();
+    };
+    ResetReportedSeams();
+
+    // The count dialog holds the keyboard: the click opens nothing.
+    NiRefPtr<PgWin> spCount(new PgWin());
+    m_pkGame->GetWindows().m_pkCountInputWin = spCount.get();
+    rkUi.SetFocus(spCount.get());
+    m_pkGame->OpenWhisperInput("/w Brenna");
+    EXPECT_FALSE(pkChat->IsInputActive());
+    rkUi.SetFocus(nullptr);
+    m_pkGame->OpenWhisperInput("/w Brenna");
+    ASSERT_TRUE(pkChat->IsInputActive());
+    EXPECT_STREQ(pkChat->GetInputText(), "/w Brenna");
+    m_pkGame->GetWindows().m_pkCountInputWin = nullptr;
+
+    // The general tab: Tab leaves the keyboard with the input line.
+    constexpr uint32_t kTab = 15;
+    EditBoxWin* pkNameBox = pkChat->GetWhisperNameBox();
+    ASSERT_NE(pkNameBox, nullptr);
+    GameFrame(kTab, true);
+    GameFrame(kTab, false);
+    EXPECT_TRUE(pkChat->IsInputActive());
+    EXPECT_FALSE(pkNameBox->IsActive());
+
+    // The whisper tab: down and up in the input line, the name box takes the keyboard.
+    pkChat->SetWhisperNameText("Brenna");
+    pkChat->ShowWhisperTab();
+    pkChat->OpenInputWithText("");
+    GameFrame(kTab, true);
+    EXPECT_TRUE(pkChat->IsInputActive()) << "Tab acts on its release";
+    GameFrame(kTab, false);
+    EXPECT_FALSE(pkChat->IsInputActive());
+    EXPECT_TRUE(pkNameBox->IsActive());
+    EXPECT_EQ(GetFocusedEditBox(), pkNameBox);
+
+    // Tab in the name box: its end code gives the keyboard back, and its release stays there.
+    GameFrame(kTab, true);
+    pkChat->OnEvent4(2, 0);
+    GameFrame(kTab, false);
+    EXPECT_TRUE(pkChat->IsInputActive());
+    EXPECT_FALSE(pkNameBox->IsActive());
+    EXPECT_TRUE(GetReportedSeams().empty());
+
+    m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
+    m_pkGame->GetWindows().m_pkChatDisplayWin = nullptr;
+    rkUi.DestroyWindow(pkChat);
+    m_pkGame->ReleaseKeyBindings();
+    KeyBindingList::SetTextEntryFocusQuery(nullptr);
+    GetGameSeams() = kSavedSeams;
+    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+    ChatTexture() = nullptr;
+}
+
 TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWindows)
 {
     std::vector<std::string> kCalls;
