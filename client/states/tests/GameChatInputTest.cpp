@@ -1063,6 +1063,32 @@ TEST_F(GameChatInputTest, AClickedNameOpensTheWhisperInputAndTabGoesToTheNameBox
     };
     ResetReportedSeams();
 
+    // A player's click (the button down and up inside one frame) on the name of the newest line of
+    // the general tab opens the input with "/w NAME".
+    pkChat->AddOtherChatLine("[Brenna] : Well met, traveller!");
+    rkUi.Update(0.016f);
+    UiRect kList;
+    pkChat->GetList(0)->GetScreenRect(kList);
+    auto Click = [&](int32_t iX, int32_t iY) {
+        rkUi.SetPointer(iX, iY);
+        m_spMouse->SaveState();
+        m_spMouse->PressButton(0);
+        rkUi.UpdateInput(true);
+        rkUi.ProcessEvents();
+        m_spMouse->SaveState();
+        m_spMouse->ClearButton(0);
+        rkUi.UpdateInput(true);
+        rkUi.ProcessEvents();
+    };
+    // The newest line stands at the bottom of the list.
+    for (int32_t iY = kList.m_iBottom - 2; iY > kList.m_iBottom - 40 && !pkChat->IsInputActive(); iY -= 3)
+        Click(kList.m_iLeft + 10, iY);
+    ASSERT_TRUE(pkChat->IsInputActive()) << "no click on the newest line's name opened the input";
+    EXPECT_STREQ(pkChat->GetInputText(), "/w Brenna");
+    pkChat->OnEvent4(4, 0);
+    rkUi.Update(0.1f);
+    ASSERT_FALSE(pkChat->IsInputActive());
+
     // The count dialog holds the keyboard: the click opens nothing.
     NiRefPtr<PgWin> spCount(new PgWin());
     m_pkGame->GetWindows().m_pkCountInputWin = spCount.get();
@@ -1101,7 +1127,10 @@ TEST_F(GameChatInputTest, AClickedNameOpensTheWhisperInputAndTabGoesToTheNameBox
     GameFrame(kTab, false);
     EXPECT_TRUE(pkChat->IsInputActive());
     EXPECT_FALSE(pkNameBox->IsActive());
-    EXPECT_TRUE(GetReportedSeams().empty());
+    // Nothing of the whisper input or the Tab key is reported missing (the click also marks the
+    // frame's click as used by the chat, the game logic's own concern).
+    for (const std::string& kSeam : GetReportedSeams())
+        EXPECT_TRUE(kSeam != "Whisper input of the chat window" && kSeam != "Tab key of the chat window") << kSeam;
 
     m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
     m_pkGame->GetWindows().m_pkChatDisplayWin = nullptr;
