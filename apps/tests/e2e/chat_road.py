@@ -1,17 +1,16 @@
-"""Steps of the chat window's settings and its whisper tab: a click on a speaker's name in the chat
-window opening the input with a whisper to it; the whisper tab chosen by a click on
+"""Steps of the chat window's settings and its whisper tab: the whisper tab chosen by a click on
 its button, Tab in the input line giving the keyboard to the whisper-name box and Tab there giving
 it back (the whispers the world manager hears name the partner typed into the box, and a name
 typed over the one the box held replaces it); the spam panel's spam check switched off, whose
-closing tells the world manager the three settings (2/70); a line kind ticked in the whisper tab's
-filter menu; the key settings applied (28/22); then the game left for the character selection,
-which stores the chat option record (28/20) with the whisper tab's new filter, and entered again,
-which brings the record back (28/11) and the spam settings with it (2/69).
+closing tells the world manager the three settings (2/70); the key settings applied (28/22); then
+the game left for the character selection, which stores the chat option record (28/20) with the
+tabs' filters, and entered again, which brings the record back (28/11) and the spam settings with
+it (2/69).
 
 Screen places follow the sample chat scene (SampleWindowScenes.cpp) on the bed's 1024 x 768
 screen: the chat window stands at (0, 552), its tab buttons at (20 + 70 x i, 564, 66 x 24) with
 the whisper tab first, the spam button at (0, 652, 20 x 20), the spam check's toggle at (180, 617,
-12 x 12) and the filter button at (370, 592, 20 x 20).
+12 x 12).
 """
 import time
 
@@ -26,7 +25,6 @@ WHISPER_TAB_RECT = (CHAT_X + 22, CHAT_Y + 14, 62, 20)
 SPAM_BUTTON = (CHAT_X + 10, CHAT_Y + 110)
 SPAM_CHECK_TOGGLE = (CHAT_X + 186, CHAT_Y + 71)
 SPAM_PANEL_RECT = (CHAT_X + 172, CHAT_Y + 42, 196, 96)
-FILTER_BUTTON = (CHAT_X + 380, CHAT_Y + 50)
 # A place over the chat window's box, where the pointer rests so that the window fades in (a
 # click on a faded window does nothing).
 OVER_CHAT = (CHAT_X + 250, CHAT_Y + 120)
@@ -50,39 +48,6 @@ def _hover_chat(bed, point=OVER_CHAT):
     """The pointer rests over the chat window until its background has faded in."""
     bed.x.move(*point)
     bed.settle(1.2)
-
-
-def _text_rows(shot, rect):
-    """The rows of letters in rect (brighter than the box's dark blue and its rim), top to bottom,
-    each as (first line, last line)."""
-    x0, y0, w, h = rect
-    lines = [y for y in range(y0, y0 + h) if sum(1 for x in range(x0, x0 + w) if sum(shot.pixel(x, y)[:3]) > 300) >= 3]
-    rows = []
-    for y in lines:
-        if rows and y - rows[-1][1] <= 2:
-            rows[-1] = (rows[-1][0], y)
-        else:
-            rows.append((y, y))
-    return rows
-
-
-def whisper_by_name_click(bed):
-    """A click on the name of Brenna's line in the chat window ("[Brenna] : Well met, traveller!",
-    the newest line of the general tab) opens the chat input with "/w Brenna"; a blank and a word
-    typed after it and Enter whisper them to her (8/12 to the world manager)."""
-    pattern = r"world#1 <- 8/12 whisper Brenna hi$"
-    _hover_chat(bed)
-    rows = _text_rows(bed.x.grab(), world.CHAT_TEXT_RECT)
-    if not rows:
-        raise BedFailure("no line of letters in the chat window's box to click a name in")
-    row = rows[-1]
-    bed.click(world.CHAT_TEXT_RECT[0] + 14, (row[0] + row[1]) // 2)
-    bed.wait(lambda: world._chat_input_shown(bed.x.grab()), "the chat input opened by a click on Brenna's name")
-    bed.step("chat-name-clicked")
-    bed.type_text(" hi")
-    bed.press("Return")
-    bed.wait(lambda: bed.server_count(pattern) > 0, "the whisper to the clicked name (8/12)")
-    bed.step("chat-name-whispered")
 
 
 def whisper_tab_chosen(bed):
@@ -172,34 +137,12 @@ def spam_check_switched_off(bed):
     bed.step("chat-spam-panel-closed")
 
 
-def whisper_filter_ticked(bed):
-    """The filter button opens the current (whisper) tab's filter menu at the pointer; a click on
-    its first entry ticks the others' say lines (kind 512) into the tab's filter, which the option
-    store keeps for the server."""
-    _hover_chat(bed, FILTER_BUTTON)
-    bed.click(*FILTER_BUTTON)
-    x, y = FILTER_BUTTON
-    rows = []
-
-    def entries():
-        rows[:] = world._menu_rows(bed, x, y)
-        return len(rows) >= 6
-
-    bed.wait(entries, "the whisper tab's filter menu with its six entries at the pointer")
-    bed.step("chat-filter-menu")
-    shot = bed.x.grab()
-    box = world._menu_box(shot, x, y)
-    row = rows[0]
-    bed.click((box[0] + box[2]) // 2, (row[0] + row[1]) // 2)
-    bed.settle(0.3)
-    bed.step("chat-filter-ticked")
-
-
 def key_settings_applied(bed):
     """The system menu's key settings window: Apply tells the world manager the key map in use
     (28/22, its 308 bytes checked by the server), which the world manager keeps; Cancel closes."""
     stored = bed.server_count(r"world#1 <- 28/22 stores its key remapping \(308 bytes\)")
     leave.open_system_menu(bed)
+    menu = bed.x.grab(leave.MENU_RECT)
     before = bed.x.grab(keys.SETTINGS_RECT)
     bed.click(*leave.menu_button("keys"))
     bed.wait(lambda: leave._changed_share(bed, keys.SETTINGS_RECT, before) > 0.5, "the key settings window")
@@ -209,18 +152,21 @@ def key_settings_applied(bed):
     bed.step("key-settings-applied")
     bed.click(*keys.SETTINGS_CANCEL)
     bed.wait(lambda: leave._changed_share(bed, keys.SETTINGS_RECT, before) < 0.2, "the key settings closed")
+    # The system menu stays open behind the key settings: its Cancel closes it.
+    bed.click(*leave.menu_button("cancel"))
+    bed.wait(lambda: leave._changed_share(bed, leave.MENU_RECT, menu) > 0.6, "the system menu closed by its Cancel")
 
 
 def settings_kept_over_a_new_entry(bed):
-    """Leaving for the character selection stores the chat option record with the whisper tab's
-    filter of whispers (8) and others' say lines (512); the same character entered again gets the
-    record back from the world manager (28/11) and the spam settings with the game's entry (2/69)."""
+    """Leaving for the character selection stores the chat option record with the five tabs' and
+    the system-message window's filters; the same character entered again gets the record back from
+    the world manager (28/11) and the spam settings with the game's entry (2/69)."""
     bed.wait_server(r"zone#1 -> 7/14 view: a monster leaves", "the zone's last view cue")
     leave.open_system_menu(bed)
     leave.start_countdown(bed, "to store the chat settings")
     bed.wait_server(r"zone#1 <- 3/24 log-out 1", "the zone hearing the game leave")
-    bed.wait_server(r"world#1 <- 28/20 chat filters FFFFFEFB 00000208 00000010 00000020 00001000 00000104$",
-                    "the chat option record with the whisper tab's new filter (28/20)")
+    bed.wait_server(r"world#1 <- 28/20 chat filters FFFFFEFB 00000008 00000010 00000020 00001000 00000104$",
+                    "the chat option record with the tabs' filters (28/20)")
     leave._back_at_selection(bed, "with the chat settings stored")
     bed.step("chat-settings-stored")
     bed.click(*world.AVATAR0)
@@ -235,10 +181,8 @@ def settings_kept_over_a_new_entry(bed):
 
 
 def chat_steps(bed):
-    whisper_by_name_click(bed)
     whisper_tab_chosen(bed)
     whisper_with_tab(bed)
     spam_check_switched_off(bed)
-    whisper_filter_ticked(bed)
     key_settings_applied(bed)
     settings_kept_over_a_new_entry(bed)

@@ -435,10 +435,10 @@ def road_keys(bed):
 
 
 def road_chat(bed):
-    """Into the game and the zone's view, then the chat window's whisper input and settings: a
-    whisper by a click on a speaker's name, the whisper tab with Tab between its name box and the
-    input line, the spam panel's settings, a tab filter and the key map told the world manager,
-    and all of them back after leaving for the selection and entering again (chat_road.py)."""
+    """Into the game and the zone's view, then the chat window's whisper tab and settings: Tab
+    between the whisper tab's name box and the input line, the spam panel's settings and the key
+    map told the world manager, and the chat settings back after leaving for the selection and
+    entering again (chat_road.py)."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
