@@ -16,6 +16,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -63,6 +64,11 @@ struct SampleRoadState
     // The key remapping record the world manager keeps (the scenario's, then the last one the
     // game stored by 28/22); empty when none is stored.
     std::vector<uint8_t> kKeyMapRecord;
+    // By character slot, what the game stored for the next entry: its chat option record (the
+    // 64-byte body of 28/20, answered on 28/10) and its chat spam-filter settings (the 3 bytes of
+    // 2/70, sent as 2/69 when the game enters).
+    std::map<int, std::vector<uint8_t>> kChatOptions;
+    std::map<int, std::vector<uint8_t>> kSpamSettings;
 
     ScenarioCharacter* FindCharacter(uint8_t ucSlot);
 };

@@ -104,8 +104,14 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
         ExpectEmpty(rkPayload, "22/27");
         m_bInGame = true;
         SendSampleGuild();
+        // The chat spam-filter settings the character's game stored (2/70), when there are any.
+        const auto itSpam = m_rkState.kSpamSettings.find(m_rkState.iStartedSlot);
+        if (itSpam != m_rkState.kSpamSettings.end())
+            Answer(kDeptMisc, 69, itSpam->second, "spam-filter settings (stored)");
         return;
     }
+    if (m_bInGame && iDepartment == kDeptMisc && iCommand == 70)
+        return OnSpamSettings(rkPayload, kName);
     if (iDepartment == kDeptCharacter && (iCommand == 124 || iCommand == 120))
         return OnHairShop(iCommand, rkPayload, kName);
     if (iDepartment == kDeptAccount && iCommand == 31 && m_bInHairShop)
@@ -418,12 +424,35 @@ void WorldConnection::OnSettingsRequest(int iDepartment, int iCommand, ByteReade
             kPayload = QuickSlotLayoutAnswerPayload();
         else if (iCommand == NC_OPTION_KEY_MAPPING_REQ && !m_rkState.kKeyMapRecord.empty())
             kPayload = KeyMapAnswerPayload(m_rkState.kKeyMapRecord);
+        else if (iCommand == NC_OPTION_CHAT_OPTIONS_REQ && m_rkState.kChatOptions.count(m_rkState.iStartedSlot) > 0)
+        {
+            // Present, then the body the character's game stored (28/20).
+            kPayload.push_back(1);
+            const std::vector<uint8_t>& kStored = m_rkState.kChatOptions[m_rkState.iStartedSlot];
+            kPayload.insert(kPayload.end(), kStored.begin(), kStored.end());
+        }
         else
             kPayload = NothingStoredPayload();
         m_rkState.kSettingsAnswers.push_back(OpcodeText(iDepartment, kExchange.iAnswer));
-        const bool bKeyMapStored = iCommand == NC_OPTION_KEY_MAPPING_REQ && kPayload.size() > 1;
-        Answer(iDepartment, kExchange.iAnswer, kPayload, bKeyMapStored ? "key remapping (stored)" : kExchange.pcWhat);
+        const bool bStored = (iCommand == NC_OPTION_KEY_MAPPING_REQ || iCommand == NC_OPTION_CHAT_OPTIONS_REQ) &&
+                             kPayload.size() > 1;
+        const char* pcStored = iCommand == NC_OPTION_KEY_MAPPING_REQ ? "key remapping (stored)" : "chat options (stored)";
+        Answer(iDepartment, kExchange.iAnswer, kPayload, bStored ? pcStored : kExchange.pcWhat);
     }
+}
+
+void WorldConnection::OnSpamSettings(ByteReader& rkPayload, const std::string& kName)
+{
+    const std::string kFault = CheckSpamSettingsBody(rkPayload);
+    if (!kFault.empty())
+    {
+        Mismatch("2/70: " + kFault);
+        return;
+    }
+    const std::span<const uint8_t> kBody = rkPayload.Span(rkPayload.Size());
+    Log(kName + " spam-filter settings: show filtered " + std::to_string(kBody[0]) + ", spam check " +
+        std::to_string(kBody[1]) + ", threshold " + std::to_string(kBody[2]));
+    m_rkState.kSpamSettings[m_rkState.iStartedSlot].assign(kBody.begin(), kBody.end());
 }
 
 void WorldConnection::OnStoredSettings(int iCommand, ByteReader& rkPayload, const std::string& kName)
@@ -438,6 +467,24 @@ void WorldConnection::OnStoredSettings(int iCommand, ByteReader& rkPayload, cons
                      std::to_string(kEntry.uiSize));
         else if (iCommand == 20 && !CheckSystemOptionsBody(rkPayload).empty())
             Mismatch(OpcodeText(kDeptOption, iCommand) + ": " + CheckSystemOptionsBody(rkPayload));
+        else if (iCommand == 20)
+        {
+            // Kept for the started character's next entry (28/11); the log names the filters of
+            // the five chat tabs and of the system-message window (32-bit words from byte 22).
+            const std::span<const uint8_t> kBody = rkPayload.Span(rkPayload.Size());
+            m_rkState.kChatOptions[m_rkState.iStartedSlot].assign(kBody.begin(), kBody.end());
+            std::string kFilters;
+            for (size_t i = 0; i < 6; ++i)
+            {
+                const size_t uiAt = 22 + 4 * i;
+                const uint32_t uiWord = kBody[uiAt] | kBody[uiAt + 1] << 8 | kBody[uiAt + 2] << 16 |
+                                        static_cast<uint32_t>(kBody[uiAt + 3]) << 24;
+                char acWord[12];
+                std::snprintf(acWord, sizeof(acWord), "%s%08X", i == 0 ? "" : " ", uiWord);
+                kFilters += acWord;
+            }
+            Log(kName + " chat filters " + kFilters);
+        }
         else if (iCommand == 22)
         {
             // The key map is kept for the next login; a record of another layout is refused.

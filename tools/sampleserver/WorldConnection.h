@@ -5,7 +5,8 @@
 // requests: start (4/1 -> 4/3 with the zone address, or 4/2), delete (5/7 -> 5/12 or 5/10),
 // rename (5/15 -> 5/16, 45/9 -> 45/12); the six stored-settings requests after a zone login
 // (28/2, 28/4, 28/12, 28/14, 28/10, 31/6), each answered; and what the game sends on this session
-// later (22/27 on entering, the settings it stores, 3/31). Each request is checked against its
+// later (22/27 on entering, answered with the spam-filter settings stored before (2/69); the
+// settings it stores (28/16 .. 28/22, 2/70), kept by character for its next entry; 3/31). Each request is checked against its
 // byte layout and its place in the road; a difference is logged as "MISMATCH world#N ...". Once
 // the game has entered (22/27), requests the road does not know are logged as unchecked. The hair
 // shop: its coupon list (4/124 -> 4/125), a purchase (4/120 -> 4/121) and its leaving (3/31 ->
@@ -34,6 +35,9 @@ private:
     void OnHairShop(int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnSettingsRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnStoredSettings(int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // 2/70 in the game: the chat window's spam-filter settings, checked and kept for the started
+    // character's next entry.
+    void OnSpamSettings(ByteReader& rkPayload, const std::string& kName);
     // A one-byte slot request; false (with a mismatch) when it is not one byte.
     bool ReadSlot(ByteReader& rkPayload, const char* pcWhat, uint8_t& rucSlot);
     // The party requests (WorldParty.cpp); false for other messages.

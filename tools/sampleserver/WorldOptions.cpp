@@ -35,3 +35,22 @@ std::string CheckSystemOptionsBody(const ByteReader& kPayload)
             return "the option record's padding byte " + std::to_string(i) + " is not zero";
     return "";
 }
+
+std::string CheckSpamSettingsBody(const ByteReader& kPayload)
+{
+    ByteReader kCopy = kPayload;
+    if (kCopy.Size() != 3)
+        return "the spam-filter settings are " + std::to_string(kCopy.Size()) + " bytes, not 3";
+    const uint8_t ucShowFiltered = kCopy.U8();
+    const uint8_t ucSpamCheck = kCopy.U8();
+    const uint8_t ucPercent = kCopy.U8();
+    if (!kCopy.Ok())
+        return "the spam-filter settings cannot be read";
+    if (ucShowFiltered > 1)
+        return "the show-filtered flag is " + std::to_string(ucShowFiltered);
+    if (ucSpamCheck > 1)
+        return "the spam-check flag is " + std::to_string(ucSpamCheck);
+    if (ucPercent < 50 || ucPercent > 100 || ucPercent % 5 != 0)
+        return "the spam threshold is " + std::to_string(ucPercent) + " percent";
+    return "";
+}

@@ -44,6 +44,7 @@ import house_menus_road as house_menus
 import house_furniture_road as house_furniture
 import windows_road as windows
 import keys_road as keys
+import chat_road as chat
 from marova_bed import Bed, BedFailure, init_x_threads
 
 TESTS = os.path.join(os.path.dirname(os.path.abspath(__file__)), os.pardir)
@@ -435,6 +436,18 @@ def road_keys(bed):
     keys.keys_steps(bed)
 
 
+def road_chat(bed):
+    """Into the game and the zone's view, then the chat window's whisper tab and settings: Tab
+    between the whisper tab's name box and the input line, the spam panel's settings and the key
+    map told the world manager, and the chat settings back after leaving for the selection and
+    entering again (chat_road.py)."""
+    if not entered_the_game(bed):
+        return
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    chat.chat_steps(bed)
+
+
 def to_character_selection(bed):
     """The sample account's login, world choice and world-manager login, up to the selection."""
     road_login_accepted(bed)
@@ -473,6 +486,7 @@ ROADS = {
     "house": (road_house, "drop,accept", (house.NODE_CUE,)),
     "windows": (road_windows, "drop,accept", ()),
     "keys": (road_keys, "drop,accept", ()),
+    "chat": (road_chat, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

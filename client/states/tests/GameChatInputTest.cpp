@@ -1031,6 +1031,117 @@ TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLi
     ChatTexture() = nullptr;
 }
 
+// A name clicked in a chat list opens the chat input with "/w NAME", unless the count dialog holds
+// the keyboard. On the whisper tab a Tab in the input line gives the keyboard to the whisper-name
+// box with its name selected; the Tab that gives it back from the box (the box's end code, handled
+// before the game logic) leaves it with the input line; on another tab Tab does nothing.
+TEST_F(GameChatInputTest, AClickedNameOpensTheWhisperInputAndTabGoesToTheNameBoxAndBack)
+{
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &ChatTextureOf);
+    const GameSeams kSavedSeams = GetGameSeams();
+    GetGameSeams() = GameSeams();
+    InstallGameStateReceivers();
+    InstallGameKeyBindings();
+    ChatDisplayWin2* pkChat = CreateChatDisplayWin2(m_pkGame.get(), m_pkGame.get());
+    ASSERT_NE(pkChat, nullptr);
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    rkUi.OpenWindow(pkChat);
+    m_pkGame->GetWindows().m_pkChatDisplayWin = pkChat;
+    m_pkGame->SetChatWindows(pkChat, nullptr, nullptr);
+    ASSERT_TRUE(GetGameSeams().kBuildKeyBindings(m_pkGame.get()));
+    auto GameFrame = [&](uint32_t uiKey, bool bDown) {
+        m_spKeyboard->SaveState();
+        if (bDown)
+            m_spKeyboard->KeyDown(uiKey);
+        else
+            m_spKeyboard->KeyUp(uiKey);
+        rkUi.ProcessEvents();
+        m_pkGame->UpdateGameLogic(0.016f);
+        m_pkGame->ProcessMessages();
+    };
+    ResetReportedSeams();
+
+    // A player's click (the button down and up inside one frame) on the name of the newest line of
+    // the general tab opens the input with "/w NAME".
+    pkChat->AddOtherChatLine("[Brenna] : Well met, traveller!");
+    rkUi.Update(0.016f);
+    UiRect kList;
+    pkChat->GetList(0)->GetScreenRect(kList);
+    auto Click = [&](int32_t iX, int32_t iY) {
+        rkUi.SetPointer(iX, iY);
+        m_spMouse->SaveState();
+        m_spMouse->PressButton(0);
+        rkUi.UpdateInput(true);
+        rkUi.ProcessEvents();
+        m_spMouse->SaveState();
+        m_spMouse->ClearButton(0);
+        rkUi.UpdateInput(true);
+        rkUi.ProcessEvents();
+    };
+    // The newest line stands at the bottom of the list.
+    for (int32_t iY = kList.m_iBottom - 2; iY > kList.m_iBottom - 40 && !pkChat->IsInputActive(); iY -= 3)
+        Click(kList.m_iLeft + 10, iY);
+    ASSERT_TRUE(pkChat->IsInputActive()) << "no click on the newest line's name opened the input";
+    EXPECT_STREQ(pkChat->GetInputText(), "/w Brenna");
+    pkChat->OnEvent4(4, 0);
+    rkUi.Update(0.1f);
+    ASSERT_FALSE(pkChat->IsInputActive());
+
+    // The count dialog holds the keyboard: the click opens nothing.
+    NiRefPtr<PgWin> spCount(new PgWin());
+    m_pkGame->GetWindows().m_pkCountInputWin = spCount.get();
+    rkUi.SetFocus(spCount.get());
+    m_pkGame->OpenWhisperInput("/w Brenna");
+    EXPECT_FALSE(pkChat->IsInputActive());
+    rkUi.SetFocus(nullptr);
+    m_pkGame->OpenWhisperInput("/w Brenna");
+    ASSERT_TRUE(pkChat->IsInputActive());
+    EXPECT_STREQ(pkChat->GetInputText(), "/w Brenna");
+    m_pkGame->GetWindows().m_pkCountInputWin = nullptr;
+
+    // The general tab: Tab leaves the keyboard with the input line.
+    constexpr uint32_t kTab = 15;
+    EditBoxWin* pkNameBox = pkChat->GetWhisperNameBox();
+    ASSERT_NE(pkNameBox, nullptr);
+    GameFrame(kTab, true);
+    GameFrame(kTab, false);
+    EXPECT_TRUE(pkChat->IsInputActive());
+    EXPECT_FALSE(pkNameBox->IsActive());
+
+    // The whisper tab: down and up in the input line, the name box takes the keyboard.
+    pkChat->SetWhisperNameText("Brenna");
+    pkChat->ShowWhisperTab();
+    pkChat->OpenInputWithText("");
+    GameFrame(kTab, true);
+    EXPECT_TRUE(pkChat->IsInputActive()) << "Tab acts on its release";
+    GameFrame(kTab, false);
+    EXPECT_FALSE(pkChat->IsInputActive());
+    EXPECT_TRUE(pkNameBox->IsActive());
+    EXPECT_EQ(GetFocusedEditBox(), pkNameBox);
+
+    // Tab in the name box: its end code gives the keyboard back, and its release stays there.
+    GameFrame(kTab, true);
+    pkChat->OnEvent4(2, 0);
+    GameFrame(kTab, false);
+    EXPECT_TRUE(pkChat->IsInputActive());
+    EXPECT_FALSE(pkNameBox->IsActive());
+    // Nothing of the whisper input or the Tab key is reported missing (the click also marks the
+    // frame's click as used by the chat, the game logic's own concern).
+    for (const std::string& kSeam : GetReportedSeams())
+        EXPECT_TRUE(kSeam != "Whisper input of the chat window" && kSeam != "Tab key of the chat window") << kSeam;
+
+    m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
+    m_pkGame->GetWindows().m_pkChatDisplayWin = nullptr;
+    rkUi.DestroyWindow(pkChat);
+    m_pkGame->ReleaseKeyBindings();
+    KeyBindingList::SetTextEntryFocusQuery(nullptr);
+    GetGameSeams() = kSavedSeams;
+    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+    ChatTexture() = nullptr;
+}
+
 TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWindows)
 {
     std::vector<std::string> kCalls;

@@ -19,6 +19,7 @@
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/windows/chat/ChatSpamSettings.h"
 #include "client/windows/keymap/KeyMapping.h"
 #include "client/windows/sample/SampleKeyMap.h"
 #include "client/ui/window/PgWin.h"
@@ -764,4 +765,73 @@ TEST_F(GameQuickSlotSettingsTest, TheStoredShortcutRecordBecomesTheShortcutDataW
     ReceivedSettings::Get().OnShortcut(kBad, 20);
     EXPECT_FALSE(ReceivedSettings::Get().IsShortcutDataReceived());
     EXPECT_EQ(rkData.GetEntry(1), nullptr);
+}
+
+// The chat windows' filters are kept in the chat option record that goes to the world manager
+// when the game is left (28/20): a tab's mask and the system-message window's (slot 5) replace
+// their words, a slot beyond them changes nothing. The spam-filter settings go out at once (2/70,
+// the three bytes as the panel left them).
+TEST_F(GameQuickSlotSettingsTest, ChatFiltersGoOutWithTheChatOptionsAndTheSpamSettingsAtOnce)
+{
+    ResetSystemOptions(&GetSystemOptions());
+    m_kGame.StoreChatTabFilter(1, 0x18);
+    m_kGame.StoreChatTabFilter(5, 0x184);
+    m_kGame.StoreChatTabFilter(6, 0x7);
+    m_kGame.StoreChatTabFilter(0xFFFFFFFFu, 0x7);
+    ChatSpamSettings kSpam;
+    kSpam.ucShowFiltered = 1;
+    kSpam.ucSpamCheck = 0;
+    kSpam.ucThresholdPercent = 75;
+    m_kGame.SendChatSpamSettings(kSpam);
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kSendPlayerSettings));
+    const gqs::Frames kFrames = SentToWorld(6);
+    ASSERT_EQ(kFrames.size(), 6u);
+    EXPECT_EQ(gqs::OpcodeOf(kFrames[0]), std::make_pair(2, 70));
+    EXPECT_EQ(Body(kFrames[0]), (std::vector<uint8_t>{1, 0, 75}));
+    ASSERT_EQ(gqs::OpcodeOf(kFrames[5]), std::make_pair(28, 20));
+    const std::vector<uint8_t> kChat = Body(kFrames[5]);
+    ASSERT_EQ(kChat.size(), 64u);
+    EXPECT_EQ(std::vector<uint8_t>(kChat.begin(), kChat.begin() + 5), (std::vector<uint8_t>{0xD6, 0x07, 11, 24, 0}));
+    // Tabs 0 to 4 at 22, the system-message window's at 42: defaults but for the two stored.
+    const uint32_t kWords[] = {0xFFFFFEFB, 0x18, 0x10, 0x20, 0x1000, 0x184};
+    for (size_t i = 0; i < 6; ++i)
+        EXPECT_EQ(gqs::U32At(kChat, 22 + 4 * i), kWords[i]) << i;
+    EXPECT_EQ(std::vector<uint8_t>(kChat.begin() + 46, kChat.begin() + 49), (std::vector<uint8_t>{1, 1, 1}));
+    EXPECT_TRUE(GetReportedSeams().empty());
+    ResetSystemOptions(&GetSystemOptions());
+}
+
+// Once the server keeps a key map, a refresh (the key remapping window's, after it applied an
+// edit) writes the key map in use to the key map file, not the copy received on entry; without one
+// the file is left alone. On entry the received copy becomes the map in use.
+TEST_F(GameQuickSlotSettingsTest, ARefreshWritesTheKeyMapInUseOnceTheServerKeepsOne)
+{
+    const std::string kFile = std::string(GetResSystemPath()) + "KeyMapping.mco";
+    ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
+    std::remove(os::ResolvePath(kFile.c_str()).c_str());
+    GetKeyMapRecord().ausEntries[60] = 0x4212;
+    m_kGame.RefreshKeyMapping();
+    EXPECT_FALSE(os::ReadWholeFile(kFile.c_str(), 4096).has_value());
+
+    KeyMapRecord kReceived;
+    kReceived.ausEntries[61] = 0x4311;   // Ctrl + 0x43
+    std::vector<uint8_t> kPayload(1 + 242, 1);
+    KeyMapRecordToBytes(kReceived, kPayload.data() + 1);
+    ByteReader kReader(kPayload.data(), kPayload.size());
+    ReceivedSettings::Get().OnKeyMapping(kReader);
+    ASSERT_TRUE(m_kGame.HasServerKeyMap());
+    RunGameStep(&m_kGame, GameStep::kApplyKeyMapping, 0.0f);
+    EXPECT_EQ(GetKeyMapRecord().ausEntries[60], 0);
+    EXPECT_EQ(GetKeyMapRecord().ausEntries[61], 0x4311);
+
+    // The player moves entry 62 to Shift + 0x44; the refresh after the apply writes it.
+    GetKeyMapRecord().ausEntries[62] = 0x4410;
+    m_kGame.RefreshKeyMapping();
+    const auto kWritten = os::ReadWholeFile(kFile.c_str(), 4096);
+    ASSERT_TRUE(kWritten.has_value());
+    ASSERT_EQ(kWritten->size(), 242u);
+    EXPECT_EQ((std::vector<uint8_t>(kWritten->begin() + 10 + 2 * 61, kWritten->begin() + 10 + 2 * 63)),
+              (std::vector<uint8_t>{0x11, 0x43, 0x10, 0x44}));
+    EXPECT_TRUE(GetReportedSeams().empty());
+    std::remove(os::ResolvePath(kFile.c_str()).c_str());
 }

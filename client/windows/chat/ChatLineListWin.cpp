@@ -583,6 +583,23 @@ void ChatLineListWin::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender
     }
 }
 
+void ChatLineListWin::ProcessMouse(bool& rbHovered)
+{
+    // The toolkit sends a window's raw presses to its listeners (the chat window) only; the list's
+    // own handler is what turns a press on a "[NAME]" row into a whisper or the name menu.
+    UiWindowManager& kUi = UiWindowManager::Get();
+    const int32_t aiPointer[2] = {kUi.GetPointerX(), kUi.GetPointerY()};
+    if (IsPointInside(aiPointer[0], aiPointer[1]))
+    {
+        const uintptr_t uiPointer = reinterpret_cast<uintptr_t>(aiPointer);
+        if (kUi.Pressed(UI_BUTTON_LEFT).IsSet())
+            OnEvent(UI_RAW_LEFT_PRESSED, uiPointer, this);
+        if (kUi.Pressed(UI_BUTTON_RIGHT).IsSet())
+            OnEvent(UI_RAW_RIGHT_PRESSED, uiPointer, this);
+    }
+    PgWin::ProcessMouse(rbHovered);
+}
+
 void ChatLineListWin::OnDestroy()
 {
     UiWindowManager& kUi = UiWindowManager::Get();

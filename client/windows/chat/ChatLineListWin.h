@@ -96,6 +96,9 @@ public:
     // Sink events: 2 left press (whisper), 5 right press (name menu), 14 menu command, 26 box
     // closed. Nothing while the list is hidden.
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
+    // A left or right press with the pointer over the list reaches the list's own sink events (2
+    // and 5) first; then the toolkit's mouse handling tells its listeners as for any window.
+    void ProcessMouse(bool& rbHovered) override;
     // Destroys the name menu with the list.
     void OnDestroy() override;
 

@@ -52,7 +52,8 @@ public:
     virtual bool IsChatAutoHide() const = 0;
     // The keep-input-open option (the input line stays active after Enter).
     virtual bool IsKeepInputOpen() const = 0;
-    // Stores a chat tab's filter mask in the option store.
+    // Stores a chat tab's filter mask (tabs 0-4; 5 the system-message window's) in the option
+    // store, whose chat option record the world manager keeps.
     virtual void StoreChatTabFilter(uint32_t uiTab, uint32_t uiMask) = 0;
 
     // ---- Requests --------------------------------------------------------------------------------

@@ -21,8 +21,9 @@ class KeyRemappingOwner : public KeyMapOwner
 public:
     // Sends a request on the zone session.
     virtual void SendRequest(const WindowRequest& kRequest) = 0;
-    // Saves and loads the server's key map when it arrived, and redraws (the in-game state's
-    // refresh after the key map changed).
+    // The in-game state's refresh after the key map changed: once the server keeps a key map, the
+    // map in use is written to the key map file, loaded from it and redrawn; then the quick-slot
+    // bars' key labels follow.
     virtual void RefreshKeyMapping() = 0;
     // Whether the server's copy of the key map has arrived.
     virtual bool HasServerKeyMap() const = 0;

@@ -9,6 +9,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
+#include "client/app/options/SystemOptions.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/create/CharCreateFrameWork.h"
 #include "platform/os/ByteReader.h"
@@ -561,6 +562,78 @@ TEST(WorldConnectionTest, AStoredKeyMapIsAnsweredAndReplacedByTheOneTheGameStore
     kNone.kKeyMap.clear();
     SampleRoadState kNoneState(kNone);
     EXPECT_TRUE(kNoneState.kKeyMapRecord.empty());
+}
+
+// The world manager keeps what a character's game stored of its chat: the chat option record
+// (28/20) comes back as the answer to 28/10 on that character's next entry, and the spam-filter
+// settings (2/70) as 2/69 when its game enters; another character gets neither. Spam settings of
+// another size or with values outside their range are mismatches and are not kept.
+TEST(WorldConnectionTest, TheChatSettingsTheGameStoresComeBackOnTheCharactersNextEntry)
+{
+    const SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    RoadClient kClient(kScenario, kState, false);
+    LogInAndStart(kClient);
+    std::vector<Frame> kOut = AskTheSixSettings(kClient);
+    ASSERT_EQ(kOut.size(), 6u);
+    EXPECT_EQ(kOut[4].kPayload, (std::vector<uint8_t>{0})) << "nothing stored yet";
+    kClient.Send(kDeptKq, 27);
+    for (const Frame& kFrame : kClient.Take())
+        EXPECT_FALSE(kFrame.iDepartment == 2 && kFrame.iCommand == 69);
+
+    kClient.Send(2, 70, {1, 0, 75});
+    SystemOptions kOptions;
+    kOptions.aiInterfaceState[1] = 0x18;
+    std::vector<uint8_t> kChatBody(64, 0);
+    SystemOptionsToBytes(kOptions, kChatBody.data());
+    kClient.Send(28, 20, kChatBody);
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    EXPECT_TRUE(kClient.Logged("spam-filter settings: show filtered 1, spam check 0, threshold 75"));
+    EXPECT_TRUE(kClient.Logged("chat filters FFFFFEFB 00000018 00000010 00000020 00001000 00000104"));
+    for (const std::vector<uint8_t>& kWrong : {std::vector<uint8_t>{2, 0, 75}, std::vector<uint8_t>{1, 3, 75},
+                                               std::vector<uint8_t>{1, 0, 73}, std::vector<uint8_t>{1, 0, 45},
+                                               std::vector<uint8_t>{1, 0}, std::vector<uint8_t>{1, 0, 75, 0}})
+        kClient.Send(2, 70, kWrong);
+    EXPECT_EQ(kClient.Mismatches(), 6);
+
+    // The same character's next entry.
+    RoadClient kAgain(kScenario, kState, false);
+    LogInAndStart(kAgain);
+    kOut = AskTheSixSettings(kAgain);
+    ASSERT_EQ(kOut.size(), 6u);
+    ASSERT_EQ(kOut[4].iCommand, 11);
+    ReceivedSettings& rkSettings = ReceivedSettings::Get();
+    rkSettings.Reset();
+    ByteReader kChat = Reader(kOut[4]);
+    rkSettings.OnChatOptions(kChat);
+    ASSERT_TRUE(rkSettings.IsChatOptionsReceived());
+    const auto& kRecord = rkSettings.GetChatOptions();
+    EXPECT_EQ(kRecord[26], 0x18);
+    EXPECT_TRUE(std::equal(kRecord.begin(), kRecord.end(), kChatBody.begin()));
+    rkSettings.Reset();
+    kAgain.Send(kDeptKq, 27);
+    bool bSpam = false;
+    for (const Frame& kFrame : kAgain.Take())
+        if (kFrame.iDepartment == 2 && kFrame.iCommand == 69)
+        {
+            EXPECT_EQ(kFrame.kPayload, (std::vector<uint8_t>{1, 0, 75}));
+            bSpam = true;
+        }
+    EXPECT_TRUE(bSpam);
+    EXPECT_EQ(kAgain.Mismatches(), 0);
+
+    // Another character of the account: nothing stored for it.
+    RoadClient kOther(kScenario, kState, false);
+    kOther.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+    kOther.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(1));
+    kOther.Take();
+    kOut = AskTheSixSettings(kOther);
+    ASSERT_EQ(kOut.size(), 6u);
+    EXPECT_EQ(kOut[4].kPayload, (std::vector<uint8_t>{0}));
+    kOther.Send(kDeptKq, 27);
+    for (const Frame& kFrame : kOther.Take())
+        EXPECT_FALSE(kFrame.iDepartment == 2 && kFrame.iCommand == 69);
+    EXPECT_EQ(kOther.Mismatches(), 0);
 }
 
 TEST(WorldConnectionTest, TheSixSettingsRequestsAreAnsweredInOrderAndTheClientTakesTheAnswers)

@@ -150,6 +150,16 @@ void GameFrameWork::UpdateGameLogic(float)
     else if (MouseKeyDown(kMouseKeyPageUp))
         MouseZoom(kKeyZoomStep);
 
+    // A Tab is the chat input's only when it went down while the input line had the keyboard: the
+    // Tab that gives the keyboard back from the whisper-name box (its end code, handled by the
+    // windows before this logic) leaves the input line active by its release.
+    if (const NiInputKeyboard* pkKeyboard = kUi.GetKeyboard())
+    {
+        uint32_t uiModifiers = 0;
+        if (pkKeyboard->IsKeyJustPressed(kMouseKeyTab, uiModifiers))
+            rkMouse.bTabDownInChatInput = bChatInput;
+    }
+
     // The chat history: Up and Down walk the typed lines when released, unless the whisper
     // shortcut is choosing a name.
     if (bChatInput && m_kRecentWhisperNames.m_iShortcutState == 0)
@@ -161,8 +171,13 @@ void GameFrameWork::UpdateGameLogic(float)
                 pcLine = m_kChatHistory.Previous();
             else if (pkKeyboard->IsKeyJustReleased(kMouseKeyDown, uiModifiers))
                 pcLine = m_kChatHistory.Next();
-            else if (pkKeyboard->IsKeyJustReleased(kMouseKeyTab, uiModifiers))
-                ReportSeam("Tab key of the chat window");
+            else if (pkKeyboard->IsKeyJustReleased(kMouseKeyTab, uiModifiers) && rkMouse.bTabDownInChatInput)
+            {
+                // The chat window's Tab key: on the whisper tab the keyboard goes to the name box,
+                // its name selected, so the next name typed replaces it (Tab there comes back).
+                rkMouse.bTabDownInChatInput = false;
+                pkChat->FocusWhisperName();
+            }
             if (pcLine != nullptr)
                 pkChat->OpenInputWithText(pcLine);
         }

@@ -1,7 +1,8 @@
 #pragma once
 // The process-wide values of the in-game mouse logic: the right-button camera drag (active, the
 // cursor position saved at its start, whether the camera turned during it), the ground item under
-// the cursor, the repair-kit targeting mode and the wheel lock. Main thread only.
+// the cursor, the repair-kit targeting mode, the wheel lock and where the last Tab went down.
+// Main thread only.
 #include <cstdint>
 
 struct GameMouseState
@@ -24,6 +25,8 @@ struct GameMouseState
     bool bMobTooltipShown = false;
     int32_t iRepairMode = kRepairOff;
     bool bWheelLocked = false;
+    // Tab went down while the chat input line had the keyboard (its release is the chat window's).
+    bool bTabDownInChatInput = false;
 
     static GameMouseState& Get();
 };

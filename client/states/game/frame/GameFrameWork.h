@@ -728,9 +728,9 @@ public:
     // unknown skills dropped, the ten bars refreshed. A missing or bad file leaves the data as the
     // reading left it.
     void LoadDefaultShortcuts();
-    // A key remapping record received at character selection goes to "KeyMapping.mco" and the key
-    // remapping window loads it (a record of another stamp is not loaded); then the quick-slot
-    // bars' key labels are rebuilt.
+    // A key remapping record received at character selection becomes the key map in use and goes
+    // to "KeyMapping.mco", which the key remapping window loads (RefreshKeyMapping); then the
+    // quick-slot bars' key labels are rebuilt.
     void ApplyKeyMapping();
     // Carries out quick slot 0-99 (entry slot + 1 of the shortcut data) by its kind: a skill
     // (while no skill request runs), an action, an item by id, a filled bag slot below 96.

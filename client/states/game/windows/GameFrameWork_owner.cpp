@@ -1,6 +1,8 @@
 // The in-game state as the chat windows' owner: what this state holds (the whisper partners, the
-// own name, system messages) is answered here; requests of parts not built yet are reported.
+// own name, system messages, the chat options kept for the server) is answered here, and the
+// windows' requests go out on the state's sessions; requests of parts not built yet are reported.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameCommandSeams.h"
@@ -8,12 +10,20 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/chat/ChatLineListWin.h"
+#include "client/windows/chat/ChatSpamSettings.h"
 
+#include <algorithm>
 #include <cstring>
 
-void GameFrameWork::OpenWhisperInput(const char*)
+void GameFrameWork::OpenWhisperInput(const char* pcText)
 {
-    ReportSeam("Whisper input of the chat window");
+    // A name clicked in a chat list opens the input with "/w NAME", unless one of the four dialogs
+    // that take a number or an amount holds the keyboard: the chat input's own opening keeps out
+    // the number, money and move-mode dialogs; the count dialog is kept out here.
+    const PgWin* pkCount = m_kWindows.m_pkCountInputWin;
+    if (pkCount != nullptr && UiWindowManager::Get().GetFocus() == pkCount)
+        return;
+    OpenChatInputWithText(pcText);
 }
 
 const char* GameFrameWork::GetWhisperTarget() const
@@ -106,9 +116,13 @@ bool GameFrameWork::IsKeepInputOpen() const
     return false;
 }
 
-void GameFrameWork::StoreChatTabFilter(uint32_t, uint32_t)
+void GameFrameWork::StoreChatTabFilter(uint32_t uiTab, uint32_t uiMask)
 {
-    ReportSeam("Chat options stored on the server");
+    // Tabs 0-4 of the tabbed chat window and slot 5 of the system-message window are the six
+    // interface-state words of the chat option record, which goes to the world manager when the
+    // game is left (28/20) and comes back with the next entry (28/11).
+    SetInterfaceStateWord(static_cast<int>(std::min<uint32_t>(uiTab, kInterfaceStateWordCount)),
+                          static_cast<int32_t>(uiMask));
 }
 
 void GameFrameWork::SendBlockName(const char* pcName)
@@ -129,9 +143,10 @@ void GameFrameWork::SendReportCharacter(const char*)
     ReportSeam("Character report request");
 }
 
-void GameFrameWork::SendChatSpamSettings(const ChatSpamSettings&)
+void GameFrameWork::SendChatSpamSettings(const ChatSpamSettings& kSettings)
 {
-    ReportSeam("Spam-filter settings request");
+    // The world manager keeps them and sends them back on the next entry (2/69).
+    SendRequest(BuildDept2Cmd70(kSettings.ucShowFiltered, kSettings.ucSpamCheck, kSettings.ucThresholdPercent));
 }
 
 void GameFrameWork::UseAction(uint32_t)

@@ -469,12 +469,6 @@ void GameFrameWork::SetKeyTooltip(const KeyMapTooltipTarget& kTarget, const char
         pkButton->SetTooltipText(pcText);
 }
 
-void GameFrameWork::RefreshKeyMapping()
-{
-    // The server's copy of the key map is received by the key-binding part.
-    ReportSeam("Server copy of the key map");
-}
-
 bool GameFrameWork::HasServerKeyMap() const
 {
     // A key map the server sent at selection takes the place of the local file.
