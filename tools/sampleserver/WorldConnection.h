@@ -13,6 +13,7 @@
 #include "tools/sampleserver/RoadConnection.h"
 
 #include <array>
+#include <vector>
 
 class WorldConnection final : public RoadConnection
 {
@@ -34,6 +35,9 @@ private:
     void OnHairShop(int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnSettingsRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName);
     void OnStoredSettings(int iCommand, ByteReader& rkPayload, const std::string& kName);
+    // The shortcut answer (28/3) of the started character: the scenario's record, the record the
+    // game stored for it, or "nothing stored" for a character made in this run.
+    std::vector<uint8_t> StartedShortcutPayload();
     // A one-byte slot request; false (with a mismatch) when it is not one byte.
     bool ReadSlot(ByteReader& rkPayload, const char* pcWhat, uint8_t& rucSlot);
     // The party requests (WorldParty.cpp); false for other messages.
