@@ -35,6 +35,7 @@
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/minihouse/SampleMiniHouse.h"
 #include "client/windows/sample/minihouse/SampleHousePanelScenes.h"
+#include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/windows/chat/ChatLineListWin.h"
@@ -2197,11 +2198,17 @@ TEST_F(GameStateInstallTest, AVisitorsValueFromTheHouseShowsBesideItsNameOnTheHo
     GameMiniHouseState::Get().Reset();
 }
 
-// Inside a house the frame marks the piece whose furniture item the item tooltip shows (the
-// world's info mark names the piece's handle from the item's record); another item, a hidden
-// tooltip or a map outside a house leave no mark.
+// Inside a house the frame marks the piece whose furniture item an inventory's item tooltip shows
+// (the world's info mark names the piece's handle from the item's record); another item, a hidden
+// tooltip, a map outside a house or the tooltip of a room edit cell (whose click opens the piece's
+// menu only when it is not the marked one) leave no mark.
 TEST_F(GameStateInstallTest, ThePieceOfTheFurnitureItemUnderTheItemTooltipIsMarkedInTheRoom)
 {
+    // The house's windows, made again with their scenes.
+    ASSERT_TRUE(WriteSampleHouseInventoryScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_NE(W().m_pkMHEditRoomWin, nullptr);
     constexpr uint16_t kChair = 7101;
     constexpr uint16_t kPebble = 7102;
     ItemTableScope kItems({{kChair, 18, 1, "Armchair"}, {kPebble, 18, 1, "Pebble"}});
@@ -2228,21 +2235,24 @@ TEST_F(GameStateInstallTest, ThePieceOfTheFurnitureItemUnderTheItemTooltipIsMark
         uint16_t usItem;
         uint16_t usPlaced;
         bool bShown;
+        bool bEditRoom;
         int32_t iMark;
     } akCases[] = {
-        {"the placed chair in the house", 1, kChair, 0x0203, true, 0x0203},
-        {"another placed chair", 1, kChair, 0x0011, true, 0x0011},
-        {"the tooltip gone", 1, kChair, 0x0011, false, -1},
-        {"a pebble", 1, kPebble, 0x0203, true, -1},
-        {"the chair in the bag", 1, kChair, 0xFFFF, true, -1},
-        {"outside a house", 0, kChair, 0x0203, true, -1},
+        {"the placed chair in the house", 1, kChair, 0x0203, true, false, 0x0203},
+        {"another placed chair", 1, kChair, 0x0011, true, false, 0x0011},
+        {"the tooltip gone", 1, kChair, 0x0011, false, false, -1},
+        {"a pebble", 1, kPebble, 0x0203, true, false, -1},
+        {"the chair in the bag", 1, kChair, 0xFFFF, true, false, -1},
+        {"outside a house", 0, kChair, 0x0203, true, false, -1},
+        {"a room edit cell", 1, kChair, 0x0203, true, true, -1},
     };
     for (const auto& kCase : akCases)
     {
         WorldMap::Get().miniHouseMode = kCase.ucHouseMode;
         const ItemObjectPtr spItem = Item(kCase.usItem, kCase.usPlaced);
         ASSERT_TRUE(spItem) << kCase.pcWhat;
-        ASSERT_TRUE(ShowItemTooltip(W().m_pkInventoryWin, spItem.get())) << kCase.pcWhat;
+        PgWin* pkControl = kCase.bEditRoom ? W().m_pkMHEditRoomWin : W().m_pkInventoryWin;
+        ASSERT_TRUE(ShowItemTooltip(pkControl, spItem.get())) << kCase.pcWhat;
         pkTip->SetVisible(kCase.bShown);
         RunGameStep(m_upGame.get(), GameStep::kFurnitureHighlight, 0.0f);
         EXPECT_EQ(rkHouse.GetInfoMarkHandle(), kCase.iMark) << kCase.pcWhat;

@@ -45,14 +45,19 @@ void UpdateFurnitureHighlight(GameFrameWork& rkState)
         rkHouse.usSelectedObject = kNoPiece;
 }
 
-// The piece whose item the item tooltip shows is marked in the room while the tooltip is up (the
-// window manager shows it this frame over the hovered cell); otherwise the mark is off and names
-// no piece.
-void UpdateInfoMark()
+// The piece whose item an inventory's item tooltip shows is marked in the room while the tooltip
+// is up (the window manager shows it this frame over the hovered cell); otherwise the mark is off
+// and names no piece. The room edit window's cells are left out: a click on one of them opens the
+// item's menu only for a piece other than the marked one, so a mark of the hovered cell's own
+// piece would refuse every placed piece its menu ("Put back").
+void UpdateInfoMark(const GameFrameWork* pkState)
 {
     MiniHouseWorld& rkHouse = WorldMap::Get().GetMiniHouse();
     const ItemToolTipWin* pkTip = GetItemToolTipWin();
-    const bool bShown = pkTip != nullptr && pkTip->IsVisible() && UiWindowManager::Get().IsAlive(pkTip);
+    const PgWin* pkEditRoom = pkState != nullptr ? pkState->GetWindows().m_pkMHEditRoomWin : nullptr;
+    const bool bShown = pkTip != nullptr && pkTip->IsVisible() && UiWindowManager::Get().IsAlive(pkTip) &&
+                        pkTip->GetShownFor() != nullptr &&
+                        (pkEditRoom == nullptr || !pkEditRoom->IsSelfOrAncestorOf(pkTip->GetShownFor()));
     const int32_t iPiece = bShown && WorldMap::Get().miniHouseMode != 0 ? pkTip->GetComposedLines().GetFurnitureMark() : -1;
     if (iPiece == -1)
     {
@@ -81,7 +86,7 @@ void InstallGameFurnitureHighlight()
         {
             if (pkState != nullptr)
                 UpdateFurnitureHighlight(*pkState);
-            UpdateInfoMark();
+            UpdateInfoMark(pkState);
             return;
         }
         if (kNextStep)

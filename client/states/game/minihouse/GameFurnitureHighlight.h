@@ -3,5 +3,6 @@
 // furniture menu (its entry of tag 1000) inside a house, the selected piece stays highlighted;
 // otherwise the highlight is switched off (once, when the menu went) and, inside a house, the
 // selected piece is forgotten. In the same step the piece whose furniture item the item tooltip
-// shows is marked in the room (the world's info mark), and unmarked once the tooltip goes.
+// of an inventory shows is marked in the room (the world's info mark), and unmarked once the
+// tooltip goes (the room edit window's cells pick their piece by a click instead).
 void InstallGameFurnitureHighlight();
