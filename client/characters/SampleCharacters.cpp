@@ -916,6 +916,9 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     FixedRow kGuildNpc(108);
     kGuildNpc.U16(0, kGuildNpcMob).Text(2, 32, "Osric").Text(34, 32, "Osric the Guild Registrar").U32(66, 1)
         .U32(70, 500).U8(82, 1).U32(83, 1000).U32(87, 1).U32(91, 1);
+    FixedRow kWelcomeNpc(108);
+    kWelcomeNpc.U16(0, kWelcomeNpcMob).Text(2, 32, "Elder").Text(34, 32, "Elder Maren").U32(66, 1).U32(70, 500)
+        .U8(82, 1).U32(83, 1000).U32(87, 1).U32(91, 1);
     FixedRow kGuildNpcView(kSampleNpcViewLength);
     kGuildNpcView.U16(0, kGuildNpcMob).Text(2, 32, "Osric").Text(34, 32, "OldSage").Text(66, 32, "-")
         .Text(kSamplePortraitOffset, 32, "OldSage").U32(kSampleViewKindOffset, kSampleGuildViewKind);
@@ -1000,7 +1003,7 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
            WriteTable(kDataFolder, HairColorInfoTable::kFileName, HairColorInfoTable::kLayoutId, {kHairColour, kAuburn, kSilver}) &&
            WriteTable(kDataFolder, FaceInfoTable::kFileName, FaceInfoTable::kLayoutId, {kFace}) &&
            WriteTable(kDataFolder, UpEffectTable::kFileName, UpEffectTable::kLayoutId, {kUpEffect}) &&
-           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade, kMorph, kHound, kBush, kMerchant, kGuildNpc}) &&
+           WriteTable(kDataFolder, MobInfoTable::kFileName, MobInfoTable::kLayoutId, {kMob, kMob2, kNpc, kGuard, kShade, kMorph, kHound, kBush, kMerchant, kGuildNpc, kWelcomeNpc}) &&
            WriteTable(kDataFolder, NpcDialogDataTable::kFileName, NpcDialogDataTable::kLayoutId, {kMerchantScriptRow, kSageScriptRow}) &&
            WriteTable(kDataFolder, MobViewInfoTable::kFileName, MobViewInfoTable::kLayoutId,
                       {kMobView, kMobView2, kNpcView, kGuardView, kShadeView, kMorphView, kHoundView, kBushView,

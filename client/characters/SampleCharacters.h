@@ -58,6 +58,9 @@ constexpr uint16_t kMerchantMob = 9;
 // "Osric the Guild Registrar": the guild NPC in the Old Sage's model; a talk to him opens the
 // guild NPC's menu (the zone answers 15/12), which has no script of its own.
 constexpr uint16_t kGuildNpcMob = 10;
+// "Elder Maren": the NPC a new character's welcome speaks as (the welcome dialog on entering the
+// world names NPC 111); her face picture is named "Elder". She stands nowhere in the world.
+constexpr uint16_t kWelcomeNpcMob = 111;
 // Her NPC script (NpcDialogData): two sections of menu buttons.
 extern const char kMerchantScript[];
 // The Old Sage's NPC script: his menu, the storage he keeps (choice 1 of 8/29).

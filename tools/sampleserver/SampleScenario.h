@@ -84,6 +84,11 @@ struct ScenarioCharacter
     std::string kMap;
     bool bMustRename = false;
     bool bGameMaster = false;
+    // A character made in this run has no shortcut record stored until the game stores one
+    // (28/16): its first start is answered "nothing stored", which makes it a new character.
+    bool bShortcutsStored = true;
+    // The 1024-byte record the game stored last (empty: the scenario's own record).
+    std::vector<uint8_t> kStoredShortcuts{};
 };
 
 struct ScenarioCue

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <span>
+#include <vector>
 
 namespace
 {
@@ -356,6 +358,7 @@ void WorldConnection::OnCreate(ByteReader& rkPayload, const std::string& kName)
     kCharacter.kName = kNewName;
     kCharacter.ucClass = ucClass;
     kCharacter.kMap = m_rkState.kCharacters.empty() ? std::string("Hollowmere") : m_rkState.kCharacters.front().kMap;
+    kCharacter.bShortcutsStored = false;
     m_rkState.kCharacters.push_back(kCharacter);
     std::vector<uint8_t> kPayload = {0};
     const std::vector<uint8_t> kRecord = AvatarRecord121(kCharacter);
@@ -419,7 +422,7 @@ void WorldConnection::OnSettingsRequest(int iDepartment, int iCommand, ByteReade
         if (iDepartment == kDeptPrison)
             kPayload = PrisonStatePayload();
         else if (iCommand == NC_OPTION_SHORTCUT_REQ)
-            kPayload = ShortcutAnswerPayload();
+            kPayload = StartedShortcutPayload();
         else if (iCommand == NC_OPTION_QUICKSLOT_LAYOUT_REQ)
             kPayload = QuickSlotLayoutAnswerPayload();
         else if (iCommand == NC_OPTION_KEY_MAPPING_REQ && !m_rkState.kKeyMapRecord.empty())
@@ -436,9 +439,27 @@ void WorldConnection::OnSettingsRequest(int iDepartment, int iCommand, ByteReade
         m_rkState.kSettingsAnswers.push_back(OpcodeText(iDepartment, kExchange.iAnswer));
         const bool bStored = (iCommand == NC_OPTION_KEY_MAPPING_REQ || iCommand == NC_OPTION_CHAT_OPTIONS_REQ) &&
                              kPayload.size() > 1;
+        const bool bNoShortcuts = iCommand == NC_OPTION_SHORTCUT_REQ && kPayload.size() == 1;
         const char* pcStored = iCommand == NC_OPTION_KEY_MAPPING_REQ ? "key remapping (stored)" : "chat options (stored)";
-        Answer(iDepartment, kExchange.iAnswer, kPayload, bStored ? pcStored : kExchange.pcWhat);
+        Answer(iDepartment, kExchange.iAnswer, kPayload,
+               bStored        ? pcStored
+               : bNoShortcuts ? "shortcut record (nothing stored: a new character)"
+                              : kExchange.pcWhat);
     }
+}
+
+std::vector<uint8_t> WorldConnection::StartedShortcutPayload()
+{
+    const ScenarioCharacter* pkStarted =
+        m_rkState.iStartedSlot >= 0 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot)) : nullptr;
+    if (pkStarted == nullptr || (pkStarted->bShortcutsStored && pkStarted->kStoredShortcuts.empty()))
+        return ShortcutAnswerPayload();
+    if (!pkStarted->bShortcutsStored)
+        return NothingStoredPayload();
+    // What the game stored: present, then the record's 1024 bytes as they came.
+    std::vector<uint8_t> kPayload{1};
+    kPayload.insert(kPayload.end(), pkStarted->kStoredShortcuts.begin(), pkStarted->kStoredShortcuts.end());
+    return kPayload;
 }
 
 void WorldConnection::OnSpamSettings(ByteReader& rkPayload, const std::string& kName)
@@ -484,6 +505,19 @@ void WorldConnection::OnStoredSettings(int iCommand, ByteReader& rkPayload, cons
                 kFilters += acWord;
             }
             Log(kName + " chat filters " + kFilters);
+        }
+        else if (iCommand == 16)
+        {
+            // Kept for the started character's next start, as the world manager keeps it.
+            ScenarioCharacter* pkStarted = m_rkState.iStartedSlot >= 0
+                                               ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot))
+                                               : nullptr;
+            const std::span<const uint8_t> kBody = rkPayload.Span(rkPayload.Size());
+            if (pkStarted != nullptr)
+            {
+                pkStarted->kStoredShortcuts.assign(kBody.begin(), kBody.end());
+                pkStarted->bShortcutsStored = true;
+            }
         }
         else if (iCommand == 22)
         {

@@ -14,6 +14,7 @@
 #include "tools/sampleserver/RoadConnection.h"
 
 #include <array>
+#include <vector>
 
 class WorldConnection final : public RoadConnection
 {
@@ -38,6 +39,9 @@ private:
     // 2/70 in the game: the chat window's spam-filter settings, checked and kept for the started
     // character's next entry.
     void OnSpamSettings(ByteReader& rkPayload, const std::string& kName);
+    // The shortcut answer (28/3) of the started character: the scenario's record, the record the
+    // game stored for it, or "nothing stored" for a character made in this run.
+    std::vector<uint8_t> StartedShortcutPayload();
     // A one-byte slot request; false (with a mismatch) when it is not one byte.
     bool ReadSlot(ByteReader& rkPayload, const char* pcWhat, uint8_t& rucSlot);
     // The party requests (WorldParty.cpp); false for other messages.

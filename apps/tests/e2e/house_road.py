@@ -7,8 +7,10 @@ game sends 35/16 with the handle and the empty password, the zone moves the char
 house map MHSample (6/9), the game tells the zone it stands in the house (35/10) and gets its
 furniture (35/9: a red-brown chair up and right of the character, a green dice table against the
 back wall), and the screen shows the room's
-floor (client/world/minihouse/SampleMiniHouse.h: floor 0x807060, walls 0xB0B0A0). The road
-ends with the character in the house; the furniture steps of the house come after entry.
+floor (client/world/minihouse/SampleMiniHouse.h: floor 0x807060, walls 0xB0B0A0); the zone named
+the character the house's visitor with the value 1 (35/12), which the house panel's list shows
+beside its name. The road ends with the character in the house; the furniture steps of the house
+come after entry.
 """
 from marova_bed import BedFailure, near
 
@@ -115,6 +117,36 @@ def enter_house_by_click(bed, at):
     return found[0]
 
 
+# The house panel's information page lists the characters in the house, each with the value the
+# house keeps for it: the own character's row first, its value column around x 956 (the panel's
+# corner + 210), the digit's rows 352 to 360.
+PANEL_VALUE_RECT = (PANEL_X + 191, PANEL_Y + 179, 45, 14)
+OWN_VISITOR = r"zone#1 -> 35/12 house visitor \(the own character, value 1\)$"
+
+
+def _value_strokes(shot):
+    """The strokes of the value digit across its middle row (a "0" shows two, its ring's sides; a
+    "1" one); None when the column shows no digit."""
+    x0, y0, w, h = PANEL_VALUE_RECT
+    lit = [(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w) if min(shot.pixel(x, y)) >= 140]
+    if not lit:
+        return None
+    ys = sorted(y for _, y in lit)
+    middle = (ys[0] + ys[-1]) // 2
+    xs = sorted(x for x, y in lit if y == middle)
+    return sum(1 for i, x in enumerate(xs) if i == 0 or x - xs[i - 1] > 1)
+
+
+def own_value_on_panel(bed):
+    """Entering, the zone named the character its house's visitor with the value 1 (35/12): the
+    panel's list shows 1 beside its name (0 while the value is not kept)."""
+    bed.wait_server(OWN_VISITOR, "the own character as the house's visitor with value 1 (35/12)")
+    bed.wait(lambda: _value_strokes(bed.x.grab()) == 1,
+             "the value 1 beside the own character's name on the house panel (one stroke, not the ring of 0)")
+    bed.step("house-panel-value")
+
+
 def house_steps(bed):
     at = house_node_shown(bed)
     enter_house_by_click(bed, at)
+    own_value_on_panel(bed)

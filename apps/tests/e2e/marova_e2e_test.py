@@ -16,6 +16,7 @@ import traceback
 import login_road as login
 import world_road as world
 import select_road as select
+import welcome_road as welcome
 import leave_road as leave
 import options_road as options
 import display_road as display
@@ -468,6 +469,7 @@ ROADS = {
     # them take on a loaded machine.
     "into_the_game": (road_into_the_game, "drop,accept", ("on_chat onward 0.5 link", "on_chat farewell 0.5 close")),
     "select_delete": (select.road_delete_then_start, "drop,accept", ()),
+    "new_character": (welcome.road_new_character, "drop,accept", ()),
     # The fourth entry, when there is one, prepares the program's folder (Bed's prepare).
     "missing_map": (leave.road_missing_map, "drop,accept", (), leave.first_character_on_missing_map),
     "leave_by_menu": (leave.road_leave_by_menu, "drop,accept", ()),

@@ -47,6 +47,12 @@ const char* const kOfferPage =
     "[BUTTON]=[Decline][0]\n"
     "[MENU]\n";
 
+// No quest of its own: the [MENU] gives it the NPC's "Farewell" button.
+const char* const kWelcomePage =
+    "Welcome to Hollowmere, [NAME]!\n"
+    "Hilde the Trader sells what you need, and the Old Sage has work for a newcomer.\n"
+    "[MENU]\n";
+
 const char* const kHandInPage =
     "Three mosslings fewer at the gate: well done, [NAME].\n"
     "Take one of these for your trouble.\n"
@@ -111,6 +117,7 @@ bool WriteSampleQuests(const std::string& kFolder)
         {kSampleNpcDialogText, kNpcScript},
         {kSampleQuestOfferDialog, kOfferPage},
         {kSampleQuestHandInDialog, kHandInPage},
+        {kSampleWelcomeDialog, kWelcomePage},
     };
     for (const auto& k : akTexts)
         if (!kDialog.AddRow(TableRowBuilder().PutU16(k.usId).PutTerminatedText(k.pcText)))

@@ -48,5 +48,8 @@ constexpr uint16_t kSampleNpcDialogText = 100;
 // choice of the two items, hand in or later).
 constexpr uint16_t kSampleQuestOfferDialog = 101;
 constexpr uint16_t kSampleQuestHandInDialog = 102;
+// A new character's welcome on entering the world (its text id in "QuestDialog.qzt"): Elder Maren
+// greets the character by name and points at the town's NPCs; her "Farewell" button closes it.
+constexpr uint16_t kSampleWelcomeDialog = 110;
 // The hunt's fixed money reward in copper (1 gold, 2 silver, 3 copper), paid at the hand-in.
 constexpr uint32_t kSampleHuntMoney = 1002003;

@@ -23,6 +23,19 @@
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/states/ReceivedSettings.h"
+#include "client/characters/GameQuestBook.h"
+#include "client/characters/SampleCharacters.h"
+#include "client/characters/quests/SampleQuests.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/DataFolder.h"
+#include "client/windows/npc/dialog/NPCDialogWin.h"
+#include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/windows/minihouse/panel/HousePanelWindows.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
+#include "client/world/minihouse/SampleMiniHouse.h"
+#include "client/windows/sample/minihouse/SampleHousePanelScenes.h"
+#include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/windows/chat/ChatLineListWin.h"
@@ -2089,6 +2102,177 @@ TEST_F(GameStateInstallTest, EnteringTheWorldPlacesTheBuffWindowsAndTheFriendOpt
     const std::vector<std::string>& kReported = GetReportedSeams();
     EXPECT_EQ(std::find(kReported.begin(), kReported.end(), "Windows set up on entering the world"), kReported.end());
     GetCharacterOptionRecord() = CharacterOptionRecord();
+}
+
+// On entering, a character the world manager stored no shortcuts for and of level 5 or less is
+// new: the quest news opens and NPC 111 ("Elder Maren" of the sample tables, her face shown)
+// speaks dialog 110, the welcome, with her "Farewell" button that ends the talk. Any other
+// character enters without them.
+TEST_F(GameStateInstallTest, ANewCharacterIsWelcomedByNpc111WithTheQuestNewsOnEntering)
+{
+    const std::string kData = os::ResolvePath(GetProgramDir()) + "WelcomeData";
+    ASSERT_TRUE(os::CreateDirectories(kData.c_str()));
+    ASSERT_TRUE(WriteSampleQuests(kData));
+    ASSERT_TRUE(WriteSampleCharacterTables(kData));
+    SetSystemDataFolder((kData + "/").c_str());
+    const bool bQuests = GetQuestDatabase() != nullptr;
+    SetSystemDataFolder("");
+    ASSERT_TRUE(bQuests);
+    ASSERT_TRUE(MobInfoTable::Load((kData + "/" + MobInfoTable::kFileName).c_str()));
+    auto* pkDialog = dynamic_cast<NPCDialogWin*>(W().m_pkNPCDialogWin);
+    PgWin* pkNews = W().m_pkQuestNewsWin;
+    ASSERT_NE(pkDialog, nullptr);
+    ASSERT_NE(pkNews, nullptr);
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    ReceivedSettings& rkSettings = ReceivedSettings::Get();
+
+    const struct
+    {
+        const char* pcWhat;
+        uint8_t ucStored;
+        uint8_t ucLevel;
+        bool bWelcome;
+    } akCases[] = {
+        {"shortcuts stored", 1, 1, false},
+        {"nothing stored, level 6", 0, 6, false},
+        {"nothing stored, level 5", 0, 5, true},
+    };
+    for (const auto& kCase : akCases)
+    {
+        rkUi.CloseWindow(pkDialog);
+        rkUi.CloseWindow(pkNews);
+        rkSettings.Reset();
+        ByteReader kAnswer(&kCase.ucStored, 1);
+        rkSettings.OnShortcut(kAnswer, kCase.ucLevel);
+        m_upGame->ShowEntryQuestNotices();
+        EXPECT_EQ(rkUi.IsOpen(pkDialog), kCase.bWelcome) << kCase.pcWhat;
+        EXPECT_EQ(rkUi.IsOpen(pkNews), kCase.bWelcome) << kCase.pcWhat;
+    }
+    EXPECT_EQ(pkDialog->GetNpcId(), 111);
+    ASSERT_NE(pkDialog->GetFace(), nullptr);
+    EXPECT_TRUE(pkDialog->GetFace()->IsVisible()) << "Elder Maren's face picture";
+    NPCDialogTextWin* pkText = pkDialog->GetTextWin();
+    ASSERT_NE(pkText, nullptr);
+    ASSERT_NE(pkText->GetBody(), nullptr);
+    ASSERT_NE(pkText->GetBody()->GetBlock(0), nullptr);
+    const std::string kShown = pkText->GetBody()->GetBlock(0)->GetText();
+    EXPECT_NE(kShown.find("Welcome to Hollowmere"), std::string::npos) << kShown;
+    EXPECT_EQ(pkText->GetDialogContext(), -1) << "no quest";
+    ASSERT_EQ(pkText->GetMenuButtonCount(), 1u);
+    EXPECT_EQ(pkText->GetMenuButton(0)->GetAction(), "close");
+    rkUi.CloseWindow(pkDialog);
+    rkUi.CloseWindow(pkNews);
+    rkSettings.Reset();
+    MobInfoTable::Release();
+}
+
+// A character coming into the house (35/12) is kept with its value among the world's house
+// characters, and the house panel's information page lists it with that value beside its name;
+// leaving (35/13) drops the value (the list shows 0 again).
+TEST_F(GameStateInstallTest, AVisitorsValueFromTheHouseShowsBesideItsNameOnTheHousePanel)
+{
+    // The house panel's scenes, and the windows made again with them.
+    ASSERT_TRUE(WriteSampleHousePanelScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    auto* pkInfo = dynamic_cast<mhInfoWin*>(W().m_pkMHInfoWin);
+    ASSERT_NE(pkInfo, nullptr);
+    ASSERT_NE(pkInfo->GetList(), nullptr);
+    CharMgr::Get().Reset();
+    constexpr uint16_t kGuest = 0x3001;
+    Char* pkGuest = new Char;
+    pkGuest->SetHandle(kGuest);
+    pkGuest->SetName("Brenna");
+    CharMgr::Get().Register(pkGuest, false);
+    const auto ShownValue = [pkInfo]() -> std::string {
+        const SlideListWin* pkList = pkInfo->GetList();
+        for (uint32_t uiRow = 0; uiRow < pkList->GetRowCount(); ++uiRow)
+            if (const char* pcName = pkList->GetCellText(uiRow, 0); pcName != nullptr && std::string(pcName) == "Brenna")
+            {
+                const char* pcValue = pkList->GetCellText(uiRow, 1);
+                return pcValue != nullptr ? pcValue : "";
+            }
+        return "no row";
+    };
+    const uint8_t aucIn[3] = {2, static_cast<uint8_t>(kGuest), static_cast<uint8_t>(kGuest >> 8)};
+    ByteReader kIn(aucIn, sizeof(aucIn));
+    m_upGame->OnPacket(35, 12, kIn);
+    EXPECT_EQ(WorldMap::Get().GetMiniHouse().GetHouseCharFlag(kGuest), 2);
+    EXPECT_EQ(ShownValue(), "2");
+    EXPECT_EQ(pkInfo->GetPlayerCount(), 1);
+    const uint8_t aucOut[2] = {static_cast<uint8_t>(kGuest), static_cast<uint8_t>(kGuest >> 8)};
+    ByteReader kOut(aucOut, sizeof(aucOut));
+    m_upGame->OnPacket(35, 13, kOut);
+    EXPECT_EQ(WorldMap::Get().GetMiniHouse().GetHouseCharFlag(kGuest), 0);
+    EXPECT_EQ(ShownValue(), "0");
+    CharMgr::Get().Reset();
+    GameMiniHouseState::Get().Reset();
+}
+
+// Inside a house the frame marks the piece whose furniture item an inventory's item tooltip shows
+// (the world's info mark names the piece's handle from the item's record); another item, a hidden
+// tooltip, a map outside a house or the tooltip of a room edit cell (whose click opens the piece's
+// menu only when it is not the marked one) leave no mark.
+TEST_F(GameStateInstallTest, ThePieceOfTheFurnitureItemUnderTheItemTooltipIsMarkedInTheRoom)
+{
+    // The house's windows, made again with their scenes.
+    ASSERT_TRUE(WriteSampleHouseInventoryScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_NE(W().m_pkMHEditRoomWin, nullptr);
+    constexpr uint16_t kChair = 7101;
+    constexpr uint16_t kPebble = 7102;
+    ItemTableScope kItems({{kChair, 18, 1, "Armchair"}, {kPebble, 18, 1, "Pebble"}});
+    ASSERT_TRUE(kItems.Ready());
+    DataTableWriter kRows(MiniHouseFurnitureTable::kLayoutId);
+    const std::vector<uint8_t> kChairRow = sample_minihouse::FurnitureRow(1, "Armchair", "Armchair", 0, 1, 0, 1, 1);
+    ASSERT_TRUE(kRows.AddRow(kChairRow.data(), kChairRow.size()));
+    const std::string kRowPath = os::ResolvePath(GetProgramDir()) + "MiniHouseFurniture.qzt";
+    ASSERT_TRUE(kRows.WriteFile(kRowPath.c_str()));
+    ASSERT_TRUE(MiniHouseFurnitureTable::Load(kRowPath.c_str()));
+    ItemToolTipWin* pkTip = GetItemToolTipWin();
+    ASSERT_NE(pkTip, nullptr);
+    MiniHouseWorld& rkHouse = WorldMap::Get().GetMiniHouse();
+    const auto Item = [](uint16_t usItem, uint16_t usPlaced) {
+        ItemRecord kRecord{};
+        SetRecordU16(kRecord, 0, usItem);
+        SetRecordU16(kRecord, 3, usPlaced);
+        return CreateItemFromRecord(kRecord);
+    };
+    const struct
+    {
+        const char* pcWhat;
+        uint8_t ucHouseMode;
+        uint16_t usItem;
+        uint16_t usPlaced;
+        bool bShown;
+        bool bEditRoom;
+        int32_t iMark;
+    } akCases[] = {
+        {"the placed chair in the house", 1, kChair, 0x0203, true, false, 0x0203},
+        {"another placed chair", 1, kChair, 0x0011, true, false, 0x0011},
+        {"the tooltip gone", 1, kChair, 0x0011, false, false, -1},
+        {"a pebble", 1, kPebble, 0x0203, true, false, -1},
+        {"the chair in the bag", 1, kChair, 0xFFFF, true, false, -1},
+        {"outside a house", 0, kChair, 0x0203, true, false, -1},
+        {"a room edit cell", 1, kChair, 0x0203, true, true, -1},
+    };
+    for (const auto& kCase : akCases)
+    {
+        WorldMap::Get().miniHouseMode = kCase.ucHouseMode;
+        const ItemObjectPtr spItem = Item(kCase.usItem, kCase.usPlaced);
+        ASSERT_TRUE(spItem) << kCase.pcWhat;
+        PgWin* pkControl = kCase.bEditRoom ? W().m_pkMHEditRoomWin : W().m_pkInventoryWin;
+        ASSERT_TRUE(ShowItemTooltip(pkControl, spItem.get())) << kCase.pcWhat;
+        pkTip->SetVisible(kCase.bShown);
+        RunGameStep(m_upGame.get(), GameStep::kFurnitureHighlight, 0.0f);
+        EXPECT_EQ(rkHouse.GetInfoMarkHandle(), kCase.iMark) << kCase.pcWhat;
+        EXPECT_EQ(rkHouse.IsInfoMarkActive(), kCase.iMark != -1) << kCase.pcWhat;
+    }
+    pkTip->SetVisible(false);
+    RunGameStep(m_upGame.get(), GameStep::kFurnitureHighlight, 0.0f);
+    WorldMap::Get().miniHouseMode = 0;
+    MiniHouseFurnitureTable::Release();
 }
 
 TEST_F(GameStateInstallTest, EnteringTheWorldFiresTheFirstTipAndTheMarksClickOpensItsWindow)

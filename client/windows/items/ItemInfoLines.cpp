@@ -38,6 +38,7 @@ void ItemInfoLines::Clear()
     }
     m_akCoinRows = {};
     m_uiCursor = 0;
+    m_iFurnitureMark = -1;
 }
 
 bool ItemInfoLines::Write(std::string_view kText, LineColour kColour)

@@ -75,11 +75,16 @@ public:
     // Row 0 carries the unit price (or a stake), row 1 the total price.
     const ItemCoinRow& GetCoinRow(uint32_t uiRow) const { return m_akCoinRows[uiRow]; }
     void ShowCoinRow(uint32_t uiRow, uint32_t uiLine, int64_t iAmount, bool bAffordable);
+    // The handle of the placed piece of furniture whose item the lines describe (the room marks
+    // it while the tooltip shows); -1 for any other item. Cleared with the lines.
+    void SetFurnitureMark(int32_t iHandle) { m_iFurnitureMark = iHandle; }
+    int32_t GetFurnitureMark() const { return m_iFurnitureMark; }
 
 private:
     std::array<ItemInfoLine, kItemInfoLineCount> m_akLines;
     std::array<ItemCoinRow, 2> m_akCoinRows;
     uint32_t m_uiCursor = 0;
+    int32_t m_iFurnitureMark = -1;
 };
 
 // Writes a packed date (year - 2000 in bits 0-7, month 8-12, day 13-18, hour 19-24, minute 25-31)

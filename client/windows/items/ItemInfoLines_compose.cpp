@@ -21,6 +21,8 @@
 namespace
 {
 using namespace iteminfokeys;
+// The placed piece's handle in a furniture item's record.
+constexpr uint32_t kFurniturePlacementAt = 3;
 
 std::string ItemKeyText(uint32_t uiKey, std::initializer_list<GameTextArg> kArgs)
 {
@@ -365,6 +367,14 @@ bool ComposeItemLines(ItemInfoLines& kLines, uint16_t usItemId, uint32_t uiUpgra
     if (!ItemInfoDetails::Find(usItemId, kRow) || !FindItemDescription(usItemId, kDescription))
         return false;
     AddItemRowLines(kLines, kRow, uiUpgradeLevel, pkItem, kContext.m_kViewer);
+    // A furniture item (its name has a MiniHouseFurniture row) placed in the house carries the
+    // piece's handle in bytes 3-4 of its record (0xFFFF while it is not placed).
+    if (pkItem != nullptr && FindRowNamedAt2<MiniHouseFurnitureTable>(kRow.m_kInternalName).Size() != 0)
+    {
+        const uint16_t usPlaced = RecordU16(pkItem->GetRecord(), kFurniturePlacementAt);
+        if (usPlaced != 0xFFFF)
+            kLines.SetFurnitureMark(usPlaced);
+    }
     AddWeaponTitleLines(kLines, pkItem);
     AddDescriptionLines(kLines, kDescription, pkItem, kContext.m_kWrap, kContext.m_tNow);
     AddSetItemLines(kLines, kRow);

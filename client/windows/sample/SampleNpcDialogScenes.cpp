@@ -9,8 +9,8 @@
 
 namespace
 {
-// The sample NPCs' picture names (their monster rows' byte 2).
-constexpr const char* kFacePictures[] = {"OldSage", "Hilde"};
+// The sample NPCs' picture names (their monster rows' byte 2; "Elder" is the welcome's NPC).
+constexpr const char* kFacePictures[] = {"OldSage", "Hilde", "Elder"};
 
 // A bust: a dark backdrop, a robe (the lower half), a face and a white beard.
 std::vector<uint32_t> PaintFace()

@@ -4,6 +4,8 @@
 // cap, its placement beside the hovered control, the information tooltip's soul stone lines and
 // the text tooltip's lines with colour tags.
 #include "client/characters/items/ItemObject.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
 #include "client/ui/text/GlyphAtlasFont.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
@@ -15,6 +17,7 @@
 #include "client/windows/sample/items/SampleTooltipScenes.h"
 #include "client/windows/tests/TooltipTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "client/world/minihouse/SampleMiniHouse.h"
 
 #include <filesystem>
 #include <optional>
@@ -180,6 +183,49 @@ TEST_F(TooltipWinTest, AnItemObjectsLinesShowWithoutTheTrailingBlankBesideTheHov
     // Without the game's item tooltip nothing is shown.
     Ui().DestroyWindow(pkTip);
     EXPECT_FALSE(ShowItemTooltip(pkCell, spSword.get()));
+}
+
+// A furniture item (its name has a MiniHouseFurniture row) placed in the house names its piece
+// (the handle in bytes 3-4 of its record) for the room's mark; the same item not placed (0xFFFF),
+// another item with those bytes, and the next fill name none.
+TEST_F(TooltipWinTest, APlacedFurnitureItemNamesItsPieceForTheRoomsMark)
+{
+    constexpr uint16_t kChairId = 610;
+    ASSERT_TRUE(tooltiptest::LoadItemTables(
+        m_kFolder->Root(), {ItemRow(kChairId, "Armchair").U32(102, 18), ItemRow(kFreeItem, "Pebble").U32(106, 1)},
+        {{kChairId, "-"}, {kFreeItem, "-"}}));
+    DataTableWriter kRows(MiniHouseFurnitureTable::kLayoutId);
+    const std::vector<uint8_t> kChairRow = sample_minihouse::FurnitureRow(1, "Armchair", "Armchair", 0, 1, 0, 1, 1);
+    ASSERT_TRUE(kRows.AddRow(kChairRow.data(), kChairRow.size()));
+    const std::string kRowPath = (m_kFolder->Root() / "MiniHouseFurniture.qzt").string();
+    ASSERT_TRUE(kRows.WriteFile(kRowPath.c_str()));
+    ASSERT_TRUE(MiniHouseFurnitureTable::Load(kRowPath.c_str()));
+    ItemToolTipWin* pkTip = MakeItemTip();
+    ASSERT_NE(pkTip, nullptr);
+    PgWin* pkCell = CreatePgWin(700, 300, 32, 32, nullptr, "Cell", 0);
+    const struct
+    {
+        const char* pcWhat;
+        uint16_t usItem;
+        uint16_t usPlaced;
+        int32_t iMark;
+    } akCases[] = {
+        {"the placed chair", kChairId, 0x0203, 0x0203},
+        {"the chair in the bag", kChairId, 0xFFFF, -1},
+        {"a pebble", kFreeItem, 0x0203, -1},
+        {"the placed chair again", kChairId, 0x0011, 0x0011},
+    };
+    for (const auto& kCase : akCases)
+    {
+        ItemRecord kRecord{};
+        SetRecordU16(kRecord, 0, kCase.usItem);
+        SetRecordU16(kRecord, 3, kCase.usPlaced);
+        ASSERT_TRUE(ShowItemTooltipForRecord(pkCell, kRecord)) << kCase.pcWhat;
+        EXPECT_EQ(pkTip->GetComposedLines().GetFurnitureMark(), kCase.iMark) << kCase.pcWhat;
+    }
+    ASSERT_TRUE(ShowItemTooltip(pkCell, nullptr));
+    EXPECT_EQ(pkTip->GetComposedLines().GetFurnitureMark(), -1) << "an emptied tooltip";
+    MiniHouseFurnitureTable::Release();
 }
 
 TEST_F(TooltipWinTest, ShopPricesShowUnitAndStackCoinsRedOnlyWhenTheMoneyIsShort)

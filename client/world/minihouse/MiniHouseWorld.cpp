@@ -2,6 +2,7 @@
 
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/world/minihouse/MiniHouseNames.h"
 #include "client/world/minihouse/MiniHouseRows.h"
 #include "engine/collision/NiColliderGroup.h"
@@ -244,6 +245,31 @@ void MiniHouseWorld::ReleaseHouseWindows()
 {
     for (int iEvent : {55, 56, 59, 63, 64})
         PostEvent(iEvent);
+    CloseEffectBox();
+}
+
+void MiniHouseWorld::SetEffectBox(PgWin* pkBox, uint16_t usHandle)
+{
+    m_spEffectBox = pkBox;
+    m_iEffectBoxHandle = pkBox != nullptr ? usHandle : -1;
+}
+
+int32_t MiniHouseWorld::TakeEffectBoxHandle()
+{
+    const int32_t iHandle = m_iEffectBoxHandle;
+    m_spEffectBox = nullptr;
+    m_iEffectBoxHandle = -1;
+    return iHandle;
+}
+
+void MiniHouseWorld::CloseEffectBox()
+{
+    // A box that answered has destroyed itself; one still up goes unanswered.
+    NiRefPtr<PgWin> spBox = std::move(m_spEffectBox);
+    m_iEffectBoxHandle = -1;
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    if (spBox && rkUi.IsAlive(spBox.get()))
+        rkUi.DestroyWindow(spBox.get());
 }
 
 int32_t MiniHouseWorld::UpdateMiniHouse(float fTime)

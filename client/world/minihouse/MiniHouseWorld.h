@@ -2,7 +2,7 @@
 // The mini-house state of the world map: the cached furniture models, the furniture of the house,
 // the placement collision group, the edit mode (0 outside a house, 1 normal, 2 repair, 3 moving
 // furniture), the selection and hover, the moved copy of a piece and its turn, the four house
-// lights, the marks, the request sender and the room shell. The world map holds it as its first
+// lights, the marks, the furniture effect's box, the request sender and the room shell. The world map holds it as its first
 // member and calls it when it builds its scene, loads a map, every frame and when it releases
 // its scene; the in-game state drives editing through it.
 //
@@ -10,6 +10,7 @@
 // confirms the move (35/33), a placement (35/36) or a removal, so a refused or lost request leaves
 // the piece where it was. The contact state is one process-wide value written by the collision
 // callbacks during the frame's test. Main thread only.
+#include "client/ui/window/PgWin.h"
 #include "client/world/minihouse/FurnitureObject.h"
 #include "client/world/minihouse/MiniHouseRequests.h"
 #include "client/world/minihouse/MiniHouseRoomShell.h"
@@ -171,6 +172,16 @@ public:
     void SetInfoMarkHandle(int32_t iHandle) { m_iInfoMarkHandle = iHandle; }
     int32_t GetInfoMarkHandle() const { return m_iInfoMarkHandle; }
 
+    // ---- The furniture effect's confirmation box ---------------------------------------------------
+    // Holds the box (a reference) and the piece it asks about, in place of any earlier one.
+    void SetEffectBox(PgWin* pkBox, uint16_t usHandle);
+    // The piece the box asks about (-1: no box); taking it forgets the box (its answer came).
+    int32_t GetEffectBoxHandle() const { return m_iEffectBoxHandle; }
+    int32_t TakeEffectBoxHandle();
+    PgWin* GetEffectBox() const { return m_spEffectBox.get(); }
+    // Destroys a box still on screen unanswered and forgets it (leaving the house).
+    void CloseEffectBox();
+
     // ---- House characters and requests ----------------------------------------------------------
     bool AddHouseChar(uint16_t usHandle, uint8_t ucValue);
     void RemoveHouseChar(uint16_t usHandle);
@@ -231,6 +242,8 @@ private:
     float m_fDropDeadline = -1.0f;
     int32_t m_iInfoMark = 0;
     int32_t m_iInfoMarkHandle = -1;
+    NiRefPtr<PgWin> m_spEffectBox;
+    int32_t m_iEffectBoxHandle = -1;
     std::map<uint16_t, uint8_t> m_kHouseChars;
     std::unique_ptr<MiniHouseRequests> m_spRequests;
     NiRefPtr<NiNode> m_spHouseRoot;

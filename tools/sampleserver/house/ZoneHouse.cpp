@@ -249,10 +249,11 @@ ZoneGatherAnswer ZoneHouse::OnPassword(ByteReader& rkPayload)
     }
     m_bAsked = false;
     m_bInHouse = true;
-    // The visitor and the house's information (the first seat is the owner), then the map.
-    std::vector<uint8_t> kVisitor = {0};
+    // The visitor with the value the house keeps for it (the house panel shows it beside the
+    // name) and the house's information (the first seat is the owner), then the map.
+    std::vector<uint8_t> kVisitor = {kOwnVisitorValue};
     PutU16LE(kVisitor, kSampleOwnHandle);
-    kOut.kAnswers.push_back({kHouseDept, 12, kVisitor, "house visitor (the own character)"});
+    kOut.kAnswers.push_back({kHouseDept, 12, kVisitor, "house visitor (the own character, value 1)"});
     kOut.kAnswers.push_back(HouseInformation());
     kOut.kAnswers.push_back(MapChange(kHouseMapId, kHouseEntryX, kHouseEntryY, "map change into the house"));
     // The house's furniture follows the game's word that it stands in the house (35/10).

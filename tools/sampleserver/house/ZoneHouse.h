@@ -3,13 +3,13 @@
 // "Sample Cottage") in front of the start point (its 7/20 list, NodeList, is sent by the road's
 // cue or on the return from the house: sent on every entry it would stand in the other roads'
 // way); entering it (35/14 with the node's handle, answered 35/15 {4481, enter 1}; the client's
-// 35/16 with the handle and the empty password) makes the character the house's visitor and owner
-// (35/12, 35/11) and moves it to the house map MHSample (6/9); the game's word that it stands in
-// the house (35/10) brings the house's information again (35/11: the map change closed the panel
-// the first one opened) and its furniture (35/9: a chair and the dice table at first, the chair
-// labelled by 35/49). In the house the furniture
-// requests are checked and answered as the zone does: 35/31 a move (35/32 4545, then the 35/33
-// echo in whole units), 35/34 a placement of the furniture item at the inventory location it names
+// 35/16 with the handle and the empty password) makes the character the house's visitor (35/12,
+// with the value 1 the house keeps for it) and owner (35/11) and moves it to the house map
+// MHSample (6/9); the game's word that it stands in the house (35/10) brings the house's
+// information again (35/11: the map change closed the panel the first one opened) and its
+// furniture (35/9: a chair and the dice table at first, the chair labelled by 35/49). In the house
+// the furniture requests are checked and answered as the zone does: 35/31 a move (35/32 4545, then
+// the 35/33 echo in whole units), 35/34 a placement of the furniture item at the inventory location it names
 // (35/30 4545, then 35/36 with the piece's new handle, and the item's slot shown placed, 12/1;
 // a chair gets its label, 35/49),
 // 35/37 a piece taken back (35/38 4545, the player standing up first when seated on it (35/103),
@@ -52,6 +52,8 @@ constexpr uint16_t kDiceTableHandle = 0x0202;
 constexpr uint16_t kDiceTableItem = 7103;
 constexpr int32_t kDiceTableX = 210;
 constexpr int32_t kDiceTableY = 28;
+// The value the house keeps for the own character, its visitor (35/12).
+constexpr uint8_t kOwnVisitorValue = 1;
 constexpr uint16_t kCodeOk = 4481;
 constexpr uint16_t kCodeSettingOk = 4545;
 constexpr uint16_t kCodeEditOff = 4547;

@@ -1335,6 +1335,66 @@ TEST(WorldConnectionTest, CreationAnswersARecordTheClientTakesOrRefusesATakenNam
     EXPECT_TRUE(kClient.Take().empty());
 }
 
+// A character made in this run has no shortcut record stored: its first start answers "nothing
+// stored" (28/3 of one zero byte), which the client takes for a new character at level 1; the
+// record the game then stores (28/16) is answered at its next start, and it is new no more. The
+// scenario's characters keep the scenario's record.
+TEST(WorldConnectionTest, ACharacterMadeInTheRunIsNewUntilTheGameStoresItsShortcuts)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    ReceivedSettings& kSettings = ReceivedSettings::Get();
+    std::vector<uint8_t> kStored;
+    {
+        RoadClient kClient(kScenario, kState, false);
+        kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+        uint8_t aucCreate[21];
+        const uint8_t aucShape[4] = {0x80 | (15 << 2) | 1, 0, 0, 0};
+        const size_t uiLength = CharCreateFrameWork::BuildCreateReq(2, "Newcomer", aucShape, aucCreate);
+        kClient.Send(kDeptAvatar, NC_AVATAR_CREATE_REQ, std::vector<uint8_t>(aucCreate, aucCreate + uiLength));
+        kClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(2));
+        kClient.Take();
+        const std::vector<Frame> kOut = AskTheSixSettings(kClient);
+        ASSERT_EQ(kOut.size(), 6u);
+        EXPECT_EQ(kOut[0].kPayload, std::vector<uint8_t>{0});
+        kSettings.Reset();
+        ByteReader kShortcut = Reader(kOut[0]);
+        kSettings.OnShortcut(kShortcut, 1);
+        EXPECT_TRUE(kSettings.IsNewCharacter());
+        // The game stores a record of its own (the scenario's form of it, one byte changed).
+        kStored = ShortcutAnswerPayload();
+        ASSERT_EQ(kStored.size(), 1u + 1024u);
+        kStored.erase(kStored.begin());
+        kStored[1023] = 0x5A;
+        kClient.Send(28, 16, kStored);
+        EXPECT_EQ(kClient.Mismatches(), 0);
+    }
+    {
+        RoadClient kClient(kScenario, kState, false);
+        kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+        kClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(2));
+        kClient.Take();
+        const std::vector<Frame> kOut = AskTheSixSettings(kClient);
+        ASSERT_EQ(kOut.size(), 6u);
+        std::vector<uint8_t> kExpected{1};
+        kExpected.insert(kExpected.end(), kStored.begin(), kStored.end());
+        EXPECT_EQ(kOut[0].kPayload, kExpected);
+        kSettings.Reset();
+        ByteReader kShortcut = Reader(kOut[0]);
+        kSettings.OnShortcut(kShortcut, 1);
+        EXPECT_FALSE(kSettings.IsNewCharacter());
+        EXPECT_TRUE(kSettings.IsShortcutDataReceived());
+    }
+    {
+        RoadClient kClient(kScenario, kState, false);
+        LogInAndStart(kClient);
+        const std::vector<Frame> kOut = AskTheSixSettings(kClient);
+        ASSERT_EQ(kOut.size(), 6u);
+        EXPECT_EQ(kOut[0].kPayload, ShortcutAnswerPayload());
+    }
+    kSettings.Reset();
+}
+
 TEST(ZoneConnectionTest, LeavingForTheServerListIsTakenOnceLoggedInEvenBeforeTheEntry)
 {
     SampleScenario kScenario = Scenario();

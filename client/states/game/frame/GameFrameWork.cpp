@@ -245,6 +245,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     RunGameStep(this, GameStep::kRestartCoolDowns, 0.0f);
     RunGameStep(this, GameStep::kGatherProduceControllers, 0.0f);
     RunGameStep(this, GameStep::kListenerManagers, 0.0f);
+    ShowEntryQuestNotices();
     for (CharNameKey& rkName : m_akRecentWhisper)
         rkName.Clear();
     SetWindowSoundSwitchA(true);

@@ -1232,6 +1232,9 @@ public:
     // The quest windows' owner (GameQuestWindows.cpp).
     void CloseQuestJournal() override;
     void OpenQuestWinAt(uint16_t usQuestId) override;
+    // On entering: the finish notice collects the quests ready to be handed in; a new character
+    // (ReceivedSettings::IsNewCharacter) gets the quest news and the welcome of NPC 111 (dialog 110).
+    void ShowEntryQuestNotices();
     // ---- Owner of the skill windows (GameSkillWindows.cpp) ----------------------------------------------
     void RequestSkillEmpowerment(const SkillEmpowerRecord& kRecord) override;
     void SendDept18Cmd10() override;

@@ -5,7 +5,10 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/ui/controls/PopupMenu.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 
 namespace gamefurniturehighlight
 {
@@ -41,6 +44,35 @@ void UpdateFurnitureHighlight(GameFrameWork& rkState)
     if (bInHouse)
         rkHouse.usSelectedObject = kNoPiece;
 }
+
+// The piece whose item an inventory's item tooltip shows is marked in the room while the tooltip
+// is up (the window manager shows it this frame over the hovered cell); otherwise the mark is off
+// and names no piece. The room edit window's cells are left out: a click on one of them opens the
+// item's menu only for a piece other than the marked one, so a mark of the hovered cell's own
+// piece would refuse every placed piece its menu ("Put back").
+void UpdateInfoMark(const GameFrameWork* pkState)
+{
+    MiniHouseWorld& rkHouse = WorldMap::Get().GetMiniHouse();
+    const ItemToolTipWin* pkTip = GetItemToolTipWin();
+    const PgWin* pkEditRoom = pkState != nullptr ? pkState->GetWindows().m_pkMHEditRoomWin : nullptr;
+    const bool bShown = pkTip != nullptr && pkTip->IsVisible() && UiWindowManager::Get().IsAlive(pkTip) &&
+                        pkTip->GetShownFor() != nullptr &&
+                        (pkEditRoom == nullptr || !pkEditRoom->IsSelfOrAncestorOf(pkTip->GetShownFor()));
+    const int32_t iPiece = bShown && WorldMap::Get().miniHouseMode != 0 ? pkTip->GetComposedLines().GetFurnitureMark() : -1;
+    if (iPiece == -1)
+    {
+        rkHouse.SetInfoMarkActive(0);
+        rkHouse.SetInfoMarkHandle(-1);
+        return;
+    }
+    if (rkHouse.GetInfoMarkHandle() != iPiece)
+    {
+        // Another piece: the one marked so far is unmarked first.
+        rkHouse.SetInfoMarkActive(0);
+        rkHouse.SetInfoMarkHandle(iPiece);
+    }
+    rkHouse.SetInfoMarkActive(1);
+}
 }  // namespace gamefurniturehighlight
 
 void InstallGameFurnitureHighlight()
@@ -54,6 +86,7 @@ void InstallGameFurnitureHighlight()
         {
             if (pkState != nullptr)
                 UpdateFurnitureHighlight(*pkState);
+            UpdateInfoMark(pkState);
             return;
         }
         if (kNextStep)

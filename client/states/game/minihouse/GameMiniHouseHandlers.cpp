@@ -511,8 +511,13 @@ int GameFrameWork::On_NC_MH_VISITORIN_CMD(ByteReader& rkPayload)
     ByteReader kBody = rkPayload;
     const uint8_t ucKind = kBody.U8();
     const uint16_t usHandle = kBody.U16();
-    if (kBody.Ok())
-        GameMiniHouseState::Get().AddVisitor(usHandle, ucKind);
+    if (!kBody.Ok())
+        return HouseLength(rkPayload);
+    // The visitor count (35/11's seat entries) and the world's house characters, whose value the
+    // house panel shows beside each character.
+    GameMiniHouseState::Get().AddVisitor(usHandle, ucKind);
+    WorldMap::Get().GetMiniHouse().AddHouseChar(usHandle, ucKind);
+    RefreshHousePanelCharacters(*this);
     return HouseLength(rkPayload);
 }
 
@@ -524,6 +529,7 @@ int GameFrameWork::On_NC_MH_VISITOROUT_CMD(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     rkHouse.RemoveVisitor(usHandle);
+    WorldMap::Get().GetMiniHouse().RemoveHouseChar(usHandle);
     if (rkHouse.RemoveSeat(usHandle))
         CallViewSeam(GetGameMiniHouseSeams().kRemoveSeatObject, "Seats of the world", usHandle);
     // Only the owner grabs in a house (furniture, or a visitor in grab mode 5): a visitor leaving
@@ -534,6 +540,7 @@ int GameFrameWork::On_NC_MH_VISITOROUT_CMD(ByteReader& rkPayload)
         if (g_PKMAINCHAR != nullptr)
             g_PKMAINCHAR->SelectTarget(nullptr);
     }
+    RefreshHousePanelCharacters(*this);
     return HouseLength(rkPayload);
 }
 

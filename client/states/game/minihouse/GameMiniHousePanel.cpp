@@ -372,6 +372,15 @@ void SyncHousePortalWindow(PgWin* pkPortalListWin)
         pkWin->AddEntry(kPortal.usId, kPortal.uiValue);
 }
 
+void RefreshHousePanelCharacters(GameFrameWork& rkState)
+{
+    auto* pkInfo = dynamic_cast<mhInfoWin*>(rkState.GetWindows().m_pkMHInfoWin);
+    if (pkInfo == nullptr)
+        return;
+    pkInfo->RefreshCharacterList();
+    pkInfo->UpdatePlayerCount();
+}
+
 void ShowHousePanelTab(GameFrameWork& rkState, uint32_t uiTab)
 {
     ShowPanelTab(rkState, uiTab);

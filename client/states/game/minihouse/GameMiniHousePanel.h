@@ -13,6 +13,10 @@ class PgWin;
 // asked for it.
 void ShowHousePanelTab(GameFrameWork& rkState, uint32_t uiTab);
 
+// The information window's list of the house's characters (with the value the house keeps for
+// each) and its player count, after a character came into or left the house (35/12, 35/13).
+void RefreshHousePanelCharacters(GameFrameWork& rkState);
+
 // The portal list window follows the house's portal list (after 35/75, 35/76, 35/79).
 void SyncHousePortalWindow(PgWin* pkPortalListWin);
 void InstallGameMiniHousePanel();

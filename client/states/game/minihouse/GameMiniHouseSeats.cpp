@@ -126,7 +126,6 @@ bool FindActionPlace(FurnitureActionPlace& rkPlace)
 // The effect a double click on a piece offers: the confirmation's checks; the box (style 2) whose
 // confirmation posts 220; then the piece's action of kind 50000.
 minihouse_effects::EffectOffer s_kEffectOffer;
-uint16_t s_usEffectBoxHandle = 0xFFFF;
 constexpr uint32_t kText2EffectAsk = 727851906u;
 constexpr uint16_t kObjAniDoubleClick = 50000;
 constexpr uintptr_t kMsgEffectConfirmed = 220;
@@ -163,7 +162,8 @@ void OfferFurnitureEffect(FurnitureObject* pkPiece)
             FrameWorkMessage kConfirm;
             kConfirm.auiArgs[0] = kMsgEffectConfirmed;
             pkBox->SetButtonCommands(s_pkSeatState, &kConfirm, nullptr);
-            s_usEffectBoxHandle = static_cast<uint16_t>(pkPiece->GetHandle());
+            // The house holds the box: leaving the house closes it unanswered.
+            SeatHouse().SetEffectBox(pkBox, static_cast<uint16_t>(pkPiece->GetHandle()));
         }
     }
     MiniHouseFurnitureRow kRow;
@@ -176,8 +176,10 @@ void OfferFurnitureEffect(FurnitureObject* pkPiece)
 // The confirmed effect: 35/64 with the piece and the effect row; false when anything is gone.
 bool SendConfirmedEffect()
 {
-    const uint16_t usHandle = s_usEffectBoxHandle;
-    s_usEffectBoxHandle = 0xFFFF;
+    const int32_t iHandle = SeatHouse().TakeEffectBoxHandle();
+    if (iHandle < 0)
+        return false;
+    const auto usHandle = static_cast<uint16_t>(iHandle);
     FurnitureObject* pkPiece = SeatHouse().GetFurniture().Find(usHandle);
     FurnitureItemRow kItem;
     FurnitureEffectRow kEffect;
@@ -419,7 +421,7 @@ void InstallGameMiniHouseSeats()
         if (eOperation == GameOperation::kMiniHouseMessage && uiA == 209)
             s_ucPendingAction = static_cast<uint8_t>(uiB);
         // The effect box's confirmation sends the effect of its piece.
-        if (eOperation == GameOperation::kMiniHouseMessage && uiA == kMsgEffectConfirmed && s_usEffectBoxHandle != 0xFFFF)
+        if (eOperation == GameOperation::kMiniHouseMessage && uiA == kMsgEffectConfirmed && SeatHouse().GetEffectBoxHandle() >= 0)
             return SendConfirmedEffect();
         if (kNextOperation)
             return kNextOperation(pkState, eOperation, uiA, uiB);
@@ -433,10 +435,13 @@ void InstallGameMiniHouseSeats()
             s_pkSeatState = pkState;
             GetMainFurnitureUse() = FurnitureUseRecord{};
             s_kEffectOffer.Reset();
-            s_usEffectBoxHandle = 0xFFFF;
+            SeatHouse().CloseEffectBox();
         }
         if (eStep == GameStep::kReleaseListenerManagers)
+        {
             s_pkSeatState = nullptr;
+            SeatHouse().CloseEffectBox();
+        }
         if (kNextStep)
             kNextStep(pkState, eStep, fTime);
         else if (eStep != GameStep::kListenerManagers && eStep != GameStep::kReleaseListenerManagers)

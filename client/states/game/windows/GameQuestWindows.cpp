@@ -11,10 +11,12 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/ReceivedSettings.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/map/FullMapWin.h"
 #include "client/windows/map/MiniMapWin.h"
+#include "client/windows/npc/dialog/NPCDialogWin.h"
 #include "client/windows/quest/QuestNotices.h"
 #include "client/windows/quest/QuestWin.h"
 #include "client/windows/quest/RewardWin.h"
@@ -74,6 +76,25 @@ void GameFrameWork::OpenQuestWinAt(uint16_t usQuestId)
         return;
     pkJournal->SelectQuest(usQuestId);
     OpenQuestWinPage(0);
+}
+
+void GameFrameWork::ShowEntryQuestNotices()
+{
+    // The welcome's NPC and dialog text, with no quest (0xFFFF) and tag 0.
+    constexpr uint16_t kWelcomeNpc = 111;
+    constexpr uint16_t kWelcomeDialog = 110;
+    if (auto* pkFinish = dynamic_cast<QuestFinishWin*>(m_kWindows.m_pkQuestFinishWin))
+        pkFinish->Refresh();
+    if (!ReceivedSettings::Get().IsNewCharacter())
+        return;
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    if (m_kWindows.m_pkQuestNewsWin != nullptr)
+        rkUi.OpenWindow(m_kWindows.m_pkQuestNewsWin);
+    if (auto* pkDialog = dynamic_cast<NPCDialogWin*>(m_kWindows.m_pkNPCDialogWin))
+    {
+        pkDialog->OpenQuestDialog(kWelcomeNpc, kWelcomeDialog, 0xFFFF, 0);
+        rkUi.OpenWindow(pkDialog);
+    }
 }
 
 void GameFrameWork::ShowQuestRewards(uint16_t usQuestId)

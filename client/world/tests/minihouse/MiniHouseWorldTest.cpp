@@ -1,6 +1,8 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/ui/window/PgWin.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/world/minihouse/FurnitureObject.h"
 #include "client/world/minihouse/MiniHouseNames.h"
 #include "client/world/minihouse/MiniHouseRows.h"
@@ -754,6 +756,42 @@ TEST_F(MiniHouseWorldTest, SeatsAndHouseCharacters)
     EXPECT_EQ(m_kHouse.GetHouseCharFlag(10), 3) << "an existing entry keeps its value";
     m_kHouse.RemoveHouseChar(10);
     EXPECT_EQ(m_kHouse.GetHouseCharFlag(10), 0);
+}
+
+// The furniture effect's confirmation box belongs to the house: leaving the house destroys a box
+// still on screen unanswered (no answer can reach a piece that is gone); an answered box is only
+// forgotten, and its piece is taken once.
+TEST_F(MiniHouseWorldTest, LeavingTheHouseClosesTheFurnitureEffectBoxUnanswered)
+{
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    const auto MakeBox = [&rkUi] {
+        NiRefPtr<PgWin> spBox = new PgWin();
+        EXPECT_TRUE(spBox->Create(0, 0, 100, 50, nullptr, nullptr, 0));
+        EXPECT_TRUE(rkUi.AddWindow(spBox.get()));
+        return spBox;
+    };
+    m_kHouse.EnterMiniHouse(true);
+    EXPECT_EQ(m_kHouse.GetEffectBoxHandle(), -1);
+    NiRefPtr<PgWin> spBox = MakeBox();
+    m_kHouse.SetEffectBox(spBox.get(), 5);
+    EXPECT_EQ(m_kHouse.GetEffectBoxHandle(), 5);
+    EXPECT_EQ(m_kHouse.LeaveMiniHouse(), 1);
+    EXPECT_FALSE(rkUi.IsAlive(spBox.get())) << "the box went with the house";
+    EXPECT_EQ(m_kHouse.GetEffectBox(), nullptr);
+    EXPECT_EQ(m_kHouse.GetEffectBoxHandle(), -1);
+
+    // Answered: the box destroyed itself; the answer takes its piece once, and leaving then
+    // destroys nothing else.
+    m_kHouse.EnterMiniHouse(true);
+    NiRefPtr<PgWin> spAnswered = MakeBox();
+    NiRefPtr<PgWin> spOther = MakeBox();
+    m_kHouse.SetEffectBox(spAnswered.get(), 7);
+    rkUi.DestroyWindow(spAnswered.get());
+    EXPECT_EQ(m_kHouse.TakeEffectBoxHandle(), 7);
+    EXPECT_EQ(m_kHouse.TakeEffectBoxHandle(), -1);
+    EXPECT_EQ(m_kHouse.LeaveMiniHouse(), 1);
+    EXPECT_TRUE(rkUi.IsAlive(spOther.get())) << "a window that is not the box stays";
+    rkUi.DestroyWindow(spOther.get());
 }
 
 TEST_F(MiniHouseWorldTest, DurabilityFromThePackedExpiryDate)

@@ -58,6 +58,9 @@ void Enter(ZoneHouse& rkHouse)
     EXPECT_TRUE(kEntered.kMismatch.empty()) << kEntered.kMismatch;
     EXPECT_EQ(Opcodes(kEntered), (std::vector<std::string>{"35/12", "35/11", "6/9"}));
     ASSERT_EQ(kEntered.kAnswers.size(), 3u);
+    // The own character as the house's visitor, with the value the house keeps for it.
+    EXPECT_EQ(kEntered.kAnswers[0].kPayload,
+              (Bytes{sample_house::kOwnVisitorValue, uint8_t(kSampleOwnHandle), uint8_t(kSampleOwnHandle >> 8)}));
     EXPECT_EQ(kEntered.kAnswers[1].kPayload.size(), 143u);
     EXPECT_EQ(kEntered.kAnswers[2].kPayload, (Bytes{3, 0, 200, 0, 0, 0, 120, 0, 0, 0}));
     // Standing in the house: the furniture, the chair's label and the information again (the
