@@ -146,6 +146,9 @@ protected:
         MapInfoTable::Release();
         MapViewInfoTable::Release();
         ResetReportedSeams();
+        // A move to Ashgate took its map mode (which refuses target selection): the next test
+        // starts on an ordinary map.
+        g_iMapMode = 0;
     }
 
     // The sample maps in a program folder of their own, the world made over it, and the map and
@@ -375,7 +378,6 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
         EXPECT_EQ(WorldMap::Get().mapKind, kCase.iMode) << kCase.pcName;
         EXPECT_EQ(g_PKMAINCHAR->GetSightRange(), kCase.uiSight) << kCase.pcName;
     }
-    g_iMapMode = 0;
     CharMgr::Get().Reset();
 }
 }  // namespace map_load_pump_test
