@@ -29,6 +29,8 @@
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiQuaternion.h"
+#include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
@@ -65,6 +67,74 @@ NiRefPtr<NiTriShape> Quad(float fX0, float fY0, float fX1, float fY1, uint32_t u
         new NiTriShape(4, pkPoints, nullptr, pkColours, nullptr, 0, 0, 2, new uint16_t[6]{0, 2, 1, 2, 3, 1}));
     spQuad->SetName(pcName);
     return spQuad;
+}
+
+// A quest mark over an NPC: a glyph of kQuestMarkRows rows of five cells ('#' filled, the first
+// row on top), each cell a cube of kQuestMarkCell units, standing upright above the mark's
+// origin (the NPC's head, z up) and clear of the name plate over it. The glyph stands twice,
+// crossed (across x and across y), so that it reads from every side; every face is drawn both
+// ways and lit by its own colour, a little darker on the sides than on top, so the cubes' edges
+// show.
+constexpr int kQuestMarkRows = 7;
+constexpr float kQuestMarkCell = 4.0f;
+constexpr float kQuestMarkFoot = 14.0f;
+
+NiRefPtr<NiTriShape> QuestMarkShape(const char* const* ppcRows, uint32_t uiRgb, const char* pcName)
+{
+    std::vector<NiPoint3> kPoints;
+    std::vector<NiColorRGBA> kColours;
+    std::vector<uint16_t> kTris;
+    const NiColorRGBA kColour = Colour(uiRgb);
+    const auto Face = [&](const NiPoint3 (&akCorners)[4], float fShade) {
+        const auto usFirst = static_cast<uint16_t>(kPoints.size());
+        for (const NiPoint3& kCorner : akCorners)
+        {
+            kPoints.push_back(kCorner);
+            kColours.push_back(NiColorRGBA(kColour.r * fShade, kColour.g * fShade, kColour.b * fShade, 1.0f));
+        }
+        for (const uint16_t i : {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2})
+            kTris.push_back(static_cast<uint16_t>(usFirst + i));
+    };
+    const auto Cube = [&](float fX, float fY, float fZ) {
+        const float x0 = fX, x1 = fX + kQuestMarkCell, y0 = fY, y1 = fY + kQuestMarkCell;
+        const float z0 = fZ, z1 = fZ + kQuestMarkCell;
+        Face({NiPoint3(x0, y0, z1), NiPoint3(x1, y0, z1), NiPoint3(x1, y1, z1), NiPoint3(x0, y1, z1)}, 1.0f);
+        Face({NiPoint3(x0, y0, z0), NiPoint3(x1, y0, z0), NiPoint3(x1, y1, z0), NiPoint3(x0, y1, z0)}, 0.7f);
+        Face({NiPoint3(x0, y0, z0), NiPoint3(x1, y0, z0), NiPoint3(x1, y0, z1), NiPoint3(x0, y0, z1)}, 0.85f);
+        Face({NiPoint3(x0, y1, z0), NiPoint3(x1, y1, z0), NiPoint3(x1, y1, z1), NiPoint3(x0, y1, z1)}, 0.85f);
+        Face({NiPoint3(x0, y0, z0), NiPoint3(x0, y1, z0), NiPoint3(x0, y1, z1), NiPoint3(x0, y0, z1)}, 0.78f);
+        Face({NiPoint3(x1, y0, z0), NiPoint3(x1, y1, z0), NiPoint3(x1, y1, z1), NiPoint3(x1, y0, z1)}, 0.78f);
+    };
+    const float fHalf = kQuestMarkCell * 2.5f;
+    for (int iRow = 0; iRow < kQuestMarkRows; ++iRow)
+        for (int iColumn = 0; iColumn < 5 && ppcRows[iRow][iColumn] != '\0'; ++iColumn)
+        {
+            if (ppcRows[iRow][iColumn] != '#')
+                continue;
+            const float fAcross = static_cast<float>(iColumn) * kQuestMarkCell - fHalf;
+            const float fZ = kQuestMarkFoot + static_cast<float>(kQuestMarkRows - 1 - iRow) * kQuestMarkCell;
+            const float fMiddle = -kQuestMarkCell / 2.0f;
+            Cube(fAcross, fMiddle, fZ);
+            Cube(fMiddle, fAcross, fZ);
+        }
+    const auto usCount = static_cast<uint16_t>(kPoints.size());
+    auto* pkPoints = new NiPoint3[usCount];
+    auto* pkColours = new NiColorRGBA[usCount];
+    std::copy(kPoints.begin(), kPoints.end(), pkPoints);
+    std::copy(kColours.begin(), kColours.end(), pkColours);
+    auto* pusTris = new uint16_t[kTris.size()];
+    std::copy(kTris.begin(), kTris.end(), pusTris);
+    NiRefPtr<NiTriShape> spShape(
+        new NiTriShape(usCount, pkPoints, nullptr, pkColours, nullptr, 0, 0, static_cast<uint16_t>(kTris.size() / 3), pusTris));
+    spShape->SetName(pcName);
+    NiRefPtr<NiVertexColorProperty> spLit(new NiVertexColorProperty());
+    spLit->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+    spLit->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+    spShape->AttachProperty(spLit.get());
+    NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+    spMaterial->SetEmittance(NiColorRGB(1.0f, 1.0f, 1.0f));
+    spShape->AttachProperty(spMaterial.get());
+    return spShape;
 }
 
 // The quad skinned wholly to one bone whose bind position is kBonePosition (relative to the
@@ -1100,17 +1170,22 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
     spController->SetInterpolator(spPose.get());
     spController->SetTarget(spShake.get());
     bOk = bOk && SaveSampleScene(kResCtrl + "CharDamageShake.nif", {spShake.get()});
-    // The quest marks shown over NPCs.
+    // The quest marks shown over NPCs: a yellow "!" for a quest offered, a grey "?" for one under
+    // way, a blue "?" for one ready to hand in.
     bOk = bOk && os::CreateDirectories((kRoot + "ResSystem\\").c_str());
+    static constexpr const char* kExclamation[kQuestMarkRows] = {"..#..", "..#..", "..#..", "..#..", "..#..", ".....", "..#.."};
+    static constexpr const char* kQuestion[kQuestMarkRows] = {".###.", "#...#", "....#", "..##.", "..#..", ".....", "..#.."};
     const struct
     {
         const char* pcFile;
         uint32_t uiColour;
-    } akMarks[] = {{"GetQuest.nif", 0xFFD000}, {"IngQuest.nif", 0xA0A0A0}, {"FinQuest.nif", 0x00D0FF}};
+        const char* const* ppcGlyph;
+    } akMarks[] = {{"GetQuest.nif", 0xFFD000, kExclamation}, {"IngQuest.nif", 0xA0A0A0, kQuestion},
+                   {"FinQuest.nif", 0x00D0FF, kQuestion}};
     for (const auto& kMark : akMarks)
     {
         NiRefPtr<NiNode> spMark = Node(kMark.pcFile, nullptr);
-        spMark->AttachChild(Quad(-2, 0, 2, 4, kMark.uiColour, kMark.pcFile).get());
+        spMark->AttachChild(QuestMarkShape(kMark.ppcGlyph, kMark.uiColour, kMark.pcFile).get());
         bOk = bOk && SaveSampleScene(kRoot + "ResSystem\\" + kMark.pcFile, {spMark.get()});
     }
     // The fallback mini-house: a small house standing on the ground (z up, as the town's house

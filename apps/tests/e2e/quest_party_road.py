@@ -206,11 +206,57 @@ def status_gauge_after_hit(bed):
     bed.step("status-gauge-hit")
 
 
+# The quest mark over the Old Sage's head, above his name: a yellow "!" while his hunt is offered,
+# a grey "?" while it is under way (the sample marks, 'ResSystem\GetQuest.nif' and 'IngQuest.nif').
+# Where it stands, from the middle of his name: up to 80 pixels above it, 20 to either side.
+SAGE_HEAD_MARK = (-20, -80, 40, 72)
+
+
+def _head_mark_yellow(p):
+    """The "!"'s yellow (255, 208, 0), its sides shaded down to seven tenths; not the orange of the
+    names (255, 165, 0)."""
+    return p[0] >= 170 and p[2] <= 60 and 15 <= p[0] - p[1] <= 60
+
+
+def _head_mark_grey(p):
+    """The "?"'s grey (160, 160, 160), its sides shaded down to seven tenths."""
+    return 105 <= min(p) and max(p) <= 170 and max(p) - min(p) <= 10
+
+
+def sage_head_mark(bed, colour, what):
+    """With the Old Sage's name in view, the quest mark over his head shows in the colour ("yellow"
+    or "grey") and not in the other."""
+    seen = [0, 0]
+
+    def marked():
+        shot = bed.x.grab()
+        place = _sage_name_at(shot)
+        if place is None:
+            return False
+        dx, dy, w, h = SAGE_HEAD_MARK
+        box = [(x, y) for y in range(max(0, place[1] + dy), max(0, place[1] + dy + h))
+               for x in range(max(0, place[0] + dx), min(shot.width, place[0] + dx + w))]
+        seen[:] = [sum(1 for x, y in box if _head_mark_yellow(shot.pixel(x, y))),
+                   sum(1 for x, y in box if _head_mark_grey(shot.pixel(x, y)))]
+        yellow, grey = seen
+        return yellow >= 12 if colour == "yellow" else (grey >= 12 and yellow < 4)
+
+    if _sage_name_at(bed.x.grab()) is None:
+        _turn_until(bed, lambda: _sage_name_at(bed.x.grab()) is not None, "Old Sage's name")
+    try:
+        bed.wait(marked, "the %s quest mark over the Old Sage's head" % colour)
+    except BedFailure as failure:
+        raise BedFailure("%s\nyellow pixels over his name: %d, grey: %d" % (failure, seen[0], seen[1]))
+    bed.step(what)
+
+
 def accept_quest(bed):
-    """The camera turned round to the Old Sage and a talk to him: the zone sends the hunt's offer
-    page (17/1 kind 2), the dialog shows it with its two answers, and "Accept" answers it (17/2
-    answer 1): the zone gives the quest (17/1 kind 6) once."""
+    """The camera turned round to the Old Sage, the yellow "!" of the hunt he offers over his head,
+    and a talk to him: the zone sends the hunt's offer page (17/1 kind 2), the dialog shows it with
+    its two answers, and "Accept" answers it (17/2 answer 1): the zone gives the quest (17/1 kind 6)
+    once, and the mark over his head turns to the grey "?" of a quest under way."""
     inventory.turn_camera_round(bed)
+    sage_head_mark(bed, "yellow", "sage-quest-offered-mark")
     quiet = _talk_to_sage(bed, "the talk to the Old Sage (8/10)")
     bed.wait_server(OFFER_PAGE, "the quest's offer page (17/1 kind 2)")
     bed.wait(lambda: npc._dialog_shown(bed.x.grab()), "the Sage's face picture in the bottom-right corner")
@@ -223,6 +269,7 @@ def accept_quest(bed):
         raise BedFailure("the quest was given %d times for one answer" % bed.server_count(QUEST_TAKEN))
     bed.wait(lambda: not _answers(bed.x.grab(), quiet), "the dialog closed after the answer")
     bed.step("quest-taken")
+    sage_head_mark(bed, "grey", "sage-quest-under-way-mark")
 
 
 def _mossling_in_view(bed):

@@ -13,13 +13,17 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/animation/controllers/NiTransformController.h"
 #include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/geometry/NiGeometryData.h"
+#include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiTexture.h"
 #include "platform/os/File.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace charcache
@@ -191,6 +195,57 @@ TEST_F(CharCacheTest, QuestMarksByKindAndUnknownKindsAreNullAndNothingIsStored)
         EXPECT_EQ(Cache().HasQuestMark(kCase.uiKind), kCase.pcGeometry != nullptr) << kCase.uiKind;
         if (spMark && kCase.pcGeometry)
             EXPECT_NE(spMark->FindObjectByName(kCase.pcGeometry), nullptr) << kCase.uiKind;
+    }
+}
+
+// The sample's quest marks stand over the NPC's head where a player sees them: upright above the
+// mark's origin and clear of the name plate just over the head, as tall as a third of a figure,
+// crossed so that they are as wide across x as across y (read from every side), and lit by their
+// own colour (no light needed).
+TEST_F(CharCacheTest, TheSampleQuestMarksStandUprightAndCrossedOverTheHead)
+{
+    // An "!" is one cell of four units wide, a "?" five.
+    const struct
+    {
+        uint32_t uiKind;
+        const char* pcGeometry;
+        float fWidth;
+    } akCases[] = {{4, "GetQuest.nif", 4.0f}, {6, "IngQuest.nif", 20.0f}, {8, "FinQuest.nif", 20.0f}};
+    for (const auto& [uiKind, pcGeometry, fWidth] : akCases)
+    {
+        NiRefPtr<NiNode> spMark = Cache().GetQuestMark(uiKind);
+        ASSERT_TRUE(spMark) << pcGeometry;
+        // The mark's shape: the first geometry below the mark's node.
+        NiTriShape* pkShape = nullptr;
+        std::vector<NiAVObject*> kOpen = {spMark.get()};
+        while (pkShape == nullptr && !kOpen.empty())
+        {
+            NiAVObject* pkObject = kOpen.back();
+            kOpen.pop_back();
+            pkShape = dynamic_cast<NiTriShape*>(pkObject);
+            if (auto* pkNode = dynamic_cast<NiNode*>(pkObject))
+                for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+                    if (pkNode->GetAt(i) != nullptr)
+                        kOpen.push_back(pkNode->GetAt(i));
+        }
+        ASSERT_NE(pkShape, nullptr) << pcGeometry;
+        const NiGeometryData* pkData = pkShape->GetModelData();
+        ASSERT_TRUE(pkData != nullptr && pkData->GetVertexCount() > 0) << pcGeometry;
+        NiPoint3 kMin = pkData->GetVertices()[0];
+        NiPoint3 kMax = kMin;
+        for (uint16_t i = 0; i < pkData->GetVertexCount(); ++i)
+        {
+            const NiPoint3& p = pkData->GetVertices()[i];
+            kMin = NiPoint3(std::min(kMin.x, p.x), std::min(kMin.y, p.y), std::min(kMin.z, p.z));
+            kMax = NiPoint3(std::max(kMax.x, p.x), std::max(kMax.y, p.y), std::max(kMax.z, p.z));
+        }
+        EXPECT_GE(kMin.z, 10.0f) << pcGeometry << ": clear of the head and its name";
+        EXPECT_GE(kMax.z - kMin.z, 20.0f) << pcGeometry;
+        EXPECT_FLOAT_EQ(kMax.x - kMin.x, fWidth) << pcGeometry;
+        EXPECT_FLOAT_EQ(kMax.x - kMin.x, kMax.y - kMin.y) << pcGeometry << ": crossed";
+        const auto* pkLit = static_cast<const NiVertexColorProperty*>(pkShape->GetProperty(NiProperty::VERTEX_COLOR));
+        ASSERT_NE(pkLit, nullptr) << pcGeometry;
+        EXPECT_EQ(pkLit->GetSourceMode(), uint32_t(NiVertexColorProperty::SOURCE_EMISSIVE)) << pcGeometry;
     }
 }
 

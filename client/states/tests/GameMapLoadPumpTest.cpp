@@ -13,6 +13,8 @@
 #include "client/app/net/NetSocket.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/MapInfoTable.h"
@@ -60,6 +62,11 @@ constexpr uint16_t kZoneSeed = 0x0101;
 // When the zone's messages arrive: at that pump of the load (1 is the first, before the previous
 // map is cleared), or 0: after the entry, before the first update.
 constexpr int kAfterTheLoad = 0;
+// The sample maps' rows: Ashgate's mode (its files lie in the field folder as the mode-0 map's) and
+// both maps' sight ranges.
+constexpr uint8_t kAshgateMode = 4;
+constexpr uint32_t kAshgateSight = 2500;
+constexpr uint32_t kHollowmereSight = 1200;
 
 // The zone's ground-item list (7/11) with one record: handle, item, x, y, dropper, flags.
 std::vector<uint8_t> GroundItemList()
@@ -139,6 +146,9 @@ protected:
         MapInfoTable::Release();
         MapViewInfoTable::Release();
         ResetReportedSeams();
+        // A move to Ashgate took its map mode (which refuses target selection): the next test
+        // starts on an ordinary map.
+        g_iMapMode = 0;
     }
 
     // The sample maps in a program folder of their own, the world made over it, and the map and
@@ -150,7 +160,20 @@ protected:
         ASSERT_TRUE(statessets::CopySampleLoadingFiles(GetResMenuPath()));
         DataTableWriter kMaps(MapInfoTable::kLayoutId);
         for (const auto& [usId, pcName] : {std::pair<uint16_t, const char*>{1, "Hollowmere"}, {2, "Ashgate"}})
-            kMaps.AddRow(TableRowBuilder().PutU16(usId).PutText(pcName, 12).PutZeros(32).PutU32(0).PutU32(0).PutU8(0).PutText(pcName, 12));
+        {
+            // Byte 54 the map's mode, then its file name; byte 68 the sight range.
+            const bool bSecond = usId == 2;
+            kMaps.AddRow(TableRowBuilder()
+                             .PutU16(usId)
+                             .PutText(pcName, 12)
+                             .PutZeros(32)
+                             .PutU32(0)
+                             .PutU32(0)
+                             .PutU8(bSecond ? kAshgateMode : 0)
+                             .PutText(pcName, 12)
+                             .PutU8(0)
+                             .PutU32(bSecond ? kAshgateSight : kHollowmereSight));
+        }
         ASSERT_TRUE(kMaps.WriteFile(m_kFolder.Path("MapInfo.qzt").c_str()));
         ASSERT_TRUE(MapInfoTable::Load(m_kFolder.Path("MapInfo.qzt").c_str()));
         DataTableWriter kViews(MapViewInfoTable::kLayoutId);
@@ -321,5 +344,40 @@ TEST_F(MapLoadPumpLinkTest, TheLinkStateTakesWhatItsMapLoadHeldRightAfterTheLoad
     EXPECT_STREQ(acMap, "Ashgate");
     EXPECT_EQ(PlayerCharData::Get().GetShape(), kShape);
     EXPECT_EQ(NetworkManager::Instance().GetPumpedMessageCount(), 0u);
+}
+
+// A move takes the target map's row as an entry does: the main character's sight range on every
+// move (the map held already or not), and on a move to another map that map's mode, which the
+// game keeps and the world reads its files by.
+TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_iMapMode = 0;
+    const auto& kPrepare = GetFrontEndSeams().kPrepareLinkMap;
+    ASSERT_TRUE(kPrepare) << "the game installs the link state's map preparation";
+    const struct Case
+    {
+        uint16_t usMap;
+        const char* pcName;
+        int32_t iMode;
+        uint32_t uiSight;
+    } akCases[] = {
+        {2, "Ashgate", kAshgateMode, kAshgateSight},
+        {2, "Ashgate", kAshgateMode, kAshgateSight},  // the map the world holds: reloaded in place
+        {1, "Hollowmere", 0, kHollowmereSight},
+    };
+    for (const Case& kCase : akCases)
+    {
+        g_PKMAINCHAR->SetSightRange(MainChar::kDefaultSightRange);
+        EXPECT_TRUE(kPrepare(false, kCase.usMap, kDropX, kDropY)) << kCase.pcName;
+        char acMap[13] = {};
+        WorldMap::Get().GetMapName(acMap, sizeof(acMap));
+        EXPECT_STREQ(acMap, kCase.pcName);
+        EXPECT_EQ(g_iMapMode, kCase.iMode) << kCase.pcName;
+        EXPECT_EQ(WorldMap::Get().mapKind, kCase.iMode) << kCase.pcName;
+        EXPECT_EQ(g_PKMAINCHAR->GetSightRange(), kCase.uiSight) << kCase.pcName;
+    }
+    CharMgr::Get().Reset();
 }
 }  // namespace map_load_pump_test

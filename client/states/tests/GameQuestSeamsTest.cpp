@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -149,6 +150,46 @@ TEST_F(GameQuestSeamsTest, GivingUpRemovesTheQuestAndItsTargetsOnlyWhenTheServer
     ApplyQuestGiveUpMessage(&m_kGame, &m_kBook, ByteReader(aucAgreed, sizeof(aucAgreed)));
     EXPECT_EQ(m_kBook.FindEntry(gq::kHunt), nullptr);  // not repeatable: the entry goes
     EXPECT_TRUE(GetQuestTargetList().empty());
+}
+
+// Every message that changes the quest book has the NPCs take their quest marks again at the
+// characters' next update (the hunt's start NPC turns from "quest offered" to "under way" and on);
+// a dropped message or a refused give-up changes no mark.
+TEST_F(GameQuestSeamsTest, AQuestBookChangeHasTheNpcsTakeTheirQuestMarksAgain)
+{
+    std::vector<uint8_t> kShort = gq::ScriptMessage(gq::kHunt, 6, gq::kHunt);
+    kShort.pop_back();
+    const uint8_t aucRefused[4] = {gq::kHunt, 0, 0x42, 0x0B};  // 2882
+    const uint8_t aucAgreed[4] = {gq::kHunt, 0, 0x41, 0x0B};   // 2881
+    const struct Case
+    {
+        const char* pcWhat;
+        std::function<void()> kApply;
+        uint8_t ucDirty;
+    } akCases[] = {
+        {"a short message", [&] { Script(kShort); }, 0},
+        {"the quest taken", [&] { Script(gq::ScriptMessage(gq::kHunt, 6, gq::kHunt)); }, 1},
+        {"its progress byte", [&] { Script(gq::ScriptMessage(gq::kHunt, 8, 0, 3)); }, 1},
+        {"a refused give-up", [&] { ApplyQuestGiveUpMessage(&m_kGame, &m_kBook, ByteReader(aucRefused, 4)); }, 0},
+        {"the give-up agreed", [&] { ApplyQuestGiveUpMessage(&m_kGame, &m_kBook, ByteReader(aucAgreed, 4)); }, 1},
+        {"taken again", [&] { Script(gq::ScriptMessage(gq::kHunt, 6, gq::kHunt)); }, 1},
+        {"handed in", [&] { Script(gq::ScriptMessage(gq::kHunt, 10, gq::kHunt)); }, 1},
+    };
+    for (const Case& kCase : akCases)
+    {
+        QuestMarksDirty = 0;
+        kCase.kApply();
+        EXPECT_EQ(QuestMarksDirty, kCase.ucDirty) << kCase.pcWhat;
+    }
+    // The quest book's own notices (a kill counted, objectives done) go through the hook the
+    // program installs on the game's quest book.
+    InstallQuestTexts();
+    const GameQuestBookHooks& kHooks = GetQuestDatabaseObject().GetBook().GetHooks();
+    ASSERT_TRUE(kHooks.kRefreshQuestWindow);
+    QuestMarksDirty = 0;
+    kHooks.kRefreshQuestWindow();
+    EXPECT_EQ(QuestMarksDirty, 1);
+    QuestMarksDirty = 0;
 }
 
 TEST_F(GameQuestSeamsTest, TheQuestBooksRequestIsSent1711WhileInTheWorld)

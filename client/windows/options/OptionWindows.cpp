@@ -1,6 +1,7 @@
 #include "client/windows/options/OptionWindows.h"
 
 #include "client/app/application/PgApplication.h"
+#include "client/app/framework/PgFrameWork.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
 #include "client/app/sound/SoundManager.h"
@@ -461,8 +462,9 @@ void OptionGraphicWin::OnEvent5(uintptr_t uiA, uintptr_t uiB)
         return;
     }
     case kOwGfxCmdResolution:
-        if (OptionWindowsOwner* pkOwner = Owner())
-            pkOwner->ShowDisplaySizes();
+        // The owning state opens the list at its next update.
+        if (auto* pkState = dynamic_cast<PgFrameWork*>(m_pkOwner))
+            pkState->PostFrameWorkMessage(kOptionShowDisplaySizesMessage, 0, 0);
         return;
     case kOwGfxCmdFullScreen:
     {

@@ -37,9 +37,11 @@ public:
     virtual bool SendSystemOptions() = 0;
     // Every window at its default place.
     virtual void ResetWindowPositions() = 0;
-    // The list of screen sizes (a choice comes back through OptionGraphicWin::SetResolution).
-    virtual void ShowDisplaySizes() = 0;
 };
+
+// The framework message the graphic page's resolution button posts to its owning state: the list
+// of screen sizes (a choice comes back through OptionGraphicWin::SetResolution).
+constexpr uintptr_t kOptionShowDisplaySizesMessage = 136;
 
 // The page number the frame shows: -1 none.
 constexpr int32_t kOptionPageNone = -1;

@@ -18,6 +18,28 @@
 #include "client/windows/sample/SampleUiSkin.h"
 #include "engine/render/images/DdsImageWriter.h"
 #include "client/windows/sample/SampleWindowScenes.h"
+#include "client/windows/tests/WindowTestSupport.h"
+#include "client/windows/sample/SampleCharacterScenes.h"
+#include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleMenuScenes.h"
+#include "client/windows/sample/SampleOptionScenes.h"
+#include "client/windows/sample/SamplePartyMatchScenes.h"
+#include "client/windows/sample/SampleQuickSlotScenes.h"
+#include "client/windows/sample/SampleSkillScenes.h"
+#include "client/windows/sample/SampleWeddingScenes.h"
+#include "client/windows/sample/academy/SampleAcademyItemScenes.h"
+#include "client/windows/sample/dice/SampleDiceScenes.h"
+#include "client/windows/sample/guild/SampleAcademyScenes.h"
+#include "client/windows/sample/guild/SampleGuildScenes.h"
+#include "client/windows/sample/guild/SampleGuildWarScenes.h"
+#include "client/windows/sample/guild/SampleTournamentItemScenes.h"
+#include "client/windows/sample/guild/SampleTournamentScenes.h"
+#include "client/windows/sample/items/SampleMallScenes.h"
+#include "client/windows/sample/minihouse/SampleHouseEntranceScenes.h"
+#include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
+#include "client/windows/sample/minihouse/SampleHousePanelScenes.h"
+#include "engine/animation/sequences/NiAnimationLibrary.h"
+#include "client/ui/scene/UiSceneHelpers.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/NiGeometryData.h"
@@ -28,6 +50,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <vector>
@@ -218,6 +242,65 @@ TEST(SampleUiSkinTest, TheTitleStripSheetBesideResMenuHoldsTheSkin)
         EXPECT_LT(pucTexel[2], 200) << pcFile;
     }
     os::RemoveDirectoryTree(kDir.c_str());
+}
+
+// Every game window's title strip ("Theme", drawn with the interface texture "..\\Skin\\skin")
+// in every scene file the sample set writes samples the skin's bronze title cell, under the
+// windows' yellow titles: none takes a pale or blank part of the sheet.
+using SampleTitleStripTest = WindowTest;
+
+TEST_F(SampleTitleStripTest, EveryWindowsTitleStripSamplesTheTitleCell)
+{
+    // Some scenes carry animated pieces: their readers are there for the test.
+    const bool bLoaders = !AreAnimationLoadersRegistered();
+    RegisterAnimationLoaders();
+    const std::string& kDir = m_kDir;
+    for (bool (*pfnWrite)(const std::string&) :
+         {&WriteSampleWindowScenes, &WriteSampleHudScenes, &WriteSampleSkillScenes, &WriteSampleQuickSlotScenes,
+          &WriteSampleOptionScenes, &WriteSampleMenuScenes, &WriteSamplePartyMatchScenes, &WriteSampleCharacterScenes,
+          &WriteSampleMallScenes, &WriteSampleTournamentScenes, &WriteSampleAcademyScenes, &WriteSampleAcademyItemScenes,
+          &WriteSampleWeddingScenes, &WriteSampleDiceScenes, &WriteSampleHouseInventoryScenes, &WriteSampleGuildWarScenes,
+          &WriteSampleGuildScenes, &WriteSampleTournamentItemScenes, &WriteSampleHousePanelScenes,
+          &WriteSampleHouseEntranceScenes})
+        ASSERT_TRUE(pfnWrite(kDir));
+    const UiSkinCell kTitle = GetUiSkinCell(UiSkinPart::TitleBar);
+    const std::string kGame = os::WithTrailingSeparator(kDir) + "ResMenu/Game";
+    uint32_t uiStrips = 0;
+    for (const std::filesystem::directory_entry& kEntry : std::filesystem::directory_iterator(os::ResolvePath(kGame.c_str())))
+    {
+        if (kEntry.path().extension() != ".nif")
+            continue;
+        // Read as the windows read their scenes.
+        NiRefPtr<NiNode> spScene;
+        ASSERT_TRUE(LoadNifRoot(kEntry.path().string().c_str(), spScene) && spScene) << kEntry.path();
+        std::vector<NiAVObject*> kOpen = {spScene.get()};
+        while (!kOpen.empty())
+        {
+            NiAVObject* pkObject = kOpen.back();
+            kOpen.pop_back();
+            if (auto* pkNode = dynamic_cast<NiNode*>(pkObject))
+                for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+                    if (pkNode->GetAt(i) != nullptr)
+                        kOpen.push_back(pkNode->GetAt(i));
+            auto* pkShape = dynamic_cast<NiGeometry*>(pkObject);
+            if (pkShape == nullptr || pkShape->GetName() == nullptr || std::strcmp(pkShape->GetName(), "Theme") != 0)
+                continue;
+            const NiGeometryData* pkData = pkShape->GetModelData();
+            ASSERT_TRUE(pkData != nullptr && pkData->GetTextures() != nullptr) << kEntry.path();
+            for (uint16_t c = 0; c < pkData->GetVertexCount(); ++c)
+            {
+                const NiFloatPair& kUV = pkData->GetTextures()[c];
+                EXPECT_TRUE(kUV.x * kUiSkinSide > float(kTitle.uiX) && kUV.x * kUiSkinSide < float(kTitle.uiX + kTitle.uiW) &&
+                            kUV.y * kUiSkinSide > float(kTitle.uiY) && kUV.y * kUiSkinSide < float(kTitle.uiY + kTitle.uiH))
+                    << kEntry.path().filename() << " corner " << c << " at " << kUV.x * kUiSkinSide << ", "
+                    << kUV.y * kUiSkinSide;
+            }
+            ++uiStrips;
+        }
+    }
+    EXPECT_GT(uiStrips, 20u);
+    if (bLoaders)
+        UnregisterAnimationLoaders();
 }
 
 TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)

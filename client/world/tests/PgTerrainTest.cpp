@@ -285,6 +285,35 @@ TEST_F(PgTerrainTest, WithoutLayersThereIsNoGeometry)
     EXPECT_FLOAT_EQ(fHeight, 11.0f);
 }
 
+// A quad's blend rectangle counts the texels from the one its start lies in up to, not including,
+// the one its end lies in: a rectangle inside one texel, in u or in v, counts none, so such a quad
+// gets no geometry for that layer; coverage at the threshold does not count, and columns and rows
+// beyond the image wrap.
+TEST(TerrainLayerTexels, AQuadInsideOneBlendTexelCountsNone)
+{
+    TerrainLayer kLayer;
+    kLayer.uiBlendWidth = 4;
+    kLayer.uiBlendHeight = 4;
+    kLayer.kCoverage.assign(16, 255.0f);
+    kLayer.kCoverage[1 * 4 + 2] = 1.0f;  // column 2, row 1: at the threshold
+    const struct Case
+    {
+        float fUMin, fVMin, fUMax, fVMax;
+        uint32_t uiCount;
+    } akCases[] = {
+        {0.05f, 0.05f, 0.20f, 0.20f, 0},  // inside texel (0, 0)
+        {0.05f, 0.05f, 0.20f, 0.60f, 0},  // narrower than a texel in u only
+        {0.05f, 0.05f, 0.60f, 0.20f, 0},  // in v only
+        {0.00f, 0.00f, 0.25f, 0.25f, 1},  // texel (0, 0) whole
+        {0.10f, 0.10f, 0.60f, 0.60f, 4},  // columns and rows 0 and 1: the end's texel 2 is left out
+        {0.25f, 0.25f, 1.00f, 0.50f, 2},  // row 1, columns 1 to 3; column 2 at the threshold
+        {0.75f, 0.75f, 1.25f, 1.25f, 4},  // past the image's corner: wraps to (3, 3), (0, 3), (3, 0), (0, 0)
+    };
+    for (const Case& kCase : akCases)
+        EXPECT_EQ(kLayer.CountVisibleTexels(kCase.fUMin, kCase.fVMin, kCase.fUMax, kCase.fVMax, 1.0f), kCase.uiCount)
+            << kCase.fUMin << "," << kCase.fVMin << " .. " << kCase.fUMax << "," << kCase.fVMax;
+}
+
 TEST_F(PgTerrainTest, GroundPatchFollowsTheHeights)
 {
     ASSERT_TRUE(Load());

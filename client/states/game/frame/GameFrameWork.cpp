@@ -277,6 +277,29 @@ constexpr uint32_t kViewMiniMapFlagOffset = 130;
 constexpr uint32_t kMapInfoModeOffset = 54;
 constexpr uint32_t kMapInfoSightOffset = 68;
 
+// The map's row by name: its mode (byte 54), which the world reads its files by and the game keeps
+// as the map mode, and the main character's sight range (byte 68). A value the row is too short
+// to hold (or a map without a row) is left as it is. Only what was asked for is applied.
+void ApplyMapRowValues(const char* pcName, bool bMode, bool bSight)
+{
+    const MapViewRowRef kInfo = FindMapInfoRowByName(pcName);
+    if (kInfo.pucRow == nullptr)
+        return;
+    ByteReader kRow(kInfo.pucRow, kInfo.uiLength);
+    kRow.Skip(kMapInfoModeOffset);
+    const uint8_t ucMode = kRow.U8();
+    if (bMode && kRow.Ok())
+    {
+        g_iMapMode = ucMode;
+        if (HasWorld())
+            WorldMap::Get().mapKind = ucMode;
+    }
+    kRow.Skip(kMapInfoSightOffset - kMapInfoModeOffset - 1);
+    const uint32_t uiSight = kRow.U32();
+    if (bSight && kRow.Ok() && g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->SetSightRange(uiSight);
+}
+
 // The world's mini-map picture of the map it holds now: the view row's byte 130 says whether the
 // map has one; without it (or without the row) the picture is plain black.
 void LoadMapMiniMapPicture(const MapViewRowRef& kView)
@@ -309,26 +332,8 @@ bool GameFrameWork::LoadWorld()
     {
         if (bWorld)
             WorldMap::Get().SetMapName(acName);
-        // The map's row gives the map's mode (byte 54) and the main character's sight range
-        // (byte 68); a value the row is too short to hold stays as it is.
-        const MapViewRowRef kInfo = FindMapInfoRowByName(acName);
-        if (kInfo.pucRow != nullptr)
-        {
-            ByteReader kRow(kInfo.pucRow, kInfo.uiLength);
-            kRow.Skip(kMapInfoModeOffset);
-            const uint8_t ucMode = kRow.U8();
-            if (kRow.Ok())
-            {
-                g_iMapMode = ucMode;
-                // The world reads the map's files from the folder of its kind (2: a mini-house).
-                if (bWorld)
-                    WorldMap::Get().mapKind = ucMode;
-            }
-            kRow.Skip(kMapInfoSightOffset - kMapInfoModeOffset - 1);
-            const uint32_t uiSight = kRow.U32();
-            if (kRow.Ok() && g_PKMAINCHAR != nullptr)
-                g_PKMAINCHAR->SetSightRange(uiSight);
-        }
+        // The world reads the map's files from the folder of its kind (2: a mini-house).
+        ApplyMapRowValues(acName, true, true);
         if (bWorld)
             WorldMap::Get().Load(false);
         const MapViewRowRef kView = FindMapViewRowByName(acName);
@@ -513,6 +518,8 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
             return false;
         std::memcpy(acName, kInfo.m_kNameField.data(), std::min<size_t>(kInfo.m_kNameField.size(), MapInfoRow::kNameSize));
     }
+    // The main character sees as far as the target map's row says, whichever map the world holds.
+    ApplyMapRowValues(acName, false, true);
     SoundManager::GetInstance().StopAllBanks();
     CharMgr::Get().RemoveAll();
     if (!HasWorld())
@@ -532,11 +539,9 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
     else
     {
         kWorld.SetMapName(acName);
-        // The world reads the map's files from the folder of its kind (MapInfo byte 54; 2: a
-        // mini-house).
-        const MapViewRowRef kKindRow = FindMapInfoRowByName(acName);
-        if (kKindRow.pucRow != nullptr && kKindRow.uiLength > kMapInfoModeOffset)
-            kWorld.mapKind = kKindRow.pucRow[kMapInfoModeOffset];
+        // The new map's mode: the folder the world reads its files from (2: a mini-house) and the
+        // game's map mode, as an entry into the map sets them.
+        ApplyMapRowValues(acName, true, false);
         kWorld.Load(false);
         // The game's entry after the link finds the map loaded and keeps what the world holds:
         // the mini map's picture is the new map's from here.

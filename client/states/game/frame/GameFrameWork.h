@@ -1644,7 +1644,6 @@ public:
     void ClearDisplayChangedFlag() override;
     bool SendSystemOptions() override;
     void ResetWindowPositions() override;
-    void ShowDisplaySizes() override;
     // Set by accepting the graphic page; the next update reads and clears it.
     bool& OptionsAccepted() { return m_bOptionsAccepted; }
 

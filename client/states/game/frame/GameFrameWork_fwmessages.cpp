@@ -217,7 +217,7 @@ void GameFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t 
         DisplayChanged() = true;
         Run(Op::kRelayoutWindows);
         return;
-    case 136:
+    case kOptionShowDisplaySizesMessage:
         ShowDisplayModeMenu();
         return;
     case 152:

@@ -84,13 +84,21 @@ void InstallGameMainCharSeams()
         if (GameFrameWork* pkState = MainCharSeamState())
             pkState->SendRequest(BuildEmptyRequest(35, 101, RequestRoute::Zone));
     };
+    // The own character's scan state: the mini map's overlay is its scan, held over the map while
+    // the state lasts; when the state leaves, the scan is let go (it ends after its running turn)
+    // and the tournament marks go.
     GetAbStateHooks().kMiniMapStateOverlay = [](bool bShow) {
         GameFrameWork* pkState = MainCharSeamState();
         auto* pkMiniMap = pkState != nullptr ? dynamic_cast<MiniMapWin*>(pkState->GetWindows().m_pkMiniMapWin) : nullptr;
-        if (pkMiniMap != nullptr && !bShow)
-            pkMiniMap->ClearMarkers();
-        // The overlay picture itself is not part of the mini map yet.
-        ReportSeam("Mini map state overlay");
+        if (pkMiniMap == nullptr)
+            return;
+        if (bShow)
+        {
+            pkMiniMap->PlayScanAnimation();
+            return;
+        }
+        pkMiniMap->ClearMarkers();
+        pkMiniMap->StopScanAnimation();
     };
     // A state icon's cancel menu asks the server to remove the state on the state's session.
     SetAbStateRequestSender([](const GameRequest& kRequest) {

@@ -5,6 +5,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/GameQuestBook.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/quests/QuestTextBuilder.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/ItemNameMap.h"
@@ -78,7 +79,7 @@ GameQuestBookHooks MakeQuestBookHooks()
         if (s_pkQuestState != nullptr)
             s_pkQuestState->PrintSystemMessage(kText.c_str());
     };
-    kHooks.kRefreshQuestWindow = [] { QuestJournalRefreshRequest() = true; };
+    kHooks.kRefreshQuestWindow = [] { NoteQuestStateChanged(); };
     // The reward report's names: an abnormal state's row name, a character title's text.
     kHooks.kAbStateName = [](uint16_t usStateId) {
         CharAbStateRow kRow;
@@ -106,6 +107,12 @@ GameQuestBookHooks MakeQuestBookHooks()
     return kHooks;
 }
 }  // namespace
+
+void NoteQuestStateChanged()
+{
+    QuestMarksDirty = 1;
+    QuestJournalRefreshRequest() = true;
+}
 
 void InstallQuestTexts()
 {
@@ -281,9 +288,9 @@ int ApplyQuestScriptMessage(GameFrameWork* pkState, GameQuestBook* pkBook, const
     case 12: pkBook->MarkState1(usQuestId); break;
     default: break;
     }
-    // Kinds 5 to 12 change the quest list the journal shows.
+    // Kinds 5 to 12 change the quest list the journal shows and the NPCs' quest marks.
     if (iKind >= 5 && iKind <= 12)
-        QuestJournalRefreshRequest() = true;
+        NoteQuestStateChanged();
     return iLength;
 }
 
@@ -300,7 +307,7 @@ int ApplyQuestGiveUpMessage(GameFrameWork* pkState, GameQuestBook* pkBook, const
     {
         pkBook->AbandonQuest(usQuestId);
         UnregisterQuestTargets(usQuestId);
-        QuestJournalRefreshRequest() = true;
+        NoteQuestStateChanged();
         if (pkState != nullptr)
             pkState->PrintSystemMessage(FormatTableText(GetTextByHash(kTextGaveUp), {kName}).c_str());
     }

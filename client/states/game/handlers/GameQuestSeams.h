@@ -6,6 +6,11 @@
 // on to the receiver installed before it.
 void InstallQuestTexts();
 
+// The quest book changed (a quest taken, advanced, readied, handed in, given up or failed, the own
+// level changed): every NPC takes its quest mark again at the characters' next update, and the
+// quest journal refreshes at its next one.
+void NoteQuestStateChanged();
+
 #include <cstdint>
 
 class ByteReader;

@@ -141,11 +141,6 @@ void GameFrameWork::ResetWindowPositions()
     PlaceWindowsAtDefaults();
 }
 
-void GameFrameWork::ShowDisplaySizes()
-{
-    ShowDisplayModeMenu();
-}
-
 void InstallGameOptionWindows()
 {
     GameSeams& rkSeams = GetGameSeams();

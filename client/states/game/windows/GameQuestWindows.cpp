@@ -10,6 +10,7 @@
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/handlers/GameQuestSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -43,10 +44,11 @@ void RefreshQuestFinish()
         pkFinish->Refresh();
 }
 
-// The quest book changed: the journal rebuilds at its next update, the finish notice now.
+// The quest book changed: the NPCs' quest marks and the journal are taken again at their next
+// update, the finish notice now.
 void QuestBookChanged()
 {
-    QuestJournalRefreshRequest() = true;
+    NoteQuestStateChanged();
     RefreshQuestFinish();
 }
 }  // namespace
@@ -155,7 +157,7 @@ void InstallGameQuestWindows()
     auto kApplyRecord = [](std::span<const uint8_t> kRecord) {
         GameQuestBook* pkBook = GetQuestDatabase();
         if (pkBook != nullptr && ApplyQuestEntryRecord(*pkBook, kRecord))
-            QuestJournalRefreshRequest() = true;
+            NoteQuestStateChanged();
     };
     rkKq.kApplyQuestUpdate = kApplyRecord;
     rkKq.kApplyQuestState = kApplyRecord;
@@ -169,7 +171,8 @@ void InstallGameQuestWindows()
     rkView.kOwnLevelUpWindows = [kNextLevelUp](uint8_t ucLevel) {
         if (auto* pkNews = StateWindow<QuestNewsWin>(&GameWindows::m_pkQuestNewsWin))
             pkNews->OnLevelUp(ucLevel);
-        QuestJournalRefreshRequest() = true;
+        // Quests open and close by level: the marks over the NPCs follow.
+        NoteQuestStateChanged();
         if (kNextLevelUp)
             kNextLevelUp(ucLevel);
         else

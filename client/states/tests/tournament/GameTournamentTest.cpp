@@ -3,7 +3,13 @@
 // tree fills the compact window and opens it; the dice phase opens the dice window; event 71's
 // window operation writes the information area's newest line; the match start's scene plays in
 // the window manager's model view; leaving destroys the windows and drops the controller.
+#include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/framework/PgFrameWorkManager.h"
+#include "client/characters/character/AbStateHooks.h"
+#include "client/characters/tests/CharTestSupport.h"
+#include "client/windows/sample/map/SampleScanEffect.h"
+#include "client/world/effect/OneShotNifAnim.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/combat/HitRecord.h"
@@ -368,4 +374,71 @@ TEST_F(GameTournamentTest, TheMatchRecordGivesTheMiniMapMarksAndTheLeaveValue)
     m_upGame->GetWindows().m_pkMiniMapWin = nullptr;
     UiWindowManager::Get().DestroyWindow(pkMap);
     CharMgr::Get().Reset();
+}
+
+// The own character's scan state (index 374) holds the mini map's scan over the map while it
+// lasts (another character's does nothing); when the state leaves, the scan is let go, so it ends
+// after its running turn, and the tournament marks go with it. The state reaches the mini map
+// through the program's own installation, found through the registered in-game state.
+TEST_F(GameTournamentTest, TheOwnScanStateHoldsTheMiniMapsScanUntilItLeaves)
+{
+    const std::string kProgram = os::ResolvePath(GetProgramDir());
+    ASSERT_TRUE(statessets::CopySampleHudScenes(kProgram));
+    ASSERT_TRUE(sample_map::WriteSampleScanEffect(kProgram));
+    SampleCharacterScope kCharacters;
+    ASSERT_TRUE(kCharacters.Ready());
+    SetFrameWorkCreator(kGameFrameWork, [] { return std::unique_ptr<PgFrameWork>(new GameFrameWork()); });
+    RegisterFrameWorks();
+    auto* pkGame = dynamic_cast<GameFrameWork*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork)));
+    ASSERT_NE(pkGame, nullptr);
+    const AbStateHooks kSavedHooks = GetAbStateHooks();
+    InstallGameMainCharSeams();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetGuildId(22);
+    MiniMapWin* pkMap = CreateMiniMapWin(pkGame, pkGame);
+    ASSERT_NE(pkMap, nullptr);
+    pkGame->GetWindows().m_pkMiniMapWin = pkMap;
+    OneShotNifAnim* pkScan = pkMap->GetScanAnimation();
+    ASSERT_NE(pkScan, nullptr);
+    ASSERT_NE(pkScan->GetScene(), nullptr) << "the sample scan scene";
+
+    Char kOther;
+    kOther.AddAbState(374, -1.0f, false);
+    EXPECT_FALSE(pkScan->IsPlaying()) << "another character's scan state";
+    g_PKMAINCHAR->AddAbState(374, -1.0f, false);
+    EXPECT_TRUE(pkScan->IsPlaying());
+    EXPECT_TRUE(pkScan->hold) << "the scan goes on while the state lasts";
+
+    // A tournament mark (29/131 puts the player's guild on a side, 29/243 places it), through the
+    // fixture's state, which shares the mini map.
+    m_upGame->GetWindows().m_pkMiniMapWin = pkMap;
+    Step(GameStep::kListenerManagers);
+    std::vector<uint8_t> kStart;
+    GtiPut32(kStart, 11);
+    GtiPut32(kStart, 22);
+    kStart.push_back(5);
+    kStart.push_back(0);
+    GtiPut32(kStart, 22);
+    Offer(29, 131, kStart);
+    std::vector<uint8_t> kMark = {1, 0};
+    GtiPut32(kMark, 100);
+    GtiPut32(kMark, 200);
+    Offer(29, 243, kMark);
+    EXPECT_EQ(pkMap->GetMarkers().size(), 1u);
+
+    g_PKMAINCHAR->RemoveAbState(374);
+    EXPECT_FALSE(pkScan->hold) << "let go: the scan ends after its running turn";
+    EXPECT_TRUE(pkMap->GetMarkers().empty());
+    for (const std::string& kSeam : GetReportedSeams())
+        EXPECT_NE(kSeam, "Mini map state overlay");
+
+    Step(GameStep::kReleaseListenerManagers);
+    m_upGame->GetWindows().m_pkMiniMapWin = nullptr;
+    pkGame->GetWindows().m_pkMiniMapWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkMap);
+    CharMgr::Get().Reset();
+    GetAbStateHooks() = kSavedHooks;
+    GetMainCharHooks() = MainCharHooks();
+    SetFrameWorkCreator(kGameFrameWork, {});
+    ResetFrameWorkIds();
 }

@@ -44,7 +44,6 @@ public:
     void ClearDisplayChangedFlag() override {}
     bool SendSystemOptions() override { return false; }
     void ResetWindowPositions() override {}
-    void ShowDisplaySizes() override {}
 
     OptionGraphicWin* pkGraphic = nullptr;
     OptionSoundWin* pkSound = nullptr;

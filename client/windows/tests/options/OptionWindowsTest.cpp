@@ -3,6 +3,7 @@
 // graphic page's display requests and slider steps, the sound page's volume clamps and the
 // volumes put back on close, and the game page's switches in the 49-byte record.
 #include "client/app/application/PgApplication.h"
+#include "client/app/framework/PgFrameWork.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/SoundOptions.h"
 #include "client/app/sound/SoundSettings.h"
@@ -17,12 +18,23 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace optionwindows
 {
-class HostOwner : public PgEventSink, public OptionWindowsOwner
+// The in-game state as the option windows see it: its page operations, and the framework
+// messages posted to it (taken at its next update).
+class HostOwner : public PgFrameWork, public OptionWindowsOwner
 {
 public:
+    void OnFrameWorkMessage(uintptr_t uiMessage, uintptr_t, uintptr_t) override { kMessages.push_back(uiMessage); }
+    std::vector<uintptr_t> TakeMessages()
+    {
+        ProcessMessages();
+        std::vector<uintptr_t> kTaken;
+        kTaken.swap(kMessages);
+        return kTaken;
+    }
     void ShowOptionPage(int32_t iPage) override
     {
         if (iPage == kOptionPageGame)
@@ -77,7 +89,6 @@ public:
         return true;
     }
     void ResetWindowPositions() override { ++iLayoutResets; }
-    void ShowDisplaySizes() override { ++iSizeLists; }
 
     OptionBaseWin* pkBase = nullptr;
     OptionGraphicWin* pkGraphic = nullptr;
@@ -86,7 +97,7 @@ public:
     std::vector<std::array<uint8_t, kSystemOptionsBytes>> kSent;
     int iDisplayFlagClears = 0;
     int iLayoutResets = 0;
-    int iSizeLists = 0;
+    std::vector<uintptr_t> kMessages;
 };
 
 class OptionWindowsTest : public WindowTest
@@ -206,8 +217,10 @@ TEST_F(OptionWindowsTest, GraphicSwitchesActAtOnceAndAcceptKeepsThem)
     rkPage.OnEvent5(18, 0);
     EXPECT_EQ(rkLive.ucCameraShake, 0);
     EXPECT_EQ(rkLive.ucAuraEffects, 0);
+    EXPECT_TRUE(m_kHost.TakeMessages().empty());
     rkPage.OnEvent5(12, 0);
-    EXPECT_EQ(m_kHost.iSizeLists, 1) << "the resolution button opens the size list";
+    EXPECT_EQ(m_kHost.TakeMessages(), std::vector<uintptr_t>{kOptionShowDisplaySizesMessage})
+        << "the resolution button has the state open the size list (message 136)";
     rkPage.SetResolution(1280, 800);
     EXPECT_EQ(Text(rkPage.GetResolutionText()), "1280 x 800");
     EXPECT_EQ(rkLive.iScreenWidth, 1280);

@@ -36,7 +36,6 @@ public:
     void ClearDisplayChangedFlag() override {}
     bool SendSystemOptions() override { return false; }
     void ResetWindowPositions() override {}
-    void ShowDisplaySizes() override {}
     void LeaveAfterCountdown(uint32_t uiMode) override { m_kCalls.push_back("leave " + std::to_string(uiMode)); }
     void SendLeaveCancel() override { m_kCalls.push_back("4/114"); }
 
