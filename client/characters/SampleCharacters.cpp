@@ -269,6 +269,19 @@ struct LineInfo
 };
 constexpr LineInfo kLines[] = {{1, "Fighter"}, {8, "Cleric"}, {15, "Archer"}, {22, "Mage"}};
 
+// The keys of an arm raised and lowered once a second, iTimes times, from its place at rest.
+std::vector<PosKey> EmoteKeys(const NiPoint3& kAt, int iTimes)
+{
+    std::vector<PosKey> kKeys;
+    for (int i = 0; i < iTimes; ++i)
+    {
+        kKeys.push_back({static_cast<float>(i), kAt});
+        kKeys.push_back({static_cast<float>(i) + 0.5f, kAt.Add(NiPoint3(0, 14, 0))});
+    }
+    kKeys.push_back({static_cast<float>(iTimes), kAt});
+    return kKeys;
+}
+
 bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGender)
 {
     const std::string kBase = std::string(kLine.pcName) + (ucGender == 1 ? "-m" : "-f");
@@ -319,11 +332,9 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
                                  1.0f)},
         {"Attack.kf", MakeSequence("Attack", {{"RArm", {{0.0f, kRArmAt}, {0.5f, kRArmAt.Add(NiPoint3(0, 6, 0))}}}}, 0.5f)},
         {"Motion.kf", MakeSequence("Motion", {{"LArm", {{0.0f, kLArmAt}}}}, 1.0f)},
-        // The sample actions' social motion: the left arm raised and lowered twice.
-        {"Emote.kf", MakeSequence("Emote", {{"LArm", {{0.0f, kLArmAt}, {0.5f, kLArmAt.Add(NiPoint3(0, 14, 0))},
-                                                      {1.0f, kLArmAt}, {1.5f, kLArmAt.Add(NiPoint3(0, 14, 0))},
-                                                      {2.0f, kLArmAt}}}},
-                                  2.0f)},
+        // The sample actions' social motion: the left arm raised and lowered, six times a second
+        // apart (long enough to be held with the emote key while it plays).
+        {"Emote.kf", MakeSequence("Emote", {{"LArm", EmoteKeys(kLArmAt, 6)}}, 6.0f)},
     };
     for (const auto& [kFile, spSequence] : kSequences)
         bOk = bOk && SaveSampleScene(kFolder + kFile, {spSequence.get()});
