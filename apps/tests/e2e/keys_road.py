@@ -207,11 +207,16 @@ STORE_CANCEL = (611, 424)
 
 def private_store(bed, entry, modifier, code):
     """B asks which private store to open (buying or selling); Cancel closes the question. Escape
-    answers it as well (no store), and the key is the question's alone: its release does not also
-    open the system menu behind it, as Escape with nothing open would."""
+    answers it as well (no store), and the key is the question's alone: with no target left (an
+    Escape with nothing open lets go of the one Tab chose), its release does not also open the
+    system menu behind it, as an Escape with nothing open and no target does."""
     toggle_window(bed, entry, modifier, code, "Private store",
                   lambda: (bed.click(*STORE_CANCEL), bed.x.move(*AWAY)))
     bed.x.move(*AWAY)
+    bed.settle(0.3)
+    targeted = bed.x.grab(TARGET_RECT)
+    bed.press("Escape")
+    bed.wait(lambda: _changed(targeted, bed.x.grab(TARGET_RECT), TARGET_RECT) > 0.3, "the target let go by Escape")
     bed.settle(0.3)
     menu_before = bed.x.grab(leave.MENU_RECT)
     toggle_window(bed, entry, modifier, code, "Private store question", lambda: bed.press("Escape"))
@@ -318,11 +323,17 @@ def hold_emote(bed, entry, modifier, code):
     left, top = _window_corner(_changed_points(before, shown))
     wave = (left + WAVE_ICON_AT[0] + 16, top + WAVE_ICON_AT[1] + 16)
     bed.note("the Actions window at (%d, %d), Wave's icon at (%d, %d)" % (left, top, wave[0], wave[1]))
+    bed.x.move(*AWAY)
+    bed.settle(0.3)
+    figure = bed.x.grab(FIGURE_RECT)
     bed.click(*wave, button=3)
     bed.wait(lambda: bed.server_count(ZONE + r" <- 8/32 action 1$") > waves,
              "the Wave's action request (8/32 with id 1) from a right click on its icon")
     bed.wait_server(ZONE + r" -> 8/33 action shown", "the zone showing the wave (8/33)")
     bed.x.move(*AWAY)
+    # The own figure raises its right arm: the wave plays.
+    bed.wait(lambda: _changed(figure, bed.x.grab(FIGURE_RECT), FIGURE_RECT, 2) > 0.03, "the own figure waving")
+    bed.step("key-%d-waving" % entry)
     # The wave plays for six seconds of game time: P while it plays holds it. The game tells the
     # zone the held motion's row only while that row's motion is the figure's current sequence,
     # so the zone hearing 8/34 with id 1 shows the wave played.
