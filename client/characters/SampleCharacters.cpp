@@ -339,6 +339,19 @@ struct LineInfo
 };
 constexpr LineInfo kLines[] = {{1, "Fighter"}, {8, "Cleric"}, {15, "Archer"}, {22, "Mage"}};
 
+// The keys of an arm raised and lowered once a second, iTimes times, from its place at rest.
+std::vector<PosKey> EmoteKeys(const NiPoint3& kAt, int iTimes)
+{
+    std::vector<PosKey> kKeys;
+    for (int i = 0; i < iTimes; ++i)
+    {
+        kKeys.push_back({static_cast<float>(i), kAt});
+        kKeys.push_back({static_cast<float>(i) + 0.5f, kAt.Add(NiPoint3(0, 14, 0))});
+    }
+    kKeys.push_back({static_cast<float>(iTimes), kAt});
+    return kKeys;
+}
+
 bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGender)
 {
     const std::string kBase = std::string(kLine.pcName) + (ucGender == 1 ? "-m" : "-f");
@@ -389,6 +402,9 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
                                  1.0f)},
         {"Attack.kf", MakeSequence("Attack", {{"RArm", {{0.0f, kRArmAt}, {0.5f, kRArmAt.Add(NiPoint3(0, 6, 0))}}}}, 0.5f)},
         {"Motion.kf", MakeSequence("Motion", {{"LArm", {{0.0f, kLArmAt}}}}, 1.0f)},
+        // The sample actions' social motion: the left arm raised and lowered, six times a second
+        // apart (long enough to be held with the emote key while it plays).
+        {"Emote.kf", MakeSequence("Emote", {{"LArm", EmoteKeys(kLArmAt, 6)}}, 6.0f)},
     };
     for (const auto& [kFile, spSequence] : kSequences)
         bOk = bOk && SaveSampleScene(kFolder + kFile, {spSequence.get()});
@@ -398,7 +414,10 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
     spKfm->AddSequence(kStandSequence, "Stand.kf", 0);
     spKfm->AddSequence(kWalkSequence, "Walk.kf", 0);
     spKfm->AddSequence(kAttackSequence, "Attack.kf", 0);
+    // The emotion sequences: the mounts' poses, and the sample actions' motions.
     spKfm->AddSequence(801100, "Motion.kf", 0);
+    for (int32_t iId : kSampleActionMotions)
+        spKfm->AddSequence(iId, "Emote.kf", 0);
     // The weapon and class variants of the idles, the moves and the attacks, the hit reaction
     // and the death share the same few animations.
     for (int32_t iId : kStandVariants)
@@ -466,6 +485,9 @@ bool WriteActions(const std::string& kResChar)
     // The rider's poses on a mount.
     kPlayer.push_back(MakeAction("Emotion_ActPetSit", 801100, -1));
     kPlayer.push_back(MakeAction("Emotion_ActRide", 801100, -1));
+    // The sample actions' motions.
+    kPlayer.push_back(MakeAction("Emotion_Wave", kSampleActionMotions[0], -1));
+    kPlayer.push_back(MakeAction("Emotion_Bow", kSampleActionMotions[1], -1));
     const char* const apcJumps[] = {"JumpStand_JumpStart", "JumpRun_JumpStart", "Jump_DownHill", "JumpStand_Land",
                                     "JumpRun_Land"};
     for (size_t i = 0; i < std::size(apcJumps); ++i)

@@ -3,6 +3,7 @@
 
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/SampleRecords.h"
 
 #include <cstring>
 #include <string>
@@ -156,6 +157,8 @@ ChatRequestCheck CheckActionRequest(bool bZone, int iDepartment, int iCommand, B
 bool RoadConnection::CheckActionCommand(bool bZone, int iDepartment, int iCommand, ByteReader& rkPayload,
                                         const std::string& kName)
 {
+    // The action's id byte, for the zone's broadcast of it.
+    const ByteReader kBody = rkPayload;
     ChatRequestCheck kCheck = CheckActionRequest(bZone, iDepartment, iCommand, rkPayload);
     if (!kCheck.bKnown)
         kCheck = CheckHouseRequest(bZone, iDepartment, iCommand, rkPayload);
@@ -173,6 +176,13 @@ bool RoadConnection::CheckActionCommand(bool bZone, int iDepartment, int iComman
     // A cancelled skill request ends the cast, so the game may ask for skills again.
     if (bZone && iDepartment == 9 && iCommand == 68)
         Answer(9, 69, {}, "cast ended");
+    // An emote plays for everyone around, its doer among them: (8, 33) {handle, action id}.
+    if (bZone && iDepartment == 8 && iCommand == 32)
+    {
+        ByteReader kAction = kBody;
+        const uint8_t ucAction = kAction.U8();
+        Answer(8, 33, {uint8_t(kSampleOwnHandle & 0xFF), uint8_t(kSampleOwnHandle >> 8), ucAction}, "action shown");
+    }
     // Sitting down and standing up are taken: the activity's acknowledgement and the end of it,
     // each with the result that lets the character sit (2689).
     if (bZone && iDepartment == 8 && (iCommand == 39 || iCommand == 42))

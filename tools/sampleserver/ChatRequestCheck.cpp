@@ -119,6 +119,7 @@ ChatRequestCheck CheckChatRequest(bool bZone, int iDepartment, int iCommand, Byt
     case 21 * 1024 + 1: return Names(rkPayload, "friend request", 2);
     case 21 * 1024 + 5: return Names(rkPayload, "friend removal", 2);
     case 42 * 1024 + 3: return Names(rkPayload, "block", 1);
+    case 2 * 1024 + 95: return Names(rkPayload, "report", 1);
     case 31 * 1024 + 1:
     case 31 * 1024 + 9:
     {
@@ -151,6 +152,13 @@ bool RoadConnection::CheckChatCommand(bool bZone, int iDepartment, int iCommand,
     if (!kCheck.kMismatch.empty())
     {
         Mismatch(kCheck.kMismatch);
+        return true;
+    }
+    // A report of a character is taken: the generic result with the code that shows nothing.
+    if (!bZone && iDepartment == 2 && iCommand == 95)
+    {
+        constexpr uint16_t kReportTaken = 8544;
+        Answer(2, 96, {uint8_t(kReportTaken & 0xFF), uint8_t(kReportTaken >> 8)}, "report taken");
         return true;
     }
     // The lines a server passes on, back to the speaker.

@@ -206,9 +206,24 @@ STORE_CANCEL = (611, 424)
 
 
 def private_store(bed, entry, modifier, code):
-    """B asks which private store to open (buying or selling); Cancel closes the question."""
+    """B asks which private store to open (buying or selling); Cancel closes the question. Escape
+    answers it as well (no store), and the key is the question's alone: with no target left (an
+    Escape with nothing open lets go of the one Tab chose), its release does not also open the
+    system menu behind it, as an Escape with nothing open and no target does."""
     toggle_window(bed, entry, modifier, code, "Private store",
                   lambda: (bed.click(*STORE_CANCEL), bed.x.move(*AWAY)))
+    bed.x.move(*AWAY)
+    bed.settle(0.3)
+    targeted = bed.x.grab(TARGET_RECT)
+    bed.press("Escape")
+    bed.wait(lambda: _changed(targeted, bed.x.grab(TARGET_RECT), TARGET_RECT) > 0.3, "the target let go by Escape")
+    bed.settle(0.3)
+    menu_before = bed.x.grab(leave.MENU_RECT)
+    toggle_window(bed, entry, modifier, code, "Private store question", lambda: bed.press("Escape"))
+    bed.settle(1.0)
+    if _changed(menu_before, bed.x.grab(leave.MENU_RECT), leave.MENU_RECT) > 0.3:
+        bed.step("key-%d-escape-behind-question" % entry)
+        raise BedFailure("the Escape that answered the store question also opened the system menu")
 
 
 def _request(name, pattern):
@@ -269,10 +284,63 @@ def empty_quick_slot(bed, entry, modifier, code):
     nothing_sent(bed, entry, modifier, code, "an empty quick slot")
 
 
+# The action window (V, 220 x 290; it opens where it was left): its first action, the sample's
+# Wave (action id 1), is the 32 x 32 icon at (9, 179) of the window.
+WAVE_ICON_AT = (9, 179)
+
+
+def _window_corner(points, least=10):
+    """The top left corner of the window that opened: the first column and the first row of the
+    grid holding at least least changed points (a window's column or row holds dozens; the
+    world's own motion here and there a few)."""
+    columns, rows = {}, {}
+    for x, y in points:
+        columns[x] = columns.get(x, 0) + 1
+        rows[y] = rows.get(y, 0) + 1
+    left = min((x for x, n in columns.items() if n >= least), default=None)
+    top = min((y for y, n in rows.items() if n >= least), default=None)
+    if left is None or top is None:
+        raise BedFailure("no window's edge among the %d changed points" % len(points))
+    return left - 4, top - 4
+
+
 def hold_emote(bed, entry, modifier, code):
-    """P sends the emote that plays with its time (8/34); the sample action window holds no emote,
-    so none plays and P sends nothing."""
+    """P sends the emote that plays with its time (8/34). With nothing playing it sends nothing;
+    a right click on the action window's Wave sends the action (8/32 with its id 1), the zone
+    shows it to everyone around, the player among them (8/33), and the own figure plays the
+    wave; P then holds the wave and tells the zone how far it had played (8/34 with id 1)."""
     nothing_sent(bed, entry, modifier, code, "the emote key with no emote playing")
+    actions_key = sample_key_map(bed)[8]
+    waves = bed.server_count(ZONE + r" <- 8/32 action 1$")
+    bed.x.move(*AWAY)
+    bed.settle(0.3)
+    before = bed.x.grab()
+    press_entry(bed, *actions_key)
+    bed.wait(lambda: len(_changed_points(before, bed.x.grab())) > OPENED, "the Actions window opened by V")
+    bed.settle(0.3)
+    shown = bed.x.grab()
+    bed.step("key-%d-actions-window" % entry, shown)
+    left, top = _window_corner(_changed_points(before, shown))
+    wave = (left + WAVE_ICON_AT[0] + 16, top + WAVE_ICON_AT[1] + 16)
+    bed.note("the Actions window at (%d, %d), Wave's icon at (%d, %d)" % (left, top, wave[0], wave[1]))
+    bed.x.move(*AWAY)
+    bed.settle(0.3)
+    figure = bed.x.grab(FIGURE_RECT)
+    bed.click(*wave, button=3)
+    bed.wait(lambda: bed.server_count(ZONE + r" <- 8/32 action 1$") > waves,
+             "the Wave's action request (8/32 with id 1) from a right click on its icon")
+    bed.wait_server(ZONE + r" -> 8/33 action shown", "the zone showing the wave (8/33)")
+    bed.x.move(*AWAY)
+    # The own figure raises its right arm: the wave plays.
+    bed.wait(lambda: _changed(figure, bed.x.grab(FIGURE_RECT), FIGURE_RECT, 2) > 0.03, "the own figure waving")
+    bed.step("key-%d-waving" % entry)
+    # The wave plays for six seconds of game time: P while it plays holds it. The game tells the
+    # zone the held motion's row only while that row's motion is the figure's current sequence,
+    # so the zone hearing 8/34 with id 1 shows the wave played.
+    request_sent(bed, entry, modifier, code, "Hold emote", r"8/34 timed action 1 \d+ ms$")
+    # V closes the window again.
+    press_entry(bed, *actions_key)
+    bed.settle(0.5)
 
 
 def party_window_size(bed, entry, modifier, code):

@@ -2,6 +2,7 @@
 
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/action/ActionTable.h"
+#include "client/data/catalogue/SampleIconSheets.h"
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/keys/NiStringPalette.h"
@@ -767,6 +768,12 @@ std::vector<Motion> HumanMotions(bool bMale)
                         Swing("LArm", 1.2f, {0, 30, -60, -100, -100}), Swing("RArm", 1.2f, {0, 30, -50, -90, -90}),
                         Swing("Head", 1.2f, {0, 20, -10, -5, -5})},
                        {{0.0f, ActionKey(kDieSequence, 'S', 0)}}});
+    // Wave (the sample actions' social motion): the right arm raised, the forearm waving six
+    // times, the arm lowered; six seconds, played once.
+    k.push_back(Motion{"Wave", 6.0f, true,
+                       {Swing("RArm", 6.0f, {0, 150, 150, 150, 150, 150, 150, 150, 150, 150, 150, 150, 0}),
+                        Swing("RForearm", 6.0f, {0, 30, -30, 30, -30, 30, -30, 30, -30, 30, -30, 30, 0})},
+                       {}});
     // Sit: seated on the ground, the legs out forward, the hands beside the hips.
     k.push_back(Motion{"Sit", 2.0f, false,
                        {Shift(Swing("Pelvis", 2.0f, {0, 0}), 2.0f, {NiPoint3(0, 0, -18.5f)}),
@@ -908,6 +915,8 @@ bool WriteHuman(const std::string& kResChar, const FigureLine& kLine, bool bMale
         kIds.push_back({iId, iId == 901300 ? "Stand.kf" : "Run.kf"});
     for (int32_t iId : sample_char::kAimSequences)
         kIds.push_back({iId, "Stand.kf"});
+    for (int32_t iId : kSampleActionMotions)
+        kIds.push_back({iId, "Wave.kf"});
     return bOk && WriteControlFile(kFolder, kBase, kIds);
 }
 

@@ -2,6 +2,7 @@
 // shared or cloned, the file patterns, the preloads and the fallbacks.
 #include "client/characters/character/NpcQuestMark.h"
 #include "client/characters/model/CharResourceCache.h"
+#include "client/data/catalogue/SampleIconSheets.h"
 #include "client/data/records/QuestBook.h"
 #include "client/characters/model/CharSetParts.h"
 #include "client/characters/model/CharTableRows.h"
@@ -88,10 +89,11 @@ TEST_F(CharCacheTest, BodiesAreReadOnceAndHandedOutAsClonesWithTheBuiltInSequenc
     // Only the built-in motion is part of the director; the others wait as extra sequences.
     EXPECT_NE(spFirst->FindSequence(CharResourceCache::kBuiltInSequenceId), nullptr);
     EXPECT_EQ(spFirst->FindSequence(kWalkSequence), nullptr);
-    // Stand, walk, attack, the built-in motion and the sample's variant, jump and aim ids.
+    // Stand, walk, attack, the built-in motion and the sample's variant, jump and aim ids, and the
+    // sample actions' motions.
     EXPECT_EQ(Cache().GetExtraSequenceCount(pkCached),
               4u + std::size(kStandVariants) + std::size(kMoveVariants) + std::size(kAttackVariants) +
-                  std::size(kJumpSequences) + std::size(kAimSequences));
+                  std::size(kJumpSequences) + std::size(kAimSequences) + std::size(kSampleActionMotions));
     NiRefPtr<NiControllerSequence> spWalk = Cache().GetExtraSequence(2, 1, kWalkSequence);
     ASSERT_TRUE(spWalk);
     EXPECT_STREQ(spWalk->GetName(), "Walk");

@@ -673,18 +673,24 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         kFiles[ItemViewInfoTable::kFileName].kRows = std::move(kView);
     }
     // Actions named by the emotion list.
-    // Each row: id, name, shown name, linked action, icon sheet and cell, group.
+    // Each row: id, name, shown name, linked action (none), icon sheet and cell, group (1: the
+    // action window's actions, which the chat windows' emote menu lists too), the motion sequence
+    // and its follow-up sequence (none).
     {
         const char* apcActions[kSampleActionIconCount] = {"Wave", "Bow"};
+        constexpr uint16_t kNoLinkedAction = 0xFFFF;
+        constexpr uint32_t kActionGroup = 1;
         RowList kRows;
         for (uint16_t i = 0; i < kSampleActionIconCount; ++i)
             kRows.push_back(TableRowBuilder()
                                 .PutU8(static_cast<uint8_t>(i + 1))
                                 .PutText(apcActions[i], 32)
                                 .PutText(apcActions[i], 32)
-                                .PutU16(0)
+                                .PutU16(kNoLinkedAction)
                                 .PutText(kSampleActionIconSheet, 32)
                                 .PutU16(i)
+                                .PutU32(kActionGroup)
+                                .PutU32(static_cast<uint32_t>(kSampleActionMotions[i]))
                                 .PutU32(0));
         kFiles[ActionViewInfoTable::kFileName].kRows = std::move(kRows);
     }

@@ -22,8 +22,10 @@ inline constexpr uint32_t kSampleItemIconColumns = 8;
 inline constexpr uint32_t kSampleDrawnItemIcons = 29;
 // Skills by cell: Cleave01..03, Mend01 and the gathering skill.
 inline constexpr uint16_t kSampleIconSkills[] = {100, 101, 102, 110, 20100};
-// Actions 1 (Wave) and 2 (Bow): cells 0 and 1.
+// Actions 1 (Wave) and 2 (Bow): cells 0 and 1. Both are social motions of the action window's
+// action group; each plays its own motion sequence of the sample bodies (the emotion group 800000).
 inline constexpr uint32_t kSampleActionIconCount = 2;
+inline constexpr int32_t kSampleActionMotions[kSampleActionIconCount] = {801300, 801400};
 
 // Abnormal states by cell of their 16 x 16 sheet: haste, stun, shield (AbStateView rows 1, 2, 6).
 inline constexpr const char* kSampleStateIconSheet = "SampleStateIcons";

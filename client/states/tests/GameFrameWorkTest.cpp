@@ -45,6 +45,7 @@
 #include "client/ui/controls/BlindOverlay.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/windows/chat/ChatWindowOwner.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -1236,6 +1237,95 @@ TEST_F(GameFrameWorkTest, AClickHeldOverSeveralFramesSendsItsLegOnce)
     ASSERT_TRUE(FramesUntil([&] { return game_state_walk_tests::Legs(kZone).size() >= 2; }));
     ResetCharWorldHooks();
     CharMgr::Get().Reset();
+}
+
+// A press whose ground click a chat list took (a click on a name in a chat line) walks nowhere,
+// also while the button stays down; the next press walks. A press that the flag was set for and
+// that ended without a ground click leaves the next press its walk.
+TEST_F(GameFrameWorkTest, AGroundClickOfAPressAChatListTookWalksNowhere)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    game_state_walk_tests::PlaceOnOpenGround(*pkGame);
+    GetGameSeams().kPickUnderCursor = [](GameFrameWork*, GameHit& rkHit) {
+        rkHit.iKind = 2;
+        rkHit.afPoint[0] = 1200.0f;
+        rkHit.afPoint[1] = 2000.0f;
+        return true;
+    };
+    ChatWindowOwner* pkChatOwner = pkGame;
+    Frame();
+    // The chat list takes the press in the same frame as the world sees it.
+    m_spMouse->PressButton(0);
+    pkChatOwner->SetClickConsumed();
+    for (int i = 0; i < 5; ++i)
+        Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_FALSE(g_PKMAINCHAR->IsMoving());
+    EXPECT_TRUE(game_state_walk_tests::Legs(kZone).empty());
+    // Set while the button is up (its press never reached the ground): the next press walks.
+    pkChatOwner->SetClickConsumed();
+    Frame();
+    m_spMouse->PressButton(0);
+    Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    ASSERT_TRUE(FramesUntil([&] { return !game_state_walk_tests::Legs(kZone).empty(); }));
+    ResetCharWorldHooks();
+    CharMgr::Get().Reset();
+}
+
+// Escape taken by a box (it answers and closes while the key is down) is the box's alone: its
+// release does not also run the state's own Escape steps (the leave question is not asked again
+// behind it). Once the key is up the next Escape acts again.
+TEST_F(GameFrameWorkTest, AnEscapeTheLeaveQuestionTookDoesNotAskAgainOnItsRelease)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    constexpr uint32_t kKeyEscape = 1;
+    // A quick press: down for a frame, then up, when the key binding posts its message 27.
+    auto PressEscape = [&] {
+        m_spKeyboard->SaveState();
+        m_spKeyboard->KeyDown(kKeyEscape);
+        Frame();
+        m_spKeyboard->SaveState();
+        m_spKeyboard->KeyUp(kKeyEscape);
+        pkGame->PostFrameWorkMessage(27, 0, 0);
+        Frame();
+        Frame();
+    };
+    Frame();
+    // Nothing open and no target: the last Escape step asks whether to leave.
+    PressEscape();
+    auto* pkBox = dynamic_cast<MessageWin*>(kUi.GetCurrentModal());
+    ASSERT_NE(pkBox, nullptr);
+    // The box takes the next Escape (its own answer: stay) and closes; nothing asks again.
+    PressEscape();
+    EXPECT_EQ(kUi.GetCurrentModal(), nullptr);
+    EXPECT_TRUE(pkGame->IsEscapeEnabled());
+    // The key is the state's again.
+    PressEscape();
+    EXPECT_NE(dynamic_cast<MessageWin*>(kUi.GetCurrentModal()), nullptr);
+    // While the key a box took stays down the flag stays clear; it is set again once the key is up.
+    m_spKeyboard->SaveState();
+    m_spKeyboard->KeyDown(kKeyEscape);
+    Frame();
+    Frame();
+    EXPECT_FALSE(pkGame->IsEscapeEnabled());
+    m_spKeyboard->SaveState();
+    m_spKeyboard->KeyUp(kKeyEscape);
+    Frame();
+    EXPECT_TRUE(pkGame->IsEscapeEnabled());
 }
 
 // A press on the beginner tip's mark is the mark's alone: while the button stays down the ground

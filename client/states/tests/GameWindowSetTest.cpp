@@ -68,6 +68,9 @@
 #include "client/windows/sample/SampleQuickSlotScenes.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/data/catalogue/SampleDataSet.h"
+#include "client/windows/chat/ChatWindowOwner.h"
+#include "platform/os/tests/WrittenOnceFolder.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/windows/guild/GuildWin.h"
@@ -2462,6 +2465,60 @@ TEST_F(GameStateInstallTest, EachQuickSlotSubBarKeepsItsOwnPlaceAcrossALeaveAndA
         EXPECT_EQ(pkBar->GetY(), 100 * iPlace) << kName;
         ++iPlace;
     }
+}
+
+// The chat windows' requests reach the servers through the state: the name menu's report of a
+// character (2/95 on the world session, the name in its zero-filled 16-byte field; an empty name
+// sends nothing) and the emote menu's entry 59 + n, the action window's action n (8/32 with its
+// row's id on the zone), over the sample data set's actions.
+TEST_F(GameStateInstallTest, TheChatWindowsReportAndEmoteEntriesReachTheServers)
+{
+    const std::string kData = os::ResolvePath(GetProgramDir()) + "SampleDataSet/";
+    ASSERT_TRUE(testfolders::CopyWrittenOnce("sample data set", kData,
+                                             [](const std::string& kWritten) { return WriteSampleDataSet(kWritten); }));
+    ASSERT_TRUE(ActionViewInfoTable::Load((kData + ActionViewInfoTable::kFileName).c_str()));
+    struct TableReset
+    {
+        ~TableReset() { ActionViewInfoTable::Release(); }
+    } kTableReset;
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_NE(dynamic_cast<ActionWin*>(W().m_pkActionWin), nullptr);
+    ChatWindowOwner* pkChat = m_upGame.get();
+    ResetReportedSeams();
+    // Wave (1) and Bow (2); no third action.
+    for (uint32_t uiEntry : {59u, 60u, 61u})
+        pkChat->UseAction(uiEntry - 59);
+    pkChat->SendReportCharacter("Brenna");
+    pkChat->SendReportCharacter("");
+    NetworkManager::Instance().GetCurrentSession()->Flush();
+    NetworkManager::Instance().GetWorldSession()->Flush();
+    const auto Frame = [](int iDepartment, int iCommand, std::vector<uint8_t> kBody) {
+        const uint16_t usOpcode = static_cast<uint16_t>(iDepartment << 10 | iCommand);
+        kBody.insert(kBody.begin(), {uint8_t(usOpcode & 0xFF), uint8_t(usOpcode >> 8)});
+        return kBody;
+    };
+    std::vector<uint8_t> kName(16, 0);
+    std::memcpy(kName.data(), "Brenna", 6);
+    const std::vector<std::vector<uint8_t>> kActions = {Frame(8, 32, {1}), Frame(8, 32, {2})};
+    const std::vector<std::vector<uint8_t>> kReports = {Frame(2, 95, kName)};
+    const auto Of = [](const std::vector<std::vector<uint8_t>>& kFrames, int iDepartment) {
+        std::vector<std::vector<uint8_t>> kOut;
+        for (const auto& kFrame : kFrames)
+            if (kFrame.size() >= 2 && (kFrame[1] >> 2) == iDepartment)
+                kOut.push_back(kFrame);
+        return kOut;
+    };
+    EXPECT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            return Of(DecodeClientFrames(m_kZone.Received(), 0x0101), 8).size() >= kActions.size() &&
+                   !Of(DecodeClientFrames(m_kWorld.Received(), 0x0202), 2).empty();
+        },
+        3000));
+    EXPECT_EQ(Of(DecodeClientFrames(m_kZone.Received(), 0x0101), 8), kActions);
+    EXPECT_EQ(Of(DecodeClientFrames(m_kWorld.Received(), 0x0202), 2), kReports);
+    for (const std::string& kSeam : GetReportedSeams())
+        ADD_FAILURE() << "reported as not built: " << kSeam;
 }
 
 TEST_F(GameStateInstallTest, AnActionInAQuickSlotIsUsedThroughTheActionWindowByItsRowsType)

@@ -288,7 +288,8 @@ public:
                          int32_t& riFurniture);
     // What a click hits: ground item, furniture or character within 40 of the nearest hit, else
     // the ground, with the ground point. Nothing while the house's furniture is being placed
-    // (mini-house mode 3): the in-game state's house pick takes those clicks.
+    // (mini-house mode 3: the in-game state's house pick takes those clicks) or while the house
+    // has a selected furniture object.
     int32_t ClassifyClick(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar, NiPoint3& rkGround,
                           GroundItem*& rpkItem, int32_t& riFurniture);
     int32_t ClassifyClickOuter(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar,

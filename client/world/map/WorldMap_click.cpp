@@ -214,7 +214,7 @@ int32_t WorldMap::ClassifyClick(const NiPoint3& kOrigin, const NiPoint3& kDirect
     float fFurniture = kFarDistance;
     const bool bGround = PickGround(kOrigin, kDirection, rkGround, &fGround);
     const WorldPickHooks& kHooks = GetWorldPickHooks();
-    if (miniHouseMode == 3)
+    if ((kHooks.kFurnitureSelected && kHooks.kFurnitureSelected()) || miniHouseMode == 3)
         return PICK_NOTHING;
     if (!m_spScenePick)
         return PICK_NOTHING;

@@ -1,9 +1,9 @@
 #pragma once
 // What pointer picking asks of the characters and of the mini-house state: the character that
 // owns a "_CharKolta_" node and a few of its facts, the newbie tooltip's active flag, and the
-// mini-house furniture nodes. The in-game state installs them at start-up; a missing operation
-// answers "none" (no character, no tooltip, no mini-house). (The house's own clicks are the
-// in-game state's house pick, not the world's.)
+// mini-house furniture nodes and selection. The in-game state installs them at start-up; a
+// missing operation answers "none" (no character, no tooltip, no mini-house). (The house's own
+// clicks are the in-game state's house pick, not the world's.)
 // Main thread only.
 #include "engine/core/math/NiPoint3.h"
 
@@ -29,6 +29,9 @@ struct WorldPickHooks
     std::function<const char*()> kFurnitureNodeName;
     std::function<uint16_t(const NiAVObject* pkNode)> kFurnitureIdOfNode;
     std::function<NiNode*()> kFurnitureRoot;
+    // Whether the mini-house has a selected furniture object (the piece whose menu is shown):
+    // while it has, a click classifies as nothing.
+    std::function<bool()> kFurnitureSelected;
 };
 
 WorldPickHooks& GetWorldPickHooks();

@@ -179,6 +179,12 @@ TEST_F(ClickClassifyTest, ACharacterBehindAWallIsTheGroundAndNothingHitIsNothing
     AddCharacter(World().GetCharacterLayer(), Fake(2), 0.0f, 130.0f);
     EXPECT_EQ(Click(pkChar, pkItem, kGround), WorldMap::PICK_CHARACTER);
     EXPECT_EQ(pkChar, Fake(2));
+    // With a furniture object selected in the mini-house every click is nothing.
+    GetWorldPickHooks().kFurnitureSelected = [] { return true; };
+    EXPECT_EQ(Click(pkChar, pkItem, kGround), WorldMap::PICK_NOTHING);
+    GetWorldPickHooks().kFurnitureSelected = [] { return false; };
+    EXPECT_EQ(Click(pkChar, pkItem, kGround), WorldMap::PICK_CHARACTER);
+    GetWorldPickHooks().kFurnitureSelected = nullptr;
     // While the house's furniture is being placed every click is nothing.
     World().miniHouseMode = 3;
     EXPECT_EQ(Click(pkChar, pkItem, kGround), WorldMap::PICK_NOTHING);

@@ -1266,6 +1266,76 @@ TEST(ZoneConnectionTest, SittingAndStandingAreTakenWithTheActivityResult)
     EXPECT_EQ(kClient.Mismatches(), 1);
 }
 
+// An emote plays for everyone around, its doer among them: the action request (8/32) comes back
+// as (8/33) {the own handle, the action}; the held emote's time (8/34) goes to the others only.
+TEST(ZoneConnectionTest, AnActionIsShownToItsDoerAndAHeldOneToNobodyElse)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    EnterTheGame(kClient);
+    kClient.Send(8, 32, {2});
+    kClient.Send(8, 34, {2, 0xF4, 0x01});
+    const auto kOut = kClient.Take();
+    ASSERT_EQ(kOut.size(), 1u);
+    EXPECT_EQ(kOut[0].iDepartment, 8);
+    EXPECT_EQ(kOut[0].iCommand, 33);
+    EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{kSampleOwnHandle & 0xFF, kSampleOwnHandle >> 8, 2}));
+    EXPECT_TRUE(kClient.Logged("action 2"));
+    EXPECT_TRUE(kClient.Logged("timed action 2 500 ms"));
+    EXPECT_EQ(kClient.Mismatches(), 0);
+    // An action request without its id is a fault and is not shown.
+    kClient.Send(8, 32);
+    EXPECT_TRUE(kClient.Take().empty());
+    EXPECT_EQ(kClient.Mismatches(), 1);
+}
+
+// A report of a character (2/95, the name zero-filled in 16 bytes) is taken with the generic
+// result that shows nothing (2/96, 8544); a name with bytes after its end is a fault.
+TEST(WorldConnectionTest, AReportOfACharacterIsTakenAndABrokenNameIsAFault)
+{
+    std::vector<uint8_t> kName(16, 0);
+    std::memcpy(kName.data(), "Brenna", 6);
+    std::vector<uint8_t> kDirty = kName;
+    kDirty[10] = 'x';
+    const struct
+    {
+        const char* pcName;
+        std::vector<uint8_t> kBody;
+        int iMismatches;
+        bool bAnswered;
+    } kCases[] = {
+        {"a report", kName, 0, true},
+        {"a name with bytes after its end", kDirty, 1, false},
+        {"a short name field", std::vector<uint8_t>(kName.begin(), kName.begin() + 15), 1, false},
+    };
+    for (const auto& kCase : kCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        SampleScenario kScenario = Scenario();
+        SampleRoadState kState(kScenario);
+        kState.iStartedSlot = 0;
+        RoadClient kClient(kScenario, kState, false);
+        kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+        kClient.Send(22, 27);
+        kClient.Take();
+        kClient.Send(2, 95, kCase.kBody);
+        EXPECT_EQ(kClient.Mismatches(), kCase.iMismatches);
+        const auto kOut = kClient.Take();
+        if (!kCase.bAnswered)
+        {
+            EXPECT_TRUE(kOut.empty());
+            continue;
+        }
+        EXPECT_TRUE(kClient.Logged("report Brenna"));
+        ASSERT_EQ(kOut.size(), 1u);
+        EXPECT_EQ(kOut[0].iDepartment, 2);
+        EXPECT_EQ(kOut[0].iCommand, 96);
+        EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{0x60, 0x21}));
+    }
+}
+
 TEST(SampleRecordsTest, TheShortcutAnswerIsAWholeCompressedRecordWithinItsBody)
 {
     const std::vector<uint8_t> kPayload = ShortcutAnswerPayload();

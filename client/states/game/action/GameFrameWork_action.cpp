@@ -607,6 +607,14 @@ void GameFrameWork::ActOnHit(const GameHit& kHit, bool bClick)
     case 2:
         if (!bClick)
             return;
+        if (m_bClickConsumed)
+        {
+            // A chat list took this press on a name: the ground behind it walks nowhere while the
+            // button stays down.
+            m_bClickConsumed = false;
+            m_bLeftUpSinceEntry = false;
+            return;
+        }
         m_pkFollowTarget = nullptr;
         // While the button stays down the walk follows the ground under the pointer; ground
         // within the resend distance of the walk already asked for starts no new walk (its leg is
@@ -649,7 +657,11 @@ void GameFrameWork::MovementInput(float)
     // A button still down from before the world was entered (the click that started the game,
     // delivered late) acts on nothing: the world takes presses made in it.
     if (!kUi.Down(UI_BUTTON_LEFT).IsSet())
+    {
         m_bLeftUpSinceEntry = true;
+        // The press a chat list took has ended without a ground click: the next press is a new one.
+        m_bClickConsumed = false;
+    }
     const bool bLeftHeld = m_bLeftUpSinceEntry && kUi.Down(UI_BUTTON_LEFT).IsSet() && !kUi.IsPointerOverUi();
     // A new press of the button walks again, wherever it points.
     if (!bLeftHeld)

@@ -34,6 +34,7 @@
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgCursor.h"
+#include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/ShortCutBarMessage.h"
 #include "client/windows/items/repair/ItemDurabilityWatcher.h"
@@ -89,16 +90,23 @@ void CharNameKeyPair::Clear()
 namespace
 {
 // The in-game states alive now (main thread only).
-std::vector<const GameFrameWork*>& LiveGameStates()
+std::vector<GameFrameWork*>& LiveGameStates()
 {
-    static std::vector<const GameFrameWork*> s_kLive;
+    static std::vector<GameFrameWork*> s_kLive;
     return s_kLive;
+}
+
+// A box or popup panel took the Escape key: the in-game state does not act on it as well.
+void ClaimGameEscape()
+{
+    for (GameFrameWork* pkState : LiveGameStates())
+        pkState->ClearEscapeUnhandled();
 }
 }  // namespace
 
 bool GameFrameWork::IsLive(const GameFrameWork* pkState)
 {
-    const std::vector<const GameFrameWork*>& kLive = LiveGameStates();
+    const std::vector<GameFrameWork*>& kLive = LiveGameStates();
     return pkState != nullptr && std::find(kLive.begin(), kLive.end(), pkState) != kLive.end();
 }
 
@@ -113,7 +121,7 @@ GameFrameWork::GameFrameWork()
 
 GameFrameWork::~GameFrameWork()
 {
-    std::vector<const GameFrameWork*>& kLive = LiveGameStates();
+    std::vector<GameFrameWork*>& kLive = LiveGameStates();
     kLive.erase(std::remove(kLive.begin(), kLive.end(), this), kLive.end());
     ClearWindowPositions();
     // A state destroyed without leaving (ClearGameWindows) must not stay the durability watcher's
@@ -479,6 +487,8 @@ void PlayWindowSound(UiSound eSound)
 void InstallGameFrameWork()
 {
     SetUiSoundPlayer(&PlayWindowSound);
+    // The boxes and popup panels that take the Escape key tell the in-game state.
+    SetUiEscapeClaimHook(&ClaimGameEscape);
     InstallClientErrorReport();
     SetFrameWorkCreator(kGameFrameWork, [] { return std::unique_ptr<PgFrameWork>(new GameFrameWork()); });
     GameSeams& kSeams = GetGameSeams();

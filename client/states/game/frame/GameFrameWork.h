@@ -224,6 +224,8 @@ public:
     // a ground-skill choice, furniture, the house edit interface, the last close-on-Escape window,
     // the target, the system window).
     void OnEscape();
+    // Whether the keyboard holds the Escape key down now (false without a keyboard).
+    static bool IsEscapeKeyHeld();
     // Messages 23, 22 and 24: refused while the player has joined the dice game; otherwise the
     // halt steps, the exit window with its kind, (4, 113); the server-list and login exits also
     // send the settings and store the option record.
@@ -1764,6 +1766,9 @@ private:
     bool m_bGroundWalkHeld = false;
     // Whether the left button has been up since the state was entered.
     bool m_bLeftUpSinceEntry = false;
+    // Set by a chat list that took a press on a name: the ground click of that press walks
+    // nowhere (it clears the flag); a press that ends without reaching the ground clears it too.
+    bool m_bClickConsumed = false;
     NiPoint3 m_kGroundWalkPoint = NiPoint3(0.0f, 0.0f, 0.0f);
     Char* m_pkFollowTarget = nullptr;
     uint16_t m_usLastAttackTarget = 0xFFFF;
@@ -1777,6 +1782,9 @@ private:
     IntervalTimer m_kUpdateTimerA;
     IntervalTimer m_kUpdateTimerB;
     std::array<uint8_t, kDrawSwitchCount> m_abDrawSwitches{0, 0, 1, 1, 1, 1, 0};
+    // Set while the state's own Escape steps may act: a window that takes the Escape key clears it
+    // (ClearEscapeUnhandled), and each frame sets it again once the key is up, after the frame's
+    // messages (the release's message 27 among them) were delivered.
     bool m_bEscapeEnabled = false;
     std::array<CharNameKey, ChatWindowOwner::kRecentPartnerCount> m_akRecentWhisper;
     // The friend named by the last removal question (GameQuestionBox.cpp).

@@ -27,6 +27,7 @@
 #include "client/windows/friends/FriendWin.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/EffectManager.h"
+#include "engine/input/NiInputKeyboard.h"
 #include "platform/window/DisplayModes.h"
 
 #include <algorithm>
@@ -309,6 +310,13 @@ void GameFrameWork::GoToHairShop()
 }
 
 // ---- Escape ---------------------------------------------------------------------------------------------
+
+bool GameFrameWork::IsEscapeKeyHeld()
+{
+    constexpr uint32_t kKeyEscape = 1;
+    const NiInputKeyboard* pkKeyboard = UiWindowManager::Get().GetKeyboard();
+    return pkKeyboard != nullptr && pkKeyboard->IsKeyDown(kKeyEscape);
+}
 
 void GameFrameWork::OnEscape()
 {

@@ -58,6 +58,10 @@ void GameFrameWork::Update(float fFrameTime)
     RunGameStep(this, GameStep::kGatherProduceTimers, fFrameTime);
     RunGameStep(this, GameStep::kGameLogic, fFrameTime);
     ProcessMessages();
+    // The Escape a window took this frame is the window's until the key is up again: its release
+    // (message 27, delivered above) did not act a second time.
+    if (!m_bEscapeEnabled && !IsEscapeKeyHeld())
+        m_bEscapeEnabled = true;
     UpdateAction(fFrameTime);
     CharMgr::Get().ProcessSpawnQueue(fFrameTime);
     RunGameStep(this, GameStep::kGroundItems, fFrameTime);

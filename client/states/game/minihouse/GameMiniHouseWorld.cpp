@@ -249,6 +249,12 @@ void InstallFurnitureReceivers()
 
     // The furniture picks of the world look below the normal node of the house.
     GetWorldPickHooks().kFurnitureRoot = [] { return House().GetNormalNode(); };
+    // The piece the furniture menu is about stays selected while the menu is shown in a house
+    // (the frame's highlight step forgets it otherwise): the click that ends the menu walks
+    // nowhere.
+    GetWorldPickHooks().kFurnitureSelected = [] {
+        return WorldMap::Get().miniHouseMode != 0 && GameMiniHouseState::Get().usSelectedObject != 0xFFFF;
+    };
     // The pieces cast shadows like the characters near the player: their roots, in the
     // furniture map's order (a piece being removed still stands until it has gone).
     GetShadowHooks().kFurnitureNodes = [](std::vector<NiAVObject*>& rkNodes) {

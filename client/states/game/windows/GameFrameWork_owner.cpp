@@ -1,6 +1,6 @@
 // The in-game state as the chat windows' owner: what this state holds (the whisper partners, the
-// own name, system messages, the chat options kept for the server) is answered here, and the
-// windows' requests go out on the state's sessions; requests of parts not built yet are reported.
+// own name, system messages, the chat options kept for the server, the Escape and click-consumed
+// flags) is answered here, and the windows' requests go out on the state's sessions.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/data/records/PlayerCharData.h"
@@ -9,6 +9,7 @@
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/action/ActionWin.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatSpamSettings.h"
 
@@ -49,12 +50,12 @@ const char* GameFrameWork::GetRecentWhisperPartner(uint32_t uiIndex) const
 
 void GameFrameWork::SetClickConsumed()
 {
-    ReportSeam("Mouse clicks of the game logic");
+    m_bClickConsumed = true;
 }
 
 void GameFrameWork::ClearEscapeUnhandled()
 {
-    ReportSeam("Escape key of the game");
+    m_bEscapeEnabled = false;
 }
 
 void GameFrameWork::HandleChatWheel(PgWin* pkPanel, ChatLineListWin* pkList)
@@ -138,9 +139,14 @@ void GameFrameWork::SendBlockName(const char* pcName)
     SendRequest(BuildDept42Cmd3(aucName));
 }
 
-void GameFrameWork::SendReportCharacter(const char*)
+void GameFrameWork::SendReportCharacter(const char* pcName)
 {
-    ReportSeam("Character report request");
+    if (pcName == nullptr || pcName[0] == '\0')
+        return;
+    // The name in its 16-byte field, zero after its last byte.
+    uint8_t aucName[kName16] = {};
+    std::memcpy(aucName, pcName, strnlen(pcName, kName16));
+    SendDept2Cmd95(aucName);
 }
 
 void GameFrameWork::SendChatSpamSettings(const ChatSpamSettings& kSettings)
@@ -149,7 +155,9 @@ void GameFrameWork::SendChatSpamSettings(const ChatSpamSettings& kSettings)
     SendRequest(BuildDept2Cmd70(kSettings.ucShowFiltered, kSettings.ucSpamCheck, kSettings.ucThresholdPercent));
 }
 
-void GameFrameWork::UseAction(uint32_t)
+void GameFrameWork::UseAction(uint32_t uiButton)
 {
-    ReportSeam("Emote actions");
+    // The chat windows' emote menu lists the action window's actions in button order.
+    if (auto* pkActions = dynamic_cast<ActionWin*>(m_kWindows.m_pkActionWin))
+        pkActions->UseAction(uiButton);
 }

@@ -193,6 +193,24 @@ constexpr uint16_t kFirstSlot = 3 << 10;
 using game_minihouse_world_tests::GameMiniHouseWorldTest;
 namespace gmw = game_minihouse_world_tests;
 
+// The world's click asks the house whether a piece is selected (the piece the furniture menu is
+// about): in a house with one selected, yes; with none, or outside a house, no.
+TEST_F(GameMiniHouseWorldTest, TheWorldsClickSeesThePieceTheFurnitureMenuIsAbout)
+{
+    const auto& kSelected = GetWorldPickHooks().kFurnitureSelected;
+    ASSERT_TRUE(kSelected);
+    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
+    ASSERT_NE(WorldMap::Get().miniHouseMode, 0);
+    EXPECT_FALSE(kSelected());
+    rkHouse.usSelectedObject = gmw::kChairHandle;
+    EXPECT_TRUE(kSelected());
+    WorldMap::Get().miniHouseMode = 0;
+    EXPECT_FALSE(kSelected()) << "a selection left over from a house";
+    WorldMap::Get().miniHouseMode = 1;
+    rkHouse.usSelectedObject = 0xFFFF;
+    EXPECT_FALSE(kSelected());
+}
+
 TEST_F(GameMiniHouseWorldTest, FurnitureMessagesMakeMoveVaryAndRemoveTheWorldsPieces)
 {
     ASSERT_EQ(WorldMap::Get().miniHouseMode, 1) << "entering the house is edit mode 1";
