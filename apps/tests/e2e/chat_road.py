@@ -1,4 +1,5 @@
-"""Steps of the chat window's settings and its whisper tab: the whisper tab chosen by a click on
+"""Steps of the chat window's settings and its whisper tab: a click on a speaker's name in the chat
+window opening the input with a whisper to it; the whisper tab chosen by a click on
 its button, Tab in the input line giving the keyboard to the whisper-name box and Tab there giving
 it back (the whispers the world manager hears name the partner typed into the box, and a name
 typed over the one the box held replaces it); the spam panel's spam check switched off, whose
@@ -48,6 +49,39 @@ def _hover_chat(bed, point=OVER_CHAT):
     """The pointer rests over the chat window until its background has faded in."""
     bed.x.move(*point)
     bed.settle(1.2)
+
+
+def _text_rows(shot, rect):
+    """The rows of letters in rect (brighter than the box's dark blue and its rim), top to bottom,
+    each as (first line, last line)."""
+    x0, y0, w, h = rect
+    lines = [y for y in range(y0, y0 + h) if sum(1 for x in range(x0, x0 + w) if sum(shot.pixel(x, y)[:3]) > 300) >= 3]
+    rows = []
+    for y in lines:
+        if rows and y - rows[-1][1] <= 2:
+            rows[-1] = (rows[-1][0], y)
+        else:
+            rows.append((y, y))
+    return rows
+
+
+def whisper_by_name_click(bed):
+    """A click on the name of Brenna's line in the chat window ("[Brenna] : Well met, traveller!",
+    the newest line of the general tab) opens the chat input with "/w Brenna"; a blank and a word
+    typed after it and Enter whisper them to her (8/12 to the world manager)."""
+    pattern = r"world#1 <- 8/12 whisper Brenna hi$"
+    _hover_chat(bed)
+    rows = _text_rows(bed.x.grab(), world.CHAT_TEXT_RECT)
+    if not rows:
+        raise BedFailure("no line of letters in the chat window's box to click a name in")
+    row = rows[-1]
+    bed.click(world.CHAT_TEXT_RECT[0] + 14, (row[0] + row[1]) // 2)
+    bed.wait(lambda: world._chat_input_shown(bed.x.grab()), "the chat input opened by a click on Brenna's name")
+    bed.step("chat-name-clicked")
+    bed.type_text(" hi")
+    bed.press("Return")
+    bed.wait(lambda: bed.server_count(pattern) > 0, "the whisper to the clicked name (8/12)")
+    bed.step("chat-name-whispered")
 
 
 def whisper_tab_chosen(bed):
@@ -181,6 +215,7 @@ def settings_kept_over_a_new_entry(bed):
 
 
 def chat_steps(bed):
+    whisper_by_name_click(bed)
     whisper_tab_chosen(bed)
     whisper_with_tab(bed)
     spam_check_switched_off(bed)
