@@ -4,6 +4,7 @@
 // tab and a learned skill (18/4) greys its book, the item list (15/11) opens the single-list
 // merchant in service mode 1; closing ends the NPC service with 8/11 on the zone session. The
 // skill window made the same way shows the game's skill tooltip over a learned skill's icon.
+#include "client/states/tests/GameSessionPeers.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/app/net/NetworkManager.h"
@@ -71,15 +72,7 @@ protected:
         ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
         RegisterBuiltGameWindows();
         m_upGame = std::make_unique<GameFrameWork>();
-        for (auto [pkSession, pkPeer, usSeed] :
-             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &m_kZone, uint16_t(0x0101)},
-              std::tuple{NetworkManager::Instance().GetWorldSession(), &m_kWorld, uint16_t(0x0202)}})
-        {
-            pkSession->SetServerAddress("127.0.0.1");
-            pkSession->SetServerPort(pkPeer->GetPort());
-            ASSERT_TRUE(pkSession->ConnectStored() && pkPeer->WaitConnected());
-            pkSession->SetScrambleSeed(usSeed);
-        }
+        ASSERT_TRUE(statessets::ConnectGameSessions(m_kZone, m_kWorld));
         ASSERT_TRUE(m_upGame->TakeSessions());
         ASSERT_TRUE(m_upGame->CreateGameWindows());
         PlayerCharData::Get().SetClass(1);

@@ -4,6 +4,7 @@
 // report status (32/6) opens the report window with its terminated details and OK withdraws the
 // report on the world session; a stat raise from the status window goes out once; a shout item's
 // use opens the shout window, whose shout goes out as 8/75.
+#include "client/states/tests/GameSessionPeers.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/app/net/NetworkManager.h"
@@ -75,15 +76,7 @@ protected:
         ASSERT_TRUE(WriteSampleCharacterScenes(kProgram));
         RegisterBuiltGameWindows();
         m_upGame = std::make_unique<GameFrameWork>();
-        for (auto [pkSession, pkPeer, usSeed] :
-             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &m_kZone, uint16_t(0x0101)},
-              std::tuple{NetworkManager::Instance().GetWorldSession(), &m_kWorld, uint16_t(0x0202)}})
-        {
-            pkSession->SetServerAddress("127.0.0.1");
-            pkSession->SetServerPort(pkPeer->GetPort());
-            ASSERT_TRUE(pkSession->ConnectStored() && pkPeer->WaitConnected());
-            pkSession->SetScrambleSeed(usSeed);
-        }
+        ASSERT_TRUE(statessets::ConnectGameSessions(m_kZone, m_kWorld));
         ASSERT_TRUE(m_upGame->TakeSessions());
         ASSERT_TRUE(m_upGame->CreateGameWindows());
     }

@@ -4,6 +4,7 @@
 // cell as its mode, and the reset sends that cell before the skill (18/36); the zone's answer that
 // the skill is forgotten (18/39, 5377) shows its box, closes the production skill choice and takes
 // the skill out of the production list; Escape closes the choice like the skill book.
+#include "client/states/tests/GameSessionPeers.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/NetworkManager.h"
@@ -100,15 +101,7 @@ protected:
         ASSERT_TRUE(WriteSampleSkillScenes(kProgram));
         RegisterBuiltGameWindows();
         m_upGame = std::make_unique<GameFrameWork>();
-        for (auto [pkSession, pkPeer, usSeed] :
-             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &m_kZone, uint16_t(0x0101)},
-              std::tuple{NetworkManager::Instance().GetWorldSession(), &m_kWorld, uint16_t(0x0202)}})
-        {
-            pkSession->SetServerAddress("127.0.0.1");
-            pkSession->SetServerPort(pkPeer->GetPort());
-            ASSERT_TRUE(pkSession->ConnectStored() && pkPeer->WaitConnected());
-            pkSession->SetScrambleSeed(usSeed);
-        }
+        ASSERT_TRUE(statessets::ConnectGameSessions(m_kZone, m_kWorld));
         ASSERT_TRUE(m_upGame->TakeSessions());
         ASSERT_TRUE(m_upGame->CreateGameWindows());
         // The entry's Escape set and its window step, as the state runs them when it is entered.
