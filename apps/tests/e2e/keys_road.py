@@ -467,7 +467,10 @@ def keys_steps(bed):
     if unchecked:
         raise BedFailure("the sample key map binds entries the road does not check: %s"
                          % ", ".join("%d (%s)" % (e, entries[e]) for e in unchecked))
-    for entry in sorted(entries):
+    # The emote hold last: it leaves the own figure in a held wave, and under a heavily loaded
+    # machine one more action request (8/32 with the wave's id) was once heard inside a later key's
+    # check; every other key is checked with no emote held.
+    for entry in sorted(entries, key=lambda e: (CHECKS[e][1] is hold_emote, e)):
         modifier, code = entries[entry]
         name, check = CHECKS[entry]
         check(bed, entry, modifier, code)
