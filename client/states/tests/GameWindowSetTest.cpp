@@ -41,6 +41,8 @@
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatPanelWin.h"
 #include "client/windows/chat/SysMsgDisplayWin.h"
+#include "client/windows/hud/OverheadGaugeWin.h"
+#include "client/characters/events/DeferredEvents.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
@@ -2727,12 +2729,14 @@ const char* UnansweredOperation(GameOperation e)
     case GameOperation::kSendPlayerSettings:
     case GameOperation::kCharacterClicked:
     case GameOperation::kWorldObjectClicked:
+    case GameOperation::kTargetGaugeFlag:
     case GameOperation::kCount:
         return nullptr;
-    case GameOperation::kTargetGaugeFlag:
-        return "later: the target gauge window keeps no flag byte";
     case GameOperation::kMainCharFade:
-        return "later: the main character's fade node switches";
+        return "data gap: messages 35 and 36 switch the fade node through an operation taking 'the character's "
+               "fade settings' and clear a 'fade request value' of the character, and message 34 clears a "
+               "'fade-running flag'; the fade node defines no such operation or flag and the character no such "
+               "settings or value";
     }
     return nullptr;
 }
@@ -2760,10 +2764,9 @@ const char* UnansweredWindowOp(GameEventWindowOp e)
     case GameEventWindowOp::kNpcDialogShow:
     case GameEventWindowOp::kGuildNpcMenu:
     case GameEventWindowOp::kItemUpgradeReset:
+    case GameEventWindowOp::kFormattedSystemLine:
     case GameEventWindowOp::kCount:
         return nullptr;
-    case GameEventWindowOp::kFormattedSystemLine:
-        return "later: the system-message window's line of a formatted text record";
     }
     return nullptr;
 }
@@ -2817,6 +2820,78 @@ TEST_F(GameStateInstallTest, EveryOperationIsAnsweredOrListedWithItsReason)
         EXPECT_EQ(GetReportedSeams(), kExpected) << GetGameEventWindowOpName(eOp);
     }
     CharMgr::Get().Reset();
+}
+
+// Message 167 flips draw switch 6 and hands its new value to the target gauge, which is shown over
+// a targeted monster only while it is set.
+TEST_F(GameStateInstallTest, TheTargetGaugeKeyShowsAndHidesTheTargetGauge)
+{
+    auto* pkGauge = dynamic_cast<OverheadGaugeWin*>(m_upGame->GetWindows().m_pkTargetGaugeWin);
+    ASSERT_NE(pkGauge, nullptr);
+    ASSERT_FALSE(pkGauge->IsTargetShown());
+    ResetReportedSeams();
+    m_upGame->OnFrameWorkMessage(167, 0, 0);
+    EXPECT_EQ(m_upGame->GetDrawSwitch(6), 1u);
+    EXPECT_TRUE(pkGauge->IsTargetShown());
+    m_upGame->OnFrameWorkMessage(167, 0, 0);
+    EXPECT_EQ(m_upGame->GetDrawSwitch(6), 0u);
+    EXPECT_FALSE(pkGauge->IsTargetShown());
+    EXPECT_TRUE(GetReportedSeams().empty());
+}
+
+// Game event 25 adds its formatted text to the system-message window as a line of kind 256: the
+// text is never read as a format, and a text longer than a line is cut at 255 characters.
+TEST_F(GameStateInstallTest, AFormattedTextEventAddsANoticeLineToTheSystemMessageWindow)
+{
+    ChatDisplayWin* pkSystem = m_upGame->GetSysMsgDisplayWin();
+    ASSERT_NE(pkSystem, nullptr);
+    ChatLineListWin* pkList = pkSystem->GetList(pkSystem->GetCurrentListIndex());
+    ASSERT_NE(pkList, nullptr);
+    const int32_t iBefore = pkList->GetStoredCount();
+    const std::string kLong(400, 'x');
+    struct Case
+    {
+        std::string kText;
+        std::string kShown;
+    };
+    const Case kCases[] = {
+        {"Brenna has defeated you.", "Brenna has defeated you."},
+        {"100%s done %n%d", "100%s done %n%d"},
+        {kLong, kLong.substr(0, 255)},
+    };
+    ResetReportedSeams();
+    for (const Case& rkCase : kCases)
+        m_upGame->OnEvent(GameEventType::kFormattedText, reinterpret_cast<uintptr_t>(rkCase.kText.c_str()), nullptr);
+    EXPECT_TRUE(GetReportedSeams().empty());
+    ASSERT_EQ(pkList->GetStoredCount(), iBefore + 3);
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        EXPECT_EQ(std::string(pkList->GetLineText(iBefore + i)), kCases[i].kShown) << i;
+        EXPECT_EQ(pkList->GetLineCategory(iBefore + i), 256u) << i;
+    }
+}
+
+// The deferred character events' notices (sink event 25, e.g. who defeated the player) reach the
+// system-message window as formatted lines of kind 256; their other texts stay system messages.
+TEST_F(GameStateInstallTest, ADeferredNoticeIsAFormattedLineAndOtherTextsAreSystemMessages)
+{
+    ChatDisplayWin* pkSystem = m_upGame->GetSysMsgDisplayWin();
+    ASSERT_NE(pkSystem, nullptr);
+    ChatLineListWin* pkList = pkSystem->GetList(pkSystem->GetCurrentListIndex());
+    ASSERT_NE(pkList, nullptr);
+    const auto& kShowText = DeferredEventQueue::GetHooks().kShowText;
+    ASSERT_TRUE(kShowText);
+    // The frame's deferred-event step hands the queue's texts to this state.
+    RunGameStep(m_upGame.get(), GameStep::kDropDeferredCharEvents, 0.0f);
+    const int32_t iBefore = pkList->GetStoredCount();
+    kShowText(25, "Brenna has defeated you.");
+    kShowText(24, "You gained 12 experience.");
+    RunGameStep(m_upGame.get(), GameStep::kReleaseDeferredCharEvents, 0.0f);
+    ASSERT_EQ(pkList->GetStoredCount(), iBefore + 2);
+    EXPECT_STREQ(pkList->GetLineText(iBefore), "Brenna has defeated you.");
+    EXPECT_EQ(pkList->GetLineCategory(iBefore), 256u);
+    EXPECT_STREQ(pkList->GetLineText(iBefore + 1), "You gained 12 experience.");
+    EXPECT_EQ(pkList->GetLineCategory(iBefore + 1), 4u);
 }
 
 // The zoom keys step the mini map; the chat mode keys pick the chat input's mode.

@@ -8,6 +8,7 @@
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameMouseState.h"
@@ -101,8 +102,14 @@ void InstallOverheadTexts()
     kView.kQueueKilledBy = [](uint16_t usKiller) { DeferredEventQueue::Get().QueueNameNotice(usKiller); };
     kView.kQueueItemDrop = [](std::span<const uint8_t> kRecord) { DeferredEventQueue::Get().QueueItemDrop(kRecord); };
     DeferredEventHooks& kEvents = DeferredEventQueue::GetHooks();
-    kEvents.kShowText = [](uint32_t, const std::string& kText) {
-        if (s_pkState != nullptr)
+    kEvents.kShowText = [](uint32_t uiSinkEvent, const std::string& kText) {
+        if (s_pkState == nullptr)
+            return;
+        // A notice (event 25) is a formatted line of the system-message window; the rest are
+        // system messages.
+        if (uiSinkEvent == static_cast<uint32_t>(GameEventType::kFormattedText))
+            s_pkState->OnEvent(GameEventType::kFormattedText, reinterpret_cast<uintptr_t>(kText.c_str()), nullptr);
+        else
             s_pkState->PrintSystemMessage(kText.c_str());
     };
     kEvents.kPlayInterfaceSound = [](uint32_t uiSound) {
