@@ -172,6 +172,16 @@ def entered_the_game(bed):
     return True
 
 
+def in_the_zones_view(bed):
+    """Into the game (entered_the_game), the map's load pumped and the zone's view checked, as the
+    roads that play in the world begin; False where the game could not be entered."""
+    if not entered_the_game(bed):
+        return False
+    world.map_load_pumped(bed)
+    world.view_in_game(bed, bed.quiet)
+    return True
+
+
 def road_into_the_game(bed):
     """Login, world choice, world manager, character selection, and as far as the built game goes:
     start, zone login, loading, the game's entry, the zone's view around the character, the own
@@ -222,10 +232,8 @@ def road_inventory(bed):
     (8/10) and his dialog's "Storage" button (8/29 {1}, the storage list 15/8) and closed by Escape
     (8/11); his weapon title button, the sword and a title item dropped into the window and the
     title registered (23/1, 23/2)."""
-    if not entered_the_game(bed):
+    if not in_the_zones_view(bed):
         return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
     inventory.open_inventory_by_key(bed)
     inventory.item_tooltip_on_hover(bed)
     inventory.move_item_between_cells(bed)
@@ -243,10 +251,8 @@ def road_trade(bed):
     (19/25) and OK (19/31) until the zone ends the trade and gives the shield's cell away (12/1),
     the inventory showing the cell empty and the partner's hat in cell 9; then the window closed: the
     program ends cleanly, nothing left alive."""
-    if not entered_the_game(bed):
+    if not in_the_zones_view(bed):
         return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
     world.scene_drawn(bed)
     trade.ask_player_to_trade(bed, "zone#1")
     trade.trade_window_opened(bed)
@@ -263,10 +269,8 @@ def road_private_store(bed):
     private_store_road.py): the players' stores told on a say line (26/3), one visited (26/7) and
     the hat bought from it (26/13), then the own sell store opened with the shield (26/1) and
     closed by its window (26/4)."""
-    if not entered_the_game(bed):
+    if not in_the_zones_view(bed):
         return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
     world.scene_drawn(bed)
     private_store.stores_opened(bed, "zone#1")
     private_store.walk_near_a_store(bed, "zone#1")
@@ -285,10 +289,8 @@ def road_npc(bed):
     panel drawn), and its leave button back to the selection (3/31) and into the game again, where
     the Old Sage's "Karis" button opens the karis window and the bag's sword is made into karis
     (12/42, 12/43)."""
-    if not entered_the_game(bed):
+    if not in_the_zones_view(bed):
         return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
     npc.turn_to_trader(bed)
     npc.talk_to_trader(bed)
     npc.buy_in_shop(bed)
@@ -337,10 +339,8 @@ def road_menus(bed):
     (party_match_road.py), and last the option pages from the system menu, whose accepted volume
     the sound file holds when the program has ended (options_road.py). Each program start and
     entry costs more than most of these steps: they share one."""
-    if not entered_the_game(bed):
+    if not in_the_zones_view(bed):
         return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
     mark = world_map.beginner_tip_on_entry(bed)
     world_map.beginner_tip_opened_by_mark(bed, mark)
     world.mini_map_shown(bed, npc_icons=True, at_start=True)
@@ -372,10 +372,8 @@ def road_guild(bed):
     result; then the guild page opened by its key and a notice written (guild_window_road.py), the
     member menu and the war board (guild_menus_road.py); the tournament skill windows; the
     tendency scroll used and the guild's tendency changed (guild_tendency_road.py)."""
-    if not entered_the_game(bed):
+    if not in_the_zones_view(bed):
         return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
     guild_tournament.guild_profile_shown(bed)
     # The guild NPC while nothing covers the world yet.
     guild_tournament_storage.tournament_storage_steps(bed)
@@ -390,10 +388,8 @@ def road_academy(bed):
     """Into the game and the zone's view, then the sample academy: its page with the members, the
     academy list and its ranking (academy_road.py); the item compensation and the academy storage
     with its money paid in and drawn out (academy_compensation_road.py)."""
-    if not entered_the_game(bed):
+    if not in_the_zones_view(bed):
         return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
     academy.academy_steps(bed, after_match=False)
     academy_compensation.academy_compensation_steps(bed)
     academy_compensation.academy_storage_steps(bed)
@@ -419,10 +415,8 @@ def road_windows(bed):
     """Into the game and the zone's view, then every window the key map reaches opened by its key
     and closed again, the community window with the zone's friends in its list, none drawing a
     placeholder (windows_road.py)."""
-    if not entered_the_game(bed):
+    if not in_the_zones_view(bed):
         return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
     windows.windows_steps(bed)
 
 
@@ -430,10 +424,8 @@ def road_keys(bed):
     """Into the game and the zone's view, then every key of the sample key map pressed once (with
     its modifier): each does what the key settings window names for it (keys_road.py), and the
     window's rows name each key's command."""
-    if not entered_the_game(bed):
+    if not in_the_zones_view(bed):
         return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
     keys.keys_steps(bed)
 
 
@@ -442,10 +434,8 @@ def road_chat(bed):
     between the whisper tab's name box and the input line, the spam panel's settings and the key
     map told the world manager, and the chat settings back after leaving for the selection and
     entering again (chat_road.py)."""
-    if not entered_the_game(bed):
+    if not in_the_zones_view(bed):
         return
-    world.map_load_pumped(bed)
-    world.view_in_game(bed, bed.quiet)
     chat.chat_steps(bed)
 
 
