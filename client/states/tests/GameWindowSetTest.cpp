@@ -2764,7 +2764,6 @@ const char* UnansweredWindowOp(GameEventWindowOp e)
     case GameEventWindowOp::kNpcDialogShow:
     case GameEventWindowOp::kGuildNpcMenu:
     case GameEventWindowOp::kItemUpgradeReset:
-    case GameEventWindowOp::kFormattedSystemLine:
     case GameEventWindowOp::kCount:
         return nullptr;
     }

@@ -16,6 +16,7 @@
 #include "client/ui/window/ScreenDropTarget.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/announce/AnnounceWin.h"
+#include "client/windows/chat/ChatDisplayWin.h"
 #include "client/windows/friends/HolyPromisWin.h"
 
 #include <cstdio>
@@ -34,7 +35,6 @@ constexpr uintptr_t kMsgLeaveMiniHouse = 213;
 constexpr float kFollowIntervalSeconds = 1.0f;
 
 constexpr const char* kWindowOpNames[] = {
-    "System-message line of a formatted text",
     "Guild window refresh",
     "Guild war state first list",
     "Guild war state second list",
@@ -174,8 +174,15 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
             PrintSystemMessage(reinterpret_cast<const char*>(uiData));
         return;
     case GameEventType::kFormattedText:
-        if (w.m_pkSysMsgDisplayWin != nullptr && uiData != 0)
-            RunGameEventWindowOp(this, GameEventWindowOp::kFormattedSystemLine, uiData);
+        // A formatted text (e.g. the notice naming who defeated the player) becomes a line of kind
+        // 256: the text is the argument of a fixed format, never a format itself, and at most the
+        // line buffer's 255 characters of it are read.
+        if (ChatDisplayWin* pkSystem = GetSysMsgDisplayWin(); pkSystem != nullptr && uiData != 0)
+        {
+            constexpr size_t kMaxText = 255;
+            const char* pcText = reinterpret_cast<const char*>(uiData);
+            pkSystem->AddFormattedSystemLine("%.*s", static_cast<int>(strnlen(pcText, kMaxText)), pcText);
+        }
         return;
     case GameEventType::kScriptCommand:
         if (uiData != 0)

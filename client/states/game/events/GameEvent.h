@@ -85,7 +85,6 @@ ScriptCommandParts ParseScriptCommand(const char* pcText);
 // The event handler's operations on windows whose classes other parts build. a and b as listed.
 enum class GameEventWindowOp : int
 {
-    kFormattedSystemLine,    // 25, a: the formatted text record
     kGuildRefresh,           // 40
     kGuildWarFirstList,      // 48
     kGuildWarSecondList,     // 49

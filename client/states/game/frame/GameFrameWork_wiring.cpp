@@ -4,18 +4,14 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
-#include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/protocol/GameRequests.h"
 #include "client/windows/blocklist/BlockListWin.h"
-#include "client/windows/chat/ChatDisplayWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/windows/map/MiniMapWin.h"
-
-#include <cstring>
 
 namespace
 {
@@ -201,40 +197,10 @@ void InstallOperationReceiver()
         return false;
     };
 }
-// A formatted text (game event 25, e.g. the notice naming who killed the player) goes to the
-// system-message window as a line of kind 256. The text is the argument of a fixed format, never a
-// format itself, and at most the line buffer's 255 characters of it are read.
-void AddFormattedSystemLine(GameFrameWork* pkState, uintptr_t uiText)
-{
-    ChatDisplayWin* pkWin = pkState != nullptr ? pkState->GetSysMsgDisplayWin() : nullptr;
-    if (pkWin == nullptr || uiText == 0)
-        return;
-    constexpr size_t kMaxText = 255;
-    const char* pcText = reinterpret_cast<const char*>(uiText);
-    pkWin->AddFormattedSystemLine("%.*s", static_cast<int>(strnlen(pcText, kMaxText)), pcText);
-}
-
-void InstallWindowOpReceiver()
-{
-    GameEventWindowHooks& rkEvents = GetGameEventWindowHooks();
-    auto kNext = rkEvents.kWindowOp;
-    rkEvents.kWindowOp = [kNext](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
-        if (eOp == GameEventWindowOp::kFormattedSystemLine)
-        {
-            AddFormattedSystemLine(pkState, uiA);
-            return;
-        }
-        if (kNext)
-            kNext(pkState, eOp, uiA, uiB);
-        else
-            ReportSeam(GetGameEventWindowOpName(eOp));
-    };
-}
 }  // namespace
 
 void InstallGameStateReceivers()
 {
     InstallCommandReceivers();
     InstallOperationReceiver();
-    InstallWindowOpReceiver();
 }
