@@ -42,6 +42,7 @@ INPUT_RECT = (INPUT[0] + 12, INPUT[1] + 50, 236, 76)
 RESULT = _placed(260, 200)
 RESULT_TEXT_RECT = (RESULT[0] + 12, RESULT[1] + 72, 236, 80)
 RESULT_CLOSE = (RESULT[0] + 130, RESULT[1] + 178)
+RESULT_CLOSE_RECT = (RESULT[0] + 90, RESULT[1] + 166, 80, 24)
 PAGE = _placed(300, 300, 0.4, 0.5)  # the friend list's corner, which the wedding page takes over
 WEDDING_TAB = (PAGE[0] + 174, PAGE[1] + 248)
 PARTNER_RECT = (PAGE[0] + 8, PAGE[1] + 66, 284, 70)
@@ -64,6 +65,19 @@ def _result_body_share(shot):
     xs = list(range(RESULT[0] + 14, RESULT[0] + 84)) + list(range(RESULT[0] + 180, RESULT[0] + 246))
     body = [shot.pixel(x, y)[:3] for x in xs]
     return sum(1 for r, g, b in body if max(r, g, b) < 80 and b >= r) / len(body)
+
+
+def _changed_share(before, after, rect):
+    """The share of the pixels in the rectangle that differ between two shots by more than a
+    little in some channel."""
+    x0, y0, w, h = rect
+    changed = 0
+    for y in range(y0, y0 + h):
+        for x in range(x0, x0 + w):
+            a, b = before.pixel(x, y)[:3], after.pixel(x, y)[:3]
+            if max(abs(a[i] - b[i]) for i in range(3)) > 24:
+                changed += 1
+    return changed / (w * h)
 
 
 def _result_shown(shot):
@@ -117,10 +131,14 @@ def propose(bed, handle):
         raise BedFailure("%d proposals sent, not one" % bed.server_count(ZONE + r" <- 8/79 "))
     bed.wait_server(ZONE + r" -> 8/82 %s says yes$" % name, "her answer (8/82)")
     bed.wait(lambda: _result_shown(bed.x.grab()), "the result window with her yes")
+    shown = bed.x.grab()
     bed.step("wedding-accepted")
     bed.click(*RESULT_CLOSE)
-    # Closed: its dark body gone (the world behind its text lines may hold white: a name, a wall).
-    bed.wait(lambda: _result_body_share(bed.x.grab()) < 0.3, "the result window closed by its button")
+    # Closed: its close button's picture gone. The window's own dark body is no sign, since the
+    # world behind it is as dark once night has fallen; the button is drawn the same by day and
+    # by night, so while the window stands its pixels stay as they were.
+    bed.wait(lambda: _changed_share(shown, bed.x.grab(), RESULT_CLOSE_RECT) >= 0.6,
+             "the result window closed by its button")
 
 
 def wedding_page(bed):
