@@ -19,6 +19,7 @@ list's wedding tab at (152, 240)-(196, 256) inside it; two-button boxes (300 x 1
 import re
 
 import inventory_road as inventory
+import leave_road as leave
 import world_road as world
 from marova_bed import BedFailure
 
@@ -65,19 +66,6 @@ def _result_body_share(shot):
     xs = list(range(RESULT[0] + 14, RESULT[0] + 84)) + list(range(RESULT[0] + 180, RESULT[0] + 246))
     body = [shot.pixel(x, y)[:3] for x in xs]
     return sum(1 for r, g, b in body if max(r, g, b) < 80 and b >= r) / len(body)
-
-
-def _changed_share(before, after, rect):
-    """The share of the pixels in the rectangle that differ between two shots by more than a
-    little in some channel."""
-    x0, y0, w, h = rect
-    changed = 0
-    for y in range(y0, y0 + h):
-        for x in range(x0, x0 + w):
-            a, b = before.pixel(x, y)[:3], after.pixel(x, y)[:3]
-            if max(abs(a[i] - b[i]) for i in range(3)) > 24:
-                changed += 1
-    return changed / (w * h)
 
 
 def _result_shown(shot):
@@ -131,13 +119,13 @@ def propose(bed, handle):
         raise BedFailure("%d proposals sent, not one" % bed.server_count(ZONE + r" <- 8/79 "))
     bed.wait_server(ZONE + r" -> 8/82 %s says yes$" % name, "her answer (8/82)")
     bed.wait(lambda: _result_shown(bed.x.grab()), "the result window with her yes")
-    shown = bed.x.grab()
+    shown = bed.x.grab(RESULT_CLOSE_RECT)
     bed.step("wedding-accepted")
     bed.click(*RESULT_CLOSE)
     # Closed: its close button's picture gone. The window's own dark body is no sign, since the
     # world behind it is as dark once night has fallen; the button is drawn the same by day and
     # by night, so while the window stands its pixels stay as they were.
-    bed.wait(lambda: _changed_share(shown, bed.x.grab(), RESULT_CLOSE_RECT) >= 0.6,
+    bed.wait(lambda: leave._changed_share(bed, RESULT_CLOSE_RECT, shown) >= 0.6,
              "the result window closed by its button")
 
 
