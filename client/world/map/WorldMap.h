@@ -275,7 +275,16 @@ public:
         PICK_GROUND = 2,
         PICK_GROUND_ITEM = 3,
         PICK_FURNITURE = 4,
+        // The mini-house's own results (ClassifyMiniHouseClick and ClassifyMiniHouseDrag): 5 a
+        // piece chosen (repair mode), grabbed, or a drop refused; 6 the moved piece dropped;
+        // 8 a piece under the pointer in normal mode; 9 the piece that asks the refuse question;
+        // 11 no piece under the pointer in repair mode (the choice cleared).
+        PICK_HOUSE_PIECE = 5,
+        PICK_HOUSE_DROPPED = 6,
+        PICK_HOUSE_NORMAL_PIECE = 8,
+        PICK_HOUSE_REFUSE_PIECE = 9,
         PICK_TOOLTIP = 10,
+        PICK_HOUSE_NO_PIECE = 11,
     };
     // The hits of an item or furniture win over a nearer hit within this distance.
     static constexpr float kPickTolerance = 40.0f;
@@ -286,12 +295,27 @@ public:
     // What lies under the pointer (hover): character, ground item or furniture.
     int32_t ClassifyPick(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar, GroundItem*& rpkItem,
                          int32_t& riFurniture);
-    // What a click hits: ground item, furniture or character within 40 of the nearest hit, else
-    // the ground, with the ground point. Nothing while the house's furniture is being placed
-    // (mini-house mode 3: the in-game state's house pick takes those clicks) or while the house
-    // has a selected furniture object.
+    // What a click hits: ground item, mini-house object or character within 40 of the nearest
+    // hit, else, on the ground, the house's answer (ClassifyMiniHouseClick with the edit mode, a
+    // click) or the ground (2), with the ground point. Nothing while the house's furniture is
+    // being moved (mini-house mode 3: the drag classification takes those clicks) or while the
+    // house has a selected furniture object. The house's own pieces are not mini-house objects:
+    // the layer's pick passes over them.
     int32_t ClassifyClick(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar, NiPoint3& rkGround,
                           GroundItem*& rpkItem, int32_t& riFurniture);
+    // The house's piece under the ray by edit mode (0 outside a house: 0). No piece: repair mode
+    // clears the hovered choice (11), other modes 0. A piece: normal mode gives 8 for a click and
+    // otherwise selects it as a user click (9 for the refuse piece, which is never selected);
+    // repair mode hovers it as the piece to repair unless the repair window is shown (5); other
+    // modes grab the owner's piece when not a click (5). The ground point under the ray is
+    // written first.
+    int32_t ClassifyMiniHouseClick(int32_t iMode, const NiPoint3& kOrigin, const NiPoint3& kDirection,
+                                   NiPoint3& rkPoint, bool bClick);
+    // The house's click of a frame of the pointer: while a piece is moved it is dropped (6 sent
+    // or done, 5 refused: the piece stays in the hand); otherwise the ground point and its
+    // distance and ClassifyMiniHouseClick with the edit mode, not a click.
+    int32_t ClassifyMiniHouseDrag(const NiPoint3& kOrigin, const NiPoint3& kDirection, NiPoint3& rkPoint,
+                                  float& rfDistance);
     int32_t ClassifyClickOuter(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar,
                                NiPoint3& rkGround, GroundItem*& rpkItem, int32_t& riFurniture);
     NiNode* GetCharacterGroupRoot() const;

@@ -5,7 +5,10 @@
 #include "client/world/map/WorldMapNodes.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/ground/GroundItemMgr.h"
+#include "client/world/minihouse/FurnitureObject.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "engine/core/scene/nodes/NiNode.h"
+#include "platform/os/OsServices.h"
 
 #include <algorithm>
 #include <cstring>
@@ -16,6 +19,8 @@ constexpr float kFarDistance = 3.4028235e38f;
 constexpr float kNoCharacterDistance = 1e13f;
 constexpr char kCharacterNodeName[] = "_CharKolta_";
 constexpr uint16_t kNoFurnitureRecord = 0xFFFF;
+// The piece whose click asks the refuse question instead of selecting it.
+constexpr int32_t kRefusePiece = 60000;
 
 // The first node above the object (from its parent) with the name; null for none.
 const NiAVObject* OwnerNode(const NiAVObject* pkObject, const char* pcName)
@@ -55,6 +60,38 @@ bool IsDeadMob(const Char* pkChar)
 bool Within(float fDistance, float fNearest)
 {
     return fDistance - WorldMap::kPickTolerance < fNearest && fNearest < fDistance + WorldMap::kPickTolerance;
+}
+
+bool IsBelow(const NiAVObject* pkObject, const NiAVObject* pkAncestor)
+{
+    if (pkAncestor == nullptr)
+        return false;
+    for (const NiAVObject* pkNode = pkObject; pkNode != nullptr; pkNode = pkNode->GetParent())
+        if (pkNode == pkAncestor)
+            return true;
+    return false;
+}
+
+// The nearest mini-house object along the ray in the layer, the house's own pieces passed over:
+// the house root hangs in the layer so that the world's lights reach the pieces, but a piece is
+// the house's click (ClassifyMiniHouseClick), not a mini-house object.
+bool PickLayerObject(ScenePick& rkPick, NiNode* pkLayer, const NiAVObject* pkHouseRoot, const NiPoint3& kOrigin,
+                     const NiPoint3& kDirection, NiRefPtr<NiAVObject>& rspObject, float& rfDistance)
+{
+    if (!PickTree(rkPick, pkLayer, kOrigin, kDirection))
+        return false;
+    for (uint32_t i = 0; i < rkPick.GetResultCount(); ++i)
+    {
+        NiAVObject* pkObject = rkPick.GetResultObject(i);
+        if (pkObject == nullptr)
+            break;
+        if (IsBelow(pkObject, pkHouseRoot))
+            continue;
+        rspObject = pkObject;
+        rfDistance = rkPick.GetResultDistance(i);
+        return true;
+    }
+    return false;
 }
 }  // namespace worldclick
 
@@ -177,11 +214,8 @@ int32_t WorldMap::ClassifyPick(const NiPoint3& kOrigin, const NiPoint3& kDirecti
         fItem = rkPick.GetResultDistance(0);
     }
     NiRefPtr<NiAVObject> spFurniture;
-    if (PickTree(rkPick, GetMiniHouseLayer(), kOrigin, kDirection))
-    {
-        spFurniture = rkPick.GetResultObject(0);
-        fFurniture = rkPick.GetResultDistance(0);
-    }
+    PickLayerObject(rkPick, GetMiniHouseLayer(), m_spMiniHouse->GetHouseRoot(), kOrigin, kDirection, spFurniture,
+                    fFurniture);
     const float fNearest = std::min({fItem, fFurniture, fCharacter});
     if (spItem && Within(fItem, fNearest))
     {
@@ -230,11 +264,8 @@ int32_t WorldMap::ClassifyClick(const NiPoint3& kOrigin, const NiPoint3& kDirect
         fItem = rkPick.GetResultDistance(0);
     }
     NiRefPtr<NiAVObject> spFurniture;
-    if (PickTree(rkPick, GetMiniHouseLayer(), kOrigin, kDirection))
-    {
-        spFurniture = rkPick.GetResultObject(0);
-        fFurniture = rkPick.GetResultDistance(0);
-    }
+    PickLayerObject(rkPick, GetMiniHouseLayer(), m_spMiniHouse->GetHouseRoot(), kOrigin, kDirection, spFurniture,
+                    fFurniture);
     const float fNearest = std::min({fGround, fCharacter, fFurniture, fItem});
     if (spItem && Within(fItem, fNearest))
     {
@@ -252,8 +283,67 @@ int32_t WorldMap::ClassifyClick(const NiPoint3& kOrigin, const NiPoint3& kDirect
         return PICK_CHARACTER;
     }
     if (bGround && fNearest == fGround)
-        return PICK_GROUND;
+    {
+        NiPoint3 kPoint = rkGround;
+        const int32_t iHouse =
+            ClassifyMiniHouseClick(m_spMiniHouse->GetHouseEditMode(), kOrigin, kDirection, kPoint, true);
+        return iHouse != PICK_NOTHING ? iHouse : PICK_GROUND;
+    }
     return PICK_NOTHING;
+}
+
+int32_t WorldMap::ClassifyMiniHouseClick(int32_t iMode, const NiPoint3& kOrigin, const NiPoint3& kDirection,
+                                         NiPoint3& rkPoint, bool bClick)
+{
+    PickGround(kOrigin, kDirection, rkPoint, nullptr);
+    if (iMode == MiniHouseWorld::EDIT_NONE)
+        return PICK_NOTHING;
+    MiniHouseWorld& rkHouse = *m_spMiniHouse;
+    NiAVObject* pkObject = PickFurniture(kOrigin, kDirection);
+    if (pkObject == nullptr)
+    {
+        if (iMode != MiniHouseWorld::EDIT_REPAIR)
+            return PICK_NOTHING;
+        rkHouse.SetFurnitureHover(0xFFFF);
+        return PICK_HOUSE_NO_PIECE;
+    }
+    FurnitureObject* pkPiece = rkHouse.FindFurnitureByPickedNode(pkObject);
+    if (iMode == MiniHouseWorld::EDIT_NORMAL)
+    {
+        if (bClick)
+            return PICK_HOUSE_NORMAL_PIECE;
+        if (pkPiece != nullptr && pkPiece->GetHandle() == worldclick::kRefusePiece)
+            return PICK_HOUSE_REFUSE_PIECE;
+        if (pkPiece != nullptr)
+            rkHouse.SelectFurniture(pkPiece, 1);
+        return PICK_HOUSE_NORMAL_PIECE;
+    }
+    if (iMode == MiniHouseWorld::EDIT_REPAIR)
+    {
+        const WorldPickHooks& kHooks = GetWorldPickHooks();
+        const bool bWindowShown = kHooks.kRepairWindowVisible && kHooks.kRepairWindowVisible();
+        if (pkPiece != nullptr && !bWindowShown)
+        {
+            os::OutputDebugStringA("\xB0\xA1\xB1\xB8 \xB9\xBA\xB0\xA1 \xC1\xF7\xBE\xFA\xB4\xD9!\n");
+            rkHouse.SetFurnitureHover(static_cast<uint16_t>(pkPiece->GetHandle()));
+        }
+        return PICK_HOUSE_PIECE;
+    }
+    if (!bClick && rkHouse.IsOwner())
+        rkHouse.GrabFurniture(pkObject, MiniHouseWorld::EDIT_MOVE, false);
+    return PICK_HOUSE_PIECE;
+}
+
+int32_t WorldMap::ClassifyMiniHouseDrag(const NiPoint3& kOrigin, const NiPoint3& kDirection, NiPoint3& rkPoint,
+                                        float& rfDistance)
+{
+    rfDistance = 0.0f;
+    MiniHouseWorld& rkHouse = *m_spMiniHouse;
+    const int32_t iMode = rkHouse.GetHouseEditMode();
+    if (iMode == MiniHouseWorld::EDIT_MOVE && rkHouse.GetMovedNode() != nullptr)
+        return rkHouse.DropGrabbedFurniture(false, false) == 1 ? PICK_HOUSE_DROPPED : PICK_HOUSE_PIECE;
+    PickGround(kOrigin, kDirection, rkPoint, &rfDistance);
+    return ClassifyMiniHouseClick(iMode, kOrigin, kDirection, rkPoint, false);
 }
 
 int32_t WorldMap::ClassifyClickOuter(const NiPoint3& kOrigin, const NiPoint3& kDirection, Char*& rpkChar,

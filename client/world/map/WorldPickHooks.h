@@ -1,9 +1,9 @@
 #pragma once
 // What pointer picking asks of the characters and of the mini-house state: the character that
 // owns a "_CharKolta_" node and a few of its facts, the newbie tooltip's active flag, and the
-// mini-house furniture nodes and selection. The in-game state installs them at start-up; a
-// missing operation answers "none" (no character, no tooltip, no mini-house). (The house's own
-// clicks are the in-game state's house pick, not the world's.)
+// mini-house furniture nodes, selection and repair window. The in-game state installs them at
+// start-up; a missing operation answers "none" (no character, no tooltip, no mini-house, no
+// window).
 // Main thread only.
 #include "engine/core/math/NiPoint3.h"
 
@@ -32,6 +32,9 @@ struct WorldPickHooks
     // Whether the mini-house has a selected furniture object (the piece whose menu is shown):
     // while it has, a click classifies as nothing.
     std::function<bool()> kFurnitureSelected;
+    // Whether the mini-house repair window is shown: while it is, a click in repair mode keeps
+    // the piece the window is about.
+    std::function<bool()> kRepairWindowVisible;
 };
 
 WorldPickHooks& GetWorldPickHooks();

@@ -1,6 +1,8 @@
 #include "client/world/motion/GameCameraMath.h"
 #include "client/world/scene/NsFadeNode.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
+#include "client/world/minihouse/SampleMiniHouse.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/collision/NiBoundVolume.h"
@@ -175,4 +177,51 @@ TEST(GameCameraTest, OccludersFadeOutOnceAndBackInWhenTheWayIsClear)
     kWorld.ClearForLoad();
     EXPECT_EQ(kWorld.GetFadingNodeCount(), 0u);
     kWorld.Shutdown();
+}
+
+// In a house the room shell's collision (floor, walls and roof, moved into the collision tree as
+// a house map's ground object is registered) keeps the camera in front of them: turned all the
+// way round a player near the back wall, the camera never passes the back wall (+y), the side
+// wall (-x), the floor or the roof; the open sides of the sample room let it out.
+TEST(GameCameraTest, TheRoomShellKeepsTheCameraInsideItsWalls)
+{
+    EngineStartupScope kEngine;
+    WorldMap& rkWorld = WorldMap::Get();
+    ASSERT_TRUE(rkWorld.Initialize(128.0f, 96.0f));
+    NiRefPtr<NiNode> spRoom(sample_minihouse::BuildRoomShell());
+    rkWorld.GetGroundObjectNode()->AttachChild(spRoom.get());
+    spRoom->Update(0.0f, true);
+    ASSERT_TRUE(rkWorld.GetMiniHouse().LoadRoomShell(spRoom.get(), 0, 0, 0, rkWorld.GetCollisionTree()));
+    ASSERT_GT(rkWorld.GetCollisionTree()->GetChildCount(), 0u);
+    const float h = sample_minihouse::kRoomHalf;
+    const float fTop = sample_minihouse::kWallHeight;
+    const NiPoint3 kPlayer(-h + 60.0f, h - 60.0f, 60.0f);
+    auto kPrevious = WorldMap::GetHooks().kPlayerPosition;
+    WorldMap::GetHooks().kPlayerPosition = [&kPlayer](NiPoint3& rkPoint) {
+        rkPoint = kPlayer;
+        return true;
+    };
+    rkWorld.SetCameraDistance(300.0f);
+    int iPulledIn = 0;
+    for (int iPitch : {0, 40})
+    {
+        rkWorld.SetCameraRotation(0.0f, static_cast<float>(iPitch) / 0.35f);
+        for (int iStep = 0; iStep < 36; ++iStep)
+        {
+            rkWorld.SetCameraRotation(10.0f / 0.35f, 0.0f);
+            rkWorld.UpdateCamera(static_cast<float>(iStep));
+            const NiPoint3 kAt = rkWorld.GetCamera()->GetWorldTranslate();
+            SCOPED_TRACE(testing::Message() << "pitch " << iPitch << " step " << iStep << " at " << kAt.x << ", "
+                                            << kAt.y << ", " << kAt.z);
+            EXPECT_LT(kAt.y, h) << "behind the back wall";
+            EXPECT_GT(kAt.x, -h) << "behind the side wall";
+            EXPECT_GT(kAt.z, 0.0f) << "below the floor";
+            EXPECT_LT(kAt.z, fTop) << "above the roof";
+            if (kAt.Subtract(kPlayer).Length() < 250.0f)
+                ++iPulledIn;
+        }
+    }
+    EXPECT_GT(iPulledIn, 0) << "the walls stood in the camera's way somewhere";
+    WorldMap::GetHooks().kPlayerPosition = kPrevious;
+    rkWorld.Shutdown();
 }

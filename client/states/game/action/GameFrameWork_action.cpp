@@ -638,8 +638,16 @@ void GameFrameWork::ActOnHit(const GameHit& kHit, bool bClick)
         return;
     case 5:
     case 11:
+    {
+        // The house's choice in repair mode is made once per press: the frames the button stays
+        // down after it choose nothing more.
+        UiButtonEvent& rkPressed = UiWindowManager::Get().Pressed(UI_BUTTON_LEFT);
+        if (!rkPressed.IsSet())
+            return;
+        rkPressed.Consume();
         RunGameOperation(this, GameOperation::kWorldObjectClicked, static_cast<uintptr_t>(kHit.iKind), kHit.uiObject);
         return;
+    }
     case 8:
         WalkToPoint(kPoint, 0.0f, 0);
         return;

@@ -12,6 +12,7 @@
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/ui/window/PgCursor.h"
+#include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
@@ -27,12 +28,6 @@
 namespace gameminihouseworld
 {
 GameFrameWork* s_pkState = nullptr;
-// The piece the refuse question stands for: a click on it is never a selection.
-constexpr int32_t kRefusePiece = 60000;
-// House pick codes the edit mouse reads: 5 the click's drop was refused (the piece stays in the
-// hand and does not follow the pointer this frame), 9 the refuse question.
-constexpr int32_t kPickRefusedDrop = 5;
-constexpr int32_t kPickRefuseQuestion = 9;
 // The piece last made from the house inventory (-1: none): the grab of "the piece just made".
 int32_t s_iMadeHandle = -1;
 
@@ -59,40 +54,55 @@ FurnitureObject* PieceUnderCursor()
     return House().FindFurnitureByPickedNode(WorldMap::Get().PickFurniture(kOrigin, kDirection));
 }
 
-// The house's click of this frame: a drop while a piece is moved, else a selection (mode 1), a
-// hover (mode 2) or a grab of the owner's piece (mode 3 without a moved piece).
+// The house's pick of this frame: the world's drag classification (a drop while a piece is moved,
+// else a selection in normal mode, a grab in moving mode). It acts, so it runs on the frame of a
+// press of the left button; in repair mode it runs every frame, since the piece under the pointer
+// is hovered as the one a click would choose.
 int32_t HousePick()
 {
+    const bool bClick = UiWindowManager::Get().Pressed(UI_BUTTON_LEFT).IsSet();
+    if (!bClick && House().GetHouseEditMode() != MiniHouseWorld::EDIT_REPAIR)
+        return WorldMap::PICK_NOTHING;
+    NiPoint3 kOrigin;
+    NiPoint3 kDirection;
+    if (!CursorRay(kOrigin, kDirection))
+        return WorldMap::PICK_NOTHING;
+    NiPoint3 kPoint;
+    float fDistance = 0.0f;
+    return WorldMap::Get().ClassifyMiniHouseDrag(kOrigin, kDirection, kPoint, fDistance);
+}
+
+PgWin* RepairWindow()
+{
+    return s_pkState != nullptr ? s_pkState->GetWindows().m_pkMHItemInventoryWin : nullptr;
+}
+
+bool IsRepairWindowShown()
+{
+    const PgWin* pkWin = RepairWindow();
+    return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
+}
+
+// A click of the world in the house's repair mode: on a piece (5) the hovered piece becomes the
+// one to repair and the repair window opens with it; beside every piece (11) an open repair
+// window closes as its cancel does. While the window is shown it keeps its piece. Outside repair
+// mode the world gives these kinds to no click.
+void OnHouseRepairClick(GameFrameWork* pkState, uintptr_t uiKind)
+{
     MiniHouseWorld& rkHouse = House();
-    UiWindowManager& kUi = UiWindowManager::Get();
-    const bool bClick = kUi.Pressed(UI_BUTTON_LEFT).IsSet();
-    const int32_t iMode = rkHouse.GetHouseEditMode();
-    if (iMode == MiniHouseWorld::EDIT_REPAIR)
+    if (WorldMap::Get().miniHouseMode == 0 || rkHouse.GetHouseEditMode() != MiniHouseWorld::EDIT_REPAIR)
+        return;
+    if (uiKind == WorldMap::PICK_HOUSE_NO_PIECE)
     {
-        FurnitureObject* pkPiece = PieceUnderCursor();
-        rkHouse.SetFurnitureHover(pkPiece != nullptr ? static_cast<uint16_t>(pkPiece->GetHandle()) : 0xFFFF);
-        return 0;
+        if (IsRepairWindowShown())
+            pkState->SetHouseEditUi(false, false);
+        return;
     }
-    if (!bClick)
-        return 0;
-    if (iMode == MiniHouseWorld::EDIT_MOVE && rkHouse.GetMovedNode() != nullptr)
-    {
-        if (rkHouse.DropGrabbedFurniture(false, false) == 0)
-            return kPickRefusedDrop;
-        return 0;
-    }
-    FurnitureObject* pkPiece = PieceUnderCursor();
-    if (pkPiece == nullptr)
-        return 0;
-    if (iMode == MiniHouseWorld::EDIT_NORMAL)
-    {
-        if (pkPiece->GetHandle() == kRefusePiece)
-            return kPickRefuseQuestion;
-        rkHouse.SelectFurniture(pkPiece, 1);
-    }
-    else if (iMode == MiniHouseWorld::EDIT_MOVE && rkHouse.IsOwner())
-        rkHouse.GrabFurniture(pkPiece->GetRootNode(), MiniHouseWorld::EDIT_MOVE, false);
-    return 0;
+    const uint16_t usPiece = rkHouse.GetHoverHandle();
+    if (usPiece == 0xFFFF || IsRepairWindowShown())
+        return;
+    GameMiniHouseState::Get().usRepairKitTarget = usPiece;
+    pkState->SetHouseEditUi(true, true);
 }
 
 // The player's own house: the house the information names him as its owner.
@@ -247,8 +257,10 @@ void InstallFurnitureReceivers()
         return pkPiece != nullptr ? static_cast<uint16_t>(pkPiece->GetHandle()) : uint16_t{0xFFFF};
     };
 
-    // The furniture picks of the world look below the normal node of the house.
-    GetWorldPickHooks().kFurnitureRoot = [] { return House().GetNormalNode(); };
+    // The furniture picks of the world look below the house root: the placed pieces and the
+    // hovered one, which the hover moves below the highlight node.
+    GetWorldPickHooks().kFurnitureRoot = [] { return House().GetHouseRoot(); };
+    GetWorldPickHooks().kRepairWindowVisible = [] { return IsRepairWindowShown(); };
     // The piece the furniture menu is about stays selected while the menu is shown in a house
     // (the frame's highlight step forgets it otherwise): the click that ends the menu walks
     // nowhere.
@@ -284,6 +296,8 @@ void InstallMapReceivers()
 void InstallGameMiniHouseWorld()
 {
     using namespace gameminihouseworld;
+    // The state is known again from its first step or click.
+    s_pkState = nullptr;
     InstallWorldQuestions();
     InstallFurnitureReceivers();
     InstallMapReceivers();
@@ -302,6 +316,22 @@ void InstallGameMiniHouseWorld()
             kNextStep(pkState, eStep, fTime);
         else
             ReportSeam(GetGameStepName(eStep));
+    };
+
+    // The world's house clicks in repair mode (kinds 5 and 11).
+    auto kNextOperation = rkSeams.kOperation;
+    rkSeams.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
+        if (pkState != nullptr && eOperation == GameOperation::kWorldObjectClicked &&
+            (uiA == WorldMap::PICK_HOUSE_PIECE || uiA == WorldMap::PICK_HOUSE_NO_PIECE))
+        {
+            s_pkState = pkState;
+            OnHouseRepairClick(pkState, uiA);
+            return true;
+        }
+        if (kNextOperation)
+            return kNextOperation(pkState, eOperation, uiA, uiB);
+        ReportSeam(GetGameOperationName(eOperation));
+        return false;
     };
 
     GameCommandSeams& rkCommands = GetGameCommandSeams();

@@ -31,7 +31,12 @@
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
+#include "client/world/minihouse/HousePortalNodeMap.h"
+#include "engine/collision/NiBoundVolume.h"
+#include "engine/collision/NiCollisionData.h"
+#include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
@@ -659,4 +664,207 @@ TEST_F(GameMiniHouseWorldTest, SeatedTheActionWindowGreysWhatThePieceCannotDoUnt
     SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
     gmw::LockTestTexture() = nullptr;
     ActionViewInfoTable::Release();
+}
+
+namespace game_minihouse_world_tests
+{
+// The world's click in a house, wired as the program wires it (InstallGameState): a floor
+// ("Floor" collision quad at z 0), two chairs (40 x 40 x 40, at (10, 20) and (110, 20)), a
+// town-node object of the mini-house layer at (-200, -200) and the repair-kit and inventory
+// windows.
+class GameMiniHouseClickTest : public GameMiniHouseWorldTest
+{
+protected:
+    void SetUp() override
+    {
+        GameMiniHouseWorldTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        House().ClearMiniHouseScene();
+        ASSERT_TRUE(WorldMap::Get().Initialize(64.0f, 64.0f));
+        GetGameSeams() = GameSeams();
+        GetGameCommandSeams() = GameCommandSeams();
+        GetGameMiniHouseSeams() = GameMiniHouseSeams();
+        InstallGameState();
+        House().EnterMiniHouse(true);
+        House().SetRequests(std::make_unique<MiniHouseRequests>(
+            [this](int, int iCommand, const uint8_t* pucBody, int iLength) {
+                m_kCommands.push_back(iCommand);
+                m_kBodies.emplace_back(pucBody, pucBody + iLength);
+            },
+            [this] { return m_uiNow; }));
+        GameWindows& w = m_kGame.GetWindows();
+        for (PgWin** ppkWin : {&w.m_pkInventoryWin, &w.m_pkMHItemInventoryWin})
+        {
+            NiRefPtr<PgWin> spWin = new PgWin();
+            ASSERT_TRUE(spWin->Create(0, 0, 100, 100, nullptr, nullptr, 0));
+            ASSERT_TRUE(UiWindowManager::Get().AddWindow(spWin.get()));
+            *ppkWin = spWin.get();
+            m_kHeld.push_back(spWin);
+        }
+
+        NiRefPtr<NiTriShapeData> spFloor = GeomMakeShapeData(
+            {NiPoint3(-500, -500, 0), NiPoint3(500, -500, 0), NiPoint3(500, 500, 0), NiPoint3(-500, 500, 0)},
+            {0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2});
+        NiRefPtr<NiTriShape> spShape = new NiTriShape(spFloor.get());
+        spShape->SetName("FloorTCollNode000");
+        WorldMap::Get().GetCollisionTree()->AttachChild(spShape.get());
+        WorldMap::Get().GetCollisionTree()->Update(0.0f, true);
+
+        NiRefPtr<NiNode> spTownNode = new NiNode();
+        spTownNode->SetName(HousePortalNodeMap::kNodeName);
+        NiRefPtr<NiNode> spBody = new NiNode();
+        auto* pkData = new NiCollisionData(spBody.get());
+        pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+        pkData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+        const float afExtent[3] = {20.0f, 20.0f, 30.0f};
+        pkData->SetModelABV(new NiBoxVolume(afExtent, NiPoint3(0, 0, 30.0f), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
+                                            NiPoint3(0, 0, 1)));
+        spTownNode->AttachChild(spBody.get());
+        spTownNode->SetTranslate(NiPoint3(-200.0f, -200.0f, 0.0f));
+        ASSERT_TRUE(WorldMap::Get().AttachMiniHouseObject(spTownNode.get()));
+
+        Send(35, 36, Body().U8(2).Placement(kChairHandle, kChairItemId, 10, 20, 0.0f)
+                         .Placement(kSecondHandle, kChairItemId, 110, 20, 0.0f));
+        ASSERT_NE(House().GetFurniture().Find(kChairHandle), nullptr);
+        ASSERT_NE(House().GetFurniture().Find(kSecondHandle), nullptr);
+    }
+    void TearDown() override
+    {
+        WorldMap::Get().Shutdown();
+        GetWorldPickHooks() = WorldPickHooks{};
+        m_kHeld.clear();
+        GameMiniHouseWorldTest::TearDown();
+    }
+    // The world's click straight down at (x, y), the scene updated first.
+    int32_t Click(float fX, float fY)
+    {
+        WorldMap::Get().GetSceneRoot()->Update(0.0f, true);
+        Char* pkChar = nullptr;
+        NiPoint3 kGround;
+        GroundItem* pkItem = nullptr;
+        int32_t iObject = 0;
+        return WorldMap::Get().ClassifyClickOuter(NiPoint3(fX, fY, 1000.0f), NiPoint3(0, 0, -1), pkChar, kGround,
+                                                  pkItem, iObject);
+    }
+    // The house's classification of a frame of the pointer at (x, y).
+    int32_t Drag(float fX, float fY)
+    {
+        WorldMap::Get().GetSceneRoot()->Update(0.0f, true);
+        NiPoint3 kPoint;
+        float fDistance = -1.0f;
+        return WorldMap::Get().ClassifyMiniHouseDrag(NiPoint3(fX, fY, 1000.0f), NiPoint3(0, 0, -1), kPoint, fDistance);
+    }
+    bool RepairWindowOpen() const
+    {
+        const PgWin* pkWin = m_kGame.GetWindows().m_pkMHItemInventoryWin;
+        return UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
+    }
+
+    std::vector<NiRefPtr<PgWin>> m_kHeld;
+};
+}  // namespace game_minihouse_world_tests
+
+using game_minihouse_world_tests::GameMiniHouseClickTest;
+
+// The click order of the world in a house, step by step: a selected piece, and the moving mode,
+// silence every click (step 3); a mini-house object of the layer nearer than the ground is one
+// (4, step 8) and the house's own pieces are not; on the ground the house answers by its edit
+// mode (step 9): normal mode 8 on a piece (nothing selected by the click itself) and the ground
+// (2) beside it, repair mode 5 on a piece, which becomes the hovered piece to repair, and 11
+// beside every piece, which clears it; nothing under the ray is nothing (0).
+TEST_F(GameMiniHouseClickTest, TheWorldsClickFollowsItsOrderToTheHousesAnswerByEditMode)
+{
+    GameMiniHouseState& rkState = GameMiniHouseState::Get();
+    const struct
+    {
+        const char* pcStep;
+        int32_t iMode;
+        bool bSelected;
+        float fX, fY;
+        int32_t iCode;
+        uint16_t usHover;
+    } akCases[] = {
+        {"3: a piece's menu is shown", 1, true, 10, 20, WorldMap::PICK_NOTHING, 0xFFFF},
+        {"3: a piece is being moved", 3, false, 10, 20, WorldMap::PICK_NOTHING, 0xFFFF},
+        {"8: the town node of the layer", 2, false, -200, -200, WorldMap::PICK_FURNITURE, 0xFFFF},
+        {"9: normal mode, on a piece", 1, false, 10, 20, WorldMap::PICK_HOUSE_NORMAL_PIECE, 0xFFFF},
+        {"9: normal mode, the floor", 1, false, 300, 300, WorldMap::PICK_GROUND, 0xFFFF},
+        {"9: repair mode, on a piece", 2, false, 10, 20, WorldMap::PICK_HOUSE_PIECE, gmw::kChairHandle},
+        {"9: repair mode, on the other piece", 2, false, 110, 20, WorldMap::PICK_HOUSE_PIECE, gmw::kSecondHandle},
+        {"9: repair mode, the floor", 2, false, 300, 300, WorldMap::PICK_HOUSE_NO_PIECE, 0xFFFF},
+        {"9: nothing under the ray", 2, false, 2000, 2000, WorldMap::PICK_NOTHING, 0xFFFF},
+    };
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcStep);
+        House().SetHouseEditMode(kCase.iMode);
+        rkState.usSelectedObject = kCase.bSelected ? gmw::kChairHandle : 0xFFFF;
+        EXPECT_EQ(Click(kCase.fX, kCase.fY), kCase.iCode);
+        EXPECT_EQ(House().GetHoverHandle(), kCase.usHover);
+        EXPECT_EQ(House().GetSelected(), nullptr) << "a click of the world selects nothing itself";
+        House().SetFurnitureHover(0xFFFF);
+    }
+    EXPECT_TRUE(m_kCommands.empty());
+}
+
+// Repair mode through the game's receivers: a click on a piece makes it the repair's piece and
+// opens the repair window with it; while the window is shown a click on another piece changes
+// nothing; a click beside every piece closes the window as its cancel does.
+TEST_F(GameMiniHouseClickTest, InRepairModeAClickedPieceOpensTheRepairWindowAndTheFloorClosesIt)
+{
+    GameMiniHouseState& rkState = GameMiniHouseState::Get();
+    House().SetHouseEditMode(MiniHouseWorld::EDIT_REPAIR);
+    ASSERT_EQ(Click(10, 20), WorldMap::PICK_HOUSE_PIECE);
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kWorldObjectClicked, WorldMap::PICK_HOUSE_PIECE, 0));
+    EXPECT_EQ(rkState.usRepairKitTarget, gmw::kChairHandle);
+    EXPECT_TRUE(RepairWindowOpen());
+    EXPECT_TRUE(rkState.bInventoryLocked);
+
+    // The window keeps its piece: the other chair is neither hovered nor chosen.
+    ASSERT_EQ(Click(110, 20), WorldMap::PICK_HOUSE_PIECE);
+    EXPECT_EQ(House().GetHoverHandle(), gmw::kChairHandle);
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kWorldObjectClicked, WorldMap::PICK_HOUSE_PIECE, 0));
+    EXPECT_EQ(rkState.usRepairKitTarget, gmw::kChairHandle);
+
+    ASSERT_EQ(Click(300, 300), WorldMap::PICK_HOUSE_NO_PIECE);
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kWorldObjectClicked, WorldMap::PICK_HOUSE_NO_PIECE, 0));
+    EXPECT_FALSE(RepairWindowOpen());
+    EXPECT_EQ(rkState.usRepairKitTarget, 0xFFFF);
+    EXPECT_FALSE(rkState.bInventoryLocked);
+
+    // Outside repair mode the kinds choose nothing.
+    House().SetHouseEditMode(MiniHouseWorld::EDIT_NORMAL);
+    House().SetFurnitureHover(gmw::kChairHandle);
+    EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kWorldObjectClicked, WorldMap::PICK_HOUSE_PIECE, 0));
+    EXPECT_FALSE(RepairWindowOpen());
+    EXPECT_EQ(rkState.usRepairKitTarget, 0xFFFF);
+    const std::vector<std::string>& kSeams = GetReportedSeams();
+    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), GetGameOperationName(GameOperation::kWorldObjectClicked)), 0);
+}
+
+// The house's frame of the pointer (the drag classification): normal mode selects the piece as a
+// user click (8), the moving mode grabs the owner's piece (5) and drops the piece in the hand
+// (6, the drop sent as 35/31), repair mode hovers the piece (5) and clears it beside every piece
+// (11); the distance is the ground's.
+TEST_F(GameMiniHouseClickTest, TheHousesFrameSelectsGrabsDropsAndHovers)
+{
+    House().SetHouseEditMode(MiniHouseWorld::EDIT_NORMAL);
+    EXPECT_EQ(Drag(300, 300), WorldMap::PICK_NOTHING);
+    EXPECT_EQ(Drag(10, 20), WorldMap::PICK_HOUSE_NORMAL_PIECE);
+    EXPECT_EQ(House().GetSelected(), House().GetFurniture().Find(gmw::kChairHandle));
+
+    House().SetHouseEditMode(MiniHouseWorld::EDIT_MOVE);
+    EXPECT_EQ(Drag(110, 20), WorldMap::PICK_HOUSE_PIECE);
+    ASSERT_NE(House().GetMovedNode(), nullptr);
+    EXPECT_EQ(House().GetGrabbedHandle(), gmw::kSecondHandle);
+    EXPECT_EQ(Drag(300, 300), WorldMap::PICK_HOUSE_DROPPED);
+    EXPECT_EQ(m_kCommands, (std::vector<int>{31}));
+
+    House().ReleaseGrabbedFurniture();
+    House().SetHouseEditMode(MiniHouseWorld::EDIT_REPAIR);
+    EXPECT_EQ(Drag(10, 20), WorldMap::PICK_HOUSE_PIECE);
+    EXPECT_EQ(House().GetHoverHandle(), gmw::kChairHandle);
+    EXPECT_EQ(Drag(300, 300), WorldMap::PICK_HOUSE_NO_PIECE);
+    EXPECT_EQ(House().GetHoverHandle(), 0xFFFF);
 }
