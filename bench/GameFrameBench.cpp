@@ -55,6 +55,7 @@
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/render/images/ImageConverter.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
+#include "platform/gfx/d3d/D3DDeviceStateBase.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -228,6 +229,18 @@ public:
         return true;
     }
     size_t GetSkinnedFigures() const { return m_uiSkinnedFigures; }
+    // The figures' weight: the character layer (every figure) culled or drawn, and the device's
+    // counts (draws, texture changes, vertices blended on the processor) so far.
+    void ShowFigures(bool bShown)
+    {
+        if (NiNode* pkLayer = WorldMap::Get().GetCharacterLayer())
+            pkLayer->SetAppCulled(!bShown);
+    }
+    d3d9::D3DDeviceStateBase::DrawStatistics GetDrawStatistics() const
+    {
+        const auto* pkDevice = dynamic_cast<const d3d9::D3DDeviceStateBase*>(m_spRenderer->GetD3DDevice());
+        return pkDevice ? pkDevice->GetDrawStatistics() : d3d9::D3DDeviceStateBase::DrawStatistics{};
+    }
     const SceneCensus& GetTerrainCensus() const { return m_kTerrain; }
     size_t GetTerrainLayers() const { return m_uiTerrainLayers; }
 
@@ -552,6 +565,80 @@ void BM_GameFrame(benchmark::State& kState)
     g_lFrameCount += kState.iterations();
 }
 BENCHMARK(BM_GameFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(120)->Repetitions(5);
+
+// The figures' share of a frame, interleaved: the game frame, then the same frame with every
+// figure culled; the reported time is their difference (the figures' cost), with the device's
+// draws, texture changes and blended vertices per frame that the figures add.
+struct FigureWeight
+{
+    double fWith = 0.0, fWithout = 0.0; // seconds over all iterations
+    double fDraws = 0.0, fTextureChanges = 0.0, fBlended = 0.0, fAllDraws = 0.0;
+    long lFrames = 0;
+};
+FigureWeight g_kFigures;
+
+void BM_FigureWeight(benchmark::State& kState)
+{
+    GameFrame& rkFrame = GetGameFrame();
+    if (!rkFrame.IsReady())
+    {
+        kState.SkipWithError(rkFrame.GetError().c_str());
+        return;
+    }
+    double adParts[kPartCount] = {};
+    FigureWeight kRun;
+    for (auto _ : kState)
+    {
+        const auto kStats0 = rkFrame.GetDrawStatistics();
+        const auto t0 = Clock::now();
+        rkFrame.Frame(adParts);
+        const auto t1 = Clock::now();
+        const auto kStats1 = rkFrame.GetDrawStatistics();
+        rkFrame.ShowFigures(false);
+        rkFrame.Frame(adParts);
+        const auto t2 = Clock::now();
+        rkFrame.ShowFigures(true);
+        const auto kStats2 = rkFrame.GetDrawStatistics();
+        kRun.fWith += Seconds(t0, t1);
+        kRun.fWithout += Seconds(t1, t2);
+        kRun.fAllDraws += double(kStats1.uiDraws - kStats0.uiDraws);
+        kRun.fDraws += double(kStats1.uiDraws - kStats0.uiDraws) - double(kStats2.uiDraws - kStats1.uiDraws);
+        kRun.fTextureChanges += double(kStats1.uiTextureChanges - kStats0.uiTextureChanges) -
+                                double(kStats2.uiTextureChanges - kStats1.uiTextureChanges);
+        kRun.fBlended += double(kStats1.uiBlendedVertices - kStats0.uiBlendedVertices) -
+                         double(kStats2.uiBlendedVertices - kStats1.uiBlendedVertices);
+        ++kRun.lFrames;
+        kState.SetIterationTime(std::max(0.0, Seconds(t0, t1) - Seconds(t1, t2)));
+    }
+    const double fFrames = kRun.lFrames > 0 ? double(kRun.lFrames) : 1.0;
+    kState.counters["frame_ms"] = kRun.fWith * 1e3 / fFrames;
+    kState.counters["without_figures_ms"] = kRun.fWithout * 1e3 / fFrames;
+    kState.counters["figure_draws"] = kRun.fDraws / fFrames;
+    kState.counters["figure_texture_changes"] = kRun.fTextureChanges / fFrames;
+    kState.counters["figure_blended_vertices"] = kRun.fBlended / fFrames;
+    g_kFigures.fWith += kRun.fWith;
+    g_kFigures.fWithout += kRun.fWithout;
+    g_kFigures.fDraws += kRun.fDraws;
+    g_kFigures.fAllDraws += kRun.fAllDraws;
+    g_kFigures.fTextureChanges += kRun.fTextureChanges;
+    g_kFigures.fBlended += kRun.fBlended;
+    g_kFigures.lFrames += kRun.lFrames;
+}
+BENCHMARK(BM_FigureWeight)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60)->Repetitions(5);
+
+// The figures' line of the summary: their time beside the frame's, and what they ask of the device.
+void PrintFigureWeight()
+{
+    const FigureWeight& k = g_kFigures;
+    if (k.lFrames == 0)
+        return;
+    const double fFrames = double(k.lFrames);
+    std::printf("figures (all repetitions, interleaved with the frame without them): %.2f ms of a %.2f ms frame "
+                "(%.1f%%); per frame %.0f of %.0f draws, %.0f texture changes, %.0f vertices blended on the processor\n",
+                (k.fWith - k.fWithout) * 1e3 / fFrames, k.fWith * 1e3 / fFrames,
+                k.fWith > 0.0 ? 100.0 * (k.fWith - k.fWithout) / k.fWith : 0.0, k.fDraws / fFrames,
+                k.fAllDraws / fFrames, k.fTextureChanges / fFrames, k.fBlended / fFrames);
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -578,6 +665,7 @@ int main(int argc, char** argv)
     std::printf("%zu skinned, textured figures; ground of %zu parts (%zu textured) in %zu texture layers\n",
                 rkFrame.GetSkinnedFigures(), rkTerrain.uiParts, rkTerrain.uiTextured, rkFrame.GetTerrainLayers());
     kReporter.PrintPairedRatio("game frame", "BM_GameFrame", "empty frame (clear, present)");
+    PrintFigureWeight();
     std::printf("shares of the frame (all repetitions):");
     for (int p = 0; p < kPartCount; ++p)
         std::printf(" %s %.1f%%", kPartNames[p], g_fFrames > 0.0 ? 100.0 * g_adParts[p] / g_fFrames : 0.0);

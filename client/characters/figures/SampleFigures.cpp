@@ -306,18 +306,24 @@ NiRefPtr<NiSourceTexture> PatternTexture(Pattern ePattern)
 }
 
 // Vertex colours as the emissive colour (the baked shading shows without lights), and the
-// pattern as the base map.
-void Dress(NiAVObject* pkShape, Pattern ePattern)
+// texture as the base map (none: the vertex colours alone).
+void Dress(NiAVObject* pkShape, NiSourceTexture* pkTexture)
 {
     NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
     spColours->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
     spColours->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
     pkShape->AttachProperty(spColours.get());
-    if (ePattern == Pattern::Plain)
+    if (pkTexture == nullptr)
         return;
     NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
-    spTexturing->SetBaseTexture(PatternTexture(ePattern).get());
+    spTexturing->SetBaseTexture(pkTexture);
     pkShape->AttachProperty(spTexturing.get());
+}
+
+// A plain pattern leaves the part untextured; any other gives the part its own pattern texture.
+void Dress(NiAVObject* pkShape, Pattern ePattern)
+{
+    Dress(pkShape, ePattern == Pattern::Plain ? nullptr : PatternTexture(ePattern).get());
 }
 
 // ---- Files -------------------------------------------------------------------------------------
@@ -676,7 +682,9 @@ HumanParts BuildHuman(const HumanStyle& s, const HumanFrame& f)
                  s.uiLegs, iSide < 0 ? "LThigh" : "RThigh");
         AddBlock(k.kLeg, Box(fX, 0, 2.4f, f.fHip - 10.8f, s.fLimb * 0.85f, s.fLimb * 0.85f), s.uiLegs,
                  iSide < 0 ? "LCalf" : "RCalf");
-        AddBlock(k.kShoes, Box(fX, 0.9f, 0.0f, 2.6f, s.fLimb * 0.9f, 2.2f), s.uiBoots, iSide < 0 ? "LFoot" : "RFoot");
+        // Bare colour: the shoes map wholly to the figure's white texel.
+        AddBlock(k.kShoes, Box(fX, 0.9f, 0.0f, 2.6f, s.fLimb * 0.9f, 2.2f), s.uiBoots, iSide < 0 ? "LFoot" : "RFoot",
+                 false);
     }
     if (s.bRobe)
         // The robe's skirt, widening down to the shins, parted at the front between the legs.
@@ -693,13 +701,17 @@ void AttachParts(Skeleton& rkSkeleton, const HumanParts& kParts, Pattern eCloth)
         const char* pcPart;
         const Mesh* pkMesh;
     } akParts[] = {{"Body", &kParts.kBody}, {"Leg", &kParts.kLeg}, {"Shoes", &kParts.kShoes}};
+    // One texture sheet for the figure's parts: the cloth pattern, whose corner texel every
+    // pattern keeps white, carries the bare-coloured blocks (skin, eyes, the shoes) too. Parts
+    // sharing one texture draw one after the other without a texture change.
+    const NiRefPtr<NiSourceTexture> spSheet = PatternTexture(eCloth);
     for (const auto& kPart : akParts)
     {
         NiRefPtr<NiNode> spNode = new NiNode;
         spNode->SetName(kPart.pcPart);
         rkSkeleton.spRoot->AttachChild(spNode.get());
         NiRefPtr<NiTriShape> spShape = ToSkinnedShape(*kPart.pkMesh, (std::string(kPart.pcPart) + "Geom").c_str(), rkSkeleton);
-        Dress(spShape.get(), kPart.pkMesh == &kParts.kShoes ? Pattern::Plain : eCloth);
+        Dress(spShape.get(), spSheet.get());
         spNode->AttachChild(spShape.get());
     }
 }

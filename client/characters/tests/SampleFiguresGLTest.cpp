@@ -13,6 +13,7 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/render/renderer/FrontBufferPixels.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
@@ -188,6 +189,56 @@ TEST_F(SampleFiguresGLTest, EveryClassAndGenderStandsAsAFigureInItsIdlePose)
     // Each line in its own colour (men and women of a line alike).
     EXPECT_EQ(kTunics.size(), std::size(kFigureLines));
     EXPECT_EQ(kTunics.count(0u), 0u);
+}
+
+// The base textures of the named shapes below the object, in the order met.
+void CollectBaseTextures(NiAVObject* pkObject, const std::set<std::string>& kNames, std::vector<const void*>& rkOut)
+{
+    if (pkObject == nullptr)
+        return;
+    if (IsKindOf(&NiTriShape::ms_kTypeRecord, pkObject))
+    {
+        if (kNames.count(pkObject->GetName() ? pkObject->GetName() : "") == 0)
+            return;
+        const auto* pkTexturing = static_cast<const NiTexturingProperty*>(pkObject->GetProperty(NiProperty::TEXTURING));
+        rkOut.push_back(pkTexturing ? pkTexturing->GetBaseTexture() : nullptr);
+        return;
+    }
+    if (IsKindOf(&NiNode::ms_kTypeRecord, pkObject))
+    {
+        NiNode* pkNode = static_cast<NiNode*>(pkObject);
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+            CollectBaseTextures(pkNode->GetAt(i), kNames, rkOut);
+    }
+}
+
+// A figure's body, legs and shoes share one texture sheet, so that they draw one after the
+// other without a texture change; the shoes, mapped to its white texel, keep their bare colour.
+TEST_F(SampleFiguresGLTest, AFiguresPartsShareOneTextureSheetAndTheShoesKeepTheirColour)
+{
+    for (const FigureLine& kLine : kFigureLines)
+        for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
+        {
+            SCOPED_TRACE(std::string(kLine.pcFolder) + (ucGender == 1 ? " man" : " woman"));
+            std::unique_ptr<Char> spChar = Player(kLine.ucLine, ucGender, 0.5f);
+            ASSERT_TRUE(spChar);
+            std::vector<const void*> kTextures;
+            CollectBaseTextures(spChar->GetRoot(), {"BodyGeom", "LegGeom", "ShoesGeom"}, kTextures);
+            ASSERT_EQ(kTextures.size(), 3u);
+            EXPECT_NE(kTextures[0], nullptr);
+            EXPECT_EQ(std::set<const void*>(kTextures.begin(), kTextures.end()).size(), 1u);
+        }
+    // The fighter man's shoe seen by the camera: the boots' vertex colour under the baked shade of
+    // the face it sees (0.66), untouched by the texture (a darker texel would darken it).
+    std::unique_ptr<Char> spChar = Player(1, 1, 0.5f);
+    ASSERT_TRUE(spChar);
+    const Coverage kSeen(Draw(spChar->GetRoot()));
+    ASSERT_EQ(kSeen.kPixels.size(), size_t(kSize * kSize));
+    const uint32_t uiShoe = kSeen.At(2.8f, 1.3f);
+    const auto Channel = [](uint32_t uiRgb, int iShift) { return int((uiRgb >> iShift) & 0xFF); };
+    const uint32_t uiBoots = 0x3A2418;
+    for (int iShift : {16, 8, 0})
+        EXPECT_NEAR(Channel(uiShoe, iShift), 0.66f * float(Channel(uiBoots, iShift)), 1.0f) << std::hex << "0x" << uiShoe;
 }
 
 TEST_F(SampleFiguresGLTest, TheWalkMovesTheLegs)

@@ -157,6 +157,7 @@ HRESULT D3DDeviceBase::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex,
         return D3DERR_INVALIDCALL;
     if (uiStartVertex + uiVertices > VerticesInStream(*kStream.pkBuffer, kStream.uiOffset, kStream.uiStride))
         return D3DERR_INVALIDCALL;
+    ++m_kDrawStatistics.uiDraws;
     return D3D_OK;
 }
 
@@ -181,6 +182,7 @@ HRESULT D3DDeviceBase::DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVer
     m_pkIndices->GetIndexRange(uiStartIndex, static_cast<UINT>(uiIndexCount), uiMin, uiMax);
     if (iBaseVertexIndex + static_cast<int64_t>(uiMin) < 0 || iBaseVertexIndex + static_cast<int64_t>(uiMax) >= iAvailable)
         return D3DERR_INVALIDCALL;
+    ++m_kDrawStatistics.uiDraws;
     return D3D_OK;
 }
 } // namespace d3d9

@@ -220,6 +220,7 @@ HRESULT D3DDeviceStateBase::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTe
     if (m_apkTextures[dwStage] != pTexture)
     {
         m_apkTextures[dwStage] = pTexture;
+        ++m_kDrawStatistics.uiTextureChanges;
         MoveStateClock(kStageGroup);
     }
     return D3D_OK;

@@ -94,6 +94,17 @@ public:
     };
     uint64_t GetStateClock(StateGroup eGroup) const { return m_auiStateClocks[eGroup]; }
 
+    // Counts since the device was made, for measuring what a frame asks of the device: draws the
+    // checks let through, changes of the texture bound to a stage (any stage), and vertices a
+    // drawing device blended on the processor for its draws.
+    struct DrawStatistics
+    {
+        uint64_t uiDraws = 0;
+        uint64_t uiTextureChanges = 0;
+        uint64_t uiBlendedVertices = 0;
+    };
+    const DrawStatistics& GetDrawStatistics() const { return m_kDrawStatistics; }
+
 protected:
     // Zeroed registers; software vertex processing on when the behaviour flags ask for it.
     D3DDeviceStateBase(const D3DCAPS9& kCaps, DWORD uiBehaviorFlags);
@@ -124,6 +135,7 @@ protected:
     DWORD m_aauiStageStates[kMaxStages][kStageStateCount] = {};
     DWORD m_aauiSamplerStates[kMaxStages][kSamplerStateCount] = {};
     IDirect3DBaseTexture9* m_apkTextures[kMaxStages] = {};
+    DrawStatistics m_kDrawStatistics;
     IDirect3DVertexShader9* m_pkVertexShader = nullptr;
     IDirect3DPixelShader9* m_pkPixelShader = nullptr;
     IDirect3DVertexDeclaration9* m_pkDeclaration = nullptr;

@@ -76,9 +76,16 @@ private:
     // Shader objects compiled for this device's context (GLDrawShaders.cpp).
     IDirect3DVertexShader9* MakeVertexShader(D3DShaderCode kCode) override;
     IDirect3DPixelShader9* MakePixelShader(D3DShaderCode kCode) override;
+    // The vertices of stream 0 a draw reads, counted from the stream's offset.
+    struct DrawnVertices
+    {
+        uint32_t uiFirst = 0;
+        uint32_t uiCount = 0;
+    };
     // With a shader bound: the program of the pair in use, its inputs, constants and samplers
     // bound (after PrepareDraw); false when the pair cannot draw (no link, no position input).
-    bool BindShaderDraw();
+    // ruiShift as BindDrawStream's.
+    bool BindShaderDraw(const DrawnVertices& kDrawn, uint32_t& ruiShift);
     bool BindShaderInputs(struct GLLinkedProgram& rkProgram);
     void UploadConstants(struct GLLinkedProgram& rkProgram);
     void BindShaderSamplers(const struct TranslatedShader& kShader);
@@ -91,9 +98,11 @@ private:
     bool PrepareDraw();
     // Binds stream 0's vertex arrays as its FVF code or declaration describes, the transforms and
     // the fixed-function states; false when there is no position or the buffer has no GL storage.
-    bool BindDrawStream();
+    // Blended vertices are bound as a copy of the drawn vertices alone: ruiShift receives how far
+    // the draw's vertex numbers move down in the bound arrays (0 when nothing was blended).
+    bool BindDrawStream(const DrawnVertices& kDrawn, uint32_t& ruiShift);
     // The shader path when a shader is bound, else the fixed-function stream.
-    bool BindStreamsForDraw();
+    bool BindStreamsForDraw(const DrawnVertices& kDrawn, uint32_t& ruiShift);
 
 public:
     // The texture operations the combiners carry out (bits of D3DCAPS9::TextureOpCaps).
@@ -130,13 +139,21 @@ private:
     // Fog, alpha test, stencil, colour writes, shade and fill modes, blend operation, normalising,
     // dithering.
     void ApplyRasterStates(bool bPretransformed);
-    // Positions and normals of stream 0 blended over world matrices 0-3 into a scratch buffer;
-    // false when the buffer cannot be read.
-    bool BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uintptr_t uiOffset);
+    // Positions and normals of the drawn vertices of stream 0 (from the stream's byte offset)
+    // blended over world matrices 0-3 into the next free place of the blend buffer, the first
+    // drawn vertex first, whose byte offset ruiBlendOffset receives; the other vertices of the
+    // stream are neither read nor copied. False when the buffer cannot be read, the range lies
+    // outside it or the blend buffer cannot be written.
+    bool BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uintptr_t uiOffset, const DrawnVertices& kDrawn,
+                       uintptr_t& ruiBlendOffset);
     void ReleaseFixedFunctionObjects();
     uint32_t m_uiWhiteTexture = 0;
     uint32_t m_auiSamplers[kMaxFixedStages] = {};
+    // Blended vertices are appended to the blend buffer, each place written once, and the buffer
+    // is replaced by a new one when full (BlendVertices).
     uint32_t m_uiBlendBuffer = 0;
+    size_t m_uiBlendCapacity = 0;
+    size_t m_uiBlendUsed = 0;
     std::shared_ptr<GLProgramCache> m_spPrograms;
     bool m_bShaderPath = false;
     uint32_t m_uiEnabledAttributes = 0;

@@ -255,16 +255,17 @@ bool GLDevice::ReadVertexLayout(uint32_t uiStride, VertexLayout& rkLayout) const
     return uiOffset <= uiStride;
 }
 
-bool GLDevice::BindStreamsForDraw()
+bool GLDevice::BindStreamsForDraw(const DrawnVertices& kDrawn, uint32_t& ruiShift)
 {
     if (m_pkVertexShader || m_pkPixelShader)
-        return BindShaderDraw();
+        return BindShaderDraw(kDrawn, ruiShift);
     LeaveShaderPath();
-    return BindDrawStream();
+    return BindDrawStream(kDrawn, ruiShift);
 }
 
-bool GLDevice::BindDrawStream()
+bool GLDevice::BindDrawStream(const DrawnVertices& kDrawn, uint32_t& ruiShift)
 {
+    ruiShift = 0;
     const StreamBinding& kStream = m_akStreams[0];
     auto* pkBuffer = static_cast<GLVertexBuffer*>(kStream.pkBuffer);
     if (!pkBuffer->IsValid())
@@ -324,15 +325,17 @@ bool GLDevice::BindDrawStream()
         // Blended vertices are already in world space.
         const DWORD uiBlend = m_auiRenderStates[D3DRS_VERTEXBLEND];
         const bool bBlend = kLayout.uiWeights > 0 && uiBlend >= D3DVBF_1WEIGHTS && uiBlend <= D3DVBF_3WEIGHTS;
-        if (bBlend && BlendVertices(kLayout, kStream.uiStride, uiBase))
+        uintptr_t uiBlendOffset = 0;
+        if (bBlend && BlendVertices(kLayout, kStream.uiStride, uiBase, kDrawn, uiBlendOffset))
         {
             D3DMATRIX kView;
             GetTransform(D3DTS_VIEW, &kView);
             LoadMatrix(false, &kView.m[0][0]);
             rkCache.bModelViewClocked = false;
-            uiBase = 0;
+            uiBase = uiBlendOffset;
             uiArrayBuffer = m_uiBlendBuffer;
             bBlended = true;
+            ruiShift = kDrawn.uiFirst;
         }
         else
         {
@@ -536,24 +539,58 @@ void GLDevice::ForgetDrawStates()
     m_kFixedCache.bModelView = false;
 }
 
-bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uintptr_t uiOffset)
+bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uintptr_t uiOffset,
+                             const DrawnVertices& kDrawn, uintptr_t& ruiBlendOffset)
 {
     const auto* pkBuffer = static_cast<const D3DBufferStore*>(static_cast<GLVertexBuffer*>(m_akStreams[0].pkBuffer));
     const std::vector<uint8_t>& kBytes = pkBuffer->GetBytes();
-    if (uiStride == 0 || uiOffset >= kBytes.size())
+    // Only the vertices the draw reads: a part's draw leaves the other parts in the buffer alone.
+    const uint64_t uiFirstByte = uint64_t(uiOffset) + uint64_t(kDrawn.uiFirst) * uiStride;
+    const uint64_t uiByteCount = uint64_t(kDrawn.uiCount) * uiStride;
+    if (uiStride == 0 || kDrawn.uiCount == 0 || uiFirstByte > kBytes.size() || uiByteCount > kBytes.size() - uiFirstByte)
         return false;
-    const size_t uiCount = (kBytes.size() - uiOffset) / uiStride;
+
+    // The blended copy goes to a place of the blend buffer no draw has used since the buffer was
+    // made, written without waiting for the draws queued before (their places stay as they
+    // are). Giving the buffer new contents in place instead would make the rasteriser finish
+    // every queued draw first, once for each skinned part. A full buffer is replaced by a new
+    // one; queued draws keep the old storage until they are done.
+    constexpr size_t kBlendBufferBytes = size_t(4) << 20;
+    const auto NextPlace = [this] { return (m_uiBlendUsed + 63) & ~size_t(63); };
+    if (m_uiBlendBuffer == 0 || NextPlace() + uiByteCount > m_uiBlendCapacity)
+    {
+        if (m_uiBlendBuffer != 0)
+            glDeleteBuffers(1, &m_uiBlendBuffer);
+        m_uiBlendCapacity = std::max<size_t>(kBlendBufferBytes, size_t(uiByteCount));
+        glGenBuffers(1, &m_uiBlendBuffer);
+        glBindBuffer(GL_ARRAY_BUFFER, m_uiBlendBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(m_uiBlendCapacity), nullptr, GL_STREAM_DRAW);
+        m_uiBlendUsed = 0;
+        // The old name may come back for another buffer: the bound arrays are set again.
+        m_kFixedCache.bArrays = false;
+    }
+    else
+    {
+        glBindBuffer(GL_ARRAY_BUFFER, m_uiBlendBuffer);
+    }
+    const size_t uiAt = NextPlace();
+    auto* pucOut = static_cast<uint8_t*>(
+        glMapBufferRange(GL_ARRAY_BUFFER, static_cast<GLintptr>(uiAt), static_cast<GLsizeiptr>(uiByteCount),
+                         GL_MAP_WRITE_BIT | GL_MAP_UNSYNCHRONIZED_BIT | GL_MAP_INVALIDATE_RANGE_BIT));
+    if (pucOut == nullptr)
+        return false;
+    std::memcpy(pucOut, kBytes.data() + uiFirstByte, size_t(uiByteCount));
+
     // Weights used: the blend state's count, at most those the vertex carries; the last matrix
     // takes one minus their sum.
     const uint32_t uiWeights = std::min<uint32_t>(m_auiRenderStates[D3DRS_VERTEXBLEND], kLayout.uiWeights);
     D3DMATRIX akWorld[4];
     for (uint32_t i = 0; i <= uiWeights; ++i)
         GetTransform(D3DTRANSFORMSTATETYPE(D3DTS_WORLD + i), &akWorld[i]);
-    std::vector<uint8_t> kBlended(kBytes.begin() + static_cast<std::ptrdiff_t>(uiOffset),
-                                  kBytes.begin() + static_cast<std::ptrdiff_t>(uiOffset + uiCount * uiStride));
+    const size_t uiCount = kDrawn.uiCount;
     for (size_t v = 0; v < uiCount; ++v)
     {
-        uint8_t* pucVertex = kBlended.data() + v * uiStride;
+        uint8_t* pucVertex = pucOut + v * uiStride;
         float afPosition[3], afWeights[5] = {}, afNormal[3] = {};
         std::memcpy(afPosition, pucVertex, 12);
         std::memcpy(afWeights, pucVertex + kLayout.iWeightOffset, 4 * kLayout.uiWeights);
@@ -579,10 +616,11 @@ bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uin
         if (kLayout.iNormal >= 0)
             std::memcpy(pucVertex + kLayout.iNormal, afOutNormal, 12);
     }
-    if (m_uiBlendBuffer == 0)
-        glGenBuffers(1, &m_uiBlendBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, m_uiBlendBuffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(kBlended.size()), kBlended.data(), GL_STREAM_DRAW);
+    if (glUnmapBuffer(GL_ARRAY_BUFFER) != GL_TRUE)
+        return false;
+    m_uiBlendUsed = uiAt + size_t(uiByteCount);
+    ruiBlendOffset = uiAt;
+    m_kDrawStatistics.uiBlendedVertices += uiCount;
     return true;
 }
 
@@ -591,10 +629,11 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT
 {
     if (const HRESULT hr = D3DDeviceBase::DrawPrimitive(eType, uiStartVertex, uiPrimitiveCount); hr != D3D_OK)
         return hr;
-    if (!PrepareDraw() || !BindStreamsForDraw())
+    const auto uiVertexCount = static_cast<uint32_t>(VerticesOfPrimitives(eType, uiPrimitiveCount));
+    uint32_t uiShift = 0;
+    if (!PrepareDraw() || !BindStreamsForDraw(DrawnVertices{uiStartVertex, uiVertexCount}, uiShift))
         return D3DERR_INVALIDCALL;
-    glDrawArrays(GLPrimitive(eType), static_cast<GLint>(uiStartVertex),
-                 static_cast<GLsizei>(VerticesOfPrimitives(eType, uiPrimitiveCount)));
+    glDrawArrays(GLPrimitive(eType), static_cast<GLint>(uiStartVertex - uiShift), static_cast<GLsizei>(uiVertexCount));
     return D3D_OK;
 }
 
@@ -606,18 +645,26 @@ HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIn
         hr != D3D_OK)
         return hr;
     auto* pkIndices = static_cast<GLIndexBuffer*>(m_pkIndices);
-    if (!pkIndices->IsValid() || !PrepareDraw() || !BindStreamsForDraw())
+    if (!pkIndices->IsValid())
         return D3DERR_INVALIDCALL;
     const UINT uiIndexSize = pkIndices->GetIndexSize();
     const auto uiIndexCount = static_cast<UINT>(VerticesOfPrimitives(eType, uiPrimitiveCount));
     // The indices' true range (the check above found it; it is remembered): GL then need not
-    // read the indices again to learn which vertices the draw fetches.
+    // read the indices again to learn which vertices the draw fetches, and blending on the
+    // processor blends those vertices alone (the check keeps base + range inside the stream).
     uint32_t uiMin = 0, uiMax = 0;
     pkIndices->GetIndexRange(uiStartIndex, uiIndexCount, uiMin, uiMax);
+    const DrawnVertices kDrawn{static_cast<uint32_t>(iBaseVertexIndex + static_cast<int64_t>(uiMin)), uiMax - uiMin + 1};
+    uint32_t uiShift = 0;
+    if (!PrepareDraw() || !BindStreamsForDraw(kDrawn, uiShift))
+        return D3DERR_INVALIDCALL;
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, pkIndices->GetGLName());
+    // Blended, the copy begins at the lowest drawn vertex: the base moves down by the shift (an
+    // index plus the base still names a vertex at or after the copy's start).
     glDrawRangeElementsBaseVertex(GLPrimitive(eType), uiMin, uiMax, static_cast<GLsizei>(uiIndexCount),
                                   uiIndexSize == 4 ? GL_UNSIGNED_INT : GL_UNSIGNED_SHORT,
-                                  ByteOffset(static_cast<uintptr_t>(uiStartIndex) * uiIndexSize), iBaseVertexIndex);
+                                  ByteOffset(static_cast<uintptr_t>(uiStartIndex) * uiIndexSize),
+                                  static_cast<GLint>(iBaseVertexIndex - static_cast<int64_t>(uiShift)));
     return D3D_OK;
 }
 

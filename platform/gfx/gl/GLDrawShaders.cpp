@@ -147,8 +147,9 @@ void GLDevice::LeaveShaderPath()
     m_bShaderPath = false;
 }
 
-bool GLDevice::BindShaderDraw()
+bool GLDevice::BindShaderDraw(const DrawnVertices& kDrawn, uint32_t& ruiShift)
 {
+    ruiShift = 0;
     // The shader path sets arrays, units and samplers of its own.
     ForgetDrawStates();
     GLVertexShader* pkVertex = m_pkVertexShader ? dynamic_cast<GLVertexShader*>(m_pkVertexShader) : nullptr;
@@ -183,7 +184,7 @@ bool GLDevice::BindShaderDraw()
     {
         if (m_bShaderPath)
             LeaveShaderPath();
-        if (kStream0.pkBuffer == nullptr || !BindDrawStream())
+        if (kStream0.pkBuffer == nullptr || !BindDrawStream(kDrawn, ruiShift))
             return false;
         bPretransformed = (m_pkDeclaration == nullptr) && ((m_uiFVF & D3DFVF_POSITION_MASK) == D3DFVF_XYZRHW);
     }

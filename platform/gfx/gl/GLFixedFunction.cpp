@@ -648,6 +648,7 @@ void GLDevice::ReleaseFixedFunctionObjects()
             glDeleteBuffers(1, &m_uiBlendBuffer);
     }
     m_uiWhiteTexture = m_uiBlendBuffer = 0;
+    m_uiBlendCapacity = m_uiBlendUsed = 0;
     ForgetDrawStates();
     std::fill(std::begin(m_auiSamplers), std::end(m_auiSamplers), 0u);
 }

@@ -1,4 +1,5 @@
 // The OpenGL device drawn headless (offscreen EGL context on Mesa's software rasteriser).
+#include "platform/gfx/d3d/D3DDeviceStateBase.h"
 #include "platform/gfx/d3d/Direct3D9.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/gfx/gl/GLReferenceShapes.h"
@@ -550,6 +551,81 @@ TEST_F(GLDeviceTest, VertexBlendingMixesWorldMatricesByTheVertexWeights)
     EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 0, 2), D3D_OK);
     ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
     EXPECT_EQ(CountColour(ReadPixels(false, 32, 32), 32, 0x00FF00, 16, 0, 32, 32), Counts(512, 0));
+}
+
+// Two parts in one buffer, as a skinned figure's parts lie: each draw blends the vertices it
+// draws and no others, whether it names them by its start vertex or by base and indices.
+TEST_F(GLDeviceTest, VertexBlendingBlendsOnlyTheDrawnPartsVertices)
+{
+    CreateDevice(64, 32);
+    ASSERT_TRUE(m_kDevice);
+    auto* pkStates = dynamic_cast<D3DDeviceStateBase*>(m_kDevice.Get());
+    ASSERT_NE(pkStates, nullptr);
+    struct BlendVertex
+    {
+        float x, y, z, fWeight;
+        uint32_t uiColour;
+    };
+    // Weight 0 for world 0: every vertex follows world 1, half a unit right. Part A (vertices
+    // 0-3, green) lands on columns 16-31, part B (vertices 4-7, red) on columns 48-63.
+    const std::vector<BlendVertex> kVertices = {
+        {-1, 1, 0.5f, 0, 0xFF00FF00},   {-0.5f, 1, 0.5f, 0, 0xFF00FF00}, {-1, -1, 0.5f, 0, 0xFF00FF00},
+        {-0.5f, -1, 0.5f, 0, 0xFF00FF00}, {0, 1, 0.5f, 0, 0xFFFF0000},     {0.5f, 1, 0.5f, 0, 0xFFFF0000},
+        {0, -1, 0.5f, 0, 0xFFFF0000},   {0.5f, -1, 0.5f, 0, 0xFFFF0000}};
+    const DWORD uiFVF = D3DFVF_XYZB1 | D3DFVF_DIFFUSE;
+    const D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeBuffer(m_kDevice.Get(), kVertices, uiFVF);
+    D3DRef<IDirect3DIndexBuffer9> kIndices;
+    ASSERT_EQ(m_kDevice->CreateIndexBuffer(12, D3DUSAGE_WRITEONLY, D3DFMT_INDEX16, D3DPOOL_MANAGED, kIndices.Out(),
+                                           nullptr),
+              D3D_OK);
+    void* pvIndices = nullptr;
+    ASSERT_EQ(kIndices->Lock(0, 0, &pvIndices, 0), D3D_OK);
+    const uint16_t ausQuad[6] = {0, 1, 2, 2, 1, 3};
+    std::memcpy(pvIndices, ausQuad, sizeof(ausQuad));
+    kIndices->Unlock();
+    D3DMATRIX kMoved = Identity();
+    kMoved.m[3][0] = 0.5f;
+    const D3DMATRIX kIdentity = Identity();
+    m_kDevice->SetTransform(D3DTS_WORLD, &kIdentity);
+    m_kDevice->SetTransform(D3DTRANSFORMSTATETYPE(D3DTS_WORLD + 1), &kMoved);
+    m_kDevice->SetRenderState(D3DRS_VERTEXBLEND, D3DVBF_1WEIGHTS);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_kDevice->SetFVF(uiFVF);
+    m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(BlendVertex));
+    m_kDevice->SetIndices(kIndices.Get());
+
+    const struct
+    {
+        const char* pcCase;
+        bool bIndexed;
+        bool bPartA, bPartB;
+    } akCases[] = {
+        {"each part by its start vertex", false, true, true},
+        {"each part by base vertex and indices", true, true, true},
+        {"part B alone by its start vertex", false, false, true},
+        {"part B alone by base vertex and indices", true, false, true},
+    };
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcCase);
+        ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+        for (const uint32_t uiPart : {0u, 1u})
+        {
+            if (!(uiPart == 0 ? kCase.bPartA : kCase.bPartB))
+                continue;
+            const uint64_t uiBlendedBefore = pkStates->GetDrawStatistics().uiBlendedVertices;
+            if (kCase.bIndexed)
+                EXPECT_EQ(m_kDevice->DrawIndexedPrimitive(D3DPT_TRIANGLELIST, INT(4 * uiPart), 0, 4, 0, 2), D3D_OK);
+            else
+                EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLESTRIP, 4 * uiPart, 2), D3D_OK);
+            EXPECT_EQ(pkStates->GetDrawStatistics().uiBlendedVertices - uiBlendedBefore, 4u) << "part " << uiPart;
+        }
+        ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+        const std::vector<uint32_t> kPixels = ReadPixels(false, 64, 32);
+        EXPECT_EQ(CountColour(kPixels, 64, 0x00FF00, 16, 0, 32, 32), Counts(kCase.bPartA ? 512 : 0, 0));
+        EXPECT_EQ(CountColour(kPixels, 64, 0xFF0000, 48, 0, 64, 32), Counts(512, 0));
+    }
 }
 
 TEST_F(GLDeviceTest, TextureCoordinatesComeFromTheSetOrCameraSpaceThroughTheTextureMatrix)
