@@ -1,7 +1,6 @@
 // The game program, standard edition: the launcher token is never recorded.
 #include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
-#include "client/app/helpers/ShaderLibraryInstall.h"
 #include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/ui/window/UiToolkit.h"
@@ -14,6 +13,5 @@ int main(int argc, char** argv)
     InstallFrontEndStates();
     InstallCharacterSubsystem();
     InstallWorldHooks();
-    InstallShaderLibraries();
     return AppWinMain(argc, argv);
 }

@@ -3,7 +3,6 @@
 // developer login form.
 #include "client/app/application/LauncherHandoff.h"
 #include "client/app/application/AppEntry.h"
-#include "client/app/helpers/ShaderLibraryInstall.h"
 #include "client/characters/CharacterSubsystem.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/ui/window/UiToolkit.h"
@@ -16,6 +15,5 @@ int main(int argc, char** argv)
     InstallFrontEndStates(true);
     InstallCharacterSubsystem();
     InstallWorldHooks();
-    InstallShaderLibraries();
     return AppWinMain(argc, argv);
 }

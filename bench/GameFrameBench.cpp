@@ -23,7 +23,6 @@
 #include "bench/BenchSummary.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
-#include "client/app/helpers/ShaderLibraryInstall.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/characters/CharacterSubsystem.h"
@@ -322,7 +321,6 @@ private:
         InstallCharacterSubsystem();
         InstallWorldHooks();
         InstallMapWindowHooks();
-        InstallShaderLibraries();
         SetEngineStartupHooks(&RegisterMainLoaders, &UnregisterMainLoaders);
         EngineStartup();
         RegisterAnimationLoaders();

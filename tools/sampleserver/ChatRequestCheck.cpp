@@ -154,7 +154,11 @@ bool RoadConnection::CheckChatCommand(bool bZone, int iDepartment, int iCommand,
         Mismatch(kCheck.kMismatch);
         return true;
     }
-    // A report of a character is taken: the generic result with the code that shows nothing.
+    // A report of a character is taken: the generic result (2/96) with 8544. No other reply to a
+    // report exists, and the client prints the text of every result code but 8544, the one code
+    // the result table gives no text of its own (printed, it would read as the generic error
+    // heading with the number): a taken report shows the player no error. The neighbouring codes
+    // 8545 to 8547 carry texts and are a server's refusals.
     if (!bZone && iDepartment == 2 && iCommand == 95)
     {
         constexpr uint16_t kReportTaken = 8544;

@@ -454,39 +454,17 @@ bool PgApplication::LoadShaderLibraries()
     // The shader folder is where the program factory finds vertex and pixel programs.
     if (ShaderFactory* pkFactory = ShaderFactory::GetInstance())
         pkFactory->AddProgramDirectory((std::string(GetProgramDir()) + "shader\\").c_str());
-    const ShaderLibraryLoaders& kLoaders = GetShaderLibraryLoaders();
     std::string kFolder = std::string(GetProgramDir()) + "shader\\";
     char* apcFolders[1] = {kFolder.data()};
     // Text shader files are turned into binary ones first; every start parses them again.
-    if (kLoaders.kLoadNsbShaderLibrary)
-    {
-        ShaderFactory::SetRunParserCallback(&ShaderRunParserCallback);
-        ShaderFactory::RunShaderParser(nullptr, kFolder.c_str(), true);
-    }
-    else
-    {
-        ReportSeam("Text shader files");
-    }
-    if (kLoaders.kLoadNsbBinaryLibrary)
-    {
-        ShaderFactory::SetClassCreateCallback(&ShaderBinaryLibraryCallback);
-        if (!ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, true))
-            os::MessageBoxA(nullptr, "Shader Loading Error", "Error", os::kMbOk);
-    }
-    else
-    {
-        ReportSeam("Binary shader library");
-    }
-    if (kLoaders.kLoadD3DXEffectLibrary)
-    {
-        ShaderFactory::SetClassCreateCallback(&ShaderEffectLibraryCallback);
-        if (!ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, true))
-            os::MessageBoxA(nullptr, "Shader Loading Error", "Error", os::kMbOk);
-    }
-    else
-    {
-        ReportSeam("Effect shader library");
-    }
+    ShaderFactory::SetRunParserCallback(&ShaderRunParserCallback);
+    ShaderFactory::RunShaderParser(nullptr, kFolder.c_str(), true);
+    ShaderFactory::SetClassCreateCallback(&ShaderBinaryLibraryCallback);
+    if (!ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, true))
+        os::MessageBoxA(nullptr, "Shader Loading Error", "Error", os::kMbOk);
+    ShaderFactory::SetClassCreateCallback(&ShaderEffectLibraryCallback);
+    if (!ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, true))
+        os::MessageBoxA(nullptr, "Shader Loading Error", "Error", os::kMbOk);
     return RunHook("Toon shading", GetGameSubsystemHooks().kCreateToonShading);
 }
 

@@ -2,6 +2,9 @@
 
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/sound/SoundManager.h"
+#include "engine/render/renderer/NiDX9Renderer.h"
+#include "engine/shaderlib/NSBShaderLib.h"
+#include "engine/shaderlib/NiD3DXEffectShaderLib.h"
 #include "platform/os/OsServices.h"
 
 #include <cstring>
@@ -142,16 +145,17 @@ bool ReleaseSharedClientResources()
     return false;
 }
 
-ShaderLibraryLoaders& GetShaderLibraryLoaders()
+namespace
 {
-    static ShaderLibraryLoaders s_kLoaders;
-    return s_kLoaders;
+NiDX9Renderer* Direct3DRenderer(NiRenderer* pkRenderer)
+{
+    return IsKindOf(&NiDX9Renderer::ms_kTypeRecord, pkRenderer) ? static_cast<NiDX9Renderer*>(pkRenderer) : nullptr;
 }
+}  // namespace
 
 int ShaderRunParserCallback(const char*, NiRenderer*, const char* pcDirectory, bool bRecurse)
 {
-    const ShaderLibraryLoaders& kLoaders = GetShaderLibraryLoaders();
-    return kLoaders.kLoadNsbShaderLibrary ? kLoaders.kLoadNsbShaderLibrary(pcDirectory, bRecurse) : 0;
+    return LoadNsbShaderLibrary(pcDirectory, bRecurse);
 }
 
 bool ShaderBinaryLibraryCallback(const char*, NiRenderer* pkRenderer, int iDirectoryCount, char* apcDirectories[],
@@ -159,9 +163,7 @@ bool ShaderBinaryLibraryCallback(const char*, NiRenderer* pkRenderer, int iDirec
 {
     if (ppkLibrary)
         *ppkLibrary = nullptr;
-    const ShaderLibraryLoaders& kLoaders = GetShaderLibraryLoaders();
-    return kLoaders.kLoadNsbBinaryLibrary &&
-           kLoaders.kLoadNsbBinaryLibrary(pkRenderer, iDirectoryCount, apcDirectories, bRecurse, ppkLibrary);
+    return CreateNsbShaderLibrary(Direct3DRenderer(pkRenderer), iDirectoryCount, apcDirectories, bRecurse, ppkLibrary);
 }
 
 bool ShaderEffectLibraryCallback(const char*, NiRenderer* pkRenderer, int iDirectoryCount, char* apcDirectories[],
@@ -169,7 +171,5 @@ bool ShaderEffectLibraryCallback(const char*, NiRenderer* pkRenderer, int iDirec
 {
     if (ppkLibrary)
         *ppkLibrary = nullptr;
-    const ShaderLibraryLoaders& kLoaders = GetShaderLibraryLoaders();
-    return kLoaders.kLoadD3DXEffectLibrary &&
-           kLoaders.kLoadD3DXEffectLibrary(pkRenderer, iDirectoryCount, apcDirectories, bRecurse, ppkLibrary);
+    return LoadD3DXEffectLibrary(Direct3DRenderer(pkRenderer), iDirectoryCount, apcDirectories, bRecurse, ppkLibrary);
 }

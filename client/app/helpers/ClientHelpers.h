@@ -69,21 +69,11 @@ SharedClientResources& GetSharedClientResources();
 // Releases both and clears them; answers false.
 bool ReleaseSharedClientResources();
 
-// The engine shader libraries' loaders, installed by the shader-library subsystem: the text-shader
-// parser over a folder, the binary-shader library and the effect-file library.
-struct ShaderLibraryLoaders
-{
-    std::function<int(const char* pcDirectory, bool bRecurse)> kLoadNsbShaderLibrary;
-    using LibraryLoader = std::function<bool(NiRenderer* pkRenderer, int iDirectoryCount, char* apcDirectories[],
-                                             bool bRecurse, ShaderLibrary** ppkLibrary)>;
-    LibraryLoader kLoadNsbBinaryLibrary;
-    LibraryLoader kLoadD3DXEffectLibrary;
-};
-ShaderLibraryLoaders& GetShaderLibraryLoaders();
-
-// The shader factory's callbacks: the run parser forwards (folder, recurse) to the text-shader
-// parser; the two class-create callbacks clear the out library and forward the rest unchanged
-// to the binary-shader and the effect-file loader. Without a loader they answer 0 / false.
+// The shader factory's callbacks over the engine's shader libraries: the run parser turns the text
+// shaders of the folder (recursing when asked) into binary ones and answers how many it parsed;
+// the two class-create callbacks clear the out library, then load the binary-shader or the
+// effect-file library over the folders (on the renderer when it is the Direct3D one) and answer
+// whether one was made.
 int ShaderRunParserCallback(const char* pcLibFile, NiRenderer* pkRenderer, const char* pcDirectory, bool bRecurse);
 bool ShaderBinaryLibraryCallback(const char* pcLibFile, NiRenderer* pkRenderer, int iDirectoryCount,
                                  char* apcDirectories[], bool bRecurse, ShaderLibrary** ppkLibrary);

@@ -1,6 +1,11 @@
 #include "client/app/helpers/ClientHelpers.h"
 #include "client/app/helpers/TextDifference.h"
 #include "engine/core/object/NiRefObject.h"
+#include "engine/core/renderer/ShaderLibrary.h"
+#include "engine/core/tests/EngineStartupScope.h"
+#include "engine/shaderlib/NSBSampleShaders.h"
+#include "engine/shaderlib/NSBShaderLib.h"
+#include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>
 
@@ -128,38 +133,33 @@ TEST(ClientHelpersTest, SharedResourcesAreReleasedAtShutDown)
     EXPECT_EQ(g_iReleasedObjects, 2);
 }
 
-TEST(ClientHelpersTest, ShaderLibraryCallbacksForwardToTheInstalledLoaders)
+TEST(ClientHelpersTest, ShaderLibraryCallbacksLoadTheShadersOfTheFolder)
 {
-    ShaderLibraryLoaders kSaved = GetShaderLibraryLoaders();
-    GetShaderLibraryLoaders() = {};
-    // Without loaders: nothing is parsed or produced, and the out library is cleared.
+    EngineStartupScope kEngine;
+    const std::string kFolder = os::CreateTempDirectory("shaders");
+    ASSERT_FALSE(kFolder.empty());
+    std::string kGameFolder = kFolder;
+    char* apcFolders[] = {kGameFolder.data()};
+    // An empty folder: nothing is parsed, no library is made, and the out library is cleared.
     ShaderLibrary* pkLibrary = reinterpret_cast<ShaderLibrary*>(&g_iReleasedObjects);
-    EXPECT_EQ(ShaderRunParserCallback(nullptr, nullptr, "shader\\", true), 0);
-    EXPECT_FALSE(ShaderBinaryLibraryCallback(nullptr, nullptr, 0, nullptr, true, &pkLibrary));
+    EXPECT_EQ(ShaderRunParserCallback(nullptr, nullptr, kFolder.c_str(), true), 0);
+    EXPECT_FALSE(ShaderBinaryLibraryCallback(nullptr, nullptr, 1, apcFolders, true, &pkLibrary));
+    EXPECT_EQ(pkLibrary, nullptr);
+    pkLibrary = reinterpret_cast<ShaderLibrary*>(&g_iReleasedObjects);
+    EXPECT_FALSE(ShaderEffectLibraryCallback(nullptr, nullptr, 1, apcFolders, true, &pkLibrary));
     EXPECT_EQ(pkLibrary, nullptr);
 
-    std::string kLog;
-    GetShaderLibraryLoaders().kLoadNsbShaderLibrary = [&kLog](const char* pcDirectory, bool bRecurse) {
-        kLog += std::string("parse ") + pcDirectory + (bRecurse ? " 1;" : " 0;");
-        return 7;
-    };
-    const auto kLoader = [&kLog](const char* pcName) {
-        return [&kLog, pcName](NiRenderer* pkRenderer, int iCount, char* apcDirectories[], bool bRecurse,
-                               ShaderLibrary** ppkOut) {
-            kLog += std::string(pcName) + " " + std::to_string(iCount) + " " + apcDirectories[0] +
-                    (bRecurse ? " 1" : " 0") + (pkRenderer ? " renderer" : "") + (*ppkOut ? " dirty;" : ";");
-            return true;
-        };
-    };
-    GetShaderLibraryLoaders().kLoadNsbBinaryLibrary = kLoader("binary");
-    GetShaderLibraryLoaders().kLoadD3DXEffectLibrary = kLoader("effect");
-    char acFolder[] = "game\\shader\\";
-    char* apcFolders[] = {acFolder};
-    EXPECT_EQ(ShaderRunParserCallback("ignored", nullptr, "game\\shader\\", true), 7);
-    pkLibrary = reinterpret_cast<ShaderLibrary*>(&g_iReleasedObjects);
-    EXPECT_TRUE(ShaderBinaryLibraryCallback("ignored", nullptr, 1, apcFolders, true, &pkLibrary));
-    pkLibrary = reinterpret_cast<ShaderLibrary*>(&g_iReleasedObjects);
-    EXPECT_TRUE(ShaderEffectLibraryCallback(nullptr, nullptr, 1, apcFolders, false, &pkLibrary));
-    EXPECT_EQ(kLog, "parse game\\shader\\ 1;binary 1 game\\shader\\ 1;effect 1 game\\shader\\ 0;");
-    GetShaderLibraryLoaders() = kSaved;
+    // The sample shaders: each text shader parsed into its binary twin, then the binary library
+    // made over the folder (the effect library, which needs the renderer, is made at start-up:
+    // PgApplicationTest).
+    ASSERT_TRUE(NSBSampleShaders::Write(os::ResolvePath(kFolder.c_str())));
+    EXPECT_EQ(ShaderRunParserCallback("ignored", nullptr, kFolder.c_str(), true),
+              static_cast<int>(NSBSampleShaders::Texts().size()));
+    pkLibrary = nullptr;
+    ASSERT_TRUE(ShaderBinaryLibraryCallback("ignored", nullptr, 1, apcFolders, true, &pkLibrary));
+    NiRefPtr<ShaderLibrary> spBinary(pkLibrary);
+    ASSERT_NE(spBinary, nullptr);
+    EXPECT_EQ(static_cast<NSBShaderLib*>(spBinary.get())->GetShaderCount(), NSBSampleShaders::Make().size());
+    spBinary = nullptr;
+    os::RemoveDirectoryTree(kFolder.c_str());
 }

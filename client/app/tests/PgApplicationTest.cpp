@@ -16,7 +16,6 @@
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/helpers/ClientHelpers.h"
 #include "client/app/helpers/ResourcePaths.h"
-#include "client/app/helpers/ShaderLibraryInstall.h"
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
@@ -153,6 +152,26 @@ protected:
         setenv(kName.c_str(), kValue.c_str(), 1);
     }
 
+    // The program's shader folder with the sample binary shaders and effect files, as the sample
+    // data set lays it out (without them start-up shows a shader box for each library).
+    void WriteSampleShaders()
+    {
+        const std::string kShaders = os::ResolvePath((std::string(GetProgramDir()) + "shader").c_str());
+        ASSERT_TRUE(NSBSampleShaders::Write(kShaders));
+        ASSERT_TRUE(EffectSampleFiles::Write(kShaders));
+    }
+
+    // The boxes other than the shader libraries' (the tests that do not write the shader folder
+    // see one for each library).
+    std::vector<Box> BoxesBesidesShaders() const
+    {
+        std::vector<Box> kOthers;
+        for (const Box& kBox : m_kBoxes)
+            if (kBox.kText != "Shader Loading Error")
+                kOthers.push_back(kBox);
+        return kOthers;
+    }
+
     // The option files say windowed 1024 x 768 unless a test says otherwise.
     void WriteWindowedOptions()
     {
@@ -251,7 +270,7 @@ TEST_F(PgApplicationTest, StartUpRunsEveryStepInOrderOnTheSampleData)
     EXPECT_EQ(kNames, kStepOrder);
 
     ASSERT_TRUE(pkApp->Initialize());
-    EXPECT_TRUE(m_kBoxes.empty());
+    EXPECT_TRUE(BoxesBesidesShaders().empty());
     EXPECT_NE(pkApp->GetRenderer(), nullptr);
     EXPECT_NE(pkApp->GetInputSystem(), nullptr);
     EXPECT_NE(GetAppGlobals().pkKeyboard, nullptr);
@@ -278,8 +297,6 @@ TEST_F(PgApplicationTest, StartUpRunsEveryStepInOrderOnTheSampleData)
 
 TEST_F(PgApplicationTest, StartUpLoadsTheBinaryShadersOfTheShaderFolder)
 {
-    const ShaderLibraryLoaders kSaved = GetShaderLibraryLoaders();
-    InstallShaderLibraries();
     // Without binary shader files or effect files no library is made: a box for each, and
     // start-up goes on.
     WriteWindowedOptions();
@@ -300,8 +317,7 @@ TEST_F(PgApplicationTest, StartUpLoadsTheBinaryShadersOfTheShaderFolder)
 
     // The sample shaders in the program's shader folder load without a box.
     m_kBoxes.clear();
-    ASSERT_TRUE(NSBSampleShaders::Write(os::ResolvePath((std::string(GetProgramDir()) + "shader").c_str())));
-    ASSERT_TRUE(EffectSampleFiles::Write(os::ResolvePath((std::string(GetProgramDir()) + "shader").c_str())));
+    WriteSampleShaders();
     WriteWindowedOptions();
     pkApp = MakeApp();
     ASSERT_TRUE(pkApp->Initialize());
@@ -310,14 +326,11 @@ TEST_F(PgApplicationTest, StartUpLoadsTheBinaryShadersOfTheShaderFolder)
     ASSERT_NE(pkLibrary, nullptr);
     EXPECT_NE(pkLibrary->FindShader("SampleTwoPass"), nullptr);
     EXPECT_EQ(pkLibrary->GetShaderCount(), NSBSampleShaders::Make().size());
-    const std::vector<std::string>& kSeams = GetReportedSeams();
-    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Binary shader library"), kSeams.end());
     // The effect library holds the sample effects' shaders by name.
     auto* pkEffects =
         static_cast<NiD3DXEffectShaderLib*>(ShaderFactory::GetInstance()->FindLibrary("NiD3DXEffectShaderLib"));
     ASSERT_NE(pkEffects, nullptr);
     EXPECT_EQ(pkEffects->GetFileCount(), EffectSampleFiles::Texts().size());
-    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Effect shader library"), kSeams.end());
     DestroyApp();
     PgFrameWorkManager::Instance().Reset();
     NetworkManager::Instance().Reset();
@@ -338,7 +351,6 @@ TEST_F(PgApplicationTest, StartUpLoadsTheBinaryShadersOfTheShaderFolder)
     ASSERT_TRUE(pkApp->Initialize());
     ASSERT_EQ(m_kBoxes.size(), 1u);
     EXPECT_EQ(m_kBoxes[0].kText, "Shader Loading Error");
-    GetShaderLibraryLoaders() = kSaved;
 }
 
 TEST_F(PgApplicationTest, AFailingStepShowsItsTextAndStopsStartUp)
@@ -660,7 +672,7 @@ TEST_F(PgApplicationTest, FullScreenAtASizeTheDisplayLacksDrawsAtTheDisplaysSize
     EXPECT_EQ(uiWidth, kDesktop.uiWidth);
     EXPECT_EQ(uiHeight, kDesktop.uiHeight);
     ASSERT_TRUE(pkApp->Initialize());
-    EXPECT_TRUE(m_kBoxes.empty());
+    EXPECT_TRUE(BoxesBesidesShaders().empty());
     EXPECT_TRUE(pkApp->GetAppWindow()->IsFullscreen());
     pkApp->GetAppWindow()->GetSize(uiWidth, uiHeight);
     EXPECT_EQ(uiWidth, kDesktop.uiWidth);
@@ -687,7 +699,7 @@ TEST_F(PgApplicationTest, AWindowedSizeWithoutADisplayModeOfItsOwnStartsWithoutA
     ASSERT_TRUE(SaveOptionFiles());
     PgApplication* pkApp = MakeApp();
     ASSERT_TRUE(pkApp->Initialize());
-    EXPECT_TRUE(m_kBoxes.empty());
+    EXPECT_TRUE(BoxesBesidesShaders().empty());
     uint32_t uiWidth = 0;
     uint32_t uiHeight = 0;
     pkApp->GetAppWindow()->GetSize(uiWidth, uiHeight);

@@ -174,6 +174,108 @@ TEST_F(UiTest, HiddenWindowStillSendsRawNotificationsButPostsNoCodes)
     EXPECT_NE(Ui().GetHoveredWindow(), pkChild);
 }
 
+namespace pgwin_raw_tests
+{
+// A window, or a plain sink, that writes every sink event it hears as "<name> <kind> <x>,<y> <from>"
+// (the data is the address of the pointer position; from: "self" when the sender is the hearer).
+class RawLog
+{
+public:
+    void Hear(const char* pcName, const PgEventSink* pkHearer, int iKind, uintptr_t uiData, const PgEventSink* pkSender)
+    {
+        // The raw notifications only (the manager's press-anywhere events 8 and 11 are not).
+        if (iKind < UI_RAW_LEFT_PRESSED || iKind > UI_RAW_RIGHT_RELEASED)
+            return;
+        const int32_t* piPoint = reinterpret_cast<const int32_t*>(uiData);
+        m_kLines.push_back(std::string(pcName) + " " + std::to_string(iKind) + " " + std::to_string(piPoint[0]) +
+                           "," + std::to_string(piPoint[1]) + (pkSender == pkHearer ? " self" : " other"));
+    }
+    std::vector<std::string> m_kLines;
+};
+
+class RawSinkWin : public PgWin
+{
+public:
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override
+    {
+        m_pkLog->Hear(m_pcName, this, iKind, uiData, pkSender);
+    }
+    RawLog* m_pkLog = nullptr;
+    const char* m_pcName = "";
+};
+
+class RawOwner : public PgEventSink
+{
+public:
+    explicit RawOwner(RawLog& rkLog) : m_rkLog(rkLog) {}
+    void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override
+    {
+        m_rkLog.Hear("owner", this, iKind, uiData, pkSender);
+    }
+    RawLog& m_rkLog;
+};
+}  // namespace pgwin_raw_tests
+
+TEST_F(UiTest, EachRawNotificationReachesTheWindowsOwnHandlerFirstThenItsOwnerAndAncestors)
+{
+    using namespace pgwin_raw_tests;
+    RawLog kLog;
+    RawOwner kOwner(kLog);
+    const auto Make = [&kLog](const char* pcName, int32_t iX, int32_t iY, uint32_t uiSize, PgWin* pkParent) {
+        return CreateWindowOf<RawSinkWin>([&](RawSinkWin& rkWin) {
+            rkWin.m_pkLog = &kLog;
+            rkWin.m_pcName = pcName;
+            return rkWin.Create(iX, iY, uiSize, uiSize, pkParent, pcName, 0);
+        });
+    };
+    RawSinkWin* pkParent = Make("parent", 0, 0, 200, nullptr);
+    RawSinkWin* pkWin = Make("win", 20, 20, 50, pkParent);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetOwner(&kOwner);
+    Ui().OpenWindow(pkParent);
+
+    struct Case
+    {
+        const char* pcName;
+        bool bLeft;
+        bool bRight;
+        int iKind;  // the raw notifications of the frame, in their order
+        int iSecondKind;
+    };
+    // One frame each, from the state the case before left: left pressed (held too), left held,
+    // left released, right pressed, right released.
+    const Case akCases[] = {
+        {"left pressed", true, false, UI_RAW_LEFT_DOWN, UI_RAW_LEFT_PRESSED},
+        {"left held", true, false, UI_RAW_LEFT_DOWN, 0},
+        {"left released", false, false, UI_RAW_LEFT_RELEASED, 0},
+        {"right pressed", false, true, UI_RAW_RIGHT_PRESSED, 0},
+        {"right released", false, false, UI_RAW_RIGHT_RELEASED, 0},
+    };
+    for (const Case& rkCase : akCases)
+    {
+        SCOPED_TRACE(rkCase.pcName);
+        kLog.m_kLines.clear();
+        Frame(30, 40, rkCase.bLeft, rkCase.bRight);
+        std::vector<std::string> kExpected;
+        for (int iKind : {rkCase.iKind, rkCase.iSecondKind})
+        {
+            if (iKind == 0)
+                continue;
+            const std::string kKind = " " + std::to_string(iKind) + " 30,40";
+            // The window's own handler, with itself as the sender; then its owner and its parent
+            // hear it from the window. The parent, whose counts the window consumed, has none of
+            // its own.
+            kExpected.insert(kExpected.end(), {"win" + kKind + " self", "owner" + kKind + " other",
+                                               "parent" + kKind + " other"});
+        }
+        EXPECT_EQ(kLog.m_kLines, kExpected);
+    }
+    // Outside the window only the parent hears its own press.
+    kLog.m_kLines.clear();
+    Frame(150, 150, false, true);
+    EXPECT_EQ(kLog.m_kLines, (std::vector<std::string>{"parent 5 150,150 self"}));
+}
+
 TEST_F(UiTest, WindowVisualsAreCulledBeforeChildWindowsWhateverTheirSlots)
 {
     PgWin* pkWin = CreatePgWin(0, 0, 100, 100, nullptr, nullptr, 0);

@@ -271,7 +271,7 @@ void TaggedTextWin::ProcessMouse(bool& rbHovered)
         {
             const int32_t aiPointer[2] = {iPX, iPY};
             const uintptr_t uiData = reinterpret_cast<uintptr_t>(aiPointer);
-            PgEventSink::OnEvent(UI_RAW_LEFT_RELEASED, uiData, this);
+            OnEvent(UI_RAW_LEFT_RELEASED, uiData, this);
             DispatchPhase(UI_RAW_LEFT_RELEASED, uiData, 1);
         }
     }

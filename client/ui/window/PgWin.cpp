@@ -323,7 +323,9 @@ void PgWin::ProcessMouse(bool& rbHovered)
         {
             if (kRaw.m_pkEvent->IsSet())
             {
-                PgEventSink::OnEvent(kRaw.m_iKind, uiData, this);
+                // The window's own handler first (a window that overrides OnEvent hears its own
+                // presses), then its owner and its ancestors.
+                OnEvent(kRaw.m_iKind, uiData, this);
                 DispatchPhase(kRaw.m_iKind, uiData, 1);
             }
         }

@@ -539,7 +539,7 @@ void ChatLineListWin::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender
     {
         case UI_RAW_LEFT_PRESSED:
         {
-            if (m_ucLeftClickWhisper == 0)
+            if (pkSender != this || m_ucLeftClickWhisper == 0)
                 return;
             const int32_t iRow = RowAtPointer();
             char acInside[kLineBytes];
@@ -555,7 +555,7 @@ void ChatLineListWin::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender
             return;
         }
         case UI_RAW_RIGHT_PRESSED:
-            if (!PickNameAtMouse())
+            if (pkSender != this || !PickNameAtMouse())
                 return;
             if (m_pkOwner != nullptr && std::strncmp(m_acClickedName, m_pkOwner->GetOwnCharacterName(), kNameBytes) == 0)
                 return;
@@ -581,23 +581,6 @@ void ChatLineListWin::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender
         default:
             return;
     }
-}
-
-void ChatLineListWin::ProcessMouse(bool& rbHovered)
-{
-    // The toolkit sends a window's raw presses to its listeners (the chat window) only; the list's
-    // own handler is what turns a press on a "[NAME]" row into a whisper or the name menu.
-    UiWindowManager& kUi = UiWindowManager::Get();
-    const int32_t aiPointer[2] = {kUi.GetPointerX(), kUi.GetPointerY()};
-    if (IsPointInside(aiPointer[0], aiPointer[1]))
-    {
-        const uintptr_t uiPointer = reinterpret_cast<uintptr_t>(aiPointer);
-        if (kUi.Pressed(UI_BUTTON_LEFT).IsSet())
-            OnEvent(UI_RAW_LEFT_PRESSED, uiPointer, this);
-        if (kUi.Pressed(UI_BUTTON_RIGHT).IsSet())
-            OnEvent(UI_RAW_RIGHT_PRESSED, uiPointer, this);
-    }
-    PgWin::ProcessMouse(rbHovered);
 }
 
 void ChatLineListWin::OnDestroy()

@@ -93,12 +93,10 @@ public:
 
     // The layout pass (every frame while the parent is open, and after a resize).
     void Update(float fTime) override;
-    // Sink events: 2 left press (whisper), 5 right press (name menu), 14 menu command, 26 box
-    // closed. Nothing while the list is hidden.
+    // Sink events: 2 left press (whisper), 5 right press (name menu), each only as the toolkit's
+    // raw notification of the list's own sink (a press on its name menu, which bubbles up from
+    // the menu, is the menu's); 14 menu command, 26 box closed. Nothing while the list is hidden.
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
-    // A left or right press with the pointer over the list reaches the list's own sink events (2
-    // and 5) first; then the toolkit's mouse handling tells its listeners as for any window.
-    void ProcessMouse(bool& rbHovered) override;
     // Destroys the name menu with the list.
     void OnDestroy() override;
 

@@ -135,7 +135,7 @@ void GatherBarWin::TestClick(int32_t iLocalX, int32_t iLocalY)
                         -8.0f);
         if (PgEventSink* pkListener = GetListener())
             pkListener->SendEvent(kGatherHitEvent, reinterpret_cast<uintptr_t>(this), this);
-        PgWinFrame::OnEvent(kGatherHitEvent, reinterpret_cast<uintptr_t>(this), this);
+        OnEvent(kGatherHitEvent, reinterpret_cast<uintptr_t>(this), this);
     }
     ++m_iNextCountingSweep;
 }

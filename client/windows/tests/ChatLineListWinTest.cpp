@@ -366,6 +366,44 @@ TEST_F(ChatListTest, RightClickOpensTheNameMenuOfTheLastWord)
     EXPECT_FALSE(pkList->PickNameAtMouse());
 }
 
+TEST_F(ChatListTest, PressesOverTheListReachItsHandlerThroughTheToolkitsMouseHandlingOnce)
+{
+    ChatParentWin* pkParent =
+        CreateWindowOf<ChatParentWin>([](ChatParentWin& k) { return k.Create(0, 0, 200, 200, nullptr, nullptr, 0); });
+    ASSERT_NE(pkParent, nullptr);
+    ChatLineListWin* pkList = MakeList(8, true, pkParent, 400);
+    ASSERT_NE(pkList, nullptr);
+    pkList->AddText(CHAT_LINE_OTHER, "[Ann] : hi");
+    pkList->AddText(CHAT_LINE_OTHER, "[Guild Bob] : hi");
+    pkList->Update(0.0f);
+    ASSERT_TRUE(Ui().OpenWindow(pkParent));
+
+    // A left click (press frame, release frame) on a row: one whisper, one consumed click.
+    Click(5, 34);  // row 2 spans 28..40: Ann's line
+    EXPECT_EQ(m_kOwner.m_kWhisperInputs, (std::vector<std::string>{"/w Ann"}));
+    EXPECT_EQ(m_kOwner.m_iClicksConsumed, 1);
+    Click(5, 50);  // row 3: Bob's line
+    EXPECT_EQ(m_kOwner.m_kWhisperInputs, (std::vector<std::string>{"/w Ann", "/w Guild Bob"}));
+    EXPECT_EQ(m_kOwner.m_iClicksConsumed, 2);
+
+    // A right press on Bob's row opens the name menu; its release does nothing more.
+    Frame(5, 50, false, true);
+    EXPECT_EQ(m_kOwner.m_kTarget, "Bob");
+    ASSERT_NE(pkList->GetNameMenu(), nullptr);
+    EXPECT_TRUE(Ui().IsOpen(pkList->GetNameMenu()));
+    Frame(5, 50, false, false);
+    EXPECT_EQ(pkParent->m_kCalls, (std::vector<bool>{false}));
+
+    // A press that reaches the list from a window inside it (its name menu) is that window's, not
+    // a press on a row.
+    const int32_t aiPointer[2] = {5, 34};
+    Ui().SetPointer(5, 34);
+    pkList->OnEvent(UI_RAW_LEFT_PRESSED, reinterpret_cast<uintptr_t>(aiPointer), pkList->GetNameMenu());
+    pkList->OnEvent(UI_RAW_RIGHT_PRESSED, reinterpret_cast<uintptr_t>(aiPointer), pkList->GetNameMenu());
+    EXPECT_EQ(m_kOwner.m_kWhisperInputs.size(), 2u);
+    EXPECT_EQ(m_kOwner.m_kTarget, "Bob") << "Ann's row picked no name";
+}
+
 TEST_F(ChatListTest, OperatorMenuAndLongNamesAreBounded)
 {
     ChatParentWin* pkParent =

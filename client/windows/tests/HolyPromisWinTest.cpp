@@ -206,6 +206,24 @@ TEST_F(HolyPromisWinTest, DismissalAsksOnlyAboutMembersActiveInTheLast120Hours)
     EXPECT_EQ(m_kGame.m_kCalls.back(), "whisper Sage");
 }
 
+TEST_F(HolyPromisWinTest, TheWindowsOwnPressesAndReleasesAreNoMenuCommands)
+{
+    // A member the whisper and dismiss commands would act on.
+    m_pkWin->UpdateMember(PromiseMember("New", 5, PromiseSeenAt(m_kGame.m_iNow - 119 * 3600)));
+    SelectLower("New");
+    ASSERT_TRUE(Ui().OpenWindow(m_pkWin));
+    int32_t aiPointer[2] = {};
+    m_pkWin->GetScreenPosition(aiPointer[0], aiPointer[1]);
+    for (int iKind : {UI_RAW_LEFT_DOWN, UI_RAW_LEFT_PRESSED, UI_RAW_RIGHT_PRESSED, UI_RAW_LEFT_RELEASED, UI_RAW_RIGHT_RELEASED})
+        m_pkWin->OnEvent(iKind, reinterpret_cast<uintptr_t>(aiPointer), m_pkWin);
+    EXPECT_TRUE(m_kGame.m_kCalls.empty());
+    EXPECT_TRUE(m_kGame.m_kQuestions.empty());
+    EXPECT_TRUE(m_kGame.m_kSent.empty());
+    // The commands themselves still act.
+    m_pkWin->OnEvent(HolyPromisWin::kWhisperEvent, 0, nullptr);
+    EXPECT_EQ(m_kGame.m_kCalls, (std::vector<std::string>{"whisper New"}));
+}
+
 TEST_F(HolyPromisWinTest, EachAnswerNamesItsOwnRequester)
 {
     uint8_t aucFirst[32] = {};

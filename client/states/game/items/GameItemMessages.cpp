@@ -23,6 +23,8 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/quickslots/GameQuickSlotBars.h"
+#include "client/windows/quickslot/ShortCutWin.h"
 #include "client/windows/worldmap/WingStoneWin.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "platform/os/ByteReader.h"
@@ -240,43 +242,13 @@ void SwapShortcutItemRefs(uint32_t uiFirstSlot, uint32_t uiSecondSlot, bool bBot
 
 void GameFrameWork::MarkShortCutSlot(uint32_t)
 {
-    // Every bar slot that names an inventory slot is marked, whichever slot moved.
-    const auto& kMark = GetGameMessageWindowSeams().kMarkBarSlots;
-    const auto Mark = [&kMark](PgWin* pkBar) {
-        if (pkBar == nullptr)
-            return;
-        if (kMark)
-            kMark(pkBar, true);
-        else
-            ReportSeam("Quick-slot bar marks");
-    };
-    Mark(m_kWindows.m_pkShortCutWin);
-    Mark(m_kWindows.m_pkShortCutWinV);
-    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
-    {
-        Mark(m_kWindows.m_apkShortCutSubWin[i]);
-        Mark(m_kWindows.m_apkShortCutSubWinV[i]);
-    }
+    // Every bar slot that names an inventory slot is marked (its item frozen), whichever slot moved.
+    ForEachShortCutBar(m_kWindows, [](ShortCutWin& rkBar) { rkBar.FreezeSlotItems(); });
 }
 
 void GameFrameWork::ClearShortCutMarks()
 {
-    const auto& kMark = GetGameMessageWindowSeams().kMarkBarSlots;
-    const auto Clear = [&kMark](PgWin* pkBar) {
-        if (pkBar == nullptr)
-            return;
-        if (kMark)
-            kMark(pkBar, false);
-        else
-            ReportSeam("Quick-slot bar marks");
-    };
-    Clear(m_kWindows.m_pkShortCutWin);
-    Clear(m_kWindows.m_pkShortCutWinV);
-    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
-    {
-        Clear(m_kWindows.m_apkShortCutSubWin[i]);
-        Clear(m_kWindows.m_apkShortCutSubWinV[i]);
-    }
+    ForEachShortCutBar(m_kWindows, [](ShortCutWin& rkBar) { rkBar.UnfreezeSlotItems(); });
 }
 
 // ---- Cell and equipment changes ---------------------------------------------------------------------------

@@ -11,7 +11,6 @@
 #include <span>
 
 class ItemObject;
-class PgWin;
 
 // The window events of the message handlers, with the values each carries (a, b, bytes).
 enum class GameWindowEvent : uint8_t
@@ -68,8 +67,6 @@ struct GameMessageWindowSeams
     // The action window shows the item in its cell; the quick-slot bars with their item link set
     // follow it.
     std::function<void(uint32_t uiSlot, ItemObject* pkItem)> kSetActionCell;
-    // A quick-slot bar marks (or unmarks) every slot whose entry is an inventory slot.
-    std::function<void(PgWin* pkBar, bool bMark)> kMarkBarSlots;
     // Whether the NPC list was accepted (the bank storage answers 1 when its window should open).
     std::function<bool(GameNpcListKind eKind, std::span<const uint8_t> kBody)> kFillNpcList;
     // Every other window event.

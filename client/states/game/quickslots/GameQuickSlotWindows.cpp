@@ -112,18 +112,8 @@ void InstallGameQuickSlotWindows()
             pkBar->RefreshSlots();
     };
 
-    // The item-move handler freezes the bars' inventory-slot entries while a move is half done,
-    // and an action-list cell that arrives while a bar waits for it becomes that bar's entry.
+    // An action-list cell that arrives while a bar waits for it becomes that bar's entry.
     GameMessageWindowSeams& rkItemSeams = GetGameMessageWindowSeams();
-    rkItemSeams.kMarkBarSlots = [](PgWin* pkWin, bool bMark) {
-        if (ShortCutWin* pkBar = QsBar(pkWin))
-        {
-            if (bMark)
-                pkBar->FreezeSlotItems();
-            else
-                pkBar->UnfreezeSlotItems();
-        }
-    };
     auto kNextActionCell = rkItemSeams.kSetActionCell;
     rkItemSeams.kSetActionCell = [kNextActionCell](uint32_t uiSlot, ItemObject* pkItem) {
         for (ShortCutWin* pkBar : ShortCutWin::GetLiveBars())

@@ -3,7 +3,8 @@
 // sample reset scroll used from the bag opens the skill book's reset window with the scroll's
 // cell as its mode, and the reset sends that cell before the skill (18/36); the zone's answer that
 // the skill is forgotten (18/39, 5377) shows its box, closes the production skill choice and takes
-// the skill out of the production list; Escape closes the choice like the skill book.
+// the skill out of the production list; Escape closes the choice like the skill book. The same
+// window set holds the state's quick-slot bars: a bag move half done holds their bag-slot entries.
 #include "client/states/tests/GameSessionPeers.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
@@ -12,6 +13,8 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/skills/ShortcutData.h"
+#include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/catalogue/SampleDataSet.h"
@@ -28,8 +31,11 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/pattern/DragSlotRecord.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/SampleQuickSlotScenes.h"
 #include "client/windows/sample/SampleSkillScenes.h"
 #include "client/windows/skills/ProductSkillWins.h"
+#include "client/windows/quickslot/QuickSlotBut.h"
+#include "client/windows/quickslot/ShortCutWin.h"
 #include "client/windows/skills/SkillWin.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
@@ -99,6 +105,7 @@ protected:
         const std::string kProgram = os::ResolvePath(GetProgramDir());
         ASSERT_TRUE(statessets::CopySampleWindowScenes(kProgram));
         ASSERT_TRUE(WriteSampleSkillScenes(kProgram));
+        ASSERT_TRUE(WriteSampleQuickSlotScenes(kProgram));
         RegisterBuiltGameWindows();
         m_upGame = std::make_unique<GameFrameWork>();
         ASSERT_TRUE(statessets::ConnectGameSessions(m_kZone, m_kWorld));
@@ -221,6 +228,47 @@ TEST_F(GameProductionSkillTest, TheResetScrollOpensTheResetWindowWhoseRequestNam
     EXPECT_EQ(kSkillFrames[0], (std::vector<uint8_t>{36, 18 << 2, kScrollCell, 0xAC, 0x71}));
     for (const std::string& kSeam : GetReportedSeams())
         ADD_FAILURE() << "reported as not built: " << kSeam;
+}
+
+TEST_F(GameProductionSkillTest, ABagMoveHalfDoneHoldsTheBarsBagSlotEntriesUntilTheMoveEnds)
+{
+    // A slot item (class 24, the only kind a bar slot names by its bag cell; the sample set has
+    // none) in bag cell 17, named by the first slot of the state's horizontal bar.
+    ItemTableScope kItems;
+    ASSERT_TRUE(kItems.Ready());
+    constexpr uint16_t kSlotItem = 1024;
+    ItemRecord kRecord{};
+    kRecord[0] = static_cast<uint8_t>(kSlotItem);
+    kRecord[1] = static_cast<uint8_t>(kSlotItem >> 8);
+    kRecord[2] = 3;  // three in the stack
+    ItemObjectPtr spItem = CreateItemFromRecord(kRecord);
+    ASSERT_NE(spItem, nullptr);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spItem.get(), kScrollCell));
+    ShortcutData::Reset();
+    ShortcutEntryPtr spEntry = ShortcutData::CreateEntry(5);
+    static_cast<BagSlotShortcut*>(spEntry.get())->m_uiBagSlot = kScrollCell;
+    ShortcutData::Get().SetEntry(spEntry.get(), 0);
+    auto* pkBar = dynamic_cast<ShortCutWin*>(m_upGame->GetWindows().m_pkShortCutWin);
+    ASSERT_NE(pkBar, nullptr) << "the window set makes the built bar";
+    pkBar->RefreshSlots();
+    ASSERT_NE(pkBar->GetSlot(0)->GetEntry(), nullptr);
+    EXPECT_FALSE(pkBar->GetSlot(0)->IsFrozen());
+    ResetReportedSeams();
+
+    // An item from the empty cell 3 onto the occupied cell 17: the exchange is half done and the
+    // bar holds its bag-slot entries; the second half (the same cell) ends it and lets them go.
+    const uint32_t uiRecordSize = spItem->GetRecordSize();
+    std::vector<uint8_t> kFirst = {0x03, 0x24, kScrollCell, 0x24};
+    kFirst.insert(kFirst.end(), kRecord.begin(), kRecord.begin() + uiRecordSize);
+    Packet(12, 1, kFirst);
+    EXPECT_EQ(m_upGame->GetItemSwapState(), 2);
+    EXPECT_TRUE(pkBar->GetSlot(0)->IsFrozen());
+    Packet(12, 1, {kScrollCell, 0x24, kScrollCell, 0x24, 0xFF, 0xFF});
+    EXPECT_EQ(m_upGame->GetItemSwapState(), 0);
+    EXPECT_FALSE(pkBar->GetSlot(0)->IsFrozen());
+    for (const std::string& kSeam : GetReportedSeams())
+        ADD_FAILURE() << "reported as not built: " << kSeam;
+    ShortcutData::Reset();
 }
 
 TEST_F(GameProductionSkillTest, TheForgottenSkillLeavesTheListClosesTheChoiceAndTellsThePlayer)

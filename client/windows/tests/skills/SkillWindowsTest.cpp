@@ -603,6 +603,31 @@ TEST_F(SkillWindowsTest, TheChoiceLocksTheHeldSkillAndLearnsTheNewOneAfterTheAns
     EXPECT_FALSE(pkWin->IsVisible());
 }
 
+TEST_F(SkillWindowsTest, TheChoicesOwnPressesAndReleasesPickUpNoSlot)
+{
+    ProductSelectWin* pkWin = CreateProductSelectWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->OnEvent5(ProductSelectWin::kPutCommand, 29101);
+    ASSERT_EQ(pkWin->GetSlot(0)->GetSkillId(), 29101);
+    // The raw notifications of the window's own sink, as its mouse handling sends them: only a
+    // release over a slot (which the slot tells) picks the slot's choice up.
+    int32_t aiPointer[2] = {};
+    pkWin->GetScreenPosition(aiPointer[0], aiPointer[1]);
+    for (int iKind : {UI_RAW_LEFT_DOWN, UI_RAW_LEFT_PRESSED, UI_RAW_RIGHT_PRESSED, UI_RAW_LEFT_RELEASED, UI_RAW_RIGHT_RELEASED})
+    {
+        SCOPED_TRACE(iKind);
+        pkWin->OnEvent(iKind, reinterpret_cast<uintptr_t>(aiPointer), pkWin);
+        EXPECT_EQ(pkWin->GetSlot(0)->GetSkillId(), 29101);
+        EXPECT_EQ(Ui().GetDrag(), nullptr);
+    }
+    pkWin->OnEvent(UI_RAW_LEFT_RELEASED, reinterpret_cast<uintptr_t>(aiPointer), pkWin->GetSlot(0));
+    EXPECT_EQ(pkWin->GetSlot(0)->GetSkillId(), -1);
+    EXPECT_NE(Ui().GetDrag(), nullptr);
+    Ui().SetDrag(nullptr);
+    EXPECT_TRUE(Sent().empty());
+}
+
 TEST_F(SkillWindowsTest, TwoNewChoicesSendTwoRequestsInSlotOrderAndNoneWithoutANewChoice)
 {
     ProductSelectWin* pkWin = CreateProductSelectWin(nullptr);
