@@ -9,6 +9,16 @@ first two rows in yellow, the third in grey, and no further row.
 
 The friend list (300 x 300, client/windows/sample scenes) stands at 0.4 x 0.5 of the bed's
 1024 x 768 screen; its rows start 40 pixels under its top, 14 pixels apart, the cells from x 8.
+
+Then every button of the main menu bar is clicked like a person (a press and a release back to
+back) and the window it opens is seen and closed again by a second click: the bar (1024 - 44, 768
+- 43) walks leftwards from the right edge in 36 x 40 buttons, SYS HOME ACT COM QST SKL INV MALL
+STAT "?" (client/windows/menu/MainMenuWin.cpp, client/windows/sample/SampleWindowScenes.cpp). MALL
+opens the mall's menu (180 x 150, centred), whose first button opens the item mall (320 x 200,
+centred, client/windows/sample/items/SampleMallScenes.cpp): the store's page is a web page, so its
+panel carries the word why it is not shown there, in white under the mall's yellow title, and the
+mall's close button closes it. "?" opens the guide (300 x 240, centred), likewise a web page whose
+panel says why.
 """
 import re
 
@@ -95,10 +105,83 @@ def open_and_close(bed, key, name):
     bed.step(name + "-closed")
 
 
+# The main menu bar's buttons, from its right edge leftwards, with a name for the steps.
+MENU_BAR_BUTTONS = ("SYS", "HOME", "ACT", "COM", "QST", "SKL", "INV", "MALL", "STAT", "?")
+MENU_BAR_RIGHT, MENU_BAR_TOP, MENU_BUTTON_W, MENU_BUTTON_H = SCREEN_W - 44, SCREEN_H - 43, 36, 40
+# The mall's menu and the item mall, centred; the guide, centred.
+MALL_MENU_LEFT, MALL_MENU_TOP = int(0.5 * (SCREEN_W - 1) - 90), int(0.5 * (SCREEN_H - 1) - 75)
+OPEN_THE_MALL = (MALL_MENU_LEFT + 90, MALL_MENU_TOP + 47)
+MALL_LEFT, MALL_TOP = (SCREEN_W - 320) // 2, (SCREEN_H - 200) // 2
+MALL_CLOSE = (MALL_LEFT + 306, MALL_TOP + 12)
+GUIDE_LEFT, GUIDE_TOP = (SCREEN_W - 300) // 2, (SCREEN_H - 240) // 2
+
+
+def menu_button(name):
+    """The centre of the bar's button of the name."""
+    k = MENU_BAR_BUTTONS.index(name)
+    return (MENU_BAR_RIGHT - MENU_BUTTON_W * k + MENU_BUTTON_W // 2, MENU_BAR_TOP + MENU_BUTTON_H // 2)
+
+
+def _white(p):
+    return min(p[:3]) > 200
+
+
+def _yellow_title(p):
+    return p[0] > 200 and p[1] > 200 and p[2] < 80
+
+
+def _web_page_window(bed, name, title, notice):
+    """A window whose page lives on the web: its yellow title and, in its panel, the white word
+    why the page is not shown there. Answers the title's yellow count test for its close."""
+    def shown():
+        shot = bed.x.grab()
+        return _count(shot, title, _yellow_title) > 30 and _count(shot, notice, _white) > 10
+    bed.wait(shown, "the %s with its yellow title and the white word in its panel" % name)
+    return lambda: _count(bed.x.grab(), title, _yellow_title) < 5
+
+
+def click_open_and_close(bed, name):
+    """The bar's button opens its window (the screen changes); a second click closes it again; no
+    placeholder is drawn meanwhile."""
+    bed.x.move(*AWAY)
+    bed.settle()
+    before = bed.x.grab()
+    bed.click(*menu_button(name))
+    bed.wait(lambda: _changed_share(before, bed.x.grab()) > 0.01, "the window of the bar's %s button" % name)
+    closed = None
+    if name == "MALL":
+        # The mall's menu: its first button opens the item mall and closes the menu.
+        bed.settle(0.5)
+        bed.step("menu-mall-menu")
+        bed.click(*OPEN_THE_MALL)
+        # The notice's left part lies left of where the menu stood.
+        closed = _web_page_window(bed, "item mall", (MALL_LEFT + 10, MALL_TOP + 4, 280, 16),
+                                  (MALL_LEFT + 12, MALL_TOP + 36, MALL_MENU_LEFT - MALL_LEFT - 14, 152))
+    elif name == "?":
+        closed = _web_page_window(bed, "guide", (GUIDE_LEFT + 20, GUIDE_TOP + 2, 240, 16),
+                                  (GUIDE_LEFT + 18, GUIDE_TOP + 32, 264, 190))
+    bed.x.move(*AWAY)
+    bed.settle(0.5)
+    bed.step("menu-%s-window" % ("help" if name == "?" else name.lower()))
+    _no_placeholder(bed, "the window of the bar's %s button" % name)
+    shown = bed.x.grab()
+    if name == "MALL":
+        bed.click(*MALL_CLOSE)
+        bed.wait(closed, "the item mall closed by its close button")
+    else:
+        bed.click(*menu_button(name))
+        bed.wait(closed or (lambda: _changed_share(shown, bed.x.grab()) > 0.01),
+                 "the window of the bar's %s button closed by a second click" % name)
+    bed.x.move(*AWAY)
+    bed.step("menu-%s-closed" % ("help" if name == "?" else name.lower()))
+
+
 def windows_steps(bed):
     """Every window of the key map opened and closed in turn, the friend list filled from the
-    zone's list."""
+    zone's list; then every window of the main menu bar by clicks."""
     bed.wait_server(r"zone#1 -> 21/7 friend list Brenna, Corwin, Edda", "the zone's friend list (21/7)")
     for key, name in WINDOW_KEYS:
         open_and_close(bed, key, name)
+    for name in MENU_BAR_BUTTONS:
+        click_open_and_close(bed, name)
     _no_placeholder(bed, "the road")

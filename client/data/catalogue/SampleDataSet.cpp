@@ -426,8 +426,10 @@ const SampleText kMallTexts[] = {
     {0x92A08DDAu, "Arrest"}, {0x464C888Au, "ID"}, {0x8B998D95u, "Minutes"}, {0x9A8FD7D6u, "Reason"},
     {0x9995E4E0u, "Arrest"}, {0x2C3D282Fu, "Change"}, {0x86888DE3u, "Enter the character ID."},
     {0xDF433325u, "Enter the minutes."}, {0x2052296Fu, "Enter a reason."}, {0xD44D2C2Au, "Enter a memo."},
-    // The admin notice's line, and the words of the admin's server command and prison orders.
-    {0x3830508Au, "[Notice] %s"}, {0x9798BBB1u, "servercmd"}, {0x34350B0Eu, "arrestchange"},
+    // The admin notice's line, and the words of the admin's prison orders. The server command's
+    // word shares its key with the house information's greeting label, so its text is the house
+    // rows' "Greeting" below (a line "$Greeting <command>").
+    {0x3830508Au, "[Notice] %s"}, {0x34350B0Eu, "arrestchange"},
     {0xA18DC7BFu, "arrest"},
 };
 

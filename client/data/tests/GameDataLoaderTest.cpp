@@ -18,6 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -177,4 +180,39 @@ TEST_F(GameDataLoaderTest, ALayoutIdOfAnotherTableMustStillMatchThisOne)
     EXPECT_FALSE(LoadGameData(m_kHooks));
     ASSERT_EQ(m_kMessages.size(), 1u);
     EXPECT_EQ(m_kMessages[0], "Application Initialize Error!|ColorInfo.qzt InitError!!");
+}
+
+// A text table finds one text per key (the first row's): two rows of one key with different
+// texts leave the second one's users showing the first one's words (the server command's word
+// "servercmd" stood as the house information's greeting label). The keys below still carry two
+// texts in the sample set (skill, guild, academy, arrest and house windows); a key whose texts
+// are made one leaves the list, and no key joins it.
+TEST_F(GameDataLoaderTest, TheSampleTextTablesGiveEachKeyOneText)
+{
+    const std::map<std::string, std::set<uint32_t>> kStillTwice = {
+        {"TextData.qzt",
+         {0xFBF1412E, 0x4F5F499F, 0x244190AA, 0x98F7ED01, 0xF6070722, 0x7674F4E5, 0x2382A293, 0x909880BD, 0x98B2A8EE,
+          0xA3420FF4, 0x98A2FCFE, 0x9EB2A8F8, 0x304F413D, 0x5B531F00, 0xB8E4BFEC, 0xCF512932, 0xB1E4C83F, 0x363D3C93,
+          0x3E3D34A2, 0x3E486D96, 0x88C9DFD4, 0x3D25058E, 0x9A8FD7D6, 0x86888DE3, 0xFAF63B39, 0x88B298A0, 0x24663F86}},
+        {"TextData2.qzt",
+         {0xFA4A423F, 0xD7F24143, 0xDEE82F0D, 0x809BDFE9, 0x9DAEF6E1, 0x7EC0BBE2, 0xEA563B2F, 0x725F917B, 0x9BA8F7E2,
+          0xE6EC4424, 0x5A8C7393}}};
+    for (const auto& [kFile, kKnown] : kStillTwice)
+    {
+        TextTableFile kTable;
+        ASSERT_TRUE(kTable.LoadTable(Path(kFile).c_str(), TextTableFile::kLayoutId, TextTableFile::GetRowRule()))
+            << kFile;
+        std::map<uint32_t, std::string> kTexts;
+        std::set<uint32_t> kTwice;
+        for (uint32_t i = 0; i < kTable.GetRowCount(); ++i)
+        {
+            ByteReader kRow = kTable.GetRowReader(i);
+            const uint32_t uiKey = kRow.U32();
+            const std::string kText(reinterpret_cast<const char*>(kTable.GetRow(i)) + TextTableFile::kTextOffset);
+            const auto [it, bNew] = kTexts.emplace(uiKey, kText);
+            if (!bNew && it->second != kText)
+                kTwice.insert(uiKey);
+        }
+        EXPECT_EQ(kTwice, kKnown) << kFile;
+    }
 }

@@ -99,3 +99,16 @@ intptr_t WebCtrlWindow::SendMessage(uint32_t uiMessage, uintptr_t /*uiWParam*/, 
     default: return 0;
     }
 }
+
+const char* WebCtrlStatusText(const WebCtrlWindow* pkWindow)
+{
+    if (pkWindow == nullptr)
+        return "Web pages cannot be shown in this game.";
+    switch (pkWindow->GetLastResult())
+    {
+    case browser::OpenResult::Opened: return "The page has opened in your web browser.";
+    case browser::OpenResult::Refused: return "This page is on the web, and no web address is set for it in this game.";
+    case browser::OpenResult::Failed: break;
+    }
+    return "Your web browser could not open this page.";
+}

@@ -73,3 +73,9 @@ private:
     bool m_bShown = true;
     browser::OpenResult m_eLast = browser::OpenResult::Refused;
 };
+
+// What a window that holds a web control says in its own panel, since the page is never drawn
+// inside the game: that the page opened in the browser, that no allowed web address is set for
+// it, that the browser did not take it, or (no control: the class is not registered) that web
+// pages cannot be shown.
+const char* WebCtrlStatusText(const WebCtrlWindow* pkWindow);

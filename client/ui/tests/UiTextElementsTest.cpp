@@ -288,3 +288,37 @@ TEST_F(UiTextElementsTest, ClippedQuadsDrawNothingWithoutAPublishedCamera)
     spRenderer->EndUsingRenderTargetGroup();
     spRenderer->EndFrame();
 }
+
+// A stand-in text is reported when its quads are drawn, once per text, and only then: a text
+// laid out but not drawn, a text that only contains a stand-in word and a text changed away from
+// one before its draw report nothing.
+TEST_F(UiTextElementsTest, StandInTextsAreReportedWhenDrawnOnce)
+{
+    ResetPlaceholderTextsDrawn();
+    NiRefPtr<TestRenderer> spRenderer(new TestRenderer());
+    UiScreenElements::SetClipCamera(nullptr);
+    ASSERT_TRUE(spRenderer->BeginFrame());
+    ASSERT_TRUE(spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+    auto Draw = [&](const char* pcText) {
+        m_spNode->SetText(pcText);
+        LayOut(*m_spNode);
+        for (int32_t i = 0; i < m_spNode->GetQuadSetCount(); ++i)
+            if (UiQuadSet* pkSet = m_spNode->GetQuadSet(i); pkSet->m_ucAttached != 0 && pkSet->m_spElements)
+                pkSet->m_spElements->RenderImmediate(spRenderer.get());
+    };
+    Draw("Columns");
+    Draw("A Text");
+    EXPECT_TRUE(GetPlaceholderTextsDrawn().empty());
+    m_spNode->SetText("Column");
+    LayOut(*m_spNode);
+    EXPECT_TRUE(GetPlaceholderTextsDrawn().empty());  // laid out, not drawn
+    Draw("Greeting");
+    EXPECT_TRUE(GetPlaceholderTextsDrawn().empty());  // changed before its draw
+    Draw("servercmd");
+    Draw("Column");
+    Draw("servercmd");
+    EXPECT_EQ(GetPlaceholderTextsDrawn(), (std::vector<std::string>{"servercmd", "Column"}));
+    spRenderer->EndUsingRenderTargetGroup();
+    spRenderer->EndFrame();
+    ResetPlaceholderTextsDrawn();
+}

@@ -11,9 +11,11 @@
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/screen/NiScreenElementsData.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <vector>
 
 namespace
@@ -28,24 +30,48 @@ constexpr int32_t kMaxLineBreaks = 1000;
 
 // Texts that only stand in until a window writes its own (the list cells' built-in text, words
 // of the data that are no label): drawn, they mean a window shows a row or label it never filled.
-// The log names each once, so a run shows which.
-void ReportPlaceholderDrawn(const NiNode* pkTextNode)
+constexpr const char* kPlaceholderTexts[] = {"Column", "servercmd", "Text"};
+
+std::vector<std::string>& DrawnPlaceholders()
 {
-    const auto* pkText = dynamic_cast<const UiTextElements*>(pkTextNode);
-    const char* pcText = pkText != nullptr ? pkText->GetText() : nullptr;
-    if (pcText == nullptr)
+    static std::vector<std::string> s_kDrawn;
+    return s_kDrawn;
+}
+
+// The log names each placeholder once, so a run shows which.
+void ReportPlaceholderDrawn(int8_t cPlaceholder)
+{
+    if (cPlaceholder < 0 || static_cast<size_t>(cPlaceholder) >= std::size(kPlaceholderTexts))
         return;
-    static const char* const s_apcPlaceholders[] = {"Column", "servercmd", "Text"};
-    static bool s_abReported[std::size(s_apcPlaceholders)] = {};
-    for (size_t i = 0; i < std::size(s_apcPlaceholders); ++i)
-        if (!s_abReported[i] && std::strcmp(pcText, s_apcPlaceholders[i]) == 0)
-        {
-            s_abReported[i] = true;
-            std::fprintf(stderr, "Placeholder text drawn: %s\n", s_apcPlaceholders[i]);
-        }
+    const char* pcText = kPlaceholderTexts[static_cast<size_t>(cPlaceholder)];
+    std::vector<std::string>& rkDrawn = DrawnPlaceholders();
+    if (std::find(rkDrawn.begin(), rkDrawn.end(), pcText) != rkDrawn.end())
+        return;
+    rkDrawn.emplace_back(pcText);
+    std::fprintf(stderr, "Placeholder text drawn: %s\n", pcText);
 }
 constexpr size_t kCarriedTextSize = 256;
 } // namespace
+
+int8_t FindPlaceholderText(const char* pcText)
+{
+    if (pcText == nullptr)
+        return -1;
+    for (size_t i = 0; i < std::size(kPlaceholderTexts); ++i)
+        if (std::strcmp(pcText, kPlaceholderTexts[i]) == 0)
+            return static_cast<int8_t>(i);
+    return -1;
+}
+
+const std::vector<std::string>& GetPlaceholderTextsDrawn()
+{
+    return DrawnPlaceholders();
+}
+
+void ResetPlaceholderTextsDrawn()
+{
+    DrawnPlaceholders().clear();
+}
 
 UiScreenElements::UiScreenElements(NiScreenElementsData* pkData) : NiScreenElements(pkData)
 {
@@ -65,7 +91,8 @@ NiCamera* UiScreenElements::GetClipCamera()
 
 void UiScreenElements::RenderImmediate(NiRenderer* pkRenderer)
 {
-    ReportPlaceholderDrawn(GetParent());
+    if (m_cPlaceholder >= 0)
+        ReportPlaceholderDrawn(m_cPlaceholder);
     if (m_ucClip == 0)
     {
         NiScreenElements::RenderImmediate(pkRenderer);

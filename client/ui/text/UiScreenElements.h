@@ -8,6 +8,8 @@
 #include "engine/core/screen/NiScreenElements.h"
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 class GlyphAtlasFont;
 class NiCamera;
@@ -28,6 +30,10 @@ public:
     const UiRect& GetClipRect() const { return m_kClip; }
     void SetClipFlag(bool bClip) { m_ucClip = bClip ? 1 : 0; }
     bool GetClipFlag() const { return m_ucClip != 0; }
+    // Which stand-in text the quads show (FindPlaceholderText), -1 for none; set by the text node
+    // at its layout, so a draw only tests this value.
+    void SetPlaceholder(int8_t cPlaceholder) { m_cPlaceholder = cPlaceholder; }
+    int8_t GetPlaceholder() const { return m_cPlaceholder; }
 
     // The UI camera used for clipping (the window manager's), published at start-up.
     static void SetClipCamera(NiCamera* pkCamera);
@@ -36,7 +42,18 @@ public:
 private:
     UiRect m_kClip{0, 0, 1024, 768};
     uint8_t m_ucClip = 0;
+    int8_t m_cPlaceholder = -1;
 };
+
+// Texts that only stand in until a window writes its own ("Column", the list cells' built-in
+// text; "servercmd", a data word that is no label; "Text"): the index of the text in that list, or
+// -1. A quad set that shows one reports it when first drawn: the log line "Placeholder text
+// drawn: <text>" once per text, and the list below.
+int8_t FindPlaceholderText(const char* pcText);
+// The stand-in texts drawn so far, each once, in the order first drawn.
+const std::vector<std::string>& GetPlaceholderTextsDrawn();
+// Forgets them (tests), so each is reported again when next drawn.
+void ResetPlaceholderTextsDrawn();
 
 // One quad set of a text node: the quads of one atlas texture and whether the last layout put
 // quads into it.

@@ -184,6 +184,8 @@ void UiTextElements::Relayout()
     if (LayoutTaggedText(m_spFont.get(), m_spQuadSets.get(), m_iQuadSetCount, m_kRect, m_kText.c_str(), m_kColor,
                          m_ucWrap != 0, m_ucTags != 0, 0, 0, m_iAlign, m_iLineSpacing) != UI_LAYOUT_DONE)
         return;
+    // Tested once here, so that drawing the quads only reads the value.
+    const int8_t cPlaceholder = FindPlaceholderText(m_kText.c_str());
     for (int32_t i = 0; i < m_iQuadSetCount; ++i)
     {
         UiQuadSet& kSet = m_spQuadSets[i];
@@ -192,6 +194,7 @@ void UiTextElements::Relayout()
         NiGeometryData* pkData = kSet.m_spElements->GetModelData();
         pkData->MarkAsChanged(NiGeometryData::VERTEX_MASK | NiGeometryData::TEXTURE_MASK);
         kSet.m_spElements->SetClipFlag(m_ucClip != 0);
+        kSet.m_spElements->SetPlaceholder(cPlaceholder);
         AttachChild(kSet.m_spElements.get());
     }
     UpdateProperties();

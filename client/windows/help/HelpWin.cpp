@@ -31,6 +31,7 @@ bool HelpWin::LoadFromScene(PgEventSink* pkOwner, HelpWinOwner* pkGame)
     m_kPanelRect = {kPanel.iX - kBuild.GetOriginX(), kPanel.iY - kBuild.GetOriginY(), kPanel.iWidth, kPanel.iHeight};
     if (PgWinImage* pkPanel = kBuild.Image("Panel01", kGameWinTexture))
         pkPanel->SetEnabled(true);
+    m_pkNotice = kBuild.NoticeAtNode("Panel01");
     kBuild.Button(1, "Cls");
     kBuild.Place(0.5f, 0.5f);
     SetMovable(false);
@@ -57,6 +58,8 @@ void HelpWin::PlayOpenSound()
                                         m_kBrowserRect.iWidth, m_kBrowserRect.iHeight);
     if (m_spBrowser)
         m_spBrowser->SendMessage(WEBCTRL_WM_SHOW, 0, 0);
+    if (m_pkNotice != nullptr)
+        m_pkNotice->SetText(WebCtrlStatusText(m_spBrowser.get()));
     m_ucBrowserOpen = 1;
     // Centre the window with its children on the screen; a window larger than the screen goes
     // to the corner.

@@ -3,12 +3,15 @@
 // by a web control window that shows the guide's page (in the user's own browser, through the
 // browser layer: https on the configured web host only). The web control is made each time the
 // window is opened from the closed state, follows the panel every frame, and is destroyed when
-// the window is closed by its button or by the in-game state. Made by CreateHelpWin (hidden,
-// registered); main thread only.
+// the window is closed by its button or by the in-game state. Since the page is not drawn inside
+// the game, the panel says where it went or why it could not be shown. Made by CreateHelpWin
+// (hidden, registered); main thread only.
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/controls/WebCtrl.h"
 
 #include <cstdint>
+
+class PgWinText;
 #include <memory>
 #include <string>
 
@@ -62,6 +65,8 @@ public:
     // The web control's desktop rectangle as last placed.
     const Rect& GetPlacedRect() const { return m_kPlacedRect; }
     WebCtrlWindow* GetBrowser() const { return m_spBrowser.get(); }
+    // The panel's word on the page (WebCtrlStatusText of the last opening).
+    PgWinText* GetNotice() const { return m_pkNotice; }
     bool IsBrowserOpen() const { return m_ucBrowserOpen != 0; }
     // "https://" + the configured web host + the guide's path.
     static std::string GuideAddress();
@@ -71,6 +76,7 @@ private:
     bool IsBrowserLive() const;
 
     HelpWinOwner* m_pkGame = nullptr;
+    PgWinText* m_pkNotice = nullptr;
     std::unique_ptr<WebCtrlWindow> m_spBrowser;
     Rect m_kBrowserRect;
     uint8_t m_ucBrowserOpen = 0;

@@ -90,6 +90,7 @@ bool ShopWin::LoadFromScene(PgEventSink* pkOwner)
     m_iPanelTop = iY - kBuild.GetOriginY();
     kBuild.Image("Panel01", kGameWinTexture);
     kBuild.Image("Panel02", kGameWinTexture);
+    m_pkNotice = kBuild.NoticeAtNode("Panel01");
     kBuild.Button(kCmdClose, "Cls");
     kBuild.Place(0.5f, 0.5f);
     SetMovable(false);
@@ -110,6 +111,8 @@ void ShopWin::PlayOpenSound()
     m_upBrowser = WebCtrlWindow::Create(LoginServerInfo::Instance().GetStoreAddress(), 0, 0, kWebWidth, kWebHeight);
     if (!m_upBrowser)
         os::OutputDebugStringA("Create ShopWin Failed\n");
+    if (m_pkNotice != nullptr)
+        m_pkNotice->SetText(WebCtrlStatusText(m_upBrowser.get()));
     m_bBrowserShown = true;
     // Centred when the screen holds the window, else at the corner.
     UiWindowManager& kUi = UiWindowManager::Get();

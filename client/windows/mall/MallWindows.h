@@ -3,12 +3,15 @@
 // close), and ShopWin, the mall's frame. The store's page opens in the user's own browser
 // through the web control (only https addresses on the configured host; the address comes from
 // the "-vqk_store" option); nothing is embedded in the game. The separate shop page takes the
-// address configured for it; without one the game says so and goes on. Main thread only.
+// address configured for it; without one the game says so and goes on. Since the store's page is
+// not drawn inside the game, the mall's panel says where it went or why it could not be shown.
+// Main thread only.
 #include "client/ui/window/PgWinFrame.h"
 
 #include <memory>
 #include <string>
 
+class PgWinText;
 class WebCtrlWindow;
 
 // What the mall windows need of their owner (the in-game state).
@@ -71,6 +74,8 @@ public:
     bool IsPopupShown() const { return m_bPopupShown; }
     WebCtrlWindow* GetBrowser() const { return m_upBrowser.get(); }
     WebCtrlWindow* GetPopup() const { return m_upPopup.get(); }
+    // The panel's word on the store's page (WebCtrlStatusText of the last opening).
+    PgWinText* GetNotice() const { return m_pkNotice; }
     // The browser's place: the window's x, its y plus the top of "Panel01", 1020 x 768.
     int32_t GetWebX() const { return m_iWebX; }
     int32_t GetWebY() const { return m_iWebY; }
@@ -80,6 +85,7 @@ private:
     void DestroyBrowsers();
 
     PgEventSink* m_pkSink = nullptr;
+    PgWinText* m_pkNotice = nullptr;
     std::unique_ptr<WebCtrlWindow> m_upBrowser;
     std::unique_ptr<WebCtrlWindow> m_upPopup;
     int32_t m_iWebX = 0;

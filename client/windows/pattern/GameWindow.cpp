@@ -7,7 +7,10 @@
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/ui/window/WinStateImage.h"
+#include "engine/core/geometry/NiGeometry.h"
+#include "engine/core/property/NiTexturingProperty.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -38,6 +41,20 @@ PgWinImage* GameWindowBuild::Image(const char* pcNode, uint32_t uiTexture, PgWin
         return nullptr;
     return CreateImageControl(kImage.m_iX - m_iOriginX, kImage.m_iY - m_iOriginY, kImage.m_spImage.get(),
                               pkParent != nullptr ? pkParent : m_pkWin, nullptr, 0);
+}
+
+PgWinImage* GameWindowBuild::Picture(const char* pcNode, uint32_t uiTexture)
+{
+    NiGeometry* pkGeometry = nullptr;
+    if (!m_spScene || !FindFirstGeometry(m_spScene->FindObjectByName(pcNode), pkGeometry))
+        return nullptr;
+    const auto* pkTexturing = static_cast<const NiTexturingProperty*>(pkGeometry->GetProperty(NiProperty::TEXTURING));
+    const bool bOwn = pkTexturing != nullptr && pkTexturing->GetBaseTexture() != nullptr;
+    UiNodeImage kImage;
+    if (!BuildUiNodeImage(m_spScene.get(), pcNode, bOwn ? nullptr : FindUiTexture(uiTexture), kImage))
+        return nullptr;
+    return CreateImageControl(kImage.m_iX - m_iOriginX, kImage.m_iY - m_iOriginY, kImage.m_spImage.get(), m_pkWin,
+                              nullptr, 0);
 }
 
 PgWinBut* GameWindowBuild::Button(uintptr_t uiCommand, const char* pcStem, uint32_t uiTexture, PgWin* pkParent)
@@ -81,6 +98,32 @@ PgWinText* GameWindowBuild::TextAtNode(const char* pcNode, const char* pcText, i
         return nullptr;
     pkText->SetAlign(iAlign);
     pkText->SetText(pcText);
+    pkText->SetEnabled(false);
+    return pkText;
+}
+
+PgWinText* GameWindowBuild::NoticeAtNode(const char* pcNode)
+{
+    constexpr int32_t kInset = 8;
+    int32_t iX = 0;
+    int32_t iY = 0;
+    int32_t iW = 0;
+    int32_t iH = 0;
+    if (!m_spScene || !GetNodeScreenRect(m_spScene.get(), pcNode, iX, iY, iW, iH))
+        return nullptr;
+    PgWinText* pkText = CreateTextControl(iX + kInset - m_iOriginX, iY + kInset - m_iOriginY,
+                                          static_cast<uint32_t>(std::max(iW - 2 * kInset, 0)),
+                                          static_cast<uint32_t>(std::max(iH - 2 * kInset, 0)), FindUiFont(0), m_pkWin,
+                                          nullptr, 0);
+    if (pkText == nullptr)
+        return nullptr;
+    pkText->SetAlign(5);
+    pkText->SetColorBytes(255, 255, 255, 255);
+    if (UiTextElements* pkNode = pkText->GetTextNode())
+    {
+        pkNode->SetWrap(true);
+        pkNode->MarkForLayout();
+    }
     pkText->SetEnabled(false);
     return pkText;
 }

@@ -111,10 +111,16 @@ public:
 
     // Controls at nodes, relative to the frame's corner; null when the node is missing.
     PgWinImage* Image(const char* pcNode, uint32_t uiTexture, PgWin* pkParent = nullptr);
+    // The node's image with the picture the node carries itself (its base texture: a map drawn
+    // for it), else with the UI texture; null when the node is missing.
+    PgWinImage* Picture(const char* pcNode, uint32_t uiTexture);
     // A button of the stem's "Nor", "Click" and "Over" nodes (in that state order).
     PgWinBut* Button(uintptr_t uiCommand, const char* pcStem, uint32_t uiTexture = kGameWinTexture,
                      PgWin* pkParent = nullptr);
     PgWinText* TextAtNode(const char* pcNode, const char* pcText, int32_t iAlign, PgWin* pkParent = nullptr);
+    // An empty notice over the node's rectangle less 8 pixels each side: white, centred both
+    // ways, wrapped at the rectangle's width, no input.
+    PgWinText* NoticeAtNode(const char* pcNode);
     // A button whose states are the named nodes in the given order (texture 4).
     PgWinBut* ButtonFromNodes(uintptr_t uiCommand, std::initializer_list<const char*> kNodes, PgWin* pkParent = nullptr);
 

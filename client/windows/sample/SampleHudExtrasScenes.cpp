@@ -16,6 +16,7 @@
 #include "engine/core/texture/NiSourceTexture.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -281,12 +282,127 @@ void AddGoddessWingSceneNodes(UiSceneWriter& kW)
     }
 }
 
+namespace
+{
+// The sample world's picture, drawn at half scale (252 x 178 over the map's 504 x 356 pixels): a
+// sea, a western land whose middle holds Hollowmere's fields and town (where the world map's
+// avatar row marks it, (180, 150) in the window), forests, hills in the north with a river down
+// to the sea, region borders in dots, and an eastern isle. No red anywhere: the avatar is the red
+// mark on it.
+constexpr uint32_t kWorldPictureW = 252;
+constexpr uint32_t kWorldPictureH = 178;
+// The whole window's picture at half scale (512 x 384): a gold rim, a bronze title strip and the
+// world's picture below it from (2, 12).
+constexpr uint32_t kWorldFrameW = 256;
+constexpr uint32_t kWorldFrameH = 192;
+constexpr uint32_t kWorldInFrameX = 2;
+constexpr uint32_t kWorldInFrameY = 12;
+
+uint32_t Argb(uint32_t r, uint32_t g, uint32_t b)
+{
+    return 0xFF000000u | (std::min(r, 255u) << 16) | (std::min(g, 255u) << 8) | std::min(b, 255u);
+}
+
+// A small deterministic grain (0..15) per pixel.
+uint32_t Grain(uint32_t x, uint32_t y)
+{
+    uint32_t h = x * 374761393u + y * 668265263u;
+    h = (h ^ (h >> 13)) * 1274126177u;
+    return (h ^ (h >> 16)) & 15u;
+}
+
+bool InEllipse(float x, float y, float cx, float cy, float rx, float ry)
+{
+    const float dx = (x - cx) / rx;
+    const float dy = (y - cy) / ry;
+    return dx * dx + dy * dy <= 1.0f;
+}
+
+bool IsLand(float x, float y)
+{
+    return InEllipse(x, y, 100, 78, 82, 56) || InEllipse(x, y, 66, 128, 48, 34) || InEllipse(x, y, 150, 118, 30, 28) ||
+           InEllipse(x, y, 210, 96, 34, 52);
+}
+
+std::vector<uint32_t> PaintWorldPicture()
+{
+    std::vector<uint32_t> kArgb(static_cast<size_t>(kWorldPictureW) * kWorldPictureH);
+    for (uint32_t y = 0; y < kWorldPictureH; ++y)
+        for (uint32_t x = 0; x < kWorldPictureW; ++x)
+        {
+            const float fx = static_cast<float>(x);
+            const float fy = static_cast<float>(y);
+            const uint32_t g = Grain(x, y);
+            uint32_t c = Argb(24 + g / 2, 60 + g + y / 12, 112 + g);  // the sea, lighter to the south
+            if (IsLand(fx, fy))
+            {
+                const bool bCoast = !IsLand(fx - 2, fy) || !IsLand(fx + 2, fy) || !IsLand(fx, fy - 2) || !IsLand(fx, fy + 2);
+                if (bCoast)
+                    c = Argb(200 + g, 184 + g, 124 + g);  // sand
+                else if (InEllipse(fx, fy, 128, 42, 30, 16))
+                    c = Argb(118 + g * 2, 108 + g * 2, 96 + g * 2);  // the northern hills
+                else if (InEllipse(fx, fy, 94, 69, 18, 13))
+                    c = Argb(156 + g, 182 + g, 100 + g);  // Hollowmere's fields
+                else if (InEllipse(fx, fy, 56, 60, 22, 18) || InEllipse(fx, fy, 70, 130, 26, 16) ||
+                         InEllipse(fx, fy, 212, 80, 16, 26))
+                    c = Argb(44 + g, 96 + g * 2, 50 + g);  // forests
+                else
+                    c = Argb(92 + g * 2, 142 + g * 2, 74 + g);  // grassland
+                // The river from the hills to the southern sea.
+                const float fRiverX = 132.0f + 10.0f * std::sin(fy / 9.0f);
+                if (fy > 50 && std::fabs(fx - fRiverX) < 1.6f)
+                    c = Argb(60 + g, 110 + g, 170 + g);
+                // Region borders in dots: Hollowmere's region from the west and from the hills.
+                if ((std::fabs(fx - 118) < 0.8f && fy > 56 && fy < 112 && (y / 3) % 2 == 0) ||
+                    (std::fabs(fy - 100) < 0.8f && fx > 40 && fx < 118 && (x / 3) % 2 == 0))
+                    c = Argb(230, 222, 180);
+            }
+            // Hollowmere's town: a pale block of roofs at the middle of its fields.
+            if (InEllipse(fx, fy, 94, 69, 4, 3))
+                c = Argb(236, 226, 196);
+            kArgb[static_cast<size_t>(y) * kWorldPictureW + x] = c;
+        }
+    return kArgb;
+}
+
+// The columns x0 to x0 + w of the world's picture.
+std::vector<uint32_t> PictureColumns(const std::vector<uint32_t>& kArgb, uint32_t uiX0, uint32_t uiW)
+{
+    std::vector<uint32_t> kPart(static_cast<size_t>(uiW) * kWorldPictureH);
+    for (uint32_t y = 0; y < kWorldPictureH; ++y)
+        for (uint32_t x = 0; x < uiW; ++x)
+            kPart[static_cast<size_t>(y) * uiW + x] = kArgb[static_cast<size_t>(y) * kWorldPictureW + uiX0 + x];
+    return kPart;
+}
+
+// The window's whole picture: the world's picture in a gold rim under a bronze title strip.
+std::vector<uint32_t> PaintWorldFrame(const std::vector<uint32_t>& kWorld)
+{
+    std::vector<uint32_t> kArgb(static_cast<size_t>(kWorldFrameW) * kWorldFrameH);
+    for (uint32_t y = 0; y < kWorldFrameH; ++y)
+        for (uint32_t x = 0; x < kWorldFrameW; ++x)
+        {
+            const uint32_t g = Grain(x + 300, y);
+            uint32_t c = Argb(150 - y + g, 112 - y + g, 56 + g / 2);  // the title strip's bronze
+            if (x < kWorldInFrameX || y < 1 || x + kWorldInFrameX >= kWorldFrameW || y + 2 >= kWorldFrameH)
+                c = Argb(214, 186, 112);  // the gold rim
+            else if (y >= kWorldInFrameY && y < kWorldInFrameY + kWorldPictureH && x < kWorldInFrameX + kWorldPictureW)
+                c = kWorld[static_cast<size_t>(y - kWorldInFrameY) * kWorldPictureW + (x - kWorldInFrameX)];
+            kArgb[static_cast<size_t>(y) * kWorldFrameW + x] = c;
+        }
+    return kArgb;
+}
+}  // namespace
+
 void AddWorldMapSceneNodes(UiSceneWriter& kW)
 {
-    // The frame node is "Panel02": the whole picture; "Panel01:0" and ":1" are its two halves.
-    kW.AddRect("Panel02", 0, 0, 512, 384);
-    kW.AddRect("Panel01:0", 4, 24, 256, 380);
-    kW.AddRect("Panel01:1", 256, 24, 508, 380);
+    // The frame node is "Panel02": the whole window, drawn over the two halves "Panel01:0" and
+    // ":1", so it carries the world's picture as well as each half does.
+    const std::vector<uint32_t> kWorld = PaintWorldPicture();
+    kW.AddPicture("Panel02", 0, 0, 512, 384, kWorldFrameW, kWorldFrameH, PaintWorldFrame(kWorld));
+    constexpr uint32_t kHalfW = kWorldPictureW / 2;
+    kW.AddPicture("Panel01:0", 4, 24, 256, 380, kHalfW, kWorldPictureH, PictureColumns(kWorld, 0, kHalfW));
+    kW.AddPicture("Panel01:1", 256, 24, 508, 380, kHalfW, kWorldPictureH, PictureColumns(kWorld, kHalfW, kHalfW));
     kW.AddRect("ClsNor", 492, 4, 508, 20);
     kW.AddRect("ClsOver", 492, 4, 508, 20);
     kW.AddRect("ClsClick", 492, 4, 508, 20);

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace sampleuiskin
@@ -49,6 +50,13 @@ constexpr uint32_t kMenuTop = 320;
 // The stance button's looks below the menu buttons, side by side.
 constexpr uint32_t kStanceTop = 400;
 constexpr uint32_t kStanceSide = 48;
+// The house windows' captioned tabs: a row per look (normal, hover, pressed) right of the middle
+// of the picture's last rows.
+constexpr const char* kHouseTabCaptions[kUiSkinHouseTabCount] = {"INFO", "BOOK", "ROOM", "GATE", "SET", "EXIT"};
+constexpr uint32_t kHouseTabLeft = 256;
+constexpr uint32_t kHouseTabTop = 452;
+constexpr uint32_t kHouseTabW = 42;
+constexpr uint32_t kHouseTabH = 20;
 
 struct Rgb
 {
@@ -143,6 +151,9 @@ constexpr Glyph kGlyphs[] = {
     {'T', {"###", ".#.", ".#.", ".#.", ".#."}}, {'V', {"#.#", "#.#", "#.#", "#.#", ".#."}},
     {'?', {"###", "..#", ".##", "...", ".#."}}, {'<', {"..#", ".#.", "#..", ".#.", "..#"}},
     {'>', {"#..", ".#.", "..#", ".#.", "#.."}}, {'Y', {"#.#", "#.#", ".#.", ".#.", ".#."}},
+    {'B', {"##.", "#.#", "##.", "#.#", "##."}}, {'F', {"###", "#..", "##.", "#..", "#.."}},
+    {'G', {"###", "#..", "#.#", "#.#", "###"}}, {'R', {"##.", "#.#", "##.", "#.#", "#.#"}},
+    {'X', {"#.#", "#.#", ".#.", "#.#", "#.#"}},
 };
 
 const Glyph* FindGlyph(char c)
@@ -241,6 +252,20 @@ void PaintCells(Canvas& c)
         c.Bevel(kOver, Rgb{136, 116, 176}, Rgb{70, 54, 104}, Rgb{236, 224, 255}, Rgb{24, 16, 40}, 2);
         PaintCaption(c, kNor, kMenuButtons[i].pcCaption, Rgb{244, 232, 196});
         PaintCaption(c, kOver, kMenuButtons[i].pcCaption, Rgb{255, 255, 255});
+    }
+    // The house windows' tabs: bronze tabs with a light caption, lighter under the pointer and
+    // darker pressed.
+    for (uint32_t i = 0; i < kUiSkinHouseTabCount; ++i)
+    {
+        const UiSkinCell kNor = GetUiSkinHouseTabCell(i, 0);
+        const UiSkinCell kOver = GetUiSkinHouseTabCell(i, 1);
+        const UiSkinCell kPressed = GetUiSkinHouseTabCell(i, 2);
+        c.Bevel(kNor, Rgb{128, 96, 52}, Rgb{72, 50, 24}, Rgb{220, 190, 120}, Rgb{36, 24, 10}, 1);
+        c.Bevel(kOver, Rgb{168, 130, 74}, Rgb{104, 76, 38}, Rgb{246, 222, 160}, Rgb{48, 32, 14}, 1);
+        c.Bevel(kPressed, Rgb{60, 42, 20}, Rgb{100, 74, 38}, Rgb{30, 20, 8}, Rgb{200, 170, 110}, 1);
+        PaintCaption(c, kNor, kHouseTabCaptions[i], Rgb{244, 232, 196});
+        PaintCaption(c, kOver, kHouseTabCaptions[i], Rgb{255, 255, 255});
+        PaintCaption(c, kPressed, kHouseTabCaptions[i], Rgb{226, 212, 170});
     }
     // The stance button: two swords crossed on the button's bevel, blades from the lower corners
     // to the upper ones, each with a gold guard and a brown grip at its lower end.
@@ -391,6 +416,35 @@ UiSkinCell GetUiSkinMenuButtonCell(uint32_t uiIndex, bool bOver)
     if (uiIndex >= kUiSkinMenuButtonCount)
         return UiSkinCell{0, 0, 0, 0};
     return UiSkinCell{uiIndex * kMenuCellW, kMenuTop + (bOver ? kMenuCellH : 0), kMenuCellW, kMenuCellH};
+}
+
+const char* GetUiSkinHouseTabCaption(uint32_t uiTab)
+{
+    return uiTab < kUiSkinHouseTabCount ? sampleuiskin::kHouseTabCaptions[uiTab] : nullptr;
+}
+
+UiSkinCell GetUiSkinHouseTabCell(uint32_t uiTab, uint32_t uiLook)
+{
+    using namespace sampleuiskin;
+    if (uiTab >= kUiSkinHouseTabCount || uiLook > 2)
+        return UiSkinCell{0, 0, 0, 0};
+    return UiSkinCell{kHouseTabLeft + uiTab * kHouseTabW, kHouseTabTop + uiLook * kHouseTabH, kHouseTabW, kHouseTabH};
+}
+
+uint32_t PointUiSkinHouseTabs(UiSceneWriter& kWriter)
+{
+    uint32_t uiPointed = 0;
+    for (uint32_t i = 0; i < kUiSkinHouseTabCount; ++i)
+    {
+        const char* const apcLooks[3] = {"BtnNor0", "BtnOver0", "BtnClick0"};
+        for (uint32_t uiLook = 0; uiLook < 3; ++uiLook)
+        {
+            const std::string kNode = apcLooks[uiLook] + std::to_string(i + 1);
+            if (kWriter.Has(kNode.c_str()) && PointUiSkinNodeAt(kWriter, kNode.c_str(), GetUiSkinHouseTabCell(i, uiLook)))
+                ++uiPointed;
+        }
+    }
+    return uiPointed;
 }
 
 UiSkinCell GetUiSkinStanceCell(uint32_t uiLook)

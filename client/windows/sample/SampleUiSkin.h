@@ -57,6 +57,16 @@ UiSkinCell GetUiSkinMenuButtonCell(uint32_t uiIndex, bool bOver);
 constexpr uint32_t kUiSkinStanceLooks = 3;
 UiSkinCell GetUiSkinStanceCell(uint32_t uiLook);
 
+// The house windows' six tabs (information, guest book, room edit, portal list, settings,
+// leave) as captioned tab pictures in their normal, hover and pressed looks (0, 1, 2); an empty
+// cell past them.
+constexpr uint32_t kUiSkinHouseTabCount = 6;
+const char* GetUiSkinHouseTabCaption(uint32_t uiTab);
+UiSkinCell GetUiSkinHouseTabCell(uint32_t uiTab, uint32_t uiLook);
+// Points the tab strip's nodes "BtnNor0N", "BtnOver0N" and "BtnClick0N" (N 1 to 6) that the
+// writer holds at the tabs' captioned cells (after ApplyUiSkin); answers how many it pointed.
+uint32_t PointUiSkinHouseTabs(UiSceneWriter& kWriter);
+
 // The cell a scene node of the name shows; false for a name that keeps the whole texture (none
 // of the sample nodes does, but a node of another file might). bAtOrigin: the node's rectangle
 // starts at the scene's origin (a window's outer frame).

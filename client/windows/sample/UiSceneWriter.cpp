@@ -79,10 +79,15 @@ void UiSceneWriter::AddRect(const char* pcName, float fX0, float fY0, float fX1,
 bool UiSceneWriter::AddPicture(const char* pcName, float fX, float fY, uint32_t uiW, uint32_t uiH,
                                const std::vector<uint32_t>& kArgb)
 {
+    return AddPicture(pcName, fX, fY, fX + static_cast<float>(uiW), fY + static_cast<float>(uiH), uiW, uiH, kArgb);
+}
+
+bool UiSceneWriter::AddPicture(const char* pcName, float fX0, float fY0, float fX1, float fY1, uint32_t uiW,
+                               uint32_t uiH, const std::vector<uint32_t>& kArgb)
+{
     if (uiW == 0 || uiH == 0 || kArgb.size() != static_cast<size_t>(uiW) * uiH)
         return false;
-    NiRefPtr<NiTriShape> spShape =
-        RectShape(pcName, fX, fY, fX + static_cast<float>(uiW), fY + static_cast<float>(uiH), 1, false);
+    NiRefPtr<NiTriShape> spShape = RectShape(pcName, fX0, fY0, fX1, fY1, 1, false);
     NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
     spTexturing->SetBaseTexture(EmbeddedPicture(uiW, uiH, kArgb).get());
     spShape->AttachProperty(spTexturing.get());

@@ -29,6 +29,9 @@ public:
     // pixels do not fill the size.
     bool AddPicture(const char* pcName, float fX, float fY, uint32_t uiW, uint32_t uiH,
                     const std::vector<uint32_t>& kArgb);
+    // The same picture stretched over [x0, x1) x [y0, y1) (a picture drawn at a smaller scale).
+    bool AddPicture(const char* pcName, float fX0, float fY0, float fX1, float fY1, uint32_t uiW, uint32_t uiH,
+                    const std::vector<uint32_t>& kArgb);
     // Adds a named rectangle node over [x0, x1) x [y0, y1) with two texture coordinate sets both
     // spanning the rectangle and a texturing property whose dark map is the mask picture (ARGB,
     // side x side values): a shape the mask cuts out of whatever texture is later set on it. Its

@@ -1,4 +1,5 @@
 #include "client/windows/help/HelpWin.h"
+#include "client/ui/window/PgWinText.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "platform/browser/WebBrowser.h"
 
@@ -118,5 +119,36 @@ TEST_F(HelpWinTest, NoPageLeavesTheHostAndNoBrowserIsNotPlaced)
         ASSERT_TRUE(kCut.Remove(pcMissing));
         ASSERT_TRUE(kCut.Save(windowtest::MenuFolder() + "Game/HelpWin.nif"));
         EXPECT_EQ(CreateHelpWin(nullptr, &m_kGame), nullptr) << pcMissing;
+    }
+}
+
+// The guide is never drawn in the window: its panel says where the page went or why it is not
+// shown, at each opening.
+TEST_F(HelpWinTest, ThePanelSaysWhereTheGuideWentOrWhyItIsNotShown)
+{
+    HelpWin* pkWin = CreateHelpWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_NE(pkWin->GetNotice(), nullptr);
+    struct Case
+    {
+        const char* pcHost;
+        bool bBrowserTakes;
+        const char* pcWords;
+    };
+    const Case kCases[] = {
+        {"guide.example.org", true, "opened in your web browser"},
+        {"", true, "no web address is set"},
+        {"guide.example.org", false, "could not open"},
+    };
+    for (const Case& kCase : kCases)
+    {
+        browser::SetAllowedHost(kCase.pcHost);
+        browser::SetOpener([&](const std::string&) { return kCase.bBrowserTakes; });
+        ASSERT_TRUE(Ui().OpenWindow(pkWin));
+        ASSERT_NE(pkWin->GetNotice()->GetText(), nullptr) << kCase.pcWords;
+        EXPECT_NE(std::string(pkWin->GetNotice()->GetText()).find(kCase.pcWords), std::string::npos)
+            << pkWin->GetNotice()->GetText();
+        pkWin->OnEvent5(1, 0);
+        Ui().CloseWindow(pkWin);
     }
 }

@@ -308,7 +308,12 @@ TEST_F(HudRenderTest, HelpWindowDrawsItsPanelAndYellowTitle)
     const int32_t iLeft = pkWin->GetX();
     const int32_t iTop = pkWin->GetY();
     const std::vector<uint32_t> kPixels = Draw();
-    EXPECT_EQ(Count(kPixels, 12, 30, 288, 228, [](uint32_t p) { return p != TextureColour(4); }, iLeft, iTop), 0u);
+    // The panel (10, 24)-(290, 230): its word on the guide in white inside an 8-pixel margin (no
+    // web control here: web pages cannot be shown), only the frame's colour in the margin.
+    const auto NotFrame = [](uint32_t p) { return p != TextureColour(4); };
+    EXPECT_EQ(Count(kPixels, 12, 30, 18, 228, NotFrame, iLeft, iTop), 0u);
+    EXPECT_EQ(Count(kPixels, 282, 30, 288, 228, NotFrame, iLeft, iTop), 0u);
+    EXPECT_GT(Count(kPixels, 18, 32, 282, 222, IsWhite, iLeft, iTop), 40u);
     // The title's glyphs are yellow; left of the title strip only the frame.
     EXPECT_GT(Count(kPixels, 20, 2, 260, 18, IsYellow, iLeft, iTop), 0u);
     EXPECT_EQ(kPixels[static_cast<size_t>(iTop + 10) * kWidth + static_cast<size_t>(iLeft + 5)], TextureColour(4));

@@ -66,8 +66,9 @@ bool WorldMapWin::LoadFromScene(PgEventSink* pkOwner, FullMapOwner* pkGame)
     GameWindowBuild kBuild;
     if (!kBuild.Begin(*this, "Game\\WorldMap.nif", "WorldMapWin", pkOwner, "Panel02"))
         return false;
+    // The halves carry the world's picture; a node without one shows the window texture.
     for (const char* pcImage : {"Panel01:0", "Panel01:1", "Panel02"})
-        if (PgWinImage* pkImage = kBuild.Image(pcImage, kGameWinTexture))
+        if (PgWinImage* pkImage = kBuild.Picture(pcImage, kGameWinTexture))
             pkImage->SetEnabled(false);
     UiNodeImage kClose;
     if (BuildUiNodeImage(kBuild.GetScene(), "ClsNor", FindUiTexture(kGameWinTexture), kClose))

@@ -90,6 +90,10 @@ bool WriteSampleHouseEntranceScenes(const std::string& kProgramFolder)
         return false;
     bool bOk = WriteHouseSkinned(kGame + "/InputPassword.nif", AddHousePasswordSceneNodes);
     bOk = WriteHouseSkinned(kGame + "/MiniHomeEntrance.nif", AddHouseEntranceSceneNodes) && bOk;
-    bOk = WriteHouseSkinned(kGame + "/MiniHomeGuestRecord.nif", AddHouseGuestBookSceneNodes) && bOk;
+    // The guest book carries the house tab strip: its tabs show their captions.
+    UiSceneWriter kGuestBook;
+    AddHouseGuestBookSceneNodes(kGuestBook);
+    ApplyUiSkin(kGuestBook);
+    bOk = PointUiSkinHouseTabs(kGuestBook) == 3 * kUiSkinHouseTabCount && kGuestBook.Save(kGame + "/MiniHomeGuestRecord.nif") && bOk;
     return bOk;
 }

@@ -51,6 +51,7 @@ void HouseInventoryLooks(UiSceneWriter& kW)
 
 void HouseEditRoomLooks(UiSceneWriter& kW)
 {
+    PointUiSkinHouseTabs(kW);
     char acNode[24];
     for (int i = 1; i <= 49; ++i)
     {

@@ -17,6 +17,8 @@ bool WriteHousePanelSkinned(const std::string& kPath, void (*pfnNodes)(UiSceneWr
     UiSceneWriter kWriter;
     pfnNodes(kWriter);
     ApplyUiSkin(kWriter);
+    // The six house tabs, where the scene has them, show their captions.
+    PointUiSkinHouseTabs(kWriter);
     return kWriter.Save(kPath);
 }
 

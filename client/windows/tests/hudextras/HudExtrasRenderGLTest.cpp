@@ -204,6 +204,43 @@ TEST_F(HudExtrasRenderTest, WingWindowShowsItsYellowTitle)
     EXPECT_EQ(Count(kPixels, 20, 100, 250, 128, hudextrasgl::Yellow), 0u);
 }
 
+// The world map's pictures (the whole window "Panel02", drawn over its halves "Panel01:0" and
+// ":1") show the sample world's own picture (its sea and lands in a gold rim), not the window
+// texture that the frame takes.
+TEST_F(HudExtrasRenderTest, WorldMapShowsTheWorldsPictureInBothHalves)
+{
+    // Texture 4 a flat grey: anything of the pictures differs from it.
+    windowtest::Textures()[4] = MakeTexture(64, 64, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{128, 128, 128, 255}; });
+    WorldMapWin* pkWin = CreateWorldMapWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(hudextrasgl::kLeft, hudextrasgl::kTop);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    const auto At = [&](int32_t x, int32_t y) {
+        return kPixels[static_cast<size_t>(hudextrasgl::kTop + y) * hudextrasgl::kScreenW + hudextrasgl::kLeft + x];
+    };
+    const auto Sea = [](uint32_t p) { return (p & 0xFF) > 100 && (p >> 16 & 0xFF) < 60; };
+    const auto Land = [](uint32_t p) { return (p >> 8 & 0xFF) > 90 && (p >> 8 & 0xFF) > (p & 0xFF) + 20; };
+    // The sea in the corners of both halves, the western land at Hollowmere's fields (left half)
+    // and the eastern isle (right half); the frame's grey only outside the panel.
+    for (const auto& kAt : {std::pair{12, 32}, std::pair{500, 372}, std::pair{260, 370}})
+        EXPECT_TRUE(Sea(At(kAt.first, kAt.second))) << kAt.first << "," << kAt.second << ": " << std::hex << At(kAt.first, kAt.second);
+    for (const auto& kAt : {std::pair{150, 150}, std::pair{420, 220}})
+        EXPECT_TRUE(Land(At(kAt.first, kAt.second))) << kAt.first << "," << kAt.second << ": " << std::hex << At(kAt.first, kAt.second);
+    const uint32_t uiRim = At(2, 200);
+    EXPECT_TRUE((uiRim >> 16 & 0xFF) > 180 && (uiRim >> 8 & 0xFF) > 150 && (uiRim & 0xFF) < 140)
+        << "the gold rim: " << std::hex << uiRim;
+    // Nothing of the picture is red: the avatar is the only red mark on it.
+    uint32_t uiRed = 0;
+    for (int32_t y = 24; y < 380; ++y)
+        for (int32_t x = 4; x < 508; ++x)
+        {
+            const uint32_t p = At(x, y);
+            uiRed += (p >> 16 & 0xFF) > 150 && (p >> 8 & 0xFF) < 110 && (p & 0xFF) < 110;
+        }
+    EXPECT_EQ(uiRed, 0u);
+}
+
 TEST_F(HudExtrasRenderTest, WorldMapDrawsTheAvatarAtTheMapsPlace)
 {
     // Texture 4 shaded by position, so that the avatar's cell differs from the frame under it.

@@ -4,6 +4,7 @@
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/ui/controls/WebCtrl.h"
+#include "client/ui/window/PgWinText.h"
 #include "client/windows/mall/MallWindows.h"
 #include "client/windows/sample/items/SampleMallScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
@@ -139,5 +140,43 @@ TEST_F(ItemMallTest, TheMenuOpensTheMallAndClosesOrTogglesTheChargedItemsAndStay
     Ui().ProcessEvents();
     EXPECT_EQ(m_kOwner.m_iToggles, 1);
     EXPECT_FALSE(pkMenu->IsVisible()) << "the mall button closes the menu";
+}
+
+// The store's page is never drawn in the mall's frame: its panel says where the page went or why
+// it is not shown (opened, no allowed address, the browser refusing it, no web control).
+TEST_F(ItemMallTest, TheMallsPanelSaysWhereThePageWentOrWhyItIsNotShown)
+{
+    struct Case
+    {
+        const char* pcAddress;
+        bool bBrowserTakes;
+        bool bRegistered;
+        const char* pcWords;
+    };
+    const Case kCases[] = {
+        {"https://shop.example.com/mall", true, true, "opened in your web browser"},
+        {"", true, true, "no web address is set"},
+        {"https://evil.example.net/mall", true, true, "no web address is set"},
+        {"https://shop.example.com/mall", false, true, "could not open"},
+        {"https://shop.example.com/mall", true, false, "cannot be shown"},
+    };
+    for (const Case& kCase : kCases)
+    {
+        LoginServerInfo::Instance().SetStoreAddress(kCase.pcAddress);
+        browser::SetOpener([&](const std::string&) { return kCase.bBrowserTakes; });
+        if (!kCase.bRegistered)
+            UnregisterWebCtrlClass();
+        ShopWin* pkShop = CreateShopWin(&m_kOwner);
+        ASSERT_NE(pkShop, nullptr);
+        ASSERT_NE(pkShop->GetNotice(), nullptr);
+        EXPECT_EQ(pkShop->GetNotice()->GetText(), nullptr) << "nothing said before the opening";
+        ASSERT_TRUE(Ui().OpenWindow(pkShop));
+        ASSERT_NE(pkShop->GetNotice()->GetText(), nullptr) << kCase.pcWords;
+        EXPECT_NE(std::string(pkShop->GetNotice()->GetText()).find(kCase.pcWords), std::string::npos)
+            << pkShop->GetNotice()->GetText();
+        EXPECT_TRUE(pkShop->GetNotice()->IsVisible());
+        Ui().CloseWindow(pkShop);
+        ASSERT_TRUE(RegisterWebCtrlClass());
+    }
 }
 }  // namespace itemmalltest

@@ -4,6 +4,7 @@
 #include "client/app/framework/PgFrameWork.h"
 #include "client/windows/gm/GmWindows.h"
 #include "client/windows/mall/ChargedItemWin.h"
+#include "client/windows/mall/MallWindows.h"
 #include "client/windows/weapontitle/WeaponTitleWin.h"
 #include "client/windows/sample/items/SampleMallScenes.h"
 #include "client/windows/pattern/WindowRequest.h"
@@ -55,7 +56,8 @@ protected:
                                                {0x92A08DDAu, "Arrest"},
                                                {0x464C888Au, "ID"},
                                                {0x8B998D95u, "Minutes"},
-                                               {0x9A8FD7D6u, "Reason"}});
+                                               {0x9A8FD7D6u, "Reason"},
+                                               {0xE2F5413Cu, "Item mall"}});
         WriteItemTables(m_kFolder->Root());
         StartRenderer(kWidth, kHeight, true);
     }
@@ -111,6 +113,21 @@ TEST_F(MallRenderTest, TheWeaponTitleWindowShowsItsTitleAndEmptyRows)
     EXPECT_GT(Count(kPixels, 10, 222, 70, 238, &IsBright), 0u) << "Maker";
     EXPECT_EQ(Count(kPixels, 56, 114, 180, 132, &IsBright), 0u) << "no title in the first row";
     EXPECT_EQ(At(kPixels, 300, 150) & 0xFFFFFF, 0u) << "nothing right of the window";
+}
+
+TEST_F(MallRenderTest, TheItemMallsPanelShowsWhyTheStoresPageIsNotInIt)
+{
+    // No store address here: the panel carries the word why, in white, under the yellow title.
+    ShopWin* pkWin = CreateShopWin(&m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(kLeft, kTop);
+    const std::vector<uint32_t> kPixels = DrawFrame(390, 290);
+    EXPECT_EQ(At(kPixels, 2, 120), TextureColour(4)) << "the frame";
+    EXPECT_GT(Count(kPixels, 10, 4, 290, 20, &IsYellow), 0u) << "Item mall, in yellow";
+    EXPECT_GT(Count(kPixels, 12, 36, 308, 188, &IsBright), 40u) << "the panel's word";
+    EXPECT_EQ(Count(kPixels, 4, 28, 12, 196, &IsBright), 0u) << "inside the panel's margin";
+    EXPECT_EQ(At(kPixels, 350, 120) & 0xFFFFFF, 0u) << "nothing right of the window";
 }
 
 TEST_F(MallRenderTest, TheArrestFormShowsItsLabelsAndTheCommandPanelItsFrame)

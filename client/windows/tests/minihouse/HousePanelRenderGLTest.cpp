@@ -161,3 +161,19 @@ TEST_F(HousePanelRenderTest, RepairAndActionMenuShowTheirFigures)
     EXPECT_GT(Count(kPixels, 10, 2, 190, 18, housepanelrender::Bright), 10u) << "the piece's name";
     EXPECT_GT(Count(kPixels, 30, 132, 170, 218, housepanelrender::Bright), 20u) << "the menu captions";
 }
+
+// The six tabs over the house windows carry their captions (INFO, BOOK, ROOM, GATE, SET, EXIT) in
+// light letters inside the tab, the disabled guest book's too.
+TEST_F(HousePanelRenderTest, TheHouseTabsShowTheirCaptions)
+{
+    auto* pkWin = CreateGameWindow<mhInfoWin>(nullptr, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    Show(pkWin);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    for (int32_t i = 0; i < 6; ++i)
+    {
+        // The tab (6 + 45 i, 24)-(+42, 42), less its 3-pixel rim.
+        const int32_t iX = 6 + 45 * i;
+        EXPECT_GT(Count(kPixels, iX + 3, 27, iX + 39, 39, housepanelrender::Bright), 15u) << "tab " << i;
+    }
+}
