@@ -17,6 +17,7 @@ ZONE = "zone#1"
 GUILD_NPC_HANDLE = 16389
 NPC_NAME = (255, 165, 0)
 NPC_FIGURE_BELOW_NAME = 45
+NPC_UPPER_BODY_BELOW_NAME = 20
 # Narrower orange names are the trader's and the Old Sage's.
 GUILD_NPC_NAME_WIDTH = 115
 SEARCH_RECT = (0, 0, 860, 540)
@@ -100,9 +101,12 @@ def turn_to_guild_npc(bed):
     bed.step("camera-turned-to-guild-npc")
 
 
-def talk_to_guild_npc(bed, zone=ZONE, step="guild-npc-menu"):
+def talk_to_guild_npc(bed, zone=ZONE, step="guild-npc-menu", close_by=False):
     """A click on his figure (a run to him first when he stands too far), the talk (8/10 with his
-    handle), the zone's menu (15/12) and the menu's yellow title in the screen's middle."""
+    handle), the zone's menu (15/12) and the menu's yellow title in the screen's middle. close_by:
+    he is already the target and stands within talking reach: a click on his figure talks to him
+    without a walk (a leg sent means a click beside the figure, noted)."""
+    legs = bed.server_count(zone + r" <- 8/2[35] ")
     if menu_title_shown(bed):
         raise BedFailure("a menu shows in the screen's middle before the guild NPC was spoken to")
     talk = zone + r" <- 8/10 talk to the guild NPC %d$" % GUILD_NPC_HANDLE
@@ -112,7 +116,10 @@ def talk_to_guild_npc(bed, zone=ZONE, step="guild-npc-menu"):
         if place is None:
             bed.wait(lambda: guild_npc_name_at(bed.x.grab()) is not None, "the guild NPC's name in view")
             place = guild_npc_name_at(bed.x.grab())
-        target = (place[0], place[1] + NPC_FIGURE_BELOW_NAME + 8 * (attempt % 3))
+        # Close by, the own character's beginner-tip mark may stand over his legs: his upper body
+        # is clicked, as a person clicks what shows of him.
+        below = (NPC_UPPER_BODY_BELOW_NAME if close_by else NPC_FIGURE_BELOW_NAME) + 8 * (attempt % 3)
+        target = (place[0], place[1] + below)
         bed.x.move(*target)
         bed.settle(0.2)
         bed.click(*target)
@@ -123,6 +130,9 @@ def talk_to_guild_npc(bed, zone=ZONE, step="guild-npc-menu"):
             if attempt == 0 and bed.server_count(zone + r" <- 8/2[35] ") == 0:
                 bed.note("the first click on the guild NPC neither talked to him nor walked to him")
     bed.wait(lambda: bed.server_count(talk) > talks, "the talk to the guild NPC (8/10)")
+    if close_by and bed.server_count(zone + r" <- 8/2[35] ") != legs:
+        bed.note("clicks beside the guild NPC's figure walked the character (%d legs) before one talked to him"
+                 % (bed.server_count(zone + r" <- 8/2[35] ") - legs))
     bed.wait_server(zone + r" -> 15/12 the guild NPC's menu$", "the guild NPC's menu (15/12)")
     bed.wait_server(zone + r" <- 8/11 end of the talk: the guild NPC's menu opened$",
                     "the game's end of the talk as the menu opens (8/11)")

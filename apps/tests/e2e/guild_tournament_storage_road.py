@@ -140,6 +140,9 @@ def tournament_storage_steps(bed):
         bed.wait(lambda: _changed(before, bed.x.grab(row), row) >= 150, "the inventory's beginner tip closed")
     guild_npc.close_guild_npc_menu(bed, ZONE)
     bed.step("guild-npc-menu-closed")
+    # Now he is the target and stands close by: a click on him talks to him again at once.
+    guild_npc.talk_to_guild_npc(bed, ZONE, step="guild-npc-menu-again-close-by", close_by=True)
+    guild_npc.close_guild_npc_menu(bed, ZONE)
 
 
 def tournament_skill_steps(bed):

@@ -23,6 +23,7 @@ and the inventory's money rows change from what they showed before the hand-in.
 
 The party comes right after the target: the sample players stand around the start place, and the
 quest's walks move the character away from them."""
+import os
 import re
 import time
 
@@ -47,6 +48,8 @@ STAFF_ITEM = 1001
 STAFF_ICON = inventory.STAFF_ICON
 QUEST_DONE = ZONE + r" -> 17/1 quest 1 complete$"
 MOSSLING_FALLS = ZONE + r" -> 9/91 the Mossling falls$"
+# The zone's target information when the Mossling is targeted (9/2).
+MOSSLING_INFO = ZONE + r" -> 9/2 target: the Mossling at 120 HP$"
 ATTACK = ZONE + r" <- 9/43 attack on %d$" % world.MONSTER_HANDLES[0]
 KILLS = 3
 # The sample character's purse at the login and the hunt's fixed money (1 gold 2 silver 3 copper).
@@ -342,6 +345,103 @@ def _walk_back_south(bed):
     bed.step("walked-back")
 
 
+# The damage number over a monster the own character hits: digits of the monster set (the sample
+# "Number.nif": each 10 x 14 pixels of pure red), rising from over its head and fading out within a
+# second. Red as the world draws it while the number is still bright.
+def _number_red(r, g, b):
+    return r >= 170 and g <= 80 and b <= 80
+
+
+def _red_points(shot, rect=None, step=2):
+    """The points of the number's red in rect (the world by default) on a grid of `step`."""
+    x0, y0, w, h = rect if rect is not None else world.WORLD_RECT
+    raw, stride, left, top = shot.raw, shot.stride, shot.left, shot.top
+    points = set()
+    for y in range(y0, y0 + h, step):
+        row = (y - top) * stride
+        for x in range(x0, x0 + w, step):
+            o = row + (x - left) * 4
+            if _number_red(raw[o + 2], raw[o + 1], raw[o]):
+                points.add((x, y))
+    return points
+
+
+def _blocks(points, step=2):
+    """Groups of neighbouring points, each as (left, top, right, bottom, count)."""
+    points = set(points)
+    blocks = []
+    while points:
+        seed = points.pop()
+        group, todo = [seed], [seed]
+        while todo:
+            x, y = todo.pop()
+            for n in ((x + step, y), (x - step, y), (x, y + step), (x, y - step)):
+                if n in points:
+                    points.remove(n)
+                    group.append(n)
+                    todo.append(n)
+        xs = [p[0] for p in group]
+        ys = [p[1] for p in group]
+        blocks.append((min(xs), min(ys), max(xs), max(ys), len(group)))
+    return blocks
+
+
+def _number_blocks(shot, before):
+    """Red blocks of the screen that the picture before did not hold, of a number's size: at least
+    two digits wide, a digit high (the HP bars are thin)."""
+    return [b for b in _blocks(_red_points(shot) - before)
+            if b[2] - b[0] >= 16 and b[3] - b[1] >= 8 and b[4] >= 24]
+
+
+def damage_number_over_mossling(bed, before, attacks):
+    """After the attack request (9/43 heard more than `attacks` times) the blow shows the damage
+    over the Mossling: a red number (the monster's digit set) above a Mossling figure of the same
+    picture, where the picture before (its red points: `before`) held none. Pictures are taken as
+    fast as the bed reads them: the number lives one second."""
+    bed.wait(lambda: bed.server_count(ATTACK) > attacks, "the attack request (9/43)")
+    deadline = time.monotonic() + 12.0
+    seen = []
+    while time.monotonic() < deadline:
+        shot = bed.x.grab()
+        blocks = _number_blocks(shot, before)
+        if not blocks:
+            continue
+        figures = world._figures(shot, world.MOSSLING_COLOUR, match=world._near_lit)
+        over = [(b, f) for b in blocks for _, f in figures
+                if abs((b[0] + b[2]) / 2 - f[0]) <= 90 and b[3] < f[1] and f[1] - b[3] <= 220]
+        if over:
+            (l, t, r, b, n), figure = over[0]
+            bed.note("the damage number: a red block %d x %d at (%d, %d) over the Mossling at %s"
+                     % (r - l + 2, b - t + 2, l, t, figure))
+            bed.step("mossling-damage-number", shot)
+            return
+        seen.append((blocks[:3], [f for _, f in figures[:3]]))
+    raise BedFailure("no red damage number over a Mossling after the attack (red blocks and Mosslings seen: %s)"
+                     % seen[-5:])
+
+
+EXPERIENCE_LINE = "You gained 40 experience."
+
+
+def experience_line_shown(bed, before):
+    """The kill's experience (9/11: 40) prints its line: in the message log (Log/MsgLog.txt) and as
+    letters that change the system-message window's text rows (before: the picture before the kill)."""
+    bed.wait_server(ZONE + r" -> 9/11 the Mossling's experience 40$", "the Mossling's experience (9/11)")
+    path = os.path.join(bed.bin, "Log", "MsgLog.txt")
+
+    def logged():
+        try:
+            with open(path, "rb") as f:
+                return EXPERIENCE_LINE.encode() in f.read()
+        except OSError:
+            return False
+
+    bed.wait(logged, "the line \"%s\" in Log/MsgLog.txt" % EXPERIENCE_LINE)
+    bed.wait(lambda: world._differs(bed, before, world.SYSTEM_TEXT_RECT, least=6),
+             "the experience line's letters in the system-message window")
+    bed.step("mossling-experience-line")
+
+
 def kill_mosslings(bed):
     """The character walks back to the start place and the camera turns to the Mosslings; left
     clicks on the Mossling until it falls, three times (each new one stands up five seconds after
@@ -353,6 +453,14 @@ def kill_mosslings(bed):
         deadline = time.monotonic() + 90.0
         clicks = 0
         seen = time.monotonic()
+        if kill == 1:
+            # What the first kill is checked against: the red of the screen and the system-message
+            # window's rows before it.
+            before_kill = bed.x.grab()
+            red_before = _red_points(before_kill)
+            attacks_before = bed.server_count(ATTACK)
+            number_seen = False
+            infos_before = bed.server_count(MOSSLING_INFO)
         while bed.server_count(MOSSLING_FALLS) < kill:
             if time.monotonic() > deadline:
                 raise BedFailure("Mossling %d not felled after %d left clicks (%d attacks heard)"
@@ -368,10 +476,18 @@ def kill_mosslings(bed):
                 continue
             seen = time.monotonic()
             _, (x, y) = figures[clicks % min(2, len(figures))]
+            # Targeted and its HP known: the next click runs to it and attacks on arrival, and the
+            # blow shows its damage over it.
+            attacking = kill == 1 and not number_seen and bed.server_count(MOSSLING_INFO) > infos_before
             bed.click(x, y)
             clicks += 1
+            if attacking:
+                damage_number_over_mossling(bed, red_before, attacks_before)
+                number_seen = True
+                bed.note("the first Mossling was attacked by click %d" % clicks)
             time.sleep(0.5)
         if kill == 1:
+            experience_line_shown(bed, before_kill)
             # The first click on it targeted it: the zone answered with its target information.
             bed.wait_server(ZONE + r" -> 9/2 target: the Mossling at 120 HP$", "the Mossling's target information")
         bed.wait_server(ZONE + r" -> 17/13 quest 1 progress %d/%d$" % (kill, KILLS),

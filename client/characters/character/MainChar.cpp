@@ -54,7 +54,15 @@ namespace
 {
 // A leg counts as walked within this distance of its end; a sample likewise.
 constexpr float kLegReachTolerance = 1.0f;
+// The activities a walk ends in: keep attacking the target, use the pending skill on it.
+constexpr int32_t kMoveKindAttack = 3;
+constexpr int32_t kMoveKindSkill = 4;
+// A walk toward the target ends this far inside the attack reach plus the reach margin (50 - 10).
+constexpr float kArrivalMargin = 40.0f;
 constexpr float kActionRepeatSeconds = 3.0f;
+// How long after its blow was due the own attack waits for the server's swing before it is given
+// up (the server answers an attack request at once; no swing means none comes).
+constexpr float kUnansweredAttackSeconds = 3.0f;
 constexpr float kLookAtHeight = 32.0f;
 constexpr uint32_t kTargetRefusedText = 0x01275B71;
 constexpr int kGameEventMessage = 24;
@@ -290,7 +298,7 @@ void MainChar::MoveStep()
             if (m_iMoveKind != 1)
             {
                 m_iActivity = m_iMoveKind;
-                if (m_iMoveKind == 3)
+                if (m_iMoveKind == kMoveKindAttack)
                     m_ucArrivalAction = 1;
             }
             m_kMoveTarget = m_kDestination;
@@ -301,12 +309,12 @@ void MainChar::MoveStep()
     const float fFromSample = PlaneDistance(kAt, m_kLastSample);
     if (fFromSample >= m_fStepLength || std::fabs(fFromSample - m_fStepLength) <= kLegReachTolerance)
     {
-        if (m_bChase)
+        if (m_iChase != 0)
         {
             m_kMoveTarget = m_kFinalTarget;
             m_uiStepsTaken = 0;
             m_iMoveState = MOVE_LEG_DONE;
-            if (const Char* pkTarget = FindTarget())
+            if (const Char* pkTarget = GetTarget())
                 m_kFinalTarget = FlatPoint(pkTarget->GetPosition());
             FindPath();
             return;
@@ -314,7 +322,18 @@ void MainChar::MoveStep()
         AdvanceSample();
         if (m_iActivity == 4 || m_iActivity == 0)
             m_iActivity = 1;
+        return;
     }
+    // A walk that is to act on the target (keep attacking, or use the pending skill) ends as soon
+    // as the target is within the attack reach: the action takes over where the character is.
+    if (m_iMoveKind == kMoveKindAttack || m_iMoveKind == kMoveKindSkill)
+        if (const Char* pkTarget = GetTarget())
+            if (PlaneDistance(kAt, pkTarget->GetPosition()) < GetAttackReach(pkTarget) + kArrivalMargin)
+            {
+                m_ucArrivalAction = 1;
+                m_iActivity = m_iMoveKind;
+                m_kMoveTarget = GetPosition();
+            }
 }
 
 void MainChar::ServicePath()
@@ -349,6 +368,23 @@ void MainChar::Update(float fTime)
     Char::Update(fTime);
     ServicePath();
     UpdateActionRepeat(GetFrameTime());
+    DropUnansweredAttack(GetFrameTime());
+}
+
+void MainChar::DropUnansweredAttack(float fTime)
+{
+    // Only the own attack that still waits alone: a swing of the server would have taken its
+    // place (no longer to be merged) and its hits would have marked it.
+    if (GetAttackCount() != 1)
+        return;
+    const AttackEntry& rkAttack = *GetAttacks().front();
+    if (!rkAttack.bMerge || rkAttack.bHasHits)
+        return;
+    if (fTime - rkAttack.fStartTime <= rkAttack.fDelay + kUnansweredAttackSeconds)
+        return;
+    // It shows nothing (its record only names the target): it goes unapplied.
+    PopFirstAttack();
+    SetHitAnimationSpeed(1.0f);
 }
 
 void MainChar::UpdateActionRepeat(float fTime)

@@ -97,7 +97,8 @@ public:
     // index 0 from fStartTime with its blow fIntervalSeconds later, waiting for the server's swing
     // to take its place (merge). Its one record names the target (0xFFFF without one) so that the
     // queue knows whom the attack is aimed at; it carries no HP and shows nothing. While it waits
-    // the character holds its next action (HasQueuedActionObject).
+    // the character holds its next action (HasQueuedActionObject); unanswered 3 s after the blow
+    // was due, it is dropped.
     void QueueRepeatingAttack(float fStartTime, float fIntervalSeconds);
     // The character whose HP the target window follows (0xFFFF none).
     uint16_t GetTargetInfoHandle() const { return m_usTargetInfoHandle; }
@@ -130,8 +131,15 @@ public:
     void ClearActivity() { m_iActivity = 0; }
     void SetMoveKind(int32_t iKind) { m_iMoveKind = iKind; }
     int32_t GetMoveKind() const { return m_iMoveKind; }
-    void SetChase(bool bChase) { m_bChase = bChase; }
-    bool IsChasing() const { return m_bChase; }
+    // Chase: while set, the path is searched again toward the target's place at every sample.
+    void SetChase(int32_t iChase) { m_iChase = iChase; }
+    int32_t GetChase() const { return m_iChase; }
+    // The arrival action: the in-game action machine sets it when it walks toward a target to act
+    // on it and clears it when a walk is sent; the end of a walk that is to keep attacking (move
+    // kind 3), or a walk that is to act on the target (move kind 3 or 4) coming within the
+    // attack reach of it, sets it again, so that the action waits for the arrival and then acts.
+    void SetArrivalAction(bool bSet) { m_ucArrivalAction = bSet ? 1 : 0; }
+    bool HasArrivalAction() const { return m_ucArrivalAction != 0; }
     // The skill chosen by a skill key and waiting for the action machine (0xFFFF none).
     void SetPendingSkill(uint16_t usSkillId) { m_usPendingSkill = usSkillId; }
     uint16_t GetPendingSkill() const { return m_usPendingSkill; }
@@ -244,6 +252,10 @@ public:
 private:
     // The 3 s repeat of a looping action's request while motion mode 2 lasts.
     void UpdateActionRepeat(float fTime);
+    // The own attack queued with the attack request (QueueRepeatingAttack) that no swing of the
+    // server has taken over 3 s after its blow was due is dropped: it would hold every later
+    // action of the character (HasQueuedActionObject) for ever.
+    void DropUnansweredAttack(float fTime);
     void FindPath();
     void FollowPath();
     void MoveStep();
@@ -258,7 +270,7 @@ private:
     NiPoint3 m_kDestination;
     NiPoint3 m_kDashTarget;
     bool m_bLastSample = false;
-    bool m_bChase = false;
+    int32_t m_iChase = 0;
     int32_t m_iActivity = 0;
     uint16_t m_usPendingSkill = 0xFFFF;
     int32_t m_iRequestValue = 0;

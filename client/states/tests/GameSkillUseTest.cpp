@@ -239,7 +239,7 @@ TEST_F(GameSkillUseTest, ASkillOnATargetInReachSendsThePositionThenTheRequest)
     EXPECT_EQ(m_kGame.GetSkillTargetHandle(), 9);
     EXPECT_EQ(pkMain->GetActivity(), 0);
     EXPECT_EQ(pkMain->GetPendingSkill(), 0xFFFF);
-    EXPECT_TRUE(pkMain->IsChasing());
+    EXPECT_TRUE(pkMain->HasArrivalAction());
     EXPECT_EQ(pkMain->GetActMode(), 2);
     // No cast time: the skill has taken effect at once.
     EXPECT_TRUE(pkMain->IsActionFired());
@@ -276,7 +276,7 @@ TEST_F(GameSkillUseTest, ATargetOutOfReachIsWalkedToAndTheSkillWaits)
     m_kGame.UpdateAction(1.0f);
     EXPECT_TRUE(Sent(0).empty());
     EXPECT_EQ(m_kGame.GetActionMode(), 0);
-    EXPECT_TRUE(pkMain->IsChasing());
+    EXPECT_TRUE(pkMain->HasArrivalAction());
     // The walk ends one unit inside the skill's reach (range 100 + 50 for a player) and takes the
     // skill again on arrival.
     EXPECT_NEAR(pkMain->GetMoveTarget().x, 1000.0f - 149.0f, 1e-3f);

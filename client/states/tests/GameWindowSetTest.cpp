@@ -1762,7 +1762,7 @@ TEST_F(GameStateAttackTest, AnAttackQueuesTheRepeatingAttackThatTheServersSwingP
     EXPECT_TRUE(pkMain->HasQueuedActionObject());
     EXPECT_EQ(m_pkFoe->GetHp(), 100);
     EXPECT_EQ(pkMain->GetActivity(), 0);
-    EXPECT_TRUE(pkMain->IsChasing());
+    EXPECT_TRUE(pkMain->HasArrivalAction());
 
     // While it waits, keeping up the attack sends nothing more.
     pkMain->SetActivity(3);
@@ -1807,12 +1807,59 @@ TEST_F(GameStateAttackTest, AnAttackQueuesTheRepeatingAttackThatTheServersSwingP
     EXPECT_EQ(m_pkFoe->GetActMode(), 3);
 }
 
+// An attack the zone never answers (no swing follows the request: a target the zone does not let
+// fall, a request lost) holds the character only for a while: a click on the NPC close by, made
+// while the attack still waits, talks to it once the wait is over, and walks are sent again.
+TEST_F(GameStateAttackTest, AnAttackTheZoneNeverAnswersDoesNotHoldTheCharacterForEver)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->SetActMode(2);
+    ASSERT_TRUE(pkMain->SelectTarget(m_pkFoe));
+    pkMain->SetActivity(2);
+    Step();
+    m_upGame->UpdateAction(m_fTime);
+    ASSERT_TRUE(pkMain->HasQueuedActionObject()) << "the attack waits for the zone's swing";
+    const auto kAttack = ZoneFrames(2);
+    ASSERT_FALSE(kAttack.empty());
+    ASSERT_EQ(kAttack.back(), Opcode(9, 43));
+
+    // The NPC 60 units off, clicked twice as a player does: the first click targets it, the
+    // second talks to it (activity 2), which waits while the attack is queued.
+    Char* pkNpc = new Char();
+    pkNpc->SetKind(4);
+    pkNpc->SetHandle(0x4005);
+    CharMgr::Get().Register(pkNpc, false);
+    ASSERT_TRUE(pkNpc->IsNpc());
+    pkNpc->PlaceAt(NiPoint3(60, 0, 5), NiPoint3(0, 1, 0));
+    m_upGame->OnCharacterClicked(pkNpc);
+    ASSERT_TRUE(pkMain->IsTarget(pkNpc));
+    m_upGame->OnCharacterClicked(pkNpc);
+    EXPECT_EQ(pkMain->GetActivity(), 2);
+    const std::vector<uint8_t> kTalk = {0x0A, 0x20, 0x05, 0x40};
+    auto Talks = [&] {
+        const auto kFrames = ZoneFrames(0);
+        return std::count(kFrames.begin(), kFrames.end(), kTalk);
+    };
+    for (int i = 0; i < 400 && Talks() == 0; ++i)
+    {
+        Step(0.05f);
+        m_upGame->UpdateAction(m_fTime);
+        m_upGame->GetZoneSession()->Flush();
+    }
+    m_upGame->ToggleWalkRun();
+    const auto kFrames = ZoneFrames(kAttack.size() + 2);
+    EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kTalk), 1) << "the NPC is talked to once the wait is over";
+    EXPECT_FALSE(pkMain->HasQueuedActionObject());
+    EXPECT_EQ(pkMain->GetActivity(), 0);
+    EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), Opcode(9, 43)), 1) << "the attack is not asked for again";
+}
+
 // The sample character's attack on the Mossling as a player makes it, by clicks through the game's
-// own mouse handling: a click targets the monster (9, 1), the next one switches walking to running
-// (8, 8) and runs up to it, and a click on it there attacks (9, 43) once the zone has told its HP
-// with the target information (9, 2): the spawn record carries none, and a target without HP left
-// is not attacked. The zone's swing, damage and fatal hit then fell it.
-TEST_F(GameStateAttackTest, ClicksOnTheMosslingAttackItOnceTheTargetInformationToldItsHp)
+// own mouse handling: a click targets the monster (9, 1) and the zone tells its HP with the target
+// information (9, 2); one more click on it, the target now, switches walking to running (8, 8),
+// runs up to it and attacks it on arrival (9, 43) without another click. The zone's swing, damage
+// and fatal hit then fell it.
+TEST_F(GameStateAttackTest, ASecondClickOnTheTargetedMosslingRunsToItAndAttacksOnArrival)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     // The Mossling as the zone shows it (7, 9): monster 1 of the sample set, 120 units ahead.
@@ -1870,16 +1917,10 @@ TEST_F(GameStateAttackTest, ClicksOnTheMosslingAttackItOnceTheTargetInformationT
             return rkFrame.size() >= 2 && rkFrame[0] == rkOpcode[0] && rkFrame[1] == rkOpcode[1];
         });
     };
-    // Whether the zone has heard the request that many times (the walk/run switch (8, 8) as a
-    // marker: once it is there, everything sent before it has arrived).
+    // Whether the zone has heard the request that many times.
     auto Heard = [&](const std::vector<uint8_t>& rkOpcode, long lCount) {
         m_upGame->GetZoneSession()->Flush();
         return LoopbackPeer::WaitFor([&] { return Count(rkOpcode) >= lCount; }, 3000);
-    };
-    auto Settled = [&](long lMarkers) {
-        m_upGame->ToggleWalkRun();
-        m_upGame->ToggleWalkRun();
-        EXPECT_TRUE(Heard(Opcode(8, 8), lMarkers));
     };
     UiWindowManager::Get().SetPointer(500, 400);
     RunFrame(false);
@@ -1887,30 +1928,29 @@ TEST_F(GameStateAttackTest, ClicksOnTheMosslingAttackItOnceTheTargetInformationT
     Click();
     ASSERT_TRUE(Heard(Opcode(9, 1), 1)) << "the first click targets the Mossling";
     EXPECT_TRUE(pkMain->IsTarget(pkMossling));
-    Click();
-    ASSERT_TRUE(Heard(Opcode(8, 8), 1)) << "the next click runs to the attack";
-    EXPECT_EQ(pkMain->GetActMode(), 2);
-    for (int i = 0; i < 400 && pkMain->IsMoving(); ++i)
-        RunFrame(false);
-    const NiPoint3 kAt = pkMain->GetPosition();
-    const NiPoint3 kThere = pkMossling->GetPosition();
-    ASSERT_LT(std::hypot(kAt.x - kThere.x, kAt.y - kThere.y), 40.0f) << "the character ran up to the Mossling";
-
-    // Without its HP the Mossling counts as fallen: a click on it attacks nothing.
-    Click();
-    Settled(3);
-    EXPECT_EQ(Count(Opcode(9, 43)), 0);
-
+    EXPECT_EQ(pkMain->GetActMode(), 1) << "a click that only targets does not run";
     // The zone's target information: kind 0, the handle, HP and maximum 120, SP 0 and 0, grade 0,
     // HP serial 0.
     std::vector<uint8_t> kInfo = {0, uint8_t(kMossling & 0xFF), uint8_t(kMossling >> 8), 120, 0, 0, 0, 120, 0, 0, 0};
     kInfo.resize(22, 0);
     Send(9, 2, kInfo);
     EXPECT_EQ(pkMossling->GetHp(), 120);
-    // With its HP told, each further click within reach attacks once (one held click, one request).
+
+    // The second click runs to it (the walk is sent in legs) and attacks it where the run ends.
     Click();
-    ASSERT_TRUE(Heard(Opcode(9, 43), 1)) << "a click on the Mossling within reach attacks it";
-    Settled(5);
+    ASSERT_TRUE(Heard(Opcode(8, 8), 1)) << "the click on the target runs to the attack";
+    EXPECT_EQ(pkMain->GetActMode(), 2);
+    EXPECT_TRUE(Heard(Opcode(8, 25), 1)) << "the run is sent";
+    for (int i = 0; i < 400 && (pkMain->IsMoving() || Count(Opcode(9, 43)) == 0); ++i)
+    {
+        RunFrame(false);
+        m_upGame->GetZoneSession()->Flush();
+    }
+    const NiPoint3 kAt = pkMain->GetPosition();
+    const NiPoint3 kThere = pkMossling->GetPosition();
+    EXPECT_LT(std::hypot(kAt.x - kThere.x, kAt.y - kThere.y), pkMain->GetAttackReach(pkMossling) + 40.0f)
+        << "the character ran up to the Mossling";
+    ASSERT_TRUE(Heard(Opcode(9, 43), 1)) << "the run ends in the attack, without another click";
     EXPECT_EQ(Count(Opcode(9, 43)), 1);
 
     // The zone's answer as the sample zone gives it: the swing, its damage and the fatal hit shown.
@@ -1924,9 +1964,20 @@ TEST_F(GameStateAttackTest, ClicksOnTheMosslingAttackItOnceTheTargetInformationT
     Send(9, 71, Body({{kMain, 2}, {kMossling, 2}, {0, 1}, {800, 2}}));
     Send(9, 72, Body({{kMain, 2}, {kMossling, 2}, {0, 1}, {120, 2}, {0, 4}, {0, 2}}));
     Send(9, 91, Body({{1, 2}, {kMain, 2}, {kMossling, 2}, {0, 4}, {120, 2}, {1, 4}}));
-    for (int i = 0; i < 300 && pkMossling->GetHp() != 0; ++i)
+    for (int i = 0; i < 300 && (m_kShown.empty() || pkMain->HasQueuedActionObject()); ++i)
         RunFrame(false);
     EXPECT_EQ(pkMossling->GetHp(), 0) << "the Mossling falls";
+    // The blow shows the damage over it, and the attack series ends with the kill.
+    ASSERT_EQ(m_kShown.size(), 1u);
+    EXPECT_EQ(m_kShown[0].first, kMossling);
+    EXPECT_EQ(m_kShown[0].second & hit_flag::kDamageMask, 120u);
+    EXPECT_FALSE(pkMain->HasQueuedActionObject());
+
+    // A target without HP left counts as fallen: a click on it attacks nothing.
+    Click();
+    m_upGame->ToggleWalkRun();
+    ASSERT_TRUE(Heard(Opcode(8, 8), 2));
+    EXPECT_EQ(Count(Opcode(9, 43)), 1);
 }
 
 // ---- The count dialog of the window set ------------------------------------------------------------

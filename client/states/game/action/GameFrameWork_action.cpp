@@ -234,7 +234,7 @@ void GameFrameWork::RunActivity(float fFrameTime)
         if (pkTarget == nullptr || !ActionIsAlive(pkTarget) || pkTarget->IsNpc() ||
             (!pkTarget->IsMob() && pkMain->GetRelationTo(pkTarget) != MainChar::RELATION_HOSTILE))
         {
-            pkMain->SetChase(false);
+            pkMain->SetArrivalAction(false);
             m_usLastAttackTarget = 0xFFFF;
             return;
         }
@@ -244,14 +244,14 @@ void GameFrameWork::RunActivity(float fFrameTime)
             if (ActionFlatSquaredDistance(pkMain->GetPosition(), pkTarget->GetPosition()) > fReach * fReach)
             {
                 pkMain->ClearActivity();
-                pkMain->SetChase(false);
+                pkMain->SetArrivalAction(false);
                 RunGameOperation(this, GameOperation::kAttackTarget);
             }
         }
         if (pkTarget == pkMain)
         {
             pkMain->ClearActivity();
-            pkMain->SetChase(false);
+            pkMain->SetArrivalAction(false);
         }
         return;
     }
@@ -273,7 +273,7 @@ void GameFrameWork::RunActivity(float fFrameTime)
         if (!pkMain->MoveToPointChecked(kTo, fFrameTime + 0.01f, false, Char::kNoDirection, 1))
         {
             pkMain->ClearActivity();
-            pkMain->SetChase(false);
+            pkMain->SetArrivalAction(false);
             pkMain->AdvanceBody(fFrameTime + 0.01f);
             return;
         }
@@ -285,7 +285,7 @@ void GameFrameWork::RunActivity(float fFrameTime)
         else
             SendRequest(BuildDept8Cmd23(kFrom.x, kFrom.y, kTo.x, kTo.y));
         pkMain->ClearActivity();
-        pkMain->SetChase(false);
+        pkMain->SetArrivalAction(false);
         return;
     }
     case 2:
@@ -365,11 +365,11 @@ void GameFrameWork::RunActivity(float fFrameTime)
             BroadcastRootEvent(kEventProduce, 0);
         if (pkMain->HasQueuedActionObject())
             return;
-        if (pkTarget == nullptr || !ActionIsAlive(pkTarget) || pkTarget->IsNpc() || !pkMain->IsChasing() ||
+        if (pkTarget == nullptr || !ActionIsAlive(pkTarget) || pkTarget->IsNpc() || !pkMain->HasArrivalAction() ||
             pkMain->GetActMode() != kActModeBattle)
         {
             pkMain->ClearActivity();
-            pkMain->SetChase(false);
+            pkMain->SetArrivalAction(false);
             return;
         }
         AttackStep(pkTarget, fFrameTime);
@@ -405,7 +405,7 @@ void GameFrameWork::AttackStep(Char* pkTarget, float fFrameTime)
         BroadcastRootEvent(kEventCollect, 0);
     if (!(fDistance < fReach + kReachMargin - 10.0f) || iRelation == MainChar::RELATION_FRIEND)
     {
-        pkMain->SetChase(true);
+        pkMain->SetArrivalAction(true);
         WalkToCharacter(pkTarget, fReach - 1.0f, 0);
         return;
     }
@@ -421,7 +421,7 @@ void GameFrameWork::AttackStep(Char* pkTarget, float fFrameTime)
     }
     if (!CheckWeaponReady())
         return;
-    pkMain->SetChase(true);
+    pkMain->SetArrivalAction(true);
     SendDept9Cmd43();
     // The attack waits on the main character's action queue for the server's swing. Without a
     // weapon it repeats every second; with one at the weapon's attack speed, which the item data
@@ -479,7 +479,7 @@ void GameFrameWork::WalkToPoint(const NiPoint3& kPoint, float fStopDistance, int
     const NiPoint3 kDestination(kPoint.x + kToward.x * fStopDistance, kPoint.y + kToward.y * fStopDistance, kPoint.z);
     pkMain->RequestMoveTo(kDestination);
     PlaceWalkMarker(kDestination);
-    pkMain->SetMoveKind(iNextActivity != 0 ? iNextActivity : (pkMain->IsChasing() ? 3 : 0));
+    pkMain->SetMoveKind(iNextActivity != 0 ? iNextActivity : (pkMain->HasArrivalAction() ? 3 : 0));
 }
 
 void GameFrameWork::WalkToCharacter(Char* pkChar, float fStopDistance, int32_t iNextActivity)
@@ -513,7 +513,7 @@ void GameFrameWork::WalkToCharacter(Char* pkChar, float fStopDistance, int32_t i
     }
     pkMain->RequestMoveTo(kDestination);
     PlaceWalkMarker(kDestination);
-    pkMain->SetMoveKind(iNextActivity != 0 ? iNextActivity : (pkMain->IsChasing() ? 3 : 0));
+    pkMain->SetMoveKind(iNextActivity != 0 ? iNextActivity : (pkMain->HasArrivalAction() ? 3 : 0));
 }
 
 void GameFrameWork::FollowCharacter(Char* pkChar, bool bForce)

@@ -155,7 +155,7 @@ void GameFrameWork::EndSkillUse()
         return;
     pkMain->SetPendingSkill(kUseNoSkill);
     pkMain->ClearActivity();
-    pkMain->SetChase(false);
+    pkMain->SetArrivalAction(false);
     if (m_iActionMode == 1)
         m_iActionMode = 0;
     else if (m_iActionMode == 3 && !pkMain->IsActionFired())
@@ -248,7 +248,7 @@ void GameFrameWork::RunSkillActivity(float fFrameTime)
                 UseSkillOnTarget(usSkill, fFrameTime, pkTarget);
             else
             {
-                pkMain->SetChase(true);
+                pkMain->SetArrivalAction(true);
                 pkMain->ClearActivity();
                 WalkToCharacter(pkTarget, fReach - 1.0f, 4);
                 return;
@@ -350,7 +350,7 @@ void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
     {
         pkMain->SetPendingSkill(kUseNoSkill);
         pkMain->ClearActivity();
-        pkMain->SetChase(false);
+        pkMain->SetArrivalAction(false);
         return;
     }
     if (!IsSkillReady(usSkillId) || pkMain->HasPendingActionTarget())
@@ -388,7 +388,7 @@ void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
         m_usSkillIndex = usSkillId;
         SendSkillOnTarget(usSkillId, m_usSkillTargetHandle);
     }
-    pkMain->SetChase(true);
+    pkMain->SetArrivalAction(true);
 }
 
 bool GameFrameWork::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32_t iY)
@@ -405,7 +405,7 @@ bool GameFrameWork::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32
             CheckWeaponReady();
             pkMain->SetPendingSkill(kUseNoSkill);
             pkMain->ClearActivity();
-            pkMain->SetChase(false);
+            pkMain->SetArrivalAction(false);
             return false;
         }
         if (rkInventory.GetEquippedWeapon() == nullptr)
@@ -455,7 +455,7 @@ bool GameFrameWork::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32
         m_usSkillTargetHandle = 0xFFFF;
         m_usSkillIndex = usSkillId;
         SendSkillAtPosition(usSkillId, iX, iY);
-        pkMain->SetChase(true);
+        pkMain->SetArrivalAction(true);
         return true;
     }
     EndSkillUse();
