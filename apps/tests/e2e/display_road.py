@@ -75,8 +75,11 @@ def login_by_clicks(bed):
 
 # The program's lock file in its runtime folder while it runs.
 LOCK_NAME = "MarovaDoveraClient.lock"
-# The refusal's box face: the X display's white box centred on the screen.
+# The refusal's box face, centred on the screen: the program's own X box is white; where the X
+# server has the core fonts the desktop library's box needs, that box shows instead, in its dark
+# grey.
 WHITE = (255, 255, 255)
+BOX_FACES = (WHITE, (56, 54, 53))
 
 
 def _lock_path(bed):
@@ -110,13 +113,23 @@ def second_copy_refused(bed):
         return top is not None and top != before and top[1] < bed.screen_w // 2 and top[2] < bed.screen_h // 2
 
     bed.wait(box_shown, "the second copy's box, a window of its own smaller than the screen")
-    _, w, h = bed.x.top_window()
-    x0, y0 = (bed.screen_w - w) // 2, (bed.screen_h - h) // 2
-    bed.wait_region((x0 + 4, y0 + 4, w - 8, h // 3), WHITE, "the refusal box's face at the screen's centre",
-                    min_fraction=0.6)
+    box = bed.x.top_window()[0]
+    x0, y0, w, h = bed.x.window_place(box) or (0, 0, 0, 0)
+    # Across the screen's middle (the desktop's box may stand higher than the middle).
+    if abs(x0 + w // 2 - bed.screen_w // 2) > 8:
+        raise BedFailure("the second copy's box is not centred across the screen (at %d, %d, %d x %d)" % (x0, y0, w, h))
+    face = (x0 + 4, y0 + 4, w - 8, h // 3)
+    bed.wait(lambda: max(bed.region_share(face, rgb) for rgb in BOX_FACES) >= 0.6,
+             "the refusal box's face at its window's place")
     bed.step("second-copy-refused")
-    # The box is the desktop's, drawn once: no frame loop of the second copy.
-    bed.press("Return", frames=0)
+    # The box is the desktop's, drawn once: no frame loop of the second copy. The program's own
+    # box takes Enter; the desktop library's box, which does not take the keyboard without a
+    # window manager, is answered by a click on its button (centred, its middle 38 pixels above
+    # the box's foot).
+    if bed.region_share(face, WHITE) >= 0.6:
+        bed.press("Return", frames=0)
+    else:
+        bed.click(x0 + w // 2, y0 + h - 38)
     bed.wait(lambda: second.poll() is not None, "the second copy to end after its box")
     if second.returncode != 1:
         raise BedFailure("the second copy ended with status %d, not 1" % second.returncode)
