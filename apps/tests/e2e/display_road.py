@@ -95,6 +95,35 @@ def _options(bed):
     return found
 
 
+def desktop_box_face(bed, what):
+    """A desktop box (a message box of its own window, on top): its window centred across the
+    screen (the desktop library's box may stand higher than the middle), its face drawn at its
+    window's place, white or the desktop library's grey. Answers the box's place."""
+    box = bed.x.top_window()[0]
+    x0, y0, w, h = bed.x.window_place(box) or (0, 0, 0, 0)
+    if abs(x0 + w // 2 - bed.screen_w // 2) > 8:
+        raise BedFailure("%s is not centred across the screen (at %d, %d, %d x %d)" % (what, x0, y0, w, h))
+    face = (x0 + 4, y0 + 4, w - 8, h // 3)
+    bed.wait(lambda: max(bed.region_share(face, rgb) for rgb in BOX_FACES) >= 0.6,
+             "%s's face at its window's place" % what)
+    return x0, y0, w, h
+
+
+def answer_desktop_box(bed, place, frames=0):
+    """Answers a desktop box at its place (desktop_box_face): the program's own white box takes
+    Enter; the desktop library's box, which takes no keys without a window manager to give it the
+    focus, a click on its button (centred, its middle 38 pixels above the box's foot)."""
+    x0, y0, w, h = place
+    if bed.region_share((x0 + 4, y0 + 4, w - 8, h // 3), WHITE) >= 0.6:
+        bed.press("Return", frames=frames)
+        return
+    # A quick click: the box is drawn once and reads its events; frames are the game's alone.
+    bed.x.move(x0 + w // 2, y0 + h - 38)
+    bed.settle(frames=0)
+    bed.x.tap(1)
+    bed.settle(frames=0)
+
+
 def second_copy_refused(bed):
     """The program started again while it runs: the second copy shows its refusal in a box of its
     own over the first (and no game window), ends with status 1 once Enter answers it, and leaves
@@ -113,23 +142,10 @@ def second_copy_refused(bed):
         return top is not None and top != before and top[1] < bed.screen_w // 2 and top[2] < bed.screen_h // 2
 
     bed.wait(box_shown, "the second copy's box, a window of its own smaller than the screen")
-    box = bed.x.top_window()[0]
-    x0, y0, w, h = bed.x.window_place(box) or (0, 0, 0, 0)
-    # Across the screen's middle (the desktop's box may stand higher than the middle).
-    if abs(x0 + w // 2 - bed.screen_w // 2) > 8:
-        raise BedFailure("the second copy's box is not centred across the screen (at %d, %d, %d x %d)" % (x0, y0, w, h))
-    face = (x0 + 4, y0 + 4, w - 8, h // 3)
-    bed.wait(lambda: max(bed.region_share(face, rgb) for rgb in BOX_FACES) >= 0.6,
-             "the refusal box's face at its window's place")
+    place = desktop_box_face(bed, "the refusal box")
     bed.step("second-copy-refused")
-    # The box is the desktop's, drawn once: no frame loop of the second copy. The program's own
-    # box takes Enter; the desktop library's box, which does not take the keyboard without a
-    # window manager, is answered by a click on its button (centred, its middle 38 pixels above
-    # the box's foot).
-    if bed.region_share(face, WHITE) >= 0.6:
-        bed.press("Return", frames=0)
-    else:
-        bed.click(x0 + w // 2, y0 + h - 38)
+    # The box is the desktop's, drawn once: no frame loop of the second copy.
+    answer_desktop_box(bed, place)
     bed.wait(lambda: second.poll() is not None, "the second copy to end after its box")
     if second.returncode != 1:
         raise BedFailure("the second copy ended with status %d, not 1" % second.returncode)
