@@ -573,9 +573,10 @@ def keys_steps(bed):
         raise BedFailure("the sample key map binds entries the road does not check: %s"
                          % ", ".join("%d (%s)" % (e, entries[e]) for e in unchecked))
     # The SP stone after the quick slots (its check puts the Cleave on quick slot 1-2, whose own
-    # check wants it empty). The emote hold last: it leaves the own figure in a held wave, and
-    # under a heavily loaded machine one more action request (8/32 with the wave's id) was once
-    # heard inside a later key's check; every other key is checked with no emote held.
+    # check wants it empty). The emote hold last: it leaves the own figure in a held wave, a
+    # looping action, and the game sends the action request again (8/32 with the wave's id) every
+    # three seconds while a looping action plays, as a zone expects: inside a later key's check
+    # that request would be heard as the key's. Every other key is checked with no action playing.
     for entry in sorted(entries, key=lambda e: (CHECKS[e][1] is hold_emote, CHECKS[e][1] is sp_stone, e)):
         modifier, code = entries[entry]
         name, check = CHECKS[entry]
