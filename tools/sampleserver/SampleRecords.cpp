@@ -63,12 +63,17 @@ std::vector<uint8_t> AvatarListPayload(uint16_t usUserNumber, const std::vector<
     return kPayload;
 }
 
-std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter, uint32_t uiX, uint32_t uiY)
+std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter, uint32_t uiX, uint32_t uiY,
+                                       uint16_t usHpStones, uint16_t usSpStones)
 {
     std::vector<uint8_t> kRecord(kSampleBaseRecordSize, 0);
     Patch32(kRecord, 0, 1000u + kCharacter.ucSlot);
     PatchText(kRecord, 4, kCharacter.kName, 16);
     kRecord[21] = static_cast<uint8_t>(std::min<uint16_t>(kCharacter.usLevel, 255));
+    kRecord[34] = static_cast<uint8_t>(usHpStones & 0xFF);
+    kRecord[35] = static_cast<uint8_t>(usHpStones >> 8);
+    kRecord[36] = static_cast<uint8_t>(usSpStones & 0xFF);
+    kRecord[37] = static_cast<uint8_t>(usSpStones >> 8);
     Patch32(kRecord, 38, kSampleHp);
     Patch32(kRecord, 42, kSampleSp);
     Patch32(kRecord, 50, static_cast<uint32_t>(kSampleCarriedMoney));

@@ -42,9 +42,10 @@ std::vector<uint8_t> ItemCellPayload(uint16_t usLocation, uint16_t usItemId);
 std::vector<uint8_t> AvatarRecord121(const ScenarioCharacter& kCharacter);
 // 3/20: the user number, the count, the records.
 std::vector<uint8_t> AvatarListPayload(uint16_t usUserNumber, const std::vector<ScenarioCharacter>& kCharacters);
-// 4/56: the base record (number, name, level, HP and SP, the carried money, map name, place).
+// 4/56: the base record (number, name, level, the soul stones held, HP and SP, the carried money,
+// map name, place).
 std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter, uint32_t uiX = kSampleStartX,
-                                       uint32_t uiY = kSampleStartY);
+                                       uint32_t uiY = kSampleStartY, uint16_t usHpStones = 0, uint16_t usSpStones = 0);
 // 4/57: class and gender, hair, hair colour, face.
 std::vector<uint8_t> ShapePayload(const ScenarioCharacter& kCharacter);
 // 6/2: the 236-byte zone entry record (handle, stats block, place) and the byte after it.

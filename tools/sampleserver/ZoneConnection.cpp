@@ -249,7 +249,8 @@ void ZoneConnection::OnZoneLogin(ByteReader& rkPayload, const std::string& kName
     const uint32_t uiY = m_bSecondZone ? kSampleLinkY : kSampleStartY;
     // The zone's purse starts with the money the base record tells the client.
     m_kStorage.SetCarriedMoney(kSampleCarriedMoney);
-    Answer(kDeptCharacter, NC_CHARACTER_BASE_CMD, BaseRecordPayload(*pkCharacter, uiX, uiY),
+    Answer(kDeptCharacter, NC_CHARACTER_BASE_CMD,
+           BaseRecordPayload(*pkCharacter, uiX, uiY, m_rkState.kCrafting.usHpStones, m_rkState.kCrafting.usSpStones),
            "base record of " + Printable(pkCharacter->kName));
     Answer(kDeptCharacter, NC_CHARACTER_SHAPE_CMD, ShapePayload(*pkCharacter), "shape");
     // The record list: a reserved 32-bit value, a count of 0.

@@ -74,6 +74,8 @@ public:
     uint8_t GetKills() const { return m_ucKills; }
     int32_t GetChoice() const { return m_iChoice; }
     bool IsMosslingUp() const { return m_bMosslingUp; }
+    // The SP the skill blows have taken from the character's full SP (an SP stone gives some back).
+    uint32_t& SpSpent() { return m_uiSpSpent; }
     // Whether the Mossling's drop lies on the ground under the handle; picked up, it is gone.
     bool TakeDrop(uint16_t usHandle);
 

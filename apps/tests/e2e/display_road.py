@@ -75,8 +75,11 @@ def login_by_clicks(bed):
 
 # The program's lock file in its runtime folder while it runs.
 LOCK_NAME = "MarovaDoveraClient.lock"
-# The refusal's box face: the X display's white box centred on the screen.
+# The refusal's box face, centred on the screen: the program's own X box is white; where the X
+# server has the core fonts the desktop library's box needs, that box shows instead, in its dark
+# grey.
 WHITE = (255, 255, 255)
+BOX_FACES = (WHITE, (56, 54, 53))
 
 
 def _lock_path(bed):
@@ -90,6 +93,35 @@ def _options(bed):
         path = os.path.join(bed.bin, "ResSystem", name)
         found.append(open(path, "rb").read() if os.path.exists(path) else None)
     return found
+
+
+def desktop_box_face(bed, what):
+    """A desktop box (a message box of its own window, on top): its window centred across the
+    screen (the desktop library's box may stand higher than the middle), its face drawn at its
+    window's place, white or the desktop library's grey. Answers the box's place."""
+    box = bed.x.top_window()[0]
+    x0, y0, w, h = bed.x.window_place(box) or (0, 0, 0, 0)
+    if abs(x0 + w // 2 - bed.screen_w // 2) > 8:
+        raise BedFailure("%s is not centred across the screen (at %d, %d, %d x %d)" % (what, x0, y0, w, h))
+    face = (x0 + 4, y0 + 4, w - 8, h // 3)
+    bed.wait(lambda: max(bed.region_share(face, rgb) for rgb in BOX_FACES) >= 0.6,
+             "%s's face at its window's place" % what)
+    return x0, y0, w, h
+
+
+def answer_desktop_box(bed, place, frames=0):
+    """Answers a desktop box at its place (desktop_box_face): the program's own white box takes
+    Enter; the desktop library's box, which takes no keys without a window manager to give it the
+    focus, a click on its button (centred, its middle 38 pixels above the box's foot)."""
+    x0, y0, w, h = place
+    if bed.region_share((x0 + 4, y0 + 4, w - 8, h // 3), WHITE) >= 0.6:
+        bed.press("Return", frames=frames)
+        return
+    # A quick click: the box is drawn once and reads its events; frames are the game's alone.
+    bed.x.move(x0 + w // 2, y0 + h - 38)
+    bed.settle(frames=0)
+    bed.x.tap(1)
+    bed.settle(frames=0)
 
 
 def second_copy_refused(bed):
@@ -110,13 +142,10 @@ def second_copy_refused(bed):
         return top is not None and top != before and top[1] < bed.screen_w // 2 and top[2] < bed.screen_h // 2
 
     bed.wait(box_shown, "the second copy's box, a window of its own smaller than the screen")
-    _, w, h = bed.x.top_window()
-    x0, y0 = (bed.screen_w - w) // 2, (bed.screen_h - h) // 2
-    bed.wait_region((x0 + 4, y0 + 4, w - 8, h // 3), WHITE, "the refusal box's face at the screen's centre",
-                    min_fraction=0.6)
+    place = desktop_box_face(bed, "the refusal box")
     bed.step("second-copy-refused")
     # The box is the desktop's, drawn once: no frame loop of the second copy.
-    bed.press("Return", frames=0)
+    answer_desktop_box(bed, place)
     bed.wait(lambda: second.poll() is not None, "the second copy to end after its box")
     if second.returncode != 1:
         raise BedFailure("the second copy ended with status %d, not 1" % second.returncode)

@@ -10,16 +10,19 @@ A check sees what the entry's name says: its window opens (the window's place on
 changes, and the same key closes it again), its request reaches the zone (the sample server's
 log), or its action plays (the own figure changes its pose). A key whose command has nothing to do
 in the sample world sends nothing (checked against Tab's target request sent after it), and says
-so where the game says so. Last, the key settings window is opened from the system menu and its
+so where the game says so; the keys whose command wants a state first are checked in it too: Q
+after a skill has spent SP (the SP stone's use and the SP bar rising), M with a sample player
+invited into a party (the party windows' other look). Last, the key settings window is opened from the system menu and its
 rows are compared by the widths of their names and keys: rows of long texts draw wider than rows of
 short ones.
 """
 import os
 import re
 
-from marova_bed import BedFailure
+from marova_bed import BedFailure, near
 import world_road as world
 import leave_road as leave
+import skills_road as skills
 
 ZONE = "zone#1"
 
@@ -344,9 +347,111 @@ def hold_emote(bed, entry, modifier, code):
 
 
 def party_window_size(bed, entry, modifier, code):
-    """M switches the party windows between their full and small looks: a window matter only, and
-    without a party no party window shows either look."""
-    nothing_sent(bed, entry, modifier, code, "the party windows' size")
+    """M switches the party windows between their full and small looks: a window matter only, so
+    it sends nothing, with no party or with one. A sample player invited through the character
+    menu joins (14/7, the member's window on the left edge with its state icon, the members' values
+    asked of the zone by 14/72); M then gives the member's window its other look (its pixels
+    change) and M again its first look back."""
+    nothing_sent(bed, entry, modifier, code, "the party windows' size with no party")
+    asked = bed.server_count(ZONE + r" <- 14/72 party member values$")
+    world.player_menu(bed, ZONE)
+    bed.wait_server(r"world#1 -> 14/7 (Brenna|Corwin) joined$", "the invited player joined (14/7)")
+    bed.wait(lambda: bed.server_count(ZONE + r" <- 14/72 party member values$") > asked,
+             "the members' values asked of the zone (14/72)")
+    world.party_state_icon(bed)
+    bed.x.move(*AWAY)
+    bed.settle(0.3)
+    rect = world.PARTY_WINDOWS_RECT
+    full = bed.x.grab(rect)
+    bed.step("key-%d-party-full" % entry)
+
+    def both_looks():
+        bed.wait(lambda: _changed(full, bed.x.grab(rect), rect, 2) > 0.1, "the party windows' other look after M")
+        bed.step("key-%d-party-other-look" % entry)
+        press_entry(bed, modifier, code)
+        bed.wait(lambda: _changed(full, bed.x.grab(rect), rect, 2) < 0.02, "the party windows' first look after M again")
+    nothing_sent(bed, entry, modifier, code, "the party windows' size with a party", both_looks)
+
+
+def _target_mossling(bed):
+    """The Mossling targeted: the Tab presses before may have left it the target (the last target
+    request the zone heard names it); otherwise the target is let go by Escape and a right click
+    on a Mossling drawn in the world targets it (the zone hears 9/1 with its handle)."""
+    targets = re.findall(ZONE + r" <- 9/1 target (\d+)$", "\n".join(bed.server_lines()), re.MULTILINE)
+    if targets and int(targets[-1]) == world.MONSTER_HANDLES[0]:
+        return
+    bed.x.move(*AWAY)
+    bed.settle(0.3)
+    targeted = bed.x.grab(TARGET_RECT)
+    bed.press("Escape")
+    bed.wait(lambda: _changed(targeted, bed.x.grab(TARGET_RECT), TARGET_RECT) > 0.3, "the target let go by Escape")
+    pattern = ZONE + r" <- 9/1 target %d$" % world.MONSTER_HANDLES[0]
+    count = bed.server_count(pattern)
+    figures = []
+
+    def mosslings():
+        shot = bed.x.grab()
+        return world._figures(shot, world.MOSSLING_COLOUR, match=world._near_lit) or \
+            world._figures(shot, world.MOSSLING_COLOUR, rect=world.UPPER_WORLD_RECT, match=world._near_lit)
+    bed.wait(lambda: figures.extend(mosslings()) or bool(figures), "a Mossling drawn in the world")
+    for _, (x, y) in figures[:3]:
+        world._right_click(bed, x, y)
+        try:
+            bed.wait(lambda: bed.server_count(pattern) > count, "the target request of the Mossling", timeout=5.0)
+            break
+        except BedFailure:
+            continue
+    else:
+        raise BedFailure("no Mossling targeted by a right click on its figure (figures at %s)"
+                         % [f[1] for f in figures[:3]])
+    bed.x.move(*AWAY)
+
+
+def _sp_share(shot):
+    """The share of the status gauge's SP bar row in the bar's colour."""
+    x0, y0, w, h = world.STATUS_SP_BAR_RECT
+    return sum(1 for x in range(x0, x0 + w) if near(shot.pixel(x, y0 + h // 2), world.STATUS_SP_COLOUR)) / w
+
+
+def sp_stone(bed, entry, modifier, code):
+    """Q uses an SP stone (20/9) while SP is below full: with SP full it sends nothing. The Cleave
+    of the skill book dropped on quick slot 1-2 and used on the Mossling spends 40 of the
+    character's 200 SP (the status gauge's SP bar shorter, skills_road.py); Q then sends the
+    stone's use, the zone takes it (20/10, one of the character's three stones) and tells the SP
+    given back (9/15: 200), and the SP bar is full again. Quick slot 1-2 holds the Cleave from here
+    on: this check runs after the quick slots' own."""
+    nothing_sent(bed, entry, modifier, code, "the SP stone, SP full")
+    # The SP bar's colour along its middle row, full (the gauge's figures cover a part of it).
+    at_full = _sp_share(bed.x.grab())
+    skills.open_skill_window_by_key(bed)
+    skills.drag_skill_to_slot(bed)
+    skills.close_skill_window_by_key(bed)
+    _target_mossling(bed)
+    skills.use_skill_by_key(bed, ZONE)
+    skills.sp_after_skill(bed, ZONE)
+    spent = _sp_share(bed.x.grab())
+    request_sent(bed, entry, modifier, code, "SP stone", r"20/9 SP stone used$")
+    bed.wait_server(ZONE + r" -> 20/10 SP stone taken, 2 left$", "the zone taking the SP stone (20/10)")
+    bed.wait_server(ZONE + r" -> 9/15 the own SP after the SP stone: 200$", "the own SP after the stone (9/15)")
+    seen = [0.0]
+
+    def full():
+        seen[0] = _sp_share(bed.x.grab())
+        return seen[0] >= at_full - 0.02 and seen[0] > spent + 0.05
+    try:
+        bed.wait(full, "the SP bar full again after the SP stone")
+    except BedFailure as failure:
+        raise BedFailure(str(failure) + "\nshare of the SP bar's colour last seen: %.2f (full %.2f, after the skill "
+                         "%.2f)" % (seen[0], at_full, spent))
+    bed.note("the SP bar's share: %.2f full, %.2f after the skill, %.2f after the SP stone" % (at_full, spent, seen[0]))
+    bed.step("key-%d-sp-stone-used" % entry)
+    if bed.server_count(ZONE + r" <- 20/9 ") != 1:
+        raise BedFailure("%d SP stone requests (20/9), not one" % bed.server_count(ZONE + r" <- 20/9 "))
+    # The felled Mossling's body leaves and a new one stands up beside the character a few seconds
+    # later: the checks after this one compare pictures of the world, so the world is let settle
+    # first (the new Mossling drawn).
+    bed.wait_server(ZONE + r" -> 7/9 a new Mossling$", "the new Mossling after the felled one (7/9)")
+    bed.settle(1.0, frames=4)
 
 
 CHECKS = {
@@ -369,7 +474,7 @@ CHECKS = {
     32: ("HP stone", hp_stone),
     34: ("Next target", _request("Next target", r"9/1 target \d+$")),
     31: ("Hold emote", hold_emote),
-    33: ("SP stone", lambda bed, entry, modifier, code: nothing_sent(bed, entry, modifier, code, "the SP stone, SP full")),
+    33: ("SP stone", sp_stone),
     35: ("Private store", private_store),
     36: ("Party window size", party_window_size),
     48: ("Quick slot 1-1", pick_up_and_use),
@@ -467,10 +572,12 @@ def keys_steps(bed):
     if unchecked:
         raise BedFailure("the sample key map binds entries the road does not check: %s"
                          % ", ".join("%d (%s)" % (e, entries[e]) for e in unchecked))
-    # The emote hold last: it leaves the own figure in a held wave, and under a heavily loaded
-    # machine one more action request (8/32 with the wave's id) was once heard inside a later key's
-    # check; every other key is checked with no emote held.
-    for entry in sorted(entries, key=lambda e: (CHECKS[e][1] is hold_emote, e)):
+    # The SP stone after the quick slots (its check puts the Cleave on quick slot 1-2, whose own
+    # check wants it empty). The emote hold last: it leaves the own figure in a held wave, a
+    # looping action, and the game sends the action request again (8/32 with the wave's id) every
+    # three seconds while a looping action plays, as a zone expects: inside a later key's check
+    # that request would be heard as the key's. Every other key is checked with no action playing.
+    for entry in sorted(entries, key=lambda e: (CHECKS[e][1] is hold_emote, CHECKS[e][1] is sp_stone, e)):
         modifier, code = entries[entry]
         name, check = CHECKS[entry]
         check(bed, entry, modifier, code)

@@ -13,6 +13,7 @@ import os
 import re
 import time
 
+import display_road as display
 import login_road as login
 import world_road as world
 from select_road import BOX_BUTTON
@@ -28,10 +29,6 @@ GLOW1_RECT = (316, 510, 140, 22)
 SELECT_BACKDROP_RECT = (220, 200, 80, 60)
 
 
-# The start-up failure's box: drawn on the display itself (white, centred); a strip of its face
-# between its line of text and its button.
-STARTUP_BOX_RECT = (432, 376, 160, 4)
-WHITE = (255, 255, 255)
 # The table the start-up's data step reads that the road damages.
 DAMAGED_TABLE = "ColorInfo.qzt"
 
@@ -53,12 +50,12 @@ def startup_failure_boxes(bed):
         # next box's place still shows the one before it until something draws there again, and a
         # key pressed before the new box's window is there reaches no box.
         bed.wait(lambda: _box_window_shown(bed), what + "'s own window")
-        bed.wait_region(STARTUP_BOX_RECT, WHITE, what + " on the screen", min_fraction=0.9)
+        place = display.desktop_box_face(bed, what)
         bed.step(what.replace(" ", "-").replace("'", ""))
         if bed.client.poll() is not None:
             raise AssertionError("the program ended while %s was shown" % what)
         # The box is the desktop's, drawn once: the program draws no frames while it waits.
-        bed.press("Return", frames=0)
+        display.answer_desktop_box(bed, place)
     status = bed.wait_exit("the program to end after the start-up failure's box")
     if status != 1:
         raise AssertionError("exit status %d after the start-up failure, not 1" % status)
@@ -108,9 +105,10 @@ def missing_map_refused(bed):
     # The world's map loader says first that it has no such map (a box on the display, as at
     # start-up); Enter answers it.
     bed.wait_client(r"MapIDError: different Map ID", "the map loader's report in the log")
-    bed.wait_region(STARTUP_BOX_RECT, WHITE, "the map loader's box on the screen", min_fraction=0.9)
+    bed.wait(lambda: _box_window_shown(bed), "the map loader's box's own window")
+    place = display.desktop_box_face(bed, "the map loader's box")
     bed.step("map-loader-box")
-    bed.press("Return")
+    display.answer_desktop_box(bed, place, frames=None)
     bed.wait_region(world.BOX_RECT, world.BOX_COLOUR, "the box of the map that cannot be loaded")
     bed.step("missing-map-box")
     if bed.server_count(r"zone#1 <- 6/3 entry request") != 0:

@@ -228,6 +228,15 @@ class XDisplay:
                 return window, attributes.width, attributes.height
         return None
 
+    def window_place(self, window):
+        """A top-level window's place on the screen as (x, y, width, height), or None when it is
+        gone."""
+        self.x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XWindowAttributes)]
+        attributes = _XWindowAttributes()
+        if not self.x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)):
+            return None
+        return attributes.x, attributes.y, attributes.width, attributes.height
+
     def close_windows(self):
         """Asks every top-level window to close, as a window manager's close button does (the
         WM_DELETE_WINDOW message); answers how many were asked."""

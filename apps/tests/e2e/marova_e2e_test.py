@@ -321,8 +321,9 @@ def road_quest_party(bed):
 def road_first_start_larger_display(bed):
     """The default options (full screen, 1024 x 768) on a 1280 x 1024 display: the window, the
     drawn frame and the pointer agree (see SCREENS); then quick clicks pick on this screen what
-    they point at: a selection figure, a creation card and a monster in the world
-    (quick_click_road.py)."""
+    they point at: a selection figure, a creation card (the creation's page checked by its pixels
+    as on the bed's own screen) and, after the loading picture with its progress strip, a monster
+    in the world (quick_click_road.py)."""
     display.screen_covered(bed)
     display.login_by_clicks(bed)
     quick_click.quick_click_steps(bed)

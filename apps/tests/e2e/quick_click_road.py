@@ -2,7 +2,8 @@
 button goes down and up back to back (bed.click: a quick mouse click, a touchpad tap), both
 reaching the program inside one frame. A figure of the character selection is selected by one
 (its glow shows, and no start request goes out: the click was seen once, not twice), a class card
-of the creation is chosen by one (the panel's OK button shows), and a Mossling in the world is
+of the creation is chosen by one (the panel's OK button shows; the creation's page is then checked
+by its pixels as on the bed's own screen), and a Mossling in the world is
 targeted by one right click (the zone hears 9/1 and the target window shows the monster's
 portrait). On the bed's own 1024 x 768 screen the selection road and the road into the game take
 the same steps with the same click.
@@ -24,11 +25,7 @@ BASE_W, BASE_H = 1024, 768
 
 def _scaled(bed, point_or_rect):
     """A place of a 3-D scene that fills the screen, from its place on the 1024 x 768 screen."""
-    sx, sy = bed.screen_w / BASE_W, bed.screen_h / BASE_H
-    if len(point_or_rect) == 2:
-        return int(point_or_rect[0] * sx), int(point_or_rect[1] * sy)
-    x, y, w, h = point_or_rect
-    return int(x * sx), int(y * sy), max(1, int(w * sx)), max(1, int(h * sy))
+    return select.scaled(bed, point_or_rect)
 
 
 def _fraction_shift(size, base, fraction):
@@ -38,9 +35,7 @@ def _fraction_shift(size, base, fraction):
 
 
 def _moved(place, dx, dy):
-    if len(place) == 2:
-        return place[0] + dx, place[1] + dy
-    return place[0] + dx, place[1] + dy, place[2], place[3]
+    return select.moved(place, dx, dy)
 
 
 def _world_list_shift(bed):
@@ -86,38 +81,32 @@ def _menu_bar_x(bed):
     return select.MENU_X if bed.screen_w == BASE_W else 0
 
 
-def _create_panel_x(bed):
-    return select.CREATE_PANEL_X if bed.screen_w == BASE_W else bed.screen_w - 900
-
-
 def choose_class_card(bed):
     """The menu bar's create button opens the creation; one quick click on the Cleric card chooses
-    it (the panel's OK button shows); the panel's Cancel returns to the selection."""
+    it (the panel's OK button shows), and the creation's page is checked as on the bed's own
+    screen at the places the creation windows take on this one (select_road.py's
+    choose_cleric_and_customise: the cards' names, the chosen class's page, the face picture
+    upright, the arrows clear of the captions, the name box); the panel's Cancel returns to the
+    selection."""
     bar_dx, bar_dy = _menu_bar_x(bed) - select.MENU_X, bed.screen_h - BASE_H
-    panel_dx, panel_dy = _create_panel_x(bed) - select.CREATE_PANEL_X, bed.screen_h - BASE_H
     bed.click(*_moved(select.CREATE_BUTTON, bar_dx, bar_dy))
-    bed.wait_region(_scaled(bed, select.CLERIC_CARD_TOP_RECT), select.CLERIC_CARD_COLOUR,
-                    "the Cleric card at its place", min_fraction=0.9)
-    ok_rect = _moved(select.CREATE_OK_RECT, panel_dx, panel_dy)
-    if bed.region_share(ok_rect, select.BUTTON_COLOUR) >= 0.9:
-        raise BedFailure("the creation panel's OK button shows before a card was chosen")
-    bed.click(*_scaled(bed, select.CLERIC_CARD))
-    bed.wait_region(ok_rect, select.BUTTON_COLOUR, "the panel's OK button after a quick click on the Cleric card",
-                    min_fraction=0.9)
+    select.choose_cleric_and_customise(bed)
     bed.step("card-chosen-by-quick-click")
-    bed.click(*_moved(select.CREATE_CANCEL, panel_dx, panel_dy))
+    bed.click(*select.creation_places(bed)["cancel"])
     bed.wait(lambda: _avatar_standing(bed), "the first avatar standing on its place again")
 
 
 def start_first_character(bed):
     """The first figure selected again and started by quick clicks (one start request), into the
-    game: the zone login and the game's entry request."""
+    game: the loading picture with its progress strip (world_road.py's loading_strip_drawn), the
+    zone login and the game's entry request."""
     if bed.region_share(_scaled(bed, world.GLOW0_RECT), world.GLOW_COLOUR) < 0.3:
         bed.click(*_scaled(bed, world.AVATAR0))
         bed.wait_region(_scaled(bed, world.GLOW0_RECT), world.GLOW_COLOUR, "the glow under the selected avatar",
                         min_fraction=0.3)
     bed.click(*_scaled(bed, world.AVATAR0))
     bed.wait_server(r"world#1 <- 4/1 start slot 0", "the start request")
+    world.loading_strip_drawn(bed)
     world.zone_login(bed)
     bed.wait_server(r"zone#1 <- 6/3 entry request", "the game's entry request")
     bed.wait_server(r"zone#1 -> 2/14 time", "the time of day")

@@ -82,6 +82,55 @@ NAME_BOX_Y = int(0.6 * 767) - 70
 NAME_BOX_DELETE = (NAME_BOX_X + 60 + 36, NAME_BOX_Y + 100 + 12)
 
 
+BASE_W, BASE_H = 1024, 768
+
+
+def scaled(bed, point_or_rect):
+    """A place of a 3-D scene that fills the screen (the selection's and the creation's), from its
+    place on the 1024 x 768 screen."""
+    sx, sy = bed.screen_w / BASE_W, bed.screen_h / BASE_H
+    if len(point_or_rect) == 2:
+        return int(point_or_rect[0] * sx), int(point_or_rect[1] * sy)
+    x, y, w, h = point_or_rect
+    return int(x * sx), int(y * sy), max(1, int(w * sx)), max(1, int(h * sy))
+
+
+def moved(place, dx, dy):
+    if len(place) == 2:
+        return place[0] + dx, place[1] + dy
+    return place[0] + dx, place[1] + dy, place[2], place[3]
+
+
+def create_panel_shift(bed):
+    """How far the creation panel stands from its place on the 1024 x 768 screen: it stands at the
+    screen's bottom, at x 50 on a 1024-wide screen and against the right edge otherwise."""
+    x = CREATE_PANEL_X if bed.screen_w == BASE_W else bed.screen_w - 900
+    return x - CREATE_PANEL_X, bed.screen_h - BASE_H
+
+
+def creation_places(bed):
+    """The creation's places on the bed's screen: the cards' (the 3-D scene fills the screen, its
+    places scale with it), the panel's (at the screen's bottom, create_panel_shift) and the info
+    window's (at 0, 10 on every screen)."""
+    dx, dy = create_panel_shift(bed)
+    return {
+        "card_names": {name: scaled(bed, rect) for name, rect in CARD_NAME_RECTS.items()},
+        "cleric": scaled(bed, CLERIC_CARD),
+        "cleric_top": scaled(bed, CLERIC_CARD_TOP_RECT),
+        "panel_text": moved(PANEL_TEXT_RECT, dx, dy),
+        "ok_rect": moved(CREATE_OK_RECT, dx, dy),
+        "ok": moved(CREATE_OK, dx, dy),
+        "cancel": moved(CREATE_CANCEL, dx, dy),
+        "info_arrow": INFO_ARROW_RECT,
+        "class_value": CLASS_VALUE_RECT,
+        "hair_colour_caption": HAIR_COLOUR_CAPTION_RECT,
+        "name_field": NAME_FIELD_RECT,
+        "face_picture": FACE_PICTURE_RECT,
+        # A place clear of the windows and the cards' names for the pointer.
+        "away": scaled(bed, (700, 120)),
+    }
+
+
 # The selection scene's backdrop between the first two avatars: the creation scene's cards cover
 # it (a figure's place alone does not tell the scenes apart: a card covers it as well).
 SELECTION_BACKDROP_RECT = (220, 200, 80, 60)
@@ -150,9 +199,11 @@ def cards_named(bed):
     """The class cards carry their class names: light letters on the cards' upper parts (the Cleric
     and the Archer stand whole on the screen)."""
     shot = bed.x.grab()
-    for name, rect in CARD_NAME_RECTS.items():
+    for name, rect in creation_places(bed)["card_names"].items():
         letters = len(_white_mask(shot, rect))
-        if letters < 60:
+        # The letters scale with the cards.
+        least = int(60 * (bed.screen_w / BASE_W) * (bed.screen_h / BASE_H))
+        if letters < least:
             raise BedFailure("the %s card shows no name on its upper part (%d light pixels)" % (name, letters))
 
 
@@ -160,21 +211,24 @@ def customising_page_checked(bed, class_mask):
     """The customising page as the creation windows place it: the chosen class's name in the class
     row (the same letters the panel showed for the card), the longest caption clear of its row's
     arrow, and the name box's field drawn before anything is typed."""
-    bed.x.move(700, 120)
+    places = creation_places(bed)
+    bed.x.move(*places["away"])
     bed.settle(0.3)
     def same_letters(mask):
         # The same word in the same face: nearly all letter pixels shared (a pixel's smoothing may
         # differ where the texts stand at other sub-pixel places).
         return bool(mask) and len(mask & class_mask) >= 0.8 * len(mask | class_mask)
 
-    bed.wait(lambda: same_letters(_white_mask(bed.x.grab(CLASS_VALUE_RECT), CLASS_VALUE_RECT)),
+    class_value = places["class_value"]
+    bed.wait(lambda: same_letters(_white_mask(bed.x.grab(class_value), class_value)),
              "the class row naming the chosen class (the letters the panel showed)")
     shot = bed.x.grab()
-    if _share_near(shot, HAIR_COLOUR_CAPTION_RECT, BUTTON_COLOUR, 30) > 0.0:
+    caption = places["hair_colour_caption"]
+    if _share_near(shot, caption, BUTTON_COLOUR, 30) > 0.0:
         raise BedFailure("an arrow covers the caption \"Hair colour\"")
-    if len(_white_mask(shot, HAIR_COLOUR_CAPTION_RECT)) < 60:
+    if len(_white_mask(shot, caption)) < 60:
         raise BedFailure("the caption \"Hair colour\" is not drawn whole")
-    x0, y0, w, h = NAME_FIELD_RECT
+    x0, y0, w, h = places["name_field"]
     rim = _share_near(shot, (x0 + 4, y0, w - 8, 1), NAME_FIELD_RIM, 16)
     inside = _share_near(shot, (x0 + 40, y0 + 4, w - 48, h - 8), NAME_FIELD_COLOUR, 16)
     if rim < 0.9 or inside < 0.9:
@@ -190,7 +244,7 @@ def face_picture_upright(bed):
     """The face picture in the info window's corner stands the right way up: the dark hair fills its
     top quarter and little of its bottom one, the coat lies along its bottom and not along its top."""
     shot = bed.x.grab()
-    x0, y0, w, h = FACE_PICTURE_RECT
+    x0, y0, w, h = creation_places(bed)["face_picture"]
     quarter = h // 4
     def hair(p):
         return max(p) < 40
@@ -203,6 +257,36 @@ def face_picture_upright(bed):
     if hair_top < 1000 or hair_top < 4 * hair_bottom or coat_bottom < 200 or coat_top > 20:
         raise BedFailure("the face picture is not upright (hair %d in the top quarter, %d in the bottom one; "
                          "coat %d at the top, %d at the bottom)" % (hair_top, hair_bottom, coat_top, coat_bottom))
+
+
+def choose_cleric_and_customise(bed):
+    """With the creation's cards standing: the cards named; a click on the Cleric card chooses it
+    (the panel's OK button shows and its text names the class in place of its first text); OK
+    begins the customising, whose page is checked (customising_page_checked) and whose face
+    picture stands upright. The same on every screen size, at the places the creation windows
+    take there (creation_places)."""
+    places = creation_places(bed)
+    bed.wait_region(places["cleric_top"], CLERIC_CARD_COLOUR, "the Cleric card at its place", min_fraction=0.9)
+    cards_named(bed)
+    bed.x.move(*places["away"])
+    bed.settle(0.3)
+    panel_text = places["panel_text"]
+    choose_mask = _white_mask(bed.x.grab(panel_text), panel_text)
+    bed.step("create-cards")
+    if bed.region_share(places["ok_rect"], BUTTON_COLOUR) >= 0.9:
+        raise BedFailure("the creation panel's OK button shows before a card was chosen")
+    bed.click(*places["cleric"])
+    bed.wait_region(places["ok_rect"], BUTTON_COLOUR, "the panel's OK button after the card's choice", min_fraction=0.9)
+    bed.x.move(*places["away"])
+    bed.wait(lambda: _white_mask(bed.x.grab(panel_text), panel_text) not in (choose_mask, frozenset()),
+             "the panel naming the chosen class in place of its first text")
+    class_mask = _white_mask(bed.x.grab(panel_text), panel_text)
+    bed.step("create-chosen")
+    bed.click(*places["ok"])
+    bed.wait_region(places["info_arrow"], BUTTON_COLOUR, "the info window of the customising", min_fraction=0.9)
+    customising_page_checked(bed, class_mask)
+    face_picture_upright(bed)
+    bed.step("create-customise")
 
 
 def hair_arrow_steps_the_style(bed):
@@ -229,24 +313,7 @@ def create_character(bed):
     if bed.region_share(AVATAR2_RECT, world.SELECT_BACKDROP_COLOUR) < 0.9:
         raise AssertionError("the third place is taken before the creation")
     bed.click(*CREATE_BUTTON)
-    bed.wait_region(CLERIC_CARD_TOP_RECT, CLERIC_CARD_COLOUR, "the Cleric card at its place", min_fraction=0.9)
-    cards_named(bed)
-    bed.x.move(700, 120)
-    bed.settle(0.3)
-    choose_mask = _white_mask(bed.x.grab(PANEL_TEXT_RECT), PANEL_TEXT_RECT)
-    bed.step("create-cards")
-    bed.click(*CLERIC_CARD)
-    bed.wait_region(CREATE_OK_RECT, BUTTON_COLOUR, "the panel's OK button after the card's choice", min_fraction=0.9)
-    bed.x.move(700, 120)
-    bed.wait(lambda: _white_mask(bed.x.grab(PANEL_TEXT_RECT), PANEL_TEXT_RECT) not in (choose_mask, frozenset()),
-             "the panel naming the chosen class in place of its first text")
-    class_mask = _white_mask(bed.x.grab(PANEL_TEXT_RECT), PANEL_TEXT_RECT)
-    bed.step("create-chosen")
-    bed.click(*CREATE_OK)
-    bed.wait_region(INFO_ARROW_RECT, BUTTON_COLOUR, "the info window of the customising", min_fraction=0.9)
-    customising_page_checked(bed, class_mask)
-    face_picture_upright(bed)
-    bed.step("create-customise")
+    choose_cleric_and_customise(bed)
     hair_arrow_steps_the_style(bed)
     bed.type_text("Aldric")
     bed.click(*CREATE_OK)

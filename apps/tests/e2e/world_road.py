@@ -165,17 +165,113 @@ def _grid(rect, n=8):
     return [(x0 + (w * i) // n, y0 + (h * j) // n) for i in range(1, n) for j in range(1, n)]
 
 
-def loading_picture_marks(shot):
+def _scaled_rect(rect, sx, sy):
+    x, y, w, h = rect
+    return int(x * sx), int(y * sy), max(1, int(w * sx)), max(1, int(h * sy))
+
+
+def loading_picture_marks(shot, screen=(1024, 768)):
     """The shares of the loading picture's marks seen in shot: the title's gold over its rectangle
-    (about a third where the picture shows), the blue sky's and the meadow's green (all of it)."""
-    x0, y0, w, h = LOADING_TITLE_RECT
+    (about a third where the picture shows), the blue sky's and the meadow's green (all of it). The
+    picture fills the screen: on a screen of another size its marks scale with it."""
+    sx, sy = screen[0] / 1024, screen[1] / 768
+    x0, y0, w, h = _scaled_rect(LOADING_TITLE_RECT, sx, sy)
     title = [(x, y) for y in range(y0, y0 + h, 3) for x in range(x0, x0 + w, 3)]
     gold = sum(1 for p in title if near(shot.pixel(*p), LOADING_TITLE_GOLD)) / len(title)
-    sky_points = _grid(LOADING_SKY_RECT)
+    sky_points = _grid(_scaled_rect(LOADING_SKY_RECT, sx, sy))
     sky = sum(1 for p in sky_points if _bluish(shot.pixel(*p))) / len(sky_points)
-    meadow_points = _grid(LOADING_MEADOW_RECT)
+    meadow_points = _grid(_scaled_rect(LOADING_MEADOW_RECT, sx, sy))
     meadow = sum(1 for p in meadow_points if _greenish(shot.pixel(*p))) / len(meadow_points)
     return gold, sky, meadow
+
+
+# The progress strip the game draws over the loading picture while it enters (the sample's
+# "NowLoadingTextColor.tga", 512 x 64, SampleFrontEndFiles.h): over the screen's lowest 12.1 % from
+# its left edge, as wide as half the screen at no progress and the whole of it when done, one
+# texel column to each 1/512 of the screen's width. A dark band (24, 20, 40) between gold rims
+# (its top and bottom 2 of 64 rows), "NOW LOADING" in gold on its left half, and on its right half
+# the groove (texels 264-504 across, 22-42 down) with the gold bar inside it, cut where the strip
+# ends: the bar grows with the progress.
+LOADING_STRIP_TOP = 0.879
+LOADING_STRIP_HEIGHT = 0.121
+LOADING_STRIP_DARK = (24, 20, 40)
+LOADING_GROOVE = (264, 22, 240, 20)
+
+
+def loading_strip_seen(shot, screen):
+    """The strip's marks in shot (a grab of the whole screen) on a screen of that size: None when
+    no strip shows, else (the strip's right end in pixels, the gold bar's right end in pixels or
+    None where the strip ends before the groove). A strip shows where its top and bottom rims are
+    gold from the left edge on, the band between them dark over most of its left quarter (not a
+    flat slab of one colour) and, past the groove's start, the groove's middle row gold from the
+    bar's start to the strip's end."""
+    w, h = screen
+    top = int(LOADING_STRIP_TOP * h)
+    height = h - top
+    texel_w, texel_h = w / 512, height / 64
+
+    def row(texel_y):
+        return min(h - 1, top + int((texel_y + 0.5) * texel_h))
+
+    def gold(p):
+        return near(p, LOADING_BAR_COLOUR, 40) or near(p, (246, 214, 110), 40)
+
+    rims = [row(0.5), row(63.5) if row(63.5) < h else h - 1]
+    right = 0
+    while right < w and all(gold(shot.pixel(right, y)) for y in rims):
+        right += 4
+    if right < w // 2 - 8:
+        return None
+    # The dark band under the top rim and above the text (texel rows 4-6), over the left quarter.
+    band = [(x, row(y)) for x in range(4, w // 4, 8) for y in (4, 5)]
+    if sum(1 for p in band if near(shot.pixel(*p), LOADING_STRIP_DARK, 24)) < 0.8 * len(band):
+        return None
+    groove_left = int((LOADING_GROOVE[0] + 4) * texel_w)
+    if right <= groove_left + 8:
+        return right, None
+    middle = row(LOADING_GROOVE[1] + LOADING_GROOVE[3] * 0.5)
+    bar = groove_left
+    while bar < min(right, w) and gold(shot.pixel(bar, middle)):
+        bar += 2
+    if bar < min(right, int((LOADING_GROOVE[0] + LOADING_GROOVE[2] - 4) * texel_w)) - 12:
+        return None
+    # Under the groove (texel rows 48-52) the band is dark again, across the bar's reach.
+    under = [(x, row(50)) for x in range(groove_left, min(right, w) - 4, 8)]
+    if under and sum(1 for p in under if near(shot.pixel(*p), LOADING_STRIP_DARK, 24)) < 0.8 * len(under):
+        return None
+    return right, bar
+
+
+def loading_strip_drawn(bed):
+    """From the start request on, the game's entry draws the loading picture over the screen with
+    the progress strip at its foot (loading_strip_seen): a band with gold rims and a gold bar in its
+    groove that grows with the progress, not flat slabs. Looked at without pause until the game's
+    entry request (sent once the loading is done) or a strip with its bar: the strips seen and the
+    bar's ends are noted; none seen fails."""
+    screen = (bed.screen_w, bed.screen_h)
+    top = int(LOADING_STRIP_TOP * bed.screen_h)
+    seen = []
+    shots = {}
+
+    def look():
+        shot = bed.x.grab()
+        found = loading_strip_seen(shot, screen)
+        if found is not None and found not in seen:
+            seen.append(found)
+            shots[found] = shot
+        done = bed.server_count(r"zone#1 <- 6/3 entry request") > 0
+        return done or any(bar is not None for _, bar in seen)
+
+    bed.wait(look, "the loading strip, or the game's entry request after it", paced=False)
+    if not seen:
+        raise BedFailure("the game's entry request came, and no loading strip (a band with gold rims) was seen "
+                         "at the screen's foot (from row %d)" % top)
+    last = seen[-1]
+    bed.step("loading-strip", shots[last])
+    if not loading_picture_shown(shots[last], screen):
+        raise BedFailure("the loading strip without the loading picture above it (title gold, sky, meadow: %s)"
+                         % (loading_picture_marks(shots[last], screen),))
+    bed.note("loading strips seen (strip's end, bar's end): %s" % seen)
 
 
 def _bluish(c):
@@ -186,8 +282,8 @@ def _greenish(c):
     return c[1] > c[0] + 15 and c[1] > c[2] + 15
 
 
-def loading_picture_shown(shot):
-    gold, sky, meadow = loading_picture_marks(shot)
+def loading_picture_shown(shot, screen=(1024, 768)):
+    gold, sky, meadow = loading_picture_marks(shot, screen)
     return gold >= 0.15 and sky >= 0.9 and meadow >= 0.8
 
 

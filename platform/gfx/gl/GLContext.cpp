@@ -45,10 +45,16 @@ EGLDisplay OpenEglDisplay()
 } // namespace
 
 bool GLContext::ms_bS3tcAllowed = true;
+bool GLContext::ms_bClipControlAllowed = true;
 
 void GLContext::QueryCapabilities()
 {
     glGetIntegerv(GL_MAX_SAMPLES, &m_iMaxSamples);
+    GLint iMajor = 0;
+    GLint iMinor = 0;
+    glGetIntegerv(GL_MAJOR_VERSION, &iMajor);
+    glGetIntegerv(GL_MINOR_VERSION, &iMinor);
+    m_bClipControl = iMajor > 4 || (iMajor == 4 && iMinor >= 5);
     GLint iCount = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &iCount);
     for (GLint i = 0; i < iCount; ++i)
@@ -56,6 +62,8 @@ void GLContext::QueryCapabilities()
         const auto* pcName = reinterpret_cast<const char*>(glGetStringi(GL_EXTENSIONS, static_cast<GLuint>(i)));
         if (pcName && std::strcmp(pcName, "GL_EXT_texture_compression_s3tc") == 0)
             m_bS3tc = true;
+        if (pcName && std::strcmp(pcName, "GL_ARB_clip_control") == 0)
+            m_bClipControl = true;
     }
 }
 

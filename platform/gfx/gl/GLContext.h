@@ -47,6 +47,11 @@ public:
     bool HasS3tc() const { return m_bS3tc && ms_bS3tcAllowed; }
     // Lets tests take the decoding path on a context that has the extension.
     static void SetS3tcAllowed(bool bAllowed) { ms_bS3tcAllowed = bAllowed; }
+    // Whether the clip origin can be moved to the top left (GL 4.5 or ARB_clip_control, and
+    // allowed); without it the device turns the image over in its projection instead.
+    bool HasClipControl() const { return m_bClipControl && ms_bClipControlAllowed; }
+    // Lets tests take the path without clip control on a context that has it.
+    static void SetClipControlAllowed(bool bAllowed) { ms_bClipControlAllowed = bAllowed; }
 
 private:
     GLContext() = default;
@@ -62,6 +67,8 @@ private:
     void* m_pvEglSurface = nullptr;
     int m_iMaxSamples = 0;
     bool m_bS3tc = false;
+    bool m_bClipControl = false;
     static bool ms_bS3tcAllowed;
+    static bool ms_bClipControlAllowed;
 };
 } // namespace d3d9

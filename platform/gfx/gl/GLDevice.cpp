@@ -156,6 +156,11 @@ bool GLDevice::DrawsTopDown() const
     return m_apkRenderTargets[0] != nullptr && AsGLSurface(m_apkRenderTargets[0])->IsTopDown();
 }
 
+bool GLDevice::FlipsTopDown() const
+{
+    return DrawsTopDown() && !m_spContext->HasClipControl();
+}
+
 bool GLDevice::BindDrawTargets()
 {
     if (!m_spContext->MakeCurrent())
@@ -186,8 +191,10 @@ bool GLDevice::BindDrawTargets()
     glDrawBuffers(iDrawBufferCount, auiDrawBuffers);
     // A texture target is drawn upside down in GL terms so that its row 0 is the image's top row,
     // as Direct3D lays it out and as texture reads expect; the flipped origin also reverses which
-    // winding faces the viewer, so culling keeps its sense.
-    glClipControl(DrawsTopDown() ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
+    // winding faces the viewer, so culling keeps its sense. Without clip control the draws turn
+    // the image over themselves (FlipsTopDown).
+    if (m_spContext->HasClipControl())
+        glClipControl(DrawsTopDown() ? GL_UPPER_LEFT : GL_LOWER_LEFT, GL_NEGATIVE_ONE_TO_ONE);
     return glCheckFramebufferStatus(GL_DRAW_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
 }
 

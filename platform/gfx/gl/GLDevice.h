@@ -173,6 +173,11 @@ private:
     bool BindDrawTargets();
     // Whether render target 0 is a texture level, drawn with GL row 0 at the image's top.
     bool DrawsTopDown() const;
+    // Whether a draw turns its image over itself: a texture target on a context that cannot move
+    // the clip origin to the top left. The projection's y is negated (fixed-function matrices,
+    // the shaders' adjustment) and the front winding swapped, which lands every pixel where the
+    // top-left origin puts it; viewports, clears and pixel positions are the same either way.
+    bool FlipsTopDown() const;
     // Reads a colour surface (or the front image when pkSource is null) into a memory surface,
     // rows top first: the top-left part both cover; the rest of the memory surface is zeroed.
     HRESULT ReadColor(GLSurface* pkSource, GLSurface* pkDest);
@@ -196,6 +201,7 @@ private:
         D3DVIEWPORT9 kViewport;
         int64_t iTargetHeight = 0;
         bool bTopDown = false;
+        bool bFlipped = false;
         bool bDepthTest = false;
         DWORD uiZFunc = 0;
         DWORD uiZWrite = 0;
@@ -259,6 +265,7 @@ private:
         // The clocks and viewport size the loaded matrices were computed from (false: loaded
         // from something else, such as screen vertices or blended ones).
         bool bProjectionClocked = false;
+        bool bProjectionFlipped = false;
         uint64_t uiProjectionClock = 0;
         DWORD uiProjectionWidth = 0;
         DWORD uiProjectionHeight = 0;

@@ -31,6 +31,13 @@ void MultiplyRowMajor(const float* pfA, const float* pfB, float* pfOut)
                                pfA[r * 4 + 2] * pfB[2 * 4 + c] + pfA[r * 4 + 3] * pfB[3 * 4 + c];
 }
 
+// Negates the clip y a row-vector matrix (stored rows first) gives: the image turned over.
+void NegateY(float* pfMatrix)
+{
+    for (int r = 0; r < 4; ++r)
+        pfMatrix[r * 4 + 1] = -pfMatrix[r * 4 + 1];
+}
+
 GLenum GLPrimitive(D3DPRIMITIVETYPE eType)
 {
     switch (eType)
@@ -101,6 +108,7 @@ bool GLDevice::PrepareDraw()
     kWanted.kViewport = m_kViewport;
     kWanted.iTargetHeight = iTargetHeight;
     kWanted.bTopDown = DrawsTopDown();
+    kWanted.bFlipped = FlipsTopDown();
     kWanted.bDepthTest = bDepthTest;
     kWanted.uiZFunc = m_auiRenderStates[D3DRS_ZFUNC];
     kWanted.uiZWrite = m_auiRenderStates[D3DRS_ZWRITEENABLE];
@@ -149,14 +157,15 @@ bool GLDevice::PrepareDraw()
             glDisable(GL_BLEND);
         }
     }
-    if (bAll || kHave.uiCull != kWanted.uiCull)
+    if (bAll || kHave.uiCull != kWanted.uiCull || kHave.bFlipped != kWanted.bFlipped)
     {
         if (kWanted.uiCull == D3DCULL_CW || kWanted.uiCull == D3DCULL_CCW)
         {
-            // The culled winding is the back face.
+            // The culled winding is the back face; an image turned over by the draw itself winds
+            // the other way round on the target.
             glEnable(GL_CULL_FACE);
             glCullFace(GL_BACK);
-            glFrontFace(kWanted.uiCull == D3DCULL_CCW ? GL_CW : GL_CCW);
+            glFrontFace((kWanted.uiCull == D3DCULL_CCW) != kWanted.bFlipped ? GL_CW : GL_CCW);
         }
         else
         {
@@ -287,9 +296,11 @@ bool GLDevice::BindDrawStream(const DrawnVertices& kDrawn, uint32_t& ruiShift)
         // (down 1/64 pixel short of half, for Direct3D's fill of horizontal edges; see below).
         const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
         const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
-        const float afScreen[16] = {2.0f / fW, 0, 0, 0, 0, -2.0f / fH, 0, 0, 0, 0, 2.0f, 0,
-                                    -1.0f + (1.0f - 2.0f * m_kViewport.X) / fW,
-                                    1.0f - (1.0f - 1.0f / 32.0f - 2.0f * m_kViewport.Y) / fH, -1.0f, 1.0f};
+        float afScreen[16] = {2.0f / fW, 0, 0, 0, 0, -2.0f / fH, 0, 0, 0, 0, 2.0f, 0,
+                              -1.0f + (1.0f - 2.0f * m_kViewport.X) / fW,
+                              1.0f - (1.0f - 1.0f / 32.0f - 2.0f * m_kViewport.Y) / fH, -1.0f, 1.0f};
+        if (FlipsTopDown())
+            NegateY(afScreen);
         static constexpr float kafIdentity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
         LoadMatrix(true, afScreen);
         LoadMatrix(false, kafIdentity);
@@ -302,8 +313,10 @@ bool GLDevice::BindDrawStream(const DrawnVertices& kDrawn, uint32_t& ruiShift)
         // camera), world x view when either matrix moved.
         const uint64_t uiProjectionClock = GetStateClock(kProjectionGroup);
         FixedStateCache& rkCache = m_kFixedCache;
+        const bool bFlipped = FlipsTopDown();
         if (!rkCache.bProjection || !rkCache.bProjectionClocked || rkCache.uiProjectionClock != uiProjectionClock ||
-            rkCache.uiProjectionWidth != m_kViewport.Width || rkCache.uiProjectionHeight != m_kViewport.Height)
+            rkCache.uiProjectionWidth != m_kViewport.Width || rkCache.uiProjectionHeight != m_kViewport.Height ||
+            rkCache.bProjectionFlipped != bFlipped)
         {
             D3DMATRIX kProjection;
             GetTransform(D3DTS_PROJECTION, &kProjection);
@@ -316,8 +329,11 @@ bool GLDevice::BindDrawStream(const DrawnVertices& kDrawn, uint32_t& ruiShift)
             const float afDepth[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 2, 0, 1.0f / fW, -(1.0f - 1.0f / 32.0f) / fH, -1, 1};
             float afProjection[16];
             MultiplyRowMajor(&kProjection.m[0][0], afDepth, afProjection);
+            if (bFlipped)
+                NegateY(afProjection);
             LoadMatrix(true, afProjection);
             rkCache.bProjectionClocked = true;
+            rkCache.bProjectionFlipped = bFlipped;
             rkCache.uiProjectionClock = uiProjectionClock;
             rkCache.uiProjectionWidth = m_kViewport.Width;
             rkCache.uiProjectionHeight = m_kViewport.Height;

@@ -331,12 +331,13 @@ void GLDevice::UploadConstants(GLLinkedProgram& rkProgram)
         UploadIntBool(*rkProgram.pkPixel, rkProgram.iPixelInt, rkProgram.iPixelBool, m_kPixelConstantsI,
                       m_kPixelConstantsB, rkProgram.uiPixelIntBoolSeen, m_uiPixelIntBoolStamp);
     }
-    // The viewport adjustment of positions (as the fixed-function projection has it) and how
-    // the pixel position's row from the top follows from GL's row: height - 1 - row on a back
-    // buffer, the row itself on a texture target (stored top down).
+    // The viewport adjustment of positions (as the fixed-function projection has it, the image
+    // turned over where the draw does so itself) and how the pixel position's row from the top
+    // follows from GL's row: height - 1 - row on a back buffer, the row itself on a texture
+    // target (stored top down).
     const float fW = m_kViewport.Width ? static_cast<float>(m_kViewport.Width) : 1.0f;
     const float fH = m_kViewport.Height ? static_cast<float>(m_kViewport.Height) : 1.0f;
-    const float afVertexFix[4] = {1.0f / fW, -(1.0f - 1.0f / 32.0f) / fH, 0.0f, 0.0f};
+    const float afVertexFix[4] = {1.0f / fW, -(1.0f - 1.0f / 32.0f) / fH, FlipsTopDown() ? 1.0f : 0.0f, 0.0f};
     const bool bTopDown = DrawsTopDown();
     const float afPixelFix[4] = {
         bTopDown ? 0.0f : static_cast<float>(m_apkRenderTargets[0]->GetDescRef().Height) - 1.0f,

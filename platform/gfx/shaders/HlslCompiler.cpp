@@ -794,9 +794,10 @@ bool CompileHlslUncached(const char* pcSource, size_t uiLength, const char* pcSo
     {
         if (!bPositionWritten)
             strEpilogue += "  vec4 dx_p = gl_Position;\n";
-        // Direct3D's clip depth and pixel centres, as the translated shaders have them.
-        strEpilogue += "  gl_Position = vec4(dx_p.x + dx_p.w * dx_vfix.x, dx_p.y + dx_p.w * dx_vfix.y, "
-                       "2.0 * dx_p.z - dx_p.w, dx_p.w);\n";
+        // Direct3D's clip depth and pixel centres, and the image turned over on dx_vfix.z 1, as
+        // the translated shaders have them.
+        strEpilogue += "  gl_Position = vec4(dx_p.x + dx_p.w * dx_vfix.x, "
+                       "(dx_p.y + dx_p.w * dx_vfix.y) * (1.0 - 2.0 * dx_vfix.z), 2.0 * dx_p.z - dx_p.w, dx_p.w);\n";
     }
 
     // Reassemble: the struct uniform becomes a plain variable, the register array and the

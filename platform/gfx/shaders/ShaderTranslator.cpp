@@ -1177,10 +1177,11 @@ std::string Translator::Compose()
                 strEpilogue += "  " + SemanticName(ucUsage, ucIndex) + " = " + strReg + ";\n";
         }
         // Direct3D's clip depth 0..w becomes GL's -w..w; the half-pixel and edge rule offsets of
-        // the device are in dx_fix (x, y: offsets per unit of w).
-        s += "  gl_Position = vec4(" + strPosition + ".x + " + strPosition + ".w * dx_fix.x, " + strPosition + ".y + " +
-             strPosition + ".w * dx_fix.y, 2.0 * " + strPosition + ".z - " + strPosition + ".w, " + strPosition +
-             ".w);\n";
+        // the device are in dx_fix (x, y: offsets per unit of w); dx_fix.z 1 turns the image over
+        // (a texture target drawn without a movable clip origin).
+        s += "  gl_Position = vec4(" + strPosition + ".x + " + strPosition + ".w * dx_fix.x, (" + strPosition + ".y + " +
+             strPosition + ".w * dx_fix.y) * (1.0 - 2.0 * dx_fix.z), 2.0 * " + strPosition + ".z - " + strPosition +
+             ".w, " + strPosition + ".w);\n";
         if (m_uiMajor < 3)
         {
             s += std::string("  gl_FrontColor = ") + ((m_uiColors & 1) ? "clamp(dx_oD0, 0.0, 1.0)" : "vec4(1.0)") + ";\n";

@@ -27,8 +27,9 @@ struct TranslatedShader
     uint32_t uiMajor = 0;
     uint32_t uiMinor = 0;
     // The whole GLSL source (version line, declarations and main). The viewport adjustment the
-    // device gives a vertex shader is the uniform dx_vfix (x, y: offsets per unit of w); a pixel
-    // shader reading its position gets the target height in dx_pfix.x.
+    // device gives a vertex shader is the uniform dx_vfix (x, y: offsets per unit of w; z 1 turns
+    // the image over, 0 leaves it); a pixel shader reading its position gets the target height in
+    // dx_pfix.x.
     std::string strSource;
 
     // A vertex input: the attribute of that name (dx_in<register> for translated code) takes

@@ -1,8 +1,12 @@
 // The OpenGL device drawn headless (offscreen EGL context on Mesa's software rasteriser).
 #include "platform/gfx/d3d/D3DDeviceStateBase.h"
+#include "platform/gfx/d3d/D3DShaderBase.h"
 #include "platform/gfx/d3d/Direct3D9.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/gl/GLContext.h"
 #include "platform/gfx/gl/GLReferenceShapes.h"
+#include "platform/gfx/shaders/D3DX9Shader.h"
+#include "platform/gfx/shaders/ShaderAssembler.h"
 
 #include <gtest/gtest.h>
 
@@ -1428,68 +1432,151 @@ std::vector<ScreenVertex> ScreenQuad(float fX0, float fY0, float fX1, float fY1,
     const ScreenVertex kBottomLeft{fX0, fY1, 0.5f, 1.0f, uiColour, 0.0f, 1.0f};
     return {kTopLeft, kTopRight, kBottomRight, kTopLeft, kBottomRight, kBottomLeft};
 }
+// A clip-space vertex with its colour: the transformed fixed-function draw and the shaders'.
+struct ClipVertex
+{
+    float x, y, z;
+    uint32_t uiColour;
+};
+
+// The clockwise quad over texture columns [c0, c1) and rows [r0, r1) of a 16 x 16 target, in
+// clip space.
+std::vector<ClipVertex> ClipQuad(float fC0, float fR0, float fC1, float fR1, uint32_t uiColour)
+{
+    const auto X = [](float fColumn) { return -1.0f + fColumn / 8.0f; };
+    const auto Y = [](float fRow) { return 1.0f - fRow / 8.0f; };
+    const ClipVertex kTopLeft{X(fC0), Y(fR0), 0.5f, uiColour};
+    const ClipVertex kTopRight{X(fC1), Y(fR0), 0.5f, uiColour};
+    const ClipVertex kBottomRight{X(fC1), Y(fR1), 0.5f, uiColour};
+    const ClipVertex kBottomLeft{X(fC0), Y(fR1), 0.5f, uiColour};
+    return {kTopLeft, kTopRight, kBottomRight, kTopLeft, kBottomRight, kBottomLeft};
+}
+
+// The position and colour passed on: as assembly and as HLSL.
+const char kPassVertexAsm[] = "vs_1_1\n"
+                              "dcl_position v0\n"
+                              "dcl_color v1\n"
+                              "mov oPos, v0\n"
+                              "mov oD0, v1\n";
+const char kPassVertexHlsl[] = "struct VI { float4 pos : POSITION; float4 col : COLOR0; };\n"
+                               "VI main(VI i) { return i; }\n";
 } // namespace
 
 // A texture drawn into shows its image the right way up when it is drawn on the screen: its
-// top rows (a cleared rectangle and a front-facing triangle drawn at the top) reach the top of
-// the back buffer, and the read-back of the texture agrees.
+// top rows (a cleared rectangle, and front-facing quads drawn at the top by screen vertices, by
+// the fixed-function transform and by assembled and HLSL vertex shaders) reach the top of the
+// back buffer, and the read-back of the texture agrees. The same holds on a context without clip
+// control, where the draws turn the image over themselves.
 TEST_F(GLDeviceTest, ATextureDrawnIntoShowsItsTopRowsAtTheTopWhenSampled)
 {
-    CreateDevice(64, 64);
-    constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
-    D3DRef<IDirect3DTexture9> kTexture;
-    ASSERT_EQ(m_kDevice->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
-                                       kTexture.Out(), nullptr),
-              D3D_OK);
-    D3DRef<IDirect3DSurface9> kLevel;
-    D3DRef<IDirect3DSurface9> kBack;
-    ASSERT_EQ(kTexture->GetSurfaceLevel(0, kLevel.Out()), D3D_OK);
-    ASSERT_EQ(m_kDevice->GetRenderTarget(0, kBack.Out()), D3D_OK);
-    ASSERT_EQ(m_kDevice->SetDepthStencilSurface(nullptr), D3D_OK);
-    ASSERT_EQ(m_kDevice->SetRenderTarget(0, kLevel.Get()), D3D_OK);
-    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
-    // Blue below, red in the top half; a green square at the top left, culled if its winding
-    // were taken the wrong way round.
-    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
-    const D3DRECT kTopHalf{0, 0, 16, 8};
-    ASSERT_EQ(m_kDevice->Clear(1, &kTopHalf, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
-    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
-    m_kDevice->SetFVF(kFvf);
-    const auto kGreen = MakeBuffer(m_kDevice.Get(), ScreenQuad(0, 0, 4, 4, 0xFF00FF00u), kFvf);
-    m_kDevice->SetStreamSource(0, kGreen.Get(), 0, sizeof(ScreenVertex));
-    ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    for (const bool bClipControl : {true, false})
+    {
+        SCOPED_TRACE(bClipControl ? "clip control" : "without clip control");
+        GLContext::SetClipControlAllowed(bClipControl);
+        m_kDevice.Reset();
+        CreateDevice(64, 64);
+        constexpr DWORD kFvf = D3DFVF_XYZRHW | D3DFVF_DIFFUSE | D3DFVF_TEX1;
+        constexpr DWORD kClipFvf = D3DFVF_XYZ | D3DFVF_DIFFUSE;
+        D3DRef<IDirect3DTexture9> kTexture;
+        ASSERT_EQ(m_kDevice->CreateTexture(16, 16, 1, D3DUSAGE_RENDERTARGET, D3DFMT_A8R8G8B8, D3DPOOL_DEFAULT,
+                                           kTexture.Out(), nullptr),
+                  D3D_OK);
+        D3DRef<IDirect3DSurface9> kLevel;
+        D3DRef<IDirect3DSurface9> kBack;
+        ASSERT_EQ(kTexture->GetSurfaceLevel(0, kLevel.Out()), D3D_OK);
+        ASSERT_EQ(m_kDevice->GetRenderTarget(0, kBack.Out()), D3D_OK);
+        ASSERT_EQ(m_kDevice->SetDepthStencilSurface(nullptr), D3D_OK);
+        ASSERT_EQ(m_kDevice->SetRenderTarget(0, kLevel.Get()), D3D_OK);
+        ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+        // Blue below, red in the top half; at the top, 4 x 4 squares culled if their winding were
+        // taken the wrong way round: green by screen vertices, yellow through the fixed-function
+        // transform, cyan by an assembled vertex shader, magenta by an HLSL one.
+        ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF0000FFu, 1.0f, 0), D3D_OK);
+        const D3DRECT kTopHalf{0, 0, 16, 8};
+        ASSERT_EQ(m_kDevice->Clear(1, &kTopHalf, D3DCLEAR_TARGET, 0xFFFF0000u, 1.0f, 0), D3D_OK);
+        m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_CCW);
+        m_kDevice->SetFVF(kFvf);
+        const auto kGreen = MakeBuffer(m_kDevice.Get(), ScreenQuad(0, 0, 4, 4, 0xFF00FF00u), kFvf);
+        m_kDevice->SetStreamSource(0, kGreen.Get(), 0, sizeof(ScreenVertex));
+        ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
 
-    // The texture over the whole back buffer, each texel a 4 x 4 block.
-    ASSERT_EQ(m_kDevice->SetRenderTarget(0, kBack.Get()), D3D_OK);
-    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
-    m_kDevice->SetTexture(0, kTexture.Get());
-    m_kDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
-    m_kDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
-    m_kDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
-    m_kDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
-    const auto kScreen = MakeBuffer(m_kDevice.Get(), ScreenQuad(0, 0, 64, 64, 0xFFFFFFFFu), kFvf);
-    m_kDevice->SetStreamSource(0, kScreen.Get(), 0, sizeof(ScreenVertex));
-    ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
-    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
-    m_kDevice->SetTexture(0, nullptr);
+        m_kDevice->SetFVF(kClipFvf);
+        const auto kYellow = MakeBuffer(m_kDevice.Get(), ClipQuad(4, 0, 8, 4, 0xFFFFFF00u), kClipFvf);
+        m_kDevice->SetStreamSource(0, kYellow.Get(), 0, sizeof(ClipVertex));
+        ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
 
-    const std::vector<uint32_t> kPixels = ReadPixels(false, 64, 64);
-    EXPECT_EQ(CountColour(kPixels, 64, 0x00FF00, 0, 0, 16, 16), Counts(256, 0));
-    EXPECT_EQ(CountColour(kPixels, 64, 0xFF0000, 0, 0, 64, 32), Counts(64 * 32 - 256, 0));
-    EXPECT_EQ(CountColour(kPixels, 64, 0x0000FF, 0, 32, 64, 64), Counts(64 * 32, 0));
+        std::vector<uint32_t> kTokens;
+        std::string strErrors;
+        ASSERT_TRUE(AssembleShader(kPassVertexAsm, std::strlen(kPassVertexAsm), "test", kTokens, strErrors))
+            << strErrors;
+        D3DRef<IDirect3DVertexShader9> kAssembled;
+        ASSERT_EQ(m_kDevice->CreateVertexShader(kTokens.data(), static_cast<UINT>(kTokens.size() * 4), kAssembled.Out()),
+                  D3D_OK)
+            << GetLastShaderCreationError();
+        m_kDevice->SetVertexShader(kAssembled.Get());
+        const auto kCyan = MakeBuffer(m_kDevice.Get(), ClipQuad(8, 0, 12, 4, 0xFF00FFFFu), kClipFvf);
+        m_kDevice->SetStreamSource(0, kCyan.Get(), 0, sizeof(ClipVertex));
+        ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
 
-    // The texture read back: the same image at its own size.
-    D3DRef<IDirect3DSurface9> kCopy;
-    ASSERT_EQ(m_kDevice->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(), nullptr),
-              D3D_OK);
-    ASSERT_EQ(m_kDevice->GetRenderTargetData(kLevel.Get(), kCopy.Get()), D3D_OK);
-    D3DLOCKED_RECT kLocked;
-    ASSERT_EQ(kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
-    std::vector<uint32_t> kTexels(16 * 16);
-    for (UINT y = 0; y < 16; ++y)
-        std::memcpy(&kTexels[y * 16], static_cast<uint8_t*>(kLocked.pBits) + static_cast<size_t>(y) * kLocked.Pitch, 64);
-    kCopy->UnlockRect();
-    EXPECT_EQ(CountColour(kTexels, 16, 0x00FF00, 0, 0, 4, 4), Counts(16, 0));
-    EXPECT_EQ(CountColour(kTexels, 16, 0xFF0000, 0, 0, 16, 8), Counts(16 * 8 - 16, 0));
-    EXPECT_EQ(CountColour(kTexels, 16, 0x0000FF, 0, 8, 16, 16), Counts(16 * 8, 0));
+        D3DRef<ID3DXBuffer> kCode, kErrors;
+        D3DRef<ID3DXConstantTable> kTable;
+        ASSERT_EQ(D3DXCompileShader(kPassVertexHlsl, static_cast<UINT>(std::strlen(kPassVertexHlsl)), nullptr, nullptr,
+                                    "main", "vs_2_0", 0, kCode.Out(), kErrors.Out(), kTable.Out()),
+                  D3D_OK)
+            << (kErrors ? static_cast<const char*>(kErrors->GetBufferPointer()) : "");
+        D3DRef<IDirect3DVertexShader9> kCompiled;
+        ASSERT_EQ(m_kDevice->CreateVertexShader(static_cast<const DWORD*>(kCode->GetBufferPointer()),
+                                                kCode->GetBufferSize(), kCompiled.Out()),
+                  D3D_OK)
+            << GetLastShaderCreationError();
+        m_kDevice->SetVertexShader(kCompiled.Get());
+        const auto kMagenta = MakeBuffer(m_kDevice.Get(), ClipQuad(12, 0, 16, 4, 0xFFFF00FFu), kClipFvf);
+        m_kDevice->SetStreamSource(0, kMagenta.Get(), 0, sizeof(ClipVertex));
+        ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        m_kDevice->SetVertexShader(nullptr);
+
+        // The texture over the whole back buffer, each texel a 4 x 4 block.
+        ASSERT_EQ(m_kDevice->SetRenderTarget(0, kBack.Get()), D3D_OK);
+        ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET, 0xFF000000u, 1.0f, 0), D3D_OK);
+        m_kDevice->SetFVF(kFvf);
+        m_kDevice->SetTexture(0, kTexture.Get());
+        m_kDevice->SetSamplerState(0, D3DSAMP_MINFILTER, D3DTEXF_POINT);
+        m_kDevice->SetSamplerState(0, D3DSAMP_MAGFILTER, D3DTEXF_POINT);
+        m_kDevice->SetTextureStageState(0, D3DTSS_COLOROP, D3DTOP_SELECTARG1);
+        m_kDevice->SetTextureStageState(0, D3DTSS_COLORARG1, D3DTA_TEXTURE);
+        const auto kScreen = MakeBuffer(m_kDevice.Get(), ScreenQuad(0, 0, 64, 64, 0xFFFFFFFFu), kFvf);
+        m_kDevice->SetStreamSource(0, kScreen.Get(), 0, sizeof(ScreenVertex));
+        ASSERT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+        ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+        m_kDevice->SetTexture(0, nullptr);
+
+        const std::vector<uint32_t> kPixels = ReadPixels(false, 64, 64);
+        EXPECT_EQ(CountColour(kPixels, 64, 0x00FF00, 0, 0, 16, 16), Counts(256, 0));
+        EXPECT_EQ(CountColour(kPixels, 64, 0xFFFF00, 16, 0, 32, 16), Counts(256, 0));
+        EXPECT_EQ(CountColour(kPixels, 64, 0x00FFFF, 32, 0, 48, 16), Counts(256, 0));
+        EXPECT_EQ(CountColour(kPixels, 64, 0xFF00FF, 48, 0, 64, 16), Counts(256, 0));
+        EXPECT_EQ(CountColour(kPixels, 64, 0xFF0000, 0, 16, 64, 32), Counts(64 * 16, 0));
+        EXPECT_EQ(CountColour(kPixels, 64, 0x0000FF, 0, 32, 64, 64), Counts(64 * 32, 0));
+
+        // The texture read back: the same image at its own size.
+        D3DRef<IDirect3DSurface9> kCopy;
+        ASSERT_EQ(m_kDevice->CreateOffscreenPlainSurface(16, 16, D3DFMT_A8R8G8B8, D3DPOOL_SYSTEMMEM, kCopy.Out(),
+                                                         nullptr),
+                  D3D_OK);
+        ASSERT_EQ(m_kDevice->GetRenderTargetData(kLevel.Get(), kCopy.Get()), D3D_OK);
+        D3DLOCKED_RECT kLocked;
+        ASSERT_EQ(kCopy->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        std::vector<uint32_t> kTexels(16 * 16);
+        for (UINT y = 0; y < 16; ++y)
+            std::memcpy(&kTexels[y * 16], static_cast<uint8_t*>(kLocked.pBits) + static_cast<size_t>(y) * kLocked.Pitch,
+                        64);
+        kCopy->UnlockRect();
+        EXPECT_EQ(CountColour(kTexels, 16, 0x00FF00, 0, 0, 4, 4), Counts(16, 0));
+        EXPECT_EQ(CountColour(kTexels, 16, 0xFFFF00, 4, 0, 8, 4), Counts(16, 0));
+        EXPECT_EQ(CountColour(kTexels, 16, 0x00FFFF, 8, 0, 12, 4), Counts(16, 0));
+        EXPECT_EQ(CountColour(kTexels, 16, 0xFF00FF, 12, 0, 16, 4), Counts(16, 0));
+        EXPECT_EQ(CountColour(kTexels, 16, 0xFF0000, 0, 4, 16, 8), Counts(16 * 4, 0));
+        EXPECT_EQ(CountColour(kTexels, 16, 0x0000FF, 0, 8, 16, 16), Counts(16 * 8, 0));
+    }
+    GLContext::SetClipControlAllowed(true);
 }

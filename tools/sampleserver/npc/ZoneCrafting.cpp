@@ -2,6 +2,7 @@
 
 #include "client/data/catalogue/SampleDataSet.h"
 #include "platform/os/ByteReader.h"
+#include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneConnection.h"
 #include "tools/sampleserver/ZoneInventory.h"
 
@@ -209,6 +210,33 @@ std::vector<uint8_t> SampleSoulShopList()
     return kOut;
 }
 
+ZoneCraftingAnswer AnswerSpStoneUse(ByteReader& rkPayload, SampleCraftingState& rkState, uint32_t& ruiSpSpent)
+{
+    ZoneCraftingAnswer kAnswer;
+    kAnswer.bKnown = true;
+    kAnswer.kLine = "SP stone used";
+    if (!rkPayload.AtEnd())
+    {
+        kAnswer.kMismatch = "20/9 is not empty";
+        return kAnswer;
+    }
+    ruiSpSpent = std::min(ruiSpSpent, kSampleSpMax);
+    if (rkState.usSpStones == 0 || ruiSpSpent == 0)
+    {
+        kAnswer.kLine += rkState.usSpStones == 0 ? " (refused: none held)" : " (refused: SP full)";
+        kAnswer.kAnswers.push_back({kCraftSoulDepartment, 6, {}, "stone use refused"});
+        return kAnswer;
+    }
+    --rkState.usSpStones;
+    ruiSpSpent -= std::min(ruiSpSpent, kSampleSpStoneSp);
+    kAnswer.kAnswers.push_back({kCraftSoulDepartment, 10, {}, "SP stone taken, " +
+                                std::to_string(rkState.usSpStones) + " left"});
+    std::vector<uint8_t> kSp;
+    CraftPutU32(kSp, kSampleSpMax - ruiSpSpent);
+    kAnswer.kAnswers.push_back({9, 15, kSp, "the own SP after the SP stone: " + std::to_string(kSampleSpMax - ruiSpSpent)});
+    return kAnswer;
+}
+
 ZoneCraftingAnswer AnswerCraftingRequest(int iDepartment, int iCommand, ByteReader& rkPayload,
                                          SampleCraftingState& rkState, ZoneInventory& rkBag)
 {
@@ -223,7 +251,10 @@ ZoneCraftingAnswer AnswerCraftingRequest(int iDepartment, int iCommand, ByteRead
 
 bool ZoneConnection::OnCraftingRequest(int iDepartment, int iCommand, ByteReader& rkPayload, const std::string& kName)
 {
-    ZoneCraftingAnswer kAnswer = AnswerCraftingRequest(iDepartment, iCommand, rkPayload, m_rkState.kCrafting, m_kInventory);
+    ZoneCraftingAnswer kAnswer =
+        iDepartment == kCraftSoulDepartment && iCommand == 9
+            ? AnswerSpStoneUse(rkPayload, m_rkState.kCrafting, m_kQuest.SpSpent())
+            : AnswerCraftingRequest(iDepartment, iCommand, rkPayload, m_rkState.kCrafting, m_kInventory);
     if (!kAnswer.bKnown)
         return false;
     Log(kName + " " + kAnswer.kLine);

@@ -1,11 +1,12 @@
 // The sample zone's answers to the soul stone, upgrade and karis requests the game's windows send:
-// the purchases counted against the offer, the upgrade and karis results with the bag's changed
+// the purchases counted against the offer, the SP stone's use, the upgrade and karis results with the bag's changed
 // cells, and the requests of a wrong shape or naming what the bag does not hold reported as
 // mismatches without an answer. The requests are built by the windows'
 // own builders.
 #include "client/windows/npc/crafting/CraftingRules.h"
 #include "platform/os/ByteReader.h"
 #include "client/data/catalogue/SampleDataSet.h"
+#include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/npc/ZoneCrafting.h"
 
@@ -55,7 +56,8 @@ TEST(ZoneCraftingTest, PurchasesCountUpToTheMaximumAndAreRefusedPastIt)
     EXPECT_EQ(kAnswer.kAnswers[0].iDepartment, 20);
     EXPECT_EQ(kAnswer.kAnswers[0].iCommand, 3);
     EXPECT_EQ(kAnswer.kAnswers[0].kPayload, (std::vector<uint8_t>{5, 0}));
-    kAnswer = AskCrafting(crafting::SoulStoneRequest(false, 15), kState);
+    // The SP stones count on from the ones the character holds at the start.
+    kAnswer = AskCrafting(crafting::SoulStoneRequest(false, kSampleStoneMaximum - kSampleSpStonesHeld), kState);
     ASSERT_EQ(kAnswer.kAnswers.size(), 1u);
     EXPECT_EQ(kAnswer.kAnswers[0].iCommand, 4);
     EXPECT_EQ(kAnswer.kAnswers[0].kPayload, (std::vector<uint8_t>{15, 0}));
@@ -63,6 +65,61 @@ TEST(ZoneCraftingTest, PurchasesCountUpToTheMaximumAndAreRefusedPastIt)
     ASSERT_EQ(kAnswer.kAnswers.size(), 1u);
     EXPECT_EQ(kAnswer.kAnswers[0].iCommand, 5) << "5 + 11 is past 15";
     EXPECT_EQ(kState.usHpStones, 5);
+}
+
+// The SP stone's use (20/9, no body) against the stones held and the SP spent: taken (20/10) with
+// the own SP after it (9/15, at most kSampleSpStoneSp given back), or refused (20/6) without a
+// stone or with full SP; a body is a mismatch.
+TEST(ZoneCraftingTest, AnSpStoneGivesBackSpentSpWhileStonesAreHeld)
+{
+    struct Case
+    {
+        const char* pcWhat;
+        uint16_t usStones;
+        uint32_t uiSpent;
+        std::vector<uint8_t> kBody;
+        int iAnswer;            // 10 taken, 6 refused, 0 none (mismatch)
+        uint32_t uiSpAfter;     // the own SP told when taken
+        uint16_t usStonesAfter;
+        uint32_t uiSpentAfter;
+    };
+    const Case akCases[] = {
+        {"a skill's SP spent", kSampleSpStonesHeld, 40, {}, 10, kSampleSpMax, kSampleSpStonesHeld - 1, 0},
+        {"more spent than a stone gives", 1, 150, {}, 10, kSampleSpMax - 50, 0, 50},
+        {"no stone held", 0, 40, {}, 6, 0, 0, 40},
+        {"SP full", 2, 0, {}, 6, 0, 2, 0},
+        {"a body", 2, 40, {1}, 0, 0, 2, 40},
+    };
+    for (const Case& c : akCases)
+    {
+        SCOPED_TRACE(c.pcWhat);
+        SampleCraftingState kState;
+        kState.usSpStones = c.usStones;
+        uint32_t uiSpent = c.uiSpent;
+        ByteReader kReader(c.kBody.data(), c.kBody.size());
+        const ZoneCraftingAnswer kAnswer = AnswerSpStoneUse(kReader, kState, uiSpent);
+        EXPECT_TRUE(kAnswer.bKnown);
+        EXPECT_EQ(kAnswer.kMismatch.empty(), c.iAnswer != 0);
+        EXPECT_EQ(kState.usSpStones, c.usStonesAfter);
+        EXPECT_EQ(uiSpent, c.uiSpentAfter);
+        if (c.iAnswer == 0)
+        {
+            EXPECT_TRUE(kAnswer.kAnswers.empty());
+            continue;
+        }
+        ASSERT_EQ(kAnswer.kAnswers.size(), c.iAnswer == 10 ? 2u : 1u);
+        EXPECT_EQ(kAnswer.kAnswers[0].iDepartment, 20);
+        EXPECT_EQ(kAnswer.kAnswers[0].iCommand, c.iAnswer);
+        EXPECT_TRUE(kAnswer.kAnswers[0].kPayload.empty());
+        if (c.iAnswer == 10)
+        {
+            EXPECT_EQ(kAnswer.kAnswers[1].iDepartment, 9);
+            EXPECT_EQ(kAnswer.kAnswers[1].iCommand, 15);
+            const uint32_t uiSp = c.uiSpAfter;
+            EXPECT_EQ(kAnswer.kAnswers[1].kPayload,
+                      (std::vector<uint8_t>{static_cast<uint8_t>(uiSp), static_cast<uint8_t>(uiSp >> 8), 0, 0}));
+        }
+    }
 }
 
 TEST(ZoneCraftingTest, AnUpgradeUsesUpTheStoneAndTheCharmAndRaisesTheSword)
