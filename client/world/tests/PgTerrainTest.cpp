@@ -198,6 +198,9 @@ TEST_F(PgTerrainTest, WithoutATerrainShaderPiecesShowTheirDiffuseTextureAndLater
                 const float fExpected = iLayer == 0 ? 1.0f : (fColumn < 1.5f ? 1.0f : 0.5f);
                 EXPECT_NEAR(pkData->GetColors()[i].a, fExpected, 1e-3f) << iLayer << " column " << fColumn;
             }
+            // The first layer draws opaque; the later ones blend under the root's blending.
+            const auto* pkAlpha = static_cast<const NiAlphaProperty*>(pkShape->GetProperty(NiProperty::ALPHA));
+            EXPECT_EQ(pkAlpha != nullptr && !pkAlpha->GetAlphaBlending(), iLayer == 0) << iLayer;
             uiSecondPieces += iLayer == 1 ? 1 : 0;
             if (iLayer == 1)
                 for (uint32_t i = 0; i < pkData->GetVertexCount(); ++i)

@@ -4,6 +4,7 @@
 #include "engine/core/geometry/GeometryGroupRegistry.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"
+#include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiTexturingShaderMap.h"
 #include "engine/core/renderer/ShaderFactory.h"
@@ -279,8 +280,18 @@ bool PgTerrain::BuildPieceGeometry(TerrainPiece& rkPiece)
         spTexturing->SetBaseTexture(kLayer.spDiffuseTexture.get());
         rkPiece.bDefaultDraw = true;
         if (&kLayer != &m_kLayers.front())
+        {
             for (const auto& [uiVertex, usLocal] : kVertexIndex)
                 pkColors[usLocal].a = kLayer.CoverageAt(float(uiVertex % m_uiWidth), float(uiVertex / m_uiWidth)) / 255.0f;
+        }
+        else
+        {
+            // Fully covered, the first layer blended would only read back what it replaces.
+            NiRefPtr<NiAlphaProperty> spOpaque(new NiAlphaProperty());
+            spOpaque->SetAlphaBlending(false);
+            spOpaque->SetAlphaTesting(false);
+            spShape->AttachProperty(spOpaque.get());
+        }
     }
     spShape->CalculateNormals();
     m_spRoot->AttachChild(spShape.get());
