@@ -9,6 +9,7 @@
 #include "platform/gfx/gl/GLBuffers.h"
 #include "platform/gfx/gl/GLContext.h"
 #include "platform/gfx/gl/GLDevice.h"
+#include "platform/gfx/gl/GLCallTime.h"
 #include "platform/gfx/gl/GLFormat.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -538,6 +539,7 @@ void GLDevice::ForgetDrawStates()
 
 bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uintptr_t uiOffset)
 {
+    GLCallTime::Exclude kNotGL;
     const auto* pkBuffer = static_cast<const D3DBufferStore*>(static_cast<GLVertexBuffer*>(m_akStreams[0].pkBuffer));
     const std::vector<uint8_t>& kBytes = pkBuffer->GetBytes();
     if (uiStride == 0 || uiOffset >= kBytes.size())
@@ -589,6 +591,7 @@ bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uin
 
 HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount)
 {
+    GLCallTime::Scope kTimed;
     if (const HRESULT hr = D3DDeviceBase::DrawPrimitive(eType, uiStartVertex, uiPrimitiveCount); hr != D3D_OK)
         return hr;
     if (!PrepareDraw() || !BindStreamsForDraw())
@@ -601,6 +604,7 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT
 HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIndex, UINT uiMinVertexIndex,
                                        UINT uiNumVertices, UINT uiStartIndex, UINT uiPrimitiveCount)
 {
+    GLCallTime::Scope kTimed;
     if (const HRESULT hr = D3DDeviceBase::DrawIndexedPrimitive(eType, iBaseVertexIndex, uiMinVertexIndex,
                                                                uiNumVertices, uiStartIndex, uiPrimitiveCount);
         hr != D3D_OK)
