@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <atomic>
 #include <cstring>
 #include <time.h>
 
@@ -11,7 +12,8 @@ namespace d3d9
 {
 namespace
 {
-bool s_bCounting = false;
+// Switched by the measuring program; read by every timed call on any thread.
+std::atomic<bool> s_bCounting{false};
 thread_local int t_iDepth = 0;
 thread_local double t_fSeconds = 0.0;
 
@@ -40,14 +42,14 @@ bool HasExtension(const char* pcName)
 }
 } // namespace
 
-void GLCallTime::SetCounting(bool bOn) { s_bCounting = bOn; }
-bool GLCallTime::IsCounting() { return s_bCounting; }
+void GLCallTime::SetCounting(bool bOn) { s_bCounting.store(bOn, std::memory_order_relaxed); }
+bool GLCallTime::IsCounting() { return s_bCounting.load(std::memory_order_relaxed); }
 double GLCallTime::GetSeconds() { return t_fSeconds; }
 void GLCallTime::Reset() { t_fSeconds = 0.0; }
 
 GLCallTime::Scope::Scope()
 {
-    if (!s_bCounting)
+    if (!IsCounting())
         return;
     m_bEntered = true;
     if (t_iDepth++ == 0)
@@ -65,7 +67,7 @@ GLCallTime::Scope::~Scope()
 
 GLCallTime::Exclude::Exclude()
 {
-    if (s_bCounting && t_iDepth > 0)
+    if (IsCounting() && t_iDepth > 0)
         m_fStart = ThreadSeconds();
 }
 
