@@ -19,7 +19,10 @@
 // frame, each part's share, the baseline and the resident memory. The program refuses to measure
 // a world whose characters are not skinned, textured figures or whose ground has no texture.
 // With MAROVA_BENCH_SCREENSHOT set in the environment it saves the last frame as a screenshot;
-// MAROVA_BENCH_HIDE names world parts left out of a run (see HideNamedParts), to weigh them.
+// MAROVA_BENCH_HIDE names world parts left out of a run (see HideNamedParts), to weigh them;
+// MAROVA_BENCH_LAYERED_GROUND draws the ground as its layers' blended pieces instead of the baked
+// blocks (see DrawGroundInLayers), to compare. After the measured frames the counters are taken
+// in frames of their own (see PrintFrameCounters).
 #include "bench/BenchSummary.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -56,6 +59,7 @@
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/gfx/d3d/D3DDeviceStateBase.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/gl/GLCallTime.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
@@ -260,8 +264,12 @@ public:
         m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
         if (kHooks.kBeginScreenEffectFrame)
             kHooks.kBeginScreenEffectFrame();
+        if (m_pkWorldCounts != nullptr)
+            m_pkWorldCounts->Begin();
         WorldMap::Get().DrawCulled();
         FlushDrawing();
+        if (m_pkWorldCounts != nullptr)
+            m_pkWorldCounts->End();
         const auto t3 = Clock::now();
         RunGameStep(m_upGame.get(), GameStep::kDrawCharacters, 0.0f);
         const auto t4 = Clock::now();
@@ -294,6 +302,49 @@ public:
             pkDevice->EndScene();
             pkDevice->BeginScene();
         }
+    }
+
+    // The counters' frames: counts of the world's pass (sky, ground, objects) go to pkCounts,
+    // none when null.
+    void CountWorldPass(d3d9::GLPipelineCounts* pkCounts) { m_pkWorldCounts = pkCounts; }
+
+    // MAROVA_BENCH_LAYERED_GROUND set: the ground drawn as its layers' pieces, each blended over
+    // the layers before it, instead of the blocks' baked ground parts (the drawing before the
+    // bake, to compare in one build). Answers the number of blocks that were baked.
+    size_t DrawGroundInLayers()
+    {
+        PgTerrain* pkTerrain = WorldMap::Get().GetTerrain();
+        NiNode* pkRoot = pkTerrain != nullptr ? pkTerrain->GetRoot() : nullptr;
+        if (pkRoot == nullptr)
+            return 0;
+        size_t uiBaked = 0;
+        for (const TerrainBlock& kBlock : pkTerrain->GetBlocks())
+            uiBaked += kBlock.spGroundPart ? 1 : 0;
+        pkRoot->RemoveAllChildren();
+        for (const TerrainBlock& kBlock : pkTerrain->GetBlocks())
+            for (const auto& [iLayer, spPiece] : kBlock.kPieces)
+                if (spPiece->spGeometry)
+                    pkRoot->AttachChild(spPiece->spGeometry.get());
+        // The pieces take the properties (material, vertex colours, fog) and the lights of the
+        // whole world's tree.
+        NiNode* pkTop = pkRoot;
+        while (pkTop->GetParent() != nullptr)
+            pkTop = pkTop->GetParent();
+        pkTop->UpdateProperties();
+        pkTop->UpdateEffects();
+        pkRoot->Update(0.0f, false);
+        return uiBaked;
+    }
+
+    // The blocks whose layers are baked into one texture and drawn once, opaque.
+    size_t GetBakedGroundParts() const
+    {
+        const PgTerrain* pkTerrain = WorldMap::Get().GetTerrain();
+        size_t uiBaked = 0;
+        if (pkTerrain != nullptr && pkTerrain->GetRoot() != nullptr)
+            for (const TerrainBlock& kBlock : pkTerrain->GetBlocks())
+                uiBaked += kBlock.spGroundPart && kBlock.spGroundPart->GetParent() == pkTerrain->GetRoot() ? 1 : 0;
+        return uiBaked;
     }
 
     // The baseline: the same device cleared and presented, nothing drawn.
@@ -433,6 +484,8 @@ private:
         if (m_kTerrain.uiTextured == 0 || m_uiTerrainLayers == 0)
             return Fail("the sample map's ground is not textured");
         HideNamedParts(std::getenv("MAROVA_BENCH_HIDE"));
+        if (std::getenv("MAROVA_BENCH_LAYERED_GROUND") != nullptr)
+            std::printf("the ground drawn in its layers (%zu baked blocks left out)\n", DrawGroundInLayers());
         return true;
     }
 
@@ -501,6 +554,7 @@ private:
     size_t m_uiSkinnedFigures = 0;
     SceneCensus m_kTerrain;
     size_t m_uiTerrainLayers = 0;
+    d3d9::GLPipelineCounts* m_pkWorldCounts = nullptr;
 };
 
 GameFrame& GetGameFrame()
@@ -521,6 +575,66 @@ long MinorFaults()
 {
     rusage kUsage{};
     return getrusage(RUSAGE_SELF, &kUsage) == 0 ? kUsage.ru_minflt : 0;
+}
+
+// The counters, taken in frames of their own after the measured ones (the queries make the
+// rasteriser finish at each of them, and the clock reads around the GL work cost time): pixels
+// that passed the depth test in the world's pass and fragment-shader invocations there and in
+// the whole frame, in screens (1024 x 768 pixels); the frame's processor time split into the
+// device's GL work (the driver, with the device's own code around its GL calls) and the rest,
+// the engine's own. The empty frame, counted the same way, is the baseline.
+void PrintFrameCounters(GameFrame& rkFrame)
+{
+    constexpr int kFrames = 30;
+    constexpr double kScreen = double(kWidth) * kHeight;
+    d3d9::GLPipelineCounts kWorld, kWhole, kEmpty;
+    if (!kWorld.IsAvailable())
+    {
+        std::printf("\ncounters: the GL context offers no occlusion queries\n");
+        return;
+    }
+    std::vector<double> kEngine, kDriver, kEmptyEngine, kEmptyDriver;
+    d3d9::GLCallTime::SetCounting(true);
+    for (int i = 0; i < kFrames; ++i)
+    {
+        double adParts[kPartCount] = {};
+        rkFrame.CountWorldPass(&kWorld);
+        d3d9::GLCallTime::Reset();
+        const double t0 = Clock::now();
+        rkFrame.Frame(adParts);
+        const double t1 = Clock::now();
+        kDriver.push_back(d3d9::GLCallTime::GetSeconds());
+        kEngine.push_back(t1 - t0 - kDriver.back());
+        rkFrame.CountWorldPass(nullptr);
+        // The whole frame's fragments, in a frame of its own (queries of a kind do not nest).
+        kWhole.Begin();
+        rkFrame.Frame(adParts);
+        kWhole.End();
+        d3d9::GLCallTime::Reset();
+        kEmpty.Begin();
+        const double t2 = Clock::now();
+        rkFrame.EmptyFrame();
+        const double t3 = Clock::now();
+        kEmpty.End();
+        kEmptyDriver.push_back(d3d9::GLCallTime::GetSeconds());
+        kEmptyEngine.push_back(t3 - t2 - kEmptyDriver.back());
+    }
+    d3d9::GLCallTime::SetCounting(false);
+    auto Median = [](std::vector<double> kValues) {
+        std::sort(kValues.begin(), kValues.end());
+        return kValues[kValues.size() / 2];
+    };
+    const double fFrames = kFrames * kScreen;
+    std::printf("\ncounters (%d frames of their own; screens of %ux%u pixels; aims in brackets):\n", kFrames, kWidth, kHeight);
+    std::printf("  world pass: pixels passing the depth test %.2f screens [<= 1.5]", double(kWorld.GetSamplesPassed()) / fFrames);
+    if (kWorld.HasInvocations())
+        std::printf(", fragment-shader invocations %.2f screens [<= 2.5]; whole frame %.2f screens; empty frame %.2f screens",
+                    double(kWorld.GetFragmentInvocations()) / fFrames, double(kWhole.GetFragmentInvocations()) / fFrames,
+                    double(kEmpty.GetFragmentInvocations()) / fFrames);
+    else
+        std::printf(" (the driver offers no fragment-shader count)");
+    std::printf("\n  processor time (median): engine's own %.2f ms [<= 4], device's GL work %.2f ms; empty frame %.2f ms / %.2f ms\n",
+                Median(kEngine) * 1e3, Median(kDriver) * 1e3, Median(kEmptyEngine) * 1e3, Median(kEmptyDriver) * 1e3);
 }
 
 // The frame and the empty frame, interleaved; the reported time is the game frame's.
@@ -662,6 +776,7 @@ int main(int argc, char** argv)
     const SceneCensus& rkTerrain = rkFrame.GetTerrainCensus();
     std::printf("%zu skinned, textured figures; ground of %zu parts (%zu textured) in %zu texture layers\n",
                 rkFrame.GetSkinnedFigures(), rkTerrain.uiParts, rkTerrain.uiTextured, rkFrame.GetTerrainLayers());
+    std::printf("ground blocks drawn as one baked, opaque part: %zu\n", rkFrame.GetBakedGroundParts());
     kReporter.PrintPairedRatio("game frame", "BM_GameFrame", "empty frame (clear, present)");
     PrintFigureWeight();
     std::printf("shares of the frame (all repetitions):");
@@ -671,6 +786,7 @@ int main(int argc, char** argv)
     std::printf("page faults per game frame %.1f (freed memory %s)\n",
                 g_lFrameCount > 0 ? double(g_lFaults) / double(g_lFrameCount) : 0.0,
                 bKept ? "kept for reuse, as in the game" : "under the C library's own thresholds");
+    PrintFrameCounters(rkFrame);
     // MAROVA_BENCH_SCREENSHOT set: one more game frame, saved as the game's screenshot, to see what was drawn.
     if (std::getenv("MAROVA_BENCH_SCREENSHOT") != nullptr)
     {

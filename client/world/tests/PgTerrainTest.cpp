@@ -3,9 +3,12 @@
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"
+#include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/ImageConverterBase.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "engine/render/images/ImageConverter.h"
 
 #include <gtest/gtest.h>
@@ -195,12 +198,96 @@ TEST_F(PgTerrainTest, WithoutATerrainShaderPiecesShowTheirDiffuseTextureAndLater
                 const float fExpected = iLayer == 0 ? 1.0f : (fColumn < 1.5f ? 1.0f : 0.5f);
                 EXPECT_NEAR(pkData->GetColors()[i].a, fExpected, 1e-3f) << iLayer << " column " << fColumn;
             }
+            // The first layer draws opaque; the later ones blend under the root's blending.
+            const auto* pkAlpha = static_cast<const NiAlphaProperty*>(pkShape->GetProperty(NiProperty::ALPHA));
+            EXPECT_EQ(pkAlpha != nullptr && !pkAlpha->GetAlphaBlending(), iLayer == 0) << iLayer;
             uiSecondPieces += iLayer == 1 ? 1 : 0;
             if (iLayer == 1)
                 for (uint32_t i = 0; i < pkData->GetVertexCount(); ++i)
                     EXPECT_LE(pkData->GetVertices()[i].x, 20.0f);
         }
     EXPECT_EQ(uiSecondPieces, 2u); // the two left blocks
+}
+
+// Without a terrain shader each block's layers are baked into one texture and drawn as one
+// opaque shape: at every texel the layers laid over each other by their fades, which follow the
+// vertices' coverage across each quad as the blended pieces showed them.
+TEST_F(PgTerrainTest, WithoutATerrainShaderEachBlockDrawsItsLayersBakedIntoOneOpaqueTexture)
+{
+    TerrainLayerText kSecond;
+    kSecond.kDiffuseFileName = "earth.tga";
+    kSecond.kBlendFileName = "half.tga";
+    kSecond.fWidth = 5.0f;
+    kSecond.fHeight = 5.0f;
+    m_kDescription.kLayers.push_back(kSecond);
+    m_kFolder.Write("earth.tga", WriteTgaImage(2, 2, std::vector<uint8_t>(12, 150)));
+    std::vector<uint8_t> kHalf;
+    for (int i = 0; i < 16; ++i)
+    {
+        const uint8_t ucCover = (i % 4) < 2 ? 255 : 0;
+        kHalf.insert(kHalf.end(), {ucCover, ucCover, ucCover});
+    }
+    m_kFolder.Write("half.tga", WriteTgaImage(4, 4, kHalf));
+    ASSERT_TRUE(Load());
+
+    // Diffuse images of 2 x 2 texels repeating every cell: 2 texels a cell, 4 x 4 for a block of
+    // 2 x 2 quads. Grass is 90, earth 150; the earth's fade is 1 at columns 0 and 1 and 0.5 at
+    // column 2, and it has no quads right of column 2.
+    const uint8_t aaucLeftBlockRow[4] = {150, 150, 143, 128}; // fades 1, 1, 0.875, 0.625
+    ASSERT_EQ(m_kTerrain.GetRoot()->GetChildCount(), 4u);
+    for (const TerrainBlock& kBlock : m_kTerrain.GetBlocks())
+    {
+        ASSERT_TRUE(kBlock.spGroundPart) << kBlock.uiOriginX << "," << kBlock.uiOriginY;
+        NiTriShape* pkPart = kBlock.spGroundPart.get();
+        EXPECT_EQ(pkPart->GetParent(), m_kTerrain.GetRoot());
+        for (const auto& [iLayer, spPiece] : kBlock.kPieces)
+            if (spPiece->spGeometry)
+                EXPECT_EQ(spPiece->spGeometry->GetParent(), nullptr) << iLayer;
+        const auto* pkAlpha = static_cast<const NiAlphaProperty*>(pkPart->GetProperty(NiProperty::ALPHA));
+        ASSERT_NE(pkAlpha, nullptr);
+        EXPECT_FALSE(pkAlpha->GetAlphaBlending());
+        // Every quad of the block, its texture spanning the block.
+        const NiGeometryData* pkData = pkPart->GetModelData();
+        ASSERT_EQ(pkData->GetVertexCount(), 9u);
+        for (uint32_t i = 0; i < pkData->GetVertexCount(); ++i)
+        {
+            const NiPoint3& kAt = pkData->GetVertices()[i];
+            EXPECT_FLOAT_EQ(pkData->GetTextures()[i].x, (kAt.x / 10.0f - float(kBlock.uiOriginX)) / 2.0f);
+            EXPECT_FLOAT_EQ(pkData->GetTextures()[i].y, (kAt.y / 10.0f - float(kBlock.uiOriginY)) / 2.0f);
+            EXPECT_EQ(pkData->GetColors()[i].a, 1.0f);
+        }
+        const auto* pkTexturing = static_cast<const NiTexturingProperty*>(pkPart->GetProperty(NiProperty::TEXTURING));
+        ASSERT_NE(pkTexturing, nullptr);
+        const auto* pkBaked = dynamic_cast<const NiSourceTexture*>(pkTexturing->GetBaseTexture());
+        ASSERT_NE(pkBaked, nullptr);
+        const NiPixelData* pkPixels = pkBaked->GetSourcePixelData();
+        ASSERT_NE(pkPixels, nullptr);
+        ASSERT_EQ(pkPixels->GetWidth(), 4u);
+        ASSERT_EQ(pkPixels->GetHeight(), 4u);
+        for (uint32_t ty = 0; ty < 4; ++ty)
+            for (uint32_t tx = 0; tx < 4; ++tx)
+            {
+                const uint8_t* pucTexel = pkPixels->GetPixels() + (ty * 4 + tx) * 4;
+                const uint8_t ucExpected = kBlock.uiOriginX == 0 ? aaucLeftBlockRow[tx] : 90;
+                for (int k = 0; k < 3; ++k)
+                    EXPECT_EQ(pucTexel[k], ucExpected) << kBlock.uiOriginX << "," << kBlock.uiOriginY << " texel " << tx << "," << ty;
+                EXPECT_EQ(pucTexel[3], 255);
+            }
+    }
+}
+
+// A block whose layers cannot be baked keeps its pieces, each blended over the ones before it.
+TEST_F(PgTerrainTest, ABlockWithoutAPlainDiffuseImageKeepsItsBlendedPieces)
+{
+    m_kDescription.kLayers[0].kDiffuseFileName = "missing.tga";
+    ASSERT_TRUE(Load());
+    EXPECT_EQ(m_kTerrain.GetRoot()->GetChildCount(), 4u);
+    for (const TerrainBlock& kBlock : m_kTerrain.GetBlocks())
+    {
+        EXPECT_FALSE(kBlock.spGroundPart);
+        ASSERT_TRUE(kBlock.kPieces.at(0)->spGeometry);
+        EXPECT_EQ(kBlock.kPieces.at(0)->spGeometry->GetParent(), m_kTerrain.GetRoot());
+    }
 }
 
 TEST_F(PgTerrainTest, OpaqueLaterLayerRemovesTheEarlierLayersQuads)

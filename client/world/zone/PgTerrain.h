@@ -64,6 +64,7 @@ struct TerrainPiece
     TerrainLayer* pkLayer = nullptr;
     NiRefPtr<NiTriShape> spGeometry; // null when nothing of the layer shows in the block
     int32_t iMinX = 0, iMinY = 0, iMaxX = 0, iMaxY = 0;
+    bool bDefaultDraw = false; // no terrain shader: the shape shows its diffuse texture, faded by coverage
 };
 
 struct TerrainBlock
@@ -73,6 +74,9 @@ struct TerrainBlock
     uint32_t uiQuadsX = 0, uiQuadsY = 0;
     std::set<int32_t> kLayerSet;
     std::map<int32_t, std::shared_ptr<TerrainPiece>> kPieces;
+    // Drawn in place of the pieces' shapes when the block's layers are baked into one texture
+    // (the default draw only): one opaque shape over every quad a piece shows; null otherwise.
+    NiRefPtr<NiTriShape> spGroundPart;
 };
 
 class PgTerrain
@@ -119,6 +123,16 @@ public:
     void BuildBlocks();
     void BuildPieces();
     bool BuildPieceGeometry(TerrainPiece& rkPiece);
+    // Whether the piece's layer shows in quad (x, y) (inside the piece, a visible blend texel).
+    bool PieceShowsQuad(const TerrainPiece& kPiece, int32_t iX, int32_t iY) const;
+    // The default draw (no terrain shader) blends every layer over the earlier ones, pass after
+    // pass. Where a block's layers come to an opaque ground, they are baked at load into one
+    // texture for the block and drawn as one opaque shape (TerrainBlock::spGroundPart) instead
+    // of the pieces' shapes: the same picture for a third of the pixels. Blocks that cannot be
+    // baked (a diffuse image that is not plain 8-bit colour, ground left partly transparent, or
+    // past kMaxBakedTexels for the map) keep their pieces' shapes.
+    void BuildGroundParts();
+    static constexpr uint64_t kMaxBakedTexels = uint64_t(16) << 20; // 64 MB of baked texels a map
 
     // Read by the world map's terrain ray test and by tests.
     uint32_t GetWidth() const { return m_uiWidth; }
@@ -141,6 +155,9 @@ public:
 private:
     // The resolved path of a description file name; empty when it would leave the base folder.
     std::string ResolveDataPath(const std::string& kName);
+    // The image a description file name names, read through the current image converter; null
+    // when it leaves the base folder, cannot be read or is larger than kMaxImageSide a side.
+    NiRefPtr<NiPixelData> ReadDataImage(const std::string& kName);
     bool SizesAreUsable() const;
     void LoadLayerImages();
     NiColorRGBA VertexColor(uint32_t uiX, uint32_t uiY) const;

@@ -4,6 +4,7 @@
 #include "engine/core/geometry/GeometryGroupRegistry.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeDynamicData.h"
+#include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiTexturingShaderMap.h"
 #include "engine/core/renderer/ShaderFactory.h"
@@ -196,6 +197,19 @@ void PgTerrain::BuildPieces()
     }
 }
 
+bool PgTerrain::PieceShowsQuad(const TerrainPiece& kPiece, int32_t iX, int32_t iY) const
+{
+    if (iX < kPiece.iMinX || iX >= kPiece.iMaxX || iY < kPiece.iMinY || iY >= kPiece.iMaxY)
+        return false;
+    const TerrainLayer& kLayer = *kPiece.pkLayer;
+    const float fScale = kLayer.fUVScaleBlend / (kLayer.fWidth - 1.0f);
+    const float fUMin = (float(iX) - kLayer.fStartX) * fScale;
+    const float fUMax = (float(iX + 1) - kLayer.fStartX) * fScale;
+    const float fVMin = (float(iY) - kLayer.fStartY) * fScale;
+    const float fVMax = (float(iY + 1) - kLayer.fStartY) * fScale;
+    return kLayer.CountVisibleTexels(fUMin, fVMin, fUMax, fVMax, m_fVisibilityThreshold) != 0;
+}
+
 bool PgTerrain::BuildPieceGeometry(TerrainPiece& rkPiece)
 {
     const TerrainLayer& kLayer = *rkPiece.pkLayer;
@@ -205,11 +219,7 @@ bool PgTerrain::BuildPieceGeometry(TerrainPiece& rkPiece)
     for (int32_t y = rkPiece.iMinY; y < rkPiece.iMaxY; ++y)
         for (int32_t x = rkPiece.iMinX; x < rkPiece.iMaxX; ++x)
         {
-            const float fUMin = (float(x) - kLayer.fStartX) * fScale;
-            const float fUMax = (float(x + 1) - kLayer.fStartX) * fScale;
-            const float fVMin = (float(y) - kLayer.fStartY) * fScale;
-            const float fVMax = (float(y + 1) - kLayer.fStartY) * fScale;
-            if (kLayer.CountVisibleTexels(fUMin, fVMin, fUMax, fVMax, m_fVisibilityThreshold) == 0)
+            if (!PieceShowsQuad(rkPiece, x, y))
                 continue;
             const uint32_t auiCorner[4] = {uint32_t(y) * m_uiWidth + uint32_t(x), uint32_t(y) * m_uiWidth + uint32_t(x + 1),
                                            uint32_t(y + 1) * m_uiWidth + uint32_t(x),
@@ -268,9 +278,20 @@ bool PgTerrain::BuildPieceGeometry(TerrainPiece& rkPiece)
         // and fades the layer in by its coverage, taken per vertex into the colours' alpha (the
         // terrain root blends). The first layer stays opaque.
         spTexturing->SetBaseTexture(kLayer.spDiffuseTexture.get());
+        rkPiece.bDefaultDraw = true;
         if (&kLayer != &m_kLayers.front())
+        {
             for (const auto& [uiVertex, usLocal] : kVertexIndex)
                 pkColors[usLocal].a = kLayer.CoverageAt(float(uiVertex % m_uiWidth), float(uiVertex / m_uiWidth)) / 255.0f;
+        }
+        else
+        {
+            // Fully covered, the first layer blended would only read back what it replaces.
+            NiRefPtr<NiAlphaProperty> spOpaque(new NiAlphaProperty());
+            spOpaque->SetAlphaBlending(false);
+            spOpaque->SetAlphaTesting(false);
+            spShape->AttachProperty(spOpaque.get());
+        }
     }
     spShape->CalculateNormals();
     m_spRoot->AttachChild(spShape.get());

@@ -381,6 +381,11 @@ void PgTerrain::LoadLayerImages()
     }
 }
 
+NiRefPtr<NiPixelData> PgTerrain::ReadDataImage(const std::string& kName)
+{
+    return ReadImage(ResolveDataPath(kName));
+}
+
 bool PgTerrain::Load(const char* pcDescriptionPath)
 {
     if (!LoadHeightMap(pcDescriptionPath))
@@ -391,6 +396,7 @@ bool PgTerrain::Load(const char* pcDescriptionPath)
     m_spRoot->AttachProperty(spAlpha.get());
     BuildBlocks();
     BuildPieces();
+    BuildGroundParts();
     m_spRoot->UpdateProperties();
     return true;
 }

@@ -1,5 +1,6 @@
 #include "platform/gfx/gl/GLBuffers.h"
 
+#include "platform/gfx/gl/GLCallTime.h"
 #include "platform/gfx/gl/GLContext.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -51,6 +52,7 @@ GLBufferObject::~GLBufferObject()
 
 void GLBufferObject::Upload(const uint8_t* pucBytes, UINT uiTotal, UINT uiOffset, UINT uiSize, bool bOrphan)
 {
+    GLCallTime::Scope kTimed;
     if (m_uiName == 0 || !m_spContext->MakeCurrent())
         return;
     glBindBuffer(GL_ARRAY_BUFFER, m_uiName);

@@ -1,4 +1,5 @@
 #include "platform/gfx/gl/GLDevice.h"
+#include "platform/gfx/gl/GLCallTime.h"
 #include "platform/gfx/gl/GLShaderPrograms.h"
 
 #include "platform/gfx/d3d/D3DDefaultStates.h"
@@ -213,6 +214,7 @@ HRESULT GLDevice::Reset(D3DPRESENT_PARAMETERS* pParameters)
 
 HRESULT GLDevice::Present(const RECT*, const RECT*, HWND, const void*)
 {
+    GLCallTime::Scope kTimed;
     if (m_bInScene || m_pkBackBuffer == nullptr || !m_spContext->MakeCurrent())
         return D3DERR_INVALIDCALL;
     GLSurface* pkBack = AsGLSurface(m_pkBackBuffer);
@@ -382,6 +384,7 @@ HRESULT GLDevice::ReadColor(GLSurface* pkSource, GLSurface* pkDest)
 
 HRESULT GLDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3DSurface9* pDestSurface)
 {
+    GLCallTime::Scope kTimed;
     auto* pkSource = dynamic_cast<GLSurface*>(pRenderTarget);
     auto* pkDest = dynamic_cast<GLSurface*>(pDestSurface);
     if (pkSource == nullptr || pkDest == nullptr || pkDest->GetStorage() != GLSurface::Storage::Memory)
@@ -396,6 +399,7 @@ HRESULT GLDevice::GetRenderTargetData(IDirect3DSurface9* pRenderTarget, IDirect3
 
 HRESULT GLDevice::GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestSurface)
 {
+    GLCallTime::Scope kTimed;
     auto* pkDest = dynamic_cast<GLSurface*>(pDestSurface);
     if (uiSwapChain != 0 || pkDest == nullptr || pkDest->GetStorage() != GLSurface::Storage::Memory)
         return D3DERR_INVALIDCALL;
@@ -410,6 +414,7 @@ HRESULT GLDevice::GetFrontBufferData(UINT uiSwapChain, IDirect3DSurface9* pDestS
 
 HRESULT GLDevice::UpdateTexture(IDirect3DBaseTexture9* pSourceTexture, IDirect3DBaseTexture9* pDestinationTexture)
 {
+    GLCallTime::Scope kTimed;
     if (pSourceTexture == nullptr || pDestinationTexture == nullptr ||
         pSourceTexture->GetType() != pDestinationTexture->GetType())
         return D3DERR_INVALIDCALL;
@@ -551,6 +556,7 @@ bool GLDevice::AttachForRead(GLSurface* pkSource, uint32_t& ruiTemporary)
 HRESULT GLDevice::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSourceRect,
                               IDirect3DSurface9* pDestSurface, const RECT* pDestRect, D3DTEXTUREFILTERTYPE eFilter)
 {
+    GLCallTime::Scope kTimed;
     auto* pkSource = dynamic_cast<GLSurface*>(pSourceSurface);
     auto* pkDest = dynamic_cast<GLSurface*>(pDestSurface);
     if (pkSource == nullptr || pkDest == nullptr || pkSource == pkDest || m_bInScene ||
@@ -599,6 +605,7 @@ HRESULT GLDevice::StretchRect(IDirect3DSurface9* pSourceSurface, const RECT* pSo
 
 HRESULT GLDevice::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture)
 {
+    GLCallTime::Scope kTimed;
     if (const HRESULT hr = D3DDeviceStateBase::SetTexture(dwStage, pTexture); hr != D3D_OK)
         return hr;
     if (!m_spContext->MakeCurrent())
@@ -625,6 +632,7 @@ HRESULT GLDevice::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture)
 
 HRESULT GLDevice::EndScene()
 {
+    GLCallTime::Scope kTimed;
     const HRESULT hr = D3DDeviceBase::EndScene();
     if (hr == D3D_OK && m_spContext->MakeCurrent())
         glFlush();
@@ -634,6 +642,7 @@ HRESULT GLDevice::EndScene()
 HRESULT GLDevice::Clear(DWORD dwCount, const D3DRECT* pRects, DWORD dwFlags, D3DCOLOR uiColor, float fZ,
                         DWORD dwStencil)
 {
+    GLCallTime::Scope kTimed;
     if (const HRESULT hr = CheckClear(dwCount, pRects, dwFlags); hr != D3D_OK)
         return hr;
     if ((dwFlags & D3DCLEAR_STENCIL) && !AsGLSurface(m_pkDepthStencil)->GetFormat().bStencil)

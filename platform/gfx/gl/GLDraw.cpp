@@ -9,6 +9,7 @@
 #include "platform/gfx/gl/GLBuffers.h"
 #include "platform/gfx/gl/GLContext.h"
 #include "platform/gfx/gl/GLDevice.h"
+#include "platform/gfx/gl/GLCallTime.h"
 #include "platform/gfx/gl/GLFormat.h"
 
 #define GL_GLEXT_PROTOTYPES 1
@@ -558,6 +559,7 @@ void GLDevice::ForgetDrawStates()
 bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uintptr_t uiOffset,
                              const DrawnVertices& kDrawn, uintptr_t& ruiBlendOffset)
 {
+    GLCallTime::Exclude kNotGL;
     const auto* pkBuffer = static_cast<const D3DBufferStore*>(static_cast<GLVertexBuffer*>(m_akStreams[0].pkBuffer));
     const std::vector<uint8_t>& kBytes = pkBuffer->GetBytes();
     // Only the vertices the draw reads: a part's draw leaves the other parts in the buffer alone.
@@ -643,6 +645,7 @@ bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uin
 
 HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT uiPrimitiveCount)
 {
+    GLCallTime::Scope kTimed;
     if (const HRESULT hr = D3DDeviceBase::DrawPrimitive(eType, uiStartVertex, uiPrimitiveCount); hr != D3D_OK)
         return hr;
     const auto uiVertexCount = static_cast<uint32_t>(VerticesOfPrimitives(eType, uiPrimitiveCount));
@@ -656,6 +659,7 @@ HRESULT GLDevice::DrawPrimitive(D3DPRIMITIVETYPE eType, UINT uiStartVertex, UINT
 HRESULT GLDevice::DrawIndexedPrimitive(D3DPRIMITIVETYPE eType, INT iBaseVertexIndex, UINT uiMinVertexIndex,
                                        UINT uiNumVertices, UINT uiStartIndex, UINT uiPrimitiveCount)
 {
+    GLCallTime::Scope kTimed;
     if (const HRESULT hr = D3DDeviceBase::DrawIndexedPrimitive(eType, iBaseVertexIndex, uiMinVertexIndex,
                                                                uiNumVertices, uiStartIndex, uiPrimitiveCount);
         hr != D3D_OK)

@@ -1,5 +1,6 @@
 #include "platform/gfx/gl/GLResources.h"
 
+#include "platform/gfx/gl/GLCallTime.h"
 #include "platform/gfx/gl/GLContext.h"
 #include "platform/gfx/gl/GLDxtDecode.h"
 
@@ -129,6 +130,7 @@ HRESULT GLSurface::UnlockRect()
 
 bool GLSurface::Upload(const std::vector<uint8_t>& kBits)
 {
+    GLCallTime::Scope kTimed;
     if (m_eStorage != Storage::TextureLevel || !m_spContext->MakeCurrent())
         return false;
     if (m_uiTexture == 0)

@@ -3,6 +3,7 @@
 #include "platform/gfx/d3d/D3DShaderBase.h"
 #include "platform/gfx/d3d/Direct3D9.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
+#include "platform/gfx/gl/GLCallTime.h"
 #include "platform/gfx/gl/GLContext.h"
 #include "platform/gfx/gl/GLReferenceShapes.h"
 #include "platform/gfx/shaders/D3DX9Shader.h"
@@ -1579,4 +1580,47 @@ TEST_F(GLDeviceTest, ATextureDrawnIntoShowsItsTopRowsAtTheTopWhenSampled)
         EXPECT_EQ(CountColour(kTexels, 16, 0x0000FF, 0, 8, 16, 16), Counts(16 * 8, 0));
     }
     GLContext::SetClipControlAllowed(true);
+}
+
+// The measuring aids: the queries count the pixels that pass the depth test (none behind what is
+// drawn), and the clock counts the device's GL work only while it is switched on.
+TEST_F(GLDeviceTest, PipelineCountsAndCallTimeCountTheDrawing)
+{
+    CreateDevice(64, 64);
+    ASSERT_TRUE(m_kDevice);
+    // The top-left quadrant (32 x 32 pixels) at depth 0.5, and the same square behind it at 0.7.
+    auto Quad = [](float fZ) {
+        return std::vector<ColourVertex>{{-1, 1, fZ, 0xFFFF0000}, {0, 1, fZ, 0xFFFF0000}, {-1, 0, fZ, 0xFFFF0000},
+                                         {-1, 0, fZ, 0xFFFF0000}, {0, 1, fZ, 0xFFFF0000}, {0, 0, fZ, 0xFFFF0000}};
+    };
+    std::vector<ColourVertex> kVertices = Quad(0.5f);
+    const std::vector<ColourVertex> kBehind = Quad(0.7f);
+    kVertices.insert(kVertices.end(), kBehind.begin(), kBehind.end());
+    D3DRef<IDirect3DVertexBuffer9> kBuffer = MakeVertices(m_kDevice.Get(), kVertices);
+    ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+    ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+    m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    m_kDevice->SetStreamSource(0, kBuffer.Get(), 0, sizeof(ColourVertex));
+
+    GLPipelineCounts kCounts;
+    ASSERT_TRUE(kCounts.IsAvailable());
+    GLCallTime::SetCounting(false);
+    GLCallTime::Reset();
+    kCounts.Begin();
+    EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 0, 2), D3D_OK);
+    kCounts.End();
+    EXPECT_EQ(kCounts.GetSamplesPassed(), 1024u);
+    if (kCounts.HasInvocations())
+        EXPECT_GT(kCounts.GetFragmentInvocations(), 0u);
+    EXPECT_EQ(GLCallTime::GetSeconds(), 0.0); // not counting
+
+    GLCallTime::SetCounting(true);
+    kCounts.Begin();
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 2), D3D_OK);
+    kCounts.End();
+    GLCallTime::SetCounting(false);
+    EXPECT_EQ(kCounts.GetSamplesPassed(), 1024u); // the square behind passed nowhere
+    EXPECT_GT(GLCallTime::GetSeconds(), 0.0);
+    ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
 }
