@@ -85,7 +85,7 @@ PgWinText* GameWindowBuild::TextAtNode(const char* pcNode, const char* pcText, i
     return pkText;
 }
 
-bool GameWindowBuild::CommonNodes(uint32_t uiTitleKey)
+bool GameWindowBuild::CommonNodes(uint32_t uiTitleKey, bool bNumberMark)
 {
     if (m_pkWin == nullptr || !m_spScene)
         return false;
@@ -94,7 +94,9 @@ bool GameWindowBuild::CommonNodes(uint32_t uiTitleKey)
     for (const char* pcPanel : {"Panel01", "Panel02"})
         if (PgWinImage* pkPanel = Image(pcPanel, kGameWinTexture))
             pkPanel->SetEnabled(false);
-    for (const char* pcImage : {"Num01", "Title01", "Title02"})
+    if (bNumberMark)
+        Image("Num01", kGameWinTexture);
+    for (const char* pcImage : {"Title01", "Title02"})
         Image(pcImage, kGameWinTexture);
     if (uiTitleKey != 0)
     {
