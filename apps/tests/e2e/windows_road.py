@@ -191,7 +191,8 @@ def _skill_labels(bed, before, shot):
 
 def _action_icons(bed, before, shot):
     """The emote grid's first ten places and the action grid's first two show their icons (each a
-    coloured tile); the emote grid's eleventh place is empty."""
+    coloured tile), the page tabs their captions EMOTE and PREMIUM; the emote grid's eleventh
+    place is empty."""
     corner = _window_corner(before, shot)
     bed.note("the Actions window at %s" % (corner,))
     for i in range(10):
@@ -199,6 +200,9 @@ def _action_icons(bed, before, shot):
                 "the emote icon %d" % (i + 1))
     for i in range(2):
         _expect(bed, shot, _inside(corner, 9 + 34 * i, 179, 32, 32, 2), _coloured, 80, "the action icon %d" % (i + 1))
+    for x, caption in ((8, "EMOTE"), (62, "PREMIUM")):
+        _expect(bed, shot, _inside(corner, x, 22, 52, 16, 3), lambda p: min(p) > 170 and max(p) - min(p) < 60, 15,
+                "the action window's %s tab caption" % caption)
     empty = _count(shot, _inside(corner, 9 + 34 * 4, 59 + 34, 32, 32, -3), _coloured)
     if empty > 20:
         raise BedFailure("the emote grid's eleventh place shows %d coloured pixels: no emote is there" % empty)

@@ -73,6 +73,10 @@ constexpr Look kLooks[] = {
     {70, 20, Back::Part, UiSkinPart::ButtonNormal, "CRAFT", kInk},
     {70, 20, Back::Part, UiSkinPart::ButtonOver, "CRAFT", kInkBright},
     {70, 20, Back::Part, UiSkinPart::ButtonPressed, "CRAFT", kInk},
+    {52, 16, Back::Part, UiSkinPart::TabOff, "EMOTE", kInkDim},
+    {52, 16, Back::Part, UiSkinPart::TabOn, "EMOTE", kInkBright},
+    {52, 16, Back::Part, UiSkinPart::TabOff, "PREMIUM", kInkDim},
+    {52, 16, Back::Part, UiSkinPart::TabOn, "PREMIUM", kInkBright},
 };
 
 static_assert(std::size(kLooks) == kNamedLooks, "one look per named label");

@@ -1,7 +1,7 @@
 #pragma once
 // The captioned and drawn pictures of the sample windows' labelled nodes: the inventory's page
 // numbers, item-page tabs and coins, the skill window's three tabs, the trade window's lock
-// button and the dice table's bet cells. Each is a cell of the interface skin picture ("Game\MainInterface", interface texture 4,
+// button, the action window's page tabs and the dice table's bet cells. Each is a cell of the interface skin picture ("Game\MainInterface", interface texture 4,
 // which these windows draw their nodes with) of the size of the node that shows it, so that its
 // letters land one texel to a pixel. The cells lie in the skin's lowest rows, apart from the skin's
 // own cells (kUiSkinLabelArea). Deterministic; no outside art.
@@ -21,6 +21,7 @@ enum class UiSkinLabel : uint8_t
     ActiveTabNor, ActiveTabOver, ActiveTabClick,  // the skill window's tabs
     PassiveTabNor, PassiveTabOver, PassiveTabClick,
     ProductionTabNor, ProductionTabOver, ProductionTabClick,
+    EmoteTabOff, EmoteTabOn, PremiumTabOff, PremiumTabOn,  // the action window's two page tabs
     DiceBetFirst,  // the dice table's 52 bet cells in bet-code order
     DiceBetLast = DiceBetFirst + 51,
     Count

@@ -1,14 +1,18 @@
 // The action window drawn from its sample scene over the sample data set's action rows and icon
 // sheet by the renderer over the offscreen OpenGL device and read back: the emote grid shows the
-// ten emotes' icons and the action grid Wave's and Bow's, each button its own cell of the sheet.
+// ten emotes' icons and the action grid Wave's and Bow's, each button its own cell of the sheet;
+// over the sample skin the page tabs read "EMOTE" (the page on show) and "PREMIUM".
 #include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/catalogue/SampleIconSheets.h"
 #include "client/windows/action/ActionWin.h"
+#include "client/windows/pattern/GameWindow.h"
 #include "client/windows/sample/SampleIcons.h"
+#include "client/windows/sample/SampleWindowScenes.h"
 #include "client/windows/tests/LabelPixels.h"
 #include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/OsServices.h"
 
@@ -75,6 +79,9 @@ protected:
             return std::array<uint8_t, 4>{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), uint8_t(p >> 24)};
         });
         SetUiIconSheetSource(&SheetOf);
+        // The tab texture holds the same skin picture as interface texture 4.
+        windowtest::UseSampleUiSkin();
+        windowtest::Textures()[kGameWinTabTexture] = windowtest::Textures()[kGameWinTexture];
     }
     void TearDown() override
     {
@@ -136,5 +143,18 @@ TEST_F(ActionRenderTest, BothGridsShowTheSampleRowsIcons)
     }
     for (uint32_t i = 0; i < kSampleActionIconCount; ++i)
         EXPECT_GT(CellShown(kPixels, pkWin->GetAction(i), i), 0.9) << "action " << i;
+    // The tabs: the page's own tab in its on-look, the premium page's in its off-look.
+    UiSceneWriter kScene;
+    AddActionSceneNodes(kScene);
+    for (const auto& [pcNode, eLabel] : {std::pair{"Tab00On", UiSkinLabel::EmoteTabOn},
+                                         std::pair{"Tab01Off", UiSkinLabel::PremiumTabOff}})
+    {
+        const windowtest::NodeBox kBox = windowtest::SceneNodeBox(kScene, pcNode);
+        ASSERT_GT(kBox.iW, 0) << pcNode;
+        EXPECT_GT(windowtest::LabelInkShown(kPixels, actionrendergl::kWidth, actionrendergl::kLeft + kBox.iX,
+                                            actionrendergl::kTop + kBox.iY, eLabel),
+                  0.8)
+            << pcNode;
+    }
     Ui().DestroyWindow(pkWin);
 }
