@@ -86,6 +86,8 @@ def friends_listed(bed):
 INV_CORNER = (651, 163)
 SKILL_CORNER = (638, 148)
 STATUS_CORNER = (0, 148)
+# The system message window's text at the screen's bottom right, where the game's refusals show.
+MESSAGES_RECT = (655, 600, 340, 100)
 
 
 def _caption_ink(p):
@@ -192,7 +194,7 @@ def _skill_labels(bed, before, shot):
 def _action_icons(bed, before, shot):
     """The emote grid's first ten places and the action grid's first two show their icons (each a
     coloured tile), the page tabs their captions EMOTE and PREMIUM; the emote grid's eleventh
-    place is empty."""
+    place is empty. A right click on the HP soul stone emote is refused (no stone held)."""
     corner = _window_corner(before, shot)
     bed.note("the Actions window at %s" % (corner,))
     for i in range(10):
@@ -206,6 +208,17 @@ def _action_icons(bed, before, shot):
     empty = _count(shot, _inside(corner, 9 + 34 * 4, 59 + 34, 32, 32, -3), _coloured)
     if empty > 20:
         raise BedFailure("the emote grid's eleventh place shows %d coloured pixels: no emote is there" % empty)
+    # A right click on the ninth emote, the HP soul stone, types its command: the sample character
+    # holds no HP stone, so the game refuses in the system messages and sends nothing.
+    before = bed.x.grab(MESSAGES_RECT)
+    used = bed.server_count(r" <- 20/7 ")
+    bed.click(corner[0] + 9 + 34 * 2 + 16, corner[1] + 59 + 34 + 16, button=3)
+    bed.x.move(*AWAY)
+    bed.wait(lambda: _changed_count(before, bed.x.grab(MESSAGES_RECT), MESSAGES_RECT) > 30,
+             "the HP stone emote's refusal in the system messages")
+    bed.step("actions-hp-stone-refused")
+    if bed.server_count(r" <- 20/7 ") != used:
+        raise BedFailure("the HP stone emote sent a stone's use (20/7) with no stone held")
 
 
 def _status_values(bed, before, shot):
