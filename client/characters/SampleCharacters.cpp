@@ -850,7 +850,9 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         return false;
     // Classes: the row position is the class id; each line's first class names the line (its
     // model folders) and is the class a new character chooses on its card (1 Fighter, 8 Cleric,
-    // 15 Archer, 22 Mage); the four later classes of each line follow it.
+    // 15 Archer, 22 Mage); the four later classes of each line follow it. A row holds the name
+    // twice: in a 16-byte field from byte 5 (the lookups by name and the line's folders) and from
+    // byte 21 on (the display name the windows and messages show).
     std::vector<FixedRow> kClasses;
     const char* const apcLater[4][4] = {{"Warrior", "Gladiator", "Knight", "Warlord"},
                                         {"Healer", "Priest", "Paladin", "Saint"},
@@ -866,7 +868,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
             else if (uiId > kLines[l].ucLine && uiId <= kLines[l].ucLine + 4u)
                 kName = apcLater[l][uiId - kLines[l].ucLine - 1];
         }
-        kClasses.push_back(FixedRow(6 + kName.size()).U8(0, uint8_t(uiId)).Text(5, kName.size() + 1, kName.c_str()));
+        kClasses.push_back(
+            FixedRow(22 + kName.size()).U8(0, uint8_t(uiId)).Text(5, 16, kName.c_str()).Text(21, kName.size() + 1, kName.c_str()));
     }
     std::vector<FixedRow> kInfo, kView;
     for (const SampleItem& kItem : kItems)

@@ -80,6 +80,30 @@ def join_table(bed, table_place):
 
     bed.wait(faded_in, "the table window's fade-in to end")
     bed.step("dice-table-joined")
+    cells_read_their_bets(bed)
+
+
+def _caption_ink(p):
+    """The bet captions' light ink (client/windows/sample/SampleUiLabels.cpp), stretched over the
+    cell: its letters' middles keep it."""
+    return p[0] > 200 and p[1] > 190 and 140 < p[2] < 230
+
+
+def cells_read_their_bets(bed):
+    """Every bet cell reads its bet ("EVEN", "1 1", "111", "4", "1-2", "SIX", ...): its caption's light
+    letters are drawn over it, the pointer away from the table so that no tooltip covers a cell."""
+    bed.x.move(900, 700)
+    bed.settle(0.5)
+    shot = bed.x.grab(CELLS_RECT)
+    blank = []
+    for code in range(52):
+        cx, cy = _cell_centre(code)
+        inked = sum(1 for y in range(cy - 18, cy + 18) for x in range(cx - 24, cx + 24)
+                    if _caption_ink(shot.pixel(x, y)))
+        if inked < 8:
+            blank.append((code, inked))
+    if blank:
+        raise BedFailure("bet cells without their caption (code, inked pixels): %s" % blank)
 
 
 def stake_and_roll(bed):

@@ -91,12 +91,35 @@ def ask_player_to_trade(bed, zone="zone#1"):
     bed.wait_server(zone + r" -> 19/9 trade with (Brenna|Corwin) starts", "the zone's start of the trade")
 
 
+# The Lock button's and the partner's lock mark's caption (SampleUiLabels.cpp): "LOCK" in a light
+# ink, the mark "LOCKED" in gold once the partner locked.
+MY_LOCK_RECT = (TRADE_LEFT + 218, TRADE_TOP + 176, 70, 20)
+OTHER_LOCK_RECT = (TRADE_LEFT + 20, TRADE_TOP + 176, 70, 20)
+
+
+def _caption_pixels(shot, rect, test):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if test(shot.pixel(x, y)))
+
+
+def _light_ink(p):
+    return p[0] > 220 and p[1] > 205 and 165 < p[2] < 225
+
+
+def _gold_ink(p):
+    return p[0] > 210 and 160 < p[1] < 220 and p[2] < 120
+
+
 def trade_window_opened(bed):
     """The start opens the trade window in the screen's middle (its yellow title) and the
-    inventory beside it."""
+    inventory beside it; the Lock button and the partner's lock mark read "LOCK"."""
     bed.wait(lambda: _trade_shown(bed.x.grab()), "the trade window's title")
     bed.wait(lambda: inventory._inventory_shown(bed.x.grab()), "the inventory opened with the trade")
     bed.step("trade-opened")
+    shot = bed.x.grab()
+    for rect, what in ((MY_LOCK_RECT, "the Lock button"), (OTHER_LOCK_RECT, "the partner's lock mark")):
+        if _caption_pixels(shot, rect, _light_ink) < 25:
+            raise BedFailure("%s shows no caption LOCK in %s" % (what, rect))
 
 
 def offer_shield(bed, zone="zone#1"):
@@ -152,6 +175,9 @@ def lock_and_confirm(bed, zone="zone#1"):
     bed.click(*LOCK_POINT)
     bed.wait_server(zone + r" <- 19/25 trade lock$", "the lock request")
     bed.wait_server(zone + r" -> 19/28 (Brenna|Corwin) locked", "the partner's lock")
+    bed.wait(lambda: _caption_pixels(bed.x.grab(OTHER_LOCK_RECT), OTHER_LOCK_RECT, _gold_ink) >= 25,
+             "the partner's lock mark reading LOCKED")
+    bed.step("trade-locked")
     for attempt in range(5):
         time.sleep(0.3)
         bed.click(*OK_POINT)

@@ -87,9 +87,166 @@ def friends_listed(bed):
         raise BedFailure("the friend list shows %d lit pixels under its three friends (a placeholder row?)" % lit)
 
 
+# ---- Labels and pictures ----------------------------------------------------------------------------
+# The windows' labelled nodes (the sample scenes in client/windows/sample and their labels in
+# SampleUiLabels.cpp): caption letters in a light ink (the inventory's page numbers in white), the
+# coins in their metals, the action window's icons on coloured tiles. A window's corner is where
+# the game opens it (inventory_road.py, skills_road.py, character_road.py) or, for the action
+# window, found from the points the opening changed (to 4 pixels: its places are widened by 2).
+INV_CORNER = (651, 163)
+SKILL_CORNER = (638, 148)
+STATUS_CORNER = (0, 148)
+# The system message window's text at the screen's bottom right, where the game's refusals show.
+MESSAGES_RECT = (655, 600, 340, 100)
+
+
+def _caption_ink(p):
+    return p[0] > 220 and p[1] > 205 and 165 < p[2] < 225
+
+
+def _white(p):
+    return min(p) > 232
+
+
+def _cyan(p):
+    return p[0] < 170 and p[1] > 170 and p[2] > 180
+
+
+def _gold(p):
+    return p[0] > 200 and 150 < p[1] < 230 and p[2] < 120
+
+
+def _silver(p):
+    return min(p) > 150 and max(p) < 250 and max(p) - min(p) < 30
+
+
+def _copper(p):
+    return p[0] > 150 and 70 < p[1] < 150 and p[2] < 110
+
+
+def _coloured(p):
+    return max(p) - min(p) > 60
+
+
+def _inside(corner, x, y, w, h, slack=0):
+    return (corner[0] + x - slack, corner[1] + y - slack, w + 2 * slack, h + 2 * slack)
+
+
+def _window_corner(before, shot, least=10, step=8):
+    """The top left corner of the window that opened: the first column and row of the grid holding
+    at least least changed points."""
+    columns, rows = {}, {}
+    for y in range(step // 2, SCREEN_H, step):
+        for x in range(step // 2, SCREEN_W, step):
+            if sum(abs(a - b) for a, b in zip(shot.pixel(x, y), before.pixel(x, y))) > 40:
+                columns[x] = columns.get(x, 0) + 1
+                rows[y] = rows.get(y, 0) + 1
+    left = min((x for x, n in columns.items() if n >= least), default=None)
+    top = min((y for y, n in rows.items() if n >= least), default=None)
+    if left is None or top is None:
+        raise BedFailure("no window's edge among the changed points")
+    return max(0, left - 4), max(0, top - 4)
+
+
+def _expect(bed, shot, rect, test, least, what):
+    found = _count(shot, rect, test)
+    if found < least:
+        raise BedFailure("%s: %d pixels of its picture in %s, not %d" % (what, found, rect, least))
+
+
+def _inventory_labels(bed, before, shot):
+    """The page tabs show their numbers 1-4 in white; the money's coin icons show a cyan gem and
+    gold, silver and copper coins. A click on the second tab opens its page: the tab's on-look
+    moves there, its number still drawn over it; a click on the first tab returns."""
+    for p in range(4):
+        _expect(bed, shot, _inside(INV_CORNER, 23 + 36 * p, 205, 8, 8, 1), _white, 5,
+                "the inventory's page tab %d number" % (p + 1))
+    for x, y, test, coin in ((96, 389, _cyan, "gem"), (204, 389, _gold, "gold"), (96, 411, _silver, "silver"),
+                             (204, 411, _copper, "copper")):
+        _expect(bed, shot, _inside(INV_CORNER, x, y, 12, 12), test, 30, "the inventory's %s coin" % coin)
+    for x, caption in ((154, "GIFT"), (190, "MALL")):
+        _expect(bed, shot, _inside(INV_CORNER, x, 200, 34, 18), lambda p: min(p) > 170 and max(p) - min(p) < 40, 15,
+                "the inventory's %s tab caption" % caption)
+    tab2 = _inside(INV_CORNER, 46, 200, 34, 18)
+    was = bed.x.grab(tab2)
+    bed.click(tab2[0] + 4, tab2[1] + 9)
+    bed.x.move(*AWAY)
+    bed.wait(lambda: _changed_count(was, bed.x.grab(tab2), tab2) > 40, "the second page tab on after its click")
+    bed.step("inventory-page-2")
+    _expect(bed, bed.x.grab(), _inside(INV_CORNER, 59, 205, 8, 8, 1), _white, 5, "the second tab's number on its page")
+    tab1 = _inside(INV_CORNER, 10, 200, 34, 18)
+    was = bed.x.grab(tab1)
+    bed.click(tab1[0] + 4, tab1[1] + 9)
+    bed.x.move(*AWAY)
+    bed.wait(lambda: _changed_count(was, bed.x.grab(tab1), tab1) > 40, "the first page tab on again after its click")
+
+
+def _changed_count(before, after, rect):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if sum(abs(a - b) for a, b in zip(before.pixel(x, y), after.pixel(x, y))) > 40)
+
+
+def _skill_labels(bed, before, shot):
+    """The three tabs read ACTIVE, PASSIVE and CRAFT in their light ink; a click on PASSIVE shows
+    its page with the captions still drawn, a click on ACTIVE returns."""
+    for x, caption in ((10, "ACTIVE"), (90, "PASSIVE"), (170, "CRAFT")):
+        _expect(bed, shot, _inside(SKILL_CORNER, x, 24, 70, 20), _caption_ink, 40, "the skill tab " + caption)
+    for x, caption in ((90, "PASSIVE"), (10, "ACTIVE")):
+        bed.click(SKILL_CORNER[0] + x + 35, SKILL_CORNER[1] + 34)
+        bed.x.move(*AWAY)
+        bed.settle(0.3)
+        bed.step("skills-%s-tab" % caption.lower())
+        _expect(bed, bed.x.grab(), _inside(SKILL_CORNER, x, 24, 70, 20), _caption_ink, 40,
+                "the skill tab %s after its click" % caption)
+
+
+def _action_icons(bed, before, shot):
+    """The emote grid's first ten places and the action grid's first two show their icons (each a
+    coloured tile), the page tabs their captions EMOTE and PREMIUM; the emote grid's eleventh
+    place is empty. A right click on the HP soul stone emote is refused (no stone held)."""
+    corner = _window_corner(before, shot)
+    bed.note("the Actions window at %s" % (corner,))
+    for i in range(10):
+        _expect(bed, shot, _inside(corner, 9 + 34 * (i % 6), 59 + 34 * (i // 6), 32, 32, 2), _coloured, 80,
+                "the emote icon %d" % (i + 1))
+    for i in range(2):
+        _expect(bed, shot, _inside(corner, 9 + 34 * i, 179, 32, 32, 2), _coloured, 80, "the action icon %d" % (i + 1))
+    for x, caption in ((8, "EMOTE"), (62, "PREMIUM")):
+        _expect(bed, shot, _inside(corner, x, 22, 52, 16, 3), lambda p: min(p) > 170 and max(p) - min(p) < 60, 15,
+                "the action window's %s tab caption" % caption)
+    empty = _count(shot, _inside(corner, 9 + 34 * 4, 59 + 34, 32, 32, -3), _coloured)
+    if empty > 20:
+        raise BedFailure("the emote grid's eleventh place shows %d coloured pixels: no emote is there" % empty)
+    # A right click on the ninth emote, the HP soul stone, types its command: the sample character
+    # holds no HP stone, so the game refuses in the system messages and sends nothing.
+    before = bed.x.grab(MESSAGES_RECT)
+    used = bed.server_count(r" <- 20/7 ")
+    bed.click(corner[0] + 9 + 34 * 2 + 16, corner[1] + 59 + 34 + 16, button=3)
+    bed.x.move(*AWAY)
+    bed.wait(lambda: _changed_count(before, bed.x.grab(MESSAGES_RECT), MESSAGES_RECT) > 30,
+             "the HP stone emote's refusal in the system messages")
+    bed.step("actions-hp-stone-refused")
+    if bed.server_count(r" <- 20/7 ") != used:
+        raise BedFailure("the HP stone emote sent a stone's use (20/7) with no stone held")
+
+
+def _status_values(bed, before, shot):
+    """The status window's class row shows the character's class ("Fighter") and its name row the
+    name with the level ("Aldric(Lv 12)"): light letters in both value places (their rows 18
+    pixels apart, the letters in the middle 10 of each row's 16)."""
+    for y, row in ((52, "name and level"), (70, "class")):
+        _expect(bed, shot, _inside(STATUS_CORNER, 96, y + 3, 170, 10), lambda p: min(p) > 190, 12,
+                "the status window's %s value" % row)
+
+
+LABEL_CHECKS = {"inventory": _inventory_labels, "skills": _skill_labels, "actions": _action_icons,
+                "status": _status_values}
+
+
 def open_and_close(bed, key, name):
     """The key opens its window (the screen changes) and, pressed again, closes it; no placeholder
-    is drawn meanwhile."""
+    is drawn meanwhile, and the window's labels and pictures are drawn."""
     bed.x.move(*AWAY)
     before = bed.x.grab()
     bed.press(key)
@@ -99,6 +256,10 @@ def open_and_close(bed, key, name):
     bed.settle(0.5)
     bed.step(name + "-window")
     _no_placeholder(bed, "the %s window" % name)
+    if name in LABEL_CHECKS:
+        LABEL_CHECKS[name](bed, before, bed.x.grab())
+        bed.x.move(*AWAY)
+        bed.settle(0.3)
     shown = bed.x.grab()
     bed.press(key)
     bed.wait(lambda: _changed_share(shown, bed.x.grab()) > 0.01, "the %s window closed by %s" % (name, key.upper()))

@@ -694,6 +694,22 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                 .PutU32(kActionGroup)
                                 .PutU32(static_cast<uint32_t>(kSampleActionMotions[i]))
                                 .PutU32(0));
+        // The emotes (group 0): chat commands, no motion of their own.
+        const char* apcEmoteTexts[kSampleEmoteIconCount] = {
+            "Attack", "Assist", "Follow", "Trade", "Whisper", "Add friend", "Loot", "Auto-run", "HP soul stone",
+            "SP soul stone"};
+        constexpr uint32_t kEmoteGroup = 0;
+        for (uint16_t i = 0; i < kSampleEmoteIconCount; ++i)
+            kRows.push_back(TableRowBuilder()
+                                .PutU8(static_cast<uint8_t>(kSampleActionIconCount + 1 + i))
+                                .PutText(kSampleEmoteNames[i], 32)
+                                .PutText(apcEmoteTexts[i], 32)
+                                .PutU16(kNoLinkedAction)
+                                .PutText(kSampleActionIconSheet, 32)
+                                .PutU16(static_cast<uint16_t>(kSampleActionIconCount + i))
+                                .PutU32(kEmoteGroup)
+                                .PutU32(0)
+                                .PutU32(0));
         kFiles[ActionViewInfoTable::kFileName].kRows = std::move(kRows);
     }
     // The 54 palette colours.

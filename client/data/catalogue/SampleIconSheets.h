@@ -26,6 +26,11 @@ inline constexpr uint16_t kSampleIconSkills[] = {100, 101, 102, 110, 20100};
 // action group; each plays its own motion sequence of the sample bodies (the emotion group 800000).
 inline constexpr uint32_t kSampleActionIconCount = 2;
 inline constexpr int32_t kSampleActionMotions[kSampleActionIconCount] = {801300, 801400};
+// Emotes 3 to 12 by the next cells (2 to 11): the action window's emote group, each a chat command
+// that its button types for the player (the ninth and tenth use the HP and SP soul stones).
+inline constexpr uint32_t kSampleEmoteIconCount = 10;
+inline constexpr const char* kSampleEmoteNames[kSampleEmoteIconCount] = {
+    "attack", "assist", "stick", "trade", "whisper", "friendship", "looting", "autorun", "HPStone", "SPStone"};
 
 // Abnormal states by cell of their 16 x 16 sheet: haste, stun, shield (AbStateView rows 1, 2, 6).
 inline constexpr const char* kSampleStateIconSheet = "SampleStateIcons";

@@ -128,7 +128,7 @@ PgWinText* GameWindowBuild::NoticeAtNode(const char* pcNode)
     return pkText;
 }
 
-bool GameWindowBuild::CommonNodes(uint32_t uiTitleKey)
+bool GameWindowBuild::CommonNodes(uint32_t uiTitleKey, bool bNumberMark)
 {
     if (m_pkWin == nullptr || !m_spScene)
         return false;
@@ -137,7 +137,9 @@ bool GameWindowBuild::CommonNodes(uint32_t uiTitleKey)
     for (const char* pcPanel : {"Panel01", "Panel02"})
         if (PgWinImage* pkPanel = Image(pcPanel, kGameWinTexture))
             pkPanel->SetEnabled(false);
-    for (const char* pcImage : {"Num01", "Title01", "Title02"})
+    if (bNumberMark)
+        Image("Num01", kGameWinTexture);
+    for (const char* pcImage : {"Title01", "Title02"})
         Image(pcImage, kGameWinTexture);
     if (uiTitleKey != 0)
     {

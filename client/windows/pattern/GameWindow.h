@@ -101,8 +101,9 @@ public:
     // The common nodes: "Theme" (texture 20), "IconSlot", "Panel01" and "Panel02" (input
     // disabled), "Num01", "Title01", "Title02", each when present; the title "WinTitle" (font 0,
     // centred, yellow, the text of the key; a missing node fails) unless the key is 0; and the
-    // close button "ClsNor"/"ClsClick"/"ClsOver" when present.
-    bool CommonNodes(uint32_t uiTitleKey);
+    // close button "ClsNor"/"ClsClick"/"ClsOver" when present. Without bNumberMark "Num01" is left
+    // to the window (a window that lays it over controls made later).
+    bool CommonNodes(uint32_t uiTitleKey, bool bNumberMark = true);
     // The tab pair of a tab index: the command button "TabNNOff" (texture 19, tooltip from the
     // second text table) and the image "TabNNOn", shown for the current tab only.
     bool AddTab(uint32_t uiTab, uintptr_t uiCommand, uint32_t uiTooltipKey, bool bCurrent);

@@ -327,6 +327,77 @@ void PaintSkills(std::vector<uint32_t>& rkSheet)
     kHerb.Line(7, 25, 24, 8, 0.8f, Rgb{200, 240, 160});
 }
 
+// The emotes after the actions, one cell each in the order of kSampleEmoteNames.
+void PaintEmotes(std::vector<uint32_t>& rkSheet)
+{
+    const Rgb kLight{236, 236, 228};
+    uint32_t uiCell = kSampleActionIconCount;
+    // Attack: a sword pointing up-right on red.
+    Cell kAttack(rkSheet, uiCell++);
+    kAttack.Tile(Rgb{130, 30, 30});
+    kAttack.Line(9, 23, 24, 8, 1.6f, kLight);
+    kAttack.Line(7, 19, 13, 25, 1.4f, Rgb{230, 190, 80});
+    // Assist: a shield on steel blue.
+    Cell kAssist(rkSheet, uiCell++);
+    kAssist.Tile(Rgb{50, 80, 120});
+    kAssist.Box(10, 8, 22, 18, Rgb{200, 200, 210});
+    kAssist.Disc(16.0f, 18.0f, 6.0f, Rgb{200, 200, 210});
+    kAssist.Line(16, 9, 16, 23, 1.0f, Rgb{160, 40, 40});
+    // Follow: two chevrons one behind the other on green.
+    Cell kFollow(rkSheet, uiCell++);
+    kFollow.Tile(Rgb{40, 110, 60});
+    for (float fX : {8.0f, 16.0f})
+    {
+        kFollow.Line(fX, 9, fX + 7.0f, 16, 1.4f, kLight);
+        kFollow.Line(fX + 7.0f, 16, fX, 23, 1.4f, kLight);
+    }
+    // Trade: two arrows passing each other on gold.
+    Cell kTrade(rkSheet, uiCell++);
+    kTrade.Tile(Rgb{140, 110, 30});
+    kTrade.Line(7, 12, 24, 12, 1.2f, kLight);
+    kTrade.Line(24, 12, 20, 8, 1.2f, kLight);
+    kTrade.Line(8, 20, 25, 20, 1.2f, kLight);
+    kTrade.Line(8, 20, 12, 24, 1.2f, kLight);
+    // Whisper: a speech bubble on teal.
+    Cell kWhisper(rkSheet, uiCell++);
+    kWhisper.Tile(Rgb{30, 110, 120});
+    kWhisper.Disc(16.0f, 14.0f, 8.0f, kLight);
+    kWhisper.Line(11, 19, 8, 26, 1.5f, kLight);
+    kWhisper.Line(12, 14, 20, 14, 0.7f, Rgb{30, 110, 120});
+    // Add friend: a heart on pink.
+    Cell kFriend(rkSheet, uiCell++);
+    kFriend.Tile(Rgb{150, 60, 110});
+    kFriend.Disc(12.5f, 13.0f, 4.5f, Rgb{240, 60, 80});
+    kFriend.Disc(19.5f, 13.0f, 4.5f, Rgb{240, 60, 80});
+    kFriend.Line(9, 15, 16, 24, 2.2f, Rgb{240, 60, 80});
+    kFriend.Line(23, 15, 16, 24, 2.2f, Rgb{240, 60, 80});
+    // Loot: a sack on brown.
+    Cell kLoot(rkSheet, uiCell++);
+    kLoot.Tile(Rgb{120, 70, 30});
+    kLoot.Disc(16.0f, 19.0f, 7.5f, Rgb{210, 180, 120});
+    kLoot.Box(13, 8, 19, 12, Rgb{210, 180, 120});
+    kLoot.Line(12, 12, 20, 12, 0.8f, Rgb{90, 60, 30});
+    // Auto-run: a running figure's legs and a motion line on violet.
+    Cell kRun(rkSheet, uiCell++);
+    kRun.Tile(Rgb{90, 50, 140});
+    kRun.Disc(18.0f, 8.0f, 3.0f, kLight);
+    kRun.Line(17, 11, 14, 18, 1.4f, kLight);
+    kRun.Line(14, 18, 20, 25, 1.4f, kLight);
+    kRun.Line(14, 18, 9, 24, 1.4f, kLight);
+    kRun.Line(16, 13, 22, 16, 1.2f, kLight);
+    // The HP and SP soul stones: a red and a blue gem.
+    for (Rgb kGem : {Rgb{220, 40, 50}, Rgb{50, 110, 230}})
+    {
+        Cell kStone(rkSheet, uiCell++);
+        kStone.Tile(Rgb{40, 40, 50});
+        for (int32_t y = 0; y < 9; ++y)
+            kStone.Line(float(16 - (8 - y)), float(8 + y), float(16 + (8 - y)), float(8 + y), 0.6f, kGem);
+        for (int32_t y = 0; y < 8; ++y)
+            kStone.Line(float(16 - (8 - y)), float(16 + y), float(16 + (8 - y)), float(16 + y), 0.6f, kGem);
+        kStone.Line(12, 12, 15, 10, 0.8f, kLight);
+    }
+}
+
 void PaintActions(std::vector<uint32_t>& rkSheet)
 {
     // Wave: a raised open hand on blue.
@@ -347,6 +418,7 @@ void PaintActions(std::vector<uint32_t>& rkSheet)
     kBow.Line(20, 17, 19, 28, 2.0f, kBody);
     kBow.Line(20, 17, 23, 28, 1.6f, kBody);
     kBow.Line(14, 16, 15, 23, 1.3f, kBody);
+    PaintEmotes(rkSheet);
 }
 void PaintStates(std::vector<uint32_t>& rkSheet)
 {

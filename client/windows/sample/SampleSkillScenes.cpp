@@ -1,5 +1,6 @@
 #include "client/windows/sample/SampleSkillScenes.h"
 
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/OsServices.h"
@@ -17,14 +18,34 @@ void SkTitleRow(UiSceneWriter& kW, float fWidth)
     kW.AddStates("Cls", kSkButtonStates, 3, fWidth - 20, 2, fWidth - 4, 18);
 }
 
-bool SkWrite(const std::string& kFolder, const char* pcFile, void (*pfnNodes)(UiSceneWriter&))
+bool SkWrite(const std::string& kFolder, const char* pcFile, void (*pfnNodes)(UiSceneWriter&),
+             void (*pfnLabels)(UiSceneWriter&) = nullptr)
 {
     UiSceneWriter kWriter;
     pfnNodes(kWriter);
     ApplyUiSkin(kWriter);
+    if (pfnLabels != nullptr)
+        pfnLabels(kWriter);
     return kWriter.Save(kFolder + pcFile);
 }
 }  // namespace
+
+void PointSkillWinLabels(UiSceneWriter& kW)
+{
+    // Each tab's three looks carry its caption.
+    struct Tab
+    {
+        const char* pcStem;
+        UiSkinLabel aeLooks[3];  // Nor, Over, Click
+    };
+    const Tab akTabs[] = {
+        {"ActSk", {UiSkinLabel::ActiveTabNor, UiSkinLabel::ActiveTabOver, UiSkinLabel::ActiveTabClick}},
+        {"PasSk", {UiSkinLabel::PassiveTabNor, UiSkinLabel::PassiveTabOver, UiSkinLabel::PassiveTabClick}},
+        {"ProSk", {UiSkinLabel::ProductionTabNor, UiSkinLabel::ProductionTabOver, UiSkinLabel::ProductionTabClick}}};
+    for (const Tab& kTab : akTabs)
+        for (size_t i = 0; i < 3; ++i)
+            PointUiLabelNode(kW, (std::string(kTab.pcStem) + kSkButtonStates[i]).c_str(), kTab.aeLooks[i]);
+}
 
 void AddSkillWinSceneNodes(UiSceneWriter& kW)
 {
@@ -146,7 +167,7 @@ void AddProductInitSceneNodes(UiSceneWriter& kW)
 bool WriteSampleSkillScenes(const std::string& kProgramFolder)
 {
     const std::string kFolder = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game/";
-    return SkWrite(kFolder, "ChrSkill.nif", &AddSkillWinSceneNodes) &&
+    return SkWrite(kFolder, "ChrSkill.nif", &AddSkillWinSceneNodes, &PointSkillWinLabels) &&
            SkWrite(kFolder, "ChrSkillPwr.nif", &AddSkillPowerSceneNodes) &&
            SkWrite(kFolder, "ProductSkillSelect.nif", &AddProductSelectSceneNodes) &&
            SkWrite(kFolder, "ProductSkillReload.nif", &AddProductInitSceneNodes);

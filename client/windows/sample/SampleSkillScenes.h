@@ -8,6 +8,9 @@
 class UiSceneWriter;
 
 void AddSkillWinSceneNodes(UiSceneWriter& kWriter);
+// Points the skinned skill window scene's three tabs at their captioned looks ("ACTIVE",
+// "PASSIVE", "CRAFT" in normal, hover and pressed looks).
+void PointSkillWinLabels(UiSceneWriter& kWriter);
 void AddSkillPowerSceneNodes(UiSceneWriter& kWriter);
 void AddProductSelectSceneNodes(UiSceneWriter& kWriter);
 void AddProductInitSceneNodes(UiSceneWriter& kWriter);

@@ -1,5 +1,6 @@
 #include "client/windows/sample/SampleUiSkin.h"
 
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/NiGeometryData.h"
@@ -483,6 +484,8 @@ void PaintUiSkin(std::span<uint32_t> kArgb)
         return;
     Canvas kCanvas(kArgb);
     PaintCells(kCanvas);
+    // The windows' captioned and drawn labels take their backgrounds from the cells above.
+    PaintUiLabels(kArgb);
 }
 
 void ApplyUiSkin(UiSceneWriter& kWriter)

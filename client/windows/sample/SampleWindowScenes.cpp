@@ -18,6 +18,7 @@
 #include "client/windows/sample/items/SampleProductionScenes.h"
 #include "client/windows/sample/SampleNpcDialogScenes.h"
 #include "client/windows/sample/SampleHudExtrasScenes.h"
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -32,12 +33,25 @@ namespace
 const char* const kButtonStates[] = {"Nor", "Over", "Click"};
 const char* const kToggleStates[] = {"Nor", "Click"};
 
-bool WriteScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
+bool WriteScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&),
+                void (*pfnLabels)(UiSceneWriter&) = nullptr)
 {
     UiSceneWriter kWriter;
     pfnNodes(kWriter);
     ApplyUiSkin(kWriter);
+    if (pfnLabels != nullptr)
+        pfnLabels(kWriter);
     return kWriter.Save(kPath);
+}
+
+// The action pages' two tabs read "EMOTE" and "PREMIUM" (from the tab texture, which holds the
+// same skin picture).
+void PointActionPageLabels(UiSceneWriter& kW)
+{
+    PointUiLabelNode(kW, "Tab00Off", UiSkinLabel::EmoteTabOff);
+    PointUiLabelNode(kW, "Tab00On", UiSkinLabel::EmoteTabOn);
+    PointUiLabelNode(kW, "Tab01Off", UiSkinLabel::PremiumTabOff);
+    PointUiLabelNode(kW, "Tab01On", UiSkinLabel::PremiumTabOn);
 }
 }  // namespace
 
@@ -493,8 +507,8 @@ bool WriteSampleWindowScenes(const std::string& kProgramFolder)
            WriteScene(kGame + "/HolyPromis.nif", AddPromiseSceneNodes) &&
            WriteScene(kGame + "/Menu.nif", AddMainMenuSceneNodes) &&
            WriteScene(kGame + "/Menu01.nif", AddMainMenuQuestionSceneNodes) &&
-           WriteScene(kGame + "/ActionWin.nif", AddActionSceneNodes) &&
-           WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes) &&
+           WriteScene(kGame + "/ActionWin.nif", AddActionSceneNodes, PointActionPageLabels) &&
+           WriteScene(kGame + "/ActionWin_Premium.nif", AddPremiumActionSceneNodes, PointActionPageLabels) &&
            WriteSampleTooltipScenes(kProgramFolder) &&
            WriteSampleHudExtrasScenes(kGame) &&
            WriteSampleRepairScenes(kProgramFolder) &&

@@ -7,7 +7,10 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/sample/items/SampleInventoryScenes.h"
+#include "client/windows/tests/LabelPixels.h"
 #include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
@@ -223,4 +226,45 @@ TEST_F(InventoryRenderTest, ATitledWeaponsCellIsFramedInGoldOverItsIcon)
     EXPECT_GT(Count(kPixels, pkWeapon, IsIconRed), 30u * 30u);
     Ui().DestroyWindow(pkWin);
     Inventory::Reset();
+}
+
+// Over the sample skin, the page tabs carry their numbers, the compensation and charged-item tabs
+// their captions, and the money amounts their coins: the labels' letters and coin faces are drawn
+// where the scene puts their nodes.
+TEST_F(InventoryRenderTest, ItsTabsShowTheirNumbersAndCaptionsAndItsAmountsTheirCoins)
+{
+    windowtest::UseSampleUiSkin();
+    InventoryWin* pkWin = CreateInventoryWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->ShowAllCells();
+    Ui().OpenWindow(pkWin);
+    const std::vector<uint32_t> kPixels = Draw();
+    UiRect kRect;
+    pkWin->GetScreenRect(kRect);
+    UiSceneWriter kScene;
+    AddInventorySceneNodes(kScene);
+    const struct
+    {
+        const char* pcNode;
+        UiSkinLabel eLabel;
+    } akCases[] = {{"Num01", UiSkinLabel::InvPage1},          {"Num02", UiSkinLabel::InvPage2},
+                   {"Num03", UiSkinLabel::InvPage3},          {"Num04", UiSkinLabel::InvPage4},
+                   {"PCBangOff", UiSkinLabel::InvGiftOff},    {"InvCommercialOff", UiSkinLabel::InvMallOff},
+                   {"GemBtn", UiSkinLabel::CoinGem},          {"GoldBtn", UiSkinLabel::CoinGold},
+                   {"SilverBtn", UiSkinLabel::CoinSilver},    {"CopperBtn", UiSkinLabel::CoinCopper}};
+    for (const auto& kCase : akCases)
+    {
+        const windowtest::NodeBox kBox = windowtest::SceneNodeBox(kScene, kCase.pcNode);
+        ASSERT_GT(kBox.iW, 0) << kCase.pcNode;
+        EXPECT_GT(windowtest::LabelInkShown(kPixels, inventoryrendergl::kWidth, kRect.m_iLeft + kBox.iX,
+                                            kRect.m_iTop + kBox.iY, kCase.eLabel),
+                  0.8)
+            << kCase.pcNode;
+    }
+    // The numbers differ: tab 1 does not show tab 2's digit.
+    const windowtest::NodeBox kFirst = windowtest::SceneNodeBox(kScene, "Num01");
+    EXPECT_LT(windowtest::LabelInkShown(kPixels, inventoryrendergl::kWidth, kRect.m_iLeft + kFirst.iX,
+                                        kRect.m_iTop + kFirst.iY, UiSkinLabel::InvPage2),
+              0.8);
+    Ui().DestroyWindow(pkWin);
 }

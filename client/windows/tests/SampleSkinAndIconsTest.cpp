@@ -15,6 +15,7 @@
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/ui/controls/AbStateIconBut.h"
 #include "client/windows/sample/SampleIcons.h"
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "engine/render/images/DdsImageWriter.h"
 #include "client/windows/sample/SampleWindowScenes.h"
@@ -128,6 +129,45 @@ TEST(SampleUiSkinTest, CellsLieInTheFreeRowsApartAndAreShaded)
         return (kPixels[static_cast<size_t>(k.uiY + y) * kUiSkinSide + k.uiX + k.uiW / 2] >> 8) & 0xFF;
     };
     EXPECT_GT(Green(kNor, 4), Green(kClick, 4));
+}
+
+// The labels' cells lie in their areas of the skin picture, apart from one another and from the
+// skin's own cells; each caption's letters are drawn in its ink, the coins in theirs.
+TEST(SampleUiSkinTest, LabelCellsLieApartAndCarryTheirInk)
+{
+    using namespace sampleskintests;
+    std::vector<uint32_t> kPixels(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0u);
+    PaintUiSkin(kPixels);
+    const std::vector<UiSkinCell> kSkinCells = AllCells();
+    std::vector<UiSkinCell> kLabels;
+    for (uint32_t i = 0; i < static_cast<uint32_t>(UiSkinLabel::Count); ++i)
+    {
+        const UiSkinLabel eLabel = static_cast<UiSkinLabel>(i);
+        const UiSkinCell k = GetUiLabelCell(eLabel);
+        ASSERT_GT(k.uiW * k.uiH, 0u) << "label " << i << " found no room";
+        bool bInArea = false;
+        for (const UiSkinCell& kArea : kUiSkinLabelAreas)
+            bInArea = bInArea || (k.uiX >= kArea.uiX && k.uiY >= kArea.uiY && k.uiX + k.uiW <= kArea.uiX + kArea.uiW &&
+                                  k.uiY + k.uiH <= kArea.uiY + kArea.uiH);
+        EXPECT_TRUE(bInArea) << "label " << i;
+        for (const UiSkinCell& kSkin : kSkinCells)
+            EXPECT_FALSE(Overlap(k, kSkin)) << "label " << i;
+        for (size_t j = 0; j < kLabels.size(); ++j)
+            EXPECT_FALSE(Overlap(k, kLabels[j])) << "labels " << j << " and " << i;
+        kLabels.push_back(k);
+        // The ink: at least a letter's worth of texels (a coin's face: most of the coin).
+        const uint32_t uiInk = GetUiLabelInk(eLabel) | 0xFF000000u;
+        uint32_t uiInked = 0;
+        for (uint32_t y = k.uiY; y < k.uiY + k.uiH; ++y)
+            for (uint32_t x = k.uiX; x < k.uiX + k.uiW; ++x)
+            {
+                const uint32_t p = kPixels[static_cast<size_t>(y) * kUiSkinSide + x];
+                const bool bCoin = GetUiLabelCaption(eLabel)[0] == '\0';
+                uiInked += bCoin ? (p >> 24 == 0xFF && ((p ^ uiInk) & 0xF0F0F0u) == 0 ? 1u : 0u) : (p == uiInk ? 1u : 0u);
+            }
+        EXPECT_GE(uiInked, GetUiLabelCaption(eLabel)[0] == '\0' ? 4u : 6u * static_cast<uint32_t>(std::strlen(GetUiLabelCaption(eLabel))))
+            << "label " << i << " " << GetUiLabelCaption(eLabel);
+    }
 }
 
 TEST(SampleUiSkinTest, NodeNamesChooseTheirCells)
@@ -316,7 +356,7 @@ TEST(SampleIconsTest, SheetsReadBackAsPaintedWithEverySampleCellDrawn)
     };
     const Sheet kSheets[] = {{kSampleItemIconSheet, kSampleDrawnItemIcons},
                              {kSampleSkillIconSheet, static_cast<uint32_t>(std::size(kSampleIconSkills))},
-                             {kSampleActionIconSheet, kSampleActionIconCount}};
+                             {kSampleActionIconSheet, kSampleActionIconCount + kSampleEmoteIconCount}};
     const uint32_t uiSide = kSampleIconCell * kSampleIconColumns;
     for (const Sheet& kSheet : kSheets)
     {
@@ -469,15 +509,18 @@ TEST(SampleIconsTest, TheSampleViewRowsNameTheirSheetsAndCells)
     ActiveSkillViewTable::Release();
     // The actions read whole as the action window reads them, each with its cell.
     ASSERT_TRUE(ActionViewInfoTable::Load((kBase + ActionViewInfoTable::kFileName).c_str()));
-    ASSERT_EQ(ActionViewInfoTable::GetInstance()->GetRowCount(), kSampleActionIconCount);
-    for (uint32_t i = 0; i < kSampleActionIconCount; ++i)
+    // The emotes follow in group 0, their cells after the actions'.
+    ASSERT_EQ(ActionViewInfoTable::GetInstance()->GetRowCount(), kSampleActionIconCount + kSampleEmoteIconCount);
+    for (uint32_t i = 0; i < kSampleActionIconCount + kSampleEmoteIconCount; ++i)
     {
         ActionViewEntry kEntry;
         ASSERT_TRUE(ActionViewEntry::Read(ActionViewInfoTable::GetInstance()->GetRowReader(i), kEntry)) << i;
         EXPECT_EQ(kEntry.ucId, i + 1);
         EXPECT_EQ(kEntry.kIconFile, kSampleActionIconSheet);
         EXPECT_EQ(kEntry.usIconIndex, i);
+        EXPECT_EQ(kEntry.uiGroup, i < kSampleActionIconCount ? 1u : 0u) << i;
     }
+    EXPECT_NE(ActionViewInfoTable::FindByName("HPStone"), nullptr);
     EXPECT_NE(ActionViewInfoTable::FindByName("Wave"), nullptr);
     EXPECT_NE(ActionViewInfoTable::FindByName("Bow"), nullptr);
     ActionViewInfoTable::Release();

@@ -264,7 +264,7 @@ InventoryWin* InventoryWin::GetCurrent()
 bool InventoryWin::LoadFromScene(PgEventSink* pkOwner)
 {
     GameWindowBuild kBuild;
-    if (!kBuild.Begin(*this, "Game\\ChrInv.nif", "InventoryWin", pkOwner) || !kBuild.CommonNodes(kInvTitleKey))
+    if (!kBuild.Begin(*this, "Game\\ChrInv.nif", "InventoryWin", pkOwner) || !kBuild.CommonNodes(kInvTitleKey, false))
         return false;
     for (const char* pcNode : {"Plane01", "Object02", "Panel03"})
         if (PgWinImage* pkImage = kBuild.Image(pcNode, kGameWinTexture))
@@ -276,8 +276,9 @@ bool InventoryWin::LoadFromScene(PgEventSink* pkOwner)
         m_apkTabOn[p] = MarkImage(kBuild, kTabOnNodes[p], p == 0);
         m_apkTabLocked[p] = MarkImage(kBuild, kTabDisNodes[p], false);
     }
+    // The page numbers over the tabs (so "Num01" is not one of the common nodes, made before them).
     char acNode[24];
-    for (uint32_t n = 2; n <= kPageCount; ++n)
+    for (uint32_t n = 1; n <= kPageCount; ++n)
     {
         std::snprintf(acNode, sizeof(acNode), "Num%02u", n);
         MarkImage(kBuild, acNode, true);

@@ -1,6 +1,7 @@
 #include "client/windows/sample/dice/SampleDiceScenes.h"
 
 #include "client/characters/dice/DiceRules.h"
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/OsServices.h"
@@ -13,11 +14,14 @@ namespace
 const char* const kDiceStates[] = {"Nor", "Click", "Over"};
 const char* const kDiceCoinStates[] = {"Nor", "Click", "Over", "Disable"};
 
-bool WriteDiceSkinned(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&))
+bool WriteDiceSkinned(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&),
+                      void (*pfnLabels)(UiSceneWriter&) = nullptr)
 {
     UiSceneWriter kWriter;
     pfnNodes(kWriter);
     ApplyUiSkin(kWriter);
+    if (pfnLabels != nullptr)
+        pfnLabels(kWriter);
     return kWriter.Save(kPath);
 }
 
@@ -114,6 +118,17 @@ void AddDiceTableSceneNodes(UiSceneWriter& kW)
     kW.AddRect("TextBox_DiceResult", 20, 390, 600, 410);
 }
 
+void PointDiceTableLabels(UiSceneWriter& kW)
+{
+    // Each bet cell reads its bet; its highlight is a see-through rim laid over the caption.
+    for (uint32_t uiCode = 0; uiCode < kDiceBetCount; ++uiCode)
+    {
+        const std::string kStem = std::string("bet_") + GetDiceBetName(uiCode);
+        PointUiLabelNode(kW, (kStem + "Nor").c_str(), DiceBetLabel(uiCode));
+        PointUiSkinNode(kW, (kStem + "Over").c_str(), UiSkinPart::Rim);
+    }
+}
+
 void AddDiceMinimizedSceneNodes(UiSceneWriter& kW)
 {
     kW.AddStates("100Copper", kDiceStates, 3, 0, 0, 64, 40);
@@ -205,7 +220,7 @@ bool WriteSampleDiceScenes(const std::string& kProgramFolder)
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
     if (!os::CreateDirectories(kGame.c_str()))
         return false;
-    bool bOk = WriteDiceSkinned(kGame + "/DiceGameMain.nif", AddDiceTableSceneNodes);
+    bool bOk = WriteDiceSkinned(kGame + "/DiceGameMain.nif", AddDiceTableSceneNodes, PointDiceTableLabels);
     bOk = WriteDiceSkinned(kGame + "/DiceGameMainMin.nif", AddDiceMinimizedSceneNodes) && bOk;
     bOk = WriteDiceSkinned(kGame + "/DiceGameHelp.nif", AddDiceHelpSceneNodes) && bOk;
     bOk = WriteDiceSkinned(kGame + "/DiceGameRateSheet.nif", AddDiceRateSheetSceneNodes) && bOk;

@@ -9,6 +9,9 @@
 class UiSceneWriter;
 
 void AddDiceTableSceneNodes(UiSceneWriter& kWriter);
+// Points the skinned table scene's 52 bet cells at their captioned looks ("EVEN", "11", "1-2",
+// "SIX", ...) and their highlights at a see-through rim.
+void PointDiceTableLabels(UiSceneWriter& kWriter);
 void AddDiceMinimizedSceneNodes(UiSceneWriter& kWriter);
 void AddDiceHelpSceneNodes(UiSceneWriter& kWriter);
 void AddDiceRateSheetSceneNodes(UiSceneWriter& kWriter);

@@ -1,5 +1,6 @@
 #include "client/windows/sample/items/SampleInventoryScenes.h"
 
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/OsServices.h"
@@ -94,6 +95,33 @@ void AddInventorySceneNodes(UiSceneWriter& kW)
     }
 }
 
+void PointInventoryLabels(UiSceneWriter& kW)
+{
+    // The page numbers over the page tabs, the two item pages' captioned tabs and the coins.
+    const UiSkinLabel aePages[4] = {UiSkinLabel::InvPage1, UiSkinLabel::InvPage2, UiSkinLabel::InvPage3, UiSkinLabel::InvPage4};
+    char acNum[8];
+    for (int p = 0; p < 4; ++p)
+    {
+        std::snprintf(acNum, sizeof(acNum), "Num%02d", p + 1);
+        PointUiLabelNode(kW, acNum, aePages[p]);
+    }
+    PointUiLabelNode(kW, "PCBangOff", UiSkinLabel::InvGiftOff);
+    PointUiLabelNode(kW, "PCBangOn", UiSkinLabel::InvGiftOn);
+    PointUiLabelNode(kW, "InvCommercialOff", UiSkinLabel::InvMallOff);
+    PointUiLabelNode(kW, "InvCommercialOn", UiSkinLabel::InvMallOn);
+    for (const char* pcDis : {"PCBangDis", "InvCommercialDis"})
+        PointUiSkinNode(kW, pcDis, UiSkinPart::GaugeBack);
+    PointCoinLabels(kW, "", "Btn");
+}
+
+void PointCoinLabels(UiSceneWriter& kW, const char* pcPrefix, const char* pcSuffix)
+{
+    const char* const apcCoins[4] = {"Gem", "Gold", "Silver", "Copper"};
+    const UiSkinLabel aeCoins[4] = {UiSkinLabel::CoinGem, UiSkinLabel::CoinGold, UiSkinLabel::CoinSilver, UiSkinLabel::CoinCopper};
+    for (int c = 0; c < 4; ++c)
+        PointUiLabelNode(kW, (std::string(pcPrefix) + apcCoins[c] + pcSuffix).c_str(), aeCoins[c]);
+}
+
 bool WriteSampleInventoryScenes(const std::string& kProgramFolder)
 {
     const std::string kGame = os::WithTrailingSeparator(kProgramFolder) + "ResMenu/Game";
@@ -111,15 +139,7 @@ bool WriteSampleInventoryScenes(const std::string& kProgramFolder)
         PointUiSkinNode(kWriter, (kStem + "TabOn").c_str(), UiSkinPart::TabOn);
         PointUiSkinNode(kWriter, (kStem + "TabDis").c_str(), UiSkinPart::GaugeBack);
     }
-    for (const char* pcStem : {"PCBang", "InvCommercial"})
-    {
-        const std::string kStem(pcStem);
-        PointUiSkinNode(kWriter, (kStem + "Off").c_str(), UiSkinPart::TabOff);
-        PointUiSkinNode(kWriter, (kStem + "On").c_str(), UiSkinPart::TabOn);
-        PointUiSkinNode(kWriter, (kStem + "Dis").c_str(), UiSkinPart::GaugeBack);
-    }
-    for (const char* pcCoin : {"GemBtn", "GoldBtn", "SilverBtn", "CopperBtn"})
-        PointUiSkinNode(kWriter, pcCoin, UiSkinPart::ButtonNormal);
+    PointInventoryLabels(kWriter);
     for (const char* pcInput : {"GemInput", "GoldInput", "SilverInput", "CopperInput", "PageNum"})
         PointUiSkinNode(kWriter, pcInput, UiSkinPart::GaugeBack);
     return kWriter.Save(kGame + "/ChrInv.nif");

@@ -10,6 +10,11 @@
 class UiSceneWriter;
 
 void AddInventorySceneNodes(UiSceneWriter& kWriter);
+// Points the skinned scene's page numbers, item-page tabs and coin icons at their labels (the
+// digits 1-4, "GIFT" and "MALL", the four coins).
+void PointInventoryLabels(UiSceneWriter& kWriter);
+// Points the coin nodes "<prefix><Gem|Gold|Silver|Copper><suffix>" at the four coin pictures.
+void PointCoinLabels(UiSceneWriter& kWriter, const char* pcPrefix, const char* pcSuffix);
 
 // Writes "ResMenu/Game/ChrInv.nif" under the program folder (the folders are made); false when
 // the file cannot be written.

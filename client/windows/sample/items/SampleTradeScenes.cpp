@@ -1,6 +1,8 @@
 #include "client/windows/sample/items/SampleTradeScenes.h"
 
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
+#include "client/windows/sample/items/SampleInventoryScenes.h"
 #include "client/windows/sample/UiSceneWriter.h"
 
 #include <cstdio>
@@ -44,9 +46,25 @@ bool WriteTradeScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&),
         }
     for (const char* pcNode : kCoinNodes)
         PointUiSkinNode(kWriter, pcNode, UiSkinPart::Slot);
+    PointTradeLabels(kWriter);
     return kWriter.Save(kPath);
 }
 }  // namespace
+
+void PointTradeLabels(UiSceneWriter& kW)
+{
+    // The lock button in its four looks and the partner's lock mark; the coins of both sides and
+    // of the private store. Nodes a scene lacks are skipped.
+    PointUiLabelNode(kW, "MyLockNor", UiSkinLabel::LockNor);
+    PointUiLabelNode(kW, "MyLockOver", UiSkinLabel::LockOver);
+    PointUiLabelNode(kW, "MyLockClick", UiSkinLabel::LockClick);
+    PointUiLabelNode(kW, "MyLockLock", UiSkinLabel::LockLocked);
+    PointUiLabelNode(kW, "OtherLockNor", UiSkinLabel::LockNor);
+    PointUiLabelNode(kW, "OtherLockLock", UiSkinLabel::LockLocked);
+    PointCoinLabels(kW, "My", "Btn");
+    PointCoinLabels(kW, "Other", "Btn");
+    PointCoinLabels(kW, "", "Btn01");
+}
 
 void AddUserTradeSceneNodes(UiSceneWriter& kW)
 {

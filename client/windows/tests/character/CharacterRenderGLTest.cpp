@@ -2,6 +2,10 @@
 // device and read back: the status window's frame, labels and a raised stat's green value; the
 // title list's white and magenta rows; the revival menu's countdown with its grey disabled
 // options; the shout window's text and count; the report window's captions.
+#include "client/characters/SampleCharacters.h"
+#include "client/data/catalogue/ClassNameTable.h"
+#include "client/data/catalogue/DataFileChecksums.h"
+#include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/windows/character/CharInfoWin.h"
@@ -101,6 +105,39 @@ TEST_F(CharacterRenderTest, TheStatusWindowShowsItsLabelsAndARaisedStatInGreen)
     EXPECT_GT(Count(kPixels, 96, 148, 190, 164, &IsGreenText), 0u) << "25 (+4)";
     EXPECT_EQ(Count(kPixels, 96, 166, 190, 182, &IsGreenText), 0u) << "dexterity at its base";
     EXPECT_GT(Count(kPixels, 14, 328, 92, 344, &IsBright), 0u) << "Weapon class";
+}
+
+// Over the sample data set's class table (as the sample data tool writes it: the data set, then
+// the character tables) the class row shows the character's class and the name row its name and
+// level: a class of the table shows its display name, one without a row nothing.
+TEST_F(CharacterRenderTest, TheStatusWindowShowsTheClassOfTheSampleClassTable)
+{
+    const std::string kData = os::WithTrailingSeparator(m_kDir) + "data/";
+    DataFileChecksums::GetInstance().Reset();
+    ASSERT_TRUE(WriteSampleDataSet(kData));
+    ASSERT_TRUE(WriteSampleCharacterTables(kData));
+    ASSERT_TRUE(ClassNameTable::Load((kData + ClassNameTable::kFileName).c_str()));
+    CharInfoWin* pkWin = CreateCharInfoWin(&m_kOwner, &m_kOwner);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetPosition(kLeft, kTop);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    struct Case
+    {
+        uint8_t ucClass;
+        bool bShown;
+    };
+    for (const Case& kCase : {Case{1, true}, Case{11, true}, Case{30, false}})
+    {
+        PlayerCharData::Get().SetClass(kCase.ucClass);
+        const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+        // The value column of the name row (y 52..68) and of the class row (y 70..86).
+        EXPECT_GT(Count(kPixels, 96, 52, 266, 68, &IsBright), 0u) << "name and level";
+        if (kCase.bShown)
+            EXPECT_GT(Count(kPixels, 96, 70, 266, 86, &IsBright), 10u) << int(kCase.ucClass);
+        else
+            EXPECT_EQ(Count(kPixels, 96, 70, 266, 86, &IsBright), 0u) << int(kCase.ucClass);
+    }
+    ClassNameTable::Release();
 }
 
 TEST_F(CharacterRenderTest, TheTitleListColoursItsRowsByGrade)

@@ -4,6 +4,7 @@
 // payout sheet's texts, the money report's amounts and the minimised button; the rolled dice on the
 // table, landed with their pips, giving way to the result dice.
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/characters/dice/DiceRules.h"
 #include "client/characters/dice/DiceTableView.h"
 #include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/catalogue/SampleDataSet.h"
@@ -15,6 +16,7 @@
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/dice/SampleDiceEffects.h"
 #include "client/windows/sample/dice/SampleDiceScenes.h"
+#include "client/windows/tests/LabelPixels.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
@@ -103,6 +105,37 @@ TEST_F(DiceRenderTest, TableShowsStakesLightsAndTheCountdown)
     EXPECT_EQ(Changed(kFirst, kAfter, 72, 62, 120, 98), 0u) << "the next cell is untouched";
     EXPECT_GT(Changed(kFirst, kAfter, 20, 44, 700, 54), 2000u) << "the lights went dark";
     EXPECT_GT(Count(kAfter, 120, 4, 420, 22, dicerender::Bright), 10u) << "the countdown number";
+}
+
+// Every bet cell reads its bet: the caption's letters of its label are drawn over the cell, not
+// another cell's.
+TEST_F(DiceRenderTest, EveryBetCellShowsItsCaption)
+{
+    auto* pkWin = CreateGameWindow<DiceGameWin>(nullptr);
+    Show(pkWin);
+    const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    UiSceneWriter kScene;
+    AddDiceTableSceneNodes(kScene);
+    for (uint32_t uiCode = 0; uiCode < kDiceBetCount; ++uiCode)
+    {
+        const std::string kNode = std::string("bet_") + GetDiceBetName(uiCode) + "Nor";
+        const windowtest::NodeBox kBox = windowtest::SceneNodeBox(kScene, kNode.c_str());
+        ASSERT_GT(kBox.iW, 0) << kNode;
+        const auto Shown = [&](uint32_t uiLabelCode) {
+            return windowtest::LabelInkShown(kPixels, dicerender::kScreenW, dicerender::kLeft + kBox.iX,
+                                             dicerender::kTop + kBox.iY, DiceBetLabel(uiLabelCode), kBox.iW, kBox.iH);
+        };
+        EXPECT_GT(Shown(uiCode), 0.6) << kNode << " " << GetUiLabelCaption(DiceBetLabel(uiCode));
+        // The cell's whole picture is its own label's, not its neighbour's.
+        const auto Picture = [&](uint32_t uiLabelCode) {
+            return windowtest::LabelPictureShown(kPixels, dicerender::kScreenW, dicerender::kLeft + kBox.iX,
+                                                 dicerender::kTop + kBox.iY, DiceBetLabel(uiLabelCode), kBox.iW,
+                                                 kBox.iH);
+        };
+        const uint32_t uiOther = (uiCode + 1) % kDiceBetCount;
+        if (std::strcmp(GetUiLabelCaption(DiceBetLabel(uiCode)), GetUiLabelCaption(DiceBetLabel(uiOther))) != 0)
+            EXPECT_LT(Picture(uiOther), Picture(uiCode)) << kNode;
+    }
 }
 
 TEST_F(DiceRenderTest, HallOfFameShowsTitleRowsAndMedals)

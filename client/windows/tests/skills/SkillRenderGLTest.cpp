@@ -13,7 +13,9 @@
 #include "client/windows/skills/SkillPowerWin.h"
 #include "client/windows/skills/SkillWin.h"
 #include "client/windows/skills/SkillWindowOwner.h"
+#include "client/windows/tests/LabelPixels.h"
 #include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 
@@ -161,5 +163,36 @@ TEST_F(SkillRenderTest, TheProductionResetShowsItsTitleSlotTextAndButtons)
     EXPECT_GT(Text(kPixels, 60, 70, 200, 86), 0u) << "the empty slot's placeholder";
     EXPECT_GT(Text(kPixels, 30, 186, 110, 208), 0u) << "the forget caption";
     EXPECT_GT(Text(kPixels, 150, 186, 230, 208), 0u) << "the cancel caption";
+}
+// Over the sample skin the three tabs carry their captions, each its own.
+TEST_F(SkillRenderTest, TheThreeTabsShowTheirCaptions)
+{
+    windowtest::UseSampleUiSkin();
+    SkillWin* pkWin = CreateSkillWin(&m_kGame, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    const std::vector<uint32_t> kPixels = Show(pkWin);
+    UiSceneWriter kScene;
+    AddSkillWinSceneNodes(kScene);
+    const struct
+    {
+        const char* pcNode;
+        UiSkinLabel eLabel, eOther;
+    } akCases[] = {{"ActSkNor", UiSkinLabel::ActiveTabNor, UiSkinLabel::PassiveTabNor},
+                   {"PasSkNor", UiSkinLabel::PassiveTabNor, UiSkinLabel::ProductionTabNor},
+                   {"ProSkNor", UiSkinLabel::ProductionTabNor, UiSkinLabel::ActiveTabNor}};
+    for (const auto& kCase : akCases)
+    {
+        const windowtest::NodeBox kBox = windowtest::SceneNodeBox(kScene, kCase.pcNode);
+        ASSERT_GT(kBox.iW, 0) << kCase.pcNode;
+        EXPECT_GT(windowtest::LabelInkShown(kPixels, kWidth, kLeft + kBox.iX,
+                                            kTop + kBox.iY, kCase.eLabel),
+                  0.8)
+            << kCase.pcNode;
+        EXPECT_LT(windowtest::LabelInkShown(kPixels, kWidth, kLeft + kBox.iX,
+                                            kTop + kBox.iY, kCase.eOther),
+                  0.8)
+            << kCase.pcNode << " shows another tab's caption";
+    }
+    Ui().DestroyWindow(pkWin);
 }
 }  // namespace skillrendergl

@@ -11,7 +11,10 @@
 #include "client/windows/items/trade/UserTradeWin.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/sample/items/SampleTradeScenes.h"
+#include "client/windows/tests/LabelPixels.h"
 #include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
@@ -152,5 +155,40 @@ TEST_F(TradeRenderTest, StoreWindowShowsTheBrowsedStoreInItsModeColour)
     const std::vector<uint32_t> kBuy = DrawFrame(0, 0);
     EXPECT_GT(Count(kBuy, 20, 2, 190, 20, TradeBright), 0u) << "the white title";
     EXPECT_EQ(Count(kBuy, 20, 2, 190, 20, TradeTitleGreen), 0u);
+}
+// Over the sample skin the lock button and the partner's lock mark read "LOCK" (the mark
+// "LOCKED" once the partner locked) and the coin icons show their coins.
+TEST_F(TradeRenderTest, TheLockButtonAndTheCoinsShowTheirPictures)
+{
+    Texts({{UserTradeWin::kTitleKey, "TRADE"}});
+    windowtest::UseSampleUiSkin();
+    UserTradeWin* pkWin = CreateUserTradeWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_TRUE(Ui().OpenWindow(pkWin));
+    pkWin->SetPosition(kTradeLeft, kTradeTop);
+    UiSceneWriter kScene;
+    AddUserTradeSceneNodes(kScene);
+    const auto Shown = [&](const std::vector<uint32_t>& kPixels, const char* pcNode, UiSkinLabel eLabel) {
+        const windowtest::NodeBox kBox = windowtest::SceneNodeBox(kScene, pcNode);
+        EXPECT_GT(kBox.iW, 0) << pcNode;
+        return windowtest::LabelInkShown(kPixels, kTradeWidth, kTradeLeft + kBox.iX,
+                                         kTradeTop + kBox.iY, eLabel);
+    };
+    std::vector<uint32_t> kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Shown(kPixels, "MyLockNor", UiSkinLabel::LockNor), 0.8);
+    EXPECT_GT(Shown(kPixels, "OtherLockNor", UiSkinLabel::LockNor), 0.8);
+    for (const char* pcSide : {"My", "Other"})
+    {
+        const std::string kSide(pcSide);
+        EXPECT_GT(Shown(kPixels, (kSide + "GemBtn").c_str(), UiSkinLabel::CoinGem), 0.8) << pcSide;
+        EXPECT_GT(Shown(kPixels, (kSide + "GoldBtn").c_str(), UiSkinLabel::CoinGold), 0.8) << pcSide;
+        EXPECT_GT(Shown(kPixels, (kSide + "SilverBtn").c_str(), UiSkinLabel::CoinSilver), 0.8) << pcSide;
+        EXPECT_GT(Shown(kPixels, (kSide + "CopperBtn").c_str(), UiSkinLabel::CoinCopper), 0.8) << pcSide;
+    }
+    // The partner locks: its mark reads "LOCKED".
+    TradeState::Get().SetFlagB(1);
+    kPixels = DrawFrame(0, 0);
+    EXPECT_GT(Shown(kPixels, "OtherLockNor", UiSkinLabel::LockLocked), 0.8);
+    Ui().DestroyWindow(pkWin);
 }
 }  // namespace traderendergl

@@ -1,0 +1,277 @@
+#include "client/windows/sample/SampleUiLabels.h"
+
+#include "client/app/sample/SamplePixelText.h"
+#include "client/windows/sample/UiSceneWriter.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <iterator>
+
+namespace sampleuilabels
+{
+enum class Back : uint8_t
+{
+    Clear,  // see-through: a caption over what the window draws below it
+    Part,   // the skin part's look
+    Coin,   // a drawn coin
+};
+
+struct Look
+{
+    uint32_t uiW, uiH;
+    Back eBack;
+    UiSkinPart ePart;
+    const char* pcCaption;
+    uint32_t uiInk;  // RGB
+};
+
+constexpr uint32_t kInk = 0xF4E8C4;
+constexpr uint32_t kInkBright = 0xFFFFFF;
+constexpr uint32_t kInkDim = 0xC8C0B0;
+
+constexpr size_t kNamedLooks = static_cast<size_t>(UiSkinLabel::DiceBetFirst);
+constexpr size_t kDiceBets = static_cast<size_t>(UiSkinLabel::Count) - kNamedLooks;
+
+// The dice bets' captions in bet-code order: even, odd, big, small, the six doubles (apart from
+// the totals), the six triples, any triple, the totals 4-17, the fifteen two-face pairs, the six single faces.
+constexpr const char* kDiceCaptions[kDiceBets] = {
+    "EVEN", "ODD",  "BIG",  "SMALL", "1 1", "2 2", "3 3", "4 4",   "5 5",  "6 6", "111", "222", "333",
+    "444",  "555",  "666",  "ANY3",  "4",   "5",   "6",   "7",     "8",    "9",   "10",  "11",  "12",
+    "13",   "14",   "15",   "16",    "17",  "1-2", "1-3", "1-4",   "1-5",  "1-6", "2-3", "2-4", "2-5",
+    "2-6",  "3-4",  "3-5",  "3-6",   "4-5", "4-6", "5-6", "ONE",   "TWO",  "THREE", "FOUR", "FIVE", "SIX"};
+
+// The bet cells' labels are about half their nodes' size (the table's 48 x 36 cells stretch them).
+constexpr uint32_t kDiceLabelW = 26;
+constexpr uint32_t kDiceLabelH = 18;
+
+// The named labels' looks in the order of UiSkinLabel.
+constexpr Look kLooks[] = {
+    {8, 8, Back::Clear, UiSkinPart::Panel, "1", kInkBright},
+    {8, 8, Back::Clear, UiSkinPart::Panel, "2", kInkBright},
+    {8, 8, Back::Clear, UiSkinPart::Panel, "3", kInkBright},
+    {8, 8, Back::Clear, UiSkinPart::Panel, "4", kInkBright},
+    {12, 12, Back::Coin, UiSkinPart::Panel, "", 0x50DCE6},
+    {12, 12, Back::Coin, UiSkinPart::Panel, "", 0xE6BE3C},
+    {12, 12, Back::Coin, UiSkinPart::Panel, "", 0xC8C8D2},
+    {12, 12, Back::Coin, UiSkinPart::Panel, "", 0xBE6E3C},
+    {34, 18, Back::Part, UiSkinPart::TabOff, "GIFT", kInkDim},
+    {34, 18, Back::Part, UiSkinPart::TabOn, "GIFT", kInkBright},
+    {34, 18, Back::Part, UiSkinPart::TabOff, "MALL", kInkDim},
+    {34, 18, Back::Part, UiSkinPart::TabOn, "MALL", kInkBright},
+    {70, 20, Back::Part, UiSkinPart::ButtonNormal, "LOCK", kInk},
+    {70, 20, Back::Part, UiSkinPart::ButtonOver, "LOCK", kInkBright},
+    {70, 20, Back::Part, UiSkinPart::ButtonPressed, "LOCK", kInk},
+    {70, 20, Back::Part, UiSkinPart::ButtonPressed, "LOCKED", 0xF0C050},
+    {70, 20, Back::Part, UiSkinPart::ButtonNormal, "ACTIVE", kInk},
+    {70, 20, Back::Part, UiSkinPart::ButtonOver, "ACTIVE", kInkBright},
+    {70, 20, Back::Part, UiSkinPart::ButtonPressed, "ACTIVE", kInk},
+    {70, 20, Back::Part, UiSkinPart::ButtonNormal, "PASSIVE", kInk},
+    {70, 20, Back::Part, UiSkinPart::ButtonOver, "PASSIVE", kInkBright},
+    {70, 20, Back::Part, UiSkinPart::ButtonPressed, "PASSIVE", kInk},
+    {70, 20, Back::Part, UiSkinPart::ButtonNormal, "CRAFT", kInk},
+    {70, 20, Back::Part, UiSkinPart::ButtonOver, "CRAFT", kInkBright},
+    {70, 20, Back::Part, UiSkinPart::ButtonPressed, "CRAFT", kInk},
+    {52, 16, Back::Part, UiSkinPart::TabOff, "EMOTE", kInkDim},
+    {52, 16, Back::Part, UiSkinPart::TabOn, "EMOTE", kInkBright},
+    {52, 16, Back::Part, UiSkinPart::TabOff, "PREMIUM", kInkDim},
+    {52, 16, Back::Part, UiSkinPart::TabOn, "PREMIUM", kInkBright},
+};
+
+static_assert(std::size(kLooks) == kNamedLooks, "one look per named label");
+
+Look LookOf(size_t i)
+{
+    if (i < kNamedLooks)
+        return kLooks[i];
+    return Look{kDiceLabelW, kDiceLabelH, Back::Part, UiSkinPart::ButtonNormal, kDiceCaptions[i - kNamedLooks], kInk};
+}
+
+// The cells: shelves filled left to right in label order, first in the first area, then in the
+// second; a label that fits no shelf gets an empty cell (the layout test catches it).
+std::array<UiSkinCell, static_cast<size_t>(UiSkinLabel::Count)> LayOut()
+{
+    std::array<UiSkinCell, static_cast<size_t>(UiSkinLabel::Count)> akCells{};
+    size_t uiArea = 0;
+    uint32_t uiX = kUiSkinLabelAreas[0].uiX;
+    uint32_t uiY = kUiSkinLabelAreas[0].uiY;
+    uint32_t uiShelf = 0;
+    for (size_t i = 0; i < akCells.size(); ++i)
+    {
+        const Look k = LookOf(i);
+        while (uiArea < std::size(kUiSkinLabelAreas))
+        {
+            const UiSkinCell& kArea = kUiSkinLabelAreas[uiArea];
+            if (uiX + k.uiW > kArea.uiX + kArea.uiW)
+            {
+                // The next shelf.
+                uiX = kArea.uiX;
+                uiY += uiShelf;
+                uiShelf = 0;
+            }
+            if (uiY + k.uiH <= kArea.uiY + kArea.uiH && uiX + k.uiW <= kArea.uiX + kArea.uiW)
+                break;
+            if (++uiArea < std::size(kUiSkinLabelAreas))
+            {
+                uiX = kUiSkinLabelAreas[uiArea].uiX;
+                uiY = kUiSkinLabelAreas[uiArea].uiY;
+                uiShelf = 0;
+            }
+        }
+        if (uiArea >= std::size(kUiSkinLabelAreas))
+            break;
+        akCells[i] = UiSkinCell{uiX, uiY, k.uiW, k.uiH};
+        uiX += k.uiW;
+        uiShelf = std::max(uiShelf, k.uiH);
+    }
+    return akCells;
+}
+
+const std::array<UiSkinCell, static_cast<size_t>(UiSkinLabel::Count)>& Cells()
+{
+    static const auto s_akCells = LayOut();
+    return s_akCells;
+}
+
+uint32_t Opaque(uint32_t uiRgb)
+{
+    return 0xFF000000u | (uiRgb & 0xFFFFFFu);
+}
+
+uint32_t Shade(uint32_t uiRgb, int32_t iDelta)
+{
+    const auto Channel = [&](int32_t iShift) {
+        return static_cast<uint32_t>(std::clamp(static_cast<int32_t>((uiRgb >> iShift) & 0xFF) + iDelta, 0, 255))
+               << iShift;
+    };
+    return 0xFF000000u | Channel(16) | Channel(8) | Channel(0);
+}
+
+// A coin: a disc with a darker rim and a light glint; the gem a diamond.
+void PaintCoin(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb, bool bGem)
+{
+    const float fCentre = static_cast<float>(c.uiW) / 2.0f;
+    for (uint32_t y = 0; y < c.uiH; ++y)
+        for (uint32_t x = 0; x < c.uiW; ++x)
+        {
+            const float dx = static_cast<float>(x) + 0.5f - fCentre;
+            const float dy = static_cast<float>(y) + 0.5f - fCentre;
+            const float fR = bGem ? std::fabs(dx) + std::fabs(dy) : std::sqrt(dx * dx + dy * dy);
+            uint32_t uiPixel = 0;
+            if (fR <= fCentre - 1.0f)
+                uiPixel = dx + dy < -3.0f ? Shade(uiRgb, 70) : Shade(uiRgb, -static_cast<int32_t>(dy * 6.0f));
+            else if (fR <= fCentre)
+                uiPixel = Shade(uiRgb, -90);
+            kArgb[static_cast<size_t>(c.uiY + y) * kUiSkinSide + c.uiX + x] = uiPixel;
+        }
+}
+
+// The part's cell scaled to the label's cell (nearest texel), the part's rims kept whole.
+void PaintBack(std::span<uint32_t> kArgb, const UiSkinCell& c, UiSkinPart ePart)
+{
+    const UiSkinCell kFrom = GetUiSkinCell(ePart);
+    constexpr uint32_t kRim = 2;
+    const auto Source = [](uint32_t uiAt, uint32_t uiSize, uint32_t uiFromSize) {
+        if (uiAt < kRim)
+            return uiAt;
+        if (uiAt + kRim >= uiSize)
+            return uiFromSize - (uiSize - uiAt);
+        return kRim + (uiAt - kRim) * (uiFromSize - 2 * kRim) / std::max(1u, uiSize - 2 * kRim);
+    };
+    for (uint32_t y = 0; y < c.uiH; ++y)
+        for (uint32_t x = 0; x < c.uiW; ++x)
+        {
+            const uint32_t uiSx = kFrom.uiX + Source(x, c.uiW, kFrom.uiW);
+            const uint32_t uiSy = kFrom.uiY + Source(y, c.uiH, kFrom.uiH);
+            kArgb[static_cast<size_t>(c.uiY + y) * kUiSkinSide + c.uiX + x] =
+                kArgb[static_cast<size_t>(uiSy) * kUiSkinSide + uiSx];
+        }
+}
+
+// The caption centred in the cell, a dark shadow one pixel down and right.
+void PaintCaption(std::span<uint32_t> kArgb, const UiSkinCell& c, const char* pcText, uint32_t uiInk)
+{
+    using namespace SamplePixelText;
+    // A caption too wide for its cell closes the letters' gaps.
+    const int32_t iAdvance = TextWidth(pcText, 1) < static_cast<int32_t>(c.uiW) ? kAdvance : kGlyphW;
+    const int32_t iW = static_cast<int32_t>(std::strlen(pcText)) * iAdvance - (iAdvance - kGlyphW);
+    const int32_t iX0 = static_cast<int32_t>(c.uiX) + (static_cast<int32_t>(c.uiW) - iW - 1) / 2;
+    const int32_t iY0 = static_cast<int32_t>(c.uiY) + (static_cast<int32_t>(c.uiH) - kGlyphH - 1) / 2;
+    for (int32_t iPass = 0; iPass < 2; ++iPass)
+    {
+        const int32_t iShift = iPass == 0 ? 1 : 0;
+        const uint32_t uiColour = iPass == 0 ? 0xFF0A0C14u : Opaque(uiInk);
+        for (size_t i = 0; pcText[i] != '\0'; ++i)
+        {
+            const char* const* ppcRows = GlyphRows(pcText[i]);
+            if (ppcRows == nullptr)
+                continue;
+            for (int32_t gy = 0; gy < kGlyphH; ++gy)
+                for (int32_t gx = 0; gx < kGlyphW; ++gx)
+                {
+                    if (ppcRows[gy][gx] != '#')
+                        continue;
+                    const int32_t x = iX0 + static_cast<int32_t>(i) * iAdvance + gx + iShift;
+                    const int32_t y = iY0 + gy + iShift;
+                    if (x >= static_cast<int32_t>(c.uiX) && x < static_cast<int32_t>(c.uiX + c.uiW) &&
+                        y >= static_cast<int32_t>(c.uiY) && y < static_cast<int32_t>(c.uiY + c.uiH))
+                        kArgb[static_cast<size_t>(y) * kUiSkinSide + static_cast<size_t>(x)] = uiColour;
+                }
+        }
+    }
+}
+}  // namespace sampleuilabels
+
+UiSkinCell GetUiLabelCell(UiSkinLabel eLabel)
+{
+    using namespace sampleuilabels;
+    return eLabel < UiSkinLabel::Count ? Cells()[static_cast<size_t>(eLabel)] : UiSkinCell{0, 0, 0, 0};
+}
+
+const char* GetUiLabelCaption(UiSkinLabel eLabel)
+{
+    using namespace sampleuilabels;
+    return eLabel < UiSkinLabel::Count ? LookOf(static_cast<size_t>(eLabel)).pcCaption : "";
+}
+
+uint32_t GetUiLabelInk(UiSkinLabel eLabel)
+{
+    using namespace sampleuilabels;
+    return eLabel < UiSkinLabel::Count ? LookOf(static_cast<size_t>(eLabel)).uiInk : 0u;
+}
+
+void PaintUiLabels(std::span<uint32_t> kArgb)
+{
+    using namespace sampleuilabels;
+    if (kArgb.size() < static_cast<size_t>(kUiSkinSide) * kUiSkinSide)
+        return;
+    for (size_t i = 0; i < static_cast<size_t>(UiSkinLabel::Count); ++i)
+    {
+        const Look k = LookOf(i);
+        const UiSkinCell& c = Cells()[i];
+        if (c.uiW == 0)
+            continue;
+        switch (k.eBack)
+        {
+        case Back::Clear:
+            for (uint32_t y = 0; y < c.uiH; ++y)
+                std::fill_n(kArgb.begin() + static_cast<std::ptrdiff_t>((c.uiY + y) * kUiSkinSide + c.uiX), c.uiW, 0u);
+            break;
+        case Back::Part:
+            PaintBack(kArgb, c, k.ePart);
+            break;
+        case Back::Coin:
+            PaintCoin(kArgb, c, k.uiInk, static_cast<UiSkinLabel>(i) == UiSkinLabel::CoinGem);
+            break;
+        }
+        if (k.pcCaption[0] != '\0')
+            PaintCaption(kArgb, c, k.pcCaption, k.uiInk);
+    }
+}
+
+bool PointUiLabelNode(UiSceneWriter& kWriter, const char* pcName, UiSkinLabel eLabel)
+{
+    const UiSkinCell kCell = GetUiLabelCell(eLabel);
+    return kCell.uiW != 0 && PointUiSkinNodeAt(kWriter, pcName, kCell);
+}

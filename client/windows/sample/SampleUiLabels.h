@@ -1,0 +1,54 @@
+#pragma once
+// The captioned and drawn pictures of the sample windows' labelled nodes: the inventory's page
+// numbers, item-page tabs and coins, the skill window's three tabs, the trade window's lock
+// button, the action window's page tabs and the dice table's bet cells. Each is a cell of the interface skin picture ("Game\MainInterface", interface texture 4,
+// which these windows draw their nodes with) of the size of the node that shows it, so that its
+// letters land one texel to a pixel. The cells lie in the skin's lowest rows, apart from the skin's
+// own cells (kUiSkinLabelArea). Deterministic; no outside art.
+#include "client/windows/sample/SampleUiSkin.h"
+
+#include <cstdint>
+#include <span>
+
+class UiSceneWriter;
+
+enum class UiSkinLabel : uint8_t
+{
+    InvPage1, InvPage2, InvPage3, InvPage4,      // the page numbers over the inventory's page tabs
+    CoinGem, CoinGold, CoinSilver, CoinCopper,   // 12 x 12 coins beside the money amounts
+    InvGiftOff, InvGiftOn, InvMallOff, InvMallOn, // the compensation and charged-item page tabs
+    LockNor, LockOver, LockClick, LockLocked,     // the trade window's lock button (and the partner's)
+    ActiveTabNor, ActiveTabOver, ActiveTabClick,  // the skill window's tabs
+    PassiveTabNor, PassiveTabOver, PassiveTabClick,
+    ProductionTabNor, ProductionTabOver, ProductionTabClick,
+    EmoteTabOff, EmoteTabOn, PremiumTabOff, PremiumTabOn,  // the action window's two page tabs
+    DiceBetFirst,  // the dice table's 52 bet cells in bet-code order
+    DiceBetLast = DiceBetFirst + 51,
+    Count
+};
+
+// The label of the dice table's bet cell of a bet code (0-51).
+constexpr UiSkinLabel DiceBetLabel(uint32_t uiCode)
+{
+    return static_cast<UiSkinLabel>(static_cast<uint32_t>(UiSkinLabel::DiceBetFirst) + (uiCode <= 51 ? uiCode : 51));
+}
+
+// The areas of the skin picture the labels take, filled in this order: beside and below the stance
+// cells, then the free band between the skin's cells and the menu buttons.
+constexpr UiSkinCell kUiSkinLabelAreas[3] = {{144, 400, 368, 48}, {0, 448, 512, 64}, {0, 256, 512, 64}};
+
+// The label's cell of the skin picture; an empty cell past the end.
+UiSkinCell GetUiLabelCell(UiSkinLabel eLabel);
+// The caption a label carries (empty for the coins, which are drawn).
+const char* GetUiLabelCaption(UiSkinLabel eLabel);
+// The colour (0xRRGGBB) of the label's caption letters, or of a coin's face.
+uint32_t GetUiLabelInk(UiSkinLabel eLabel);
+
+// Paints every label cell into the kUiSkinSide x kUiSkinSide ARGB skin picture; the skin's own
+// cells must be painted first (a caption's background is its part's look). Nothing when the span
+// is smaller than the picture.
+void PaintUiLabels(std::span<uint32_t> kArgb);
+
+// Points the writer's rectangle node of the name at the label's cell; false when there is no such
+// rectangle node.
+bool PointUiLabelNode(UiSceneWriter& kWriter, const char* pcName, UiSkinLabel eLabel);
