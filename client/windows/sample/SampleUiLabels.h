@@ -34,8 +34,9 @@ constexpr UiSkinLabel DiceBetLabel(uint32_t uiCode)
 }
 
 // The areas of the skin picture the labels take, filled in this order: beside and below the stance
-// cells, then the free band between the skin's cells and the menu buttons.
-constexpr UiSkinCell kUiSkinLabelAreas[3] = {{144, 400, 368, 48}, {0, 448, 512, 64}, {0, 256, 512, 64}};
+// cells (left of the house tabs' cells, which hold the last rows' right half), then the free band
+// between the skin's cells and the menu buttons.
+constexpr UiSkinCell kUiSkinLabelAreas[3] = {{144, 400, 368, 48}, {0, 448, 256, 64}, {0, 256, 512, 64}};
 
 // The label's cell of the skin picture; an empty cell past the end.
 UiSkinCell GetUiLabelCell(UiSkinLabel eLabel);

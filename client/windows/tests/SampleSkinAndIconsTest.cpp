@@ -85,6 +85,9 @@ std::vector<UiSkinCell> AllCells()
     }
     for (uint32_t i = 0; i < kUiSkinStanceLooks; ++i)
         kCells.push_back(GetUiSkinStanceCell(i));
+    for (uint32_t i = 0; i < kUiSkinHouseTabCount; ++i)
+        for (uint32_t uiLook = 0; uiLook < 3; ++uiLook)
+            kCells.push_back(GetUiSkinHouseTabCell(i, uiLook));
     return kCells;
 }
 }  // namespace sampleskintests
