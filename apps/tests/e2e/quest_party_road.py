@@ -49,6 +49,7 @@ STAFF_ICON = inventory.STAFF_ICON
 QUEST_DONE = ZONE + r" -> 17/1 quest 1 complete$"
 MOSSLING_FALLS = ZONE + r" -> 9/91 the Mossling falls$"
 # The zone's target information when the Mossling is targeted (9/2).
+MOSSLING_DROP = ZONE + r" -> 7/11 the Mossling's drop on the ground$"
 MOSSLING_INFO = ZONE + r" -> 9/2 target: the Mossling at 120 HP$"
 ATTACK = ZONE + r" <- 9/43 attack on %d$" % world.MONSTER_HANDLES[0]
 KILLS = 3
@@ -396,13 +397,27 @@ def _number_blocks(shot, before):
 def damage_number_over_mossling(bed, before, attacks):
     """After the attack request (9/43 heard more than `attacks` times) the blow shows the damage
     over the Mossling: a red number (the monster's digit set) above a Mossling figure of the same
-    picture, where the picture before (its red points: `before`) held none. Pictures are taken as
-    fast as the bed reads them: the number lives one second."""
+    picture, where the picture before (its red points: `before`) held none. The number lives one
+    second: the pictures are taken back to back first and looked at afterwards, so that a slow
+    machine's looking does not let the number's second pass between two pictures; they end where
+    the fallen Mossling's drop (7/11, whose red tonic lies a step aside) comes."""
     bed.wait(lambda: bed.server_count(ATTACK) > attacks, "the attack request (9/43)")
-    deadline = time.monotonic() + 12.0
+    drops = bed.server_count(MOSSLING_DROP)
+    falls = bed.server_count(MOSSLING_FALLS)
+    shots = []
+    deadline = time.monotonic() + 8.0
+    while time.monotonic() < deadline and bed.server_count(MOSSLING_DROP) == drops:
+        if bed.server_count(MOSSLING_FALLS) > falls:
+            # The blow that fells it shows the number: two seconds after the fall is heard hold
+            # its whole second on the slowest machine.
+            deadline = min(deadline, time.monotonic() + 2.0)
+            falls = bed.server_count(MOSSLING_FALLS)
+        taken = time.monotonic()
+        shots.append(bed.x.grab())
+        # About fifteen pictures a second at most: the number's second is never between two.
+        time.sleep(max(0.0, 0.066 - (time.monotonic() - taken)))
     seen = []
-    while time.monotonic() < deadline:
-        shot = bed.x.grab()
+    for shot in shots:
         blocks = _number_blocks(shot, before)
         if not blocks:
             continue
@@ -411,13 +426,13 @@ def damage_number_over_mossling(bed, before, attacks):
                 if abs((b[0] + b[2]) / 2 - f[0]) <= 90 and b[3] < f[1] and f[1] - b[3] <= 220]
         if over:
             (l, t, r, b, n), figure = over[0]
-            bed.note("the damage number: a red block %d x %d at (%d, %d) over the Mossling at %s"
-                     % (r - l + 2, b - t + 2, l, t, figure))
+            bed.note("the damage number: a red block %d x %d at (%d, %d) over the Mossling at %s (picture %d of %d)"
+                     % (r - l + 2, b - t + 2, l, t, figure, shots.index(shot) + 1, len(shots)))
             bed.step("mossling-damage-number", shot)
             return
         seen.append((blocks[:3], [f for _, f in figures[:3]]))
-    raise BedFailure("no red damage number over a Mossling after the attack (red blocks and Mosslings seen: %s)"
-                     % seen[-5:])
+    raise BedFailure("no red damage number over a Mossling in %d pictures after the attack (red blocks and "
+                     "Mosslings seen: %s)" % (len(shots), seen[-5:]))
 
 
 EXPERIENCE_LINE = "You gained 40 experience."
