@@ -721,6 +721,7 @@ const SampleItem kItems[] = {
     {kProposeRingItem, "ProposeRing", 0, 0, 0, 0, 0, "", 0, {}, 0},
     {kGuildTendencyItem, "GuildTendency", 0, 0, 0, 0, 0, "", 0, {}, 0},
     {kProductionResetItem, "ProdReload01", 0, 0, 0, 0, 0, "", 0, {}, 0},
+    {kSampleHouseKitItem, kSampleHouseKitName, 0, 0, 0, 0, 0, "", 0, {}, 0},
 };
 
 // What the sample merchant and trainer ask: the item, its unit price in copper (byte 203 of its
@@ -952,6 +953,11 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     for (size_t i = 0; i < std::size(kItems); ++i)
         if (kItems[i].usId == kSampleRepairKitItem)
             kInfo[i].U32(98, 1).U32(106, 10).U32(375, 1);
+    // The house repair kit is used from the bag (use kind 1, use type 4: asked first, no skill) and
+    // works in the house only (map use kind 2), five to a stack.
+    for (size_t i = 0; i < std::size(kItems); ++i)
+        if (kItems[i].usId == kSampleHouseKitItem)
+            kInfo[i].U32(98, 1).U32(106, 5).U32(307, 4).Text(311, 32, "-").U32(375, 2);
     // The goddess wing is used through the item node (use kind 2), which opens its window. The
     // Red Tonic is drunk: used through the item node (use kind 1) with a use type of its own (1),
     // so the node sends its use (12/21) at once, whether from the bag or a quick slot.

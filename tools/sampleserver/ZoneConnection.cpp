@@ -152,6 +152,10 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
     // After the trader and the storage keeper, which end their services on a talk to another NPC.
     if (m_bInGame && AnswerZoneRequest(m_kGuildNpc.OnRequest(iDepartment, iCommand, rkPayload), kName))
         return;
+    if (m_bInGame && AnswerZoneRequest(m_kHouseRepair.OnRequest(iDepartment, iCommand, rkPayload, m_kInventory,
+                                                                 m_kHouse.IsInHouse(), m_kHouse.GetPieces()),
+                                       kName))
+        return;
     if (m_bInGame && OnRepairRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && OnLeaveRequest(iDepartment, iCommand, rkPayload, kName))

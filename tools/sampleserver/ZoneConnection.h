@@ -25,6 +25,7 @@
 #include "tools/sampleserver/guild/ZoneGuildTendency.h"
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/house/HouseInventory.h"
+#include "tools/sampleserver/house/HouseRepair.h"
 #include "tools/sampleserver/ZoneMount.h"
 #include "tools/sampleserver/house/ZoneHouse.h"
 #include "tools/sampleserver/wedding/ZoneWedding.h"
@@ -143,6 +144,8 @@ private:
     HousePanelAnswers m_kHousePanel;
     // The own house: its portal node in the town, the entry, the furniture requests, the leave.
     ZoneHouse m_kHouse;
+    // The furniture repairs with the house repair kits of the bag.
+    HouseRepair m_kHouseRepair;
     // The item actions' answers (use, equip, unequip, sale) on the inventory's items.
     ZoneItemActions m_kItemActions{m_kInventory, m_kStorage};
     // The trade with the view's second player, over the inventory's bag.

@@ -6,6 +6,7 @@
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneMount.h"
+#include "tools/sampleserver/house/HouseRepair.h"
 #include "tools/sampleserver/wedding/ZoneWedding.h"
 
 #include <algorithm>
@@ -98,6 +99,7 @@ ZoneInventory::ZoneInventory()
     m_kItems[At(kInvBagType, kSampleProposeRingCell)] = {sample_char::kProposeRingItem, 0, 1};
     m_kItems[At(kInvBagType, kSampleTendencyItemCell)] = {sample_char::kGuildTendencyItem, 0, 1};
     m_kItems[At(kInvBagType, kSampleProductionResetCell)] = {sample_char::kProductionResetItem, 0, 1};
+    m_kItems[At(kInvBagType, kSampleHouseKitCell)] = {kSampleHouseKitItem, 0, kSampleHouseKits};
     // Worn: items without a look of their own, so the figure keeps its sample look.
     m_kItems[At(kInvEquipment, 1)] = {1002, 0, 1};   // Tin Helm
     m_kItems[At(kInvEquipment, 15)] = {1001, 0, 1};  // Oak Staff

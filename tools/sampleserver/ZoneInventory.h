@@ -16,7 +16,7 @@
 // Hollowmere's middle in its first place (its second is empty) and a weapon title item naming the
 // Mossling (13), a pony whistle (14, ZoneMount), a guild tendency scroll (15,
 // guild/ZoneGuildTendency), a proposal ring (16, ZoneWedding) and a production skill reset scroll
-// (17, skills/ZoneSkills). Worn: a Tin Helm (equipment slot 1) and
+// (17, skills/ZoneSkills), three house repair kits (18, house/HouseRepair). Worn: a Tin Helm (equipment slot 1) and
 // an Oak Staff (slot 15), items without a look of their own, so the figure keeps the look the road
 // checks. This is the zone's one bag: the other parts of the sample zone (the storage, the shops,
 // the trade, the item actions) read and change it, and every bag or equipment cell the zone tells

@@ -78,13 +78,42 @@ def _find_colour(bed, rgb, rect=WORLD_RECT, step=4, tolerance=24):
     return sum(p[0] for p in points) // len(points), sum(p[1] for p in points) // len(points)
 
 
+def _house_wall(p):
+    """The house's sand wall (drawn (201, 184, 150) in the town's light), not the character's skin
+    (216, 180, 144) right under its red HP bar: the wall's red is close to its green."""
+    return near(p, HOUSE_WALL, 20) and p[0] - p[1] < 26
+
+
+def _house_body(shot, rect=WORLD_RECT, step=2, reach=40, least=40):
+    """The centre of the house's sand wall points that stand under its red top (a top point at
+    most reach pixels above, a few to the side); None when fewer than least. The player's red HP
+    bar has the character's face and coat under it and the brown path no red top above it, so
+    neither passes for the house."""
+    x0, y0, w, h = rect
+    tops = set()
+    walls = []
+    for y in range(y0, y0 + h, step):
+        for x in range(x0, x0 + w, step):
+            p = shot.pixel(x, y)
+            if near(p, HOUSE_TOP, 24):
+                tops.add((x, y))
+            elif _house_wall(p):
+                walls.append((x, y))
+    body = [(x, y) for x, y in walls
+            if any((x + dx, y - dy) in tops for dy in range(step, reach + 1, step) for dx in range(-4, 5, step))]
+    if len(body) < least:
+        return None
+    return sum(p[0] for p in body) // len(body), sum(p[1] for p in body) // len(body)
+
+
 def house_node_shown(bed):
-    """The zone sent the town's house node and the game stands it in front of the character."""
+    """The zone sent the town's house node and the game stands it in front of the character: its
+    sand walls under its red top."""
     bed.wait_server(r"zone#1 -> 7/20 cue message \(61 bytes\)", "the town's house portal node")
     found = [None]
 
     def shown():
-        found[0] = _find_colour(bed, HOUSE_TOP) or _find_colour(bed, HOUSE_WALL)
+        found[0] = _house_body(bed.x.grab(WORLD_RECT))
         return found[0] is not None
 
     bed.wait(shown, "the house portal node drawn in the town")
@@ -150,3 +179,96 @@ def house_steps(bed):
     at = house_node_shown(bed)
     enter_house_by_click(bed, at)
     own_value_on_panel(bed)
+
+
+# The house repair kit: three in bag cell 18 (tools/sampleserver/house/HouseRepair.h), its icon a
+# green case under a white roof on wood (the tile's top left (2, 2) shaded lighter). The use
+# question is the two-button message box (300 x 140 in the screen's middle, its first button at
+# (60, 100, 72 x 24) inside it).
+KIT_CELL = 18
+KIT_ICON = (137, 97, 67)
+BOX_RECT = ((1024 - 300) // 2, (768 - 140) // 2, 300, 140)
+BOX_FIRST_BUTTON = (BOX_RECT[0] + 96, BOX_RECT[1] + 112)
+# The repair window (client/windows/sample/minihouse/SampleHousePanelScenes.cpp, 260 x 170) opens
+# with its centre at 0.35 of the screen's width and height (corner (227, 183)); its yellow title
+# "Furniture repair" in its title band (20-240, 2-20 inside it).
+REPAIR_SEARCH_RECT = (227 + 20, 183 + 2, 220, 18)
+# The dice table's green felt (the zone's table against the back wall, the character beside it).
+TABLE_FELT = (32, 160, 80)
+# The floor in front of the table and right of it, away from every piece.
+FLOOR_SPOT = (760, 500)
+
+
+def _changed(before, after, rect):
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if before.pixel(x, y) != after.pixel(x, y))
+
+
+def _repair_title(shot):
+    """The yellow letter pixels of the repair window's title row: (count, top left) of the densest
+    row band, or (0, None)."""
+    x0, y0, w, h = REPAIR_SEARCH_RECT
+    rows = {}
+    for y in range(y0, y0 + h):
+        n = sum(1 for x in range(x0, x0 + w) if shot.pixel(x, y)[0] > 220 and shot.pixel(x, y)[1] > 200
+                and shot.pixel(x, y)[2] < 80)
+        if n:
+            rows[y] = n
+    if not rows:
+        return 0, None
+    best = max(rows, key=lambda y: sum(rows.get(y + i, 0) for i in range(12)))
+    return sum(rows.get(best + i, 0) for i in range(12)), best
+
+
+def repair_steps(bed, zone="zone#1"):
+    """In the own house the bag's house repair kit is used (a right click on its cell, the use
+    question's first button): the house goes into repair mode, where no request is sent. A click
+    on the dice table opens the repair window with that piece (its yellow title); a click on the
+    floor beside every piece closes it again; no repair request (12/51) went to the zone."""
+    import inventory_road as inventory
+    # The pointer away from the inventory's place, so that no tooltip covers its rims.
+    bed.x.move(200, 300)
+    if not inventory._inventory_shown(bed.x.grab()):
+        bed.press("i")
+        bed.wait(lambda: inventory._inventory_shown(bed.x.grab()), "the inventory opened by its key")
+    bed.x.move(200, 300)
+    corner = inventory.cell_corner(KIT_CELL)
+    bed.wait(lambda: near(bed.x.grab().pixel(corner[0] + 2, corner[1] + 2), KIT_ICON, 24),
+             "the house repair kit in bag cell %d" % KIT_CELL)
+    bed.step("house-kit-in-bag")
+    before = bed.x.grab(BOX_RECT)
+    bed.click(*inventory.cell_centre(KIT_CELL), button=3)
+    bed.x.move(200, 300)
+    bed.wait(lambda: _changed(before, bed.x.grab(BOX_RECT), BOX_RECT) >= 200, "the kit's use question")
+    bed.step("house-kit-use-asked")
+    bed.click(*BOX_FIRST_BUTTON)
+    bed.x.move(200, 300)
+    bed.wait(lambda: _changed(before, bed.x.grab(BOX_RECT), BOX_RECT) < 40, "the use question closed")
+    bed.press("i")
+    bed.wait(lambda: not inventory._inventory_shown(bed.x.grab()), "the inventory closed by its key")
+    bed.step("house-repair-mode")
+    if _repair_title(bed.x.grab())[0] >= 30:
+        raise BedFailure("the repair window shows before a piece was clicked")
+    table = [None]
+
+    def table_seen():
+        table[0] = _find_colour(bed, TABLE_FELT, step=3)
+        return table[0] is not None
+
+    bed.wait(table_seen, "the dice table in the room")
+    bed.click(*table[0])
+    bed.x.move(200, 300)
+    seen = [None]
+    bed.wait(lambda: seen.__setitem__(0, _repair_title(bed.x.grab())) or seen[0][0] >= 30,
+             "the repair window's yellow title after the click on the dice table")
+    shown = bed.x.grab(REPAIR_SEARCH_RECT)
+    bed.step("house-repair-window")
+    bed.click(*FLOOR_SPOT)
+    bed.x.move(200, 300)
+    # Closed: the title's own pixels changed and no yellow title is left there.
+    bed.wait(lambda: _changed(shown, bed.x.grab(REPAIR_SEARCH_RECT), REPAIR_SEARCH_RECT) >= seen[0][0] // 8
+             and _repair_title(bed.x.grab(REPAIR_SEARCH_RECT))[0] < 10,
+             "the repair window closed by the click on the floor")
+    bed.step("house-repair-window-closed")
+    if bed.server_count(zone + r" <- 12/51 ") != 0:
+        raise BedFailure("a repair request (12/51) went out without a confirmation")

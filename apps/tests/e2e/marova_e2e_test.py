@@ -402,7 +402,9 @@ def road_house(bed):
     placed from the room edit window and moved (house_furniture_road.py); the chair sat on, the
     greeting changed in the settings and the portal list opened (house_menus_road.py); then the
     house panel closed, the dice table joined, a stake, the zone's roll and the winnings, and the
-    table left (dice_road.py). The road ends with the character in the house."""
+    table left (dice_road.py); then the house repair kit used and the repair window opened on the
+    dice table and closed by a click on the floor (house_road.py). The road ends with the
+    character in the house."""
     if not entered_the_game(bed):
         return
     world.map_load_pumped(bed)
@@ -410,6 +412,7 @@ def road_house(bed):
     house_furniture.house_furniture_steps(bed)
     house_menus.house_menus_steps(bed)
     dice.road_dice(bed)
+    house.repair_steps(bed)
 
 
 def road_windows(bed):

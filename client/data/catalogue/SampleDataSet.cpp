@@ -950,7 +950,12 @@ std::map<std::string, SampleFile> BuildSampleFiles()
           SampleText{0xD7F24143u, "Portals"}, SampleText{0xDEE82F0Du, "Settings"}, SampleText{0xFA4A423Fu, "Leave"},
           SampleText{0xDCEC2C18u, "You cannot do that in a changed shape."},
           SampleText{0x5A8C7393u, "A house takes at most 15 visitors."},
-          SampleText{0x2E328F88u, "The house has a new name."}})
+          SampleText{0x2E328F88u, "The house has a new name."},
+          // The furniture repair window and the house repair kit's answers.
+          SampleText{0xBCED2F29u, "Furniture repair"}, SampleText{0x538ED2DDu, "Repair"},
+          SampleText{0x08240C3Au, "This furniture does not wear out."},
+          SampleText{0x768D99EDu, "The kit gives more hours than the furniture can hold. Repair anyway?"},
+          SampleText{0x746155E1u, "A house repair kit works only in a house."}})
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     // Forbidden names: mode 0 the whole name (any case), mode 1 anywhere in it. Typed names are
     // refused while this table is missing.
@@ -964,6 +969,9 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         TableRowBuilder().PutU16(102).PutText(kSampleDurableName, 34).PutU32(28).PutU32(kSampleDurableMaximum));
     kFiles[ChargedEffectTable::kFileName].kRows.push_back(
         TableRowBuilder().PutU16(kSampleChargedEffect).PutText(kSampleChargedEffectName, 34).PutU32(0).PutU32(0));
+    // The house repair kit's hours (the 16-bit value at 40).
+    kFiles[ChargedEffectTable::kFileName].kRows.push_back(
+        TableRowBuilder().PutU16(104).PutText(kSampleHouseKitName, 34).PutU32(27).PutU32(kSampleHouseKitHours));
     // The sample house's furniture: a chair that stands on floors and a picture frame that hangs on
     // walls (their models lie in "ResItem\MHItem\<model>\"), both movable, with a lifetime of
     // 720 hours. MiniHouseFurniture: id, item name (96), kind at 98, model name at 103 (32),

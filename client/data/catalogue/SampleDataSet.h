@@ -21,6 +21,13 @@ inline constexpr char kSampleRepairKitName[] = "Repair Kit";
 inline constexpr char kSampleDurableName[] = "Hunter's Bow";
 constexpr uint32_t kSampleRepairAmount = 500;
 
+// The house repair kit of the sample world: used from the bag in the own house (map use kind 2),
+// it puts the house into repair mode; its ChargedEffect row (kind 27, by its internal name) gives
+// the hours one kit adds to a piece of furniture.
+constexpr uint16_t kSampleHouseKitItem = 2022;
+inline constexpr char kSampleHouseKitName[] = "House Repair Kit";
+constexpr uint16_t kSampleHouseKitHours = 240;
+
 // The sample character's one active charged effect: a ChargedEffect row (kind 0, no value of its
 // own) named after the Lucky Charm, whose item rows give its icon and shown name.
 constexpr uint16_t kSampleChargedEffect = 103;

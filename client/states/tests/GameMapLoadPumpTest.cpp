@@ -348,7 +348,7 @@ TEST_F(MapLoadPumpLinkTest, TheLinkStateTakesWhatItsMapLoadHeldRightAfterTheLoad
 
 // A move takes the target map's row as an entry does: the main character's sight range on every
 // move (the map held already or not), and on a move to another map that map's mode, which the
-// game keeps and the world reads its files by.
+// game keeps and the world reads its files by; the character's own map becomes the target map.
 TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
 {
     CharMgr::Get().Reset();
@@ -377,6 +377,8 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
         EXPECT_EQ(g_iMapMode, kCase.iMode) << kCase.pcName;
         EXPECT_EQ(WorldMap::Get().mapKind, kCase.iMode) << kCase.pcName;
         EXPECT_EQ(g_PKMAINCHAR->GetSightRange(), kCase.uiSight) << kCase.pcName;
+        // The character's own map is the one it moved to (the map kind a house repair kit asks).
+        EXPECT_STREQ(PlayerCharData::Get().GetMapName(), kCase.pcName);
     }
     CharMgr::Get().Reset();
 }

@@ -296,6 +296,14 @@ void PaintItems(std::vector<uint32_t>& rkSheet)
     kReset.Line(10, 21, 18, 13, 1.4f, Rgb{110, 80, 50});
     kReset.Box(16, 10, 22, 14, Rgb{90, 90, 100});
     kReset.Disc(21.0f, 20.0f, 2.5f, Rgb{200, 60, 40});
+    // 29, house repair kit: a green case with a hammer over a small roof on wood.
+    Cell kHouseKit = ItemCell(rkSheet, 29);
+    kHouseKit.Tile(Rgb{110, 70, 40});
+    kHouseKit.Box(5, 13, 28, 27, Rgb{40, 140, 70});
+    kHouseKit.Line(8, 13, 16, 6, 1.5f, Rgb{230, 220, 200});
+    kHouseKit.Line(16, 6, 24, 13, 1.5f, Rgb{230, 220, 200});
+    kHouseKit.Line(11, 24, 21, 16, 1.2f, Rgb{90, 60, 30});
+    kHouseKit.Box(18, 14, 24, 18, Rgb{150, 150, 160});
 }
 
 void PaintSkills(std::vector<uint32_t>& rkSheet)

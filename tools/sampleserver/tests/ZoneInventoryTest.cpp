@@ -11,6 +11,7 @@
 #include "client/windows/items/ItemInfoLines.h"
 #include "client/windows/mount/RidePetWin.h"
 #include "platform/os/ByteReader.h"
+#include "tools/sampleserver/house/HouseRepair.h"
 #include "tools/sampleserver/wedding/ZoneWedding.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneChargedItems.h"
@@ -61,6 +62,7 @@ TEST(ZoneInventoryTest, TheLoginBlocksFillTheSampleBagAndEquipment)
                  {kInvBag, kSampleProposeRingCell, sample_char::kProposeRingItem},
                  {kInvBag, 15, sample_char::kGuildTendencyItem},
                  {kInvBag, kSampleProductionResetCell, sample_char::kProductionResetItem},
+                 {kInvBag, kSampleHouseKitCell, kSampleHouseKitItem},
                  {kInvEquipment, 1, 1002},
                  {kInvEquipment, 15, 1001}};
     for (const auto& k : kHeld)
@@ -69,7 +71,7 @@ TEST(ZoneInventoryTest, TheLoginBlocksFillTheSampleBagAndEquipment)
     EXPECT_EQ(zi::IdAt(kInvBag, 2), kNoItemId) << "left for the picked-up item";
     EXPECT_EQ(Inventory::Get().CountItem(1003), 5u);
     EXPECT_EQ(Inventory::Get().CountItem(kSampleUpgradeStoneItem), 3u);
-    EXPECT_EQ(Inventory::Get().CountUsedBagSlots(), 15u);
+    EXPECT_EQ(Inventory::Get().CountUsedBagSlots(), 16u);
     // The wing's places as its record holds them: two, Hollowmere's middle and an empty one.
     const ItemObject* pkWing = Inventory::Get().GetItem(kInvBag, 12);
     ASSERT_NE(pkWing, nullptr);

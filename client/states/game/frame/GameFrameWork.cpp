@@ -527,6 +527,11 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
         if (kRow.pucRow == nullptr || !MapInfoRow::Read(kReader, kInfo))
             return false;
         std::memcpy(acName, kInfo.m_kNameField.data(), std::min<size_t>(kInfo.m_kNameField.size(), MapInfoRow::kNameSize));
+        // The character now stands in that map: what the game asks of its own map (the map kind
+        // that a house repair kit needs) is the new one's.
+        uint8_t aucMap[MapInfoRow::kNameSize] = {};
+        std::memcpy(aucMap, acName, sizeof(aucMap));
+        PlayerCharData::Get().SetMapName(aucMap);
     }
     // The main character sees as far as the target map's row says, whichever map the world holds.
     ApplyMapRowValues(acName, false, true);

@@ -4,6 +4,7 @@
 #include "client/world/minihouse/SampleMiniHouse.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/house/HousePanelAnswers.h"
 #include "tools/sampleserver/house/ZoneHouse.h"
 
