@@ -129,12 +129,42 @@ struct DxtRowShuffles
 };
 constexpr DxtRowShuffles kDxtRowShuffles;
 
+// A 5:6:5 endpoint as an opaque R, G, B, A pixel word (DxtExpand565's bytes, alpha 255).
+inline uint32_t DxtEndpointWord(uint32_t uiColor)
+{
+    return ((uiColor >> 8) & 0xF8u) | ((uiColor << 5) & 0xFC00u) | ((uiColor << 19) & 0xF80000u) | 0xFF000000u;
+}
+
+// DxtBuildPalette's four colours (three-colour mode allowed) made in vector registers: built in
+// memory byte by byte, the palette's one 16-byte load waited for the narrow stores before it
+// (the store cannot be forwarded), which was most of a block's time.
+[[gnu::target("ssse3")]] inline __m128i DxtPaletteVector(const uint8_t* pucBlock)
+{
+    const uint32_t uiColor0 = DxtRead16(pucBlock);
+    const uint32_t uiColor1 = DxtRead16(pucBlock + 2);
+    const __m128i kEnds = _mm_unpacklo_epi32(_mm_cvtsi32_si128(int32_t(DxtEndpointWord(uiColor0))),
+                                             _mm_cvtsi32_si128(int32_t(DxtEndpointWord(uiColor1))));
+    // Channels as 16-bit lanes: colour 0 then colour 1, and the same swapped.
+    const __m128i kWide = _mm_unpacklo_epi8(kEnds, _mm_setzero_si128());
+    const __m128i kSwapped = _mm_shuffle_epi32(kWide, _MM_SHUFFLE(1, 0, 3, 2));
+    const __m128i kPair = _mm_add_epi16(kWide, kSwapped);
+    // Four-colour mode: (2 c0 + c1) / 3 and (c0 + 2 c1) / 3; a sum is at most 765, and
+    // x * 21846 >> 16 is x / 3 for every x up to 765.
+    const __m128i kThirds = _mm_mulhi_epu16(_mm_add_epi16(kPair, kWide), _mm_set1_epi16(21846));
+    const __m128i kFour = _mm_packus_epi16(kThirds, kThirds);
+    // Three-colour mode: (c0 + c1) / 2 twice, the second transparent.
+    const __m128i kHalves = _mm_srli_epi16(kPair, 1);
+    const __m128i kThree = _mm_and_si128(_mm_packus_epi16(kHalves, kHalves), _mm_set_epi32(0, 0, 0x00FFFFFF, -1));
+    // Chosen without a branch: blocks of both modes mix in a texture.
+    const __m128i kFourMode = _mm_set1_epi32(-int32_t(uiColor0 > uiColor1));
+    const __m128i kMiddle = _mm_or_si128(_mm_and_si128(kFourMode, kFour), _mm_andnot_si128(kFourMode, kThree));
+    return _mm_unpacklo_epi64(kEnds, kMiddle);
+}
+
 [[gnu::target("ssse3")]] inline void DxtDecodeDxt1Shuffle(const uint8_t* pucBlock, uint8_t* pucRgba,
                                                           size_t uiPitch)
 {
-    alignas(16) uint8_t aucColors[4][4];
-    DxtBuildPalette(pucBlock, true, aucColors);
-    const __m128i kPalette = _mm_load_si128(reinterpret_cast<const __m128i*>(aucColors));
+    const __m128i kPalette = DxtPaletteVector(pucBlock);
     for (uint32_t uiRow = 0; uiRow < 4; ++uiRow, pucRgba += uiPitch)
     {
         const __m128i kMask =

@@ -259,3 +259,45 @@ TEST(DxtBlockDecoderTest, ALevelDecodesAsItsBlocksOneByOne)
                     << "block " << uiBlock << " pixel " << x << ", " << y;
     }
 }
+
+TEST(DxtBlockDecoderTest, LevelPaletteMatchesTheBlockRoutineForEveryChannelPair)
+{
+    // Every pair of endpoint values of each channel (red and blue 32 x 32, green 64 x 64), in
+    // blocks of both modes (colour 0 above, equal to and below colour 1), each row holding all four
+    // indices: the level path builds its palette its own way and must give the block routine's
+    // pixels, whose thirds, halves and transparent entry the tests above pin.
+    const uint32_t uiSide = 256; // 64 x 64 blocks
+    NiRefPtr<NiPixelData> spSource = new NiPixelData(uiSide, uiSide, PFD::DXT1, 1, 1);
+    ASSERT_TRUE(spSource->IsValid());
+    uint8_t* pucBlocks = spSource->GetPixels(0, 0);
+    ASSERT_EQ(spSource->GetSizeInBytes(0), 4096u * 8u);
+    const uint8_t aucRows[4] = {0xE4, 0x1B, 0x4E, 0xB1};
+    for (uint32_t i = 0; i < 4096; ++i)
+    {
+        const uint32_t a = i & 63, b = i >> 6;
+        const uint16_t usColor0 = uint16_t(((a & 31) << 11) | (a << 5) | (b & 31));
+        const uint16_t usColor1 = uint16_t(((b & 31) << 11) | (b << 5) | (a & 31));
+        const ImageBytes aucBlock = DxtColorBlock(usColor0, usColor1, aucRows);
+        std::copy(aucBlock.begin(), aucBlock.end(), pucBlocks + 8 * i);
+    }
+    DxtBlockDecoder kDecoder;
+    NiRefPtr<NiPixelData> spResult = kDecoder.Decompress(*spSource);
+    ASSERT_TRUE(spResult);
+    const ImageBytes aucLevel = LevelBytes(*spResult, 0, 0);
+    ASSERT_EQ(aucLevel.size(), size_t(uiSide) * uiSide * 4);
+    uint32_t uiThreeColour = 0;
+    for (uint32_t i = 0; i < 4096; ++i)
+    {
+        uint8_t aucBlock[64] = {};
+        DxtBlockDecoder::DecodeDxt1ColorBlock(pucBlocks + 8 * i, aucBlock);
+        uiThreeColour += aucBlock[4 * 3 + 3] == 0 ? 1 : 0; // row 0, pixel 3 holds index 3
+        const uint32_t uiX0 = (i % 64) * 4, uiY0 = (i / 64) * 4;
+        for (uint32_t y = 0; y < 4; ++y)
+            ASSERT_TRUE(std::equal(aucBlock + 16 * y, aucBlock + 16 * y + 16,
+                                   aucLevel.begin() + ((uiY0 + y) * uiSide + uiX0) * 4))
+                << "block " << i << " row " << y;
+    }
+    // Both modes were covered (colour 0 at or below colour 1 in a little over half the blocks).
+    EXPECT_GT(uiThreeColour, 1000u);
+    EXPECT_LT(uiThreeColour, 3000u);
+}
