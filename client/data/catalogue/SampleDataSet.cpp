@@ -954,7 +954,6 @@ std::map<std::string, SampleFile> BuildSampleFiles()
           // The furniture repair window and the house repair kit's answers.
           SampleText{0xBCED2F29u, "Furniture repair"}, SampleText{0x538ED2DDu, "Repair"},
           SampleText{0x08240C3Au, "This furniture does not wear out."},
-          SampleText{0x768D99EDu, "The kit gives more hours than the furniture can hold. Repair anyway?"},
           SampleText{0x746155E1u, "A house repair kit works only in a house."}})
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     // Forbidden names: mode 0 the whole name (any case), mode 1 anywhere in it. Typed names are
