@@ -16,6 +16,7 @@
 #include "client/states/FrontEndSeams.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/select/CharNameInputWin.h"
+#include "client/states/select/CharSelectWindows.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "engine/core/renderer/NiRenderer.h"
@@ -508,8 +509,5 @@ void CharSelectFrameWork::ShowBox(const char* pcText, uintptr_t uiMessage, uint3
 
 void CharSelectFrameWork::Ui(CharSelectUi eWhat, int iSlot)
 {
-    if (GetFrontEndSeams().kCharSelectUi)
-        GetFrontEndSeams().kCharSelectUi(this, eWhat, iSlot);
-    else
-        ReportSeam("Character selection windows");
+    ApplyCharSelectUi(this, eWhat, iSlot);
 }

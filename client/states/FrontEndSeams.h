@@ -43,7 +43,6 @@ struct FrontEndSeams
     std::function<void(CharSelectFrameWork* pkState, float fTime)> kUpdateCharSelectScreen;
     std::function<void(CharSelectFrameWork* pkState)> kDrawCharSelectScreen;
     std::function<void(CharSelectFrameWork* pkState)> kLeaveCharSelectScreen;
-    std::function<void(CharSelectFrameWork* pkState, CharSelectUi eWhat, int iSlot)> kCharSelectUi;
     // The world and the items reset for the selection screen (current map unloaded, its scene
     // nodes emptied, inventories cleared, map name "-").
     std::function<void()> kResetWorldForSelection;

@@ -57,7 +57,6 @@ protected:
         FrontEndTest::SetUp();
         SetEditFontSource(&AnyFont);
         ASSERT_TRUE(statessets::CopySampleCharSelectFiles(GetResMenuPath()));
-        m_kSavedHooks = GetCharSelectWindowHooks();
         GetFrontEndSeams() = FrontEndSeams();
         InstallCharSelectWindows();
         WriteTables();
@@ -66,7 +65,6 @@ protected:
     {
         PgFrameWorkManager::Instance().Reset();
         GetFrontEndSeams() = FrontEndSeams();
-        GetCharSelectWindowHooks() = m_kSavedHooks;
         for (int i = 0; i < kFrameWorkSlotCount; ++i)
             SetFrameWorkCreator(i, {});
         ResetFrameWorkIds();
@@ -158,7 +156,6 @@ protected:
     static constexpr uint16_t kSeed = 0x0303;
     TableTestFolder m_kFolder;
     LoopbackPeer m_kPeer;
-    CharSelectWindowHooks m_kSavedHooks;
 };
 } // namespace char_select_windows_test
 using char_select_windows_test::Avatar;
@@ -271,11 +268,11 @@ TEST_F(CharSelectWindowsTest, AvatarTextFromTheMapAndClassTables)
     CharSelectFrameWork* pkState = Enter({Avatar(0, "Keeper"), Avatar(1, "Lost", "Nowhere")});
     CharSelectMenuWin* pkMenu = pkState->GetMenuWin();
     ASSERT_NE(pkMenu, nullptr);
-    GetCharSelectWindowHooks().kShowAvatarInfo(pkState, 0);
+    ShowCharSelectAvatarInfo(pkState, 0);
     EXPECT_STREQ(pkMenu->GetAvatarText()->GetText(), "Keeper Lv.300 Cleric in Roumen Field");
-    GetCharSelectWindowHooks().kShowAvatarInfo(pkState, 1);  // no map row: the text stays
+    ShowCharSelectAvatarInfo(pkState, 1);  // no map row: the text stays
     EXPECT_STREQ(pkMenu->GetAvatarText()->GetText(), "Keeper Lv.300 Cleric in Roumen Field");
-    GetCharSelectWindowHooks().kShowAvatarInfo(pkState, 7);  // no such slot
+    ShowCharSelectAvatarInfo(pkState, 7);  // no such slot
     // Deleting the last avatar leaves the no-character text.
     PlayerCharData::Get().RemoveAvatarBySlot(1);
     std::vector<uint8_t> kDeleted = {0};
@@ -355,7 +352,7 @@ TEST_F(CharSelectWindowsTest, RenameChecksRunBeforeAnythingIsSent)
     CharNameInputWin* pkInput = pkState->GetNameInputWin();
     UiWindowManager& kUi = UiWindowManager::Get();
     PlayerCharData::Get().SetSelectedSlot(1);
-    GetCharSelectWindowHooks().kOpenRename(pkState, "Old-Name", false);
+    OpenCharSelectRename(pkState, "Old-Name", false);
     ASSERT_TRUE(kUi.IsOpen(pkInput));
     EXPECT_EQ(pkInput->GetMode(), CharNameInputWin::MODE_RENAME);
     EXPECT_STREQ(pkInput->GetLine(0)->GetText(), "New name");
@@ -408,7 +405,7 @@ TEST_F(CharSelectWindowsTest, ForcedRenameAndTheCurrentName)
     CharNameInputWin* pkInput = pkState->GetNameInputWin();
     UiWindowManager& kUi = UiWindowManager::Get();
     PlayerCharData::Get().SetSelectedSlot(3);
-    GetCharSelectWindowHooks().kOpenRename(pkState, "Current", true);
+    OpenCharSelectRename(pkState, "Current", true);
     EXPECT_EQ(pkInput->GetMode(), CharNameInputWin::MODE_FORCED_RENAME);
 
     // The current name again: its box, and the window closes with its mode left.
@@ -417,7 +414,7 @@ TEST_F(CharSelectWindowsTest, ForcedRenameAndTheCurrentName)
     EXPECT_FALSE(kUi.IsOpen(pkInput));
     EXPECT_EQ(pkInput->GetMode(), CharNameInputWin::MODE_FORCED_RENAME);
 
-    GetCharSelectWindowHooks().kOpenRename(pkState, "Current", true);
+    OpenCharSelectRename(pkState, "Current", true);
     Type(pkInput, "SixteenLetters16");
     pkInput->OnEvent5(CharNameInputWin::CMD_RENAME, 0);
     const auto kFrames = Sent(pkState, 1);
