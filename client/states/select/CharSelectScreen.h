@@ -16,7 +16,6 @@
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class Char;
