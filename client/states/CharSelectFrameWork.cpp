@@ -9,6 +9,8 @@
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/sound/SoundManager.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/model/CharResourceCache.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/FrontEndProtocol.h"
@@ -19,6 +21,7 @@
 #include "client/states/select/CharSelectWindows.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/world/map/WorldMap.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "platform/os/ByteReader.h"
 
@@ -95,10 +98,12 @@ bool CharSelectFrameWork::OnEnter(const FrameWorkMessage*)
         // own folder and extension ("interface\s_title.wav.wav").
         kSound.PlayVoiceFile("s_title.wav");
     }
-    if (kSeams.kResetWorldForSelection)
-        kSeams.kResetWorldForSelection();
-    else
-        ReportSeam("World reset for the selection screen");
+    // The world and the items reset for the selection screen: the current map unloaded, its
+    // scene nodes emptied, the inventories cleared, the map name "-".
+    WorldMap& kWorld = WorldMap::Get();
+    kWorld.ResetScene(true);
+    Inventory::Get().ClearAll();
+    kWorld.SetMapName("-");
 
     m_iSelectedSlot = -1;
     m_bStartRequested = false;
@@ -356,13 +361,15 @@ void CharSelectFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t, uintptr_
         Ui(CharSelectUi::kMenuButtonsEnabled);
         break;
     case MSG_TO_GAME:
-        if (GetFrontEndSeams().kPrepareCharacterResources)
-            GetFrontEndSeams().kPrepareCharacterResources();
-        else
-            ReportSeam("Character resources before the game");
+    {
+        // Before the game the character resource cache is emptied and the base models preloaded.
+        CharResourceCache& kCache = CharResourceCache::Get();
+        kCache.Clear();
+        kCache.PreloadBaseModels();
         SoundManager::GetInstance().StopMusic();
         SwitchTo(GetFrameWorkId(kLoadingFrameWork), nullptr);
         break;
+    }
     case MSG_DELETE_CONFIRMED:
         Ui(CharSelectUi::kMenuButtonsDisabled);
         SendDelete();

@@ -5,7 +5,6 @@
 #include "client/app/helpers/FormatText.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/character/Char.h"
-#include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/model/CharResourceCache.h"
@@ -16,7 +15,6 @@
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/scene/ScenePick.h"
-#include "client/world/map/WorldMap.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
@@ -590,17 +588,6 @@ void InstallCharSelectScreen()
     kSeams.kLeaveCharSelectScreen = [](CharSelectFrameWork*) {
         g_pkScreen = nullptr;
         s_spScreen.reset();
-    };
-    kSeams.kResetWorldForSelection = [] {
-        WorldMap& kWorld = WorldMap::Get();
-        kWorld.ResetScene(true);
-        Inventory::Get().ClearAll();
-        kWorld.SetMapName("-");
-    };
-    kSeams.kPrepareCharacterResources = [] {
-        CharResourceCache& kCache = CharResourceCache::Get();
-        kCache.Clear();
-        kCache.PreloadBaseModels();
     };
     InstallCharSelectWindows();
 }

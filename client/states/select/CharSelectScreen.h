@@ -124,6 +124,5 @@ private:
 
 // The running screen of the selection state (null outside it).
 CharSelectScreen* GetCharSelectScreen();
-// Installs the selection state's screen operations (enter, update, draw, leave, the world reset
-// and the character resources before the game) and its windows.
+// Installs the selection state's screen operations (enter, update, draw, leave) and its windows.
 void InstallCharSelectScreen();

@@ -22,6 +22,7 @@
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinBut.h"
+#include "client/world/map/WorldMap.h"
 
 #include <cstring>
 #include <string>
@@ -248,6 +249,16 @@ TEST_F(CharSelectWindowsTest, MenuBarPlaceCaptionsAndEnabledStates)
     EXPECT_FALSE(kUi.IsAlive(pkMenu));
     EXPECT_FALSE(kUi.IsAlive(pkInput));
     EXPECT_EQ(pkState->GetMenuWin(), nullptr);
+}
+
+TEST_F(CharSelectWindowsTest, EnteringResetsTheWorldsMapName)
+{
+    WorldMap::Get().SetMapName("Rou");
+    CharSelectFrameWork* pkState = Enter({Avatar(0, "Keeper")});
+    ASSERT_NE(pkState, nullptr);
+    char acMap[16] = {};
+    WorldMap::Get().GetMapName(acMap, sizeof(acMap));
+    EXPECT_STREQ(acMap, "-");
 }
 
 TEST_F(CharSelectWindowsTest, AvatarTextFromTheMapAndClassTables)
