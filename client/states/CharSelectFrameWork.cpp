@@ -9,6 +9,8 @@
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/sound/SoundManager.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/model/CharResourceCache.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/FrontEndProtocol.h"
@@ -16,8 +18,10 @@
 #include "client/states/FrontEndSeams.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/select/CharNameInputWin.h"
+#include "client/states/select/CharSelectWindows.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/world/map/WorldMap.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "platform/os/ByteReader.h"
 
@@ -94,10 +98,12 @@ bool CharSelectFrameWork::OnEnter(const FrameWorkMessage*)
         // own folder and extension ("interface\s_title.wav.wav").
         kSound.PlayVoiceFile("s_title.wav");
     }
-    if (kSeams.kResetWorldForSelection)
-        kSeams.kResetWorldForSelection();
-    else
-        ReportSeam("World reset for the selection screen");
+    // The world and the items reset for the selection screen: the current map unloaded, its
+    // scene nodes emptied, the inventories cleared, the map name "-".
+    WorldMap& kWorld = WorldMap::Get();
+    kWorld.ResetScene(true);
+    Inventory::Get().ClearAll();
+    kWorld.SetMapName("-");
 
     m_iSelectedSlot = -1;
     m_bStartRequested = false;
@@ -355,13 +361,15 @@ void CharSelectFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t, uintptr_
         Ui(CharSelectUi::kMenuButtonsEnabled);
         break;
     case MSG_TO_GAME:
-        if (GetFrontEndSeams().kPrepareCharacterResources)
-            GetFrontEndSeams().kPrepareCharacterResources();
-        else
-            ReportSeam("Character resources before the game");
+    {
+        // Before the game the character resource cache is emptied and the base models preloaded.
+        CharResourceCache& kCache = CharResourceCache::Get();
+        kCache.Clear();
+        kCache.PreloadBaseModels();
         SoundManager::GetInstance().StopMusic();
         SwitchTo(GetFrameWorkId(kLoadingFrameWork), nullptr);
         break;
+    }
     case MSG_DELETE_CONFIRMED:
         Ui(CharSelectUi::kMenuButtonsDisabled);
         SendDelete();
@@ -508,8 +516,5 @@ void CharSelectFrameWork::ShowBox(const char* pcText, uintptr_t uiMessage, uint3
 
 void CharSelectFrameWork::Ui(CharSelectUi eWhat, int iSlot)
 {
-    if (GetFrontEndSeams().kCharSelectUi)
-        GetFrontEndSeams().kCharSelectUi(this, eWhat, iSlot);
-    else
-        ReportSeam("Character selection windows");
+    ApplyCharSelectUi(this, eWhat, iSlot);
 }

@@ -43,12 +43,6 @@ struct FrontEndSeams
     std::function<void(CharSelectFrameWork* pkState, float fTime)> kUpdateCharSelectScreen;
     std::function<void(CharSelectFrameWork* pkState)> kDrawCharSelectScreen;
     std::function<void(CharSelectFrameWork* pkState)> kLeaveCharSelectScreen;
-    std::function<void(CharSelectFrameWork* pkState, CharSelectUi eWhat, int iSlot)> kCharSelectUi;
-    // The world and the items reset for the selection screen (current map unloaded, its scene
-    // nodes emptied, inventories cleared, map name "-").
-    std::function<void()> kResetWorldForSelection;
-    // Before the game: the character resource cache emptied and the base models preloaded.
-    std::function<void()> kPrepareCharacterResources;
 
     // The character data blocks of a zone login that other parts read (department 4: the skill
     // state flag of the base record, quest lists, skills, passive skills, inventory, titles,

@@ -168,8 +168,6 @@ def visit_creation_and_cancel(bed):
     bed.click(*CREATE_BUTTON)
     bed.wait(lambda: bed.region_share(world.AVATAR0_RECT, FIGHTER_CARD_COLOUR) > 0.9,
              "the creation scene's cards where the selection scene stood")
-    if bed.client_said(r"Character creation scene: not built; skipped"):
-        raise AssertionError("the creation state ran without its scene")
     bed.step("creation")
     bed.click(*CREATE_CANCEL)
     bed.wait(lambda: _standing(bed, world.AVATAR0_RECT),

@@ -37,6 +37,7 @@ def start_new_character(bed):
     bed.wait_server(r"world#1 -> 4/3 zone address", "the zone address")
     bed.wait_server(r"zone#1 <- 6/1 zone login %s \(818 bytes\)" % NEW_NAME, "the new character's zone login")
     bed.wait_server(NOTHING_STORED, "no shortcut record stored for the new character (28/3)")
+    bed.wait_server(world.SETTINGS_ANSWERS[-1], "the last stored-settings answer")
     bed.server_order(world.SETTINGS_ANSWERS, "the stored-settings answers")
 
 

@@ -63,7 +63,9 @@ void SetCharCreateSceneFactory(CharCreateSceneFactory kFactory)
 
 std::unique_ptr<CharCreateScene> MakeCharCreateScene()
 {
-    return ccd::g_kSceneFactory ? ccd::g_kSceneFactory() : nullptr;
+    if (ccd::g_kSceneFactory)
+        return ccd::g_kSceneFactory();
+    return std::make_unique<CharCreateScene3D>();
 }
 
 // ---- Tables --------------------------------------------------------------------------------------
@@ -145,27 +147,19 @@ CharCreateFrameWork::~CharCreateFrameWork()
 bool CharCreateFrameWork::OnEnter(const FrameWorkMessage*)
 {
     m_spScene = MakeCharCreateScene();
-    if (m_spScene)
+    if (!m_spScene || !m_spScene->BuildScene() || !m_spScene->LoadCards())
     {
-        if (!m_spScene->BuildScene() || !m_spScene->LoadCards())
-        {
-            m_spScene.reset();
-            return false;
-        }
-        m_bRestartCards = true;
-        m_aucShape[0] = kInitialShape;
-        m_aucShape[2] = 0;
-        m_aucShape[3] = 0;
-        if (!m_spScene->CreatePreviews(m_aucShape))
-        {
-            m_spScene.reset();
-            return false;
-        }
+        m_spScene.reset();
+        return false;
     }
-    else
+    m_bRestartCards = true;
+    m_aucShape[0] = kInitialShape;
+    m_aucShape[2] = 0;
+    m_aucShape[3] = 0;
+    if (!m_spScene->CreatePreviews(m_aucShape))
     {
-        ReportSeam("Character creation scene");
-        m_bRestartCards = true;
+        m_spScene.reset();
+        return false;
     }
 
     m_iPhase = PHASE_CHOOSE;
@@ -642,5 +636,4 @@ void CharCreateFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t, uintptr_
 void InstallCharCreateFrameWork()
 {
     SetFrameWorkCreator(kCharCreateFrameWork, [] { return std::unique_ptr<PgFrameWork>(new CharCreateFrameWork()); });
-    InstallCharCreateScene();
 }

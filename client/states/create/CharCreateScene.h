@@ -69,7 +69,9 @@ public:
     virtual void Draw() = 0;
 };
 
+// The creation state makes the 3D scene (CharCreateScene3D); a test may set a factory of its own
+// scene instead (an empty factory restores the 3D scene).
 using CharCreateSceneFactory = std::function<std::unique_ptr<CharCreateScene>()>;
 void SetCharCreateSceneFactory(CharCreateSceneFactory kFactory);
-// A new scene; null without a factory.
+// A new scene: the factory's when one is set, else the 3D scene.
 std::unique_ptr<CharCreateScene> MakeCharCreateScene();

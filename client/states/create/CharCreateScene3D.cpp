@@ -563,8 +563,3 @@ uint32_t CharCreateScene3D::GetLoadedEffectCount() const
         uiCount += spEffect ? 1 : 0;
     return uiCount;
 }
-
-void InstallCharCreateScene()
-{
-    SetCharCreateSceneFactory([] { return std::unique_ptr<CharCreateScene>(new CharCreateScene3D()); });
-}

@@ -115,6 +115,3 @@ private:
     // The shared outline parameters see the previews through the scene camera while the scene lives.
     ToonOutlineCameraHold m_kToonHold;
 };
-
-// Installs the scene as the creation state's scene factory.
-void InstallCharCreateScene();

@@ -5,7 +5,6 @@
 #include "client/app/helpers/FormatText.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/character/Char.h"
-#include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/model/CharResourceCache.h"
@@ -16,7 +15,6 @@
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/scene/ScenePick.h"
-#include "client/world/map/WorldMap.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
@@ -77,19 +75,9 @@ Char* CreatePreviewFromAvatar(const AvatarRecord& kRecord, const NiPoint3& kPosi
 }
 
 CharSelectScreen* g_pkScreen = nullptr;
-
-template <typename F, typename... A>
-void CallWindow(const F& kHook, A&&... kArgs)
-{
-    if (kHook)
-        kHook(std::forward<A>(kArgs)...);
-    else
-        ReportSeam("Character selection windows");
-}
 } // namespace char_select_screen
 
 using char_select_screen::AvatarName;
-using char_select_screen::CallWindow;
 using char_select_screen::CreatePreviewFromAvatar;
 using char_select_screen::g_pkScreen;
 using char_select_screen::kSelAvatarMustRename;
@@ -113,12 +101,6 @@ struct CharSelectScreen::Scene
     NiRefPtr<NiNode> spFairy;
     NiRefPtr<NiNode> spGlowScene;
 };
-
-CharSelectWindowHooks& GetCharSelectWindowHooks()
-{
-    static CharSelectWindowHooks s_kHooks;
-    return s_kHooks;
-}
 
 int32_t CharSelectScreen::PoseId(uint8_t ucClass, uint8_t ucGender, int32_t iSlot, int32_t iPose)
 {
@@ -256,8 +238,8 @@ void CharSelectScreen::BuildAvatars()
         }
         PlayPose(i, kPoseIdle);
     }
-    if (!bAny && m_pkState != nullptr && GetFrontEndSeams().kCharSelectUi)
-        GetFrontEndSeams().kCharSelectUi(m_pkState, CharSelectUi::kNoCharacterText, -1);
+    if (!bAny && m_pkState != nullptr)
+        ApplyCharSelectUi(m_pkState, CharSelectUi::kNoCharacterText, -1);
     kData.SetSelectedSlot(kSelNoSlot);
     m_spPick = std::make_unique<ScenePick>();
 }
@@ -303,7 +285,7 @@ void CharSelectScreen::Update(float fTime)
         {
             SelectSlot(iSlot);
             if (m_pkState != nullptr)
-                CallWindow(GetCharSelectWindowHooks().kHighlightCaption, m_pkState, true);
+                HighlightCharSelectCaption(m_pkState, true);
         }
     }
     CharMgr::Get().UpdateAll(fTime);
@@ -402,7 +384,7 @@ void CharSelectScreen::SelectSlot(int32_t iSlot)
         return;
     PlayerCharData& kData = PlayerCharData::Get();
     const uint8_t ucBefore = kData.GetSelectedSlot();
-    CallWindow(GetCharSelectWindowHooks().kCloseNameInput, m_pkState);
+    CloseCharSelectNameInput(m_pkState);
 
     if (static_cast<int32_t>(ucBefore) != iSlot && !m_pkState->IsStartRequested())
     {
@@ -417,7 +399,7 @@ void CharSelectScreen::SelectSlot(int32_t iSlot)
             m_iFairyTarget = iSlot;
             PlayPose(iSlot, kPoseSelected);
             m_iPoseId = m_aiPlayedPose[iSlot];
-            CallWindow(GetCharSelectWindowHooks().kShowAvatarInfo, m_pkState, iSlot);
+            ShowCharSelectAvatarInfo(m_pkState, iSlot);
             if (m_spScene->aspGlows[iSlot] && m_spScene->aspAnchors[iSlot])
             {
                 m_spScene->aspAnchors[iSlot]->AttachChild(m_spScene->aspGlows[iSlot].get());
@@ -445,21 +427,20 @@ void CharSelectScreen::OpenRenameIfNeeded(int32_t iSlot, bool bEnableOtherwise, 
         return;
     char acName[17];
     AvatarName(*pkRecord, acName);
-    CharSelectWindowHooks& kHooks = GetCharSelectWindowHooks();
     if ((*pkRecord)[kSelAvatarMustRename] == 1)
     {
-        CallWindow(kHooks.kOpenRename, m_pkState, acName, true);
-        CallWindow(kHooks.kEnableStartDelete, m_pkState, false);
+        OpenCharSelectRename(m_pkState, acName, true);
+        EnableCharSelectStartDelete(m_pkState, false);
         return;
     }
     if (std::strchr(acName, '-') != nullptr)
     {
-        CallWindow(kHooks.kOpenRename, m_pkState, acName, false);
-        CallWindow(kHooks.kEnableStartDelete, m_pkState, false);
+        OpenCharSelectRename(m_pkState, acName, false);
+        EnableCharSelectStartDelete(m_pkState, false);
         return;
     }
     if (bEnableOtherwise)
-        CallWindow(kHooks.kEnableStartDelete, m_pkState, true);
+        EnableCharSelectStartDelete(m_pkState, true);
     if (bStartOtherwise)
         m_pkState->StartGame();
 }
@@ -607,33 +588,6 @@ void InstallCharSelectScreen()
     kSeams.kLeaveCharSelectScreen = [](CharSelectFrameWork*) {
         g_pkScreen = nullptr;
         s_spScreen.reset();
-    };
-    kSeams.kCharSelectUi = [](CharSelectFrameWork* pkState, CharSelectUi eWhat, int iSlot) {
-        CharSelectWindowHooks& kHooks = GetCharSelectWindowHooks();
-        switch (eWhat)
-        {
-        case CharSelectUi::kAvatarRemoved:
-            if (g_pkScreen != nullptr)
-                g_pkScreen->RemoveAvatar(iSlot);
-            break;
-        case CharSelectUi::kStartDeleteEnabled: CallWindow(kHooks.kEnableStartDelete, pkState, true); break;
-        case CharSelectUi::kStartDeleteDisabled: CallWindow(kHooks.kEnableStartDelete, pkState, false); break;
-        case CharSelectUi::kAvatarTextShown: CallWindow(kHooks.kShowAvatarInfo, pkState, iSlot); break;
-        case CharSelectUi::kNameInputClosed: CallWindow(kHooks.kCloseNameInput, pkState); break;
-        case CharSelectUi::kCreateHighlighted: CallWindow(kHooks.kHighlightCaption, pkState, false); break;
-        default: ReportSeam("Character selection windows"); break;
-        }
-    };
-    kSeams.kResetWorldForSelection = [] {
-        WorldMap& kWorld = WorldMap::Get();
-        kWorld.ResetScene(true);
-        Inventory::Get().ClearAll();
-        kWorld.SetMapName("-");
-    };
-    kSeams.kPrepareCharacterResources = [] {
-        CharResourceCache& kCache = CharResourceCache::Get();
-        kCache.Clear();
-        kCache.PreloadBaseModels();
     };
     InstallCharSelectWindows();
 }

@@ -6,8 +6,8 @@
 // flight, the rename prompts) and draws the scene with each figure's name over its head (the
 // world's overhead name plates, as labels over the figures' head points).
 //
-// What the screen asks of the menu and name input windows goes through CharSelectWindowHooks;
-// a hook nobody installed is passed over and reported once.
+// What the screen asks of the menu and name input windows it calls on them directly
+// (CharSelectWindows.h).
 //
 // One screen per entry of the selection state (built by its enter operation, released by its
 // leave operation). Main thread only.
@@ -16,7 +16,6 @@
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 
 class Char;
@@ -26,22 +25,6 @@ class NiCamera;
 class NiNode;
 class ScenePick;
 enum class CharSelectUi : int;
-
-// The window operations the screen needs (the menu bar and the name input box).
-struct CharSelectWindowHooks
-{
-    // The name input box opens with the text in rename (bForced false) or forced-rename mode.
-    std::function<void(CharSelectFrameWork* pkState, const char* pcName, bool bForced)> kOpenRename;
-    // The menu's start and delete buttons take input (true) or not.
-    std::function<void(CharSelectFrameWork* pkState, bool bEnabled)> kEnableStartDelete;
-    // The menu shows the avatar text of the slot.
-    std::function<void(CharSelectFrameWork* pkState, int32_t iSlot)> kShowAvatarInfo;
-    // The name input box closes when it is visible.
-    std::function<void(CharSelectFrameWork* pkState)> kCloseNameInput;
-    // The menu colours its start caption (true) or its create caption as highlighted.
-    std::function<void(CharSelectFrameWork* pkState, bool bStart)> kHighlightCaption;
-};
-CharSelectWindowHooks& GetCharSelectWindowHooks();
 
 class CharSelectScreen
 {
@@ -141,6 +124,5 @@ private:
 
 // The running screen of the selection state (null outside it).
 CharSelectScreen* GetCharSelectScreen();
-// Installs the selection state's screen operations (enter, update, draw, leave, the scene's part
-// of the state's notices, the world reset and the character resources before the game).
+// Installs the selection state's screen operations (enter, update, draw, leave) and its windows.
 void InstallCharSelectScreen();

@@ -56,12 +56,72 @@ void OpenNameInput(CharSelectFrameWork* pkState, int32_t iMode, const char* pcTe
 }
 } // namespace
 
+void OpenCharSelectRename(CharSelectFrameWork* pkState, const char* pcName, bool bForced)
+{
+    OpenNameInput(pkState, bForced ? CharNameInputWin::MODE_FORCED_RENAME : CharNameInputWin::MODE_RENAME, pcName);
+}
+
+void EnableCharSelectStartDelete(CharSelectFrameWork* pkState, bool bEnabled)
+{
+    if (CharSelectMenuWin* pkMenu = Menu(pkState))
+        pkMenu->EnableStartAndDelete(bEnabled);
+}
+
+void ShowCharSelectAvatarInfo(CharSelectFrameWork* pkState, int32_t iSlot)
+{
+    CharSelectMenuWin* pkMenu = Menu(pkState);
+    if (pkMenu == nullptr || iSlot < 0 || iSlot >= CharSelectScreen::kSlotCount)
+        return;
+    if (const AvatarRecord* pkAvatar = PlayerCharData::Get().FindAvatarBySlot(static_cast<uint8_t>(iSlot)))
+        pkMenu->ShowAvatarInfo(*pkAvatar);
+}
+
+void CloseCharSelectNameInput(CharSelectFrameWork* pkState)
+{
+    CharNameInputWin* pkInput = NameInput(pkState);
+    if (pkInput != nullptr && UiWindowManager::Get().IsOpen(pkInput))
+        UiWindowManager::Get().CloseWindow(pkInput);
+}
+
+void HighlightCharSelectCaption(CharSelectFrameWork* pkState, bool bStart)
+{
+    if (CharSelectMenuWin* pkMenu = Menu(pkState))
+        pkMenu->HighlightCaption(bStart);
+}
+
+void ApplyCharSelectUi(CharSelectFrameWork* pkState, CharSelectUi eWhat, int iSlot)
+{
+    switch (eWhat)
+    {
+    case CharSelectUi::kMenuButtonsEnabled:
+    case CharSelectUi::kMenuButtonsDisabled:
+        if (CharSelectMenuWin* pkMenu = Menu(pkState))
+            pkMenu->SetEnabled(eWhat == CharSelectUi::kMenuButtonsEnabled);
+        return;
+    case CharSelectUi::kNoCharacterText:
+        if (CharSelectMenuWin* pkMenu = Menu(pkState))
+            pkMenu->ShowNoCharacters();
+        return;
+    case CharSelectUi::kDeleteInputOpened: OpenNameInput(pkState, CharNameInputWin::MODE_DELETE, ""); return;
+    case CharSelectUi::kStartDeleteEnabled:
+    case CharSelectUi::kStartDeleteDisabled:
+        EnableCharSelectStartDelete(pkState, eWhat == CharSelectUi::kStartDeleteEnabled);
+        return;
+    case CharSelectUi::kAvatarTextShown: ShowCharSelectAvatarInfo(pkState, iSlot); return;
+    case CharSelectUi::kNameInputClosed: CloseCharSelectNameInput(pkState); return;
+    case CharSelectUi::kCreateHighlighted: HighlightCharSelectCaption(pkState, false); return;
+    case CharSelectUi::kAvatarRemoved:
+        if (CharSelectScreen* pkScreen = GetCharSelectScreen())
+            pkScreen->RemoveAvatar(iSlot);
+        return;
+    }
+}
+
 void InstallCharSelectWindows()
 {
     FrontEndSeams& kSeams = GetFrontEndSeams();
     auto kSceneEnter = kSeams.kEnterCharSelectScreen;
     auto kSceneLeave = kSeams.kLeaveCharSelectScreen;
-    auto kSceneUi = kSeams.kCharSelectUi;
     kSeams.kEnterCharSelectScreen = [kSceneEnter](CharSelectFrameWork* pkState) {
         if (!CreateCharSelectWindows(pkState))
             return false;
@@ -76,58 +136,5 @@ void InstallCharSelectWindows()
         if (kSceneLeave)
             kSceneLeave(pkState);
         DestroyCharSelectWindows(pkState);
-    };
-    kSeams.kCharSelectUi = [kSceneUi](CharSelectFrameWork* pkState, CharSelectUi eWhat, int iSlot) {
-        switch (eWhat)
-        {
-        case CharSelectUi::kMenuButtonsEnabled:
-        case CharSelectUi::kMenuButtonsDisabled:
-            if (CharSelectMenuWin* pkMenu = Menu(pkState))
-                pkMenu->SetEnabled(eWhat == CharSelectUi::kMenuButtonsEnabled);
-            return;
-        case CharSelectUi::kNoCharacterText:
-            if (CharSelectMenuWin* pkMenu = Menu(pkState))
-                pkMenu->ShowNoCharacters();
-            return;
-        case CharSelectUi::kDeleteInputOpened:
-            OpenNameInput(pkState, CharNameInputWin::MODE_DELETE, "");
-            return;
-        case CharSelectUi::kStartDeleteEnabled:
-        case CharSelectUi::kStartDeleteDisabled:
-            GetCharSelectWindowHooks().kEnableStartDelete(pkState, eWhat == CharSelectUi::kStartDeleteEnabled);
-            return;
-        case CharSelectUi::kAvatarTextShown: GetCharSelectWindowHooks().kShowAvatarInfo(pkState, iSlot); return;
-        case CharSelectUi::kNameInputClosed: GetCharSelectWindowHooks().kCloseNameInput(pkState); return;
-        case CharSelectUi::kCreateHighlighted: GetCharSelectWindowHooks().kHighlightCaption(pkState, false); return;
-        default:
-            if (kSceneUi)
-                kSceneUi(pkState, eWhat, iSlot);
-            return;
-        }
-    };
-
-    CharSelectWindowHooks& kHooks = GetCharSelectWindowHooks();
-    kHooks.kOpenRename = [](CharSelectFrameWork* pkState, const char* pcName, bool bForced) {
-        OpenNameInput(pkState, bForced ? CharNameInputWin::MODE_FORCED_RENAME : CharNameInputWin::MODE_RENAME, pcName);
-    };
-    kHooks.kEnableStartDelete = [](CharSelectFrameWork* pkState, bool bEnabled) {
-        if (CharSelectMenuWin* pkMenu = Menu(pkState))
-            pkMenu->EnableStartAndDelete(bEnabled);
-    };
-    kHooks.kShowAvatarInfo = [](CharSelectFrameWork* pkState, int32_t iSlot) {
-        CharSelectMenuWin* pkMenu = Menu(pkState);
-        if (pkMenu == nullptr || iSlot < 0 || iSlot >= CharSelectScreen::kSlotCount)
-            return;
-        if (const AvatarRecord* pkAvatar = PlayerCharData::Get().FindAvatarBySlot(static_cast<uint8_t>(iSlot)))
-            pkMenu->ShowAvatarInfo(*pkAvatar);
-    };
-    kHooks.kCloseNameInput = [](CharSelectFrameWork* pkState) {
-        CharNameInputWin* pkInput = NameInput(pkState);
-        if (pkInput != nullptr && UiWindowManager::Get().IsOpen(pkInput))
-            UiWindowManager::Get().CloseWindow(pkInput);
-    };
-    kHooks.kHighlightCaption = [](CharSelectFrameWork* pkState, bool bStart) {
-        if (CharSelectMenuWin* pkMenu = Menu(pkState))
-            pkMenu->HighlightCaption(bStart);
     };
 }

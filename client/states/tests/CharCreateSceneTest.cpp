@@ -499,14 +499,16 @@ TEST_F(CharCreateSceneGLTest, EachCardsClassIsNamedAndFoldedAsItsCardInTheSample
     }
 }
 
-TEST(CharCreateSceneInstallTest, TheStatesInstallerInstallsTheScene)
+TEST(CharCreateSceneInstallTest, TheStateMakesTheSceneUnlessATestSetsItsOwn)
 {
     SetCharCreateSceneFactory({});
-    EXPECT_EQ(MakeCharCreateScene(), nullptr);
-    InstallCharCreateFrameWork();
     std::unique_ptr<CharCreateScene> spScene = MakeCharCreateScene();
     ASSERT_NE(spScene, nullptr);
     EXPECT_NE(dynamic_cast<CharCreateScene3D*>(spScene.get()), nullptr);
+    // A factory that makes nothing: the state's entry fails (no state without its scene).
+    SetCharCreateSceneFactory([] { return std::unique_ptr<CharCreateScene>(); });
+    CharCreateFrameWork kState;
+    EXPECT_FALSE(kState.OnEnter(nullptr));
     SetCharCreateSceneFactory({});
 }
 } // namespace char_create_scene_test

@@ -9,7 +9,17 @@
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndSeams.h"
+#include "client/data/catalogue/MapInfoTable.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/data/text/TextData.h"
+#include "client/states/select/CharNameInputWin.h"
+#include "client/states/select/CharSelectMenuWin.h"
 #include "client/states/select/CharSelectScreen.h"
+#include "client/states/select/CharSelectWindows.h"
+#include "client/ui/window/PgWinBut.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/app/helpers/ClientHelpers.h"
@@ -96,24 +106,26 @@ protected:
         ASSERT_TRUE(statessets::CopySampleCharSelectFiles(GetResMenuPath()));
         PlayerCharData::Get().Reset();
         CharMgr::Get().Reset();
-        m_kSavedHooks = GetCharSelectWindowHooks();
-        CharSelectWindowHooks& kHooks = GetCharSelectWindowHooks();
-        kHooks.kOpenRename = [this](CharSelectFrameWork*, const char* pcName, bool bForced) {
-            m_kCalls.push_back(std::string(bForced ? "forced-rename " : "rename ") + pcName);
-        };
-        kHooks.kEnableStartDelete = [this](CharSelectFrameWork*, bool bOn) {
-            m_kCalls.push_back(bOn ? "buttons on" : "buttons off");
-        };
-        kHooks.kShowAvatarInfo = [this](CharSelectFrameWork*, int32_t iSlot) {
-            m_kCalls.push_back("info " + std::to_string(iSlot));
-        };
-        kHooks.kCloseNameInput = [](CharSelectFrameWork*) {};
-        kHooks.kHighlightCaption = [](CharSelectFrameWork*, bool) {};
+        SetEditFontSource([](int32_t) { return FrontEndFont().get(); });
+        // The avatar text shows the name (the map row of "Rou" present); the state's windows.
+        DataTableWriter kText(TextTableFile::kLayoutId);
+        kText.AddRow(TableRowBuilder().PutU32(CharSelectMenuWin::kTextAvatarInfo).PutText("None", 32).PutText("None", 32).PutTerminatedText("%s"));
+        ASSERT_TRUE(kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
+        ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
+        DataTableWriter kMaps(MapInfoTable::kLayoutId);
+        kMaps.AddRow(TableRowBuilder().PutU16(1).PutText("Rou", 12).PutText("Roumen Field", 32).PutU32(0).PutU32(0));
+        ASSERT_TRUE(kMaps.WriteFile(m_kFolder.Path("MapInfo.qzt").c_str()));
+        ASSERT_TRUE(MapInfoTable::Load(m_kFolder.Path("MapInfo.qzt").c_str()));
+        ASSERT_TRUE(CreateCharSelectWindows(&m_kState));
+        ASSERT_NE(m_kState.GetNameInputWin(), nullptr);
     }
     void TearDown() override
     {
         m_spScreen.reset();
-        GetCharSelectWindowHooks() = m_kSavedHooks;
+        DestroyCharSelectWindows(&m_kState);
+        TextData::Release();
+        MapInfoTable::Release();
+        SetEditFontSource(nullptr);
         CharMgr::Get().Reset();
         PlayerCharData::Get().Reset();
         UiWindowManager::Get().Release();
@@ -145,6 +157,27 @@ protected:
         m_kPixels = ReadFrontBufferPixels(m_spGL.get(), kW, kH);
         ASSERT_EQ(m_kPixels.size(), size_t(kW) * kH);
     }
+    // What the windows show: the avatar text, whether the start and delete buttons take input,
+    // and the name input box (closed, or its mode and name).
+    std::string Windows() const
+    {
+        const CharSelectMenuWin* pkMenu = m_kState.GetMenuWin();
+        const CharNameInputWin* pkInput = m_kState.GetNameInputWin();
+        std::string kOut = std::string("text '") + pkMenu->GetAvatarText()->GetText() + "' buttons " +
+                           (pkMenu->GetButton(CharSelectMenuWin::CMD_START)->IsEnabled() ? "on" : "off");
+        if (!UiWindowManager::Get().IsOpen(pkInput))
+            return kOut + " input closed";
+        const char* pcMode = pkInput->GetMode() == CharNameInputWin::MODE_FORCED_RENAME ? "forced-rename " : "rename ";
+        return kOut + " input " + pcMode + pkInput->GetName();
+    }
+    // The windows as a notice leaves them before the step under test.
+    void ResetWindows(bool bButtonsOn)
+    {
+        CloseCharSelectNameInput(&m_kState);
+        EnableCharSelectStartDelete(&m_kState, bButtonsOn);
+        m_kState.GetMenuWin()->GetAvatarText()->SetText("");
+    }
+
     // The window pixel of a point in the anchor's frame (the figure's own coordinates).
     void PixelOf(int32_t iSlot, float fX, float fY, int32_t& riX, int32_t& riY) const
     {
@@ -187,8 +220,7 @@ protected:
     NiRefPtr<FrontEndKeyboard> m_spKeyboard;
     CharSelectFrameWork m_kState;
     std::unique_ptr<CharSelectScreen> m_spScreen;
-    CharSelectWindowHooks m_kSavedHooks;
-    std::vector<std::string> m_kCalls;
+    TableTestFolder m_kFolder;
     std::vector<uint32_t> m_kPixels;
 };
 
@@ -354,6 +386,7 @@ TEST_F(CharSelectScreenGLTest, PickingFindsTheSlotAboveTheHitAndNothingOnTheFloo
 TEST_F(CharSelectScreenGLTest, SelectingPlaysPosesMovesTheGlowAndSendsTheFairy)
 {
     Build({Avatar(0, "Aria", 1, 1), Avatar(2, "Brom", 8, 0)});
+    ResetWindows(false);
     m_spScreen->SelectSlot(2);
     EXPECT_EQ(PlayerCharData::Get().GetSelectedSlot(), 2);
     EXPECT_EQ(m_spScreen->GetPlayedPose(2), 20202020);
@@ -362,9 +395,8 @@ TEST_F(CharSelectScreenGLTest, SelectingPlaysPosesMovesTheGlowAndSendsTheFairy)
     EXPECT_TRUE(m_spScreen->IsGlowShown(2));
     EXPECT_EQ(m_spScreen->GetFairyMode(), CharSelectScreen::kFairyGoTo);
     EXPECT_EQ(m_spScreen->GetFairyTarget(), 2);
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"info 2", "buttons on"}));
+    EXPECT_EQ(Windows(), "text 'Brom' buttons on input closed");
 
-    m_kCalls.clear();
     m_spScreen->SelectSlot(0);
     EXPECT_EQ(PlayerCharData::Get().GetSelectedSlot(), 0);
     EXPECT_FALSE(m_spScreen->IsGlowShown(2));
@@ -377,25 +409,26 @@ TEST_F(CharSelectScreenGLTest, SelectingPlaysPosesMovesTheGlowAndSendsTheFairy)
     m_spScreen->SelectSlot(0);
     EXPECT_TRUE(m_kState.IsStartRequested());
     // Another character while the start is outstanding: the selection stays.
-    m_kCalls.clear();
+    ResetWindows(false);
     m_spScreen->SelectSlot(2);
     EXPECT_EQ(PlayerCharData::Get().GetSelectedSlot(), 0);
     EXPECT_TRUE(m_spScreen->IsGlowShown(0));
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"buttons on"}));
+    EXPECT_EQ(Windows(), "text '' buttons on input closed");
 }
 
 TEST_F(CharSelectScreenGLTest, ANameWithADashOrTheRenameFlagAsksForANewNameAndDoesNotStart)
 {
     Build({Avatar(0, "Old-Name", 1, 1), Avatar(1, "Forced", 1, 1, true)});
+    ResetWindows(true);
     m_spScreen->SelectSlot(0);
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"info 0", "rename Old-Name", "buttons off"}));
-    m_kCalls.clear();
+    EXPECT_EQ(Windows(), "text 'Old-Name' buttons off input rename Old-Name");
+    ResetWindows(true);
     m_spScreen->SelectSlot(0);
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"rename Old-Name", "buttons off"}));
+    EXPECT_EQ(Windows(), "text '' buttons off input rename Old-Name");
     EXPECT_FALSE(m_kState.IsStartRequested());
-    m_kCalls.clear();
+    ResetWindows(true);
     m_spScreen->SelectSlot(1);
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"info 1", "forced-rename Forced", "buttons off"}));
+    EXPECT_EQ(Windows(), "text 'Forced' buttons off input forced-rename Forced");
 }
 
 TEST_F(CharSelectScreenGLTest, NothingIsSelectedWhileADeletionIsPendingAndARemovedAvatarLeavesItsAnchor)
@@ -442,6 +475,7 @@ TEST_F(CharSelectScreenGLTest, TheFairyWandersBetweenItsPointsAndFliesToTheSelec
 TEST_F(CharSelectScreenGLTest, TheInstalledScreenFollowsTheStatesDeletionAnswerAndIgnoresAForeignSlot)
 {
     const FrontEndSeams kSaved = GetFrontEndSeams();
+    DestroyCharSelectWindows(&m_kState);  // the installed entry makes its own
     InstallCharSelectScreen();
     ASSERT_TRUE(PlayerCharData::Get().AddAvatar(Avatar(0, "Aria", 1, 1)));
     ASSERT_TRUE(PlayerCharData::Get().AddAvatar(Avatar(2, "Brom", 8, 0)));

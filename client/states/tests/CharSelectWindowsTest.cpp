@@ -22,6 +22,7 @@
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinBut.h"
+#include "client/world/map/WorldMap.h"
 
 #include <cstring>
 #include <string>
@@ -57,7 +58,6 @@ protected:
         FrontEndTest::SetUp();
         SetEditFontSource(&AnyFont);
         ASSERT_TRUE(statessets::CopySampleCharSelectFiles(GetResMenuPath()));
-        m_kSavedHooks = GetCharSelectWindowHooks();
         GetFrontEndSeams() = FrontEndSeams();
         InstallCharSelectWindows();
         WriteTables();
@@ -66,7 +66,6 @@ protected:
     {
         PgFrameWorkManager::Instance().Reset();
         GetFrontEndSeams() = FrontEndSeams();
-        GetCharSelectWindowHooks() = m_kSavedHooks;
         for (int i = 0; i < kFrameWorkSlotCount; ++i)
             SetFrameWorkCreator(i, {});
         ResetFrameWorkIds();
@@ -158,7 +157,6 @@ protected:
     static constexpr uint16_t kSeed = 0x0303;
     TableTestFolder m_kFolder;
     LoopbackPeer m_kPeer;
-    CharSelectWindowHooks m_kSavedHooks;
 };
 } // namespace char_select_windows_test
 using char_select_windows_test::Avatar;
@@ -253,6 +251,16 @@ TEST_F(CharSelectWindowsTest, MenuBarPlaceCaptionsAndEnabledStates)
     EXPECT_EQ(pkState->GetMenuWin(), nullptr);
 }
 
+TEST_F(CharSelectWindowsTest, EnteringResetsTheWorldsMapName)
+{
+    WorldMap::Get().SetMapName("Rou");
+    CharSelectFrameWork* pkState = Enter({Avatar(0, "Keeper")});
+    ASSERT_NE(pkState, nullptr);
+    char acMap[16] = {};
+    WorldMap::Get().GetMapName(acMap, sizeof(acMap));
+    EXPECT_STREQ(acMap, "-");
+}
+
 TEST_F(CharSelectWindowsTest, AvatarTextFromTheMapAndClassTables)
 {
     char acText[256];
@@ -271,11 +279,11 @@ TEST_F(CharSelectWindowsTest, AvatarTextFromTheMapAndClassTables)
     CharSelectFrameWork* pkState = Enter({Avatar(0, "Keeper"), Avatar(1, "Lost", "Nowhere")});
     CharSelectMenuWin* pkMenu = pkState->GetMenuWin();
     ASSERT_NE(pkMenu, nullptr);
-    GetCharSelectWindowHooks().kShowAvatarInfo(pkState, 0);
+    ShowCharSelectAvatarInfo(pkState, 0);
     EXPECT_STREQ(pkMenu->GetAvatarText()->GetText(), "Keeper Lv.300 Cleric in Roumen Field");
-    GetCharSelectWindowHooks().kShowAvatarInfo(pkState, 1);  // no map row: the text stays
+    ShowCharSelectAvatarInfo(pkState, 1);  // no map row: the text stays
     EXPECT_STREQ(pkMenu->GetAvatarText()->GetText(), "Keeper Lv.300 Cleric in Roumen Field");
-    GetCharSelectWindowHooks().kShowAvatarInfo(pkState, 7);  // no such slot
+    ShowCharSelectAvatarInfo(pkState, 7);  // no such slot
     // Deleting the last avatar leaves the no-character text.
     PlayerCharData::Get().RemoveAvatarBySlot(1);
     std::vector<uint8_t> kDeleted = {0};
@@ -355,7 +363,7 @@ TEST_F(CharSelectWindowsTest, RenameChecksRunBeforeAnythingIsSent)
     CharNameInputWin* pkInput = pkState->GetNameInputWin();
     UiWindowManager& kUi = UiWindowManager::Get();
     PlayerCharData::Get().SetSelectedSlot(1);
-    GetCharSelectWindowHooks().kOpenRename(pkState, "Old-Name", false);
+    OpenCharSelectRename(pkState, "Old-Name", false);
     ASSERT_TRUE(kUi.IsOpen(pkInput));
     EXPECT_EQ(pkInput->GetMode(), CharNameInputWin::MODE_RENAME);
     EXPECT_STREQ(pkInput->GetLine(0)->GetText(), "New name");
@@ -408,7 +416,7 @@ TEST_F(CharSelectWindowsTest, ForcedRenameAndTheCurrentName)
     CharNameInputWin* pkInput = pkState->GetNameInputWin();
     UiWindowManager& kUi = UiWindowManager::Get();
     PlayerCharData::Get().SetSelectedSlot(3);
-    GetCharSelectWindowHooks().kOpenRename(pkState, "Current", true);
+    OpenCharSelectRename(pkState, "Current", true);
     EXPECT_EQ(pkInput->GetMode(), CharNameInputWin::MODE_FORCED_RENAME);
 
     // The current name again: its box, and the window closes with its mode left.
@@ -417,7 +425,7 @@ TEST_F(CharSelectWindowsTest, ForcedRenameAndTheCurrentName)
     EXPECT_FALSE(kUi.IsOpen(pkInput));
     EXPECT_EQ(pkInput->GetMode(), CharNameInputWin::MODE_FORCED_RENAME);
 
-    GetCharSelectWindowHooks().kOpenRename(pkState, "Current", true);
+    OpenCharSelectRename(pkState, "Current", true);
     Type(pkInput, "SixteenLetters16");
     pkInput->OnEvent5(CharNameInputWin::CMD_RENAME, 0);
     const auto kFrames = Sent(pkState, 1);

@@ -12,6 +12,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
+#include "client/data/text/TextLookup.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndSeams.h"
@@ -20,6 +21,11 @@
 #include "client/states/LoginWorldNetFrameWork.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
+#include "client/states/select/CharNameInputWin.h"
+#include "client/states/select/CharSelectMenuWin.h"
+#include "client/states/select/CharSelectWindows.h"
+#include "client/states/tests/StatesSampleSets.h"
+#include "client/ui/window/PgWinBut.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
@@ -69,9 +75,9 @@ protected:
     {
         FrontEndTest::SetUp();
         GetFrontEndSeams() = FrontEndSeams();
-        GetFrontEndSeams().kCharSelectUi = [this](CharSelectFrameWork*, CharSelectUi eWhat, int iSlot) {
-            m_kUi.push_back({eWhat, iSlot});
-        };
+        // The selection state's windows as the program makes them (its 3D scene left out).
+        ASSERT_TRUE(statessets::CopySampleCharSelectFiles(GetResMenuPath()));
+        InstallCharSelectWindows();
         ReceivedSettings::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
         CharSelectFrameWork::ResetTitleSoundForTest();
@@ -119,12 +125,13 @@ protected:
             kBytes.insert(kBytes.end(), kRecord.begin(), kRecord.end());
         PlayerCharData::Get().SetAvatarList(kBytes.data(), kBytes.size(), static_cast<int>(kRecords.size()));
     }
-    bool SawUi(CharSelectUi eWhat, int iSlot = -2) const
+    static bool StartTakesInput(CharSelectFrameWork* pkState)
     {
-        for (const auto& kEntry : m_kUi)
-            if (kEntry.first == eWhat && (iSlot == -2 || kEntry.second == iSlot))
-                return true;
-        return false;
+        return pkState->GetMenuWin()->GetButton(CharSelectMenuWin::CMD_START)->IsEnabled();
+    }
+    static const char* AvatarText(CharSelectFrameWork* pkState)
+    {
+        return pkState->GetMenuWin()->GetAvatarText()->GetText();
     }
     // Map tables: map index 5 "Sample" (its view row names the loading image), 6 "EldPri".
     void WriteMapTables()
@@ -161,8 +168,6 @@ protected:
         std::memcpy(aucName, pcName, std::strlen(pcName));
         PlayerCharData::Get().SetMapName(aucName);
     }
-
-    std::vector<std::pair<CharSelectUi, int>> m_kUi;
 };
 } // namespace frontend_road_tests
 using frontend_road_tests::AvatarRecordBytes;
@@ -282,7 +287,8 @@ TEST_F(FrontEndRoadTest, StartingTwiceSendsOneStartAndARefusalResetsIt)
     pkState->StartGame();
     EXPECT_TRUE(pkState->IsStartRequested());
     EXPECT_NE(pkState->GetMessageBox(), nullptr);
-    EXPECT_TRUE(SawUi(CharSelectUi::kMenuButtonsDisabled));
+    ASSERT_NE(pkState->GetMenuWin(), nullptr);
+    EXPECT_FALSE(StartTakesInput(pkState)) << "the menu takes no input while the start is outstanding";
     // A rename request marks the end of what the two presses sent.
     pkState->SendRename("Marker");
     pkState->GetWorldSession()->Flush();
@@ -368,6 +374,8 @@ TEST_F(FrontEndRoadTest, StartIsRefusedLocallyForAMustRenameAvatarOrNoSelection)
     EXPECT_EQ(kFrames[0][1], 0x14);  // the marker only: no 4/1
 
     // A forced rename answer for that avatar takes the name and clears both rename bytes.
+    EnableCharSelectStartDelete(pkState, false);
+    OpenCharSelectRename(pkState, "Current", true);
     std::vector<uint8_t> kAnswer = {0xC0, 0x20, 1};  // 8384, slot 1
     kAnswer.resize(19, 0);
     std::memcpy(kAnswer.data() + 3, "Renamed", 7);
@@ -377,8 +385,8 @@ TEST_F(FrontEndRoadTest, StartIsRefusedLocallyForAMustRenameAvatarOrNoSelection)
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(pkAvatar->data() + 4)), "Renamed");
     EXPECT_EQ((*pkAvatar)[115], 0);
     EXPECT_EQ((*pkAvatar)[116], 0);
-    EXPECT_TRUE(SawUi(CharSelectUi::kStartDeleteEnabled));
-    EXPECT_TRUE(SawUi(CharSelectUi::kNameInputClosed));
+    EXPECT_TRUE(StartTakesInput(pkState));
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkState->GetNameInputWin()));
     pkState->StartGame();
     EXPECT_TRUE(pkState->IsStartRequested());
 }
@@ -402,13 +410,15 @@ TEST_F(FrontEndRoadTest, DeletionAndRenameFlows)
     ASSERT_EQ(kFrames.size(), 1u);
     EXPECT_EQ(kFrames[0], (std::vector<uint8_t>{0x07, 0x14, 2}));
 
-    // A slot outside the four places is ignored; the real answer removes the avatar.
+    // A slot outside the four places is ignored; the real answer removes the avatar (its figure
+    // leaves the screen: CharSelectScreenGLTest).
+    ASSERT_NE(pkState->GetMenuWin(), nullptr);
+    pkState->GetMenuWin()->GetAvatarText()->SetText("marker");
     Packet(pkState, 5, 12, {9});
     EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 2);
     Packet(pkState, 5, 12, {2});
     EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 1);
-    EXPECT_TRUE(SawUi(CharSelectUi::kAvatarRemoved, 2));
-    EXPECT_FALSE(SawUi(CharSelectUi::kNoCharacterText));
+    EXPECT_STREQ(AvatarText(pkState), "marker") << "one avatar is left: no no-character text";
     EXPECT_EQ(pkState->GetSelectedSlot(), -1);
 
     // A refused deletion: its box, the selection cleared.
@@ -421,10 +431,14 @@ TEST_F(FrontEndRoadTest, DeletionAndRenameFlows)
     // Deleting the last avatar leaves the no-character text.
     Packet(pkState, 5, 12, {0});
     EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 0);
-    EXPECT_TRUE(SawUi(CharSelectUi::kNoCharacterText));
+    EXPECT_STREQ(AvatarText(pkState), GetTextByHash(CharSelectMenuWin::kTextNoCharacters));
 
     // Rename answers: 208 takes the name, 209 tells the name is taken, others nothing.
-    SetAvatars({AvatarRecordBytes(3, "Old")});
+    WriteMapTables();
+    auto kOld = AvatarRecordBytes(3, "Old");
+    std::memcpy(kOld.data() + 23, "Sample", 6);
+    SetAvatars({kOld});
+    pkState->GetMenuWin()->GetAvatarText()->SetText("marker");
     std::vector<uint8_t> kRename = {3};
     kRename.resize(19, 0);
     std::memcpy(kRename.data() + 1, "SixteenLettersXY", 16);
@@ -432,7 +446,7 @@ TEST_F(FrontEndRoadTest, DeletionAndRenameFlows)
     Packet(pkState, 5, 16, kRename);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(PlayerCharData::Get().FindAvatarBySlot(3)->data() + 4), 16),
               "SixteenLettersXY");
-    EXPECT_TRUE(SawUi(CharSelectUi::kAvatarTextShown, 3));
+    EXPECT_STRNE(AvatarText(pkState), "marker") << "the renamed avatar's text is shown again";
     const size_t uiBefore = OpenBoxes().size();
     kRename[17] = 209;
     Packet(pkState, 5, 16, kRename);

@@ -1235,16 +1235,8 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWin
     EXPECT_EQ(Bytes(m_pkGame->GetServerLinkRecord(), m_pkGame->GetServerLinkRecord() + 30), kLink);
 }
 
-TEST_F(GameChatInputTest, ZoneEffectsAreKeptByIdReplacedAndStoppedTogether)
+TEST_F(GameChatInputTest, ZoneEffectsAreReportedUnmadeAndTheMapStopsTogether)
 {
-    std::vector<std::string> kMade;
-    uint32_t uiNext = 100;
-    GetGameCommandSeams().kCreateZoneEffect = [&](const ZoneEffectRecord& kRecord, const NiPoint3& kPoint, const NiPoint3&) {
-        kMade.push_back(std::to_string(kRecord.usId) + " kind " + std::to_string(kRecord.usKind) + " at " +
-                        std::to_string(static_cast<int>(kPoint.x)) + "," + std::to_string(static_cast<int>(kPoint.y)) +
-                        " life " + std::to_string(kRecord.usLifeMs));
-        return uiNext++;
-    };
     auto Record = [](uint16_t usId, uint32_t uiX, uint16_t usKind) {
         Bytes kOut = {static_cast<uint8_t>(usId), static_cast<uint8_t>(usId >> 8)};
         kOut.resize(2 + 32, 0);
@@ -1255,25 +1247,40 @@ TEST_F(GameChatInputTest, ZoneEffectsAreKeptByIdReplacedAndStoppedTogether)
         kOut.insert(kOut.end(), {static_cast<uint8_t>(usKind), static_cast<uint8_t>(usKind >> 8), 0xE8, 0x03});
         return kOut;
     };
+    auto Reported = [] {
+        const std::vector<std::string>& kSeams = GetReportedSeams();
+        return std::count(kSeams.begin(), kSeams.end(), "Zone effects of the effect manager");
+    };
     ZoneEffectMap& rkMap = ZoneEffectMap::Get();
     rkMap.StopAll();
+    // A short record and a list whose count is 0 or whose first record is cut are dropped
+    // without a report; a whole record (by placement words or by kind id) is read and reported
+    // unmade: which effect either names is given by no table.
+    Dispatch(7, 17, Bytes(46, 0));
+    Dispatch(7, 18, {0});
+    Bytes kCut = {1};
+    kCut.resize(1 + 46, 0);
+    Dispatch(7, 18, kCut);
+    EXPECT_EQ(Reported(), 0);
     Dispatch(7, 17, Record(7, 3000, 0xFFFF));
-    Dispatch(7, 17, Bytes(46, 0));  // short: dropped
-    EXPECT_EQ(rkMap.Find(7), 100u);
-    // The same id again replaces the first effect.
-    Dispatch(7, 17, Record(7, 3100, 12));
-    EXPECT_EQ(rkMap.Find(7), 101u);
-    EXPECT_EQ(rkMap.GetCount(), 1u);
-    // A list that claims three records and holds two and a half places two.
+    EXPECT_EQ(Reported(), 1);
+    ResetReportedSeams();
     Bytes kList = {3};
     for (const Bytes& rkRecord : {Record(8, 1, 1), Record(9, 2, 2)})
         kList.insert(kList.end(), rkRecord.begin(), rkRecord.end());
     kList.insert(kList.end(), 20, 0);
     Dispatch(7, 18, kList);
-    EXPECT_EQ(kMade, (std::vector<std::string>{"7 kind 65535 at 3000,10000 life 1000", "7 kind 12 at 3100,10000 life 1000",
-                                               "8 kind 1 at 1,10000 life 1000", "9 kind 2 at 2,10000 life 1000"}));
-    EXPECT_EQ(rkMap.GetCount(), 3u);
-    // An object of kind 9 removed: every zone effect stops.
+    EXPECT_EQ(Reported(), 1);
+    EXPECT_EQ(rkMap.GetCount(), 0u);
+    // Effects that were made are kept by id (the same id replaces), and an object of kind 9
+    // removed stops them all.
+    rkMap.Place(7, 100);
+    rkMap.Place(7, 101);
+    rkMap.Place(8, 102);
+    rkMap.Place(9, 0);  // none made: nothing kept
+    EXPECT_EQ(rkMap.Find(7), 101u);
+    EXPECT_EQ(rkMap.Find(9), 0u);
+    EXPECT_EQ(rkMap.GetCount(), 2u);
     uint16_t usZoneObject = 0xFFFF;
     for (uint32_t ui = 0; ui < 0x10000 && usZoneObject == 0xFFFF; ++ui)
     {

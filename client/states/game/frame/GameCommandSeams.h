@@ -9,8 +9,6 @@
 
 class Char;
 class GameFrameWork;
-class NiPoint3;
-struct ZoneEffectRecord;
 
 struct GameCommandSeams
 {
@@ -73,11 +71,6 @@ struct GameCommandSeams
     // (4, 80) and (6, 10): the old server's windows reset and the character manager's spawn timer
     // restarted before the link state runs.
     std::function<void(GameFrameWork* pkState)> kResetWindowsOnServerLink;
-    // (7, 17), (7, 18): the effect of a zone effect record at the ground point, turned to the
-    // heading, made from its placement words (kind 0xFFFF) or by its kind id, its life set,
-    // marked as a zone effect, registered and started; its id, or 0 when none was made.
-    std::function<uint32_t(const ZoneEffectRecord& kRecord, const NiPoint3& kPoint, const NiPoint3& kDirection)>
-        kCreateZoneEffect;
 };
 
 GameCommandSeams& GetGameCommandSeams();

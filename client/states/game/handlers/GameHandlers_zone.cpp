@@ -23,8 +23,6 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
-#include "client/world/map/WorldMap.h"
-#include "engine/core/math/NiPoint3.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
@@ -270,27 +268,12 @@ int GameFrameWork::On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload)
     return ZoneLength(rkPayload);
 }
 
-void GameFrameWork::PlaceZoneEffect(const ZoneEffectRecord& kRecord)
+void GameFrameWork::PlaceZoneEffect(const ZoneEffectRecord&)
 {
-    // The ground under (x, y) (world units as unsigned values), the heading of the byte angle.
-    const float fX = static_cast<float>(kRecord.uiX);
-    const float fY = static_cast<float>(kRecord.uiY);
-    NiPoint3 kPoint(fX, fY, 0.0f);
-    if (WorldMap::Get().IsInitialized())
-    {
-        NiPoint3 kGround;
-        if (WorldMap::Get().PickDown(fX, fY, kGround, nullptr))
-            kPoint = kGround;
-    }
-    NiPoint3 kDirection;
-    DirectionFromByteAngle(kDirection, kRecord.ucHeading);
-    const GameCommandSeams& rkSeams = GetGameCommandSeams();
-    if (!rkSeams.kCreateZoneEffect)
-    {
-        ReportSeam("Zone effects of the effect manager");
-        return;
-    }
-    ZoneEffectMap::Get().Place(kRecord.usId, rkSeams.kCreateZoneEffect(kRecord, kPoint, kDirection));
+    // The effect of a record is made by its kind id, or from its eight placement words when the
+    // kind is 0xFFFF; which effect scene either names is given by no table, so no effect is made
+    // and the record goes no further (the zone effect map keeps only effects that were made).
+    ReportSeam("Zone effects of the effect manager");
 }
 
 int GameFrameWork::On_NC_VIEW_ZONEEFFECT_CMD(ByteReader& rkPayload)
