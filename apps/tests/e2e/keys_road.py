@@ -385,25 +385,7 @@ def _target_mossling(bed):
     targeted = bed.x.grab(TARGET_RECT)
     bed.press("Escape")
     bed.wait(lambda: _changed(targeted, bed.x.grab(TARGET_RECT), TARGET_RECT) > 0.3, "the target let go by Escape")
-    pattern = ZONE + r" <- 9/1 target %d$" % world.MONSTER_HANDLES[0]
-    count = bed.server_count(pattern)
-    figures = []
-
-    def mosslings():
-        shot = bed.x.grab()
-        return world._figures(shot, world.MOSSLING_COLOUR, match=world._near_lit) or \
-            world._figures(shot, world.MOSSLING_COLOUR, rect=world.UPPER_WORLD_RECT, match=world._near_lit)
-    bed.wait(lambda: figures.extend(mosslings()) or bool(figures), "a Mossling drawn in the world")
-    for _, (x, y) in figures[:3]:
-        world._right_click(bed, x, y)
-        try:
-            bed.wait(lambda: bed.server_count(pattern) > count, "the target request of the Mossling", timeout=5.0)
-            break
-        except BedFailure:
-            continue
-    else:
-        raise BedFailure("no Mossling targeted by a right click on its figure (figures at %s)"
-                         % [f[1] for f in figures[:3]])
+    world.right_click_mossling(bed, ZONE + r" <- 9/1 target %d$" % world.MONSTER_HANDLES[0])
     bed.x.move(*AWAY)
 
 

@@ -369,18 +369,8 @@ def _red_points(shot, rect=None, step=2):
 
 def _blocks(points, step=2):
     """Groups of neighbouring points, each as (left, top, right, bottom, count)."""
-    points = set(points)
     blocks = []
-    while points:
-        seed = points.pop()
-        group, todo = [seed], [seed]
-        while todo:
-            x, y = todo.pop()
-            for n in ((x + step, y), (x - step, y), (x, y + step), (x, y - step)):
-                if n in points:
-                    points.remove(n)
-                    group.append(n)
-                    todo.append(n)
+    for group in world.point_groups(points, step):
         xs = [p[0] for p in group]
         ys = [p[1] for p in group]
         blocks.append((min(xs), min(ys), max(xs), max(ys), len(group)))

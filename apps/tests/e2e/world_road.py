@@ -1061,6 +1061,17 @@ def _figures(shot, rgb, rect=WORLD_RECT, step=2, match=lambda pixel, rgb: near(p
             if match(shot.pixel(x, y), rgb):
                 points.add((x, y))
     groups = []
+    for group in point_groups(points, step):
+        mx = sum(p[0] for p in group) / len(group)
+        my = sum(p[1] for p in group) / len(group)
+        groups.append((len(group), min(group, key=lambda p: (p[0] - mx) ** 2 + (p[1] - my) ** 2)))
+    return sorted(groups, reverse=True)
+
+
+def point_groups(points, step=2):
+    """The points (on a grid of `step`) in groups of neighbours, each a list of its points."""
+    points = set(points)
+    groups = []
     while points:
         seed = points.pop()
         group, todo = [seed], [seed]
@@ -1071,10 +1082,8 @@ def _figures(shot, rgb, rect=WORLD_RECT, step=2, match=lambda pixel, rgb: near(p
                     points.remove(n)
                     group.append(n)
                     todo.append(n)
-        mx = sum(p[0] for p in group) / len(group)
-        my = sum(p[1] for p in group) / len(group)
-        groups.append((len(group), min(group, key=lambda p: (p[0] - mx) ** 2 + (p[1] - my) ** 2)))
-    return sorted(groups, reverse=True)
+        groups.append(group)
+    return groups
 
 
 def _right_click(bed, x, y):
@@ -1091,13 +1100,10 @@ TARGET_FACE_EYES_RECT = (440, 24, 32, 10)
 MOSSLING_PORTRAIT_COLOUR = (76, 175, 80)
 
 
-def target_monster(bed, zone):
-    """A right click on a Mossling drawn in the world targets it: the game picks the character
-    under the pointer through the world camera and the zone hears 9/1 with the monster's handle.
-    The target window shows at the top of the screen with the Mossling's portrait. Monsters get no
-    character menu (players do)."""
-    targets = "|".join(str(h) for h in MONSTER_HANDLES)
-    pattern = _zone_pattern(zone) + r" <- 9/1 target (%s)$" % targets
+def right_click_mossling(bed, pattern):
+    """A right click on a Mossling drawn in the world, on up to three of the figures seen, until
+    the zone hears one more target request matching the pattern."""
+    count = bed.server_count(pattern)
     figures = []
 
     def mosslings():
@@ -1111,13 +1117,21 @@ def target_monster(bed, zone):
     for _, (x, y) in figures[:3]:
         _right_click(bed, x, y)
         try:
-            bed.wait(lambda: bed.server_count(pattern) > 0, "the target request of the Mossling", timeout=5.0)
-            break
+            bed.wait(lambda: bed.server_count(pattern) > count, "the target request of the Mossling", timeout=5.0)
+            return
         except BedFailure:
             continue
-    else:
-        raise BedFailure("no Mossling targeted by a right click on its figure (figures at %s)"
-                         % [f[1] for f in figures[:3]])
+    raise BedFailure("no Mossling targeted by a right click on its figure (figures at %s)"
+                     % [f[1] for f in figures[:3]])
+
+
+def target_monster(bed, zone):
+    """A right click on a Mossling drawn in the world targets it: the game picks the character
+    under the pointer through the world camera and the zone hears 9/1 with the monster's handle.
+    The target window shows at the top of the screen with the Mossling's portrait. Monsters get no
+    character menu (players do)."""
+    targets = "|".join(str(h) for h in MONSTER_HANDLES)
+    right_click_mossling(bed, _zone_pattern(zone) + r" <- 9/1 target (%s)$" % targets)
     bed.wait_region(TARGET_FACE_MIDDLE_RECT, MOSSLING_PORTRAIT_COLOUR, "the target window with the Mossling's portrait")
     bed.wait_bright(TARGET_FACE_EYES_RECT, "the eyes of the Mossling's face in the target window's portrait")
     bed.step("monster-targeted")
