@@ -264,6 +264,17 @@ const std::pair<uint32_t, const char*> kTexts[] = {
     {0x78E7CEBF, "%s is now a %s."},
 };
 
+// The chat window's one texture, handed out by the interface's scene hook.
+NiRefPtr<NiSourceTexture>& ChatTexture()
+{
+    static NiRefPtr<NiSourceTexture> s_spTexture;
+    return s_spTexture;
+}
+NiTexture* ChatTextureOf(uint32_t)
+{
+    return ChatTexture().get();
+}
+
 class GameChatInputTest : public FrontEndTest
 {
 protected:
@@ -324,6 +335,35 @@ protected:
         ASSERT_TRUE(kBadNames.WriteFile((m_kFolder + "BadNameFilter.qzt").c_str()));
         ResetWordFilters();
         SetSystemDataFolder(m_kFolder.c_str());
+    }
+    // The chat window made from the sample scene and opened, with the game's receivers and its
+    // key bindings installed as the program installs them; the closing undoes all of it.
+    void OpenChatWithKeyBindings(ChatDisplayWin2*& rpkChat)
+    {
+        ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
+        ChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
+        SetUiSceneHooks(nullptr, nullptr, nullptr, &ChatTextureOf);
+        m_kSavedSeams = GetGameSeams();
+        GetGameSeams() = GameSeams();
+        InstallGameStateReceivers();
+        InstallGameKeyBindings();
+        rpkChat = CreateChatDisplayWin2(m_pkGame.get(), m_pkGame.get());
+        ASSERT_NE(rpkChat, nullptr);
+        UiWindowManager::Get().OpenWindow(rpkChat);
+        m_pkGame->GetWindows().m_pkChatDisplayWin = rpkChat;
+        m_pkGame->SetChatWindows(rpkChat, nullptr, nullptr);
+        ASSERT_TRUE(GetGameSeams().kBuildKeyBindings(m_pkGame.get()));
+    }
+    void CloseChatWithKeyBindings(ChatDisplayWin2* pkChat)
+    {
+        m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
+        m_pkGame->GetWindows().m_pkChatDisplayWin = nullptr;
+        UiWindowManager::Get().DestroyWindow(pkChat);
+        m_pkGame->ReleaseKeyBindings();
+        KeyBindingList::SetTextEntryFocusQuery(nullptr);
+        GetGameSeams() = m_kSavedSeams;
+        SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+        ChatTexture() = nullptr;
     }
     static void Connect(PgNetSession* pkSession, LoopbackPeer& rkPeer, uint16_t usSeed)
     {
@@ -388,6 +428,7 @@ protected:
     LoopbackPeer m_kZone;
     LoopbackPeer m_kWorld;
     std::unique_ptr<GameFrameWork> m_pkGame;
+    GameSeams m_kSavedSeams;
     std::string m_kFolder;
     std::string m_kLogFolder;
     uint16_t m_usMark = 1;
@@ -798,19 +839,6 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
     EXPECT_TRUE(kCalls.empty());
 }
 
-namespace game_chat_tests
-{
-NiRefPtr<NiSourceTexture>& ChatTexture()
-{
-    static NiRefPtr<NiSourceTexture> s_spTexture;
-    return s_spTexture;
-}
-NiTexture* ChatTextureOf(uint32_t)
-{
-    return ChatTexture().get();
-}
-}  // namespace game_chat_tests
-
 TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWalkThePartners)
 {
     ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
@@ -957,19 +985,8 @@ TEST_F(GameChatInputTest, DefaultKeyBindingsAreTheTableAndARebuildKeepsOtherComm
 
 TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLine)
 {
-    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
-    ChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
-    SetUiSceneHooks(nullptr, nullptr, nullptr, &ChatTextureOf);
-    const GameSeams kSavedSeams = GetGameSeams();
-    GetGameSeams() = GameSeams();
-    InstallGameStateReceivers();
-    InstallGameKeyBindings();
-    ChatDisplayWin2* pkChat = CreateChatDisplayWin2(m_pkGame.get(), m_pkGame.get());
-    ASSERT_NE(pkChat, nullptr);
-    UiWindowManager::Get().OpenWindow(pkChat);
-    m_pkGame->GetWindows().m_pkChatDisplayWin = pkChat;
-    m_pkGame->SetChatWindows(pkChat, nullptr, nullptr);
-    ASSERT_TRUE(GetGameSeams().kBuildKeyBindings(m_pkGame.get()));
+    ChatDisplayWin2* pkChat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenChatWithKeyBindings(pkChat));
     ASSERT_NE(m_pkGame->GetKeyBindings(), nullptr);
 
     // One frame of the game: the key change, the window manager's events, the game logic (which
@@ -1021,14 +1038,7 @@ TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLi
     EXPECT_EQ(kSink.Drain(), (std::vector<int>{101, 233}));
     pkKeys->SetTarget(m_pkGame.get());
 
-    m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
-    m_pkGame->GetWindows().m_pkChatDisplayWin = nullptr;
-    UiWindowManager::Get().DestroyWindow(pkChat);
-    m_pkGame->ReleaseKeyBindings();
-    KeyBindingList::SetTextEntryFocusQuery(nullptr);
-    GetGameSeams() = kSavedSeams;
-    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
-    ChatTexture() = nullptr;
+    CloseChatWithKeyBindings(pkChat);
 }
 
 // A name clicked in a chat list opens the chat input with "/w NAME", unless the count dialog holds
@@ -1037,20 +1047,9 @@ TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLi
 // before the game logic) leaves it with the input line; on another tab Tab does nothing.
 TEST_F(GameChatInputTest, AClickedNameOpensTheWhisperInputAndTabGoesToTheNameBoxAndBack)
 {
-    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
-    ChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
-    SetUiSceneHooks(nullptr, nullptr, nullptr, &ChatTextureOf);
-    const GameSeams kSavedSeams = GetGameSeams();
-    GetGameSeams() = GameSeams();
-    InstallGameStateReceivers();
-    InstallGameKeyBindings();
-    ChatDisplayWin2* pkChat = CreateChatDisplayWin2(m_pkGame.get(), m_pkGame.get());
-    ASSERT_NE(pkChat, nullptr);
+    ChatDisplayWin2* pkChat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenChatWithKeyBindings(pkChat));
     UiWindowManager& rkUi = UiWindowManager::Get();
-    rkUi.OpenWindow(pkChat);
-    m_pkGame->GetWindows().m_pkChatDisplayWin = pkChat;
-    m_pkGame->SetChatWindows(pkChat, nullptr, nullptr);
-    ASSERT_TRUE(GetGameSeams().kBuildKeyBindings(m_pkGame.get()));
     auto GameFrame = [&](uint32_t uiKey, bool bDown) {
         m_spKeyboard->SaveState();
         if (bDown)
@@ -1132,14 +1131,7 @@ TEST_F(GameChatInputTest, AClickedNameOpensTheWhisperInputAndTabGoesToTheNameBox
     for (const std::string& kSeam : GetReportedSeams())
         EXPECT_TRUE(kSeam != "Whisper input of the chat window" && kSeam != "Tab key of the chat window") << kSeam;
 
-    m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
-    m_pkGame->GetWindows().m_pkChatDisplayWin = nullptr;
-    rkUi.DestroyWindow(pkChat);
-    m_pkGame->ReleaseKeyBindings();
-    KeyBindingList::SetTextEntryFocusQuery(nullptr);
-    GetGameSeams() = kSavedSeams;
-    SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
-    ChatTexture() = nullptr;
+    CloseChatWithKeyBindings(pkChat);
 }
 
 TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWindows)
