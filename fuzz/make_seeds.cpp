@@ -861,6 +861,8 @@ void WorldSeeds()
     kDescription.iQuadsWide = 2;
     kDescription.iQuadsHigh = 2;
     kDescription.kLayers.push_back(TerrainLayerText{"d.tga", "b.tga", 0.0f, 0.0f, 5.0f, 5.0f, 1.0f, 1.0f});
+    // A second layer over part of the map: the ground's bake lays it over the first.
+    kDescription.kLayers.push_back(TerrainLayerText{"d2.tga", "b2.tga", 1.0f, 1.0f, 3.0f, 3.0f, 2.0f, 1.0f});
     const std::string kText = WriteTerrainDescription(kDescription);
     std::vector<uint8_t> kSeed{uint8_t(kText.size() & 0xFF), uint8_t(kText.size() >> 8)};
     kSeed.insert(kSeed.end(), kText.begin(), kText.end());

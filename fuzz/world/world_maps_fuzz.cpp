@@ -7,14 +7,19 @@
 //   MAROVA_FUZZ_MAP=3  terrain description and height file (the input is a 2-byte length, that
 //                      many bytes of description text, then the height file): a loaded terrain
 //                      has usable sizes, answers heights only inside the map, and its pieces'
-//                      shapes stay within 16-bit counts.
+//                      shapes stay within 16-bit counts. Two diffuse and two blend pictures
+//                      ("d.tga", "d2.tga", "b.tga", "b2.tga") lie beside the description, so
+//                      layers naming them reach the ground's bake of its layers.
 #include "client/world/zone/AreaTable.h"
 #include "client/world/zone/BlockBitGrid.h"
 #include "client/world/zone/DoorBlockTable.h"
+#include "client/world/zone/MapFileWriter.h"
 #include "client/world/zone/PathGrid.h"
 #include "client/world/zone/PgTerrain.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/render/images/ImageConverter.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/File.h"
 
@@ -97,6 +102,26 @@ void FuzzTerrain(const uint8_t* pucData, size_t uiSize)
         return;
     const size_t uiText = std::min<size_t>(uiSize - 2, size_t(pucData[0]) | (size_t(pucData[1]) << 8));
     const std::string kFolder = os::ToGamePath(FuzzWorkFolder());
+    static const bool s_bPictures = [&] {
+        // The program's image reader, as the game sets it at start-up.
+        ImageConverterBase::SetCurrent(new ImageConverter());
+        // Diffuse pictures of two sizes and blend pictures with coverage that varies over them.
+        std::vector<uint8_t> kDiffuse(4 * 4 * 3);
+        std::vector<uint8_t> kBlend(4 * 4 * 3);
+        for (size_t i = 0; i < kDiffuse.size(); ++i)
+        {
+            kDiffuse[i] = static_cast<uint8_t>(i * 37);
+            kBlend[i] = static_cast<uint8_t>(i * 16);
+        }
+        const std::vector<uint8_t> kSmall(2 * 2 * 3, 200);
+        const std::vector<uint8_t> kFull(2 * 2 * 3, 255);
+        const auto Write = [&](const char* pcName, const std::vector<uint8_t>& kBytes) {
+            return os::WriteWholeFile((kFolder + pcName).c_str(), kBytes.data(), kBytes.size());
+        };
+        return Write("d.tga", WriteTgaImage(4, 4, kDiffuse)) && Write("d2.tga", WriteTgaImage(2, 2, kSmall)) &&
+               Write("b.tga", WriteTgaImage(4, 4, kBlend)) && Write("b2.tga", WriteTgaImage(2, 2, kFull));
+    }();
+    (void)s_bPictures;
     const std::string kDescription = kFolder + "t.ini";
     const std::string kHeights = kFolder + "h.HTD";
     os::WriteWholeFile(kDescription.c_str(), pucData + 2, uiText);
