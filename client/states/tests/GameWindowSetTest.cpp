@@ -2265,6 +2265,57 @@ TEST_F(GameStateInstallTest, AVisitorsValueFromTheHouseShowsBesideItsNameOnTheHo
     GameMiniHouseState::Get().Reset();
 }
 
+// The house information (35/11) fills the information window: the first seat's character as the
+// owner, the house name and the visitor limit beside the player count, over whatever the window
+// showed before (a visit through a town portal puts the portal's house name there). A new name
+// (35/48) and limit (35/52) show at once.
+TEST_F(GameStateInstallTest, TheHouseInformationFillsTheInformationWindow)
+{
+    ASSERT_TRUE(WriteSampleHousePanelScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    auto* pkInfo = dynamic_cast<mhInfoWin*>(W().m_pkMHInfoWin);
+    ASSERT_NE(pkInfo, nullptr);
+    for (uint32_t ui = 0; ui < 3; ++ui)
+        ASSERT_NE(pkInfo->GetField(ui), nullptr) << ui;
+    pkInfo->SetFields("Portal House", "Portal House", "", "");
+    CharMgr::Get().Reset();
+    constexpr uint16_t kOwner = 0x3002;
+    Char* pkOwner = new Char;
+    pkOwner->SetHandle(kOwner);
+    pkOwner->SetName("Aldric");
+    CharMgr::Get().Register(pkOwner, false);
+    const uint8_t aucIn[3] = {1, static_cast<uint8_t>(kOwner), static_cast<uint8_t>(kOwner >> 8)};
+    ByteReader kIn(aucIn, sizeof(aucIn));
+    m_upGame->OnPacket(35, 12, kIn);
+    std::vector<uint8_t> kInfo(143, 0);
+    kInfo[0] = 4481 & 0xFF;
+    kInfo[1] = 4481 >> 8;
+    kInfo[4] = 2;  // visitors at most
+    const char acName[] = "Sample Cottage";
+    std::memcpy(&kInfo[6], acName, sizeof(acName) - 1);
+    kInfo[140] = 0;  // the owner's seat
+    kInfo[141] = static_cast<uint8_t>(kOwner);
+    kInfo[142] = static_cast<uint8_t>(kOwner >> 8);
+    ByteReader kAnswer(kInfo.data(), kInfo.size());
+    m_upGame->OnPacket(35, 11, kAnswer);
+    EXPECT_TRUE(pkInfo->IsVisible()) << "tab 0 shown";
+    EXPECT_STREQ(pkInfo->GetField(0)->GetText(), "Aldric");
+    EXPECT_STREQ(pkInfo->GetField(1)->GetText(), "Sample Cottage");
+    EXPECT_STREQ(pkInfo->GetField(2)->GetText(), "1/2");
+    const char acRenamed[] = "Hillside Den";
+    ByteReader kName(reinterpret_cast<const uint8_t*>(acRenamed), sizeof(acRenamed) - 1);
+    m_upGame->OnPacket(35, 48, kName);
+    EXPECT_STREQ(pkInfo->GetField(1)->GetText(), "Hillside Den");
+    const uint8_t ucLimit = 6;
+    ByteReader kLimit(&ucLimit, 1);
+    m_upGame->OnPacket(35, 52, kLimit);
+    EXPECT_STREQ(pkInfo->GetField(2)->GetText(), "1/6");
+    UiWindowManager::Get().CloseWindow(pkInfo);
+    CharMgr::Get().Reset();
+    GameMiniHouseState::Get().Reset();
+}
+
 // Inside a house the frame marks the piece whose furniture item an inventory's item tooltip shows
 // (the world's info mark names the piece's handle from the item's record); another item, a hidden
 // tooltip, a map outside a house or the tooltip of a room edit cell (whose click opens the piece's

@@ -219,6 +219,7 @@ int GameFrameWork::On_NC_MH_SETTINGSAVE_ACK(ByteReader& rkPayload)
     // The new house's password is the owner's information from now on; the pending copy goes.
     CopyText(rkInfo.acPassword, sizeof(rkInfo.acPassword), kEntered.acPassword);
     std::memset(rkHouse.kPendingInfo.acPassword, 0, sizeof(rkHouse.kPendingInfo.acPassword));
+    RefreshHouseInfoWindow(*this);
     ApplyVisitRule();
     return HouseLength(rkPayload);
 }
@@ -309,6 +310,9 @@ int GameFrameWork::On_NC_MH_INFO_ACK(ByteReader& rkPayload)
         CopyText(rkInfo.acName, sizeof(rkInfo.acName), rkHouse.kPendingInfo.acName);
         CopyText(rkInfo.acGreeting, sizeof(rkInfo.acGreeting), rkHouse.kPendingInfo.acGreeting);
     }
+    // The information window shows what just arrived (the owner, the name, the limit) before its
+    // tab is shown: a visit through a town portal had put the portal's house name there.
+    RefreshHouseInfoWindow(*this);
     ShowMiniHouseTab(0);
     return HouseLength(rkPayload);
 }
@@ -370,6 +374,7 @@ int GameFrameWork::On_NC_MH_GREETING_CMD(ByteReader& rkPayload)
     const char* pcGreeting = ucFlag == 0 ? kHiddenGreeting : "";
     CopyText(rkHouse.kSettingsForm.acGreeting, sizeof(rkHouse.kSettingsForm.acGreeting), pcGreeting);
     CopyText(rkHouse.kInfo.acGreeting, sizeof(rkHouse.kInfo.acGreeting), pcGreeting);
+    RefreshHouseInfoWindow(*this);
     return HouseLength(rkPayload);
 }
 
@@ -384,6 +389,7 @@ int GameFrameWork::On_NC_MH_NAME_CMD(ByteReader& rkPayload)
     kBody.FieldText(acName, sizeof(acName), uiBytes);
     CopyText(GameMiniHouseState::Get().kInfo.acName, sizeof(acName), acName);
     CopyText(GameMiniHouseState::Get().kSettingsForm.acName, sizeof(acName), acName);
+    RefreshHouseInfoWindow(*this);
     PrintSystemMessage(GetText2ByHash(kText2HouseNamed));
     return HouseLength(rkPayload);
 }
@@ -423,6 +429,7 @@ int GameFrameWork::On_NC_MH_MAXVISITOR_CMD(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     GameMiniHouseState::Get().kInfo.ucMaxVisitors = ucLimit;
     GameMiniHouseState::Get().kSettingsForm.ucMaxVisitors = ucLimit;
+    RefreshHouseInfoWindow(*this);
     PrintSystemMessage(GetText2ByHash(kText2VisitorLimit));
     return HouseLength(rkPayload);
 }

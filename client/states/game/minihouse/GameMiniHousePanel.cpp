@@ -372,6 +372,11 @@ void SyncHousePortalWindow(PgWin* pkPortalListWin)
         pkWin->AddEntry(kPortal.usId, kPortal.uiValue);
 }
 
+void RefreshHouseInfoWindow(GameFrameWork& rkState)
+{
+    FillInfoWin(rkState);
+}
+
 void RefreshHousePanelCharacters(GameFrameWork& rkState)
 {
     auto* pkInfo = dynamic_cast<mhInfoWin*>(rkState.GetWindows().m_pkMHInfoWin);

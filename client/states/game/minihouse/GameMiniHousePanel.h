@@ -13,6 +13,11 @@ class PgWin;
 // asked for it.
 void ShowHousePanelTab(GameFrameWork& rkState, uint32_t uiTab);
 
+// The information window shows the house's information as the state holds it now (owner, name,
+// greeting, the visitor limit beside the player count): after the house information, a new name,
+// greeting or limit arrived, or the settings were saved.
+void RefreshHouseInfoWindow(GameFrameWork& rkState);
+
 // The information window's list of the house's characters (with the value the house keeps for
 // each) and its player count, after a character came into or left the house (35/12, 35/13).
 void RefreshHousePanelCharacters(GameFrameWork& rkState);
