@@ -632,7 +632,6 @@ void InstallWorldHooks()
     kEffects.kCameraOscillating = [] { return WorldMap::Get().IsCameraShaking(); };
     kEffects.kFindCamShakeRow = [](uint32_t uiId) { return FindCamShakeRow(uiId); };
     InstallHitResultHooks();
-    InstallWorldNetworkPump();
     InstallScreenEffectHooks();
     InstallToonShadingHooks();
     InstallMaskShaderHooks();
