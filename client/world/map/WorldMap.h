@@ -165,6 +165,8 @@ public:
     // Starts the shake of a camera-shake row at the frame time; null does nothing.
     void CameraShake(const uint8_t* pucRow);
     bool IsCameraShaking() const;
+    // The kind of the last shake started (1 up and down, any other sideways); 0 before any.
+    int32_t GetCameraShakeKind() const;
     NiNode* GetCameraParent() const;
 
     // ---- Map loading --------------------------------------------------------------------------
