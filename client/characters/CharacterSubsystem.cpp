@@ -2,6 +2,7 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
+#include "client/characters/CharEffectOwner.h"
 #include "client/characters/CharRequests.h"
 #include "client/characters/GameQuestBook.h"
 #include "client/data/text/WordFilter.h"
@@ -54,65 +55,7 @@ namespace
 // character manager's characters.
 void InstallEffectOwnerHooks()
 {
-    EffectHooks& kEffects = GetEffectHooks();
-    kEffects.kOwnerSequenceId = [](uint16_t usHandle, uint32_t& ruiSequenceId) {
-        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
-        if (!pkChar)
-            return false;
-        ruiSequenceId = uint32_t(pkChar->GetSequenceId(false, nullptr, nullptr));
-        return true;
-    };
-    kEffects.kMainCharHandle = [] { return g_PKMAINCHAR ? g_PKMAINCHAR->GetHandle() : kNoCharHandle; };
-    kEffects.kShownChestPoint = [](uint16_t usHandle, NiPoint3& rkPoint) {
-        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
-        if (!pkChar || !pkChar->IsShown())
-            return false;
-        rkPoint = GetCharHitPoint(*pkChar);
-        return true;
-    };
-    AttachEffHooks& kAttached = GetAttachEffHooks();
-    kAttached.kOwnerPoint = [](uint16_t usHandle, NiPoint3& rkPoint) {
-        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
-        if (!pkChar)
-            return false;
-        rkPoint = pkChar->GetLookAtCameraPoint();
-        return true;
-    };
-    // A metamorphosed character hides its own effects; others show theirs while they are seen.
-    kAttached.kOwnerDisplay = [](uint16_t usHandle) {
-        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
-        if (!pkChar)
-            return -1;
-        if (pkChar->IsMetamorphosed())
-            return 0;
-        return pkChar == g_PKMAINCHAR || pkChar->IsVisible() ? 1 : 0;
-    };
-    HitResultHooks& kHits = HitResultEffect::GetHooks();
-    kHits.kFindTarget = [](uint16_t usHandle, HitTarget& rkTarget) {
-        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
-        if (!pkChar)
-            return false;
-        rkTarget.kLookAt = pkChar->GetLookAtCameraPoint();
-        rkTarget.kNamePlate = pkChar->GetPosition();
-        rkTarget.kNamePlate.z += pkChar->GetModel().GetHeadHeight();
-        rkTarget.bMonster = pkChar->IsMob();
-        return true;
-    };
-    kHits.kAttachCriticalEffect = [](uint16_t usHandle) {
-        Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
-        if (!pkChar)
-            return false;
-        NiAVObject* pkNode = pkChar->GetModel().GetAttachPoint(CharModel::ATTACH_CHEST);
-        if (!pkNode)
-            pkNode = pkChar->GetRoot();
-        return EffectManager::Get().AttachEffectToNode(nullptr, "Critical_Chest", pkNode, nullptr, usHandle,
-                                                       pkChar->GetFrameTime(), false, false, false, true);
-    };
-    kHits.kCriticalOnStateKind307 = [](uint16_t usHandle) {
-        if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
-            if (pkChar->HasAbStateOfKind(307))
-                pkChar->FlushHitsAndPlayGroup400000();
-    };
+    SetEffectOwner(&GetCharEffectOwner());
     // Hit records show through the hit display, sound through the sound manager and shake the
     // world's camera.
     CombatHooks& kCombat = GetCombatHooks();

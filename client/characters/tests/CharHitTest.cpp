@@ -3,6 +3,7 @@
 // catching up, hits released at once when nothing can show them, skill groups, death, the damage
 // shake and the aim blend.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/CharEffectOwner.h"
 #include "client/characters/CharacterSubsystem.h"
 #include "client/characters/action/ActionMgr.h"
 #include "client/characters/action/ActionTable.h"
@@ -528,11 +529,9 @@ namespace charhit
 {
 // The program's start-up lets the world's effects, projectiles and hit display reach the
 // characters by handle.
-TEST_F(CharHitTest, StartUpInstallsTheCharactersSideOfTheWorldsEffectHooks)
+TEST_F(CharHitTest, StartUpInstallsTheCharactersAsTheWorldsEffectOwner)
 {
-    const EffectHooks kSavedEffects = GetEffectHooks();
-    const AttachEffHooks kSavedAttached = GetAttachEffHooks();
-    const HitResultHooks kSavedHits = HitResultEffect::GetHooks();
+    EffectOwner* pkSavedOwner = &GetEffectOwner();
     const GameSubsystemHooks kSavedSubsystems = GetGameSubsystemHooks();
     InstallCharacterSubsystem();
     Char* pkVictim = Player(kVictim, 1, 1, NiPoint3(0, 40, 5));
@@ -541,40 +540,35 @@ TEST_F(CharHitTest, StartUpInstallsTheCharactersSideOfTheWorldsEffectHooks)
     g_PKMAINCHAR->SetHandle(kAttacker);
     pkVictim->StartAttackOn(g_PKMAINCHAR, 0);
 
-    EffectHooks& kEffects = GetEffectHooks();
-    ASSERT_TRUE(kEffects.kOwnerSequenceId && kEffects.kMainCharHandle && kEffects.kShownChestPoint);
+    EffectOwner& rkOwner = GetEffectOwner();
+    ASSERT_EQ(&rkOwner, &GetCharEffectOwner());
     uint32_t uiSequence = 0;
-    EXPECT_TRUE(kEffects.kOwnerSequenceId(kVictim, uiSequence));
+    EXPECT_TRUE(rkOwner.OwnerSequenceId(kVictim, uiSequence));
     EXPECT_EQ(int32_t(uiSequence), pkVictim->GetSequenceId(false, nullptr, nullptr));
     EXPECT_EQ(int32_t(uiSequence) / 10000 * 10000, 300000);
-    EXPECT_FALSE(kEffects.kOwnerSequenceId(4321, uiSequence));
-    EXPECT_EQ(kEffects.kMainCharHandle(), kAttacker);
+    EXPECT_FALSE(rkOwner.OwnerSequenceId(4321, uiSequence));
+    EXPECT_EQ(rkOwner.MainCharHandle(), kAttacker);
     NiPoint3 kPoint;
     StepFrame(*pkVictim, m_fTime);
     ASSERT_TRUE(pkVictim->IsShown());
-    EXPECT_TRUE(kEffects.kShownChestPoint(kVictim, kPoint));
+    EXPECT_TRUE(rkOwner.ShownChestPoint(kVictim, kPoint));
     EXPECT_EQ(kPoint.Subtract(GetCharHitPoint(*pkVictim)).Length(), 0.0f);
-    EXPECT_FALSE(kEffects.kShownChestPoint(4321, kPoint));
+    EXPECT_FALSE(rkOwner.ShownChestPoint(4321, kPoint));
 
-    AttachEffHooks& kAttached = GetAttachEffHooks();
-    ASSERT_TRUE(kAttached.kOwnerPoint && kAttached.kOwnerDisplay);
-    EXPECT_TRUE(kAttached.kOwnerPoint(kVictim, kPoint));
+    EXPECT_TRUE(rkOwner.OwnerPoint(kVictim, kPoint));
     EXPECT_EQ(kPoint.Subtract(pkVictim->GetLookAtCameraPoint()).Length(), 0.0f);
-    EXPECT_EQ(kAttached.kOwnerDisplay(kVictim), 1);
-    EXPECT_EQ(kAttached.kOwnerDisplay(4321), -1);
+    EXPECT_EQ(rkOwner.OwnerDisplay(kVictim), 1);
+    EXPECT_EQ(rkOwner.OwnerDisplay(4321), -1);
 
-    HitResultHooks& kHits = HitResultEffect::GetHooks();
-    ASSERT_TRUE(kHits.kFindTarget && kHits.kAttachCriticalEffect && kHits.kCriticalOnStateKind307);
     HitTarget kTarget;
-    EXPECT_TRUE(kHits.kFindTarget(kVictim, kTarget));
+    EXPECT_TRUE(rkOwner.FindHitTarget(kVictim, kTarget));
     EXPECT_FALSE(kTarget.bMonster);
     EXPECT_FLOAT_EQ(kTarget.kNamePlate.z, pkVictim->GetPosition().z + pkVictim->GetModel().GetHeadHeight());
-    EXPECT_FALSE(kHits.kFindTarget(4321, kTarget));
+    EXPECT_FALSE(rkOwner.FindHitTarget(4321, kTarget));
+    EXPECT_FALSE(rkOwner.AttachCriticalEffect(4321));
     EXPECT_TRUE(GetCombatHooks().kShowHit && GetCombatHooks().kPlaySound && GetCombatHooks().kCameraShake);
 
-    GetEffectHooks() = kSavedEffects;
-    GetAttachEffHooks() = kSavedAttached;
-    HitResultEffect::GetHooks() = kSavedHits;
+    SetEffectOwner(pkSavedOwner);
     GetGameSubsystemHooks() = kSavedSubsystems;
     SetSkillHooks({});
     GetActionEventHooks() = ActionEventHooks();

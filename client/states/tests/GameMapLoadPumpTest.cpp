@@ -59,8 +59,9 @@ constexpr uint16_t kDropHandle = 0x0321;
 constexpr uint32_t kDropX = 300;
 constexpr uint32_t kDropY = 320;
 constexpr uint16_t kZoneSeed = 0x0101;
-// When the zone's messages arrive: at that pump of the load (1 is the first, before the previous
-// map is cleared), or 0: after the entry, before the first update.
+// When the zone's messages arrive: at that step of the load, given by its loading-screen percentage
+// (37 comes right before the first pump, before the previous map is cleared), or 0: after the
+// entry, before the first update.
 constexpr int kAfterTheLoad = 0;
 // The sample maps' rows: Ashgate's mode (its files lie in the field folder as the mode-0 map's) and
 // both maps' sight ranges.
@@ -94,19 +95,19 @@ protected:
         GetGameViewSeams() = GameViewSeams();
         WriteMapFiles();
         PrepareGroundItems();
-        // The program's receivers: the ground items (the view handler's drops, the load's
-        // emptying of the table) and the world's network pump; the pump is watched so that the
-        // zone's messages can be made to arrive at one of the load's steps.
+        // The program's receivers: the ground items (the view handler's drops); the load pumps
+        // the network itself. The loading screen is watched so that the zone's messages can be
+        // made to arrive at one of the load's steps, and what the pumps held by a later step.
         InstallGameGroundItems();
-        InstallWorldNetworkPump();
-        WorldMapHooks& rkHooks = WorldMap::GetHooks();
-        std::function<void()> kPump = rkHooks.kPumpNetwork;
-        ASSERT_TRUE(kPump);
-        rkHooks.kPumpNetwork = [this, kPump] {
-            ++m_iPumps;
-            if (m_iPumps == m_iArrivalPump && m_kArrival)
+        WorldMap::GetHooks().kDrawLoadingScreen = [this](int iPercent) {
+            if (iPercent == m_iArrivalPercent && m_kArrival)
+            {
                 m_kArrival();
-            kPump();
+                m_bArrived = true;
+            }
+            if (m_bArrived && iPercent > m_iArrivalPercent && m_iHeldAfterArrival < 0)
+                m_iHeldAfterArrival = int(NetworkManager::Instance().GetPumpedMessageCount());
+            WorldMap::Get().DrawLoadingScreen(iPercent);
         };
         GameSeams& kSeams = GetGameSeams();
         kSeams.kBuildKeyBindings = [](GameFrameWork*) { return true; };
@@ -239,8 +240,10 @@ protected:
     }
 
     worldtest::TempFolder m_kFolder;
-    int m_iPumps = 0;
-    int m_iArrivalPump = -1;
+    int m_iArrivalPercent = -1;
+    bool m_bArrived = false;
+    // The messages the pumps held at the first step after the arrival (-1: none came).
+    int m_iHeldAfterArrival = -1;
     std::function<void()> m_kArrival;
 };
 
@@ -252,17 +255,15 @@ TEST_P(MapLoadPumpTest, ADropThatArrivesWhileTheMapLoadsLiesOnTheLoadedGroundAsI
     // A heartbeat request and the drop arrive together.
     const std::vector<std::vector<uint8_t>> kArrival = {ServerFrame(2, 4, {}), ServerFrame(7, 11, GroundItemList())};
     const bool bDuringLoad = GetParam() != kAfterTheLoad;
-    m_iArrivalPump = GetParam();
+    m_iArrivalPercent = GetParam();
     m_kArrival = [&] { ZoneSends(kZone, kArrival); };
 
     PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
     ASSERT_TRUE(IsActive(kGameFrameWork));
-    const std::vector<std::string>& kSeams = GetReportedSeams();
-    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "World map network pump"), 0);
     GroundItemMgr& rkItems = GroundItemMgr::Get();
     if (bDuringLoad)
     {
-        ASSERT_GE(m_iPumps, GetParam()) << "the load pumps between its steps";
+        ASSERT_TRUE(m_bArrived) << "the load reaches the step";
         // The session answered its heartbeat request during the load; the drop reached no state.
         EXPECT_TRUE(LoopbackPeer::WaitFor([&] { return SawHeartbeat(kZone); }, 3000));
         EXPECT_EQ(rkItems.FindByHandle(kDropHandle), nullptr);
@@ -290,9 +291,9 @@ TEST_P(MapLoadPumpTest, ADropThatArrivesWhileTheMapLoadsLiesOnTheLoadedGroundAsI
     EXPECT_TRUE(LoopbackPeer::WaitFor([&] { return SawHeartbeat(kZone); }, 3000));
 }
 
-// The first pump (before the previous map is cleared), the one after the terrain (before the
-// ground-item table is emptied), one after the description, and after the load.
-INSTANTIATE_TEST_SUITE_P(Arrivals, MapLoadPumpTest, ::testing::Values(1, 2, 7, kAfterTheLoad));
+// Before the first pump (before the previous map is cleared), after the terrain (before the
+// ground-item table is emptied), after the description, and after the load.
+INSTANTIATE_TEST_SUITE_P(Arrivals, MapLoadPumpTest, ::testing::Values(37, 70, 100, kAfterTheLoad));
 
 using MapLoadPumpLeaveTest = MapLoadPumpTest;
 
@@ -301,7 +302,7 @@ TEST_F(MapLoadPumpLeaveTest, LeavingBeforeTheFirstUpdateForgetsWhatTheLoadHeld)
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
     ConnectSessions(kZone, kWorld);
-    m_iArrivalPump = 1;
+    m_iArrivalPercent = 37;
     m_kArrival = [&] { ZoneSends(kZone, {ServerFrame(7, 11, GroundItemList())}); };
     PgFrameWorkManager& rkManager = PgFrameWorkManager::Instance();
     rkManager.StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
@@ -326,8 +327,8 @@ TEST_F(MapLoadPumpLinkTest, TheLinkStateTakesWhatItsMapLoadHeldRightAfterTheLoad
     Frame();
     // A map change to the second sample map; a zone login block (the shape) arrives at the load's
     // first pump: the link state reads it, the in-game state has no handler for it.
-    m_iPumps = 0;
-    m_iArrivalPump = 1;
+    m_iArrivalPercent = 37;
+    m_bArrived = false;
     const ShapeRecord kShape = {0x11, 0x22, 0x33, 0x44};
     m_kArrival = [&] { ZoneSends(kZone, {ServerFrame(4, NC_CHARACTER_SHAPE_CMD, {kShape.begin(), kShape.end()})}); };
     uint8_t aucChange[10] = {2, 0, 0x2C, 0x01, 0, 0, 0x40, 0x01, 0, 0};
@@ -338,7 +339,8 @@ TEST_F(MapLoadPumpLinkTest, TheLinkStateTakesWhatItsMapLoadHeldRightAfterTheLoad
     Frame();
     ASSERT_TRUE(IsActive(kLinkFrameWork));
     ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork); }));
-    EXPECT_GT(m_iPumps, 0);
+    ASSERT_TRUE(m_bArrived);
+    EXPECT_EQ(m_iHeldAfterArrival, 1) << "the load's pump holds the block for the link state";
     char acMap[13] = {};
     WorldMap::Get().GetMapName(acMap, sizeof(acMap));
     EXPECT_STREQ(acMap, "Ashgate");

@@ -7,6 +7,7 @@
 // battle results reach the hit display.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/characters/CharEffectOwner.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
@@ -39,6 +40,19 @@
 
 namespace view_handlers_test
 {
+// The characters as the program installs them, except that the hit display's look-ups are
+// recorded and find no character.
+class RecordedHitLookups final : public CharEffectOwner
+{
+public:
+    bool FindHitTarget(uint16_t usHandle, HitTarget&) override
+    {
+        kHandles.push_back(usHandle);
+        return false;
+    }
+    std::vector<uint16_t> kHandles;
+};
+
 using namespace sample_char;
 
 constexpr uint16_t kMainHandle = 7;
@@ -131,7 +145,7 @@ protected:
         ResetReportedSeams();
         GetGameViewSeams() = GameViewSeams();
         GameFrameWork::RefusalFlag() = 0;
-        m_kSavedHitHooks = HitResultEffect::GetHooks();
+        m_pkSavedEffectOwner = &GetEffectOwner();
         // The ground under every point is at height 0.
         GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
             rkPoint = NiPoint3(fX, fY, 0.0f);
@@ -154,7 +168,7 @@ protected:
         GameFrameWork::RefusalFlag() = 0;
         // The whispers received leave a reply partner for the tests that follow.
         GameFrameWork::LastWhisperPartner().Clear();
-        HitResultEffect::GetHooks() = m_kSavedHitHooks;
+        SetEffectOwner(m_pkSavedEffectOwner);
     }
     int Send(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
     {
@@ -180,7 +194,7 @@ protected:
     GameFrameWork m_kState;
     std::vector<std::string> m_kLog;
     std::vector<Pushed> m_kPushed;
-    HitResultHooks m_kSavedHitHooks;
+    EffectOwner* m_pkSavedEffectOwner = nullptr;
 };
 }  // namespace view_handlers_test
 using namespace view_handlers_test;
@@ -777,11 +791,9 @@ TEST_F(ViewHandlersTest, HitResultsReachTheTargetsHitDisplayUnlessTheStateHidesT
     Char* pkPlayer = CharMgr::Get().FindByHandle(960);
     ASSERT_NE(pkPlayer, nullptr);
     pkPlayer->SetHp(100);
-    std::vector<uint16_t> kShown;
-    HitResultEffect::GetHooks().kFindTarget = [&](uint16_t usHandle, HitTarget&) {
-        kShown.push_back(usHandle);
-        return false;
-    };
+    RecordedHitLookups kLookups;
+    SetEffectOwner(&kLookups);
+    std::vector<uint16_t>& kShown = kLookups.kHandles;
     std::vector<uint32_t> kReactions;
     GetGameViewSeams().kDamageReaction = [&](Char*, uint32_t uiFlags) { kReactions.push_back(uiFlags); };
     // State 339 hides both the reaction and the number; 0xFFFF shows them.

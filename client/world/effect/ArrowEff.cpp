@@ -6,6 +6,7 @@
 #include "client/world/effect/AfterImgEff.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/effect/EffectOwner.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstring>
@@ -27,24 +28,12 @@ bool HasImpact(const char* pcName)
 // The chest point of the target while it is there and shown.
 bool ShownChestPoint(uint16_t usHandle, NiPoint3& rkPoint)
 {
-    const EffectHooks& kHooks = GetEffectHooks();
-    if (!kHooks.kShownChestPoint)
-    {
-        ReportSeam("projectile target point");
-        return false;
-    }
-    return kHooks.kShownChestPoint(usHandle, rkPoint);
+    return GetEffectOwner().ShownChestPoint(usHandle, rkPoint);
 }
 
 bool LookAtPoint(uint16_t usHandle, NiPoint3& rkPoint)
 {
-    const AttachEffHooks& kHooks = GetAttachEffHooks();
-    if (!kHooks.kOwnerPoint)
-    {
-        ReportSeam("effect owner point");
-        return false;
-    }
-    return kHooks.kOwnerPoint(usHandle, rkPoint);
+    return GetEffectOwner().OwnerPoint(usHandle, rkPoint);
 }
 }
 

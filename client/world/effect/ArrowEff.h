@@ -4,7 +4,7 @@
 // for its first second, and on arrival plays its impact effect and applies the hits it carries
 // with its caster as the attacker. A target that is gone or hidden stops it where it is (it then
 // counts as arrived, but without a target nothing is played or applied). Characters are reached
-// by handle through EffectHooks and AttachEffHooks; the hits are an opaque queue the in-game code
+// by handle through the installed EffectOwner; the hits are an opaque queue the in-game code
 // fills. Made by EffectManager::LaunchArrowEffect and owned by the manager; main thread only.
 #include "client/world/motion/MoveController.h"
 #include "client/world/effect/Effect.h"

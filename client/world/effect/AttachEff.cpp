@@ -2,18 +2,13 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/effect/EffectOwner.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cmath>
 
 uint8_t g_ucAttachedEffectOption = 1;
-
-AttachEffHooks& GetAttachEffHooks()
-{
-    static AttachEffHooks s_kHooks;
-    return s_kHooks;
-}
 
 AttachEff::AttachEff(NiNode* pkScene, bool bTrailFlag, uint16_t usOwner) : Effect(pkScene, bTrailFlag, usOwner)
 {
@@ -70,25 +65,13 @@ void AttachEff::Update(float fTime)
             SetVisible(false);
             return;
         }
-        AttachEffHooks& kHooks = GetAttachEffHooks();
-        if (!kHooks.kOwnerDisplay)
-        {
-            ReportSeam("attached effect owner display");
-            return;
-        }
-        const int iShow = kHooks.kOwnerDisplay(m_usOwnerHandle);
+        const int iShow = GetEffectOwner().OwnerDisplay(m_usOwnerHandle);
         if (iShow >= 0)
             SetVisible(iShow != 0);
         return;
     }
-    AttachEffHooks& kHooks = GetAttachEffHooks();
     NiPoint3 kPoint;
-    if (!kHooks.kOwnerPoint)
-    {
-        ReportSeam("attached effect owner point");
-        return;
-    }
-    if (!kHooks.kOwnerPoint(m_usOwnerHandle, kPoint))
+    if (!GetEffectOwner().OwnerPoint(m_usOwnerHandle, kPoint))
         return;
     if (followOffset)
     {

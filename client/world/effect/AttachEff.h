@@ -14,18 +14,6 @@
 
 class CharEffectList;
 
-// What the owner-display rule needs of the character code above the world.
-struct AttachEffHooks
-{
-    // The character's look-at point; false when no character has the handle.
-    std::function<bool(uint16_t usHandle, NiPoint3& rkPoint)> kOwnerPoint;
-    // The display rule of an owner: -1 no such character (visibility untouched), 0 hidden,
-    // 1 shown (main character: shown unless its spectral glow is on or it is metamorphosed; any
-    // other: shown when it wants the glow and is not metamorphosed; hidden on maps whose row
-    // hides attached effects).
-    std::function<int(uint16_t usHandle)> kOwnerDisplay;
-};
-AttachEffHooks& GetAttachEffHooks();
 // The attached-effect display option (initially on; the options window toggles it).
 extern uint8_t g_ucAttachedEffectOption;
 

@@ -4,6 +4,8 @@
 #include "client/world/motion/CameraOscillator.h"
 #include "client/world/motion/DirectionHelpers.h"
 #include "client/world/effect/AfterImgEff.h"
+#include "client/world/effect/EffectOwner.h"
+#include "client/world/map/WorldMap.h"
 #include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/core/object/NiCloningContext.h"
 #include "engine/core/object/NiTimeController.h"
@@ -237,16 +239,8 @@ void Effect::Update(float fTime)
     m_fLastUpdate = fTime;
     if (m_usOwner != kNoCharHandle)
     {
-        EffectHooks& kHooks = GetEffectHooks();
         uint32_t uiSequence = 0;
-        bool bKnown = false;
-        if (boundSequenceId != 0)
-        {
-            if (kHooks.kOwnerSequenceId)
-                bKnown = kHooks.kOwnerSequenceId(m_usOwner, uiSequence);
-            else
-                ReportSeam("effect owner animation sequence");
-        }
+        const bool bKnown = boundSequenceId != 0 && GetEffectOwner().OwnerSequenceId(m_usOwner, uiSequence);
         if (bKnown && uiSequence != boundSequenceId)
         {
             killed = true;
@@ -370,7 +364,6 @@ void Effect::ScheduleCameraShakes(NiNode* pkScene)
 
 void Effect::FireCameraShakes(float fTime)
 {
-    EffectHooks& kHooks = GetEffectHooks();
     const float fElapsed = fTime - m_fStartTime;
     for (auto& [iKind, kSchedule] : m_kShakes)
     {
@@ -378,8 +371,8 @@ void Effect::FireCameraShakes(float fTime)
         {
             const uint32_t uiId = kSchedule.begin()->second;
             kSchedule.erase(kSchedule.begin());
-            const bool bMine = kHooks.kMainCharHandle && kHooks.kMainCharHandle() == m_usOwner;
-            const bool bOscillating = kHooks.kCameraOscillating && kHooks.kCameraOscillating();
+            const bool bMine = GetEffectOwner().MainCharHandle() == m_usOwner;
+            const bool bOscillating = WorldMap::Get().IsCameraShaking();
             bool bFire = false;
             switch (iKind)
             {
@@ -391,13 +384,10 @@ void Effect::FireCameraShakes(float fTime)
             }
             if (!bFire)
                 continue;
-            const uint8_t* pucRow = kHooks.kFindCamShakeRow ? kHooks.kFindCamShakeRow(uiId) : FindCamShakeRow(uiId);
+            const uint8_t* pucRow = FindCamShakeRow(uiId);
             if (pucRow == nullptr)
                 continue;
-            if (kHooks.kStartCameraShake)
-                kHooks.kStartCameraShake(pucRow);
-            else
-                ReportSeam("camera shake");
+            WorldMap::Get().CameraShake(pucRow);
         }
     }
 }

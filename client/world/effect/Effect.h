@@ -6,9 +6,8 @@
 // updated and deleted by the EffectManager; everything outside it refers to an effect by its
 // EffectId, which is never reused, so a stale reference finds nothing instead of a freed object.
 // Characters live above the world, so what an effect needs of its owner character (its
-// animation sequence, the main character's handle) and of the camera (oscillation running, a
-// shake start) comes through EffectHooks; an operation nobody installed is reported once as a
-// seam and answers "no". Main thread only.
+// animation sequence, the main character's handle) comes through the installed EffectOwner; the
+// shakes go to the world's camera. Main thread only.
 #include "client/world/scene/SceneControllerSet.h"
 #include "engine/core/math/NiMatrix3x3.h"
 #include "engine/core/math/NiPoint3.h"
@@ -29,20 +28,9 @@ class NiObjectNET;
 using EffectId = uint32_t;
 constexpr uint16_t kNoCharHandle = 0xFFFF;
 
-// What effects need of the character and camera code above the world.
+// What effects need of the world's terrain.
 struct EffectHooks
 {
-    // The character's current animation sequence id; false when no character has the handle.
-    std::function<bool(uint16_t usHandle, uint32_t& ruiSequenceId)> kOwnerSequenceId;
-    // The main character's handle (kNoCharHandle when there is none).
-    std::function<uint16_t()> kMainCharHandle;
-    // Whether a camera oscillation runs, and the start of a shake from a camera-shake row.
-    std::function<bool()> kCameraOscillating;
-    std::function<void(const uint8_t* pucRow)> kStartCameraShake;
-    // The camera-shake row of an id (the first 16-bit column); null when none.
-    std::function<const uint8_t*(uint32_t uiId)> kFindCamShakeRow;
-    // The chest (kind-1 effect) point of a character that exists and is shown; false otherwise.
-    std::function<bool(uint16_t usHandle, NiPoint3& rkPoint)> kShownChestPoint;
     // Lays an effect's decal holder on the ground (terrain and collision scene) at the point,
     // over a square of the size.
     std::function<void(NiNode* pkHolder, const NiPoint3& kPoint, float fSize)> kProjectDecal;

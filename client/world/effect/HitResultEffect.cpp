@@ -195,12 +195,6 @@ HitResultEffect& HitResultEffect::Get()
     return s_kEffect;
 }
 
-HitResultHooks& HitResultEffect::GetHooks()
-{
-    static HitResultHooks s_kHooks;
-    return s_kHooks;
-}
-
 HitResultEffect::HitResultEffect() = default;
 HitResultEffect::~HitResultEffect() = default;
 
@@ -340,13 +334,7 @@ bool HitResultEffect::IsSetLoaded(uint32_t uiSet) const
 
 bool HitResultEffect::FindNearTarget(uint16_t usHandle, HitTarget& rkTarget) const
 {
-    const HitResultHooks& kHooks = GetHooks();
-    if (!kHooks.kFindTarget)
-    {
-        ReportSeam("hit display characters");
-        return false;
-    }
-    if (!kHooks.kFindTarget(usHandle, rkTarget))
+    if (!GetEffectOwner().FindHitTarget(usHandle, rkTarget))
         return false;
     NiCamera* pkCamera = m_spWorldCamera ? m_spWorldCamera.get() : WorldMap::Get().GetCamera();
     if (pkCamera == nullptr)
@@ -371,8 +359,8 @@ void HitResultEffect::Show(uint16_t usHandle, uint32_t uiFlags)
     if (uiFlags & kNothing)
         return;
     HitTarget kTarget;
-    const HitResultHooks& kHooks = GetHooks();
-    if (!kHooks.kFindTarget || !kHooks.kFindTarget(usHandle, kTarget))
+    EffectOwner& rkOwner = GetEffectOwner();
+    if (!rkOwner.FindHitTarget(usHandle, kTarget))
         return;
     const uint32_t uiValue = uiFlags & 0xFFFF;
     if (uiFlags & kCritical)
@@ -385,10 +373,9 @@ void HitResultEffect::Show(uint16_t usHandle, uint32_t uiFlags)
         ShowNumber(usHandle, uiValue, 0, true);
         StartOverlay(usHandle);
         SoundManager::GetInstance().PlayUiSound(31);
-        if (!kHooks.kAttachCriticalEffect || !kHooks.kAttachCriticalEffect(usHandle))
+        if (!rkOwner.AttachCriticalEffect(usHandle))
             os::OutputDebugStringA("don't exist Critical Effect by /resmenu/critical_chest.nif");
-        if (kHooks.kCriticalOnStateKind307)
-            kHooks.kCriticalOnStateKind307(usHandle);
+        rkOwner.CriticalOnStateKind307(usHandle);
         return;
     }
     uint32_t uiSet = kTarget.bMonster ? 1 : 2;
@@ -567,8 +554,7 @@ void HitResultEffect::Update(float fTime, NiCamera* pkCamera)
     if (!m_kOverlay.IsPlaying() || m_kOverlay.GetScene() == nullptr)
         return;
     HitTarget kTarget;
-    const HitResultHooks& kHooks = GetHooks();
-    if (!kHooks.kFindTarget || !kHooks.kFindTarget(m_usOverlayOwner, kTarget) || pkCamera == nullptr)
+    if (!GetEffectOwner().FindHitTarget(m_usOverlayOwner, kTarget) || pkCamera == nullptr)
         return;
     float fX = 0.0f;
     float fY = 0.0f;

@@ -9,8 +9,9 @@
 // One static instance. Init loads the glyphs ("Number.nif", effect folder) and the hit
 // controllers ("NormalHitCtrl.nif", "CriticalHitCtrl.nif", control folder); a set whose glyphs
 // are missing stays empty and its numbers are not shown. Characters live above the world: they
-// are found by handle through HitResultHooks (a hook nobody installed is reported once as a seam
-// and finds no character). Main thread only.
+// are found by handle through the installed EffectOwner (none installed: no character is found).
+// Main thread only.
+#include "client/world/effect/EffectOwner.h"
 #include "client/world/effect/OneShotNifAnim.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
@@ -28,25 +29,6 @@ class NiNode;
 class NiTransformController;
 class NiTriShape;
 class UiOrthoCamera;
-
-// What the hit display needs of a character.
-struct HitTarget
-{
-    NiPoint3 kLookAt;    // the camera look-at point (distance test)
-    NiPoint3 kNamePlate; // where numbers are shown (raised by 10, the flash by 20)
-    bool bMonster = false;
-};
-
-struct HitResultHooks
-{
-    // The character of the handle; false when there is none.
-    std::function<bool(uint16_t usHandle, HitTarget& rkTarget)> kFindTarget;
-    // A critical hit on a monster: its body effect "Critical_Chest" on its kind-2 node, started
-    // now (false when it cannot be had), and the flush of a monster in the abnormal state of kind
-    // 307.
-    std::function<bool(uint16_t usHandle)> kAttachCriticalEffect;
-    std::function<void(uint16_t usHandle)> kCriticalOnStateKind307;
-};
 
 // One number or word on screen.
 struct HitNumber
@@ -84,7 +66,6 @@ public:
     static constexpr uint32_t kSetThreeOrFour = 0x00800000;
 
     static HitResultEffect& Get();
-    static HitResultHooks& GetHooks();
 
     // The screen camera over the current renderer's target, the glyphs and the controllers;
     // false when the renderer, the glyph file or a controller is missing.

@@ -372,6 +372,4 @@ void InstallGroundItemHooks()
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     kHooks.kInitDropItems = [] { return GroundItemMgr::Get().Init(); };
     kHooks.kReleaseDropItems = [] { GroundItemMgr::Get().Clear(); };
-    // A map change empties the ground-item table before the load.
-    WorldMap::GetHooks().kClearGroundItems = [] { GroundItemMgr::Get().DeleteAll(); };
 }

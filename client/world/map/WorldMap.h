@@ -9,8 +9,9 @@
 // "different Map ID"/"MapIDError"); the ".qzmd" description is read line by line (lines longer
 // than 255 bytes are cut, never overrun), its scene paths are resolved against the program
 // folder and must stay inside it; the ".qzbd", ".sbi" and ".aid" files are read by their
-// bounded readers. Parts of the world that other work builds (screen-effect
-// settings, loading screen, network pump, mini-house state, ground items, room and portal
+// bounded readers. Between its steps a load pumps the network manager; it empties the ground-item
+// table and reads the map's screen-effect settings. The in-game mini-house state above the world
+// is reached through the installed MiniHouseMapOwner. Other parts (loading screen, room and portal
 // builder, the player's position, the view-distance option, character blockers) are reached
 // through WorldMapHooks; one that is not installed is skipped and reported once as a seam.
 // Main thread only.
@@ -57,21 +58,10 @@ struct GroundMarkSet;
 
 struct WorldMapHooks
 {
-    // Keeps the current connection receiving between loading steps.
-    std::function<void()> kPumpNetwork;
     // The loading screen at a percentage in place of the world's own (DrawLoadingScreen).
     std::function<void(int iPercent)> kDrawLoadingScreen;
     // The view-distance option (1500 to 5000); 5000 when not installed.
     std::function<float()> kViewDistance;
-    // The map's screen-effect settings; false makes the load use "Default.conf".
-    std::function<bool(const char* pcPath)> kLoadScreenEffects;
-    // The mini-house state: entering (mode byte) and leaving a mini-house map, and the
-    // registration of a mini-house map's ground objects.
-    std::function<void(uint8_t ucMode)> kEnterMiniHouse;
-    std::function<void()> kLeaveMiniHouse;
-    std::function<void(NiNode* pkGroundObject)> kRegisterMiniHouseObject;
-    // Empties the ground-item table before a load.
-    std::function<void()> kClearGroundItems;
     // The player character's look-at point (near-cell gating, sky and map-effect following);
     // false when there is no player character.
     std::function<bool(NiPoint3& rkPoint)> kPlayerPosition;
@@ -175,6 +165,8 @@ public:
     // Starts the shake of a camera-shake row at the frame time; null does nothing.
     void CameraShake(const uint8_t* pucRow);
     bool IsCameraShaking() const;
+    // The kind of the last shake started (1 up and down, any other sideways); 0 before any.
+    int32_t GetCameraShakeKind() const;
     NiNode* GetCameraParent() const;
 
     // ---- Map loading --------------------------------------------------------------------------
@@ -502,8 +494,5 @@ private:
 void ApplyWorldCameraStartSettings(WorldMap& rkWorld);
 
 // Installs the world's start-up and shut-down operations in the application's subsystem hooks
-// (the game camera's start values among them) and the loads' network pump.
+// (the game camera's start values among them).
 void InstallWorldHooks();
-// The loads' network pump (WorldMapHooks::kPumpNetwork): the network manager's pump of the
-// current session, then the world-manager heartbeat when it is due.
-void InstallWorldNetworkPump();

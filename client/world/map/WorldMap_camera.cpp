@@ -220,6 +220,11 @@ bool WorldMap::IsCameraShaking() const
     return m_spNodes != nullptr && !m_spNodes->kCameraOscillator.IsIdle();
 }
 
+int32_t WorldMap::GetCameraShakeKind() const
+{
+    return m_spNodes != nullptr ? m_spNodes->kCameraOscillator.GetKind() : 0;
+}
+
 void WorldMap::CameraShake(const uint8_t* pucRow)
 {
     if (pucRow == nullptr || !m_spNodes)

@@ -1,5 +1,8 @@
 // Map loading: the map's files, the description, placed objects and tagged parts.
 #include "client/world/map/WorldMap.h"
+#include "client/world/ground/GroundItemMgr.h"
+#include "client/world/map/MiniHouseMapOwner.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/minihouse/HousePortalNodeMap.h"
 #include "client/app/application/PgApplication.h"
 #include "client/world/map/WorldMapNodes.h"
@@ -324,22 +327,11 @@ std::string WorldMap::ResolveProgramPath(const std::string& kRelative) const
 
 void WorldMap::Pump()
 {
-    const WorldMapHooks& kHooks = GetHooks();
-    if (kHooks.kPumpNetwork)
-        kHooks.kPumpNetwork();
-    else
-        ReportSeam("World map network pump");
-}
-
-void InstallWorldNetworkPump()
-{
     // Between its steps a load keeps the current connection receiving and the world-manager
     // connection's heartbeat going; what the pump holds waits for the state that polls the zone.
-    WorldMap::GetHooks().kPumpNetwork = [] {
-        NetworkManager& rkNetwork = NetworkManager::Instance();
-        rkNetwork.PumpCurrentSession();
-        rkNetwork.WorldHeartbeat();
-    };
+    NetworkManager& rkNetwork = NetworkManager::Instance();
+    rkNetwork.PumpCurrentSession();
+    rkNetwork.WorldHeartbeat();
 }
 
 void WorldMap::Progress(int iPercent)
@@ -388,10 +380,7 @@ bool WorldMap::Load(bool bQuick)
     if (!bQuick && miniHouseMode)
     {
         os::OutputDebugStringA("MiniHouse Out\n");
-        if (GetHooks().kLeaveMiniHouse)
-            GetHooks().kLeaveMiniHouse();
-        else
-            ReportSeam("Mini-house state");
+        GetMiniHouseMapOwner().LeaveMiniHouse();
     }
     Progress(37);
     const bool bLoaded = bQuick ? LoadQuick() : LoadFull();
@@ -481,10 +470,7 @@ bool WorldMap::LoadFull()
     if (m_spTerrain->GetRoot())
         m_spNodes->spTerrainHolder->AttachChild(m_spTerrain->GetRoot());
     Pump();
-    if (GetHooks().kClearGroundItems)
-        GetHooks().kClearGroundItems();
-    else
-        ReportSeam("Ground-item table");
+    GroundItemMgr::Get().DeleteAll();
     // The house portal nodes the zone placed belong to the map left behind.
     HousePortalNodeMap::Get().Clear(true);
 
@@ -505,16 +491,11 @@ bool WorldMap::LoadFull()
     m_kGridSearch.SetGrid(m_spBlockGrid.get());
     m_kGridSearch.SetWindow(256, 256);
     Pump();
-    const WorldMapHooks& kHooks = GetHooks();
     const char* pcKindFolder = KindFolder(mapKind);
     LoadEnvSet((m_kMapFolder + pcKindFolder + "\\" + m_kMapFileName + "\\EnvSet.nif").c_str());
-    if (kHooks.kLoadScreenEffects)
-    {
-        if (!kHooks.kLoadScreenEffects(BuildMapFilePath(".conf").c_str()))
-            kHooks.kLoadScreenEffects((m_kProgramFolder + "Default.conf").c_str());
-    }
-    else
-        ReportSeam("Screen-effect settings");
+    // The map's screen-effect settings; without them the program's defaults.
+    if (!ScreenEffectManager::LoadSettings(BuildMapFilePath(".conf").c_str()))
+        ScreenEffectManager::LoadSettings((m_kProgramFolder + "Default.conf").c_str());
     return true;
 }
 
@@ -527,10 +508,7 @@ bool WorldMap::ReadDescription(const std::string& kPath)
     if (mapKind == 2)
     {
         os::OutputDebugStringA("Welcome To MiniHouse\n");
-        if (GetHooks().kEnterMiniHouse)
-            GetHooks().kEnterMiniHouse(miniHouseMode);
-        else
-            ReportSeam("Mini-house state");
+        GetMiniHouseMapOwner().EnterMiniHouse(miniHouseMode);
     }
     const std::vector<std::string> kLines = ReadLines(*kBytes);
     size_t uiLine = 0;
@@ -606,8 +584,8 @@ bool WorldMap::ReadDescription(const std::string& kPath)
         spObject->SetName(std::to_string(groundObjectCounter++).c_str());
         spObject->Update(0.0f, true);
         MoveTaggedParts(spObject.get());
-        if (miniHouseMode && GetHooks().kRegisterMiniHouseObject)
-            GetHooks().kRegisterMiniHouseObject(spObject.get());
+        if (miniHouseMode)
+            GetMiniHouseMapOwner().RegisterMiniHouseObject(spObject.get());
         n.spGroundObject->AttachChild(spObject.get());
         m_spPortalBuilder->Build(spObject.get());
     }

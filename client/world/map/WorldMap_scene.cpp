@@ -626,13 +626,7 @@ void InstallWorldHooks()
     kHooks.kApplyWorldCameraSettings = [] { ApplyWorldCameraStartSettings(WorldMap::Get()); };
     kHooks.kInitEffects = [] { return EffectManager::Get().Init(); };
     kHooks.kReleaseEffects = [] { EffectManager::Get().Shutdown(); };
-    // Effects shake the world's camera.
-    EffectHooks& kEffects = GetEffectHooks();
-    kEffects.kStartCameraShake = [](const uint8_t* pucRow) { WorldMap::Get().CameraShake(pucRow); };
-    kEffects.kCameraOscillating = [] { return WorldMap::Get().IsCameraShaking(); };
-    kEffects.kFindCamShakeRow = [](uint32_t uiId) { return FindCamShakeRow(uiId); };
     InstallHitResultHooks();
-    InstallWorldNetworkPump();
     InstallScreenEffectHooks();
     InstallToonShadingHooks();
     InstallMaskShaderHooks();

@@ -216,7 +216,7 @@ int32_t MiniHouseWorld::LeaveMiniHouse()
     if (GetHooks().kMainSeated && GetHooks().kMainSeated() && GetHooks().kLeaveFurniture)
         GetHooks().kLeaveFurniture();
     // The dimming of the quick slots a seat put on (the furniture lock of the bars) is lifted by
-    // the in-game state that owns the bars, around this call (WorldMapHooks::kLeaveMiniHouse).
+    // the in-game state that owns the bars, around this call (MiniHouseMapOwner::LeaveMiniHouse).
     ReleaseGrabbedFurniture();
     DetachHouseNodes();
     ReleaseFurnitureAndModels();

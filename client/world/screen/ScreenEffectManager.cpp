@@ -228,7 +228,6 @@ void InstallScreenEffectHooks()
         if (ScreenEffectManager::Exists())
             ScreenEffectManager::GetInstance().EndFrame();
     };
-    WorldMap::GetHooks().kLoadScreenEffects = [](const char* pcPath) { return ScreenEffectManager::LoadSettings(pcPath); };
     GetOptionServices().setScreenEffectBool = &SetScreenEffectBool;
     rkHooks.kApplyWorldDisplayMode = &ApplyWorldDisplayMode;
 }

@@ -1,6 +1,12 @@
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/effect/EffectOwner.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/motion/CameraOscillator.h"
 #include "client/world/effect/SampleEffects.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/animation/controllers/NiAlphaController.h"
@@ -14,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -51,6 +58,40 @@ void SaveScene(const worldtest::TempFolder& kFolder, const std::string& kName, N
     ASSERT_TRUE(kStream.SaveFile((kFolder.Root() / "ResEffect" / (kName + ".nif")).c_str()));
 }
 
+// Owner characters as a test lists them: the main character's handle, and by handle an animation
+// sequence, a look-at point and a display rule.
+class ListedOwner final : public EffectOwner
+{
+public:
+    bool OwnerSequenceId(uint16_t usHandle, uint32_t& ruiSequenceId) override
+    {
+        auto kFound = kSequences.find(usHandle);
+        if (kFound == kSequences.end())
+            return false;
+        ruiSequenceId = kFound->second;
+        return true;
+    }
+    uint16_t MainCharHandle() override { return usMain; }
+    bool OwnerPoint(uint16_t usHandle, NiPoint3& rkPoint) override
+    {
+        auto kFound = kPoints.find(usHandle);
+        if (kFound == kPoints.end())
+            return false;
+        rkPoint = kFound->second;
+        return true;
+    }
+    int OwnerDisplay(uint16_t usHandle) override
+    {
+        auto kFound = kDisplay.find(usHandle);
+        return kFound == kDisplay.end() ? -1 : kFound->second;
+    }
+
+    uint16_t usMain = kNoCharHandle;
+    std::map<uint16_t, uint32_t> kSequences;
+    std::map<uint16_t, NiPoint3> kPoints;
+    std::map<uint16_t, int> kDisplay;
+};
+
 class EffectFixture : public ::testing::Test
 {
 protected:
@@ -59,7 +100,7 @@ protected:
         EffectManager::Get().ResetForTest();
         ResetReportedSeams();
         GetEffectHooks() = EffectHooks();
-        GetAttachEffHooks() = AttachEffHooks();
+        SetEffectOwner(&m_kOwner);
         g_ucCameraShakeOption = 1;
         g_ucAttachedEffectOption = 1;
         ASSERT_TRUE(WriteSampleEffects((m_kFolder.Root().string() + "/").c_str()));
@@ -73,10 +114,11 @@ protected:
     {
         EffectManager::Get().ResetForTest();
         GetEffectHooks() = EffectHooks();
-        GetAttachEffHooks() = AttachEffHooks();
+        SetEffectOwner(nullptr);
     }
 
     EngineStartupScope m_kEngine;
+    ListedOwner m_kOwner;
     worldtest::TempFolder m_kFolder;
     float m_fFrameTime = 0.0f;
 };
@@ -141,9 +183,22 @@ TEST(EffectTest, SchedulesCameraShakesByPrefixAtTheFirstKeyTime)
     }
 }
 
+// Shakes go to the world's camera: the shake of row 3 moves it up and down (kind 1); a running
+// shake is one of row 5 (kind 2).
 TEST(EffectTest, ShakeKindsFireByOwnerAndOscillationAndAreDroppedEitherWay)
 {
-    static const uint8_t aucRow[8] = {3, 0};
+    EngineStartupScope kEngine;
+    worldtest::TempFolder kFolder;
+    DataTableWriter kWriter(EffectViewInfoTable::kLayoutId);
+    kWriter.AddRow(TableRowBuilder().PutU16(3).PutU32(200).PutU32(10).PutU32(50).PutU32(1));
+    kWriter.AddRow(TableRowBuilder().PutU16(5).PutU32(100).PutU32(10).PutU32(50).PutU32(2));
+    ASSERT_TRUE(kWriter.WriteFile(kFolder.Path("EffectViewInfo.qzt").c_str()));
+    ASSERT_TRUE(EffectViewInfoTable::Load(kFolder.Path("EffectViewInfo.qzt").c_str()));
+    ListedOwner kOwner;
+    kOwner.usMain = 1;
+    SetEffectOwner(&kOwner);
+    WorldMap& rkWorld = WorldMap::Get();
+    auto Fired = [&] { return rkWorld.IsCameraShaking() && rkWorld.GetCameraShakeKind() == 1; };
     struct Case
     {
         const char* pcKey;
@@ -158,24 +213,26 @@ TEST(EffectTest, ShakeKindsFireByOwnerAndOscillationAndAreDroppedEitherWay)
     };
     for (const Case& kCase : akCases)
     {
-        int iFired = 0;
-        GetEffectHooks().kMainCharHandle = [] { return uint16_t{1}; };
-        GetEffectHooks().kCameraOscillating = [&] { return kCase.bOscillating; };
-        GetEffectHooks().kFindCamShakeRow = [](uint32_t uiId) { return uiId == 3 ? aucRow : nullptr; };
-        GetEffectHooks().kStartCameraShake = [&](const uint8_t* pucRow) { iFired += pucRow == aucRow ? 1 : 100; };
+        // A new world camera for every case: no shake runs.
+        ASSERT_TRUE(rkWorld.Initialize(800.0f, 600.0f));
+        if (kCase.bOscillating)
+            rkWorld.CameraShake(FindCamShakeRow(5));
+        ASSERT_EQ(rkWorld.IsCameraShaking(), kCase.bOscillating);
         NiRefPtr<Effect> spEffect(
             new Effect(ShakeScene({TextKey(0.5f, kCase.pcKey), TextKey(0.5f, "03")}).get(), false, kCase.usOwner));
         spEffect->Start(1.0f);
         spEffect->Update(1.4f);
-        EXPECT_EQ(iFired, 0) << kCase.pcKey << " before its time";
+        EXPECT_FALSE(Fired()) << kCase.pcKey << " before its time";
         spEffect->Update(1.5f);
-        EXPECT_EQ(iFired, kCase.bFires ? 1 : 0) << kCase.pcKey << " owner " << kCase.usOwner;
+        EXPECT_EQ(Fired(), kCase.bFires) << kCase.pcKey << " owner " << kCase.usOwner;
+        // Another shake takes the camera; the effect's does not come again.
+        rkWorld.CameraShake(FindCamShakeRow(5));
         spEffect->Update(2.0f);
-        EXPECT_EQ(iFired, kCase.bFires ? 1 : 0) << kCase.pcKey << " fires once at most";
+        EXPECT_FALSE(Fired()) << kCase.pcKey << " fires once at most";
+        rkWorld.Shutdown();
     }
     // Without an owner nothing ever shakes; with the option off neither.
-    int iFired = 0;
-    GetEffectHooks().kStartCameraShake = [&](const uint8_t*) { ++iFired; };
+    ASSERT_TRUE(rkWorld.Initialize(800.0f, 600.0f));
     NiRefPtr<Effect> spNoOwner(new Effect(ShakeScene({TextKey(0.0f, "AllCamOsc"), TextKey(0.0f, "03")}).get(), false, kNoCharHandle));
     spNoOwner->Start(0.0f);
     spNoOwner->Update(1.0f);
@@ -184,28 +241,33 @@ TEST(EffectTest, ShakeKindsFireByOwnerAndOscillationAndAreDroppedEitherWay)
     spOff->Start(0.0f);
     spOff->Update(1.0f);
     g_ucCameraShakeOption = 1;
-    EXPECT_EQ(iFired, 0);
-    GetEffectHooks() = EffectHooks();
+    EXPECT_FALSE(rkWorld.IsCameraShaking());
+    // The same effect with the option on does shake: the checks above could see it.
+    NiRefPtr<Effect> spOn(new Effect(ShakeScene({TextKey(0.0f, "AllCamOsc"), TextKey(0.0f, "03")}).get(), false, 1));
+    spOn->Start(0.0f);
+    spOn->Update(1.0f);
+    EXPECT_TRUE(Fired());
+    rkWorld.Shutdown();
+    SetEffectOwner(nullptr);
+    EffectViewInfoTable::Release();
 }
 
 TEST(EffectTest, BoundSequenceChangeKillsAndHides)
 {
-    uint32_t uiSequence = 5;
-    GetEffectHooks().kOwnerSequenceId = [&](uint16_t usHandle, uint32_t& ruiId) {
-        ruiId = uiSequence;
-        return usHandle == 9;
-    };
+    ListedOwner kOwner;
+    kOwner.kSequences[9] = 5;
+    SetEffectOwner(&kOwner);
     NiRefPtr<Effect> spEffect(new Effect(TimedScene(3.0f).get(), false, 9));
     spEffect->boundSequenceId = 5;
     spEffect->Start(0.0f);
     spEffect->Update(0.5f);
     EXPECT_FALSE(spEffect->killed);
-    uiSequence = 6;
+    kOwner.kSequences[9] = 6;
     spEffect->Update(0.6f);
     EXPECT_TRUE(spEffect->killed);
     EXPECT_TRUE(spEffect->GetSceneRoot()->GetAppCulled());
     EXPECT_TRUE(spEffect->IsFinished(0.6f));
-    GetEffectHooks() = EffectHooks();
+    SetEffectOwner(nullptr);
 }
 
 TEST(EffectTest, TrailNodesStopAtTheFirstGap)
@@ -434,10 +496,7 @@ TEST_F(EffectFixture, AttachedTimingLoopAndDuration)
 
 TEST_F(EffectFixture, EffectWithoutNodeFollowsItsOwnerAhead)
 {
-    GetAttachEffHooks().kOwnerPoint = [](uint16_t usHandle, NiPoint3& rkPoint) {
-        rkPoint = NiPoint3(50, 0, 0);
-        return usHandle == 3;
-    };
+    m_kOwner.kPoints[3] = NiPoint3(50, 0, 0);
     EffectManager& kManager = EffectManager::Get();
     ASSERT_TRUE(kManager.PlayCharEffect("Eff_Burst", 3, NiPoint3(1, 0, 0), 0.0f));
     AttachEff* pkEffect = kManager.FindByOwnerHandle(3);
@@ -451,8 +510,8 @@ TEST_F(EffectFixture, EffectWithoutNodeFollowsItsOwnerAhead)
 
 TEST_F(EffectFixture, OwnerDisplayRuleFollowsTheOption)
 {
-    int iRule = 1;
-    GetAttachEffHooks().kOwnerDisplay = [&](uint16_t) { return iRule; };
+    int& iRule = m_kOwner.kDisplay[1];
+    iRule = 1;
     EffectManager& kManager = EffectManager::Get();
     NiRefPtr<NiNode> spBone(new NiNode());
     NiRefPtr<NiNode> spHold = spBone;

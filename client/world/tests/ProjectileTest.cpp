@@ -5,6 +5,7 @@
 #include "client/world/effect/ArrowEff.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/effect/EffectOwner.h"
 #include "client/world/effect/SampleEffects.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/object/NiCloningContext.h"
@@ -59,27 +60,35 @@ protected:
         EffectManager::Get().GetHooks().kFrameTime = [this] { return m_fFrameTime; };
         m_kPoints[kCaster] = NiPoint3(0.0f, 0.0f, 0.0f);
         m_kPoints[kTarget] = NiPoint3(1000.0f, 0.0f, 0.0f);
-        GetEffectHooks().kShownChestPoint = [this](uint16_t usHandle, NiPoint3& rkPoint) {
-            auto kFound = m_kPoints.find(usHandle);
-            if (kFound == m_kPoints.end() || m_kHidden.count(usHandle) != 0)
-                return false;
-            rkPoint = kFound->second;
-            return true;
-        };
-        GetAttachEffHooks().kOwnerPoint = [this](uint16_t usHandle, NiPoint3& rkPoint) {
-            auto kFound = m_kPoints.find(usHandle);
-            if (kFound == m_kPoints.end())
-                return false;
-            rkPoint = kFound->second;
-            return true;
-        };
+        SetEffectOwner(&m_kOwner);
     }
     void TearDown() override
     {
         EffectManager::Get().ResetForTest();
-        GetEffectHooks() = EffectHooks();
-        GetAttachEffHooks() = AttachEffHooks();
+        SetEffectOwner(nullptr);
     }
+
+    // Characters by handle: their points, and which of them are hidden.
+    class PointOwner final : public EffectOwner
+    {
+    public:
+        explicit PointOwner(ProjectileFixture& rkFixture) : m_rkFixture(rkFixture) {}
+        bool ShownChestPoint(uint16_t usHandle, NiPoint3& rkPoint) override
+        {
+            return m_rkFixture.m_kHidden.count(usHandle) == 0 && OwnerPoint(usHandle, rkPoint);
+        }
+        bool OwnerPoint(uint16_t usHandle, NiPoint3& rkPoint) override
+        {
+            auto kFound = m_rkFixture.m_kPoints.find(usHandle);
+            if (kFound == m_rkFixture.m_kPoints.end())
+                return false;
+            rkPoint = kFound->second;
+            return true;
+        }
+
+    private:
+        ProjectileFixture& m_rkFixture;
+    };
 
     ArrowEff* Launch(const char* pcName, const char* pcImpact, size_t uiHits, float fSpeed = 500.0f,
                      NiAVObject* pkWeapon = nullptr)
@@ -105,6 +114,7 @@ protected:
     std::map<uint16_t, NiPoint3> m_kPoints;
     std::set<uint16_t> m_kHidden;
     std::vector<uint16_t> m_kApplied;
+    PointOwner m_kOwner{*this};
 };
 
 TEST_F(ProjectileFixture, ArrivesAtTheTargetThenPlaysTheImpactAndAppliesTheHits)

@@ -1,4 +1,4 @@
-// The world's network pump as the program installs it, over the sample map's full load and real
+// The world's network pump over the sample map's full load and real
 // loopback connections: the current zone connection keeps receiving between the load's steps (its
 // messages held for the game), the world manager's due heartbeat goes out during the load, and a
 // load without sessions runs as before.
@@ -71,7 +71,6 @@ protected:
         m_kWorld.SetMapFolder((kProgram + "ResMap\\").c_str());
         m_kWorld.SetMapName("Hollowmere");
         WorldMap::GetHooks() = WorldMapHooks();
-        InstallWorldNetworkPump();
         NetworkManager::Instance().Reset();
         ResetReportedSeams();
     }
@@ -89,12 +88,6 @@ protected:
         ResetReportedSeams();
         net::WSACleanup();
     }
-    static bool PumpSeamReported()
-    {
-        const std::vector<std::string>& kSeams = GetReportedSeams();
-        return std::find(kSeams.begin(), kSeams.end(), "World map network pump") != kSeams.end();
-    }
-
     std::unique_ptr<EngineStartupScope> m_spEngine;
     NiRefPtr<ImageConverterBase> m_spPrevious;
     worldtest::TempFolder m_kFolder;
@@ -128,7 +121,6 @@ TEST_F(WorldMapPumpTest, TheLoadKeepsTheZoneReceivingAndTheWorldManagersHeartbea
 
     ASSERT_TRUE(m_kWorld.Load(false));
     EXPECT_EQ(rkNetwork.GetPumpedMessageCount(), 2u);
-    EXPECT_FALSE(PumpSeamReported());
     ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return m_pkWorldPeer->ReceivedCount() >= 3; }, 3000));
     EXPECT_EQ(WorldPumpOpcodes(m_pkWorldPeer->Received()), (std::vector<uint16_t>{PgNetSession::kOpcodeHeartbeat}));
 }
@@ -138,6 +130,5 @@ TEST_F(WorldMapPumpTest, WithoutSessionsTheLoadRunsAsBefore)
     ASSERT_TRUE(m_kWorld.Load(false));
     EXPECT_NE(m_kWorld.GetTerrain()->GetRoot(), nullptr);
     EXPECT_EQ(NetworkManager::Instance().GetPumpedMessageCount(), 0u);
-    EXPECT_FALSE(PumpSeamReported());
 }
 }  // namespace world_map_pump_test

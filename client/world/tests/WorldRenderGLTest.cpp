@@ -464,17 +464,7 @@ protected:
         HitResultEffect& rkHits = HitResultEffect::Get();
         rkHits.SetFolders(m_kFolder.Path("ResEffect/").c_str(), m_kFolder.Path("ResCtrl/").c_str());
         ASSERT_TRUE(rkHits.Init());
-        HitResultEffect::GetHooks().kFindTarget = [this](uint16_t usHandle, HitTarget& rkTarget) {
-            auto kFound = m_kTargets.find(usHandle);
-            if (kFound == m_kTargets.end())
-                return false;
-            rkTarget = kFound->second;
-            return true;
-        };
-        HitResultEffect::GetHooks().kAttachCriticalEffect = [this](uint16_t usHandle) {
-            m_kCriticalBodies.push_back(usHandle);
-            return true;
-        };
+        SetEffectOwner(&m_kOwner);
         m_kTargets[kPlayer] = HitTarget{NiPoint3(0, 0, 0), NiPoint3(0, 0, 0), false};
         m_kTargets[kMonster] = HitTarget{NiPoint3(20, 0, 0), NiPoint3(20, 0, 0), true};
         m_spCamera = SideCamera();
@@ -483,7 +473,7 @@ protected:
     void TearDown() override
     {
         HitResultEffect::Get().Shutdown();
-        HitResultEffect::GetHooks() = HitResultHooks();
+        SetEffectOwner(nullptr);
         m_spCamera = nullptr;
         EffectRenderGLTest::TearDown();
     }
@@ -500,8 +490,32 @@ protected:
 
     static constexpr uint16_t kPlayer = 3;
     static constexpr uint16_t kMonster = 4;
+    // The characters by handle; the critical body effects they were asked for.
+    class TargetOwner final : public EffectOwner
+    {
+    public:
+        explicit TargetOwner(HitDisplayGLTest& rkTest) : m_rkTest(rkTest) {}
+        bool FindHitTarget(uint16_t usHandle, HitTarget& rkTarget) override
+        {
+            auto kFound = m_rkTest.m_kTargets.find(usHandle);
+            if (kFound == m_rkTest.m_kTargets.end())
+                return false;
+            rkTarget = kFound->second;
+            return true;
+        }
+        bool AttachCriticalEffect(uint16_t usHandle) override
+        {
+            m_rkTest.m_kCriticalBodies.push_back(usHandle);
+            return true;
+        }
+
+    private:
+        HitDisplayGLTest& m_rkTest;
+    };
+
     std::map<uint16_t, HitTarget> m_kTargets;
     std::vector<uint16_t> m_kCriticalBodies;
+    TargetOwner m_kOwner{*this};
     NiRefPtr<NiCamera> m_spCamera;
 };
 

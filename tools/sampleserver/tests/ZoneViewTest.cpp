@@ -5,6 +5,7 @@
 // strike reaches the own character's hit display.
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
+#include "client/characters/CharEffectOwner.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
@@ -36,6 +37,19 @@
 
 namespace zone_view_tests
 {
+// The characters as the program installs them, except that the hit display's look-ups are
+// recorded and find no character.
+class RecordedHitLookups final : public CharEffectOwner
+{
+public:
+    bool FindHitTarget(uint16_t usHandle, HitTarget&) override
+    {
+        kHandles.push_back(usHandle);
+        return false;
+    }
+    std::vector<uint16_t> kHandles;
+};
+
 // One message on a session, as the client's request builders write it.
 void SendOn(PgNetSession* pkSession, int iDepartment, int iCommand, const void* pvPayload, size_t uiLength)
 {
@@ -177,7 +191,7 @@ protected:
         CharMgr::Get().Reset();
         ResetCharWorldHooks();
         GetGameViewSeams() = GameViewSeams();
-        m_kSavedHitHooks = HitResultEffect::GetHooks();
+        m_pkSavedEffectOwner = &GetEffectOwner();
         GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
             rkPoint = NiPoint3(fX, fY, 0.0f);
             return true;
@@ -213,7 +227,7 @@ protected:
         CharMgr::Get().Reset();
         ResetCharWorldHooks();
         GetGameViewSeams() = GameViewSeams();
-        HitResultEffect::GetHooks() = m_kSavedHitHooks;
+        SetEffectOwner(m_pkSavedEffectOwner);
     }
     // Polls both sessions into the relay until the condition holds (at most 10 s).
     bool PollUntil(RelayFrameWork& rkRelay, const std::function<bool()>& kDone)
@@ -255,7 +269,7 @@ protected:
     std::mutex m_kLock;
     std::atomic<bool> m_bStop{false};
     std::thread m_kServer;
-    HitResultHooks m_kSavedHitHooks;
+    EffectOwner* m_pkSavedEffectOwner = nullptr;
 };
 
 TEST_F(ZoneViewLoopbackTest, TheGameStateSeesTheViewSetAppearMoveSpeakAndStrike)
@@ -269,11 +283,9 @@ TEST_F(ZoneViewLoopbackTest, TheGameStateSeesTheViewSetAppearMoveSpeakAndStrike)
     GetGameViewSeams().kShowSpeechBalloon = [&](uint16_t usHandle, const char* pcText) {
         kBalloons.push_back(std::to_string(usHandle) + " " + pcText);
     };
-    std::vector<uint16_t> kHitShown;
-    HitResultEffect::GetHooks().kFindTarget = [&](uint16_t usHandle, HitTarget&) {
-        kHitShown.push_back(usHandle);
-        return false;
-    };
+    RecordedHitLookups kLookups;
+    SetEffectOwner(&kLookups);
+    const std::vector<uint16_t>& kHitShown = kLookups.kHandles;
     std::vector<BattleHit> kAttackHits;
     GetGameViewSeams().kAddToCurrentAttack = [&](Char* pkAttacker, const BattleHit& kHit) {
         if (pkAttacker->GetHandle() == kViewMonsterA)

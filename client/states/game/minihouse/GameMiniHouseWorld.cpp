@@ -17,6 +17,7 @@
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/map/CharacterShadows.h"
+#include "client/world/map/MiniHouseMapOwner.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
@@ -276,22 +277,36 @@ void InstallFurnitureReceivers()
     };
 }
 
-void InstallMapReceivers()
+// A map load enters and leaves the house and hands it the room shells.
+class GameMiniHouseMapOwner final : public MiniHouseMapOwner
 {
-    WorldMapHooks& rkHooks = WorldMap::GetHooks();
-    rkHooks.kEnterMiniHouse = [](uint8_t) { House().EnterMiniHouse(IsOwnHouse()); };
-    // Leaving the house lifts the dimming of the quick slots (the furniture lock of the bars), also
-    // when the main character was no longer seated.
-    rkHooks.kLeaveMiniHouse = [] {
+public:
+    void EnterMiniHouse(uint8_t) override { House().EnterMiniHouse(IsOwnHouse()); }
+    // Leaving the house lifts the dimming of the quick slots (the furniture lock of the bars),
+    // also when the main character was no longer seated.
+    void LeaveMiniHouse() override
+    {
         House().LeaveMiniHouse();
         LiftFurnitureLock();
-    };
+    }
     // Each ground object of a house map carries its room shell (all parts in their first variant).
-    rkHooks.kRegisterMiniHouseObject = [](NiNode* pkObject) {
+    void RegisterMiniHouseObject(NiNode* pkObject) override
+    {
         House().LoadRoomShell(pkObject, 0, 0, 0, WorldMap::Get().GetCollisionTree());
-    };
+    }
+};
+
+void InstallMapReceivers()
+{
+    SetMiniHouseMapOwner(&GetGameMiniHouseMapOwner());
 }
 }  // namespace gameminihouseworld
+
+MiniHouseMapOwner& GetGameMiniHouseMapOwner()
+{
+    static gameminihouseworld::GameMiniHouseMapOwner s_kOwner;
+    return s_kOwner;
+}
 
 void InstallGameMiniHouseWorld()
 {

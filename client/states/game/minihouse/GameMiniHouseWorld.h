@@ -8,3 +8,8 @@
 // interface's own receivers (InstallGameMiniHouse), the ground items and the character features,
 // which pass to it what they do not take.
 void InstallGameMiniHouseWorld();
+
+class MiniHouseMapOwner;
+// The in-game state's side of a map load (entering and leaving the house, the room shells), which
+// InstallGameMiniHouseWorld hands to the world.
+MiniHouseMapOwner& GetGameMiniHouseMapOwner();

@@ -19,6 +19,7 @@
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/map/CharacterShadows.h"
+#include "client/world/map/MiniHouseMapOwner.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
@@ -138,9 +139,7 @@ protected:
         MiniHouseWorld::GetHooks() = MiniHouseWorldHooks{};
         GetWorldPickHooks() = WorldPickHooks{};
         GetShadowHooks().kFurnitureNodes = nullptr;
-        WorldMap::GetHooks().kEnterMiniHouse = nullptr;
-        WorldMap::GetHooks().kLeaveMiniHouse = nullptr;
-        WorldMap::GetHooks().kRegisterMiniHouseObject = nullptr;
+        SetMiniHouseMapOwner(nullptr);
         WorldMap::Get().miniHouseMode = 0;
         ItemInfoTable::Release();
         MiniHouseFurnitureTable::Release();
@@ -655,8 +654,8 @@ TEST_F(GameMiniHouseWorldTest, SeatedTheActionWindowGreysWhatThePieceCannotDoUnt
     // Leaving the house lifts the lock even when the character no longer sits (no leave step runs).
     SitAndLock();
     ASSERT_NE(g_PKMAINCHAR->GetMotionMode(), 4);
-    ASSERT_TRUE(WorldMap::GetHooks().kLeaveMiniHouse);
-    WorldMap::GetHooks().kLeaveMiniHouse();
+    ASSERT_EQ(&GetMiniHouseMapOwner(), &GetGameMiniHouseMapOwner());
+    GetMiniHouseMapOwner().LeaveMiniHouse();
     EXPECT_TRUE(pkWin->GetAction(1)->IsEnabled()) << "leaving the house ends the lock";
     EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_NONE);
     m_kGame.GetWindows().m_pkActionWin = nullptr;
