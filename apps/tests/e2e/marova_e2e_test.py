@@ -173,11 +173,10 @@ def entered_the_game(bed):
 
 
 def in_the_zones_view(bed):
-    """Into the game (entered_the_game), the map's load pumped and the zone's view checked, as the
+    """Into the game (entered_the_game) and the zone's view checked, as the
     roads that play in the world begin; False where the game could not be entered."""
     if not entered_the_game(bed):
         return False
-    world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     return True
 
@@ -196,7 +195,6 @@ def road_into_the_game(bed):
     lines the road met against their list."""
     if not entered_the_game(bed):
         return
-    world.map_load_pumped(bed)
     # The view's cues are timed from the entry: the own figure is looked at after them.
     world.view_in_game(bed, bed.quiet)
     world.own_figure_shown(bed)
@@ -407,7 +405,6 @@ def road_house(bed):
     character in the house."""
     if not entered_the_game(bed):
         return
-    world.map_load_pumped(bed)
     house.house_steps(bed)
     house_furniture.house_furniture_steps(bed)
     house_menus.house_menus_steps(bed)

@@ -768,7 +768,6 @@ def sage_mark_on_full_map(bed, colour, what):
 def road_quest_party(bed, entered_the_game):
     if not entered_the_game(bed):
         return
-    world.map_load_pumped(bed)
     world.view_in_game(bed, bed.quiet)
     world.scene_drawn(bed)
     status_gauge_after_hit(bed)

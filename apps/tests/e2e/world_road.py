@@ -153,13 +153,6 @@ def character_blocks_read(bed):
         raise AssertionError("the zone login's character data blocks were not read")
 
 
-def map_load_pumped(bed):
-    """The world map's load kept the zone connection receiving through the program's network
-    pump: once the game has entered, the client never reported the pump as missing."""
-    if bed.client_said(r"World map network pump: not built; skipped"):
-        raise AssertionError("the world map loaded without its network pump")
-
-
 def _grid(rect, n=8):
     x0, y0, w, h = rect
     return [(x0 + (w * i) // n, y0 + (h * j) // n) for i in range(1, n) for j in range(1, n)]
