@@ -115,13 +115,6 @@ protected:
         return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
     }
     GameWindows& W() { return m_upGame->GetWindows(); }
-    static bool ReportedListSeam()
-    {
-        for (const std::string& kSeam : GetReportedSeams())
-            if (kSeam == "NPC shop, skill, title and storage lists")
-                return true;
-        return false;
-    }
 
     NpcShopTables m_kTables;
     LoopbackPeer m_kZone;
@@ -139,7 +132,6 @@ TEST_F(GameNpcShopWindowsTest, TheShopListOpensTheShopOnItsFirstTabAndItsCloseEn
     std::vector<ShopEntry> kEntries = Goods(kSword, 3);
     kEntries.push_back({0, kVest});
     Packet(15, 9, ShopListMessage(kEntries));
-    EXPECT_FALSE(ReportedListSeam());
     EXPECT_TRUE(IsShown(pkShop));
     EXPECT_TRUE(IsShown(W().m_pkInventoryWin)) << "the inventory opens with the shop";
     EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
@@ -162,7 +154,6 @@ TEST_F(GameNpcShopWindowsTest, TheSkillBookListOpensTheTrainerOnTheOwnClassAndAL
     ASSERT_NE(pkTrainer, nullptr);
     pkTrainer->SelectClassTab(3);
     Packet(15, 10, ShopListMessage({{0, kBashBook}, {1, kGuardBook}}));
-    EXPECT_FALSE(ReportedListSeam());
     EXPECT_TRUE(IsShown(pkTrainer));
     EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
     EXPECT_EQ(pkTrainer->GetClassTab(), 0u) << "class 1's line";

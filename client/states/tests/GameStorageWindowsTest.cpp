@@ -68,8 +68,6 @@ TEST_F(GameStorageWindowsTest, TheStorageListFillsTheStorageTable)
     ASSERT_NE(StorageSlots::Get().GetSlot(3), nullptr);
     EXPECT_EQ(StorageSlots::Get().GetSlot(3)->GetCount(), 4u);
     ASSERT_NE(StorageSlots::Get().GetSlot(128), nullptr);
-    for (const std::string& kSeam : GetReportedSeams())
-        EXPECT_NE(kSeam, "NPC shop, skill, title and storage lists");
 }
 
 TEST_F(GameStorageWindowsTest, SingleItemsReachEveryStorageSlotAndTheAcademyStorage)

@@ -4,7 +4,6 @@
 // reset of the NPC script's "opendlg weapontitle".
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/sound/SoundManager.h"
-#include "client/characters/items/ShopItemLists.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -12,7 +11,6 @@
 #include "client/windows/npc/crafting/ItemUpgradeWin.h"
 #include "client/windows/npc/crafting/MakeKarisWin.h"
 #include "engine/input/NiInputKeyboard.h"
-#include "platform/os/ByteReader.h"
 
 namespace
 {
@@ -82,19 +80,6 @@ void GameFrameWork::SendServiceEnd()
 void InstallGameCraftingWindows()
 {
     GameMessageWindowSeams& rkSeams = GetGameMessageWindowSeams();
-    // The soul-stone NPC's list holds the two stone offers; the window opens with it.
-    auto kNextFill = rkSeams.kFillNpcList;
-    rkSeams.kFillNpcList = [kNextFill](GameNpcListKind eKind, std::span<const uint8_t> kBody) {
-        if (eKind == GameNpcListKind::kSoul)
-        {
-            ShopItemLists::Get().ReadStoneShop(ByteReader(kBody));
-            return true;
-        }
-        if (kNextFill)
-            return kNextFill(eKind, kBody);
-        ReportSeam("NPC shop, skill, title and storage lists");
-        return false;
-    };
     auto kNextEvent = rkSeams.kEvent;
     rkSeams.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
         if (TakeCraftingEvent(eEvent, uiA))

@@ -285,13 +285,9 @@ void InstallGameDice()
         ReportSeam(GetGameOperationName(eOperation));
         return false;
     };
-    // Leaving the house while seated leaves the table first; the house's leave answer while seated
-    // ends the game locally; a double click on a dice table asks to join.
+    // The house's leave answer while seated ends the game locally; a double click on a dice table
+    // asks to join.
     GameMiniHouseSeams& rkHouse = GetGameMiniHouseSeams();
-    rkHouse.kDiceLeaveRequest = [] {
-        if (DiceGameMgr* pkMgr = GetDiceGameMgr())
-            pkMgr->LeaveForHouse();
-    };
     rkHouse.kDiceLeaveResult = [](uint16_t) {
         if (DiceGameMgr* pkMgr = GetDiceGameMgr(); pkMgr != nullptr && pkMgr->IsJoined())
             pkMgr->OnLeaveAnswer();

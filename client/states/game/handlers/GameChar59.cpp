@@ -141,14 +141,6 @@ void InstallGameCharFeatures()
         if (GuildMap* pkMap = GetGuildMapSingleton())
             pkMap->Set(usHandle, iGuildId);
     };
-    // A guild house is offered by the guild's cached name.
-    GetGameMiniHouseWindowHooks().kFindGuildName = [](uint32_t uiGuildId, char (&racName)[17]) {
-        const char* pcName = GetGuildNameById(static_cast<int32_t>(uiGuildId));
-        if (pcName == nullptr)
-            return false;
-        std::snprintf(racName, sizeof(racName), "%s", pcName);
-        return true;
-    };
     // The invitation answers need the dice game's state and print through the state.
     GuildMgrHooks& kGuild = GuildMgr::GetHooks();
     kGuild.kDiceGameJoined = [] {

@@ -5,10 +5,13 @@
 // the records the message holds.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/items/ChargedEffects.h"
+#include "client/characters/items/ShopItemLists.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameItemMessages.h"
+#include "client/states/game/windows/GameNpcShopWindows.h"
+#include "client/states/game/windows/GameStorageWindows.h"
 #include "client/ui/controls/ItemSlotButton.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "platform/os/ByteReader.h"
@@ -24,13 +27,20 @@ constexpr size_t kNpcMenuTitleBytes = 3;
 constexpr uint8_t kNpcMenuMaxStoreSlots = 20;
 constexpr uint32_t kNpcMenuTextClosed = 0x2E6F7494;
 
+// Whether the NPC list was accepted (the bank storage answers true when its window should open).
 bool NpcMenuFillList(GameNpcListKind eKind, std::span<const uint8_t> kBody)
 {
-    const auto& kFill = GetGameMessageWindowSeams().kFillNpcList;
-    if (kFill)
-        return kFill(eKind, kBody);
-    ReportSeam("NPC shop, skill, title and storage lists");
-    return false;
+    switch (eKind)
+    {
+    case GameNpcListKind::kSoul:
+        // The soul-stone NPC's list holds the two stone offers; the window opens with it.
+        ShopItemLists::Get().ReadStoneShop(ByteReader(kBody));
+        return true;
+    case GameNpcListKind::kStorage:
+        return ReadBankStorageList(kBody);
+    default:
+        return ReadNpcShopList(eKind, kBody);
+    }
 }
 }  // namespace
 

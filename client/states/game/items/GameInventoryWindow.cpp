@@ -69,18 +69,20 @@ bool TakeInventoryEvent(GameWindowEvent eEvent)
 }
 }  // namespace
 
+uint8_t SetInventoryWindowCell(uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem)
+{
+    InventoryWin* pkWin = InventoryWin::GetCurrent();
+    const uint8_t ucSet = pkWin != nullptr && pkWin->SetCellObject(uiType, pkItem, uiSlot) ? 1 : 0;
+    // The materials held may have changed.
+    if (ProductionController* pkProduction = GetProductionController())
+        if (ProductionWin* pkProductionWin = pkProduction->GetProductionWin())
+            pkProductionWin->RefreshMaterials();
+    return ucSet;
+}
+
 void InstallGameInventoryWindow()
 {
     GameMessageWindowSeams& rkWindowSeams = GetGameMessageWindowSeams();
-    rkWindowSeams.kSetInventoryCell = [](uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem) -> uint8_t {
-        InventoryWin* pkWin = InventoryWin::GetCurrent();
-        const uint8_t ucSet = pkWin != nullptr && pkWin->SetCellObject(uiType, pkItem, uiSlot) ? 1 : 0;
-        // The materials held may have changed.
-        if (ProductionController* pkProduction = GetProductionController())
-            if (ProductionWin* pkProductionWin = pkProduction->GetProductionWin())
-                pkProductionWin->RefreshMaterials();
-        return ucSet;
-    };
     auto kNextEvent = std::move(rkWindowSeams.kEvent);
     rkWindowSeams.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
         if (TakeInventoryEvent(eEvent))

@@ -23,7 +23,13 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/items/GameInventoryWindow.h"
+#include "client/states/game/minihouse/GameHouseInventory.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
+#include "client/states/game/windows/GameStorageWindows.h"
+#include "client/characters/guild/GuildTournamentStorage.h"
+#include "client/windows/action/ActionWin.h"
+#include "client/windows/guild/tournament/GuildTournamentStorageWin.h"
 #include "client/windows/quickslot/ShortCutWin.h"
 #include "client/windows/worldmap/WingStoneWin.h"
 #include "client/world/ground/GroundItemMgr.h"
@@ -37,6 +43,8 @@ namespace
 using game_handlers::HandledLength;
 
 constexpr uint32_t kItemMsgStackClass = 24;
+// The inventory type of the academy storage's locations.
+constexpr uint32_t kItemMsgAcademyStorage = 0;
 constexpr uint32_t kItemMsgTitleSlot = 28;
 constexpr uint8_t kItemMsgPlayerKind = 10;
 constexpr size_t kItemMsgNameOffset = 34;
@@ -118,20 +126,21 @@ bool ItemMsgSlotInRange(uint32_t uiType, uint32_t uiSlot)
 
 uint8_t ItemMsgSetInventoryCell(uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem)
 {
-    const auto& kSetCell = GetGameMessageWindowSeams().kSetInventoryCell;
-    if (kSetCell)
-        return kSetCell(uiType, uiSlot, pkItem);
-    ReportSeam("Inventory window cells");
-    return 0;
+    return SetInventoryWindowCell(uiType, uiSlot, pkItem);
 }
 
+// Storages the inventory does not keep: the bank (6), the academy storage (0), the guild-tournament
+// storage (4) and the mini-house inventory window (12) store or show the item.
 void ItemMsgSetStorageItem(uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem)
 {
-    const auto& kSet = GetGameMessageWindowSeams().kSetStorageItem;
-    if (kSet)
-        kSet(uiType, uiSlot, pkItem);
-    else
-        ReportSeam("Bank, tournament, academy and mini-house storages");
+    switch (uiType)
+    {
+    case kInvStorage: SetBankStorageItem(uiSlot, pkItem); break;
+    case kItemMsgAcademyStorage: SetAcademyStorageItem(uiSlot, pkItem); break;
+    case GuildTournamentStorageWin::kStorageType: GuildTournamentStorage::Get().SetItem(pkItem, uiSlot); break;
+    case kInvCharged: ShowHouseInventorySlot(uiSlot, pkItem); break;
+    default: break;
+    }
 }
 
 void ItemMsgTellQuests(uint16_t usItemId, bool bGained)
@@ -363,12 +372,12 @@ int GameFrameWork::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
     {
         if (LocationType(usSource) == kInvList15)
             ApplySwapRule();
-        const auto& kSetAction = GetGameMessageWindowSeams().kSetActionCell;
-        if (kSetAction)
-            kSetAction(uiSlot, spItem.get());
-        else
-            ReportSeam("Action window cells");
+        CompletePendingQuickSlotItems(uiSlot, spItem.get());
         rkInventory.PlaceItem(kInvList15, spItem.get(), uiSlot);
+        // The action window's premium page shows the list's items.
+        if (auto* pkAction = dynamic_cast<ActionWin*>(m_kWindows.m_pkActionWin))
+            if (PremiumActionWin* pkPremium = pkAction->GetPremiumPage())
+                pkPremium->RefreshIcons();
         RefreshShortCutBars();
         break;
     }

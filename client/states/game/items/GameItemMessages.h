@@ -1,9 +1,10 @@
 #pragma once
 // What the ITEM, MENU, CHARGED, quest and skill message handlers of the in-game state hand to
 // windows and stores that other libraries own (the inventory, storage, action, shop, NPC, charged
-// item, production, skill and quest windows, the bank and guild storages, the NPC lists). Each
-// goes through one replaceable operation that the owning library installs at start-up; an event
-// nobody takes is passed over and reported once under its name ("<name>: not built; skipped").
+// item, production, skill and quest windows, the bank and guild storages, the NPC lists). Cells,
+// storages and NPC lists go straight to their receivers; the window events go through one
+// replaceable operation that the owning windows install at start-up; an event nobody takes is
+// passed over and reported once under its name ("<name>: not built; skipped").
 // The handlers change the inventory, the item entry list, the charged effects, the shortcut
 // references, the learned skills and the quest book themselves. Main thread only.
 #include <cstdint>
@@ -58,18 +59,7 @@ enum class GameNpcListKind : uint8_t
 
 struct GameMessageWindowSeams
 {
-    // The inventory window shows the item (null empties it) in a cell of the bag (9), list 2 (2)
-    // or equipment (8); answers the window's handler byte (0 when it has none).
-    std::function<uint8_t(uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem)> kSetInventoryCell;
-    // Storages the inventory does not keep: the bank (6), the guild-tournament storage (4), the
-    // academy storage (0) and the mini-house inventory window (12) store or show the item.
-    std::function<void(uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem)> kSetStorageItem;
-    // The action window shows the item in its cell; the quick-slot bars with their item link set
-    // follow it.
-    std::function<void(uint32_t uiSlot, ItemObject* pkItem)> kSetActionCell;
-    // Whether the NPC list was accepted (the bank storage answers 1 when its window should open).
-    std::function<bool(GameNpcListKind eKind, std::span<const uint8_t> kBody)> kFillNpcList;
-    // Every other window event.
+    // Every window event.
     std::function<void(GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes)> kEvent;
 };
 

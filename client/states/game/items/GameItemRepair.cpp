@@ -97,15 +97,19 @@ void GameFrameWork::EndRepairTargeting()
     ItemTargetSelectionPending() = false;
 }
 
+bool HasItemTargetInventoryWin()
+{
+    GameFrameWork* pkState = RepairState();
+    return pkState != nullptr && pkState->HasRepairInventoryWin();
+}
+
+bool BeginItemTargetRepair(uint32_t uiSlot)
+{
+    return BeginRepairTarget(RepairState(), uiSlot);
+}
+
 void InstallGameItemRepair()
 {
-    ItemUseHooks& rkUse = GetItemUseHooks();
-    rkUse.kHasInventoryWin = [] {
-        GameFrameWork* pkState = RepairState();
-        return pkState != nullptr && pkState->HasRepairInventoryWin();
-    };
-    rkUse.kBeginItemTarget = [](uint32_t uiSlot) { return BeginRepairTarget(RepairState(), uiSlot); };
-
     // Escape while the targeting is on (choosing, or cancelled by the frame's logic) ends the repair.
     GameSeams& rkSeams = GetGameSeams();
     auto kNextOperation = rkSeams.kOperation;

@@ -666,25 +666,14 @@ void StartItemTargetSelection(GameFrameWork* pkState, const ItemObject* pkItem, 
         ShowThrough(pkState, GetText2ByHash(kText2TargetPending));
         return;
     }
-    const ItemUseHooks& rkHooks = GetItemUseHooks();
-    if (!rkHooks.kHasInventoryWin)
-    {
-        ReportSeam("Inventory window of the item-target step");
-        return;
-    }
-    if (!rkHooks.kHasInventoryWin())
+    if (!HasItemTargetInventoryWin())
         return;
     if (InventoryTargetMode() != 0)
     {
         ShowThrough(pkState, GetText2ByHash(kText2TargetModeActive));
         return;
     }
-    if (!rkHooks.kBeginItemTarget)
-    {
-        ReportSeam("Item repair window of the item-target step");
-        return;
-    }
-    if (!rkHooks.kBeginItemTarget(uiSlot))
+    if (!BeginItemTargetRepair(uiSlot))
         return;
     InventoryTargetMode() = kItemTargetMode;
     ItemTargetSelectionPending() = true;

@@ -37,11 +37,6 @@ struct ItemUseHooks
     // The guild-name input box and the guild-tendency choice box of an accepted item.
     std::function<void(uint32_t uiSlot)> kAskGuildName;
     std::function<void(uint32_t uiSlot)> kAskGuildTendency;
-    // The inventory window's part of the item-target step: whether the window exists, and
-    // (close it, dim the cell, open it modal, give the slot to the item repair window) false
-    // when there is no item repair window.
-    std::function<bool()> kHasInventoryWin;
-    std::function<bool(uint32_t uiSlot)> kBeginItemTarget;
     // The main character's casting action for an item with a casting time.
     std::function<void(uint32_t uiCastMs)> kStartCastAction;
 };
@@ -130,6 +125,13 @@ bool ItemHasViewName(const ItemObject* pkItem, const char* pcName);
 // the inventory is in a target mode; otherwise the inventory window takes the slot, its target
 // mode becomes 6 and the step is pending.
 void StartItemTargetSelection(GameFrameWork* pkState, const ItemObject* pkItem, uint32_t uiSlot);
+
+// The inventory window's part of the item-target step, for the in-game state the repair serves
+// (the owner of the live durability watcher; GameItemRepair.cpp): whether its inventory window
+// exists, and (close it, dim the kit's cell, open it modal, give the kit's bag slot to the item
+// repair window) false, with nothing done, when there is no item repair window.
+bool HasItemTargetInventoryWin();
+bool BeginItemTargetRepair(uint32_t uiSlot);
 // The program-wide values of the item-target step (the inventory window clears them).
 bool& ItemTargetSelectionPending();
 int32_t& InventoryTargetMode();

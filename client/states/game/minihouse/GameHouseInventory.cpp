@@ -232,6 +232,13 @@ void ResetHouseSlotUse()
     houseinvstate::SlotUseThrottle().Reset();
 }
 
+void ShowHouseInventorySlot(uint32_t uiSlot, ItemObject* pkItem)
+{
+    GameFrameWork* pkState = houseinvstate::HouseInvGame();
+    if (auto* pkWin = pkState != nullptr ? dynamic_cast<MiniHouseInventoryWin*>(pkState->GetWindows().m_pkMiniHouseInventoryWin) : nullptr)
+        pkWin->SetSlotItem(pkItem, uiSlot);
+}
+
 void InstallGameHouseInventoryWindows()
 {
     HouseInventoryOwnerSlot() = &houseinvstate::HouseInvOwner();
@@ -245,22 +252,6 @@ void InstallGameHouseInventoryWindows()
             return kNextOp(pkState, eOp, uiA, uiB);
         ReportSeam(GetMiniHouseWinOpName(eOp));
         return false;
-    };
-    // A charged-item slot change shows in the mini-house inventory window.
-    GameMessageWindowSeams& rkMessages = GetGameMessageWindowSeams();
-    auto kNextSet = rkMessages.kSetStorageItem;
-    rkMessages.kSetStorageItem = [kNextSet](uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem) {
-        if (uiType == kInvCharged)
-        {
-            GameFrameWork* pkState = houseinvstate::HouseInvGame();
-            if (auto* pkWin = pkState != nullptr ? dynamic_cast<MiniHouseInventoryWin*>(pkState->GetWindows().m_pkMiniHouseInventoryWin) : nullptr)
-                pkWin->SetSlotItem(pkItem, uiSlot);
-            return;
-        }
-        if (kNextSet)
-            kNextSet(uiType, uiSlot, pkItem);
-        else
-            ReportSeam("Bank, tournament, academy and mini-house storages");
     };
     GameSeams& rkSeams = GetGameSeams();
     auto kNextStep = rkSeams.kStep;

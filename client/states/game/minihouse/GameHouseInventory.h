@@ -6,6 +6,7 @@
 #include <cstdint>
 
 class GameFrameWork;
+class ItemObject;
 
 // The throttle of 35/1: a use goes out only when more than 2000 ms have passed since the last one
 // that went out (the first always goes out).
@@ -26,5 +27,8 @@ private:
 bool SendHouseSlotUse(GameFrameWork* pkState, uint32_t uiSlot, uint32_t uiNowMs);
 // Forgets the last use (a new run of the game, tests).
 void ResetHouseSlotUse();
+
+// A charged-item slot change shown in the mini-house inventory window (when the game has it).
+void ShowHouseInventorySlot(uint32_t uiSlot, ItemObject* pkItem);
 
 void InstallGameHouseInventoryWindows();

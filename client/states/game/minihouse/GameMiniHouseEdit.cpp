@@ -10,6 +10,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTable.h"
 #include "client/data/text/TextLookup.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -28,6 +29,7 @@
 #include "platform/input/DirectInputKeys.h"
 #include "platform/os/ByteReader.h"
 
+#include <cstdio>
 #include <cstring>
 #include <iterator>
 #include <string>
@@ -344,20 +346,24 @@ void GameFrameWork::ShowHouseVisitorMenu()
     OpenHouseMenuAtMouse(pkPanel);
 }
 
+// A guild house is offered by the guild's cached name (its first 16 bytes, terminated); false
+// while the name is not known.
+static bool FindGuildHouseName(uint32_t uiGuildId, char (&racName)[17])
+{
+    const char* pcName = GetGuildNameById(static_cast<int32_t>(uiGuildId));
+    if (pcName == nullptr)
+        return false;
+    std::snprintf(racName, sizeof(racName), "%s", pcName);
+    return true;
+}
+
 bool GameFrameWork::AskGuildHouseVisit(uint32_t uiGuildId)
 {
     if (UiWindowManager::Get().GetModalDepth() != 0)
         return false;
-    const GameMiniHouseWindowHooks& kHooks = GetGameMiniHouseWindowHooks();
     char acName[17] = {};
-    if (!kHooks.kFindGuildName)
-    {
-        ReportSeam("Guild map");
+    if (!FindGuildHouseName(uiGuildId, acName))
         return false;
-    }
-    if (!kHooks.kFindGuildName(uiGuildId, acName))
-        return false;
-    acName[16] = '\0';
     // The table's text takes the guild's name; never used as a format.
     const std::string kText = FormatTableText(GetText2ByHash(kHouseEditText2GuildVisit), {acName});
     MessageWin* pkBox = ShowMessageWin(kHouseEditBoxKind, "%s", kText.c_str());
@@ -382,13 +388,9 @@ void GameFrameWork::VisitGuildHouse(uint32_t uiGuildId)
         SendGuildHouseVisit(static_cast<uint16_t>(uiGuildId));
         return;
     }
-    const GameMiniHouseWindowHooks& kHooks = GetGameMiniHouseWindowHooks();
     char acName[17] = {};
-    if (kHooks.kFindGuildName && kHooks.kFindGuildName(uiGuildId, acName))
-    {
-        acName[16] = '\0';
+    if (FindGuildHouseName(uiGuildId, acName))
         CopyGuildHouseName(acName);
-    }
     SendGuildHouseVisit(static_cast<uint16_t>(uiGuildId));
 }
 

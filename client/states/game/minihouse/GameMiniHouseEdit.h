@@ -46,8 +46,6 @@ struct MiniHouseFurnitureInfo
 struct GameMiniHouseWindowHooks
 {
     std::function<bool(GameFrameWork* pkState, MiniHouseWinOp eOp, uintptr_t uiA, uintptr_t uiB)> kWindowOp;
-    // The guild's name by its id (the guild map); false when the guild has no entry.
-    std::function<bool(uint32_t uiGuildId, char (&racName)[17])> kFindGuildName;
 };
 GameMiniHouseWindowHooks& GetGameMiniHouseWindowHooks();
 // Runs kWindowOp (its answer), or reports the operation once and answers false.

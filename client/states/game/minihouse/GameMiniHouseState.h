@@ -201,8 +201,6 @@ struct GameMiniHouseSeams
     std::function<void(Char* pkMain, bool bWalkToActionPosition)> kLeaveFurniture;
     // Another character steps off its seat (+1.0 in x) and takes its heading again.
     std::function<void(Char* pkChar)> kStepOffSeat;
-    // The dice game's leave marked and its leave request sent.
-    std::function<void()> kDiceLeaveRequest;
     // The dice game's leave result (code 7312) while the player had joined it.
     std::function<void(uint16_t usCode)> kDiceLeaveResult;
 

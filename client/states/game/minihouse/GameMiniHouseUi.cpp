@@ -10,6 +10,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/data/text/WordFilter.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/minihouse/HouseRequestQueue.h"
@@ -191,11 +192,9 @@ void GameFrameWork::LeaveMiniHouse()
 {
     if (IsDiceGameJoined(this))
     {
-        const auto& kLeave = GetGameMiniHouseSeams().kDiceLeaveRequest;
-        if (kLeave)
-            kLeave();
-        else
-            ReportSeam("Dice game leave requests");
+        // The dice game's leave is marked and its leave request sent; the house's follows it.
+        if (DiceGameMgr* pkDice = GetDiceGameMgr())
+            pkDice->LeaveForHouse();
         return;
     }
     CloseMHInfoPanel(true);

@@ -58,3 +58,7 @@ QuickSlotUseHooks& GetQuickSlotUseHooks();
 class ShortCutWin;
 struct GameWindows;
 void ForEachShortCutBar(GameWindows& rkWindows, const std::function<void(ShortCutWin&)>& kDo);
+
+// An action-list cell (list 15) that arrives while a bar waits for it becomes that bar's entry.
+class ItemObject;
+void CompletePendingQuickSlotItems(uint32_t uiSlot, const ItemObject* pkItem);

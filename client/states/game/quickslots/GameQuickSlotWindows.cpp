@@ -39,6 +39,13 @@ void ForEachShortCutBar(GameWindows& rkWindows, const std::function<void(ShortCu
     }
 }
 
+void CompletePendingQuickSlotItems(uint32_t uiSlot, const ItemObject* pkItem)
+{
+    for (ShortCutWin* pkBar : ShortCutWin::GetLiveBars())
+        if (pkBar->IsPending())
+            pkBar->CompletePendingItem(uiSlot, pkItem);
+}
+
 void GameFrameWork::RefreshQuickSlotLabels()
 {
     ForEachShortCutBar(m_kWindows, [](ShortCutWin& rkBar) { rkBar.UpdateKeyLabels(); });
@@ -110,19 +117,6 @@ void InstallGameQuickSlotWindows()
     rkHooks.kRefreshSlots = [](PgWin* pkWin) {
         if (ShortCutWin* pkBar = QsBar(pkWin))
             pkBar->RefreshSlots();
-    };
-
-    // An action-list cell that arrives while a bar waits for it becomes that bar's entry.
-    GameMessageWindowSeams& rkItemSeams = GetGameMessageWindowSeams();
-    auto kNextActionCell = rkItemSeams.kSetActionCell;
-    rkItemSeams.kSetActionCell = [kNextActionCell](uint32_t uiSlot, ItemObject* pkItem) {
-        for (ShortCutWin* pkBar : ShortCutWin::GetLiveBars())
-            if (pkBar->IsPending())
-                pkBar->CompletePendingItem(uiSlot, pkItem);
-        if (kNextActionCell)
-            kNextActionCell(uiSlot, pkItem);
-        else
-            ReportSeam("Action window cells");
     };
 
     // A confirmed stone use also sweeps the bars' slots of that stone's action.

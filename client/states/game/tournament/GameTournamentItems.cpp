@@ -88,15 +88,6 @@ void GtiInstallStorageReceivers()
 {
     GetGameCharFeatureSeams().kShowTournamentStorage = &GtiShowStorage;
     GameMessageWindowSeams& rkSeams = GetGameMessageWindowSeams();
-    auto kNextSet = rkSeams.kSetStorageItem;
-    rkSeams.kSetStorageItem = [kNextSet](uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem) {
-        if (uiType == kGtiStorageType)
-            GuildTournamentStorage::Get().SetItem(pkItem, uiSlot);
-        else if (kNextSet)
-            kNextSet(uiType, uiSlot, pkItem);
-        else
-            ReportSeam("Bank, tournament, academy and mini-house storages");
-    };
     auto kNextEvent = rkSeams.kEvent;
     rkSeams.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
         if (eEvent == GameWindowEvent::kRefreshStorage && uiA == kGtiStorageType)

@@ -2,6 +2,8 @@
 // and the skill trainer, and the receivers that feed them: the shop lists of 15/9, the skill-book
 // lists of 15/10 and the item list of 15/11 (ShopItemLists), the windows' refreshes after a list
 // changed (their slots point into the lists) and the trainer's greying after a learned skill.
+#include "client/states/game/windows/GameNpcShopWindows.h"
+
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/items/ShopItemLists.h"
 #include "client/data/records/PlayerCharData.h"
@@ -91,36 +93,34 @@ void GameFrameWork::ShowSkillPriceTooltip(PgWin* pkSlot, uint16_t usSkillId, uin
     pkSlot->PgWin::ShowTooltip();
 }
 
+bool ReadNpcShopList(GameNpcListKind eKind, std::span<const uint8_t> kBody)
+{
+    ShopItemLists& rkLists = ShopItemLists::Get();
+    const ByteReader kReader(kBody.data(), kBody.size());
+    switch (eKind)
+    {
+    case GameNpcListKind::kItems:
+        rkLists.ReadItemShop(kReader);
+        break;
+    case GameNpcListKind::kSkills:
+        rkLists.ReadSkillBookShop(kReader);
+        break;
+    case GameNpcListKind::kTitles:
+        rkLists.ReadTitleItemShop(kReader);
+        break;
+    default:
+        return false;
+    }
+    // Every list message rebuilds all the lists: no slot may keep an entry of the old ones.
+    RefreshNpcShopWindows<ItemShopWin>();
+    RefreshNpcShopWindows<NPCItemWin>();
+    RefreshNpcShopWindows<NPCSkillWin>();
+    return true;
+}
+
 void InstallGameNpcShopWindows()
 {
     GameMessageWindowSeams& rkSeams = GetGameMessageWindowSeams();
-    auto kNextFill = rkSeams.kFillNpcList;
-    rkSeams.kFillNpcList = [kNextFill](GameNpcListKind eKind, std::span<const uint8_t> kBody) {
-        ShopItemLists& rkLists = ShopItemLists::Get();
-        const ByteReader kReader(kBody.data(), kBody.size());
-        switch (eKind)
-        {
-        case GameNpcListKind::kItems:
-            rkLists.ReadItemShop(kReader);
-            break;
-        case GameNpcListKind::kSkills:
-            rkLists.ReadSkillBookShop(kReader);
-            break;
-        case GameNpcListKind::kTitles:
-            rkLists.ReadTitleItemShop(kReader);
-            break;
-        default:
-            if (kNextFill)
-                return kNextFill(eKind, kBody);
-            ReportSeam("NPC shop, skill, title and storage lists");
-            return false;
-        }
-        // Every list message rebuilds all the lists: no slot may keep an entry of the old ones.
-        RefreshNpcShopWindows<ItemShopWin>();
-        RefreshNpcShopWindows<NPCItemWin>();
-        RefreshNpcShopWindows<NPCSkillWin>();
-        return true;
-    };
     auto kNextEvent = rkSeams.kEvent;
     rkSeams.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
         // A learned skill greys its book at the trainer; the skill window hears of it as well.

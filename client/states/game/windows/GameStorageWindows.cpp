@@ -1,6 +1,8 @@
 // The in-game state as the owner of the money dialogs and the storage windows, and the receivers
 // that feed them: the storage list of a bank NPC (15/8), single storage items (12/1 to storage
 // and academy locations), the academy storage (38/110) and the windows' refreshes.
+#include "client/states/game/windows/GameStorageWindows.h"
+
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/items/StorageSlots.h"
 #include "client/characters/academy/GuildAcademyData.h"
@@ -151,37 +153,29 @@ void GameFrameWork::OpenAcademyStorageWin()
     UiWindowManager::Get().OpenWindow(pkWin);
 }
 
+void SetBankStorageItem(uint32_t uiSlot, ItemObject* pkItem)
+{
+    StorageSlots::Get().SetSlot(pkItem, uiSlot);
+}
+
+void SetAcademyStorageItem(uint32_t uiSlot, ItemObject* pkItem)
+{
+    AcademyStorageSlots::Get().SetSlot(pkItem, uiSlot);
+}
+
+bool ReadBankStorageList(std::span<const uint8_t> kBody)
+{
+    // A window already open shows the new contents at once.
+    const bool bRead = StorageSlots::Get().ReadStorageMessage(ByteReader(kBody.data(), kBody.size()));
+    RefreshShownStorage<StorageWin>();
+    return bRead;
+}
+
 // ---- Installation -------------------------------------------------------------------------------------
 
 void InstallGameStorageWindows()
 {
     GameMessageWindowSeams& rkSeams = GetGameMessageWindowSeams();
-    // The bank NPC's storage list fills the storage table; the window opens with it.
-    auto kNextFill = rkSeams.kFillNpcList;
-    rkSeams.kFillNpcList = [kNextFill](GameNpcListKind eKind, std::span<const uint8_t> kBody) {
-        if (eKind == GameNpcListKind::kStorage)
-        {
-            // A window already open shows the new contents at once.
-            const bool bRead = StorageSlots::Get().ReadStorageMessage(ByteReader(kBody.data(), kBody.size()));
-            RefreshShownStorage<StorageWin>();
-            return bRead;
-        }
-        if (kNextFill)
-            return kNextFill(eKind, kBody);
-        ReportSeam("NPC shop, skill, title and storage lists");
-        return false;
-    };
-    auto kNextSet = rkSeams.kSetStorageItem;
-    rkSeams.kSetStorageItem = [kNextSet](uint32_t uiType, uint32_t uiSlot, ItemObject* pkItem) {
-        if (uiType == kStorageBankType)
-            StorageSlots::Get().SetSlot(pkItem, uiSlot);
-        else if (uiType == kStorageAcademyType)
-            AcademyStorageSlots::Get().SetSlot(pkItem, uiSlot);
-        else if (kNextSet)
-            kNextSet(uiType, uiSlot, pkItem);
-        else
-            ReportSeam("Bank, tournament, academy and mini-house storages");
-    };
     auto kNextEvent = rkSeams.kEvent;
     rkSeams.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
         if (eEvent == GameWindowEvent::kRefreshStorage && uiA == kStorageBankType)

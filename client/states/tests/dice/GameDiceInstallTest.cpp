@@ -70,7 +70,6 @@ TEST_F(GameDiceInstallTest, TheHouseLeavesThroughTheTableAndItsMessagesReachTheM
     ASSERT_NE(GetDiceGameMgr(), nullptr);
     ASSERT_TRUE(MiniHouseWorld::GetHooks().kJoinDiceGame) << "a double click on a dice table";
     GameMiniHouseSeams& rkHouse = GetGameMiniHouseSeams();
-    ASSERT_TRUE(rkHouse.kDiceLeaveRequest);
     ASSERT_TRUE(rkHouse.kDiceLeaveResult);
     // The framework messages of the table are the dice's (217 join, 218 reward, 219 money asked).
     for (uintptr_t uiMessage : {217u, 218u, 219u})
@@ -83,7 +82,7 @@ TEST_F(GameDiceInstallTest, TheHouseLeavesThroughTheTableAndItsMessagesReachTheM
     m_upGame->OnPacket(43, 2, kReader);
     ASSERT_TRUE(GetDiceGameMgr()->IsJoined());
     // Leaving the house while seated marks the house's leave and asks the table first.
-    rkHouse.kDiceLeaveRequest();
+    m_upGame->LeaveMiniHouse();
     EXPECT_TRUE(GetDiceGameMgr()->IsLeavePending());
     // The house's leave answer while seated ends the game at the table.
     rkHouse.kDiceLeaveResult(7312);

@@ -80,19 +80,17 @@ using game_inventory_window_tests::GameInventoryWindowTest;
 
 TEST_F(GameInventoryWindowTest, TheItemHandlersReachTheCellsAndTheItemPages)
 {
-    const GameMessageWindowSeams& kSeams = GetGameMessageWindowSeams();
-    ASSERT_TRUE(kSeams.kSetInventoryCell);
     const ItemObjectPtr spItem = CreateItemById(1000);
-    EXPECT_EQ(kSeams.kSetInventoryCell(kInvBag, 3, spItem.get()), 1);
+    EXPECT_EQ(SetInventoryWindowCell(kInvBag, 3, spItem.get()), 1);
     EXPECT_EQ(m_pkWin->GetBagCell(3)->GetObject(), spItem.get());
-    EXPECT_EQ(kSeams.kSetInventoryCell(kInvEquipment, 7, spItem.get()), 1);
+    EXPECT_EQ(SetInventoryWindowCell(kInvEquipment, 7, spItem.get()), 1);
     EXPECT_EQ(m_pkWin->GetEquipCell(7)->GetObject(), spItem.get());
     // The compensation page's cell shows an item of inventory type 2.
-    EXPECT_EQ(kSeams.kSetInventoryCell(kInvList2, 0, spItem.get()), 1);
+    EXPECT_EQ(SetInventoryWindowCell(kInvList2, 0, spItem.get()), 1);
     EXPECT_TRUE(m_pkWin->GetCompensationPage()->GetCell(0)->IsEnabled());
-    EXPECT_EQ(kSeams.kSetInventoryCell(kInvList2, 0, nullptr), 1);
+    EXPECT_EQ(SetInventoryWindowCell(kInvList2, 0, nullptr), 1);
     EXPECT_FALSE(m_pkWin->GetCompensationPage()->GetCell(0)->IsEnabled());
-    EXPECT_EQ(kSeams.kSetInventoryCell(kInvStorage, 0, spItem.get()), 0);
+    EXPECT_EQ(SetInventoryWindowCell(kInvStorage, 0, spItem.get()), 0);
     // A list answer without entries steps the charged page back; other events pass on.
     m_pkWin->GetChargedPage()->SetPageIndex(2);
     PostGameWindowEvent(GameWindowEvent::kEntryListAnswered);

@@ -8,6 +8,7 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/items/ShopItemLists.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/characters/tests/ItemTestTables.h"
@@ -488,18 +489,20 @@ TEST_F(GameItemMessagesTest, ChargedEffectsTimersAndStoreSlots)
 
 TEST_F(GameItemMessagesTest, TheTitleListHandsOnOnlyTheRecordsItHolds)
 {
-    std::vector<gi::Bytes> kLists;
-    GetGameMessageWindowSeams().kFillNpcList = [&kLists](GameNpcListKind eKind, std::span<const uint8_t> kBody) {
-        EXPECT_EQ(eKind, GameNpcListKind::kTitles);
-        kLists.emplace_back(kBody.begin(), kBody.end());
-        return true;
-    };
-    // Five records announced for NPC 9, two and a half sent.
+    ShopItemLists::Reset();
+    // Five records announced for NPC 9, two and a half sent: the title list holds the two whole
+    // records at their positions (1 and 4), nothing of the half.
     Packet(15, 11, gi::Cat({gi::U16(5), gi::U16(9), {1, 2, 3, 4, 5, 6, 7}}));
-    ASSERT_EQ(kLists.size(), 1u);
-    EXPECT_EQ(kLists[0], gi::Cat({gi::U16(2), gi::U16(9), {1, 2, 3, 4, 5, 6}}));
+    const std::vector<ShopEntry>& kTitles = ShopItemLists::Get().GetListD();
+    ASSERT_EQ(kTitles.size(), 5u);
+    EXPECT_EQ(kTitles[1].ucPosition, 1);
+    EXPECT_EQ(kTitles[1].usItemId, 0x0302);
+    EXPECT_EQ(kTitles[4].ucPosition, 4);
+    EXPECT_EQ(kTitles[4].usItemId, 0x0605);
+    // A message too short for its count and handle changes nothing.
     Packet(15, 11, {5, 0, 9});
-    EXPECT_EQ(kLists.size(), 1u);
+    EXPECT_EQ(ShopItemLists::Get().GetListD().size(), 5u);
+    ShopItemLists::Reset();
 }
 
 TEST_F(GameItemMessagesTest, SkillsAreLearnedErasedAndTheirPointsKept)

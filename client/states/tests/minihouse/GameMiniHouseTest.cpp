@@ -39,6 +39,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/minihouse/entrance/HouseEntranceWindows.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/minihouse/HousePortalNodeMap.h"
@@ -1143,18 +1144,19 @@ TEST_F(GameMiniHouseEditTest, TheGuildHouseQuestionNamesTheGuildAndItsYesVisits)
 {
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
-    // Without the guild map the question is not asked (the missing part reported).
+    // Without the guild names (no guild mode) the question is not asked.
     EXPECT_FALSE(m_kGame.AskGuildHouseVisit(7));
     EXPECT_EQ(OpenBox(), nullptr);
-    GetGameMiniHouseWindowHooks().kFindGuildName = [](uint32_t uiGuildId, char (&racName)[17]) {
-        if (uiGuildId != 7 && uiGuildId != 8)
-            return false;
-        // Guild 8's name fills its field and carries a conversion: shown as it stands.
-        std::memset(racName, 'x', sizeof(racName));
-        if (uiGuildId == 7)
-            std::strcpy(racName, "Oak %n%s");
-        return true;
-    };
+    // The guild names known: guild 7's carries a conversion (shown as it stands), guild 8's fills
+    // its whole 16-byte field.
+    GuildTournamentMode* pkMode = CreateGuildTournamentMode(nullptr);
+    ASSERT_NE(pkMode, nullptr);
+    struct ModeReleased
+    {
+        ~ModeReleased() { ReleaseGuildTournamentMode(); }
+    } kModeReleased;
+    pkMode->GetNameCache()->StoreKnown(7, CharNameKey::FromText("Oak %n%s"));
+    pkMode->GetNameCache()->StoreKnown(8, CharNameKey::FromText(std::string(16, 'x')));
     EXPECT_FALSE(m_kGame.AskGuildHouseVisit(9));
     EXPECT_EQ(OpenBox(), nullptr);
     // The entrance click of the world asks the question.

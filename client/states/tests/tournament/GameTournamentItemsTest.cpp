@@ -7,6 +7,7 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/characters/guild/GuildTournamentStorage.h"
+#include "client/characters/items/StorageSlots.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
@@ -56,9 +57,6 @@ protected:
         ResetReportedSeams();
         m_kSavedWindows = GetGameMessageWindowSeams();
         m_kSavedChar = GetGameCharFeatureSeams();
-        GetGameMessageWindowSeams().kSetStorageItem = [this](uint32_t uiType, uint32_t uiSlot, ItemObject*) {
-            m_kPassedOn.push_back(uiType << 16 | uiSlot);
-        };
         GetGameMessageWindowSeams().kEvent = [this](GameWindowEvent, uint32_t uiA, uint32_t, std::span<const uint8_t>) {
             m_kEventsPassedOn.push_back(uiA);
         };
@@ -107,7 +105,6 @@ protected:
     GuildTournamentMode* m_pkMode = nullptr;
     GameMessageWindowSeams m_kSavedWindows;
     GameCharFeatureSeams m_kSavedChar;
-    std::vector<uint32_t> m_kPassedOn;
     std::vector<uint32_t> m_kEventsPassedOn;
 };
 }  // namespace gtitems_install_tests
@@ -135,18 +132,24 @@ TEST_F(GameTournamentItemsTest, TheStorageMessageFillsTheTableAndOpensTheWindow)
     EXPECT_EQ(GameFrameWork::ServicePairing(), 4) << "the inventory serves the tournament storage";
     EXPECT_TRUE(GetReportedSeams().empty());
 
-    // A 12/1 of slot 2 (emptied) reaches the table and, by its refresh event, the window.
-    GetGameMessageWindowSeams().kSetStorageItem(4, 2, nullptr);
-    GetGameMessageWindowSeams().kEvent(GameWindowEvent::kRefreshStorage, 4, 0, {});
+    // A 12/1 that empties slot 2 reaches the table and, by its refresh event, the window.
+    const ItemObjectPtr spHeld(GuildTournamentStorage::Get().GetItem(2));
+    const auto CellChange = [this](uint16_t usDest) {
+        const std::vector<uint8_t> kCell = {0x05, 0x24, static_cast<uint8_t>(usDest), static_cast<uint8_t>(usDest >> 8),
+                                            0xFF, 0xFF};
+        ByteReader kCellReader(kCell.data(), kCell.size());
+        m_upGame->On_NC_ITEM_CELLCHANGE_CMD(kCellReader);
+    };
+    CellChange(4 << 10 | 2);
     EXPECT_EQ(GuildTournamentStorage::Get().GetItem(2), nullptr);
     EXPECT_FALSE(pkWin->GetSlot(2)->IsEnabled());
-    EXPECT_TRUE(m_kPassedOn.empty());
     EXPECT_TRUE(m_kEventsPassedOn.empty());
-    // Other storages go on to the receivers before.
-    GetGameMessageWindowSeams().kSetStorageItem(6, 3, nullptr);
-    GetGameMessageWindowSeams().kEvent(GameWindowEvent::kRefreshStorage, 6, 0, {});
-    EXPECT_EQ(m_kPassedOn, std::vector<uint32_t>{6u << 16 | 3u});
+    // Another storage's cell is the bank's, and its refresh goes on to the receivers before.
+    StorageSlots::Get().SetSlot(spHeld.get(), 3);
+    CellChange(6 << 10 | 3);
+    EXPECT_EQ(StorageSlots::Get().GetSlot(3), nullptr);
     EXPECT_EQ(m_kEventsPassedOn, std::vector<uint32_t>{6u});
+    StorageSlots::Reset();
 
     // The controller's count calls and an emptied slot (29/148).
     GuildTournamentMatches::GetHooks().kStorageCount(11);
