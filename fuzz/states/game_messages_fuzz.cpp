@@ -73,14 +73,20 @@ GameFrameWork& State()
         kSeams.kCancelCastingBar = [] {};
         kSeams.kClosePrivateStore = [] {};
         new OddListener();
-        GuildListWinHooks& rkList = GuildListController::GetHooks();
-        rkList.kCreate = [](PgEventSink*) { return FakeGuildListWin(); };
-        rkList.kClear = [](PgWin*) {};
-        rkList.kFillList = [](PgWin*) {};
-        rkList.kShowAll = [](PgWin*) {};
-        rkList.kAddGuild = [](PgWin*, std::span<const uint8_t> kEntry, uint16_t) {
-            FUZZ_CHECK(kEntry.size() == GuildListController::kEntrySize);
+        // The guild list window the list controller fills: every entry it hands over is whole.
+        struct FuzzGuildListWin final : GuildListWinOwner
+        {
+            PgWin* CreateListWin(PgEventSink*) override { return FakeGuildListWin(); }
+            void Clear(PgWin*) override {}
+            void AddGuild(PgWin*, std::span<const uint8_t> kEntry, uint16_t) override
+            {
+                FUZZ_CHECK(kEntry.size() == GuildListController::kEntrySize);
+            }
+            void FillList(PgWin*) override {}
+            void ShowAll(PgWin*) override {}
         };
+        static FuzzGuildListWin s_kListWin;
+        SetGuildListWinOwner(&s_kListWin);
         EnsureGuildMgr();
         CreateGuildListController(nullptr);
         new StatPointListener();

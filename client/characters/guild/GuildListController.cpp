@@ -1,6 +1,5 @@
 #include "client/characters/guild/GuildListController.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/CharRequests.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -20,33 +19,29 @@ PgWin*& GuildListWindow()
     return s_pkWin;
 }
 
-template <class Hook, class... Args>
-void CallGuildListHook(const Hook& kHook, const char* pcName, Args&&... kArgs)
+GuildListWinOwner*& ListWinOwnerSlot()
 {
-    if (kHook)
-        kHook(std::forward<Args>(kArgs)...);
-    else
-        ReportSeam(pcName);
+    static GuildListWinOwner* s_pkOwner = nullptr;
+    return s_pkOwner;
 }
 }  // namespace
 
-GuildListWinHooks& GuildListController::GetHooks()
+void SetGuildListWinOwner(GuildListWinOwner* pkOwner)
 {
-    static GuildListWinHooks s_kHooks;
-    return s_kHooks;
+    ListWinOwnerSlot() = pkOwner;
+}
+
+GuildListWinOwner* GetGuildListWinOwner()
+{
+    return ListWinOwnerSlot();
 }
 
 GuildListController::GuildListController(PgEventNode* pkParent) : PgEventNode(pkParent) {}
 
 void GuildListController::OnStart()
 {
-    const auto& kCreate = GetHooks().kCreate;
-    if (!kCreate)
-    {
-        ReportSeam("Guild list window");
-        return;
-    }
-    GuildListWindow() = kCreate(this);
+    if (GuildListWinOwner* pkOwner = GetGuildListWinOwner())
+        GuildListWindow() = pkOwner->CreateListWin(this);
 }
 
 bool GuildListController::OnPacket(int iDepartment, int iCommand, const ByteReader& rkPayload)
@@ -64,11 +59,14 @@ int GuildListController::OnListMessage(std::span<const uint8_t> kPayload)
     if (!kReader.Ok())
         return 1;
     PgWin* pkWin = GuildListWindow();
-    const GuildListWinHooks& kHooks = GetHooks();
+    GuildListWinOwner* pkOwner = GetGuildListWinOwner();
+    // The window exists only where an owner made it.
+    if (pkOwner == nullptr)
+        return 1;
     if (usCode == kCodeShowAll)
     {
         if (pkWin != nullptr)
-            CallGuildListHook(kHooks.kShowAll, "Guild list window", pkWin);
+            pkOwner->ShowAll(pkWin);
         return 1;
     }
     if (usCode != kCodePage)
@@ -79,12 +77,12 @@ int GuildListController::OnListMessage(std::span<const uint8_t> kPayload)
     if (!kReader.Ok() || pkWin == nullptr)
         return 1;
     if ((ucFlags & 1) != 0)
-        CallGuildListHook(kHooks.kClear, "Guild list window", pkWin);
+        pkOwner->Clear(pkWin);
     const size_t uiCount = kReader.ClampCount(usCount, kEntrySize, usCount);
     for (size_t i = 0; i < uiCount; ++i)
-        CallGuildListHook(kHooks.kAddGuild, "Guild list window", pkWin, kReader.Span(kEntrySize), usTotal);
+        pkOwner->AddGuild(pkWin, kReader.Span(kEntrySize), usTotal);
     if ((ucFlags & 2) != 0)
-        CallGuildListHook(kHooks.kFillList, "Guild list window", pkWin);
+        pkOwner->FillList(pkWin);
     return 1;
 }
 

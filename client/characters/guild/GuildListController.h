@@ -6,25 +6,34 @@
 // (42 bytes each) are appended in order, its last-page flag shows the list; code 7216 asks the
 // window to show all it has. Entry counts are clamped to the entries the message holds.
 //
-// The window belongs to the guild features: it is made and fed through GuildListWinHooks (an
-// unset hook is reported once and does nothing). One controller at a time; main thread only.
+// The window belongs to the guild windows above: it is made and fed through GuildListWinOwner
+// (without one no window is made and the pages change nothing). One controller at a time; main
+// thread only.
 #include "client/app/framework/PgEventNode.h"
 
 #include <cstdint>
-#include <functional>
 #include <span>
 
 class PgWin;
 
-struct GuildListWinHooks
+// The guild list window as the controller makes and fills it. One implementation, installed by
+// the guild windows' registration (RegisterGuildWindows); tests install their own.
+class GuildListWinOwner
 {
+public:
+    virtual ~GuildListWinOwner() = default;
     // Makes the window with the given owner sink (null when it cannot be made).
-    std::function<PgWin*(PgEventSink* pkOwner)> kCreate;
-    std::function<void(PgWin* pkWin)> kClear;
-    std::function<void(PgWin* pkWin, std::span<const uint8_t> kEntry, uint16_t usTotal)> kAddGuild;
-    std::function<void(PgWin* pkWin)> kFillList;
-    std::function<void(PgWin* pkWin)> kShowAll;
+    virtual PgWin* CreateListWin(PgEventSink* pkOwner) = 0;
+    // The list emptied; one 42-byte entry appended (with the total the page gives); the list
+    // shown; everything held shown.
+    virtual void Clear(PgWin* pkWin) = 0;
+    virtual void AddGuild(PgWin* pkWin, std::span<const uint8_t> kEntry, uint16_t usTotal) = 0;
+    virtual void FillList(PgWin* pkWin) = 0;
+    virtual void ShowAll(PgWin* pkWin) = 0;
 };
+// Installs the owner (null: none); it must outlive its installation.
+void SetGuildListWinOwner(GuildListWinOwner* pkOwner);
+GuildListWinOwner* GetGuildListWinOwner();
 
 class GuildListController final : public PgEventNode
 {
@@ -33,8 +42,6 @@ public:
     static constexpr uint16_t kCodeShowAll = 0x1C30;
     static constexpr size_t kEntrySize = 42;
     static constexpr size_t kHeaderSize = 7;
-
-    static GuildListWinHooks& GetHooks();
 
     explicit GuildListController(PgEventNode* pkParent = nullptr);
 

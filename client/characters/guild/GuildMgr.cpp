@@ -1,9 +1,10 @@
 #include "client/characters/guild/GuildMgr.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/SystemOptions.h"
 #include "client/characters/CharRequests.h"
+#include "client/characters/academy/GuildAcademyData.h"
+#include "client/characters/academy/GuildAcademyMemberList.h"
 #include "client/characters/character/Char.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
@@ -46,12 +47,22 @@ void ShowGuildResultBox(const std::string& kText)
 {
     ShowMessageWin(1, "%s", kText.c_str());
 }
+
+GuildMemberOwner*& MemberOwnerSlot()
+{
+    static GuildMemberOwner* s_pkOwner = nullptr;
+    return s_pkOwner;
+}
 }  // namespace
 
-GuildMgrHooks& GuildMgr::GetHooks()
+void SetGuildMemberOwner(GuildMemberOwner* pkOwner)
 {
-    static GuildMgrHooks s_kHooks;
-    return s_kHooks;
+    MemberOwnerSlot() = pkOwner;
+}
+
+GuildMemberOwner* GetGuildMemberOwner()
+{
+    return MemberOwnerSlot();
 }
 
 GuildMgr::GuildMgr(PgEventNode* pkParent) : PgEventNode(pkParent) {}
@@ -95,8 +106,8 @@ bool GuildMgr::RefuseAutomatically() const
 {
     if (GetSystemOptions().ucAgRej != 0)
         return true;
-    const auto& kJoined = GetHooks().kDiceGameJoined;
-    return kJoined && kJoined();
+    const GuildMemberOwner* pkOwner = GetGuildMemberOwner();
+    return pkOwner != nullptr && pkOwner->DiceGameJoined();
 }
 
 void GuildMgr::PostNotice(const std::string& kText)
@@ -257,12 +268,12 @@ bool GuildMgr::RemoveAndForgetAcademyName(std::span<const uint8_t> kBody)
     CharNameKey kName;
     if (!ReadGuildName(kReader, kName) || !GuildMemberTable::Remove(kBody))
         return false;
-    const GuildMgrHooks& kHooks = GetHooks();
-    if (kHooks.kAcademyNameIs && kHooks.kAcademyNameIs(kName))
+    // The academy master left: the mark goes and the academy forgets the name.
+    academy::GuildAcademyData* pkAcademy = GetGuildAcademyData();
+    if (pkAcademy != nullptr && pkAcademy->IsMaster(kName))
     {
         EffectManager::Get().SetExclusiveEffect(0);
-        if (kHooks.kClearAcademyName)
-            kHooks.kClearAcademyName();
+        pkAcademy->GetInfo().kMaster.Clear();
     }
     return true;
 }
@@ -274,12 +285,10 @@ bool GuildMgr::Remove(std::span<const uint8_t> kBody)
     const CharNameKey kName = CharNameKey::FromBytes(kBody.data());
     if (IsOwnName(kName))
     {
-        const GuildMgrHooks& kHooks = GetHooks();
-        if (kHooks.kClearTournamentRunning)
-            kHooks.kClearTournamentRunning();
-        else
-            ReportSeam("Guild tournament information");
-        const CharNameKey kTournament = kHooks.kTournamentName ? kHooks.kTournamentName() : CharNameKey();
+        GuildMemberOwner* pkOwner = GetGuildMemberOwner();
+        if (pkOwner != nullptr)
+            pkOwner->LeaveGuild();
+        const CharNameKey kTournament = pkOwner != nullptr ? pkOwner->GetGuildName() : CharNameKey();
         PostNotice(GuildFormatted(kGuildTextTournamentLeft, {GuildNameText(kTournament)}));
         m_uiCount = 0;
     }
@@ -297,8 +306,8 @@ bool GuildMgr::SetDovera(std::span<const uint8_t> kBody)
     if (!GuildMemberTable::SetDovera(kBody))
         return false;
     const CharNameKey kName = CharNameKey::FromBytes(kBody.data());
-    const auto& kSwitch = GetHooks().kGuildNoticeSwitch;
-    if (kSwitch && kSwitch() && !IsOwnName(kName))
+    const GuildMemberOwner* pkOwner = GetGuildMemberOwner();
+    if (pkOwner != nullptr && pkOwner->LoginNoticeOn() && !IsOwnName(kName))
         PostNotice(GuildFormatted(kGuildTextMemberConnected, {GuildNameText(kName)}));
     return true;
 }
@@ -308,20 +317,19 @@ bool GuildMgr::OnAcademyMemberJoined(std::span<const uint8_t> kBody)
     constexpr size_t kEntryOffset = CharNameKey::kSize;
     if (kBody.size() < kEntryOffset + GuildMemberField::kSize)
         return false;
-    const GuildMgrHooks& kHooks = GetHooks();
-    if (kHooks.kTournamentRunningWord && kHooks.kTournamentRunningWord() != 0 && !AppendAfterName(kBody))
+    const GuildMemberOwner* pkOwner = GetGuildMemberOwner();
+    if (pkOwner != nullptr && pkOwner->IsInGuild() && !AppendAfterName(kBody))
         return false;
-    if (!kHooks.kAcademyListRemove)
-    {
-        ReportSeam("Guild academy member list");
+    // The member named after the first 16 bytes moved from the academy into the guild.
+    GuildAcademyMemberTable* pkAcademyMembers = GetGuildAcademyMemberTable();
+    const CharNameKey kJoined = CharNameKey::FromBytes(kBody.data() + kEntryOffset);
+    if (pkAcademyMembers == nullptr || !pkAcademyMembers->RemoveMember(kJoined))
         return false;
-    }
-    if (!kHooks.kAcademyListRemove(kBody))
-        return false;
-    if (IsOwnName(CharNameKey::FromBytes(kBody.data() + kEntryOffset)) && kHooks.kClearAcademyFlagWord)
-        kHooks.kClearAcademyFlagWord();
+    if (IsOwnName(kJoined))
+        if (academy::GuildAcademyData* pkAcademy = GetGuildAcademyData())
+            pkAcademy->SetAcademyMember(false);
     RaiseEvent(kEventAcademyJoined);
-    if (kHooks.kAcademySelectWinVisible && kHooks.kAcademySelectWinVisible())
+    if (pkOwner != nullptr && pkOwner->AcademySelectWinShown())
         SendCharRequest(38, 11, nullptr, 0, true);
     return true;
 }
@@ -340,10 +348,8 @@ bool GuildMgr::OnGuildResult(std::span<const uint8_t> kBody)
         ShowGuildResultBox(GetText2ByHash(0x0821F67A));
     else if (usCode == 3294)
     {
-        if (GetHooks().kPrintSystemMessage)
-            GetHooks().kPrintSystemMessage(GetText2ByHash(0xB6D4B72D));
-        else
-            ReportSeam("System messages of the guild");
+        if (GuildMemberOwner* pkOwner = GetGuildMemberOwner())
+            pkOwner->PrintSystemMessage(GetText2ByHash(0xB6D4B72D));
     }
     else if (usCode == 7121)
         ShowGuildResultBox(GetText2ByHash(0x718555DF));

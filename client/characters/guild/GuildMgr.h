@@ -8,10 +8,10 @@
 // the "AgRej" option is on or the player is in the dice game.
 //
 // Short messages are dropped; names are 16-byte fields, copied terminated before use in texts;
-// a text from the server is never used as a format. What the manager needs from the guild
-// features built elsewhere (academy data, tournament information, academy lists and windows,
-// the dice game, system messages) comes through GuildMgrHooks; an unset hook answers its
-// neutral value (and is reported once).
+// a text from the server is never used as a format. The academy's data and member table are
+// reached directly; what the manager needs of the guild controller that holds it (the player's
+// guild, the academy selection window, the login notice switch, and through it the in-game
+// state's dice game and system messages) comes through GuildMemberOwner.
 //
 // One instance at a time (EnsureGuildMgr / ReleaseGuildMgr; GetGuildMgr, GetGuildInfo). Main
 // thread only.
@@ -20,32 +20,36 @@
 #include "client/data/records/GuildTables.h"
 
 #include <cstdint>
-#include <functional>
 #include <span>
 #include <string>
 
 class Char;
 class MessageWin;
 
-struct GuildMgrHooks
+// What the member manager asks of the guild controller above it: one implementation, installed
+// by the guild features' installation (SetGuildMemberOwner); tests install their own. Without
+// one every question answers no (an empty name) and nothing is done or reported.
+class GuildMemberOwner
 {
-    // The guild academy data: whether its stored 16-byte name is this one, and emptying it.
-    std::function<bool(const CharNameKey& kName)> kAcademyNameIs;
-    std::function<void()> kClearAcademyName;
-    // The guild tournament information: its 16-byte name, and clearing its running word.
-    std::function<uint32_t()> kTournamentRunningWord;
-    std::function<void()> kClearTournamentRunning;
-    std::function<CharNameKey()> kTournamentName;
-    // The academy member list's removal of a 38/46 body; false when it fails.
-    std::function<bool(std::span<const uint8_t> kBody)> kAcademyListRemove;
-    std::function<void()> kClearAcademyFlagWord;
-    std::function<bool()> kAcademySelectWinVisible;
-    // The guild menu's notice switch; whether the player has joined the dice game.
-    std::function<bool()> kGuildNoticeSwitch;
-    std::function<bool()> kDiceGameJoined;
+public:
+    virtual ~GuildMemberOwner() = default;
+    // The player's guild as the controller holds it: whether the player is in it, leaving it
+    // (its running flag cleared) and its 16-byte name.
+    virtual bool IsInGuild() const = 0;
+    virtual void LeaveGuild() = 0;
+    virtual CharNameKey GetGuildName() const = 0;
+    // The academy selection window is shown.
+    virtual bool AcademySelectWinShown() const = 0;
+    // The guild member menu's login notice switch is on.
+    virtual bool LoginNoticeOn() const = 0;
+    // The player has joined the dice game.
+    virtual bool DiceGameJoined() const = 0;
     // A line in the chat window and the chat log.
-    std::function<void(const char* pcText)> kPrintSystemMessage;
+    virtual void PrintSystemMessage(const char* pcText) = 0;
 };
+// Installs the owner (null: none); it must outlive its installation.
+void SetGuildMemberOwner(GuildMemberOwner* pkOwner);
+GuildMemberOwner* GetGuildMemberOwner();
 
 class GuildMgr final : public PgEventNode, public GuildMemberTable
 {
@@ -54,8 +58,6 @@ public:
     static constexpr int kEventMemberLeft = 40;
     static constexpr int kEventAcademyJoined = 69;
     static constexpr int kEventBoxAnswer = 26;
-
-    static GuildMgrHooks& GetHooks();
 
     explicit GuildMgr(PgEventNode* pkParent = nullptr);
 

@@ -1,5 +1,6 @@
 // Characters made from the zone server's spawn records: players (created or refreshed now,
 // their models finished later through the pending-build queue), monsters and NPCs, and doors.
+#include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
@@ -144,9 +145,9 @@ Char* CharMgr::SpawnPlayerQueued(const PlayerSpawnRecord& kRecord)
     kEntry.uiSerial = pkChar->GetSerial();
     m_kPendingBuilds.push_back(kEntry);
     // The academy master comes into view: it carries the academy mark.
-    const GuildMgrHooks& kGuild = GuildMgr::GetHooks();
-    if (kGuild.kAcademyNameIs && pkChar != g_PKMAINCHAR &&
-        kGuild.kAcademyNameIs(CharNameKey::FromBytes(reinterpret_cast<const uint8_t*>(kRecord.acName))))
+    const academy::GuildAcademyData* pkAcademy = GetGuildAcademyData();
+    if (pkAcademy != nullptr && pkChar != g_PKMAINCHAR &&
+        pkAcademy->IsMaster(CharNameKey::FromBytes(reinterpret_cast<const uint8_t*>(kRecord.acName))))
         AttachAcademyBuff(pkChar);
     // Only the flag: the effect is made when the model is built.
     pkChar->GetModel().SetWeaponEffectOn(kRecord.ucWeaponEffect != 0);

@@ -3,6 +3,7 @@
 // spawn titles, the audience of camera-shake notes and the notes themselves, scene-root effects,
 // door stances, and the abnormal states of spawn records (mobs at once, players when built).
 #include "client/characters/PartyInfo.h"
+#include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
@@ -428,9 +429,14 @@ TEST_F(CharAppearanceTest, TheAcademyMastersCharacterCarriesTheAcademyMarkWhenIt
     // Without academy data nobody is marked.
     ASSERT_NE(CharMgr::Get().SpawnPlayerQueued(Player(730, "Master")), nullptr);
     EXPECT_EQ(rkEffects.GetExclusiveEffect(), 0u);
-    GuildMgr::GetHooks().kAcademyNameIs = [](const CharNameKey& kName) {
-        return kName == CharNameKey::FromText("Master");
-    };
+    // The academy data as its controller publishes it, with the master's name.
+    academy::GuildAcademyData kAcademy;
+    kAcademy.GetInfo().kMaster = CharNameKey::FromText("Master");
+    SetGuildAcademyData(&kAcademy);
+    struct Unpublish
+    {
+        ~Unpublish() { SetGuildAcademyData(nullptr); }
+    } kUnpublish;
     ASSERT_NE(CharMgr::Get().SpawnPlayerQueued(Player(731, "Pupil")), nullptr);
     EXPECT_EQ(rkEffects.GetExclusiveEffect(), 0u) << "not the name the academy keeps";
     ASSERT_NE(CharMgr::Get().SpawnPlayerQueued(Player(730, "Master")), nullptr);
@@ -440,7 +446,6 @@ TEST_F(CharAppearanceTest, TheAcademyMastersCharacterCarriesTheAcademyMarkWhenIt
     ASSERT_NE(pkMark, nullptr);
     EXPECT_TRUE(rkEffects.IsRegistered(uiMark));
     EXPECT_FALSE(pkMark->loop) << "the mark plays as its scene does; it is not forced to loop";
-    GuildMgr::GetHooks().kAcademyNameIs = nullptr;
     rkEffects.ResetForTest();
 }
 

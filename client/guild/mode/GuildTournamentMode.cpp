@@ -4,15 +4,18 @@
 #include "client/app/helpers/LoadNifAsNode.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/CharRequests.h"
+#include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/guild/GuildMap.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
+#include "client/guild/academy/GuildAcademyController.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/guild/npc/GuildNpcMenuWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "platform/os/ByteReader.h"
 
@@ -90,12 +93,60 @@ constexpr WindowMaking kWindowOrder[] = {
     {GuildWindowClass::kTournamentStatus, GuildModeWindow::kTournamentStatus, false, 0},
     {GuildWindowClass::kTournamentStatusMini, GuildModeWindow::kTournamentStatusMini, false, 0},
 };
+
+GuildModeOwner*& ModeOwnerSlot()
+{
+    static GuildModeOwner* s_pkOwner = nullptr;
+    return s_pkOwner;
+}
+
+// A new guild's master (the player) heads its academy: the academy record starts over with the
+// master and a limit of 50 members, and the academy flag is set.
+void InitAcademyOfNewGuild(const CharNameKey& kMaster)
+{
+    academy::GuildAcademyData* pkData = GetGuildAcademyData();
+    if (pkData == nullptr)
+        return;
+    academy::GuildAcademyInfo kInfo;
+    kInfo.kMaster = kMaster;
+    kInfo.usMemberLimit = 50;
+    pkData->GetInfo() = kInfo;
+    pkData->SetAcademy(true);
+}
+
+void CloseAcademyMenu()
+{
+    if (PgWin* pkMenu = GetGuildAcademyMenuWin(); pkMenu != nullptr && pkMenu->IsVisible())
+        UiWindowManager::Get().CloseWindow(pkMenu);
+}
 }  // namespace
 
-GuildModeHooks& GuildTournamentMode::GetHooks()
+void SetGuildModeOwner(GuildModeOwner* pkOwner)
 {
-    static GuildModeHooks s_kHooks;
-    return s_kHooks;
+    ModeOwnerSlot() = pkOwner;
+}
+
+GuildModeOwner* GetGuildModeOwner()
+{
+    return ModeOwnerSlot();
+}
+
+CharNameKey GetGuildAcademyMasterName()
+{
+    const academy::GuildAcademyData* pkData = GetGuildAcademyData();
+    return pkData != nullptr ? pkData->GetInfo().kMaster : CharNameKey();
+}
+
+void ClearGuildAcademyCounters()
+{
+    academy::GuildAcademyData* pkData = GetGuildAcademyData();
+    if (pkData == nullptr)
+        return;
+    academy::GuildAcademyInfo& rkInfo = pkData->GetInfo();
+    rkInfo.usMemberCount = 0;
+    rkInfo.uiValueA = 0;
+    rkInfo.uiValueB = 0;
+    rkInfo.uiTime = 0;
 }
 
 GuildTournamentMode::GuildTournamentMode() : m_spNameCache(new GuildNameCache()) {}
@@ -119,11 +170,11 @@ void GuildTournamentMode::OnStart()
     for (const WindowMaking& kMaking : kWindowOrder)
         m_apkWindows[static_cast<size_t>(kMaking.eSlot)] =
             CreateRegisteredGameWindow(kMaking.pcClass, kMaking.bOwned ? this : nullptr, kMaking.iArg);
-    if (GetHooks().kAddStateWindow)
+    if (GuildModeOwner* pkOwner = GetGuildModeOwner())
         for (GuildModeWindow eSlot : {GuildModeWindow::kTournamentBase, GuildModeWindow::kTournamentSchedule,
                                       GuildModeWindow::kTournamentStorage, GuildModeWindow::kNpcMenu})
             if (PgWin* pkWin = GetWindow(eSlot))
-                GetHooks().kAddStateWindow(pkWin);
+                pkOwner->AddStateWindow(pkWin);
     static const char* const s_apcScenes[3] = {"GuildTStart.nif", "GuildTWin.nif", "GuildTLose.nif"};
     for (int i = 0; i < 3; ++i)
         m_aspScenes[i] = LoadNifAsNode(MakePath(GetResEffectPath(), s_apcScenes[i]));
@@ -190,10 +241,8 @@ void GuildTournamentMode::ShowBox(const std::string& kText)
 
 void GuildTournamentMode::CloseCreateWin()
 {
-    if (GetHooks().kCloseGuildCreateWin)
-        GetHooks().kCloseGuildCreateWin();
-    else
-        ReportSeam("Guild creation window");
+    if (auto* pkMenu = dynamic_cast<GuildNpcMenuWin*>(GetWindow(GuildModeWindow::kNpcMenu)))
+        pkMenu->CloseCreateWin();
 }
 
 void GuildTournamentMode::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender)
@@ -327,13 +376,7 @@ void GuildTournamentMode::OnOwnProfile(ByteReader kReader)
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->SetAcademyMember(false);
     // The academy master carries the academy's mark.
-    const auto& kMaster = GetHooks().kAcademyMasterName;
-    if (!kMaster)
-    {
-        ReportSeam("Guild academy master of the guild profile");
-        return;
-    }
-    const CharNameKey kName = kMaster();
+    const CharNameKey kName = GetGuildAcademyMasterName();
     if (kName.IsEmpty())
         return;
     if (kName == CharNameKey::FromText(PlayerCharData::Get().GetName()))
@@ -350,10 +393,7 @@ void GuildTournamentMode::OnOwnProfile(ByteReader kReader)
 void GuildTournamentMode::OnNpcMenu()
 {
     SendCharRequest(8, 11, nullptr, 0, false);
-    if (GetHooks().kCloseAcademyMenu)
-        GetHooks().kCloseAcademyMenu();
-    else
-        ReportSeam("Guild academy menu");
+    CloseAcademyMenu();
     if (PgWin* pkMenu = GetWindow(GuildModeWindow::kNpcMenu))
         UiWindowManager::Get().OpenWindow(pkMenu);
     else
@@ -391,10 +431,7 @@ void GuildTournamentMode::OnCreateResult(ByteReader kReader)
         m_kInfo.ClearWars();
         SetMainCharGuild(iGuildId);
         m_spNameCache->StoreKnown(iGuildId, kName);
-        if (GetHooks().kInitAcademy)
-            GetHooks().kInitAcademy(CharNameKey::FromText(PlayerCharData::Get().GetName()));
-        else
-            ReportSeam("Guild academy of a new guild");
+        InitAcademyOfNewGuild(CharNameKey::FromText(PlayerCharData::Get().GetName()));
         Raise(kEventAcademyRefresh);
         AttachAcademyBuff(g_PKMAINCHAR);
         ShowBox(FormatKey(kTextGuildCreated, {kName.Text()}));
@@ -534,18 +571,13 @@ void GuildTournamentMode::OnGuildClosed()
     if (m_kInfo.IsRunning())
     {
         m_kInfo.SetInGuild(false);
-        if (GetHooks().kClearAcademy)
-            GetHooks().kClearAcademy();
-        else
-            ReportSeam("Guild academy of a closed guild");
+        ClearGuildAcademyCounters();
     }
     if (GuildMgr* pkMembers = GetGuildMgr())
         pkMembers->ClearMembers();
     Raise(kEventGuildRefresh);
-    if (GetHooks().kClearGuildWinTexts)
-        GetHooks().kClearGuildWinTexts();
-    else
-        ReportSeam("Guild window");
+    if (GuildModeOwner* pkOwner = GetGuildModeOwner())
+        pkOwner->ClearGuildWinTexts();
 }
 
 void GuildTournamentMode::OnWarDeclared(ByteReader kReader)
@@ -594,8 +626,8 @@ void GuildTournamentMode::OnWarStarted(ByteReader kReader)
         }
     Raise(kEventWarList);
     PrintAndNotice(FormatKey(kTextWarStarted, {kName.Text()}));
-    if (GetHooks().kPlayUiSound)
-        GetHooks().kPlayUiSound(7);
+    if (GuildModeOwner* pkOwner = GetGuildModeOwner())
+        pkOwner->PlayUiSound(7);
 }
 
 void GuildTournamentMode::OnWarEnded(ByteReader kReader)
@@ -629,8 +661,8 @@ void GuildTournamentMode::OnWarEnded(ByteReader kReader)
     }
     m_fLastRefresh = 0.0f;
     Raise(kEventWarList);
-    if (GetHooks().kPlayUiSound)
-        GetHooks().kPlayUiSound(8);
+    if (GuildModeOwner* pkOwner = GetGuildModeOwner())
+        pkOwner->PlayUiSound(8);
     if (ucResult < 3)
         PrintAndNotice(FormatKey(kTextWarResults[ucResult], {kName.Text()}));
 }

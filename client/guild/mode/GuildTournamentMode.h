@@ -10,7 +10,9 @@
 // Guild and war messages are read with one bounded reader each: short messages change nothing,
 // counts are clamped to the records a message holds, texts are copied within their fields and
 // server names are never used as a format. The tournament's own messages and box answers go to
-// the tournament handler installed in GuildModeHooks. One instance at a time; main thread only.
+// the tournament handler (GuildTournamentMatches). The academy's data (GetGuildAcademyData) and
+// menu are reached directly; what belongs to the in-game state goes through GuildModeOwner. One
+// instance at a time; main thread only.
 #include "client/app/framework/PgEventNode.h"
 #include "client/guild/mode/GuildNameCache.h"
 #include "client/guild/mode/GuildTournamentInfo.h"
@@ -20,32 +22,34 @@
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <string>
 
 class ByteReader;
 class Char;
 class PgWin;
 
-// What the controller needs of parts built elsewhere; an unset hook is skipped (and reported).
-struct GuildModeHooks
+// What the controller asks of the in-game state that owns it: one implementation, installed by the
+// program's installation of the guild features (SetGuildModeOwner); tests install their own.
+// Without one the controller does nothing of these (a neutral answer, nothing reported).
+class GuildModeOwner
 {
-    // The academy: the data reset for a new guild's master (29/6), the name of the academy
-    // master (empty: none), the academy menu closed (15/12) and the academy counters cleared (29/48).
-    std::function<void(const CharNameKey& kMaster)> kInitAcademy;
-    std::function<CharNameKey()> kAcademyMasterName;
-    std::function<void()> kCloseAcademyMenu;
-    std::function<void()> kClearAcademy;
-    // The guild window's two texts emptied (29/48).
-    std::function<void()> kClearGuildWinTexts;
-    // The guild creation window of the guild NPC menu closed (29/6, whatever the result).
-    std::function<void()> kCloseGuildCreateWin;
+public:
+    virtual ~GuildModeOwner() = default;
+    // The guild window's notice and tournament texts emptied (29/48 and leaving the guild).
+    virtual void ClearGuildWinTexts() = 0;
     // A window the in-game state watches with the windows of NPC services (the guild NPC menu and
     // the tournament base, schedule and storage windows), handed over at the controller's start.
-    std::function<void(PgWin* pkWin)> kAddStateWindow;
+    virtual void AddStateWindow(PgWin* pkWin) = 0;
     // Interface sound by index (7 war started, 8 war ended).
-    std::function<void(int32_t iIndex)> kPlayUiSound;
+    virtual void PlayUiSound(int32_t iIndex) = 0;
+    // Whether the player has joined the dice game (guild and academy invitations are then
+    // refused), and a line in the chat window and the chat log; asked for by the member manager.
+    virtual bool DiceGameJoined() const = 0;
+    virtual void PrintSystemMessage(const char* pcText) = 0;
 };
+// Installs the owner (null: none); it must outlive its installation.
+void SetGuildModeOwner(GuildModeOwner* pkOwner);
+GuildModeOwner* GetGuildModeOwner();
 
 class GuildTournamentMode final : public PgEventNode
 {
@@ -62,8 +66,6 @@ public:
     static constexpr int kEventWarRecords = 49;
     static constexpr int kEventAcademyRefresh = 69;
     static constexpr float kWarRefreshPeriod = 10.0f;
-
-    static GuildModeHooks& GetHooks();
 
     GuildTournamentMode();
     ~GuildTournamentMode() override;
@@ -146,3 +148,8 @@ GuildTournamentInfo* GetGuildTournamentInfo();
 const char* GetGuildNameById(int32_t iGuildId);
 void SetWarListAutoRefresh(bool bOn);
 float GetWarListRefreshAge();
+// The academy master's name in the academy data (empty without the data or a master).
+CharNameKey GetGuildAcademyMasterName();
+// The academy counters (members, the two values, the time) emptied, as when the guild closes or is
+// left; nothing without academy data.
+void ClearGuildAcademyCounters();

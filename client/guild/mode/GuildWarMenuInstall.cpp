@@ -90,17 +90,11 @@ void InstallGuildWarMenuHooks()
             pkMembers->ClearMembers();
         if (GuildTournamentMode* pkMode = GetGuildTournamentMode())
             pkMode->RaiseGuildRefresh();
-        const GuildModeHooks& kMode = GuildTournamentMode::GetHooks();
-        if (kMode.kClearAcademy)
-            kMode.kClearAcademy();
-        else
-            ReportSeam("Guild academy cleared after leaving the guild");
+        ClearGuildAcademyCounters();
         if (g_PKMAINCHAR != nullptr)
             g_PKMAINCHAR->SetAcademyMember(false);
-        if (kMode.kClearGuildWinTexts)
-            kMode.kClearGuildWinTexts();
-        else
-            ReportSeam("Guild window texts cleared after leaving the guild");
+        if (GuildModeOwner* pkOwner = GetGuildModeOwner())
+            pkOwner->ClearGuildWinTexts();
     };
 
     // The tournament schedule the controller made at its start, filled from every 29/127.
@@ -126,7 +120,4 @@ void InstallGuildWarMenuHooks()
         if (GuildTournamentScheduleWin* pkWin = Schedule())
             UiWindowManager::Get().OpenWindow(pkWin);
     };
-
-    // A guild member's log-in is printed only while the member menu's switch is on.
-    GuildMgr::GetHooks().kGuildNoticeSwitch = [] { return GuildLoginNoticeOn(); };
 }

@@ -101,6 +101,24 @@ constexpr uint32_t kTextTournamentLeft = 0x89E6C3E3;
 constexpr uint32_t kTextConnected = 0x868973E4;
 constexpr uint32_t kText2Refused = 0xB6D4B72D;
 
+// The guild controller's side of the member manager, as a test sets it.
+struct TestMemberOwner final : GuildMemberOwner
+{
+    bool IsInGuild() const override { return false; }
+    void LeaveGuild() override { ++iLeft; }
+    CharNameKey GetGuildName() const override { return kGuildName; }
+    bool AcademySelectWinShown() const override { return false; }
+    bool LoginNoticeOn() const override { return bLoginNotice; }
+    bool DiceGameJoined() const override { return bDiceGame; }
+    void PrintSystemMessage(const char* pcText) override { kPrinted.emplace_back(pcText); }
+
+    int iLeft = 0;
+    CharNameKey kGuildName;
+    bool bLoginNotice = false;
+    bool bDiceGame = false;
+    std::vector<std::string> kPrinted;
+};
+
 class GameChar59Test : public FrontEndTest
 {
 protected:
@@ -131,6 +149,7 @@ protected:
         CharBaseRecord kBase{};
         std::memcpy(kBase.data() + 4, "Myself", 6);
         PlayerCharData::Get().SetCharBase(kBase);
+        SetGuildMemberOwner(&m_kMemberOwner);
         m_pkMgr = EnsureGuildMgr();
         m_pkMgr->SetOwner(&m_kOwner);
         UpdateEventTree(0.0f);
@@ -139,8 +158,7 @@ protected:
     {
         ReleaseGuildMgr();
         ReleaseGuildListController();
-        GuildMgr::GetHooks() = {};
-        GuildListController::GetHooks() = {};
+        SetGuildMemberOwner(nullptr);
         FinishEventTree();
         SetCharRequestSender({});
         GetSystemOptions().ucAgRej = 0;
@@ -164,6 +182,7 @@ protected:
     TableTestFolder m_kFolder;
     std::vector<Sent> m_kSent;
     NoticeSink m_kOwner;
+    TestMemberOwner m_kMemberOwner;
     GuildMgr* m_pkMgr = nullptr;
 };
 }  // namespace game_char59_tests
@@ -212,13 +231,11 @@ TEST_F(GameChar59Test, GuildInvitationBoxesSendTheAnswerOfTheirButton)
 TEST_F(GameChar59Test, AgRejAndTheDiceGameRefuseInvitationsWithoutABox)
 {
     const std::vector<uint8_t> kInvitation = Join({Name("Arwen"), Name("Oakshield")});
-    bool bDiceGame = false;
-    GuildMgr::GetHooks().kDiceGameJoined = [&] { return bDiceGame; };
     for (int iCase = 0; iCase < 2; ++iCase)
     {
         SCOPED_TRACE(iCase == 0 ? "AgRej" : "dice game");
         GetSystemOptions().ucAgRej = iCase == 0 ? 1 : 0;
-        bDiceGame = iCase == 1;
+        m_kMemberOwner.bDiceGame = iCase == 1;
         m_kSent.clear();
         ASSERT_TRUE(Offer(29, 11, kInvitation));
         ASSERT_TRUE(Offer(38, 43, kInvitation));
@@ -248,8 +265,6 @@ TEST_F(GameChar59Test, AcademyInvitationsAnswerWithBothNamesAndALaterOneReplaces
 
 TEST_F(GameChar59Test, ResultCodesPostTheirNotices)
 {
-    std::vector<std::string> kPrinted;
-    GuildMgr::GetHooks().kPrintSystemMessage = [&](const char* pcText) { kPrinted.emplace_back(pcText); };
     const struct
     {
         int iDepartment;
@@ -272,7 +287,7 @@ TEST_F(GameChar59Test, ResultCodesPostTheirNotices)
         else
             EXPECT_EQ(m_kOwner.kNotices, std::vector<std::string>{k.pcNotice}) << k.usCode;
     }
-    EXPECT_EQ(kPrinted, std::vector<std::string>{"refused"});
+    EXPECT_EQ(m_kMemberOwner.kPrinted, std::vector<std::string>{"refused"});
     // A result without its code is dropped; 29/13's boxes open for their codes.
     m_kOwner.kNotices.clear();
     EXPECT_TRUE(Offer(38, 42, Name("Arwen")));
@@ -298,24 +313,21 @@ TEST_F(GameChar59Test, MembersLeavingAndConnecting)
     EXPECT_EQ(m_kOwner.kEvents, std::vector<int>{GuildMgr::kEventMemberLeft});
 
     // Connecting: a notice for others while the guild menu's switch is on, never for oneself.
-    bool bSwitch = true;
-    GuildMgr::GetHooks().kGuildNoticeSwitch = [&] { return bSwitch; };
+    m_kMemberOwner.bLoginNotice = true;
     EXPECT_TRUE(Offer(29, 61, Name("Arwen")));
     EXPECT_EQ(m_kOwner.kNotices, std::vector<std::string>{"Arwen is here"});
     EXPECT_EQ(m_pkMgr->CountDoveraMembers(), 2);
     EXPECT_TRUE(Offer(29, 61, Name("Myself")));
-    bSwitch = false;
+    m_kMemberOwner.bLoginNotice = false;
     EXPECT_TRUE(Offer(29, 62, Name("Arwen")));
     EXPECT_TRUE(Offer(29, 61, Name("Arwen")));
     EXPECT_EQ(m_kOwner.kNotices.size(), 1u);
 
     // Oneself leaving empties the list and tells the tournament's name.
-    GuildMgr::GetHooks().kTournamentName = [] { return CharNameKey::FromText("Summer Cup"); };
-    int iCleared = 0;
-    GuildMgr::GetHooks().kClearTournamentRunning = [&] { ++iCleared; };
+    m_kMemberOwner.kGuildName = CharNameKey::FromText("Summer Cup");
     EXPECT_TRUE(Offer(29, 55, Name("Myself")));
     EXPECT_EQ(m_pkMgr->GetCount(), 0);
-    EXPECT_EQ(iCleared, 1);
+    EXPECT_EQ(m_kMemberOwner.iLeft, 1);
     EXPECT_EQ(m_kOwner.kNotices.back(), "you left Summer Cup");
     // 29/56 removes without notices.
     ASSERT_TRUE(m_pkMgr->Append(Member("Arwen", false)));
@@ -327,19 +339,36 @@ TEST_F(GameChar59Test, MembersLeavingAndConnecting)
 
 TEST_F(GameChar59Test, GuildListPagesFillTheWindowAndTheRequestGoesOnlyWhileItIsHidden)
 {
-    std::vector<std::string> kCalls;
-    PgWin* pkWin = nullptr;
-    GuildListWinHooks& rkHooks = GuildListController::GetHooks();
-    rkHooks.kCreate = [&](PgEventSink*) {
-        pkWin = CreatePgWin(0, 0, 100, 100, nullptr, "GuildList", 0);
-        return pkWin;
-    };
-    rkHooks.kClear = [&](PgWin*) { kCalls.push_back("clear"); };
-    rkHooks.kAddGuild = [&](PgWin*, std::span<const uint8_t> kEntry, uint16_t usTotal) {
-        kCalls.push_back("add " + std::to_string(kEntry[4]) + "/" + std::to_string(usTotal));
-    };
-    rkHooks.kFillList = [&](PgWin*) { kCalls.push_back("fill"); };
-    rkHooks.kShowAll = [&](PgWin*) { kCalls.push_back("all"); };
+    // The guild windows' side: a plain window, and every call on it recorded.
+    struct ListWinOwner final : GuildListWinOwner
+    {
+        PgWin* CreateListWin(PgEventSink*) override
+        {
+            pkWin = CreatePgWin(0, 0, 100, 100, nullptr, "GuildList", 0);
+            return pkWin;
+        }
+        void Clear(PgWin* pkOn) override { Record(pkOn, "clear"); }
+        void AddGuild(PgWin* pkOn, std::span<const uint8_t> kEntry, uint16_t usTotal) override
+        {
+            Record(pkOn, "add " + std::to_string(kEntry[4]) + "/" + std::to_string(usTotal));
+        }
+        void FillList(PgWin* pkOn) override { Record(pkOn, "fill"); }
+        void ShowAll(PgWin* pkOn) override { Record(pkOn, "all"); }
+        void Record(PgWin* pkOn, const std::string& kCall)
+        {
+            EXPECT_EQ(pkOn, pkWin) << kCall;
+            kCalls.push_back(kCall);
+        }
+        PgWin* pkWin = nullptr;
+        std::vector<std::string> kCalls;
+    } kListOwner;
+    SetGuildListWinOwner(&kListOwner);
+    struct Uninstall
+    {
+        ~Uninstall() { SetGuildListWinOwner(nullptr); }
+    } kUninstall;
+    std::vector<std::string>& kCalls = kListOwner.kCalls;
+    PgWin*& pkWin = kListOwner.pkWin;
     NoticeSink kOwner;
     CreateGuildListController(&kOwner);
     UpdateEventTree(0.0f);

@@ -2727,11 +2727,11 @@ TEST_F(GameStateInstallTest, AnActionInAQuickSlotIsUsedThroughTheActionWindowByI
 // (29, 9) with it to the world manager.
 TEST_F(GameStateInstallTest, TheGuildInvitationAsksForANameOrSendsTheChosenOne)
 {
-    const auto& kInvite = GetGuildWinHooks().kInvite;
-    ASSERT_TRUE(kInvite);
+    GuildWinStateOwner* pkState = GetGuildWinStateOwner();
+    ASSERT_NE(pkState, nullptr);
     GuildNameDialog* pkDialog = GetGuildNameDialog();
     pkDialog->SetName(nullptr);
-    kInvite();
+    pkState->InviteToGuild();
     InputBoxWin* pkBox = nullptr;
     for (PgWin* pkOpen : UiWindowManager::Get().GetOpenList())
         if (auto* pkInput = dynamic_cast<InputBoxWin*>(pkOpen))
@@ -2740,7 +2740,7 @@ TEST_F(GameStateInstallTest, TheGuildInvitationAsksForANameOrSendsTheChosenOne)
     UiWindowManager::Get().DestroyWindow(pkBox);
 
     pkDialog->SetName("Brenna");
-    kInvite();
+    pkState->InviteToGuild();
     NetworkManager::Instance().GetWorldSession()->Flush();
     const uint16_t usInvite = (29 << 10) | 9;
     std::vector<uint8_t> kExpected{uint8_t(usInvite & 0xFF), uint8_t(usInvite >> 8), 'B', 'r', 'e', 'n', 'n', 'a'};

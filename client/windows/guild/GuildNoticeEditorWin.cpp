@@ -1,6 +1,6 @@
 #include "client/windows/guild/GuildNoticeEditorWin.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/CharRequests.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/scene/UiSceneHelpers.h"
@@ -121,11 +121,7 @@ void GuildNoticeRequest::OnStart()
     kRequest.ucDepartment = 29;
     kRequest.ucCommand = 16;
     kRequest.kBody = BuildGuildNoticeBody(m_kText);
-    const auto& kSend = GetGuildWinHooks().kSendToWorld;
-    if (kSend)
-        kSend(kRequest);
-    else
-        ReportSeam("Guild window requests");
+    SendCharRequest(kRequest.ucDepartment, kRequest.ucCommand, kRequest.kBody.data(), kRequest.kBody.size(), true);
 }
 
 bool GuildNoticeRequest::OnPacket(int iDepartment, int iCommand, const ByteReader& rkPayload)

@@ -1,6 +1,8 @@
 #include "client/windows/guild/GuildWin.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/CharRequests.h"
+#include "client/characters/academy/AcademyRequests.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/MessageWin.h"
@@ -84,13 +86,10 @@ void PrintForPlayer(const std::string& kText)
         kPrint(kText.c_str());
 }
 
+// On the world-manager session.
 void SendWorld(const WindowRequest& kRequest)
 {
-    const auto& kSend = GetGuildWinHooks().kSendToWorld;
-    if (kSend)
-        kSend(kRequest);
-    else
-        ReportSeam("Guild window requests");
+    SendCharRequest(kRequest.ucDepartment, kRequest.ucCommand, kRequest.kBody.data(), kRequest.kBody.size(), true);
 }
 
 // A stacked popup of the entries {text, command}; hidden until opened.
@@ -194,6 +193,21 @@ GuildWinHooks& GetGuildWinHooks()
 {
     static GuildWinHooks s_kHooks;
     return s_kHooks;
+}
+
+namespace
+{
+GuildWinStateOwner* g_pkStateOwner = nullptr;
+}  // namespace
+
+void SetGuildWinStateOwner(GuildWinStateOwner* pkOwner)
+{
+    g_pkStateOwner = pkOwner;
+}
+
+GuildWinStateOwner* GetGuildWinStateOwner()
+{
+    return g_pkStateOwner;
 }
 
 std::string GuildGradeName(uint8_t ucGrade)
@@ -567,18 +581,15 @@ void GuildWin::HandlePopupChoice(uint32_t uiCommand)
                 PrintForPlayer(GetTextByHash(kGwNotAcademyMasterKey));
             else if (SelectedGrade() >= 4)
                 PrintForPlayer(GetTextByHash(kGwAcademyGradeKey));
-            else if (kHooks.kAppointAcademyMaster)
-                kHooks.kAppointAcademyMaster(kText);
             else
-                ReportSeam("Guild academy appointment dialog");
+                GetAcademyAppointRequest()->SetName(CharNameKey::FromText(kText));
             break;
         case kCmdAppointSelf:
             if (!HasGradeAtMost(0))
                 PrintForPlayer(GetTextByHash(kGwNotMasterKey));
-            else if (kHooks.kAppointSelf)
-                kHooks.kAppointSelf(m_pkGame != nullptr ? m_pkGame->GetOwnCharacterName() : "");
             else
-                ReportSeam("Guild academy self-appointment dialog");
+                GetAcademySelfAppointRequest()->SetName(
+                    CharNameKey::FromText(m_pkGame != nullptr ? m_pkGame->GetOwnCharacterName() : ""));
             break;
         default:
             break;
@@ -602,10 +613,8 @@ void GuildWin::OnEvent5(uintptr_t uiA, uintptr_t)
                 ShowMessageWin(1, "%s", GetTextByHash(kGwNotInGuildKey));
             else if (!HasGradeAtMost(1))
                 ShowMessageWin(1, "%s", GetTextByHash(kGwInviteGradeKey));
-            else if (GetGuildWinHooks().kInvite)
-                GetGuildWinHooks().kInvite();
-            else
-                ReportSeam("Guild invitation request");
+            else if (GuildWinStateOwner* pkState = GetGuildWinStateOwner())
+                pkState->InviteToGuild();
             break;
         case 13:
             BroadcastRootEvent(41, 0);

@@ -8,9 +8,10 @@
 // the name its box was opened for.
 //
 // What the window needs of the guild controller and the in-game state comes through the owner
-// (the community tabs' operations) and GuildWinHooks (an unset hook answers its neutral value;
-// the invitation and the academy appointments are reported once when unset). Made hidden and
-// registered by CreateGuildWin; main thread only.
+// (the community tabs' operations), GuildWinHooks (an unset hook answers its neutral value) and,
+// for the invitation, GuildWinStateOwner. Its requests go out through the character
+// features' sender (SendCharRequest) and the academy appointments through the academy's request
+// nodes. Made hidden and registered by CreateGuildWin; main thread only.
 #include "client/app/framework/PgEventNode.h"
 #include "client/data/records/CommunityLists.h"
 #include "client/ui/window/PgWinFrame.h"
@@ -60,32 +61,32 @@ struct GuildWinHooks
     std::function<GuildAcademyCounts()> kAcademyCounts;
     std::function<uint32_t()> kStorageCount;
     std::function<GuildNoticeView()> kNotice;
-    // The in-game state's guild invitation (asks for a name, then 29/9).
-    std::function<void()> kInvite;
-    // The academy's appointment dialogs: the named member, or the player.
-    std::function<void(const std::string& kName)> kAppointAcademyMaster;
-    std::function<void(const std::string& kName)> kAppointSelf;
     // The academy buff carrier was deleted: its effect stops and the name is cleared.
     std::function<void(const CharNameKey& kName)> kDeletedMember;
-    // A request on the world-manager session, or on the zone server's.
-    std::function<void(const WindowRequest& kRequest)> kSendToWorld;
-    std::function<void(const WindowRequest& kRequest)> kSendToZone;
     // The player's guild id (0 outside a guild).
     std::function<uint32_t()> kOwnGuildId;
     // The player's guild name (16 bytes) as the guild controller holds it.
     std::function<CharNameKey()> kOwnGuildName;
     // Marks this frame's Escape key as taken by a window.
     std::function<void()> kClearEscape;
-    // The guild NPC menu's other windows: the tournament menu, the academy storage (shown) and
-    // the academy menu (opened at the given place; false when there is none).
-    std::function<void()> kOpenTournamentMenu;
-    std::function<bool()> kAcademyStorageShown;
-    std::function<bool()> kAcademyMenuShown;
-    std::function<bool(int32_t iX, int32_t iY)> kOpenAcademyMenu;
     // A text for the player (as event 24 prints it).
     std::function<void(const char* pcText)> kPrint;
 };
 GuildWinHooks& GetGuildWinHooks();
+
+// What the guild window asks of the in-game state: the guild invitation (the state's name dialog
+// asks for a name, then sends 29/9). One implementation, installed by the state's installation of
+// the guild windows (SetGuildWinStateOwner); tests install their own. Without one the invitation
+// button does nothing.
+class GuildWinStateOwner
+{
+public:
+    virtual ~GuildWinStateOwner() = default;
+    virtual void InviteToGuild() = 0;
+};
+// Installs the owner (null: none); it must outlive its installation.
+void SetGuildWinStateOwner(GuildWinStateOwner* pkOwner);
+GuildWinStateOwner* GetGuildWinStateOwner();
 
 // The display name of a guild grade: 0-4 and 6 have texts; any other grade is "default".
 std::string GuildGradeName(uint8_t ucGrade);

@@ -1,6 +1,5 @@
 #include "client/windows/mount/RidePetWin.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -277,11 +276,9 @@ bool RidePetWin::CanDrop(UiDrag* pkDrag, int32_t, int32_t)
     // A mount without a row is fed whatever the item (the server decides).
     if (!bRow || (bTakesFeed && bFeed))
     {
-        const auto& kRun = GetShortCutServices().kRunActionCommand;
-        if (kRun)
+        // The in-game state's action command object, as the quick-slot bars run it.
+        if (const auto& kRun = GetShortCutServices().kRunActionCommand)
             kRun(static_cast<uint32_t>(pkIcon->m_auiValues[0]), m_pkOwner);
-        else
-            ReportSeam("Action command object of the mount's feed");
         return true;
     }
     PrintToOwner(GetTextByHash(bTakesFeed ? kRpwWrongFeedKey : kRpwNoFeedKey));

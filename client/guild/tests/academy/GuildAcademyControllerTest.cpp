@@ -162,7 +162,6 @@ protected:
         GuildAcademyMemberList::GetHooks() = {};
         OverheadText::GetHooks() = {};
         GetAcademyRequestHooks() = {};
-        GuildTournamentMode::GetHooks() = {};
         AcademyJoinPending() = false;
         AcademyStorageSlots::Get().SetMoney(0, 0);
         SetCharRequestSender({});

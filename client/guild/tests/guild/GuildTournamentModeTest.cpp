@@ -137,8 +137,7 @@ protected:
         ReleaseGuildMgr();
         ReleaseGuildMap();
         FinishEventTree();
-        GuildMgr::GetHooks() = {};
-        GuildTournamentMode::GetHooks() = {};
+        SetGuildMemberOwner(nullptr);
         OverheadText::GetHooks() = {};
         SetCharRequestSender({});
     }

@@ -121,19 +121,6 @@ void InstallGameAcademy()
 
     rkWindows.kStorageShown = AcademyStorageWinOpen;
 
-    // The guild NPC menu's academy buttons: the storage's state and the academy menu, which takes
-    // the NPC menu's place.
-    GuildWinHooks& rkGuildWins = GetGuildWinHooks();
-    rkGuildWins.kAcademyStorageShown = AcademyStorageWinOpen;
-    rkGuildWins.kAcademyMenuShown = [] { return AcademyWinShown(GetGuildAcademyMenuWin()); };
-    rkGuildWins.kOpenAcademyMenu = [](int32_t iX, int32_t iY) {
-        PgWin* pkMenu = GetGuildAcademyMenuWin();
-        if (pkMenu == nullptr)
-            return false;
-        pkMenu->SetPosition(iX, iY);
-        UiWindowManager::Get().OpenWindow(pkMenu);
-        return true;
-    };
 
     // The academy storage contents (38/110): the item compensation window marks its stored items;
     // contents it asked for itself open no storage window.

@@ -64,6 +64,12 @@ GTGuildListWin* FindTournamentGuildList()
     return pkMenu != nullptr ? pkMenu->GetGuildList() : nullptr;
 }
 
+class GameGuildInvitation final : public GuildWinStateOwner
+{
+public:
+    void InviteToGuild() override { GetGuildNameDialog()->OnClick(); }
+};
+
 GuildNoticeView NoticeOf(const GuildTournamentInfo& kInfo)
 {
     GuildNoticeView kView;
@@ -86,10 +92,7 @@ void InstallGameGuildWindows()
         return pkInfo != nullptr && pkInfo->HasGradeAtMost(ucLimit);
     };
     h.kIsAcademyMaster = [] {
-        const auto& kMaster = GuildTournamentMode::GetHooks().kAcademyMasterName;
-        if (!kMaster)
-            return false;
-        const std::string kName = kMaster().Text();
+        const std::string kName = GetGuildAcademyMasterName().Text();
         return !kName.empty() && kName == PlayerCharData::Get().GetName();
     };
     h.kStorageCount = []() -> uint32_t {
@@ -99,14 +102,6 @@ void InstallGameGuildWindows()
     h.kNotice = [] {
         const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
         return pkInfo != nullptr ? NoticeOf(*pkInfo) : GuildNoticeView{};
-    };
-    h.kSendToWorld = [](const WindowRequest& kRequest) {
-        NetworkManager::Instance().SendToWorld(kRequest.ucDepartment, kRequest.ucCommand, kRequest.kBody.data(),
-                                               static_cast<int>(kRequest.kBody.size()));
-    };
-    h.kSendToZone = [](const WindowRequest& kRequest) {
-        NetworkManager::Instance().Send(kRequest.ucDepartment, kRequest.ucCommand, kRequest.kBody.data(),
-                                        static_cast<int>(kRequest.kBody.size()));
     };
     h.kOwnGuildId = []() -> uint32_t {
         const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
@@ -119,11 +114,6 @@ void InstallGameGuildWindows()
     h.kClearEscape = [] {
         if (s_pkGuildState != nullptr)
             s_pkGuildState->ClearEscapeUnhandled();
-    };
-    h.kOpenTournamentMenu = [] {
-        GuildTournamentMode* pkMode = GetGuildTournamentMode();
-        if (PgWin* pkMenu = pkMode != nullptr ? pkMode->GetWindow(GuildModeWindow::kTournamentBase) : nullptr)
-            UiWindowManager::Get().OpenWindow(pkMenu);
     };
     h.kPrint = [](const char* pcText) {
         if (s_pkGuildState != nullptr && pcText != nullptr)
@@ -148,34 +138,9 @@ void InstallGameGuildWindows()
     };
     // The invitation: the department-29 name dialog sends (29, 9) to the name the character menu
     // chose, else asks for one.
-    h.kInvite = [] { GetGuildNameDialog()->OnClick(); };
-    // The popup's academy appointments: the named and the self-appointment requests.
-    h.kAppointAcademyMaster = [](const std::string& kName) {
-        GetAcademyAppointRequest()->SetName(CharNameKey::FromText(kName));
-    };
-    h.kAppointSelf = [](const std::string& kName) {
-        GetAcademySelfAppointRequest()->SetName(CharNameKey::FromText(kName));
-    };
+    static GameGuildInvitation s_kInvitation;
+    SetGuildWinStateOwner(&s_kInvitation);
 
-    // The guild NPC's list of all guilds, made and fed by the guild-list controller.
-    GuildListWinHooks& rkList = GuildListController::GetHooks();
-    rkList.kCreate = [](PgEventSink* pkOwner) -> PgWin* { return CreateGuildListWin(pkOwner); };
-    rkList.kClear = [](PgWin* pkWin) {
-        if (auto* pkList = dynamic_cast<GuildListWin*>(pkWin))
-            pkList->Clear();
-    };
-    rkList.kAddGuild = [](PgWin* pkWin, std::span<const uint8_t> kEntry, uint16_t usTotal) {
-        if (auto* pkList = dynamic_cast<GuildListWin*>(pkWin))
-            pkList->AddGuild(kEntry, usTotal);
-    };
-    rkList.kFillList = [](PgWin* pkWin) {
-        if (auto* pkList = dynamic_cast<GuildListWin*>(pkWin))
-            pkList->FillList(false);
-    };
-    rkList.kShowAll = [](PgWin* pkWin) {
-        if (auto* pkList = dynamic_cast<GuildListWin*>(pkWin))
-            pkList->ShowAll();
-    };
     GetGuildListHooks().kWheelScroll = [](SlideListWin* pkList, SlideBarWin* pkBar) {
         if (s_pkGuildState != nullptr)
             s_pkGuildState->ListWheelScroll(pkList, pkBar);
@@ -190,17 +155,6 @@ void InstallGameGuildWindows()
         pkWin->SetCallback([uiSlot](const std::string& kName) { RequestGuildRename(kName, uiSlot); });
     };
 
-    // The creation answer (29/6) closes the NPC menu's creation window.
-    GuildTournamentMode::GetHooks().kCloseGuildCreateWin = [] {
-        GuildTournamentMode* pkMode = GetGuildTournamentMode();
-        if (auto* pkMenu = pkMode != nullptr ? dynamic_cast<GuildNpcMenuWin*>(pkMode->GetWindow(GuildModeWindow::kNpcMenu))
-                                             : nullptr)
-            pkMenu->CloseCreateWin();
-    };
-    GuildTournamentMode::GetHooks().kClearGuildWinTexts = [] {
-        if (GuildWin* pkWin = FindGuildWin(s_pkGuildState))
-            pkWin->ClearTexts();
-    };
     // The tournament's list of entered guilds (29/234), the list of the tournament menu.
     GuildTournamentHooks& rkMatches = GuildTournamentMatches::GetHooks();
     rkMatches.kGuildListClear = [] {

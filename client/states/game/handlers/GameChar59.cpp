@@ -19,6 +19,7 @@
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/windows/GameWindows.h"
+#include "client/windows/guild/GuildWin.h"
 
 #include <cstdio>
 #include <span>
@@ -29,10 +30,38 @@ namespace
 GameFrameWork* s_pkCharFeatureState = nullptr;
 
 // Event 24 of the feature nodes carries a text for the player; the state prints it. Event 40 goes
-// on to the state.
-class FeatureNoticeSink final : public PgEventSink
+// on to the state. As the guild controller's owner it also reaches the state's guild window, its
+// watched windows and its interface sounds.
+class FeatureNoticeSink final : public PgEventSink, public GuildModeOwner
 {
 public:
+    void ClearGuildWinTexts() override
+    {
+        if (s_pkCharFeatureState == nullptr)
+            return;
+        if (auto* pkWin = dynamic_cast<GuildWin*>(s_pkCharFeatureState->GetWindows().m_pkGuildWin))
+            pkWin->ClearTexts();
+    }
+    void AddStateWindow(PgWin* pkWin) override
+    {
+        if (s_pkCharFeatureState != nullptr)
+            s_pkCharFeatureState->GetWindows().m_kNpcServiceWins.push_back(pkWin);
+    }
+    void PlayUiSound(int32_t iIndex) override
+    {
+        if (s_pkCharFeatureState != nullptr)
+            s_pkCharFeatureState->PlayUiSound(iIndex);
+    }
+    bool DiceGameJoined() const override
+    {
+        return s_pkCharFeatureState != nullptr && RunGameOperation(s_pkCharFeatureState, GameOperation::kDiceGameJoined);
+    }
+    void PrintSystemMessage(const char* pcText) override
+    {
+        if (s_pkCharFeatureState != nullptr)
+            s_pkCharFeatureState->PrintSystemMessage(pcText);
+    }
+
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override
     {
         if (iKind == GuildMgr::kEventNotice && uiData != 0 && s_pkCharFeatureState != nullptr)
@@ -127,28 +156,11 @@ void InstallGameCharFeatures()
     };
 
     InstallGuildMode();
-    GuildModeHooks& rkMode = GuildTournamentMode::GetHooks();
-    rkMode.kAddStateWindow = [](PgWin* pkWin) {
-        if (s_pkCharFeatureState != nullptr)
-            s_pkCharFeatureState->GetWindows().m_kNpcServiceWins.push_back(pkWin);
-    };
-    rkMode.kPlayUiSound = [](int32_t iIndex) {
-        if (s_pkCharFeatureState != nullptr)
-            s_pkCharFeatureState->PlayUiSound(iIndex);
-    };
+    SetGuildModeOwner(&NoticeSink());
     // The dispatcher applies the monster owner of 29/141 once more itself, with the same result.
     GetKqMsgSeams().kSetGuildSide = [](uint16_t usHandle, int32_t iGuildId) {
         if (GuildMap* pkMap = GetGuildMapSingleton())
             pkMap->Set(usHandle, iGuildId);
-    };
-    // The invitation answers need the dice game's state and print through the state.
-    GuildMgrHooks& kGuild = GuildMgr::GetHooks();
-    kGuild.kDiceGameJoined = [] {
-        return s_pkCharFeatureState != nullptr && RunGameOperation(s_pkCharFeatureState, GameOperation::kDiceGameJoined);
-    };
-    kGuild.kPrintSystemMessage = [](const char* pcText) {
-        if (s_pkCharFeatureState != nullptr)
-            s_pkCharFeatureState->PrintSystemMessage(pcText);
     };
 
     std::function<void(GameFrameWork*, GameStep, float)> kNext = std::move(kSeams.kStep);

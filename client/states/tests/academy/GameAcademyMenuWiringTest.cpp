@@ -32,6 +32,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/guild/GuildWin.h"
+#include "client/windows/guild/npc/GuildNpcMenuWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 
 #include <gtest/gtest.h>
@@ -95,28 +96,26 @@ protected:
 
 TEST_F(GameAcademyMenuWiringTest, TheNpcMenusAcademyButtonOpensTheControllersMenuInItsPlace)
 {
-    const GuildWinHooks& rkHooks = GetGuildWinHooks();
-    ASSERT_TRUE(rkHooks.kOpenAcademyMenu);
-    ASSERT_TRUE(rkHooks.kAcademyMenuShown);
-    ASSERT_TRUE(rkHooks.kAcademyStorageShown);
+    GuildNpcMenuOwner* pkOwner = GetGuildNpcMenuOwner();
+    ASSERT_NE(pkOwner, nullptr);
     PgWin* pkMenu = GetGuildAcademyMenuWin();
     ASSERT_NE(pkMenu, nullptr);
-    EXPECT_FALSE(rkHooks.kAcademyMenuShown());
-    ASSERT_TRUE(rkHooks.kOpenAcademyMenu(123, 45));
+    EXPECT_FALSE(pkOwner->AcademyMenuShown());
+    ASSERT_TRUE(pkOwner->OpenAcademyMenu(123, 45));
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkMenu));
     EXPECT_EQ(pkMenu->GetX(), 123);
     EXPECT_EQ(pkMenu->GetY(), 45);
-    EXPECT_TRUE(rkHooks.kAcademyMenuShown());
+    EXPECT_TRUE(pkOwner->AcademyMenuShown());
     UiWindowManager::Get().CloseWindow(pkMenu);
-    EXPECT_FALSE(rkHooks.kAcademyMenuShown());
+    EXPECT_FALSE(pkOwner->AcademyMenuShown());
     // No academy storage window has been opened.
-    EXPECT_FALSE(rkHooks.kAcademyStorageShown());
+    EXPECT_FALSE(pkOwner->AcademyStorageShown());
     EXPECT_FALSE(GetAcademyWindowHooks().kStorageShown());
 
     // Without the controller there is no menu to open.
     RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
-    EXPECT_FALSE(rkHooks.kOpenAcademyMenu(0, 0));
-    EXPECT_FALSE(rkHooks.kAcademyMenuShown());
+    EXPECT_FALSE(pkOwner->OpenAcademyMenu(0, 0));
+    EXPECT_FALSE(pkOwner->AcademyMenuShown());
 }
 }  // namespace game_academy_menu_wiring_tests
 
@@ -137,16 +136,16 @@ TEST_F(GameAcademyMenuWiringTest, TheAcademyStorageIsTheControllersSixthWindow)
     const std::vector<PgWin*>& rkWatched = m_upGame->GetWindows().m_kNpcServiceWins;
     EXPECT_NE(std::find(rkWatched.begin(), rkWatched.end(), pkStorage), rkWatched.end());
 
-    const GuildWinHooks& rkHooks = GetGuildWinHooks();
-    ASSERT_TRUE(rkHooks.kAcademyStorageShown);
-    EXPECT_FALSE(rkHooks.kAcademyStorageShown());
+    GuildNpcMenuOwner* pkOwner = GetGuildNpcMenuOwner();
+    ASSERT_NE(pkOwner, nullptr);
+    EXPECT_FALSE(pkOwner->AcademyStorageShown());
     ASSERT_TRUE(UiWindowManager::Get().OpenWindow(pkStorage));
-    EXPECT_TRUE(rkHooks.kAcademyStorageShown());
+    EXPECT_TRUE(pkOwner->AcademyStorageShown());
     EXPECT_TRUE(GetAcademyWindowHooks().kStorageShown());
 
     RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
     EXPECT_FALSE(UiWindowManager::Get().IsAlive(pkStorage)) << "the storage goes with the state";
-    EXPECT_FALSE(rkHooks.kAcademyStorageShown());
+    EXPECT_FALSE(pkOwner->AcademyStorageShown());
 }
 
 // The academy storage's guild standing as the in-game state answers it: the guild master and the
@@ -200,9 +199,8 @@ TEST_F(GameAcademyMenuWiringTest, TheStoragesGuildStandingComesFromTheGuildAndTh
 
 namespace game_academy_menu_wiring_tests
 {
-// The guild window's academy line reads the academy's record, and its two appointment entries
-// start the academy's appointment requests with the names they carry.
-TEST_F(GameAcademyMenuWiringTest, TheGuildWindowsAcademyLineAndAppointmentsReachTheAcademy)
+// The guild window's academy line reads the academy's record.
+TEST_F(GameAcademyMenuWiringTest, TheGuildWindowsAcademyLineReachesTheAcademy)
 {
     academy::GuildAcademyData* pkData = GetGuildAcademyData();
     ASSERT_NE(pkData, nullptr);
@@ -211,18 +209,12 @@ TEST_F(GameAcademyMenuWiringTest, TheGuildWindowsAcademyLineAndAppointmentsReach
     pkData->GetInfo().uiValueB = 9;
     pkData->GetInfo().uiTime = 3723;
     const GuildWinHooks& kHooks = GetGuildWinHooks();
-    ASSERT_TRUE(kHooks.kAcademyCounts && kHooks.kAppointAcademyMaster && kHooks.kAppointSelf);
+    ASSERT_TRUE(kHooks.kAcademyCounts);
     const GuildAcademyCounts kCounts = kHooks.kAcademyCounts();
     EXPECT_EQ(kCounts.iValueA, 7);
     EXPECT_EQ(kCounts.iValueB, 9);
     EXPECT_EQ(kCounts.iSeconds, 3723);
     EXPECT_EQ(kCounts.iMembers, GetGuildAcademyMemberTable()->GetCount());
-
-    kHooks.kAppointAcademyMaster("Brenna");
-    kHooks.kAppointSelf("Hero");
-    EXPECT_EQ(GetAcademyAppointRequest()->GetName().Text(), "Brenna");
-    EXPECT_EQ(GetAcademySelfAppointRequest()->GetName().Text(), "Hero");
-    EXPECT_NE(static_cast<void*>(GetAcademyAppointRequest()), static_cast<void*>(GetAcademySelfAppointRequest()));
 }
 
 NiRefPtr<NiSourceTexture>& SelectTestTexture()

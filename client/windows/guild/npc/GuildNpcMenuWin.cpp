@@ -1,6 +1,7 @@
 #include "client/windows/guild/npc/GuildNpcMenuWin.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/CharRequests.h"
 #include "client/characters/guild/GuildListController.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/MessageWin.h"
@@ -39,19 +40,11 @@ constexpr MenuButton kGnmButtons[] = {{"Btn01", 5, 2379538907u},  {"Btn02", 9, 2
                                       {"Btn05", 13, 524691034u},  {"Btn06", 14, 2258887652u}};
 
 GuildNpcMasterRequest* g_pkMasterRequest = nullptr;
+GuildNpcMenuOwner* g_pkMenuOwner = nullptr;
 
 void Send(bool bWorld, uint8_t ucDepartment, uint8_t ucCommand, std::vector<uint8_t> kBody = {})
 {
-    WindowRequest kRequest;
-    kRequest.ucDepartment = ucDepartment;
-    kRequest.ucCommand = ucCommand;
-    kRequest.kBody = std::move(kBody);
-    const GuildWinHooks& kHooks = GetGuildWinHooks();
-    const auto& kSend = bWorld ? kHooks.kSendToWorld : kHooks.kSendToZone;
-    if (kSend)
-        kSend(kRequest);
-    else
-        ReportSeam("Guild window requests");
+    SendCharRequest(ucDepartment, ucCommand, kBody.data(), kBody.size(), bWorld);
 }
 
 bool Hook(const std::function<bool()>& kHook) { return kHook && kHook(); }
@@ -62,6 +55,16 @@ bool IsMaster()
     return kHook && kHook(0);
 }
 }  // namespace
+
+void SetGuildNpcMenuOwner(GuildNpcMenuOwner* pkOwner)
+{
+    g_pkMenuOwner = pkOwner;
+}
+
+GuildNpcMenuOwner* GetGuildNpcMenuOwner()
+{
+    return g_pkMenuOwner;
+}
 
 bool GuildNpcMenuWin::LoadFromScene(PgEventSink* pkOwner)
 {
@@ -147,13 +150,11 @@ void GuildNpcMenuWin::OnEvent5(uintptr_t uiA, uintptr_t)
             UiWindowManager::Get().CloseWindow(this);
             break;
         case kCmdTournament:
-            if (kHooks.kOpenTournamentMenu)
-                kHooks.kOpenTournamentMenu();
-            else
-                ReportSeam("Guild tournament menu");
+            if (g_pkMenuOwner != nullptr)
+                g_pkMenuOwner->OpenTournamentMenu();
             break;
         case kCmdAcademyStorage:
-            if (Hook(kHooks.kAcademyStorageShown))
+            if (g_pkMenuOwner != nullptr && g_pkMenuOwner->AcademyStorageShown())
                 break;
             if (bInGuild)
                 Send(false, 38, 109);
@@ -161,18 +162,14 @@ void GuildNpcMenuWin::OnEvent5(uintptr_t uiA, uintptr_t)
                 SendEvent(24, reinterpret_cast<uintptr_t>(GetTextByHash(kGnmStorageNoGuildKey)), this);
             break;
         case kCmdAcademyMenu:
-            if (Hook(kHooks.kAcademyMenuShown))
+            // The academy menu takes the NPC menu's place.
+            if (g_pkMenuOwner == nullptr || g_pkMenuOwner->AcademyMenuShown())
                 break;
-            if (!kHooks.kOpenAcademyMenu)
-            {
-                ReportSeam("Guild academy menu");
-                break;
-            }
             {
                 const int32_t iX = GetX();
                 const int32_t iY = GetY();
                 UiWindowManager::Get().CloseWindow(this);
-                kHooks.kOpenAcademyMenu(iX, iY);
+                g_pkMenuOwner->OpenAcademyMenu(iX, iY);
             }
             break;
         default:

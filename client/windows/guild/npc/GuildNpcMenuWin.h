@@ -3,8 +3,9 @@
 // guilds, the tournament menu, the guild master's confirmed request (29/7 through the one-shot
 // node GuildNpcMasterRequest), the academy storage (38/109) and the academy menu. Closing the
 // menu tells the zone server the conversation ended (8/11), exactly once however it closes.
-// What it needs of the guild controller and the in-game state comes through GuildWinHooks. Made by
-// the guild controller at its start; main thread only.
+// The guild's standing comes through GuildWinHooks; the tournament and academy windows it opens
+// belong to the guild controller and are reached through GuildNpcMenuOwner. Made by the guild
+// controller at its start; main thread only.
 #include "client/app/framework/PgEventNode.h"
 #include "client/data/records/CommunityLists.h"
 #include "client/ui/window/PgWinFrame.h"
@@ -15,6 +16,26 @@
 class GuildCreateWin;
 class InputBoxWin;
 class MessageWin;
+
+// What the menu asks of the guild controller: its tournament menu and the academy's menu and
+// storage. One implementation, installed by the guild features' installation
+// (SetGuildNpcMenuOwner); tests install their own. Without one the buttons do nothing and nothing
+// counts as shown.
+class GuildNpcMenuOwner
+{
+public:
+    virtual ~GuildNpcMenuOwner() = default;
+    // Opens the guild tournament's menu.
+    virtual void OpenTournamentMenu() = 0;
+    // The academy storage window is shown; the academy menu is shown.
+    virtual bool AcademyStorageShown() const = 0;
+    virtual bool AcademyMenuShown() const = 0;
+    // Opens the academy menu at the place; false when there is none.
+    virtual bool OpenAcademyMenu(int32_t iX, int32_t iY) = 0;
+};
+// Installs the owner (null: none); it must outlive its installation.
+void SetGuildNpcMenuOwner(GuildNpcMenuOwner* pkOwner);
+GuildNpcMenuOwner* GetGuildNpcMenuOwner();
 
 class GuildNpcMenuWin : public PgWinFrame
 {

@@ -1,6 +1,6 @@
 #include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/CharRequests.h"
 #include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/text/TextLookup.h"
@@ -21,16 +21,7 @@ constexpr uint32_t kGtbFeeAskKey2 = 760566930u;
 
 void SendTo(bool bWorld, uint8_t ucCommand, std::vector<uint8_t> kBody = {})
 {
-    WindowRequest kRequest;
-    kRequest.ucDepartment = 29;
-    kRequest.ucCommand = ucCommand;
-    kRequest.kBody = std::move(kBody);
-    const GuildWinHooks& kHooks = GetGuildWinHooks();
-    const auto& kSend = bWorld ? kHooks.kSendToWorld : kHooks.kSendToZone;
-    if (kSend)
-        kSend(kRequest);
-    else
-        ReportSeam("Guild window requests");
+    SendCharRequest(29, ucCommand, kBody.data(), kBody.size(), bWorld);
 }
 
 // The first GuildTournamentRequire row's fee (its 32-bit amount at byte 3).

@@ -4,6 +4,7 @@
 // request (its 28-byte body, a text over 10 bytes refused, the retry on 3331, the end); the
 // tournament menu's requests and its fee box.
 #include "client/app/framework/PgEventNode.h"
+#include "client/characters/CharRequests.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -90,13 +91,16 @@ protected:
         h.kHasGradeAtMost = [this](uint8_t ucLimit) { return m_bInGuild && m_ucGrade <= ucLimit; };
         h.kOwnGuildName = [] { return CharNameKey::FromText("Hearthold"); };
         h.kOwnGuildId = [] { return 1201u; };
-        h.kSendToWorld = [this](const WindowRequest& k) { m_kWorld.push_back(k); };
-        h.kSendToZone = [this](const WindowRequest& k) { m_kZone.push_back(k); };
-        h.kOpenTournamentMenu = [this] { ++m_iTournamentOpened; };
+        SetCharRequestSender([this](bool bWorld, int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
+            (bWorld ? m_kWorld : m_kZone).push_back({uint8_t(iDepartment), uint8_t(iCommand), kBody});
+        });
+        SetGuildNpcMenuOwner(&m_kMenuOwner);
     }
     void TearDown() override
     {
         GetGuildWinHooks() = GuildWinHooks{};
+        SetGuildNpcMenuOwner(nullptr);
+        SetCharRequestSender({});
         ReleaseEventTree();
         ResetWordFilters();
         SetSystemDataFolder("");
@@ -108,9 +112,17 @@ protected:
     hudtest::ProgramFolder m_kProgram;
     bool m_bInGuild = false;
     uint8_t m_ucGrade = 0;
+    // The guild controller's side: counts the tournament menu's openings.
+    struct MenuOwner final : GuildNpcMenuOwner
+    {
+        void OpenTournamentMenu() override { ++iTournamentOpened; }
+        bool AcademyStorageShown() const override { return false; }
+        bool AcademyMenuShown() const override { return false; }
+        bool OpenAcademyMenu(int32_t, int32_t) override { return false; }
+        int iTournamentOpened = 0;
+    } m_kMenuOwner;
     std::vector<WindowRequest> m_kWorld;
     std::vector<WindowRequest> m_kZone;
-    int m_iTournamentOpened = 0;
 };
 
 TEST_F(GuildNpcMenuTest, CreationChecksTheNameAndPasswordAndHandsUpTheBodyOnce)
@@ -220,7 +232,7 @@ TEST_F(GuildNpcMenuTest, MenuRefusesByGradeAndSendsOneConversationEnd)
     ASSERT_EQ(m_kZone.size(), 1u);
     EXPECT_EQ(m_kZone[0], (WindowRequest{38, 109, {}}));
     pkMenu->OnEvent5(GuildNpcMenuWin::kCmdTournament, 0);
-    EXPECT_EQ(m_iTournamentOpened, 1);
+    EXPECT_EQ(m_kMenuOwner.iTournamentOpened, 1);
 
     // The close button sends 8/11 once; reopening and closing by the window manager once more.
     pkMenu->OnEvent5(GuildNpcMenuWin::kCmdClose, 0);

@@ -4,6 +4,8 @@
 // the answers); the notice editor and its request (the 400-character body, nothing for an empty
 // box, one request while one lives, the refusal box); the bounded notice date.
 #include "client/app/framework/PgEventNode.h"
+#include "client/characters/CharRequests.h"
+#include "client/characters/academy/AcademyRequests.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/PopupMenu.h"
@@ -138,7 +140,11 @@ protected:
         h.kIsAcademyMaster = [this] { return m_bAcademyMaster; };
         h.kStorageCount = [] { return 7u; };
         h.kNotice = [this] { return m_kNotice; };
-        h.kSendToWorld = [this](const WindowRequest& kRequest) { m_kSent.push_back(kRequest); };
+        // The window's requests all go to the world-manager session.
+        SetCharRequestSender([this](bool bWorld, int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
+            EXPECT_TRUE(bWorld) << iDepartment << "/" << iCommand;
+            m_kSent.push_back({uint8_t(iDepartment), uint8_t(iCommand), kBody});
+        });
         h.kPrint = [this](const char* pcText) { m_kGame.kPrinted.push_back(pcText); };
         EnsureGuildMgr();
         m_pkWin = CreateGuildWin(nullptr, &m_kGame);
@@ -149,6 +155,7 @@ protected:
     void TearDown() override
     {
         GetGuildWinHooks() = GuildWinHooks{};
+        SetCharRequestSender({});
         ReleaseGuildMgr();
         ReleaseEventTree();
         hudtest::ReleaseTexts();
@@ -245,6 +252,36 @@ TEST_F(GuildWinTest, PopupOffersTheItemsOfThePlayersGradeAndRow)
         EXPECT_EQ(m_pkWin->GetOfferedCommands(), kCase.kOffered);
         EXPECT_EQ(m_pkWin->GetMenu() != nullptr, !kCase.kOffered.empty());
     }
+}
+
+// The popup's academy appointments start the academy's request nodes: the named one with the row's
+// member, the self-appointment with the player's own name; a refusal prints and starts nothing.
+TEST_F(GuildWinTest, AcademyAppointmentsStartTheAcademysRequestsWithTheirNames)
+{
+    StandardGuild();
+    m_kGame.kOwn = "Ardent";
+    Select("Brenna");
+    m_pkWin->HandlePopupChoice(GuildWin::kCmdAppointAcademy);
+    EXPECT_TRUE(GetAcademyAppointRequest()->GetName().IsEmpty()) << "not the academy master";
+    ASSERT_FALSE(m_kGame.kPrinted.empty());
+    m_bAcademyMaster = true;
+    Select("Corwin");
+    const size_t uiPrinted = m_kGame.kPrinted.size();
+    m_pkWin->HandlePopupChoice(GuildWin::kCmdAppointAcademy);
+    EXPECT_TRUE(GetAcademyAppointRequest()->GetName().IsEmpty()) << "grade 4 and below are refused";
+    EXPECT_EQ(m_kGame.kPrinted.size(), uiPrinted + 1);
+    Select("Brenna");
+    m_pkWin->HandlePopupChoice(GuildWin::kCmdAppointAcademy);
+    EXPECT_EQ(GetAcademyAppointRequest()->GetName().Text(), "Brenna");
+
+    m_ucOwnGrade = 1;
+    m_pkWin->HandlePopupChoice(GuildWin::kCmdAppointSelf);
+    EXPECT_TRUE(GetAcademySelfAppointRequest()->GetName().IsEmpty()) << "only the guild master";
+    m_ucOwnGrade = 0;
+    m_pkWin->HandlePopupChoice(GuildWin::kCmdAppointSelf);
+    EXPECT_EQ(GetAcademySelfAppointRequest()->GetName().Text(), "Ardent");
+    EXPECT_NE(static_cast<void*>(GetAcademyAppointRequest()), static_cast<void*>(GetAcademySelfAppointRequest()));
+    EXPECT_EQ(GetAcademyAppointRequest()->GetName().Text(), "Brenna");
 }
 
 TEST_F(GuildWinTest, ExpelAsksSendsTheNameOnceAndKeepsTheNameOfItsOpenBox)
@@ -404,4 +441,40 @@ TEST_F(GuildWinTest, EditorSendsOneRequestForATextAndNothingForAnEmptyBox)
     EXPECT_NE(dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal()), nullptr);
     UpdateEventTree(0.0f);
     EXPECT_EQ(FindGuildNoticeRequest(), nullptr);
+}
+
+// The invitation button asks the in-game state for its invitation only for a member of grade 1 or
+// better; outside a guild or below that grade a box says why and nothing is asked.
+TEST_F(GuildWinTest, TheInvitationGoesToTheStateOnlyForAGradeThatMayInvite)
+{
+    struct Invitations final : GuildWinStateOwner
+    {
+        void InviteToGuild() override { ++iCount; }
+        int iCount = 0;
+    } kState;
+    SetGuildWinStateOwner(&kState);
+    struct Uninstall
+    {
+        ~Uninstall() { SetGuildWinStateOwner(nullptr); }
+    } kUninstall;
+    StandardGuild();
+    const struct
+    {
+        bool bInGuild;
+        uint8_t ucGrade;
+        int iInvitations;  // counted since the first case
+        bool bBox;
+    } kCases[] = {{false, 0, 0, true}, {true, 2, 0, true}, {true, 1, 1, false}, {true, 0, 2, false}};
+    for (const auto& kCase : kCases)
+    {
+        SCOPED_TRACE(std::to_string(kCase.bInGuild) + " grade " + std::to_string(kCase.ucGrade));
+        m_bInGuild = kCase.bInGuild;
+        m_ucOwnGrade = kCase.ucGrade;
+        m_pkWin->OnEvent5(12, 0);
+        EXPECT_EQ(kState.iCount, kCase.iInvitations);
+        MessageWin* pkBox = dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal());
+        EXPECT_EQ(pkBox != nullptr, kCase.bBox);
+        if (pkBox != nullptr)
+            UiWindowManager::Get().DestroyWindow(pkBox);
+    }
 }

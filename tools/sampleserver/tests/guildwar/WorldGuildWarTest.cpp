@@ -42,6 +42,7 @@ protected:
         SetCharRequestSender({});
         GetGuildWarWindowHooks() = {};
         GetGuildMenuHooks() = {};
+        SetGuildModeOwner(nullptr);
     }
     // Every answer of the last request, to the tree.
     void DeliverLast()
@@ -118,8 +119,17 @@ TEST_F(WorldGuildWarTest, DeclarationIsTheSixteenByteNameAndAnsweredForAPageGuil
 
 TEST_F(WorldGuildWarTest, LeaveIsAnsweredAndClearsTheGuild)
 {
-    int iRefreshes = 0;
-    GuildTournamentMode::GetHooks().kClearGuildWinTexts = [&iRefreshes] { ++iRefreshes; };
+    // The in-game state's side of the guild controller: counts the guild window's clearings.
+    struct TextClearings final : GuildModeOwner
+    {
+        void ClearGuildWinTexts() override { ++iCount; }
+        void AddStateWindow(PgWin*) override {}
+        void PlayUiSound(int32_t) override {}
+        bool DiceGameJoined() const override { return false; }
+        void PrintSystemMessage(const char*) override {}
+        int iCount = 0;
+    } kOwner;
+    SetGuildModeOwner(&kOwner);
     GetGuildLeaveRequest();
     UpdateEventTree(1.0f);
     ASSERT_EQ(m_kSent.size(), 1u);
@@ -127,8 +137,7 @@ TEST_F(WorldGuildWarTest, LeaveIsAnsweredAndClearsTheGuild)
     EXPECT_TRUE(m_kSent[0].kBody.empty());
     DeliverLast();
     EXPECT_FALSE(GetGuildTournamentInfo()->IsRunning());
-    EXPECT_EQ(iRefreshes, 1);
+    EXPECT_EQ(kOwner.iCount, 1);
     EXPECT_EQ(FindGuildLeaveRequest(), nullptr);
-    GuildTournamentMode::GetHooks() = {};
 }
 }  // namespace world_guild_war_tests
