@@ -5,7 +5,6 @@
 #include "client/states/hair/HairShopFrameWork.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/helpers/FormatText.h"
@@ -45,7 +44,6 @@
 #include "client/states/game/frame/GameWorldSteps.h"
 #include "client/states/select/CharSelectScreen.h"
 #include "client/states/FrontEndHelpers.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/ui/text/FontManager.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -60,19 +58,6 @@ namespace
 {
 bool s_bWorldStatusTimerStarted = false;
 uint32_t s_uiWorldStatusTime = 0;
-
-// The seam's operation when installed, else the report of the seam.
-template <class F, class... A>
-bool CallSeam(const F& kOperation, const char* pcName, A&&... kArgs)
-{
-    if (!kOperation)
-    {
-        ReportSeam(pcName);
-        return false;
-    }
-    kOperation(std::forward<A>(kArgs)...);
-    return true;
-}
 } // namespace
 
 bool AccountFrameWork::ms_bIntroShown = false;
@@ -184,8 +169,7 @@ bool AccountFrameWork::OnEnter(const FrameWorkMessage*)
         Login(kAccount.c_str(), "");
         m_bEntryAttempt = m_pkLoginSession != nullptr && m_pkLoginSession->IsConnected();
     }
-    CallSeam(GetFrontEndSeams().kLoadScreenEffectSettings, "Login screen effects",
-             MakePath(GetResMenuPath(), "Account\\Account.conf"));
+    ScreenEffectManager::LoadSettings(MakePath(GetResMenuPath(), "Account\\Account.conf"));
     return true;
 }
 
@@ -437,7 +421,7 @@ int AccountFrameWork::On_NC_ACCOUNT_WORLD_STATUS_ACK(ByteReader& rkPayload)
     if (!LoginServerInfo::Instance().SetWorldList(rkPayload))
         return static_cast<int>(rkPayload.Size());
     if (m_pkWorldWindow != nullptr && m_pkWorldWindow->IsVisible())
-        CallSeam(GetFrontEndSeams().kRefreshWorldStatus, "World selection window", m_pkWorldWindow);
+        m_pkWorldWindow->RefreshLamps();
     return static_cast<int>(rkPayload.Size());
 }
 
@@ -506,11 +490,7 @@ void AccountFrameWork::Login(const char* pcId, const char* pcPassword)
 
 void AccountFrameWork::ChooseWorld()
 {
-    int iWorld = -1;
-    if (GetFrontEndSeams().kGetSelectedWorld)
-        iWorld = GetFrontEndSeams().kGetSelectedWorld(m_pkWorldWindow);
-    else
-        ReportSeam("World selection window");
+    const int iWorld = m_pkWorldWindow != nullptr ? m_pkWorldWindow->GetSelectedWorld() : -1;
     if (iWorld < 0 || iWorld > 255 || m_bWorldRequestSent)
         return;
     SendWorldSelect(static_cast<uint8_t>(iWorld));
@@ -671,21 +651,14 @@ void InstallFrontEndStates(bool bPublisherEdition)
 {
     AccountFrameWork::SetDeveloperLoginOffered(bPublisherEdition);
     SetFrameWorkCreator(kAccountFrameWork, [] { return std::unique_ptr<PgFrameWork>(new AccountFrameWork()); });
-    InstallWorldSelectSeams();
-    InstallCharSelectScreen();
     InstallCharCreateFrameWork();
     InstallHairShopFrameWork();
     SetFrameWorkCreator(kLoginWorldNetFrameWork,
                         [] { return std::unique_ptr<PgFrameWork>(new LoginWorldNetFrameWork()); });
     SetFrameWorkCreator(kZoneLoginNetFrameWork,
                         [] { return std::unique_ptr<PgFrameWork>(new ZoneLoginNetFrameWork()); });
-    InstallCharacterDataBlocks();
     SetFrameWorkCreator(kCharSelectFrameWork, [] { return std::unique_ptr<PgFrameWork>(new CharSelectFrameWork()); });
     SetFrameWorkCreator(kLoadingFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LoadingFrameWork()); });
     SetFrameWorkCreator(kLinkFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LinkFrameWork()); });
     InstallGameState();
-    // The login, selection and shop scenes' screen-effect settings.
-    GetFrontEndSeams().kLoadScreenEffectSettings = [](const char* pcPath) {
-        ScreenEffectManager::LoadSettings(pcPath);
-    };
 }

@@ -31,6 +31,7 @@ class NiTimeController;
 class PgNetSession;
 class PgWin;
 class PgWinImage;
+class WorldSelectWin;
 class ShadowDecal;
 
 class AccountFrameWork final : public PgFrameWork
@@ -122,7 +123,7 @@ public:
 
     // ---- What tests and the seams read ---------------------------------------------------------
     AccountWin* GetLoginPanel() const { return m_pkLoginPanel; }
-    PgWin* GetWorldWindow() const { return m_pkWorldWindow; }
+    WorldSelectWin* GetWorldWindow() const { return m_pkWorldWindow; }
     bool IsQuitPending() const { return m_bQuitPending; }
     bool IsWorldRequestSent() const { return m_bWorldRequestSent; }
     // The login session carries the attempt made on entering (not one the player submitted).
@@ -172,7 +173,7 @@ private:
     PgWinImage* m_pkAgeImage = nullptr;
     PgWinImage* m_pkLogoImage = nullptr;
     AccountWin* m_pkLoginPanel = nullptr;
-    PgWin* m_pkWorldWindow = nullptr;
+    WorldSelectWin* m_pkWorldWindow = nullptr;
     PgWinImage* m_pkPublisherImage = nullptr;
     NiRefPtr<KeyBindingList> m_spKeyBindings;
     PgNetSession* m_pkLoginSession = nullptr;

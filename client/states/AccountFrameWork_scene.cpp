@@ -2,13 +2,12 @@
 // its intro cues and logos, and the scene's drawing.
 #include "client/states/AccountFrameWork.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/FormatText.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/states/AccountWin.h"
 #include "client/states/FrontEndHelpers.h"
-#include "client/states/FrontEndSeams.h"
+#include "client/states/WorldSelectWin.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -92,10 +91,7 @@ bool AccountFrameWork::BuildScreenImages()
     m_pkLoginPanel = CreateAccountWin(this);
     if (m_pkLoginPanel == nullptr)
         return false;
-    if (GetFrontEndSeams().kCreateWorldWindow)
-        m_pkWorldWindow = GetFrontEndSeams().kCreateWorldWindow(this);
-    else
-        ReportSeam("World selection window");
+    m_pkWorldWindow = CreateWorldSelectWin(this);
 
     PgWin* apkOpen[] = {m_pkVignette, m_pkAgeImage, m_pkLogoImage, m_pkPublisherImage, m_pkLoginPanel};
     for (PgWin* pkWin : apkOpen)

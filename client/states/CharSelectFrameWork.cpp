@@ -1,7 +1,7 @@
 #include "client/states/CharSelectFrameWork.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
-#include "client/app/application/GameSubsystemHooks.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/helpers/FormatText.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -15,7 +15,8 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
-#include "client/states/FrontEndSeams.h"
+#include "client/states/select/CharSelectScreen.h"
+#include "client/states/select/CharSelectUi.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/select/CharNameInputWin.h"
 #include "client/states/select/CharSelectWindows.h"
@@ -79,14 +80,8 @@ CharSelectFrameWork::RefusalText CharSelectFrameWork::StartRefusalText(uint16_t 
 
 bool CharSelectFrameWork::OnEnter(const FrameWorkMessage*)
 {
-    FrontEndSeams& kSeams = GetFrontEndSeams();
-    if (kSeams.kEnterCharSelectScreen)
-    {
-        if (!kSeams.kEnterCharSelectScreen(this))
-            return false;
-    }
-    else
-        ReportSeam("Character selection screen");
+    if (!EnterCharSelectScreen(this))
+        return false;
     m_pkWorldSession = NetworkManager::Instance().GetWorldSession();
 
     SoundManager& kSound = SoundManager::GetInstance();
@@ -109,10 +104,7 @@ bool CharSelectFrameWork::OnEnter(const FrameWorkMessage*)
     m_bStartRequested = false;
     m_bDeletePending = false;
     PgFrameWork::OnEnter(nullptr);
-    if (kSeams.kLoadScreenEffectSettings)
-        kSeams.kLoadScreenEffectSettings(MakePath(GetResMenuPath(), "charselect\\charselect.conf"));
-    else
-        ReportSeam("Login screen effects");
+    ScreenEffectManager::LoadSettings(MakePath(GetResMenuPath(), "charselect\\charselect.conf"));
     return true;
 }
 
@@ -125,8 +117,7 @@ void CharSelectFrameWork::Update(float fFrameTime)
     kUi.UpdateInput(true);
     kUi.ProcessEvents();
     kUi.Update(fFrameTime);
-    if (GetFrontEndSeams().kUpdateCharSelectScreen)
-        GetFrontEndSeams().kUpdateCharSelectScreen(this, fFrameTime);
+    UpdateCharSelectScreen(fFrameTime);
     if (m_pkWorldSession != nullptr)
     {
         m_pkWorldSession->Flush();
@@ -150,8 +141,7 @@ void CharSelectFrameWork::Update(float fFrameTime)
 
 void CharSelectFrameWork::Draw()
 {
-    if (GetFrontEndSeams().kDrawCharSelectScreen)
-        GetFrontEndSeams().kDrawCharSelectScreen(this);
+    DrawCharSelectScreen();
     if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
         UiWindowManager::Get().Render(pkRenderer);
 }
@@ -159,8 +149,7 @@ void CharSelectFrameWork::Draw()
 void CharSelectFrameWork::OnLeave()
 {
     m_pkWorldSession = nullptr;
-    if (GetFrontEndSeams().kLeaveCharSelectScreen)
-        GetFrontEndSeams().kLeaveCharSelectScreen(this);
+    LeaveCharSelectScreen(this);
     DestroyBox();
     PgFrameWork::OnLeave();
 }

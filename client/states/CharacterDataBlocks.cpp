@@ -8,7 +8,6 @@
 #include "client/characters/model/CharResourceCache.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/protocol/FrontEndProtocol.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "platform/os/ByteReader.h"
 
@@ -93,17 +92,6 @@ bool TakeCharacterDataBlock(int iCommand, ByteReader& rkPayload)
         return true;
     default: return false;
     }
-}
-
-void InstallCharacterDataBlocks()
-{
-    FrontEndSeams& rkSeams = GetFrontEndSeams();
-    std::function<bool(int, ByteReader&)> kNext = rkSeams.kCharacterDataBlock;
-    rkSeams.kCharacterDataBlock = [kNext](int iCommand, ByteReader& rkPayload) {
-        if (TakeCharacterDataBlock(iCommand, rkPayload))
-            return true;
-        return kNext ? kNext(iCommand, rkPayload) : false;
-    };
 }
 
 void InstallGameEntryResourceSteps()

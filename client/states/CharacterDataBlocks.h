@@ -8,9 +8,6 @@ class ByteReader;
 
 // Hands the block to its reader; false for a block this receiver does not read.
 bool TakeCharacterDataBlock(int iCommand, ByteReader& rkPayload);
-// Installs the receiver of the front-end seam; blocks it does not read go on to the receiver
-// installed before it.
-void InstallCharacterDataBlocks();
 
 // Two entry steps of the in-game state: the character resource cache preloads what the game's
 // characters share, and the cool-down displays restart (every cool-down still running, which the

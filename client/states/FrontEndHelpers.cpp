@@ -4,11 +4,10 @@
 
 #include "client/data/text/WordFilter.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/characters/model/CharSceneHelpers.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
+#include "client/windows/prison/PrisonWindows.h"
 
 #include "engine/core/scene/lights/NiAmbientLight.h"
 #include "engine/core/scene/lights/NiDirectionalLight.h"
@@ -26,10 +25,7 @@
 void ResetTimerWindowTimes()
 {
     KingdomQuestTimeLeft() = 0;
-    if (GetFrontEndSeams().kResetPrisonTime)
-        GetFrontEndSeams().kResetPrisonTime();
-    else
-        ReportSeam("Prison countdown window");
+    PrisonSecondsLeft() = 0;
 }
 
 NiRefPtr<NiSourceTexture> LoadTextureFromImageFile(const char* pcPath)

@@ -1,7 +1,6 @@
 #include "client/states/LinkFrameWork.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
@@ -11,7 +10,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/FrontEndHelpers.h"
-#include "client/states/FrontEndSeams.h"
+#include "client/states/game/frame/GameLinkMap.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -225,10 +224,7 @@ int LinkFrameWork::On_NC_ZONE_LOGIN_ACK(ByteReader& rkPayload)
     // The entry is read before the map load: the load's pump reuses the session's receive
     // buffer, which the payload lies in.
     PrepareMap(true);
-    if (GetFrontEndSeams().kTakeGameSessions)
-        GetFrontEndSeams().kTakeGameSessions();
-    else
-        ReportSeam("In-game state's sessions after a link");
+    TakeGameSessionsAfterLink();
     return static_cast<int>(rkPayload.Size());
 }
 
@@ -255,11 +251,7 @@ void LinkFrameWork::PrepareMap(bool bNewZone)
         uiX = EntryU32(kEntry, kEntryX);
         uiY = EntryU32(kEntry, kEntryY);
     }
-    bool bReached = true;
-    if (GetFrontEndSeams().kPrepareLinkMap)
-        bReached = GetFrontEndSeams().kPrepareLinkMap(bNewZone, m_kRecord.usMapIndex, uiX, uiY);
-    else
-        ReportSeam("Map preparation of the link state");
+    const bool bReached = PrepareLinkMap(bNewZone, m_kRecord.usMapIndex, uiX, uiY);
     // The map load's pump held what the zone sent meanwhile; this state polls that connection,
     // so it takes them now, in order, as if they had come after the load (and before anything
     // still in the connection).
@@ -270,10 +262,7 @@ void LinkFrameWork::PrepareMap(bool bNewZone)
 
 void LinkFrameWork::LeaveToAccount()
 {
-    if (GetFrontEndSeams().kClearLearnedSkills)
-        GetFrontEndSeams().kClearLearnedSkills();
-    else
-        ReportSeam("Learned and passive skills");
+    ClearLearnedSkillLists();
     NetworkManager::Instance().CloseAllSessions();
     m_bReconnecting = false;
     SwitchTo(GetFrameWorkId(kAccountFrameWork), nullptr);

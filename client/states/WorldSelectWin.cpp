@@ -5,7 +5,6 @@
 #include "client/app/net/LoginServerInfo.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -395,16 +394,3 @@ WorldSelectWin* CreateWorldSelectWin(AccountFrameWork* pkOwner)
     return CreateWindowOf<WorldSelectWin>([&](WorldSelectWin& kWin) { return kWin.Build(pkOwner); });
 }
 
-void InstallWorldSelectSeams()
-{
-    FrontEndSeams& kSeams = GetFrontEndSeams();
-    kSeams.kCreateWorldWindow = [](AccountFrameWork* pkOwner) -> PgWin* { return CreateWorldSelectWin(pkOwner); };
-    kSeams.kRefreshWorldStatus = [](PgWin* pkWin) {
-        if (auto* pkWorld = dynamic_cast<WorldSelectWin*>(pkWin))
-            pkWorld->RefreshLamps();
-    };
-    kSeams.kGetSelectedWorld = [](PgWin* pkWin) {
-        auto* pkWorld = dynamic_cast<WorldSelectWin*>(pkWin);
-        return pkWorld != nullptr ? pkWorld->GetSelectedWorld() : -1;
-    };
-}

@@ -111,5 +111,3 @@ private:
 };
 
 WorldSelectWin* CreateWorldSelectWin(AccountFrameWork* pkOwner);
-// The world window's operations as the account state's seams (installed at start-up).
-void InstallWorldSelectSeams();

@@ -1,7 +1,6 @@
 #include "client/states/ZoneLoginNetFrameWork.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
@@ -12,7 +11,7 @@
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/CharSelectFrameWork.h"
-#include "client/states/FrontEndSeams.h"
+#include "client/states/CharacterDataBlocks.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/ui/controls/MessageWin.h"
 #include "platform/os/ByteReader.h"
@@ -63,10 +62,7 @@ int HandleCharacterDataBlock(int iCommand, ByteReader& rkPayload, bool bTakeUnus
     }
     // The parts that read the block further (the base record's skill state flag, the lists).
     ByteReader kBlock(rkPayload.Data(), rkPayload.Size());
-    if (GetFrontEndSeams().kCharacterDataBlock)
-        GetFrontEndSeams().kCharacterDataBlock(iCommand, kBlock);
-    else
-        ReportSeam("Character data blocks of the zone login");
+    TakeCharacterDataBlock(iCommand, kBlock);
     return iLength;
 }
 

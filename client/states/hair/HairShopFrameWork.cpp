@@ -3,6 +3,7 @@
 
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/LoginServerInfo.h"
@@ -32,7 +33,6 @@
 #include "client/states/FrontEndHelpers.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/states/hair/HairShopWindows.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/world/scene/GroundShadow.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
@@ -228,10 +228,7 @@ bool CHairShopFrameWork::OnEnter(const FrameWorkMessage*)
         m_pkSession->AppendOpcode(MakeOpcode(kDeptCharacter, hsd::kHairCouponReq));
         m_pkSession->EndPacket(&ucReserved, 1);
     }
-    if (GetFrontEndSeams().kLoadScreenEffectSettings)
-        GetFrontEndSeams().kLoadScreenEffectSettings(MakePath(GetResMenuPath(), hsd::kScreenEffectSettings));
-    else
-        ReportSeam("Screen-effect manager");
+    ScreenEffectManager::LoadSettings(MakePath(GetResMenuPath(), hsd::kScreenEffectSettings));
     return true;
 }
 

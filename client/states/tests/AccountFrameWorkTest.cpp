@@ -7,10 +7,10 @@
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/AccountWin.h"
 #include "client/states/DeveloperLoginWin.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/WorldSelectWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/world/map/CharacterShadows.h"
 #include "client/world/scene/CollisionProbe.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -66,7 +66,8 @@ protected:
         ByteReader kReader(kPayload.data(), kPayload.size());
         return m_kState.OnPacket(iDepartment, iCommand, kReader);
     }
-    static std::vector<uint8_t> WorldListPayload()
+    // Two worlds; the first with the status given (6: a good lamp), the second with 7.
+    static std::vector<uint8_t> WorldListPayload(uint8_t ucFirstStatus = 6)
     {
         std::vector<uint8_t> kPayload = {2};
         const char* apcNames[2] = {"Marova", "Sixteen-Letters!"};
@@ -76,7 +77,7 @@ protected:
             char acName[16] = {};
             std::memcpy(acName, apcNames[i], std::strlen(apcNames[i]));
             kPayload.insert(kPayload.end(), acName, acName + 16);
-            kPayload.push_back(static_cast<uint8_t>(6 + i));
+            kPayload.push_back(static_cast<uint8_t>(i == 0 ? ucFirstStatus : 7));
         }
         return kPayload;
     }
@@ -452,10 +453,27 @@ TEST_F(AccountFrameWorkTest, LoginKeepsTheNameAndNeverThePassword)
 
 TEST_F(AccountFrameWorkTest, ASecondWorldChoiceWhileOneIsOutstandingSendsNothing)
 {
-    int iSelected = 1;
-    GetFrontEndSeams().kGetSelectedWorld = [&](PgWin*) { return iSelected; };
+    // No saved row from an earlier choice: the list opens with no world selected.
+    os::DeleteFileA((std::string(GetResSystemPath()) + "WCInfo.hsb").c_str());
     ASSERT_TRUE(m_kState.OnEnter(nullptr));
     ASSERT_TRUE(m_kPeer.WaitConnected());
+    WorldSelectWin* pkWorlds = m_kState.GetWorldWindow();
+    ASSERT_NE(pkWorlds, nullptr);
+    Packet(3, 10, WorldListPayload());
+    ASSERT_TRUE(UiWindowManager::Get().IsOpen(pkWorlds));
+    // No world selected: nothing.
+    ASSERT_EQ(pkWorlds->GetSelectedWorld(), -1);
+    m_kState.ChooseWorld();
+    EXPECT_FALSE(m_kState.IsWorldRequestSent());
+    // The first row (world 1) selected with the Down key, then chosen twice: one request.
+    m_spKeyboard->SaveState();
+    m_spKeyboard->KeyDown(WorldSelectWin::kKeyDown);
+    m_kState.Update(m_fTime += 0.016f);
+    m_spKeyboard->SaveState();
+    m_spKeyboard->KeyUp(WorldSelectWin::kKeyDown);
+    m_kState.Update(m_fTime += 0.016f);
+    m_spKeyboard->SaveState();
+    ASSERT_EQ(pkWorlds->GetSelectedWorld(), 1);
     m_kState.ChooseWorld();
     m_kState.ChooseWorld();
     m_kState.GetLoginSession()->Flush();
@@ -465,63 +483,40 @@ TEST_F(AccountFrameWorkTest, ASecondWorldChoiceWhileOneIsOutstandingSendsNothing
     const auto kBodies = DecodeClientFrames(kBytes, 0);
     ASSERT_EQ(kBodies.size(), 1u);
     EXPECT_EQ(kBodies[0], (std::vector<uint8_t>{0x0B, 0x0C, 1}));
-    // No world selected: nothing.
-    iSelected = -1;
     Packet(3, 12, WorldSelectPayload(0));  // the answer clears the outstanding choice
-    m_kState.ChooseWorld();
     EXPECT_FALSE(m_kState.IsWorldRequestSent());
-    GetFrontEndSeams().kGetSelectedWorld = nullptr;
 }
-
-namespace frontend_tests
-{
-// A stand-in for the world selection window through the state's seams: a plain window that
-// counts its status refreshes.
-struct WorldWindowSeams
-{
-    WorldWindowSeams()
-    {
-        FrontEndSeams& kSeams = GetFrontEndSeams();
-        kSeams.kCreateWorldWindow = [this](AccountFrameWork*) {
-            m_pkWindow = CreatePgWin(0, 0, 100, 100, nullptr, "WorldSelectWin", 0);
-            if (m_pkWindow != nullptr)
-                m_pkWindow->SetVisible(false);
-            return m_pkWindow;
-        };
-        kSeams.kRefreshWorldStatus = [this](PgWin*) { ++m_iRefreshes; };
-    }
-    ~WorldWindowSeams()
-    {
-        GetFrontEndSeams().kCreateWorldWindow = nullptr;
-        GetFrontEndSeams().kRefreshWorldStatus = nullptr;
-    }
-    PgWin* m_pkWindow = nullptr;
-    int m_iRefreshes = 0;
-};
-} // namespace frontend_tests
 
 TEST_F(AccountFrameWorkTest, TheWorldListOpensTheWorldWindowAndStatusRefreshesOnlyWhileItShows)
 {
-    frontend_tests::WorldWindowSeams kSeams;
     ASSERT_TRUE(m_kState.OnEnter(nullptr));
-    ASSERT_EQ(m_kState.GetWorldWindow(), kSeams.m_pkWindow);
+    WorldSelectWin* pkWorlds = m_kState.GetWorldWindow();
+    ASSERT_NE(pkWorlds, nullptr);
+    PgWinImage* pkCheckLamp = pkWorlds->GetLamp(0, WorldSelectWin::LAMP_CHECK);
+    PgWinImage* pkGoodLamp = pkWorlds->GetLamp(0, WorldSelectWin::LAMP_GOOD);
+    ASSERT_NE(pkCheckLamp, nullptr);
+    ASSERT_NE(pkGoodLamp, nullptr);
     UiWindowManager& kUi = UiWindowManager::Get();
-    EXPECT_FALSE(kUi.IsOpen(kSeams.m_pkWindow));
+    EXPECT_FALSE(kUi.IsOpen(pkWorlds));
 
-    // 3/28 while the window is hidden: the list is stored, the window untouched.
-    Packet(3, 28, WorldListPayload());
+    // 3/28 while the window is hidden: the list is stored, the window's lamps untouched.
+    Packet(3, 28, WorldListPayload(1));
     EXPECT_EQ(LoginServerInfo::Instance().GetWorldCount(), 2);
-    EXPECT_EQ(kSeams.m_iRefreshes, 0);
-    // 3/10 opens it (and closes the panel); 3/28 then refreshes its lamps.
+    EXPECT_FALSE(pkCheckLamp->IsVisible());
+    // 3/10 opens it (and closes the panel) with the good lamp of status 6; 3/28 then refreshes
+    // its lamps: status 1 shows the check lamp instead.
     Packet(3, 10, WorldListPayload());
-    EXPECT_TRUE(kUi.IsOpen(kSeams.m_pkWindow));
+    EXPECT_TRUE(kUi.IsOpen(pkWorlds));
     EXPECT_FALSE(kUi.IsOpen(m_kState.GetLoginPanel()));
-    Packet(3, 28, WorldListPayload());
-    EXPECT_EQ(kSeams.m_iRefreshes, 1);
+    EXPECT_TRUE(pkGoodLamp->IsVisible());
+    EXPECT_FALSE(pkCheckLamp->IsVisible());
+    Packet(3, 28, WorldListPayload(1));
+    EXPECT_TRUE(pkCheckLamp->IsVisible());
+    EXPECT_FALSE(pkGoodLamp->IsVisible());
 
     // Leaving the world list: the window closes and the panel opens again, reset.
     m_kState.LeaveWorldList();
-    EXPECT_FALSE(kUi.IsOpen(kSeams.m_pkWindow));
+    EXPECT_FALSE(kUi.IsOpen(pkWorlds));
     EXPECT_TRUE(kUi.IsOpen(m_kState.GetLoginPanel()));
     EXPECT_EQ(m_kState.GetLoginPanel()->GetFocus(), AccountWin::FOCUS_ID);
     EXPECT_FALSE(PgFrameWorkManager::Instance().IsQuitRequested());
@@ -592,7 +587,6 @@ TEST_F(AccountFrameWorkTest, KeysPressedRightAfterTheWorldListOpensChooseTheWorl
     // after typing the password and pressing Enter); the first Down and Enter count.
     // No saved row from an earlier choice: the first Down selects the first row.
     os::DeleteFileA((std::string(GetResSystemPath()) + "WCInfo.hsb").c_str());
-    InstallWorldSelectSeams();
     ASSERT_TRUE(m_kState.OnEnter(nullptr));
     ASSERT_TRUE(m_kPeer.WaitConnected());
     UiWindowManager& kUi = UiWindowManager::Get();
@@ -617,7 +611,4 @@ TEST_F(AccountFrameWorkTest, KeysPressedRightAfterTheWorldListOpensChooseTheWorl
     ASSERT_FALSE(kBodies.empty());
     // 3/11 with the first row's world.
     EXPECT_EQ(kBodies.back(), (std::vector<uint8_t>{0x0B, 0x0C, 1}));
-    GetFrontEndSeams().kCreateWorldWindow = nullptr;
-    GetFrontEndSeams().kRefreshWorldStatus = nullptr;
-    GetFrontEndSeams().kGetSelectedWorld = nullptr;
 }

@@ -14,9 +14,9 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/states/CharacterDataBlocks.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/LinkFrameWork.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
+#include "client/states/game/frame/GameLinkMap.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "platform/os/ByteReader.h"
 
@@ -24,9 +24,6 @@
 
 #include <functional>
 #include <vector>
-
-// The in-game state's link seams (its learned-skill reset among them).
-void InstallGameLinkSeams();
 
 namespace character_data_block_tests
 {
@@ -66,8 +63,6 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_kItems.Ready());
-        GetFrontEndSeams() = FrontEndSeams();
-        InstallCharacterDataBlocks();
         CharMgr::Get().Reset();
         ASSERT_TRUE(CharMgr::Get().CreateMainChar());
         GameQuestBook& rkBook = GetQuestDatabaseObject().GetBook();
@@ -75,7 +70,6 @@ protected:
     }
     void TearDown() override
     {
-        GetFrontEndSeams() = FrontEndSeams();
         CharMgr::Get().Reset();
         GetQuestDatabaseObject().GetBook().ResetEntries();
         ClearLearnedSkills();
@@ -187,36 +181,22 @@ TEST_F(CharacterDataBlocksTest, TheLinkStateSharesTheReceiver)
     EXPECT_EQ(g_PKMAINCHAR->GetTitleKind(1), 4);
 }
 
-TEST_F(CharacterDataBlocksTest, BlocksItDoesNotReadGoToTheReceiverBefore)
+TEST_F(CharacterDataBlocksTest, ABlockItDoesNotReadIsNotTaken)
 {
-    std::vector<int> kPassed;
-    GetFrontEndSeams() = FrontEndSeams();
-    GetFrontEndSeams().kCharacterDataBlock = [&](int iCommand, ByteReader&) {
-        kPassed.push_back(iCommand);
-        return true;
-    };
-    InstallCharacterDataBlocks();
     Previous();
     ByteReader kOther(nullptr, 0);
-    EXPECT_TRUE(GetFrontEndSeams().kCharacterDataBlock(99, kOther));
+    EXPECT_FALSE(TakeCharacterDataBlock(99, kOther));
     const Bytes kPassive = Cat({U16(1), U16(200)});
     ByteReader kTaken(kPassive.data(), kPassive.size());
-    EXPECT_TRUE(GetFrontEndSeams().kCharacterDataBlock(NC_CHARACTER_PASSIVE_LIST_CMD, kTaken));
-    EXPECT_EQ(kPassed, std::vector<int>{99});
+    EXPECT_TRUE(TakeCharacterDataBlock(NC_CHARACTER_PASSIVE_LIST_CMD, kTaken));
     EXPECT_EQ(LearnedSkillList::Get().GetPassiveSkillId(0), 200);
-    // Without an earlier receiver an unknown block is not taken.
-    GetFrontEndSeams() = FrontEndSeams();
-    InstallCharacterDataBlocks();
-    ByteReader kAgain(nullptr, 0);
-    EXPECT_FALSE(GetFrontEndSeams().kCharacterDataBlock(99, kAgain));
 }
 TEST_F(CharacterDataBlocksTest, LeavingTheGameEmptiesTheLearnedAndPassiveSkills)
 {
-    InstallGameLinkSeams();
     Previous();
     ASSERT_EQ(LearnedSkillList::Get().GetPassiveSkillCount(), 1);
-    ASSERT_TRUE(GetFrontEndSeams().kClearLearnedSkills);
-    GetFrontEndSeams().kClearLearnedSkills();
+    ASSERT_GT(LearnedSkillList::Get().GetActiveSkillCount(), 0);
+    ClearLearnedSkillLists();
     EXPECT_EQ(LearnedSkillList::Get().GetActiveSkillCount(), 0);
     EXPECT_EQ(LearnedSkillList::Get().GetPassiveSkillCount(), 0);
 }

@@ -15,7 +15,6 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/states/CharSelectFrameWork.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/LinkFrameWork.h"
 #include "client/states/LoadingFrameWork.h"
 #include "client/states/LoginWorldNetFrameWork.h"
@@ -29,6 +28,7 @@
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
+#include "client/windows/prison/PrisonWindows.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
@@ -74,10 +74,8 @@ protected:
     void SetUp() override
     {
         FrontEndTest::SetUp();
-        GetFrontEndSeams() = FrontEndSeams();
-        // The selection state's windows as the program makes them (its 3D scene left out).
+        // The selection state's windows and scene as the program makes them.
         ASSERT_TRUE(statessets::CopySampleCharSelectFiles(GetResMenuPath()));
-        InstallCharSelectWindows();
         ReceivedSettings::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
         CharSelectFrameWork::ResetTitleSoundForTest();
@@ -89,7 +87,6 @@ protected:
         for (int i = 0; i < kFrameWorkSlotCount; ++i)
             SetFrameWorkCreator(i, {});
         ResetFrameWorkIds();
-        GetFrontEndSeams() = FrontEndSeams();
         ReceivedSettings::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
         DataFileChecksums::GetInstance().Reset();
@@ -717,31 +714,26 @@ TEST_F(FrontEndRoadTest, LinkMapChangeReportsTheOutcomeAndChecksTheMapIndex)
     Use<ProbeFrameWork<6>>(kGameFrameWork);
     Use<LinkFrameWork>(kLinkFrameWork);
     Register();
-    std::vector<std::tuple<bool, uint16_t, uint32_t, uint32_t>> kCalls;
-    bool bReachable = true;
-    GetFrontEndSeams().kPrepareLinkMap = [&](bool bNewZone, uint16_t usMap, uint32_t uiX, uint32_t uiY) {
-        kCalls.emplace_back(bNewZone, usMap, uiX, uiY);
-        return bReachable;
-    };
     PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
     kManager.StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
     auto* pkGame = State<ProbeFrameWork<6>>(kGameFrameWork);
     auto* pkLink = State<LinkFrameWork>(kLinkFrameWork);
 
+    // Without a world to load into, the preparation takes the target map's row (the character's
+    // map becomes that map) and the move succeeds; a position off the ground is the world
+    // tests' case.
     const struct
     {
         uint16_t usMap;
-        bool bReachable;
+        const char* pcMapName;
         bool bEnters;
         uintptr_t uiOutcome;
-    } kCases[] = {{6, true, true, LinkFrameWork::kMsgGameSuccess},
-                  {5, false, true, LinkFrameWork::kMsgGameFailure},
-                  {77, true, false, 0}};
+    } kCases[] = {{6, "EldPri", true, LinkFrameWork::kMsgGameSuccess},
+                  {5, "Sample", true, LinkFrameWork::kMsgGameSuccess},
+                  {77, "Sample", false, 0}};
     for (const auto& kCase : kCases)
     {
-        kCalls.clear();
         pkGame->kSeen.clear();
-        bReachable = kCase.bReachable;
         uint8_t aucChange[10] = {static_cast<uint8_t>(kCase.usMap), 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0};
         FrameWorkMessage kArgs;
         kArgs.auiArgs[1] = 1;
@@ -750,16 +742,13 @@ TEST_F(FrontEndRoadTest, LinkMapChangeReportsTheOutcomeAndChecksTheMapIndex)
         EXPECT_EQ(pkLink->IsActive(), kCase.bEnters) << kCase.usMap;
         if (!kCase.bEnters)
         {
-            EXPECT_TRUE(kCalls.empty());
+            EXPECT_STREQ(PlayerCharData::Get().GetMapName(), kCase.pcMapName) << "no map was prepared";
             continue;
         }
         for (int i = 0; i < 4; ++i)
             Frame();
         EXPECT_FALSE(pkLink->IsActive()) << kCase.usMap;
-        ASSERT_EQ(kCalls.size(), 1u) << kCase.usMap;
-        EXPECT_EQ(std::get<1>(kCalls[0]), kCase.usMap);
-        EXPECT_EQ(std::get<2>(kCalls[0]), 0x10u);
-        EXPECT_EQ(std::get<3>(kCalls[0]), 0x20u);
+        EXPECT_STREQ(PlayerCharData::Get().GetMapName(), kCase.pcMapName);
         EXPECT_TRUE(pkGame->Saw(kCase.uiOutcome)) << kCase.usMap;
     }
     // Without arguments there is nothing to carry out.
@@ -792,9 +781,6 @@ TEST_F(FrontEndRoadTest, LoadingAndLinkHoldTheTimerWindowsAtZeroWithTheirOwnKeyB
     Use<LinkFrameWork>(kLinkFrameWork);
     Use<ProbeFrameWork<6>>(kGameFrameWork);
     Register();
-    int iPrisonResets = 0;
-    GetFrontEndSeams().kResetPrisonTime = [&] { ++iPrisonResets; };
-    GetFrontEndSeams().kPrepareLinkMap = [](bool, uint16_t, uint32_t, uint32_t) { return true; };
     PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
 
     // Loading: bindings of its own (none bound, the state as target) while it runs.
@@ -806,9 +792,10 @@ TEST_F(FrontEndRoadTest, LoadingAndLinkHoldTheTimerWindowsAtZeroWithTheirOwnKeyB
     EXPECT_EQ(pkLoading->GetKeyBindings()->GetTarget(), pkLoading);
     EXPECT_TRUE(pkLoading->GetKeyBindings()->GetBindings().empty());
     KingdomQuestTimeLeft() = 600;
+    PrisonSecondsLeft() = 900;
     Frame();
     EXPECT_EQ(KingdomQuestTimeLeft(), 0u);
-    EXPECT_EQ(iPrisonResets, 1);
+    EXPECT_EQ(PrisonSecondsLeft(), 0u);
     Frame();
     ASSERT_FALSE(pkLoading->IsActive());
     EXPECT_EQ(pkLoading->GetKeyBindings(), nullptr);
@@ -838,10 +825,10 @@ TEST_F(FrontEndRoadTest, LoadingAndLinkHoldTheTimerWindowsAtZeroWithTheirOwnKeyB
         EXPECT_EQ(KingdomQuestTimeLeft(), kCase.uiTime) << kCase.kPayload.size() << " " << int(kCase.kPayload[0]);
     }
     KingdomQuestTimeLeft() = 300;
-    iPrisonResets = 0;
+    PrisonSecondsLeft() = 300;
     Frame();
     EXPECT_EQ(KingdomQuestTimeLeft(), 0u);
-    EXPECT_GE(iPrisonResets, 1);
+    EXPECT_EQ(PrisonSecondsLeft(), 0u);
     for (int i = 0; i < 4 && pkLink->IsActive(); ++i)
         Frame();
     ASSERT_FALSE(pkLink->IsActive());

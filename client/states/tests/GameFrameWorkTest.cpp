@@ -28,7 +28,6 @@
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/DelayedCall.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/LoadingFrameWork.h"
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/game/action/GameActionSeams.h"
@@ -123,7 +122,6 @@ protected:
         FinishEventTree();
         DelayedCallList::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
-        GetFrontEndSeams() = FrontEndSeams();
         GetGameSeams() = GameSeams();
         GameSeams& kSeams = GetGameSeams();
         kSeams.kBuildKeyBindings = [this](GameFrameWork*) {
@@ -164,7 +162,6 @@ protected:
         ResetFrameWorkIds();
         FinishEventTree();
         DelayedCallList::Get().Reset();
-        GetFrontEndSeams() = FrontEndSeams();
         GetGameSeams() = GameSeams();
         MapInfoTable::Release();
         MapViewInfoTable::Release();

@@ -24,7 +24,6 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/events/GameWedding.h"
 #include "client/states/CharacterDataBlocks.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/ByteReader.h"

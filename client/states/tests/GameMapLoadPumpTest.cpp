@@ -23,11 +23,11 @@
 #include "client/data/format/TableRowBuilder.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/states/DelayedCall.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/LinkFrameWork.h"
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameLinkMap.h"
 #include "client/states/game/items/GameGroundItems.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -58,6 +58,8 @@ constexpr uint16_t kDropItemId = 1302;
 constexpr uint16_t kDropHandle = 0x0321;
 constexpr uint32_t kDropX = 300;
 constexpr uint32_t kDropY = 320;
+// A position far outside every sample map.
+constexpr uint32_t kOffTheMap = 0x00F00000;
 constexpr uint16_t kZoneSeed = 0x0101;
 // When the zone's messages arrive: at that step of the load, given by its loading-screen percentage
 // (37 comes right before the first pump, before the previous map is cleared), or 0: after the
@@ -90,7 +92,6 @@ protected:
         ResetReportedSeams();
         FinishEventTree();
         DelayedCallList::Get().Reset();
-        GetFrontEndSeams() = FrontEndSeams();
         GetGameSeams() = GameSeams();
         GetGameViewSeams() = GameViewSeams();
         WriteMapFiles();
@@ -130,7 +131,6 @@ protected:
         ResetFrameWorkIds();
         FinishEventTree();
         DelayedCallList::Get().Reset();
-        GetFrontEndSeams() = FrontEndSeams();
         GetGameSeams() = GameSeams();
         GetGameViewSeams() = GameViewSeams();
         GetGameCommandSeams() = GameCommandSeams();
@@ -356,8 +356,6 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
     CharMgr::Get().Reset();
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
     g_iMapMode = 0;
-    const auto& kPrepare = GetFrontEndSeams().kPrepareLinkMap;
-    ASSERT_TRUE(kPrepare) << "the game installs the link state's map preparation";
     const struct Case
     {
         uint16_t usMap;
@@ -372,7 +370,7 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
     for (const Case& kCase : akCases)
     {
         g_PKMAINCHAR->SetSightRange(MainChar::kDefaultSightRange);
-        EXPECT_TRUE(kPrepare(false, kCase.usMap, kDropX, kDropY)) << kCase.pcName;
+        EXPECT_TRUE(PrepareLinkMap(false, kCase.usMap, kDropX, kDropY)) << kCase.pcName;
         char acMap[13] = {};
         WorldMap::Get().GetMapName(acMap, sizeof(acMap));
         EXPECT_STREQ(acMap, kCase.pcName);
@@ -382,6 +380,43 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
         // The character's own map is the one it moved to (the map kind a house repair kit asks).
         EXPECT_STREQ(PlayerCharData::Get().GetMapName(), kCase.pcName);
     }
+    // A target position off the map's ground cannot be reached; a map the table lacks is none.
+    EXPECT_FALSE(PrepareLinkMap(false, 2, kOffTheMap, kOffTheMap));
+    EXPECT_FALSE(PrepareLinkMap(false, 77, kDropX, kDropY));
     CharMgr::Get().Reset();
+}
+
+// The link state tells the game whether the move's position was reached: off the ground, the
+// game goes back to the server list (6/28 to the zone).
+TEST_F(MapLoadPumpLinkTest, AMoveToAPositionOffTheGroundSendsTheGameBackToTheServerList)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ConnectSessions(kZone, kWorld);
+    PgFrameWorkManager& rkManager = PgFrameWorkManager::Instance();
+    rkManager.StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
+    ASSERT_TRUE(IsActive(kGameFrameWork));
+    Frame();
+    const auto SawReturnToServerList = [&] {
+        for (const auto& kFrame : DecodeClientFrames(kZone.Received(), kZoneSeed))
+            if (kFrame == std::vector<uint8_t>{0x1C, 0x18})
+                return true;
+        return false;
+    };
+    EXPECT_FALSE(SawReturnToServerList());
+    uint8_t aucChange[10] = {2, 0};
+    for (int i = 0; i < 4; ++i)
+    {
+        aucChange[2 + i] = static_cast<uint8_t>(kOffTheMap >> (8 * i));
+        aucChange[6 + i] = static_cast<uint8_t>(kOffTheMap >> (8 * i));
+    }
+    FrameWorkMessage kArgs;
+    kArgs.auiArgs[1] = 1;
+    kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(aucChange);
+    rkManager.FindFrameWork(GetFrameWorkId(kGameFrameWork))->PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
+    Frame();
+    ASSERT_TRUE(IsActive(kLinkFrameWork));
+    ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork) && !IsActive(kLinkFrameWork); }));
+    EXPECT_TRUE(LoopbackPeer::WaitFor(SawReturnToServerList, 3000));
 }
 }  // namespace map_load_pump_test

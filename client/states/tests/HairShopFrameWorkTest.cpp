@@ -23,10 +23,11 @@
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/app/net/PgNetSession.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/app/helpers/ClientHelpers.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/world/scene/GroundShadow.h"
+#include "client/world/screen/GlowScreenEffect.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/zone/SampleMarkScenes.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
@@ -460,17 +461,20 @@ TEST_F(HairShopGLTest, TheShopsCameraDrawsTheOutlineWhileOpenAndItsScreenEffects
     NiRefPtr<NiCamera> spEarlier(new NiCamera());
     pkToon->m_pCamera = spEarlier.get();
     pkToon->m_fLineSize = 0.5f;
-    std::vector<std::string> kSettings;
-    FrontEndSeams& kSeams = GetFrontEndSeams();
-    const auto kBefore = kSeams.kLoadScreenEffectSettings;
-    kSeams.kLoadScreenEffectSettings = [&](const char* pcPath) { kSettings.emplace_back(pcPath); };
+    // The shop's own screen-effect settings, read into the glow's shared values on entry.
+    ScreenEffectManager::GetInstance();
+    const std::string kMenu = os::WithTrailingSeparator(GetResMenuPath());
+    ASSERT_TRUE(os::CreateDirectories((kMenu + "shop").c_str()));
+    const std::string kShopSettings = "[GlowScreenEffect]\r\nGlowness=0.25\r\nBlendFactor=0.75\r\n";
+    ASSERT_TRUE(os::WriteWholeFile((kMenu + "shop/shop.conf").c_str(), kShopSettings.data(), kShopSettings.size()));
+    CGlowScreenEffect::Shared() = CGlowScreenEffect::Settings{};
 
     CHairShopFrameWork* pkState = Enter();
     ASSERT_NE(pkState, nullptr);
     EXPECT_EQ(pkToon->m_pCamera, pkState->GetSceneCamera());
     EXPECT_FLOAT_EQ(pkToon->m_fLineSize, 0.00045f);
-    ASSERT_EQ(kSettings.size(), 1u);
-    EXPECT_EQ(kSettings[0], MakePath(GetResMenuPath(), "shop\\shop.conf"));
+    EXPECT_FLOAT_EQ(CGlowScreenEffect::Shared().fGlowness, 0.25f) << "the shop's settings were read";
+    EXPECT_FLOAT_EQ(CGlowScreenEffect::Shared().fBlendFactor, 0.75f);
 
     pkState->RequestLeave();
     Sent(pkState, 2);
@@ -479,7 +483,8 @@ TEST_F(HairShopGLTest, TheShopsCameraDrawsTheOutlineWhileOpenAndItsScreenEffects
     EXPECT_EQ(pkToon->m_pCamera, spEarlier.get());
     EXPECT_FLOAT_EQ(pkToon->m_fLineSize, 0.00175f);
 
-    kSeams.kLoadScreenEffectSettings = kBefore;
+    ScreenEffectManager::Destroy();
+    CGlowScreenEffect::Shared() = CGlowScreenEffect::Settings{};
     GetSharedClientResources().spToonShading = nullptr;
     GetSharedClientResources().spOutlineSettings = nullptr;
 }

@@ -19,7 +19,6 @@
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/states/CharSelectFrameWork.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/LoadingFrameWork.h"
 #include "client/states/LoginWorldNetFrameWork.h"
 #include "client/states/ReceivedSettings.h"
@@ -73,7 +72,6 @@ protected:
     void SetUp() override
     {
         FrontEndTest::SetUp();
-        GetFrontEndSeams() = FrontEndSeams();
         ReceivedSettings::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
         CharSelectFrameWork::ResetTitleSoundForTest();
@@ -110,7 +108,6 @@ protected:
         for (int i = 0; i < kFrameWorkSlotCount; ++i)
             SetFrameWorkCreator(i, {});
         ResetFrameWorkIds();
-        GetFrontEndSeams() = FrontEndSeams();
         ReceivedSettings::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
         DataFileChecksums::GetInstance().Reset();

@@ -25,10 +25,10 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/DelayedCall.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/requests/GameErrorReport.h"
 #include "client/states/game/frame/GameHelpers.h"
+#include "client/states/game/frame/GameLinkMap.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/controls/BlindOverlay.h"
 #include "client/ui/text/EditBoxWin.h"
@@ -453,8 +453,6 @@ bool GameFrameWork::CheckRequestThrottle(float fTime, uint16_t usKey, const uint
     return true;
 }
 
-void InstallGameLinkSeams();
-
 void GameFrameWork::QuitAtOnce()
 {
     NetworkManager::Instance().CloseAllSessions();
@@ -494,22 +492,10 @@ void InstallGameFrameWork()
     GameSeams& kSeams = GetGameSeams();
     if (!kSeams.kPlaceMainCharacter)
         kSeams.kPlaceMainCharacter = [](GameFrameWork* pkState) { return pkState->PlaceMainCharacter(); };
-    FrontEndSeams& kFront = GetFrontEndSeams();
-    InstallGameLinkSeams();
-    kFront.kTakeGameSessions = [] {
-        if (auto* pkGame = dynamic_cast<GameFrameWork*>(
-                PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork))))
-            pkGame->TakeSessions();
-    };
 }
 
 // ---- What the link state takes from the game ------------------------------------------------------------
 
-namespace
-{
-// The map preparation of a move: effects and characters emptied, the target map loaded (quickly
-// when the world holds it already), the banks stopped, and the target position tested on the
-// ground; false when the position cannot be reached.
 bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t uiY)
 {
     EffectManager::Get().RemoveAll();
@@ -572,14 +558,16 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
     }
     return true;
 }
-}  // namespace
 
-void InstallGameLinkSeams()
+void TakeGameSessionsAfterLink()
 {
-    FrontEndSeams& kFront = GetFrontEndSeams();
-    kFront.kPrepareLinkMap = &PrepareLinkMap;
-    kFront.kClearLearnedSkills = [] {
-        LearnedSkillList::Get().Clear();
-        LearnedSkillList::Get().ClearPassiveSkills();
-    };
+    if (auto* pkGame = dynamic_cast<GameFrameWork*>(
+            PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork))))
+        pkGame->TakeSessions();
+}
+
+void ClearLearnedSkillLists()
+{
+    LearnedSkillList::Get().Clear();
+    LearnedSkillList::Get().ClearPassiveSkills();
 }

@@ -19,7 +19,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
-#include "client/states/FrontEndSeams.h"
+#include "client/states/game/frame/GameLinkMap.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -202,8 +202,7 @@ void GameFrameWork::LeaveNow(uint32_t uiKind)
         m_bAuraAttached = false;
         return;
     }
-    if (GetFrontEndSeams().kClearLearnedSkills)
-        GetFrontEndSeams().kClearLearnedSkills();
+    ClearLearnedSkillLists();
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->ClearAbStates(true);
     NetworkManager::Instance().CloseAllSessions();
@@ -249,8 +248,7 @@ void GameFrameWork::ExitToLogin()
 void GameFrameWork::QuitGame()
 {
     RunLeaveCleanup();
-    if (GetFrontEndSeams().kClearLearnedSkills)
-        GetFrontEndSeams().kClearLearnedSkills();
+    ClearLearnedSkillLists();
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->ClearAbStates(true);
     // The settings leave before the sessions close.
@@ -274,8 +272,7 @@ void GameFrameWork::SendReturnToServerList()
 
 void GameFrameWork::ReturnToCharacterSelect()
 {
-    if (GetFrontEndSeams().kClearLearnedSkills)
-        GetFrontEndSeams().kClearLearnedSkills();
+    ClearLearnedSkillLists();
     RunLeaveCleanup();
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->ClearAbStates(true);
@@ -297,8 +294,7 @@ void GameFrameWork::GoToHairShop()
     SendRequest(BuildEmptyRequest(3, 50, RequestRoute::Zone));
     m_spZoneSession->Flush();
     m_bLeaving = true;
-    if (GetFrontEndSeams().kClearLearnedSkills)
-        GetFrontEndSeams().kClearLearnedSkills();
+    ClearLearnedSkillLists();
     RunLeaveCleanup();
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->ClearAbStates(true);

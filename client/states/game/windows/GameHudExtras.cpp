@@ -9,7 +9,6 @@
 #include "client/characters/items/ItemObject.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/text/TextLookup.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -209,7 +208,6 @@ void InstallGameHudExtras()
         else
             ReportSeam(GetGamePrisonWindowOpName(eOp));
     };
-    GetFrontEndSeams().kResetPrisonTime = [] { PrisonSecondsLeft() = 0; };
     GameSeams& rkSteps = GetGameSeams();
     auto kNextStep = rkSteps.kStep;
     rkSteps.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
