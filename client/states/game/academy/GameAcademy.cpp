@@ -7,7 +7,6 @@
 #include "client/guild/academy/GuildAcademySelectNode.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/events/GameEvent.h"
-#include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -69,6 +68,22 @@ void LeaveAcademy()
     s_pkAcademyState = nullptr;
 }
 }  // namespace
+
+// The academy storage contents (38/110): the item compensation window marks its stored items;
+// contents it asked for itself open no storage window.
+void GameFrameWork::ShowAcademyStorage()
+{
+    if (auto* pkItems = dynamic_cast<GuildAcademyItemCompensation*>(GetGuildAcademyItemCompensationWin()))
+    {
+        pkItems->MarkStoredItems();
+        if (pkItems->IsStorageRequested())
+        {
+            pkItems->ClearStorageRequest();
+            return;
+        }
+    }
+    OpenAcademyStorageWin();
+}
 
 void InstallGameAcademy()
 {
@@ -133,26 +148,6 @@ void InstallGameAcademy()
         pkMenu->SetPosition(iX, iY);
         UiWindowManager::Get().OpenWindow(pkMenu);
         return true;
-    };
-
-    // The academy storage contents (38/110): the item compensation window marks its stored items;
-    // contents it asked for itself open no storage window.
-    KqMsgSeams& rkKq = GetKqMsgSeams();
-    auto kNextShowStorage = rkKq.kShowAcademyStorage;
-    rkKq.kShowAcademyStorage = [kNextShowStorage](GameFrameWork* pkState) {
-        if (auto* pkItems = dynamic_cast<GuildAcademyItemCompensation*>(GetGuildAcademyItemCompensationWin()))
-        {
-            pkItems->MarkStoredItems();
-            if (pkItems->IsStorageRequested())
-            {
-                pkItems->ClearStorageRequest();
-                return;
-            }
-        }
-        if (kNextShowStorage)
-            kNextShowStorage(pkState);
-        else
-            ReportSeam("Academy storage");
     };
 
     // Event 69: the academy page rebuilt.

@@ -55,7 +55,6 @@ protected:
         ClearGameWindowRegistry();
         ResetReportedSeams();
         m_kSavedWindows = GetGameMessageWindowSeams();
-        m_kSavedChar = GetGameCharFeatureSeams();
         GetGameMessageWindowSeams().kSetStorageItem = [this](uint32_t uiType, uint32_t uiSlot, ItemObject*) {
             m_kPassedOn.push_back(uiType << 16 | uiSlot);
         };
@@ -89,7 +88,6 @@ protected:
         GetGuildTournamentStorageHooks() = {};
         GetGTTSkillWinHooks() = {};
         GetGameMessageWindowSeams() = m_kSavedWindows;
-        GetGameCharFeatureSeams() = m_kSavedChar;
         SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
         GtxTexture() = nullptr;
         UiWindowManager::Get().Release();
@@ -106,7 +104,6 @@ protected:
     std::unique_ptr<GameFrameWork> m_upGame;
     GuildTournamentMode* m_pkMode = nullptr;
     GameMessageWindowSeams m_kSavedWindows;
-    GameCharFeatureSeams m_kSavedChar;
     std::vector<uint32_t> m_kPassedOn;
     std::vector<uint32_t> m_kEventsPassedOn;
 };
