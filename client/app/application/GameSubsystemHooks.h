@@ -79,10 +79,7 @@ struct GameSubsystemHooks
     // The player character's name (the window-layout file keys its records with it); null or
     // empty while there is no player character.
     std::function<const char*()> kGetOwnCharacterName;
-    // The in-game frame's overhead texts (frame time, the world camera) and their drawing; the
-    // screen effects' bracket around the in-game scene drawing.
-    std::function<void(float fTime, NiCamera* pkCamera)> kUpdateOverheadText;
-    std::function<void()> kDrawOverheadText;
+    // The screen effects' bracket around the in-game scene drawing.
     std::function<void()> kBeginScreenEffectFrame;
     std::function<void()> kEndScreenEffectFrame;
     // Shows a notice with one confirming button in the message window (the text is shown as it

@@ -457,6 +457,16 @@ TEST_F(GameWalkTest, ChatCommandsAndOperationsReachTheStateThroughItsInstalledRe
     EXPECT_TRUE(m_kGame.RunChatCommand("stick"));
     EXPECT_EQ(m_kGame.GetFollowTarget(), pkFar);
     EXPECT_NEAR(g_PKMAINCHAR->GetMoveTarget().x, 150.0f, 1e-3f);
+    // "/attack" without a target does nothing; on an NPC target it starts the approach.
+    ASSERT_TRUE(m_kGame.ClearTarget());
+    g_PKMAINCHAR->SetActivity(0);
+    EXPECT_TRUE(m_kGame.RunChatCommand("attack"));
+    EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 0);
+    Char* pkNpc = AddChar(44, 4, 300.0f);
+    ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(pkNpc));
+    EXPECT_TRUE(m_kGame.RunChatCommand("attack"));
+    EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 2);
+    g_PKMAINCHAR->SetActivity(0);
 
     EXPECT_FALSE(m_kGame.IsAutoRun());
     EXPECT_TRUE(m_kGame.RunChatCommand("autorun"));

@@ -424,7 +424,6 @@ TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
 {
     const GameSeams kSavedSeams = GetGameSeams();
     const GameCommandSeams kSavedCommands = GetGameCommandSeams();
-    const GameCharFeatureSeams kSavedFeatures = GetGameCharFeatureSeams();
     ReleaseGuildMgr();
     FinishEventTree();
     GetGameSeams() = {};
@@ -484,13 +483,13 @@ TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
     EXPECT_EQ(GetGameAreaWatches().GetCount(), 1) << "the leave watch of an unknown area fired";
     CharMgr::Get().Reset();
 
-    // 29/146 fills the tournament storage and shows it with its count.
-    uint32_t uiShown = 0;
-    GetGameCharFeatureSeams().kShowTournamentStorage = [&](GameFrameWork*, uint32_t uiCount) { uiShown = uiCount; };
+    // 29/146 fills the tournament storage and shows it with its count (the tournament keeps it).
+    ASSERT_NE(GetGuildTournamentInfo(), nullptr);
+    GetGuildTournamentInfo()->SetStorageCount(0);
     std::vector<uint8_t> kStorage = Join({U16(4672), {5, 0, 0, 0, 0, 0, 0, 0, 9, 0, 0, 0, 0, 0, 0, 0, 0}});
     ByteReader kStorageReader(kStorage.data(), kStorage.size());
     EXPECT_EQ(kGame.OnPacket(29, 146, kStorageReader), static_cast<int>(kStorage.size()));
-    EXPECT_EQ(uiShown, 9u);
+    EXPECT_EQ(GetGuildTournamentInfo()->GetStorageCount(), 9u);
     EXPECT_EQ(GuildTournamentStorage::Get().GetMoney(), 5u);
 
     RunGameStep(&kGame, GameStep::kReleaseListenerManagers, 0.0f);
@@ -507,5 +506,4 @@ TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
     FinishEventTree();
     GetGameSeams() = kSavedSeams;
     GetGameCommandSeams() = kSavedCommands;
-    GetGameCharFeatureSeams() = kSavedFeatures;
 }

@@ -41,7 +41,9 @@
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/ui/tests/UiTestSupport.h"
+#include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
+#include "client/windows/mall/MallWindows.h"
 #include "client/windows/chat/ChatSpamSettings.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/effect/EffectManager.h"
@@ -566,30 +568,63 @@ TEST_F(GameChatInputTest, WhispersAreSentUnfilteredAndKeptInTheHistoryAsTyped)
     EXPECT_EQ(m_pkGame->GetRecentWhisperNames().GetCount(), 3u);
 }
 
-TEST_F(GameChatInputTest, CommandsOfOtherPartsGoThroughTheirOperations)
+TEST_F(GameChatInputTest, CommandsReachTheChatWindowTheBlockListAndTheOtherPartsOperations)
 {
+    // The whisper command opens the chat window's input; the ignore command asks the block list
+    // window; the other parts' commands go through their operations.
+    ChatDisplayWin2* pkChat = nullptr;
+    OpenChatWithKeyBindings(pkChat);
+    BlockListWin* pkBlock = CreateBlockListWin(m_pkGame.get(), m_pkGame.get());
+    ASSERT_NE(pkBlock, nullptr);
+    m_pkGame->GetWindows().m_pkBlockListWin = pkBlock;
+    std::vector<uint8_t> kList = {1, 0};
+    kList.resize(2 + 18, 0);
+    std::memcpy(kList.data() + 2, "Kim", 3);
+    ASSERT_TRUE(pkBlock->ApplyFullList(kList));
     std::vector<std::string> kCalls;
     GameCommandSeams& rkSeams = GetGameCommandSeams();
-    rkSeams.kAttackTarget = [&](GameFrameWork*) { kCalls.push_back("attack"); };
-    rkSeams.kFollowTarget = [&](GameFrameWork*, bool bForced) { kCalls.push_back(bForced ? "follow forced" : "follow"); };
-    rkSeams.kOpenChatInputWithText = [&](GameFrameWork*, const char* pcText) { kCalls.push_back(std::string("input ") + pcText); };
     rkSeams.kAssistTarget = [&](GameFrameWork*) { kCalls.push_back("assist"); };
     rkSeams.kToggleAutoRun = [&](GameFrameWork*) { kCalls.push_back("autorun"); };
     rkSeams.kUseHpStone = [&](GameFrameWork*) { kCalls.push_back("hp"); };
     rkSeams.kUseSpStone = [&](GameFrameWork*) { kCalls.push_back("sp"); };
-    rkSeams.kIsBlockListed = [&](GameFrameWork*, const uint8_t (&aucName)[16]) {
-        return std::memcmp(aucName, "Kim", 4) == 0;
-    };
     m_pkGame->SetFrameTime(12.5f);
+    // Without the blank the whisper command opens nothing.
+    EXPECT_TRUE(Capture([&] { m_pkGame->ParseChatInput("/whisperLee", nullptr, nullptr); }).empty());
+    EXPECT_FALSE(pkChat->IsInputActive());
+    std::string kPrinted;
     const auto kFrames = Capture([&] {
-        for (const char* pcLine : {"/attack", "/stick", "/whisper Lee", "/whisperLee", "/assist", "/autorun", "/HPSton",
-                                   "/SPSton", "/Ignore Kim"})
+        for (const char* pcLine : {"/attack", "/stick", "/whisper Lee", "/assist", "/autorun", "/HPSton", "/SPSton", "/Ignore Kim"})
             m_pkGame->ParseChatInput(pcLine, nullptr, nullptr);
-    });
-    EXPECT_TRUE(kFrames.empty()) << Describe(kFrames);  // Kim is listed already
-    EXPECT_EQ(kCalls, (std::vector<std::string>{"attack", "follow forced", "input /w Lee ", "assist", "autorun", "hp", "sp"}));
+    }, &kPrinted);
+    // Kim is listed already; without a main character there is nobody to attack or follow.
+    EXPECT_TRUE(kFrames.empty()) << Describe(kFrames);
+    EXPECT_EQ(kPrinted, "");
+    EXPECT_EQ(kCalls, (std::vector<std::string>{"assist", "autorun", "hp", "sp"}));
+    EXPECT_TRUE(pkChat->IsInputActive());
+    EXPECT_STREQ(pkChat->GetInputText(), "/w Lee ");
     EXPECT_FLOAT_EQ(m_pkGame->GetActionTimer().m_fPeriod, 1.0f);
     EXPECT_FLOAT_EQ(m_pkGame->GetActionTimer().m_fStart, 12.5f);
+    EXPECT_EQ(m_pkGame->GetFollowTarget(), nullptr);
+    // A name the list does not hold is blocked.
+    const auto kBlocked = Capture([&] { m_pkGame->ParseChatInput("/Ignore Lee", nullptr, nullptr); });
+    EXPECT_EQ(kBlocked, (std::vector<Frame>{W(42, 3, Name16("Lee"))})) << Describe(kBlocked);
+    m_pkGame->GetWindows().m_pkBlockListWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkBlock);
+    CloseChatWithKeyBindings(pkChat);
+}
+
+TEST_F(GameChatInputTest, TheTradeCommandAsksACharacterWithAClassByItsName)
+{
+    Char* pkNed = new Char();
+    pkNed->SetHandle(0x321);
+    pkNed->SetName("Ned");
+    CharMgr::Get().Register(pkNed, false);
+    // Without a class the character is not asked.
+    EXPECT_TRUE(Capture([&] { m_pkGame->ParseChatInput("/trade Ned", nullptr, nullptr); }).empty());
+    pkNed->GetModel().SetClassId(3);
+    const auto kFrames = Capture([&] { m_pkGame->ParseChatInput("/trade Ned", nullptr, nullptr); });
+    EXPECT_EQ(kFrames, (std::vector<Frame>{Z(19, 1, {0x21, 0x03})})) << Describe(kFrames);
+    CharMgr::Get().Remove(pkNed);
 }
 
 TEST_F(GameChatInputTest, DeveloperCommandsRunOnlyForAnAdmin)
@@ -757,9 +792,12 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
         kCalls.push_back("charged " + std::to_string(kList.size()) +
                          (kList.empty() ? "" : " " + std::to_string(kList.front().usEffectId)));
     };
-    rkSeams.kMallValue = [&](GameFrameWork*, int32_t iValue) { kCalls.push_back("mall " + std::to_string(iValue)); };
-    rkSeams.kCloseMallBrowser = [&](GameFrameWork*) { kCalls.push_back("mall browser"); };
-    rkSeams.kReturnToCharacterSelect = [&](GameFrameWork*) { kCalls.push_back("to selection"); };
+    // The item mall, shown with its browser before each message: (3, 36) with a value and (3, 23)
+    // close the browser.
+    auto* pkShop = new ShopWin();
+    ASSERT_TRUE(UiWindowManager::Get().AddWindow(pkShop));
+    ASSERT_TRUE(pkShop->Create(0, 0, nullptr, m_pkGame.get(), "ShopWin", 0));
+    m_pkGame->GetWindows().m_pkShopWin = pkShop;
     struct Case
     {
         int iDepartment;
@@ -780,9 +818,10 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
         {4, 74, kCharged, {"charged 2 1284"}, ""},  // effect id: bytes 4 and 5 of the first record
         {4, 74, {0, 0}, {"charged 0"}, ""},
         {4, 74, {9}, {}, ""},
-        {3, 36, {7, 0, 0, 0}, {"mall 7"}, ""},
+        {3, 36, {7, 0, 0, 0}, {"mall browser closed"}, ""},
         {3, 36, {0xFF, 0xFF, 0xFF, 0xFF}, {}, ""},
-        {3, 23, {1, 0}, {"mall browser"}, ""},
+        {3, 36, {7, 0, 0}, {}, ""},
+        {3, 23, {1, 0}, {"mall browser closed"}, ""},
         {3, 23, {1}, {}, ""},
         {2, 96, {0x60, 0x21}, {}, ""},  // 8544: silent
     };
@@ -791,16 +830,24 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
         SCOPED_TRACE(std::to_string(rkCase.iDepartment) + "/" + std::to_string(rkCase.iCommand) + " of " +
                      std::to_string(rkCase.kBody.size()) + " bytes");
         kCalls.clear();
+        UiWindowManager::Get().OpenWindow(pkShop);
+        ASSERT_TRUE(pkShop->IsBrowserShown());
         std::string kPrinted;
         const auto kFrames = Capture([&] { Dispatch(rkCase.iDepartment, rkCase.iCommand, rkCase.kBody); }, &kPrinted);
+        if (!pkShop->IsBrowserShown())
+            kCalls.push_back("mall browser closed");
         EXPECT_TRUE(kFrames.empty()) << Describe(kFrames);
         EXPECT_EQ(kCalls, rkCase.kCalls);
         EXPECT_EQ(kPrinted, rkCase.pcPrinted);
     }
-    // (4, 110) and (4, 150) for a character nobody knows: no tag; (4, 150) while the academy
-    // selection window is shown first tells the world manager (38, 11).
-    int iTags = 0;
-    rkSeams.kSetTag = [&](Char*, uint32_t, bool) { ++iTags; };
+    m_pkGame->GetWindows().m_pkShopWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkShop);
+    // (4, 150) and (4, 110) set and clear a known character's tag; for a character nobody knows
+    // nothing is tagged; (4, 150) while the academy selection window is shown first tells the
+    // world manager (38, 11).
+    Char* pkTagged = new Char();
+    pkTagged->SetHandle(0x22);
+    CharMgr::Get().Register(pkTagged, false);
     rkSeams.kIsAcademySelectShown = [](GameFrameWork*) { return true; };
     const auto kAcademy = Capture([&] {
         Dispatch(4, 110, {0x21, 0, 5, 0, 0, 0});
@@ -808,7 +855,17 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
         Dispatch(4, 150, {0x21, 0, 5, 0, 0});  // short: dropped
     });
     EXPECT_EQ(kAcademy, (std::vector<Frame>{W(38, 11, {})})) << Describe(kAcademy);
-    EXPECT_EQ(iTags, 0);
+    EXPECT_FALSE(pkTagged->IsTagged());
+    rkSeams.kIsAcademySelectShown = nullptr;
+    Dispatch(4, 150, {0x22, 0, 5, 0, 0, 0});
+    EXPECT_TRUE(pkTagged->IsTagged());
+    EXPECT_EQ(pkTagged->GetTagValue(), 5u);
+    Dispatch(4, 150, {0x22, 0, 6, 0, 0});  // short: dropped
+    EXPECT_EQ(pkTagged->GetTagValue(), 5u);
+    Dispatch(4, 110, {0x22, 0, 9, 0, 0, 0});
+    EXPECT_FALSE(pkTagged->IsTagged());
+    EXPECT_EQ(pkTagged->GetTagValue(), 9u);
+    CharMgr::Get().Remove(pkTagged);
     // (3, 23) code 1667 sets the disconnect notice.
     EXPECT_FALSE(LoginServerInfo::Instance().IsDisconnectNotice());
     Dispatch(3, 23, {0x83, 0x06});
@@ -827,16 +884,17 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
     Bytes kList = {5, 0, 1};
     kList.resize(3 + 121, 0);
     std::memcpy(kList.data() + 3 + 1, "Ava", 3);
-    kCalls.clear();
+    EXPECT_FALSE(m_pkGame->IsKeepWorldSession());
     const auto kPing = Capture([&] { Dispatch(3, 20, kList); });
-    EXPECT_EQ(kCalls, (std::vector<std::string>{"to selection"}));
+    // The selection goes on over the world manager's connection.
+    EXPECT_TRUE(m_pkGame->IsKeepWorldSession());
     EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 1);
     EXPECT_EQ(LoginServerInfo::Instance().GetAccountHandle(), 5);
     ASSERT_EQ(kPing.size(), 1u);
     EXPECT_EQ(kPing[0].eRoute, Route::World);
-    kCalls.clear();
+    m_pkGame->SetKeepWorldSession(false);
     Dispatch(3, 20, {5, 0});
-    EXPECT_TRUE(kCalls.empty());
+    EXPECT_FALSE(m_pkGame->IsKeepWorldSession());
 }
 
 TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWalkThePartners)

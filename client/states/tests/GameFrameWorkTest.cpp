@@ -947,14 +947,12 @@ protected:
         EXPECT_NE(pkGame, nullptr);
         if (pkGame == nullptr)
             return -1;
-        int iCloses = 0;
-        GetGameCommandSeams().kCloseMallBrowser = [&](GameFrameWork* pkState) {
-            EXPECT_EQ(pkState, pkGame);
-            ++iCloses;
-        };
-        auto* pkMall = new PgWinFrame();
+        // The mall is opened with its browser, then shown or hidden (its browser stays).
+        auto* pkMall = new ShopWin();
         EXPECT_TRUE(UiWindowManager::Get().AddWindow(pkMall));
         EXPECT_TRUE(pkMall->Create(0, 0, nullptr, pkGame, "ShopWin", 0));
+        UiWindowManager::Get().OpenWindow(pkMall);
+        EXPECT_TRUE(pkMall->IsBrowserShown());
         pkMall->SetVisible(bMallShown);
         pkGame->GetWindows().m_pkShopWin = pkMall;
         const int32_t iSavedMode = g_iMapMode;
@@ -965,9 +963,9 @@ protected:
             Frame();
         EXPECT_EQ(pkGame->GetDisconnectBoxCount(), 1);
         g_iMapMode = iSavedMode;
+        const int iCloses = pkMall->IsBrowserShown() ? 0 : 1;
         pkGame->GetWindows().m_pkShopWin = nullptr;
         UiWindowManager::Get().DestroyWindow(pkMall);
-        GetGameCommandSeams() = GameCommandSeams();
         return iCloses;
     }
 };

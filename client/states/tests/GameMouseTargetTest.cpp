@@ -12,6 +12,8 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/guild/mode/GuildTournamentInfo.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameMouseState.h"
@@ -264,8 +266,10 @@ TEST_F(GameMouseTargetTest, TheCharacterMenuFollowsMetamorphosisTheDiceGameAndTh
     GetGameSeams().kOperation = [&bDiceJoined](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {
         return eOperation == GameOperation::kDiceGameJoined && bDiceJoined;
     };
-    bool bMatch = false;
-    GetGameActionSeams().kTournamentMatchActive = [&bMatch] { return bMatch; };
+    // The guild tournament's information says whether a match runs.
+    ASSERT_NE(CreateGuildTournamentMode(m_upGame.get()), nullptr);
+    GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+    ASSERT_NE(pkInfo, nullptr);
     // Monster 3 is of kind 17 (MobInfo byte 99).
     TableTestFolder kFolder;
     DataTableWriter kMobs(MobInfoTable::kLayoutId);
@@ -290,7 +294,7 @@ TEST_F(GameMouseTargetTest, TheCharacterMenuFollowsMetamorphosisTheDiceGameAndTh
     {
         SCOPED_TRACE(k.pcName);
         bDiceJoined = k.bDiceJoined;
-        bMatch = k.bMatch;
+        pkInfo->SetMatchState(k.bMatch ? 2 : 0);
         // A player turned into a monster keeps its class and takes the monster's id and rows; the
         // own character counts as metamorphosed in a monster of kind 17.
         const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2)), 0, 0, 0};
@@ -302,7 +306,7 @@ TEST_F(GameMouseTargetTest, TheCharacterMenuFollowsMetamorphosisTheDiceGameAndTh
     }
     g_PKMAINCHAR->SetMobRows(0xFFFF);
     MobInfoTable::Release();
-    GetGameActionSeams() = GameActionSeams();
+    ReleaseGuildTournamentMode();
 }
 
 TEST_F(GameMouseTargetTest, ACharacterWithinReachIsOfferedFollowingOneFartherThePromiseAndCancel)

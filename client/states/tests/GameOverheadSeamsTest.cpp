@@ -26,8 +26,6 @@ TEST(GameOverheadSeamsTest, TheDeferredEventStepsAreTakenAndEveryOtherStepGoesOn
     GetGameSeams() = GameSeams();
     GetGameSeams().kStep = [&kPassed](GameFrameWork*, GameStep eStep, float) { kPassed.push_back(eStep); };
     InstallOverheadTexts();
-    EXPECT_TRUE(GetGameSubsystemHooks().kUpdateOverheadText);
-    EXPECT_TRUE(GetGameSubsystemHooks().kDrawOverheadText);
     RunGameStep(nullptr, GameStep::kDropDeferredCharEvents, 0.0f);
     RunGameStep(nullptr, GameStep::kReleaseDeferredCharEvents, 0.0f);
     RunGameStep(nullptr, GameStep::kDrawWorld, 0.0f);

@@ -7,7 +7,6 @@
 #include "client/guild/academy/GuildAcademySelectNode.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/events/GameEvent.h"
-#include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -70,6 +69,22 @@ void LeaveAcademy()
 }
 }  // namespace
 
+// The academy storage contents (38/110): the item compensation window marks its stored items;
+// contents it asked for itself open no storage window.
+void GameFrameWork::ShowAcademyStorage()
+{
+    if (auto* pkItems = dynamic_cast<GuildAcademyItemCompensation*>(GetGuildAcademyItemCompensationWin()))
+    {
+        pkItems->MarkStoredItems();
+        if (pkItems->IsStorageRequested())
+        {
+            pkItems->ClearStorageRequest();
+            return;
+        }
+    }
+    OpenAcademyStorageWin();
+}
+
 void InstallGameAcademy()
 {
     InstallGuildAcademy();
@@ -121,26 +136,6 @@ void InstallGameAcademy()
 
     rkWindows.kStorageShown = AcademyStorageWinOpen;
 
-
-    // The academy storage contents (38/110): the item compensation window marks its stored items;
-    // contents it asked for itself open no storage window.
-    KqMsgSeams& rkKq = GetKqMsgSeams();
-    auto kNextShowStorage = rkKq.kShowAcademyStorage;
-    rkKq.kShowAcademyStorage = [kNextShowStorage](GameFrameWork* pkState) {
-        if (auto* pkItems = dynamic_cast<GuildAcademyItemCompensation*>(GetGuildAcademyItemCompensationWin()))
-        {
-            pkItems->MarkStoredItems();
-            if (pkItems->IsStorageRequested())
-            {
-                pkItems->ClearStorageRequest();
-                return;
-            }
-        }
-        if (kNextShowStorage)
-            kNextShowStorage(pkState);
-        else
-            ReportSeam("Academy storage");
-    };
 
     // Event 69: the academy page rebuilt.
     GameEventWindowHooks& rkEvents = GetGameEventWindowHooks();

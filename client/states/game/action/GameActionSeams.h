@@ -36,8 +36,6 @@ struct GameActionSeams
     std::function<void(uint16_t usHandle, uint8_t ucPosition)> kSetFurnitureUse;
     // The world's list of characters near the main character, in the world's order.
     std::function<std::vector<Char*>()> kNearbyCharacters;
-    // Whether the guild tournament reports a running match (the character menu's challenge entry).
-    std::function<bool()> kTournamentMatchActive;
 };
 
 GameActionSeams& GetGameActionSeams();

@@ -10,6 +10,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/tournament/GameTournament.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/UiWindowManager.h"
 
@@ -51,18 +52,6 @@ PartyMember* TargetMember(const char* pcName)
 bool TargetIsMember(const char* pcName)
 {
     return TargetMember(pcName) != nullptr;
-}
-
-// Whether the guild tournament reports a running match (false until the tournament is there).
-bool TournamentMatchActive()
-{
-    const auto& kHook = GetGameActionSeams().kTournamentMatchActive;
-    if (!kHook)
-    {
-        ReportSeam("Guild tournament match of the character menu");
-        return false;
-    }
-    return kHook();
 }
 
 float TargetDistance(const Char* pkA, const Char* pkB)
@@ -246,7 +235,7 @@ void GameFrameWork::ShowCharacterMenu(const char* pcName)
         if (!bSelf && bPresent)
         {
             AddPopupEntry(GetTextByHash(kTextMenuTrade), 1);
-            if (TournamentMatchActive())
+            if (IsGuildTournamentMatchRunning())
                 AddPopupEntry(GetTextByHash(kTextMenuTournament), 10);
         }
         if (!bMember && !bSelf)

@@ -296,16 +296,14 @@ void InstallGameDice()
         if (DiceGameMgr* pkMgr = GetDiceGameMgr())
             pkMgr->RequestJoin();
     };
-    // Moving to another server ends the game at the table locally (as its leave answer would).
+    // Moving to another server ends the game at the table locally (as its leave answer would; a
+    // zone link does the same in the state's own reset).
     GameCommandSeams& rkCommands = GetGameCommandSeams();
-    for (auto* pkLink : {&rkCommands.kResetWindowsOnServerLink, &rkCommands.kResetWindowsOnZoneLink})
-    {
-        auto kNextLink = *pkLink;
-        *pkLink = [kNextLink](GameFrameWork* pkState) {
-            if (DiceGameMgr* pkMgr = GetDiceGameMgr(); pkMgr != nullptr && pkMgr->IsJoined())
-                pkMgr->OnLeaveAnswer();
-            if (kNextLink)
-                kNextLink(pkState);
-        };
-    }
+    auto kNextLink = rkCommands.kResetWindowsOnServerLink;
+    rkCommands.kResetWindowsOnServerLink = [kNextLink](GameFrameWork* pkState) {
+        if (DiceGameMgr* pkMgr = GetDiceGameMgr(); pkMgr != nullptr && pkMgr->IsJoined())
+            pkMgr->OnLeaveAnswer();
+        if (kNextLink)
+            kNextLink(pkState);
+    };
 }

@@ -15,6 +15,7 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/blocklist/BlockListWin.h"
+#include "client/windows/items/storage/AcademyStorageSlots.h"
 #include "platform/os/ByteReader.h"
 
 #include <array>
@@ -73,14 +74,12 @@ int GameFrameWork::On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload)
     const uint16_t usCode = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    const KqMsgSeams& rkSeams = GetKqMsgSeams();
     switch (usCode)
     {
     case 6104:
-        if (!rkSeams.kTakeAcademyStorage)
-            ReportSeam("Academy storage");
-        else if (rkSeams.kTakeAcademyStorage(rkPayload.Rest()))
-            kq_events::CallEventSeam(rkSeams.kShowAcademyStorage, "Academy storage", this);
+        // The storage records taken (none taken: nothing opened).
+        if (AcademyStorageSlots::Get().ReadMessage(rkPayload.Rest()))
+            ShowAcademyStorage();
         break;
     case 6105:
         PrintSystemMessage(GetTextByHash(0x55985497));

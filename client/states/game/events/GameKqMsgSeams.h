@@ -45,11 +45,6 @@ struct KqMsgSeams
     // ---- Events, guild and name ----------------------------------------------------------------------
     std::function<void(PgWin* pkGuildWarInformWin, const char* pcText, float fSeconds)> kGuildWarNotice;
     std::function<void(uint16_t usHandle, int32_t iSide)> kSetGuildSide;
-    // The storage records taken (false: not taken, nothing opened).
-    std::function<bool(std::span<const uint8_t> kRecord)> kTakeAcademyStorage;
-    // The academy storage answer shown: the item-compensation window refreshed, then its pending
-    // flag, else the storage window's pending flag, cleared, else the storage window opened.
-    std::function<void(GameFrameWork* pkState)> kShowAcademyStorage;
     // An item's function value in its ItemInfo row (4: a renaming item, 5: renaming and a second
     // change); 0 for an item without one.
     std::function<int32_t(uint16_t usItemId)> kItemFunctionValue;

@@ -13,20 +13,10 @@ class GameFrameWork;
 struct GameCommandSeams
 {
     // ---- Chat commands -----------------------------------------------------------------------------
-    // Attack the main character's current target.
-    std::function<void(GameFrameWork* pkState)> kAttackTarget;
-    // Ask the character for a trade.
-    std::function<void(GameFrameWork* pkState, Char* pkChar)> kRequestTrade;
-    // Open the chat input with the text (unless a number or money box has the focus).
-    std::function<void(GameFrameWork* pkState, const char* pcText)> kOpenChatInputWithText;
-    // Follow the main character's target (bForced: the follow command's forced flag).
-    std::function<void(GameFrameWork* pkState, bool bForced)> kFollowTarget;
     std::function<void(GameFrameWork* pkState)> kAssistTarget;
     std::function<void(GameFrameWork* pkState)> kToggleAutoRun;
     std::function<void(GameFrameWork* pkState)> kUseHpStone;
     std::function<void(GameFrameWork* pkState)> kUseSpStone;
-    // Whether the block-list window lists the 16-byte name.
-    std::function<bool(GameFrameWork* pkState, const uint8_t (&aucName)[16])> kIsBlockListed;
 
     // ---- Developer commands ------------------------------------------------------------------------
     std::function<void(GameFrameWork* pkState)> kOpenActionWin;
@@ -38,22 +28,8 @@ struct GameCommandSeams
     std::function<void(GameFrameWork* pkState)> kRunQuestScript15;
 
     // ---- Handlers ----------------------------------------------------------------------------------
-    // (3, 23) on a field map: the item-mall window closes its browser while shown.
-    std::function<void(GameFrameWork* pkState)> kCloseMallBrowser;
-    // (3, 36): the item-mall window stores the value and is refreshed.
-    std::function<void(GameFrameWork* pkState, int32_t iValue)> kMallValue;
-    // (3, 20): the game is left for character selection (skill lists, option files, the option
-    // record saved).
-    std::function<void(GameFrameWork* pkState)> kReturnToCharacterSelect;
-    // (4, 110) and (4, 150): the character's tag value and flag.
-    std::function<void(Char* pkChar, uint32_t uiValue, bool bTagged)> kSetTag;
     // (4, 150) while the academy selection window is shown: true.
     std::function<bool(GameFrameWork* pkState)> kIsAcademySelectShown;
-    // (4, 175), (4, 190): the character's shape and weapon effect.
-    std::function<void(Char* pkChar, bool bEnabled)> kSetWeaponEffect;
-    // Zone link, steps 2-6: the windows of the old map reset (private store, mini map, casting
-    // bar, rankings, auto-run, follow, dice game, mini-house and guild-tournament windows).
-    std::function<void(GameFrameWork* pkState)> kResetWindowsOnZoneLink;
     // (4, 212) flag 1: the mystery-vault window refreshed with the item in use.
     std::function<void(GameFrameWork* pkState)> kMysteryVaultLevel;
     // (4, 77): the revival menu filled (kind, option, start time) and opened, the main

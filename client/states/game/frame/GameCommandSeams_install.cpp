@@ -11,6 +11,7 @@
 #include "client/guild/academy/GuildAcademySelectNode.h"
 #include "client/windows/academy/AcademyWindows.h"
 #include "client/guild/mode/GuildTournamentMode.h"
+#include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -82,12 +83,15 @@ void ApplyPendingClassOfMainChar()
     g_PKMAINCHAR->SetMetamorphOn(false);
 }
 
-// The windows of the old map that the game's own window set holds; the dice table is left by its
-// own receiver (GameDice).
-void ResetWindowsOnZoneLink(GameFrameWork* pkState)
+}  // namespace
+
+// The windows of the old map that the game's own window set holds, and the dice table: a game at
+// it ends locally (as its leave answer would).
+void GameFrameWork::ResetWindowsOnZoneLink()
 {
-    if (pkState == nullptr)
-        return;
+    GameFrameWork* pkState = this;
+    if (DiceGameMgr* pkMgr = GetDiceGameMgr(); pkMgr != nullptr && pkMgr->IsJoined())
+        pkMgr->OnLeaveAnswer();
     ClearMiniMapQueue(pkState);
     ApplyPendingClassOfMainChar();
     // The rankings of the old map: the score board emptied and hidden, the final table emptied
@@ -105,6 +109,8 @@ void ResetWindowsOnZoneLink(GameFrameWork* pkState)
     HideGuildQuitPanel(pkState);
 }
 
+namespace
+{
 void ResetWindowsOnServerLink(GameFrameWork* pkState)
 {
     if (pkState == nullptr)
@@ -152,8 +158,6 @@ void InstallCommandSeams()
             const PgWin* pkWin = GetGuildAcademySelectWin();
             return pkWin != nullptr && pkWin->IsVisible() && UiWindowManager::Get().IsOpen(pkWin);
         };
-    if (!rkSeams.kResetWindowsOnZoneLink)
-        rkSeams.kResetWindowsOnZoneLink = &ResetWindowsOnZoneLink;
     if (!rkSeams.kResetWindowsOnServerLink)
         rkSeams.kResetWindowsOnServerLink = &ResetWindowsOnServerLink;
 

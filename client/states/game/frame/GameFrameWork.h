@@ -242,6 +242,9 @@ public:
     void SendReturnToServerList();
     // From a message handler: the world left toward character selection.
     void ReturnToCharacterSelect();
+    // Zone link: the windows of the old map reset (mini-map queue, pending class, rankings, the
+    // dice game, mini-house and guild-tournament windows).
+    void ResetWindowsOnZoneLink();
     // From an NPC script: (3, 50) and the hair shop; without a zone session a text and nothing else.
     void GoToHairShop();
     // Message 136: the sizes the adapter offers (each once, 800x600 never), in windowed mode only
@@ -1474,6 +1477,17 @@ public:
     // ---- Owner of the item mall windows (GameMallWindows.cpp).
     void ToggleItemMall() override { ToggleShopWin(); }
     void CloseItemMall() override { CloseShopWin(); }
+    // A shown item mall closes its browser (the connection goes with it).
+    void CloseMallBrowser();
+    // The target windows: the target's grade (kind 0) or the target of target's grade and
+    // whether it is valid (kind 1); the own target's name goes into the arrest form
+    // (GameStatusWindows.cpp, GameMallWindows.cpp).
+    void ShowTargetWindows(uint8_t ucKind, uint8_t ucGrade, bool bValid, const Char* pkChar);
+    void NoteArrestTarget(uint8_t ucKind, bool bValid, const Char* pkChar);
+    // The own level-up: the vault window refreshed, the quest news and marks
+    // (GameHudExtras.cpp, GameQuestWindows.cpp).
+    void RefreshVaultOnLevelUp();
+    void ShowQuestNewsOnLevelUp(uint8_t ucLevel);
     uint8_t GetOwnLevel() const override;
     uint8_t GetMapType() const override;
     int64_t GetCurrentTime() const override;
@@ -1547,6 +1561,10 @@ public:
                       const char* pcCaption);
     // The academy storage opened with the inventory mode 5 (the window made on first use).
     void OpenAcademyStorageWin();
+    // The academy storage answer shown (GameAcademy.cpp): the item-compensation window marks its
+    // stored items and, when it asked for the contents itself, nothing opens; else the storage
+    // window opens.
+    void ShowAcademyStorage();
 
     // ---- Owner of the private store window (GameTradeWindows.cpp) --------------------------------------
     void OpenStoreCountDialog(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey) override;

@@ -10,7 +10,6 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/DelayedCall.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/HouseRequestQueue.h"
@@ -108,11 +107,7 @@ void CloseMallBrowserOnFieldMap(GameFrameWork* pkState)
     const PgWin* pkMall = pkState->GetWindows().m_pkShopWin;
     if (g_iMapMode != 0 || pkMall == nullptr || !pkMall->IsVisible())
         return;
-    const GameCommandSeams& rkSeams = GetGameCommandSeams();
-    if (rkSeams.kCloseMallBrowser)
-        rkSeams.kCloseMallBrowser(pkState);
-    else
-        ReportSeam("Item mall window");
+    pkState->CloseMallBrowser();
 }
 }  // namespace
 

@@ -2,13 +2,10 @@
 // window toggles, targets, following and exits. Installed with the window set's receivers; the
 // operations they do not carry out go on to the receiver installed before them.
 #include "client/app/application/GameSubsystemHooks.h"
-#include "client/characters/character/MainChar.h"
-#include "client/characters/manager/CharMgr.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/protocol/GameRequests.h"
-#include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/windows/map/MiniMapWin.h"
@@ -18,25 +15,7 @@ namespace
 void InstallCommandReceivers()
 {
     GameCommandSeams& rkSeams = GetGameCommandSeams();
-    rkSeams.kFollowTarget = [](GameFrameWork* pkState, bool bForced) {
-        MainChar* pkMain = g_PKMAINCHAR;
-        if (pkMain == nullptr)
-            return;
-        Char* pkTarget = CharMgr::Get().FindByHandle(pkMain->GetTargetHandle());
-        if (pkTarget != nullptr && pkTarget != pkMain)
-            pkState->FollowCharacter(pkTarget, bForced);
-    };
-    rkSeams.kReturnToCharacterSelect = [](GameFrameWork* pkState) { pkState->ReturnToCharacterSelect(); };
-    rkSeams.kAttackTarget = [](GameFrameWork* pkState) { pkState->AttackTarget(); };
-    rkSeams.kRequestTrade = [](GameFrameWork* pkState, Char* pkChar) { pkState->RequestTrade(pkChar); };
-    rkSeams.kOpenChatInputWithText = [](GameFrameWork* pkState, const char* pcText) {
-        pkState->OpenChatInputWithText(pcText);
-    };
     rkSeams.kToggleAutoRun = [](GameFrameWork* pkState) { pkState->SetAutoRun(!pkState->IsAutoRun()); };
-    rkSeams.kIsBlockListed = [](GameFrameWork* pkState, const uint8_t (&aucName)[16]) {
-        const auto* pkWin = dynamic_cast<const BlockListWin*>(pkState->GetWindows().m_pkBlockListWin);
-        return pkWin != nullptr && pkWin->IsListed(aucName);
-    };
     rkSeams.kOpenActionWin = [](GameFrameWork* pkState) { pkState->ToggleActionWin(); };
     rkSeams.kUseHpStone = [](GameFrameWork* pkState) { pkState->UseHpStone(); };
     rkSeams.kUseSpStone = [](GameFrameWork* pkState) { pkState->UseSpStone(); };

@@ -13,6 +13,8 @@
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/HitResultEffect.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
+#include "engine/core/renderer/NiRenderer.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
@@ -43,11 +45,12 @@ void UpdateWorldAndEffects(float fTime)
     if (pkListener == nullptr)
         pkListener = pkCamera;
     SoundManager::GetInstance().Update(fTime, pkListener);
-    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    if (kHooks.kUpdateOverheadText)
-        kHooks.kUpdateOverheadText(fTime, pkCamera);
-    else
-        ReportSeam("Overhead texts of the frame");
+    // The overhead texts follow a change of the screen size (a new display mode).
+    OverheadText& rkOverhead = OverheadText::Get();
+    if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
+        if (NiRenderTargetGroup* pkGroup = pkRenderer->GetDefaultRenderTargetGroup())
+            rkOverhead.FollowRenderTarget(pkGroup->GetWidth(0), pkGroup->GetHeight(0));
+    rkOverhead.Update(fTime, pkCamera);
     HitResultEffect::Get().Update(fTime, pkCamera);
 }
 
@@ -74,11 +77,7 @@ void DrawWorld()
 
 void DrawOverheadTexts()
 {
-    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    if (kHooks.kDrawOverheadText)
-        kHooks.kDrawOverheadText();
-    else
-        ReportSeam("Overhead text drawing");
+    OverheadText::Get().Draw();
 }
 }  // namespace
 

@@ -115,12 +115,6 @@ void ReportFiredWatch(int32_t iKind, const std::array<uint8_t, 32>& kName)
 }
 }  // namespace
 
-GameCharFeatureSeams& GetGameCharFeatureSeams()
-{
-    static GameCharFeatureSeams s_kSeams;
-    return s_kSeams;
-}
-
 AreaWatchList& GetGameAreaWatches()
 {
     static AreaWatchList s_kWatches;

@@ -8,6 +8,7 @@
 #include "client/states/game/handlers/GameChar59.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
+#include "client/states/game/tournament/GameTournamentItems.h"
 #include "platform/os/ByteReader.h"
 
 namespace
@@ -51,11 +52,7 @@ int GameFrameWork::On_NC_GT_STORAGE_ACK(ByteReader& rkPayload)
     {
         GuildTournamentStorage& rkStorage = GuildTournamentStorage::Get();
         rkStorage.ReadFromMessage(rkPayload);
-        const auto& kShow = GetGameCharFeatureSeams().kShowTournamentStorage;
-        if (kShow)
-            kShow(this, rkStorage.GetCount());
-        else
-            ReportSeam("Guild tournament storage window");
+        ShowGuildTournamentStorage(this, rkStorage.GetCount());
     }
     else if (usCode == kStorageRefused)
         PrintSystemMessage(GetTextByHash(kTextStorageRefused));

@@ -202,12 +202,11 @@ int GameFrameWork::On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload)
     const uint16_t usStamp = rkPayload.U16();
     if (!rkPayload.Ok() || ucKind > 1)
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
     if (usHandle == 0xFFFF)
     {
         if (ucKind == 1)
         {
-            CallViewSeam(kSeams.kTargetWindows, "Target windows", ucKind, ucGrade, false, static_cast<const Char*>(nullptr));
+            ShowTargetWindows(ucKind, ucGrade, false, nullptr);
             m_usTargetOfTarget = 0xFFFF;
             os::OutputDebugStringA("TOT Invalid_handle\n");
         }
@@ -232,7 +231,7 @@ int GameFrameWork::On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload)
         pkChar->SetTotMaxHp(iMaxHp);
         m_usTargetOfTarget = usHandle;
     }
-    CallViewSeam(kSeams.kTargetWindows, "Target windows", ucKind, ucGrade, true, static_cast<const Char*>(pkChar));
+    ShowTargetWindows(ucKind, ucGrade, true, pkChar);
     return HandledLength(rkPayload);
 }
 
@@ -265,7 +264,8 @@ int GameFrameWork::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
     CallViewSeam(kSeams.kQueueOwnLevelUp, "Deferred character events", ucLevel, usHandle, kStatus);
     if (ucLevel == 120 && g_PKMAINCHAR != nullptr && IsAuraClass(g_PKMAINCHAR->GetClassId()))
         AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), "Aura120");
-    CallViewSeam(kSeams.kOwnLevelUpWindows, "Level-up windows and notices", ucLevel);
+    RefreshVaultOnLevelUp();
+    ShowQuestNewsOnLevelUp(ucLevel);
     // The beginner tips of the second and third level.
     if (ucLevel == 2 || ucLevel == 3)
         RaiseBeginnerTip(ucLevel == 2 ? 3 : 9);

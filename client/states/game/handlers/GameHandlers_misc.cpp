@@ -122,11 +122,7 @@ int GameFrameWork::On_NC_ACCOUNT_CHARLIST_ACK(ByteReader& rkPayload)
     PlayerCharData::Get().SetAvatarList(kAck.kRecords.data(), kAck.kRecords.size(), kAck.iCount);
     if (m_spWorldSession)
         m_spWorldSession->SendPing();
-    const GameCommandSeams& rkSeams = GetGameCommandSeams();
-    if (rkSeams.kReturnToCharacterSelect)
-        rkSeams.kReturnToCharacterSelect(this);
-    else
-        ReportSeam("Return to character selection");
+    ReturnToCharacterSelect();
     return MiscLength(rkPayload);
 }
 
@@ -135,11 +131,7 @@ int GameFrameWork::On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload)
     uint16_t usCode = 0;
     if (!ReadResult16(rkPayload, usCode))
         return MiscLength(rkPayload);
-    const GameCommandSeams& rkSeams = GetGameCommandSeams();
-    if (rkSeams.kCloseMallBrowser)
-        rkSeams.kCloseMallBrowser(this);
-    else
-        ReportSeam("Item mall window");
+    CloseMallBrowser();
     if (usCode == kCodeLoggedElsewhere)
         LoginServerInfo::Instance().SetDisconnectNotice(true);
     return MiscLength(rkPayload);
@@ -148,14 +140,9 @@ int GameFrameWork::On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload)
 int GameFrameWork::On_NC_ACCOUNT_MALLVALUE_CMD(ByteReader& rkPayload)
 {
     uint32_t uiValue = 0;
+    // The mall's value (not -1): the mall closes its browser while shown.
     if (ReadValue32(rkPayload, uiValue) && static_cast<int32_t>(uiValue) != -1)
-    {
-        const GameCommandSeams& rkSeams = GetGameCommandSeams();
-        if (rkSeams.kMallValue)
-            rkSeams.kMallValue(this, static_cast<int32_t>(uiValue));
-        else
-            ReportSeam("Item mall window");
-    }
+        CloseMallBrowser();
     return MiscLength(rkPayload);
 }
 
@@ -178,14 +165,8 @@ int GameFrameWork::On_NC_CHARACTER_TAGOFF_CMD(ByteReader& rkPayload)
     if (!ReadHandleValue(rkPayload, usHandle, uiValue))
         return MiscLength(rkPayload);
     Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
-    const GameCommandSeams& rkSeams = GetGameCommandSeams();
     if (pkChar != nullptr)
-    {
-        if (rkSeams.kSetTag)
-            rkSeams.kSetTag(pkChar, uiValue, false);
-        else
-            ReportSeam("Character tag");
-    }
+        pkChar->SetTag(uiValue, false);
     return MiscLength(rkPayload);
 }
 
@@ -200,12 +181,7 @@ int GameFrameWork::On_NC_CHARACTER_TAGON_CMD(ByteReader& rkPayload)
         SendRequest(BuildEmptyRequest(38, 11, RequestRoute::CurrentWorld));
     Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
     if (pkChar != nullptr)
-    {
-        if (rkSeams.kSetTag)
-            rkSeams.kSetTag(pkChar, uiValue, true);
-        else
-            ReportSeam("Character tag");
-    }
+        pkChar->SetTag(uiValue, true);
     return MiscLength(rkPayload);
 }
 
@@ -257,11 +233,7 @@ int GameFrameWork::On_NC_CHARACTER_WEAPONEFFECT_CMD(ByteReader& rkPayload)
     Char* pkChar = FindCharOrRequest(usHandle, 4, 190);
     if (pkChar == nullptr)
         return MiscLength(rkPayload);
-    const GameCommandSeams& rkSeams = GetGameCommandSeams();
-    if (rkSeams.kSetWeaponEffect)
-        rkSeams.kSetWeaponEffect(pkChar, ucFlag != 0);
-    else
-        ReportSeam("Weapon effect of a character");
+    pkChar->SetWeaponEffectEnabled(ucFlag != 0);
     return MiscLength(rkPayload);
 }
 

@@ -81,8 +81,7 @@ int GameFrameWork::On_NC_CHARACTER_WEAPONEFFECT_ACK(ByteReader& rkPayload)
     if (usCode == kCodeWeaponEffectSet)
     {
         if (g_PKMAINCHAR != nullptr)
-            RunZoneSeam(GetGameCommandSeams().kSetWeaponEffect, "Weapon effect of a character",
-                        static_cast<Char*>(g_PKMAINCHAR), ucFlag != 0);
+            g_PKMAINCHAR->SetWeaponEffectEnabled(ucFlag != 0);
         if (ucFlag == 0 && IsPickUpPending())
         {
             SetPickUpPending(false);

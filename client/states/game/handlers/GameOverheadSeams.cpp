@@ -14,8 +14,6 @@
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
-#include "engine/core/renderer/NiRenderTargetGroup.h"
-#include "engine/core/renderer/NiRenderer.h"
 
 #include <functional>
 
@@ -73,17 +71,6 @@ void InstallOverheadTexts()
             GetQuestScriptRunner().Update(fTime);
         }
     };
-
-    // The world step updates the overhead texts with the world camera; the character layer draws them.
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kUpdateOverheadText = [](float fTime, NiCamera* pkCamera) {
-        // The texts follow a change of the screen size (a new display mode).
-        if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
-            if (NiRenderTargetGroup* pkGroup = pkRenderer->GetDefaultRenderTargetGroup())
-                OverheadText::Get().FollowRenderTarget(pkGroup->GetWidth(0), pkGroup->GetHeight(0));
-        OverheadText::Get().Update(fTime, pkCamera);
-    };
-    kHooks.kDrawOverheadText = [] { OverheadText::Get().Draw(); };
 
     GameViewSeams& kView = GetGameViewSeams();
     kView.kShowSpeechBalloon = [](uint16_t usHandle, const char* pcText) {

@@ -7,7 +7,6 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
 #include "client/data/records/PlayerCharData.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "engine/core/math/NiPoint3.h"
 
 void InstallGameViewReceivers()
@@ -27,8 +26,4 @@ void InstallGameViewReceivers()
             g_PKMAINCHAR->SetDashTarget(NiPoint3(fX, fY, fZ));
     };
     rkSeams.kSetBattleValue = [](uint32_t uiValue) { PlayerCharData::Get().SetBattleValue(uiValue); };
-    GetGameCommandSeams().kSetTag = [](Char* pkChar, uint32_t uiValue, bool bTagged) {
-        if (pkChar != nullptr)
-            pkChar->SetTag(uiValue, bTagged);
-    };
 }

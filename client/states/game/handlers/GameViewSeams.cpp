@@ -5,7 +5,6 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/world/effect/EffectManager.h"
@@ -60,10 +59,6 @@ void InstallGameViewCharacterSeams()
     kSeams.kSetAppearFlag = [](Char* pkChar, bool bFlag) {
         if (pkChar != nullptr)
             pkChar->GetModel().SetWeaponEffectOn(bFlag);
-    };
-    GetGameCommandSeams().kSetWeaponEffect = [](Char* pkChar, bool bEnabled) {
-        if (pkChar != nullptr)
-            pkChar->SetWeaponEffectEnabled(bEnabled);
     };
     // State changes of a player whose build still waits go into its queued record.
     kSeams.kQueuedAbStateBit = [](uint16_t usHandle, uint32_t uiStateIndex, bool bSet) {

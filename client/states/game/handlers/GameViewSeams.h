@@ -93,9 +93,6 @@ struct GameViewSeams
     std::function<void(int32_t iOperation, int32_t iMilliseconds)> kCastingBar;
 
     // ---- Battle -------------------------------------------------------------------------------
-    // The target windows: the target's grade (kind 0) or the target of target's grade and
-    // whether it is valid (kind 1).
-    std::function<void(uint8_t ucKind, uint8_t ucGrade, bool bValid, const Char* pkChar)> kTargetWindows;
     std::function<void(Char* pkChar)> kDie;
     // The hit queue: a skill use pushed on the caster; a hit added to the attacker's current
     // attack; a hit appended to the caster's pending use of the id (false when none waits); hits
@@ -129,8 +126,6 @@ struct GameViewSeams
     // The skill's effect on a character (variant 0 the caster's, 1 the target's).
     std::function<void(Char* pkChar, uint16_t usSkillId, int32_t iVariant)> kAttachSkillEffect;
     std::function<void(uint32_t uiValue)> kSetBattleValue;
-    // Level-up side effects of the own character (vault window, quests, notices, tips).
-    std::function<void(uint8_t ucLevel)> kOwnLevelUpWindows;
     // Beginner tip raised when it is pending.
     std::function<void(uint32_t uiTip)> kRaiseTip;
 };

@@ -6,6 +6,7 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/Char.h"
+#include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/records/PlayerCharData.h"
@@ -15,6 +16,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "engine/input/NiInputKeyboard.h"
 #include "platform/os/CodePage.h"
@@ -38,6 +40,13 @@ constexpr uint32_t kWordPartyCommand40 = 0x8373A89C;
 constexpr size_t kRawWhisperBytes = 1023;
 // The Hangul letters on the R and W keys of a Korean keyboard, in the game's code page.
 constexpr char kKoreanReply[] = "\xA4\xA1 ";
+
+// Whether the block-list window (when there is one) lists the 16-byte name.
+bool IsBlockListed(const PgWin* pkWin, const uint8_t (&aucName)[16])
+{
+    const auto* pkList = dynamic_cast<const BlockListWin*>(pkWin);
+    return pkList != nullptr && pkList->IsListed(aucName);
+}
 
 // Engine keyboard codes.
 constexpr uint32_t kKeyBackspace = 14;
@@ -302,10 +311,7 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
     }
     if (ChatStartsWith(kText, "attack"))
     {
-        if (rkSeams.kAttackTarget)
-            rkSeams.kAttackTarget(this);
-        else
-            ReportSeam("Attack the target");
+        AttackTarget();
         return true;
     }
     if (ChatStartsWith(kText, "looting"))
@@ -319,12 +325,7 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
         const std::string kName(kText.size() > 6 ? kText.substr(6) : std::string_view());
         Char* pkChar = kName.empty() ? nullptr : CharMgr::Get().FindByName(kName.c_str());
         if (pkChar != nullptr && pkChar->GetClassId() != 0)
-        {
-            if (rkSeams.kRequestTrade)
-                rkSeams.kRequestTrade(this, pkChar);
-            else
-                ReportSeam("Trade request of a character");
-        }
+            RequestTrade(pkChar);
         return true;
     }
     if (ChatStartsWith(kText, "whisper"))
@@ -332,10 +333,7 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
         if (kText.size() > 7 && kText[7] == ' ')
         {
             const std::string kInput = "/w " + std::string(kText.substr(8)) + " ";
-            if (rkSeams.kOpenChatInputWithText)
-                rkSeams.kOpenChatInputWithText(this, kInput.c_str());
-            else
-                ReportSeam("Open the chat input with a text");
+            OpenChatInputWithText(kInput.c_str());
         }
         return true;
     }
@@ -343,10 +341,13 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
     {
         m_kActionTimer.Restart(m_fFrameTime);
         m_kActionTimer.m_fPeriod = 1.0f;
-        if (rkSeams.kFollowTarget)
-            rkSeams.kFollowTarget(this, true);
-        else
-            ReportSeam("Follow the target");
+        // The main character's target, forced: the walk starts at once.
+        if (MainChar* pkMain = g_PKMAINCHAR)
+        {
+            Char* pkTarget = CharMgr::Get().FindByHandle(pkMain->GetTargetHandle());
+            if (pkTarget != nullptr && pkTarget != pkMain)
+                FollowCharacter(pkTarget, true);
+        }
         return true;
     }
     struct SimpleCommand
@@ -394,10 +395,8 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
             return true;
         uint8_t aucName[kName16];
         ChatNameField(kName, aucName);
-        if (rkSeams.kIsBlockListed && rkSeams.kIsBlockListed(this, aucName))
+        if (IsBlockListed(m_kWindows.m_pkBlockListWin, aucName))
             return true;
-        if (!rkSeams.kIsBlockListed)
-            ReportSeam("Block list window");
         SendRequest(BuildDept42Cmd3(aucName));
         PrintSystemMessage(FormatTableText(GetTextByHash(kTextBlocked), {kName}).c_str());
         return true;

@@ -10,7 +10,6 @@
 #include "client/protocol/GameMessages.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/characters/PartyInfo.h"
@@ -230,13 +229,7 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     SetActionMode(0);
     SetAutoRun(false);
     FollowCharacter(nullptr, false);
-    // The windows of the old map (mini-map queue, pending class, rankings, the dice game,
-    // mini-house and guild-tournament windows) belong to their window parts.
-    const GameCommandSeams& rkCommands = GetGameCommandSeams();
-    if (rkCommands.kResetWindowsOnZoneLink)
-        rkCommands.kResetWindowsOnZoneLink(this);
-    else
-        ReportSeam("Windows reset on a zone link");
+    ResetWindowsOnZoneLink();
     SaveCharacterOptionRecord();
     RefusalFlag() = 0;
     return PayloadLength(rkPayload);

@@ -269,16 +269,17 @@ void InstallMatchHooks()
 }
 }  // namespace
 
+bool IsGuildTournamentMatchRunning()
+{
+    const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+    return pkInfo != nullptr && pkInfo->IsMatchRunning();
+}
+
 void InstallGameTournament()
 {
     InstallMatchHooks();
 
-    // The character menu's challenge entry and the hit records ask whether a match is running; the
-    // hit records count two tests: a running match and being on the tournament map.
-    GetGameActionSeams().kTournamentMatchActive = [] {
-        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
-        return pkInfo != nullptr && pkInfo->IsMatchRunning();
-    };
+    // The hit records count two tests: a running match and being on the tournament map.
     // The full status window's grade column shows the guild page's grade names.
     GetTournamentWindowHooks().kGradeName = [](uint8_t ucGrade) { return GuildGradeName(ucGrade); };
     GetCombatHooks().kTournamentHpTests = [] {

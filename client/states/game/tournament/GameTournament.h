@@ -6,4 +6,8 @@
 // operations, the windows' access to the player and the network, and the information area's line
 // of event 71. Main thread only.
 
+// Whether the guild tournament reports a running match (the character menu's challenge entry);
+// false without the tournament's information.
+bool IsGuildTournamentMatchRunning();
+
 void InstallGameTournament();

@@ -41,9 +41,11 @@ void GtiSetCount(uint32_t uiCount)
         pkWin->SetCount(uiCount);
 }
 
+}  // namespace
+
 // 29/146 filled the storage: the count, the inventory in storage mode (shown), the window
 // refreshed and opened.
-void GtiShowStorage(GameFrameWork* pkState, uint32_t uiCount)
+void ShowGuildTournamentStorage(GameFrameWork* pkState, uint32_t uiCount)
 {
     GtiSetCount(uiCount);
     GuildTournamentStorageWin* pkWin = GtiStorageWin();
@@ -55,6 +57,9 @@ void GtiShowStorage(GameFrameWork* pkState, uint32_t uiCount)
     pkWin->Refresh();
     UiWindowManager::Get().OpenWindow(pkWin);
 }
+
+namespace
+{
 
 void GtiInstallMatchCalls()
 {
@@ -86,7 +91,6 @@ void GtiInstallMatchCalls()
 
 void GtiInstallStorageReceivers()
 {
-    GetGameCharFeatureSeams().kShowTournamentStorage = &GtiShowStorage;
     GameMessageWindowSeams& rkSeams = GetGameMessageWindowSeams();
     auto kNextEvent = rkSeams.kEvent;
     rkSeams.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {

@@ -6,4 +6,12 @@
 // and the windows' reach of the in-game state and the zone. Installed once at start-up, after
 // the tournament's own receivers (InstallGameTournament). Main thread only.
 
+#include <cstdint>
+
+class GameFrameWork;
+
+// 29/146 filled the storage: the count taken, the inventory opened in storage mode and the
+// storage window refreshed and opened.
+void ShowGuildTournamentStorage(GameFrameWork* pkState, uint32_t uiCount);
+
 void InstallGameTournamentItems();

@@ -5,11 +5,11 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
-#include "client/states/game/frame/GameCommandSeams.h"
-#include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameMouseState.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/action/ActionWin.h"
+#include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatSpamSettings.h"
 
@@ -133,8 +133,8 @@ void GameFrameWork::SendBlockName(const char* pcName)
     uint8_t aucName[kName16] = {};
     std::memcpy(aucName, pcName, strnlen(pcName, kName16));
     // Nothing for a name the block list already holds.
-    const GameCommandSeams& rkSeams = GetGameCommandSeams();
-    if (rkSeams.kIsBlockListed && rkSeams.kIsBlockListed(this, aucName))
+    const auto* pkList = dynamic_cast<const BlockListWin*>(m_kWindows.m_pkBlockListWin);
+    if (pkList != nullptr && pkList->IsListed(aucName))
         return;
     SendRequest(BuildDept42Cmd3(aucName));
 }

@@ -226,12 +226,10 @@ void InstallGameHudExtras()
     // The vault's level: (4, 212) refreshes the window; the own level-up refreshes it and tells the
     // server (16, 37) with 1.
     GetGameCommandSeams().kMysteryVaultLevel = [](GameFrameWork* pkState) { GheRefreshVault(pkState); };
-    auto kNextLevelUp = rkView.kOwnLevelUpWindows;
-    rkView.kOwnLevelUpWindows = [kNextLevelUp](uint8_t ucLevel) {
-        GameFrameWork* pkState = GheGame();
-        if (GheRefreshVault(pkState))
-            pkState->SendRequest(WindowRequest{16, 37, {1}});
-        if (kNextLevelUp)
-            kNextLevelUp(ucLevel);
-    };
+}
+
+void GameFrameWork::RefreshVaultOnLevelUp()
+{
+    if (GheRefreshVault(this))
+        SendRequest(WindowRequest{16, 37, {1}});
 }

@@ -11,7 +11,6 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GamePrison.h"
-#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/characters/character/Char.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -108,34 +107,24 @@ void InstallGameMallWindows()
                 UiWindowManager::Get().OpenWindow(pkWin);
     };
 
-    // The own target's name goes into the arrest form's ID field.
-    GameViewSeams& rkView = GetGameViewSeams();
-    auto kNextTarget = rkView.kTargetWindows;
-    rkView.kTargetWindows = [kNextTarget](uint8_t ucKind, uint8_t ucGrade, bool bValid, const Char* pkChar) {
-        GameFrameWork* pkState = GmwGame();
-        auto* pkArrest = pkState != nullptr ? dynamic_cast<GMArrestWin*>(pkState->GetWindows().m_pkGMArrestWin) : nullptr;
-        if (ucKind == 0 && bValid && pkChar != nullptr && pkArrest != nullptr)
-            pkArrest->SetTargetName(pkChar->GetName());
-        if (kNextTarget)
-            kNextTarget(ucKind, ucGrade, bValid, pkChar);
-        else
-            ReportSeam("Target windows");
-    };
-
     GameCommandSeams& rkCommands = GetGameCommandSeams();
     rkCommands.kOpenShopWin = [](GameFrameWork* pkState) {
         if (pkState != nullptr && pkState->GetWindows().m_pkShopWin != nullptr)
             UiWindowManager::Get().OpenWindow(pkState->GetWindows().m_pkShopWin);
     };
-    rkCommands.kCloseMallBrowser = [](GameFrameWork* pkState) {
-        auto* pkShop = pkState != nullptr ? dynamic_cast<ShopWin*>(pkState->GetWindows().m_pkShopWin) : nullptr;
-        if (pkShop != nullptr && pkShop->IsBrowserShown())
-            pkShop->Close();
-    };
-    // The mall's value (not -1): the mall closes its browser while shown.
-    rkCommands.kMallValue = [](GameFrameWork* pkState, int32_t iValue) {
-        auto* pkShop = pkState != nullptr ? dynamic_cast<ShopWin*>(pkState->GetWindows().m_pkShopWin) : nullptr;
-        if (pkShop != nullptr && iValue != -1 && pkShop->IsBrowserShown())
-            pkShop->Close();
-    };
+}
+
+// The own target's name goes into the arrest form's ID field.
+void GameFrameWork::NoteArrestTarget(uint8_t ucKind, bool bValid, const Char* pkChar)
+{
+    auto* pkArrest = dynamic_cast<GMArrestWin*>(m_kWindows.m_pkGMArrestWin);
+    if (ucKind == 0 && bValid && pkChar != nullptr && pkArrest != nullptr)
+        pkArrest->SetTargetName(pkChar->GetName());
+}
+
+void GameFrameWork::CloseMallBrowser()
+{
+    auto* pkShop = dynamic_cast<ShopWin*>(m_kWindows.m_pkShopWin);
+    if (pkShop != nullptr && pkShop->IsBrowserShown())
+        pkShop->Close();
 }

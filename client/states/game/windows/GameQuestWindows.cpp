@@ -11,7 +11,6 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameQuestSeams.h"
-#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -165,17 +164,12 @@ void InstallGameQuestWindows()
         if (auto* pkFinish = dynamic_cast<QuestFinishWin*>(pkWin))
             pkFinish->Refresh();
     };
+}
 
-    GameViewSeams& rkView = GetGameViewSeams();
-    auto kNextLevelUp = rkView.kOwnLevelUpWindows;
-    rkView.kOwnLevelUpWindows = [kNextLevelUp](uint8_t ucLevel) {
-        if (auto* pkNews = StateWindow<QuestNewsWin>(&GameWindows::m_pkQuestNewsWin))
-            pkNews->OnLevelUp(ucLevel);
-        // Quests open and close by level: the marks over the NPCs follow.
-        NoteQuestStateChanged();
-        if (kNextLevelUp)
-            kNextLevelUp(ucLevel);
-        else
-            ReportSeam("Level-up windows and notices");
-    };
+void GameFrameWork::ShowQuestNewsOnLevelUp(uint8_t ucLevel)
+{
+    if (auto* pkNews = StateWindow<QuestNewsWin>(&GameWindows::m_pkQuestNewsWin))
+        pkNews->OnLevelUp(ucLevel);
+    // Quests open and close by level: the marks over the NPCs follow.
+    NoteQuestStateChanged();
 }

@@ -260,35 +260,39 @@ bool GameFrameWork::SelectTargetByHandle(uint16_t usHandle)
     return true;
 }
 
+// The target information: the target's level byte, the target-of-target's level and its window
+// opened or closed by the target window's flag (the arrest form takes the own target's name first).
+void GameFrameWork::ShowTargetWindows(uint8_t ucKind, uint8_t ucGrade, bool bValid, const Char* pkChar)
+{
+    NoteArrestTarget(ucKind, bValid, pkChar);
+    TargetWin* pkTarget = TargetWinOf(this);
+    TargetOfTheTargetWin* pkOther = TargetOfTargetWinOf(this);
+    UiWindowManager& kUi = UiWindowManager::Get();
+    if (ucKind == 0)
+    {
+        if (pkTarget != nullptr && bValid)
+            pkTarget->SetTargetLevel(ucGrade);
+        return;
+    }
+    if (pkOther == nullptr)
+        return;
+    if (!bValid)
+    {
+        kUi.CloseWindow(pkOther);
+        return;
+    }
+    pkOther->SetLevel(ucGrade);
+    if (pkTarget != nullptr && pkTarget->IsTargetOfTargetShown())
+        kUi.OpenWindow(pkOther);
+    else
+        kUi.CloseWindow(pkOther);
+}
+
 void InstallGameStatusWindows()
 {
     // The target information: the target's level byte, the target-of-target's level and its window
     // opened or closed by the target window's flag.
     GameViewSeams& rkView = GetGameViewSeams();
-    rkView.kTargetWindows = [](uint8_t ucKind, uint8_t ucGrade, bool bValid, const Char*) {
-        GameFrameWork* pkState = StatusGame();
-        TargetWin* pkTarget = TargetWinOf(pkState);
-        TargetOfTheTargetWin* pkOther = TargetOfTargetWinOf(pkState);
-        UiWindowManager& kUi = UiWindowManager::Get();
-        if (ucKind == 0)
-        {
-            if (pkTarget != nullptr && bValid)
-                pkTarget->SetTargetLevel(ucGrade);
-            return;
-        }
-        if (pkOther == nullptr)
-            return;
-        if (!bValid)
-        {
-            kUi.CloseWindow(pkOther);
-            return;
-        }
-        pkOther->SetLevel(ucGrade);
-        if (pkTarget != nullptr && pkTarget->IsTargetOfTargetShown())
-            kUi.OpenWindow(pkOther);
-        else
-            kUi.CloseWindow(pkOther);
-    };
     // A swing or hit on the player: an open target-of-target window shows the new figures at once.
     rkView.kRefreshTargetOfTarget = [] {
         TargetOfTheTargetWin* pkOther = TargetOfTargetWinOf(StatusGame());

@@ -187,12 +187,4 @@ void InstallGameStorageWindows()
         else
             ReportSeam(GetGameWindowEventName(eEvent));
     };
-    KqMsgSeams& rkKq = GetKqMsgSeams();
-    rkKq.kTakeAcademyStorage = [](std::span<const uint8_t> kRecord) {
-        return AcademyStorageSlots::Get().ReadMessage(kRecord);
-    };
-    rkKq.kShowAcademyStorage = [](GameFrameWork* pkState) {
-        if (pkState != nullptr)
-            pkState->OpenAcademyStorageWin();
-    };
 }

@@ -56,7 +56,6 @@ protected:
         ClearGameWindowRegistry();
         ResetReportedSeams();
         m_kSavedWindows = GetGameMessageWindowSeams();
-        m_kSavedChar = GetGameCharFeatureSeams();
         GetGameMessageWindowSeams().kEvent = [this](GameWindowEvent, uint32_t uiA, uint32_t, std::span<const uint8_t>) {
             m_kEventsPassedOn.push_back(uiA);
         };
@@ -87,7 +86,6 @@ protected:
         GetGuildTournamentStorageHooks() = {};
         GetGTTSkillWinHooks() = {};
         GetGameMessageWindowSeams() = m_kSavedWindows;
-        GetGameCharFeatureSeams() = m_kSavedChar;
         SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
         GtxTexture() = nullptr;
         UiWindowManager::Get().Release();
@@ -104,7 +102,6 @@ protected:
     std::unique_ptr<GameFrameWork> m_upGame;
     GuildTournamentMode* m_pkMode = nullptr;
     GameMessageWindowSeams m_kSavedWindows;
-    GameCharFeatureSeams m_kSavedChar;
     std::vector<uint32_t> m_kEventsPassedOn;
 };
 }  // namespace gtitems_install_tests

@@ -243,9 +243,8 @@ TEST_F(GameTournamentTest, AMatchStartAndEndReachTheGuildInformationTheCharacter
     Step(GameStep::kListenerManagers);
     GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
     ASSERT_NE(pkInfo, nullptr);
-    ASSERT_TRUE(GetGameActionSeams().kTournamentMatchActive);
     ASSERT_TRUE(GetCombatHooks().kTournamentHpTests);
-    EXPECT_FALSE(GetGameActionSeams().kTournamentMatchActive());
+    EXPECT_FALSE(IsGuildTournamentMatchRunning());
     EXPECT_EQ(GetCombatHooks().kTournamentHpTests(), 0);
 
     // Guild 11 (the own) against guild 22.
@@ -259,18 +258,18 @@ TEST_F(GameTournamentTest, AMatchStartAndEndReachTheGuildInformationTheCharacter
     EXPECT_TRUE(pkInfo->IsMatchRunning());
     EXPECT_TRUE(pkInfo->IsTournamentOpponent(22)) << "the relation tests make the opponent hostile";
     EXPECT_FALSE(pkInfo->IsTournamentOpponent(11));
-    EXPECT_TRUE(GetGameActionSeams().kTournamentMatchActive());
+    EXPECT_TRUE(IsGuildTournamentMatchRunning());
     EXPECT_EQ(GetCombatHooks().kTournamentHpTests(), 1) << "a running match off the tournament map";
 
     Offer(29, 132, {});
     EXPECT_FALSE(pkInfo->IsMatchRunning());
     EXPECT_FALSE(pkInfo->IsTournamentOpponent(22));
-    EXPECT_FALSE(GetGameActionSeams().kTournamentMatchActive());
+    EXPECT_FALSE(IsGuildTournamentMatchRunning());
     EXPECT_EQ(GetCombatHooks().kTournamentHpTests(), 0);
 
     Step(GameStep::kReleaseListenerManagers);
     ReleaseGuildTournamentMode();
-    EXPECT_FALSE(GetGameActionSeams().kTournamentMatchActive()) << "no guild information: no match";
+    EXPECT_FALSE(IsGuildTournamentMatchRunning()) << "no guild information: no match";
 
     // The status window's grade column names the grades as the guild page does.
     ASSERT_TRUE(GetTournamentWindowHooks().kGradeName);
