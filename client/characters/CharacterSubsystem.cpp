@@ -86,8 +86,6 @@ void InstallCharacterSubsystem()
     SetWordFilterHooks(std::move(kWords));
     // The window-layout file keys its records with the own character's name.
     kHooks.kGetOwnCharacterName = []() -> const char* { return g_PKMAINCHAR ? g_PKMAINCHAR->GetName() : nullptr; };
-    // Character geometry takes its outline from the world's toon registry.
-    GetCharShadingHooks().kToonRegister = [](NiGeometry* pkGeometry) { ApplyToonShading(pkGeometry); };
     // The overhead texts: set up after the effect manager, released at termination; a plate
     // needs no name option over the main character's target.
     kHooks.kInitOverheadText = [] { return OverheadText::Get().Init(); };
@@ -141,12 +139,6 @@ void InstallCharacterSubsystem()
         EffectId uiId = 0;
         if (!EffectManager::Get().AttachEffectToNode(&uiId, pcEffectName, pkNode, nullptr, kNoCharHandle, fTime, true,
                                                      false, false, true))
-            return 0;
-        return CharEffectHandle(uiId);
-    };
-    kModel.kAttachSceneEffect = [](NiNode* pkScene, NiNode* pkParent, float fTime) -> CharEffectHandle {
-        EffectId uiId = 0;
-        if (!EffectManager::Get().AttachSceneToNode(&uiId, pkScene, pkParent, fTime, true))
             return 0;
         return CharEffectHandle(uiId);
     };

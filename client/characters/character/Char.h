@@ -838,6 +838,8 @@ public:
     void RemoveSceneRootEffects();
     void SetSceneRootEffectsVisible(bool bVisible);
     size_t GetSceneRootEffectCount() const { return m_kAttachedSceneEffects.size(); }
+    // The effect manager's ids of the scene-root effects, in the order they were made.
+    const std::vector<uintptr_t>& GetSceneRootEffects() const { return m_kAttachedSceneEffects; }
 
     // ---- Weapon groups, hit time, speeds, name plate, mount (Char_queries.cpp) ---------------------
     // 2 for weapon groups 10 and 50, 3 for 20, 30, 40, 60, 70 and 80, 4 otherwise.

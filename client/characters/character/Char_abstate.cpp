@@ -3,6 +3,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/AbStateHooks.h"
+#include "client/characters/character/MainCharOwners.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/model/CharTableRows.h"
@@ -52,13 +53,8 @@ bool TournamentObserves(int32_t iGuildId)
 
 void ShowMiniMapOverlay(bool bShow)
 {
-    const auto& kHook = GetAbStateHooks().kMiniMapStateOverlay;
-    if (!kHook)
-    {
-        ReportSeam("Mini map state overlay");
-        return;
-    }
-    kHook(bShow);
+    if (MainCharGameOwner* pkOwner = GetMainCharGameOwner())
+        pkOwner->ShowMiniMapStateOverlay(bShow);
 }
 }  // namespace
 

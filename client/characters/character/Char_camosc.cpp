@@ -4,9 +4,9 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharVisitors.h"
 #include "client/characters/character/CharWorldHooks.h"
-#include "client/characters/model/CharModelHooks.h"
 #include "client/world/motion/CameraOscillator.h"
 #include "client/world/effect/Effect.h"
+#include "client/world/effect/EffectManager.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/animation/keys/NiTextKeyExtraData.h"
@@ -121,7 +121,7 @@ bool Char::CollectSceneRootEffects(NiNode* pkModelRoot)
     NodeNameCollector kCollector;
     if (!kCollector.Collect(pkModelRoot, "Scene Root"))
         return false;
-    const CharModelHooks& kHooks = GetCharModelHooks();
+    EffectManager& rkEffects = EffectManager::Get();
     const float fTime = GetFrameTime();
     for (uint32_t i = 0; i < kCollector.GetCount(); ++i)
     {
@@ -129,33 +129,25 @@ bool Char::CollectSceneRootEffects(NiNode* pkModelRoot)
         NiNode* pkParent = pkScene != nullptr ? pkScene->GetParent() : nullptr;
         if (pkParent == nullptr)
             continue;
-        // The collector holds a reference while the scene changes hands.
+        // The collector holds a reference while the scene changes hands: the effect takes the
+        // scene itself (no copy), started now and looping, under its old parent.
         pkParent->DetachChild(pkScene);
-        if (!kHooks.kAttachSceneEffect)
-        {
-            ReportSeam("Scene-root effects of character models");
-            continue;
-        }
-        if (const CharEffectHandle hEffect = kHooks.kAttachSceneEffect(pkScene, pkParent, fTime))
-            m_kAttachedSceneEffects.push_back(hEffect);
+        EffectId uiId = 0;
+        if (rkEffects.AttachSceneToNode(&uiId, pkScene, pkParent, fTime, true) && uiId != 0)
+            m_kAttachedSceneEffects.push_back(uiId);
     }
     return true;
 }
 
 void Char::RemoveSceneRootEffects()
 {
-    const CharModelHooks& kHooks = GetCharModelHooks();
-    for (CharEffectHandle hEffect : m_kAttachedSceneEffects)
-        if (kHooks.kRemoveEffect)
-            kHooks.kRemoveEffect(hEffect);
+    for (uintptr_t uiId : m_kAttachedSceneEffects)
+        EffectManager::Get().RemoveEffect(EffectId(uiId));
     m_kAttachedSceneEffects.clear();
 }
 
 void Char::SetSceneRootEffectsVisible(bool bVisible)
 {
-    const CharModelHooks& kHooks = GetCharModelHooks();
-    if (!kHooks.kSetEffectVisible)
-        return;
-    for (CharEffectHandle hEffect : m_kAttachedSceneEffects)
-        kHooks.kSetEffectVisible(hEffect, bVisible);
+    for (uintptr_t uiId : m_kAttachedSceneEffects)
+        EffectManager::Get().SetEffectVisible(EffectId(uiId), bVisible);
 }

@@ -1,11 +1,11 @@
 #include "client/characters/character/MainChar.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/character/CharWorldHooks.h"
+#include "client/characters/character/MainCharOwners.h"
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/guild/GuildMap.h"
 #include "client/characters/guild/GuildStanding.h"
@@ -639,11 +639,8 @@ void MainChar::ResetForNewMap()
     BroadcastRootEvent(31, reinterpret_cast<uintptr_t>(this));
     Dismount();
     m_ucRelationFlags = 0;
-    const MainCharHooks& kHooks = GetMainCharHooks();
-    if (kHooks.kResetForNewMap)
-        kHooks.kResetForNewMap();
-    else
-        ReportSeam("Map reset of the in-game state");
+    if (MainCharGameOwner* pkOwner = GetMainCharGameOwner())
+        pkOwner->ResetForNewMap();
 }
 
 // ---- Furniture, action views, metamorphosis --------------------------------------------------------
@@ -658,11 +655,8 @@ constexpr uint32_t kMetamorphosisMobKind = 17;
 
 bool ReleaseFurnitureUse()
 {
-    const MainCharHooks& kHooks = GetMainCharHooks();
-    if (kHooks.kReleaseFurnitureUse)
-        return kHooks.kReleaseFurnitureUse();
-    ReportSeam("Mini-house furniture use");
-    return false;
+    MiniHouseFurnitureOwner* pkOwner = GetMiniHouseFurnitureOwner();
+    return pkOwner != nullptr && pkOwner->ReleaseFurnitureUse();
 }
 }  // namespace
 
@@ -671,13 +665,8 @@ void MainChar::ClearMotionMode()
     if (m_iActivity == kActivityKeepsMotion)
         return;
     if (GetMotionMode() == kFurnitureMotionMode && ReleaseFurnitureUse())
-    {
-        const MainCharHooks& kHooks = GetMainCharHooks();
-        if (kHooks.kSendFurnitureLeft)
-            kHooks.kSendFurnitureLeft();
-        else
-            ReportSeam("Mini-house furniture leave message");
-    }
+        if (MainCharGameOwner* pkOwner = GetMainCharGameOwner())
+            pkOwner->SendFurnitureLeft();
     Char::ClearMotionMode();
 }
 
@@ -701,11 +690,8 @@ void MainChar::PlayActionView(uint16_t usViewId)
     ActionViewRow kView;
     if (IsJumpActive() || !ActionViewRow::Find(usViewId, kView))
         return;
-    const MainCharHooks& kHooks = GetMainCharHooks();
-    if (kHooks.kPlayFurnitureEmotion)
-        kHooks.kPlayFurnitureEmotion(usViewId);
-    else
-        ReportSeam("Mini-house furniture emotions");
+    if (MiniHouseFurnitureOwner* pkOwner = GetMiniHouseFurnitureOwner())
+        pkOwner->PlayFurnitureEmotion(usViewId);
 }
 
 bool MainChar::IsMetamorphosed() const

@@ -31,17 +31,6 @@ struct MainCharHooks
     // Sends the action request of an ActionViewInfo id (department 8 command 32, one byte);
     // the network send unless replaced.
     std::function<void(uint8_t ucActionId)> kSendActionRequest;
-    // The end of a map change's reset above the characters: the guild map and the stat-point
-    // listener's pending request cleared, every "MsgBox" window answered and closed, the item-use
-    // controller finished, the zone effects stopped.
-    std::function<void()> kResetForNewMap;
-    // The mini-house furniture the character sits on is left (the world's furniture use set to
-    // none); true when it was released.
-    std::function<bool()> kReleaseFurnitureUse;
-    // Tells the server the furniture was left (department 35 command 101).
-    std::function<void()> kSendFurnitureLeft;
-    // An action-view id played on the furniture in use (the mini-house emotion at the cursor).
-    std::function<void(uint16_t usViewId)> kPlayFurnitureEmotion;
     // A beginner tip's event: the tip is shown when it is still pending (2 the first stop or
     // arrival, 7 the first hostile target).
     std::function<void(int32_t iTip)> kBeginnerTip;
@@ -242,7 +231,7 @@ public:
 
     // Clears the action state, the target and the pending requests, act mode 1, the hits and the
     // abnormal states, stops and returns to the idle, tells the game (event 31), dismounts, and has
-    // the in-game state clear what it keeps for the map (MainCharHooks::kResetForNewMap).
+    // the in-game state clear what it keeps for the map (MainCharGameOwner::ResetForNewMap).
     void ResetForNewMap();
 
     // The ground point of the last dash the server gave the own character.

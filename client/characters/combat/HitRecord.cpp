@@ -13,6 +13,7 @@
 #include "platform/os/OsServices.h"
 
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -39,16 +40,14 @@ CombatHooks& Hooks()
     return s_kHooks;
 }
 
+CombatTournamentOwner* s_pkTournament = nullptr;
+
 // How many tournament tests hold; none while nobody answers.
 int TournamentTests()
 {
-    CombatHooks& kHooks = Hooks();
-    if (!kHooks.kTournamentHpTests)
-    {
-        ReportSeam("guild tournament state");
+    if (s_pkTournament == nullptr)
         return 0;
-    }
-    const int iTests = kHooks.kTournamentHpTests();
+    const int iTests = s_pkTournament->CountHpTests();
     return iTests < 0 ? 0 : iTests > 2 ? 2 : iTests;
 }
 
@@ -92,6 +91,16 @@ CombatHooks& GetCombatHooks()
 void ResetCombatHooks()
 {
     Hooks() = CombatHooks();
+}
+
+CombatTournamentOwner* SetCombatTournamentOwner(CombatTournamentOwner* pkOwner)
+{
+    return std::exchange(s_pkTournament, pkOwner);
+}
+
+CombatTournamentOwner* GetCombatTournamentOwner()
+{
+    return s_pkTournament;
 }
 
 NiPoint3 GetCharHitPoint(const Char& kChar)

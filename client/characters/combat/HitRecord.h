@@ -8,10 +8,10 @@
 // A projectile carries a copy of a DamageEventQueue (as the world's ProjectileHitQueue) and
 // applies it on arrival with its caster as attacker.
 //
-// What the display, the sound and the tournament state are lives above or beside the characters;
-// CombatHooks carries those calls. The character subsystem installs the display, sound and camera
-// shake at start-up; the tournament tests belong to the guild tournament, and until it installs
-// them no tournament is running (reported once). Main thread only.
+// What the display, the sound and the camera shake are lives beside the characters; CombatHooks
+// carries those calls, installed by the character subsystem at start-up. The tournament tests
+// belong to the guild tournament above the characters (CombatTournamentOwner, installed by the
+// in-game state's tournament); with no owner no tournament is running. Main thread only.
 #include "engine/core/math/NiPoint3.h"
 
 #include <cstdint>
@@ -28,11 +28,22 @@ struct CombatHooks
     std::function<void(const char* pcName, const NiPoint3& kPoint)> kPlaySound;
     // A camera shake from the camera-shake row of the key (critical hits of the player).
     std::function<void(uint32_t uiKey)> kCameraShake;
-    // How many of the guild tournament's two "running" tests hold (0 to 2).
-    std::function<int()> kTournamentHpTests;
 };
 CombatHooks& GetCombatHooks();
 void ResetCombatHooks();
+
+// The guild tournament as the hit records ask it.
+class CombatTournamentOwner
+{
+public:
+    virtual ~CombatTournamentOwner() = default;
+    // How many of the tournament's two "running" tests hold (0 to 2): a match is running, and
+    // the player is on the tournament map.
+    virtual int CountHpTests() const = 0;
+};
+// Installs the owner (null: none, no tournament running); answers the one installed before.
+CombatTournamentOwner* SetCombatTournamentOwner(CombatTournamentOwner* pkOwner);
+CombatTournamentOwner* GetCombatTournamentOwner();
 
 // Hit flag bits of the server's 32-bit hit word; the low 16 bits are the damage.
 namespace hit_flag

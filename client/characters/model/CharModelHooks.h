@@ -19,8 +19,6 @@ struct CharModelHooks
     std::function<CharEffectHandle(const char* pcEffectName, NiNode* pkNode, float fTime)> kAttachEffect;
     std::function<void(CharEffectHandle hEffect)> kRemoveEffect;
     std::function<void(CharEffectHandle hEffect, bool bVisible)> kSetEffectVisible;
-    // Makes a started, looping effect of the scene itself (no copy) under the parent node.
-    std::function<CharEffectHandle(NiNode* pkScene, NiNode* pkParent, float fTime)> kAttachSceneEffect;
     // Whether the own inventory has an item of class 26 equipped.
     std::function<bool()> kHasOverlayWeaponEquipped;
     // The current frame time in seconds.

@@ -1,6 +1,6 @@
 #include "client/characters/model/CharShading.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
+#include "client/world/toon/ToonShading.h"
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/property/NiProperty.h"
@@ -57,13 +57,9 @@ bool ToonOutline(NiGeometry* pkGeometry)
 {
     if (!g_bToonOutlining)
         return false;
-    CharShadingHooks& kHooks = GetCharShadingHooks();
-    if (!kHooks.kToonRegister)
-    {
-        ReportSeam("toon outline registry");
-        return false;
-    }
-    kHooks.kToonRegister(pkGeometry);
+    // The geometry is the registry's once handed over, outlined or not: it takes no skinning
+    // shader (without a registry, or for geometry the registry refuses, it stays unshaded).
+    ApplyToonShading(pkGeometry);
     return true;
 }
 
@@ -85,12 +81,6 @@ void CollectNoOutlineNodes(NiAVObject* pkObject, std::vector<NiAVObject*>& rkOut
     }
 }
 }  // namespace
-
-CharShadingHooks& GetCharShadingHooks()
-{
-    static CharShadingHooks s_kHooks;
-    return s_kHooks;
-}
 
 void CollectGeometry(NiAVObject* pkObject, std::vector<NiRefPtr<NiGeometry>>& rkOut)
 {

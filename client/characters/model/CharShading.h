@@ -6,11 +6,10 @@
 // again, restoring the normal shading.
 //
 // Shaders are found in the process-wide shader factory (any implementation); a name it does not
-// know is a failure and changes nothing. The toon registry belongs to the world's toon shading:
-// until something installs it no geometry is handed to it (reported once). Main thread only.
+// know is a failure and changes nothing. The toon registry is the world's toon shading
+// (ApplyToonShading); before it is made, geometry handed to it stays unshaded. Main thread only.
 #include "engine/core/object/NiRefPtr.h"
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,12 +17,6 @@ class NiAVObject;
 class NiGeometry;
 class NiNode;
 
-struct CharShadingHooks
-{
-    // Hands the geometry to the toon registry for its outline (renderer, 0, 20, 4).
-    std::function<void(NiGeometry* pkGeometry)> kToonRegister;
-};
-CharShadingHooks& GetCharShadingHooks();
 // The program-wide toon outlining switch (on by default).
 extern bool g_bToonOutlining;
 

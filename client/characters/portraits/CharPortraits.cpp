@@ -10,6 +10,7 @@
 #include "client/characters/model/CharShading.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/ui/scene/UiSceneHelpers.h"
+#include "client/world/toon/ToonShading.h"
 #include "engine/core/geometry/NiGeometry.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/renderer/NiRenderer.h"
@@ -181,13 +182,10 @@ Char* CreatePortraitChar(uint8_t ucClass, uint8_t ucGender, uint8_t ucFace, uint
     {
         RebuildSkinPartitions(pkRoot, 4);
         // The outline registry, when the world has one, takes the portrait's geometry too.
-        if (const auto& kToon = GetCharShadingHooks().kToonRegister)
-        {
-            std::vector<NiRefPtr<NiGeometry>> kGeometry;
-            CollectGeometry(pkRoot, kGeometry);
-            for (const NiRefPtr<NiGeometry>& spGeometry : kGeometry)
-                kToon(spGeometry.get());
-        }
+        std::vector<NiRefPtr<NiGeometry>> kGeometry;
+        CollectGeometry(pkRoot, kGeometry);
+        for (const NiRefPtr<NiGeometry>& spGeometry : kGeometry)
+            ApplyToonShading(spGeometry.get());
     }
     pkChar->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, -1.0f, 0.0f));
     pkChar->ReturnToIdle();

@@ -2,6 +2,7 @@
 // known class last), refresh, tint, counters, removal of every kind of record, timers and the
 // hold they put on movement.
 #include "client/characters/character/AbStateHooks.h"
+#include "client/characters/character/MainCharOwners.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
@@ -241,11 +242,24 @@ TEST_F(AbStateTest, TheSpeedTrailFollowsAMovingCharacterEveryFortyMilliseconds)
     EXPECT_EQ(EffectManager::Get().GetLoadCount() - uiBefore, 2u) << "no trail once the state left";
 }
 
+// The in-game state as the own character's states reach it: the mini map overlay's calls.
+struct OverlayOwner final : MainCharGameOwner
+{
+    OverlayOwner() : pkPrevious(SetMainCharGameOwner(this)) {}
+    ~OverlayOwner() override { SetMainCharGameOwner(pkPrevious); }
+    void ResetForNewMap() override {}
+    void SendFurnitureLeft() override {}
+    void ShowMiniMapStateOverlay(bool bShow) override { kOverlay.push_back(bShow); }
+
+    MainCharGameOwner* pkPrevious;
+    std::vector<bool> kOverlay;
+};
+
 TEST_F(AbStateTest, TheMiniMapOverlayAndTheSpecialDisplayFollowTheirStates)
 {
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
-    std::vector<bool> kOverlay;
-    GetAbStateHooks().kMiniMapStateOverlay = [&](bool bShow) { kOverlay.push_back(bShow); };
+    OverlayOwner kOwner;
+    std::vector<bool>& kOverlay = kOwner.kOverlay;
     Char kOther;
     kOther.AddAbState(374, -1.0f, false);
     kOther.RemoveAbState(374);

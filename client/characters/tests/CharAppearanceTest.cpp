@@ -82,11 +82,6 @@ protected:
             m_kLog.push_back(std::string("attach ") + pcName + " " + std::to_string(m_uiNext));
             return CharEffectHandle(m_uiNext++);
         };
-        kHooks.kAttachSceneEffect = [this](NiNode* pkScene, NiNode* pkParent, float) {
-            m_kLog.push_back("scene " + std::string(pkScene->GetName()) + " under " + pkParent->GetName() + " " +
-                             std::to_string(m_uiNext));
-            return CharEffectHandle(m_uiNext++);
-        };
         kHooks.kRemoveEffect = [this](CharEffectHandle h) { m_kLog.push_back("remove " + std::to_string(h)); };
         kHooks.kSetEffectVisible = [this](CharEffectHandle h, bool b) {
             m_kLog.push_back((b ? "show " : "hide ") + std::to_string(h));
@@ -594,14 +589,39 @@ TEST_F(CharAppearanceTest, SceneRootsUnderAModelWithEffectDataBecomeEffects)
     NiRefPtr<NiStringExtraData> spMark = new NiStringExtraData;
     spMark->SetName("#EF");
     ASSERT_TRUE(spModel->AddExtraData(spMark.get()));
+    EffectManager& rkEffects = EffectManager::Get();
+    const size_t uiBefore = rkEffects.GetCount();
     EXPECT_TRUE(kChar.CollectSceneRootEffects(spModel.get()));
-    EXPECT_EQ(m_kLog, (std::vector<std::string>{"scene Fire Scene Root under Arm 1", "scene Scene Root under Model 2"}));
-    EXPECT_EQ(spFire->GetParent(), nullptr) << "the effect holds the scene now";
-    EXPECT_EQ(kChar.GetSceneRootEffectCount(), 2u);
-    m_kLog.clear();
+    ASSERT_EQ(kChar.GetSceneRootEffectCount(), 2u);
+    EXPECT_EQ(rkEffects.GetCount() - uiBefore, 2u);
+    // Each scene itself (no copy) is a started, looping effect that follows its old parent.
+    const struct
+    {
+        NiNode* pkScene;
+        NiNode* pkParent;
+    } akMade[] = {{spFire.get(), spArm.get()}, {spGlow.get(), spModel.get()}};
+    std::vector<EffectId> kIds;
+    for (size_t i = 0; i < 2; ++i)
+    {
+        SCOPED_TRACE(akMade[i].pkScene->GetName());
+        kIds.push_back(EffectId(kChar.GetSceneRootEffects()[i]));
+        auto* pkEffect = dynamic_cast<AttachEff*>(rkEffects.Find(kIds.back()));
+        ASSERT_NE(pkEffect, nullptr);
+        EXPECT_EQ(akMade[i].pkScene->GetParent(), pkEffect->GetPrimaryNode()) << "the effect holds the scene now";
+        EXPECT_EQ(pkEffect->GetAttachNode(), akMade[i].pkParent);
+        EXPECT_TRUE(pkEffect->loop);
+        EXPECT_FALSE(pkEffect->GetSceneRoot()->GetAppCulled());
+    }
     kChar.SetSceneRootEffectsVisible(false);
+    for (EffectId uiId : kIds)
+    {
+        ASSERT_NE(rkEffects.Find(uiId), nullptr);
+        EXPECT_TRUE(rkEffects.Find(uiId)->GetSceneRoot()->GetAppCulled()) << "hidden";
+    }
     kChar.RemoveSceneRootEffects();
-    EXPECT_EQ(m_kLog, (std::vector<std::string>{"hide 1", "hide 2", "remove 1", "remove 2"}));
+    for (EffectId uiId : kIds)
+        EXPECT_FALSE(rkEffects.IsRegistered(uiId)) << "removed";
+    EXPECT_EQ(rkEffects.GetCount(), uiBefore);
     EXPECT_EQ(kChar.GetSceneRootEffectCount(), 0u);
     EXPECT_FALSE(kChar.CollectSceneRootEffects(nullptr));
 }

@@ -67,7 +67,6 @@ protected:
         kHooks.kShowHit = [this](uint16_t usTarget, uint32_t uiFlags) { m_kShown.emplace_back(usTarget, uiFlags); };
         kHooks.kPlaySound = [this](const char* pcName, const NiPoint3&) { m_kSounds.emplace_back(pcName); };
         kHooks.kCameraShake = [this](uint32_t uiKey) { m_kCameraShakes.push_back(uiKey); };
-        kHooks.kTournamentHpTests = [] { return 0; };
         m_kPreviousDebug = os::SetDebugOutputHook([this](const char* pcText) { m_kDebug += pcText; });
         ASSERT_TRUE(LoadPlayerActionTables());
         DataTableWriter kShakes(EffectViewInfoTable::kLayoutId);
@@ -225,14 +224,21 @@ TEST_F(CharHitTest, TheFollowedTargetsWindowValueAndTheTournamentTestsTakeTheHp)
     Char* pkVictim = Player(kVictim, 1, 1, NiPoint3(0, 40, 5));
     ASSERT_TRUE(pkVictim);
     g_PKMAINCHAR->SetTargetInfoHandle(kVictim);
-    int iTournament = 2;
-    GetCombatHooks().kTournamentHpTests = [&iTournament] { return iTournament; };
+    // The guild tournament with both of its tests holding.
+    struct RunningTournament final : CombatTournamentOwner
+    {
+        int CountHpTests() const override { return 2; }
+    } kTournament;
+    CombatTournamentOwner* pkSaved = SetCombatTournamentOwner(&kTournament);
     DamageEventQueue kHits;
     kHits.Add(hit_flag::kText29, kVictim, 7, 55, 1);
     EXPECT_EQ(pkVictim->GetTotHp(), 55);
     EXPECT_EQ(pkVictim->GetHp(), 55) << "a running tournament applies the HP even with bit 29";
     kHits.Add(hit_flag::kText29, kVictim, kNoHpSequence, 44, 1);
     EXPECT_EQ(pkVictim->GetHp(), 55) << "no HP value: the tournament application is skipped";
+    SetCombatTournamentOwner(pkSaved);
+    kHits.Add(hit_flag::kText29, kVictim, 8, 33, 1);
+    EXPECT_EQ(pkVictim->GetHp(), 55) << "no tournament: bit 29 keeps the HP";
 }
 
 TEST_F(CharHitTest, DamageSoundNamesAreReadInsideTheTablesBoundsOnly)

@@ -1,8 +1,10 @@
 // The shading choice of character geometry by skin and texture maps (outlined skinning shaders,
 // the plain ones, the toon registry), the "NOOUTLINE" exception, and the skin shader set that
 // puts two named shaders on a model and takes them off again.
+#include "client/app/helpers/ClientHelpers.h"
 #include "client/characters/model/CharShading.h"
 #include "client/characters/tests/NamedShaderFactory.h"
+#include "client/world/toon/NsPgToonRegister_v2.h"
 #include "engine/core/geometry/NiSkinData.h"
 #include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/geometry/NiTriShape.h"
@@ -54,17 +56,33 @@ std::string ShaderOf(const NiGeometry& kGeometry)
     return kGeometry.GetShader() && kGeometry.GetShader()->GetName() ? kGeometry.GetShader()->GetName() : "";
 }
 
+// The world's toon registry as the shared resources hold it, noting the geometry handed to it
+// (a real registry needs a renderer that can outline).
+class RecordingToonRegistry final : public NsPgToonRegister_v2
+{
+public:
+    explicit RecordingToonRegistry(std::vector<NiGeometry*>& rkSeen) : m_rkSeen(rkSeen) {}
+    bool ApplyToGeometry(NiGeometry* pkGeometry, NiRenderer*, uint32_t, uint32_t) override
+    {
+        m_rkSeen.push_back(pkGeometry);
+        return false;
+    }
+
+private:
+    std::vector<NiGeometry*>& m_rkSeen;
+};
+
 class CharShadingTest : public ::testing::Test
 {
 protected:
     void SetUp() override
     {
-        GetCharShadingHooks().kToonRegister = [this](NiGeometry* pkGeometry) { m_kToon.push_back(pkGeometry); };
+        GetSharedClientResources().spToonShading = new RecordingToonRegistry(m_kToon);
         g_bToonOutlining = true;
     }
     void TearDown() override
     {
-        GetCharShadingHooks() = CharShadingHooks();
+        GetSharedClientResources().spToonShading = nullptr;
         g_bToonOutlining = true;
         GetCharShadingHelper().SetOutline(false);
     }
@@ -118,6 +136,24 @@ TEST_F(CharShadingTest, EachGeometryGetsTheShaderOfItsSkinAndMaps)
         EXPECT_EQ(ShaderOf(*spShape), kCase.pcShader);
         EXPECT_EQ(m_kToon.size(), kCase.bToon ? 1u : 0u);
     }
+}
+
+TEST_F(CharShadingTest, WithoutAToonRegistryOutlinedGeometryStaysUnshaded)
+{
+    GetSharedClientResources().spToonShading = nullptr;
+    NiRefPtr<NamedShaderFactory> spFactory = new NamedShaderFactory(kAllShaders);
+    ASSERT_TRUE(GetCharShadingHelper().SetOutline(true));
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    NiRefPtr<NiTriShape> spLoose = Geometry(false, {0});
+    NiRefPtr<NiTriShape> spGlow = Geometry(true, {0, 4});
+    NiRefPtr<NiTriShape> spSkinned = Geometry(true, {0});
+    for (NiTriShape* pkShape : {spLoose.get(), spGlow.get(), spSkinned.get()})
+        spRoot->AttachChild(pkShape);
+    GetCharShadingHelper().ApplyToModel(spRoot.get());
+    EXPECT_EQ(ShaderOf(*spLoose), "") << "no skinning shader in place of the missing outline";
+    EXPECT_EQ(ShaderOf(*spGlow), "");
+    EXPECT_EQ(ShaderOf(*spSkinned), "FxSkinningBaseMapWithOutLine");
+    EXPECT_TRUE(m_kToon.empty());
 }
 
 TEST_F(CharShadingTest, NodesMarkedNoOutlineTakeThePlainSkinningShaders)

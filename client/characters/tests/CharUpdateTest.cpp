@@ -4,6 +4,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/character/MainCharOwners.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/characters/tests/NamedShaderFactory.h"
@@ -710,16 +711,41 @@ TEST_F(CharUpdateTest, APointIsInRangeWithinTheCharactersViewRangeOfTheMainChara
         EXPECT_EQ(k.pkChar->IsPointInRange(NiPoint3(k.fX, 0, 0)), k.bIn) << k.fX;
 }
 
+// The in-game state and the mini-house seats as the own character reaches them, counting.
+struct FurnitureOwners final : MainCharGameOwner, MiniHouseFurnitureOwner
+{
+    FurnitureOwners()
+        : pkPreviousGame(SetMainCharGameOwner(this)), pkPreviousFurniture(SetMiniHouseFurnitureOwner(this))
+    {
+    }
+    ~FurnitureOwners() override
+    {
+        SetMainCharGameOwner(pkPreviousGame);
+        SetMiniHouseFurnitureOwner(pkPreviousFurniture);
+    }
+    void ResetForNewMap() override {}
+    void SendFurnitureLeft() override { ++iSent; }
+    void ShowMiniMapStateOverlay(bool) override {}
+    bool ReleaseFurnitureUse() override
+    {
+        ++iReleases;
+        return bReleased;
+    }
+    void PlayFurnitureEmotion(uint16_t) override {}
+
+    MainCharGameOwner* pkPreviousGame;
+    MiniHouseFurnitureOwner* pkPreviousFurniture;
+    int iReleases = 0, iSent = 0;
+    bool bReleased = true;
+};
+
 TEST_F(CharUpdateTest, LeavingFurnitureReleasesItAndTellsTheServerOnlyWhenReleased)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    int iReleases = 0, iSent = 0;
-    bool bReleased = true;
-    GetMainCharHooks().kReleaseFurnitureUse = [&] {
-        ++iReleases;
-        return bReleased;
-    };
-    GetMainCharHooks().kSendFurnitureLeft = [&] { ++iSent; };
+    FurnitureOwners kOwners;
+    int& iReleases = kOwners.iReleases;
+    int& iSent = kOwners.iSent;
+    bool& bReleased = kOwners.bReleased;
     struct Case
     {
         const char* pcName;
@@ -753,7 +779,6 @@ TEST_F(CharUpdateTest, LeavingFurnitureReleasesItAndTellsTheServerOnlyWhenReleas
     iReleases = 0;
     pkMain->ClearMotionMode();
     EXPECT_EQ(iReleases, 0) << "off furniture nothing is released";
-    GetMainCharHooks() = MainCharHooks();
 }
 
 // The own character counts as metamorphosed only in a monster of kind 17: then it drops its target

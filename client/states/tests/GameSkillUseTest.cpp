@@ -9,6 +9,7 @@
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/character/MainCharOwners.h"
 #include "client/characters/guild/GuildMap.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
@@ -663,17 +664,26 @@ namespace
 {
 // The in-game state takes the main character's furniture-leave message; without a running
 // state it sends nothing and does not fail.
+// The mini-house seats as far as this test needs them: every use is released.
+struct ReleasingSeats final : MiniHouseFurnitureOwner
+{
+    bool ReleaseFurnitureUse() override { return true; }
+    void PlayFurnitureEmotion(uint16_t) override {}
+};
+
 TEST_F(GameSkillUseTest, TheFurnitureLeaveMessageIsInstalledWithTheMainCharactersSeams)
 {
-    GetMainCharHooks() = MainCharHooks();
+    MainCharGameOwner* pkSavedOwner = GetMainCharGameOwner();
     InstallGameMainCharSeams();
-    ASSERT_TRUE(GetMainCharHooks().kSendFurnitureLeft);
-    GetMainCharHooks().kReleaseFurnitureUse = [] { return true; };
+    ASSERT_NE(GetMainCharGameOwner(), nullptr);
+    ReleasingSeats kSeats;
+    MiniHouseFurnitureOwner* pkSavedSeats = SetMiniHouseFurnitureOwner(&kSeats);
     g_PKMAINCHAR->EnterMotionMode4();
     g_PKMAINCHAR->ClearMotionMode();
     EXPECT_EQ(g_PKMAINCHAR->GetMotionMode(), 0);
     EXPECT_TRUE(Sent(0).empty()) << "no registered in-game state here";
-    GetMainCharHooks() = MainCharHooks();
+    SetMiniHouseFurnitureOwner(pkSavedSeats);
+    SetMainCharGameOwner(pkSavedOwner);
 }
 }  // namespace
 

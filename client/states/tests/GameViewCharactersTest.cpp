@@ -79,7 +79,6 @@ protected:
         kHooks.kShowHit = [this](uint16_t usTarget, uint32_t uiFlags) { m_kShown.emplace_back(usTarget, uiFlags); };
         kHooks.kPlaySound = [](const char*, const NiPoint3&) {};
         kHooks.kCameraShake = [](uint32_t) {};
-        kHooks.kTournamentHpTests = [] { return 0; };
         ASSERT_TRUE(LoadPlayerActionTables());
         // The characters' side as the program installs it.
         GetGameViewSeams() = GameViewSeams();

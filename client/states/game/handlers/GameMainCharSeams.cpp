@@ -8,6 +8,7 @@
 #include "client/characters/guild/GuildMap.h"
 #include "client/characters/character/AbStateHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/character/MainCharOwners.h"
 #include "client/characters/stats/StatPointListener.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameActionSeams.h"
@@ -50,6 +51,47 @@ void MainCharSeamAnswerBoxes()
         rkUi.CloseWindow(spWin.get());
     }
 }
+
+// The own character's calls into the running in-game state (none while it does not run).
+class MainCharStateOwner final : public MainCharGameOwner
+{
+public:
+    void ResetForNewMap() override
+    {
+        // Monster owners and a stat request of the old map are answered no more.
+        if (GuildMap* pkGuildMap = GetGuildMapSingleton())
+            pkGuildMap->Clear();
+        StatPointListener::ResetPending();
+        MainCharSeamAnswerBoxes();
+        // An item use under way ends with the map it was started on.
+        if (ItemUseController* pkUse = ItemUseController::Peek())
+            pkUse->Finish();
+        ZoneEffectMap::Get().StopAll();
+    }
+    // Leaving mini-house furniture is told to the zone with an empty 35/101.
+    void SendFurnitureLeft() override
+    {
+        if (GameFrameWork* pkState = MainCharSeamState())
+            pkState->SendRequest(BuildEmptyRequest(35, 101, RequestRoute::Zone));
+    }
+    // The own character's scan state: the mini map's overlay is its scan, held over the map while
+    // the state lasts; when the state leaves, the scan is let go (it ends after its running turn)
+    // and the tournament marks go.
+    void ShowMiniMapStateOverlay(bool bShow) override
+    {
+        GameFrameWork* pkState = MainCharSeamState();
+        auto* pkMiniMap = pkState != nullptr ? dynamic_cast<MiniMapWin*>(pkState->GetWindows().m_pkMiniMapWin) : nullptr;
+        if (pkMiniMap == nullptr)
+            return;
+        if (bShow)
+        {
+            pkMiniMap->PlayScanAnimation();
+            return;
+        }
+        pkMiniMap->ClearMarkers();
+        pkMiniMap->StopScanAnimation();
+    }
+};
 }  // namespace
 
 void InstallGameMainCharSeams()
@@ -68,38 +110,8 @@ void InstallGameMainCharSeams()
         if (pkTrade != nullptr && UiWindowManager::Get().IsOpen(pkTrade) && pkTrade->IsVisible())
             pkTrade->Cancel();
     };
-    GetMainCharHooks().kResetForNewMap = [] {
-        // Monster owners and a stat request of the old map are answered no more.
-        if (GuildMap* pkGuildMap = GetGuildMapSingleton())
-            pkGuildMap->Clear();
-        StatPointListener::ResetPending();
-        MainCharSeamAnswerBoxes();
-        // An item use under way ends with the map it was started on.
-        if (ItemUseController* pkUse = ItemUseController::Peek())
-            pkUse->Finish();
-        ZoneEffectMap::Get().StopAll();
-    };
-    // Leaving mini-house furniture is told to the zone with an empty 35/101.
-    GetMainCharHooks().kSendFurnitureLeft = [] {
-        if (GameFrameWork* pkState = MainCharSeamState())
-            pkState->SendRequest(BuildEmptyRequest(35, 101, RequestRoute::Zone));
-    };
-    // The own character's scan state: the mini map's overlay is its scan, held over the map while
-    // the state lasts; when the state leaves, the scan is let go (it ends after its running turn)
-    // and the tournament marks go.
-    GetAbStateHooks().kMiniMapStateOverlay = [](bool bShow) {
-        GameFrameWork* pkState = MainCharSeamState();
-        auto* pkMiniMap = pkState != nullptr ? dynamic_cast<MiniMapWin*>(pkState->GetWindows().m_pkMiniMapWin) : nullptr;
-        if (pkMiniMap == nullptr)
-            return;
-        if (bShow)
-        {
-            pkMiniMap->PlayScanAnimation();
-            return;
-        }
-        pkMiniMap->ClearMarkers();
-        pkMiniMap->StopScanAnimation();
-    };
+    static MainCharStateOwner s_kOwner;
+    SetMainCharGameOwner(&s_kOwner);
     // A state icon's cancel menu asks the server to remove the state on the state's session.
     SetAbStateRequestSender([](const GameRequest& kRequest) {
         if (GameFrameWork* pkState = MainCharSeamState())

@@ -2,6 +2,7 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/character/MainCharOwners.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameActionSeams.h"
@@ -272,6 +273,22 @@ void PlayFurnitureEmotion(uint16_t usViewId)
         return;
     ::UseHouseFurniture(kUse.usHandle, kUse.ucActPos, kEmotion.ucAction);
 }
+
+// The own character's furniture use and emotions.
+class MainCharFurnitureSeats final : public MiniHouseFurnitureOwner
+{
+public:
+    // A use released any way (getting up, leaving the house seated) ends the furniture lock too,
+    // or the bars would stay greyed outside the house.
+    bool ReleaseFurnitureUse() override
+    {
+        const bool bReleased = SetFurnitureUse(GetMainFurnitureUse(), 0xFFFF, 0, nullptr, false, nullptr);
+        if (bReleased && s_pkSeatState != nullptr)
+            SetFurnitureLock(s_pkSeatState->GetWindows(), false);
+        return bReleased;
+    }
+    void PlayFurnitureEmotion(uint16_t usViewId) override { house_seats::PlayFurnitureEmotion(usViewId); }
+};
 }  // namespace house_seats
 
 using namespace house_seats;
@@ -390,19 +407,10 @@ void InstallGameMiniHouseSeats()
         uint8_t ucAction = 0;
         return uiActionId <= 0xFF && FindCurrentFurnitureEmotion(static_cast<uint8_t>(uiActionId), ucAction);
     };
-    // The main character's furniture: the use cleared when it gets up, the leave request (35/101),
-    // the emotions of the action bar while seated.
-    MainCharHooks& rkMain = GetMainCharHooks();
-    // A use released any way (getting up, leaving the house seated) ends the furniture lock too,
-    // or the bars would stay greyed outside the house.
-    rkMain.kReleaseFurnitureUse = [] {
-        const bool bReleased = SetFurnitureUse(GetMainFurnitureUse(), 0xFFFF, 0, nullptr, false, nullptr);
-        if (bReleased && s_pkSeatState != nullptr)
-            SetFurnitureLock(s_pkSeatState->GetWindows(), false);
-        return bReleased;
-    };
-    rkMain.kSendFurnitureLeft = [] { SendLeaveSeat(); };
-    rkMain.kPlayFurnitureEmotion = [](uint16_t usViewId) { PlayFurnitureEmotion(usViewId); };
+    // The main character's furniture: the use cleared when it gets up, the emotions of the action
+    // bar while seated (the leave request goes through the in-game state's own owner).
+    static MainCharFurnitureSeats s_kFurniture;
+    SetMiniHouseFurnitureOwner(&s_kFurniture);
     MiniHouseWorld::GetHooks().kOfferFurnitureEffect = [](FurnitureObject* pkPiece) { OfferFurnitureEffect(pkPiece); };
     GameActionSeams& rkAction = GetGameActionSeams();
     rkAction.kIsMiniHouseMap = [] { return WorldMap::Get().miniHouseMode != 0; };

@@ -267,6 +267,16 @@ void InstallMatchHooks()
             s_pkTournamentState->ListWheelScroll(pkList, pkBar);
     };
 }
+// The hit records' two tests: a running match and being on the tournament map.
+class HitRecordTournament final : public CombatTournamentOwner
+{
+public:
+    int CountHpTests() const override
+    {
+        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+        return (pkInfo != nullptr && pkInfo->IsMatchRunning() ? 1 : 0) + (IsOnTournamentMap() ? 1 : 0);
+    }
+};
 }  // namespace
 
 bool IsGuildTournamentMatchRunning()
@@ -282,10 +292,8 @@ void InstallGameTournament()
     // The hit records count two tests: a running match and being on the tournament map.
     // The full status window's grade column shows the guild page's grade names.
     GetTournamentWindowHooks().kGradeName = [](uint8_t ucGrade) { return GuildGradeName(ucGrade); };
-    GetCombatHooks().kTournamentHpTests = [] {
-        const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
-        return (pkInfo != nullptr && pkInfo->IsMatchRunning() ? 1 : 0) + (IsOnTournamentMap() ? 1 : 0);
-    };
+    static HitRecordTournament s_kHitRecords;
+    SetCombatTournamentOwner(&s_kHitRecords);
 
     // Event 71: a line in the tournament information area in ColorInfo row 35's colour.
     GameEventWindowHooks& rkEvents = GetGameEventWindowHooks();

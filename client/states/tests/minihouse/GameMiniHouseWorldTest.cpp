@@ -14,6 +14,7 @@
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/character/MainCharOwners.h"
 #include "client/world/minihouse/MiniHouseSeats.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWin.h"
@@ -145,6 +146,7 @@ protected:
         MiniHouseFurnitureTable::Release();
         MHEmotionTable::Release();
         GetMainCharHooks() = MainCharHooks{};
+        SetMiniHouseFurnitureOwner(nullptr);
         GetShortCutServices().kMiniHouseActionListed = nullptr;
         GetMainFurnitureUse() = FurnitureUseRecord{};
         CharMgr::Get().Reset();
@@ -347,29 +349,29 @@ TEST_F(GameMiniHouseWorldTest, TheSeatReceiversReleaseTheUseAndTurnEmotionsIntoT
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
     g_PKMAINCHAR->SetHandle(7);
     Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
-    const MainCharHooks& kHooks = GetMainCharHooks();
-    ASSERT_TRUE(kHooks.kReleaseFurnitureUse && kHooks.kSendFurnitureLeft && kHooks.kPlayFurnitureEmotion);
+    MiniHouseFurnitureOwner* pkSeats = GetMiniHouseFurnitureOwner();
+    ASSERT_NE(pkSeats, nullptr);
     ASSERT_TRUE(GetGameMiniHouseSeams().kStepOffSeat && GetGameMiniHouseSeams().kLeaveFurniture &&
                 GetGameMiniHouseSeams().kApplyFurnitureResult);
 
-    EXPECT_FALSE(kHooks.kReleaseFurnitureUse()) << "nothing in use";
+    EXPECT_FALSE(pkSeats->ReleaseFurnitureUse()) << "nothing in use";
     ASSERT_TRUE(UseHouseFurniture(gmw::kChairHandle, 1, 1));
     EXPECT_EQ(GetMainFurnitureUse().usHandle, gmw::kChairHandle);
     EXPECT_EQ(GetMainFurnitureUse().kRow.ucAction, 1);
 
     // Seated: the emotion of id 2 is the chair's "Rest" at the same position; id 9 is no action.
-    kHooks.kPlayFurnitureEmotion(2);
+    pkSeats->PlayFurnitureEmotion(2);
     EXPECT_EQ(GetMainFurnitureUse().usHandle, gmw::kChairHandle);
     EXPECT_EQ(GetMainFurnitureUse().ucActPos, 1);
     EXPECT_EQ(GetMainFurnitureUse().kRow.ucAction, 2);
-    kHooks.kPlayFurnitureEmotion(9);
+    pkSeats->PlayFurnitureEmotion(9);
     EXPECT_EQ(GetMainFurnitureUse().kRow.ucAction, 2);
 
-    EXPECT_TRUE(kHooks.kReleaseFurnitureUse());
+    EXPECT_TRUE(pkSeats->ReleaseFurnitureUse());
     EXPECT_EQ(GetMainFurnitureUse().usHandle, 0xFFFF);
     g_PKMAINCHAR->ClearActivity();
     g_PKMAINCHAR->EnterMotionMode4();
-    kHooks.kPlayFurnitureEmotion(2);
+    pkSeats->PlayFurnitureEmotion(2);
     EXPECT_EQ(g_PKMAINCHAR->GetMotionMode(), 0) << "no piece in use: the character gets up";
     EXPECT_EQ(GetMainFurnitureUse().usHandle, 0xFFFF);
 
@@ -381,9 +383,6 @@ TEST_F(GameMiniHouseWorldTest, TheSeatReceiversReleaseTheUseAndTurnEmotionsIntoT
     // An effect answer for a piece without an effect row prints nothing and fails quietly.
     GetGameMiniHouseSeams().kApplyFurnitureResult(gmw::kChairHandle, 5831);
     GetGameMiniHouseSeams().kApplyFurnitureResult(999, 5831);
-    const std::vector<std::string>& kSeams = GetReportedSeams();
-    for (const char* pcName : {"Mini-house furniture use", "Mini-house furniture leave message", "Mini-house furniture emotions"})
-        EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), pcName), 0) << pcName;
 }
 
 // The action menu's "use" and "put back" as the program installs them: the highlighted piece's
@@ -465,10 +464,9 @@ TEST_F(GameMiniHouseWorldTest, TheFurnitureLockKeepsTheActionsOfThePieceInUse)
     EXPECT_FALSE(kListed(0x101)) << "ids above a byte are no action";
     // The lock on windows the state does not hold passes over them.
     SetFurnitureLock(m_kGame.GetWindows(), true);
-    GetMainCharHooks().kReleaseFurnitureUse();
+    ASSERT_NE(GetMiniHouseFurnitureOwner(), nullptr);
+    GetMiniHouseFurnitureOwner()->ReleaseFurnitureUse();
     EXPECT_FALSE(kListed(1));
-    const std::vector<std::string>& kSeams = GetReportedSeams();
-    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Mini-house furniture emotions"), 0);
 }
 
 TEST_F(GameMiniHouseWorldTest, APieceFromTheInventoryIsPlacedAndComesBackUnderTheServersHandle)
@@ -649,7 +647,8 @@ TEST_F(GameMiniHouseWorldTest, SeatedTheActionWindowGreysWhatThePieceCannotDoUnt
     GetGameMiniHouseSeams().kLeaveFurniture(g_PKMAINCHAR, false);
     EXPECT_TRUE(pkWin->GetAction(1)->IsEnabled()) << "the leave step ends the lock";
     SitAndLock();
-    EXPECT_TRUE(GetMainCharHooks().kReleaseFurnitureUse());
+    ASSERT_NE(GetMiniHouseFurnitureOwner(), nullptr);
+    EXPECT_TRUE(GetMiniHouseFurnitureOwner()->ReleaseFurnitureUse());
     EXPECT_TRUE(pkWin->GetAction(1)->IsEnabled()) << "a released use ends the lock";
     // Leaving the house lifts the lock even when the character no longer sits (no leave step runs).
     SitAndLock();

@@ -7,6 +7,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/characters/character/AbStateHooks.h"
+#include "client/characters/character/MainCharOwners.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/windows/sample/map/SampleScanEffect.h"
 #include "client/world/effect/OneShotNifAnim.h"
@@ -84,7 +85,7 @@ protected:
         m_kSavedGame = GetGameSeams();
         m_kSavedEvents = GetGameEventWindowHooks();
         m_kSavedActions = GetGameActionSeams();
-        m_kSavedCombat = GetCombatHooks();
+        m_pkSavedTournament = GetCombatTournamentOwner();
         GetGameSeams() = GameSeams();
         GetGameEventWindowHooks() = GameEventWindowHooks();
         InstallGameTournament();
@@ -115,7 +116,7 @@ protected:
         GetGameSeams() = m_kSavedGame;
         GetGameEventWindowHooks() = m_kSavedEvents;
         GetGameActionSeams() = m_kSavedActions;
-        GetCombatHooks() = m_kSavedCombat;
+        SetCombatTournamentOwner(m_pkSavedTournament);
         ResetReportedSeams();
         FrontEndTest::TearDown();
     }
@@ -133,7 +134,7 @@ protected:
     GameSeams m_kSavedGame;
     GameEventWindowHooks m_kSavedEvents;
     GameActionSeams m_kSavedActions;
-    CombatHooks m_kSavedCombat;
+    CombatTournamentOwner* m_pkSavedTournament = nullptr;
     GTInformWin* m_pkInform = nullptr;
 };
 }  // namespace gtinstall_tests
@@ -243,9 +244,10 @@ TEST_F(GameTournamentTest, AMatchStartAndEndReachTheGuildInformationTheCharacter
     Step(GameStep::kListenerManagers);
     GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
     ASSERT_NE(pkInfo, nullptr);
-    ASSERT_TRUE(GetCombatHooks().kTournamentHpTests);
+    const CombatTournamentOwner* pkHitRecords = GetCombatTournamentOwner();
+    ASSERT_NE(pkHitRecords, nullptr);
     EXPECT_FALSE(IsGuildTournamentMatchRunning());
-    EXPECT_EQ(GetCombatHooks().kTournamentHpTests(), 0);
+    EXPECT_EQ(pkHitRecords->CountHpTests(), 0);
 
     // Guild 11 (the own) against guild 22.
     std::vector<uint8_t> kStart;
@@ -259,13 +261,13 @@ TEST_F(GameTournamentTest, AMatchStartAndEndReachTheGuildInformationTheCharacter
     EXPECT_TRUE(pkInfo->IsTournamentOpponent(22)) << "the relation tests make the opponent hostile";
     EXPECT_FALSE(pkInfo->IsTournamentOpponent(11));
     EXPECT_TRUE(IsGuildTournamentMatchRunning());
-    EXPECT_EQ(GetCombatHooks().kTournamentHpTests(), 1) << "a running match off the tournament map";
+    EXPECT_EQ(pkHitRecords->CountHpTests(), 1) << "a running match off the tournament map";
 
     Offer(29, 132, {});
     EXPECT_FALSE(pkInfo->IsMatchRunning());
     EXPECT_FALSE(pkInfo->IsTournamentOpponent(22));
     EXPECT_FALSE(IsGuildTournamentMatchRunning());
-    EXPECT_EQ(GetCombatHooks().kTournamentHpTests(), 0);
+    EXPECT_EQ(pkHitRecords->CountHpTests(), 0);
 
     Step(GameStep::kReleaseListenerManagers);
     ReleaseGuildTournamentMode();
@@ -391,7 +393,9 @@ TEST_F(GameTournamentTest, TheOwnScanStateHoldsTheMiniMapsScanUntilItLeaves)
     auto* pkGame = dynamic_cast<GameFrameWork*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork)));
     ASSERT_NE(pkGame, nullptr);
     const AbStateHooks kSavedHooks = GetAbStateHooks();
+    MainCharGameOwner* pkSavedOwner = GetMainCharGameOwner();
     InstallGameMainCharSeams();
+    ASSERT_NE(GetMainCharGameOwner(), nullptr);
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
     g_PKMAINCHAR->SetGuildId(22);
     MiniMapWin* pkMap = CreateMiniMapWin(pkGame, pkGame);
@@ -428,8 +432,6 @@ TEST_F(GameTournamentTest, TheOwnScanStateHoldsTheMiniMapsScanUntilItLeaves)
     g_PKMAINCHAR->RemoveAbState(374);
     EXPECT_FALSE(pkScan->hold) << "let go: the scan ends after its running turn";
     EXPECT_TRUE(pkMap->GetMarkers().empty());
-    for (const std::string& kSeam : GetReportedSeams())
-        EXPECT_NE(kSeam, "Mini map state overlay");
 
     Step(GameStep::kReleaseListenerManagers);
     m_upGame->GetWindows().m_pkMiniMapWin = nullptr;
@@ -437,6 +439,7 @@ TEST_F(GameTournamentTest, TheOwnScanStateHoldsTheMiniMapsScanUntilItLeaves)
     UiWindowManager::Get().DestroyWindow(pkMap);
     CharMgr::Get().Reset();
     GetAbStateHooks() = kSavedHooks;
+    SetMainCharGameOwner(pkSavedOwner);
     GetMainCharHooks() = MainCharHooks();
     SetFrameWorkCreator(kGameFrameWork, {});
     ResetFrameWorkIds();
