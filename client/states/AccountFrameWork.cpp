@@ -651,6 +651,7 @@ void InstallFrontEndStates(bool bPublisherEdition)
 {
     AccountFrameWork::SetDeveloperLoginOffered(bPublisherEdition);
     SetFrameWorkCreator(kAccountFrameWork, [] { return std::unique_ptr<PgFrameWork>(new AccountFrameWork()); });
+    InstallCharSelectScreen();
     InstallCharCreateFrameWork();
     InstallHairShopFrameWork();
     SetFrameWorkCreator(kLoginWorldNetFrameWork,

@@ -1,7 +1,7 @@
 #include "client/states/CharSelectFrameWork.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
-#include "client/world/screen/ScreenEffectManager.h"
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/helpers/FormatText.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -15,14 +15,14 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
-#include "client/states/select/CharSelectScreen.h"
-#include "client/states/select/CharSelectUi.h"
+#include "client/states/FrontEndSeams.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/select/CharNameInputWin.h"
 #include "client/states/select/CharSelectWindows.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "platform/os/ByteReader.h"
 
@@ -80,8 +80,14 @@ CharSelectFrameWork::RefusalText CharSelectFrameWork::StartRefusalText(uint16_t 
 
 bool CharSelectFrameWork::OnEnter(const FrameWorkMessage*)
 {
-    if (!EnterCharSelectScreen(this))
-        return false;
+    FrontEndSeams& kSeams = GetFrontEndSeams();
+    if (kSeams.kEnterCharSelectScreen)
+    {
+        if (!kSeams.kEnterCharSelectScreen(this))
+            return false;
+    }
+    else
+        ReportSeam("Character selection screen");
     m_pkWorldSession = NetworkManager::Instance().GetWorldSession();
 
     SoundManager& kSound = SoundManager::GetInstance();
@@ -117,7 +123,8 @@ void CharSelectFrameWork::Update(float fFrameTime)
     kUi.UpdateInput(true);
     kUi.ProcessEvents();
     kUi.Update(fFrameTime);
-    UpdateCharSelectScreen(fFrameTime);
+    if (GetFrontEndSeams().kUpdateCharSelectScreen)
+        GetFrontEndSeams().kUpdateCharSelectScreen(this, fFrameTime);
     if (m_pkWorldSession != nullptr)
     {
         m_pkWorldSession->Flush();
@@ -141,7 +148,8 @@ void CharSelectFrameWork::Update(float fFrameTime)
 
 void CharSelectFrameWork::Draw()
 {
-    DrawCharSelectScreen();
+    if (GetFrontEndSeams().kDrawCharSelectScreen)
+        GetFrontEndSeams().kDrawCharSelectScreen(this);
     if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
         UiWindowManager::Get().Render(pkRenderer);
 }
@@ -149,7 +157,8 @@ void CharSelectFrameWork::Draw()
 void CharSelectFrameWork::OnLeave()
 {
     m_pkWorldSession = nullptr;
-    LeaveCharSelectScreen(this);
+    if (GetFrontEndSeams().kLeaveCharSelectScreen)
+        GetFrontEndSeams().kLeaveCharSelectScreen(this);
     DestroyBox();
     PgFrameWork::OnLeave();
 }

@@ -8,6 +8,7 @@
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/states/CharSelectFrameWork.h"
+#include "client/states/FrontEndSeams.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -473,10 +474,12 @@ TEST_F(CharSelectScreenGLTest, TheFairyWandersBetweenItsPointsAndFliesToTheSelec
 }
 TEST_F(CharSelectScreenGLTest, TheInstalledScreenFollowsTheStatesDeletionAnswerAndIgnoresAForeignSlot)
 {
-    DestroyCharSelectWindows(&m_kState);  // the screen's entry makes its own
+    const FrontEndSeams kSaved = GetFrontEndSeams();
+    DestroyCharSelectWindows(&m_kState);  // the installed entry makes its own
+    InstallCharSelectScreen();
     ASSERT_TRUE(PlayerCharData::Get().AddAvatar(Avatar(0, "Aria", 1, 1)));
     ASSERT_TRUE(PlayerCharData::Get().AddAvatar(Avatar(2, "Brom", 8, 0)));
-    ASSERT_TRUE(EnterCharSelectScreen(&m_kState));
+    ASSERT_TRUE(GetFrontEndSeams().kEnterCharSelectScreen(&m_kState));
     CharSelectScreen* pkScreen = GetCharSelectScreen();
     ASSERT_NE(pkScreen, nullptr);
     ASSERT_NE(pkScreen->GetAvatar(2), nullptr);
@@ -494,9 +497,10 @@ TEST_F(CharSelectScreenGLTest, TheInstalledScreenFollowsTheStatesDeletionAnswerA
     EXPECT_EQ(CharMgr::Get().GetChars().size(), 1u);
     EXPECT_EQ(PlayerCharData::Get().FindAvatarBySlot(2), nullptr);
 
-    LeaveCharSelectScreen(&m_kState);
+    GetFrontEndSeams().kLeaveCharSelectScreen(&m_kState);
     EXPECT_EQ(GetCharSelectScreen(), nullptr);
     EXPECT_TRUE(CharMgr::Get().GetChars().empty()) << "leaving removes every preview";
+    GetFrontEndSeams() = kSaved;
 }
 // At program exit the character manager lets every character go before the states leave: the
 // screen's release then touches none of its freed previews (the sanitizer reports a use after free

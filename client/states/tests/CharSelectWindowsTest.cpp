@@ -14,6 +14,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
+#include "client/states/FrontEndSeams.h"
 #include "client/states/select/CharNameInputWin.h"
 #include "client/states/select/CharSelectMenuWin.h"
 #include "client/states/select/CharSelectScreen.h"
@@ -57,11 +58,14 @@ protected:
         FrontEndTest::SetUp();
         SetEditFontSource(&AnyFont);
         ASSERT_TRUE(statessets::CopySampleCharSelectFiles(GetResMenuPath()));
+        GetFrontEndSeams() = FrontEndSeams();
+        InstallCharSelectWindows();
         WriteTables();
     }
     void TearDown() override
     {
         PgFrameWorkManager::Instance().Reset();
+        GetFrontEndSeams() = FrontEndSeams();
         for (int i = 0; i < kFrameWorkSlotCount; ++i)
             SetFrameWorkCreator(i, {});
         ResetFrameWorkIds();

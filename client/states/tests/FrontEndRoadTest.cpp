@@ -15,6 +15,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/states/CharSelectFrameWork.h"
+#include "client/states/FrontEndSeams.h"
 #include "client/states/LinkFrameWork.h"
 #include "client/states/LoadingFrameWork.h"
 #include "client/states/LoginWorldNetFrameWork.h"
@@ -74,8 +75,10 @@ protected:
     void SetUp() override
     {
         FrontEndTest::SetUp();
-        // The selection state's windows and scene as the program makes them.
+        GetFrontEndSeams() = FrontEndSeams();
+        // The selection state's windows as the program makes them (its 3D scene left out).
         ASSERT_TRUE(statessets::CopySampleCharSelectFiles(GetResMenuPath()));
+        InstallCharSelectWindows();
         ReceivedSettings::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
         CharSelectFrameWork::ResetTitleSoundForTest();
@@ -87,6 +90,7 @@ protected:
         for (int i = 0; i < kFrameWorkSlotCount; ++i)
             SetFrameWorkCreator(i, {});
         ResetFrameWorkIds();
+        GetFrontEndSeams() = FrontEndSeams();
         ReceivedSettings::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
         DataFileChecksums::GetInstance().Reset();
