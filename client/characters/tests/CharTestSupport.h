@@ -4,6 +4,7 @@
 // resource root pointed at it, the engine started with the animation loaders and the
 // application's image converter installed; everything undone at the end of the scope (the cache
 // emptied, tables released, the folder removed).
+#include "client/characters/CharEffectOwner.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/model/CharResourceCache.h"
@@ -22,8 +23,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 // One frame of a character as the game runs it: its update, the world's view culling of a
 // shown character (on screen or not), then the render pass's animation step with a new stamp
@@ -149,4 +152,17 @@ private:
     bool m_bWritten = false;
     bool m_bLoaded = false;
     std::string m_kFailedTable;
+};
+
+// The characters as the program installs them for the effects, except that the hit display's
+// look-ups are recorded and find no character.
+class RecordedHitLookups final : public CharEffectOwner
+{
+public:
+    bool FindHitTarget(uint16_t usHandle, HitTarget&) override
+    {
+        kHandles.push_back(usHandle);
+        return false;
+    }
+    std::vector<uint16_t> kHandles;
 };

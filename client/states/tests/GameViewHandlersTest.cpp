@@ -40,19 +40,6 @@
 
 namespace view_handlers_test
 {
-// The characters as the program installs them, except that the hit display's look-ups are
-// recorded and find no character.
-class RecordedHitLookups final : public CharEffectOwner
-{
-public:
-    bool FindHitTarget(uint16_t usHandle, HitTarget&) override
-    {
-        kHandles.push_back(usHandle);
-        return false;
-    }
-    std::vector<uint16_t> kHandles;
-};
-
 using namespace sample_char;
 
 constexpr uint16_t kMainHandle = 7;

@@ -1482,6 +1482,29 @@ protected:
         OwnerTestTexture() = nullptr;
         GameWindowSetTest::TearDown();
     }
+    // The game windows made again with the house panel's sample scenes; the panel's information
+    // window (null when it was not made).
+    mhInfoWin* MakeHousePanelWindows()
+    {
+        if (!WriteSampleHousePanelScenes(os::ResolvePath(GetProgramDir())))
+            return nullptr;
+        m_upGame->ClearGameWindows();
+        if (!m_upGame->CreateGameWindows())
+            return nullptr;
+        return dynamic_cast<mhInfoWin*>(W().m_pkMHInfoWin);
+    }
+    // A character of the handle and name, known to the character manager, comes into the house
+    // with the value the house keeps for it (35/12).
+    void ComesIntoTheHouse(uint16_t usHandle, const char* pcName, uint8_t ucValue)
+    {
+        Char* pkChar = new Char;
+        pkChar->SetHandle(usHandle);
+        pkChar->SetName(pcName);
+        CharMgr::Get().Register(pkChar, false);
+        const uint8_t aucIn[3] = {ucValue, static_cast<uint8_t>(usHandle), static_cast<uint8_t>(usHandle >> 8)};
+        ByteReader kIn(aucIn, sizeof(aucIn));
+        m_upGame->OnPacket(35, 12, kIn);
+    }
     LoopbackPeer m_kZone;
     LoopbackPeer m_kWorld;
 };
@@ -2227,19 +2250,11 @@ TEST_F(GameStateInstallTest, ANewCharacterIsWelcomedByNpc111WithTheQuestNewsOnEn
 // leaving (35/13) drops the value (the list shows 0 again).
 TEST_F(GameStateInstallTest, AVisitorsValueFromTheHouseShowsBesideItsNameOnTheHousePanel)
 {
-    // The house panel's scenes, and the windows made again with them.
-    ASSERT_TRUE(WriteSampleHousePanelScenes(os::ResolvePath(GetProgramDir())));
-    m_upGame->ClearGameWindows();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
-    auto* pkInfo = dynamic_cast<mhInfoWin*>(W().m_pkMHInfoWin);
+    mhInfoWin* pkInfo = MakeHousePanelWindows();
     ASSERT_NE(pkInfo, nullptr);
     ASSERT_NE(pkInfo->GetList(), nullptr);
     CharMgr::Get().Reset();
     constexpr uint16_t kGuest = 0x3001;
-    Char* pkGuest = new Char;
-    pkGuest->SetHandle(kGuest);
-    pkGuest->SetName("Brenna");
-    CharMgr::Get().Register(pkGuest, false);
     const auto ShownValue = [pkInfo]() -> std::string {
         const SlideListWin* pkList = pkInfo->GetList();
         for (uint32_t uiRow = 0; uiRow < pkList->GetRowCount(); ++uiRow)
@@ -2250,9 +2265,7 @@ TEST_F(GameStateInstallTest, AVisitorsValueFromTheHouseShowsBesideItsNameOnTheHo
             }
         return "no row";
     };
-    const uint8_t aucIn[3] = {2, static_cast<uint8_t>(kGuest), static_cast<uint8_t>(kGuest >> 8)};
-    ByteReader kIn(aucIn, sizeof(aucIn));
-    m_upGame->OnPacket(35, 12, kIn);
+    ComesIntoTheHouse(kGuest, "Brenna", 2);
     EXPECT_EQ(WorldMap::Get().GetMiniHouse().GetHouseCharFlag(kGuest), 2);
     EXPECT_EQ(ShownValue(), "2");
     EXPECT_EQ(pkInfo->GetPlayerCount(), 1);
@@ -2271,23 +2284,14 @@ TEST_F(GameStateInstallTest, AVisitorsValueFromTheHouseShowsBesideItsNameOnTheHo
 // (35/48) and limit (35/52) show at once.
 TEST_F(GameStateInstallTest, TheHouseInformationFillsTheInformationWindow)
 {
-    ASSERT_TRUE(WriteSampleHousePanelScenes(os::ResolvePath(GetProgramDir())));
-    m_upGame->ClearGameWindows();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
-    auto* pkInfo = dynamic_cast<mhInfoWin*>(W().m_pkMHInfoWin);
+    mhInfoWin* pkInfo = MakeHousePanelWindows();
     ASSERT_NE(pkInfo, nullptr);
     for (uint32_t ui = 0; ui < 3; ++ui)
         ASSERT_NE(pkInfo->GetField(ui), nullptr) << ui;
     pkInfo->SetFields("Portal House", "Portal House", "", "");
     CharMgr::Get().Reset();
     constexpr uint16_t kOwner = 0x3002;
-    Char* pkOwner = new Char;
-    pkOwner->SetHandle(kOwner);
-    pkOwner->SetName("Aldric");
-    CharMgr::Get().Register(pkOwner, false);
-    const uint8_t aucIn[3] = {1, static_cast<uint8_t>(kOwner), static_cast<uint8_t>(kOwner >> 8)};
-    ByteReader kIn(aucIn, sizeof(aucIn));
-    m_upGame->OnPacket(35, 12, kIn);
+    ComesIntoTheHouse(kOwner, "Aldric", 1);
     std::vector<uint8_t> kInfo(143, 0);
     kInfo[0] = 4481 & 0xFF;
     kInfo[1] = 4481 >> 8;

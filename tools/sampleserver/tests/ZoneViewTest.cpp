@@ -37,19 +37,6 @@
 
 namespace zone_view_tests
 {
-// The characters as the program installs them, except that the hit display's look-ups are
-// recorded and find no character.
-class RecordedHitLookups final : public CharEffectOwner
-{
-public:
-    bool FindHitTarget(uint16_t usHandle, HitTarget&) override
-    {
-        kHandles.push_back(usHandle);
-        return false;
-    }
-    std::vector<uint16_t> kHandles;
-};
-
 // One message on a session, as the client's request builders write it.
 void SendOn(PgNetSession* pkSession, int iDepartment, int iCommand, const void* pvPayload, size_t uiLength)
 {
