@@ -146,11 +146,23 @@ def enter_house_by_click(bed, at):
     return found[0]
 
 
-# The house panel's information page lists the characters in the house, each with the value the
-# house keeps for it: the own character's row first, its value column around x 956 (the panel's
-# corner + 210), the digit's rows 352 to 360.
+# The house panel's information page: four text rows (owner, house name, players, greeting) from
+# the panel's top + 52, 24 apart, their texts from x + 104; below them the list of the characters
+# in the house other than the owner, each with the value the house keeps for it (the value column
+# around x 956, the panel's corner + 210; the digit's rows 352 to 360).
 PANEL_VALUE_RECT = (PANEL_X + 191, PANEL_Y + 179, 45, 14)
 OWN_VISITOR = r"zone#1 -> 35/12 house visitor \(the own character, value 1\)$"
+HOUSE_INFO = r"zone#1 -> 35/11 house information \(the own house\)$"
+
+
+def _field_rect(row):
+    return PANEL_X + 104, PANEL_Y + 52 + 24 * row, 280 - 114, 18
+
+
+def _lit_columns(shot, rect):
+    """The columns of rect holding a light text pixel."""
+    x0, y0, w, h = rect
+    return {x for y in range(y0, y0 + h) for x in range(x0, x0 + w) if min(shot.pixel(x, y)) >= 140}
 
 
 def _value_strokes(shot):
@@ -166,19 +178,31 @@ def _value_strokes(shot):
     return sum(1 for i, x in enumerate(xs) if i == 0 or x - xs[i - 1] > 1)
 
 
-def own_value_on_panel(bed):
-    """Entering, the zone named the character its house's visitor with the value 1 (35/12): the
-    panel's list shows 1 beside its name (0 while the value is not kept)."""
+def own_house_on_panel(bed):
+    """Entering, the zone named the character its house's visitor with the value 1 (35/12) and
+    told the house's information with the character in the owner's seat (35/11): the panel's
+    information page shows the owner's name in the owner row and the house's name in the name row
+    ("Aldric" is shorter than "Sample Cottage": the name row's text runs further right), and the
+    owner is not among the listed characters (no value in the list's first row)."""
     bed.wait_server(OWN_VISITOR, "the own character as the house's visitor with value 1 (35/12)")
-    bed.wait(lambda: _value_strokes(bed.x.grab()) == 1,
-             "the value 1 beside the own character's name on the house panel (one stroke, not the ring of 0)")
-    bed.step("house-panel-value")
+    bed.wait_server(HOUSE_INFO, "the house's information (35/11)")
+
+    def filled():
+        if not _panel_title_shown(bed):
+            return False
+        shot = bed.x.grab()
+        owner, name = _lit_columns(shot, _field_rect(0)), _lit_columns(shot, _field_rect(1))
+        return bool(owner) and bool(name) and max(name) - min(name) > max(owner) - min(owner) + 20 and \
+            _value_strokes(shot) is None
+
+    bed.wait(filled, "the owner's name and the house's name in their rows of the house panel, the owner unlisted")
+    bed.step("house-panel-owner")
 
 
 def house_steps(bed):
     at = house_node_shown(bed)
     enter_house_by_click(bed, at)
-    own_value_on_panel(bed)
+    own_house_on_panel(bed)
 
 
 # The house repair kit: three in bag cell 18 (tools/sampleserver/house/HouseRepair.h), its icon a
