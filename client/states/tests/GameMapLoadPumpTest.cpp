@@ -217,6 +217,15 @@ protected:
         }
     }
 
+    // Both sessions connected and the in-game state entered, its first frame run.
+    void EnterTheGame(LoopbackPeer& rkZone, LoopbackPeer& rkWorld)
+    {
+        ConnectSessions(rkZone, rkWorld);
+        PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
+        ASSERT_TRUE(IsActive(kGameFrameWork));
+        Frame();
+    }
+
     // The zone sends frames; returns once the client's connection holds them all.
     static void ZoneSends(LoopbackPeer& rkZone, const std::vector<std::vector<uint8_t>>& kFrames)
     {
@@ -320,11 +329,8 @@ TEST_F(MapLoadPumpLinkTest, TheLinkStateTakesWhatItsMapLoadHeldRightAfterTheLoad
 {
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    ConnectSessions(kZone, kWorld);
+    ASSERT_NO_FATAL_FAILURE(EnterTheGame(kZone, kWorld));
     PgFrameWorkManager& rkManager = PgFrameWorkManager::Instance();
-    rkManager.StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
-    ASSERT_TRUE(IsActive(kGameFrameWork));
-    Frame();
     // A map change to the second sample map; a zone login block (the shape) arrives at the load's
     // first pump: the link state reads it, the in-game state has no handler for it.
     m_iArrivalPercent = 37;
@@ -392,11 +398,8 @@ TEST_F(MapLoadPumpLinkTest, AMoveToAPositionOffTheGroundSendsTheGameBackToTheSer
 {
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    ConnectSessions(kZone, kWorld);
+    ASSERT_NO_FATAL_FAILURE(EnterTheGame(kZone, kWorld));
     PgFrameWorkManager& rkManager = PgFrameWorkManager::Instance();
-    rkManager.StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
-    ASSERT_TRUE(IsActive(kGameFrameWork));
-    Frame();
     const auto SawReturnToServerList = [&] {
         for (const auto& kFrame : DecodeClientFrames(kZone.Received(), kZoneSeed))
             if (kFrame == std::vector<uint8_t>{0x1C, 0x18})
