@@ -1,5 +1,6 @@
 #include "client/characters/CharacterSubsystem.h"
 
+#include "client/app/application/AppCharacterOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/characters/CharEffectOwner.h"
@@ -65,6 +66,26 @@ void InstallEffectOwnerHooks()
     };
     kCombat.kCameraShake = [](uint32_t uiKey) { WorldMap::Get().CameraShake(FindCamShakeRow(uiKey)); };
 }
+
+// What the application's start-up asks of the characters.
+class CharacterStartupOwner final : public AppCharacterOwner
+{
+public:
+    void SetCharacterDistances(float fNear, float fFar) override { SetCharDistanceSettings(fNear, fFar); }
+    // The master loader reads the eight player action files with the data tables; a missing
+    // file only leaves that class without actions, so the step always succeeds.
+    bool LoadActionFiles() override
+    {
+        LoadPlayerActionTables();
+        return true;
+    }
+};
+
+CharacterStartupOwner& CharacterStartup()
+{
+    static CharacterStartupOwner s_kOwner;
+    return s_kOwner;
+}
 }  // namespace
 
 void InstallCharacterSubsystem()
@@ -77,7 +98,7 @@ void InstallCharacterSubsystem()
         ReleaseCharModelCache();
     };
     kHooks.kCreateMainChar = [] { return CharMgr::Get().CreateMainChar(); };
-    kHooks.kSetCharacterDistances = [](float fFirst, float fSecond) { SetCharDistanceSettings(fFirst, fSecond); };
+    SetAppCharacterOwner(&CharacterStartup());
     // Emote words typed in the chat: none while the own character sits or keeps a store (act
     // modes 4 and 5); the emote goes out as the action request (8, 32).
     WordFilterHooks kWords;
@@ -105,12 +126,6 @@ void InstallCharacterSubsystem()
         // releases it with the characters.
         CharResourceCache::Get().ReleaseAll();
         ReleaseCharModelCache();
-    };
-    // The master loader reads the eight player action files with the data tables; a missing
-    // file only leaves that class without actions, so the step always succeeds.
-    kHooks.kLoadActionFiles = [] {
-        LoadPlayerActionTables();
-        return true;
     };
     // The effects and sounds of actions play through the world's effect manager and the sound
     // manager.

@@ -10,8 +10,6 @@
 #include <vector>
 
 class NiCamera;
-class NiInputKeyboard;
-class NiInputMouse;
 
 struct GameSubsystemHooks
 {
@@ -19,18 +17,6 @@ struct GameSubsystemHooks
     std::function<bool()> kInitFonts;
     std::function<void()> kReleaseFonts;
     std::function<void()> kReleaseUiTextures;
-    // The game cursor: start-up (after the input devices are published), per frame, drawing,
-    // device objects after a renderer reset, release; the set-cursor message shows it.
-    std::function<bool()> kInitCursor;
-    std::function<void(float fFrameTime)> kUpdateCursor;
-    std::function<void(int32_t iX, int32_t iY)> kSetCursorPosition;
-    std::function<void()> kDrawCursor;
-    std::function<void()> kShowCursor;
-    std::function<void()> kRebuildCursorDeviceObjects;
-    std::function<void()> kReleaseCursor;
-    // The input devices published for the interface once the input system runs (and nulls at
-    // shut-down): the window manager's keyboard, mouse and the game cursor it reads.
-    std::function<void(NiInputKeyboard* pkKeyboard, NiInputMouse* pkMouse)> kPublishUiInput;
     // The focused edit control gets its caret back on activation.
     std::function<void()> kRestoreEditCaret;
     // The embedded browser's window class, registered at construction, and the browser's release
@@ -42,7 +28,6 @@ struct GameSubsystemHooks
     std::function<bool()> kPreloadBaseModels;
     std::function<void()> kReleaseCharacters;
     std::function<void()> kReleaseCharModelCache;
-    std::function<void(float fNear, float fFar)> kSetCharacterDistances;
     // Ground items, world, effects, overhead text, damage numbers, screen effects.
     std::function<bool()> kInitDropItems;
     std::function<void()> kReleaseDropItems;
@@ -68,24 +53,15 @@ struct GameSubsystemHooks
     // The quest database's per-frame step; a screenshot of the front buffer.
     std::function<void()> kQuestFrame;
     std::function<void()> kTakeScreenshot;
-    // After a display-mode change, the interface's half: the render size becomes the UI's
-    // screen size and the cursor's clip rectangle, and the UI cameras get the orthographic
-    // frustum of that size over the start render height.
-    std::function<void(int32_t iWidth, int32_t iHeight, int32_t iStartHeight)> kApplyUiDisplayMode;
-    // ... and the world's half: world camera size, screen-effect targets, glow option.
+    // After a display-mode change, the world's half (the interface's is AppInterfaceOwner's):
+    // world camera size, screen-effect targets, glow option.
     std::function<void(float fWidth, float fHeight)> kApplyWorldDisplayMode;
-    // Master loader hook: the action files.
-    std::function<bool()> kLoadActionFiles;
     // The player character's name (the window-layout file keys its records with it); null or
     // empty while there is no player character.
     std::function<const char*()> kGetOwnCharacterName;
     // The screen effects' bracket around the in-game scene drawing.
     std::function<void()> kBeginScreenEffectFrame;
     std::function<void()> kEndScreenEffectFrame;
-    // Shows a notice with one confirming button in the message window (the text is shown as it
-    // stands, never used as a format): the notice that antialiasing switched on during a run
-    // takes effect after a restart.
-    std::function<void(const char* pcText)> kShowNotice;
 };
 
 GameSubsystemHooks& GetGameSubsystemHooks();

@@ -14,7 +14,9 @@
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/app/application/AppCharacterOwner.h"
 #include "client/app/application/AppCommandLine.h"
+#include "client/app/application/AppInterfaceOwner.h"
 #include "client/app/application/DeveloperStartOptions.h"
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
@@ -257,14 +259,11 @@ void PgApplication::BuildStartupSteps()
         {"WindowIcon", nullptr, [this] { SetProgramIcon(GetAppWindow()); return true; }},
         {"EngineApplication", nullptr, [this] { return NiApplication::Initialize(); }},
         {"LoadingScreen", nullptr,
-         [this, &kHooks] {
+         [this] {
              m_kLoadingImagePath = std::string(GetResMenuPath()) + kLoadingImageName;
              m_kProgressBarImagePath = std::string(GetResMenuPath()) + kProgressBarImageName;
              DrawLoadingProgress(10);
-             if (kHooks.kSetCharacterDistances)
-                 kHooks.kSetCharacterDistances(60.0f, 115.0f);
-             else
-                 ReportSeam("Character distance settings");
+             GetAppCharacterOwner().SetCharacterDistances(60.0f, 115.0f);
              return true;
          }},
         {"NetworkAndUi", "PgInstance Initialize Fail!", [] { return InitNetworkAndUi(); }},
@@ -279,11 +278,9 @@ void PgApplication::BuildStartupSteps()
              return true;
          }},
         {"GameData", "Game Data Initialize Fail!",
-         [this, &kHooks] {
+         [this] {
              GameDataLoaderHooks kLoaderHooks;
-             kLoaderHooks.kLoadActionFiles = kHooks.kLoadActionFiles;
-             if (!kHooks.kLoadActionFiles)
-                 ReportSeam("Action files");
+             kLoaderHooks.kLoadActionFiles = [] { return GetAppCharacterOwner().LoadActionFiles(); };
              kLoaderHooks.kDrawLoadingProgress = [this](int iPercent) { DrawLoadingProgress(iPercent); };
              SetSystemDataFolder(GetResSystemPath());
              // A text the data set lacks shows as nothing on the screen: the log names its key.
@@ -436,15 +433,12 @@ bool PgApplication::InitInput()
     AppGlobals& kGlobals = GetAppGlobals();
     kGlobals.pkKeyboard = m_spInputSystem != nullptr ? m_spInputSystem->GetKeyboard() : nullptr;
     kGlobals.pkMouse = m_spInputSystem != nullptr ? m_spInputSystem->GetMouse() : nullptr;
-    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    wnd::AppWindow::ShowSystemCursor(kHooks.kInitCursor == nullptr);
-    if (!RunHook("Game cursor", kHooks.kInitCursor))
+    AppInterfaceOwner& rkInterface = GetAppInterfaceOwner();
+    wnd::AppWindow::ShowSystemCursor(!HasAppInterfaceOwner());
+    if (!rkInterface.InitCursor())
         return false;
     // The interface reads the devices and the cursor made above.
-    if (kHooks.kPublishUiInput)
-        kHooks.kPublishUiInput(kGlobals.pkKeyboard, kGlobals.pkMouse);
-    else
-        ReportSeam("Interface input devices");
+    rkInterface.PublishInput(kGlobals.pkKeyboard, kGlobals.pkMouse);
     return true;
 }
 
@@ -571,9 +565,8 @@ void PgApplication::Terminate()
     RunHook("Character manager", kHooks.kReleaseCharacters);
     NetworkManager::Instance().Release();
     // The interface lets go of the devices and the cursor before they go.
-    if (kHooks.kPublishUiInput)
-        kHooks.kPublishUiInput(nullptr, nullptr);
-    RunHook("Game cursor", kHooks.kReleaseCursor);
+    GetAppInterfaceOwner().PublishInput(nullptr, nullptr);
+    GetAppInterfaceOwner().ReleaseCursor();
     ShutdownNetworkAndUi();
     RunHook("Game caches", kHooks.kClearGameCaches);
     // The event tree's root last: the states and the caches let their nodes go before.

@@ -155,15 +155,9 @@ void PgApplication::ApplyDisplayMode()
         // Antialiasing switched on during the run takes effect only after a restart.
         constexpr uint32_t kRestartNoticeTextKey = 357008732;
         const char* pcText = GetTextByHash(kRestartNoticeTextKey);
-        if (kHooks.kShowNotice)
-            kHooks.kShowNotice(pcText != nullptr ? pcText : "");
-        else
-            ReportSeam("Message window");
+        GetAppInterfaceOwner().ShowNotice(pcText != nullptr ? pcText : "");
     }
-    if (kHooks.kApplyUiDisplayMode)
-        kHooks.kApplyUiDisplayMode(m_kWindow.iRenderWidth, m_kWindow.iRenderHeight, m_iStartRenderHeight);
-    else
-        ReportSeam("Interface after a display-mode change");
+    GetAppInterfaceOwner().ApplyDisplayMode(m_kWindow.iRenderWidth, m_kWindow.iRenderHeight, m_iStartRenderHeight);
     if (kHooks.kApplyWorldDisplayMode)
         kHooks.kApplyWorldDisplayMode(static_cast<float>(m_kWindow.iRenderWidth),
                                       static_cast<float>(m_kWindow.iRenderHeight));

@@ -1,6 +1,7 @@
 // The game's frame and the window messages it handles.
 #include "client/app/net/NetworkManager.h"
 #include "client/app/framework/PgFrameWorkManager.h"
+#include "client/app/application/AppInterfaceOwner.h"
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
@@ -49,10 +50,8 @@ void PgApplication::OnIdle()
 
     UpdateInputDevices();
     ProcessInput();
-    if (kHooks.kUpdateCursor)
-        kHooks.kUpdateCursor(kTime.fTime);
-    else
-        ReportSeam("Game cursor");
+    AppInterfaceOwner& rkInterface = GetAppInterfaceOwner();
+    rkInterface.UpdateCursor(kTime.fTime);
     NetworkManager::Instance().SetTime(kTime.fTime);
     PgFrameWorkManager::Instance().Update(kTime.fTime);
     CallOrSeam("Quest database", kHooks.kQuestFrame);
@@ -61,7 +60,7 @@ void PgApplication::OnIdle()
     {
         if (pkRenderer->GetResetCount() != m_uiRendererResetCount)
         {
-            CallOrSeam("Game cursor", kHooks.kRebuildCursorDeviceObjects);
+            rkInterface.RebuildCursorDeviceObjects();
             CallOrSeam("Character model cache", kHooks.kReleaseCharModelCache);
             m_uiRendererResetCount = pkRenderer->GetResetCount();
         }
@@ -73,7 +72,7 @@ void PgApplication::OnIdle()
         if (pkRenderer->GetFrameState() == 1 && !pkRenderer->IsRenderTargetGroupActive())
             pkRenderer->BeginUsingDefaultRenderTargetGroup(7);
         PgFrameWorkManager::Instance().Draw();
-        CallOrSeam("Game cursor", kHooks.kDrawCursor);
+        rkInterface.DrawCursor();
         pkRenderer->EndUsingRenderTargetGroup();
         pkRenderer->EndFrame();
         if (pkRenderer->DisplayFrame())
@@ -111,9 +110,7 @@ void PgApplication::ProcessInput()
             iY -= pkMouse->GetHeldBackMovement(NiInputMouse::kAxisY);
         }
     MapCursorToFrame(iX, iY);
-    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    if (kHooks.kSetCursorPosition)
-        kHooks.kSetCursorPosition(iX, iY);
+    GetAppInterfaceOwner().SetCursorPosition(iX, iY);
 }
 
 void PgApplication::MapCursorToFrame(int32_t& iX, int32_t& iY) const
@@ -155,10 +152,9 @@ bool PgApplication::CancelImeComposition(const wnd::WindowMessage& kMessage)
 bool PgApplication::OnDefaultMessage(const wnd::WindowMessage& kMessage)
 {
     const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    auto SetCursor = [&kHooks]() {
-        wnd::AppWindow::ShowSystemCursor(kHooks.kShowCursor == nullptr);
-        if (kHooks.kShowCursor)
-            kHooks.kShowCursor();
+    auto SetCursor = []() {
+        wnd::AppWindow::ShowSystemCursor(!HasAppInterfaceOwner());
+        GetAppInterfaceOwner().ShowCursor();
         return true;
     };
     switch (kMessage.uiMessage)
@@ -228,12 +224,12 @@ bool PgApplication::OnDefaultMessage(const wnd::WindowMessage& kMessage)
     case 657:
         return CancelImeComposition(kMessage);
     case wnd::WM_MOUSEMOVE:
-        if (m_bFullscreen && kHooks.kSetCursorPosition)
+        if (m_bFullscreen)
         {
             int32_t iX = static_cast<int16_t>(kMessage.iLParam & 0xFFFF);
             int32_t iY = static_cast<int16_t>((kMessage.iLParam >> 16) & 0xFFFF);
             MapCursorToFrame(iX, iY);
-            kHooks.kSetCursorPosition(iX, iY);
+            GetAppInterfaceOwner().SetCursorPosition(iX, iY);
         }
         return false;
     default:

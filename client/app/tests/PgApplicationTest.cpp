@@ -17,6 +17,7 @@
 #include "client/app/helpers/ClientHelpers.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/AppInterfaceOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/app/application/AppCommandLine.h"
@@ -89,6 +90,44 @@ struct Box
     std::string kCaption;
 };
 
+// The interface as the application sees it: records what the application asks of it (the
+// cursor's start-up, frame, drawing and release steps into the log given).
+class RecordingInterface final : public AppInterfaceOwner
+{
+public:
+    std::vector<std::string>* pkLog = nullptr;
+    std::vector<std::pair<int32_t, int32_t>> kPositions;
+    std::vector<std::string> kNotices;
+    std::vector<std::array<int32_t, 3>> kSizes;
+    NiInputKeyboard* pkKeyboard = nullptr;
+    NiInputMouse* pkMouse = nullptr;
+
+    bool InitCursor() override
+    {
+        Log("cursor.init");
+        return true;
+    }
+    void UpdateCursor(float) override { Log("cursor.update"); }
+    void DrawCursor() override { Log("cursor.draw"); }
+    void ReleaseCursor() override { Log("cursor.release"); }
+    void SetCursorPosition(int32_t iX, int32_t iY) override { kPositions.emplace_back(iX, iY); }
+    void PublishInput(NiInputKeyboard* pkK, NiInputMouse* pkM) override
+    {
+        Log(pkK != nullptr && pkM != nullptr ? "ui.devices" : "ui.no-devices");
+        pkKeyboard = pkK;
+        pkMouse = pkM;
+    }
+    void ApplyDisplayMode(int32_t iW, int32_t iH, int32_t iS) override { kSizes.push_back({iW, iH, iS}); }
+    void ShowNotice(const char* pcText) override { kNotices.emplace_back(pcText); }
+
+private:
+    void Log(const char* pcWhat)
+    {
+        if (pkLog != nullptr)
+            pkLog->push_back(pcWhat);
+    }
+};
+
 class PgApplicationTest : public ::testing::Test
 {
 protected:
@@ -126,6 +165,7 @@ protected:
     void TearDown() override
     {
         DestroyApp();
+        SetAppInterfaceOwner(nullptr);
         GetGameSubsystemHooks() = GameSubsystemHooks{};
         SetFrameWorkCreator(kAccountFrameWork, nullptr);
         SetStandbyQuitConfirm(nullptr);
@@ -247,6 +287,7 @@ protected:
     std::vector<std::pair<std::string, std::string>> m_kSavedEnv;
     os::MessageBoxHook m_kPreviousBox;
     std::vector<Box> m_kBoxes;
+    RecordingInterface m_kInterface;
     PgApplication* m_pkApp = nullptr;
 };
 
@@ -459,9 +500,9 @@ TEST_F(PgApplicationTest, AFrameRunsItsStepsInOrderAndKeepsTheFrameTimes)
 {
     WriteWindowedOptions();
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kUpdateCursor = [](float) { g_kLog.push_back("cursor.update"); };
+    m_kInterface.pkLog = &g_kLog;
+    SetAppInterfaceOwner(&m_kInterface);
     kHooks.kQuestFrame = [] { g_kLog.push_back("quest"); };
-    kHooks.kDrawCursor = [] { g_kLog.push_back("cursor.draw"); };
     SetFrameWorkCreator(kAccountFrameWork, [] { return std::make_unique<RecordingFrameWork>(); });
     PgApplication* pkApp = MakeApp();
     ASSERT_TRUE(pkApp->Initialize());
@@ -713,8 +754,8 @@ TEST_F(PgApplicationTest, AfterAResizeTheFrameKeepsItsSizeAndTheCursorIsMappedOn
     WriteWindowedOptions();
     PgApplication* pkApp = MakeApp();
     ASSERT_TRUE(pkApp->Initialize());
-    std::vector<std::pair<int32_t, int32_t>> kCursor;
-    GetGameSubsystemHooks().kSetCursorPosition = [&kCursor](int32_t iX, int32_t iY) { kCursor.emplace_back(iX, iY); };
+    SetAppInterfaceOwner(&m_kInterface);
+    std::vector<std::pair<int32_t, int32_t>>& kCursor = m_kInterface.kPositions;
     // The window made half as large (as a window manager would), its size message handled.
     ASSERT_TRUE(pkApp->GetAppWindow()->SetSize(512, 384));
     pkApp->DispatchMessage(wnd::WindowMessage{pkApp->GetWindowRecord().GetHandle(), wnd::WM_SIZE, wnd::SIZE_RESTORED,
@@ -830,27 +871,20 @@ TEST_F(PgApplicationTest, TheInterfaceGetsTheInputDevicesAndTheBrowserLivesWithT
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     kHooks.kRegisterBrowserClass = [&] { kCalls.push_back("browser.register"); return true; };
     kHooks.kReleaseBrowser = [&] { kCalls.push_back("browser.release"); };
-    kHooks.kInitCursor = [&] { kCalls.push_back("cursor.init"); return true; };
-    kHooks.kReleaseCursor = [&] { kCalls.push_back("cursor.release"); };
-    NiInputKeyboard* pkKeyboard = nullptr;
-    NiInputMouse* pkMouse = nullptr;
-    kHooks.kPublishUiInput = [&](NiInputKeyboard* pkK, NiInputMouse* pkM) {
-        kCalls.push_back(pkK != nullptr && pkM != nullptr ? "ui.devices" : "ui.no-devices");
-        pkKeyboard = pkK;
-        pkMouse = pkM;
-    };
+    m_kInterface.pkLog = &kCalls;
+    SetAppInterfaceOwner(&m_kInterface);
     PgApplication* pkApp = MakeApp();
     ASSERT_TRUE(pkApp->Initialize());
     ASSERT_NE(pkApp->GetInputSystem(), nullptr);
-    EXPECT_EQ(pkKeyboard, pkApp->GetInputSystem()->GetKeyboard());
-    EXPECT_EQ(pkMouse, pkApp->GetInputSystem()->GetMouse());
-    EXPECT_NE(pkMouse, nullptr);
+    EXPECT_EQ(m_kInterface.pkKeyboard, pkApp->GetInputSystem()->GetKeyboard());
+    EXPECT_EQ(m_kInterface.pkMouse, pkApp->GetInputSystem()->GetMouse());
+    EXPECT_NE(m_kInterface.pkMouse, nullptr);
     DestroyApp();
+    m_kInterface.pkLog = nullptr;
     EXPECT_EQ(kCalls, (std::vector<std::string>{"browser.register", "cursor.init", "ui.devices", "ui.no-devices",
                                                 "cursor.release", "browser.release"}));
     const std::vector<std::string>& kSeams = GetReportedSeams();
     EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Embedded browser"), kSeams.end());
-    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Interface input devices"), kSeams.end());
 }
 
 TEST_F(PgApplicationTest, ADisplayModeChangeGivesTheInterfaceItsSizeAndAntialiasingLateShowsTheRestartNotice)
@@ -859,11 +893,9 @@ TEST_F(PgApplicationTest, ADisplayModeChangeGivesTheInterfaceItsSizeAndAntialias
     PgApplication* pkApp = MakeApp();
     ASSERT_TRUE(pkApp->Initialize());
     ASSERT_FALSE(pkApp->GetAntialiasAtStart());
-    std::vector<std::string> kNotices;
-    std::vector<std::array<int32_t, 3>> kUiSizes;
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kShowNotice = [&](const char* pcText) { kNotices.emplace_back(pcText); };
-    kHooks.kApplyUiDisplayMode = [&](int32_t iW, int32_t iH, int32_t iS) { kUiSizes.push_back({iW, iH, iS}); };
+    SetAppInterfaceOwner(&m_kInterface);
+    const std::vector<std::string>& kNotices = m_kInterface.kNotices;
+    const std::vector<std::array<int32_t, 3>>& kUiSizes = m_kInterface.kSizes;
     const int32_t iStartHeight = pkApp->GetStartRenderHeight();
 
     // Windowed 800 x 600 without antialiasing: the interface follows, no notice.
@@ -885,8 +917,6 @@ TEST_F(PgApplicationTest, ADisplayModeChangeGivesTheInterfaceItsSizeAndAntialias
     EXPECT_EQ(kUiSizes.size(), 2u);
     EXPECT_EQ(kNotices, (std::vector<std::string>{GetTextByHash(357008732)}));
     const std::vector<std::string>& kSeams = GetReportedSeams();
-    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Message window"), kSeams.end());
-    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Interface after a display-mode change"), kSeams.end());
     EXPECT_NE(std::find(kSeams.begin(), kSeams.end(), "World camera and screen effects after a display-mode change"),
               kSeams.end());
 }

@@ -1,6 +1,7 @@
 // The character manager over the sample data set: lookups and their fallbacks, removal, the
 // pending-build queue (one build every second frame, kept by handle and serial), removal after
 // the update, and spawning from department 7 message bodies built byte by byte.
+#include "client/app/application/AppCharacterOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/CharacterSubsystem.h"
 #include "client/characters/action/ActionMgr.h"
@@ -501,8 +502,8 @@ TEST(CharMgrInstallTest, TheProgramsStartUpAndShutDownMakeAndReleaseTheMainChara
     ASSERT_NE(kHooks.kGetOwnCharacterName(), nullptr);
     EXPECT_STREQ(kHooks.kGetOwnCharacterName(), "Brannoc");
     // The start-up's two distance settings reach the characters' store.
-    ASSERT_TRUE(kHooks.kSetCharacterDistances);
-    kHooks.kSetCharacterDistances(60.0f, 115.0f);
+    SetCharDistanceSettings(0.0f, 0.0f);
+    GetAppCharacterOwner().SetCharacterDistances(60.0f, 115.0f);
     float fFirst = 0.0f, fSecond = 0.0f;
     GetCharDistanceSettings(fFirst, fSecond);
     EXPECT_EQ(fFirst, 60.0f);
@@ -512,6 +513,7 @@ TEST(CharMgrInstallTest, TheProgramsStartUpAndShutDownMakeAndReleaseTheMainChara
     EXPECT_EQ(kHooks.kGetOwnCharacterName(), nullptr);
     EXPECT_TRUE(CharMgr::Get().GetChars().empty());
     kHooks = kSaved;
+    SetAppCharacterOwner(nullptr);
     ResetCharWorldHooks();
 }
 
@@ -545,8 +547,9 @@ TEST(CharMgrInstallTest, TheMasterLoaderReadsTheActionFilesAndActionsPlayThrough
     const GameSubsystemHooks kSaved = GetGameSubsystemHooks();
     const ActionEventHooks kSavedActions = GetActionEventHooks();
     InstallCharacterSubsystem();
-    ASSERT_TRUE(GetGameSubsystemHooks().kLoadActionFiles);
-    EXPECT_TRUE(GetGameSubsystemHooks().kLoadActionFiles());
+    ReleaseActionTables();
+    ASSERT_EQ(GetPlayerActionTable(22, 0), nullptr);
+    EXPECT_TRUE(GetAppCharacterOwner().LoadActionFiles());
     EXPECT_NE(GetPlayerActionTable(22, 0), nullptr);
     EXPECT_TRUE(GetActionEventHooks().kPlayEffect && GetActionEventHooks().kPlaySound);
     // The path search is the world map's: a grid without blocked cells leads straight there.
@@ -571,6 +574,7 @@ TEST(CharMgrInstallTest, TheMasterLoaderReadsTheActionFilesAndActionsPlayThrough
     ReleaseActionTables();
     GetActionEventHooks() = kSavedActions;
     GetGameSubsystemHooks() = kSaved;
+    SetAppCharacterOwner(nullptr);
     ResetCharWorldHooks();
 }
 }  // namespace charmgrinstall

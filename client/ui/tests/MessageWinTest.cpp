@@ -4,6 +4,7 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/UiToolkit.h"
+#include "client/app/application/AppInterfaceOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 
 namespace
@@ -263,15 +264,16 @@ TEST_F(MessageWinTest, TheProgramsNoticeHookShowsItsTextAsItStandsInAModalOneBut
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     const GameSubsystemHooks kSaved = kHooks;
     InstallApplicationUiHooks();
-    ASSERT_TRUE(kHooks.kShowNotice);
+    ASSERT_TRUE(HasAppInterfaceOwner());
     // A text with conversions is shown, not used as a format.
-    kHooks.kShowNotice("Apply %s after %d");
+    GetAppInterfaceOwner().ShowNotice("Apply %s after %d");
     auto* pkBox = dynamic_cast<MessageWin*>(Ui().GetCurrentModal());
     ASSERT_NE(pkBox, nullptr);
     EXPECT_EQ(pkBox->GetKind(), 1u);
     EXPECT_STREQ(pkBox->GetLine(0)->GetText(), "Apply %s after %d");
     EXPECT_NE(pkBox->GetButton(0), nullptr);
     EXPECT_EQ(pkBox->GetButton(1), nullptr);
+    SetAppInterfaceOwner(nullptr);
     kHooks = kSaved;
 }
 

@@ -4,6 +4,7 @@
 #include "client/ui/window/PgCursor.h"
 #include "client/ui/window/UiToolkit.h"
 #include "client/ui/controls/WebCtrl.h"
+#include "client/app/application/AppInterfaceOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/tests/UiTestSupport.h"
 #include "engine/core/property/NiTexturingProperty.h"
@@ -176,18 +177,20 @@ TEST_F(PgCursorTest, MissingOrMalformedFilesFailStartUpAndLeaveNothing)
 TEST_F(PgCursorTest, TheApplicationsCursorStepsRunTheCursorModule)
 {
     const GameSubsystemHooks kSaved = GetGameSubsystemHooks();
-    InstallCursorHooks();
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    InstallApplicationUiHooks();
+    ASSERT_TRUE(HasAppInterfaceOwner());
+    AppInterfaceOwner& rkInterface = GetAppInterfaceOwner();
     // Start-up reads the program folder, where the test wrote no cursors.
-    EXPECT_FALSE(kHooks.kInitCursor());
+    EXPECT_FALSE(rkInterface.InitCursor());
     ASSERT_TRUE(Init());
-    kHooks.kSetCursorPosition(100, 50);
+    rkInterface.SetCursorPosition(100, 50);
     EXPECT_EQ(GetSoftwareCursor()->GetX(), 100);
     EXPECT_EQ(GetSoftwareCursor()->GetY(), 50);
-    kHooks.kRebuildCursorDeviceObjects();
-    kHooks.kDrawCursor();
-    kHooks.kReleaseCursor();
+    rkInterface.RebuildCursorDeviceObjects();
+    rkInterface.DrawCursor();
+    rkInterface.ReleaseCursor();
     EXPECT_EQ(GetSoftwareCursor(), nullptr);
+    SetAppInterfaceOwner(nullptr);
     GetGameSubsystemHooks() = kSaved;
 }
 
@@ -213,25 +216,25 @@ TEST_F(PgCursorTest, TheProgramsInterfaceHooksPublishTheDevicesAndApplyADisplayS
     GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     const GameSubsystemHooks kSaved = kHooks;
     InstallApplicationUiHooks();
-    ASSERT_TRUE(kHooks.kPublishUiInput && kHooks.kApplyUiDisplayMode && kHooks.kRegisterBrowserClass &&
-                kHooks.kReleaseBrowser && kHooks.kShowNotice);
+    ASSERT_TRUE(HasAppInterfaceOwner() && kHooks.kRegisterBrowserClass && kHooks.kReleaseBrowser);
+    AppInterfaceOwner& rkInterface = GetAppInterfaceOwner();
 
     // The devices the input system opened and the software cursor reach the window manager, and
     // leave it at shut-down.
     Ui().SetMouse(nullptr);
     NiRefPtr<NiInputMouse> spMouse(new NiInputMouse(nullptr));
     NiRefPtr<NiInputKeyboard> spKeyboard(new NiInputKeyboard(nullptr));
-    kHooks.kPublishUiInput(spKeyboard.get(), spMouse.get());
+    rkInterface.PublishInput(spKeyboard.get(), spMouse.get());
     EXPECT_EQ(Ui().GetKeyboard(), spKeyboard.get());
     EXPECT_EQ(Ui().GetMouse(), spMouse.get());
     EXPECT_EQ(Ui().GetCursor(), GetSoftwareCursor());
-    kHooks.kPublishUiInput(nullptr, nullptr);
+    rkInterface.PublishInput(nullptr, nullptr);
     EXPECT_EQ(Ui().GetKeyboard(), nullptr);
     EXPECT_EQ(Ui().GetMouse(), nullptr);
     EXPECT_EQ(Ui().GetCursor(), nullptr);
 
     // A display-mode change to 800 x 600 after a start at 768 lines high.
-    kHooks.kApplyUiDisplayMode(800, 600, 768);
+    rkInterface.ApplyDisplayMode(800, 600, 768);
     EXPECT_EQ(Ui().GetScreenWidth(), 800u);
     EXPECT_EQ(Ui().GetScreenHeight(), 600u);
     EXPECT_EQ(Ui().GetMouseArea().m_iRight, 799);
@@ -260,5 +263,6 @@ TEST_F(PgCursorTest, TheProgramsInterfaceHooksPublishTheDevicesAndApplyADisplayS
     EXPECT_TRUE(IsWebCtrlClassRegistered());
     kHooks.kReleaseBrowser();
     EXPECT_FALSE(IsWebCtrlClassRegistered());
+    SetAppInterfaceOwner(nullptr);
     kHooks = kSaved;
 }

@@ -1,7 +1,6 @@
 #include "client/ui/window/PgCursor.h"
 
 #include "client/app/helpers/ResourcePaths.h"
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiTexturingProperty.h"
@@ -488,24 +487,12 @@ void UpdateItemCursor()
     }
 }
 
-void InstallCursorHooks()
+void ShowGameCursor()
 {
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kInitCursor = [] { return InitCursors(NiRenderer::GetCurrent(), nullptr); };
-    kHooks.kUpdateCursor = [](float) { UpdateItemCursor(); };
-    kHooks.kSetCursorPosition = [](int32_t iX, int32_t iY) { MoveSoftwareCursor(iX, iY); };
-    kHooks.kDrawCursor = [] { DrawSoftwareCursor(); };
     // The window hides the desktop's cursor over itself; the hardware mode shows its own again.
-    kHooks.kShowCursor = [] {
-        if (IsHardwareCursorMode() && Module().bEnabled)
-        {
-            wnd::ShowSystemCursor(true);
-            RefreshHardwareCursor();
-        }
-    };
-    kHooks.kRebuildCursorDeviceObjects = [] {
-        if (PgCursor* pkCursor = GetSoftwareCursor())
-            pkCursor->RebuildDeviceObjects();
-    };
-    kHooks.kReleaseCursor = [] { ShutdownCursors(); };
+    if (IsHardwareCursorMode() && Module().bEnabled)
+    {
+        wnd::ShowSystemCursor(true);
+        RefreshHardwareCursor();
+    }
 }

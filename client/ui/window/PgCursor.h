@@ -125,7 +125,6 @@ void SetItemCursorPainter(ItemCursorPainter pfnPainter);
 // the normal cursor back.
 void UpdateItemCursor();
 
-// Installs the cursor operations as the application's cursor start-up, frame, position, drawing,
-// show, device-reset and release steps (client/app GameSubsystemHooks); start-up runs on the
-// current renderer.
-void InstallCursorHooks();
+// The set-cursor message: in the hardware mode (enabled) the desktop's cursor shows again with
+// the current kind; the software cursor needs nothing.
+void ShowGameCursor();

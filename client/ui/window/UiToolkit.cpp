@@ -1,6 +1,8 @@
 #include "client/ui/window/UiToolkit.h"
 
+#include "client/app/application/AppInterfaceOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "engine/core/renderer/NiRenderer.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/text/FontManager.h"
 #include "client/ui/controls/MessageWin.h"
@@ -9,31 +11,56 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/ui/controls/WebCtrl.h"
 
-void InstallApplicationUiHooks()
+namespace
 {
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kPublishUiInput = [](NiInputKeyboard* pkKeyboard, NiInputMouse* pkMouse) {
+// What the application asks of the interface, answered by the window manager, the cursor module
+// and the message window.
+class UiApplicationOwner final : public AppInterfaceOwner
+{
+public:
+    // Start-up runs on the current renderer and reads the program folder's cursors.
+    bool InitCursor() override { return InitCursors(NiRenderer::GetCurrent(), nullptr); }
+    void UpdateCursor(float) override { UpdateItemCursor(); }
+    void SetCursorPosition(int32_t iX, int32_t iY) override { MoveSoftwareCursor(iX, iY); }
+    void DrawCursor() override { DrawSoftwareCursor(); }
+    void ShowCursor() override { ShowGameCursor(); }
+    void RebuildCursorDeviceObjects() override
+    {
+        if (PgCursor* pkCursor = GetSoftwareCursor())
+            pkCursor->RebuildDeviceObjects();
+    }
+    void ReleaseCursor() override { ShutdownCursors(); }
+    void PublishInput(NiInputKeyboard* pkKeyboard, NiInputMouse* pkMouse) override
+    {
         UiWindowManager& kManager = UiWindowManager::Get();
         kManager.SetKeyboard(pkKeyboard);
         kManager.SetMouse(pkMouse);
         // The software cursor (none in the hardware mode: the desktop's cursor is the pointer).
         kManager.SetCursor(pkKeyboard != nullptr || pkMouse != nullptr ? GetSoftwareCursor() : nullptr);
-    };
-    kHooks.kRegisterBrowserClass = [] { return RegisterBrowserWindowClass(); };
-    kHooks.kReleaseBrowser = [] { ReleaseBrowser(); };
-    kHooks.kShowNotice = [](const char* pcText) { ShowMessageWin(1, "%s", pcText != nullptr ? pcText : ""); };
-    kHooks.kApplyUiDisplayMode = [](int32_t iWidth, int32_t iHeight, int32_t iStartHeight) {
+    }
+    void ApplyDisplayMode(int32_t iWidth, int32_t iHeight, int32_t iStartHeight) override
+    {
         UiWindowManager::Get().ApplyDisplaySize(iWidth, iHeight, iStartHeight);
         if (PgCursor* pkCursor = GetSoftwareCursor())
             pkCursor->SetClipRect(UiExtent{0, iWidth, 0, iHeight});
-    };
+    }
+    void ShowNotice(const char* pcText) override { ShowMessageWin(1, "%s", pcText != nullptr ? pcText : ""); }
+};
+}  // namespace
+
+void InstallApplicationUiHooks()
+{
+    static UiApplicationOwner s_kOwner;
+    SetAppInterfaceOwner(&s_kOwner);
+    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    kHooks.kRegisterBrowserClass = [] { return RegisterBrowserWindowClass(); };
+    kHooks.kReleaseBrowser = [] { ReleaseBrowser(); };
 }
 
 void InstallUiToolkit()
 {
     InstallWindowManagerHooks();
     InstallFontManagerHooks();
-    InstallCursorHooks();
     InstallEditBoxHooks();
     InstallApplicationUiHooks();
     InstallCompositeControlFactories();

@@ -5,6 +5,7 @@
 // interface's half of a display-mode change) and the scene builder's composite controls. Call
 // once before the application starts.
 void InstallUiToolkit();
-// The part of it that answers the application's interface operations alone (input devices,
-// embedded browser, notice box, display-mode change); InstallUiToolkit runs it.
+// The part of it that answers the application's interface operations alone (the interface
+// owner: game cursor, input devices, notice box, display-mode change; and the embedded browser);
+// InstallUiToolkit runs it.
 void InstallApplicationUiHooks();

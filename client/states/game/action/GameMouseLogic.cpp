@@ -104,8 +104,7 @@ int32_t PickCharacterUnderPointer(GameFrameWork*, Char*& rpkChar, uint16_t& rusI
 void MousePutCursorAt(int32_t iX, int32_t iY)
 {
     UiWindowManager::Get().SetPointer(iX, iY);
-    if (GetGameSubsystemHooks().kSetCursorPosition)
-        GetGameSubsystemHooks().kSetCursorPosition(iX, iY);
+    MoveSoftwareCursor(iX, iY);
 }
 }  // namespace
 

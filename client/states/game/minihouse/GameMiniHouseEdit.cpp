@@ -5,6 +5,7 @@
 // placed. The house's windows are asked through GameMiniHouseWindowHooks and the world's house
 // tools through GameMiniHouseSeams; nothing here waits on the main thread.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/ui/window/PgCursor.h"
 #include "client/app/framework/PgFrameWork.h"
 #include "client/characters/character/MainChar.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -641,8 +642,7 @@ bool GameFrameWork::UpdateHouseEditMouse()
         if (rkHouse.bTurning)
         {
             kUi.SetPointer(rkHouse.iTurnStartX, rkHouse.iTurnStartY);
-            if (GetGameSubsystemHooks().kSetCursorPosition)
-                GetGameSubsystemHooks().kSetCursorPosition(rkHouse.iTurnStartX, rkHouse.iTurnStartY);
+            MoveSoftwareCursor(rkHouse.iTurnStartX, rkHouse.iTurnStartY);
         }
         rkHouse.bTurning = false;
         return false;
