@@ -226,6 +226,18 @@ protected:
         Frame();
     }
 
+    // The link state pushed over the in-game state with a map-change record, its first frame run
+    // (the link state reads the record on entering).
+    void LinkWith(uint8_t (&aucChange)[10])
+    {
+        FrameWorkMessage kArgs;
+        kArgs.auiArgs[1] = 1;
+        kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(aucChange);
+        PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork))->PushFrameWork(
+            GetFrameWorkId(kLinkFrameWork), &kArgs);
+        Frame();
+    }
+
     // The zone sends frames; returns once the client's connection holds them all.
     static void ZoneSends(LoopbackPeer& rkZone, const std::vector<std::vector<uint8_t>>& kFrames)
     {
@@ -330,7 +342,6 @@ TEST_F(MapLoadPumpLinkTest, TheLinkStateTakesWhatItsMapLoadHeldRightAfterTheLoad
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
     ASSERT_NO_FATAL_FAILURE(EnterTheGame(kZone, kWorld));
-    PgFrameWorkManager& rkManager = PgFrameWorkManager::Instance();
     // A map change to the second sample map; a zone login block (the shape) arrives at the load's
     // first pump: the link state reads it, the in-game state has no handler for it.
     m_iArrivalPercent = 37;
@@ -338,11 +349,7 @@ TEST_F(MapLoadPumpLinkTest, TheLinkStateTakesWhatItsMapLoadHeldRightAfterTheLoad
     const ShapeRecord kShape = {0x11, 0x22, 0x33, 0x44};
     m_kArrival = [&] { ZoneSends(kZone, {ServerFrame(4, NC_CHARACTER_SHAPE_CMD, {kShape.begin(), kShape.end()})}); };
     uint8_t aucChange[10] = {2, 0, 0x2C, 0x01, 0, 0, 0x40, 0x01, 0, 0};
-    FrameWorkMessage kArgs;
-    kArgs.auiArgs[1] = 1;
-    kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(aucChange);
-    rkManager.FindFrameWork(GetFrameWorkId(kGameFrameWork))->PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
-    Frame();
+    LinkWith(aucChange);
     ASSERT_TRUE(IsActive(kLinkFrameWork));
     ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork); }));
     ASSERT_TRUE(m_bArrived);
@@ -399,7 +406,6 @@ TEST_F(MapLoadPumpLinkTest, AMoveToAPositionOffTheGroundSendsTheGameBackToTheSer
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
     ASSERT_NO_FATAL_FAILURE(EnterTheGame(kZone, kWorld));
-    PgFrameWorkManager& rkManager = PgFrameWorkManager::Instance();
     const auto SawReturnToServerList = [&] {
         for (const auto& kFrame : DecodeClientFrames(kZone.Received(), kZoneSeed))
             if (kFrame == std::vector<uint8_t>{0x1C, 0x18})
@@ -413,11 +419,7 @@ TEST_F(MapLoadPumpLinkTest, AMoveToAPositionOffTheGroundSendsTheGameBackToTheSer
         aucChange[2 + i] = static_cast<uint8_t>(kOffTheMap >> (8 * i));
         aucChange[6 + i] = static_cast<uint8_t>(kOffTheMap >> (8 * i));
     }
-    FrameWorkMessage kArgs;
-    kArgs.auiArgs[1] = 1;
-    kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(aucChange);
-    rkManager.FindFrameWork(GetFrameWorkId(kGameFrameWork))->PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
-    Frame();
+    LinkWith(aucChange);
     ASSERT_TRUE(IsActive(kLinkFrameWork));
     ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork) && !IsActive(kLinkFrameWork); }));
     EXPECT_TRUE(LoopbackPeer::WaitFor(SawReturnToServerList, 3000));

@@ -127,12 +127,7 @@ protected:
         House().InitMiniHouseState(m_spScene.get());
         House().SetModeMirror(&WorldMap::Get().miniHouseMode);
         House().EnterMiniHouse(true);
-        House().SetRequests(std::make_unique<MiniHouseRequests>(
-            [this](int, int iCommand, const uint8_t* pucBody, int iLength) {
-                m_kCommands.push_back(iCommand);
-                m_kBodies.emplace_back(pucBody, pucBody + iLength);
-            },
-            [this] { return m_uiNow; }));
+        RecordHouseRequests();
     }
     void TearDown() override
     {
@@ -171,6 +166,16 @@ protected:
 
     GameFrameWork m_kGame;
     NiRefPtr<NiNode> m_spScene;
+    // The house's requests recorded (command and body) instead of sent, on the test's clock.
+    void RecordHouseRequests()
+    {
+        House().SetRequests(std::make_unique<MiniHouseRequests>(
+            [this](int, int iCommand, const uint8_t* pucBody, int iLength) {
+                m_kCommands.push_back(iCommand);
+                m_kBodies.emplace_back(pucBody, pucBody + iLength);
+            },
+            [this] { return m_uiNow; }));
+    }
     std::vector<int> m_kCommands;
     std::vector<Bytes> m_kBodies;
     uint32_t m_uiNow = 0;
@@ -685,12 +690,7 @@ protected:
         GetGameMiniHouseSeams() = GameMiniHouseSeams();
         InstallGameState();
         House().EnterMiniHouse(true);
-        House().SetRequests(std::make_unique<MiniHouseRequests>(
-            [this](int, int iCommand, const uint8_t* pucBody, int iLength) {
-                m_kCommands.push_back(iCommand);
-                m_kBodies.emplace_back(pucBody, pucBody + iLength);
-            },
-            [this] { return m_uiNow; }));
+        RecordHouseRequests();
         GameWindows& w = m_kGame.GetWindows();
         for (PgWin** ppkWin : {&w.m_pkInventoryWin, &w.m_pkMHItemInventoryWin})
         {
