@@ -75,7 +75,7 @@ EMPTY_SLOT = _slot(11)
 GIFT_TITLE = (GIFT[0] + 20, GIFT[1] + 2, 504, 16)
 SEND_BUTTON = (GIFT[0] + 58, GIFT[1] + 479)
 GIVE_BUTTON = (GIFT[0] + 162, GIFT[1] + 479)
-BOX_FIRST_BUTTON = ((SCREEN_W - 300) // 2 + 96, (SCREEN_H - 140) // 2 + 112)
+BOX_FIRST_BUTTON = world.QUESTION_FIRST_BUTTON
 BOX_ONLY_BUTTON = ((SCREEN_W - 300) // 2 + 150, (SCREEN_H - 140) // 2 + 112)
 
 
@@ -100,11 +100,6 @@ def _slot_differs(bed):
     return sum(1 for y in range(TONIC_SLOT[1], TONIC_SLOT[1] + TONIC_SLOT[3])
                for x in range(TONIC_SLOT[0], TONIC_SLOT[0] + TONIC_SLOT[2])
                if shot.pixel(x, y) != shot.pixel(x + dx, y))
-
-
-def _changed(before, after, rect):
-    x0, y0, w, h = rect
-    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if before.pixel(x, y) != after.pixel(x, y))
 
 
 def academy_compensation_steps(bed, zone="zone#1"):
@@ -137,21 +132,21 @@ def academy_compensation_steps(bed, zone="zone#1"):
 
     # The master sends the table: the tonic counted 5 for level 20 (38/61 on the zone session, the
     # game's current one); the answer 38/62 (6408) shows the stored box, whose button closes it.
-    box = (BOX_FIRST_BUTTON[0] - 96, BOX_FIRST_BUTTON[1] - 112, 300, 140)
+    box = world.QUESTION_BOX
     before = bed.x.grab(box)
     bed.click(*SEND_BUTTON)
     bed.wait_server(zone + r" <- 38/61 academy item table of 1 20:1003x5$", "the table sent (38/61, one 16-byte entry)")
     bed.wait_server(zone + r" -> 38/62 academy item table stored$", "the table stored (38/62)")
     bed.x.move(900, 700)
-    bed.wait(lambda: _changed(before, bed.x.grab(box), box) >= 200, "the stored box")
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(box), box) >= 200, "the stored box")
     bed.step("academy-table-sent")
     bed.click(*BOX_ONLY_BUTTON)
     bed.x.move(900, 700)
-    bed.wait(lambda: _changed(before, bed.x.grab(box), box) < 40, "the stored box closed")
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(box), box) < 40, "the stored box closed")
 
     before = bed.x.grab(box)
     bed.click(*GIVE_BUTTON)
-    bed.wait(lambda: _changed(before, bed.x.grab(box), box) >= 200, "the give question's box")
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(box), box) >= 200, "the give question's box")
     bed.step("academy-give-asked")
     bed.click(*BOX_FIRST_BUTTON)
     bed.wait_server(WORLD + r" <- 38/69 academy item compensation given$", "the gift (38/69, no body)")

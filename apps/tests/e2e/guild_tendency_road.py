@@ -9,6 +9,7 @@ Screen places follow the sample data set on the bed's 1024 x 768 screen
 (client/windows/sample/guild/SampleGuildWarScenes.h; message boxes 300 x 140 centred with the first
 of two buttons at (60, 100, 72 x 24))."""
 import inventory_road as inventory
+import world_road as world
 from marova_bed import BedFailure, near
 
 ZONE = "zone#1"
@@ -16,7 +17,7 @@ SCREEN_W, SCREEN_H = 1024, 768
 SCROLL_CELL = 15
 # The scroll's crimson tile, shaded lighter at the icon's top left.
 SCROLL_ICON = (167, 47, 67)
-BOX_FIRST_BUTTON = ((SCREEN_W - 300) // 2 + 96, (SCREEN_H - 140) // 2 + 112)
+BOX_FIRST_BUTTON = world.QUESTION_FIRST_BUTTON
 
 
 def _placed(width, height, fx, fy):
@@ -60,11 +61,11 @@ def tendency_steps(bed, zone=ZONE):
     bed.wait(lambda: near(_cell_top_left(bed, SCROLL_CELL), SCROLL_ICON, 24), "the tendency scroll in bag cell 15")
     bed.step("tendency-scroll-in-bag")
 
-    box = (BOX_FIRST_BUTTON[0] - 96, BOX_FIRST_BUTTON[1] - 112, 300, 140)
+    box = world.QUESTION_BOX
     before = bed.x.grab(box)
     bed.click(*inventory.cell_centre(SCROLL_CELL), button=3)
     bed.x.move(200, 300)
-    bed.wait(lambda: _changed(before, bed.x.grab(box), box) >= 200, "the use question's box")
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(box), box) >= 200, "the use question's box")
     bed.step("tendency-use-asked")
     bed.click(*BOX_FIRST_BUTTON)
     bed.x.move(200, 300)
@@ -90,6 +91,3 @@ def tendency_steps(bed, zone=ZONE):
     bed.wait(lambda: not inventory._inventory_shown(bed.x.grab()), "the inventory closed by its key")
 
 
-def _changed(before, after, rect):
-    x0, y0, w, h = rect
-    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if before.pixel(x, y) != after.pixel(x, y))

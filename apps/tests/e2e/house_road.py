@@ -12,6 +12,7 @@ the character the house's visitor with the value 1 (35/12), which the house pane
 beside its name. The road ends with the character in the house; the furniture steps of the house
 come after entry.
 """
+import world_road as world
 from marova_bed import BedFailure, near
 
 
@@ -211,8 +212,8 @@ def house_steps(bed):
 # (60, 100, 72 x 24) inside it).
 KIT_CELL = 18
 KIT_ICON = (137, 97, 67)
-BOX_RECT = ((1024 - 300) // 2, (768 - 140) // 2, 300, 140)
-BOX_FIRST_BUTTON = (BOX_RECT[0] + 96, BOX_RECT[1] + 112)
+BOX_RECT = world.QUESTION_BOX
+BOX_FIRST_BUTTON = world.QUESTION_FIRST_BUTTON
 # The repair window (client/windows/sample/minihouse/SampleHousePanelScenes.cpp, 260 x 170) opens
 # with its centre at 0.35 of the screen's width and height (corner (227, 183)); its yellow title
 # "Furniture repair" in its title band (20-240, 2-20 inside it).
@@ -221,11 +222,6 @@ REPAIR_SEARCH_RECT = (227 + 20, 183 + 2, 220, 18)
 TABLE_FELT = (32, 160, 80)
 # The floor in front of the table and right of it, away from every piece.
 FLOOR_SPOT = (760, 500)
-
-
-def _changed(before, after, rect):
-    x0, y0, w, h = rect
-    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if before.pixel(x, y) != after.pixel(x, y))
 
 
 def _repair_title(shot):
@@ -263,11 +259,11 @@ def repair_steps(bed, zone="zone#1"):
     before = bed.x.grab(BOX_RECT)
     bed.click(*inventory.cell_centre(KIT_CELL), button=3)
     bed.x.move(200, 300)
-    bed.wait(lambda: _changed(before, bed.x.grab(BOX_RECT), BOX_RECT) >= 200, "the kit's use question")
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(BOX_RECT), BOX_RECT) >= 200, "the kit's use question")
     bed.step("house-kit-use-asked")
     bed.click(*BOX_FIRST_BUTTON)
     bed.x.move(200, 300)
-    bed.wait(lambda: _changed(before, bed.x.grab(BOX_RECT), BOX_RECT) < 40, "the use question closed")
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(BOX_RECT), BOX_RECT) < 40, "the use question closed")
     bed.press("i")
     bed.wait(lambda: not inventory._inventory_shown(bed.x.grab()), "the inventory closed by its key")
     bed.step("house-repair-mode")
@@ -290,7 +286,7 @@ def repair_steps(bed, zone="zone#1"):
     bed.click(*FLOOR_SPOT)
     bed.x.move(200, 300)
     # Closed: the title's own pixels changed and no yellow title is left there.
-    bed.wait(lambda: _changed(shown, bed.x.grab(REPAIR_SEARCH_RECT), REPAIR_SEARCH_RECT) >= seen[0][0] // 8
+    bed.wait(lambda: world.changed_points(shown, bed.x.grab(REPAIR_SEARCH_RECT), REPAIR_SEARCH_RECT) >= seen[0][0] // 8
              and _repair_title(bed.x.grab(REPAIR_SEARCH_RECT))[0] < 10,
              "the repair window closed by the click on the floor")
     bed.step("house-repair-window-closed")

@@ -46,6 +46,17 @@ GLOW0_RECT = (60, 510, 140, 22)
 AVATAR0_LEGS_RECTS = ((108, 470, 12, 60), (137, 470, 12, 60))
 AVATAR0_BETWEEN_LEGS_RECT = (125, 470, 6, 60)
 GLOW_COLOUR = (250, 240, 140)
+# The two-button question box (centred, 300 x 140) and its first button.
+QUESTION_BOX = ((1024 - 300) // 2, (768 - 140) // 2, 300, 140)
+QUESTION_FIRST_BUTTON = (QUESTION_BOX[0] + 96, QUESTION_BOX[1] + 112)
+
+
+def changed_points(before, after, rect):
+    """The points of rect, every second row and column, whose colour differs between two pictures."""
+    x0, y0, w, h = rect
+    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if before.pixel(x, y) != after.pixel(x, y))
+
+
 # The message box (centred, 300 x 140) and its colour.
 BOX_RECT = ((1024 - 300) // 2 + 8, (768 - 140) // 2 + 140 - 36, 90, 28)
 BOX_COLOUR = (96, 80, 40)
