@@ -21,7 +21,6 @@
 #include "client/states/game/windows/GameWindows.h"
 #include "client/windows/guild/GuildWin.h"
 
-#include <cstdio>
 #include <span>
 
 namespace
