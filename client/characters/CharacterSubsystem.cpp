@@ -38,18 +38,6 @@
 
 #include <utility>
 
-bool FindWorldPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity,
-                   NiPoint3* pkPoints, uint32_t& ruiCount, bool& rbReached)
-{
-    PathGrid& kGrid = WorldMap::Get().GetPathGrid();
-    if (!WorldMap::Get().FindPath(fStartX, fStartY, fTargetX, fTargetY, uiCapacity, pkPoints, ruiCount, rbReached))
-        return false;
-    // A search that had to move a blocked target to the nearest free cell found a way, but not to
-    // the point asked for.
-    rbReached = rbReached && !kGrid.WasTargetChanged();
-    return true;
-}
-
 namespace
 {
 // What the world's effects, projectiles and hit display ask of the characters, answered by the
@@ -57,17 +45,9 @@ namespace
 void InstallEffectOwnerHooks()
 {
     SetEffectOwner(&GetCharEffectOwner());
-    // Hit records show through the hit display, sound through the sound manager and shake the
-    // world's camera.
-    CombatHooks& kCombat = GetCombatHooks();
-    kCombat.kShowHit = [](uint16_t usTarget, uint32_t uiFlags) { HitResultEffect::Get().Show(usTarget, uiFlags); };
-    kCombat.kPlaySound = [](const char* pcName, const NiPoint3& kPoint) {
-        SoundManager::GetInstance().Play3DSound(pcName, kPoint);
-    };
-    kCombat.kCameraShake = [](uint32_t uiKey) { WorldMap::Get().CameraShake(FindCamShakeRow(uiKey)); };
 }
 
-// What the application's start-up asks of the characters.
+// What the application's start-up, frame and shut-down ask of the characters.
 class CharacterStartupOwner final : public AppCharacterOwner
 {
 public:
@@ -79,6 +59,39 @@ public:
         LoadPlayerActionTables();
         return true;
     }
+    bool CreateMainChar() override { return CharMgr::Get().CreateMainChar(); }
+    bool PreloadBaseModels() override { return CharResourceCache::Get().PreloadBaseModels(); }
+    // The overhead texts: set up after the effect manager, released at termination.
+    bool InitOverheadText() override { return OverheadText::Get().Init(); }
+    void ShutdownOverheadText() override { OverheadText::Get().Shutdown(); }
+    void ReleaseCharacters() override
+    {
+        CharMgr::Get().ReleaseAll();
+        ReleaseActionTables();
+        // The model cache outlives the states (the selection's figures stay in it): the run's end
+        // releases it with the characters.
+        ReleaseModelCache();
+    }
+    void ReleaseModelCache() override
+    {
+        CharResourceCache::Get().ReleaseAll();
+        ReleaseCharModelCache();
+    }
+    // The quest book's time step (loaded on first use).
+    void QuestFrame() override
+    {
+        if (GameQuestBook* pkBook = GetQuestDatabase())
+            pkBook->OnTimeTick();
+    }
+    // The front buffer of the current renderer, cut to the game window, into the next free file.
+    void TakeScreenshot() override
+    {
+        char acName[64] = {};
+        ::TakeScreenshot(dynamic_cast<NiDX9Renderer*>(NiRenderer::GetCurrent()),
+                         static_cast<d3d9::HWND>(GetAppGlobals().pvGameWindow), acName, sizeof(acName));
+    }
+    // The window-layout file keys its records with the own character's name.
+    const char* GetOwnCharacterName() override { return g_PKMAINCHAR ? g_PKMAINCHAR->GetName() : nullptr; }
 };
 
 CharacterStartupOwner& CharacterStartup()
@@ -91,13 +104,6 @@ CharacterStartupOwner& CharacterStartup()
 void InstallCharacterSubsystem()
 {
     InstallEffectOwnerHooks();
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kPreloadBaseModels = [] { return CharResourceCache::Get().PreloadBaseModels(); };
-    kHooks.kReleaseCharModelCache = [] {
-        CharResourceCache::Get().ReleaseAll();
-        ReleaseCharModelCache();
-    };
-    kHooks.kCreateMainChar = [] { return CharMgr::Get().CreateMainChar(); };
     SetAppCharacterOwner(&CharacterStartup());
     // Emote words typed in the chat: none while the own character sits or keeps a store (act
     // modes 4 and 5); the emote goes out as the action request (8, 32).
@@ -105,27 +111,9 @@ void InstallCharacterSubsystem()
     kWords.kGetMainCharActMode = []() -> int { return g_PKMAINCHAR ? g_PKMAINCHAR->GetActMode() : 0; };
     kWords.kSendEmoteRequest = [](uint8_t uiActionId) { SendCharRequest(8, 32, &uiActionId, 1); };
     SetWordFilterHooks(std::move(kWords));
-    // The window-layout file keys its records with the own character's name.
-    kHooks.kGetOwnCharacterName = []() -> const char* { return g_PKMAINCHAR ? g_PKMAINCHAR->GetName() : nullptr; };
-    // The overhead texts: set up after the effect manager, released at termination; a plate
-    // needs no name option over the main character's target.
-    kHooks.kInitOverheadText = [] { return OverheadText::Get().Init(); };
-    kHooks.kShutdownOverheadText = [] { OverheadText::Get().Shutdown(); };
-    // The quest database's frame: the quest book's time step (loaded on first use).
-    kHooks.kQuestFrame = [] {
-        if (GameQuestBook* pkBook = GetQuestDatabase())
-            pkBook->OnTimeTick();
-    };
+    // A plate needs no name option over the main character's target.
     OverheadText::GetHooks().kIsPinned = [](const Char* pkChar) {
         return pkChar != nullptr && g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetTarget() == pkChar;
-    };
-    kHooks.kReleaseCharacters = [] {
-        CharMgr::Get().ReleaseAll();
-        ReleaseActionTables();
-        // The model cache outlives the states (the selection's figures stay in it): the run's end
-        // releases it with the characters.
-        CharResourceCache::Get().ReleaseAll();
-        ReleaseCharModelCache();
     };
     // The effects and sounds of actions play through the world's effect manager and the sound
     // manager.
@@ -148,21 +136,6 @@ void InstallCharacterSubsystem()
     };
     // A new action or motion rebuilds the character's camera-shake notes.
     kActions.kRefreshOscillation = [](Char& rkOwner) { rkOwner.LoadCamOscNotes(); };
-    // The models' item, weapon and scene effects live in the world's effect manager.
-    CharModelHooks& kModel = GetCharModelHooks();
-    kModel.kAttachEffect = [](const char* pcEffectName, NiNode* pkNode, float fTime) -> CharEffectHandle {
-        EffectId uiId = 0;
-        if (!EffectManager::Get().AttachEffectToNode(&uiId, pcEffectName, pkNode, nullptr, kNoCharHandle, fTime, true,
-                                                     false, false, true))
-            return 0;
-        return CharEffectHandle(uiId);
-    };
-    kModel.kRemoveEffect = [](CharEffectHandle hEffect) { EffectManager::Get().RemoveEffect(EffectId(hEffect)); };
-    kModel.kSetEffectVisible = [](CharEffectHandle hEffect, bool bVisible) {
-        EffectManager::Get().SetEffectVisible(EffectId(hEffect), bVisible);
-    };
-    kModel.kGetFrameTime = [] { return GetFrameTime().fTime; };
-    kModel.kHasOverlayWeaponEquipped = [] { return Inventory::Get().GetEquippedClass26Item() != nullptr; };
     // The character option's outline switch re-shades every character.
     OptionServices& kOptions = GetOptionServices();
     // The outline option switches the characters' shading choice and every outline through the
@@ -172,42 +145,6 @@ void InstallCharacterSubsystem()
         SetToonOutlineOn(ucOutline != 0);
     };
     kOptions.reapplyOutlineShading = [](uint8_t ucOutline) { CharMgr::Get().ReapplyOutlineShading(ucOutline != 0); };
-    // The zone characters live in the world map's character layer and stand on its ground.
-    CharWorldHooks& kWorld = GetCharWorldHooks();
-    kWorld.kRegisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().AttachCharacter(pkRoot); };
-    kWorld.kUnregisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().DetachCharacter(pkRoot); };
-    kWorld.kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
-        return WorldMap::Get().GetGroundPoint(fX, fY, rkPoint);
-    };
-    kWorld.kFindPath = &FindWorldPath;
-    kWorld.kIsCellBlocked = [](float fX, float fY) { return WorldMap::Get().IsCellBlocked(fX, fY); };
-    kWorld.kGetCamera = [](NiPoint3& rkPosition, float& rfLodFactor) {
-        const NiCamera* pkCamera = WorldMap::Get().GetCamera();
-        if (!pkCamera)
-            return false;
-        rkPosition = pkCamera->GetWorldTranslate();
-        rfLodFactor = pkCamera->GetLODAdjust();
-        return true;
-    };
-    kWorld.kGetCameraAxis = [](NiPoint3& rkAxis) {
-        const NiCamera* pkCamera = WorldMap::Get().GetCamera();
-        if (!pkCamera)
-            return false;
-        rkAxis = pkCamera->GetWorldRotate().GetColumn(0);
-        return true;
-    };
-    kWorld.kIsCameraShaking = [] { return WorldMap::Get().IsCameraShaking(); };
-    kWorld.kShakeCamera = [](const uint8_t* pucRow) { WorldMap::Get().CameraShake(pucRow); };
-    kWorld.kGetMapName = []() -> const char* {
-        const char* pcName = WorldMap::Get().currentMapName;
-        return pcName[0] != 0 ? pcName : nullptr;
-    };
-    // The front buffer of the current renderer, cut to the game window, into the next free file.
-    kHooks.kTakeScreenshot = [] {
-        char acName[64] = {};
-        TakeScreenshot(dynamic_cast<NiDX9Renderer*>(NiRenderer::GetCurrent()),
-                       static_cast<d3d9::HWND>(GetAppGlobals().pvGameWindow), acName, sizeof(acName));
-    };
     // The skill cool-downs run on the frame clock and show on the skill slot buttons.
     SkillHooks kSkills;
     kSkills.kGetFrameTime = [] { return GetFrameTime().fTime; };

@@ -9,8 +9,3 @@
 // the application starts.
 void InstallCharacterSubsystem();
 
-class NiPoint3;
-// The world map's path search as the characters use it: at most uiCapacity points, and whether
-// the point asked for itself is reached (not a free cell next to a blocked one).
-bool FindWorldPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity,
-                   NiPoint3* pkPoints, uint32_t& ruiCount, bool& rbReached);

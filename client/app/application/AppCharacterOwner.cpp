@@ -13,6 +13,32 @@ bool AppCharacterOwner::LoadActionFiles()
     return true;
 }
 
+bool AppCharacterOwner::CreateMainChar()
+{
+    return true;
+}
+
+bool AppCharacterOwner::PreloadBaseModels()
+{
+    return true;
+}
+
+bool AppCharacterOwner::InitOverheadText()
+{
+    return true;
+}
+
+void AppCharacterOwner::ShutdownOverheadText() {}
+void AppCharacterOwner::ReleaseCharacters() {}
+void AppCharacterOwner::ReleaseModelCache() {}
+void AppCharacterOwner::QuestFrame() {}
+void AppCharacterOwner::TakeScreenshot() {}
+
+const char* AppCharacterOwner::GetOwnCharacterName()
+{
+    return nullptr;
+}
+
 AppCharacterOwner& GetAppCharacterOwner()
 {
     static AppCharacterOwner s_kDefault;

@@ -5,6 +5,15 @@ namespace
 AppInterfaceOwner* s_pkInterfaceOwner = nullptr;
 }  // namespace
 
+bool AppInterfaceOwner::InitFonts()
+{
+    // No interface to draw text with: nothing to load, and nothing failed.
+    return true;
+}
+
+void AppInterfaceOwner::ReleaseFonts() {}
+void AppInterfaceOwner::ReleaseUiTextures() {}
+
 bool AppInterfaceOwner::InitCursor()
 {
     // No game cursor to make: the desktop's cursor stays the pointer, and start-up goes on.
@@ -20,6 +29,14 @@ void AppInterfaceOwner::ReleaseCursor() {}
 void AppInterfaceOwner::PublishInput(NiInputKeyboard*, NiInputMouse*) {}
 void AppInterfaceOwner::ApplyDisplayMode(int32_t, int32_t, int32_t) {}
 void AppInterfaceOwner::ShowNotice(const char*) {}
+void AppInterfaceOwner::RestoreEditCaret() {}
+
+bool AppInterfaceOwner::RegisterBrowserClass()
+{
+    return true;
+}
+
+void AppInterfaceOwner::ReleaseBrowser() {}
 
 AppInterfaceOwner& GetAppInterfaceOwner()
 {

@@ -1,8 +1,9 @@
 #pragma once
-// What the application asks of the interface, which lives above this library: the game cursor
-// (start-up after the input devices exist, the frame's step, the pointer's position, drawing,
-// the set-cursor message, device objects after a renderer reset, release), the input devices
-// the interface reads, the interface's half of a display-mode change and a notice in the
+// What the application asks of the interface, which lives above this library: the fonts and the
+// interface textures, the game cursor (start-up after the input devices exist, the frame's step,
+// the pointer's position, drawing, the set-cursor message, device objects after a renderer reset,
+// release), the input devices the interface reads, the focused edit control's caret, the embedded
+// browser's window class, the interface's half of a display-mode change and a notice in the
 // message window. The UI toolkit installs its owner once (InstallUiToolkit); the program and the
 // tests use that one installation. With none installed (a test of the application alone) the
 // default owner does nothing, its start-up succeeds and the desktop's cursor stays the pointer.
@@ -16,6 +17,11 @@ class AppInterfaceOwner
 {
 public:
     virtual ~AppInterfaceOwner() = default;
+
+    // The game's fonts (false stops start-up), their release and the interface textures' release.
+    virtual bool InitFonts();
+    virtual void ReleaseFonts();
+    virtual void ReleaseUiTextures();
 
     // The game cursor. Init runs once the input devices exist; false stops start-up.
     virtual bool InitCursor();
@@ -35,6 +41,12 @@ public:
     virtual void ApplyDisplayMode(int32_t iWidth, int32_t iHeight, int32_t iStartHeight);
     // A notice with one confirming button; the text is shown as it stands, never as a format.
     virtual void ShowNotice(const char* pcText);
+    // The focused edit control gets its caret back when the game window is activated.
+    virtual void RestoreEditCaret();
+    // The embedded browser's window class, registered when the application is made (false: not
+    // registered), and the browser's release when it is destroyed.
+    virtual bool RegisterBrowserClass();
+    virtual void ReleaseBrowser();
 };
 
 // The owner installed, or the default one. The installed owner is not owned here and must

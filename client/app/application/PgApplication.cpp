@@ -19,6 +19,7 @@
 #include "client/app/application/AppInterfaceOwner.h"
 #include "client/app/application/DeveloperStartOptions.h"
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/AppWorldOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/LoadingScreenImages.h"
 #include "client/app/application/RendererGammaRamp.h"
@@ -55,21 +56,6 @@ bool s_bCreateHidden = false;
 FrameTime s_kFrameTime;
 
 // Runs a subsystem's operation when it is installed; otherwise passes the seam (a success).
-bool RunHook(const char* pcName, const std::function<bool()>& kHook)
-{
-    if (kHook)
-        return kHook();
-    ReportSeam(pcName);
-    return true;
-}
-
-void RunHook(const char* pcName, const std::function<void()>& kHook)
-{
-    if (kHook)
-        kHook();
-    else
-        ReportSeam(pcName);
-}
 
 // The window icon: a small emblem drawn here (the program carries no icon resource).
 void SetProgramIcon(wnd::AppWindow* pkWindow)
@@ -185,7 +171,7 @@ PgApplication::PgApplication(int iArgCount, const char* const* ppcArgs)
     PrepareDisplayMode();
     BuildHandleKindTable();
     m_uiRendererResetCount = 0;
-    RunHook("Embedded browser", GetGameSubsystemHooks().kRegisterBrowserClass);
+    GetAppInterfaceOwner().RegisterBrowserClass();
 
     // The option services the option files call.
     OptionServices& kServices = GetOptionServices();
@@ -203,10 +189,7 @@ PgApplication::PgApplication(int iArgCount, const char* const* ppcArgs)
         if (piHeight != nullptr)
             *piHeight = pkApp->GetWindowRecord().iRenderHeight;
     };
-    kServices.getOwnCharacterName = []() -> const char* {
-        const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-        return kHooks.kGetOwnCharacterName ? kHooks.kGetOwnCharacterName() : nullptr;
-    };
+    kServices.getOwnCharacterName = []() -> const char* { return GetAppCharacterOwner().GetOwnCharacterName(); };
     InstallTextSoundHooks();
     BuildStartupSteps();
 }
@@ -215,7 +198,7 @@ PgApplication::~PgApplication()
 {
     if (GetAppWindow() != nullptr && GetAppWindow()->IsFullscreen())
         GetAppWindow()->SetFullscreen(false, 0, 0, 0);
-    RunHook("Embedded browser", GetGameSubsystemHooks().kReleaseBrowser);
+    GetAppInterfaceOwner().ReleaseBrowser();
     m_kImeContext.Release();
     InstallCrashHandler(nullptr);
     OptionServices& kServices = GetOptionServices();
@@ -242,7 +225,6 @@ bool PgApplication::ReplaceStartupStep(const char* pcName, std::function<bool()>
 
 void PgApplication::BuildStartupSteps()
 {
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     m_kSteps = {
         {"ResourceFolders", nullptr,
          [] {
@@ -269,7 +251,7 @@ void PgApplication::BuildStartupSteps()
         {"NetworkAndUi", "PgInstance Initialize Fail!", [] { return InitNetworkAndUi(); }},
         {"AppHandle", "AppHandle Initialize Fail!", [this] { return InitAppHandle(); }},
         {"Input", "Input Initialize Fail!", [this] { return InitInput(); }},
-        {"Fonts", "Font Initialize Fail!", [&kHooks] { return RunHook("Fonts", kHooks.kInitFonts); }},
+        {"Fonts", "Font Initialize Fail!", [] { return GetAppInterfaceOwner().InitFonts(); }},
         {"Network", "Network Initialize Fail!",
          [this] {
              if (!NetworkManager::Instance().Init())
@@ -294,27 +276,22 @@ void PgApplication::BuildStartupSteps()
              return true;
          }},
         {"CharacterManager", "Character Manager Initialize Fail!",
-         [&kHooks] { return RunHook("Character manager", kHooks.kCreateMainChar); }},
+         [] { return GetAppCharacterOwner().CreateMainChar(); }},
         {"CharacterResources", "Character Resource Manager Initialize Fail!",
-         [this, &kHooks] {
-             if (!RunHook("Character resource cache", kHooks.kPreloadBaseModels))
+         [this] {
+             if (!GetAppCharacterOwner().PreloadBaseModels())
                  return false;
              DrawLoadingProgress(90);
              return true;
          }},
         {"MapObjects", "Map Object Manager Initialize Fail!", [] { return true; }},
         {"DropItems", "DropItem Manager Initialize Fail!",
-         [&kHooks] { return RunHook("Ground-item manager", kHooks.kInitDropItems); }},
+         [] { return GetAppWorldOwner().InitGroundItems(); }},
         {"MenuTextures", "Menu Texture Manager Initialize Fail!", [] { return true; }},
         {"World", "World Initialize Fail!",
-         [this, &kHooks] {
-             if (!kHooks.kInitWorld)
-             {
-                 ReportSeam("World");
-                 return true;
-             }
-             return kHooks.kInitWorld(static_cast<float>(m_kWindow.iRenderWidth),
-                                      static_cast<float>(m_kWindow.iRenderHeight));
+         [this] {
+             return GetAppWorldOwner().InitWorld(static_cast<float>(m_kWindow.iRenderWidth),
+                                                 static_cast<float>(m_kWindow.iRenderHeight));
          }},
         {"Engine3D", "Engine3D Initialize Fail!",
          [this] {
@@ -330,11 +307,11 @@ void PgApplication::BuildStartupSteps()
              ApplySoundOptions();
              return true;
          }},
-        {"Effects", "Effect Initialize Fail!", [&kHooks] { return RunHook("Effect manager", kHooks.kInitEffects); }},
+        {"Effects", "Effect Initialize Fail!", [] { return GetAppWorldOwner().InitEffects(); }},
         {"Speech", "Speech Initialize Fail!",
-         [&kHooks] { return RunHook("Overhead text", kHooks.kInitOverheadText); }},
+         [] { return GetAppCharacterOwner().InitOverheadText(); }},
         {"TextEffects", "Text Effect Initialize Fail!",
-         [&kHooks] { return RunHook("Damage-number text effects", kHooks.kInitTextEffects); }},
+         [] { return GetAppWorldOwner().InitTextEffects(); }},
         {"WindowStyle", nullptr,
          [this] {
              m_kWindow.uiWindowedStyle = 0xCA0000;
@@ -370,17 +347,14 @@ void PgApplication::BuildStartupSteps()
              return true;
          }},
         {"WorldCamera", nullptr,
-         [&kHooks] {
-             RunHook("World camera settings", kHooks.kApplyWorldCameraSettings);
+         [] {
+             GetAppWorldOwner().ApplyCameraStartSettings();
              return true;
          }},
         {"ScreenEffects", nullptr,
-         [&kHooks] {
+         [] {
              const std::string kPath = std::string(GetProgramDir()) + "Default.conf";
-             if (kHooks.kCreateScreenEffects)
-                 kHooks.kCreateScreenEffects(kPath.c_str());
-             else
-                 ReportSeam("Screen-effect manager");
+             GetAppWorldOwner().CreateScreenEffects(kPath.c_str());
              return true;
          }},
         {"StartAccount", nullptr,
@@ -389,8 +363,8 @@ void PgApplication::BuildStartupSteps()
              return true;
          }},
         {"MaskShaders", nullptr,
-         [&kHooks] {
-             RunHook("Portrait mask shaders", kHooks.kPrepareMaskShaders);
+         [] {
+             GetAppWorldOwner().PrepareMaskShaders();
              return true;
          }},
     };
@@ -459,7 +433,7 @@ bool PgApplication::LoadShaderLibraries()
     ShaderFactory::SetClassCreateCallback(&ShaderEffectLibraryCallback);
     if (!ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, true))
         os::MessageBoxA(nullptr, "Shader Loading Error", "Error", os::kMbOk);
-    return RunHook("Toon shading", GetGameSubsystemHooks().kCreateToonShading);
+    return GetAppWorldOwner().CreateToonShading();
 }
 
 void PgApplication::ApplySoundOptions()
@@ -553,31 +527,32 @@ void PgApplication::OnCrash(const CrashRecord& kRecord)
 
 void PgApplication::Terminate()
 {
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    RunHook("Screen-effect manager", kHooks.kReleaseScreenEffects);
-    RunHook("Damage-number text effects", kHooks.kShutdownTextEffects);
-    RunHook("Overhead text", kHooks.kShutdownOverheadText);
-    RunHook("Effect manager", kHooks.kReleaseEffects);
+    AppWorldOwner& rkWorld = GetAppWorldOwner();
+    AppInterfaceOwner& rkInterface = GetAppInterfaceOwner();
+    rkWorld.ReleaseScreenEffects();
+    rkWorld.ShutdownTextEffects();
+    GetAppCharacterOwner().ShutdownOverheadText();
+    rkWorld.ReleaseEffects();
     ReleaseSharedClientResources();
-    RunHook("World", kHooks.kReleaseWorld);
-    RunHook("Interface textures", kHooks.kReleaseUiTextures);
-    RunHook("Ground-item manager", kHooks.kReleaseDropItems);
-    RunHook("Character manager", kHooks.kReleaseCharacters);
+    rkWorld.ReleaseWorld();
+    rkInterface.ReleaseUiTextures();
+    rkWorld.ReleaseGroundItems();
+    GetAppCharacterOwner().ReleaseCharacters();
     NetworkManager::Instance().Release();
     // The interface lets go of the devices and the cursor before they go.
-    GetAppInterfaceOwner().PublishInput(nullptr, nullptr);
-    GetAppInterfaceOwner().ReleaseCursor();
+    rkInterface.PublishInput(nullptr, nullptr);
+    rkInterface.ReleaseCursor();
     ShutdownNetworkAndUi();
-    RunHook("Game caches", kHooks.kClearGameCaches);
+    GetAppGameOwner().ClearGameCaches();
     // The event tree's root last: the states and the caches let their nodes go before.
     ReleaseEventTree();
     SaveOptionFiles();
-    RunHook("Portrait mask shaders", kHooks.kReleaseMaskShaders);
+    rkWorld.ReleaseMaskShaders();
     // A start-up that failed before its last drawing may still hold the loading image.
     m_kLoadingImage.Release();
     NiApplication::Terminate();
     SoundManager::GetInstance().Shutdown();
-    RunHook("Fonts", kHooks.kReleaseFonts);
+    rkInterface.ReleaseFonts();
     GetAppGlobals().pkKeyboard = nullptr;
     GetAppGlobals().pkMouse = nullptr;
 }

@@ -1,6 +1,8 @@
 // Display modes: the start-up choice, and switching between windowed and full-screen display.
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/app/application/AppInterfaceOwner.h"
+#include "client/app/application/AppWorldOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/data/text/TextLookup.h"
@@ -149,7 +151,6 @@ void PgApplication::ApplyDisplayMode()
                              NiDX9Renderer::PRESENT_INTERVAL_ONE, NiDX9Renderer::SWAPEFFECT_DEFAULT,
                              bMultisample ? ms_uiMultisample : 0u);
     }
-    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     if (bAntialias && !m_bAntialiasAtStart)
     {
         // Antialiasing switched on during the run takes effect only after a restart.
@@ -158,11 +159,8 @@ void PgApplication::ApplyDisplayMode()
         GetAppInterfaceOwner().ShowNotice(pcText != nullptr ? pcText : "");
     }
     GetAppInterfaceOwner().ApplyDisplayMode(m_kWindow.iRenderWidth, m_kWindow.iRenderHeight, m_iStartRenderHeight);
-    if (kHooks.kApplyWorldDisplayMode)
-        kHooks.kApplyWorldDisplayMode(static_cast<float>(m_kWindow.iRenderWidth),
-                                      static_cast<float>(m_kWindow.iRenderHeight));
-    else
-        ReportSeam("World camera and screen effects after a display-mode change");
+    GetAppWorldOwner().ApplyDisplayMode(static_cast<float>(m_kWindow.iRenderWidth),
+                                        static_cast<float>(m_kWindow.iRenderHeight));
     kGlobals.bDisplayModeApplied = true;
 }
 

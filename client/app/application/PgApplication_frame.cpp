@@ -3,6 +3,7 @@
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/application/AppInterfaceOwner.h"
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/AppCharacterOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/app/sound/SoundManager.h"
@@ -22,19 +23,11 @@ FrameTime& MutableFrameTime()
     return const_cast<FrameTime&>(GetFrameTime());
 }
 
-void CallOrSeam(const char* pcName, const std::function<void()>& kHook)
-{
-    if (kHook)
-        kHook();
-    else
-        ReportSeam(pcName);
-}
 }  // namespace
 
 void PgApplication::OnIdle()
 {
     AppGlobals& kGlobals = GetAppGlobals();
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     if (kGlobals.bDisplayModeRequest)
     {
         kGlobals.bDisplayModeRequest = false;
@@ -54,14 +47,14 @@ void PgApplication::OnIdle()
     rkInterface.UpdateCursor(kTime.fTime);
     NetworkManager::Instance().SetTime(kTime.fTime);
     PgFrameWorkManager::Instance().Update(kTime.fTime);
-    CallOrSeam("Quest database", kHooks.kQuestFrame);
+    GetAppCharacterOwner().QuestFrame();
 
     if (auto* pkRenderer = dynamic_cast<NiDX9Renderer*>(m_spRenderer.get()))
     {
         if (pkRenderer->GetResetCount() != m_uiRendererResetCount)
         {
             rkInterface.RebuildCursorDeviceObjects();
-            CallOrSeam("Character model cache", kHooks.kReleaseCharModelCache);
+            GetAppCharacterOwner().ReleaseModelCache();
             m_uiRendererResetCount = pkRenderer->GetResetCount();
         }
     }
@@ -151,7 +144,6 @@ bool PgApplication::CancelImeComposition(const wnd::WindowMessage& kMessage)
 
 bool PgApplication::OnDefaultMessage(const wnd::WindowMessage& kMessage)
 {
-    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     auto SetCursor = []() {
         wnd::AppWindow::ShowSystemCursor(!HasAppInterfaceOwner());
         GetAppInterfaceOwner().ShowCursor();
@@ -183,8 +175,7 @@ bool PgApplication::OnDefaultMessage(const wnd::WindowMessage& kMessage)
                     pkMouse->ClearButton(1);
                 }
             }
-            if (kHooks.kRestoreEditCaret)
-                kHooks.kRestoreEditCaret();
+            GetAppInterfaceOwner().RestoreEditCaret();
             if (!m_bActivated)
             {
                 m_bActivated = true;
@@ -199,7 +190,7 @@ bool PgApplication::OnDefaultMessage(const wnd::WindowMessage& kMessage)
     case wnd::WM_KEYUP:
         if (kMessage.uiWParam == wnd::VK_SNAPSHOT)
         {
-            CallOrSeam("Screenshot", kHooks.kTakeScreenshot);
+            GetAppCharacterOwner().TakeScreenshot();
             return true;
         }
         return false;

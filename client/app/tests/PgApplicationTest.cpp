@@ -17,7 +17,9 @@
 #include "client/app/helpers/ClientHelpers.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/application/AppCharacterOwner.h"
 #include "client/app/application/AppInterfaceOwner.h"
+#include "client/app/application/AppWorldOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/app/application/AppCommandLine.h"
@@ -119,6 +121,12 @@ public:
     }
     void ApplyDisplayMode(int32_t iW, int32_t iH, int32_t iS) override { kSizes.push_back({iW, iH, iS}); }
     void ShowNotice(const char* pcText) override { kNotices.emplace_back(pcText); }
+    bool RegisterBrowserClass() override
+    {
+        Log("browser.register");
+        return true;
+    }
+    void ReleaseBrowser() override { Log("browser.release"); }
 
 private:
     void Log(const char* pcWhat)
@@ -126,6 +134,23 @@ private:
         if (pkLog != nullptr)
             pkLog->push_back(pcWhat);
     }
+};
+
+// The characters and the world as the application sees them: the quest frame step, screenshots and
+// the world's half of a display-mode change.
+class RecordingCharacters final : public AppCharacterOwner
+{
+public:
+    int iShots = 0;
+    void QuestFrame() override { g_kLog.push_back("quest"); }
+    void TakeScreenshot() override { ++iShots; }
+};
+
+class RecordingWorld final : public AppWorldOwner
+{
+public:
+    std::vector<std::pair<float, float>> kSizes;
+    void ApplyDisplayMode(float fWidth, float fHeight) override { kSizes.emplace_back(fWidth, fHeight); }
 };
 
 class PgApplicationTest : public ::testing::Test
@@ -166,7 +191,8 @@ protected:
     {
         DestroyApp();
         SetAppInterfaceOwner(nullptr);
-        GetGameSubsystemHooks() = GameSubsystemHooks{};
+        SetAppCharacterOwner(nullptr);
+        SetAppWorldOwner(nullptr);
         SetFrameWorkCreator(kAccountFrameWork, nullptr);
         SetStandbyQuitConfirm(nullptr);
         NiApplication::SetClock(nullptr);
@@ -288,6 +314,8 @@ protected:
     os::MessageBoxHook m_kPreviousBox;
     std::vector<Box> m_kBoxes;
     RecordingInterface m_kInterface;
+    RecordingCharacters m_kCharacters;
+    RecordingWorld m_kWorld;
     PgApplication* m_pkApp = nullptr;
 };
 
@@ -322,9 +350,8 @@ TEST_F(PgApplicationTest, StartUpRunsEveryStepInOrderOnTheSampleData)
     ASSERT_EQ(PgFrameWorkManager::Instance().GetActiveList().size(), 1u);
     EXPECT_EQ(PgFrameWorkManager::Instance().GetActiveList()[0], GetFrameWorkId(kAccountFrameWork));
     EXPECT_EQ(GetFrameWorkId(kGameFrameWork), 0u);
-    // Every subsystem that is not linked in is named once.
+    // A state that is not registered is named once.
     const std::vector<std::string>& kSeams = GetReportedSeams();
-    EXPECT_NE(std::find(kSeams.begin(), kSeams.end(), "Fonts"), kSeams.end());
     EXPECT_NE(std::find(kSeams.begin(), kSeams.end(), "GameFrameWork"), kSeams.end());
     EXPECT_EQ(pkApp->GetLoadingImagePath(), std::string(GetResMenuPath()) + "loading\\NowLoading.TGA");
     // The shader factory exists and finds vertex and pixel programs in the shader folder.
@@ -499,10 +526,9 @@ TEST_F(PgApplicationTest, TheMaxFpsOptionSpacesTheFramesOutAndOtherwiseTheDefaul
 TEST_F(PgApplicationTest, AFrameRunsItsStepsInOrderAndKeepsTheFrameTimes)
 {
     WriteWindowedOptions();
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
     m_kInterface.pkLog = &g_kLog;
     SetAppInterfaceOwner(&m_kInterface);
-    kHooks.kQuestFrame = [] { g_kLog.push_back("quest"); };
+    SetAppCharacterOwner(&m_kCharacters);
     SetFrameWorkCreator(kAccountFrameWork, [] { return std::make_unique<RecordingFrameWork>(); });
     PgApplication* pkApp = MakeApp();
     ASSERT_TRUE(pkApp->Initialize());
@@ -614,8 +640,7 @@ TEST_F(PgApplicationTest, SystemKeysAreSwallowedAndCompositionIsCancelled)
     WriteWindowedOptions();
     PgApplication* pkApp = MakeApp();
     ASSERT_TRUE(pkApp->Initialize());
-    int iShots = 0;
-    GetGameSubsystemHooks().kTakeScreenshot = [&] { ++iShots; };
+    SetAppCharacterOwner(&m_kCharacters);
     struct Case
     {
         uint32_t uiMessage;
@@ -637,7 +662,7 @@ TEST_F(PgApplicationTest, SystemKeysAreSwallowedAndCompositionIsCancelled)
         kMessage.uiWParam = kCase.uiWParam;
         EXPECT_EQ(pkApp->OnDefaultMessage(kMessage), kCase.bHandled) << kCase.uiMessage << " " << kCase.uiWParam;
     }
-    EXPECT_EQ(iShots, 1);
+    EXPECT_EQ(m_kCharacters.iShots, 1);
 }
 
 TEST_F(PgApplicationTest, ACompositionForAFocusedEditFieldIsNotCancelled)
@@ -868,9 +893,6 @@ TEST_F(PgApplicationTest, TheInterfaceGetsTheInputDevicesAndTheBrowserLivesWithT
 {
     WriteWindowedOptions();
     std::vector<std::string> kCalls;
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kRegisterBrowserClass = [&] { kCalls.push_back("browser.register"); return true; };
-    kHooks.kReleaseBrowser = [&] { kCalls.push_back("browser.release"); };
     m_kInterface.pkLog = &kCalls;
     SetAppInterfaceOwner(&m_kInterface);
     PgApplication* pkApp = MakeApp();
@@ -883,8 +905,6 @@ TEST_F(PgApplicationTest, TheInterfaceGetsTheInputDevicesAndTheBrowserLivesWithT
     m_kInterface.pkLog = nullptr;
     EXPECT_EQ(kCalls, (std::vector<std::string>{"browser.register", "cursor.init", "ui.devices", "ui.no-devices",
                                                 "cursor.release", "browser.release"}));
-    const std::vector<std::string>& kSeams = GetReportedSeams();
-    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Embedded browser"), kSeams.end());
 }
 
 TEST_F(PgApplicationTest, ADisplayModeChangeGivesTheInterfaceItsSizeAndAntialiasingLateShowsTheRestartNotice)
@@ -894,6 +914,7 @@ TEST_F(PgApplicationTest, ADisplayModeChangeGivesTheInterfaceItsSizeAndAntialias
     ASSERT_TRUE(pkApp->Initialize());
     ASSERT_FALSE(pkApp->GetAntialiasAtStart());
     SetAppInterfaceOwner(&m_kInterface);
+    SetAppWorldOwner(&m_kWorld);
     const std::vector<std::string>& kNotices = m_kInterface.kNotices;
     const std::vector<std::array<int32_t, 3>>& kUiSizes = m_kInterface.kSizes;
     const int32_t iStartHeight = pkApp->GetStartRenderHeight();
@@ -916,9 +937,10 @@ TEST_F(PgApplicationTest, ADisplayModeChangeGivesTheInterfaceItsSizeAndAntialias
     pkApp->OnIdle();
     EXPECT_EQ(kUiSizes.size(), 2u);
     EXPECT_EQ(kNotices, (std::vector<std::string>{GetTextByHash(357008732)}));
-    const std::vector<std::string>& kSeams = GetReportedSeams();
-    EXPECT_NE(std::find(kSeams.begin(), kSeams.end(), "World camera and screen effects after a display-mode change"),
-              kSeams.end());
+    // The world's half gets the same render size each time.
+    const std::pair<float, float> kRender(static_cast<float>(pkApp->GetWindowRecord().iRenderWidth),
+                                          static_cast<float>(pkApp->GetWindowRecord().iRenderHeight));
+    EXPECT_EQ(m_kWorld.kSizes, (std::vector<std::pair<float, float>>{kRender, kRender}));
 }
 
 TEST_F(PgApplicationTest, TheLoadingScreenDrawsItsPictureAndAProgressBarAsLongAsThePercentage)

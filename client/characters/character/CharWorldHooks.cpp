@@ -1,18 +1,65 @@
 #include "client/characters/character/CharWorldHooks.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
+#include "client/world/map/WorldMap.h"
 #include "engine/core/math/NiPoint3.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/OsServices.h"
 
 #include <cstdlib>
 #include <cstring>
 
+bool FindWorldPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity,
+                   NiPoint3* pkPoints, uint32_t& ruiCount, bool& rbReached)
+{
+    PathGrid& kGrid = WorldMap::Get().GetPathGrid();
+    if (!WorldMap::Get().FindPath(fStartX, fStartY, fTargetX, fTargetY, uiCapacity, pkPoints, ruiCount, rbReached))
+        return false;
+    // A search that had to move a blocked target to the nearest free cell found a way, but not to
+    // the point asked for.
+    rbReached = rbReached && !kGrid.WasTargetChanged();
+    return true;
+}
+
 namespace
 {
-CharWorldHooks MakeDefaults()
+// The zone characters live in the world map's character layer, stand on its ground and are seen
+// by its camera.
+CharWorldHooks MakeWorldDefaults()
 {
     CharWorldHooks kHooks;
+    kHooks.kRegisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().AttachCharacter(pkRoot); };
+    kHooks.kUnregisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().DetachCharacter(pkRoot); };
+    kHooks.kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+        return WorldMap::Get().GetGroundPoint(fX, fY, rkPoint);
+    };
+    kHooks.kFindPath = &FindWorldPath;
+    // Not blocked where the world has no block grid (no map loaded).
+    kHooks.kIsCellBlocked = [](float fX, float fY) {
+        WorldMap& rkWorld = WorldMap::Get();
+        return rkWorld.GetPathGrid().GetRows() != 0 && rkWorld.IsCellBlocked(fX, fY);
+    };
+    kHooks.kGetCamera = [](NiPoint3& rkPosition, float& rfLodFactor) {
+        const NiCamera* pkCamera = WorldMap::Get().GetCamera();
+        if (!pkCamera)
+            return false;
+        rkPosition = pkCamera->GetWorldTranslate();
+        rfLodFactor = pkCamera->GetLODAdjust();
+        return true;
+    };
+    kHooks.kGetCameraAxis = [](NiPoint3& rkAxis) {
+        const NiCamera* pkCamera = WorldMap::Get().GetCamera();
+        if (!pkCamera)
+            return false;
+        rkAxis = pkCamera->GetWorldRotate().GetColumn(0);
+        return true;
+    };
+    kHooks.kIsCameraShaking = [] { return WorldMap::Get().IsCameraShaking(); };
+    kHooks.kShakeCamera = [](const uint8_t* pucRow) { WorldMap::Get().CameraShake(pucRow); };
+    kHooks.kGetMapName = []() -> const char* {
+        const char* pcName = WorldMap::Get().currentMapName;
+        return pcName[0] != 0 ? pcName : nullptr;
+    };
     kHooks.kGetMilliseconds = [] { return os::GetTickCount(); };
     kHooks.kRandom = [] { return std::rand(); };
     return kHooks;
@@ -21,13 +68,13 @@ CharWorldHooks MakeDefaults()
 
 CharWorldHooks& GetCharWorldHooks()
 {
-    static CharWorldHooks s_kHooks = MakeDefaults();
+    static CharWorldHooks s_kHooks = MakeWorldDefaults();
     return s_kHooks;
 }
 
 void ResetCharWorldHooks()
 {
-    GetCharWorldHooks() = MakeDefaults();
+    GetCharWorldHooks() = MakeWorldDefaults();
 }
 
 namespace char_world
@@ -36,23 +83,18 @@ void RegisterSceneNode(NiNode* pkRoot)
 {
     if (GetCharWorldHooks().kRegisterCharSceneNode)
         GetCharWorldHooks().kRegisterCharSceneNode(pkRoot);
-    else
-        ReportSeam("world map character scene registration");
 }
 
 void UnregisterSceneNode(NiNode* pkRoot)
 {
     if (GetCharWorldHooks().kUnregisterCharSceneNode)
         GetCharWorldHooks().kUnregisterCharSceneNode(pkRoot);
-    else
-        ReportSeam("world map character scene registration");
 }
 
 bool GetGroundPoint(float fX, float fY, NiPoint3& rkPoint)
 {
     if (GetCharWorldHooks().kGetGroundPoint)
         return GetCharWorldHooks().kGetGroundPoint(fX, fY, rkPoint);
-    ReportSeam("world map ground point");
     return false;
 }
 
@@ -64,7 +106,6 @@ bool FindPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint
     if (GetCharWorldHooks().kFindPath)
         return GetCharWorldHooks().kFindPath(fStartX, fStartY, fTargetX, fTargetY, uiCapacity, pkPoints, ruiCount,
                                              rbReached);
-    ReportSeam("world map path search");
     return false;
 }
 
@@ -72,7 +113,6 @@ bool GetCamera(NiPoint3& rkPosition, float& rfLodFactor)
 {
     if (GetCharWorldHooks().kGetCamera)
         return GetCharWorldHooks().kGetCamera(rkPosition, rfLodFactor);
-    ReportSeam("world camera");
     return false;
 }
 
@@ -80,7 +120,6 @@ bool IsCellBlocked(float fX, float fY)
 {
     if (GetCharWorldHooks().kIsCellBlocked)
         return GetCharWorldHooks().kIsCellBlocked(fX, fY);
-    ReportSeam("world map block grid");
     return false;
 }
 
@@ -88,7 +127,6 @@ bool GetCameraAxis(NiPoint3& rkAxis)
 {
     if (GetCharWorldHooks().kGetCameraAxis)
         return GetCharWorldHooks().kGetCameraAxis(rkAxis);
-    ReportSeam("world camera axis");
     return false;
 }
 
@@ -97,8 +135,6 @@ bool IsCurrentMap(const char* pcName)
     const char* pcMap = nullptr;
     if (GetCharWorldHooks().kGetMapName)
         pcMap = GetCharWorldHooks().kGetMapName();
-    else
-        ReportSeam("world map name");
     if (pcMap == nullptr || pcName == nullptr)
         return false;
     char acMap[12] = {}, acName[12] = {};
@@ -112,7 +148,6 @@ bool IsCameraShaking()
 {
     if (GetCharWorldHooks().kIsCameraShaking)
         return GetCharWorldHooks().kIsCameraShaking();
-    ReportSeam("world camera shake");
     return false;
 }
 
@@ -120,8 +155,6 @@ void ShakeCamera(const uint8_t* pucRow)
 {
     if (GetCharWorldHooks().kShakeCamera)
         GetCharWorldHooks().kShakeCamera(pucRow);
-    else
-        ReportSeam("world camera shake");
 }
 
 uint32_t Milliseconds()

@@ -1,10 +1,10 @@
 #pragma once
 // What the characters ask of the world (the world map's scene and ground, the world camera, the
 // current map's name) and the two sources the eye blink draws on (a millisecond clock and a
-// random number). The world installs its operations at start-up; an operation nobody installed
-// answers "none" (no ground, no camera, no map name; registering does nothing) and is reported
-// once through ReportSeam. The clock and the random source default to the system's tick count
-// and the C library's rand; tests replace them. Main thread only.
+// random number). Each operation answers from the world map itself, the clock and the random
+// source from the system's tick count and the C library's rand; a test replaces one to stand a
+// character on ground of its own. An operation a test cleared answers "none" (no ground, no
+// camera, no map name; registering does nothing). Main thread only.
 #include <cstdint>
 #include <functional>
 
@@ -41,10 +41,15 @@ struct CharWorldHooks
 };
 
 CharWorldHooks& GetCharWorldHooks();
-// Puts the clock and random source back to the system's and removes the world's operations.
+// Puts every operation back to the world map's and the system's.
 void ResetCharWorldHooks();
 
-// The calls the characters make; each reports an uninstalled operation once.
+// The world map's path search as the characters use it: at most uiCapacity points, and whether
+// the point asked for itself is reached (not a free cell next to a blocked one).
+bool FindWorldPath(float fStartX, float fStartY, float fTargetX, float fTargetY, uint32_t uiCapacity,
+                   NiPoint3* pkPoints, uint32_t& ruiCount, bool& rbReached);
+
+// The calls the characters make.
 namespace char_world
 {
 void RegisterSceneNode(NiNode* pkRoot);

@@ -1,6 +1,7 @@
 #include "client/characters/combat/HitRecord.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/sound/SoundManager.h"
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
@@ -9,6 +10,9 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/world/effect/ArrowEff.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/effect/HitResultEffect.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/motion/CameraOscillator.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/OsServices.h"
 
@@ -34,9 +38,22 @@ private:
     DamageEventQueue m_kHits;
 };
 
+// Hit records show through the world's hit display, sound through the sound manager and shake
+// the world's camera; a test replaces them to record what a hit does.
+CombatHooks MakeCombatDefaults()
+{
+    CombatHooks kHooks;
+    kHooks.kShowHit = [](uint16_t usTarget, uint32_t uiFlags) { HitResultEffect::Get().Show(usTarget, uiFlags); };
+    kHooks.kPlaySound = [](const char* pcName, const NiPoint3& kPoint) {
+        SoundManager::GetInstance().Play3DSound(pcName, kPoint);
+    };
+    kHooks.kCameraShake = [](uint32_t uiKey) { WorldMap::Get().CameraShake(FindCamShakeRow(uiKey)); };
+    return kHooks;
+}
+
 CombatHooks& Hooks()
 {
-    static CombatHooks s_kHooks;
+    static CombatHooks s_kHooks = MakeCombatDefaults();
     return s_kHooks;
 }
 
@@ -55,16 +72,12 @@ void ShowHit(uint16_t usTarget, uint32_t uiFlags)
 {
     if (Hooks().kShowHit)
         Hooks().kShowHit(usTarget, uiFlags);
-    else
-        ReportSeam("hit display");
 }
 
 void PlaySoundAt(const char* pcName, const NiPoint3& kPoint)
 {
     if (Hooks().kPlaySound)
         Hooks().kPlaySound(pcName, kPoint);
-    else
-        ReportSeam("hit sound");
 }
 
 bool IsNamedEffect(const char* pcName)
@@ -90,7 +103,7 @@ CombatHooks& GetCombatHooks()
 
 void ResetCombatHooks()
 {
-    Hooks() = CombatHooks();
+    Hooks() = MakeCombatDefaults();
 }
 
 CombatTournamentOwner* SetCombatTournamentOwner(CombatTournamentOwner* pkOwner)
@@ -197,8 +210,6 @@ void HitRecord::Apply(Char* pkAttacker) const
     {
         if (Hooks().kCameraShake)
             Hooks().kCameraShake(1);
-        else
-            ReportSeam("critical camera shake");
     }
     if (pkTarget->GetActMode() == 3)
         return;

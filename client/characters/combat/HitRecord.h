@@ -8,8 +8,8 @@
 // A projectile carries a copy of a DamageEventQueue (as the world's ProjectileHitQueue) and
 // applies it on arrival with its caster as attacker.
 //
-// What the display, the sound and the camera shake are lives beside the characters; CombatHooks
-// carries those calls, installed by the character subsystem at start-up. The tournament tests
+// The display, the sound and the camera shake are the world's hit display, the sound manager and
+// the world camera; CombatHooks carries those calls so that a test can record them instead. The tournament tests
 // belong to the guild tournament above the characters (CombatTournamentOwner, installed by the
 // in-game state's tournament); with no owner no tournament is running. Main thread only.
 #include "engine/core/math/NiPoint3.h"

@@ -1,7 +1,35 @@
 #include "client/characters/model/CharModelHooks.h"
 
+#include "client/app/application/PgApplication.h"
+#include "client/characters/items/Inventory.h"
+#include "client/world/effect/EffectManager.h"
+
+namespace
+{
+// The models' item, weapon and scene effects live in the world's effect manager; the clock is the
+// frame's.
+CharModelHooks MakeModelDefaults()
+{
+    CharModelHooks kHooks;
+    kHooks.kAttachEffect = [](const char* pcEffectName, NiNode* pkNode, float fTime) -> CharEffectHandle {
+        EffectId uiId = 0;
+        if (!EffectManager::Get().AttachEffectToNode(&uiId, pcEffectName, pkNode, nullptr, kNoCharHandle, fTime, true,
+                                                     false, false, true))
+            return 0;
+        return CharEffectHandle(uiId);
+    };
+    kHooks.kRemoveEffect = [](CharEffectHandle hEffect) { EffectManager::Get().RemoveEffect(EffectId(hEffect)); };
+    kHooks.kSetEffectVisible = [](CharEffectHandle hEffect, bool bVisible) {
+        EffectManager::Get().SetEffectVisible(EffectId(hEffect), bVisible);
+    };
+    kHooks.kGetFrameTime = [] { return GetFrameTime().fTime; };
+    kHooks.kHasOverlayWeaponEquipped = [] { return Inventory::Get().GetEquippedClass26Item() != nullptr; };
+    return kHooks;
+}
+}  // namespace
+
 CharModelHooks& GetCharModelHooks()
 {
-    static CharModelHooks s_kHooks;
+    static CharModelHooks s_kHooks = MakeModelDefaults();
     return s_kHooks;
 }

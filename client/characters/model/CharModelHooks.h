@@ -1,9 +1,9 @@
 #pragma once
-// The services the character model calls in subsystems built elsewhere: the effect manager
-// (effects attached to scene nodes by name, removed and shown), the inventory's overlay-weapon query, the frame clock and the
-// world map's objects. Each is an operation that the owning subsystem installs at start-up; an
-// operation nobody installed does nothing (effects: none made; queries: false; clock: 0) and is
-// reported once through ReportSeam. Main thread only.
+// The services the character model calls in other subsystems: the world's effect manager
+// (effects attached to scene nodes by name, removed and shown), the inventory's overlay-weapon
+// query, the frame clock and the world map's objects. The effects, the query and the clock answer
+// from their subsystems; a test replaces them (an emptied operation does nothing: effects none
+// made, queries false, clock 0). Main thread only.
 #include <cstdint>
 #include <functional>
 

@@ -675,8 +675,6 @@ bool CharModel::ApplyItemEffects(const CharItemRef& kItem, NiNode* pkItemModel)
             {
                 if (kHooks.kAttachEffect)
                     m_aahItemEffects[uiKind][i] = kHooks.kAttachEffect(acEffect, pkNode, fTime);
-                else
-                    ReportSeam("Item upgrade effects");
             }
     }
     if (kRow.TextureNumber(uiLevel) != 255)
@@ -791,8 +789,6 @@ void CharModel::UpdateMiniMonster(bool bShow)
         {
             if (kHooks.kAttachEffect)
                 m_hMiniMonsterEffect = kHooks.kAttachEffect("MiniMon_Auto", pkNode, fTime);
-            else
-                ReportSeam("Mini-monster effect");
         }
 }
 

@@ -488,19 +488,16 @@ TEST(CharMgrInstallTest, TheProgramsStartUpAndShutDownMakeAndReleaseTheMainChara
 {
     EngineStartupScope kEngine;
     CharMgr::Get().Reset();
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    const GameSubsystemHooks kSaved = kHooks;
     InstallCharacterSubsystem();
-    ASSERT_TRUE(kHooks.kCreateMainChar && kHooks.kReleaseCharacters);
+    AppCharacterOwner& rkOwner = GetAppCharacterOwner();
     // The window-layout file's key: no name before the own character exists, then its name.
-    ASSERT_TRUE(kHooks.kGetOwnCharacterName);
-    EXPECT_EQ(kHooks.kGetOwnCharacterName(), nullptr);
-    EXPECT_TRUE(kHooks.kCreateMainChar());
+    EXPECT_EQ(rkOwner.GetOwnCharacterName(), nullptr);
+    EXPECT_TRUE(rkOwner.CreateMainChar());
     ASSERT_NE(g_PKMAINCHAR, nullptr);
     EXPECT_EQ(CharMgr::Get().GetChars().front(), g_PKMAINCHAR);
     g_PKMAINCHAR->SetName("Brannoc");
-    ASSERT_NE(kHooks.kGetOwnCharacterName(), nullptr);
-    EXPECT_STREQ(kHooks.kGetOwnCharacterName(), "Brannoc");
+    ASSERT_NE(rkOwner.GetOwnCharacterName(), nullptr);
+    EXPECT_STREQ(rkOwner.GetOwnCharacterName(), "Brannoc");
     // The start-up's two distance settings reach the characters' store.
     SetCharDistanceSettings(0.0f, 0.0f);
     GetAppCharacterOwner().SetCharacterDistances(60.0f, 115.0f);
@@ -508,11 +505,10 @@ TEST(CharMgrInstallTest, TheProgramsStartUpAndShutDownMakeAndReleaseTheMainChara
     GetCharDistanceSettings(fFirst, fSecond);
     EXPECT_EQ(fFirst, 60.0f);
     EXPECT_EQ(fSecond, 115.0f);
-    kHooks.kReleaseCharacters();
+    rkOwner.ReleaseCharacters();
     EXPECT_EQ(g_PKMAINCHAR, nullptr);
-    EXPECT_EQ(kHooks.kGetOwnCharacterName(), nullptr);
+    EXPECT_EQ(rkOwner.GetOwnCharacterName(), nullptr);
     EXPECT_TRUE(CharMgr::Get().GetChars().empty());
-    kHooks = kSaved;
     SetAppCharacterOwner(nullptr);
     ResetCharWorldHooks();
 }
@@ -520,7 +516,6 @@ TEST(CharMgrInstallTest, TheProgramsStartUpAndShutDownMakeAndReleaseTheMainChara
 TEST(CharMgrInstallTest, TheProgramsCharactersStandInTheWorldMapsCharacterLayer)
 {
     EngineStartupScope kEngine;
-    const GameSubsystemHooks kSaved = GetGameSubsystemHooks();
     InstallCharacterSubsystem();
     WorldMap& rkWorld = WorldMap::Get();
     ASSERT_TRUE(rkWorld.Initialize(128.0f, 96.0f));
@@ -537,14 +532,13 @@ TEST(CharMgrInstallTest, TheProgramsCharactersStandInTheWorldMapsCharacterLayer)
     EXPECT_TRUE(char_world::IsCurrentMap("Hollowmere"));
     rkWorld.currentMapName[0] = 0;
     rkWorld.Shutdown();
-    GetGameSubsystemHooks() = kSaved;
+    SetAppCharacterOwner(nullptr);
     ResetCharWorldHooks();
 }
 TEST(CharMgrInstallTest, TheMasterLoaderReadsTheActionFilesAndActionsPlayThroughTheWorld)
 {
     SampleCharacterScope kScope;
     ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
-    const GameSubsystemHooks kSaved = GetGameSubsystemHooks();
     const ActionEventHooks kSavedActions = GetActionEventHooks();
     InstallCharacterSubsystem();
     ReleaseActionTables();
@@ -573,7 +567,6 @@ TEST(CharMgrInstallTest, TheMasterLoaderReadsTheActionFilesAndActionsPlayThrough
     WorldMap::Get().GetPathGrid().Release();
     ReleaseActionTables();
     GetActionEventHooks() = kSavedActions;
-    GetGameSubsystemHooks() = kSaved;
     SetAppCharacterOwner(nullptr);
     ResetCharWorldHooks();
 }

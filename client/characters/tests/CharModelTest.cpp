@@ -1,5 +1,6 @@
 // The character object's scene tree and act mode, and the model's assembly and equipment over
 // the sample data set.
+#include "client/app/application/AppCharacterOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/CharacterSubsystem.h"
 #include "client/characters/character/Char.h"
@@ -453,17 +454,14 @@ TEST(CharModelCacheReleaseTest, TheProgramsCharacterReleaseLetsTheCachedBodiesGo
 {
     SampleCharacterScope kScope;
     ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    const GameSubsystemHooks kSaved = kHooks;
     InstallCharacterSubsystem();
-    ASSERT_TRUE(kHooks.kReleaseCharacters);
     const uint32_t uiBefore = NiRefObject::GetLiveObjectCount();
     ASSERT_TRUE(MakeFigure());
     // The figure is gone; its body stays cached for the next figure of its class.
     EXPECT_GT(NiRefObject::GetLiveObjectCount(), uiBefore);
-    kHooks.kReleaseCharacters();
+    GetAppCharacterOwner().ReleaseCharacters();
     EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiBefore);
-    kHooks = kSaved;
+    SetAppCharacterOwner(nullptr);
     ResetCharWorldHooks();
 }
 } // namespace charmodel

@@ -1,5 +1,6 @@
 // Screenshots of the OpenGL device (offscreen): the window clip, the numbering of the files, the
 // name buffer, and a JPEG that reads back at the right size.
+#include "client/app/application/AppCharacterOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/application/PgApplication.h"
 #include "client/characters/CharacterSubsystem.h"
@@ -158,11 +159,7 @@ TEST_F(ScreenshotTest, FailuresWriteNothing)
 TEST_F(ScreenshotTest, TheProgramsPrintScreenHookSavesTheGameWindowOfTheCurrentRenderer)
 {
     PresentFrame(D3DRECT{8, 4, 40, 36});
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    const GameSubsystemHooks kSaved = kHooks;
-    kHooks.kTakeScreenshot = nullptr;
     InstallCharacterSubsystem();
-    ASSERT_TRUE(kHooks.kTakeScreenshot);
     // The hook cuts the shot to the published game window.
     void* const pvWindow = reinterpret_cast<void*>(0x2);
     GetAppGlobals().pvGameWindow = pvWindow;
@@ -172,10 +169,10 @@ TEST_F(ScreenshotTest, TheProgramsPrintScreenHookSavesTheGameWindowOfTheCurrentR
         rkRect = RECT{8, 4, 40, 36};
         return true;
     });
-    kHooks.kTakeScreenshot();
-    kHooks.kTakeScreenshot();
+    GetAppCharacterOwner().TakeScreenshot();
+    GetAppCharacterOwner().TakeScreenshot();
     GetAppGlobals().pvGameWindow = nullptr;
-    kHooks = kSaved;
+    SetAppCharacterOwner(nullptr);
 
     EXPECT_EQ(kAskedWindows, (std::vector<void*>{pvWindow, pvWindow}));
     JpegPixels kRead;

@@ -478,14 +478,14 @@ void CHairShopFrameWork::Draw()
     if (s.spCamera && s.spRoot)
     {
         // The scene goes through the screen effects (their frame begins and ends around it).
-        const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-        if (kHooks.kBeginScreenEffectFrame)
-            kHooks.kBeginScreenEffectFrame();
+        const bool bEffects = ScreenEffectManager::Exists();
+        if (bEffects)
+            ScreenEffectManager::GetInstance().BeginFrame();
         NiVisibleSet kVisible(hsd::kVisibleSetBlock, hsd::kVisibleSetBlock);
         NiSceneCuller kCuller(&kVisible);
         CullAndDrawScene(s.spCamera.get(), s.spRoot.get(), kCuller, &kVisible);
-        if (kHooks.kEndScreenEffectFrame)
-            kHooks.kEndScreenEffectFrame();
+        if (bEffects)
+            ScreenEffectManager::GetInstance().EndFrame();
     }
     if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
         UiWindowManager::Get().Render(pkRenderer);

@@ -1,5 +1,6 @@
 // The program's end-of-run release of what the game keeps for the whole run: nothing of it is
 // left as a live engine object afterwards (the program counts them at exit).
+#include "client/app/application/AppWorldOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/guild/GuildTournamentStorage.h"
@@ -31,9 +32,7 @@ public:
 TEST(GameCachesTest, TheEndOfTheRunReleasesQuickSlotsStoragesTheTradeAndTheRunLongListeners)
 {
     EngineStartupScope kEngine;
-    GameSubsystemHooks kSaved = GetGameSubsystemHooks();
     InstallGameCaches();
-    ASSERT_TRUE(GetGameSubsystemHooks().kClearGameCaches);
     // From none of them (earlier tests of the program may have made some), as at the program's
     // end: the caches, then the event tree (the listeners are its nodes).
     ReleaseGameCaches();
@@ -55,12 +54,12 @@ TEST(GameCachesTest, TheEndOfTheRunReleasesQuickSlotsStoragesTheTradeAndTheRunLo
     ASSERT_NE(GetGuildNameDialog(), nullptr);
     EXPECT_GT(NiRefObject::GetLiveObjectCount(), uiBefore);
 
-    GetGameSubsystemHooks().kClearGameCaches();
+    GetAppGameOwner().ClearGameCaches();
     EXPECT_EQ(ShortcutData::Get().GetEntry(0), nullptr);
     EXPECT_EQ(PeekWeddingListener(), nullptr);
     EXPECT_EQ(StorageSlots::Get().GetSlot(5), nullptr);
     EXPECT_EQ(TradeState::Get().GetPartnerItem(1), nullptr);
     ReleaseEventTree();
     EXPECT_EQ(NiRefObject::GetLiveObjectCount(), uiBefore);
-    GetGameSubsystemHooks() = kSaved;
+    SetAppGameOwner(nullptr);
 }

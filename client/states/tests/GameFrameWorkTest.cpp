@@ -677,6 +677,7 @@ TEST_F(GameFrameWorkTest, AClickOnTheGroundWalksTheMainCharacterAndTheServerHear
         rbReached = true;
         return true;
     };
+    GetCharWorldHooks().kIsCellBlocked = [](float, float) { return false; };
     // The ground under the cursor, 200 units east.
     int iPicks = 0;
     GetGameSeams().kPickUnderCursor = [&iPicks](GameFrameWork*, GameHit& rkHit) {
@@ -1175,6 +1176,7 @@ void PlaceOnOpenGround(GameFrameWork& rkGame)
         rbReached = true;
         return true;
     };
+    GetCharWorldHooks().kIsCellBlocked = [](float, float) { return false; };
     ASSERT_TRUE(rkGame.PlaceMainCharacter());
 }
 

@@ -2,6 +2,8 @@
 // then pumped as the message loop does): typing, composition, Enter/Tab/Escape, password masking,
 // the digit filter, the byte limit with double-byte text, caret and selection, focus, the
 // message filter's table, the scroll check and the wiping of texts.
+#include "client/app/application/AppInterfaceOwner.h"
+#include "client/ui/window/UiToolkit.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/tests/UiTestSupport.h"
@@ -310,12 +312,11 @@ TEST_F(EditBoxTest, FocusLockDropsAndRefusesTheFocusAndKeepsTheTextShown)
     pkBox->SetFocus();
     EXPECT_TRUE(pkBox->IsFocused());
     // The game window's focus came back: the box's field takes the keyboard again.
-    const GameSubsystemHooks kSaved = GetGameSubsystemHooks();
-    InstallEditBoxHooks();
+    InstallApplicationUiHooks();
     TextInputFocus::Get().Set(nullptr);
-    GetGameSubsystemHooks().kRestoreEditCaret();
+    GetAppInterfaceOwner().RestoreEditCaret();
     EXPECT_EQ(TextInputFocus::Get().GetField(), pkBox->GetBridge()->GetWindow());
-    GetGameSubsystemHooks() = kSaved;
+    SetAppInterfaceOwner(nullptr);
     pkBox->SetImeNativeMode(2);
     EXPECT_EQ(pkBox->GetImeMode(), 2);
     pkBox->SetImeNativeMode(1);

@@ -1,6 +1,8 @@
 // The font service: the typeface from the Skin folder or "font.ini", the enciphered font files
 // deciphered in memory (nothing written or deleted), the font table and cache, and the icon and
 // interface texture caches with their paths.
+#include "client/app/application/AppInterfaceOwner.h"
+#include "client/ui/window/UiToolkit.h"
 #include "client/app/helpers/FileBuffer.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/application/GameSubsystemHooks.h"
@@ -238,27 +240,25 @@ TEST_F(FontManagerTest, InterfaceTexturesAndIconsLoadOnDemandInsideTheirFolders)
 TEST_F(FontManagerTest, TheApplicationStepsRunTheFontService)
 {
     InstallFontManagerHooks();
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
+    InstallApplicationUiHooks();
     struct Uninstall
     {
         ~Uninstall()
         {
-            GetGameSubsystemHooks().kInitFonts = nullptr;
-            GetGameSubsystemHooks().kReleaseFonts = nullptr;
-            GetGameSubsystemHooks().kReleaseUiTextures = nullptr;
+            SetAppInterfaceOwner(nullptr);
             SetEditFontSource(nullptr);
         }
     } kUninstall;
-    ASSERT_TRUE(kHooks.kInitFonts);
-    EXPECT_FALSE(kHooks.kInitFonts());  // no private font and no "font.ini"
+    AppInterfaceOwner& rkInterface = GetAppInterfaceOwner();
+    EXPECT_FALSE(rkInterface.InitFonts());  // no private font and no "font.ini"
     Write("ResSystem\\font.ini", std::string("NanumGothic"));
-    EXPECT_TRUE(kHooks.kInitFonts());
+    EXPECT_TRUE(rkInterface.InitFonts());
     ASSERT_NE(GetFont(0), nullptr);
     os::CreateDirectories((m_kFolder + "bin\\ResMenu\\Common").c_str());
     Write("ResMenu\\Common\\Common.tga", Tga(2, 2));
     ASSERT_NE(GetUiTexture(0), nullptr);
-    kHooks.kReleaseUiTextures();
-    kHooks.kReleaseFonts();
+    rkInterface.ReleaseUiTextures();
+    rkInterface.ReleaseFonts();
 }
 
 TEST(FontIniTest, AWrittenSettingsFileReadsBackItsFace)

@@ -261,8 +261,6 @@ TEST_F(MessageWinTest, InputBoxAnswersWithItsTextAndClosesByItsMode)
 
 TEST_F(MessageWinTest, TheProgramsNoticeHookShowsItsTextAsItStandsInAModalOneButtonBox)
 {
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    const GameSubsystemHooks kSaved = kHooks;
     InstallApplicationUiHooks();
     ASSERT_TRUE(HasAppInterfaceOwner());
     // A text with conversions is shown, not used as a format.
@@ -274,7 +272,6 @@ TEST_F(MessageWinTest, TheProgramsNoticeHookShowsItsTextAsItStandsInAModalOneBut
     EXPECT_NE(pkBox->GetButton(0), nullptr);
     EXPECT_EQ(pkBox->GetButton(1), nullptr);
     SetAppInterfaceOwner(nullptr);
-    kHooks = kSaved;
 }
 
 TEST_F(MessageWinTest, AGivenRecordReplacesOnlyItsButtonAndATargetEventOfTypeZeroPostsNothing)

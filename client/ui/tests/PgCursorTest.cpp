@@ -176,7 +176,6 @@ TEST_F(PgCursorTest, MissingOrMalformedFilesFailStartUpAndLeaveNothing)
 
 TEST_F(PgCursorTest, TheApplicationsCursorStepsRunTheCursorModule)
 {
-    const GameSubsystemHooks kSaved = GetGameSubsystemHooks();
     InstallApplicationUiHooks();
     ASSERT_TRUE(HasAppInterfaceOwner());
     AppInterfaceOwner& rkInterface = GetAppInterfaceOwner();
@@ -191,7 +190,6 @@ TEST_F(PgCursorTest, TheApplicationsCursorStepsRunTheCursorModule)
     rkInterface.ReleaseCursor();
     EXPECT_EQ(GetSoftwareCursor(), nullptr);
     SetAppInterfaceOwner(nullptr);
-    GetGameSubsystemHooks() = kSaved;
 }
 
 TEST_F(PgCursorTest, TheSampleCursorsStartTheModule)
@@ -213,10 +211,8 @@ TEST_F(PgCursorTest, TheSampleCursorsStartTheModule)
 TEST_F(PgCursorTest, TheProgramsInterfaceHooksPublishTheDevicesAndApplyADisplaySize)
 {
     ASSERT_TRUE(Init());
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    const GameSubsystemHooks kSaved = kHooks;
     InstallApplicationUiHooks();
-    ASSERT_TRUE(HasAppInterfaceOwner() && kHooks.kRegisterBrowserClass && kHooks.kReleaseBrowser);
+    ASSERT_TRUE(HasAppInterfaceOwner());
     AppInterfaceOwner& rkInterface = GetAppInterfaceOwner();
 
     // The devices the input system opened and the software cursor reach the window manager, and
@@ -259,10 +255,9 @@ TEST_F(PgCursorTest, TheProgramsInterfaceHooksPublishTheDevicesAndApplyADisplayS
 
     // The embedded browser's class is registered at start-up and released at the end.
     UnregisterWebCtrlClass();
-    EXPECT_TRUE(kHooks.kRegisterBrowserClass());
+    EXPECT_TRUE(rkInterface.RegisterBrowserClass());
     EXPECT_TRUE(IsWebCtrlClassRegistered());
-    kHooks.kReleaseBrowser();
+    rkInterface.ReleaseBrowser();
     EXPECT_FALSE(IsWebCtrlClassRegistered());
     SetAppInterfaceOwner(nullptr);
-    kHooks = kSaved;
 }

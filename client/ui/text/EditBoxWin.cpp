@@ -1,6 +1,5 @@
 #include "client/ui/text/EditBoxWin.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "engine/core/property/NiMaterialProperty.h"
@@ -484,9 +483,4 @@ EditBoxWin* CreateEditBox(int32_t iX, int32_t iY, uint32_t uiWidth, uint32_t uiH
         return kWin.Create(iX, iY, uiWidth, uiHeight, pkParent, uiStyle, iMaxLength, iKeyFlags, bClearAfterSubmit,
                            iFontIndex, bAutoFocus);
     });
-}
-
-void InstallEditBoxHooks()
-{
-    GetGameSubsystemHooks().kRestoreEditCaret = [] { RestoreFocusedEditCaret(); };
 }

@@ -191,7 +191,3 @@ void SetEditFontSource(EditFontSource pfnSource);
 
 // Sets a node's local x and y, keeping z.
 void SetNodeXY(NiAVObject* pkNode, float fX, float fY);
-
-// Installs RestoreFocusedEditCaret as the application's activation step for the edit caret
-// (client/app GameSubsystemHooks).
-void InstallEditBoxHooks();

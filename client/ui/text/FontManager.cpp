@@ -2,7 +2,6 @@
 
 #include "client/app/helpers/FileBuffer.h"
 #include "client/app/helpers/ResourcePaths.h"
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "engine/core/system/NiBoundedText.h"
 #include "engine/core/texture/ImageConverterBase.h"
@@ -387,10 +386,6 @@ void ReleaseUiTextures()
 
 void InstallFontManagerHooks()
 {
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kInitFonts = [] { return InitFonts(); };
-    kHooks.kReleaseFonts = [] { ReleaseFonts(); };
-    kHooks.kReleaseUiTextures = [] { ReleaseUiTextures(); };
     SetEditFontSource(&GetFont);
 }
 

@@ -75,8 +75,8 @@ void ReleaseUiTextures();
 // The file name of an interface texture slot (without folder and extension); null above 24.
 const char* GetUiTextureName(int32_t iIndex);
 
-// Installs InitFonts, ReleaseFonts and ReleaseUiTextures as the application's start-up and
-// shut-down steps, and GetFont as the edit boxes' font source.
+// Installs GetFont as the edit boxes' font source (the application's start-up and shut-down reach
+// InitFonts, ReleaseFonts and ReleaseUiTextures through the UI toolkit's application owner).
 void InstallFontManagerHooks();
 
 // Tests only: every switch, name, cache and table entry back to its start state.

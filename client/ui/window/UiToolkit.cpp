@@ -1,7 +1,6 @@
 #include "client/ui/window/UiToolkit.h"
 
 #include "client/app/application/AppInterfaceOwner.h"
-#include "client/app/application/GameSubsystemHooks.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/text/FontManager.h"
@@ -18,6 +17,9 @@ namespace
 class UiApplicationOwner final : public AppInterfaceOwner
 {
 public:
+    bool InitFonts() override { return ::InitFonts(); }
+    void ReleaseFonts() override { ::ReleaseFonts(); }
+    void ReleaseUiTextures() override { ::ReleaseUiTextures(); }
     // Start-up runs on the current renderer and reads the program folder's cursors.
     bool InitCursor() override { return InitCursors(NiRenderer::GetCurrent(), nullptr); }
     void UpdateCursor(float) override { UpdateItemCursor(); }
@@ -45,6 +47,9 @@ public:
             pkCursor->SetClipRect(UiExtent{0, iWidth, 0, iHeight});
     }
     void ShowNotice(const char* pcText) override { ShowMessageWin(1, "%s", pcText != nullptr ? pcText : ""); }
+    void RestoreEditCaret() override { RestoreFocusedEditCaret(); }
+    bool RegisterBrowserClass() override { return RegisterBrowserWindowClass(); }
+    void ReleaseBrowser() override { ::ReleaseBrowser(); }
 };
 }  // namespace
 
@@ -52,16 +57,12 @@ void InstallApplicationUiHooks()
 {
     static UiApplicationOwner s_kOwner;
     SetAppInterfaceOwner(&s_kOwner);
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kRegisterBrowserClass = [] { return RegisterBrowserWindowClass(); };
-    kHooks.kReleaseBrowser = [] { ReleaseBrowser(); };
 }
 
 void InstallUiToolkit()
 {
     InstallWindowManagerHooks();
     InstallFontManagerHooks();
-    InstallEditBoxHooks();
     InstallApplicationUiHooks();
     InstallCompositeControlFactories();
 }

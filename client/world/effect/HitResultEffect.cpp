@@ -576,10 +576,3 @@ void HitResultEffect::Draw()
     NiSceneCuller kCuller(&kSet);
     CullAndDrawScene(m_spScreenCamera.get(), m_spScreenRoot.get(), kCuller, &kSet);
 }
-
-void InstallHitResultHooks()
-{
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kInitTextEffects = [] { return HitResultEffect::Get().Init(); };
-    kHooks.kShutdownTextEffects = [] { HitResultEffect::Get().Shutdown(); };
-}

@@ -134,5 +134,3 @@ private:
     std::string m_kControlFolder;
 };
 
-// Installs the hit display's start-up and shut-down in the application's subsystem hooks.
-void InstallHitResultHooks();

@@ -365,11 +365,3 @@ void GroundItemMgr::Clear()
     m_spOnceScene = nullptr;
     m_spIconShader = nullptr;
 }
-
-void InstallGroundItemHooks()
-{
-    using namespace grounditem;
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kInitDropItems = [] { return GroundItemMgr::Get().Init(); };
-    kHooks.kReleaseDropItems = [] { GroundItemMgr::Get().Clear(); };
-}

@@ -120,5 +120,3 @@ private:
     std::string m_kMenuFolder;
 };
 
-// Installs the manager's start-up and shut-down in the application's subsystem hooks.
-void InstallGroundItemHooks();

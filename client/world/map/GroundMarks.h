@@ -45,7 +45,3 @@ GroundMarkHooks& GetGroundMarkHooks();
 // member (146, 164, 245) whatever the row.
 NiColorRGB SelectMarkColor(const SelectMarkTarget& kTarget);
 
-// Chains the ground marks onto the world's start-up and shut-down in the application's subsystem
-// hooks: the marks of the program's system folder are made once the world is (their failure
-// fails the world's start-up) and released before it goes.
-void InstallGroundMarkHooks();

@@ -493,6 +493,7 @@ private:
 // The game camera's start values: zoom rate 0.001, zoom limits 40 to 360, distance 280.
 void ApplyWorldCameraStartSettings(WorldMap& rkWorld);
 
-// Installs the world's start-up and shut-down operations in the application's subsystem hooks
-// (the game camera's start values among them).
+// Installs the world's owner of the application's start-up, display-mode change and shut-down
+// (AppWorldOwner: ground items, world map and ground marks, effects, screen effects, camera start
+// values, mask shaders, toon shading) and the screen effects' and toon outline's other hooks.
 void InstallWorldHooks();

@@ -249,23 +249,6 @@ NiNode* WorldMap::GetSelectMark() const
     return m_spMarks ? m_spMarks->spSelect.get() : nullptr;
 }
 
-void InstallGroundMarkHooks()
-{
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    std::function<bool(float, float)> kInit = std::move(kHooks.kInitWorld);
-    kHooks.kInitWorld = [kInit](float fWidth, float fHeight) {
-        if (kInit && !kInit(fWidth, fHeight))
-            return false;
-        return WorldMap::Get().CreateGroundMarks(GetResSystemPath());
-    };
-    std::function<void()> kRelease = std::move(kHooks.kReleaseWorld);
-    kHooks.kReleaseWorld = [kRelease] {
-        WorldMap::Get().ReleaseGroundMarks();
-        if (kRelease)
-            kRelease();
-    };
-}
-
 // ---- Character shadows ------------------------------------------------------------------------------
 
 NiNode* WorldMap::GetShadowDecalLayer() const

@@ -10,7 +10,10 @@
 #include "client/world/effect/EffectManager.h"
 #include "client/world/effect/HitResultEffect.h"
 
+#include "client/app/application/AppWorldOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/OptionFiles.h"
+#include "client/world/ground/GroundItemMgr.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWin.h"
@@ -610,24 +613,56 @@ void ApplyWorldCameraStartSettings(WorldMap& rkWorld)
     rkWorld.SetCameraDistance(WorldMap::kStartCameraDistance);
 }
 
-void InstallWorldHooks()
+namespace
 {
-    GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    kHooks.kInitWorld = [](float fWidth, float fHeight) {
+// What the application's start-up, display-mode change and shut-down ask of the world.
+class WorldStartupOwner final : public AppWorldOwner
+{
+public:
+    bool InitGroundItems() override { return GroundItemMgr::Get().Init(); }
+    // The world's folders, its scene and camera; then the ground marks of the program's system
+    // folder (their failure fails the world's start-up).
+    bool InitWorld(float fWidth, float fHeight) override
+    {
         WorldMap& rkWorld = WorldMap::Get();
         rkWorld.SetProgramFolder(GetProgramDir());
         rkWorld.SetMapFolder(GetResMapPath());
         rkWorld.SetMenuFolder(GetResMenuPath());
-        return rkWorld.Initialize(fWidth, fHeight);
-    };
-    kHooks.kReleaseWorld = [] { WorldMap::Get().Shutdown(); };
-    // The game camera's start values, set once the world is made: zoom speed, zoom limits and
-    // the distance the camera starts at behind the player's character.
-    kHooks.kApplyWorldCameraSettings = [] { ApplyWorldCameraStartSettings(WorldMap::Get()); };
-    kHooks.kInitEffects = [] { return EffectManager::Get().Init(); };
-    kHooks.kReleaseEffects = [] { EffectManager::Get().Shutdown(); };
-    InstallHitResultHooks();
+        return rkWorld.Initialize(fWidth, fHeight) && rkWorld.CreateGroundMarks(GetResSystemPath());
+    }
+    bool InitEffects() override { return EffectManager::Get().Init(); }
+    bool InitTextEffects() override { return HitResultEffect::Get().Init(); }
+    bool CreateToonShading() override { return ::CreateToonShading(GetGameOptions().ucOutline != 0); }
+    void CreateScreenEffects(const char* pcSettingsPath) override
+    {
+        ScreenEffectManager::GetInstance().LoadSettings(pcSettingsPath);
+    }
+    // Set once the world is made: zoom speed, zoom limits and the distance the camera starts at
+    // behind the player's character.
+    void ApplyCameraStartSettings() override { ApplyWorldCameraStartSettings(WorldMap::Get()); }
+    void PrepareMaskShaders() override
+    {
+        GetMaskShader();
+        GetMaskShaderNoAlphaBlend();
+    }
+    void ApplyDisplayMode(float fWidth, float fHeight) override { ApplyWorldDisplayMode(fWidth, fHeight); }
+    void ReleaseScreenEffects() override { ScreenEffectManager::Destroy(); }
+    void ShutdownTextEffects() override { HitResultEffect::Get().Shutdown(); }
+    void ReleaseEffects() override { EffectManager::Get().Shutdown(); }
+    void ReleaseWorld() override
+    {
+        WorldMap::Get().ReleaseGroundMarks();
+        WorldMap::Get().Shutdown();
+    }
+    void ReleaseGroundItems() override { GroundItemMgr::Get().Clear(); }
+    void ReleaseMaskShaders() override { ::ReleaseMaskShaders(); }
+};
+}  // namespace
+
+void InstallWorldHooks()
+{
+    static WorldStartupOwner s_kOwner;
+    SetAppWorldOwner(&s_kOwner);
     InstallScreenEffectHooks();
     InstallToonShadingHooks();
-    InstallMaskShaderHooks();
 }

@@ -146,13 +146,3 @@ void ReleaseMaskShaders()
     SharedBlended() = nullptr;
     SharedOpaque() = nullptr;
 }
-
-void InstallMaskShaderHooks()
-{
-    GameSubsystemHooks& rkHooks = GetGameSubsystemHooks();
-    rkHooks.kPrepareMaskShaders = [] {
-        GetMaskShader();
-        GetMaskShaderNoAlphaBlend();
-    };
-    rkHooks.kReleaseMaskShaders = [] { ReleaseMaskShaders(); };
-}

@@ -46,5 +46,3 @@ MaskShader* GetMaskShader();
 MaskShader* GetMaskShaderNoAlphaBlend();
 // Releases both shared shaders (the next Get makes new ones).
 void ReleaseMaskShaders();
-// Installs the start-up step that makes both and the shut-down step that releases them.
-void InstallMaskShaderHooks();

@@ -215,10 +215,6 @@ int SetScreenEffectBool(const char* pcHolder, const char* pcProperty, bool bValu
 void InstallScreenEffectHooks()
 {
     GameSubsystemHooks& rkHooks = GetGameSubsystemHooks();
-    rkHooks.kCreateScreenEffects = [](const char* pcSettingsPath) {
-        ScreenEffectManager::GetInstance().LoadSettings(pcSettingsPath);
-    };
-    rkHooks.kReleaseScreenEffects = [] { ScreenEffectManager::Destroy(); };
     // The game frame's scene goes through the enabled effects (none: straight to the back buffer).
     rkHooks.kBeginScreenEffectFrame = [] {
         if (ScreenEffectManager::Exists())
@@ -229,5 +225,4 @@ void InstallScreenEffectHooks()
             ScreenEffectManager::GetInstance().EndFrame();
     };
     GetOptionServices().setScreenEffectBool = &SetScreenEffectBool;
-    rkHooks.kApplyWorldDisplayMode = &ApplyWorldDisplayMode;
 }

@@ -63,9 +63,9 @@ private:
 // or not a bool.
 int SetScreenEffectBool(const char* pcHolder, const char* pcProperty, bool bValue);
 
-// Installs the manager's start-up and shut-down, the zone and front-end settings loads, the
-// glow option's switch and the world's half of a display-mode change (the world camera's new
-// size, the effects' targets resized, the glow option applied again).
+// Installs the scene drawing's bracket and the glow option's switch (start-up, shut-down and the
+// display-mode change reach the manager through the world's application owner).
 void InstallScreenEffectHooks();
-// The world's half of a display-mode change, as installed.
+// The world's half of a display-mode change: the world camera's new size, the effects' targets
+// resized, the glow option applied again.
 void ApplyWorldDisplayMode(float fWidth, float fHeight);

@@ -3,6 +3,7 @@
 // into the glow's texture, is shrunk, blurred and blended back over the scene, so pixels just
 // outside the square light up while the far corners stay black; without the glow the same
 // frame has no light outside the square.
+#include "client/app/application/AppWorldOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
@@ -259,10 +260,10 @@ TEST_F(ScreenEffectGLTest, ADisplayModeChangeResizesTheGlowsTargetsAndAppliesThe
     const GameSubsystemHooks kSavedHooks = GetGameSubsystemHooks();
     const WorldMapHooks kSavedWorldHooks = WorldMap::GetHooks();
     const OptionServices kSavedOptions = GetOptionServices();
-    InstallScreenEffectHooks();
-    ASSERT_TRUE(GetGameSubsystemHooks().kApplyWorldDisplayMode) << "installed with the manager's hooks";
+    InstallWorldHooks();
+    AppWorldOwner& rkWorld = GetAppWorldOwner();
     // Half the size (the back buffer stays: the targets are never larger than it here).
-    GetGameSubsystemHooks().kApplyWorldDisplayMode(0.5f * screeneffectgl::kSize, 0.5f * screeneffectgl::kSize);
+    rkWorld.ApplyDisplayMode(0.5f * screeneffectgl::kSize, 0.5f * screeneffectgl::kSize);
     EXPECT_EQ(pkGlow->GetWidth(), screeneffectgl::kSize / 2);
     EXPECT_TRUE(pkGlow->IsEnabled());
     // The frame still draws through the resized glow: the square stays white.
@@ -270,14 +271,15 @@ TEST_F(ScreenEffectGLTest, ADisplayModeChangeResizesTheGlowsTargetsAndAppliesThe
     EXPECT_GE(screeneffectgl::Red(At(kFrame, 32, 32)), 250u);
 
     GetGameOptions().ucGlow = 0;
-    GetGameSubsystemHooks().kApplyWorldDisplayMode(0.0f, 0.0f);
+    rkWorld.ApplyDisplayMode(0.0f, 0.0f);
     EXPECT_TRUE(pkGlow->IsEnabled()) << "a size of 0 is refused before anything changes";
     EXPECT_EQ(pkGlow->GetWidth(), screeneffectgl::kSize / 2);
-    GetGameSubsystemHooks().kApplyWorldDisplayMode(float(screeneffectgl::kSize), float(screeneffectgl::kSize));
+    rkWorld.ApplyDisplayMode(float(screeneffectgl::kSize), float(screeneffectgl::kSize));
     EXPECT_FALSE(pkGlow->IsEnabled());
     EXPECT_EQ(pkGlow->GetWidth(), screeneffectgl::kSize);
     GetGameOptions().ucGlow = ucSavedGlow;
     GetGameSubsystemHooks() = kSavedHooks;
+    SetAppWorldOwner(nullptr);
     WorldMap::GetHooks() = kSavedWorldHooks;
     GetOptionServices() = kSavedOptions;
 }

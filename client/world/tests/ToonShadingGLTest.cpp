@@ -510,9 +510,7 @@ TEST_F(ToonShadingGLTest, ATextureRenderSizesTheOutlinesByItsOwnCameraForItsFram
 
     // With them the render's own camera sizes the outline: it reaches 8 texels beyond the body
     // (texels 16-47) on both sides, and the world's camera is back afterwards.
-    const auto kCreateBefore = GetGameSubsystemHooks().kCreateToonShading;
     InstallToonShadingHooks();
-    GetGameSubsystemHooks().kCreateToonShading = kCreateBefore;
     ASSERT_TRUE(spTarget->Render());
     const std::pair<int, int> kSpan = RedSpan();
     EXPECT_NEAR(kSpan.first, 8, 1);

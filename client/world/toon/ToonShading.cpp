@@ -115,7 +115,6 @@ bool ApplyToonShading(NiGeometry* pkGeometry)
 
 void InstallToonShadingHooks()
 {
-    GetGameSubsystemHooks().kCreateToonShading = [] { return CreateToonShading(GetGameOptions().ucOutline != 0); };
     // A texture render sizes the outlines by its own camera for its frame.
     RenderToTexture::SetOutlineCameraHooks({[]() -> NiCamera* {
                                                 const NsPgToonExtraData* pkParameters = GetToonParameters();

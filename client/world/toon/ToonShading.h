@@ -30,7 +30,7 @@ NsPgToonExtraData* GetToonParameters();
 // One geometry through the registry (current renderer, 20 bones per partition, 4 per vertex);
 // false without a registry or when it gave no toon shader.
 bool ApplyToonShading(NiGeometry* pkGeometry);
-// Installs the start-up step of the application's hooks.
+// Installs the texture renders' outline camera (a render sizes the outlines by its own camera).
 void InstallToonShadingHooks();
 // The outline option's switch of every outline (the shared parameters' m_bOn); nothing without a
 // registry.

@@ -1,5 +1,6 @@
 // The operations the characters' installation gives the lower layers, through the program's own
 // InstallCharacterSubsystem.
+#include "client/app/application/AppCharacterOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/CharRequests.h"
 #include "client/characters/CharacterSubsystem.h"
@@ -32,7 +33,6 @@ TEST(CharSubsystemSeamsTest, EmoteWordsInTheChatSendTheActionRequestUnlessTheOwn
 {
     EngineStartupScope kEngine;
     CharMgr::Get().Reset();
-    const GameSubsystemHooks kSaved = GetGameSubsystemHooks();
     TableTestFolder kFolder;
     SetSystemDataFolder(kFolder.Path("").c_str());
     ResetWordFilters();
@@ -49,7 +49,7 @@ TEST(CharSubsystemSeamsTest, EmoteWordsInTheChatSendTheActionRequestUnlessTheOwn
     });
 
     InstallCharacterSubsystem();
-    ASSERT_TRUE(GetGameSubsystemHooks().kCreateMainChar());
+    ASSERT_TRUE(GetAppCharacterOwner().CreateMainChar());
     ASSERT_NE(g_PKMAINCHAR, nullptr);
     ApplyEmotionFilter("a bow to you");
     EXPECT_EQ(kSent, (std::vector<EmoteSent>{{8, 32, {23}}}));
@@ -69,7 +69,7 @@ TEST(CharSubsystemSeamsTest, EmoteWordsInTheChatSendTheActionRequestUnlessTheOwn
     ResetWordFilters();
     ActionViewInfoTable::Release();
     SetSystemDataFolder("");
-    GetGameSubsystemHooks().kReleaseCharacters();
-    GetGameSubsystemHooks() = kSaved;
+    GetAppCharacterOwner().ReleaseCharacters();
+    SetAppCharacterOwner(nullptr);
 }
 }  // namespace char_subsystem_seams

@@ -1,6 +1,6 @@
 #include "client/states/game/frame/GameCaches.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/application/AppWorldOwner.h"
 #include "client/characters/guild/GuildTournamentStorage.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/StorageSlots.h"
@@ -29,7 +29,17 @@ void ReleaseGameCaches()
     ReleaseGuildNameDialog();
 }
 
+namespace
+{
+class GameCacheOwner final : public AppGameOwner
+{
+public:
+    void ClearGameCaches() override { ReleaseGameCaches(); }
+};
+}  // namespace
+
 void InstallGameCaches()
 {
-    GetGameSubsystemHooks().kClearGameCaches = &ReleaseGameCaches;
+    static GameCacheOwner s_kOwner;
+    SetAppGameOwner(&s_kOwner);
 }

@@ -4,7 +4,8 @@
 // trade, the icon sheets and the game's run-long listeners (the wedding listener, the guild-house
 // name dialog).
 
-// Installs the program's end-of-run release (the application's "Game caches" step).
+// Installs the program's end-of-run release as the application's game owner (its shut-down's
+// game caches step).
 void InstallGameCaches();
 // The release itself (installed by InstallGameCaches; tests call it directly).
 void ReleaseGameCaches();

@@ -18,7 +18,9 @@
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharResourceCache.h"
 #include "client/characters/overhead/OverheadText.h"
+#include "client/characters/portraits/CharPortraits.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/TableRows.h"
@@ -385,8 +387,9 @@ void GameFrameWork::OnLeave()
     ReleaseKeyBindings();
     ReleaseSessions();
     SetCursorKind(0);
-    if (GetGameSubsystemHooks().kReleaseCharModelCache)
-        GetGameSubsystemHooks().kReleaseCharModelCache();
+    // The character models the zone loaded go with it.
+    CharResourceCache::Get().ReleaseAll();
+    ReleaseCharModelCache();
     for (NiRefPtr<NiNode>& rspNode : m_aspQuestEffectNodes)
         rspNode = nullptr;
     RunGameStep(this, GameStep::kReleaseQuestTexts, 0.0f);

@@ -310,8 +310,6 @@ void InstallGameCharacterShadows()
 void InstallGameGroundItems()
 {
     using namespace gamegrounditems;
-    InstallGroundItemHooks();
-    InstallGroundMarkHooks();
 
     GroundItemHooks& kItems = GroundItemMgr::GetHooks();
     kItems.kPlayerPoint = [](NiPoint3& rkPoint) {
