@@ -752,10 +752,11 @@ def _ground_point(bed, point=GROUND_POINT):
     raise BedFailure("no ground under the camera")
 
 
-# The own character's figure, where the world camera looks at it: in the screen's middle, below
-# its name plate. The sample model's parts are drawn in full colours (which ones follow its pose
-# and stance), unlike the lit grass around it.
-OWN_FIGURE_RECT = (474, 364, 80, 32)
+# The own character's figure, where the world camera looks at it: its head and chest in the
+# screen's middle, below its name plate (its legs stand in its shadow). The sample model's parts
+# are drawn in full colours (which ones follow its pose and stance), unlike the lit grass around
+# it.
+OWN_FIGURE_RECT = (484, 290, 56, 40)
 GRASS_SHADES = ((93, 232, 90), (46, 116, 45))
 # The gathering bush's pink (SampleCharacters.h), which may stand next to the character.
 BUSH_PINK = (255, 128, 160)
@@ -766,8 +767,11 @@ WORLD_SIDES = ((0, 140, 440, 400), (584, 140, 440, 400))
 
 
 def _is_figure(pixel):
-    """A pixel of a model's full colours: bright, and neither grass, its shade nor the bush."""
-    return max(pixel[:3]) >= 200 and not any(near(pixel, other, 30) for other in GRASS_SHADES + (BUSH_PINK,))
+    """A pixel of a model's full colours: bright, not green above all (lit grass), and neither
+    grass, its shade nor the bush."""
+    r, g, b = pixel[:3]
+    return (max(r, g, b) >= 200 and not (g > r and g > b)
+            and not any(near(pixel, other, 30) for other in GRASS_SHADES + (BUSH_PINK,)))
 
 
 def _own_figure_pixels(shot):
