@@ -116,4 +116,3 @@ void ApplyCharSelectUi(CharSelectFrameWork* pkState, CharSelectUi eWhat, int iSl
         return;
     }
 }
-
