@@ -42,7 +42,6 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/events/GameWedding.h"
 #include "client/states/game/frame/GameWorldSteps.h"
-#include "client/states/select/CharSelectScreen.h"
 #include "client/states/FrontEndHelpers.h"
 #include "client/ui/text/FontManager.h"
 #include "client/ui/controls/MessageWin.h"
@@ -651,7 +650,6 @@ void InstallFrontEndStates(bool bPublisherEdition)
 {
     AccountFrameWork::SetDeveloperLoginOffered(bPublisherEdition);
     SetFrameWorkCreator(kAccountFrameWork, [] { return std::unique_ptr<PgFrameWork>(new AccountFrameWork()); });
-    InstallCharSelectScreen();
     InstallCharCreateFrameWork();
     InstallHairShopFrameWork();
     SetFrameWorkCreator(kLoginWorldNetFrameWork,

@@ -1,7 +1,6 @@
 #include "client/states/CharSelectFrameWork.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/helpers/FormatText.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -15,9 +14,10 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/LoginProtocol.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/select/CharNameInputWin.h"
+#include "client/states/select/CharSelectScreen.h"
+#include "client/states/select/CharSelectUi.h"
 #include "client/states/select/CharSelectWindows.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -80,14 +80,8 @@ CharSelectFrameWork::RefusalText CharSelectFrameWork::StartRefusalText(uint16_t 
 
 bool CharSelectFrameWork::OnEnter(const FrameWorkMessage*)
 {
-    FrontEndSeams& kSeams = GetFrontEndSeams();
-    if (kSeams.kEnterCharSelectScreen)
-    {
-        if (!kSeams.kEnterCharSelectScreen(this))
-            return false;
-    }
-    else
-        ReportSeam("Character selection screen");
+    if (!EnterCharSelectScreen(this))
+        return false;
     m_pkWorldSession = NetworkManager::Instance().GetWorldSession();
 
     SoundManager& kSound = SoundManager::GetInstance();
@@ -123,8 +117,7 @@ void CharSelectFrameWork::Update(float fFrameTime)
     kUi.UpdateInput(true);
     kUi.ProcessEvents();
     kUi.Update(fFrameTime);
-    if (GetFrontEndSeams().kUpdateCharSelectScreen)
-        GetFrontEndSeams().kUpdateCharSelectScreen(this, fFrameTime);
+    UpdateCharSelectScreen(fFrameTime);
     if (m_pkWorldSession != nullptr)
     {
         m_pkWorldSession->Flush();
@@ -148,8 +141,7 @@ void CharSelectFrameWork::Update(float fFrameTime)
 
 void CharSelectFrameWork::Draw()
 {
-    if (GetFrontEndSeams().kDrawCharSelectScreen)
-        GetFrontEndSeams().kDrawCharSelectScreen(this);
+    DrawCharSelectScreen();
     if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
         UiWindowManager::Get().Render(pkRenderer);
 }
@@ -157,8 +149,7 @@ void CharSelectFrameWork::Draw()
 void CharSelectFrameWork::OnLeave()
 {
     m_pkWorldSession = nullptr;
-    if (GetFrontEndSeams().kLeaveCharSelectScreen)
-        GetFrontEndSeams().kLeaveCharSelectScreen(this);
+    LeaveCharSelectScreen(this);
     DestroyBox();
     PgFrameWork::OnLeave();
 }

@@ -1,10 +1,10 @@
 #pragma once
 // CharSelectFrameWork: the character selection state. It shows the account's avatars (at most
 // four, from the world-manager login) through its screen (scene, avatars, menu and name input
-// windows, installed as front-end seams), keeps polling the world-manager session, and carries
-// out the player's start, delete, rename, create and back requests. Starting asks the world
-// manager for the zone server (4/1); its answer (4/3) starts the zone login state beside this
-// one; the stored settings that arrive afterwards on the world session are taken here
+// windows, made on every entry and let go on leaving), keeps polling the world-manager session,
+// and carries out the player's start, delete, rename, create and back requests. Starting asks
+// the world manager for the zone server (4/1); its answer (4/3) starts the zone login state
+// beside this one; the stored settings that arrive afterwards on the world session are taken here
 // (ReceivedSettings), and the zone login state's message 15 switches to the loading state.
 //
 // Created once at start-up and owned by the framework manager; main thread only.

@@ -1,7 +1,6 @@
 #include "client/states/select/CharSelectScreen.h"
 #include "client/characters/model/CharSceneHelpers.h"
 
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/FormatText.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/character/Char.h"
@@ -10,7 +9,7 @@
 #include "client/characters/model/CharResourceCache.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/CharSelectFrameWork.h"
-#include "client/states/FrontEndSeams.h"
+#include "client/states/select/CharSelectUi.h"
 #include "client/states/select/CharSelectWindows.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -564,30 +563,48 @@ CharSelectScreen* GetCharSelectScreen()
     return g_pkScreen;
 }
 
-void InstallCharSelectScreen()
+namespace
+{
+std::unique_ptr<CharSelectScreen>& HeldScreen()
 {
     static std::unique_ptr<CharSelectScreen> s_spScreen;
-    FrontEndSeams& kSeams = GetFrontEndSeams();
-    kSeams.kEnterCharSelectScreen = [](CharSelectFrameWork* pkState) {
-        s_spScreen = std::make_unique<CharSelectScreen>();
-        g_pkScreen = s_spScreen.get();
-        if (s_spScreen->Build(pkState))
-            return true;
-        s_spScreen.reset();
-        g_pkScreen = nullptr;
+    return s_spScreen;
+}
+
+void ReleaseScreen()
+{
+    g_pkScreen = nullptr;
+    HeldScreen().reset();
+}
+}  // namespace
+
+bool EnterCharSelectScreen(CharSelectFrameWork* pkState)
+{
+    if (!CreateCharSelectWindows(pkState))
         return false;
-    };
-    kSeams.kUpdateCharSelectScreen = [](CharSelectFrameWork*, float fTime) {
-        if (g_pkScreen != nullptr)
-            g_pkScreen->Update(fTime);
-    };
-    kSeams.kDrawCharSelectScreen = [](CharSelectFrameWork*) {
-        if (g_pkScreen != nullptr)
-            g_pkScreen->Draw();
-    };
-    kSeams.kLeaveCharSelectScreen = [](CharSelectFrameWork*) {
-        g_pkScreen = nullptr;
-        s_spScreen.reset();
-    };
-    InstallCharSelectWindows();
+    HeldScreen() = std::make_unique<CharSelectScreen>();
+    g_pkScreen = HeldScreen().get();
+    if (g_pkScreen->Build(pkState))
+        return true;
+    ReleaseScreen();
+    DestroyCharSelectWindows(pkState);
+    return false;
+}
+
+void UpdateCharSelectScreen(float fTime)
+{
+    if (g_pkScreen != nullptr)
+        g_pkScreen->Update(fTime);
+}
+
+void DrawCharSelectScreen()
+{
+    if (g_pkScreen != nullptr)
+        g_pkScreen->Draw();
+}
+
+void LeaveCharSelectScreen(CharSelectFrameWork* pkState)
+{
+    ReleaseScreen();
+    DestroyCharSelectWindows(pkState);
 }

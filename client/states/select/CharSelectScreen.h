@@ -124,5 +124,12 @@ private:
 
 // The running screen of the selection state (null outside it).
 CharSelectScreen* GetCharSelectScreen();
-// Installs the selection state's screen operations (enter, update, draw, leave) and its windows.
-void InstallCharSelectScreen();
+// The selection state's screen: entering makes the state's windows (CreateCharSelectWindows),
+// then the 3D scene with the avatars at their anchors; false when either cannot be built, and
+// then nothing is left made. Update runs the picking, fairy and avatar animation steps; draw
+// draws the scene; leaving lets the scene and its avatars go, then destroys the windows. Update
+// and draw do nothing while no screen stands.
+bool EnterCharSelectScreen(CharSelectFrameWork* pkState);
+void UpdateCharSelectScreen(float fTime);
+void DrawCharSelectScreen();
+void LeaveCharSelectScreen(CharSelectFrameWork* pkState);

@@ -2,10 +2,10 @@
 
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/CharSelectFrameWork.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/select/CharNameInputWin.h"
 #include "client/states/select/CharSelectMenuWin.h"
 #include "client/states/select/CharSelectScreen.h"
+#include "client/states/select/CharSelectUi.h"
 #include "client/ui/window/UiWindowManager.h"
 
 bool CreateCharSelectWindows(CharSelectFrameWork* pkState)
@@ -115,26 +115,4 @@ void ApplyCharSelectUi(CharSelectFrameWork* pkState, CharSelectUi eWhat, int iSl
             pkScreen->RemoveAvatar(iSlot);
         return;
     }
-}
-
-void InstallCharSelectWindows()
-{
-    FrontEndSeams& kSeams = GetFrontEndSeams();
-    auto kSceneEnter = kSeams.kEnterCharSelectScreen;
-    auto kSceneLeave = kSeams.kLeaveCharSelectScreen;
-    kSeams.kEnterCharSelectScreen = [kSceneEnter](CharSelectFrameWork* pkState) {
-        if (!CreateCharSelectWindows(pkState))
-            return false;
-        if (kSceneEnter && !kSceneEnter(pkState))
-        {
-            DestroyCharSelectWindows(pkState);
-            return false;
-        }
-        return true;
-    };
-    kSeams.kLeaveCharSelectScreen = [kSceneLeave](CharSelectFrameWork* pkState) {
-        if (kSceneLeave)
-            kSceneLeave(pkState);
-        DestroyCharSelectWindows(pkState);
-    };
 }

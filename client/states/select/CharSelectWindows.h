@@ -13,9 +13,6 @@ enum class CharSelectUi : int;
 bool CreateCharSelectWindows(CharSelectFrameWork* pkState);
 // Destroys both windows and discards the UI events still queued.
 void DestroyCharSelectWindows(CharSelectFrameWork* pkState);
-// Installs the windows into the selection state's enter and leave operations (wrapping the
-// screen's, which must be installed first).
-void InstallCharSelectWindows();
 
 // What the state and its screen tell the windows (nothing happens to a window the state does not
 // hold): the name input box opens with the name in rename (bForced false) or forced-rename mode;

@@ -8,7 +8,6 @@
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/states/CharSelectFrameWork.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -472,14 +471,12 @@ TEST_F(CharSelectScreenGLTest, TheFairyWandersBetweenItsPointsAndFliesToTheSelec
     EXPECT_FLOAT_EQ(pkFairy->GetTranslate().z, pkPoint->GetTranslate().z);
     EXPECT_FLOAT_EQ(pkFairy->GetTranslate().y, pkPoint->GetTranslate().y);
 }
-TEST_F(CharSelectScreenGLTest, TheInstalledScreenFollowsTheStatesDeletionAnswerAndIgnoresAForeignSlot)
+TEST_F(CharSelectScreenGLTest, TheStatesScreenFollowsItsDeletionAnswerAndIgnoresAForeignSlot)
 {
-    const FrontEndSeams kSaved = GetFrontEndSeams();
-    DestroyCharSelectWindows(&m_kState);  // the installed entry makes its own
-    InstallCharSelectScreen();
+    DestroyCharSelectWindows(&m_kState);  // the screen's entry makes its own
     ASSERT_TRUE(PlayerCharData::Get().AddAvatar(Avatar(0, "Aria", 1, 1)));
     ASSERT_TRUE(PlayerCharData::Get().AddAvatar(Avatar(2, "Brom", 8, 0)));
-    ASSERT_TRUE(GetFrontEndSeams().kEnterCharSelectScreen(&m_kState));
+    ASSERT_TRUE(EnterCharSelectScreen(&m_kState));
     CharSelectScreen* pkScreen = GetCharSelectScreen();
     ASSERT_NE(pkScreen, nullptr);
     ASSERT_NE(pkScreen->GetAvatar(2), nullptr);
@@ -497,10 +494,9 @@ TEST_F(CharSelectScreenGLTest, TheInstalledScreenFollowsTheStatesDeletionAnswerA
     EXPECT_EQ(CharMgr::Get().GetChars().size(), 1u);
     EXPECT_EQ(PlayerCharData::Get().FindAvatarBySlot(2), nullptr);
 
-    GetFrontEndSeams().kLeaveCharSelectScreen(&m_kState);
+    LeaveCharSelectScreen(&m_kState);
     EXPECT_EQ(GetCharSelectScreen(), nullptr);
     EXPECT_TRUE(CharMgr::Get().GetChars().empty()) << "leaving removes every preview";
-    GetFrontEndSeams() = kSaved;
 }
 // At program exit the character manager lets every character go before the states leave: the
 // screen's release then touches none of its freed previews (the sanitizer reports a use after free

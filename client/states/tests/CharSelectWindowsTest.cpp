@@ -14,17 +14,18 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/FrontEndHelpers.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/select/CharNameInputWin.h"
 #include "client/states/select/CharSelectMenuWin.h"
 #include "client/states/select/CharSelectScreen.h"
 #include "client/states/select/CharSelectWindows.h"
 #include "client/states/select/SampleCharSelectFiles.h"
+#include "client/states/tests/CharSelectScreenSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/world/map/WorldMap.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 namespace char_select_windows_test
@@ -57,15 +58,14 @@ protected:
     {
         FrontEndTest::SetUp();
         SetEditFontSource(&AnyFont);
-        ASSERT_TRUE(statessets::CopySampleCharSelectFiles(GetResMenuPath()));
-        GetFrontEndSeams() = FrontEndSeams();
-        InstallCharSelectWindows();
+        // The state makes its windows and its 3D screen with the avatars' figures on entry.
+        m_spSelection = std::make_unique<CharSelectScreenScope>();
+        ASSERT_TRUE(m_spSelection->Ready()) << m_spSelection->Describe();
         WriteTables();
     }
     void TearDown() override
     {
         PgFrameWorkManager::Instance().Reset();
-        GetFrontEndSeams() = FrontEndSeams();
         for (int i = 0; i < kFrameWorkSlotCount; ++i)
             SetFrameWorkCreator(i, {});
         ResetFrameWorkIds();
@@ -76,6 +76,7 @@ protected:
         MapInfoTable::Release();
         ClassNameTable::Release();
         FrontEndTest::TearDown();
+        m_spSelection.reset();
     }
 
     void WriteTables()
@@ -155,6 +156,7 @@ protected:
     static void Type(CharNameInputWin* pkInput, const char* pcText) { pkInput->GetEditBox()->SetText(pcText); }
 
     static constexpr uint16_t kSeed = 0x0303;
+    std::unique_ptr<CharSelectScreenScope> m_spSelection;
     TableTestFolder m_kFolder;
     LoopbackPeer m_kPeer;
 };

@@ -15,7 +15,6 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/states/CharSelectFrameWork.h"
-#include "client/states/FrontEndSeams.h"
 #include "client/states/LinkFrameWork.h"
 #include "client/states/LoadingFrameWork.h"
 #include "client/states/LoginWorldNetFrameWork.h"
@@ -23,7 +22,9 @@
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/select/CharNameInputWin.h"
 #include "client/states/select/CharSelectMenuWin.h"
+#include "client/states/select/CharSelectScreen.h"
 #include "client/states/select/CharSelectWindows.h"
+#include "client/states/tests/CharSelectScreenSupport.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -36,6 +37,7 @@
 #include <array>
 #include <cstring>
 #include <map>
+#include <memory>
 #include <vector>
 
 namespace frontend_road_tests
@@ -57,14 +59,11 @@ public:
     }
 };
 
+// An avatar of a sample class (its figure stands on the selection screen).
 std::vector<uint8_t> AvatarRecordBytes(uint8_t ucSlot, const char* pcName, uint8_t ucLevel = 10)
 {
-    std::vector<uint8_t> kRecord(121, 0);
-    kRecord[0] = static_cast<uint8_t>(0x20 + ucSlot);
-    std::memcpy(kRecord.data() + 4, pcName, std::min<size_t>(std::strlen(pcName), 16));
-    kRecord[20] = ucLevel;
-    kRecord[22] = ucSlot;
-    return kRecord;
+    const AvatarRecord kRecord = SelectionAvatar(ucSlot, pcName, 1, 0, ucLevel);
+    return std::vector<uint8_t>(kRecord.begin(), kRecord.end());
 }
 
 class FrontEndRoadTest : public FrontEndTest, public FrameWorkDriver
@@ -75,10 +74,6 @@ protected:
     void SetUp() override
     {
         FrontEndTest::SetUp();
-        GetFrontEndSeams() = FrontEndSeams();
-        // The selection state's windows as the program makes them (its 3D scene left out).
-        ASSERT_TRUE(statessets::CopySampleCharSelectFiles(GetResMenuPath()));
-        InstallCharSelectWindows();
         ReceivedSettings::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
         CharSelectFrameWork::ResetTitleSoundForTest();
@@ -87,10 +82,11 @@ protected:
     void TearDown() override
     {
         FrontEndTest::TearDown();
+        // After the states have left: the selection screen's figures are gone.
+        m_spSelection.reset();
         for (int i = 0; i < kFrameWorkSlotCount; ++i)
             SetFrameWorkCreator(i, {});
         ResetFrameWorkIds();
-        GetFrontEndSeams() = FrontEndSeams();
         ReceivedSettings::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
         DataFileChecksums::GetInstance().Reset();
@@ -99,6 +95,15 @@ protected:
     }
 
     static void Register() { RegisterFrameWorks(); }
+    // The selection state makes its windows and its 3D screen with the avatars' figures as the
+    // program does: its files and the sample characters, held until the states have left.
+    void UseSelectionScreen()
+    {
+        m_spSelection = std::make_unique<CharSelectScreenScope>();
+        ASSERT_TRUE(m_spSelection->Ready()) << m_spSelection->Describe();
+        // The character tables' loads are counted in the run's digest store; the tests store their own.
+        DataFileChecksums::GetInstance().Reset();
+    }
     // The session connected to the peer with the seed given, as after a server's 2/7.
     static void Connect(PgNetSession* pkSession, LoopbackPeer& rkPeer, uint16_t usSeed)
     {
@@ -169,6 +174,8 @@ protected:
         std::memcpy(aucName, pcName, std::strlen(pcName));
         PlayerCharData::Get().SetMapName(aucName);
     }
+
+    std::unique_ptr<CharSelectScreenScope> m_spSelection;
 };
 } // namespace frontend_road_tests
 using frontend_road_tests::AvatarRecordBytes;
@@ -272,17 +279,25 @@ TEST_F(FrontEndRoadTest, WorldManagerLoginRefusalAndEmptyListReachTheAccountStat
 
 TEST_F(FrontEndRoadTest, StartingTwiceSendsOneStartAndARefusalResetsIt)
 {
+    ASSERT_NO_FATAL_FAILURE(UseSelectionScreen());
     LoopbackPeer kPeer;
     Use<ProbeFrameWork<2>>(kZoneLoginNetFrameWork);
     Use<CharSelectFrameWork>(kCharSelectFrameWork);
     Register();
     SetAvatars({AvatarRecordBytes(0, "First"), AvatarRecordBytes(2, "Second")});
-    PlayerCharData::Get().SetSelectedSlot(2);
     const uint16_t usSeed = 0x0444;
     Connect(NetworkManager::Instance().GetWorldSession(), kPeer, usSeed);
     PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
     auto* pkState = State<CharSelectFrameWork>(kCharSelectFrameWork);
     ASSERT_TRUE(pkState->IsActive());
+    // The screen stands both figures and starts with none selected; the player picks the second.
+    CharSelectScreen* pkScreen = GetCharSelectScreen();
+    ASSERT_NE(pkScreen, nullptr);
+    ASSERT_NE(pkScreen->GetAvatar(0), nullptr);
+    ASSERT_NE(pkScreen->GetAvatar(2), nullptr);
+    EXPECT_EQ(PlayerCharData::Get().GetSelectedSlot(), 255);
+    pkScreen->SelectSlot(2);
+    EXPECT_EQ(PlayerCharData::Get().GetSelectedSlot(), 2);
 
     pkState->StartGame();
     pkState->StartGame();
@@ -349,6 +364,7 @@ TEST_F(FrontEndRoadTest, StartRefusalTexts)
 
 TEST_F(FrontEndRoadTest, StartIsRefusedLocallyForAMustRenameAvatarOrNoSelection)
 {
+    ASSERT_NO_FATAL_FAILURE(UseSelectionScreen());
     LoopbackPeer kPeer;
     Use<CharSelectFrameWork>(kCharSelectFrameWork);
     Register();
@@ -394,6 +410,7 @@ TEST_F(FrontEndRoadTest, StartIsRefusedLocallyForAMustRenameAvatarOrNoSelection)
 
 TEST_F(FrontEndRoadTest, DeletionAndRenameFlows)
 {
+    ASSERT_NO_FATAL_FAILURE(UseSelectionScreen());
     LoopbackPeer kPeer;
     Use<CharSelectFrameWork>(kCharSelectFrameWork);
     Register();
@@ -411,14 +428,19 @@ TEST_F(FrontEndRoadTest, DeletionAndRenameFlows)
     ASSERT_EQ(kFrames.size(), 1u);
     EXPECT_EQ(kFrames[0], (std::vector<uint8_t>{0x07, 0x14, 2}));
 
-    // A slot outside the four places is ignored; the real answer removes the avatar (its figure
-    // leaves the screen: CharSelectScreenGLTest).
+    // A slot outside the four places is ignored; the real answer removes the avatar and its figure
+    // leaves the screen.
     ASSERT_NE(pkState->GetMenuWin(), nullptr);
+    CharSelectScreen* pkScreen = GetCharSelectScreen();
+    ASSERT_NE(pkScreen, nullptr);
+    ASSERT_NE(pkScreen->GetAvatar(2), nullptr);
     pkState->GetMenuWin()->GetAvatarText()->SetText("marker");
     Packet(pkState, 5, 12, {9});
     EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 2);
     Packet(pkState, 5, 12, {2});
     EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 1);
+    EXPECT_EQ(pkScreen->GetAvatar(2), nullptr);
+    EXPECT_NE(pkScreen->GetAvatar(0), nullptr);
     EXPECT_STREQ(AvatarText(pkState), "marker") << "one avatar is left: no no-character text";
     EXPECT_EQ(pkState->GetSelectedSlot(), -1);
 

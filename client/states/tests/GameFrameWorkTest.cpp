@@ -39,6 +39,7 @@
 #include "client/world/effect/AfterImgShape.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/tests/CharSelectScreenSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/controls/AbStateIconBut.h"
 #include "client/ui/controls/BlindOverlay.h"
@@ -59,6 +60,7 @@
 #include <array>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -146,7 +148,7 @@ protected:
         std::memcpy(aucName, "Sample", 6);
         PlayerCharData::Get().SetMapName(aucName);
         SetFrameWorkCreator(kLoadingFrameWork, [] { return std::unique_ptr<PgFrameWork>(new LoadingFrameWork()); });
-        // The state the game returns to (its screen and windows are not part of these tests).
+        // The state the game returns to (the tests that return there give it its screen: UseSelectionScreen).
         Use<CharSelectFrameWork>(kCharSelectFrameWork);
         InstallGameFrameWork();
         RegisterFrameWorks();
@@ -157,6 +159,8 @@ protected:
     void TearDown() override
     {
         FrontEndTest::TearDown();
+        // After the states have left: the selection screen is gone.
+        m_spSelection.reset();
         for (int i = 0; i < kFrameWorkSlotCount; ++i)
             SetFrameWorkCreator(i, {});
         ResetFrameWorkIds();
@@ -227,9 +231,18 @@ protected:
         PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
     }
 
+    // A test that returns to the selection: the selection state makes its windows and its 3D screen
+    // as the program does, from its files and the sample characters, held until the states have left.
+    void UseSelectionScreen()
+    {
+        m_spSelection = std::make_unique<CharSelectScreenScope>();
+        ASSERT_TRUE(m_spSelection->Ready()) << m_spSelection->Describe();
+    }
+
     std::vector<std::string> m_kLog;
     bool m_bWindowsOk = true;
     std::string m_kLogFolder;
+    std::unique_ptr<CharSelectScreenScope> m_spSelection;
 };
 }  // namespace game_state_tests
 using game_state_tests::GameFrameWorkTest;
@@ -1085,6 +1098,7 @@ static void ExpectLeaveToSelection(FrameWorkDriver& rkDriver, LoopbackPeer& rkZo
 
 TEST_F(GameFrameWorkTest, AMapNotInTheDataShowsItsBoxWhoseButtonReturnsToTheSelection)
 {
+    ASSERT_NO_FATAL_FAILURE(UseSelectionScreen());
     uint8_t aucName[12] = {};
     std::memcpy(aucName, "Nowhere", 7);
     PlayerCharData::Get().SetMapName(aucName);
@@ -1104,6 +1118,7 @@ TEST_F(GameFrameWorkTest, AMapNotInTheDataShowsItsBoxWhoseButtonReturnsToTheSele
 
 TEST_F(GameFrameWorkTest, EscapeWithNothingOpenAsksToLeaveAndYesReturnsToTheSelection)
 {
+    ASSERT_NO_FATAL_FAILURE(UseSelectionScreen());
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
     Enter(kZone, kWorld);
@@ -1132,6 +1147,7 @@ TEST_F(GameFrameWorkTest, EscapeWithNothingOpenAsksToLeaveAndYesReturnsToTheSele
 
 TEST_F(GameFrameWorkTest, AnUnansweredLeaveQuestionGoesWithTheState)
 {
+    ASSERT_NO_FATAL_FAILURE(UseSelectionScreen());
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
     Enter(kZone, kWorld);

@@ -25,6 +25,7 @@
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/tests/CharSelectScreenSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/protocol/GameRequests.h"
@@ -47,6 +48,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -72,9 +74,14 @@ protected:
     void SetUp() override
     {
         FrontEndTest::SetUp();
+        // The selection state makes its windows and its 3D screen with the account's figures as the
+        // program does (the sample characters also give the game its main character's body).
+        m_spSelection = std::make_unique<CharSelectScreenScope>();
+        ASSERT_TRUE(m_spSelection->Ready()) << m_spSelection->Describe();
         ReceivedSettings::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
         CharSelectFrameWork::ResetTitleSoundForTest();
+        // The character tables' loads are counted in the run's digest store; the login stores its own.
         DataFileChecksums::GetInstance().Reset();
         m_kScenario = MakeSampleScenario();
         m_kScenario.iLoginPort = m_kScenario.iWorldManagerPort = m_kScenario.iZonePort = m_kScenario.iZoneBPort = 0;
@@ -101,6 +108,8 @@ protected:
     void TearDown() override
     {
         FrontEndTest::TearDown();
+        // After the states have left: the selection screen's figures are gone.
+        m_spSelection.reset();
         m_bStop = true;
         if (m_kServer.joinable())
             m_kServer.join();
@@ -176,6 +185,7 @@ protected:
 
     }
 
+    std::unique_ptr<CharSelectScreenScope> m_spSelection;
     SampleScenario m_kScenario;
     std::unique_ptr<SampleServerLoop> m_spLoop;
     std::mutex m_kLock;
@@ -376,10 +386,6 @@ namespace client_road_tests
 TEST_F(ClientRoadTest, TheGameEntersTheSampleWorldWhereTheZoneTargetsAndWalksReachTheServer)
 {
     m_bRealGame = true;
-    SampleCharacterScope kCharacters;
-    ASSERT_TRUE(kCharacters.Ready()) << kCharacters.Describe();
-    // The character tables' loads counted in the run's digest store; the login stores its own.
-    DataFileChecksums::GetInstance().Reset();
     const std::string kProgram = os::WithTrailingSeparator(os::CreateTempDirectory("world"));
     ASSERT_TRUE(WriteSampleMaps(kProgram.c_str()));
     WorldMap& rkWorld = WorldMap::Get();
@@ -475,9 +481,6 @@ namespace client_road_tests
 TEST_F(ClientRoadTest, AnInvitedViewPlayerJoinsThePartyAndItsWindowShowsItsValuesAndStates)
 {
     m_bRealGame = true;
-    SampleCharacterScope kCharacters;
-    ASSERT_TRUE(kCharacters.Ready()) << kCharacters.Describe();
-    DataFileChecksums::GetInstance().Reset();
     ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
     RoadChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
     SetUiSceneHooks(nullptr, nullptr, nullptr, &RoadChatTextureOf);
