@@ -19,6 +19,10 @@ centred, client/windows/sample/items/SampleMallScenes.cpp): the store's page is 
 panel carries the word why it is not shown there, in white under the mall's yellow title, and the
 mall's close button closes it. "?" opens the guide (300 x 240, centred), likewise a web page whose
 panel says why.
+
+Last the main quick-slot bar's turn button (at the bottom left, after its twelve shown slots) shows
+the vertical bar at the right edge in its place, the next settings save sends the world manager
+the layout (28/17), and the vertical bar's turn button brings the horizontal bar back.
 """
 import re
 
@@ -337,12 +341,43 @@ def click_open_and_close(bed, name):
     bed.step("menu-%s-closed" % ("help" if name == "?" else name.lower()))
 
 
+# The main quick-slot bar (client/windows/sample/SampleQuickSlotScenes.h): horizontal at the bottom
+# left, 40 high, a 30-pixel panel, then twelve slots 38 apart; the handle 2 before the thirteenth
+# slot's button (3 into its frame), the turn button 8-22 along from the handle and 22-38 across. The
+# vertical bar stands at the right edge from y 160, its handle 3 before the thirteenth slot.
+BAR_PANEL, BAR_PITCH, BAR_THICK, BAR_SLOTS = 30, 38, 40, 12
+H_BAR_SLOTS = (BAR_PANEL, SCREEN_H - BAR_THICK, BAR_SLOTS * BAR_PITCH, BAR_THICK)
+V_BAR_SLOTS = (SCREEN_W - BAR_THICK, 160 + BAR_PANEL, BAR_THICK, BAR_SLOTS * BAR_PITCH)
+H_TURN = (BAR_PANEL + BAR_SLOTS * BAR_PITCH + 3 - 2 + 15, SCREEN_H - BAR_THICK + 30)
+V_TURN = (SCREEN_W - BAR_THICK + 30, 160 + BAR_PANEL + BAR_SLOTS * BAR_PITCH + 3 - 3 + 15)
+LAYOUT_SAVED = r"world#1 <- 28/17 stores its quick-slot layout \(24 bytes\)"
+
+
+def quick_slot_bar_turns(bed):
+    """The main quick-slot bar's turn button shows the vertical bar in place of the horizontal one
+    (each bar's own slots change), and the next settings save tells the world manager the new
+    layout (28/17); the vertical bar's turn button brings the horizontal bar back."""
+    for turn, shown, hidden, name in ((H_TURN, V_BAR_SLOTS, H_BAR_SLOTS, "vertical"),
+                                      (V_TURN, H_BAR_SLOTS, V_BAR_SLOTS, "horizontal")):
+        saved = bed.server_count(LAYOUT_SAVED)
+        before = bed.x.grab()
+        bed.click(*turn)
+        bed.x.move(*AWAY)
+        bed.wait(lambda: _changed_count(before, bed.x.grab(), shown) > shown[2] * shown[3] // 4
+                 and _changed_count(before, bed.x.grab(), hidden) > hidden[2] * hidden[3] // 4,
+                 "the %s quick-slot bar in place of the other" % name)
+        bed.wait(lambda: bed.server_count(LAYOUT_SAVED) > saved, "the quick-slot layout saved (28/17)")
+        bed.step("quick-slot-bar-" + name)
+
+
 def windows_steps(bed):
     """Every window of the key map opened and closed in turn, the friend list filled from the
-    zone's list; then every window of the main menu bar by clicks."""
+    zone's list; then every window of the main menu bar by clicks; then the main quick-slot bar
+    turned to vertical and back."""
     bed.wait_server(r"zone#1 -> 21/7 friend list Brenna, Corwin, Edda", "the zone's friend list (21/7)")
     for key, name in WINDOW_KEYS:
         open_and_close(bed, key, name)
     for name in MENU_BAR_BUTTONS:
         click_open_and_close(bed, name)
+    quick_slot_bar_turns(bed)
     _no_placeholder(bed, "the road")

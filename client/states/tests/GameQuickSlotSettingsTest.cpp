@@ -1,14 +1,16 @@
 // The quick-slot layout and the settings records of the in-game state: the five settings requests
 // sent before leaving (byte-exact bodies on the world session), a shortcut block too large for its
 // 1024 bytes left unsent, the 5-second save sending only what changed (two layout changes, one
-// request), the layout record opening and closing the bar windows, and the default shortcut file
-// of a new character's class line.
+// request), the layout record opening and closing the bar windows (the real bars made from their
+// sample scene) at their pages, the swaps of a bar's orientation, the uses of a quick slot by kind,
+// and the default shortcut file of a new character's class line.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/helpers/ZlibBuffer.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/app/options/KeyMapRecord.h"
+#include "client/app/framework/PgEventNode.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
@@ -18,11 +20,18 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/GameTradeMsgSeams.h"
+#include "client/states/game/items/ItemUseController.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/windows/chat/ChatSpamSettings.h"
 #include "client/windows/keymap/KeyMapping.h"
+#include "client/windows/quickslot/QuickSlotBut.h"
+#include "client/windows/quickslot/ShortCutServices.h"
+#include "client/windows/quickslot/ShortCutWin.h"
 #include "client/windows/sample/SampleKeyMap.h"
+#include "client/windows/sample/SampleQuickSlotScenes.h"
 #include "client/ui/window/PgWin.h"
+#include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
@@ -59,7 +68,6 @@ protected:
         FrontEndTest::SetUp();
         ResetReportedSeams();
         GetGameSeams() = GameSeams();
-        GetQuickSlotBarHooks() = QuickSlotBarHooks();
         ReceivedSettings::Get().Reset();
         ShortcutData::Reset();
         InstallGameQuickSlotSettings();
@@ -79,10 +87,14 @@ protected:
     }
     void TearDown() override
     {
+        FinishEventTree();
+        for (ShortCutWin* pkBar : ShortCutWin::GetLiveBars())
+            UiWindowManager::Get().DestroyWindow(pkBar);
         m_kGame.GetWindows() = GameWindows();
         m_kGame.ReleaseSessions();
         GetGameSeams() = GameSeams();
-        GetQuickSlotBarHooks() = QuickSlotBarHooks();
+        GetShortCutServices() = ShortCutServices();
+        GetTradeMsgSeams() = TradeMsgSeams();
         ReceivedSettings::Get().Reset();
         ReceivedSettings::SetShortcutLoader(nullptr);
         ShortcutData::Reset();
@@ -97,6 +109,36 @@ protected:
         return DecodeClientFrames(m_kWorld.Received(), 0x0202);
     }
     static std::vector<uint8_t> Body(const std::vector<uint8_t>& kFrame) { return {kFrame.begin() + 2, kFrame.end()}; }
+    // The ten bar windows of the window set made again from the sample bar scene, the state their
+    // owner, each open at its own page (bar n at page n), with what the program installs for them
+    // (their layout records); false when a bar could not be made.
+    bool MakeBars()
+    {
+        for (ShortCutWin* pkBar : ShortCutWin::GetLiveBars())
+            UiWindowManager::Get().DestroyWindow(pkBar);
+        if (!WriteSampleQuickSlotScenes(os::ResolvePath(GetProgramDir())))
+            return false;
+        GetShortCutServices() = ShortCutServices();
+        InstallGameQuickSlotWindows();
+        // The page number is written in font 2.
+        SetUiFontSource([](uint32_t uiIndex) { return uiIndex <= 2 ? FrontEndFont().get() : nullptr; });
+        bool bMade = true;
+        const auto Place = [&bMade](PgWin*& rpkWin, ShortCutWin* pkBar) {
+            rpkWin = pkBar;
+            bMade = bMade && pkBar != nullptr;
+            if (pkBar != nullptr)
+                UiWindowManager::Get().OpenWindow(pkBar);
+        };
+        GameWindows& w = m_kGame.GetWindows();
+        Place(w.m_pkShortCutWin, CreateShortCutWin(&m_kGame, false));
+        Place(w.m_pkShortCutWinV, CreateShortCutWin(&m_kGame, true));
+        for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        {
+            Place(w.m_apkShortCutSubWin[i], CreateShortCutSubWin(&m_kGame, false, static_cast<int32_t>(i)));
+            Place(w.m_apkShortCutSubWinV[i], CreateShortCutSubWin(&m_kGame, true, static_cast<int32_t>(i)));
+        }
+        return bMade;
+    }
 
     LoopbackPeer m_kZone;
     LoopbackPeer m_kWorld;
@@ -235,38 +277,47 @@ TEST_F(GameQuickSlotSettingsTest, TheFiveSecondSaveSendsOnlyWhatChangedOnce)
 
 namespace game_quick_slot_settings_tests
 {
-// Ten bar windows in the state's window set, and what the bar hooks were asked.
-struct BarWindows
+ShortCutWin* Bar(PgWin* pkWin)
 {
-    std::vector<NiRefPtr<PgWin>> kHeld;
-    std::vector<std::pair<PgWin*, uint8_t>> kPages;
-    std::vector<std::pair<PgWin*, uint8_t>> kRefreshed;
+    return dynamic_cast<ShortCutWin*>(pkWin);
+}
 
-    explicit BarWindows(GameWindows& rkWindows)
+// A skill entry in the first slot of every page (skill 100 + page), put after the bars were made:
+// a bar's first slot shows its page's entry once the bar refreshed its slots, and none before.
+void MarkPages()
+{
+    for (uint32_t uiPage = 0; uiPage < ShortCutWin::kPageCount; ++uiPage)
     {
-        const auto Make = [this](PgWin*& rpkWin) {
-            kHeld.push_back(new PgWin());
-            rpkWin = kHeld.back().get();
-            UiWindowManager::Get().OpenWindow(rpkWin);
-        };
-        Make(rkWindows.m_pkShortCutWin);
-        Make(rkWindows.m_pkShortCutWinV);
-        for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
-        {
-            Make(rkWindows.m_apkShortCutSubWin[i]);
-            Make(rkWindows.m_apkShortCutSubWinV[i]);
-        }
-        GetQuickSlotBarHooks().kShowPage = [this](PgWin* pkWin, uint8_t ucPage) { kPages.emplace_back(pkWin, ucPage); };
-        GetQuickSlotBarHooks().kRefreshBar = [this](PgWin* pkWin, uint8_t ucSlots) {
-            kRefreshed.emplace_back(pkWin, ucSlots);
-        };
+        NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
+        spSkill->m_usSkillId = static_cast<uint16_t>(100 + uiPage);
+        ShortcutData::Get().SetEntry(spSkill.get(), uiPage * ShortCutWin::kSlotCount);
     }
-    ~BarWindows()
-    {
-        for (const NiRefPtr<PgWin>& spWin : kHeld)
-            UiWindowManager::Get().CloseWindow(spWin.get());
-    }
-};
+}
+
+// Whether the bar window's slots show the shortcut data at its page (the first slot's entry).
+bool ShowsItsPage(PgWin* pkWin)
+{
+    ShortCutWin* pkBar = Bar(pkWin);
+    if (pkBar == nullptr || pkBar->GetSlot(0) == nullptr)
+        return false;
+    const ShortcutEntry* pkShown = pkBar->GetSlot(0)->GetEntry();
+    return pkShown != nullptr &&
+           pkShown == ShortcutData::Get().GetEntry(static_cast<uint32_t>(pkBar->GetPage()) * ShortCutWin::kSlotCount);
+}
+
+// The bar's page and the page number it shows ("1" for page 0).
+std::pair<int32_t, std::string> PageOf(PgWin* pkWin)
+{
+    ShortCutWin* pkBar = Bar(pkWin);
+    if (pkBar == nullptr || pkBar->GetPageText() == nullptr)
+        return {-1, ""};
+    return {pkBar->GetPage(), pkBar->GetPageText()->GetText()};
+}
+
+std::pair<int32_t, std::string> Page(int32_t iPage)
+{
+    return {iPage, std::to_string(iPage + 1)};
+}
 
 bool IsOpen(const PgWin* pkWin)
 {
@@ -277,11 +328,13 @@ bool IsOpen(const PgWin* pkWin)
 TEST_F(GameQuickSlotSettingsTest, TheLayoutRecordOpensOneWindowPerBarAtItsPage)
 {
     GameWindows& w = m_kGame.GetWindows();
-    gqs::BarWindows kBars(w);
+    ASSERT_TRUE(MakeBars());
+    gqs::MarkPages();
     // Two sub-bars shown; main bar vertical at page 4, sub-bar 0 horizontal at page 2, sub-bar 1
-    // vertical at page 0; slot counts 6, 8, 12, ...
+    // vertical at page 0, sub-bar 2 vertical at page 1, sub-bar 3 horizontal at page 0 (each bar
+    // made at another page); slot counts 6, 8, 12, 10, 3.
     auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
-    const uint8_t aucBars[15] = {6, 4, 1, 8, 2, 0, 12, 0, 1, 12, 3, 1, 12, 4, 0};
+    const uint8_t aucBars[15] = {6, 4, 1, 8, 2, 0, 12, 0, 1, 10, 1, 1, 3, 0, 0};
     rkLayout[6] = 5;
     rkLayout[7] = 2;
     std::memcpy(&rkLayout[8], aucBars, sizeof(aucBars));
@@ -299,30 +352,51 @@ TEST_F(GameQuickSlotSettingsTest, TheLayoutRecordOpensOneWindowPerBarAtItsPage)
         EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWin[i])) << i;
         EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
     }
-    // Every described bar shows its page, on the window opened for it.
-    const std::vector<std::pair<PgWin*, uint8_t>> kPages = {
-        {w.m_pkShortCutWinV, 4}, {w.m_apkShortCutSubWin[0], 2}, {w.m_apkShortCutSubWinV[1], 0},
-        {w.m_apkShortCutSubWinV[2], 3}, {w.m_apkShortCutSubWin[3], 4}};
-    EXPECT_EQ(kBars.kPages, kPages);
-    // All ten windows refreshed for their bar's slot count.
-    const std::vector<std::pair<PgWin*, uint8_t>> kRefreshed = {
-        {w.m_pkShortCutWin, 6}, {w.m_pkShortCutWinV, 6}, {w.m_apkShortCutSubWin[0], 8}, {w.m_apkShortCutSubWinV[0], 8},
-        {w.m_apkShortCutSubWin[1], 12}, {w.m_apkShortCutSubWinV[1], 12}, {w.m_apkShortCutSubWin[2], 12},
-        {w.m_apkShortCutSubWinV[2], 12}, {w.m_apkShortCutSubWin[3], 12}, {w.m_apkShortCutSubWinV[3], 12}};
-    EXPECT_EQ(kBars.kRefreshed, kRefreshed);
+    // Every described bar shows its page, on the window opened for it; the bar's other window
+    // keeps the page it was made at.
+    struct Shown
+    {
+        PgWin* pkWin;
+        int32_t iPage;
+    };
+    const Shown akPages[] = {{w.m_pkShortCutWinV, 4},       {w.m_apkShortCutSubWin[0], 2}, {w.m_apkShortCutSubWinV[1], 0},
+                             {w.m_apkShortCutSubWinV[2], 1}, {w.m_apkShortCutSubWin[3], 0}, {w.m_pkShortCutWin, 0},
+                             {w.m_apkShortCutSubWinV[0], 1}, {w.m_apkShortCutSubWin[1], 2}, {w.m_apkShortCutSubWin[2], 3},
+                             {w.m_apkShortCutSubWinV[3], 4}};
+    for (const Shown& k : akPages)
+        EXPECT_EQ(gqs::PageOf(k.pkWin), gqs::Page(k.iPage)) << k.pkWin->GetName();
+    // All ten windows laid out for their bar's slot count, their slots showing their page.
+    const uint32_t auiCounts[5] = {6, 8, 12, 10, 3};
+    for (uint32_t uiBar = 0; uiBar < 5; ++uiBar)
+    {
+        for (PgWin* pkWin : {uiBar == 0 ? w.m_pkShortCutWin : w.m_apkShortCutSubWin[uiBar - 1],
+                             uiBar == 0 ? w.m_pkShortCutWinV : w.m_apkShortCutSubWinV[uiBar - 1]})
+        {
+            EXPECT_EQ(gqs::Bar(pkWin)->CountVisibleSlots(), auiCounts[uiBar]) << pkWin->GetName() << " " << uiBar;
+            EXPECT_TRUE(gqs::ShowsItsPage(pkWin)) << pkWin->GetName() << " " << uiBar;
+        }
+    }
 }
 
 TEST_F(GameQuickSlotSettingsTest, FourSubBarsCloseNoneAndAnOverlargeRecordStaysInsideTheBars)
 {
     GameWindows& w = m_kGame.GetWindows();
-    gqs::BarWindows kBars(w);
+    ASSERT_TRUE(MakeBars());
     auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
     rkLayout[6] = 200;   // more bars than there are
     rkLayout[7] = 4;
+    // Bar n at page n + 1 (the last at 0): each bar shows a page it was not made at.
+    for (uint32_t uiBar = 0; uiBar < 5; ++uiBar)
+        rkLayout[QuickSlotLayoutByte(uiBar, QuickSlotBarField::kPage)] = static_cast<uint8_t>((uiBar + 1) % 5);
     m_kGame.ApplyQuickSlotLayout();
-    EXPECT_EQ(kBars.kPages.size(), 5u);
+    // The five bars, each on its horizontal window.
+    EXPECT_EQ(gqs::PageOf(w.m_pkShortCutWin), gqs::Page(1));
+    EXPECT_FALSE(gqs::IsOpen(w.m_pkShortCutWinV));
     for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+    {
         EXPECT_TRUE(gqs::IsOpen(w.m_apkShortCutSubWin[i]) != gqs::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
+        EXPECT_EQ(gqs::PageOf(w.m_apkShortCutSubWin[i]), gqs::Page(static_cast<int32_t>((i + 2) % 5))) << i;
+    }
 
     // 0 shown: all eight sub-bar windows closed, the main bar stays.
     rkLayout[6] = 5;
@@ -338,7 +412,17 @@ TEST_F(GameQuickSlotSettingsTest, FourSubBarsCloseNoneAndAnOverlargeRecordStaysI
 
 TEST_F(GameQuickSlotSettingsTest, EnteringWithoutAReceivedLayoutStartsFromTheDefaultBars)
 {
-    gqs::BarWindows kBars(m_kGame.GetWindows());
+    GameWindows& w = m_kGame.GetWindows();
+    ASSERT_TRUE(MakeBars());
+    // Every bar window away from its default page.
+    const auto Away = [](PgWin* pkWin, uint32_t uiBar) { gqs::Bar(pkWin)->SetPage(static_cast<int32_t>((uiBar + 2) % 5)); };
+    Away(w.m_pkShortCutWin, 0);
+    Away(w.m_pkShortCutWinV, 0);
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+    {
+        Away(w.m_apkShortCutSubWin[i], i + 1);
+        Away(w.m_apkShortCutSubWinV[i], i + 1);
+    }
     auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
     std::memset(&rkLayout[6], 0x7, 18);
     RunGameStep(&m_kGame, GameStep::kQuickSlotLayout, 0.0f);
@@ -346,16 +430,28 @@ TEST_F(GameQuickSlotSettingsTest, EnteringWithoutAReceivedLayoutStartsFromTheDef
     for (uint8_t i = 0; i < 5; ++i)
         kExpected.insert(kExpected.end(), {12, i, 0});
     EXPECT_EQ(std::vector<uint8_t>(rkLayout.begin() + 6, rkLayout.begin() + 23), kExpected);
-    EXPECT_EQ(kBars.kPages.size(), 5u);
+    // Each bar's horizontal window shows the bar's own page, twelve slots long.
+    EXPECT_EQ(gqs::PageOf(w.m_pkShortCutWin), gqs::Page(0));
+    EXPECT_EQ(gqs::Bar(w.m_pkShortCutWin)->CountVisibleSlots(), 12u);
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+    {
+        EXPECT_EQ(gqs::PageOf(w.m_apkShortCutSubWin[i]), gqs::Page(static_cast<int32_t>(i + 1))) << i;
+        EXPECT_EQ(gqs::Bar(w.m_apkShortCutSubWin[i])->CountVisibleSlots(), 12u) << i;
+    }
 }
 
 TEST_F(GameQuickSlotSettingsTest, TheDefaultShortcutFileFollowsTheClassLine)
 {
     // The cleric's file holds one skill in slot 3 (a learned-skill check keeps 29100-29199).
-    gqs::BarWindows kBars(m_kGame.GetWindows());
+    ASSERT_TRUE(MakeBars());
+    GameWindows& w = m_kGame.GetWindows();
     NiRefPtr<SkillShortcut> spSkill = new SkillShortcut();
     spSkill->m_usSkillId = 29150;
     ShortcutData::Get().SetEntry(spSkill.get(), 3);
+    // And one in slot 3 of sub-bar 0's page.
+    NiRefPtr<SkillShortcut> spSubBarSkill = new SkillShortcut();
+    spSubBarSkill->m_usSkillId = 29151;
+    ShortcutData::Get().SetEntry(spSubBarSkill.get(), ShortCutWin::kSlotCount + 3);
     const std::string kPath = std::string(GetResSystemPath()) + "ShortCut_Cleric.zlib";
     ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
     ASSERT_TRUE(ShortcutData::Get().SaveFile(kPath.c_str()));
@@ -366,17 +462,34 @@ TEST_F(GameQuickSlotSettingsTest, TheDefaultShortcutFileFollowsTheClassLine)
         uint8_t ucClass;
         bool bLoaded;
     };
+    // Whether the bar window's slot 3 shows entry 3 of its page (the main bar's page 0, sub-bar 0's
+    // page 1).
+    const auto ShowsSlot3 = [](PgWin* pkWin) {
+        ShortCutWin* pkBar = gqs::Bar(pkWin);
+        const ShortcutEntry* pkData =
+            ShortcutData::Get().GetEntry(static_cast<uint32_t>(pkBar->GetPage()) * ShortCutWin::kSlotCount + 3);
+        return pkData != nullptr && pkBar->GetSlot(3)->GetEntry() == pkData;
+    };
     for (const Case& rkCase : {Case{3, false}, Case{9, true}, Case{30, false}})
     {
         ShortcutData::Reset();
-        kBars.kRefreshed.clear();
+        // Entries the bars have not shown yet: a refresh would show them, unless the file replaced
+        // them by its own.
+        for (uint32_t uiIndex : {3u, ShortCutWin::kSlotCount + 3})
+        {
+            NiRefPtr<SkillShortcut> spUnshown = new SkillShortcut();
+            spUnshown->m_usSkillId = 29160;
+            ShortcutData::Get().SetEntry(spUnshown.get(), uiIndex);
+        }
         PlayerCharData::Get().SetClass(rkCase.ucClass);
         RunGameStep(&m_kGame, GameStep::kDefaultShortcutFile, 0.0f);
         const auto* pkEntry = dynamic_cast<const SkillShortcut*>(ShortcutData::Get().GetEntry(3));
-        ASSERT_EQ(pkEntry != nullptr, rkCase.bLoaded) << int(rkCase.ucClass);
-        if (pkEntry != nullptr)
-            EXPECT_EQ(pkEntry->m_usSkillId, 29150);
-        EXPECT_EQ(kBars.kRefreshed.size(), rkCase.bLoaded ? 10u : 0u) << int(rkCase.ucClass);
+        ASSERT_NE(pkEntry, nullptr) << int(rkCase.ucClass);
+        EXPECT_EQ(pkEntry->m_usSkillId, rkCase.bLoaded ? 29150 : 29160) << int(rkCase.ucClass);
+        // Loaded: all ten bars refreshed (the main bar's and sub-bar 0's windows show the file's
+        // skills); not loaded: none.
+        for (PgWin* pkWin : {w.m_pkShortCutWin, w.m_pkShortCutWinV, w.m_apkShortCutSubWin[0], w.m_apkShortCutSubWinV[0]})
+            EXPECT_EQ(ShowsSlot3(pkWin), rkCase.bLoaded) << int(rkCase.ucClass) << " " << pkWin->GetName();
     }
     std::remove(os::ResolvePath(kPath.c_str()).c_str());
 }
@@ -465,20 +578,6 @@ NiRefPtr<ItemObject> MakeItem(uint16_t usId)
     return NiRefPtr<ItemObject>(new ChargedValueItem(kRecord));
 }
 
-// What the inventory and action windows were asked to use.
-struct UseLog
-{
-    std::vector<std::string> kUses;
-    UseLog()
-    {
-        QuickSlotUseHooks& rkHooks = GetQuickSlotUseHooks();
-        rkHooks.kUseEquipmentSlot = [this](GameFrameWork*, uint32_t uiSlot) { kUses.push_back("equip " + std::to_string(uiSlot)); };
-        rkHooks.kUseBagSlot = [this](GameFrameWork*, uint32_t uiSlot, uintptr_t uiFlag) {
-            kUses.push_back("bag " + std::to_string(uiSlot) + " flag " + std::to_string(uiFlag));
-        };
-    }
-    ~UseLog() { GetQuickSlotUseHooks() = QuickSlotUseHooks(); }
-};
 } // namespace game_quick_slot_settings_tests
 
 TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
@@ -486,7 +585,6 @@ TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
     CharMgr::Get().Reset();
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
     Inventory::Reset();
-    gqs::UseLog kLog;
     ShortcutData& rkData = ShortcutData::Get();
     // Slot n is entry n (page x 18 + slot of a bar): a skill at 0, an action at 1, an item id at 2
     // (worn in equipment slot 5 and also in bag slot 3), an item id only in the bag at 3, bag slot
@@ -528,11 +626,19 @@ TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
     EXPECT_EQ(g_PKMAINCHAR->GetPendingSkill(), 77);
     EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 4);
 
-    // The actions go to the action window, which this state has not made: they do nothing (their
-    // use through the window is GameStateInstallTest's).
+    // The actions go to the action window and the worn item back to the bag through the inventory
+    // window, neither of which this state has made: they do nothing (their uses through the windows
+    // are GameStateInstallTest's); in particular the worn item's copy in bag slot 3 is not used.
+    // The bag items go to the item-use controller with their bag slot (let go after each use).
+    std::vector<uint32_t> kBagUses;
     for (uintptr_t uiSlot : {1, 2, 3, 4, 5, 6, 7, 99, 100000})
+    {
         RunGameOperation(&m_kGame, GameOperation::kUseShortCut, uiSlot, 1);
-    EXPECT_EQ(kLog.kUses, (std::vector<std::string>{"equip 5", "bag 40 flag 1", "bag 9 flag 1"}));
+        if (const ItemUseController* pkUse = ItemUseController::Peek())
+            kBagUses.push_back(pkUse->GetSlot());
+        FinishEventTree();
+    }
+    EXPECT_EQ(kBagUses, (std::vector<uint32_t>{40, 9}));
     Inventory::Reset();
     CharMgr::Get().Reset();
 }
@@ -540,7 +646,7 @@ TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
 TEST_F(GameQuickSlotSettingsTest, TheExtraBarsAreShownInTurnAndTheFifthCycleClosesThemAll)
 {
     GameWindows& w = m_kGame.GetWindows();
-    gqs::BarWindows kBars(w);
+    ASSERT_TRUE(MakeBars());
     for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
     {
         UiWindowManager::Get().CloseWindow(w.m_apkShortCutSubWin[i]);
@@ -564,42 +670,52 @@ TEST_F(GameQuickSlotSettingsTest, TheExtraBarsAreShownInTurnAndTheFifthCycleClos
         EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWin[i]) || gqs::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
 
     // Message 134 refreshes only the open bars: the main bar's open window.
-    kBars.kRefreshed.clear();
+    gqs::MarkPages();
     UiWindowManager::Get().CloseWindow(w.m_pkShortCutWinV);
     RunGameOperation(&m_kGame, GameOperation::kRefreshShortCutBars);
-    EXPECT_EQ(kBars.kRefreshed, (std::vector<std::pair<PgWin*, uint8_t>>{{w.m_pkShortCutWin, 0}}));
+    EXPECT_TRUE(gqs::ShowsItsPage(w.m_pkShortCutWin));
+    EXPECT_FALSE(gqs::ShowsItsPage(w.m_pkShortCutWinV));
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        EXPECT_FALSE(gqs::ShowsItsPage(w.m_apkShortCutSubWin[i]) || gqs::ShowsItsPage(w.m_apkShortCutSubWinV[i])) << i;
 }
 
 namespace game_quick_slot_settings_tests
 {
-// Bar windows whose swap operations are logged by window name ("H", "V", "H2", "V2", ...) and
-// whose pages are kept per window.
-struct SwapBars : BarWindows
+// What a swap makes of a bar window: its page and the page number it shows, whether its slots show
+// its page (refreshed since the marks), and its visible slot count.
+struct BarLook
 {
-    std::map<PgWin*, std::string> kNames;
-    std::map<PgWin*, int32_t> kPageOf;
-    std::vector<std::string> kLog;
-
-    explicit SwapBars(GameWindows& rkWindows) : BarWindows(rkWindows)
-    {
-        kNames[rkWindows.m_pkShortCutWin] = "H";
-        kNames[rkWindows.m_pkShortCutWinV] = "V";
-        for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
-        {
-            kNames[rkWindows.m_apkShortCutSubWin[i]] = "H" + std::to_string(i);
-            kNames[rkWindows.m_apkShortCutSubWinV[i]] = "V" + std::to_string(i);
-        }
-        QuickSlotBarHooks& rkHooks = GetQuickSlotBarHooks();
-        rkHooks.kPrepareSwap = [this](PgWin* pkWin) { kLog.push_back("prepare " + kNames[pkWin]); };
-        rkHooks.kGetPage = [this](PgWin* pkWin) { return kPageOf[pkWin]; };
-        rkHooks.kSetPage = [this](PgWin* pkWin, int32_t iPage) {
-            kPageOf[pkWin] = iPage;
-            kLog.push_back("page " + kNames[pkWin] + " " + std::to_string(iPage));
-        };
-        rkHooks.kLayOut = [this](PgWin* pkWin) { kLog.push_back("layout " + kNames[pkWin]); };
-        rkHooks.kRefreshSlots = [this](PgWin* pkWin) { kLog.push_back("slots " + kNames[pkWin]); };
-    }
+    std::pair<int32_t, std::string> kPage;
+    bool bShowsItsPage = false;
+    uint32_t uiVisibleSlots = 0;
+    bool operator==(const BarLook&) const = default;
 };
+
+BarLook LookOf(PgWin* pkWin)
+{
+    return {PageOf(pkWin), ShowsItsPage(pkWin), Bar(pkWin)->CountVisibleSlots()};
+}
+
+void PrintTo(const BarLook& k, std::ostream* pkOut)
+{
+    *pkOut << "page " << k.kPage.first << " \"" << k.kPage.second << "\" slots " << k.bShowsItsPage << " visible "
+           << k.uiVisibleSlots;
+}
+
+// The bar window at the page, showing its number.
+void SetBarPage(PgWin* pkWin, int32_t iPage)
+{
+    Bar(pkWin)->SetPage(iPage);
+    Bar(pkWin)->UpdatePageLabel();
+}
+
+std::vector<PgWin*> AllBarWindows(const GameWindows& w)
+{
+    std::vector<PgWin*> kAll = {w.m_pkShortCutWin, w.m_pkShortCutWinV};
+    for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
+        kAll.insert(kAll.end(), {w.m_apkShortCutSubWin[i], w.m_apkShortCutSubWinV[i]});
+    return kAll;
+}
 
 void ShowOnly(std::initializer_list<PgWin*> kOpen, std::initializer_list<PgWin*> kClosed)
 {
@@ -622,24 +738,24 @@ TEST_F(GameQuickSlotSettingsTest, TheMainBarSwapsItsOrientationOnThePageTheHidde
         bool bHorizontalAfter;
         bool bVerticalAfter;
         uint8_t ucVerticalFlag;
-        std::vector<std::string> kLog;
+        int32_t iPageAfter;    // of the window the message shows
+        bool bLaidOut;         // opened and laid out for the record (else only its slots refreshed)
     };
     const Case akCases[] = {
-        {"130 from the horizontal bar", 130, true, false, false, true, 1,
-         {"prepare V", "page V 3", "layout V", "slots V"}},
-        {"131 from the vertical bar", 131, false, true, true, false, 0,
-         {"prepare H", "page H 7", "layout H", "slots H"}},
+        {"130 from the horizontal bar", 130, true, false, false, true, 1, 3, true},
+        {"131 from the vertical bar", 131, false, true, true, false, 0, 1, true},
         // The vertical bar already shown: it is closed and no main bar is left.
-        {"130 while the vertical bar is shown", 130, false, true, false, false, 1, {"prepare V", "slots V"}},
+        {"130 while the vertical bar is shown", 130, false, true, false, false, 1, 1, false},
         // Neither shown: the bar opens on page 1.
-        {"131 with no main bar", 131, false, false, true, false, 0, {"prepare H", "page H 1", "layout H", "slots H"}},
+        {"131 with no main bar", 131, false, false, true, false, 0, 1, true},
     };
     for (const Case& kCase : akCases)
     {
         SCOPED_TRACE(kCase.pcWhat);
-        gqs::SwapBars kBars(w);
-        kBars.kPageOf[w.m_pkShortCutWin] = 3;
-        kBars.kPageOf[w.m_pkShortCutWinV] = 7;
+        ASSERT_TRUE(MakeBars());
+        gqs::SetBarPage(w.m_pkShortCutWin, 3);
+        gqs::SetBarPage(w.m_pkShortCutWinV, 1);
+        gqs::MarkPages();
         UiWindowManager::Get().CloseWindow(w.m_pkShortCutWin);
         UiWindowManager::Get().CloseWindow(w.m_pkShortCutWinV);
         if (kCase.bHorizontalOpen)
@@ -648,13 +764,23 @@ TEST_F(GameQuickSlotSettingsTest, TheMainBarSwapsItsOrientationOnThePageTheHidde
             UiWindowManager::Get().OpenWindow(w.m_pkShortCutWinV);
         auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
         rkLayout[10] = kCase.ucVerticalFlag ? 0 : 1;
+        rkLayout[8] = 5;   // the main bar's visible slots
         ShortcutData::Get().SetModified(false);
+        PgWin* pkShow = kCase.iMessage == 130 ? w.m_pkShortCutWinV : w.m_pkShortCutWin;
+        PgWin* pkHide = kCase.iMessage == 130 ? w.m_pkShortCutWin : w.m_pkShortCutWinV;
+        const gqs::BarLook kShowBefore = gqs::LookOf(pkShow);
+        const gqs::BarLook kHideBefore = gqs::LookOf(pkHide);
 
         m_kGame.OnFrameWorkMessage(kCase.iMessage, 0, 0);
 
         EXPECT_EQ(gqs::IsOpen(w.m_pkShortCutWin), kCase.bHorizontalAfter);
         EXPECT_EQ(gqs::IsOpen(w.m_pkShortCutWinV), kCase.bVerticalAfter);
-        EXPECT_EQ(kBars.kLog, kCase.kLog);
+        // The window shown takes the page and is laid out for the record; its slots are refreshed
+        // either way. The hidden one is left as it was.
+        const gqs::BarLook kExpected{gqs::Page(kCase.iPageAfter), true,
+                                     kCase.bLaidOut ? 5u : kShowBefore.uiVisibleSlots};
+        EXPECT_EQ(gqs::LookOf(pkShow), kExpected);
+        EXPECT_EQ(gqs::LookOf(pkHide), kHideBefore);
         // The vertical flag is the main bar's orientation byte; the next save sends the record.
         EXPECT_EQ(rkLayout[10], kCase.ucVerticalFlag);
         EXPECT_TRUE(ShortcutData::Get().IsOptionsChanged());
@@ -666,16 +792,19 @@ TEST_F(GameQuickSlotSettingsTest, TheMainBarSwapsItsOrientationOnThePageTheHidde
 TEST_F(GameQuickSlotSettingsTest, AnExtraBarSwapsAloneAndKeepsItsOrientationForTheCycle)
 {
     GameWindows& w = m_kGame.GetWindows();
-    gqs::SwapBars kBars(w);
-    kBars.kPageOf[w.m_apkShortCutSubWin[2]] = 5;
+    ASSERT_TRUE(MakeBars());
+    gqs::SetBarPage(w.m_apkShortCutSubWin[2], 4);
     for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
         gqs::ShowOnly({w.m_apkShortCutSubWin[i]}, {w.m_apkShortCutSubWinV[i]});
+    gqs::MarkPages();
     auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
+    rkLayout[QuickSlotLayoutByte(3, QuickSlotBarField::kSlotCount)] = 7;
 
     m_kGame.OnFrameWorkMessage(132, 2, 0);
     EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWin[2]));
     EXPECT_TRUE(gqs::IsOpen(w.m_apkShortCutSubWinV[2]));
-    EXPECT_EQ(kBars.kLog, (std::vector<std::string>{"prepare V2", "page V2 5", "layout V2", "slots V2"}));
+    EXPECT_EQ(gqs::LookOf(w.m_apkShortCutSubWinV[2]), (gqs::BarLook{gqs::Page(4), true, 7}));
+    EXPECT_FALSE(gqs::ShowsItsPage(w.m_apkShortCutSubWin[2]));
     EXPECT_EQ(w.m_abShortCutSubWinShown, (std::array<uint8_t, 4>{0, 0, 1, 0}));
     // Extra bar 2 is bar 3 of the layout record: its orientation byte is 10 + 3 x 3.
     EXPECT_EQ(rkLayout[19], 1);
@@ -686,38 +815,55 @@ TEST_F(GameQuickSlotSettingsTest, AnExtraBarSwapsAloneAndKeepsItsOrientationForT
         EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWinV[i])) << i;
     }
 
-    kBars.kLog.clear();
+    // Back to horizontal from a page turned on the vertical window.
+    gqs::SetBarPage(w.m_apkShortCutSubWinV[2], 2);
     m_kGame.OnFrameWorkMessage(133, 2, 0);
     EXPECT_TRUE(gqs::IsOpen(w.m_apkShortCutSubWin[2]));
     EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWinV[2]));
-    EXPECT_EQ(kBars.kLog, (std::vector<std::string>{"prepare H2", "page H2 5", "layout H2", "slots H2"}));
+    EXPECT_EQ(gqs::LookOf(w.m_apkShortCutSubWin[2]), (gqs::BarLook{gqs::Page(2), true, 7}));
     EXPECT_EQ(w.m_abShortCutSubWinShown[2], 0);
     EXPECT_EQ(rkLayout[19], 0);
 
     // A bar index beyond the four changes nothing.
-    kBars.kLog.clear();
     const auto kBefore = rkLayout;
+    std::vector<gqs::BarLook> kLooks;
+    std::vector<bool> kOpen;
+    for (PgWin* pkWin : gqs::AllBarWindows(w))
+    {
+        kLooks.push_back(gqs::LookOf(pkWin));
+        kOpen.push_back(gqs::IsOpen(pkWin));
+    }
     m_kGame.OnFrameWorkMessage(132, 4, 0);
     m_kGame.OnFrameWorkMessage(132, 0xFFFFFFFFu, 0);
-    EXPECT_TRUE(kBars.kLog.empty());
     EXPECT_EQ(rkLayout, kBefore);
+    for (size_t i = 0; i < kLooks.size(); ++i)
+    {
+        EXPECT_EQ(gqs::LookOf(gqs::AllBarWindows(w)[i]), kLooks[i]) << i;
+        EXPECT_EQ(gqs::IsOpen(gqs::AllBarWindows(w)[i]), kOpen[i]) << i;
+    }
 }
 
 TEST_F(GameQuickSlotSettingsTest, ABarSwapWithAMissingWindowDoesNothing)
 {
     GameWindows& w = m_kGame.GetWindows();
-    gqs::SwapBars kBars(w);
+    ASSERT_TRUE(MakeBars());
+    gqs::MarkPages();
     w.m_pkShortCutWinV = nullptr;
     w.m_apkShortCutSubWin[1] = nullptr;
     auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
     const auto kBefore = rkLayout;
+    const gqs::BarLook kMainBefore = gqs::LookOf(w.m_pkShortCutWin);
+    const gqs::BarLook kSubBefore = gqs::LookOf(w.m_apkShortCutSubWinV[1]);
     for (int iMessage : {130, 131})
         m_kGame.OnFrameWorkMessage(iMessage, 0, 0);
     for (int iMessage : {132, 133})
         m_kGame.OnFrameWorkMessage(iMessage, 1, 0);
-    EXPECT_TRUE(kBars.kLog.empty());
     EXPECT_TRUE(gqs::IsOpen(w.m_pkShortCutWin));
     EXPECT_TRUE(gqs::IsOpen(w.m_apkShortCutSubWinV[1]));
+    // Neither remaining window was refreshed or laid out.
+    EXPECT_EQ(gqs::LookOf(w.m_pkShortCutWin), kMainBefore);
+    EXPECT_EQ(gqs::LookOf(w.m_apkShortCutSubWinV[1]), kSubBefore);
+    EXPECT_FALSE(kMainBefore.bShowsItsPage);
     EXPECT_EQ(rkLayout, kBefore);
     EXPECT_EQ(w.m_abShortCutSubWinShown[1], 0);
     EXPECT_FALSE(ShortcutData::Get().IsOptionsChanged());

@@ -50,7 +50,6 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/events/GameEvent.h"
-#include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinFrame.h"
@@ -3013,8 +3012,8 @@ TEST_F(GameStateInstallTest, TheZoomAndChatModeKeysReachTheMiniMapAndTheChatWind
     EXPECT_FALSE(pkMiniMap->IsZoomedIn());
 }
 
-// An equipped item used from a quick slot goes back to the bag through the inventory window: the
-// installed receiver asks for the move (12/18 {equipment slot, first free bag slot}).
+// An equipped item used from a quick slot (an entry of its item id) goes back to the bag through
+// the inventory window: the window asks for the move (12/18 {equipment slot, first free bag slot}).
 TEST_F(GameStateInstallTest, AnEquippedItemUsedFromAQuickSlotGoesBackToTheBag)
 {
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
@@ -3025,10 +3024,15 @@ TEST_F(GameStateInstallTest, AnEquippedItemUsedFromAQuickSlotGoesBackToTheBag)
     kRecord[1] = 0x01;
     NiRefPtr<ItemObject> spWorn(new ChargedValueItem(kRecord));
     ASSERT_TRUE(Inventory::Get().PlaceItem(8, spWorn.get(), 5));
-    const auto& kUse = GetQuickSlotUseHooks().kUseEquipmentSlot;
-    ASSERT_TRUE(kUse);
+    struct ShortcutReset
+    {
+        ~ShortcutReset() { ShortcutData::Reset(); }
+    } kShortcutReset;
+    NiRefPtr<ItemShortcut> spEntry = new ItemShortcut();
+    spEntry->m_usItemId = 0x01F4;
+    ShortcutData::Get().SetEntry(spEntry.get(), 2);
     ResetReportedSeams();
-    kUse(m_upGame.get(), 5);
+    m_upGame->UseShortCut(2, 1);
     NetworkManager::Instance().GetCurrentSession()->Flush();
     const uint16_t usMove = (12 << 10) | 18;
     const std::vector<uint8_t> kExpected{uint8_t(usMove & 0xFF), uint8_t(usMove >> 8), 5, 0};

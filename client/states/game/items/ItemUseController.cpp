@@ -1,5 +1,4 @@
 #include "client/states/game/items/ItemUseController.h"
-#include "client/states/game/quickslots/GameQuickSlotBars.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/sound/SoundManager.h"
@@ -18,7 +17,6 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
-#include "client/windows/items/inventory/InventoryWin.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "platform/os/ByteReader.h"
@@ -693,20 +691,11 @@ bool UseBagItem(GameFrameWork* pkState, uint32_t uiSlot)
     return true;
 }
 
-// ---- Quick slots and installation ------------------------------------------------------------------------
-
+// ---- Installation ------------------------------------------------------------------------
 
 void InstallItemUse()
 {
     GameSeams& rkSeams = GetGameSeams();
-    // A quick slot's item (by id or bag slot) is used through the controller; an equipped one
-    // goes back to the bag through the inventory window (not while it chooses a repair target).
-    QuickSlotUseHooks& rkQuickSlots = GetQuickSlotUseHooks();
-    rkQuickSlots.kUseBagSlot = [](GameFrameWork* pkState, uint32_t uiSlot, uintptr_t) { UseBagItem(pkState, uiSlot); };
-    rkQuickSlots.kUseEquipmentSlot = [](GameFrameWork* pkState, uint32_t uiSlot) {
-        if (auto* pkInventory = pkState != nullptr ? dynamic_cast<InventoryWin*>(pkState->GetWindows().m_pkInventoryWin) : nullptr)
-            pkInventory->UnequipUnlessRepairing(uiSlot);
-    };
     auto kCreateWindows = rkSeams.kCreateGameWindows;
     if (kCreateWindows)
     {

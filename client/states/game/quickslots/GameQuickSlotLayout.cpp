@@ -11,6 +11,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/select/AppearanceLists.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/quickslot/ShortCutWin.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -41,34 +42,25 @@ void OpenBarWindow(PgWin* pkWin, bool bOpen)
         UiWindowManager::Get().CloseWindow(pkWin);
 }
 
+// The bar opened for a layout record shows the record's page: the page set (the bar holds it to
+// its five pages), message 134 posted so that the open bars refresh, the page number shown.
 void ShowBarPage(PgWin* pkWin, uint8_t ucPage)
 {
-    if (pkWin == nullptr)
-        return;
-    if (const auto& kShow = GetQuickSlotBarHooks().kShowPage)
-        kShow(pkWin, ucPage);
-    else
-        ReportSeam("Quick-slot bar pages");
+    if (auto* pkBar = dynamic_cast<ShortCutWin*>(pkWin))
+    {
+        pkBar->SetPage(ucPage);
+        pkBar->PostMessage134();
+        pkBar->UpdatePageLabel();
+    }
 }
 
-// Frames and slots of all ten bar windows (main bar first, then each sub-bar), each for the slot
-// count of its bar.
+// All ten bar windows (main bar first, then each sub-bar), each for its bar's record.
 void RefreshAllBars(GameWindows& rkWindows)
 {
-    const auto& kLayout = ReceivedSettings::Get().GetQuickSlotLayout();
     for (uint32_t uiBar = 0; uiBar < kBarCount; ++uiBar)
     {
-        const uint8_t ucSlots = kLayout[QuickSlotLayoutByte(uiBar, QuickSlotBarField::kSlotCount)];
         for (bool bVertical : {false, true})
-        {
-            PgWin* pkWin = BarWindow(rkWindows, uiBar, bVertical);
-            if (pkWin == nullptr)
-                continue;
-            if (const auto& kRefresh = GetQuickSlotBarHooks().kRefreshBar)
-                kRefresh(pkWin, ucSlots);
-            else
-                ReportSeam("Quick-slot bar frames and slots");
-        }
+            RefreshQuickSlotBar(BarWindow(rkWindows, uiBar, bVertical));
     }
 }
 
@@ -105,10 +97,13 @@ const char* DefaultShortcutFile(int iClassLine)
 }
 } // namespace
 
-QuickSlotBarHooks& GetQuickSlotBarHooks()
+void RefreshQuickSlotBar(PgWin* pkWin)
 {
-    static QuickSlotBarHooks s_kHooks;
-    return s_kHooks;
+    if (auto* pkBar = dynamic_cast<ShortCutWin*>(pkWin))
+    {
+        pkBar->RestoreLength();
+        pkBar->RefreshSlots();
+    }
 }
 
 void GameFrameWork::ApplyQuickSlotLayout()

@@ -1,26 +1,15 @@
 // A quick-slot bar shown in its other orientation (framework messages 130-133): the window shown
 // takes the page of the one hidden, and the bar's vertical flag goes into the layout record that
 // the settings save sends.
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
-#include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/quickslot/ShortCutWin.h"
 
 namespace
 {
-template <typename... Args>
-void QuickSlotSwapCall(const std::function<void(PgWin*, Args...)>& kHook, const char* pcSeam, PgWin* pkBar,
-                       Args... args)
-{
-    if (kHook)
-        kHook(pkBar, args...);
-    else
-        ReportSeam(pcSeam);
-}
-
 void QuickSlotSwapSetVertical(uint32_t uiBar, bool bVertical)
 {
     auto& rkLayout = ReceivedSettings::Get().EditQuickSlotLayout();
@@ -29,19 +18,20 @@ void QuickSlotSwapSetVertical(uint32_t uiBar, bool bVertical)
     ShortcutData::Get().SetModified(true);
 }
 
-// The swap itself, the same for the main bar and the extra bars.
+// The swap itself, the same for the main bar and the extra bars. The window shown opens on the
+// page of the one hidden (page 1 when none was open), laid out for its record: its length, message
+// 134, its page number and its key labels.
 void QuickSlotSwapWindows(PgWin* pkShow, PgWin* pkHide)
 {
-    const QuickSlotBarHooks& kHooks = GetQuickSlotBarHooks();
     UiWindowManager& rkUi = UiWindowManager::Get();
-    QuickSlotSwapCall(kHooks.kPrepareSwap, "Quick-slot bar swap preparation", pkShow);
+    auto* pkShowBar = dynamic_cast<ShortCutWin*>(pkShow);
+    if (pkShowBar != nullptr)
+        pkShowBar->RefreshSlots();
     int32_t iPage = 1;
     if (rkUi.IsOpen(pkHide))
     {
-        if (kHooks.kGetPage)
-            iPage = kHooks.kGetPage(pkHide);
-        else
-            ReportSeam("Quick-slot bar pages of a swap");
+        const auto* pkHideBar = dynamic_cast<const ShortCutWin*>(pkHide);
+        iPage = pkHideBar != nullptr ? pkHideBar->GetPage() : 0;
         rkUi.CloseWindow(pkHide);
     }
     if (rkUi.IsOpen(pkShow))
@@ -51,10 +41,17 @@ void QuickSlotSwapWindows(PgWin* pkShow, PgWin* pkHide)
     else
     {
         rkUi.OpenWindow(pkShow);
-        QuickSlotSwapCall(kHooks.kSetPage, "Quick-slot bar pages of a swap", pkShow, iPage);
-        QuickSlotSwapCall(kHooks.kLayOut, "Quick-slot bar layout after a swap", pkShow);
+        if (pkShowBar != nullptr)
+        {
+            pkShowBar->SetPage(iPage);
+            pkShowBar->RestoreLength();
+            pkShowBar->PostMessage134();
+            pkShowBar->UpdatePageLabel();
+            pkShowBar->UpdateKeyLabels();
+        }
     }
-    QuickSlotSwapCall(kHooks.kRefreshSlots, "Quick-slot bar slots", pkShow);
+    if (pkShowBar != nullptr)
+        pkShowBar->RefreshSlots();
 }
 } // namespace
 

@@ -1,15 +1,16 @@
 // The use of a quick slot (its key or a click): a skill waits for the action machine, an action
 // goes to the action window, an item by id or a bag slot to the inventory window's item use; and
 // the extra bars shown in turn, and the slots of the shown bars refreshed.
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/action/ActionWin.h"
+#include "client/windows/items/inventory/InventoryWin.h"
 
 namespace
 {
@@ -20,34 +21,12 @@ constexpr uint32_t kActionGroupEmote = 0;
 constexpr uint32_t kActionGroupAction = 1;
 constexpr uint32_t kActionGroupPremium = 2;
 
-void UseEquipmentSlot(GameFrameWork* pkState, uint32_t uiSlot)
-{
-    if (const auto& kUse = GetQuickSlotUseHooks().kUseEquipmentSlot)
-        kUse(pkState, uiSlot);
-    else
-        ReportSeam("Quick-slot item use through the inventory window");
-}
-
-void UseBagSlot(GameFrameWork* pkState, uint32_t uiSlot, uintptr_t uiFlag)
-{
-    if (const auto& kUse = GetQuickSlotUseHooks().kUseBagSlot)
-        kUse(pkState, uiSlot, uiFlag);
-    else
-        ReportSeam("Quick-slot item use through the inventory window");
-}
-
 uint16_t ItemIdAt(uint32_t uiType, uint32_t uiSlot)
 {
     const ItemObject* pkItem = Inventory::Get().GetItem(uiType, uiSlot);
     return pkItem != nullptr ? pkItem->GetItemId() : kNoId;
 }
 } // namespace
-
-QuickSlotUseHooks& GetQuickSlotUseHooks()
-{
-    static QuickSlotUseHooks s_kHooks;
-    return s_kHooks;
-}
 
 void GameFrameWork::UseShortCut(uint32_t uiSlot, uintptr_t uiFlag)
 {
@@ -123,7 +102,10 @@ void GameFrameWork::UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag)
     {
         if (ItemIdAt(kInvEquipment, uiSlot) == usItemId)
         {
-            UseEquipmentSlot(this, uiSlot);
+            // Used where it is worn: it goes back to the bag through the inventory window (not
+            // while that window chooses a repair target).
+            if (auto* pkInventory = dynamic_cast<InventoryWin*>(m_kWindows.m_pkInventoryWin))
+                pkInventory->UnequipUnlessRepairing(uiSlot);
             return;
         }
     }
@@ -131,16 +113,17 @@ void GameFrameWork::UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag)
     {
         if (ItemIdAt(kInvBag, uiSlot) == usItemId)
         {
-            UseBagSlot(this, uiSlot, uiFlag);
+            UseShortCutSlot(uiSlot, uiFlag);
             return;
         }
     }
 }
 
-void GameFrameWork::UseShortCutSlot(uint32_t uiBagSlot, uintptr_t uiFlag)
+void GameFrameWork::UseShortCutSlot(uint32_t uiBagSlot, uintptr_t /*uiFlag*/)
 {
+    // The item-use controller takes the bag slot alone: a key and a click use an item alike.
     if (uiBagSlot < kBagSlots && Inventory::Get().GetItem(kInvBag, uiBagSlot) != nullptr)
-        UseBagSlot(this, uiBagSlot, uiFlag);
+        UseBagItem(this, uiBagSlot);
 }
 
 void GameFrameWork::CycleShortCutSubBars()
@@ -175,20 +158,16 @@ void GameFrameWork::CycleShortCutSubBars()
 
 void GameFrameWork::RefreshShortCutBars()
 {
-    const auto& kLayout = ReceivedSettings::Get().GetQuickSlotLayout();
-    const auto Refresh = [&kLayout](PgWin* pkWin, uint32_t uiBar) {
-        if (pkWin == nullptr || !UiWindowManager::Get().IsOpen(pkWin))
-            return;
-        if (const auto& kRefresh = GetQuickSlotBarHooks().kRefreshBar)
-            kRefresh(pkWin, kLayout[QuickSlotLayoutByte(uiBar, QuickSlotBarField::kSlotCount)]);
-        else
-            ReportSeam("Quick-slot bar frames and slots");
+    // Message 134: only the open bars.
+    const auto Refresh = [](PgWin* pkWin) {
+        if (pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin))
+            RefreshQuickSlotBar(pkWin);
     };
-    Refresh(m_kWindows.m_pkShortCutWin, 0);
-    Refresh(m_kWindows.m_pkShortCutWinV, 0);
+    Refresh(m_kWindows.m_pkShortCutWin);
+    Refresh(m_kWindows.m_pkShortCutWinV);
     for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
     {
-        Refresh(m_kWindows.m_apkShortCutSubWin[i], i + 1);
-        Refresh(m_kWindows.m_apkShortCutSubWinV[i], i + 1);
+        Refresh(m_kWindows.m_apkShortCutSubWin[i]);
+        Refresh(m_kWindows.m_apkShortCutSubWinV[i]);
     }
 }

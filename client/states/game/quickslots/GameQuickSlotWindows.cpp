@@ -1,6 +1,6 @@
-// The quick-slot bar windows in the in-game state: the bars' operations that the layout, swap,
-// refresh and item-move code call, the key labels, the cool-down slot registry released with the
-// windows, and what the bars take from the state (their layout records and the uses of entries).
+// The quick-slot bar windows in the in-game state: the walk over the bars, the key labels, the
+// cool-down slot registry released with the windows, and what the bars take from the state (their
+// layout records and the uses of entries).
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -73,50 +73,6 @@ void InstallGameQuickSlotWindows()
     rkServices.kRunActionCommand = [](uint32_t, PgEventSink*) {
         ReportSeam("Quick-slot items that need a server step");
         return false;
-    };
-
-    // What the state's quick-slot code calls on a bar. Pages and counts from the saved settings
-    // are held to the bars' five pages and 0-17 visible slots by the bar itself.
-    QuickSlotBarHooks& rkHooks = GetQuickSlotBarHooks();
-    rkHooks.kShowPage = [](PgWin* pkWin, uint8_t ucPage) {
-        if (ShortCutWin* pkBar = QsBar(pkWin))
-        {
-            pkBar->SetPage(ucPage);
-            pkBar->PostMessage134();
-            pkBar->UpdatePageLabel();
-        }
-    };
-    rkHooks.kRefreshBar = [](PgWin* pkWin, uint8_t) {
-        if (ShortCutWin* pkBar = QsBar(pkWin))
-        {
-            pkBar->RestoreLength();
-            pkBar->RefreshSlots();
-        }
-    };
-    rkHooks.kPrepareSwap = [](PgWin* pkWin) {
-        if (ShortCutWin* pkBar = QsBar(pkWin))
-            pkBar->RefreshSlots();
-    };
-    rkHooks.kGetPage = [](PgWin* pkWin) -> int32_t {
-        ShortCutWin* pkBar = QsBar(pkWin);
-        return pkBar != nullptr ? pkBar->GetPage() : 0;
-    };
-    rkHooks.kSetPage = [](PgWin* pkWin, int32_t iPage) {
-        if (ShortCutWin* pkBar = QsBar(pkWin))
-            pkBar->SetPage(iPage);
-    };
-    rkHooks.kLayOut = [](PgWin* pkWin) {
-        if (ShortCutWin* pkBar = QsBar(pkWin))
-        {
-            pkBar->RestoreLength();
-            pkBar->PostMessage134();
-            pkBar->UpdatePageLabel();
-            pkBar->UpdateKeyLabels();
-        }
-    };
-    rkHooks.kRefreshSlots = [](PgWin* pkWin) {
-        if (ShortCutWin* pkBar = QsBar(pkWin))
-            pkBar->RefreshSlots();
     };
 
     // A confirmed stone use also sweeps the bars' slots of that stone's action.

@@ -24,7 +24,6 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/ItemUseController.h"
-#include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
@@ -488,7 +487,6 @@ TEST_F(ItemUseControllerTest, ABoxAnsweredAfterTheControllerIsGoneReachesNobody)
 
 TEST_F(ItemUseControllerTest, QuickSlotItemsGoThroughTheController)
 {
-    InstallItemUse();
     Place(iu::kPlain, 9);
     Place(iu::kInstant, 11);
     // The bar's slot n holds shortcut entry n.
@@ -509,5 +507,4 @@ TEST_F(ItemUseControllerTest, QuickSlotItemsGoThroughTheController)
     m_kGame.UseShortCut(5, 1);
     Step();
     EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {9}}, {12, 21, {11}}}));
-    GetQuickSlotUseHooks() = QuickSlotUseHooks();
 }
