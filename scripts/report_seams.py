@@ -94,30 +94,34 @@ def literal_calls(sources, members, assigned):
     return calls
 
 
-PARAM_REPORT = re.compile(r"ReportSeam\s*\(\s*([a-z]\w*)\s*\)")
 DEFINITION = re.compile(r"\b(\w+)\s*(?:=\s*\[[^\]]*\]\s*)?\(([^()]*)")
 LITERAL = re.compile(r'"((?:[^"\\]|\\.)*)"')
 WRAPPER_LOOKBEHIND = 10
 
 
 def reporting_helpers(sources):
-    """Names of the helpers that report one of their `const char*` parameters."""
+    """Names of the helpers that report one of their `const char*` parameters, directly or through
+    another such helper."""
     helpers = set()
-    for _, text in sources:
-        lines = text.splitlines()
-        for i, line in enumerate(lines):
-            m = PARAM_REPORT.search(line)
-            if not m:
-                continue
-            parameter = re.compile(r"const\s+char\s*\*\s*%s\b" % re.escape(m.group(1)))
-            for text_line in reversed(lines[max(0, i - WRAPPER_LOOKBEHIND):i + 1]):
-                if not parameter.search(text_line):
-                    continue
-                d = DEFINITION.search(text_line)
-                if d and d.group(1) not in ("if", "for", "while", "switch", "return"):
-                    helpers.add(d.group(1))
-                break
-    return helpers
+    while True:
+        reporters = ["ReportSeam"] + sorted(helpers)
+        report = re.compile(r"\b(?:%s)\s*\(\s*([a-z]\w*)\s*[,)]" % "|".join(map(re.escape, reporters)))
+        found = set(helpers)
+        for _, text in sources:
+            lines = text.splitlines()
+            for i, line in enumerate(lines):
+                for m in report.finditer(line):
+                    parameter = re.compile(r"const\s+char\s*\*\s*%s\b" % re.escape(m.group(1)))
+                    for text_line in reversed(lines[max(0, i - WRAPPER_LOOKBEHIND):i + 1]):
+                        if not parameter.search(text_line):
+                            continue
+                        d = DEFINITION.search(text_line)
+                        if d and d.group(1) not in ("if", "for", "while", "switch", "return"):
+                            found.add(d.group(1))
+                        break
+        if found == helpers:
+            return helpers
+        helpers = found
 
 
 def helper_calls(sources, members, assigned, helpers, calls, unset):
