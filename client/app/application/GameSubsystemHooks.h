@@ -59,9 +59,6 @@ struct GameSubsystemHooks
     // The player character's name (the window-layout file keys its records with it); null or
     // empty while there is no player character.
     std::function<const char*()> kGetOwnCharacterName;
-    // The screen effects' bracket around the in-game scene drawing.
-    std::function<void()> kBeginScreenEffectFrame;
-    std::function<void()> kEndScreenEffectFrame;
 };
 
 GameSubsystemHooks& GetGameSubsystemHooks();

@@ -37,6 +37,11 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/requests/GameErrorReport.h"
 #include "client/world/effect/AfterImgShape.h"
+#include "client/world/screen/ScreenEffect.h"
+#include "client/world/screen/ScreenEffectManager.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
+#include "engine/core/renderer/NiRenderer.h"
+#include "engine/core/texture/NiRenderedTexture.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -94,6 +99,27 @@ class StepCall final : public DelayedCall
 public:
     explicit StepCall(std::vector<std::string>& rkLog) : m_rkLog(rkLog) {}
     void Fire() override { m_rkLog.push_back("delayed call"); }
+    std::vector<std::string>& m_rkLog;
+};
+
+// An enabled screen effect with a target of its own that notes when it draws on.
+class ProbeScreenEffect final : public CScreenEffect
+{
+public:
+    explicit ProbeScreenEffect(std::vector<std::string>& rkLog) : CScreenEffect("Probe", true), m_rkLog(rkLog) {}
+    bool MakeTarget()
+    {
+        m_spTexture = MakeTexture(8, 8);
+        if (!m_spTexture)
+            return false;
+        m_spTargetGroup = NiRenderTargetGroup::Create(m_spTexture->GetBuffer(), NiRenderer::GetCurrent(), false, false);
+        return m_spTargetGroup != nullptr;
+    }
+    bool Render(NiRenderTargetGroup*) override
+    {
+        m_rkLog.push_back("screen effect drawn");
+        return true;
+    }
     std::vector<std::string>& m_rkLog;
 };
 
@@ -848,22 +874,43 @@ TEST_F(GameFrameWorkTest, TheDrawBracketsTheSceneWithTheScreenEffectsAndEachLaye
     Enter(kZone, kWorld);
     GameFrameWork* pkGame = Game();
     ASSERT_NE(pkGame, nullptr);
-    GameSubsystemHooks& rkHooks = GetGameSubsystemHooks();
-    rkHooks.kBeginScreenEffectFrame = [this] { m_kLog.push_back("screen effects begin"); };
-    rkHooks.kEndScreenEffectFrame = [this] { m_kLog.push_back("screen effects end"); };
-    const std::string kWorldDraw = GetGameStepName(GameStep::kDrawWorld);
-    const std::string kOverhead = GetGameStepName(GameStep::kDrawCharacters);
-    const std::string kEffects = GetGameStepName(GameStep::kDrawEffects);
+    // An enabled effect of the manager: the scene is drawn into its target, and the effect draws
+    // on into the back buffer when the scene is done.
+    NiRefPtr<game_state_tests::ProbeScreenEffect> spProbe(new game_state_tests::ProbeScreenEffect(m_kLog));
+    ASSERT_TRUE(spProbe->MakeTarget());
+    ScreenEffectManager::GetInstance().AddEffect(spProbe.get());
+    // Each layer the drawing reaches, and whether it went into the effect's target.
+    const auto kSavedStep = GetGameSeams().kStep;
+    GetGameSeams().kStep = [&](GameFrameWork*, GameStep eStep, float) {
+        const bool bInto = m_spRenderer->GetCurrentRenderTargetGroup() == spProbe->GetRenderTargetGroup();
+        m_kLog.push_back(std::string(GetGameStepName(eStep)) + (bInto ? " into the effect" : ""));
+    };
+    // The state draws inside the renderer's frame, on the back buffer, as the application has it.
+    const auto DrawFrame = [&] {
+        ASSERT_TRUE(m_spRenderer->BeginFrame());
+        ASSERT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        pkGame->Draw();
+        EXPECT_FALSE(m_spRenderer->IsRenderTargetGroupActive() &&
+                     m_spRenderer->GetCurrentRenderTargetGroup() == spProbe->GetRenderTargetGroup())
+            << "the effect's target is left after the scene";
+        if (m_spRenderer->IsRenderTargetGroupActive())
+            m_spRenderer->EndUsingRenderTargetGroup();
+        EXPECT_TRUE(m_spRenderer->EndFrame());
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
+    };
+    const std::string kWorldDraw = std::string(GetGameStepName(GameStep::kDrawWorld)) + " into the effect";
+    const std::string kOverhead = std::string(GetGameStepName(GameStep::kDrawCharacters)) + " into the effect";
+    const std::string kEffects = std::string(GetGameStepName(GameStep::kDrawEffects)) + " into the effect";
     // Switches 5 (world), 3 (overhead texts) and 4 (effects); each off drops its layer only.
     const struct Case
     {
         uint32_t uiSwitchOff;
         std::vector<std::string> kExpected;
     } akCases[] = {
-        {6, {"screen effects begin", kWorldDraw, kOverhead, kEffects, "screen effects end"}},
-        {5, {"screen effects begin", kOverhead, kEffects, "screen effects end"}},
-        {3, {"screen effects begin", kWorldDraw, kEffects, "screen effects end"}},
-        {4, {"screen effects begin", kWorldDraw, kOverhead, "screen effects end"}},
+        {6, {kWorldDraw, kOverhead, kEffects, "screen effect drawn"}},
+        {5, {kOverhead, kEffects, "screen effect drawn"}},
+        {3, {kWorldDraw, kEffects, "screen effect drawn"}},
+        {4, {kWorldDraw, kOverhead, "screen effect drawn"}},
     };
     for (const Case& kCase : akCases)
     {
@@ -871,13 +918,20 @@ TEST_F(GameFrameWorkTest, TheDrawBracketsTheSceneWithTheScreenEffectsAndEachLaye
             pkGame->SetDrawSwitch(i, 1);
         pkGame->SetDrawSwitch(kCase.uiSwitchOff, 0);
         m_kLog.clear();
-        pkGame->Draw();
+        DrawFrame();
         EXPECT_EQ(m_kLog, kCase.kExpected) << "switch " << kCase.uiSwitchOff;
     }
     for (uint32_t i : {3u, 4u, 5u})
         pkGame->SetDrawSwitch(i, 1);
-    rkHooks.kBeginScreenEffectFrame = nullptr;
-    rkHooks.kEndScreenEffectFrame = nullptr;
+    // Without an enabled effect the scene stays where it was drawn.
+    spProbe->SetEnabled(false);
+    m_kLog.clear();
+    DrawFrame();
+    EXPECT_EQ(m_kLog, (std::vector<std::string>{GetGameStepName(GameStep::kDrawWorld),
+                                                GetGameStepName(GameStep::kDrawCharacters),
+                                                GetGameStepName(GameStep::kDrawEffects)}));
+    GetGameSeams().kStep = kSavedStep;
+    ScreenEffectManager::Destroy();
 
     // The screen overlay made on entering runs its blinding for its time and then ends.
     BlindOverlay* pkOverlay = pkGame->GetScreenOverlay();

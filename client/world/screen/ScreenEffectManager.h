@@ -63,6 +63,11 @@ private:
 // or not a bool.
 int SetScreenEffectBool(const char* pcHolder, const char* pcProperty, bool bValue);
 
+// The bracket of a scene's drawing: the existing manager's BeginFrame and EndFrame. Without a
+// manager nothing happens (none is made here).
+void BeginScreenEffectFrame();
+void EndScreenEffectFrame();
+
 // Installs the manager's start-up and shut-down, the zone and front-end settings loads, the
 // glow option's switch and the world's half of a display-mode change (the world camera's new
 // size, the effects' targets resized, the glow option applied again).
