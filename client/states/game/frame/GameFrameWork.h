@@ -1439,9 +1439,12 @@ public:
     WingStoneMapWin* GetWingStoneMapWin() override;
     bool OpenWingStoneMap() override;
     void CloseWingStoneMap() override;
-    // The next of the world's nearby characters (at most five, within 900 units of the camera)
-    // becomes the target; none in reach clears the target.
+    // The next of the world's nearby characters (NearbyTargetCharacters: at most five, within 900
+    // units of the camera) becomes the target; none in reach clears the target.
     void CycleNearbyTarget();
+    // The same over the given characters, in their order (nothing without a main character or
+    // while the cycling is locked).
+    void CycleTargetAmong(const std::vector<Char*>& kNearby);
     static void ResetTargetCycle();
     void SetNearbyTargetLock(bool bLocked) { m_bNearbyTargetLock = bLocked; }
     // For an item whose row asks it (byte 379 is 1) and while no such box is open: the question
