@@ -3,6 +3,7 @@
 // sessions, a server result that lands in "Log\MsgLog.txt" as a CRLF line, system-message formats,
 // the frame's order with the delayed calls, one box when the server closes, and a clean leave.
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/options/KeyBindingList.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/PgNetSession.h"
@@ -150,12 +151,13 @@ protected:
         LoadingFrameWork::ResetReadyForTest();
         GetGameSeams() = GameSeams();
         GameSeams& kSeams = GetGameSeams();
-        kSeams.kBuildKeyBindings = [this](GameFrameWork*) {
-            m_kLog.push_back("key bindings");
-            return true;
-        };
-        kSeams.kCreateGameWindows = [this](GameFrameWork*) {
-            m_kLog.push_back("windows");
+        kSeams.kCreateGameWindows = [this](GameFrameWork* pkState) {
+            // The game's keys are bound before the windows are made (Escape, command 27, among them).
+            const std::vector<KeyBinding>& kBound = pkState->GetKeyBindings()->GetBindings();
+            const bool bBound = std::any_of(kBound.begin(), kBound.end(), [](const KeyBinding& rkBinding) {
+                return rkBinding.iCommand == 27 && rkBinding.iKey == 1;  // device key 1, Escape
+            });
+            m_kLog.push_back(bBound ? "windows after the key bindings" : "windows");
             return m_bWindowsOk;
         };
         kSeams.kPlaceMainCharacter = [this](GameFrameWork*) {
@@ -283,8 +285,7 @@ TEST_F(GameFrameWorkTest, TheLoadingStateSwitchesIntoTheGameWhichTakesBothSessio
     // Loading frames at 0, 60, 70, 95 and 100 percent.
     EXPECT_GE(m_spRenderer->GetFrameID() - uiFramesBefore, 5u);
     // Entering: bindings, windows, main character, in order; message 9 to itself on the first frame.
-    EXPECT_LT(IndexOf("key bindings"), IndexOf("windows"));
-    EXPECT_LT(IndexOf("windows"), IndexOf("main character"));
+    EXPECT_LT(IndexOf("windows after the key bindings"), IndexOf("main character"));
     // Message 9 on the first frame: the entry request (6, 3) reaches the zone server.
     ASSERT_TRUE(FramesUntil([&] {
         for (const auto& rkFrame : DecodeClientFrames(kZone.Received(), 0x0101))

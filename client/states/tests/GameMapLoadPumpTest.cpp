@@ -111,7 +111,6 @@ protected:
             WorldMap::Get().DrawLoadingScreen(iPercent);
         };
         GameSeams& kSeams = GetGameSeams();
-        kSeams.kBuildKeyBindings = [](GameFrameWork*) { return true; };
         kSeams.kCreateGameWindows = [](GameFrameWork*) { return true; };
         kSeams.kPlaceMainCharacter = [](GameFrameWork*) { return true; };
         kSeams.kStep = [](GameFrameWork*, GameStep, float) {};

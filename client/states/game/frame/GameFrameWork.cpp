@@ -184,16 +184,11 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     NetworkManager::Instance().DropPumpedMessages();
     if (!TakeSessions())
         return false;
-    // The game's binding list, posting to this state; the key map fills it.
+    // The game's binding list, posting to this state, filled with the game's keys.
     m_spKeyMap = new KeyBindingList();
     m_spKeyMap->SetTarget(this);
-    if (kSeams.kBuildKeyBindings)
-    {
-        if (!kSeams.kBuildKeyBindings(this))
-            return false;
-    }
-    else
-        ReportSeam("Key bindings of the game");
+    if (!BuildKeyBindings())
+        return false;
     if (kSeams.kCreateGameWindows)
     {
         if (!kSeams.kCreateGameWindows(this))

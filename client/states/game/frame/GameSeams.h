@@ -166,8 +166,6 @@ struct GameHit
 
 struct GameSeams
 {
-    // The key bindings (must succeed).
-    std::function<bool(GameFrameWork* pkState)> kBuildKeyBindings;
     // The game window set (must succeed); windows made so far stay until the next leave.
     std::function<bool(GameFrameWork* pkState)> kCreateGameWindows;
     // The main character takes the zone entry record, stands in the world and is refreshed;
