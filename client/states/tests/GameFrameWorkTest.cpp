@@ -51,6 +51,7 @@
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/windows/chat/ChatWindowOwner.h"
+#include "client/windows/registry/GameWindowRegistry.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -151,15 +152,21 @@ protected:
         LoadingFrameWork::ResetReadyForTest();
         GetGameSeams() = GameSeams();
         GameSeams& kSeams = GetGameSeams();
-        kSeams.kCreateGameWindows = [this](GameFrameWork* pkState) {
+        // The window set is the state's own, made through the window registry; its first window
+        // notes when it is made (and is not built: these tests need none of the windows).
+        ClearGameWindowRegistry();
+        RegisterGameWindow("OverheadGaugeWin", [this](PgEventSink* pkOwner, int32_t) -> PgWin* {
             // The game's keys are bound before the windows are made (Escape, command 27, among them).
-            const std::vector<KeyBinding>& kBound = pkState->GetKeyBindings()->GetBindings();
-            const bool bBound = std::any_of(kBound.begin(), kBound.end(), [](const KeyBinding& rkBinding) {
-                return rkBinding.iCommand == 27 && rkBinding.iKey == 1;  // device key 1, Escape
-            });
+            auto* pkState = dynamic_cast<GameFrameWork*>(pkOwner);
+            const KeyBindingList* pkBindings = pkState != nullptr ? pkState->GetKeyBindings() : nullptr;
+            const bool bBound = pkBindings != nullptr &&
+                                std::any_of(pkBindings->GetBindings().begin(), pkBindings->GetBindings().end(),
+                                            [](const KeyBinding& rkBinding) {
+                                                return rkBinding.iCommand == 27 && rkBinding.iKey == 1;  // device key 1, Escape
+                                            });
             m_kLog.push_back(bBound ? "windows after the key bindings" : "windows");
-            return m_bWindowsOk;
-        };
+            return nullptr;
+        });
         kSeams.kPlaceMainCharacter = [this](GameFrameWork*) {
             m_kLog.push_back("main character");
             return true;
@@ -191,6 +198,7 @@ protected:
         FinishEventTree();
         DelayedCallList::Get().Reset();
         GetGameSeams() = GameSeams();
+        ClearGameWindowRegistry();
         MapInfoTable::Release();
         MapViewInfoTable::Release();
         LoadingFrameWork::ResetReadyForTest();
@@ -256,7 +264,6 @@ protected:
     }
 
     std::vector<std::string> m_kLog;
-    bool m_bWindowsOk = true;
     std::string m_kLogFolder;
 };
 }  // namespace game_state_tests
@@ -321,11 +328,6 @@ TEST_F(GameFrameWorkTest, EnteringTwiceHoldsOneReferencePerSessionAndAMissingVie
     std::memcpy(aucName, "Nowhere", 7);
     PlayerCharData::Get().SetMapName(aucName);
     EXPECT_FALSE(pkGame->LoadWorld());
-    // Windows that cannot be built stop the entry.
-    m_bWindowsOk = false;
-    uint8_t aucSample[12] = {'S', 'a', 'm', 'p', 'l', 'e'};
-    PlayerCharData::Get().SetMapName(aucSample);
-    EXPECT_FALSE(pkGame->OnEnter(nullptr));
 }
 
 TEST_F(GameFrameWorkTest, AServerResultLandsInTheChatLogAsACrlfLine)

@@ -32,6 +32,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/windows/registry/GameWindowRegistry.h"
 #include "client/world/map/CharacterGroups.h"
 #include "client/world/map/CharacterShadows.h"
 #include "client/world/map/GroundMarks.h"
@@ -111,7 +112,8 @@ protected:
             WorldMap::Get().DrawLoadingScreen(iPercent);
         };
         GameSeams& kSeams = GetGameSeams();
-        kSeams.kCreateGameWindows = [](GameFrameWork*) { return true; };
+        // The state's own window set, of no window classes: the load needs none of the windows.
+        ClearGameWindowRegistry();
         kSeams.kPlaceMainCharacter = [](GameFrameWork*) { return true; };
         kSeams.kStep = [](GameFrameWork*, GameStep, float) {};
         kSeams.kOperation = [](GameFrameWork*, GameOperation, uintptr_t, uintptr_t) { return false; };

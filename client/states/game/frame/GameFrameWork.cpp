@@ -30,6 +30,7 @@
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameLinkMap.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/ItemUseController.h"
 #include "client/ui/controls/BlindOverlay.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/controls/MessageWin.h"
@@ -189,13 +190,11 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     m_spKeyMap->SetTarget(this);
     if (!BuildKeyBindings())
         return false;
-    if (kSeams.kCreateGameWindows)
-    {
-        if (!kSeams.kCreateGameWindows(this))
-            return false;
-    }
-    else
-        ReportSeam("Game window set");
+    if (!CreateGameWindows())
+        return false;
+    // The item casting bar opens again; the NPC dialog's receivers open this state's dialog.
+    OpenItemCastingBar();
+    SetNpcDialogState(this);
     RunGameStep(this, GameStep::kQuickSlotLayout, 0.0f);
     DrawLoadingScreen(60);
     RunGameStep(this, GameStep::kWindowPositions, 0.0f);

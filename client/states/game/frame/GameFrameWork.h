@@ -1881,6 +1881,9 @@ void InstallGameNpcShopWindows();
 // The NPC dialog's receivers: the NPC menu (8/28), the server's dialog text (27/12), the quest
 // pages and closings of the quest script (17/1), "linkto" and the graduation page.
 void InstallGameNpcDialog();
+// The state whose NPC dialog those receivers open (its window set was just made; forgotten when
+// the set is cleared).
+void SetNpcDialogState(GameFrameWork* pkState);
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

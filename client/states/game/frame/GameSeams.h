@@ -166,8 +166,6 @@ struct GameHit
 
 struct GameSeams
 {
-    // The game window set (must succeed); windows made so far stay until the next leave.
-    std::function<bool(GameFrameWork* pkState)> kCreateGameWindows;
     // The main character takes the zone entry record, stands in the world and is refreshed;
     // false when it refuses the record.
     std::function<bool(GameFrameWork* pkState)> kPlaceMainCharacter;

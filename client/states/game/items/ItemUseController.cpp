@@ -698,7 +698,6 @@ bool UseBagItem(GameFrameWork* pkState, uint32_t uiSlot)
 
 void InstallItemUse()
 {
-    GameSeams& rkSeams = GetGameSeams();
     // A quick slot's item (by id or bag slot) is used through the controller; an equipped one
     // goes back to the bag through the inventory window (not while it chooses a repair target).
     QuickSlotUseHooks& rkQuickSlots = GetQuickSlotUseHooks();
@@ -707,14 +706,4 @@ void InstallItemUse()
         if (auto* pkInventory = pkState != nullptr ? dynamic_cast<InventoryWin*>(pkState->GetWindows().m_pkInventoryWin) : nullptr)
             pkInventory->UnequipUnlessRepairing(uiSlot);
     };
-    auto kCreateWindows = rkSeams.kCreateGameWindows;
-    if (kCreateWindows)
-    {
-        rkSeams.kCreateGameWindows = [kCreateWindows](GameFrameWork* pkState) {
-            const bool bMade = kCreateWindows(pkState);
-            if (bMade)
-                OpenItemCastingBar();
-            return bMade;
-        };
-    }
 }

@@ -142,5 +142,5 @@ bool UseBagItem(GameFrameWork* pkState, uint32_t uiSlot);
 
 // Installs the quick slots' item uses (items by id and bag slots go through the controller; the
 // other kinds go on to the receiver before), the state's sending and printing for the controller,
-// and the item casting bar's re-opening and release with the window set.
+// and the item casting bar's release with the window set.
 void InstallItemUse();
