@@ -164,11 +164,23 @@ protected:
                                             [](const KeyBinding& rkBinding) {
                                                 return rkBinding.iCommand == 27 && rkBinding.iKey == 1;  // device key 1, Escape
                                             });
-            m_kLog.push_back(bBound ? "windows after the key bindings" : "windows");
+            // ... and the main character is placed after them.
+            const bool bPlaced = g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == kEntryHandle;
+            m_kLog.push_back(std::string(bBound ? "windows after the key bindings" : "windows") +
+                             (bPlaced ? ", after the main character" : ""));
             return nullptr;
         });
-        kSeams.kPlaceMainCharacter = [this](GameFrameWork*) {
-            m_kLog.push_back("main character");
+        // The zone's entry record puts the main character (handle 5) at (1000, 2000) on flat open
+        // ground.
+        CharMgr::Get().Reset();
+        EntryRecord kEntry{};
+        kEntry[0] = kEntryHandle;
+        const uint32_t auiAt[2] = {1000, 2000};
+        std::memcpy(kEntry.data() + GameFrameWork::kZoneEntryPositionOffset, auiAt, sizeof(auiAt));
+        PlayerCharData::Get().SetEntryRecord(kEntry);
+        ResetCharWorldHooks();
+        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 0.0f);
             return true;
         };
         kSeams.kStep = [this](GameFrameWork*, GameStep eStep, float) { m_kLog.push_back(GetGameStepName(eStep)); };
@@ -199,6 +211,8 @@ protected:
         DelayedCallList::Get().Reset();
         GetGameSeams() = GameSeams();
         ClearGameWindowRegistry();
+        ResetCharWorldHooks();
+        CharMgr::Get().Reset();
         MapInfoTable::Release();
         MapViewInfoTable::Release();
         LoadingFrameWork::ResetReadyForTest();
@@ -263,6 +277,7 @@ protected:
         PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
     }
 
+    static constexpr uint16_t kEntryHandle = 5;
     std::vector<std::string> m_kLog;
     std::string m_kLogFolder;
 };
@@ -292,7 +307,11 @@ TEST_F(GameFrameWorkTest, TheLoadingStateSwitchesIntoTheGameWhichTakesBothSessio
     // Loading frames at 0, 60, 70, 95 and 100 percent.
     EXPECT_GE(m_spRenderer->GetFrameID() - uiFramesBefore, 5u);
     // Entering: bindings, windows, main character, in order; message 9 to itself on the first frame.
-    EXPECT_LT(IndexOf("windows after the key bindings"), IndexOf("main character"));
+    EXPECT_LT(IndexOf("windows after the key bindings"), m_kLog.size());
+    ASSERT_NE(g_PKMAINCHAR, nullptr);
+    EXPECT_EQ(g_PKMAINCHAR->GetHandle(), kEntryHandle);
+    EXPECT_NEAR(g_PKMAINCHAR->GetPosition().x, 1000.0f, 1e-3f);
+    EXPECT_NEAR(g_PKMAINCHAR->GetPosition().y, 2000.0f, 1e-3f);
     // Message 9 on the first frame: the entry request (6, 3) reaches the zone server.
     ASSERT_TRUE(FramesUntil([&] {
         for (const auto& rkFrame : DecodeClientFrames(kZone.Received(), 0x0101))
@@ -531,7 +550,8 @@ TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCu
         return FramesAfterEntry(kZone, 0x0101);
     }();
     ASSERT_EQ(kFrames.size(), 2u);
-    const std::vector<uint8_t> kAsk = {0x01, 0x1C, 0xFF, 0xFF, 0x3C, 0x24, 77, 0};
+    // The request carries the placed main character's handle (5).
+    const std::vector<uint8_t> kAsk = {0x01, 0x1C, kEntryHandle, 0x00, 0x3C, 0x24, 77, 0};
     EXPECT_EQ(kFrames[0], kAsk);
     std::vector<uint8_t> kName = {0xAC, 0x74};
     for (char c = 'A'; c <= 'P'; ++c)
@@ -1149,13 +1169,37 @@ TEST_F(GameFrameWorkTest, AMapNotInTheDataShowsItsBoxWhoseButtonReturnsToTheSele
     Enter(kZone, kWorld);
     // The state stays active behind the box: the player is not left before an empty screen.
     ASSERT_TRUE(IsActive(kGameFrameWork));
-    EXPECT_EQ(IndexOf("main character"), m_kLog.size());
+    EXPECT_EQ(g_PKMAINCHAR, nullptr) << "no main character is placed";
     for (int i = 0; i < 3; ++i)
         Frame();
     // Nothing leaves before the player answers the box.
     EXPECT_EQ(game_state_tests::CountOf(DecodeClientFrames(kWorld.Received(), 0x0202), 3, 24), 0u);
     ASSERT_TRUE(game_state_tests::AnswerShownBox());
     ExpectLeaveToSelection(*this, kZone, kWorld);
+}
+
+// An entry record that names no character (handle 0xFFFF) is refused by the main character: the
+// state stays behind the box, and its button leaves the world ((6, 28) to the zone, (3, 31) to
+// the world manager).
+TEST_F(GameFrameWorkTest, AnEntryRecordWithoutACharacterShowsItsBoxWhoseButtonLeavesTheWorld)
+{
+    EntryRecord kEntry{};
+    kEntry[0] = 0xFF;
+    kEntry[1] = 0xFF;
+    PlayerCharData::Get().SetEntryRecord(kEntry);
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_TRUE(IsActive(kGameFrameWork));
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_TRUE(FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 6 << 10 | 28).empty())
+        << "nothing leaves before the player answers the box";
+    ASSERT_TRUE(game_state_tests::AnswerShownBox());
+    EXPECT_TRUE(FramesUntil([&] {
+        return !FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 6 << 10 | 28).empty() &&
+               !FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), 3 << 10 | 31).empty();
+    }));
 }
 
 TEST_F(GameFrameWorkTest, EscapeWithNothingOpenAsksToLeaveAndYesReturnsToTheSelection)

@@ -13,6 +13,7 @@
 #include "client/app/net/NetSocket.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
+#include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -114,7 +115,22 @@ protected:
         GameSeams& kSeams = GetGameSeams();
         // The state's own window set, of no window classes: the load needs none of the windows.
         ClearGameWindowRegistry();
-        kSeams.kPlaceMainCharacter = [](GameFrameWork*) { return true; };
+        // The zone's entry record puts the main character on the loaded map's ground, as the
+        // characters stand in the world at start-up.
+        CharMgr::Get().Reset();
+        EntryRecord kEntry{};
+        kEntry[0] = 7;
+        const uint32_t auiAt[2] = {kDropX, kDropY};
+        std::memcpy(kEntry.data() + GameFrameWork::kZoneEntryPositionOffset, auiAt, sizeof(auiAt));
+        PlayerCharData::Get().SetEntryRecord(kEntry);
+        ResetCharWorldHooks();
+        CharWorldHooks& rkChars = GetCharWorldHooks();
+        rkChars.kRegisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().AttachCharacter(pkRoot); };
+        rkChars.kUnregisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().DetachCharacter(pkRoot); };
+        rkChars.kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            return WorldMap::Get().GetGroundPoint(fX, fY, rkPoint);
+        };
+        rkChars.kIsCellBlocked = [](float fX, float fY) { return WorldMap::Get().IsCellBlocked(fX, fY); };
         kSeams.kStep = [](GameFrameWork*, GameStep, float) {};
         kSeams.kOperation = [](GameFrameWork*, GameOperation, uintptr_t, uintptr_t) { return false; };
         uint8_t aucName[12] = {};
@@ -143,6 +159,8 @@ protected:
         GroundItemMgr::Get().Clear();
         GroundItemMgr::Get().SetFolders(nullptr, nullptr);
         ItemViewInfoTable::Release();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
         WorldMap::GetHooks() = WorldMapHooks();
         WorldMap::Get().Shutdown();
         MapInfoTable::Release();

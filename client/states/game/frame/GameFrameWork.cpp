@@ -163,7 +163,6 @@ void GameFrameWork::SetChatWindows(ChatDisplayWin2* pkChat, ChatDisplayWin* pkSy
 
 bool GameFrameWork::OnEnter(const FrameWorkMessage*)
 {
-    GameSeams& kSeams = GetGameSeams();
     // The quest-script reply state is cleared on the run's first entry and owned by this state.
     static bool s_bQuestStateCleared = false;
     if (!s_bQuestStateCleared)
@@ -220,12 +219,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     DrawLoadingScreen(95);
     RunGameStep(this, GameStep::kCollisionGroup, 0.0f);
 
-    bool bPlaced = true;
-    if (kSeams.kPlaceMainCharacter)
-        bPlaced = kSeams.kPlaceMainCharacter(this);
-    else
-        ReportSeam("Main character placed in the zone");
-    if (!bPlaced)
+    if (!PlaceMainCharacter())
     {
         // The state stays active; message 239 takes the player out.
         MessageWin* pkBox = ShowMessageWin(0, "%s", GetText2ByHash(kText2CannotPlace));
@@ -483,9 +477,6 @@ void InstallGameFrameWork()
     SetUiEscapeClaimHook(&ClaimGameEscape);
     InstallClientErrorReport();
     SetFrameWorkCreator(kGameFrameWork, [] { return std::unique_ptr<PgFrameWork>(new GameFrameWork()); });
-    GameSeams& kSeams = GetGameSeams();
-    if (!kSeams.kPlaceMainCharacter)
-        kSeams.kPlaceMainCharacter = [](GameFrameWork* pkState) { return pkState->PlaceMainCharacter(); };
 }
 
 // ---- What the link state takes from the game ------------------------------------------------------------
