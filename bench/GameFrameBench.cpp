@@ -24,7 +24,6 @@
 // blocks (see DrawGroundInLayers), to compare. After the measured frames the counters are taken
 // in frames of their own (see PrintFrameCounters).
 #include "bench/BenchSummary.h"
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
@@ -46,6 +45,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/map/MapWindowHooks.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/zone/PgTerrain.h"
 #include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/core/geometry/NiGeometry.h"
@@ -259,11 +259,9 @@ public:
         const auto t2 = Clock::now();
 
         // The in-game state's drawing (GameFrameWork::Draw) with the world's culling taken out.
-        const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
         m_spRenderer->BeginFrame();
         m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL);
-        if (kHooks.kBeginScreenEffectFrame)
-            kHooks.kBeginScreenEffectFrame();
+        BeginScreenEffectFrame();
         if (m_pkWorldCounts != nullptr)
             m_pkWorldCounts->Begin();
         WorldMap::Get().DrawCulled();
@@ -274,8 +272,7 @@ public:
         RunGameStep(m_upGame.get(), GameStep::kDrawCharacters, 0.0f);
         const auto t4 = Clock::now();
         RunGameStep(m_upGame.get(), GameStep::kDrawEffects, 0.0f);
-        if (kHooks.kEndScreenEffectFrame)
-            kHooks.kEndScreenEffectFrame();
+        EndScreenEffectFrame();
         FlushDrawing();
         const auto t5 = Clock::now();
         UiWindowManager::Get().Render(m_spRenderer.get());

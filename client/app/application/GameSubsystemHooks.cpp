@@ -13,12 +13,6 @@ std::vector<std::string>& Seams()
 }
 }  // namespace
 
-GameSubsystemHooks& GetGameSubsystemHooks()
-{
-    static GameSubsystemHooks s_kHooks;
-    return s_kHooks;
-}
-
 void ReportSeam(const char* pcName)
 {
     std::vector<std::string>& kSeams = Seams();

@@ -1,21 +1,9 @@
 #pragma once
 // The report of a seam: a part of the game that is not built, or that the data the program was
 // given cannot make; the program goes on without it and says so once in the debugger output
-// ("<name>: not built; skipped"). Also the screen effects' bracket of a scene drawing, which the
-// front-end states reach through here. Main thread only.
-#include <cstdint>
-#include <functional>
+// ("<name>: not built; skipped"). Main thread only.
 #include <string>
 #include <vector>
-
-struct GameSubsystemHooks
-{
-    // The screen effects' bracket around a scene drawing.
-    std::function<void()> kBeginScreenEffectFrame;
-    std::function<void()> kEndScreenEffectFrame;
-};
-
-GameSubsystemHooks& GetGameSubsystemHooks();
 
 // Writes "<name>: not built; skipped" to the debugger output the first time a seam is passed.
 void ReportSeam(const char* pcName);

@@ -2,6 +2,7 @@
 // when a record is added, the damage-sound table bounds, the hit queue's speed fitting and
 // catching up, hits released at once when nothing can show them, skill groups, death, the damage
 // shake and the aim blend.
+#include "client/app/application/AppCharacterOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/CharEffectOwner.h"
 #include "client/characters/CharacterSubsystem.h"
@@ -538,7 +539,6 @@ namespace charhit
 TEST_F(CharHitTest, StartUpInstallsTheCharactersAsTheWorldsEffectOwner)
 {
     EffectOwner* pkSavedOwner = &GetEffectOwner();
-    const GameSubsystemHooks kSavedSubsystems = GetGameSubsystemHooks();
     InstallCharacterSubsystem();
     Char* pkVictim = Player(kVictim, 1, 1, NiPoint3(0, 40, 5));
     ASSERT_TRUE(pkVictim);
@@ -575,7 +575,7 @@ TEST_F(CharHitTest, StartUpInstallsTheCharactersAsTheWorldsEffectOwner)
     EXPECT_TRUE(GetCombatHooks().kShowHit && GetCombatHooks().kPlaySound && GetCombatHooks().kCameraShake);
 
     SetEffectOwner(pkSavedOwner);
-    GetGameSubsystemHooks() = kSavedSubsystems;
+    SetAppCharacterOwner(nullptr);
     SetSkillHooks({});
     GetActionEventHooks() = ActionEventHooks();
 }

@@ -1,3 +1,4 @@
+#include "client/app/application/AppCharacterOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/CharacterSubsystem.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -18,11 +19,10 @@ protected:
         SetSkillHooks({});
         SkillCoolDownList::Get().Clear();
         ClearCoolTimeSlots();
-        GetGameSubsystemHooks() = m_kSaved;
+        SetAppCharacterOwner(nullptr);
         ResetCharWorldHooks();
         UiCompositeTest::TearDown();
     }
-    GameSubsystemHooks m_kSaved = GetGameSubsystemHooks();
 };
 
 TEST_F(SkillHooksInstallTest, TheProgramsStartUpShowsRunningCooldownsOnTheSkillSlots)

@@ -2,7 +2,6 @@
 #include "client/characters/model/CharSceneHelpers.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/world/screen/ScreenEffectManager.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -478,14 +477,11 @@ void CHairShopFrameWork::Draw()
     if (s.spCamera && s.spRoot)
     {
         // The scene goes through the screen effects (their frame begins and ends around it).
-        const bool bEffects = ScreenEffectManager::Exists();
-        if (bEffects)
-            ScreenEffectManager::GetInstance().BeginFrame();
+        BeginScreenEffectFrame();
         NiVisibleSet kVisible(hsd::kVisibleSetBlock, hsd::kVisibleSetBlock);
         NiSceneCuller kCuller(&kVisible);
         CullAndDrawScene(s.spCamera.get(), s.spRoot.get(), kCuller, &kVisible);
-        if (bEffects)
-            ScreenEffectManager::GetInstance().EndFrame();
+        EndScreenEffectFrame();
     }
     if (NiRenderer* pkRenderer = NiRenderer::GetCurrent())
         UiWindowManager::Get().Render(pkRenderer);

@@ -354,7 +354,7 @@ protected:
         UiWindowManager::Get().OpenWindow(rpkChat);
         m_pkGame->GetWindows().m_pkChatDisplayWin = rpkChat;
         m_pkGame->SetChatWindows(rpkChat, nullptr, nullptr);
-        ASSERT_TRUE(GetGameSeams().kBuildKeyBindings(m_pkGame.get()));
+        ASSERT_TRUE(m_pkGame->BuildKeyBindings());
     }
     void CloseChatWithKeyBindings(ChatDisplayWin2* pkChat)
     {

@@ -3,6 +3,7 @@
 // sessions, a server result that lands in "Log\MsgLog.txt" as a CRLF line, system-message formats,
 // the frame's order with the delayed calls, one box when the server closes, and a clean leave.
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/app/options/KeyBindingList.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/PgNetSession.h"
@@ -37,6 +38,11 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/requests/GameErrorReport.h"
 #include "client/world/effect/AfterImgShape.h"
+#include "client/world/screen/ScreenEffect.h"
+#include "client/world/screen/ScreenEffectManager.h"
+#include "engine/core/renderer/NiRenderTargetGroup.h"
+#include "engine/core/renderer/NiRenderer.h"
+#include "engine/core/texture/NiRenderedTexture.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/tests/CharSelectScreenSupport.h"
@@ -46,6 +52,7 @@
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/windows/chat/ChatWindowOwner.h"
+#include "client/windows/registry/GameWindowRegistry.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -99,6 +106,27 @@ public:
     std::vector<std::string>& m_rkLog;
 };
 
+// An enabled screen effect with a target of its own that notes when it draws on.
+class ProbeScreenEffect final : public CScreenEffect
+{
+public:
+    explicit ProbeScreenEffect(std::vector<std::string>& rkLog) : CScreenEffect("Probe", true), m_rkLog(rkLog) {}
+    bool MakeTarget()
+    {
+        m_spTexture = MakeTexture(8, 8);
+        if (!m_spTexture)
+            return false;
+        m_spTargetGroup = NiRenderTargetGroup::Create(m_spTexture->GetBuffer(), NiRenderer::GetCurrent(), false, false);
+        return m_spTargetGroup != nullptr;
+    }
+    bool Render(NiRenderTargetGroup*) override
+    {
+        m_rkLog.push_back("screen effect drawn");
+        return true;
+    }
+    std::vector<std::string>& m_rkLog;
+};
+
 // A listener that notes the messages it is offered.
 class NoteListener final : public PgEventNode
 {
@@ -126,16 +154,35 @@ protected:
         LoadingFrameWork::ResetReadyForTest();
         GetGameSeams() = GameSeams();
         GameSeams& kSeams = GetGameSeams();
-        kSeams.kBuildKeyBindings = [this](GameFrameWork*) {
-            m_kLog.push_back("key bindings");
-            return true;
-        };
-        kSeams.kCreateGameWindows = [this](GameFrameWork*) {
-            m_kLog.push_back("windows");
-            return m_bWindowsOk;
-        };
-        kSeams.kPlaceMainCharacter = [this](GameFrameWork*) {
-            m_kLog.push_back("main character");
+        // The window set is the state's own, made through the window registry; its first window
+        // notes when it is made (and is not built: these tests need none of the windows).
+        ClearGameWindowRegistry();
+        RegisterGameWindow("OverheadGaugeWin", [this](PgEventSink* pkOwner, int32_t) -> PgWin* {
+            // The game's keys are bound before the windows are made (Escape, command 27, among them).
+            auto* pkState = dynamic_cast<GameFrameWork*>(pkOwner);
+            const KeyBindingList* pkBindings = pkState != nullptr ? pkState->GetKeyBindings() : nullptr;
+            const bool bBound = pkBindings != nullptr &&
+                                std::any_of(pkBindings->GetBindings().begin(), pkBindings->GetBindings().end(),
+                                            [](const KeyBinding& rkBinding) {
+                                                return rkBinding.iCommand == 27 && rkBinding.iKey == 1;  // device key 1, Escape
+                                            });
+            // ... and the main character is placed after them.
+            const bool bPlaced = g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == kEntryHandle;
+            m_kLog.push_back(std::string(bBound ? "windows after the key bindings" : "windows") +
+                             (bPlaced ? ", after the main character" : ""));
+            return nullptr;
+        });
+        // The zone's entry record puts the main character (handle 5) at (1000, 2000) on flat open
+        // ground.
+        CharMgr::Get().Reset();
+        EntryRecord kEntry{};
+        kEntry[0] = kEntryHandle;
+        const uint32_t auiAt[2] = {1000, 2000};
+        std::memcpy(kEntry.data() + GameFrameWork::kZoneEntryPositionOffset, auiAt, sizeof(auiAt));
+        PlayerCharData::Get().SetEntryRecord(kEntry);
+        ResetCharWorldHooks();
+        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            rkPoint = NiPoint3(fX, fY, 0.0f);
             return true;
         };
         kSeams.kStep = [this](GameFrameWork*, GameStep eStep, float) { m_kLog.push_back(GetGameStepName(eStep)); };
@@ -167,6 +214,9 @@ protected:
         FinishEventTree();
         DelayedCallList::Get().Reset();
         GetGameSeams() = GameSeams();
+        ClearGameWindowRegistry();
+        ResetCharWorldHooks();
+        CharMgr::Get().Reset();
         MapInfoTable::Release();
         MapViewInfoTable::Release();
         LoadingFrameWork::ResetReadyForTest();
@@ -239,8 +289,8 @@ protected:
         ASSERT_TRUE(m_spSelection->Ready()) << m_spSelection->Describe();
     }
 
+    static constexpr uint16_t kEntryHandle = 5;
     std::vector<std::string> m_kLog;
-    bool m_bWindowsOk = true;
     std::string m_kLogFolder;
     std::unique_ptr<CharSelectScreenScope> m_spSelection;
 };
@@ -270,8 +320,11 @@ TEST_F(GameFrameWorkTest, TheLoadingStateSwitchesIntoTheGameWhichTakesBothSessio
     // Loading frames at 0, 60, 70, 95 and 100 percent.
     EXPECT_GE(m_spRenderer->GetFrameID() - uiFramesBefore, 5u);
     // Entering: bindings, windows, main character, in order; message 9 to itself on the first frame.
-    EXPECT_LT(IndexOf("key bindings"), IndexOf("windows"));
-    EXPECT_LT(IndexOf("windows"), IndexOf("main character"));
+    EXPECT_LT(IndexOf("windows after the key bindings"), m_kLog.size());
+    ASSERT_NE(g_PKMAINCHAR, nullptr);
+    EXPECT_EQ(g_PKMAINCHAR->GetHandle(), kEntryHandle);
+    EXPECT_NEAR(g_PKMAINCHAR->GetPosition().x, 1000.0f, 1e-3f);
+    EXPECT_NEAR(g_PKMAINCHAR->GetPosition().y, 2000.0f, 1e-3f);
     // Message 9 on the first frame: the entry request (6, 3) reaches the zone server.
     ASSERT_TRUE(FramesUntil([&] {
         for (const auto& rkFrame : DecodeClientFrames(kZone.Received(), 0x0101))
@@ -307,11 +360,6 @@ TEST_F(GameFrameWorkTest, EnteringTwiceHoldsOneReferencePerSessionAndAMissingVie
     std::memcpy(aucName, "Nowhere", 7);
     PlayerCharData::Get().SetMapName(aucName);
     EXPECT_FALSE(pkGame->LoadWorld());
-    // Windows that cannot be built stop the entry.
-    m_bWindowsOk = false;
-    uint8_t aucSample[12] = {'S', 'a', 'm', 'p', 'l', 'e'};
-    PlayerCharData::Get().SetMapName(aucSample);
-    EXPECT_FALSE(pkGame->OnEnter(nullptr));
 }
 
 TEST_F(GameFrameWorkTest, AServerResultLandsInTheChatLogAsACrlfLine)
@@ -515,7 +563,8 @@ TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCu
         return FramesAfterEntry(kZone, 0x0101);
     }();
     ASSERT_EQ(kFrames.size(), 2u);
-    const std::vector<uint8_t> kAsk = {0x01, 0x1C, 0xFF, 0xFF, 0x3C, 0x24, 77, 0};
+    // The request carries the placed main character's handle (5).
+    const std::vector<uint8_t> kAsk = {0x01, 0x1C, kEntryHandle, 0x00, 0x3C, 0x24, 77, 0};
     EXPECT_EQ(kFrames[0], kAsk);
     std::vector<uint8_t> kName = {0xAC, 0x74};
     for (char c = 'A'; c <= 'P'; ++c)
@@ -862,22 +911,43 @@ TEST_F(GameFrameWorkTest, TheDrawBracketsTheSceneWithTheScreenEffectsAndEachLaye
     Enter(kZone, kWorld);
     GameFrameWork* pkGame = Game();
     ASSERT_NE(pkGame, nullptr);
-    GameSubsystemHooks& rkHooks = GetGameSubsystemHooks();
-    rkHooks.kBeginScreenEffectFrame = [this] { m_kLog.push_back("screen effects begin"); };
-    rkHooks.kEndScreenEffectFrame = [this] { m_kLog.push_back("screen effects end"); };
-    const std::string kWorldDraw = GetGameStepName(GameStep::kDrawWorld);
-    const std::string kOverhead = GetGameStepName(GameStep::kDrawCharacters);
-    const std::string kEffects = GetGameStepName(GameStep::kDrawEffects);
+    // An enabled effect of the manager: the scene is drawn into its target, and the effect draws
+    // on into the back buffer when the scene is done.
+    NiRefPtr<game_state_tests::ProbeScreenEffect> spProbe(new game_state_tests::ProbeScreenEffect(m_kLog));
+    ASSERT_TRUE(spProbe->MakeTarget());
+    ScreenEffectManager::GetInstance().AddEffect(spProbe.get());
+    // Each layer the drawing reaches, and whether it went into the effect's target.
+    const auto kSavedStep = GetGameSeams().kStep;
+    GetGameSeams().kStep = [&](GameFrameWork*, GameStep eStep, float) {
+        const bool bInto = m_spRenderer->GetCurrentRenderTargetGroup() == spProbe->GetRenderTargetGroup();
+        m_kLog.push_back(std::string(GetGameStepName(eStep)) + (bInto ? " into the effect" : ""));
+    };
+    // The state draws inside the renderer's frame, on the back buffer, as the application has it.
+    const auto DrawFrame = [&] {
+        ASSERT_TRUE(m_spRenderer->BeginFrame());
+        ASSERT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
+        pkGame->Draw();
+        EXPECT_FALSE(m_spRenderer->IsRenderTargetGroupActive() &&
+                     m_spRenderer->GetCurrentRenderTargetGroup() == spProbe->GetRenderTargetGroup())
+            << "the effect's target is left after the scene";
+        if (m_spRenderer->IsRenderTargetGroupActive())
+            m_spRenderer->EndUsingRenderTargetGroup();
+        EXPECT_TRUE(m_spRenderer->EndFrame());
+        EXPECT_TRUE(m_spRenderer->DisplayFrame());
+    };
+    const std::string kWorldDraw = std::string(GetGameStepName(GameStep::kDrawWorld)) + " into the effect";
+    const std::string kOverhead = std::string(GetGameStepName(GameStep::kDrawCharacters)) + " into the effect";
+    const std::string kEffects = std::string(GetGameStepName(GameStep::kDrawEffects)) + " into the effect";
     // Switches 5 (world), 3 (overhead texts) and 4 (effects); each off drops its layer only.
     const struct Case
     {
         uint32_t uiSwitchOff;
         std::vector<std::string> kExpected;
     } akCases[] = {
-        {6, {"screen effects begin", kWorldDraw, kOverhead, kEffects, "screen effects end"}},
-        {5, {"screen effects begin", kOverhead, kEffects, "screen effects end"}},
-        {3, {"screen effects begin", kWorldDraw, kEffects, "screen effects end"}},
-        {4, {"screen effects begin", kWorldDraw, kOverhead, "screen effects end"}},
+        {6, {kWorldDraw, kOverhead, kEffects, "screen effect drawn"}},
+        {5, {kOverhead, kEffects, "screen effect drawn"}},
+        {3, {kWorldDraw, kEffects, "screen effect drawn"}},
+        {4, {kWorldDraw, kOverhead, "screen effect drawn"}},
     };
     for (const Case& kCase : akCases)
     {
@@ -885,13 +955,20 @@ TEST_F(GameFrameWorkTest, TheDrawBracketsTheSceneWithTheScreenEffectsAndEachLaye
             pkGame->SetDrawSwitch(i, 1);
         pkGame->SetDrawSwitch(kCase.uiSwitchOff, 0);
         m_kLog.clear();
-        pkGame->Draw();
+        DrawFrame();
         EXPECT_EQ(m_kLog, kCase.kExpected) << "switch " << kCase.uiSwitchOff;
     }
     for (uint32_t i : {3u, 4u, 5u})
         pkGame->SetDrawSwitch(i, 1);
-    rkHooks.kBeginScreenEffectFrame = nullptr;
-    rkHooks.kEndScreenEffectFrame = nullptr;
+    // Without an enabled effect the scene stays where it was drawn.
+    spProbe->SetEnabled(false);
+    m_kLog.clear();
+    DrawFrame();
+    EXPECT_EQ(m_kLog, (std::vector<std::string>{GetGameStepName(GameStep::kDrawWorld),
+                                                GetGameStepName(GameStep::kDrawCharacters),
+                                                GetGameStepName(GameStep::kDrawEffects)}));
+    GetGameSeams().kStep = kSavedStep;
+    ScreenEffectManager::Destroy();
 
     // The screen overlay made on entering runs its blinding for its time and then ends.
     BlindOverlay* pkOverlay = pkGame->GetScreenOverlay();
@@ -1107,13 +1184,37 @@ TEST_F(GameFrameWorkTest, AMapNotInTheDataShowsItsBoxWhoseButtonReturnsToTheSele
     Enter(kZone, kWorld);
     // The state stays active behind the box: the player is not left before an empty screen.
     ASSERT_TRUE(IsActive(kGameFrameWork));
-    EXPECT_EQ(IndexOf("main character"), m_kLog.size());
+    EXPECT_EQ(g_PKMAINCHAR, nullptr) << "no main character is placed";
     for (int i = 0; i < 3; ++i)
         Frame();
     // Nothing leaves before the player answers the box.
     EXPECT_EQ(game_state_tests::CountOf(DecodeClientFrames(kWorld.Received(), 0x0202), 3, 24), 0u);
     ASSERT_TRUE(game_state_tests::AnswerShownBox());
     ExpectLeaveToSelection(*this, kZone, kWorld);
+}
+
+// An entry record that names no character (handle 0xFFFF) is refused by the main character: the
+// state stays behind the box, and its button leaves the world ((6, 28) to the zone, (3, 31) to
+// the world manager).
+TEST_F(GameFrameWorkTest, AnEntryRecordWithoutACharacterShowsItsBoxWhoseButtonLeavesTheWorld)
+{
+    EntryRecord kEntry{};
+    kEntry[0] = 0xFF;
+    kEntry[1] = 0xFF;
+    PlayerCharData::Get().SetEntryRecord(kEntry);
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_TRUE(IsActive(kGameFrameWork));
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_TRUE(FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 6 << 10 | 28).empty())
+        << "nothing leaves before the player answers the box";
+    ASSERT_TRUE(game_state_tests::AnswerShownBox());
+    EXPECT_TRUE(FramesUntil([&] {
+        return !FramesOf(DecodeClientFrames(kZone.Received(), 0x0101), 6 << 10 | 28).empty() &&
+               !FramesOf(DecodeClientFrames(kWorld.Received(), 0x0202), 3 << 10 | 31).empty();
+    }));
 }
 
 TEST_F(GameFrameWorkTest, EscapeWithNothingOpenAsksToLeaveAndYesReturnsToTheSelection)

@@ -13,6 +13,7 @@
 #include "client/app/net/NetSocket.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
+#include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -32,6 +33,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/windows/registry/GameWindowRegistry.h"
 #include "client/world/map/CharacterGroups.h"
 #include "client/world/map/CharacterShadows.h"
 #include "client/world/map/GroundMarks.h"
@@ -111,9 +113,24 @@ protected:
             WorldMap::Get().DrawLoadingScreen(iPercent);
         };
         GameSeams& kSeams = GetGameSeams();
-        kSeams.kBuildKeyBindings = [](GameFrameWork*) { return true; };
-        kSeams.kCreateGameWindows = [](GameFrameWork*) { return true; };
-        kSeams.kPlaceMainCharacter = [](GameFrameWork*) { return true; };
+        // The state's own window set, of no window classes: the load needs none of the windows.
+        ClearGameWindowRegistry();
+        // The zone's entry record puts the main character on the loaded map's ground, as the
+        // characters stand in the world at start-up.
+        CharMgr::Get().Reset();
+        EntryRecord kEntry{};
+        kEntry[0] = 7;
+        const uint32_t auiAt[2] = {kDropX, kDropY};
+        std::memcpy(kEntry.data() + GameFrameWork::kZoneEntryPositionOffset, auiAt, sizeof(auiAt));
+        PlayerCharData::Get().SetEntryRecord(kEntry);
+        ResetCharWorldHooks();
+        CharWorldHooks& rkChars = GetCharWorldHooks();
+        rkChars.kRegisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().AttachCharacter(pkRoot); };
+        rkChars.kUnregisterCharSceneNode = [](NiNode* pkRoot) { WorldMap::Get().DetachCharacter(pkRoot); };
+        rkChars.kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
+            return WorldMap::Get().GetGroundPoint(fX, fY, rkPoint);
+        };
+        rkChars.kIsCellBlocked = [](float fX, float fY) { return WorldMap::Get().IsCellBlocked(fX, fY); };
         kSeams.kStep = [](GameFrameWork*, GameStep, float) {};
         kSeams.kOperation = [](GameFrameWork*, GameOperation, uintptr_t, uintptr_t) { return false; };
         uint8_t aucName[12] = {};
@@ -142,6 +159,8 @@ protected:
         GroundItemMgr::Get().Clear();
         GroundItemMgr::Get().SetFolders(nullptr, nullptr);
         ItemViewInfoTable::Release();
+        CharMgr::Get().Reset();
+        ResetCharWorldHooks();
         WorldMap::GetHooks() = WorldMapHooks();
         WorldMap::Get().Shutdown();
         MapInfoTable::Release();

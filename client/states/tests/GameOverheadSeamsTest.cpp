@@ -18,7 +18,6 @@ TEST(GameOverheadSeamsTest, TheDeferredEventStepsAreTakenAndEveryOtherStepGoesOn
     const GameSeams kSeams = GetGameSeams();
     const GameViewSeams kView = GetGameViewSeams();
     const GameCommandSeams kCommands = GetGameCommandSeams();
-    const GameSubsystemHooks kHooks = GetGameSubsystemHooks();
     const DeferredEventHooks kEvents = DeferredEventQueue::GetHooks();
     const ScriptEventHooks kScript = GetScriptEventHooks();
 
@@ -34,7 +33,6 @@ TEST(GameOverheadSeamsTest, TheDeferredEventStepsAreTakenAndEveryOtherStepGoesOn
     GetGameSeams() = kSeams;
     GetGameViewSeams() = kView;
     GetGameCommandSeams() = kCommands;
-    GetGameSubsystemHooks() = kHooks;
     DeferredEventQueue::GetHooks() = kEvents;
     GetScriptEventHooks() = kScript;
 }

@@ -495,35 +495,31 @@ TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeco
 
 TEST_F(GameSkillUseTest, CyclingTakesTheNearbyCharactersInTurnAndClearsTheTargetWhenNoneIsInReach)
 {
-    // Without the world's list nothing happens.
+    // Without a world there is nobody near and no target: nothing is sent. (The world's own list
+    // of the candidates it collected is walked in GameWorldStepsGLTest.)
     m_kGame.CycleNearbyTarget();
-    EXPECT_EQ(GetReportedSeams(), std::vector<std::string>{"Nearby characters of the world"});
+    EXPECT_TRUE(Sent(0).empty());
     Char* pkNear = AddPlayer(21, 100.0f);
     Char* pkOther = AddPlayer(22, 300.0f);
     Char* pkFar = AddPlayer(23, 2000.0f);
-    std::vector<Char*> kNearby = {pkNear, pkOther};
-    GetGameActionSeams().kNearbyCharacters = [&kNearby] { return kNearby; };
     GameFrameWork::ResetTargetCycle();
     const auto Select = [](uint16_t usHandle) { return SkillReq(9, 1, usHandle); };
-    m_kGame.CycleNearbyTarget();
-    m_kGame.CycleNearbyTarget();
-    m_kGame.CycleNearbyTarget();
+    m_kGame.CycleTargetAmong({pkNear, pkOther});
+    m_kGame.CycleTargetAmong({pkNear, pkOther});
+    m_kGame.CycleTargetAmong({pkNear, pkOther});
     EXPECT_EQ(Sent(3), (SkillFrames{Select(21), Select(22), Select(21)}));
     EXPECT_TRUE(g_PKMAINCHAR->IsTarget(pkNear));
     // The next one lies beyond 900 units: the first is taken again.
-    kNearby = {pkNear, pkFar};
-    m_kGame.CycleNearbyTarget();
+    m_kGame.CycleTargetAmong({pkNear, pkFar});
     EXPECT_EQ(Sent(1), (SkillFrames{Select(21)}));
     // Only far characters: the target is cleared ((9, 8)).
-    kNearby = {pkFar};
     GameFrameWork::ResetTargetCycle();
-    m_kGame.CycleNearbyTarget();
+    m_kGame.CycleTargetAmong({pkFar});
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(9, 8)}));
     EXPECT_EQ(g_PKMAINCHAR->GetTarget(), nullptr);
     // Locked: nothing.
     m_kGame.SetNearbyTargetLock(true);
-    kNearby = {pkNear};
-    m_kGame.CycleNearbyTarget();
+    m_kGame.CycleTargetAmong({pkNear});
     EXPECT_TRUE(Sent(0).empty());
 }
 

@@ -742,7 +742,7 @@ TEST_F(GameWindowSetTest, TheInterfaceSwitchHidesAndShowsTheInterfaceWindowsEver
     InstallGameWindowSeams();
     RegisterRecording("StatusWin");
     RegisterRecording("TargetWin");
-    ASSERT_TRUE(GetGameSeams().kCreateGameWindows(m_upGame.get()));
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
     const SystemOptions kSaved = GetSystemOptions();
     GetSystemOptions().ucInterfaceName = 0;
     RunGameStep(m_upGame.get(), GameStep::kInterfaceVisibility, 0.0f);
@@ -775,8 +775,7 @@ TEST_F(GameWindowSetTest, InstalledSeamsMakeThePlacementAndPassOtherStepsOn)
     InstallGameWindowSeams();
     // The gauge's own scene is not in this fixture's folder: a stand-in takes its place.
     RegisterRecording("StatusWin");
-    ASSERT_TRUE(GetGameSeams().kCreateGameWindows);
-    ASSERT_TRUE(GetGameSeams().kCreateGameWindows(m_upGame.get()));
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
     EXPECT_NE(W().m_pkStatusWin, nullptr);
     RunGameStep(m_upGame.get(), GameStep::kWindowPositions, 0.0f);
     EXPECT_EQ(W().m_pkStatusWin->GetX(), 0);

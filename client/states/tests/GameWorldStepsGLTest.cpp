@@ -453,8 +453,7 @@ TEST_F(GameWorldStepsGLTest, TheGroundAndASpawnedMonsterAreDrawnWhereTheCameraSe
     ASSERT_EQ(kCandidates.size(), 1u);
     EXPECT_EQ(kCandidates[0].uiId, reinterpret_cast<uintptr_t>(pkMonster));
     // The target-cycling key takes the candidate as the target.
-    ASSERT_TRUE(GetGameActionSeams().kNearbyCharacters);
-    EXPECT_EQ(GetGameActionSeams().kNearbyCharacters(), std::vector<Char*>{pkMonster});
+    EXPECT_EQ(NearbyTargetCharacters(), std::vector<Char*>{pkMonster});
     GameFrameWork::ResetTargetCycle();
     kGame.CycleNearbyTarget();
     EXPECT_TRUE(pkMain->IsTarget(pkMonster));

@@ -212,17 +212,19 @@ int SetScreenEffectBool(const char* pcHolder, const char* pcProperty, bool bValu
     return 1;
 }
 
+void BeginScreenEffectFrame()
+{
+    if (ScreenEffectManager::Exists())
+        ScreenEffectManager::GetInstance().BeginFrame();
+}
+
+void EndScreenEffectFrame()
+{
+    if (ScreenEffectManager::Exists())
+        ScreenEffectManager::GetInstance().EndFrame();
+}
+
 void InstallScreenEffectHooks()
 {
-    GameSubsystemHooks& rkHooks = GetGameSubsystemHooks();
-    // The game frame's scene goes through the enabled effects (none: straight to the back buffer).
-    rkHooks.kBeginScreenEffectFrame = [] {
-        if (ScreenEffectManager::Exists())
-            ScreenEffectManager::GetInstance().BeginFrame();
-    };
-    rkHooks.kEndScreenEffectFrame = [] {
-        if (ScreenEffectManager::Exists())
-            ScreenEffectManager::GetInstance().EndFrame();
-    };
     GetOptionServices().setScreenEffectBool = &SetScreenEffectBool;
 }

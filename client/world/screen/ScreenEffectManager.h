@@ -63,8 +63,13 @@ private:
 // or not a bool.
 int SetScreenEffectBool(const char* pcHolder, const char* pcProperty, bool bValue);
 
-// Installs the scene drawing's bracket and the glow option's switch (start-up, shut-down and the
-// display-mode change reach the manager through the world's application owner).
+// The bracket of a scene's drawing: the existing manager's BeginFrame and EndFrame. Without a
+// manager nothing happens (none is made here).
+void BeginScreenEffectFrame();
+void EndScreenEffectFrame();
+
+// Installs the glow option's switch (start-up, shut-down and the display-mode change reach the
+// manager through the world's application owner).
 void InstallScreenEffectHooks();
 // The world's half of a display-mode change: the world camera's new size, the effects' targets
 // resized, the glow option applied again.

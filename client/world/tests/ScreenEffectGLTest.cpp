@@ -257,7 +257,6 @@ TEST_F(ScreenEffectGLTest, ADisplayModeChangeResizesTheGlowsTargetsAndAppliesThe
     ASSERT_TRUE(pkGlow->IsCreated());
     ASSERT_EQ(pkGlow->GetWidth(), screeneffectgl::kSize);
 
-    const GameSubsystemHooks kSavedHooks = GetGameSubsystemHooks();
     const WorldMapHooks kSavedWorldHooks = WorldMap::GetHooks();
     const OptionServices kSavedOptions = GetOptionServices();
     InstallWorldHooks();
@@ -278,7 +277,6 @@ TEST_F(ScreenEffectGLTest, ADisplayModeChangeResizesTheGlowsTargetsAndAppliesThe
     EXPECT_FALSE(pkGlow->IsEnabled());
     EXPECT_EQ(pkGlow->GetWidth(), screeneffectgl::kSize);
     GetGameOptions().ucGlow = ucSavedGlow;
-    GetGameSubsystemHooks() = kSavedHooks;
     SetAppWorldOwner(nullptr);
     WorldMap::GetHooks() = kSavedWorldHooks;
     GetOptionServices() = kSavedOptions;

@@ -33,6 +33,7 @@
 #include "client/ui/tests/UiTestSupport.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/party/PartyMemberWin.h"
+#include "client/windows/registry/GameWindowRegistry.h"
 #include "client/characters/PartyInfo.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/ui/window/PgWinText.h"
@@ -117,6 +118,7 @@ protected:
         for (int i = 0; i < kFrameWorkSlotCount; ++i)
             SetFrameWorkCreator(i, {});
         ResetFrameWorkIds();
+        ClearGameWindowRegistry();
         ReceivedSettings::Get().Reset();
         LoadingFrameWork::ResetReadyForTest();
         DataFileChecksums::GetInstance().Reset();
@@ -322,11 +324,11 @@ TEST_F(ClientRoadTest, AChatLineTypedInTheGameReachesTheZoneAndItsEchoComesBack)
         return true;
     };
     GetGameSeams() = GameSeams();
-    GetGameSeams().kCreateGameWindows = [&](GameFrameWork* pkGame) {
-        pkChat = CreateChatDisplayWin2(pkGame, pkGame);
-        pkGame->SetChatWindows(pkChat, nullptr, nullptr);
-        return pkChat != nullptr;
-    };
+    ClearGameWindowRegistry();
+    RegisterGameWindow("ChatDisplayWin2", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
+        auto* pkGame = dynamic_cast<GameFrameWork*>(pkOwner);
+        return pkGame != nullptr ? CreateChatDisplayWin2(pkGame, pkGame) : nullptr;
+    });
     LogInToTheWorldManager();
     PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
     kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
@@ -337,6 +339,7 @@ TEST_F(ClientRoadTest, AChatLineTypedInTheGameReachesTheZoneAndItsEchoComesBack)
     ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork); })) << LogText();
     auto* pkGame = State<GameFrameWork>(kGameFrameWork);
     ASSERT_NE(pkGame, nullptr);
+    pkChat = dynamic_cast<ChatDisplayWin2*>(pkGame->GetWindows().m_pkChatDisplayWin);
     ASSERT_NE(pkChat, nullptr);
     std::vector<std::string> kEchoes;
     new ChatEchoListener(kEchoes);
@@ -408,7 +411,8 @@ TEST_F(ClientRoadTest, TheGameEntersTheSampleWorldWhereTheZoneTargetsAndWalksRea
                                         rbReached);
     };
     GetGameSeams() = GameSeams();
-    GetGameSeams().kCreateGameWindows = [](GameFrameWork*) { return true; };
+    // The game's window set here has no window classes.
+    ClearGameWindowRegistry();
     InstallGameWorldSteps();
 
     LogInToTheWorldManager();
@@ -492,19 +496,17 @@ TEST_F(ClientRoadTest, AnInvitedViewPlayerJoinsThePartyAndItsWindowShowsItsValue
     PartyInfo::Get().Reset();
     GetGameSeams() = GameSeams();
     GetGameEventWindowHooks() = GameEventWindowHooks();
-    // The game's window set here is the party member windows of both looks, the full ones open.
-    GetGameSeams().kCreateGameWindows = [](GameFrameWork* pkGame) {
-        GamePartyWindows& rkParty = pkGame->GetWindows().m_kPartyWindows;
-        for (uint32_t i = 0; i < GamePartyWindows::kSlotCount; ++i)
-        {
-            rkParty.apkFull[i] = CreatePartyMemberWin(pkGame, pkGame, i);
-            rkParty.apkSmall[i] = CreateMiniPartyMemberWin(pkGame, pkGame, i);
-            if (rkParty.apkFull[i] == nullptr || rkParty.apkSmall[i] == nullptr)
-                return false;
-            UiWindowManager::Get().OpenWindow(rkParty.apkFull[i]);
-        }
-        return true;
-    };
+    // The game's window set here is the party member windows of both looks (those of the look in
+    // use open, each hidden until it shows a member).
+    ClearGameWindowRegistry();
+    RegisterGameWindow("PartyMemberWin", [](PgEventSink* pkOwner, int32_t iSlot) -> PgWin* {
+        auto* pkGame = dynamic_cast<GameFrameWork*>(pkOwner);
+        return pkGame != nullptr ? CreatePartyMemberWin(pkGame, pkGame, static_cast<uint32_t>(iSlot)) : nullptr;
+    });
+    RegisterGameWindow("MiniPartyMemberWin", [](PgEventSink* pkOwner, int32_t iSlot) -> PgWin* {
+        auto* pkGame = dynamic_cast<GameFrameWork*>(pkOwner);
+        return pkGame != nullptr ? CreateMiniPartyMemberWin(pkGame, pkGame, static_cast<uint32_t>(iSlot)) : nullptr;
+    });
     InstallGamePartyWindows();
 
     LogInToTheWorldManager();

@@ -34,8 +34,6 @@ struct GameActionSeams
     std::function<bool(FurnitureActionPlace& rkPlace)> kFindActionPlace;
     // Marks the action position of the furniture as used by the main character.
     std::function<void(uint16_t usHandle, uint8_t ucPosition)> kSetFurnitureUse;
-    // The world's list of characters near the main character, in the world's order.
-    std::function<std::vector<Char*>()> kNearbyCharacters;
 };
 
 GameActionSeams& GetGameActionSeams();

@@ -2,7 +2,6 @@
 // movement and action keys, the current motion, the soul stones, friend and trade answers, the
 // event-state and quest-event requests, the item question box, the wing-stone menu and the
 // cycling of nearby targets.
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/guild/GuildMap.h"
@@ -19,6 +18,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
+#include "client/states/game/frame/GameWorldGroups.h"
 #include "client/states/select/AppearanceLists.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/PopupMenu.h"
@@ -430,16 +430,14 @@ void GameFrameWork::ShowWingStoneMenu()
 
 void GameFrameWork::CycleNearbyTarget()
 {
+    CycleTargetAmong(NearbyTargetCharacters());
+}
+
+void GameFrameWork::CycleTargetAmong(const std::vector<Char*>& kNearby)
+{
     MainChar* pkMain = g_PKMAINCHAR;
-    const GameActionSeams& rkSeams = GetGameActionSeams();
     if (pkMain == nullptr || m_bNearbyTargetLock)
         return;
-    if (!rkSeams.kNearbyCharacters)
-    {
-        ReportSeam("Nearby characters of the world");
-        return;
-    }
-    const std::vector<Char*> kNearby = rkSeams.kNearbyCharacters();
     size_t& ruiIndex = CycleIndex();
     Char* pkTarget = pkMain->GetTarget();
     if (pkTarget == nullptr || pkTarget->IsNpc() || ruiIndex >= kNearby.size() || ruiIndex > kCycleLimit)

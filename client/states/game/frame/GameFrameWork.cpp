@@ -32,6 +32,7 @@
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameLinkMap.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/ItemUseController.h"
 #include "client/ui/controls/BlindOverlay.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/controls/MessageWin.h"
@@ -164,7 +165,6 @@ void GameFrameWork::SetChatWindows(ChatDisplayWin2* pkChat, ChatDisplayWin* pkSy
 
 bool GameFrameWork::OnEnter(const FrameWorkMessage*)
 {
-    GameSeams& kSeams = GetGameSeams();
     // The quest-script reply state is cleared on the run's first entry and owned by this state.
     static bool s_bQuestStateCleared = false;
     if (!s_bQuestStateCleared)
@@ -186,23 +186,16 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     NetworkManager::Instance().DropPumpedMessages();
     if (!TakeSessions())
         return false;
-    // The game's binding list, posting to this state; the key map fills it.
+    // The game's binding list, posting to this state, filled with the game's keys.
     m_spKeyMap = new KeyBindingList();
     m_spKeyMap->SetTarget(this);
-    if (kSeams.kBuildKeyBindings)
-    {
-        if (!kSeams.kBuildKeyBindings(this))
-            return false;
-    }
-    else
-        ReportSeam("Key bindings of the game");
-    if (kSeams.kCreateGameWindows)
-    {
-        if (!kSeams.kCreateGameWindows(this))
-            return false;
-    }
-    else
-        ReportSeam("Game window set");
+    if (!BuildKeyBindings())
+        return false;
+    if (!CreateGameWindows())
+        return false;
+    // The item casting bar opens again; the NPC dialog's receivers open this state's dialog.
+    OpenItemCastingBar();
+    SetNpcDialogState(this);
     RunGameStep(this, GameStep::kQuickSlotLayout, 0.0f);
     DrawLoadingScreen(60);
     RunGameStep(this, GameStep::kWindowPositions, 0.0f);
@@ -228,12 +221,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     DrawLoadingScreen(95);
     RunGameStep(this, GameStep::kCollisionGroup, 0.0f);
 
-    bool bPlaced = true;
-    if (kSeams.kPlaceMainCharacter)
-        bPlaced = kSeams.kPlaceMainCharacter(this);
-    else
-        ReportSeam("Main character placed in the zone");
-    if (!bPlaced)
+    if (!PlaceMainCharacter())
     {
         // The state stays active; message 239 takes the player out.
         MessageWin* pkBox = ShowMessageWin(0, "%s", GetText2ByHash(kText2CannotPlace));
@@ -492,9 +480,6 @@ void InstallGameFrameWork()
     SetUiEscapeClaimHook(&ClaimGameEscape);
     InstallClientErrorReport();
     SetFrameWorkCreator(kGameFrameWork, [] { return std::unique_ptr<PgFrameWork>(new GameFrameWork()); });
-    GameSeams& kSeams = GetGameSeams();
-    if (!kSeams.kPlaceMainCharacter)
-        kSeams.kPlaceMainCharacter = [](GameFrameWork* pkState) { return pkState->PlaceMainCharacter(); };
 }
 
 // ---- What the link state takes from the game ------------------------------------------------------------

@@ -1439,9 +1439,12 @@ public:
     WingStoneMapWin* GetWingStoneMapWin() override;
     bool OpenWingStoneMap() override;
     void CloseWingStoneMap() override;
-    // The next of the world's nearby characters (at most five, within 900 units of the camera)
-    // becomes the target; none in reach clears the target.
+    // The next of the world's nearby characters (NearbyTargetCharacters: at most five, within 900
+    // units of the camera) becomes the target; none in reach clears the target.
     void CycleNearbyTarget();
+    // The same over the given characters, in their order (nothing without a main character or
+    // while the cycling is locked).
+    void CycleTargetAmong(const std::vector<Char*>& kNearby);
     static void ResetTargetCycle();
     void SetNearbyTargetLock(bool bLocked) { m_bNearbyTargetLock = bLocked; }
     // For an item whose row asks it (byte 379 is 1) and while no such box is open: the question
@@ -1878,6 +1881,9 @@ void InstallGameNpcShopWindows();
 // The NPC dialog's receivers: the NPC menu (8/28), the server's dialog text (27/12), the quest
 // pages and closings of the quest script (17/1), "linkto" and the graduation page.
 void InstallGameNpcDialog();
+// The state whose NPC dialog those receivers open (its window set was just made; forgotten when
+// the set is cleared).
+void SetNpcDialogState(GameFrameWork* pkState);
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

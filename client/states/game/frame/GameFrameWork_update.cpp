@@ -1,6 +1,5 @@
 // The in-game frame: messages of both sessions, the frame's steps, the flush and a lost
 // connection; and the frame's drawing.
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
@@ -19,6 +18,7 @@
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "engine/core/renderer/NiRenderer.h"
 
 #include <algorithm>
@@ -133,20 +133,16 @@ void GameFrameWork::ShowLostConnectionBox(bool bZone)
 
 void GameFrameWork::Draw()
 {
-    // The scene's drawing is bracketed by the screen effects (their frame begins and ends).
-    const GameSubsystemHooks& kHooks = GetGameSubsystemHooks();
-    if (kHooks.kBeginScreenEffectFrame)
-        kHooks.kBeginScreenEffectFrame();
-    else
-        ReportSeam("Screen effects of the game's scene");
+    // The scene's drawing is bracketed by the screen effects (the scene goes into the first enabled
+    // effect's target; at the end each effect draws on, the last into the back buffer).
+    BeginScreenEffectFrame();
     if (m_abDrawSwitches[5] != 0)
         RunGameStep(this, GameStep::kDrawWorld, 0.0f);
     if (m_abDrawSwitches[3] != 0)
         RunGameStep(this, GameStep::kDrawCharacters, 0.0f);
     if (m_abDrawSwitches[4] != 0)
         RunGameStep(this, GameStep::kDrawEffects, 0.0f);
-    if (kHooks.kEndScreenEffectFrame)
-        kHooks.kEndScreenEffectFrame();
+    EndScreenEffectFrame();
     NiRenderer* pkRenderer = NiRenderer::GetCurrent();
     if (m_spScreenOverlay && pkRenderer != nullptr)
         m_spScreenOverlay->Draw(pkRenderer);

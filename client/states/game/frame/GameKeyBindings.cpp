@@ -1,10 +1,8 @@
 // The in-game state's default key bindings: keys turned into the state's framework messages (Enter
 // opens the chat input, Escape, the function keys, the quick-slot keys with and without modifiers,
 // the window keys), evaluated once per frame by the game logic while no text entry has the focus.
-#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/states/game/frame/GameFrameWork.h"
-#include "client/states/game/frame/GameSeams.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/UiWindowManager.h"
 
@@ -86,8 +84,4 @@ void InstallGameKeyBindings()
     // No binding posts while an edit box holds the keyboard focus (a typed "z" is a letter of the
     // line, not the window key).
     KeyBindingList::SetTextEntryFocusQuery([] { return GetFocusedEditBox() != nullptr; });
-    GameSeams& rkSeams = GetGameSeams();
-    // The frame's game logic (UpdateGameLogic) evaluates them, unless the repair-kit targeting
-    // holds the frame.
-    rkSeams.kBuildKeyBindings = [](GameFrameWork* pkState) { return pkState->BuildKeyBindings(); };
 }

@@ -1,9 +1,8 @@
 #pragma once
-// What the in-game state takes from parts built elsewhere (windows, key bindings, the main
-// character, listener managers, the per-frame steps of the world and the characters), each
-// through a replaceable operation that the owning library installs at start-up. An operation
-// nobody installed is passed over (as a success) and reported once ("<name>: not built;
-// skipped"). Main thread only.
+// What the in-game state takes from parts built elsewhere (window steps, listener managers, the
+// per-frame steps of the world and the characters), each through a replaceable operation that
+// the owning library installs at start-up. An operation nobody installed is passed over (as a
+// success) and reported once ("<name>: not built; skipped"). Main thread only.
 #include <cstdint>
 #include <functional>
 
@@ -166,14 +165,7 @@ struct GameHit
 
 struct GameSeams
 {
-    // The key bindings (must succeed).
-    std::function<bool(GameFrameWork* pkState)> kBuildKeyBindings;
-    // The game window set (must succeed); windows made so far stay until the next leave.
-    std::function<bool(GameFrameWork* pkState)> kCreateGameWindows;
-    // The main character takes the zone entry record, stands in the world and is refreshed;
-    // false when it refuses the record.
-    std::function<bool(GameFrameWork* pkState)> kPlaceMainCharacter;
-    // Every other step of entering, the frame and drawing (fTime: the frame time, 0 elsewhere).
+    // The steps of entering, the frame and drawing (fTime: the frame time, 0 elsewhere).
     std::function<void(GameFrameWork* pkState, GameStep eStep, float fTime)> kStep;
 
     // Inline actions of the dispatcher that reach other parts.

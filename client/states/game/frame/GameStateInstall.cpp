@@ -51,7 +51,6 @@ void InstallGameState()
     InstallGameWorldSteps();
     // After the world steps: its frame step runs the world's first, then the quest-script runner.
     InstallOverheadTexts();
-    InstallItemUse();
     InstallGameItemRepair();
     InstallGameCraftingWindows();
     // The status gauge and the target windows: target information, stone uses, entry set-up.

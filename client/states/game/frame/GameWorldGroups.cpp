@@ -5,7 +5,6 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/SkillTables.h"
-#include "client/states/game/action/GameActionSeams.h"
 #include "client/world/map/CharacterGroups.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -96,15 +95,15 @@ void InstallGameWorldGroups()
     rkHooks.kUpdateSceneUnder = &gameworldgroups::UpdateSceneUnder;
     rkHooks.kSetCulled = &gameworldgroups::SetCulled;
     rkHooks.kHighlightRule = &SkillAreaHighlightRule;
-    // Target cycling walks the hostile characters the last frame collected near the centre of the
-    // view (those still registered with the character manager).
-    GetGameActionSeams().kNearbyCharacters = [] {
-        std::vector<Char*> kNearby;
-        if (!WorldMap::Get().IsInitialized())
-            return kNearby;
-        for (const GroupCharacter& kCandidate : WorldMap::Get().GetTargetCandidates())
-            if (Char* pkChar = CharMgr::Get().Contains(reinterpret_cast<const Char*>(kCandidate.uiId)))
-                kNearby.push_back(pkChar);
+}
+
+std::vector<Char*> NearbyTargetCharacters()
+{
+    std::vector<Char*> kNearby;
+    if (!WorldMap::Get().IsInitialized())
         return kNearby;
-    };
+    for (const GroupCharacter& kCandidate : WorldMap::Get().GetTargetCandidates())
+        if (Char* pkChar = CharMgr::Get().Contains(reinterpret_cast<const Char*>(kCandidate.uiId)))
+            kNearby.push_back(pkChar);
+    return kNearby;
 }

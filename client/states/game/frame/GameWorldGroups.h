@@ -3,7 +3,9 @@
 // of a character (found by its scene node in the character manager), and the scene step of a
 // character moved under another node. Installed once at program start. Main thread only.
 #include <cstdint>
+#include <vector>
 
+class Char;
 class NiAVObject;
 struct GroupCharacter;
 
@@ -22,3 +24,7 @@ void InstallGameWorldGroups();
 // anchor's world point, else the look-at point raised by 10); false when no character owns the
 // node.
 bool DescribeGroupCharacter(NiAVObject* pkNode, GroupCharacter& rkOut);
+// The hostile characters the last frame collected near the centre of the view, in the world's
+// order (nearest first), that are still registered with the character manager; empty without a
+// world. Target cycling walks them.
+std::vector<Char*> NearbyTargetCharacters();

@@ -690,20 +690,3 @@ bool UseBagItem(GameFrameWork* pkState, uint32_t uiSlot)
     pkController->SetGameState(pkState);
     return true;
 }
-
-// ---- Installation ------------------------------------------------------------------------
-
-void InstallItemUse()
-{
-    GameSeams& rkSeams = GetGameSeams();
-    auto kCreateWindows = rkSeams.kCreateGameWindows;
-    if (kCreateWindows)
-    {
-        rkSeams.kCreateGameWindows = [kCreateWindows](GameFrameWork* pkState) {
-            const bool bMade = kCreateWindows(pkState);
-            if (bMade)
-                OpenItemCastingBar();
-            return bMade;
-        };
-    }
-}

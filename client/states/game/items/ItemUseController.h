@@ -139,6 +139,3 @@ int32_t& InventoryTargetMode();
 // The in-game state uses the bag slot through the controller: false (nothing done) for a slot
 // of 96 or more, or while another use is already under way.
 bool UseBagItem(GameFrameWork* pkState, uint32_t uiSlot);
-
-// Installs the item casting bar's re-opening with the window set.
-void InstallItemUse();

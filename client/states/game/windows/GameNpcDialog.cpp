@@ -108,15 +108,14 @@ void GameFrameWork::ResetDialogScenario(int32_t iScenario)
 
 // ---- Receivers ----------------------------------------------------------------------------------
 
+void SetNpcDialogState(GameFrameWork* pkState)
+{
+    s_pkNpcDialogState = pkState;
+}
+
 void InstallGameNpcDialog()
 {
     GameSeams& rkGame = GetGameSeams();
-    auto kCreate = rkGame.kCreateGameWindows;
-    rkGame.kCreateGameWindows = [kCreate](GameFrameWork* pkState) {
-        const bool bMade = kCreate ? kCreate(pkState) : false;
-        s_pkNpcDialogState = pkState;
-        return bMade;
-    };
     auto kNextStep = rkGame.kStep;
     rkGame.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
         if (eStep == GameStep::kClearGameWindows && pkState == s_pkNpcDialogState)

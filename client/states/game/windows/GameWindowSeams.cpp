@@ -222,7 +222,6 @@ void InstallGameWindowSeams()
     RegisterBuiltGameWindows();
     InstallGameCursorPick();
     GameSeams& kSeams = GetGameSeams();
-    kSeams.kCreateGameWindows = [](GameFrameWork* pkState) { return pkState->CreateGameWindows(); };
     // Steps this part does not take go on to the receiver installed before it.
     std::function<void(GameFrameWork*, GameStep, float)> kNext = kSeams.kStep;
     kSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {
