@@ -271,17 +271,10 @@ void GameFrameWork::RunGroundSkillActivity(float fFrameTime)
 void GameFrameWork::RunFurnitureActivity(float)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    const GameActionSeams& rkSeams = GetGameActionSeams();
-    if (!rkSeams.kIsMiniHouseMap || !rkSeams.kFindActionPlace)
-    {
-        ReportSeam("Mini-house furniture of the main character");
-        pkMain->ClearActivity();
-        return;
-    }
-    if (!rkSeams.kIsMiniHouseMap() || pkMain->HasQueuedActionObject())
+    if (WorldMap::Get().miniHouseMode == 0 || pkMain->HasQueuedActionObject())
         return;
     FurnitureActionPlace kPlace;
-    if (!rkSeams.kFindActionPlace(kPlace))
+    if (!FindFurnitureActionPlace(kPlace))
     {
         pkMain->ClearActivity();
         return;
@@ -292,8 +285,7 @@ void GameFrameWork::RunFurnitureActivity(float)
         pkMain->ClearActivity();
         return;
     }
-    if (rkSeams.kSetFurnitureUse)
-        rkSeams.kSetFurnitureUse(kPlace.usHandle, kPlace.ucPosition);
+    MarkMainFurnitureUse(kPlace.usHandle, kPlace.ucPosition);
     if (!kPlace.bHasNode)
     {
         pkMain->ClearActivity();
