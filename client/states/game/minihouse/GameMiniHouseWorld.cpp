@@ -3,10 +3,8 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/character/MainChar.h"
-#include "client/characters/events/DeferredEvents.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
@@ -14,8 +12,6 @@
 #include "client/ui/window/PgCursor.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
-#include "client/world/effect/AttachEff.h"
-#include "client/world/effect/EffectManager.h"
 #include "client/world/map/CharacterShadows.h"
 #include "client/world/map/MiniHouseMapOwner.h"
 #include "client/world/map/WorldMap.h"
@@ -348,38 +344,20 @@ void InstallGameMiniHouseWorld()
         ReportSeam(GetGameOperationName(eOperation));
         return false;
     };
+}
 
-    GameCommandSeams& rkCommands = GetGameCommandSeams();
-    // A character leaving the view: on a special map it leaves its seat and the house; a player's
-    // attached effect goes with it.
-    auto kNextLeave = std::move(rkCommands.kCharacterLeavesView);
-    rkCommands.kCharacterLeavesView = [kNextLeave](GameFrameWork* pkState, uint16_t usHandle) {
-        if (WorldMap::Get().miniHouseMode != 0)
-        {
-            MiniHouseWorld& rkHouse = House();
-            if (FurnitureObject* pkSeat = rkHouse.GetFurniture().FindBySeatedChar(usHandle))
-                pkSeat->RemoveSeatOf(usHandle);
-            rkHouse.RemoveHouseChar(usHandle);
-        }
-        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
-        if (pkChar != nullptr && pkChar->IsPlayer())
-            if (AttachEff* pkEffect = EffectManager::Get().FindByOwnerHandle(usHandle))
-                EffectManager::Get().RemoveEffect(pkEffect->GetId());
-        if (kNextLeave)
-            kNextLeave(pkState, usHandle);
-    };
-    // A removed zone object: a piece of furniture (kind 3) leaves the house; an item drop still
-    // queued for a ground item (kinds 1 and 6) is dropped unapplied.
-    auto kNextRemove = std::move(rkCommands.kRemoveZoneObject);
-    rkCommands.kRemoveZoneObject = [kNextRemove](GameFrameWork* pkState, uint16_t usHandle, uint8_t ucKind) {
-        if (ucKind == 3)
-        {
-            GameMiniHouseState::Get().RemoveFurniture(usHandle);
-            House().RemoveFurniture(usHandle, true);
-        }
-        else if (ucKind == 1 || ucKind == 6)
-            DeferredEventQueue::Get().RemoveMatching(kDeferredItemDrop, usHandle, true);
-        if (kNextRemove)
-            kNextRemove(pkState, usHandle, ucKind);
-    };
+void RemoveHouseCharacter(uint16_t usHandle)
+{
+    if (WorldMap::Get().miniHouseMode == 0)
+        return;
+    MiniHouseWorld& rkHouse = gameminihouseworld::House();
+    if (FurnitureObject* pkSeat = rkHouse.GetFurniture().FindBySeatedChar(usHandle))
+        pkSeat->RemoveSeatOf(usHandle);
+    rkHouse.RemoveHouseChar(usHandle);
+}
+
+void RemoveHouseFurniture(uint16_t usHandle)
+{
+    GameMiniHouseState::Get().RemoveFurniture(usHandle);
+    gameminihouseworld::House().RemoveFurniture(usHandle, true);
 }

@@ -260,9 +260,7 @@ TEST_F(GameMiniHouseWorldTest, FurnitureMessagesMakeMoveVaryAndRemoveTheWorldsPi
     EXPECT_EQ(GameMiniHouseState::Get().FindFurniture(gmw::kChairHandle), nullptr);
     EXPECT_EQ(House().GetNormalNode()->GetChildCount(), 0u);
     const std::vector<std::string>& kSeams = GetReportedSeams();
-    for (const char* pcName : {"Furniture and effects of a leaving character", "Furniture and queued drops removed",
-                               "Furniture objects of the world"})
-        EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), pcName), 0) << pcName;
+    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Furniture objects of the world"), 0);
 }
 
 // The furniture's label (35/49) reaches the world's piece, which keeps its owner's name (16 bytes)
