@@ -173,23 +173,14 @@ void InstallFurnitureReceivers()
         House().PlayFurnitureAnimation(usHandle, static_cast<int16_t>(usA), static_cast<int16_t>(usB));
     };
     rkSeams.kSetHouseEditMode = [](uint8_t ucMode) { House().SetHouseEditMode(ucMode); };
-    rkSeams.kSetFurnitureHover = [](uint16_t usHandle) { House().SetFurnitureHover(usHandle); };
     // The piece a furniture menu is about becomes the world's selection (not a user click: no
     // double click comes of it).
     rkSeams.kSelectFurniture = [](uint16_t usHandle) {
         if (FurnitureObject* pkPiece = House().GetFurniture().Find(usHandle))
             House().SelectFurniture(pkPiece, 0);
     };
-    // A piece taken from the house inventory is made under its item's inventory location (the
-    // item is not placed, so it has no furniture handle yet) and then grabbed as a new placement:
-    // its first drop asks for the placement (35/34) of that location, and the server's list of
-    // placed pieces (35/36) brings it back under the handle the server gives it.
-    rkSeams.kAddFurnitureAt = [](uint32_t uiItemId, float fX, float fY, float fZ) -> int32_t {
-        const uint16_t usHandle = GameMiniHouseState::Get().usSelectedItemSlot;
-        const int32_t iMade = House().AddFurniture(usHandle, static_cast<uint16_t>(uiItemId), NiPoint3(fX, fY, fZ), 0.0f, 1);
-        s_iMadeHandle = iMade == 1 ? usHandle : -1;
-        return iMade;
-    };
+    // The piece just made from the house inventory (AddHouseFurnitureAt) is grabbed as a new
+    // placement.
     rkSeams.kGrabFurniture = [](uint16_t usHandle, int32_t iMode) {
         const bool bNew = usHandle == 0xFFFF;
         const int32_t iHandle = bNew ? s_iMadeHandle : usHandle;
@@ -207,51 +198,10 @@ void InstallFurnitureReceivers()
         if (MiniHouseRequests* pkRequests = House().GetRequests())
             pkRequests->SendObjectAction(usActionRow, usHandle);
     };
-    rkSeams.kHousePick = [] { return HousePick(); };
     rkSeams.kTurnGrabbedFurniture = [](int32_t iDX, int32_t iDY) { House().TurnBy(iDX, iDY); };
-    rkSeams.kCursorSurfacePoint = [](float (&rafPoint)[3], const char*& rpcSurface) {
-        NiPoint3 kOrigin;
-        NiPoint3 kDirection;
-        NiPoint3 kPoint;
-        if (!CursorRay(kOrigin, kDirection) || !WorldMap::Get().PickGround(kOrigin, kDirection, kPoint, nullptr))
-            return false;
-        rafPoint[0] = kPoint.x;
-        rafPoint[1] = kPoint.y;
-        rafPoint[2] = kPoint.z;
-        rpcSurface = House().GetSurfaceName().c_str();
-        return true;
-    };
-    // The grab as the edit mouse checks it; the world's surface rule decides the move itself.
-    rkSeams.kGrabState = [](HouseGrab& rkGrab) {
-        MiniHouseWorld& rkHouse = House();
-        NiAVObject* pkMoved = rkHouse.GetMovedNode();
-        const FurnitureObject* pkPiece = rkHouse.GetFurniture().Find(rkHouse.GetGrabbedHandle());
-        if (pkMoved == nullptr || pkPiece == nullptr)
-            return false;
-        rkGrab.iMode = rkHouse.GetHouseEditMode();
-        rkGrab.usHandle = static_cast<uint16_t>(pkPiece->GetHandle());
-        rkGrab.afPosition[0] = pkMoved->GetTranslate().x;
-        rkGrab.afPosition[1] = pkMoved->GetTranslate().y;
-        rkGrab.afPosition[2] = pkMoved->GetTranslate().z;
-        const std::string& kSurface = rkHouse.GetSurfaceName();
-        rkGrab.iHouseValue = static_cast<int32_t>(kSurface.size());
-        const char* const apcParts[3] = {"Floor", "Wall", "Roof"};
-        const uint8_t aucFlags[3] = {pkPiece->GetFloorFlag(), pkPiece->GetWallFlag(), pkPiece->GetRoofFlag()};
-        for (int i = 0; i < 3; ++i)
-        {
-            const bool bThisPart = kSurface.compare(0, std::strlen(apcParts[i]), apcParts[i]) == 0;
-            rkGrab.apcSurfaces[i] = bThisPart ? kSurface.c_str() : apcParts[i];
-            rkGrab.aucPlacementFlags[i] = aucFlags[i];
-        }
-        return true;
-    };
     rkSeams.kSetGrabbedPosition = [](const float (&afPoint)[3]) {
         MiniHouseWorld& rkHouse = House();
         rkHouse.FollowSurface(NiPoint3(afPoint[0], afPoint[1], afPoint[2]), rkHouse.GetSurfaceName().c_str());
-    };
-    rkSeams.kFurnitureUnderCursor = [] {
-        FurnitureObject* pkPiece = PieceUnderCursor();
-        return pkPiece != nullptr ? static_cast<uint16_t>(pkPiece->GetHandle()) : uint16_t{0xFFFF};
     };
 
     // The furniture picks of the world look below the house root: the placed pieces and the
@@ -344,6 +294,69 @@ void InstallGameMiniHouseWorld()
         ReportSeam(GetGameOperationName(eOperation));
         return false;
     };
+}
+
+int32_t PickHouseUnderPointer()
+{
+    return gameminihouseworld::HousePick();
+}
+
+bool FindHouseSurfaceUnderPointer(float (&rafPoint)[3], const char*& rpcSurface)
+{
+    NiPoint3 kOrigin;
+    NiPoint3 kDirection;
+    NiPoint3 kPoint;
+    if (!gameminihouseworld::CursorRay(kOrigin, kDirection) || !WorldMap::Get().PickGround(kOrigin, kDirection, kPoint, nullptr))
+        return false;
+    rafPoint[0] = kPoint.x;
+    rafPoint[1] = kPoint.y;
+    rafPoint[2] = kPoint.z;
+    rpcSurface = gameminihouseworld::House().GetSurfaceName().c_str();
+    return true;
+}
+
+uint16_t FindHouseFurnitureUnderPointer()
+{
+    const FurnitureObject* pkPiece = gameminihouseworld::PieceUnderCursor();
+    return pkPiece != nullptr ? static_cast<uint16_t>(pkPiece->GetHandle()) : uint16_t{0xFFFF};
+}
+
+// The edit mouse checks the grab itself; the world's surface rule then decides the move.
+bool GetHouseGrab(HouseGrab& rkGrab)
+{
+    MiniHouseWorld& rkHouse = gameminihouseworld::House();
+    const NiAVObject* pkMoved = rkHouse.GetMovedNode();
+    const FurnitureObject* pkPiece = rkHouse.GetFurniture().Find(rkHouse.GetGrabbedHandle());
+    if (pkMoved == nullptr || pkPiece == nullptr)
+        return false;
+    rkGrab.iMode = rkHouse.GetHouseEditMode();
+    rkGrab.usHandle = static_cast<uint16_t>(pkPiece->GetHandle());
+    rkGrab.afPosition[0] = pkMoved->GetTranslate().x;
+    rkGrab.afPosition[1] = pkMoved->GetTranslate().y;
+    rkGrab.afPosition[2] = pkMoved->GetTranslate().z;
+    const std::string& kSurface = rkHouse.GetSurfaceName();
+    rkGrab.iHouseValue = static_cast<int32_t>(kSurface.size());
+    const char* const apcParts[3] = {"Floor", "Wall", "Roof"};
+    const uint8_t aucFlags[3] = {pkPiece->GetFloorFlag(), pkPiece->GetWallFlag(), pkPiece->GetRoofFlag()};
+    for (int i = 0; i < 3; ++i)
+    {
+        const bool bThisPart = kSurface.compare(0, std::strlen(apcParts[i]), apcParts[i]) == 0;
+        rkGrab.apcSurfaces[i] = bThisPart ? kSurface.c_str() : apcParts[i];
+        rkGrab.aucPlacementFlags[i] = aucFlags[i];
+    }
+    return true;
+}
+
+// The piece is then grabbed as a new placement: its first drop asks for the placement (35/34) of
+// that location, and the server's list of placed pieces (35/36) brings it back under the handle
+// the server gives it.
+int32_t AddHouseFurnitureAt(uint32_t uiItemId, float fX, float fY, float fZ)
+{
+    using namespace gameminihouseworld;
+    const uint16_t usHandle = GameMiniHouseState::Get().usSelectedItemSlot;
+    const int32_t iMade = House().AddFurniture(usHandle, static_cast<uint16_t>(uiItemId), NiPoint3(fX, fY, fZ), 0.0f, 1);
+    s_iMadeHandle = iMade == 1 ? usHandle : -1;
+    return iMade;
 }
 
 void RemoveHouseCharacter(uint16_t usHandle)
