@@ -11,6 +11,7 @@
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/data/records/HandleKinds.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/text/TextData.h"
@@ -430,8 +431,6 @@ TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
     GetGameCommandSeams() = {};
     std::vector<std::string> kNext;
     GetGameSeams().kStep = [&](GameFrameWork*, GameStep eStep, float) { kNext.push_back(GetGameStepName(eStep)); };
-    std::vector<uint16_t> kRemoved;
-    GetGameCommandSeams().kRemoveZoneObject = [&](GameFrameWork*, uint16_t usHandle, uint8_t) { kRemoved.push_back(usHandle); };
     InstallGameCharFeatures();
     GameFrameWork kGame;
 
@@ -451,18 +450,33 @@ TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
     EXPECT_EQ(kGame.OnPacket(29, 141, kOwnerReader), 6);
     EXPECT_EQ(FindGuildOfHandle(7), 30);
 
-    // Ground skill records come through the seam; 6/5's removal takes them away by key.
+    // Ground skill records come through the seam; a removed object (6/5) and a character leaving
+    // the view (7/14) take them away by key.
     TableTestFolder kFolder;
     DataTableWriter kViews(ActiveSkillViewTable::kLayoutId);
     kViews.AddRow(TableRowBuilder().PutU16(40).PutZeros(600));
     ASSERT_TRUE(kViews.WriteFile(kFolder.Path("ActiveSkillView.qzt").c_str()));
     ASSERT_TRUE(ActiveSkillViewTable::Load(kFolder.Path("ActiveSkillView.qzt").c_str()));
-    const std::vector<uint8_t> kRecord = Join({U16(0x1234), U16(0), U16(40), std::vector<uint8_t>(10, 0)});
-    GetGameSeams().kGroundSkillEffect(kRecord.data(), static_cast<uint32_t>(kRecord.size()));
-    EXPECT_EQ(GroundSkillEffects::Get().GetRecords().size(), 1u);
-    GetGameCommandSeams().kRemoveZoneObject(&kGame, 0x1234, 6);
-    EXPECT_TRUE(GroundSkillEffects::Get().GetRecords().empty());
-    EXPECT_EQ(kRemoved, std::vector<uint16_t>{0x1234});
+    // The area's key: a handle of the mark-object kind (6).
+    uint16_t usArea = 0xFFFF;
+    for (uint32_t ui = 0; ui < 0x10000 && usArea == 0xFFFF; ++ui)
+    {
+        uint16_t usSerial = 0;
+        if (DecodeHandle(static_cast<uint16_t>(ui), usSerial) == 6)
+            usArea = static_cast<uint16_t>(ui);
+    }
+    ASSERT_NE(usArea, 0xFFFF);
+    const std::vector<uint8_t> kRecord = Join({U16(usArea), U16(0), U16(40), std::vector<uint8_t>(10, 0)});
+    const std::vector<uint8_t> kKey = U16(usArea);
+    for (int iCommand : {5, 14})
+    {
+        const int iDepartment = iCommand == 5 ? 6 : 7;
+        GetGameSeams().kGroundSkillEffect(kRecord.data(), static_cast<uint32_t>(kRecord.size()));
+        EXPECT_EQ(GroundSkillEffects::Get().GetRecords().size(), 1u);
+        ByteReader kRemove(kKey.data(), kKey.size());
+        EXPECT_EQ(kGame.OnPacket(iDepartment, iCommand, kRemove), 2);
+        EXPECT_TRUE(GroundSkillEffects::Get().GetRecords().empty()) << iDepartment << "/" << iCommand;
+    }
     ActiveSkillViewTable::Release();
 
     // Area watches from 27/5 and 27/7; the frame's step fires them once a main character exists.

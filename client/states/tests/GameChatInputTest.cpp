@@ -47,6 +47,9 @@
 #include "client/windows/chat/ChatSpamSettings.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
+#include "client/characters/events/DeferredEvents.h"
 #include "engine/input/NiInputKeyboard.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
@@ -1198,10 +1201,6 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWin
     GameCommandSeams& rkSeams = GetGameCommandSeams();
     rkSeams.kWingStoneSaved = [&](GameFrameWork*) { kCalls.push_back("wing saved"); };
     rkSeams.kWingStoneMoved = [&](GameFrameWork*) { kCalls.push_back("wing moved"); };
-    rkSeams.kCharacterLeavesView = [&](GameFrameWork*, uint16_t usHandle) { kCalls.push_back("leaves " + std::to_string(usHandle)); };
-    rkSeams.kRemoveZoneObject = [&](GameFrameWork*, uint16_t usHandle, uint8_t ucKind) {
-        kCalls.push_back("remove " + std::to_string(usHandle) + " kind " + std::to_string(ucKind));
-    };
     rkSeams.kOpenReviveMenu = [&](GameFrameWork*, uint8_t ucKind, uint8_t ucOption, float) {
         kCalls.push_back("revive " + std::to_string(ucKind) + " " + std::to_string(ucOption));
     };
@@ -1230,6 +1229,27 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWin
     ASSERT_NE(usItem, 0xFFFF);
     ASSERT_NE(usPlayer, 0xFFFF);
     auto Le = [](uint16_t us) { return Bytes{static_cast<uint8_t>(us), static_cast<uint8_t>(us >> 8)}; };
+    // What leaves: a character in the house (its place among the house's characters) and an item
+    // drop still queued for a ground item, each put back before every case.
+    MiniHouseWorld& rkHouse = WorldMap::Get().GetMiniHouse();
+    WorldMap::Get().miniHouseMode = 1;
+    struct HouseLeft
+    {
+        ~HouseLeft()
+        {
+            WorldMap::Get().miniHouseMode = 0;
+            DeferredEventQueue::Get().Clear();
+        }
+    } kHouseLeft;
+    const auto Gone = [&] {
+        std::vector<std::string> kGone;
+        for (uint16_t usHandle : {uint16_t(33), usPlayer})
+            if (rkHouse.GetHouseCharFlag(usHandle) == 0)
+                kGone.push_back("leaves " + std::to_string(usHandle));
+        if (!DeferredEventQueue::Get().RemoveMatching(kDeferredItemDrop, usItem, false))
+            kGone.push_back("drop of " + std::to_string(usItem));
+        return kGone;
+    };
     struct Case
     {
         int iDepartment;
@@ -1237,6 +1257,7 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWin
         Bytes kBody;
         std::vector<std::string> kCalls;
         const char* pcPrinted;
+        std::vector<std::string> kGone = {};
     };
     const Case akCases[] = {
         {6, 21, {0x41, 0x11}, {"wing saved"}, "Unknown text\r\n"},
@@ -1245,10 +1266,10 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWin
         {6, 23, {0x41, 0x11}, {"wing moved"}, "Unknown Text\r\n"},
         {6, 23, {0x45, 0x11}, {}, "Unknown\r\n"},
         {6, 23, {0x45}, {}, ""},
-        {7, 14, {0x21, 0}, {"leaves 33"}, ""},
+        {7, 14, {0x21, 0}, {}, "", {"leaves 33"}},
         {7, 14, {0x21}, {}, ""},
-        {6, 5, Le(usItem), {"remove " + std::to_string(usItem) + " kind 1"}, ""},
-        {6, 5, Le(usPlayer), {"leaves " + std::to_string(usPlayer)}, ""},
+        {6, 5, Le(usItem), {}, "", {"drop of " + std::to_string(usItem)}},
+        {6, 5, Le(usPlayer), {}, "", {"leaves " + std::to_string(usPlayer)}},
         // Level 5 or lower: the second table's text (not loaded here: an empty line).
         {4, 77, {1, 2}, {"revive 1 2"}, "\r\n"},
         {4, 77, {1}, {}, ""},
@@ -1263,12 +1284,23 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWin
         SCOPED_TRACE(std::to_string(rkCase.iDepartment) + "/" + std::to_string(rkCase.iCommand) + " of " +
                      std::to_string(rkCase.kBody.size()) + " bytes");
         kCalls.clear();
+        DeferredEventQueue::Get().Clear();
+        std::vector<uint8_t> kDrop(DeferredEventQueue::kItemDropSize, 0);
+        kDrop[0] = static_cast<uint8_t>(usItem);
+        kDrop[1] = static_cast<uint8_t>(usItem >> 8);
+        ASSERT_TRUE(DeferredEventQueue::Get().QueueItemDrop(kDrop));
+        for (uint16_t usHandle : {uint16_t(33), usPlayer})
+            rkHouse.AddHouseChar(usHandle, 1);
+        ASSERT_TRUE(Gone().empty());
         std::string kPrinted;
         const auto kFrames = Capture([&] { Dispatch(rkCase.iDepartment, rkCase.iCommand, rkCase.kBody); }, &kPrinted);
         EXPECT_TRUE(kFrames.empty()) << Describe(kFrames);
         EXPECT_EQ(kCalls, rkCase.kCalls);
         EXPECT_EQ(kPrinted, rkCase.pcPrinted);
+        EXPECT_EQ(Gone(), rkCase.kGone);
     }
+    for (uint16_t usHandle : {uint16_t(33), usPlayer})
+        rkHouse.RemoveHouseChar(usHandle);
     EXPECT_EQ(PlayerCharData::Get().GetClass(), 5);
     // (4, 189) 7680 with the flag off ends a pending pick-up with its text (the second table's).
     m_pkGame->SetPickUpPending(true);

@@ -60,7 +60,6 @@ protected:
         FrontEndTest::SetUp();
         ResetReportedSeams();
         GetGameSeams() = GameSeams();
-        GetGameActionSeams() = GameActionSeams();
         PartyInfo::Get().Reset();
         GameFrameWork::RefusalFlag() = 0;
         DataTableWriter kTexts(TextTableFile::kLayoutId);
@@ -98,7 +97,6 @@ protected:
         GameFrameWork::RefusalFlag() = 0;
         GetGameSeams() = GameSeams();
         GetGameCommandSeams() = GameCommandSeams();
-        GetGameActionSeams() = GameActionSeams();
         TextData::Release();
         std::filesystem::remove_all(m_kLogFolder);
         ResetReportedSeams();

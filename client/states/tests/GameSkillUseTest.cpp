@@ -25,11 +25,17 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/action/GameActionSeams.h"
+#include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseSeats.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
+#include "client/world/minihouse/SampleMiniHouse.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "platform/os/OsServices.h"
@@ -85,7 +91,6 @@ protected:
         FrontEndTest::SetUp();
         ResetReportedSeams();
         GetGameSeams() = GameSeams();
-        GetGameActionSeams() = GameActionSeams();
         WriteTables();
         CharMgr::Get().Reset();
         ASSERT_TRUE(CharMgr::Get().CreateMainChar());
@@ -121,7 +126,6 @@ protected:
         PlayerCharData::Get().Reset();
         GetGameSeams() = GameSeams();
         GetGameCommandSeams() = GameCommandSeams();
-        GetGameActionSeams() = GameActionSeams();
         PartyInfo::Get().Reset();
         GameFrameWork::RefusalFlag() = 0;
         ActiveSkillTable::Release();
@@ -379,55 +383,98 @@ TEST_F(GameSkillUseTest, AGroundSkillCastsAtThePickedPointInWholeUnitsOrWalksInt
     EXPECT_EQ(pkMain->GetActivity(), 0);
 }
 
+// The furniture activity (7) on a real piece of the world's house: the sample chair, whose action
+// position 1 stands 26 units to the right of its root, used by the main character with the chair's
+// action 1.
 TEST_F(GameSkillUseTest, FurnitureIsSatOnWithItsRequestOrWalkedToOrRefusedWithoutAPlace)
 {
+    using namespace sample_minihouse;
+    constexpr uint16_t kChair = 0x1234;
+    ASSERT_TRUE(WriteSampleMiniHouseModels(os::ResolvePath(GetProgramDir())));
+    std::vector<uint8_t> kItem(40, 0);
+    kItem[0] = static_cast<uint8_t>(kChairItemId);
+    kItem[1] = static_cast<uint8_t>(kChairItemId >> 8);
+    std::memcpy(kItem.data() + 2, kChairItemName, std::strlen(kChairItemName));
+    DataTableWriter kItems(ItemInfoTable::kLayoutId);
+    ASSERT_TRUE(kItems.AddRow(kItem.data(), kItem.size()));
+    ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("I.qzt").c_str()));
+    ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("I.qzt").c_str()));
+    // Two action positions, action group 1 (actions 1 and 2).
+    std::vector<uint8_t> kRow = FurnitureRow(kChairRowId, kChairItemName, kChairModel, 0, 1, 0, 1, kEndureKey);
+    kRow[146] = 2;
+    kRow[147] = 1;
+    DataTableWriter kRows(MiniHouseFurnitureTable::kLayoutId);
+    ASSERT_TRUE(kRows.AddRow(kRow.data(), kRow.size()));
+    ASSERT_TRUE(kRows.WriteFile(m_kFolder.Path("F.qzt").c_str()));
+    ASSERT_TRUE(MiniHouseFurnitureTable::Load(m_kFolder.Path("F.qzt").c_str()));
+    DataTableWriter kEmotions(MHEmotionTable::kLayoutId);
+    for (uint8_t ucAction : {1, 2})
+    {
+        std::vector<uint8_t> kEmotion(80, 0);
+        kEmotion[0] = 1;
+        kEmotion[2] = 0xFF;
+        kEmotion[3] = ucAction;
+        ASSERT_TRUE(kEmotions.AddRow(kEmotion.data(), kEmotion.size()));
+    }
+    ASSERT_TRUE(kEmotions.WriteFile(m_kFolder.Path("M.qzt").c_str()));
+    ASSERT_TRUE(MHEmotionTable::Load(m_kFolder.Path("M.qzt").c_str()));
+    MiniHouseWorld& rkHouse = WorldMap::Get().GetMiniHouse();
+    NiRefPtr<NiNode> spScene = new NiNode();
+    struct HouseLeft
+    {
+        ~HouseLeft()
+        {
+            WorldMap::Get().GetMiniHouse().ClearMiniHouseScene();
+            WorldMap::Get().miniHouseMode = 0;
+            GetMainFurnitureUse() = FurnitureUseRecord{};
+            MiniHouseFurnitureTable::Release();
+            MHEmotionTable::Release();
+        }
+    } kHouseLeft;
+    ASSERT_EQ(rkHouse.InitMiniHouseState(spScene.get()), 1);
+    rkHouse.EnterMiniHouse(true);
+    ASSERT_EQ(rkHouse.AddFurniture(kChair, kChairItemId, NiPoint3(-25.0f, 1.0f, 0.0f), 0.0f, 1), 1);
     MainChar* pkMain = g_PKMAINCHAR;
-    // Without the mini-house the activity ends at once and the seam is reported.
-    pkMain->SetActivity(7);
-    m_kGame.UpdateAction(1.0f);
-    EXPECT_EQ(pkMain->GetActivity(), 0);
-    EXPECT_EQ(GetReportedSeams(), std::vector<std::string>{"Mini-house furniture of the main character"});
 
-    FurnitureActionPlace kPlace;
-    kPlace.usHandle = 0x1234;
-    kPlace.ucPosition = 2;
-    kPlace.bHasNode = true;
-    kPlace.kNode = NiPoint3(1.0f, 1.0f, 0.0f);
-    kPlace.kGround = kPlace.kNode;
-    kPlace.bHasAction = true;
-    kPlace.ucAction = 5;
-    std::vector<std::string> kUses;
-    GetGameActionSeams().kIsMiniHouseMap = [] { return true; };
-    GetGameActionSeams().kFindActionPlace = [&](FurnitureActionPlace& rkPlace) {
-        rkPlace = kPlace;
-        return true;
-    };
-    GetGameActionSeams().kSetFurnitureUse = [&](uint16_t usHandle, uint8_t ucPosition) {
-        kUses.push_back(std::to_string(usHandle) + " " + std::to_string(ucPosition));
-    };
+    // Outside a house (the world's house mode 0) the activity waits.
+    WorldMap::Get().miniHouseMode = 0;
+    ASSERT_TRUE(UseHouseFurniture(kChair, 1, 1));
+    ASSERT_EQ(pkMain->GetActivity(), 7);
+    m_kGame.UpdateAction(1.0f);
+    EXPECT_EQ(pkMain->GetActivity(), 7);
+    EXPECT_TRUE(Sent(0).empty());
+
     // Within 1.5 units: placed on the spot, seated, (35, 98) with the handle, position and action.
-    pkMain->SetActivity(7);
+    WorldMap::Get().miniHouseMode = 1;
     m_kGame.UpdateAction(2.0f);
-    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(35, 98, uint16_t(0x1234), uint8_t(2), uint8_t(5))}));
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(35, 98, kChair, uint8_t(1), uint8_t(1))}));
     EXPECT_EQ(pkMain->GetMotionMode(), 4);
     EXPECT_NEAR(pkMain->GetPosition().x, 1.0f, 1e-3f);
-    EXPECT_EQ(kUses, std::vector<std::string>{"4660 2"});
+    EXPECT_NEAR(pkMain->GetPosition().y, 1.0f, 1e-3f);
+    EXPECT_EQ(GetMainFurnitureUse().usHandle, kChair);
+    EXPECT_EQ(GetMainFurnitureUse().ucActPos, 1);
     EXPECT_EQ(pkMain->GetActivity(), 0);
-    // Farther away: walked to with the furniture as the next activity; nothing sent.
+    // Standing, the chair used again farther away: walked to with the furniture as the next
+    // activity; nothing sent.
     pkMain->SetMotionMode(0);
-    kPlace.kNode = kPlace.kGround = NiPoint3(80.0f, 1.0f, 0.0f);
-    pkMain->SetActivity(7);
+    ASSERT_EQ(rkHouse.MoveFurniture(kChair, NiPoint3(54.0f, 1.0f, 0.0f), 0.0f), 1);
+    ASSERT_TRUE(UseHouseFurniture(kChair, 1, 1));
     m_kGame.UpdateAction(3.0f);
     EXPECT_NEAR(pkMain->GetMoveTarget().x, 80.0f, 1e-3f);
     EXPECT_EQ(pkMain->GetMoveKind(), 7);
     EXPECT_EQ(pkMain->GetActivity(), 0);
-    // Every place taken: the text, nothing marked, nothing sent.
-    kPlace.ucPosition = FurnitureActionPlace::kNoPosition;
-    pkMain->SetActivity(7);
+    // Every place taken by others: the text, the use left as it was, nothing sent.
+    FurnitureObject* pkChair = rkHouse.GetFurniture().Find(kChair);
+    ASSERT_NE(pkChair, nullptr);
+    pkChair->SetSeat(0, 300);
+    pkChair->SetSeat(1, 301);
+    ASSERT_TRUE(UseHouseFurniture(kChair, 1, 1));
     m_kGame.UpdateAction(4.0f);
     EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kText2NoPlace));
-    EXPECT_EQ(kUses.size(), 2u);
+    EXPECT_EQ(GetMainFurnitureUse().ucActPos, 1);
+    EXPECT_EQ(pkMain->GetActivity(), 0);
     EXPECT_TRUE(Sent(0).empty());
+    EXPECT_TRUE(GetReportedSeams().empty());
 }
 
 TEST_F(GameSkillUseTest, SittingSendsThePositionThenTheSitAndASecondPressWithinTwoSecondsDoesNothing)

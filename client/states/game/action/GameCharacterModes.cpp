@@ -111,10 +111,8 @@ void GameFrameWork::ToggleRefusal()
     const bool bAllowed = !m_bRefusalTimerStarted || m_fFrameTime - m_fRefusalStart >= kRefusalPeriodSeconds;
     if (RefusalFlag() == 0)
     {
-        const GameActionSeams& rkSeams = GetGameActionSeams();
-        const bool bMiniHouse = rkSeams.kIsMiniHouseMap && rkSeams.kIsMiniHouseMap();
-        if (bMiniHouse || PartyInfo::Get().GetMemberCount() > 0 || ModeIsShownWin(m_kWindows.m_pkPrivateStoreWin) ||
-            ModeIsShownWin(m_kWindows.m_pkNPCItemWin))
+        if (WorldMap::Get().miniHouseMode != 0 || PartyInfo::Get().GetMemberCount() > 0 ||
+            ModeIsShownWin(m_kWindows.m_pkPrivateStoreWin) || ModeIsShownWin(m_kWindows.m_pkNPCItemWin))
         {
             PrintSystemMessage(GetTextByHash(kTextRefusalRefused));
             return;

@@ -133,12 +133,6 @@ bool TargetKindAccepts(uint32_t uiKind, const MainChar* pkMain, const Char* pkTa
 }
 }  // namespace
 
-GameActionSeams& GetGameActionSeams()
-{
-    static GameActionSeams s_kSeams;
-    return s_kSeams;
-}
-
 void GameFrameWork::PressSkillKey(uint16_t usSkillId)
 {
     MainChar* pkMain = g_PKMAINCHAR;
@@ -271,17 +265,10 @@ void GameFrameWork::RunGroundSkillActivity(float fFrameTime)
 void GameFrameWork::RunFurnitureActivity(float)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    const GameActionSeams& rkSeams = GetGameActionSeams();
-    if (!rkSeams.kIsMiniHouseMap || !rkSeams.kFindActionPlace)
-    {
-        ReportSeam("Mini-house furniture of the main character");
-        pkMain->ClearActivity();
-        return;
-    }
-    if (!rkSeams.kIsMiniHouseMap() || pkMain->HasQueuedActionObject())
+    if (WorldMap::Get().miniHouseMode == 0 || pkMain->HasQueuedActionObject())
         return;
     FurnitureActionPlace kPlace;
-    if (!rkSeams.kFindActionPlace(kPlace))
+    if (!FindFurnitureActionPlace(kPlace))
     {
         pkMain->ClearActivity();
         return;
@@ -292,8 +279,7 @@ void GameFrameWork::RunFurnitureActivity(float)
         pkMain->ClearActivity();
         return;
     }
-    if (rkSeams.kSetFurnitureUse)
-        rkSeams.kSetFurnitureUse(kPlace.usHandle, kPlace.ucPosition);
+    MarkMainFurnitureUse(kPlace.usHandle, kPlace.ucPosition);
     if (!kPlace.bHasNode)
     {
         pkMain->ClearActivity();

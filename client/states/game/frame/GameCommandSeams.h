@@ -38,12 +38,6 @@ struct GameCommandSeams
     // (6, 21), (6, 23) code 4417: the wing-stone map window's entry saved, or its move taken.
     std::function<void(GameFrameWork* pkState)> kWingStoneSaved;
     std::function<void(GameFrameWork* pkState)> kWingStoneMoved;
-    // (7, 14) and (6, 5): a character leaves (furniture use, attached effects, the kingdom-quest
-    // boss mark, the mini-house count and panel).
-    std::function<void(GameFrameWork* pkState, uint16_t usHandle)> kCharacterLeavesView;
-    // (6, 5) kinds 1, 3, 6: a ground item (or its queued drops), furniture or deferred events
-    // removed.
-    std::function<void(GameFrameWork* pkState, uint16_t usHandle, uint8_t ucKind)> kRemoveZoneObject;
     // (4, 80) and (6, 10): the old server's windows reset and the character manager's spawn timer
     // restarted before the link state runs.
     std::function<void(GameFrameWork* pkState)> kResetWindowsOnServerLink;

@@ -13,7 +13,6 @@
 #include "client/guild/mode/GuildModeInstall.h"
 #include "client/states/game/guild/GameGuildWarWindows.h"
 #include "client/guild/mode/GuildTournamentMode.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
@@ -126,26 +125,6 @@ void InstallGameCharFeatures()
     kSeams.kGroundSkillEffect = [](const uint8_t* pucRecord, uint32_t uiLength) {
         if (pucRecord != nullptr)
             GroundSkillEffects::Get().Add(std::span<const uint8_t>(pucRecord, uiLength));
-    };
-
-    // A removed object may be a ground skill's area, whatever kind its handle names: its marks go
-    // before the others' receivers.
-    GameCommandSeams& kCommands = GetGameCommandSeams();
-    std::function<void(GameFrameWork*, uint16_t)> kNextLeave = std::move(kCommands.kCharacterLeavesView);
-    kCommands.kCharacterLeavesView = [kNextLeave](GameFrameWork* pkState, uint16_t usHandle) {
-        GroundSkillEffects::Get().Remove(usHandle);
-        if (kNextLeave)
-            kNextLeave(pkState, usHandle);
-        else
-            ReportSeam("Furniture and effects of a leaving character");
-    };
-    std::function<void(GameFrameWork*, uint16_t, uint8_t)> kNextRemove = std::move(kCommands.kRemoveZoneObject);
-    kCommands.kRemoveZoneObject = [kNextRemove](GameFrameWork* pkState, uint16_t usHandle, uint8_t ucKind) {
-        GroundSkillEffects::Get().Remove(usHandle);
-        if (kNextRemove)
-            kNextRemove(pkState, usHandle, ucKind);
-        else
-            ReportSeam("Furniture and queued drops removed");
     };
 
     InstallGuildMode();

@@ -11,6 +11,8 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/events/DeferredEvents.h"
+#include "client/characters/ground/GroundSkillEffects.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/records/HandleKinds.h"
 #include "client/data/records/PlayerCharData.h"
@@ -23,6 +25,10 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
+#include "client/states/game/minihouse/GameMiniHouseWorld.h"
+#include "client/world/effect/AttachEff.h"
+#include "client/world/effect/EffectManager.h"
+#include "client/world/ground/GroundItemMgr.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
@@ -47,6 +53,31 @@ int ZoneLength(const ByteReader& rkPayload)
 const char* OrFallback(const char* pcText, const char* pcFallback)
 {
     return pcText != nullptr && pcText[0] != '\0' ? pcText : pcFallback;
+}
+
+// A character leaves the view: its ground skill marks go, in a house it leaves its seat and the
+// house's characters, and a player's attached effect goes with it.
+void RemoveLeavingCharacter(uint16_t usHandle)
+{
+    GroundSkillEffects::Get().Remove(usHandle);
+    RemoveHouseCharacter(usHandle);
+    const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    if (pkChar != nullptr && pkChar->IsPlayer())
+        if (AttachEff* pkEffect = EffectManager::Get().FindByOwnerHandle(usHandle))
+            EffectManager::Get().RemoveEffect(pkEffect->GetId());
+}
+
+// A zone object of kind 1, 3 or 6 removed: a ground skill's area may carry any kind's handle, so
+// its marks go first; then the ground item of the handle; a piece of furniture (kind 3) leaves the
+// house, and an item drop still queued for a ground item (kinds 1 and 6) is dropped unapplied.
+void RemoveZoneObject(uint16_t usHandle, uint8_t ucKind)
+{
+    GroundSkillEffects::Get().Remove(usHandle);
+    GroundItemMgr::Get().RemoveByHandle(usHandle);
+    if (ucKind == 3)
+        RemoveHouseFurniture(usHandle);
+    else if (ucKind == 1 || ucKind == 6)
+        DeferredEventQueue::Get().RemoveMatching(kDeferredItemDrop, usHandle, true);
 }
 
 template <class F, class... Args>
@@ -142,10 +173,7 @@ int GameFrameWork::On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload)
     // The own character never leaves the view.
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usHandle)
         return ZoneLength(rkPayload);
-    // Furniture use on special maps and the attached effect of a player belong to the world and
-    // effect parts.
-    RunZoneSeam(GetGameCommandSeams().kCharacterLeavesView, "Furniture and effects of a leaving character", this,
-                usHandle);
+    RemoveLeavingCharacter(usHandle);
     CharMgr::Get().RemoveAfterUpdate(usHandle);
     return ZoneLength(rkPayload);
 }
@@ -165,16 +193,14 @@ int GameFrameWork::On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload)
     case 1:
     case 3:
     case 6:
-        RunZoneSeam(GetGameCommandSeams().kRemoveZoneObject, "Ground items, furniture and zone effects removed", this,
-                    usHandle, ucKind);
+        RemoveZoneObject(usHandle, ucKind);
         break;
     case 2:
     case 4:
     case 5:
     case 8:
     case 10:
-        RunZoneSeam(GetGameCommandSeams().kCharacterLeavesView, "Furniture and effects of a leaving character", this,
-                    usHandle);
+        RemoveLeavingCharacter(usHandle);
         CharMgr::Get().RemoveAfterUpdate(usHandle);
         break;
     default: break;

@@ -13,7 +13,6 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -349,18 +348,6 @@ void InstallGameGroundItems()
         if (pkDropper != nullptr && GroundItemRecord::Read(kBytes, kRecord))
             SoundManager::GetInstance().PlayItemDropSound(kRecord.usItemId, pkDropper->GetPosition());
     };
-    // A removed zone object: the ground item of that handle goes; furniture and queued drops are
-    // the receiver's installed before.
-    GameCommandSeams& kCommands = GetGameCommandSeams();
-    std::function<void(GameFrameWork*, uint16_t, uint8_t)> kNextRemove = std::move(kCommands.kRemoveZoneObject);
-    kCommands.kRemoveZoneObject = [kNextRemove](GameFrameWork* pkState, uint16_t usHandle, uint8_t ucKind) {
-        GroundItemMgr::Get().RemoveByHandle(usHandle);
-        if (kNextRemove)
-            kNextRemove(pkState, usHandle, ucKind);
-        else
-            ReportSeam("Furniture and queued drops removed");
-    };
-
     GameSeams& kSeams = GetGameSeams();
     std::function<void(GameFrameWork*, GameStep, float)> kNext = std::move(kSeams.kStep);
     kSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {

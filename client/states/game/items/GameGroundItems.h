@@ -1,6 +1,6 @@
 #pragma once
 // The in-game state's side of the world's ground items and pointer picking: the ground-item
-// manager's start-up, frame step, drops and removals, the main character's point and sight range
+// manager's start-up, frame step and drops, the main character's point and sight range
 // it reads, the characters the world's picks name, the clicks on ground items and their pick-up.
 // Installed once at program start, after the receivers whose steps it takes over (it passes
 // every other step on). Main thread only.

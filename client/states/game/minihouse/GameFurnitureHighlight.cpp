@@ -20,11 +20,7 @@ uint16_t s_usHighlighted = kNoPiece;
 
 void SetHover(uint16_t usHandle)
 {
-    const auto& kHover = GetGameMiniHouseSeams().kSetFurnitureHover;
-    if (kHover)
-        kHover(usHandle);
-    else
-        ReportSeam("Furniture hover of the world");
+    WorldMap::Get().GetMiniHouse().SetFurnitureHover(usHandle);
     s_usHighlighted = usHandle;
 }
 

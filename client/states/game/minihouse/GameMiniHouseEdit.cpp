@@ -2,8 +2,10 @@
 // panel minimized and restored, the password and menu windows, the edit interface with the
 // repair-kit window, the visitor menu, the guild-house visit question, the furniture clicks,
 // menus, placement, pick-up and use, and the edit mouse that moves and turns the furniture being
-// placed. The house's windows are asked through GameMiniHouseWindowHooks and the world's house
-// tools through GameMiniHouseSeams; nothing here waits on the main thread.
+// placed. The house's windows are asked through GameMiniHouseWindowHooks, the world's house tools
+// through GameMiniHouseSeams and, for what lies under the pointer, the grab, the hover and a piece
+// made for placing, the world's house itself (GameMiniHouseWorld.h); nothing here waits on the
+// main thread.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/window/PgCursor.h"
 #include "client/app/framework/PgFrameWork.h"
@@ -18,6 +20,7 @@
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/controls/MessageWin.h"
@@ -26,6 +29,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/minihouse/HousePortalNodeMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "engine/input/NiInputKeyboard.h"
 #include "platform/input/DirectInputKeys.h"
 #include "platform/os/ByteReader.h"
@@ -304,7 +308,7 @@ void GameFrameWork::SetHouseEditUi(bool bOn, bool bKeepMode)
         rkHouse.ucEditMode = GameMiniHouseState::kEditModeNormal;
         CallViewSeam(GetGameMiniHouseSeams().kSetHouseEditMode, "House edit mode of the world",
                      GameMiniHouseState::kEditModeNormal);
-        CallViewSeam(GetGameMiniHouseSeams().kSetFurnitureHover, "Furniture hover of the world", uint16_t{0xFFFF});
+        WorldMap::Get().GetMiniHouse().SetFurnitureHover(0xFFFF);
         rkHouse.usSelectedObject = 0xFFFF;
     }
     RunGameOperation(this, GameOperation::kInventoryCellsDimmed, 0);
@@ -484,12 +488,8 @@ bool GameFrameWork::StartFurniturePlacement()
     CallViewSeam(rkSeams.kReleaseGrabbedFurniture, "Grabbed furniture of the world");
     HouseEditOpen(m_kWindows.m_pkMHMouseControlWin);
     PostFrameWorkMessage(kHouseEditMsgMinimize, 1, 0);
-    int32_t iMade = 0;
-    if (rkSeams.kAddFurnitureAt)
-        iMade = rkSeams.kAddFurnitureAt(rkHouse.uiSelectedEditItem, kHouseEditPlacementStart, kHouseEditPlacementStart,
-                                        kHouseEditPlacementStart);
-    else
-        ReportSeam("Furniture made in the world");
+    const int32_t iMade = AddHouseFurnitureAt(rkHouse.uiSelectedEditItem, kHouseEditPlacementStart,
+                                              kHouseEditPlacementStart, kHouseEditPlacementStart);
     if (iMade != 1)
     {
         CallViewSeam(rkSeams.kReleaseGrabbedFurniture, "Grabbed furniture of the world");
@@ -577,16 +577,10 @@ void GameFrameWork::SendSelectedFurnitureRow()
 
 bool GameFrameWork::HouseFurnitureMoveCheck(const float (&afPoint)[3], const char* pcSurface)
 {
-    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
-    if (!rkSeams.kGrabState)
-    {
-        ReportSeam("Furniture grab state of the world");
-        return false;
-    }
     HouseGrab kGrab;
-    if (!rkSeams.kGrabState(kGrab) || !IsHouseFurnitureMoveAllowed(kGrab, afPoint, pcSurface))
+    if (!GetHouseGrab(kGrab) || !IsHouseFurnitureMoveAllowed(kGrab, afPoint, pcSurface))
         return false;
-    return CallViewSeam(rkSeams.kSetGrabbedPosition, "Grabbed furniture position of the world", afPoint);
+    return CallViewSeam(GetGameMiniHouseSeams().kSetGrabbedPosition, "Grabbed furniture position of the world", afPoint);
 }
 
 bool GameFrameWork::UpdateHouseEditMouse()
@@ -596,11 +590,7 @@ bool GameFrameWork::UpdateHouseEditMouse()
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (PgWin* pkControl = m_kWindows.m_pkMHMouseControlWin)
         pkControl->SetPosition(kUi.GetPointerX(), kUi.GetPointerY());
-    int32_t iPick = 0;
-    if (rkSeams.kHousePick)
-        iPick = rkSeams.kHousePick();
-    else
-        ReportSeam("House pick of the world");
+    const int32_t iPick = PickHouseUnderPointer();
 
     UiButtonEvent& rkLeft = kUi.Pressed(UI_BUTTON_LEFT);
     if (rkLeft.IsSet())
@@ -648,28 +638,11 @@ bool GameFrameWork::UpdateHouseEditMouse()
         return false;
     }
     rkHouse.bTurning = false;
-    if (!rkSeams.kCursorSurfacePoint)
-    {
-        ReportSeam("Furniture point under the cursor");
-        return false;
-    }
     float afPoint[3] = {0.0f, 0.0f, 0.0f};
     const char* pcSurface = nullptr;
-    if (rkSeams.kCursorSurfacePoint(afPoint, pcSurface))
+    if (FindHouseSurfaceUnderPointer(afPoint, pcSurface))
         HouseFurnitureMoveCheck(afPoint, pcSurface);
     return false;
-}
-
-// The furniture under the cursor (0xFFFF: none, or nobody installed the pick).
-static uint16_t HouseFurnitureUnderCursor()
-{
-    const GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
-    if (!rkSeams.kFurnitureUnderCursor)
-    {
-        ReportSeam("Furniture under the cursor");
-        return 0xFFFF;
-    }
-    return rkSeams.kFurnitureUnderCursor();
 }
 
 void GameFrameWork::OnHouseDragStart()
@@ -677,7 +650,7 @@ void GameFrameWork::OnHouseDragStart()
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (rkHouse.ucEditMode >= GameMiniHouseState::kEditModeEdit)
         return;
-    const uint16_t usHandle = HouseFurnitureUnderCursor();
+    const uint16_t usHandle = FindHouseFurnitureUnderPointer();
     const FurniturePlacement* pkPiece = usHandle != 0xFFFF ? rkHouse.FindFurniture(usHandle) : nullptr;
     if (pkPiece == nullptr)
     {
@@ -699,7 +672,7 @@ void GameFrameWork::OnHouseDragEnd()
     rkHouse.usDragHighlight = 0xFFFF;
     if (rkHouse.ucEditMode >= GameMiniHouseState::kEditModeEdit || usRemembered == 0xFFFF)
         return;
-    if (HouseFurnitureUnderCursor() == usRemembered)
+    if (FindHouseFurnitureUnderPointer() == usRemembered)
         OnFurnitureClicked(usRemembered);
 }
 

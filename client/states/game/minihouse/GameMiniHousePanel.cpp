@@ -466,9 +466,7 @@ void InstallGameMiniHousePanel()
                 pkRepair->SetFurnitureHandle(0xFFFF);
             }
             GameMiniHouseState::Get().usRepairKitTarget = 0xFFFF;
-            const auto& kHover = GetGameMiniHouseSeams().kSetFurnitureHover;
-            if (kHover)
-                kHover(0xFFFF);
+            WorldMap::Get().GetMiniHouse().SetFurnitureHover(0xFFFF);
             return;
         }
         if (kNextEvent)

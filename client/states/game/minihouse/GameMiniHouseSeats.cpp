@@ -5,7 +5,6 @@
 #include "client/characters/character/MainCharOwners.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/protocol/GameRequests.h"
-#include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
@@ -92,38 +91,6 @@ void SeatCharacter(Char* pkChar, const HouseSeat& kSeat)
     AddSeat(rkMap, ucActPos, pkChar->GetHandle(), pkPiece->GetHandle());
 }
 
-// The furniture activity's place: the piece in use, a free position for the main character, its
-// node and the ground under it, and the action of the use.
-bool FindActionPlace(FurnitureActionPlace& rkPlace)
-{
-    FurnitureUseRecord& rkUse = GetMainFurnitureUse();
-    FurnitureMap& rkMap = SeatHouse().GetFurniture();
-    FurnitureObject* pkPiece = rkMap.Find(rkUse.usHandle);
-    MiniHouseFurnitureRow kRow;
-    if (pkPiece == nullptr || g_PKMAINCHAR == nullptr || !PieceRow(*pkPiece, kRow))
-        return false;
-    rkPlace.usHandle = rkUse.usHandle;
-    rkPlace.ucPosition = FindFreeActPos(rkMap, rkUse.usHandle, g_PKMAINCHAR->GetHandle(), rkUse.ucActPos);
-    if (rkPlace.ucPosition == FurnitureActionPlace::kNoPosition)
-        return true;
-    NiAVObject* pkNode = FindActPosNode(pkPiece->GetRootNode(), rkPlace.ucPosition);
-    rkPlace.bHasNode = pkNode != nullptr;
-    if (pkNode != nullptr)
-    {
-        rkPlace.kNode = pkNode->GetWorldTranslate();
-        rkPlace.kGround = rkPlace.kNode;
-        NiPoint3 kGround;
-        if (GroundUnder(rkPlace.kNode.x, rkPlace.kNode.y, kGround))
-        {
-            rkPlace.kGround = kGround;
-            if (kRow.ucWallFlag != 0)
-                rkPlace.kNode = kGround;
-        }
-    }
-    rkPlace.bHasAction = rkUse.bRow;
-    rkPlace.ucAction = rkUse.kRow.ucAction;
-    return true;
-}
 // The effect a double click on a piece offers: the confirmation's checks; the box (style 2) whose
 // confirmation posts 220; then the piece's action of kind 50000.
 minihouse_effects::EffectOffer s_kEffectOffer;
@@ -327,6 +294,44 @@ bool UseHouseFurniture(uint16_t usHandle, uint8_t ucActPos, uint8_t ucAction)
     return true;
 }
 
+bool FindFurnitureActionPlace(FurnitureActionPlace& rkPlace)
+{
+    FurnitureUseRecord& rkUse = GetMainFurnitureUse();
+    FurnitureMap& rkMap = SeatHouse().GetFurniture();
+    FurnitureObject* pkPiece = rkMap.Find(rkUse.usHandle);
+    MiniHouseFurnitureRow kRow;
+    if (pkPiece == nullptr || g_PKMAINCHAR == nullptr || !PieceRow(*pkPiece, kRow))
+        return false;
+    rkPlace.usHandle = rkUse.usHandle;
+    rkPlace.ucPosition = FindFreeActPos(rkMap, rkUse.usHandle, g_PKMAINCHAR->GetHandle(), rkUse.ucActPos);
+    if (rkPlace.ucPosition == FurnitureActionPlace::kNoPosition)
+        return true;
+    NiAVObject* pkNode = FindActPosNode(pkPiece->GetRootNode(), rkPlace.ucPosition);
+    rkPlace.bHasNode = pkNode != nullptr;
+    if (pkNode != nullptr)
+    {
+        rkPlace.kNode = pkNode->GetWorldTranslate();
+        rkPlace.kGround = rkPlace.kNode;
+        NiPoint3 kGround;
+        if (GroundUnder(rkPlace.kNode.x, rkPlace.kNode.y, kGround))
+        {
+            rkPlace.kGround = kGround;
+            if (kRow.ucWallFlag != 0)
+                rkPlace.kNode = kGround;
+        }
+    }
+    rkPlace.bHasAction = rkUse.bRow;
+    rkPlace.ucAction = rkUse.kRow.ucAction;
+    return true;
+}
+
+void MarkMainFurnitureUse(uint16_t usHandle, uint8_t ucPosition)
+{
+    FurnitureUseRecord& rkUse = GetMainFurnitureUse();
+    const MHEmotionRow kRow = rkUse.kRow;
+    SetFurnitureUse(rkUse, usHandle, ucPosition, rkUse.bRow ? &kRow : nullptr, MainSeated(), SendLeaveSeat);
+}
+
 bool FindCurrentFurnitureEmotion(uint8_t ucActionId, uint8_t& rucAction)
 {
     const FurnitureUseRecord& kUse = GetMainFurnitureUse();
@@ -412,14 +417,6 @@ void InstallGameMiniHouseSeats()
     static MainCharFurnitureSeats s_kFurniture;
     SetMiniHouseFurnitureOwner(&s_kFurniture);
     MiniHouseWorld::GetHooks().kOfferFurnitureEffect = [](FurnitureObject* pkPiece) { OfferFurnitureEffect(pkPiece); };
-    GameActionSeams& rkAction = GetGameActionSeams();
-    rkAction.kIsMiniHouseMap = [] { return WorldMap::Get().miniHouseMode != 0; };
-    rkAction.kFindActionPlace = [](FurnitureActionPlace& rkPlace) { return FindActionPlace(rkPlace); };
-    rkAction.kSetFurnitureUse = [](uint16_t usHandle, uint8_t ucPosition) {
-        FurnitureUseRecord& rkUse = GetMainFurnitureUse();
-        const MHEmotionRow kRow = rkUse.kRow;
-        SetFurnitureUse(rkUse, usHandle, ucPosition, rkUse.bRow ? &kRow : nullptr, MainSeated(), SendLeaveSeat);
-    };
     GameSeams& rkGame = GetGameSeams();
     auto kNextOperation = rkGame.kOperation;
     rkGame.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {

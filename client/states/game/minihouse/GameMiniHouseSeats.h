@@ -3,16 +3,39 @@
 // the action menu at the position nearest to the picked point), the free position and its node
 // for the furniture activity, the leave request when the main character changes seats, and the
 // other characters placed on their seats (35/100) and taken off them (35/103). Main thread only.
+#include "engine/core/math/NiPoint3.h"
+
 #include <cstdint>
 
 struct FurnitureUseRecord;
 struct GameWindows;
+
+// One action position of a furniture object as the main character would take it.
+struct FurnitureActionPlace
+{
+    static constexpr uint8_t kNoPosition = 255;
+    uint16_t usHandle = 0xFFFF;            // the furniture object's handle
+    uint8_t ucPosition = kNoPosition;      // the free action position, 255 when all are taken
+    bool bHasNode = false;                 // its "ActPos" node (the number in two digits) exists
+    NiPoint3 kNode;                        // that node's position (the ground under it when the row asks)
+    NiPoint3 kGround;                      // the ground point under the node
+    bool bHasAction = false;               // the furniture row names an action
+    uint8_t ucAction = 0;
+};
 
 // The main character's furniture-use record (tests read it).
 FurnitureUseRecord& GetMainFurnitureUse();
 // The main character starts using the piece at the position with the action (MHEmotion action
 // value): activity 7, the use record set; false without the piece or its rows.
 bool UseHouseFurniture(uint16_t usHandle, uint8_t ucActPos, uint8_t ucAction);
+// The furniture activity's place: the piece of the main character's use (the last furniture
+// click chose it), a free action position on it for the main character (kNoPosition when all are
+// taken), that position's node and the ground under it, and the action of the use; false when the
+// piece, its rows or the main character are gone.
+bool FindFurnitureActionPlace(FurnitureActionPlace& rkPlace);
+// Marks the action position of the piece as the main character's (its use record keeps the
+// action row; a change of seat while seated sends the leave request first).
+void MarkMainFurnitureUse(uint16_t usHandle, uint8_t ucPosition);
 // The current furniture's action for an action id (the piece in use, its emotion group): false
 // when no piece is in use or the piece has no action of that id; rucAction gets the row's action.
 bool FindCurrentFurnitureEmotion(uint8_t ucActionId, uint8_t& rucAction);

@@ -14,7 +14,6 @@
 #include <vector>
 
 class Char;
-struct HouseGrab;
 
 struct FurniturePlacement
 {
@@ -205,8 +204,6 @@ struct GameMiniHouseSeams
     std::function<void(uint16_t usCode)> kDiceLeaveResult;
 
     // The house's edit tools in the world, for the mini-house interface of the in-game state.
-    // The furniture object for an item made at a point: 1 when it was made.
-    std::function<int32_t(uint32_t uiItemId, float fX, float fY, float fZ)> kAddFurnitureAt;
     // The furniture object just made (0xFFFF) or the placed one with the handle starts moving with
     // the cursor in a grab mode (3: moving furniture).
     std::function<void(uint16_t usHandle, int32_t iMode)> kGrabFurniture;
@@ -214,28 +211,15 @@ struct GameMiniHouseSeams
     std::function<void()> kCancelFurniturePlacement;
     // The placed furniture with the handle selected (its scene root).
     std::function<void(uint16_t usHandle)> kSelectFurniture;
-    // The world's hover highlight of furniture (0xFFFF: none) and the selection cleared.
-    std::function<void(uint16_t usHandle)> kSetFurnitureHover;
     // A use preview: of the edit room's item (bSelected, its 24-bit id) or of the piece being
     // placed.
     std::function<void(bool bSelected, uint32_t uiItemId)> kPreviewFurnitureUse;
     // The furniture's animation of its object animation row started.
     std::function<void(uint16_t usHandle, uint16_t usAniId)> kStartFurnitureAnimation;
-    // The house pick under the cursor: its result code (5 furniture under the cursor while placing,
-    // 6 and 7 the control window's marker taken, 7 the frame's processing ends, 9 the refuse
-    // question), 0 for nothing.
-    std::function<int32_t()> kHousePick;
     // The grabbed furniture turned by a mouse movement.
     std::function<void(int32_t iDX, int32_t iDY)> kTurnGrabbedFurniture;
-    // The point under the cursor where the grabbed furniture would go and the name of the surface
-    // there; false when the cursor is over nothing.
-    std::function<bool(float (&rafPoint)[3], const char*& rpcSurface)> kCursorSurfacePoint;
-    // The grab as the world holds it (HouseGrab); false when nothing is grabbed.
-    std::function<bool(HouseGrab& rkGrab)> kGrabState;
     // The main character uses the furniture at its action position nearest to a ground point.
     std::function<void(uint16_t usHandle, const float (&afPoint)[3])> kUseFurnitureNear;
-    // The handle of the placed furniture under the cursor (0xFFFF: none).
-    std::function<uint16_t()> kFurnitureUnderCursor;
     // The grabbed object's position set.
     std::function<void(const float (&afPoint)[3])> kSetGrabbedPosition;
 };

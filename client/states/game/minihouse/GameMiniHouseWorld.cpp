@@ -3,10 +3,8 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/character/MainChar.h"
-#include "client/characters/events/DeferredEvents.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
@@ -14,8 +12,6 @@
 #include "client/ui/window/PgCursor.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
-#include "client/world/effect/AttachEff.h"
-#include "client/world/effect/EffectManager.h"
 #include "client/world/map/CharacterShadows.h"
 #include "client/world/map/MiniHouseMapOwner.h"
 #include "client/world/map/WorldMap.h"
@@ -177,23 +173,14 @@ void InstallFurnitureReceivers()
         House().PlayFurnitureAnimation(usHandle, static_cast<int16_t>(usA), static_cast<int16_t>(usB));
     };
     rkSeams.kSetHouseEditMode = [](uint8_t ucMode) { House().SetHouseEditMode(ucMode); };
-    rkSeams.kSetFurnitureHover = [](uint16_t usHandle) { House().SetFurnitureHover(usHandle); };
     // The piece a furniture menu is about becomes the world's selection (not a user click: no
     // double click comes of it).
     rkSeams.kSelectFurniture = [](uint16_t usHandle) {
         if (FurnitureObject* pkPiece = House().GetFurniture().Find(usHandle))
             House().SelectFurniture(pkPiece, 0);
     };
-    // A piece taken from the house inventory is made under its item's inventory location (the
-    // item is not placed, so it has no furniture handle yet) and then grabbed as a new placement:
-    // its first drop asks for the placement (35/34) of that location, and the server's list of
-    // placed pieces (35/36) brings it back under the handle the server gives it.
-    rkSeams.kAddFurnitureAt = [](uint32_t uiItemId, float fX, float fY, float fZ) -> int32_t {
-        const uint16_t usHandle = GameMiniHouseState::Get().usSelectedItemSlot;
-        const int32_t iMade = House().AddFurniture(usHandle, static_cast<uint16_t>(uiItemId), NiPoint3(fX, fY, fZ), 0.0f, 1);
-        s_iMadeHandle = iMade == 1 ? usHandle : -1;
-        return iMade;
-    };
+    // The piece just made from the house inventory (AddHouseFurnitureAt) is grabbed as a new
+    // placement.
     rkSeams.kGrabFurniture = [](uint16_t usHandle, int32_t iMode) {
         const bool bNew = usHandle == 0xFFFF;
         const int32_t iHandle = bNew ? s_iMadeHandle : usHandle;
@@ -211,51 +198,10 @@ void InstallFurnitureReceivers()
         if (MiniHouseRequests* pkRequests = House().GetRequests())
             pkRequests->SendObjectAction(usActionRow, usHandle);
     };
-    rkSeams.kHousePick = [] { return HousePick(); };
     rkSeams.kTurnGrabbedFurniture = [](int32_t iDX, int32_t iDY) { House().TurnBy(iDX, iDY); };
-    rkSeams.kCursorSurfacePoint = [](float (&rafPoint)[3], const char*& rpcSurface) {
-        NiPoint3 kOrigin;
-        NiPoint3 kDirection;
-        NiPoint3 kPoint;
-        if (!CursorRay(kOrigin, kDirection) || !WorldMap::Get().PickGround(kOrigin, kDirection, kPoint, nullptr))
-            return false;
-        rafPoint[0] = kPoint.x;
-        rafPoint[1] = kPoint.y;
-        rafPoint[2] = kPoint.z;
-        rpcSurface = House().GetSurfaceName().c_str();
-        return true;
-    };
-    // The grab as the edit mouse checks it; the world's surface rule decides the move itself.
-    rkSeams.kGrabState = [](HouseGrab& rkGrab) {
-        MiniHouseWorld& rkHouse = House();
-        NiAVObject* pkMoved = rkHouse.GetMovedNode();
-        const FurnitureObject* pkPiece = rkHouse.GetFurniture().Find(rkHouse.GetGrabbedHandle());
-        if (pkMoved == nullptr || pkPiece == nullptr)
-            return false;
-        rkGrab.iMode = rkHouse.GetHouseEditMode();
-        rkGrab.usHandle = static_cast<uint16_t>(pkPiece->GetHandle());
-        rkGrab.afPosition[0] = pkMoved->GetTranslate().x;
-        rkGrab.afPosition[1] = pkMoved->GetTranslate().y;
-        rkGrab.afPosition[2] = pkMoved->GetTranslate().z;
-        const std::string& kSurface = rkHouse.GetSurfaceName();
-        rkGrab.iHouseValue = static_cast<int32_t>(kSurface.size());
-        const char* const apcParts[3] = {"Floor", "Wall", "Roof"};
-        const uint8_t aucFlags[3] = {pkPiece->GetFloorFlag(), pkPiece->GetWallFlag(), pkPiece->GetRoofFlag()};
-        for (int i = 0; i < 3; ++i)
-        {
-            const bool bThisPart = kSurface.compare(0, std::strlen(apcParts[i]), apcParts[i]) == 0;
-            rkGrab.apcSurfaces[i] = bThisPart ? kSurface.c_str() : apcParts[i];
-            rkGrab.aucPlacementFlags[i] = aucFlags[i];
-        }
-        return true;
-    };
     rkSeams.kSetGrabbedPosition = [](const float (&afPoint)[3]) {
         MiniHouseWorld& rkHouse = House();
         rkHouse.FollowSurface(NiPoint3(afPoint[0], afPoint[1], afPoint[2]), rkHouse.GetSurfaceName().c_str());
-    };
-    rkSeams.kFurnitureUnderCursor = [] {
-        FurnitureObject* pkPiece = PieceUnderCursor();
-        return pkPiece != nullptr ? static_cast<uint16_t>(pkPiece->GetHandle()) : uint16_t{0xFFFF};
     };
 
     // The furniture picks of the world look below the house root: the placed pieces and the
@@ -348,38 +294,83 @@ void InstallGameMiniHouseWorld()
         ReportSeam(GetGameOperationName(eOperation));
         return false;
     };
+}
 
-    GameCommandSeams& rkCommands = GetGameCommandSeams();
-    // A character leaving the view: on a special map it leaves its seat and the house; a player's
-    // attached effect goes with it.
-    auto kNextLeave = std::move(rkCommands.kCharacterLeavesView);
-    rkCommands.kCharacterLeavesView = [kNextLeave](GameFrameWork* pkState, uint16_t usHandle) {
-        if (WorldMap::Get().miniHouseMode != 0)
-        {
-            MiniHouseWorld& rkHouse = House();
-            if (FurnitureObject* pkSeat = rkHouse.GetFurniture().FindBySeatedChar(usHandle))
-                pkSeat->RemoveSeatOf(usHandle);
-            rkHouse.RemoveHouseChar(usHandle);
-        }
-        const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
-        if (pkChar != nullptr && pkChar->IsPlayer())
-            if (AttachEff* pkEffect = EffectManager::Get().FindByOwnerHandle(usHandle))
-                EffectManager::Get().RemoveEffect(pkEffect->GetId());
-        if (kNextLeave)
-            kNextLeave(pkState, usHandle);
-    };
-    // A removed zone object: a piece of furniture (kind 3) leaves the house; an item drop still
-    // queued for a ground item (kinds 1 and 6) is dropped unapplied.
-    auto kNextRemove = std::move(rkCommands.kRemoveZoneObject);
-    rkCommands.kRemoveZoneObject = [kNextRemove](GameFrameWork* pkState, uint16_t usHandle, uint8_t ucKind) {
-        if (ucKind == 3)
-        {
-            GameMiniHouseState::Get().RemoveFurniture(usHandle);
-            House().RemoveFurniture(usHandle, true);
-        }
-        else if (ucKind == 1 || ucKind == 6)
-            DeferredEventQueue::Get().RemoveMatching(kDeferredItemDrop, usHandle, true);
-        if (kNextRemove)
-            kNextRemove(pkState, usHandle, ucKind);
-    };
+int32_t PickHouseUnderPointer()
+{
+    return gameminihouseworld::HousePick();
+}
+
+bool FindHouseSurfaceUnderPointer(float (&rafPoint)[3], const char*& rpcSurface)
+{
+    NiPoint3 kOrigin;
+    NiPoint3 kDirection;
+    NiPoint3 kPoint;
+    if (!gameminihouseworld::CursorRay(kOrigin, kDirection) || !WorldMap::Get().PickGround(kOrigin, kDirection, kPoint, nullptr))
+        return false;
+    rafPoint[0] = kPoint.x;
+    rafPoint[1] = kPoint.y;
+    rafPoint[2] = kPoint.z;
+    rpcSurface = gameminihouseworld::House().GetSurfaceName().c_str();
+    return true;
+}
+
+uint16_t FindHouseFurnitureUnderPointer()
+{
+    const FurnitureObject* pkPiece = gameminihouseworld::PieceUnderCursor();
+    return pkPiece != nullptr ? static_cast<uint16_t>(pkPiece->GetHandle()) : uint16_t{0xFFFF};
+}
+
+// The edit mouse checks the grab itself; the world's surface rule then decides the move.
+bool GetHouseGrab(HouseGrab& rkGrab)
+{
+    MiniHouseWorld& rkHouse = gameminihouseworld::House();
+    const NiAVObject* pkMoved = rkHouse.GetMovedNode();
+    const FurnitureObject* pkPiece = rkHouse.GetFurniture().Find(rkHouse.GetGrabbedHandle());
+    if (pkMoved == nullptr || pkPiece == nullptr)
+        return false;
+    rkGrab.iMode = rkHouse.GetHouseEditMode();
+    rkGrab.usHandle = static_cast<uint16_t>(pkPiece->GetHandle());
+    rkGrab.afPosition[0] = pkMoved->GetTranslate().x;
+    rkGrab.afPosition[1] = pkMoved->GetTranslate().y;
+    rkGrab.afPosition[2] = pkMoved->GetTranslate().z;
+    const std::string& kSurface = rkHouse.GetSurfaceName();
+    rkGrab.iHouseValue = static_cast<int32_t>(kSurface.size());
+    const char* const apcParts[3] = {"Floor", "Wall", "Roof"};
+    const uint8_t aucFlags[3] = {pkPiece->GetFloorFlag(), pkPiece->GetWallFlag(), pkPiece->GetRoofFlag()};
+    for (int i = 0; i < 3; ++i)
+    {
+        const bool bThisPart = kSurface.compare(0, std::strlen(apcParts[i]), apcParts[i]) == 0;
+        rkGrab.apcSurfaces[i] = bThisPart ? kSurface.c_str() : apcParts[i];
+        rkGrab.aucPlacementFlags[i] = aucFlags[i];
+    }
+    return true;
+}
+
+// The piece is then grabbed as a new placement: its first drop asks for the placement (35/34) of
+// that location, and the server's list of placed pieces (35/36) brings it back under the handle
+// the server gives it.
+int32_t AddHouseFurnitureAt(uint32_t uiItemId, float fX, float fY, float fZ)
+{
+    using namespace gameminihouseworld;
+    const uint16_t usHandle = GameMiniHouseState::Get().usSelectedItemSlot;
+    const int32_t iMade = House().AddFurniture(usHandle, static_cast<uint16_t>(uiItemId), NiPoint3(fX, fY, fZ), 0.0f, 1);
+    s_iMadeHandle = iMade == 1 ? usHandle : -1;
+    return iMade;
+}
+
+void RemoveHouseCharacter(uint16_t usHandle)
+{
+    if (WorldMap::Get().miniHouseMode == 0)
+        return;
+    MiniHouseWorld& rkHouse = gameminihouseworld::House();
+    if (FurnitureObject* pkSeat = rkHouse.GetFurniture().FindBySeatedChar(usHandle))
+        pkSeat->RemoveSeatOf(usHandle);
+    rkHouse.RemoveHouseChar(usHandle);
+}
+
+void RemoveHouseFurniture(uint16_t usHandle)
+{
+    GameMiniHouseState::Get().RemoveFurniture(usHandle);
+    gameminihouseworld::House().RemoveFurniture(usHandle, true);
 }

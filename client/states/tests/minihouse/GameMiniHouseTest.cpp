@@ -44,6 +44,7 @@
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/minihouse/HousePortalNodeMap.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
+#include "client/world/minihouse/SampleMiniHouse.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/input/DirectInputKeys.h"
@@ -742,8 +743,9 @@ constexpr uint16_t kSofaRow = 41;
 constexpr uint16_t kSofaAni = 77;
 
 // The mini-house interface with its windows as plain windows, a popup panel, message boxes, the
-// house's tables and both text tables; the world's tools and the house windows' operations record
-// what they were asked.
+// house's tables and both text tables; the world's house is the world map's own (a chair of the
+// sample models can be made in it, the sofa has no model), the world's other tools and the house
+// windows' operations record what they were asked.
 class GameMiniHouseEditTest : public GameMiniHouseTest
 {
 protected:
@@ -780,17 +782,11 @@ protected:
         // The world's tools log their calls.
         GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
         rkSeams.kReleaseGrabbedFurniture = [this] { m_kTools.push_back("release"); };
-        rkSeams.kAddFurnitureAt = [this](uint32_t uiItem, float fX, float fY, float fZ) {
-            m_kTools.push_back("add " + std::to_string(uiItem) + " " + std::to_string(int(fX)) + " " +
-                               std::to_string(int(fY)) + " " + std::to_string(int(fZ)));
-            return m_iAddResult;
-        };
         rkSeams.kGrabFurniture = [this](uint16_t usHandle, int32_t iMode) {
             m_kTools.push_back("grab " + std::to_string(usHandle) + " " + std::to_string(iMode));
         };
         rkSeams.kCancelFurniturePlacement = [this] { m_kTools.push_back("cancel"); };
         rkSeams.kSelectFurniture = [this](uint16_t usHandle) { m_kTools.push_back("select " + std::to_string(usHandle)); };
-        rkSeams.kSetFurnitureHover = [this](uint16_t usHandle) { m_kTools.push_back("hover " + std::to_string(usHandle)); };
         rkSeams.kSetHouseEditMode = [this](uint8_t ucMode) { m_kTools.push_back("edit mode " + std::to_string(ucMode)); };
         rkSeams.kPreviewFurnitureUse = [this](bool bSelected, uint32_t uiItem) {
             m_kTools.push_back("preview " + std::to_string(bSelected) + " " + std::to_string(uiItem));
@@ -817,6 +813,8 @@ protected:
             UiWindowManager::Get().CloseWindow(pkWin);
         m_kHeld.clear();
         ReleaseGuildNameDialog();
+        House().SetFurnitureHover(0xFFFF);
+        House().ReleaseFurnitureObjects();
         GetGameMiniHouseWindowHooks() = GameMiniHouseWindowHooks();
         GetGameEventWindowHooks() = GameEventWindowHooks();
         SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
@@ -842,7 +840,8 @@ protected:
     {
         DataTableWriter kItems(ItemInfoTable::kLayoutId);
         for (const auto& [usId, pcName] : {std::pair<uint16_t, const char*>{kSofaItem, "Sofa"}, {kTableItem, "Table"},
-                                           {kDiceItem, "DiceTable"}})
+                                           {kDiceItem, "DiceTable"}, {sample_minihouse::kChairItemId,
+                                                                      sample_minihouse::kChairItemName}})
             ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(usId).PutText(pcName, 32).PutText(pcName, 64).PutZeros(400 - 98)));
         ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("I.qzt").c_str()));
         ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("I.qzt").c_str()));
@@ -855,6 +854,11 @@ protected:
         Furniture(kSofaRow, "Sofa", "SEAT", 2, 1);
         Furniture(42, "Table", "TABLE", 1, 0);
         Furniture(43, "DiceTable", "MINIGAME", 0, 0);
+        const Bytes kChair = sample_minihouse::FurnitureRow(sample_minihouse::kChairRowId, sample_minihouse::kChairItemName,
+                                                            sample_minihouse::kChairModel, 0, 1, 0, 1,
+                                                            sample_minihouse::kEndureKey);
+        ASSERT_TRUE(kFurniture.AddRow(kChair.data(), kChair.size()));
+        ASSERT_TRUE(sample_minihouse::WriteSampleMiniHouseModels(os::ResolvePath(GetProgramDir())));
         ASSERT_TRUE(kFurniture.WriteFile(m_kFolder.Path("F.qzt").c_str()));
         ASSERT_TRUE(MiniHouseFurnitureTable::Load(m_kFolder.Path("F.qzt").c_str()));
         // The sofa's object animation rows: another key first, then the highlight key 30000.
@@ -881,6 +885,7 @@ protected:
         return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
     }
     bool IsOpen(PgWin* pkWin) const { return UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible(); }
+    static MiniHouseWorld& House() { return WorldMap::Get().GetMiniHouse(); }
     // The command ids of the popup panel's entries.
     std::vector<uintptr_t> MenuCommands()
     {
@@ -929,7 +934,6 @@ protected:
     std::vector<std::string> m_kTexts;
     std::vector<MiniHouseFurnitureInfo> m_kInfos;
     std::vector<std::string> m_kTools;
-    int32_t m_iAddResult = 1;
 };
 
 // The owner's edit mode (35/28) in map mode 1: mode 1 shows the world map's notice box with the
@@ -1062,20 +1066,23 @@ TEST_F(GameMiniHouseEditTest, TheEditInterfaceLocksTheInventoryAndLeavesEditMode
     m_kGame.SetHouseEditUi(true, false);
     EXPECT_TRUE(IsOpen(w.m_pkMHItemInventoryWin));
     EXPECT_TRUE(rkHouse.bInventoryLocked);
-    // Kept mode: edit mode 2 stays.
+    // Kept mode: edit mode 2 stays, and so does the world's hover.
     rkHouse.ucEditMode = 2;
     rkHouse.usRepairKitTarget = 9;
+    House().SetFurnitureHover(12);
     m_kGame.SetHouseEditUi(false, true);
     EXPECT_FALSE(IsOpen(w.m_pkMHItemInventoryWin));
     EXPECT_EQ(rkHouse.ucEditMode, 2);
     EXPECT_EQ(rkHouse.usRepairKitTarget, 0xFFFF);
     EXPECT_TRUE(m_kTools.empty());
+    EXPECT_EQ(House().GetHoverHandle(), 12);
     // Not kept: back to edit mode 1 without hover or selection.
     rkHouse.usSelectedObject = 12;
     m_kGame.SetHouseEditUi(false, false);
     EXPECT_EQ(rkHouse.ucEditMode, 1);
     EXPECT_EQ(rkHouse.usSelectedObject, 0xFFFF);
-    EXPECT_EQ(m_kTools, (std::vector<std::string>{"edit mode 1", "hover 65535"}));
+    EXPECT_EQ(m_kTools, (std::vector<std::string>{"edit mode 1"}));
+    EXPECT_EQ(House().GetHoverHandle(), 0xFFFF);
     EXPECT_EQ(kDimmed, (std::vector<uintptr_t>{1, 0, 0}));
     EXPECT_FALSE(rkHouse.bInventoryLocked);
     EXPECT_EQ(m_kWinOps.size(), 2u) << "the repair-kit window reset at each close";
@@ -1213,29 +1220,6 @@ TEST_F(GameMiniHouseEditTest, AClickedPieceShowsItsInfoAndTheHighlightTakesItsAn
     EXPECT_EQ(m_kTools, std::vector<std::string>{"animate 20 77"});
 }
 
-TEST_F(GameMiniHouseEditTest, TheCameraDragOverAPieceHighlightsItAndReleasingOnItClicksIt)
-{
-    GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
-    PlaceSofa(20);
-    uint16_t usUnder = 20;
-    GetGameMiniHouseSeams().kFurnitureUnderCursor = [&] { return usUnder; };
-    m_kGame.OnHouseDragStart();
-    EXPECT_EQ(rkHouse.usHighlight, 20);
-    EXPECT_EQ(rkHouse.usHighlightAni, kSofaAni);
-    EXPECT_EQ(rkHouse.usDragHighlight, 20);
-    m_kGame.OnHouseDragEnd();
-    EXPECT_EQ(m_kInfos.size(), 1u) << "released over the same piece: its info";
-    EXPECT_EQ(rkHouse.usDragHighlight, 0xFFFF);
-    // Released elsewhere: no info; a drag over nothing clears the highlight.
-    m_kGame.OnHouseDragStart();
-    usUnder = 0xFFFF;
-    m_kGame.OnHouseDragEnd();
-    EXPECT_EQ(m_kInfos.size(), 1u);
-    m_kGame.OnHouseDragStart();
-    EXPECT_EQ(rkHouse.usHighlight, 0xFFFF);
-    EXPECT_EQ(rkHouse.usDragHighlight, 0xFFFF);
-}
-
 TEST_F(GameMiniHouseEditTest, TheFurnitureMenuFollowsTheRowsTypeAndFlag)
 {
     struct Case
@@ -1276,16 +1260,34 @@ TEST_F(GameMiniHouseEditTest, PlacementMakesTheItemsPieceAndGrabsItOrLetsItGo)
     EXPECT_NE(ReadLog().find("Not in a house"), std::string::npos);
     EXPECT_TRUE(m_kTools.empty());
 
+    EXPECT_EQ(House().GetFurniture().GetCount(), 0u);
+
+    // The world makes the item's piece under its inventory location, 100 units below the room, and
+    // the piece just made is grabbed.
     WorldMap::Get().miniHouseMode = 1;
+    rkHouse.uiSelectedEditItem = sample_minihouse::kChairItemId;
+    rkHouse.usSelectedItemSlot = 0x0C01;
     EXPECT_TRUE(m_kGame.StartFurniturePlacement());
-    EXPECT_EQ(m_kTools, (std::vector<std::string>{"release", "add 3001 -100 -100 -100", "grab 65535 3"}));
+    EXPECT_EQ(m_kTools, (std::vector<std::string>{"release", "grab 65535 3"}));
+    const FurnitureObject* pkMade = House().GetFurniture().Find(0x0C01);
+    ASSERT_NE(pkMade, nullptr);
+    EXPECT_EQ(pkMade->GetItemId(), sample_minihouse::kChairItemId);
+    ASSERT_NE(pkMade->GetRootNode(), nullptr);
+    const NiPoint3& kMadeAt = pkMade->GetRootNode()->GetTranslate();
+    EXPECT_FLOAT_EQ(kMadeAt.x, -100.0f);
+    EXPECT_FLOAT_EQ(kMadeAt.y, -100.0f);
+    EXPECT_FLOAT_EQ(kMadeAt.z, -100.0f);
     EXPECT_TRUE(rkHouse.bPlacing);
     EXPECT_TRUE(IsOpen(w.m_pkMHMouseControlWin));
-    // The world refuses the piece: the grab ends again and the control window closes.
+    // The world refuses a piece without a model (the sofa): the grab ends again and the control
+    // window closes.
     m_kTools.clear();
-    m_iAddResult = 0;
+    rkHouse.uiSelectedEditItem = kSofaItem;
+    rkHouse.usSelectedItemSlot = 0x0C02;
     EXPECT_FALSE(m_kGame.StartFurniturePlacement());
-    EXPECT_EQ(m_kTools, (std::vector<std::string>{"release", "add 3001 -100 -100 -100", "release"}));
+    EXPECT_EQ(m_kTools, (std::vector<std::string>{"release", "release"}));
+    EXPECT_EQ(House().GetFurniture().Find(0x0C02), nullptr);
+    EXPECT_EQ(House().GetFurniture().GetCount(), 1u);
     EXPECT_FALSE(rkHouse.bPlacing);
     EXPECT_FALSE(IsOpen(w.m_pkMHMouseControlWin));
 
@@ -1348,31 +1350,16 @@ TEST(GameMiniHouseMoveCheck, APositionIsTakenOnlyOnTheSurfacesTheGrabAllows)
         EXPECT_EQ(IsHouseFurnitureMoveAllowed(rkCase.kGrab, rkCase.afPoint, rkCase.pcSurface), rkCase.bTaken) << rkCase.pcName;
 }
 
-TEST_F(GameMiniHouseEditTest, TheEditMouseMovesTurnsAndAsksAboutRefusing)
+// The edit mouse without a world under the pointer (no camera: the house picks nothing, no point
+// is found): the control window follows the pointer, a piece being placed turns while left Control
+// is held (not with Alt) and the pointer returns where the turn began; the refuse question's yes
+// (message 215) sends (35, 86). The picks under a real pointer are GameMiniHouseClickTest's.
+TEST_F(GameMiniHouseEditTest, TheEditMouseFollowsThePointerAndTurnsWithControl)
 {
     GameWindows& w = m_kGame.GetWindows();
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
     UiWindowManager& kUi = UiWindowManager::Get();
-    int32_t iPick = 0;
-    rkSeams.kHousePick = [&] { return iPick; };
-    HouseGrab kGrab;
-    kGrab.iMode = 3;
-    kGrab.iHouseValue = 6;
-    kGrab.apcSurfaces[0] = "Floor";
-    kGrab.aucPlacementFlags[0] = 1;
-    rkSeams.kGrabState = [&](HouseGrab& rkGrab) {
-        rkGrab = kGrab;
-        return true;
-    };
-    const char* pcSurface = "Floor";
-    rkSeams.kCursorSurfacePoint = [&](float (&rafPoint)[3], const char*& rpcSurface) {
-        rafPoint[0] = 10.0f;
-        rafPoint[1] = 20.0f;
-        rafPoint[2] = 30.0f;
-        rpcSurface = pcSurface;
-        return true;
-    };
     std::vector<std::string> kMoves;
     rkSeams.kSetGrabbedPosition = [&](const float (&afPoint)[3]) {
         kMoves.push_back(std::to_string(int(afPoint[0])) + "," + std::to_string(int(afPoint[1])) + "," +
@@ -1382,49 +1369,20 @@ TEST_F(GameMiniHouseEditTest, TheEditMouseMovesTurnsAndAsksAboutRefusing)
         kMoves.push_back("turn " + std::to_string(iDX) + "," + std::to_string(iDY));
     };
 
-    // The control window follows the cursor; nothing is placed, nothing moves.
+    // The control window follows the cursor; nothing is placed, nothing moves, a press picks nothing.
     kUi.SetPointer(120, 90);
     EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
     EXPECT_EQ(w.m_pkMHMouseControlWin->GetX(), 120);
+    kUi.Pressed(UI_BUTTON_LEFT).SetCount(1);
+    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    kUi.Pressed(UI_BUTTON_LEFT).SetCount(0);
     EXPECT_TRUE(kMoves.empty());
-    // Result 7 on a left press ends the frame's mouse processing and hides the marker.
-    iPick = 7;
-    kUi.Pressed(UI_BUTTON_LEFT).SetCount(1);
-    EXPECT_TRUE(m_kGame.UpdateHouseEditMouse());
-    ASSERT_EQ(m_kWinOps.size(), 1u);
-    EXPECT_EQ(m_kWinOps[0].eOp, MiniHouseWinOp::kHideMouseControlMarker);
-    // Without a press result 7 does not stop it.
-    kUi.Pressed(UI_BUTTON_LEFT).SetCount(0);
-    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
-    // Result 9: the refuse question, whose yes sends (35, 86).
-    iPick = 9;
-    kUi.Pressed(UI_BUTTON_LEFT).SetCount(1);
-    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
-    EXPECT_EQ(BoxText(), "Refuse visitors?");
-    InstallGameMiniHouse();
-    InstallGameMiniHouseEdit();
-    ASSERT_NE(OpenBox(), nullptr);
-    OpenBox()->TakeResult(MessageWin::RESULT_FIRST);
-    UiWindowManager::Get().ProcessEvents();
-    m_kGame.ProcessMessages();
-    const std::vector<Frame> kSent = SentBeforeMarker();
-    EXPECT_EQ(kSent, (std::vector<Frame>{{35, 86, {0}}}));
-    kUi.Pressed(UI_BUTTON_LEFT).SetCount(0);
+    EXPECT_TRUE(m_kWinOps.empty());
+    EXPECT_TRUE(OpenBoxes().empty());
 
-    // A piece being placed follows the cursor where the surface allows it.
+    // Left Control held turns the piece being placed; on release the cursor returns; with Alt
+    // held too it does not turn (and, with no point under the pointer, does not move).
     rkHouse.bPlacing = true;
-    iPick = 0;
-    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
-    pcSurface = "Roof";
-    m_kGame.UpdateHouseEditMouse();
-    // Result 5 leaves it where it is.
-    pcSurface = "Floor";
-    iPick = 5;
-    m_kGame.UpdateHouseEditMouse();
-    EXPECT_EQ(kMoves, std::vector<std::string>{"10,20,30"});
-    // Left Control held turns it; Alt with it does not; on release the cursor returns.
-    iPick = 0;
-    kMoves.clear();
     m_spKeyboard->KeyDown(dinput::DIK_LCONTROL);
     m_kGame.UpdateHouseEditMouse();
     kUi.SetPointer(400, 300);
@@ -1438,9 +1396,14 @@ TEST_F(GameMiniHouseEditTest, TheEditMouseMovesTurnsAndAsksAboutRefusing)
     m_spKeyboard->KeyDown(dinput::DIK_LCONTROL);
     m_spKeyboard->KeyDown(dinput::DIK_LMENU);
     m_kGame.UpdateHouseEditMouse();
-    EXPECT_EQ(kMoves, (std::vector<std::string>{"turn 0,0", "turn 0,0", "10,20,30"})) << "with Alt it follows the cursor";
+    EXPECT_EQ(kMoves, (std::vector<std::string>{"turn 0,0", "turn 0,0"}));
     m_spKeyboard->KeyUp(dinput::DIK_LMENU);
     m_spKeyboard->KeyUp(dinput::DIK_LCONTROL);
+    rkHouse.bPlacing = false;
+
+    // The refuse question's yes.
+    EXPECT_TRUE(m_kGame.RunMiniHouseEditMessage(215, 0));
+    EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 86, {0}}}));
 }
 
 // Event 56 empties the entrance form (mode 2) and closes its window; event 55 without an
@@ -1786,20 +1749,24 @@ TEST_F(GameMiniHouseEditTest, TheFurnitureMenuKeepsTheSelectedPieceHighlighted)
     ASSERT_TRUE(pkPanel->AddItem(GetPopupEntryTag1000(0)));
     ASSERT_TRUE(UiWindowManager::Get().OpenWindow(pkPanel));
     rkHouse.usSelectedObject = 20;
-    m_kTools.clear();
+    House().SetFurnitureHover(0xFFFF);
     // Outside a house: nothing highlighted, the selection kept.
     RunGameStep(&m_kGame, GameStep::kFurnitureHighlight, 0.0f);
-    EXPECT_TRUE(m_kTools.empty());
+    EXPECT_EQ(House().GetHoverHandle(), 0xFFFF);
     EXPECT_EQ(rkHouse.usSelectedObject, 20);
     WorldMap::Get().miniHouseMode = 1;
     RunGameStep(&m_kGame, GameStep::kFurnitureHighlight, 0.0f);
     RunGameStep(&m_kGame, GameStep::kFurnitureHighlight, 0.0f);
-    EXPECT_EQ(m_kTools, std::vector<std::string>{"hover 20"});
+    EXPECT_EQ(House().GetHoverHandle(), 20);
     UiWindowManager::Get().CloseWindow(pkPanel);
     RunGameStep(&m_kGame, GameStep::kFurnitureHighlight, 0.0f);
-    RunGameStep(&m_kGame, GameStep::kFurnitureHighlight, 0.0f);
-    EXPECT_EQ(m_kTools, (std::vector<std::string>{"hover 20", "hover 65535"}));
+    EXPECT_EQ(House().GetHoverHandle(), 0xFFFF);
     EXPECT_EQ(rkHouse.usSelectedObject, 0xFFFF);
+    // The highlight went off once: a hover of the house's own (the repair mode's) is left alone.
+    House().SetFurnitureHover(21);
+    RunGameStep(&m_kGame, GameStep::kFurnitureHighlight, 0.0f);
+    EXPECT_EQ(House().GetHoverHandle(), 21);
+    EXPECT_TRUE(m_kTools.empty());
 }
 }  // namespace game_mini_house_tests
 

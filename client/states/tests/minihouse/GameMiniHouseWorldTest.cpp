@@ -10,6 +10,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
@@ -37,6 +38,7 @@
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "platform/os/ByteReader.h"
@@ -260,9 +262,7 @@ TEST_F(GameMiniHouseWorldTest, FurnitureMessagesMakeMoveVaryAndRemoveTheWorldsPi
     EXPECT_EQ(GameMiniHouseState::Get().FindFurniture(gmw::kChairHandle), nullptr);
     EXPECT_EQ(House().GetNormalNode()->GetChildCount(), 0u);
     const std::vector<std::string>& kSeams = GetReportedSeams();
-    for (const char* pcName : {"Furniture and effects of a leaving character", "Furniture and queued drops removed",
-                               "Furniture objects of the world"})
-        EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), pcName), 0) << pcName;
+    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Furniture objects of the world"), 0);
 }
 
 // The furniture's label (35/49) reaches the world's piece, which keeps its owner's name (16 bytes)
@@ -321,18 +321,18 @@ TEST_F(GameMiniHouseWorldTest, TheHouseMouseDropsTheMovedPieceAndLeavingTheGameR
     EXPECT_TRUE(GameMiniHouseState::Get().bPlacing);
     EXPECT_EQ(WorldMap::Get().miniHouseMode, 3);
     HouseGrab kGrab;
-    ASSERT_TRUE(GetGameMiniHouseSeams().kGrabState(kGrab));
+    ASSERT_TRUE(GetHouseGrab(kGrab));
     EXPECT_EQ(kGrab.usHandle, gmw::kChairHandle);
     EXPECT_EQ(kGrab.iMode, 3);
     // The edit mouse's check and the world's rule agree: a floor name moves the chair.
     House().SetSurfaceName("FloorTCollNode000");
-    ASSERT_TRUE(GetGameMiniHouseSeams().kGrabState(kGrab));
+    ASSERT_TRUE(GetHouseGrab(kGrab));
     const float afPoint[3] = {55.0f, 20.0f, 0.0f};
     EXPECT_TRUE(IsHouseFurnitureMoveAllowed(kGrab, afPoint, "FloorTCollNode000"));
     GetGameMiniHouseSeams().kSetGrabbedPosition(afPoint);
     EXPECT_FLOAT_EQ(House().GetMovedNode()->GetTranslate().x, 55.0f);
     House().SetSurfaceName("WallTCollNode000");
-    ASSERT_TRUE(GetGameMiniHouseSeams().kGrabState(kGrab));
+    ASSERT_TRUE(GetHouseGrab(kGrab));
     EXPECT_FALSE(IsHouseFurnitureMoveAllowed(kGrab, afPoint, "WallTCollNode000")) << "the chair does not hang";
 
     // Leaving the game: the furniture is released, and no part is left skipped.
@@ -537,8 +537,7 @@ TEST_F(GameMiniHouseWorldTest, APieceFromTheInventoryIsPlacedAndComesBackUnderTh
     EXPECT_EQ(m_kCommands[1], 31);
     EXPECT_EQ(gmw::At16(m_kBodies[1], 1), gmw::kChairHandle);
     const std::vector<std::string>& kSeams = GetReportedSeams();
-    for (const char* pcName : {"Furniture made in the world", "Furniture grab of the world"})
-        EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), pcName), 0) << pcName;
+    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Furniture grab of the world"), 0);
 }
 
 TEST_F(GameMiniHouseWorldTest, FurnitureActionsAreThrottledPerPieceTheirValuesReachThePieceAndPiecesCastShadows)
@@ -692,7 +691,7 @@ protected:
         House().EnterMiniHouse(true);
         RecordHouseRequests();
         GameWindows& w = m_kGame.GetWindows();
-        for (PgWin** ppkWin : {&w.m_pkInventoryWin, &w.m_pkMHItemInventoryWin})
+        for (PgWin** ppkWin : {&w.m_pkInventoryWin, &w.m_pkMHItemInventoryWin, &w.m_pkMHEmotionWin, &w.m_pkMHMouseControlWin})
         {
             NiRefPtr<PgWin> spWin = new PgWin();
             ASSERT_TRUE(spWin->Create(0, 0, 100, 100, nullptr, nullptr, 0));
@@ -729,6 +728,11 @@ protected:
     }
     void TearDown() override
     {
+        GameWindows& w = m_kGame.GetWindows();
+        w.m_pkInventoryWin = w.m_pkMHItemInventoryWin = w.m_pkMHEmotionWin = w.m_pkMHMouseControlWin = nullptr;
+        for (PgWin* pkWin : std::vector<PgWin*>(UiWindowManager::Get().GetOpenList().begin(),
+                                                UiWindowManager::Get().GetOpenList().end()))
+            UiWindowManager::Get().CloseWindow(pkWin);
         WorldMap::Get().Shutdown();
         GetWorldPickHooks() = WorldPickHooks{};
         m_kHeld.clear();
@@ -752,6 +756,19 @@ protected:
         NiPoint3 kPoint;
         float fDistance = -1.0f;
         return WorldMap::Get().ClassifyMiniHouseDrag(NiPoint3(fX, fY, 1000.0f), NiPoint3(0, 0, -1), kPoint, fDistance);
+    }
+    // The pointer over the world point (x, y): the world's camera 1000 units straight above it, the
+    // pointer at the middle of the test renderer's 640 x 480 target (a drawing scope keeps that
+    // target in use, as a frame does).
+    void PointAt(float fX, float fY)
+    {
+        NiCamera* pkCamera = WorldMap::Get().GetCamera();
+        ASSERT_NE(pkCamera, nullptr);
+        pkCamera->SetTranslate(fX, fY, 1000.0f);
+        pkCamera->Update(0.0f);
+        ASSERT_TRUE(pkCamera->LookAtPoint(NiPoint3(fX, fY, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f)));
+        WorldMap::Get().GetSceneRoot()->Update(0.0f, true);
+        UiWindowManager::Get().SetPointer(320, 240);
     }
     bool RepairWindowOpen() const
     {
@@ -864,5 +881,113 @@ TEST_F(GameMiniHouseClickTest, TheHousesFrameSelectsGrabsDropsAndHovers)
     EXPECT_EQ(Drag(10, 20), WorldMap::PICK_HOUSE_PIECE);
     EXPECT_EQ(House().GetHoverHandle(), gmw::kChairHandle);
     EXPECT_EQ(Drag(300, 300), WorldMap::PICK_HOUSE_NO_PIECE);
+    EXPECT_EQ(House().GetHoverHandle(), 0xFFFF);
+}
+
+// The house's tools under a real pointer, through the world's camera: the camera drag highlights
+// the piece under the pointer with its highlight row and a release over the same piece shows its
+// information; a piece picked up follows the floor under the pointer (not beyond the floor) and a
+// press puts it down (35/31) and takes the control window's marker; in normal mode a press on the
+// piece of the refuse question asks it; in repair mode the piece under the pointer is hovered
+// without a press.
+TEST_F(GameMiniHouseClickTest, TheEditMouseAndTheCameraDragReadThePieceAndTheFloorUnderThePointer)
+{
+    constexpr uint16_t kChairAni = 77;
+    DataTableWriter kAni(MiniHouseObjAniTable::kLayoutId);
+    ASSERT_TRUE(kAni.AddRow(TableRowBuilder().PutU16(70).PutU16(sample_minihouse::kChairRowId).PutU8(0).PutU16(100).PutZeros(16)));
+    ASSERT_TRUE(kAni.AddRow(TableRowBuilder().PutU16(kChairAni).PutU16(sample_minihouse::kChairRowId).PutU8(0).PutU16(30000).PutZeros(16)));
+    const std::string kAniPath = std::string(GetProgramDir()) + "O.qzt";
+    ASSERT_TRUE(kAni.WriteFile(kAniPath.c_str()));
+    ASSERT_TRUE(MiniHouseObjAniTable::Load(kAniPath.c_str()));
+    struct AniReleased
+    {
+        ~AniReleased() { MiniHouseObjAniTable::Release(); }
+    } kAniReleased;
+    struct WindowHooksRestored
+    {
+        GameMiniHouseWindowHooks kSaved = GetGameMiniHouseWindowHooks();
+        ~WindowHooksRestored() { GetGameMiniHouseWindowHooks() = kSaved; }
+    } kWindowHooksRestored;
+    std::vector<MiniHouseWinOp> kWinOps;
+    GetGameMiniHouseWindowHooks().kWindowOp = [&](GameFrameWork*, MiniHouseWinOp eOp, uintptr_t, uintptr_t) {
+        kWinOps.push_back(eOp);
+        return false;
+    };
+    GeomDrawingScope kScope(*m_spRenderer);
+    ASSERT_TRUE(kScope.IsOpen());
+    GameMiniHouseState& rkState = GameMiniHouseState::Get();
+    UiWindowManager& kUi = UiWindowManager::Get();
+    GameWindows& w = m_kGame.GetWindows();
+
+    // The camera drag in normal mode.
+    House().SetHouseEditMode(MiniHouseWorld::EDIT_NORMAL);
+    PointAt(10, 20);
+    m_kGame.OnHouseDragStart();
+    EXPECT_EQ(rkState.usHighlight, gmw::kChairHandle);
+    EXPECT_EQ(rkState.usHighlightAni, kChairAni);
+    EXPECT_EQ(rkState.usDragHighlight, gmw::kChairHandle);
+    m_kGame.OnHouseDragEnd();
+    EXPECT_EQ(rkState.usEmotionFurniture, gmw::kChairHandle) << "released over the same piece: its information";
+    EXPECT_EQ(kWinOps, std::vector<MiniHouseWinOp>{MiniHouseWinOp::kShowFurnitureInfo});
+    EXPECT_EQ(rkState.usDragHighlight, 0xFFFF);
+    // Released elsewhere: no information; a drag over the floor clears the highlight.
+    rkState.usEmotionFurniture = 0xFFFF;
+    kWinOps.clear();
+    m_kGame.OnHouseDragStart();
+    PointAt(300, 300);
+    m_kGame.OnHouseDragEnd();
+    EXPECT_EQ(rkState.usEmotionFurniture, 0xFFFF);
+    m_kGame.OnHouseDragStart();
+    EXPECT_EQ(rkState.usHighlight, 0xFFFF);
+    EXPECT_EQ(rkState.usDragHighlight, 0xFFFF);
+    EXPECT_TRUE(kWinOps.empty());
+
+    // The highlighted piece picked up follows the floor under the pointer.
+    rkState.usHighlight = gmw::kChairHandle;
+    m_kGame.PickUpHighlightedFurniture();
+    ASSERT_TRUE(rkState.bPlacing);
+    ASSERT_NE(House().GetMovedNode(), nullptr);
+    PointAt(60, 40);
+    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    EXPECT_EQ(w.m_pkMHMouseControlWin->GetX(), 320) << "the control window follows the pointer";
+    EXPECT_FLOAT_EQ(House().GetMovedNode()->GetTranslate().x, 60.0f);
+    EXPECT_FLOAT_EQ(House().GetMovedNode()->GetTranslate().y, 40.0f);
+    PointAt(2000, 2000);
+    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    EXPECT_FLOAT_EQ(House().GetMovedNode()->GetTranslate().x, 60.0f) << "beyond the floor it stays";
+    EXPECT_TRUE(m_kCommands.empty());
+    // A press puts it down where it is.
+    PointAt(60, 40);
+    kUi.Pressed(UI_BUTTON_LEFT).SetCount(1);
+    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    kUi.Pressed(UI_BUTTON_LEFT).SetCount(0);
+    ASSERT_EQ(m_kCommands, std::vector<int>{31});
+    EXPECT_EQ(gmw::At16(m_kBodies[0], 1), gmw::kChairHandle);
+    EXPECT_FLOAT_EQ(gmw::AtF32(m_kBodies[0], 3), 60.0f);
+    EXPECT_EQ(kWinOps, std::vector<MiniHouseWinOp>{MiniHouseWinOp::kHideMouseControlMarker});
+    House().ReleaseGrabbedFurniture();
+    rkState.bPlacing = false;
+
+    // Normal mode: a press on the piece of the refuse question asks it; on another piece it does not.
+    constexpr uint16_t kRefusePiece = 60000;
+    Send(35, 36, gmw::Body().U8(1).Placement(kRefusePiece, sample_minihouse::kChairItemId, 200, 100, 0.0f));
+    ASSERT_NE(House().GetFurniture().Find(kRefusePiece), nullptr);
+    House().SetHouseEditMode(MiniHouseWorld::EDIT_NORMAL);
+    PointAt(110, 20);
+    kUi.Pressed(UI_BUTTON_LEFT).SetCount(1);
+    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    EXPECT_TRUE(OpenBoxes().empty());
+    PointAt(200, 100);
+    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    kUi.Pressed(UI_BUTTON_LEFT).SetCount(0);
+    EXPECT_EQ(OpenBoxes().size(), 1u) << "the refuse question";
+
+    // Repair mode: the piece under the pointer is hovered every frame, without a press.
+    House().SetHouseEditMode(MiniHouseWorld::EDIT_REPAIR);
+    PointAt(110, 20);
+    m_kGame.UpdateHouseEditMouse();
+    EXPECT_EQ(House().GetHoverHandle(), gmw::kSecondHandle);
+    PointAt(300, 300);
+    m_kGame.UpdateHouseEditMouse();
     EXPECT_EQ(House().GetHoverHandle(), 0xFFFF);
 }

@@ -84,7 +84,6 @@ protected:
         ResetReportedSeams();
         m_kSavedGame = GetGameSeams();
         m_kSavedEvents = GetGameEventWindowHooks();
-        m_kSavedActions = GetGameActionSeams();
         m_pkSavedTournament = GetCombatTournamentOwner();
         GetGameSeams() = GameSeams();
         GetGameEventWindowHooks() = GameEventWindowHooks();
@@ -115,7 +114,6 @@ protected:
         ClearGameWindowRegistry();
         GetGameSeams() = m_kSavedGame;
         GetGameEventWindowHooks() = m_kSavedEvents;
-        GetGameActionSeams() = m_kSavedActions;
         SetCombatTournamentOwner(m_pkSavedTournament);
         ResetReportedSeams();
         FrontEndTest::TearDown();
@@ -133,7 +131,6 @@ protected:
     std::unique_ptr<GameFrameWork> m_upGame;
     GameSeams m_kSavedGame;
     GameEventWindowHooks m_kSavedEvents;
-    GameActionSeams m_kSavedActions;
     CombatTournamentOwner* m_pkSavedTournament = nullptr;
     GTInformWin* m_pkInform = nullptr;
 };
