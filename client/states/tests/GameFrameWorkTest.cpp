@@ -181,10 +181,12 @@ protected:
         std::memcpy(kEntry.data() + GameFrameWork::kZoneEntryPositionOffset, auiAt, sizeof(auiAt));
         PlayerCharData::Get().SetEntryRecord(kEntry);
         ResetCharWorldHooks();
+        // Flat open ground wherever the character stands.
         GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
             rkPoint = NiPoint3(fX, fY, 0.0f);
             return true;
         };
+        GetCharWorldHooks().kIsCellBlocked = [](float, float) { return false; };
         kSeams.kStep = [this](GameFrameWork*, GameStep eStep, float) { m_kLog.push_back(GetGameStepName(eStep)); };
         kSeams.kOperation = [this](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {
             m_kLog.push_back(std::string("operation ") + GetGameOperationName(eOperation));
