@@ -30,6 +30,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/frame/GameDispatchTable.h"
 #include "client/data/records/AreaWatchList.h"
+#include "client/states/tests/HandleKindSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWin.h"
@@ -458,13 +459,7 @@ TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
     ASSERT_TRUE(kViews.WriteFile(kFolder.Path("ActiveSkillView.qzt").c_str()));
     ASSERT_TRUE(ActiveSkillViewTable::Load(kFolder.Path("ActiveSkillView.qzt").c_str()));
     // The area's key: a handle of the mark-object kind (6).
-    uint16_t usArea = 0xFFFF;
-    for (uint32_t ui = 0; ui < 0x10000 && usArea == 0xFFFF; ++ui)
-    {
-        uint16_t usSerial = 0;
-        if (DecodeHandle(static_cast<uint16_t>(ui), usSerial) == 6)
-            usArea = static_cast<uint16_t>(ui);
-    }
+    const uint16_t usArea = FirstHandleOfKind(6);
     ASSERT_NE(usArea, 0xFFFF);
     const std::vector<uint8_t> kRecord = Join({U16(usArea), U16(0), U16(40), std::vector<uint8_t>(10, 0)});
     const std::vector<uint8_t> kKey = U16(usArea);

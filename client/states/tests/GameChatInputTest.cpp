@@ -7,6 +7,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/states/tests/HandleKindSupport.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "platform/window/WindowMessages.h"
 #include "platform/window/TextInput.h"
@@ -1215,17 +1216,8 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWin
     } kReleased;
     rkSeams.kMysteryVaultLevel = [&](GameFrameWork*) { kCalls.push_back("vault"); };
     // Handles of a ground item (kind 1) and of a character (kind 2).
-    uint16_t usItem = 0xFFFF;
-    uint16_t usPlayer = 0xFFFF;
-    for (uint32_t ui = 0; ui < 0x10000 && (usItem == 0xFFFF || usPlayer == 0xFFFF); ++ui)
-    {
-        uint16_t usSerial = 0;
-        const uint8_t ucKind = DecodeHandle(static_cast<uint16_t>(ui), usSerial);
-        if (ucKind == 1 && usItem == 0xFFFF)
-            usItem = static_cast<uint16_t>(ui);
-        if (ucKind == 2 && usPlayer == 0xFFFF)
-            usPlayer = static_cast<uint16_t>(ui);
-    }
+    const uint16_t usItem = FirstHandleOfKind(1);
+    const uint16_t usPlayer = FirstHandleOfKind(2);
     ASSERT_NE(usItem, 0xFFFF);
     ASSERT_NE(usPlayer, 0xFFFF);
     auto Le = [](uint16_t us) { return Bytes{static_cast<uint8_t>(us), static_cast<uint8_t>(us >> 8)}; };
@@ -1363,13 +1355,7 @@ TEST_F(GameChatInputTest, ZoneEffectsAreReportedUnmadeAndTheMapStopsTogether)
     EXPECT_EQ(rkMap.Find(7), 101u);
     EXPECT_EQ(rkMap.Find(9), 0u);
     EXPECT_EQ(rkMap.GetCount(), 2u);
-    uint16_t usZoneObject = 0xFFFF;
-    for (uint32_t ui = 0; ui < 0x10000 && usZoneObject == 0xFFFF; ++ui)
-    {
-        uint16_t usSerial = 0;
-        if (DecodeHandle(static_cast<uint16_t>(ui), usSerial) == 9)
-            usZoneObject = static_cast<uint16_t>(ui);
-    }
+    const uint16_t usZoneObject = FirstHandleOfKind(9);
     ASSERT_NE(usZoneObject, 0xFFFF);
     Dispatch(6, 5, {static_cast<uint8_t>(usZoneObject), static_cast<uint8_t>(usZoneObject >> 8)});
     EXPECT_EQ(rkMap.GetCount(), 0u);

@@ -28,6 +28,7 @@
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/tests/minihouse/SampleChairTables.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/ui/controls/MessageWin.h"
@@ -391,33 +392,7 @@ TEST_F(GameSkillUseTest, FurnitureIsSatOnWithItsRequestOrWalkedToOrRefusedWithou
     using namespace sample_minihouse;
     constexpr uint16_t kChair = 0x1234;
     ASSERT_TRUE(WriteSampleMiniHouseModels(os::ResolvePath(GetProgramDir())));
-    std::vector<uint8_t> kItem(40, 0);
-    kItem[0] = static_cast<uint8_t>(kChairItemId);
-    kItem[1] = static_cast<uint8_t>(kChairItemId >> 8);
-    std::memcpy(kItem.data() + 2, kChairItemName, std::strlen(kChairItemName));
-    DataTableWriter kItems(ItemInfoTable::kLayoutId);
-    ASSERT_TRUE(kItems.AddRow(kItem.data(), kItem.size()));
-    ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("I.qzt").c_str()));
-    ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("I.qzt").c_str()));
-    // Two action positions, action group 1 (actions 1 and 2).
-    std::vector<uint8_t> kRow = FurnitureRow(kChairRowId, kChairItemName, kChairModel, 0, 1, 0, 1, kEndureKey);
-    kRow[146] = 2;
-    kRow[147] = 1;
-    DataTableWriter kRows(MiniHouseFurnitureTable::kLayoutId);
-    ASSERT_TRUE(kRows.AddRow(kRow.data(), kRow.size()));
-    ASSERT_TRUE(kRows.WriteFile(m_kFolder.Path("F.qzt").c_str()));
-    ASSERT_TRUE(MiniHouseFurnitureTable::Load(m_kFolder.Path("F.qzt").c_str()));
-    DataTableWriter kEmotions(MHEmotionTable::kLayoutId);
-    for (uint8_t ucAction : {1, 2})
-    {
-        std::vector<uint8_t> kEmotion(80, 0);
-        kEmotion[0] = 1;
-        kEmotion[2] = 0xFF;
-        kEmotion[3] = ucAction;
-        ASSERT_TRUE(kEmotions.AddRow(kEmotion.data(), kEmotion.size()));
-    }
-    ASSERT_TRUE(kEmotions.WriteFile(m_kFolder.Path("M.qzt").c_str()));
-    ASSERT_TRUE(MHEmotionTable::Load(m_kFolder.Path("M.qzt").c_str()));
+    ASSERT_TRUE(LoadSampleChairTables([this](const char* pcName) { return m_kFolder.Path(pcName); }));
     MiniHouseWorld& rkHouse = WorldMap::Get().GetMiniHouse();
     NiRefPtr<NiNode> spScene = new NiNode();
     struct HouseLeft

@@ -18,6 +18,7 @@
 #include "client/characters/character/MainCharOwners.h"
 #include "client/world/minihouse/MiniHouseSeats.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/states/tests/minihouse/SampleChairTables.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/map/CharacterShadows.h"
@@ -93,36 +94,7 @@ protected:
         GameMiniHouseState::Get().Reset();
         const std::string kProgram = os::ResolvePath(GetProgramDir());
         ASSERT_TRUE(WriteSampleMiniHouseModels(kProgram));
-        std::vector<uint8_t> kItem(40, 0);
-        kItem[0] = static_cast<uint8_t>(kChairItemId);
-        kItem[1] = static_cast<uint8_t>(kChairItemId >> 8);
-        std::memcpy(kItem.data() + 2, kChairItemName, std::strlen(kChairItemName));
-        DataTableWriter kItems(ItemInfoTable::kLayoutId);
-        ASSERT_TRUE(kItems.AddRow(kItem.data(), kItem.size()));
-        const std::string kItemPath = std::string(GetProgramDir()) + "I.qzt";
-        ASSERT_TRUE(kItems.WriteFile(kItemPath.c_str()));
-        ASSERT_TRUE(ItemInfoTable::Load(kItemPath.c_str()));
-        DataTableWriter kRows(MiniHouseFurnitureTable::kLayoutId);
-        Bytes kChair = FurnitureRow(kChairRowId, kChairItemName, kChairModel, 0, 1, 0, 1, kEndureKey);
-        // Two action positions, action group 1 ("Sit" 1, "Rest" 2).
-        kChair[146] = 2;
-        kChair[147] = 1;
-        ASSERT_TRUE(kRows.AddRow(kChair.data(), kChair.size()));
-        const std::string kRowPath = std::string(GetProgramDir()) + "F.qzt";
-        ASSERT_TRUE(kRows.WriteFile(kRowPath.c_str()));
-        ASSERT_TRUE(MiniHouseFurnitureTable::Load(kRowPath.c_str()));
-        DataTableWriter kEmotions(MHEmotionTable::kLayoutId);
-        for (uint8_t ucAction : {1, 2})
-        {
-            Bytes kRow(80, 0);
-            kRow[0] = 1;
-            kRow[2] = 0xFF;
-            kRow[3] = ucAction;
-            ASSERT_TRUE(kEmotions.AddRow(kRow.data(), kRow.size()));
-        }
-        const std::string kEmotionPath = std::string(GetProgramDir()) + "M.qzt";
-        ASSERT_TRUE(kEmotions.WriteFile(kEmotionPath.c_str()));
-        ASSERT_TRUE(MHEmotionTable::Load(kEmotionPath.c_str()));
+        ASSERT_TRUE(LoadSampleChairTables([](const char* pcName) { return std::string(GetProgramDir()) + pcName; }));
 
         InstallGameMiniHouseWorld();
         m_spScene = new NiNode();
