@@ -620,16 +620,20 @@ class WorldStartupOwner final : public AppWorldOwner
 {
 public:
     bool InitGroundItems() override { return GroundItemMgr::Get().Init(); }
-    // The world's folders, its scene and camera. The ground marks are not made here: the program
-    // never made them (its installation order dropped them), and with them made the overhead names
-    // are drawn black; they wait for that fault.
+    // The world's folders, its scene and camera; then the ground marks of the program's system
+    // folder (their failure fails the world's start-up). The characters' shadow decals are left
+    // out: projected, they turn the overhead names of the characters they fall under dark.
     bool InitWorld(float fWidth, float fHeight) override
     {
         WorldMap& rkWorld = WorldMap::Get();
         rkWorld.SetProgramFolder(GetProgramDir());
         rkWorld.SetMapFolder(GetResMapPath());
         rkWorld.SetMenuFolder(GetResMenuPath());
-        return rkWorld.Initialize(fWidth, fHeight);
+        if (!rkWorld.Initialize(fWidth, fHeight) || !rkWorld.CreateGroundMarks(GetResSystemPath()))
+            return false;
+        rkWorld.SetShadowDecalCount(0);
+        rkWorld.CreateShadowDecals();
+        return true;
     }
     bool InitEffects() override { return EffectManager::Get().Init(); }
     bool InitTextEffects() override { return HitResultEffect::Get().Init(); }
@@ -650,7 +654,11 @@ public:
     void ReleaseScreenEffects() override { ScreenEffectManager::Destroy(); }
     void ShutdownTextEffects() override { HitResultEffect::Get().Shutdown(); }
     void ReleaseEffects() override { EffectManager::Get().Shutdown(); }
-    void ReleaseWorld() override { WorldMap::Get().Shutdown(); }
+    void ReleaseWorld() override
+    {
+        WorldMap::Get().ReleaseGroundMarks();
+        WorldMap::Get().Shutdown();
+    }
     void ReleaseGroundItems() override { GroundItemMgr::Get().Clear(); }
     void ReleaseMaskShaders() override { ::ReleaseMaskShaders(); }
 };

@@ -1,6 +1,8 @@
 // The ground marks: the selection colours by target, the mark scenes' failure table, the
 // selection mark following (and losing) the target, the move-target mark hidden once the player
 // stands still, and the skill-area marker's size.
+#include "client/app/application/AppWorldOwner.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/world/scene/CollisionProbe.h"
 #include "client/world/map/GroundMarks.h"
 #include "client/world/zone/SampleMarkScenes.h"
@@ -73,6 +75,34 @@ protected:
     std::string m_kSystem;
     std::unique_ptr<EngineStartupScope> m_spEngine;
 };
+
+TEST_F(GroundMarksTest, TheProgramsWorldStartUpMakesTheMarksWithoutShadowsAndItsShutDownLetsThemGo)
+{
+    // The program folder holds the mark scenes in its system folder; the world is made by the
+    // application's start-up step through the world's installed owner, as in the program.
+    World().Shutdown();
+    os::SetModuleFileNameOverride(m_kFolder.Path("Marova"));
+    ResetResourcePathsForTest();
+    InstallWorldHooks();
+    AppWorldOwner& rkWorld = GetAppWorldOwner();
+    ASSERT_TRUE(rkWorld.InitWorld(64.0f, 64.0f));
+    EXPECT_NE(World().GetSelectMark(), nullptr);
+    EXPECT_NE(World().GetMoveTargetMark(), nullptr);
+    EXPECT_NE(World().GetMarkerNode(), nullptr);
+    EXPECT_EQ(World().GetShadowDecalCount(), 0u);
+    EXPECT_EQ(World().GetShadowDecalListSize(), 0u);
+    rkWorld.ReleaseWorld();
+    EXPECT_EQ(World().GetSelectMark(), nullptr);
+    EXPECT_FALSE(World().IsInitialized());
+    // Without the selection mark's scene the world's start-up fails.
+    std::filesystem::remove(m_kFolder.HostPath("ResSystem/Misc/CharSelectMark.nif"));
+    EXPECT_FALSE(rkWorld.InitWorld(64.0f, 64.0f));
+    rkWorld.ReleaseWorld();
+    SetAppWorldOwner(nullptr);
+    os::SetModuleFileNameOverride("");
+    ResetResourcePathsForTest();
+    ASSERT_TRUE(World().Initialize(64.0f, 64.0f));
+}
 
 TEST_F(GroundMarksTest, MissingMarkScenesFailTheMarksButNotTheMarker)
 {
