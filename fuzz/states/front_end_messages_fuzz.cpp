@@ -152,10 +152,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     }
     case 11:
     {
-        static const bool s_bReady = [] {
-            InstallCharacterDataBlocks();
-            return CharMgr::Get().CreateMainChar();
-        }();
+        static const bool s_bReady = CharMgr::Get().CreateMainChar();
         FUZZ_CHECK(s_bReady);
         static const int s_aiBlocks[] = {56, 57, 58, 59, 60, 61, 62, 71, 72, 73, 74};
         const int iCommand = s_aiBlocks[(uiPayload > 0 ? pucPayload[0] : 0) % 11];
