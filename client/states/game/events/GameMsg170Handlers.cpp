@@ -5,6 +5,7 @@
 // through the bounded reader: a short message is dropped, fixed-width names (effects 16 bytes,
 // sequences 32 bytes, characters 16 bytes) are copied terminated, chat texts are cut at 128 bytes
 // and the NPC text at the 2047 bytes of its buffer, and server text is never a format.
+#include "client/app/sound/SoundManager.h"
 #include "client/states/game/events/GameMsg170Handlers.h"
 
 #include "client/characters/PartyInfo.h"
@@ -227,7 +228,7 @@ int GameFrameWork::On_NC_EVENT_OX_CMD(ByteReader& rkPayload)
         return EventLength(rkPayload);
     GameEventState::Get().ucOxChoice = ucChoice;
     SetDrawSwitch(0, 1);
-    CallViewSeam(GetGameViewSeams().kPlayInterfaceSound, "Interface sounds", kEvOxSound);
+    SoundManager::GetInstance().PlayUiSound(static_cast<int32_t>(kEvOxSound));
     return EventLength(rkPayload);
 }
 

@@ -246,7 +246,7 @@ int GameFrameWork::On_NC_ACT_NOTICE_CMD(ByteReader& rkPayload)
     SubstituteText(acLine, sizeof(acLine), GetTextByHash(kTextNoticeFormat), acNotice);
     ShowAnnouncement(acLine);
     PrintAdminMessage(acLine);
-    CallViewSeam(GetGameViewSeams().kPlayInterfaceSound, "Interface sounds", kNoticeSound);
+    SoundManager::GetInstance().PlayUiSound(static_cast<int32_t>(kNoticeSound));
     return HandledLength(rkPayload);
 }
 

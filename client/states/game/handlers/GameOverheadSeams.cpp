@@ -1,3 +1,4 @@
+#include "client/app/sound/SoundManager.h"
 #include "client/states/game/handlers/GameOverheadSeams.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
@@ -100,7 +101,7 @@ void InstallOverheadTexts()
             s_pkState->PrintSystemMessage(kText.c_str());
     };
     kEvents.kPlayInterfaceSound = [](uint32_t uiSound) {
-        CallViewSeam(GetGameViewSeams().kPlayInterfaceSound, "Interface sounds", uiSound);
+        SoundManager::GetInstance().PlayUiSound(static_cast<int32_t>(uiSound));
     };
     kEvents.kAttachEffect = [](Char* pkChar, const char* pcEffect) {
         AttachCharEffectNow(pkChar, pcEffect);

@@ -1,3 +1,4 @@
+#include "client/app/sound/SoundManager.h"
 #include "client/data/catalogue/CharacterTitleData.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/states/game/handlers/GameQuestSeams.h"
@@ -150,7 +151,7 @@ namespace
 {
 void PlayQuestSound(uint32_t uiSound)
 {
-    CallViewSeam(GetGameViewSeams().kPlayInterfaceSound, "Interface sounds", uiSound);
+    SoundManager::GetInstance().PlayUiSound(static_cast<int32_t>(uiSound));
 }
 
 std::string QuestName(const GameQuestBook& kBook, uint16_t usQuestId)

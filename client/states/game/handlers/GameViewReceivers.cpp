@@ -12,10 +12,6 @@
 void InstallGameViewReceivers()
 {
     GameViewSeams& rkSeams = GetGameViewSeams();
-    // Interface sounds by index (notices, quest steps, the OX answer).
-    rkSeams.kPlayInterfaceSound = [](uint32_t uiSound) {
-        SoundManager::GetInstance().PlayUiSound(static_cast<int32_t>(uiSound));
-    };
     // The activity kind: the server's for another character, the held item's for the own one.
     rkSeams.kSetActivityKind = [](Char* pkChar, uint8_t ucKind, bool bFromInventory) {
         if (pkChar != nullptr)

@@ -68,7 +68,6 @@ struct GameViewSeams
     std::function<void(const char (&acName)[16])> kNotifyWhisper;
     // The recent whisper names of the chat input (99 names).
     std::function<void(const char* pcName)> kAddRecentWhisperName;
-    std::function<void(uint32_t uiSound)> kPlayInterfaceSound;
 
     // ---- Movement, actions, rides -------------------------------------------------------------
     std::function<void(Char* pkChar, uint16_t usRideId)> kMount;

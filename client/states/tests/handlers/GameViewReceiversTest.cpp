@@ -148,17 +148,6 @@ TEST_F(GameViewReceiversTest, TheOwnDashTargetAndBattleValueAreKeptAndOthersLeav
     ExpectNoMissingPart();
 }
 
-TEST_F(GameViewReceiversTest, TheNoticesInterfaceSoundIsPlayedByTheSoundManager)
-{
-    ASSERT_TRUE(GetGameViewSeams().kPlayInterfaceSound);
-    // (8, 17): count, text. Without started sound banks the sound manager plays nothing, but the
-    // sound is no longer a missing part.
-    std::vector<uint8_t> kNotice{5, 'H', 'e', 'l', 'l', 'o'};
-    Send(8, 17, kNotice);
-    for (const std::string& kSeam : GetReportedSeams())
-        EXPECT_NE(kSeam, "Interface sounds");
-}
-
 TEST_F(GameViewReceiversTest, TagMessagesSetTheCharactersTagValueAndFlag)
 {
     using namespace view_receivers_test;
