@@ -93,6 +93,18 @@ protected:
         return kPayload;
     }
 
+    // A key pressed and released in two updates of the state, as a quick press by a player.
+    void Tap(uint32_t uiKey)
+    {
+        m_spKeyboard->SaveState();
+        m_spKeyboard->KeyDown(uiKey);
+        m_kState.Update(m_fTime += 0.016f);
+        m_spKeyboard->SaveState();
+        m_spKeyboard->KeyUp(uiKey);
+        m_kState.Update(m_fTime += 0.016f);
+        m_spKeyboard->SaveState();
+    }
+
     LoopbackPeer m_kPeer;
     AccountFrameWork m_kState;
     float m_fTime = 1.0f;
@@ -466,13 +478,7 @@ TEST_F(AccountFrameWorkTest, ASecondWorldChoiceWhileOneIsOutstandingSendsNothing
     m_kState.ChooseWorld();
     EXPECT_FALSE(m_kState.IsWorldRequestSent());
     // The first row (world 1) selected with the Down key, then chosen twice: one request.
-    m_spKeyboard->SaveState();
-    m_spKeyboard->KeyDown(WorldSelectWin::kKeyDown);
-    m_kState.Update(m_fTime += 0.016f);
-    m_spKeyboard->SaveState();
-    m_spKeyboard->KeyUp(WorldSelectWin::kKeyDown);
-    m_kState.Update(m_fTime += 0.016f);
-    m_spKeyboard->SaveState();
+    Tap(WorldSelectWin::kKeyDown);
     ASSERT_EQ(pkWorlds->GetSelectedWorld(), 1);
     m_kState.ChooseWorld();
     m_kState.ChooseWorld();
@@ -527,13 +533,7 @@ TEST_F(AccountFrameWorkTest, F5SendsTheWorldStatusRequest)
     ASSERT_TRUE(m_kState.OnEnter(nullptr));
     ASSERT_TRUE(m_kPeer.WaitConnected());
     // Released in one frame: the binding posts its command, the next update sends 3/27 once.
-    m_spKeyboard->SaveState();
-    m_spKeyboard->KeyDown(AccountFrameWork::kKeyF5);
-    m_kState.Update(m_fTime += 0.016f);
-    m_spKeyboard->SaveState();
-    m_spKeyboard->KeyUp(AccountFrameWork::kKeyF5);
-    m_kState.Update(m_fTime += 0.016f);
-    m_spKeyboard->SaveState();
+    Tap(AccountFrameWork::kKeyF5);
     std::vector<uint8_t> kBytes = UpdateUntilReceived(3);
     // Nothing more follows: a marker frame from further updates would show up behind it.
     m_kState.SendWorldSelect(9);
@@ -549,15 +549,7 @@ TEST_F(AccountFrameWorkTest, F5SendsTheWorldStatusRequest)
 TEST_F(AccountFrameWorkTest, F1OpensTheDeveloperLoginFormInThePublisherEditionOnly)
 {
     ASSERT_TRUE(m_kState.OnEnter(nullptr));
-    auto PressF1 = [&] {
-        m_spKeyboard->SaveState();
-        m_spKeyboard->KeyDown(AccountFrameWork::kKeyF1);
-        m_kState.Update(m_fTime += 0.016f);
-        m_spKeyboard->SaveState();
-        m_spKeyboard->KeyUp(AccountFrameWork::kKeyF1);
-        m_kState.Update(m_fTime += 0.016f);
-        m_spKeyboard->SaveState();
-    };
+    auto PressF1 = [&] { Tap(AccountFrameWork::kKeyF1); };
     AccountFrameWork::SetDeveloperLoginOffered(false);
     PressF1();
     EXPECT_EQ(GetOpenDeveloperLoginWin(), nullptr);
@@ -595,17 +587,8 @@ TEST_F(AccountFrameWorkTest, KeysPressedRightAfterTheWorldListOpensChooseTheWorl
     m_kState.GetLoginPanel()->GetPasswordBox()->SetFocus();
     Packet(3, 10, WorldListPayload());
     ASSERT_TRUE(kUi.IsOpen(m_kState.GetWorldWindow()));
-    auto Tap = [&](uint32_t uiKey) {
-        m_spKeyboard->SaveState();
-        m_spKeyboard->KeyDown(uiKey);
-        m_kState.Update(m_fTime += 0.016f);
-        m_spKeyboard->SaveState();
-        m_spKeyboard->KeyUp(uiKey);
-        m_kState.Update(m_fTime += 0.016f);
-    };
     Tap(WorldSelectWin::kKeyDown);
     Tap(WorldSelectWin::kKeyEnter);
-    m_spKeyboard->SaveState();
     const std::vector<uint8_t> kBytes = UpdateUntilReceived(4);
     const auto kBodies = DecodeClientFrames(kBytes, 0);
     ASSERT_FALSE(kBodies.empty());
