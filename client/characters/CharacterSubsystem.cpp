@@ -72,11 +72,7 @@ public:
         // releases it with the characters.
         ReleaseModelCache();
     }
-    void ReleaseModelCache() override
-    {
-        CharResourceCache::Get().ReleaseAll();
-        ReleaseCharModelCache();
-    }
+    void ReleaseModelCache() override { ReleaseCharacterModelCaches(); }
     // The quest book's time step (loaded on first use).
     void QuestFrame() override
     {
@@ -100,6 +96,12 @@ CharacterStartupOwner& CharacterStartup()
     return s_kOwner;
 }
 }  // namespace
+
+void ReleaseCharacterModelCaches()
+{
+    CharResourceCache::Get().ReleaseAll();
+    ReleaseCharModelCache();
+}
 
 void InstallCharacterSubsystem()
 {

@@ -16,11 +16,10 @@
 #include "client/app/options/WindowPositionList.h"
 #include "client/app/sound/EnvironmentBank.h"
 #include "client/app/sound/SoundManager.h"
+#include "client/characters/CharacterSubsystem.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
-#include "client/characters/model/CharResourceCache.h"
 #include "client/characters/overhead/OverheadText.h"
-#include "client/characters/portraits/CharPortraits.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/TableRows.h"
@@ -376,8 +375,7 @@ void GameFrameWork::OnLeave()
     ReleaseSessions();
     SetCursorKind(0);
     // The character models the zone loaded go with it.
-    CharResourceCache::Get().ReleaseAll();
-    ReleaseCharModelCache();
+    ReleaseCharacterModelCaches();
     for (NiRefPtr<NiNode>& rspNode : m_aspQuestEffectNodes)
         rspNode = nullptr;
     RunGameStep(this, GameStep::kReleaseQuestTexts, 0.0f);
