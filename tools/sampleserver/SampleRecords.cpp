@@ -16,8 +16,8 @@ constexpr uint32_t kSampleSp = kSampleSpMax;
 
 uint8_t ShapeByte(const ScenarioCharacter& kCharacter)
 {
-    // The class in bits 2-6, the gender in bit 0 (odd slots female).
-    return static_cast<uint8_t>(((kCharacter.ucClass & 0x1F) << 2) | (kCharacter.ucSlot & 1));
+    // The class in bits 2-6, the gender in bit 7; bits 0 and 1 are zero.
+    return static_cast<uint8_t>(((kCharacter.ucClass & 0x1F) << 2) | ((kCharacter.ucGender & 1) << 7));
 }
 
 void Patch32(std::vector<uint8_t>& rkRecord, size_t uiOffset, uint32_t uiValue)
@@ -43,9 +43,9 @@ std::vector<uint8_t> AvatarRecord121(const ScenarioCharacter& kCharacter)
     kRecord[22] = kCharacter.ucSlot;
     PatchText(kRecord, 23, kCharacter.kMap, 12);
     kRecord[40] = ShapeByte(kCharacter);
-    kRecord[41] = 1;  // hair
-    kRecord[42] = 1;  // hair colour
-    kRecord[43] = 1;  // face
+    kRecord[41] = kCharacter.ucHair;
+    kRecord[42] = kCharacter.ucHairColour;
+    kRecord[43] = kCharacter.ucFace;
     kRecord[115] = kCharacter.bMustRename ? 1 : 0;
     return kRecord;
 }
@@ -86,7 +86,7 @@ std::vector<uint8_t> BaseRecordPayload(const ScenarioCharacter& kCharacter, uint
 
 std::vector<uint8_t> ShapePayload(const ScenarioCharacter& kCharacter)
 {
-    return {ShapeByte(kCharacter), 1, 1, 1};
+    return {ShapeByte(kCharacter), kCharacter.ucHair, kCharacter.ucHairColour, kCharacter.ucFace};
 }
 
 std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter, uint32_t uiX, uint32_t uiY)

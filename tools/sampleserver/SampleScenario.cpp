@@ -163,6 +163,11 @@ bool Tenths(const std::string& kText, int& riOut)
 }
 } // namespace
 
+uint8_t ScenarioGenderOfSlot(uint8_t ucSlot)
+{
+    return (ucSlot & 1) != 0 ? 0 : 1;
+}
+
 const ScenarioCharacter* SampleScenario::FindCharacter(uint8_t ucSlot) const
 {
     for (const ScenarioCharacter& kCharacter : kCharacters)
@@ -352,6 +357,7 @@ bool ParseScenario(const std::string& kText, SampleScenario& rkOut, std::string&
                                                               static_cast<uint16_t>(lLevel),
                                                               static_cast<uint8_t>(lClass), kWords[5], bRename,
                                                               bGameMaster});
+            kScenario.kCharacters.back().ucGender = ScenarioGenderOfSlot(static_cast<uint8_t>(lSlot));
         }
         else if (kKey == "zone")
         {
@@ -548,6 +554,8 @@ SampleScenario MakeSampleScenario()
     kScenario.kCharacters = {ScenarioCharacter{0, "Aldric", 12, 1, "Hollowmere", false},
                              // The second character is the account's game master.
                              ScenarioCharacter{1, "Maelis", 3, 8, "Hollowmere", false, true}};
+    for (ScenarioCharacter& rkCharacter : kScenario.kCharacters)
+        rkCharacter.ucGender = ScenarioGenderOfSlot(rkCharacter.ucSlot);
     kScenario.kZoneAddress = "127.0.0.1";
     kScenario.iZonePort = 9012;
     ScenarioCue kMessage;

@@ -89,7 +89,16 @@ struct ScenarioCharacter
     bool bShortcutsStored = true;
     // The 1024-byte record the game stored last (empty: the scenario's own record).
     std::vector<uint8_t> kStoredShortcuts{};
+    // The look as the appearance record carries it: the gender (the top bit of its first byte:
+    // 1 male, 0 female), then hair, hair colour and face.
+    uint8_t ucGender = 1;
+    uint8_t ucHair = 1;
+    uint8_t ucHairColour = 1;
+    uint8_t ucFace = 1;
 };
+
+// The scenario's own characters: odd slots female, even slots male.
+uint8_t ScenarioGenderOfSlot(uint8_t ucSlot);
 
 struct ScenarioCue
 {

@@ -357,6 +357,11 @@ void WorldConnection::OnCreate(ByteReader& rkPayload, const std::string& kName)
     kCharacter.ucSlot = ucSlot;
     kCharacter.kName = kNewName;
     kCharacter.ucClass = ucClass;
+    // The look the player chose: the gender in the top bit, then hair, hair colour and face.
+    kCharacter.ucGender = static_cast<uint8_t>(kShape[0] >> 7);
+    kCharacter.ucHair = kShape[1];
+    kCharacter.ucHairColour = kShape[2];
+    kCharacter.ucFace = kShape[3];
     kCharacter.kMap = m_rkState.kCharacters.empty() ? std::string("Hollowmere") : m_rkState.kCharacters.front().kMap;
     kCharacter.bShortcutsStored = false;
     m_rkState.kCharacters.push_back(kCharacter);

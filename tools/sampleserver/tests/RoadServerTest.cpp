@@ -306,6 +306,11 @@ TEST(WorldConnectionTest, TheWorldLoginAnswersTheAvatarListTheClientKeeps)
     EXPECT_EQ((*pkLast)[20] | ((*pkLast)[21] << 8), 40);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(pkLast->data() + 23)), "Ashgate");
     EXPECT_EQ(((*pkLast)[40] >> 2) & 0x1F, 15);
+    // The gender in the appearance byte's top bit, as the client reads it: the scenario's own
+    // characters are female in odd slots (Maelis) and male in even ones (Aldric).
+    ASSERT_NE(kData.FindAvatarBySlot(1), nullptr);
+    EXPECT_EQ((*kData.FindAvatarBySlot(1))[40] >> 7, 0);
+    EXPECT_EQ((*kData.FindAvatarBySlot(0))[40] >> 7, 1);
     EXPECT_EQ((*pkLast)[115], 1);
     EXPECT_EQ((*kData.FindAvatarBySlot(0))[115], 0);
     kData.Reset();
@@ -1367,9 +1372,9 @@ TEST(WorldConnectionTest, CreationAnswersARecordTheClientTakesOrRefusesATakenNam
     RoadClient kClient(kScenario, kState, false);
     kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
     kClient.Take();
-    auto Create = [](uint8_t ucSlot, const char* pcName, uint8_t ucShape0) {
+    auto Create = [](uint8_t ucSlot, const char* pcName, uint8_t ucShape0, uint8_t ucHair = 0, uint8_t ucFace = 0) {
         uint8_t aucOut[21];
-        const uint8_t aucShape[4] = {ucShape0, 0, 0, 0};
+        const uint8_t aucShape[4] = {ucShape0, ucHair, 0, ucFace};
         const size_t uiLength = CharCreateFrameWork::BuildCreateReq(ucSlot, pcName, aucShape, aucOut);
         return std::vector<uint8_t>(aucOut, aucOut + uiLength);
     };
@@ -1382,7 +1387,8 @@ TEST(WorldConnectionTest, CreationAnswersARecordTheClientTakesOrRefusesATakenNam
     EXPECT_EQ(kOut[0].kPayload, (std::vector<uint8_t>{132, 0}));
     EXPECT_EQ(kState.kCharacters.size(), uiBefore);
     // A free name: the record of the new character in the layout the client reads.
-    kClient.Send(kDeptAvatar, NC_AVATAR_CREATE_REQ, Create(2, "Newcomer", 0x80 | (15 << 2) | 1));
+    // A female character (top bit clear) with hair 2 and face 3: the record keeps the look chosen.
+    kClient.Send(kDeptAvatar, NC_AVATAR_CREATE_REQ, Create(2, "Newcomer", (15 << 2) | 1, 2, 3));
     kOut = kClient.Take();
     ASSERT_EQ(kOut.size(), 1u);
     EXPECT_EQ(kOut[0].iCommand, NC_AVATAR_CREATESUCC_ACK);
@@ -1392,6 +1398,9 @@ TEST(WorldConnectionTest, CreationAnswersARecordTheClientTakesOrRefusesATakenNam
     EXPECT_EQ(kRecord[22], 2);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(kRecord.data() + 4)), "Newcomer");
     EXPECT_EQ((kRecord[40] >> 2) & 0x1F, 15);
+    EXPECT_EQ(kRecord[40] >> 7, 0);
+    EXPECT_EQ(kRecord[41], 2);
+    EXPECT_EQ(kRecord[43], 3);
     ASSERT_NE(kState.FindCharacter(2), nullptr);
     EXPECT_EQ(kClient.Mismatches(), 0);
     // A taken slot, a class no new character has, and a short request are mismatches.
