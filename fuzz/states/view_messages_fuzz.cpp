@@ -5,7 +5,8 @@
 // the payload and has its record's size (monster records for the mini map are whole records of the
 // payload without the main character's handle); chat texts handed on are terminated within 128
 // bytes and door names within 32; abnormal-state bits named for a queued record lie inside its 49
-// bytes.
+// bytes; the house portal nodes a message makes are at most its whole 60-byte records, their names
+// kept terminated.
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -19,8 +20,10 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/world/minihouse/HousePortalNodeMap.h"
 #include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/animation/sequences/NiKfmFile.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/system/NiCoreLibrary.h"
 #include "engine/core/system/NiSystem.h"
 #include "engine/core/texture/ImageConverterBase.h"
@@ -67,7 +70,6 @@ void InstallCheckingSeams()
     GameViewSeams& kSeams = GetGameViewSeams();
     kSeams.kQueueItemDrop = [](std::span<const uint8_t> k) { CheckInside(k, 16); };
     kSeams.kAddGroundItem = [](std::span<const uint8_t> k) { CheckInside(k, 15); };
-    kSeams.kAddPortal = [](std::span<const uint8_t> k) { CheckInside(k, 60); };
     kSeams.kMiniMapAddMonsters = [](std::span<const uint8_t> k) {
         FUZZ_CHECK(k.size() % 64 == 0);
         for (size_t uiAt = 0; uiAt + 64 <= k.size(); uiAt += 64)
@@ -132,6 +134,8 @@ void Prepare()
             return true;
         };
         InstallCheckingSeams();
+        // Every portal record makes its node (a plain model), so the node map reads it whole.
+        HousePortalNodeMap::GetHooks().kMakeModel = [](uint16_t) { return NiRefPtr<NiNode>(new NiNode()); };
         FUZZ_CHECK(CharMgr::Get().CreateMainChar());
         g_PKMAINCHAR->SetHandle(kMainHandle);
         return true;
@@ -169,6 +173,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     const GameRoute* pkRoute = FindGameRoute(iDepartment, iCommand);
     if (pkRoute != nullptr && pkRoute->pfnHandler != nullptr)
         FUZZ_CHECK(iResult == static_cast<int>(kPayload.size()));
+    // The portal records (7/19 one, 7/20 a counted list) made at most one node each, every one
+    // from a record of the payload.
+    HousePortalNodeMap& rkNodes = HousePortalNodeMap::Get();
+    FUZZ_CHECK(rkNodes.GetCount() <= kPayload.size() / HousePortalNode::kRecordBytes);
+    size_t uiSeen = 0;
+    for (uint32_t uiHandle = 0; uiHandle < 0xFFFF && uiSeen < rkNodes.GetCount(); ++uiHandle)
+        if (const HousePortalNode* pkNode = rkNodes.FindNode(static_cast<uint16_t>(uiHandle)))
+        {
+            ++uiSeen;
+            FUZZ_CHECK(std::memchr(pkNode->acName, 0, sizeof(pkNode->acName)) != nullptr);
+        }
+    rkNodes.Clear(true);
     // Players are built over the frames; a few frames let queued builds run.
     kChars.ProcessSpawnQueue(0.0f);
     kChars.ProcessSpawnQueue(0.1f);

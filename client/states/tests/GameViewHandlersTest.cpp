@@ -26,6 +26,8 @@
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/world/effect/HitResultEffect.h"
+#include "client/world/minihouse/HousePortalNodeMap.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -346,8 +348,11 @@ TEST_F(ViewHandlersTest, RecordListsOfGroundItemsPortalsAndStateEffectsStopAtThe
     std::vector<std::string> kSeen;
     GameViewSeams& kSeams = GetGameViewSeams();
     kSeams.kAddGroundItem = [&](std::span<const uint8_t> k) { kSeen.push_back("item " + std::to_string(k.size())); };
-    kSeams.kAddPortal = [&](std::span<const uint8_t> k) { kSeen.push_back("portal " + std::to_string(k.size())); };
-    kSeams.kShowAbStateEffect = [&](uint16_t usHandle, uint32_t uiKind, uint32_t, uint32_t uiValue) {
+    // A portal record becomes a node of the town's house portal map, its model asked by model id.
+    HousePortalNodeMap::GetHooks().kMakeModel = [&](uint16_t usModelId) {
+        kSeen.push_back("portal " + std::to_string(usModelId));
+        return NiRefPtr<NiNode>(new NiNode());
+    };    kSeams.kShowAbStateEffect = [&](uint16_t usHandle, uint32_t uiKind, uint32_t, uint32_t uiValue) {
         kSeen.push_back("state " + std::to_string(usHandle) + " " + std::to_string(uiKind) + " " + std::to_string(uiValue));
     };
     struct Case
@@ -361,8 +366,8 @@ TEST_F(ViewHandlersTest, RecordListsOfGroundItemsPortalsAndStateEffectsStopAtThe
         std::vector<std::string> kExpected;
     } akCases[] = {
         {"ground items", 11, 0, 15, 200, 2, {"item 15", "item 15"}},
-        {"portals", 20, 0, 60, 3, 1, {"portal 60"}},
-        {"portals exact", 20, 0, 60, 1, 1, {"portal 60"}},
+        {"portals", 20, 0, 60, 3, 1, {"portal 0"}},
+        {"portals exact", 20, 0, 60, 1, 1, {"portal 0"}},
         {"state effects", 25, 2, 12, 9, 2, {"state 513 0 0", "state 513 1 1"}},
     };
     for (const Case& k : akCases)
@@ -383,7 +388,10 @@ TEST_F(ViewHandlersTest, RecordListsOfGroundItemsPortalsAndStateEffectsStopAtThe
         kBody.U8(0xEE);  // a stray byte after the whole records
         Send(7, k.iCommand, kBody.kBytes);
         EXPECT_EQ(kSeen, k.kExpected);
+        EXPECT_EQ(HousePortalNodeMap::Get().GetCount(), k.iCommand == 20 ? 1u : 0u);
+        HousePortalNodeMap::Get().Clear(true);
     }
+    HousePortalNodeMap::GetHooks().kMakeModel = nullptr;
 }
 
 TEST_F(ViewHandlersTest, WalkAndRunSpeedsFollowTheServersLegAndTheOwnHandleIsLeftAlone)

@@ -285,13 +285,8 @@ void InstallGameDice()
         ReportSeam(GetGameOperationName(eOperation));
         return false;
     };
-    // The house's leave answer while seated ends the game locally; a double click on a dice table
-    // asks to join.
-    GameMiniHouseSeams& rkHouse = GetGameMiniHouseSeams();
-    rkHouse.kDiceLeaveResult = [](uint16_t) {
-        if (DiceGameMgr* pkMgr = GetDiceGameMgr(); pkMgr != nullptr && pkMgr->IsJoined())
-            pkMgr->OnLeaveAnswer();
-    };
+    // A double click on a dice table asks to join (the house's leave answer ends a joined game
+    // itself).
     MiniHouseWorld::GetHooks().kJoinDiceGame = [] {
         if (DiceGameMgr* pkMgr = GetDiceGameMgr())
             pkMgr->RequestJoin();

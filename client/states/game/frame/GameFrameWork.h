@@ -598,7 +598,8 @@ public:
     // Messages 210 and 214.
     void PickUpHighlightedFurniture();
     void EndFurniturePlacement();
-    // Messages 185 (true) and 216 (false): refused outside a house.
+    // Messages 185 (true) and 216 (false): refused outside a house; true when the piece's take-back
+    // (35/37) went out.
     bool RequestFurnitureUse(bool bSelected);
     // Message 208.
     void UseHighlightedFurniture();

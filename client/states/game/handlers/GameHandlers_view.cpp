@@ -15,6 +15,7 @@
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/world/minihouse/HousePortalNodeMap.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
@@ -340,7 +341,7 @@ int GameFrameWork::On_NC_VIEW_PORTAL_APPEAR_CMD(ByteReader& rkPayload)
 {
     const std::span<const uint8_t> kRecord = rkPayload.Span(kPortalSize);
     if (rkPayload.Ok())
-        CallViewSeam(GetGameViewSeams().kAddPortal, "Mini-house portals", kRecord);
+        HousePortalNodeMap::Get().AddNode(kRecord);
     return HandledLength(rkPayload);
 }
 
@@ -349,7 +350,7 @@ int GameFrameWork::On_NC_VIEW_PORTAL_LIST_CMD(ByteReader& rkPayload)
     size_t uiCount = 0;
     const std::span<const uint8_t> kRecords = ListRecords(rkPayload, kPortalSize, uiCount);
     for (size_t i = 0; i < uiCount; ++i)
-        CallViewSeam(GetGameViewSeams().kAddPortal, "Mini-house portals", kRecords.subspan(i * kPortalSize, kPortalSize));
+        HousePortalNodeMap::Get().AddNode(kRecords.subspan(i * kPortalSize, kPortalSize));
     return HandledLength(rkPayload);
 }
 

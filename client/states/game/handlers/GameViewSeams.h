@@ -52,8 +52,6 @@ struct GameViewSeams
     std::function<void(std::span<const uint8_t> kRecord)> kAddGroundItem;
     // The door's block data applied with the flag (1 closed, 0 open); the name is terminated.
     std::function<void(const char* pcDoorName, uint8_t ucFlag)> kApplyDoorBlock;
-    // A 60-byte portal record added to the mini-house portal list.
-    std::function<void(std::span<const uint8_t> kRecord)> kAddPortal;
     // Every abnormal state of the character of that kind takes the value as its remaining value.
     std::function<void(Char* pkChar, uint32_t uiKind, uint32_t uiValue)> kSetAbStateValue;
     // The abnormal-state effect of a 12-byte record on the character with the handle.

@@ -10,7 +10,6 @@
 #include "client/characters/model/CharResourceCache.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -89,7 +88,6 @@ void InstallGameHousePortalNodes()
     HousePortalNodeMap::GetHooks().kMakeModel = [](uint16_t usModelId) {
         return CharResourceCache::Get().GetMiniHouseModel(usModelId);
     };
-    GetGameViewSeams().kAddPortal = [](std::span<const uint8_t> kRecord) { HousePortalNodeMap::Get().AddNode(kRecord); };
 
     WorldPickHooks& rkPick = GetWorldPickHooks();
     rkPick.kFurnitureNodeName = [] { return HousePortalNodeMap::kNodeName; };

@@ -2,10 +2,9 @@
 // panel minimized and restored, the password and menu windows, the edit interface with the
 // repair-kit window, the visitor menu, the guild-house visit question, the furniture clicks,
 // menus, placement, pick-up and use, and the edit mouse that moves and turns the furniture being
-// placed. The house's windows are asked through GameMiniHouseWindowHooks, the world's house tools
-// through GameMiniHouseSeams and, for what lies under the pointer, the grab, the hover and a piece
-// made for placing, the world's house itself (GameMiniHouseWorld.h); nothing here waits on the
-// main thread.
+// placed. The house's windows are asked through GameMiniHouseWindowHooks; the world's house tools
+// and the seats are called directly (GameMiniHouseWorld.h, GameMiniHouseSeats.h, the world map's
+// house); nothing here waits on the main thread.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/ui/window/PgCursor.h"
 #include "client/app/framework/PgFrameWork.h"
@@ -19,16 +18,17 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/minihouse/HousePortalNodeMap.h"
+#include "client/world/minihouse/MiniHouseRequests.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "engine/input/NiInputKeyboard.h"
 #include "platform/input/DirectInputKeys.h"
@@ -306,8 +306,7 @@ void GameFrameWork::SetHouseEditUi(bool bOn, bool bKeepMode)
     if (!bKeepMode && rkHouse.ucEditMode == GameMiniHouseState::kEditModeEdit)
     {
         rkHouse.ucEditMode = GameMiniHouseState::kEditModeNormal;
-        CallViewSeam(GetGameMiniHouseSeams().kSetHouseEditMode, "House edit mode of the world",
-                     GameMiniHouseState::kEditModeNormal);
+        WorldMap::Get().GetMiniHouse().SetHouseEditMode(GameMiniHouseState::kEditModeNormal);
         WorldMap::Get().GetMiniHouse().SetFurnitureHover(0xFFFF);
         rkHouse.usSelectedObject = 0xFFFF;
     }
@@ -321,8 +320,7 @@ void GameFrameWork::SendRepairKitUse(uint8_t ucKitSlot, uint16_t usFurnitureId)
     SendRequest(BuildRawRequest(12, 51, RequestRoute::Current, aucBody, sizeof(aucBody)));
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     rkHouse.ucEditMode = GameMiniHouseState::kEditModeNormal;
-    CallViewSeam(GetGameMiniHouseSeams().kSetHouseEditMode, "House edit mode of the world",
-                 GameMiniHouseState::kEditModeNormal);
+    WorldMap::Get().GetMiniHouse().SetHouseEditMode(GameMiniHouseState::kEditModeNormal);
     if (PgWin* pkKit = m_kWindows.m_pkMHItemInventoryWin)
     {
         HouseEditClose(pkKit);
@@ -483,21 +481,20 @@ bool GameFrameWork::StartFurniturePlacement()
         PrintSystemMessage(GetText2ByHash(kHouseEditText2OutsideHouse));
         return false;
     }
-    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
-    CallViewSeam(rkSeams.kReleaseGrabbedFurniture, "Grabbed furniture of the world");
+    ReleaseHouseGrabbedFurniture();
     HouseEditOpen(m_kWindows.m_pkMHMouseControlWin);
     PostFrameWorkMessage(kHouseEditMsgMinimize, 1, 0);
     const int32_t iMade = AddHouseFurnitureAt(rkHouse.uiSelectedEditItem, kHouseEditPlacementStart,
                                               kHouseEditPlacementStart, kHouseEditPlacementStart);
     if (iMade != 1)
     {
-        CallViewSeam(rkSeams.kReleaseGrabbedFurniture, "Grabbed furniture of the world");
+        ReleaseHouseGrabbedFurniture();
         HouseEditClose(m_kWindows.m_pkMHMouseControlWin);
         rkHouse.bPlacing = false;
         return false;
     }
-    CallViewSeam(rkSeams.kGrabFurniture, "Furniture grab of the world", uint16_t{0xFFFF}, kHouseEditGrabMove);
+    GrabHouseFurniture(0xFFFF, kHouseEditGrabMove);
     rkHouse.bPlacing = true;
     return true;
 }
@@ -508,11 +505,11 @@ void GameFrameWork::PickUpHighlightedFurniture()
     const uint16_t usHandle = rkHouse.usHighlight;
     if (usHandle == 0xFFFF || rkHouse.FindFurniture(usHandle) == nullptr)
         return;
-    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
-    CallViewSeam(rkSeams.kCancelFurniturePlacement, "Furniture placement of the world");
+    // The placement state of the world cancelled: a piece in the hand is let go where it was.
+    WorldMap::Get().GetMiniHouse().ReleaseGrabbedFurniture();
     HouseEditOpen(m_kWindows.m_pkMHMouseControlWin);
     // The piece is grabbed for moving: it follows the pointer until it is put down.
-    if (CallViewSeam(rkSeams.kGrabFurniture, "Furniture grab of the world", usHandle, kHouseEditGrabMove))
+    if (GrabHouseFurniture(usHandle, kHouseEditGrabMove))
         rkHouse.bPlacing = true;
     rkHouse.usSelectedObject = usHandle;
     PostFrameWorkMessage(kHouseEditMsgMinimize, 1, 0);
@@ -520,7 +517,7 @@ void GameFrameWork::PickUpHighlightedFurniture()
 
 void GameFrameWork::EndFurniturePlacement()
 {
-    CallViewSeam(GetGameMiniHouseSeams().kCancelFurniturePlacement, "Furniture placement of the world");
+    WorldMap::Get().GetMiniHouse().ReleaseGrabbedFurniture();
     GameMiniHouseState::Get().bPlacing = false;
 }
 
@@ -532,8 +529,7 @@ bool GameFrameWork::RequestFurnitureUse(bool bSelected)
         return false;
     }
     const uint32_t uiItem = bSelected ? (GameMiniHouseState::Get().uiSelectedEditItem & 0xFFFFFF) : 0;
-    return CallViewSeam(GetGameMiniHouseSeams().kPreviewFurnitureUse, "Furniture use preview of the world", bSelected,
-                        uiItem);
+    return TakeBackHouseFurniture(bSelected, uiItem);
 }
 
 void GameFrameWork::UseHighlightedFurniture()
@@ -541,8 +537,9 @@ void GameFrameWork::UseHighlightedFurniture()
     const GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (rkHouse.usHighlight == 0xFFFF || rkHouse.usHighlightAni == 0xFFFF)
         return;
-    CallViewSeam(GetGameMiniHouseSeams().kStartFurnitureAnimation, "Furniture animation of the world",
-                 rkHouse.usHighlight, rkHouse.usHighlightAni);
+    // The action request (35/61) of the piece's action row, at most one per piece every 1500 ms.
+    if (MiniHouseRequests* pkRequests = WorldMap::Get().GetMiniHouse().GetRequests())
+        pkRequests->SendObjectAction(rkHouse.usHighlightAni, rkHouse.usHighlight);
 }
 
 void GameFrameWork::UseHighlightedFurnitureAtCursor()
@@ -554,7 +551,7 @@ void GameFrameWork::UseHighlightedFurnitureAtCursor()
     if (!PickGroundUnderCursor(kGround))
         return;
     const float afPoint[3] = {kGround.x, kGround.y, kGround.z};
-    CallViewSeam(GetGameMiniHouseSeams().kUseFurnitureNear, "Furniture use of the world", usHandle, afPoint);
+    UseHouseFurnitureNear(usHandle, afPoint);
 }
 
 void GameFrameWork::SendSelectedFurnitureRow()
@@ -580,13 +577,13 @@ bool GameFrameWork::HouseFurnitureMoveCheck(const float (&afPoint)[3], const cha
     HouseGrab kGrab;
     if (!GetHouseGrab(kGrab) || !IsHouseFurnitureMoveAllowed(kGrab, afPoint, pcSurface))
         return false;
-    return CallViewSeam(GetGameMiniHouseSeams().kSetGrabbedPosition, "Grabbed furniture position of the world", afPoint);
+    SetHouseGrabbedPosition(afPoint);
+    return true;
 }
 
 bool GameFrameWork::UpdateHouseEditMouse()
 {
     UiWindowManager& kUi = UiWindowManager::Get();
-    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (PgWin* pkControl = m_kWindows.m_pkMHMouseControlWin)
         pkControl->SetPosition(kUi.GetPointerX(), kUi.GetPointerY());
@@ -623,7 +620,7 @@ bool GameFrameWork::UpdateHouseEditMouse()
             rkHouse.iTurnStartX = kUi.GetPointerX();
             rkHouse.iTurnStartY = kUi.GetPointerY();
         }
-        CallViewSeam(rkSeams.kTurnGrabbedFurniture, "Grabbed furniture turn of the world", kUi.GetAxis(0), kUi.GetAxis(1));
+        WorldMap::Get().GetMiniHouse().TurnBy(kUi.GetAxis(0), kUi.GetAxis(1));
         return false;
     }
     if (pkKeyboard != nullptr && pkKeyboard->IsKeyJustReleased(dinput::DIK_LCONTROL, uiModifiers))

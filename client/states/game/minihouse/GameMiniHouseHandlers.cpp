@@ -1,8 +1,8 @@
 // The in-game state's MH (department 35) handlers: the furniture loaded, listed, moved, labelled,
 // valued, flagged and removed; visitors, seats and portals; the house information, name, visitor
 // limit, greeting and notice; the edit mode; and the answers to the house requests. The house
-// state (GameMiniHouseState) keeps all of it; the world's furniture objects follow through
-// GameMiniHouseSeams. Every body is read through the bounded reader: a short message is dropped,
+// state (GameMiniHouseState) keeps all of it; the world's furniture objects and seats follow
+// (GameMiniHouseWorld.h, GameMiniHouseSeats.h). Every body is read through the bounded reader: a short message is dropped,
 // every count is clamped to the whole records the message holds and to the house's limits, texts
 // are copied terminated within their fields, and server text is never a format.
 #include "client/app/net/NetworkManager.h"
@@ -16,15 +16,18 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/minihouse/GameMiniHousePanel.h"
+#include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/announce/AnnounceWin.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/minihouse/FurnitureObject.h"
+#include "client/world/minihouse/HousePortalNodeMap.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/effect/EffectManager.h"
 #include "platform/os/ByteReader.h"
@@ -44,7 +47,6 @@ constexpr uint16_t kCodeResult5312 = 5312;
 constexpr uint16_t kCodeFurnitureQuiet = 5824;
 constexpr uint16_t kCodeStandUpOk = 5896;
 constexpr uint16_t kCodeStandUp2Ok = 5912;
-constexpr uint16_t kCodeDiceLeave = 7312;
 constexpr size_t kPlacementBytes = 21;
 constexpr size_t kSeatBytes = 6;
 constexpr size_t kPortalBytes = 6;
@@ -107,27 +109,16 @@ bool AddFurnitureEverywhere(const FurniturePlacement& kPlacement)
 {
     if (!GameMiniHouseState::Get().AddFurniture(kPlacement))
         return false;
-    const auto& kAdd = GetGameMiniHouseSeams().kAddFurnitureObject;
-    if (!kAdd)
-    {
-        ReportViewSeam("Furniture objects of the world");
-        return true;
-    }
-    if (kAdd(kPlacement))
+    if (AddHouseFurnitureObject(kPlacement))
         return true;
     GameMiniHouseState::Get().RemoveFurniture(kPlacement.usHandle);
     return false;
 }
 
-void ReleaseGrab()
-{
-    CallViewSeam(GetGameMiniHouseSeams().kReleaseGrabbedFurniture, "Grabbed furniture of the world");
-}
-
 void SetEditMode(uint8_t ucMode)
 {
     GameMiniHouseState::Get().ucEditMode = ucMode;
-    CallViewSeam(GetGameMiniHouseSeams().kSetHouseEditMode, "House edit mode of the world", ucMode);
+    WorldMap::Get().GetMiniHouse().SetHouseEditMode(ucMode);
 }
 
 void CopyText(char* pcDest, size_t uiDestBytes, const char* pcText)
@@ -145,8 +136,7 @@ void LeaveFurnitureStep(bool bWalkToActionPosition)
         return;
     if (pkMain->GetMotionMode() == 4)
         pkMain->SetMotionMode(0);
-    CallViewSeam(GetGameMiniHouseSeams().kLeaveFurniture, "Leaving furniture", static_cast<Char*>(pkMain),
-                 bWalkToActionPosition);
+    LeaveHouseFurniture(pkMain, bWalkToActionPosition);
 }
 
 // The edit announcement in the house's announcement window (ColorInfo row 50, rows cleared
@@ -283,7 +273,7 @@ int GameFrameWork::On_NC_MH_INFO_ACK(ByteReader& rkPayload)
                 kSeat.usCharHandle = usHandle;
                 kSeat.usActionPosition = ucSeat;
                 rkHouse.AddSeat(kSeat);
-                CallViewSeam(GetGameMiniHouseSeams().kSeatCharacter, "Seats of the world", pkChar, kSeat);
+                SeatHouseCharacter(pkChar, kSeat);
             }
             if (i == 0)
             {
@@ -468,7 +458,7 @@ int GameFrameWork::On_NC_MH_PORTAL_CMD(ByteReader& rkPayload)
     kBody.Skip(2);
     const std::span<const uint8_t> kRecord = kBody.Span(kViewPortalBytes);
     if (kBody.Ok())
-        CallViewSeam(GetGameViewSeams().kAddPortal, "Mini-house portals", kRecord);
+        HousePortalNodeMap::Get().AddNode(kRecord);
     return HouseLength(rkPayload);
 }
 
@@ -538,12 +528,12 @@ int GameFrameWork::On_NC_MH_VISITOROUT_CMD(ByteReader& rkPayload)
     rkHouse.RemoveVisitor(usHandle);
     WorldMap::Get().GetMiniHouse().RemoveHouseChar(usHandle);
     if (rkHouse.RemoveSeat(usHandle))
-        CallViewSeam(GetGameMiniHouseSeams().kRemoveSeatObject, "Seats of the world", usHandle);
+        RemoveHouseSeatObject(usHandle);
     // Only the owner grabs in a house (furniture, or a visitor in grab mode 5): a visitor leaving
     // lets the owner's grab and target go.
     if (WorldMap::Get().mapKind == 5 && IsMiniHouseOwner())
     {
-        ReleaseGrab();
+        ReleaseHouseGrabbedFurniture();
         if (g_PKMAINCHAR != nullptr)
             g_PKMAINCHAR->SelectTarget(nullptr);
     }
@@ -603,8 +593,9 @@ int GameFrameWork::On_NC_MH_LEAVE_ACK(ByteReader& rkPayload)
         PrintError(*this, usCode);
         return HouseLength(rkPayload);
     }
-    if (RunGameOperation(this, GameOperation::kDiceGameJoined))
-        CallViewSeam(GetGameMiniHouseSeams().kDiceLeaveResult, "Dice game leave results", kCodeDiceLeave);
+    // The house's leave answer while at the dice table ends the game there locally.
+    if (DiceGameMgr* pkDice = GetDiceGameMgr(); pkDice != nullptr && pkDice->IsJoined())
+        pkDice->OnLeaveAnswer();
     if (m_kWindows.m_pkMHMouseControlWin != nullptr)
         UiWindowManager::Get().CloseWindow(m_kWindows.m_pkMHMouseControlWin);
     return HouseLength(rkPayload);
@@ -636,7 +627,7 @@ int GameFrameWork::On_NC_MH_FURNITUREMOVE_CMD(ByteReader& rkPayload)
     const bool bRotate = fRotation != 0.0f;
     if (bRotate)
         pkFurniture->fRotation = fRotation;
-    CallViewSeam(GetGameMiniHouseSeams().kPlaceFurnitureObject, "Furniture objects of the world", *pkFurniture, bRotate);
+    PlaceHouseFurnitureObject(*pkFurniture, bRotate);
     return HouseLength(rkPayload);
 }
 
@@ -657,7 +648,7 @@ int GameFrameWork::On_NC_MH_FURNITURELIST_CMD(ByteReader& rkPayload)
     const uint8_t ucCount = kBody.U8();
     if (!kBody.Ok())
         return HouseLength(rkPayload);
-    ReleaseGrab();
+    ReleaseHouseGrabbedFurniture();
     const size_t uiCount = kBody.ClampCount(ucCount, kPlacementBytes, ucCount);
     for (size_t i = 0; i < uiCount; ++i)
     {
@@ -680,8 +671,7 @@ int GameFrameWork::On_NC_MH_FURNITUREGONE_CMD(ByteReader& rkPayload)
     // The emotion window closes when it shows the furniture that went.
     if (m_kWindows.m_pkMHEmotionWin != nullptr && GameMiniHouseState::Get().usEmotionFurniture == usHandle)
         UiWindowManager::Get().CloseWindow(m_kWindows.m_pkMHEmotionWin);
-    GameMiniHouseState::Get().RemoveFurniture(usHandle);
-    CallViewSeam(GetGameMiniHouseSeams().kRemoveFurnitureObject, "Furniture objects of the world", usHandle);
+    RemoveHouseFurniture(usHandle);
     return HouseLength(rkPayload);
 }
 
@@ -742,7 +732,8 @@ int GameFrameWork::On_NC_MH_FURNITUREVALUE_CMD(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     pkFurniture->usValueA = usA;
     pkFurniture->usValueB = usB;
-    CallViewSeam(GetGameMiniHouseSeams().kSetFurnitureValues, "Furniture values of the world", usHandle, usA, usB);
+    // The piece plays its animation row (a), the second row (b) waiting after it.
+    WorldMap::Get().GetMiniHouse().PlayFurnitureAnimation(usHandle, static_cast<int16_t>(usA), static_cast<int16_t>(usB));
     return HouseLength(rkPayload);
 }
 
@@ -754,7 +745,7 @@ int GameFrameWork::On_NC_MH_FURNITURE_ACK(ByteReader& rkPayload)
     if (!kBody.Ok() || usResult == kCodeFurnitureQuiet)
         return HouseLength(rkPayload);
     if (usResult == 5831 || usResult == 5832 || usResult == 5839)
-        CallViewSeam(GetGameMiniHouseSeams().kApplyFurnitureResult, "Furniture results of the world", usHandle, usResult);
+        ApplyHouseFurnitureResult(usHandle, usResult);
     else
         PrintError(*this, usResult);
     return HouseLength(rkPayload);
@@ -892,7 +883,7 @@ int GameFrameWork::On_NC_MH_FURNITUREFLAGS_CMD(ByteReader& rkPayload)
         const uint8_t ucValue = kRecord.U8();
         if (FurniturePlacement* pkFurniture = GameMiniHouseState::Get().FindFurniture(usHandle))
             pkFurniture->ucFlagValue = ucValue;
-        CallViewSeam(GetGameMiniHouseSeams().kSetFurnitureFlag, "Furniture flags of the world", ucValue, usHandle);
+        WorldMap::Get().GetMiniHouse().SetFurnitureVariant(ucValue, usHandle);
     }
     return HouseLength(rkPayload);
 }
@@ -928,7 +919,7 @@ int GameFrameWork::On_NC_MH_SEATLIST_CMD(ByteReader& rkPayload)
         if (pkChar == nullptr)
             continue;
         GameMiniHouseState::Get().AddSeat(kSeat);
-        CallViewSeam(GetGameMiniHouseSeams().kSeatCharacter, "Seats of the world", pkChar, kSeat);
+        SeatHouseCharacter(pkChar, kSeat);
     }
     return HouseLength(rkPayload);
 }
@@ -963,9 +954,9 @@ int GameFrameWork::On_NC_MH_UNSEAT_CMD(ByteReader& rkPayload)
             continue;
         const bool bMain = game_handlers::IsMainCharHandle(usHandle);
         if (!bMain)
-            CallViewSeam(GetGameMiniHouseSeams().kStepOffSeat, "Seats of the world", pkChar);
+            StepOffHouseSeat(pkChar);
         GameMiniHouseState::Get().RemoveSeat(usHandle);
-        CallViewSeam(GetGameMiniHouseSeams().kRemoveSeatObject, "Seats of the world", usHandle);
+        RemoveHouseSeatObject(usHandle);
         if (bMain && g_PKMAINCHAR->GetMotionMode() == 4)
             LeaveFurnitureStep(false);
     }

@@ -358,55 +358,71 @@ void LiftFurnitureLock()
         SetFurnitureLock(s_pkSeatState->GetWindows(), false);
 }
 
+void SeatHouseCharacter(Char* pkChar, const HouseSeat& kSeat)
+{
+    SeatCharacter(pkChar, kSeat);
+}
+
+void RemoveHouseSeatObject(uint16_t usCharHandle)
+{
+    RemoveSeatOfChar(SeatHouse().GetFurniture(), usCharHandle);
+    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usCharHandle)
+        SetFurnitureUse(GetMainFurnitureUse(), 0xFFFF, 0, nullptr, false, nullptr);
+}
+
+void StepOffHouseSeat(Char* pkChar)
+{
+    StepOffSeat(pkChar);
+}
+
+// Getting up ends the furniture lock of the bars.
+void LeaveHouseFurniture(Char* pkMain, bool bWalkToActionPosition)
+{
+    if (s_pkSeatState != nullptr)
+        SetFurnitureLock(s_pkSeatState->GetWindows(), false);
+    LeaveFurnitureWay(pkMain, bWalkToActionPosition);
+}
+
+void UseHouseFurnitureNear(uint16_t usHandle, const float (&afPoint)[3])
+{
+    FurnitureObject* pkPiece = SeatHouse().GetFurniture().Find(usHandle);
+    if (pkPiece == nullptr)
+        return;
+    const uint8_t ucActPos = FindNearestActPos(pkPiece->GetRootNode(), NiPoint3(afPoint[0], afPoint[1], afPoint[2]));
+    UseHouseFurniture(usHandle, ucActPos, s_ucPendingAction);
+}
+
+bool ApplyHouseFurnitureResult(uint16_t usHandle, uint16_t usResult)
+{
+    return ApplyFurnitureResult(usHandle, usResult);
+}
+
+// The action menu's "put back" (message 216): the selected piece. The room edit window's "Put
+// back" of a placed item (message 185): the piece placed from it (the item's furniture value names
+// the piece, which must be of the item); a stale value or another item's piece sends nothing.
+bool TakeBackHouseFurniture(bool bSelected, uint32_t uiItemId)
+{
+    MiniHouseRequests* pkRequests = SeatHouse().GetRequests();
+    if (pkRequests == nullptr)
+        return false;
+    if (bSelected)
+    {
+        const uint32_t uiValue = GameMiniHouseState::Get().uiFurnitureMenuValue;
+        const FurnitureObject* pkPiece = uiValue < 0xFFFF ? SeatHouse().GetFurniture().Find(uiValue) : nullptr;
+        if (pkPiece == nullptr || pkPiece->GetItemId() != uiItemId)
+            return false;
+        pkRequests->SendTakeBackFurniture(static_cast<uint16_t>(uiValue));
+        return true;
+    }
+    const FurnitureObject* pkPiece = SeatHouse().GetSelected();
+    if (pkPiece == nullptr)
+        return false;
+    pkRequests->SendTakeBackFurniture(static_cast<uint16_t>(pkPiece->GetHandle()));
+    return true;
+}
+
 void InstallGameMiniHouseSeats()
 {
-    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
-    rkSeams.kSeatCharacter = [](Char* pkChar, const HouseSeat& kSeat) { SeatCharacter(pkChar, kSeat); };
-    rkSeams.kRemoveSeatObject = [](uint16_t usCharHandle) {
-        RemoveSeatOfChar(SeatHouse().GetFurniture(), usCharHandle);
-        if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usCharHandle)
-            SetFurnitureUse(GetMainFurnitureUse(), 0xFFFF, 0, nullptr, false, nullptr);
-    };
-    rkSeams.kUseFurnitureNear = [](uint16_t usHandle, const float (&afPoint)[3]) {
-        FurnitureObject* pkPiece = SeatHouse().GetFurniture().Find(usHandle);
-        if (pkPiece == nullptr)
-            return;
-        const uint8_t ucActPos = FindNearestActPos(pkPiece->GetRootNode(), NiPoint3(afPoint[0], afPoint[1], afPoint[2]));
-        UseHouseFurniture(usHandle, ucActPos, s_ucPendingAction);
-    };
-    rkSeams.kApplyFurnitureResult = [](uint16_t usHandle, uint16_t usResult) { ApplyFurnitureResult(usHandle, usResult); };
-    // The action menu's "use" (message 208): the action request (35/61) of the highlighted piece's
-    // action row, at most one per piece every 1500 ms.
-    rkSeams.kStartFurnitureAnimation = [](uint16_t usHandle, uint16_t usAniId) {
-        if (MiniHouseRequests* pkRequests = SeatHouse().GetRequests())
-            pkRequests->SendObjectAction(usAniId, usHandle);
-    };
-    // The action menu's "put back" (message 216): the selected piece taken back into the house's
-    // inventory (35/37). The room edit window's "Put back" of a placed item (message 185): the
-    // piece placed from it (the item's furniture value names the piece, which must be of the
-    // item) goes back the same way; a stale value or another item's piece sends nothing.
-    rkSeams.kPreviewFurnitureUse = [](bool bSelected, uint32_t uiItemId) {
-        if (bSelected)
-        {
-            const uint32_t uiValue = GameMiniHouseState::Get().uiFurnitureMenuValue;
-            FurnitureObject* pkPiece = uiValue < 0xFFFF ? SeatHouse().GetFurniture().Find(uiValue) : nullptr;
-            MiniHouseRequests* pkRequests = SeatHouse().GetRequests();
-            if (pkPiece != nullptr && pkRequests != nullptr && pkPiece->GetItemId() == uiItemId)
-                pkRequests->SendTakeBackFurniture(static_cast<uint16_t>(uiValue));
-            return;
-        }
-        FurnitureObject* pkPiece = SeatHouse().GetSelected();
-        MiniHouseRequests* pkRequests = SeatHouse().GetRequests();
-        if (pkPiece != nullptr && pkRequests != nullptr)
-            pkRequests->SendTakeBackFurniture(static_cast<uint16_t>(pkPiece->GetHandle()));
-    };
-    rkSeams.kStepOffSeat = [](Char* pkChar) { StepOffSeat(pkChar); };
-    // Getting up ends the furniture lock of the bars.
-    rkSeams.kLeaveFurniture = [](Char* pkMain, bool bWalk) {
-        if (s_pkSeatState != nullptr)
-            SetFurnitureLock(s_pkSeatState->GetWindows(), false);
-        LeaveFurnitureWay(pkMain, bWalk);
-    };
     // The bars keep an action of the piece in use while locked.
     GetShortCutServices().kMiniHouseActionListed = [](uint32_t uiActionId) {
         uint8_t ucAction = 0;

@@ -7,8 +7,10 @@
 
 #include <cstdint>
 
+class Char;
 struct FurnitureUseRecord;
 struct GameWindows;
+struct HouseSeat;
 
 // One action position of a furniture object as the main character would take it.
 struct FurnitureActionPlace
@@ -45,4 +47,24 @@ void SetFurnitureLock(GameWindows& rkWindows, bool bLock);
 // The lock ended on the bars of the running in-game state (leaving the house: the quick slots are
 // never left dimmed, whether or not the main character was still seated).
 void LiftFurnitureLock();
+// A character seated at its position of its piece (35/11, 35/100): placed, turned as the piece and
+// its action started; nothing when the character, the piece, a row or the node is missing.
+void SeatHouseCharacter(Char* pkChar, const HouseSeat& kSeat);
+// The character's seat taken from its piece; the main character's use of a piece ends with it.
+void RemoveHouseSeatObject(uint16_t usCharHandle);
+// Another character taken off its seat (35/103) steps off (+1.0 in x) and takes its heading again.
+void StepOffHouseSeat(Char* pkChar);
+// The main character's way off its furniture: the furniture lock of the bars ends, it walks to its
+// action position (bWalkToActionPosition) or steps off, and takes its heading again.
+void LeaveHouseFurniture(Char* pkMain, bool bWalkToActionPosition);
+// The main character uses the piece at its action position nearest to a ground point, with the
+// action the last action-menu choice asked for.
+void UseHouseFurnitureNear(uint16_t usHandle, const float (&afPoint)[3]);
+// A furniture effect's answer (35/65 with 5831, 5832 or 5839): the message of the code for the
+// piece's effect row; false for an unknown piece or a piece without one.
+bool ApplyHouseFurnitureResult(uint16_t usHandle, uint16_t usResult);
+// A piece taken back into the house's inventory (35/37): the edit room's placed item (bSelected:
+// the piece the furniture menu's value names, which must be of the item's 24-bit id) or the
+// world's selected piece; true when the request went out.
+bool TakeBackHouseFurniture(bool bSelected, uint32_t uiItemId);
 void InstallGameMiniHouseSeats();

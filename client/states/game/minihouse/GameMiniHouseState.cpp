@@ -106,12 +106,6 @@ bool GameMiniHouseState::RemovePortal(uint16_t usId)
     return RemoveWhere(m_kPortals, [&](const HousePortal& k) { return k.usId == usId; });
 }
 
-GameMiniHouseSeams& GetGameMiniHouseSeams()
-{
-    static GameMiniHouseSeams s_kSeams;
-    return s_kSeams;
-}
-
 bool IsMiniHouseOwner()
 {
     WorldMap& rkWorld = WorldMap::Get();

@@ -3,14 +3,13 @@
 // item id, position, rotation, flags, values and label), the visitors, the seats taken, the house
 // portal list, the house information (name, owner, greeting, notice, visitor limit, open and notice
 // flags), the edit mode and the flags of the house requests. The MH messages fill it; the
-// mini-house windows show it; the world's furniture objects follow it through the operations of
-// GameMiniHouseSeams. Every list has a fixed limit, so a server that sends more than a house can
-// hold never grows it without bound (an entry beyond the limit is refused).
+// mini-house windows show it; the world's furniture objects follow it (GameMiniHouseWorld.h). Every
+// list has a fixed limit, so a server that sends more than a house can hold never grows it without
+// bound (an entry beyond the limit is refused).
 //
 // One process-wide instance; Reset empties it (tests, leaving the game). Main thread only.
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <vector>
 
 class Char;
@@ -177,53 +176,6 @@ private:
     std::vector<HousePortal> m_kPortals;
 };
 
-// What the mini-house handlers hand to the world's furniture and characters, each installed by its
-// owner at start-up; one nobody installed is passed over (a query answers success, so the state
-// stays the record of the house) and reported once ("<name>: not built; skipped").
-struct GameMiniHouseSeams
-{
-    // The furniture's object made in the world (false: the world refused it).
-    std::function<bool(const FurniturePlacement& kPlacement)> kAddFurnitureObject;
-    std::function<void(uint16_t usHandle)> kRemoveFurnitureObject;
-    // The object moved (the rotation applied only when it is not 0.0).
-    std::function<void(const FurniturePlacement& kPlacement, bool bRotate)> kPlaceFurnitureObject;
-    std::function<void()> kReleaseGrabbedFurniture;
-    std::function<void(uint8_t ucValue, uint16_t usHandle)> kSetFurnitureFlag;
-    std::function<void(uint16_t usHandle, uint16_t usResult)> kApplyFurnitureResult;
-    std::function<void(uint16_t usHandle, uint16_t usValueA, uint16_t usValueB)> kSetFurnitureValues;
-    std::function<void(uint8_t ucMode)> kSetHouseEditMode;
-    // A character seated on its furniture, and its seat removed.
-    std::function<void(Char* pkChar, const HouseSeat& kSeat)> kSeatCharacter;
-    std::function<void(uint16_t usCharHandle)> kRemoveSeatObject;
-    // The main character's way off its furniture: the furniture lock of the bars ends, it walks to
-    // its action position or steps off and takes its heading again.
-    std::function<void(Char* pkMain, bool bWalkToActionPosition)> kLeaveFurniture;
-    // Another character steps off its seat (+1.0 in x) and takes its heading again.
-    std::function<void(Char* pkChar)> kStepOffSeat;
-    // The dice game's leave result (code 7312) while the player had joined it.
-    std::function<void(uint16_t usCode)> kDiceLeaveResult;
-
-    // The house's edit tools in the world, for the mini-house interface of the in-game state.
-    // The furniture object just made (0xFFFF) or the placed one with the handle starts moving with
-    // the cursor in a grab mode (3: moving furniture).
-    std::function<void(uint16_t usHandle, int32_t iMode)> kGrabFurniture;
-    // The placement state of the world cancelled (the grabbed furniture let go where it was).
-    std::function<void()> kCancelFurniturePlacement;
-    // The placed furniture with the handle selected (its scene root).
-    std::function<void(uint16_t usHandle)> kSelectFurniture;
-    // A use preview: of the edit room's item (bSelected, its 24-bit id) or of the piece being
-    // placed.
-    std::function<void(bool bSelected, uint32_t uiItemId)> kPreviewFurnitureUse;
-    // The furniture's animation of its object animation row started.
-    std::function<void(uint16_t usHandle, uint16_t usAniId)> kStartFurnitureAnimation;
-    // The grabbed furniture turned by a mouse movement.
-    std::function<void(int32_t iDX, int32_t iDY)> kTurnGrabbedFurniture;
-    // The main character uses the furniture at its action position nearest to a ground point.
-    std::function<void(uint16_t usHandle, const float (&afPoint)[3])> kUseFurnitureNear;
-    // The grabbed object's position set.
-    std::function<void(const float (&afPoint)[3])> kSetGrabbedPosition;
-};
-
 // The grab of the world's house tools: the mode (3 moving furniture, 5 acting on a character), the
 // grabbed object's handle and position, the house value the world map keeps (positions are taken
 // only while it is above 5), the three surface names the world map holds and the grabbed
@@ -242,8 +194,6 @@ struct HouseGrab
 // 3 or 5, the house value above 5, and a surface the grab allows (mode 3: one of the three names
 // whose flag is 1; mode 5: only the first name).
 bool IsHouseFurnitureMoveAllowed(const HouseGrab& kGrab, const float (&afPoint)[3], const char* pcSurface);
-
-GameMiniHouseSeams& GetGameMiniHouseSeams();
 
 // Whether the player stands in a house as its owner (the world's house role 2, set on entry; the
 // world map's mini-house byte is the edit mode and says nothing of the role).

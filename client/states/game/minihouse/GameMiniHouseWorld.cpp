@@ -137,73 +137,8 @@ void InstallWorldQuestions()
     };
 }
 
-void InstallFurnitureReceivers()
+void InstallFurniturePicks()
 {
-    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
-    rkSeams.kAddFurnitureObject = [](const FurniturePlacement& kPlacement) {
-        const NiPoint3 kAt(static_cast<float>(kPlacement.iX), static_cast<float>(kPlacement.iY),
-                           static_cast<float>(kPlacement.iZ));
-        if (House().AddFurniture(kPlacement.usHandle, kPlacement.usItemId, kAt, kPlacement.fRotation,
-                                 kPlacement.ucFlagValue) != 1)
-            return false;
-        // The piece's plate shows the owner's name and the label the house holds for it.
-        if (FurnitureObject* pkPiece = House().GetFurniture().Find(kPlacement.usHandle))
-        {
-            pkPiece->SetOwnerName(GameMiniHouseState::Get().FurnitureOwner(kPlacement));
-            pkPiece->SetLabel(kPlacement.acLabel);
-        }
-        return true;
-    };
-    rkSeams.kRemoveFurnitureObject = [](uint16_t usHandle) { House().RemoveFurniture(usHandle, true); };
-    rkSeams.kPlaceFurnitureObject = [](const FurniturePlacement& kPlacement, bool bRotate) {
-        const NiPoint3 kAt(static_cast<float>(kPlacement.iX), static_cast<float>(kPlacement.iY),
-                           static_cast<float>(kPlacement.iZ));
-        House().MoveFurniture(kPlacement.usHandle, kAt, bRotate ? kPlacement.fRotation : 0.0f);
-        GameMiniHouseState::Get().bPlacing = false;
-    };
-    // The world let go of the piece in the hand: nothing follows the cursor any more.
-    rkSeams.kReleaseGrabbedFurniture = [] {
-        House().ReleaseGrabbedFurniture();
-        GameMiniHouseState::Get().bPlacing = false;
-    };
-    rkSeams.kCancelFurniturePlacement = [] { House().ReleaseGrabbedFurniture(); };
-    rkSeams.kSetFurnitureFlag = [](uint8_t ucValue, uint16_t usHandle) { House().SetFurnitureVariant(ucValue, usHandle); };
-    // 35/63: the piece plays its animation row (a), the second row (b) waiting after it.
-    rkSeams.kSetFurnitureValues = [](uint16_t usHandle, uint16_t usA, uint16_t usB) {
-        House().PlayFurnitureAnimation(usHandle, static_cast<int16_t>(usA), static_cast<int16_t>(usB));
-    };
-    rkSeams.kSetHouseEditMode = [](uint8_t ucMode) { House().SetHouseEditMode(ucMode); };
-    // The piece a furniture menu is about becomes the world's selection (not a user click: no
-    // double click comes of it).
-    rkSeams.kSelectFurniture = [](uint16_t usHandle) {
-        if (FurnitureObject* pkPiece = House().GetFurniture().Find(usHandle))
-            House().SelectFurniture(pkPiece, 0);
-    };
-    // The piece just made from the house inventory (AddHouseFurnitureAt) is grabbed as a new
-    // placement.
-    rkSeams.kGrabFurniture = [](uint16_t usHandle, int32_t iMode) {
-        const bool bNew = usHandle == 0xFFFF;
-        const int32_t iHandle = bNew ? s_iMadeHandle : usHandle;
-        FurnitureObject* pkPiece = iHandle >= 0 ? House().GetFurniture().Find(iHandle) : nullptr;
-        if (pkPiece != nullptr)
-            House().GrabFurniture(pkPiece->GetRootNode(), iMode, bNew);
-    };
-    // The server's furniture values (35/63) are the animation row the piece plays and the row
-    // that follows it.
-    rkSeams.kSetFurnitureValues = [](uint16_t usHandle, uint16_t usRow, uint16_t usNext) {
-        House().PlayFurnitureAnimation(usHandle, static_cast<int16_t>(usRow), static_cast<int16_t>(usNext));
-    };
-    // The furniture action of the highlighted piece: 35/61, at most one per piece every 1500 ms.
-    rkSeams.kStartFurnitureAnimation = [](uint16_t usHandle, uint16_t usActionRow) {
-        if (MiniHouseRequests* pkRequests = House().GetRequests())
-            pkRequests->SendObjectAction(usActionRow, usHandle);
-    };
-    rkSeams.kTurnGrabbedFurniture = [](int32_t iDX, int32_t iDY) { House().TurnBy(iDX, iDY); };
-    rkSeams.kSetGrabbedPosition = [](const float (&afPoint)[3]) {
-        MiniHouseWorld& rkHouse = House();
-        rkHouse.FollowSurface(NiPoint3(afPoint[0], afPoint[1], afPoint[2]), rkHouse.GetSurfaceName().c_str());
-    };
-
     // The furniture picks of the world look below the house root: the placed pieces and the
     // hovered one, which the hover moves below the highlight node.
     GetWorldPickHooks().kFurnitureRoot = [] { return House().GetHouseRoot(); };
@@ -260,7 +195,7 @@ void InstallGameMiniHouseWorld()
     // The state is known again from its first step or click.
     s_pkState = nullptr;
     InstallWorldQuestions();
-    InstallFurnitureReceivers();
+    InstallFurniturePicks();
     InstallMapReceivers();
 
     GameSeams& rkSeams = GetGameSeams();
@@ -373,4 +308,49 @@ void RemoveHouseFurniture(uint16_t usHandle)
 {
     GameMiniHouseState::Get().RemoveFurniture(usHandle);
     gameminihouseworld::House().RemoveFurniture(usHandle, true);
+}
+
+bool AddHouseFurnitureObject(const FurniturePlacement& kPlacement)
+{
+    MiniHouseWorld& rkHouse = gameminihouseworld::House();
+    const NiPoint3 kAt(static_cast<float>(kPlacement.iX), static_cast<float>(kPlacement.iY), static_cast<float>(kPlacement.iZ));
+    if (rkHouse.AddFurniture(kPlacement.usHandle, kPlacement.usItemId, kAt, kPlacement.fRotation, kPlacement.ucFlagValue) != 1)
+        return false;
+    if (FurnitureObject* pkPiece = rkHouse.GetFurniture().Find(kPlacement.usHandle))
+    {
+        pkPiece->SetOwnerName(GameMiniHouseState::Get().FurnitureOwner(kPlacement));
+        pkPiece->SetLabel(kPlacement.acLabel);
+    }
+    return true;
+}
+
+void PlaceHouseFurnitureObject(const FurniturePlacement& kPlacement, bool bRotate)
+{
+    const NiPoint3 kAt(static_cast<float>(kPlacement.iX), static_cast<float>(kPlacement.iY), static_cast<float>(kPlacement.iZ));
+    gameminihouseworld::House().MoveFurniture(kPlacement.usHandle, kAt, bRotate ? kPlacement.fRotation : 0.0f);
+    GameMiniHouseState::Get().bPlacing = false;
+}
+
+void ReleaseHouseGrabbedFurniture()
+{
+    gameminihouseworld::House().ReleaseGrabbedFurniture();
+    GameMiniHouseState::Get().bPlacing = false;
+}
+
+bool GrabHouseFurniture(uint16_t usHandle, int32_t iMode)
+{
+    using namespace gameminihouseworld;
+    const bool bNew = usHandle == 0xFFFF;
+    const int32_t iHandle = bNew ? s_iMadeHandle : usHandle;
+    FurnitureObject* pkPiece = iHandle >= 0 ? House().GetFurniture().Find(iHandle) : nullptr;
+    if (pkPiece == nullptr)
+        return false;
+    House().GrabFurniture(pkPiece->GetRootNode(), iMode, bNew);
+    return true;
+}
+
+void SetHouseGrabbedPosition(const float (&afPoint)[3])
+{
+    MiniHouseWorld& rkHouse = gameminihouseworld::House();
+    rkHouse.FollowSurface(NiPoint3(afPoint[0], afPoint[1], afPoint[2]), rkHouse.GetSurfaceName().c_str());
 }

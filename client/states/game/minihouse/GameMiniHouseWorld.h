@@ -8,6 +8,7 @@
 // not take.
 #include <cstdint>
 
+struct FurniturePlacement;
 struct HouseGrab;
 class MiniHouseMapOwner;
 
@@ -33,6 +34,19 @@ bool GetHouseGrab(HouseGrab& rkGrab);
 // is not placed, so it has no furniture handle yet); it is the piece a grab of handle 0xFFFF
 // takes. The world's result: 1 when it was made.
 int32_t AddHouseFurnitureAt(uint32_t uiItemId, float fX, float fY, float fZ);
+// The world's piece of a placement (its plate showing the owner's name and the label the house
+// holds for it); false when the world refused it.
+bool AddHouseFurnitureObject(const FurniturePlacement& kPlacement);
+// The piece moved where the placement stands (turned only with bRotate); nothing follows the
+// cursor any more.
+void PlaceHouseFurnitureObject(const FurniturePlacement& kPlacement, bool bRotate);
+// The world lets go of the piece in the hand; nothing follows the cursor any more.
+void ReleaseHouseGrabbedFurniture();
+// The piece just made (0xFFFF: the one AddHouseFurnitureAt made) or the placed one with the handle
+// grabbed in the mode (3: moving furniture); false when there is no such piece.
+bool GrabHouseFurniture(uint16_t usHandle, int32_t iMode);
+// The grabbed piece follows the surface the world last picked to the point.
+void SetHouseGrabbedPosition(const float (&afPoint)[3]);
 // A character leaving the view while the player is in a house leaves its seat and the house's
 // characters (nothing outside a house).
 void RemoveHouseCharacter(uint16_t usHandle);

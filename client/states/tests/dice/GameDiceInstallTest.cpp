@@ -69,8 +69,6 @@ TEST_F(GameDiceInstallTest, TheHouseLeavesThroughTheTableAndItsMessagesReachTheM
     RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
     ASSERT_NE(GetDiceGameMgr(), nullptr);
     ASSERT_TRUE(MiniHouseWorld::GetHooks().kJoinDiceGame) << "a double click on a dice table";
-    GameMiniHouseSeams& rkHouse = GetGameMiniHouseSeams();
-    ASSERT_TRUE(rkHouse.kDiceLeaveResult);
     // The framework messages of the table are the dice's (217 join, 218 reward, 219 money asked).
     for (uintptr_t uiMessage : {217u, 218u, 219u})
         EXPECT_TRUE(RunGameOperation(m_upGame.get(), GameOperation::kMiniHouseMessage, uiMessage, 0)) << uiMessage;
@@ -84,8 +82,15 @@ TEST_F(GameDiceInstallTest, TheHouseLeavesThroughTheTableAndItsMessagesReachTheM
     // Leaving the house while seated marks the house's leave and asks the table first.
     m_upGame->LeaveMiniHouse();
     EXPECT_TRUE(GetDiceGameMgr()->IsLeavePending());
-    // The house's leave answer while seated ends the game at the table.
-    rkHouse.kDiceLeaveResult(7312);
+    // The house's leave answer (35/25 with its success code 4481) while seated ends the game at
+    // the table; a refused leave does not.
+    const uint8_t aucRefused[2] = {0xC2, 0x11};
+    ByteReader kRefused(aucRefused, sizeof(aucRefused));
+    m_upGame->OnPacket(35, 25, kRefused);
+    EXPECT_TRUE(GetDiceGameMgr()->IsJoined());
+    const uint8_t aucLeft[2] = {4481 & 0xFF, 4481 >> 8};
+    ByteReader kLeft(aucLeft, sizeof(aucLeft));
+    m_upGame->OnPacket(35, 25, kLeft);
     EXPECT_FALSE(GetDiceGameMgr()->IsJoined());
 }
 

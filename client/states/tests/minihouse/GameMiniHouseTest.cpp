@@ -22,6 +22,7 @@
 #include "client/states/game/minihouse/GameFurnitureHighlight.h"
 #include "client/states/game/minihouse/GameHousePortalNodes.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
+#include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
 #include "client/windows/keymap/KeyMapping.h"
 #include "client/windows/minihouse/inventory/HouseInventoryOwner.h"
@@ -33,6 +34,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/states/tests/minihouse/SampleChairTables.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -43,6 +45,8 @@
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldPickHooks.h"
 #include "client/world/minihouse/HousePortalNodeMap.h"
+#include "client/world/minihouse/MiniHouseRequests.h"
+#include "client/world/minihouse/MiniHouseSeats.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/minihouse/SampleMiniHouse.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -52,8 +56,10 @@
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
+#include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <memory>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -115,7 +121,6 @@ protected:
         FrontEndTest::SetUp();
         ResetReportedSeams();
         GetGameSeams() = GameSeams();
-        GetGameMiniHouseSeams() = GameMiniHouseSeams();
         GameMiniHouseState::Get().Reset();
         GetHouseSettingsQueue().Clear();
         WorldMap::Get().GetMiniHouse().EnterMiniHouse(false);
@@ -141,15 +146,25 @@ protected:
     {
         m_kGame.ReleaseSessions();
         CharMgr::Get().Reset();
+        WorldMap::Get().GetMiniHouse().ReleaseFurnitureObjects();
+        ItemInfoTable::Release();
+        MiniHouseFurnitureTable::Release();
+        MHEmotionTable::Release();
         GameMiniHouseState::Get().Reset();
         GetHouseSettingsQueue().Clear();
         WorldMap::Get().mapKind = 0;
         WorldMap::Get().miniHouseMode = 0;
         GetGameSeams() = GameSeams();
-        GetGameMiniHouseSeams() = GameMiniHouseSeams();
         WorldMap::Get().CloseNoticeBox();
         ResetReportedSeams();
         FrontEndTest::TearDown();
+    }
+    // The sample chair's tables and models: the world makes pieces of kChairItemId (and refuses
+    // items without a furniture row).
+    void LoadChair()
+    {
+        ASSERT_TRUE(sample_minihouse::WriteSampleMiniHouseModels(os::ResolvePath(GetProgramDir())));
+        ASSERT_TRUE(LoadSampleChairTables([this](const char* pcName) { return m_kChairFolder.Path(pcName); }));
     }
     int Send(int iDepartment, int iCommand, const Out& kBody)
     {
@@ -204,32 +219,35 @@ protected:
         return iFrames;
     }
 
+    TableTestFolder m_kChairFolder;
     LoopbackPeer m_kZone;
     LoopbackPeer m_kWorld;
     GameFrameWork m_kGame;
     size_t m_uiSeen = 0;
 };
 
+constexpr uint16_t kChairItem = sample_minihouse::kChairItemId;
+
 TEST_F(GameMiniHouseTest, FurnitureLoadsPastARefusedPieceAndTheLastPacketIsAnswered)
 {
-    std::vector<uint16_t> kMade;
-    GetGameMiniHouseSeams().kAddFurnitureObject = [&](const FurniturePlacement& kPlacement) {
-        kMade.push_back(kPlacement.usHandle);
-        return kPlacement.usHandle != 66;  // the world refuses this one
-    };
+    LoadChair();
     Out kLoad;
     kLoad.U8(4).U8(0);
-    kLoad.Placement(65, 3001, 100, -200, 30, 1.5f, 1);
-    kLoad.Placement(66, 3002, 0, 0, 0, 0.0f, 0);
-    kLoad.Placement(67, 3003, -5, 5, 0, 0.25f, 2);
-    kLoad.U16(68).U16(3004).U32(1);  // a cut record
+    kLoad.Placement(65, kChairItem, 100, -200, 30, 1.5f, 1);
+    kLoad.Placement(66, 3002, 0, 0, 0, 0.0f, 0);  // the world refuses an item without a furniture row
+    kLoad.Placement(67, kChairItem, -5, 5, 0, 0.25f, 2);
+    kLoad.U16(68).U16(kChairItem).U32(1);  // a cut record
     EXPECT_EQ(Send(35, 9, kLoad), int(kLoad.kBytes.size()));
-    EXPECT_EQ(kMade, (std::vector<uint16_t>{65, 66, 67}));
+    MiniHouseWorld& rkWorld = WorldMap::Get().GetMiniHouse();
+    EXPECT_NE(rkWorld.GetFurniture().Find(65), nullptr);
+    EXPECT_EQ(rkWorld.GetFurniture().Find(66), nullptr);
+    EXPECT_NE(rkWorld.GetFurniture().Find(67), nullptr) << "the piece after a refused one is still made";
+    EXPECT_EQ(rkWorld.GetFurniture().Find(68), nullptr);
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     ASSERT_EQ(rkHouse.GetFurniture().size(), 2u);
     const FurniturePlacement* pkFirst = rkHouse.FindFurniture(65);
     ASSERT_NE(pkFirst, nullptr);
-    EXPECT_EQ(pkFirst->usItemId, 3001);
+    EXPECT_EQ(pkFirst->usItemId, kChairItem);
     EXPECT_EQ(pkFirst->iY, -200);
     EXPECT_FLOAT_EQ(pkFirst->fRotation, 1.5f);
     EXPECT_EQ(rkHouse.FindFurniture(66), nullptr) << "a piece the world refused is not kept";
@@ -243,15 +261,22 @@ TEST_F(GameMiniHouseTest, FurnitureLoadsPastARefusedPieceAndTheLastPacketIsAnswe
 
 TEST_F(GameMiniHouseTest, FurnitureMovesValuesFlagsLabelsAndLeaves)
 {
-    Send(35, 36, Out().U8(2).Placement(10, 3001, 1, 2, 3, 0.5f, 0).Placement(11, 3002, 4, 5, 6, 0.5f, 0));
+    LoadChair();
+    Send(35, 36, Out().U8(2).Placement(10, kChairItem, 1, 2, 3, 0.5f, 0).Placement(11, kChairItem, 4, 5, 6, 0.5f, 0));
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     ASSERT_EQ(rkHouse.GetFurniture().size(), 2u);
     EXPECT_EQ(rkHouse.FindFurniture(10)->ucState, 1) << "the list places its furniture with flag 1";
+    MiniHouseWorld& rkWorld = WorldMap::Get().GetMiniHouse();
+    ASSERT_NE(rkWorld.GetFurniture().Find(10), nullptr);
+    ASSERT_NE(rkWorld.GetFurniture().Find(11), nullptr);
 
-    // A move keeps the rotation when it is 0.0.
+    // A move keeps the rotation when it is 0.0; the world's piece stands where it was moved.
     Send(35, 33, Out().U8(0).U16(10).U32(70).U32(80).U32(90).F32(0.0f));
     EXPECT_EQ(rkHouse.FindFurniture(10)->iX, 70);
     EXPECT_FLOAT_EQ(rkHouse.FindFurniture(10)->fRotation, 0.5f);
+    ASSERT_NE(rkWorld.GetFurniture().Find(10)->GetRootNode(), nullptr);
+    EXPECT_FLOAT_EQ(rkWorld.GetFurniture().Find(10)->GetRootNode()->GetTranslate().x, 70.0f);
+    EXPECT_FLOAT_EQ(rkWorld.GetFurniture().Find(10)->GetRootNode()->GetTranslate().z, 90.0f);
     Send(35, 33, Out().U8(0).U16(10).U32(1).U32(1).U32(1).F32(2.0f));
     EXPECT_FLOAT_EQ(rkHouse.FindFurniture(10)->fRotation, 2.0f);
 
@@ -273,6 +298,8 @@ TEST_F(GameMiniHouseTest, FurnitureMovesValuesFlagsLabelsAndLeaves)
     Send(35, 39, Out().U8(0).U16(10));
     EXPECT_EQ(rkHouse.FindFurniture(10), nullptr);
     EXPECT_EQ(rkHouse.GetFurniture().size(), 1u);
+    EXPECT_EQ(rkWorld.GetFurniture().Find(10), nullptr) << "the world's piece went too";
+    EXPECT_NE(rkWorld.GetFurniture().Find(11), nullptr);
 }
 
 TEST_F(GameMiniHouseTest, ListsAreClampedToTheirRecordsAndTheHouseLimits)
@@ -295,12 +322,13 @@ TEST_F(GameMiniHouseTest, ListsAreClampedToTheirRecordsAndTheHouseLimits)
     EXPECT_EQ(rkHouse.GetVisitors().size(), GameMiniHouseState::kVisitorLimit - 1);
 
     // Furniture beyond the house's limit is refused.
+    LoadChair();
     for (uint32_t uiBatch = 0; uiBatch < 3; ++uiBatch)
     {
         Out kList;
         kList.U8(255);
         for (uint32_t i = 0; i < 255; ++i)
-            kList.Placement(static_cast<uint16_t>(uiBatch * 255 + i), 3001, 0, 0, 0, 0.0f, 0);
+            kList.Placement(static_cast<uint16_t>(uiBatch * 255 + i), kChairItem, 0, 0, 0, 0.0f, 0);
         Send(35, 36, kList);
     }
     EXPECT_EQ(rkHouse.GetFurniture().size(), GameMiniHouseState::kFurnitureLimit);
@@ -311,18 +339,14 @@ TEST_F(GameMiniHouseTest, SeatsNeedAHouseMapAndEntryAnswersPostOnlyOnOrdinaryMap
     Char* pkGuest = new Char;
     pkGuest->SetHandle(50);
     CharMgr::Get().Register(pkGuest, false);
-    std::vector<uint16_t> kSeated;
-    GetGameMiniHouseSeams().kSeatCharacter = [&](Char* pkChar, const HouseSeat&) { kSeated.push_back(pkChar->GetHandle()); };
-    GetGameMiniHouseSeams().kRemoveSeatObject = [](uint16_t) {};
-    GetGameMiniHouseSeams().kStepOffSeat = [](Char*) {};
     const Out kSeats = Out().U16(2).U16(50).U16(900).U8(3).U8(1).U16(51).U16(900).U8(1).U8(1);
     Send(35, 100, kSeats);
-    EXPECT_TRUE(kSeated.empty()) << "an ordinary map has no seats";
+    EXPECT_TRUE(GameMiniHouseState::Get().GetSeats().empty()) << "an ordinary map has no seats";
     Send(35, 103, Out().U16(1).U16(50));
 
     WorldMap::Get().mapKind = 5;
     Send(35, 100, kSeats);
-    EXPECT_EQ(kSeated, std::vector<uint16_t>{50}) << "a character nobody knows is skipped";
+    ASSERT_EQ(GameMiniHouseState::Get().GetSeats().size(), 1u) << "a character nobody knows is skipped";
     ASSERT_NE(GameMiniHouseState::Get().FindSeat(50), nullptr);
     EXPECT_EQ(GameMiniHouseState::Get().FindSeat(50)->usFurnitureHandle, 900);
     Send(35, 103, Out().U16(3).U16(50));
@@ -622,7 +646,8 @@ TEST_F(GameMiniHouseTest, TheInstalledReceiverRunsTheHouseMessagesAndLeavingEmpt
     EXPECT_EQ(kFrames[0].kBody[0], 3);
     EXPECT_EQ(kFrames[1], (Frame{35, 24, {}}));
 
-    Send(35, 36, Out().U8(1).Placement(10, 3001, 1, 2, 3, 0.5f, 0));
+    LoadChair();
+    Send(35, 36, Out().U8(1).Placement(10, kChairItem, 1, 2, 3, 0.5f, 0));
     ASSERT_EQ(rkHouse.GetFurniture().size(), 1u);
     RunGameStep(&m_kGame, GameStep::kReleaseFurnitureObjects, 0.0f);
     EXPECT_TRUE(rkHouse.GetFurniture().empty());
@@ -690,20 +715,18 @@ TEST_F(GameMiniHouseTest, HouseInformationMessagesKeepTheirTextsWithinTheirField
 TEST_F(GameMiniHouseTest, TheHousesSubModeTwoIsItsOwnerNotTheEditMode)
 {
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
-    int iReleases = 0;
-    GetGameMiniHouseSeams().kReleaseGrabbedFurniture = [&] { ++iReleases; };
     struct Case
     {
         bool bOwner;
         uint8_t ucEditMode;
         const char* pcGreetingAfter;
-        int iReleases;
+        bool bReleased;
     };
     const Case kCases[] = {
-        {true, 1, "Welcome home", 1},
-        {true, 2, "Welcome home", 1},
-        {false, 2, "........", 0},
-        {false, 1, "........", 0},
+        {true, 1, "Welcome home", true},
+        {true, 2, "Welcome home", true},
+        {false, 2, "........", false},
+        {false, 1, "........", false},
     };
     WorldMap::Get().mapKind = 5;
     for (const Case& kCase : kCases)
@@ -711,12 +734,13 @@ TEST_F(GameMiniHouseTest, TheHousesSubModeTwoIsItsOwnerNotTheEditMode)
         WorldMap::Get().GetMiniHouse().EnterMiniHouse(kCase.bOwner);
         WorldMap::Get().miniHouseMode = kCase.ucEditMode;
         std::strcpy(rkHouse.kInfo.acGreeting, "Welcome home");
-        iReleases = 0;
         Send(35, 45, Out().U8(0));
         EXPECT_STREQ(rkHouse.kInfo.acGreeting, kCase.pcGreetingAfter) << kCase.bOwner << " " << int(kCase.ucEditMode);
         rkHouse.AddVisitor(60, 1);
+        // The world's release of the grab leaves nothing following the cursor.
+        rkHouse.bPlacing = true;
         Send(35, 13, Out().U16(60));
-        EXPECT_EQ(iReleases, kCase.iReleases) << kCase.bOwner << " " << int(kCase.ucEditMode);
+        EXPECT_EQ(rkHouse.bPlacing, !kCase.bReleased) << kCase.bOwner << " " << int(kCase.ucEditMode);
     }
     WorldMap::Get().GetMiniHouse().EnterMiniHouse(false);
 }
@@ -735,6 +759,18 @@ NiTexture* HouseGreyUiTexture(uint32_t)
 {
     return HouseGreyTexture().get();
 }
+
+// A mouse whose movement of the frame the test sets.
+class MovingMouse final : public NiInputMouse
+{
+public:
+    MovingMouse() : NiInputMouse(nullptr) {}
+    void Move(int32_t iX, int32_t iY)
+    {
+        m_akAxes[0].m_iValue = iX;
+        m_akAxes[1].m_iValue = iY;
+    }
+};
 
 constexpr uint16_t kSofaItem = 3001;
 constexpr uint16_t kTableItem = 3002;
@@ -779,21 +815,7 @@ protected:
                 m_kInfos.push_back(*reinterpret_cast<const MiniHouseFurnitureInfo*>(uiB));
             return false;
         };
-        // The world's tools log their calls.
-        GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
-        rkSeams.kReleaseGrabbedFurniture = [this] { m_kTools.push_back("release"); };
-        rkSeams.kGrabFurniture = [this](uint16_t usHandle, int32_t iMode) {
-            m_kTools.push_back("grab " + std::to_string(usHandle) + " " + std::to_string(iMode));
-        };
-        rkSeams.kCancelFurniturePlacement = [this] { m_kTools.push_back("cancel"); };
-        rkSeams.kSelectFurniture = [this](uint16_t usHandle) { m_kTools.push_back("select " + std::to_string(usHandle)); };
-        rkSeams.kSetHouseEditMode = [this](uint8_t ucMode) { m_kTools.push_back("edit mode " + std::to_string(ucMode)); };
-        rkSeams.kPreviewFurnitureUse = [this](bool bSelected, uint32_t uiItem) {
-            m_kTools.push_back("preview " + std::to_string(bSelected) + " " + std::to_string(uiItem));
-        };
-        rkSeams.kStartFurnitureAnimation = [this](uint16_t usHandle, uint16_t usAni) {
-            m_kTools.push_back("animate " + std::to_string(usHandle) + " " + std::to_string(usAni));
-        };
+        RecordRequests();
         m_kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
         std::filesystem::remove_all(m_kLogFolder);
         std::filesystem::create_directories(m_kLogFolder);
@@ -815,6 +837,7 @@ protected:
         ReleaseGuildNameDialog();
         House().SetFurnitureHover(0xFFFF);
         House().ReleaseFurnitureObjects();
+        House().SetRequests(nullptr);
         GetGameMiniHouseWindowHooks() = GameMiniHouseWindowHooks();
         GetGameEventWindowHooks() = GameEventWindowHooks();
         SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
@@ -826,6 +849,18 @@ protected:
         TextData::Release();
         TextData2::Release();
         GameMiniHouseTest::TearDown();
+    }
+    // The requests the world's house sends itself are logged ("35/61 77 0 20 0").
+    void RecordRequests()
+    {
+        House().SetRequests(std::make_unique<MiniHouseRequests>(
+            [this](int iDepartment, int iCommand, const uint8_t* pucBody, int iLength) {
+                std::string kLine = std::to_string(iDepartment) + "/" + std::to_string(iCommand);
+                for (int i = 0; i < iLength; ++i)
+                    kLine += " " + std::to_string(pucBody[i]);
+                m_kRequests.push_back(kLine);
+            },
+            [] { return 0u; }));
     }
     std::vector<PgWin**> WindowMembers()
     {
@@ -933,7 +968,7 @@ protected:
     std::vector<WinOp> m_kWinOps;
     std::vector<std::string> m_kTexts;
     std::vector<MiniHouseFurnitureInfo> m_kInfos;
-    std::vector<std::string> m_kTools;
+    std::vector<std::string> m_kRequests;
 };
 
 // The owner's edit mode (35/28) in map mode 1: mode 1 shows the world map's notice box with the
@@ -1066,22 +1101,23 @@ TEST_F(GameMiniHouseEditTest, TheEditInterfaceLocksTheInventoryAndLeavesEditMode
     m_kGame.SetHouseEditUi(true, false);
     EXPECT_TRUE(IsOpen(w.m_pkMHItemInventoryWin));
     EXPECT_TRUE(rkHouse.bInventoryLocked);
-    // Kept mode: edit mode 2 stays, and so does the world's hover.
+    // Kept mode: edit mode 2 stays, in the state and the world, and so does the world's hover.
     rkHouse.ucEditMode = 2;
+    House().SetHouseEditMode(MiniHouseWorld::EDIT_REPAIR);
     rkHouse.usRepairKitTarget = 9;
     House().SetFurnitureHover(12);
     m_kGame.SetHouseEditUi(false, true);
     EXPECT_FALSE(IsOpen(w.m_pkMHItemInventoryWin));
     EXPECT_EQ(rkHouse.ucEditMode, 2);
     EXPECT_EQ(rkHouse.usRepairKitTarget, 0xFFFF);
-    EXPECT_TRUE(m_kTools.empty());
+    EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_REPAIR);
     EXPECT_EQ(House().GetHoverHandle(), 12);
-    // Not kept: back to edit mode 1 without hover or selection.
+    // Not kept: back to edit mode 1 (the world's too) without hover or selection.
     rkHouse.usSelectedObject = 12;
     m_kGame.SetHouseEditUi(false, false);
     EXPECT_EQ(rkHouse.ucEditMode, 1);
     EXPECT_EQ(rkHouse.usSelectedObject, 0xFFFF);
-    EXPECT_EQ(m_kTools, (std::vector<std::string>{"edit mode 1"}));
+    EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_NORMAL);
     EXPECT_EQ(House().GetHoverHandle(), 0xFFFF);
     EXPECT_EQ(kDimmed, (std::vector<uintptr_t>{1, 0, 0}));
     EXPECT_FALSE(rkHouse.bInventoryLocked);
@@ -1095,12 +1131,14 @@ TEST_F(GameMiniHouseEditTest, TheEditInterfaceLocksTheInventoryAndLeavesEditMode
 
     // The repair kit used: the request, edit mode 1, the window closed and reset, cells unlocked.
     rkHouse.ucEditMode = 2;
+    House().SetHouseEditMode(MiniHouseWorld::EDIT_REPAIR);
     UiWindowManager::Get().OpenWindow(w.m_pkMHItemInventoryWin);
     rkHouse.ucRepairKitSlot = 4;
     rkHouse.usRepairKitTarget = 0x0102;
     m_kGame.RunMiniHouseEditMessage(223, 0);
     EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{12, 51, {4, 0x02, 0x01}}}));
     EXPECT_EQ(rkHouse.ucEditMode, 1);
+    EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_NORMAL);
     EXPECT_FALSE(IsOpen(w.m_pkMHItemInventoryWin));
     EXPECT_EQ(kDimmed.back(), 0u);
     // No kit target: nothing is sent.
@@ -1213,11 +1251,11 @@ TEST_F(GameMiniHouseEditTest, AClickedPieceShowsItsInfoAndTheHighlightTakesItsAn
     m_kGame.OnFurnitureClicked(20);
     EXPECT_EQ(m_kInfos.size(), 2u);
 
-    // Message 208 plays the highlighted piece's animation; without a highlight nothing.
+    // Message 208 asks for the highlighted piece's action row (35/61); without a highlight nothing.
     m_kGame.RunMiniHouseEditMessage(208, 0);
     rkHouse.usHighlight = 0xFFFF;
     m_kGame.RunMiniHouseEditMessage(208, 0);
-    EXPECT_EQ(m_kTools, std::vector<std::string>{"animate 20 77"});
+    EXPECT_EQ(m_kRequests, std::vector<std::string>{"35/61 77 0 20 0"});
 }
 
 TEST_F(GameMiniHouseEditTest, TheFurnitureMenuFollowsTheRowsTypeAndFlag)
@@ -1258,17 +1296,20 @@ TEST_F(GameMiniHouseEditTest, PlacementMakesTheItemsPieceAndGrabsItOrLetsItGo)
     EXPECT_FALSE(m_kGame.StartFurniturePlacement());
     EXPECT_FALSE(m_kGame.RequestFurnitureUse(true));
     EXPECT_NE(ReadLog().find("Not in a house"), std::string::npos);
-    EXPECT_TRUE(m_kTools.empty());
+    EXPECT_TRUE(m_kRequests.empty());
+    EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_NORMAL) << "nothing grabbed";
 
     EXPECT_EQ(House().GetFurniture().GetCount(), 0u);
 
     // The world makes the item's piece under its inventory location, 100 units below the room, and
-    // the piece just made is grabbed.
+    // the piece just made is grabbed as a new placement in the moving mode.
     WorldMap::Get().miniHouseMode = 1;
     rkHouse.uiSelectedEditItem = sample_minihouse::kChairItemId;
     rkHouse.usSelectedItemSlot = 0x0C01;
     EXPECT_TRUE(m_kGame.StartFurniturePlacement());
-    EXPECT_EQ(m_kTools, (std::vector<std::string>{"release", "grab 65535 3"}));
+    EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_MOVE);
+    EXPECT_TRUE(House().IsNewPlacement());
+    EXPECT_EQ(House().GetNewPieceHandle(), 0x0C01);
     const FurnitureObject* pkMade = House().GetFurniture().Find(0x0C01);
     ASSERT_NE(pkMade, nullptr);
     EXPECT_EQ(pkMade->GetItemId(), sample_minihouse::kChairItemId);
@@ -1281,29 +1322,49 @@ TEST_F(GameMiniHouseEditTest, PlacementMakesTheItemsPieceAndGrabsItOrLetsItGo)
     EXPECT_TRUE(IsOpen(w.m_pkMHMouseControlWin));
     // The world refuses a piece without a model (the sofa): the grab ends again and the control
     // window closes.
-    m_kTools.clear();
     rkHouse.uiSelectedEditItem = kSofaItem;
     rkHouse.usSelectedItemSlot = 0x0C02;
     EXPECT_FALSE(m_kGame.StartFurniturePlacement());
-    EXPECT_EQ(m_kTools, (std::vector<std::string>{"release", "release"}));
     EXPECT_EQ(House().GetFurniture().Find(0x0C02), nullptr);
     EXPECT_EQ(House().GetFurniture().GetCount(), 1u);
     EXPECT_FALSE(rkHouse.bPlacing);
     EXPECT_FALSE(IsOpen(w.m_pkMHMouseControlWin));
+    EXPECT_TRUE(m_kRequests.empty());
 
-    // Use previews: the edit room's item (24-bit id) or the piece being placed.
-    m_kTools.clear();
+    // "Put back" (185) of the edit room's item (its 24-bit id): the piece the menu's value names
+    // goes back (35/37) only when it is of that item; the action menu's (216) takes the world's
+    // selected piece, nothing without one.
+    rkHouse.uiFurnitureMenuValue = 0x0C01;
     rkHouse.uiSelectedEditItem = 0x7F000000u | kSofaItem;
-    m_kGame.RunMiniHouseEditMessage(185, 0);
+    EXPECT_FALSE(m_kGame.RequestFurnitureUse(true));
+    rkHouse.uiSelectedEditItem = 0x7F000000u | sample_minihouse::kChairItemId;
+    EXPECT_TRUE(m_kGame.RequestFurnitureUse(true));
     m_kGame.RunMiniHouseEditMessage(216, 0);
-    // Pick-up needs a highlighted placed piece.
+    House().SelectFurniture(House().GetFurniture().Find(0x0C01), 0);
+    m_kGame.RunMiniHouseEditMessage(216, 0);
+    EXPECT_EQ(m_kRequests, (std::vector<std::string>{"35/37 1 1 12 0 0 0", "35/37 1 1 12 0 0 0"}));
+    House().SelectFurniture(nullptr, 0);
+
+    // Pick-up needs a highlighted piece the house holds and the world has: it is grabbed for
+    // moving (not as a new placement); the end of the placement lets it go.
     m_kGame.RunMiniHouseEditMessage(210, 0);
+    EXPECT_FALSE(rkHouse.bPlacing);
     PlaceSofa(20);
     rkHouse.usHighlight = 20;
     m_kGame.RunMiniHouseEditMessage(210, 0);
-    m_kGame.RunMiniHouseEditMessage(214, 0);
-    EXPECT_EQ(m_kTools, (std::vector<std::string>{"preview 1 3001", "preview 0 0", "cancel", "grab 20 3", "cancel"}));
     EXPECT_EQ(rkHouse.usSelectedObject, 20);
+    EXPECT_FALSE(rkHouse.bPlacing) << "the world has no piece 20";
+    FurniturePlacement kChair;
+    kChair.usHandle = 0x0C01;
+    kChair.usItemId = sample_minihouse::kChairItemId;
+    ASSERT_TRUE(rkHouse.AddFurniture(kChair));
+    rkHouse.usHighlight = 0x0C01;
+    m_kGame.RunMiniHouseEditMessage(210, 0);
+    EXPECT_TRUE(rkHouse.bPlacing);
+    EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_MOVE);
+    EXPECT_FALSE(House().IsNewPlacement());
+    m_kGame.RunMiniHouseEditMessage(214, 0);
+    EXPECT_EQ(rkHouse.usSelectedObject, 0x0C01);
     EXPECT_TRUE(IsOpen(w.m_pkMHMouseControlWin));
     EXPECT_FALSE(rkHouse.bPlacing);
 }
@@ -1358,35 +1419,44 @@ TEST_F(GameMiniHouseEditTest, TheEditMouseFollowsThePointerAndTurnsWithControl)
 {
     GameWindows& w = m_kGame.GetWindows();
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
-    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
     UiWindowManager& kUi = UiWindowManager::Get();
-    std::vector<std::string> kMoves;
-    rkSeams.kSetGrabbedPosition = [&](const float (&afPoint)[3]) {
-        kMoves.push_back(std::to_string(int(afPoint[0])) + "," + std::to_string(int(afPoint[1])) + "," +
-                         std::to_string(int(afPoint[2])));
-    };
-    rkSeams.kTurnGrabbedFurniture = [&](int32_t iDX, int32_t iDY) {
-        kMoves.push_back("turn " + std::to_string(iDX) + "," + std::to_string(iDY));
-    };
 
-    // The control window follows the cursor; nothing is placed, nothing moves, a press picks nothing.
+    // The control window follows the cursor; nothing is placed, a press picks nothing.
     kUi.SetPointer(120, 90);
     EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
     EXPECT_EQ(w.m_pkMHMouseControlWin->GetX(), 120);
     kUi.Pressed(UI_BUTTON_LEFT).SetCount(1);
     EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
     kUi.Pressed(UI_BUTTON_LEFT).SetCount(0);
-    EXPECT_TRUE(kMoves.empty());
     EXPECT_TRUE(m_kWinOps.empty());
     EXPECT_TRUE(OpenBoxes().empty());
 
+    // A chair of the owner's house scene in the hand, the mouse moving 40 to the side every frame.
+    NiRefPtr<NiNode> spScene = new NiNode();
+    House().InitMiniHouseState(spScene.get());
+    House().EnterMiniHouse(true);
+    RecordRequests();
+    WorldMap::Get().miniHouseMode = 1;
+    rkHouse.uiSelectedEditItem = sample_minihouse::kChairItemId;
+    rkHouse.usSelectedItemSlot = 0x0C01;
+    ASSERT_TRUE(m_kGame.StartFurniturePlacement());
+    ASSERT_NE(House().GetMovedNode(), nullptr);
+    NiRefPtr<MovingMouse> spMouse = new MovingMouse();
+    kUi.SetMouse(spMouse.get());
+    spMouse->Move(40, 0);
+    kUi.SetPointer(120, 90);
+    kUi.UpdateInput(true);
+    ASSERT_EQ(kUi.GetAxis(0), 40);
+    const NiPoint3 kFacing = House().GetMovedNode()->GetRotate().GetColumn(0);
+
     // Left Control held turns the piece being placed; on release the cursor returns; with Alt
     // held too it does not turn (and, with no point under the pointer, does not move).
-    rkHouse.bPlacing = true;
     m_spKeyboard->KeyDown(dinput::DIK_LCONTROL);
     m_kGame.UpdateHouseEditMouse();
     kUi.SetPointer(400, 300);
     m_kGame.UpdateHouseEditMouse();
+    const NiPoint3 kTurned = House().GetMovedNode()->GetRotate().GetColumn(0);
+    EXPECT_GT(std::abs(kTurned.x - kFacing.x) + std::abs(kTurned.y - kFacing.y), 0.01f) << "Control turns the piece";
     m_spKeyboard->SaveState();
     m_spKeyboard->KeyUp(dinput::DIK_LCONTROL);
     m_kGame.UpdateHouseEditMouse();
@@ -1396,10 +1466,16 @@ TEST_F(GameMiniHouseEditTest, TheEditMouseFollowsThePointerAndTurnsWithControl)
     m_spKeyboard->KeyDown(dinput::DIK_LCONTROL);
     m_spKeyboard->KeyDown(dinput::DIK_LMENU);
     m_kGame.UpdateHouseEditMouse();
-    EXPECT_EQ(kMoves, (std::vector<std::string>{"turn 0,0", "turn 0,0"}));
+    const NiPoint3 kAfterAlt = House().GetMovedNode()->GetRotate().GetColumn(0);
+    EXPECT_FLOAT_EQ(kAfterAlt.x, kTurned.x) << "Control with Alt does not turn";
+    EXPECT_FLOAT_EQ(kAfterAlt.y, kTurned.y);
     m_spKeyboard->KeyUp(dinput::DIK_LMENU);
     m_spKeyboard->KeyUp(dinput::DIK_LCONTROL);
-    rkHouse.bPlacing = false;
+    kUi.SetMouse(m_spMouse.get());
+    m_kGame.EndFurniturePlacement();
+    House().ClearMiniHouseScene();
+    House().EnterMiniHouse(false);
+    RecordRequests();
 
     // The refuse question's yes.
     EXPECT_TRUE(m_kGame.RunMiniHouseEditMessage(215, 0));
@@ -1444,13 +1520,10 @@ TEST_F(GameMiniHouseEditTest, HouseMessagesRunTheirOperationsAndTheEscapeLayers)
     rkHouse.usSelectedObject = 0x0314;
     RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 220, 0);
     EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 26, {0}}, {35, 64, {0x14, 0x03, kSofaRow, 0}}}));
-    // 209: the highlighted piece used nearest to the ground point under the cursor; nothing without
-    // a highlight or a ground point.
-    std::vector<std::string> kUses;
-    GetGameMiniHouseSeams().kUseFurnitureNear = [&](uint16_t usHandle, const float (&afPoint)[3]) {
-        kUses.push_back(std::to_string(usHandle) + " at " + std::to_string(int(afPoint[0])) + "," +
-                        std::to_string(int(afPoint[1])));
-    };
+    // 209: the highlighted piece used (the main character's use of it) at its action position
+    // nearest to the ground point under the cursor; nothing without a highlight or a ground point.
+    Send(35, 36, Out().U8(1).Placement(0x0315, sample_minihouse::kChairItemId, 0, 0, 0, 0.0f, 0));
+    ASSERT_NE(House().GetFurniture().Find(0x0315), nullptr);
     bool bGround = false;
     GetGameSeams().kPickUnderCursor = [&](GameFrameWork*, GameHit& rkHit) {
         rkHit.iKind = bGround ? 2 : 0;
@@ -1459,11 +1532,13 @@ TEST_F(GameMiniHouseEditTest, HouseMessagesRunTheirOperationsAndTheEscapeLayers)
         return bGround;
     };
     RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 209, 0);
-    rkHouse.usHighlight = 0x0314;
+    rkHouse.usHighlight = 0x0315;
     RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 209, 0);
+    EXPECT_EQ(GetMainFurnitureUse().usHandle, 0xFFFF);
     bGround = true;
     EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kMiniHouseMessage, 209, 0));
-    EXPECT_EQ(kUses, std::vector<std::string>{"788 at 15,-4"});
+    EXPECT_EQ(GetMainFurnitureUse().usHandle, 0x0315);
+    GetMainFurnitureUse() = FurnitureUseRecord{};
     rkHouse.usHighlight = 0xFFFF;
     // 211: the information's greeting into the settings.
     std::strcpy(rkHouse.kInfo.acGreeting, "Hello");
@@ -1731,7 +1806,6 @@ TEST_F(GameMiniHouseEditTest, AClickOnAHouseNodeEntersItsHouseAndThePasswordGoes
     HousePortalNodeMap::Get().Clear(true);
     HousePortalNodeMap::GetHooks() = HousePortalNodeHooks();
     GetWorldPickHooks() = WorldPickHooks();
-    GetGameViewSeams().kAddPortal = nullptr;
     HouseEntranceOwnerSlot() = nullptr;
 }
 }  // namespace game_mini_house_tests
@@ -1766,7 +1840,7 @@ TEST_F(GameMiniHouseEditTest, TheFurnitureMenuKeepsTheSelectedPieceHighlighted)
     House().SetFurnitureHover(21);
     RunGameStep(&m_kGame, GameStep::kFurnitureHighlight, 0.0f);
     EXPECT_EQ(House().GetHoverHandle(), 21);
-    EXPECT_TRUE(m_kTools.empty());
+    EXPECT_TRUE(m_kRequests.empty());
 }
 }  // namespace game_mini_house_tests
 

@@ -90,7 +90,6 @@ protected:
         ResetReportedSeams();
         GetGameSeams() = GameSeams();
         GetGameCommandSeams() = GameCommandSeams();
-        GetGameMiniHouseSeams() = GameMiniHouseSeams();
         GameMiniHouseState::Get().Reset();
         const std::string kProgram = os::ResolvePath(GetProgramDir());
         ASSERT_TRUE(WriteSampleMiniHouseModels(kProgram));
@@ -122,7 +121,6 @@ protected:
         GameMiniHouseState::Get().Reset();
         GetGameSeams() = GameSeams();
         GetGameCommandSeams() = GameCommandSeams();
-        GetGameMiniHouseSeams() = GameMiniHouseSeams();
         ResetReportedSeams();
         FrontEndTest::TearDown();
     }
@@ -258,7 +256,7 @@ TEST_F(GameMiniHouseWorldTest, TheLabelMessageGivesTheWorldsPieceItsOwnerAndLabe
     EXPECT_EQ(pkPiece->GetLabel(), "ABCDEFGHIJKLMNOPQRST");
     // The piece made again (the server's list) takes what the house holds for it.
     House().RemoveFurniture(gmw::kChairHandle, true);
-    ASSERT_TRUE(GetGameMiniHouseSeams().kAddFurnitureObject(*GameMiniHouseState::Get().FindFurniture(gmw::kChairHandle)));
+    ASSERT_TRUE(AddHouseFurnitureObject(*GameMiniHouseState::Get().FindFurniture(gmw::kChairHandle)));
     pkPiece = House().GetFurniture().Find(gmw::kChairHandle);
     ASSERT_NE(pkPiece, nullptr);
     EXPECT_EQ(pkPiece->GetOwnerName(), "OwnerOfTheHouse1");
@@ -284,7 +282,7 @@ TEST_F(GameMiniHouseWorldTest, TheHouseMouseDropsTheMovedPieceAndLeavingTheGameR
     Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
     // A furniture menu's selection only selects; its move grabs the piece, which follows the
     // pointer.
-    GetGameMiniHouseSeams().kSelectFurniture(gmw::kChairHandle);
+    House().SelectFurniture(House().GetFurniture().Find(gmw::kChairHandle), 0);
     EXPECT_EQ(House().GetSelected(), House().GetFurniture().Find(gmw::kChairHandle));
     EXPECT_EQ(House().GetMovedNode(), nullptr);
     EXPECT_EQ(WorldMap::Get().miniHouseMode, 1);
@@ -301,7 +299,7 @@ TEST_F(GameMiniHouseWorldTest, TheHouseMouseDropsTheMovedPieceAndLeavingTheGameR
     ASSERT_TRUE(GetHouseGrab(kGrab));
     const float afPoint[3] = {55.0f, 20.0f, 0.0f};
     EXPECT_TRUE(IsHouseFurnitureMoveAllowed(kGrab, afPoint, "FloorTCollNode000"));
-    GetGameMiniHouseSeams().kSetGrabbedPosition(afPoint);
+    SetHouseGrabbedPosition(afPoint);
     EXPECT_FLOAT_EQ(House().GetMovedNode()->GetTranslate().x, 55.0f);
     House().SetSurfaceName("WallTCollNode000");
     ASSERT_TRUE(GetHouseGrab(kGrab));
@@ -328,8 +326,6 @@ TEST_F(GameMiniHouseWorldTest, TheSeatReceiversReleaseTheUseAndTurnEmotionsIntoT
     Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
     MiniHouseFurnitureOwner* pkSeats = GetMiniHouseFurnitureOwner();
     ASSERT_NE(pkSeats, nullptr);
-    ASSERT_TRUE(GetGameMiniHouseSeams().kStepOffSeat && GetGameMiniHouseSeams().kLeaveFurniture &&
-                GetGameMiniHouseSeams().kApplyFurnitureResult);
 
     EXPECT_FALSE(pkSeats->ReleaseFurnitureUse()) << "nothing in use";
     ASSERT_TRUE(UseHouseFurniture(gmw::kChairHandle, 1, 1));
@@ -354,12 +350,12 @@ TEST_F(GameMiniHouseWorldTest, TheSeatReceiversReleaseTheUseAndTurnEmotionsIntoT
 
     // A character taken off its seat walks one unit aside.
     const NiPoint3 kAt = g_PKMAINCHAR->GetPosition();
-    GetGameMiniHouseSeams().kStepOffSeat(g_PKMAINCHAR);
+    StepOffHouseSeat(g_PKMAINCHAR);
     EXPECT_FLOAT_EQ(g_PKMAINCHAR->GetMover().GetTarget().x, kAt.x + 1.0f);
     EXPECT_FLOAT_EQ(g_PKMAINCHAR->GetMover().GetTarget().y, kAt.y);
     // An effect answer for a piece without an effect row prints nothing and fails quietly.
-    GetGameMiniHouseSeams().kApplyFurnitureResult(gmw::kChairHandle, 5831);
-    GetGameMiniHouseSeams().kApplyFurnitureResult(999, 5831);
+    EXPECT_FALSE(ApplyHouseFurnitureResult(gmw::kChairHandle, 5831));
+    EXPECT_FALSE(ApplyHouseFurnitureResult(999, 5831));
 }
 
 // The action menu's "use" and "put back" as the program installs them: the highlighted piece's
@@ -370,18 +366,18 @@ TEST_F(GameMiniHouseWorldTest, TheActionMenusUseAndPutBackSendTheirRequests)
 {
     InstallGameMiniHouseSeats();
     Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
-    GameMiniHouseSeams& rkSeams = GetGameMiniHouseSeams();
-    ASSERT_TRUE(rkSeams.kStartFurnitureAnimation && rkSeams.kPreviewFurnitureUse);
-    rkSeams.kPreviewFurnitureUse(false, 0);
+    GameMiniHouseState& rkState = GameMiniHouseState::Get();
+    EXPECT_FALSE(m_kGame.RequestFurnitureUse(false));
     EXPECT_TRUE(m_kCommands.empty()) << "nothing selected: nothing to put back";
     House().SelectFurniture(House().GetFurniture().Find(gmw::kChairHandle), 0);
-    rkSeams.kPreviewFurnitureUse(false, 0);
-    rkSeams.kStartFurnitureAnimation(gmw::kChairHandle, 70);
-    rkSeams.kStartFurnitureAnimation(gmw::kChairHandle, 70);
+    EXPECT_TRUE(m_kGame.RequestFurnitureUse(false));
+    rkState.usHighlight = gmw::kChairHandle;
+    rkState.usHighlightAni = 70;
+    m_kGame.UseHighlightedFurniture();
+    m_kGame.UseHighlightedFurniture();
     EXPECT_EQ(m_kCommands, (std::vector<int>{37, 61})) << "the second action within 1500 ms waits";
 
     House().SelectFurniture(nullptr, 0);
-    GameMiniHouseState& rkState = GameMiniHouseState::Get();
     struct Case
     {
         uint32_t uiMenuValue;
@@ -401,7 +397,7 @@ TEST_F(GameMiniHouseWorldTest, TheActionMenusUseAndPutBackSendTheirRequests)
         m_kBodies.clear();
         rkState.uiFurnitureMenuValue = kCase.uiMenuValue;
         rkState.uiSelectedEditItem = kCase.uiItem;
-        m_kGame.RequestFurnitureUse(true);
+        EXPECT_EQ(m_kGame.RequestFurnitureUse(true), kCase.bSent) << kCase.uiMenuValue << " " << kCase.uiItem;
         if (!kCase.bSent)
         {
             EXPECT_TRUE(m_kCommands.empty()) << kCase.uiMenuValue << " " << kCase.uiItem;
@@ -462,7 +458,7 @@ TEST_F(GameMiniHouseWorldTest, APieceFromTheInventoryIsPlacedAndComesBackUnderTh
     // It follows the pointer across the floor and is put down: 35/34 names the location.
     House().SetSurfaceName("FloorTCollNode000");
     const float afPoint[3] = {60.0f, 40.0f, 0.0f};
-    GetGameMiniHouseSeams().kSetGrabbedPosition(afPoint);
+    SetHouseGrabbedPosition(afPoint);
     ASSERT_EQ(House().DropGrabbedFurniture(false, false), 1);
     ASSERT_EQ(m_kCommands, std::vector<int>{34});
     ASSERT_EQ(m_kBodies[0].size(), 22u);
@@ -501,15 +497,13 @@ TEST_F(GameMiniHouseWorldTest, APieceFromTheInventoryIsPlacedAndComesBackUnderTh
     EXPECT_EQ(m_kCommands.size(), 1u);
 
     // The placed piece grabbed again by its handle is a move: its drop sends 35/31.
-    GetGameMiniHouseSeams().kGrabFurniture(gmw::kChairHandle, 3);
+    ASSERT_TRUE(GrabHouseFurniture(gmw::kChairHandle, 3));
     ASSERT_NE(House().GetMovedNode(), nullptr);
     EXPECT_FALSE(House().IsNewPlacement());
     ASSERT_EQ(House().DropGrabbedFurniture(false, false), 1);
     ASSERT_EQ(m_kCommands.size(), 2u);
     EXPECT_EQ(m_kCommands[1], 31);
     EXPECT_EQ(gmw::At16(m_kBodies[1], 1), gmw::kChairHandle);
-    const std::vector<std::string>& kSeams = GetReportedSeams();
-    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Furniture grab of the world"), 0);
 }
 
 TEST_F(GameMiniHouseWorldTest, FurnitureActionsAreThrottledPerPieceTheirValuesReachThePieceAndPiecesCastShadows)
@@ -517,8 +511,12 @@ TEST_F(GameMiniHouseWorldTest, FurnitureActionsAreThrottledPerPieceTheirValuesRe
     Send(35, 36, gmw::Body().U8(2)
                      .Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f)
                      .Placement(gmw::kSecondHandle, sample_minihouse::kChairItemId, 90, 20, 0.0f));
-    const auto& kAction = GetGameMiniHouseSeams().kStartFurnitureAnimation;
-    ASSERT_TRUE(kAction);
+    // The action menu's "use" of the highlighted piece and its action row.
+    const auto kAction = [this](uint16_t usHandle, uint16_t usRow) {
+        GameMiniHouseState::Get().usHighlight = usHandle;
+        GameMiniHouseState::Get().usHighlightAni = usRow;
+        m_kGame.UseHighlightedFurniture();
+    };
     kAction(gmw::kChairHandle, 77);
     m_uiNow = 1500;
     kAction(gmw::kChairHandle, 77);  // within 1500 ms of the first
@@ -534,10 +532,9 @@ TEST_F(GameMiniHouseWorldTest, FurnitureActionsAreThrottledPerPieceTheirValuesRe
     ASSERT_TRUE(GetShadowHooks().kFurnitureNodes);
     GetShadowHooks().kFurnitureNodes(kShadowed);
     EXPECT_EQ(kShadowed, (std::vector<NiAVObject*>{Root(gmw::kChairHandle), Root(gmw::kSecondHandle)}));
-    // The server's values (35/63) go to the piece's animation: no part is skipped.
+    // The server's values (35/63) go to the piece's animation.
     Send(35, 63, gmw::Body().U16(78).U16(0).U16(gmw::kChairHandle));
-    const std::vector<std::string>& kSeams = GetReportedSeams();
-    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Furniture values of the world"), 0);
+    EXPECT_EQ(GameMiniHouseState::Get().FindFurniture(gmw::kChairHandle)->usValueA, 78);
 }
 
 TEST_F(GameMiniHouseWorldTest, TheRoomEditTabOpensForTheOwnerWhateverTheEditMode)
@@ -620,7 +617,7 @@ TEST_F(GameMiniHouseWorldTest, SeatedTheActionWindowGreysWhatThePieceCannotDoUnt
         EXPECT_FALSE(pkWin->GetAction(1)->IsEnabled()) << "the dance";
     };
     SitAndLock();
-    GetGameMiniHouseSeams().kLeaveFurniture(g_PKMAINCHAR, false);
+    LeaveHouseFurniture(g_PKMAINCHAR, false);
     EXPECT_TRUE(pkWin->GetAction(1)->IsEnabled()) << "the leave step ends the lock";
     SitAndLock();
     ASSERT_NE(GetMiniHouseFurnitureOwner(), nullptr);
@@ -658,7 +655,6 @@ protected:
         ASSERT_TRUE(WorldMap::Get().Initialize(64.0f, 64.0f));
         GetGameSeams() = GameSeams();
         GetGameCommandSeams() = GameCommandSeams();
-        GetGameMiniHouseSeams() = GameMiniHouseSeams();
         InstallGameState();
         House().EnterMiniHouse(true);
         RecordHouseRequests();
