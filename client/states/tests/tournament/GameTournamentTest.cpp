@@ -34,6 +34,10 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/ColorInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/data/text/TextData2.h"
+#include "client/data/text/TextTableFile.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/guild/SampleTournamentEffects.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
@@ -233,6 +237,39 @@ TEST_F(GameTournamentTest, TheMatchAnnouncementColoursTheGuildWarNoticeLine)
     m_upGame->GetWindows().m_pkGuildWarInformWin = nullptr;
     UiWindowManager::Get().DestroyWindow(pkNotice);
     ColorInfoTable::Release();
+}
+
+// 27/4 reopens the guild-war notice window; a guild-war code (8224-8227) shows its text there for
+// three seconds, another code leaves the line as it was.
+TEST_F(GameTournamentTest, TheGuildWarCommandShowsItsTextInTheNoticeWindow)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTexts(TextTableFile::kLayoutId);
+    ASSERT_TRUE(kTexts.AddRow(TableRowBuilder().PutU32(0x0E2502FCu).PutText("None", 32).PutText("None", 32).PutTerminatedText("The war has begun")));
+    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    GuildWarInformWin* pkNotice = CreateGuildWarInformWin(m_upGame.get());
+    ASSERT_NE(pkNotice, nullptr);
+    m_upGame->GetWindows().m_pkGuildWarInformWin = pkNotice;
+    const auto Command = [this](uint32_t uiCode) {
+        std::vector<uint8_t> kBody;
+        GtiPut32(kBody, uiCode);
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->On_NC_EVENT_GUILDWAR_CMD(kReader);
+    };
+    Command(8225);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkNotice));
+    ASSERT_NE(pkNotice->GetLine(), nullptr);
+    EXPECT_STREQ(pkNotice->GetLine()->GetText(), "The war has begun");
+    EXPECT_FLOAT_EQ(pkNotice->GetLine()->GetDisplayTime(), 3.0f);
+    UiWindowManager::Get().CloseWindow(pkNotice);
+    pkNotice->ShowNotice("kept", 5.0f);
+    Command(8228);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkNotice)) << "reopened all the same";
+    EXPECT_STREQ(pkNotice->GetLine()->GetText(), "kept");
+    m_upGame->GetWindows().m_pkGuildWarInformWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkNotice);
+    TextData2::Release();
 }
 
 TEST_F(GameTournamentTest, AMatchStartAndEndReachTheGuildInformationTheCharacterMenuAndTheHitRecords)
