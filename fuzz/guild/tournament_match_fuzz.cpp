@@ -1,6 +1,7 @@
 // The guild tournament's match messages (department 29 and 12/39) through the tournament
-// controller, with every window and request hook recording. The input's first byte picks the
-// message, the rest is its body; a second message follows after a 0xFE 0xFE pair. Checks: every
+// controller, with every owner above the characters and every request hook checking. The input's
+// first byte picks the message, the rest is its body; a second message follows after a 0xFE 0xFE
+// pair. Checks: every
 // message is taken; the status members handed on never exceed what the body holds (40 bytes
 // each); a storage slot handed on lies below 36; the marks handed on never exceed the pairs the
 // body holds; bracket names are at most 16 characters; requests sent are 29/126 (empty), 29/156
@@ -10,6 +11,7 @@
 #include "platform/os/ByteReader.h"
 
 #include <cstdint>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -26,31 +28,69 @@ struct FuzzRecord
 };
 FuzzRecord g_kRecord;
 
-void InstallFuzzHooks()
+// The owners above the characters, checking what the controller hands them.
+class FuzzOwners final : public GuildTournamentMatchOwner,
+                         public GuildTournamentItemOwner,
+                         public GuildTournamentGuildPageOwner,
+                         public GuildTournamentScheduleOwner
 {
-    GuildTournamentHooks& h = GuildTournamentMatches::GetHooks();
-    h.kStatusShow = [](const TournamentStatusMessage& kMessage, const TournamentMemberRecord*) {
+public:
+    void ClearStatus() override {}
+    void ShowStatus(const TournamentStatusMessage& kMessage, const TournamentMemberRecord*) override
+    {
         FUZZ_CHECK(17 + kMessage.kMembers.size() * TournamentMemberRecord::kSize <= g_kRecord.uiBody);
-    };
-    h.kStatusClear = [] {};
-    h.kStatusOpenCompactIfFullHidden = [] {};
-    h.kStatusResetForNewMatch = [] {};
-    h.kStatusShowFinal = [] {};
-    h.kDiceOpen = [] {};
-    h.kDiceStartCountdown = [] {};
-    h.kDiceShowResult = [](uint32_t uiKind) { FUZZ_CHECK(uiKind <= 1); };
-    h.kDiceClose = [] {};
-    h.kFlagShow = [](int iSide, bool) { FUZZ_CHECK(iSide == 0 || iSide == 1); };
-    h.kFlagsClose = [] {};
-    h.kStorageSlotEmptied = [](uint8_t ucSlot) { FUZZ_CHECK(ucSlot < 36); };
-    h.kMiniMapClearMarks = [] { g_kRecord.uiMarks = 0; };
-    h.kMiniMapAddMark = [](uint32_t, uint32_t) {
+    }
+    void OpenCompactStatusIfFullHidden() override {}
+    void ResetStatusForNewMatch() override {}
+    void ShowFinalStatus() override {}
+    void OpenDice() override {}
+    void StartDiceCountdown() override {}
+    void ShowDiceResult(uint32_t uiKind) override { FUZZ_CHECK(uiKind <= 1); }
+    void CloseDice() override {}
+    void ShowFlag(int iSide, bool) override { FUZZ_CHECK(iSide == 0 || iSide == 1); }
+    void CloseFlags() override {}
+    void ShowQuitPanel(bool) override {}
+    void ClearMarks() override { g_kRecord.uiMarks = 0; }
+    void AddMark(uint32_t, uint32_t) override
+    {
         ++g_kRecord.uiMarks;
         FUZZ_CHECK(2 + g_kRecord.uiMarks * 8 <= g_kRecord.uiBody);
-    };
-    h.kGuildListAdd = [](std::span<const uint8_t> kRecord) { FUZZ_CHECK(kRecord.size() == 42); };
-    h.kNoticeColor = [](uint32_t) {};
-    h.kScene = [](int iScene, const char*) { FUZZ_CHECK(iScene >= 0 && iScene <= 2); };
+    }
+    void PlayScene(int iScene, const char* pcSound) override { FUZZ_CHECK(iScene >= 0 && iScene <= 2 && pcSound != nullptr); }
+    void ShowAnnouncement(const std::string&) override {}
+    void SetNoticeColor(uint32_t) override {}
+
+    void CloseSkills() override {}
+    void SetSkillPoints(uint16_t) override {}
+    void StartSkillCoolTime(uint16_t) override {}
+    std::string SkillName(uint16_t usSkill) const override { return usSkill % 2 == 0 ? "Drum" : ""; }
+    void SetStorageCount(uint32_t) override {}
+    void ClearStorageSlot(uint8_t ucSlot) override { FUZZ_CHECK(ucSlot < 36); }
+
+    void ClearGuildList() override {}
+    void AddGuildListRecord(std::span<const uint8_t> kRecord) override { FUZZ_CHECK(kRecord.size() == 42); }
+    void ShowWholeGuildList() override {}
+    void OpenGuildList() override {}
+    void SetGuildWindowLine(const std::string& kText) override { FUZZ_CHECK(kText.size() < 4096); }
+
+    void ClearSchedule() override {}
+    void ShowScheduleStage(uint8_t) override {}
+    bool FillSchedule(std::span<const uint8_t> kBody) override
+    {
+        FUZZ_CHECK(kBody.size() <= g_kRecord.uiBody);
+        return true;
+    }
+    void OpenSchedule() override {}
+};
+
+void InstallFuzzHooks()
+{
+    static FuzzOwners s_kOwners;
+    SetGuildTournamentMatchOwner(&s_kOwners);
+    SetGuildTournamentItemOwner(&s_kOwners);
+    SetGuildTournamentGuildPageOwner(&s_kOwners);
+    SetGuildTournamentScheduleOwner(&s_kOwners);
+    GuildTournamentHooks& h = GuildTournamentMatches::GetHooks();
     h.kOwnGuild = [] { return 11u; };
     h.kOwnName = [] { return std::string("Me"); };
     h.kSendZone = [](int iDepartment, int iCommand, std::span<const uint8_t> kBody) {

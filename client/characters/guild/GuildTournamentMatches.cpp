@@ -1,6 +1,9 @@
 #include "client/characters/guild/GuildTournamentMatches.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/character/Char.h"
+#include "client/characters/guild/GuildTournamentStorage.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/ErrorCodeText.h"
@@ -18,6 +21,19 @@ NiRefPtr<GuildTournamentMatches>& TournamentGlobal()
 {
     static NiRefPtr<GuildTournamentMatches> s_spTournament;
     return s_spTournament;
+}
+
+GuildTournamentMatchOwner* s_pkMatchOwner = nullptr;
+GuildTournamentItemOwner* s_pkItemOwner = nullptr;
+GuildTournamentGuildPageOwner* s_pkGuildPageOwner = nullptr;
+GuildTournamentScheduleOwner* s_pkScheduleOwner = nullptr;
+
+template <class T>
+T* ExchangeOwner(T*& rpkSlot, T* pkOwner)
+{
+    T* pkBefore = rpkSlot;
+    rpkSlot = pkOwner;
+    return pkBefore;
 }
 
 constexpr size_t kGtmKeptTexts = 32;
@@ -157,6 +173,46 @@ bool FindGTIViewRow(uint16_t usKind, std::string& rkText, uint8_t& rucMode)
     return false;
 }
 
+GuildTournamentMatchOwner* SetGuildTournamentMatchOwner(GuildTournamentMatchOwner* pkOwner)
+{
+    return ExchangeOwner(s_pkMatchOwner, pkOwner);
+}
+
+GuildTournamentItemOwner* SetGuildTournamentItemOwner(GuildTournamentItemOwner* pkOwner)
+{
+    return ExchangeOwner(s_pkItemOwner, pkOwner);
+}
+
+GuildTournamentGuildPageOwner* SetGuildTournamentGuildPageOwner(GuildTournamentGuildPageOwner* pkOwner)
+{
+    return ExchangeOwner(s_pkGuildPageOwner, pkOwner);
+}
+
+GuildTournamentScheduleOwner* SetGuildTournamentScheduleOwner(GuildTournamentScheduleOwner* pkOwner)
+{
+    return ExchangeOwner(s_pkScheduleOwner, pkOwner);
+}
+
+GuildTournamentMatchOwner* GetGuildTournamentMatchOwner()
+{
+    return s_pkMatchOwner;
+}
+
+GuildTournamentItemOwner* GetGuildTournamentItemOwner()
+{
+    return s_pkItemOwner;
+}
+
+GuildTournamentGuildPageOwner* GetGuildTournamentGuildPageOwner()
+{
+    return s_pkGuildPageOwner;
+}
+
+GuildTournamentScheduleOwner* GetGuildTournamentScheduleOwner()
+{
+    return s_pkScheduleOwner;
+}
+
 GuildTournamentHooks& GuildTournamentMatches::GetHooks()
 {
     static GuildTournamentHooks s_kHooks;
@@ -209,7 +265,8 @@ void GuildTournamentMatches::ErrorText(uint16_t usResult)
 
 void GuildTournamentMatches::SetColor(uint32_t uiRow)
 {
-    CallHook(GetHooks().kNoticeColor, "Guild tournament notice colour", uiRow);
+    if (s_pkMatchOwner != nullptr)
+        s_pkMatchOwner->SetNoticeColor(uiRow);
 }
 
 void GuildTournamentMatches::OpenBox(const std::string& kText, bool bInvitation)
@@ -264,7 +321,7 @@ bool GuildTournamentMatches::Handle(int iDepartment, int iCommand, std::span<con
             return true;
         switch (usResult)
         {
-        case 5248: CallHook(kHooks.kStorageMoney, "Guild tournament storage window", uiLow, uiHigh); break;
+        case 5248: GuildTournamentStorage::Get().SetMoney(uiLow, uiHigh); break;
         case 5249: Print(GetTextByHash(102962815u)); break;
         case 5250: Print(GetTextByHash(2747250449u)); break;
         case 5251: Print(GetTextByHash(3324775987u)); break;
@@ -335,7 +392,8 @@ bool GuildTournamentMatches::Handle(int iDepartment, int iCommand, std::span<con
         if (usResult == 3137)
         {
             m_kStanding.uiStorageCount = uiCount;
-            CallHook(kHooks.kStorageCount, "Guild tournament storage window", uiCount);
+            if (s_pkItemOwner != nullptr)
+                s_pkItemOwner->SetStorageCount(uiCount);
         }
         else
             ErrorText(usResult);
@@ -350,7 +408,8 @@ bool GuildTournamentMatches::Handle(int iDepartment, int iCommand, std::span<con
             return true;
         m_kStanding.uiStorageCount = uiCount;
         DispatchPhase(kEventGuildRefresh, 0, 1);
-        CallHook(kHooks.kStorageCount, "Guild tournament storage window", uiCount);
+        if (s_pkItemOwner != nullptr)
+            s_pkItemOwner->SetStorageCount(uiCount);
         return true;
     }
     case 196: OnGuildWindowLine(kReader); return true;
@@ -361,7 +420,16 @@ bool GuildTournamentMatches::Handle(int iDepartment, int iCommand, std::span<con
         if (!kReader.Ok())
             return true;
         if (usResult == 6976 || usResult == 6993)
-            CallHook(kHooks.kCharacterAction, "Guild tournament flag actions", usHandle, usResult == 6976);
+        {
+            // The character of the handle takes up the flag ("ActionFlag"), or goes back to idle.
+            if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
+            {
+                if (usResult == 6976)
+                    pkChar->StartFlagAction();
+                else
+                    pkChar->ReturnToIdle();
+            }
+        }
         else
             ErrorText(usResult);
         return true;
@@ -370,8 +438,8 @@ bool GuildTournamentMatches::Handle(int iDepartment, int iCommand, std::span<con
     case 206:
     {
         const uint16_t usValue = kReader.U16();
-        if (kReader.Ok())
-            CallHook(kHooks.kSkillsCompactValue, "Guild tournament skill windows", usValue);
+        if (kReader.Ok() && s_pkItemOwner != nullptr)
+            s_pkItemOwner->SetSkillPoints(usValue);
         return true;
     }
     case 208:
@@ -381,7 +449,10 @@ bool GuildTournamentMatches::Handle(int iDepartment, int iCommand, std::span<con
         if (!kReader.Ok())
             return true;
         if (usResult == 6976)
-            CallHook(kHooks.kSkillValue, "Guild tournament skill windows", usValue);
+        {
+            if (s_pkItemOwner != nullptr)
+                s_pkItemOwner->StartSkillCoolTime(usValue);
+        }
         else
             ErrorText(usResult);
         return true;
@@ -390,9 +461,9 @@ bool GuildTournamentMatches::Handle(int iDepartment, int iCommand, std::span<con
     {
         const uint32_t uiGuild = kReader.U32();
         const uint16_t usSkill = kReader.U16();
-        if (!kReader.Ok() || !kHooks.kSkillName)
+        if (!kReader.Ok() || s_pkItemOwner == nullptr)
             return true;
-        const std::string kSkill = kHooks.kSkillName(usSkill);
+        const std::string kSkill = s_pkItemOwner->SkillName(usSkill);
         if (kSkill.empty())
             return true;
         SetColor(50);
@@ -404,8 +475,8 @@ bool GuildTournamentMatches::Handle(int iDepartment, int iCommand, std::span<con
     case 214:
     {
         const uint32_t uiValue = kReader.U32();
-        if (kReader.Ok() && uiValue == 5)
-            CallHook(kHooks.kDiceStartCountdown, "Guild tournament dice window");
+        if (kReader.Ok() && uiValue == 5 && s_pkMatchOwner != nullptr)
+            s_pkMatchOwner->StartDiceCountdown();
         return true;
     }
     case 216: OnMapEntered(kReader); return true;
@@ -437,8 +508,8 @@ bool GuildTournamentMatches::Handle(int iDepartment, int iCommand, std::span<con
     case 224:
     {
         const uint32_t uiKind = kReader.U32();
-        if (kReader.Ok() && uiKind == 5)
-            CallHook(kHooks.kScene, "Guild tournament scenes", 0, "GuildTStart");
+        if (kReader.Ok() && uiKind == 5 && s_pkMatchOwner != nullptr)
+            s_pkMatchOwner->PlayScene(0, "GuildTStart");
         return true;
     }
     case 225:
@@ -455,12 +526,12 @@ bool GuildTournamentMatches::Handle(int iDepartment, int iCommand, std::span<con
         const uint32_t uiKind = kReader.U32();
         const uint8_t ucByte = kReader.U8();
         const std::string kName = ReadName(kReader);
-        if (!kReader.Ok())
+        if (!kReader.Ok() || s_pkMatchOwner == nullptr)
             return true;
         if (uiKind == 1)
-            CallHook(kHooks.kAnnouncement, "Guild tournament announcements", std::string(GetText2ByHash(2162545615u)));
+            s_pkMatchOwner->ShowAnnouncement(GetText2ByHash(2162545615u));
         else if (uiKind == 2 && ucByte == 1)
-            CallHook(kHooks.kAnnouncement, "Guild tournament announcements", Text2(4093719108u, {kName}));
+            s_pkMatchOwner->ShowAnnouncement(Text2(4093719108u, {kName}));
         return true;
     }
     case 240:
@@ -569,15 +640,14 @@ void GuildTournamentMatches::OnBracket(std::span<const uint8_t> kBody)
         rkSlot.uiGuild = kReader.U32();
         kReader.Bytes(rkSlot.kName.aucBytes, CharNameKey::kSize);
     }
-    const GuildTournamentHooks& kHooks = GetHooks();
-    CallHook(kHooks.kScheduleClear, "Guild tournament schedule window");
-    if (kHooks.kScheduleStage)
-        kHooks.kScheduleStage(m_kBracket.ucStage);
-    const bool bFilled = kHooks.kScheduleFill && kHooks.kScheduleFill(kBody);
-    if (bFilled && m_bOpenSchedule)
+    GuildTournamentScheduleOwner* pkSchedule = s_pkScheduleOwner;
+    if (pkSchedule == nullptr)
+        return;
+    pkSchedule->ClearSchedule();
+    pkSchedule->ShowScheduleStage(m_kBracket.ucStage);
+    if (pkSchedule->FillSchedule(kBody) && m_bOpenSchedule)
     {
-        if (kHooks.kScheduleOpen)
-            kHooks.kScheduleOpen();
+        pkSchedule->OpenSchedule();
         m_bOpenSchedule = false;
     }
 }
@@ -588,7 +658,8 @@ void GuildTournamentMatches::OnStage(uint8_t ucStage)
         return;
     if (ucStage == 1)
         m_kBracket.ClearSlots();
-    CallHook(GetHooks().kScheduleStage, "Guild tournament schedule window", ucStage);
+    if (s_pkScheduleOwner != nullptr)
+        s_pkScheduleOwner->ShowScheduleStage(ucStage);
 }
 
 void GuildTournamentMatches::OnMatchStart(ByteReader& rkBody)
@@ -625,11 +696,14 @@ void GuildTournamentMatches::OnMatchEnd()
     m_kStanding.kOpponentName.clear();
     if (kHooks.kMatchStateChanged)
         kHooks.kMatchStateChanged(m_kStanding.iMatchState, 0, std::string());
-    if (kHooks.kSkillsClose)
-        kHooks.kSkillsClose();
+    if (s_pkItemOwner != nullptr)
+        s_pkItemOwner->CloseSkills();
     ResetMatch();
-    CallHook(kHooks.kStatusResetForNewMatch, "Guild tournament status windows");
-    CallHook(kHooks.kFlagsClose, "Guild tournament flag windows");
+    if (s_pkMatchOwner != nullptr)
+    {
+        s_pkMatchOwner->ResetStatusForNewMatch();
+        s_pkMatchOwner->CloseFlags();
+    }
 }
 
 void GuildTournamentMatches::OnAnnouncement(ByteReader& rkBody)
@@ -669,7 +743,6 @@ void GuildTournamentMatches::OnStorageNotice(ByteReader& rkBody)
     const int64_t iCount = rkBody.I64();
     if (!rkBody.Ok())
         return;
-    const GuildTournamentHooks& kHooks = GetHooks();
     if (ucKind == 2)
     {
         if (iCount != 0)
@@ -686,8 +759,8 @@ void GuildTournamentMatches::OnStorageNotice(ByteReader& rkBody)
         {
             Notice(Text1(3703093454u, {kName, kItem}));
             // Only a slot of the storage is emptied; another number names no slot.
-            if (ucSlot < kGtmStorageSlots)
-                CallHook(kHooks.kStorageSlotEmptied, "Guild tournament storage window", ucSlot);
+            if (ucSlot < kGtmStorageSlots && s_pkItemOwner != nullptr)
+                s_pkItemOwner->ClearStorageSlot(ucSlot);
         }
         else
             Notice(Text1(805766189u, {kName, kCount, kItem}));
@@ -752,7 +825,8 @@ void GuildTournamentMatches::OnGuildWindowLine(ByteReader& rkBody)
         break;
     default: return;
     }
-    CallHook(GetHooks().kGuildWindowLine, "Guild window tournament line", kLine);
+    if (s_pkGuildPageOwner != nullptr)
+        s_pkGuildPageOwner->SetGuildWindowLine(kLine);
 }
 
 void GuildTournamentMatches::OnKill(ByteReader& rkBody)
@@ -765,8 +839,8 @@ void GuildTournamentMatches::OnKill(ByteReader& rkBody)
         return;
     SetColor(uiGuild == m_kMatch.uiMatchGuild2 ? 1 : 0);
     Notice(Text2(uiFlag == 0 ? 341058918u : 542672007u, {kA, m_kBracket.GuildName(uiGuild), kB}));
-    if (GetHooks().kCharacterIdle)
-        GetHooks().kCharacterIdle(kA);
+    if (Char* pkChar = CharMgr::Get().FindByName(kA.c_str()))
+        pkChar->ReturnToIdle();
 }
 
 void GuildTournamentMatches::OnDicePhase(ByteReader& rkBody)
@@ -783,7 +857,8 @@ void GuildTournamentMatches::OnDicePhase(ByteReader& rkBody)
     m_kMatch = kNext;
     SetColor(0);
     Notice(GetText2ByHash(2951743785u));
-    CallHook(GetHooks().kDiceOpen, "Guild tournament dice window");
+    if (s_pkMatchOwner != nullptr)
+        s_pkMatchOwner->OpenDice();
 }
 
 void GuildTournamentMatches::OnDiceRoll(ByteReader& rkBody)
@@ -802,7 +877,8 @@ void GuildTournamentMatches::OnDiceRoll(ByteReader& rkBody)
         m_kMatch.uiRollGuildB = uiGuild;
         m_kMatch.uiRollValueB = uiRoll;
     }
-    CallHook(GetHooks().kDiceShowResult, "Guild tournament dice window", uiGuild == OwnGuild() ? 0u : 1u);
+    if (s_pkMatchOwner != nullptr)
+        s_pkMatchOwner->ShowDiceResult(uiGuild == OwnGuild() ? 0u : 1u);
 }
 
 void GuildTournamentMatches::OnMapEntered(ByteReader& rkBody)
@@ -822,7 +898,8 @@ void GuildTournamentMatches::OnMapEntered(ByteReader& rkBody)
     m_kStanding.iMapValue = ucValue;
     m_kMatch.uiMatchGuild1 = uiGuild1;
     m_kMatch.uiMatchGuild2 = uiGuild2;
-    CallHook(GetHooks().kMiniMapQuitPanel, "Mini map tournament panel", true);
+    if (s_pkMatchOwner != nullptr)
+        s_pkMatchOwner->ShowQuitPanel(true);
 }
 
 void GuildTournamentMatches::DecodeStatus(std::span<const uint8_t> kBody, TournamentStatusMessage& rkOut, bool& rbOk)
@@ -854,20 +931,20 @@ void GuildTournamentMatches::OnStatus(std::span<const uint8_t> kBody)
     TournamentStatusMessage kStatus;
     bool bOk = false;
     DecodeStatus(kBody, kStatus, bOk);
-    if (!bOk || kStatus.ucMode > 1)
+    GuildTournamentMatchOwner* pkScreen = s_pkMatchOwner;
+    if (!bOk || kStatus.ucMode > 1 || pkScreen == nullptr)
         return;
-    const GuildTournamentHooks& kHooks = GetHooks();
     if (kStatus.ucMode == 1)
-        CallHook(kHooks.kStatusClear, "Guild tournament status windows");
+        pkScreen->ClearStatus();
     if (kStatus.kMembers.empty())
     {
         if (kStatus.ucMode == 0)
-            CallHook(kHooks.kStatusShow, "Guild tournament status windows", kStatus, nullptr);
+            pkScreen->ShowStatus(kStatus, nullptr);
     }
     else
         for (const TournamentMemberRecord& kRecord : kStatus.kMembers)
-            CallHook(kHooks.kStatusShow, "Guild tournament status windows", kStatus, &kRecord);
-    CallHook(kHooks.kStatusOpenCompactIfFullHidden, "Guild tournament status windows");
+            pkScreen->ShowStatus(kStatus, &kRecord);
+    pkScreen->OpenCompactStatusIfFullHidden();
 }
 
 void GuildTournamentMatches::OnResult(ByteReader& rkBody)
@@ -880,16 +957,19 @@ void GuildTournamentMatches::OnResult(ByteReader& rkBody)
     const uint16_t usScoreY = rkBody.U16();
     if (!rkBody.Ok())
         return;
-    const GuildTournamentHooks& kHooks = GetHooks();
     SetColor(0);
-    CallHook(kHooks.kDiceClose, "Guild tournament dice window");
-    CallHook(kHooks.kStatusShowFinal, "Guild tournament status windows");
+    if (s_pkMatchOwner != nullptr)
+    {
+        s_pkMatchOwner->CloseDice();
+        s_pkMatchOwner->ShowFinalStatus();
+    }
     const uint32_t uiOwn = OwnGuild();
     const bool bWin = uiOwn != 0 && uiOwn == uiWinner;
     const bool bLose = uiOwn != 0 && uiOwn == uiLoser;
     if (bWin || bLose)
     {
-        CallHook(kHooks.kScene, "Guild tournament scenes", bWin ? 1 : 2, bWin ? "GuildTWin" : "GuildTSLose");
+        if (s_pkMatchOwner != nullptr)
+            s_pkMatchOwner->PlayScene(bWin ? 1 : 2, bWin ? "GuildTWin" : "GuildTSLose");
         const bool bOwnX = uiOwn == uiX;
         // Both names are copies: the second look-up cannot overwrite the first.
         const std::string kOwnName = m_kBracket.GuildName(bOwnX ? uiX : uiY);
@@ -906,12 +986,14 @@ void GuildTournamentMatches::OnGuildList(ByteReader& rkBody)
     const uint8_t ucFlags = rkBody.U8();
     if (!rkBody.Ok())
         return;
-    const GuildTournamentHooks& kHooks = GetHooks();
+    GuildTournamentGuildPageOwner* pkPage = s_pkGuildPageOwner;
     if (usResult == 7243)
     {
-        CallHook(kHooks.kGuildListShowAll, "Guild tournament guild list window");
-        if (kHooks.kGuildListOpen)
-            kHooks.kGuildListOpen();
+        if (pkPage != nullptr)
+        {
+            pkPage->ShowWholeGuildList();
+            pkPage->OpenGuildList();
+        }
         return;
     }
     if (usResult != 7240)
@@ -921,15 +1003,15 @@ void GuildTournamentMatches::OnGuildList(ByteReader& rkBody)
     }
     rkBody.Seek(7);
     const uint16_t usCount = rkBody.U16();
-    if (!rkBody.Ok())
+    if (!rkBody.Ok() || pkPage == nullptr)
         return;
     if ((ucFlags & 1) != 0)
-        CallHook(kHooks.kGuildListClear, "Guild tournament guild list window");
+        pkPage->ClearGuildList();
     // Only the records the message holds are added.
     const size_t uiCount = rkBody.ClampCount(usCount, kGtmGuildRecordSize, kGtmMaxGuildRecords);
     for (size_t i = 0; i < uiCount; ++i)
-        CallHook(kHooks.kGuildListAdd, "Guild tournament guild list window", rkBody.Span(kGtmGuildRecordSize));
-    CallHook(kHooks.kGuildListOpen, "Guild tournament guild list window");
+        pkPage->AddGuildListRecord(rkBody.Span(kGtmGuildRecordSize));
+    pkPage->OpenGuildList();
 }
 
 void GuildTournamentMatches::OnFlag(ByteReader& rkBody)
@@ -945,8 +1027,8 @@ void GuildTournamentMatches::OnFlag(ByteReader& rkBody)
     else if (uiGuild == m_kMatch.uiMatchGuild1)
         iSide = 1;
     const bool bShow = ucState >= 2;
-    if (iSide >= 0)
-        CallHook(GetHooks().kFlagShow, "Guild tournament flag windows", iSide, bShow);
+    if (iSide >= 0 && s_pkMatchOwner != nullptr)
+        s_pkMatchOwner->ShowFlag(iSide, bShow);
     Notice(Text2(bShow ? 556302468u : 606215730u, {m_kBracket.GuildName(uiGuild)}));
 }
 
@@ -955,14 +1037,16 @@ void GuildTournamentMatches::OnMarks(ByteReader& rkBody)
     const uint16_t usCount = rkBody.U16();
     if (!rkBody.Ok())
         return;
-    const GuildTournamentHooks& kHooks = GetHooks();
-    CallHook(kHooks.kMiniMapClearMarks, "Mini map tournament marks");
+    GuildTournamentMatchOwner* pkScreen = s_pkMatchOwner;
+    if (pkScreen == nullptr)
+        return;
+    pkScreen->ClearMarks();
     const size_t uiCount = rkBody.ClampCount(usCount, 8, kGtmMaxMarks);
     for (size_t i = 0; i < uiCount; ++i)
     {
         const uint32_t uiA = rkBody.U32();
         const uint32_t uiB = rkBody.U32();
-        CallHook(kHooks.kMiniMapAddMark, "Mini map tournament marks", uiA, uiB);
+        pkScreen->AddMark(uiA, uiB);
     }
 }
 

@@ -17,12 +17,13 @@
 // are 16-byte fields copied terminated; bracket look-ups answer copies. Server texts are never
 // used as formats (table texts are filled by FormatTableText).
 //
-// The windows and the other features the messages reach (status, dice, flag, schedule, skill,
-// storage and tournament guild list windows, the mini map, the guild window's tournament line,
-// scenes, announcements, characters) are reached through GuildTournamentHooks; an unset hook is
-// reported once and skipped. Its events go to its owner (the in-game state); the boxes it opens
-// answer to it. One instance at a time (CreateGuildTournamentMatches /
-// ReleaseGuildTournamentMatches). Main thread only.
+// The characters (the flag action) and the storage's money are called directly; the windows and
+// the other features above the characters (status, dice, flag, schedule, skill, storage and
+// tournament guild list windows, the mini map, the guild window's tournament line, scenes,
+// announcements) through their owners below; the guild information, the main character and the
+// requests through GuildTournamentHooks, whose unset requests are reported once. Its events go to
+// its owner (the in-game state); the boxes it opens answer to it. One instance at a time
+// (CreateGuildTournamentMatches / ReleaseGuildTournamentMatches). Main thread only.
 #include "client/app/framework/PgEventSink.h"
 #include "engine/core/object/NiRefObject.h"
 #include "client/data/records/CommunityLists.h"
@@ -111,57 +112,112 @@ struct TournamentStatusMessage
     std::vector<TournamentMemberRecord> kMembers;
 };
 
+// What the match messages show above the characters, as one owner per receiver: the in-game
+// state's match screen, the tournament's skill and storage windows, the guild page's tournament
+// list and line, and the guild mode's schedule window. The program installs each through its own
+// installation function (InstallGameTournament, InstallGameTournamentItems, InstallGameGuildWindows,
+// InstallGuildMode); tests install through the same functions or their own owner. With no owner
+// installed (the characters alone) a message still changes the records and shows its texts and
+// boxes; only the receiver's part is left out. An owner outlives its installation (a static object
+// of its side).
+
+// The in-game state's match screen: the match's status, dice and flag windows, the mini map's
+// leave panel and marks, the notices' colour, announcements and the start, win and lose scenes.
+class GuildTournamentMatchOwner
+{
+public:
+    virtual ~GuildTournamentMatchOwner() = default;
+    // Status windows: both emptied (29/221 mode 1); a guild's score with one member line, or with
+    // none (pkMember null); the compact window opened unless the full one is shown; both reset for
+    // a new match (29/132); the final standings, the full window instead of the compact (29/226).
+    virtual void ClearStatus() = 0;
+    virtual void ShowStatus(const TournamentStatusMessage& kMessage, const TournamentMemberRecord* pkMember) = 0;
+    virtual void OpenCompactStatusIfFullHidden() = 0;
+    virtual void ResetStatusForNewMatch() = 0;
+    virtual void ShowFinalStatus() = 0;
+    // Dice window: reset and opened (29/210); the count-down started (29/214); a roll shown, 0 for
+    // the own guild's and 1 for the other's (29/213); closed (29/226).
+    virtual void OpenDice() = 0;
+    virtual void StartDiceCountdown() = 0;
+    virtual void ShowDiceResult(uint32_t uiKind) = 0;
+    virtual void CloseDice() = 0;
+    // Flag windows: side 0 or 1 shown or closed (29/242); both closed (29/132).
+    virtual void ShowFlag(int iSide, bool bShow) = 0;
+    virtual void CloseFlags() = 0;
+    // Mini map: the tournament's leave panel (29/216); the marks cleared, one mark added (29/243).
+    virtual void ShowQuitPanel(bool bShow) = 0;
+    virtual void ClearMarks() = 0;
+    virtual void AddMark(uint32_t uiX, uint32_t uiY) = 0;
+    // The scene (0 start, 1 win, 2 lose) played, then its sound.
+    virtual void PlayScene(int iScene, const char* pcSound) = 0;
+    // A line of the announcement window (29/237).
+    virtual void ShowAnnouncement(const std::string& kText) = 0;
+    // The ColorInfo row whose colour the following notices take.
+    virtual void SetNoticeColor(uint32_t uiColorRow) = 0;
+};
+
+// The tournament's skill windows (full and compact) and its storage.
+class GuildTournamentItemOwner
+{
+public:
+    virtual ~GuildTournamentItemOwner() = default;
+    // Both skill windows closed (29/132).
+    virtual void CloseSkills() = 0;
+    // 29/206: the points; the compact icon comes up unless the full window is shown.
+    virtual void SetSkillPoints(uint16_t usPoints) = 0;
+    // 29/208: the used skill's cool time started.
+    virtual void StartSkillCoolTime(uint16_t usSkill) = 0;
+    // The skill's name for the used-skill notice (29/209); empty when it has no row.
+    virtual std::string SkillName(uint16_t usSkill) const = 0;
+    // The storage's item count (29/191, 29/194) and a slot below 36 emptied (29/148).
+    virtual void SetStorageCount(uint32_t uiCount) = 0;
+    virtual void ClearStorageSlot(uint8_t ucSlot) = 0;
+};
+
+// The guild page's part: the tournament's list of entered guilds (29/234) and the guild window's
+// tournament line (29/196).
+class GuildTournamentGuildPageOwner
+{
+public:
+    virtual ~GuildTournamentGuildPageOwner() = default;
+    virtual void ClearGuildList() = 0;
+    // One 42-byte record of the list.
+    virtual void AddGuildListRecord(std::span<const uint8_t> kRecord) = 0;
+    virtual void ShowWholeGuildList() = 0;
+    virtual void OpenGuildList() = 0;
+    virtual void SetGuildWindowLine(const std::string& kText) = 0;
+};
+
+// The schedule window of the guild mode, filled from every bracket (29/127) and stage (29/128).
+class GuildTournamentScheduleOwner
+{
+public:
+    virtual ~GuildTournamentScheduleOwner() = default;
+    virtual void ClearSchedule() = 0;
+    virtual void ShowScheduleStage(uint8_t ucStage) = 0;
+    // Fills the window from the whole 29/127 body; true when it was filled.
+    virtual bool FillSchedule(std::span<const uint8_t> kBody) = 0;
+    virtual void OpenSchedule() = 0;
+};
+
+// Installs the owner (null: none); answers the one installed before, for a test to put back.
+GuildTournamentMatchOwner* SetGuildTournamentMatchOwner(GuildTournamentMatchOwner* pkOwner);
+GuildTournamentItemOwner* SetGuildTournamentItemOwner(GuildTournamentItemOwner* pkOwner);
+GuildTournamentGuildPageOwner* SetGuildTournamentGuildPageOwner(GuildTournamentGuildPageOwner* pkOwner);
+GuildTournamentScheduleOwner* SetGuildTournamentScheduleOwner(GuildTournamentScheduleOwner* pkOwner);
+// The installed owner, or null.
+GuildTournamentMatchOwner* GetGuildTournamentMatchOwner();
+GuildTournamentItemOwner* GetGuildTournamentItemOwner();
+GuildTournamentGuildPageOwner* GetGuildTournamentGuildPageOwner();
+GuildTournamentScheduleOwner* GetGuildTournamentScheduleOwner();
+
+// What the match messages still ask of the program: the guild information's match state, the
+// main character's guild and name, and the requests.
 struct GuildTournamentHooks
 {
-    // Status windows.
-    std::function<void()> kStatusClear;                                                   // both windows emptied
-    std::function<void(const TournamentStatusMessage&, const TournamentMemberRecord*)> kStatusShow;
-    std::function<void()> kStatusOpenCompactIfFullHidden;
-    std::function<void()> kStatusResetForNewMatch;                                         // 29/132
-    std::function<void()> kStatusShowFinal;                                                // 29/226
-    // Dice window.
-    std::function<void()> kDiceOpen;                                                       // reset and open
-    std::function<void()> kDiceStartCountdown;
-    std::function<void(uint32_t uiKind)> kDiceShowResult;                                  // 0 own, 1 other
-    std::function<void()> kDiceClose;
-    // Flag windows: side 0 or 1, shown or closed.
-    std::function<void(int iSide, bool bShow)> kFlagShow;
-    std::function<void()> kFlagsClose;
-    // Schedule window: clear, stage, fill from the whole 29/127 body (true when filled), open.
-    std::function<void()> kScheduleClear;
-    std::function<void(uint8_t ucStage)> kScheduleStage;
-    std::function<bool(std::span<const uint8_t> kBody)> kScheduleFill;
-    std::function<void()> kScheduleOpen;
-    // Skill windows: closed; the 29/206 value; the 29/208 value.
-    std::function<void()> kSkillsClose;
-    std::function<void(uint16_t usValue)> kSkillsCompactValue;
-    std::function<void(uint16_t usValue)> kSkillValue;
-    std::function<std::string(uint16_t usSkill)> kSkillName;                               // empty: no row
-    // Storage: money, count, emptied slot.
-    std::function<void(uint32_t uiLow, uint32_t uiHigh)> kStorageMoney;
-    std::function<void(uint32_t uiCount)> kStorageCount;
-    std::function<void(uint8_t ucSlot)> kStorageSlotEmptied;
-    // Tournament guild list window (29/234): cleared, a 42-byte record added, all shown, opened.
-    std::function<void()> kGuildListClear;
-    std::function<void(std::span<const uint8_t> kRecord)> kGuildListAdd;
-    std::function<void()> kGuildListShowAll;
-    std::function<void()> kGuildListOpen;
-    // Mini map: the leave panel, the marks.
-    std::function<void(bool bShow)> kMiniMapQuitPanel;
-    std::function<void()> kMiniMapClearMarks;
     // The match state and opponent changed (29/131 with two guilds: running; 29/132: none): the
     // guild information that the relation tests read follows them.
     std::function<void(int32_t iMatchState, uint32_t uiOpponent, const std::string& kOpponentName)> kMatchStateChanged;
-    std::function<void(uint32_t uiA, uint32_t uiB)> kMiniMapAddMark;
-    // The guild window's tournament line.
-    std::function<void(const std::string& kText)> kGuildWindowLine;
-    // Characters: by handle the flag action (true) or idle; by name back to idle.
-    std::function<void(uint16_t usHandle, bool bFlag)> kCharacterAction;
-    std::function<void(const std::string& kName)> kCharacterIdle;
-    // Scenes (0 start, 1 win, 2 lose) with their sound; announcements; notice colour (ColorInfo row).
-    std::function<void(int iScene, const char* pcSound)> kScene;
-    std::function<void(const std::string& kText)> kAnnouncement;
-    std::function<void(uint32_t uiColorRow)> kNoticeColor;
     // The main character: guild id and name.
     std::function<uint32_t()> kOwnGuild;
     std::function<std::string()> kOwnName;

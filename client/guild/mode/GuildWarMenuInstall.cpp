@@ -11,6 +11,43 @@
 #include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/ui/window/UiWindowManager.h"
 
+namespace
+{
+// The schedule window the guild mode made at its start.
+class ModeTournamentSchedule final : public GuildTournamentScheduleOwner
+{
+public:
+    void ClearSchedule() override
+    {
+        if (GuildTournamentScheduleWin* pkWin = Window())
+            pkWin->Clear();
+    }
+    void ShowScheduleStage(uint8_t ucStage) override
+    {
+        if (GuildTournamentScheduleWin* pkWin = Window())
+            pkWin->ShowStage(ucStage);
+    }
+    bool FillSchedule(std::span<const uint8_t> kBody) override
+    {
+        GuildTournamentScheduleWin* pkWin = Window();
+        return pkWin != nullptr && pkWin->Fill(kBody);
+    }
+    void OpenSchedule() override
+    {
+        if (GuildTournamentScheduleWin* pkWin = Window())
+            UiWindowManager::Get().OpenWindow(pkWin);
+    }
+
+private:
+    static GuildTournamentScheduleWin* Window()
+    {
+        const GuildTournamentMode* pkMode = GetGuildTournamentMode();
+        return pkMode != nullptr ? dynamic_cast<GuildTournamentScheduleWin*>(pkMode->GetWindow(GuildModeWindow::kTournamentSchedule))
+                                 : nullptr;
+    }
+};
+}  // namespace
+
 void InstallGuildWarMenuHooks()
 {
     GuildWarWindowHooks& w = GetGuildWarWindowHooks();
@@ -98,26 +135,6 @@ void InstallGuildWarMenuHooks()
     };
 
     // The tournament schedule the controller made at its start, filled from every 29/127.
-    GuildTournamentHooks& t = GuildTournamentMatches::GetHooks();
-    auto Schedule = []() -> GuildTournamentScheduleWin* {
-        const GuildTournamentMode* pkMode = GetGuildTournamentMode();
-        return pkMode != nullptr ? dynamic_cast<GuildTournamentScheduleWin*>(pkMode->GetWindow(GuildModeWindow::kTournamentSchedule))
-                                 : nullptr;
-    };
-    t.kScheduleClear = [Schedule] {
-        if (GuildTournamentScheduleWin* pkWin = Schedule())
-            pkWin->Clear();
-    };
-    t.kScheduleStage = [Schedule](uint8_t ucStage) {
-        if (GuildTournamentScheduleWin* pkWin = Schedule())
-            pkWin->ShowStage(ucStage);
-    };
-    t.kScheduleFill = [Schedule](std::span<const uint8_t> kBody) {
-        GuildTournamentScheduleWin* pkWin = Schedule();
-        return pkWin != nullptr && pkWin->Fill(kBody);
-    };
-    t.kScheduleOpen = [Schedule] {
-        if (GuildTournamentScheduleWin* pkWin = Schedule())
-            UiWindowManager::Get().OpenWindow(pkWin);
-    };
+    static ModeTournamentSchedule s_kSchedule;
+    SetGuildTournamentScheduleOwner(&s_kSchedule);
 }

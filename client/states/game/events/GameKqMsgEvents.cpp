@@ -4,6 +4,7 @@
 // reader: a message shorter than its fields is dropped.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/guild/GuildMap.h"
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
@@ -15,6 +16,7 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/blocklist/BlockListWin.h"
+#include "client/windows/guildwar/GuildWarWindows.h"
 #include "client/windows/items/storage/AcademyStorageSlots.h"
 #include "platform/os/ByteReader.h"
 
@@ -28,15 +30,6 @@ constexpr uint32_t kGuildWarTexts[] = {0x88A04D53, 0x0E2502FC, 0xBCEAA6AD, 0xDE1
 constexpr float kGuildWarNoticeSeconds = 3.0f;
 constexpr size_t kAvatarRenameFlag = 115;
 constexpr size_t kAvatarSecondChangeFlag = 116;
-
-template <class F, class... Args>
-void CallEventSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
-{
-    if (kFunction)
-        kFunction(std::forward<Args>(kArgs)...);
-    else
-        ReportSeam(pcName);
-}
 
 }  // namespace kq_events
 
@@ -52,9 +45,9 @@ int GameFrameWork::On_NC_EVENT_GUILDWAR_CMD(ByteReader& rkPayload)
     UiWindowManager& rkUi = UiWindowManager::Get();
     rkUi.CloseWindow(pkWin);
     rkUi.OpenWindow(pkWin);
-    if (uiCode >= 8224 && uiCode <= 8227)
-        kq_events::CallEventSeam(GetKqMsgSeams().kGuildWarNotice, "Guild-war notice window", pkWin,
-                                 GetText2ByHash(kq_events::kGuildWarTexts[uiCode - 8224]), kq_events::kGuildWarNoticeSeconds);
+    auto* pkInform = dynamic_cast<GuildWarInformWin*>(pkWin);
+    if (pkInform != nullptr && uiCode >= 8224 && uiCode <= 8227)
+        pkInform->ShowNotice(GetText2ByHash(kq_events::kGuildWarTexts[uiCode - 8224]), kq_events::kGuildWarNoticeSeconds);
     return game_handlers::HandledLength(rkPayload);
 }
 
@@ -63,8 +56,11 @@ int GameFrameWork::On_NC_GT_SIDE_CMD(ByteReader& rkPayload)
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
     const int32_t iSide = kBody.I32();
-    if (kBody.Ok())
-        kq_events::CallEventSeam(GetKqMsgSeams().kSetGuildSide, "Guild side map", usHandle, iSide);
+    if (!kBody.Ok())
+        return game_handlers::HandledLength(rkPayload);
+    // The guild controller applies the same owner when it is built; the map takes it twice alike.
+    if (GuildMap* pkMap = GetGuildMapSingleton())
+        pkMap->Set(usHandle, iSide);
     return game_handlers::HandledLength(rkPayload);
 }
 

@@ -3,10 +3,10 @@
 // state hand to parts built elsewhere: the quest database's update and state records, the revival
 // menu, the kingdom-quest entry record and time state, the mini-house repair
 // holder, the character-info window's title views,
-// the weapon-title windows and list, the guild-war notice window, the guild side map and the
-// tournament and academy storage windows. The owning libraries install them at start-up; an
-// operation nobody installed is passed over and reported once ("<name>: not built; skipped").
-// Records are the message bodies, valid only during the call. Main thread only.
+// the weapon-title windows and list, and the item function values of the renaming items. The
+// owning libraries install them at start-up; an operation nobody installed is passed over and
+// reported once ("<name>: not built; skipped"). Records are the message bodies, valid only during
+// the call. Main thread only.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -42,9 +42,7 @@ struct KqMsgSeams
     std::function<void(PgWin* pkWeaponTitleWin, uint16_t usTitleItemLocation)> kWeaponTitleFailed;
     std::function<void(std::span<const uint8_t> kRecord)> kSetWeaponTitleList;
 
-    // ---- Events, guild and name ----------------------------------------------------------------------
-    std::function<void(PgWin* pkGuildWarInformWin, const char* pcText, float fSeconds)> kGuildWarNotice;
-    std::function<void(uint16_t usHandle, int32_t iSide)> kSetGuildSide;
+    // ---- Name ------------------------------------------------------------------------------------------
     // An item's function value in its ItemInfo row (4: a renaming item, 5: renaming and a second
     // change); 0 for an item without one.
     std::function<int32_t(uint16_t usItemId)> kItemFunctionValue;

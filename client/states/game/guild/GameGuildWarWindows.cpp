@@ -4,7 +4,6 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/events/GameEvent.h"
-#include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/ItemUseController.h"
@@ -75,12 +74,6 @@ void InstallGameGuildWarWindows()
             kNextWindowOp(pkState, eOp, uiA, uiB);
         else
             ReportSeam(GetGameEventWindowOpName(eOp));
-    };
-
-    // The state's own war notices (guild-war commands, the vault notice) show the same way.
-    GetKqMsgSeams().kGuildWarNotice = [](PgWin* pkWin, const char* pcText, float fSeconds) {
-        if (GuildWarInformWin* pkInform = WarNoticeWin(pkWin))
-            pkInform->ShowNotice(pcText, fSeconds);
     };
 
     GetGuildWarWindowHooks().kWheelScroll = [](SlideListWin* pkList, SlideBarWin* pkBar) {

@@ -70,6 +70,38 @@ public:
     void InviteToGuild() override { GetGuildNameDialog()->OnClick(); }
 };
 
+// The tournament's list of entered guilds (29/234), the list of the tournament menu, and the
+// guild window's tournament line (29/196).
+class GameGuildTournamentPage final : public GuildTournamentGuildPageOwner
+{
+public:
+    void ClearGuildList() override
+    {
+        if (GTGuildListWin* pkList = FindTournamentGuildList())
+            pkList->Clear();
+    }
+    void AddGuildListRecord(std::span<const uint8_t> kRecord) override
+    {
+        if (GTGuildListWin* pkList = FindTournamentGuildList())
+            pkList->AddGuild(kRecord, 0);
+    }
+    void ShowWholeGuildList() override
+    {
+        if (GTGuildListWin* pkList = FindTournamentGuildList())
+            pkList->ShowAll();
+    }
+    void OpenGuildList() override
+    {
+        if (GTGuildListWin* pkList = FindTournamentGuildList())
+            UiWindowManager::Get().OpenWindow(pkList);
+    }
+    void SetGuildWindowLine(const std::string& kText) override
+    {
+        if (GuildWin* pkWin = FindGuildWin(s_pkGuildState))
+            pkWin->SetTournamentLine(kText.c_str());
+    }
+};
+
 GuildNoticeView NoticeOf(const GuildTournamentInfo& kInfo)
 {
     GuildNoticeView kView;
@@ -156,27 +188,9 @@ void InstallGameGuildWindows()
     };
 
     // The tournament's list of entered guilds (29/234), the list of the tournament menu.
-    GuildTournamentHooks& rkMatches = GuildTournamentMatches::GetHooks();
-    rkMatches.kGuildListClear = [] {
-        if (GTGuildListWin* pkList = FindTournamentGuildList())
-            pkList->Clear();
-    };
-    rkMatches.kGuildListAdd = [](std::span<const uint8_t> kRecord) {
-        if (GTGuildListWin* pkList = FindTournamentGuildList())
-            pkList->AddGuild(kRecord, 0);
-    };
-    rkMatches.kGuildListShowAll = [] {
-        if (GTGuildListWin* pkList = FindTournamentGuildList())
-            pkList->ShowAll();
-    };
-    rkMatches.kGuildListOpen = [] {
-        if (GTGuildListWin* pkList = FindTournamentGuildList())
-            UiWindowManager::Get().OpenWindow(pkList);
-    };
-    GuildTournamentMatches::GetHooks().kGuildWindowLine = [](const std::string& kText) {
-        if (GuildWin* pkWin = FindGuildWin(s_pkGuildState))
-            pkWin->SetTournamentLine(kText.c_str());
-    };
+    // The tournament's guild list and the guild window's tournament line.
+    static GameGuildTournamentPage s_kTournamentPage;
+    SetGuildTournamentGuildPageOwner(&s_kTournamentPage);
 
     // Event 40: the guild page rebuilds its lists and lines.
     GameEventWindowHooks& rkEvents = GetGameEventWindowHooks();

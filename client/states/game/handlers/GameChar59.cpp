@@ -15,7 +15,6 @@
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/windows/guild/GuildWin.h"
@@ -129,11 +128,6 @@ void InstallGameCharFeatures()
 
     InstallGuildMode();
     SetGuildModeOwner(&NoticeSink());
-    // The dispatcher applies the monster owner of 29/141 once more itself, with the same result.
-    GetKqMsgSeams().kSetGuildSide = [](uint16_t usHandle, int32_t iGuildId) {
-        if (GuildMap* pkMap = GetGuildMapSingleton())
-            pkMap->Set(usHandle, iGuildId);
-    };
 
     std::function<void(GameFrameWork*, GameStep, float)> kNext = std::move(kSeams.kStep);
     kSeams.kStep = [kNext](GameFrameWork* pkState, GameStep eStep, float fTime) {

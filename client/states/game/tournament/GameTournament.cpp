@@ -4,12 +4,9 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/sound/SoundManager.h"
-#include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/guild/GuildTournamentMatches.h"
-#include "client/characters/guild/GuildTournamentStorage.h"
-#include "client/characters/manager/CharMgr.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/action/GameActionSeams.h"
@@ -123,121 +120,107 @@ uint32_t OwnGuildId()
     return pkMatches != nullptr ? pkMatches->GetStanding().uiOwnGuild : 0;
 }
 
-void InstallMatchHooks()
+MiniMapWin* TournamentMiniMap()
 {
-    GuildTournamentHooks& h = GuildTournamentMatches::GetHooks();
-    TournamentWins& w = s_kTournamentWins;
-    h.kMatchStateChanged = [](int32_t iMatchState, uint32_t uiOpponent, const std::string& kOpponentName) {
-        if (GuildTournamentInfo* pkInfo = GetGuildTournamentInfo())
-        {
-            pkInfo->SetMatchState(iMatchState);
-            pkInfo->SetOpponent(static_cast<int32_t>(uiOpponent), CharNameKey::FromText(kOpponentName));
-        }
-    };
-    h.kStatusClear = [] {
+    return s_pkTournamentState != nullptr ? dynamic_cast<MiniMapWin*>(s_pkTournamentState->GetWindows().m_pkMiniMapWin)
+                                          : nullptr;
+}
+
+// The in-game state's match screen: the match windows made on entering, the mini map, the
+// guild-war notice window's colour, the announcement window and the mode's scenes.
+class TournamentMatchScreen final : public GuildTournamentMatchOwner
+{
+public:
+    void ClearStatus() override
+    {
+        const TournamentWins& w = s_kTournamentWins;
         if (w.pkStatusMini != nullptr)
             w.pkStatusMini->ClearScores();
         if (w.pkStatus != nullptr)
             w.pkStatus->Clear();
-    };
-    h.kStatusShow = [](const TournamentStatusMessage& kMessage, const TournamentMemberRecord* pkRecord) {
+    }
+    void ShowStatus(const TournamentStatusMessage& kMessage, const TournamentMemberRecord* pkMember) override
+    {
+        const TournamentWins& w = s_kTournamentWins;
         if (w.pkStatusMini != nullptr)
             w.pkStatusMini->ShowGuildScore(kMessage);
         if (w.pkStatus == nullptr)
             return;
-        if (pkRecord != nullptr)
-            w.pkStatus->AddOrUpdateMember(*pkRecord, kMessage.uiGuild);
+        if (pkMember != nullptr)
+            w.pkStatus->AddOrUpdateMember(*pkMember, kMessage.uiGuild);
         w.pkStatus->ShowGuildScore(kMessage.uiGuild, kMessage.iScore);
-    };
-    h.kStatusOpenCompactIfFullHidden = [] {
+    }
+    void OpenCompactStatusIfFullHidden() override
+    {
+        const TournamentWins& w = s_kTournamentWins;
         if (w.pkStatus == nullptr || !w.pkStatus->IsVisible())
             OpenWin(w.pkStatusMini);
-    };
-    h.kStatusResetForNewMatch = [] {
+    }
+    void ResetStatusForNewMatch() override
+    {
+        const TournamentWins& w = s_kTournamentWins;
         if (w.pkStatus != nullptr)
             w.pkStatus->SetSortedOnce(false);
         if (w.pkStatusMini != nullptr)
             w.pkStatusMini->ResetState(0);
-    };
-    h.kStatusShowFinal = [] {
-        CloseWin(w.pkStatusMini);
-        OpenWin(w.pkStatus);
-    };
-    h.kDiceOpen = [] {
-        if (w.pkDice == nullptr)
+    }
+    void ShowFinalStatus() override
+    {
+        CloseWin(s_kTournamentWins.pkStatusMini);
+        OpenWin(s_kTournamentWins.pkStatus);
+    }
+    void OpenDice() override
+    {
+        GTTDiceWin* pkDice = s_kTournamentWins.pkDice;
+        if (pkDice == nullptr)
             return;
-        w.pkDice->Reset();
-        OpenWin(w.pkDice);
-    };
-    h.kDiceStartCountdown = [] {
-        if (w.pkDice != nullptr)
-            w.pkDice->SetCountdown(true);
-    };
-    h.kDiceShowResult = [](uint32_t uiKind) {
-        if (w.pkDice != nullptr)
-            w.pkDice->ShowResult(uiKind, false);
-    };
-    h.kDiceClose = [] { CloseWin(w.pkDice); };
-    h.kFlagShow = [](int iSide, bool bShow) {
-        PgWin* pkFlag = iSide == 0 || iSide == 1 ? w.apkFlags[iSide] : nullptr;
+        pkDice->Reset();
+        OpenWin(pkDice);
+    }
+    void StartDiceCountdown() override
+    {
+        if (s_kTournamentWins.pkDice != nullptr)
+            s_kTournamentWins.pkDice->SetCountdown(true);
+    }
+    void ShowDiceResult(uint32_t uiKind) override
+    {
+        if (s_kTournamentWins.pkDice != nullptr)
+            s_kTournamentWins.pkDice->ShowResult(uiKind, false);
+    }
+    void CloseDice() override { CloseWin(s_kTournamentWins.pkDice); }
+    void ShowFlag(int iSide, bool bShow) override
+    {
+        PgWin* pkFlag = iSide == 0 || iSide == 1 ? s_kTournamentWins.apkFlags[iSide] : nullptr;
         if (bShow)
             OpenWin(pkFlag);
         else
             CloseWin(pkFlag);
-    };
-    h.kFlagsClose = [] {
-        for (GTIFlagWin* pkFlag : w.apkFlags)
+    }
+    void CloseFlags() override
+    {
+        for (GTIFlagWin* pkFlag : s_kTournamentWins.apkFlags)
             CloseWin(pkFlag);
-    };
-    h.kStorageMoney = [](uint32_t uiLow, uint32_t uiHigh) { GuildTournamentStorage::Get().SetMoney(uiLow, uiHigh); };
-    h.kMiniMapQuitPanel = [](bool bShow) {
-        if (s_pkTournamentState != nullptr)
-            if (auto* pkMap = dynamic_cast<MiniMapWin*>(s_pkTournamentState->GetWindows().m_pkMiniMapWin))
-                pkMap->ShowGuildQuitPanel(bShow);
-    };
+    }
+    void ShowQuitPanel(bool bShow) override
+    {
+        if (MiniMapWin* pkMap = TournamentMiniMap())
+            pkMap->ShowGuildQuitPanel(bShow);
+    }
     // The mini map's tournament marks (only players of the match guilds see them).
-    h.kMiniMapClearMarks = [] {
-        if (s_pkTournamentState != nullptr)
-            if (auto* pkMap = dynamic_cast<MiniMapWin*>(s_pkTournamentState->GetWindows().m_pkMiniMapWin))
-                pkMap->ClearMarkers();
-    };
-    h.kMiniMapAddMark = [](uint32_t uiX, uint32_t uiY) {
-        if (s_pkTournamentState != nullptr)
-            if (auto* pkMap = dynamic_cast<MiniMapWin*>(s_pkTournamentState->GetWindows().m_pkMiniMapWin))
-                pkMap->AddMarker(uiX, uiY);
-    };
-    // 29/204: the character of the handle takes up the flag ("ActionFlag"), or goes back to idle.
-    h.kCharacterAction = [](uint16_t usHandle, bool bFlag) {
-        Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
-        if (pkChar == nullptr)
-            return;
-        if (bFlag)
-            pkChar->StartFlagAction();
-        else
-            pkChar->ReturnToIdle();
-    };
-    h.kCharacterIdle = [](const std::string& kName) {
-        if (Char* pkChar = CharMgr::Get().FindByName(kName.c_str()))
-            pkChar->ReturnToIdle();
-    };
-    h.kAnnouncement = [](const std::string& kText) {
-        if (s_pkTournamentState != nullptr)
-            s_pkTournamentState->ShowAnnouncement(kText.c_str());
-    };
-    // The notices' colour: the guild-war notice window's line takes the ColorInfo row's colour.
-    h.kNoticeColor = [](uint32_t uiRow) {
-        if (s_pkTournamentState == nullptr)
-            return;
-        if (auto* pkNotice = dynamic_cast<GuildWarInformWin*>(s_pkTournamentState->GetWindows().m_pkGuildWarInformWin))
-        {
-            NiColorRGBA kColor;
-            GetColorInfoColor(kColor, uiRow);
-            pkNotice->SetTextColor(kColor.r, kColor.g, kColor.b, kColor.a);
-        }
-    };
+    void ClearMarks() override
+    {
+        if (MiniMapWin* pkMap = TournamentMiniMap())
+            pkMap->ClearMarkers();
+    }
+    void AddMark(uint32_t uiX, uint32_t uiY) override
+    {
+        if (MiniMapWin* pkMap = TournamentMiniMap())
+            pkMap->AddMarker(uiX, uiY);
+    }
     // The start, win and lose scenes of the mode at the screen's middle, played by the window
     // manager's model view from the frame's time; then their sound.
-    h.kScene = [](int iScene, const char* pcSound) {
+    void PlayScene(int iScene, const char* pcSound) override
+    {
         GuildTournamentMode* pkMode = GetGuildTournamentMode();
         NiNode* pkScene = pkMode != nullptr ? pkMode->GetScene(iScene) : nullptr;
         if (pkScene != nullptr && s_pkTournamentState != nullptr)
@@ -248,6 +231,37 @@ void InstallMatchHooks()
         }
         if (pcSound != nullptr)
             SoundManager::GetInstance().PlaySoundByName(pcSound);
+    }
+    void ShowAnnouncement(const std::string& kText) override
+    {
+        if (s_pkTournamentState != nullptr)
+            s_pkTournamentState->ShowAnnouncement(kText.c_str());
+    }
+    // The notices' colour: the guild-war notice window's line takes the ColorInfo row's colour.
+    void SetNoticeColor(uint32_t uiColorRow) override
+    {
+        if (s_pkTournamentState == nullptr)
+            return;
+        if (auto* pkNotice = dynamic_cast<GuildWarInformWin*>(s_pkTournamentState->GetWindows().m_pkGuildWarInformWin))
+        {
+            NiColorRGBA kColor;
+            GetColorInfoColor(kColor, uiColorRow);
+            pkNotice->SetTextColor(kColor.r, kColor.g, kColor.b, kColor.a);
+        }
+    }
+};
+
+void InstallMatchCalls()
+{
+    static TournamentMatchScreen s_kScreen;
+    SetGuildTournamentMatchOwner(&s_kScreen);
+    GuildTournamentHooks& h = GuildTournamentMatches::GetHooks();
+    h.kMatchStateChanged = [](int32_t iMatchState, uint32_t uiOpponent, const std::string& kOpponentName) {
+        if (GuildTournamentInfo* pkInfo = GetGuildTournamentInfo())
+        {
+            pkInfo->SetMatchState(iMatchState);
+            pkInfo->SetOpponent(static_cast<int32_t>(uiOpponent), CharNameKey::FromText(kOpponentName));
+        }
     };
     h.kOwnGuild = [] { return OwnGuildId(); };
     h.kOwnName = [] { return std::string(PlayerCharData::Get().GetName()); };
@@ -287,7 +301,7 @@ bool IsGuildTournamentMatchRunning()
 
 void InstallGameTournament()
 {
-    InstallMatchHooks();
+    InstallMatchCalls();
 
     // The hit records count two tests: a running match and being on the tournament map.
     // The full status window's grade column shows the guild page's grade names.

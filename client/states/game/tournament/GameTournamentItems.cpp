@@ -61,12 +61,15 @@ void ShowGuildTournamentStorage(GameFrameWork* pkState, uint32_t uiCount)
 namespace
 {
 
-void GtiInstallMatchCalls()
+// The tournament's skill windows (found in the window registry) and its storage (the guild mode's
+// window and the guild information's count).
+class TournamentItemWindows final : public GuildTournamentItemOwner
 {
-    GuildTournamentHooks& h = GuildTournamentMatches::GetHooks();
-    h.kSkillsClose = [] { GTTSkillWin::CloseBoth(); };
+public:
+    void CloseSkills() override { GTTSkillWin::CloseBoth(); }
     // 29/206: the compact icon comes up unless the full window is shown; both take the points.
-    h.kSkillsCompactValue = [](uint16_t usPoints) {
+    void SetSkillPoints(uint16_t usPoints) override
+    {
         GTTSkillWin* pkFull = FindGTTSkillWin();
         GTTMiniSkillWin* pkMini = FindGTTMiniSkillWin();
         if ((pkFull == nullptr || !pkFull->IsVisible()) && pkMini != nullptr)
@@ -75,19 +78,21 @@ void GtiInstallMatchCalls()
             pkFull->SetPoints(usPoints);
         if (pkMini != nullptr)
             pkMini->SetPoints(usPoints);
-    };
-    h.kSkillValue = [](uint16_t usSkillId) {
+    }
+    void StartSkillCoolTime(uint16_t usSkill) override
+    {
         if (GTTSkillWin* pkFull = FindGTTSkillWin())
-            pkFull->StartCoolTime(usSkillId);
-    };
+            pkFull->StartCoolTime(usSkill);
+    }
     // 29/209 names the used skill by its look row's name.
-    h.kSkillName = [](uint16_t usSkill) { return GuildTournamentSkillName(usSkill); };
-    h.kStorageCount = [](uint32_t uiCount) { GtiSetCount(uiCount); };
-    h.kStorageSlotEmptied = [](uint8_t ucSlot) {
+    std::string SkillName(uint16_t usSkill) const override { return GuildTournamentSkillName(usSkill); }
+    void SetStorageCount(uint32_t uiCount) override { GtiSetCount(uiCount); }
+    void ClearStorageSlot(uint8_t ucSlot) override
+    {
         if (GuildTournamentStorageWin* pkWin = GtiStorageWin())
             pkWin->ClearSlot(ucSlot);
-    };
-}
+    }
+};
 
 void GtiInstallStorageReceivers()
 {
@@ -119,6 +124,7 @@ void InstallGameTournamentItems()
         NetworkManager::Instance().Send(iDepartment, iCommand, kBody.empty() ? nullptr : kBody.data(),
                                         static_cast<int>(kBody.size()));
     };
-    GtiInstallMatchCalls();
+    static TournamentItemWindows s_kItemWindows;
+    SetGuildTournamentItemOwner(&s_kItemWindows);
     GtiInstallStorageReceivers();
 }

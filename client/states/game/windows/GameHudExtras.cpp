@@ -9,7 +9,6 @@
 #include "client/characters/items/ItemObject.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/text/TextLookup.h"
-#include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GamePrison.h"
@@ -18,6 +17,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/windows/guildwar/GuildWarWindows.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 #include "client/windows/mount/RidePetWin.h"
@@ -141,9 +141,8 @@ void GameFrameWork::CloseVaultWindow()
 void GameFrameWork::ShowVaultReachedNotice()
 {
     const char* pcText = GetText2ByHash(kGheVaultNoticeKey);
-    const auto& kNotice = GetKqMsgSeams().kGuildWarNotice;
-    if (kNotice && m_kWindows.m_pkGuildWarInformWin != nullptr)
-        kNotice(m_kWindows.m_pkGuildWarInformWin, pcText, kGheNoticeSeconds);
+    if (auto* pkNotice = dynamic_cast<GuildWarInformWin*>(m_kWindows.m_pkGuildWarInformWin))
+        pkNotice->ShowNotice(pcText, kGheNoticeSeconds);
     else
         PrintSystemMessage(pcText);
 }

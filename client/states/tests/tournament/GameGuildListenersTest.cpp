@@ -3,6 +3,7 @@
 // drops it; none of the three steps is reported as missing.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
+#include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -12,10 +13,15 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/guild/GuildWindowFactories.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/sample/guild/SampleGuildWarScenes.h"
+#include "client/windows/tournament/GuildTournamentScheduleWin.h"
+#include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -104,6 +110,50 @@ TEST_F(GameGuildListenersTest, TheGuildControllersWindowsCloseOnEscapeAndTheStep
     EXPECT_EQ(GetGuildTournamentMode(), nullptr);
     for (GameStep eStep : {GameStep::kListenerManagers, GameStep::kListenerEscapeWindows, GameStep::kReleaseListenerManagers})
         EXPECT_FALSE(Reported(eStep)) << GetGameStepName(eStep);
+}
+
+// The program's installation hands the bracket (29/127) to the guild controller's schedule window:
+// filled every time, opened once when the tournament menu asked for the schedule.
+TEST_F(GameGuildListenersTest, TheBracketFillsTheSchedulesWindowAndOpensItOnceWhenAsked)
+{
+    ASSERT_TRUE(WriteSampleGuildWarScenes(os::ResolvePath(GetProgramDir())));
+    RegisterGameWindow(GuildWindowClass::kTournamentSchedule, [this](PgEventSink*, int32_t) -> PgWin* {
+        GuildTournamentScheduleWin* pkWin = CreateGuildTournamentScheduleWin(nullptr);
+        m_kMade.push_back(pkWin);
+        return pkWin;
+    });
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    UpdateEventTree(0.0f);
+    GuildTournamentMode* pkMode = GetGuildTournamentMode();
+    ASSERT_NE(pkMode, nullptr);
+    auto* pkSchedule = dynamic_cast<GuildTournamentScheduleWin*>(pkMode->GetWindow(GuildModeWindow::kTournamentSchedule));
+    ASSERT_NE(pkSchedule, nullptr);
+    GuildTournamentMatches* pkMatches = GetGuildTournamentMatches();
+    ASSERT_NE(pkMatches, nullptr);
+
+    // Result 3392, the times, stage 2, slot 0 held by guild 11 "Oakshield".
+    std::vector<uint8_t> kBracket(GuildTournamentScheduleWin::kMessageSize, 0);
+    kBracket[0] = 0x40;
+    kBracket[1] = 0x0D;
+    kBracket[38] = 2;
+    kBracket[39] = 1;
+    kBracket[40] = 11;
+    std::memcpy(kBracket.data() + 44, "Oakshield", 9);
+    const auto Offer = [&kBracket] {
+        EXPECT_TRUE(OfferPacketToTree(29, 127, ByteReader(kBracket.data(), kBracket.size())));
+    };
+    Offer();
+    const char* pcLabel = pkSchedule->GetSlotLabel(0)->GetText();
+    ASSERT_NE(pcLabel, nullptr);
+    EXPECT_NE(std::string(pcLabel).find("Oakshield"), std::string::npos) << pcLabel;
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkSchedule)) << "nobody asked for it";
+
+    pkMatches->SetOpenScheduleOnAnswer(true);
+    Offer();
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkSchedule));
+    UiWindowManager::Get().CloseWindow(pkSchedule);
+    Offer();
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkSchedule)) << "opened once";
 }
 
 // Another step still goes on to the receivers installed before (the window set's Escape list).

@@ -2,7 +2,7 @@
 // through the registry; the storage contents message (29/146 through the state's handler) fills
 // the table, sets the inventory's storage mode and opens the window with its count; single items
 // of tournament storage locations reach the table and the window, other types go on; the
-// controller's skill calls open the compact icon with the points and close both windows.
+// controller's skill messages open the compact icon with the points and close both windows.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/guild/GuildTournamentMatches.h"
@@ -59,6 +59,7 @@ protected:
         GetGameMessageWindowSeams().kEvent = [this](GameWindowEvent, uint32_t uiA, uint32_t, std::span<const uint8_t>) {
             m_kEventsPassedOn.push_back(uiA);
         };
+        m_pkSavedItems = GetGuildTournamentItemOwner();
         InstallGameTournamentItems();
         NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
         GtxTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
@@ -75,9 +76,12 @@ protected:
         m_pkMode = CreateGuildTournamentMode(nullptr);
         ASSERT_NE(m_pkMode, nullptr);
         m_pkMode->OnStart();
+        m_pkMatches = CreateGuildTournamentMatches(nullptr);
     }
     void TearDown() override
     {
+        ReleaseGuildTournamentMatches();
+        SetGuildTournamentItemOwner(m_pkSavedItems);
         ReleaseGuildTournamentMode();
         m_upGame.reset();
         FinishEventTree();
@@ -93,6 +97,11 @@ protected:
         ResetReportedSeams();
         FrontEndTest::TearDown();
     }
+    // One controller message (the guild controller hands them on in the game).
+    void Offer(int iCommand, const std::vector<uint8_t>& kBody)
+    {
+        EXPECT_TRUE(m_pkMatches->OnPacket(29, iCommand, ByteReader(kBody.data(), kBody.size()))) << iCommand;
+    }
     GuildTournamentStorageWin* Storage() const
     {
         return dynamic_cast<GuildTournamentStorageWin*>(m_pkMode->GetWindow(GuildModeWindow::kTournamentStorage));
@@ -103,6 +112,8 @@ protected:
     GuildTournamentMode* m_pkMode = nullptr;
     GameMessageWindowSeams m_kSavedWindows;
     std::vector<uint32_t> m_kEventsPassedOn;
+    GuildTournamentItemOwner* m_pkSavedItems = nullptr;
+    GuildTournamentMatches* m_pkMatches = nullptr;
 };
 }  // namespace gtitems_install_tests
 
@@ -148,8 +159,8 @@ TEST_F(GameTournamentItemsTest, TheStorageMessageFillsTheTableAndOpensTheWindow)
     EXPECT_EQ(m_kEventsPassedOn, std::vector<uint32_t>{6u});
     StorageSlots::Reset();
 
-    // The controller's count calls and an emptied slot (29/148).
-    GuildTournamentMatches::GetHooks().kStorageCount(11);
+    // The controller's count message (29/191) reaches the guild information.
+    Offer(191, {0x41, 0x0C, 11, 0, 0, 0});
     EXPECT_EQ(GetGuildTournamentInfo()->GetStorageCount(), 11u);
     // Closing: mode 0 again.
     UiWindowManager::Get().CloseWindow(pkWin);
@@ -164,19 +175,19 @@ TEST_F(GameTournamentItemsTest, PointsBringUpTheCompactIconAndAResetClosesBoth)
     ASSERT_NE(pkFull, nullptr);
     ASSERT_NE(pkMini, nullptr);
     EXPECT_EQ(m_pkMode->GetWindow(GuildModeWindow::kTournamentSkill), pkFull);
-    GuildTournamentHooks& h = GuildTournamentMatches::GetHooks();
-    ASSERT_TRUE(h.kSkillsCompactValue && h.kSkillValue && h.kSkillsClose);
-    h.kSkillsCompactValue(25);
+    // 29/206: the points.
+    Offer(206, {25, 0});
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkMini));
     EXPECT_EQ(pkMini->GetPoints(), 25);
     EXPECT_EQ(pkFull->GetPoints(), 25);
     // With the full window shown the icon stays closed.
     UiWindowManager::Get().CloseWindow(pkMini);
     UiWindowManager::Get().OpenWindow(pkFull);
-    h.kSkillsCompactValue(15);
+    Offer(206, {15, 0});
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkMini));
     EXPECT_EQ(pkFull->GetPoints(), 15);
-    h.kSkillsClose();
+    // The match's end (29/132) closes both.
+    Offer(132, {});
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkFull));
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkMini));
 }
@@ -197,13 +208,13 @@ TEST_F(GameTournamentItemsTest, TheUsedSkillsNoticeNamesTheSkillByItsLookRow)
     ASSERT_TRUE(GuildTournamentSkillTable::Load((kData + "GtSkillNames.qzt").c_str()));
     ASSERT_TRUE(GuildTournamentSkillDescTable::Load((kData + "GtSkillLooks.qzt").c_str()));
 
-    const GuildTournamentHooks& h = GuildTournamentMatches::GetHooks();
-    ASSERT_TRUE(h.kSkillName) << "the program installs the name look-up";
-    EXPECT_EQ(h.kSkillName(301), "War Drum");
-    EXPECT_EQ(h.kSkillName(302), "") << "no tournament skill row";
-    EXPECT_EQ(h.kSkillName(303), "") << "no look row";
-    EXPECT_EQ(h.kSkillName(999), "");
+    const GuildTournamentItemOwner* pkItems = GetGuildTournamentItemOwner();
+    ASSERT_NE(pkItems, nullptr) << "the program installs the name look-up";
+    EXPECT_EQ(pkItems->SkillName(301), "War Drum");
+    EXPECT_EQ(pkItems->SkillName(302), "") << "no tournament skill row";
+    EXPECT_EQ(pkItems->SkillName(303), "") << "no look row";
+    EXPECT_EQ(pkItems->SkillName(999), "");
     GuildTournamentSkillTable::Release();
     GuildTournamentSkillDescTable::Release();
-    EXPECT_EQ(h.kSkillName(301), "") << "without the tables";
+    EXPECT_EQ(pkItems->SkillName(301), "") << "without the tables";
 }

@@ -34,6 +34,10 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/ColorInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/data/text/TextData2.h"
+#include "client/data/text/TextTableFile.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/guild/SampleTournamentEffects.h"
 #include "client/windows/sample/guild/SampleTournamentScenes.h"
@@ -87,6 +91,7 @@ protected:
         m_pkSavedTournament = GetCombatTournamentOwner();
         GetGameSeams() = GameSeams();
         GetGameEventWindowHooks() = GameEventWindowHooks();
+        m_pkSavedMatchOwner = GetGuildTournamentMatchOwner();
         InstallGameTournament();
         NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
         GtiTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
@@ -107,6 +112,7 @@ protected:
         m_upGame.reset();
         FinishEventTree();
         GuildTournamentMatches::GetHooks() = {};
+        SetGuildTournamentMatchOwner(m_pkSavedMatchOwner);
         GetTournamentWindowHooks() = {};
         SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
         SetUiFontSource(&FrontEndUiFontOf);
@@ -132,6 +138,7 @@ protected:
     GameSeams m_kSavedGame;
     GameEventWindowHooks m_kSavedEvents;
     CombatTournamentOwner* m_pkSavedTournament = nullptr;
+    GuildTournamentMatchOwner* m_pkSavedMatchOwner = nullptr;
     GTInformWin* m_pkInform = nullptr;
 };
 }  // namespace gtinstall_tests
@@ -227,12 +234,43 @@ TEST_F(GameTournamentTest, TheMatchAnnouncementColoursTheGuildWarNoticeLine)
     EXPECT_FLOAT_EQ(kColor.r, 10.0f / 255.0f);
     EXPECT_FLOAT_EQ(kColor.g, 200.0f / 255.0f);
     EXPECT_FLOAT_EQ(kColor.b, 30.0f / 255.0f);
-    for (const std::string& kSeam : GetReportedSeams())
-        EXPECT_NE(kSeam, "Guild tournament notice colour");
     Step(GameStep::kReleaseListenerManagers);
     m_upGame->GetWindows().m_pkGuildWarInformWin = nullptr;
     UiWindowManager::Get().DestroyWindow(pkNotice);
     ColorInfoTable::Release();
+}
+
+// 27/4 reopens the guild-war notice window; a guild-war code (8224-8227) shows its text there for
+// three seconds, another code leaves the line as it was.
+TEST_F(GameTournamentTest, TheGuildWarCommandShowsItsTextInTheNoticeWindow)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTexts(TextTableFile::kLayoutId);
+    ASSERT_TRUE(kTexts.AddRow(TableRowBuilder().PutU32(0x0E2502FCu).PutText("None", 32).PutText("None", 32).PutTerminatedText("The war has begun")));
+    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    GuildWarInformWin* pkNotice = CreateGuildWarInformWin(m_upGame.get());
+    ASSERT_NE(pkNotice, nullptr);
+    m_upGame->GetWindows().m_pkGuildWarInformWin = pkNotice;
+    const auto Command = [this](uint32_t uiCode) {
+        std::vector<uint8_t> kBody;
+        GtiPut32(kBody, uiCode);
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->On_NC_EVENT_GUILDWAR_CMD(kReader);
+    };
+    Command(8225);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkNotice));
+    ASSERT_NE(pkNotice->GetLine(), nullptr);
+    EXPECT_STREQ(pkNotice->GetLine()->GetText(), "The war has begun");
+    EXPECT_FLOAT_EQ(pkNotice->GetLine()->GetDisplayTime(), 3.0f);
+    UiWindowManager::Get().CloseWindow(pkNotice);
+    pkNotice->ShowNotice("kept", 5.0f);
+    Command(8228);
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkNotice)) << "reopened all the same";
+    EXPECT_STREQ(pkNotice->GetLine()->GetText(), "kept");
+    m_upGame->GetWindows().m_pkGuildWarInformWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkNotice);
+    TextData2::Release();
 }
 
 TEST_F(GameTournamentTest, AMatchStartAndEndReachTheGuildInformationTheCharacterMenuAndTheHitRecords)
@@ -294,8 +332,6 @@ TEST_F(GameTournamentTest, TheMatchStartSceneShowsInTheModelView)
     EXPECT_EQ(pkScene->GetParent(), kUi.GetOverlayNode());
     EXPECT_FLOAT_EQ(pkScene->GetTranslate().x, static_cast<float>(kUi.GetScreenWidth()) * 0.5f);
     EXPECT_FLOAT_EQ(pkScene->GetTranslate().y, -500.0f);
-    for (const std::string& kSeam : GetReportedSeams())
-        EXPECT_NE(kSeam, "Guild tournament scenes");
     kUi.Update(m_upGame->GetFrameTimeNow() + 1.0f);
     EXPECT_EQ(pkScene->GetParent(), kUi.GetOverlayNode()) << "still playing";
     kUi.Update(m_upGame->GetFrameTimeNow() + 2.5f);
@@ -306,7 +342,7 @@ TEST_F(GameTournamentTest, TheMatchStartSceneShowsInTheModelView)
 
 // The match record feeds the in-game receivers: the mini map's marks by the player's side and the
 // value the leave confirmation sends back (29/219); the flag action of 29/204 reaches the
-// characters (nothing reported as not built).
+// character of its handle.
 TEST_F(GameTournamentTest, TheMatchRecordGivesTheMiniMapMarksAndTheLeaveValue)
 {
     ASSERT_TRUE(statessets::CopySampleHudScenes(os::ResolvePath(GetProgramDir())));
@@ -361,12 +397,14 @@ TEST_F(GameTournamentTest, TheMatchRecordGivesTheMiniMapMarksAndTheLeaveValue)
     ASSERT_TRUE(m_upGame->GetGuildTournamentEntryValue(ucValue));
     EXPECT_EQ(ucValue, 7);
 
-    // 29/204: the flag action and back to idle for the main character's handle.
+    // 29/204: the flag action (at the normal speed) and back to idle for the main character's
+    // handle; another handle names no character.
+    g_PKMAINCHAR->SetTimeScale(0.25f);
+    Offer(29, 204, {0x40, 0x1B, 0x02, 0x20});
+    EXPECT_FLOAT_EQ(g_PKMAINCHAR->GetTimeScale(), 0.25f);
     Offer(29, 204, {0x40, 0x1B, 0x01, 0x20});
+    EXPECT_FLOAT_EQ(g_PKMAINCHAR->GetTimeScale(), 1.0f) << "the flag action runs at the normal speed";
     Offer(29, 204, {0x51, 0x1B, 0x01, 0x20});
-    // (This fixture installs the tournament alone: the state's other steps report themselves.)
-    for (const std::string& kSeam : GetReportedSeams())
-        EXPECT_TRUE(kSeam != "Guild tournament flag actions" && kSeam != "Mini map tournament marks") << kSeam;
 
     Step(GameStep::kReleaseListenerManagers);
     m_upGame->GetWindows().m_pkMiniMapWin = nullptr;

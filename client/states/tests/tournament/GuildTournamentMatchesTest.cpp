@@ -3,6 +3,8 @@
 // clamped records, flags, marks, the result with its box, and the boxes' answers bound to the box
 // that asked. Window calls and requests are recorded through the controller's hooks.
 #include "client/characters/guild/GuildTournamentMatches.h"
+#include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/guild/GuildTournamentStorage.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
@@ -89,6 +91,59 @@ std::vector<uint8_t> GtmBracket(std::initializer_list<std::pair<uint32_t, const 
 constexpr uint32_t kOwnGuild = 11;
 constexpr uint32_t kRivalGuild = 22;
 
+// The controller's owners above the characters, as one recorder of the calls in their order.
+class GtmRecorder final : public GuildTournamentMatchOwner,
+                          public GuildTournamentItemOwner,
+                          public GuildTournamentGuildPageOwner,
+                          public GuildTournamentScheduleOwner
+{
+public:
+    explicit GtmRecorder(std::vector<std::string>& rkCalls) : m_rkCalls(rkCalls) {}
+
+    void ClearStatus() override { m_rkCalls.push_back("status clear"); }
+    void ShowStatus(const TournamentStatusMessage& m, const TournamentMemberRecord* r) override
+    {
+        m_rkCalls.push_back("status " + std::to_string(m.uiGuild) + " " + std::to_string(m.iScore) + " " +
+                            (r != nullptr ? r->kName.Text() : std::string("-")));
+    }
+    void OpenCompactStatusIfFullHidden() override { m_rkCalls.push_back("compact"); }
+    void ResetStatusForNewMatch() override { m_rkCalls.push_back("status reset"); }
+    void ShowFinalStatus() override { m_rkCalls.push_back("status final"); }
+    void OpenDice() override { m_rkCalls.push_back("dice open"); }
+    void StartDiceCountdown() override { m_rkCalls.push_back("countdown"); }
+    void ShowDiceResult(uint32_t k) override { m_rkCalls.push_back("dice result " + std::to_string(k)); }
+    void CloseDice() override { m_rkCalls.push_back("dice close"); }
+    void ShowFlag(int s, bool b) override { m_rkCalls.push_back("flag " + std::to_string(s) + (b ? " up" : " down")); }
+    void CloseFlags() override { m_rkCalls.push_back("flags closed"); }
+    void ShowQuitPanel(bool b) override { m_rkCalls.push_back(b ? "quit panel" : "quit panel hidden"); }
+    void ClearMarks() override { m_rkCalls.push_back("marks cleared"); }
+    void AddMark(uint32_t a, uint32_t b) override { m_rkCalls.push_back("mark " + std::to_string(a) + "," + std::to_string(b)); }
+    void PlayScene(int i, const char* pcSound) override { m_rkCalls.push_back("scene " + std::to_string(i) + " " + pcSound); }
+    void ShowAnnouncement(const std::string& kText) override { m_rkCalls.push_back("announce " + kText); }
+    void SetNoticeColor(uint32_t uiRow) override { m_rkCalls.push_back("colour " + std::to_string(uiRow)); }
+
+    void CloseSkills() override { m_rkCalls.push_back("skills closed"); }
+    void SetSkillPoints(uint16_t us) override { m_rkCalls.push_back("skill points " + std::to_string(us)); }
+    void StartSkillCoolTime(uint16_t us) override { m_rkCalls.push_back("cool time " + std::to_string(us)); }
+    std::string SkillName(uint16_t) const override { return {}; }
+    void SetStorageCount(uint32_t ui) override { m_rkCalls.push_back("storage count " + std::to_string(ui)); }
+    void ClearStorageSlot(uint8_t s) override { m_rkCalls.push_back("slot emptied " + std::to_string(s)); }
+
+    void ClearGuildList() override { m_rkCalls.push_back("list clear"); }
+    void AddGuildListRecord(std::span<const uint8_t> k) override { m_rkCalls.push_back("list add " + std::to_string(k.size())); }
+    void ShowWholeGuildList() override { m_rkCalls.push_back("list all"); }
+    void OpenGuildList() override { m_rkCalls.push_back("list open"); }
+    void SetGuildWindowLine(const std::string& kText) override { m_rkCalls.push_back("line " + kText); }
+
+    void ClearSchedule() override { m_rkCalls.push_back("schedule clear"); }
+    void ShowScheduleStage(uint8_t ucStage) override { m_rkCalls.push_back("stage " + std::to_string(ucStage)); }
+    bool FillSchedule(std::span<const uint8_t>) override { return m_rkCalls.push_back("schedule fill"), true; }
+    void OpenSchedule() override { m_rkCalls.push_back("schedule open"); }
+
+private:
+    std::vector<std::string>& m_rkCalls;
+};
+
 class GuildTournamentMatchesTest : public FrontEndTest
 {
 protected:
@@ -117,7 +172,10 @@ protected:
                                      {2951743785u, "dice!"},
                                      {556302468u, "flag up %s"},
                                      {606215730u, "flag down %s"},
-                                     {3506437614u, "prize %s"}});
+                                     {3506437614u, "prize %s"},
+                                     {3774742011u, "round %s"},
+                                     {2162545615u, "begun"},
+                                     {4093719108u, "%s holds"}});
         ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
         ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
         InstallRecorders();
@@ -128,6 +186,10 @@ protected:
     {
         ReleaseGuildTournamentMatches();
         GuildTournamentMatches::GetHooks() = {};
+        SetGuildTournamentMatchOwner(m_pkSavedMatch);
+        SetGuildTournamentItemOwner(m_pkSavedItems);
+        SetGuildTournamentGuildPageOwner(m_pkSavedPage);
+        SetGuildTournamentScheduleOwner(m_pkSavedSchedule);
         TextData::Release();
         TextData2::Release();
         FrontEndTest::TearDown();
@@ -150,32 +212,10 @@ protected:
         };
         h.kOwnGuild = [this] { return m_uiOwnGuild; };
         h.kOwnName = [] { return std::string("Me"); };
-        h.kNoticeColor = [this](uint32_t uiRow) { m_kCalls.push_back("colour " + std::to_string(uiRow)); };
-        h.kScheduleClear = [this] { m_kCalls.push_back("schedule clear"); };
-        h.kScheduleStage = [this](uint8_t ucStage) { m_kCalls.push_back("stage " + std::to_string(ucStage)); };
-        h.kScheduleFill = [this](std::span<const uint8_t>) { return m_kCalls.push_back("schedule fill"), true; };
-        h.kScheduleOpen = [this] { m_kCalls.push_back("schedule open"); };
-        h.kDiceOpen = [this] { m_kCalls.push_back("dice open"); };
-        h.kDiceShowResult = [this](uint32_t k) { m_kCalls.push_back("dice result " + std::to_string(k)); };
-        h.kDiceStartCountdown = [this] { m_kCalls.push_back("countdown"); };
-        h.kDiceClose = [this] { m_kCalls.push_back("dice close"); };
-        h.kStatusClear = [this] { m_kCalls.push_back("status clear"); };
-        h.kStatusShow = [this](const TournamentStatusMessage& m, const TournamentMemberRecord* r) {
-            m_kCalls.push_back("status " + std::to_string(m.uiGuild) + " " + std::to_string(m.iScore) + " " +
-                               (r != nullptr ? r->kName.Text() : std::string("-")));
-        };
-        h.kStatusOpenCompactIfFullHidden = [this] { m_kCalls.push_back("compact"); };
-        h.kStatusResetForNewMatch = [this] { m_kCalls.push_back("status reset"); };
-        h.kStatusShowFinal = [this] { m_kCalls.push_back("status final"); };
-        h.kFlagShow = [this](int s, bool b) { m_kCalls.push_back("flag " + std::to_string(s) + (b ? " up" : " down")); };
-        h.kFlagsClose = [this] { m_kCalls.push_back("flags closed"); };
-        h.kSkillsClose = [this] { m_kCalls.push_back("skills closed"); };
-        h.kScene = [this](int i, const char* pcSound) { m_kCalls.push_back("scene " + std::to_string(i) + " " + pcSound); };
-        h.kStorageSlotEmptied = [this](uint8_t s) { m_kCalls.push_back("slot emptied " + std::to_string(s)); };
-        h.kMiniMapClearMarks = [this] { m_kCalls.push_back("marks cleared"); };
-        h.kMiniMapAddMark = [this](uint32_t a, uint32_t b) {
-            m_kCalls.push_back("mark " + std::to_string(a) + "," + std::to_string(b));
-        };
+        m_pkSavedMatch = SetGuildTournamentMatchOwner(&m_kRecorder);
+        m_pkSavedItems = SetGuildTournamentItemOwner(&m_kRecorder);
+        m_pkSavedPage = SetGuildTournamentGuildPageOwner(&m_kRecorder);
+        m_pkSavedSchedule = SetGuildTournamentScheduleOwner(&m_kRecorder);
     }
     void Offer(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
     {
@@ -204,6 +244,11 @@ protected:
     GuildTournamentMatches* m_pkMatches = nullptr;
     std::vector<GtmSent> m_kSent;
     std::vector<std::string> m_kCalls;
+    GtmRecorder m_kRecorder{m_kCalls};
+    GuildTournamentMatchOwner* m_pkSavedMatch = nullptr;
+    GuildTournamentItemOwner* m_pkSavedItems = nullptr;
+    GuildTournamentGuildPageOwner* m_pkSavedPage = nullptr;
+    GuildTournamentScheduleOwner* m_pkSavedSchedule = nullptr;
     uint32_t m_uiOwnGuild = kOwnGuild;
 };
 }  // namespace gtmatch_tests
@@ -498,4 +543,64 @@ TEST_F(GuildTournamentMatchesTest, BracketIsReplacedWholeAndStageOneClearsIt)
     EXPECT_EQ(m_pkMatches->GetBracket().GuildName(kOwnGuild), "Oakshield");
     Offer(29, 128, {1});
     EXPECT_EQ(m_pkMatches->GetBracket().GuildName(kOwnGuild), "");
+}
+
+// Each message reaches its owner's operation; with no owner installed (the characters alone) the
+// same messages are taken, change nothing above and report nothing. The storage's money of 12/39
+// is the characters' own and is set either way.
+TEST_F(GuildTournamentMatchesTest, EachMessageReachesItsOwnerAndWithoutOwnersNothingIsReported)
+{
+    std::vector<uint8_t> kList = GtmBody().U16(7240).U8(1).U32(0).U16(5).k;
+    kList.resize(kList.size() + 2 * 42 + 10, 0);
+    const struct
+    {
+        int iCommand;
+        std::vector<uint8_t> kBody;
+        std::vector<std::string> kCalls;
+    } akCases[] = {
+        {234, kList, {"list clear", "list add 42", "list add 42", "list open"}},
+        {234, GtmBody().U16(7243).U8(0).k, {"list all", "list open"}},
+        {196, GtmBody().U16(7016).U8(4).U32(0).U8(3).U8(0).k, {"line round 3"}},
+        {196, GtmBody().U16(7016).U8(4).U32(0).U8(0).U8(0).k, {}},
+        {206, GtmBody().U16(25).k, {"skill points 25"}},
+        {208, GtmBody().U16(6976).U16(301).k, {"cool time 301"}},
+        {191, GtmBody().U16(3137).U32(9).k, {"storage count 9"}},
+        {194, GtmBody().U32(0).U32(0).U32(4).k, {"storage count 4"}},
+        {216, GtmBody().U16(6976).U8(7).U32(kOwnGuild).U32(kRivalGuild).k, {"quit panel"}},
+        {237, GtmBody().U32(1).U8(0).Name("").k, {"announce begun"}},
+        {237, GtmBody().U32(2).U8(1).Name("Ann").k, {"announce Ann holds"}},
+        {237, GtmBody().U32(2).U8(0).Name("Ann").k, {}},
+        {224, GtmBody().U32(5).k, {"scene 0 GuildTStart"}},
+        {224, GtmBody().U32(4).k, {}},
+    };
+    for (const auto& k : akCases)
+    {
+        Reset();
+        Offer(29, k.iCommand, k.kBody);
+        EXPECT_EQ(m_kCalls, k.kCalls) << k.iCommand;
+    }
+
+    SetGuildTournamentMatchOwner(nullptr);
+    SetGuildTournamentItemOwner(nullptr);
+    SetGuildTournamentGuildPageOwner(nullptr);
+    SetGuildTournamentScheduleOwner(nullptr);
+    ResetReportedSeams();
+    ReleaseGuildTournamentMatches();
+    m_pkMatches = CreateGuildTournamentMatches(&m_kOwner);
+    ASSERT_FALSE(m_pkMatches->GetStanding().bOnTournamentMap);
+    Reset();
+    for (const auto& k : akCases)
+        Offer(29, k.iCommand, k.kBody);
+    LoadBracket();
+    Offer(29, 128, {3});
+    Offer(29, 226, GtmBody().U32(kOwnGuild).U32(kRivalGuild).U32(kRivalGuild).U16(1).U32(kOwnGuild).U16(3).k);
+    EXPECT_TRUE(m_kCalls.empty());
+    EXPECT_TRUE(GetReportedSeams().empty());
+    EXPECT_EQ(m_pkMatches->GetStanding().uiStorageCount, 4u) << "the records change all the same";
+    EXPECT_TRUE(m_pkMatches->GetStanding().bOnTournamentMap);
+    EXPECT_EQ(m_kOwner.kTexts, (std::vector<std::string>{"45:won Oakshield-Ravenhold 3:1"}));
+    GuildTournamentStorage::Get().SetMoney(0, 0);
+    Offer(12, 39, GtmBody().U32(5).U32(1).U16(5248).k);
+    EXPECT_EQ(GuildTournamentStorage::Get().GetMoney(), (uint64_t{1} << 32) | 5u);
+    GuildTournamentStorage::Get().SetMoney(0, 0);
 }
