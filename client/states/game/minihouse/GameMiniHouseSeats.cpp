@@ -31,6 +31,13 @@
 namespace house_seats
 {
 GameFrameWork* s_pkSeatState = nullptr;
+
+// The in-game state the seats last heard from, while it lives: a state destroyed without leaving
+// (its release step never ran) is not used again.
+GameFrameWork* SeatState()
+{
+    return GameFrameWork::IsLive(s_pkSeatState) ? s_pkSeatState : nullptr;
+}
 // The action the last action-menu choice (message 209) asked for.
 uint8_t s_ucPendingAction = 0;
 
@@ -46,8 +53,8 @@ bool MainSeated()
 
 void SendLeaveSeat()
 {
-    if (s_pkSeatState != nullptr)
-        s_pkSeatState->SendRequest(BuildEmptyRequest(35, 101, RequestRoute::Current));
+    if (SeatState() != nullptr)
+        SeatState()->SendRequest(BuildEmptyRequest(35, 101, RequestRoute::Current));
 }
 
 // The piece's furniture row through its item.
@@ -102,8 +109,8 @@ minihouse_effects::EffectContext EffectContextNow()
 {
     minihouse_effects::EffectContext kContext;
     kContext.kPrint = [](const char* pcText) {
-        if (s_pkSeatState != nullptr)
-            s_pkSeatState->PrintSystemMessage(pcText);
+        if (SeatState() != nullptr)
+            SeatState()->PrintSystemMessage(pcText);
     };
     kContext.iLevel = PlayerCharData::Get().GetLevel();
     kContext.llMoney = PlayerCharData::Get().GetMoney();
@@ -125,11 +132,11 @@ void OfferFurnitureEffect(FurnitureObject* pkPiece)
     if (s_kEffectOffer.Confirm(EffectContextNow(), pkPiece->GetItemId(), os::GetTickCount()))
     {
         MessageWin* pkBox = ShowMessageWin(2, "%s", kText.c_str());
-        if (pkBox != nullptr && s_pkSeatState != nullptr)
+        if (pkBox != nullptr && SeatState() != nullptr)
         {
             FrameWorkMessage kConfirm;
             kConfirm.auiArgs[0] = kMsgEffectConfirmed;
-            pkBox->SetButtonCommands(s_pkSeatState, &kConfirm, nullptr);
+            pkBox->SetButtonCommands(SeatState(), &kConfirm, nullptr);
             // The house holds the box: leaving the house closes it unanswered.
             SeatHouse().SetEffectBox(pkBox, static_cast<uint16_t>(pkPiece->GetHandle()));
         }
@@ -151,12 +158,12 @@ bool SendConfirmedEffect()
     FurnitureObject* pkPiece = SeatHouse().GetFurniture().Find(usHandle);
     FurnitureItemRow kItem;
     FurnitureEffectRow kEffect;
-    if (s_pkSeatState == nullptr || pkPiece == nullptr || !minihouse_rows::FindItem(pkPiece->GetItemId(), kItem) ||
+    if (SeatState() == nullptr || pkPiece == nullptr || !minihouse_rows::FindItem(pkPiece->GetItemId(), kItem) ||
         !minihouse_effects::FindEffectRowByName(kItem.acName, kEffect))
         return false;
     const uint8_t aucBody[4] = {static_cast<uint8_t>(usHandle), static_cast<uint8_t>(usHandle >> 8),
                                 static_cast<uint8_t>(kEffect.usId), static_cast<uint8_t>(kEffect.usId >> 8)};
-    return s_pkSeatState->SendRequest(BuildRawRequest(35, 64, RequestRoute::Current, aucBody, sizeof(aucBody)));
+    return SeatState()->SendRequest(BuildRawRequest(35, 64, RequestRoute::Current, aucBody, sizeof(aucBody)));
 }
 
 // A furniture effect's answer (35/65 with 5831, 5832 or 5839): the message of the code for the
@@ -250,8 +257,8 @@ public:
     bool ReleaseFurnitureUse() override
     {
         const bool bReleased = SetFurnitureUse(GetMainFurnitureUse(), 0xFFFF, 0, nullptr, false, nullptr);
-        if (bReleased && s_pkSeatState != nullptr)
-            SetFurnitureLock(s_pkSeatState->GetWindows(), false);
+        if (bReleased && SeatState() != nullptr)
+            SetFurnitureLock(SeatState()->GetWindows(), false);
         return bReleased;
     }
     void PlayFurnitureEmotion(uint16_t usViewId) override { house_seats::PlayFurnitureEmotion(usViewId); }
@@ -354,8 +361,8 @@ void SetFurnitureLock(GameWindows& rkWindows, bool bLock)
 
 void LiftFurnitureLock()
 {
-    if (s_pkSeatState != nullptr)
-        SetFurnitureLock(s_pkSeatState->GetWindows(), false);
+    if (SeatState() != nullptr)
+        SetFurnitureLock(SeatState()->GetWindows(), false);
 }
 
 void SeatHouseCharacter(Char* pkChar, const HouseSeat& kSeat)
@@ -378,8 +385,8 @@ void StepOffHouseSeat(Char* pkChar)
 // Getting up ends the furniture lock of the bars.
 void LeaveHouseFurniture(Char* pkMain, bool bWalkToActionPosition)
 {
-    if (s_pkSeatState != nullptr)
-        SetFurnitureLock(s_pkSeatState->GetWindows(), false);
+    if (SeatState() != nullptr)
+        SetFurnitureLock(SeatState()->GetWindows(), false);
     LeaveFurnitureWay(pkMain, bWalkToActionPosition);
 }
 

@@ -583,6 +583,20 @@ NiTexture* LockTestTextureOf(uint32_t)
 // The lock on the game's own action window: seated on the chair its "Sit" (1) stays usable and
 // its dance (20, no action of the chair) is greyed; getting up by the leave step or by the use
 // released gives the dance back, and so does leaving the house.
+// A state destroyed without its release step (the seats kept it from an operation) is not used
+// again: lifting the lock through its window set read freed memory (the address checker's report).
+TEST_F(GameMiniHouseWorldTest, AStateDestroyedWithoutItsReleaseStepIsNotUsedByTheSeats)
+{
+    InstallGameMiniHouseSeats();
+    auto spGone = std::make_unique<GameFrameWork>();
+    GetGameSeams().kOperation(spGone.get(), GameOperation::kMiniHouseMessage, 0, 0);
+    spGone.reset();
+    LiftFurnitureLock();
+    ASSERT_NE(GetMiniHouseFurnitureOwner(), nullptr);
+    EXPECT_FALSE(GetMiniHouseFurnitureOwner()->ReleaseFurnitureUse()) << "no use to release";
+    EXPECT_TRUE(GameFrameWork::IsLive(&m_kGame));
+}
+
 TEST_F(GameMiniHouseWorldTest, SeatedTheActionWindowGreysWhatThePieceCannotDoUntilTheCharacterGetsUp)
 {
     DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
