@@ -1,7 +1,8 @@
 // The receivers of the command and view operations, reached through the handlers that use them on
 // the registered in-game state: the block rule's list and the recent whisper names through a
-// whisper, auto-run, following and the casting bar through the cast bar message, the windows reset
-// through a server link, the assist command through the typed line.
+// whisper, auto-run, following and the casting bar through the cast bar message, the bar's finish
+// and cancel through the battle messages, the ride window through the own mount's messages, the
+// windows reset through a server link, the assist command through the typed line.
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -12,10 +13,13 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/controls/GaugeBar.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/hud/CastingBarWin.h"
+#include "client/windows/mount/RidePetWin.h"
 #include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/SampleMenuScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
@@ -49,7 +53,7 @@ protected:
     void TearDown() override
     {
         GameWindows& w = m_pkGame->GetWindows();
-        for (PgWin** ppkWin : {&w.m_pkBlockListWin, &w.m_pkCastingBarWin})
+        for (PgWin** ppkWin : {&w.m_pkBlockListWin, &w.m_pkCastingBarWin, &w.m_pkRidePetWin})
         {
             if (*ppkWin != nullptr)
                 UiWindowManager::Get().DestroyWindow(*ppkWin);
@@ -135,8 +139,72 @@ TEST_F(GameCommandReceiversTest, TheCastBarStopsAutoRunAndStartsTheCastingBar)
     EXPECT_TRUE(m_pkGame->IsAutoRun());
 }
 
+TEST_F(GameCommandReceiversTest, TheBattleMessagesFinishOrCancelTheCastingBar)
+{
+    CastingBarWin* pkBar = CreateCastingBarWin(m_pkGame, 0);
+    ASSERT_NE(pkBar, nullptr);
+    m_pkGame->GetWindows().m_pkCastingBarWin = pkBar;
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetHandle(1);
+    // A running bar: a second long, its caps hidden.
+    const auto Start = [&] {
+        Handle(&GameFrameWork::On_NC_ACT_CASTBAR_CMD, {0xE8, 0x03});
+        return pkBar->GetDurationSeconds() == 1.0f && !pkBar->GetStartCap()->IsVisible() &&
+               !pkBar->GetEndCap()->IsVisible();
+    };
+    // The own skill's blast stops it full, both caps shown.
+    ASSERT_TRUE(Start());
+    Handle(&GameFrameWork::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD, {0, 0, 1, 0});
+    EXPECT_EQ(pkBar->GetDurationSeconds(), 0.0f);
+    EXPECT_TRUE(pkBar->GetStartCap()->IsVisible());
+    EXPECT_TRUE(pkBar->GetEndCap()->IsVisible());
+    // A refused skill and the dispatcher's (8, 72) cancel it with its fill: the caps stay hidden.
+    ASSERT_TRUE(Start());
+    Handle(&GameFrameWork::On_NC_BAT_SKILLUSE_ACK, {0xC0, 0x0F});
+    EXPECT_EQ(pkBar->GetDurationSeconds(), 0.0f);
+    EXPECT_FALSE(pkBar->GetEndCap()->IsVisible());
+    ASSERT_TRUE(Start());
+    const std::vector<uint8_t> kEmpty;
+    ByteReader kReader(kEmpty.data(), kEmpty.size());
+    EXPECT_EQ(m_pkGame->OnPacket(8, 72, kReader), 0);
+    EXPECT_EQ(pkBar->GetDurationSeconds(), 0.0f);
+    EXPECT_FALSE(pkBar->GetEndCap()->IsVisible());
+    CharMgr::Get().Reset();
+}
+
+TEST_F(GameCommandReceiversTest, TheRideWindowFollowsTheOwnMountItsHungerAndTheDismount)
+{
+    ASSERT_TRUE(WriteSampleMenuScenes(os::ResolvePath(GetProgramDir())));
+    RidePetWin* pkWin = CreateRidePetWin(m_pkGame);
+    ASSERT_NE(pkWin, nullptr);
+    m_pkGame->GetWindows().m_pkRidePetWin = pkWin;
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    UiWindowManager& kUi = UiWindowManager::Get();
+    ASSERT_FALSE(kUi.IsOpen(pkWin));
+    // (8, 63): the own mount; the window opens on it.
+    Handle(&GameFrameWork::On_NC_ACT_MOUNT_ACK, {0x34, 0x12});
+    EXPECT_TRUE(kUi.IsOpen(pkWin));
+    EXPECT_EQ(pkWin->GetMountId(), 0x1234u);
+    // (8, 70): the hunger value; a short message changes nothing.
+    Handle(&GameFrameWork::On_NC_ACT_RIDEVALUE_CMD, {7, 0});
+    EXPECT_EQ(pkWin->GetHunger(), 7);
+    Handle(&GameFrameWork::On_NC_ACT_RIDEVALUE_CMD, {9});
+    EXPECT_EQ(pkWin->GetHunger(), 7);
+    // (8, 66): off the mount, the window closes.
+    Handle(&GameFrameWork::On_NC_ACT_DISMOUNT_ACK, {});
+    EXPECT_FALSE(kUi.IsOpen(pkWin));
+    CharMgr::Get().Reset();
+}
+
 TEST_F(GameCommandReceiversTest, AServerLinkResetsTheOldServersWindowsAndAutoRun)
 {
+    CastingBarWin* pkBar = CreateCastingBarWin(m_pkGame, 0);
+    ASSERT_NE(pkBar, nullptr);
+    m_pkGame->GetWindows().m_pkCastingBarWin = pkBar;
+    Handle(&GameFrameWork::On_NC_ACT_CASTBAR_CMD, {0xE8, 0x03});
+    ASSERT_EQ(pkBar->GetDurationSeconds(), 1.0f);
     m_pkGame->SetAutoRun(true);
     std::vector<uint8_t> kRecord(30, 0);
     kRecord[0] = 2;
@@ -145,6 +213,7 @@ TEST_F(GameCommandReceiversTest, AServerLinkResetsTheOldServersWindowsAndAutoRun
     kRecord[26] = 0x35;
     kRecord[27] = 0x23;
     Handle(&GameFrameWork::On_NC_ZONE_SERVERLINK_CMD, kRecord);
+    EXPECT_EQ(pkBar->GetDurationSeconds(), 0.0f) << "the casting bar cancelled";
     EXPECT_FALSE(m_pkGame->IsAutoRun());
     EXPECT_EQ(m_pkGame->GetFollowTarget(), nullptr);
 }

@@ -603,11 +603,9 @@ TEST_F(GameDispatchTest, AccountCommand21ClearsTheKeptWorldSessionAndAnswersTheL
 
 TEST_F(GameDispatchTest, InlineActionsChangeTheirStateAndAnswerTheLength)
 {
-    int iCastCancels = 0;
     int iStoreCloses = 0;
     size_t uiGroundBytes = 0;
     GameSeams& kSeams = GetGameSeams();
-    kSeams.kCancelCastingBar = [&] { ++iCastCancels; };
     kSeams.kClosePrivateStore = [&] { ++iStoreCloses; };
     kSeams.kGroundSkillEffect = [&](const uint8_t*, uint32_t uiLength) { uiGroundBytes = uiLength; };
 
@@ -638,8 +636,8 @@ TEST_F(GameDispatchTest, InlineActionsChangeTheirStateAndAnswerTheLength)
     EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 1);
     CharMgr::Get().Reset();
     ResetReportedSeams();
+    // (8, 72) cancels the casting bar (without one: nothing; the bar itself: GameCommandReceiversTest).
     EXPECT_EQ(Packet(8, 72, {}), 0);
-    EXPECT_EQ(iCastCancels, 1);
     EXPECT_EQ(Packet(9, 53, {1, 2}), 2);
     EXPECT_EQ(m_kState.GetSkillRequestState(), 3);
     Inventory::Get().SetRequestPending(true);

@@ -245,21 +245,8 @@ TEST_F(ViewCharactersTest, AMountMessageSeatsTheRiderAndADismountMessageTakesItO
     EXPECT_EQ(pkRider->GetActMode(), 1);
 }
 
-TEST_F(ViewCharactersTest, NoCharacterOperationIsReportedMissingOnceInstalled)
-{
-    Char* pkAttacker = Player(kAttacker, NiPoint3(0, 0, 5));
-    ASSERT_TRUE(pkAttacker && Player(kVictim, NiPoint3(0, 40, 5)));
-    Swing(10, 90, 1);
-    Send(9, 60, Body().U16(kVictim).U32(0).U16(1).U16(0).U16(2).U8(0).kBytes);
-    Send(8, 64, Body().U16(kAttacker).U16(kPonyRiding).kBytes);
-    const std::vector<std::string>& kReported = GetReportedSeams();
-    for (const char* pcName : {"Hit queues of characters", "Attack actions of characters", "Deaths of characters",
-                               "Damage reactions", "Rides"})
-        EXPECT_EQ(std::find(kReported.begin(), kReported.end(), pcName), kReported.end()) << pcName;
-}
 TEST_F(ViewCharactersTest, ATimedActionShowsAnotherPlayersMotionHeldAtItsTime)
 {
-    InstallGameMainCharSeams();
     Char* pkDancer = Player(kAttacker, NiPoint3(0, 0, 5));
     ASSERT_TRUE(pkDancer);
     // One action row whose motion is the dancer's idle sequence (no linked row).
@@ -287,10 +274,7 @@ TEST_F(ViewCharactersTest, ATimedActionShowsAnotherPlayersMotionHeldAtItsTime)
         Send(8, 35, kBody);
         EXPECT_EQ(pkOther->GetMotionMode(), 0);
     }
-    const std::vector<std::string>& kReported = GetReportedSeams();
-    EXPECT_EQ(std::find(kReported.begin(), kReported.end(), "Timed motions"), kReported.end());
     ActionViewInfoTable::Release();
-    GetMainCharHooks() = MainCharHooks();
 }
 TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
 {
@@ -427,8 +411,7 @@ bool LoadEffectTestSkills(const TableTestFolder& kFolder)
 
 // (9, 90) and (9, 91): the skill's view row puts the caster's effect at its chest and each
 // target's at its head; the spectral state hides a skill effect on others but not on the own
-// character; a skill without a view row shows nothing; the operation is installed, so nothing is
-// reported as skipped.
+// character; a skill without a view row shows nothing.
 TEST_F(ViewCharactersTest, SkillEffectsHangAtTheViewRowsPointsOfCasterAndTargets)
 {
     EffectScenes kScenes({"Eff_Burst"});
@@ -482,9 +465,6 @@ TEST_F(ViewCharactersTest, SkillEffectsHangAtTheViewRowsPointsOfCasterAndTargets
     const AttachEff* pkOnSelf = rkEffects.FindByOwnerHandle(kMainHandle);
     ASSERT_NE(pkOnSelf, nullptr);
     EXPECT_FALSE(pkOnSelf->GetPrimaryNode()->GetAppCulled());
-
-    const std::vector<std::string>& kSkipped = GetReportedSeams();
-    EXPECT_EQ(std::find(kSkipped.begin(), kSkipped.end(), "Skill effects on characters"), kSkipped.end());
     ActiveSkillTable::Release();
 }
 

@@ -11,6 +11,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/characters/tests/CharTestSupport.h"
@@ -123,6 +124,28 @@ std::vector<uint8_t> One(const Record& kRecord)
     return kBytes;
 }
 
+// A bare character (a player, no model) that keeps what the handlers ask of it: its damage
+// reactions and the hits its attacks release, each then carried out as for any character.
+class ProbeChar final : public Char
+{
+public:
+    explicit ProbeChar(uint16_t usHandle) { SetHandle(usHandle); }
+    void TryActDamage(uint32_t uiFlags, bool bWeak) override
+    {
+        m_kReactions.push_back(uiFlags);
+        Char::TryActDamage(uiFlags, bWeak);
+    }
+    std::vector<uint32_t> m_kReactions;
+    std::vector<HitRecord> m_kReleased;
+
+protected:
+    void ReleaseAttack(AttackEntry& rkEntry) override
+    {
+        m_kReleased.insert(m_kReleased.end(), rkEntry.kHits.Records().begin(), rkEntry.kHits.Records().end());
+        Char::ReleaseAttack(rkEntry);
+    }
+};
+
 class ViewHandlersTest : public ::testing::Test
 {
 protected:
@@ -143,10 +166,6 @@ protected:
         ASSERT_TRUE(CharMgr::Get().CreateMainChar());
         g_PKMAINCHAR->SetHandle(kMainHandle);
         g_PKMAINCHAR->SetName("Self");
-        GameViewSeams& kSeams = GetGameViewSeams();
-        kSeams.kPushSkillUse = [this](Char* pkCaster, const SkillUseRecord& kRecord) {
-            m_kPushed.push_back({pkCaster->GetHandle(), kRecord});
-        };
     }
     void TearDown() override
     {
@@ -173,16 +192,18 @@ protected:
             pkChar->SetHp(iHp);
         return pkChar;
     }
-    struct Pushed
+    // The skill uses waiting on the character's hit queue, oldest first.
+    static std::vector<const SkillHitGroup*> PendingUses(const Char& kChar)
     {
-        uint16_t usCaster;
-        SkillUseRecord kRecord;
-    };
+        std::vector<const SkillHitGroup*> kGroups;
+        for (const auto& spGroup : kChar.GetSkillGroups())
+            kGroups.push_back(spGroup.get());
+        return kGroups;
+    }
 
     SampleCharacterScope m_kScope;
     GameFrameWork m_kState;
     std::vector<std::string> m_kLog;
-    std::vector<Pushed> m_kPushed;
     EffectOwner* m_pkSavedEffectOwner = nullptr;
 };
 }  // namespace view_handlers_test
@@ -490,17 +511,20 @@ TEST_F(ViewHandlersTest, OwnSkillHitsAreQueuedWithTheirHitWordsAndClampedToTheMe
     kBody.U16(999).U8(0x00).U8(0).U32(10).U32(5).U16(4);
     kBody.U16(800).U8(0x80).U8(0).U32(uint32_t(-7)).U32(0).U16(5);
     Send(9, 57, kBody.kBytes);
-    ASSERT_EQ(m_kPushed.size(), 1u);
-    EXPECT_EQ(m_kPushed[0].usCaster, kMainHandle);
-    const SkillUseRecord& kRecord = m_kPushed[0].kRecord;
-    EXPECT_EQ(kRecord.usSkillId, 5);
-    ASSERT_EQ(kRecord.kHits.size(), 2u);
-    EXPECT_EQ(kRecord.kHits[0].uiHitWord & 0xFFFF, 4464u);
-    EXPECT_EQ(kRecord.kHits[0].iRemainingHp, 50);
-    EXPECT_EQ(kRecord.kHits[0].usExtra, 3);
-    EXPECT_EQ(kRecord.kHits[0].ucFlag, 1);
-    EXPECT_EQ(kRecord.kHits[1].uiHitWord & 0xFFFF, 0u);
-    EXPECT_NE(kRecord.kHits[1].uiHitWord & 0x80000000u, 0u);
+    // The use waits on the own character's hit queue.
+    const std::vector<const SkillHitGroup*> kUses = PendingUses(*g_PKMAINCHAR);
+    ASSERT_EQ(kUses.size(), 1u);
+    EXPECT_TRUE(pkMob->GetSkillGroups().empty());
+    EXPECT_EQ(kUses[0]->usSkillViewId, 5);
+    const std::vector<HitRecord>& kHits = kUses[0]->kHits.Records();
+    ASSERT_EQ(kHits.size(), 2u);
+    EXPECT_EQ(kHits[0].usTarget, 800);
+    EXPECT_EQ(kHits[0].uiFlags & 0xFFFF, 4464u);
+    EXPECT_EQ(kHits[0].iHp, 50);
+    EXPECT_EQ(kHits[0].uiHpSequence, 3u);
+    EXPECT_EQ(kHits[0].ucShow, 1);
+    EXPECT_EQ(kHits[1].uiFlags & 0xFFFF, 0u);
+    EXPECT_NE(kHits[1].uiFlags & 0x80000000u, 0u);
     EXPECT_TRUE(pkMob->IsKilled());
     EXPECT_EQ(iAmmunition, 1);
     EXPECT_EQ(m_kState.GetActionMode(), 0);
@@ -514,7 +538,8 @@ TEST_F(ViewHandlersTest, ARevivalSkillQueuesNothingOnTheCasterAndOtherSkillsDo)
     kActive.AddRow(TableRowBuilder().PutU16(kStrikeSkill).PutText("Strike", 32).PutZeros(300));
     ASSERT_TRUE(kActive.WriteFile(kFolder.Path("ActiveSkill.qzt").c_str()));
     ASSERT_TRUE(ActiveSkillTable::Load(kFolder.Path("ActiveSkill.qzt").c_str()));
-    ASSERT_NE(AddMonster(810, 0, 0, 80), nullptr);
+    Char* pkCaster = AddMonster(810, 0, 0, 80);
+    ASSERT_NE(pkCaster, nullptr);
     PlayerCharData::Get().SetHP(40);
     auto HitMe = [&](uint16_t usSkill, uint32_t uiHp) {
         Body kBody;
@@ -522,22 +547,25 @@ TEST_F(ViewHandlersTest, ARevivalSkillQueuesNothingOnTheCasterAndOtherSkillsDo)
         Send(9, 58, kBody.kBytes);
     };
     HitMe(kRevivalSkill, 30);
-    EXPECT_TRUE(m_kPushed.empty());
+    EXPECT_TRUE(pkCaster->GetSkillGroups().empty());
     HitMe(kStrikeSkill, 30);
-    ASSERT_EQ(m_kPushed.size(), 1u);
-    EXPECT_EQ(m_kPushed[0].usCaster, 810);
-    ASSERT_EQ(m_kPushed[0].kRecord.kHits.size(), 1u);
-    const BattleHit& kHit = m_kPushed[0].kRecord.kHits[0];
+    const std::vector<const SkillHitGroup*> kUses = PendingUses(*pkCaster);
+    ASSERT_EQ(kUses.size(), 1u);
+    EXPECT_EQ(kUses[0]->usSkillViewId, kStrikeSkill);
+    EXPECT_TRUE(g_PKMAINCHAR->GetSkillGroups().empty());
+    ASSERT_EQ(kUses[0]->kHits.GetCount(), 1u);
+    const HitRecord& kHit = *kUses[0]->kHits.First();
     EXPECT_EQ(kHit.usTarget, kMainHandle);
-    EXPECT_EQ(kHit.uiHitWord & (1u << 22 | 1u << 23), 1u << 22 | 1u << 23);
-    EXPECT_EQ(kHit.uiHitWord & 0xFFFF, 25u);
+    EXPECT_EQ(kHit.uiFlags & (1u << 22 | 1u << 23), 1u << 22 | 1u << 23);
+    EXPECT_EQ(kHit.uiFlags & 0xFFFF, 25u);
     // An unknown caster is dropped without asking the server.
     HitMe(kStrikeSkill, 30);
-    m_kPushed.clear();
+    ASSERT_EQ(pkCaster->GetSkillGroups().size(), 2u);
     Body kUnknown;
     kUnknown.U16(4242).U16(kStrikeSkill).Field("", 8).U8(0).U8(0).U32(1).U32(1).U16(0);
     Send(9, 58, kUnknown.kBytes);
-    EXPECT_TRUE(m_kPushed.empty());
+    EXPECT_EQ(pkCaster->GetSkillGroups().size(), 2u);
+    EXPECT_TRUE(g_PKMAINCHAR->GetSkillGroups().empty());
     EXPECT_TRUE(m_kState.GetRequestThrottle().empty());
     ActiveSkillTable::Release();
 }
@@ -781,16 +809,13 @@ TEST_F(ViewHandlersTest, EquipmentSlotsOutsideTheEquipmentAreIgnored)
 
 TEST_F(ViewHandlersTest, HitResultsReachTheTargetsHitDisplayUnlessTheStateHidesThem)
 {
-    PlayerSpawnRecord kRecord = Player(960, "Target", 10, 10);
-    Send(7, 6, One(kRecord));
-    Char* pkPlayer = CharMgr::Get().FindByHandle(960);
-    ASSERT_NE(pkPlayer, nullptr);
+    auto* pkPlayer = new ProbeChar(960);
+    CharMgr::Get().Register(pkPlayer, false);
     pkPlayer->SetHp(100);
     RecordedHitLookups kLookups;
     SetEffectOwner(&kLookups);
     std::vector<uint16_t>& kShown = kLookups.kHandles;
-    std::vector<uint32_t> kReactions;
-    GetGameViewSeams().kDamageReaction = [&](Char*, uint32_t uiFlags) { kReactions.push_back(uiFlags); };
+    const std::vector<uint32_t>& kReactions = pkPlayer->m_kReactions;
     // State 339 hides both the reaction and the number; 0xFFFF shows them.
     Send(9, 60, Body().U16(960).U32(120).U16(0).U16(339).U16(1).U8(0).kBytes);
     EXPECT_TRUE(kShown.empty());
@@ -810,18 +835,22 @@ TEST_F(ViewHandlersTest, HitResultsReachTheTargetsHitDisplayUnlessTheStateHidesT
 
 TEST_F(ViewHandlersTest, SwingsHandTheirHitsToTheAttackersCurrentAttack)
 {
-    ASSERT_NE(AddMonster(970, 0, 0, 10), nullptr);
-    std::vector<std::string> kHits;
-    GetGameViewSeams().kAddToCurrentAttack = [&](Char* pkAttacker, const BattleHit& kHit) {
-        kHits.push_back(std::to_string(pkAttacker->GetHandle()) + ">" + std::to_string(kHit.usTarget) + " " +
-                        std::to_string(kHit.uiHitWord) + " " + std::to_string(kHit.ucFlag));
+    // The attacker has no attack queued (no model to show a blow): each hit is released at once.
+    auto* pkAttacker = new ProbeChar(970);
+    CharMgr::Get().Register(pkAttacker, false);
+    const auto Released = [&] {
+        std::vector<std::string> kHits;
+        for (const HitRecord& kHit : pkAttacker->m_kReleased)
+            kHits.push_back("970>" + std::to_string(kHit.usTarget) + " " + std::to_string(kHit.uiFlags) + " " +
+                            std::to_string(kHit.ucShow));
+        return kHits;
     };
     Send(9, 72, Body().U16(970).U16(kMainHandle).U8(0x01).U16(33).U32(5).U16(0).kBytes);
     Send(9, 73, Body().U16(970).U16(kMainHandle).U8(0x01).U32(0).U16(0).kBytes);
     Send(9, 72, Body().U16(971).U16(kMainHandle).U8(0).U16(1).U32(5).U16(0).kBytes);  // unknown attacker
     Send(9, 72, Body().U16(970).U16(kMainHandle).U8(0).U16(1).U32(5).kBytes);          // short
-    EXPECT_EQ(kHits, (std::vector<std::string>{"970>7 " + std::to_string(33u | 1u << 30) + " 1",
-                                               "970>7 " + std::to_string(1u << 29 | 1u << 31) + " 0"}));
+    EXPECT_EQ(Released(), (std::vector<std::string>{"970>7 " + std::to_string(33u | 1u << 30) + " 1",
+                                                   "970>7 " + std::to_string(1u << 29 | 1u << 31) + " 0"}));
     EXPECT_TRUE(g_PKMAINCHAR->IsKilled());
 }
 

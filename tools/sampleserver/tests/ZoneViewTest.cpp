@@ -9,6 +9,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/manager/SpawnRecords.h"
 #include "engine/core/texture/NiPixelData.h"
@@ -273,11 +274,6 @@ TEST_F(ZoneViewLoopbackTest, TheGameStateSeesTheViewSetAppearMoveSpeakAndStrike)
     RecordedHitLookups kLookups;
     SetEffectOwner(&kLookups);
     const std::vector<uint16_t>& kHitShown = kLookups.kHandles;
-    std::vector<BattleHit> kAttackHits;
-    GetGameViewSeams().kAddToCurrentAttack = [&](Char* pkAttacker, const BattleHit& kHit) {
-        if (pkAttacker->GetHandle() == kViewMonsterA)
-            kAttackHits.push_back(kHit);
-    };
 
     // The world manager: the world login and the start of slot 0 (the zone's address).
     NetworkManager& kNet = NetworkManager::Instance();
@@ -337,9 +333,12 @@ TEST_F(ZoneViewLoopbackTest, TheGameStateSeesTheViewSetAppearMoveSpeakAndStrike)
     ASSERT_TRUE(PollUntil(kRelay, [&] { return !kHitShown.empty(); })) << LogText();
     EXPECT_EQ(kBalloons, std::vector<std::string>{std::to_string(kViewPlayerA) + " " + kViewSayText});
     EXPECT_EQ(kHitShown, std::vector<uint16_t>{kSampleOwnHandle});
-    ASSERT_EQ(kAttackHits.size(), 1u);
-    EXPECT_EQ(kAttackHits[0].usTarget, kSampleOwnHandle);
-    EXPECT_EQ(kAttackHits[0].uiHitWord & 0xFFFF, uint32_t(kViewHitDamage));
+    // The strike's hit waits in the monster's attack for its blow.
+    ASSERT_TRUE(pkRunner->HasAttacks());
+    const DamageEventQueue& kStrike = pkRunner->GetAttacks().back()->kHits;
+    ASSERT_EQ(kStrike.GetCount(), 1u);
+    EXPECT_EQ(kStrike.First()->usTarget, kSampleOwnHandle);
+    EXPECT_EQ(kStrike.First()->uiFlags & 0xFFFF, uint32_t(kViewHitDamage));
     EXPECT_EQ(g_PKMAINCHAR->GetHp(), kViewHitHpLeft);
     // The own HP message after the hit reaches the own gauges' data.
     ASSERT_TRUE(PollUntil(kRelay, [&] { return PlayerCharData::Get().GetHP() == kViewHitHpLeft; })) << LogText();

@@ -1,7 +1,7 @@
 // The receivers of the command and view operations whose other side the state, its windows, the
 // world or the characters now carry out: the assist command, the windows reset when the game moves
-// to another map or zone server, the casting bar, the block rule's list, the recent whisper names,
-// auto-run and following, the doors' blocks and the characters' timed motions. The operations that
+// to another map or zone server, the casting bar, the block rule's list, the recent whisper names
+// and the doors' blocks. The operations that
 // still wait for their parts stay seams (reported once by name when used).
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
@@ -160,30 +160,11 @@ void InstallCommandSeams()
         };
     if (!rkSeams.kResetWindowsOnServerLink)
         rkSeams.kResetWindowsOnServerLink = &ResetWindowsOnServerLink;
-
-    GameSeams& rkGame = GetGameSeams();
-    if (!rkGame.kCancelCastingBar)
-        rkGame.kCancelCastingBar = [] {
-            if (CastingBarWin* pkBar = CastingBarOf(CurrentGame()))
-                pkBar->Cancel();
-        };
 }
 
 void InstallViewSeams()
 {
     GameViewSeams& rkSeams = GetGameViewSeams();
-    if (!rkSeams.kCastingBar)
-        rkSeams.kCastingBar = [](int32_t iOperation, int32_t iMilliseconds) {
-            CastingBarWin* pkBar = CastingBarOf(CurrentGame());
-            if (pkBar == nullptr)
-                return;
-            if (iOperation == 0)
-                pkBar->Start(iMilliseconds, true);
-            else if (iOperation == 1)
-                pkBar->Finish();
-            else
-                pkBar->Cancel();
-        };
     if (!rkSeams.kBlockListKind)
         rkSeams.kBlockListKind = [](const char (&acName)[16]) -> int32_t {
             GameFrameWork* pkState = CurrentGame();
@@ -213,14 +194,6 @@ void InstallViewSeams()
             std::memcpy(acText, acName, sizeof(acName));
             pkChat->SetWhisperNameText(acText);
         };
-    if (!rkSeams.kStopAutoRunAndFollow)
-        rkSeams.kStopAutoRunAndFollow = [] {
-            if (GameFrameWork* pkState = CurrentGame())
-            {
-                pkState->SetAutoRun(false);
-                pkState->FollowCharacter(nullptr, false);
-            }
-        };
     if (!rkSeams.kMiniMapAddMonsters)
         rkSeams.kMiniMapAddMonsters = [](std::span<const uint8_t> kRecords) {
             // The mini map reads a spawn list: a count byte, then the 64-byte records.
@@ -243,6 +216,24 @@ void InstallViewSeams()
         };
 }
 }  // namespace
+
+void GameFrameWork::StartCastingBar(int32_t iMilliseconds)
+{
+    if (CastingBarWin* pkBar = CastingBarOf(this))
+        pkBar->Start(iMilliseconds, true);
+}
+
+void GameFrameWork::FinishCastingBar()
+{
+    if (CastingBarWin* pkBar = CastingBarOf(this))
+        pkBar->Finish();
+}
+
+void GameFrameWork::CancelCastingBar()
+{
+    if (CastingBarWin* pkBar = CastingBarOf(this))
+        pkBar->Cancel();
+}
 
 void InstallGameCommandReceivers()
 {

@@ -1337,6 +1337,20 @@ public:
     // The main character enters the act mode (sitting 4, a private store 5) with the act sound, or
     // back to act mode 1 when off.
     void SetMainCharActMode(bool bOn, int32_t iMode);
+    // Auto-run switched off and the follow target cleared.
+    void StopAutoRunAndFollow();
+    // The casting bar run for the milliseconds (fading out by itself), stopped full, or cancelled;
+    // nothing without the bar (GameCommandSeams_install.cpp).
+    void StartCastingBar(int32_t iMilliseconds);
+    void FinishCastingBar();
+    void CancelCastingBar();
+    // The ride window opened on the mount, closed unless the main character still rides, or given
+    // the mount's hunger value; nothing without the window (GameHudExtras.cpp).
+    void OpenRidePetWin(uint16_t usRideId);
+    void CloseRidePetWin();
+    void SetRideHunger(uint16_t usValue);
+    // An open target-of-target window shows the new figures at once (GameStatusWindows.cpp).
+    void RefreshTargetOfTarget();
     // A left click on a character: the current target is attacked, another one interacted with.
     void OnCharacterClicked(Char* pkChar);
     // A right click on a character: the popup menu of a player (the current target or one that

@@ -121,7 +121,7 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
         SetMainCharActMode(false, 4);
         return iLength;
     case 8 * 1024 + 72:
-        RunInlineSeam(kSeams.kCancelCastingBar, "Casting bar");
+        CancelCastingBar();
         return iLength;
     case 9 * 1024 + 53:
         m_iActionMode = 3;

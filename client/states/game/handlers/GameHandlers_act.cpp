@@ -420,7 +420,7 @@ int GameFrameWork::On_NC_ACT_TIMEDACTION_CMD(ByteReader& rkPayload)
     if (pkChar == nullptr || FindActionViewInfoById(ucAction) == nullptr)
         return HandledLength(rkPayload);
     pkChar->PlayActionView(ucAction);
-    CallViewSeam(GetGameViewSeams().kSetMotionTimeout, "Timed motions", pkChar, usMilliseconds * 0.001f);
+    pkChar->SetMotionTimeout(true, usMilliseconds * 0.001f);
     return HandledLength(rkPayload);
 }
 
@@ -430,7 +430,7 @@ int GameFrameWork::On_NC_ACT_DAMAGEREACT_CMD(ByteReader& rkPayload)
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
-        CallViewSeam(GetGameViewSeams().kDamageReaction, "Damage reactions", pkChar, uint32_t(0));
+        pkChar->TryActDamage(0, false);
     return HandledLength(rkPayload);
 }
 
@@ -455,6 +455,12 @@ void GameFrameWork::SetMainCharActMode(bool bOn, int32_t iMode)
         SoundManager::GetInstance().PlaySoundByName("SFX_LearnSkill");
 }
 
+void GameFrameWork::StopAutoRunAndFollow()
+{
+    SetAutoRun(false);
+    FollowCharacter(nullptr, false);
+}
+
 int GameFrameWork::On_NC_ACT_ACTIVITY_ACK(ByteReader& rkPayload)
 {
     const uint16_t usResult = rkPayload.U16();
@@ -463,7 +469,7 @@ int GameFrameWork::On_NC_ACT_ACTIVITY_ACK(ByteReader& rkPayload)
     const GameViewSeams& kSeams = GetGameViewSeams();
     if (usResult == kResultActivityOk)
     {
-        CallViewSeam(kSeams.kStopAutoRunAndFollow, "Auto-run and following");
+        StopAutoRunAndFollow();
         if (g_PKMAINCHAR != nullptr)
             CallViewSeam(kSeams.kSetActivityKind, "Activity kinds", static_cast<Char*>(g_PKMAINCHAR), uint8_t(0), true);
         SetMainCharActMode(true, 4);
@@ -534,11 +540,10 @@ int GameFrameWork::On_NC_ACT_MOUNT_ACK(ByteReader& rkPayload)
     const uint16_t usRide = rkPayload.U16();
     if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr)
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    CallViewSeam(kSeams.kMount, "Rides", static_cast<Char*>(g_PKMAINCHAR), usRide);
+    g_PKMAINCHAR->Mount(usRide);
     g_PKMAINCHAR->SetActMode(6);
     PlayEffectAtChar("Pet_St01", *g_PKMAINCHAR, m_fFrameTime);
-    CallViewSeam(kSeams.kOpenRidePetWin, "Ride window", usRide);
+    OpenRidePetWin(usRide);
     SetMainStance(1);
     PrintSystemMessage(GetTextByHash(kTextMounted));
     return HandledLength(rkPayload);
@@ -553,7 +558,7 @@ int GameFrameWork::On_NC_ACT_MOUNT_CMD(ByteReader& rkPayload)
     Char* pkChar = FindCharOrRequest(usHandle, 8, 64);
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
-    CallViewSeam(GetGameViewSeams().kMount, "Rides", pkChar, usRide);
+    pkChar->Mount(usRide);
     pkChar->SetActMode(6);
     PlayEffectAtChar("Pet_St01", *pkChar, m_fFrameTime);
     return HandledLength(rkPayload);
@@ -568,11 +573,10 @@ int GameFrameWork::On_NC_ACT_DISMOUNT_ACK(ByteReader& rkPayload)
 {
     if (g_PKMAINCHAR == nullptr)
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    CallViewSeam(kSeams.kDismount, "Rides", static_cast<Char*>(g_PKMAINCHAR));
+    g_PKMAINCHAR->Dismount();
     g_PKMAINCHAR->SetActMode(1);
     PlayEffectAtChar("Pet_Fi01", *g_PKMAINCHAR, m_fFrameTime);
-    CallViewSeam(kSeams.kCloseRidePetWin, "Ride window");
+    CloseRidePetWin();
     SetMainStance(1);
     return HandledLength(rkPayload);
 }
@@ -585,7 +589,7 @@ int GameFrameWork::On_NC_ACT_DISMOUNT_CMD(ByteReader& rkPayload)
     Char* pkChar = FindCharOrRequest(usHandle, 8, 67);
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
-    CallViewSeam(GetGameViewSeams().kDismount, "Rides", pkChar);
+    pkChar->Dismount();
     pkChar->SetActMode(1);
     PlayEffectAtChar("Pet_Fi01", *pkChar, m_fFrameTime);
     return HandledLength(rkPayload);
@@ -596,7 +600,7 @@ int GameFrameWork::On_NC_ACT_RIDEVALUE_CMD(ByteReader& rkPayload)
     const uint16_t usValue = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    CallViewSeam(GetGameViewSeams().kSetRideValue, "Ride window", usValue);
+    SetRideHunger(usValue);
     if (usValue != 0)
         return HandledLength(rkPayload);
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetRunMode() == 1)
@@ -610,9 +614,8 @@ int GameFrameWork::On_NC_ACT_CASTBAR_CMD(ByteReader& rkPayload)
     const uint16_t usMilliseconds = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    CallViewSeam(kSeams.kStopAutoRunAndFollow, "Auto-run and following");
-    CallViewSeam(kSeams.kCastingBar, "Casting bar", int32_t(0), static_cast<int32_t>(usMilliseconds));
+    StopAutoRunAndFollow();
+    StartCastingBar(usMilliseconds);
     return HandledLength(rkPayload);
 }
 
@@ -699,7 +702,7 @@ int GameFrameWork::On_NC_ACT_DASH_CMD(ByteReader& rkPayload)
     if (!GroundPointAt(uiX, uiY, kPoint))
         return HandledLength(rkPayload);
     if (pkChar == g_PKMAINCHAR)
-        CallViewSeam(GetGameViewSeams().kSetDashTarget, "Dash target of the main character", kPoint.x, kPoint.y, kPoint.z);
+        g_PKMAINCHAR->SetDashTarget(kPoint);
     pkChar->MoveToPoint(kPoint, false, (ucFlags & 1) != 0 ? kPoint : Char::kNoDirection, 0);
     return HandledLength(rkPayload);
 }

@@ -6,6 +6,8 @@
 // records they hold, and an abnormal-state index outside the known states is ignored.
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/combat/HitRecord.h"
+#include "client/characters/events/DeferredEvents.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/characters/model/CharTableRows.h"
@@ -15,6 +17,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
+#include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/world/effect/HitResultEffect.h"
 #include "platform/os/ByteReader.h"
@@ -22,7 +25,9 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 using namespace game_handlers;
 
@@ -49,9 +54,6 @@ constexpr uint32_t kNoCooldownState = 31;
 constexpr size_t kSkillHitSize = 14;
 constexpr size_t kAreaHitSize = 13;
 constexpr size_t kSkillEffectSize = 12;
-constexpr int32_t kOpenBar = 0;
-constexpr int32_t kFinishBar = 1;
-constexpr int32_t kCancelBar = 2;
 constexpr uint32_t kSkillUseTexts[16] = {0x17380921, 0x2594457D, 0x258B4C7B, 0x233D0568, 0xCD4D0A1D, 0x1C4C0977,
                                          0x1E3D0573, 0xC9E9C6D8, 0xD4F5BC24, 0x84F8B9D8, 0xCD490130, 0x277C607E,
                                          0x7EFDAFD8, 0xD5FA042C, 0xD0F2FE09, 0x82ACBABB};
@@ -104,19 +106,97 @@ void MarkDead(uint16_t usHandle)
         pkChar->SetKilled(true);
 }
 
-void CastingBar(int32_t iOperation, int32_t iMilliseconds = 0)
+// One hit as a battle message gives it: the hit word (value in the low 16 bits, result bits
+// above), the target, a 16-bit extra value (the HP sequence number), the target's remaining HP and
+// the apply flag.
+struct BattleHit
 {
-    CallViewSeam(GetGameViewSeams().kCastingBar, "Casting bar", iOperation, iMilliseconds);
+    uint32_t uiHitWord = 0;
+    uint16_t usTarget = 0xFFFF;
+    uint16_t usExtra = 0;
+    int32_t iRemainingHp = 0;
+    uint8_t ucFlag = 0;
+};
+
+// A skill's use as the casting character keeps it until its hits land.
+struct SkillUseRecord
+{
+    uint16_t usSkillId = 0xFFFF;
+    uint16_t usExtra = 0;
+    std::vector<BattleHit> kHits;
+};
+
+// A battle hit as the characters' hit record. Adding applies the remaining HP at once; the rest
+// waits for the blow.
+void AddHit(DamageEventQueue& rkQueue, const BattleHit& kHit)
+{
+    rkQueue.Add(kHit.uiHitWord, kHit.usTarget, kHit.usExtra, kHit.iRemainingHp, kHit.ucFlag);
 }
 
+// The skill use waits on the caster keyed by its use id until the skill fires.
 void PushSkillUse(Char* pkCaster, const SkillUseRecord& kRecord)
 {
-    CallViewSeam(GetGameViewSeams().kPushSkillUse, "Hit queues of characters", pkCaster, kRecord);
+    if (pkCaster == nullptr)
+        return;
+    auto spGroup = std::make_unique<SkillHitGroup>();
+    spGroup->usSkillViewId = kRecord.usSkillId;
+    spGroup->usKey = kRecord.usExtra;
+    for (const BattleHit& kHit : kRecord.kHits)
+        AddHit(spGroup->kHits, kHit);
+    pkCaster->Push(std::move(spGroup));
 }
 
+// A swing's hit joins the attacker's queued attack and lands at its blow (at once without one).
+void AddToCurrentAttack(Char* pkAttacker, const BattleHit& kHit)
+{
+    DamageEventQueue kHits;
+    AddHit(kHits, kHit);
+    pkAttacker->AddHits(kHits);
+}
+
+// The hit joins the caster's pending use of the id; false when none waits.
+bool AppendToPendingUse(Char* pkCaster, uint16_t usUseId, const BattleHit& kHit)
+{
+    DamageEventQueue* pkHits = pkCaster->FindSkillGroup(usUseId);
+    if (pkHits == nullptr)
+        return false;
+    AddHit(*pkHits, kHit);
+    return true;
+}
+
+// The hit lands at once with the caster as attacker.
+void ApplyHitNow(Char* pkCaster, const BattleHit& kHit)
+{
+    DamageEventQueue kQueue;
+    AddHit(kQueue, kHit);
+    kQueue.ApplyAllFrom(pkCaster);
+}
+
+// Every hit the character still holds lands now: its attacks', then its skill uses'.
 void FlushHits(Char* pkChar)
 {
-    CallViewSeam(GetGameViewSeams().kFlushHits, "Hit queues of characters", pkChar);
+    pkChar->Flush();
+    pkChar->ApplySkillGroups(pkChar);
+}
+
+// A stopped attack shows the hits it still holds before its action ends.
+void StopAttack(Char* pkAttacker)
+{
+    pkAttacker->Flush();
+    pkAttacker->CancelAction(0);
+}
+
+// The swing starts on the defender (when it is another known character) and waits for its hits.
+void QueueAttack(Char* pkAttacker, int32_t iKind, float fSeconds, uint16_t usDefender)
+{
+    Char* pkDefender = CharMgr::Get().FindByHandle(usDefender);
+    if (pkDefender != nullptr && pkDefender != pkAttacker)
+        pkAttacker->StartAttackOn(pkDefender, iKind);
+    auto spEntry = std::make_unique<AttackEntry>();
+    spEntry->iAttackIndex = iKind;
+    spEntry->fStartTime = pkAttacker->GetFrameTime();
+    spEntry->fDelay = fSeconds;
+    pkAttacker->AddAttack(std::move(spEntry));
 }
 
 bool CarriesState(const Char& kChar, uint32_t uiStateIndex)
@@ -154,16 +234,15 @@ void ApplySkillEffectRecord(GameFrameWork& rkState, uint16_t usSkillId, ByteRead
     Char* pkTarget = CharMgr::Get().FindByHandle(usTarget);
     if (pkTarget == nullptr)
         return;
-    const GameViewSeams& kSeams = GetGameViewSeams();
     const bool bQuiet = usSkillId == 14 || usSkillId == 339 || usSkillId == 391;
     if (!bQuiet && usDamage > 0)
-        CallViewSeam(kSeams.kDamageReaction, "Damage reactions", pkTarget, static_cast<uint32_t>(usDamage));
+        pkTarget->TryActDamage(static_cast<uint32_t>(usDamage), false);
     if (iHp == 0)
     {
         if (pkTarget->IsMobOfType8To10())
             pkTarget->PlaySequence300();
         else
-            CallViewSeam(kSeams.kStopAttack, "Attacks of characters", pkTarget);
+            StopAttack(pkTarget);
     }
     else
     {
@@ -174,7 +253,7 @@ void ApplySkillEffectRecord(GameFrameWork& rkState, uint16_t usSkillId, ByteRead
     const int32_t iFull = pkTarget->GetMaxHp() == 1 ? 2 : pkTarget->GetMaxHp();
     if (!pkTarget->IsMob() && !(usDamage == 0 && pkTarget->GetHp() >= iFull))
         HitResultEffect::Get().Show(usTarget, usDamage);
-    CallViewSeam(kSeams.kAttachSkillEffect, "Skill effects on characters", pkTarget, usSkillId, int32_t(1));
+    AttachSkillEffectToChar(pkTarget, usSkillId, 1);
 }
 
 // The skill-use texts of 9/52.
@@ -240,7 +319,7 @@ int GameFrameWork::On_NC_BAT_EXP_CMD(ByteReader& rkPayload)
     const uint32_t uiAmount = rkPayload.U32();
     const uint16_t usHandle = rkPayload.U16();
     if (rkPayload.Ok())
-        CallViewSeam(GetGameViewSeams().kQueueExpEvent, "Deferred character events", uiAmount, usHandle);
+        DeferredEventQueue::Get().QueueExpGain(uiAmount, usHandle);
     return HandledLength(rkPayload);
 }
 
@@ -260,8 +339,7 @@ int GameFrameWork::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
         usHandle = rkPayload.U16();
         kStatus = rkPayload.Span(kOwnStatusBlockSize);
     }
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    CallViewSeam(kSeams.kQueueOwnLevelUp, "Deferred character events", ucLevel, usHandle, kStatus);
+    DeferredEventQueue::Get().QueueOwnLevelUp(ucLevel, usHandle, kStatus);
     if (ucLevel == 120 && g_PKMAINCHAR != nullptr && IsAuraClass(g_PKMAINCHAR->GetClassId()))
         AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), "Aura120");
     RefreshVaultOnLevelUp();
@@ -278,8 +356,7 @@ int GameFrameWork::On_NC_BAT_LEVELUP_CMD(ByteReader& rkPayload)
     const uint16_t usWaitFor = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    CallViewSeam(kSeams.kQueueLevelUpEffect, "Deferred character events", usHandle, usWaitFor);
+    DeferredEventQueue::Get().QueueOtherLevelUp(usHandle, usWaitFor);
     Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
     if (pkChar == nullptr || !IsAuraClass(pkChar->GetClassId()))
         return HandledLength(rkPayload);
@@ -298,7 +375,7 @@ int GameFrameWork::On_NC_BAT_HP_CMD(ByteReader& rkPayload)
     g_PKMAINCHAR->ApplyServerHP(usStamp, iHp);
     PlayerCharData::Get().SetHP(g_PKMAINCHAR->GetHp());
     if (iBefore != 0 && g_PKMAINCHAR->GetHp() == 0)
-        CallViewSeam(GetGameViewSeams().kDie, "Deaths of characters", static_cast<Char*>(g_PKMAINCHAR));
+        g_PKMAINCHAR->Die();
     return HandledLength(rkPayload);
 }
 
@@ -395,7 +472,7 @@ int GameFrameWork::On_NC_BAT_ABSTATEINFORM_CMD(ByteReader& rkPayload)
         const uint32_t uiKind = AbStateKind(kRow);
         PrintAddedStateTexts(*this, uiIndex);
         if (uiKind == 6 || uiKind == 7)
-            CallViewSeam(kSeams.kStopAutoRunAndFollow, "Auto-run and following");
+            StopAutoRunAndFollow();
     }
     if (uiIndex == 76 || uiIndex == 370)
         CallViewSeam(kSeams.kScreenOverlay, "Screen overlay", true, uiIndex);
@@ -425,7 +502,7 @@ int GameFrameWork::On_NC_BAT_SKILLUSE_ACK(ByteReader& rkPayload)
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     SetActionMode(0);
-    CastingBar(kCancelBar);
+    CancelCastingBar();
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->HasCurrentAction())
         g_PKMAINCHAR->CancelAction(0);
     bool bSecond = false;
@@ -477,7 +554,7 @@ int GameFrameWork::On_NC_BAT_SOMEONESKILLBASH_CASTCUT_CMD(ByteReader& rkPayload)
     if (pkChar == g_PKMAINCHAR && (GetActionMode() == 2 || GetActionMode() == 3))
     {
         SetActionMode(0);
-        CastingBar(kCancelBar);
+        CancelCastingBar();
         FlushHits(pkChar);
         pkChar->CancelAction(0);
         pkChar->ReturnToIdle();
@@ -495,7 +572,7 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload)
     if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr)
         return HandledLength(rkPayload);
     const GameViewSeams& kSeams = GetGameViewSeams();
-    CastingBar(kFinishBar);
+    FinishCastingBar();
     char acLine[32];
     std::snprintf(acLine, sizeof(acLine), "Skill ID: %d\n", static_cast<int>(usSkill));
     os::OutputDebugStringA(acLine);
@@ -567,7 +644,7 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_HITME_CMD(ByteReader& rkPayload)
     if (iHp == 0)
     {
         if (bHit && iDamage > 0 && !g_PKMAINCHAR->IsKilled() && !pkCaster->IsMob())
-            CallViewSeam(GetGameViewSeams().kQueueKilledBy, "Deferred character events", usCaster);
+            DeferredEventQueue::Get().QueueNameNotice(usCaster);
         g_PKMAINCHAR->SetKilled(true);
     }
     else if (bHit && !pkCaster->IsMob())
@@ -637,13 +714,13 @@ int GameFrameWork::On_NC_BAT_HITRESULT_CMD(ByteReader& rkPayload)
     const GameViewSeams& kSeams = GetGameViewSeams();
     const bool bShow = usState != 14 && usState != 339 && usState != 391;
     if (usFlags != 0 && bShow)
-        CallViewSeam(kSeams.kDamageReaction, "Damage reactions", pkChar, static_cast<uint32_t>(usFlags));
+        pkChar->TryActDamage(static_cast<uint32_t>(usFlags), false);
     if (iHp == 0)
     {
         if (pkChar->IsMobOfType8To10())
             pkChar->PlaySequence300();
         else
-            CallViewSeam(kSeams.kDie, "Deaths of characters", pkChar);
+            pkChar->Die();
     }
     const int32_t iBefore = pkChar->GetHp();
     if (iBefore > 0)
@@ -736,9 +813,8 @@ int GameFrameWork::On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload)
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     CancelLeaveCountdownOnAttack(usDefender);
-    const GameViewSeams& kSeams = GetGameViewSeams();
     if (IsMainCharHandle(usDefender))
-        CallViewSeam(kSeams.kRefreshTargetOfTarget, "Target windows");
+        RefreshTargetOfTarget();
     Char* pkAttacker = CharMgr::Get().FindByHandle(usAttacker);
     if (IsMainCharHandle(usAttacker))
     {
@@ -753,15 +829,14 @@ int GameFrameWork::On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload)
     }
     if (pkAttacker == nullptr)
         return HandledLength(rkPayload);
-    CallViewSeam(kSeams.kQueueAttack, "Attack actions of characters", pkAttacker,
-                 pkAttacker->GetAttackTypeForIndex(ucSwingKind), usMilliseconds * 0.001f, usDefender);
+    QueueAttack(pkAttacker, pkAttacker->GetAttackTypeForIndex(ucSwingKind), usMilliseconds * 0.001f, usDefender);
     return HandledLength(rkPayload);
 }
 
 namespace game_handlers
 {
 // 9/72 and 9/73: a hit of a swing added to the attacker's current attack.
-void SwingHit(ByteReader& rkPayload, bool bDamage)
+void SwingHit(GameFrameWork& rkState, ByteReader& rkPayload, bool bDamage)
 {
     const uint16_t usAttacker = rkPayload.U16();
     const uint16_t usDefender = rkPayload.U16();
@@ -771,12 +846,12 @@ void SwingHit(ByteReader& rkPayload, bool bDamage)
     const uint16_t usExtra = rkPayload.U16();
     if (!rkPayload.Ok())
         return;
-    const GameViewSeams& kSeams = GetGameViewSeams();
     if (IsMainCharHandle(usDefender))
-        CallViewSeam(kSeams.kRefreshTargetOfTarget, "Target windows");
+        rkState.RefreshTargetOfTarget();
     Char* pkAttacker = CharMgr::Get().FindByHandle(usAttacker);
     if (pkAttacker == nullptr)
         return;
+    const GameViewSeams& kSeams = GetGameViewSeams();
     BattleHit kHit;
     kHit.uiHitWord = bDamage ? SwingHitWord(ucFlags, usDamage, iHp == 0) : SwingResultHitWord(ucFlags, iHp == 0);
     kHit.usTarget = usDefender;
@@ -787,7 +862,7 @@ void SwingHit(ByteReader& rkPayload, bool bDamage)
         CallViewSeam(kSeams.kConsumeAmmunition, "Ammunition");
     if (iHp == 0)
         MarkDead(usDefender);
-    CallViewSeam(kSeams.kAddToCurrentAttack, "Hit queues of characters", pkAttacker, kHit);
+    AddToCurrentAttack(pkAttacker, kHit);
 }
 }  // namespace game_handlers
 
@@ -803,13 +878,13 @@ int GameFrameWork::On_NC_BAT_SWING_DAMAGE_CMD(ByteReader& rkPayload)
     kPeek.U16();
     if (kPeek.Ok())
         CancelLeaveCountdownOnAttack(usDefender);
-    SwingHit(rkPayload, true);
+    SwingHit(*this, rkPayload, true);
     return HandledLength(rkPayload);
 }
 
 int GameFrameWork::On_NC_BAT_SWING_RESULT_CMD(ByteReader& rkPayload)
 {
-    SwingHit(rkPayload, false);
+    SwingHit(*this, rkPayload, false);
     return HandledLength(rkPayload);
 }
 
@@ -826,12 +901,12 @@ int GameFrameWork::On_NC_BAT_SWING_CANCEL_CMD(ByteReader& rkPayload)
     const Char* pkDefender = CharMgr::Get().FindByHandle(usDefender);
     if (pkDefender == nullptr)
     {
-        CallViewSeam(kSeams.kStopAttack, "Attacks of characters", pkAttacker);
+        StopAttack(pkAttacker);
         return HandledLength(rkPayload);
     }
     const bool bSeated = pkAttacker->GetMotionMode() == 4 || pkAttacker->MatchSequenceGroup(500000) != 0;
     if (!bSeated && pkAttacker->GetAttackTarget() == usDefender)
-        CallViewSeam(kSeams.kStopAttack, "Attacks of characters", pkAttacker);
+        StopAttack(pkAttacker);
     if (g_PKMAINCHAR != nullptr && pkDefender == g_PKMAINCHAR &&
         g_PKMAINCHAR->GetRelationTo(pkAttacker) == MainChar::RELATION_HOSTILE)
         CallViewSeam(kSeams.kRaiseTip, "Beginner tips", uint32_t(8));
@@ -844,7 +919,7 @@ int GameFrameWork::On_NC_BAT_OWNVALUE_CMD(ByteReader& rkPayload)
     rkPayload.Skip(2);
     const uint32_t uiValue = rkPayload.U32();
     if (rkPayload.Ok() && IsMainCharHandle(usHandle))
-        CallViewSeam(GetGameViewSeams().kSetBattleValue, "Battle value of the own character", uiValue);
+        PlayerCharData::Get().SetBattleValue(uiValue);
     return HandledLength(rkPayload);
 }
 
@@ -966,11 +1041,8 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_HIT_DAMAGE_CMD(ByteReader& rkPayload)
         }
         const BattleHit kHit{SkillHitWord(ucFlags, iDamage, iHp == 0, !bTargetIsMain), usTarget, usExtra, iHp,
                              static_cast<uint8_t>(bCasterIsMain || bTargetIsMain ? 1 : 0)};
-        const bool bAppended = kSeams.kAppendToPendingUse ? kSeams.kAppendToPendingUse(pkCaster, usUseId, kHit) : false;
-        if (!kSeams.kAppendToPendingUse)
-            ReportViewSeam("Hit queues of characters");
-        if (!bAppended)
-            CallViewSeam(kSeams.kApplyHitsNow, "Hit queues of characters", pkCaster, std::vector<BattleHit>{kHit});
+        if (!AppendToPendingUse(pkCaster, usUseId, kHit))
+            ApplyHitNow(pkCaster, kHit);
     }
     return HandledLength(rkPayload);
 }
@@ -1016,7 +1088,7 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(ByteReader& rkPayload)
         pkChar->SetSkillResultReceived(1);
         return HandledLength(rkPayload);
     }
-    CastingBar(kFinishBar);
+    FinishCastingBar();
     pkChar->SetSkillResultReceived(1);
     SetActionMode(0);
     // The skill that took effect: the one the running motion plays; else the cast skill when one
@@ -1064,7 +1136,7 @@ int GameFrameWork::On_NC_BAT_SKILLEFFECT_CMD(ByteReader& rkPayload)
     Char* pkCaster = CharMgr::Get().FindByHandle(usCaster);
     if (pkCaster == nullptr)
         return HandledLength(rkPayload);
-    CallViewSeam(GetGameViewSeams().kAttachSkillEffect, "Skill effects on characters", pkCaster, usSkill, int32_t(0));
+    AttachSkillEffectToChar(pkCaster, usSkill, 0);
     const size_t uiCount = rkPayload.ClampCount(ucCount, kSkillEffectSize, 255);
     for (size_t i = 0; i < uiCount; ++i)
     {
@@ -1084,7 +1156,7 @@ int GameFrameWork::On_NC_BAT_SKILLEFFECT_ONE_CMD(ByteReader& rkPayload)
     Char* pkCaster = CharMgr::Get().FindByHandle(usCaster);
     if (pkCaster == nullptr)
         return HandledLength(rkPayload);
-    CallViewSeam(GetGameViewSeams().kAttachSkillEffect, "Skill effects on characters", pkCaster, usSkill, int32_t(0));
+    AttachSkillEffectToChar(pkCaster, usSkill, 0);
     ApplySkillEffectRecord(*this, usSkill, kRecord);
     return HandledLength(rkPayload);
 }

@@ -279,8 +279,7 @@ int GameFrameWork::On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload)
         kSeams.kClosePrivateStore();
     if (m_spZoneSession)
         m_spZoneSession->Disconnect();
-    if (kSeams.kCancelCastingBar)
-        kSeams.kCancelCastingBar();
+    CancelCastingBar();
     SetActionMode(0);
     // The old server's windows (mini-map queue, dice game, mini-house panel, mall menu, pending
     // class, party and quest windows, auto-run, follow, guild-tournament windows).

@@ -1,7 +1,7 @@
 // What the main character and its abnormal states ask of the in-game state, installed at
 // start-up: what closes before the own character dies, the steps of a map change's reset above
 // the characters, the mini map's state overlay of the own character, the removal requests of the
-// abnormal-state icons, the own weapon title, and the timed motions of other characters.
+// abnormal-state icons and the own weapon title.
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
@@ -122,9 +122,5 @@ void InstallGameMainCharSeams()
     GetKqMsgSeams().kSetWeaponTitle = [](Char* pkChar, uint8_t ucKind, uint16_t usTitleId) {
         if (pkChar != nullptr && pkChar == g_PKMAINCHAR)
             g_PKMAINCHAR->RefreshWeaponTitles(ucKind, usTitleId);
-    };
-    GetGameViewSeams().kSetMotionTimeout = [](Char* pkChar, float fSeconds) {
-        if (pkChar != nullptr)
-            pkChar->SetMotionTimeout(true, fSeconds);
     };
 }

@@ -78,16 +78,6 @@ void InstallOverheadTexts()
         OverheadText::Get().ShowSpeechBalloon(usHandle, pcText);
     };
     // Deferred character events.
-    kView.kQueueExpEvent = [](uint32_t uiAmount, uint16_t usHandle) {
-        DeferredEventQueue::Get().QueueExpGain(uiAmount, usHandle);
-    };
-    kView.kQueueOwnLevelUp = [](uint8_t ucLevel, uint16_t usHandle, std::span<const uint8_t> kStatus) {
-        DeferredEventQueue::Get().QueueOwnLevelUp(ucLevel, usHandle, kStatus);
-    };
-    kView.kQueueLevelUpEffect = [](uint16_t usHandle, uint16_t usWaitFor) {
-        DeferredEventQueue::Get().QueueOtherLevelUp(usHandle, usWaitFor);
-    };
-    kView.kQueueKilledBy = [](uint16_t usKiller) { DeferredEventQueue::Get().QueueNameNotice(usKiller); };
     kView.kQueueItemDrop = [](std::span<const uint8_t> kRecord) { DeferredEventQueue::Get().QueueItemDrop(kRecord); };
     DeferredEventHooks& kEvents = DeferredEventQueue::GetHooks();
     kEvents.kShowText = [](uint32_t uiSinkEvent, const std::string& kText) {

@@ -17,9 +17,4 @@ void InstallGameViewReceivers()
         if (pkChar != nullptr)
             pkChar->SetActivityKind(bFromInventory ? Inventory::Get().GetActivityKind() : ucKind);
     };
-    rkSeams.kSetDashTarget = [](float fX, float fY, float fZ) {
-        if (g_PKMAINCHAR != nullptr)
-            g_PKMAINCHAR->SetDashTarget(NiPoint3(fX, fY, fZ));
-    };
-    rkSeams.kSetBattleValue = [](uint32_t uiValue) { PlayerCharData::Get().SetBattleValue(uiValue); };
 }

@@ -224,8 +224,7 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     const GameSeams& kSeams = GetGameSeams();
     if (kSeams.kClosePrivateStore)
         kSeams.kClosePrivateStore();
-    if (kSeams.kCancelCastingBar)
-        kSeams.kCancelCastingBar();
+    CancelCastingBar();
     SetActionMode(0);
     SetAutoRun(false);
     FollowCharacter(nullptr, false);

@@ -147,28 +147,31 @@ void GameFrameWork::ShowVaultReachedNotice()
         PrintSystemMessage(pcText);
 }
 
+void GameFrameWork::OpenRidePetWin(uint16_t usRideId)
+{
+    if (RidePetWin* pkWin = GheRideWin(this))
+    {
+        pkWin->SetMount(usRideId);
+        UiWindowManager::Get().OpenWindow(pkWin);
+    }
+}
+
+void GameFrameWork::CloseRidePetWin()
+{
+    // The window stays while the main character still rides.
+    RidePetWin* pkWin = GheRideWin(this);
+    if (pkWin != nullptr && (g_PKMAINCHAR == nullptr || !g_PKMAINCHAR->HasLinkedObject()))
+        UiWindowManager::Get().CloseWindow(pkWin);
+}
+
+void GameFrameWork::SetRideHunger(uint16_t usValue)
+{
+    if (RidePetWin* pkWin = GheRideWin(this))
+        pkWin->SetHunger(usValue);
+}
+
 void InstallGameHudExtras()
 {
-    GameViewSeams& rkView = GetGameViewSeams();
-    rkView.kOpenRidePetWin = [](uint16_t usRideId) {
-        GameFrameWork* pkState = GheGame();
-        if (RidePetWin* pkWin = GheRideWin(pkState))
-        {
-            pkWin->SetMount(usRideId);
-            UiWindowManager::Get().OpenWindow(pkWin);
-        }
-    };
-    rkView.kCloseRidePetWin = [] {
-        // The window stays while the main character still rides.
-        RidePetWin* pkWin = GheRideWin(GheGame());
-        if (pkWin != nullptr && (g_PKMAINCHAR == nullptr || !g_PKMAINCHAR->HasLinkedObject()))
-            UiWindowManager::Get().CloseWindow(pkWin);
-    };
-    rkView.kSetRideValue = [](uint16_t usValue) {
-        if (RidePetWin* pkWin = GheRideWin(GheGame()))
-            pkWin->SetHunger(usValue);
-    };
-
     // The item-use answers: a speed item shows its speed, a feed item the just-fed face.
     GameMessageWindowSeams& rkMessages = GetGameMessageWindowSeams();
     auto kNextEvent = rkMessages.kEvent;

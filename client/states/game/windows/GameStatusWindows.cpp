@@ -40,11 +40,6 @@ constexpr size_t kMobGradeOffset = 95;
 // ClassName row: the class line's display name.
 constexpr size_t kClassNameTextOffset = 21;
 
-GameFrameWork* StatusGame()
-{
-    return dynamic_cast<GameFrameWork*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork)));
-}
-
 StatusWin* StatusWinOf(GameFrameWork* pkState)
 {
     return pkState != nullptr ? dynamic_cast<StatusWin*>(pkState->GetWindows().m_pkStatusWin) : nullptr;
@@ -288,17 +283,16 @@ void GameFrameWork::ShowTargetWindows(uint8_t ucKind, uint8_t ucGrade, bool bVal
         kUi.CloseWindow(pkOther);
 }
 
+// A swing or hit on the player.
+void GameFrameWork::RefreshTargetOfTarget()
+{
+    TargetOfTheTargetWin* pkOther = TargetOfTargetWinOf(this);
+    if (pkOther != nullptr && UiWindowManager::Get().IsOpen(pkOther))
+        pkOther->Update(GetWindowClock().fNow);
+}
+
 void InstallGameStatusWindows()
 {
-    // The target information: the target's level byte, the target-of-target's level and its window
-    // opened or closed by the target window's flag.
-    GameViewSeams& rkView = GetGameViewSeams();
-    // A swing or hit on the player: an open target-of-target window shows the new figures at once.
-    rkView.kRefreshTargetOfTarget = [] {
-        TargetOfTheTargetWin* pkOther = TargetOfTargetWinOf(StatusGame());
-        if (pkOther != nullptr && UiWindowManager::Get().IsOpen(pkOther))
-            pkOther->Update(GetWindowClock().fNow);
-    };
     // A confirmed stone use starts the stone's cool-time wipe (the count follows the data).
     GetTradeMsgSeams().kRefreshStoneCount = [](PgWin* pkWin, bool bHpStone) {
         StatusWin* pkStatus = dynamic_cast<StatusWin*>(pkWin);
