@@ -71,7 +71,6 @@ GameFrameWork& State()
                 uiSum = uiSum + pucRecord[i];
         };
         kSeams.kCancelCastingBar = [] {};
-        kSeams.kClosePrivateStore = [] {};
         new OddListener();
         // The guild list window the list controller fills: every entry it hands over is whole.
         struct FuzzGuildListWin final : GuildListWinOwner

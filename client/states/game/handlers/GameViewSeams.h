@@ -76,7 +76,6 @@ struct GameViewSeams
     std::function<void(uint16_t usRideId)> kOpenRidePetWin;
     std::function<void()> kCloseRidePetWin;
     std::function<void(uint16_t usValue)> kSetRideValue;
-    std::function<void(uint16_t usNpcId)> kShowNpcDialog;
     // Auto-run switched off and the follow target cleared.
     std::function<void()> kStopAutoRunAndFollow;
     // The activity-kind byte of a character (the main character's from the held item when

@@ -221,9 +221,8 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(m_aucLinkRecord);
     PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
 
+    ClosePrivateStore();
     const GameSeams& kSeams = GetGameSeams();
-    if (kSeams.kClosePrivateStore)
-        kSeams.kClosePrivateStore();
     if (kSeams.kCancelCastingBar)
         kSeams.kCancelCastingBar();
     SetActionMode(0);
