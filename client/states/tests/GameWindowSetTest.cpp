@@ -63,6 +63,9 @@
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
+#include "client/windows/sample/SampleMenuScenes.h"
+#include "client/windows/sample/SampleOptionScenes.h"
+#include "client/windows/sample/items/SampleMallScenes.h"
 #include "client/windows/action/ActionWin.h"
 #include "client/windows/quickslot/ShortCutWin.h"
 #include "client/windows/quickslot/QuickSlotBut.h"
@@ -2246,9 +2249,10 @@ TEST_F(GameStateInstallTest, ANewCharacterIsWelcomedByNpc111WithTheQuestNewsOnEn
 }
 
 // The zone's answers reach the window set's own windows: a saved wing-stone place (6/21) and a
-// wing-stone flight (6/23) with code 4417 mark the wing-stone window; the reset before a move to
-// another server hides the old server's windows.
-TEST_F(GameStateInstallTest, TheZoneAnswersReachTheWingStoneWindowAndTheServerMoveResetsWindows)
+// wing-stone flight (6/23) with code 4417 mark the wing-stone window; the vault level (4/212) with
+// flag 1 shows the vault window for the vault item in the bag; the reset before a move to another
+// server hides the old server's windows.
+TEST_F(GameStateInstallTest, TheZoneAnswersReachTheWingStoneAndVaultWindowsAndTheServerMoveResetsWindows)
 {
     ResetReportedSeams();
     const auto Send = [this](int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
@@ -2267,6 +2271,26 @@ TEST_F(GameStateInstallTest, TheZoneAnswersReachTheWingStoneWindowAndTheServerMo
     EXPECT_FALSE(pkWing->IsDestinationChosen());
     Send(6, 23, {0x41, 0x11});
     EXPECT_TRUE(pkWing->IsDestinationChosen());
+
+    // The vault level with flag 1: the vault window (made from the menu scenes) shown for the vault
+    // item in the bag; flag 0, or no vault item, shows nothing.
+    ASSERT_TRUE(WriteSampleMenuScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ItemTableScope kTables;
+    ASSERT_TRUE(kTables.Ready());
+    PgWin* pkVault = W().m_pkMysteryVaultWin;
+    ASSERT_NE(pkVault, nullptr);
+    Send(4, 212, {1});
+    EXPECT_FALSE(rkUi.IsOpen(pkVault)) << "no vault item in the bag";
+    ItemObjectPtr spVault = CreateItemById(1104);
+    ASSERT_NE(spVault, nullptr);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spVault.get(), 3));
+    Send(4, 212, {0});
+    EXPECT_FALSE(rkUi.IsOpen(pkVault));
+    Send(4, 212, {1});
+    EXPECT_TRUE(rkUi.IsOpen(pkVault));
+    Inventory::Reset();
 
     // A move to another server: the quest-finish notice of the old server is hidden.
     PgWin* pkFinish = W().m_pkQuestFinishWin;
@@ -3053,6 +3077,46 @@ TEST_F(GameStateInstallTest, TheDeveloperCommandsToggleTheActionWindowAndRunTheT
 
     EXPECT_TRUE(m_upGame->RunDebugCommand("run15"));
     EXPECT_EQ(GetQuestScriptRunner().GetActionCount(), 1u);
+    EXPECT_TRUE(GetReportedSeams().empty());
+}
+
+// With the option and mall scenes the window set has the option frame, the GM windows and the item
+// mall: "go" and "goto" show the graphic page, "GM" opens the command and arrest windows only for
+// a character the server marked as a game master, "ShopWin" opens the item mall.
+TEST_F(GameStateInstallTest, TheDeveloperCommandsOpenTheOptionGmAndMallWindows)
+{
+    const std::string kProgram = os::ResolvePath(GetProgramDir());
+    ASSERT_TRUE(WriteSampleOptionScenes(kProgram));
+    ASSERT_TRUE(WriteSampleMallScenes(kProgram));
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ResetReportedSeams();
+    ASSERT_NE(W().m_pkOptionGraphicWin, nullptr);
+    for (const char* pcCommand : {"go", "goto"})
+    {
+        UiWindowManager::Get().CloseWindow(W().m_pkOptionBaseWin);
+        EXPECT_TRUE(m_upGame->RunDebugCommand(pcCommand));
+        EXPECT_TRUE(IsOpen(W().m_pkOptionBaseWin)) << pcCommand;
+        EXPECT_TRUE(W().m_pkOptionGraphicWin->IsVisible()) << pcCommand;
+        EXPECT_FALSE(W().m_pkOptionSystemWin->IsVisible()) << pcCommand;
+        EXPECT_FALSE(W().m_pkOptionSoundWin->IsVisible()) << pcCommand;
+    }
+
+    ASSERT_NE(W().m_pkGMCommandWin, nullptr);
+    ASSERT_NE(W().m_pkGMArrestWin, nullptr);
+    m_upGame->SetAdmin(false);
+    EXPECT_FALSE(m_upGame->RunDebugCommand("GM")) << "the line goes on to the server";
+    EXPECT_FALSE(IsOpen(W().m_pkGMCommandWin)) << "not a game master";
+    EXPECT_FALSE(IsOpen(W().m_pkGMArrestWin));
+    m_upGame->SetAdmin(true);
+    EXPECT_FALSE(m_upGame->RunDebugCommand("GM"));
+    EXPECT_TRUE(IsOpen(W().m_pkGMCommandWin));
+    EXPECT_TRUE(IsOpen(W().m_pkGMArrestWin));
+
+    ASSERT_NE(W().m_pkShopWin, nullptr);
+    ASSERT_FALSE(IsOpen(W().m_pkShopWin));
+    EXPECT_FALSE(m_upGame->RunDebugCommand("ShopWin"));
+    EXPECT_TRUE(IsOpen(W().m_pkShopWin));
     EXPECT_TRUE(GetReportedSeams().empty());
 }
 
