@@ -70,8 +70,6 @@ GameFrameWork& State()
             for (uint32_t i = 0; i < uiLength; ++i)
                 uiSum = uiSum + pucRecord[i];
         };
-        kSeams.kCancelCastingBar = [] {};
-        kSeams.kClosePrivateStore = [] {};
         new OddListener();
         // The guild list window the list controller fills: every entry it hands over is whole.
         struct FuzzGuildListWin final : GuildListWinOwner

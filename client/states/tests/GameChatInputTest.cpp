@@ -693,12 +693,10 @@ TEST_F(GameChatInputTest, DeveloperCommandsRunOnlyForAnAdmin)
     EXPECT_EQ(m_pkGame->GetDrawSwitch(4), 1);
     m_pkGame->ParseChatInput("$toff", nullptr, nullptr);
     EXPECT_EQ(m_pkGame->GetDrawSwitch(4), 0);
-    // Developer windows: "go" and "goto" both open the graphic options; "GM" lets the line go on.
-    int iOptions = 0;
-    GetGameCommandSeams().kOpenGraphicOptions = [&](GameFrameWork*) { ++iOptions; };
+    // Developer windows (their windows are seen opening in the window set's tests): "go" and
+    // "goto" end the line; "GM" lets the line go on.
     EXPECT_TRUE(m_pkGame->RunDebugCommand("go"));
     EXPECT_TRUE(m_pkGame->RunDebugCommand("goto"));
-    EXPECT_EQ(iOptions, 2);
     EXPECT_FALSE(m_pkGame->RunDebugCommand("GM"));
 }
 
@@ -1196,15 +1194,9 @@ TEST_F(GameChatInputTest, AClickedNameOpensTheWhisperInputAndTabGoesToTheNameBox
     CloseChatWithKeyBindings(pkChat);
 }
 
-TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWindows)
+// (The windows these answers reach are seen in the window set's tests.)
+TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTexts)
 {
-    std::vector<std::string> kCalls;
-    GameCommandSeams& rkSeams = GetGameCommandSeams();
-    rkSeams.kWingStoneSaved = [&](GameFrameWork*) { kCalls.push_back("wing saved"); };
-    rkSeams.kWingStoneMoved = [&](GameFrameWork*) { kCalls.push_back("wing moved"); };
-    rkSeams.kOpenReviveMenu = [&](GameFrameWork*, uint8_t ucKind, uint8_t ucOption, float) {
-        kCalls.push_back("revive " + std::to_string(ucKind) + " " + std::to_string(ucOption));
-    };
     // The class names the texts name: class 5 is "Mage".
     DataTableWriter kClasses(ClassNameTable::kLayoutId);
     kClasses.AddRow(TableRowBuilder().PutU8(5).PutZeros(4).PutText("int5", 16).PutTerminatedText("Mage"));
@@ -1214,7 +1206,6 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWin
     {
         ~ClassNamesReleased() { ClassNameTable::Release(); }
     } kReleased;
-    rkSeams.kMysteryVaultLevel = [&](GameFrameWork*) { kCalls.push_back("vault"); };
     // Handles of a ground item (kind 1) and of a character (kind 2).
     const uint16_t usItem = FirstHandleOfKind(1);
     const uint16_t usPlayer = FirstHandleOfKind(2);
@@ -1247,35 +1238,33 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWin
         int iDepartment;
         int iCommand;
         Bytes kBody;
-        std::vector<std::string> kCalls;
         const char* pcPrinted;
         std::vector<std::string> kGone = {};
     };
     const Case akCases[] = {
-        {6, 21, {0x41, 0x11}, {"wing saved"}, "Unknown text\r\n"},
-        {6, 21, {0x43, 0x11}, {}, "Unknown Text\r\n"},
-        {6, 21, {0x42, 0x11}, {}, ""},
-        {6, 23, {0x41, 0x11}, {"wing moved"}, "Unknown Text\r\n"},
-        {6, 23, {0x45, 0x11}, {}, "Unknown\r\n"},
-        {6, 23, {0x45}, {}, ""},
-        {7, 14, {0x21, 0}, {}, "", {"leaves 33"}},
-        {7, 14, {0x21}, {}, ""},
-        {6, 5, Le(usItem), {}, "", {"drop of " + std::to_string(usItem)}},
-        {6, 5, Le(usPlayer), {}, "", {"leaves " + std::to_string(usPlayer)}},
+        {6, 21, {0x41, 0x11}, "Unknown text\r\n"},
+        {6, 21, {0x43, 0x11}, "Unknown Text\r\n"},
+        {6, 21, {0x42, 0x11}, ""},
+        {6, 23, {0x41, 0x11}, "Unknown Text\r\n"},
+        {6, 23, {0x45, 0x11}, "Unknown\r\n"},
+        {6, 23, {0x45}, ""},
+        {7, 14, {0x21, 0}, "", {"leaves 33"}},
+        {7, 14, {0x21}, ""},
+        {6, 5, Le(usItem), "", {"drop of " + std::to_string(usItem)}},
+        {6, 5, Le(usPlayer), "", {"leaves " + std::to_string(usPlayer)}},
         // Level 5 or lower: the second table's text (not loaded here: an empty line).
-        {4, 77, {1, 2}, {"revive 1 2"}, "\r\n"},
-        {4, 77, {1}, {}, ""},
-        {4, 89, {0}, {}, "No class.\r\n"},
-        {4, 89, {5}, {}, "Now a Mage.\r\n"},
-        {4, 89, {}, {}, ""},
-        {4, 212, {1}, {"vault"}, ""},
-        {4, 212, {0}, {}, ""},
+        {4, 77, {1, 2}, "\r\n"},
+        {4, 77, {1}, ""},
+        {4, 89, {0}, "No class.\r\n"},
+        {4, 89, {5}, "Now a Mage.\r\n"},
+        {4, 89, {}, ""},
+        {4, 212, {1}, ""},
+        {4, 212, {0}, ""},
     };
     for (const Case& rkCase : akCases)
     {
         SCOPED_TRACE(std::to_string(rkCase.iDepartment) + "/" + std::to_string(rkCase.iCommand) + " of " +
                      std::to_string(rkCase.kBody.size()) + " bytes");
-        kCalls.clear();
         DeferredEventQueue::Get().Clear();
         std::vector<uint8_t> kDrop(DeferredEventQueue::kItemDropSize, 0);
         kDrop[0] = static_cast<uint8_t>(usItem);
@@ -1287,7 +1276,6 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTextsAndReachTheirWin
         std::string kPrinted;
         const auto kFrames = Capture([&] { Dispatch(rkCase.iDepartment, rkCase.iCommand, rkCase.kBody); }, &kPrinted);
         EXPECT_TRUE(kFrames.empty()) << Describe(kFrames);
-        EXPECT_EQ(kCalls, rkCase.kCalls);
         EXPECT_EQ(kPrinted, rkCase.pcPrinted);
         EXPECT_EQ(Gone(), rkCase.kGone);
     }

@@ -16,6 +16,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/GameStoreState.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiPoint3.h"
@@ -603,10 +604,8 @@ TEST_F(GameDispatchTest, AccountCommand21ClearsTheKeptWorldSessionAndAnswersTheL
 
 TEST_F(GameDispatchTest, InlineActionsChangeTheirStateAndAnswerTheLength)
 {
-    int iStoreCloses = 0;
     size_t uiGroundBytes = 0;
     GameSeams& kSeams = GetGameSeams();
-    kSeams.kClosePrivateStore = [&] { ++iStoreCloses; };
     kSeams.kGroundSkillEffect = [&](const uint8_t*, uint32_t uiLength) { uiGroundBytes = uiLength; };
 
     EXPECT_EQ(Packet(4, 91, {17}), 1);
@@ -651,8 +650,9 @@ TEST_F(GameDispatchTest, InlineActionsChangeTheirStateAndAnswerTheLength)
     EXPECT_EQ(TradeState::Get().GetFlagB(), 0);
     EXPECT_EQ(Packet(19, 34, {}), 0);
     EXPECT_EQ(TradeState::Get().GetFlagC(), 1);
+    GameStoreState::Get().bOwnStoreOpen = true;
     EXPECT_EQ(Packet(26, 17, {4}), 1);
-    EXPECT_EQ(iStoreCloses, 1);
+    EXPECT_FALSE(GameStoreState::Get().bOwnStoreOpen);
     // Accepted without action: the length, no report.
     for (const auto& kRoute : ExpectedRoutes())
         if (kRoute.kName == "-")

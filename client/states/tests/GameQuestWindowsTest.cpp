@@ -61,9 +61,6 @@ TEST(GameQuestWindowsTest, TheQuestReceiversAreInstalledAndRefreshTheJournal)
     GetKqMsgSeams() = KqMsgSeams();
     GetGameMessageWindowSeams() = GameMessageWindowSeams();
     InstallGameQuestWindows();
-    ASSERT_TRUE(GetKqMsgSeams().kApplyQuestState);
-    ASSERT_TRUE(GetKqMsgSeams().kApplyQuestUpdate);
-    ASSERT_TRUE(GetKqMsgSeams().kRefreshQuestFinishList);
     for (GameWindowEvent eEvent : {GameWindowEvent::kRefreshQuestFinish, GameWindowEvent::kRefreshQuestNews})
     {
         QuestJournalRefreshRequest() = false;

@@ -20,7 +20,6 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/items/GameTradeMsgSeams.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/windows/chat/ChatSpamSettings.h"
@@ -94,7 +93,6 @@ protected:
         m_kGame.ReleaseSessions();
         GetGameSeams() = GameSeams();
         GetShortCutServices() = ShortCutServices();
-        GetTradeMsgSeams() = TradeMsgSeams();
         ReceivedSettings::Get().Reset();
         ReceivedSettings::SetShortcutLoader(nullptr);
         ShortcutData::Reset();

@@ -63,6 +63,9 @@
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/sample/SampleWindowScenes.h"
+#include "client/windows/sample/SampleMenuScenes.h"
+#include "client/windows/sample/SampleOptionScenes.h"
+#include "client/windows/sample/items/SampleMallScenes.h"
 #include "client/windows/action/ActionWin.h"
 #include "client/windows/quickslot/ShortCutWin.h"
 #include "client/windows/quickslot/QuickSlotBut.h"
@@ -87,6 +90,7 @@
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/quests/QuestTextBuilder.h"
+#include "client/characters/quests/ScriptEvents.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/QuestData.h"
 #include "client/data/format/DataTableWriter.h"
@@ -104,6 +108,7 @@
 #include "client/windows/ranking/PkRealTiemRankWin.h"
 #include "client/windows/tips/NewbieToolTipWin.h"
 #include "client/windows/worldmap/WorldMapWin.h"
+#include "client/windows/worldmap/WingStoneWin.h"
 #include "client/windows/pattern/ExitCountdownTarget.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "engine/core/texture/NiSourceTexture.h"
@@ -2243,6 +2248,116 @@ TEST_F(GameStateInstallTest, ANewCharacterIsWelcomedByNpc111WithTheQuestNewsOnEn
     MobInfoTable::Release();
 }
 
+// The zone's answers reach the window set's own windows: a saved wing-stone place (6/21) and a
+// wing-stone flight (6/23) with code 4417 mark the wing-stone window; the vault level (4/212) with
+// flag 1 shows the vault window for the vault item in the bag; the reset before a move to another
+// server hides the old server's windows.
+TEST_F(GameStateInstallTest, TheZoneAnswersReachTheWingStoneAndVaultWindowsAndTheServerMoveResetsWindows)
+{
+    ResetReportedSeams();
+    const auto Send = [this](int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(iDepartment, iCommand, kReader);
+    };
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    auto* pkWing = dynamic_cast<WingStoneWin*>(W().m_pkWingStoneWin);
+    ASSERT_NE(pkWing, nullptr);
+    Send(6, 21, {0x43, 0x11});
+    Send(6, 23, {0x45, 0x11});
+    EXPECT_FALSE(pkWing->IsPositionSaved());
+    EXPECT_FALSE(pkWing->IsDestinationChosen());
+    Send(6, 21, {0x41, 0x11});
+    EXPECT_TRUE(pkWing->IsPositionSaved());
+    EXPECT_FALSE(pkWing->IsDestinationChosen());
+    Send(6, 23, {0x41, 0x11});
+    EXPECT_TRUE(pkWing->IsDestinationChosen());
+
+    // The vault level with flag 1: the vault window (made from the menu scenes) shown for the vault
+    // item in the bag; flag 0, or no vault item, shows nothing.
+    ASSERT_TRUE(WriteSampleMenuScenes(os::ResolvePath(GetProgramDir())));
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ItemTableScope kTables;
+    ASSERT_TRUE(kTables.Ready());
+    PgWin* pkVault = W().m_pkMysteryVaultWin;
+    ASSERT_NE(pkVault, nullptr);
+    Send(4, 212, {1});
+    EXPECT_FALSE(rkUi.IsOpen(pkVault)) << "no vault item in the bag";
+    ItemObjectPtr spVault = CreateItemById(1104);
+    ASSERT_NE(spVault, nullptr);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spVault.get(), 3));
+    Send(4, 212, {0});
+    EXPECT_FALSE(rkUi.IsOpen(pkVault));
+    Send(4, 212, {1});
+    EXPECT_TRUE(rkUi.IsOpen(pkVault));
+    Inventory::Reset();
+
+    // A move to another server: the quest-finish notice of the old server is hidden.
+    PgWin* pkFinish = W().m_pkQuestFinishWin;
+    ASSERT_NE(pkFinish, nullptr);
+    rkUi.OpenWindow(pkFinish);
+    pkFinish->SetVisible(true);
+    m_upGame->ResetWindowsOnServerLink();
+    EXPECT_FALSE(pkFinish->IsVisible());
+    EXPECT_TRUE(GetReportedSeams().empty());
+}
+
+// The NPC's menu (8/28) and the server's NPC text (27/12) open the window set's own NPC dialog: the
+// text as many bytes as counted when the message holds them, shown as it stands (never as a
+// format); a cut message opens nothing.
+TEST_F(GameStateInstallTest, TheNpcMenuAndTheServersNpcTextOpenTheNpcDialog)
+{
+    const std::string kData = os::ResolvePath(GetProgramDir()) + "NpcTextData";
+    ASSERT_TRUE(os::CreateDirectories(kData.c_str()));
+    ASSERT_TRUE(WriteSampleQuests(kData));
+    ASSERT_TRUE(WriteSampleCharacterTables(kData));
+    SetSystemDataFolder((kData + "/").c_str());
+    const bool bQuests = GetQuestDatabase() != nullptr;
+    SetSystemDataFolder("");
+    ASSERT_TRUE(bQuests);
+    ASSERT_TRUE(MobInfoTable::Load((kData + "/" + MobInfoTable::kFileName).c_str()));
+    struct MobNamesReleased
+    {
+        ~MobNamesReleased() { MobInfoTable::Release(); }
+    } kReleased;
+    auto* pkDialog = dynamic_cast<NPCDialogWin*>(W().m_pkNPCDialogWin);
+    ASSERT_NE(pkDialog, nullptr);
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    ResetReportedSeams();
+    const auto Send = [this](int iDepartment, int iCommand, const std::vector<uint8_t>& kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(iDepartment, iCommand, kReader);
+    };
+    const auto Shown = [pkDialog]() -> std::string {
+        NPCDialogTextWin* pkText = pkDialog->GetTextWin();
+        if (pkText == nullptr || pkText->GetBody() == nullptr || pkText->GetBody()->GetBlock(0) == nullptr ||
+            pkText->GetBody()->GetBlock(0)->GetText() == nullptr)
+            return "";
+        return pkText->GetBody()->GetBlock(0)->GetText();
+    };
+
+    Send(8, 28, {111});
+    EXPECT_FALSE(rkUi.IsOpen(pkDialog)) << "a cut message";
+    Send(8, 28, {111, 0});
+    EXPECT_TRUE(rkUi.IsOpen(pkDialog));
+    rkUi.CloseWindow(pkDialog);
+
+    const auto Text = [](uint8_t ucCount, const std::string& kBytes) {
+        std::vector<uint8_t> kBody = {111, 0, ucCount};
+        kBody.insert(kBody.end(), kBytes.begin(), kBytes.end());
+        return kBody;
+    };
+    Send(27, 12, Text(200, "short"));
+    EXPECT_FALSE(rkUi.IsOpen(pkDialog)) << "fewer bytes than counted";
+    Send(27, 12, Text(5, "hello world"));
+    EXPECT_TRUE(rkUi.IsOpen(pkDialog));
+    EXPECT_EQ(Shown(), "hello");
+    Send(27, 12, Text(4, "%s%n"));
+    EXPECT_EQ(Shown(), "%s%n");
+    rkUi.CloseWindow(pkDialog);
+    EXPECT_TRUE(GetReportedSeams().empty());
+}
+
 // A character coming into the house (35/12) is kept with its value among the world's house
 // characters, and the house panel's information page lists it with that value beside its name;
 // leaving (35/13) drops the value (the list shows 0 again).
@@ -2939,6 +3054,69 @@ TEST_F(GameStateInstallTest, TheTargetGaugeKeyShowsAndHidesTheTargetGauge)
     m_upGame->OnFrameWorkMessage(167, 0, 0);
     EXPECT_EQ(m_upGame->GetDrawSwitch(6), 0u);
     EXPECT_FALSE(pkGauge->IsTargetShown());
+    EXPECT_TRUE(GetReportedSeams().empty());
+}
+
+// The developer commands reach the window set's own windows and the quest script: "action" toggles
+// the action window and "run15" starts the quest script's time lapse.
+TEST_F(GameStateInstallTest, TheDeveloperCommandsToggleTheActionWindowAndRunTheTimeLapse)
+{
+    struct ResetRunner
+    {
+        ~ResetRunner() { GetQuestScriptRunner().Reset(); }
+    } kReset;
+    GetQuestScriptRunner().Reset();
+    ResetReportedSeams();
+    PgWin* pkAction = W().m_pkActionWin;
+    ASSERT_NE(pkAction, nullptr);
+    ASSERT_FALSE(IsShown(pkAction));
+    EXPECT_TRUE(m_upGame->RunDebugCommand("action"));
+    EXPECT_TRUE(IsShown(pkAction));
+    EXPECT_TRUE(m_upGame->RunDebugCommand("action"));
+    EXPECT_FALSE(IsShown(pkAction));
+
+    EXPECT_TRUE(m_upGame->RunDebugCommand("run15"));
+    EXPECT_EQ(GetQuestScriptRunner().GetActionCount(), 1u);
+    EXPECT_TRUE(GetReportedSeams().empty());
+}
+
+// With the option and mall scenes the window set has the option frame, the GM windows and the item
+// mall: "go" and "goto" show the graphic page, "GM" opens the command and arrest windows only for
+// a character the server marked as a game master, "ShopWin" opens the item mall.
+TEST_F(GameStateInstallTest, TheDeveloperCommandsOpenTheOptionGmAndMallWindows)
+{
+    const std::string kProgram = os::ResolvePath(GetProgramDir());
+    ASSERT_TRUE(WriteSampleOptionScenes(kProgram));
+    ASSERT_TRUE(WriteSampleMallScenes(kProgram));
+    m_upGame->ClearGameWindows();
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ResetReportedSeams();
+    ASSERT_NE(W().m_pkOptionGraphicWin, nullptr);
+    for (const char* pcCommand : {"go", "goto"})
+    {
+        UiWindowManager::Get().CloseWindow(W().m_pkOptionBaseWin);
+        EXPECT_TRUE(m_upGame->RunDebugCommand(pcCommand));
+        EXPECT_TRUE(IsOpen(W().m_pkOptionBaseWin)) << pcCommand;
+        EXPECT_TRUE(W().m_pkOptionGraphicWin->IsVisible()) << pcCommand;
+        EXPECT_FALSE(W().m_pkOptionSystemWin->IsVisible()) << pcCommand;
+        EXPECT_FALSE(W().m_pkOptionSoundWin->IsVisible()) << pcCommand;
+    }
+
+    ASSERT_NE(W().m_pkGMCommandWin, nullptr);
+    ASSERT_NE(W().m_pkGMArrestWin, nullptr);
+    m_upGame->SetAdmin(false);
+    EXPECT_FALSE(m_upGame->RunDebugCommand("GM")) << "the line goes on to the server";
+    EXPECT_FALSE(IsOpen(W().m_pkGMCommandWin)) << "not a game master";
+    EXPECT_FALSE(IsOpen(W().m_pkGMArrestWin));
+    m_upGame->SetAdmin(true);
+    EXPECT_FALSE(m_upGame->RunDebugCommand("GM"));
+    EXPECT_TRUE(IsOpen(W().m_pkGMCommandWin));
+    EXPECT_TRUE(IsOpen(W().m_pkGMArrestWin));
+
+    ASSERT_NE(W().m_pkShopWin, nullptr);
+    ASSERT_FALSE(IsOpen(W().m_pkShopWin));
+    EXPECT_FALSE(m_upGame->RunDebugCommand("ShopWin"));
+    EXPECT_TRUE(IsOpen(W().m_pkShopWin));
     EXPECT_TRUE(GetReportedSeams().empty());
 }
 

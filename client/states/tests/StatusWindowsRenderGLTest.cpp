@@ -6,7 +6,6 @@
 // receivers the in-game state installs for them.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/data/records/PlayerCharData.h"
-#include "client/states/game/items/GameTradeMsgSeams.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/ui/controls/GaugeBar.h"
 #include "client/ui/window/WinStateImage.h"
@@ -256,7 +255,6 @@ TEST_F(StatusWindowsRenderTest, TheZonesSpAfterASkillShortensTheGaugesSpBar)
 TEST_F(StatusWindowsRenderTest, TheInstalledReceiversSetUpTheTargetWindowAndStartTheStoneCoolTime)
 {
     const GameSeams kSavedGame = GetGameSeams();
-    const TradeMsgSeams kSavedTrade = GetTradeMsgSeams();
     InstallGameStatusWindows();
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     GameWindows& w = m_upGame->GetWindows();
@@ -277,13 +275,13 @@ TEST_F(StatusWindowsRenderTest, TheInstalledReceiversSetUpTheTargetWindowAndStar
     Ui().OpenWindow(w.m_pkTargetOfTheTargetWin);
     pkTarget->OnEvent5(TargetWin::kMinimiseCommand, 0);
     EXPECT_FALSE(Ui().IsOpen(w.m_pkTargetOfTheTargetWin));
-    // A confirmed HP stone starts the HP stone's cool-time wipe, not the SP stone's.
-    ASSERT_TRUE(GetTradeMsgSeams().kRefreshStoneCount);
-    GetTradeMsgSeams().kRefreshStoneCount(pkStatus, true);
+    // A confirmed HP stone (20/8) starts the HP stone's cool-time wipe, not the SP stone's.
+    const uint8_t ucNone = 0;
+    ByteReader kHpUsed(&ucNone, 0);
+    m_upGame->OnPacket(20, 8, kHpUsed);
     EXPECT_TRUE(pkStatus->GetCoolWipe(true)->IsVisible());
     EXPECT_FALSE(pkStatus->GetCoolWipe(false)->IsVisible());
     GetGameSeams() = kSavedGame;
-    GetTradeMsgSeams() = kSavedTrade;
 }
 
 // A player's figures stand over their own bars, inside the window's panel: the HP numbers over the

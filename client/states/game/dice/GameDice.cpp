@@ -10,7 +10,6 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/dice/DiceGameMgr.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -290,15 +289,5 @@ void InstallGameDice()
     MiniHouseWorld::GetHooks().kJoinDiceGame = [] {
         if (DiceGameMgr* pkMgr = GetDiceGameMgr())
             pkMgr->RequestJoin();
-    };
-    // Moving to another server ends the game at the table locally (as its leave answer would; a
-    // zone link does the same in the state's own reset).
-    GameCommandSeams& rkCommands = GetGameCommandSeams();
-    auto kNextLink = rkCommands.kResetWindowsOnServerLink;
-    rkCommands.kResetWindowsOnServerLink = [kNextLink](GameFrameWork* pkState) {
-        if (DiceGameMgr* pkMgr = GetDiceGameMgr(); pkMgr != nullptr && pkMgr->IsJoined())
-            pkMgr->OnLeaveAnswer();
-        if (kNextLink)
-            kNextLink(pkState);
     };
 }

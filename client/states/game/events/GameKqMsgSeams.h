@@ -1,7 +1,6 @@
 #pragma once
 // What the QUEST, SKILL, KQ, WTITLE, TITLE, EVENT, GT, ACADEMY and RENAME handlers of the in-game
-// state hand to parts built elsewhere: the quest database's update and state records, the revival
-// menu, the kingdom-quest entry record and time state, the mini-house repair
+// state hand to parts built elsewhere: the kingdom-quest entry record and time state, the mini-house repair
 // holder, the character-info window's title views,
 // the weapon-title windows and list, and the item function values of the renaming items. The
 // owning libraries install them at start-up; an operation nobody installed is passed over and
@@ -19,13 +18,6 @@ class PgWin;
 
 struct KqMsgSeams
 {
-    // ---- Quests and revival --------------------------------------------------------------------
-    std::function<void(std::span<const uint8_t> kRecord)> kApplyQuestUpdate;
-    std::function<void(std::span<const uint8_t> kRecord)> kApplyQuestState;
-    std::function<void(PgWin* pkQuestFinishWin)> kRefreshQuestFinishList;
-    std::function<void(PgWin* pkReviveMenuWin)> kCloseReviveMenu;
-    std::function<void(PgWin* pkReviveMenuWin, int32_t iPage, int32_t iFlag)> kShowReviveChoice;
-
     // ---- Kingdom quests -------------------------------------------------------------------------
     std::function<void(PgWin* pkKingdomQuestWin, std::span<const uint8_t> kRecord)> kKingdomQuestEntry;
     std::function<void(PgWin* pkTimeWin, uint8_t ucState)> kKingdomQuestTimeState;

@@ -21,6 +21,8 @@
 #include "client/windows/friends/FriendCallWin.h"
 #include "client/windows/guild/GuildWin.h"
 #include "client/windows/friends/FriendWin.h"
+#include "client/windows/npc/dialog/NPCDialogWin.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/states/game/wedding/GameWeddingWindows.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
@@ -173,7 +175,12 @@ int GameFrameWork::On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload)
     char acText[kEvNpcTextBytes] = {};
     if (!kBody.Ok() || !kBody.Bytes(acText, ucLength))
         return EventLength(rkPayload);
-    CallEventSeam(GetGameEventSeams().kOpenNpcText, "NPC dialog texts", usNpcId, static_cast<const char*>(acText));
+    // The server's text with a close button.
+    if (auto* pkDialog = dynamic_cast<NPCDialogWin*>(m_kWindows.m_pkNPCDialogWin))
+    {
+        pkDialog->Open(usNpcId, acText, true);
+        UiWindowManager::Get().OpenWindow(pkDialog);
+    }
     return EventLength(rkPayload);
 }
 

@@ -37,8 +37,6 @@ struct GameEventSeams
     std::function<void(float fRed, float fGreen, float fBlue)> kSetWorldColor;
     // The world's light scale (percent x 0.01).
     std::function<void(float fScale)> kSetWorldLightScale;
-    // The NPC dialog opened for the NPC with the server's text.
-    std::function<void(uint16_t usNpcId, const char* pcText)> kOpenNpcText;
 };
 
 GameEventSeams& GetGameEventSeams();

@@ -109,12 +109,13 @@ void GameFrameWork::ResetWindowsOnZoneLink()
     HideGuildQuitPanel(pkState);
 }
 
-namespace
+// The windows of the old server, and the dice table: a game at it ends locally (as its leave
+// answer would).
+void GameFrameWork::ResetWindowsOnServerLink()
 {
-void ResetWindowsOnServerLink(GameFrameWork* pkState)
-{
-    if (pkState == nullptr)
-        return;
+    GameFrameWork* pkState = this;
+    if (DiceGameMgr* pkMgr = GetDiceGameMgr(); pkMgr != nullptr && pkMgr->IsJoined())
+        pkMgr->OnLeaveAnswer();
     GameWindows& w = pkState->GetWindows();
     ClearMiniMapQueue(pkState);
     CloseIfShown(w.m_pkMHInfoWin);
@@ -130,6 +131,8 @@ void ResetWindowsOnServerLink(GameFrameWork* pkState)
     HideGuildQuitPanel(pkState);
 }
 
+namespace
+{
 CastingBarWin* CastingBarOf(GameFrameWork* pkState)
 {
     return pkState != nullptr ? dynamic_cast<CastingBarWin*>(pkState->GetWindows().m_pkCastingBarWin) : nullptr;
@@ -158,8 +161,6 @@ void InstallCommandSeams()
             const PgWin* pkWin = GetGuildAcademySelectWin();
             return pkWin != nullptr && pkWin->IsVisible() && UiWindowManager::Get().IsOpen(pkWin);
         };
-    if (!rkSeams.kResetWindowsOnServerLink)
-        rkSeams.kResetWindowsOnServerLink = &ResetWindowsOnServerLink;
 }
 
 void InstallViewSeams()

@@ -1506,6 +1506,15 @@ public:
     // (GameHudExtras.cpp, GameQuestWindows.cpp).
     void RefreshVaultOnLevelUp();
     void ShowQuestNewsOnLevelUp(uint8_t ucLevel);
+    // The mystery-vault window shown again for the vault item in the bag (4/212); false without
+    // the window or a vault item (GameHudExtras.cpp).
+    bool RefreshMysteryVaultWin();
+    // The own death (4/77): the revival menu armed with the wait minutes, the dialog level and the
+    // start time, and opened (GameCharacterWindows.cpp).
+    void OpenReviveMenu(uint8_t ucWaitMinutes, uint8_t ucDialogLevel, float fTime);
+    // A move to another zone server (4/80, 6/10): the dice game left and the old server's windows
+    // reset before the link state runs (GameCommandSeams_install.cpp).
+    void ResetWindowsOnServerLink();
     uint8_t GetOwnLevel() const override;
     uint8_t GetMapType() const override;
     int64_t GetCurrentTime() const override;
@@ -1605,6 +1614,9 @@ public:
     void VisitTargetStore();
     void OpenPrivateStoreWin(uint8_t ucMode);
     PrivateStoreWin* GetPrivateStoreWin() const;
+    // The own store closed (26/17, a move to another map or server): the store flag cleared and
+    // the store window told.
+    void ClosePrivateStore();
     // ---- Owner of the NPC merchant and trainer windows (GameNpcShopWindows.cpp) -------------------------
     bool GetTournamentPoints(uint32_t& ruiPoints) const override;
     void ShowSkillPriceTooltip(PgWin* pkSlot, uint16_t usSkillId, uint32_t uiPrice, bool bPassive) override;

@@ -142,7 +142,7 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
         TradeState::Get().SetFlagC(1);
         return iLength;
     case 26 * 1024 + 17:
-        RunInlineSeam(kSeams.kClosePrivateStore, "Private store window");
+        ClosePrivateStore();
         return iLength;
     default:
         return iLength;

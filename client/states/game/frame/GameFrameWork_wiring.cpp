@@ -16,7 +16,6 @@ void InstallCommandReceivers()
 {
     GameCommandSeams& rkSeams = GetGameCommandSeams();
     rkSeams.kToggleAutoRun = [](GameFrameWork* pkState) { pkState->SetAutoRun(!pkState->IsAutoRun()); };
-    rkSeams.kOpenActionWin = [](GameFrameWork* pkState) { pkState->ToggleActionWin(); };
     rkSeams.kUseHpStone = [](GameFrameWork* pkState) { pkState->UseHpStone(); };
     rkSeams.kUseSpStone = [](GameFrameWork* pkState) { pkState->UseSpStone(); };
 }

@@ -170,7 +170,6 @@ struct GameSeams
 
     // Inline actions of the dispatcher that reach other parts.
     std::function<void(const uint8_t* pucRecord, uint32_t uiLength)> kGroundSkillEffect;
-    std::function<void()> kClosePrivateStore;
     // The operations of the in-game state carried out by other parts (false when nothing was done).
     std::function<bool(GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB)> kOperation;
     // What lies under the cursor in the world (replaces the state's own ground pick).

@@ -28,6 +28,7 @@ GuildWarInformWin* WarNoticeWin(PgWin* pkWin)
 {
     return dynamic_cast<GuildWarInformWin*>(pkWin);
 }
+}  // namespace
 
 void AskGuildTendency(uint32_t uiSlot)
 {
@@ -47,7 +48,6 @@ void AskGuildTendency(uint32_t uiSlot)
             s_pkGuildWinState->SendRequest(kRequest);
     });
 }
-}  // namespace
 
 void InstallGameGuildWarWindows()
 {
@@ -80,8 +80,6 @@ void InstallGameGuildWarWindows()
         if (s_pkGuildWinState != nullptr)
             s_pkGuildWinState->ListWheelScroll(pkList, pkBar);
     };
-
-    GetItemUseHooks().kAskGuildTendency = [](uint32_t uiSlot) { AskGuildTendency(uiSlot); };
 
     GameSeams& kSeams = GetGameSeams();
     std::function<void(GameFrameWork*, GameStep, float)> kNext = std::move(kSeams.kStep);

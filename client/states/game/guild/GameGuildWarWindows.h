@@ -8,6 +8,9 @@ void InstallGameGuildWarWindows();
 
 #include <cstdint>
 class PgEventSink;
+// An accepted guild-tendency item in the bag slot: the tendency box opens (nothing without its
+// scene); its confirmation sends 29/180 with the chosen tendency and the slot.
+void AskGuildTendency(uint32_t uiSlot);
 // Hands an event of the guild controller's owner on to the in-game state's handler when it is
 // one of the state's (40, 44, 45, 48, 49); nothing outside the world.
 void ForwardGuildControllerEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender);

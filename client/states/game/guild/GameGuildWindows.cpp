@@ -18,7 +18,6 @@
 #include "client/windows/guild/list/GuildListBase.h"
 #include "client/windows/guild/npc/GuildNameChangeWin.h"
 #include "client/windows/guild/npc/GuildNpcMenuWin.h"
-#include "client/states/game/items/ItemUseController.h"
 #include "client/data/text/TextLookup.h"
 #include "client/data/text/WordFilter.h"
 #include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
@@ -178,15 +177,6 @@ void InstallGameGuildWindows()
             s_pkGuildState->ListWheelScroll(pkList, pkBar);
     };
 
-    // The guild renaming item: the new name's window, whose OK sends the rename request.
-    GetItemUseHooks().kAskGuildName = [](uint32_t uiSlot) {
-        GuildNameChangeWin* pkWin = ShowGuildNameChangeWin(GetText2ByHash(3336938965u));
-        if (pkWin == nullptr)
-            return;
-        pkWin->SetMessage(GetText2ByHash(1759694544u));
-        pkWin->SetCallback([uiSlot](const std::string& kName) { RequestGuildRename(kName, uiSlot); });
-    };
-
     // The tournament's list of entered guilds (29/234), the list of the tournament menu.
     // The tournament's guild list and the guild window's tournament line.
     static GameGuildTournamentPage s_kTournamentPage;
@@ -229,4 +219,13 @@ void InstallGameGuildWindows()
         else
             ReportSeam(GetGameStepName(eStep));
     };
+}
+
+void AskGuildName(uint32_t uiSlot)
+{
+    GuildNameChangeWin* pkWin = ShowGuildNameChangeWin(GetText2ByHash(3336938965u));
+    if (pkWin == nullptr)
+        return;
+    pkWin->SetMessage(GetText2ByHash(1759694544u));
+    pkWin->SetCallback([uiSlot](const std::string& kName) { RequestGuildRename(kName, uiSlot); });
 }

@@ -7,3 +7,8 @@
 // clearing of the page's texts and closing of the creation window; the tournament's line on the
 // page; the guild renaming item's window and its request (29/172). Main thread only.
 void InstallGameGuildWindows();
+
+#include <cstdint>
+// An accepted guild renaming item in the bag slot: the new name's window opens (nothing without its
+// scene); its OK sends the rename request 29/172 with the slot.
+void AskGuildName(uint32_t uiSlot);

@@ -14,6 +14,8 @@
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/npc/dialog/NPCDialogWin.h"
 #include "engine/core/math/NiPoint3.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
@@ -391,9 +393,14 @@ int GameFrameWork::On_NC_ACT_MAINMOVE_CMD(ByteReader& rkPayload)
 
 int GameFrameWork::On_NC_ACT_NPCDIALOG_CMD(ByteReader& rkPayload)
 {
+    // The NPC's menu: its script's first section.
     const uint16_t usNpcId = rkPayload.U16();
-    if (rkPayload.Ok())
-        CallViewSeam(GetGameViewSeams().kShowNpcDialog, "NPC dialog window", usNpcId);
+    auto* pkDialog = dynamic_cast<NPCDialogWin*>(m_kWindows.m_pkNPCDialogWin);
+    if (rkPayload.Ok() && pkDialog != nullptr)
+    {
+        pkDialog->OpenMenu(usNpcId, 0);
+        UiWindowManager::Get().OpenWindow(pkDialog);
+    }
     return HandledLength(rkPayload);
 }
 

@@ -20,12 +20,12 @@
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/GameMessages.h"
 #include "client/states/game/requests/ChatInputText.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
+#include "client/windows/worldmap/WingStoneWin.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/ground/GroundItemMgr.h"
@@ -80,15 +80,6 @@ void RemoveZoneObject(uint16_t usHandle, uint8_t ucKind)
         DeferredEventQueue::Get().RemoveMatching(kDeferredItemDrop, usHandle, true);
 }
 
-template <class F, class... Args>
-void RunZoneSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
-{
-    if (kFunction)
-        kFunction(std::forward<Args>(kArgs)...);
-    else
-        ReportSeam(pcName);
-}
-
 // A character's new class: the class effect at it, the class kept by its figure, the aura of the
 // classes that carry one; the own character's information window shows the new class.
 void ApplyClassChange(GameFrameWork& rkState, Char& rkChar, uint8_t ucClass, float fTime)
@@ -135,7 +126,8 @@ int GameFrameWork::On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload)
     {
     case kCodeWingStoneDone:
         PrintSystemMessage(OrFallback(GetTextByHash(0x4C44427D), "Unknown text"));
-        RunZoneSeam(GetGameCommandSeams().kWingStoneSaved, "Wing-stone map window", this);
+        if (WingStoneWin* pkWing = GetWingStoneWin())
+            pkWing->OnPlaceSaved();
         break;
     case 4419: PrintSystemMessage(OrFallback(GetTextByHash(0x68A78683), "Unknown Text")); break;
     case 4420: PrintSystemMessage(OrFallback(GetTextByHash(0x3E4F2E49), "Unknown Text")); break;
@@ -153,7 +145,8 @@ int GameFrameWork::On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload)
     switch (usCode)
     {
     case kCodeWingStoneDone:
-        RunZoneSeam(GetGameCommandSeams().kWingStoneMoved, "Wing-stone map window", this);
+        if (WingStoneWin* pkWing = GetWingStoneWin())
+            pkWing->OnFlown();
         PrintSystemMessage(OrFallback(GetTextByHash(0xA39E7DA5), "Unknown Text"));
         break;
     case 4419: PrintSystemMessage(OrFallback(GetTextByHash(0x7AAFCF08), "Unknown Text")); break;
@@ -215,7 +208,7 @@ int GameFrameWork::On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload)
         return ZoneLength(rkPayload);
     const uint8_t ucKind = static_cast<uint8_t>(usKindAndOption & 0xFF);
     const uint8_t ucOption = static_cast<uint8_t>(usKindAndOption >> 8);
-    RunZoneSeam(GetGameCommandSeams().kOpenReviveMenu, "Revival menu window", this, ucKind, ucOption, m_fFrameTime);
+    OpenReviveMenu(ucKind, ucOption, m_fFrameTime);
     SetActionMode(0);
     if (PlayerCharData::Get().GetLevel() <= 5)
         PrintSystemMessage(GetText2ByHash(kText2LowLevelDeath));
@@ -262,7 +255,7 @@ int GameFrameWork::On_NC_CHARACTER_VAULTLEVEL_CMD(ByteReader& rkPayload)
 {
     const uint8_t ucFlag = rkPayload.U8();
     if (rkPayload.Ok() && ucFlag == 1)
-        RunZoneSeam(GetGameCommandSeams().kMysteryVaultLevel, "Mystery vault window", this);
+        RefreshMysteryVaultWin();
     return ZoneLength(rkPayload);
 }
 
@@ -274,16 +267,14 @@ int GameFrameWork::On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload)
         return ZoneLength(rkPayload);
     std::memcpy(m_aucServerLinkRecord, aucRecord, sizeof(m_aucServerLinkRecord));
     m_bLinkRecordValid = false;
-    const GameSeams& kSeams = GetGameSeams();
-    if (kSeams.kClosePrivateStore)
-        kSeams.kClosePrivateStore();
+    ClosePrivateStore();
     if (m_spZoneSession)
         m_spZoneSession->Disconnect();
     CancelCastingBar();
     SetActionMode(0);
     // The old server's windows (mini-map queue, dice game, mini-house panel, mall menu, pending
     // class, party and quest windows, auto-run, follow, guild-tournament windows).
-    RunZoneSeam(GetGameCommandSeams().kResetWindowsOnServerLink, "Windows reset on a server link", this);
+    ResetWindowsOnServerLink();
     SaveCharacterOptionRecord();
     FrameWorkMessage kArgs;
     kArgs.auiArgs[1] = 0;

@@ -10,7 +10,10 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
-#include "client/states/game/events/GameKqMsgSeams.h"
+#include "client/states/game/windows/GameQuestWindows.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/character/ReviveMenuWin.h"
+#include "client/windows/quest/QuestNotices.h"
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>
@@ -22,14 +25,6 @@ constexpr uint8_t kChatAnnouncement = 11;
 constexpr size_t kAnnouncePartBytes = 1023;
 constexpr float kMillisecondsPerSecond = 1000.0f;
 
-template <class F, class... Args>
-void CallNoticeSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
-{
-    if (kFunction)
-        kFunction(std::forward<Args>(kArgs)...);
-    else
-        ReportSeam(pcName);
-}
 }  // namespace notice_msg
 
 int GameFrameWork::On_NC_NOTICE_ANNOUNCE_CMD(ByteReader& rkPayload)
@@ -57,16 +52,15 @@ int GameFrameWork::On_NC_NOTICE_ANNOUNCE_CMD(ByteReader& rkPayload)
 
 int GameFrameWork::On_NC_QUEST_UPDATE_CMD(ByteReader& rkPayload)
 {
-    notice_msg::CallNoticeSeam(GetKqMsgSeams().kApplyQuestUpdate, "Quest database records", rkPayload.Rest());
+    ApplyQuestDatabaseRecord(rkPayload.Rest());
     return game_handlers::HandledLength(rkPayload);
 }
 
 int GameFrameWork::On_NC_QUEST_STATE_CMD(ByteReader& rkPayload)
 {
-    notice_msg::CallNoticeSeam(GetKqMsgSeams().kApplyQuestState, "Quest database records", rkPayload.Rest());
-    if (m_kWindows.m_pkQuestFinishWin != nullptr)
-        notice_msg::CallNoticeSeam(GetKqMsgSeams().kRefreshQuestFinishList, "Quest-finish window",
-                                   m_kWindows.m_pkQuestFinishWin);
+    ApplyQuestDatabaseRecord(rkPayload.Rest());
+    if (auto* pkFinish = dynamic_cast<QuestFinishWin*>(m_kWindows.m_pkQuestFinishWin))
+        pkFinish->Refresh();
     return game_handlers::HandledLength(rkPayload);
 }
 
@@ -87,7 +81,7 @@ int GameFrameWork::On_NC_SKILL_OWNREVIVE_CMD(ByteReader& rkPayload)
     if (!kBody.Ok() || g_PKMAINCHAR == nullptr)
         return game_handlers::HandledLength(rkPayload);
     if (m_kWindows.m_pkReviveMenuWin != nullptr)
-        notice_msg::CallNoticeSeam(GetKqMsgSeams().kCloseReviveMenu, "Revival menu window", m_kWindows.m_pkReviveMenuWin);
+        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkReviveMenuWin);
     ReviveCharacter(g_PKMAINCHAR, iHp, iSp);
     PlayerCharData::Get().SetHP(iHp);
     PlayerCharData::Get().SetSP(iSp);
@@ -134,7 +128,8 @@ int GameFrameWork::On_NC_SKILL_SUMMONAT_CMD(ByteReader& rkPayload)
 
 int GameFrameWork::On_NC_SKILL_REVIVEMENU_CMD(ByteReader& rkPayload)
 {
-    if (m_kWindows.m_pkReviveMenuWin != nullptr)
-        notice_msg::CallNoticeSeam(GetKqMsgSeams().kShowReviveChoice, "Revival menu window", m_kWindows.m_pkReviveMenuWin, 2, 1);
+    // The third revival option becomes available.
+    if (auto* pkMenu = dynamic_cast<ReviveMenuWin*>(m_kWindows.m_pkReviveMenuWin))
+        pkMenu->EnableOption(2, true);
     return game_handlers::HandledLength(rkPayload);
 }

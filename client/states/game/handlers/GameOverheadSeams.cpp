@@ -10,7 +10,6 @@
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/events/GameEvent.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -97,7 +96,7 @@ void InstallOverheadTexts()
         AttachCharEffectNow(pkChar, pcEffect);
     };
 
-    // Script events: reports as 17/2, the windows they close, the developer command "run15".
+    // Script events: reports as 17/2 and the windows they close.
     ScriptEventHooks& kScript = GetScriptEventHooks();
     kScript.kSendReport = [](uint16_t usValue, uint8_t ucExtra) {
         if (s_pkState == nullptr)
@@ -117,10 +116,6 @@ void InstallOverheadTexts()
     kScript.kCloseItemUpgradeWin = [] {
         if (s_pkState != nullptr)
             s_pkState->CloseItemUpgradeWin(false);
-    };
-    GetGameCommandSeams().kRunQuestScript15 = [](GameFrameWork* pkState) {
-        s_pkState = pkState;
-        GetQuestScriptRunner().GetState().Apply(15, 0, 0);
     };
 
     // The ground item under the cursor gets its plate without the item-name option; the monster

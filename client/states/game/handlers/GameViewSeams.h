@@ -48,7 +48,6 @@ struct GameViewSeams
     std::function<void(const char* pcName)> kAddRecentWhisperName;
 
     // ---- Movement, actions, rides -------------------------------------------------------------
-    std::function<void(uint16_t usNpcId)> kShowNpcDialog;
     // The activity-kind byte of a character (the main character's from the held item when
     // bFromInventory).
     std::function<void(Char* pkChar, uint8_t ucKind, bool bFromInventory)> kSetActivityKind;

@@ -7,7 +7,6 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/events/GameEvent.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -232,15 +231,6 @@ void InstallGameRankingTipWingWindows()
             return false;
         NewbieToolTipWin* pkTips = HudTipWinOf(pkState);
         return pkTips != nullptr && pkTips->IsTipWaiting();
-    };
-    GameCommandSeams& rkCommands = GetGameCommandSeams();
-    rkCommands.kWingStoneSaved = [](GameFrameWork* pkState) {
-        if (WingStoneWin* pkWing = pkState != nullptr ? pkState->GetWingStoneWin() : nullptr)
-            pkWing->OnPlaceSaved();
-    };
-    rkCommands.kWingStoneMoved = [](GameFrameWork* pkState) {
-        if (WingStoneWin* pkWing = pkState != nullptr ? pkState->GetWingStoneWin() : nullptr)
-            pkWing->OnFlown();
     };
     GameEventWindowHooks& rkEventHooks = GetGameEventWindowHooks();
     auto kNextWindowOp = rkEventHooks.kWindowOp;

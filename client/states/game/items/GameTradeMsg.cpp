@@ -20,20 +20,17 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/items/GameTradeMsgSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/items/trade/UserTradeWin.h"
+#include "client/windows/quickslot/ShortCutWin.h"
+#include "client/windows/status/StatusWin.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
 #include <string>
-
-TradeMsgSeams& GetTradeMsgSeams()
-{
-    static TradeMsgSeams s_kSeams;
-    return s_kSeams;
-}
 
 namespace trade_msg
 {
@@ -43,19 +40,20 @@ constexpr float kTradeQuestionSeconds = 15.0f;
 constexpr int32_t kStoneUsedSound = 26;
 constexpr int32_t kStoneCountSound = 16;
 
-template <class F, class... Args>
-void CallTradeSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
-{
-    if (kFunction)
-        kFunction(std::forward<Args>(kArgs)...);
-    else
-        ReportSeam(pcName);
-}
-
 // A trade slot from the server: only the 12 offer indexes name an offer.
 bool IsTradeSlot(uint32_t uiSlot)
 {
     return uiSlot < TradeState::kOfferCount;
+}
+
+// A bag cell (below 96) of the inventory window dimmed while its item is offered, or restored.
+void DimBagCell(PgWin* pkInventoryWin, uint32_t uiBagSlot, bool bDimmed)
+{
+    auto* pkInventory = dynamic_cast<InventoryWin*>(pkInventoryWin);
+    if (pkInventory == nullptr)
+        return;
+    if (InvWin* pkCell = pkInventory->GetBagCell(uiBagSlot))
+        pkCell->SetDimmed(bDimmed);
 }
 }  // namespace trade_msg
 
@@ -79,8 +77,22 @@ bool GameFrameWork::IsTradeQuestionDue() const
 
 void GameFrameWork::EndTrade()
 {
-    if (m_kWindows.m_pkUserTradeWin != nullptr)
-        trade_msg::CallTradeSeam(GetTradeMsgSeams().kCloseTradeWin, "Player-trade window", m_kWindows.m_pkUserTradeWin);
+    if (PgWin* pkTradeWin = m_kWindows.m_pkUserTradeWin)
+    {
+        // The bag cells of the own offers come back before the record is emptied.
+        InventoryWin* pkInventory = InventoryWin::GetCurrent();
+        for (uint32_t i = 0; i < TradeState::kOfferCount; ++i)
+        {
+            const int32_t iBagSlot = TradeState::Get().GetOwnBagSlot(i);
+            if (TradeState::Get().GetOwnItem(i) != nullptr && iBagSlot >= 0)
+                trade_msg::DimBagCell(pkInventory, static_cast<uint32_t>(iBagSlot), false);
+        }
+        UiWindowManager& rkUi = UiWindowManager::Get();
+        if (rkUi.IsOpen(pkTradeWin))
+            rkUi.CloseWindow(pkTradeWin);
+        if (pkInventory != nullptr && rkUi.IsOpen(pkInventory))
+            rkUi.CloseWindow(pkInventory);
+    }
     TradeState& rkTrade = TradeState::Get();
     rkTrade.Clear();
     rkTrade.SetOpen(false);
@@ -133,9 +145,12 @@ int GameFrameWork::On_NC_TRADE_START_CMD(ByteReader& rkPayload)
     EndTrade();
     const Char* pkOther = FindCharOrRequest(usHandle, 19, 9);
     const std::string kOther = pkOther != nullptr ? std::string(pkOther->GetName()) : std::string("unknown");
-    if (m_kWindows.m_pkUserTradeWin != nullptr)
-        trade_msg::CallTradeSeam(GetTradeMsgSeams().kOpenTradeWin, "Player-trade window", m_kWindows.m_pkUserTradeWin,
-                      GetOwnCharacterName(), kOther.c_str());
+    if (auto* pkTrade = dynamic_cast<UserTradeWin*>(m_kWindows.m_pkUserTradeWin))
+    {
+        pkTrade->SetMyName(GetOwnCharacterName());
+        pkTrade->SetOtherName(kOther.c_str());
+        UiWindowManager::Get().OpenWindow(pkTrade);
+    }
     TradeState::Get().SetOpen(true);
     // The inventory opens with the trade; one already open stays open.
     if (!IsInventoryWinShown())
@@ -174,11 +189,8 @@ int GameFrameWork::On_NC_TRADE_PUTITEM_ACK(ByteReader& rkPayload)
     if (pkItem == nullptr)
         return game_handlers::HandledLength(rkPayload);
     TradeState::Get().SetOwnItem(pkItem, ucTradeSlot, ucBagSlot);
-    if (m_kWindows.m_pkInventoryWin != nullptr)
-        trade_msg::CallTradeSeam(GetTradeMsgSeams().kDimInventoryCell, "Inventory cells of the trade", m_kWindows.m_pkInventoryWin,
-                      uint32_t(ucBagSlot), true);
-    if (m_kWindows.m_pkUserTradeWin != nullptr)
-        trade_msg::CallTradeSeam(GetTradeMsgSeams().kRefreshTradeWin, "Player-trade window", m_kWindows.m_pkUserTradeWin);
+    // The trade window's slots read the trade record every frame.
+    trade_msg::DimBagCell(m_kWindows.m_pkInventoryWin, ucBagSlot, true);
     RefreshShortCutBars();
     return game_handlers::HandledLength(rkPayload);
 }
@@ -194,8 +206,6 @@ int GameFrameWork::On_NC_TRADE_OTHERITEM_CMD(ByteReader& rkPayload)
     if (spItem == nullptr || !kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
     TradeState::Get().SetPartnerItem(spItem.get(), ucTradeSlot);
-    if (m_kWindows.m_pkUserTradeWin != nullptr)
-        trade_msg::CallTradeSeam(GetTradeMsgSeams().kRefreshTradeWin, "Player-trade window", m_kWindows.m_pkUserTradeWin);
     return game_handlers::HandledLength(rkPayload);
 }
 
@@ -206,11 +216,8 @@ int GameFrameWork::On_NC_TRADE_OWNITEMOFF_CMD(ByteReader& rkPayload)
     if (!kBody.Ok() || !trade_msg::IsTradeSlot(ucTradeSlot))
         return game_handlers::HandledLength(rkPayload);
     const int32_t iBagSlot = TradeState::Get().RemoveOwnItem(ucTradeSlot);
-    if (iBagSlot >= 0 && uint32_t(iBagSlot) < kBagSlots && m_kWindows.m_pkInventoryWin != nullptr)
-        trade_msg::CallTradeSeam(GetTradeMsgSeams().kDimInventoryCell, "Inventory cells of the trade", m_kWindows.m_pkInventoryWin,
-                      uint32_t(iBagSlot), false);
-    if (m_kWindows.m_pkUserTradeWin != nullptr)
-        trade_msg::CallTradeSeam(GetTradeMsgSeams().kRefreshTradeWin, "Player-trade window", m_kWindows.m_pkUserTradeWin);
+    if (iBagSlot >= 0 && uint32_t(iBagSlot) < kBagSlots)
+        trade_msg::DimBagCell(m_kWindows.m_pkInventoryWin, uint32_t(iBagSlot), false);
     return game_handlers::HandledLength(rkPayload);
 }
 
@@ -221,8 +228,6 @@ int GameFrameWork::On_NC_TRADE_OTHERITEMOFF_CMD(ByteReader& rkPayload)
     if (!kBody.Ok() || !trade_msg::IsTradeSlot(ucTradeSlot))
         return game_handlers::HandledLength(rkPayload);
     TradeState::Get().RemovePartnerItem(ucTradeSlot);
-    if (m_kWindows.m_pkUserTradeWin != nullptr)
-        trade_msg::CallTradeSeam(GetTradeMsgSeams().kRefreshTradeWin, "Player-trade window", m_kWindows.m_pkUserTradeWin);
     return game_handlers::HandledLength(rkPayload);
 }
 
@@ -231,17 +236,17 @@ int GameFrameWork::On_NC_TRADE_OTHERMONEY_CMD(ByteReader& rkPayload)
     ByteReader kBody = rkPayload;
     const uint32_t uiLow = kBody.U32();
     const uint32_t uiHigh = kBody.U32();
-    if (kBody.Ok() && m_kWindows.m_pkUserTradeWin != nullptr)
-        trade_msg::CallTradeSeam(GetTradeMsgSeams().kShowOtherMoney, "Player-trade window", m_kWindows.m_pkUserTradeWin,
-                      uint64_t(uiHigh) << 32 | uiLow);
+    auto* pkTrade = dynamic_cast<UserTradeWin*>(m_kWindows.m_pkUserTradeWin);
+    if (kBody.Ok() && pkTrade != nullptr)
+        pkTrade->SetOtherMoney(uint64_t(uiHigh) << 32 | uiLow);
     return game_handlers::HandledLength(rkPayload);
 }
 
 int GameFrameWork::On_NC_TRADE_UNLOCK_CMD(ByteReader& rkPayload)
 {
     TradeState::Get().SetFlagA(0);
-    if (m_kWindows.m_pkUserTradeWin != nullptr)
-        trade_msg::CallTradeSeam(GetTradeMsgSeams().kUnlockTradeWin, "Player-trade window", m_kWindows.m_pkUserTradeWin);
+    if (auto* pkTrade = dynamic_cast<UserTradeWin*>(m_kWindows.m_pkUserTradeWin))
+        pkTrade->UnlockMySide();
     return game_handlers::HandledLength(rkPayload);
 }
 
@@ -294,9 +299,22 @@ void GameFrameWork::ShowStoneUsed(bool bHpStone)
     if (!bHpStone && rkPlayer.GetSPStoneCount() > 0)
         rkPlayer.SetSPStoneCount(uint16_t(rkPlayer.GetSPStoneCount() - 1));
     PlayUiSound(trade_msg::kStoneUsedSound);
-    if (m_kWindows.m_pkStatusWin != nullptr)
-        trade_msg::CallTradeSeam(GetTradeMsgSeams().kRefreshStoneCount, "Soul-stone counts of the status window",
-                      m_kWindows.m_pkStatusWin, bHpStone);
+    // The stone's cool-time wipe starts on the status window and on every bar's slot of the stone's
+    // action (the counts follow the data).
+    if (auto* pkStatus = dynamic_cast<StatusWin*>(m_kWindows.m_pkStatusWin))
+    {
+        if (bHpStone)
+            pkStatus->StartHpStoneCoolTime();
+        else
+            pkStatus->StartSpStoneCoolTime();
+    }
+    for (ShortCutWin* pkBar : ShortCutWin::GetLiveBars())
+    {
+        if (bHpStone)
+            pkBar->StartHpStoneCoolTime();
+        else
+            pkBar->StartSpStoneCoolTime();
+    }
     if (g_PKMAINCHAR != nullptr)
         AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), bHpStone ? "HPSoulStone" : "SPSoulStone");
     // The stone slots of the bars show the new count (the action window reads it every frame).

@@ -1,6 +1,6 @@
-// The in-game state as the owner of the player trade window and the private store window: the
-// trade handlers' window calls, the store question and the opening of the own store, the browsed
-// store as the window reads it, and the store's slot count and closing.
+// The in-game state as the owner of the private store window: the store question and the opening
+// of the own store, the browsed store as the window reads it, and the store's slot count and
+// closing. (The trade handlers reach the player trade window themselves, GameTradeMsg.cpp.)
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
@@ -12,12 +12,9 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/items/GameStoreState.h"
-#include "client/states/game/items/GameTradeMsgSeams.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
-#include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
-#include "client/windows/items/trade/UserTradeWin.h"
 
 #include <cstring>
 
@@ -50,23 +47,9 @@ bool& StoreWindowOpen()
     return s_bOpen;
 }
 
-UserTradeWin* TradeWinOf(PgWin* pkWin)
-{
-    return dynamic_cast<UserTradeWin*>(pkWin);
-}
-
 bool IsShown(const PgWin* pkWin)
 {
     return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
-}
-
-void DimBagCell(PgWin* pkInventoryWin, uint32_t uiBagSlot, bool bDimmed)
-{
-    auto* pkInventory = dynamic_cast<InventoryWin*>(pkInventoryWin);
-    if (pkInventory == nullptr)
-        return;
-    if (InvWin* pkCell = pkInventory->GetBagCell(uiBagSlot))
-        pkCell->SetDimmed(bDimmed);
 }
 }  // namespace
 
@@ -75,6 +58,13 @@ void DimBagCell(PgWin* pkInventoryWin, uint32_t uiBagSlot, bool bDimmed)
 PrivateStoreWin* GameFrameWork::GetPrivateStoreWin() const
 {
     return dynamic_cast<PrivateStoreWin*>(m_kWindows.m_pkPrivateStoreWin);
+}
+
+void GameFrameWork::ClosePrivateStore()
+{
+    GameStoreState::Get().bOwnStoreOpen = false;
+    if (PrivateStoreWin* pkWin = PrivateStoreWin::GetCurrent())
+        pkWin->SetStoreOpen(false);
 }
 
 void GameFrameWork::OpenStoreCountDialog(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey)
@@ -269,49 +259,7 @@ void GameFrameWork::OpenPrivateStoreWin(uint8_t ucMode)
 
 void InstallGameTradeWindows()
 {
-    TradeMsgSeams& rkTrade = GetTradeMsgSeams();
-    rkTrade.kOpenTradeWin = [](PgWin* pkWin, const char* pcOwnName, const char* pcOtherName) {
-        UserTradeWin* pkTrade = TradeWinOf(pkWin);
-        if (pkTrade == nullptr)
-            return;
-        pkTrade->SetMyName(pcOwnName);
-        pkTrade->SetOtherName(pcOtherName);
-        UiWindowManager::Get().OpenWindow(pkTrade);
-    };
-    rkTrade.kCloseTradeWin = [](PgWin* pkWin) {
-        // The bag cells of the own offers come back before the record is emptied.
-        InventoryWin* pkInventory = InventoryWin::GetCurrent();
-        for (uint32_t i = 0; i < TradeState::kOfferCount; ++i)
-        {
-            const int32_t iBagSlot = TradeState::Get().GetOwnBagSlot(i);
-            if (TradeState::Get().GetOwnItem(i) != nullptr && iBagSlot >= 0)
-                DimBagCell(pkInventory, static_cast<uint32_t>(iBagSlot), false);
-        }
-        if (pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin))
-            UiWindowManager::Get().CloseWindow(pkWin);
-        if (pkInventory != nullptr && UiWindowManager::Get().IsOpen(pkInventory))
-            UiWindowManager::Get().CloseWindow(pkInventory);
-    };
-    rkTrade.kShowOtherMoney = [](PgWin* pkWin, uint64_t ullMoney) {
-        if (UserTradeWin* pkTrade = TradeWinOf(pkWin))
-            pkTrade->SetOtherMoney(ullMoney);
-    };
-    rkTrade.kUnlockTradeWin = [](PgWin* pkWin) {
-        if (UserTradeWin* pkTrade = TradeWinOf(pkWin))
-            pkTrade->UnlockMySide();
-    };
-    // The slots read the trade record every frame.
-    rkTrade.kRefreshTradeWin = [](PgWin*) {};
-    rkTrade.kDimInventoryCell = [](PgWin* pkInventoryWin, uint32_t uiBagSlot, bool bDimmed) {
-        DimBagCell(pkInventoryWin, uiBagSlot, bDimmed);
-    };
-
     GameSeams& rkGame = GetGameSeams();
-    rkGame.kClosePrivateStore = []() {
-        GameStoreState::Get().bOwnStoreOpen = false;
-        if (PrivateStoreWin* pkWin = PrivateStoreWin::GetCurrent())
-            pkWin->SetStoreOpen(false);
-    };
     auto kNextOperation = rkGame.kOperation;
     rkGame.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
         if (pkState != nullptr)

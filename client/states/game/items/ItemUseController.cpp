@@ -14,6 +14,9 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/guild/GameGuildWarWindows.h"
+#include "client/states/game/guild/GameGuildWindows.h"
+#include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
@@ -177,11 +180,6 @@ void EnterRepairEdit()
         SoundManager::GetInstance().Play3DSound("SFX_EndureKit", g_PKMAINCHAR->GetPosition());
 }
 
-void SetRepairKitSlot(int32_t iSlot)
-{
-    CallHook(GetItemUseHooks().kSetRepairKitSlot, "Repair-kit window", iSlot);
-}
-
 void DimInventoryCells(GameFrameWork* pkState, bool bDimmed)
 {
     RunGameOperation(pkState, GameOperation::kInventoryCellsDimmed, bDimmed ? 1 : 0);
@@ -301,7 +299,7 @@ void ItemUseController::OnStart()
     }
     if (kRow.uiMapUseKind == 2 && IsMiniHouseMap(m_pkGameState))
     {
-        SetRepairKitSlot(static_cast<int32_t>(m_uiSlot));
+        SetHouseRepairKitSlot(m_pkGameState, static_cast<int32_t>(m_uiSlot));
         DimInventoryCells(m_pkGameState, true);
     }
     if (kRow.uiMapUseKind == 1)
@@ -521,7 +519,6 @@ void ItemUseController::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
 
 void ItemUseController::OnAnswer(uint32_t uiAnswer)
 {
-    const ItemUseHooks& rkHooks = GetItemUseHooks();
     ItemObject* pkItem = BagItem(m_uiSlot);
     ItemUseColumns kRow;
     const bool bRow = pkItem != nullptr && ReadItemUseColumns(pkItem->GetItemId(), kRow);
@@ -529,7 +526,7 @@ void ItemUseController::OnAnswer(uint32_t uiAnswer)
     {
         if (bRow && kRow.uiMapUseKind == 2)
         {
-            SetRepairKitSlot(-1);
+            SetHouseRepairKitSlot(m_pkGameState, -1);
             DimInventoryCells(m_pkGameState, false);
         }
     }
@@ -538,11 +535,11 @@ void ItemUseController::OnAnswer(uint32_t uiAnswer)
         const std::string kView = ViewNameOf(pkItem);
         if (kView == "GuildName")
         {
-            CallHook(rkHooks.kAskGuildName, "Guild-name box of an item", m_uiSlot);
+            AskGuildName(m_uiSlot);
         }
         else if (kView == "GuildTendency")
         {
-            CallHook(rkHooks.kAskGuildTendency, "Guild-tendency box of an item", m_uiSlot);
+            AskGuildTendency(m_uiSlot);
         }
         else if (kRow.uiUseKind != 0)
         {
@@ -559,7 +556,7 @@ void ItemUseController::OnAnswer(uint32_t uiAnswer)
                 if (IsMiniHouseMap(m_pkGameState))
                 {
                     EnterRepairEdit();
-                    SetRepairKitSlot(static_cast<int32_t>(m_uiSlot));
+                    SetHouseRepairKitSlot(m_pkGameState, static_cast<int32_t>(m_uiSlot));
                     DimInventoryCells(m_pkGameState, true);
                 }
                 else

@@ -8,9 +8,10 @@
 // through the tree. It finishes with its use; the tree then drops it and the next use makes a new
 // one.
 //
-// The windows this use hands over to (shout input, production reload, the repair kit, the
-// guild-name and guild-tendency boxes, the inventory's item-target step, the mini-house edit mode)
-// are reached through ItemUseHooks; an operation nobody installed is reported once and skipped.
+// The windows this use hands over to: the shout input and production reload through the owner's
+// events, the house's repair-kit window, the guild-name and guild-tendency boxes, the inventory's
+// item-target step and the mini-house edit mode directly; the casting action through ItemUseHooks
+// (an operation nobody installed is reported once and skipped).
 // The inventory cells are dimmed through the state's operation kInventoryCellsDimmed.
 // Texts come from the text tables and are filled with their arguments, never used as formats.
 // At most one controller exists; main thread only.
@@ -32,11 +33,6 @@ struct ItemUseHooks
     // Replaces the state's own request sending and message printing (tests record them).
     std::function<void(const GameRequest& kRequest)> kSend;
     std::function<void(const std::string& kText)> kShowText;
-    // The repair-kit window's slot (-1 clears it).
-    std::function<void(int32_t iSlot)> kSetRepairKitSlot;
-    // The guild-name input box and the guild-tendency choice box of an accepted item.
-    std::function<void(uint32_t uiSlot)> kAskGuildName;
-    std::function<void(uint32_t uiSlot)> kAskGuildTendency;
     // The main character's casting action for an item with a casting time.
     std::function<void(uint32_t uiCastMs)> kStartCastAction;
 };

@@ -13,7 +13,6 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
-#include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/ui/controls/MessageWin.h"
@@ -474,19 +473,18 @@ void InstallGameMiniHousePanel()
         else
             ReportSeam(GetGameWindowEventName(eEvent));
     };
-    // A repair kit used in the house: its bag slot (-1: the use was cancelled).
-    ItemUseHooks& rkItemUse = GetItemUseHooks();
-    rkItemUse.kSetRepairKitSlot = [](int32_t iSlot) {
-        GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
-        auto* pkRepair = PanelWindow<mhRepairObjWin>(&GameWindows::m_pkMHItemInventoryWin);
-        if (iSlot < 0)
-        {
-            if (pkRepair != nullptr)
-                pkRepair->ResetBusy();
-            return;
-        }
-        rkHouse.ucRepairKitSlot = static_cast<uint8_t>(iSlot);
+}
+
+void SetHouseRepairKitSlot(GameFrameWork* pkState, int32_t iSlot)
+{
+    auto* pkRepair = pkState != nullptr ? dynamic_cast<mhRepairObjWin*>(pkState->GetWindows().m_pkMHItemInventoryWin) : nullptr;
+    if (iSlot < 0)
+    {
         if (pkRepair != nullptr)
-            pkRepair->SetKitSlot(static_cast<uint8_t>(iSlot));
-    };
+            pkRepair->ResetBusy();
+        return;
+    }
+    GameMiniHouseState::Get().ucRepairKitSlot = static_cast<uint8_t>(iSlot);
+    if (pkRepair != nullptr)
+        pkRepair->SetKitSlot(static_cast<uint8_t>(iSlot));
 }

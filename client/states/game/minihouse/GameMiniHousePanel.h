@@ -25,3 +25,7 @@ void RefreshHousePanelCharacters(GameFrameWork& rkState);
 // The portal list window follows the house's portal list (after 35/75, 35/76, 35/79).
 void SyncHousePortalWindow(PgWin* pkPortalListWin);
 void InstallGameMiniHousePanel();
+
+// A repair kit used in the house: the kit's bag slot kept for the repair and given to the state's
+// repair-kit window; -1 (the use was declined) frees the window for the next kit.
+void SetHouseRepairKitSlot(GameFrameWork* pkState, int32_t iSlot);

@@ -6,7 +6,6 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
-#include "client/states/game/items/GameTradeMsgSeams.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/ui/controls/ItemSlotButton.h"
 #include "client/windows/quickslot/ShortCutServices.h"
@@ -73,20 +72,6 @@ void InstallGameQuickSlotWindows()
     rkServices.kRunActionCommand = [](uint32_t, PgEventSink*) {
         ReportSeam("Quick-slot items that need a server step");
         return false;
-    };
-
-    // A confirmed stone use also sweeps the bars' slots of that stone's action.
-    auto kNextStone = GetTradeMsgSeams().kRefreshStoneCount;
-    GetTradeMsgSeams().kRefreshStoneCount = [kNextStone](PgWin* pkStatusWin, bool bHpStone) {
-        if (kNextStone)
-            kNextStone(pkStatusWin, bHpStone);
-        for (ShortCutWin* pkBar : ShortCutWin::GetLiveBars())
-        {
-            if (bHpStone)
-                pkBar->StartHpStoneCoolTime();
-            else
-                pkBar->StartSpStoneCoolTime();
-        }
     };
 
     // The cool-down slot registry ends with the windows.

@@ -4,12 +4,14 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/quests/ScriptEvents.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/options/OptionWindows.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -166,13 +168,6 @@ bool GameFrameWork::RunDebugCommand(const char* pcText)
     if (pcText == nullptr)
         return false;
     const std::string_view kText(pcText);
-    GameCommandSeams& rkSeams = GetGameCommandSeams();
-    auto RunSeam = [this](const std::function<void(GameFrameWork*)>& kSeam, const char* pcName) {
-        if (kSeam)
-            kSeam(this);
-        else
-            ReportSeam(pcName);
-    };
     const auto After = [pcText](size_t uiWord) { return DebugSkipBlanks(pcText + uiWord); };
 
     // 1: a command line for the server (world session, flushed at once).
@@ -200,12 +195,12 @@ bool GameFrameWork::RunDebugCommand(const char* pcText)
     }
     if (DebugStartsWith(kText, "action"))
     {
-        RunSeam(rkSeams.kOpenActionWin, "Action window");
+        ToggleActionWin();
         return true;
     }
     if (DebugStartsWith(kText, "go"))
     {
-        RunSeam(rkSeams.kOpenGraphicOptions, "Graphic options window");
+        ShowOptionPage(kOptionPageGraphic);
         return true;
     }
     if (DebugStartsWith(kText, "showchr") || DebugStartsWith(kText, "hidechr"))
@@ -248,12 +243,17 @@ bool GameFrameWork::RunDebugCommand(const char* pcText)
         return RunPrisonCommand(pcText, kReleaseWord.size(), true);
     if (DebugStartsWith(kText, "GM"))
     {
-        RunSeam(rkSeams.kOpenGmWindows, "GM command windows");
+        // Only a player the server marked as a game master gets the command and arrest windows.
+        if (IsMarkedGameMaster())
+            for (PgWin* pkWin : {m_kWindows.m_pkGMCommandWin, m_kWindows.m_pkGMArrestWin})
+                if (pkWin != nullptr)
+                    UiWindowManager::Get().OpenWindow(pkWin);
         return false;
     }
     if (DebugStartsWith(kText, "ShopWin"))
     {
-        RunSeam(rkSeams.kOpenShopWin, "Item mall window");
+        if (m_kWindows.m_pkShopWin != nullptr)
+            UiWindowManager::Get().OpenWindow(m_kWindows.m_pkShopWin);
         return false;
     }
     if (kText == "SendDT")
@@ -280,7 +280,7 @@ bool GameFrameWork::RunDebugCommand(const char* pcText)
     }
     if (kText == "run15")
     {
-        RunSeam(rkSeams.kRunQuestScript15, "Quest-script event 15");
+        GetQuestScriptRunner().GetState().Apply(15, 0, 0);
         return true;
     }
     if (kText == "effecton" || kText == "effectoff")

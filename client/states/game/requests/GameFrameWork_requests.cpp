@@ -221,9 +221,7 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(m_aucLinkRecord);
     PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
 
-    const GameSeams& kSeams = GetGameSeams();
-    if (kSeams.kClosePrivateStore)
-        kSeams.kClosePrivateStore();
+    ClosePrivateStore();
     CancelCastingBar();
     SetActionMode(0);
     SetAutoRun(false);

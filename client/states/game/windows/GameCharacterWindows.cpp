@@ -1,8 +1,8 @@
 // The in-game state's side of the character windows: the owner operations (the own titles, weapon
 // title names, the report senders, the shout's filter and cell dimming, the own life state), and
 // the receivers of the messages that drive them: the title answers (the status window's title and
-// the title list), the report answers (32/2, 32/4, 32/6), the death message (4/77) and the third
-// revival option (18/41), the own revival, and the shout item's use.
+// the title list), the report answers (32/2, 32/4, 32/6), the revival menu the death message
+// (4/77) opens, and the shout item's use.
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
@@ -11,7 +11,6 @@
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/GamePrison.h"
@@ -178,6 +177,11 @@ void GcwInsertListenerEscapeWindows(GameWindows& rkWindows)
 }
 }  // namespace
 
+void GameFrameWork::OpenReviveMenu(uint8_t ucWaitMinutes, uint8_t ucDialogLevel, float fTime)
+{
+    GcwOpenReviveMenu(this, ucWaitMinutes, ucDialogLevel, fTime);
+}
+
 void InstallGameCharacterWindows()
 {
     KqMsgSeams& rkKq = GetKqMsgSeams();
@@ -193,18 +197,6 @@ void InstallGameCharacterWindows()
         auto* pkInfo = GcwWindow<CharInfoWin>(pkWin);
         if (pkInfo != nullptr && pkInfo->GetCharTitleWin() != nullptr)
             pkInfo->GetCharTitleWin()->Refresh();
-    };
-    rkKq.kCloseReviveMenu = [](PgWin* pkWin) {
-        if (pkWin != nullptr)
-            UiWindowManager::Get().CloseWindow(pkWin);
-    };
-    // 18/41: the third revival option becomes available.
-    rkKq.kShowReviveChoice = [](PgWin* pkWin, int32_t, int32_t) {
-        if (auto* pkMenu = GcwWindow<ReviveMenuWin>(pkWin))
-            pkMenu->EnableOption(2, true);
-    };
-    GetGameCommandSeams().kOpenReviveMenu = [](GameFrameWork* pkState, uint8_t ucKind, uint8_t ucOption, float fTime) {
-        GcwOpenReviveMenu(pkState, ucKind, ucOption, fTime);
     };
 
     // Every frame the revival menu takes the place of a server question of a lower dialog level.

@@ -9,7 +9,6 @@
 #include "client/characters/items/ItemObject.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/text/TextLookup.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -224,10 +223,13 @@ void InstallGameHudExtras()
         else
             ReportSeam(GetGameStepName(eStep));
     };
+}
 
-    // The vault's level: (4, 212) refreshes the window; the own level-up refreshes it and tells the
-    // server (16, 37) with 1.
-    GetGameCommandSeams().kMysteryVaultLevel = [](GameFrameWork* pkState) { GheRefreshVault(pkState); };
+// The vault's level: (4, 212) refreshes the window; the own level-up refreshes it and tells the
+// server (16, 37) with 1.
+bool GameFrameWork::RefreshMysteryVaultWin()
+{
+    return GheRefreshVault(this);
 }
 
 void GameFrameWork::RefreshVaultOnLevelUp()

@@ -1,14 +1,13 @@
 // The in-game state's side of the charged item window (the item and charged-effect messages
 // refresh its page, and a newly added charged effect opens it) and of the weapon title windows
 // (the register answer refreshes the weapon or empties the refused title item's row; the
-// server's 36/11 opens the delete window) and of the GM windows (opened by the "GM" chat command
-// only for a character the server marked as a game master; the arrest form's requests) and of the
-// item mall (the "ShopWin" chat command, the mall message, the browser closed on a map change).
+// server's 36/11 opens the delete window) and of the GM windows (the arrest form's requests) and
+// of the item mall (the mall message, the browser closed on a map change). The "GM" and "ShopWin"
+// developer commands open these windows themselves (GameFrameWork_debug.cpp).
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/characters/character/Char.h"
@@ -97,20 +96,6 @@ void InstallGameMallWindows()
     rkTitles.kWeaponTitleFailed = [](PgWin* pkWin, uint16_t usLocation) {
         if (auto* pkTitleWin = dynamic_cast<WeaponTitleWin*>(pkWin))
             pkTitleWin->ClearRowSlotOfItem(usLocation);
-    };
-
-    GetGameCommandSeams().kOpenGmWindows = [](GameFrameWork* pkState) {
-        if (pkState == nullptr || !pkState->IsMarkedGameMaster())
-            return;
-        for (PgWin* pkWin : {pkState->GetWindows().m_pkGMCommandWin, pkState->GetWindows().m_pkGMArrestWin})
-            if (pkWin != nullptr)
-                UiWindowManager::Get().OpenWindow(pkWin);
-    };
-
-    GameCommandSeams& rkCommands = GetGameCommandSeams();
-    rkCommands.kOpenShopWin = [](GameFrameWork* pkState) {
-        if (pkState != nullptr && pkState->GetWindows().m_pkShopWin != nullptr)
-            UiWindowManager::Get().OpenWindow(pkState->GetWindows().m_pkShopWin);
     };
 }
 

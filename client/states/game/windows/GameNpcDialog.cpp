@@ -1,18 +1,16 @@
 // The in-game state as the owner of the NPC dialog, and the receivers that open and close it: the
-// NPC menu of 8/28, the server's text of 27/12, the quest pages and closings of the quest script
-// (17/1), "linkto" and the graduation page of the academy.
+// quest pages and closings of the quest script (17/1), "linkto" and the graduation page of the
+// academy. (The NPC menu of 8/28 and the server's text of 27/12 are opened by their handlers.)
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/events/GameEvent.h"
-#include "client/states/game/events/GameMsg170Handlers.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/wedding/GameWeddingWindows.h"
 #include "client/windows/wedding/WeddingWindows.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GamePrison.h"
-#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
@@ -124,23 +122,6 @@ void InstallGameNpcDialog()
             kNextStep(pkState, eStep, fTime);
         else
             ReportSeam(GetGameStepName(eStep));
-    };
-
-    // 8/28: the NPC's menu (its script's first section).
-    GetGameViewSeams().kShowNpcDialog = [](uint16_t usNpcId) {
-        NPCDialogWin* pkDialog = StateDialog();
-        if (pkDialog == nullptr)
-            return;
-        pkDialog->OpenMenu(usNpcId, 0);
-        OpenShown(pkDialog);
-    };
-    // 27/12: the server's text with a close button.
-    GetGameEventSeams().kOpenNpcText = [](uint16_t usNpcId, const char* pcText) {
-        NPCDialogWin* pkDialog = StateDialog();
-        if (pkDialog == nullptr)
-            return;
-        pkDialog->Open(usNpcId, pcText, true);
-        OpenShown(pkDialog);
     };
 
     // The quest script's pages and closings (17/1).

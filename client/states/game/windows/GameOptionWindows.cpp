@@ -6,7 +6,6 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/states/ReceivedSettings.h"
-#include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -183,9 +182,5 @@ void InstallGameOptionWindows()
             return kNextOperation(pkState, eOperation, uiA, uiB);
         ReportSeam(GetGameOperationName(eOperation));
         return false;
-    };
-    GetGameCommandSeams().kOpenGraphicOptions = [](GameFrameWork* pkState) {
-        if (pkState != nullptr)
-            pkState->ShowOptionPage(kOptionPageGraphic);
     };
 }

@@ -7,7 +7,6 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/GameQuestBook.h"
 #include "client/data/records/QuestBook.h"
-#include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameQuestSeams.h"
@@ -151,19 +150,13 @@ void InstallGameQuestWindows()
         else
             ReportSeam(GetGameWindowEventName(eEvent));
     };
+}
 
-    KqMsgSeams& rkKq = GetKqMsgSeams();
-    auto kApplyRecord = [](std::span<const uint8_t> kRecord) {
-        GameQuestBook* pkBook = GetQuestDatabase();
-        if (pkBook != nullptr && ApplyQuestEntryRecord(*pkBook, kRecord))
-            NoteQuestStateChanged();
-    };
-    rkKq.kApplyQuestUpdate = kApplyRecord;
-    rkKq.kApplyQuestState = kApplyRecord;
-    rkKq.kRefreshQuestFinishList = [](PgWin* pkWin) {
-        if (auto* pkFinish = dynamic_cast<QuestFinishWin*>(pkWin))
-            pkFinish->Refresh();
-    };
+void ApplyQuestDatabaseRecord(std::span<const uint8_t> kRecord)
+{
+    GameQuestBook* pkBook = GetQuestDatabase();
+    if (pkBook != nullptr && ApplyQuestEntryRecord(*pkBook, kRecord))
+        NoteQuestStateChanged();
 }
 
 void GameFrameWork::ShowQuestNewsOnLevelUp(uint8_t ucLevel)

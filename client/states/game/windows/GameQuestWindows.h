@@ -10,3 +10,7 @@
 class QuestBook;
 
 bool ApplyQuestEntryRecord(QuestBook& rkBook, std::span<const uint8_t> kRecord);
+
+// The record of 17/12 or 17/13 placed in the game's quest database (nothing without one); when it
+// was placed, the quest marks and lists follow the changed states.
+void ApplyQuestDatabaseRecord(std::span<const uint8_t> kRecord);

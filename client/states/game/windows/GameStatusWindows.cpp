@@ -1,8 +1,8 @@
 // The in-game state's side of the status gauge and the target windows: the owner operations (the
 // own figures, the target's facts from the character, its monster and view rows and its abnormal
 // states), the target information handed to the windows (the level bytes, the target-of-target
-// window opened or closed by the window's flag), the stone uses confirmed by the server, the stone
-// keys, and the target windows set up on entering the world.
+// window opened or closed by the window's flag), the stone keys, and the target windows set up on
+// entering the world.
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
@@ -17,7 +17,6 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
-#include "client/states/game/items/GameTradeMsgSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/pattern/WindowClock.h"
 #include "client/windows/pattern/WindowRequest.h"
@@ -293,16 +292,6 @@ void GameFrameWork::RefreshTargetOfTarget()
 
 void InstallGameStatusWindows()
 {
-    // A confirmed stone use starts the stone's cool-time wipe (the count follows the data).
-    GetTradeMsgSeams().kRefreshStoneCount = [](PgWin* pkWin, bool bHpStone) {
-        StatusWin* pkStatus = dynamic_cast<StatusWin*>(pkWin);
-        if (pkStatus == nullptr)
-            return;
-        if (bHpStone)
-            pkStatus->StartHpStoneCoolTime();
-        else
-            pkStatus->StartSpStoneCoolTime();
-    };
     // Entering the world: the target window open (hidden until a target exists) and linked to the
     // target-of-target window; the rest of the entry set-up goes on to the receiver before.
     GameSeams& rkSeams = GetGameSeams();

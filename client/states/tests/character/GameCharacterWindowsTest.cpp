@@ -10,6 +10,7 @@
 #include "client/app/net/NetworkManager.h"
 #include "client/characters/stats/StatPointListener.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -160,6 +161,27 @@ TEST_F(GameCharacterWindowsTest, TheDeathMessageOpensTheRevivalMenuAndItsChoices
     pkMenu->OnEvent5(0, 0);
     EXPECT_FALSE(IsShown(pkMenu));
     EXPECT_EQ(ZoneFrames(), (std::vector<std::vector<uint8_t>>{Frame(18, 42), Frame(4, 78)}));
+}
+
+// The own revival (18/30) closes the revival menu the death opened and takes the server's HP and
+// SP; a cut message changes nothing.
+TEST_F(GameCharacterWindowsTest, TheOwnRevivalClosesTheRevivalMenu)
+{
+    auto* pkMenu = dynamic_cast<ReviveMenuWin*>(W().m_pkReviveMenuWin);
+    ASSERT_NE(pkMenu, nullptr);
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    struct MainCharGone
+    {
+        ~MainCharGone() { CharMgr::Get().Reset(); }
+    } kGone;
+    Packet(4, 77, {1, 3});
+    ASSERT_TRUE(IsShown(pkMenu));
+    Packet(18, 30, {100, 0, 0, 0, 50, 0, 0});
+    EXPECT_TRUE(IsShown(pkMenu)) << "a cut message";
+    Packet(18, 30, {100, 0, 0, 0, 50, 0, 0, 0});
+    EXPECT_FALSE(IsShown(pkMenu));
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 100);
+    EXPECT_EQ(PlayerCharData::Get().GetSP(), 50);
 }
 
 TEST_F(GameCharacterWindowsTest, TheRevivalMenuTakesThePlaceOfAQuestionOfALowerLevel)

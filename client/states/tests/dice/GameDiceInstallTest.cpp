@@ -56,8 +56,7 @@ TEST_F(GameDiceInstallTest, TheTableIsJoinedThroughTheDispatcherAndLeftOnAServer
     EXPECT_TRUE(RunGameOperation(m_upGame.get(), GameOperation::kDiceGameJoined));
 
     // Moving to another server ends the game at the table.
-    ASSERT_TRUE(GetGameCommandSeams().kResetWindowsOnServerLink);
-    GetGameCommandSeams().kResetWindowsOnServerLink(m_upGame.get());
+    m_upGame->ResetWindowsOnServerLink();
     EXPECT_FALSE(RunGameOperation(m_upGame.get(), GameOperation::kDiceGameJoined));
 
     RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);

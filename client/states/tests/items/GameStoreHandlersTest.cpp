@@ -362,10 +362,6 @@ TEST_F(GameStoreHandlersTest, ThePurchaseRefusalsOfTheSampleZoneShowTheirTexts)
 
 TEST_F(GameStoreHandlersTest, EventNamesAreCopiedTerminatedAndTheirValuesKept)
 {
-    std::vector<std::string> kNpcTexts;
-    GetGameEventSeams().kOpenNpcText = [&](uint16_t usNpc, const char* pcText) {
-        kNpcTexts.push_back(std::to_string(usNpc) + ":" + pcText);
-    };
     float afColour[3] = {-1.0f, -1.0f, -1.0f};
     GetGameEventSeams().kSetWorldColor = [&](float fR, float fG, float fB) {
         afColour[0] = fR;
@@ -375,12 +371,7 @@ TEST_F(GameStoreHandlersTest, EventNamesAreCopiedTerminatedAndTheirValuesKept)
     float fScale = -1.0f;
     GetGameEventSeams().kSetWorldLightScale = [&](float f) { fScale = f; };
 
-    // The NPC text: as many bytes as counted when the message holds them, never more.
-    Send(27, 12, Body().U16(31).U8(5).Field("hello world", 11));
-    Send(27, 12, Body().U16(32).U8(200).Field("short", 5));
-    Send(27, 12, Body().U16(33).U8(4).Field("%s%n", 4));
-    EXPECT_EQ(kNpcTexts, (std::vector<std::string>{"31:hello", "33:%s%n"}));
-
+    // (The NPC text of 27/12 is seen in the NPC dialog in the window set's tests.)
     EXPECT_EQ(m_pkOwner->GetEventByte(), 0);
     Send(27, 11, Body().U16(kOwnerHandle).U8(9));
     Send(27, 11, Body().U16(kOwnerHandle));

@@ -31,15 +31,20 @@
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/characters/character/AbStateHooks.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/items/GameTradeMsgSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/tests/EffectSceneSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/states/tests/StatesSampleSets.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/friends/FriendCallWin.h"
 #include "client/windows/friends/FriendWin.h"
+#include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/items/trade/UserTradeWin.h"
+#include "client/windows/status/StatusWin.h"
+#include "client/ui/window/PgWinText.h"
+#include "client/ui/window/PgWinBut.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
@@ -113,7 +118,6 @@ protected:
         FrontEndTest::SetUp();
         ResetReportedSeams();
         GetGameSeams() = GameSeams();
-        GetTradeMsgSeams() = TradeMsgSeams();
         GetGameViewSeams() = GameViewSeams();
         TradeState::Reset();
         Inventory::Reset();
@@ -141,23 +145,18 @@ protected:
             return eOperation == GameOperation::kDiceGameJoined && m_bInDiceGame;
         };
         InstallGameStateReceivers();
-        // Recorders in place of the windows built elsewhere.
-        TradeMsgSeams& rkSeams = GetTradeMsgSeams();
-        rkSeams.kOpenTradeWin = [this](PgWin*, const char* pcOwn, const char* pcOther) {
-            m_kCalls.push_back(std::string("open ") + pcOwn + " " + pcOther);
-        };
-        rkSeams.kCloseTradeWin = [this](PgWin*) { m_kCalls.push_back("close"); };
-        rkSeams.kShowOtherMoney = [this](PgWin*, uint64_t uiMoney) { m_kCalls.push_back("money " + std::to_string(uiMoney)); };
-        rkSeams.kUnlockTradeWin = [this](PgWin*) { m_kCalls.push_back("unlock"); };
-        rkSeams.kRefreshTradeWin = [](PgWin*) {};
-        rkSeams.kDimInventoryCell = [this](PgWin*, uint32_t uiSlot, bool bDim) {
-            m_kCalls.push_back((bDim ? "dim " : "undim ") + std::to_string(uiSlot));
-        };
-        rkSeams.kRefreshStoneCount = [this](PgWin*, bool bHp) { m_kCalls.push_back(bHp ? "hp count" : "sp count"); };
+        // The trade, inventory and status windows from their sample scenes.
+        ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
+        m_pkTrade = CreateUserTradeWin(&m_kGame, &m_kGame);
+        m_pkInventory = CreateInventoryWin(&m_kGame);
+        m_pkStatus = CreateStatusWin(&m_kGame, &m_kGame);
+        ASSERT_NE(m_pkTrade, nullptr);
+        ASSERT_NE(m_pkInventory, nullptr);
+        ASSERT_NE(m_pkStatus, nullptr);
         GameWindows& rkWindows = m_kGame.GetWindows();
-        rkWindows.m_pkUserTradeWin = MakeFrame("UserTradeWin");
-        rkWindows.m_pkInventoryWin = MakeFrame("InventoryWin");
-        rkWindows.m_pkStatusWin = MakeFrame("StatusWin");
+        rkWindows.m_pkUserTradeWin = m_pkTrade;
+        rkWindows.m_pkInventoryWin = m_pkInventory;
+        rkWindows.m_pkStatusWin = m_pkStatus;
     }
     void TearDown() override
     {
@@ -172,7 +171,6 @@ protected:
         Inventory::Reset();
         GetGameSeams() = GameSeams();
         GetGameCommandSeams() = GameCommandSeams();
-        GetTradeMsgSeams() = TradeMsgSeams();
         GetGameViewSeams() = GameViewSeams();
         GetSystemOptions().ucTrdRej = 0;
         ItemInfoTable::Release();
@@ -183,9 +181,25 @@ protected:
         ResetReportedSeams();
         FrontEndTest::TearDown();
     }
-    static PgWin* MakeFrame(const char* pcName)
+    static bool IsOpen(const PgWin* pkWin) { return UiWindowManager::Get().IsOpen(pkWin); }
+    // The trade window open with the two names.
+    bool TradeOpenWith(const char* pcOwn, const char* pcOther) const
     {
-        return CreateWindowOf<PgWinFrame>([&](PgWinFrame& rkWin) { return rkWin.PgWin::Create(0, 0, 100, 40, nullptr, pcName, 0); });
+        return IsOpen(m_pkTrade) && std::string(m_pkTrade->GetMyNameText()->GetText()) == pcOwn &&
+               std::string(m_pkTrade->GetOtherNameText()->GetText()) == pcOther;
+    }
+    // The partner's money as the four coin texts, copper first.
+    std::vector<std::string> OtherMoney() const
+    {
+        std::vector<std::string> kCoins;
+        for (uint32_t i = 0; i < 4; ++i)
+            kCoins.emplace_back(m_pkTrade->GetOtherMoneyText(i)->GetText());
+        return kCoins;
+    }
+    bool Dimmed(uint32_t uiBagSlot) const
+    {
+        const InvWin* pkCell = m_pkInventory->GetBagCell(uiBagSlot);
+        return pkCell != nullptr && pkCell->IsDimmed();
     }
     void WriteTables()
     {
@@ -281,7 +295,9 @@ protected:
     size_t m_uiWorldSeen = 0;
     size_t m_uiLogSeen = 0;
     bool m_bInDiceGame = false;
-    std::vector<std::string> m_kCalls;
+    UserTradeWin* m_pkTrade = nullptr;
+    InventoryWin* m_pkInventory = nullptr;
+    StatusWin* m_pkStatus = nullptr;
 };
 }  // namespace game_trade_msg_tests
 using game_trade_msg_tests::TradeBody;
@@ -379,18 +395,25 @@ TEST_F(GameTradeMsgTest, AnUnansweredQuestionIsRefusedAfterFifteenSecondsAndAnAn
 TEST_F(GameTradeMsgTest, TheTradeOpensWithThePartnersNameAndEndsClearedByEachClosingMessage)
 {
     AddPlayer(40, "Partner");
+    ASSERT_FALSE(IsOpen(m_pkTrade));
     Send(19, 9, TradeBody().U16(40).kBytes);
     EXPECT_TRUE(TradeState::Get().IsOpen());
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"close", "open Tester Partner"}));
-    // An unknown partner is asked for and named "unknown".
-    m_kCalls.clear();
+    EXPECT_TRUE(TradeOpenWith("Tester", "Partner"));
+    EXPECT_TRUE(IsOpen(m_pkInventory)) << "the inventory opens with the trade";
+    // An unknown partner is asked for and named "unknown" (the trade before is ended first: its
+    // offered bag cell comes back).
+    PutInBag(5);
+    Send(19, 15, TradeBody().U8(5).U8(3).kBytes);
+    ASSERT_TRUE(Dimmed(5));
     Send(19, 9, TradeBody().U16(41).kBytes);
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"close", "open Tester unknown"}));
+    EXPECT_FALSE(Dimmed(5));
+    EXPECT_EQ(TradeState::Get().GetOwnItem(3), nullptr);
+    EXPECT_TRUE(TradeOpenWith("Tester", "unknown"));
     EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(7, 1, TradeBody().U16(1).U16(19 << 10 | 9).U16(41).kBytes)}));
     // Short: nothing.
-    m_kCalls.clear();
+    UiWindowManager::Get().CloseWindow(m_pkTrade);
     Send(19, 9, TradeBody().U8(40).kBytes);
-    EXPECT_TRUE(m_kCalls.empty());
+    EXPECT_FALSE(IsOpen(m_pkTrade));
 
     struct Case
     {
@@ -404,11 +427,13 @@ TEST_F(GameTradeMsgTest, TheTradeOpensWithThePartnersNameAndEndsClearedByEachClo
         TradeState::Get().SetOpen(true);
         const ItemObjectPtr spOffer = MakeItem();
         TradeState::Get().SetPartnerItem(spOffer.get(), 2);
-        m_kCalls.clear();
+        UiWindowManager::Get().OpenWindow(m_pkTrade);
+        UiWindowManager::Get().OpenWindow(m_pkInventory);
         Send(19, rkCase.iCommand, {});
         EXPECT_FALSE(TradeState::Get().IsOpen()) << rkCase.iCommand;
         EXPECT_EQ(TradeState::Get().GetPartnerItem(2), nullptr) << rkCase.iCommand;
-        EXPECT_EQ(m_kCalls, (std::vector<std::string>{"close"})) << rkCase.iCommand;
+        EXPECT_FALSE(IsOpen(m_pkTrade)) << rkCase.iCommand;
+        EXPECT_FALSE(IsOpen(m_pkInventory)) << rkCase.iCommand;
         EXPECT_EQ(TakeLog(), Line(rkCase.uiText)) << rkCase.iCommand;
     }
     // The texts that change nothing.
@@ -426,23 +451,24 @@ TEST_F(GameTradeMsgTest, OffersUseOnlyTheTwelveTradeSlotsAndBagSlotsBelowNinetyS
     Send(19, 15, TradeBody().U8(5).U8(3).kBytes);
     EXPECT_EQ(TradeState::Get().GetOwnItem(3), pkItem);
     EXPECT_EQ(TradeState::Get().GetOwnBagSlot(3), 5);
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"dim 5"}));
+    EXPECT_TRUE(Dimmed(5));
     // Trade slot 12, bag slot 96 and 255, an empty bag slot, a short message: nothing.
-    m_kCalls.clear();
-    for (const auto& kBody : {TradeBody().U8(5).U8(12).kBytes, TradeBody().U8(96).U8(4).kBytes, TradeBody().U8(255).U8(4).kBytes,
-                              TradeBody().U8(6).U8(4).kBytes, TradeBody().U8(5).kBytes})
+    PutInBag(7);
+    for (const auto& kBody : {TradeBody().U8(7).U8(12).kBytes, TradeBody().U8(96).U8(4).kBytes, TradeBody().U8(255).U8(4).kBytes,
+                              TradeBody().U8(6).U8(4).kBytes, TradeBody().U8(7).kBytes})
         EXPECT_EQ(Send(19, 15, kBody), int(kBody.size()));
-    EXPECT_TRUE(m_kCalls.empty());
+    for (uint32_t i = 0; i < kBagSlots; ++i)
+        EXPECT_EQ(Dimmed(i), i == 5) << i;
     for (uint32_t i = 0; i < TradeState::kOfferCount; ++i)
         EXPECT_EQ(TradeState::Get().GetOwnItem(i), i == 3 ? pkItem : nullptr) << i;
 
     // Taken out again: the bag cell is restored; slot 12 and short messages change nothing.
     Send(19, 19, TradeBody().U8(12).kBytes);
     Send(19, 19, {});
-    EXPECT_TRUE(m_kCalls.empty());
+    EXPECT_TRUE(Dimmed(5));
     Send(19, 19, TradeBody().U8(3).kBytes);
     EXPECT_EQ(TradeState::Get().GetOwnItem(3), nullptr);
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"undim 5"}));
+    EXPECT_FALSE(Dimmed(5));
 
     // The partner's offer: a compact item (id, one data byte); a cut record or slot 12 is dropped.
     Send(19, 16, TradeBody().U8(12).U16(500).U8(1).kBytes);
@@ -455,14 +481,19 @@ TEST_F(GameTradeMsgTest, OffersUseOnlyTheTwelveTradeSlotsAndBagSlotsBelowNinetyS
     Send(19, 20, TradeBody().U8(4).kBytes);
     EXPECT_EQ(TradeState::Get().GetPartnerItem(4), nullptr);
 
-    // Money of 64 bits, the unlock.
-    m_kCalls.clear();
+    // Money of 64 bits (8 589 934 599: 85 gems, 89 gold, 934 silver, 599 copper); a short one
+    // changes nothing.
     Send(19, 24, TradeBody().U32(7).U32(2).kBytes);
+    EXPECT_EQ(OtherMoney(), (std::vector<std::string>{"599", "934", "89", "85"}));
     Send(19, 24, TradeBody().U32(7).U16(2).kBytes);
+    EXPECT_EQ(OtherMoney(), (std::vector<std::string>{"599", "934", "89", "85"}));
+    // The unlock: the own side's lock button usable again.
+    ASSERT_NE(m_pkTrade->GetLockButton(), nullptr);
+    m_pkTrade->GetLockButton()->SetEnabled(false);
     TradeState::Get().SetFlagA(1);
     Send(19, 29, {});
     EXPECT_EQ(TradeState::Get().GetFlagA(), 0);
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"money 8589934599", "unlock"}));
+    EXPECT_TRUE(m_pkTrade->GetLockButton()->IsEnabled());
 }
 
 TEST_F(GameTradeMsgTest, StoneCountsAreSetAndAnOwnUseNeverGoesBelowZero)
@@ -474,17 +505,20 @@ TEST_F(GameTradeMsgTest, StoneCountsAreSetAndAnOwnUseNeverGoesBelowZero)
     Send(20, 3, TradeBody().U8(9).kBytes);
     EXPECT_EQ(PlayerCharData::Get().GetHPStoneCount(), 2);
     EXPECT_EQ(PlayerCharData::Get().GetSPStoneCount(), 300);
+    // Each own use starts its stone's cool-time wipe on the status window.
+    ASSERT_FALSE(m_pkStatus->GetCoolWipe(true)->IsVisible());
     for (int i = 0; i < 3; ++i)
         Send(20, 8, {});
+    EXPECT_TRUE(m_pkStatus->GetCoolWipe(true)->IsVisible());
+    EXPECT_FALSE(m_pkStatus->GetCoolWipe(false)->IsVisible());
     Send(20, 10, {});
+    EXPECT_TRUE(m_pkStatus->GetCoolWipe(false)->IsVisible());
     EXPECT_EQ(PlayerCharData::Get().GetHPStoneCount(), 0);
     EXPECT_EQ(PlayerCharData::Get().GetSPStoneCount(), 299);
-    EXPECT_EQ(m_kCalls, (std::vector<std::string>{"hp count", "hp count", "hp count", "sp count"}));
     // Each own use attached its stone's effect to the main character.
     EXPECT_EQ(EffectManager::Get().GetCount(), 4u);
     EXPECT_EQ(EffectScenes::EffectOf(1), "HPSoulStone");
     // Another character's use: a known one shows the effect, an unknown one is asked for.
-    m_kCalls.clear();
     AddPlayer(60, "Other");
     Send(20, 11, TradeBody().U16(60).kBytes);
     Send(20, 12, TradeBody().U16(61).kBytes);

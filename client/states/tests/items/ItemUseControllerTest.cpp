@@ -4,6 +4,7 @@
 // the quick slots' item uses reaching it. Requests are recorded byte for byte.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
@@ -24,10 +25,16 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/ItemUseController.h"
+#include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/windows/guild/npc/GuildNameChangeWin.h"
+#include "client/windows/guildmenu/GuildPropensityWin.h"
+#include "client/windows/sample/guild/SampleGuildScenes.h"
+#include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "platform/os/ByteReader.h"
+#include "platform/os/OsServices.h"
 
 #include <algorithm>
 #include <string>
@@ -49,6 +56,7 @@ constexpr uint16_t kWing13 = 2009;      // class 13, use type 0
 constexpr uint16_t kVault = 2010;       // "MVaultBox", level 20
 constexpr uint16_t kGuildName = 2011;   // use type 4, use kind 1, view "GuildName"
 constexpr uint16_t kRepairKit = 2012;   // use type 4, use kind 1, map-use 2: the house's repair kit
+constexpr uint16_t kGuildTendency = 2013;  // use type 4, use kind 1, view "GuildTendency"
 
 constexpr uint16_t kSkillQuick = 300;
 constexpr uint16_t kSkillSlow = 301;
@@ -88,6 +96,7 @@ const std::vector<ItemRow>& ItemRows()
         {kVault, "MVaultBox", 1, 0, 1, "-", 0, 20},
         {kGuildName, "Charter", 1, 0, 4, "-", 0, 0, "GuildName"},
         {kRepairKit, "Kit", 1, 0, 4, "-", 2},
+        {kGuildTendency, "Banner", 1, 0, 4, "-", 0, 0, "GuildTendency"},
     };
     return s_kRows;
 }
@@ -137,7 +146,6 @@ protected:
             m_kSent.push_back({kRequest.ucDepartment, kRequest.usCommand, kRequest.kBody});
         };
         rkHooks.kShowText = [this](const std::string& kText) { m_kTexts.push_back(kText); };
-        rkHooks.kAskGuildName = [this](uint32_t uiSlot) { m_kHandOvers.push_back("guild name " + std::to_string(uiSlot)); };
     }
     void TearDown() override
     {
@@ -227,6 +235,26 @@ protected:
         m_fNow += fSeconds;
         UpdateEventTree(m_fNow);
     }
+    // The guild boxes an accepted item opened, by what they ask for.
+    static std::vector<std::string> HandOvers()
+    {
+        std::vector<std::string> kOpen;
+        for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
+        {
+            if (dynamic_cast<GuildNameChangeWin*>(pkWin) != nullptr)
+                kOpen.emplace_back("guild name");
+            if (dynamic_cast<GuildCombatPropensityChangeWin*>(pkWin) != nullptr)
+                kOpen.emplace_back("guild tendency");
+        }
+        return kOpen;
+    }
+    // The scenes of the guild-name and guild-tendency boxes in the program's folder.
+    static void WriteGuildBoxScenes()
+    {
+        const std::string kProgram = os::ResolvePath(GetProgramDir());
+        ASSERT_TRUE(WriteSampleGuildScenes(kProgram));
+        ASSERT_TRUE(WriteSampleGuildWarScenes(kProgram));
+    }
     bool Answer(int iCommand)
     {
         const uint8_t ucNone = 0;
@@ -238,7 +266,6 @@ protected:
     float m_fNow = 10.0f;
     std::vector<Sent> m_kSent;
     std::vector<std::string> m_kTexts;
-    std::vector<std::string> m_kHandOvers;
     std::vector<uint16_t> m_kCoolDowns;
 };
 }  // namespace item_use_tests
@@ -287,12 +314,11 @@ TEST_F(ItemUseControllerTest, UsesWithoutQuestionsSendTheSlotOrRefuseWithTheirTe
             Place(k.usItem, 7);
         m_kSent.clear();
         m_kTexts.clear();
-        m_kHandOvers.clear();
         ResetReportedSeams();
         ItemUseController* pkController = Use(7);
         EXPECT_EQ(m_kSent, k.kSent);
         EXPECT_EQ(m_kTexts, k.kTexts);
-        EXPECT_EQ(m_kHandOvers, k.kHandOvers);
+        EXPECT_EQ(HandOvers(), k.kHandOvers);
         EXPECT_TRUE(GetReportedSeams().empty()) << (GetReportedSeams().empty() ? "" : GetReportedSeams().front());
         // A finished controller leaves the tree at once; an unfinished one waits for the server.
         EXPECT_EQ(ItemUseController::Peek() == nullptr, k.bFinished);
@@ -380,15 +406,17 @@ TEST_F(ItemUseControllerTest, QuestionsAskWithTheItemsNameAndTheAnswerDecidesThe
         {"declined use", iu::kAsk, 1, "use Ask(3)? %n", {}, {}, false},
         {"accepted equipment use, cut name", iu::kAskEquip, 0, "use Helm? %n", {{12, 15, {4}}}, {}, false},
         {"accepted map-use 4", iu::kAskByte, 0, "use Stamp? %n", {{45, 16, {4}}}, {}, false},
-        {"accepted guild name", iu::kGuildName, 0, "use Charter? %n", {}, {"guild name 4"}, false},
+        {"accepted guild name", iu::kGuildName, 0, "use Charter? %n", {}, {"guild name"}, false},
+        {"declined guild name", iu::kGuildName, 1, "use Charter? %n", {}, {}, false},
+        {"accepted guild tendency", iu::kGuildTendency, 0, "use Banner? %n", {}, {"guild tendency"}, false},
     };
+    WriteGuildBoxScenes();
     for (const Case& k : kCases)
     {
         SCOPED_TRACE(k.pcName);
         Inventory::Reset();
         Place(k.usItem, 4);
         m_kSent.clear();
-        m_kHandOvers.clear();
         ItemUseController* pkController = Use(4);
         ASSERT_NE(pkController, nullptr);
         EXPECT_EQ(pkController->GetMode(), ItemUseController::kModeConfirm);
@@ -398,7 +426,7 @@ TEST_F(ItemUseControllerTest, QuestionsAskWithTheItemsNameAndTheAnswerDecidesThe
         EXPECT_STREQ(kBoxes[0]->GetLine(0)->GetText(), k.pcQuestion);
         kBoxes[0]->TakeResult(k.uiAnswer);
         EXPECT_EQ(m_kSent, k.kSent);
-        EXPECT_EQ(m_kHandOvers, k.kHandOvers);
+        EXPECT_EQ(HandOvers(), k.kHandOvers);
         Step();
         EXPECT_EQ(ItemUseController::Peek() != nullptr, k.bWaits);
         FinishEventTree();
@@ -407,8 +435,8 @@ TEST_F(ItemUseControllerTest, QuestionsAskWithTheItemsNameAndTheAnswerDecidesThe
 }
 
 // A repair kit accepted in the house (a map of type 2) puts the house into its repair edit mode
-// and hands the slot to the repair-kit window, sending nothing; elsewhere it is refused with its
-// text and the house's mode stays.
+// and keeps the kit's slot for the house's repair, sending nothing; elsewhere it is refused with
+// its text and the house's mode and kit slot stay.
 TEST_F(ItemUseControllerTest, AnAcceptedRepairKitPutsTheHouseIntoRepairModeOnlyInAHouse)
 {
     DataTableWriter kMaps(MapInfoTable::kLayoutId);
@@ -418,17 +446,16 @@ TEST_F(ItemUseControllerTest, AnAcceptedRepairKitPutsTheHouseIntoRepairModeOnlyI
                                      .PutU32(0).PutU8(ucType).PutText(pcName, 12)));
     ASSERT_TRUE(kMaps.WriteFile(m_kFolder.Path("MapInfo.qzt").c_str()));
     ASSERT_TRUE(MapInfoTable::Load(m_kFolder.Path("MapInfo.qzt").c_str()));
-    std::vector<int32_t> kKitSlots;
-    GetItemUseHooks().kSetRepairKitSlot = [&kKitSlots](int32_t iSlot) { kKitSlots.push_back(iSlot); };
+    constexpr uint8_t kNoKit = 0xEE;
     MiniHouseWorld& rkHouse = WorldMap::Get().GetMiniHouse();
     struct Case
     {
         const char* pcMap;
         int32_t iEditMode;
-        std::vector<int32_t> kKitSlots;
+        uint8_t ucKitSlot;
         size_t uiTexts;
     };
-    const Case kCases[] = {{"MHSample", MiniHouseWorld::EDIT_REPAIR, {4, 4}, 0}, {"Town", MiniHouseWorld::EDIT_NONE, {}, 1}};
+    const Case kCases[] = {{"MHSample", MiniHouseWorld::EDIT_REPAIR, 4, 0}, {"Town", MiniHouseWorld::EDIT_NONE, kNoKit, 1}};
     for (const Case& k : kCases)
     {
         SCOPED_TRACE(k.pcMap);
@@ -440,23 +467,44 @@ TEST_F(ItemUseControllerTest, AnAcceptedRepairKitPutsTheHouseIntoRepairModeOnlyI
         Place(iu::kRepairKit, 4);
         m_kSent.clear();
         m_kTexts.clear();
-        kKitSlots.clear();
+        GameMiniHouseState::Get().ucRepairKitSlot = kNoKit;
         ASSERT_NE(Use(4), nullptr);
         const std::vector<MessageWin*> kBoxes = OpenBoxes();
         ASSERT_EQ(kBoxes.size(), 1u);
         kBoxes[0]->TakeResult(0);
         EXPECT_EQ(rkHouse.GetHouseEditMode(), k.iEditMode);
         EXPECT_EQ(WorldMap::Get().miniHouseMode, k.iEditMode);
-        EXPECT_EQ(kKitSlots, k.kKitSlots) << "the slot on the start and on the answer";
+        EXPECT_EQ(GameMiniHouseState::Get().ucRepairKitSlot, k.ucKitSlot);
         EXPECT_EQ(m_kTexts.size(), k.uiTexts);
         EXPECT_TRUE(m_kSent.empty());
         FinishEventTree();
         UiWindowManager::Get().DestroyAllWindows();
     }
     rkHouse.SetHouseEditMode(MiniHouseWorld::EDIT_NONE);
+    GameMiniHouseState::Get().Reset();
     MapInfoTable::Release();
-    const std::vector<std::string>& kSeams = GetReportedSeams();
-    EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), "Repair-kit window"), 0);
+}
+
+// The guild-tendency box of an accepted item sends the chosen tendency with the item's bag slot
+// once it is confirmed (the second choice is sent as 0).
+TEST_F(ItemUseControllerTest, TheGuildTendencyBoxSendsTheChoiceWithTheItemsSlot)
+{
+    WriteGuildBoxScenes();
+    Place(iu::kGuildTendency, 6);
+    ASSERT_NE(Use(6), nullptr);
+    const std::vector<MessageWin*> kBoxes = OpenBoxes();
+    ASSERT_EQ(kBoxes.size(), 1u);
+    kBoxes[0]->TakeResult(0);
+    GuildCombatPropensityChangeWin* pkBox = nullptr;
+    for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
+        if (auto* pkTendency = dynamic_cast<GuildCombatPropensityChangeWin*>(pkWin))
+            pkBox = pkTendency;
+    ASSERT_NE(pkBox, nullptr);
+    EXPECT_TRUE(m_kSent.empty());
+    pkBox->OnEvent5(GuildCombatPropensityChangeWin::kCmdSecond, 0);
+    pkBox->OnEvent5(GuildCombatPropensityChangeWin::kCmdConfirm, 0);
+    EXPECT_EQ(m_kSent, (std::vector<Sent>{{29, 180, {6, 0}}}));
+    EXPECT_TRUE(GetReportedSeams().empty());
 }
 
 TEST_F(ItemUseControllerTest, ASecondUseWhileOneIsUnderWayIsRefusedAndKeepsTheFirstSlot)
