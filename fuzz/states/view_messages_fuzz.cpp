@@ -3,9 +3,9 @@
 // 9), the next the command (0-127), the rest is the payload. Properties beyond "no crash": every
 // handler of the table answers the payload's length; every record a handler hands on lies inside
 // the payload and has its record's size (monster records for the mini map are whole records of the
-// payload without the main character's handle); chat texts handed on are terminated within 128
-// bytes and door names within 32; abnormal-state bits named for a queued record lie inside its 49
-// bytes.
+// payload without the main character's handle); abnormal-state bits named for a queued record lie
+// inside its 49 bytes. The characters, the ground items, the item drops, the doors' blocks and the
+// speech balloons are the program's own receivers.
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -57,30 +57,15 @@ void CheckMonsterRecord(std::span<const uint8_t> kRecord)
     FUZZ_CHECK(bFound);
 }
 
-void CheckText(const char* pcText, size_t uiMax)
-{
-    FUZZ_CHECK(pcText != nullptr && std::strlen(pcText) <= uiMax);
-}
-
 void InstallCheckingSeams()
 {
     GameViewSeams& kSeams = GetGameViewSeams();
-    kSeams.kQueueItemDrop = [](std::span<const uint8_t> k) { CheckInside(k, 16); };
-    kSeams.kAddGroundItem = [](std::span<const uint8_t> k) { CheckInside(k, 15); };
     kSeams.kAddPortal = [](std::span<const uint8_t> k) { CheckInside(k, 60); };
     kSeams.kMiniMapAddMonsters = [](std::span<const uint8_t> k) {
         FUZZ_CHECK(k.size() % 64 == 0);
         for (size_t uiAt = 0; uiAt + 64 <= k.size(); uiAt += 64)
             CheckMonsterRecord(k.subspan(uiAt, 64));
     };
-    kSeams.kApplyDoorBlock = [](const char* pcName, uint8_t ucFlag) {
-        CheckText(pcName, 32);
-        FUZZ_CHECK(ucFlag <= 1);
-    };
-    kSeams.kShowSpeechBalloon = [](uint16_t, const char* pcText) { CheckText(pcText, 128); };
-    kSeams.kAddRecentWhisperName = [](const char* pcName) { CheckText(pcName, 16); };
-    kSeams.kBlockListKind = [](const char (&acName)[16]) { return acName[0] == 'B' ? int32_t(acName[1] & 1) : -1; };
-    kSeams.kRemoveEquipment = [](Char*, uint8_t ucSlot) { FUZZ_CHECK(ucSlot < 29); };
     kSeams.kQueuedAbStateBit = [](uint16_t, uint32_t uiIndex, bool) {
         FUZZ_CHECK(uiIndex < 49 * 8);
         return false;

@@ -2,8 +2,7 @@
 // What the QUEST, SKILL, KQ, WTITLE, TITLE, EVENT, GT, ACADEMY and RENAME handlers of the in-game
 // state hand to parts built elsewhere: the quest database's update and state records, the revival
 // menu, the kingdom-quest entry record and time state, the mini-house repair
-// holder, the character-info window's title views,
-// the weapon-title windows and list, the guild-war notice window, the guild side map and the
+// holder, the weapon-title list, the guild-war notice window, the guild side map and the
 // tournament and academy storage windows. The owning libraries install them at start-up; an
 // operation nobody installed is passed over and reported once ("<name>: not built; skipped").
 // Records are the message bodies, valid only during the call. Main thread only.
@@ -11,9 +10,7 @@
 #include <functional>
 #include <span>
 
-class Char;
 class GameFrameWork;
-class ItemObject;
 class NiNode;
 class PgWin;
 
@@ -32,14 +29,6 @@ struct KqMsgSeams
     std::function<void(std::span<const uint8_t> kRecord)> kMiniHouseRepairKqList;
 
     // ---- Titles ------------------------------------------------------------------------------------
-    std::function<void(PgWin* pkCharInfoWin, const char* pcTitle)> kShowCharInfoTitle;
-    std::function<void(PgWin* pkCharInfoWin)> kRefreshCharInfoDetail;
-    std::function<void(PgWin* pkCharInfoWin)> kRefreshTitleList;
-    std::function<void(Char* pkChar, uint8_t ucKind, uint16_t usTitleId)> kSetWeaponTitle;
-    // The weapon-title (or delete) window applies the title to the item, or takes a failure (the
-    // register window empties the row slot of the refused title item at the location).
-    std::function<void(PgWin* pkWeaponTitleWin, ItemObject* pkItem)> kApplyWeaponTitle;
-    std::function<void(PgWin* pkWeaponTitleWin, uint16_t usTitleItemLocation)> kWeaponTitleFailed;
     std::function<void(std::span<const uint8_t> kRecord)> kSetWeaponTitleList;
 
     // ---- Events, guild and name ----------------------------------------------------------------------

@@ -1,8 +1,8 @@
 // The receivers of the command and view operations whose other side the state, its windows, the
 // world or the characters now carry out: the assist command, the windows reset when the game moves
-// to another map or zone server, the casting bar, the block rule's list, the recent whisper names,
-// auto-run and following, the doors' blocks and the characters' timed motions. The operations that
-// still wait for their parts stay seams (reported once by name when used).
+// to another map or zone server, the casting bar, auto-run and following, the mini map's monsters
+// and the characters' timed motions. The operations that still wait for their parts stay seams
+// (reported once by name when used).
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
@@ -20,12 +20,9 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/ranking/PkKqRankingWin.h"
 #include "client/windows/ranking/PkRealTiemRankWin.h"
-#include "client/windows/blocklist/BlockListWin.h"
-#include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/party/PartyWindowSet.h"
-#include "client/world/map/WorldMap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -184,35 +181,6 @@ void InstallViewSeams()
             else
                 pkBar->Cancel();
         };
-    if (!rkSeams.kBlockListKind)
-        rkSeams.kBlockListKind = [](const char (&acName)[16]) -> int32_t {
-            GameFrameWork* pkState = CurrentGame();
-            auto* pkWin = pkState != nullptr ? dynamic_cast<BlockListWin*>(pkState->GetWindows().m_pkBlockListWin) : nullptr;
-            if (pkWin == nullptr)
-                return -1;
-            uint8_t aucName[16];
-            std::memcpy(aucName, acName, sizeof(aucName));
-            const ChatBlockEntry* pkEntry = pkWin->GetList().FindByName(aucName);
-            return pkEntry != nullptr ? static_cast<int32_t>(pkEntry->uiValue & 0xFF) : -1;
-        };
-    if (!rkSeams.kAddRecentWhisperName)
-        rkSeams.kAddRecentWhisperName = [](const char* pcName) {
-            GameFrameWork* pkState = CurrentGame();
-            if (pkState == nullptr || pcName == nullptr)
-                return;
-            pkState->GetRecentWhisperNames().Add(std::string_view(pcName, ::strnlen(pcName, 16)));
-        };
-    if (!rkSeams.kNotifyWhisper)
-        rkSeams.kNotifyWhisper = [](const char (&acName)[16]) {
-            // The sender becomes the partner in the whisper-name box, unless the player is typing.
-            GameFrameWork* pkState = CurrentGame();
-            ChatDisplayWin2* pkChat = pkState != nullptr ? pkState->GetChatDisplayWin() : nullptr;
-            if (pkChat == nullptr || pkChat->IsInputPanelShown())
-                return;
-            char acText[17] = {};
-            std::memcpy(acText, acName, sizeof(acName));
-            pkChat->SetWhisperNameText(acText);
-        };
     if (!rkSeams.kStopAutoRunAndFollow)
         rkSeams.kStopAutoRunAndFollow = [] {
             if (GameFrameWork* pkState = CurrentGame())
@@ -234,12 +202,6 @@ void InstallViewSeams()
             kList.push_back(static_cast<uint8_t>(uiCount));
             kList.insert(kList.end(), kRecords.begin(), kRecords.begin() + uiCount * MiniMapWin::kSpawnEntryBytes);
             pkMiniMap->AddNpcIcons(kList);
-        };
-    if (!rkSeams.kApplyDoorBlock)
-        rkSeams.kApplyDoorBlock = [](const char* pcDoorName, uint8_t ucFlag) {
-            WorldMap& rkWorld = WorldMap::Get();
-            if (pcDoorName != nullptr && rkWorld.IsInitialized())
-                rkWorld.SetDoorBlock(pcDoorName, ucFlag == 1);
         };
 }
 }  // namespace

@@ -834,7 +834,7 @@ int GameFrameWork::On_NC_BAT_SWING_CANCEL_CMD(ByteReader& rkPayload)
         CallViewSeam(kSeams.kStopAttack, "Attacks of characters", pkAttacker);
     if (g_PKMAINCHAR != nullptr && pkDefender == g_PKMAINCHAR &&
         g_PKMAINCHAR->GetRelationTo(pkAttacker) == MainChar::RELATION_HOSTILE)
-        CallViewSeam(kSeams.kRaiseTip, "Beginner tips", uint32_t(8));
+        RaiseBeginnerTip(8);
     return HandledLength(rkPayload);
 }
 

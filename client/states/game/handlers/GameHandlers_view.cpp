@@ -4,6 +4,8 @@
 // whole records it holds, and fixed-width texts are copied terminated.
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/events/DeferredEvents.h"
+#include "client/characters/ground/GroundSkillEffects.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -15,6 +17,7 @@
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/world/ground/GroundItemMgr.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
@@ -113,8 +116,7 @@ void ApplyDoor(std::span<const uint8_t> kRecord)
         CharMgr::Get().SpawnDoor(kDoor);
     if (kDoor.ucState > 2)
         return;
-    CallViewSeam(GetGameViewSeams().kApplyDoorBlock, "Door block data", static_cast<const char*>(kDoor.acName),
-                 static_cast<uint8_t>(kDoor.ucState == 0 ? 1 : 0));
+    ApplyDoorBlock(kDoor.acName, kDoor.ucState == 0);
 }
 
 // One abnormal-state effect record; bEffectFirst for the list message's order.
@@ -147,7 +149,7 @@ int GameFrameWork::On_NC_VIEW_EQUIPCHANGE_CMD(ByteReader& rkPayload)
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     if (Char* pkChar = FindCharOrRequest(usHandle, 7, 2))
-        CallViewSeam(GetGameViewSeams().kChangeEquipment, "Equipment of characters", pkChar, usItemId, uint8_t(0));
+        pkChar->EquipItemWithLevel(usItemId, 0);
     return HandledLength(rkPayload);
 }
 
@@ -159,7 +161,7 @@ int GameFrameWork::On_NC_VIEW_EQUIPUPGRADE_CMD(ByteReader& rkPayload)
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     if (Char* pkChar = FindCharOrRequest(usHandle, 7, 3))
-        CallViewSeam(GetGameViewSeams().kChangeEquipment, "Equipment of characters", pkChar, usItemId, ucUpgrade);
+        pkChar->EquipItemWithLevel(usItemId, ucUpgrade);
     return HandledLength(rkPayload);
 }
 
@@ -173,10 +175,9 @@ int GameFrameWork::On_NC_VIEW_UNEQUIP_CMD(ByteReader& rkPayload)
     Char* pkChar = FindCharOrRequest(usHandle, 7, 4);
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    CallViewSeam(kSeams.kRemoveEquipment, "Equipment of characters", pkChar, ucSlot);
+    pkChar->UnequipKind(ucSlot);
     if (pkChar->GetKind() == kPlayerKind && ucSlot == kTitleSlot)
-        CallViewSeam(kSeams.kSetTitle, "Overhead titles", pkChar, CharacterTitleData::GetTitleText(0, 0), false);
+        pkChar->SetTitle(CharacterTitleData::GetTitleText(0, 0));
     return HandledLength(rkPayload);
 }
 
@@ -192,18 +193,14 @@ int GameFrameWork::On_NC_VIEW_WEAPONEQUIP_CMD(ByteReader& rkPayload)
     Char* pkChar = FindCharOrRequest(usHandle, 7, 5);
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    CallViewSeam(kSeams.kChangeEquipment, "Equipment of characters", pkChar, usItemId, ucUpgrade);
-    if (pkChar->GetKind() != kPlayerKind || !IsWeaponClassItem(usItemId))
+    pkChar->EquipItemWithLevel(usItemId, ucUpgrade);
+    // A weapon without a title (id 0xFFFF, or a title without a name) leaves the shown title as it
+    // is.
+    if (pkChar->GetKind() != kPlayerKind || !IsWeaponClassItem(usItemId) || usTitleId == 0xFFFF)
         return HandledLength(rkPayload);
-    if (usTitleId == 0xFFFF)
-    {
-        CallViewSeam(kSeams.kSetTitle, "Overhead titles", pkChar, static_cast<const char*>(nullptr), false);
-        return HandledLength(rkPayload);
-    }
     const char* pcTitle = FormatWeaponTitleName(usTitleId, ucTitleLevel);
     if (pcTitle != nullptr && pcTitle[0] != '\0')
-        CallViewSeam(kSeams.kSetTitle, "Overhead titles", pkChar, pcTitle, true);
+        pkChar->SetTitle(pcTitle);
     return HandledLength(rkPayload);
 }
 
@@ -223,7 +220,9 @@ int GameFrameWork::On_NC_VIEW_PLAYER_APPEAR_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     if (IsNearMainChar(*pkChar))
         PlayEffectAtChar("Regen", *pkChar, m_fFrameTime);
-    CallViewSeam(GetGameViewSeams().kSetAppearFlag, "Appearance flags of players", pkChar, kRecord.ucWeaponEffect != 0);
+    // The weapon effect: the record carries only its flag; the weapon-effect messages switch it and
+    // make or remove the effect.
+    pkChar->GetModel().SetWeaponEffectOn(kRecord.ucWeaponEffect != 0);
     ApplyAura(pkChar, kRecord.ucAura);
     return HandledLength(rkPayload);
 }
@@ -290,7 +289,7 @@ int GameFrameWork::On_NC_VIEW_ITEMDROP_CMD(ByteReader& rkPayload)
 {
     const std::span<const uint8_t> kRecord = rkPayload.Span(kItemDropSize);
     if (rkPayload.Ok())
-        CallViewSeam(GetGameViewSeams().kQueueItemDrop, "Item drops", kRecord);
+        DeferredEventQueue::Get().QueueItemDrop(kRecord);
     return HandledLength(rkPayload);
 }
 
@@ -299,7 +298,11 @@ int GameFrameWork::On_NC_VIEW_GROUNDITEM_LIST_CMD(ByteReader& rkPayload)
     size_t uiCount = 0;
     const std::span<const uint8_t> kRecords = ListRecords(rkPayload, kGroundItemSize, uiCount);
     for (size_t i = 0; i < uiCount; ++i)
-        CallViewSeam(GetGameViewSeams().kAddGroundItem, "Ground items", kRecords.subspan(i * kGroundItemSize, kGroundItemSize));
+    {
+        GroundItemRecord kItem;
+        if (GroundItemRecord::Read(kRecords.subspan(i * kGroundItemSize, kGroundItemSize), kItem))
+            GroundItemMgr::Get().AddItemFromPacket(kItem);
+    }
     return HandledLength(rkPayload);
 }
 
@@ -307,10 +310,8 @@ int GameFrameWork::On_NC_VIEW_GROUNDSKILL_LIST_CMD(ByteReader& rkPayload)
 {
     size_t uiCount = 0;
     const std::span<const uint8_t> kRecords = ListRecords(rkPayload, kGroundSkillSize, uiCount);
-    const GameSeams& kSeams = GetGameSeams();
     for (size_t i = 0; i < uiCount; ++i)
-        CallViewSeam(kSeams.kGroundSkillEffect, "Ground skill effects", kRecords.data() + i * kGroundSkillSize,
-                     static_cast<uint32_t>(kGroundSkillSize));
+        GroundSkillEffects::Get().Add(kRecords.subspan(i * kGroundSkillSize, kGroundSkillSize));
     return HandledLength(rkPayload);
 }
 

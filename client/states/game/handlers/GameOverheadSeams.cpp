@@ -74,9 +74,6 @@ void InstallOverheadTexts()
     };
 
     GameViewSeams& kView = GetGameViewSeams();
-    kView.kShowSpeechBalloon = [](uint16_t usHandle, const char* pcText) {
-        OverheadText::Get().ShowSpeechBalloon(usHandle, pcText);
-    };
     // Deferred character events.
     kView.kQueueExpEvent = [](uint32_t uiAmount, uint16_t usHandle) {
         DeferredEventQueue::Get().QueueExpGain(uiAmount, usHandle);
@@ -88,7 +85,6 @@ void InstallOverheadTexts()
         DeferredEventQueue::Get().QueueOtherLevelUp(usHandle, usWaitFor);
     };
     kView.kQueueKilledBy = [](uint16_t usKiller) { DeferredEventQueue::Get().QueueNameNotice(usKiller); };
-    kView.kQueueItemDrop = [](std::span<const uint8_t> kRecord) { DeferredEventQueue::Get().QueueItemDrop(kRecord); };
     DeferredEventHooks& kEvents = DeferredEventQueue::GetHooks();
     kEvents.kShowText = [](uint32_t uiSinkEvent, const std::string& kText) {
         if (s_pkState == nullptr)
@@ -140,10 +136,4 @@ void InstallOverheadTexts()
 
     // Name-plate colours on guild maps read the current map's type from the state.
     OverheadText::GetHooks().kMapType = [] { return s_pkState != nullptr ? static_cast<int32_t>(s_pkState->GetMapType()) : 0; };
-
-    // No text (a weapon without a title) changes only the weapon-title flag, not the title.
-    kView.kSetTitle = [](Char* pkChar, const char* pcTitle, bool) {
-        if (pkChar != nullptr && pcTitle != nullptr)
-            pkChar->SetTitle(pcTitle);
-    };
 }

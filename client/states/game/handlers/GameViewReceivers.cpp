@@ -5,18 +5,12 @@
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
-#include "client/characters/items/Inventory.h"
 #include "client/data/records/PlayerCharData.h"
 #include "engine/core/math/NiPoint3.h"
 
 void InstallGameViewReceivers()
 {
     GameViewSeams& rkSeams = GetGameViewSeams();
-    // The activity kind: the server's for another character, the held item's for the own one.
-    rkSeams.kSetActivityKind = [](Char* pkChar, uint8_t ucKind, bool bFromInventory) {
-        if (pkChar != nullptr)
-            pkChar->SetActivityKind(bFromInventory ? Inventory::Get().GetActivityKind() : ucKind);
-    };
     rkSeams.kSetDashTarget = [](float fX, float fY, float fZ) {
         if (g_PKMAINCHAR != nullptr)
             g_PKMAINCHAR->SetDashTarget(NiPoint3(fX, fY, fZ));

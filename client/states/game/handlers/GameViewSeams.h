@@ -1,10 +1,9 @@
 #pragma once
 // What the VIEW, ACT and BAT handlers of the in-game state take from parts built elsewhere
-// (equipment display, effects on characters, the mini map, ground items, speech balloons, rides,
-// hit queues, deferred character events and the battle windows), each through a replaceable
-// operation that the owning library installs at start-up. An operation nobody installed is
-// passed over (a query answers its neutral value) and reported once ("<name>: not built;
-// skipped"). Main thread only.
+// (effects on characters, the mini map, portals, rides, hit queues, deferred character events and
+// the battle windows), each through a replaceable operation that the owning library installs at
+// start-up. An operation nobody installed is passed over (a query answers its neutral value) and
+// reported once ("<name>: not built; skipped"). Main thread only.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -34,40 +33,15 @@ struct SkillUseRecord
 
 struct GameViewSeams
 {
-    // ---- Characters' looks and marks -------------------------------------------------------
-    // The item shown in the character's equipment (upgrade level 0 for a plain change).
-    std::function<void(Char* pkChar, uint16_t usItemId, uint8_t ucUpgrade)> kChangeEquipment;
-    std::function<void(Char* pkChar, uint8_t ucSlot)> kRemoveEquipment;
-    // The overhead title text and the weapon-title flag of a player.
-    std::function<void(Char* pkChar, const char* pcTitle, bool bWeaponTitle)> kSetTitle;
-    // The appearance flag of a player (record byte 142).
-    std::function<void(Char* pkChar, bool bFlag)> kSetAppearFlag;
-
     // ---- World and windows of the view --------------------------------------------------------
     // Monster records (64 bytes each) given to the mini map.
     std::function<void(std::span<const uint8_t> kRecords)> kMiniMapAddMonsters;
-    // A 16-byte item-drop record queued until the dropping character is ready.
-    std::function<void(std::span<const uint8_t> kRecord)> kQueueItemDrop;
-    // A 15-byte ground-item record placed on the ground.
-    std::function<void(std::span<const uint8_t> kRecord)> kAddGroundItem;
-    // The door's block data applied with the flag (1 closed, 0 open); the name is terminated.
-    std::function<void(const char* pcDoorName, uint8_t ucFlag)> kApplyDoorBlock;
     // A 60-byte portal record added to the mini-house portal list.
     std::function<void(std::span<const uint8_t> kRecord)> kAddPortal;
     // Every abnormal state of the character of that kind takes the value as its remaining value.
     std::function<void(Char* pkChar, uint32_t uiKind, uint32_t uiValue)> kSetAbStateValue;
     // The abnormal-state effect of a 12-byte record on the character with the handle.
     std::function<void(uint16_t usHandle, uint32_t uiKind, uint32_t uiSecond, uint32_t uiValue)> kShowAbStateEffect;
-
-    // ---- Chat ---------------------------------------------------------------------------------
-    // The block list's entry of the 16-byte name: -1 when the name is not listed, else the kind
-    // of its entry (the low byte of its value).
-    std::function<int32_t(const char (&acName)[16])> kBlockListKind;
-    std::function<void(uint16_t usHandle, const char* pcText)> kShowSpeechBalloon;
-    // The chat display window told of a whisper unless its sub-panel is shown.
-    std::function<void(const char (&acName)[16])> kNotifyWhisper;
-    // The recent whisper names of the chat input (99 names).
-    std::function<void(const char* pcName)> kAddRecentWhisperName;
 
     // ---- Movement, actions, rides -------------------------------------------------------------
     std::function<void(Char* pkChar, uint16_t usRideId)> kMount;
@@ -79,9 +53,6 @@ struct GameViewSeams
     std::function<void(uint16_t usNpcId)> kShowNpcDialog;
     // Auto-run switched off and the follow target cleared.
     std::function<void()> kStopAutoRunAndFollow;
-    // The activity-kind byte of a character (the main character's from the held item when
-    // bFromInventory).
-    std::function<void(Char* pkChar, uint8_t ucKind, bool bFromInventory)> kSetActivityKind;
     std::function<void(Char* pkChar, float fSeconds)> kSetMotionTimeout;
     // The damage reaction for the hit flags (0: the plain reaction).
     std::function<void(Char* pkChar, uint32_t uiFlags)> kDamageReaction;
@@ -125,8 +96,6 @@ struct GameViewSeams
     // The skill's effect on a character (variant 0 the caster's, 1 the target's).
     std::function<void(Char* pkChar, uint16_t usSkillId, int32_t iVariant)> kAttachSkillEffect;
     std::function<void(uint32_t uiValue)> kSetBattleValue;
-    // Beginner tip raised when it is pending.
-    std::function<void(uint32_t uiTip)> kRaiseTip;
 };
 
 GameViewSeams& GetGameViewSeams();
@@ -134,7 +103,7 @@ GameViewSeams& GetGameViewSeams();
 // Installs the operations the characters carry out (equipment, rides, damage reactions, deaths,
 // hit queues and attacks); the others stay with the parts that own them.
 void InstallGameViewCharacterSeams();
-// Interface sounds, activity kinds, the dash target, the battle value and character tags.
+// Interface sounds, the dash target, the battle value and character tags.
 void InstallGameViewReceivers();
 
 // An effect attached to the character (it follows the character), started at the frame time;

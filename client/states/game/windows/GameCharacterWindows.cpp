@@ -181,19 +181,6 @@ void GcwInsertListenerEscapeWindows(GameWindows& rkWindows)
 void InstallGameCharacterWindows()
 {
     KqMsgSeams& rkKq = GetKqMsgSeams();
-    rkKq.kShowCharInfoTitle = [](PgWin* pkWin, const char* pcTitle) {
-        if (auto* pkInfo = GcwWindow<CharInfoWin>(pkWin))
-            pkInfo->SetTitleText(pcTitle);
-    };
-    rkKq.kRefreshCharInfoDetail = [](PgWin* pkWin) {
-        if (auto* pkInfo = GcwWindow<CharInfoWin>(pkWin))
-            pkInfo->Refresh();
-    };
-    rkKq.kRefreshTitleList = [](PgWin* pkWin) {
-        auto* pkInfo = GcwWindow<CharInfoWin>(pkWin);
-        if (pkInfo != nullptr && pkInfo->GetCharTitleWin() != nullptr)
-            pkInfo->GetCharTitleWin()->Refresh();
-    };
     rkKq.kCloseReviveMenu = [](PgWin* pkWin) {
         if (pkWin != nullptr)
             UiWindowManager::Get().CloseWindow(pkWin);
