@@ -10,6 +10,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/events/DeferredEvents.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourcePaths.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -157,7 +158,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     // Players are built over the frames; a few frames let queued builds run.
     kChars.ProcessSpawnQueue(0.0f);
     kChars.ProcessSpawnQueue(0.1f);
-    // Every character but the main one goes with the run (nothing of a run outlives it).
+    // Every character but the main one goes with the run, and so do the queued item drops (nothing
+    // of a run outlives it).
     kChars.RemoveAll();
+    DeferredEventQueue::Get().Clear();
     return 0;
 }
