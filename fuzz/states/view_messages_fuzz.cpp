@@ -2,10 +2,9 @@
 // a main character and two monsters in view: the first input byte picks the department (7, 8 or
 // 9), the next the command (0-127), the rest is the payload. Properties beyond "no crash": every
 // handler of the table answers the payload's length; every record a handler hands on lies inside
-// the payload and has its record's size (monster records for the mini map are whole records of the
-// payload without the main character's handle); abnormal-state bits named for a queued record lie
-// inside its 49 bytes. The characters, the ground items, the item drops, the doors' blocks and the
-// speech balloons are the program's own receivers.
+// the payload and has its record's size; abnormal-state bits named for a queued record lie inside
+// its 49 bytes. The characters, the mini map, the ground items, the item drops, the doors' blocks
+// and the speech balloons are the program's own receivers.
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -47,26 +46,10 @@ void CheckInside(std::span<const uint8_t> kPart, size_t uiSize)
     FUZZ_CHECK(kPart.data() >= g_kPayload.data() && kPart.data() + kPart.size() <= g_kPayload.data() + g_kPayload.size());
 }
 
-// A monster record handed to the mini map: a whole record of the payload (the single record, or
-// one of a list after its count byte), never one with the main character's handle.
-void CheckMonsterRecord(std::span<const uint8_t> kRecord)
-{
-    FUZZ_CHECK(uint16_t(kRecord[0] | kRecord[1] << 8) != kMainHandle);
-    bool bFound = false;
-    for (size_t uiAt = 0; !bFound && uiAt + 64 <= g_kPayload.size(); uiAt = uiAt == 0 ? 1 : uiAt + 64)
-        bFound = std::memcmp(g_kPayload.data() + uiAt, kRecord.data(), 64) == 0;
-    FUZZ_CHECK(bFound);
-}
-
 void InstallCheckingSeams()
 {
     GameViewSeams& kSeams = GetGameViewSeams();
     kSeams.kAddPortal = [](std::span<const uint8_t> k) { CheckInside(k, 60); };
-    kSeams.kMiniMapAddMonsters = [](std::span<const uint8_t> k) {
-        FUZZ_CHECK(k.size() % 64 == 0);
-        for (size_t uiAt = 0; uiAt + 64 <= k.size(); uiAt += 64)
-            CheckMonsterRecord(k.subspan(uiAt, 64));
-    };
     kSeams.kQueuedAbStateBit = [](uint16_t, uint32_t uiIndex, bool) {
         FUZZ_CHECK(uiIndex < 49 * 8);
         return false;

@@ -29,6 +29,10 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/blocklist/BlockListWin.h"
+#include "client/windows/map/MiniMapOwner.h"
+#include "client/windows/map/MiniMapWin.h"
+#include "client/windows/tests/WindowSampleSets.h"
+#include "client/windows/tests/WindowTestSupport.h"
 #include "client/world/effect/HitResultEffect.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
@@ -43,6 +47,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -307,10 +312,8 @@ TEST_F(ViewHandlersTest, PlayerListsTakeTheirWholeRecordsAndTheAuraFollowsTheLev
     EXPECT_EQ(CharMgr::Get().FindByHandle(403), nullptr);
 }
 
-TEST_F(ViewHandlersTest, MonstersAppearFromBothMessagesAndTheMiniMapGetsTheWholeRecords)
+TEST_F(ViewHandlersTest, MonstersAppearFromBothMessages)
 {
-    std::vector<size_t> kMiniMap;
-    GetGameViewSeams().kMiniMapAddMonsters = [&](std::span<const uint8_t> kRecords) { kMiniMap.push_back(kRecords.size()); };
     Send(7, 8, One(Mob(500, 1500, 2500)));
     const Char* pkOne = CharMgr::Get().FindByHandle(500);
     ASSERT_NE(pkOne, nullptr);
@@ -322,7 +325,6 @@ TEST_F(ViewHandlersTest, MonstersAppearFromBothMessagesAndTheMiniMapGetsTheWhole
     Send(7, 9, kList);
     EXPECT_NE(CharMgr::Get().FindByHandle(501), nullptr);
     EXPECT_NE(CharMgr::Get().FindByHandle(502), nullptr);
-    EXPECT_EQ(kMiniMap, std::vector<size_t>{128});
     // A short single record is dropped.
     std::vector<uint8_t> kShort = One(Mob(503, 0, 0));
     kShort.pop_back();
@@ -332,17 +334,14 @@ TEST_F(ViewHandlersTest, MonstersAppearFromBothMessagesAndTheMiniMapGetsTheWhole
 
 TEST_F(ViewHandlersTest, MonsterRecordsWithTheMainCharactersHandleAreRefused)
 {
-    std::vector<size_t> kMiniMap;
-    GetGameViewSeams().kMiniMapAddMonsters = [&](std::span<const uint8_t> kRecords) { kMiniMap.push_back(kRecords.size()); };
     MainChar* pkSelf = g_PKMAINCHAR;
     Send(7, 8, One(Mob(kMainHandle, 1500, 2500)));
-    // In a list, the record is skipped and the others are taken (only theirs reach the mini map).
+    // In a list, the record is skipped and the others are taken.
     Send(7, 9, ListOf<MobSpawnRecord>(3, {Mob(510, 10, 20), Mob(kMainHandle, 30, 40), Mob(511, 50, 60)}));
     EXPECT_EQ(g_PKMAINCHAR, pkSelf);
     EXPECT_EQ(CharMgr::Get().FindByHandle(kMainHandle), pkSelf);
     EXPECT_NE(CharMgr::Get().FindByHandle(510), nullptr);
     EXPECT_NE(CharMgr::Get().FindByHandle(511), nullptr);
-    EXPECT_EQ(kMiniMap, std::vector<size_t>{2 * MobSpawnRecord::kSize});
 }
 
 TEST_F(ViewHandlersTest, DoorsApplyTheirBlockDataByStateAndKeepTheirNamesTerminated)
@@ -929,4 +928,86 @@ TEST_F(ViewHandlersTest, AnAppearanceMessageGivesTheCharacterItsShapeAndEquipmen
     EXPECT_EQ(pkChar->GetModel().GetAppearanceRecord()[0], 100);
     EXPECT_EQ(pkChar->GetModel().GetAppearanceRecord()[42], 142);
     EXPECT_EQ(pkChar->GetActMode(), 1);
+}
+
+namespace view_handlers_test
+{
+// The mini map's owner: it records the handles the window asks about (one per spawn-list entry
+// the mini map reads) and knows no character, so that no icon is made.
+class AskedMapOwner final : public MiniMapOwner
+{
+public:
+    bool FindCharacter(uint16_t usHandle, MapCharacter&) override
+    {
+        m_kAsked.insert(usHandle);
+        return false;
+    }
+    bool FindCharacterByName16(const char*, MapCharacter&) override { return false; }
+    bool GetMainCharacter(MapCharacter&) override { return false; }
+    bool ReadPartyMember(const void*, MapPartyMember&) override { return false; }
+    uint32_t GetMainCharGuildId() override { return 0; }
+    bool GetGuildTournamentSides(uint32_t&, uint32_t&) override { return false; }
+    bool GetGuildTournamentEntryValue(uint8_t&) override { return false; }
+    std::string GetCurrentMapTitle() override { return std::string(); }
+    bool GetCurrentMapView(bool& rbFull, bool& rbWorld) override
+    {
+        rbFull = rbWorld = false;
+        return true;
+    }
+    void OpenKingdomQuestWin() override {}
+    void TogglePartyMatchingWin() override {}
+    void SendRequest(const WindowRequest&) override {}
+
+    // The full map, when a factory made one, reads the same list and asks again.
+    std::set<uint16_t> m_kAsked;
+};
+
+// The monster lists of the view reach the state's mini map window, built from its sample scene.
+class ViewMiniMapTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
+        CharMgr::Get().Reset();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->SetHandle(kMainHandle);
+        m_pkMiniMap = CreateMiniMapWin(nullptr, &m_kOwner);
+        ASSERT_NE(m_pkMiniMap, nullptr);
+        m_kState.GetWindows().m_pkMiniMapWin = m_pkMiniMap;
+    }
+    void TearDown() override
+    {
+        m_kState.GetWindows().m_pkMiniMapWin = nullptr;
+        CharMgr::Get().Reset();
+        WindowTest::TearDown();
+    }
+    void Send(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_kState.OnPacket(iDepartment, iCommand, kReader);
+    }
+
+    AskedMapOwner m_kOwner;
+    GameFrameWork m_kState;
+    MiniMapWin* m_pkMiniMap = nullptr;
+};
+}  // namespace view_handlers_test
+
+TEST_F(ViewMiniMapTest, MonsterListsGiveTheMiniMapTheirWholeRecordsWithoutTheMainCharacters)
+{
+    // 255 claimed, two whole records held (and part of a third): the two reach the mini map.
+    std::vector<uint8_t> kList = ListOf<MobSpawnRecord>(255, {Mob(501, 10, 20), Mob(502, 30, 40)});
+    kList.resize(kList.size() + 63, 0);
+    Send(7, 9, kList);
+    EXPECT_EQ(m_kOwner.m_kAsked, (std::set<uint16_t>{501, 502}));
+    // A record with the main character's handle is left out; the others still come.
+    m_kOwner.m_kAsked.clear();
+    Send(7, 9, ListOf<MobSpawnRecord>(3, {Mob(510, 10, 20), Mob(kMainHandle, 30, 40), Mob(511, 50, 60)}));
+    EXPECT_EQ(m_kOwner.m_kAsked, (std::set<uint16_t>{510, 511}));
+    // A list of nothing but the main character's record tells the mini map nothing.
+    m_kOwner.m_kAsked.clear();
+    Send(7, 9, ListOf<MobSpawnRecord>(1, {Mob(kMainHandle, 30, 40)}));
+    EXPECT_TRUE(m_kOwner.m_kAsked.empty());
 }

@@ -1,8 +1,8 @@
 // The receivers of the command and view operations whose other side the state, its windows, the
 // world or the characters now carry out: the assist command, the windows reset when the game moves
-// to another map or zone server, the casting bar, auto-run and following, the mini map's monsters
-// and the characters' timed motions. The operations that still wait for their parts stay seams
-// (reported once by name when used).
+// to another map or zone server, the casting bar, auto-run and following and the characters' timed
+// motions. The operations that still wait for their parts stay seams (reported once by name when
+// used).
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
@@ -188,20 +188,6 @@ void InstallViewSeams()
                 pkState->SetAutoRun(false);
                 pkState->FollowCharacter(nullptr, false);
             }
-        };
-    if (!rkSeams.kMiniMapAddMonsters)
-        rkSeams.kMiniMapAddMonsters = [](std::span<const uint8_t> kRecords) {
-            // The mini map reads a spawn list: a count byte, then the 64-byte records.
-            GameFrameWork* pkState = CurrentGame();
-            auto* pkMiniMap = pkState != nullptr ? dynamic_cast<MiniMapWin*>(pkState->GetWindows().m_pkMiniMapWin) : nullptr;
-            if (pkMiniMap == nullptr)
-                return;
-            const size_t uiCount = std::min<size_t>(kRecords.size() / MiniMapWin::kSpawnEntryBytes, 0xFF);
-            std::vector<uint8_t> kList;
-            kList.reserve(1 + uiCount * MiniMapWin::kSpawnEntryBytes);
-            kList.push_back(static_cast<uint8_t>(uiCount));
-            kList.insert(kList.end(), kRecords.begin(), kRecords.begin() + uiCount * MiniMapWin::kSpawnEntryBytes);
-            pkMiniMap->AddNpcIcons(kList);
         };
 }
 }  // namespace

@@ -17,6 +17,7 @@
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/windows/map/MiniMapWin.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
@@ -117,6 +118,21 @@ void ApplyDoor(std::span<const uint8_t> kRecord)
     if (kDoor.ucState > 2)
         return;
     ApplyDoorBlock(kDoor.acName, kDoor.ucState == 0);
+}
+
+// Monster records (whole 64-byte records) given to the mini map, which reads a spawn list: a count
+// byte, then the records.
+void AddMonstersToMiniMap(PgWin* pkMiniMapWin, std::span<const uint8_t> kRecords)
+{
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(pkMiniMapWin);
+    if (pkMiniMap == nullptr)
+        return;
+    const size_t uiCount = std::min<size_t>(kRecords.size() / MiniMapWin::kSpawnEntryBytes, 0xFF);
+    std::vector<uint8_t> kList;
+    kList.reserve(1 + uiCount * MiniMapWin::kSpawnEntryBytes);
+    kList.push_back(static_cast<uint8_t>(uiCount));
+    kList.insert(kList.end(), kRecords.begin(), kRecords.begin() + uiCount * MiniMapWin::kSpawnEntryBytes);
+    pkMiniMap->AddNpcIcons(kList);
 }
 
 // One abnormal-state effect record; bEffectFirst for the list message's order.
@@ -249,8 +265,7 @@ int GameFrameWork::On_NC_VIEW_MOB_APPEAR_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     CharMgr::Get().SpawnMobFromRecord(kRecord);
     if (OwnMapShowsMonsters())
-        CallViewSeam(GetGameViewSeams().kMiniMapAddMonsters, "Monsters on the mini map",
-                     std::span<const uint8_t>(rkPayload.Data(), MobSpawnRecord::kSize));
+        AddMonstersToMiniMap(m_kWindows.m_pkMiniMapWin, std::span<const uint8_t>(rkPayload.Data(), MobSpawnRecord::kSize));
     CharMobRow kRow;
     if (CharMobRow::Find(kRecord.usMobId, kRow) && !kRow.bNpcLike)
     {
@@ -277,8 +292,7 @@ int GameFrameWork::On_NC_VIEW_MOB_LIST_CMD(ByteReader& rkPayload)
             kShown.insert(kShown.end(), kRecordBytes.begin(), kRecordBytes.end());
         }
     if (!kShown.empty())
-        CallViewSeam(GetGameViewSeams().kMiniMapAddMonsters, "Monsters on the mini map",
-                     std::span<const uint8_t>(kShown.data(), kShown.size()));
+        AddMonstersToMiniMap(m_kWindows.m_pkMiniMapWin, kShown);
     for (const MobSpawnRecord& kRecord : kList.kRecords)
         if (!IsMainCharHandle(kRecord.usHandle))
             RefreshScene(CharMgr::Get().FindByHandle(kRecord.usHandle));

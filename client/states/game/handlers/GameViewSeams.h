@@ -1,6 +1,6 @@
 #pragma once
 // What the VIEW, ACT and BAT handlers of the in-game state take from parts built elsewhere
-// (effects on characters, the mini map, portals, rides, hit queues, deferred character events and
+// (effects on characters, portals, rides, hit queues, deferred character events and
 // the battle windows), each through a replaceable operation that the owning library installs at
 // start-up. An operation nobody installed is passed over (a query answers its neutral value) and
 // reported once ("<name>: not built; skipped"). Main thread only.
@@ -34,8 +34,6 @@ struct SkillUseRecord
 struct GameViewSeams
 {
     // ---- World and windows of the view --------------------------------------------------------
-    // Monster records (64 bytes each) given to the mini map.
-    std::function<void(std::span<const uint8_t> kRecords)> kMiniMapAddMonsters;
     // A 60-byte portal record added to the mini-house portal list.
     std::function<void(std::span<const uint8_t> kRecord)> kAddPortal;
     // Every abnormal state of the character of that kind takes the value as its remaining value.
