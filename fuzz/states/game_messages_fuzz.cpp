@@ -65,11 +65,6 @@ GameFrameWork& State()
         // Item tables so that the item handlers build items from the records they read.
         static ItemTableScope s_kItems;
         GameSeams& kSeams = GetGameSeams();
-        kSeams.kGroundSkillEffect = [](const uint8_t* pucRecord, uint32_t uiLength) {
-            volatile uint32_t uiSum = 0;
-            for (uint32_t i = 0; i < uiLength; ++i)
-                uiSum = uiSum + pucRecord[i];
-        };
         new OddListener();
         // The guild list window the list controller fills: every entry it hands over is whole.
         struct FuzzGuildListWin final : GuildListWinOwner

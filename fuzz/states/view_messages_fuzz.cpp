@@ -2,15 +2,15 @@
 // a main character and two monsters in view: the first input byte picks the department (7, 8 or
 // 9), the next the command (0-127), the rest is the payload. Properties beyond "no crash": every
 // handler of the table answers the payload's length; every record a handler hands on lies inside
-// the payload and has its record's size (monster records for the mini map are whole records of the
-// payload without the main character's handle); chat texts handed on are terminated within 128
-// bytes and door names within 32; abnormal-state bits named for a queued record lie inside its 49
-// bytes; the house portal nodes a message makes are at most its whole 60-byte records, their names
-// kept terminated.
+// the payload and has its record's size; abnormal-state bits named for a queued record lie inside
+// its 49 bytes; the house portal nodes a message makes are at most its whole 60-byte records, their
+// names kept terminated. The characters, the mini map, the ground items, the item drops, the
+// doors' blocks and the speech balloons are the program's own receivers.
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/events/DeferredEvents.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourcePaths.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -49,40 +49,9 @@ void CheckInside(std::span<const uint8_t> kPart, size_t uiSize)
     FUZZ_CHECK(kPart.data() >= g_kPayload.data() && kPart.data() + kPart.size() <= g_kPayload.data() + g_kPayload.size());
 }
 
-// A monster record handed to the mini map: a whole record of the payload (the single record, or
-// one of a list after its count byte), never one with the main character's handle.
-void CheckMonsterRecord(std::span<const uint8_t> kRecord)
-{
-    FUZZ_CHECK(uint16_t(kRecord[0] | kRecord[1] << 8) != kMainHandle);
-    bool bFound = false;
-    for (size_t uiAt = 0; !bFound && uiAt + 64 <= g_kPayload.size(); uiAt = uiAt == 0 ? 1 : uiAt + 64)
-        bFound = std::memcmp(g_kPayload.data() + uiAt, kRecord.data(), 64) == 0;
-    FUZZ_CHECK(bFound);
-}
-
-void CheckText(const char* pcText, size_t uiMax)
-{
-    FUZZ_CHECK(pcText != nullptr && std::strlen(pcText) <= uiMax);
-}
-
 void InstallCheckingSeams()
 {
     GameViewSeams& kSeams = GetGameViewSeams();
-    kSeams.kQueueItemDrop = [](std::span<const uint8_t> k) { CheckInside(k, 16); };
-    kSeams.kAddGroundItem = [](std::span<const uint8_t> k) { CheckInside(k, 15); };
-    kSeams.kMiniMapAddMonsters = [](std::span<const uint8_t> k) {
-        FUZZ_CHECK(k.size() % 64 == 0);
-        for (size_t uiAt = 0; uiAt + 64 <= k.size(); uiAt += 64)
-            CheckMonsterRecord(k.subspan(uiAt, 64));
-    };
-    kSeams.kApplyDoorBlock = [](const char* pcName, uint8_t ucFlag) {
-        CheckText(pcName, 32);
-        FUZZ_CHECK(ucFlag <= 1);
-    };
-    kSeams.kShowSpeechBalloon = [](uint16_t, const char* pcText) { CheckText(pcText, 128); };
-    kSeams.kAddRecentWhisperName = [](const char* pcName) { CheckText(pcName, 16); };
-    kSeams.kBlockListKind = [](const char (&acName)[16]) { return acName[0] == 'B' ? int32_t(acName[1] & 1) : -1; };
-    kSeams.kRemoveEquipment = [](Char*, uint8_t ucSlot) { FUZZ_CHECK(ucSlot < 29); };
     kSeams.kQueuedAbStateBit = [](uint16_t, uint32_t uiIndex, bool) {
         FUZZ_CHECK(uiIndex < 49 * 8);
         return false;
@@ -188,7 +157,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     // Players are built over the frames; a few frames let queued builds run.
     kChars.ProcessSpawnQueue(0.0f);
     kChars.ProcessSpawnQueue(0.1f);
-    // Every character but the main one goes with the run (nothing of a run outlives it).
+    // Every character but the main one goes with the run, and so do the queued item drops (nothing
+    // of a run outlives it).
     kChars.RemoveAll();
+    DeferredEventQueue::Get().Clear();
     return 0;
 }

@@ -451,8 +451,8 @@ TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
     EXPECT_EQ(kGame.OnPacket(29, 141, kOwnerReader), 6);
     EXPECT_EQ(FindGuildOfHandle(7), 30);
 
-    // Ground skill records come through the seam; a removed object (6/5) and a character leaving
-    // the view (7/14) take them away by key.
+    // Ground skill records come with 7/12; a removed object (6/5) and a character leaving the view
+    // (7/14) take them away by key.
     TableTestFolder kFolder;
     DataTableWriter kViews(ActiveSkillViewTable::kLayoutId);
     kViews.AddRow(TableRowBuilder().PutU16(40).PutZeros(600));
@@ -466,7 +466,8 @@ TEST_F(GameChar59Test, TheInstalledFeaturesFollowTheWorldAndTheFrame)
     for (int iCommand : {5, 14})
     {
         const int iDepartment = iCommand == 5 ? 6 : 7;
-        GetGameSeams().kGroundSkillEffect(kRecord.data(), static_cast<uint32_t>(kRecord.size()));
+        ByteReader kAdd(kRecord.data(), kRecord.size());
+        EXPECT_EQ(kGame.OnPacket(7, 12, kAdd), static_cast<int>(kRecord.size()));
         EXPECT_EQ(GroundSkillEffects::Get().GetRecords().size(), 1u);
         ByteReader kRemove(kKey.data(), kKey.size());
         EXPECT_EQ(kGame.OnPacket(iDepartment, iCommand, kRemove), 2);

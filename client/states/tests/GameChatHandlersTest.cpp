@@ -4,8 +4,11 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatDisplayWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/chat/ChatLineListWin.h"
@@ -14,6 +17,8 @@
 #include "platform/os/ByteReader.h"
 
 #include <algorithm>
+#include <cstring>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -30,8 +35,7 @@ protected:
         WindowTest::SetUp();
         CharMgr::Get().Reset();
         GetGameViewSeams() = GameViewSeams();
-        GetGameViewSeams().kBlockListKind = [](const char (&)[16]) { return int32_t(-1); };
-        GetGameViewSeams().kShowSpeechBalloon = [this](uint16_t, const char* pcText) { m_kBalloons.push_back(pcText); };
+        ASSERT_TRUE(OverheadText::Get().Init());
         ASSERT_TRUE(CharMgr::Get().CreateMainChar());
         g_PKMAINCHAR->SetHandle(kOwn);
         g_PKMAINCHAR->SetName("Self");
@@ -48,6 +52,7 @@ protected:
     void TearDown() override
     {
         m_kState.SetChatWindows(nullptr, nullptr, nullptr);
+        OverheadText::Get().Shutdown();
         CharMgr::Get().Reset();
         GetGameViewSeams() = GameViewSeams();
         WindowTest::TearDown();
@@ -67,10 +72,26 @@ protected:
         return kLines;
     }
 
+    void Whisper(const char* pcName, const std::string& kText)
+    {
+        std::vector<uint8_t> kBody(16, 0);
+        std::memcpy(kBody.data(), pcName, strnlen(pcName, 16));
+        kBody.push_back(0);
+        kBody.push_back(static_cast<uint8_t>(kText.size()));
+        kBody.insert(kBody.end(), kText.begin(), kText.end());
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_kState.OnPacket(8, 13, kReader);
+    }
+    // The text of the character's speech balloon ("" without one).
+    static std::string Balloon(uint16_t usHandle)
+    {
+        const SpeechBalloon* pkBalloon = OverheadText::Get().FindSpeechBalloon(usHandle);
+        return pkBalloon != nullptr ? pkBalloon->m_kText : std::string();
+    }
+
     GameFrameWork m_kState;
     ChatDisplayWin2* m_pkChat = nullptr;
     ChatDisplayWin* m_pkSystem = nullptr;
-    std::vector<std::string> m_kBalloons;
 };
 }  // namespace game_chat_tests
 using game_chat_tests::GameChatHandlersTest;
@@ -79,18 +100,22 @@ TEST_F(GameChatHandlersTest, SayLinesLandInTheChatWindowsWhenTheirFlagsAskAndSer
 {
     Say(game_chat_tests::kSpeaker, 0, "balloon only");
     EXPECT_TRUE(Lines(m_pkChat->GetList(0)).empty());
+    EXPECT_EQ(Balloon(game_chat_tests::kSpeaker), "balloon only");
     Say(game_chat_tests::kSpeaker, 2, "hello %s%n");
+    EXPECT_EQ(Balloon(game_chat_tests::kSpeaker), "hello %s%n");
     const std::vector<std::string> kLines = Lines(m_pkChat->GetList(0));
     ASSERT_EQ(kLines.size(), 1u);
     EXPECT_NE(kLines[0].find("[Ana] : hello %s%n"), std::string::npos) << kLines[0];
     // Chat-window only (bit 0) lands there too; the own character's line as well.
     Say(game_chat_tests::kSpeaker, 3, "tabs only");
+    EXPECT_EQ(Balloon(game_chat_tests::kSpeaker), "tabs only");
     Say(game_chat_tests::kOwn, 2, "mine");
     const std::vector<std::string> kAfter = Lines(m_pkChat->GetList(0));
     ASSERT_EQ(kAfter.size(), 3u);
     EXPECT_NE(kAfter[1].find("[Ana] : tabs only"), std::string::npos) << kAfter[1];
     EXPECT_NE(kAfter[2].find("[Self] : mine"), std::string::npos) << kAfter[2];
-    EXPECT_EQ(m_kBalloons, (std::vector<std::string>{"balloon only", "hello %s%n", "tabs only", "mine"}));
+    EXPECT_EQ(Balloon(game_chat_tests::kOwn), "mine");
+    EXPECT_EQ(Balloon(game_chat_tests::kSpeaker), "tabs only");
 }
 
 TEST_F(GameChatHandlersTest, WhisperToAPlayerShowsThePartnerInTheWhisperTabAndOtherTabsKeepTheirLines)
@@ -129,6 +154,67 @@ TEST_F(GameChatHandlersTest, WhisperToAPlayerShowsThePartnerInTheWhisperTabAndOt
     EXPECT_EQ(Lines(m_pkChat->GetList(1)), (std::vector<std::string>{"[From Ana] : whisper"}));
     // The last partner is the program's own: no later test inherits it.
     m_kState.SetWhisperTarget("");
+}
+
+TEST_F(GameChatHandlersTest, AWhisperNamesItsSenderInTheWhisperBoxUnlessThePlayerIsTyping)
+{
+    ASSERT_NE(m_pkChat->GetWhisperNameBox(), nullptr);
+    ASSERT_FALSE(m_pkChat->IsInputPanelShown());
+    Whisper("SixteenCharName!", "hi");
+    EXPECT_STREQ(m_pkChat->GetWhisperNameBox()->GetText(), "SixteenCharName!") << "a full name field stays terminated";
+    // While the input panel is shown the box keeps what the player has there.
+    m_kState.StartWhisper("Brenna");
+    ASSERT_TRUE(m_pkChat->IsInputPanelShown());
+    Whisper("Cora", "hello");
+    EXPECT_STREQ(m_pkChat->GetWhisperNameBox()->GetText(), "Brenna");
+    // Both senders joined the recent whisper names.
+    const RecentWhisperNames& kRecent = m_kState.GetRecentWhisperNames();
+    ASSERT_EQ(kRecent.GetCount(), 3u);
+    EXPECT_EQ(kRecent.GetName(0), "SixteenCharName!");
+    EXPECT_EQ(kRecent.GetName(2), "Cora");
+    m_kState.SetWhisperTarget("");
+    GameFrameWork::LastWhisperPartner().Clear();
+}
+
+TEST_F(GameChatHandlersTest, GuildAndAcademyLinesNeedTheOwnGuildAndASpeakerTheBlockListLetsThrough)
+{
+    auto* pkBlock = CreateWindowOf<BlockListWin>([](BlockListWin&) { return true; });
+    ASSERT_NE(pkBlock, nullptr);
+    m_kState.GetWindows().m_pkBlockListWin = pkBlock;
+    for (const auto& [pcName, usValue] : {std::pair<const char*, uint16_t>{"Mallory", 0}, {"Trent", 1}})
+    {
+        ChatBlockEntry kEntry;
+        std::memcpy(kEntry.aucName, pcName, std::strlen(pcName));
+        kEntry.uiValue = usValue;
+        pkBlock->GetList().AddOrUpdate(kEntry);
+    }
+    g_PKMAINCHAR->SetGuildId(77);
+    m_pkChat->SetTabFilterMask(0xFFFFFFFFu, 0);
+    auto GuildLine = [&](int iDepartment, int iCommand, uint32_t uiGuild, const char* pcName, uint8_t ucCount,
+                         const std::string& kText) {
+        std::vector<uint8_t> kBody{uint8_t(uiGuild), uint8_t(uiGuild >> 8), uint8_t(uiGuild >> 16), uint8_t(uiGuild >> 24)};
+        const size_t uiAt = kBody.size();
+        kBody.resize(uiAt + 16, 0);
+        std::memcpy(kBody.data() + uiAt, pcName, strnlen(pcName, 16));
+        kBody.push_back(ucCount);
+        kBody.insert(kBody.end(), kText.begin(), kText.end());
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_kState.OnPacket(iDepartment, iCommand, kReader);
+    };
+    GuildLine(29, 116, 78, "Other", 2, "hi");     // another guild
+    GuildLine(29, 116, 77, "Mallory", 2, "no");   // blocked
+    GuildLine(29, 116, 77, "Trent", 3, "yes");    // listed, still heard
+    GuildLine(38, 105, 77, "SixteenCharsName", 250, "long");  // the text cut to what the message holds
+    // A line cut inside its name field is dropped.
+    const std::vector<uint8_t> kCut{77, 0, 0, 0, 'C', 'u', 't', 0, 0, 0, 0, 0, 0, 0};
+    ByteReader kCutReader(kCut.data(), kCut.size());
+    m_kState.OnPacket(29, 116, kCutReader);
+    const std::vector<std::string> kLines = Lines(m_pkChat->GetList(0));
+    ASSERT_EQ(kLines.size(), 2u);
+    EXPECT_NE(kLines[0].find("Trent : yes"), std::string::npos) << kLines[0];
+    EXPECT_NE(kLines[1].find("SixteenCharsName : long"), std::string::npos) << kLines[1];
+    m_kState.GetWindows().m_pkBlockListWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkBlock);
 }
 
 TEST_F(GameChatHandlersTest, SystemMessagesAndNoticesShowInTheSystemMessageWindowWithTheirKinds)

@@ -5,11 +5,14 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
+#include "client/characters/ground/GroundSkillEffects.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/trade/TradeState.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/ColorInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/tests/TableTestFiles.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameDispatchTable.h"
@@ -604,10 +607,6 @@ TEST_F(GameDispatchTest, AccountCommand21ClearsTheKeptWorldSessionAndAnswersTheL
 
 TEST_F(GameDispatchTest, InlineActionsChangeTheirStateAndAnswerTheLength)
 {
-    size_t uiGroundBytes = 0;
-    GameSeams& kSeams = GetGameSeams();
-    kSeams.kGroundSkillEffect = [&](const uint8_t*, uint32_t uiLength) { uiGroundBytes = uiLength; };
-
     EXPECT_EQ(Packet(4, 91, {17}), 1);
     EXPECT_EQ(PlayerCharData::Get().GetFreeStatPoints(), 17);
     EXPECT_EQ(Packet(4, 91, {}), 0);  // nothing to read: dropped, the count stays
@@ -627,8 +626,17 @@ TEST_F(GameDispatchTest, InlineActionsChangeTheirStateAndAnswerTheLength)
     EXPECT_EQ(g_PKMAINCHAR->GetRelationFlags(), 1);
     EXPECT_EQ(Packet(6, 25, {}), 0);
     EXPECT_EQ(g_PKMAINCHAR->GetRelationFlags(), 0);
+    // (7, 12): the ground skill record (view id 0x0101 at byte 4) joins the ground effects.
+    TableTestFolder kFolder;
+    DataTableWriter kViews(ActiveSkillViewTable::kLayoutId);
+    kViews.AddRow(TableRowBuilder().PutU16(0x0101).PutZeros(600));
+    ASSERT_TRUE(kViews.WriteFile(kFolder.Path("ActiveSkillView.qzt").c_str()));
+    ASSERT_TRUE(ActiveSkillViewTable::Load(kFolder.Path("ActiveSkillView.qzt").c_str()));
+    GroundSkillEffects::Get().Clear();
     EXPECT_EQ(Packet(7, 12, std::vector<uint8_t>(20, 1)), 20);
-    EXPECT_EQ(uiGroundBytes, 20u);
+    EXPECT_EQ(GroundSkillEffects::Get().GetRecords().size(), 1u);
+    GroundSkillEffects::Get().Clear();
+    ActiveSkillViewTable::Release();
     // (8, 61): the sitting main character stands up (act mode 1).
     g_PKMAINCHAR->SetActMode(4);
     EXPECT_EQ(Packet(8, 61, {}), 0);

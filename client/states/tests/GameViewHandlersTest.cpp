@@ -13,9 +13,11 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/data/catalogue/CharacterTitleData.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -26,9 +28,19 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/ui/window/UiWindowManager.h"
+#include "client/windows/blocklist/BlockListWin.h"
+#include "client/windows/map/MiniMapOwner.h"
+#include "client/windows/map/MiniMapWin.h"
+#include "client/windows/tests/WindowSampleSets.h"
+#include "client/windows/tests/WindowTestSupport.h"
 #include "client/world/effect/HitResultEffect.h"
 #include "client/world/minihouse/HousePortalNodeMap.h"
 #include "engine/core/scene/nodes/NiNode.h"
+#include "client/world/ground/GroundItemMgr.h"
+#include "client/world/ground/SampleGroundItems.h"
+#include "client/world/map/WorldMap.h"
+#include "client/world/zone/MapFileWriter.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
@@ -38,7 +50,9 @@
 
 #include <cstring>
 #include <filesystem>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace view_handlers_test
@@ -169,6 +183,15 @@ protected:
     }
     void TearDown() override
     {
+        if (PgWin* pkBlock = m_kState.GetWindows().m_pkBlockListWin)
+        {
+            m_kState.GetWindows().m_pkBlockListWin = nullptr;
+            UiWindowManager::Get().DestroyWindow(pkBlock);
+        }
+        OverheadText::Get().Shutdown();
+        WorldMap::Get().GetDoorBlocks().Clear();
+        WorldMap::Get().GetPathGrid().Release();
+        WorldMap::Get().Shutdown();
         CharMgr::Get().Reset();
         ResetCharWorldHooks();
         ResetReportedSeams();
@@ -192,6 +215,27 @@ protected:
             pkChar->SetHp(iHp);
         return pkChar;
     }
+    // The block list window of the state (its list only: no scene), for the block rule of chat.
+    BlockListWin* AddBlockList()
+    {
+        auto* pkBlock = CreateWindowOf<BlockListWin>([](BlockListWin&) { return true; });
+        m_kState.GetWindows().m_pkBlockListWin = pkBlock;
+        return pkBlock;
+    }
+    // The name listed with the entry value (its low byte is the kind; 1 lets chat through).
+    static void Block(BlockListWin& rkWin, const char* pcName, uint16_t usValue)
+    {
+        ChatBlockEntry kEntry;
+        std::memcpy(kEntry.aucName, pcName, strnlen(pcName, sizeof(kEntry.aucName)));
+        kEntry.uiValue = usValue;
+        rkWin.GetList().AddOrUpdate(kEntry);
+    }
+    // The text of the character's speech balloon ("" without one).
+    static std::string BalloonOf(uint16_t usHandle)
+    {
+        const SpeechBalloon* pkBalloon = OverheadText::Get().FindSpeechBalloon(usHandle);
+        return pkBalloon != nullptr ? pkBalloon->m_kText : std::string();
+    }
     // The skill uses waiting on the character's hit queue, oldest first.
     static std::vector<const SkillHitGroup*> PendingUses(const Char& kChar)
     {
@@ -211,10 +255,6 @@ using namespace view_handlers_test;
 
 TEST_F(ViewHandlersTest, APlayerAppearsWhereTheServerPutItAndRefusedRecordsChangeNothing)
 {
-    std::vector<std::string> kFlags;
-    GetGameViewSeams().kSetAppearFlag = [&](Char* pkChar, bool bFlag) {
-        kFlags.push_back(std::to_string(pkChar->GetHandle()) + (bFlag ? " on" : " off"));
-    };
     struct Case
     {
         const char* pcName;
@@ -246,13 +286,15 @@ TEST_F(ViewHandlersTest, APlayerAppearsWhereTheServerPutItAndRefusedRecordsChang
         EXPECT_FLOAT_EQ(pkChar->GetPosition().x, 1200.0f);
         EXPECT_FLOAT_EQ(pkChar->GetPosition().y, 3400.0f);
         EXPECT_STREQ(pkChar->GetName(), "Ana");
+        // The record's weapon-effect flag reaches the model.
+        EXPECT_TRUE(pkChar->GetModel().IsWeaponEffectOn());
     }
-    EXPECT_EQ(kFlags, std::vector<std::string>{"300 on"});
     // The own handle does not make a second main character, but the flag still follows the record.
     const size_t uiCount = CharMgr::Get().GetChars().size();
+    g_PKMAINCHAR->GetModel().SetWeaponEffectOn(true);
     Send(7, 6, One(Player(kMainHandle, "Self", 0, 0)));
     EXPECT_EQ(CharMgr::Get().GetChars().size(), uiCount);
-    EXPECT_EQ(kFlags.back(), "7 off");
+    EXPECT_FALSE(g_PKMAINCHAR->GetModel().IsWeaponEffectOn());
 }
 
 TEST_F(ViewHandlersTest, PlayerListsTakeTheirWholeRecordsAndTheAuraFollowsTheLevel)
@@ -293,10 +335,8 @@ TEST_F(ViewHandlersTest, PlayerListsTakeTheirWholeRecordsAndTheAuraFollowsTheLev
     EXPECT_EQ(CharMgr::Get().FindByHandle(403), nullptr);
 }
 
-TEST_F(ViewHandlersTest, MonstersAppearFromBothMessagesAndTheMiniMapGetsTheWholeRecords)
+TEST_F(ViewHandlersTest, MonstersAppearFromBothMessages)
 {
-    std::vector<size_t> kMiniMap;
-    GetGameViewSeams().kMiniMapAddMonsters = [&](std::span<const uint8_t> kRecords) { kMiniMap.push_back(kRecords.size()); };
     Send(7, 8, One(Mob(500, 1500, 2500)));
     const Char* pkOne = CharMgr::Get().FindByHandle(500);
     ASSERT_NE(pkOne, nullptr);
@@ -308,7 +348,6 @@ TEST_F(ViewHandlersTest, MonstersAppearFromBothMessagesAndTheMiniMapGetsTheWhole
     Send(7, 9, kList);
     EXPECT_NE(CharMgr::Get().FindByHandle(501), nullptr);
     EXPECT_NE(CharMgr::Get().FindByHandle(502), nullptr);
-    EXPECT_EQ(kMiniMap, std::vector<size_t>{128});
     // A short single record is dropped.
     std::vector<uint8_t> kShort = One(Mob(503, 0, 0));
     kShort.pop_back();
@@ -318,25 +357,44 @@ TEST_F(ViewHandlersTest, MonstersAppearFromBothMessagesAndTheMiniMapGetsTheWhole
 
 TEST_F(ViewHandlersTest, MonsterRecordsWithTheMainCharactersHandleAreRefused)
 {
-    std::vector<size_t> kMiniMap;
-    GetGameViewSeams().kMiniMapAddMonsters = [&](std::span<const uint8_t> kRecords) { kMiniMap.push_back(kRecords.size()); };
     MainChar* pkSelf = g_PKMAINCHAR;
     Send(7, 8, One(Mob(kMainHandle, 1500, 2500)));
-    // In a list, the record is skipped and the others are taken (only theirs reach the mini map).
+    // In a list, the record is skipped and the others are taken.
     Send(7, 9, ListOf<MobSpawnRecord>(3, {Mob(510, 10, 20), Mob(kMainHandle, 30, 40), Mob(511, 50, 60)}));
     EXPECT_EQ(g_PKMAINCHAR, pkSelf);
     EXPECT_EQ(CharMgr::Get().FindByHandle(kMainHandle), pkSelf);
     EXPECT_NE(CharMgr::Get().FindByHandle(510), nullptr);
     EXPECT_NE(CharMgr::Get().FindByHandle(511), nullptr);
-    EXPECT_EQ(kMiniMap, std::vector<size_t>{2 * MobSpawnRecord::kSize});
 }
 
 TEST_F(ViewHandlersTest, DoorsApplyTheirBlockDataByStateAndKeepTheirNamesTerminated)
 {
-    std::vector<std::string> kBlocks;
-    GetGameViewSeams().kApplyDoorBlock = [&](const char* pcName, uint8_t ucFlag) {
-        kBlocks.push_back(std::string(pcName) + " " + std::to_string(ucFlag));
-    };
+    // The world's 16 x 16 path grid with three doors of 8 x 8 cells each: "Gate" at (0, 0), the
+    // door whose name fills its 32-byte field at (8, 0) and "Single" at (0, 8). A closed door
+    // blocks its cells, an open one frees them.
+    WorldMap& rkWorld = WorldMap::Get();
+    ASSERT_TRUE(rkWorld.Initialize(64.0f, 64.0f));
+    const std::string kLongName(32, 'D');  // fills the field: no terminator on the wire
+    const std::vector<uint8_t> kGrid = BlockGridImage(16).Write();
+    ASSERT_TRUE(rkWorld.GetPathGrid().LoadFromBytes(kGrid.data(), kGrid.size()));
+    std::vector<DoorFileEntry> kDoors;
+    for (const auto& [kName, iX, iY] : {std::tuple<std::string, int32_t, int32_t>{"Gate", 0, 0}, {kLongName, 8, 0},
+                                        {"Single", 0, 8}})
+    {
+        DoorFileEntry kEntry;
+        kEntry.kName = kName;
+        kEntry.iX0 = iX;
+        kEntry.iY0 = iY;
+        kEntry.iX1 = iX + 7;
+        kEntry.iY1 = iY + 7;
+        kEntry.kClosedMask.assign(8, 0xFF);
+        kEntry.kOpenMask.assign(8, 0x00);
+        kDoors.push_back(kEntry);
+    }
+    const std::vector<uint8_t> kDoorFile = WriteDoorBlockFile(kDoors);
+    ASSERT_TRUE(rkWorld.GetDoorBlocks().LoadFromBytes(kDoorFile.data(), kDoorFile.size()));
+    rkWorld.GetDoorBlocks().SetGrid(&rkWorld.GetPathGrid());
+    const PathGrid& kPaths = rkWorld.GetPathGrid();
     auto Door = [](uint16_t usHandle, uint8_t ucState, const std::string& kName) {
         DoorSpawnRecord k;
         k.usHandle = usHandle;
@@ -346,29 +404,35 @@ TEST_F(ViewHandlersTest, DoorsApplyTheirBlockDataByStateAndKeepTheirNamesTermina
         k.usScaleThousandths = 1000;
         return k;
     };
-    const std::string kLongName(32, 'D');  // fills the field: no terminator on the wire
-    Send(7, 16, ListOf<DoorSpawnRecord>(4, {Door(600, 0, "Gate"), Door(601, 1, "Gate"), Door(602, 2, kLongName),
-                                            Door(603, 3, "Gate")}));
-    EXPECT_EQ(kBlocks, (std::vector<std::string>{"Gate 1", "Gate 0", kLongName + " 0"}));
-    // State 3 changes no block data but still makes the door.
+    // State 0 closes.
+    Send(7, 16, ListOf<DoorSpawnRecord>(1, {Door(600, 0, "Gate")}));
+    EXPECT_TRUE(kPaths.IsCellBlocked(3, 3));
+    // States 1 and 2 open (the full-width name is found whole); state 3 changes no block data but
+    // still makes the door.
+    rkWorld.GetPathGrid().SetCellBlocked(11, 3, true);
+    rkWorld.GetPathGrid().SetCellBlocked(3, 11, true);
+    Send(7, 16, ListOf<DoorSpawnRecord>(4, {Door(601, 1, "Gate"), Door(602, 2, kLongName), Door(603, 3, "Single")}));
+    EXPECT_FALSE(kPaths.IsCellBlocked(3, 3));
+    EXPECT_FALSE(kPaths.IsCellBlocked(11, 3));
+    EXPECT_TRUE(kPaths.IsCellBlocked(3, 11));
     EXPECT_NE(CharMgr::Get().FindByHandle(603), nullptr);
     // The single message carries a 46-byte record; 45 bytes are dropped.
-    std::vector<uint8_t> kSingle = One(Door(604, 0, "Single"));
+    std::vector<uint8_t> kSingle = One(Door(604, 0, "Gate"));
     kSingle.resize(46);
     Send(7, 15, kSingle);
-    EXPECT_EQ(kBlocks.back(), "Single 1");
+    EXPECT_TRUE(kPaths.IsCellBlocked(3, 3));
     EXPECT_NE(CharMgr::Get().FindByHandle(604), nullptr);
+    kSingle = One(Door(605, 1, "Gate"));
     kSingle.resize(45);
-    kBlocks.clear();
     Send(7, 15, kSingle);
-    EXPECT_TRUE(kBlocks.empty());
+    EXPECT_TRUE(kPaths.IsCellBlocked(3, 3));
+    EXPECT_EQ(CharMgr::Get().FindByHandle(605), nullptr);
 }
 
 TEST_F(ViewHandlersTest, RecordListsOfGroundItemsPortalsAndStateEffectsStopAtTheMessagesEnd)
 {
     std::vector<std::string> kSeen;
     GameViewSeams& kSeams = GetGameViewSeams();
-    kSeams.kAddGroundItem = [&](std::span<const uint8_t> k) { kSeen.push_back("item " + std::to_string(k.size())); };
     // A portal record becomes a node of the town's house portal map, its model asked by model id.
     HousePortalNodeMap::GetHooks().kMakeModel = [&](uint16_t usModelId) {
         kSeen.push_back("portal " + std::to_string(usModelId));
@@ -386,7 +450,6 @@ TEST_F(ViewHandlersTest, RecordListsOfGroundItemsPortalsAndStateEffectsStopAtThe
         size_t uiHeld;
         std::vector<std::string> kExpected;
     } akCases[] = {
-        {"ground items", 11, 0, 15, 200, 2, {"item 15", "item 15"}},
         {"portals", 20, 0, 60, 3, 1, {"portal 0"}},
         {"portals exact", 20, 0, 60, 1, 1, {"portal 0"}},
         {"state effects", 25, 2, 12, 9, 2, {"state 513 0 0", "state 513 1 1"}},
@@ -413,6 +476,23 @@ TEST_F(ViewHandlersTest, RecordListsOfGroundItemsPortalsAndStateEffectsStopAtThe
         HousePortalNodeMap::Get().Clear(true);
     }
     HousePortalNodeMap::GetHooks().kMakeModel = nullptr;
+    // Ground items: 200 claimed, two whole records held, both put on the ground.
+    ASSERT_TRUE(WriteSampleGroundItems(m_kScope.Root().c_str()));
+    GroundItemMgr& rkItems = GroundItemMgr::Get();
+    rkItems.Clear();
+    rkItems.SetFolders((m_kScope.Root() + "ResItem\\").c_str(), (m_kScope.Root() + "ResMenu\\").c_str());
+    ASSERT_TRUE(rkItems.Init());
+    Body kItems;
+    kItems.U8(200);
+    for (uint16_t usHandle : {70, 71})
+        kItems.U16(usHandle).U16(kSwordItem).U32(100).U32(200).U16(0xFFFF).U8(0);
+    kItems.U8(0xEE);
+    Send(7, 11, kItems.kBytes);
+    ASSERT_EQ(rkItems.GetItemCount(), 2u);
+    EXPECT_EQ(rkItems.GetItems()[0]->usHandle, 70);
+    EXPECT_EQ(rkItems.GetItems()[1]->usItemId, kSwordItem);
+    rkItems.Clear();
+    rkItems.SetFolders(nullptr, nullptr);
 }
 
 TEST_F(ViewHandlersTest, WalkAndRunSpeedsFollowTheServersLegAndTheOwnHandleIsLeftAlone)
@@ -728,51 +808,44 @@ TEST_F(ViewHandlersTest, TheAdminFlagNeedsTheExactNoticeText)
 
 TEST_F(ViewHandlersTest, SayLinesAreCheckedBlockedAndShownInTheSpeakersBalloon)
 {
+    ASSERT_TRUE(OverheadText::Get().Init());
     ASSERT_NE(AddMonster(950, 0, 0, 10), nullptr);
     CharMgr::Get().FindByHandle(950)->SetName("Speaker");
-    std::vector<std::string> kBalloons;
-    GameViewSeams& kSeams = GetGameViewSeams();
-    kSeams.kShowSpeechBalloon = [&](uint16_t usHandle, const char* pcText) {
-        kBalloons.push_back(std::to_string(usHandle) + " " + pcText);
-    };
-    int32_t iKind = -1;
-    std::string kAsked;
-    kSeams.kBlockListKind = [&](const char (&acName)[16]) {
-        kAsked.assign(acName, strnlen(acName, 16));
-        return iKind;
-    };
+    BlockListWin* pkBlock = AddBlockList();
+    ASSERT_NE(pkBlock, nullptr);
     const std::string kMax(128, 'x');
     Send(8, 2, Body().U16(950).U8(5).U8(0).Text("hello").kBytes);
+    EXPECT_EQ(BalloonOf(950), "hello");
     Send(8, 2, Body().U16(950).U8(128).U8(2).Text(kMax).kBytes);
+    EXPECT_EQ(BalloonOf(950), kMax);
+    // Too long, empty and cut texts are dropped.
     Send(8, 2, Body().U16(950).U8(129).U8(2).Text(kMax + "y").kBytes);
     Send(8, 2, Body().U16(950).U8(0).U8(2).kBytes);
     Send(8, 2, Body().U16(950).U8(9).U8(2).Text("short").kBytes);
-    EXPECT_EQ(kAsked, "Speaker");
+    EXPECT_EQ(BalloonOf(950), kMax);
     // The block rule: a listed speaker is dropped unless its entry's kind is 1.
-    iKind = 0;
+    Block(*pkBlock, "Speaker", 0);
     Send(8, 2, Body().U16(950).U8(2).U8(2).Text("no").kBytes);
-    iKind = 2;
+    Block(*pkBlock, "Speaker", 2);
     Send(8, 2, Body().U16(950).U8(2).U8(2).Text("no").kBytes);
-    iKind = 1;
+    EXPECT_EQ(BalloonOf(950), kMax);
+    Block(*pkBlock, "Speaker", 0x0101);
     Send(8, 2, Body().U16(950).U8(3).U8(2).Text("yes").kBytes);
-    ASSERT_EQ(kBalloons.size(), 3u);
-    EXPECT_EQ(kBalloons.back(), "950 yes");
-    kBalloons.pop_back();
-    EXPECT_EQ(kBalloons, (std::vector<std::string>{"950 hello", "950 " + kMax}));
+    EXPECT_EQ(BalloonOf(950), "yes");
     // An unknown speaker is asked for and its line lost.
     Send(8, 2, Body().U16(951).U8(2).U8(2).Text("hi").kBytes);
-    EXPECT_EQ(kBalloons.size(), 2u);
+    EXPECT_EQ(OverheadText::Get().GetBalloons().size(), 1u);
     EXPECT_EQ(m_kState.GetRequestThrottle().size(), 1u);
 }
 
 TEST_F(ViewHandlersTest, WhisperPartnersKeepSixSlotsAndLongWhispersAreCut)
 {
-    std::vector<std::string> kNotified;
-    GetGameViewSeams().kNotifyWhisper = [&](const char (&acName)[16]) { kNotified.emplace_back(acName, strnlen(acName, 16)); };
-    GetGameViewSeams().kBlockListKind = [](const char (&)[16]) { return -1; };
+    BlockListWin* pkBlock = AddBlockList();
+    ASSERT_NE(pkBlock, nullptr);
     auto Whisper = [&](const std::string& kName, uint8_t ucCount, const std::string& kText) {
         Send(8, 13, Body().Field(kName, 16).U8(0).U8(ucCount).Text(kText).kBytes);
     };
+    const RecentWhisperNames& kRecent = m_kState.GetRecentWhisperNames();
     for (int i = 1; i <= 6; ++i)
         Whisper("P" + std::to_string(i), 2, "hi");
     Whisper("P3", 2, "hi");  // already there: nothing moves
@@ -786,25 +859,43 @@ TEST_F(ViewHandlersTest, WhisperPartnersKeepSixSlotsAndLongWhispersAreCut)
         m_kState.GetWhisperPartnerSlot(i).CopyTo(acName);
         EXPECT_STREQ(acName, i < 5 ? ("P" + std::to_string(i + 2)).c_str() : "SixteenCharName!");
     }
-    EXPECT_EQ(kNotified.size(), 8u);
-    EXPECT_EQ(kNotified.back(), "SixteenCharName!");
+    // Every sender joins the recent whisper names (a repeated one moves to the newest place).
+    ASSERT_EQ(kRecent.GetCount(), 7u);
+    EXPECT_EQ(kRecent.GetName(5), "P3");
+    EXPECT_EQ(kRecent.GetName(6), "SixteenCharName!");
     // A whisper whose text is not all there is dropped, and so is one from a blocked name.
     Whisper("Q", 10, "abc");
-    EXPECT_EQ(kNotified.size(), 8u);
-    GetGameViewSeams().kBlockListKind = [](const char (&acName)[16]) { return acName[0] == 'Z' ? 0 : -1; };
+    Block(*pkBlock, "Zed", 0);
     Whisper("Zed", 2, "hi");
-    EXPECT_EQ(kNotified.size(), 8u);
+    EXPECT_EQ(kRecent.GetCount(), 7u);
+    EXPECT_EQ(kRecent.GetName(6), "SixteenCharName!");
 }
 
 TEST_F(ViewHandlersTest, EquipmentSlotsOutsideTheEquipmentAreIgnored)
 {
-    ASSERT_NE(AddMonster(980, 0, 0, 10), nullptr);
-    std::vector<int> kSlots;
-    GetGameViewSeams().kRemoveEquipment = [&](Char*, uint8_t ucSlot) { kSlots.push_back(ucSlot); };
-    for (const uint8_t ucSlot : {0, 12, 28, 29, 255})
+    PlayerSpawnRecord kWorn = Player(980, "Worn", 0, 0);
+    kWorn.ucKind = 10;  // a player
+    Send(7, 6, One(kWorn));
+    Char* pkChar = CharMgr::Get().FindByHandle(980);
+    ASSERT_NE(pkChar, nullptr);
+    // With the equipment gate closed the weapon kind waits in the held set, where the messages'
+    // changes can be read.
+    pkChar->SetEquipGate(1);
+    Send(7, 3, Body().U16(980).U16(kSwordItem).U8(5).kBytes);
+    EXPECT_EQ(pkChar->GetHoldSetA().usItem12, kSwordItem);
+    EXPECT_EQ(pkChar->GetHoldSetA().ucLevel12, 5);
+    // Slots beyond the 29 of the equipment and a short message change nothing; slot 12 takes the
+    // weapon off and the player's title goes back to the first row's (no title).
+    pkChar->SetTitle("Old");
+    for (const uint8_t ucSlot : {29, 255})
         Send(7, 4, Body().U16(980).U8(ucSlot).kBytes);
     Send(7, 4, Body().U16(980).kBytes);
-    EXPECT_EQ(kSlots, (std::vector<int>{0, 12, 28}));
+    EXPECT_EQ(pkChar->GetHoldSetA().usItem12, kSwordItem);
+    EXPECT_EQ(pkChar->GetTitle(), "Old");
+    Send(7, 4, Body().U16(980).U8(12).kBytes);
+    EXPECT_EQ(pkChar->GetHoldSetA().usItem12, 0xFFFF);
+    EXPECT_EQ(pkChar->GetTitle(), CharacterTitleData::GetTitleText(0, 0));
+    pkChar->SetEquipGate(0xFFFF);
 }
 
 TEST_F(ViewHandlersTest, HitResultsReachTheTargetsHitDisplayUnlessTheStateHidesThem)
@@ -874,4 +965,86 @@ TEST_F(ViewHandlersTest, AnAppearanceMessageGivesTheCharacterItsShapeAndEquipmen
     EXPECT_EQ(pkChar->GetModel().GetAppearanceRecord()[0], 100);
     EXPECT_EQ(pkChar->GetModel().GetAppearanceRecord()[42], 142);
     EXPECT_EQ(pkChar->GetActMode(), 1);
+}
+
+namespace view_handlers_test
+{
+// The mini map's owner: it records the handles the window asks about (one per spawn-list entry
+// the mini map reads) and knows no character, so that no icon is made.
+class AskedMapOwner final : public MiniMapOwner
+{
+public:
+    bool FindCharacter(uint16_t usHandle, MapCharacter&) override
+    {
+        m_kAsked.insert(usHandle);
+        return false;
+    }
+    bool FindCharacterByName16(const char*, MapCharacter&) override { return false; }
+    bool GetMainCharacter(MapCharacter&) override { return false; }
+    bool ReadPartyMember(const void*, MapPartyMember&) override { return false; }
+    uint32_t GetMainCharGuildId() override { return 0; }
+    bool GetGuildTournamentSides(uint32_t&, uint32_t&) override { return false; }
+    bool GetGuildTournamentEntryValue(uint8_t&) override { return false; }
+    std::string GetCurrentMapTitle() override { return std::string(); }
+    bool GetCurrentMapView(bool& rbFull, bool& rbWorld) override
+    {
+        rbFull = rbWorld = false;
+        return true;
+    }
+    void OpenKingdomQuestWin() override {}
+    void TogglePartyMatchingWin() override {}
+    void SendRequest(const WindowRequest&) override {}
+
+    // The full map, when a factory made one, reads the same list and asks again.
+    std::set<uint16_t> m_kAsked;
+};
+
+// The monster lists of the view reach the state's mini map window, built from its sample scene.
+class ViewMiniMapTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
+        CharMgr::Get().Reset();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->SetHandle(kMainHandle);
+        m_pkMiniMap = CreateMiniMapWin(nullptr, &m_kOwner);
+        ASSERT_NE(m_pkMiniMap, nullptr);
+        m_kState.GetWindows().m_pkMiniMapWin = m_pkMiniMap;
+    }
+    void TearDown() override
+    {
+        m_kState.GetWindows().m_pkMiniMapWin = nullptr;
+        CharMgr::Get().Reset();
+        WindowTest::TearDown();
+    }
+    void Send(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_kState.OnPacket(iDepartment, iCommand, kReader);
+    }
+
+    AskedMapOwner m_kOwner;
+    GameFrameWork m_kState;
+    MiniMapWin* m_pkMiniMap = nullptr;
+};
+}  // namespace view_handlers_test
+
+TEST_F(ViewMiniMapTest, MonsterListsGiveTheMiniMapTheirWholeRecordsWithoutTheMainCharacters)
+{
+    // 255 claimed, two whole records held (and part of a third): the two reach the mini map.
+    std::vector<uint8_t> kList = ListOf<MobSpawnRecord>(255, {Mob(501, 10, 20), Mob(502, 30, 40)});
+    kList.resize(kList.size() + 63, 0);
+    Send(7, 9, kList);
+    EXPECT_EQ(m_kOwner.m_kAsked, (std::set<uint16_t>{501, 502}));
+    // A record with the main character's handle is left out; the others still come.
+    m_kOwner.m_kAsked.clear();
+    Send(7, 9, ListOf<MobSpawnRecord>(3, {Mob(510, 10, 20), Mob(kMainHandle, 30, 40), Mob(511, 50, 60)}));
+    EXPECT_EQ(m_kOwner.m_kAsked, (std::set<uint16_t>{510, 511}));
+    // A list of nothing but the main character's record tells the mini map nothing.
+    m_kOwner.m_kAsked.clear();
+    Send(7, 9, ListOf<MobSpawnRecord>(1, {Mob(kMainHandle, 30, 40)}));
+    EXPECT_TRUE(m_kOwner.m_kAsked.empty());
 }

@@ -12,6 +12,7 @@
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/manager/SpawnRecords.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/records/PlayerCharData.h"
@@ -212,6 +213,7 @@ protected:
         if (m_kServer.joinable())
             m_kServer.join();
         m_spLoop.reset();
+        OverheadText::Get().Shutdown();
         CharMgr::Get().Reset();
         ResetCharWorldHooks();
         GetGameViewSeams() = GameViewSeams();
@@ -267,10 +269,7 @@ TEST_F(ZoneViewLoopbackTest, TheGameStateSeesTheViewSetAppearMoveSpeakAndStrike)
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
     g_PKMAINCHAR->SetHandle(kSampleOwnHandle);
     g_PKMAINCHAR->PlaceAt(NiPoint3(float(kSampleStartX), float(kSampleStartY), 0.0f), NiPoint3(0.0f, 1.0f, 0.0f));
-    std::vector<std::string> kBalloons;
-    GetGameViewSeams().kShowSpeechBalloon = [&](uint16_t usHandle, const char* pcText) {
-        kBalloons.push_back(std::to_string(usHandle) + " " + pcText);
-    };
+    ASSERT_TRUE(OverheadText::Get().Init());
     RecordedHitLookups kLookups;
     SetEffectOwner(&kLookups);
     const std::vector<uint16_t>& kHitShown = kLookups.kHandles;
@@ -331,6 +330,9 @@ TEST_F(ZoneViewLoopbackTest, TheGameStateSeesTheViewSetAppearMoveSpeakAndStrike)
     // A player's say line reaches its balloon; the strike reaches the monster's attack and the
     // number over the own character.
     ASSERT_TRUE(PollUntil(kRelay, [&] { return !kHitShown.empty(); })) << LogText();
+    std::vector<std::string> kBalloons;
+    for (const auto& spBalloon : OverheadText::Get().GetBalloons())
+        kBalloons.push_back(std::to_string(spBalloon->m_usKey) + " " + spBalloon->m_kText);
     EXPECT_EQ(kBalloons, std::vector<std::string>{std::to_string(kViewPlayerA) + " " + kViewSayText});
     EXPECT_EQ(kHitShown, std::vector<uint16_t>{kSampleOwnHandle});
     // The strike's hit waits in the monster's attack for its blow.

@@ -1,8 +1,7 @@
 #pragma once
 // What the QUEST, SKILL, KQ, WTITLE, TITLE, EVENT, GT, ACADEMY and RENAME handlers of the in-game
-// state hand to parts built elsewhere: the kingdom-quest entry record and time state, the mini-house repair
-// holder, the character-info window's title views,
-// the weapon-title windows and list, and the item function values of the renaming items. The
+// state hand to parts built elsewhere: the kingdom-quest entry record and time state, the mini-house
+// repair holder, the weapon-title list and the item function values of the renaming items. The
 // owning libraries install them at start-up; an operation nobody installed is passed over and
 // reported once ("<name>: not built; skipped"). Records are the message bodies, valid only during
 // the call. Main thread only.
@@ -10,9 +9,7 @@
 #include <functional>
 #include <span>
 
-class Char;
 class GameFrameWork;
-class ItemObject;
 class NiNode;
 class PgWin;
 
@@ -24,14 +21,6 @@ struct KqMsgSeams
     std::function<void(std::span<const uint8_t> kRecord)> kMiniHouseRepairKqList;
 
     // ---- Titles ------------------------------------------------------------------------------------
-    std::function<void(PgWin* pkCharInfoWin, const char* pcTitle)> kShowCharInfoTitle;
-    std::function<void(PgWin* pkCharInfoWin)> kRefreshCharInfoDetail;
-    std::function<void(PgWin* pkCharInfoWin)> kRefreshTitleList;
-    std::function<void(Char* pkChar, uint8_t ucKind, uint16_t usTitleId)> kSetWeaponTitle;
-    // The weapon-title (or delete) window applies the title to the item, or takes a failure (the
-    // register window empties the row slot of the refused title item at the location).
-    std::function<void(PgWin* pkWeaponTitleWin, ItemObject* pkItem)> kApplyWeaponTitle;
-    std::function<void(PgWin* pkWeaponTitleWin, uint16_t usTitleItemLocation)> kWeaponTitleFailed;
     std::function<void(std::span<const uint8_t> kRecord)> kSetWeaponTitleList;
 
     // ---- Name ------------------------------------------------------------------------------------------

@@ -75,20 +75,6 @@ bool ReadFixedName(ByteReader& rkReader, char (&acOut)[N], size_t uiFieldBytes)
     return rkReader.FieldText(acOut, N, uiFieldBytes);
 }
 
-// The block rule: a line is dropped when its speaker is on the block list and the entry's kind
-// is not 1.
-bool IsBlockedSpeaker(const char (&acName)[kEvNameBytes])
-{
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    if (!kSeams.kBlockListKind)
-    {
-        ReportViewSeam("Block list of chat");
-        return false;
-    }
-    const int32_t iKind = kSeams.kBlockListKind(acName);
-    return iKind >= 0 && iKind != 1;
-}
-
 BlockListWin* BlockWindowOf(GameFrameWork& rkState)
 {
     return dynamic_cast<BlockListWin*>(rkState.GetWindows().m_pkBlockListWin);
@@ -138,7 +124,7 @@ int GameFrameWork::On_NC_EVENT_DOOR_CMD(ByteReader& rkPayload)
     // State 0 closes the door (its block applies), 1 and 2 open it.
     const uint8_t ucClosed = ucState == 0 ? 1 : 0;
     pkDoor->PlayDoorSequence(m_fFrameTime, ucClosed != 0 ? 0 : 1);
-    CallViewSeam(GetGameViewSeams().kApplyDoorBlock, "Door block data", pkDoor->GetDoorName(), ucClosed);
+    game_handlers::ApplyDoorBlock(pkDoor->GetDoorName(), ucClosed != 0);
     return EventLength(rkPayload);
 }
 
@@ -253,7 +239,7 @@ bool GameFrameWork::ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, st
     // The text is cut at 128 bytes and to what the message holds.
     const size_t uiLength = std::min<size_t>({ucLength, kEvChatTextMax, kBody.Remaining()});
     const std::span<const uint8_t> kText = kBody.Span(uiLength);
-    if (uiGuildId != GetMainCharGuildId() || IsBlockedSpeaker(acName))
+    if (uiGuildId != GetMainCharGuildId() || game_handlers::IsChatSpeakerBlocked(m_kWindows, acName))
         return false;
     rkName = CharNameKey::FromBytes(reinterpret_cast<const uint8_t*>(acName));
     rkText.assign(reinterpret_cast<const char*>(kText.data()), kText.size());

@@ -1,8 +1,7 @@
-// The receivers of the command and view operations whose other side the state, its windows, the
-// world or the characters now carry out: the assist command, the windows reset when the game moves
-// to another map or zone server, the casting bar, the block rule's list, the recent whisper names
-// and the doors' blocks. The operations that
-// still wait for their parts stay seams (reported once by name when used).
+// The receivers of the command operations whose other side the state, its windows, the world or
+// the characters now carry out (the assist command and the academy selection's refresh), the
+// windows reset when the game moves to another zone server, and the casting bar. The operations that still wait for their parts stay seams (reported once by name
+// when used).
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
@@ -15,17 +14,13 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/ranking/PkKqRankingWin.h"
 #include "client/windows/ranking/PkRealTiemRankWin.h"
-#include "client/windows/blocklist/BlockListWin.h"
-#include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/party/PartyWindowSet.h"
-#include "client/world/map/WorldMap.h"
 
 #include <algorithm>
 #include <cstring>
@@ -34,12 +29,6 @@
 
 namespace
 {
-// The in-game state the view operations act on (they carry no state of their own).
-GameFrameWork* CurrentGame()
-{
-    return dynamic_cast<GameFrameWork*>(PgFrameWorkManager::Instance().FindFrameWork(GetFrameWorkId(kGameFrameWork)));
-}
-
 void CloseIfShown(PgWin* pkWin)
 {
     if (pkWin != nullptr && pkWin->IsVisible())
@@ -163,59 +152,6 @@ void InstallCommandSeams()
         };
 }
 
-void InstallViewSeams()
-{
-    GameViewSeams& rkSeams = GetGameViewSeams();
-    if (!rkSeams.kBlockListKind)
-        rkSeams.kBlockListKind = [](const char (&acName)[16]) -> int32_t {
-            GameFrameWork* pkState = CurrentGame();
-            auto* pkWin = pkState != nullptr ? dynamic_cast<BlockListWin*>(pkState->GetWindows().m_pkBlockListWin) : nullptr;
-            if (pkWin == nullptr)
-                return -1;
-            uint8_t aucName[16];
-            std::memcpy(aucName, acName, sizeof(aucName));
-            const ChatBlockEntry* pkEntry = pkWin->GetList().FindByName(aucName);
-            return pkEntry != nullptr ? static_cast<int32_t>(pkEntry->uiValue & 0xFF) : -1;
-        };
-    if (!rkSeams.kAddRecentWhisperName)
-        rkSeams.kAddRecentWhisperName = [](const char* pcName) {
-            GameFrameWork* pkState = CurrentGame();
-            if (pkState == nullptr || pcName == nullptr)
-                return;
-            pkState->GetRecentWhisperNames().Add(std::string_view(pcName, ::strnlen(pcName, 16)));
-        };
-    if (!rkSeams.kNotifyWhisper)
-        rkSeams.kNotifyWhisper = [](const char (&acName)[16]) {
-            // The sender becomes the partner in the whisper-name box, unless the player is typing.
-            GameFrameWork* pkState = CurrentGame();
-            ChatDisplayWin2* pkChat = pkState != nullptr ? pkState->GetChatDisplayWin() : nullptr;
-            if (pkChat == nullptr || pkChat->IsInputPanelShown())
-                return;
-            char acText[17] = {};
-            std::memcpy(acText, acName, sizeof(acName));
-            pkChat->SetWhisperNameText(acText);
-        };
-    if (!rkSeams.kMiniMapAddMonsters)
-        rkSeams.kMiniMapAddMonsters = [](std::span<const uint8_t> kRecords) {
-            // The mini map reads a spawn list: a count byte, then the 64-byte records.
-            GameFrameWork* pkState = CurrentGame();
-            auto* pkMiniMap = pkState != nullptr ? dynamic_cast<MiniMapWin*>(pkState->GetWindows().m_pkMiniMapWin) : nullptr;
-            if (pkMiniMap == nullptr)
-                return;
-            const size_t uiCount = std::min<size_t>(kRecords.size() / MiniMapWin::kSpawnEntryBytes, 0xFF);
-            std::vector<uint8_t> kList;
-            kList.reserve(1 + uiCount * MiniMapWin::kSpawnEntryBytes);
-            kList.push_back(static_cast<uint8_t>(uiCount));
-            kList.insert(kList.end(), kRecords.begin(), kRecords.begin() + uiCount * MiniMapWin::kSpawnEntryBytes);
-            pkMiniMap->AddNpcIcons(kList);
-        };
-    if (!rkSeams.kApplyDoorBlock)
-        rkSeams.kApplyDoorBlock = [](const char* pcDoorName, uint8_t ucFlag) {
-            WorldMap& rkWorld = WorldMap::Get();
-            if (pcDoorName != nullptr && rkWorld.IsInitialized())
-                rkWorld.SetDoorBlock(pcDoorName, ucFlag == 1);
-        };
-}
 }  // namespace
 
 void GameFrameWork::StartCastingBar(int32_t iMilliseconds)
@@ -239,5 +175,4 @@ void GameFrameWork::CancelCastingBar()
 void InstallGameCommandReceivers()
 {
     InstallCommandSeams();
-    InstallViewSeams();
 }

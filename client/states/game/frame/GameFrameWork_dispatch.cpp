@@ -2,6 +2,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"
+#include "client/characters/ground/GroundSkillEffects.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/trade/TradeState.h"
 #include "client/data/text/ErrorCodeText.h"
@@ -85,7 +86,6 @@ int GameFrameWork::OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload
 
 int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rkPayload, int iFallback)
 {
-    const GameSeams& kSeams = GetGameSeams();
     const int iLength = LengthOf(rkPayload);
     switch (iDepartment * 1024 + iCommand)
     {
@@ -114,8 +114,7 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
         ClearMainCharRelationBits(kPvpOutsideParty);
         return iLength;
     case 7 * 1024 + 12:
-        RunInlineSeam(kSeams.kGroundSkillEffect, "Ground skill effects", rkPayload.Data(),
-                 static_cast<uint32_t>(rkPayload.Size()));
+        GroundSkillEffects::Get().Add(std::span<const uint8_t>(rkPayload.Data(), rkPayload.Size()));
         return iLength;
     case 8 * 1024 + 61:
         SetMainCharActMode(false, 4);

@@ -169,7 +169,6 @@ struct GameSeams
     std::function<void(GameFrameWork* pkState, GameStep eStep, float fTime)> kStep;
 
     // Inline actions of the dispatcher that reach other parts.
-    std::function<void(const uint8_t* pucRecord, uint32_t uiLength)> kGroundSkillEffect;
     // The operations of the in-game state carried out by other parts (false when nothing was done).
     std::function<bool(GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB)> kOperation;
     // What lies under the cursor in the world (replaces the state's own ground pick).

@@ -47,7 +47,6 @@ void InstallGameState()
     // The mini maps' full maps and the NPC quest marks on them.
     InstallMapWindowHooks();
     InstallGameViewCharacterSeams();
-    InstallGameViewReceivers();
     InstallGameWorldSteps();
     // After the world steps: its frame step runs the world's first, then the quest-script runner.
     InstallOverheadTexts();

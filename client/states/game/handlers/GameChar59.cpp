@@ -121,11 +121,6 @@ AreaWatchList& GetGameAreaWatches()
 void InstallGameCharFeatures()
 {
     GameSeams& kSeams = GetGameSeams();
-    kSeams.kGroundSkillEffect = [](const uint8_t* pucRecord, uint32_t uiLength) {
-        if (pucRecord != nullptr)
-            GroundSkillEffects::Get().Add(std::span<const uint8_t>(pucRecord, uiLength));
-    };
-
     InstallGuildMode();
     SetGuildModeOwner(&NoticeSink());
 

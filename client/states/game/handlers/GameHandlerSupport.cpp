@@ -6,8 +6,10 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/states/game/windows/GameWindows.h"
+#include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/map/WorldMap.h"
 #include "engine/core/math/NiPoint3.h"
 
 #include <algorithm>
@@ -203,5 +205,22 @@ void SetOwnBaseValue(uint32_t uiValue)
 HolyPromisWin* PromiseWindowOf(const GameWindows& kWindows)
 {
     return dynamic_cast<HolyPromisWin*>(kWindows.m_pkHolyPromisWin);
+}
+
+bool IsChatSpeakerBlocked(const GameWindows& kWindows, const char (&acName)[16])
+{
+    const auto* pkWin = dynamic_cast<const BlockListWin*>(kWindows.m_pkBlockListWin);
+    if (pkWin == nullptr)
+        return false;
+    uint8_t aucName[16];
+    std::memcpy(aucName, acName, sizeof(aucName));
+    return pkWin->IsListed(aucName) && !pkWin->IsChatAllowed(aucName);
+}
+
+void ApplyDoorBlock(const char* pcDoorName, bool bClosed)
+{
+    WorldMap& rkWorld = WorldMap::Get();
+    if (pcDoorName != nullptr && rkWorld.IsInitialized())
+        rkWorld.SetDoorBlock(pcDoorName, bClosed);
 }
 }  // namespace game_handlers

@@ -60,4 +60,11 @@ uint32_t AreaHitWord(uint8_t ucFlags, bool bDead);
 
 // The promise window of the window set, or null when it is not there.
 HolyPromisWin* PromiseWindowOf(const GameWindows& kWindows);
+// The block rule of chat: a line is dropped when its speaker's 16-byte name is on the block list
+// window's list and its entry does not let chat through (kind 1 does); nobody is blocked while
+// the window set has no block list window.
+bool IsChatSpeakerBlocked(const GameWindows& kWindows, const char (&acName)[16]);
+// The door's block data written into the world's path grid: its closed or its open mask. Nothing
+// for a null name or before the world map is set up.
+void ApplyDoorBlock(const char* pcDoorName, bool bClosed);
 }  // namespace game_handlers

@@ -6,7 +6,9 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -16,6 +18,7 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
+#include "client/windows/chat/ChatDisplayWin2.h"
 #include "engine/core/math/NiPoint3.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
@@ -55,20 +58,6 @@ bool ReadChatText(ByteReader& rkPayload, size_t uiCount, char (&acText)[kChatTex
 {
     std::memset(acText, 0, sizeof(acText));
     return rkPayload.Bytes(acText, uiCount);
-}
-
-// The block rule: a line is dropped when its speaker is on the block list and the entry's kind
-// is not 1.
-bool IsBlocked(const char (&acName)[16])
-{
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    if (!kSeams.kBlockListKind)
-    {
-        ReportViewSeam("Block list of chat");
-        return false;
-    }
-    const int32_t iKind = kSeams.kBlockListKind(acName);
-    return iKind >= 0 && iKind != 1;
 }
 
 void NameField(const char* pcName, char (&acField)[16])
@@ -161,7 +150,7 @@ int GameFrameWork::On_NC_ACT_CHAT_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     char acName[16];
     NameField(pkChar->GetName(), acName);
-    if (IsBlocked(acName) || ucCount == 0 || ucCount > kChatTextMax)
+    if (IsChatSpeakerBlocked(m_kWindows, acName) || ucCount == 0 || ucCount > kChatTextMax)
         return HandledLength(rkPayload);
     char acText[kChatTextMax + 1];
     if (!ReadChatText(rkPayload, ucCount, acText))
@@ -178,7 +167,7 @@ int GameFrameWork::On_NC_ACT_CHAT_CMD(ByteReader& rkPayload)
         else
             bOwn ? AddOwnSayLine(acLine) : AddSayLine(acLine);
     }
-    CallViewSeam(GetGameViewSeams().kShowSpeechBalloon, "Speech balloons", usHandle, static_cast<const char*>(acText));
+    OverheadText::Get().ShowSpeechBalloon(usHandle, acText);
     return HandledLength(rkPayload);
 }
 
@@ -189,7 +178,7 @@ int GameFrameWork::On_NC_ACT_WHISPER_CMD(ByteReader& rkPayload)
     const uint8_t ucFlags = rkPayload.U8();
     const size_t uiCount = std::min<size_t>(rkPayload.U8(), kChatTextMax);
     char acText[kChatTextMax + 1];
-    if (!rkPayload.Ok() || IsBlocked(acName) || !ReadChatText(rkPayload, uiCount, acText))
+    if (!rkPayload.Ok() || IsChatSpeakerBlocked(m_kWindows, acName) || !ReadChatText(rkPayload, uiCount, acText))
         return HandledLength(rkPayload);
     const CharNameKey kName = KeyOf(acName);
     if ((ucFlags & 1) != 0)
@@ -199,9 +188,15 @@ int GameFrameWork::On_NC_ACT_WHISPER_CMD(ByteReader& rkPayload)
     RememberWhisperPartner(kName);
     char acPartner[17];
     LastWhisperPartner().CopyTo(acPartner);
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    CallViewSeam(kSeams.kAddRecentWhisperName, "Recent whisper names", static_cast<const char*>(acPartner));
-    CallViewSeam(kSeams.kNotifyWhisper, "Whisper notice of the chat display", acName);
+    m_kRecentWhisperNames.Add(std::string_view(acPartner, strnlen(acPartner, 16)));
+    // The sender becomes the partner in the chat display's whisper-name box, unless the player is
+    // typing there.
+    if (m_pkChatDisplayWin != nullptr && !m_pkChatDisplayWin->IsInputPanelShown())
+    {
+        char acShown[17] = {};
+        std::memcpy(acShown, acName, sizeof(acName));
+        m_pkChatDisplayWin->SetWhisperNameText(acShown);
+    }
     return HandledLength(rkPayload);
 }
 
@@ -258,7 +253,7 @@ int GameFrameWork::On_NC_ACT_PARTYCHAT_CMD(ByteReader& rkPayload)
     rkPayload.Bytes(acName, sizeof(acName));
     const size_t uiCount = std::min<size_t>(rkPayload.U8(), kChatTextMax);
     char acText[kChatTextMax + 1];
-    if (!rkPayload.Ok() || IsBlocked(acName) || !ReadChatText(rkPayload, uiCount, acText))
+    if (!rkPayload.Ok() || IsChatSpeakerBlocked(m_kWindows, acName) || !ReadChatText(rkPayload, uiCount, acText))
         return HandledLength(rkPayload);
     AddPartyChatLine(KeyOf(acName), acText);
     return HandledLength(rkPayload);
@@ -279,7 +274,7 @@ int GameFrameWork::On_NC_ACT_SHOUT_CMD(ByteReader& rkPayload)
     rkPayload.Bytes(acName, sizeof(acName));
     const uint8_t ucFlags = rkPayload.U8();
     const uint8_t ucCount = rkPayload.U8();
-    if (!rkPayload.Ok() || ucCount == 0 || ucCount > kChatTextMax || IsBlocked(acName))
+    if (!rkPayload.Ok() || ucCount == 0 || ucCount > kChatTextMax || IsChatSpeakerBlocked(m_kWindows, acName))
         return HandledLength(rkPayload);
     char acText[kChatTextMax + 1];
     if (!ReadChatText(rkPayload, ucCount, acText))
@@ -290,8 +285,7 @@ int GameFrameWork::On_NC_ACT_SHOUT_CMD(ByteReader& rkPayload)
     else
         AddShoutLine(kName, acText);
     if (const Char* pkChar = CharMgr::Get().FindByName16(acName))
-        CallViewSeam(GetGameViewSeams().kShowSpeechBalloon, "Speech balloons", pkChar->GetHandle(),
-                     static_cast<const char*>(acText));
+        OverheadText::Get().ShowSpeechBalloon(pkChar->GetHandle(), acText);
     return HandledLength(rkPayload);
 }
 
@@ -473,12 +467,11 @@ int GameFrameWork::On_NC_ACT_ACTIVITY_ACK(ByteReader& rkPayload)
     const uint16_t usResult = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
     if (usResult == kResultActivityOk)
     {
         StopAutoRunAndFollow();
         if (g_PKMAINCHAR != nullptr)
-            CallViewSeam(kSeams.kSetActivityKind, "Activity kinds", static_cast<Char*>(g_PKMAINCHAR), uint8_t(0), true);
+            g_PKMAINCHAR->SetActivityKind(Inventory::Get().GetActivityKind());
         SetMainCharActMode(true, 4);
         return HandledLength(rkPayload);
     }
@@ -500,7 +493,7 @@ int GameFrameWork::On_NC_ACT_ACTIVITY_CMD(ByteReader& rkPayload)
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
     pkChar->StopMove(1);
-    CallViewSeam(GetGameViewSeams().kSetActivityKind, "Activity kinds", pkChar, ucKind, false);
+    pkChar->SetActivityKind(ucKind);
     pkChar->SetActMode(4);
     return HandledLength(rkPayload);
 }

@@ -897,7 +897,6 @@ int GameFrameWork::On_NC_BAT_SWING_CANCEL_CMD(ByteReader& rkPayload)
     Char* pkAttacker = CharMgr::Get().FindByHandle(usAttacker);
     if (pkAttacker == nullptr)
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
     const Char* pkDefender = CharMgr::Get().FindByHandle(usDefender);
     if (pkDefender == nullptr)
     {
@@ -909,7 +908,7 @@ int GameFrameWork::On_NC_BAT_SWING_CANCEL_CMD(ByteReader& rkPayload)
         StopAttack(pkAttacker);
     if (g_PKMAINCHAR != nullptr && pkDefender == g_PKMAINCHAR &&
         g_PKMAINCHAR->GetRelationTo(pkAttacker) == MainChar::RELATION_HOSTILE)
-        CallViewSeam(kSeams.kRaiseTip, "Beginner tips", uint32_t(8));
+        RaiseBeginnerTip(8);
     return HandledLength(rkPayload);
 }
 

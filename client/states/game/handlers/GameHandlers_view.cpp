@@ -4,6 +4,8 @@
 // whole records it holds, and fixed-width texts are copied terminated.
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/events/DeferredEvents.h"
+#include "client/characters/ground/GroundSkillEffects.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -16,6 +18,8 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/world/minihouse/HousePortalNodeMap.h"
+#include "client/windows/map/MiniMapWin.h"
+#include "client/world/ground/GroundItemMgr.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
@@ -114,8 +118,22 @@ void ApplyDoor(std::span<const uint8_t> kRecord)
         CharMgr::Get().SpawnDoor(kDoor);
     if (kDoor.ucState > 2)
         return;
-    CallViewSeam(GetGameViewSeams().kApplyDoorBlock, "Door block data", static_cast<const char*>(kDoor.acName),
-                 static_cast<uint8_t>(kDoor.ucState == 0 ? 1 : 0));
+    ApplyDoorBlock(kDoor.acName, kDoor.ucState == 0);
+}
+
+// Monster records (whole 64-byte records) given to the mini map, which reads a spawn list: a count
+// byte, then the records.
+void AddMonstersToMiniMap(PgWin* pkMiniMapWin, std::span<const uint8_t> kRecords)
+{
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(pkMiniMapWin);
+    if (pkMiniMap == nullptr)
+        return;
+    const size_t uiCount = std::min<size_t>(kRecords.size() / MiniMapWin::kSpawnEntryBytes, 0xFF);
+    std::vector<uint8_t> kList;
+    kList.reserve(1 + uiCount * MiniMapWin::kSpawnEntryBytes);
+    kList.push_back(static_cast<uint8_t>(uiCount));
+    kList.insert(kList.end(), kRecords.begin(), kRecords.begin() + uiCount * MiniMapWin::kSpawnEntryBytes);
+    pkMiniMap->AddNpcIcons(kList);
 }
 
 // One abnormal-state effect record; bEffectFirst for the list message's order.
@@ -148,7 +166,7 @@ int GameFrameWork::On_NC_VIEW_EQUIPCHANGE_CMD(ByteReader& rkPayload)
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     if (Char* pkChar = FindCharOrRequest(usHandle, 7, 2))
-        CallViewSeam(GetGameViewSeams().kChangeEquipment, "Equipment of characters", pkChar, usItemId, uint8_t(0));
+        pkChar->EquipItemWithLevel(usItemId, 0);
     return HandledLength(rkPayload);
 }
 
@@ -160,7 +178,7 @@ int GameFrameWork::On_NC_VIEW_EQUIPUPGRADE_CMD(ByteReader& rkPayload)
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     if (Char* pkChar = FindCharOrRequest(usHandle, 7, 3))
-        CallViewSeam(GetGameViewSeams().kChangeEquipment, "Equipment of characters", pkChar, usItemId, ucUpgrade);
+        pkChar->EquipItemWithLevel(usItemId, ucUpgrade);
     return HandledLength(rkPayload);
 }
 
@@ -174,10 +192,9 @@ int GameFrameWork::On_NC_VIEW_UNEQUIP_CMD(ByteReader& rkPayload)
     Char* pkChar = FindCharOrRequest(usHandle, 7, 4);
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    CallViewSeam(kSeams.kRemoveEquipment, "Equipment of characters", pkChar, ucSlot);
+    pkChar->UnequipKind(ucSlot);
     if (pkChar->GetKind() == kPlayerKind && ucSlot == kTitleSlot)
-        CallViewSeam(kSeams.kSetTitle, "Overhead titles", pkChar, CharacterTitleData::GetTitleText(0, 0), false);
+        pkChar->SetTitle(CharacterTitleData::GetTitleText(0, 0));
     return HandledLength(rkPayload);
 }
 
@@ -193,18 +210,14 @@ int GameFrameWork::On_NC_VIEW_WEAPONEQUIP_CMD(ByteReader& rkPayload)
     Char* pkChar = FindCharOrRequest(usHandle, 7, 5);
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
-    CallViewSeam(kSeams.kChangeEquipment, "Equipment of characters", pkChar, usItemId, ucUpgrade);
-    if (pkChar->GetKind() != kPlayerKind || !IsWeaponClassItem(usItemId))
+    pkChar->EquipItemWithLevel(usItemId, ucUpgrade);
+    // A weapon without a title (id 0xFFFF, or a title without a name) leaves the shown title as it
+    // is.
+    if (pkChar->GetKind() != kPlayerKind || !IsWeaponClassItem(usItemId) || usTitleId == 0xFFFF)
         return HandledLength(rkPayload);
-    if (usTitleId == 0xFFFF)
-    {
-        CallViewSeam(kSeams.kSetTitle, "Overhead titles", pkChar, static_cast<const char*>(nullptr), false);
-        return HandledLength(rkPayload);
-    }
     const char* pcTitle = FormatWeaponTitleName(usTitleId, ucTitleLevel);
     if (pcTitle != nullptr && pcTitle[0] != '\0')
-        CallViewSeam(kSeams.kSetTitle, "Overhead titles", pkChar, pcTitle, true);
+        pkChar->SetTitle(pcTitle);
     return HandledLength(rkPayload);
 }
 
@@ -224,7 +237,9 @@ int GameFrameWork::On_NC_VIEW_PLAYER_APPEAR_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     if (IsNearMainChar(*pkChar))
         PlayEffectAtChar("Regen", *pkChar, m_fFrameTime);
-    CallViewSeam(GetGameViewSeams().kSetAppearFlag, "Appearance flags of players", pkChar, kRecord.ucWeaponEffect != 0);
+    // The weapon effect: the record carries only its flag; the weapon-effect messages switch it and
+    // make or remove the effect.
+    pkChar->GetModel().SetWeaponEffectOn(kRecord.ucWeaponEffect != 0);
     ApplyAura(pkChar, kRecord.ucAura);
     return HandledLength(rkPayload);
 }
@@ -251,8 +266,7 @@ int GameFrameWork::On_NC_VIEW_MOB_APPEAR_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     CharMgr::Get().SpawnMobFromRecord(kRecord);
     if (OwnMapShowsMonsters())
-        CallViewSeam(GetGameViewSeams().kMiniMapAddMonsters, "Monsters on the mini map",
-                     std::span<const uint8_t>(rkPayload.Data(), MobSpawnRecord::kSize));
+        AddMonstersToMiniMap(m_kWindows.m_pkMiniMapWin, std::span<const uint8_t>(rkPayload.Data(), MobSpawnRecord::kSize));
     CharMobRow kRow;
     if (CharMobRow::Find(kRecord.usMobId, kRow) && !kRow.bNpcLike)
     {
@@ -279,8 +293,7 @@ int GameFrameWork::On_NC_VIEW_MOB_LIST_CMD(ByteReader& rkPayload)
             kShown.insert(kShown.end(), kRecordBytes.begin(), kRecordBytes.end());
         }
     if (!kShown.empty())
-        CallViewSeam(GetGameViewSeams().kMiniMapAddMonsters, "Monsters on the mini map",
-                     std::span<const uint8_t>(kShown.data(), kShown.size()));
+        AddMonstersToMiniMap(m_kWindows.m_pkMiniMapWin, kShown);
     for (const MobSpawnRecord& kRecord : kList.kRecords)
         if (!IsMainCharHandle(kRecord.usHandle))
             RefreshScene(CharMgr::Get().FindByHandle(kRecord.usHandle));
@@ -291,7 +304,7 @@ int GameFrameWork::On_NC_VIEW_ITEMDROP_CMD(ByteReader& rkPayload)
 {
     const std::span<const uint8_t> kRecord = rkPayload.Span(kItemDropSize);
     if (rkPayload.Ok())
-        CallViewSeam(GetGameViewSeams().kQueueItemDrop, "Item drops", kRecord);
+        DeferredEventQueue::Get().QueueItemDrop(kRecord);
     return HandledLength(rkPayload);
 }
 
@@ -300,7 +313,11 @@ int GameFrameWork::On_NC_VIEW_GROUNDITEM_LIST_CMD(ByteReader& rkPayload)
     size_t uiCount = 0;
     const std::span<const uint8_t> kRecords = ListRecords(rkPayload, kGroundItemSize, uiCount);
     for (size_t i = 0; i < uiCount; ++i)
-        CallViewSeam(GetGameViewSeams().kAddGroundItem, "Ground items", kRecords.subspan(i * kGroundItemSize, kGroundItemSize));
+    {
+        GroundItemRecord kItem;
+        if (GroundItemRecord::Read(kRecords.subspan(i * kGroundItemSize, kGroundItemSize), kItem))
+            GroundItemMgr::Get().AddItemFromPacket(kItem);
+    }
     return HandledLength(rkPayload);
 }
 
@@ -308,10 +325,8 @@ int GameFrameWork::On_NC_VIEW_GROUNDSKILL_LIST_CMD(ByteReader& rkPayload)
 {
     size_t uiCount = 0;
     const std::span<const uint8_t> kRecords = ListRecords(rkPayload, kGroundSkillSize, uiCount);
-    const GameSeams& kSeams = GetGameSeams();
     for (size_t i = 0; i < uiCount; ++i)
-        CallViewSeam(kSeams.kGroundSkillEffect, "Ground skill effects", kRecords.data() + i * kGroundSkillSize,
-                     static_cast<uint32_t>(kGroundSkillSize));
+        GroundSkillEffects::Get().Add(kRecords.subspan(i * kGroundSkillSize, kGroundSkillSize));
     return HandledLength(rkPayload);
 }
 

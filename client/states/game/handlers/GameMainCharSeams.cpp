@@ -13,7 +13,6 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
-#include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
@@ -117,10 +116,4 @@ void InstallGameMainCharSeams()
         if (GameFrameWork* pkState = MainCharSeamState())
             pkState->SendRequest(kRequest);
     });
-    // The own character's weapon title: its weapon's titles taken again, and with kind 10 the one
-    // of the id shown.
-    GetKqMsgSeams().kSetWeaponTitle = [](Char* pkChar, uint8_t ucKind, uint16_t usTitleId) {
-        if (pkChar != nullptr && pkChar == g_PKMAINCHAR)
-            g_PKMAINCHAR->RefreshWeaponTitles(ucKind, usTitleId);
-    };
 }

@@ -72,12 +72,7 @@ void InstallOverheadTexts()
         }
     };
 
-    GameViewSeams& kView = GetGameViewSeams();
-    kView.kShowSpeechBalloon = [](uint16_t usHandle, const char* pcText) {
-        OverheadText::Get().ShowSpeechBalloon(usHandle, pcText);
-    };
     // Deferred character events.
-    kView.kQueueItemDrop = [](std::span<const uint8_t> kRecord) { DeferredEventQueue::Get().QueueItemDrop(kRecord); };
     DeferredEventHooks& kEvents = DeferredEventQueue::GetHooks();
     kEvents.kShowText = [](uint32_t uiSinkEvent, const std::string& kText) {
         if (s_pkState == nullptr)
@@ -125,10 +120,4 @@ void InstallOverheadTexts()
 
     // Name-plate colours on guild maps read the current map's type from the state.
     OverheadText::GetHooks().kMapType = [] { return s_pkState != nullptr ? static_cast<int32_t>(s_pkState->GetMapType()) : 0; };
-
-    // No text (a weapon without a title) changes only the weapon-title flag, not the title.
-    kView.kSetTitle = [](Char* pkChar, const char* pcTitle, bool) {
-        if (pkChar != nullptr && pcTitle != nullptr)
-            pkChar->SetTitle(pcTitle);
-    };
 }

@@ -1,9 +1,8 @@
 #pragma once
 // Links the overhead texts and the deferred character events into the in-game state: the frame's
 // world step updates the overhead texts with the world camera, the character layer's drawing
-// draws them, leaving the world clears them, the view handlers' say lines show in speech balloons
-// and titles reach the characters, and the deferred events are queued, applied each frame and
-// dropped on leaving. Steps it does not take go on to the receiver installed before it. The
+// draws them, leaving the world clears them, and the deferred events are queued, applied each
+// frame and dropped on leaving. Steps it does not take go on to the receiver installed before it. The
 // ground item under the cursor gets its name plate, and the monster under it its quest tooltip.
 void InstallOverheadTexts();
 

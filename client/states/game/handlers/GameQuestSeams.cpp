@@ -18,7 +18,6 @@
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/windows/quest/QuestWin.h"
 #include "platform/os/ByteReader.h"
 
@@ -190,7 +189,7 @@ constexpr QuestScriptText kQuestScriptTexts[] = {
 };
 constexpr uint16_t kQuestScriptNumberedCode = 3087;
 constexpr uint16_t kQuestPageTipValue = 202;
-constexpr uint32_t kQuestPageTip = 5;
+constexpr int32_t kQuestPageTip = 5;
 
 void ShowQuestScriptResult(GameFrameWork* pkState, GameQuestBook* pkBook, uint16_t usQuestId, uint16_t usCode)
 {
@@ -212,7 +211,8 @@ void ShowQuestScriptResult(GameFrameWork* pkState, GameQuestBook* pkBook, uint16
 
 // Kind 2: the quest page (flag 0) or the quest's answer page (flag 1) in the NPC dialog, which
 // then opens; other flags show nothing.
-void ShowQuestScriptPage(uint16_t usQuestId, int32_t iKind, uint16_t usValue, uint8_t ucFlag, uint16_t usDialogId)
+void ShowQuestScriptPage(GameFrameWork* pkState, uint16_t usQuestId, int32_t iKind, uint16_t usValue, uint8_t ucFlag,
+                         uint16_t usDialogId)
 {
     uint8_t aucQuest[6] = {static_cast<uint8_t>(usQuestId), static_cast<uint8_t>(usQuestId >> 8)};
     for (int i = 0; i < 4; ++i)
@@ -220,8 +220,8 @@ void ShowQuestScriptPage(uint16_t usQuestId, int32_t iKind, uint16_t usValue, ui
     if (ucFlag == 0)
     {
         PostGameWindowEvent(GameWindowEvent::kQuestPage, usDialogId, usValue, aucQuest);
-        if (usValue == kQuestPageTipValue)
-            CallViewSeam(GetGameViewSeams().kRaiseTip, "Beginner tips", kQuestPageTip);
+        if (usValue == kQuestPageTipValue && pkState != nullptr)
+            pkState->RaiseBeginnerTip(kQuestPageTip);
     }
     else if (ucFlag == 1)
     {
@@ -258,7 +258,7 @@ int ApplyQuestScriptMessage(GameFrameWork* pkState, GameQuestBook* pkBook, const
         PostGameWindowEvent(GameWindowEvent::kCloseNpcDialog);
         return iLength;
     case 2:
-        ShowQuestScriptPage(usQuestId, iKind, usValue, ucByte, usDialogId);
+        ShowQuestScriptPage(pkState, usQuestId, iKind, usValue, ucByte, usDialogId);
         return iLength;
     default:
         break;

@@ -15,7 +15,9 @@
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
-#include "client/states/game/handlers/GameViewSeams.h"
+#include "client/windows/character/CharInfoWin.h"
+#include "client/windows/character/CharTitleWin.h"
+#include "client/windows/weapontitle/WeaponTitleWin.h"
 #include "platform/os/ByteReader.h"
 
 namespace title_msg
@@ -23,7 +25,7 @@ namespace title_msg
 constexpr uint8_t kWeaponTitleKind = 10;
 constexpr uint16_t kTitleAccepted = 2561;
 constexpr uint16_t kTitleRefused = 2563;
-constexpr uint32_t kTitleGainedTip = 10;
+constexpr int32_t kTitleGainedTip = 10;
 
 template <class F, class... Args>
 void CallTitleSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
@@ -65,17 +67,18 @@ int GameFrameWork::On_NC_WTITLE_REGISTER_ACK(ByteReader& rkPayload)
         ItemObject* pkItem = nullptr;
         if ((uiType == kInvBag && uiSlot < kBagSlots) || (uiType == kInvEquipment && uiSlot < kEquipSlots))
             pkItem = Inventory::Get().GetItem(uiType, uiSlot);
-        if (pkItem != nullptr && pkTitleWin != nullptr)
-            title_msg::CallTitleSeam(GetKqMsgSeams().kApplyWeaponTitle, "Weapon-title windows", pkTitleWin, pkItem);
+        // The register (or delete) window applies the title to the item.
+        if (auto* pkWin = dynamic_cast<WeaponTitleWin*>(pkTitleWin); pkWin != nullptr && pkItem != nullptr)
+            pkWin->RefreshWeapon(pkItem);
         GetQuestScriptRunner().GetState().FireWeaponTitle();
         PrintSystemMessage(GetTextByHash(0x746C6EE7));
         ReportSeam("Numbered sounds of the effect sound bank");
         return game_handlers::HandledLength(rkPayload);
     }
     PrintSystemMessage(GetTextByHash(usCode == 2491 ? 0xF03E111C : 0xE90C344B));
-    if (m_kWindows.m_pkWeaponTitleWin != nullptr)
-        title_msg::CallTitleSeam(GetKqMsgSeams().kWeaponTitleFailed, "Weapon-title windows", m_kWindows.m_pkWeaponTitleWin,
-                                 usTitleItemLocation);
+    // The register window empties the row slot of the refused title item.
+    if (auto* pkWin = dynamic_cast<WeaponTitleWin*>(m_kWindows.m_pkWeaponTitleWin))
+        pkWin->ClearRowSlotOfItem(usTitleItemLocation);
     return game_handlers::HandledLength(rkPayload);
 }
 
@@ -119,12 +122,12 @@ int GameFrameWork::On_NC_TITLE_SET_ACK(ByteReader& rkPayload)
         return game_handlers::HandledLength(rkPayload);
     }
     pkMain->SetTitleId(ucKind);
-    PgWin* pkInfo = m_kWindows.m_pkCharInfoWin;
+    auto* pkInfo = dynamic_cast<CharInfoWin*>(m_kWindows.m_pkCharInfoWin);
     const char* pcShown = nullptr;
     if (ucKind == title_msg::kWeaponTitleKind)
     {
-        title_msg::CallTitleSeam(GetKqMsgSeams().kSetWeaponTitle, "Weapon titles of characters", static_cast<Char*>(pkMain),
-                                 ucKind, usTitleId);
+        // The own weapon's titles taken again, the one of the id shown.
+        pkMain->RefreshWeaponTitles(ucKind, usTitleId);
         if (const char* pcName = title_msg::WeaponTitleName(usTitleId, ucLevel))
         {
             title_msg::ShowTitle(pkMain, pcName, true);
@@ -150,9 +153,8 @@ int GameFrameWork::On_NC_TITLE_SET_ACK(ByteReader& rkPayload)
     if (pkInfo != nullptr)
     {
         if (pcShown != nullptr)
-            title_msg::CallTitleSeam(GetKqMsgSeams().kShowCharInfoTitle, "Title views of the character-info window", pkInfo,
-                                     pcShown);
-        title_msg::CallTitleSeam(GetKqMsgSeams().kRefreshCharInfoDetail, "Title views of the character-info window", pkInfo);
+            pkInfo->SetTitleText(pcShown);
+        pkInfo->Refresh();
     }
     return game_handlers::HandledLength(rkPayload);
 }
@@ -198,9 +200,9 @@ int GameFrameWork::On_NC_TITLE_GAIN_CMD(ByteReader& rkPayload)
     PrintSystemMessage(
         FormatTableText(GetTextByHash(0x3564277A), {CharacterTitleData::GetTitleText(ucTitleId, ucLevel)}).c_str());
     if (uiIndex == 1)
-        CallViewSeam(GetGameViewSeams().kRaiseTip, "Beginner tips", title_msg::kTitleGainedTip);
-    if (m_kWindows.m_pkCharInfoWin != nullptr)
-        title_msg::CallTitleSeam(GetKqMsgSeams().kRefreshTitleList, "Title views of the character-info window",
-                                 m_kWindows.m_pkCharInfoWin);
+        RaiseBeginnerTip(title_msg::kTitleGainedTip);
+    auto* pkInfo = dynamic_cast<CharInfoWin*>(m_kWindows.m_pkCharInfoWin);
+    if (pkInfo != nullptr && pkInfo->GetCharTitleWin() != nullptr)
+        pkInfo->GetCharTitleWin()->Refresh();
     return game_handlers::HandledLength(rkPayload);
 }

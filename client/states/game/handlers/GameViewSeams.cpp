@@ -29,23 +29,6 @@ void InstallGameViewCharacterSeams()
 {
     GameViewSeams& kSeams = GetGameViewSeams();
 
-    // Equipment shown on the model (a slot number is the equipment kind); hand and costume kinds
-    // wait while an attack or a gated action plays.
-    kSeams.kChangeEquipment = [](Char* pkChar, uint16_t usItemId, uint8_t ucUpgrade) {
-        if (pkChar != nullptr)
-            pkChar->EquipItemWithLevel(usItemId, ucUpgrade);
-    };
-    kSeams.kRemoveEquipment = [](Char* pkChar, uint8_t ucSlot) {
-        if (pkChar != nullptr)
-            pkChar->UnequipKind(ucSlot);
-    };
-
-    // The weapon effect: a spawn record carries only its flag; the weapon-effect messages switch
-    // it and make or remove the effect.
-    kSeams.kSetAppearFlag = [](Char* pkChar, bool bFlag) {
-        if (pkChar != nullptr)
-            pkChar->GetModel().SetWeaponEffectOn(bFlag);
-    };
     // State changes of a player whose build still waits go into its queued record.
     kSeams.kQueuedAbStateBit = [](uint16_t usHandle, uint32_t uiStateIndex, bool bSet) {
         return CharMgr::Get().SetQueuedAbStateBit(usHandle, uiStateIndex, bSet);

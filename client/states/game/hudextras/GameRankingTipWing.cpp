@@ -9,7 +9,6 @@
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/tips/NewbieToolTipWin.h"
@@ -212,13 +211,7 @@ void InstallGameRankingTipWingWindows()
         ReportSeam(GetGameOperationName(eOperation));
         return false;
     };
-    // The tips that the handlers (a quest page, an attack given up on the own character, the
-    // second title) and the own character (its first stop, a hostile target) raise.
-    GetGameViewSeams().kRaiseTip = [](uint32_t uiTip) {
-        GameFrameWork* pkState = HudTipState();
-        if (GameFrameWork::IsLive(pkState))
-            pkState->RaiseBeginnerTip(static_cast<int32_t>(uiTip));
-    };
+    // The tips that the own character (its first stop, a hostile target) raises.
     GetMainCharHooks().kBeginnerTip = [](int32_t iTip) {
         GameFrameWork* pkState = HudTipState();
         if (GameFrameWork::IsLive(pkState))

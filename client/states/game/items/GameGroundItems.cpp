@@ -16,7 +16,6 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/frame/GameWorldGroups.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/map/CharacterShadows.h"
@@ -329,12 +328,6 @@ void InstallGameGroundItems()
     InstallGameWorldPicks();
     InstallGameWorldGroups();
 
-    // Drops from the view handlers' ground-item list.
-    GetGameViewSeams().kAddGroundItem = [](std::span<const uint8_t> kBytes) {
-        GroundItemRecord kRecord;
-        if (GroundItemRecord::Read(kBytes, kRecord))
-            GroundItemMgr::Get().AddItemFromPacket(kRecord);
-    };
     // Drops queued until their dropper was ready (7/10): the item goes on the ground and, while
     // the dropper still exists, the item's drop sound plays at it.
     DeferredEventHooks& rkDeferred = DeferredEventQueue::GetHooks();

@@ -22,7 +22,6 @@
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
-#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
@@ -409,18 +408,16 @@ int GameFrameWork::On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload)
     PostGameWindowEvent(GameWindowEvent::kRefreshChargedItems);
 
     MainChar* pkMain = g_PKMAINCHAR;
-    const GameViewSeams& kView = GetGameViewSeams();
     const bool bPlayer = pkMain != nullptr && pkMain->GetKind() == kItemMsgPlayerKind;
     const auto ResetTitle = [&]() {
         if (bPlayer)
-            CallViewSeam(kView.kSetTitle, "Overhead titles", static_cast<Char*>(pkMain), CharacterTitleData::GetTitleText(0, 0), false);
+            pkMain->SetTitle(CharacterTitleData::GetTitleText(0, 0));
     };
     if (spItem != nullptr)
     {
         GetQuestScriptRunner().GetState().FireEquip();
         if (pkMain != nullptr)
-            CallViewSeam(kView.kChangeEquipment, "Equipment of characters", static_cast<Char*>(pkMain), spItem->GetItemId(),
-                         static_cast<uint8_t>(spItem->GetUpgradeLevel()));
+            pkMain->EquipItemWithLevel(spItem->GetItemId(), static_cast<uint8_t>(spItem->GetUpgradeLevel()));
         if (ucSlot == kItemMsgTitleSlot)
             AskItemMessageBox(spItem->GetItemId());
         if (!ItemMsgHasWeaponTitle())
@@ -429,7 +426,7 @@ int GameFrameWork::On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload)
     else
     {
         if (pkMain != nullptr)
-            CallViewSeam(kView.kRemoveEquipment, "Equipment of characters", static_cast<Char*>(pkMain), ucSlot);
+            pkMain->UnequipKind(ucSlot);
         ResetTitle();
     }
     if (m_kWindows.m_pkCharInfoWin != nullptr)

@@ -5,6 +5,7 @@
 // body is read through the bounded reader: a short message is dropped, a list takes only the
 // entries the message holds whole, and a store slot of 20 or more is skipped.
 #include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/data/text/TextLookup.h"
@@ -12,7 +13,6 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameStoreState.h"
-#include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -186,8 +186,7 @@ int GameFrameWork::On_NC_STORE_OPEN_ACK(ByteReader& rkPayload)
         return StoreLength(rkPayload);
     GameStoreState& rkStore = GameStoreState::Get();
     if (g_PKMAINCHAR != nullptr)
-        CallViewSeam(GetGameViewSeams().kSetActivityKind, "Activity kinds", static_cast<Char*>(g_PKMAINCHAR),
-                     uint8_t(0), true);
+        g_PKMAINCHAR->SetActivityKind(Inventory::Get().GetActivityKind());
     if (usResult != kResultStoreOk)
     {
         uint32_t uiText = kTextOpenResultOther;
@@ -226,7 +225,7 @@ int GameFrameWork::On_NC_STORE_OPEN_CMD(ByteReader& rkPayload)
     if (pkChar == nullptr)
         return StoreLength(rkPayload);
     RemoveBalloonOf(usHandle);
-    CallViewSeam(GetGameViewSeams().kSetActivityKind, "Activity kinds", pkChar, ucKind, false);
+    pkChar->SetActivityKind(ucKind);
     pkChar->SetLifeState(true, 5);
     pkChar->SetPackedRecordValues(kSign.auiValues, kSign.ucLast, kSign.ucFlag != 0);
     return StoreLength(rkPayload);
@@ -323,7 +322,7 @@ void GameFrameWork::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefre
             CharSignBytes(*pkOwner, aucShown);
             char acText[GameStoreState::kSignBytes + 1] = {};
             std::memcpy(acText, aucShown, GameStoreState::kSignBytes);
-            CallViewSeam(GetGameViewSeams().kShowSpeechBalloon, "Speech balloons", usOwner, static_cast<const char*>(acText));
+            OverheadText::Get().ShowSpeechBalloon(usOwner, acText);
         }
     }
     rkStore.ucMode = bBuying ? GameStoreState::kModeBuying : GameStoreState::kModeSelling;

@@ -184,21 +184,6 @@ void GameFrameWork::OpenReviveMenu(uint8_t ucWaitMinutes, uint8_t ucDialogLevel,
 
 void InstallGameCharacterWindows()
 {
-    KqMsgSeams& rkKq = GetKqMsgSeams();
-    rkKq.kShowCharInfoTitle = [](PgWin* pkWin, const char* pcTitle) {
-        if (auto* pkInfo = GcwWindow<CharInfoWin>(pkWin))
-            pkInfo->SetTitleText(pcTitle);
-    };
-    rkKq.kRefreshCharInfoDetail = [](PgWin* pkWin) {
-        if (auto* pkInfo = GcwWindow<CharInfoWin>(pkWin))
-            pkInfo->Refresh();
-    };
-    rkKq.kRefreshTitleList = [](PgWin* pkWin) {
-        auto* pkInfo = GcwWindow<CharInfoWin>(pkWin);
-        if (pkInfo != nullptr && pkInfo->GetCharTitleWin() != nullptr)
-            pkInfo->GetCharTitleWin()->Refresh();
-    };
-
     // Every frame the revival menu takes the place of a server question of a lower dialog level.
     GameSeams& rkSeams = GetGameSeams();
     auto kNextStep = rkSeams.kStep;

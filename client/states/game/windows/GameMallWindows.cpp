@@ -7,7 +7,6 @@
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
-#include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/characters/character/Char.h"
@@ -17,7 +16,6 @@
 #include "client/windows/gm/GmWindows.h"
 #include "client/windows/mall/ChargedItemWin.h"
 #include "client/windows/mall/MallWindows.h"
-#include "client/windows/weapontitle/WeaponTitleWin.h"
 
 #include <algorithm>
 
@@ -88,15 +86,6 @@ void InstallGameMallWindows()
             ReportSeam(GetGameWindowEventName(eEvent));
     };
 
-    KqMsgSeams& rkTitles = GetKqMsgSeams();
-    rkTitles.kApplyWeaponTitle = [](PgWin* pkWin, ItemObject* pkItem) {
-        if (auto* pkTitleWin = dynamic_cast<WeaponTitleWin*>(pkWin))
-            pkTitleWin->RefreshWeapon(pkItem);
-    };
-    rkTitles.kWeaponTitleFailed = [](PgWin* pkWin, uint16_t usLocation) {
-        if (auto* pkTitleWin = dynamic_cast<WeaponTitleWin*>(pkWin))
-            pkTitleWin->ClearRowSlotOfItem(usLocation);
-    };
 }
 
 // The own target's name goes into the arrest form's ID field.

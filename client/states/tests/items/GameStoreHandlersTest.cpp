@@ -402,7 +402,7 @@ TEST_F(GameStoreHandlersTest, EventNamesAreCopiedTerminatedAndTheirValuesKept)
     EXPECT_EQ(m_kState.GetDrawSwitch(0), 0);
 }
 
-TEST_F(GameStoreHandlersTest, PrisonCodesSetTheCountdownAndGuildChatNeedsTheOwnGuild)
+TEST_F(GameStoreHandlersTest, PrisonCodesSetTheCountdown)
 {
     struct Case
     {
@@ -418,18 +418,6 @@ TEST_F(GameStoreHandlersTest, PrisonCodesSetTheCountdownAndGuildChatNeedsTheOwnG
     }
     Send(31, 5, Body().U16(3497).U16(1));
     EXPECT_EQ(GameEventState::Get().uiPrisonSeconds, 0u) << "a short message is dropped";
-
-    // The block rule is asked only for lines of the own guild.
-    g_PKMAINCHAR->SetGuildId(77);
-    std::vector<std::string> kAsked;
-    GetGameViewSeams().kBlockListKind = [&](const char (&acName)[16]) {
-        kAsked.emplace_back(acName, strnlen(acName, 16));
-        return int32_t(-1);
-    };
-    Send(29, 116, Body().U32(78).Field("Other", 16).U8(2).Field("hi", 2));
-    Send(38, 105, Body().U32(77).Field("SixteenCharsName", 16).U8(250).Field("long", 4));
-    Send(29, 116, Body().U32(77).Field("Cut", 10));
-    EXPECT_EQ(kAsked, std::vector<std::string>{"SixteenCharsName"});
 }
 
 TEST_F(GameStoreHandlersTest, ANameChangeRenamesThePartyMemberAndALeaveRemovesIt)

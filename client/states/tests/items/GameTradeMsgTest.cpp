@@ -824,8 +824,6 @@ TEST_F(GameTradeMsgTest, ChoosingNoWeaponTitleTakesTheWornTitleOff)
     EXPECT_EQ(pkMain->GetTitleFlags(0), 0xC0);
     EXPECT_EQ(pkMain->GetTitleFlags(1), 0x82) << "no title is worn";
     EXPECT_FALSE(pkMain->GetNameFlag());
-    const std::vector<std::string>& kSeams = GetReportedSeams();
-    EXPECT_EQ(std::find(kSeams.begin(), kSeams.end(), "Weapon titles of characters"), kSeams.end());
     GetKqMsgSeams() = KqMsgSeams();
     GetMainCharHooks() = MainCharHooks();
     GetAbStateHooks() = AbStateHooks();
