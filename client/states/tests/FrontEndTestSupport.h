@@ -10,6 +10,7 @@
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/ScrambleTable.h"
 #include "client/app/tests/LoopbackPeer.h"
+#include "client/data/catalogue/DataFileChecksums.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/states/SampleFrontEndFiles.h"
@@ -188,6 +189,9 @@ protected:
         // names its own peer.
         LoginServerInfo::Instance().SetPort(1);
         PlayerCharData::Get().Reset();
+        // Each test starts as a fresh run: the digest store refuses listed tables past its count,
+        // which the tables loaded by the tests before it would otherwise have used up.
+        DataFileChecksums::GetInstance().Reset();
         PgFrameWorkManager::Instance().Reset();
         PgFrameWorkManager::Instance().Init();
         AccountFrameWork::ResetIntroShownForTest();
