@@ -16,8 +16,10 @@ fuzz/ left out) is one of two things:
 
       <name> | <kind> | <why>
 
-  with the kind "data gap" (the data the part needs is given nowhere; the why says what) or
-  "later" (not built yet; the why names what is missing).
+  with the kind "data gap" (the data the part needs is given nowhere; the why says what),
+  "error path" (the part is built; the report is its answer when something it needs failed to
+  load or is not there, as when its scene file is missing; the why says when) or "later" (not
+  built yet; the why names what is missing).
 
 A helper that takes the operation and its name and reports the name when the operation is empty
 (`CallViewSeam(seams.kCastingBar, "Casting bar", ...)`, a template or lambda whose `const char*`
@@ -39,7 +41,7 @@ sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import unset_seams  # noqa: E402
 
 REASONS = os.path.join("scripts", "report_seams_reasons.txt")
-KINDS = ("data gap", "later")
+KINDS = ("data gap", "error path", "later")
 REPORT = re.compile(r'ReportSeam\s*\(\s*"((?:[^"\\]|\\.)*)"\s*\)')
 TOKEN = re.compile(r"\bk[A-Z]\w*")
 # The operation installed before a chained one (`auto kNextFill = seams.kFillNpcList;` captured

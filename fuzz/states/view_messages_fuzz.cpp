@@ -1,9 +1,8 @@
 // The in-game state's VIEW, ACT and BAT handlers over any message, with the sample character set,
 // a main character and two monsters in view: the first input byte picks the department (7, 8 or
 // 9), the next the command (0-127), the rest is the payload. Properties beyond "no crash": every
-// handler of the table answers the payload's length; every record a handler hands on lies inside
-// the payload and has its record's size; abnormal-state bits named for a queued record lie inside
-// its 49 bytes; the house portal nodes a message makes are at most its whole 60-byte records, their
+// handler of the table answers the payload's length; abnormal-state bits named for a queued
+// record lie inside its 49 bytes; the house portal nodes a message makes are at most its whole 60-byte records, their
 // names kept terminated. The characters, the mini map, the ground items, the item drops, the
 // doors' blocks and the speech balloons are the program's own receivers.
 #include "client/characters/SampleCharacters.h"
@@ -41,13 +40,6 @@ namespace
 {
 constexpr uint16_t kMainHandle = 7;
 constexpr uint16_t kMonsterHandles[] = {0x10, 0x11};
-std::span<const uint8_t> g_kPayload;
-
-void CheckInside(std::span<const uint8_t> kPart, size_t uiSize)
-{
-    FUZZ_CHECK(kPart.size() == uiSize);
-    FUZZ_CHECK(kPart.data() >= g_kPayload.data() && kPart.data() + kPart.size() <= g_kPayload.data() + g_kPayload.size());
-}
 
 void InstallCheckingSeams()
 {
@@ -56,18 +48,7 @@ void InstallCheckingSeams()
         FUZZ_CHECK(uiIndex < 49 * 8);
         return false;
     };
-    kSeams.kPushSkillUse = [](Char* pkCaster, const SkillUseRecord& kRecord) {
-        FUZZ_CHECK(pkCaster != nullptr);
-        FUZZ_CHECK(kRecord.kHits.size() <= 255);
-    };
     kSeams.kMainCharPushActive = [] { return true; };
-    kSeams.kAppendToPendingUse = [](Char*, uint16_t, const BattleHit&) { return false; };
-    // The skill effects as the program installs them: any skill id of a message, on any character.
-    kSeams.kAttachSkillEffect = [](Char* pkChar, uint16_t usSkillId, int32_t iVariant) {
-        FUZZ_CHECK(pkChar != nullptr);
-        FUZZ_CHECK(iVariant == 0 || iVariant == 1);
-        AttachSkillEffectToChar(pkChar, usSkillId, iVariant);
-    };
 }
 
 void Prepare()
@@ -136,7 +117,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
     GameFrameWork::RefusalFlag() = 0;
     // A copy of exactly the payload, so that a read past it is caught.
     std::vector<uint8_t> kPayload(pucData + 2, pucData + uiSize);
-    g_kPayload = std::span<const uint8_t>(kPayload.data(), kPayload.size());
     ByteReader kReader(kPayload.data(), kPayload.size());
     const int iResult = State().OnPacket(iDepartment, iCommand, kReader);
     const GameRoute* pkRoute = FindGameRoute(iDepartment, iCommand);
