@@ -154,7 +154,12 @@ def helper_calls(sources, members, assigned, helpers, calls, unset):
                 guard = None
                 tokens = TOKEN.findall(arguments[:literal.start()])
                 for token in reversed(tokens):
-                    hook = resolve(token, lines[max(0, i - LOOKBEHIND):i + 1])
+                    # A local alias may be bound anywhere earlier in the function (from its
+                    # opening brace at the line's start).
+                    start = i
+                    while start > 0 and not lines[start - 1].startswith("{"):
+                        start -= 1
+                    hook = resolve(token, lines[max(0, start - 1):i + 1])
                     if hook in members and assigned.get(hook, 0) > 0:
                         guard = hook
                     elif hook in members:
