@@ -1508,6 +1508,20 @@ protected:
         ByteReader kIn(aucIn, sizeof(aucIn));
         m_upGame->OnPacket(35, 12, kIn);
     }
+    // The sample quests (the quest database) and character tables with the monster names, written
+    // into the folder of the program folder.
+    void LoadSampleQuestData(const char* pcFolder)
+    {
+        const std::string kData = os::ResolvePath(GetProgramDir()) + pcFolder;
+        ASSERT_TRUE(os::CreateDirectories(kData.c_str()));
+        ASSERT_TRUE(WriteSampleQuests(kData));
+        ASSERT_TRUE(WriteSampleCharacterTables(kData));
+        SetSystemDataFolder((kData + "/").c_str());
+        const bool bQuests = GetQuestDatabase() != nullptr;
+        SetSystemDataFolder("");
+        ASSERT_TRUE(bQuests);
+        ASSERT_TRUE(MobInfoTable::Load((kData + "/" + MobInfoTable::kFileName).c_str()));
+    }
     LoopbackPeer m_kZone;
     LoopbackPeer m_kWorld;
 };
@@ -2192,15 +2206,7 @@ TEST_F(GameStateInstallTest, EnteringTheWorldPlacesTheBuffWindowsAndTheFriendOpt
 // character enters without them.
 TEST_F(GameStateInstallTest, ANewCharacterIsWelcomedByNpc111WithTheQuestNewsOnEntering)
 {
-    const std::string kData = os::ResolvePath(GetProgramDir()) + "WelcomeData";
-    ASSERT_TRUE(os::CreateDirectories(kData.c_str()));
-    ASSERT_TRUE(WriteSampleQuests(kData));
-    ASSERT_TRUE(WriteSampleCharacterTables(kData));
-    SetSystemDataFolder((kData + "/").c_str());
-    const bool bQuests = GetQuestDatabase() != nullptr;
-    SetSystemDataFolder("");
-    ASSERT_TRUE(bQuests);
-    ASSERT_TRUE(MobInfoTable::Load((kData + "/" + MobInfoTable::kFileName).c_str()));
+    ASSERT_NO_FATAL_FAILURE(LoadSampleQuestData("WelcomeData"));
     auto* pkDialog = dynamic_cast<NPCDialogWin*>(W().m_pkNPCDialogWin);
     PgWin* pkNews = W().m_pkQuestNewsWin;
     ASSERT_NE(pkDialog, nullptr);
@@ -2307,15 +2313,7 @@ TEST_F(GameStateInstallTest, TheZoneAnswersReachTheWingStoneAndVaultWindowsAndTh
 // format); a cut message opens nothing.
 TEST_F(GameStateInstallTest, TheNpcMenuAndTheServersNpcTextOpenTheNpcDialog)
 {
-    const std::string kData = os::ResolvePath(GetProgramDir()) + "NpcTextData";
-    ASSERT_TRUE(os::CreateDirectories(kData.c_str()));
-    ASSERT_TRUE(WriteSampleQuests(kData));
-    ASSERT_TRUE(WriteSampleCharacterTables(kData));
-    SetSystemDataFolder((kData + "/").c_str());
-    const bool bQuests = GetQuestDatabase() != nullptr;
-    SetSystemDataFolder("");
-    ASSERT_TRUE(bQuests);
-    ASSERT_TRUE(MobInfoTable::Load((kData + "/" + MobInfoTable::kFileName).c_str()));
+    ASSERT_NO_FATAL_FAILURE(LoadSampleQuestData("NpcTextData"));
     struct MobNamesReleased
     {
         ~MobNamesReleased() { MobInfoTable::Release(); }
