@@ -1,6 +1,7 @@
 #include "client/characters/guild/GuildTournamentMatches.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/net/NetworkManager.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/guild/GuildTournamentStorage.h"
 #include "client/characters/manager/CharMgr.h"
@@ -81,15 +82,6 @@ std::string ReadName(ByteReader& rkReader)
     if (!rkReader.Bytes(kName.aucBytes, CharNameKey::kSize))
         return {};
     return kName.Text();
-}
-
-template <class F, class... Args>
-void CallHook(const F& kHook, const char* pcSeam, Args&&... args)
-{
-    if (kHook)
-        kHook(std::forward<Args>(args)...);
-    else
-        ReportSeam(pcSeam);
 }
 
 // The item's name (ItemInfo: id, then a 32-byte name); empty without the row.
@@ -213,6 +205,24 @@ GuildTournamentScheduleOwner* GetGuildTournamentScheduleOwner()
     return s_pkScheduleOwner;
 }
 
+void SendGuildTournamentZoneRequest(int iDepartment, int iCommand, std::span<const uint8_t> kBody)
+{
+    const auto& kHook = GuildTournamentMatches::GetHooks().kSendZone;
+    if (kHook)
+        kHook(iDepartment, iCommand, kBody);
+    else
+        NetworkManager::Instance().Send(iDepartment, iCommand, kBody.data(), static_cast<int>(kBody.size()));
+}
+
+void SendGuildTournamentWorldRequest(int iDepartment, int iCommand, std::span<const uint8_t> kBody)
+{
+    const auto& kHook = GuildTournamentMatches::GetHooks().kSendWorld;
+    if (kHook)
+        kHook(iDepartment, iCommand, kBody);
+    else
+        NetworkManager::Instance().SendToWorld(iDepartment, iCommand, kBody.data(), static_cast<int>(kBody.size()));
+}
+
 GuildTournamentHooks& GuildTournamentMatches::GetHooks()
 {
     static GuildTournamentHooks s_kHooks;
@@ -291,18 +301,17 @@ void GuildTournamentMatches::OnEvent(int iKind, uintptr_t uiData, PgEventSink* p
     if (iKind != kEventBoxAnswer || uiData == 0 || pkSource == nullptr)
         return;
     const uint32_t uiAnswer = *reinterpret_cast<const uint32_t*>(uiData);
-    const GuildTournamentHooks& kHooks = GetHooks();
     // Each answer belongs to the box that asked: a click on one box never answers the other.
     if (m_bInvitationPending && pkSource == m_pkInvitationBox && uiAnswer <= 1)
     {
         const uint8_t ucTakePart = uiAnswer == 0 ? 1 : 0;
-        CallHook(kHooks.kSendZone, "Guild tournament requests", 29, 156, std::span<const uint8_t>(&ucTakePart, 1));
+        SendGuildTournamentZoneRequest(29, 156, std::span<const uint8_t>(&ucTakePart, 1));
         m_bInvitationPending = false;
         m_pkInvitationBox = nullptr;
     }
     else if (m_bResultPending && pkSource == m_pkResultBox && uiAnswer == 0)
     {
-        CallHook(kHooks.kSendZone, "Guild tournament requests", 4, 185, std::span<const uint8_t>());
+        SendGuildTournamentZoneRequest(4, 185, std::span<const uint8_t>());
         m_bResultPending = false;
         m_pkResultBox = nullptr;
     }
@@ -718,17 +727,16 @@ void GuildTournamentMatches::OnAnnouncement(ByteReader& rkBody)
     SetColor(0);
     const std::string kA = m_kBracket.GuildName(uiA);
     const std::string kB = m_kBracket.GuildName(uiB);
-    const auto& kSend = GetHooks().kSendWorld;
     if (uiB != 0)
     {
         if (const uint32_t uiKey = RoundTextKey(ucMatch); uiKey != 0)
             Notice(Text1(uiKey, {kA, kB}));
         Notice(Text1(3671924027u, {kA, kB}));
-        CallHook(kSend, "Guild tournament requests", 29, 126, std::span<const uint8_t>());
+        SendGuildTournamentWorldRequest(29, 126, std::span<const uint8_t>());
     }
     else
     {
-        CallHook(kSend, "Guild tournament requests", 29, 126, std::span<const uint8_t>());
+        SendGuildTournamentWorldRequest(29, 126, std::span<const uint8_t>());
         Notice(Text1(1600288165u, {kA}));
     }
 }

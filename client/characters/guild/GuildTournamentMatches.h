@@ -221,10 +221,15 @@ struct GuildTournamentHooks
     // The main character: guild id and name.
     std::function<uint32_t()> kOwnGuild;
     std::function<std::string()> kOwnName;
-    // Requests.
+    // Requests, replaced by tests; empty, they go to the zone and world servers.
     std::function<void(int iDepartment, int iCommand, std::span<const uint8_t> kBody)> kSendZone;
     std::function<void(int iDepartment, int iCommand, std::span<const uint8_t> kBody)> kSendWorld;
 };
+
+// The tournament's requests to the zone and the world server (through the hooks when a test
+// replaced them).
+void SendGuildTournamentZoneRequest(int iDepartment, int iCommand, std::span<const uint8_t> kBody);
+void SendGuildTournamentWorldRequest(int iDepartment, int iCommand, std::span<const uint8_t> kBody);
 
 // The money text: gem, gold, silver and copper parts that are not zero, each followed by its unit
 // text; empty for 0.

@@ -245,9 +245,7 @@ void GuildTournamentScheduleWin::OnEvent5(uintptr_t uiA, uintptr_t)
         return;
     m_iLastSlot = static_cast<int32_t>(uiA);
     const uint8_t ucSlot = static_cast<uint8_t>(uiA);
-    const auto& kSend = GuildTournamentMatches::GetHooks().kSendZone;
-    if (kSend)
-        kSend(29, 215, std::span<const uint8_t>(&ucSlot, 1));
+    SendGuildTournamentZoneRequest(29, 215, std::span<const uint8_t>(&ucSlot, 1));
 }
 
 GuildTournamentScheduleWin* CreateGuildTournamentScheduleWin(PgEventSink* pkOwner)

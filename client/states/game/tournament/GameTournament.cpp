@@ -265,12 +265,6 @@ void InstallMatchCalls()
     };
     h.kOwnGuild = [] { return OwnGuildId(); };
     h.kOwnName = [] { return std::string(PlayerCharData::Get().GetName()); };
-    h.kSendZone = [](int iDepartment, int iCommand, std::span<const uint8_t> kBody) {
-        NetworkManager::Instance().Send(iDepartment, iCommand, kBody.data(), static_cast<int>(kBody.size()));
-    };
-    h.kSendWorld = [](int iDepartment, int iCommand, std::span<const uint8_t> kBody) {
-        NetworkManager::Instance().SendToWorld(iDepartment, iCommand, kBody.data(), static_cast<int>(kBody.size()));
-    };
 
     TournamentWindowHooks& kWin = GetTournamentWindowHooks();
     kWin.kOwnGuild = [] { return OwnGuildId(); };
