@@ -2,9 +2,6 @@
 // the characters now carry out (the assist command and the academy selection's refresh), the
 // windows reset when the game moves to another zone server, and the casting bar. The operations that still wait for their parts stay seams (reported once by name
 // when used).
-#include "client/app/application/FrameWorkRegistry.h"
-#include "client/app/application/GameSubsystemHooks.h"
-#include "client/app/framework/PgFrameWorkManager.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/guild/academy/GuildAcademySelectNode.h"
@@ -13,7 +10,6 @@
 #include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
-#include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/ranking/PkKqRankingWin.h"
@@ -21,11 +17,6 @@
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/party/PartyWindowSet.h"
-
-#include <algorithm>
-#include <cstring>
-#include <span>
-#include <vector>
 
 namespace
 {
@@ -72,20 +63,27 @@ void ApplyPendingClassOfMainChar()
     g_PKMAINCHAR->SetMetamorphOn(false);
 }
 
-}  // namespace
-
-// The windows of the old map that the game's own window set holds, and the dice table: a game at
-// it ends locally (as its leave answer would).
-void GameFrameWork::ResetWindowsOnZoneLink()
+// What both moves leave behind: the dice table (a game at it ends locally, as its leave answer
+// would), the mini map's queued marks, the main character's pending class, the house information,
+// the guild tournament's windows and the guild's quit panel.
+void LeaveOldMapWindows(GameFrameWork& rkState)
 {
-    GameFrameWork* pkState = this;
     if (DiceGameMgr* pkMgr = GetDiceGameMgr(); pkMgr != nullptr && pkMgr->IsJoined())
         pkMgr->OnLeaveAnswer();
-    ClearMiniMapQueue(pkState);
+    ClearMiniMapQueue(&rkState);
     ApplyPendingClassOfMainChar();
-    // The rankings of the old map: the score board emptied and hidden, the final table emptied
-    // and hidden.
-    GameWindows& w = pkState->GetWindows();
+    CloseIfShown(rkState.GetWindows().m_pkMHInfoWin);
+    CloseGuildTournamentWindows();
+    HideGuildQuitPanel(&rkState);
+}
+}  // namespace
+
+// A move to another map: what both moves leave behind, and the rankings of the old map (the score
+// board emptied and hidden, the final table emptied and hidden).
+void GameFrameWork::ResetWindowsOnZoneLink()
+{
+    LeaveOldMapWindows(*this);
+    GameWindows& w = GetWindows();
     if (auto* pkBoard = dynamic_cast<PkRealTiemRankWin*>(w.m_pkPkRealTiemRankWin))
         pkBoard->Clear();
     if (auto* pkTable = dynamic_cast<PkKqRankingWin*>(w.m_pkPkKqRankingWin))
@@ -93,31 +91,21 @@ void GameFrameWork::ResetWindowsOnZoneLink()
         pkTable->Clear();
         CloseIfShown(pkTable);
     }
-    CloseIfShown(pkState->GetWindows().m_pkMHInfoWin);
-    CloseGuildTournamentWindows();
-    HideGuildQuitPanel(pkState);
 }
 
-// The windows of the old server, and the dice table: a game at it ends locally (as its leave
-// answer would).
+// A move to another server: what both moves leave behind, the item mall's menu, the party member
+// windows refilled from the party record as it stands, the quest-finish window, auto-run and
+// following.
 void GameFrameWork::ResetWindowsOnServerLink()
 {
-    GameFrameWork* pkState = this;
-    if (DiceGameMgr* pkMgr = GetDiceGameMgr(); pkMgr != nullptr && pkMgr->IsJoined())
-        pkMgr->OnLeaveAnswer();
-    GameWindows& w = pkState->GetWindows();
-    ClearMiniMapQueue(pkState);
-    CloseIfShown(w.m_pkMHInfoWin);
+    LeaveOldMapWindows(*this);
+    GameWindows& w = GetWindows();
     CloseIfShown(w.m_pkItemMallMenuWin);
-    ApplyPendingClassOfMainChar();
-    // Both looks of the party member windows refilled from the party record as it stands.
     RefreshPartyWindows(w.m_kPartyWindows.apkFull, w.m_kPartyWindows.apkSmall);
     if (w.m_pkQuestFinishWin != nullptr)
         w.m_pkQuestFinishWin->SetVisible(false);
-    pkState->SetAutoRun(false);
-    pkState->FollowCharacter(nullptr, false);
-    CloseGuildTournamentWindows();
-    HideGuildQuitPanel(pkState);
+    SetAutoRun(false);
+    FollowCharacter(nullptr, false);
 }
 
 namespace
