@@ -1,7 +1,7 @@
 #pragma once
 // The in-game state's dispatch table: every (department, command) pair that the state handles
-// itself, with the member that handles it, an inline action of the dispatcher, or acceptance
-// without action. Departments without a table, and commands a table lacks, reach only the
+// itself, with the owner of its concern and the owner's member that handles it, an inline action
+// of the dispatcher, or acceptance without action. Departments without a table, and commands a table lacks, reach only the
 // packet-listener tree. Read-only; any thread.
 #include <cstdint>
 #include <span>
@@ -11,18 +11,22 @@ class GameFrameWork;
 
 enum class GameRouteKind : uint8_t
 {
-    kHandler,   // the named member of GameFrameWork
+    kHandler,   // the named member of the named owner
     kInline,    // an action of the dispatcher itself
     kAccepted,  // taken without action
 };
 
-using GameHandler = int (GameFrameWork::*)(ByteReader& rkPayload);
+// Runs the entry's member on its owner, which the state holds.
+using GameHandler = int (*)(GameFrameWork& rkGame, ByteReader& rkPayload);
 
 struct GameRoute
 {
     uint8_t ucDepartment;
     uint16_t usCommand;
     GameRouteKind eKind;
+    // The owner's class ("GameFrameWork" for the state's core); null for inline and accepted
+    // entries.
+    const char* pcOwner;
     // The handler's name ("On_NC_..."); null for inline and accepted entries.
     const char* pcName;
     // The handler; null while it is not built.

@@ -1,4 +1,19 @@
 #include "client/states/game/frame/GameFrameWork.h"
+
+#include "client/states/game/chat/GameChat.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
+#include "client/states/game/items/GameItems.h"
+#include "client/states/game/trade/GameTrade.h"
+#include "client/states/game/action/GameAction.h"
+#include "client/states/game/battle/GameBattle.h"
+#include "client/states/game/view/GameView.h"
+#include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/npc/GameNpc.h"
+#include "client/states/game/social/GameSocial.h"
+#include "client/states/game/events/GameEvents.h"
+#include "client/states/game/windows/GameInterface.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/app/options/KeyBindingList.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
@@ -113,6 +128,21 @@ bool GameFrameWork::IsLive(const GameFrameWork* pkState)
 }
 
 GameFrameWork::GameFrameWork()
+:
+    m_upChat(std::make_unique<GameChat>(*this)),
+    m_upQuickSlots(std::make_unique<GameQuickSlots>(*this)),
+    m_upMiniHouse(std::make_unique<GameMiniHouse>(*this)),
+    m_upItems(std::make_unique<GameItems>(*this)),
+    m_upTrade(std::make_unique<GameTrade>(*this)),
+    m_upAction(std::make_unique<GameAction>(*this)),
+    m_upBattle(std::make_unique<GameBattle>(*this)),
+    m_upView(std::make_unique<GameView>(*this)),
+    m_upQuests(std::make_unique<GameQuests>(*this)),
+    m_upNpc(std::make_unique<GameNpc>(*this)),
+    m_upSocial(std::make_unique<GameSocial>(*this)),
+    m_upEvents(std::make_unique<GameEvents>(*this)),
+    m_upInterface(std::make_unique<GameInterface>(*this)),
+    m_upHud(std::make_unique<GameHud>(*this))
 {
     LiveGameStates().push_back(this);
     std::copy(std::begin(kDisplayModes), std::end(kDisplayModes), m_akDisplayModes.begin());

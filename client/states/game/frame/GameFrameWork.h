@@ -59,6 +59,7 @@
 #include <cstdarg>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -66,6 +67,20 @@
 
 #include "client/states/game/action/GamePointerState.h"
 
+class GameChat;
+class GameQuickSlots;
+class GameMiniHouse;
+class GameItems;
+class GameTrade;
+class GameAction;
+class GameBattle;
+class GameView;
+class GameQuests;
+class GameNpc;
+class GameSocial;
+class GameEvents;
+class GameInterface;
+class GameHud;
 class ActionShortcut;
 class AnnounceWin;
 class PartyMatchingWin;
@@ -203,6 +218,49 @@ public:
     // The in-game framework messages (ids 9 to 242): each id runs its operation; the ids bound to
     // keys that a text box needs do nothing while an edit box has the keyboard focus.
     void OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t uiB) override;
+
+    // ---- The owners of the concerns (made with the state, destroyed with it) -------------------------
+    GameChat& Chat() { return *m_upChat; }
+    const GameChat& Chat() const { return *m_upChat; }
+
+    GameQuickSlots& QuickSlots() { return *m_upQuickSlots; }
+    const GameQuickSlots& QuickSlots() const { return *m_upQuickSlots; }
+
+    GameMiniHouse& MiniHouse() { return *m_upMiniHouse; }
+    const GameMiniHouse& MiniHouse() const { return *m_upMiniHouse; }
+
+    GameItems& Items() { return *m_upItems; }
+    const GameItems& Items() const { return *m_upItems; }
+
+    GameTrade& Trade() { return *m_upTrade; }
+    const GameTrade& Trade() const { return *m_upTrade; }
+
+    GameAction& Action() { return *m_upAction; }
+    const GameAction& Action() const { return *m_upAction; }
+
+    GameBattle& Battle() { return *m_upBattle; }
+    const GameBattle& Battle() const { return *m_upBattle; }
+
+    GameView& View() { return *m_upView; }
+    const GameView& View() const { return *m_upView; }
+
+    GameQuests& Quests() { return *m_upQuests; }
+    const GameQuests& Quests() const { return *m_upQuests; }
+
+    GameNpc& Npc() { return *m_upNpc; }
+    const GameNpc& Npc() const { return *m_upNpc; }
+
+    GameSocial& Social() { return *m_upSocial; }
+    const GameSocial& Social() const { return *m_upSocial; }
+
+    GameEvents& Events() { return *m_upEvents; }
+    const GameEvents& Events() const { return *m_upEvents; }
+
+    GameInterface& Interface() { return *m_upInterface; }
+    const GameInterface& Interface() const { return *m_upInterface; }
+
+    GameHud& Hud() { return *m_upHud; }
+    const GameHud& Hud() const { return *m_upHud; }
 
     // ---- Entering and leaving the world, Escape, display sizes (GameFrameWork_enter.cpp) -------------
     // The main character takes the zone entry record and the account data (handle, name, points,
@@ -1723,6 +1781,20 @@ public:
     bool IsOwnCharacterInState5() override;
 
 private:
+    std::unique_ptr<GameChat> m_upChat;
+    std::unique_ptr<GameQuickSlots> m_upQuickSlots;
+    std::unique_ptr<GameMiniHouse> m_upMiniHouse;
+    std::unique_ptr<GameItems> m_upItems;
+    std::unique_ptr<GameTrade> m_upTrade;
+    std::unique_ptr<GameAction> m_upAction;
+    std::unique_ptr<GameBattle> m_upBattle;
+    std::unique_ptr<GameView> m_upView;
+    std::unique_ptr<GameQuests> m_upQuests;
+    std::unique_ptr<GameNpc> m_upNpc;
+    std::unique_ptr<GameSocial> m_upSocial;
+    std::unique_ptr<GameEvents> m_upEvents;
+    std::unique_ptr<GameInterface> m_upInterface;
+    std::unique_ptr<GameHud> m_upHud;
     bool m_bOptionsAccepted = false;
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
     // cancelled, the main character stopped and its position sent.

@@ -69,7 +69,7 @@ int GameFrameWork::OnPacket(int iDepartment, int iCommand, ByteReader& rkPayload
         {
             // Each handler reads from the payload's start, whatever the listeners read.
             ByteReader kReader(rkPayload.Data(), rkPayload.Size());
-            return (this->*(pkRoute->pfnHandler))(kReader);
+            return pkRoute->pfnHandler(*this, kReader);
         }
         ReportUnbuiltHandler(*pkRoute);
         return LengthOf(rkPayload);
