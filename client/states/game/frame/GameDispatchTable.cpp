@@ -15,6 +15,7 @@
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/character/GameCharacterRecords.h"
 
 #include <algorithm>
 #include <iterator>
@@ -56,6 +57,8 @@ Owner& OwnerOf(GameFrameWork& rkGame)
         return rkGame.Interface();
     else if constexpr (std::is_same_v<Owner, GameHud>)
         return rkGame.Hud();
+    else if constexpr (std::is_same_v<Owner, GameCharacterRecords>)
+        return rkGame.CharacterRecords();
     else
         static_assert(sizeof(Owner) == 0, "not an owner the state holds");
 }
@@ -84,47 +87,47 @@ int RunOnOwner(GameFrameWork& rkGame, ByteReader& rkPayload)
 // drops the message).
 constexpr GameRoute kRoutes[] = {
     GAME_ROUTE(2, 16, GameFrameWork, On_NC_MISC_KQTIME_CMD),
-    GAME_ROUTE(2, 18, GameFrameWork, On_NC_MISC_PINGTEST_CLIENT_ZONE_DB),
-    GAME_ROUTE(2, 19, GameFrameWork, On_NC_MISC_TIMESTAMP_REQ),
+    GAME_ROUTE(2, 18, GameCharacterRecords, On_NC_MISC_PINGTEST_CLIENT_ZONE_DB),
+    GAME_ROUTE(2, 19, GameCharacterRecords, On_NC_MISC_TIMESTAMP_REQ),
     GAME_ROUTE(2, 66, GameFrameWork, On_NC_MISC_SERVERNOTICE_ACK),
     GAME_ROUTE(2, 69, GameFrameWork, On_NC_MISC_CHATOPTION_CMD),
     GAME_ROUTE(2, 72, GameFrameWork, On_NC_MISC_REMAINTIME_CMD),
-    GAME_ROUTE(2, 96, GameFrameWork, On_NC_MISC_RESULT_CMD),
-    GAME_ROUTE(2, 98, GameFrameWork, On_NC_MISC_NAMEDRESULT_ACK),
-    GAME_ROUTE(2, 103, GameFrameWork, On_NC_MISC_RESULT_ACK),
+    GAME_ROUTE(2, 96, GameCharacterRecords, On_NC_MISC_RESULT_CMD),
+    GAME_ROUTE(2, 98, GameCharacterRecords, On_NC_MISC_NAMEDRESULT_ACK),
+    GAME_ROUTE(2, 103, GameCharacterRecords, On_NC_MISC_RESULT_ACK),
     GAME_ROUTE(3, 20, GameFrameWork, On_NC_ACCOUNT_CHARLIST_ACK),
     {3, 21, GameRouteKind::kInline, nullptr, nullptr, nullptr},
     GAME_ROUTE(3, 23, GameFrameWork, On_NC_ACCOUNT_RESULT_CMD),
-    GAME_ROUTE(3, 36, GameFrameWork, On_NC_ACCOUNT_MALLVALUE_CMD),
-    GAME_ROUTE(4, 51, GameFrameWork, On_NC_CHARACTER_MONEY_CMD),
-    GAME_ROUTE(4, 52, GameFrameWork, On_NC_CHARACTER_STATA_CMD),
-    GAME_ROUTE(4, 53, GameFrameWork, On_NC_CHARACTER_STATB_CMD),
-    GAME_ROUTE(4, 74, GameFrameWork, On_NC_CHARACTER_CHARGEDEFFECT_CMD),
+    GAME_ROUTE(3, 36, GameCharacterRecords, On_NC_ACCOUNT_MALLVALUE_CMD),
+    GAME_ROUTE(4, 51, GameCharacterRecords, On_NC_CHARACTER_MONEY_CMD),
+    GAME_ROUTE(4, 52, GameCharacterRecords, On_NC_CHARACTER_STATA_CMD),
+    GAME_ROUTE(4, 53, GameCharacterRecords, On_NC_CHARACTER_STATB_CMD),
+    GAME_ROUTE(4, 74, GameCharacterRecords, On_NC_CHARACTER_CHARGEDEFFECT_CMD),
     GAME_ROUTE(4, 77, GameFrameWork, On_NC_CHARACTER_DEAD_CMD),
     GAME_ROUTE(4, 79, GameFrameWork, On_NC_ZONE_LINKTO_CMD),
     GAME_ROUTE(4, 80, GameFrameWork, On_NC_ZONE_SERVERLINK_CMD),
-    GAME_ROUTE(4, 89, GameFrameWork, On_NC_CHARACTER_CLASSCHANGE_ACK),
-    GAME_ROUTE(4, 90, GameFrameWork, On_NC_CHARACTER_SOMEONECLASSCHANGE_CMD),
+    GAME_ROUTE(4, 89, GameCharacterRecords, On_NC_CHARACTER_CLASSCHANGE_ACK),
+    GAME_ROUTE(4, 90, GameCharacterRecords, On_NC_CHARACTER_SOMEONECLASSCHANGE_CMD),
     {4, 91, GameRouteKind::kInline, nullptr, nullptr, nullptr},
-    GAME_ROUTE(4, 110, GameFrameWork, On_NC_CHARACTER_TAGOFF_CMD),
-    GAME_ROUTE(4, 111, GameFrameWork, On_NC_CHARACTER_BASEVALUE_CMD),
-    GAME_ROUTE(4, 150, GameFrameWork, On_NC_CHARACTER_TAGON_CMD),
-    GAME_ROUTE(4, 175, GameFrameWork, On_NC_CHARACTER_METAMORPHOSIS_CMD),
-    GAME_ROUTE(4, 189, GameFrameWork, On_NC_CHARACTER_WEAPONEFFECT_ACK),
-    GAME_ROUTE(4, 190, GameFrameWork, On_NC_CHARACTER_WEAPONEFFECT_CMD),
+    GAME_ROUTE(4, 110, GameCharacterRecords, On_NC_CHARACTER_TAGOFF_CMD),
+    GAME_ROUTE(4, 111, GameCharacterRecords, On_NC_CHARACTER_BASEVALUE_CMD),
+    GAME_ROUTE(4, 150, GameCharacterRecords, On_NC_CHARACTER_TAGON_CMD),
+    GAME_ROUTE(4, 175, GameCharacterRecords, On_NC_CHARACTER_METAMORPHOSIS_CMD),
+    GAME_ROUTE(4, 189, GameCharacterRecords, On_NC_CHARACTER_WEAPONEFFECT_ACK),
+    GAME_ROUTE(4, 190, GameCharacterRecords, On_NC_CHARACTER_WEAPONEFFECT_CMD),
     {4, 198, GameRouteKind::kInline, nullptr, nullptr, nullptr},
-    GAME_ROUTE(4, 212, GameFrameWork, On_NC_CHARACTER_VAULTLEVEL_CMD),
+    GAME_ROUTE(4, 212, GameCharacterRecords, On_NC_CHARACTER_VAULTLEVEL_CMD),
     GAME_ROUTE(6, 5, GameFrameWork, On_NC_ZONE_OBJECTREMOVE_CMD),
     GAME_ROUTE(6, 9, GameFrameWork, On_NC_ZONE_LINKTO_CMD),
     GAME_ROUTE(6, 10, GameFrameWork, On_NC_ZONE_SERVERLINK_CMD),
-    GAME_ROUTE(6, 18, GameFrameWork, On_NC_ZONE_MAPFLAGB_CMD),
+    GAME_ROUTE(6, 18, GameCharacterRecords, On_NC_ZONE_MAPFLAGB_CMD),
     {6, 19, GameRouteKind::kInline, nullptr, nullptr, nullptr},
-    GAME_ROUTE(6, 21, GameFrameWork, On_NC_ZONE_WINGSTONE_SAVE_ACK),
-    GAME_ROUTE(6, 23, GameFrameWork, On_NC_ZONE_WINGSTONE_MOVE_ACK),
-    GAME_ROUTE(6, 24, GameFrameWork, On_NC_ZONE_MAPFLAGA_CMD),
+    GAME_ROUTE(6, 21, GameCharacterRecords, On_NC_ZONE_WINGSTONE_SAVE_ACK),
+    GAME_ROUTE(6, 23, GameCharacterRecords, On_NC_ZONE_WINGSTONE_MOVE_ACK),
+    GAME_ROUTE(6, 24, GameCharacterRecords, On_NC_ZONE_MAPFLAGA_CMD),
     {6, 25, GameRouteKind::kInline, nullptr, nullptr, nullptr},
-    GAME_ROUTE(6, 27, GameFrameWork, On_NC_ZONE_RESULT_CMD),
-    GAME_ROUTE(6, 29, GameFrameWork, On_NC_ZONE_GUILDQUIT_ACK),
+    GAME_ROUTE(6, 27, GameCharacterRecords, On_NC_ZONE_RESULT_CMD),
+    GAME_ROUTE(6, 29, GameCharacterRecords, On_NC_ZONE_GUILDQUIT_ACK),
     GAME_ROUTE(7, 2, GameFrameWork, On_NC_VIEW_EQUIPCHANGE_CMD),
     GAME_ROUTE(7, 3, GameFrameWork, On_NC_VIEW_EQUIPUPGRADE_CMD),
     GAME_ROUTE(7, 4, GameFrameWork, On_NC_VIEW_UNEQUIP_CMD),
@@ -397,7 +400,7 @@ constexpr GameRoute kRoutes[] = {
     GAME_ROUTE(27, 12, GameFrameWork, On_NC_EVENT_NPCTEXT_CMD),
     GAME_ROUTE(27, 13, GameFrameWork, On_NC_EVENT_ANIRESET_CMD),
     GAME_ROUTE(27, 14, GameFrameWork, On_NC_EVENT_WORLDLIGHT_CMD),
-    GAME_ROUTE(27, 15, GameFrameWork, On_NC_EVENT_CHARMGR_CMD),
+    GAME_ROUTE(27, 15, GameCharacterRecords, On_NC_EVENT_CHARMGR_CMD),
     GAME_ROUTE(27, 16, GameFrameWork, On_NC_EVENT_OX_CMD),
     GAME_ROUTE(29, 116, GameFrameWork, On_NC_GT_GUILDCHAT_CMD),
     GAME_ROUTE(29, 117, GameFrameWork, On_NC_GT_RESULT_ACK),

@@ -14,6 +14,7 @@
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/character/GameCharacterRecords.h"
 #include "client/app/options/KeyBindingList.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
@@ -142,7 +143,8 @@ GameFrameWork::GameFrameWork()
     m_upSocial(std::make_unique<GameSocial>(*this)),
     m_upEvents(std::make_unique<GameEvents>(*this)),
     m_upInterface(std::make_unique<GameInterface>(*this)),
-    m_upHud(std::make_unique<GameHud>(*this))
+    m_upHud(std::make_unique<GameHud>(*this)),
+    m_upCharacterRecords(std::make_unique<GameCharacterRecords>(*this))
 {
     LiveGameStates().push_back(this);
     std::copy(std::begin(kDisplayModes), std::end(kDisplayModes), m_akDisplayModes.begin());

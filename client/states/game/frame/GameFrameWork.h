@@ -81,6 +81,7 @@ class GameSocial;
 class GameEvents;
 class GameInterface;
 class GameHud;
+class GameCharacterRecords;
 class ActionShortcut;
 class AnnounceWin;
 class PartyMatchingWin;
@@ -261,6 +262,9 @@ public:
 
     GameHud& Hud() { return *m_upHud; }
     const GameHud& Hud() const { return *m_upHud; }
+
+    GameCharacterRecords& CharacterRecords() { return *m_upCharacterRecords; }
+    const GameCharacterRecords& CharacterRecords() const { return *m_upCharacterRecords; }
 
     // ---- Entering and leaving the world, Escape, display sizes (GameFrameWork_enter.cpp) -------------
     // The main character takes the zone entry record and the account data (handle, name, points,
@@ -446,58 +450,18 @@ public:
     uint16_t GetSkillIndex() const { return m_usSkillIndex; }
 
     // ---- Handlers of the dispatch table (each answers the payload's length) -----------------------
-    // (2, 96): a 16-bit result code; its text is printed as a system message unless the code is
-    // 8544. A message without its code is dropped.
-    int On_NC_MISC_RESULT_CMD(ByteReader& rkPayload);
-    // (2, 18): the ping record with the receive time; the report goes to the standard output.
-    int On_NC_MISC_PINGTEST_CLIENT_ZONE_DB(ByteReader& rkPayload);
-    // (2, 19): the 112-byte record stamped and echoed (zone session while its first stamp is 0,
-    // else the world session).
-    int On_NC_MISC_TIMESTAMP_REQ(ByteReader& rkPayload);
-    // (4, 51): the own money; (4, 52) and (4, 53): base and bonus values of stat kinds.
-    int On_NC_CHARACTER_MONEY_CMD(ByteReader& rkPayload);
-    int On_NC_CHARACTER_STATA_CMD(ByteReader& rkPayload);
-    int On_NC_CHARACTER_STATB_CMD(ByteReader& rkPayload);
     // (4, 79) and (6, 9): the map-change record; the link state runs above this one.
     int On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload);
-    // (6, 27): a 16-bit result code printed unless it is 6593.
-    int On_NC_ZONE_RESULT_CMD(ByteReader& rkPayload);
     // (2, 16): the kingdom-quest time (kind 1 only); (2, 69): the chat window's spam options.
     int On_NC_MISC_KQTIME_CMD(ByteReader& rkPayload);
     int On_NC_MISC_CHATOPTION_CMD(ByteReader& rkPayload);
     // (2, 66), (2, 72), (2, 98), (2, 103): server notices, the remaining time and results.
     int On_NC_MISC_SERVERNOTICE_ACK(ByteReader& rkPayload);
     int On_NC_MISC_REMAINTIME_CMD(ByteReader& rkPayload);
-    int On_NC_MISC_NAMEDRESULT_ACK(ByteReader& rkPayload);
-    int On_NC_MISC_RESULT_ACK(ByteReader& rkPayload);
     // (3, 20): the avatar list; the game is left for character selection.
     int On_NC_ACCOUNT_CHARLIST_ACK(ByteReader& rkPayload);
     // (3, 23): the item mall's browser closed; code 1667 sets the disconnect notice.
     int On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload);
-    // (3, 36): the item mall's value.
-    int On_NC_ACCOUNT_MALLVALUE_CMD(ByteReader& rkPayload);
-    // (4, 74): the charged effects (count clamped to the records present).
-    int On_NC_CHARACTER_CHARGEDEFFECT_CMD(ByteReader& rkPayload);
-    // (4, 110) and (4, 150): a character's tag value, flag 0 and 1.
-    int On_NC_CHARACTER_TAGOFF_CMD(ByteReader& rkPayload);
-    int On_NC_CHARACTER_TAGON_CMD(ByteReader& rkPayload);
-    // (4, 111): the 32-bit field at byte 46 of the own base record.
-    int On_NC_CHARACTER_BASEVALUE_CMD(ByteReader& rkPayload);
-    // (4, 175): a character takes or leaves a monster's shape.
-    int On_NC_CHARACTER_METAMORPHOSIS_CMD(ByteReader& rkPayload);
-    // (27, 15): an NPC plays the sequence the server names (CharMgr::PlayNpcSequence).
-    int On_NC_EVENT_CHARMGR_CMD(ByteReader& rkPayload);
-    // (4, 190): a character's weapon effect on or off.
-    int On_NC_CHARACTER_WEAPONEFFECT_CMD(ByteReader& rkPayload);
-    // (6, 18) and (6, 24): the map-flag announcement, bits 1 and 0.
-    int On_NC_ZONE_MAPFLAGB_CMD(ByteReader& rkPayload);
-    int On_NC_ZONE_MAPFLAGA_CMD(ByteReader& rkPayload);
-    // (6, 29): codes 7745 and 7746 tell that the guild could not be left.
-    int On_NC_ZONE_GUILDQUIT_ACK(ByteReader& rkPayload);
-    // (4, 189): the own weapon effect's answer; (6, 21) and (6, 23): wing-stone answers.
-    int On_NC_CHARACTER_WEAPONEFFECT_ACK(ByteReader& rkPayload);
-    int On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload);
-    int On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload);
 
     // ---- STORE handlers (GameStoreHandlers.cpp); the store state is GameStoreState ------------------
     int On_NC_STORE_OPEN_ACK(ByteReader& rkPayload);
@@ -748,11 +712,8 @@ public:
     // (7, 14): a character leaves the view; (6, 5): an object of the zone is removed.
     int On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload);
     int On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload);
-    // (4, 77): the main character died; (4, 89), (4, 90): class changes; (4, 212): vault level.
+    // (4, 77): the main character died.
     int On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload);
-    int On_NC_CHARACTER_CLASSCHANGE_ACK(ByteReader& rkPayload);
-    int On_NC_CHARACTER_SOMEONECLASSCHANGE_CMD(ByteReader& rkPayload);
-    int On_NC_CHARACTER_VAULTLEVEL_CMD(ByteReader& rkPayload);
     // (4, 80) and (6, 10): the 30-byte link record; the link state moves the game to that server.
     int On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload);
     // (7, 17): one zone effect record; (7, 18): a counted list of them (clamped to the records
@@ -1795,6 +1756,7 @@ private:
     std::unique_ptr<GameEvents> m_upEvents;
     std::unique_ptr<GameInterface> m_upInterface;
     std::unique_ptr<GameHud> m_upHud;
+    std::unique_ptr<GameCharacterRecords> m_upCharacterRecords;
     bool m_bOptionsAccepted = false;
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
     // cancelled, the main character stopped and its position sent.

@@ -8,6 +8,7 @@
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameDispatchTable.h"
+#include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "platform/os/ByteReader.h"
@@ -150,11 +151,11 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
 
 // ---- Handlers -------------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_MISC_RESULT_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_MISC_RESULT_CMD(ByteReader& rkPayload)
 {
     constexpr uint16_t kSilentCode = 8544;
     const uint16_t usCode = rkPayload.U16();
     if (rkPayload.Ok() && usCode != kSilentCode)
-        PrintSystemMessage(GetErrorCodeText(usCode));
+        m_rkGame.PrintSystemMessage(GetErrorCodeText(usCode));
     return LengthOf(rkPayload);
 }

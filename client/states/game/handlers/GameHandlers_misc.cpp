@@ -18,6 +18,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/requests/ChatInputText.h"
 #include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -92,24 +93,24 @@ int GameFrameWork::On_NC_MISC_REMAINTIME_CMD(ByteReader& rkPayload)
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MISC_NAMEDRESULT_ACK(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_MISC_NAMEDRESULT_ACK(ByteReader& rkPayload)
 {
     char acName[17] = {};
     uint16_t usCode = 0;
     if (!ReadNamedResult(rkPayload, acName, usCode))
         return MiscLength(rkPayload);
     if (usCode == kCodeNamedResult)
-        PrintSystemMessage(FormatTableText(GetText2ByHash(kText2NamedResult), {acName}).c_str());
+        m_rkGame.PrintSystemMessage(FormatTableText(GetText2ByHash(kText2NamedResult), {acName}).c_str());
     else
-        PrintSystemMessage(GetErrorCodeText(usCode));
+        m_rkGame.PrintSystemMessage(GetErrorCodeText(usCode));
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MISC_RESULT_ACK(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_MISC_RESULT_ACK(ByteReader& rkPayload)
 {
     uint16_t usCode = 0;
     if (ReadResult16(rkPayload, usCode))
-        PrintSystemMessage(usCode == kCodeResultAck ? GetText2ByHash(kText2ResultAck) : GetErrorCodeText(usCode));
+        m_rkGame.PrintSystemMessage(usCode == kCodeResultAck ? GetText2ByHash(kText2ResultAck) : GetErrorCodeText(usCode));
     return MiscLength(rkPayload);
 }
 
@@ -137,16 +138,16 @@ int GameFrameWork::On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload)
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ACCOUNT_MALLVALUE_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_ACCOUNT_MALLVALUE_CMD(ByteReader& rkPayload)
 {
     uint32_t uiValue = 0;
     // The mall's value (not -1): the mall closes its browser while shown.
     if (ReadValue32(rkPayload, uiValue) && static_cast<int32_t>(uiValue) != -1)
-        CloseMallBrowser();
+        m_rkGame.CloseMallBrowser();
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_CHARGEDEFFECT_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_CHARGEDEFFECT_CMD(ByteReader& rkPayload)
 {
     // The list replaces the active charged effects (the zone login reads the same message), then
     // the charged-item window shows its page anew. A message without its count changes nothing.
@@ -158,7 +159,7 @@ int GameFrameWork::On_NC_CHARACTER_CHARGEDEFFECT_CMD(ByteReader& rkPayload)
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_TAGOFF_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_TAGOFF_CMD(ByteReader& rkPayload)
 {
     uint16_t usHandle = 0;
     uint32_t uiValue = 0;
@@ -170,22 +171,22 @@ int GameFrameWork::On_NC_CHARACTER_TAGOFF_CMD(ByteReader& rkPayload)
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_TAGON_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_TAGON_CMD(ByteReader& rkPayload)
 {
     uint16_t usHandle = 0;
     uint32_t uiValue = 0;
     if (!ReadHandleValue(rkPayload, usHandle, uiValue))
         return MiscLength(rkPayload);
     const GameCommandSeams& rkSeams = GetGameCommandSeams();
-    if (rkSeams.kIsAcademySelectShown && rkSeams.kIsAcademySelectShown(this))
-        SendRequest(BuildEmptyRequest(38, 11, RequestRoute::CurrentWorld));
+    if (rkSeams.kIsAcademySelectShown && rkSeams.kIsAcademySelectShown(&m_rkGame))
+        m_rkGame.SendRequest(BuildEmptyRequest(38, 11, RequestRoute::CurrentWorld));
     Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
     if (pkChar != nullptr)
         pkChar->SetTag(uiValue, true);
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_BASEVALUE_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_BASEVALUE_CMD(ByteReader& rkPayload)
 {
     uint32_t uiValue = 0;
     if (!ReadValue32(rkPayload, uiValue))
@@ -194,7 +195,7 @@ int GameFrameWork::On_NC_CHARACTER_BASEVALUE_CMD(ByteReader& rkPayload)
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_METAMORPHOSIS_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_METAMORPHOSIS_CMD(ByteReader& rkPayload)
 {
     uint16_t usHandle = 0;
     uint16_t usMobId = 0;
@@ -224,13 +225,13 @@ int GameFrameWork::On_NC_CHARACTER_METAMORPHOSIS_CMD(ByteReader& rkPayload)
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_WEAPONEFFECT_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_WEAPONEFFECT_CMD(ByteReader& rkPayload)
 {
     uint16_t usHandle = 0;
     uint8_t ucFlag = 0;
     if (!ReadHandleFlag(rkPayload, usHandle, ucFlag))
         return MiscLength(rkPayload);
-    Char* pkChar = FindCharOrRequest(usHandle, 4, 190);
+    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 4, 190);
     if (pkChar == nullptr)
         return MiscLength(rkPayload);
     pkChar->SetWeaponEffectEnabled(ucFlag != 0);
@@ -249,22 +250,22 @@ void ShowMapFlag(GameFrameWork* pkState, uint8_t ucBit)
 }
 }  // namespace
 
-int GameFrameWork::On_NC_ZONE_MAPFLAGB_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_ZONE_MAPFLAGB_CMD(ByteReader& rkPayload)
 {
-    ShowMapFlag(this, 1);
+    ShowMapFlag(&m_rkGame, 1);
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ZONE_MAPFLAGA_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_ZONE_MAPFLAGA_CMD(ByteReader& rkPayload)
 {
-    ShowMapFlag(this, 0);
+    ShowMapFlag(&m_rkGame, 0);
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ZONE_GUILDQUIT_ACK(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_ZONE_GUILDQUIT_ACK(ByteReader& rkPayload)
 {
     uint16_t usCode = 0;
     if (ReadResult16(rkPayload, usCode) && (usCode == 7745 || usCode == 7746))
-        PrintSystemMessage(GetText2ByHash(kText2GuildQuit));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kText2GuildQuit));
     return MiscLength(rkPayload);
 }

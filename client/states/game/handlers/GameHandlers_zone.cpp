@@ -20,6 +20,7 @@
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/GameMessages.h"
 #include "client/states/game/requests/ChatInputText.h"
+#include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/frame/GameHelpers.h"
@@ -94,7 +95,7 @@ void ApplyClassChange(GameFrameWork& rkState, Char& rkChar, uint8_t ucClass, flo
 }
 }  // namespace
 
-int GameFrameWork::On_NC_CHARACTER_WEAPONEFFECT_ACK(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_WEAPONEFFECT_ACK(ByteReader& rkPayload)
 {
     uint16_t usCode = 0;
     uint8_t ucFlag = 0;
@@ -104,20 +105,20 @@ int GameFrameWork::On_NC_CHARACTER_WEAPONEFFECT_ACK(ByteReader& rkPayload)
     {
         if (g_PKMAINCHAR != nullptr)
             g_PKMAINCHAR->SetWeaponEffectEnabled(ucFlag != 0);
-        if (ucFlag == 0 && IsPickUpPending())
+        if (ucFlag == 0 && m_rkGame.IsPickUpPending())
         {
-            SetPickUpPending(false);
-            PrintSystemMessage(GetText2ByHash(kText2PickUpFull));
+            m_rkGame.SetPickUpPending(false);
+            m_rkGame.PrintSystemMessage(GetText2ByHash(kText2PickUpFull));
         }
     }
     else if (usCode == kCodeWeaponEffectRefused)
     {
-        PrintSystemMessage(GetText2ByHash(kText2WeaponEffectRefused));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kText2WeaponEffectRefused));
     }
     return ZoneLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload)
 {
     uint16_t usCode = 0;
     if (!ReadResult16(rkPayload, usCode))
@@ -125,19 +126,19 @@ int GameFrameWork::On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload)
     switch (usCode)
     {
     case kCodeWingStoneDone:
-        PrintSystemMessage(OrFallback(GetTextByHash(0x4C44427D), "Unknown text"));
-        if (WingStoneWin* pkWing = GetWingStoneWin())
+        m_rkGame.PrintSystemMessage(OrFallback(GetTextByHash(0x4C44427D), "Unknown text"));
+        if (WingStoneWin* pkWing = m_rkGame.GetWingStoneWin())
             pkWing->OnPlaceSaved();
         break;
-    case 4419: PrintSystemMessage(OrFallback(GetTextByHash(0x68A78683), "Unknown Text")); break;
-    case 4420: PrintSystemMessage(OrFallback(GetTextByHash(0x3E4F2E49), "Unknown Text")); break;
-    case 4422: PrintSystemMessage(OrFallback(GetTextByHash(0x85BA8AED), "Unknown Text")); break;
+    case 4419: m_rkGame.PrintSystemMessage(OrFallback(GetTextByHash(0x68A78683), "Unknown Text")); break;
+    case 4420: m_rkGame.PrintSystemMessage(OrFallback(GetTextByHash(0x3E4F2E49), "Unknown Text")); break;
+    case 4422: m_rkGame.PrintSystemMessage(OrFallback(GetTextByHash(0x85BA8AED), "Unknown Text")); break;
     default: break;
     }
     return ZoneLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload)
 {
     uint16_t usCode = 0;
     if (!ReadResult16(rkPayload, usCode))
@@ -145,14 +146,14 @@ int GameFrameWork::On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload)
     switch (usCode)
     {
     case kCodeWingStoneDone:
-        if (WingStoneWin* pkWing = GetWingStoneWin())
+        if (WingStoneWin* pkWing = m_rkGame.GetWingStoneWin())
             pkWing->OnFlown();
-        PrintSystemMessage(OrFallback(GetTextByHash(0xA39E7DA5), "Unknown Text"));
+        m_rkGame.PrintSystemMessage(OrFallback(GetTextByHash(0xA39E7DA5), "Unknown Text"));
         break;
-    case 4419: PrintSystemMessage(OrFallback(GetTextByHash(0x7AAFCF08), "Unknown Text")); break;
-    case 4420: PrintSystemMessage(OrFallback(GetTextByHash(0x3E4F2E49), "Unknown Text")); break;
-    case 4421: PrintSystemMessage(OrFallback(GetTextByHash(0x988C9578), "Unknown")); break;
-    case 4422: PrintSystemMessage(OrFallback(GetTextByHash(0x85BA8AED), "Unknown Text")); break;
+    case 4419: m_rkGame.PrintSystemMessage(OrFallback(GetTextByHash(0x7AAFCF08), "Unknown Text")); break;
+    case 4420: m_rkGame.PrintSystemMessage(OrFallback(GetTextByHash(0x3E4F2E49), "Unknown Text")); break;
+    case 4421: m_rkGame.PrintSystemMessage(OrFallback(GetTextByHash(0x988C9578), "Unknown")); break;
+    case 4422: m_rkGame.PrintSystemMessage(OrFallback(GetTextByHash(0x85BA8AED), "Unknown Text")); break;
     default: break;
     }
     return ZoneLength(rkPayload);
@@ -217,24 +218,24 @@ int GameFrameWork::On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload)
     return ZoneLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_CLASSCHANGE_ACK(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_CLASSCHANGE_ACK(ByteReader& rkPayload)
 {
     const uint8_t ucClass = rkPayload.U8();
     if (!rkPayload.Ok())
         return ZoneLength(rkPayload);
     if (ucClass == 0)
     {
-        PrintSystemMessage(GetTextByHash(kTextClassZero));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kTextClassZero));
         return ZoneLength(rkPayload);
     }
-    PrintSystemMessage(FormatTableText(GetTextByHash(kTextClassChanged), {GetClassDisplayName(ucClass)}).c_str());
+    m_rkGame.PrintSystemMessage(FormatTableText(GetTextByHash(kTextClassChanged), {GetClassDisplayName(ucClass)}).c_str());
     PlayerCharData::Get().SetClass(ucClass);
     if (g_PKMAINCHAR != nullptr)
-        ApplyClassChange(*this, *g_PKMAINCHAR, ucClass, m_fFrameTime);
+        ApplyClassChange(m_rkGame, *g_PKMAINCHAR, ucClass, m_rkGame.GetFrameTimeNow());
     return ZoneLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_SOMEONECLASSCHANGE_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_SOMEONECLASSCHANGE_CMD(ByteReader& rkPayload)
 {
     uint16_t usHandle = 0;
     uint8_t ucClass = 0;
@@ -242,20 +243,20 @@ int GameFrameWork::On_NC_CHARACTER_SOMEONECLASSCHANGE_CMD(ByteReader& rkPayload)
         return ZoneLength(rkPayload);
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usHandle)
         PlayerCharData::Get().SetClass(ucClass);
-    Char* pkChar = FindCharOrRequest(usHandle, 4, 90);
+    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 4, 90);
     if (pkChar == nullptr)
         return ZoneLength(rkPayload);
-    PrintSystemMessage(FormatTableText(GetTextByHash(kTextSomeoneClassChanged), {pkChar->GetName(), GetClassDisplayName(ucClass)})
+    m_rkGame.PrintSystemMessage(FormatTableText(GetTextByHash(kTextSomeoneClassChanged), {pkChar->GetName(), GetClassDisplayName(ucClass)})
                            .c_str());
-    ApplyClassChange(*this, *pkChar, ucClass, m_fFrameTime);
+    ApplyClassChange(m_rkGame, *pkChar, ucClass, m_rkGame.GetFrameTimeNow());
     return ZoneLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_VAULTLEVEL_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_VAULTLEVEL_CMD(ByteReader& rkPayload)
 {
     const uint8_t ucFlag = rkPayload.U8();
     if (rkPayload.Ok() && ucFlag == 1)
-        RefreshMysteryVaultWin();
+        m_rkGame.RefreshMysteryVaultWin();
     return ZoneLength(rkPayload);
 }
 

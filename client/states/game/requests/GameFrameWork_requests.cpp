@@ -9,6 +9,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameMessages.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/app/options/OptionFiles.h"
@@ -158,7 +159,7 @@ void GameFrameWork::SendAddFriend(const char* pcName)
 
 // ---- Handlers -------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_MISC_PINGTEST_CLIENT_ZONE_DB(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_MISC_PINGTEST_CLIENT_ZONE_DB(ByteReader& rkPayload)
 {
     PingReport kReport;
     if (ReadPingReport(rkPayload, os::GetTickCount(), kReport))
@@ -169,16 +170,16 @@ int GameFrameWork::On_NC_MISC_PINGTEST_CLIENT_ZONE_DB(ByteReader& rkPayload)
     return PayloadLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MISC_TIMESTAMP_REQ(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_MISC_TIMESTAMP_REQ(ByteReader& rkPayload)
 {
     uint8_t aucRecord[kTimestampSize];
     RequestRoute eRoute = RequestRoute::Zone;
     if (StampTimestamp(rkPayload, os::GetTickCount(), aucRecord, eRoute))
-        SendRequest(BuildRawRequest(2, 19, eRoute, aucRecord, sizeof(aucRecord)));
+        m_rkGame.SendRequest(BuildRawRequest(2, 19, eRoute, aucRecord, sizeof(aucRecord)));
     return PayloadLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_MONEY_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_MONEY_CMD(ByteReader& rkPayload)
 {
     int64_t iMoney = 0;
     if (ReadMoney(rkPayload, iMoney))
@@ -186,7 +187,7 @@ int GameFrameWork::On_NC_CHARACTER_MONEY_CMD(ByteReader& rkPayload)
     return PayloadLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_STATA_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_STATA_CMD(ByteReader& rkPayload)
 {
     std::vector<StatRecord> kRecords;
     if (ReadStatRecords(rkPayload, kRecords))
@@ -197,7 +198,7 @@ int GameFrameWork::On_NC_CHARACTER_STATA_CMD(ByteReader& rkPayload)
     return PayloadLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_STATB_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_CHARACTER_STATB_CMD(ByteReader& rkPayload)
 {
     std::vector<StatRecord> kRecords;
     if (ReadStatRecords(rkPayload, kRecords))
@@ -232,10 +233,10 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     return PayloadLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ZONE_RESULT_CMD(ByteReader& rkPayload)
+int GameCharacterRecords::On_NC_ZONE_RESULT_CMD(ByteReader& rkPayload)
 {
     uint16_t usCode = 0;
     if (ReadResult16(rkPayload, usCode) && usCode != kSilentZoneResult)
-        PrintSystemMessage(GetErrorCodeText(usCode));
+        m_rkGame.PrintSystemMessage(GetErrorCodeText(usCode));
     return PayloadLength(rkPayload);
 }
