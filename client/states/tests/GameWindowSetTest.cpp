@@ -29,6 +29,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/windows/minihouse/panel/HousePanelWindows.h"
 #include "client/world/map/WorldMap.h"
@@ -588,7 +589,7 @@ TEST_F(GameWindowSetTest, WindowRequestsGoOnTheSessionOfTheServerThatHearsThem)
         (kCase.bWorld ? kWorldWanted : kZoneWanted).push_back(kFrame);
     }
     // The guest-book tab of the mini-house panel asks the world manager for the guest book.
-    m_upGame->ShowMiniHouseTab(1);
+    m_upGame->MiniHouse().ShowMiniHouseTab(1);
     kWorldWanted.push_back({27, 2 << 2});
     m_upGame->GetZoneSession()->Flush();
     m_upGame->GetWorldSession()->Flush();

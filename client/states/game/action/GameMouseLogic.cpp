@@ -8,6 +8,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/ui/window/PgCursor.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -185,7 +186,7 @@ void GameFrameWork::UpdateGameLogic(float)
     uint16_t usItem = 0;
     const int32_t iObject = MousePick(this, pkHovered, usItem);
     const bool bInHouse = MouseHasWorld() && WorldMap::Get().miniHouseMode != 0;
-    if (bInHouse && UpdateHouseEditMouse())
+    if (bInHouse && MiniHouse().UpdateHouseEditMouse())
         return;
 
     UiButtonEvent& rkLeftPressed = kUi.Pressed(UI_BUTTON_LEFT);
@@ -205,7 +206,7 @@ void GameFrameWork::UpdateGameLogic(float)
         rkMouse.iSavedY = kUi.GetPointerY();
         ShowMouseCursor(false);
         if (bInHouse)
-            OnHouseDragStart();
+            MiniHouse().OnHouseDragStart();
     }
     if (rkMouse.bDragging)
     {
@@ -221,7 +222,7 @@ void GameFrameWork::UpdateGameLogic(float)
             rkMouse.bDragging = false;
             ShowMouseCursor(true);
             if (bInHouse)
-                OnHouseDragEnd();
+                MiniHouse().OnHouseDragEnd();
         }
     }
 

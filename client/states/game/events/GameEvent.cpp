@@ -11,6 +11,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/ScreenDropTarget.h"
@@ -251,7 +252,7 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
     case GameEventType::kMiniHouseJoinReset:
         // Empty texts in mode 2, then closed.
         if (w.m_pkMHJoinWin != nullptr)
-            CloseMiniHouseJoinWin();
+            MiniHouse().CloseMiniHouseJoinWin();
         return;
     case GameEventType::kMiniHouseFirstTab:
         RunGameEventWindowOp(this, GameEventWindowOp::kMiniHouseTab, 0);

@@ -5,6 +5,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/protocol/GameRequests.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
@@ -37,7 +38,6 @@ constexpr ToggleEntry kToggles[] = {
     {GameOperation::kToggleItemMallMenuWin, &GameFrameWork::ToggleItemMallMenuWin},
     {GameOperation::kToggleSystemWin, &GameFrameWork::ToggleSystemWin},
     {GameOperation::kToggleChargedItemWin, &GameFrameWork::ToggleChargedItemWin},
-    {GameOperation::kToggleMiniHouseInventory, &GameFrameWork::ToggleMiniHouseInventory},
     {GameOperation::kTogglePartyWinSize, &GameFrameWork::TogglePartyWinSize},
     {GameOperation::kSelectSelf, &GameFrameWork::SelectSelf},
     {GameOperation::kAttackTarget, &GameFrameWork::AttackTarget},
@@ -68,6 +68,9 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
     }
     switch (eOperation)
     {
+    case GameOperation::kToggleMiniHouseInventory:
+        pkState->MiniHouse().ToggleMiniHouseInventory();
+        return true;
     case GameOperation::kOpenChatInput:
         pkState->OpenChatInputWithText(reinterpret_cast<const char*>(uiA));
         return true;

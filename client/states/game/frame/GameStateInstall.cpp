@@ -18,6 +18,7 @@
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameFurnitureHighlight.h"
 #include "client/states/game/minihouse/GameHousePortalNodes.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
 #include "client/states/game/minihouse/GameMiniHousePanel.h"

@@ -10,6 +10,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
@@ -109,7 +110,7 @@ public:
         GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
         rkHouse.uiSelectedEditItem = kItem.GetItemId();
         rkHouse.usSelectedItemSlot = usLocation;
-        pkState->ShowFurnitureMenu(bDimmed ? 1 : 0, usValue);
+        pkState->MiniHouse().ShowFurnitureMenu(bDimmed ? 1 : 0, usValue);
     }
     bool IsHouseOwner() const override
     {
@@ -122,7 +123,7 @@ public:
         WorldMap::Get().GetMiniHouse().SetFurnitureHover(usFurniture);
         GameMiniHouseState::Get().usRepairKitTarget = usFurniture;
         if (GameFrameWork* pkState = HouseInvGame())
-            pkState->SetHouseEditUi(true, true);
+            pkState->MiniHouse().SetHouseEditUi(true, true);
     }
     void SelectHouseTab(uint32_t uiTab) override
     {

@@ -10,6 +10,7 @@
 #include "client/characters/model/CharResourceCache.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -66,7 +67,7 @@ public:
     void SwitchHouseTab(int32_t iTab) override
     {
         if (GameFrameWork* pkState = CurrentGame())
-            pkState->ShowMiniHouseTab(iTab);
+            pkState->MiniHouse().ShowMiniHouseTab(iTab);
     }
     void TakeEscape() override
     {

@@ -16,6 +16,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
@@ -223,9 +224,9 @@ bool IsHouseFurnitureMoveAllowed(const HouseGrab& kGrab, const float (&afPoint)[
 
 // ---- The panel and its windows ------------------------------------------------------------------------
 
-void GameFrameWork::SetMiniHouseMinimized(uint32_t uiState)
+void GameMiniHouse::SetMiniHouseMinimized(uint32_t uiState)
 {
-    GameWindows& w = m_kWindows;
+    GameWindows& w = m_rkGame.GetWindows();
     PgWin* pkPanel = w.m_pkMHShownInfoWin;
     if (uiState == 0)
     {
@@ -240,17 +241,17 @@ void GameFrameWork::SetMiniHouseMinimized(uint32_t uiState)
     GameMiniHouseState::Get().ucMinimizeFlag = static_cast<uint8_t>(uiState);
 }
 
-void GameFrameWork::CloseMiniHouseInfoWin(uint32_t uiState)
+void GameMiniHouse::CloseMiniHouseInfoWin(uint32_t uiState)
 {
-    GameWindows& w = m_kWindows;
+    GameWindows& w = m_rkGame.GetWindows();
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (uiState == 1 && rkHouse.ucMinimizeFlag != 1)
         return;
     PgWin* pkShown = w.m_pkMHShownInfoWin;
     if (pkShown != nullptr && pkShown == w.m_pkMHGuestBookWin)
-        RunMiniHouseWinOp(this, MiniHouseWinOp::kSaveGuestBookPage, reinterpret_cast<uintptr_t>(pkShown));
+        RunMiniHouseWinOp(&m_rkGame, MiniHouseWinOp::kSaveGuestBookPage, reinterpret_cast<uintptr_t>(pkShown));
     else if (pkShown != nullptr && pkShown == w.m_pkMHEditRoomWin)
-        RunMiniHouseWinOp(this, MiniHouseWinOp::kCloseEditRoom, reinterpret_cast<uintptr_t>(pkShown));
+        RunMiniHouseWinOp(&m_rkGame, MiniHouseWinOp::kCloseEditRoom, reinterpret_cast<uintptr_t>(pkShown));
     // The panel the button stood for is shown again (minimising only hid it).
     if (pkShown != nullptr)
         pkShown->SetVisible(true);
@@ -259,49 +260,56 @@ void GameFrameWork::CloseMiniHouseInfoWin(uint32_t uiState)
         rkHouse.ucMinimizeFlag = 0;
 }
 
-void GameFrameWork::CloseMiniHousePasswordWin()
+void GameMiniHouse::CloseMiniHousePasswordWin()
 {
-    HouseEditClose(m_kWindows.m_pkMHInputPassWordWin);
+    HouseEditClose(m_rkGame.GetWindows().m_pkMHInputPassWordWin);
 }
 
-void GameFrameWork::ToggleMiniHousePasswordWin()
+void GameMiniHouse::ToggleMiniHousePasswordWin()
 {
-    PgWin* pkWin = m_kWindows.m_pkMHInputPassWordWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkMHInputPassWordWin;
     if (pkWin == nullptr)
         return;
     std::memset(GameMiniHouseState::Get().acEntryPassword, 0, sizeof(GameMiniHouseState::Get().acEntryPassword));
-    RunMiniHouseWinOp(this, MiniHouseWinOp::kClearPasswordText, reinterpret_cast<uintptr_t>(pkWin));
+    RunMiniHouseWinOp(&m_rkGame, MiniHouseWinOp::kClearPasswordText, reinterpret_cast<uintptr_t>(pkWin));
     HouseEditToggle(pkWin);
 }
 
-void GameFrameWork::ToggleMiniHouseMenuWin()
+void GameMiniHouse::ToggleMiniHouseMenuWin()
 {
-    PgWin* pkWin = m_kWindows.m_pkMiniHouseMenuWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkMiniHouseMenuWin;
     if (pkWin == nullptr)
         return;
     const char* pcCaption = WorldMap::Get().miniHouseMode == 0 ? GetTextByHash(kHouseEditTextMenuOutside)
                                                                  : GetText2ByHash(kHouseEditText2MenuInside);
-    RunMiniHouseWinOp(this, MiniHouseWinOp::kSetMenuCaption, reinterpret_cast<uintptr_t>(pkWin),
+    RunMiniHouseWinOp(&m_rkGame, MiniHouseWinOp::kSetMenuCaption, reinterpret_cast<uintptr_t>(pkWin),
                       reinterpret_cast<uintptr_t>(pcCaption));
     HouseEditToggle(pkWin);
 }
 
-void GameFrameWork::SetHouseEditUi(bool bOn, bool bKeepMode)
+// The house menu's "Change" (and its key) shows the house's own inventory: the repair-kit window
+// opens only with a kit and a chosen piece, never from the menu.
+void GameMiniHouse::ToggleMiniHouseInventory()
 {
-    GameWindows& w = m_kWindows;
+    HouseEditToggle(m_rkGame.GetWindows().m_pkMiniHouseInventoryWin);
+}
+
+void GameMiniHouse::SetHouseEditUi(bool bOn, bool bKeepMode)
+{
+    GameWindows& w = m_rkGame.GetWindows();
     PgWin* pkKit = w.m_pkMHItemInventoryWin;
     if (w.m_pkInventoryWin == nullptr || pkKit == nullptr)
         return;
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (bOn)
     {
-        RunGameOperation(this, GameOperation::kInventoryCellsDimmed, 1);
+        RunGameOperation(&m_rkGame, GameOperation::kInventoryCellsDimmed, 1);
         rkHouse.bInventoryLocked = true;
         HouseEditOpen(pkKit);
         return;
     }
     HouseEditClose(pkKit);
-    RunMiniHouseWinOp(this, MiniHouseWinOp::kResetRepairKit, reinterpret_cast<uintptr_t>(pkKit));
+    RunMiniHouseWinOp(&m_rkGame, MiniHouseWinOp::kResetRepairKit, reinterpret_cast<uintptr_t>(pkKit));
     rkHouse.usRepairKitTarget = 0xFFFF;
     if (!bKeepMode && rkHouse.ucEditMode == GameMiniHouseState::kEditModeEdit)
     {
@@ -310,32 +318,32 @@ void GameFrameWork::SetHouseEditUi(bool bOn, bool bKeepMode)
         WorldMap::Get().GetMiniHouse().SetFurnitureHover(0xFFFF);
         rkHouse.usSelectedObject = 0xFFFF;
     }
-    RunGameOperation(this, GameOperation::kInventoryCellsDimmed, 0);
+    RunGameOperation(&m_rkGame, GameOperation::kInventoryCellsDimmed, 0);
     rkHouse.bInventoryLocked = false;
 }
 
-void GameFrameWork::SendRepairKitUse(uint8_t ucKitSlot, uint16_t usFurnitureId)
+void GameMiniHouse::SendRepairKitUse(uint8_t ucKitSlot, uint16_t usFurnitureId)
 {
     const uint8_t aucBody[3] = {ucKitSlot, static_cast<uint8_t>(usFurnitureId), static_cast<uint8_t>(usFurnitureId >> 8)};
-    SendRequest(BuildRawRequest(12, 51, RequestRoute::Current, aucBody, sizeof(aucBody)));
+    m_rkGame.SendRequest(BuildRawRequest(12, 51, RequestRoute::Current, aucBody, sizeof(aucBody)));
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     rkHouse.ucEditMode = GameMiniHouseState::kEditModeNormal;
     WorldMap::Get().GetMiniHouse().SetHouseEditMode(GameMiniHouseState::kEditModeNormal);
-    if (PgWin* pkKit = m_kWindows.m_pkMHItemInventoryWin)
+    if (PgWin* pkKit = m_rkGame.GetWindows().m_pkMHItemInventoryWin)
     {
         HouseEditClose(pkKit);
-        RunMiniHouseWinOp(this, MiniHouseWinOp::kResetRepairKit, reinterpret_cast<uintptr_t>(pkKit));
+        RunMiniHouseWinOp(&m_rkGame, MiniHouseWinOp::kResetRepairKit, reinterpret_cast<uintptr_t>(pkKit));
     }
     rkHouse.usRepairKitTarget = 0xFFFF;
-    RunGameOperation(this, GameOperation::kInventoryCellsDimmed, 0);
+    RunGameOperation(&m_rkGame, GameOperation::kInventoryCellsDimmed, 0);
     rkHouse.bInventoryLocked = false;
 }
 
 // ---- Visitors and the guild's house -------------------------------------------------------------------
 
-void GameFrameWork::ShowHouseVisitorMenu()
+void GameMiniHouse::ShowHouseVisitorMenu()
 {
-    StackPanelWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
+    StackPanelWin* pkPanel = m_rkGame.GetWindows().m_pkPopupMenuPanel;
     const GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (pkPanel == nullptr || g_PKMAINCHAR == nullptr || rkHouse.acSelectedVisitor[0] == '\0')
         return;
@@ -360,7 +368,7 @@ static bool FindGuildHouseName(uint32_t uiGuildId, char (&racName)[17])
     return true;
 }
 
-bool GameFrameWork::AskGuildHouseVisit(uint32_t uiGuildId)
+bool GameMiniHouse::AskGuildHouseVisit(uint32_t uiGuildId)
 {
     if (UiWindowManager::Get().GetModalDepth() != 0)
         return false;
@@ -377,11 +385,11 @@ bool GameFrameWork::AskGuildHouseVisit(uint32_t uiGuildId)
     kYes.auiArgs[1] = uiGuildId;
     FrameWorkMessage kNo;
     kNo.auiArgs[0] = kHouseEditMsgGuildVisitNo;
-    pkBox->SetButtonCommands(this, &kYes, &kNo);
+    pkBox->SetButtonCommands(&m_rkGame, &kYes, &kNo);
     return true;
 }
 
-void GameFrameWork::VisitGuildHouse(uint32_t uiGuildId)
+void GameMiniHouse::VisitGuildHouse(uint32_t uiGuildId)
 {
     // A house portal node of the town: its house name is shown and its handle is the house entered
     // (and the one a password is sent for).
@@ -397,16 +405,16 @@ void GameFrameWork::VisitGuildHouse(uint32_t uiGuildId)
     SendGuildHouseVisit(static_cast<uint16_t>(uiGuildId));
 }
 
-void GameFrameWork::CopyGuildHouseName(const char* pcName)
+void GameMiniHouse::CopyGuildHouseName(const char* pcName)
 {
-    if (m_kWindows.m_pkMHInfoWin != nullptr)
-        RunMiniHouseWinOp(this, MiniHouseWinOp::kShowGuildName, reinterpret_cast<uintptr_t>(m_kWindows.m_pkMHInfoWin),
+    if (m_rkGame.GetWindows().m_pkMHInfoWin != nullptr)
+        RunMiniHouseWinOp(&m_rkGame, MiniHouseWinOp::kShowGuildName, reinterpret_cast<uintptr_t>(m_rkGame.GetWindows().m_pkMHInfoWin),
                           reinterpret_cast<uintptr_t>(pcName));
 }
 
 // ---- Furniture ---------------------------------------------------------------------------------------
 
-void GameFrameWork::OnFurnitureClicked(uint16_t usHandle)
+void GameMiniHouse::OnFurnitureClicked(uint16_t usHandle)
 {
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (rkHouse.ucEditMode == GameMiniHouseState::kEditModeEdit)
@@ -424,21 +432,21 @@ void GameFrameWork::OnFurnitureClicked(uint16_t usHandle)
         if (usAni != 0xFFFF)
             rkHouse.usHighlightAni = usAni;
     }
-    PgWin* pkWin = m_kWindows.m_pkMHEmotionWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkMHEmotionWin;
     if (pkWin == nullptr)
         return;
     rkHouse.usEmotionFurniture = usHandle;
     UiWindowManager& kUi = UiWindowManager::Get();
     MiniHouseFurnitureInfo kInfo{usHandle, kRow.ucFlag, bHighlighted, kUi.GetPointerX(), kUi.GetPointerY()};
     pkWin->SetPosition(kInfo.iX, kInfo.iY);
-    RunMiniHouseWinOp(this, MiniHouseWinOp::kShowFurnitureInfo, reinterpret_cast<uintptr_t>(pkWin),
+    RunMiniHouseWinOp(&m_rkGame, MiniHouseWinOp::kShowFurnitureInfo, reinterpret_cast<uintptr_t>(pkWin),
                       reinterpret_cast<uintptr_t>(&kInfo));
     HouseEditOpen(pkWin);
 }
 
-void GameFrameWork::ShowFurnitureMenu(uint8_t ucFlag, uint32_t uiValue)
+void GameMiniHouse::ShowFurnitureMenu(uint8_t ucFlag, uint32_t uiValue)
 {
-    StackPanelWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
+    StackPanelWin* pkPanel = m_rkGame.GetWindows().m_pkPopupMenuPanel;
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (pkPanel == nullptr)
         return;
@@ -474,23 +482,23 @@ void GameFrameWork::ShowFurnitureMenu(uint8_t ucFlag, uint32_t uiValue)
     OpenHouseMenuAtMouse(pkPanel);
 }
 
-bool GameFrameWork::StartFurniturePlacement()
+bool GameMiniHouse::StartFurniturePlacement()
 {
     if (WorldMap::Get().miniHouseMode == 0)
     {
-        PrintSystemMessage(GetText2ByHash(kHouseEditText2OutsideHouse));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kHouseEditText2OutsideHouse));
         return false;
     }
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     ReleaseHouseGrabbedFurniture();
-    HouseEditOpen(m_kWindows.m_pkMHMouseControlWin);
-    PostFrameWorkMessage(kHouseEditMsgMinimize, 1, 0);
+    HouseEditOpen(m_rkGame.GetWindows().m_pkMHMouseControlWin);
+    m_rkGame.PostFrameWorkMessage(kHouseEditMsgMinimize, 1, 0);
     const int32_t iMade = AddHouseFurnitureAt(rkHouse.uiSelectedEditItem, kHouseEditPlacementStart,
                                               kHouseEditPlacementStart, kHouseEditPlacementStart);
     if (iMade != 1)
     {
         ReleaseHouseGrabbedFurniture();
-        HouseEditClose(m_kWindows.m_pkMHMouseControlWin);
+        HouseEditClose(m_rkGame.GetWindows().m_pkMHMouseControlWin);
         rkHouse.bPlacing = false;
         return false;
     }
@@ -499,7 +507,7 @@ bool GameFrameWork::StartFurniturePlacement()
     return true;
 }
 
-void GameFrameWork::PickUpHighlightedFurniture()
+void GameMiniHouse::PickUpHighlightedFurniture()
 {
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     const uint16_t usHandle = rkHouse.usHighlight;
@@ -507,32 +515,32 @@ void GameFrameWork::PickUpHighlightedFurniture()
         return;
     // The placement state of the world cancelled: a piece in the hand is let go where it was.
     WorldMap::Get().GetMiniHouse().ReleaseGrabbedFurniture();
-    HouseEditOpen(m_kWindows.m_pkMHMouseControlWin);
+    HouseEditOpen(m_rkGame.GetWindows().m_pkMHMouseControlWin);
     // The piece is grabbed for moving: it follows the pointer until it is put down.
     if (GrabHouseFurniture(usHandle, kHouseEditGrabMove))
         rkHouse.bPlacing = true;
     rkHouse.usSelectedObject = usHandle;
-    PostFrameWorkMessage(kHouseEditMsgMinimize, 1, 0);
+    m_rkGame.PostFrameWorkMessage(kHouseEditMsgMinimize, 1, 0);
 }
 
-void GameFrameWork::EndFurniturePlacement()
+void GameMiniHouse::EndFurniturePlacement()
 {
     WorldMap::Get().GetMiniHouse().ReleaseGrabbedFurniture();
     GameMiniHouseState::Get().bPlacing = false;
 }
 
-bool GameFrameWork::RequestFurnitureUse(bool bSelected)
+bool GameMiniHouse::RequestFurnitureUse(bool bSelected)
 {
     if (WorldMap::Get().miniHouseMode == 0)
     {
-        PrintSystemMessage(GetText2ByHash(kHouseEditText2OutsideHouse));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kHouseEditText2OutsideHouse));
         return false;
     }
     const uint32_t uiItem = bSelected ? (GameMiniHouseState::Get().uiSelectedEditItem & 0xFFFFFF) : 0;
     return TakeBackHouseFurniture(bSelected, uiItem);
 }
 
-void GameFrameWork::UseHighlightedFurniture()
+void GameMiniHouse::UseHighlightedFurniture()
 {
     const GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (rkHouse.usHighlight == 0xFFFF || rkHouse.usHighlightAni == 0xFFFF)
@@ -542,19 +550,19 @@ void GameFrameWork::UseHighlightedFurniture()
         pkRequests->SendObjectAction(rkHouse.usHighlightAni, rkHouse.usHighlight);
 }
 
-void GameFrameWork::UseHighlightedFurnitureAtCursor()
+void GameMiniHouse::UseHighlightedFurnitureAtCursor()
 {
     const uint16_t usHandle = GameMiniHouseState::Get().usHighlight;
     if (usHandle == 0xFFFF)
         return;
     NiPoint3 kGround;
-    if (!PickGroundUnderCursor(kGround))
+    if (!m_rkGame.PickGroundUnderCursorForHouse(kGround))
         return;
     const float afPoint[3] = {kGround.x, kGround.y, kGround.z};
     UseHouseFurnitureNear(usHandle, afPoint);
 }
 
-void GameFrameWork::SendSelectedFurnitureRow()
+void GameMiniHouse::SendSelectedFurnitureRow()
 {
     const GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (WorldMap::Get().miniHouseMode == 0 || rkHouse.usSelectedObject == 0xFFFF)
@@ -567,12 +575,12 @@ void GameFrameWork::SendSelectedFurnitureRow()
         return;
     const uint8_t aucBody[4] = {static_cast<uint8_t>(pkPiece->usHandle), static_cast<uint8_t>(pkPiece->usHandle >> 8),
                                 static_cast<uint8_t>(kRow.usId), static_cast<uint8_t>(kRow.usId >> 8)};
-    SendRequest(BuildRawRequest(35, 64, RequestRoute::Current, aucBody, sizeof(aucBody)));
+    m_rkGame.SendRequest(BuildRawRequest(35, 64, RequestRoute::Current, aucBody, sizeof(aucBody)));
 }
 
 // ---- The edit mouse -----------------------------------------------------------------------------------
 
-bool GameFrameWork::HouseFurnitureMoveCheck(const float (&afPoint)[3], const char* pcSurface)
+bool GameMiniHouse::HouseFurnitureMoveCheck(const float (&afPoint)[3], const char* pcSurface)
 {
     HouseGrab kGrab;
     if (!GetHouseGrab(kGrab) || !IsHouseFurnitureMoveAllowed(kGrab, afPoint, pcSurface))
@@ -581,26 +589,26 @@ bool GameFrameWork::HouseFurnitureMoveCheck(const float (&afPoint)[3], const cha
     return true;
 }
 
-bool GameFrameWork::UpdateHouseEditMouse()
+bool GameMiniHouse::UpdateHouseEditMouse()
 {
     UiWindowManager& kUi = UiWindowManager::Get();
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
-    if (PgWin* pkControl = m_kWindows.m_pkMHMouseControlWin)
+    if (PgWin* pkControl = m_rkGame.GetWindows().m_pkMHMouseControlWin)
         pkControl->SetPosition(kUi.GetPointerX(), kUi.GetPointerY());
     const int32_t iPick = PickHouseUnderPointer();
 
     UiButtonEvent& rkLeft = kUi.Pressed(UI_BUTTON_LEFT);
     if (rkLeft.IsSet())
     {
-        if ((iPick == 6 || iPick == 7) && m_kWindows.m_pkMHMouseControlWin != nullptr)
-            RunMiniHouseWinOp(this, MiniHouseWinOp::kHideMouseControlMarker,
-                              reinterpret_cast<uintptr_t>(m_kWindows.m_pkMHMouseControlWin));
+        if ((iPick == 6 || iPick == 7) && m_rkGame.GetWindows().m_pkMHMouseControlWin != nullptr)
+            RunMiniHouseWinOp(&m_rkGame, MiniHouseWinOp::kHideMouseControlMarker,
+                              reinterpret_cast<uintptr_t>(m_rkGame.GetWindows().m_pkMHMouseControlWin));
         if (iPick == 9 && kUi.GetModalDepth() == 0)
             if (MessageWin* pkBox = ShowMessageWin(kHouseEditBoxKind, "%s", GetText2ByHash(kHouseEditText2Refuse)))
             {
                 FrameWorkMessage kRefuse;
                 kRefuse.auiArgs[0] = kHouseEditMsgRefuse;
-                pkBox->SetButtonCommands(this, &kRefuse, nullptr);
+                pkBox->SetButtonCommands(&m_rkGame, &kRefuse, nullptr);
             }
         if (iPick == 7)
             return true;
@@ -642,7 +650,7 @@ bool GameFrameWork::UpdateHouseEditMouse()
     return false;
 }
 
-void GameFrameWork::OnHouseDragStart()
+void GameMiniHouse::OnHouseDragStart()
 {
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (rkHouse.ucEditMode >= GameMiniHouseState::kEditModeEdit)
@@ -662,7 +670,7 @@ void GameFrameWork::OnHouseDragStart()
         rkHouse.usDragHighlight = usHandle;
 }
 
-void GameFrameWork::OnHouseDragEnd()
+void GameMiniHouse::OnHouseDragEnd()
 {
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     const uint16_t usRemembered = rkHouse.usDragHighlight;
@@ -675,7 +683,7 @@ void GameFrameWork::OnHouseDragEnd()
 
 // ---- Framework messages ---------------------------------------------------------------------------------
 
-bool GameFrameWork::RunMiniHouseEditMessage(uintptr_t uiMessage, uintptr_t uiA)
+bool GameMiniHouse::RunMiniHouseEditMessage(uintptr_t uiMessage, uintptr_t uiA)
 {
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     switch (uiMessage)
@@ -687,7 +695,7 @@ bool GameFrameWork::RunMiniHouseEditMessage(uintptr_t uiMessage, uintptr_t uiA)
         if (WorldMap::Get().miniHouseMode != 0 && rkHouse.ucEditMode != 0 && rkHouse.ucEditMode != 1)
         {
             const uint8_t ucZero = 0;
-            SendRequest(BuildRawRequest(35, 26, RequestRoute::Current, &ucZero, 1));
+            m_rkGame.SendRequest(BuildRawRequest(35, 26, RequestRoute::Current, &ucZero, 1));
         }
         return true;
     case 185: RequestFurnitureUse(true); return true;
@@ -702,9 +710,9 @@ bool GameFrameWork::RunMiniHouseEditMessage(uintptr_t uiMessage, uintptr_t uiA)
     case 210: PickUpHighlightedFurniture(); return true;
     case 211:
         std::memcpy(rkHouse.kSettingsForm.acGreeting, rkHouse.kInfo.acGreeting, sizeof(rkHouse.kSettingsForm.acGreeting));
-        if (m_kWindows.m_pkMHSettingWin != nullptr)
-            RunMiniHouseWinOp(this, MiniHouseWinOp::kCopyGreeting, reinterpret_cast<uintptr_t>(m_kWindows.m_pkMHInfoWin),
-                              reinterpret_cast<uintptr_t>(m_kWindows.m_pkMHSettingWin));
+        if (m_rkGame.GetWindows().m_pkMHSettingWin != nullptr)
+            RunMiniHouseWinOp(&m_rkGame, MiniHouseWinOp::kCopyGreeting, reinterpret_cast<uintptr_t>(m_rkGame.GetWindows().m_pkMHInfoWin),
+                              reinterpret_cast<uintptr_t>(m_rkGame.GetWindows().m_pkMHSettingWin));
         return true;
     case 212: SetMiniHouseMinimized(static_cast<uint32_t>(uiA)); return true;
     case 213: CloseMiniHouseInfoWin(static_cast<uint32_t>(uiA)); return true;
@@ -722,7 +730,7 @@ bool GameFrameWork::RunMiniHouseEditMessage(uintptr_t uiMessage, uintptr_t uiA)
 }
 
 // Escape, layer 4: the furniture being placed or the highlight let go.
-bool GameFrameWork::EscapeHouseFurniture()
+bool GameMiniHouse::EscapeHouseFurniture()
 {
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (!rkHouse.bPlacing && rkHouse.usHighlight == 0xFFFF)
@@ -735,9 +743,9 @@ bool GameFrameWork::EscapeHouseFurniture()
 }
 
 // Escape, layer 5: the edit interface left and the open message boxes closed.
-bool GameFrameWork::EscapeHouseEdit()
+bool GameMiniHouse::EscapeHouseEdit()
 {
-    if (GameMiniHouseState::Get().ucEditMode != GameMiniHouseState::kEditModeEdit || m_kWindows.m_pkMHEditRoomWin == nullptr)
+    if (GameMiniHouseState::Get().ucEditMode != GameMiniHouseState::kEditModeEdit || m_rkGame.GetWindows().m_pkMHEditRoomWin == nullptr)
         return false;
     SetHouseEditUi(false, false);
     UiWindowManager& kUi = UiWindowManager::Get();
@@ -764,16 +772,16 @@ void InstallGameMiniHouseEdit()
             switch (eOperation)
             {
             case GameOperation::kMiniHouseMessage:
-                if (pkState->RunMiniHouseEditMessage(uiA, uiB))
+                if (pkState->MiniHouse().RunMiniHouseEditMessage(uiA, uiB))
                     return true;
                 break;
-            case GameOperation::kToggleMiniHouseMenuWin: pkState->ToggleMiniHouseMenuWin(); return true;
-            case GameOperation::kEscapeFurniture: return pkState->EscapeHouseFurniture();
-            case GameOperation::kEscapeHouseEdit: return pkState->EscapeHouseEdit();
+            case GameOperation::kToggleMiniHouseMenuWin: pkState->MiniHouse().ToggleMiniHouseMenuWin(); return true;
+            case GameOperation::kEscapeFurniture: return pkState->MiniHouse().EscapeHouseFurniture();
+            case GameOperation::kEscapeHouseEdit: return pkState->MiniHouse().EscapeHouseEdit();
             case GameOperation::kWorldObjectClicked:
                 // A guild-house entrance: the visit question for its guild.
                 if (uiA == 4)
-                    return pkState->AskGuildHouseVisit(static_cast<uint32_t>(uiB));
+                    return pkState->MiniHouse().AskGuildHouseVisit(static_cast<uint32_t>(uiB));
                 break;
             default: break;
             }

@@ -16,6 +16,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/minihouse/GameMiniHousePanel.h"
@@ -155,25 +156,25 @@ bool IsOrdinaryMap()
 
 // ---- Requests and rules of the house ------------------------------------------------------------
 
-bool GameFrameWork::ApplyVisitRule()
+bool GameMiniHouse::ApplyVisitRule()
 {
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (!rkHouse.bVisitPending)
         return false;
-    rkHouse.fVisitTime = m_fFrameTime;
+    rkHouse.fVisitTime = m_rkGame.GetFrameTimeNow();
     rkHouse.bVisitPending = false;
-    PrintSystemMessage(GetTextByHash(kTextVisitCancelled));
+    m_rkGame.PrintSystemMessage(GetTextByHash(kTextVisitCancelled));
     CloseMHJoinWin();
     return true;
 }
 
-void GameFrameWork::CloseMHJoinWin()
+void GameMiniHouse::CloseMHJoinWin()
 {
-    if (m_kWindows.m_pkMHJoinWin != nullptr)
-        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkMHJoinWin);
+    if (m_rkGame.GetWindows().m_pkMHJoinWin != nullptr)
+        UiWindowManager::Get().CloseWindow(m_rkGame.GetWindows().m_pkMHJoinWin);
 }
 
-bool GameFrameWork::SendHousePassword(uint8_t ucKind, const char* pcText)
+bool GameMiniHouse::SendHousePassword(uint8_t ucKind, const char* pcText)
 {
     ApplyVisitRule();
     // The text takes at most 10 bytes and stays terminated within the 11-byte body.
@@ -181,12 +182,12 @@ bool GameFrameWork::SendHousePassword(uint8_t ucKind, const char* pcText)
     kBody[0] = ucKind;
     if (pcText != nullptr)
         std::memcpy(kBody.data() + 1, pcText, strnlen(pcText, 10));
-    return SendRequest(BuildRawRequest(35, 16, RequestRoute::Current, kBody.data(), kBody.size()));
+    return m_rkGame.SendRequest(BuildRawRequest(35, 16, RequestRoute::Current, kBody.data(), kBody.size()));
 }
 
 // ---- Settings, furniture and house information (35/4 to 35/74) -----------------------------------------
 
-int GameFrameWork::On_NC_MH_SETTINGSAVE_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_SETTINGSAVE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -195,7 +196,7 @@ int GameFrameWork::On_NC_MH_SETTINGSAVE_ACK(ByteReader& rkPayload)
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (usCode != kCodeHouseOk)
     {
-        PrintError(*this, usCode);
+        PrintError(m_rkGame, usCode);
         rkHouse.bSettingPending = false;
         return HouseLength(rkPayload);
     }
@@ -209,12 +210,12 @@ int GameFrameWork::On_NC_MH_SETTINGSAVE_ACK(ByteReader& rkPayload)
     // The new house's password is the owner's information from now on; the pending copy goes.
     CopyText(rkInfo.acPassword, sizeof(rkInfo.acPassword), kEntered.acPassword);
     std::memset(rkHouse.kPendingInfo.acPassword, 0, sizeof(rkHouse.kPendingInfo.acPassword));
-    RefreshHouseInfoWindow(*this);
+    RefreshHouseInfoWindow(m_rkGame);
     ApplyVisitRule();
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_FURNITURELOAD_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_FURNITURELOAD_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucCount = kBody.U8();
@@ -229,17 +230,17 @@ int GameFrameWork::On_NC_MH_FURNITURELOAD_CMD(ByteReader& rkPayload)
             break;
         // A refused piece is told and the next one is still placed.
         if (!AddFurnitureEverywhere(kPlacement))
-            PrintSystemMessage(GetText2ByHash(kText2LoadFailed));
+            m_rkGame.PrintSystemMessage(GetText2ByHash(kText2LoadFailed));
     }
     if (ucMarker == kLastPacketMarker)
     {
         const uint8_t ucOne = 1;
-        SendRequest(BuildRawRequest(35, 29, RequestRoute::Current, &ucOne, 1));
+        m_rkGame.SendRequest(BuildRawRequest(35, 29, RequestRoute::Current, &ucOne, 1));
     }
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_INFO_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_INFO_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -280,13 +281,13 @@ int GameFrameWork::On_NC_MH_INFO_ACK(ByteReader& rkPayload)
                 if (pkChar != nullptr)
                     CopyText(rkInfo.acOwner, sizeof(rkInfo.acOwner), pkChar->GetName());
                 else
-                    PrintSystemMessage(GetText2ByHash(kText2UnknownVisitor));
+                    m_rkGame.PrintSystemMessage(GetText2ByHash(kText2UnknownVisitor));
             }
         }
     }
     else
     {
-        PrintError(*this, usCode);
+        PrintError(m_rkGame, usCode);
     }
     CopyText(rkInfo.acName, sizeof(rkInfo.acName), acName);
     rkInfo.ucValue = ucValue;
@@ -302,18 +303,18 @@ int GameFrameWork::On_NC_MH_INFO_ACK(ByteReader& rkPayload)
     }
     // The information window shows what just arrived (the owner, the name, the limit) before its
     // tab is shown: a visit through a town portal had put the portal's house name there.
-    RefreshHouseInfoWindow(*this);
+    RefreshHouseInfoWindow(m_rkGame);
     ShowMiniHouseTab(0);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_EDIT_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_EDIT_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
     if (!kBody.Ok())
         return HouseLength(rkPayload);
-    auto* pkAnnounce = dynamic_cast<AnnounceWin*>(m_kWindows.m_pkMHAnnounceWin);
+    auto* pkAnnounce = dynamic_cast<AnnounceWin*>(m_rkGame.GetWindows().m_pkMHAnnounceWin);
     if (usCode == kCodeEditOn)
     {
         SetEditMode(GameMiniHouseState::kEditModeNormal);
@@ -328,12 +329,12 @@ int GameFrameWork::On_NC_MH_EDIT_ACK(ByteReader& rkPayload)
     }
     else
     {
-        PrintError(*this, usCode);
+        PrintError(m_rkGame, usCode);
     }
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_EDITMODE_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_EDITMODE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucMode = kBody.U8();
@@ -353,7 +354,7 @@ int GameFrameWork::On_NC_MH_EDITMODE_CMD(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_GREETING_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_GREETING_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucFlag = kBody.U8();
@@ -364,11 +365,11 @@ int GameFrameWork::On_NC_MH_GREETING_CMD(ByteReader& rkPayload)
     const char* pcGreeting = ucFlag == 0 ? kHiddenGreeting : "";
     CopyText(rkHouse.kSettingsForm.acGreeting, sizeof(rkHouse.kSettingsForm.acGreeting), pcGreeting);
     CopyText(rkHouse.kInfo.acGreeting, sizeof(rkHouse.kInfo.acGreeting), pcGreeting);
-    RefreshHouseInfoWindow(*this);
+    RefreshHouseInfoWindow(m_rkGame);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_NAME_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_NAME_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     // Up to 20 bytes: a shorter message gives the name it holds.
@@ -379,12 +380,12 @@ int GameFrameWork::On_NC_MH_NAME_CMD(ByteReader& rkPayload)
     kBody.FieldText(acName, sizeof(acName), uiBytes);
     CopyText(GameMiniHouseState::Get().kInfo.acName, sizeof(acName), acName);
     CopyText(GameMiniHouseState::Get().kSettingsForm.acName, sizeof(acName), acName);
-    RefreshHouseInfoWindow(*this);
-    PrintSystemMessage(GetText2ByHash(kText2HouseNamed));
+    RefreshHouseInfoWindow(m_rkGame);
+    m_rkGame.PrintSystemMessage(GetText2ByHash(kText2HouseNamed));
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_FURNITURELABEL_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_FURNITURELABEL_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -411,7 +412,7 @@ int GameFrameWork::On_NC_MH_FURNITURELABEL_CMD(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_MAXVISITOR_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_MAXVISITOR_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucLimit = kBody.U8();
@@ -419,24 +420,24 @@ int GameFrameWork::On_NC_MH_MAXVISITOR_CMD(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     GameMiniHouseState::Get().kInfo.ucMaxVisitors = ucLimit;
     GameMiniHouseState::Get().kSettingsForm.ucMaxVisitors = ucLimit;
-    RefreshHouseInfoWindow(*this);
-    PrintSystemMessage(GetText2ByHash(kText2VisitorLimit));
+    RefreshHouseInfoWindow(m_rkGame);
+    m_rkGame.PrintSystemMessage(GetText2ByHash(kText2VisitorLimit));
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_NOTICEFLAG_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_NOTICEFLAG_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucFlag = kBody.U8();
     if (!kBody.Ok())
         return HouseLength(rkPayload);
-    PrintSystemMessage(GetText2ByHash(ucFlag != 0 ? kText2NoticeOn : kText2NoticeOff));
+    m_rkGame.PrintSystemMessage(GetText2ByHash(ucFlag != 0 ? kText2NoticeOn : kText2NoticeOff));
     GameMiniHouseState::Get().kInfo.bNoticeFlag = ucFlag != 0;
     GameMiniHouseState::Get().kSettingsForm.bNoticeFlag = ucFlag != 0;
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_NOTICE_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_NOTICE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     if (!kBody.Skip(1))
@@ -446,13 +447,13 @@ int GameFrameWork::On_NC_MH_NOTICE_CMD(ByteReader& rkPayload)
     kBody.FieldText(rkInfo.acNotice, sizeof(rkInfo.acNotice), uiBytes);
     HouseInfo& rkForm = GameMiniHouseState::Get().kSettingsForm;
     CopyText(rkForm.acNotice, sizeof(rkForm.acNotice), rkInfo.acNotice);
-    PrintSystemMessage(GetText2ByHash(kText2NoticeSet));
+    m_rkGame.PrintSystemMessage(GetText2ByHash(kText2NoticeSet));
     return HouseLength(rkPayload);
 }
 
 // ---- Furniture, visitors, seats and portals (35/5 to 35/103) -----------------------------------------
 
-int GameFrameWork::On_NC_MH_PORTAL_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_PORTAL_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     kBody.Skip(2);
@@ -462,7 +463,7 @@ int GameFrameWork::On_NC_MH_PORTAL_CMD(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_INVENTORY_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_INVENTORY_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucCount = kBody.U8();
@@ -499,11 +500,11 @@ int GameFrameWork::On_NC_MH_INVENTORY_CMD(ByteReader& rkPayload)
     }
     Inventory::Get().ReadInventoryMessage(rkPayload);
     const uint8_t ucOne = 1;
-    SendRequest(BuildRawRequest(35, 29, RequestRoute::Current, &ucOne, 1));
+    m_rkGame.SendRequest(BuildRawRequest(35, 29, RequestRoute::Current, &ucOne, 1));
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_VISITORIN_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_VISITORIN_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucKind = kBody.U8();
@@ -514,11 +515,11 @@ int GameFrameWork::On_NC_MH_VISITORIN_CMD(ByteReader& rkPayload)
     // house panel shows beside each character.
     GameMiniHouseState::Get().AddVisitor(usHandle, ucKind);
     WorldMap::Get().GetMiniHouse().AddHouseChar(usHandle, ucKind);
-    RefreshHousePanelCharacters(*this);
+    RefreshHousePanelCharacters(m_rkGame);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_VISITOROUT_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_VISITOROUT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -537,11 +538,11 @@ int GameFrameWork::On_NC_MH_VISITOROUT_CMD(ByteReader& rkPayload)
         if (g_PKMAINCHAR != nullptr)
             g_PKMAINCHAR->SelectTarget(nullptr);
     }
-    RefreshHousePanelCharacters(*this);
+    RefreshHousePanelCharacters(m_rkGame);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_ENTERLEAVE_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_ENTERLEAVE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint32_t uiResult = kBody.U32();
@@ -550,23 +551,23 @@ int GameFrameWork::On_NC_MH_ENTERLEAVE_ACK(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     if (uiResult != kCodeHouseOk)
     {
-        PrintError(*this, uiResult);
+        PrintError(m_rkGame, uiResult);
         return HouseLength(rkPayload);
     }
     if (IsOrdinaryMap())
-        PostFrameWorkMessage(ucEnter != 0 ? kMsgHouseEntered : kMsgHouseLeft, 0, 0);
+        m_rkGame.PostFrameWorkMessage(ucEnter != 0 ? kMsgHouseEntered : kMsgHouseLeft, 0, 0);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_RESULT4481_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_RESULT4481_ACK(ByteReader& rkPayload)
 {
-    ResultAnswer(*this, rkPayload, kCodeHouseOk);
+    ResultAnswer(m_rkGame, rkPayload, kCodeHouseOk);
     return HouseLength(rkPayload);
 }
 
 // The answer to a new house password (35/43): the house keeps the new password only once the
 // server has accepted it; the pending copy is wiped either way.
-int GameFrameWork::On_NC_MH_PASSWORD_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_PASSWORD_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -574,7 +575,7 @@ int GameFrameWork::On_NC_MH_PASSWORD_ACK(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     if (usCode != kCodeHouseOk)
-        PrintError(*this, usCode);
+        PrintError(m_rkGame, usCode);
     else if (rkHouse.bPasswordPending)
         CopyText(rkHouse.kInfo.acPassword, sizeof(rkHouse.kInfo.acPassword), rkHouse.acPendingPassword);
     std::memset(rkHouse.acPendingPassword, 0, sizeof(rkHouse.acPendingPassword));
@@ -582,7 +583,7 @@ int GameFrameWork::On_NC_MH_PASSWORD_ACK(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_LEAVE_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_LEAVE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -590,24 +591,24 @@ int GameFrameWork::On_NC_MH_LEAVE_ACK(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     if (usCode != kCodeHouseOk)
     {
-        PrintError(*this, usCode);
+        PrintError(m_rkGame, usCode);
         return HouseLength(rkPayload);
     }
     // The house's leave answer while at the dice table ends the game there locally.
     if (DiceGameMgr* pkDice = GetDiceGameMgr(); pkDice != nullptr && pkDice->IsJoined())
         pkDice->OnLeaveAnswer();
-    if (m_kWindows.m_pkMHMouseControlWin != nullptr)
-        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkMHMouseControlWin);
+    if (m_rkGame.GetWindows().m_pkMHMouseControlWin != nullptr)
+        UiWindowManager::Get().CloseWindow(m_rkGame.GetWindows().m_pkMHMouseControlWin);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_RESULT4545_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_RESULT4545_ACK(ByteReader& rkPayload)
 {
-    ResultAnswer(*this, rkPayload, kCodeSettingOk);
+    ResultAnswer(m_rkGame, rkPayload, kCodeSettingOk);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_FURNITUREMOVE_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_FURNITUREMOVE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     kBody.Skip(1);
@@ -631,18 +632,18 @@ int GameFrameWork::On_NC_MH_FURNITUREMOVE_CMD(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_SETTING_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_SETTING_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
     if (!kBody.Ok() || usCode == kCodeSettingOk)
         return HouseLength(rkPayload);
-    PrintError(*this, usCode);
+    PrintError(m_rkGame, usCode);
     GameMiniHouseState::Get().bSettingFailed = true;
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_FURNITURELIST_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_FURNITURELIST_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucCount = kBody.U8();
@@ -661,7 +662,7 @@ int GameFrameWork::On_NC_MH_FURNITURELIST_CMD(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_FURNITUREGONE_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_FURNITUREGONE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     kBody.Skip(1);
@@ -669,19 +670,19 @@ int GameFrameWork::On_NC_MH_FURNITUREGONE_CMD(ByteReader& rkPayload)
     if (!kBody.Ok())
         return HouseLength(rkPayload);
     // The emotion window closes when it shows the furniture that went.
-    if (m_kWindows.m_pkMHEmotionWin != nullptr && GameMiniHouseState::Get().usEmotionFurniture == usHandle)
-        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkMHEmotionWin);
+    if (m_rkGame.GetWindows().m_pkMHEmotionWin != nullptr && GameMiniHouseState::Get().usEmotionFurniture == usHandle)
+        UiWindowManager::Get().CloseWindow(m_rkGame.GetWindows().m_pkMHEmotionWin);
     RemoveHouseFurniture(usHandle);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_RESULT4560_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_RESULT4560_ACK(ByteReader& rkPayload)
 {
-    ResultAnswer(*this, rkPayload, kCodeResult4560);
+    ResultAnswer(m_rkGame, rkPayload, kCodeResult4560);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_REVIVE_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_REVIVE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -689,37 +690,37 @@ int GameFrameWork::On_NC_MH_REVIVE_CMD(ByteReader& rkPayload)
     const int32_t iY = kBody.I32();
     if (!kBody.Ok())
         return HouseLength(rkPayload);
-    Char* pkChar = FindCharOrRequest(usHandle, 35, 42);
+    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 35, 42);
     if (pkChar == nullptr)
         return HouseLength(rkPayload);
     const NiPoint3 kTarget(static_cast<float>(iX), static_cast<float>(iY), pkChar->GetPosition().z);
     pkChar->MoveTo(kTarget);
-    game_handlers::PlayEffectAtChar("RevivalTarget", *pkChar, m_fFrameTime);
+    game_handlers::PlayEffectAtChar("RevivalTarget", *pkChar, m_rkGame.GetFrameTimeNow());
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_RESULT54_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_RESULT54_ACK(ByteReader& rkPayload)
 {
-    ResultAnswer(*this, rkPayload, kCodeHouseOk);
+    ResultAnswer(m_rkGame, rkPayload, kCodeHouseOk);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_RESULT56_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_RESULT56_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint32_t uiCode = kBody.U32();
     if (kBody.Ok() && uiCode != kCodeHouseOk)
-        PrintError(*this, uiCode);
+        PrintError(m_rkGame, uiCode);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_RESULT5312_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_RESULT5312_ACK(ByteReader& rkPayload)
 {
-    ResultAnswer(*this, rkPayload, kCodeResult5312);
+    ResultAnswer(m_rkGame, rkPayload, kCodeResult5312);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_FURNITUREVALUE_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_FURNITUREVALUE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usA = kBody.U16();
@@ -737,7 +738,7 @@ int GameFrameWork::On_NC_MH_FURNITUREVALUE_CMD(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_FURNITURE_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_FURNITURE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -747,11 +748,11 @@ int GameFrameWork::On_NC_MH_FURNITURE_ACK(ByteReader& rkPayload)
     if (usResult == 5831 || usResult == 5832 || usResult == 5839)
         ApplyHouseFurnitureResult(usHandle, usResult);
     else
-        PrintError(*this, usResult);
+        PrintError(m_rkGame, usResult);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_OBJEFFECT_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_OBJEFFECT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usRow = kBody.U16();
@@ -788,7 +789,7 @@ int GameFrameWork::On_NC_MH_OBJEFFECT_CMD(ByteReader& rkPayload)
         if (pkChar == nullptr)
             continue;
         if (bEffect)
-            game_handlers::PlayEffectAtChar(acEffect, *pkChar, m_fFrameTime);
+            game_handlers::PlayEffectAtChar(acEffect, *pkChar, m_rkGame.GetFrameTimeNow());
         if (bSound && pkChar->IsPlayer())
             SoundManager::GetInstance().Play3DSound(acSound, pkChar->GetPosition());
     }
@@ -797,7 +798,7 @@ int GameFrameWork::On_NC_MH_OBJEFFECT_CMD(ByteReader& rkPayload)
 
 // The answer to a new open flag (35/67): accepted, the house takes the flag sent; refused, the
 // settings' switch turns back to the house's flag (the house's own flag never changed).
-int GameFrameWork::On_NC_MH_SETTINGFLAG_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_SETTINGFLAG_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -814,9 +815,9 @@ int GameFrameWork::On_NC_MH_SETTINGFLAG_ACK(ByteReader& rkPayload)
 
 // The answer to a new greeting (35/72): the house keeps the greeting sent only once the server has
 // accepted it; a refusal prints its text and leaves the old greeting.
-int GameFrameWork::On_NC_MH_RESULT73_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_RESULT73_ACK(ByteReader& rkPayload)
 {
-    ResultAnswer(*this, rkPayload, kCodeHouseOk);
+    ResultAnswer(m_rkGame, rkPayload, kCodeHouseOk);
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
     if (!kBody.Ok())
@@ -829,7 +830,7 @@ int GameFrameWork::On_NC_MH_RESULT73_ACK(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_PORTALLIST_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_PORTALLIST_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCount = kBody.U16();
@@ -843,11 +844,11 @@ int GameFrameWork::On_NC_MH_PORTALLIST_CMD(ByteReader& rkPayload)
         kPortal.usId = kBody.U16();
         GameMiniHouseState::Get().AddPortal(kPortal);
     }
-    SyncHousePortalWindow(m_kWindows.m_pkMHPortalListWin);
+    SyncHousePortalWindow(m_rkGame.GetWindows().m_pkMHPortalListWin);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_PORTALADD_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_PORTALADD_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     HousePortal kPortal;
@@ -855,21 +856,21 @@ int GameFrameWork::On_NC_MH_PORTALADD_CMD(ByteReader& rkPayload)
     kPortal.usId = kBody.U16();
     if (kBody.Ok())
         GameMiniHouseState::Get().AddPortal(kPortal);
-    SyncHousePortalWindow(m_kWindows.m_pkMHPortalListWin);
+    SyncHousePortalWindow(m_rkGame.GetWindows().m_pkMHPortalListWin);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_PORTALREMOVE_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_PORTALREMOVE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usId = kBody.U16();
     if (kBody.Ok())
         GameMiniHouseState::Get().RemovePortal(usId);
-    SyncHousePortalWindow(m_kWindows.m_pkMHPortalListWin);
+    SyncHousePortalWindow(m_rkGame.GetWindows().m_pkMHPortalListWin);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_FURNITUREFLAGS_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_FURNITUREFLAGS_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucCount = kBody.U8();
@@ -888,19 +889,19 @@ int GameFrameWork::On_NC_MH_FURNITUREFLAGS_CMD(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_STANDUP_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_STANDUP_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     kBody.Skip(4);
     const uint16_t usCode = kBody.U16();
     if (!kBody.Ok() || usCode == kCodeStandUpOk)
         return HouseLength(rkPayload);
-    PrintError(*this, usCode);
+    PrintError(m_rkGame, usCode);
     LeaveFurnitureStep(true);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_SEATLIST_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_SEATLIST_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCount = kBody.U16();
@@ -924,7 +925,7 @@ int GameFrameWork::On_NC_MH_SEATLIST_CMD(ByteReader& rkPayload)
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_STANDUP2_ACK(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_STANDUP2_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -932,14 +933,14 @@ int GameFrameWork::On_NC_MH_STANDUP2_ACK(ByteReader& rkPayload)
         return HouseLength(rkPayload);
     if (usCode != kCodeStandUp2Ok)
     {
-        PrintError(*this, usCode);
+        PrintError(m_rkGame, usCode);
         return HouseLength(rkPayload);
     }
     LeaveFurnitureStep(true);
     return HouseLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MH_UNSEAT_CMD(ByteReader& rkPayload)
+int GameMiniHouse::On_NC_MH_UNSEAT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCount = kBody.U16();

@@ -13,6 +13,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/ui/controls/MessageWin.h"
@@ -205,7 +206,7 @@ public:
     void LeaveRepairMode() override
     {
         if (GameFrameWork* pkState = PanelGame())
-            pkState->SetHouseEditUi(false, false);
+            pkState->MiniHouse().SetHouseEditUi(false, false);
     }
     bool TakeRepairSelection(uint8_t& rucKitSlot, uint16_t& rusFurniture) const override
     {
@@ -258,7 +259,7 @@ void ShowPanelTab(GameFrameWork& rkState, uint32_t uiTab)
         FillInfoWin(rkState);
     if (uiTab == 3)
         SyncHousePortalWindow(w.m_pkMHPortalListWin);
-    rkState.ShowMiniHouseTab(static_cast<int32_t>(uiTab));
+    rkState.MiniHouse().ShowMiniHouseTab(static_cast<int32_t>(uiTab));
     if (uiTab != 4)
         return;
     // The settings show the house's information (the password only to the owner).

@@ -12,6 +12,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/minihouse/HouseRequestQueue.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -92,15 +93,15 @@ bool IsDiceGameJoined(GameFrameWork* pkState)
 
 // ---- Tabs and panels -----------------------------------------------------------------------------------
 
-void GameFrameWork::ShowMiniHouseTab(int32_t iTab)
+void GameMiniHouse::ShowMiniHouseTab(int32_t iTab)
 {
-    GameWindows& w = m_kWindows;
+    GameWindows& w = m_rkGame.GetWindows();
     PgWin* pkNew = nullptr;
     switch (iTab)
     {
     case 0: pkNew = w.m_pkMHInfoWin; break;
     case 1:
-        SendRequest(BuildEmptyRequest(2, 27, RequestRoute::World));
+        m_rkGame.SendRequest(BuildEmptyRequest(2, 27, RequestRoute::World));
         pkNew = w.m_pkMHGuestBookWin;
         break;
     case 2:
@@ -113,12 +114,12 @@ void GameFrameWork::ShowMiniHouseTab(int32_t iTab)
     case 4: pkNew = w.m_pkMHSettingWin; break;
     case 5:
     {
-        MessageWin* pkBox = ShowMessageWin(2, "%s", GetText2ByHash(IsDiceGameJoined(this) ? kText2LeaveWhileDice : kText2Leave));
+        MessageWin* pkBox = ShowMessageWin(2, "%s", GetText2ByHash(IsDiceGameJoined(&m_rkGame) ? kText2LeaveWhileDice : kText2Leave));
         if (pkBox != nullptr)
         {
             FrameWorkMessage kLeave;
             kLeave.auiArgs[0] = kMsgLeaveHouse;
-            pkBox->SetButtonCommands(this, &kLeave, nullptr);
+            pkBox->SetButtonCommands(&m_rkGame, &kLeave, nullptr);
         }
         return;
     }
@@ -145,52 +146,52 @@ void GameFrameWork::ShowMiniHouseTab(int32_t iTab)
     w.m_pkMHShownInfoWin = pkNew;
 }
 
-void GameFrameWork::CloseMHInfoPanel(bool bKeepClosed)
+void GameMiniHouse::CloseMHInfoPanel(bool bKeepClosed)
 {
-    CloseHouseWin(m_kWindows.m_pkMHShownInfoWin);
-    m_kWindows.m_pkMHShownInfoWin = nullptr;
+    CloseHouseWin(m_rkGame.GetWindows().m_pkMHShownInfoWin);
+    m_rkGame.GetWindows().m_pkMHShownInfoWin = nullptr;
     if (!bKeepClosed)
         ShowMiniHouseTab(0);
 }
 
 // ---- Joining, visiting and leaving ------------------------------------------------------------------
 
-bool GameFrameWork::OpenMiniHouseJoinWin()
+bool GameMiniHouse::OpenMiniHouseJoinWin()
 {
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->IsMetamorphosed())
     {
-        PrintSystemMessage(GetText2ByHash(kText2Metamorphosed));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kText2Metamorphosed));
         return false;
     }
     if (WorldMap::Get().miniHouseMode != 0)
         return false;
-    OpenHouseWin(m_kWindows.m_pkMHJoinWin);
+    OpenHouseWin(m_rkGame.GetWindows().m_pkMHJoinWin);
     return true;
 }
 
-void GameFrameWork::CloseMiniHouseJoinWin()
+void GameMiniHouse::CloseMiniHouseJoinWin()
 {
     HouseInfo& rkForm = GameMiniHouseState::Get().kSettingsForm;
     rkForm = HouseInfo();
     rkForm.ucMaxVisitors = kMinVisitors;
     // The form's own fields empty too (Reset closes it).
-    if (auto* pkJoin = dynamic_cast<HouseJoinWin*>(m_kWindows.m_pkMHJoinWin))
+    if (auto* pkJoin = dynamic_cast<HouseJoinWin*>(m_rkGame.GetWindows().m_pkMHJoinWin))
         pkJoin->Reset();
     CloseMHJoinWin();
 }
 
-void GameFrameWork::SendMiniHouseVisit()
+void GameMiniHouse::SendMiniHouseVisit()
 {
     std::vector<uint8_t> kBody(2);
     const uint16_t usHouse = GameMiniHouseState::Get().usSelectedHouse;
     kBody[0] = static_cast<uint8_t>(usHouse);
     kBody[1] = static_cast<uint8_t>(usHouse >> 8);
-    SendRequest(BuildRawRequest(35, 18, RequestRoute::Zone, kBody.data(), kBody.size()));
+    m_rkGame.SendRequest(BuildRawRequest(35, 18, RequestRoute::Zone, kBody.data(), kBody.size()));
 }
 
-void GameFrameWork::LeaveMiniHouse()
+void GameMiniHouse::LeaveMiniHouse()
 {
-    if (IsDiceGameJoined(this))
+    if (IsDiceGameJoined(&m_rkGame))
     {
         // The dice game's leave is marked and its leave request sent; the house's follows it.
         if (DiceGameMgr* pkDice = GetDiceGameMgr())
@@ -198,37 +199,37 @@ void GameFrameWork::LeaveMiniHouse()
         return;
     }
     CloseMHInfoPanel(true);
-    SendRequest(BuildEmptyRequest(35, 24, RequestRoute::Zone));
+    m_rkGame.SendRequest(BuildEmptyRequest(35, 24, RequestRoute::Zone));
     GameMiniHouseState::Get().bVisitPending = false;
 }
 
-void GameFrameWork::SendMiniHouseRefuse()
+void GameMiniHouse::SendMiniHouseRefuse()
 {
     const uint8_t ucZero = 0;
-    SendRequest(BuildRawRequest(35, 86, RequestRoute::Current, &ucZero, 1));
+    m_rkGame.SendRequest(BuildRawRequest(35, 86, RequestRoute::Current, &ucZero, 1));
 }
 
-void GameFrameWork::SendHouseEntryPassword(uint16_t usHouseId, const char* pcPassword)
+void GameMiniHouse::SendHouseEntryPassword(uint16_t usHouseId, const char* pcPassword)
 {
     std::vector<uint8_t> kBody(2 + kPasswordFieldBytes, 0);
     kBody[0] = static_cast<uint8_t>(usHouseId);
     kBody[1] = static_cast<uint8_t>(usHouseId >> 8);
     PutField(kBody, 2, kPasswordFieldBytes, pcPassword);
-    SendRequest(BuildRawRequest(35, 16, RequestRoute::Current, kBody.data(), kBody.size()));
+    m_rkGame.SendRequest(BuildRawRequest(35, 16, RequestRoute::Current, kBody.data(), kBody.size()));
     // The password lives no longer than its request.
     std::fill(kBody.begin(), kBody.end(), uint8_t{0});
 }
 
-void GameFrameWork::SendGuildHouseVisit(uint16_t usGuildId)
+void GameMiniHouse::SendGuildHouseVisit(uint16_t usGuildId)
 {
     GameMiniHouseState::Get().usSelectedHouse = usGuildId;
     const uint8_t aucBody[2] = {static_cast<uint8_t>(usGuildId), static_cast<uint8_t>(usGuildId >> 8)};
-    SendRequest(BuildRawRequest(35, 14, RequestRoute::Zone, aucBody, sizeof(aucBody)));
+    m_rkGame.SendRequest(BuildRawRequest(35, 14, RequestRoute::Zone, aucBody, sizeof(aucBody)));
 }
 
 // ---- Furniture requests ------------------------------------------------------------------------------
 
-void GameFrameWork::SendFurnitureStore(uint16_t usItemSlot)
+void GameMiniHouse::SendFurnitureStore(uint16_t usItemSlot)
 {
     std::vector<uint8_t> kBody(kFurnitureStoreBodyBytes, 0);
     kBody[0] = static_cast<uint8_t>(usItemSlot);
@@ -246,19 +247,19 @@ void GameFrameWork::SendFurnitureStore(uint16_t usItemSlot)
         kBody[6 + i] = static_cast<uint8_t>(static_cast<uint32_t>(iX) >> (8 * i));
         kBody[10 + i] = static_cast<uint8_t>(static_cast<uint32_t>(iY) >> (8 * i));
     }
-    SendRequest(BuildRawRequest(12, 7, RequestRoute::Zone, kBody.data(), kBody.size()));
+    m_rkGame.SendRequest(BuildRawRequest(12, 7, RequestRoute::Zone, kBody.data(), kBody.size()));
 }
 
 // ---- Settings ---------------------------------------------------------------------------------------
 
-bool GameFrameWork::ApplyMiniHouseSettings()
+bool GameMiniHouse::ApplyMiniHouseSettings()
 {
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     HouseInfo& rkForm = rkHouse.kSettingsForm;
     HouseInfo& rkInfo = rkHouse.kInfo;
     if (!PassesFilter(rkForm.acName) || !PassesFilter(rkForm.acGreeting))
     {
-        PrintSystemMessage(GetTextByHash(kTextFilteredWord));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kTextFilteredWord));
         return false;
     }
     if (rkForm.acName[0] == '\0')
@@ -272,7 +273,7 @@ bool GameFrameWork::ApplyMiniHouseSettings()
         if (rkForm.ucMaxVisitors > kMaxVisitors)
         {
             rkForm.ucMaxVisitors = kMaxVisitors;
-            PrintSystemMessage(GetText2ByHash(kText2VisitorLimitHigh));
+            m_rkGame.PrintSystemMessage(GetText2ByHash(kText2VisitorLimitHigh));
             return false;
         }
         rkHouse.kPendingInfo = rkForm;
@@ -284,7 +285,7 @@ bool GameFrameWork::ApplyMiniHouseSettings()
         PutField(kBody, 10, kTitleFieldBytes, rkForm.acName);
         kBody[31] = rkForm.ucOpenFlag;
         PutField(kBody, 32, kGreetingFieldBytes, rkForm.acGreeting);
-        const bool bSent = SendRequest(BuildRawRequest(35, 3, RequestRoute::Zone, kBody.data(), kBody.size()));
+        const bool bSent = m_rkGame.SendRequest(BuildRawRequest(35, 3, RequestRoute::Zone, kBody.data(), kBody.size()));
         // The password waits for the answer in the pending information only.
         std::fill(kBody.begin(), kBody.end(), uint8_t{0});
         std::memset(rkForm.acPassword, 0, sizeof(rkForm.acPassword));
@@ -293,8 +294,8 @@ bool GameFrameWork::ApplyMiniHouseSettings()
 
     // Inside a house: each changed field as its own request, in this order, paced by the queue.
     HouseRequestQueue& rkQueue = GetHouseSettingsQueue();
-    const float fNow = GetFrameTimeNow();
-    const HouseRequestQueue::SendFn kSend = [this](const OptRequest& kRequest) { return SendRequest(kRequest); };
+    const float fNow = m_rkGame.GetFrameTimeNow();
+    const HouseRequestQueue::SendFn kSend = [this](const OptRequest& kRequest) { return m_rkGame.SendRequest(kRequest); };
     bool bSent = false;
     if (rkInfo.acName[0] == '\0' || std::strcmp(rkForm.acName, rkInfo.acName) != 0)
     {
@@ -315,7 +316,7 @@ bool GameFrameWork::ApplyMiniHouseSettings()
     // A maximum outside 2-15 is refused with a message and the house's value stays.
     if (rkForm.ucMaxVisitors > kMaxVisitors || rkForm.ucMaxVisitors < kMinVisitors)
     {
-        PrintSystemMessage(GetText2ByHash(kText2VisitorLimitHigh));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kText2VisitorLimitHigh));
         rkForm.ucMaxVisitors = rkInfo.ucMaxVisitors;
     }
     else if (rkForm.ucMaxVisitors != rkInfo.ucMaxVisitors)
@@ -348,7 +349,7 @@ void PumpHouseSettingsQueue(GameFrameWork& rkState, float fNow)
 
 // ---- Framework messages of the house --------------------------------------------------------------------
 
-bool GameFrameWork::RunMiniHouseMessage(uintptr_t uiMessage)
+bool GameMiniHouse::RunMiniHouseMessage(uintptr_t uiMessage)
 {
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     switch (uiMessage)
@@ -387,7 +388,7 @@ void InstallGameMiniHouse()
     };
     auto kNextOperation = rkSeams.kOperation;
     rkSeams.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
-        if (pkState != nullptr && eOperation == GameOperation::kMiniHouseMessage && pkState->RunMiniHouseMessage(uiA))
+        if (pkState != nullptr && eOperation == GameOperation::kMiniHouseMessage && pkState->MiniHouse().RunMiniHouseMessage(uiA))
             return true;
         if (kNextOperation)
             return kNextOperation(pkState, eOperation, uiA, uiB);

@@ -7,6 +7,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/ui/window/PgCursor.h"
@@ -92,14 +93,14 @@ void OnHouseRepairClick(GameFrameWork* pkState, uintptr_t uiKind)
     if (uiKind == WorldMap::PICK_HOUSE_NO_PIECE)
     {
         if (IsRepairWindowShown())
-            pkState->SetHouseEditUi(false, false);
+            pkState->MiniHouse().SetHouseEditUi(false, false);
         return;
     }
     const uint16_t usPiece = rkHouse.GetHoverHandle();
     if (usPiece == 0xFFFF || IsRepairWindowShown())
         return;
     GameMiniHouseState::Get().usRepairKitTarget = usPiece;
-    pkState->SetHouseEditUi(true, true);
+    pkState->MiniHouse().SetHouseEditUi(true, true);
 }
 
 // The player's own house: the house the information names him as its owner.

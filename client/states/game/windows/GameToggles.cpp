@@ -135,13 +135,6 @@ void GameFrameWork::ToggleInventory()
         ToggleInventoryWin();
 }
 
-// The house menu's "Change" (and its key) shows the house's own inventory: the repair-kit window
-// opens only with a kit and a chosen piece, never from the menu.
-void GameFrameWork::ToggleMiniHouseInventory()
-{
-    ToggleWindow(m_kWindows.m_pkMiniHouseInventoryWin);
-}
-
 void GameFrameWork::ToggleBlockListWin()
 {
     PgWin* pkWin = m_kWindows.m_pkBlockListWin;

@@ -8,6 +8,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "platform/os/ByteReader.h"
@@ -79,7 +80,7 @@ TEST_F(GameDiceInstallTest, TheHouseLeavesThroughTheTableAndItsMessagesReachTheM
     m_upGame->OnPacket(43, 2, kReader);
     ASSERT_TRUE(GetDiceGameMgr()->IsJoined());
     // Leaving the house while seated marks the house's leave and asks the table first.
-    m_upGame->LeaveMiniHouse();
+    m_upGame->MiniHouse().LeaveMiniHouse();
     EXPECT_TRUE(GetDiceGameMgr()->IsLeavePending());
     // The house's leave answer (35/25 with its success code 4481) while seated ends the game at
     // the table; a refused leave does not.

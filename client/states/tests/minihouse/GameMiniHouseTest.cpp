@@ -21,6 +21,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/minihouse/GameFurnitureHighlight.h"
 #include "client/states/game/minihouse/GameHousePortalNodes.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
@@ -188,7 +189,7 @@ protected:
     // since the last marker.
     std::vector<Frame> SentBeforeMarker()
     {
-        m_kGame.SendMiniHouseRefuse();
+        m_kGame.MiniHouse().SendMiniHouseRefuse();
         std::vector<Frame> kFrames;
         for (size_t uiWant = m_uiSeen + 1;; ++uiWant)
         {
@@ -415,7 +416,7 @@ TEST_F(GameMiniHouseTest, ANewHouseIsOneByteExactRecordAndItsLimitsAreKept)
     std::strcpy(rkForm.acGreeting, "Welcome");
     rkForm.ucOpenFlag = 1;
     rkForm.ucMaxVisitors = 0;
-    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     Bytes kExpected(133, 0);
     kExpected[0] = 2;  // 0 visitors becomes 2
     std::memcpy(&kExpected[1], "12345678", 8);
@@ -428,14 +429,14 @@ TEST_F(GameMiniHouseTest, ANewHouseIsOneByteExactRecordAndItsLimitsAreKept)
 
     // 16 visitors: the field becomes 15 and nothing is sent.
     rkForm.ucMaxVisitors = 16;
-    EXPECT_FALSE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_FALSE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     EXPECT_EQ(rkForm.ucMaxVisitors, 15);
     EXPECT_TRUE(SentBeforeMarker().empty());
 
     // A title that fills its field keeps its terminator in the record.
     std::memset(rkForm.acName, 'T', HouseInfo::kNameBytes);
     rkForm.ucMaxVisitors = 5;
-    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     const std::vector<Frame> kFrames = SentBeforeMarker();
     ASSERT_EQ(kFrames.size(), 1u);
     ASSERT_EQ(kFrames[0].kBody.size(), 133u);
@@ -462,7 +463,7 @@ TEST_F(GameMiniHouseTest, InsideAHouseEachChangedSettingIsItsOwnRequest)
 
     // Unchanged settings send nothing.
     rkHouse.kSettingsForm = rkInfo;
-    EXPECT_FALSE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_FALSE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     EXPECT_TRUE(SentBeforeMarker().empty());
 
     // A visitor limit out of range falls back to the current one; the others each go out alone.
@@ -472,7 +473,7 @@ TEST_F(GameMiniHouseTest, InsideAHouseEachChangedSettingIsItsOwnRequest)
     std::strcpy(rkForm.acGreeting, "Come in");
     rkForm.ucMaxVisitors = 40;
     rkForm.ucOpenFlag = 1;
-    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     EXPECT_EQ(DrainSettings(), 3) << "the first request at once, each other one a frame later";
     Bytes kTitle(21, 0);
     std::memcpy(kTitle.data(), "Castle", 6);
@@ -490,7 +491,7 @@ TEST_F(GameMiniHouseTest, InsideAHouseEachChangedSettingIsItsOwnRequest)
     EXPECT_STREQ(rkHouse.acPendingPassword, "") << "the pending copy is wiped";
     std::strcpy(rkHouse.kSettingsForm.acPassword, "other");
     rkHouse.kSettingsForm.ucMaxVisitors = 6;
-    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     DrainSettings();
     SentBeforeMarker();
     Send(35, 44, Out().U16(4482));
@@ -501,7 +502,7 @@ TEST_F(GameMiniHouseTest, InsideAHouseEachChangedSettingIsItsOwnRequest)
     rkHouse.kSettingsForm = rkInfo;
     rkHouse.kSettingsForm.ucMaxVisitors = 15;
     m_kGame.SetFrameTime(1.0f);
-    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     EXPECT_EQ(DrainSettings(), 0) << "long after the last request: at once";
     EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 50, {15}}}));
 }
@@ -520,7 +521,7 @@ TEST_F(GameMiniHouseTest, SettingsRequestsWaitTheirPauseOnTheFrameClock)
     rkHouse.kSettingsForm.ucMaxVisitors = 7;
     std::strcpy(rkHouse.kSettingsForm.acGreeting, "Hey");
     m_kGame.SetFrameTime(10.0f);
-    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     Bytes kTitle(21, 0);
     std::memcpy(kTitle.data(), "Barn", 4);
     EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 46, kTitle}}));
@@ -550,7 +551,7 @@ TEST_F(GameMiniHouseTest, SettingsRequestsWaitTheirPauseOnTheFrameClock)
     std::strcpy(rkHouse.kSettingsForm.acName, "Mill");
     rkHouse.kSettingsForm.ucOpenFlag = 1;
     m_kGame.SetFrameTime(11.0f);
-    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     std::memcpy(kTitle.data(), "Mill", 4);
     EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 46, kTitle}}));
     EXPECT_EQ(GetHouseSettingsQueue().Size(), 2u) << "the greeting (not yet the house's) and the flag";
@@ -571,7 +572,7 @@ TEST_F(GameMiniHouseTest, GreetingAndOpenFlagAreKeptOnlyAfterTheServerAccepts)
     rkHouse.kSettingsForm = rkHouse.kInfo;
     std::strcpy(rkHouse.kSettingsForm.acGreeting, "New words");
     rkHouse.kSettingsForm.ucOpenFlag = 1;
-    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     DrainSettings();
     EXPECT_EQ(SentBeforeMarker().size(), 2u);
     EXPECT_STREQ(rkHouse.kInfo.acGreeting, "Old") << "nothing kept before the answer";
@@ -586,7 +587,7 @@ TEST_F(GameMiniHouseTest, GreetingAndOpenFlagAreKeptOnlyAfterTheServerAccepts)
     rkHouse.kSettingsForm = rkHouse.kInfo;
     std::strcpy(rkHouse.kSettingsForm.acGreeting, "Refused");
     rkHouse.kSettingsForm.ucOpenFlag = 0;
-    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     DrainSettings();
     SentBeforeMarker();
     Send(35, 73, Out().U16(4482));
@@ -601,17 +602,17 @@ TEST_F(GameMiniHouseTest, GreetingAndOpenFlagAreKeptOnlyAfterTheServerAccepts)
 
 TEST_F(GameMiniHouseTest, HouseRequestsAreByteExact)
 {
-    m_kGame.SendHousePassword(3, "0123456789ABCDEF");
-    m_kGame.SendHouseEntryPassword(0x1234, "longpassword");
+    m_kGame.MiniHouse().SendHousePassword(3, "0123456789ABCDEF");
+    m_kGame.MiniHouse().SendHouseEntryPassword(0x1234, "longpassword");
     GameMiniHouseState::Get().usSelectedHouse = 0xBEEF;
-    m_kGame.SendMiniHouseVisit();
-    m_kGame.SendGuildHouseVisit(0x0102);
+    m_kGame.MiniHouse().SendMiniHouseVisit();
+    m_kGame.MiniHouse().SendGuildHouseVisit(0x0102);
     g_PKMAINCHAR->SetPosition(NiPoint3(1234.7f, -50.2f, 0.0f));
     if (NiNode* pkRoot = g_PKMAINCHAR->GetRoot())
         pkRoot->SetTranslate(NiPoint3(1234.7f, -50.2f, 0.0f));
-    m_kGame.SendFurnitureStore(0x0203);
-    m_kGame.SendRepairKitUse(9, 0x0A0B);
-    m_kGame.LeaveMiniHouse();
+    m_kGame.MiniHouse().SendFurnitureStore(0x0203);
+    m_kGame.MiniHouse().SendRepairKitUse(9, 0x0A0B);
+    m_kGame.MiniHouse().LeaveMiniHouse();
     Bytes kPassword{3, '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'};
     Bytes kEntry{0x34, 0x12, 'l', 'o', 'n', 'g', 'p', 'a', 's', 's', 0};
     Bytes kStore{3, 2, 1, 0, 0, 0, 0xD2, 0x04, 0, 0, 0xCE, 0xFF, 0xFF, 0xFF};
@@ -1021,7 +1022,7 @@ TEST_F(GameMiniHouseEditTest, ThePanelMinimizesAndClosesByTheMinimizeFlag)
     ASSERT_TRUE(spInner->Create(0, 0, 50, 50, spParent.get(), nullptr, 0));
     spParent->SetVisible(false);
     w.m_pkMHShownInfoWin = spInner.get();
-    m_kGame.SetMiniHouseMinimized(1);
+    m_kGame.MiniHouse().SetMiniHouseMinimized(1);
     EXPECT_TRUE(spInner->IsVisible());
     EXPECT_TRUE(IsOpen(w.m_pkMHMinimizeWin));
     EXPECT_EQ(rkHouse.ucMinimizeFlag, 1);
@@ -1029,28 +1030,28 @@ TEST_F(GameMiniHouseEditTest, ThePanelMinimizesAndClosesByTheMinimizeFlag)
     // Shown: hidden.
     UiWindowManager::Get().OpenWindow(pkPanel);
     ASSERT_TRUE(pkPanel->IsShownWithParents());
-    m_kGame.SetMiniHouseMinimized(1);
+    m_kGame.MiniHouse().SetMiniHouseMinimized(1);
     EXPECT_FALSE(pkPanel->IsVisible());
     // State 0 hides it whatever it shows and keeps 0 as the flag.
     pkPanel->SetVisible(true);
-    m_kGame.SetMiniHouseMinimized(0);
+    m_kGame.MiniHouse().SetMiniHouseMinimized(0);
     EXPECT_FALSE(pkPanel->IsVisible());
     EXPECT_EQ(rkHouse.ucMinimizeFlag, 0);
 
     // Closing with state 1 needs the flag 1.
-    m_kGame.CloseMiniHouseInfoWin(1);
+    m_kGame.MiniHouse().CloseMiniHouseInfoWin(1);
     EXPECT_TRUE(IsOpen(w.m_pkMHMinimizeWin));
     EXPECT_TRUE(m_kWinOps.empty());
     // The guest book keeps its page; the flag is cleared.
     rkHouse.ucMinimizeFlag = 1;
     w.m_pkMHShownInfoWin = w.m_pkMHGuestBookWin;
-    m_kGame.CloseMiniHouseInfoWin(1);
+    m_kGame.MiniHouse().CloseMiniHouseInfoWin(1);
     EXPECT_FALSE(IsOpen(w.m_pkMHMinimizeWin));
     EXPECT_EQ(rkHouse.ucMinimizeFlag, 0);
     // The edit room closes its own way; state 0 leaves the flag.
     rkHouse.ucMinimizeFlag = 1;
     w.m_pkMHShownInfoWin = w.m_pkMHEditRoomWin;
-    m_kGame.CloseMiniHouseInfoWin(0);
+    m_kGame.MiniHouse().CloseMiniHouseInfoWin(0);
     EXPECT_EQ(rkHouse.ucMinimizeFlag, 1);
     const uintptr_t uiBook = reinterpret_cast<uintptr_t>(w.m_pkMHGuestBookWin);
     const uintptr_t uiRoom = reinterpret_cast<uintptr_t>(w.m_pkMHEditRoomWin);
@@ -1060,9 +1061,9 @@ TEST_F(GameMiniHouseEditTest, ThePanelMinimizesAndClosesByTheMinimizeFlag)
 
     // Without the minimize window no flag is kept.
     w.m_pkMHMinimizeWin = nullptr;
-    m_kGame.SetMiniHouseMinimized(1);
+    m_kGame.MiniHouse().SetMiniHouseMinimized(1);
     EXPECT_EQ(rkHouse.ucMinimizeFlag, 1);
-    m_kGame.SetMiniHouseMinimized(0);
+    m_kGame.MiniHouse().SetMiniHouseMinimized(0);
     EXPECT_EQ(rkHouse.ucMinimizeFlag, 1);
 }
 
@@ -1071,19 +1072,19 @@ TEST_F(GameMiniHouseEditTest, ThePasswordAndMenuTogglesEmptyTheTextAndCaptionThe
     GameWindows& w = m_kGame.GetWindows();
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     std::strcpy(rkHouse.acEntryPassword, "secret");
-    m_kGame.ToggleMiniHousePasswordWin();
+    m_kGame.MiniHouse().ToggleMiniHousePasswordWin();
     EXPECT_TRUE(IsOpen(w.m_pkMHInputPassWordWin));
     EXPECT_STREQ(rkHouse.acEntryPassword, "");
-    m_kGame.ToggleMiniHousePasswordWin();
+    m_kGame.MiniHouse().ToggleMiniHousePasswordWin();
     EXPECT_FALSE(IsOpen(w.m_pkMHInputPassWordWin));
-    m_kGame.ToggleMiniHousePasswordWin();
-    m_kGame.CloseMiniHousePasswordWin();
+    m_kGame.MiniHouse().ToggleMiniHousePasswordWin();
+    m_kGame.MiniHouse().CloseMiniHousePasswordWin();
     EXPECT_FALSE(IsOpen(w.m_pkMHInputPassWordWin));
 
-    m_kGame.ToggleMiniHouseMenuWin();
+    m_kGame.MiniHouse().ToggleMiniHouseMenuWin();
     EXPECT_TRUE(IsOpen(w.m_pkMiniHouseMenuWin));
     WorldMap::Get().miniHouseMode = 1;
-    m_kGame.ToggleMiniHouseMenuWin();
+    m_kGame.MiniHouse().ToggleMiniHouseMenuWin();
     EXPECT_FALSE(IsOpen(w.m_pkMiniHouseMenuWin));
     EXPECT_EQ(m_kTexts, (std::vector<std::string>{"House menu", "Room menu"}));
 }
@@ -1098,7 +1099,7 @@ TEST_F(GameMiniHouseEditTest, TheEditInterfaceLocksTheInventoryAndLeavesEditMode
     };
     GameWindows& w = m_kGame.GetWindows();
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
-    m_kGame.SetHouseEditUi(true, false);
+    m_kGame.MiniHouse().SetHouseEditUi(true, false);
     EXPECT_TRUE(IsOpen(w.m_pkMHItemInventoryWin));
     EXPECT_TRUE(rkHouse.bInventoryLocked);
     // Kept mode: edit mode 2 stays, in the state and the world, and so does the world's hover.
@@ -1106,7 +1107,7 @@ TEST_F(GameMiniHouseEditTest, TheEditInterfaceLocksTheInventoryAndLeavesEditMode
     House().SetHouseEditMode(MiniHouseWorld::EDIT_REPAIR);
     rkHouse.usRepairKitTarget = 9;
     House().SetFurnitureHover(12);
-    m_kGame.SetHouseEditUi(false, true);
+    m_kGame.MiniHouse().SetHouseEditUi(false, true);
     EXPECT_FALSE(IsOpen(w.m_pkMHItemInventoryWin));
     EXPECT_EQ(rkHouse.ucEditMode, 2);
     EXPECT_EQ(rkHouse.usRepairKitTarget, 0xFFFF);
@@ -1114,7 +1115,7 @@ TEST_F(GameMiniHouseEditTest, TheEditInterfaceLocksTheInventoryAndLeavesEditMode
     EXPECT_EQ(House().GetHoverHandle(), 12);
     // Not kept: back to edit mode 1 (the world's too) without hover or selection.
     rkHouse.usSelectedObject = 12;
-    m_kGame.SetHouseEditUi(false, false);
+    m_kGame.MiniHouse().SetHouseEditUi(false, false);
     EXPECT_EQ(rkHouse.ucEditMode, 1);
     EXPECT_EQ(rkHouse.usSelectedObject, 0xFFFF);
     EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_NORMAL);
@@ -1125,7 +1126,7 @@ TEST_F(GameMiniHouseEditTest, TheEditInterfaceLocksTheInventoryAndLeavesEditMode
 
     // Without the inventory nothing happens.
     w.m_pkInventoryWin = nullptr;
-    m_kGame.SetHouseEditUi(true, false);
+    m_kGame.MiniHouse().SetHouseEditUi(true, false);
     EXPECT_FALSE(IsOpen(w.m_pkMHItemInventoryWin));
     EXPECT_EQ(kDimmed.size(), 3u);
 
@@ -1135,14 +1136,14 @@ TEST_F(GameMiniHouseEditTest, TheEditInterfaceLocksTheInventoryAndLeavesEditMode
     UiWindowManager::Get().OpenWindow(w.m_pkMHItemInventoryWin);
     rkHouse.ucRepairKitSlot = 4;
     rkHouse.usRepairKitTarget = 0x0102;
-    m_kGame.RunMiniHouseEditMessage(223, 0);
+    m_kGame.MiniHouse().RunMiniHouseEditMessage(223, 0);
     EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{12, 51, {4, 0x02, 0x01}}}));
     EXPECT_EQ(rkHouse.ucEditMode, 1);
     EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_NORMAL);
     EXPECT_FALSE(IsOpen(w.m_pkMHItemInventoryWin));
     EXPECT_EQ(kDimmed.back(), 0u);
     // No kit target: nothing is sent.
-    m_kGame.RunMiniHouseEditMessage(223, 0);
+    m_kGame.MiniHouse().RunMiniHouseEditMessage(223, 0);
     EXPECT_TRUE(SentBeforeMarker().empty());
 }
 
@@ -1171,7 +1172,7 @@ TEST_F(GameMiniHouseEditTest, TheVisitorMenuOffersTheVisitOnlyToTheOwnerAndItsEn
         // In the house (edit mode 1) as its owner (role 2) or a visitor (role 1).
         WorldMap::Get().GetMiniHouse().EnterMiniHouse(rkCase.ucHouseMode == 2);
         WorldMap::Get().miniHouseMode = 1;
-        m_kGame.ShowHouseVisitorMenu();
+        m_kGame.MiniHouse().ShowHouseVisitorMenu();
         EXPECT_EQ(MenuCommands(), rkCase.kCommands) << rkCase.pcName << " " << int(rkCase.ucHouseMode);
     }
     // Choosing the visit entry (message 188 opened the menu) sends the visit of the chosen house.
@@ -1190,7 +1191,7 @@ TEST_F(GameMiniHouseEditTest, TheGuildHouseQuestionNamesTheGuildAndItsYesVisits)
     InstallGameMiniHouse();
     InstallGameMiniHouseEdit();
     // Without the guild names (no guild mode) the question is not asked.
-    EXPECT_FALSE(m_kGame.AskGuildHouseVisit(7));
+    EXPECT_FALSE(m_kGame.MiniHouse().AskGuildHouseVisit(7));
     EXPECT_EQ(OpenBox(), nullptr);
     // The guild names known: guild 7's carries a conversion (shown as it stands), guild 8's fills
     // its whole 16-byte field.
@@ -1202,13 +1203,13 @@ TEST_F(GameMiniHouseEditTest, TheGuildHouseQuestionNamesTheGuildAndItsYesVisits)
     } kModeReleased;
     pkMode->GetNameCache()->StoreKnown(7, CharNameKey::FromText("Oak %n%s"));
     pkMode->GetNameCache()->StoreKnown(8, CharNameKey::FromText(std::string(16, 'x')));
-    EXPECT_FALSE(m_kGame.AskGuildHouseVisit(9));
+    EXPECT_FALSE(m_kGame.MiniHouse().AskGuildHouseVisit(9));
     EXPECT_EQ(OpenBox(), nullptr);
     // The entrance click of the world asks the question.
     EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kWorldObjectClicked, 4, 7));
     EXPECT_EQ(BoxText(), "Visit the house of Oak %n%s?");
     // While a modal box is open no second one is asked.
-    EXPECT_FALSE(m_kGame.AskGuildHouseVisit(8));
+    EXPECT_FALSE(m_kGame.MiniHouse().AskGuildHouseVisit(8));
     // Yes: message 230 with the guild's id: its name shown in the information window, (35, 14).
     MessageWin* pkBox = OpenBox();
     ASSERT_NE(pkBox, nullptr);
@@ -1219,7 +1220,7 @@ TEST_F(GameMiniHouseEditTest, TheGuildHouseQuestionNamesTheGuildAndItsYesVisits)
     EXPECT_EQ(m_kTexts, std::vector<std::string>{"Oak %n%s"});
     EXPECT_EQ(GameMiniHouseState::Get().usSelectedHouse, 7);
     m_kTexts.clear();
-    m_kGame.RunMiniHouseEditMessage(230, 8);
+    m_kGame.MiniHouse().RunMiniHouseEditMessage(230, 8);
     EXPECT_EQ(m_kTexts, std::vector<std::string>{std::string(16, 'x')});
 }
 
@@ -1229,10 +1230,10 @@ TEST_F(GameMiniHouseEditTest, AClickedPieceShowsItsInfoAndTheHighlightTakesItsAn
     PlaceSofa(20);
     UiWindowManager::Get().SetPointer(300, 200);
     // Unknown piece: nothing.
-    m_kGame.OnFurnitureClicked(21);
+    m_kGame.MiniHouse().OnFurnitureClicked(21);
     EXPECT_TRUE(m_kInfos.empty());
     // Not highlighted: the info with the row's flag, the highlight's row unchanged.
-    m_kGame.OnFurnitureClicked(20);
+    m_kGame.MiniHouse().OnFurnitureClicked(20);
     ASSERT_EQ(m_kInfos.size(), 1u);
     EXPECT_EQ(m_kInfos[0].usFurnitureId, 20);
     EXPECT_EQ(m_kInfos[0].ucFlag, 1);
@@ -1242,19 +1243,19 @@ TEST_F(GameMiniHouseEditTest, AClickedPieceShowsItsInfoAndTheHighlightTakesItsAn
     EXPECT_TRUE(IsOpen(m_kGame.GetWindows().m_pkMHEmotionWin));
     // Highlighted: the row with key 30000 (not the first row of the piece).
     rkHouse.usHighlight = 20;
-    m_kGame.OnFurnitureClicked(20);
+    m_kGame.MiniHouse().OnFurnitureClicked(20);
     ASSERT_EQ(m_kInfos.size(), 2u);
     EXPECT_TRUE(m_kInfos[1].bHighlighted);
     EXPECT_EQ(rkHouse.usHighlightAni, kSofaAni);
     // In edit mode 2 a click shows nothing.
     rkHouse.ucEditMode = 2;
-    m_kGame.OnFurnitureClicked(20);
+    m_kGame.MiniHouse().OnFurnitureClicked(20);
     EXPECT_EQ(m_kInfos.size(), 2u);
 
     // Message 208 asks for the highlighted piece's action row (35/61); without a highlight nothing.
-    m_kGame.RunMiniHouseEditMessage(208, 0);
+    m_kGame.MiniHouse().RunMiniHouseEditMessage(208, 0);
     rkHouse.usHighlight = 0xFFFF;
-    m_kGame.RunMiniHouseEditMessage(208, 0);
+    m_kGame.MiniHouse().RunMiniHouseEditMessage(208, 0);
     EXPECT_EQ(m_kRequests, std::vector<std::string>{"35/61 77 0 20 0"});
 }
 
@@ -1281,7 +1282,7 @@ TEST_F(GameMiniHouseEditTest, TheFurnitureMenuFollowsTheRowsTypeAndFlag)
     {
         m_kGame.GetWindows().m_pkPopupMenuPanel->Clear();
         rkHouse.uiSelectedEditItem = rkCase.usItem;
-        m_kGame.ShowFurnitureMenu(rkCase.ucFlag, rkCase.uiValue);
+        m_kGame.MiniHouse().ShowFurnitureMenu(rkCase.ucFlag, rkCase.uiValue);
         EXPECT_EQ(MenuCommands(), rkCase.kCommands) << rkCase.usItem << " flag " << int(rkCase.ucFlag);
     }
     EXPECT_EQ(rkHouse.uiFurnitureMenuValue, 55u);
@@ -1293,8 +1294,8 @@ TEST_F(GameMiniHouseEditTest, PlacementMakesTheItemsPieceAndGrabsItOrLetsItGo)
     GameMiniHouseState& rkHouse = GameMiniHouseState::Get();
     rkHouse.uiSelectedEditItem = kSofaItem;
     // Outside a house: the text and nothing else.
-    EXPECT_FALSE(m_kGame.StartFurniturePlacement());
-    EXPECT_FALSE(m_kGame.RequestFurnitureUse(true));
+    EXPECT_FALSE(m_kGame.MiniHouse().StartFurniturePlacement());
+    EXPECT_FALSE(m_kGame.MiniHouse().RequestFurnitureUse(true));
     EXPECT_NE(ReadLog().find("Not in a house"), std::string::npos);
     EXPECT_TRUE(m_kRequests.empty());
     EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_NORMAL) << "nothing grabbed";
@@ -1306,7 +1307,7 @@ TEST_F(GameMiniHouseEditTest, PlacementMakesTheItemsPieceAndGrabsItOrLetsItGo)
     WorldMap::Get().miniHouseMode = 1;
     rkHouse.uiSelectedEditItem = sample_minihouse::kChairItemId;
     rkHouse.usSelectedItemSlot = 0x0C01;
-    EXPECT_TRUE(m_kGame.StartFurniturePlacement());
+    EXPECT_TRUE(m_kGame.MiniHouse().StartFurniturePlacement());
     EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_MOVE);
     EXPECT_TRUE(House().IsNewPlacement());
     EXPECT_EQ(House().GetNewPieceHandle(), 0x0C01);
@@ -1324,7 +1325,7 @@ TEST_F(GameMiniHouseEditTest, PlacementMakesTheItemsPieceAndGrabsItOrLetsItGo)
     // window closes.
     rkHouse.uiSelectedEditItem = kSofaItem;
     rkHouse.usSelectedItemSlot = 0x0C02;
-    EXPECT_FALSE(m_kGame.StartFurniturePlacement());
+    EXPECT_FALSE(m_kGame.MiniHouse().StartFurniturePlacement());
     EXPECT_EQ(House().GetFurniture().Find(0x0C02), nullptr);
     EXPECT_EQ(House().GetFurniture().GetCount(), 1u);
     EXPECT_FALSE(rkHouse.bPlacing);
@@ -1336,22 +1337,22 @@ TEST_F(GameMiniHouseEditTest, PlacementMakesTheItemsPieceAndGrabsItOrLetsItGo)
     // selected piece, nothing without one.
     rkHouse.uiFurnitureMenuValue = 0x0C01;
     rkHouse.uiSelectedEditItem = 0x7F000000u | kSofaItem;
-    EXPECT_FALSE(m_kGame.RequestFurnitureUse(true));
+    EXPECT_FALSE(m_kGame.MiniHouse().RequestFurnitureUse(true));
     rkHouse.uiSelectedEditItem = 0x7F000000u | sample_minihouse::kChairItemId;
-    EXPECT_TRUE(m_kGame.RequestFurnitureUse(true));
-    m_kGame.RunMiniHouseEditMessage(216, 0);
+    EXPECT_TRUE(m_kGame.MiniHouse().RequestFurnitureUse(true));
+    m_kGame.MiniHouse().RunMiniHouseEditMessage(216, 0);
     House().SelectFurniture(House().GetFurniture().Find(0x0C01), 0);
-    m_kGame.RunMiniHouseEditMessage(216, 0);
+    m_kGame.MiniHouse().RunMiniHouseEditMessage(216, 0);
     EXPECT_EQ(m_kRequests, (std::vector<std::string>{"35/37 1 1 12 0 0 0", "35/37 1 1 12 0 0 0"}));
     House().SelectFurniture(nullptr, 0);
 
     // Pick-up needs a highlighted piece the house holds and the world has: it is grabbed for
     // moving (not as a new placement); the end of the placement lets it go.
-    m_kGame.RunMiniHouseEditMessage(210, 0);
+    m_kGame.MiniHouse().RunMiniHouseEditMessage(210, 0);
     EXPECT_FALSE(rkHouse.bPlacing);
     PlaceSofa(20);
     rkHouse.usHighlight = 20;
-    m_kGame.RunMiniHouseEditMessage(210, 0);
+    m_kGame.MiniHouse().RunMiniHouseEditMessage(210, 0);
     EXPECT_EQ(rkHouse.usSelectedObject, 20);
     EXPECT_FALSE(rkHouse.bPlacing) << "the world has no piece 20";
     FurniturePlacement kChair;
@@ -1359,11 +1360,11 @@ TEST_F(GameMiniHouseEditTest, PlacementMakesTheItemsPieceAndGrabsItOrLetsItGo)
     kChair.usItemId = sample_minihouse::kChairItemId;
     ASSERT_TRUE(rkHouse.AddFurniture(kChair));
     rkHouse.usHighlight = 0x0C01;
-    m_kGame.RunMiniHouseEditMessage(210, 0);
+    m_kGame.MiniHouse().RunMiniHouseEditMessage(210, 0);
     EXPECT_TRUE(rkHouse.bPlacing);
     EXPECT_EQ(House().GetHouseEditMode(), MiniHouseWorld::EDIT_MOVE);
     EXPECT_FALSE(House().IsNewPlacement());
-    m_kGame.RunMiniHouseEditMessage(214, 0);
+    m_kGame.MiniHouse().RunMiniHouseEditMessage(214, 0);
     EXPECT_EQ(rkHouse.usSelectedObject, 0x0C01);
     EXPECT_TRUE(IsOpen(w.m_pkMHMouseControlWin));
     EXPECT_FALSE(rkHouse.bPlacing);
@@ -1423,10 +1424,10 @@ TEST_F(GameMiniHouseEditTest, TheEditMouseFollowsThePointerAndTurnsWithControl)
 
     // The control window follows the cursor; nothing is placed, a press picks nothing.
     kUi.SetPointer(120, 90);
-    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    EXPECT_FALSE(m_kGame.MiniHouse().UpdateHouseEditMouse());
     EXPECT_EQ(w.m_pkMHMouseControlWin->GetX(), 120);
     kUi.Pressed(UI_BUTTON_LEFT).SetCount(1);
-    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    EXPECT_FALSE(m_kGame.MiniHouse().UpdateHouseEditMouse());
     kUi.Pressed(UI_BUTTON_LEFT).SetCount(0);
     EXPECT_TRUE(m_kWinOps.empty());
     EXPECT_TRUE(OpenBoxes().empty());
@@ -1439,7 +1440,7 @@ TEST_F(GameMiniHouseEditTest, TheEditMouseFollowsThePointerAndTurnsWithControl)
     WorldMap::Get().miniHouseMode = 1;
     rkHouse.uiSelectedEditItem = sample_minihouse::kChairItemId;
     rkHouse.usSelectedItemSlot = 0x0C01;
-    ASSERT_TRUE(m_kGame.StartFurniturePlacement());
+    ASSERT_TRUE(m_kGame.MiniHouse().StartFurniturePlacement());
     ASSERT_NE(House().GetMovedNode(), nullptr);
     NiRefPtr<MovingMouse> spMouse = new MovingMouse();
     kUi.SetMouse(spMouse.get());
@@ -1452,33 +1453,33 @@ TEST_F(GameMiniHouseEditTest, TheEditMouseFollowsThePointerAndTurnsWithControl)
     // Left Control held turns the piece being placed; on release the cursor returns; with Alt
     // held too it does not turn (and, with no point under the pointer, does not move).
     m_spKeyboard->KeyDown(dinput::DIK_LCONTROL);
-    m_kGame.UpdateHouseEditMouse();
+    m_kGame.MiniHouse().UpdateHouseEditMouse();
     kUi.SetPointer(400, 300);
-    m_kGame.UpdateHouseEditMouse();
+    m_kGame.MiniHouse().UpdateHouseEditMouse();
     const NiPoint3 kTurned = House().GetMovedNode()->GetRotate().GetColumn(0);
     EXPECT_GT(std::abs(kTurned.x - kFacing.x) + std::abs(kTurned.y - kFacing.y), 0.01f) << "Control turns the piece";
     m_spKeyboard->SaveState();
     m_spKeyboard->KeyUp(dinput::DIK_LCONTROL);
-    m_kGame.UpdateHouseEditMouse();
+    m_kGame.MiniHouse().UpdateHouseEditMouse();
     EXPECT_EQ(kUi.GetPointerX(), 120);
     EXPECT_EQ(kUi.GetPointerY(), 90);
     m_spKeyboard->SaveState();
     m_spKeyboard->KeyDown(dinput::DIK_LCONTROL);
     m_spKeyboard->KeyDown(dinput::DIK_LMENU);
-    m_kGame.UpdateHouseEditMouse();
+    m_kGame.MiniHouse().UpdateHouseEditMouse();
     const NiPoint3 kAfterAlt = House().GetMovedNode()->GetRotate().GetColumn(0);
     EXPECT_FLOAT_EQ(kAfterAlt.x, kTurned.x) << "Control with Alt does not turn";
     EXPECT_FLOAT_EQ(kAfterAlt.y, kTurned.y);
     m_spKeyboard->KeyUp(dinput::DIK_LMENU);
     m_spKeyboard->KeyUp(dinput::DIK_LCONTROL);
     kUi.SetMouse(m_spMouse.get());
-    m_kGame.EndFurniturePlacement();
+    m_kGame.MiniHouse().EndFurniturePlacement();
     House().ClearMiniHouseScene();
     House().EnterMiniHouse(false);
     RecordRequests();
 
     // The refuse question's yes.
-    EXPECT_TRUE(m_kGame.RunMiniHouseEditMessage(215, 0));
+    EXPECT_TRUE(m_kGame.MiniHouse().RunMiniHouseEditMessage(215, 0));
     EXPECT_EQ(SentBeforeMarker(), (std::vector<Frame>{{35, 86, {0}}}));
 }
 
@@ -1855,7 +1856,7 @@ TEST_F(GameMiniHouseTest, ANewHousesPasswordLivesOnlyUntilItsAnswer)
     std::strcpy(rkForm.acName, "Rose");
     std::strcpy(rkForm.acPassword, "pw12");
     rkForm.ucMaxVisitors = 4;
-    EXPECT_TRUE(m_kGame.ApplyMiniHouseSettings());
+    EXPECT_TRUE(m_kGame.MiniHouse().ApplyMiniHouseSettings());
     const std::vector<Frame> kFrames = SentBeforeMarker();
     ASSERT_EQ(kFrames.size(), 1u);
     ASSERT_EQ(kFrames[0].kBody.size(), 133u);

@@ -10,6 +10,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
@@ -287,7 +288,7 @@ TEST_F(GameMiniHouseWorldTest, TheHouseMouseDropsTheMovedPieceAndLeavingTheGameR
     EXPECT_EQ(House().GetMovedNode(), nullptr);
     EXPECT_EQ(WorldMap::Get().miniHouseMode, 1);
     GameMiniHouseState::Get().usHighlight = gmw::kChairHandle;
-    m_kGame.PickUpHighlightedFurniture();
+    m_kGame.MiniHouse().PickUpHighlightedFurniture();
     EXPECT_TRUE(GameMiniHouseState::Get().bPlacing);
     EXPECT_EQ(WorldMap::Get().miniHouseMode, 3);
     HouseGrab kGrab;
@@ -367,14 +368,14 @@ TEST_F(GameMiniHouseWorldTest, TheActionMenusUseAndPutBackSendTheirRequests)
     InstallGameMiniHouseSeats();
     Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
     GameMiniHouseState& rkState = GameMiniHouseState::Get();
-    EXPECT_FALSE(m_kGame.RequestFurnitureUse(false));
+    EXPECT_FALSE(m_kGame.MiniHouse().RequestFurnitureUse(false));
     EXPECT_TRUE(m_kCommands.empty()) << "nothing selected: nothing to put back";
     House().SelectFurniture(House().GetFurniture().Find(gmw::kChairHandle), 0);
-    EXPECT_TRUE(m_kGame.RequestFurnitureUse(false));
+    EXPECT_TRUE(m_kGame.MiniHouse().RequestFurnitureUse(false));
     rkState.usHighlight = gmw::kChairHandle;
     rkState.usHighlightAni = 70;
-    m_kGame.UseHighlightedFurniture();
-    m_kGame.UseHighlightedFurniture();
+    m_kGame.MiniHouse().UseHighlightedFurniture();
+    m_kGame.MiniHouse().UseHighlightedFurniture();
     EXPECT_EQ(m_kCommands, (std::vector<int>{37, 61})) << "the second action within 1500 ms waits";
 
     House().SelectFurniture(nullptr, 0);
@@ -397,7 +398,7 @@ TEST_F(GameMiniHouseWorldTest, TheActionMenusUseAndPutBackSendTheirRequests)
         m_kBodies.clear();
         rkState.uiFurnitureMenuValue = kCase.uiMenuValue;
         rkState.uiSelectedEditItem = kCase.uiItem;
-        EXPECT_EQ(m_kGame.RequestFurnitureUse(true), kCase.bSent) << kCase.uiMenuValue << " " << kCase.uiItem;
+        EXPECT_EQ(m_kGame.MiniHouse().RequestFurnitureUse(true), kCase.bSent) << kCase.uiMenuValue << " " << kCase.uiItem;
         if (!kCase.bSent)
         {
             EXPECT_TRUE(m_kCommands.empty()) << kCase.uiMenuValue << " " << kCase.uiItem;
@@ -448,7 +449,7 @@ TEST_F(GameMiniHouseWorldTest, APieceFromTheInventoryIsPlacedAndComesBackUnderTh
     rkState.uiSelectedEditItem = sample_minihouse::kChairItemId;
     rkState.usSelectedItemSlot = gmw::kFirstSlot;
     // The placing entry: the piece is made under the item's location below the room and grabbed.
-    ASSERT_TRUE(m_kGame.StartFurniturePlacement());
+    ASSERT_TRUE(m_kGame.MiniHouse().StartFurniturePlacement());
     EXPECT_TRUE(rkState.bPlacing);
     ASSERT_NE(House().GetFurniture().Find(gmw::kFirstSlot), nullptr);
     EXPECT_FLOAT_EQ(Root(gmw::kFirstSlot)->GetTranslate().z, -100.0f);
@@ -488,9 +489,9 @@ TEST_F(GameMiniHouseWorldTest, APieceFromTheInventoryIsPlacedAndComesBackUnderTh
 
     // A placement given up (Escape) leaves nothing behind and sends nothing.
     rkState.usSelectedItemSlot = gmw::kFirstSlot + 1;
-    ASSERT_TRUE(m_kGame.StartFurniturePlacement());
+    ASSERT_TRUE(m_kGame.MiniHouse().StartFurniturePlacement());
     ASSERT_NE(House().GetFurniture().Find(gmw::kFirstSlot + 1), nullptr);
-    EXPECT_TRUE(m_kGame.EscapeHouseFurniture());
+    EXPECT_TRUE(m_kGame.MiniHouse().EscapeHouseFurniture());
     EXPECT_EQ(House().GetFurniture().Find(gmw::kFirstSlot + 1), nullptr);
     EXPECT_EQ(House().GetMovedNode(), nullptr);
     EXPECT_EQ(House().GetNormalNode()->GetChildCount(), 1u);
@@ -515,7 +516,7 @@ TEST_F(GameMiniHouseWorldTest, FurnitureActionsAreThrottledPerPieceTheirValuesRe
     const auto kAction = [this](uint16_t usHandle, uint16_t usRow) {
         GameMiniHouseState::Get().usHighlight = usHandle;
         GameMiniHouseState::Get().usHighlightAni = usRow;
-        m_kGame.UseHighlightedFurniture();
+        m_kGame.MiniHouse().UseHighlightedFurniture();
     };
     kAction(gmw::kChairHandle, 77);
     m_uiNow = 1500;
@@ -553,13 +554,13 @@ TEST_F(GameMiniHouseWorldTest, TheRoomEditTabOpensForTheOwnerWhateverTheEditMode
     // The owner in edit mode 1 (the mode is no role): the room edit window opens in the panel.
     ASSERT_TRUE(House().IsOwner());
     ASSERT_EQ(WorldMap::Get().miniHouseMode, 1);
-    m_kGame.ShowMiniHouseTab(2);
+    m_kGame.MiniHouse().ShowMiniHouseTab(2);
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(w.m_pkMHEditRoomWin));
     EXPECT_EQ(w.m_pkMHShownInfoWin, w.m_pkMHEditRoomWin);
     // A visitor's panel keeps its page.
-    m_kGame.ShowMiniHouseTab(0);
+    m_kGame.MiniHouse().ShowMiniHouseTab(0);
     House().EnterMiniHouse(false);
-    m_kGame.ShowMiniHouseTab(2);
+    m_kGame.MiniHouse().ShowMiniHouseTab(2);
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(w.m_pkMHEditRoomWin));
     EXPECT_EQ(w.m_pkMHShownInfoWin, w.m_pkMHInfoWin);
     for (const NiRefPtr<PgWin>& spWin : kWindows)
@@ -904,44 +905,44 @@ TEST_F(GameMiniHouseClickTest, TheEditMouseAndTheCameraDragReadThePieceAndTheFlo
     // The camera drag in normal mode.
     House().SetHouseEditMode(MiniHouseWorld::EDIT_NORMAL);
     PointAt(10, 20);
-    m_kGame.OnHouseDragStart();
+    m_kGame.MiniHouse().OnHouseDragStart();
     EXPECT_EQ(rkState.usHighlight, gmw::kChairHandle);
     EXPECT_EQ(rkState.usHighlightAni, kChairAni);
     EXPECT_EQ(rkState.usDragHighlight, gmw::kChairHandle);
-    m_kGame.OnHouseDragEnd();
+    m_kGame.MiniHouse().OnHouseDragEnd();
     EXPECT_EQ(rkState.usEmotionFurniture, gmw::kChairHandle) << "released over the same piece: its information";
     EXPECT_EQ(kWinOps, std::vector<MiniHouseWinOp>{MiniHouseWinOp::kShowFurnitureInfo});
     EXPECT_EQ(rkState.usDragHighlight, 0xFFFF);
     // Released elsewhere: no information; a drag over the floor clears the highlight.
     rkState.usEmotionFurniture = 0xFFFF;
     kWinOps.clear();
-    m_kGame.OnHouseDragStart();
+    m_kGame.MiniHouse().OnHouseDragStart();
     PointAt(300, 300);
-    m_kGame.OnHouseDragEnd();
+    m_kGame.MiniHouse().OnHouseDragEnd();
     EXPECT_EQ(rkState.usEmotionFurniture, 0xFFFF);
-    m_kGame.OnHouseDragStart();
+    m_kGame.MiniHouse().OnHouseDragStart();
     EXPECT_EQ(rkState.usHighlight, 0xFFFF);
     EXPECT_EQ(rkState.usDragHighlight, 0xFFFF);
     EXPECT_TRUE(kWinOps.empty());
 
     // The highlighted piece picked up follows the floor under the pointer.
     rkState.usHighlight = gmw::kChairHandle;
-    m_kGame.PickUpHighlightedFurniture();
+    m_kGame.MiniHouse().PickUpHighlightedFurniture();
     ASSERT_TRUE(rkState.bPlacing);
     ASSERT_NE(House().GetMovedNode(), nullptr);
     PointAt(60, 40);
-    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    EXPECT_FALSE(m_kGame.MiniHouse().UpdateHouseEditMouse());
     EXPECT_EQ(w.m_pkMHMouseControlWin->GetX(), 320) << "the control window follows the pointer";
     EXPECT_FLOAT_EQ(House().GetMovedNode()->GetTranslate().x, 60.0f);
     EXPECT_FLOAT_EQ(House().GetMovedNode()->GetTranslate().y, 40.0f);
     PointAt(2000, 2000);
-    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    EXPECT_FALSE(m_kGame.MiniHouse().UpdateHouseEditMouse());
     EXPECT_FLOAT_EQ(House().GetMovedNode()->GetTranslate().x, 60.0f) << "beyond the floor it stays";
     EXPECT_TRUE(m_kCommands.empty());
     // A press puts it down where it is.
     PointAt(60, 40);
     kUi.Pressed(UI_BUTTON_LEFT).SetCount(1);
-    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    EXPECT_FALSE(m_kGame.MiniHouse().UpdateHouseEditMouse());
     kUi.Pressed(UI_BUTTON_LEFT).SetCount(0);
     ASSERT_EQ(m_kCommands, std::vector<int>{31});
     EXPECT_EQ(gmw::At16(m_kBodies[0], 1), gmw::kChairHandle);
@@ -957,19 +958,19 @@ TEST_F(GameMiniHouseClickTest, TheEditMouseAndTheCameraDragReadThePieceAndTheFlo
     House().SetHouseEditMode(MiniHouseWorld::EDIT_NORMAL);
     PointAt(110, 20);
     kUi.Pressed(UI_BUTTON_LEFT).SetCount(1);
-    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    EXPECT_FALSE(m_kGame.MiniHouse().UpdateHouseEditMouse());
     EXPECT_TRUE(OpenBoxes().empty());
     PointAt(200, 100);
-    EXPECT_FALSE(m_kGame.UpdateHouseEditMouse());
+    EXPECT_FALSE(m_kGame.MiniHouse().UpdateHouseEditMouse());
     kUi.Pressed(UI_BUTTON_LEFT).SetCount(0);
     EXPECT_EQ(OpenBoxes().size(), 1u) << "the refuse question";
 
     // Repair mode: the piece under the pointer is hovered every frame, without a press.
     House().SetHouseEditMode(MiniHouseWorld::EDIT_REPAIR);
     PointAt(110, 20);
-    m_kGame.UpdateHouseEditMouse();
+    m_kGame.MiniHouse().UpdateHouseEditMouse();
     EXPECT_EQ(House().GetHoverHandle(), gmw::kSecondHandle);
     PointAt(300, 300);
-    m_kGame.UpdateHouseEditMouse();
+    m_kGame.MiniHouse().UpdateHouseEditMouse();
     EXPECT_EQ(House().GetHoverHandle(), 0xFFFF);
 }
