@@ -4,6 +4,7 @@
 // and cancel through the battle messages, the ride window through the own mount's messages, the
 // windows reset through a server link, the assist command through the typed line.
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/character/MainChar.h"
@@ -79,6 +80,11 @@ protected:
         ByteReader kReader(kBody.data(), kBody.size());
         (m_pkGame->*pfnHandler)(kReader);
     }
+    void Handle(int (GameBattle::*pfnHandler)(ByteReader&), const std::vector<uint8_t>& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        (m_pkGame->Battle().*pfnHandler)(kReader);
+    }
     bool IsRecent(const char* pcName)
     {
         RecentWhisperNames& rkNames = m_pkGame->GetRecentWhisperNames();
@@ -129,13 +135,13 @@ TEST_F(GameCommandReceiversTest, TheCastBarStopsAutoRunAndStartsTheCastingBar)
     m_pkGame->SetAutoRun(true);
     ASSERT_TRUE(m_pkGame->IsAutoRun());
     ASSERT_FALSE(pkBar->IsAutoFade());
-    Handle(&GameFrameWork::On_NC_ACT_CASTBAR_CMD, {0xE8, 0x03});
+    Handle(&GameBattle::On_NC_ACT_CASTBAR_CMD, {0xE8, 0x03});
     EXPECT_FALSE(m_pkGame->IsAutoRun());
     EXPECT_EQ(m_pkGame->GetFollowTarget(), nullptr);
     EXPECT_TRUE(pkBar->IsAutoFade());
     // A short message changes nothing.
     m_pkGame->SetAutoRun(true);
-    Handle(&GameFrameWork::On_NC_ACT_CASTBAR_CMD, {0xE8});
+    Handle(&GameBattle::On_NC_ACT_CASTBAR_CMD, {0xE8});
     EXPECT_TRUE(m_pkGame->IsAutoRun());
 }
 
@@ -149,19 +155,19 @@ TEST_F(GameCommandReceiversTest, TheBattleMessagesFinishOrCancelTheCastingBar)
     g_PKMAINCHAR->SetHandle(1);
     // A running bar: a second long, its caps hidden.
     const auto Start = [&] {
-        Handle(&GameFrameWork::On_NC_ACT_CASTBAR_CMD, {0xE8, 0x03});
+        Handle(&GameBattle::On_NC_ACT_CASTBAR_CMD, {0xE8, 0x03});
         return pkBar->GetDurationSeconds() == 1.0f && !pkBar->GetStartCap()->IsVisible() &&
                !pkBar->GetEndCap()->IsVisible();
     };
     // The own skill's blast stops it full, both caps shown.
     ASSERT_TRUE(Start());
-    Handle(&GameFrameWork::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD, {0, 0, 1, 0});
+    Handle(&GameBattle::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD, {0, 0, 1, 0});
     EXPECT_EQ(pkBar->GetDurationSeconds(), 0.0f);
     EXPECT_TRUE(pkBar->GetStartCap()->IsVisible());
     EXPECT_TRUE(pkBar->GetEndCap()->IsVisible());
     // A refused skill and the dispatcher's (8, 72) cancel it with its fill: the caps stay hidden.
     ASSERT_TRUE(Start());
-    Handle(&GameFrameWork::On_NC_BAT_SKILLUSE_ACK, {0xC0, 0x0F});
+    Handle(&GameBattle::On_NC_BAT_SKILLUSE_ACK, {0xC0, 0x0F});
     EXPECT_EQ(pkBar->GetDurationSeconds(), 0.0f);
     EXPECT_FALSE(pkBar->GetEndCap()->IsVisible());
     ASSERT_TRUE(Start());
@@ -184,16 +190,16 @@ TEST_F(GameCommandReceiversTest, TheRideWindowFollowsTheOwnMountItsHungerAndTheD
     UiWindowManager& kUi = UiWindowManager::Get();
     ASSERT_FALSE(kUi.IsOpen(pkWin));
     // (8, 63): the own mount; the window opens on it.
-    Handle(&GameFrameWork::On_NC_ACT_MOUNT_ACK, {0x34, 0x12});
+    Handle(&GameBattle::On_NC_ACT_MOUNT_ACK, {0x34, 0x12});
     EXPECT_TRUE(kUi.IsOpen(pkWin));
     EXPECT_EQ(pkWin->GetMountId(), 0x1234u);
     // (8, 70): the hunger value; a short message changes nothing.
-    Handle(&GameFrameWork::On_NC_ACT_RIDEVALUE_CMD, {7, 0});
+    Handle(&GameBattle::On_NC_ACT_RIDEVALUE_CMD, {7, 0});
     EXPECT_EQ(pkWin->GetHunger(), 7);
-    Handle(&GameFrameWork::On_NC_ACT_RIDEVALUE_CMD, {9});
+    Handle(&GameBattle::On_NC_ACT_RIDEVALUE_CMD, {9});
     EXPECT_EQ(pkWin->GetHunger(), 7);
     // (8, 66): off the mount, the window closes.
-    Handle(&GameFrameWork::On_NC_ACT_DISMOUNT_ACK, {});
+    Handle(&GameBattle::On_NC_ACT_DISMOUNT_ACK, {});
     EXPECT_FALSE(kUi.IsOpen(pkWin));
     CharMgr::Get().Reset();
 }
@@ -203,7 +209,7 @@ TEST_F(GameCommandReceiversTest, AServerLinkResetsTheOldServersWindowsAndAutoRun
     CastingBarWin* pkBar = CreateCastingBarWin(m_pkGame, 0);
     ASSERT_NE(pkBar, nullptr);
     m_pkGame->GetWindows().m_pkCastingBarWin = pkBar;
-    Handle(&GameFrameWork::On_NC_ACT_CASTBAR_CMD, {0xE8, 0x03});
+    Handle(&GameBattle::On_NC_ACT_CASTBAR_CMD, {0xE8, 0x03});
     ASSERT_EQ(pkBar->GetDurationSeconds(), 1.0f);
     m_pkGame->SetAutoRun(true);
     std::vector<uint8_t> kRecord(30, 0);

@@ -15,6 +15,7 @@
 #include "client/guild/mode/GuildTournamentInfo.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/action/GameActionSeams.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -600,22 +601,22 @@ TEST_F(GameMouseTargetTest, AClickOnAPlayerKeepingAStoreWithinReachAsksForItsGoo
 
 TEST_F(GameMouseTargetTest, TheServersTargetMessagesClickAndInteractWithTheCharacterOfTheirHandle)
 {
-    const auto Handle = [this](int (GameFrameWork::*pfnHandler)(ByteReader&), std::vector<uint8_t> kBody) {
+    const auto Handle = [this](int (GameBattle::*pfnHandler)(ByteReader&), std::vector<uint8_t> kBody) {
         ByteReader kReader(kBody.data(), kBody.size());
-        (m_upGame.get()->*pfnHandler)(kReader);
+        (m_upGame->Battle().*pfnHandler)(kReader);
     };
     // (9, 77) with the other's handle: as a click on it, which makes it the target.
-    Handle(&GameFrameWork::On_NC_BAT_TARGET_CMD, {7, 0});
+    Handle(&GameBattle::On_NC_BAT_TARGET_CMD, {7, 0});
     EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
     // 0xFFFF clears the target; an unknown handle or a short message changes nothing.
-    Handle(&GameFrameWork::On_NC_BAT_TARGET_CMD, {0xFF, 0xFF});
+    Handle(&GameBattle::On_NC_BAT_TARGET_CMD, {0xFF, 0xFF});
     EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 0xFFFF);
-    Handle(&GameFrameWork::On_NC_BAT_TARGET_CMD, {99, 0});
-    Handle(&GameFrameWork::On_NC_BAT_TARGET_CMD, {7});
+    Handle(&GameBattle::On_NC_BAT_TARGET_CMD, {99, 0});
+    Handle(&GameBattle::On_NC_BAT_TARGET_CMD, {7});
     EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 0xFFFF);
     // (9, 63): the game interacts with the character, which selects it.
-    Handle(&GameFrameWork::On_NC_BAT_TARGETSELECT_CMD, {7, 0});
+    Handle(&GameBattle::On_NC_BAT_TARGETSELECT_CMD, {7, 0});
     EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
-    Handle(&GameFrameWork::On_NC_BAT_TARGETSELECT_CMD, {99, 0});
+    Handle(&GameBattle::On_NC_BAT_TARGETSELECT_CMD, {99, 0});
     EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
 }

@@ -22,6 +22,7 @@
 #include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/action/GameActionSeams.h"
@@ -731,7 +732,7 @@ TEST_F(GameSkillUseTest, AQuickSlotsKeySendsItsSkillAndTheServersBlastStartsTheC
     // skill's cool-down.
     const uint8_t aucBlast[] = {0x01, 0x00, 0x01, 0x00};
     ByteReader kBlast(aucBlast, sizeof(aucBlast));
-    m_kGame.On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(kBlast);
+    m_kGame.Battle().On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(kBlast);
     EXPECT_EQ(m_kGame.GetActionMode(), 0);
     const SkillCoolDown* pkCoolDown = SkillCoolDownList::Get().Find(gs::kStrike);
     ASSERT_NE(pkCoolDown, nullptr);
@@ -740,7 +741,7 @@ TEST_F(GameSkillUseTest, AQuickSlotsKeySendsItsSkillAndTheServersBlastStartsTheC
     ClearLearnedSkills();
     const uint8_t aucOther[] = {0x01, 0x00, 0x09, 0x00};
     ByteReader kOther(aucOther, sizeof(aucOther));
-    m_kGame.On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(kOther);
+    m_kGame.Battle().On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(kOther);
     EXPECT_EQ(SkillCoolDownList::Get().Find(gs::kStrike), nullptr);
     ShortcutData::Reset();
 }

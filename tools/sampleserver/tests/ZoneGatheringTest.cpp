@@ -14,6 +14,7 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/CharacterDataBlocks.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/events/GameGather.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
@@ -283,7 +284,7 @@ TEST(ZoneGatheringTest, TheBushsTargetRecordGivesTheGameItsHitPoints)
     EXPECT_EQ(pkBush->GetHp(), 0);
     GameFrameWork kGame;
     ByteReader kReader(kInfo.kPayload.data(), kInfo.kPayload.size());
-    kGame.On_NC_BAT_TARGETINFO_CMD(kReader);
+    kGame.Battle().On_NC_BAT_TARGETINFO_CMD(kReader);
     EXPECT_EQ(pkBush->GetHp(), kGatherBushHp);
     kChars.Reset();
 }

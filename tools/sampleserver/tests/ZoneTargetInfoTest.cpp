@@ -4,6 +4,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
@@ -40,7 +41,7 @@ TEST(ZoneTargetInfoTest, EachViewPlayerIsTargetedWithThePartysFigures)
         Char* pkPlayer = kChars.FindByHandle(pkMate->usHandle);
         ASSERT_NE(pkPlayer, nullptr) << pcName;
         ByteReader kReader(kInfo.kPayload.data(), kInfo.kPayload.size());
-        kGame.On_NC_BAT_TARGETINFO_CMD(kReader);
+        kGame.Battle().On_NC_BAT_TARGETINFO_CMD(kReader);
         EXPECT_TRUE(kReader.Ok()) << pcName;
         EXPECT_TRUE(kReader.AtEnd()) << pcName << ": the record's whole length is read";
         EXPECT_EQ(pkPlayer->GetHp(), int32_t(pkMate->uiHp)) << pcName;

@@ -10,6 +10,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -139,7 +140,7 @@ void GameFrameWork::SendDept9Cmd68()
     // The casting bar stops; no skill is asked for again until the server ends the cast.
     if (auto* pkBar = dynamic_cast<CastingBarWin*>(m_kWindows.m_pkCastingBarWin))
         pkBar->Cancel();
-    m_bCastCancelled = 1;
+    Battle().SetCastCancelled(1);
 }
 
 void GameFrameWork::SendDept9Cmd43()

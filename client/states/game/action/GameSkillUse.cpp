@@ -11,6 +11,7 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/action/GameActionSeams.h"
@@ -517,7 +518,7 @@ bool GameFrameWork::PrepareSkillRequest(uint16_t usSkillId)
 
 void GameFrameWork::SendSkillOnTarget(uint16_t usSkillId, uint16_t usTarget)
 {
-    if (m_iActionMode != 0 || m_bCastCancelled != 0)
+    if (m_iActionMode != 0 || Battle().IsCastCancelled())
         return;
     if (!PrepareSkillRequest(usSkillId))
         return;
@@ -528,7 +529,7 @@ void GameFrameWork::SendSkillOnTarget(uint16_t usSkillId, uint16_t usTarget)
 
 void GameFrameWork::SendSkillAtPosition(uint16_t usSkillId, int32_t iX, int32_t iY)
 {
-    if (m_iActionMode != 1 || m_bCastCancelled != 0)
+    if (m_iActionMode != 1 || Battle().IsCastCancelled())
         return;
     if (!PrepareSkillRequest(usSkillId))
         return;

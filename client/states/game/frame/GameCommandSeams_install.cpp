@@ -1,6 +1,6 @@
 // The receivers of the command operations whose other side the state, its windows, the world or
 // the characters now carry out (the assist command and the academy selection's refresh), the
-// windows reset when the game moves to another zone server, and the casting bar. The operations that still wait for their parts stay seams (reported once by name
+// windows reset when the game moves to another zone server. The operations that still wait for their parts stay seams (reported once by name
 // when used).
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -14,7 +14,6 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/ranking/PkKqRankingWin.h"
 #include "client/windows/ranking/PkRealTiemRankWin.h"
-#include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/map/MiniMapWin.h"
 #include "client/windows/party/PartyWindowSet.h"
 
@@ -110,11 +109,6 @@ void GameFrameWork::ResetWindowsOnServerLink()
 
 namespace
 {
-CastingBarWin* CastingBarOf(GameFrameWork* pkState)
-{
-    return pkState != nullptr ? dynamic_cast<CastingBarWin*>(pkState->GetWindows().m_pkCastingBarWin) : nullptr;
-}
-
 void InstallCommandSeams()
 {
     GameCommandSeams& rkSeams = GetGameCommandSeams();
@@ -141,24 +135,6 @@ void InstallCommandSeams()
 }
 
 }  // namespace
-
-void GameFrameWork::StartCastingBar(int32_t iMilliseconds)
-{
-    if (CastingBarWin* pkBar = CastingBarOf(this))
-        pkBar->Start(iMilliseconds, true);
-}
-
-void GameFrameWork::FinishCastingBar()
-{
-    if (CastingBarWin* pkBar = CastingBarOf(this))
-        pkBar->Finish();
-}
-
-void GameFrameWork::CancelCastingBar()
-{
-    if (CastingBarWin* pkBar = CastingBarOf(this))
-        pkBar->Cancel();
-}
 
 void InstallGameCommandReceivers()
 {

@@ -567,8 +567,6 @@ public:
     // (7, 14): a character leaves the view; (6, 5): an object of the zone is removed.
     int On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload);
     int On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload);
-    // (4, 77): the main character died.
-    int On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload);
     // (4, 80) and (6, 10): the 30-byte link record; the link state moves the game to that server.
     int On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload);
     // (7, 17): one zone effect record; (7, 18): a counted list of them (clamped to the records
@@ -674,12 +672,6 @@ public:
     // The character of a handle; null while the refusal flag is set, and null after asking the
     // server (7, 1) for a handle the character manager does not know.
     Char* FindCharOrRequest(uint16_t usHandle, int iDepartment, int iCommand);
-    // Lowers *piHp to the character's own current HP; false (nothing changed) for an unknown
-    // character or one without HP.
-    bool KeepLowerHp(uint16_t usHandle, int32_t* piHp) const;
-    // An attacker is noted once while its entry lives (30 s) and announced as a notice.
-    void NoteAttacker(uint16_t usHandle);
-    size_t GetRecentAttackerCount() const { return m_kRecentAttackers.size(); }
     // "[name] : text" as a chat line of the chat window.
     void ShowChatLine(const char* pcName, const char* pcText);
     // The process-wide refusal flag (set while the player refuses other characters).
@@ -883,82 +875,6 @@ public:
     void RememberWhisperPartner(const CharNameKey& kName);
     const CharNameKey& GetWhisperPartnerSlot(uint32_t uiSlot) const { return m_akRecentWhisper[uiSlot % m_akRecentWhisper.size()]; }
 
-    // ---- ACT movement, action, ride and result handlers (GameHandlers_act.cpp) --------------------
-    int On_NC_ACT_ACTMODE_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_MOVE_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_WALK_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_RUN_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_MAINMOVE_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_NPCDIALOG_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_ACTION_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_TIMEDACTION_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_DAMAGEREACT_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_RUNSPEED_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_ACTIVITY_ACK(ByteReader& rkPayload);
-    int On_NC_ACT_ACTIVITY_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_ACTIVITYEND_ACK(ByteReader& rkPayload);
-    int On_NC_ACT_APPEARANCE_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_SPEED_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_MOUNT_ACK(ByteReader& rkPayload);
-    int On_NC_ACT_MOUNT_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_RIDEERROR_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_DISMOUNT_ACK(ByteReader& rkPayload);
-    int On_NC_ACT_DISMOUNT_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_RIDEVALUE_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_CASTBAR_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_PUSH_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_REINFORCE_STOP_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_RESULT76_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_MAINSTOP_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_RESULT104_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_DASH_CMD(ByteReader& rkPayload);
-
-    // ---- BAT handlers (GameHandlers_bat.cpp) ------------------------------------------------------
-    int On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_EXP_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_LEVELUP_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_HP_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SP_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_IGNORED16_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_EXPLOSS_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_ABSTATEADD_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_ABSTATERESET_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_ABSTATEINFORM_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_ABSTATESET_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLUSE_ACK(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLONTARGET_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SOMEONESKILLBASH_CASTCUT_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLBASH_HITME_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLBASH_AREA_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_HITRESULT_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_HITFLUSH_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_TARGETSELECT_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLONTARGET2_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLATPOINT_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_CASTEND_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_BASEVALUEADD_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SWING_DAMAGE_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SWING_RESULT_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SWING_CANCEL_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_OWNVALUE_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_TARGET_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLCAST_ACK(ByteReader& rkPayload);
-    int On_NC_BAT_SOMEONESKILLCAST_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLCAST_POINT_ACK(ByteReader& rkPayload);
-    int On_NC_BAT_SOMEONESKILLCAST_POINT_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLBASH_HIT_DAMAGE_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SKILL_ERROR_ACK(ByteReader& rkPayload);
-    int On_NC_BAT_ACTIONSTOP_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_MOBKILLANNOUNCE_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLEFFECT_CMD(ByteReader& rkPayload);
-    int On_NC_BAT_SKILLEFFECT_ONE_CMD(ByteReader& rkPayload);
-    // The main character's target of target (0xFFFF none).
-    uint16_t GetTargetOfTarget() const { return m_usTargetOfTarget; }
-    bool IsCastCancelled() const { return m_bCastCancelled != 0; }
     // ---- TRADE and SOULSTONE handlers (GameTradeMsg.cpp) ---------------------------------------------
     int On_NC_TRADE_PROPOSE_CMD(ByteReader& rkPayload);
     int On_NC_TRADE_PROPOSECANCEL_CMD(ByteReader& rkPayload);
@@ -1212,18 +1128,11 @@ public:
     void SetMainCharActMode(bool bOn, int32_t iMode);
     // Auto-run switched off and the follow target cleared.
     void StopAutoRunAndFollow();
-    // The casting bar run for the milliseconds (fading out by itself), stopped full, or cancelled;
-    // nothing without the bar (GameCommandSeams_install.cpp).
-    void StartCastingBar(int32_t iMilliseconds);
-    void FinishCastingBar();
-    void CancelCastingBar();
     // The ride window opened on the mount, closed unless the main character still rides, or given
     // the mount's hunger value; nothing without the window (GameHudExtras.cpp).
     void OpenRidePetWin(uint16_t usRideId);
     void CloseRidePetWin();
     void SetRideHunger(uint16_t usValue);
-    // An open target-of-target window shows the new figures at once (GameStatusWindows.cpp).
-    void RefreshTargetOfTarget();
     // A left click on a character: the current target is attacked, another one interacted with.
     void OnCharacterClicked(Char* pkChar);
     // A right click on a character: the popup menu of a player (the current target or one that
@@ -1639,13 +1548,6 @@ private:
     // The ground point under the cursor; false when there is none.
     bool PickGroundUnderCursor(NiPoint3& rkPoint);
 
-    struct RecentAttacker
-    {
-        uint16_t usHandle;
-        float fTime;
-    };
-    // Drops the attackers noted more than 30 s before fTime.
-    void DropOldAttackers(float fTime);
     // Runs an inline action of the table; answers the value OnPacket returns.
     int RunInlineAction(int iDepartment, int iCommand, ByteReader& rkPayload, int iFallback);
     // The store lists and refreshes (26/8, 26/9, 26/11, 26/12) into the store state.
@@ -1732,7 +1634,6 @@ private:
     bool m_bRawWhisperLineSet = false;
     uint32_t m_uiLastPrisonError = 0;
     int32_t m_iDisconnectBoxes = 0;
-    std::vector<RecentAttacker> m_kRecentAttackers;
     bool m_bPickUpPending = false;
     // An item landed in the inventory while the wing window awaited its saved place.
     bool m_bWingSaveConfirmed = false;
@@ -1746,15 +1647,11 @@ private:
     void ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone);
     // A kingdom-quest scene (0 success, 1 failure) shown in the UI model view with its sound.
     void ShowKingdomQuestScene(uint32_t uiIndex, int32_t iSound);
-    // A character revived: act mode 1, HP and SP, idle, the revival effect at it.
-    void ReviveCharacter(Char* pkChar, int32_t iHp, int32_t iSp);
     // The time of the frame being run (the requests' throttle and the attackers use it).
     float m_fFrameTime = 0.0f;
     uint8_t m_aucLinkRecord[10] = {};
     uint8_t m_aucServerLinkRecord[30] = {};
     bool m_bLinkRecordValid = false;
-    uint16_t m_usTargetOfTarget = 0xFFFF;
-    uint8_t m_bCastCancelled = 0;
     GameWindows m_kWindows;
     int32_t m_iSocialTab = -1;
     PgWin* m_pkNpcBoundWin = nullptr;

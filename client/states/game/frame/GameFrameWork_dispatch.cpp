@@ -7,6 +7,7 @@
 #include "client/characters/trade/TradeState.h"
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameDispatchTable.h"
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -121,7 +122,7 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
         SetMainCharActMode(false, 4);
         return iLength;
     case 8 * 1024 + 72:
-        CancelCastingBar();
+        Battle().CancelCastingBar();
         return iLength;
     case 9 * 1024 + 53:
         m_iActionMode = 3;

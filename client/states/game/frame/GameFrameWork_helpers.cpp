@@ -1,5 +1,5 @@
-// Shared operations of the in-game state's handlers: characters looked up or asked for, the HP
-// guard, the recent attackers, a few requests, the automatic pick-up, and chat lines.
+// Shared operations of the in-game state's handlers: characters looked up or asked for, a few
+// requests, the automatic pick-up, and chat lines.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
@@ -29,19 +29,7 @@
 
 namespace
 {
-constexpr uint32_t kTextAttacked = 0xE3E43B35;
 constexpr uint32_t kTextNameTooLong = 0x89B5F6C7;
-constexpr float kAttackerSeconds = 30.0f;
-
-// Copies the text with its first "%s" replaced by the name (cut to the buffer, terminated).
-void SubstituteName(char* pcOut, size_t uiSize, const char* pcText, const char* pcName)
-{
-    std::string kLine = pcText != nullptr ? pcText : "";
-    const size_t uiAt = kLine.find("%s");
-    if (uiAt != std::string::npos)
-        kLine.replace(uiAt, 2, pcName != nullptr ? pcName : "");
-    std::snprintf(pcOut, uiSize, "%s", kLine.c_str());
-}
 
 void PutU16(uint8_t* pucOut, uint16_t usValue)
 {
@@ -77,47 +65,6 @@ bool GameFrameWork::SendDept7Cmd1(int iDepartment, int iCommand, uint16_t usHand
     PutU16(aucBody + 4, usHandle);
     NetworkManager::Instance().Send(7, 1, aucBody, sizeof(aucBody));
     return true;
-}
-
-bool GameFrameWork::KeepLowerHp(uint16_t usHandle, int32_t* piHp) const
-{
-    if (piHp == nullptr)
-        return false;
-    int32_t iCurrent = 0;
-    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usHandle)
-        iCurrent = PlayerCharData::Get().GetHP();
-    else if (const Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
-        iCurrent = pkChar->GetHp();
-    else
-        return false;
-    if (iCurrent == 0)
-        return false;
-    *piHp = std::min(*piHp, iCurrent);
-    return true;
-}
-
-void GameFrameWork::NoteAttacker(uint16_t usHandle)
-{
-    for (const RecentAttacker& rkEntry : m_kRecentAttackers)
-        if (rkEntry.usHandle == usHandle)
-            return;
-    m_kRecentAttackers.push_back({usHandle, m_fFrameTime});
-    const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
-    if (pkChar == nullptr)
-        return;
-    // The text's one "%s" takes the attacker's name; the text is never handed to a formatter.
-    char acLine[kFormatBytes];
-    SubstituteName(acLine, sizeof(acLine), GetTextByHash(kTextAttacked), pkChar->GetName());
-    PrintNoticeMessage(acLine);
-}
-
-void GameFrameWork::DropOldAttackers(float fTime)
-{
-    m_kRecentAttackers.erase(std::remove_if(m_kRecentAttackers.begin(), m_kRecentAttackers.end(),
-                                            [fTime](const RecentAttacker& rkEntry) {
-                                                return rkEntry.fTime + kAttackerSeconds < fTime;
-                                            }),
-                             m_kRecentAttackers.end());
 }
 
 bool GameFrameWork::SendDept29Cmd172(const char* pcName, uint8_t ucValue)

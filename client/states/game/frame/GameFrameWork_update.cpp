@@ -9,6 +9,7 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/DelayedCall.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/HouseRequestQueue.h"
@@ -53,7 +54,7 @@ void GameFrameWork::Update(float fFrameTime)
     kUi.Update(fFrameTime);
     RunGameStep(this, GameStep::kPartyWindows, fFrameTime);
     RunGameStep(this, GameStep::kNpcServiceWindows, fFrameTime);
-    DropOldAttackers(fFrameTime);
+    Battle().DropOldAttackers(fFrameTime);
     RunGameStep(this, GameStep::kGatherProduceTimers, fFrameTime);
     RunGameStep(this, GameStep::kGameLogic, fFrameTime);
     ProcessMessages();

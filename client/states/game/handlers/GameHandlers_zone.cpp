@@ -1,6 +1,7 @@
 // Handlers of the character, zone and view messages: weapon-effect and wing-stone answers, the
 // main character's death, class changes, the move to another zone server, removed objects,
 // characters leaving the view and the zone effects.
+#include "client/states/game/battle/GameBattle.h"
 #include "client/windows/character/CharInfoWin.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
@@ -44,7 +45,6 @@ constexpr uint16_t kCodeWingStoneDone = 4417;
 constexpr uint32_t kTextClassZero = 0xDAEBBECA;
 constexpr uint32_t kTextClassChanged = 0xD6433C22;
 constexpr uint32_t kTextSomeoneClassChanged = 0x78E7CEBF;
-constexpr uint32_t kText2LowLevelDeath = 0xD5562A42;
 
 int ZoneLength(const ByteReader& rkPayload)
 {
@@ -202,22 +202,6 @@ int GameFrameWork::On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload)
     return ZoneLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload)
-{
-    uint16_t usKindAndOption = 0;
-    if (!ReadResult16(rkPayload, usKindAndOption))
-        return ZoneLength(rkPayload);
-    const uint8_t ucKind = static_cast<uint8_t>(usKindAndOption & 0xFF);
-    const uint8_t ucOption = static_cast<uint8_t>(usKindAndOption >> 8);
-    OpenReviveMenu(ucKind, ucOption, m_fFrameTime);
-    SetActionMode(0);
-    if (PlayerCharData::Get().GetLevel() <= 5)
-        PrintSystemMessage(GetText2ByHash(kText2LowLevelDeath));
-    // The beginner tip of the first death.
-    RaiseBeginnerTip(12);
-    return ZoneLength(rkPayload);
-}
-
 int GameCharacterRecords::On_NC_CHARACTER_CLASSCHANGE_ACK(ByteReader& rkPayload)
 {
     const uint8_t ucClass = rkPayload.U8();
@@ -271,7 +255,7 @@ int GameFrameWork::On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload)
     ClosePrivateStore();
     if (m_spZoneSession)
         m_spZoneSession->Disconnect();
-    CancelCastingBar();
+    Battle().CancelCastingBar();
     SetActionMode(0);
     // The old server's windows (mini-map queue, dice game, mini-house panel, mall menu, pending
     // class, party and quest windows, auto-run, follow, guild-tournament windows).

@@ -8,6 +8,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SkillTables.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/windows/GameQuestWindows.h"
@@ -64,15 +65,6 @@ int GameFrameWork::On_NC_QUEST_STATE_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-void GameFrameWork::ReviveCharacter(Char* pkChar, int32_t iHp, int32_t iSp)
-{
-    pkChar->SetActMode(1);
-    pkChar->SetHp(iHp);
-    pkChar->SetSp(iSp);
-    pkChar->ReturnToIdle();
-    game_handlers::PlayEffectAtChar("RevivalTarget", *pkChar, m_fFrameTime);
-}
-
 int GameFrameWork::On_NC_SKILL_OWNREVIVE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
@@ -82,7 +74,7 @@ int GameFrameWork::On_NC_SKILL_OWNREVIVE_CMD(ByteReader& rkPayload)
         return game_handlers::HandledLength(rkPayload);
     if (m_kWindows.m_pkReviveMenuWin != nullptr)
         UiWindowManager::Get().CloseWindow(m_kWindows.m_pkReviveMenuWin);
-    ReviveCharacter(g_PKMAINCHAR, iHp, iSp);
+    Battle().ReviveCharacter(g_PKMAINCHAR, iHp, iSp);
     PlayerCharData::Get().SetHP(iHp);
     PlayerCharData::Get().SetSP(iSp);
     return game_handlers::HandledLength(rkPayload);
@@ -97,7 +89,7 @@ int GameFrameWork::On_NC_SKILL_REVIVE_CMD(ByteReader& rkPayload)
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
     if (Char* pkChar = FindCharOrRequest(usHandle, 18, 31))
-        ReviveCharacter(pkChar, iHp, iSp);
+        Battle().ReviveCharacter(pkChar, iHp, iSp);
     return game_handlers::HandledLength(rkPayload);
 }
 

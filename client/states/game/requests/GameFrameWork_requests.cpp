@@ -10,6 +10,7 @@
 #include "client/protocol/GameMessages.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/character/GameCharacterRecords.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/app/options/OptionFiles.h"
@@ -223,7 +224,7 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
 
     ClosePrivateStore();
-    CancelCastingBar();
+    Battle().CancelCastingBar();
     SetActionMode(0);
     SetAutoRun(false);
     FollowCharacter(nullptr, false);

@@ -14,6 +14,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/ClassNameTable.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -224,9 +225,9 @@ bool GameFrameWork::GetTargetFacts(TargetFacts& rkOut)
 
 bool GameFrameWork::GetTargetOfTargetFacts(TargetFacts& rkOut)
 {
-    if (g_PKMAINCHAR == nullptr || m_usTargetOfTarget == 0xFFFF)
+    if (g_PKMAINCHAR == nullptr || Battle().GetTargetOfTarget() == 0xFFFF)
         return false;
-    const Char* pkChar = CharMgr::Get().FindByHandle(m_usTargetOfTarget);
+    const Char* pkChar = CharMgr::Get().FindByHandle(Battle().GetTargetOfTarget());
     if (pkChar == nullptr)
         return false;
     FillTargetFacts(*pkChar, true, rkOut);
@@ -280,14 +281,6 @@ void GameFrameWork::ShowTargetWindows(uint8_t ucKind, uint8_t ucGrade, bool bVal
         kUi.OpenWindow(pkOther);
     else
         kUi.CloseWindow(pkOther);
-}
-
-// A swing or hit on the player.
-void GameFrameWork::RefreshTargetOfTarget()
-{
-    TargetOfTheTargetWin* pkOther = TargetOfTargetWinOf(this);
-    if (pkOther != nullptr && UiWindowManager::Get().IsOpen(pkOther))
-        pkOther->Update(GetWindowClock().fNow);
 }
 
 void InstallGameStatusWindows()

@@ -15,6 +15,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/text/TextLookup.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameSkillEffects.h"
@@ -247,7 +248,7 @@ void ApplySkillEffectRecord(GameFrameWork& rkState, uint16_t usSkillId, ByteRead
     else
     {
         pkTarget->ApplyServerHP(static_cast<uint16_t>(uiSerial), iHp);
-        if (rkState.GetTargetOfTarget() == usTarget)
+        if (rkState.Battle().GetTargetOfTarget() == usTarget)
             pkTarget->ApplyServerTotHp(static_cast<uint16_t>(uiSerial), iHp);
     }
     const int32_t iFull = pkTarget->GetMaxHp() == 1 ? 2 : pkTarget->GetMaxHp();
@@ -269,7 +270,7 @@ uint32_t SkillUseText(uint16_t usResult, bool& rbSecondTable)
 }  // namespace
 }  // namespace game_handlers
 
-int GameFrameWork::On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload)
 {
     const uint8_t ucKind = rkPayload.U8();
     const uint16_t usHandle = rkPayload.U16();
@@ -285,7 +286,7 @@ int GameFrameWork::On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload)
     {
         if (ucKind == 1)
         {
-            ShowTargetWindows(ucKind, ucGrade, false, nullptr);
+            m_rkGame.ShowTargetWindows(ucKind, ucGrade, false, nullptr);
             m_usTargetOfTarget = 0xFFFF;
             os::OutputDebugStringA("TOT Invalid_handle\n");
         }
@@ -310,11 +311,11 @@ int GameFrameWork::On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload)
         pkChar->SetTotMaxHp(iMaxHp);
         m_usTargetOfTarget = usHandle;
     }
-    ShowTargetWindows(ucKind, ucGrade, true, pkChar);
+    m_rkGame.ShowTargetWindows(ucKind, ucGrade, true, pkChar);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_EXP_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_EXP_CMD(ByteReader& rkPayload)
 {
     const uint32_t uiAmount = rkPayload.U32();
     const uint16_t usHandle = rkPayload.U16();
@@ -325,7 +326,7 @@ int GameFrameWork::On_NC_BAT_EXP_CMD(ByteReader& rkPayload)
 
 constexpr size_t kOwnStatusBlockSize = 228;
 
-int GameFrameWork::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
 {
     const uint8_t ucLevel = rkPayload.U8();
     if (!rkPayload.Ok())
@@ -342,15 +343,15 @@ int GameFrameWork::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
     DeferredEventQueue::Get().QueueOwnLevelUp(ucLevel, usHandle, kStatus);
     if (ucLevel == 120 && g_PKMAINCHAR != nullptr && IsAuraClass(g_PKMAINCHAR->GetClassId()))
         AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), "Aura120");
-    RefreshVaultOnLevelUp();
-    ShowQuestNewsOnLevelUp(ucLevel);
+    m_rkGame.RefreshVaultOnLevelUp();
+    m_rkGame.ShowQuestNewsOnLevelUp(ucLevel);
     // The beginner tips of the second and third level.
     if (ucLevel == 2 || ucLevel == 3)
-        RaiseBeginnerTip(ucLevel == 2 ? 3 : 9);
+        m_rkGame.RaiseBeginnerTip(ucLevel == 2 ? 3 : 9);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_LEVELUP_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_LEVELUP_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     const uint16_t usWaitFor = rkPayload.U16();
@@ -365,7 +366,7 @@ int GameFrameWork::On_NC_BAT_LEVELUP_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_HP_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_HP_CMD(ByteReader& rkPayload)
 {
     const int32_t iHp = rkPayload.I32();
     const uint16_t usStamp = rkPayload.U16();
@@ -379,7 +380,7 @@ int GameFrameWork::On_NC_BAT_HP_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SP_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SP_CMD(ByteReader& rkPayload)
 {
     const int32_t iSp = rkPayload.I32();
     if (!rkPayload.Ok())
@@ -390,24 +391,24 @@ int GameFrameWork::On_NC_BAT_SP_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_IGNORED16_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_IGNORED16_CMD(ByteReader& rkPayload)
 {
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_EXPLOSS_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_EXPLOSS_CMD(ByteReader& rkPayload)
 {
     const uint32_t uiAmount = rkPayload.U32();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     char acLine[256];
     SubstituteNumber(acLine, sizeof(acLine), GetTextByHash(kTextExpLost), uiAmount);
-    PrintSystemMessage(acLine);
+    m_rkGame.PrintSystemMessage(acLine);
     PlayerCharData::Get().SubExp(uiAmount);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_ABSTATEADD_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_ABSTATEADD_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     const int32_t iIndex = rkPayload.I32();
@@ -421,11 +422,11 @@ int GameFrameWork::On_NC_BAT_ABSTATEADD_CMD(ByteReader& rkPayload)
     if (kSeams.kQueuedAbStateBit && kSeams.kQueuedAbStateBit(usHandle, uiIndex, true))
         return HandledLength(rkPayload);
     if (pkChar->AddAbState(uiIndex, kPermanentSeconds, false) && pkChar == g_PKMAINCHAR)
-        PrintAddedStateTexts(*this, uiIndex);
+        PrintAddedStateTexts(m_rkGame, uiIndex);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_ABSTATERESET_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_ABSTATERESET_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     const int32_t iIndex = rkPayload.I32();
@@ -446,16 +447,16 @@ int GameFrameWork::On_NC_BAT_ABSTATERESET_CMD(ByteReader& rkPayload)
     {
         const uint32_t uiKind = AbStateKind(kRow);
         if (uiKind == 1)
-            PrintSystemMessage(GetTextByHash(kTextStateEnded1));
+            m_rkGame.PrintSystemMessage(GetTextByHash(kTextStateEnded1));
         else if (uiKind == 2)
-            PrintSystemMessage(GetTextByHash(kTextStateEnded2));
+            m_rkGame.PrintSystemMessage(GetTextByHash(kTextStateEnded2));
     }
     if (uiIndex == 76 || uiIndex == 370)
         CallViewSeam(kSeams.kScreenOverlay, "Screen overlay", false, uiIndex);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_ABSTATEINFORM_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_ABSTATEINFORM_CMD(ByteReader& rkPayload)
 {
     const int32_t iIndex = rkPayload.I32();
     const uint32_t uiMilliseconds = rkPayload.U32();
@@ -470,16 +471,16 @@ int GameFrameWork::On_NC_BAT_ABSTATEINFORM_CMD(ByteReader& rkPayload)
         if (kSeams.kQueuedAbStateBit && kSeams.kQueuedAbStateBit(g_PKMAINCHAR->GetHandle(), uiIndex, true))
             return HandledLength(rkPayload);
         const uint32_t uiKind = AbStateKind(kRow);
-        PrintAddedStateTexts(*this, uiIndex);
+        PrintAddedStateTexts(m_rkGame, uiIndex);
         if (uiKind == 6 || uiKind == 7)
-            StopAutoRunAndFollow();
+            m_rkGame.StopAutoRunAndFollow();
     }
     if (uiIndex == 76 || uiIndex == 370)
         CallViewSeam(kSeams.kScreenOverlay, "Screen overlay", true, uiIndex);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_ABSTATESET_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_ABSTATESET_CMD(ByteReader& rkPayload)
 {
     const uint16_t usIndex = rkPayload.U16();
     rkPayload.Skip(2);
@@ -492,22 +493,22 @@ int GameFrameWork::On_NC_BAT_ABSTATESET_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     const float fSeconds = uiMilliseconds == 0xFFFFFFFFu ? kPermanentSeconds : uiMilliseconds * 0.001f;
     if (g_PKMAINCHAR->AddAbState(usIndex, fSeconds, false))
-        PrintAddedStateTexts(*this, usIndex);
+        PrintAddedStateTexts(m_rkGame, usIndex);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILLUSE_ACK(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLUSE_ACK(ByteReader& rkPayload)
 {
     const uint16_t usResult = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    SetActionMode(0);
+    m_rkGame.SetActionMode(0);
     CancelCastingBar();
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->HasCurrentAction())
         g_PKMAINCHAR->CancelAction(0);
     bool bSecond = false;
     const uint32_t uiKey = SkillUseText(usResult, bSecond);
-    PrintSystemMessage(bSecond ? GetText2ByHash(uiKey) : GetTextByHash(uiKey));
+    m_rkGame.PrintSystemMessage(bSecond ? GetText2ByHash(uiKey) : GetTextByHash(uiKey));
     return HandledLength(rkPayload);
 }
 
@@ -529,19 +530,19 @@ void SkillOnTarget(GameFrameWork& rkState, ByteReader& rkPayload, int iCommand, 
 }
 }  // namespace game_handlers
 
-int GameFrameWork::On_NC_BAT_SKILLONTARGET_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLONTARGET_CMD(ByteReader& rkPayload)
 {
-    SkillOnTarget(*this, rkPayload, 54, false);
+    SkillOnTarget(m_rkGame, rkPayload, 54, false);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILLONTARGET2_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLONTARGET2_CMD(ByteReader& rkPayload)
 {
-    SkillOnTarget(*this, rkPayload, 66, true);
+    SkillOnTarget(m_rkGame, rkPayload, 66, true);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SOMEONESKILLBASH_CASTCUT_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SOMEONESKILLBASH_CASTCUT_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     if (!rkPayload.Ok())
@@ -551,9 +552,9 @@ int GameFrameWork::On_NC_BAT_SOMEONESKILLBASH_CASTCUT_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     if (pkChar->HasCurrentAction() && pkChar->IsSkillCasting())
         pkChar->CancelAction(1);
-    if (pkChar == g_PKMAINCHAR && (GetActionMode() == 2 || GetActionMode() == 3))
+    if (pkChar == g_PKMAINCHAR && (m_rkGame.GetActionMode() == 2 || m_rkGame.GetActionMode() == 3))
     {
-        SetActionMode(0);
+        m_rkGame.SetActionMode(0);
         CancelCastingBar();
         FlushHits(pkChar);
         pkChar->CancelAction(0);
@@ -563,7 +564,7 @@ int GameFrameWork::On_NC_BAT_SOMEONESKILLBASH_CASTCUT_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload)
 {
     const uint16_t usSkill = rkPayload.U16();
     const uint8_t ucCount = rkPayload.U8();
@@ -576,12 +577,12 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload)
     char acLine[32];
     std::snprintf(acLine, sizeof(acLine), "Skill ID: %d\n", static_cast<int>(usSkill));
     os::OutputDebugStringA(acLine);
-    StartCooldownUnlessBlocked(usSkill, m_fFrameTime);
+    StartCooldownUnlessBlocked(usSkill, m_rkGame.GetFrameTimeNow());
     // A skill that strikes an area of the ground: the point is the ground point of the action
     // state, and the server holds the main character there.
     if (HasSkillGroundRadius(usSkill))
     {
-        SetGroundSkillPoint(iX, iY);
+        m_rkGame.SetGroundSkillPoint(iX, iY);
         SetSkillServerPosition(g_PKMAINCHAR, iX, iY);
     }
     g_PKMAINCHAR->SetSkillResultReceived(1);
@@ -612,11 +613,11 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload)
             {SkillHitWord(ucFlags, iDamage, iHp == 0, false), usTarget, usExtra, iHp, static_cast<uint8_t>(bRevival ? 0 : 1)});
     }
     PushSkillUse(g_PKMAINCHAR, kRecord);
-    SetActionMode(0);
+    m_rkGame.SetActionMode(0);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILLBASH_HITME_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLBASH_HITME_CMD(ByteReader& rkPayload)
 {
     const uint16_t usCaster = rkPayload.U16();
     const uint16_t usSkill = rkPayload.U16();
@@ -629,7 +630,7 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_HITME_CMD(ByteReader& rkPayload)
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     if (usSkill == 4520)
-        PrintSystemMessage(GetText2ByHash(kText2Skill4520));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kText2Skill4520));
     Char* pkCaster = CharMgr::Get().FindByHandle(usCaster);
     if (pkCaster == nullptr || pkCaster == g_PKMAINCHAR || g_PKMAINCHAR == nullptr)
         return HandledLength(rkPayload);
@@ -654,7 +655,7 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_HITME_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILLBASH_AREA_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLBASH_AREA_CMD(ByteReader& rkPayload)
 {
     const uint16_t usCaster = rkPayload.U16();
     const uint16_t usSkill = rkPayload.U16();
@@ -698,7 +699,7 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_AREA_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_HITRESULT_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_HITRESULT_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     const int32_t iHp = rkPayload.I32();
@@ -740,7 +741,7 @@ int GameFrameWork::On_NC_BAT_HITRESULT_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_HITFLUSH_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_HITFLUSH_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     if (!rkPayload.Ok())
@@ -756,17 +757,17 @@ int GameFrameWork::On_NC_BAT_HITFLUSH_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_TARGETSELECT_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_TARGETSELECT_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
-        InteractWithCharacter(pkChar);
+        m_rkGame.InteractWithCharacter(pkChar);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILLATPOINT_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLATPOINT_CMD(ByteReader& rkPayload)
 {
     const uint16_t usSkill = rkPayload.U16();
     const uint16_t usCaster = rkPayload.U16();
@@ -774,7 +775,7 @@ int GameFrameWork::On_NC_BAT_SKILLATPOINT_CMD(ByteReader& rkPayload)
     const int32_t iY = rkPayload.I32();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    Char* pkCaster = FindCharOrRequest(usCaster, 9, 67);
+    Char* pkCaster = m_rkGame.FindCharOrRequest(usCaster, 9, 67);
     if (pkCaster == nullptr || pkCaster == g_PKMAINCHAR)
         return HandledLength(rkPayload);
     pkCaster->UseSkillAtPoint(static_cast<uint32_t>(iX), static_cast<uint32_t>(iY), 1, usSkill);
@@ -784,7 +785,7 @@ int GameFrameWork::On_NC_BAT_SKILLATPOINT_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_CASTEND_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_CASTEND_CMD(ByteReader& rkPayload)
 {
     m_bCastCancelled = 0;
     if (g_PKMAINCHAR != nullptr)
@@ -795,7 +796,7 @@ int GameFrameWork::On_NC_BAT_CASTEND_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_BASEVALUEADD_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_BASEVALUEADD_CMD(ByteReader& rkPayload)
 {
     const uint32_t uiAdd = rkPayload.U32();
     if (!rkPayload.Ok())
@@ -804,7 +805,7 @@ int GameFrameWork::On_NC_BAT_BASEVALUEADD_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload)
 {
     const uint16_t usAttacker = rkPayload.U16();
     const uint16_t usDefender = rkPayload.U16();
@@ -812,7 +813,7 @@ int GameFrameWork::On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload)
     const uint16_t usMilliseconds = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    CancelLeaveCountdownOnAttack(usDefender);
+    m_rkGame.CancelLeaveCountdownOnAttack(usDefender);
     if (IsMainCharHandle(usDefender))
         RefreshTargetOfTarget();
     Char* pkAttacker = CharMgr::Get().FindByHandle(usAttacker);
@@ -847,7 +848,7 @@ void SwingHit(GameFrameWork& rkState, ByteReader& rkPayload, bool bDamage)
     if (!rkPayload.Ok())
         return;
     if (IsMainCharHandle(usDefender))
-        rkState.RefreshTargetOfTarget();
+        rkState.Battle().RefreshTargetOfTarget();
     Char* pkAttacker = CharMgr::Get().FindByHandle(usAttacker);
     if (pkAttacker == nullptr)
         return;
@@ -866,7 +867,7 @@ void SwingHit(GameFrameWork& rkState, ByteReader& rkPayload, bool bDamage)
 }
 }  // namespace game_handlers
 
-int GameFrameWork::On_NC_BAT_SWING_DAMAGE_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SWING_DAMAGE_CMD(ByteReader& rkPayload)
 {
     // The defender of a whole hit message (attacker, defender, flags, damage, HP, extra value).
     ByteReader kPeek = rkPayload;
@@ -877,18 +878,18 @@ int GameFrameWork::On_NC_BAT_SWING_DAMAGE_CMD(ByteReader& rkPayload)
     kPeek.I32();
     kPeek.U16();
     if (kPeek.Ok())
-        CancelLeaveCountdownOnAttack(usDefender);
-    SwingHit(*this, rkPayload, true);
+        m_rkGame.CancelLeaveCountdownOnAttack(usDefender);
+    SwingHit(m_rkGame, rkPayload, true);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SWING_RESULT_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SWING_RESULT_CMD(ByteReader& rkPayload)
 {
-    SwingHit(*this, rkPayload, false);
+    SwingHit(m_rkGame, rkPayload, false);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SWING_CANCEL_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SWING_CANCEL_CMD(ByteReader& rkPayload)
 {
     const uint16_t usAttacker = rkPayload.U16();
     const uint16_t usDefender = rkPayload.U16();
@@ -908,11 +909,11 @@ int GameFrameWork::On_NC_BAT_SWING_CANCEL_CMD(ByteReader& rkPayload)
         StopAttack(pkAttacker);
     if (g_PKMAINCHAR != nullptr && pkDefender == g_PKMAINCHAR &&
         g_PKMAINCHAR->GetRelationTo(pkAttacker) == MainChar::RELATION_HOSTILE)
-        RaiseBeginnerTip(8);
+        m_rkGame.RaiseBeginnerTip(8);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_OWNVALUE_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_OWNVALUE_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     rkPayload.Skip(2);
@@ -922,7 +923,7 @@ int GameFrameWork::On_NC_BAT_OWNVALUE_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_TARGET_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_TARGET_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     if (!rkPayload.Ok())
@@ -934,11 +935,11 @@ int GameFrameWork::On_NC_BAT_TARGET_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     }
     if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
-        OnCharacterClicked(pkChar);
+        m_rkGame.OnCharacterClicked(pkChar);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILLCAST_ACK(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLCAST_ACK(ByteReader& rkPayload)
 {
     const uint16_t usSkill = rkPayload.U16();
     rkPayload.Skip(2);
@@ -949,7 +950,7 @@ int GameFrameWork::On_NC_BAT_SKILLCAST_ACK(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SOMEONESKILLCAST_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SOMEONESKILLCAST_CMD(ByteReader& rkPayload)
 {
     const uint16_t usCaster = rkPayload.U16();
     const uint16_t usSkill = rkPayload.U16();
@@ -957,8 +958,8 @@ int GameFrameWork::On_NC_BAT_SOMEONESKILLCAST_CMD(ByteReader& rkPayload)
     const uint16_t usExtra = rkPayload.U16();
     if (!rkPayload.Ok() || CharMgr::Get().FindByHandle(usCaster) == nullptr)
         return HandledLength(rkPayload);
-    Char* pkCaster = FindCharOrRequest(usCaster, 9, 79);
-    Char* pkTarget = FindCharOrRequest(usTarget, 9, 79);
+    Char* pkCaster = m_rkGame.FindCharOrRequest(usCaster, 9, 79);
+    Char* pkTarget = m_rkGame.FindCharOrRequest(usTarget, 9, 79);
     if (pkCaster == nullptr)
         return HandledLength(rkPayload);
     if (pkTarget != nullptr && pkCaster != g_PKMAINCHAR)
@@ -967,7 +968,7 @@ int GameFrameWork::On_NC_BAT_SOMEONESKILLCAST_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILLCAST_POINT_ACK(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLCAST_POINT_ACK(ByteReader& rkPayload)
 {
     const uint16_t usSkill = rkPayload.U16();
     const int32_t iX = rkPayload.I32();
@@ -975,13 +976,13 @@ int GameFrameWork::On_NC_BAT_SKILLCAST_POINT_ACK(ByteReader& rkPayload)
     const uint16_t usExtra = rkPayload.U16();
     if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr || !HasActiveSkillRow(usSkill))
         return HandledLength(rkPayload);
-    SetGroundSkillPoint(iX, iY);
+    m_rkGame.SetGroundSkillPoint(iX, iY);
     SetSkillServerPosition(g_PKMAINCHAR, iX, iY);
     PushSkillUse(g_PKMAINCHAR, SkillUseRecord{usSkill, usExtra, {}});
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SOMEONESKILLCAST_POINT_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SOMEONESKILLCAST_POINT_CMD(ByteReader& rkPayload)
 {
     const uint16_t usCaster = rkPayload.U16();
     const uint16_t usSkill = rkPayload.U16();
@@ -1000,7 +1001,7 @@ int GameFrameWork::On_NC_BAT_SOMEONESKILLCAST_POINT_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILLBASH_HIT_DAMAGE_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLBASH_HIT_DAMAGE_CMD(ByteReader& rkPayload)
 {
     const uint16_t usUseId = rkPayload.U16();
     const uint16_t usCaster = rkPayload.U16();
@@ -1046,19 +1047,19 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_HIT_DAMAGE_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILL_ERROR_ACK(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILL_ERROR_ACK(ByteReader& rkPayload)
 {
     const uint16_t usResult = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     if (usResult == 7281)
-        PrintSystemMessage(GetText2ByHash(kText2SkillError7281));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kText2SkillError7281));
     else if (usResult == 7282)
-        PrintSystemMessage(GetText2ByHash(kText2SkillError7282));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kText2SkillError7282));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_ACTIONSTOP_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_ACTIONSTOP_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     if (!rkPayload.Ok())
@@ -1072,7 +1073,7 @@ int GameFrameWork::On_NC_BAT_ACTIONSTOP_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(ByteReader& rkPayload)
 {
     rkPayload.U16();
     const uint16_t usHandle = rkPayload.U16();
@@ -1089,7 +1090,7 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(ByteReader& rkPayload)
     }
     FinishCastingBar();
     pkChar->SetSkillResultReceived(1);
-    SetActionMode(0);
+    m_rkGame.SetActionMode(0);
     // The skill that took effect: the one the running motion plays; else the cast skill when one
     // was set; else the skill this game last asked for (a blow without cast time may have ended
     // its motion before the blast arrives).
@@ -1098,13 +1099,13 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(ByteReader& rkPayload)
     if (pkChar->GetCurrentSkillRow(kMotion))
         iSkill = kMotion.usViewId;
     else if (iSkill <= 0)
-        iSkill = GetSkillIndex();
+        iSkill = m_rkGame.GetSkillIndex();
     if (iSkill >= 0 && iSkill < 0xFFFF)
-        StartCooldownUnlessBlocked(static_cast<uint16_t>(iSkill), m_fFrameTime);
+        StartCooldownUnlessBlocked(static_cast<uint16_t>(iSkill), m_rkGame.GetFrameTimeNow());
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_MOBKILLANNOUNCE_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_MOBKILLANNOUNCE_CMD(ByteReader& rkPayload)
 {
     const uint32_t uiKey = rkPayload.U32();
     const MobKillAnnounceTextTable* pkTable = MobKillAnnounceTextTable::GetInstance();
@@ -1119,13 +1120,13 @@ int GameFrameWork::On_NC_BAT_MOBKILLANNOUNCE_CMD(ByteReader& rkPayload)
         // The row's text, copied terminated whatever the row holds.
         char acText[256];
         kRow.FieldText(acText, sizeof(acText), kRow.Remaining());
-        ShowAnnouncement(acText);
+        m_rkGame.ShowAnnouncement(acText);
         break;
     }
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILLEFFECT_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLEFFECT_CMD(ByteReader& rkPayload)
 {
     const uint16_t usSkill = rkPayload.U16();
     const uint16_t usCaster = rkPayload.U16();
@@ -1140,12 +1141,12 @@ int GameFrameWork::On_NC_BAT_SKILLEFFECT_CMD(ByteReader& rkPayload)
     for (size_t i = 0; i < uiCount; ++i)
     {
         ByteReader kRecord = rkPayload.Sub(kSkillEffectSize);
-        ApplySkillEffectRecord(*this, usSkill, kRecord);
+        ApplySkillEffectRecord(m_rkGame, usSkill, kRecord);
     }
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BAT_SKILLEFFECT_ONE_CMD(ByteReader& rkPayload)
+int GameBattle::On_NC_BAT_SKILLEFFECT_ONE_CMD(ByteReader& rkPayload)
 {
     const uint16_t usSkill = rkPayload.U16();
     const uint16_t usCaster = rkPayload.U16();
@@ -1156,6 +1157,6 @@ int GameFrameWork::On_NC_BAT_SKILLEFFECT_ONE_CMD(ByteReader& rkPayload)
     if (pkCaster == nullptr)
         return HandledLength(rkPayload);
     AttachSkillEffectToChar(pkCaster, usSkill, 0);
-    ApplySkillEffectRecord(*this, usSkill, kRecord);
+    ApplySkillEffectRecord(m_rkGame, usSkill, kRecord);
     return HandledLength(rkPayload);
 }
