@@ -5,6 +5,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/quests/GameQuests.h"
 #include "client/protocol/GameRequests.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
@@ -30,9 +31,7 @@ struct ToggleEntry
 constexpr ToggleEntry kToggles[] = {
     {GameOperation::kToggleCharInfoWin, &GameFrameWork::ToggleCharInfoWin},
     {GameOperation::kToggleInventory, &GameFrameWork::ToggleInventory},
-    {GameOperation::kToggleSkillWin, &GameFrameWork::ToggleSkillWin},
     {GameOperation::kToggleActionWin, &GameFrameWork::ToggleActionWin},
-    {GameOperation::kToggleQuestWin, &GameFrameWork::ToggleQuestWin},
     {GameOperation::kToggleSocialWin, &GameFrameWork::ToggleSocialWin},
     {GameOperation::kToggleItemMallMenuWin, &GameFrameWork::ToggleItemMallMenuWin},
     {GameOperation::kToggleSystemWin, &GameFrameWork::ToggleSystemWin},
@@ -68,6 +67,12 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
     }
     switch (eOperation)
     {
+    case GameOperation::kToggleSkillWin:
+        pkState->Quests().ToggleSkillWin();
+        return true;
+    case GameOperation::kToggleQuestWin:
+        pkState->Quests().ToggleQuestWin();
+        return true;
     case GameOperation::kOpenChatInput:
         pkState->OpenChatInputWithText(reinterpret_cast<const char*>(uiA));
         return true;
