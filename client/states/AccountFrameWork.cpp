@@ -37,7 +37,7 @@
 #include "client/states/game/items/GameGroundItems.h"
 #include "client/states/game/handlers/GameChar59.h"
 #include "client/states/game/handlers/GameOverheadSeams.h"
-#include "client/states/game/handlers/GameQuestSeams.h"
+#include "client/states/game/quests/GameQuestSeams.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/events/GameWedding.h"

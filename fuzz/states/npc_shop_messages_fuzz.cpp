@@ -7,6 +7,7 @@
 // back; a purchase is either a refusal or a count no larger than the stack size.
 #include "client/characters/items/ShopItemLists.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/windows/npc/shop/NPCItemWin.h"
 #include "client/windows/tests/npc/NpcShopTestTables.h"
 #include "fuzz/FuzzSupport.h"

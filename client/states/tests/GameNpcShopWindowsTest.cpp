@@ -10,6 +10,7 @@
 #include "client/app/net/NetworkManager.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -66,7 +67,7 @@ protected:
         NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
         ShopUiTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
         SetUiSceneHooks(nullptr, nullptr, nullptr, &ShopUiTextureOf);
-        GameFrameWork::ServicePairing() = 0;
+        GameNpc::ServicePairing() = 0;
         UiWindowManager::Get().ApplyDisplaySize(1000, 800, 800);
         ASSERT_TRUE(m_kTables.Ready());
         ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
@@ -90,7 +91,7 @@ protected:
         ClearGameWindowRegistry();
         GetGameMessageWindowSeams() = m_kSavedSeams;
         GetGameSeams() = m_kSavedGame;
-        GameFrameWork::ServicePairing() = 0;
+        GameNpc::ServicePairing() = 0;
         ResetReportedSeams();
         FrontEndTest::TearDown();
     }
@@ -134,7 +135,7 @@ TEST_F(GameNpcShopWindowsTest, TheShopListOpensTheShopOnItsFirstTabAndItsCloseEn
     Packet(15, 9, ShopListMessage(kEntries));
     EXPECT_TRUE(IsShown(pkShop));
     EXPECT_TRUE(IsShown(W().m_pkInventoryWin)) << "the inventory opens with the shop";
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
+    EXPECT_EQ(GameNpc::ServicePairing(), 1);
     EXPECT_EQ(pkShop->GetTab(), 0u);
     EXPECT_NE(pkShop->GetSlot(2)->GetEntry(), nullptr);
     EXPECT_EQ(pkShop->GetSlot(3)->GetEntry(), nullptr);
@@ -144,7 +145,7 @@ TEST_F(GameNpcShopWindowsTest, TheShopListOpensTheShopOnItsFirstTabAndItsCloseEn
     EXPECT_EQ(pkShop->GetSlot(1)->GetEntry(), nullptr) << "the new list replaced the old";
     pkShop->OnEvent5(ItemShopWin::kClose, 0);
     EXPECT_FALSE(IsShown(pkShop));
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
+    EXPECT_EQ(GameNpc::ServicePairing(), 0);
     EXPECT_EQ(ZoneOpcodes(), (std::vector<uint16_t>{8 << 10 | 11}));
 }
 
@@ -155,7 +156,7 @@ TEST_F(GameNpcShopWindowsTest, TheSkillBookListOpensTheTrainerOnTheOwnClassAndAL
     pkTrainer->SelectClassTab(3);
     Packet(15, 10, ShopListMessage({{0, kBashBook}, {1, kGuardBook}}));
     EXPECT_TRUE(IsShown(pkTrainer));
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
+    EXPECT_EQ(GameNpc::ServicePairing(), 1);
     EXPECT_EQ(pkTrainer->GetClassTab(), 0u) << "class 1's line";
     ASSERT_EQ(pkTrainer->GetSlot(0)->GetSkillId(), kBashSkill);
     EXPECT_EQ(pkTrainer->GetSlot(0)->GetIconColour()[3], 255.0f);
@@ -183,7 +184,7 @@ TEST_F(GameNpcShopWindowsTest, AHoveredBookShowsTheSkillTooltipWithItsPrice)
         EXPECT_NE(kSeam, "Skill tooltip with a price");
     // No slot: nothing shown, nothing reported.
     pkTip->SetVisible(false);
-    m_upGame->ShowSkillPriceTooltip(nullptr, kBashSkill, 700, false);
+    m_upGame->Npc().ShowSkillPriceTooltip(nullptr, kBashSkill, 700, false);
     EXPECT_FALSE(pkTip->IsVisible());
 }
 
@@ -225,11 +226,11 @@ TEST_F(GameNpcShopWindowsTest, TheItemListOpensTheSingleListMerchantAtItsFirstPa
     EXPECT_EQ(pkList->GetPage(), 1u);
     Packet(15, 11, ShopListMessage(Goods(kTonic, 50)));
     EXPECT_EQ(pkList->GetPage(), 0u);
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
+    EXPECT_EQ(GameNpc::ServicePairing(), 1);
     EXPECT_NE(pkList->GetSlot(41)->GetEntry(), nullptr);
     pkList->OnEvent5(NPCItemWin::kClose, 0);
     EXPECT_FALSE(IsShown(pkList));
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
+    EXPECT_EQ(GameNpc::ServicePairing(), 0);
     EXPECT_EQ(ZoneOpcodes(), (std::vector<uint16_t>{8 << 10 | 11}));
 }
 }  // namespace game_npc_shop_window_tests

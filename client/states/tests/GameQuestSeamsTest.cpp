@@ -23,7 +23,7 @@
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/states/game/handlers/GameOverheadSeams.h"
-#include "client/states/game/handlers/GameQuestSeams.h"
+#include "client/states/game/quests/GameQuestSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/ByteReader.h"

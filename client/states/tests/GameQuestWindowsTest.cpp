@@ -7,9 +7,10 @@
 #include "client/data/tests/QuestTestRecords.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
-#include "client/states/game/windows/GameQuestWindows.h"
+#include "client/states/game/quests/GameQuestWindows.h"
 #include "client/windows/quest/QuestWin.h"
 
 #include <gtest/gtest.h>

@@ -24,6 +24,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
@@ -654,18 +655,18 @@ TEST_F(GameSkillUseTest, AMapChangeAnswersTheMsgBoxWindowsAndStopsTheZoneEffects
 TEST_F(GameSkillUseTest, QuestRequestsAndTheWeaponTitleEventGoOutByteExact)
 {
     GetScriptEventHooks().kSendReport = [this](uint16_t usValue, uint8_t ucExtra) {
-        m_kGame.SendDept17Cmd2(usValue, ucExtra, 1);
+        m_kGame.Quests().SendDept17Cmd2(usValue, ucExtra, 1);
     };
-    m_kGame.SendDept17Cmd7(0x1234);
-    m_kGame.SendDept17Cmd11(0xBEEF);
+    m_kGame.Quests().SendDept17Cmd7(0x1234);
+    m_kGame.Quests().SendDept17Cmd11(0xBEEF);
     EXPECT_EQ(Sent(2), (SkillFrames{SkillReq(17, 7, uint16_t(0x1234)), SkillReq(17, 11, uint16_t(0xBEEF))}));
     // Nothing waits: nothing is reported.
     GetQuestScriptRunner().Reset();
-    m_kGame.ReportWeaponTitleEvent();
+    m_kGame.Quests().ReportWeaponTitleEvent();
     // The script armed the weapon-title event (kind 6): it is reported once.
     GetQuestScriptRunner().GetState().Apply(6, 0x0321, 9);
-    m_kGame.ReportWeaponTitleEvent();
-    m_kGame.ReportWeaponTitleEvent();
+    m_kGame.Quests().ReportWeaponTitleEvent();
+    m_kGame.Quests().ReportWeaponTitleEvent();
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(17, 2, uint16_t(0x0321), uint8_t(9), uint32_t(1))}));
     // The stones report once both were used.
     GetQuestScriptRunner().GetState().Apply(3, 0x0044, 2);

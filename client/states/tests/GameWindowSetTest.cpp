@@ -39,6 +39,8 @@
 #include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatPanelWin.h"
 #include "client/windows/chat/SysMsgDisplayWin.h"
@@ -207,7 +209,7 @@ protected:
         GetGameSeams() = GameSeams();
         ReceivedSettings::Get().Reset();
         GameWindowFlags::Get() = GameWindowFlags();
-        GameFrameWork::ServicePairing() = 0;
+        GameNpc::ServicePairing() = 0;
         UiWindowManager::Get().ApplyDisplaySize(1000, 800, 800);
         m_kOptions = GetGameOptions();
         GetGameOptions().iScreenWidth = 1000;
@@ -347,10 +349,10 @@ TEST_F(GameWindowSetTest, WindowsNotBuiltStayNullAndEveryUserSkipsThem)
     EXPECT_EQ(W().m_kCloseOnEscapeWins.count(nullptr), 1u);
     EXPECT_EQ(W().m_kCloseOnEscapeWins.count(W().m_pkInventoryWin), 1u);
     // Operations on missing windows do nothing; placements skip them.
-    m_upGame->ToggleSkillWin();
-    m_upGame->ToggleQuestWin();
-    m_upGame->OpenStorageWin();
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
+    m_upGame->Quests().ToggleSkillWin();
+    m_upGame->Quests().ToggleQuestWin();
+    m_upGame->Npc().OpenStorageWin();
+    EXPECT_EQ(GameNpc::ServicePairing(), 0);
     m_upGame->ToggleSocialWin();
     EXPECT_EQ(W().m_pkShownSocialWin, nullptr);
     m_upGame->PlaceWindowsAtDefaults();
@@ -527,9 +529,9 @@ TEST_F(GameWindowSetTest, TogglesOpenAndCloseAndNpcServicesPairWithTheInventory)
 {
     RegisterAll();
     ASSERT_TRUE(m_upGame->CreateGameWindows());
-    m_upGame->ToggleSkillWin();
+    m_upGame->Quests().ToggleSkillWin();
     EXPECT_TRUE(IsShown(W().m_pkSkillWin));
-    m_upGame->ToggleSkillWin();
+    m_upGame->Quests().ToggleSkillWin();
     EXPECT_FALSE(IsShown(W().m_pkSkillWin));
     // The system window opens in the middle of the screen.
     m_upGame->ToggleSystemWin();
@@ -539,24 +541,24 @@ TEST_F(GameWindowSetTest, TogglesOpenAndCloseAndNpcServicesPairWithTheInventory)
     // Opening the skill trainer while the inventory is shown keeps the inventory.
     m_upGame->ToggleInventory();
     ASSERT_TRUE(IsShown(W().m_pkInventoryWin));
-    m_upGame->OpenNpcSkillWin();
+    m_upGame->Npc().OpenNpcSkillWin();
     EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
     EXPECT_TRUE(IsShown(W().m_pkNPCSkillWin));
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
-    m_upGame->CloseNpcSkillWin();
+    EXPECT_EQ(GameNpc::ServicePairing(), 1);
+    m_upGame->Npc().CloseNpcSkillWin();
     EXPECT_FALSE(IsShown(W().m_pkNPCSkillWin));
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
+    EXPECT_EQ(GameNpc::ServicePairing(), 0);
     // Storage opens the inventory when hidden and pairs as 2.
     m_upGame->CloseInventoryWin();
-    m_upGame->OpenStorageWin();
+    m_upGame->Npc().OpenStorageWin();
     EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 2);
+    EXPECT_EQ(GameNpc::ServicePairing(), 2);
     // The item shop closes the upgrade window.
     m_upGame->OpenItemUpgradeWin();
     EXPECT_TRUE(IsShown(W().m_pkItemUpgradeWin));
-    m_upGame->OpenItemShopWin();
+    m_upGame->Npc().OpenItemShopWin();
     EXPECT_FALSE(IsShown(W().m_pkItemUpgradeWin));
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 1);
+    EXPECT_EQ(GameNpc::ServicePairing(), 1);
 }
 
 TEST_F(GameWindowSetTest, WindowRequestsGoOnTheSessionOfTheServerThatHearsThem)
@@ -616,9 +618,9 @@ TEST_F(GameWindowSetTest, NpcServiceClosesSendTheEndOfTheDialogExceptTheShopWith
         m_upGame->GetZoneSession()->Flush();
         m_upGame->GetWorldSession()->Flush();
     };
-    m_upGame->OpenItemShopWin();
-    m_upGame->CloseItemShopWin(false);
-    m_upGame->OpenStorageWin();
+    m_upGame->Npc().OpenItemShopWin();
+    m_upGame->Npc().CloseItemShopWin(false);
+    m_upGame->Npc().OpenStorageWin();
     m_upGame->CloseStorageWin();
     Flush();
     ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
@@ -722,14 +724,14 @@ TEST_F(GameWindowSetTest, EscapeClosesTheLastOpenWindowOfItsSetOneAtATime)
     EXPECT_FALSE(m_upGame->CloseLastEscapeWindow());
 
     m_upGame->ToggleInventory();
-    m_upGame->ToggleSkillWin();
-    m_upGame->OpenItemShopWin();
-    ASSERT_EQ(GameFrameWork::ServicePairing(), 1);
+    m_upGame->Quests().ToggleSkillWin();
+    m_upGame->Npc().OpenItemShopWin();
+    ASSERT_EQ(GameNpc::ServicePairing(), 1);
     // The shop was opened last: it goes first, through its own close (the pairing ends).
     EXPECT_TRUE(m_upGame->CloseLastEscapeWindow());
     EXPECT_FALSE(IsShown(W().m_pkItemShopWin));
     EXPECT_TRUE(IsShown(W().m_pkSkillWin));
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
+    EXPECT_EQ(GameNpc::ServicePairing(), 0);
     EXPECT_TRUE(m_upGame->CloseLastEscapeWindow());
     EXPECT_FALSE(IsShown(W().m_pkSkillWin));
     EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
@@ -2233,7 +2235,7 @@ TEST_F(GameStateInstallTest, ANewCharacterIsWelcomedByNpc111WithTheQuestNewsOnEn
         rkSettings.Reset();
         ByteReader kAnswer(&kCase.ucStored, 1);
         rkSettings.OnShortcut(kAnswer, kCase.ucLevel);
-        m_upGame->ShowEntryQuestNotices();
+        m_upGame->Quests().ShowEntryQuestNotices();
         EXPECT_EQ(rkUi.IsOpen(pkDialog), kCase.bWelcome) << kCase.pcWhat;
         EXPECT_EQ(rkUi.IsOpen(pkNews), kCase.bWelcome) << kCase.pcWhat;
     }
@@ -2561,7 +2563,7 @@ TEST_F(GameStateInstallTest, TheWorldsEventsFireTheirPendingTipsOnce)
              m_upGame->SendDept9Cmd43();
          }},
         {5, [&] { Hand(17, 1, kQuestPage); }},
-        {6, [&] { m_upGame->OpenNpcItemWin(); }},
+        {6, [&] { m_upGame->Npc().OpenNpcItemWin(); }},
         {7, [&] { g_PKMAINCHAR->SelectTarget(pkFoe); }},
         // 9/74: the foe (7) gives up its attack on the own character (1).
         {8, [&] { Hand(9, 74, {7, 0, 1, 0}); }},

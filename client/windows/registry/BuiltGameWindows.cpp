@@ -82,7 +82,7 @@ namespace
 template <class I, class Make>
 PgWin* WithOwner(PgEventSink* pkOwner, Make&& kMake)
 {
-    I* pkGame = dynamic_cast<I*>(pkOwner);
+    I* pkGame = FindGameWindowOwner<I>(pkOwner);
     return pkGame != nullptr ? kMake(pkGame) : nullptr;
 }
 }  // namespace

@@ -7,7 +7,7 @@
 void RegisterSkillWindows()
 {
     RegisterGameWindow("SkillWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
-        auto* pkGame = dynamic_cast<SkillWindowOwner*>(pkOwner);
+        auto* pkGame = FindGameWindowOwner<SkillWindowOwner>(pkOwner);
         return pkGame != nullptr ? CreateSkillWin(pkOwner, pkGame) : nullptr;
     });
 }

@@ -7,7 +7,7 @@
 #include "client/characters/GameQuestBook.h"
 #include "client/characters/quests/SampleQuests.h"
 #include "client/data/tests/TableTestFiles.h"
-#include "client/states/game/windows/GameQuestWindows.h"
+#include "client/states/game/quests/GameQuestWindows.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneInventory.h"

@@ -17,6 +17,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameWorldGroups.h"
 #include "client/states/select/AppearanceLists.h"
@@ -324,31 +325,31 @@ void GameFrameWork::UseSpStone()
     UseStatusStone(false);
 }
 
-void GameFrameWork::ReportWeaponTitleEvent()
+void GameQuests::ReportWeaponTitleEvent()
 {
     GetQuestScriptRunner().GetState().FireWeaponTitle();
-    if (m_kWindows.m_pkWeaponTitleWin != nullptr)
-        UiWindowManager::Get().OpenWindow(m_kWindows.m_pkWeaponTitleWin);
+    if (m_rkGame.GetWindows().m_pkWeaponTitleWin != nullptr)
+        UiWindowManager::Get().OpenWindow(m_rkGame.GetWindows().m_pkWeaponTitleWin);
 }
 
-void GameFrameWork::SendDept17Cmd2(uint16_t usId, uint8_t ucByte, uint32_t uiValue)
+void GameQuests::SendDept17Cmd2(uint16_t usId, uint8_t ucByte, uint32_t uiValue)
 {
     const uint8_t aucBody[7] = {static_cast<uint8_t>(usId & 0xFF), static_cast<uint8_t>(usId >> 8), ucByte,
                                 static_cast<uint8_t>(uiValue & 0xFF), static_cast<uint8_t>(uiValue >> 8),
                                 static_cast<uint8_t>(uiValue >> 16), static_cast<uint8_t>(uiValue >> 24)};
-    SendRequest(BuildRawRequest(17, 2, RequestRoute::Zone, aucBody, sizeof(aucBody)));
+    m_rkGame.SendRequest(BuildRawRequest(17, 2, RequestRoute::Zone, aucBody, sizeof(aucBody)));
 }
 
-void GameFrameWork::SendDept17Cmd7(uint16_t usId)
+void GameQuests::SendDept17Cmd7(uint16_t usId)
 {
     const uint8_t aucBody[2] = {static_cast<uint8_t>(usId & 0xFF), static_cast<uint8_t>(usId >> 8)};
-    SendRequest(BuildRawRequest(17, 7, RequestRoute::Zone, aucBody, sizeof(aucBody)));
+    m_rkGame.SendRequest(BuildRawRequest(17, 7, RequestRoute::Zone, aucBody, sizeof(aucBody)));
 }
 
-void GameFrameWork::SendDept17Cmd11(uint16_t usId)
+void GameQuests::SendDept17Cmd11(uint16_t usId)
 {
     const uint8_t aucBody[2] = {static_cast<uint8_t>(usId & 0xFF), static_cast<uint8_t>(usId >> 8)};
-    SendRequest(BuildRawRequest(17, 11, RequestRoute::Zone, aucBody, sizeof(aucBody)));
+    m_rkGame.SendRequest(BuildRawRequest(17, 11, RequestRoute::Zone, aucBody, sizeof(aucBody)));
 }
 
 // ---- Friend and trade answers -------------------------------------------------------------------------------

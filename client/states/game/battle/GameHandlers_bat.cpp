@@ -17,6 +17,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -344,7 +345,7 @@ int GameBattle::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
     if (ucLevel == 120 && g_PKMAINCHAR != nullptr && IsAuraClass(g_PKMAINCHAR->GetClassId()))
         AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), "Aura120");
     m_rkGame.RefreshVaultOnLevelUp();
-    m_rkGame.ShowQuestNewsOnLevelUp(ucLevel);
+    m_rkGame.Quests().ShowQuestNewsOnLevelUp(ucLevel);
     // The beginner tips of the second and third level.
     if (ucLevel == 2 || ucLevel == 3)
         m_rkGame.RaiseBeginnerTip(ucLevel == 2 ? 3 : 9);

@@ -6,6 +6,7 @@
 #include "client/app/sound/SoundManager.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/npc/crafting/ItemUpgradeWin.h"
@@ -59,7 +60,7 @@ PgWin* GameFrameWork::GetInfoTooltipWin()
 
 void GameFrameWork::CloseSoulStoneService()
 {
-    CloseNpcSoulWin();
+    Npc().CloseNpcSoulWin();
 }
 
 void GameFrameWork::CloseUpgradeService(bool bSend)
@@ -74,7 +75,7 @@ void GameFrameWork::ShowKarisService(bool bOpen)
 
 void GameFrameWork::SendServiceEnd()
 {
-    SendDept8Cmd11();
+    Npc().SendDept8Cmd11();
 }
 
 void InstallGameCraftingWindows()

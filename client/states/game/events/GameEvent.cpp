@@ -12,6 +12,8 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
+#include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/ScreenDropTarget.h"
@@ -446,8 +448,8 @@ void GameFrameWork::OnScriptCommand(const ScriptCommandRecord& kRecord)
         const std::string_view kWhich = kParts.kArgument;
         if (kWhich == "itemupgrade")
         {
-            CloseItemShopWin(false);
-            ServicePairing() = 0;
+            Npc().CloseItemShopWin(false);
+            GameNpc::ServicePairing() = 0;
             OpenItemUpgradeWin();
             if (!IsShown(w.m_pkInventoryWin))
                 ToggleInventoryWin();
@@ -455,15 +457,15 @@ void GameFrameWork::OnScriptCommand(const ScriptCommandRecord& kRecord)
         else if (kWhich == "weapontitle")
         {
             RunGameEventWindowOp(this, GameEventWindowOp::kItemUpgradeReset);
-            ReportWeaponTitleEvent();
-            ServicePairing() = 0;
+            Quests().ReportWeaponTitleEvent();
+            GameNpc::ServicePairing() = 0;
             if (!IsShown(w.m_pkInventoryWin))
                 ToggleInventoryWin();
         }
         else if (kWhich == "kingdomquestwin")
         {
             OpenKingdomQuestWin();
-            SendDept8Cmd11();
+            Npc().SendDept8Cmd11();
         }
         else if (kWhich == "make_karis")
         {
@@ -479,7 +481,7 @@ void GameFrameWork::OnScriptCommand(const ScriptCommandRecord& kRecord)
     {
         SendRequest(BuildReservedByteRequest(37, 60, RequestRoute::Zone));
         Close(w.m_pkNPCDialogWin);
-        SendDept8Cmd11();
+        Npc().SendDept8Cmd11();
     }
     else if (kKeyword == "linkto")
     {
@@ -489,7 +491,7 @@ void GameFrameWork::OnScriptCommand(const ScriptCommandRecord& kRecord)
         if (w.m_pkNPCDialogWin != nullptr)
         {
             Close(w.m_pkNPCDialogWin);
-            SendDept8Cmd11();
+            Npc().SendDept8Cmd11();
             RunGameEventWindowOp(this, GameEventWindowOp::kNpcDialogShow, static_cast<uintptr_t>(static_cast<uint32_t>(iNpc)),
                                  static_cast<uintptr_t>(static_cast<uint32_t>(iDialog)));
             Open(w.m_pkNPCDialogWin);
@@ -504,7 +506,7 @@ void GameFrameWork::OnScriptCommand(const ScriptCommandRecord& kRecord)
                 pkBook->SetChosenReward(kRecord.usQuestId, kRecord.iQuestValue);
             SendRequest(BuildDept17Cmd17(kRecord.usQuestId, static_cast<uint32_t>(kRecord.iQuestValue)));
         }
-        SendDept17Cmd2(kRecord.usQuestId, kRecord.ucQuestStep, static_cast<uint32_t>(iStep) & 0xFF);
+        Quests().SendDept17Cmd2(kRecord.usQuestId, kRecord.ucQuestStep, static_cast<uint32_t>(iStep) & 0xFF);
     }
     else if (kKeyword == "logout")
     {

@@ -274,7 +274,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     RunGameStep(this, GameStep::kRestartCoolDowns, 0.0f);
     RunGameStep(this, GameStep::kGatherProduceControllers, 0.0f);
     RunGameStep(this, GameStep::kListenerManagers, 0.0f);
-    ShowEntryQuestNotices();
+    Quests().ShowEntryQuestNotices();
     for (CharNameKey& rkName : m_akRecentWhisper)
         rkName.Clear();
     SetWindowSoundSwitchA(true);
@@ -440,7 +440,7 @@ void GameFrameWork::LeaveWorld()
     // A dialog still standing is ended with the server as its close button would.
     if (m_kWindows.m_pkNPCDialogWin != nullptr)
     {
-        SendDept8Cmd11();
+        Npc().SendDept8Cmd11();
         UiWindowManager::Get().CloseWindow(m_kWindows.m_pkNPCDialogWin);
     }
     m_pkFollowTarget = nullptr;

@@ -23,7 +23,6 @@
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/help/HelpWin.h"
 #include "client/windows/items/storage/StorageWinOwner.h"
-#include "client/windows/npc/shop/NpcShopOwner.h"
 #include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
@@ -35,11 +34,9 @@
 #include "client/windows/status/StatusWindowsOwner.h"
 #include "client/windows/party/PartyWindowOwner.h"
 #include "client/windows/partymatch/PartyMatchingOwner.h"
-#include "client/windows/quest/QuestWindowOwner.h"
-#include "client/windows/skills/SkillWindowOwner.h"
+#include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
 #include "client/windows/npc/crafting/CraftingWinOwner.h"
-#include "client/windows/npc/dialog/NpcDialogOwner.h"
 #include "client/windows/options/OptionWindows.h"
 #include "client/windows/system/MessageBoxWin.h"
 #include "client/windows/prison/PrisonWindows.h"
@@ -76,7 +73,11 @@ class GameAction;
 class GameBattle;
 class GameView;
 class GameQuests;
+class QuestWindowOwner;
+class SkillWindowOwner;
 class GameNpc;
+class NpcDialogOwner;
+class NpcShopOwner;
 class GameSocial;
 class GameEvents;
 class GameInterface;
@@ -129,12 +130,12 @@ class GameFrameWork final : public PgFrameWork,
                             public StatusWindowsOwner,
                             public InventoryActionOwner,
                             public PartyWindowOwner,
-                            public QuestWindowOwner,
-                            public SkillWindowOwner,
+                            public GameWindowOwnerOf<QuestWindowOwner>,
+                            public GameWindowOwnerOf<SkillWindowOwner>,
                             public PrivateStoreWinOwner,
                             public CraftingWinOwner,
-                            public NpcShopOwner,
-                            public NpcDialogOwner,
+                            public GameWindowOwnerOf<NpcShopOwner>,
+                            public GameWindowOwnerOf<NpcDialogOwner>,
                             public OptionWindowsOwner,
                             public MessageBoxOwner,
                             public SystemMenuOwner,
@@ -249,9 +250,15 @@ public:
 
     GameQuests& Quests() { return *m_upQuests; }
     const GameQuests& Quests() const { return *m_upQuests; }
+    // The quest and skill windows find their owner interfaces in the quest owner.
+    QuestWindowOwner* FindWindowOwner(std::type_identity<QuestWindowOwner>) override;
+    SkillWindowOwner* FindWindowOwner(std::type_identity<SkillWindowOwner>) override;
 
     GameNpc& Npc() { return *m_upNpc; }
     const GameNpc& Npc() const { return *m_upNpc; }
+    // The NPC dialog and the merchant and trainer windows find their owner interfaces in the NPC owner.
+    NpcDialogOwner* FindWindowOwner(std::type_identity<NpcDialogOwner>) override;
+    NpcShopOwner* FindWindowOwner(std::type_identity<NpcShopOwner>) override;
 
     GameSocial& Social() { return *m_upSocial; }
     const GameSocial& Social() const { return *m_upSocial; }
@@ -502,10 +509,6 @@ public:
     int On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload);
     int On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload);
 
-    // ---- Quest messages (GameQuestSeams.cpp) -----------------------------------------------------
-    int On_NC_QUEST_SCRIPT_CMD(ByteReader& rkPayload);
-    int On_NC_QUEST_GIVEUP_ACK(ByteReader& rkPayload);
-
     // ---- ITEM, MENU and CHARGED messages (GameItemMessages*.cpp) ----------------------------------
     // Every body is read with the bounded reader: a message shorter than its fields is dropped,
     // a location whose slot is beyond its inventory changes nothing, lists take only the whole
@@ -555,15 +558,6 @@ public:
     void ClearShortCutMarks();
 
     // ---- Quest and skill messages (GameQuestMsg*.cpp) ---------------------------------------------
-    int On_NC_QUEST_FULL_CMD(ByteReader& rkPayload);
-    int On_NC_SKILL_LEARN_ACK(ByteReader& rkPayload);
-    int On_NC_SKILL_LEARNFAIL_ACK(ByteReader& rkPayload);
-    int On_NC_SKILL_FAIL_ACK(ByteReader& rkPayload);
-    int On_NC_SKILL_RESET_ACK(ByteReader& rkPayload);
-    int On_NC_SKILL_POINT_CMD(ByteReader& rkPayload);
-    int On_NC_SKILL_EMPOWER_ACK(ByteReader& rkPayload);
-    int On_NC_SKILL_EMPOWERRESET_ACK(ByteReader& rkPayload);
-    int On_NC_SKILL_ERASE_ACK(ByteReader& rkPayload);
     // (7, 14): a character leaves the view; (6, 5): an object of the zone is removed.
     int On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload);
     int On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload);
@@ -946,15 +940,6 @@ public:
     int On_NC_TITLE_SET_ACK(ByteReader& rkPayload);
     int On_NC_TITLE_CHANGE_CMD(ByteReader& rkPayload);
     int On_NC_TITLE_GAIN_CMD(ByteReader& rkPayload);
-    // ---- NOTICE, QUEST and SKILL handlers (GameNoticeMsg.cpp) ----------------------------------------
-    int On_NC_NOTICE_ANNOUNCE_CMD(ByteReader& rkPayload);
-    int On_NC_QUEST_UPDATE_CMD(ByteReader& rkPayload);
-    int On_NC_QUEST_STATE_CMD(ByteReader& rkPayload);
-    int On_NC_SKILL_OWNREVIVE_CMD(ByteReader& rkPayload);
-    int On_NC_SKILL_REVIVE_CMD(ByteReader& rkPayload);
-    int On_NC_SKILL_COOLDOWN_CMD(ByteReader& rkPayload);
-    int On_NC_SKILL_SUMMONAT_CMD(ByteReader& rkPayload);
-    int On_NC_SKILL_REVIVEMENU_CMD(ByteReader& rkPayload);
     // ---- Event, guild, academy, block and name handlers (GameKqMsgEvents.cpp) -------------------------
     int On_NC_EVENT_GUILDWAR_CMD(ByteReader& rkPayload);
     int On_NC_GT_SIDE_CMD(ByteReader& rkPayload);
@@ -993,26 +978,14 @@ public:
     // with their ends, a social tab with its place carried back). True when such a window was
     // open (whether or not it could be closed); false leaves Escape to its later steps.
     bool CloseLastEscapeWindow();
-    // The frame's NPC service step: the first shown service window is bound with the main
-    // character's position; the bound one closes (its own way) once the character is farther than
-    // 170 units.
-    void UpdateNpcServiceBinding();
-    // Closes one NPC service window through its own close operation.
-    void CloseNpcServiceWin(PgWin* pkWin);
-    PgWin* GetNpcBoundWin() const { return m_pkNpcBoundWin; }
 
     // ---- Window toggles and NPC service windows -------------------------------------------------------
-    // The process-wide pairing of an NPC service with the inventory (0 none, 1 shop/skill/soul,
-    // 2 storage, 3 private store, 4 tournament storage, 5 academy storage).
-    static int32_t& ServicePairing();
     // Whether an edit box holds the keyboard focus (key messages are ignored then).
     static bool IsEditFocused();
     void ToggleChargedItemWin();
-    void ToggleSkillWin();
     void ToggleActionWin();
     void ToggleItemMallMenuWin();
     void ToggleSystemWin();
-    void ToggleQuestWin();
     void ToggleHelpWin(int32_t iPage);
     void ToggleShopWin();
     void ToggleCharInfoWin();
@@ -1022,29 +995,7 @@ public:
     void OpenMakeKarisWin(bool bOpen);
     void OpenKingdomQuestWin() override;
     void CloseKingdomQuestWin() override;
-    void OpenQuestWinPage(int32_t iPage);
-    void CloseQuestWin();
-    // The quest windows' owner (GameQuestWindows.cpp).
-    void CloseQuestJournal() override;
-    void OpenQuestWinAt(uint16_t usQuestId) override;
-    // On entering: the finish notice collects the quests ready to be handed in; a new character
-    // (ReceivedSettings::IsNewCharacter) gets the quest news and the welcome of NPC 111 (dialog 110).
-    void ShowEntryQuestNotices();
-    // ---- Owner of the skill windows (GameSkillWindows.cpp) ----------------------------------------------
-    void RequestSkillEmpowerment(const SkillEmpowerRecord& kRecord) override;
-    void SendDept18Cmd10() override;
-    void ShowQuestRewards(uint16_t usQuestId) override;
-    void ShowQuestTargetOnMap(uint16_t usQuestId) override;
 
-    // ---- NpcDialogOwner (GameNpcDialog.cpp) ---------------------------------------------------------
-    std::string GetDialogOwnName() const override;
-    uint8_t GetDialogOwnLevel() const override;
-    bool GetDialogOwnPosition(float& rfX, float& rfY, float& rfZ) const override;
-    std::string GetDialogMapName() const override;
-    int32_t GetDialogWeddingState() const override;
-    void PlayDialogEmotion(int32_t iEmotion) override;
-    void ApplyDialogScenario(int32_t iScenario, uint16_t usQuestId, uint8_t ucTag) override;
-    void ResetDialogScenario(int32_t iScenario) override;
     void OpenHelpWin();
     void CloseHelpWin() override;
     void CloseWingStoneWin();
@@ -1067,17 +1018,7 @@ public:
     void OpenItemUpgradeWin();
     void CloseItemUpgradeWin(bool bSend);
     void OpenChatInputWithText(const char* pcText);
-    void OpenItemShopWin();
-    void OpenNpcSkillWin();
-    void OpenNpcSoulWin();
-    void OpenStorageWin();
-    void CloseItemShopWin(bool bSend) override;
-    void CloseNpcSkillWin() override;
-    void CloseNpcSoulWin();
     void CloseStorageWin() override;
-    void CloseNpcItemWin() override;
-    // (8, 11) without body: the end of the NPC dialog.
-    void SendDept8Cmd11();
 
     // ---- The soul stone, item upgrade and karis making windows' owner (GameCraftingWindows.cpp) ----
     void PlayNamedSound(const char* pcName) override;
@@ -1194,14 +1135,6 @@ public:
     // window's stone button.
     void UseHpStone();
     void UseSpStone();
-    // The quest script's weapon-title event reported when it waits, then the weapon title window
-    // opened.
-    void ReportWeaponTitleEvent();
-    // (17, 2): 16-bit id, 8-bit value, 32-bit value.
-    void SendDept17Cmd2(uint16_t usId, uint8_t ucByte, uint32_t uiValue);
-    // (17, 7) and (17, 11): a 16-bit id.
-    void SendDept17Cmd7(uint16_t usId);
-    void SendDept17Cmd11(uint16_t usId);
     // The friend question's answer ((21, 4)) and a removal ((21, 5)); each takes and frees the
     // heap 16-byte name record (a CharNameKey) the question box allocated.
     void AnswerFriendRequest(uintptr_t uiNameRecord, bool bYes);
@@ -1287,7 +1220,6 @@ public:
     // The own level-up: the vault window refreshed, the quest news and marks
     // (GameHudExtras.cpp, GameQuestWindows.cpp).
     void RefreshVaultOnLevelUp();
-    void ShowQuestNewsOnLevelUp(uint8_t ucLevel);
     // The mystery-vault window shown again for the vault item in the bag (4/212); false without
     // the window or a vault item (GameHudExtras.cpp).
     bool RefreshMysteryVaultWin();
@@ -1399,11 +1331,6 @@ public:
     // The own store closed (26/17, a move to another map or server): the store flag cleared and
     // the store window told.
     void ClosePrivateStore();
-    // ---- Owner of the NPC merchant and trainer windows (GameNpcShopWindows.cpp) -------------------------
-    bool GetTournamentPoints(uint32_t& ruiPoints) const override;
-    void ShowSkillPriceTooltip(PgWin* pkSlot, uint16_t usSkillId, uint32_t uiPrice, bool bPassive) override;
-    // The single-list merchant opened for the NPC item service: mode 1, the window opened at page 0.
-    void OpenNpcItemWin();
 
     // ---- Owner of the status gauge and the target windows (GameStatusWindows.cpp) ----------------------
     void GetOwnFigures(OwnFigures& rkOut) override;
@@ -1654,8 +1581,6 @@ private:
     bool m_bLinkRecordValid = false;
     GameWindows m_kWindows;
     int32_t m_iSocialTab = -1;
-    PgWin* m_pkNpcBoundWin = nullptr;
-    NiPoint3 m_kNpcBoundPos;
     // Handler state of the windows, cleared whenever the window set is made.
     std::array<uint32_t, 512> m_auiWindowTable{};
     // The screen overlay (the blinding darkness), made on entering, updated every frame and
@@ -1676,26 +1601,10 @@ void InstallGameStatusWindows();
 // The party member windows' receivers: the frame's party window step and the character menu's
 // buff filter entry (1013), each passing on what it does not take.
 void InstallGamePartyWindows();
-// The receivers of the quest windows: the journal, its reward window and the two notices follow
-// the quest messages (17/1, 17/8, 17/12, 17/13), the item answers, the level-up and the entry.
-void InstallGameQuestWindows();
-// The skill windows' receivers: the skill window refreshed after the skill messages, the
-// empowerment answer, the production skill windows of the NPC scripts (events 53 and 65).
-void InstallGameSkillWindows();
 // The receivers of the player trade and private store windows: the trade handlers' window calls
 // (open, close, names, money, unlock, offers dimmed in the bag), the store question and opening,
 // the store's slot count (36/16) and the own store's closing.
 void InstallGameTradeWindows();
-// The receivers of the NPC merchant and trainer windows: the shop, skill-book and item lists of
-// the menu messages (15/9, 15/10, 15/11) and their windows' refreshes, the trainer after a learned
-// skill.
-void InstallGameNpcShopWindows();
-// The NPC dialog's receivers: the NPC menu (8/28), the server's dialog text (27/12), the quest
-// pages and closings of the quest script (17/1), "linkto" and the graduation page.
-void InstallGameNpcDialog();
-// The state whose NPC dialog those receivers open (its window set was just made; forgotten when
-// the set is cleared).
-void SetNpcDialogState(GameFrameWork* pkState);
 
 // Installs the receivers of the chat commands and of the state's operations that the window
 // toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).

@@ -6,6 +6,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
+#include "client/states/game/quests/GameQuests.h"
 #include "client/protocol/GameRequests.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
@@ -31,9 +32,7 @@ struct ToggleEntry
 constexpr ToggleEntry kToggles[] = {
     {GameOperation::kToggleCharInfoWin, &GameFrameWork::ToggleCharInfoWin},
     {GameOperation::kToggleInventory, &GameFrameWork::ToggleInventory},
-    {GameOperation::kToggleSkillWin, &GameFrameWork::ToggleSkillWin},
     {GameOperation::kToggleActionWin, &GameFrameWork::ToggleActionWin},
-    {GameOperation::kToggleQuestWin, &GameFrameWork::ToggleQuestWin},
     {GameOperation::kToggleSocialWin, &GameFrameWork::ToggleSocialWin},
     {GameOperation::kToggleItemMallMenuWin, &GameFrameWork::ToggleItemMallMenuWin},
     {GameOperation::kToggleSystemWin, &GameFrameWork::ToggleSystemWin},
@@ -71,6 +70,10 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
     case GameOperation::kToggleMiniHouseInventory:
         pkState->MiniHouse().ToggleMiniHouseInventory();
         return true;
+    case GameOperation::kToggleSkillWin:
+        pkState->Quests().ToggleSkillWin();
+    case GameOperation::kToggleQuestWin:
+        pkState->Quests().ToggleQuestWin();
     case GameOperation::kOpenChatInput:
         pkState->OpenChatInputWithText(reinterpret_cast<const char*>(uiA));
         return true;

@@ -8,9 +8,10 @@
 #include "client/characters/items/ShopItemLists.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameItemMessages.h"
-#include "client/states/game/windows/GameNpcShopWindows.h"
+#include "client/states/game/npc/GameNpcShopWindows.h"
 #include "client/states/game/windows/GameStorageWindows.h"
 #include "client/ui/controls/ItemSlotButton.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -57,20 +58,20 @@ int GameFrameWork::On_NC_MENU_MESSAGEBOX_CMD(ByteReader& rkPayload)
 
 int GameFrameWork::On_NC_MENU_SHOPOPEN_CMD(ByteReader& rkPayload)
 {
-    OpenItemShopWin();
+    Npc().OpenItemShopWin();
     return HandledLength(rkPayload);
 }
 
 int GameFrameWork::On_NC_MENU_SKILLSHOPOPEN_CMD(ByteReader& rkPayload)
 {
-    OpenNpcSkillWin();
+    Npc().OpenNpcSkillWin();
     return HandledLength(rkPayload);
 }
 
 int GameFrameWork::On_NC_MENU_SOULSHOP_CMD(ByteReader& rkPayload)
 {
     NpcMenuFillList(GameNpcListKind::kSoul, rkPayload.Rest());
-    OpenNpcSoulWin();
+    Npc().OpenNpcSoulWin();
     return HandledLength(rkPayload);
 }
 
@@ -83,21 +84,21 @@ int GameFrameWork::On_NC_MENU_CLOSED_CMD(ByteReader& rkPayload)
 int GameFrameWork::On_NC_MENU_STORAGE_CMD(ByteReader& rkPayload)
 {
     if (NpcMenuFillList(GameNpcListKind::kStorage, rkPayload.Rest()))
-        OpenStorageWin();
+        Npc().OpenStorageWin();
     return HandledLength(rkPayload);
 }
 
 int GameFrameWork::On_NC_MENU_SHOPLIST_CMD(ByteReader& rkPayload)
 {
     NpcMenuFillList(GameNpcListKind::kItems, rkPayload.Rest());
-    OpenItemShopWin();
+    Npc().OpenItemShopWin();
     return HandledLength(rkPayload);
 }
 
 int GameFrameWork::On_NC_MENU_SKILLLIST_CMD(ByteReader& rkPayload)
 {
     NpcMenuFillList(GameNpcListKind::kSkills, rkPayload.Rest());
-    OpenNpcSkillWin();
+    Npc().OpenNpcSkillWin();
     return HandledLength(rkPayload);
 }
 
@@ -115,7 +116,7 @@ int GameFrameWork::On_NC_MENU_TITLELIST_CMD(ByteReader& rkPayload)
     kClamped[0] = static_cast<uint8_t>(uiCount);
     kClamped[1] = static_cast<uint8_t>(uiCount >> 8);
     NpcMenuFillList(GameNpcListKind::kTitles, kClamped);
-    OpenNpcItemWin();
+    Npc().OpenNpcItemWin();
     return HandledLength(rkPayload);
 }
 

@@ -4,6 +4,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -31,7 +32,7 @@ void CloseWindowsOnEntry(GameFrameWork& rkState)
     if (rkWindows.m_pkRidePetWin != nullptr && (pkMain == nullptr || !pkMain->HasLinkedObject()))
         kUi.CloseWindow(rkWindows.m_pkRidePetWin);
     rkState.CloseItemUpgradeWin(false);
-    rkState.SendDept8Cmd11();
+    rkState.Npc().SendDept8Cmd11();
     rkState.CloseKingdomQuestWin();
     if (PgWin* pkTooltip = GameTooltips::Get().pkItem; pkTooltip != nullptr && pkTooltip->IsVisible())
         pkTooltip->SetVisible(false);

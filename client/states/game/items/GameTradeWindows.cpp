@@ -9,6 +9,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/items/GameStoreState.h"
@@ -174,8 +175,8 @@ void GameFrameWork::SetPrivateStoreMode(uint8_t ucMode)
 void GameFrameWork::SetPrivateStoreWindowOpen(bool bOpen)
 {
     StoreWindowOpen() = bOpen;
-    if (!bOpen && ServicePairing() == kStoreInventoryMode)
-        ServicePairing() = 0;
+    if (!bOpen && GameNpc::ServicePairing() == kStoreInventoryMode)
+        GameNpc::ServicePairing() = 0;
 }
 
 bool GameFrameWork::IsStoreQuestionOpen() const
@@ -250,7 +251,7 @@ void GameFrameWork::OpenPrivateStoreWin(uint8_t ucMode)
     pkWin->SetPosition(kStoreWindowX, pkWin->GetY());
     UiWindowManager::Get().OpenWindow(pkWin);
     StoreWindowOpen() = true;
-    ServicePairing() = kStoreInventoryMode;
+    GameNpc::ServicePairing() = kStoreInventoryMode;
     pkWin->ClearSlots();
     pkWin->SetMode(ucMode);
 }

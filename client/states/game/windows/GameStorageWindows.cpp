@@ -11,6 +11,7 @@
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/controls/CalculatorWin.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -96,7 +97,7 @@ void GameFrameWork::CloseAcademyStorageWin()
 {
     if (GuildAcademyStorageWin* pkWin = AcademyStorageWin())
         UiWindowManager::Get().CloseWindow(pkWin);
-    ServicePairing() = 0;
+    GameNpc::ServicePairing() = 0;
 }
 
 bool GameFrameWork::IsInventoryWinShown() const
@@ -107,7 +108,7 @@ bool GameFrameWork::IsInventoryWinShown() const
 
 void GameFrameWork::SetInventoryMode(int32_t iMode)
 {
-    ServicePairing() = iMode;
+    GameNpc::ServicePairing() = iMode;
 }
 
 // The guild's standing as the guild controllers keep it; without a controller (outside the
@@ -146,7 +147,7 @@ void GameFrameWork::OpenAcademyStorageWin()
     GuildAcademyStorageWin* pkWin = AcademyStorageWin();
     if (pkWin == nullptr)
         return;
-    ServicePairing() = kStorageAcademyMode;
+    GameNpc::ServicePairing() = kStorageAcademyMode;
     if (m_kWindows.m_pkInventoryWin != nullptr && !IsInventoryWinShown())
         UiWindowManager::Get().OpenWindow(m_kWindows.m_pkInventoryWin);
     pkWin->ResetPage();

@@ -5,7 +5,9 @@
 #include "client/protocol/GameRequests.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/states/game/frame/GameFrameWork.h"
-#include "client/states/game/windows/GameNpcShopWindows.h"
+#include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/npc/GameNpc.h"
+#include "client/states/game/npc/GameNpcShopWindows.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -49,7 +51,7 @@ void ToggleOpenInventoryFirst(PgWin* pkInventory)
 }
 }  // namespace
 
-int32_t& GameFrameWork::ServicePairing()
+int32_t& GameNpc::ServicePairing()
 {
     // The inventory window's service mode: which service its clicks serve.
     return InventoryMode;
@@ -60,9 +62,9 @@ bool GameFrameWork::IsEditFocused()
     return UiWindowManager::Get().GetFocus() != nullptr;
 }
 
-void GameFrameWork::SendDept8Cmd11()
+void GameNpc::SendDept8Cmd11()
 {
-    SendRequest(BuildEmptyRequest(8, 11, RequestRoute::Zone));
+    m_rkGame.SendRequest(BuildEmptyRequest(8, 11, RequestRoute::Zone));
 }
 
 // ---- Toggles ----------------------------------------------------------------------------------------
@@ -72,9 +74,9 @@ void GameFrameWork::ToggleChargedItemWin()
     ToggleWindow(m_kWindows.m_pkChargedItemWin);
 }
 
-void GameFrameWork::ToggleSkillWin()
+void GameQuests::ToggleSkillWin()
 {
-    ToggleWindow(m_kWindows.m_pkSkillWin);
+    ToggleWindow(m_rkGame.GetWindows().m_pkSkillWin);
 }
 
 void GameFrameWork::ToggleActionWin()
@@ -102,9 +104,9 @@ void GameFrameWork::ToggleSystemWin()
     ToggleOpen(pkWin);
 }
 
-void GameFrameWork::ToggleQuestWin()
+void GameQuests::ToggleQuestWin()
 {
-    ToggleWindow(m_kWindows.m_pkQuestWin);
+    ToggleWindow(m_rkGame.GetWindows().m_pkQuestWin);
 }
 
 void GameFrameWork::ToggleHelpWin(int32_t)
@@ -191,14 +193,14 @@ void GameFrameWork::CloseKingdomQuestWin()
     ToggleClose(m_kWindows.m_pkKingdomQuestWin);
 }
 
-void GameFrameWork::OpenQuestWinPage(int32_t)
+void GameQuests::OpenQuestWinPage(int32_t)
 {
-    ToggleOpen(m_kWindows.m_pkQuestWin);
+    ToggleOpen(m_rkGame.GetWindows().m_pkQuestWin);
 }
 
-void GameFrameWork::CloseQuestWin()
+void GameQuests::CloseQuestWin()
 {
-    ToggleClose(m_kWindows.m_pkQuestWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkQuestWin);
 }
 
 void GameFrameWork::OpenHelpWin()
@@ -314,7 +316,7 @@ void GameFrameWork::OpenItemUpgradeWin()
     if (m_kWindows.m_pkItemUpgradeWin == nullptr)
         return;
     ToggleClose(m_kWindows.m_pkItemShopWin);
-    ServicePairing() = 0;
+    GameNpc::ServicePairing() = 0;
     ToggleOpen(m_kWindows.m_pkItemUpgradeWin);
     GetQuestScriptRunner().GetState().FireItemUpgrade();
 }
@@ -324,9 +326,9 @@ void GameFrameWork::CloseItemUpgradeWin(bool bSend)
     if (m_kWindows.m_pkItemUpgradeWin == nullptr)
         return;
     ToggleClose(m_kWindows.m_pkItemUpgradeWin);
-    ServicePairing() = 0;
+    GameNpc::ServicePairing() = 0;
     if (bSend)
-        SendDept8Cmd11();
+        Npc().SendDept8Cmd11();
 }
 
 void GameFrameWork::OpenChatInputWithText(const char* pcText)
@@ -342,48 +344,48 @@ void GameFrameWork::OpenChatInputWithText(const char* pcText)
 
 // ---- NPC service windows ------------------------------------------------------------------------------
 
-void GameFrameWork::OpenItemShopWin()
+void GameNpc::OpenItemShopWin()
 {
-    PgWin* pkWin = m_kWindows.m_pkItemShopWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkItemShopWin;
     if (pkWin == nullptr)
         return;
-    ToggleOpenInventoryFirst(m_kWindows.m_pkInventoryWin);
-    ToggleClose(m_kWindows.m_pkItemUpgradeWin);
+    ToggleOpenInventoryFirst(m_rkGame.GetWindows().m_pkInventoryWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkItemUpgradeWin);
     if (!ToggleIsShown(pkWin))
         ToggleOpen(pkWin);
     ServicePairing() = 1;
     ResetItemShopOnOpen(pkWin);
 }
 
-void GameFrameWork::OpenNpcSkillWin()
+void GameNpc::OpenNpcSkillWin()
 {
-    PgWin* pkWin = m_kWindows.m_pkNPCSkillWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkNPCSkillWin;
     if (pkWin == nullptr)
         return;
-    ToggleOpenInventoryFirst(m_kWindows.m_pkInventoryWin);
+    ToggleOpenInventoryFirst(m_rkGame.GetWindows().m_pkInventoryWin);
     if (!ToggleIsShown(pkWin))
         ToggleOpen(pkWin);
     ServicePairing() = 1;
     SelectTrainerTabOnOpen(pkWin);
 }
 
-void GameFrameWork::OpenNpcSoulWin()
+void GameNpc::OpenNpcSoulWin()
 {
-    PgWin* pkWin = m_kWindows.m_pkNPCSoulWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkNPCSoulWin;
     if (pkWin == nullptr)
         return;
-    ToggleOpenInventoryFirst(m_kWindows.m_pkInventoryWin);
+    ToggleOpenInventoryFirst(m_rkGame.GetWindows().m_pkInventoryWin);
     if (!ToggleIsShown(pkWin))
         ToggleOpen(pkWin);
     ServicePairing() = 1;
 }
 
-void GameFrameWork::OpenStorageWin()
+void GameNpc::OpenStorageWin()
 {
-    PgWin* pkWin = m_kWindows.m_pkStorageWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkStorageWin;
     if (pkWin == nullptr)
         return;
-    ToggleOpenInventoryFirst(m_kWindows.m_pkInventoryWin);
+    ToggleOpenInventoryFirst(m_rkGame.GetWindows().m_pkInventoryWin);
     if (!ToggleIsShown(pkWin))
         ToggleOpen(pkWin);
     ServicePairing() = 2;
@@ -397,25 +399,25 @@ void ToggleCloseService(GameFrameWork& rkGame, PgWin* pkWin, bool bSend)
     if (pkWin == nullptr)
         return;
     if (bSend)
-        rkGame.SendDept8Cmd11();
+        rkGame.Npc().SendDept8Cmd11();
     ToggleClose(pkWin);
-    GameFrameWork::ServicePairing() = 0;
+    GameNpc::ServicePairing() = 0;
 }
 }  // namespace
 
-void GameFrameWork::CloseItemShopWin(bool bSend)
+void GameNpc::CloseItemShopWin(bool bSend)
 {
-    ToggleCloseService(*this, m_kWindows.m_pkItemShopWin, bSend);
+    ToggleCloseService(m_rkGame, m_rkGame.GetWindows().m_pkItemShopWin, bSend);
 }
 
-void GameFrameWork::CloseNpcSkillWin()
+void GameNpc::CloseNpcSkillWin()
 {
-    ToggleCloseService(*this, m_kWindows.m_pkNPCSkillWin, true);
+    ToggleCloseService(m_rkGame, m_rkGame.GetWindows().m_pkNPCSkillWin, true);
 }
 
-void GameFrameWork::CloseNpcSoulWin()
+void GameNpc::CloseNpcSoulWin()
 {
-    ToggleCloseService(*this, m_kWindows.m_pkNPCSoulWin, true);
+    ToggleCloseService(m_rkGame, m_rkGame.GetWindows().m_pkNPCSoulWin, true);
 }
 
 void GameFrameWork::CloseStorageWin()
@@ -423,7 +425,7 @@ void GameFrameWork::CloseStorageWin()
     ToggleCloseService(*this, m_kWindows.m_pkStorageWin, true);
 }
 
-void GameFrameWork::CloseNpcItemWin()
+void GameNpc::CloseNpcItemWin()
 {
-    ToggleCloseService(*this, m_kWindows.m_pkNPCItemWin, true);
+    ToggleCloseService(m_rkGame, m_rkGame.GetWindows().m_pkNPCItemWin, true);
 }

@@ -10,6 +10,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/windows/worldmap/WingStoneWin.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -124,17 +125,17 @@ bool GameFrameWork::CloseLastEscapeWindow()
         return true;
     if (pkLast == w.m_pkNPCDialogWin)
     {
-        SendDept8Cmd11();
+        Npc().SendDept8Cmd11();
         UiWindowManager::Get().CloseWindow(pkLast);
     }
     else if (pkLast == w.m_pkItemShopWin)
-        CloseItemShopWin(true);
+        Npc().CloseItemShopWin(true);
     else if (pkLast == w.m_pkNPCItemWin)
-        CloseNpcItemWin();
+        Npc().CloseNpcItemWin();
     else if (pkLast == w.m_pkNPCSkillWin)
-        CloseNpcSkillWin();
+        Npc().CloseNpcSkillWin();
     else if (pkLast == w.m_pkNPCSoulWin)
-        CloseNpcSoulWin();
+        Npc().CloseNpcSoulWin();
     else if (pkLast == w.m_pkStorageWin)
         CloseStorageWin();
     else if (pkLast == w.m_pkKingdomQuestWin)
@@ -164,7 +165,7 @@ bool GameFrameWork::CloseLastEscapeWindow()
 
 // ---- The frame's NPC service step --------------------------------------------------------------------
 
-void GameFrameWork::UpdateNpcServiceBinding()
+void GameNpc::UpdateNpcServiceBinding()
 {
     if (g_PKMAINCHAR == nullptr)
         return;
@@ -181,7 +182,7 @@ void GameFrameWork::UpdateNpcServiceBinding()
         }
         return;
     }
-    for (PgWin* pkWin : m_kWindows.m_kNpcServiceWins)
+    for (PgWin* pkWin : m_rkGame.GetWindows().m_kNpcServiceWins)
         if (pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible())
         {
             m_pkNpcBoundWin = pkWin;
@@ -190,9 +191,9 @@ void GameFrameWork::UpdateNpcServiceBinding()
         }
 }
 
-void GameFrameWork::CloseNpcServiceWin(PgWin* pkWin)
+void GameNpc::CloseNpcServiceWin(PgWin* pkWin)
 {
-    GameWindows& w = m_kWindows;
+    GameWindows& w = m_rkGame.GetWindows();
     if (pkWin == nullptr)
         return;
     if (pkWin == w.m_pkItemShopWin)
@@ -202,15 +203,15 @@ void GameFrameWork::CloseNpcServiceWin(PgWin* pkWin)
     else if (pkWin == w.m_pkNPCSoulWin)
         CloseNpcSoulWin();
     else if (pkWin == w.m_pkStorageWin)
-        CloseStorageWin();
+        m_rkGame.CloseStorageWin();
     else if (pkWin == w.m_pkNPCItemWin)
         CloseNpcItemWin();
     else if (pkWin == w.m_pkItemUpgradeWin)
-        CloseItemUpgradeWin(true);
+        m_rkGame.CloseItemUpgradeWin(true);
     else if (pkWin == w.m_pkWeaponTitleWin)
-        CloseWeaponTitleWin();
+        m_rkGame.CloseWeaponTitleWin();
     else if (pkWin == w.m_pkMakeKarisWin)
-        OpenMakeKarisWin(false);
+        m_rkGame.OpenMakeKarisWin(false);
     else
         UiWindowManager::Get().CloseWindow(pkWin);
 }
@@ -238,7 +239,7 @@ void InstallGameWindowSeams()
             pkState->ClearGameWindows();
             return;
         case GameStep::kNpcServiceWindows:
-            pkState->UpdateNpcServiceBinding();
+            pkState->Npc().UpdateNpcServiceBinding();
             return;
         case GameStep::kGameLogic:
             pkState->UpdateGameLogic(fTime);

@@ -20,6 +20,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/events/GameMsg170Handlers.h"
 #include "client/states/game/items/GameStoreState.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -475,14 +476,14 @@ TEST_F(GameStoreHandlersTest, RenameNoticeFollowsTheWeddingPartner)
     pkListener->OnPacket(4, 129, ByteReader(kRecord.data(), kRecord.size()));
     ASSERT_EQ(std::string(GetWeddingData().acPartner), "Bo");
     // The NPC dialog reads the same state (the wedding NPC offers the divorce while married).
-    EXPECT_EQ(m_kState.GetDialogWeddingState(), 2);
+    EXPECT_EQ(m_kState.Npc().GetDialogWeddingState(), 2);
     Send(45, 13, Body().U8(0).Field("Bo", 16).Field("Bolt", 16));
     EXPECT_EQ(std::string(GetWeddingData().acPartner, 16).c_str(), std::string("Bolt"));
     Send(45, 13, Body().U8(1).Field("Ana", 16).Field("", 16));
     EXPECT_EQ(GetWeddingData().ucState, 2) << "another character's deletion";
     Send(45, 13, Body().U8(1).Field("Bolt", 16).Field("", 16));
     EXPECT_EQ(GetWeddingData().ucState, 0);
-    EXPECT_EQ(m_kState.GetDialogWeddingState(), 0);
+    EXPECT_EQ(m_kState.Npc().GetDialogWeddingState(), 0);
     EXPECT_EQ(GetWeddingData().acPartner[0], '\0');
     EXPECT_EQ(GetWeddingData().iPartnerValue, -1);
     // A rename of an empty name gives nobody a partner.

@@ -9,9 +9,10 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
-#include "client/states/game/windows/GameSkillWindows.h"
+#include "client/states/game/quests/GameSkillWindows.h"
 #include "platform/os/OsServices.h"
 
 #include <gtest/gtest.h>

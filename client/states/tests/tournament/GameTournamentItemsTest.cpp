@@ -14,6 +14,7 @@
 #include "client/data/format/TableRowBuilder.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/handlers/GameChar59.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/tournament/GameTournamentItems.h"
@@ -137,7 +138,7 @@ TEST_F(GameTournamentItemsTest, TheStorageMessageFillsTheTableAndOpensTheWindow)
     EXPECT_TRUE(pkWin->GetSlot(2)->IsEnabled()) << "the window shows the table";
     ASSERT_NE(GetGuildTournamentInfo(), nullptr);
     EXPECT_EQ(GetGuildTournamentInfo()->GetStorageCount(), 7u);
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 4) << "the inventory serves the tournament storage";
+    EXPECT_EQ(GameNpc::ServicePairing(), 4) << "the inventory serves the tournament storage";
     EXPECT_TRUE(GetReportedSeams().empty());
 
     // A 12/1 that empties slot 2 reaches the table and, by its refresh event, the window.
@@ -165,7 +166,7 @@ TEST_F(GameTournamentItemsTest, TheStorageMessageFillsTheTableAndOpensTheWindow)
     // Closing: mode 0 again.
     UiWindowManager::Get().CloseWindow(pkWin);
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkWin));
-    EXPECT_EQ(GameFrameWork::ServicePairing(), 0);
+    EXPECT_EQ(GameNpc::ServicePairing(), 0);
 }
 
 TEST_F(GameTournamentItemsTest, PointsBringUpTheCompactIconAndAResetClosesBoth)

@@ -1129,7 +1129,7 @@ NPCDialogWin* CreateNPCDialogWin(PgEventSink* pkOwner, bool bFaceOnTop)
 
 bool NPCDialogWin::BuildWindow(PgEventSink* pkOwner, bool bFaceOnTop)
 {
-    m_pkGame = dynamic_cast<NpcDialogOwner*>(pkOwner);
+    m_pkGame = FindGameWindowOwner<NpcDialogOwner>(pkOwner);
     NiRefPtr<NiNode> spScene = LoadUiScene("Game\\NPCFace.nif");
     if (!spScene || !Create(0, 0, nullptr, pkOwner, "NPCDialogWin", 0))
         return false;

@@ -11,7 +11,7 @@ namespace
 template <class Make>
 PgWin* WithShopOwner(PgEventSink* pkOwner, Make&& kMake)
 {
-    auto* pkGame = dynamic_cast<NpcShopOwner*>(pkOwner);
+    auto* pkGame = FindGameWindowOwner<NpcShopOwner>(pkOwner);
     return pkGame != nullptr ? kMake(pkGame) : nullptr;
 }
 }  // namespace

@@ -2,14 +2,15 @@
 // journal and the finish notice follow the quest book after the quest messages (17/1, 17/8,
 // 17/12, 17/13) and the item answers, the new-quest notice composes itself after a level-up, and
 // the finish notice collects the ready quests on entering the world.
-#include "client/states/game/windows/GameQuestWindows.h"
+#include "client/states/game/quests/GameQuestWindows.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/GameQuestBook.h"
 #include "client/data/records/QuestBook.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/states/game/handlers/GameQuestSeams.h"
+#include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/quests/GameQuestSeams.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -64,49 +65,64 @@ bool ApplyQuestEntryRecord(QuestBook& rkBook, std::span<const uint8_t> kRecord)
     return rkBook.ApplyEntryList(kList);
 }
 
-void GameFrameWork::CloseQuestJournal()
+QuestWindowOwner* GameFrameWork::FindWindowOwner(std::type_identity<QuestWindowOwner>)
+{
+    return &Quests();
+}
+
+void GameQuests::SendRequest(const WindowRequest& kRequest)
+{
+    m_rkGame.SendRequest(kRequest);
+}
+
+void GameQuests::ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar)
+{
+    m_rkGame.ListWheelScroll(pkList, pkBar);
+}
+
+void GameQuests::CloseQuestJournal()
 {
     CloseQuestWin();
 }
 
-void GameFrameWork::OpenQuestWinAt(uint16_t usQuestId)
+void GameQuests::OpenQuestWinAt(uint16_t usQuestId)
 {
-    auto* pkJournal = dynamic_cast<QuestWin*>(m_kWindows.m_pkQuestWin);
+    auto* pkJournal = dynamic_cast<QuestWin*>(m_rkGame.GetWindows().m_pkQuestWin);
     if (pkJournal == nullptr)
         return;
     pkJournal->SelectQuest(usQuestId);
     OpenQuestWinPage(0);
 }
 
-void GameFrameWork::ShowEntryQuestNotices()
+void GameQuests::ShowEntryQuestNotices()
 {
     // The welcome's NPC and dialog text, with no quest (0xFFFF) and tag 0.
     constexpr uint16_t kWelcomeNpc = 111;
     constexpr uint16_t kWelcomeDialog = 110;
-    if (auto* pkFinish = dynamic_cast<QuestFinishWin*>(m_kWindows.m_pkQuestFinishWin))
+    if (auto* pkFinish = dynamic_cast<QuestFinishWin*>(m_rkGame.GetWindows().m_pkQuestFinishWin))
         pkFinish->Refresh();
     if (!ReceivedSettings::Get().IsNewCharacter())
         return;
     UiWindowManager& rkUi = UiWindowManager::Get();
-    if (m_kWindows.m_pkQuestNewsWin != nullptr)
-        rkUi.OpenWindow(m_kWindows.m_pkQuestNewsWin);
-    if (auto* pkDialog = dynamic_cast<NPCDialogWin*>(m_kWindows.m_pkNPCDialogWin))
+    if (m_rkGame.GetWindows().m_pkQuestNewsWin != nullptr)
+        rkUi.OpenWindow(m_rkGame.GetWindows().m_pkQuestNewsWin);
+    if (auto* pkDialog = dynamic_cast<NPCDialogWin*>(m_rkGame.GetWindows().m_pkNPCDialogWin))
     {
         pkDialog->OpenQuestDialog(kWelcomeNpc, kWelcomeDialog, 0xFFFF, 0);
         rkUi.OpenWindow(pkDialog);
     }
 }
 
-void GameFrameWork::ShowQuestRewards(uint16_t usQuestId)
+void GameQuests::ShowQuestRewards(uint16_t usQuestId)
 {
-    if (auto* pkReward = dynamic_cast<RewardWin*>(m_kWindows.m_pkRewardWin))
+    if (auto* pkReward = dynamic_cast<RewardWin*>(m_rkGame.GetWindows().m_pkRewardWin))
         pkReward->SetQuest(usQuestId);
 }
 
-void GameFrameWork::ShowQuestTargetOnMap(uint16_t usQuestId)
+void GameQuests::ShowQuestTargetOnMap(uint16_t usQuestId)
 {
     // The journal reaches the full map through the mini map that made it.
-    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_kWindows.m_pkMiniMapWin);
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_rkGame.GetWindows().m_pkMiniMapWin);
     if (auto* pkFullMap = pkMiniMap != nullptr ? dynamic_cast<FullMapWin*>(pkMiniMap->GetFullMap()) : nullptr)
         pkFullMap->ShowQuestTarget(usQuestId);
 }
@@ -159,7 +175,7 @@ void ApplyQuestDatabaseRecord(std::span<const uint8_t> kRecord)
         NoteQuestStateChanged();
 }
 
-void GameFrameWork::ShowQuestNewsOnLevelUp(uint8_t ucLevel)
+void GameQuests::ShowQuestNewsOnLevelUp(uint8_t ucLevel)
 {
     if (auto* pkNews = StateWindow<QuestNewsWin>(&GameWindows::m_pkQuestNewsWin))
         pkNews->OnLevelUp(ucLevel);

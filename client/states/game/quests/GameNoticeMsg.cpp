@@ -10,8 +10,9 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
-#include "client/states/game/windows/GameQuestWindows.h"
+#include "client/states/game/quests/GameQuestWindows.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/character/ReviveMenuWin.h"
 #include "client/windows/quest/QuestNotices.h"
@@ -28,7 +29,7 @@ constexpr float kMillisecondsPerSecond = 1000.0f;
 
 }  // namespace notice_msg
 
-int GameFrameWork::On_NC_NOTICE_ANNOUNCE_CMD(ByteReader& rkPayload)
+int GameQuests::On_NC_NOTICE_ANNOUNCE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucKind = kBody.U8();
@@ -40,47 +41,47 @@ int GameFrameWork::On_NC_NOTICE_ANNOUNCE_CMD(ByteReader& rkPayload)
     const std::string kText(kRest.begin(), itEnd);
     if (ucKind != notice_msg::kChatAnnouncement)
     {
-        ShowAnnouncement(kText.c_str());
+        m_rkGame.ShowAnnouncement(kText.c_str());
         return game_handlers::HandledLength(rkPayload);
     }
     const size_t uiColon = kText.find(':');
     const std::string kName = kText.substr(0, std::min(uiColon, notice_msg::kAnnouncePartBytes));
     const std::string kLine =
         uiColon == std::string::npos ? std::string() : kText.substr(uiColon + 1, notice_msg::kAnnouncePartBytes);
-    ShowChatLine(kName.c_str(), kLine.c_str());
+    m_rkGame.ShowChatLine(kName.c_str(), kLine.c_str());
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_QUEST_UPDATE_CMD(ByteReader& rkPayload)
+int GameQuests::On_NC_QUEST_UPDATE_CMD(ByteReader& rkPayload)
 {
     ApplyQuestDatabaseRecord(rkPayload.Rest());
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_QUEST_STATE_CMD(ByteReader& rkPayload)
+int GameQuests::On_NC_QUEST_STATE_CMD(ByteReader& rkPayload)
 {
     ApplyQuestDatabaseRecord(rkPayload.Rest());
-    if (auto* pkFinish = dynamic_cast<QuestFinishWin*>(m_kWindows.m_pkQuestFinishWin))
+    if (auto* pkFinish = dynamic_cast<QuestFinishWin*>(m_rkGame.GetWindows().m_pkQuestFinishWin))
         pkFinish->Refresh();
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_OWNREVIVE_CMD(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_OWNREVIVE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const int32_t iHp = kBody.I32();
     const int32_t iSp = kBody.I32();
     if (!kBody.Ok() || g_PKMAINCHAR == nullptr)
         return game_handlers::HandledLength(rkPayload);
-    if (m_kWindows.m_pkReviveMenuWin != nullptr)
-        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkReviveMenuWin);
-    Battle().ReviveCharacter(g_PKMAINCHAR, iHp, iSp);
+    if (m_rkGame.GetWindows().m_pkReviveMenuWin != nullptr)
+        UiWindowManager::Get().CloseWindow(m_rkGame.GetWindows().m_pkReviveMenuWin);
+    m_rkGame.Battle().ReviveCharacter(g_PKMAINCHAR, iHp, iSp);
     PlayerCharData::Get().SetHP(iHp);
     PlayerCharData::Get().SetSP(iSp);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_REVIVE_CMD(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_REVIVE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -88,12 +89,12 @@ int GameFrameWork::On_NC_SKILL_REVIVE_CMD(ByteReader& rkPayload)
     const int32_t iSp = kBody.I32();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    if (Char* pkChar = FindCharOrRequest(usHandle, 18, 31))
-        Battle().ReviveCharacter(pkChar, iHp, iSp);
+    if (Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 18, 31))
+        m_rkGame.Battle().ReviveCharacter(pkChar, iHp, iSp);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_COOLDOWN_CMD(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_COOLDOWN_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usSkillId = kBody.U16();
@@ -103,7 +104,7 @@ int GameFrameWork::On_NC_SKILL_COOLDOWN_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_SUMMONAT_CMD(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_SUMMONAT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -113,15 +114,15 @@ int GameFrameWork::On_NC_SKILL_SUMMONAT_CMD(ByteReader& rkPayload)
     const uint16_t usValue = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    if (Char* pkChar = FindCharOrRequest(usHandle, 18, 40))
+    if (Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 18, 40))
         pkChar->UseSkillAtPoint(uiX, uiY, 1, usValue);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_REVIVEMENU_CMD(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_REVIVEMENU_CMD(ByteReader& rkPayload)
 {
     // The third revival option becomes available.
-    if (auto* pkMenu = dynamic_cast<ReviveMenuWin*>(m_kWindows.m_pkReviveMenuWin))
+    if (auto* pkMenu = dynamic_cast<ReviveMenuWin*>(m_rkGame.GetWindows().m_pkReviveMenuWin))
         pkMenu->EnableOption(2, true);
     return game_handlers::HandledLength(rkPayload);
 }

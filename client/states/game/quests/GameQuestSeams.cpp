@@ -1,7 +1,7 @@
 #include "client/app/sound/SoundManager.h"
 #include "client/data/catalogue/CharacterTitleData.h"
 #include "client/characters/model/CharTableRows.h"
-#include "client/states/game/handlers/GameQuestSeams.h"
+#include "client/states/game/quests/GameQuestSeams.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/GameQuestBook.h"
@@ -15,6 +15,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -319,12 +320,12 @@ int ApplyQuestGiveUpMessage(GameFrameWork* pkState, GameQuestBook* pkBook, const
     return iLength;
 }
 
-int GameFrameWork::On_NC_QUEST_SCRIPT_CMD(ByteReader& rkPayload)
+int GameQuests::On_NC_QUEST_SCRIPT_CMD(ByteReader& rkPayload)
 {
-    return ApplyQuestScriptMessage(this, GetQuestDatabase(), rkPayload);
+    return ApplyQuestScriptMessage(&m_rkGame, GetQuestDatabase(), rkPayload);
 }
 
-int GameFrameWork::On_NC_QUEST_GIVEUP_ACK(ByteReader& rkPayload)
+int GameQuests::On_NC_QUEST_GIVEUP_ACK(ByteReader& rkPayload)
 {
-    return ApplyQuestGiveUpMessage(this, GetQuestDatabase(), rkPayload);
+    return ApplyQuestGiveUpMessage(&m_rkGame, GetQuestDatabase(), rkPayload);
 }

@@ -7,6 +7,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/wedding/GameWeddingWindows.h"
 #include "client/windows/wedding/WeddingWindows.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -53,18 +54,28 @@ bool ReadQuestPage(std::span<const uint8_t> kBytes, uint16_t& rusQuest, uint8_t&
 
 // ---- Owner of the NPC dialog ---------------------------------------------------------------------
 
-std::string GameFrameWork::GetDialogOwnName() const
+NpcDialogOwner* GameFrameWork::FindWindowOwner(std::type_identity<NpcDialogOwner>)
+{
+    return &Npc();
+}
+
+void GameNpc::SendRequest(const WindowRequest& kRequest)
+{
+    m_rkGame.SendRequest(kRequest);
+}
+
+std::string GameNpc::GetDialogOwnName() const
 {
     const char* pcName = PlayerCharData::Get().GetName();
     return pcName != nullptr ? std::string(pcName, strnlen(pcName, 16)) : std::string();
 }
 
-uint8_t GameFrameWork::GetDialogOwnLevel() const
+uint8_t GameNpc::GetDialogOwnLevel() const
 {
     return PlayerCharData::Get().GetLevel();
 }
 
-bool GameFrameWork::GetDialogOwnPosition(float& rfX, float& rfY, float& rfZ) const
+bool GameNpc::GetDialogOwnPosition(float& rfX, float& rfY, float& rfZ) const
 {
     if (g_PKMAINCHAR == nullptr)
         return false;
@@ -75,31 +86,31 @@ bool GameFrameWork::GetDialogOwnPosition(float& rfX, float& rfY, float& rfZ) con
     return true;
 }
 
-std::string GameFrameWork::GetDialogMapName() const
+std::string GameNpc::GetDialogMapName() const
 {
     char acName[16] = {};
     WorldMap::Get().GetMapName(acName, sizeof(acName));
     return std::string(acName, strnlen(acName, 12));
 }
 
-int32_t GameFrameWork::GetDialogWeddingState() const
+int32_t GameNpc::GetDialogWeddingState() const
 {
     // The player's wedding record: 1 engaged (the wedding NPC offers the marriage request), 2 married.
     return GetWeddingData().ucState & 0x0F;
 }
 
-void GameFrameWork::PlayDialogEmotion(int32_t iEmotion)
+void GameNpc::PlayDialogEmotion(int32_t iEmotion)
 {
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->PlayEmotion(iEmotion);
 }
 
-void GameFrameWork::ApplyDialogScenario(int32_t iScenario, uint16_t usQuestId, uint8_t ucTag)
+void GameNpc::ApplyDialogScenario(int32_t iScenario, uint16_t usQuestId, uint8_t ucTag)
 {
     GetQuestScriptRunner().GetState().Apply(static_cast<uint16_t>(iScenario), usQuestId, ucTag);
 }
 
-void GameFrameWork::ResetDialogScenario(int32_t iScenario)
+void GameNpc::ResetDialogScenario(int32_t iScenario)
 {
     GetQuestScriptRunner().GetState().Cancel(static_cast<uint16_t>(iScenario));
 }

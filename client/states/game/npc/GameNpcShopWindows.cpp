@@ -2,14 +2,15 @@
 // and the skill trainer, and the receivers that feed them: the shop lists of 15/9, the skill-book
 // lists of 15/10 and the item list of 15/11 (ShopItemLists), the windows' refreshes after a list
 // changed (their slots point into the lists) and the trainer's greying after a learned skill.
-#include "client/states/game/windows/GameNpcShopWindows.h"
+#include "client/states/game/npc/GameNpcShopWindows.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/items/ShopItemLists.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/items/GameItemMessages.h"
-#include "client/states/game/windows/GameNpcShopWindows.h"
+#include "client/states/game/npc/GameNpcShopWindows.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/npc/shop/ItemShopWin.h"
 #include "client/windows/npc/shop/NPCItemWin.h"
@@ -54,24 +55,45 @@ void SelectTrainerTabOnOpen(PgWin* pkWin)
     pkTrainer->Refresh();
 }
 
-void GameFrameWork::OpenNpcItemWin()
+NpcShopOwner* GameFrameWork::FindWindowOwner(std::type_identity<NpcShopOwner>)
 {
-    auto* pkWin = NpcShopWindow<NPCItemWin>(m_kWindows.m_pkNPCItemWin);
+    return &Npc();
+}
+
+void GameNpc::PrintSystemMessage(const char* pcText)
+{
+    m_rkGame.PrintSystemMessage(pcText);
+}
+
+void GameNpc::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
+                                uint32_t uiFlag)
+{
+    m_rkGame.OpenCalculatorWin(pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, uiFlag);
+}
+
+bool GameNpc::IsShiftHeld() const
+{
+    return m_rkGame.IsShiftHeld();
+}
+
+void GameNpc::OpenNpcItemWin()
+{
+    auto* pkWin = NpcShopWindow<NPCItemWin>(m_rkGame.GetWindows().m_pkNPCItemWin);
     if (pkWin == nullptr)
         return;
-    SetInventoryMode(kNpcShopServiceMode);
+    m_rkGame.SetInventoryMode(kNpcShopServiceMode);
     const bool bWasOpen = UiWindowManager::Get().IsOpen(pkWin);
     if (!bWasOpen)
         UiWindowManager::Get().OpenWindow(pkWin);
     pkWin->Reset();
     // The first NPC list a player opens explains buying and selling.
     if (!bWasOpen)
-        RaiseBeginnerTip(6);
+        m_rkGame.RaiseBeginnerTip(6);
 }
 
 // The guild's tournament information belongs to the guild features, which this program does not
 // have yet: without it the point-priced goods count as the stack size.
-bool GameFrameWork::GetTournamentPoints(uint32_t& ruiPoints) const
+bool GameNpc::GetTournamentPoints(uint32_t& ruiPoints) const
 {
     ReportSeam("Guild tournament points of the NPC item list");
     ruiPoints = 0;
@@ -80,7 +102,7 @@ bool GameFrameWork::GetTournamentPoints(uint32_t& ruiPoints) const
 
 // The trainer's hovered book: the game's skill tooltip with the skill (passive or active) and the
 // book's price, shown next to the slot. Nothing without the tooltip (a set that could not make it).
-void GameFrameWork::ShowSkillPriceTooltip(PgWin* pkSlot, uint16_t usSkillId, uint32_t uiPrice, bool bPassive)
+void GameNpc::ShowSkillPriceTooltip(PgWin* pkSlot, uint16_t usSkillId, uint32_t uiPrice, bool bPassive)
 {
     SkillToolTipWin* pkTooltip = GetSkillToolTipWin();
     if (pkSlot == nullptr || pkTooltip == nullptr)

@@ -10,8 +10,9 @@
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItemMessages.h"
-#include "client/states/game/windows/GameSkillWindows.h"
+#include "client/states/game/quests/GameSkillWindows.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/quests/GameQuests.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/pattern/WindowRequest.h"
@@ -107,20 +108,25 @@ std::vector<WindowRequest> BuildSkillEmpowerRequests(const SkillEmpowerRecord& k
     return kRequests;
 }
 
-void GameFrameWork::RequestSkillEmpowerment(const SkillEmpowerRecord& kRecord)
+SkillWindowOwner* GameFrameWork::FindWindowOwner(std::type_identity<SkillWindowOwner>)
+{
+    return &Quests();
+}
+
+void GameQuests::RequestSkillEmpowerment(const SkillEmpowerRecord& kRecord)
 {
     for (const WindowRequest& kRequest : BuildSkillEmpowerRequests(kRecord))
     {
         // The answer (18/20) applies the change to the learned level.
         const uint16_t usLevel = static_cast<uint16_t>(kRequest.kBody[0] | kRequest.kBody[1] << 8);
         AddEmpowermentRequest(usLevel, {kRequest.kBody[2], kRequest.kBody[3], kRequest.kBody[4], kRequest.kBody[5]});
-        SendRequest(kRequest);
+        m_rkGame.SendRequest(kRequest);
     }
 }
 
-void GameFrameWork::SendDept18Cmd10()
+void GameQuests::SendDept18Cmd10()
 {
-    SendRequest(WindowRequest{kGswSkillDepartment, kGswPointsCommand, {}});
+    m_rkGame.SendRequest(WindowRequest{kGswSkillDepartment, kGswPointsCommand, {}});
 }
 
 void InstallGameSkillWindows()

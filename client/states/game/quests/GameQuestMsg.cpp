@@ -12,6 +12,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/controls/ItemSlotButton.h"
@@ -74,13 +75,13 @@ bool QuestMsgPassiveSkillName(uint16_t usSkillId, std::string& rkName)
 }
 }  // namespace
 
-int GameFrameWork::On_NC_QUEST_FULL_CMD(ByteReader& rkPayload)
+int GameQuests::On_NC_QUEST_FULL_CMD(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(kSkillMsgTextQuestListFull));
+    m_rkGame.PrintSystemMessage(GetTextByHash(kSkillMsgTextQuestListFull));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_LEARN_ACK(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_LEARN_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usSkillId = kBody.U16();
@@ -105,8 +106,8 @@ int GameFrameWork::On_NC_SKILL_LEARN_ACK(ByteReader& rkPayload)
     if (bRow)
     {
         if (g_PKMAINCHAR != nullptr)
-            game_handlers::PlayEffectAtChar("SkillLevelUp", *g_PKMAINCHAR, m_fFrameTime);
-        PrintSystemMessage(FormatTableText(GetTextByHash(kSkillMsgTextLearned), {kName}).c_str());
+            game_handlers::PlayEffectAtChar("SkillLevelUp", *g_PKMAINCHAR, m_rkGame.GetFrameTimeNow());
+        m_rkGame.PrintSystemMessage(FormatTableText(GetTextByHash(kSkillMsgTextLearned), {kName}).c_str());
         PostGameWindowEvent(GameWindowEvent::kRefreshSkillWin);
     }
     // A newly learned production recipe shows in the open production window.
@@ -120,19 +121,19 @@ int GameFrameWork::On_NC_SKILL_LEARN_ACK(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_LEARNFAIL_ACK(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_LEARNFAIL_ACK(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(kSkillMsgTextLearnRefused));
+    m_rkGame.PrintSystemMessage(GetTextByHash(kSkillMsgTextLearnRefused));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_FAIL_ACK(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_FAIL_ACK(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(kSkillMsgTextSkillRefused));
+    m_rkGame.PrintSystemMessage(GetTextByHash(kSkillMsgTextSkillRefused));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_RESET_ACK(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_RESET_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucPoints = kBody.U8();
@@ -142,11 +143,11 @@ int GameFrameWork::On_NC_SKILL_RESET_ACK(ByteReader& rkPayload)
     LearnedSkillList::Get().ClearEmpowerment();
     SetSkillPoints(ucPoints);
     RefreshAllLevelBars();
-    PrintSystemMessage(GetTextByHash(kSkillMsgTextReset));
+    m_rkGame.PrintSystemMessage(GetTextByHash(kSkillMsgTextReset));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_POINT_CMD(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_POINT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucPoints = kBody.U8();
@@ -154,12 +155,12 @@ int GameFrameWork::On_NC_SKILL_POINT_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     const uint32_t uiStored = GetSkillPoints();
     if (ucPoints > uiStored)
-        PrintSystemMessage(FormatTableText(GetTextByHash(kSkillMsgTextPointsGained), {std::to_string(ucPoints - uiStored)}).c_str());
+        m_rkGame.PrintSystemMessage(FormatTableText(GetTextByHash(kSkillMsgTextPointsGained), {std::to_string(ucPoints - uiStored)}).c_str());
     SetSkillPoints(ucPoints);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_EMPOWER_ACK(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_EMPOWER_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usSkillId = kBody.U16();
@@ -170,27 +171,27 @@ int GameFrameWork::On_NC_SKILL_EMPOWER_ACK(ByteReader& rkPayload)
     {
         ConfirmEmpowermentRequest(usSkillId);
         RefreshAllLevelBars();
-        PrintSystemMessage(GetTextByHash(kSkillMsgTextEmpowered));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kSkillMsgTextEmpowered));
         PostGameWindowEvent(GameWindowEvent::kRefreshSkillWin, 1);
         return HandledLength(rkPayload);
     }
     CancelEmpowermentRequest(usSkillId);
     // Our own format around the table's text: the text is an argument, never the format.
-    PrintSystemMessageF("%s errcode:%d", GetTextByHash(kSkillMsgTextEmpowerRefused), static_cast<int>(usCode));
+    m_rkGame.PrintSystemMessageF("%s errcode:%d", GetTextByHash(kSkillMsgTextEmpowerRefused), static_cast<int>(usCode));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_EMPOWERRESET_ACK(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_EMPOWERRESET_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     kBody.Skip(2);
     const uint16_t usCode = kBody.U16();
     if (kBody.Ok() && usCode == kSkillMsgCodeEmpowerReset)
-        PrintSystemMessage(GetTextByHash(kSkillMsgTextEmpowerReset));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kSkillMsgTextEmpowerReset));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SKILL_ERASE_ACK(ByteReader& rkPayload)
+int GameQuests::On_NC_SKILL_ERASE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usSkillId = kBody.U16();
@@ -207,7 +208,7 @@ int GameFrameWork::On_NC_SKILL_ERASE_ACK(ByteReader& rkPayload)
             if (kName == "SummonMate01")
             {
                 rkSkills.RemoveActiveSkill(usSkillId);
-                PrintSystemMessage(FormatTableText(GetTextByHash(kSkillMsgTextErased), {kName}).c_str());
+                m_rkGame.PrintSystemMessage(FormatTableText(GetTextByHash(kSkillMsgTextErased), {kName}).c_str());
             }
             else
             {
@@ -225,12 +226,12 @@ int GameFrameWork::On_NC_SKILL_ERASE_ACK(ByteReader& rkPayload)
         break;
     case kSkillMsgCodePassiveErased:
         if (QuestMsgPassiveSkillName(usSkillId, kName))
-            PrintSystemMessage(FormatTableText(GetTextByHash(kSkillMsgTextErased), {kName}).c_str());
+            m_rkGame.PrintSystemMessage(FormatTableText(GetTextByHash(kSkillMsgTextErased), {kName}).c_str());
         rkSkills.RemovePassiveSkill(usSkillId);
         PostGameWindowEvent(GameWindowEvent::kRefreshSkillWin);
         break;
     default:
-        PrintSystemMessage(GetErrorCodeText(usCode));
+        m_rkGame.PrintSystemMessage(GetErrorCodeText(usCode));
         break;
     }
     return HandledLength(rkPayload);
