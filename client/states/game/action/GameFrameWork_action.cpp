@@ -11,6 +11,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
@@ -148,7 +149,7 @@ void GameFrameWork::SendDept9Cmd43()
     // The beginner tip of the first attack (tip 4), while it is pending and the own character
     // stands in battle stance.
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetBattleStance() == 1)
-        RaiseBeginnerTip(kFirstAttackTip);
+        Hud().RaiseBeginnerTip(kFirstAttackTip);
 }
 
 void GameFrameWork::SetAutoRun(bool bOn)

@@ -14,6 +14,8 @@
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/hudextras/GameMaps.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/app/options/KeyBindingList.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
@@ -142,7 +144,9 @@ GameFrameWork::GameFrameWork()
     m_upSocial(std::make_unique<GameSocial>(*this)),
     m_upEvents(std::make_unique<GameEvents>(*this)),
     m_upInterface(std::make_unique<GameInterface>(*this)),
-    m_upHud(std::make_unique<GameHud>(*this))
+    m_upHud(std::make_unique<GameHud>(*this)),
+    m_upMaps(std::make_unique<GameMaps>(*this)),
+    m_upCharacterWindows(std::make_unique<GameCharacterWindows>(*this))
 {
     LiveGameStates().push_back(this);
     std::copy(std::begin(kDisplayModes), std::end(kDisplayModes), m_akDisplayModes.begin());

@@ -12,6 +12,7 @@
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -543,7 +544,7 @@ int GameFrameWork::On_NC_ACT_MOUNT_ACK(ByteReader& rkPayload)
     g_PKMAINCHAR->Mount(usRide);
     g_PKMAINCHAR->SetActMode(6);
     PlayEffectAtChar("Pet_St01", *g_PKMAINCHAR, m_fFrameTime);
-    OpenRidePetWin(usRide);
+    Hud().OpenRidePetWin(usRide);
     SetMainStance(1);
     PrintSystemMessage(GetTextByHash(kTextMounted));
     return HandledLength(rkPayload);
@@ -576,7 +577,7 @@ int GameFrameWork::On_NC_ACT_DISMOUNT_ACK(ByteReader& rkPayload)
     g_PKMAINCHAR->Dismount();
     g_PKMAINCHAR->SetActMode(1);
     PlayEffectAtChar("Pet_Fi01", *g_PKMAINCHAR, m_fFrameTime);
-    CloseRidePetWin();
+    Hud().CloseRidePetWin();
     SetMainStance(1);
     return HandledLength(rkPayload);
 }
@@ -600,7 +601,7 @@ int GameFrameWork::On_NC_ACT_RIDEVALUE_CMD(ByteReader& rkPayload)
     const uint16_t usValue = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    SetRideHunger(usValue);
+    Hud().SetRideHunger(usValue);
     if (usValue != 0)
         return HandledLength(rkPayload);
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetRunMode() == 1)

@@ -16,6 +16,8 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -285,7 +287,7 @@ int GameFrameWork::On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload)
     {
         if (ucKind == 1)
         {
-            ShowTargetWindows(ucKind, ucGrade, false, nullptr);
+            Hud().ShowTargetWindows(ucKind, ucGrade, false, nullptr);
             m_usTargetOfTarget = 0xFFFF;
             os::OutputDebugStringA("TOT Invalid_handle\n");
         }
@@ -310,7 +312,7 @@ int GameFrameWork::On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload)
         pkChar->SetTotMaxHp(iMaxHp);
         m_usTargetOfTarget = usHandle;
     }
-    ShowTargetWindows(ucKind, ucGrade, true, pkChar);
+    Hud().ShowTargetWindows(ucKind, ucGrade, true, pkChar);
     return HandledLength(rkPayload);
 }
 
@@ -342,11 +344,11 @@ int GameFrameWork::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
     DeferredEventQueue::Get().QueueOwnLevelUp(ucLevel, usHandle, kStatus);
     if (ucLevel == 120 && g_PKMAINCHAR != nullptr && IsAuraClass(g_PKMAINCHAR->GetClassId()))
         AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), "Aura120");
-    RefreshVaultOnLevelUp();
+    Hud().RefreshVaultOnLevelUp();
     ShowQuestNewsOnLevelUp(ucLevel);
     // The beginner tips of the second and third level.
     if (ucLevel == 2 || ucLevel == 3)
-        RaiseBeginnerTip(ucLevel == 2 ? 3 : 9);
+        Hud().RaiseBeginnerTip(ucLevel == 2 ? 3 : 9);
     return HandledLength(rkPayload);
 }
 
@@ -812,7 +814,7 @@ int GameFrameWork::On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload)
     const uint16_t usMilliseconds = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    CancelLeaveCountdownOnAttack(usDefender);
+    Interface().CancelLeaveCountdownOnAttack(usDefender);
     if (IsMainCharHandle(usDefender))
         RefreshTargetOfTarget();
     Char* pkAttacker = CharMgr::Get().FindByHandle(usAttacker);
@@ -877,7 +879,7 @@ int GameFrameWork::On_NC_BAT_SWING_DAMAGE_CMD(ByteReader& rkPayload)
     kPeek.I32();
     kPeek.U16();
     if (kPeek.Ok())
-        CancelLeaveCountdownOnAttack(usDefender);
+        Interface().CancelLeaveCountdownOnAttack(usDefender);
     SwingHit(*this, rkPayload, true);
     return HandledLength(rkPayload);
 }
@@ -908,7 +910,7 @@ int GameFrameWork::On_NC_BAT_SWING_CANCEL_CMD(ByteReader& rkPayload)
         StopAttack(pkAttacker);
     if (g_PKMAINCHAR != nullptr && pkDefender == g_PKMAINCHAR &&
         g_PKMAINCHAR->GetRelationTo(pkAttacker) == MainChar::RELATION_HOSTILE)
-        RaiseBeginnerTip(8);
+        Hud().RaiseBeginnerTip(8);
     return HandledLength(rkPayload);
 }
 

@@ -21,6 +21,8 @@
 #include "client/protocol/GameMessages.h"
 #include "client/states/game/requests/ChatInputText.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
@@ -126,7 +128,7 @@ int GameFrameWork::On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload)
     {
     case kCodeWingStoneDone:
         PrintSystemMessage(OrFallback(GetTextByHash(0x4C44427D), "Unknown text"));
-        if (WingStoneWin* pkWing = GetWingStoneWin())
+        if (WingStoneWin* pkWing = Hud().GetWingStoneWin())
             pkWing->OnPlaceSaved();
         break;
     case 4419: PrintSystemMessage(OrFallback(GetTextByHash(0x68A78683), "Unknown Text")); break;
@@ -145,7 +147,7 @@ int GameFrameWork::On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload)
     switch (usCode)
     {
     case kCodeWingStoneDone:
-        if (WingStoneWin* pkWing = GetWingStoneWin())
+        if (WingStoneWin* pkWing = Hud().GetWingStoneWin())
             pkWing->OnFlown();
         PrintSystemMessage(OrFallback(GetTextByHash(0xA39E7DA5), "Unknown Text"));
         break;
@@ -208,12 +210,12 @@ int GameFrameWork::On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload)
         return ZoneLength(rkPayload);
     const uint8_t ucKind = static_cast<uint8_t>(usKindAndOption & 0xFF);
     const uint8_t ucOption = static_cast<uint8_t>(usKindAndOption >> 8);
-    OpenReviveMenu(ucKind, ucOption, m_fFrameTime);
+    CharacterWindows().OpenReviveMenu(ucKind, ucOption, m_fFrameTime);
     SetActionMode(0);
     if (PlayerCharData::Get().GetLevel() <= 5)
         PrintSystemMessage(GetText2ByHash(kText2LowLevelDeath));
     // The beginner tip of the first death.
-    RaiseBeginnerTip(12);
+    Hud().RaiseBeginnerTip(12);
     return ZoneLength(rkPayload);
 }
 
@@ -255,7 +257,7 @@ int GameFrameWork::On_NC_CHARACTER_VAULTLEVEL_CMD(ByteReader& rkPayload)
 {
     const uint8_t ucFlag = rkPayload.U8();
     if (rkPayload.Ok() && ucFlag == 1)
-        RefreshMysteryVaultWin();
+        Hud().RefreshMysteryVaultWin();
     return ZoneLength(rkPayload);
 }
 

@@ -8,6 +8,7 @@
 #include "client/characters/items/ShopItemLists.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/windows/GameNpcShopWindows.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -66,7 +67,7 @@ void GameFrameWork::OpenNpcItemWin()
     pkWin->Reset();
     // The first NPC list a player opens explains buying and selling.
     if (!bWasOpen)
-        RaiseBeginnerTip(6);
+        Hud().RaiseBeginnerTip(6);
 }
 
 // The guild's tournament information belongs to the guild features, which this program does not

@@ -5,6 +5,8 @@
 #include "client/protocol/GameRequests.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/windows/GameNpcShopWindows.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
@@ -121,7 +123,7 @@ void GameFrameWork::ToggleCharInfoWin()
 {
     ToggleWindow(m_kWindows.m_pkCharInfoWin);
     if (ToggleIsShown(m_kWindows.m_pkCharInfoWin))
-        RaiseBeginnerTip(3);
+        Hud().RaiseBeginnerTip(3);
 }
 
 void GameFrameWork::ToggleInventory()
@@ -165,7 +167,7 @@ void GameFrameWork::ToggleInventoryWin()
 {
     GetQuestScriptRunner().GetState().FireInventory();
     ToggleOpen(m_kWindows.m_pkInventoryWin);
-    RaiseBeginnerTip(4);
+    Hud().RaiseBeginnerTip(4);
 }
 
 void GameFrameWork::CloseInventoryWin()
@@ -213,9 +215,9 @@ void GameFrameWork::OpenHelpWin()
     ToggleOpen(m_kWindows.m_pkHelpWin);
 }
 
-void GameFrameWork::CloseHelpWin()
+void GameInterface::CloseHelpWin()
 {
-    ToggleClose(m_kWindows.m_pkHelpWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkHelpWin);
 }
 
 void GameFrameWork::CloseWingStoneWin()

@@ -10,6 +10,8 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/windows/worldmap/WingStoneWin.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -31,7 +33,7 @@ constexpr float kNpcServiceRangeSquared = 170.0f * 170.0f;
 
 // ---- Owner of the buff, help, block-list, friend and kingdom-quest windows ------------------------------
 
-void GameFrameWork::GetMainCharAbStates(std::vector<StatusbuffState>& rkOut)
+void GameInterface::GetMainCharAbStates(std::vector<StatusbuffState>& rkOut)
 {
     rkOut.clear();
     if (g_PKMAINCHAR == nullptr)
@@ -47,7 +49,7 @@ void GameFrameWork::GetMainCharAbStates(std::vector<StatusbuffState>& rkOut)
     }
 }
 
-void GameFrameWork::StoreBuffWindowPosition(uint32_t uiKind, float fX, float fY)
+void GameInterface::StoreBuffWindowPosition(uint32_t uiKind, float fX, float fY)
 {
     CharacterOptionRecord& kRecord = GetCharacterOptionRecord();
     ChatWindowLayout& rkLayout = uiKind == 0 ? kRecord.kChat1 : kRecord.kChat2;
@@ -55,7 +57,7 @@ void GameFrameWork::StoreBuffWindowPosition(uint32_t uiKind, float fX, float fY)
     rkLayout.fTopFraction = fY;
 }
 
-void GameFrameWork::StoreBuffBoxSize(uint32_t uiKind, uint16_t usWidth, uint16_t usHeight)
+void GameInterface::StoreBuffBoxSize(uint32_t uiKind, uint16_t usWidth, uint16_t usHeight)
 {
     CharacterOptionRecord& kRecord = GetCharacterOptionRecord();
     ChatWindowLayout& rkLayout = uiKind == 0 ? kRecord.kChat1 : kRecord.kChat2;
@@ -63,7 +65,7 @@ void GameFrameWork::StoreBuffBoxSize(uint32_t uiKind, uint16_t usWidth, uint16_t
     rkLayout.usHeight = usHeight;
 }
 
-void GameFrameWork::GetMainWindowOrigin(int32_t& riX, int32_t& riY) const
+void GameInterface::GetMainWindowOrigin(int32_t& riX, int32_t& riY) const
 {
     // The interface's coordinates start at the program window's client corner.
     riX = 0;
@@ -142,10 +144,10 @@ bool GameFrameWork::CloseLastEscapeWindow()
     else if (pkLast == w.m_pkItemUpgradeWin)
         CloseItemUpgradeWin(true);
     else if (pkLast == w.m_pkHelpWin)
-        CloseHelpWin();
+        Interface().CloseHelpWin();
     else if (pkLast == w.m_pkWingStoneWin)
     {
-        if (WingStoneWin* pkWing = GetWingStoneWin())
+        if (WingStoneWin* pkWing = Hud().GetWingStoneWin())
             pkWing->ReleaseItemSlot();
         CloseWingStoneWin();
     }
@@ -244,7 +246,7 @@ void InstallGameWindowSeams()
             pkState->UpdateGameLogic(fTime);
             return;
         case GameStep::kInterfaceVisibility:
-            pkState->UpdateInterfaceVisibility();
+            pkState->Interface().UpdateInterfaceVisibility();
             return;
         default:
             break;

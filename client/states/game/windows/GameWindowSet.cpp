@@ -7,6 +7,10 @@
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/hudextras/GameMaps.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/window/PgWinPosition.h"
 #include "client/ui/scene/UiNifBuilder.h"
@@ -116,6 +120,17 @@ GameWindowFlags& GameWindowFlags::Get()
 {
     static GameWindowFlags s_kFlags;
     return s_kFlags;
+}
+
+std::span<PgOwnerPart* const> GameInterface::GetOwnerParts()
+{
+    m_apkOwnerParts = {this, &m_rkGame.Hud(), &m_rkGame.Maps(), &m_rkGame.CharacterWindows()};
+    return m_apkOwnerParts;
+}
+
+std::span<PgOwnerPart* const> GameFrameWork::GetOwnerParts()
+{
+    return Interface().GetOwnerParts();
 }
 
 bool GameFrameWork::CreateGameWindows()
