@@ -15,6 +15,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameMaps.h"
 #include "client/windows/map/FullMapOwner.h"
 #include "client/data/catalogue/QuestData.h"
 #include "client/states/game/quests/GameQuestSeams.h"
@@ -130,7 +131,7 @@ void FuzzCoordinates(const uint8_t* pucData, size_t uiSize)
     for (uint32_t i = 0; i <= kRows.size(); ++i)
         GetQuestTargetList().push_back(QuestTarget{pkHunt, i});
     GetQuestTextBuilder();
-    const std::vector<QuestTargetPlace> kPlaces = s_pkState->GetQuestTargetPlaces();
+    const std::vector<QuestTargetPlace> kPlaces = s_pkState->Maps().GetQuestTargetPlaces();
     FUZZ_CHECK(kPlaces.size() <= kRows.size());
     size_t uiRow = 0;
     for (const QuestTargetPlace& kPlace : kPlaces)

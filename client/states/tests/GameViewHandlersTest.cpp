@@ -26,6 +26,7 @@
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -800,10 +801,10 @@ TEST_F(ViewHandlersTest, TheAdminFlagNeedsTheExactNoticeText)
     EXPECT_FALSE(m_kState.IsAdmin());
     Send(8, 17, Body().U8(18).Text("Admin level is 100").kBytes);
     EXPECT_TRUE(m_kState.IsAdmin());
-    EXPECT_TRUE(m_kState.IsMarkedGameMaster());
+    EXPECT_TRUE(m_kState.CharacterWindows().IsMarkedGameMaster());
     // The grant is this state's: another state (the next account's game) is no game master.
     GameFrameWork kOther;
-    EXPECT_FALSE(kOther.IsMarkedGameMaster());
+    EXPECT_FALSE(kOther.CharacterWindows().IsMarkedGameMaster());
 }
 
 TEST_F(ViewHandlersTest, SayLinesAreCheckedBlockedAndShownInTheSpeakersBalloon)

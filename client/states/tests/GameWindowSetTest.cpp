@@ -41,6 +41,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/npc/GameNpc.h"
+#include "client/states/game/hudextras/GameMaps.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatPanelWin.h"
 #include "client/windows/chat/SysMsgDisplayWin.h"
@@ -1591,7 +1592,7 @@ TEST_F(GameStateInstallTest, TheMiniMapTakesTheMapsViewOnEntryAndTheFullMapOpens
     EXPECT_TRUE(pkMiniMap->GetZoomOutButton()->IsEnabled() || pkMiniMap->GetZoomInButton()->IsEnabled());
     bool bFullMap = false;
     bool bWorldMap = false;
-    EXPECT_TRUE(m_upGame->GetCurrentMapView(bFullMap, bWorldMap));
+    EXPECT_TRUE(m_upGame->Maps().GetCurrentMapView(bFullMap, bWorldMap));
     EXPECT_TRUE(bFullMap);
     EXPECT_TRUE(bWorldMap);
     pkMiniMap->OpenFullMap();
@@ -1600,7 +1601,7 @@ TEST_F(GameStateInstallTest, TheMiniMapTakesTheMapsViewOnEntryAndTheFullMapOpens
 
     // The full map's rows: the two whole view rows in table order with their map's title and id;
     // the short row is left out.
-    const std::vector<FullMapViewRow> kRows = m_upGame->GetMapViewRows();
+    const std::vector<FullMapViewRow> kRows = m_upGame->Maps().GetMapViewRows();
     ASSERT_EQ(kRows.size(), 2u);
     EXPECT_EQ(std::string(kRows[0].acName, 6), "Sample");
     EXPECT_EQ(kRows[0].kTitle, "Sample Vale");
@@ -1623,7 +1624,7 @@ TEST_F(GameStateInstallTest, TheMiniMapTakesTheMapsViewOnEntryAndTheFullMapOpens
     EXPECT_TRUE(pkMiniMap->IsZoomedIn());
     EXPECT_FALSE(pkMiniMap->GetZoomOutButton()->IsEnabled());
     EXPECT_FALSE(pkMiniMap->GetZoomInButton()->IsEnabled());
-    EXPECT_TRUE(m_upGame->GetCurrentMapView(bFullMap, bWorldMap));
+    EXPECT_TRUE(m_upGame->Maps().GetCurrentMapView(bFullMap, bWorldMap));
     EXPECT_FALSE(bFullMap);
     pkMiniMap->OpenFullMap();
     EXPECT_FALSE(IsShown(pkFullMap));
@@ -1635,12 +1636,12 @@ TEST_F(GameStateInstallTest, TheMiniMapTakesTheMapsViewOnEntryAndTheFullMapOpens
     EXPECT_FLOAT_EQ(pkMiniMap->GetMapScale(), 2.0f);
     EXPECT_EQ(pkMiniMap->GetMaxX(), 100);
     bFullMap = bWorldMap = true;
-    EXPECT_TRUE(m_upGame->GetCurrentMapView(bFullMap, bWorldMap));
+    EXPECT_TRUE(m_upGame->Maps().GetCurrentMapView(bFullMap, bWorldMap));
     EXPECT_FALSE(bFullMap);
     EXPECT_FALSE(bWorldMap);
     SetOwnMap("Nowhere");
     bFullMap = bWorldMap = true;
-    EXPECT_FALSE(m_upGame->GetCurrentMapView(bFullMap, bWorldMap));
+    EXPECT_FALSE(m_upGame->Maps().GetCurrentMapView(bFullMap, bWorldMap));
     EXPECT_FALSE(bFullMap);
     EXPECT_FALSE(bWorldMap);
 }
@@ -2600,7 +2601,7 @@ TEST_F(GameStateInstallTest, TheWorldsEventsFireTheirPendingTipsOnce)
 
 TEST_F(GameStateInstallTest, TheFullMapMakesTheWorldMapThroughTheRegistry)
 {
-    auto* pkWorld = dynamic_cast<WorldMapWin*>(m_upGame->CreateWorldMapWin());
+    auto* pkWorld = dynamic_cast<WorldMapWin*>(m_upGame->Maps().CreateWorldMapWin());
     ASSERT_NE(pkWorld, nullptr);
     EXPECT_NE(pkWorld->GetMapName(), nullptr);
     UiWindowManager::Get().DestroyWindow(pkWorld);
@@ -3283,9 +3284,9 @@ TEST_F(GameWindowSetTest, TheFullMapsQuestPlacesJoinEachTargetWithItsCoordinateR
     } kReset;
     GetQuestTargetList() = {QuestTarget{pkHunt, 0}, QuestTarget{pkHunt, 1}, QuestTarget{pkHunt, 9}};
     DestroyQuestTextBuilder();
-    EXPECT_TRUE(m_upGame->GetQuestTargetPlaces().empty()) << "no quest text builder";
+    EXPECT_TRUE(m_upGame->Maps().GetQuestTargetPlaces().empty()) << "no quest text builder";
     GetQuestTextBuilder();
-    const std::vector<QuestTargetPlace> kPlaces = m_upGame->GetQuestTargetPlaces();
+    const std::vector<QuestTargetPlace> kPlaces = m_upGame->Maps().GetQuestTargetPlaces();
     ASSERT_EQ(kPlaces.size(), 1u);
     const QuestTargetPlace& kPlace = kPlaces[0];
     EXPECT_EQ(kPlace.usQuestId, 7);

@@ -9,6 +9,7 @@
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/ui/controls/GaugeBar.h"
 #include "client/ui/window/WinStateImage.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleUiSkin.h"

@@ -1,5 +1,6 @@
 #include "client/windows/character/CharacterWindows.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/character/CharInfoWin.h"
 #include "client/windows/character/CharacterWindowsOwner.h"
 #include "client/windows/character/ReportWin.h"
@@ -12,7 +13,7 @@ namespace
 template <class Make>
 PgWin* WithCharacterOwner(PgEventSink* pkOwner, Make&& kMake)
 {
-    auto* pkGame = dynamic_cast<CharacterWindowsOwner*>(pkOwner);
+    auto* pkGame = FindOwnerInterface<CharacterWindowsOwner>(pkOwner);
     return pkGame != nullptr ? kMake(pkGame) : nullptr;
 }
 }  // namespace

@@ -1,5 +1,6 @@
 #include "client/windows/gm/GmWindows.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/text/EditBoxWin.h"
@@ -124,7 +125,7 @@ bool GMCommandWin::LoadFromScene(PgEventSink* pkOwner)
 
 bool GMArrestWin::LoadFromScene(PgEventSink* pkOwner)
 {
-    m_pkOwner = dynamic_cast<GmWindowsOwner*>(pkOwner);
+    m_pkOwner = FindOwnerInterface<GmWindowsOwner>(pkOwner);
     GameWindowBuild kBuild;
     // Named after its own class: a second window under the private store's name would answer for
     // that window in every lookup by name.

@@ -1,5 +1,6 @@
 #include "client/windows/mall/MallWindows.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/data/text/TextLookup.h"
@@ -56,7 +57,7 @@ void ItemMallMenuWin::OnEvent5(uintptr_t uiA, uintptr_t)
     switch (uiA)
     {
     case kCmdMall:
-        if (auto* pkOwner = dynamic_cast<ItemMallOwner*>(m_pkOwner))
+        if (auto* pkOwner = FindOwnerInterface<ItemMallOwner>(m_pkOwner))
             pkOwner->ToggleItemMall();
         PostUiEvent(this, 1, 0, 0);
         return;
@@ -142,7 +143,7 @@ void ShopWin::Close()
 {
     m_bBrowserShown = false;
     DestroyBrowsers();
-    if (auto* pkOwner = dynamic_cast<ItemMallOwner*>(m_pkSink))
+    if (auto* pkOwner = FindOwnerInterface<ItemMallOwner>(m_pkSink))
         pkOwner->CloseItemMall();
     else
         UiWindowManager::Get().CloseWindow(this);

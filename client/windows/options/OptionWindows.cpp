@@ -1,5 +1,6 @@
 #include "client/windows/options/OptionWindows.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/app/application/PgApplication.h"
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/options/OptionFiles.h"
@@ -208,7 +209,7 @@ bool OptionBaseWin::LoadFromScene(PgEventSink* pkOwner)
     return true;
 }
 
-OptionWindowsOwner* OptionBaseWin::Owner() const { return dynamic_cast<OptionWindowsOwner*>(m_pkOwner); }
+OptionWindowsOwner* OptionBaseWin::Owner() const { return FindOwnerInterface<OptionWindowsOwner>(m_pkOwner); }
 
 void OptionBaseWin::SetPage(int32_t iPage)
 {
@@ -252,7 +253,7 @@ void OptionBaseWin::OnEvent5(uintptr_t uiA, uintptr_t)
 
 // ---- Pages -----------------------------------------------------------------------------------------
 
-OptionWindowsOwner* OptionPageWin::Owner() const { return dynamic_cast<OptionWindowsOwner*>(m_pkOwner); }
+OptionWindowsOwner* OptionPageWin::Owner() const { return FindOwnerInterface<OptionWindowsOwner>(m_pkOwner); }
 
 void OptionPageWin::SetChecked(ListRowBut* pkCheck, bool bChecked)
 {

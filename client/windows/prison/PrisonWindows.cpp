@@ -1,5 +1,6 @@
 #include "client/windows/prison/PrisonWindows.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/app/framework/PgFrameWork.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -153,7 +154,7 @@ void PrisonTimeWin::Update(float fTime)
     if (m_pkDay != nullptr)
         m_pkDay->SetText(kView.acDays);
     if (ruiSeconds == kPwWarningAt)
-        if (auto* pkOwner = dynamic_cast<PrisonWindowsOwner*>(m_pkOwner))
+        if (auto* pkOwner = FindOwnerInterface<PrisonWindowsOwner>(m_pkOwner))
             pkOwner->PlayUiSound(kWarningSound);
 }
 
@@ -190,7 +191,7 @@ MysteryVaultWin::~MysteryVaultWin() = default;
 
 PrisonWindowsOwner* MysteryVaultWin::Owner() const
 {
-    return dynamic_cast<PrisonWindowsOwner*>(m_pkOwner);
+    return FindOwnerInterface<PrisonWindowsOwner>(m_pkOwner);
 }
 
 bool MysteryVaultWin::LoadFromScene(PgEventSink* pkOwner)

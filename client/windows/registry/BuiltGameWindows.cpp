@@ -1,6 +1,8 @@
 // The factories of the game window classes of this library. Each asks the owner for the
-// interface its window needs (a cross-cast of the event sink); an owner without it gets no window.
+// interface its window needs (the event sink itself or one of its owner parts, FindOwnerInterface);
+// an owner without it gets no window.
 #include "client/windows/academy/AcademyWindows.h"
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/action/ActionWin.h"
 #include "client/windows/announce/AnnounceWin.h"
 #include "client/windows/blocklist/BlockListWin.h"
@@ -82,7 +84,7 @@ namespace
 template <class I, class Make>
 PgWin* WithOwner(PgEventSink* pkOwner, Make&& kMake)
 {
-    I* pkGame = FindGameWindowOwner<I>(pkOwner);
+    I* pkGame = FindOwnerInterface<I>(pkOwner);
     return pkGame != nullptr ? kMake(pkGame) : nullptr;
 }
 }  // namespace

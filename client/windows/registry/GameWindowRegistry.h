@@ -11,7 +11,6 @@
 // Filled once at start-up and read afterwards; main thread only.
 #include <cstdint>
 #include <functional>
-#include <type_traits>
 
 class PgEventSink;
 class PgWin;
@@ -29,25 +28,3 @@ void ClearGameWindowRegistry();
 
 // Registers the factories of every game window class built in this library (idempotent).
 void RegisterBuiltGameWindows();
-
-// An owner that keeps the interface I its windows need in another object (the in-game state keeps
-// each concern's interfaces in the owner object of that concern): the factories ask it for that
-// object.
-template <class I>
-class GameWindowOwnerOf
-{
-public:
-    virtual ~GameWindowOwnerOf() = default;
-    virtual I* FindWindowOwner(std::type_identity<I>) = 0;
-};
-
-// The interface I of a window's owner: the owner itself when it offers I, else the object it keeps
-// I in; null when it has neither (or for a null owner).
-template <class I, class Sink>
-I* FindGameWindowOwner(Sink* pkOwner)
-{
-    if (I* pkGame = dynamic_cast<I*>(pkOwner))
-        return pkGame;
-    auto* pkSource = dynamic_cast<GameWindowOwnerOf<I>*>(pkOwner);
-    return pkSource != nullptr ? pkSource->FindWindowOwner(std::type_identity<I>{}) : nullptr;
-}

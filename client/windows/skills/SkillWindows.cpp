@@ -1,3 +1,4 @@
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/skills/SkillWindows.h"
 
 #include "client/windows/registry/GameWindowRegistry.h"
@@ -7,7 +8,7 @@
 void RegisterSkillWindows()
 {
     RegisterGameWindow("SkillWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
-        auto* pkGame = FindGameWindowOwner<SkillWindowOwner>(pkOwner);
+        auto* pkGame = FindOwnerInterface<SkillWindowOwner>(pkOwner);
         return pkGame != nullptr ? CreateSkillWin(pkOwner, pkGame) : nullptr;
     });
 }

@@ -1,5 +1,6 @@
 #include "client/windows/sysmenu/LeaveCountdown.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -29,7 +30,7 @@ constexpr uint8_t kLcDimAlpha = 128;
 
 void LcSendCancel(PgEventSink* pkOwner)
 {
-    if (auto* pkGame = dynamic_cast<LeaveCountdownOwner*>(pkOwner))
+    if (auto* pkGame = FindOwnerInterface<LeaveCountdownOwner>(pkOwner))
         pkGame->SendLeaveCancel();
 }
 }  // namespace
@@ -191,7 +192,7 @@ void LeaveCountdownHost::CancelIfRunning()
 
 void LeaveCountdownHost::RunLeaveAction()
 {
-    if (auto* pkOwner = dynamic_cast<LeaveCountdownOwner*>(m_pkOwner))
+    if (auto* pkOwner = FindOwnerInterface<LeaveCountdownOwner>(m_pkOwner))
         pkOwner->LeaveAfterCountdown(static_cast<uint32_t>(m_iMode));
 }
 

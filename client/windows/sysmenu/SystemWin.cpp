@@ -1,5 +1,6 @@
 #include "client/windows/sysmenu/SystemWin.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWork.h"
 #include "client/data/text/TextLookup.h"
@@ -45,7 +46,7 @@ bool SystemWin::LoadFromScene(PgEventSink* pkOwner)
 
 void SystemWin::ShowOptionPage(int32_t iPage)
 {
-    if (auto* pkOptions = dynamic_cast<OptionWindowsOwner*>(m_pkOwner))
+    if (auto* pkOptions = FindOwnerInterface<OptionWindowsOwner>(m_pkOwner))
         pkOptions->ShowOptionPage(iPage);
     else
         ReportSeam("Option windows of the system menu");
@@ -53,7 +54,7 @@ void SystemWin::ShowOptionPage(int32_t iPage)
 
 void SystemWin::OnEvent5(uintptr_t uiA, uintptr_t)
 {
-    auto* pkMenuOwner = dynamic_cast<SystemMenuOwner*>(m_pkOwner);
+    auto* pkMenuOwner = FindOwnerInterface<SystemMenuOwner>(m_pkOwner);
     auto* pkState = dynamic_cast<PgFrameWork*>(m_pkOwner);
     switch (uiA)
     {

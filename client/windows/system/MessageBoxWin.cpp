@@ -1,5 +1,6 @@
 #include "client/windows/system/MessageBoxWin.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/PgWinBut.h"
@@ -64,7 +65,7 @@ bool MessageBoxWin::LoadFromScene(PgEventSink* pkOwner)
     return true;
 }
 
-MessageBoxOwner* MessageBoxWin::Owner() const { return dynamic_cast<MessageBoxOwner*>(m_pkOwner); }
+MessageBoxOwner* MessageBoxWin::Owner() const { return FindOwnerInterface<MessageBoxOwner>(m_pkOwner); }
 
 void MessageBoxWin::ShowButton(uint32_t uiButton, const std::string& kLabel, uint8_t ucResult)
 {

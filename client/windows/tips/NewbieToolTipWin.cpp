@@ -1,5 +1,6 @@
 #include "client/windows/tips/NewbieToolTipWin.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -362,7 +363,7 @@ NewbieToolTipWin* CreateNewbieToolTipWin(PgEventSink* pkOwner, TipOwner* pkGame)
 void RegisterTipWindows()
 {
     RegisterGameWindow("NewbieToolTipWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
-        auto* pkGame = dynamic_cast<TipOwner*>(pkOwner);
+        auto* pkGame = FindOwnerInterface<TipOwner>(pkOwner);
         return pkGame != nullptr ? CreateNewbieToolTipWin(pkOwner, pkGame) : nullptr;
     });
 }

@@ -1,5 +1,6 @@
 #include "client/windows/weapontitle/WeaponTitleWin.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/characters/items/Inventory.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/TableRows.h"
@@ -92,7 +93,7 @@ WeaponTitleWin::~WeaponTitleWin() = default;
 bool WeaponTitleWin::LoadFromScene(PgEventSink* pkOwner)
 {
     m_pkSink = pkOwner;
-    m_pkOwner = dynamic_cast<WeaponTitleOwner*>(pkOwner);
+    m_pkOwner = FindOwnerInterface<WeaponTitleOwner>(pkOwner);
     GameWindowBuild kBuild;
     if (!kBuild.Begin(*this, "Game\\WTitleWin.nif", m_bDelete ? "WeaponTitleDeleteWin" : "WeaponTitleWin", pkOwner,
                       "Panel01"))

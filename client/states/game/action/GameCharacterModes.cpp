@@ -20,6 +20,7 @@
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameWorldGroups.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/select/AppearanceLists.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/PopupMenu.h"
@@ -314,7 +315,7 @@ void GameFrameWork::UseHpStone()
         return;
     // A quest script watching the stones hears of the press before the use is tested.
     GetQuestScriptRunner().GetState().FireHpStone();
-    UseStatusStone(true);
+    Hud().UseStatusStone(true);
 }
 
 void GameFrameWork::UseSpStone()
@@ -322,7 +323,7 @@ void GameFrameWork::UseSpStone()
     if (IsEditFocused())
         return;
     GetQuestScriptRunner().GetState().FireSpStone();
-    UseStatusStone(false);
+    Hud().UseStatusStone(false);
 }
 
 void GameQuests::ReportWeaponTitleEvent()
@@ -388,9 +389,9 @@ void GameFrameWork::CancelTradeRequest()
 
 // ---- The wing stone's places --------------------------------------------------------------------------------
 
-std::string GameFrameWork::WingStoneMenuRowText(uint32_t uiRow, int32_t iMapId)
+std::string GameHud::WingStoneMenuRowText(uint32_t uiRow, int32_t iMapId)
 {
-    char acLine[kFormatBytes] = {};
+    char acLine[GameFrameWork::kFormatBytes] = {};
     const std::string kMapName = iMapId >= 0 ? MapDisplayNameById(iMapId) : std::string();
     const bool bMap = iMapId >= 0 && MapInfoTable::GetInstance() != nullptr &&
                       MapInfoTable::GetInstance()->GetById(static_cast<uint16_t>(iMapId)) != nullptr;
@@ -410,9 +411,9 @@ std::string GameFrameWork::WingStoneMenuRowText(uint32_t uiRow, int32_t iMapId)
     return acLine;
 }
 
-void GameFrameWork::ShowWingStoneMenu()
+void GameHud::ShowWingStoneMenu()
 {
-    StackPanelWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
+    StackPanelWin* pkPanel = m_rkGame.GetWindows().m_pkPopupMenuPanel;
     if (pkPanel == nullptr)
         return;
     pkPanel->Clear();
@@ -420,9 +421,9 @@ void GameFrameWork::ShowWingStoneMenu()
     WingPlaces kPlaces;
     if (ReadOwnWingPlaces(kPlaces))
         for (uint32_t i = 0; i < kPlaces.uiCount; ++i)
-            AddPopupEntry(WingStoneMenuRowText(i + 1, kPlaces.akPlaces[i].sMapId).c_str(),
+            m_rkGame.AddPopupEntry(WingStoneMenuRowText(i + 1, kPlaces.akPlaces[i].sMapId).c_str(),
                           static_cast<uint32_t>(kMsgWingStonePlace + i));
-    OpenPopupMenuAtMouse();
+    m_rkGame.OpenPopupMenuAtMouse();
 }
 
 // ---- Target cycling -----------------------------------------------------------------------------------------

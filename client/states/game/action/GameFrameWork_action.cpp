@@ -12,6 +12,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
@@ -149,7 +150,7 @@ void GameFrameWork::SendDept9Cmd43()
     // The beginner tip of the first attack (tip 4), while it is pending and the own character
     // stands in battle stance.
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetBattleStance() == 1)
-        RaiseBeginnerTip(kFirstAttackTip);
+        Hud().RaiseBeginnerTip(kFirstAttackTip);
 }
 
 void GameFrameWork::SetAutoRun(bool bOn)

@@ -6,6 +6,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
@@ -250,7 +251,7 @@ void GameFrameWork::UpdateGameLogic(float)
         {
             SetCursorKind(pkHovered->IsNpcOfViewKind5() ? kCursorNpcOther : kCursorNpc);
             // The pointer's first rest on an NPC explains talking to one.
-            RaiseBeginnerTip(11);
+            Hud().RaiseBeginnerTip(11);
         }
         else if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetRelationTo(pkHovered) == MainChar::RELATION_HOSTILE)
         {

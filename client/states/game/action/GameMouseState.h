@@ -5,6 +5,8 @@
 // Main thread only.
 #include <cstdint>
 
+class Char;
+
 struct GameMouseState
 {
     // Repair-kit targeting: 0 off, 1 choosing, 2 cancelled.

@@ -9,6 +9,8 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameMessages.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/hud/CastingBarWin.h"
@@ -49,12 +51,12 @@ int GameBattle::On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload)
         return game_handlers::HandledLength(rkPayload);
     const uint8_t ucKind = static_cast<uint8_t>(usKindAndOption & 0xFF);
     const uint8_t ucOption = static_cast<uint8_t>(usKindAndOption >> 8);
-    m_rkGame.OpenReviveMenu(ucKind, ucOption, m_rkGame.GetFrameTimeNow());
+    m_rkGame.CharacterWindows().OpenReviveMenu(ucKind, ucOption, m_rkGame.GetFrameTimeNow());
     m_rkGame.SetActionMode(0);
     if (PlayerCharData::Get().GetLevel() <= 5)
         m_rkGame.PrintSystemMessage(GetText2ByHash(kText2LowLevelDeath));
     // The beginner tip of the first death.
-    m_rkGame.RaiseBeginnerTip(12);
+    m_rkGame.Hud().RaiseBeginnerTip(12);
     return game_handlers::HandledLength(rkPayload);
 }
 

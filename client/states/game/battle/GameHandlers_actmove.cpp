@@ -10,6 +10,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -309,7 +310,7 @@ int GameBattle::On_NC_ACT_MOUNT_ACK(ByteReader& rkPayload)
     g_PKMAINCHAR->Mount(usRide);
     g_PKMAINCHAR->SetActMode(6);
     PlayEffectAtChar("Pet_St01", *g_PKMAINCHAR, m_rkGame.GetFrameTimeNow());
-    m_rkGame.OpenRidePetWin(usRide);
+    m_rkGame.Hud().OpenRidePetWin(usRide);
     SetMainStance(1);
     m_rkGame.PrintSystemMessage(GetTextByHash(kTextMounted));
     return HandledLength(rkPayload);
@@ -342,7 +343,7 @@ int GameBattle::On_NC_ACT_DISMOUNT_ACK(ByteReader& rkPayload)
     g_PKMAINCHAR->Dismount();
     g_PKMAINCHAR->SetActMode(1);
     PlayEffectAtChar("Pet_Fi01", *g_PKMAINCHAR, m_rkGame.GetFrameTimeNow());
-    m_rkGame.CloseRidePetWin();
+    m_rkGame.Hud().CloseRidePetWin();
     SetMainStance(1);
     return HandledLength(rkPayload);
 }
@@ -366,7 +367,7 @@ int GameBattle::On_NC_ACT_RIDEVALUE_CMD(ByteReader& rkPayload)
     const uint16_t usValue = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    m_rkGame.SetRideHunger(usValue);
+    m_rkGame.Hud().SetRideHunger(usValue);
     if (usValue != 0)
         return HandledLength(rkPayload);
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetRunMode() == 1)

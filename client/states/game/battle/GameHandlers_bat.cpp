@@ -18,6 +18,8 @@
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -287,7 +289,7 @@ int GameBattle::On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload)
     {
         if (ucKind == 1)
         {
-            m_rkGame.ShowTargetWindows(ucKind, ucGrade, false, nullptr);
+            m_rkGame.Hud().ShowTargetWindows(ucKind, ucGrade, false, nullptr);
             m_usTargetOfTarget = 0xFFFF;
             os::OutputDebugStringA("TOT Invalid_handle\n");
         }
@@ -312,7 +314,7 @@ int GameBattle::On_NC_BAT_TARGETINFO_CMD(ByteReader& rkPayload)
         pkChar->SetTotMaxHp(iMaxHp);
         m_usTargetOfTarget = usHandle;
     }
-    m_rkGame.ShowTargetWindows(ucKind, ucGrade, true, pkChar);
+    m_rkGame.Hud().ShowTargetWindows(ucKind, ucGrade, true, pkChar);
     return HandledLength(rkPayload);
 }
 
@@ -344,11 +346,11 @@ int GameBattle::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
     DeferredEventQueue::Get().QueueOwnLevelUp(ucLevel, usHandle, kStatus);
     if (ucLevel == 120 && g_PKMAINCHAR != nullptr && IsAuraClass(g_PKMAINCHAR->GetClassId()))
         AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), "Aura120");
-    m_rkGame.RefreshVaultOnLevelUp();
+    m_rkGame.Hud().RefreshVaultOnLevelUp();
     m_rkGame.Quests().ShowQuestNewsOnLevelUp(ucLevel);
     // The beginner tips of the second and third level.
     if (ucLevel == 2 || ucLevel == 3)
-        m_rkGame.RaiseBeginnerTip(ucLevel == 2 ? 3 : 9);
+        m_rkGame.Hud().RaiseBeginnerTip(ucLevel == 2 ? 3 : 9);
     return HandledLength(rkPayload);
 }
 
@@ -814,7 +816,7 @@ int GameBattle::On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload)
     const uint16_t usMilliseconds = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    m_rkGame.CancelLeaveCountdownOnAttack(usDefender);
+    m_rkGame.Interface().CancelLeaveCountdownOnAttack(usDefender);
     if (IsMainCharHandle(usDefender))
         RefreshTargetOfTarget();
     Char* pkAttacker = CharMgr::Get().FindByHandle(usAttacker);
@@ -879,7 +881,7 @@ int GameBattle::On_NC_BAT_SWING_DAMAGE_CMD(ByteReader& rkPayload)
     kPeek.I32();
     kPeek.U16();
     if (kPeek.Ok())
-        m_rkGame.CancelLeaveCountdownOnAttack(usDefender);
+        m_rkGame.Interface().CancelLeaveCountdownOnAttack(usDefender);
     SwingHit(m_rkGame, rkPayload, true);
     return HandledLength(rkPayload);
 }
@@ -910,7 +912,7 @@ int GameBattle::On_NC_BAT_SWING_CANCEL_CMD(ByteReader& rkPayload)
         StopAttack(pkAttacker);
     if (g_PKMAINCHAR != nullptr && pkDefender == g_PKMAINCHAR &&
         g_PKMAINCHAR->GetRelationTo(pkAttacker) == MainChar::RELATION_HOSTILE)
-        m_rkGame.RaiseBeginnerTip(8);
+        m_rkGame.Hud().RaiseBeginnerTip(8);
     return HandledLength(rkPayload);
 }
 

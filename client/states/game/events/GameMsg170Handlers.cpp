@@ -13,6 +13,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -239,7 +240,7 @@ bool GameFrameWork::ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, st
     // The text is cut at 128 bytes and to what the message holds.
     const size_t uiLength = std::min<size_t>({ucLength, kEvChatTextMax, kBody.Remaining()});
     const std::span<const uint8_t> kText = kBody.Span(uiLength);
-    if (uiGuildId != GetMainCharGuildId() || game_handlers::IsChatSpeakerBlocked(m_kWindows, acName))
+    if (uiGuildId != Maps().GetMainCharGuildId() || game_handlers::IsChatSpeakerBlocked(m_kWindows, acName))
         return false;
     rkName = CharNameKey::FromBytes(reinterpret_cast<const uint8_t*>(acName));
     rkText.assign(reinterpret_cast<const char*>(kText.data()), kText.size());

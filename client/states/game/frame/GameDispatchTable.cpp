@@ -16,6 +16,8 @@
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/character/GameCharacterRecords.h"
+#include "client/states/game/hudextras/GameMaps.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
 
 #include <algorithm>
 #include <iterator>
@@ -59,6 +61,10 @@ Owner& OwnerOf(GameFrameWork& rkGame)
         return rkGame.Hud();
     else if constexpr (std::is_same_v<Owner, GameCharacterRecords>)
         return rkGame.CharacterRecords();
+    else if constexpr (std::is_same_v<Owner, GameMaps>)
+        return rkGame.Maps();
+    else if constexpr (std::is_same_v<Owner, GameCharacterWindows>)
+        return rkGame.CharacterWindows();
     else
         static_assert(sizeof(Owner) == 0, "not an owner the state holds");
 }
@@ -369,12 +375,12 @@ constexpr GameRoute kRoutes[] = {
     GAME_ROUTE(22, 33, GameFrameWork, On_NC_KQ_REALTIMERANK_CMD),
     GAME_ROUTE(22, 34, GameFrameWork, On_NC_KQ_TIMELEFT_CMD),
     GAME_ROUTE(22, 35, GameFrameWork, On_NC_KQ_RESULT_ACK),
-    GAME_ROUTE(23, 2, GameFrameWork, On_NC_WTITLE_REGISTER_ACK),
-    GAME_ROUTE(23, 3, GameFrameWork, On_NC_WTITLE_FAIL_ACK),
-    GAME_ROUTE(23, 13, GameFrameWork, On_NC_WTITLE_LIST_CMD),
-    GAME_ROUTE(24, 2, GameFrameWork, On_NC_TITLE_SET_ACK),
-    GAME_ROUTE(24, 3, GameFrameWork, On_NC_TITLE_CHANGE_CMD),
-    GAME_ROUTE(24, 4, GameFrameWork, On_NC_TITLE_GAIN_CMD),
+    GAME_ROUTE(23, 2, GameCharacterWindows, On_NC_WTITLE_REGISTER_ACK),
+    GAME_ROUTE(23, 3, GameCharacterWindows, On_NC_WTITLE_FAIL_ACK),
+    GAME_ROUTE(23, 13, GameCharacterWindows, On_NC_WTITLE_LIST_CMD),
+    GAME_ROUTE(24, 2, GameCharacterWindows, On_NC_TITLE_SET_ACK),
+    GAME_ROUTE(24, 3, GameCharacterWindows, On_NC_TITLE_CHANGE_CMD),
+    GAME_ROUTE(24, 4, GameCharacterWindows, On_NC_TITLE_GAIN_CMD),
     GAME_ROUTE(25, 2, GameQuests, On_NC_NOTICE_ANNOUNCE_CMD),
     GAME_ROUTE(26, 2, GameFrameWork, On_NC_STORE_OPEN_ACK),
     GAME_ROUTE(26, 3, GameFrameWork, On_NC_STORE_OPEN_CMD),

@@ -15,6 +15,8 @@
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/character/GameCharacterRecords.h"
+#include "client/states/game/hudextras/GameMaps.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/app/options/KeyBindingList.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
@@ -144,13 +146,22 @@ GameFrameWork::GameFrameWork()
     m_upEvents(std::make_unique<GameEvents>(*this)),
     m_upInterface(std::make_unique<GameInterface>(*this)),
     m_upHud(std::make_unique<GameHud>(*this)),
-    m_upCharacterRecords(std::make_unique<GameCharacterRecords>(*this))
+    m_upCharacterRecords(std::make_unique<GameCharacterRecords>(*this)),
+    m_upMaps(std::make_unique<GameMaps>(*this)),
+    m_upCharacterWindows(std::make_unique<GameCharacterWindows>(*this))
 {
     LiveGameStates().push_back(this);
     std::copy(std::begin(kDisplayModes), std::end(kDisplayModes), m_akDisplayModes.begin());
     m_kRequestThrottle.reserve(100);
     m_spKeyMap = new KeyBindingList();
     m_spKeyMap->SetTarget(this);
+    m_kOwnerParts = {m_upQuests.get(), m_upNpc.get(), m_upInterface.get(), m_upHud.get(), m_upMaps.get(),
+                     m_upCharacterWindows.get()};
+}
+
+std::span<PgOwnerPart* const> GameFrameWork::GetOwnerParts()
+{
+    return m_kOwnerParts;
 }
 
 GameFrameWork::~GameFrameWork()

@@ -13,6 +13,7 @@
 // and are appended to "Log\MsgLog.txt" under the program folder. Main thread only.
 #include "client/app/application/LoadingImageCache.h"
 #include "client/app/framework/PgFrameWork.h"
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/app/helpers/IntervalTimer.h"
 #include "client/data/records/CommunityLists.h"
 #include "client/states/game/requests/ChatInputText.h"
@@ -21,34 +22,16 @@
 #include "client/windows/chat/ChatWindowOwner.h"
 #include "client/windows/friends/FriendWindowOwner.h"
 #include "client/windows/friends/HolyPromisWin.h"
-#include "client/windows/help/HelpWin.h"
 #include "client/windows/items/storage/StorageWinOwner.h"
-#include "client/windows/hud/StatusbuffOwner.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/action/ActionWin.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
-#include "client/windows/map/FullMapOwner.h"
-#include "client/windows/map/MiniMapOwner.h"
-#include "client/windows/status/StatusWindowsOwner.h"
 #include "client/windows/party/PartyWindowOwner.h"
 #include "client/windows/partymatch/PartyMatchingOwner.h"
-#include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
 #include "client/windows/npc/crafting/CraftingWinOwner.h"
-#include "client/windows/options/OptionWindows.h"
-#include "client/windows/system/MessageBoxWin.h"
-#include "client/windows/prison/PrisonWindows.h"
-#include "client/windows/weapontitle/WeaponTitleWin.h"
-#include "client/windows/gm/GmWindows.h"
-#include "client/windows/mall/MallWindows.h"
-#include "client/windows/sysmenu/LeaveCountdown.h"
-#include "client/windows/sysmenu/SystemWin.h"
-#include "client/windows/ranking/RankingOwner.h"
-#include "client/windows/tips/TipOwner.h"
-#include "client/windows/worldmap/WingStoneOwner.h"
-#include "client/windows/character/CharacterWindowsOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -83,6 +66,8 @@ class GameEvents;
 class GameInterface;
 class GameHud;
 class GameCharacterRecords;
+class GameMaps;
+class GameCharacterWindows;
 class ActionShortcut;
 class AnnounceWin;
 class PartyMatchingWin;
@@ -115,40 +100,20 @@ struct CharNameKeyPair
 
 class GameFrameWork final : public PgFrameWork,
                             public ChatWindowOwner,
-                            public StatusbuffOwner,
-                            public HelpWinOwner,
                             public BlockListOwner,
                             public FriendWindowOwner,
                             public KingdomQuestWinOwner,
                             public PromiseWinOwner,
                             public ActionWinOwner,
-                            public MiniMapOwner,
-                            public FullMapOwner,
                             public KeyRemappingOwner,
                             public ItemRepairOwner,
                             public StorageWinOwner,
-                            public StatusWindowsOwner,
                             public InventoryActionOwner,
                             public PartyWindowOwner,
-                            public GameWindowOwnerOf<QuestWindowOwner>,
-                            public GameWindowOwnerOf<SkillWindowOwner>,
                             public PrivateStoreWinOwner,
                             public CraftingWinOwner,
-                            public GameWindowOwnerOf<NpcShopOwner>,
-                            public GameWindowOwnerOf<NpcDialogOwner>,
-                            public OptionWindowsOwner,
-                            public MessageBoxOwner,
-                            public SystemMenuOwner,
-                            public LeaveCountdownOwner,
-                            public PrisonWindowsOwner,
                             public PartyMatchingOwner,
-                            public RankingOwner,
-                            public TipOwner,
-                            public WingStoneOwner,
-                            public CharacterWindowsOwner,
-                            public WeaponTitleOwner,
-                            public GmWindowsOwner,
-                            public ItemMallOwner
+                            public PgOwnerParts
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
@@ -251,14 +216,10 @@ public:
     GameQuests& Quests() { return *m_upQuests; }
     const GameQuests& Quests() const { return *m_upQuests; }
     // The quest and skill windows find their owner interfaces in the quest owner.
-    QuestWindowOwner* FindWindowOwner(std::type_identity<QuestWindowOwner>) override;
-    SkillWindowOwner* FindWindowOwner(std::type_identity<SkillWindowOwner>) override;
 
     GameNpc& Npc() { return *m_upNpc; }
     const GameNpc& Npc() const { return *m_upNpc; }
     // The NPC dialog and the merchant and trainer windows find their owner interfaces in the NPC owner.
-    NpcDialogOwner* FindWindowOwner(std::type_identity<NpcDialogOwner>) override;
-    NpcShopOwner* FindWindowOwner(std::type_identity<NpcShopOwner>) override;
 
     GameSocial& Social() { return *m_upSocial; }
     const GameSocial& Social() const { return *m_upSocial; }
@@ -268,9 +229,17 @@ public:
 
     GameInterface& Interface() { return *m_upInterface; }
     const GameInterface& Interface() const { return *m_upInterface; }
+    // The interface carries out the leave countdown's exit (LeaveNow).
+    friend class GameInterface;
 
     GameHud& Hud() { return *m_upHud; }
     const GameHud& Hud() const { return *m_upHud; }
+    GameMaps& Maps() { return *m_upMaps; }
+    const GameMaps& Maps() const { return *m_upMaps; }
+    GameCharacterWindows& CharacterWindows() { return *m_upCharacterWindows; }
+    const GameCharacterWindows& CharacterWindows() const { return *m_upCharacterWindows; }
+    // The owners the game windows ask for their owner interfaces (each owner of a window interface).
+    std::span<PgOwnerPart* const> GetOwnerParts() override;
 
     GameCharacterRecords& CharacterRecords() { return *m_upCharacterRecords; }
     const GameCharacterRecords& CharacterRecords() const { return *m_upCharacterRecords; }
@@ -933,13 +902,6 @@ public:
     int On_NC_KQ_REALTIMERANK_CMD(ByteReader& rkPayload);
     int On_NC_KQ_TIMELEFT_CMD(ByteReader& rkPayload);
     int On_NC_KQ_RESULT_ACK(ByteReader& rkPayload);
-    // ---- WTITLE and TITLE handlers (GameTitleMsg.cpp) ------------------------------------------------
-    int On_NC_WTITLE_REGISTER_ACK(ByteReader& rkPayload);
-    int On_NC_WTITLE_FAIL_ACK(ByteReader& rkPayload);
-    int On_NC_WTITLE_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_TITLE_SET_ACK(ByteReader& rkPayload);
-    int On_NC_TITLE_CHANGE_CMD(ByteReader& rkPayload);
-    int On_NC_TITLE_GAIN_CMD(ByteReader& rkPayload);
     // ---- Event, guild, academy, block and name handlers (GameKqMsgEvents.cpp) -------------------------
     int On_NC_EVENT_GUILDWAR_CMD(ByteReader& rkPayload);
     int On_NC_GT_SIDE_CMD(ByteReader& rkPayload);
@@ -993,11 +955,10 @@ public:
     void ToggleInventoryWin() override;
     void CloseInventoryWin();
     void OpenMakeKarisWin(bool bOpen);
-    void OpenKingdomQuestWin() override;
+    void OpenKingdomQuestWin();
     void CloseKingdomQuestWin() override;
 
     void OpenHelpWin();
-    void CloseHelpWin() override;
     void CloseWingStoneWin();
     void OpenWingStoneMapWin();
     void CloseWingStoneMapWin();
@@ -1047,9 +1008,6 @@ public:
     // The frame's party window step: both looks refilled, the look in use hidden while the
     // interface is switched off.
     void UpdatePartyWindows();
-    // The frame's interface step: the game option "InterfaceName" shows or hides the interface
-    // windows (the target window only for a target that is not a talking NPC).
-    void UpdateInterfaceVisibility();
 
     // ---- Targets, character actions and the character menu ---------------------------------------------
     // Makes the character the main character's target and tells the server (9, 1); false for
@@ -1069,11 +1027,6 @@ public:
     void SetMainCharActMode(bool bOn, int32_t iMode);
     // Auto-run switched off and the follow target cleared.
     void StopAutoRunAndFollow();
-    // The ride window opened on the mount, closed unless the main character still rides, or given
-    // the mount's hunger value; nothing without the window (GameHudExtras.cpp).
-    void OpenRidePetWin(uint16_t usRideId);
-    void CloseRidePetWin();
-    void SetRideHunger(uint16_t usValue);
     // A left click on a character: the current target is attacked, another one interacted with.
     void OnCharacterClicked(Char* pkChar);
     // A right click on a character: the popup menu of a player (the current target or one that
@@ -1142,33 +1095,8 @@ public:
     // A trade request accepted ((19, 6)) or declined ((19, 3)); the own request cancelled ((19, 3)).
     void AnswerTradeRequest(bool bYes);
     void CancelTradeRequest();
-    // The wing stone's saved places in the popup panel (entries post 225 + place).
-    void ShowWingStoneMenu();
-    // The text of a row of that panel (row number from 1; map id -1 for an empty place).
-    static std::string WingStoneMenuRowText(uint32_t uiRow, int32_t iMapId);
-
-    // ---- Owner of the beginner tips (GameHudExtras.cpp) ---------------------------------------------------
-    uint32_t GetTipCharacterLevel() override;
-    bool GetTipHeadPoint(NiPoint3& rkPoint) override;
-    uint32_t GetTipMask() override;
-    void SetTipMask(uint32_t uiMask) override;
-    // Fires a beginner tip while it is pending (nothing without the tip window).
-    void RaiseBeginnerTip(int32_t iTip);
-    // The marker above the character was clicked: hidden, the waiting flag cleared, the window opened.
-    void OpenWaitingBeginnerTip();
 
     // ---- Owner of the goddess-wing windows (GameHudExtras.cpp) -------------------------------------------
-    void SendWingSave(uint8_t ucPlace) override;
-    void SendWingFly(uint8_t ucPlace) override;
-    void ShowWingPlaceList() override;
-    void SetInventoryCellDimmed(int32_t iCell, bool bDimmed) override;
-    bool IsWingSaveConfirmed() override { return m_bWingSaveConfirmed; }
-    void ClearWingSaveConfirmed() override { m_bWingSaveConfirmed = false; }
-    void SetWingSaveConfirmed() { m_bWingSaveConfirmed = true; }
-    WingStoneWin* GetWingStoneWin() override;
-    WingStoneMapWin* GetWingStoneMapWin() override;
-    bool OpenWingStoneMap() override;
-    void CloseWingStoneMap() override;
     // The next of the world's nearby characters (NearbyTargetCharacters: at most five, within 900
     // units of the camera) becomes the target; none in reach clears the target.
     void CycleNearbyTarget();
@@ -1196,36 +1124,10 @@ public:
     void ReleaseKeyBindings();
 
     // ---- Owners of the windows (buff windows, help, block list, friends, kingdom-quest timer) -------
-    void GetMainCharAbStates(std::vector<StatusbuffState>& rkOut) override;
-    void StoreBuffWindowPosition(uint32_t uiKind, float fX, float fY) override;
-    void StoreBuffBoxSize(uint32_t uiKind, uint16_t usWidth, uint16_t usHeight) override;
-    void GetMainWindowOrigin(int32_t& riX, int32_t& riY) const override;
     void SendRequest(const WindowRequest& kRequest) override;
     void PlayUiSound(int32_t iIndex) override;
-    // ---- Owner of the GM windows (GameMallWindows.cpp): the server's game-master mark is the
-    // admin flag (set by the administrator notice, cleared on entry).
-    bool IsMarkedGameMaster() const override;
-    void SendArrestRequest(uint8_t ucCommand, const ArrestRequestBytes& kBytes) override;
-    void ShowModelessMessage(const char* pcText) override;
-    // ---- Owner of the item mall windows (GameMallWindows.cpp).
-    void ToggleItemMall() override { ToggleShopWin(); }
-    void CloseItemMall() override { CloseShopWin(); }
-    // A shown item mall closes its browser (the connection goes with it).
-    void CloseMallBrowser();
-    // The target windows: the target's grade (kind 0) or the target of target's grade and
-    // whether it is valid (kind 1); the own target's name goes into the arrest form
-    // (GameStatusWindows.cpp, GameMallWindows.cpp).
-    void ShowTargetWindows(uint8_t ucKind, uint8_t ucGrade, bool bValid, const Char* pkChar);
-    void NoteArrestTarget(uint8_t ucKind, bool bValid, const Char* pkChar);
     // The own level-up: the vault window refreshed, the quest news and marks
     // (GameHudExtras.cpp, GameQuestWindows.cpp).
-    void RefreshVaultOnLevelUp();
-    // The mystery-vault window shown again for the vault item in the bag (4/212); false without
-    // the window or a vault item (GameHudExtras.cpp).
-    bool RefreshMysteryVaultWin();
-    // The own death (4/77): the revival menu armed with the wait minutes, the dialog level and the
-    // start time, and opened (GameCharacterWindows.cpp).
-    void OpenReviveMenu(uint8_t ucWaitMinutes, uint8_t ucDialogLevel, float fTime);
     // A move to another zone server (4/80, 6/10): the dice game left and the old server's windows
     // reset before the link state runs (GameCommandSeams_install.cpp).
     void ResetWindowsOnServerLink();
@@ -1332,60 +1234,6 @@ public:
     // the store window told.
     void ClosePrivateStore();
 
-    // ---- Owner of the status gauge and the target windows (GameStatusWindows.cpp) ----------------------
-    void GetOwnFigures(OwnFigures& rkOut) override;
-    NiTexture* GetOwnPortraitTexture() override;
-    void PrintStatusMessage(const char* pcText) override;
-    void SendStatusRequest(const WindowRequest& kRequest) override;
-    void TargetSelf() override;
-    void OpenCharacterMenu(const std::string& kName) override;
-    bool GetTargetFacts(TargetFacts& rkOut) override;
-    bool GetTargetOfTargetFacts(TargetFacts& rkOut) override;
-    void DropTarget() override;
-    void ResetTargetInfoHandle() override;
-    bool SelectTargetByHandle(uint16_t usHandle) override;
-    // Entering the world: the buff and debuff windows take their saved place and box size (the
-    // box measured in 20-pixel cells), and the friend window's request option follows the saved
-    // option byte.
-    void SetUpEntryWindows();
-    // The status gauge's portrait and name from the main character; a stone key on the gauge.
-    void RefreshStatusCharacter();
-    void UseStatusStone(bool bHpStone);
-    // The tooltip naming the key of the gauge's button 0 (HP stone) or 1 (SP stone).
-    void SetStatusKeyTooltip(int32_t iButton, const char* pcText);
-
-    // ---- Owner of the mini map and the full map ---------------------------------------------------------
-    bool FindCharacter(uint16_t usHandle, MapCharacter& rkOut) override;
-    bool FindCharacterByName16(const char* pcName16, MapCharacter& rkOut) override;
-    bool GetMainCharacter(MapCharacter& rkOut) override;
-    // Reads only a record the party still holds (any other pointer answers false).
-    bool ReadPartyMember(const void* pkRecord, MapPartyMember& rkOut) override;
-    uint32_t GetMainCharGuildId() override;
-    bool GetGuildTournamentSides(uint32_t& ruiFirst, uint32_t& ruiSecond) override;
-    bool GetGuildTournamentEntryValue(uint8_t& rucValue) override;
-    std::string GetCurrentMapTitle() override;
-    bool GetCurrentMapView(bool& rbFullMapAllowed, bool& rbWorldMapAllowed) override;
-    void TogglePartyMatchingWin() override;
-    std::vector<FullMapViewRow> GetMapViewRows() override;
-    bool GetCurrentMapName(char (&racName)[12]) override;
-    bool LoadOtherMapTexture(const char* pcName12) override;
-    NiTexture* GetOtherMapTexture() override;
-    bool GetViewName(uint16_t usHandle, std::string& rkName) override;
-    std::vector<QuestTargetPlace> GetQuestTargetPlaces() override;
-    bool HasQuestTexts() override;
-    uint32_t GetQuestState(uint16_t usQuestId) override;
-    bool IsQuestOpen(uint16_t usQuestId) override;
-    std::string GetQuestName(uint16_t usQuestId) override;
-    bool GetMobName(uint16_t usMobId, std::string& rkName) override;
-    std::string BuildMobLine(const QuestTargetPlace& kPlace, size_t uiTarget) override;
-    std::string BuildItemLine(const QuestTargetPlace& kPlace, size_t uiItem) override;
-    std::string BuildLevelLine(const QuestTargetPlace& kPlace) override;
-    std::string BuildExtraLine(const QuestTargetPlace& kPlace) override;
-    std::string BuildTargetText(uint16_t usQuestId, uint16_t usTargetId) override;
-    bool IsTargetPending(uint16_t usQuestId, uint16_t usTargetId) override;
-    // The world map window through the window registry (null until its library registers it).
-    PgWin* CreateWorldMapWin() override;
-
     // ---- Owner of the key remapping window ----------------------------------------------------------------
     // The state's key bindings, evaluated once per frame by the game logic.
     KeyBindingList* GetKeyBindings() override;
@@ -1394,44 +1242,9 @@ public:
     void RefreshKeyMapping() override;
     bool HasServerKeyMap() const override;
 
-    // ---- Owner of the option windows (GameOptionWindows.cpp) --------------------------------------------
-    // Showing one page hides the other two first; the frame's buttons come here too.
-    void ShowOptionPage(int32_t iPage) override;
-    void RestoreOptionPageDefaults(int32_t iPage) override;
-    void AcceptOptionPage(int32_t iPage) override;
-    void CancelOptions() override;
-    void ClearDisplayChangedFlag() override;
-    bool SendSystemOptions() override;
-    void ResetWindowPositions() override;
-    // Set by accepting the graphic page; the next update reads and clears it.
-    bool& OptionsAccepted() { return m_bOptionsAccepted; }
-
-    // ---- Owner of the question box (GameMessageBox.cpp) -------------------------------------------------
-    bool SendQuestionAnswer(uint8_t ucResult) override;
-    bool GetOwnGroundPosition(float& rfX, float& rfY) const override;
-
-    // ---- Owner of the system menu and the leave countdown (GameSystemMenu.cpp) ------------------------
-    void OpenHelpFromMenu() override;
-    void OpenKeyRemappingFromMenu() override;
-    void LeaveAfterCountdown(uint32_t uiMode) override;
-    void SendLeaveCancel() override;
-    // An attack on the player's own character (the defender of 9/71 or 9/72) cancels a running
-    // leave countdown.
-    void CancelLeaveCountdownOnAttack(uint16_t usDefender);
-    // ---- Owner of the mystery vault window (GameHudExtras.cpp) -------------------------------------
-    void CloseVaultWindow() override;
-    void ShowVaultReachedNotice() override;
-    // ---- Owner of the character windows (GameCharacterWindows.cpp) ---------------------------------------
-    bool GetTournamentGuildName(std::string& rkName) override;
-    void GetOwnTitles(OwnTitleList& rkOut) override;
-    std::string GetWeaponTitleName(uint16_t usMonsterId, uint8_t ucLevel) override;
-    bool SendReportRequest(const char* pcName, const char* pcType, const char* pcDetails) override;
-    bool SendReportWithdrawal(uint32_t uiReportNumber) override;
-    bool FilterShoutText(std::string& rkText) override;
-    void DimBagCell(uint32_t uiSlot, bool bDim) override;
-    bool IsOwnCharacterInState5() override;
 
 private:
+    std::vector<PgOwnerPart*> m_kOwnerParts;
     std::unique_ptr<GameChat> m_upChat;
     std::unique_ptr<GameQuickSlots> m_upQuickSlots;
     std::unique_ptr<GameMiniHouse> m_upMiniHouse;
@@ -1447,7 +1260,8 @@ private:
     std::unique_ptr<GameInterface> m_upInterface;
     std::unique_ptr<GameHud> m_upHud;
     std::unique_ptr<GameCharacterRecords> m_upCharacterRecords;
-    bool m_bOptionsAccepted = false;
+    std::unique_ptr<GameMaps> m_upMaps;
+    std::unique_ptr<GameCharacterWindows> m_upCharacterWindows;
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
     // cancelled, the main character stopped and its position sent.
     void HaltMainCharacter();
@@ -1562,8 +1376,6 @@ private:
     uint32_t m_uiLastPrisonError = 0;
     int32_t m_iDisconnectBoxes = 0;
     bool m_bPickUpPending = false;
-    // An item landed in the inventory while the wing window awaited its saved place.
-    bool m_bWingSaveConfirmed = false;
     // The question box of a trade another player asked for (null while none is asked).
     NiRefPtr<PgWin> m_spPendingObject;
     float m_fTradeQuestionDeadline = 0.0f;
@@ -1595,9 +1407,6 @@ void InstallGameWindowSeams();
 // The receivers of the money dialogs and the storage windows: the storage messages (15/8, 12/1
 // of storage locations, 38/110) and their windows' refreshes.
 void InstallGameStorageWindows();
-// The receivers of the status gauge and the target windows: the target information, the stone
-// uses, the entry set-up of the target windows.
-void InstallGameStatusWindows();
 // The party member windows' receivers: the frame's party window step and the character menu's
 // buff filter entry (1013), each passing on what it does not take.
 void InstallGamePartyWindows();
@@ -1624,24 +1433,6 @@ void InstallGameQuickSlotWindows();
 // Installs the options applied on entering the game (GameFrameWork::ApplyGameOptions) and the
 // world's view-distance option (the steps it does not take go on to the receiver before it).
 void InstallGameOptions();
-// The option windows: their page hosts, the resolution text, the relayout after a display change.
-void InstallGameOptionWindows();
-// The question box filled from 15/1 and opened.
-void InstallGameMessageBox();
-// The receivers of the mount, prison countdown and mystery vault windows (the system menu and the
-// leave countdown reach the state through its owner operations).
-void InstallGameHudExtras();
-// The character status, title, report, revival and shout windows: their receivers of the title,
-// report, death, revival and shout-item messages.
-void InstallGameCharacterWindows();
-// While the revival menu and the server's question box are both shown, a question of a lower
-// dialog level than the menu's is answered with its second result and closed.
-void AnswerBoxBelowReviveMenu(GameFrameWork* pkState);
-// The charged item window's page and opening (the item and charged-effect events).
-void InstallGameMallWindows();
-// The state's question box filled from a 15/1 message and opened; false without a box or for a
-// message too short to hold a question.
-bool ShowGameQuestion(GameFrameWork* pkState, uint8_t ucLevel, std::span<const uint8_t> kMessage);
 // The area-trigger check of the in-game frame (chained on the frame steps).
 
 // Installs everything the program installs into the in-game state: the state's creator and every

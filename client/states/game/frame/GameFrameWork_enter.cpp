@@ -22,6 +22,7 @@
 #include "client/states/game/frame/GameLinkMap.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/windows/friends/FriendWin.h"
@@ -94,7 +95,7 @@ bool GameFrameWork::PlaceMainCharacter()
     pkMain->ReturnToIdle();
     PartyInfo::Get().Clear();
     // The status window shows the character's portrait and name.
-    RefreshStatusCharacter();
+    Hud().RefreshStatusCharacter();
     // A first-level character gets the help window.
     if (PlayerCharData::Get().GetLevel() == 1)
         OpenHelpWin();

@@ -12,6 +12,7 @@
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/minihouse/HouseRequestQueue.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/ui/controls/BlindOverlay.h"
@@ -108,7 +109,7 @@ void CloseMallBrowserOnFieldMap(GameFrameWork* pkState)
     const PgWin* pkMall = pkState->GetWindows().m_pkShopWin;
     if (g_iMapMode != 0 || pkMall == nullptr || !pkMall->IsVisible())
         return;
-    pkState->CloseMallBrowser();
+    pkState->CharacterWindows().CloseMallBrowser();
 }
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/quests/GameQuests.h"
@@ -118,7 +119,7 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         // The pages 0-4 belong to the wing-stone window.
         if (uiA != 5)
             return false;
-        pkState->ShowWingStoneMenu();
+        pkState->Hud().ShowWingStoneMenu();
         return true;
     case GameOperation::kOpenExitWindow:
         // Without an exit window of its own the operation goes on to the receiver before.
@@ -160,7 +161,7 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         return true;
     case GameOperation::kEntryWindows:
         // The receivers installed later (tips, target window, skill window) have done their part.
-        pkState->SetUpEntryWindows();
+        pkState->Hud().SetUpEntryWindows();
         return true;
     default:
         return false;

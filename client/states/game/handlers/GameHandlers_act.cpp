@@ -11,6 +11,7 @@
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"

@@ -20,6 +20,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -132,7 +133,7 @@ int GameFrameWork::On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload)
     uint16_t usCode = 0;
     if (!ReadResult16(rkPayload, usCode))
         return MiscLength(rkPayload);
-    CloseMallBrowser();
+    CharacterWindows().CloseMallBrowser();
     if (usCode == kCodeLoggedElsewhere)
         LoginServerInfo::Instance().SetDisconnectNotice(true);
     return MiscLength(rkPayload);
@@ -143,7 +144,7 @@ int GameCharacterRecords::On_NC_ACCOUNT_MALLVALUE_CMD(ByteReader& rkPayload)
     uint32_t uiValue = 0;
     // The mall's value (not -1): the mall closes its browser while shown.
     if (ReadValue32(rkPayload, uiValue) && static_cast<int32_t>(uiValue) != -1)
-        m_rkGame.CloseMallBrowser();
+        m_rkGame.CharacterWindows().CloseMallBrowser();
     return MiscLength(rkPayload);
 }
 

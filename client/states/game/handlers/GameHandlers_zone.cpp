@@ -23,6 +23,8 @@
 #include "client/states/game/requests/ChatInputText.h"
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
@@ -127,7 +129,7 @@ int GameCharacterRecords::On_NC_ZONE_WINGSTONE_SAVE_ACK(ByteReader& rkPayload)
     {
     case kCodeWingStoneDone:
         m_rkGame.PrintSystemMessage(OrFallback(GetTextByHash(0x4C44427D), "Unknown text"));
-        if (WingStoneWin* pkWing = m_rkGame.GetWingStoneWin())
+        if (WingStoneWin* pkWing = m_rkGame.Hud().GetWingStoneWin())
             pkWing->OnPlaceSaved();
         break;
     case 4419: m_rkGame.PrintSystemMessage(OrFallback(GetTextByHash(0x68A78683), "Unknown Text")); break;
@@ -146,7 +148,7 @@ int GameCharacterRecords::On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload)
     switch (usCode)
     {
     case kCodeWingStoneDone:
-        if (WingStoneWin* pkWing = m_rkGame.GetWingStoneWin())
+        if (WingStoneWin* pkWing = m_rkGame.Hud().GetWingStoneWin())
             pkWing->OnFlown();
         m_rkGame.PrintSystemMessage(OrFallback(GetTextByHash(0xA39E7DA5), "Unknown Text"));
         break;
@@ -240,7 +242,7 @@ int GameCharacterRecords::On_NC_CHARACTER_VAULTLEVEL_CMD(ByteReader& rkPayload)
 {
     const uint8_t ucFlag = rkPayload.U8();
     if (rkPayload.Ok() && ucFlag == 1)
-        m_rkGame.RefreshMysteryVaultWin();
+        m_rkGame.Hud().RefreshMysteryVaultWin();
     return ZoneLength(rkPayload);
 }
 

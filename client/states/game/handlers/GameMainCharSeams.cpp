@@ -13,6 +13,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"

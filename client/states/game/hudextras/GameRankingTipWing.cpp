@@ -9,6 +9,8 @@
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/hudextras/GameMaps.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/tips/NewbieToolTipWin.h"
@@ -64,18 +66,18 @@ void HudSetUpTipsOnEntry(GameFrameWork* pkState)
     HudTipState() = pkState;
     pkTips->ReloadTipStates();
     HudAttachTipMark(pkTips);
-    pkState->RaiseBeginnerTip(kHudEntryTip);
+    pkState->Hud().RaiseBeginnerTip(kHudEntryTip);
 }
 }  // namespace
 
 // ---- Owner of the beginner tips -------------------------------------------------------------------------------
 
-uint32_t GameFrameWork::GetTipCharacterLevel()
+uint32_t GameHud::GetTipCharacterLevel()
 {
     return PlayerCharData::Get().GetLevel();
 }
 
-bool GameFrameWork::GetTipHeadPoint(NiPoint3& rkPoint)
+bool GameHud::GetTipHeadPoint(NiPoint3& rkPoint)
 {
     if (g_PKMAINCHAR == nullptr)
         return false;
@@ -83,26 +85,31 @@ bool GameFrameWork::GetTipHeadPoint(NiPoint3& rkPoint)
     return true;
 }
 
-uint32_t GameFrameWork::GetTipMask()
+uint32_t GameHud::GetTipMask()
 {
     return GetCharacterOptionRecord().uiTipBits;
 }
 
-void GameFrameWork::SetTipMask(uint32_t uiMask)
+void GameHud::SetTipMask(uint32_t uiMask)
 {
     GetCharacterOptionRecord().uiTipBits = uiMask;
 }
 
-void GameFrameWork::RaiseBeginnerTip(int32_t iTip)
+void GameHud::ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar)
 {
-    NewbieToolTipWin* pkTips = HudTipWinOf(this);
+    m_rkGame.ListWheelScroll(pkList, pkBar);
+}
+
+void GameHud::RaiseBeginnerTip(int32_t iTip)
+{
+    NewbieToolTipWin* pkTips = HudTipWinOf(&m_rkGame);
     if (pkTips != nullptr && pkTips->GetTipState(iTip) == 1)
         pkTips->OnTipEvent(iTip);
 }
 
-void GameFrameWork::OpenWaitingBeginnerTip()
+void GameHud::OpenWaitingBeginnerTip()
 {
-    NewbieToolTipWin* pkTips = HudTipWinOf(this);
+    NewbieToolTipWin* pkTips = HudTipWinOf(&m_rkGame);
     if (pkTips == nullptr)
         return;
     if (NiRefPtr<NiNode> spMarker = pkTips->GetMarkerNode())
@@ -113,50 +120,60 @@ void GameFrameWork::OpenWaitingBeginnerTip()
 
 // ---- Owner of the goddess-wing windows -------------------------------------------------------------------------
 
-void GameFrameWork::SendWingSave(uint8_t ucPlace)
+void GameHud::PrintSystemMessage(const char* pcText)
 {
-    SendRequest(BuildDept6Cmd20(ucPlace));
+    m_rkGame.PrintSystemMessage(pcText);
 }
 
-void GameFrameWork::SendWingFly(uint8_t ucPlace)
+bool GameHud::GetCurrentMapName(char (&racName)[12])
 {
-    SendRequest(BuildDept6Cmd22(ucPlace));
+    return m_rkGame.Maps().GetCurrentMapName(racName);
 }
 
-void GameFrameWork::ShowWingPlaceList()
+void GameHud::SendWingSave(uint8_t ucPlace)
 {
-    PostFrameWorkMessage(kHudMsgWingPlaceList, 0, 0);
+    m_rkGame.SendRequest(BuildDept6Cmd20(ucPlace));
 }
 
-void GameFrameWork::SetInventoryCellDimmed(int32_t iCell, bool bDimmed)
+void GameHud::SendWingFly(uint8_t ucPlace)
 {
-    auto* pkInventory = dynamic_cast<InventoryWin*>(m_kWindows.m_pkInventoryWin);
+    m_rkGame.SendRequest(BuildDept6Cmd22(ucPlace));
+}
+
+void GameHud::ShowWingPlaceList()
+{
+    m_rkGame.PostFrameWorkMessage(kHudMsgWingPlaceList, 0, 0);
+}
+
+void GameHud::SetInventoryCellDimmed(int32_t iCell, bool bDimmed)
+{
+    auto* pkInventory = dynamic_cast<InventoryWin*>(m_rkGame.GetWindows().m_pkInventoryWin);
     if (pkInventory == nullptr || iCell < 0)
         return;
     if (InvWin* pkCell = pkInventory->GetBagCell(static_cast<uint32_t>(iCell)))
         pkCell->SetDimmed(bDimmed);
 }
 
-WingStoneWin* GameFrameWork::GetWingStoneWin()
+WingStoneWin* GameHud::GetWingStoneWin()
 {
-    return dynamic_cast<WingStoneWin*>(m_kWindows.m_pkWingStoneWin);
+    return dynamic_cast<WingStoneWin*>(m_rkGame.GetWindows().m_pkWingStoneWin);
 }
 
-WingStoneMapWin* GameFrameWork::GetWingStoneMapWin()
+WingStoneMapWin* GameHud::GetWingStoneMapWin()
 {
-    return dynamic_cast<WingStoneMapWin*>(m_kWindows.m_pkWingStoneMapWin);
+    return dynamic_cast<WingStoneMapWin*>(m_rkGame.GetWindows().m_pkWingStoneMapWin);
 }
 
-bool GameFrameWork::OpenWingStoneMap()
+bool GameHud::OpenWingStoneMap()
 {
-    OpenWingStoneMapWin();
-    PgWin* pkMap = m_kWindows.m_pkWingStoneMapWin;
+    m_rkGame.OpenWingStoneMapWin();
+    PgWin* pkMap = m_rkGame.GetWindows().m_pkWingStoneMapWin;
     return pkMap != nullptr && UiWindowManager::Get().IsOpen(pkMap);
 }
 
-void GameFrameWork::CloseWingStoneMap()
+void GameHud::CloseWingStoneMap()
 {
-    CloseWingStoneMapWin();
+    m_rkGame.CloseWingStoneMapWin();
 }
 
 void InstallGameRankingTipWingWindows()
@@ -187,19 +204,19 @@ void InstallGameRankingTipWingWindows()
             {
                 // A row of the place list: its text and map id become the wing window's choice.
                 WingPlaces kPlaces;
-                WingStoneWin* pkWing = pkState->GetWingStoneWin();
+                WingStoneWin* pkWing = pkState->Hud().GetWingStoneWin();
                 if (pkWing != nullptr && ReadOwnWingPlaces(kPlaces) && uiA < kPlaces.uiCount)
                 {
                     const int32_t iMap = kPlaces.akPlaces[uiA].sMapId;
                     pkWing->SelectEntry(static_cast<int32_t>(uiA),
-                                        GameFrameWork::WingStoneMenuRowText(static_cast<uint32_t>(uiA + 1), iMap).c_str(),
+                                        GameHud::WingStoneMenuRowText(static_cast<uint32_t>(uiA + 1), iMap).c_str(),
                                         iMap);
                 }
                 return true;
             }
             if (eOperation == GameOperation::kWorldObjectClicked && uiA == kHudPickBeginnerTip)
             {
-                pkState->OpenWaitingBeginnerTip();
+                pkState->Hud().OpenWaitingBeginnerTip();
                 return true;
             }
             // The tips join the entry's window set-up, which goes on to its other receivers.
@@ -215,7 +232,7 @@ void InstallGameRankingTipWingWindows()
     GetMainCharHooks().kBeginnerTip = [](int32_t iTip) {
         GameFrameWork* pkState = HudTipState();
         if (GameFrameWork::IsLive(pkState))
-            pkState->RaiseBeginnerTip(iTip);
+            pkState->Hud().RaiseBeginnerTip(iTip);
     };
     // The world's click picks the tip mark while a tip waits for it.
     GetWorldPickHooks().kTooltipActive = [] {
@@ -228,7 +245,7 @@ void InstallGameRankingTipWingWindows()
     GameEventWindowHooks& rkEventHooks = GetGameEventWindowHooks();
     auto kNextWindowOp = rkEventHooks.kWindowOp;
     rkEventHooks.kWindowOp = [kNextWindowOp](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
-        WingStoneWin* pkWing = pkState != nullptr ? pkState->GetWingStoneWin() : nullptr;
+        WingStoneWin* pkWing = pkState != nullptr ? pkState->Hud().GetWingStoneWin() : nullptr;
         if (eOp == GameEventWindowOp::kWingStoneRebuild)
         {
             if (pkWing != nullptr)

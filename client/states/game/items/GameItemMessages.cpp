@@ -21,6 +21,7 @@
 #include "client/data/records/SmallLists.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
@@ -334,8 +335,8 @@ int GameFrameWork::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
         ItemMsgSetInventoryCell(kInvBag, uiSlot, spItem.get());
         rkInventory.PlaceItem(kInvBag, spItem.get(), uiSlot);
         // The wing's record comes back with the place the wing window is waiting for.
-        if (const WingStoneWin* pkWing = GetWingStoneWin(); pkWing != nullptr && pkWing->IsPositionSaved())
-            SetWingSaveConfirmed();
+        if (const WingStoneWin* pkWing = Hud().GetWingStoneWin(); pkWing != nullptr && pkWing->IsPositionSaved())
+            Hud().SetWingSaveConfirmed();
         RefreshShortCutBars();
         if (usSource == usDest && spItem != nullptr)
             ItemMsgTellQuests(spItem->GetItemId(), true);

@@ -2,6 +2,7 @@
 // GameNpc: the in-game state's owner of the NPC services: the NPC dialog, the merchant and trainer windows and their opening and closing. Made with the state (GameFrameWork) and destroyed
 // with it; it reaches the state's core and the other concerns' owners through the state. Main
 // thread only.
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/npc/dialog/NpcDialogOwner.h"
 #include "client/windows/npc/shop/NpcShopOwner.h"
 #include "engine/core/math/NiPoint3.h"
@@ -12,7 +13,7 @@
 class GameFrameWork;
 class PgWin;
 
-class GameNpc final : public NpcDialogOwner, public NpcShopOwner
+class GameNpc final : public PgOwnerPart, public NpcDialogOwner, public NpcShopOwner
 {
 public:
     explicit GameNpc(GameFrameWork& rkGame) : m_rkGame(rkGame) {}

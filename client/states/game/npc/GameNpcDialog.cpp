@@ -54,11 +54,6 @@ bool ReadQuestPage(std::span<const uint8_t> kBytes, uint16_t& rusQuest, uint8_t&
 
 // ---- Owner of the NPC dialog ---------------------------------------------------------------------
 
-NpcDialogOwner* GameFrameWork::FindWindowOwner(std::type_identity<NpcDialogOwner>)
-{
-    return &Npc();
-}
-
 void GameNpc::SendRequest(const WindowRequest& kRequest)
 {
     m_rkGame.SendRequest(kRequest);

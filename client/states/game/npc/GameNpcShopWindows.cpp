@@ -9,6 +9,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/npc/GameNpc.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/npc/GameNpcShopWindows.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -55,11 +56,6 @@ void SelectTrainerTabOnOpen(PgWin* pkWin)
     pkTrainer->Refresh();
 }
 
-NpcShopOwner* GameFrameWork::FindWindowOwner(std::type_identity<NpcShopOwner>)
-{
-    return &Npc();
-}
-
 void GameNpc::PrintSystemMessage(const char* pcText)
 {
     m_rkGame.PrintSystemMessage(pcText);
@@ -88,7 +84,7 @@ void GameNpc::OpenNpcItemWin()
     pkWin->Reset();
     // The first NPC list a player opens explains buying and selling.
     if (!bWasOpen)
-        m_rkGame.RaiseBeginnerTip(6);
+        m_rkGame.Hud().RaiseBeginnerTip(6);
 }
 
 // The guild's tournament information belongs to the guild features, which this program does not

@@ -16,6 +16,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -222,7 +223,7 @@ void ShowQuestScriptPage(GameFrameWork* pkState, uint16_t usQuestId, int32_t iKi
     {
         PostGameWindowEvent(GameWindowEvent::kQuestPage, usDialogId, usValue, aucQuest);
         if (usValue == kQuestPageTipValue && pkState != nullptr)
-            pkState->RaiseBeginnerTip(kQuestPageTip);
+            pkState->Hud().RaiseBeginnerTip(kQuestPageTip);
     }
     else if (ucFlag == 1)
     {

@@ -65,11 +65,6 @@ bool ApplyQuestEntryRecord(QuestBook& rkBook, std::span<const uint8_t> kRecord)
     return rkBook.ApplyEntryList(kList);
 }
 
-QuestWindowOwner* GameFrameWork::FindWindowOwner(std::type_identity<QuestWindowOwner>)
-{
-    return &Quests();
-}
-
 void GameQuests::SendRequest(const WindowRequest& kRequest)
 {
     m_rkGame.SendRequest(kRequest);

@@ -2,6 +2,7 @@
 // GameQuests: the in-game state's owner of quests and skills: their messages and the quest and skill windows' owner. Made with the state (GameFrameWork) and destroyed
 // with it; it reaches the state's core and the other concerns' owners through the state. Main
 // thread only.
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/quest/QuestWindowOwner.h"
 #include "client/windows/skills/SkillWindowOwner.h"
 
@@ -11,7 +12,7 @@ class ByteReader;
 class Char;
 class GameFrameWork;
 
-class GameQuests final : public QuestWindowOwner, public SkillWindowOwner
+class GameQuests final : public PgOwnerPart, public QuestWindowOwner, public SkillWindowOwner
 {
 public:
     explicit GameQuests(GameFrameWork& rkGame) : m_rkGame(rkGame) {}

@@ -108,11 +108,6 @@ std::vector<WindowRequest> BuildSkillEmpowerRequests(const SkillEmpowerRecord& k
     return kRequests;
 }
 
-SkillWindowOwner* GameFrameWork::FindWindowOwner(std::type_identity<SkillWindowOwner>)
-{
-    return &Quests();
-}
-
 void GameQuests::RequestSkillEmpowerment(const SkillEmpowerRecord& kRecord)
 {
     for (const WindowRequest& kRequest : BuildSkillEmpowerRequests(kRecord))

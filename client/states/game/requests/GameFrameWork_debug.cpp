@@ -9,6 +9,8 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/options/OptionWindows.h"
@@ -200,7 +202,7 @@ bool GameFrameWork::RunDebugCommand(const char* pcText)
     }
     if (DebugStartsWith(kText, "go"))
     {
-        ShowOptionPage(kOptionPageGraphic);
+        Interface().ShowOptionPage(kOptionPageGraphic);
         return true;
     }
     if (DebugStartsWith(kText, "showchr") || DebugStartsWith(kText, "hidechr"))
@@ -244,7 +246,7 @@ bool GameFrameWork::RunDebugCommand(const char* pcText)
     if (DebugStartsWith(kText, "GM"))
     {
         // Only a player the server marked as a game master gets the command and arrest windows.
-        if (IsMarkedGameMaster())
+        if (CharacterWindows().IsMarkedGameMaster())
             for (PgWin* pkWin : {m_kWindows.m_pkGMCommandWin, m_kWindows.m_pkGMArrestWin})
                 if (pkWin != nullptr)
                     UiWindowManager::Get().OpenWindow(pkWin);

@@ -6,6 +6,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/QuestData.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameMaps.h"
 #include "client/windows/map/FullMapOwner.h"
 #include "platform/os/ByteReader.h"
 
@@ -46,7 +47,7 @@ QuestTextBuilder* LineBuilder()
 }
 }  // namespace
 
-std::vector<QuestTargetPlace> GameFrameWork::GetQuestTargetPlaces()
+std::vector<QuestTargetPlace> GameMaps::GetQuestTargetPlaces()
 {
     std::vector<QuestTargetPlace> kPlaces;
     const MobCoordinateTable* pkTable = MobCoordinateTable::GetInstance();
@@ -82,32 +83,32 @@ std::vector<QuestTargetPlace> GameFrameWork::GetQuestTargetPlaces()
     return kPlaces;
 }
 
-bool GameFrameWork::HasQuestTexts()
+bool GameMaps::HasQuestTexts()
 {
     return HasQuestTextBuilder();
 }
 
-uint32_t GameFrameWork::GetQuestState(uint16_t usQuestId)
+uint32_t GameMaps::GetQuestState(uint16_t usQuestId)
 {
     const GameQuestBook* pkBook = GetQuestDatabase();
     return pkBook != nullptr ? static_cast<uint32_t>(pkBook->GetQuestState(usQuestId)) : 0;
 }
 
-bool GameFrameWork::IsQuestOpen(uint16_t usQuestId)
+bool GameMaps::IsQuestOpen(uint16_t usQuestId)
 {
     const GameQuestBook* pkBook = GetQuestDatabase();
     const QuestRecord* pkQuest = GameQuestRecord(usQuestId);
     return pkBook != nullptr && pkQuest != nullptr && QuestEntry::IsOpen(*pkBook, *pkQuest);
 }
 
-std::string GameFrameWork::GetQuestName(uint16_t usQuestId)
+std::string GameMaps::GetQuestName(uint16_t usQuestId)
 {
     const GameQuestBook* pkBook = GetQuestDatabase();
     const QuestDataTable* pkData = pkBook != nullptr ? pkBook->GetQuestData() : nullptr;
     return pkData != nullptr ? pkData->GetQuestName(usQuestId) : std::string();
 }
 
-bool GameFrameWork::GetMobName(uint16_t usMobId, std::string& rkName)
+bool GameMaps::GetMobName(uint16_t usMobId, std::string& rkName)
 {
     const MobInfoTable* pkTable = MobInfoTable::GetInstance();
     if (pkTable == nullptr)
@@ -120,7 +121,7 @@ bool GameFrameWork::GetMobName(uint16_t usMobId, std::string& rkName)
     return true;
 }
 
-std::string GameFrameWork::BuildMobLine(const QuestTargetPlace& kPlace, size_t uiTarget)
+std::string GameMaps::BuildMobLine(const QuestTargetPlace& kPlace, size_t uiTarget)
 {
     QuestTextBuilder* pkBuilder = LineBuilder();
     const QuestRecord* pkQuest = GameQuestRecord(kPlace.usQuestId);
@@ -131,7 +132,7 @@ std::string GameFrameWork::BuildMobLine(const QuestTargetPlace& kPlace, size_t u
     return pkBuilder->GetText();
 }
 
-std::string GameFrameWork::BuildItemLine(const QuestTargetPlace& kPlace, size_t uiItem)
+std::string GameMaps::BuildItemLine(const QuestTargetPlace& kPlace, size_t uiItem)
 {
     QuestTextBuilder* pkBuilder = LineBuilder();
     const QuestRecord* pkQuest = GameQuestRecord(kPlace.usQuestId);
@@ -142,7 +143,7 @@ std::string GameFrameWork::BuildItemLine(const QuestTargetPlace& kPlace, size_t 
     return pkBuilder->GetText();
 }
 
-std::string GameFrameWork::BuildLevelLine(const QuestTargetPlace& kPlace)
+std::string GameMaps::BuildLevelLine(const QuestTargetPlace& kPlace)
 {
     QuestTextBuilder* pkBuilder = LineBuilder();
     const QuestRecord* pkQuest = GameQuestRecord(kPlace.usQuestId);
@@ -153,7 +154,7 @@ std::string GameFrameWork::BuildLevelLine(const QuestTargetPlace& kPlace)
     return pkBuilder->GetText();
 }
 
-std::string GameFrameWork::BuildExtraLine(const QuestTargetPlace& kPlace)
+std::string GameMaps::BuildExtraLine(const QuestTargetPlace& kPlace)
 {
     QuestTextBuilder* pkBuilder = LineBuilder();
     const QuestRecord* pkQuest = GameQuestRecord(kPlace.usQuestId);
@@ -164,7 +165,7 @@ std::string GameFrameWork::BuildExtraLine(const QuestTargetPlace& kPlace)
     return pkBuilder->GetText();
 }
 
-std::string GameFrameWork::BuildTargetText(uint16_t usQuestId, uint16_t usTargetId)
+std::string GameMaps::BuildTargetText(uint16_t usQuestId, uint16_t usTargetId)
 {
     QuestTextBuilder* pkBuilder = LineBuilder();
     const QuestRecord* pkQuest = GameQuestRecord(usQuestId);
@@ -173,7 +174,7 @@ std::string GameFrameWork::BuildTargetText(uint16_t usQuestId, uint16_t usTarget
     return pkBuilder->BuildQuestText(*pkQuest, usTargetId);
 }
 
-bool GameFrameWork::IsTargetPending(uint16_t usQuestId, uint16_t usTargetId)
+bool GameMaps::IsTargetPending(uint16_t usQuestId, uint16_t usTargetId)
 {
     const QuestRecord* pkQuest = GameQuestRecord(usQuestId);
     return pkQuest != nullptr && HasQuestTextBuilder() && GetQuestTextBuilder().IsTargetPending(*pkQuest, usTargetId);

@@ -5,12 +5,13 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/party/PartyWindowSet.h"
 
-void GameFrameWork::UpdateInterfaceVisibility()
+void GameInterface::UpdateInterfaceVisibility()
 {
-    GameWindows& w = m_kWindows;
+    GameWindows& w = m_rkGame.GetWindows();
     const bool bHidden = GetSystemOptions().ucInterfaceName == 0;
     for (PgWin* pkWin : {w.m_pkMainMenuWin, w.m_pkStatusWin, w.m_pkMiniMapWin, w.m_pkChatDisplayWin,
                          w.m_pkSysMsgDisplayWin, w.m_pkStatusbuffWin, w.m_pkStatusbuffWin2, w.m_pkShortCutWin,

@@ -7,6 +7,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/system/MessageBoxWin.h"
@@ -22,17 +23,17 @@ GameFrameWork* GmbQuestionGame()
 }
 }  // namespace
 
-bool GameFrameWork::SendQuestionAnswer(uint8_t ucResult)
+bool GameInterface::SendQuestionAnswer(uint8_t ucResult)
 {
     GameRequest kRequest;
     kRequest.ucDepartment = kGmbDeptMenu;
     kRequest.usCommand = kGmbCmdMenuAnswer;
     kRequest.eRoute = RequestRoute::Zone;
     kRequest.kBody = {ucResult};
-    return SendRequest(kRequest);
+    return m_rkGame.SendRequest(kRequest);
 }
 
-bool GameFrameWork::GetOwnGroundPosition(float& rfX, float& rfY) const
+bool GameInterface::GetOwnGroundPosition(float& rfX, float& rfY) const
 {
     if (g_PKMAINCHAR == nullptr)
         return false;

@@ -8,6 +8,7 @@
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/options/OptionWindows.h"
 
@@ -52,18 +53,18 @@ void GowDisplayRelayoutStep(GameFrameWork* pkState)
                                   static_cast<uint32_t>(rkGlobals.iDisplayHeight));
         GameFrameWork::DisplayChanged() = true;
     }
-    if (pkState->OptionsAccepted() && GameFrameWork::DisplayChanged())
+    if (pkState->Interface().OptionsAccepted() && GameFrameWork::DisplayChanged())
     {
-        pkState->ResetWindowPositions();
+        pkState->Interface().ResetWindowPositions();
         GameFrameWork::DisplayChanged() = false;
     }
-    pkState->OptionsAccepted() = false;
+    pkState->Interface().OptionsAccepted() = false;
 }
 }  // namespace
 
-void GameFrameWork::ShowOptionPage(int32_t iPage)
+void GameInterface::ShowOptionPage(int32_t iPage)
 {
-    const GowOptionWins kWins = GowOptionWinsOf(this);
+    const GowOptionWins kWins = GowOptionWinsOf(&m_rkGame);
     if (kWins.pkBase == nullptr || kWins.pkGraphic == nullptr || kWins.pkSystem == nullptr || kWins.pkSound == nullptr)
         return;
     switch (iPage)
@@ -88,9 +89,9 @@ void GameFrameWork::ShowOptionPage(int32_t iPage)
     }
 }
 
-void GameFrameWork::RestoreOptionPageDefaults(int32_t iPage)
+void GameInterface::RestoreOptionPageDefaults(int32_t iPage)
 {
-    const GowOptionWins kWins = GowOptionWinsOf(this);
+    const GowOptionWins kWins = GowOptionWinsOf(&m_rkGame);
     if (iPage == kOptionPageGame && kWins.pkSystem != nullptr)
         kWins.pkSystem->RestoreDefaults();
     else if (iPage == kOptionPageGraphic && kWins.pkGraphic != nullptr)
@@ -99,9 +100,9 @@ void GameFrameWork::RestoreOptionPageDefaults(int32_t iPage)
         kWins.pkSound->RestoreDefaults();
 }
 
-void GameFrameWork::AcceptOptionPage(int32_t iPage)
+void GameInterface::AcceptOptionPage(int32_t iPage)
 {
-    const GowOptionWins kWins = GowOptionWinsOf(this);
+    const GowOptionWins kWins = GowOptionWinsOf(&m_rkGame);
     if (iPage == kOptionPageGame && kWins.pkSystem != nullptr)
         kWins.pkSystem->Accept();
     else if (iPage == kOptionPageGraphic && kWins.pkGraphic != nullptr)
@@ -113,9 +114,9 @@ void GameFrameWork::AcceptOptionPage(int32_t iPage)
         kWins.pkSound->Accept();
 }
 
-void GameFrameWork::CancelOptions()
+void GameInterface::CancelOptions()
 {
-    const GowOptionWins kWins = GowOptionWinsOf(this);
+    const GowOptionWins kWins = GowOptionWinsOf(&m_rkGame);
     if (kWins.pkGraphic != nullptr)
         kWins.pkGraphic->Cancel();
     if (kWins.pkSystem != nullptr)
@@ -124,20 +125,20 @@ void GameFrameWork::CancelOptions()
         UiWindowManager::Get().CloseWindow(kWins.pkBase);
 }
 
-void GameFrameWork::ClearDisplayChangedFlag()
+void GameInterface::ClearDisplayChangedFlag()
 {
-    DisplayChanged() = false;
+    GameFrameWork::DisplayChanged() = false;
 }
 
-bool GameFrameWork::SendSystemOptions()
+bool GameInterface::SendSystemOptions()
 {
     // (28, 20): the record in force, 49 bytes and 15 zero bytes (the leave-time send is the same).
-    return SendChatOptions();
+    return m_rkGame.SendChatOptions();
 }
 
-void GameFrameWork::ResetWindowPositions()
+void GameInterface::ResetWindowPositions()
 {
-    PlaceWindowsAtDefaults();
+    m_rkGame.PlaceWindowsAtDefaults();
 }
 
 void InstallGameOptionWindows()
@@ -175,7 +176,7 @@ void InstallGameOptionWindows()
         {
             if (pkState == nullptr)
                 return false;
-            pkState->ResetWindowPositions();
+            pkState->Interface().ResetWindowPositions();
             return true;
         }
         if (kNextOperation)

@@ -16,6 +16,8 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -165,7 +167,7 @@ void FillTargetFacts(const Char& kChar, bool bTargetOfTarget, TargetFacts& rkOut
 }
 }  // namespace
 
-void GameFrameWork::GetOwnFigures(OwnFigures& rkOut)
+void GameHud::GetOwnFigures(OwnFigures& rkOut)
 {
     const PlayerCharData& kData = PlayerCharData::Get();
     rkOut = OwnFigures();
@@ -189,32 +191,32 @@ void GameFrameWork::GetOwnFigures(OwnFigures& rkOut)
     rkOut.bPartyLeader = kParty.GetMemberCount() > 0 && kParty.GetLeaderName() == MakePartyName(kData.GetName());
 }
 
-NiTexture* GameFrameWork::GetOwnPortraitTexture()
+NiTexture* GameHud::GetOwnPortraitTexture()
 {
     return g_PKMAINCHAR != nullptr ? GetOwnPortrait(*g_PKMAINCHAR) : nullptr;
 }
 
-void GameFrameWork::PrintStatusMessage(const char* pcText)
+void GameHud::PrintStatusMessage(const char* pcText)
 {
-    PrintSystemMessage(pcText);
+    m_rkGame.PrintSystemMessage(pcText);
 }
 
-void GameFrameWork::SendStatusRequest(const WindowRequest& kRequest)
+void GameHud::SendStatusRequest(const WindowRequest& kRequest)
 {
-    SendRequest(kRequest);
+    m_rkGame.SendRequest(kRequest);
 }
 
-void GameFrameWork::TargetSelf()
+void GameHud::TargetSelf()
 {
-    SelectTarget(g_PKMAINCHAR);
+    m_rkGame.SelectTarget(g_PKMAINCHAR);
 }
 
-void GameFrameWork::OpenCharacterMenu(const std::string& kName)
+void GameHud::OpenCharacterMenu(const std::string& kName)
 {
-    ShowCharacterMenu(kName.c_str());
+    m_rkGame.ShowCharacterMenu(kName.c_str());
 }
 
-bool GameFrameWork::GetTargetFacts(TargetFacts& rkOut)
+bool GameHud::GetTargetFacts(TargetFacts& rkOut)
 {
     const Char* pkTarget = g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetTarget() : nullptr;
     if (pkTarget == nullptr)
@@ -223,30 +225,30 @@ bool GameFrameWork::GetTargetFacts(TargetFacts& rkOut)
     return true;
 }
 
-bool GameFrameWork::GetTargetOfTargetFacts(TargetFacts& rkOut)
+bool GameHud::GetTargetOfTargetFacts(TargetFacts& rkOut)
 {
-    if (g_PKMAINCHAR == nullptr || Battle().GetTargetOfTarget() == 0xFFFF)
+    if (g_PKMAINCHAR == nullptr || m_rkGame.Battle().GetTargetOfTarget() == 0xFFFF)
         return false;
-    const Char* pkChar = CharMgr::Get().FindByHandle(Battle().GetTargetOfTarget());
+    const Char* pkChar = CharMgr::Get().FindByHandle(m_rkGame.Battle().GetTargetOfTarget());
     if (pkChar == nullptr)
         return false;
     FillTargetFacts(*pkChar, true, rkOut);
     return true;
 }
 
-void GameFrameWork::DropTarget()
+void GameHud::DropTarget()
 {
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->SelectTarget(nullptr);
 }
 
-void GameFrameWork::ResetTargetInfoHandle()
+void GameHud::ResetTargetInfoHandle()
 {
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->SetTargetInfoHandle(0xFFFF);
 }
 
-bool GameFrameWork::SelectTargetByHandle(uint16_t usHandle)
+bool GameHud::SelectTargetByHandle(uint16_t usHandle)
 {
     Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
     if (pkChar == nullptr || g_PKMAINCHAR == nullptr)
@@ -257,11 +259,11 @@ bool GameFrameWork::SelectTargetByHandle(uint16_t usHandle)
 
 // The target information: the target's level byte, the target-of-target's level and its window
 // opened or closed by the target window's flag (the arrest form takes the own target's name first).
-void GameFrameWork::ShowTargetWindows(uint8_t ucKind, uint8_t ucGrade, bool bValid, const Char* pkChar)
+void GameHud::ShowTargetWindows(uint8_t ucKind, uint8_t ucGrade, bool bValid, const Char* pkChar)
 {
-    NoteArrestTarget(ucKind, bValid, pkChar);
-    TargetWin* pkTarget = TargetWinOf(this);
-    TargetOfTheTargetWin* pkOther = TargetOfTargetWinOf(this);
+    m_rkGame.CharacterWindows().NoteArrestTarget(ucKind, bValid, pkChar);
+    TargetWin* pkTarget = TargetWinOf(&m_rkGame);
+    TargetOfTheTargetWin* pkOther = TargetOfTargetWinOf(&m_rkGame);
     UiWindowManager& kUi = UiWindowManager::Get();
     if (ucKind == 0)
     {
@@ -305,15 +307,15 @@ void InstallGameStatusWindows()
 }
 
 // The status gauge's part of the state: its character refresh on entry and the stone keys.
-void GameFrameWork::RefreshStatusCharacter()
+void GameHud::RefreshStatusCharacter()
 {
-    if (StatusWin* pkStatus = StatusWinOf(this))
+    if (StatusWin* pkStatus = StatusWinOf(&m_rkGame))
         pkStatus->RefreshCharacter();
 }
 
-void GameFrameWork::UseStatusStone(bool bHpStone)
+void GameHud::UseStatusStone(bool bHpStone)
 {
-    StatusWin* pkStatus = StatusWinOf(this);
+    StatusWin* pkStatus = StatusWinOf(&m_rkGame);
     if (pkStatus == nullptr)
         return;
     if (bHpStone)
@@ -322,9 +324,9 @@ void GameFrameWork::UseStatusStone(bool bHpStone)
         pkStatus->UseSpStone();
 }
 
-void GameFrameWork::SetStatusKeyTooltip(int32_t iButton, const char* pcText)
+void GameHud::SetStatusKeyTooltip(int32_t iButton, const char* pcText)
 {
-    StatusWin* pkStatus = StatusWinOf(this);
+    StatusWin* pkStatus = StatusWinOf(&m_rkGame);
     if (pkStatus != nullptr && (iButton == 0 || iButton == 1))
         pkStatus->SetStoneTooltip(iButton == 0, pcText);
 }

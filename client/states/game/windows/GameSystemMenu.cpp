@@ -3,35 +3,36 @@
 // countdown cancelled when the player's character is attacked.
 #include "client/app/net/NetworkManager.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/windows/sysmenu/LeaveCountdown.h"
 
-void GameFrameWork::OpenHelpFromMenu()
+void GameInterface::OpenHelpFromMenu()
 {
-    if (m_kWindows.m_pkHelpWin != nullptr)
-        OpenHelpWin();
+    if (m_rkGame.GetWindows().m_pkHelpWin != nullptr)
+        m_rkGame.OpenHelpWin();
 }
 
-void GameFrameWork::OpenKeyRemappingFromMenu()
+void GameInterface::OpenKeyRemappingFromMenu()
 {
     // Hides the game option page first.
-    OpenKeyRemappingWin();
+    m_rkGame.OpenKeyRemappingWin();
 }
 
-void GameFrameWork::LeaveAfterCountdown(uint32_t uiMode)
+void GameInterface::LeaveAfterCountdown(uint32_t uiMode)
 {
-    LeaveNow(uiMode);
+    m_rkGame.LeaveNow(uiMode);
 }
 
-void GameFrameWork::SendLeaveCancel()
+void GameInterface::SendLeaveCancel()
 {
     NetworkManager::Instance().Send(4, 114, nullptr, 0);
 }
 
-void GameFrameWork::CancelLeaveCountdownOnAttack(uint16_t usDefender)
+void GameInterface::CancelLeaveCountdownOnAttack(uint16_t usDefender)
 {
     if (!game_handlers::IsMainCharHandle(usDefender))
         return;
-    if (auto* pkHost = dynamic_cast<LeaveCountdownHost*>(m_kWindows.m_pkWeaponTitleMsgHost))
+    if (auto* pkHost = dynamic_cast<LeaveCountdownHost*>(m_rkGame.GetWindows().m_pkWeaponTitleMsgHost))
         pkHost->CancelIfRunning();
 }

@@ -8,6 +8,8 @@
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/npc/GameNpcShopWindows.h"
+#include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -123,7 +125,7 @@ void GameFrameWork::ToggleCharInfoWin()
 {
     ToggleWindow(m_kWindows.m_pkCharInfoWin);
     if (ToggleIsShown(m_kWindows.m_pkCharInfoWin))
-        RaiseBeginnerTip(3);
+        Hud().RaiseBeginnerTip(3);
 }
 
 void GameFrameWork::ToggleInventory()
@@ -160,7 +162,7 @@ void GameFrameWork::ToggleInventoryWin()
 {
     GetQuestScriptRunner().GetState().FireInventory();
     ToggleOpen(m_kWindows.m_pkInventoryWin);
-    RaiseBeginnerTip(4);
+    Hud().RaiseBeginnerTip(4);
 }
 
 void GameFrameWork::CloseInventoryWin()
@@ -208,9 +210,9 @@ void GameFrameWork::OpenHelpWin()
     ToggleOpen(m_kWindows.m_pkHelpWin);
 }
 
-void GameFrameWork::CloseHelpWin()
+void GameInterface::CloseHelpWin()
 {
-    ToggleClose(m_kWindows.m_pkHelpWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkHelpWin);
 }
 
 void GameFrameWork::CloseWingStoneWin()

@@ -15,6 +15,8 @@
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/world/minihouse/FurnitureObject.h"
 #include "client/world/minihouse/MiniHouseSeats.h"
@@ -235,7 +237,7 @@ void GameFrameWork::PlayItemSound(uint16_t usItemId)
 
 // ---- The mini map and the full map --------------------------------------------------------------------------
 
-bool GameFrameWork::FindCharacter(uint16_t usHandle, MapCharacter& rkOut)
+bool GameMaps::FindCharacter(uint16_t usHandle, MapCharacter& rkOut)
 {
     const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
     if (pkChar == nullptr)
@@ -244,7 +246,7 @@ bool GameFrameWork::FindCharacter(uint16_t usHandle, MapCharacter& rkOut)
     return true;
 }
 
-bool GameFrameWork::FindCharacterByName16(const char* pcName16, MapCharacter& rkOut)
+bool GameMaps::FindCharacterByName16(const char* pcName16, MapCharacter& rkOut)
 {
     if (pcName16 == nullptr)
         return false;
@@ -257,7 +259,7 @@ bool GameFrameWork::FindCharacterByName16(const char* pcName16, MapCharacter& rk
     return true;
 }
 
-bool GameFrameWork::GetMainCharacter(MapCharacter& rkOut)
+bool GameMaps::GetMainCharacter(MapCharacter& rkOut)
 {
     if (g_PKMAINCHAR == nullptr)
         return false;
@@ -265,7 +267,7 @@ bool GameFrameWork::GetMainCharacter(MapCharacter& rkOut)
     return true;
 }
 
-bool GameFrameWork::ReadPartyMember(const void* pkRecord, MapPartyMember& rkOut)
+bool GameMaps::ReadPartyMember(const void* pkRecord, MapPartyMember& rkOut)
 {
     // Only a record the party still holds is read; any other pointer is refused.
     const PartyInfo& rkParty = PartyInfo::Get();
@@ -284,12 +286,12 @@ bool GameFrameWork::ReadPartyMember(const void* pkRecord, MapPartyMember& rkOut)
     return false;
 }
 
-uint32_t GameFrameWork::GetMainCharGuildId()
+uint32_t GameMaps::GetMainCharGuildId()
 {
     return g_PKMAINCHAR != nullptr ? static_cast<uint32_t>(g_PKMAINCHAR->GetGuildId()) : 0;
 }
 
-bool GameFrameWork::GetGuildTournamentSides(uint32_t& ruiFirst, uint32_t& ruiSecond)
+bool GameMaps::GetGuildTournamentSides(uint32_t& ruiFirst, uint32_t& ruiSecond)
 {
     // The match guilds 1 and 2 that 29/131 and 29/216 stored; none while either is unknown (0), so
     // that a player outside a guild is on no side.
@@ -301,7 +303,7 @@ bool GameFrameWork::GetGuildTournamentSides(uint32_t& ruiFirst, uint32_t& ruiSec
     return true;
 }
 
-bool GameFrameWork::GetGuildTournamentEntryValue(uint8_t& rucValue)
+bool GameMaps::GetGuildTournamentEntryValue(uint8_t& rucValue)
 {
     // The low byte of the value 29/216 stored (it starts at -1).
     const GuildTournamentMatches* pkMatches = GetGuildTournamentMatches();
@@ -311,7 +313,7 @@ bool GameFrameWork::GetGuildTournamentEntryValue(uint8_t& rucValue)
     return true;
 }
 
-std::string GameFrameWork::GetCurrentMapTitle()
+std::string GameMaps::GetCurrentMapTitle()
 {
     // The display name: 32 bytes at byte 14 of the map's row.
     ByteReader kRow = CurrentMapRow();
@@ -321,7 +323,7 @@ std::string GameFrameWork::GetCurrentMapTitle()
     return kRow.Ok() ? kTitle : std::string();
 }
 
-bool GameFrameWork::GetCurrentMapView(bool& rbFullMapAllowed, bool& rbWorldMapAllowed)
+bool GameMaps::GetCurrentMapView(bool& rbFullMapAllowed, bool& rbWorldMapAllowed)
 {
     rbFullMapAllowed = false;
     rbWorldMapAllowed = false;
@@ -337,12 +339,22 @@ bool GameFrameWork::GetCurrentMapView(bool& rbFullMapAllowed, bool& rbWorldMapAl
     return true;
 }
 
-void GameFrameWork::TogglePartyMatchingWin()
+void GameMaps::OpenKingdomQuestWin()
 {
-    ShowPartyMatchingTab();
+    m_rkGame.OpenKingdomQuestWin();
 }
 
-std::vector<FullMapViewRow> GameFrameWork::GetMapViewRows()
+void GameMaps::SendRequest(const WindowRequest& kRequest)
+{
+    m_rkGame.SendRequest(kRequest);
+}
+
+void GameMaps::TogglePartyMatchingWin()
+{
+    m_rkGame.ShowPartyMatchingTab();
+}
+
+std::vector<FullMapViewRow> GameMaps::GetMapViewRows()
 {
     std::vector<FullMapViewRow> kRows;
     const MapViewInfoTable* pkViews = MapViewInfoTable::GetInstance();
@@ -389,7 +401,7 @@ std::vector<FullMapViewRow> GameFrameWork::GetMapViewRows()
     return kRows;
 }
 
-bool GameFrameWork::GetCurrentMapName(char (&racName)[12])
+bool GameMaps::GetCurrentMapName(char (&racName)[12])
 {
     std::memset(racName, 0, sizeof(racName));
     if (!WorldMap::Get().IsInitialized())
@@ -400,7 +412,7 @@ bool GameFrameWork::GetCurrentMapName(char (&racName)[12])
     return acName[0] != '\0';
 }
 
-bool GameFrameWork::LoadOtherMapTexture(const char* pcName12)
+bool GameMaps::LoadOtherMapTexture(const char* pcName12)
 {
     // The world map's minimap texture takes the other map's picture; the mini map keeps the
     // current map's in its own image.
@@ -411,22 +423,22 @@ bool GameFrameWork::LoadOtherMapTexture(const char* pcName12)
     return WorldMap::Get().GetMiniMapTextureOf(acName);
 }
 
-NiTexture* GameFrameWork::GetOtherMapTexture()
+NiTexture* GameMaps::GetOtherMapTexture()
 {
     return WorldMap::Get().GetMiniMapTexture();
 }
 
-bool GameFrameWork::GetViewName(uint16_t, std::string&)
+bool GameMaps::GetViewName(uint16_t, std::string&)
 {
     return false;
 }
 
 // The quest guide's answers (GetQuestTargetPlaces and the quest texts) are in GameFullMapQuests.cpp.
 
-PgWin* GameFrameWork::CreateWorldMapWin()
+PgWin* GameMaps::CreateWorldMapWin()
 {
     // The world map window comes from its own library's registration (null until it registers).
-    return CreateRegisteredGameWindow("WorldMapWin", this, 0);
+    return CreateRegisteredGameWindow("WorldMapWin", &m_rkGame, 0);
 }
 
 // ---- The key remapping window -------------------------------------------------------------------------------
@@ -443,7 +455,7 @@ void GameFrameWork::SetKeyTooltip(const KeyMapTooltipTarget& kTarget, const char
     switch (kTarget.eWindow)
     {
     case KeyMapTooltipWindow::StatusWin:
-        SetStatusKeyTooltip(kTarget.iButton, pcText);
+        Hud().SetStatusKeyTooltip(kTarget.iButton, pcText);
         return;
     case KeyMapTooltipWindow::MainMenu:
         if (auto* pkMenu = dynamic_cast<MainMenuWin*>(m_kWindows.m_pkMainMenuWin); pkMenu != nullptr && kTarget.iButton >= 0)

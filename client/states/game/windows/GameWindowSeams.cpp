@@ -11,6 +11,8 @@
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/npc/GameNpc.h"
+#include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/windows/worldmap/WingStoneWin.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -32,7 +34,7 @@ constexpr float kNpcServiceRangeSquared = 170.0f * 170.0f;
 
 // ---- Owner of the buff, help, block-list, friend and kingdom-quest windows ------------------------------
 
-void GameFrameWork::GetMainCharAbStates(std::vector<StatusbuffState>& rkOut)
+void GameInterface::GetMainCharAbStates(std::vector<StatusbuffState>& rkOut)
 {
     rkOut.clear();
     if (g_PKMAINCHAR == nullptr)
@@ -48,7 +50,7 @@ void GameFrameWork::GetMainCharAbStates(std::vector<StatusbuffState>& rkOut)
     }
 }
 
-void GameFrameWork::StoreBuffWindowPosition(uint32_t uiKind, float fX, float fY)
+void GameInterface::StoreBuffWindowPosition(uint32_t uiKind, float fX, float fY)
 {
     CharacterOptionRecord& kRecord = GetCharacterOptionRecord();
     ChatWindowLayout& rkLayout = uiKind == 0 ? kRecord.kChat1 : kRecord.kChat2;
@@ -56,7 +58,7 @@ void GameFrameWork::StoreBuffWindowPosition(uint32_t uiKind, float fX, float fY)
     rkLayout.fTopFraction = fY;
 }
 
-void GameFrameWork::StoreBuffBoxSize(uint32_t uiKind, uint16_t usWidth, uint16_t usHeight)
+void GameInterface::StoreBuffBoxSize(uint32_t uiKind, uint16_t usWidth, uint16_t usHeight)
 {
     CharacterOptionRecord& kRecord = GetCharacterOptionRecord();
     ChatWindowLayout& rkLayout = uiKind == 0 ? kRecord.kChat1 : kRecord.kChat2;
@@ -64,7 +66,7 @@ void GameFrameWork::StoreBuffBoxSize(uint32_t uiKind, uint16_t usWidth, uint16_t
     rkLayout.usHeight = usHeight;
 }
 
-void GameFrameWork::GetMainWindowOrigin(int32_t& riX, int32_t& riY) const
+void GameInterface::GetMainWindowOrigin(int32_t& riX, int32_t& riY) const
 {
     // The interface's coordinates start at the program window's client corner.
     riX = 0;
@@ -143,10 +145,10 @@ bool GameFrameWork::CloseLastEscapeWindow()
     else if (pkLast == w.m_pkItemUpgradeWin)
         CloseItemUpgradeWin(true);
     else if (pkLast == w.m_pkHelpWin)
-        CloseHelpWin();
+        Interface().CloseHelpWin();
     else if (pkLast == w.m_pkWingStoneWin)
     {
-        if (WingStoneWin* pkWing = GetWingStoneWin())
+        if (WingStoneWin* pkWing = Hud().GetWingStoneWin())
             pkWing->ReleaseItemSlot();
         CloseWingStoneWin();
     }
@@ -245,7 +247,7 @@ void InstallGameWindowSeams()
             pkState->UpdateGameLogic(fTime);
             return;
         case GameStep::kInterfaceVisibility:
-            pkState->UpdateInterfaceVisibility();
+            pkState->Interface().UpdateInterfaceVisibility();
             return;
         default:
             break;

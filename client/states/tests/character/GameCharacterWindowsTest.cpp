@@ -14,6 +14,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/tests/FrontEndTestSupport.h"

@@ -26,6 +26,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
@@ -149,7 +150,7 @@ protected:
         ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
         m_pkTrade = CreateUserTradeWin(&m_kGame, &m_kGame);
         m_pkInventory = CreateInventoryWin(&m_kGame);
-        m_pkStatus = CreateStatusWin(&m_kGame, &m_kGame);
+        m_pkStatus = CreateStatusWin(&m_kGame, &m_kGame.Hud());
         ASSERT_NE(m_pkTrade, nullptr);
         ASSERT_NE(m_pkInventory, nullptr);
         ASSERT_NE(m_pkStatus, nullptr);

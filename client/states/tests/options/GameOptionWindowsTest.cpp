@@ -7,6 +7,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/os/ByteReader.h"
@@ -60,17 +61,17 @@ TEST_F(GameOptionWindowsTest, AnAppliedDisplayModeIsTakenAndAnAcceptedPageRelays
     EXPECT_EQ(GetGameOptions().iScreenHeight, 800);
     EXPECT_TRUE(GameFrameWork::DisplayChanged()) << "no accepted page: the flag waits";
 
-    m_kState.AcceptOptionPage(kOptionPageGraphic);  // no windows here: only the flag
-    EXPECT_FALSE(m_kState.OptionsAccepted()) << "nothing was accepted without the graphic page";
-    m_kState.OptionsAccepted() = true;
+    m_kState.Interface().AcceptOptionPage(kOptionPageGraphic);  // no windows here: only the flag
+    EXPECT_FALSE(m_kState.Interface().OptionsAccepted()) << "nothing was accepted without the graphic page";
+    m_kState.Interface().OptionsAccepted() = true;
     RunGameStep(&m_kState, GameStep::kDisplayRelayout, 0.0f);
     EXPECT_FALSE(GameFrameWork::DisplayChanged()) << "the windows went to their default places";
-    EXPECT_FALSE(m_kState.OptionsAccepted()) << "the accepted flag lasts one update";
+    EXPECT_FALSE(m_kState.Interface().OptionsAccepted()) << "the accepted flag lasts one update";
 
     // Accepted without a display change: nothing to relay, the flag still ends.
-    m_kState.OptionsAccepted() = true;
+    m_kState.Interface().OptionsAccepted() = true;
     RunGameStep(&m_kState, GameStep::kDisplayRelayout, 0.0f);
-    EXPECT_FALSE(m_kState.OptionsAccepted());
+    EXPECT_FALSE(m_kState.Interface().OptionsAccepted());
     for (const std::string& kSeam : GetReportedSeams())
         EXPECT_NE(kSeam, "Window relayout after a display change");
 }

@@ -6,6 +6,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/windows/prison/PrisonWindows.h"

@@ -19,6 +19,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/tournament/GameTournament.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -349,15 +350,15 @@ TEST_F(GameTournamentTest, TheMatchRecordGivesTheMiniMapMarksAndTheLeaveValue)
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
     g_PKMAINCHAR->SetGuildId(22);
     g_PKMAINCHAR->SetHandle(0x2001);
-    MiniMapWin* pkMap = CreateMiniMapWin(m_upGame.get(), m_upGame.get());
+    MiniMapWin* pkMap = CreateMiniMapWin(m_upGame.get(), &m_upGame->Maps());
     ASSERT_NE(pkMap, nullptr);
     m_upGame->GetWindows().m_pkMiniMapWin = pkMap;
     uint32_t uiFirst = 0;
     uint32_t uiSecond = 0;
     uint8_t ucValue = 0;
-    EXPECT_FALSE(m_upGame->GetGuildTournamentSides(uiFirst, uiSecond)) << "no tournament yet";
+    EXPECT_FALSE(m_upGame->Maps().GetGuildTournamentSides(uiFirst, uiSecond)) << "no tournament yet";
     Step(GameStep::kListenerManagers);
-    EXPECT_FALSE(m_upGame->GetGuildTournamentSides(uiFirst, uiSecond)) << "no match yet: a guildless player is on no side";
+    EXPECT_FALSE(m_upGame->Maps().GetGuildTournamentSides(uiFirst, uiSecond)) << "no match yet: a guildless player is on no side";
 
     // 29/131: guild 11 against 22 (the player's), own number 5.
     std::vector<uint8_t> kStart;
@@ -367,10 +368,10 @@ TEST_F(GameTournamentTest, TheMatchRecordGivesTheMiniMapMarksAndTheLeaveValue)
     kStart.push_back(0);
     GtiPut32(kStart, 22);
     Offer(29, 131, kStart);
-    ASSERT_TRUE(m_upGame->GetGuildTournamentSides(uiFirst, uiSecond));
+    ASSERT_TRUE(m_upGame->Maps().GetGuildTournamentSides(uiFirst, uiSecond));
     EXPECT_EQ(uiFirst, 11u);
     EXPECT_EQ(uiSecond, 22u);
-    ASSERT_TRUE(m_upGame->GetGuildTournamentEntryValue(ucValue));
+    ASSERT_TRUE(m_upGame->Maps().GetGuildTournamentEntryValue(ucValue));
     EXPECT_EQ(ucValue, 0xFF) << "the stored value starts at -1";
 
     // 29/243: two pairs, then one: the marks are cleared before each list.
@@ -394,7 +395,7 @@ TEST_F(GameTournamentTest, TheMatchRecordGivesTheMiniMapMarksAndTheLeaveValue)
     GtiPut32(kEntered, 11);
     GtiPut32(kEntered, 22);
     Offer(29, 216, kEntered);
-    ASSERT_TRUE(m_upGame->GetGuildTournamentEntryValue(ucValue));
+    ASSERT_TRUE(m_upGame->Maps().GetGuildTournamentEntryValue(ucValue));
     EXPECT_EQ(ucValue, 7);
 
     // 29/204: the flag action (at the normal speed) and back to idle for the main character's
@@ -433,7 +434,7 @@ TEST_F(GameTournamentTest, TheOwnScanStateHoldsTheMiniMapsScanUntilItLeaves)
     ASSERT_NE(GetMainCharGameOwner(), nullptr);
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
     g_PKMAINCHAR->SetGuildId(22);
-    MiniMapWin* pkMap = CreateMiniMapWin(pkGame, pkGame);
+    MiniMapWin* pkMap = CreateMiniMapWin(pkGame, &pkGame->Maps());
     ASSERT_NE(pkMap, nullptr);
     pkGame->GetWindows().m_pkMiniMapWin = pkMap;
     OneShotNifAnim* pkScan = pkMap->GetScanAnimation();

@@ -1,3 +1,4 @@
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
 
 #include "client/app/helpers/ResourcePaths.h"
@@ -1129,7 +1130,7 @@ NPCDialogWin* CreateNPCDialogWin(PgEventSink* pkOwner, bool bFaceOnTop)
 
 bool NPCDialogWin::BuildWindow(PgEventSink* pkOwner, bool bFaceOnTop)
 {
-    m_pkGame = FindGameWindowOwner<NpcDialogOwner>(pkOwner);
+    m_pkGame = FindOwnerInterface<NpcDialogOwner>(pkOwner);
     NiRefPtr<NiNode> spScene = LoadUiScene("Game\\NPCFace.nif");
     if (!spScene || !Create(0, 0, nullptr, pkOwner, "NPCDialogWin", 0))
         return false;

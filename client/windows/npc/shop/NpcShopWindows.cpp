@@ -1,3 +1,4 @@
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/npc/shop/NpcShopWindows.h"
 
 #include "client/windows/npc/shop/ItemShopWin.h"
@@ -11,7 +12,7 @@ namespace
 template <class Make>
 PgWin* WithShopOwner(PgEventSink* pkOwner, Make&& kMake)
 {
-    auto* pkGame = FindGameWindowOwner<NpcShopOwner>(pkOwner);
+    auto* pkGame = FindOwnerInterface<NpcShopOwner>(pkOwner);
     return pkGame != nullptr ? kMake(pkGame) : nullptr;
 }
 }  // namespace

@@ -10,6 +10,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -132,40 +133,60 @@ bool GheRefreshVault(GameFrameWork* pkState)
 }
 }  // namespace
 
-void GameFrameWork::CloseVaultWindow()
+void GameHud::PlayUiSound(int32_t iIndex)
 {
-    CloseMysteryVaultWin();
+    m_rkGame.PlayUiSound(iIndex);
 }
 
-void GameFrameWork::ShowVaultReachedNotice()
+void GameHud::SendRequest(const WindowRequest& kRequest)
+{
+    m_rkGame.SendRequest(kRequest);
+}
+
+uint8_t GameHud::GetOwnLevel() const
+{
+    return m_rkGame.GetOwnLevel();
+}
+
+void GameHud::ToggleInventoryWin()
+{
+    m_rkGame.ToggleInventoryWin();
+}
+
+void GameHud::CloseVaultWindow()
+{
+    m_rkGame.CloseMysteryVaultWin();
+}
+
+void GameHud::ShowVaultReachedNotice()
 {
     const char* pcText = GetText2ByHash(kGheVaultNoticeKey);
-    if (auto* pkNotice = dynamic_cast<GuildWarInformWin*>(m_kWindows.m_pkGuildWarInformWin))
+    if (auto* pkNotice = dynamic_cast<GuildWarInformWin*>(m_rkGame.GetWindows().m_pkGuildWarInformWin))
         pkNotice->ShowNotice(pcText, kGheNoticeSeconds);
     else
-        PrintSystemMessage(pcText);
+        m_rkGame.PrintSystemMessage(pcText);
 }
 
-void GameFrameWork::OpenRidePetWin(uint16_t usRideId)
+void GameHud::OpenRidePetWin(uint16_t usRideId)
 {
-    if (RidePetWin* pkWin = GheRideWin(this))
+    if (RidePetWin* pkWin = GheRideWin(&m_rkGame))
     {
         pkWin->SetMount(usRideId);
         UiWindowManager::Get().OpenWindow(pkWin);
     }
 }
 
-void GameFrameWork::CloseRidePetWin()
+void GameHud::CloseRidePetWin()
 {
     // The window stays while the main character still rides.
-    RidePetWin* pkWin = GheRideWin(this);
+    RidePetWin* pkWin = GheRideWin(&m_rkGame);
     if (pkWin != nullptr && (g_PKMAINCHAR == nullptr || !g_PKMAINCHAR->HasLinkedObject()))
         UiWindowManager::Get().CloseWindow(pkWin);
 }
 
-void GameFrameWork::SetRideHunger(uint16_t usValue)
+void GameHud::SetRideHunger(uint16_t usValue)
 {
-    if (RidePetWin* pkWin = GheRideWin(this))
+    if (RidePetWin* pkWin = GheRideWin(&m_rkGame))
         pkWin->SetHunger(usValue);
 }
 
@@ -227,13 +248,13 @@ void InstallGameHudExtras()
 
 // The vault's level: (4, 212) refreshes the window; the own level-up refreshes it and tells the
 // server (16, 37) with 1.
-bool GameFrameWork::RefreshMysteryVaultWin()
+bool GameHud::RefreshMysteryVaultWin()
 {
-    return GheRefreshVault(this);
+    return GheRefreshVault(&m_rkGame);
 }
 
-void GameFrameWork::RefreshVaultOnLevelUp()
+void GameHud::RefreshVaultOnLevelUp()
 {
-    if (GheRefreshVault(this))
-        SendRequest(WindowRequest{16, 37, {1}});
+    if (GheRefreshVault(&m_rkGame))
+        m_rkGame.SendRequest(WindowRequest{16, 37, {1}});
 }

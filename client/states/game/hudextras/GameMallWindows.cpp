@@ -8,6 +8,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/characters/character/Char.h"
 #include "client/ui/controls/MessageWin.h"
@@ -33,12 +34,12 @@ ChargedItemWin* GmwChargedWin()
 }
 }  // namespace
 
-bool GameFrameWork::IsMarkedGameMaster() const
+bool GameCharacterWindows::IsMarkedGameMaster() const
 {
-    return IsAdmin();
+    return m_rkGame.IsAdmin();
 }
 
-void GameFrameWork::SendArrestRequest(uint8_t ucCommand, const ArrestRequestBytes& kBytes)
+void GameCharacterWindows::SendArrestRequest(uint8_t ucCommand, const ArrestRequestBytes& kBytes)
 {
     static_assert(sizeof(ArrestRecord{}.aucBytes) == kArrestRequestSize);
     if (!IsMarkedGameMaster())
@@ -46,12 +47,12 @@ void GameFrameWork::SendArrestRequest(uint8_t ucCommand, const ArrestRequestByte
     ArrestRecord kRecord;
     std::copy(kBytes.begin(), kBytes.end(), kRecord.aucBytes);
     if (ucCommand == GMArrestWin::kArrestCommand)
-        SendDept31Cmd1(kRecord);
+        m_rkGame.SendDept31Cmd1(kRecord);
     else if (ucCommand == GMArrestWin::kChangeCommand)
-        SendDept31Cmd9(kRecord);
+        m_rkGame.SendDept31Cmd9(kRecord);
 }
 
-void GameFrameWork::ShowModelessMessage(const char* pcText)
+void GameCharacterWindows::ShowModelessMessage(const char* pcText)
 {
     ShowMessageWinModeless(0, "%s", pcText != nullptr ? pcText : "");
 }
@@ -89,16 +90,26 @@ void InstallGameMallWindows()
 }
 
 // The own target's name goes into the arrest form's ID field.
-void GameFrameWork::NoteArrestTarget(uint8_t ucKind, bool bValid, const Char* pkChar)
+void GameCharacterWindows::NoteArrestTarget(uint8_t ucKind, bool bValid, const Char* pkChar)
 {
-    auto* pkArrest = dynamic_cast<GMArrestWin*>(m_kWindows.m_pkGMArrestWin);
+    auto* pkArrest = dynamic_cast<GMArrestWin*>(m_rkGame.GetWindows().m_pkGMArrestWin);
     if (ucKind == 0 && bValid && pkChar != nullptr && pkArrest != nullptr)
         pkArrest->SetTargetName(pkChar->GetName());
 }
 
-void GameFrameWork::CloseMallBrowser()
+void GameCharacterWindows::ToggleItemMall()
 {
-    auto* pkShop = dynamic_cast<ShopWin*>(m_kWindows.m_pkShopWin);
+    m_rkGame.ToggleShopWin();
+}
+
+void GameCharacterWindows::CloseItemMall()
+{
+    m_rkGame.CloseShopWin();
+}
+
+void GameCharacterWindows::CloseMallBrowser()
+{
+    auto* pkShop = dynamic_cast<ShopWin*>(m_rkGame.GetWindows().m_pkShopWin);
     if (pkShop != nullptr && pkShop->IsBrowserShown())
         pkShop->Close();
 }

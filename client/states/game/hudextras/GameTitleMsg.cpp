@@ -12,6 +12,8 @@
 #include "client/data/catalogue/CharacterTitleData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
@@ -50,7 +52,7 @@ void ShowTitle(Char* pkChar, const char* pcText, bool bShown)
 }
 }  // namespace title_msg
 
-int GameFrameWork::On_NC_WTITLE_REGISTER_ACK(ByteReader& rkPayload)
+int GameCharacterWindows::On_NC_WTITLE_REGISTER_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usTitleItemLocation = kBody.U16();
@@ -59,7 +61,7 @@ int GameFrameWork::On_NC_WTITLE_REGISTER_ACK(ByteReader& rkPayload)
     const uint16_t usCode = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    PgWin* pkTitleWin = ucWindow != 0 ? m_kWindows.m_pkWeaponTitleWin : m_kWindows.m_pkWeaponTitleDeleteWin;
+    PgWin* pkTitleWin = ucWindow != 0 ? m_rkGame.GetWindows().m_pkWeaponTitleWin : m_rkGame.GetWindows().m_pkWeaponTitleDeleteWin;
     if (usCode == 2489 || usCode == 2529)
     {
         const uint32_t uiType = usLocation >> 10;
@@ -71,30 +73,30 @@ int GameFrameWork::On_NC_WTITLE_REGISTER_ACK(ByteReader& rkPayload)
         if (auto* pkWin = dynamic_cast<WeaponTitleWin*>(pkTitleWin); pkWin != nullptr && pkItem != nullptr)
             pkWin->RefreshWeapon(pkItem);
         GetQuestScriptRunner().GetState().FireWeaponTitle();
-        PrintSystemMessage(GetTextByHash(0x746C6EE7));
+        m_rkGame.PrintSystemMessage(GetTextByHash(0x746C6EE7));
         ReportSeam("Numbered sounds of the effect sound bank");
         return game_handlers::HandledLength(rkPayload);
     }
-    PrintSystemMessage(GetTextByHash(usCode == 2491 ? 0xF03E111C : 0xE90C344B));
+    m_rkGame.PrintSystemMessage(GetTextByHash(usCode == 2491 ? 0xF03E111C : 0xE90C344B));
     // The register window empties the row slot of the refused title item.
-    if (auto* pkWin = dynamic_cast<WeaponTitleWin*>(m_kWindows.m_pkWeaponTitleWin))
+    if (auto* pkWin = dynamic_cast<WeaponTitleWin*>(m_rkGame.GetWindows().m_pkWeaponTitleWin))
         pkWin->ClearRowSlotOfItem(usTitleItemLocation);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_WTITLE_FAIL_ACK(ByteReader& rkPayload)
+int GameCharacterWindows::On_NC_WTITLE_FAIL_ACK(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(0x85F9C1CF));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0x85F9C1CF));
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_WTITLE_LIST_CMD(ByteReader& rkPayload)
+int GameCharacterWindows::On_NC_WTITLE_LIST_CMD(ByteReader& rkPayload)
 {
     title_msg::CallTitleSeam(GetKqMsgSeams().kSetWeaponTitleList, "Weapon-title list of the inventory", rkPayload.Rest());
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TITLE_SET_ACK(ByteReader& rkPayload)
+int GameCharacterWindows::On_NC_TITLE_SET_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucKind = kBody.U8();
@@ -109,20 +111,20 @@ int GameFrameWork::On_NC_TITLE_SET_ACK(ByteReader& rkPayload)
     if (usResult == title_msg::kTitleRefused)
     {
         if (pkMain->HasLinkedObject())
-            PrintSystemMessage(GetTextByHash(0x35592775));
+            m_rkGame.PrintSystemMessage(GetTextByHash(0x35592775));
         else if (pkMain->GetActMode() == 4 || pkMain->GetActMode() == 5)
-            PrintSystemMessage(GetTextByHash(0x40501919));
+            m_rkGame.PrintSystemMessage(GetTextByHash(0x40501919));
         else
-            PrintSystemMessage(GetTextByHash(0xE60FBF0F));
+            m_rkGame.PrintSystemMessage(GetTextByHash(0xE60FBF0F));
         return game_handlers::HandledLength(rkPayload);
     }
     if (usResult != title_msg::kTitleAccepted)
     {
-        PrintSystemMessage(GetTextByHash(0xE60FBF0F));
+        m_rkGame.PrintSystemMessage(GetTextByHash(0xE60FBF0F));
         return game_handlers::HandledLength(rkPayload);
     }
     pkMain->SetTitleId(ucKind);
-    auto* pkInfo = dynamic_cast<CharInfoWin*>(m_kWindows.m_pkCharInfoWin);
+    auto* pkInfo = dynamic_cast<CharInfoWin*>(m_rkGame.GetWindows().m_pkCharInfoWin);
     const char* pcShown = nullptr;
     if (ucKind == title_msg::kWeaponTitleKind)
     {
@@ -159,7 +161,7 @@ int GameFrameWork::On_NC_TITLE_SET_ACK(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TITLE_CHANGE_CMD(ByteReader& rkPayload)
+int GameCharacterWindows::On_NC_TITLE_CHANGE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -168,7 +170,7 @@ int GameFrameWork::On_NC_TITLE_CHANGE_CMD(ByteReader& rkPayload)
     const uint16_t usTitleId = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    Char* pkChar = FindCharOrRequest(usHandle, 24, 3);
+    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 24, 3);
     if (pkChar == nullptr)
         return game_handlers::HandledLength(rkPayload);
     pkChar->SetTitleId(ucKind);
@@ -185,7 +187,7 @@ int GameFrameWork::On_NC_TITLE_CHANGE_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TITLE_GAIN_CMD(ByteReader& rkPayload)
+int GameCharacterWindows::On_NC_TITLE_GAIN_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucTitleId = kBody.U8();
@@ -197,11 +199,11 @@ int GameFrameWork::On_NC_TITLE_GAIN_CMD(ByteReader& rkPayload)
     // A list already full takes nothing more (its places are bounded).
     if (!pkMain->GainTitle(ucTitleId, ucLevel))
         return game_handlers::HandledLength(rkPayload);
-    PrintSystemMessage(
+    m_rkGame.PrintSystemMessage(
         FormatTableText(GetTextByHash(0x3564277A), {CharacterTitleData::GetTitleText(ucTitleId, ucLevel)}).c_str());
     if (uiIndex == 1)
-        RaiseBeginnerTip(title_msg::kTitleGainedTip);
-    auto* pkInfo = dynamic_cast<CharInfoWin*>(m_kWindows.m_pkCharInfoWin);
+        m_rkGame.Hud().RaiseBeginnerTip(title_msg::kTitleGainedTip);
+    auto* pkInfo = dynamic_cast<CharInfoWin*>(m_rkGame.GetWindows().m_pkCharInfoWin);
     if (pkInfo != nullptr && pkInfo->GetCharTitleWin() != nullptr)
         pkInfo->GetCharTitleWin()->Refresh();
     return game_handlers::HandledLength(rkPayload);

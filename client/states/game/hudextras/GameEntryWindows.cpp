@@ -3,18 +3,19 @@
 // window's request option as it was stored.
 #include "client/app/options/OptionFiles.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/friends/FriendWin.h"
 #include "client/windows/hud/StatusbuffWin.h"
 
-void GameFrameWork::SetUpEntryWindows()
+void GameHud::SetUpEntryWindows()
 {
     const CharacterOptionRecord& kRecord = GetCharacterOptionRecord();
     const UiWindowManager& kUi = UiWindowManager::Get();
     const float fWidth = static_cast<float>(kUi.GetScreenWidth());
     const float fHeight = static_cast<float>(kUi.GetScreenHeight());
     const ChatWindowLayout* apkLayouts[2] = {&kRecord.kChat1, &kRecord.kChat2};
-    PgWin* apkBuffs[2] = {m_kWindows.m_pkStatusbuffWin, m_kWindows.m_pkStatusbuffWin2};
+    PgWin* apkBuffs[2] = {m_rkGame.GetWindows().m_pkStatusbuffWin, m_rkGame.GetWindows().m_pkStatusbuffWin2};
     for (uint32_t i = 0; i < 2; ++i)
     {
         auto* pkBuff = dynamic_cast<StatusbuffWin*>(apkBuffs[i]);
@@ -28,7 +29,7 @@ void GameFrameWork::SetUpEntryWindows()
                             static_cast<int32_t>(kLayout.fTopFraction * fHeight));
     }
     // The toggle writes the option byte back, so window and option agree afterwards.
-    if (auto* pkFriends = dynamic_cast<FriendWin*>(m_kWindows.m_pkFriendWin))
+    if (auto* pkFriends = dynamic_cast<FriendWin*>(m_rkGame.GetWindows().m_pkFriendWin))
         if (pkFriends->GetAcceptFriendRequests() != kRecord.ucFriendListToggle)
             pkFriends->ToggleAcceptRequests();
 }

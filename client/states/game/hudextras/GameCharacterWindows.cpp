@@ -13,6 +13,7 @@
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
+#include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/items/ItemUseController.h"
@@ -113,35 +114,55 @@ void AnswerBoxBelowReviveMenu(GameFrameWork* pkState)
 
 // ---- Owner of the character windows -----------------------------------------------------------------
 
-bool GameFrameWork::GetTournamentGuildName(std::string& rkName)
+void GameCharacterWindows::SendRequest(const WindowRequest& kRequest)
+{
+    m_rkGame.SendRequest(kRequest);
+}
+
+void GameCharacterWindows::PrintSystemMessage(const char* pcText)
+{
+    m_rkGame.PrintSystemMessage(pcText);
+}
+
+const char* GameCharacterWindows::GetOwnCharacterName() const
+{
+    return m_rkGame.GetOwnCharacterName();
+}
+
+void GameCharacterWindows::PlayUiSound(int32_t iIndex)
+{
+    m_rkGame.PlayUiSound(iIndex);
+}
+
+bool GameCharacterWindows::GetTournamentGuildName(std::string& rkName)
 {
     // The guild tournament is not part of the game yet: it never runs, so no guild is shown.
     rkName.clear();
     return false;
 }
 
-void GameFrameWork::GetOwnTitles(OwnTitleList& rkOut)
+void GameCharacterWindows::GetOwnTitles(OwnTitleList& rkOut)
 {
     rkOut = g_PKMAINCHAR != nullptr ? OwnTitlesOf(*g_PKMAINCHAR) : OwnTitleList();
 }
 
-std::string GameFrameWork::GetWeaponTitleName(uint16_t usMonsterId, uint8_t ucLevel)
+std::string GameCharacterWindows::GetWeaponTitleName(uint16_t usMonsterId, uint8_t ucLevel)
 {
     const char* pcName = FormatWeaponTitleName(usMonsterId, ucLevel);
     return pcName != nullptr ? std::string(pcName) : std::string();
 }
 
-bool GameFrameWork::SendReportRequest(const char* pcName, const char* pcType, const char* pcDetails)
+bool GameCharacterWindows::SendReportRequest(const char* pcName, const char* pcType, const char* pcDetails)
 {
-    return SendReport(pcName, pcType, pcDetails);
+    return m_rkGame.SendReport(pcName, pcType, pcDetails);
 }
 
-bool GameFrameWork::SendReportWithdrawal(uint32_t uiReportNumber)
+bool GameCharacterWindows::SendReportWithdrawal(uint32_t uiReportNumber)
 {
-    return SendDept32Cmd3(uiReportNumber);
+    return m_rkGame.SendDept32Cmd3(uiReportNumber);
 }
 
-bool GameFrameWork::FilterShoutText(std::string& rkText)
+bool GameCharacterWindows::FilterShoutText(std::string& rkText)
 {
     const char* pcFiltered = ApplySlanderFilter(rkText.c_str());
     if (pcFiltered == nullptr || rkText == pcFiltered)
@@ -150,13 +171,13 @@ bool GameFrameWork::FilterShoutText(std::string& rkText)
     return true;
 }
 
-void GameFrameWork::DimBagCell(uint32_t uiSlot, bool bDim)
+void GameCharacterWindows::DimBagCell(uint32_t uiSlot, bool bDim)
 {
     if (uiSlot < kGcwBagSlots)
-        DimRepairCell(static_cast<uint16_t>(kGcwBagType << 10 | uiSlot), bDim);
+        m_rkGame.DimRepairCell(static_cast<uint16_t>(kGcwBagType << 10 | uiSlot), bDim);
 }
 
-bool GameFrameWork::IsOwnCharacterInState5()
+bool GameCharacterWindows::IsOwnCharacterInState5()
 {
     return g_PKMAINCHAR != nullptr && g_PKMAINCHAR->IsActMode5();
 }
@@ -177,9 +198,9 @@ void GcwInsertListenerEscapeWindows(GameWindows& rkWindows)
 }
 }  // namespace
 
-void GameFrameWork::OpenReviveMenu(uint8_t ucWaitMinutes, uint8_t ucDialogLevel, float fTime)
+void GameCharacterWindows::OpenReviveMenu(uint8_t ucWaitMinutes, uint8_t ucDialogLevel, float fTime)
 {
-    GcwOpenReviveMenu(this, ucWaitMinutes, ucDialogLevel, fTime);
+    GcwOpenReviveMenu(&m_rkGame, ucWaitMinutes, ucDialogLevel, fTime);
 }
 
 void InstallGameCharacterWindows()
