@@ -21,6 +21,7 @@
 #include "client/protocol/GameMessages.h"
 #include "client/states/game/requests/ChatInputText.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
@@ -104,9 +105,9 @@ int GameFrameWork::On_NC_CHARACTER_WEAPONEFFECT_ACK(ByteReader& rkPayload)
     {
         if (g_PKMAINCHAR != nullptr)
             g_PKMAINCHAR->SetWeaponEffectEnabled(ucFlag != 0);
-        if (ucFlag == 0 && IsPickUpPending())
+        if (ucFlag == 0 && Items().IsPickUpPending())
         {
-            SetPickUpPending(false);
+            Items().SetPickUpPending(false);
             PrintSystemMessage(GetText2ByHash(kText2PickUpFull));
         }
     }
