@@ -33,6 +33,7 @@
 #include "client/states/game/requests/ChatInputText.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
@@ -1283,9 +1284,9 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTexts)
         rkHouse.RemoveHouseChar(usHandle);
     EXPECT_EQ(PlayerCharData::Get().GetClass(), 5);
     // (4, 189) 7680 with the flag off ends a pending pick-up with its text (the second table's).
-    m_pkGame->SetPickUpPending(true);
+    m_pkGame->Items().SetPickUpPending(true);
     Dispatch(4, 189, {0x00, 0x1E, 0});
-    EXPECT_FALSE(m_pkGame->IsPickUpPending());
+    EXPECT_FALSE(m_pkGame->Items().IsPickUpPending());
     // (4, 80): the link record kept for the link state, the old zone session closed.
     Bytes kLink(30, 0);
     kLink[0] = 7;

@@ -34,6 +34,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/requests/GameErrorReport.h"
@@ -594,8 +595,8 @@ TEST_F(GameFrameWorkTest, AutomaticPickUpTakesNearbyItemsOrAsksWhenTheBagIsFull)
     ASSERT_TRUE(kItems.Ready());
     // A free cell: the items nearby are picked up (none lie here), the server is not asked.
     Inventory::Reset();
-    pkGame->PickUpAllNearbyItems();
-    EXPECT_FALSE(pkGame->IsPickUpPending());
+    pkGame->Items().PickUpAllNearbyItems();
+    EXPECT_FALSE(pkGame->Items().IsPickUpPending());
     // All 48 usable cells hold items: nothing is picked up, (4, 188) with 0 goes out.
     for (uint32_t i = 0; i < 48; ++i)
     {
@@ -603,8 +604,8 @@ TEST_F(GameFrameWorkTest, AutomaticPickUpTakesNearbyItemsOrAsksWhenTheBagIsFull)
         ASSERT_TRUE(spItem);
         ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spItem.get(), i));
     }
-    pkGame->PickUpAllNearbyItems();
-    EXPECT_TRUE(pkGame->IsPickUpPending());
+    pkGame->Items().PickUpAllNearbyItems();
+    EXPECT_TRUE(pkGame->Items().IsPickUpPending());
     Frame();
     ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !FramesAfterEntry(kZone, 0x0101).empty(); }, 3000));
     EXPECT_EQ(FramesAfterEntry(kZone, 0x0101)[0], (std::vector<uint8_t>{0xBC, 0x10, 0}));

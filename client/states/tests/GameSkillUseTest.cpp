@@ -25,6 +25,7 @@
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
@@ -603,16 +604,16 @@ TEST_F(GameSkillUseTest, TheItemQuestionBoxOpensOnceForItemsThatAskAndItsAnswerI
         ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(usId).PutText("Item", 32).PutZeros(379 - 34).PutU8(ucAsk).PutZeros(20)));
     ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
     ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
-    EXPECT_FALSE(m_kGame.AskItemMessageBox(501));
-    EXPECT_FALSE(m_kGame.AskItemMessageBox(777));
-    ASSERT_TRUE(m_kGame.AskItemMessageBox(500));
+    EXPECT_FALSE(m_kGame.Items().AskItemMessageBox(501));
+    EXPECT_FALSE(m_kGame.Items().AskItemMessageBox(777));
+    ASSERT_TRUE(m_kGame.Items().AskItemMessageBox(500));
     // One box at a time.
-    EXPECT_FALSE(m_kGame.AskItemMessageBox(500));
+    EXPECT_FALSE(m_kGame.Items().AskItemMessageBox(500));
     // Its first button posts 241: the answer 1 goes out and another box may open.
     m_kGame.OnFrameWorkMessage(241, 0, 0);
-    EXPECT_FALSE(m_kGame.IsItemBoxOpen());
+    EXPECT_FALSE(m_kGame.Items().IsItemBoxOpen());
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(4, 188, uint8_t(1))}));
-    EXPECT_TRUE(m_kGame.AskItemMessageBox(500));
+    EXPECT_TRUE(m_kGame.Items().AskItemMessageBox(500));
     m_kGame.OnFrameWorkMessage(242, 0, 0);
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(4, 188, uint8_t(0))}));
 }
@@ -625,7 +626,7 @@ TEST_F(GameSkillUseTest, AMapChangeAnswersTheMsgBoxWindowsAndStopsTheZoneEffects
     ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
     ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("ItemInfo.qzt").c_str()));
     // The item question under a "MsgBox" name, and a box of another name beside it.
-    ASSERT_TRUE(m_kGame.AskItemMessageBox(500));
+    ASSERT_TRUE(m_kGame.Items().AskItemMessageBox(500));
     PgWin* pkAsked = UiWindowManager::Get().GetFrontWindow();
     ASSERT_NE(pkAsked, nullptr);
     pkAsked->SetName("MsgBoxAskUseItemWin");
@@ -647,7 +648,7 @@ TEST_F(GameSkillUseTest, AMapChangeAnswersTheMsgBoxWindowsAndStopsTheZoneEffects
     // The question's owner hears the second answer: (4, 188) with 0 goes out.
     m_kGame.ProcessMessages();
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(4, 188, uint8_t(0))}));
-    EXPECT_FALSE(m_kGame.IsItemBoxOpen());
+    EXPECT_FALSE(m_kGame.Items().IsItemBoxOpen());
     UiWindowManager::Get().CloseWindow(pkOther);
     GetMainCharHooks() = MainCharHooks();
 }

@@ -17,6 +17,7 @@
 #include "client/characters/events/DeferredEvents.h"
 #include "client/characters/items/Inventory.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/items/GameGroundItems.h"
 #include "client/states/game/frame/GameCommandSeams.h"
@@ -850,7 +851,7 @@ TEST_F(GameWorldStepsGLTest, LootingPicksUpOnlyTheItemsWithinAHundredUnitsOfTheO
     GameFrameWork kGame;
     Inventory::Get().SetRequestPending(false);
     // Nothing on the ground: nothing asked.
-    kGame.PickUpNearbyItems(0);
+    kGame.Items().PickUpNearbyItems(0);
     EXPECT_FALSE(Inventory::Get().IsRequestPending());
     // One drop 130 units away: out of reach.
     GroundItemRecord kRecord;
@@ -860,8 +861,8 @@ TEST_F(GameWorldStepsGLTest, LootingPicksUpOnlyTheItemsWithinAHundredUnitsOfTheO
     kRecord.uiY = uint32_t(pkMain->GetPosition().y);
     ASSERT_TRUE(GroundItemMgr::Get().AddItemFromPacket(kRecord));
     Frame();
-    kGame.PickUpNearbyItems(0);
-    kGame.PickUpNearbyItems(1);
+    kGame.Items().PickUpNearbyItems(0);
+    kGame.Items().PickUpNearbyItems(1);
     EXPECT_FALSE(Inventory::Get().IsRequestPending());
     // A second one 60 units away: asked for (one request until the answer).
     kRecord.usHandle = 0x0022;
@@ -869,7 +870,7 @@ TEST_F(GameWorldStepsGLTest, LootingPicksUpOnlyTheItemsWithinAHundredUnitsOfTheO
     kRecord.uiY = uint32_t(pkMain->GetPosition().y + 60.0f);
     ASSERT_TRUE(GroundItemMgr::Get().AddItemFromPacket(kRecord));
     Frame();
-    kGame.PickUpNearbyItems(0);
+    kGame.Items().PickUpNearbyItems(0);
     EXPECT_TRUE(Inventory::Get().IsRequestPending());
     Inventory::Get().SetRequestPending(false);
 }

@@ -16,6 +16,7 @@
 #include "client/states/CharacterDataBlocks.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/events/GameGather.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "platform/os/ByteReader.h"
@@ -207,9 +208,9 @@ TEST(ZoneGatheringTest, TheGameGathersTheSampleBushAgainstTheZoneAndTheHerbLands
             kHeard.push_back(std::to_string(kMessage.iDepartment) + "/" + std::to_string(kMessage.iCommand));
             ByteReader kReader(kMessage.kPayload.data(), kMessage.kPayload.size());
             if (kMessage.iDepartment == 12 && kMessage.iCommand == 1)
-                kGame.On_NC_ITEM_CELLCHANGE_CMD(kReader);
+                kGame.Items().On_NC_ITEM_CELLCHANGE_CMD(kReader);
             else if (kMessage.iDepartment == 12 && kMessage.iCommand == 10)
-                kGame.On_NC_ITEM_USE_ACK(kReader);
+                kGame.Items().On_NC_ITEM_USE_ACK(kReader);
             else
                 EXPECT_TRUE(spGather->OnPacket(kMessage.iDepartment, kMessage.iCommand, kReader)) << kMessage.kWhat;
         }

@@ -18,6 +18,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameWorldGroups.h"
 #include "client/states/game/hudextras/GameHud.h"
@@ -488,7 +489,7 @@ bool GameFrameWork::OpenExitWindow(uint32_t uiKind)
 
 // ---- The item question box ----------------------------------------------------------------------------------
 
-bool GameFrameWork::AskItemMessageBox(uint16_t usItemId)
+bool GameItems::AskItemMessageBox(uint16_t usItemId)
 {
     // Only items whose row asks for it (its byte 379 is 1), and one box at a time.
     const ItemInfoTable* pkItems = ItemInfoTable::GetInstance();
@@ -504,7 +505,7 @@ bool GameFrameWork::AskItemMessageBox(uint16_t usItemId)
     kYes.auiArgs[0] = kMsgItemBoxYes;
     FrameWorkMessage kNo;
     kNo.auiArgs[0] = kMsgItemBoxNo;
-    pkBox->SetButtonCommands(this, &kYes, &kNo);
+    pkBox->SetButtonCommands(&m_rkGame, &kYes, &kNo);
     m_bItemBoxOpen = true;
     return true;
 }

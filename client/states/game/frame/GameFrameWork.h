@@ -478,54 +478,6 @@ public:
     int On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload);
     int On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload);
 
-    // ---- ITEM, MENU and CHARGED messages (GameItemMessages*.cpp) ----------------------------------
-    // Every body is read with the bounded reader: a message shorter than its fields is dropped,
-    // a location whose slot is beyond its inventory changes nothing, lists take only the whole
-    // records they hold.
-    int On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload);
-    int On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload);
-    int On_NC_ITEM_RESULT4_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_RESULT5_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_RESULT8_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_USE_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_RESULT12_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_LOTRESULT_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_RESULT17_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_USEFAIL_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_USERESULT_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_UPGRADE_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_TIMER_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_TIMER2_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_ENTRYLIST_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_DESTROY_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_DESTROYCANCEL_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_EFFECT_CMD(ByteReader& rkPayload);
-    int On_NC_ITEM_PRODUCE_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_BAGLIST_CMD(ByteReader& rkPayload);
-    int On_NC_ITEM_RESULT46_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_HOUSEREPAIR_ACK(ByteReader& rkPayload);
-    int On_NC_ITEM_EQUIPCHECK_CMD(ByteReader& rkPayload);
-    int On_NC_MENU_MESSAGEBOX_CMD(ByteReader& rkPayload);
-    int On_NC_MENU_SHOPOPEN_CMD(ByteReader& rkPayload);
-    int On_NC_MENU_SKILLSHOPOPEN_CMD(ByteReader& rkPayload);
-    int On_NC_MENU_SOULSHOP_CMD(ByteReader& rkPayload);
-    int On_NC_MENU_CLOSED_CMD(ByteReader& rkPayload);
-    int On_NC_MENU_STORAGE_CMD(ByteReader& rkPayload);
-    int On_NC_MENU_SHOPLIST_CMD(ByteReader& rkPayload);
-    int On_NC_MENU_SKILLLIST_CMD(ByteReader& rkPayload);
-    int On_NC_MENU_TITLELIST_CMD(ByteReader& rkPayload);
-    int On_NC_CHARGED_EFFECTADD_CMD(ByteReader& rkPayload);
-    int On_NC_CHARGED_EFFECTREMOVE_CMD(ByteReader& rkPayload);
-    int On_NC_CHARGED_TITLEDELETE_CMD(ByteReader& rkPayload);
-    int On_NC_CHARGED_FLAGS_CMD(ByteReader& rkPayload);
-    int On_NC_CHARGED_LEVELBARS_CMD(ByteReader& rkPayload);
-    int On_NC_CHARGED_STORESLOTS_CMD(ByteReader& rkPayload);
-    // 0 none; 1, 2 or 3 while the first half of a swap of two occupied cells has arrived.
-    int32_t GetItemSwapState() const { return m_iItemSwapState; }
-    // The quick-slot bars mark (clear) every slot that names an inventory slot.
-    void MarkShortCutSlot(uint32_t uiSlot);
-    void ClearShortCutMarks();
-
     // ---- Quest and skill messages (GameQuestMsg*.cpp) ---------------------------------------------
     // (7, 14): a character leaves the view; (6, 5): an object of the zone is removed.
     int On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload);
@@ -621,15 +573,6 @@ public:
     // (29, 172): a name of at most 16 characters (a longer one prints a refusal, a forbidden one
     // sends nothing) and a byte; 17 bytes, the name zero-filled. True: sent.
     bool SendDept29Cmd172(const char* pcName, uint8_t ucValue);
-    // (4, 188) with the answer byte; the item question box counts as answered.
-    void SendDept4Cmd188(uint8_t ucAnswer);
-    // Picks up the ground items near the main character (mode 0: the nearest, 1: all).
-    void PickUpNearbyItems(int32_t iMode);
-    // With a free cell among the usable bag cells: PickUpNearbyItems(1); with none: (4, 188) with
-    // 0 and the pick-up pending flag set.
-    void PickUpAllNearbyItems();
-    bool IsPickUpPending() const { return m_bPickUpPending; }
-    void SetPickUpPending(bool bPending) { m_bPickUpPending = bPending; }
 
     // ---- Handler helpers ---------------------------------------------------------------------------
     // The character of a handle; null while the refusal flag is set, and null after asking the
@@ -1105,10 +1048,6 @@ public:
     void CycleTargetAmong(const std::vector<Char*>& kNearby);
     static void ResetTargetCycle();
     void SetNearbyTargetLock(bool bLocked) { m_bNearbyTargetLock = bLocked; }
-    // For an item whose row asks it (byte 379 is 1) and while no such box is open: the question
-    // box whose buttons post 241 (yes) and 242 (no), answered by (4, 188). True when shown.
-    bool AskItemMessageBox(uint16_t usItemId);
-    bool IsItemBoxOpen() const { return m_bItemBoxOpen; }
 
     // ---- Mouse, camera and cursor of the frame --------------------------------------------------------
     // The frame's game logic: camera zoom by keys and wheel, the right-button camera drag (a drag
@@ -1332,7 +1271,6 @@ private:
     bool m_bSitPressed = false;
     uint32_t m_uiLastSitMs = 0;
     bool m_bNearbyTargetLock = false;
-    bool m_bItemBoxOpen = false;
     bool m_bAdmin = false;
     bool m_bLeaving = false;
     // The name of the character whose menu is shown (its entries point here).
@@ -1356,8 +1294,6 @@ private:
     bool m_bIdleTimeSet = false;
     uint32_t m_uiLastIdleMs = 0;
     uint8_t m_ucExtraMenu = 0;
-    // The item swap state of the cell-change messages (GameItemMessages.cpp).
-    int32_t m_iItemSwapState = 0;
     IntervalTimer m_kUpdateTimerA;
     IntervalTimer m_kUpdateTimerB;
     std::array<uint8_t, kDrawSwitchCount> m_abDrawSwitches{0, 0, 1, 1, 1, 1, 0};
@@ -1375,7 +1311,6 @@ private:
     bool m_bRawWhisperLineSet = false;
     uint32_t m_uiLastPrisonError = 0;
     int32_t m_iDisconnectBoxes = 0;
-    bool m_bPickUpPending = false;
     // The question box of a trade another player asked for (null while none is asked).
     NiRefPtr<PgWin> m_spPendingObject;
     float m_fTradeQuestionDeadline = 0.0f;

@@ -23,6 +23,7 @@
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/windows/friends/FriendWin.h"
@@ -107,7 +108,7 @@ void GameFrameWork::OnGameEntered()
     if (GameEnteredFlag() == 0)
         GameEnteredFlag() = 1;
     ResetTargetCycle();
-    m_bItemBoxOpen = false;
+    Items().SetItemBoxOpen(false);
     RunGameOperation(this, GameOperation::kEntryWindows);
     SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
     SetUpMiniMapForMap();

@@ -4,6 +4,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "platform/os/OsServices.h"
@@ -345,7 +346,7 @@ void GameFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t 
         return;
     case 241:
     case 242:
-        SendDept4Cmd188(iMessage == 241 ? 1 : 0);
+        Items().SendDept4Cmd188(iMessage == 241 ? 1 : 0);
         return;
     default:
         break;

@@ -25,6 +25,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
@@ -107,9 +108,9 @@ int GameCharacterRecords::On_NC_CHARACTER_WEAPONEFFECT_ACK(ByteReader& rkPayload
     {
         if (g_PKMAINCHAR != nullptr)
             g_PKMAINCHAR->SetWeaponEffectEnabled(ucFlag != 0);
-        if (ucFlag == 0 && m_rkGame.IsPickUpPending())
+        if (ucFlag == 0 && m_rkGame.Items().IsPickUpPending())
         {
-            m_rkGame.SetPickUpPending(false);
+            m_rkGame.Items().SetPickUpPending(false);
             m_rkGame.PrintSystemMessage(GetText2ByHash(kText2PickUpFull));
         }
     }

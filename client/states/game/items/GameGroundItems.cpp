@@ -1,11 +1,13 @@
 #include "client/states/game/items/GameGroundItems.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/net/NetworkManager.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/events/DeferredEvents.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/PartyInfo.h"
+#include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
@@ -14,6 +16,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/frame/GameWorldGroups.h"
@@ -354,4 +357,62 @@ void InstallGameGroundItems()
         else
             ReportSeam(GetGameStepName(eStep));
     };
+}
+
+void GameItems::SendDept4Cmd188(uint8_t ucAnswer)
+{
+    NetworkManager::Instance().Send(4, 188, &ucAnswer, 1);
+    m_bItemBoxOpen = false;
+}
+
+void GameItems::PickUpNearbyItems(int32_t iMode)
+{
+    // The ground items under the world's item layer within 100 units of the own character,
+    // nearest to the camera first: mode 0 picks up the first, mode 1 each in that order.
+    NiNode* pkLayer = WorldMap::Get().GetGroundItemLayer();
+    if (g_PKMAINCHAR == nullptr || pkLayer == nullptr)
+        return;
+    const NiPoint3 kOwn = g_PKMAINCHAR->GetPosition();
+    const NiCamera* pkCamera = WorldMap::Get().GetCamera();
+    const NiPoint3 kReference = pkCamera != nullptr ? pkCamera->GetWorldTranslate() : kOwn;
+    constexpr float kReach = 100.0f;
+    std::vector<std::pair<float, const GroundItem*>> kNear;
+    for (uint32_t i = 0; i < pkLayer->GetArrayCount(); ++i)
+    {
+        const NiAVObject* pkNode = pkLayer->GetAt(i);
+        const GroundItem* pkItem = pkNode != nullptr ? GroundItemMgr::Get().FindByNode(pkNode) : nullptr;
+        if (pkItem == nullptr)
+            continue;
+        const NiPoint3& kAt = pkNode->GetTranslate();
+        if (kAt.Subtract(kOwn).Length() > kReach)
+            continue;
+        kNear.emplace_back(kAt.Subtract(kReference).Length(), pkItem);
+    }
+    std::stable_sort(kNear.begin(), kNear.end(),
+                     [](const auto& kA, const auto& kB) { return kA.first < kB.first; });
+    for (const auto& [fDistance, pkItem] : kNear)
+    {
+        PickUpGroundItem(m_rkGame, pkItem);
+        if (iMode == 0)
+            return;
+    }
+}
+
+void GameItems::PickUpAllNearbyItems()
+{
+    uint32_t uiSum = 0;
+    SumChargedEffectValue(2, uiSum);
+    const int64_t iCells = 48 + 24 * static_cast<int64_t>(uiSum);
+    const Inventory& kInventory = Inventory::Get();
+    for (int64_t i = 0; i < iCells; ++i)
+    {
+        // The cells beyond the bag's 96 count as free.
+        if (i >= kBagSlots || kInventory.GetItem(kInvBag, static_cast<uint32_t>(i)) == nullptr)
+        {
+            PickUpNearbyItems(1);
+            return;
+        }
+    }
+    SendDept4Cmd188(0);
+    m_bPickUpPending = true;
 }

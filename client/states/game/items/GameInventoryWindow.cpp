@@ -5,6 +5,7 @@
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/npc/GameNpc.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -44,7 +45,7 @@ void AutoPickUp(GameFrameWork& rkState)
 {
     const MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain != nullptr && pkMain->IsWeaponEffectEnabled() && !pkMain->IsRemovedState())
-        rkState.PickUpAllNearbyItems();
+        rkState.Items().PickUpAllNearbyItems();
 }
 
 bool TakeInventoryEvent(GameWindowEvent eEvent)

@@ -22,6 +22,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
@@ -249,20 +250,20 @@ void SwapShortcutItemRefs(uint32_t uiFirstSlot, uint32_t uiSecondSlot, bool bBot
         rkData.SetChanged(true);
 }
 
-void GameFrameWork::MarkShortCutSlot(uint32_t)
+void GameItems::MarkShortCutSlot(uint32_t)
 {
     // Every bar slot that names an inventory slot is marked (its item frozen), whichever slot moved.
-    ForEachShortCutBar(m_kWindows, [](ShortCutWin& rkBar) { rkBar.FreezeSlotItems(); });
+    ForEachShortCutBar(m_rkGame.GetWindows(), [](ShortCutWin& rkBar) { rkBar.FreezeSlotItems(); });
 }
 
-void GameFrameWork::ClearShortCutMarks()
+void GameItems::ClearShortCutMarks()
 {
-    ForEachShortCutBar(m_kWindows, [](ShortCutWin& rkBar) { rkBar.UnfreezeSlotItems(); });
+    ForEachShortCutBar(m_rkGame.GetWindows(), [](ShortCutWin& rkBar) { rkBar.UnfreezeSlotItems(); });
 }
 
 // ---- Cell and equipment changes ---------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usSource = kBody.U16();
@@ -335,9 +336,9 @@ int GameFrameWork::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
         ItemMsgSetInventoryCell(kInvBag, uiSlot, spItem.get());
         rkInventory.PlaceItem(kInvBag, spItem.get(), uiSlot);
         // The wing's record comes back with the place the wing window is waiting for.
-        if (const WingStoneWin* pkWing = Hud().GetWingStoneWin(); pkWing != nullptr && pkWing->IsPositionSaved())
-            Hud().SetWingSaveConfirmed();
-        RefreshShortCutBars();
+        if (const WingStoneWin* pkWing = m_rkGame.Hud().GetWingStoneWin(); pkWing != nullptr && pkWing->IsPositionSaved())
+            m_rkGame.Hud().SetWingSaveConfirmed();
+        m_rkGame.RefreshShortCutBars();
         if (usSource == usDest && spItem != nullptr)
             ItemMsgTellQuests(spItem->GetItemId(), true);
         PostGameWindowEvent(GameWindowEvent::kRefreshChargedItems);
@@ -360,7 +361,7 @@ int GameFrameWork::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
             ApplySwapRule();
         ItemMsgSetInventoryCell(kInvList2, uiSlot, spItem.get());
         rkInventory.PlaceItem(kInvList2, spItem.get(), uiSlot);
-        RefreshShortCutBars();
+        m_rkGame.RefreshShortCutBars();
         break;
     case kInvFurnitureA:
     case kInvFurnitureB:
@@ -375,20 +376,20 @@ int GameFrameWork::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
         CompletePendingQuickSlotItems(uiSlot, spItem.get());
         rkInventory.PlaceItem(kInvList15, spItem.get(), uiSlot);
         // The action window's premium page shows the list's items.
-        if (auto* pkAction = dynamic_cast<ActionWin*>(m_kWindows.m_pkActionWin))
+        if (auto* pkAction = dynamic_cast<ActionWin*>(m_rkGame.GetWindows().m_pkActionWin))
             if (PremiumActionWin* pkPremium = pkAction->GetPremiumPage())
                 pkPremium->RefreshIcons();
-        RefreshShortCutBars();
+        m_rkGame.RefreshShortCutBars();
         break;
     }
     default:
         break;
     }
-    RefreshShortCutBars();
+    m_rkGame.RefreshShortCutBars();
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     kBody.Skip(2);
@@ -398,7 +399,7 @@ int GameFrameWork::On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload)
     if (!kBody.Ok() || ucSlot >= kEquipSlots)
         return HandledLength(rkPayload);
     Inventory& rkInventory = Inventory::Get();
-    RefreshShortCutBars();
+    m_rkGame.RefreshShortCutBars();
     const ItemObject* pkOld = rkInventory.GetItem(kInvEquipment, ucSlot);
     if (spItem != nullptr)
         SoundManager::GetInstance().PlayEquipSound(spItem->GetItemId());
@@ -430,14 +431,14 @@ int GameFrameWork::On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload)
             pkMain->UnequipKind(ucSlot);
         ResetTitle();
     }
-    if (m_kWindows.m_pkCharInfoWin != nullptr)
+    if (m_rkGame.GetWindows().m_pkCharInfoWin != nullptr)
         PostGameWindowEvent(GameWindowEvent::kRefreshCharInfo);
     return HandledLength(rkPayload);
 }
 
 // ---- Results ----------------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_ITEM_RESULT4_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_RESULT4_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
@@ -445,32 +446,32 @@ int GameFrameWork::On_NC_ITEM_RESULT4_ACK(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     switch (usResult)
     {
-    case 513: PrintSystemMessage(GetTextByHash(0x9603EFF2)); break;
+    case 513: m_rkGame.PrintSystemMessage(GetTextByHash(0x9603EFF2)); break;
     case 517:
     case 519:
-    case 523: PrintSystemMessage(GetTextByHash(0x299F4B7B)); break;
-    case 522: PrintSystemMessage(GetTextByHash(0x20611375)); break;
-    case 524: PrintSystemMessage(GetTextByHash(0x1B3F4B7A)); break;
-    case 525: PrintSystemMessage(GetTextByHash(0x1CA66555)); break;
+    case 523: m_rkGame.PrintSystemMessage(GetTextByHash(0x299F4B7B)); break;
+    case 522: m_rkGame.PrintSystemMessage(GetTextByHash(0x20611375)); break;
+    case 524: m_rkGame.PrintSystemMessage(GetTextByHash(0x1B3F4B7A)); break;
+    case 525: m_rkGame.PrintSystemMessage(GetTextByHash(0x1CA66555)); break;
     default: break;
     }
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_RESULT5_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_RESULT5_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
     if (!kBody.Ok())
         return HandledLength(rkPayload);
     if (usResult == 897)
-        PlayUiSound(16);
+        m_rkGame.PlayUiSound(16);
     else
-        PrintSystemMessage(GetTextByHash(0xA4948173));
+        m_rkGame.PrintSystemMessage(GetTextByHash(0xA4948173));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_RESULT8_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_RESULT8_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
@@ -478,18 +479,18 @@ int GameFrameWork::On_NC_ITEM_RESULT8_ACK(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     switch (usResult)
     {
-    case 781: PrintSystemMessage(GetTextByHash(0xD7D72510)); break;
-    case 782: PrintSystemMessage(GetTextByHash(0x82F4CCD8)); break;
+    case 781: m_rkGame.PrintSystemMessage(GetTextByHash(0xD7D72510)); break;
+    case 782: m_rkGame.PrintSystemMessage(GetTextByHash(0x82F4CCD8)); break;
     case 903:
-    case 907: PrintSystemMessage(GetTextByHash(0x8610D8D7)); break;
-    case 5057: PrintSystemMessage(GetTextByHash(0xD4DBE3D2)); break;
+    case 907: m_rkGame.PrintSystemMessage(GetTextByHash(0x8610D8D7)); break;
+    case 5057: m_rkGame.PrintSystemMessage(GetTextByHash(0xD4DBE3D2)); break;
     default: break;
     }
     ItemResultFlag() = 1;
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_USE_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_USE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usItemId = kBody.U16();
@@ -508,38 +509,38 @@ int GameFrameWork::On_NC_ITEM_USE_ACK(ByteReader& rkPayload)
         if (ItemMsgDisplayName(usItemId, kName))
         {
             if (uiCount != 0)
-                PrintSystemMessage(FormatTableText(GetTextByHash(0xC20BE2ED), {kName, std::to_string(uiCount)}).c_str());
+                m_rkGame.PrintSystemMessage(FormatTableText(GetTextByHash(0xC20BE2ED), {kName, std::to_string(uiCount)}).c_str());
             else
-                PrintSystemMessage(FormatTableText(GetTextByHash(0xC10BE2ED), {kName}).c_str());
+                m_rkGame.PrintSystemMessage(FormatTableText(GetTextByHash(0xC10BE2ED), {kName}).c_str());
         }
-        if (m_kWindows.m_pkQuestFinishWin != nullptr)
+        if (m_rkGame.GetWindows().m_pkQuestFinishWin != nullptr)
             PostGameWindowEvent(GameWindowEvent::kRefreshQuestFinish);
         break;
     }
-    case 836: PrintSystemMessage(GetTextByHash(0xE36A2F38)); break;
-    case 837: PrintSystemMessage(GetTextByHash(0x8610D8D7)); break;
-    case 838: PrintSystemMessage(GetTextByHash(0xF4F9E3F0)); break;
+    case 836: m_rkGame.PrintSystemMessage(GetTextByHash(0xE36A2F38)); break;
+    case 837: m_rkGame.PrintSystemMessage(GetTextByHash(0x8610D8D7)); break;
+    case 838: m_rkGame.PrintSystemMessage(GetTextByHash(0xF4F9E3F0)); break;
     case 843: GroundItemMgr::Get().RemoveByHandle(usHandle); break;
-    default: PrintSystemMessage(GetTextByHash(0x35B67A82)); break;
+    default: m_rkGame.PrintSystemMessage(GetTextByHash(0x35B67A82)); break;
     }
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_RESULT12_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_RESULT12_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
     if (!kBody.Ok() || usResult == 577)
         return HandledLength(rkPayload);
     if (usResult == 586)
-        PrintSystemMessage(GetTextByHash(0xCCDE2219));
+        m_rkGame.PrintSystemMessage(GetTextByHash(0xCCDE2219));
     else if (usResult == 588)
-        PrintSystemMessage(GetTextByHash(0x0E2F1C6E));
-    PrintSystemMessage(GetTextByHash(0x879E8177));
+        m_rkGame.PrintSystemMessage(GetTextByHash(0x0E2F1C6E));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0x879E8177));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_LOTRESULT_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_LOTRESULT_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
@@ -547,24 +548,24 @@ int GameFrameWork::On_NC_ITEM_LOTRESULT_ACK(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     PostGameWindowEvent(GameWindowEvent::kClearNumberInput);
     if (usResult == 1095)
-        PrintSystemMessage(GetText2ByHash(0x16306F77));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(0x16306F77));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_RESULT17_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_RESULT17_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
     if (!kBody.Ok() || usResult == 641)
         return HandledLength(rkPayload);
     if (usResult == 659)
-        PrintSystemMessage(GetText2ByHash(0x3C504783));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(0x3C504783));
     else
-        PrintSystemMessage(GetTextByHash(0x87988A83));
+        m_rkGame.PrintSystemMessage(GetTextByHash(0x87988A83));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_UPGRADE_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_UPGRADE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
@@ -573,16 +574,16 @@ int GameFrameWork::On_NC_ITEM_UPGRADE_ACK(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_RESULT46_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_RESULT46_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
     if (kBody.Ok() && usCode != 0)
-        PrintSystemMessage(GetErrorCodeText(usCode));
+        m_rkGame.PrintSystemMessage(GetErrorCodeText(usCode));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_EQUIPCHECK_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_EQUIPCHECK_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usLocation = kBody.U16();
@@ -591,22 +592,22 @@ int GameFrameWork::On_NC_ITEM_EQUIPCHECK_CMD(ByteReader& rkPayload)
     const Inventory& rkInventory = Inventory::Get();
     const ItemObject* pkItem = rkInventory.GetItem(kInvEquipment, LocationSlot(usLocation));
     if (pkItem != nullptr && pkItem == rkInventory.GetEquippedClass26Item())
-        PrintSystemMessage(GetText2ByHash(kText2ItemNotUsable));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(GameFrameWork::kText2ItemNotUsable));
     return HandledLength(rkPayload);
 }
 
 // ---- Item use answers, the entry list and the bag ------------------------------------------------------
 
-int GameFrameWork::On_NC_ITEM_USEFAIL_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_USEFAIL_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
     if (kBody.Ok() && usCode != 705)
-        PrintSystemMessage(GetTextByHash(0x92AD77C0));
+        m_rkGame.PrintSystemMessage(GetTextByHash(0x92AD77C0));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_USERESULT_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_USERESULT_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -628,28 +629,28 @@ int GameFrameWork::On_NC_ITEM_USERESULT_ACK(ByteReader& rkPayload)
         else if (uiFunction == 22)
             PostGameWindowEvent(GameWindowEvent::kRefreshRidePet);
         if (usItemId == 30072)
-            PrintSystemMessage(ItemMsgTextOr(0x8AA39ED1, "Unknown Text"));
+            m_rkGame.PrintSystemMessage(ItemMsgTextOr(0x8AA39ED1, "Unknown Text"));
         break;
     }
     case 1802:
     case 1806:
     case 1807:
     case 4292: break;
-    case 1812: PrintSystemMessage(GetTextByHash(0x37276777)); break;
-    case 1816: PrintSystemMessage(ItemMsgTextOr(0xF835350B, "Unknown Text")); break;
-    case 1817: PrintSystemMessage(ItemMsgTextOr(0x4B539891, "Unknown text")); break;
-    case 1818: PrintSystemMessage(GetText2ByHash(0x63798E63)); break;
-    case 1819: PrintSystemMessage(GetText2ByHash(0x66917763)); break;
-    case 1820: PrintSystemMessage(GetText2ByHash(0x2A50996C)); break;
-    case 1827: PrintSystemMessage(GetText2ByHash(0x51746E67)); break;
-    case 1828: PrintSystemMessage(GetText2ByHash(0xE0DAC2DD)); break;
-    case 1829: PrintSystemMessage(GetText2ByHash(0x7A09E9D9)); break;
-    case 4290: PrintSystemMessage(GetTextByHash(0x85F7D6D1)); break;
-    case 4295: PrintSystemMessage(GetTextByHash(0xBBEEADED)); break;
-    case 4296: PrintSystemMessage(GetTextByHash(0x69A17256)); break;
-    case 4297: PrintSystemMessage(GetTextByHash(0x83B16E5F)); break;
-    case 4298: PrintSystemMessage(GetTextByHash(0x62ABC4A2)); break;
-    default: PrintSystemMessage(GetErrorCodeText(usCode)); break;
+    case 1812: m_rkGame.PrintSystemMessage(GetTextByHash(0x37276777)); break;
+    case 1816: m_rkGame.PrintSystemMessage(ItemMsgTextOr(0xF835350B, "Unknown Text")); break;
+    case 1817: m_rkGame.PrintSystemMessage(ItemMsgTextOr(0x4B539891, "Unknown text")); break;
+    case 1818: m_rkGame.PrintSystemMessage(GetText2ByHash(0x63798E63)); break;
+    case 1819: m_rkGame.PrintSystemMessage(GetText2ByHash(0x66917763)); break;
+    case 1820: m_rkGame.PrintSystemMessage(GetText2ByHash(0x2A50996C)); break;
+    case 1827: m_rkGame.PrintSystemMessage(GetText2ByHash(0x51746E67)); break;
+    case 1828: m_rkGame.PrintSystemMessage(GetText2ByHash(0xE0DAC2DD)); break;
+    case 1829: m_rkGame.PrintSystemMessage(GetText2ByHash(0x7A09E9D9)); break;
+    case 4290: m_rkGame.PrintSystemMessage(GetTextByHash(0x85F7D6D1)); break;
+    case 4295: m_rkGame.PrintSystemMessage(GetTextByHash(0xBBEEADED)); break;
+    case 4296: m_rkGame.PrintSystemMessage(GetTextByHash(0x69A17256)); break;
+    case 4297: m_rkGame.PrintSystemMessage(GetTextByHash(0x83B16E5F)); break;
+    case 4298: m_rkGame.PrintSystemMessage(GetTextByHash(0x62ABC4A2)); break;
+    default: m_rkGame.PrintSystemMessage(GetErrorCodeText(usCode)); break;
     }
     return HandledLength(rkPayload);
 }
@@ -676,17 +677,17 @@ int ItemMsgTimer(GameFrameWork& rkState, ByteReader& rkPayload, uint32_t uiText)
 }
 }  // namespace
 
-int GameFrameWork::On_NC_ITEM_TIMER_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_TIMER_ACK(ByteReader& rkPayload)
 {
-    return ItemMsgTimer(*this, rkPayload, 0xDD291C2D);
+    return ItemMsgTimer(m_rkGame, rkPayload, 0xDD291C2D);
 }
 
-int GameFrameWork::On_NC_ITEM_TIMER2_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_TIMER2_ACK(ByteReader& rkPayload)
 {
-    return ItemMsgTimer(*this, rkPayload, 0x2D1A2931);
+    return ItemMsgTimer(m_rkGame, rkPayload, 0x2D1A2931);
 }
 
-int GameFrameWork::On_NC_ITEM_ENTRYLIST_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_ENTRYLIST_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -695,7 +696,7 @@ int GameFrameWork::On_NC_ITEM_ENTRYLIST_ACK(ByteReader& rkPayload)
     if (!kBody.Ok())
         return HandledLength(rkPayload);
     if (usCode != 4161)
-        PrintSystemMessage(GetTextByHash(0xC2E7260D));
+        m_rkGame.PrintSystemMessage(GetTextByHash(0xC2E7260D));
     if (usCount == 0)
     {
         PostGameWindowEvent(GameWindowEvent::kEntryListAnswered);
@@ -717,25 +718,25 @@ int GameFrameWork::On_NC_ITEM_ENTRYLIST_ACK(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_DESTROY_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_DESTROY_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
     if (kBody.Ok() && usCode != 6185)
-        PrintSystemMessage(ItemMsgTextOr(0x8395B8B6, "The item was destroyed in the normality."));
+        m_rkGame.PrintSystemMessage(ItemMsgTextOr(0x8395B8B6, "The item was destroyed in the normality."));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_DESTROYCANCEL_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_DESTROYCANCEL_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
     if (kBody.Ok() && usCode == 6185)
-        PrintSystemMessage(ItemMsgTextOr(0xBB96C5B3, "The item destruction was discontinued."));
+        m_rkGame.PrintSystemMessage(ItemMsgTextOr(0xBB96C5B3, "The item destruction was discontinued."));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_EFFECT_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_EFFECT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -743,7 +744,7 @@ int GameFrameWork::On_NC_ITEM_EFFECT_CMD(ByteReader& rkPayload)
     const uint16_t usItemId = kBody.U16();
     if (!kBody.Ok())
         return HandledLength(rkPayload);
-    Char* pkChar = FindCharOrRequest(usHandle, 12, 41);
+    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 12, 41);
     const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
     if (pkChar == nullptr || pkTable == nullptr)
         return HandledLength(rkPayload);
@@ -752,11 +753,11 @@ int GameFrameWork::On_NC_ITEM_EFFECT_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     const std::string kEffect = kRow.FieldText(32);
     if (kRow.Ok() && !kEffect.empty())
-        game_handlers::PlayEffectAtChar(kEffect.c_str(), *pkChar, m_fFrameTime);
+        game_handlers::PlayEffectAtChar(kEffect.c_str(), *pkChar, m_rkGame.GetFrameTimeNow());
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_PRODUCE_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_PRODUCE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -765,17 +766,17 @@ int GameFrameWork::On_NC_ITEM_PRODUCE_ACK(ByteReader& rkPayload)
     if (usCode == 5760)
     {
         PostGameWindowEvent(GameWindowEvent::kProductionDone, 1);
-        PrintSystemMessage(GetTextByHash(0x2E988872));
+        m_rkGame.PrintSystemMessage(GetTextByHash(0x2E988872));
     }
     else
     {
-        PrintSystemMessage(GetErrorCodeText(usCode));
+        m_rkGame.PrintSystemMessage(GetErrorCodeText(usCode));
         PostGameWindowEvent(GameWindowEvent::kProductionDone, 0);
     }
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_BAGLIST_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_BAGLIST_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucCount = kBody.U8();
@@ -801,7 +802,7 @@ int GameFrameWork::On_NC_ITEM_BAGLIST_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ITEM_HOUSEREPAIR_ACK(ByteReader& rkPayload)
+int GameItems::On_NC_ITEM_HOUSEREPAIR_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint32_t uiDurability = kBody.U32();
@@ -811,11 +812,11 @@ int GameFrameWork::On_NC_ITEM_HOUSEREPAIR_ACK(ByteReader& rkPayload)
     if (usCode == 6768)
     {
         PostGameWindowEvent(GameWindowEvent::kHouseRepair, 1, uiDurability);
-        PrintSystemMessage(GetText2ByHash(0x2F2F8D8C));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(0x2F2F8D8C));
     }
     else
     {
-        PrintSystemMessage(GetErrorCodeText(usCode));
+        m_rkGame.PrintSystemMessage(GetErrorCodeText(usCode));
         PostGameWindowEvent(GameWindowEvent::kHouseRepair, 0, uiDurability);
     }
     return HandledLength(rkPayload);

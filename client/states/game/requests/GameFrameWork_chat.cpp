@@ -15,6 +15,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -316,7 +317,7 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
     }
     if (ChatStartsWith(kText, "looting"))
     {
-        PickUpNearbyItems(0);
+        Items().PickUpNearbyItems(0);
         return true;
     }
     // 15: the name from the seventh character on (exactly one separator skipped).

@@ -7,6 +7,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -140,13 +141,13 @@ TEST_F(GameInventoryWindowTest, AutomaticPickUpRunsOnlyWhileThePickUpEffectIsOn)
         ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spItem.get(), i));
     }
     RunGameStep(m_upGame.get(), GameStep::kAutoPickUp, 0.1f);
-    EXPECT_FALSE(m_upGame->IsPickUpPending()) << "no main character";
+    EXPECT_FALSE(m_upGame->Items().IsPickUpPending()) << "no main character";
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
     RunGameStep(m_upGame.get(), GameStep::kAutoPickUp, 0.1f);
-    EXPECT_FALSE(m_upGame->IsPickUpPending()) << "the effect is off";
+    EXPECT_FALSE(m_upGame->Items().IsPickUpPending()) << "the effect is off";
     g_PKMAINCHAR->SetWeaponEffectEnabled(true);
     RunGameStep(m_upGame.get(), GameStep::kAutoPickUp, 0.1f);
-    EXPECT_TRUE(m_upGame->IsPickUpPending());
+    EXPECT_TRUE(m_upGame->Items().IsPickUpPending());
     Inventory::Reset();
     RunGameStep(m_upGame.get(), GameStep::kPartyWindows, 0.1f);
     EXPECT_EQ(m_kPassedSteps, std::vector<GameStep>{GameStep::kPartyWindows});

@@ -22,6 +22,7 @@
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/os/ByteReader.h"
@@ -324,7 +325,7 @@ TEST_F(GameItemMessagesTest, ExchangingTwoOccupiedBagCellsMovesTheQuickSlotRefer
         PutSlotShortcut(1, 7);
         // First half: the source's item arrives in the destination.
         Packet(12, 1, gi::Cat({gi::U16(0x2403), gi::U16(0x2407), gi::Record(rkCase.usAtSource)}));
-        EXPECT_EQ(m_kState.GetItemSwapState(), rkCase.iFirstState);
+        EXPECT_EQ(m_kState.Items().GetItemSwapState(), rkCase.iFirstState);
         EXPECT_EQ(BagId(7), rkCase.usAtSource);
         if (rkCase.iFirstState == 1)
         {
@@ -340,7 +341,7 @@ TEST_F(GameItemMessagesTest, ExchangingTwoOccupiedBagCellsMovesTheQuickSlotRefer
         // Second half: the destination's old item arrives in the source; the swap ends and the
         // references end exchanged exactly once.
         Packet(12, 1, gi::Cat({gi::U16(0x2407), gi::U16(0x2403), gi::Record(rkCase.usAtDest)}));
-        EXPECT_EQ(m_kState.GetItemSwapState(), 0);
+        EXPECT_EQ(m_kState.Items().GetItemSwapState(), 0);
         EXPECT_EQ(BagId(3), rkCase.usAtDest);
         EXPECT_EQ(BagId(7), rkCase.usAtSource);
         if (rkCase.iFirstState != 1)
@@ -358,7 +359,7 @@ TEST_F(GameItemMessagesTest, CellChangesOutOfRangeCutOrIntoTheSameSlot)
     Packet(12, 1, gi::Cat({gi::U16(0x2405), gi::U16(0x2400 | 96), gi::Record(gi::kBare)}));
     Packet(12, 1, gi::Cat({gi::U16(0x2405), gi::U16(0x3005), gi::Record(gi::kBare)}));
     EXPECT_EQ(BagId(5), gi::kPlain);
-    EXPECT_EQ(m_kState.GetItemSwapState(), 0);
+    EXPECT_EQ(m_kState.Items().GetItemSwapState(), 0);
     // A record cut inside its class data is dropped whole: the cell keeps its item.
     Packet(12, 1, gi::Cat({gi::U16(0x2404), gi::U16(0x2405), gi::U16(gi::kStack), {1, 0}}));
     EXPECT_EQ(BagId(5), gi::kPlain);
@@ -366,14 +367,14 @@ TEST_F(GameItemMessagesTest, CellChangesOutOfRangeCutOrIntoTheSameSlot)
     // the empty record clears the cell.
     Packet(12, 1, gi::Cat({gi::U16(0x2400), gi::U16(0x2405), gi::Record(gi::kBare)}));
     ASSERT_EQ(BagId(5), gi::kBare);
-    EXPECT_EQ(m_kState.GetItemSwapState(), 2);
+    EXPECT_EQ(m_kState.Items().GetItemSwapState(), 2);
     Packet(12, 1, gi::Cat({gi::U16(0x2405), gi::U16(0x2405), gi::U16(kNoItemId)}));
     EXPECT_EQ(BagId(5), kNoItemId);
-    EXPECT_EQ(m_kState.GetItemSwapState(), 0);
+    EXPECT_EQ(m_kState.Items().GetItemSwapState(), 0);
     // Onto an empty cell there is nothing to swap.
     Packet(12, 1, gi::Cat({gi::U16(0x2401), gi::U16(0x2406), gi::Record(gi::kBare)}));
     EXPECT_EQ(BagId(6), gi::kBare);
-    EXPECT_EQ(m_kState.GetItemSwapState(), 0);
+    EXPECT_EQ(m_kState.Items().GetItemSwapState(), 0);
     // Equipment: slot 3 worn, then emptied; slot 29 is beyond the equipment.
     Packet(12, 2, gi::Cat({gi::U16(0), {3}, gi::Record(gi::kBare)}));
     ASSERT_NE(Inventory::Get().GetItem(kInvEquipment, 3), nullptr);

@@ -21,6 +21,7 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/text/TextData.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/items/ItemUseController.h"
@@ -261,10 +262,10 @@ TEST_F(GameProductionSkillTest, ABagMoveHalfDoneHoldsTheBarsBagSlotEntriesUntilT
     std::vector<uint8_t> kFirst = {0x03, 0x24, kScrollCell, 0x24};
     kFirst.insert(kFirst.end(), kRecord.begin(), kRecord.begin() + uiRecordSize);
     Packet(12, 1, kFirst);
-    EXPECT_EQ(m_upGame->GetItemSwapState(), 2);
+    EXPECT_EQ(m_upGame->Items().GetItemSwapState(), 2);
     EXPECT_TRUE(pkBar->GetSlot(0)->IsFrozen());
     Packet(12, 1, {kScrollCell, 0x24, kScrollCell, 0x24, 0xFF, 0xFF});
-    EXPECT_EQ(m_upGame->GetItemSwapState(), 0);
+    EXPECT_EQ(m_upGame->Items().GetItemSwapState(), 0);
     EXPECT_FALSE(pkBar->GetSlot(0)->IsFrozen());
     for (const std::string& kSeam : GetReportedSeams())
         ADD_FAILURE() << "reported as not built: " << kSeam;

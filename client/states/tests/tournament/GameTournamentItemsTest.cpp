@@ -15,6 +15,7 @@
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/npc/GameNpc.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/handlers/GameChar59.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/tournament/GameTournamentItems.h"
@@ -147,7 +148,7 @@ TEST_F(GameTournamentItemsTest, TheStorageMessageFillsTheTableAndOpensTheWindow)
         const std::vector<uint8_t> kCell = {0x05, 0x24, static_cast<uint8_t>(usDest), static_cast<uint8_t>(usDest >> 8),
                                             0xFF, 0xFF};
         ByteReader kCellReader(kCell.data(), kCell.size());
-        m_upGame->On_NC_ITEM_CELLCHANGE_CMD(kCellReader);
+        m_upGame->Items().On_NC_ITEM_CELLCHANGE_CMD(kCellReader);
     };
     CellChange(4 << 10 | 2);
     EXPECT_EQ(GuildTournamentStorage::Get().GetItem(2), nullptr);

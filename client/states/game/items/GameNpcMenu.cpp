@@ -9,6 +9,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/npc/GameNpc.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/npc/GameNpcShopWindows.h"
@@ -45,7 +46,7 @@ bool NpcMenuFillList(GameNpcListKind eKind, std::span<const uint8_t> kBody)
 }
 }  // namespace
 
-int GameFrameWork::On_NC_MENU_MESSAGEBOX_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_MENU_MESSAGEBOX_CMD(ByteReader& rkPayload)
 {
     // The whole question goes to the box, which bounds every field by the message; the byte after
     // the 128-byte body is the box's dialog level.
@@ -56,53 +57,53 @@ int GameFrameWork::On_NC_MENU_MESSAGEBOX_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MENU_SHOPOPEN_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_MENU_SHOPOPEN_CMD(ByteReader& rkPayload)
 {
-    Npc().OpenItemShopWin();
+    m_rkGame.Npc().OpenItemShopWin();
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MENU_SKILLSHOPOPEN_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_MENU_SKILLSHOPOPEN_CMD(ByteReader& rkPayload)
 {
-    Npc().OpenNpcSkillWin();
+    m_rkGame.Npc().OpenNpcSkillWin();
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MENU_SOULSHOP_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_MENU_SOULSHOP_CMD(ByteReader& rkPayload)
 {
     NpcMenuFillList(GameNpcListKind::kSoul, rkPayload.Rest());
-    Npc().OpenNpcSoulWin();
+    m_rkGame.Npc().OpenNpcSoulWin();
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MENU_CLOSED_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_MENU_CLOSED_CMD(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(kNpcMenuTextClosed));
+    m_rkGame.PrintSystemMessage(GetTextByHash(kNpcMenuTextClosed));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MENU_STORAGE_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_MENU_STORAGE_CMD(ByteReader& rkPayload)
 {
     if (NpcMenuFillList(GameNpcListKind::kStorage, rkPayload.Rest()))
-        Npc().OpenStorageWin();
+        m_rkGame.Npc().OpenStorageWin();
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MENU_SHOPLIST_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_MENU_SHOPLIST_CMD(ByteReader& rkPayload)
 {
     NpcMenuFillList(GameNpcListKind::kItems, rkPayload.Rest());
-    Npc().OpenItemShopWin();
+    m_rkGame.Npc().OpenItemShopWin();
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MENU_SKILLLIST_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_MENU_SKILLLIST_CMD(ByteReader& rkPayload)
 {
     NpcMenuFillList(GameNpcListKind::kSkills, rkPayload.Rest());
-    Npc().OpenNpcSkillWin();
+    m_rkGame.Npc().OpenNpcSkillWin();
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_MENU_TITLELIST_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_MENU_TITLELIST_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCount = kBody.U16();
@@ -116,13 +117,13 @@ int GameFrameWork::On_NC_MENU_TITLELIST_CMD(ByteReader& rkPayload)
     kClamped[0] = static_cast<uint8_t>(uiCount);
     kClamped[1] = static_cast<uint8_t>(uiCount >> 8);
     NpcMenuFillList(GameNpcListKind::kTitles, kClamped);
-    Npc().OpenNpcItemWin();
+    m_rkGame.Npc().OpenNpcItemWin();
     return HandledLength(rkPayload);
 }
 
 // ---- Charged effects ----------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_CHARGED_EFFECTADD_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_CHARGED_EFFECTADD_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     ChargedEffectRecord kRecord;
@@ -134,7 +135,7 @@ int GameFrameWork::On_NC_CHARGED_EFFECTADD_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARGED_EFFECTREMOVE_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_CHARGED_EFFECTREMOVE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint32_t uiKey = kBody.U32();
@@ -145,13 +146,13 @@ int GameFrameWork::On_NC_CHARGED_EFFECTREMOVE_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARGED_TITLEDELETE_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_CHARGED_TITLEDELETE_CMD(ByteReader& rkPayload)
 {
     PostGameWindowEvent(GameWindowEvent::kWeaponTitleDelete, 0, 0, rkPayload.Rest());
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARGED_FLAGS_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_CHARGED_FLAGS_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucLevel = kBody.U8();
@@ -163,7 +164,7 @@ int GameFrameWork::On_NC_CHARGED_FLAGS_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARGED_LEVELBARS_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_CHARGED_LEVELBARS_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucLevel = kBody.U8();
@@ -174,7 +175,7 @@ int GameFrameWork::On_NC_CHARGED_LEVELBARS_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_CHARGED_STORESLOTS_CMD(ByteReader& rkPayload)
+int GameItems::On_NC_CHARGED_STORESLOTS_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucSlots = kBody.U8();
