@@ -1,5 +1,6 @@
 // The factories of the game window classes of this library. Each asks the owner for the
 // interface its window needs (a cross-cast of the event sink); an owner without it gets no window.
+#include "client/app/framework/PgFrameWorkParts.h"
 #include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/action/ActionWin.h"
 #include "client/windows/announce/AnnounceWin.h"
@@ -78,11 +79,12 @@
 
 namespace
 {
-// The window made by a create function that needs the owner's interface I (null without it).
+// The window made by a create function that needs the owner's interface I (null without it): the
+// owner's own, or that of the part of the owner state that implements it.
 template <class I, class Make>
 PgWin* WithOwner(PgEventSink* pkOwner, Make&& kMake)
 {
-    I* pkGame = dynamic_cast<I*>(pkOwner);
+    I* pkGame = FindSinkInterface<I>(pkOwner);
     return pkGame != nullptr ? kMake(pkGame) : nullptr;
 }
 }  // namespace

@@ -17,6 +17,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameWorldGroups.h"
 #include "client/states/select/AppearanceLists.h"
@@ -479,7 +480,7 @@ bool GameFrameWork::OpenExitWindow(uint32_t uiKind)
     if (pkExit == nullptr)
         return false;
     pkExit->SetExitCommand(uiKind);
-    pkExit->SetKeyBindingOwner(this);
+    pkExit->SetKeyBindingOwner(&QuickSlots());
     UiWindowManager::Get().OpenWindow(pkWin);
     return true;
 }

@@ -183,11 +183,21 @@ void GameFrameWork::SetDrawSwitch(uint32_t uiIndex, uint8_t ucValue)
         m_abDrawSwitches[uiIndex] = ucValue;
 }
 
-void GameFrameWork::SetChatWindows(ChatDisplayWin2* pkChat, ChatDisplayWin* pkSysMsg, AnnounceWin* pkAnnounce)
+void GameFrameWork::ClearEscapeUnhandled()
 {
-    m_pkChatDisplayWin = pkChat;
-    m_pkSysMsgDisplayWin = pkSysMsg;
-    m_pkAnnounceWin = pkAnnounce;
+    m_bEscapeEnabled = false;
+}
+
+const char* GameFrameWork::GetOwnCharacterName() const
+{
+    const char* pcName = PlayerCharData::Get().GetName();
+    return pcName != nullptr ? pcName : "";
+}
+
+PgFrameWorkPart* GameFrameWork::GetPart(size_t uiIndex)
+{
+    PgFrameWorkPart* const apkParts[] = {m_upChat.get(), m_upQuickSlots.get()};
+    return uiIndex < std::size(apkParts) ? apkParts[uiIndex] : nullptr;
 }
 
 // ---- Entering -------------------------------------------------------------------------------------------
@@ -273,8 +283,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     RunGameStep(this, GameStep::kGatherProduceControllers, 0.0f);
     RunGameStep(this, GameStep::kListenerManagers, 0.0f);
     ShowEntryQuestNotices();
-    for (CharNameKey& rkName : m_akRecentWhisper)
-        rkName.Clear();
+    Chat().ClearRecentWhisperPartners();
     SetWindowSoundSwitchA(true);
     SetWindowSoundSwitchB(true);
     m_bKeepWorldSession = false;
@@ -395,9 +404,7 @@ void GameFrameWork::OnLeave()
     if (m_pkLeaveQuestion != nullptr && kUi.IsAlive(m_pkLeaveQuestion))
         kUi.DestroyWindow(m_pkLeaveQuestion);
     m_pkLeaveQuestion = nullptr;
-    m_pkChatDisplayWin = nullptr;
-    m_pkSysMsgDisplayWin = nullptr;
-    m_pkAnnounceWin = nullptr;
+    Chat().SetChatWindows(nullptr, nullptr, nullptr);
     EffectManager::Get().RemoveAll();
     LeaveWorld();
     SoundManager::GetInstance().StopAllBanks();

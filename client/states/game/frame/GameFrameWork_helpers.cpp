@@ -12,6 +12,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/data/text/WordFilter.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameGroundItems.h"
 #include "client/world/ground/GroundItemMgr.h"
@@ -108,7 +109,7 @@ void GameFrameWork::NoteAttacker(uint16_t usHandle)
     // The text's one "%s" takes the attacker's name; the text is never handed to a formatter.
     char acLine[kFormatBytes];
     SubstituteName(acLine, sizeof(acLine), GetTextByHash(kTextAttacked), pkChar->GetName());
-    PrintNoticeMessage(acLine);
+    Chat().PrintNoticeMessage(acLine);
 }
 
 void GameFrameWork::DropOldAttackers(float fTime)
@@ -142,15 +143,6 @@ void GameFrameWork::SendDept4Cmd188(uint8_t ucAnswer)
 {
     NetworkManager::Instance().Send(4, 188, &ucAnswer, 1);
     m_bItemBoxOpen = false;
-}
-
-void GameFrameWork::ShowChatLine(const char* pcName, const char* pcText)
-{
-    if (m_pkChatDisplayWin == nullptr || pcName == nullptr || pcText == nullptr)
-        return;
-    char acLine[kFormatBytes];
-    std::snprintf(acLine, sizeof(acLine), "[%s] : %s", pcName, pcText);
-    m_pkChatDisplayWin->AddOtherChatLine(acLine);
 }
 
 void GameFrameWork::PickUpNearbyItems(int32_t iMode)

@@ -16,6 +16,7 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -1119,7 +1120,7 @@ int GameFrameWork::On_NC_BAT_MOBKILLANNOUNCE_CMD(ByteReader& rkPayload)
         // The row's text, copied terminated whatever the row holds.
         char acText[256];
         kRow.FieldText(acText, sizeof(acText), kRow.Remaining());
-        ShowAnnouncement(acText);
+        Chat().ShowAnnouncement(acText);
         break;
     }
     return HandledLength(rkPayload);

@@ -9,6 +9,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/windows/GameQuestWindows.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -39,14 +40,14 @@ int GameFrameWork::On_NC_NOTICE_ANNOUNCE_CMD(ByteReader& rkPayload)
     const std::string kText(kRest.begin(), itEnd);
     if (ucKind != notice_msg::kChatAnnouncement)
     {
-        ShowAnnouncement(kText.c_str());
+        Chat().ShowAnnouncement(kText.c_str());
         return game_handlers::HandledLength(rkPayload);
     }
     const size_t uiColon = kText.find(':');
     const std::string kName = kText.substr(0, std::min(uiColon, notice_msg::kAnnouncePartBytes));
     const std::string kLine =
         uiColon == std::string::npos ? std::string() : kText.substr(uiColon + 1, notice_msg::kAnnouncePartBytes);
-    ShowChatLine(kName.c_str(), kLine.c_str());
+    Chat().ShowChatLine(kName.c_str(), kLine.c_str());
     return game_handlers::HandledLength(rkPayload);
 }
 

@@ -21,6 +21,7 @@
 #include "client/data/records/SmallLists.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
@@ -336,7 +337,7 @@ int GameFrameWork::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
         // The wing's record comes back with the place the wing window is waiting for.
         if (const WingStoneWin* pkWing = GetWingStoneWin(); pkWing != nullptr && pkWing->IsPositionSaved())
             SetWingSaveConfirmed();
-        RefreshShortCutBars();
+        QuickSlots().RefreshShortCutBars();
         if (usSource == usDest && spItem != nullptr)
             ItemMsgTellQuests(spItem->GetItemId(), true);
         PostGameWindowEvent(GameWindowEvent::kRefreshChargedItems);
@@ -359,7 +360,7 @@ int GameFrameWork::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
             ApplySwapRule();
         ItemMsgSetInventoryCell(kInvList2, uiSlot, spItem.get());
         rkInventory.PlaceItem(kInvList2, spItem.get(), uiSlot);
-        RefreshShortCutBars();
+        QuickSlots().RefreshShortCutBars();
         break;
     case kInvFurnitureA:
     case kInvFurnitureB:
@@ -377,13 +378,13 @@ int GameFrameWork::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
         if (auto* pkAction = dynamic_cast<ActionWin*>(m_kWindows.m_pkActionWin))
             if (PremiumActionWin* pkPremium = pkAction->GetPremiumPage())
                 pkPremium->RefreshIcons();
-        RefreshShortCutBars();
+        QuickSlots().RefreshShortCutBars();
         break;
     }
     default:
         break;
     }
-    RefreshShortCutBars();
+    QuickSlots().RefreshShortCutBars();
     return HandledLength(rkPayload);
 }
 
@@ -397,7 +398,7 @@ int GameFrameWork::On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload)
     if (!kBody.Ok() || ucSlot >= kEquipSlots)
         return HandledLength(rkPayload);
     Inventory& rkInventory = Inventory::Get();
-    RefreshShortCutBars();
+    QuickSlots().RefreshShortCutBars();
     const ItemObject* pkOld = rkInventory.GetItem(kInvEquipment, ucSlot);
     if (spItem != nullptr)
         SoundManager::GetInstance().PlayEquipSound(spItem->GetItemId());

@@ -7,6 +7,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/options/OptionWindows.h"
@@ -132,7 +133,7 @@ void GameFrameWork::ClearDisplayChangedFlag()
 bool GameFrameWork::SendSystemOptions()
 {
     // (28, 20): the record in force, 49 bytes and 15 zero bytes (the leave-time send is the same).
-    return SendChatOptions();
+    return QuickSlots().SendChatOptions();
 }
 
 void GameFrameWork::ResetWindowPositions()
