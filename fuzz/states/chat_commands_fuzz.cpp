@@ -7,6 +7,7 @@
 #include "client/data/text/WordFilter.h"
 #include "client/states/game/requests/ChatInputText.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "fuzz/FuzzSupport.h"
 
 #include <set>
@@ -31,15 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
             uiEnd = kInput.size();
         // A typed line ends at its first zero, as the input line hands it over.
         const std::string kLine = kInput.substr(uiStart, uiEnd - uiStart).c_str();
-        rkGame.ParseChatInput(kLine.c_str(), pcPrefix, nullptr);
-        if (rkGame.GetLastPrisonError() == 0 && kLine.size() > 1 && kLine[0] == '$')
-            rkGame.RunPrisonCommand(kLine.c_str() + 1, 0, (pucData[0] & 1) != 0);
+        rkGame.Chat().ParseChatInput(kLine.c_str(), pcPrefix, nullptr);
+        if (rkGame.Chat().GetLastPrisonError() == 0 && kLine.size() > 1 && kLine[0] == '$')
+            rkGame.Chat().RunPrisonCommand(kLine.c_str() + 1, 0, (pucData[0] & 1) != 0);
         uiStart = uiEnd + 1;
     }
-    const ChatHistory& rkHistory = rkGame.GetChatHistory();
+    const ChatHistory& rkHistory = rkGame.Chat().GetChatHistory();
     for (size_t i = 0; i < rkHistory.GetCount(); ++i)
         FUZZ_CHECK(!IsBlankLine(rkHistory.GetLine(i)));
-    RecentWhisperNames& rkNames = rkGame.GetRecentWhisperNames();
+    RecentWhisperNames& rkNames = rkGame.Chat().GetRecentWhisperNames();
     FUZZ_CHECK(rkNames.GetCount() <= RecentWhisperNames::kLimit);
     std::set<std::string> kSeen;
     for (size_t i = 0; i < rkNames.GetCount(); ++i)

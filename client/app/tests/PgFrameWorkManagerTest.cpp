@@ -8,6 +8,7 @@
 #include "client/app/framework/FrameWorkRing.h"
 #include "client/app/framework/PgEventSink.h"
 #include "client/app/framework/PgFrameWork.h"
+#include "client/app/framework/PgOwnerParts.h"
 
 namespace
 {
@@ -495,4 +496,64 @@ TEST(PgEventSinkTest, EventsReachTheOwnerFirstAndPhasesChooseTheWalk)
     kSink.DispatchPhase(5, 1, 2);
     EXPECT_EQ(kLog, (std::vector<std::string>{"owner:event5/1"}));
 }
+}
+
+namespace find_sink_tests
+{
+class Greeter
+{
+public:
+    virtual ~Greeter() = default;
+    virtual int Greet() = 0;
+};
+class OtherPart final : public PgOwnerPart
+{
+};
+class GreeterPart final : public PgOwnerPart, public Greeter
+{
+public:
+    int Greet() override { return 2; }
+};
+// A state whose interfaces come from its parts, in order.
+class PartedState final : public PgFrameWork, public PgOwnerParts
+{
+public:
+    std::span<PgOwnerPart* const> GetOwnerParts() override { return m_kParts; }
+    std::vector<PgOwnerPart*> m_kParts;
+};
+class GreetingState final : public PgFrameWork, public PgOwnerParts, public Greeter
+{
+public:
+    std::span<PgOwnerPart* const> GetOwnerParts() override { return {}; }
+    int Greet() override { return 1; }
+};
+class GreetingSink final : public PgEventSink, public Greeter
+{
+public:
+    int Greet() override { return 3; }
+};
+}  // namespace find_sink_tests
+
+TEST(FindOwnerInterfaceTest, TheSinkItselfThenTheFirstPartOfAStateThatImplementsIt)
+{
+    using namespace find_sink_tests;
+    OtherPart kOther;
+    GreeterPart kGreeter;
+    GreeterPart kSecondGreeter;
+    PartedState kState;
+    // No parts, or none that implements it: none.
+    EXPECT_EQ(FindOwnerInterface<Greeter>(&kState), nullptr);
+    kState.m_kParts = {&kOther};
+    EXPECT_EQ(FindOwnerInterface<Greeter>(&kState), nullptr);
+    // The first part that implements it, past one that does not.
+    kState.m_kParts = {&kOther, &kGreeter, &kSecondGreeter};
+    EXPECT_EQ(FindOwnerInterface<Greeter>(&kState), static_cast<Greeter*>(&kGreeter));
+    // A state or a plain sink that implements it answers itself; a sink that does not, none.
+    GreetingState kGreetingState;
+    EXPECT_EQ(FindOwnerInterface<Greeter>(&kGreetingState), static_cast<Greeter*>(&kGreetingState));
+    GreetingSink kGreetingSink;
+    EXPECT_EQ(FindOwnerInterface<Greeter>(&kGreetingSink), static_cast<Greeter*>(&kGreetingSink));
+    PgEventSink kPlain;
+    EXPECT_EQ(FindOwnerInterface<Greeter>(&kPlain), nullptr);
+    EXPECT_EQ(FindOwnerInterface<Greeter>(nullptr), nullptr);
 }

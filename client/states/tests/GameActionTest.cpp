@@ -10,6 +10,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/action/GamePointerState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -451,27 +452,27 @@ TEST_F(GameWalkTest, ChatCommandsAndOperationsReachTheStateThroughItsInstalledRe
     InstallGameStateReceivers();
     Char* pkFar = AddChar(43, 0, 200.0f);
     // "/stick" without a target follows nobody and reports nothing missing.
-    EXPECT_TRUE(m_kGame.RunChatCommand("stick"));
+    EXPECT_TRUE(m_kGame.Chat().RunChatCommand("stick"));
     EXPECT_EQ(m_kGame.GetFollowTarget(), nullptr);
     ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(pkFar));
-    EXPECT_TRUE(m_kGame.RunChatCommand("stick"));
+    EXPECT_TRUE(m_kGame.Chat().RunChatCommand("stick"));
     EXPECT_EQ(m_kGame.GetFollowTarget(), pkFar);
     EXPECT_NEAR(g_PKMAINCHAR->GetMoveTarget().x, 150.0f, 1e-3f);
     // "/attack" without a target does nothing; on an NPC target it starts the approach.
     ASSERT_TRUE(m_kGame.ClearTarget());
     g_PKMAINCHAR->SetActivity(0);
-    EXPECT_TRUE(m_kGame.RunChatCommand("attack"));
+    EXPECT_TRUE(m_kGame.Chat().RunChatCommand("attack"));
     EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 0);
     Char* pkNpc = AddChar(44, 4, 300.0f);
     ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(pkNpc));
-    EXPECT_TRUE(m_kGame.RunChatCommand("attack"));
+    EXPECT_TRUE(m_kGame.Chat().RunChatCommand("attack"));
     EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 2);
     g_PKMAINCHAR->SetActivity(0);
 
     EXPECT_FALSE(m_kGame.IsAutoRun());
-    EXPECT_TRUE(m_kGame.RunChatCommand("autorun"));
+    EXPECT_TRUE(m_kGame.Chat().RunChatCommand("autorun"));
     EXPECT_TRUE(m_kGame.IsAutoRun());
-    EXPECT_TRUE(m_kGame.RunChatCommand("autorun"));
+    EXPECT_TRUE(m_kGame.Chat().RunChatCommand("autorun"));
     EXPECT_FALSE(m_kGame.IsAutoRun());
 
     // The state's own operations are carried out (the target cleared answers true once), the

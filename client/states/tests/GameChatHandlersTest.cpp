@@ -6,6 +6,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/blocklist/BlockListWin.h"
@@ -43,15 +44,15 @@ protected:
         pkSpeaker->SetHandle(kSpeaker);
         pkSpeaker->SetName("Ana");
         CharMgr::Get().Register(pkSpeaker, false);
-        m_pkChat = CreateChatDisplayWin2(nullptr, &m_kState);
-        m_pkSystem = CreateBuiltWindow<ChatDisplayWin>([&](ChatDisplayWin& kWin) { return kWin.BuildWindow(nullptr, &m_kState); });
+        m_pkChat = CreateChatDisplayWin2(nullptr, &m_kState.Chat());
+        m_pkSystem = CreateBuiltWindow<ChatDisplayWin>([&](ChatDisplayWin& kWin) { return kWin.BuildWindow(nullptr, &m_kState.Chat()); });
         ASSERT_NE(m_pkChat, nullptr);
         ASSERT_NE(m_pkSystem, nullptr);
-        m_kState.SetChatWindows(m_pkChat, m_pkSystem, nullptr);
+        m_kState.Chat().SetChatWindows(m_pkChat, m_pkSystem, nullptr);
     }
     void TearDown() override
     {
-        m_kState.SetChatWindows(nullptr, nullptr, nullptr);
+        m_kState.Chat().SetChatWindows(nullptr, nullptr, nullptr);
         OverheadText::Get().Shutdown();
         CharMgr::Get().Reset();
         GetGameViewSeams() = GameViewSeams();
@@ -127,12 +128,12 @@ TEST_F(GameChatHandlersTest, WhisperToAPlayerShowsThePartnerInTheWhisperTabAndOt
     ASSERT_NE(m_pkChat->GetWhisperNameBox(), nullptr);
     EXPECT_STREQ(m_pkChat->GetWhisperNameBox()->GetText(), "Brenna");
     EXPECT_TRUE(m_pkChat->IsInputPanelShown());
-    ASSERT_EQ(m_kState.GetRecentWhisperNames().GetCount(), 1u);
-    EXPECT_EQ(m_kState.GetRecentWhisperNames().GetName(0), "Brenna");
-    EXPECT_STREQ(m_kState.GetWhisperTarget(), "Brenna");
+    ASSERT_EQ(m_kState.Chat().GetRecentWhisperNames().GetCount(), 1u);
+    EXPECT_EQ(m_kState.Chat().GetRecentWhisperNames().GetName(0), "Brenna");
+    EXPECT_STREQ(m_kState.Chat().GetWhisperTarget(), "Brenna");
     // An empty name changes nothing.
     m_kState.StartWhisper("");
-    EXPECT_EQ(m_kState.GetRecentWhisperNames().GetCount(), 1u);
+    EXPECT_EQ(m_kState.Chat().GetRecentWhisperNames().GetCount(), 1u);
 
     // The general tab again: its lines of every kind stay (the tabs filter as the game sets them).
     m_pkChat->ShowGeneralTab();
@@ -142,9 +143,9 @@ TEST_F(GameChatHandlersTest, WhisperToAPlayerShowsThePartnerInTheWhisperTabAndOt
     CharNameKey kAna;
     kAna.Set("Ana");
     Say(game_chat_tests::kSpeaker, 2, "say");
-    m_kState.AddShoutLine(kAna, "shout");
-    m_kState.AddWhisperFromLine(kAna, "whisper");
-    m_kState.AddPartyChatLine(kAna, "party");
+    m_kState.Chat().AddShoutLine(kAna, "shout");
+    m_kState.Chat().AddWhisperFromLine(kAna, "whisper");
+    m_kState.Chat().AddPartyChatLine(kAna, "party");
     const std::vector<std::string> kGeneral = Lines(m_pkChat->GetList(0));
     ASSERT_EQ(kGeneral.size(), 4u);
     EXPECT_NE(kGeneral[0].find("[Ana] : say"), std::string::npos) << kGeneral[0];
@@ -153,7 +154,7 @@ TEST_F(GameChatHandlersTest, WhisperToAPlayerShowsThePartnerInTheWhisperTabAndOt
     EXPECT_EQ(kGeneral[3], "Ana : party");
     EXPECT_EQ(Lines(m_pkChat->GetList(1)), (std::vector<std::string>{"[From Ana] : whisper"}));
     // The last partner is the program's own: no later test inherits it.
-    m_kState.SetWhisperTarget("");
+    m_kState.Chat().SetWhisperTarget("");
 }
 
 TEST_F(GameChatHandlersTest, AWhisperNamesItsSenderInTheWhisperBoxUnlessThePlayerIsTyping)
@@ -168,12 +169,12 @@ TEST_F(GameChatHandlersTest, AWhisperNamesItsSenderInTheWhisperBoxUnlessThePlaye
     Whisper("Cora", "hello");
     EXPECT_STREQ(m_pkChat->GetWhisperNameBox()->GetText(), "Brenna");
     // Both senders joined the recent whisper names.
-    const RecentWhisperNames& kRecent = m_kState.GetRecentWhisperNames();
+    const RecentWhisperNames& kRecent = m_kState.Chat().GetRecentWhisperNames();
     ASSERT_EQ(kRecent.GetCount(), 3u);
     EXPECT_EQ(kRecent.GetName(0), "SixteenCharName!");
     EXPECT_EQ(kRecent.GetName(2), "Cora");
-    m_kState.SetWhisperTarget("");
-    GameFrameWork::LastWhisperPartner().Clear();
+    m_kState.Chat().SetWhisperTarget("");
+    GameChat::LastWhisperPartner().Clear();
 }
 
 TEST_F(GameChatHandlersTest, GuildAndAcademyLinesNeedTheOwnGuildAndASpeakerTheBlockListLetsThrough)
@@ -222,8 +223,8 @@ TEST_F(GameChatHandlersTest, SystemMessagesAndNoticesShowInTheSystemMessageWindo
     // The filter the game sets from its default options: system lines, notices and admin lines.
     m_pkSystem->SetFilterMask(0x104u | 0x80u);
     m_kState.PrintSystemMessage("system %d");
-    m_kState.PrintNoticeMessage("notice");
-    m_kState.PrintAdminMessage("admin");
+    m_kState.Chat().PrintNoticeMessage("notice");
+    m_kState.Chat().PrintAdminMessage("admin");
     const ChatLineListWin* pkList = m_pkSystem->GetList(0);
     ASSERT_EQ(Lines(pkList), (std::vector<std::string>{"system %d", "notice", "admin"}));
     EXPECT_EQ(pkList->GetLineCategory(0), 4u);

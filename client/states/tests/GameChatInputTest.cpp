@@ -34,6 +34,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
@@ -312,7 +313,7 @@ protected:
         GetGameCommandSeams() = GameCommandSeams();
         GetGameMessageWindowSeams() = GameMessageWindowSeams();
         ClearChargedEffects();
-        GameFrameWork::LastWhisperPartner().Clear();
+        GameChat::LastWhisperPartner().Clear();
         GameFrameWork::GetRequestTimers() = RequestTimers();
         PartyInfo::Get().Reset();
         TextData::Release();
@@ -354,16 +355,16 @@ protected:
         GetGameSeams() = GameSeams();
         InstallGameStateReceivers();
         InstallGameKeyBindings();
-        rpkChat = CreateChatDisplayWin2(m_pkGame.get(), m_pkGame.get());
+        rpkChat = CreateChatDisplayWin2(m_pkGame.get(), &m_pkGame->Chat());
         ASSERT_NE(rpkChat, nullptr);
         UiWindowManager::Get().OpenWindow(rpkChat);
         m_pkGame->GetWindows().m_pkChatDisplayWin = rpkChat;
-        m_pkGame->SetChatWindows(rpkChat, nullptr, nullptr);
+        m_pkGame->Chat().SetChatWindows(rpkChat, nullptr, nullptr);
         ASSERT_TRUE(m_pkGame->BuildKeyBindings());
     }
     void CloseChatWithKeyBindings(ChatDisplayWin2* pkChat)
     {
-        m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
+        m_pkGame->Chat().SetChatWindows(nullptr, nullptr, nullptr);
         m_pkGame->GetWindows().m_pkChatDisplayWin = nullptr;
         UiWindowManager::Get().DestroyWindow(pkChat);
         m_pkGame->ReleaseKeyBindings();
@@ -382,7 +383,7 @@ protected:
     }
     std::string ReadLog() const
     {
-        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
         return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
     }
     // Runs the action, then sends a mark on both sessions and answers the frames the action sent
@@ -517,7 +518,7 @@ TEST_F(GameChatInputTest, TypedLinesSendTheirRequestsAndPrintTheirRefusals)
     {
         SCOPED_TRACE(std::string("line \"") + rkCase.pcLine + "\" prefix " + (rkCase.pcPrefix ? rkCase.pcPrefix : "none"));
         std::string kPrinted;
-        const std::vector<Frame> kFrames = Capture([&] { m_pkGame->ParseChatInput(rkCase.pcLine, rkCase.pcPrefix, nullptr); }, &kPrinted);
+        const std::vector<Frame> kFrames = Capture([&] { m_pkGame->Chat().ParseChatInput(rkCase.pcLine, rkCase.pcPrefix, nullptr); }, &kPrinted);
         EXPECT_EQ(kFrames, rkCase.kFrames) << Describe(kFrames);
         EXPECT_EQ(kPrinted, rkCase.pcPrinted);
     }
@@ -539,7 +540,7 @@ TEST_F(GameChatInputTest, KickAndLeadAreSentOnlyForAMemberOfTheOwnParty)
     {
         SCOPED_TRACE(rkCase.pcLine);
         std::string kPrinted;
-        const std::vector<Frame> kFrames = Capture([&] { m_pkGame->ParseChatInput(rkCase.pcLine, rkCase.pcPrefix, nullptr); }, &kPrinted);
+        const std::vector<Frame> kFrames = Capture([&] { m_pkGame->Chat().ParseChatInput(rkCase.pcLine, rkCase.pcPrefix, nullptr); }, &kPrinted);
         EXPECT_EQ(kFrames, rkCase.kFrames) << Describe(kFrames);
         EXPECT_EQ(kPrinted, rkCase.pcPrinted);
     }
@@ -552,25 +553,25 @@ TEST_F(GameChatInputTest, WhispersAreSentUnfilteredAndKeptInTheHistoryAsTyped)
     kSlander.AddRow(TableRowBuilder().PutText("darn", 32).PutTerminatedText("****"));
     ASSERT_TRUE(kSlander.WriteFile((m_kFolder + "SlanderFilter.qzt").c_str()));
     ResetWordFilters();
-    const auto kWhisper = Capture([&] { m_pkGame->ParseChatInput("/w Hal darn it  ", nullptr, nullptr); });
+    const auto kWhisper = Capture([&] { m_pkGame->Chat().ParseChatInput("/w Hal darn it  ", nullptr, nullptr); });
     EXPECT_EQ(kWhisper, (std::vector<Frame>{W(8, 12, Cat({Name16("Hal"), Counted("darn it  ")}))})) << Describe(kWhisper);
-    const ChatHistory& rkHistory = m_pkGame->GetChatHistory();
+    const ChatHistory& rkHistory = m_pkGame->Chat().GetChatHistory();
     ASSERT_GE(rkHistory.GetCount(), 1u);
     EXPECT_EQ(rkHistory.GetLine(rkHistory.GetCount() - 1), "/w Hal darn it  ");
-    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().GetName(0), "Hal");
-    const auto kSay = Capture([&] { m_pkGame->ParseChatInput("darn", nullptr, nullptr); });
+    EXPECT_EQ(m_pkGame->Chat().GetRecentWhisperNames().GetName(0), "Hal");
+    const auto kSay = Capture([&] { m_pkGame->Chat().ParseChatInput("darn", nullptr, nullptr); });
     EXPECT_EQ(kSay, (std::vector<Frame>{Z(8, 1, Counted("****"))})) << Describe(kSay);
     // A later whisper-mode line does not pick up the old raw line.
-    const auto kMode = Capture([&] { m_pkGame->ParseChatInput("Ivy hello", "/w ", nullptr); });
+    const auto kMode = Capture([&] { m_pkGame->Chat().ParseChatInput("Ivy hello", "/w ", nullptr); });
     EXPECT_EQ(kMode, (std::vector<Frame>{W(8, 12, Cat({Name16("Ivy"), Counted("hello")}))})) << Describe(kMode);
     EXPECT_EQ(rkHistory.GetLine(rkHistory.GetCount() - 1), "hello");
     // A reply goes to the last partner and adds it to the recent names.
-    GameFrameWork::LastWhisperPartner().Set("Jon");
-    const auto kReply = Capture([&] { m_pkGame->ParseChatInput("/r  back soon", nullptr, nullptr); });
+    GameChat::LastWhisperPartner().Set("Jon");
+    const auto kReply = Capture([&] { m_pkGame->Chat().ParseChatInput("/r  back soon", nullptr, nullptr); });
     EXPECT_EQ(kReply, (std::vector<Frame>{W(8, 12, Cat({Name16("Jon"), Counted("back soon")}))})) << Describe(kReply);
-    const auto kKoreanReply = Capture([&] { m_pkGame->ParseChatInput("/\xA4\xA1 ok", nullptr, nullptr); });
+    const auto kKoreanReply = Capture([&] { m_pkGame->Chat().ParseChatInput("/\xA4\xA1 ok", nullptr, nullptr); });
     EXPECT_EQ(kKoreanReply, (std::vector<Frame>{W(8, 12, Cat({Name16("Jon"), Counted("ok")}))})) << Describe(kKoreanReply);
-    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().GetCount(), 3u);
+    EXPECT_EQ(m_pkGame->Chat().GetRecentWhisperNames().GetCount(), 3u);
 }
 
 TEST_F(GameChatInputTest, CommandsReachTheChatWindowTheBlockListAndTheOtherPartsOperations)
@@ -594,12 +595,12 @@ TEST_F(GameChatInputTest, CommandsReachTheChatWindowTheBlockListAndTheOtherParts
     rkSeams.kUseSpStone = [&](GameFrameWork*) { kCalls.push_back("sp"); };
     m_pkGame->SetFrameTime(12.5f);
     // Without the blank the whisper command opens nothing.
-    EXPECT_TRUE(Capture([&] { m_pkGame->ParseChatInput("/whisperLee", nullptr, nullptr); }).empty());
+    EXPECT_TRUE(Capture([&] { m_pkGame->Chat().ParseChatInput("/whisperLee", nullptr, nullptr); }).empty());
     EXPECT_FALSE(pkChat->IsInputActive());
     std::string kPrinted;
     const auto kFrames = Capture([&] {
         for (const char* pcLine : {"/attack", "/stick", "/whisper Lee", "/assist", "/autorun", "/HPSton", "/SPSton", "/Ignore Kim"})
-            m_pkGame->ParseChatInput(pcLine, nullptr, nullptr);
+            m_pkGame->Chat().ParseChatInput(pcLine, nullptr, nullptr);
     }, &kPrinted);
     // Kim is listed already; without a main character there is nobody to attack or follow.
     EXPECT_TRUE(kFrames.empty()) << Describe(kFrames);
@@ -611,7 +612,7 @@ TEST_F(GameChatInputTest, CommandsReachTheChatWindowTheBlockListAndTheOtherParts
     EXPECT_FLOAT_EQ(m_pkGame->GetActionTimer().m_fStart, 12.5f);
     EXPECT_EQ(m_pkGame->GetFollowTarget(), nullptr);
     // A name the list does not hold is blocked.
-    const auto kBlocked = Capture([&] { m_pkGame->ParseChatInput("/Ignore Lee", nullptr, nullptr); });
+    const auto kBlocked = Capture([&] { m_pkGame->Chat().ParseChatInput("/Ignore Lee", nullptr, nullptr); });
     EXPECT_EQ(kBlocked, (std::vector<Frame>{W(42, 3, Name16("Lee"))})) << Describe(kBlocked);
     m_pkGame->GetWindows().m_pkBlockListWin = nullptr;
     UiWindowManager::Get().DestroyWindow(pkBlock);
@@ -625,9 +626,9 @@ TEST_F(GameChatInputTest, TheTradeCommandAsksACharacterWithAClassByItsName)
     pkNed->SetName("Ned");
     CharMgr::Get().Register(pkNed, false);
     // Without a class the character is not asked.
-    EXPECT_TRUE(Capture([&] { m_pkGame->ParseChatInput("/trade Ned", nullptr, nullptr); }).empty());
+    EXPECT_TRUE(Capture([&] { m_pkGame->Chat().ParseChatInput("/trade Ned", nullptr, nullptr); }).empty());
     pkNed->GetModel().SetClassId(3);
-    const auto kFrames = Capture([&] { m_pkGame->ParseChatInput("/trade Ned", nullptr, nullptr); });
+    const auto kFrames = Capture([&] { m_pkGame->Chat().ParseChatInput("/trade Ned", nullptr, nullptr); });
     EXPECT_EQ(kFrames, (std::vector<Frame>{Z(19, 1, {0x21, 0x03})})) << Describe(kFrames);
     CharMgr::Get().Remove(pkNed);
 }
@@ -635,7 +636,7 @@ TEST_F(GameChatInputTest, TheTradeCommandAsksACharacterWithAClassByItsName)
 TEST_F(GameChatInputTest, DeveloperCommandsRunOnlyForAnAdmin)
 {
     // Without the admin flag the line goes nowhere; with it the command line reaches the server.
-    const auto kRefused = Capture([&] { m_pkGame->ParseChatInput("$cmd kick all", nullptr, nullptr); });
+    const auto kRefused = Capture([&] { m_pkGame->Chat().ParseChatInput("$cmd kick all", nullptr, nullptr); });
     EXPECT_TRUE(kRefused.empty()) << Describe(kRefused);
     m_pkGame->SetAdmin(true);
     struct Case
@@ -659,7 +660,7 @@ TEST_F(GameChatInputTest, DeveloperCommandsRunOnlyForAnAdmin)
     {
         SCOPED_TRACE(rkCase.pcLine);
         std::string kPrinted;
-        std::vector<Frame> kFrames = Capture([&] { m_pkGame->ParseChatInput(rkCase.pcLine, nullptr, nullptr); }, &kPrinted);
+        std::vector<Frame> kFrames = Capture([&] { m_pkGame->Chat().ParseChatInput(rkCase.pcLine, nullptr, nullptr); }, &kPrinted);
         if (std::string(rkCase.pcLine) == "$SendDT")
         {
             ASSERT_EQ(kFrames.size(), 1u);
@@ -684,21 +685,21 @@ TEST_F(GameChatInputTest, DeveloperCommandsRunOnlyForAnAdmin)
     }
     // Switches and the history: "effect" alone matches neither exact word and only enters the history.
     g_ucEffectsEnabled = 1;
-    m_pkGame->ParseChatInput("$effectoff", nullptr, nullptr);
+    m_pkGame->Chat().ParseChatInput("$effectoff", nullptr, nullptr);
     EXPECT_EQ(g_ucEffectsEnabled, 0);
-    m_pkGame->ParseChatInput("$effecton", nullptr, nullptr);
+    m_pkGame->Chat().ParseChatInput("$effecton", nullptr, nullptr);
     EXPECT_EQ(g_ucEffectsEnabled, 1);
-    const ChatHistory& rkHistory = m_pkGame->GetChatHistory();
+    const ChatHistory& rkHistory = m_pkGame->Chat().GetChatHistory();
     EXPECT_EQ(rkHistory.GetLine(rkHistory.GetCount() - 1), "$effect");
-    m_pkGame->ParseChatInput("$ton", nullptr, nullptr);
+    m_pkGame->Chat().ParseChatInput("$ton", nullptr, nullptr);
     EXPECT_EQ(m_pkGame->GetDrawSwitch(4), 1);
-    m_pkGame->ParseChatInput("$toff", nullptr, nullptr);
+    m_pkGame->Chat().ParseChatInput("$toff", nullptr, nullptr);
     EXPECT_EQ(m_pkGame->GetDrawSwitch(4), 0);
     // Developer windows (their windows are seen opening in the window set's tests): "go" and
     // "goto" end the line; "GM" lets the line go on.
-    EXPECT_TRUE(m_pkGame->RunDebugCommand("go"));
-    EXPECT_TRUE(m_pkGame->RunDebugCommand("goto"));
-    EXPECT_FALSE(m_pkGame->RunDebugCommand("GM"));
+    EXPECT_TRUE(m_pkGame->Chat().RunDebugCommand("go"));
+    EXPECT_TRUE(m_pkGame->Chat().RunDebugCommand("goto"));
+    EXPECT_FALSE(m_pkGame->Chat().RunDebugCommand("GM"));
 }
 
 TEST_F(GameChatInputTest, PrisonOrdersRefuseEachMissingOrOverlongPart)
@@ -721,18 +722,18 @@ TEST_F(GameChatInputTest, PrisonOrdersRefuseEachMissingOrOverlongPart)
     {
         SCOPED_TRACE(rkCase.pcText);
         bool bResult = true;
-        const auto kFrames = Capture([&] { bResult = m_pkGame->RunPrisonCommand(rkCase.pcText, 4, rkCase.bRelease); });
+        const auto kFrames = Capture([&] { bResult = m_pkGame->Chat().RunPrisonCommand(rkCase.pcText, 4, rkCase.bRelease); });
         EXPECT_FALSE(bResult);
         EXPECT_TRUE(kFrames.empty()) << Describe(kFrames);
-        EXPECT_EQ(m_pkGame->GetLastPrisonError(), rkCase.uiError);
+        EXPECT_EQ(m_pkGame->Chat().GetLastPrisonError(), rkCase.uiError);
     }
     // The text runs from the blank after the reason: 64 bytes do not fit its field with a
     // terminator; 63 do.
     const std::string kLong = "jail Mo 3 r " + std::string(63, 't');
-    EXPECT_FALSE(m_pkGame->RunPrisonCommand(kLong.c_str(), 4, false));
-    EXPECT_EQ(m_pkGame->GetLastPrisonError(), 0xE6221911u);
+    EXPECT_FALSE(m_pkGame->Chat().RunPrisonCommand(kLong.c_str(), 4, false));
+    EXPECT_EQ(m_pkGame->Chat().GetLastPrisonError(), 0xE6221911u);
     const std::string kFits = "jail Mo 3 r " + std::string(62, 't');
-    const auto kFrames = Capture([&] { EXPECT_TRUE(m_pkGame->RunPrisonCommand(kFits.c_str(), 4, false)); });
+    const auto kFrames = Capture([&] { EXPECT_TRUE(m_pkGame->Chat().RunPrisonCommand(kFits.c_str(), 4, false)); });
     ASSERT_EQ(kFrames.size(), 1u);
     EXPECT_EQ(kFrames[0].kBody[97], 0);
     EXPECT_EQ(kFrames[0].kBody[96], 't');
@@ -745,40 +746,40 @@ TEST_F(GameChatInputTest, ClockCommandsFreezeRunOnAndChangeTheDayLength)
     m_pkGame->SetAdmin(true);
     m_pkGame->SetFrameTime(150.0f);
     // "time 18 30": frozen at 18:30 of the game day (the day's fraction of the day length).
-    EXPECT_FALSE(m_pkGame->RunDebugCommand("time 18 30"));
+    EXPECT_FALSE(m_pkGame->Chat().RunDebugCommand("time 18 30"));
     const float fFrozen = (18.0f * 3600.0f + 30.0f * 60.0f) * 14400.0f / 86400.0f;
     EXPECT_FLOAT_EQ(rkClock.UpdateGameTime(400.0f), fFrozen);
     // "timetest 0": runs on from the frozen time without a jump.
     m_pkGame->SetFrameTime(400.0f);
-    EXPECT_FALSE(m_pkGame->RunDebugCommand("timetest 0"));
+    EXPECT_FALSE(m_pkGame->Chat().RunDebugCommand("timetest 0"));
     EXPECT_NEAR(rkClock.UpdateGameTime(400.0f), fFrozen, 0.01f);
     EXPECT_NEAR(rkClock.UpdateGameTime(410.0f), fFrozen + 10.0f, 0.01f);
     // "timer" is "time" without numbers: frozen at 00:00.
-    EXPECT_FALSE(m_pkGame->RunDebugCommand("timer"));
+    EXPECT_FALSE(m_pkGame->Chat().RunDebugCommand("timer"));
     EXPECT_FLOAT_EQ(rkClock.UpdateGameTime(500.0f), 0.0f);
-    EXPECT_FALSE(m_pkGame->RunDebugCommand("timetest 0"));
+    EXPECT_FALSE(m_pkGame->Chat().RunDebugCommand("timetest 0"));
     // "onedaytime 600": a ten-minute day from now on, from the current time of day.
     rkClock.Reset();
     rkClock.SetGameTime(1, 0, 0, 0.0f);  // 3600 s
     m_pkGame->SetFrameTime(20.0f);
-    EXPECT_TRUE(m_pkGame->RunDebugCommand("onedaytime 600"));
+    EXPECT_TRUE(m_pkGame->Chat().RunDebugCommand("onedaytime 600"));
     EXPECT_FLOAT_EQ(rkClock.GetDayLength(), 600.0f);
     EXPECT_NEAR(rkClock.UpdateGameTime(20.0f), 3620.0f, 0.01f);
     EXPECT_NEAR(rkClock.UpdateGameTime(30.0f), 3630.0f, 0.01f);
     EXPECT_NEAR(rkClock.GetDaySeconds(), 30.0f, 0.01f);
     // A length of 0 would divide by zero: refused, the day unchanged.
-    EXPECT_TRUE(m_pkGame->RunDebugCommand("onedaytime 0"));
+    EXPECT_TRUE(m_pkGame->Chat().RunDebugCommand("onedaytime 0"));
     EXPECT_FLOAT_EQ(rkClock.GetDayLength(), 600.0f);
 }
 
 TEST_F(GameChatInputTest, ShortcutsTurnSlashWAndSlashRIntoARecentPartner)
 {
     // Without a chat window nothing changes and the state stays idle.
-    m_pkGame->GetRecentWhisperNames().Add("Old");
-    m_pkGame->GetRecentWhisperNames().Add("New");
-    m_pkGame->UpdateWhisperShortcut(m_spKeyboard.get());
-    m_pkGame->UpdateReplyShortcut();
-    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 0);
+    m_pkGame->Chat().GetRecentWhisperNames().Add("Old");
+    m_pkGame->Chat().GetRecentWhisperNames().Add("New");
+    m_pkGame->Chat().UpdateWhisperShortcut(m_spKeyboard.get());
+    m_pkGame->Chat().UpdateReplyShortcut();
+    EXPECT_EQ(m_pkGame->Chat().GetRecentWhisperNames().m_iShortcutState, 0);
 }
 
 TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
@@ -905,9 +906,9 @@ TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWal
     ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
     ChatTexture() = MakeTexture(16, 16, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 90, 90, 255}; });
     SetUiSceneHooks(nullptr, nullptr, nullptr, &ChatTextureOf);
-    ChatDisplayWin2* pkChat = CreateChatDisplayWin2(m_pkGame.get(), m_pkGame.get());
+    ChatDisplayWin2* pkChat = CreateChatDisplayWin2(m_pkGame.get(), &m_pkGame->Chat());
     ASSERT_NE(pkChat, nullptr);
-    m_pkGame->SetChatWindows(pkChat, nullptr, nullptr);
+    m_pkGame->Chat().SetChatWindows(pkChat, nullptr, nullptr);
     // A line entered in the general tab is parsed and sent as a say line.
     const auto kSay = Capture([&] {
         pkChat->GetInput()->GetBridge()->SetEnteredText("hello world");
@@ -916,17 +917,17 @@ TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWal
     EXPECT_EQ(kSay, (std::vector<Frame>{Z(8, 1, Counted("hello world"))})) << Describe(kSay);
 
     // "/w " in the open input becomes the newest partner; Up twice shows the older one and stays.
-    m_pkGame->GetRecentWhisperNames().Add("Old");
-    m_pkGame->GetRecentWhisperNames().Add("New");
+    m_pkGame->Chat().GetRecentWhisperNames().Add("Old");
+    m_pkGame->Chat().GetRecentWhisperNames().Add("New");
     NiInputKeyboard* pkKeyboard = m_spKeyboard.get();
     auto Step = [&] {
-        m_pkGame->UpdateWhisperShortcut(pkKeyboard);
+        m_pkGame->Chat().UpdateWhisperShortcut(pkKeyboard);
         pkKeyboard->SaveState();
     };
     pkChat->OpenInputWithText("/W ");
     Step();
     EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
-    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 1);
+    EXPECT_EQ(m_pkGame->Chat().GetRecentWhisperNames().m_iShortcutState, 1);
     m_spKeyboard->KeyDown(200);
     Step();
     EXPECT_STREQ(pkChat->GetInputText(), "/w Old ");
@@ -939,33 +940,33 @@ TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWal
     m_spKeyboard->KeyDown(208);
     Step();
     EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
-    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 1);
+    EXPECT_EQ(m_pkGame->Chat().GetRecentWhisperNames().m_iShortcutState, 1);
     // Any other key: typing; the list is left alone until the input is emptied.
     m_spKeyboard->KeyUp(208);
     m_spKeyboard->KeyDown(30);
     Step();
-    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 2);
+    EXPECT_EQ(m_pkGame->Chat().GetRecentWhisperNames().m_iShortcutState, 2);
     m_spKeyboard->KeyUp(30);
     // Backspace from state 1 clears the name.
     pkChat->OpenInputWithText("");
     Step();
-    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 0);
+    EXPECT_EQ(m_pkGame->Chat().GetRecentWhisperNames().m_iShortcutState, 0);
     pkChat->OpenInputWithText("/w ");
     Step();
     m_spKeyboard->KeyDown(14);
     Step();
     EXPECT_STREQ(pkChat->GetInputText(), "/w ");
-    EXPECT_EQ(m_pkGame->GetRecentWhisperNames().m_iShortcutState, 2);
+    EXPECT_EQ(m_pkGame->Chat().GetRecentWhisperNames().m_iShortcutState, 2);
     m_spKeyboard->KeyUp(14);
     // "/r " (any case) and the Korean letter form become a whisper to the newest partner.
     pkChat->OpenInputWithText("/R ");
-    m_pkGame->UpdateReplyShortcut();
+    m_pkGame->Chat().UpdateReplyShortcut();
     EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
     pkChat->OpenInputWithText("/\xA4\xA1 ");
-    m_pkGame->UpdateReplyShortcut();
+    m_pkGame->Chat().UpdateReplyShortcut();
     EXPECT_STREQ(pkChat->GetInputText(), "/w New ");
     pkChat->OpenInputWithText("/rx");
-    m_pkGame->UpdateReplyShortcut();
+    m_pkGame->Chat().UpdateReplyShortcut();
     EXPECT_STREQ(pkChat->GetInputText(), "/rx");
     // (2, 69): show-filtered, spam check and the percent into the window's spam controls.
     Dispatch(2, 69, {1, 0, 70});
@@ -977,7 +978,7 @@ TEST_F(GameChatInputTest, TheChatWindowHandsItsLineToTheParserAndTheShortcutsWal
     kSettings = pkChat->GetSpamSettings();
     EXPECT_EQ(kSettings.ucShowFiltered, 1);
     EXPECT_EQ(kSettings.ucSpamCheck, 0);
-    m_pkGame->SetChatWindows(nullptr, nullptr, nullptr);
+    m_pkGame->Chat().SetChatWindows(nullptr, nullptr, nullptr);
     UiWindowManager::Get().DestroyWindow(pkChat);
     SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
     ChatTexture() = nullptr;
@@ -1153,10 +1154,10 @@ TEST_F(GameChatInputTest, AClickedNameOpensTheWhisperInputAndTabGoesToTheNameBox
     NiRefPtr<PgWin> spCount(new PgWin());
     m_pkGame->GetWindows().m_pkCountInputWin = spCount.get();
     rkUi.SetFocus(spCount.get());
-    m_pkGame->OpenWhisperInput("/w Brenna");
+    m_pkGame->Chat().OpenWhisperInput("/w Brenna");
     EXPECT_FALSE(pkChat->IsInputActive());
     rkUi.SetFocus(nullptr);
-    m_pkGame->OpenWhisperInput("/w Brenna");
+    m_pkGame->Chat().OpenWhisperInput("/w Brenna");
     ASSERT_TRUE(pkChat->IsInputActive());
     EXPECT_STREQ(pkChat->GetInputText(), "/w Brenna");
     m_pkGame->GetWindows().m_pkCountInputWin = nullptr;

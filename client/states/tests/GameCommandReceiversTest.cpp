@@ -11,6 +11,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -85,9 +86,14 @@ protected:
         ByteReader kReader(kBody.data(), kBody.size());
         (m_pkGame->Battle().*pfnHandler)(kReader);
     }
+    void Handle(int (GameChat::*pfnHandler)(ByteReader&), const std::vector<uint8_t>& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        (m_pkGame->Chat().*pfnHandler)(kReader);
+    }
     bool IsRecent(const char* pcName)
     {
-        RecentWhisperNames& rkNames = m_pkGame->GetRecentWhisperNames();
+        RecentWhisperNames& rkNames = m_pkGame->Chat().GetRecentWhisperNames();
         for (size_t i = 0; i < rkNames.GetCount(); ++i)
             if (rkNames.GetName(i) == pcName)
                 return true;
@@ -114,15 +120,15 @@ TEST_F(GameCommandReceiversTest, WhispersFollowTheBlockListKindAndJoinTheRecentN
     }
     ASSERT_TRUE(pkBlock->ApplyFullList(kList));
 
-    Handle(&GameFrameWork::On_NC_ACT_WHISPER_CMD, Whisper("Mallory", "psst"));
+    Handle(&GameChat::On_NC_ACT_WHISPER_CMD, Whisper("Mallory", "psst"));
     EXPECT_FALSE(IsRecent("Mallory"));
-    Handle(&GameFrameWork::On_NC_ACT_WHISPER_CMD, Whisper("Trent", "hi"));
+    Handle(&GameChat::On_NC_ACT_WHISPER_CMD, Whisper("Trent", "hi"));
     EXPECT_TRUE(IsRecent("Trent"));
-    Handle(&GameFrameWork::On_NC_ACT_WHISPER_CMD, Whisper("Carol", "hello"));
+    Handle(&GameChat::On_NC_ACT_WHISPER_CMD, Whisper("Carol", "hello"));
     EXPECT_TRUE(IsRecent("Carol"));
     // Without the block list window nobody is blocked.
     m_pkGame->GetWindows().m_pkBlockListWin = nullptr;
-    Handle(&GameFrameWork::On_NC_ACT_WHISPER_CMD, Whisper("Mallory", "again"));
+    Handle(&GameChat::On_NC_ACT_WHISPER_CMD, Whisper("Mallory", "again"));
     EXPECT_TRUE(IsRecent("Mallory"));
     m_pkGame->GetWindows().m_pkBlockListWin = pkBlock;
 }
@@ -240,11 +246,11 @@ TEST_F(GameCommandReceiversTest, AssistTargetsTheTargetOfTheTarget)
     CharMgr::Get().Register(pkFoe, false);
     // Without a target of the target the command changes nothing.
     ASSERT_TRUE(m_pkGame->SelectTarget(pkFriend));
-    m_pkGame->ParseChatInput("/assist", nullptr, nullptr);
+    m_pkGame->Chat().ParseChatInput("/assist", nullptr, nullptr);
     EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 7);
     // The friend's target becomes the own one.
     pkFriend->SetTargetHandle(9);
-    m_pkGame->ParseChatInput("/assist", nullptr, nullptr);
+    m_pkGame->Chat().ParseChatInput("/assist", nullptr, nullptr);
     EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 9);
     CharMgr::Get().Reset();
 }

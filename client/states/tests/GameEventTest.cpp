@@ -21,6 +21,7 @@
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -187,7 +188,7 @@ protected:
     }
     std::string ReadLog() const
     {
-        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
         return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
     }
 
@@ -592,14 +593,14 @@ TEST_F(GameEventTest, ReportWindowRequestsGoOutOnlyWhileTheReportWindowExists)
     };
     // Without the window: nothing sent, nothing opened.
     EXPECT_FALSE(m_upGame->SendDept32Cmd3(0x01020304));
-    m_upGame->RequestDept32Cmd5();
+    m_upGame->Chat().RequestDept32Cmd5();
     m_upGame->OpenReportWin();
     EXPECT_EQ(SentToWorld(), Frames{});
     EXPECT_TRUE(kOps.empty());
     NiRefPtr<PgWin> spReport = new PgWin();
     m_upGame->GetWindows().m_pkReportWin = spReport.get();
     EXPECT_TRUE(m_upGame->SendDept32Cmd3(0x01020304));
-    m_upGame->RequestDept32Cmd5();
+    m_upGame->Chat().RequestDept32Cmd5();
     m_upGame->OpenReportWin();
     m_upGame->GetWindows().m_pkReportWin = nullptr;
     EXPECT_EQ(SentToWorld(), (Frames{Req(32, 3, uint32_t(0x01020304)), Req(32, 5, uint8_t(0))}));

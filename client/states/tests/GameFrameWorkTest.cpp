@@ -35,6 +35,7 @@
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/requests/GameErrorReport.h"
@@ -223,7 +224,7 @@ protected:
         MapInfoTable::Release();
         MapViewInfoTable::Release();
         LoadingFrameWork::ResetReadyForTest();
-        GameFrameWork::LastWhisperPartner().Clear();
+        GameChat::LastWhisperPartner().Clear();
         std::filesystem::remove_all(m_kLogFolder);
         ResetReportedSeams();
     }
@@ -266,7 +267,7 @@ protected:
     }
     std::string ReadLog() const
     {
-        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
         return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
     }
     size_t IndexOf(const std::string& kEntry) const
@@ -387,7 +388,7 @@ TEST_F(GameFrameWorkTest, SystemMessagesAreLoggedAsWrittenAndCutWithinTheirBuffe
 {
     GameFrameWork kGame;
     {
-        os::File kOld = os::File::Open(GameFrameWork::GetChatLogPath(), os::FileMode::Write);
+        os::File kOld = os::File::Open(GameChat::GetChatLogPath(), os::FileMode::Write);
         ASSERT_TRUE(kOld.IsOpen());
         kOld.Write("before\r\n", 8);
     }
@@ -405,7 +406,7 @@ TEST_F(GameFrameWorkTest, SystemMessagesAreLoggedAsWrittenAndCutWithinTheirBuffe
     EXPECT_FALSE(std::filesystem::exists(m_kLogFolder));
     // Notices are not logged.
     std::filesystem::create_directories(m_kLogFolder);
-    kGame.PrintNoticeMessage("notice");
+    kGame.Chat().PrintNoticeMessage("notice");
     EXPECT_EQ(ReadLog(), "");
 }
 
@@ -416,15 +417,15 @@ TEST_F(GameFrameWorkTest, WhisperRefusalKeepsTheLastPartner)
     kFirst.Set("Ana");
     CharNameKey kSecond;
     kSecond.Set("Bertrand");
-    kGame.AddWhisperFromLine(kFirst, "hi");
-    EXPECT_STREQ(kGame.GetWhisperTarget(), "Ana");
-    GameFrameWork::WhisperRefusal() = true;
-    kGame.AddWhisperFromLine(kSecond, "hi");
-    kGame.AddSpecialWhisperFromLine(kSecond, "hi");
-    GameFrameWork::WhisperRefusal() = false;
-    EXPECT_STREQ(kGame.GetWhisperTarget(), "Ana");
-    kGame.AddWhisperToLine(kSecond, "hi");
-    EXPECT_STREQ(kGame.GetWhisperTarget(), "Bertrand");
+    kGame.Chat().AddWhisperFromLine(kFirst, "hi");
+    EXPECT_STREQ(kGame.Chat().GetWhisperTarget(), "Ana");
+    GameChat::WhisperRefusal() = true;
+    kGame.Chat().AddWhisperFromLine(kSecond, "hi");
+    kGame.Chat().AddSpecialWhisperFromLine(kSecond, "hi");
+    GameChat::WhisperRefusal() = false;
+    EXPECT_STREQ(kGame.Chat().GetWhisperTarget(), "Ana");
+    kGame.Chat().AddWhisperToLine(kSecond, "hi");
+    EXPECT_STREQ(kGame.Chat().GetWhisperTarget(), "Bertrand");
 }
 
 TEST_F(GameFrameWorkTest, TheFrameRunsMessagesBeforeTheActionAndDelayedCallsLast)
@@ -659,9 +660,9 @@ TEST_F(GameFrameWorkTest, ChatLinesMoneyStatsAndZoneResults)
     GameFrameWork* pkGame = Game();
     ASSERT_NE(pkGame, nullptr);
     // A '$' line and an empty one send nothing; the line after them goes out on the zone session.
-    pkGame->SendChatLine("$secret");
-    pkGame->SendChatLine("");
-    pkGame->SendChatLine("hello");
+    pkGame->Chat().SendChatLine("$secret");
+    pkGame->Chat().SendChatLine("");
+    pkGame->Chat().SendChatLine("hello");
     constexpr uint16_t kChat = 8 << 10 | 1;
     // Beside it, the entry's own line that asks for the admin level.
     const std::vector<uint8_t> kAdminLevel = {11, '&', 'a', 'd', 'm', 'i', 'n', 'l', 'e', 'v', 'e', 'l'};
@@ -1373,7 +1374,7 @@ TEST_F(GameFrameWorkTest, AGroundClickOfAPressAChatListTookWalksNowhere)
         rkHit.afPoint[1] = 2000.0f;
         return true;
     };
-    ChatWindowOwner* pkChatOwner = pkGame;
+    ChatWindowOwner* pkChatOwner = &pkGame->Chat();
     Frame();
     // The chat list takes the press in the same frame as the world sees it.
     m_spMouse->PressButton(0);

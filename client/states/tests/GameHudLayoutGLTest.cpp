@@ -6,6 +6,7 @@
 // drawn textured (shaded rim, gradient, caption), not as one flat colour.
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/windows/sample/SampleQuickSlotScenes.h"
 #include "client/windows/sample/SampleStatusScenes.h"
@@ -132,7 +133,7 @@ TEST_P(GameHudPlacesTest, TheOpenHeadsUpWindowsDoNotOverlap)
         rkLayout[QuickSlotLayoutByte(i, QuickSlotBarField::kSlotCount)] = 12;
         rkLayout[QuickSlotLayoutByte(i, QuickSlotBarField::kPage)] = i;
     }
-    m_upGame->ApplyQuickSlotLayout();
+    m_upGame->QuickSlots().ApplyQuickSlotLayout();
     m_upGame->PlaceWindowsAtDefaults();
     Draw();
     rkSettings.Reset();

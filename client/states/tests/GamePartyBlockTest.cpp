@@ -18,6 +18,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/OsServices.h"
@@ -111,7 +112,7 @@ protected:
     static std::string Line(uint32_t uiKey) { return Key(uiKey) + "\r\n"; }
     std::string TakeLog()
     {
-        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
         const std::string kLog = kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
         const std::string kNew = kLog.substr(std::min(m_uiLogSeen, kLog.size()));
         m_uiLogSeen = kLog.size();
@@ -166,7 +167,7 @@ TEST_F(GamePartyBlockTest, WhileBlockingInvitationsAreRefusedAtHomeAndAfterItThe
     EXPECT_EQ(TakeLog(), Line(gpb::kTextRefusalOn));
     // The character menu's invitation and the chat command: the refusal text, nothing sent.
     m_kGame.SendPartyInvite("Corwin");
-    EXPECT_TRUE(m_kGame.RunChatCommand("invite Brenna"));
+    EXPECT_TRUE(m_kGame.Chat().RunChatCommand("invite Brenna"));
     EXPECT_TRUE(NothingSentOnWorld());
     EXPECT_EQ(TakeLog(), Line(gpb::kTextRefusing) + Line(gpb::kTextRefusing));
 
@@ -175,7 +176,7 @@ TEST_F(GamePartyBlockTest, WhileBlockingInvitationsAreRefusedAtHomeAndAfterItThe
     EXPECT_EQ(Zone(1), (Frames{Frame(2, 24)}));
     EXPECT_EQ(TakeLog(), Line(gpb::kTextRefusalOff));
     m_kGame.SendPartyInvite("Corwin");
-    EXPECT_TRUE(m_kGame.RunChatCommand("invite Brenna"));
+    EXPECT_TRUE(m_kGame.Chat().RunChatCommand("invite Brenna"));
     EXPECT_EQ(World(2), (Frames{Frame(14, 2, "Corwin"), Frame(14, 2, "Brenna")}));
 }
 

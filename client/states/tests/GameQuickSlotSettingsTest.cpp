@@ -18,6 +18,8 @@
 #include "client/characters/skills/ShortcutData.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/ItemUseController.h"
@@ -239,8 +241,8 @@ TEST_F(GameQuickSlotSettingsTest, AShortcutBlockThatDoesNotFitIsNotSentAndTheOth
     gqs::FillIncompressibleShortcuts();
     std::array<uint8_t, ShortcutData::kBlockSize> kBlock{};
     ASSERT_FALSE(ShortcutData::Get().WriteToStream(kBlock));
-    EXPECT_FALSE(m_kGame.SendShortcutData());
-    m_kGame.SendPlayerSettings();
+    EXPECT_FALSE(m_kGame.QuickSlots().SendShortcutData());
+    m_kGame.QuickSlots().SendPlayerSettings();
     const gqs::Frames kFrames = SentToWorld(4);
     ASSERT_EQ(kFrames.size(), 4u);
     EXPECT_EQ(gqs::OpcodeOf(kFrames[0]), (std::pair<int, int>{28, 17}));
@@ -256,7 +258,7 @@ TEST_F(GameQuickSlotSettingsTest, TheFiveSecondSaveSendsOnlyWhatChangedOnce)
     EXPECT_FALSE(ShortcutData::Get().IsOptionsChanged());
     // Nothing changed since: the next save sends nothing, so the marker is the next frame.
     RunGameStep(&m_kGame, GameStep::kChangedSettings, 10.0f);
-    ASSERT_TRUE(m_kGame.SendKeyMapping());
+    ASSERT_TRUE(m_kGame.QuickSlots().SendKeyMapping());
     const gqs::Frames kFrames = SentToWorld(3);
     ASSERT_EQ(kFrames.size(), 3u);
     EXPECT_EQ(gqs::OpcodeOf(kFrames[0]), (std::pair<int, int>{28, 16}));
@@ -266,7 +268,7 @@ TEST_F(GameQuickSlotSettingsTest, TheFiveSecondSaveSendsOnlyWhatChangedOnce)
     // Only the layout changed: only the layout goes.
     ShortcutData::Get().SetModified(true);
     RunGameStep(&m_kGame, GameStep::kChangedSettings, 15.0f);
-    ASSERT_TRUE(m_kGame.SendKeyMapping());
+    ASSERT_TRUE(m_kGame.QuickSlots().SendKeyMapping());
     const gqs::Frames kMore = SentToWorld(5);
     ASSERT_EQ(kMore.size(), 5u);
     EXPECT_EQ(gqs::OpcodeOf(kMore[3]), (std::pair<int, int>{28, 17}));
@@ -336,7 +338,7 @@ TEST_F(GameQuickSlotSettingsTest, TheLayoutRecordOpensOneWindowPerBarAtItsPage)
     rkLayout[6] = 5;
     rkLayout[7] = 2;
     std::memcpy(&rkLayout[8], aucBars, sizeof(aucBars));
-    m_kGame.ApplyQuickSlotLayout();
+    m_kGame.QuickSlots().ApplyQuickSlotLayout();
 
     EXPECT_EQ(ReceivedSettings::Get().GetShownSubBars(), 2);
     EXPECT_FALSE(gqs::IsOpen(w.m_pkShortCutWin));
@@ -386,7 +388,7 @@ TEST_F(GameQuickSlotSettingsTest, FourSubBarsCloseNoneAndAnOverlargeRecordStaysI
     // Bar n at page n + 1 (the last at 0): each bar shows a page it was not made at.
     for (uint32_t uiBar = 0; uiBar < 5; ++uiBar)
         rkLayout[QuickSlotLayoutByte(uiBar, QuickSlotBarField::kPage)] = static_cast<uint8_t>((uiBar + 1) % 5);
-    m_kGame.ApplyQuickSlotLayout();
+    m_kGame.QuickSlots().ApplyQuickSlotLayout();
     // The five bars, each on its horizontal window.
     EXPECT_EQ(gqs::PageOf(w.m_pkShortCutWin), gqs::Page(1));
     EXPECT_FALSE(gqs::IsOpen(w.m_pkShortCutWinV));
@@ -399,7 +401,7 @@ TEST_F(GameQuickSlotSettingsTest, FourSubBarsCloseNoneAndAnOverlargeRecordStaysI
     // 0 shown: all eight sub-bar windows closed, the main bar stays.
     rkLayout[6] = 5;
     rkLayout[7] = 0;
-    m_kGame.ApplyQuickSlotLayout();
+    m_kGame.QuickSlots().ApplyQuickSlotLayout();
     for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
     {
         EXPECT_FALSE(gqs::IsOpen(w.m_apkShortCutSubWin[i])) << i;
@@ -501,7 +503,7 @@ TEST_F(GameQuickSlotSettingsTest, AReceivedKeyMapGoesToTheKeyMapFileOnEntryAndNo
     RunGameStep(&m_kGame, GameStep::kApplyKeyMapping, 0.0f);
     EXPECT_FALSE(os::ReadWholeFile(kFile.c_str(), 4096).has_value());
     // The key remapping window loads the local file only while the server sent no key map.
-    EXPECT_FALSE(m_kGame.HasServerKeyMap());
+    EXPECT_FALSE(m_kGame.QuickSlots().HasServerKeyMap());
 
     KeyMapRecord kRecord;
     kRecord.ausEntries[60] = 0x4212;   // Alt + 0x42
@@ -510,7 +512,7 @@ TEST_F(GameQuickSlotSettingsTest, AReceivedKeyMapGoesToTheKeyMapFileOnEntryAndNo
     ByteReader kReader(kPayload.data(), kPayload.size());
     ReceivedSettings::Get().OnKeyMapping(kReader);
     ASSERT_TRUE(ReceivedSettings::Get().IsKeyMappingReceived());
-    EXPECT_TRUE(m_kGame.HasServerKeyMap());
+    EXPECT_TRUE(m_kGame.QuickSlots().HasServerKeyMap());
     RunGameStep(&m_kGame, GameStep::kApplyKeyMapping, 0.0f);
     const auto kWritten = os::ReadWholeFile(kFile.c_str(), 4096);
     ASSERT_TRUE(kWritten.has_value());
@@ -533,7 +535,7 @@ TEST_F(GameQuickSlotSettingsTest, TheSampleKeyMapLoadedOverTheDefaultBindingsKee
     const std::string kText = SampleKeyMapDefaultsText();
     ASSERT_TRUE(os::WriteWholeFile(kFile.c_str(), kText.data(), kText.size()));
     KeyMapEntries kEntries;
-    ASSERT_TRUE(LoadKeyMapping(kEntries, 1, m_kGame));
+    ASSERT_TRUE(LoadKeyMapping(kEntries, 1, m_kGame.QuickSlots()));
     std::remove(os::ResolvePath(kFile.c_str()).c_str());
 
     const auto Bound = [pkBindings](int32_t iCommand, int32_t iKey, uint32_t uiMask) {
@@ -918,15 +920,15 @@ TEST_F(GameQuickSlotSettingsTest, TheStoredShortcutRecordBecomesTheShortcutDataW
 TEST_F(GameQuickSlotSettingsTest, ChatFiltersGoOutWithTheChatOptionsAndTheSpamSettingsAtOnce)
 {
     ResetSystemOptions(&GetSystemOptions());
-    m_kGame.StoreChatTabFilter(1, 0x18);
-    m_kGame.StoreChatTabFilter(5, 0x184);
-    m_kGame.StoreChatTabFilter(6, 0x7);
-    m_kGame.StoreChatTabFilter(0xFFFFFFFFu, 0x7);
+    m_kGame.Chat().StoreChatTabFilter(1, 0x18);
+    m_kGame.Chat().StoreChatTabFilter(5, 0x184);
+    m_kGame.Chat().StoreChatTabFilter(6, 0x7);
+    m_kGame.Chat().StoreChatTabFilter(0xFFFFFFFFu, 0x7);
     ChatSpamSettings kSpam;
     kSpam.ucShowFiltered = 1;
     kSpam.ucSpamCheck = 0;
     kSpam.ucThresholdPercent = 75;
-    m_kGame.SendChatSpamSettings(kSpam);
+    m_kGame.Chat().SendChatSpamSettings(kSpam);
     EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kSendPlayerSettings));
     const gqs::Frames kFrames = SentToWorld(6);
     ASSERT_EQ(kFrames.size(), 6u);
@@ -954,7 +956,7 @@ TEST_F(GameQuickSlotSettingsTest, ARefreshWritesTheKeyMapInUseOnceTheServerKeeps
     ASSERT_TRUE(os::CreateDirectories(GetResSystemPath()));
     std::remove(os::ResolvePath(kFile.c_str()).c_str());
     GetKeyMapRecord().ausEntries[60] = 0x4212;
-    m_kGame.RefreshKeyMapping();
+    m_kGame.QuickSlots().RefreshKeyMapping();
     EXPECT_FALSE(os::ReadWholeFile(kFile.c_str(), 4096).has_value());
 
     KeyMapRecord kReceived;
@@ -963,14 +965,14 @@ TEST_F(GameQuickSlotSettingsTest, ARefreshWritesTheKeyMapInUseOnceTheServerKeeps
     KeyMapRecordToBytes(kReceived, kPayload.data() + 1);
     ByteReader kReader(kPayload.data(), kPayload.size());
     ReceivedSettings::Get().OnKeyMapping(kReader);
-    ASSERT_TRUE(m_kGame.HasServerKeyMap());
+    ASSERT_TRUE(m_kGame.QuickSlots().HasServerKeyMap());
     RunGameStep(&m_kGame, GameStep::kApplyKeyMapping, 0.0f);
     EXPECT_EQ(GetKeyMapRecord().ausEntries[60], 0);
     EXPECT_EQ(GetKeyMapRecord().ausEntries[61], 0x4311);
 
     // The player moves entry 62 to Shift + 0x44; the refresh after the apply writes it.
     GetKeyMapRecord().ausEntries[62] = 0x4410;
-    m_kGame.RefreshKeyMapping();
+    m_kGame.QuickSlots().RefreshKeyMapping();
     const auto kWritten = os::ReadWholeFile(kFile.c_str(), 4096);
     ASSERT_TRUE(kWritten.has_value());
     ASSERT_EQ(kWritten->size(), 242u);

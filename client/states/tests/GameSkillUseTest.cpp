@@ -26,6 +26,8 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
@@ -212,7 +214,7 @@ protected:
     }
     std::string ReadLog() const
     {
-        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
         return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
     }
     static std::string Line(uint32_t uiKey) { return "text " + std::to_string(uiKey) + "\r\n"; }
@@ -312,7 +314,7 @@ TEST_F(GameSkillUseTest, RefusedSkillsPrintTheirTextAndSendNothing)
     for (const Case& rkCase : akCases)
     {
         SCOPED_TRACE(rkCase.pcName);
-        std::filesystem::remove(os::ResolvePath(GameFrameWork::GetChatLogPath()));
+        std::filesystem::remove(os::ResolvePath(GameChat::GetChatLogPath()));
         pkMain->SelectTarget(rkCase.iTarget == 1 ? pkPlayer : nullptr);
         m_kGame.PressSkillKey(rkCase.usSkill);
         m_kGame.UpdateAction(1.0f);
@@ -491,7 +493,7 @@ TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeco
     EXPECT_EQ(GameFrameWork::RefusalFlag(), 0);
     EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kTextRefusalRefused));
     PartyInfo::Get().Reset();
-    std::filesystem::remove(os::ResolvePath(GameFrameWork::GetChatLogPath()));
+    std::filesystem::remove(os::ResolvePath(GameChat::GetChatLogPath()));
     // What refusal forgets: the guild map and the characters' overhead texts.
     GetGuildMapSingleton()->Set(40, 7);
     ASSERT_TRUE(OverheadText::Get().Init());

@@ -27,6 +27,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -199,7 +200,7 @@ protected:
         GetGameViewSeams() = GameViewSeams();
         GameFrameWork::RefusalFlag() = 0;
         // The whispers received leave a reply partner for the tests that follow.
-        GameFrameWork::LastWhisperPartner().Clear();
+        GameChat::LastWhisperPartner().Clear();
         SetEffectOwner(m_pkSavedEffectOwner);
     }
     int Send(int iDepartment, int iCommand, const std::vector<uint8_t>& kBody)
@@ -783,7 +784,7 @@ TEST_F(ViewHandlersTest, ResultCodesPrintTheirTextsAndTextsAreNeverFormats)
     // The notice is the argument of the table's text, never a format itself.
     const std::string kNotice = "%s%n%x";
     Send(8, 17, Body().U8(static_cast<uint32_t>(kNotice.size())).Text(kNotice).kBytes);
-    const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+    const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
     ASSERT_TRUE(kBytes.has_value());
     EXPECT_EQ(std::string(kBytes->begin(), kBytes->end()),
               "first\r\nlast\r\nother\r\nsecond table\r\nlost 250 exp %s %n\r\n[Notice] %s%n%x\r\n");
@@ -846,18 +847,18 @@ TEST_F(ViewHandlersTest, WhisperPartnersKeepSixSlotsAndLongWhispersAreCut)
     auto Whisper = [&](const std::string& kName, uint8_t ucCount, const std::string& kText) {
         Send(8, 13, Body().Field(kName, 16).U8(0).U8(ucCount).Text(kText).kBytes);
     };
-    const RecentWhisperNames& kRecent = m_kState.GetRecentWhisperNames();
+    const RecentWhisperNames& kRecent = m_kState.Chat().GetRecentWhisperNames();
     for (int i = 1; i <= 6; ++i)
         Whisper("P" + std::to_string(i), 2, "hi");
     Whisper("P3", 2, "hi");  // already there: nothing moves
     char acName[17];
-    m_kState.GetWhisperPartnerSlot(0).CopyTo(acName);
+    m_kState.Chat().GetWhisperPartnerSlot(0).CopyTo(acName);
     EXPECT_STREQ(acName, "P1");
     // The seventh partner pushes the oldest out. A count of 200 takes the first 128 bytes.
     Whisper("SixteenCharName!", 200, std::string(128, 'w'));
     for (uint32_t i = 0; i < 6; ++i)
     {
-        m_kState.GetWhisperPartnerSlot(i).CopyTo(acName);
+        m_kState.Chat().GetWhisperPartnerSlot(i).CopyTo(acName);
         EXPECT_STREQ(acName, i < 5 ? ("P" + std::to_string(i + 2)).c_str() : "SixteenCharName!");
     }
     // Every sender joins the recent whisper names (a repeated one moves to the newest place).

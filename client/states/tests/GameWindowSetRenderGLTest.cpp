@@ -3,6 +3,7 @@
 // the chat display window stands at the lower left, the system-message window's right edge at the
 // screen's right edge, both buff windows near the top left, and the screen's centre stays empty.
 #include "client/app/options/OptionFiles.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 
@@ -70,7 +71,7 @@ TEST_F(GameWindowSetRenderTest, TheHeadsUpWindowsStandAtTheirDefaultPlaces)
     // The windows not built yet are simply absent.
     EXPECT_EQ(w.m_pkDiceGameWin, nullptr);
     ASSERT_NE(w.m_pkStatusWin, nullptr);
-    EXPECT_EQ(static_cast<PgWin*>(m_upGame->GetChatDisplayWin()), w.m_pkChatDisplayWin);
+    EXPECT_EQ(static_cast<PgWin*>(m_upGame->Chat().GetChatDisplayWin()), w.m_pkChatDisplayWin);
     m_upGame->PlaceWindowsAtDefaults();
     const std::vector<uint32_t> kPixels = Draw();
     ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);

@@ -42,6 +42,8 @@
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/hudextras/GameMaps.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatPanelWin.h"
 #include "client/windows/chat/SysMsgDisplayWin.h"
@@ -1059,7 +1061,7 @@ TEST_F(GameWindowSetTest, TheThreeExitsConfigureAndOpenTheExitWindowAndTellTheSe
     // Character selection (1), the server list (0), the login (2), each through its message.
     m_upGame->OnFrameWorkMessage(23, 0, 0);
     EXPECT_TRUE(IsShown(pkExit));
-    EXPECT_EQ(pkExit->m_pkOwner, static_cast<KeyMapOwner*>(m_upGame.get()));
+    EXPECT_EQ(pkExit->m_pkOwner, static_cast<KeyMapOwner*>(&m_upGame->QuickSlots()));
     m_upGame->OnFrameWorkMessage(22, 0, 0);
     m_upGame->OnFrameWorkMessage(24, 0, 0);
     EXPECT_EQ(pkExit->m_kKinds, (std::vector<uint32_t>{1, 0, 2}));
@@ -1348,7 +1350,7 @@ TEST_F(GameCommunityTest, TheWheelScrollsTheFrontListUnderTheCursorOneStep)
 // still wheel clears the flag.
 TEST_F(GameCommunityTest, TheWheelOverAChatPanelScrollsItsListOneLine)
 {
-    ChatPanelWin* pkChat = CreateSysMsgDisplayWin(m_upGame.get(), m_upGame.get());
+    ChatPanelWin* pkChat = CreateSysMsgDisplayWin(m_upGame.get(), &m_upGame->Chat());
     ASSERT_NE(pkChat, nullptr) << "built from its sample scene";
     PgWin* pkPanel = pkChat->GetBackground();
     ChatLineListWin* pkList = pkChat->GetCurrentList();
@@ -1370,27 +1372,27 @@ TEST_F(GameCommunityTest, TheWheelOverAChatPanelScrollsItsListOneLine)
 
     SetWheel(120);
     UiWindowManager::Get().SetPointer(iInsideX, iInsideY);
-    m_upGame->HandleChatWheel(pkPanel, pkList);
+    m_upGame->Chat().HandleChatWheel(pkPanel, pkList);
     const int32_t iUp = pkList->GetScrollPos();
     EXPECT_NE(iUp, iNewest) << "a forward turn scrolls one line up";
     EXPECT_TRUE(rkMouse.bWheelLocked);
-    m_upGame->HandleChatWheel(pkPanel, pkList);
+    m_upGame->Chat().HandleChatWheel(pkPanel, pkList);
     EXPECT_NE(pkList->GetScrollPos(), iUp) << "each turn one more line";
     SetWheel(-120);
-    m_upGame->HandleChatWheel(pkPanel, pkList);
+    m_upGame->Chat().HandleChatWheel(pkPanel, pkList);
     EXPECT_EQ(pkList->GetScrollPos(), iUp) << "a backward turn one line down";
 
     SetWheel(0);
-    m_upGame->HandleChatWheel(pkPanel, pkList);
+    m_upGame->Chat().HandleChatWheel(pkPanel, pkList);
     EXPECT_EQ(pkList->GetScrollPos(), iUp);
     EXPECT_FALSE(rkMouse.bWheelLocked) << "a still wheel clears the flag";
 
     SetWheel(-120);
     UiWindowManager::Get().SetPointer(iInsideX - 20, iInsideY - 20);
-    m_upGame->HandleChatWheel(pkPanel, pkList);
+    m_upGame->Chat().HandleChatWheel(pkPanel, pkList);
     EXPECT_EQ(pkList->GetScrollPos(), iUp) << "away from the panel";
     EXPECT_FALSE(rkMouse.bWheelLocked);
-    m_upGame->HandleChatWheel(nullptr, pkList);
+    m_upGame->Chat().HandleChatWheel(nullptr, pkList);
     SetWheel(0);
 }
 
@@ -1543,11 +1545,11 @@ TEST_F(GameStateInstallTest, KeyTooltipsNameTheirKeysOnTheMenuBarAndTheMapButton
     ASSERT_NE(pkMenu->GetButton(6), nullptr);
     ASSERT_NE(pkMiniMap->GetFullMapButton(), nullptr);
     ASSERT_NE(pkFullMap->GetWorldMapButton(), nullptr);
-    m_upGame->SetKeyTooltip({KeyMapTooltipWindow::MainMenu, 6}, "Inventory (I)");
-    m_upGame->SetKeyTooltip({KeyMapTooltipWindow::MiniMap, 0}, "Full map (N)");
-    m_upGame->SetKeyTooltip({KeyMapTooltipWindow::FullMap, 0}, "World map (B)");
+    m_upGame->QuickSlots().SetKeyTooltip({KeyMapTooltipWindow::MainMenu, 6}, "Inventory (I)");
+    m_upGame->QuickSlots().SetKeyTooltip({KeyMapTooltipWindow::MiniMap, 0}, "Full map (N)");
+    m_upGame->QuickSlots().SetKeyTooltip({KeyMapTooltipWindow::FullMap, 0}, "World map (B)");
     // A button index past the bar changes nothing.
-    m_upGame->SetKeyTooltip({KeyMapTooltipWindow::MainMenu, 99}, "nothing");
+    m_upGame->QuickSlots().SetKeyTooltip({KeyMapTooltipWindow::MainMenu, 99}, "nothing");
     ASSERT_NE(pkMenu->GetButton(6)->GetTooltipText(), nullptr);
     EXPECT_STREQ(pkMenu->GetButton(6)->GetTooltipText(), "Inventory (I)");
     EXPECT_STREQ(pkMiniMap->GetFullMapButton()->GetTooltipText(), "Full map (N)");
@@ -2707,7 +2709,7 @@ TEST_F(GameStateInstallTest, TheChatWindowsReportAndEmoteEntriesReachTheServers)
     m_upGame->ClearGameWindows();
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     ASSERT_NE(dynamic_cast<ActionWin*>(W().m_pkActionWin), nullptr);
-    ChatWindowOwner* pkChat = m_upGame.get();
+    ChatWindowOwner* pkChat = &m_upGame->Chat();
     ResetReportedSeams();
     // Wave (1) and Bow (2); no third action.
     for (uint32_t uiEntry : {59u, 60u, 61u})
@@ -3072,12 +3074,12 @@ TEST_F(GameStateInstallTest, TheDeveloperCommandsToggleTheActionWindowAndRunTheT
     PgWin* pkAction = W().m_pkActionWin;
     ASSERT_NE(pkAction, nullptr);
     ASSERT_FALSE(IsShown(pkAction));
-    EXPECT_TRUE(m_upGame->RunDebugCommand("action"));
+    EXPECT_TRUE(m_upGame->Chat().RunDebugCommand("action"));
     EXPECT_TRUE(IsShown(pkAction));
-    EXPECT_TRUE(m_upGame->RunDebugCommand("action"));
+    EXPECT_TRUE(m_upGame->Chat().RunDebugCommand("action"));
     EXPECT_FALSE(IsShown(pkAction));
 
-    EXPECT_TRUE(m_upGame->RunDebugCommand("run15"));
+    EXPECT_TRUE(m_upGame->Chat().RunDebugCommand("run15"));
     EXPECT_EQ(GetQuestScriptRunner().GetActionCount(), 1u);
     EXPECT_TRUE(GetReportedSeams().empty());
 }
@@ -3097,7 +3099,7 @@ TEST_F(GameStateInstallTest, TheDeveloperCommandsOpenTheOptionGmAndMallWindows)
     for (const char* pcCommand : {"go", "goto"})
     {
         UiWindowManager::Get().CloseWindow(W().m_pkOptionBaseWin);
-        EXPECT_TRUE(m_upGame->RunDebugCommand(pcCommand));
+        EXPECT_TRUE(m_upGame->Chat().RunDebugCommand(pcCommand));
         EXPECT_TRUE(IsOpen(W().m_pkOptionBaseWin)) << pcCommand;
         EXPECT_TRUE(W().m_pkOptionGraphicWin->IsVisible()) << pcCommand;
         EXPECT_FALSE(W().m_pkOptionSystemWin->IsVisible()) << pcCommand;
@@ -3107,17 +3109,17 @@ TEST_F(GameStateInstallTest, TheDeveloperCommandsOpenTheOptionGmAndMallWindows)
     ASSERT_NE(W().m_pkGMCommandWin, nullptr);
     ASSERT_NE(W().m_pkGMArrestWin, nullptr);
     m_upGame->SetAdmin(false);
-    EXPECT_FALSE(m_upGame->RunDebugCommand("GM")) << "the line goes on to the server";
+    EXPECT_FALSE(m_upGame->Chat().RunDebugCommand("GM")) << "the line goes on to the server";
     EXPECT_FALSE(IsOpen(W().m_pkGMCommandWin)) << "not a game master";
     EXPECT_FALSE(IsOpen(W().m_pkGMArrestWin));
     m_upGame->SetAdmin(true);
-    EXPECT_FALSE(m_upGame->RunDebugCommand("GM"));
+    EXPECT_FALSE(m_upGame->Chat().RunDebugCommand("GM"));
     EXPECT_TRUE(IsOpen(W().m_pkGMCommandWin));
     EXPECT_TRUE(IsOpen(W().m_pkGMArrestWin));
 
     ASSERT_NE(W().m_pkShopWin, nullptr);
     ASSERT_FALSE(IsOpen(W().m_pkShopWin));
-    EXPECT_FALSE(m_upGame->RunDebugCommand("ShopWin"));
+    EXPECT_FALSE(m_upGame->Chat().RunDebugCommand("ShopWin"));
     EXPECT_TRUE(IsOpen(W().m_pkShopWin));
     EXPECT_TRUE(GetReportedSeams().empty());
 }
@@ -3126,7 +3128,7 @@ TEST_F(GameStateInstallTest, TheDeveloperCommandsOpenTheOptionGmAndMallWindows)
 // text is never read as a format, and a text longer than a line is cut at 255 characters.
 TEST_F(GameStateInstallTest, AFormattedTextEventAddsANoticeLineToTheSystemMessageWindow)
 {
-    ChatDisplayWin* pkSystem = m_upGame->GetSysMsgDisplayWin();
+    ChatDisplayWin* pkSystem = m_upGame->Chat().GetSysMsgDisplayWin();
     ASSERT_NE(pkSystem, nullptr);
     ChatLineListWin* pkList = pkSystem->GetList(pkSystem->GetCurrentListIndex());
     ASSERT_NE(pkList, nullptr);
@@ -3158,7 +3160,7 @@ TEST_F(GameStateInstallTest, AFormattedTextEventAddsANoticeLineToTheSystemMessag
 // system-message window as formatted lines of kind 256; their other texts stay system messages.
 TEST_F(GameStateInstallTest, ADeferredNoticeIsAFormattedLineAndOtherTextsAreSystemMessages)
 {
-    ChatDisplayWin* pkSystem = m_upGame->GetSysMsgDisplayWin();
+    ChatDisplayWin* pkSystem = m_upGame->Chat().GetSysMsgDisplayWin();
     ASSERT_NE(pkSystem, nullptr);
     ChatLineListWin* pkList = pkSystem->GetList(pkSystem->GetCurrentListIndex());
     ASSERT_NE(pkList, nullptr);
@@ -3211,7 +3213,7 @@ TEST_F(GameStateInstallTest, AnEquippedItemUsedFromAQuickSlotGoesBackToTheBag)
     spEntry->m_usItemId = 0x01F4;
     ShortcutData::Get().SetEntry(spEntry.get(), 2);
     ResetReportedSeams();
-    m_upGame->UseShortCut(2, 1);
+    m_upGame->QuickSlots().UseShortCut(2, 1);
     NetworkManager::Instance().GetCurrentSession()->Flush();
     const uint16_t usMove = (12 << 10) | 18;
     const std::vector<uint8_t> kExpected{uint8_t(usMove & 0xFF), uint8_t(usMove >> 8), 5, 0};

@@ -80,7 +80,8 @@
 
 namespace
 {
-// The window made by a create function that needs the owner's interface I (null without it).
+// The window made by a create function that needs the owner's interface I (null without it): the
+// owner's own, or that of the part of the owner state that implements it.
 template <class I, class Make>
 PgWin* WithOwner(PgEventSink* pkOwner, Make&& kMake)
 {

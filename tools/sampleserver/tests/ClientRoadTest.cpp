@@ -24,6 +24,7 @@
 #include "client/states/ReceivedSettings.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/CharSelectScreenSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -327,7 +328,7 @@ TEST_F(ClientRoadTest, AChatLineTypedInTheGameReachesTheZoneAndItsEchoComesBack)
     ClearGameWindowRegistry();
     RegisterGameWindow("ChatDisplayWin2", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
         auto* pkGame = dynamic_cast<GameFrameWork*>(pkOwner);
-        return pkGame != nullptr ? CreateChatDisplayWin2(pkGame, pkGame) : nullptr;
+        return pkGame != nullptr ? CreateChatDisplayWin2(pkGame, &pkGame->Chat()) : nullptr;
     });
     LogInToTheWorldManager();
     PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
@@ -525,7 +526,7 @@ TEST_F(ClientRoadTest, AnInvitedViewPlayerJoinsThePartyAndItsWindowShowsItsValue
     EXPECT_FALSE(pkWindow->IsVisible());
 
     // The chat command "/contract Corwin" (the invitation's word that needs no text table).
-    ASSERT_TRUE(pkGame->RunChatCommand("contract Corwin"));
+    ASSERT_TRUE(pkGame->Chat().RunChatCommand("contract Corwin"));
     ASSERT_TRUE(FramesUntil([&] {
         const PartyMember* pkMember = PartyInfo::Get().GetMember(0);
         return pkMember != nullptr && pkMember->ucValid != 0 && pkWindow->GetShownDebuff(0) != -1;

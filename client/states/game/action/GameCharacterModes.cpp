@@ -19,6 +19,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameWorldGroups.h"
 #include "client/states/game/hudextras/GameHud.h"
@@ -482,7 +483,7 @@ bool GameFrameWork::OpenExitWindow(uint32_t uiKind)
     if (pkExit == nullptr)
         return false;
     pkExit->SetExitCommand(uiKind);
-    pkExit->SetKeyBindingOwner(this);
+    pkExit->SetKeyBindingOwner(&QuickSlots());
     UiWindowManager::Get().OpenWindow(pkWin);
     return true;
 }

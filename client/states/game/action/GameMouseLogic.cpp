@@ -7,6 +7,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
@@ -130,8 +131,8 @@ void GameFrameWork::UpdateGameLogic(float)
     auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_kWindows.m_pkChatDisplayWin);
     const bool bChatInput = pkChat != nullptr && pkChat->IsInputActive();
     // The recent whisper names offered in the chat input ("/w " and "/r ").
-    UpdateWhisperShortcut(nullptr);
-    UpdateReplyShortcut();
+    Chat().UpdateWhisperShortcut(nullptr);
+    Chat().UpdateReplyShortcut();
 
     // Repair-kit targeting: nothing else runs while a piece is chosen.
     if (rkMouse.iRepairMode == GameMouseState::kRepairChoosing)
@@ -163,15 +164,15 @@ void GameFrameWork::UpdateGameLogic(float)
 
     // The chat history: Up and Down walk the typed lines when released, unless the whisper
     // shortcut is choosing a name.
-    if (bChatInput && m_kRecentWhisperNames.m_iShortcutState == 0)
+    if (bChatInput && Chat().GetRecentWhisperNames().m_iShortcutState == 0)
         if (const NiInputKeyboard* pkKeyboard = kUi.GetKeyboard())
         {
             uint32_t uiModifiers = 0;
             const char* pcLine = nullptr;
             if (pkKeyboard->IsKeyJustReleased(kMouseKeyUp, uiModifiers))
-                pcLine = m_kChatHistory.Previous();
+                pcLine = Chat().GetChatHistory().Previous();
             else if (pkKeyboard->IsKeyJustReleased(kMouseKeyDown, uiModifiers))
-                pcLine = m_kChatHistory.Next();
+                pcLine = Chat().GetChatHistory().Next();
             else if (pkKeyboard->IsKeyJustReleased(kMouseKeyTab, uiModifiers) && rkMouse.bTabDownInChatInput)
             {
                 // The chat window's Tab key: on the whisper tab the keyboard goes to the name box,

@@ -9,6 +9,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameMessages.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
@@ -124,7 +125,7 @@ void GameBattle::NoteAttacker(uint16_t usHandle)
     // The text's one "%s" takes the attacker's name; the text is never handed to a formatter.
     char acLine[GameFrameWork::kFormatBytes];
     SubstituteName(acLine, sizeof(acLine), GetTextByHash(kTextAttacked), pkChar->GetName());
-    m_rkGame.PrintNoticeMessage(acLine);
+    m_rkGame.Chat().PrintNoticeMessage(acLine);
 }
 
 void GameBattle::DropOldAttackers(float fTime)

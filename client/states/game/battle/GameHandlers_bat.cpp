@@ -20,6 +20,7 @@
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/windows/GameInterface.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -1123,7 +1124,7 @@ int GameBattle::On_NC_BAT_MOBKILLANNOUNCE_CMD(ByteReader& rkPayload)
         // The row's text, copied terminated whatever the row holds.
         char acText[256];
         kRow.FieldText(acText, sizeof(acText), kRow.Remaining());
-        m_rkGame.ShowAnnouncement(acText);
+        m_rkGame.Chat().ShowAnnouncement(acText);
         break;
     }
     return HandledLength(rkPayload);

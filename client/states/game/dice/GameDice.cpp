@@ -11,6 +11,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/controls/MessageWin.h"
@@ -76,7 +77,7 @@ public:
     {
         if (pkState == nullptr)
             return;
-        pkState->ShowAnnouncement(pcText);
+        pkState->Chat().ShowAnnouncement(pcText);
         if (PgWin* pkSys = pkState->GetWindows().m_pkSysMsgDisplayWin)
             UiWindowManager::Get().BringToFront(pkSys);
     }

@@ -14,6 +14,7 @@
 #include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/npc/GameNpc.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/ScreenDropTarget.h"
@@ -180,7 +181,7 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         // A formatted text (e.g. the notice naming who defeated the player) becomes a line of kind
         // 256: the text is the argument of a fixed format, never a format itself, and at most the
         // line buffer's 255 characters of it are read.
-        if (ChatDisplayWin* pkSystem = GetSysMsgDisplayWin(); pkSystem != nullptr && uiData != 0)
+        if (ChatDisplayWin* pkSystem = Chat().GetSysMsgDisplayWin(); pkSystem != nullptr && uiData != 0)
         {
             constexpr size_t kMaxText = 255;
             const char* pcText = reinterpret_cast<const char*>(uiData);

@@ -12,6 +12,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/text/TextLookup.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/handlers/GamePrison.h"
@@ -37,7 +38,6 @@ namespace
 constexpr size_t kEvEffectNameBytes = 16;
 constexpr size_t kEvSequenceNameBytes = 32;
 constexpr size_t kEvNameBytes = 16;
-constexpr size_t kEvChatTextMax = 128;
 constexpr size_t kEvNpcTextBytes = 2048;
 constexpr float kEvOxSeconds = 4.0f;
 constexpr uint32_t kEvOxSound = 30;
@@ -228,32 +228,12 @@ int GameFrameWork::On_NC_EVENT_OX_CMD(ByteReader& rkPayload)
 
 // ---- GT and ACADEMY -----------------------------------------------------------------------------
 
-bool GameFrameWork::ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, std::string& rkText)
-{
-    ByteReader kBody = rkPayload;
-    const uint32_t uiGuildId = kBody.U32();
-    char acName[kEvNameBytes];
-    kBody.Bytes(acName, sizeof(acName));
-    const uint8_t ucLength = kBody.U8();
-    if (!kBody.Ok())
-        return false;
-    // The text is cut at 128 bytes and to what the message holds.
-    const size_t uiLength = std::min<size_t>({ucLength, kEvChatTextMax, kBody.Remaining()});
-    const std::span<const uint8_t> kText = kBody.Span(uiLength);
-    if (uiGuildId != Maps().GetMainCharGuildId() || game_handlers::IsChatSpeakerBlocked(m_kWindows, acName))
-        return false;
-    rkName = CharNameKey::FromBytes(reinterpret_cast<const uint8_t*>(acName));
-    rkText.assign(reinterpret_cast<const char*>(kText.data()), kText.size());
-    rkText.resize(strnlen(rkText.c_str(), rkText.size()));
-    return true;
-}
-
 int GameFrameWork::On_NC_GT_GUILDCHAT_CMD(ByteReader& rkPayload)
 {
     CharNameKey kName;
     std::string kText;
-    if (ReadGuildChat(rkPayload, kName, kText))
-        AddGuildChatLine(kName, kText.c_str());
+    if (Chat().ReadGuildChat(rkPayload, kName, kText))
+        Chat().AddGuildChatLine(kName, kText.c_str());
     return EventLength(rkPayload);
 }
 
@@ -261,8 +241,8 @@ int GameFrameWork::On_NC_ACADEMY_CHAT_CMD(ByteReader& rkPayload)
 {
     CharNameKey kName;
     std::string kText;
-    if (ReadGuildChat(rkPayload, kName, kText))
-        AddAcademyChatLine(kName, kText.c_str());
+    if (Chat().ReadGuildChat(rkPayload, kName, kText))
+        Chat().AddAcademyChatLine(kName, kText.c_str());
     return EventLength(rkPayload);
 }
 

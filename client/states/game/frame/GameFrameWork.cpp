@@ -155,7 +155,7 @@ GameFrameWork::GameFrameWork()
     m_kRequestThrottle.reserve(100);
     m_spKeyMap = new KeyBindingList();
     m_spKeyMap->SetTarget(this);
-    m_kOwnerParts = {m_upQuests.get(), m_upNpc.get(), m_upInterface.get(), m_upHud.get(), m_upMaps.get(),
+    m_kOwnerParts = {m_upChat.get(), m_upQuickSlots.get(), m_upQuests.get(), m_upNpc.get(), m_upInterface.get(), m_upHud.get(), m_upMaps.get(),
                      m_upCharacterWindows.get()};
 }
 
@@ -196,11 +196,15 @@ void GameFrameWork::SetDrawSwitch(uint32_t uiIndex, uint8_t ucValue)
         m_abDrawSwitches[uiIndex] = ucValue;
 }
 
-void GameFrameWork::SetChatWindows(ChatDisplayWin2* pkChat, ChatDisplayWin* pkSysMsg, AnnounceWin* pkAnnounce)
+void GameFrameWork::ClearEscapeUnhandled()
 {
-    m_pkChatDisplayWin = pkChat;
-    m_pkSysMsgDisplayWin = pkSysMsg;
-    m_pkAnnounceWin = pkAnnounce;
+    m_bEscapeEnabled = false;
+}
+
+const char* GameFrameWork::GetOwnCharacterName() const
+{
+    const char* pcName = PlayerCharData::Get().GetName();
+    return pcName != nullptr ? pcName : "";
 }
 
 // ---- Entering -------------------------------------------------------------------------------------------
@@ -286,8 +290,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     RunGameStep(this, GameStep::kGatherProduceControllers, 0.0f);
     RunGameStep(this, GameStep::kListenerManagers, 0.0f);
     Quests().ShowEntryQuestNotices();
-    for (CharNameKey& rkName : m_akRecentWhisper)
-        rkName.Clear();
+    Chat().ClearRecentWhisperPartners();
     SetWindowSoundSwitchA(true);
     SetWindowSoundSwitchB(true);
     m_bKeepWorldSession = false;
@@ -408,9 +411,7 @@ void GameFrameWork::OnLeave()
     if (m_pkLeaveQuestion != nullptr && kUi.IsAlive(m_pkLeaveQuestion))
         kUi.DestroyWindow(m_pkLeaveQuestion);
     m_pkLeaveQuestion = nullptr;
-    m_pkChatDisplayWin = nullptr;
-    m_pkSysMsgDisplayWin = nullptr;
-    m_pkAnnounceWin = nullptr;
+    Chat().SetChatWindows(nullptr, nullptr, nullptr);
     EffectManager::Get().RemoveAll();
     LeaveWorld();
     SoundManager::GetInstance().StopAllBanks();

@@ -16,17 +16,14 @@
 #include "client/app/framework/PgOwnerParts.h"
 #include "client/app/helpers/IntervalTimer.h"
 #include "client/data/records/CommunityLists.h"
-#include "client/states/game/requests/ChatInputText.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/windows/blocklist/BlockListWin.h"
-#include "client/windows/chat/ChatWindowOwner.h"
 #include "client/windows/friends/FriendWindowOwner.h"
 #include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/items/storage/StorageWinOwner.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/action/ActionWin.h"
-#include "client/windows/keymap/KeyRemappingWin.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/party/PartyWindowOwner.h"
 #include "client/windows/partymatch/PartyMatchingOwner.h"
@@ -99,13 +96,11 @@ struct CharNameKeyPair
 };
 
 class GameFrameWork final : public PgFrameWork,
-                            public ChatWindowOwner,
                             public BlockListOwner,
                             public FriendWindowOwner,
                             public KingdomQuestWinOwner,
                             public PromiseWinOwner,
                             public ActionWinOwner,
-                            public KeyRemappingOwner,
                             public ItemRepairOwner,
                             public StorageWinOwner,
                             public InventoryActionOwner,
@@ -189,9 +184,21 @@ public:
     // ---- The owners of the concerns (made with the state, destroyed with it) -------------------------
     GameChat& Chat() { return *m_upChat; }
     const GameChat& Chat() const { return *m_upChat; }
+    // What the chat windows' owner passes on to the core: a press a chat list took on a name walks
+    // nowhere; the Escape, own name and party invitation answers that other window owners share;
+    // the block list's toggle.
+    void SetClickConsumed() { m_bClickConsumed = true; }
+    void ClearEscapeUnhandled() override;
+    const char* GetOwnCharacterName() const override;
+    void SendPartyInvite(const char* pcName) override;
+    void ToggleBlockListWin();
+    // The "stick" command restarts the action timer.
+    IntervalTimer& GetActionTimer() { return m_kActionTimer; }
 
     GameQuickSlots& QuickSlots() { return *m_upQuickSlots; }
     const GameQuickSlots& QuickSlots() const { return *m_upQuickSlots; }
+    // The state's key bindings, evaluated once per frame by the game logic.
+    KeyBindingList* GetKeyBindings();
 
     GameMiniHouse& MiniHouse() { return *m_upMiniHouse; }
     const GameMiniHouse& MiniHouse() const { return *m_upMiniHouse; }
@@ -430,12 +437,9 @@ public:
     // ---- Handlers of the dispatch table (each answers the payload's length) -----------------------
     // (4, 79) and (6, 9): the map-change record; the link state runs above this one.
     int On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload);
-    // (2, 16): the kingdom-quest time (kind 1 only); (2, 69): the chat window's spam options.
+    // (2, 16): the kingdom-quest time (kind 1 only).
     int On_NC_MISC_KQTIME_CMD(ByteReader& rkPayload);
-    int On_NC_MISC_CHATOPTION_CMD(ByteReader& rkPayload);
-    // (2, 66), (2, 72), (2, 98), (2, 103): server notices, the remaining time and results.
-    int On_NC_MISC_SERVERNOTICE_ACK(ByteReader& rkPayload);
-    int On_NC_MISC_REMAINTIME_CMD(ByteReader& rkPayload);
+    // (2, 98), (2, 103): results.
     // (3, 20): the avatar list; the game is left for character selection.
     int On_NC_ACCOUNT_CHARLIST_ACK(ByteReader& rkPayload);
     // (3, 23): the item mall's browser closed; code 1667 sets the disconnect notice.
@@ -513,56 +517,10 @@ public:
     // The timers and flags of the request builders (process-wide).
     static RequestTimers& GetRequestTimers();
 
-    // ---- Quick-slot layout and the settings records stored on the server --------------------------
-    // Opens one window of each described bar (vertical or horizontal as its byte says) at its page,
-    // closes the sub-bars beyond the shown count, then refreshes the frames and slots of all ten.
-    void ApplyQuickSlotLayout();
-    // Without shortcut data from the server: the class line's default file from the system folder,
-    // unknown skills dropped, the ten bars refreshed. A missing or bad file leaves the data as the
-    // reading left it.
-    void LoadDefaultShortcuts();
-    // A key remapping record received at character selection becomes the key map in use and goes
-    // to "KeyMapping.mco", which the key remapping window loads (RefreshKeyMapping); then the
-    // quick-slot bars' key labels are rebuilt.
-    void ApplyKeyMapping();
-    // Carries out quick slot 0-99 (entry slot + 1 of the shortcut data) by its kind: a skill
-    // (while no skill request runs), an action, an item by id, a filled bag slot below 96.
-    void UseShortCut(uint32_t uiSlot, uintptr_t uiFlag);
-    // An equipped item of the id is used in its equipment slot, else the first bag slot holding one.
-    void UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag);
-    void UseShortCutSlot(uint32_t uiBagSlot, uintptr_t uiFlag);
-    // An action entry of a quick slot, by the type of its action view row: an emote (type 0) or an
-    // action (type 1) is used as the action window's button of the entry's code; a premium action
-    // (type 2) asks the server for the premium slot of the code (8/103). Nothing without the
-    // action window, its row, or a code beyond its group.
-    void UseActionShortcut(const ActionShortcut& kEntry);
-    // Message 129: shows the next extra bar in its orientation; with all four shown, closes them.
-    void CycleShortCutSubBars();
-    // Message 134: the slots of every open bar refreshed.
-    void RefreshShortCutBars();
-    // Messages 130 and 131 (GameQuickSlotSwap.cpp): the main bar shown in the other orientation,
-    // on the page the hidden one showed (page 1 when it was not shown); the main bar's vertical
-    // flag is stored in the layout record. When the bar to show is already open it is closed
-    // instead and no main bar is left. Nothing when either window is null.
-    void SwapShortCutBar(PgWin* pkShow, PgWin* pkHide);
-    // Messages 132 and 133: the same for the extra bar whose window pkShow is; its vertical flag
-    // in the layout record and its entry of m_abShortCutSubWinShown follow the window shown.
-    void SwapShortCutSubBar(PgWin* pkShow, PgWin* pkHide);
     // The options record r copied over GameOptions (r may be GameOptions itself) and applied: the
     // gamma ramp, the world's ground view distance unless the map fixes its own, the camera's
     // object detail scale, the characters' shadow mode and the outline switch (GameOptions.cpp).
     static void ApplyGameOptions(const GameOptions& kRecord);
-    // The five settings requests to the world manager (department 28), each flushed at once; false
-    // when nothing was sent (no session, or a shortcut block that does not fit its 1024 bytes).
-    bool SendShortcutData();
-    bool SendQuickSlotLayout();
-    bool SendChatOptions();
-    bool SendWindowLayout();
-    bool SendKeyMapping();
-    // The 5-second save: the shortcut block and the layout record, each only when changed.
-    void SendChangedSettings();
-    // All five, in the order the leave-time clean-up sends them.
-    void SendPlayerSettings();
     // The last zone-link record and whether it is valid.
     const uint8_t* GetLinkRecord() const { return m_aucLinkRecord; }
     bool IsLinkRecordValid() const { return m_bLinkRecordValid; }
@@ -578,8 +536,6 @@ public:
     // The character of a handle; null while the refusal flag is set, and null after asking the
     // server (7, 1) for a handle the character manager does not know.
     Char* FindCharOrRequest(uint16_t usHandle, int iDepartment, int iCommand);
-    // "[name] : text" as a chat line of the chat window.
-    void ShowChatLine(const char* pcName, const char* pcText);
     // The process-wide refusal flag (set while the player refuses other characters).
     static uint8_t& RefusalFlag();
     // False when a request with the same key and opcode was accepted less than 1 s before fTime;
@@ -592,46 +548,6 @@ public:
     void PrintSystemMessage(const char* pcText) override;
     // printf-style into 256 bytes (a longer result is cut, never overflows), then PrintSystemMessage.
     void PrintSystemMessageF(const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
-    // Logged like a system message; shown as an admin line in both chat windows (both needed).
-    void PrintAdminMessage(const char* pcText);
-    // Shown as a notice in the system-message window only; not logged.
-    void PrintNoticeMessage(const char* pcText);
-    // The text in the announcement window with ColorInfo colour 50.
-    void ShowAnnouncement(const char* pcText);
-    // Chat lines of the world (the names are 16-byte fields).
-    void AddOwnSayLineChatOnly(const char* pcLine);
-    void AddSayLineChatOnly(const char* pcLine);
-    void AddOwnSayLine(const char* pcLine);
-    void AddSayLine(const char* pcLine);
-    void AddPartyChatLine(const CharNameKey& kName, const char* pcMessage);
-    void AddGuildChatLine(const CharNameKey& kName, const char* pcMessage);
-    void AddAcademyChatLine(const CharNameKey& kName, const char* pcMessage);
-    void AddShoutLine(const CharNameKey& kName, const char* pcMessage);
-    void AddSpecialShoutLine(const CharNameKey& kName, const char* pcMessage);
-    void AddWhisperFromLine(const CharNameKey& kName, const char* pcMessage);
-    void AddWhisperToLine(const CharNameKey& kName, const char* pcMessage);
-    void AddSpecialWhisperFromLine(const CharNameKey& kName, const char* pcMessage);
-
-    // ---- Chat input and commands ------------------------------------------------------------------------
-    // The text after the slash: true when a command word matched (whatever its outcome).
-    bool RunChatCommand(const char* pcText);
-    // The text after the '$' of an admin's line: true when handled (the line then goes no further).
-    bool RunDebugCommand(const char* pcText);
-    // A prison order ("name number reason text"); bRelease: the second form (number not 0). The
-    // 98-byte order goes to the world session; a missing part shows its error text and sends
-    // nothing (false).
-    bool RunPrisonCommand(const char* pcText, size_t uiWordLength, bool bRelease);
-    // The error key of the last refused prison order (0: none).
-    uint32_t GetLastPrisonError() const { return m_uiLastPrisonError; }
-    // Each frame, in this order: "/w " and "/r " typed into the active chat input become a
-    // whisper to a recent partner; Up and Down walk the partners. The keyboard of the window
-    // manager when null.
-    void UpdateWhisperShortcut(const NiInputKeyboard* pkKeyboard = nullptr);
-    void UpdateReplyShortcut();
-    ChatHistory& GetChatHistory() { return m_kChatHistory; }
-    RecentWhisperNames& GetRecentWhisperNames() { return m_kRecentWhisperNames; }
-    // Also called by the whisper-received handler.
-    void AddRecentWhisperName(const char* pcName);
     const IntervalTimer& GetActionTimer() const { return m_kActionTimer; }
     void SetFrameTime(float fTime) { m_fFrameTime = fTime; }
     float GetFrameTimeNow() const { return m_fFrameTime; }
@@ -641,39 +557,6 @@ public:
     void DrawLoadingScreen(int32_t iProgress);
     // The loading image, read once while the world is entered (released at the entry's end).
     LoadingImageCache m_kLoadingImage;
-
-    // ---- The chat windows' owner -------------------------------------------------------------------
-    void ParseChatInput(const char* pcText, const char* pcPrefix, const char* pcTarget) override;
-    void OpenWhisperInput(const char* pcText) override;
-    const char* GetWhisperTarget() const override;
-    void SetWhisperTarget(const char* pcName) override;
-    const char* GetRecentWhisperPartner(uint32_t uiIndex) const override;
-    void SetClickConsumed() override;
-    void ClearEscapeUnhandled() override;
-    void HandleChatWheel(PgWin* pkPanel, ChatLineListWin* pkList) override;
-    const char* GetOwnCharacterName() const override;
-    int32_t GetChatRestriction() const override;
-    bool IsOperator() const override;
-    bool IsInParty() const override;
-    bool IsInGuild() const override;
-    bool IsChatAutoHide() const override;
-    bool IsKeepInputOpen() const override;
-    void StoreChatTabFilter(uint32_t uiTab, uint32_t uiMask) override;
-    void SendAddFriend(const char* pcName) override;
-    void SendPartyInvite(const char* pcName) override;
-    void SendBlockName(const char* pcName) override;
-    void SendReportCharacter(const char* pcName) override;
-    void SendChatLine(const char* pcText) override;
-    void SendChatSpamSettings(const ChatSpamSettings& kSettings) override;
-    void RequestDept32Cmd5() override;
-    void ToggleBlockListWin() override;
-    void UseAction(uint32_t uiButton) override;
-    PgEventSink* GetMessageTarget() override { return this; }
-
-    // ---- Windows the window set hands over ----------------------------------------------------------
-    void SetChatWindows(ChatDisplayWin2* pkChat, ChatDisplayWin* pkSysMsg, AnnounceWin* pkAnnounce);
-    ChatDisplayWin2* GetChatDisplayWin() const { return m_pkChatDisplayWin; }
-    ChatDisplayWin* GetSysMsgDisplayWin() const { return m_pkSysMsgDisplayWin; }
 
     // ---- State read by other parts ------------------------------------------------------------------
     PgNetSession* GetZoneSession() const { return m_spZoneSession.get(); }
@@ -697,13 +580,6 @@ public:
     NiNode* GetQuestEffectNode(uint32_t uiIndex) const;
     // The lost-connection boxes shown since the state was made.
     int32_t GetDisconnectBoxCount() const { return m_iDisconnectBoxes; }
-
-    // The last whisper partner (process-wide).
-    static CharNameKey& LastWhisperPartner();
-    // The whisper refusal of the system options (process-wide).
-    static bool& WhisperRefusal();
-    // The chat log's path under the program folder.
-    static const char* GetChatLogPath();
 
     // ---- VIEW handlers (GameHandlers_view.cpp) ------------------------------------------------------
     int On_NC_VIEW_EQUIPCHANGE_CMD(ByteReader& rkPayload);
@@ -766,20 +642,6 @@ public:
     // Destroys the invitation prompt when it is still alive, without answering; an invitation it
     // left unanswered is forgotten, so that later invitations are not ignored as pending.
     void ReleasePartyInvitePrompt();
-
-    // ---- ACT chat and notice handlers (GameHandlers_act.cpp) ---------------------------------------
-    int On_NC_ACT_CHAT_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_WHISPER_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_WHISPER_ACK(ByteReader& rkPayload);
-    int On_NC_ACT_WHISPERECHO_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_NOTICE_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_PARTYCHAT_CMD(ByteReader& rkPayload);
-    int On_NC_ACT_SHOUT_ACK(ByteReader& rkPayload);
-    int On_NC_ACT_SHOUT_CMD(ByteReader& rkPayload);
-    // The six recent whisper partners: a name already there changes nothing; else the first empty
-    // slot takes it; else the slots move down by one and the last takes it.
-    void RememberWhisperPartner(const CharNameKey& kName);
-    const CharNameKey& GetWhisperPartnerSlot(uint32_t uiSlot) const { return m_akRecentWhisper[uiSlot % m_akRecentWhisper.size()]; }
 
     // ---- TRADE and SOULSTONE handlers (GameTradeMsg.cpp) ---------------------------------------------
     int On_NC_TRADE_PROPOSE_CMD(ByteReader& rkPayload);
@@ -1173,14 +1035,6 @@ public:
     // the store window told.
     void ClosePrivateStore();
 
-    // ---- Owner of the key remapping window ----------------------------------------------------------------
-    // The state's key bindings, evaluated once per frame by the game logic.
-    KeyBindingList* GetKeyBindings() override;
-    void SetKeyTooltip(const KeyMapTooltipTarget& kTarget, const char* pcText) override;
-    void RefreshQuickSlotLabels() override;
-    void RefreshKeyMapping() override;
-    bool HasServerKeyMap() const override;
-
 
 private:
     std::vector<PgOwnerPart*> m_kOwnerParts;
@@ -1232,8 +1086,6 @@ private:
     int RunInlineAction(int iDepartment, int iCommand, ByteReader& rkPayload, int iFallback);
     // The store lists and refreshes (26/8, 26/9, 26/11, 26/12) into the store state.
     void BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh);
-    // The guild or academy chat line of the own guild whose speaker is not blocked; false to drop.
-    bool ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, std::string& rkText);
     // Shows the message box of a lost session (once per loss).
     void ShowLostConnectionBox(bool bZone);
     // The mini map's party markers made again from the members the party lists now.
@@ -1241,17 +1093,8 @@ private:
     // A member left or was kicked: the own name prints its text and empties the party, another
     // name prints the leave text and leaves the list; the markers follow.
     void OnPartyMemberGone(const std::array<uint8_t, 16>& kName, uint32_t uiOwnText);
-    // Appends one line to the chat log.
-    static void AppendChatLog(const char* pcText);
-    // Whether the main character's chat block is above zero.
-    bool IsChatBlocked() const;
-    // The three whisper lines: refusal, partner stored, chat block (unflagged only), both windows.
-    void AddWhisperLine(const CharNameKey& kName, const char* pcMessage, bool bFlagged, bool bTo);
 
     std::array<DisplayMode, kDisplayModeCount> m_akDisplayModes{};
-    ChatDisplayWin2* m_pkChatDisplayWin = nullptr;
-    ChatDisplayWin* m_pkSysMsgDisplayWin = nullptr;
-    AnnounceWin* m_pkAnnounceWin = nullptr;
     NiRefPtr<PgNetSession> m_spZoneSession;
     NiRefPtr<PgNetSession> m_spWorldSession;
     // The key bindings of the game (made on entering, filled by the key map and the key remapping
@@ -1301,15 +1144,8 @@ private:
     // (ClearEscapeUnhandled), and each frame sets it again once the key is up, after the frame's
     // messages (the release's message 27 among them) were delivered.
     bool m_bEscapeEnabled = false;
-    std::array<CharNameKey, ChatWindowOwner::kRecentPartnerCount> m_akRecentWhisper;
     // The friend named by the last removal question (GameQuestionBox.cpp).
     CharNameKey m_kFriendToRemove;
-    ChatHistory m_kChatHistory;
-    RecentWhisperNames m_kRecentWhisperNames;
-    // The last line typed that began with "/w" or "/W", as typed (whispers skip the slander filter).
-    std::string m_kRawWhisperLine;
-    bool m_bRawWhisperLineSet = false;
-    uint32_t m_uiLastPrisonError = 0;
     int32_t m_iDisconnectBoxes = 0;
     // The question box of a trade another player asked for (null while none is asked).
     NiRefPtr<PgWin> m_spPendingObject;
@@ -1359,12 +1195,6 @@ void InstallGameStateReceivers();
 // entry focus that holds every binding back while a line is typed.
 void InstallGameKeyBindings();
 
-// Installs the quick-slot layout, the default shortcut file, the 5-second settings save and the
-// settings sent before leaving (the steps it does not take go on to the receiver before it).
-void InstallGameQuickSlotSettings();
-// Installs the quick-slot bar windows' operations, their key labels, their cool-down slots and
-// what the bars take from the state.
-void InstallGameQuickSlotWindows();
 // Installs the options applied on entering the game (GameFrameWork::ApplyGameOptions) and the
 // world's view-distance option (the steps it does not take go on to the receiver before it).
 void InstallGameOptions();

@@ -12,6 +12,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/data/text/WordFilter.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameGroundItems.h"
 #include "client/world/ground/GroundItemMgr.h"
@@ -83,13 +84,4 @@ bool GameFrameWork::SendDept29Cmd172(const char* pcName, uint8_t ucValue)
     aucBody[16] = ucValue;
     NetworkManager::Instance().Send(29, 172, aucBody, sizeof(aucBody));
     return true;
-}
-
-void GameFrameWork::ShowChatLine(const char* pcName, const char* pcText)
-{
-    if (m_pkChatDisplayWin == nullptr || pcName == nullptr || pcText == nullptr)
-        return;
-    char acLine[kFormatBytes];
-    std::snprintf(acLine, sizeof(acLine), "[%s] : %s", pcName, pcText);
-    m_pkChatDisplayWin->AddOtherChatLine(acLine);
 }

@@ -1,6 +1,6 @@
-// Handlers of the MISC, ACCOUNT, CHARACTER and ZONE messages: kingdom-quest time, chat options,
-// server notices and results, the avatar list on the way back to selection, the item mall's
-// values, charged effects, tags, base values, metamorphosis, weapon effects and map flags.
+// Handlers of the MISC, ACCOUNT, CHARACTER and ZONE messages: kingdom-quest time, results, the
+// avatar list on the way back to selection, the item mall's values, charged effects, tags, base
+// values, metamorphosis, weapon effects and map flags.
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/LoginServerInfo.h"
@@ -21,20 +21,15 @@
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameItemMessages.h"
-#include "client/windows/chat/ChatDisplayWin2.h"
-#include "client/windows/chat/ChatSpamSettings.h"
 #include "platform/os/ByteReader.h"
 
 #include <string>
 
 namespace
 {
-constexpr uint16_t kCodeServerNotice = 4052;
-constexpr uint32_t kText2ServerNotice = 0x0B4B3476;
-constexpr uint32_t kText2RemainMinutes = 0x255F559D;
-constexpr uint32_t kTextRemainSeconds = 0x1A5A5597;
 constexpr uint16_t kCodeNamedResult = 8552;
 constexpr uint32_t kText2NamedResult = 0x21A39D6D;
 constexpr uint16_t kCodeResultAck = 8560;
@@ -57,40 +52,6 @@ int GameFrameWork::On_NC_MISC_KQTIME_CMD(ByteReader& rkPayload)
     if (ReadKqTime(rkPayload, ucKind, usValue) && ucKind == 1)
         if (auto* pkWin = dynamic_cast<KQuestTimeWin*>(m_kWindows.m_pkKQuestTimeWin))
             pkWin->StartCountdown(usValue);
-    return MiscLength(rkPayload);
-}
-
-int GameFrameWork::On_NC_MISC_CHATOPTION_CMD(ByteReader& rkPayload)
-{
-    ChatSpamSettings kSettings;
-    if (kSettings.Read(rkPayload) && m_pkChatDisplayWin != nullptr)
-    {
-        kSettings.ucShowFiltered = kSettings.ucShowFiltered != 0 ? 1 : 0;
-        kSettings.ucSpamCheck = kSettings.ucSpamCheck != 0 ? 1 : 0;
-        m_pkChatDisplayWin->ApplySpamSettings(kSettings);
-    }
-    return MiscLength(rkPayload);
-}
-
-int GameFrameWork::On_NC_MISC_SERVERNOTICE_ACK(ByteReader& rkPayload)
-{
-    uint16_t usCode = 0;
-    if (ReadResult16(rkPayload, usCode) && usCode == kCodeServerNotice)
-        PrintSystemMessage(GetText2ByHash(kText2ServerNotice));
-    return MiscLength(rkPayload);
-}
-
-int GameFrameWork::On_NC_MISC_REMAINTIME_CMD(ByteReader& rkPayload)
-{
-    uint32_t uiSeconds = 0;
-    if (!ReadValue32(rkPayload, uiSeconds))
-        return MiscLength(rkPayload);
-    if (uiSeconds >= 60)
-        PrintSystemMessage(FormatTableText(GetText2ByHash(kText2RemainMinutes),
-                                           {std::to_string(uiSeconds / 60), std::to_string(uiSeconds % 60)})
-                               .c_str());
-    else
-        PrintSystemMessage(FormatTableText(GetTextByHash(kTextRemainSeconds), {std::to_string(uiSeconds)}).c_str());
     return MiscLength(rkPayload);
 }
 
@@ -243,7 +204,7 @@ namespace
 {
 void ShowMapFlag(GameFrameWork* pkState, uint8_t ucBit)
 {
-    pkState->ShowAnnouncement(GetText2ByHash(kText2MapFlag));
+    pkState->Chat().ShowAnnouncement(GetText2ByHash(kText2MapFlag));
     SoundManager::GetInstance().PlayUiSound(kMapFlagSound);
     // The map makes players hostile: bit 1 every other player, bit 0 those outside the party.
     if (g_PKMAINCHAR != nullptr)

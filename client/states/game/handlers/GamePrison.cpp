@@ -214,12 +214,6 @@ bool GameFrameWork::SendDept32Cmd3(uint32_t uiReportNumber)
     return SendRequest(BuildRawRequest(32, 3, RequestRoute::World, aucBody, sizeof(aucBody)));
 }
 
-void GameFrameWork::RequestDept32Cmd5()
-{
-    if (m_kWindows.m_pkReportWin != nullptr)
-        SendRequest(BuildReservedByteRequest(32, 5, RequestRoute::World));
-}
-
 void GameFrameWork::OpenReportWin()
 {
     if (m_kWindows.m_pkReportWin != nullptr)

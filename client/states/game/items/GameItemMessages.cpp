@@ -23,6 +23,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
@@ -338,7 +339,7 @@ int GameItems::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
         // The wing's record comes back with the place the wing window is waiting for.
         if (const WingStoneWin* pkWing = m_rkGame.Hud().GetWingStoneWin(); pkWing != nullptr && pkWing->IsPositionSaved())
             m_rkGame.Hud().SetWingSaveConfirmed();
-        m_rkGame.RefreshShortCutBars();
+        m_rkGame.QuickSlots().RefreshShortCutBars();
         if (usSource == usDest && spItem != nullptr)
             ItemMsgTellQuests(spItem->GetItemId(), true);
         PostGameWindowEvent(GameWindowEvent::kRefreshChargedItems);
@@ -361,7 +362,7 @@ int GameItems::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
             ApplySwapRule();
         ItemMsgSetInventoryCell(kInvList2, uiSlot, spItem.get());
         rkInventory.PlaceItem(kInvList2, spItem.get(), uiSlot);
-        m_rkGame.RefreshShortCutBars();
+        m_rkGame.QuickSlots().RefreshShortCutBars();
         break;
     case kInvFurnitureA:
     case kInvFurnitureB:
@@ -379,13 +380,13 @@ int GameItems::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
         if (auto* pkAction = dynamic_cast<ActionWin*>(m_rkGame.GetWindows().m_pkActionWin))
             if (PremiumActionWin* pkPremium = pkAction->GetPremiumPage())
                 pkPremium->RefreshIcons();
-        m_rkGame.RefreshShortCutBars();
+        m_rkGame.QuickSlots().RefreshShortCutBars();
         break;
     }
     default:
         break;
     }
-    m_rkGame.RefreshShortCutBars();
+    m_rkGame.QuickSlots().RefreshShortCutBars();
     return HandledLength(rkPayload);
 }
 
@@ -399,7 +400,7 @@ int GameItems::On_NC_ITEM_EQUIPCHANGE_CMD(ByteReader& rkPayload)
     if (!kBody.Ok() || ucSlot >= kEquipSlots)
         return HandledLength(rkPayload);
     Inventory& rkInventory = Inventory::Get();
-    m_rkGame.RefreshShortCutBars();
+    m_rkGame.QuickSlots().RefreshShortCutBars();
     const ItemObject* pkOld = rkInventory.GetItem(kInvEquipment, ucSlot);
     if (spItem != nullptr)
         SoundManager::GetInstance().PlayEquipSound(spItem->GetItemId());

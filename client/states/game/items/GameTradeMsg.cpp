@@ -18,6 +18,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -191,7 +192,7 @@ int GameFrameWork::On_NC_TRADE_PUTITEM_ACK(ByteReader& rkPayload)
     TradeState::Get().SetOwnItem(pkItem, ucTradeSlot, ucBagSlot);
     // The trade window's slots read the trade record every frame.
     trade_msg::DimBagCell(m_kWindows.m_pkInventoryWin, ucBagSlot, true);
-    RefreshShortCutBars();
+    QuickSlots().RefreshShortCutBars();
     return game_handlers::HandledLength(rkPayload);
 }
 
@@ -318,7 +319,7 @@ void GameFrameWork::ShowStoneUsed(bool bHpStone)
     if (g_PKMAINCHAR != nullptr)
         AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), bHpStone ? "HPSoulStone" : "SPSoulStone");
     // The stone slots of the bars show the new count (the action window reads it every frame).
-    RefreshShortCutBars();
+    QuickSlots().RefreshShortCutBars();
 }
 
 int GameFrameWork::On_NC_SOULSTONE_HPCOUNT_CMD(ByteReader& rkPayload)

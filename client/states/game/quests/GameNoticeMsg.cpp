@@ -11,6 +11,7 @@
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/quests/GameQuestWindows.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -41,14 +42,14 @@ int GameQuests::On_NC_NOTICE_ANNOUNCE_CMD(ByteReader& rkPayload)
     const std::string kText(kRest.begin(), itEnd);
     if (ucKind != notice_msg::kChatAnnouncement)
     {
-        m_rkGame.ShowAnnouncement(kText.c_str());
+        m_rkGame.Chat().ShowAnnouncement(kText.c_str());
         return game_handlers::HandledLength(rkPayload);
     }
     const size_t uiColon = kText.find(':');
     const std::string kName = kText.substr(0, std::min(uiColon, notice_msg::kAnnouncePartBytes));
     const std::string kLine =
         uiColon == std::string::npos ? std::string() : kText.substr(uiColon + 1, notice_msg::kAnnouncePartBytes);
-    m_rkGame.ShowChatLine(kName.c_str(), kLine.c_str());
+    m_rkGame.Chat().ShowChatLine(kName.c_str(), kLine.c_str());
     return game_handlers::HandledLength(rkPayload);
 }
 

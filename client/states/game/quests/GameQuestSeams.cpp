@@ -17,6 +17,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -75,7 +76,7 @@ GameQuestBookHooks MakeQuestBookHooks()
     kHooks.kItemName = [](uint16_t usItemId) { return QuestTableRowName<ItemInfoTable>(usItemId, 34, 64); };
     kHooks.kShowProgress = [](const std::string& kText) {
         if (s_pkQuestState != nullptr)
-            s_pkQuestState->ShowAnnouncement(kText.c_str());
+            s_pkQuestState->Chat().ShowAnnouncement(kText.c_str());
     };
     kHooks.kSystemMessage = [](const std::string& kText) {
         if (s_pkQuestState != nullptr)

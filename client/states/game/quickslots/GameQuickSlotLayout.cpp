@@ -7,6 +7,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/select/AppearanceLists.h"
@@ -106,7 +107,7 @@ void RefreshQuickSlotBar(PgWin* pkWin)
     }
 }
 
-void GameFrameWork::ApplyQuickSlotLayout()
+void GameQuickSlots::ApplyQuickSlotLayout()
 {
     ReceivedSettings& rkSettings = ReceivedSettings::Get();
     const auto& kLayout = rkSettings.GetQuickSlotLayout();
@@ -114,7 +115,7 @@ void GameFrameWork::ApplyQuickSlotLayout()
     // A received record may describe more bars or show more sub-bars than there are windows.
     const uint32_t uiBars = std::min<uint32_t>(kLayout[kBarCountByte], kBarCount);
     const uint32_t uiShownSubBars = std::min<uint32_t>(kLayout[kShownSubBarsByte], GameWindows::kSubBarCount);
-    GameWindows& rkWindows = GetWindows();
+    GameWindows& rkWindows = m_rkGame.GetWindows();
     for (uint32_t uiBar = 0; uiBar < uiBars; ++uiBar)
     {
         const bool bVertical = kLayout[QuickSlotLayoutByte(uiBar, QuickSlotBarField::kOrientation)] != 0;
@@ -131,7 +132,7 @@ void GameFrameWork::ApplyQuickSlotLayout()
     RefreshAllBars(rkWindows);
 }
 
-void GameFrameWork::LoadDefaultShortcuts()
+void GameQuickSlots::LoadDefaultShortcuts()
 {
     if (ReceivedSettings::Get().IsShortcutDataReceived())
         return;
@@ -143,7 +144,7 @@ void GameFrameWork::LoadDefaultShortcuts()
     if (!rkData.LoadFile(kPath.c_str()))
         return;
     rkData.DropUnknownSkills();
-    RefreshAllBars(GetWindows());
+    RefreshAllBars(m_rkGame.GetWindows());
 }
 
 void InstallGameQuickSlotSettings()
@@ -166,16 +167,16 @@ void InstallGameQuickSlotSettings()
         case GameStep::kQuickSlotLayout:
             if (!ReceivedSettings::Get().IsQuickSlotLayoutReceived())
                 ResetQuickSlotLayout();
-            pkState->ApplyQuickSlotLayout();
+            pkState->QuickSlots().ApplyQuickSlotLayout();
             return;
         case GameStep::kApplyKeyMapping:
-            pkState->ApplyKeyMapping();
+            pkState->QuickSlots().ApplyKeyMapping();
             return;
         case GameStep::kDefaultShortcutFile:
-            pkState->LoadDefaultShortcuts();
+            pkState->QuickSlots().LoadDefaultShortcuts();
             return;
         case GameStep::kChangedSettings:
-            pkState->SendChangedSettings();
+            pkState->QuickSlots().SendChangedSettings();
             return;
         default:
             break;
@@ -193,25 +194,25 @@ void InstallGameQuickSlotSettings()
             switch (eOperation)
             {
             case GameOperation::kSendPlayerSettings:
-                pkState->SendPlayerSettings();
+                pkState->QuickSlots().SendPlayerSettings();
                 return true;
             case GameOperation::kUseShortCut:
-                pkState->UseShortCut(static_cast<uint32_t>(std::min<uintptr_t>(uiA, UINT32_MAX)), uiB);
+                pkState->QuickSlots().UseShortCut(static_cast<uint32_t>(std::min<uintptr_t>(uiA, UINT32_MAX)), uiB);
                 return true;
             case GameOperation::kCycleShortCutSubBars:
-                pkState->CycleShortCutSubBars();
+                pkState->QuickSlots().CycleShortCutSubBars();
                 return true;
             case GameOperation::kRefreshShortCutBars:
-                pkState->RefreshShortCutBars();
+                pkState->QuickSlots().RefreshShortCutBars();
                 return true;
             case GameOperation::kSwapShortCutBar:
             {
                 // a: 1 shows the vertical main bar, 0 the horizontal one.
                 GameWindows& rkWindows = pkState->GetWindows();
                 if (uiA != 0)
-                    pkState->SwapShortCutBar(rkWindows.m_pkShortCutWinV, rkWindows.m_pkShortCutWin);
+                    pkState->QuickSlots().SwapShortCutBar(rkWindows.m_pkShortCutWinV, rkWindows.m_pkShortCutWin);
                 else
-                    pkState->SwapShortCutBar(rkWindows.m_pkShortCutWin, rkWindows.m_pkShortCutWinV);
+                    pkState->QuickSlots().SwapShortCutBar(rkWindows.m_pkShortCutWin, rkWindows.m_pkShortCutWinV);
                 return true;
             }
             case GameOperation::kSwapShortCutSubBar:
@@ -223,9 +224,9 @@ void InstallGameQuickSlotSettings()
                 PgWin* pkHorizontal = rkWindows.m_apkShortCutSubWin[uiA];
                 PgWin* pkVertical = rkWindows.m_apkShortCutSubWinV[uiA];
                 if (uiB != 0)
-                    pkState->SwapShortCutSubBar(pkVertical, pkHorizontal);
+                    pkState->QuickSlots().SwapShortCutSubBar(pkVertical, pkHorizontal);
                 else
-                    pkState->SwapShortCutSubBar(pkHorizontal, pkVertical);
+                    pkState->QuickSlots().SwapShortCutSubBar(pkHorizontal, pkVertical);
                 return true;
             }
             default:

@@ -4,6 +4,7 @@
 #include "client/characters/skills/ShortcutData.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/quickslot/ShortCutWin.h"
@@ -55,26 +56,26 @@ void QuickSlotSwapWindows(PgWin* pkShow, PgWin* pkHide)
 }
 } // namespace
 
-void GameFrameWork::SwapShortCutBar(PgWin* pkShow, PgWin* pkHide)
+void GameQuickSlots::SwapShortCutBar(PgWin* pkShow, PgWin* pkHide)
 {
     if (pkShow == nullptr || pkHide == nullptr)
         return;
-    QuickSlotSwapSetVertical(0, pkHide == m_kWindows.m_pkShortCutWin);
+    QuickSlotSwapSetVertical(0, pkHide == m_rkGame.GetWindows().m_pkShortCutWin);
     QuickSlotSwapWindows(pkShow, pkHide);
 }
 
-void GameFrameWork::SwapShortCutSubBar(PgWin* pkShow, PgWin* pkHide)
+void GameQuickSlots::SwapShortCutSubBar(PgWin* pkShow, PgWin* pkHide)
 {
     if (pkShow == nullptr || pkHide == nullptr)
         return;
     for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
     {
-        PgWin* pkHorizontal = m_kWindows.m_apkShortCutSubWin[i];
-        PgWin* pkVertical = m_kWindows.m_apkShortCutSubWinV[i];
+        PgWin* pkHorizontal = m_rkGame.GetWindows().m_apkShortCutSubWin[i];
+        PgWin* pkVertical = m_rkGame.GetWindows().m_apkShortCutSubWinV[i];
         if (pkShow != pkHorizontal && pkShow != pkVertical)
             continue;
         QuickSlotSwapSetVertical(i + 1, pkHide == pkHorizontal);
-        m_kWindows.m_abShortCutSubWinShown[i] = pkShow == pkVertical ? 1 : 0;
+        m_rkGame.GetWindows().m_abShortCutSubWinShown[i] = pkShow == pkVertical ? 1 : 0;
         QuickSlotSwapWindows(pkShow, pkHide);
         return;
     }

@@ -6,6 +6,7 @@
 #include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -28,7 +29,7 @@ uint16_t ItemIdAt(uint32_t uiType, uint32_t uiSlot)
 }
 } // namespace
 
-void GameFrameWork::UseShortCut(uint32_t uiSlot, uintptr_t uiFlag)
+void GameQuickSlots::UseShortCut(uint32_t uiSlot, uintptr_t uiFlag)
 {
     // The slot is the entry index the bars show (page x 18 + slot); one beyond the last is none.
     if (uiSlot >= ShortcutData::kEntryCount)
@@ -42,7 +43,7 @@ void GameFrameWork::UseShortCut(uint32_t uiSlot, uintptr_t uiFlag)
     {
         const uint16_t usSkill = static_cast<const SkillShortcut*>(pkEntry)->m_usSkillId;
         if (usSkill != kNoId)
-            PressSkillKey(usSkill);
+            m_rkGame.PressSkillKey(usSkill);
         return;
     }
     case 2:
@@ -67,10 +68,10 @@ void GameFrameWork::UseShortCut(uint32_t uiSlot, uintptr_t uiFlag)
     }
 }
 
-void GameFrameWork::UseActionShortcut(const ActionShortcut& kEntry)
+void GameQuickSlots::UseActionShortcut(const ActionShortcut& kEntry)
 {
     // The entry comes from the stored shortcut record: its action id and code are checked here.
-    auto* pkActions = dynamic_cast<ActionWin*>(m_kWindows.m_pkActionWin);
+    auto* pkActions = dynamic_cast<ActionWin*>(m_rkGame.GetWindows().m_pkActionWin);
     const ActionViewInfoTable* pkTable = ActionViewInfoTable::GetInstance();
     const uint32_t uiActionId = kEntry.m_auiValues[0];
     const uint32_t uiCode = kEntry.m_auiValues[2];
@@ -88,14 +89,14 @@ void GameFrameWork::UseActionShortcut(const ActionShortcut& kEntry)
         return;
     case kActionGroupPremium:
         if (pkActions->GetPremiumPage() != nullptr && uiCode < PremiumActionWin::kSlotCount)
-            SendPremiumActionRequest(this, static_cast<uint8_t>(uiCode));
+            SendPremiumActionRequest(&m_rkGame, static_cast<uint8_t>(uiCode));
         return;
     default:
         return;
     }
 }
 
-void GameFrameWork::UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag)
+void GameQuickSlots::UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag)
 {
     // An equipped item of the id is used where it is worn, not a second copy in the bag.
     for (uint32_t uiSlot = 0; uiSlot < kEquipSlots; ++uiSlot)
@@ -104,7 +105,7 @@ void GameFrameWork::UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag)
         {
             // Used where it is worn: it goes back to the bag through the inventory window (not
             // while that window chooses a repair target).
-            if (auto* pkInventory = dynamic_cast<InventoryWin*>(m_kWindows.m_pkInventoryWin))
+            if (auto* pkInventory = dynamic_cast<InventoryWin*>(m_rkGame.GetWindows().m_pkInventoryWin))
                 pkInventory->UnequipUnlessRepairing(uiSlot);
             return;
         }
@@ -119,14 +120,14 @@ void GameFrameWork::UseShortCutItem(uint16_t usItemId, uintptr_t uiFlag)
     }
 }
 
-void GameFrameWork::UseShortCutSlot(uint32_t uiBagSlot, uintptr_t /*uiFlag*/)
+void GameQuickSlots::UseShortCutSlot(uint32_t uiBagSlot, uintptr_t /*uiFlag*/)
 {
     // The item-use controller takes the bag slot alone: a key and a click use an item alike.
     if (uiBagSlot < kBagSlots && Inventory::Get().GetItem(kInvBag, uiBagSlot) != nullptr)
-        UseBagItem(this, uiBagSlot);
+        UseBagItem(&m_rkGame, uiBagSlot);
 }
 
-void GameFrameWork::CycleShortCutSubBars()
+void GameQuickSlots::CycleShortCutSubBars()
 {
     ReceivedSettings& rkSettings = ReceivedSettings::Get();
     const uint8_t ucShown = rkSettings.GetShownSubBars();
@@ -135,7 +136,7 @@ void GameFrameWork::CycleShortCutSubBars()
     {
         for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
         {
-            for (PgWin* pkWin : {m_kWindows.m_apkShortCutSubWin[i], m_kWindows.m_apkShortCutSubWinV[i]})
+            for (PgWin* pkWin : {m_rkGame.GetWindows().m_apkShortCutSubWin[i], m_rkGame.GetWindows().m_apkShortCutSubWinV[i]})
             {
                 if (pkWin != nullptr)
                     rkUi.CloseWindow(pkWin);
@@ -144,11 +145,11 @@ void GameFrameWork::CycleShortCutSubBars()
         rkSettings.SetShownSubBars(0);
         return;
     }
-    PgWin* pkHorizontal = m_kWindows.m_apkShortCutSubWin[ucShown];
-    PgWin* pkVertical = m_kWindows.m_apkShortCutSubWinV[ucShown];
+    PgWin* pkHorizontal = m_rkGame.GetWindows().m_apkShortCutSubWin[ucShown];
+    PgWin* pkVertical = m_rkGame.GetWindows().m_apkShortCutSubWinV[ucShown];
     if (pkHorizontal == nullptr || pkVertical == nullptr)
         return;
-    PgWin* pkWin = m_kWindows.m_abShortCutSubWinShown[ucShown] != 0 ? pkVertical : pkHorizontal;
+    PgWin* pkWin = m_rkGame.GetWindows().m_abShortCutSubWinShown[ucShown] != 0 ? pkVertical : pkHorizontal;
     if (rkUi.IsOpen(pkWin))
         rkUi.CloseWindow(pkWin);
     else
@@ -156,18 +157,18 @@ void GameFrameWork::CycleShortCutSubBars()
     rkSettings.SetShownSubBars(static_cast<uint8_t>(ucShown + 1));
 }
 
-void GameFrameWork::RefreshShortCutBars()
+void GameQuickSlots::RefreshShortCutBars()
 {
     // Message 134: only the open bars.
     const auto Refresh = [](PgWin* pkWin) {
         if (pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin))
             RefreshQuickSlotBar(pkWin);
     };
-    Refresh(m_kWindows.m_pkShortCutWin);
-    Refresh(m_kWindows.m_pkShortCutWinV);
+    Refresh(m_rkGame.GetWindows().m_pkShortCutWin);
+    Refresh(m_rkGame.GetWindows().m_pkShortCutWinV);
     for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
     {
-        Refresh(m_kWindows.m_apkShortCutSubWin[i]);
-        Refresh(m_kWindows.m_apkShortCutSubWinV[i]);
+        Refresh(m_rkGame.GetWindows().m_apkShortCutSubWin[i]);
+        Refresh(m_rkGame.GetWindows().m_apkShortCutSubWinV[i]);
     }
 }

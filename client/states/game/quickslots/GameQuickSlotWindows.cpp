@@ -4,6 +4,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
@@ -45,9 +46,9 @@ void CompletePendingQuickSlotItems(uint32_t uiSlot, const ItemObject* pkItem)
             pkBar->CompletePendingItem(uiSlot, pkItem);
 }
 
-void GameFrameWork::RefreshQuickSlotLabels()
+void GameQuickSlots::RefreshQuickSlotLabels()
 {
-    ForEachShortCutBar(m_kWindows, [](ShortCutWin& rkBar) { rkBar.UpdateKeyLabels(); });
+    ForEachShortCutBar(m_rkGame.GetWindows(), [](ShortCutWin& rkBar) { rkBar.UpdateKeyLabels(); });
 }
 
 void InstallGameQuickSlotWindows()
@@ -63,11 +64,11 @@ void InstallGameQuickSlotWindows()
     };
     rkServices.kUseItemEntry = [](PgEventSink* pkOwner, uint32_t uiEntry) {
         if (auto* pkState = dynamic_cast<GameFrameWork*>(pkOwner))
-            pkState->UseShortCut(uiEntry, 1);
+            pkState->QuickSlots().UseShortCut(uiEntry, 1);
     };
     rkServices.kUseAction = [](PgEventSink* pkOwner, const ActionShortcut& kEntry) {
         if (auto* pkState = dynamic_cast<GameFrameWork*>(pkOwner))
-            pkState->UseActionShortcut(kEntry);
+            pkState->QuickSlots().UseActionShortcut(kEntry);
     };
     rkServices.kRunActionCommand = [](uint32_t, PgEventSink*) {
         ReportSeam("Quick-slot items that need a server step");

@@ -36,14 +36,6 @@ int PayloadLength(const ByteReader& rkPayload)
 {
     return static_cast<int>(rkPayload.Size());
 }
-
-// A name text as the 16-byte field the friend and whisper requests carry.
-void NameField(const char* pcName, uint8_t (&aucOut)[kName16])
-{
-    std::memset(aucOut, 0, sizeof(aucOut));
-    if (pcName != nullptr)
-        std::memcpy(aucOut, pcName, strnlen(pcName, kName16));
-}
 } // namespace
 
 RequestTimers& GameFrameWork::GetRequestTimers()
@@ -82,11 +74,6 @@ bool GameFrameWork::SendRequest(const std::optional<GameRequest>& kRequest)
 }
 
 // ---- Requests of the chat windows' owner --------------------------------------------------------
-
-void GameFrameWork::SendChatLine(const char* pcText)
-{
-    SendRequest(BuildChat(pcText));
-}
 
 void GameFrameWork::SendPartyInvite(const char* pcName)
 {
@@ -147,15 +134,6 @@ void GameFrameWork::SendTradeRequest(uint16_t usHandle)
         return;
     SendRequest(BuildTradeRequest(usHandle));
     PrintSystemMessage(GetTextByHash(kTextTradeAsked));
-}
-
-void GameFrameWork::SendAddFriend(const char* pcName)
-{
-    if (pcName == nullptr || pcName[0] == '\0')
-        return;
-    uint8_t aucOther[kName16];
-    NameField(pcName, aucOther);
-    SendRequest(BuildDept21Cmd1(PlayerCharData::Get().GetName(), aucOther));
 }
 
 // ---- Handlers -------------------------------------------------------------------------------------

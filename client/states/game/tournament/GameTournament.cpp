@@ -12,6 +12,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -235,7 +236,7 @@ public:
     void ShowAnnouncement(const std::string& kText) override
     {
         if (s_pkTournamentState != nullptr)
-            s_pkTournamentState->ShowAnnouncement(kText.c_str());
+            s_pkTournamentState->Chat().ShowAnnouncement(kText.c_str());
     }
     // The notices' colour: the guild-war notice window's line takes the ColorInfo row's colour.
     void SetNoticeColor(uint32_t uiColorRow) override

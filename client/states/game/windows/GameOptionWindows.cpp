@@ -7,6 +7,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -133,7 +134,7 @@ void GameInterface::ClearDisplayChangedFlag()
 bool GameInterface::SendSystemOptions()
 {
     // (28, 20): the record in force, 49 bytes and 15 zero bytes (the leave-time send is the same).
-    return m_rkGame.SendChatOptions();
+    return m_rkGame.QuickSlots().SendChatOptions();
 }
 
 void GameInterface::ResetWindowPositions()

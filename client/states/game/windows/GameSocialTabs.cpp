@@ -2,6 +2,7 @@
 // one carries its position back to the friend window so that the group moves together.
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -138,8 +139,8 @@ void GameFrameWork::StartWhisper(const char* pcName)
         return;
     // The partner becomes the whisper target and a recent partner; the chat window shows it in
     // its whisper-name box on the whisper tab, with an empty input.
-    SetWhisperTarget(acName);
-    AddRecentWhisperName(acName);
-    if (m_pkChatDisplayWin != nullptr)
-        m_pkChatDisplayWin->SetWhisperTarget(true);
+    Chat().SetWhisperTarget(acName);
+    Chat().AddRecentWhisperName(acName);
+    if (Chat().GetChatDisplayWin() != nullptr)
+        Chat().GetChatDisplayWin()->SetWhisperTarget(true);
 }

@@ -17,12 +17,11 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/hudextras/GameMaps.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/world/minihouse/FurnitureObject.h"
 #include "client/world/minihouse/MiniHouseSeats.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
-#include "client/windows/map/FullMapWin.h"
-#include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/minihouse/inventory/MiniHouseInventoryWin.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -164,7 +163,7 @@ void GameFrameWork::StopFollowAndAutoRun()
 
 void GameFrameWork::ParseChatInput(const char* pcLine)
 {
-    ParseChatInput(pcLine, nullptr, nullptr);
+    Chat().ParseChatInput(pcLine, nullptr, nullptr);
 }
 
 void GameFrameWork::ShowActionWinAt(int32_t iX, int32_t iY)
@@ -448,41 +447,3 @@ KeyBindingList* GameFrameWork::GetKeyBindings()
     return m_spKeyMap.get();
 }
 
-void GameFrameWork::SetKeyTooltip(const KeyMapTooltipTarget& kTarget, const char* pcText)
-{
-    // Each target button takes the text that names its key (a missing window or button: nothing).
-    PgWin* pkButton = nullptr;
-    switch (kTarget.eWindow)
-    {
-    case KeyMapTooltipWindow::StatusWin:
-        Hud().SetStatusKeyTooltip(kTarget.iButton, pcText);
-        return;
-    case KeyMapTooltipWindow::MainMenu:
-        if (auto* pkMenu = dynamic_cast<MainMenuWin*>(m_kWindows.m_pkMainMenuWin); pkMenu != nullptr && kTarget.iButton >= 0)
-            pkButton = pkMenu->GetButton(static_cast<uint32_t>(kTarget.iButton));
-        break;
-    case KeyMapTooltipWindow::MiniMap:
-        if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_kWindows.m_pkMiniMapWin))
-            pkButton = pkMiniMap->GetFullMapButton();
-        break;
-    case KeyMapTooltipWindow::FullMap:
-        if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_kWindows.m_pkMiniMapWin))
-            if (auto* pkFullMap = dynamic_cast<FullMapWin*>(pkMiniMap->GetFullMap()))
-                pkButton = pkFullMap->GetWorldMapButton();
-        break;
-    case KeyMapTooltipWindow::MiniHouseMenu:
-        if (auto* pkMenu = dynamic_cast<MiniHouseMenuWin*>(m_kWindows.m_pkMiniHouseMenuWin); pkMenu != nullptr && kTarget.iButton >= 0)
-            pkButton = pkMenu->GetButton(static_cast<uint32_t>(kTarget.iButton));
-        break;
-    case KeyMapTooltipWindow::None:
-        return;
-    }
-    if (pkButton != nullptr)
-        pkButton->SetTooltipText(pcText);
-}
-
-bool GameFrameWork::HasServerKeyMap() const
-{
-    // A key map the server sent at selection takes the place of the local file.
-    return ReceivedSettings::Get().IsKeyMappingReceived();
-}

@@ -6,6 +6,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/hudextras/GameHud.h"
@@ -361,7 +362,7 @@ bool GameFrameWork::CreateGameWindows()
     if (Make(w.m_pkTargetOfTheTargetWin, "TargetOfTheTargetWin"))
         WinSetPlaceAt(w.m_pkTargetOfTheTargetWin, 0.57f, 0.2f);
     Make(w.m_pkGTInformWin, "GTInformWin");
-    SetChatWindows(dynamic_cast<ChatDisplayWin2*>(w.m_pkChatDisplayWin),
+    Chat().SetChatWindows(dynamic_cast<ChatDisplayWin2*>(w.m_pkChatDisplayWin),
                    dynamic_cast<ChatDisplayWin*>(w.m_pkSysMsgDisplayWin), dynamic_cast<AnnounceWin*>(w.m_pkAnnounceWin));
     return true;
 }
@@ -492,7 +493,7 @@ void GameFrameWork::ClearGameWindows()
     w.m_kNpcServiceWins.clear();
     w.m_pkShownSocialWin = nullptr;
     m_iSocialTab = -1;
-    SetChatWindows(nullptr, nullptr, nullptr);
+    Chat().SetChatWindows(nullptr, nullptr, nullptr);
 }
 
 void GameFrameWork::RebuildCloseOnEscapeWins(bool bListenerPart)

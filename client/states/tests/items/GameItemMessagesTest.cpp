@@ -23,6 +23,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/os/ByteReader.h"
@@ -182,8 +183,8 @@ protected:
     // The log's lines since the last call (each without its CR LF).
     std::vector<std::string> TakeLines()
     {
-        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
-        std::filesystem::remove(os::ResolvePath(GameFrameWork::GetChatLogPath()));
+        const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
+        std::filesystem::remove(os::ResolvePath(GameChat::GetChatLogPath()));
         std::vector<std::string> kLines;
         if (!kBytes)
             return kLines;

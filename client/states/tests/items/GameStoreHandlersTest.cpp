@@ -21,6 +21,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/npc/GameNpc.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/events/GameMsg170Handlers.h"
 #include "client/states/game/items/GameStoreState.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -331,7 +332,7 @@ TEST_F(GameStoreHandlersTest, ResultTextsFollowTheirTablesAndServerTextIsNeverAF
     Send(38, 106, Body().U16(6140));
     Send(38, 106, Body().U16(6141));
     Send(26, 14, Body().U8(1));  // short: dropped
-    const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+    const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
     ASSERT_TRUE(kBytes.has_value());
     EXPECT_EQ(std::string(kBytes->begin(), kBytes->end()),
               "result 2645\r\nresult other\r\nresult ok\r\nopen 2626\r\nopen other\r\nopened\r\nlist 2645\r\n"
@@ -354,7 +355,7 @@ TEST_F(GameStoreHandlersTest, ThePurchaseRefusalsOfTheSampleZoneShowTheirTexts)
 
     Send(26, 14, Body().U16(2630));
     Send(26, 14, Body().U16(2634));
-    const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+    const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
     ASSERT_TRUE(kBytes.has_value());
     EXPECT_EQ(std::string(kBytes->begin(), kBytes->end()), "You cannot pay for that.\r\nYour bag has no room for that.\r\n");
     std::filesystem::remove_all(kLogFolder);

@@ -27,6 +27,7 @@
 #include "client/states/DelayedCall.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
@@ -234,7 +235,7 @@ protected:
     // The chat log's lines since the last look.
     std::string TakeLog()
     {
-        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
         const std::string kLog = kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
         const std::string kNew = kLog.substr(std::min(m_uiLogSeen, kLog.size()));
         m_uiLogSeen = kLog.size();

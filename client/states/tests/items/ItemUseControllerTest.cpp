@@ -23,6 +23,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
@@ -546,13 +547,13 @@ TEST_F(ItemUseControllerTest, QuickSlotItemsGoThroughTheController)
     spById->m_usItemId = iu::kInstant;
     rkData.SetEntry(spById.get(), 5);
 
-    m_kGame.UseShortCut(4, 1);
+    m_kGame.QuickSlots().UseShortCut(4, 1);
     Step();
     EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {9}}}));
     // The server's done lets the next use through; the item by id is found in its bag slot.
     EXPECT_TRUE(Answer(22));
     Step();
-    m_kGame.UseShortCut(5, 1);
+    m_kGame.QuickSlots().UseShortCut(5, 1);
     Step();
     EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {9}}, {12, 21, {11}}}));
 }

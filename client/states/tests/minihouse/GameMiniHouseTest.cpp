@@ -19,6 +19,8 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/minihouse/GameFurnitureHighlight.h"
 #include "client/states/game/minihouse/GameHousePortalNodes.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
@@ -377,7 +379,7 @@ TEST_F(GameMiniHouseTest, ResultsPrintTheirTextsOnlyWhenTheyAreNotTheSuccessCode
     std::filesystem::remove_all(kLogFolder);
     std::filesystem::create_directories(kLogFolder);
     auto LogLines = [] {
-        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
         const std::string kText = kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
         size_t uiLines = 0;
         for (size_t uiAt = kText.find("\r\n"); uiAt != std::string::npos; uiAt = kText.find("\r\n", uiAt + 2))
@@ -917,7 +919,7 @@ protected:
     }
     std::string ReadLog() const
     {
-        const auto kBytes = os::ReadWholeFile(GameFrameWork::GetChatLogPath(), 1 << 20);
+        const auto kBytes = os::ReadWholeFile(GameChat::GetChatLogPath(), 1 << 20);
         return kBytes ? std::string(kBytes->begin(), kBytes->end()) : std::string();
     }
     bool IsOpen(PgWin* pkWin) const { return UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible(); }
@@ -1741,9 +1743,9 @@ TEST_F(GameMiniHouseEditTest, KeyTooltipsReachTheHouseMenusButtons)
     PgWin* pkPlain = w.m_pkMiniHouseMenuWin;
     w.m_pkMiniHouseMenuWin = pkMenu;
     ResetReportedSeams();
-    m_kGame.SetKeyTooltip(GetKeyMapEntryTooltip(30), "Key R");
-    m_kGame.SetKeyTooltip(GetKeyMapEntryTooltip(35), "Key P");
-    m_kGame.SetKeyTooltip({KeyMapTooltipWindow::MiniHouseMenu, 2}, "Key X");
+    m_kGame.QuickSlots().SetKeyTooltip(GetKeyMapEntryTooltip(30), "Key R");
+    m_kGame.QuickSlots().SetKeyTooltip(GetKeyMapEntryTooltip(35), "Key P");
+    m_kGame.QuickSlots().SetKeyTooltip({KeyMapTooltipWindow::MiniHouseMenu, 2}, "Key X");
     ASSERT_NE(pkMenu->GetButton(MiniHouseMenuWin::kRestButton)->GetTooltipText(), nullptr);
     EXPECT_STREQ(pkMenu->GetButton(MiniHouseMenuWin::kRestButton)->GetTooltipText(), "Key R");
     ASSERT_NE(pkMenu->GetButton(MiniHouseMenuWin::kStoreButton)->GetTooltipText(), nullptr);

@@ -8,6 +8,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
@@ -107,7 +108,7 @@ void ClockSetDayLength(float fSeconds, float fNow)
 }
 }  // namespace
 
-bool GameFrameWork::RunPrisonCommand(const char* pcText, size_t uiWordLength, bool bRelease)
+bool GameChat::RunPrisonCommand(const char* pcText, size_t uiWordLength, bool bRelease)
 {
     static constexpr uint32_t kErrorName = 0xE61D1911;
     static constexpr uint32_t kErrorNumber = 0xE61E1911;
@@ -161,11 +162,11 @@ bool GameFrameWork::RunPrisonCommand(const char* pcText, size_t uiWordLength, bo
         return Refuse(kErrorText);
     uint8_t aucName[kName16] = {};
     std::memcpy(aucName, acName, std::strlen(acName));
-    SendRequest(BuildPrisonOrder(bRelease, aucName, static_cast<uint16_t>(iNumber), acReason, pcRest));
+    m_rkGame.SendRequest(BuildPrisonOrder(bRelease, aucName, static_cast<uint16_t>(iNumber), acReason, pcRest));
     return true;
 }
 
-bool GameFrameWork::RunDebugCommand(const char* pcText)
+bool GameChat::RunDebugCommand(const char* pcText)
 {
     if (pcText == nullptr)
         return false;
@@ -177,7 +178,7 @@ bool GameFrameWork::RunDebugCommand(const char* pcText)
     if (DebugStartsWith(kText, kServerWord))
     {
         const char* pcRest = DebugSkipBlanks(DebugSkipWord(pcText));
-        SendRequest(BuildDept8Cmd16(pcRest));
+        m_rkGame.SendRequest(BuildDept8Cmd16(pcRest));
         return true;
     }
     if (DebugStartsWith(kText, "atspeed"))
@@ -191,18 +192,18 @@ bool GameFrameWork::RunDebugCommand(const char* pcText)
         {
             uint8_t aucName[kName16] = {};
             std::memcpy(aucName, pcName, uiLength);
-            SendRequest(BuildDept21Cmd5(PlayerCharData::Get().GetName(), aucName));
+            m_rkGame.SendRequest(BuildDept21Cmd5(PlayerCharData::Get().GetName(), aucName));
         }
         return true;
     }
     if (DebugStartsWith(kText, "action"))
     {
-        ToggleActionWin();
+        m_rkGame.ToggleActionWin();
         return true;
     }
     if (DebugStartsWith(kText, "go"))
     {
-        Interface().ShowOptionPage(kOptionPageGraphic);
+        m_rkGame.Interface().ShowOptionPage(kOptionPageGraphic);
         return true;
     }
     if (DebugStartsWith(kText, "showchr") || DebugStartsWith(kText, "hidechr"))
@@ -228,12 +229,12 @@ bool GameFrameWork::RunDebugCommand(const char* pcText)
     }
     if (DebugStartsWith(kText, "ton"))
     {
-        SetDrawSwitch(4, 1);
+        m_rkGame.SetDrawSwitch(4, 1);
         return true;
     }
     if (DebugStartsWith(kText, "toff"))
     {
-        SetDrawSwitch(4, 0);
+        m_rkGame.SetDrawSwitch(4, 0);
         return true;
     }
     // 13, 14: prison orders (a missing word is compared as an empty word, which never matches).
@@ -246,38 +247,38 @@ bool GameFrameWork::RunDebugCommand(const char* pcText)
     if (DebugStartsWith(kText, "GM"))
     {
         // Only a player the server marked as a game master gets the command and arrest windows.
-        if (CharacterWindows().IsMarkedGameMaster())
-            for (PgWin* pkWin : {m_kWindows.m_pkGMCommandWin, m_kWindows.m_pkGMArrestWin})
+        if (m_rkGame.CharacterWindows().IsMarkedGameMaster())
+            for (PgWin* pkWin : {m_rkGame.GetWindows().m_pkGMCommandWin, m_rkGame.GetWindows().m_pkGMArrestWin})
                 if (pkWin != nullptr)
                     UiWindowManager::Get().OpenWindow(pkWin);
         return false;
     }
     if (DebugStartsWith(kText, "ShopWin"))
     {
-        if (m_kWindows.m_pkShopWin != nullptr)
-            UiWindowManager::Get().OpenWindow(m_kWindows.m_pkShopWin);
+        if (m_rkGame.GetWindows().m_pkShopWin != nullptr)
+            UiWindowManager::Get().OpenWindow(m_rkGame.GetWindows().m_pkShopWin);
         return false;
     }
     if (kText == "SendDT")
     {
-        SendRequest(BuildPingTest(os::GetTickCount()));
+        m_rkGame.SendRequest(BuildPingTest(os::GetTickCount()));
         return true;
     }
     if (DebugStartsWith(kText, "timetest"))
     {
-        ClockSetFixed(DebugReadInt(After(8)) != 0, m_fFrameTime);
+        ClockSetFixed(DebugReadInt(After(8)) != 0, m_rkGame.GetFrameTimeNow());
         return false;
     }
     if (DebugStartsWith(kText, "time"))
     {
         const char* pcHours = After(4);
         const char* pcMinutes = DebugSkipBlanks(DebugSkipWord(pcHours));
-        ClockSetFixedTime(DebugReadInt(pcHours), DebugReadInt(pcMinutes), m_fFrameTime);
+        ClockSetFixedTime(DebugReadInt(pcHours), DebugReadInt(pcMinutes), m_rkGame.GetFrameTimeNow());
         return false;
     }
     if (DebugStartsWith(kText, "onedaytime"))
     {
-        ClockSetDayLength(std::strtof(After(10), nullptr), m_fFrameTime);
+        ClockSetDayLength(std::strtof(After(10), nullptr), m_rkGame.GetFrameTimeNow());
         return true;
     }
     if (kText == "run15")
@@ -312,7 +313,7 @@ bool GameFrameWork::RunDebugCommand(const char* pcText)
                 return INT_MIN;
             return static_cast<int>(f);
         };
-        char acLine[kFormatBytes];
+        char acLine[GameFrameWork::kFormatBytes];
         std::snprintf(acLine, sizeof(acLine), "%s %d  %d", acMap, Whole(fX), Whole(fY));
         PrintSystemMessage(acLine);
         return true;

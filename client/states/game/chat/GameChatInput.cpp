@@ -14,6 +14,7 @@
 #include "client/data/text/WordFilter.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameCommandSeams.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -87,13 +88,13 @@ bool EqualsNoCase(std::string_view kA, std::string_view kB)
 }
 }  // namespace
 
-void GameFrameWork::AddRecentWhisperName(const char* pcName)
+void GameChat::AddRecentWhisperName(const char* pcName)
 {
     if (pcName != nullptr && pcName[0] != '\0')
         m_kRecentWhisperNames.Add(std::string_view(pcName, strnlen(pcName, kChatNameLimit)));
 }
 
-void GameFrameWork::ParseChatInput(const char* pcText, const char* pcPrefix, const char*)
+void GameChat::ParseChatInput(const char* pcText, const char* pcPrefix, const char*)
 {
     if (pcText == nullptr)
         return;
@@ -136,7 +137,7 @@ void GameFrameWork::ParseChatInput(const char* pcText, const char* pcPrefix, con
 
     // 5. Developer commands of an admin; '%', '&', '*' and '$' lines skip the emotion filter.
     const char cFirst = kLine[0];
-    if (cFirst == '$' && m_bAdmin)
+    if (cFirst == '$' && m_rkGame.IsAdmin())
     {
         if (RunDebugCommand(kLine.c_str() + 1))
             return;
@@ -154,7 +155,7 @@ void GameFrameWork::ParseChatInput(const char* pcText, const char* pcPrefix, con
             m_kChatHistory.Add(kLine);
             m_kChatHistory.ResetCursor();
         }
-        SendRequest(BuildChat(kLine.c_str()));
+        m_rkGame.SendRequest(BuildChat(kLine.c_str()));
         return;
     }
 
@@ -175,16 +176,16 @@ void GameFrameWork::ParseChatInput(const char* pcText, const char* pcPrefix, con
         if (!RunChatCommand(kBuilt.c_str() + 1))
         {
             PrintSystemMessage(GetTextByHash(kTextUnknownCommand));
-            SendRequest(BuildChat(kLine.c_str()));
+            m_rkGame.SendRequest(BuildChat(kLine.c_str()));
         }
     }
     else
     {
-        SendRequest(BuildChat(kLine.c_str()));
+        m_rkGame.SendRequest(BuildChat(kLine.c_str()));
     }
 }
 
-bool GameFrameWork::RunChatCommand(const char* pcText)
+bool GameChat::RunChatCommand(const char* pcText)
 {
     if (pcText == nullptr)
         return false;
@@ -202,21 +203,21 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
     }
     if (ChatStartsWith(kText, GetTextByHash(kWordPartyLeave)))
     {
-        SendDept14Cmd10();
+        m_rkGame.SendDept14Cmd10();
         return true;
     }
     if (ChatStartsWith(kText, GetTextByHash(kWordPartyCommand20)))
     {
         const std::string kName(CommandArgument(kText));
         if (!kName.empty())
-            SendDept14Cmd20(kName.c_str());
+            m_rkGame.SendDept14Cmd20(kName.c_str());
         return true;
     }
     if (ChatStartsWith(kText, GetTextByHash(kWordPartyCommand40)))
     {
         const std::string kName(CommandArgument(kText));
         if (!kName.empty())
-            SendDept14Cmd40(kName.c_str());
+            m_rkGame.SendDept14Cmd40(kName.c_str());
         return true;
     }
     // 6-8: party, guild and academy chat.
@@ -224,21 +225,21 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
     {
         const std::string kMessage(MessageAfter(kText, 2));
         if (!kMessage.empty())
-            SendRequest(BuildPartyChat(kMessage.c_str()));
+            m_rkGame.SendRequest(BuildPartyChat(kMessage.c_str()));
         return true;
     }
     if (ChatStartsWith(kText, "g ") || ChatStartsWith(kText, "G "))
     {
         const std::string kMessage(MessageAfter(kText, 2));
         if (!kMessage.empty())
-            SendRequest(BuildGuildChat(kMessage.c_str()));
+            m_rkGame.SendRequest(BuildGuildChat(kMessage.c_str()));
         return true;
     }
     if (ChatStartsWith(kText, "a ") || ChatStartsWith(kText, "A "))
     {
         const std::string kMessage(MessageAfter(kText, 2));
         if (!kMessage.empty())
-            SendRequest(BuildAcademyChat(kMessage.c_str()));
+            m_rkGame.SendRequest(BuildAcademyChat(kMessage.c_str()));
         return true;
     }
     // 9: whisper, from the line as typed when there is one.
@@ -267,7 +268,7 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
         uint8_t aucName[kName16];
         ChatNameField(kName, aucName);
         const std::string kMessage(kRest.substr(uiMessageAt));
-        SendRequest(BuildWhisper(aucName, kMessage.c_str()));
+        m_rkGame.SendRequest(BuildWhisper(aucName, kMessage.c_str()));
         AddRecentWhisperName(kName.c_str());
         return true;
     }
@@ -289,7 +290,7 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
         {
             uint8_t aucName[kName16];
             std::memcpy(aucName, LastWhisperPartner().aucBytes, kName16);
-            SendRequest(BuildWhisper(aucName, kMessage.c_str()));
+            m_rkGame.SendRequest(BuildWhisper(aucName, kMessage.c_str()));
             AddRecentWhisperName(acPartner);
         }
         return true;
@@ -307,17 +308,17 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
     {
         const std::string kMessage(MessageAfter(kText, 2));
         if (!kMessage.empty())
-            SendRequest(BuildShout(kMessage.c_str(), os::GetTickCount(), GetRequestTimers()));
+            m_rkGame.SendRequest(BuildShout(kMessage.c_str(), os::GetTickCount(), GameFrameWork::GetRequestTimers()));
         return true;
     }
     if (ChatStartsWith(kText, "attack"))
     {
-        AttackTarget();
+        m_rkGame.AttackTarget();
         return true;
     }
     if (ChatStartsWith(kText, "looting"))
     {
-        Items().PickUpNearbyItems(0);
+        m_rkGame.Items().PickUpNearbyItems(0);
         return true;
     }
     // 15: the name from the seventh character on (exactly one separator skipped).
@@ -326,7 +327,7 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
         const std::string kName(kText.size() > 6 ? kText.substr(6) : std::string_view());
         Char* pkChar = kName.empty() ? nullptr : CharMgr::Get().FindByName(kName.c_str());
         if (pkChar != nullptr && pkChar->GetClassId() != 0)
-            RequestTrade(pkChar);
+            m_rkGame.RequestTrade(pkChar);
         return true;
     }
     if (ChatStartsWith(kText, "whisper"))
@@ -334,20 +335,20 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
         if (kText.size() > 7 && kText[7] == ' ')
         {
             const std::string kInput = "/w " + std::string(kText.substr(8)) + " ";
-            OpenChatInputWithText(kInput.c_str());
+            m_rkGame.OpenChatInputWithText(kInput.c_str());
         }
         return true;
     }
     if (ChatStartsWith(kText, "stick"))
     {
-        m_kActionTimer.Restart(m_fFrameTime);
-        m_kActionTimer.m_fPeriod = 1.0f;
+        m_rkGame.GetActionTimer().Restart(m_rkGame.GetFrameTimeNow());
+        m_rkGame.GetActionTimer().m_fPeriod = 1.0f;
         // The main character's target, forced: the walk starts at once.
         if (MainChar* pkMain = g_PKMAINCHAR)
         {
             Char* pkTarget = CharMgr::Get().FindByHandle(pkMain->GetTargetHandle());
             if (pkTarget != nullptr && pkTarget != pkMain)
-                FollowCharacter(pkTarget, true);
+                m_rkGame.FollowCharacter(pkTarget, true);
         }
         return true;
     }
@@ -366,7 +367,7 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
         if (!ChatStartsWith(kText, rkCommand.pcWord))
             continue;
         if (rkSeams.*rkCommand.pkSeam)
-            (rkSeams.*rkCommand.pkSeam)(this);
+            (rkSeams.*rkCommand.pkSeam)(&m_rkGame);
         else
             ReportSeam(rkCommand.pcSeamName);
         return true;
@@ -382,7 +383,7 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
         if (!ChatStartsWith(kText, rkCommand.pcWord))
             continue;
         if (rkSeams.*rkCommand.pkSeam)
-            (rkSeams.*rkCommand.pkSeam)(this);
+            (rkSeams.*rkCommand.pkSeam)(&m_rkGame);
         else
             ReportSeam(rkCommand.pcSeamName);
         return true;
@@ -396,16 +397,16 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
             return true;
         uint8_t aucName[kName16];
         ChatNameField(kName, aucName);
-        if (IsBlockListed(m_kWindows.m_pkBlockListWin, aucName))
+        if (IsBlockListed(m_rkGame.GetWindows().m_pkBlockListWin, aucName))
             return true;
-        SendRequest(BuildDept42Cmd3(aucName));
+        m_rkGame.SendRequest(BuildDept42Cmd3(aucName));
         PrintSystemMessage(FormatTableText(GetTextByHash(kTextBlocked), {kName}).c_str());
         return true;
     }
     return false;
 }
 
-void GameFrameWork::UpdateReplyShortcut()
+void GameChat::UpdateReplyShortcut()
 {
     ChatDisplayWin2* pkChat = m_pkChatDisplayWin;
     if (pkChat == nullptr || !pkChat->IsInputActive() || m_kRecentWhisperNames.IsEmpty())
@@ -418,7 +419,7 @@ void GameFrameWork::UpdateReplyShortcut()
     pkChat->OpenInputWithText(FormatText("/w %s ", pcNewest));
 }
 
-void GameFrameWork::UpdateWhisperShortcut(const NiInputKeyboard* pkKeyboard)
+void GameChat::UpdateWhisperShortcut(const NiInputKeyboard* pkKeyboard)
 {
     if (pkKeyboard == nullptr)
         pkKeyboard = UiWindowManager::Get().GetKeyboard();

@@ -7,6 +7,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/chat/ChatPanelWin.h"
@@ -61,32 +62,32 @@ GameRequest OptionRequest(uint16_t usCommand, const uint8_t* pucRecord, size_t u
 }
 } // namespace
 
-bool GameFrameWork::SendShortcutData()
+bool GameQuickSlots::SendShortcutData()
 {
     std::array<uint8_t, ShortcutData::kBlockSize> kBlock{};
     if (!ShortcutData::Get().WriteToStream(kBlock))
         return false;
-    return SendRequest(OptionRequest(kCmdShortcut, kBlock.data(), kBlock.size(), kBlock.size()));
+    return m_rkGame.SendRequest(OptionRequest(kCmdShortcut, kBlock.data(), kBlock.size(), kBlock.size()));
 }
 
-bool GameFrameWork::SendQuickSlotLayout()
+bool GameQuickSlots::SendQuickSlotLayout()
 {
     ReceivedSettings& rkSettings = ReceivedSettings::Get();
     auto& rkLayout = rkSettings.EditQuickSlotLayout();
     rkLayout[7] = rkSettings.GetShownSubBars();
     rkLayout[6] = 5;
-    return SendRequest(OptionRequest(kCmdQuickSlotLayout, rkLayout.data(), rkLayout.size(), rkLayout.size()));
+    return m_rkGame.SendRequest(OptionRequest(kCmdQuickSlotLayout, rkLayout.data(), rkLayout.size(), rkLayout.size()));
 }
 
-bool GameFrameWork::SendChatOptions()
+bool GameQuickSlots::SendChatOptions()
 {
     // The switches in force (the server's record taken on entry, as the game page left them).
     SystemOptionsToBytes(GetSystemOptions(), ReceivedSettings::Get().EditChatOptions().data());
     const auto& kRecord = ReceivedSettings::Get().GetChatOptions();
-    return SendRequest(OptionRequest(kCmdChatOptions, kRecord.data(), kRecord.size(), kChatOptionsBody));
+    return m_rkGame.SendRequest(OptionRequest(kCmdChatOptions, kRecord.data(), kRecord.size(), kChatOptionsBody));
 }
 
-bool GameFrameWork::SendWindowLayout()
+bool GameQuickSlots::SendWindowLayout()
 {
     auto& rkRecord = ReceivedSettings::Get().EditWindowLayout();
     PutU32(&rkRecord[kLayoutCountAt], kLayoutEntries);
@@ -96,7 +97,7 @@ bool GameFrameWork::SendWindowLayout()
     for (uint32_t i = 0; i < kLayoutEntries; ++i)
     {
         // A window that does not exist keeps the fractions last received.
-        PgWin* pkWin = GetLayoutWindow(static_cast<int32_t>(i));
+        PgWin* pkWin = m_rkGame.GetLayoutWindow(static_cast<int32_t>(i));
         if (pkWin == nullptr)
             continue;
         if (fScreenW > 0.0f && fScreenH > 0.0f)
@@ -104,8 +105,8 @@ bool GameFrameWork::SendWindowLayout()
             PutFloat(&rkRecord[kLayoutPlacesAt + 8 * i], static_cast<float>(pkWin->GetX()) / fScreenW);
             PutFloat(&rkRecord[kLayoutPlacesAt + 8 * i + 4], static_cast<float>(pkWin->GetY()) / fScreenH);
         }
-        const bool bChat = pkWin == m_kWindows.m_pkChatDisplayWin;
-        if (!bChat && pkWin != m_kWindows.m_pkSysMsgDisplayWin)
+        const bool bChat = pkWin == m_rkGame.GetWindows().m_pkChatDisplayWin;
+        if (!bChat && pkWin != m_rkGame.GetWindows().m_pkSysMsgDisplayWin)
             continue;
         if (const auto* pkPanel = dynamic_cast<const ChatPanelWin*>(pkWin))
         {
@@ -116,25 +117,25 @@ bool GameFrameWork::SendWindowLayout()
             PutU32(&rkRecord[bChat ? kChatPanelHeightAt : kSysPanelHeightAt], static_cast<uint32_t>(iHeight));
         }
     }
-    return SendRequest(OptionRequest(kCmdWindowLayout, rkRecord.data(), rkRecord.size(), kWindowLayoutBody));
+    return m_rkGame.SendRequest(OptionRequest(kCmdWindowLayout, rkRecord.data(), rkRecord.size(), kWindowLayoutBody));
 }
 
-bool GameFrameWork::SendKeyMapping()
+bool GameQuickSlots::SendKeyMapping()
 {
     // The key map in use (the remapping window edits it; a server copy replaces it on entry).
     std::array<uint8_t, ReceivedSettings::kKeyMappingSize> kRecord{};
     KeyMapRecordToBytes(GetKeyMapRecord(), kRecord.data());
-    return SendRequest(OptionRequest(kCmdKeyMapping, kRecord.data(), kRecord.size(), kKeyMappingBody));
+    return m_rkGame.SendRequest(OptionRequest(kCmdKeyMapping, kRecord.data(), kRecord.size(), kKeyMappingBody));
 }
 
-void GameFrameWork::SendChangedSettings()
+void GameQuickSlots::SendChangedSettings()
 {
     ShortcutData& rkData = ShortcutData::Get();
     std::array<uint8_t, ShortcutData::kBlockSize> kBlock{};
     // A block that does not fit stays changed (the shortcut data logs it) and is tried again at
     // the next save; the server keeps its older copy meanwhile.
     if (rkData.TakeChangedBlock(kBlock))
-        SendRequest(OptionRequest(kCmdShortcut, kBlock.data(), kBlock.size(), kBlock.size()));
+        m_rkGame.SendRequest(OptionRequest(kCmdShortcut, kBlock.data(), kBlock.size(), kBlock.size()));
     if (rkData.IsOptionsChanged())
     {
         SendQuickSlotLayout();
@@ -142,7 +143,7 @@ void GameFrameWork::SendChangedSettings()
     }
 }
 
-void GameFrameWork::SendPlayerSettings()
+void GameQuickSlots::SendPlayerSettings()
 {
     SendShortcutData();
     SendQuickSlotLayout();

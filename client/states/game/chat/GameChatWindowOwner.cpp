@@ -1,10 +1,12 @@
-// The in-game state as the chat windows' owner: what this state holds (the whisper partners, the
-// own name, system messages, the chat options kept for the server, the Escape and click-consumed
-// flags) is answered here, and the windows' requests go out on the state's sessions.
+// The chat owner as the chat windows' owner: what the chat holds (the whisper partners, system
+// messages, the chat options kept for the server) is answered here, what the state's core holds
+// (the own name, the Escape and click-consumed flags) is passed on, and the windows' requests go
+// out on the state's sessions.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -16,30 +18,41 @@
 #include <algorithm>
 #include <cstring>
 
-void GameFrameWork::OpenWhisperInput(const char* pcText)
+namespace
+{
+// A name text as the 16-byte field the friend and whisper requests carry.
+void FriendNameField(const char* pcName, uint8_t (&aucOut)[kName16])
+{
+    std::memset(aucOut, 0, sizeof(aucOut));
+    if (pcName != nullptr)
+        std::memcpy(aucOut, pcName, strnlen(pcName, kName16));
+}
+}  // namespace
+
+void GameChat::OpenWhisperInput(const char* pcText)
 {
     // A name clicked in a chat list opens the input with "/w NAME", unless one of the four dialogs
     // that take a number or an amount holds the keyboard: the chat input's own opening keeps out
     // the number, money and move-mode dialogs; the count dialog is kept out here.
-    const PgWin* pkCount = m_kWindows.m_pkCountInputWin;
+    const PgWin* pkCount = m_rkGame.GetWindows().m_pkCountInputWin;
     if (pkCount != nullptr && UiWindowManager::Get().GetFocus() == pkCount)
         return;
-    OpenChatInputWithText(pcText);
+    m_rkGame.OpenChatInputWithText(pcText);
 }
 
-const char* GameFrameWork::GetWhisperTarget() const
+const char* GameChat::GetWhisperTarget() const
 {
     static char s_acName[17];
     LastWhisperPartner().CopyTo(s_acName);
     return s_acName;
 }
 
-void GameFrameWork::SetWhisperTarget(const char* pcName)
+void GameChat::SetWhisperTarget(const char* pcName)
 {
     LastWhisperPartner().Set(pcName);
 }
 
-const char* GameFrameWork::GetRecentWhisperPartner(uint32_t uiIndex) const
+const char* GameChat::GetRecentWhisperPartner(uint32_t uiIndex) const
 {
     static char s_acName[17];
     s_acName[0] = '\0';
@@ -48,17 +61,17 @@ const char* GameFrameWork::GetRecentWhisperPartner(uint32_t uiIndex) const
     return s_acName;
 }
 
-void GameFrameWork::SetClickConsumed()
+void GameChat::SetClickConsumed()
 {
-    m_bClickConsumed = true;
+    m_rkGame.SetClickConsumed();
 }
 
-void GameFrameWork::ClearEscapeUnhandled()
+void GameChat::ClearEscapeUnhandled()
 {
-    m_bEscapeEnabled = false;
+    m_rkGame.ClearEscapeUnhandled();
 }
 
-void GameFrameWork::HandleChatWheel(PgWin* pkPanel, ChatLineListWin* pkList)
+void GameChat::HandleChatWheel(PgWin* pkPanel, ChatLineListWin* pkList)
 {
     // The wheel-over-chat flag holds while the wheel turns over a chat panel, so that the same
     // turn does not also zoom the camera; a still wheel clears it.
@@ -80,44 +93,43 @@ void GameFrameWork::HandleChatWheel(PgWin* pkPanel, ChatLineListWin* pkList)
         pkList->ScrollDown();
 }
 
-const char* GameFrameWork::GetOwnCharacterName() const
+const char* GameChat::GetOwnCharacterName() const
 {
-    const char* pcName = PlayerCharData::Get().GetName();
-    return pcName != nullptr ? pcName : "";
+    return m_rkGame.GetOwnCharacterName();
 }
 
-int32_t GameFrameWork::GetChatRestriction() const
+int32_t GameChat::GetChatRestriction() const
 {
     // The main character's chat block comes with the character part's messages.
     return 0;
 }
 
-bool GameFrameWork::IsOperator() const
+bool GameChat::IsOperator() const
 {
     return false;
 }
 
-bool GameFrameWork::IsInParty() const
+bool GameChat::IsInParty() const
 {
     return false;
 }
 
-bool GameFrameWork::IsInGuild() const
+bool GameChat::IsInGuild() const
 {
     return false;
 }
 
-bool GameFrameWork::IsChatAutoHide() const
+bool GameChat::IsChatAutoHide() const
 {
     return false;
 }
 
-bool GameFrameWork::IsKeepInputOpen() const
+bool GameChat::IsKeepInputOpen() const
 {
     return false;
 }
 
-void GameFrameWork::StoreChatTabFilter(uint32_t uiTab, uint32_t uiMask)
+void GameChat::StoreChatTabFilter(uint32_t uiTab, uint32_t uiMask)
 {
     // Tabs 0-4 of the tabbed chat window and slot 5 of the system-message window are the six
     // interface-state words of the chat option record, which goes to the world manager when the
@@ -126,38 +138,73 @@ void GameFrameWork::StoreChatTabFilter(uint32_t uiTab, uint32_t uiMask)
                           static_cast<int32_t>(uiMask));
 }
 
-void GameFrameWork::SendBlockName(const char* pcName)
+void GameChat::SendBlockName(const char* pcName)
 {
     if (pcName == nullptr || pcName[0] == '\0')
         return;
     uint8_t aucName[kName16] = {};
     std::memcpy(aucName, pcName, strnlen(pcName, kName16));
     // Nothing for a name the block list already holds.
-    const auto* pkList = dynamic_cast<const BlockListWin*>(m_kWindows.m_pkBlockListWin);
+    const auto* pkList = dynamic_cast<const BlockListWin*>(m_rkGame.GetWindows().m_pkBlockListWin);
     if (pkList != nullptr && pkList->IsListed(aucName))
         return;
-    SendRequest(BuildDept42Cmd3(aucName));
+    m_rkGame.SendRequest(BuildDept42Cmd3(aucName));
 }
 
-void GameFrameWork::SendReportCharacter(const char* pcName)
+void GameChat::SendReportCharacter(const char* pcName)
 {
     if (pcName == nullptr || pcName[0] == '\0')
         return;
     // The name in its 16-byte field, zero after its last byte.
     uint8_t aucName[kName16] = {};
     std::memcpy(aucName, pcName, strnlen(pcName, kName16));
-    SendDept2Cmd95(aucName);
+    m_rkGame.SendDept2Cmd95(aucName);
 }
 
-void GameFrameWork::SendChatSpamSettings(const ChatSpamSettings& kSettings)
+void GameChat::SendChatSpamSettings(const ChatSpamSettings& kSettings)
 {
     // The world manager keeps them and sends them back on the next entry (2/69).
-    SendRequest(BuildDept2Cmd70(kSettings.ucShowFiltered, kSettings.ucSpamCheck, kSettings.ucThresholdPercent));
+    m_rkGame.SendRequest(BuildDept2Cmd70(kSettings.ucShowFiltered, kSettings.ucSpamCheck, kSettings.ucThresholdPercent));
 }
 
-void GameFrameWork::UseAction(uint32_t uiButton)
+void GameChat::UseAction(uint32_t uiButton)
 {
     // The chat windows' emote menu lists the action window's actions in button order.
-    if (auto* pkActions = dynamic_cast<ActionWin*>(m_kWindows.m_pkActionWin))
+    if (auto* pkActions = dynamic_cast<ActionWin*>(m_rkGame.GetWindows().m_pkActionWin))
         pkActions->UseAction(uiButton);
+}
+
+void GameChat::SendPartyInvite(const char* pcName)
+{
+    m_rkGame.SendPartyInvite(pcName);
+}
+
+void GameChat::ToggleBlockListWin()
+{
+    m_rkGame.ToggleBlockListWin();
+}
+
+PgEventSink* GameChat::GetMessageTarget()
+{
+    return &m_rkGame;
+}
+
+void GameChat::SendChatLine(const char* pcText)
+{
+    m_rkGame.SendRequest(BuildChat(pcText));
+}
+
+void GameChat::SendAddFriend(const char* pcName)
+{
+    if (pcName == nullptr || pcName[0] == '\0')
+        return;
+    uint8_t aucOther[kName16];
+    FriendNameField(pcName, aucOther);
+    m_rkGame.SendRequest(BuildDept21Cmd1(PlayerCharData::Get().GetName(), aucOther));
+}
+
+void GameChat::RequestDept32Cmd5()
+{
+    if (m_rkGame.GetWindows().m_pkReportWin != nullptr)
+        m_rkGame.SendRequest(BuildReservedByteRequest(32, 5, RequestRoute::World));
 }
