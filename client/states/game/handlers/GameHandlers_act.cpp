@@ -15,6 +15,7 @@
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/view/GameView.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -103,7 +104,7 @@ int GameFrameWork::On_NC_ACT_CHAT_CMD(ByteReader& rkPayload)
     const uint8_t ucFlags = rkPayload.U8();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    Char* pkChar = FindCharOrRequest(usHandle, 8, 2);
+    Char* pkChar = View().FindCharOrRequest(usHandle, 8, 2);
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
     char acName[16];

@@ -11,6 +11,7 @@
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
+#include "client/states/game/view/GameView.h"
 #include "client/states/game/windows/GameQuestWindows.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/character/ReviveMenuWin.h"
@@ -88,7 +89,7 @@ int GameFrameWork::On_NC_SKILL_REVIVE_CMD(ByteReader& rkPayload)
     const int32_t iSp = kBody.I32();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    if (Char* pkChar = FindCharOrRequest(usHandle, 18, 31))
+    if (Char* pkChar = View().FindCharOrRequest(usHandle, 18, 31))
         Battle().ReviveCharacter(pkChar, iHp, iSp);
     return game_handlers::HandledLength(rkPayload);
 }
@@ -113,7 +114,7 @@ int GameFrameWork::On_NC_SKILL_SUMMONAT_CMD(ByteReader& rkPayload)
     const uint16_t usValue = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    if (Char* pkChar = FindCharOrRequest(usHandle, 18, 40))
+    if (Char* pkChar = View().FindCharOrRequest(usHandle, 18, 40))
         pkChar->UseSkillAtPoint(uiX, uiY, 1, usValue);
     return game_handlers::HandledLength(rkPayload);
 }

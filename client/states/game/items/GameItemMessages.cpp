@@ -25,6 +25,7 @@
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
+#include "client/states/game/view/GameView.h"
 #include "client/states/game/windows/GameStorageWindows.h"
 #include "client/characters/guild/GuildTournamentStorage.h"
 #include "client/windows/action/ActionWin.h"
@@ -742,7 +743,7 @@ int GameFrameWork::On_NC_ITEM_EFFECT_CMD(ByteReader& rkPayload)
     const uint16_t usItemId = kBody.U16();
     if (!kBody.Ok())
         return HandledLength(rkPayload);
-    Char* pkChar = FindCharOrRequest(usHandle, 12, 41);
+    Char* pkChar = View().FindCharOrRequest(usHandle, 12, 41);
     const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
     if (pkChar == nullptr || pkTable == nullptr)
         return HandledLength(rkPayload);

@@ -23,6 +23,7 @@
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/view/GameView.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/announce/AnnounceWin.h"
 #include "client/world/map/WorldMap.h"
@@ -689,7 +690,7 @@ int GameFrameWork::On_NC_MH_REVIVE_CMD(ByteReader& rkPayload)
     const int32_t iY = kBody.I32();
     if (!kBody.Ok())
         return HouseLength(rkPayload);
-    Char* pkChar = FindCharOrRequest(usHandle, 35, 42);
+    Char* pkChar = View().FindCharOrRequest(usHandle, 35, 42);
     if (pkChar == nullptr)
         return HouseLength(rkPayload);
     const NiPoint3 kTarget(static_cast<float>(iX), static_cast<float>(iY), pkChar->GetPosition().z);
