@@ -39,6 +39,7 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/requests/GameErrorReport.h"
+#include "client/states/game/view/GameView.h"
 #include "client/world/effect/AfterImgShape.h"
 #include "client/world/screen/ScreenEffect.h"
 #include "client/world/screen/ScreenEffectManager.h"
@@ -544,10 +545,10 @@ TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCu
     GameFrameWork* pkGame = Game();
     ASSERT_NE(pkGame, nullptr);
     Frame();
-    EXPECT_EQ(pkGame->FindCharOrRequest(77, 9, 60), nullptr);
-    EXPECT_EQ(pkGame->FindCharOrRequest(77, 9, 60), nullptr);
+    EXPECT_EQ(pkGame->View().FindCharOrRequest(77, 9, 60), nullptr);
+    EXPECT_EQ(pkGame->View().FindCharOrRequest(77, 9, 60), nullptr);
     GameFrameWork::RefusalFlag() = 1;
-    EXPECT_EQ(pkGame->FindCharOrRequest(78, 9, 60), nullptr);
+    EXPECT_EQ(pkGame->View().FindCharOrRequest(78, 9, 60), nullptr);
     GameFrameWork::RefusalFlag() = 0;
     // The name filter with one forbidden name.
     const std::string kSystem = ::testing::TempDir() + "game_filter/";
@@ -580,7 +581,7 @@ TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCu
     // A second later the same pair is asked for again.
     m_fTime += 1.0f;
     Frame();
-    EXPECT_EQ(pkGame->FindCharOrRequest(77, 9, 60), nullptr);
+    EXPECT_EQ(pkGame->View().FindCharOrRequest(77, 9, 60), nullptr);
     Frame();
     EXPECT_TRUE(LoopbackPeer::WaitFor([&] { return FramesAfterEntry(kZone, 0x0101).size() >= 3; }, 3000));
 }

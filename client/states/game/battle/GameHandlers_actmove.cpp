@@ -14,6 +14,7 @@
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/view/GameView.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
 #include "engine/core/math/NiPoint3.h"
@@ -79,7 +80,7 @@ int GameBattle::On_NC_ACT_ACTMODE_CMD(ByteReader& rkPayload)
     const uint8_t ucMode = rkPayload.U8();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 8, 9);
+    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 8, 9);
     if (pkChar != nullptr && pkChar->GetActMode() != ucMode)
         pkChar->SetActMode(ucMode);
     return HandledLength(rkPayload);
@@ -92,7 +93,7 @@ int GameBattle::On_NC_ACT_MOVE_CMD(ByteReader& rkPayload)
     const uint32_t uiY = rkPayload.U32();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 8, 19);
+    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 8, 19);
     if (pkChar != nullptr && !pkChar->IsSkillCasting())
         MoveCharTo(*pkChar, uiX, uiY);
     return HandledLength(rkPayload);
@@ -112,7 +113,7 @@ void WalkOrRun(GameFrameWork& rkState, ByteReader& rkPayload, bool bRun)
     const uint16_t usSpeed = rkPayload.U16();
     if (!rkPayload.Ok() || IsMainCharHandle(usHandle))
         return;
-    Char* pkChar = rkState.FindCharOrRequest(usHandle, 8, bRun ? 26 : 24);
+    Char* pkChar = rkState.View().FindCharOrRequest(usHandle, 8, bRun ? 26 : 24);
     if (pkChar == nullptr || pkChar->IsSkillCasting())
         return;
     const NiPoint3 kHere = pkChar->GetPosition();
@@ -322,7 +323,7 @@ int GameBattle::On_NC_ACT_MOUNT_CMD(ByteReader& rkPayload)
     const uint16_t usRide = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 8, 64);
+    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 8, 64);
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
     pkChar->Mount(usRide);
@@ -353,7 +354,7 @@ int GameBattle::On_NC_ACT_DISMOUNT_CMD(ByteReader& rkPayload)
     const uint16_t usHandle = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 8, 67);
+    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 8, 67);
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
     pkChar->Dismount();

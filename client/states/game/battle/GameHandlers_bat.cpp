@@ -24,6 +24,7 @@
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/view/GameView.h"
 #include "client/world/effect/HitResultEffect.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
@@ -526,8 +527,8 @@ void SkillOnTarget(GameFrameWork& rkState, ByteReader& rkPayload, int iCommand, 
     const uint16_t usTarget = rkPayload.U16();
     if (!rkPayload.Ok())
         return;
-    Char* pkCaster = rkState.FindCharOrRequest(usCaster, 9, iCommand);
-    Char* pkTarget = rkState.FindCharOrRequest(usTarget, 9, iCommand);
+    Char* pkCaster = rkState.View().FindCharOrRequest(usCaster, 9, iCommand);
+    Char* pkTarget = rkState.View().FindCharOrRequest(usTarget, 9, iCommand);
     if (pkCaster == nullptr || pkCaster == g_PKMAINCHAR || (bNeedTarget && pkTarget == nullptr))
         return;
     pkCaster->UseSkillOnTarget(pkTarget, 1, usSkill);
@@ -779,7 +780,7 @@ int GameBattle::On_NC_BAT_SKILLATPOINT_CMD(ByteReader& rkPayload)
     const int32_t iY = rkPayload.I32();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    Char* pkCaster = m_rkGame.FindCharOrRequest(usCaster, 9, 67);
+    Char* pkCaster = m_rkGame.View().FindCharOrRequest(usCaster, 9, 67);
     if (pkCaster == nullptr || pkCaster == g_PKMAINCHAR)
         return HandledLength(rkPayload);
     pkCaster->UseSkillAtPoint(static_cast<uint32_t>(iX), static_cast<uint32_t>(iY), 1, usSkill);
@@ -962,8 +963,8 @@ int GameBattle::On_NC_BAT_SOMEONESKILLCAST_CMD(ByteReader& rkPayload)
     const uint16_t usExtra = rkPayload.U16();
     if (!rkPayload.Ok() || CharMgr::Get().FindByHandle(usCaster) == nullptr)
         return HandledLength(rkPayload);
-    Char* pkCaster = m_rkGame.FindCharOrRequest(usCaster, 9, 79);
-    Char* pkTarget = m_rkGame.FindCharOrRequest(usTarget, 9, 79);
+    Char* pkCaster = m_rkGame.View().FindCharOrRequest(usCaster, 9, 79);
+    Char* pkTarget = m_rkGame.View().FindCharOrRequest(usTarget, 9, 79);
     if (pkCaster == nullptr)
         return HandledLength(rkPayload);
     if (pkTarget != nullptr && pkCaster != g_PKMAINCHAR)

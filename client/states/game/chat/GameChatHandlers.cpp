@@ -10,6 +10,7 @@
 #include "client/protocol/GameMessages.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/view/GameView.h"
 #include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -105,7 +106,7 @@ int GameChat::On_NC_ACT_CHAT_CMD(ByteReader& rkPayload)
     const uint8_t ucFlags = rkPayload.U8();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 8, 2);
+    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 8, 2);
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
     char acName[16];

@@ -19,6 +19,7 @@
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/guild/academy/GuildAcademyController.h"
+#include "client/states/game/view/GameView.h"
 #include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/friends/FriendCallWin.h"
 #include "client/windows/guild/GuildWin.h"
@@ -119,7 +120,7 @@ int GameFrameWork::On_NC_EVENT_DOOR_CMD(ByteReader& rkPayload)
     const uint8_t ucState = kBody.U8();
     if (!kBody.Ok())
         return EventLength(rkPayload);
-    Char* pkDoor = FindCharOrRequest(usHandle, 27, 9);
+    Char* pkDoor = View().FindCharOrRequest(usHandle, 27, 9);
     if (pkDoor == nullptr || ucState > 2)
         return EventLength(rkPayload);
     // State 0 closes the door (its block applies), 1 and 2 open it.
@@ -149,7 +150,7 @@ int GameFrameWork::On_NC_EVENT_CHARFLAG_CMD(ByteReader& rkPayload)
     const uint8_t ucValue = kBody.U8();
     if (!kBody.Ok())
         return EventLength(rkPayload);
-    if (Char* pkChar = FindCharOrRequest(usHandle, 27, 11))
+    if (Char* pkChar = View().FindCharOrRequest(usHandle, 27, 11))
         pkChar->SetEventByte(ucValue);
     return EventLength(rkPayload);
 }

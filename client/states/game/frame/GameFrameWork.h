@@ -80,7 +80,6 @@ class PgNetSession;
 struct GameHit;
 struct GameOptions;
 struct GameRequest;
-struct ZoneEffectRecord;
 struct RequestTimers;
 struct GameRoute;
 struct ScriptCommandRecord;
@@ -482,17 +481,8 @@ public:
     int On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload);
     int On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload);
 
-    // ---- Quest and skill messages (GameQuestMsg*.cpp) ---------------------------------------------
-    // (7, 14): a character leaves the view; (6, 5): an object of the zone is removed.
-    int On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload);
-    int On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload);
     // (4, 80) and (6, 10): the 30-byte link record; the link state moves the game to that server.
     int On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload);
-    // (7, 17): one zone effect record; (7, 18): a counted list of them (clamped to the records
-    // present). Each is placed on the ground under its point and kept by its id.
-    int On_NC_VIEW_ZONEEFFECT_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_ZONEEFFECTLIST_CMD(ByteReader& rkPayload);
-    void PlaceZoneEffect(const ZoneEffectRecord& kRecord);
 
     // ---- Steps of entering and leaving -------------------------------------------------------------
     // Holds the network manager's current zone session and its world-manager session (one
@@ -525,17 +515,11 @@ public:
     const uint8_t* GetLinkRecord() const { return m_aucLinkRecord; }
     bool IsLinkRecordValid() const { return m_bLinkRecordValid; }
     const uint8_t* GetServerLinkRecord() const { return m_aucServerLinkRecord; }
-    // (7, 1): asks for a character the state does not know (own handle, the opcode of the message
-    // that named it, the handle); only when the throttle accepts (handle, opcode). True: sent.
-    bool SendDept7Cmd1(int iDepartment, int iCommand, uint16_t usHandle);
     // (29, 172): a name of at most 16 characters (a longer one prints a refusal, a forbidden one
     // sends nothing) and a byte; 17 bytes, the name zero-filled. True: sent.
     bool SendDept29Cmd172(const char* pcName, uint8_t ucValue);
 
     // ---- Handler helpers ---------------------------------------------------------------------------
-    // The character of a handle; null while the refusal flag is set, and null after asking the
-    // server (7, 1) for a handle the character manager does not know.
-    Char* FindCharOrRequest(uint16_t usHandle, int iDepartment, int iCommand);
     // The process-wide refusal flag (set while the player refuses other characters).
     static uint8_t& RefusalFlag();
     // False when a request with the same key and opcode was accepted less than 1 s before fTime;
@@ -580,25 +564,6 @@ public:
     NiNode* GetQuestEffectNode(uint32_t uiIndex) const;
     // The lost-connection boxes shown since the state was made.
     int32_t GetDisconnectBoxCount() const { return m_iDisconnectBoxes; }
-
-    // ---- VIEW handlers (GameHandlers_view.cpp) ------------------------------------------------------
-    int On_NC_VIEW_EQUIPCHANGE_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_EQUIPUPGRADE_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_UNEQUIP_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_WEAPONEQUIP_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_PLAYER_APPEAR_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_PLAYER_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_MOB_APPEAR_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_MOB_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_ITEMDROP_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_GROUNDITEM_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_GROUNDSKILL_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_DOOR_APPEAR_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_DOOR_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_PORTAL_APPEAR_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_PORTAL_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_ABSTATE_CMD(ByteReader& rkPayload);
-    int On_NC_VIEW_ABSTATE_LIST_CMD(ByteReader& rkPayload);
 
     // ---- Area watch and tournament storage handlers (GameChar59_handlers.cpp) ------------------------
     int On_NC_EVENT_AREAENTER_CMD(ByteReader& rkPayload);

@@ -1,5 +1,5 @@
-// Shared operations of the in-game state's handlers: characters looked up or asked for, a few
-// requests, the automatic pick-up, and chat lines.
+// Shared operations of the in-game state's handlers: a few requests, the automatic pick-up, and
+// chat lines.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
@@ -31,41 +31,12 @@
 namespace
 {
 constexpr uint32_t kTextNameTooLong = 0x89B5F6C7;
-
-void PutU16(uint8_t* pucOut, uint16_t usValue)
-{
-    pucOut[0] = static_cast<uint8_t>(usValue & 0xFF);
-    pucOut[1] = static_cast<uint8_t>(usValue >> 8);
-}
 }  // namespace
 
 uint8_t& GameFrameWork::RefusalFlag()
 {
     static uint8_t s_ucRefusal = 0;
     return s_ucRefusal;
-}
-
-Char* GameFrameWork::FindCharOrRequest(uint16_t usHandle, int iDepartment, int iCommand)
-{
-    if (RefusalFlag() != 0)
-        return nullptr;
-    if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
-        return pkChar;
-    SendDept7Cmd1(iDepartment, iCommand, usHandle);
-    return nullptr;
-}
-
-bool GameFrameWork::SendDept7Cmd1(int iDepartment, int iCommand, uint16_t usHandle)
-{
-    const uint16_t usOpcode = static_cast<uint16_t>((iDepartment << 10) | (iCommand & 0x3FF));
-    if (!CheckRequestThrottle(m_fFrameTime, usHandle, &usOpcode))
-        return false;
-    uint8_t aucBody[6];
-    PutU16(aucBody, g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetHandle() : 0xFFFF);
-    PutU16(aucBody + 2, usOpcode);
-    PutU16(aucBody + 4, usHandle);
-    NetworkManager::Instance().Send(7, 1, aucBody, sizeof(aucBody));
-    return true;
 }
 
 bool GameFrameWork::SendDept29Cmd172(const char* pcName, uint8_t ucValue)

@@ -16,6 +16,7 @@
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/view/GameView.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
 #include "engine/core/math/NiPoint3.h"

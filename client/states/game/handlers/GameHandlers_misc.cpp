@@ -1,6 +1,7 @@
 // Handlers of the MISC, ACCOUNT, CHARACTER and ZONE messages: kingdom-quest time, results, the
 // avatar list on the way back to selection, the item mall's values, charged effects, tags, base
 // values, metamorphosis, weapon effects and map flags.
+#include "client/states/game/view/GameView.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/LoginServerInfo.h"
@@ -193,7 +194,7 @@ int GameCharacterRecords::On_NC_CHARACTER_WEAPONEFFECT_CMD(ByteReader& rkPayload
     uint8_t ucFlag = 0;
     if (!ReadHandleFlag(rkPayload, usHandle, ucFlag))
         return MiscLength(rkPayload);
-    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 4, 190);
+    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 4, 190);
     if (pkChar == nullptr)
         return MiscLength(rkPayload);
     pkChar->SetWeaponEffectEnabled(ucFlag != 0);

@@ -1,7 +1,7 @@
-// Handlers of the character, zone and view messages: weapon-effect and wing-stone answers, the
-// main character's death, class changes, the move to another zone server, removed objects,
-// characters leaving the view and the zone effects.
+// Handlers of the character and zone messages: weapon-effect and wing-stone answers, class
+// changes and the move to another zone server.
 #include "client/states/game/battle/GameBattle.h"
+#include "client/states/game/view/GameView.h"
 #include "client/windows/character/CharInfoWin.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
@@ -57,31 +57,6 @@ int ZoneLength(const ByteReader& rkPayload)
 const char* OrFallback(const char* pcText, const char* pcFallback)
 {
     return pcText != nullptr && pcText[0] != '\0' ? pcText : pcFallback;
-}
-
-// A character leaves the view: its ground skill marks go, in a house it leaves its seat and the
-// house's characters, and a player's attached effect goes with it.
-void RemoveLeavingCharacter(uint16_t usHandle)
-{
-    GroundSkillEffects::Get().Remove(usHandle);
-    RemoveHouseCharacter(usHandle);
-    const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
-    if (pkChar != nullptr && pkChar->IsPlayer())
-        if (AttachEff* pkEffect = EffectManager::Get().FindByOwnerHandle(usHandle))
-            EffectManager::Get().RemoveEffect(pkEffect->GetId());
-}
-
-// A zone object of kind 1, 3 or 6 removed: a ground skill's area may carry any kind's handle, so
-// its marks go first; then the ground item of the handle; a piece of furniture (kind 3) leaves the
-// house, and an item drop still queued for a ground item (kinds 1 and 6) is dropped unapplied.
-void RemoveZoneObject(uint16_t usHandle, uint8_t ucKind)
-{
-    GroundSkillEffects::Get().Remove(usHandle);
-    GroundItemMgr::Get().RemoveByHandle(usHandle);
-    if (ucKind == 3)
-        RemoveHouseFurniture(usHandle);
-    else if (ucKind == 1 || ucKind == 6)
-        DeferredEventQueue::Get().RemoveMatching(kDeferredItemDrop, usHandle, true);
 }
 
 // A character's new class: the class effect at it, the class kept by its figure, the aura of the
@@ -162,48 +137,7 @@ int GameCharacterRecords::On_NC_ZONE_WINGSTONE_MOVE_ACK(ByteReader& rkPayload)
     return ZoneLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_CHARREMOVE_CMD(ByteReader& rkPayload)
-{
-    uint16_t usHandle = 0;
-    if (!ReadResult16(rkPayload, usHandle))
-        return ZoneLength(rkPayload);
-    // The own character never leaves the view.
-    if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usHandle)
-        return ZoneLength(rkPayload);
-    RemoveLeavingCharacter(usHandle);
-    CharMgr::Get().RemoveAfterUpdate(usHandle);
-    return ZoneLength(rkPayload);
-}
 
-int GameFrameWork::On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload)
-{
-    uint16_t usHandle = 0;
-    if (!ReadResult16(rkPayload, usHandle))
-        return ZoneLength(rkPayload);
-    uint16_t usSerial = 0;
-    const uint8_t ucKind = DecodeHandle(usHandle, usSerial);
-    switch (ucKind)
-    {
-    case 9:
-        ZoneEffectMap::Get().StopAll();
-        break;
-    case 1:
-    case 3:
-    case 6:
-        RemoveZoneObject(usHandle, ucKind);
-        break;
-    case 2:
-    case 4:
-    case 5:
-    case 8:
-    case 10:
-        RemoveLeavingCharacter(usHandle);
-        CharMgr::Get().RemoveAfterUpdate(usHandle);
-        break;
-    default: break;
-    }
-    return ZoneLength(rkPayload);
-}
 
 int GameCharacterRecords::On_NC_CHARACTER_CLASSCHANGE_ACK(ByteReader& rkPayload)
 {
@@ -230,7 +164,7 @@ int GameCharacterRecords::On_NC_CHARACTER_SOMEONECLASSCHANGE_CMD(ByteReader& rkP
         return ZoneLength(rkPayload);
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetHandle() == usHandle)
         PlayerCharData::Get().SetClass(ucClass);
-    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 4, 90);
+    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 4, 90);
     if (pkChar == nullptr)
         return ZoneLength(rkPayload);
     m_rkGame.PrintSystemMessage(FormatTableText(GetTextByHash(kTextSomeoneClassChanged), {pkChar->GetName(), GetClassDisplayName(ucClass)})
@@ -268,30 +202,5 @@ int GameFrameWork::On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload)
     kArgs.auiArgs[1] = 0;
     kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(m_aucServerLinkRecord);
     PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
-    return ZoneLength(rkPayload);
-}
-
-void GameFrameWork::PlaceZoneEffect(const ZoneEffectRecord&)
-{
-    // The effect of a record is made by its kind id, or from its eight placement words when the
-    // kind is 0xFFFF; which effect scene either names is given by no table, so no effect is made
-    // and the record goes no further (the zone effect map keeps only effects that were made).
-    ReportSeam("Zone effects of the effect manager");
-}
-
-int GameFrameWork::On_NC_VIEW_ZONEEFFECT_CMD(ByteReader& rkPayload)
-{
-    ZoneEffectRecord kRecord;
-    if (ReadZoneEffect(rkPayload, kRecord))
-        PlaceZoneEffect(kRecord);
-    return ZoneLength(rkPayload);
-}
-
-int GameFrameWork::On_NC_VIEW_ZONEEFFECTLIST_CMD(ByteReader& rkPayload)
-{
-    std::vector<ZoneEffectRecord> kRecords;
-    if (ReadZoneEffectList(rkPayload, kRecords))
-        for (const ZoneEffectRecord& rkRecord : kRecords)
-            PlaceZoneEffect(rkRecord);
     return ZoneLength(rkPayload);
 }

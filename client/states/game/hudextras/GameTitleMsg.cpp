@@ -17,6 +17,7 @@
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
+#include "client/states/game/view/GameView.h"
 #include "client/windows/character/CharInfoWin.h"
 #include "client/windows/character/CharTitleWin.h"
 #include "client/windows/weapontitle/WeaponTitleWin.h"
@@ -170,7 +171,7 @@ int GameCharacterWindows::On_NC_TITLE_CHANGE_CMD(ByteReader& rkPayload)
     const uint16_t usTitleId = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 24, 3);
+    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 24, 3);
     if (pkChar == nullptr)
         return game_handlers::HandledLength(rkPayload);
     pkChar->SetTitleId(ucKind);

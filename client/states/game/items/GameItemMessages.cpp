@@ -28,6 +28,7 @@
 #include "client/states/game/items/GameInventoryWindow.h"
 #include "client/states/game/minihouse/GameHouseInventory.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
+#include "client/states/game/view/GameView.h"
 #include "client/states/game/windows/GameStorageWindows.h"
 #include "client/characters/guild/GuildTournamentStorage.h"
 #include "client/windows/action/ActionWin.h"
@@ -745,7 +746,7 @@ int GameItems::On_NC_ITEM_EFFECT_CMD(ByteReader& rkPayload)
     const uint16_t usItemId = kBody.U16();
     if (!kBody.Ok())
         return HandledLength(rkPayload);
-    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 12, 41);
+    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 12, 41);
     const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
     if (pkChar == nullptr || pkTable == nullptr)
         return HandledLength(rkPayload);

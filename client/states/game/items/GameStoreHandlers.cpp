@@ -13,6 +13,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameStoreState.h"
+#include "client/states/game/view/GameView.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -221,7 +222,7 @@ int GameFrameWork::On_NC_STORE_OPEN_CMD(ByteReader& rkPayload)
     StoreSignRecord kSign;
     if (!ReadStoreSign(kBody, kSign) || game_handlers::IsMainCharHandle(usHandle))
         return StoreLength(rkPayload);
-    Char* pkChar = FindCharOrRequest(usHandle, 26, 3);
+    Char* pkChar = View().FindCharOrRequest(usHandle, 26, 3);
     if (pkChar == nullptr)
         return StoreLength(rkPayload);
     RemoveBalloonOf(usHandle);
@@ -256,7 +257,7 @@ int GameFrameWork::On_NC_STORE_CLOSE_CMD(ByteReader& rkPayload)
         return StoreLength(rkPayload);
     if (!game_handlers::IsMainCharHandle(usHandle))
     {
-        Char* pkChar = FindCharOrRequest(usHandle, 26, 6);
+        Char* pkChar = View().FindCharOrRequest(usHandle, 26, 6);
         if (pkChar == nullptr)
             return StoreLength(rkPayload);
         // The equipment record is taken only when the message holds it whole.
@@ -298,7 +299,7 @@ void GameFrameWork::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefre
         PrintStoreText(*this, ListRefusalText(usResult));
         return;
     }
-    Char* pkOwner = FindCharOrRequest(usOwner, 26, bRefresh ? (bBuying ? 12 : 11) : (bBuying ? 9 : 8));
+    Char* pkOwner = View().FindCharOrRequest(usOwner, 26, bRefresh ? (bBuying ? 12 : 11) : (bBuying ? 9 : 8));
     if (pkOwner == nullptr)
     {
         PrintStoreText(*this, kTextUnknownOwner);
@@ -422,7 +423,7 @@ int GameFrameWork::On_NC_STORE_SIGN_CMD(ByteReader& rkPayload)
     StoreSignRecord kSign;
     if (!ReadStoreSign(kBody, kSign))
         return StoreLength(rkPayload);
-    Char* pkChar = FindCharOrRequest(usHandle, 26, 18);
+    Char* pkChar = View().FindCharOrRequest(usHandle, 26, 18);
     if (pkChar == nullptr)
         return StoreLength(rkPayload);
     RemoveBalloonOf(usHandle);

@@ -22,6 +22,7 @@
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/states/game/view/GameView.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
@@ -144,7 +145,7 @@ int GameFrameWork::On_NC_TRADE_START_CMD(ByteReader& rkPayload)
         return game_handlers::HandledLength(rkPayload);
     ReleasePendingTradeQuestion();
     EndTrade();
-    const Char* pkOther = FindCharOrRequest(usHandle, 19, 9);
+    const Char* pkOther = View().FindCharOrRequest(usHandle, 19, 9);
     const std::string kOther = pkOther != nullptr ? std::string(pkOther->GetName()) : std::string("unknown");
     if (auto* pkTrade = dynamic_cast<UserTradeWin*>(m_kWindows.m_pkUserTradeWin))
     {
@@ -374,7 +375,7 @@ void GameFrameWork::ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone)
     const uint16_t usHandle = kBody.U16();
     if (!kBody.Ok())
         return;
-    if (Char* pkChar = FindCharOrRequest(usHandle, 20, bHpStone ? 11 : 12))
+    if (Char* pkChar = View().FindCharOrRequest(usHandle, 20, bHpStone ? 11 : 12))
         AttachCharEffectNow(pkChar, bHpStone ? "HPSoulStone" : "SPSoulStone");
 }
 

@@ -24,6 +24,7 @@
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/view/GameView.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/announce/AnnounceWin.h"
 #include "client/world/map/WorldMap.h"
@@ -690,7 +691,7 @@ int GameMiniHouse::On_NC_MH_REVIVE_CMD(ByteReader& rkPayload)
     const int32_t iY = kBody.I32();
     if (!kBody.Ok())
         return HouseLength(rkPayload);
-    Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 35, 42);
+    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 35, 42);
     if (pkChar == nullptr)
         return HouseLength(rkPayload);
     const NiPoint3 kTarget(static_cast<float>(iX), static_cast<float>(iY), pkChar->GetPosition().z);

@@ -14,6 +14,7 @@
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/quests/GameQuestWindows.h"
+#include "client/states/game/view/GameView.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/character/ReviveMenuWin.h"
 #include "client/windows/quest/QuestNotices.h"
@@ -90,7 +91,7 @@ int GameQuests::On_NC_SKILL_REVIVE_CMD(ByteReader& rkPayload)
     const int32_t iSp = kBody.I32();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    if (Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 18, 31))
+    if (Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 18, 31))
         m_rkGame.Battle().ReviveCharacter(pkChar, iHp, iSp);
     return game_handlers::HandledLength(rkPayload);
 }
@@ -115,7 +116,7 @@ int GameQuests::On_NC_SKILL_SUMMONAT_CMD(ByteReader& rkPayload)
     const uint16_t usValue = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    if (Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 18, 40))
+    if (Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 18, 40))
         pkChar->UseSkillAtPoint(uiX, uiY, 1, usValue);
     return game_handlers::HandledLength(rkPayload);
 }

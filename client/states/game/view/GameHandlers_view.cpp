@@ -13,6 +13,7 @@
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/view/GameView.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -159,7 +160,7 @@ void ApplyAbStateEffect(uint16_t usHandle, ByteReader& rkRecord, bool bEffectFir
 }  // namespace
 }  // namespace game_handlers
 
-int GameFrameWork::On_NC_VIEW_EQUIPCHANGE_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_EQUIPCHANGE_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     const uint16_t usItemId = rkPayload.U16();
@@ -170,7 +171,7 @@ int GameFrameWork::On_NC_VIEW_EQUIPCHANGE_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_EQUIPUPGRADE_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_EQUIPUPGRADE_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     const uint16_t usItemId = rkPayload.U16();
@@ -182,7 +183,7 @@ int GameFrameWork::On_NC_VIEW_EQUIPUPGRADE_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_UNEQUIP_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_UNEQUIP_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     const uint8_t ucSlot = rkPayload.U8();
@@ -198,7 +199,7 @@ int GameFrameWork::On_NC_VIEW_UNEQUIP_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_WEAPONEQUIP_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_WEAPONEQUIP_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     const uint16_t usItemId = rkPayload.U16();
@@ -221,9 +222,9 @@ int GameFrameWork::On_NC_VIEW_WEAPONEQUIP_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_PLAYER_APPEAR_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_PLAYER_APPEAR_CMD(ByteReader& rkPayload)
 {
-    if (RefusalFlag() != 0)
+    if (GameFrameWork::RefusalFlag() != 0)
         return HandledLength(rkPayload);
     ByteReader kRecordReader(rkPayload.Data(), rkPayload.Size());
     PlayerSpawnRecord kRecord;
@@ -236,7 +237,7 @@ int GameFrameWork::On_NC_VIEW_PLAYER_APPEAR_CMD(ByteReader& rkPayload)
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
     if (IsNearMainChar(*pkChar))
-        PlayEffectAtChar("Regen", *pkChar, m_fFrameTime);
+        PlayEffectAtChar("Regen", *pkChar, m_rkGame.GetFrameTimeNow());
     // The weapon effect: the record carries only its flag; the weapon-effect messages switch it and
     // make or remove the effect.
     pkChar->GetModel().SetWeaponEffectOn(kRecord.ucWeaponEffect != 0);
@@ -244,9 +245,9 @@ int GameFrameWork::On_NC_VIEW_PLAYER_APPEAR_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_PLAYER_LIST_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_PLAYER_LIST_CMD(ByteReader& rkPayload)
 {
-    if (RefusalFlag() != 0)
+    if (GameFrameWork::RefusalFlag() != 0)
         return HandledLength(rkPayload);
     const std::span<const uint8_t> kBody(rkPayload.Data(), rkPayload.Size());
     CharMgr::Get().OnSpawnPlayers(kBody);
@@ -256,7 +257,7 @@ int GameFrameWork::On_NC_VIEW_PLAYER_LIST_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_MOB_APPEAR_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_MOB_APPEAR_CMD(ByteReader& rkPayload)
 {
     ByteReader kRecordReader(rkPayload.Data(), rkPayload.Size());
     MobSpawnRecord kRecord;
@@ -266,19 +267,19 @@ int GameFrameWork::On_NC_VIEW_MOB_APPEAR_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     CharMgr::Get().SpawnMobFromRecord(kRecord);
     if (OwnMapShowsMonsters())
-        AddMonstersToMiniMap(m_kWindows.m_pkMiniMapWin, std::span<const uint8_t>(rkPayload.Data(), MobSpawnRecord::kSize));
+        AddMonstersToMiniMap(m_rkGame.GetWindows().m_pkMiniMapWin, std::span<const uint8_t>(rkPayload.Data(), MobSpawnRecord::kSize));
     CharMobRow kRow;
     if (CharMobRow::Find(kRecord.usMobId, kRow) && !kRow.bNpcLike)
     {
         Char* pkChar = FindCharOrRequest(kRecord.usHandle, 7, 8);
         if (pkChar != nullptr && IsNearMainChar(*pkChar))
-            PlayEffectAtChar("Regen", *pkChar, m_fFrameTime);
+            PlayEffectAtChar("Regen", *pkChar, m_rkGame.GetFrameTimeNow());
     }
     RefreshScene(CharMgr::Get().FindByHandle(kRecord.usHandle));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_MOB_LIST_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_MOB_LIST_CMD(ByteReader& rkPayload)
 {
     const std::span<const uint8_t> kBody(rkPayload.Data(), rkPayload.Size());
     CharMgr::Get().OnSpawnMobs(kBody);
@@ -293,14 +294,14 @@ int GameFrameWork::On_NC_VIEW_MOB_LIST_CMD(ByteReader& rkPayload)
             kShown.insert(kShown.end(), kRecordBytes.begin(), kRecordBytes.end());
         }
     if (!kShown.empty())
-        AddMonstersToMiniMap(m_kWindows.m_pkMiniMapWin, kShown);
+        AddMonstersToMiniMap(m_rkGame.GetWindows().m_pkMiniMapWin, kShown);
     for (const MobSpawnRecord& kRecord : kList.kRecords)
         if (!IsMainCharHandle(kRecord.usHandle))
             RefreshScene(CharMgr::Get().FindByHandle(kRecord.usHandle));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_ITEMDROP_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_ITEMDROP_CMD(ByteReader& rkPayload)
 {
     const std::span<const uint8_t> kRecord = rkPayload.Span(kItemDropSize);
     if (rkPayload.Ok())
@@ -308,7 +309,7 @@ int GameFrameWork::On_NC_VIEW_ITEMDROP_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_GROUNDITEM_LIST_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_GROUNDITEM_LIST_CMD(ByteReader& rkPayload)
 {
     size_t uiCount = 0;
     const std::span<const uint8_t> kRecords = ListRecords(rkPayload, kGroundItemSize, uiCount);
@@ -321,7 +322,7 @@ int GameFrameWork::On_NC_VIEW_GROUNDITEM_LIST_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_GROUNDSKILL_LIST_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_GROUNDSKILL_LIST_CMD(ByteReader& rkPayload)
 {
     size_t uiCount = 0;
     const std::span<const uint8_t> kRecords = ListRecords(rkPayload, kGroundSkillSize, uiCount);
@@ -330,7 +331,7 @@ int GameFrameWork::On_NC_VIEW_GROUNDSKILL_LIST_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_DOOR_APPEAR_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_DOOR_APPEAR_CMD(ByteReader& rkPayload)
 {
     // The single message carries the 46 bytes of a record without the scale; the record is
     // completed with zeros.
@@ -343,7 +344,7 @@ int GameFrameWork::On_NC_VIEW_DOOR_APPEAR_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_DOOR_LIST_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_DOOR_LIST_CMD(ByteReader& rkPayload)
 {
     size_t uiCount = 0;
     const std::span<const uint8_t> kRecords = ListRecords(rkPayload, DoorSpawnRecord::kSize, uiCount);
@@ -352,7 +353,7 @@ int GameFrameWork::On_NC_VIEW_DOOR_LIST_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_PORTAL_APPEAR_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_PORTAL_APPEAR_CMD(ByteReader& rkPayload)
 {
     const std::span<const uint8_t> kRecord = rkPayload.Span(kPortalSize);
     if (rkPayload.Ok())
@@ -360,7 +361,7 @@ int GameFrameWork::On_NC_VIEW_PORTAL_APPEAR_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_PORTAL_LIST_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_PORTAL_LIST_CMD(ByteReader& rkPayload)
 {
     size_t uiCount = 0;
     const std::span<const uint8_t> kRecords = ListRecords(rkPayload, kPortalSize, uiCount);
@@ -369,7 +370,7 @@ int GameFrameWork::On_NC_VIEW_PORTAL_LIST_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_ABSTATE_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_ABSTATE_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     ByteReader kRecord = rkPayload.Sub(kAbStateEffectSize);
@@ -378,7 +379,7 @@ int GameFrameWork::On_NC_VIEW_ABSTATE_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_VIEW_ABSTATE_LIST_CMD(ByteReader& rkPayload)
+int GameView::On_NC_VIEW_ABSTATE_LIST_CMD(ByteReader& rkPayload)
 {
     const uint16_t usHandle = rkPayload.U16();
     size_t uiCount = 0;
