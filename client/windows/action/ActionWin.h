@@ -213,3 +213,12 @@ void SendPremiumActionRequest(ActionWinOwner* pkGame, uint8_t ucSlot);
 
 ActionWin* CreateActionWin(PgEventSink* pkOwner, ActionWinOwner* pkGame);
 PremiumActionWin* CreatePremiumActionWin(PgEventSink* pkOwner, ActionWinOwner* pkGame);
+
+// A window owner that is not the action window's owner itself but hands over the one that is
+// (the in-game state hands over its action concern); the window's events still go to the owner.
+class ActionWinOwnerSource
+{
+public:
+    virtual ~ActionWinOwnerSource() = default;
+    virtual ActionWinOwner* GetActionWinOwner() = 0;
+};

@@ -187,7 +187,9 @@ void RegisterBuiltGameWindows()
             pkOwner, [&](PromiseWinOwner* pkGame) -> PgWin* { return CreateHolyPromiseAddWin(pkOwner, pkGame); });
     });
     RegisterGameWindow("MainMenuWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateMainMenuWin(pkOwner); });
-    RegisterGameWindow("ActionWin", [](PgEventSink* pkOwner, int32_t) {
+    RegisterGameWindow("ActionWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
+        if (auto* pkSource = dynamic_cast<ActionWinOwnerSource*>(pkOwner))
+            return pkSource->GetActionWinOwner() != nullptr ? CreateActionWin(pkOwner, pkSource->GetActionWinOwner()) : nullptr;
         return WithOwner<ActionWinOwner>(pkOwner, [&](ActionWinOwner* pkGame) -> PgWin* { return CreateActionWin(pkOwner, pkGame); });
     });
     RegisterGameWindow("ItemRepairWin", [](PgEventSink* pkOwner, int32_t) {

@@ -5,6 +5,7 @@
 #include "client/app/options/KeyBindingList.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -121,15 +122,15 @@ GameMouseState& GameMouseState::Get()
     return s_kState;
 }
 
-void GameFrameWork::UpdateGameLogic(float)
+void GameAction::UpdateGameLogic(float)
 {
     UiWindowManager& kUi = UiWindowManager::Get();
     GameMouseState& rkMouse = GameMouseState::Get();
-    auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_kWindows.m_pkChatDisplayWin);
+    auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_rkGame.GetWindows().m_pkChatDisplayWin);
     const bool bChatInput = pkChat != nullptr && pkChat->IsInputActive();
     // The recent whisper names offered in the chat input ("/w " and "/r ").
-    UpdateWhisperShortcut(nullptr);
-    UpdateReplyShortcut();
+    m_rkGame.UpdateWhisperShortcut(nullptr);
+    m_rkGame.UpdateReplyShortcut();
 
     // Repair-kit targeting: nothing else runs while a piece is chosen.
     if (rkMouse.iRepairMode == GameMouseState::kRepairChoosing)
@@ -141,7 +142,7 @@ void GameFrameWork::UpdateGameLogic(float)
     }
 
     // The key bindings post their framework messages to the state.
-    EvaluateKeyBindings();
+    m_rkGame.EvaluateKeyBindings();
 
     // The zoom repeats every frame while its key is held.
     if (MouseKeyDown(kMouseKeyPageDown))
@@ -161,15 +162,15 @@ void GameFrameWork::UpdateGameLogic(float)
 
     // The chat history: Up and Down walk the typed lines when released, unless the whisper
     // shortcut is choosing a name.
-    if (bChatInput && m_kRecentWhisperNames.m_iShortcutState == 0)
+    if (bChatInput && m_rkGame.GetRecentWhisperNames().m_iShortcutState == 0)
         if (const NiInputKeyboard* pkKeyboard = kUi.GetKeyboard())
         {
             uint32_t uiModifiers = 0;
             const char* pcLine = nullptr;
             if (pkKeyboard->IsKeyJustReleased(kMouseKeyUp, uiModifiers))
-                pcLine = m_kChatHistory.Previous();
+                pcLine = m_rkGame.GetChatHistory().Previous();
             else if (pkKeyboard->IsKeyJustReleased(kMouseKeyDown, uiModifiers))
-                pcLine = m_kChatHistory.Next();
+                pcLine = m_rkGame.GetChatHistory().Next();
             else if (pkKeyboard->IsKeyJustReleased(kMouseKeyTab, uiModifiers) && rkMouse.bTabDownInChatInput)
             {
                 // The chat window's Tab key: on the whisper tab the keyboard goes to the name box,
@@ -183,9 +184,9 @@ void GameFrameWork::UpdateGameLogic(float)
 
     Char* pkHovered = nullptr;
     uint16_t usItem = 0;
-    const int32_t iObject = MousePick(this, pkHovered, usItem);
+    const int32_t iObject = MousePick(&m_rkGame, pkHovered, usItem);
     const bool bInHouse = MouseHasWorld() && WorldMap::Get().miniHouseMode != 0;
-    if (bInHouse && UpdateHouseEditMouse())
+    if (bInHouse && m_rkGame.UpdateHouseEditMouse())
         return;
 
     UiButtonEvent& rkLeftPressed = kUi.Pressed(UI_BUTTON_LEFT);
@@ -205,7 +206,7 @@ void GameFrameWork::UpdateGameLogic(float)
         rkMouse.iSavedY = kUi.GetPointerY();
         ShowMouseCursor(false);
         if (bInHouse)
-            OnHouseDragStart();
+            m_rkGame.OnHouseDragStart();
     }
     if (rkMouse.bDragging)
     {
@@ -221,7 +222,7 @@ void GameFrameWork::UpdateGameLogic(float)
             rkMouse.bDragging = false;
             ShowMouseCursor(true);
             if (bInHouse)
-                OnHouseDragEnd();
+                m_rkGame.OnHouseDragEnd();
         }
     }
 
@@ -234,9 +235,9 @@ void GameFrameWork::UpdateGameLogic(float)
     rkMouse.usHoveredItem = 0;
     rkMouse.usHoveredItemHandle = 0xFFFF;
     Char* pkTooltipMob = nullptr;
-    if (m_iActionMode != 1 && MouseHasWorld())
+    if (m_rkGame.GetActionMode() != 1 && MouseHasWorld())
         WorldMap::Get().SetMarkerVisible(false);
-    if (m_iActionMode == 1)
+    if (m_rkGame.GetActionMode() == 1)
     {
         SetCursorKind(kCursorGroundSkill);
         NiPoint3 kGround;
@@ -249,7 +250,7 @@ void GameFrameWork::UpdateGameLogic(float)
         {
             SetCursorKind(pkHovered->IsNpcOfViewKind5() ? kCursorNpcOther : kCursorNpc);
             // The pointer's first rest on an NPC explains talking to one.
-            RaiseBeginnerTip(11);
+            m_rkGame.RaiseBeginnerTip(11);
         }
         else if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetRelationTo(pkHovered) == MainChar::RELATION_HOSTILE)
         {

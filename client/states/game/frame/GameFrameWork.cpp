@@ -204,7 +204,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     GetQuestScriptState().pkOwner = this;
     m_bAuraAttached = false;
     m_bLeaving = false;
-    m_bLeftUpSinceEntry = false;
+    Action().OnStateEntered();
     RunGameStep(this, GameStep::kRebuildQuestTexts, 0.0f);
     DrawLoadingScreen(0);
     // A horizontal quick-slot bar left from an earlier entry asks for its refresh (message 134).
@@ -441,7 +441,7 @@ void GameFrameWork::LeaveWorld()
         SendDept8Cmd11();
         UiWindowManager::Get().CloseWindow(m_kWindows.m_pkNPCDialogWin);
     }
-    m_pkFollowTarget = nullptr;
+    Action().FollowCharacter(nullptr, false);
     m_iActionMode = 0;
 }
 

@@ -7,6 +7,7 @@
 #include "client/characters/trade/TradeState.h"
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameDispatchTable.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -117,7 +118,7 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
         GroundSkillEffects::Get().Add(std::span<const uint8_t>(rkPayload.Data(), rkPayload.Size()));
         return iLength;
     case 8 * 1024 + 61:
-        SetMainCharActMode(false, 4);
+        Action().SetMainCharActMode(false, 4);
         return iLength;
     case 8 * 1024 + 72:
         CancelCastingBar();

@@ -11,6 +11,7 @@
 #include "client/characters/overhead/OverheadText.h"
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/text/TextLookup.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameHelpers.h"
@@ -446,22 +447,6 @@ int GameFrameWork::On_NC_ACT_RUNSPEED_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-void GameFrameWork::SetMainCharActMode(bool bOn, int32_t iMode)
-{
-    if (g_PKMAINCHAR == nullptr)
-        return;
-    g_PKMAINCHAR->SetActMode(bOn ? static_cast<uint8_t>(iMode) : uint8_t(1));
-    // The held item names no act sound of its own here: the default one.
-    if (bOn)
-        SoundManager::GetInstance().PlaySoundByName("SFX_LearnSkill");
-}
-
-void GameFrameWork::StopAutoRunAndFollow()
-{
-    SetAutoRun(false);
-    FollowCharacter(nullptr, false);
-}
-
 int GameFrameWork::On_NC_ACT_ACTIVITY_ACK(ByteReader& rkPayload)
 {
     const uint16_t usResult = rkPayload.U16();
@@ -469,10 +454,10 @@ int GameFrameWork::On_NC_ACT_ACTIVITY_ACK(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     if (usResult == kResultActivityOk)
     {
-        StopAutoRunAndFollow();
+        Action().StopAutoRunAndFollow();
         if (g_PKMAINCHAR != nullptr)
             g_PKMAINCHAR->SetActivityKind(Inventory::Get().GetActivityKind());
-        SetMainCharActMode(true, 4);
+        Action().SetMainCharActMode(true, 4);
         return HandledLength(rkPayload);
     }
     SetMainActMode(1);
@@ -502,7 +487,7 @@ int GameFrameWork::On_NC_ACT_ACTIVITYEND_ACK(ByteReader& rkPayload)
 {
     const uint16_t usResult = rkPayload.U16();
     if (rkPayload.Ok() && usResult == kResultActivityOk)
-        SetMainCharActMode(false, 4);
+        Action().SetMainCharActMode(false, 4);
     return HandledLength(rkPayload);
 }
 
@@ -614,7 +599,7 @@ int GameFrameWork::On_NC_ACT_CASTBAR_CMD(ByteReader& rkPayload)
     const uint16_t usMilliseconds = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    StopAutoRunAndFollow();
+    Action().StopAutoRunAndFollow();
     StartCastingBar(usMilliseconds);
     return HandledLength(rkPayload);
 }

@@ -15,6 +15,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/text/TextLookup.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameSkillEffects.h"
@@ -472,7 +473,7 @@ int GameFrameWork::On_NC_BAT_ABSTATEINFORM_CMD(ByteReader& rkPayload)
         const uint32_t uiKind = AbStateKind(kRow);
         PrintAddedStateTexts(*this, uiIndex);
         if (uiKind == 6 || uiKind == 7)
-            StopAutoRunAndFollow();
+            Action().StopAutoRunAndFollow();
     }
     if (uiIndex == 76 || uiIndex == 370)
         CallViewSeam(kSeams.kScreenOverlay, "Screen overlay", true, uiIndex);
@@ -581,7 +582,7 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload)
     // state, and the server holds the main character there.
     if (HasSkillGroundRadius(usSkill))
     {
-        SetGroundSkillPoint(iX, iY);
+        Action().SetGroundSkillPoint(iX, iY);
         SetSkillServerPosition(g_PKMAINCHAR, iX, iY);
     }
     g_PKMAINCHAR->SetSkillResultReceived(1);
@@ -762,7 +763,7 @@ int GameFrameWork::On_NC_BAT_TARGETSELECT_CMD(ByteReader& rkPayload)
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
-        InteractWithCharacter(pkChar);
+        Action().InteractWithCharacter(pkChar);
     return HandledLength(rkPayload);
 }
 
@@ -934,7 +935,7 @@ int GameFrameWork::On_NC_BAT_TARGET_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     }
     if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
-        OnCharacterClicked(pkChar);
+        Action().OnCharacterClicked(pkChar);
     return HandledLength(rkPayload);
 }
 
@@ -975,7 +976,7 @@ int GameFrameWork::On_NC_BAT_SKILLCAST_POINT_ACK(ByteReader& rkPayload)
     const uint16_t usExtra = rkPayload.U16();
     if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr || !HasActiveSkillRow(usSkill))
         return HandledLength(rkPayload);
-    SetGroundSkillPoint(iX, iY);
+    Action().SetGroundSkillPoint(iX, iY);
     SetSkillServerPosition(g_PKMAINCHAR, iX, iY);
     PushSkillUse(g_PKMAINCHAR, SkillUseRecord{usSkill, usExtra, {}});
     return HandledLength(rkPayload);
@@ -1098,7 +1099,7 @@ int GameFrameWork::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(ByteReader& rkPayload)
     if (pkChar->GetCurrentSkillRow(kMotion))
         iSkill = kMotion.usViewId;
     else if (iSkill <= 0)
-        iSkill = GetSkillIndex();
+        iSkill = Action().GetSkillIndex();
     if (iSkill >= 0 && iSkill < 0xFFFF)
         StartCooldownUnlessBlocked(static_cast<uint16_t>(iSkill), m_fFrameTime);
     return HandledLength(rkPayload);

@@ -14,6 +14,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
@@ -548,7 +549,7 @@ void GameFrameWork::UseHighlightedFurnitureAtCursor()
     if (usHandle == 0xFFFF)
         return;
     NiPoint3 kGround;
-    if (!PickGroundUnderCursor(kGround))
+    if (!Action().PickGroundUnderCursor(kGround))
         return;
     const float afPoint[3] = {kGround.x, kGround.y, kGround.z};
     UseHouseFurnitureNear(usHandle, afPoint);

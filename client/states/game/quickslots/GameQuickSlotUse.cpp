@@ -4,6 +4,7 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/ItemUseController.h"
@@ -42,7 +43,7 @@ void GameFrameWork::UseShortCut(uint32_t uiSlot, uintptr_t uiFlag)
     {
         const uint16_t usSkill = static_cast<const SkillShortcut*>(pkEntry)->m_usSkillId;
         if (usSkill != kNoId)
-            PressSkillKey(usSkill);
+            Action().PressSkillKey(usSkill);
         return;
     }
     case 2:
@@ -88,7 +89,7 @@ void GameFrameWork::UseActionShortcut(const ActionShortcut& kEntry)
         return;
     case kActionGroupPremium:
         if (pkActions->GetPremiumPage() != nullptr && uiCode < PremiumActionWin::kSlotCount)
-            SendPremiumActionRequest(this, static_cast<uint8_t>(uiCode));
+            SendPremiumActionRequest(&Action(), static_cast<uint8_t>(uiCode));
         return;
     default:
         return;

@@ -13,6 +13,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/data/text/WordFilter.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -311,7 +312,7 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
     }
     if (ChatStartsWith(kText, "attack"))
     {
-        AttackTarget();
+        Action().AttackTarget();
         return true;
     }
     if (ChatStartsWith(kText, "looting"))
@@ -339,14 +340,14 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
     }
     if (ChatStartsWith(kText, "stick"))
     {
-        m_kActionTimer.Restart(m_fFrameTime);
-        m_kActionTimer.m_fPeriod = 1.0f;
+        Action().GetActionTimer().Restart(m_fFrameTime);
+        Action().GetActionTimer().m_fPeriod = 1.0f;
         // The main character's target, forced: the walk starts at once.
         if (MainChar* pkMain = g_PKMAINCHAR)
         {
             Char* pkTarget = CharMgr::Get().FindByHandle(pkMain->GetTargetHandle());
             if (pkTarget != nullptr && pkTarget != pkMain)
-                FollowCharacter(pkTarget, true);
+                Action().FollowCharacter(pkTarget, true);
         }
         return true;
     }

@@ -9,6 +9,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameMessages.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/app/options/OptionFiles.h"
@@ -224,8 +225,8 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     ClosePrivateStore();
     CancelCastingBar();
     SetActionMode(0);
-    SetAutoRun(false);
-    FollowCharacter(nullptr, false);
+    Action().SetAutoRun(false);
+    Action().FollowCharacter(nullptr, false);
     ResetWindowsOnZoneLink();
     SaveCharacterOptionRecord();
     RefusalFlag() = 0;

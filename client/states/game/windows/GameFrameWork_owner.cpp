@@ -5,6 +5,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -50,7 +51,7 @@ const char* GameFrameWork::GetRecentWhisperPartner(uint32_t uiIndex) const
 
 void GameFrameWork::SetClickConsumed()
 {
-    m_bClickConsumed = true;
+    Action().SetClickConsumed();
 }
 
 void GameFrameWork::ClearEscapeUnhandled()

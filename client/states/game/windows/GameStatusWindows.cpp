@@ -14,6 +14,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/ClassNameTable.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -205,12 +206,12 @@ void GameFrameWork::SendStatusRequest(const WindowRequest& kRequest)
 
 void GameFrameWork::TargetSelf()
 {
-    SelectTarget(g_PKMAINCHAR);
+    Action().SelectTarget(g_PKMAINCHAR);
 }
 
 void GameFrameWork::OpenCharacterMenu(const std::string& kName)
 {
-    ShowCharacterMenu(kName.c_str());
+    Action().ShowCharacterMenu(kName.c_str());
 }
 
 bool GameFrameWork::GetTargetFacts(TargetFacts& rkOut)
