@@ -8,6 +8,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/text/TextLookup.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/chat/GameChat.h"
@@ -278,38 +279,38 @@ TEST_F(GameActionTest, WithoutTheExitWindowTheQuitExitLeavesAtOnce)
 
 TEST_F(GameActionTest, AutoRunTogglesPrintOnlyOnAChange)
 {
-    EXPECT_FALSE(m_kGame.IsAutoRun());
+    EXPECT_FALSE(m_kGame.Action().IsAutoRun());
     Post(240);
-    EXPECT_TRUE(m_kGame.IsAutoRun());
-    EXPECT_EQ(m_kGame.GetPointerState().aucDirections[GamePointerState::kForward], 1);
-    m_kGame.SetAutoRun(true);  // no change: nothing printed, still on
-    EXPECT_TRUE(m_kGame.IsAutoRun());
+    EXPECT_TRUE(m_kGame.Action().IsAutoRun());
+    EXPECT_EQ(m_kGame.Action().GetPointerState().aucDirections[GamePointerState::kForward], 1);
+    m_kGame.Action().SetAutoRun(true);  // no change: nothing printed, still on
+    EXPECT_TRUE(m_kGame.Action().IsAutoRun());
     Post(240);
-    EXPECT_FALSE(m_kGame.IsAutoRun());
+    EXPECT_FALSE(m_kGame.Action().IsAutoRun());
 }
 
 TEST_F(GameActionTest, TheSkillRequestIsCancelledStrictlyAfterSixSeconds)
 {
     uint32_t uiNow = 1000;
-    m_kGame.SetClock([&uiNow] { return uiNow; });
-    m_kGame.UpdateAction(1.0f);  // idle: the last idle time is 1000
+    m_kGame.Action().SetClock([&uiNow] { return uiNow; });
+    m_kGame.Action().UpdateAction(1.0f);  // idle: the last idle time is 1000
     m_kGame.SetActionMode(2);
     uiNow = 7000;
-    m_kGame.UpdateAction(2.0f);
+    m_kGame.Action().UpdateAction(2.0f);
     EXPECT_EQ(m_kGame.GetActionMode(), 2);
     uiNow = 7001;
-    m_kGame.UpdateAction(3.0f);
+    m_kGame.Action().UpdateAction(3.0f);
     EXPECT_EQ(m_kGame.GetActionMode(), 0);
     // Frames with mode 1 keep moving the idle time on.
     m_kGame.SetActionMode(1);
     uiNow = 20000;
-    m_kGame.UpdateAction(4.0f);
+    m_kGame.Action().UpdateAction(4.0f);
     m_kGame.SetActionMode(3);
     uiNow = 26000;
-    m_kGame.UpdateAction(5.0f);
+    m_kGame.Action().UpdateAction(5.0f);
     EXPECT_EQ(m_kGame.GetActionMode(), 3);
     uiNow = 26001;
-    m_kGame.UpdateAction(6.0f);
+    m_kGame.Action().UpdateAction(6.0f);
     EXPECT_EQ(m_kGame.GetActionMode(), 0);
 }
 
@@ -414,7 +415,7 @@ TEST_F(GameWalkTest, AnNpcAtTalkingDistanceOrFartherIsWalkedToWithin99Units)
         pkMain->SelectTarget(pkNpc);
         pkMain->SetActivity(2);
         ASSERT_EQ(pkMain->GetActivity(), 2);
-        m_kGame.UpdateAction(1.0f);
+        m_kGame.Action().UpdateAction(1.0f);
         EXPECT_EQ(pkMain->GetActivity(), 0) << rkCase.fDistance;
         if (rkCase.bWalks)
         {
@@ -430,21 +431,21 @@ TEST_F(GameWalkTest, AnNpcAtTalkingDistanceOrFartherIsWalkedToWithin99Units)
 TEST_F(GameWalkTest, AFollowedCharacterWithin50UnitsCausesNoWalk)
 {
     Char* pkNear = AddChar(41, 0, 50.0f);
-    m_kGame.FollowCharacter(pkNear, true);
-    EXPECT_EQ(m_kGame.GetFollowTarget(), pkNear);
+    m_kGame.Action().FollowCharacter(pkNear, true);
+    EXPECT_EQ(m_kGame.Action().GetFollowTarget(), pkNear);
     EXPECT_NEAR(g_PKMAINCHAR->GetMoveTarget().x, 0.0f, 1e-3f);
     // One unit farther: a walk to 50 units short of it, on the main character's side.
     Char* pkFar = AddChar(42, 0, 51.0f);
-    m_kGame.FollowCharacter(pkFar, true);
-    EXPECT_EQ(m_kGame.GetFollowTarget(), pkFar);
+    m_kGame.Action().FollowCharacter(pkFar, true);
+    EXPECT_EQ(m_kGame.Action().GetFollowTarget(), pkFar);
     EXPECT_NEAR(g_PKMAINCHAR->GetMoveTarget().x, 1.0f, 1e-3f);
     // A character that is gone ends following; null stops it.
     CharMgr::Get().Remove(pkFar);
-    m_kGame.FollowCharacter(pkFar, true);
-    EXPECT_EQ(m_kGame.GetFollowTarget(), nullptr);
-    m_kGame.FollowCharacter(pkNear, true);
-    m_kGame.FollowCharacter(nullptr, false);
-    EXPECT_EQ(m_kGame.GetFollowTarget(), nullptr);
+    m_kGame.Action().FollowCharacter(pkFar, true);
+    EXPECT_EQ(m_kGame.Action().GetFollowTarget(), nullptr);
+    m_kGame.Action().FollowCharacter(pkNear, true);
+    m_kGame.Action().FollowCharacter(nullptr, false);
+    EXPECT_EQ(m_kGame.Action().GetFollowTarget(), nullptr);
 }
 
 TEST_F(GameWalkTest, ChatCommandsAndOperationsReachTheStateThroughItsInstalledReceivers)
@@ -453,13 +454,13 @@ TEST_F(GameWalkTest, ChatCommandsAndOperationsReachTheStateThroughItsInstalledRe
     Char* pkFar = AddChar(43, 0, 200.0f);
     // "/stick" without a target follows nobody and reports nothing missing.
     EXPECT_TRUE(m_kGame.Chat().RunChatCommand("stick"));
-    EXPECT_EQ(m_kGame.GetFollowTarget(), nullptr);
+    EXPECT_EQ(m_kGame.Action().GetFollowTarget(), nullptr);
     ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(pkFar));
     EXPECT_TRUE(m_kGame.Chat().RunChatCommand("stick"));
-    EXPECT_EQ(m_kGame.GetFollowTarget(), pkFar);
+    EXPECT_EQ(m_kGame.Action().GetFollowTarget(), pkFar);
     EXPECT_NEAR(g_PKMAINCHAR->GetMoveTarget().x, 150.0f, 1e-3f);
     // "/attack" without a target does nothing; on an NPC target it starts the approach.
-    ASSERT_TRUE(m_kGame.ClearTarget());
+    ASSERT_TRUE(m_kGame.Action().ClearTarget());
     g_PKMAINCHAR->SetActivity(0);
     EXPECT_TRUE(m_kGame.Chat().RunChatCommand("attack"));
     EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 0);
@@ -469,11 +470,11 @@ TEST_F(GameWalkTest, ChatCommandsAndOperationsReachTheStateThroughItsInstalledRe
     EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 2);
     g_PKMAINCHAR->SetActivity(0);
 
-    EXPECT_FALSE(m_kGame.IsAutoRun());
+    EXPECT_FALSE(m_kGame.Action().IsAutoRun());
     EXPECT_TRUE(m_kGame.Chat().RunChatCommand("autorun"));
-    EXPECT_TRUE(m_kGame.IsAutoRun());
+    EXPECT_TRUE(m_kGame.Action().IsAutoRun());
     EXPECT_TRUE(m_kGame.Chat().RunChatCommand("autorun"));
-    EXPECT_FALSE(m_kGame.IsAutoRun());
+    EXPECT_FALSE(m_kGame.Action().IsAutoRun());
 
     // The state's own operations are carried out (the target cleared answers true once), the
     // rest go on to the receiver installed before.
@@ -485,6 +486,6 @@ TEST_F(GameWalkTest, ChatCommandsAndOperationsReachTheStateThroughItsInstalledRe
     EXPECT_EQ(m_kOps, std::vector<std::string>{Op(GOp::kOpenExitWindow, 1)});
     for (const std::string& rkSeam : GetReportedSeams())
         EXPECT_EQ(rkSeam.find("Follow"), std::string::npos) << rkSeam;
-    m_kGame.FollowCharacter(nullptr, false);
+    m_kGame.Action().FollowCharacter(nullptr, false);
     GetGameCommandSeams() = GameCommandSeams();
 }

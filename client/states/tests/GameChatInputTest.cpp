@@ -7,6 +7,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/tests/HandleKindSupport.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "platform/window/WindowMessages.h"
@@ -608,9 +609,9 @@ TEST_F(GameChatInputTest, CommandsReachTheChatWindowTheBlockListAndTheOtherParts
     EXPECT_EQ(kCalls, (std::vector<std::string>{"assist", "autorun", "hp", "sp"}));
     EXPECT_TRUE(pkChat->IsInputActive());
     EXPECT_STREQ(pkChat->GetInputText(), "/w Lee ");
-    EXPECT_FLOAT_EQ(m_pkGame->GetActionTimer().m_fPeriod, 1.0f);
-    EXPECT_FLOAT_EQ(m_pkGame->GetActionTimer().m_fStart, 12.5f);
-    EXPECT_EQ(m_pkGame->GetFollowTarget(), nullptr);
+    EXPECT_FLOAT_EQ(m_pkGame->Action().GetActionTimer().m_fPeriod, 1.0f);
+    EXPECT_FLOAT_EQ(m_pkGame->Action().GetActionTimer().m_fStart, 12.5f);
+    EXPECT_EQ(m_pkGame->Action().GetFollowTarget(), nullptr);
     // A name the list does not hold is blocked.
     const auto kBlocked = Capture([&] { m_pkGame->Chat().ParseChatInput("/Ignore Lee", nullptr, nullptr); });
     EXPECT_EQ(kBlocked, (std::vector<Frame>{W(42, 3, Name16("Lee"))})) << Describe(kBlocked);
@@ -1060,7 +1061,7 @@ TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLi
         else
             m_spKeyboard->KeyUp(uiKey);
         UiWindowManager::Get().ProcessEvents();
-        m_pkGame->UpdateGameLogic(0.016f);
+        m_pkGame->Action().UpdateGameLogic(0.016f);
         m_pkGame->ProcessMessages();
     };
     constexpr uint32_t kEnter = 28;
@@ -1119,7 +1120,7 @@ TEST_F(GameChatInputTest, AClickedNameOpensTheWhisperInputAndTabGoesToTheNameBox
         else
             m_spKeyboard->KeyUp(uiKey);
         rkUi.ProcessEvents();
-        m_pkGame->UpdateGameLogic(0.016f);
+        m_pkGame->Action().UpdateGameLogic(0.016f);
         m_pkGame->ProcessMessages();
     };
     ResetReportedSeams();

@@ -5,6 +5,7 @@
 // windows reset through a server link, the assist command through the typed line.
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/states/game/battle/GameBattle.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/character/MainChar.h"
@@ -138,17 +139,17 @@ TEST_F(GameCommandReceiversTest, TheCastBarStopsAutoRunAndStartsTheCastingBar)
     CastingBarWin* pkBar = CreateCastingBarWin(m_pkGame, 0);
     ASSERT_NE(pkBar, nullptr);
     m_pkGame->GetWindows().m_pkCastingBarWin = pkBar;
-    m_pkGame->SetAutoRun(true);
-    ASSERT_TRUE(m_pkGame->IsAutoRun());
+    m_pkGame->Action().SetAutoRun(true);
+    ASSERT_TRUE(m_pkGame->Action().IsAutoRun());
     ASSERT_FALSE(pkBar->IsAutoFade());
     Handle(&GameBattle::On_NC_ACT_CASTBAR_CMD, {0xE8, 0x03});
-    EXPECT_FALSE(m_pkGame->IsAutoRun());
-    EXPECT_EQ(m_pkGame->GetFollowTarget(), nullptr);
+    EXPECT_FALSE(m_pkGame->Action().IsAutoRun());
+    EXPECT_EQ(m_pkGame->Action().GetFollowTarget(), nullptr);
     EXPECT_TRUE(pkBar->IsAutoFade());
     // A short message changes nothing.
-    m_pkGame->SetAutoRun(true);
+    m_pkGame->Action().SetAutoRun(true);
     Handle(&GameBattle::On_NC_ACT_CASTBAR_CMD, {0xE8});
-    EXPECT_TRUE(m_pkGame->IsAutoRun());
+    EXPECT_TRUE(m_pkGame->Action().IsAutoRun());
 }
 
 TEST_F(GameCommandReceiversTest, TheBattleMessagesFinishOrCancelTheCastingBar)
@@ -217,7 +218,7 @@ TEST_F(GameCommandReceiversTest, AServerLinkResetsTheOldServersWindowsAndAutoRun
     m_pkGame->GetWindows().m_pkCastingBarWin = pkBar;
     Handle(&GameBattle::On_NC_ACT_CASTBAR_CMD, {0xE8, 0x03});
     ASSERT_EQ(pkBar->GetDurationSeconds(), 1.0f);
-    m_pkGame->SetAutoRun(true);
+    m_pkGame->Action().SetAutoRun(true);
     std::vector<uint8_t> kRecord(30, 0);
     kRecord[0] = 2;
     const char acAddress[] = "127.0.0.1";
@@ -226,8 +227,8 @@ TEST_F(GameCommandReceiversTest, AServerLinkResetsTheOldServersWindowsAndAutoRun
     kRecord[27] = 0x23;
     Handle(&GameFrameWork::On_NC_ZONE_SERVERLINK_CMD, kRecord);
     EXPECT_EQ(pkBar->GetDurationSeconds(), 0.0f) << "the casting bar cancelled";
-    EXPECT_FALSE(m_pkGame->IsAutoRun());
-    EXPECT_EQ(m_pkGame->GetFollowTarget(), nullptr);
+    EXPECT_FALSE(m_pkGame->Action().IsAutoRun());
+    EXPECT_EQ(m_pkGame->Action().GetFollowTarget(), nullptr);
 }
 
 TEST_F(GameCommandReceiversTest, AssistTargetsTheTargetOfTheTarget)
@@ -245,7 +246,7 @@ TEST_F(GameCommandReceiversTest, AssistTargetsTheTargetOfTheTarget)
     pkFoe->SetHandle(9);
     CharMgr::Get().Register(pkFoe, false);
     // Without a target of the target the command changes nothing.
-    ASSERT_TRUE(m_pkGame->SelectTarget(pkFriend));
+    ASSERT_TRUE(m_pkGame->Action().SelectTarget(pkFriend));
     m_pkGame->Chat().ParseChatInput("/assist", nullptr, nullptr);
     EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 7);
     // The friend's target becomes the own one.

@@ -17,6 +17,7 @@
 #include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/ui/controls/MessageWin.h"
@@ -115,7 +116,7 @@ protected:
         m_upGame = std::make_unique<GameFrameWork>();
         ASSERT_TRUE(m_upGame->TakeSessions());
         ASSERT_TRUE(m_upGame->CreateGameWindows());
-        ASSERT_NE(m_upGame->GetPopupMenuPanel(), nullptr);
+        ASSERT_NE(m_upGame->Action().GetPopupMenuPanel(), nullptr);
     }
     void TearDown() override
     {
@@ -184,7 +185,7 @@ protected:
     bool MenuOpen() const
     {
         const auto& kPopups = UiWindowManager::Get().GetPopupList();
-        return std::find(kPopups.begin(), kPopups.end(), m_upGame->GetPopupMenuPanel()) != kPopups.end();
+        return std::find(kPopups.begin(), kPopups.end(), m_upGame->Action().GetPopupMenuPanel()) != kPopups.end();
     }
     std::string ReadLog() const
     {
@@ -251,9 +252,9 @@ TEST(GameEventParse, OnlyEquipmentAndBagPlacesAreRepairable)
 
 TEST_F(GameEventTest, TheCharacterMenusInviteEntrySendsThePartyInvitationForItsCharacter)
 {
-    m_upGame->ShowCharacterMenu("Brenna");
+    m_upGame->Action().ShowCharacterMenu("Brenna");
     ASSERT_TRUE(MenuOpen());
-    StackPanelWin* pkPanel = m_upGame->GetPopupMenuPanel();
+    StackPanelWin* pkPanel = m_upGame->Action().GetPopupMenuPanel();
     PopupMenuEntry* pkInvite = nullptr;
     for (uint32_t i = 0; i < pkPanel->GetEntryCount(); ++i)
         if (pkPanel->GetEntry(i)->GetEntryTag() == PopupCommand::kPartyInvite)
@@ -300,7 +301,7 @@ TEST_F(GameEventTest, PopupCommandsSendTheirRequestsAndSkipThemWithoutASubject)
     ASSERT_NE(PartyInfo::Get().AddMember(MakePartyName("Brenna")), nullptr);
     for (const Case& kCase : akCases)
     {
-        m_upGame->ShowCharacterMenu("Brenna");
+        m_upGame->Action().ShowCharacterMenu("Brenna");
         ASSERT_TRUE(MenuOpen());
         Popup(kCase.uiCommand, kCase.pcName);
         EXPECT_EQ(SentToZone(), kCase.kZone) << kCase.uiCommand;
@@ -311,7 +312,7 @@ TEST_F(GameEventTest, PopupCommandsSendTheirRequestsAndSkipThemWithoutASubject)
 TEST_F(GameEventTest, LeavingThePartyFromTheMenuWithoutAPartyPrintsItsTextAndSendsNothing)
 {
     WriteTexts({{0x7D9CEEE9, "no party"}}, {});
-    m_upGame->ShowCharacterMenu("Brenna");
+    m_upGame->Action().ShowCharacterMenu("Brenna");
     ASSERT_TRUE(MenuOpen());
     Popup(PopupCommand::kPartyLeave, nullptr);
     EXPECT_FALSE(MenuOpen());
@@ -337,7 +338,7 @@ TEST_F(GameEventTest, ThePromiseWindowsRequestsGoOnTheWorldSession)
 
 TEST_F(GameEventTest, TheLeaderEntryWithoutANameOnlyClosesThePanel)
 {
-    m_upGame->ShowCharacterMenu("Brenna");
+    m_upGame->Action().ShowCharacterMenu("Brenna");
     ASSERT_TRUE(MenuOpen());
     // An entry whose user data is not the character menu's name has no subject.
     const char acForeign[] = "Brenna";
@@ -351,10 +352,10 @@ TEST_F(GameEventTest, TheLeaderEntryWithoutANameOnlyClosesThePanel)
 TEST_F(GameEventTest, FollowingMakesTheNamedCharacterTheFollowedOne)
 {
     Popup(PopupCommand::kFollow, "Brenna");
-    EXPECT_EQ(m_upGame->GetFollowTarget(), m_pkOther);
+    EXPECT_EQ(m_upGame->Action().GetFollowTarget(), m_pkOther);
     Popup(PopupCommand::kFollow, "Nobody");
     // An unknown name changes nothing.
-    EXPECT_EQ(m_upGame->GetFollowTarget(), m_pkOther);
+    EXPECT_EQ(m_upGame->Action().GetFollowTarget(), m_pkOther);
 }
 
 TEST_F(GameEventTest, ServerAckSendsTheLowByteOfItsNumber)

@@ -27,6 +27,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/CharSelectFrameWork.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/LoadingFrameWork.h"
@@ -840,18 +841,18 @@ TEST_F(GameFrameWorkTest, TheWeaponCheckWantsAWeaponBesideAUsableClass26Item)
     ASSERT_TRUE(kItems.Ready());
     Inventory::Reset();
     // Nothing of class 26 equipped: the check passes.
-    EXPECT_TRUE(kGame.CheckWeaponReady());
+    EXPECT_TRUE(kGame.Action().CheckWeaponReady());
     ItemObjectPtr spCharged = CreateItemById(1102);
     ASSERT_TRUE(spCharged);
     ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, spCharged.get(), 13));
     ASSERT_NE(Inventory::Get().GetEquippedClass26Item(), nullptr);
     // A usable class-26 item without a weapon: refused with a text.
-    EXPECT_FALSE(kGame.CheckWeaponReady());
+    EXPECT_FALSE(kGame.Action().CheckWeaponReady());
     ItemObjectPtr spWeapon = CreateItemById(1005);
     ASSERT_TRUE(spWeapon);
     ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, spWeapon.get(), 12));
     ASSERT_NE(Inventory::Get().GetEquippedWeapon(), nullptr);
-    EXPECT_TRUE(kGame.CheckWeaponReady());
+    EXPECT_TRUE(kGame.Action().CheckWeaponReady());
     Inventory::Reset();
 }
 

@@ -14,6 +14,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/guild/mode/GuildTournamentInfo.h"
 #include "client/guild/mode/GuildTournamentMode.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -85,7 +86,7 @@ protected:
         CharMgr::Get().Register(m_pkPlayer, false);
         m_upGame = std::make_unique<GameFrameWork>();
         ASSERT_TRUE(m_upGame->CreateGameWindows());
-        ASSERT_NE(m_upGame->GetPopupMenuPanel(), nullptr);
+        ASSERT_NE(m_upGame->Action().GetPopupMenuPanel(), nullptr);
         GetGameSeams().kPickObjectUnderCursor = [this](GameFrameWork*, Char*& rpkChar, uint16_t& rusItem) {
             rpkChar = m_pkUnderCursor;
             rusItem = m_usItemUnderCursor;
@@ -117,12 +118,12 @@ protected:
             m_spMovingMouse->ClearButton(1);
         m_spMovingMouse->Move(iDX, iDY, iWheel);
         UiWindowManager::Get().UpdateInput(true);
-        m_upGame->UpdateGameLogic(m_fTime += 0.016f);
+        m_upGame->Action().UpdateGameLogic(m_fTime += 0.016f);
     }
     bool MenuOpen() const
     {
         const auto& kPopups = UiWindowManager::Get().GetPopupList();
-        return std::find(kPopups.begin(), kPopups.end(), m_upGame->GetPopupMenuPanel()) != kPopups.end();
+        return std::find(kPopups.begin(), kPopups.end(), m_upGame->Action().GetPopupMenuPanel()) != kPopups.end();
     }
     // The other character stands at the point (its figure moved there too, where the position is read).
     void PlaceOther(const NiPoint3& kAt)
@@ -134,7 +135,7 @@ protected:
     std::vector<uint32_t> MenuCommands() const
     {
         std::vector<uint32_t> kTags;
-        const StackPanelWin* pkPanel = m_upGame->GetPopupMenuPanel();
+        const StackPanelWin* pkPanel = m_upGame->Action().GetPopupMenuPanel();
         for (uint32_t i = 0; i < pkPanel->GetEntryCount(); ++i)
             kTags.push_back(pkPanel->GetEntry(i)->GetEntryTag());
         return kTags;
@@ -190,7 +191,7 @@ TEST_F(GameMouseTargetTest, TheMenuForOneselfInAPartyOffersLeavingAndNoInvitatio
     PartyInfo::Get().AddMember(kName);
     std::memcpy(kName.data(), "Mate", 4);
     PartyInfo::Get().AddMember(kName);
-    m_upGame->ShowCharacterMenu("Hero");
+    m_upGame->Action().ShowCharacterMenu("Hero");
     ASSERT_TRUE(MenuOpen());
     const std::vector<uint32_t> kTags = MenuCommands();
     EXPECT_NE(std::find(kTags.begin(), kTags.end(), 5u), kTags.end());
@@ -198,7 +199,7 @@ TEST_F(GameMouseTargetTest, TheMenuForOneselfInAPartyOffersLeavingAndNoInvitatio
     EXPECT_EQ(std::find(kTags.begin(), kTags.end(), 7u), kTags.end());
 
     // A name nobody near carries: no name or trade entry; invitation and whisper.
-    m_upGame->ShowCharacterMenu("Nobody");
+    m_upGame->Action().ShowCharacterMenu("Nobody");
     EXPECT_EQ(MenuCommands(), (std::vector<uint32_t>{2u, 7u}));
 }
 
@@ -232,8 +233,8 @@ TEST_F(GameMouseTargetTest, OnesOwnMenuInAPartyNamesTheLootModeAndOnlyTheLeaderM
         PartyInfo::Get().SetLeader(k.bLeader ? kOwn : kMate);
         ASSERT_EQ(PartyInfo::Get().IsPlayerLeader(), k.bLeader);
         PartyInfo::Get().SetPartySetting(k.uiMode);
-        m_upGame->ShowCharacterMenu("Hero");
-        const StackPanelWin* pkPanel = m_upGame->GetPopupMenuPanel();
+        m_upGame->Action().ShowCharacterMenu("Hero");
+        const StackPanelWin* pkPanel = m_upGame->Action().GetPopupMenuPanel();
         ASSERT_EQ(MenuCommands(), (std::vector<uint32_t>{5u, 0u, 1013u}));
         auto* pkLoot = dynamic_cast<PopupSubmenuItem*>(pkPanel->GetEntry(1));
         ASSERT_NE(pkLoot, nullptr);
@@ -254,10 +255,10 @@ TEST_F(GameMouseTargetTest, TheLeadersMenuForAMemberInTheGameAddsTheSecondLeader
     ASSERT_NE(pkMate, nullptr);
     // Mate is not in view: kick, whisper and the party entry; in the game also entry 4.
     pkMate->ucDovera = 1;
-    m_upGame->ShowCharacterMenu("Mate");
+    m_upGame->Action().ShowCharacterMenu("Mate");
     EXPECT_EQ(MenuCommands(), (std::vector<uint32_t>{3u, 4u, 7u, 1013u}));
     pkMate->ucDovera = 0;
-    m_upGame->ShowCharacterMenu("Mate");
+    m_upGame->Action().ShowCharacterMenu("Mate");
     EXPECT_EQ(MenuCommands(), (std::vector<uint32_t>{3u, 7u, 1013u}));
 }
 
@@ -302,7 +303,7 @@ TEST_F(GameMouseTargetTest, TheCharacterMenuFollowsMetamorphosisTheDiceGameAndTh
         g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
         g_PKMAINCHAR->SetMobRows(k.bMetamorphosed ? 3 : 0xFFFF);
         ASSERT_EQ(g_PKMAINCHAR->IsMetamorphosed(), k.bMetamorphosed);
-        m_upGame->ShowCharacterMenu("Other");
+        m_upGame->Action().ShowCharacterMenu("Other");
         EXPECT_EQ(MenuCommands(), k.kCommands);
     }
     g_PKMAINCHAR->SetMobRows(0xFFFF);
@@ -327,23 +328,23 @@ TEST_F(GameMouseTargetTest, ACharacterWithinReachIsOfferedFollowingOneFartherThe
     {
         SCOPED_TRACE(k.pcWhat);
         PlaceOther(NiPoint3(k.fDistance * 0.6f, k.fDistance * 0.8f, 0.0f));
-        m_upGame->ShowCharacterMenu("Other");
+        m_upGame->Action().ShowCharacterMenu("Other");
         EXPECT_EQ(MenuCommands(), k.kCommands);
         EXPECT_TRUE(MenuOpen());
     }
 
     // The follow entry carries the character's name: choosing it follows that character.
     PlaceOther(NiPoint3(30.0f, 40.0f, 0.0f));
-    m_upGame->ShowCharacterMenu("Other");
-    const StackPanelWin* pkPanel = m_upGame->GetPopupMenuPanel();
+    m_upGame->Action().ShowCharacterMenu("Other");
+    const StackPanelWin* pkPanel = m_upGame->Action().GetPopupMenuPanel();
     ASSERT_EQ(pkPanel->GetEntryCount(), 5u);
     auto* pkFollow = dynamic_cast<PopupMenuItem*>(pkPanel->GetEntry(4));
     ASSERT_NE(pkFollow, nullptr);
     // No "stick" row in the test's action table: the entry's own label.
     EXPECT_STREQ(pkFollow->GetLabel()->GetText(), "Stick");
-    EXPECT_EQ(m_upGame->GetFollowTarget(), nullptr);
+    EXPECT_EQ(m_upGame->Action().GetFollowTarget(), nullptr);
     pkFollow->OnClick();
-    EXPECT_EQ(m_upGame->GetFollowTarget(), m_pkPlayer);
+    EXPECT_EQ(m_upGame->Action().GetFollowTarget(), m_pkPlayer);
     EXPECT_FALSE(MenuOpen());
 }
 
@@ -400,15 +401,15 @@ TEST_F(GameMouseTargetTest, TargetsAreToldToTheServerAndClearedOnce)
         pkSession->SetScrambleSeed(usSeed);
     }
     ASSERT_TRUE(m_upGame->TakeSessions());
-    EXPECT_FALSE(m_upGame->SelectTarget(nullptr));
+    EXPECT_FALSE(m_upGame->Action().SelectTarget(nullptr));
     Char kNoHandle;
     kNoHandle.SetHandle(0xFFFF);
-    EXPECT_FALSE(m_upGame->SelectTarget(&kNoHandle));
-    EXPECT_FALSE(m_upGame->ClearTarget());
-    EXPECT_TRUE(m_upGame->SelectTarget(m_pkPlayer));
+    EXPECT_FALSE(m_upGame->Action().SelectTarget(&kNoHandle));
+    EXPECT_FALSE(m_upGame->Action().ClearTarget());
+    EXPECT_TRUE(m_upGame->Action().SelectTarget(m_pkPlayer));
     EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
-    EXPECT_TRUE(m_upGame->ClearTarget());
-    EXPECT_FALSE(m_upGame->ClearTarget());
+    EXPECT_TRUE(m_upGame->Action().ClearTarget());
+    EXPECT_FALSE(m_upGame->Action().ClearTarget());
     EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 0xFFFF);
     // The pending invitation answered with the inviter's name and forgotten.
     PartyName kInviter{};
@@ -418,7 +419,7 @@ TEST_F(GameMouseTargetTest, TargetsAreToldToTheServerAndClearedOnce)
     EXPECT_FALSE(PartyInfo::Get().IsInvitationPending());
     // Walking becomes running.
     g_PKMAINCHAR->SetActMode(1);
-    m_upGame->ToggleWalkRun();
+    m_upGame->Action().ToggleWalkRun();
     EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 2);
     m_upGame->GetZoneSession()->Flush();
     m_upGame->GetWorldSession()->Flush();
@@ -450,7 +451,7 @@ TEST_F(GameMouseTargetTest, TheGamesKeyBindingsPostTheirCommandsToTheStateOncePe
     pkBindings->SetBinding(27, kEscapeKey, 1, 0, 0);
     const auto FrameWithKeys = [&] {
         UiWindowManager::Get().UpdateInput(true);
-        m_upGame->UpdateGameLogic(m_fTime += 0.016f);
+        m_upGame->Action().UpdateGameLogic(m_fTime += 0.016f);
         m_spKeyboard->SaveState();
     };
     m_spKeyboard->SaveState();
@@ -511,14 +512,14 @@ TEST_F(GameMouseTargetTest, OneClickOnTheTargetedNpcWithinReachTalksToItOnce)
         m_spMovingMouse->Move(0, 0, 0);
         m_fTime += 0.016f;
         UiWindowManager::Get().UpdateInput(true);
-        m_upGame->UpdateGameLogic(m_fTime);
-        m_upGame->UpdateAction(m_fTime);
+        m_upGame->Action().UpdateGameLogic(m_fTime);
+        m_upGame->Action().UpdateAction(m_fTime);
     };
     // The button up first (the world takes presses made in it), then one click held four frames.
     // Each group of frames ends with a walk/run switch (8, 8): once the zone has it, everything
     // sent before it has arrived.
     auto Received = [&](const std::vector<uint8_t>& rkMarker) {
-        m_upGame->ToggleWalkRun();
+        m_upGame->Action().ToggleWalkRun();
         m_upGame->GetZoneSession()->Flush();
         EXPECT_TRUE(LoopbackPeer::WaitFor(
             [&] {
@@ -577,14 +578,14 @@ TEST_F(GameMouseTargetTest, AClickOnAPlayerKeepingAStoreWithinReachAsksForItsGoo
         m_pkPlayer->SetActMode(kCase.ucPlayerMode);
         g_PKMAINCHAR->SetActMode(kCase.ucOwnMode);
         PlaceOther(NiPoint3(0.0f, kCase.fDistance, 0.0f));
-        m_upGame->OnCharacterClicked(m_pkPlayer);
+        m_upGame->Action().OnCharacterClicked(m_pkPlayer);
         EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer) || kCase.ucOwnMode != 1) << kCase.pcWhat;
-        m_upGame->ClearTarget();
+        m_upGame->Action().ClearTarget();
         uiVisits += kCase.bVisits ? 1 : 0;
     }
     // The marker (8, 8) last: everything sent before it has arrived.
     g_PKMAINCHAR->SetActMode(1);
-    m_upGame->ToggleWalkRun();
+    m_upGame->Action().ToggleWalkRun();
     m_upGame->GetZoneSession()->Flush();
     const std::vector<uint8_t> kMarker = {8, 8 << 2, 2};
     ASSERT_TRUE(LoopbackPeer::WaitFor(

@@ -19,6 +19,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -234,10 +235,10 @@ TEST_F(GameQuestSeamsTest, TheStonesAndTheUpgradeWindowFireTheWatchersOfAQuestSc
     ScriptEventState& rkScript = GetQuestScriptRunner().GetState();
     rkScript.Reset();
     rkScript.Apply(3, 41, 2);
-    m_kGame.UseHpStone();
+    m_kGame.Action().UseHpStone();
     EXPECT_TRUE(kReports.empty());  // the pair reports once both stones were used
-    m_kGame.UseSpStone();
-    m_kGame.UseSpStone();
+    m_kGame.Action().UseSpStone();
+    m_kGame.Action().UseSpStone();
     EXPECT_EQ(kReports, (std::vector<std::pair<uint16_t, uint8_t>>{{41, 2}}));
 
     // The upgrade window: only an opened window fires.

@@ -23,6 +23,7 @@
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/battle/GameBattle.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/items/GameItems.h"
@@ -238,16 +239,16 @@ TEST_F(GameSkillUseTest, ASkillOnATargetInReachSendsThePositionThenTheRequest)
     pkMain->SetRelationFlags(2);
     Char* pkFoe = AddPlayer(9, 120.0f);
     pkMain->SelectTarget(pkFoe);
-    m_kGame.PressSkillKey(gs::kStrike);
+    m_kGame.Action().PressSkillKey(gs::kStrike);
     EXPECT_EQ(pkMain->GetActivity(), 4);
     EXPECT_EQ(pkMain->GetPendingSkill(), gs::kStrike);
-    m_kGame.UpdateAction(1.0f);
+    m_kGame.Action().UpdateAction(1.0f);
     // Walking becomes running, the position, then the skill with the target's handle.
     EXPECT_EQ(Sent(3), (SkillFrames{SkillReq(8, 8, uint8_t(2)), SkillReq(8, 18, int32_t(0), int32_t(0)),
                                                           SkillReq(9, 64, uint16_t(gs::kStrike), uint16_t(9))}));
     EXPECT_EQ(m_kGame.GetActionMode(), 2);
-    EXPECT_EQ(m_kGame.GetSkillIndex(), gs::kStrike);
-    EXPECT_EQ(m_kGame.GetSkillTargetHandle(), 9);
+    EXPECT_EQ(m_kGame.Action().GetSkillIndex(), gs::kStrike);
+    EXPECT_EQ(m_kGame.Action().GetSkillTargetHandle(), 9);
     EXPECT_EQ(pkMain->GetActivity(), 0);
     EXPECT_EQ(pkMain->GetPendingSkill(), 0xFFFF);
     EXPECT_TRUE(pkMain->HasArrivalAction());
@@ -255,7 +256,7 @@ TEST_F(GameSkillUseTest, ASkillOnATargetInReachSendsThePositionThenTheRequest)
     // No cast time: the skill has taken effect at once.
     EXPECT_TRUE(pkMain->IsActionFired());
     // While the request runs a skill key is not taken.
-    m_kGame.PressSkillKey(gs::kStrike);
+    m_kGame.Action().PressSkillKey(gs::kStrike);
     EXPECT_EQ(pkMain->GetActivity(), 0);
 }
 
@@ -267,13 +268,13 @@ TEST_F(GameSkillUseTest, AViewRowWithoutMotionColumnsStillSendsTheRequest)
     pkMain->SetRelationFlags(2);
     Char* pkFoe = AddPlayer(9, 120.0f);
     pkMain->SelectTarget(pkFoe);
-    m_kGame.PressSkillKey(gs::kShortView);
-    m_kGame.UpdateAction(1.0f);
+    m_kGame.Action().PressSkillKey(gs::kShortView);
+    m_kGame.Action().UpdateAction(1.0f);
     const auto kSent = Sent(1);
     ASSERT_FALSE(kSent.empty());
     EXPECT_EQ(kSent.back(), SkillReq(9, 64, uint16_t(gs::kShortView), uint16_t(9)));
-    EXPECT_EQ(m_kGame.GetSkillIndex(), gs::kShortView);
-    EXPECT_EQ(m_kGame.GetSkillTargetHandle(), 9);
+    EXPECT_EQ(m_kGame.Action().GetSkillIndex(), gs::kShortView);
+    EXPECT_EQ(m_kGame.Action().GetSkillTargetHandle(), 9);
     EXPECT_EQ(pkMain->GetPendingSkill(), 0xFFFF);
 }
 
@@ -283,8 +284,8 @@ TEST_F(GameSkillUseTest, ATargetOutOfReachIsWalkedToAndTheSkillWaits)
     pkMain->SetRelationFlags(2);
     Char* pkFoe = AddPlayer(9, 1000.0f);
     pkMain->SelectTarget(pkFoe);
-    m_kGame.PressSkillKey(gs::kStrike);
-    m_kGame.UpdateAction(1.0f);
+    m_kGame.Action().PressSkillKey(gs::kStrike);
+    m_kGame.Action().UpdateAction(1.0f);
     EXPECT_TRUE(Sent(0).empty());
     EXPECT_EQ(m_kGame.GetActionMode(), 0);
     EXPECT_TRUE(pkMain->HasArrivalAction());
@@ -316,8 +317,8 @@ TEST_F(GameSkillUseTest, RefusedSkillsPrintTheirTextAndSendNothing)
         SCOPED_TRACE(rkCase.pcName);
         std::filesystem::remove(os::ResolvePath(GameChat::GetChatLogPath()));
         pkMain->SelectTarget(rkCase.iTarget == 1 ? pkPlayer : nullptr);
-        m_kGame.PressSkillKey(rkCase.usSkill);
-        m_kGame.UpdateAction(1.0f);
+        m_kGame.Action().PressSkillKey(rkCase.usSkill);
+        m_kGame.Action().UpdateAction(1.0f);
         EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(rkCase.uiText));
         EXPECT_EQ(pkMain->GetActivity(), 0);
         EXPECT_EQ(m_kGame.GetActionMode(), 0);
@@ -326,13 +327,13 @@ TEST_F(GameSkillUseTest, RefusedSkillsPrintTheirTextAndSendNothing)
     // The same neutral player takes a skill for non-hostile targets; a skill without a view row
     // starts nothing and sends nothing.
     pkMain->SelectTarget(pkPlayer);
-    m_kGame.PressSkillKey(gs::kNoView);
+    m_kGame.Action().PressSkillKey(gs::kNoView);
     pkMain->SetRelationFlags(2);
-    m_kGame.UpdateAction(1.0f);
+    m_kGame.Action().UpdateAction(1.0f);
     EXPECT_TRUE(Sent(0).empty());
     pkMain->SetRelationFlags(0);
-    m_kGame.PressSkillKey(gs::kSoothe);
-    m_kGame.UpdateAction(1.0f);
+    m_kGame.Action().PressSkillKey(gs::kSoothe);
+    m_kGame.Action().UpdateAction(1.0f);
     const auto kSent = Sent(3);
     ASSERT_FALSE(kSent.empty());
     EXPECT_EQ(kSent.back(), SkillReq(9, 64, uint16_t(gs::kSoothe), uint16_t(9)));
@@ -349,23 +350,23 @@ TEST_F(GameSkillUseTest, AGroundSkillCastsAtThePickedPointInWholeUnitsOrWalksInt
         rkHit.afPoint[1] = kGround.y;
         return bHit;
     };
-    m_kGame.PressSkillKey(gs::kBlast);
-    m_kGame.UpdateAction(1.0f);
+    m_kGame.Action().PressSkillKey(gs::kBlast);
+    m_kGame.Action().UpdateAction(1.0f);
     // The skill waits for its point; nothing is sent yet.
     EXPECT_EQ(m_kGame.GetActionMode(), 1);
     EXPECT_TRUE(Sent(0).empty());
     // Nothing under the cursor: nothing chosen.
     bHit = false;
-    EXPECT_FALSE(m_kGame.ChooseGroundPoint(true));
+    EXPECT_FALSE(m_kGame.Action().ChooseGroundPoint(true));
     bHit = true;
     // In range: the request carries the point truncated toward zero.
-    EXPECT_TRUE(m_kGame.ChooseGroundPoint(true));
-    EXPECT_EQ(m_kGame.GetGroundSkillX(), 150);
-    EXPECT_EQ(m_kGame.GetGroundSkillY(), -30);
+    EXPECT_TRUE(m_kGame.Action().ChooseGroundPoint(true));
+    EXPECT_EQ(m_kGame.Action().GetGroundSkillX(), 150);
+    EXPECT_EQ(m_kGame.Action().GetGroundSkillY(), -30);
     EXPECT_EQ(Sent(2), (SkillFrames{SkillReq(8, 8, uint8_t(2)),
                                                           SkillReq(9, 65, uint16_t(gs::kBlast), int32_t(150), int32_t(-30))}));
     EXPECT_EQ(m_kGame.GetActionMode(), 2);
-    EXPECT_EQ(m_kGame.GetSkillTargetHandle(), 0xFFFF);
+    EXPECT_EQ(m_kGame.Action().GetSkillTargetHandle(), 0xFFFF);
     EXPECT_NEAR(pkMain->GetServerPosition().x, 150.0f, 1e-3f);
 
     // Out of range: without a click nothing happens; a click walks to the range's edge with the
@@ -373,17 +374,17 @@ TEST_F(GameSkillUseTest, AGroundSkillCastsAtThePickedPointInWholeUnitsOrWalksInt
     m_kGame.SetActionMode(0);
     pkMain->SetDestinationHere(NiPoint3(0.0f, 0.0f, 0.0f));
     kGround = NiPoint3(500.0f, 0.0f, 0.0f);
-    m_kGame.PressSkillKey(gs::kBlast);
-    m_kGame.UpdateAction(2.0f);
+    m_kGame.Action().PressSkillKey(gs::kBlast);
+    m_kGame.Action().UpdateAction(2.0f);
     ASSERT_EQ(m_kGame.GetActionMode(), 1);
-    EXPECT_FALSE(m_kGame.ChooseGroundPoint(false));
-    EXPECT_TRUE(m_kGame.ChooseGroundPoint(true));
+    EXPECT_FALSE(m_kGame.Action().ChooseGroundPoint(false));
+    EXPECT_TRUE(m_kGame.Action().ChooseGroundPoint(true));
     EXPECT_NEAR(pkMain->GetMoveTarget().x, 300.0f, 1e-3f);
     EXPECT_EQ(pkMain->GetMoveKind(), 6);
     EXPECT_TRUE(Sent(0).empty());
     pkMain->SetPendingSkill(gs::kBlast);
     pkMain->SetActivity(6);
-    m_kGame.UpdateAction(3.0f);
+    m_kGame.Action().UpdateAction(3.0f);
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(9, 65, uint16_t(gs::kBlast), int32_t(500), int32_t(0))}));
     EXPECT_EQ(m_kGame.GetActionMode(), 2);
     EXPECT_EQ(pkMain->GetActivity(), 0);
@@ -420,13 +421,13 @@ TEST_F(GameSkillUseTest, FurnitureIsSatOnWithItsRequestOrWalkedToOrRefusedWithou
     WorldMap::Get().miniHouseMode = 0;
     ASSERT_TRUE(UseHouseFurniture(kChair, 1, 1));
     ASSERT_EQ(pkMain->GetActivity(), 7);
-    m_kGame.UpdateAction(1.0f);
+    m_kGame.Action().UpdateAction(1.0f);
     EXPECT_EQ(pkMain->GetActivity(), 7);
     EXPECT_TRUE(Sent(0).empty());
 
     // Within 1.5 units: placed on the spot, seated, (35, 98) with the handle, position and action.
     WorldMap::Get().miniHouseMode = 1;
-    m_kGame.UpdateAction(2.0f);
+    m_kGame.Action().UpdateAction(2.0f);
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(35, 98, kChair, uint8_t(1), uint8_t(1))}));
     EXPECT_EQ(pkMain->GetMotionMode(), 4);
     EXPECT_NEAR(pkMain->GetPosition().x, 1.0f, 1e-3f);
@@ -439,7 +440,7 @@ TEST_F(GameSkillUseTest, FurnitureIsSatOnWithItsRequestOrWalkedToOrRefusedWithou
     pkMain->SetMotionMode(0);
     ASSERT_EQ(rkHouse.MoveFurniture(kChair, NiPoint3(54.0f, 1.0f, 0.0f), 0.0f), 1);
     ASSERT_TRUE(UseHouseFurniture(kChair, 1, 1));
-    m_kGame.UpdateAction(3.0f);
+    m_kGame.Action().UpdateAction(3.0f);
     EXPECT_NEAR(pkMain->GetMoveTarget().x, 80.0f, 1e-3f);
     EXPECT_EQ(pkMain->GetMoveKind(), 7);
     EXPECT_EQ(pkMain->GetActivity(), 0);
@@ -449,7 +450,7 @@ TEST_F(GameSkillUseTest, FurnitureIsSatOnWithItsRequestOrWalkedToOrRefusedWithou
     pkChair->SetSeat(0, 300);
     pkChair->SetSeat(1, 301);
     ASSERT_TRUE(UseHouseFurniture(kChair, 1, 1));
-    m_kGame.UpdateAction(4.0f);
+    m_kGame.Action().UpdateAction(4.0f);
     EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kText2NoPlace));
     EXPECT_EQ(GetMainFurnitureUse().ucActPos, 1);
     EXPECT_EQ(pkMain->GetActivity(), 0);
@@ -460,25 +461,25 @@ TEST_F(GameSkillUseTest, FurnitureIsSatOnWithItsRequestOrWalkedToOrRefusedWithou
 TEST_F(GameSkillUseTest, SittingSendsThePositionThenTheSitAndASecondPressWithinTwoSecondsDoesNothing)
 {
     uint32_t uiNow = 10000;
-    m_kGame.SetClock([&uiNow] { return uiNow; });
+    m_kGame.Action().SetClock([&uiNow] { return uiNow; });
     MainChar* pkMain = g_PKMAINCHAR;
-    m_kGame.ToggleSit();
+    m_kGame.Action().ToggleSit();
     EXPECT_EQ(Sent(2), (SkillFrames{SkillReq(8, 18, int32_t(0), int32_t(0)), SkillReq(8, 39)}));
     EXPECT_EQ(pkMain->GetActMode(), 4);
     // Pressed again at once and 2000 ms later: still within the repeat time.
-    m_kGame.ToggleSit();
+    m_kGame.Action().ToggleSit();
     uiNow += 1999;
-    m_kGame.ToggleSit();
+    m_kGame.Action().ToggleSit();
     EXPECT_TRUE(Sent(0).empty());
     // Later: seated, so the stand request.
     uiNow += 2000;
-    m_kGame.ToggleSit();
+    m_kGame.Action().ToggleSit();
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(8, 42)}));
     // While a skill request runs nothing is sent.
     uiNow += 5000;
     pkMain->SetActMode(1);
     m_kGame.SetActionMode(2);
-    m_kGame.ToggleSit();
+    m_kGame.Action().ToggleSit();
     EXPECT_TRUE(Sent(0).empty());
     EXPECT_EQ(pkMain->GetActMode(), 1);
 }
@@ -489,7 +490,7 @@ TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeco
     std::memcpy(kMate.data(), "Mate", 4);
     PartyInfo::Get().AddMember(kMate);
     m_kGame.SetFrameTime(100.0f);
-    m_kGame.ToggleRefusal();
+    m_kGame.Action().ToggleRefusal();
     EXPECT_EQ(GameFrameWork::RefusalFlag(), 0);
     EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kTextRefusalRefused));
     PartyInfo::Get().Reset();
@@ -498,7 +499,7 @@ TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeco
     GetGuildMapSingleton()->Set(40, 7);
     ASSERT_TRUE(OverheadText::Get().Init());
     ASSERT_NE(OverheadText::Get().ShowSpeechBalloon(g_PKMAINCHAR->GetHandle(), "Hello"), nullptr);
-    m_kGame.ToggleRefusal();
+    m_kGame.Action().ToggleRefusal();
     EXPECT_EQ(GameFrameWork::RefusalFlag(), 1);
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(2, 23)}));
     EXPECT_EQ(FindGuildOfHandle(40), 0) << "the guild map is emptied";
@@ -507,11 +508,11 @@ TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeco
     GetGuildMapSingleton()->Set(41, 7);
     // Too soon: the waiting text and nothing sent; five seconds later it goes off.
     m_kGame.SetFrameTime(104.9f);
-    m_kGame.ToggleRefusal();
+    m_kGame.Action().ToggleRefusal();
     EXPECT_EQ(GameFrameWork::RefusalFlag(), 1);
     EXPECT_TRUE(Sent(0).empty());
     m_kGame.SetFrameTime(105.0f);
-    m_kGame.ToggleRefusal();
+    m_kGame.Action().ToggleRefusal();
     EXPECT_EQ(GameFrameWork::RefusalFlag(), 0);
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(2, 24)}));
     EXPECT_EQ(FindGuildOfHandle(41), 7) << "ending refusal keeps the guild map";
@@ -524,29 +525,29 @@ TEST_F(GameSkillUseTest, CyclingTakesTheNearbyCharactersInTurnAndClearsTheTarget
 {
     // Without a world there is nobody near and no target: nothing is sent. (The world's own list
     // of the candidates it collected is walked in GameWorldStepsGLTest.)
-    m_kGame.CycleNearbyTarget();
+    m_kGame.Action().CycleNearbyTarget();
     EXPECT_TRUE(Sent(0).empty());
     Char* pkNear = AddPlayer(21, 100.0f);
     Char* pkOther = AddPlayer(22, 300.0f);
     Char* pkFar = AddPlayer(23, 2000.0f);
-    GameFrameWork::ResetTargetCycle();
+    GameAction::ResetTargetCycle();
     const auto Select = [](uint16_t usHandle) { return SkillReq(9, 1, usHandle); };
-    m_kGame.CycleTargetAmong({pkNear, pkOther});
-    m_kGame.CycleTargetAmong({pkNear, pkOther});
-    m_kGame.CycleTargetAmong({pkNear, pkOther});
+    m_kGame.Action().CycleTargetAmong({pkNear, pkOther});
+    m_kGame.Action().CycleTargetAmong({pkNear, pkOther});
+    m_kGame.Action().CycleTargetAmong({pkNear, pkOther});
     EXPECT_EQ(Sent(3), (SkillFrames{Select(21), Select(22), Select(21)}));
     EXPECT_TRUE(g_PKMAINCHAR->IsTarget(pkNear));
     // The next one lies beyond 900 units: the first is taken again.
-    m_kGame.CycleTargetAmong({pkNear, pkFar});
+    m_kGame.Action().CycleTargetAmong({pkNear, pkFar});
     EXPECT_EQ(Sent(1), (SkillFrames{Select(21)}));
     // Only far characters: the target is cleared ((9, 8)).
-    GameFrameWork::ResetTargetCycle();
-    m_kGame.CycleTargetAmong({pkFar});
+    GameAction::ResetTargetCycle();
+    m_kGame.Action().CycleTargetAmong({pkFar});
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(9, 8)}));
     EXPECT_EQ(g_PKMAINCHAR->GetTarget(), nullptr);
     // Locked: nothing.
-    m_kGame.SetNearbyTargetLock(true);
-    m_kGame.CycleTargetAmong({pkNear});
+    m_kGame.Action().SetNearbyTargetLock(true);
+    m_kGame.Action().CycleTargetAmong({pkNear});
     EXPECT_TRUE(Sent(0).empty());
 }
 
@@ -584,8 +585,8 @@ TEST_F(GameSkillUseTest, AnswersAndModesReachTheStateThroughTheInstalledOperatio
     EXPECT_EQ(Sent(4), (SkillFrames{SkillReq(19, 6), SkillReq(19, 3), SkillReq(8, 18, int32_t(0), int32_t(0)),
                                     SkillReq(8, 39)}));
     RunGameOperation(&m_kGame, GameOperation::kPressMoveKey, 3);
-    EXPECT_EQ(m_kGame.GetPointerState().aucDirections[3], 1);
-    EXPECT_EQ(m_kGame.GetPointerState().ucPressed, 1);
+    EXPECT_EQ(m_kGame.Action().GetPointerState().aucDirections[3], 1);
+    EXPECT_EQ(m_kGame.Action().GetPointerState().ucPressed, 1);
     // The stance switches both ways; seated it stays.
     MainChar* pkMain = g_PKMAINCHAR;
     pkMain->SetMotionMode(0);
@@ -673,9 +674,9 @@ TEST_F(GameSkillUseTest, QuestRequestsAndTheWeaponTitleEventGoOutByteExact)
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(17, 2, uint16_t(0x0321), uint8_t(9), uint32_t(1))}));
     // The stones report once both were used.
     GetQuestScriptRunner().GetState().Apply(3, 0x0044, 2);
-    m_kGame.UseHpStone();
+    m_kGame.Action().UseHpStone();
     EXPECT_TRUE(Sent(0).empty());
-    m_kGame.UseSpStone();
+    m_kGame.Action().UseSpStone();
     const auto kStones = Sent(1);
     ASSERT_FALSE(kStones.empty());
     EXPECT_EQ(kStones.back(), SkillReq(17, 2, uint16_t(0x0044), uint8_t(2), uint32_t(1)));
@@ -728,7 +729,7 @@ TEST_F(GameSkillUseTest, AQuickSlotsKeySendsItsSkillAndTheServersBlastStartsTheC
     m_kGame.OnFrameWorkMessage(43, 0, 0);
     m_kGame.ProcessMessages();
     EXPECT_EQ(pkMain->GetPendingSkill(), gs::kStrike);
-    m_kGame.UpdateAction(1.0f);
+    m_kGame.Action().UpdateAction(1.0f);
     EXPECT_EQ(Sent(3), (SkillFrames{SkillReq(8, 8, uint8_t(2)), SkillReq(8, 18, int32_t(0), int32_t(0)),
                                     SkillReq(9, 64, uint16_t(gs::kStrike), uint16_t(9))}));
     EXPECT_EQ(SkillCoolDownList::Get().Find(gs::kStrike), nullptr) << "no cool-down before the server's answer";

@@ -20,6 +20,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/dice/GameDice.h"
@@ -316,11 +317,11 @@ TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
     StepFrame(*pkMain, m_fTime + 0.35f);
 
     // First: the playing motion is held and told with its time; then the held one goes on.
-    m_kState.SendCurrentMotion();
+    m_kState.Action().SendCurrentMotion();
     EXPECT_EQ(pkMain->GetMotionMode(), 2);
     const float fHeldMs = pkMain->GetMotionSequenceTime() * 1000.0f;
     EXPECT_NEAR(fHeldMs, 250.0f, 1.0f) << "a quarter of a second into the motion";
-    m_kState.SendCurrentMotion();
+    m_kState.Action().SendCurrentMotion();
     EXPECT_EQ(pkMain->GetMotionMode(), 1);
     m_kState.GetZoneSession()->Flush();
     LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kZone.Received(), 0x0101).size() >= 2; }, 3000);
@@ -331,7 +332,7 @@ TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
     EXPECT_EQ(kFrames, (std::vector<std::vector<uint8_t>>{kHeld, kGoOn}));
     // Seated, nothing is told.
     pkMain->EnterMotionMode4();
-    m_kState.SendCurrentMotion();
+    m_kState.Action().SendCurrentMotion();
     m_kState.GetZoneSession()->Flush();
     EXPECT_EQ(DecodeClientFrames(kZone.Received(), 0x0101).size(), 2u);
     m_kState.ReleaseSessions();

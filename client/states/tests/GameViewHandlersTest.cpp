@@ -25,6 +25,7 @@
 #include "client/data/text/TextData2.h"
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/chat/GameChat.h"
@@ -702,7 +703,7 @@ TEST_F(ViewHandlersTest, SkillPointsMoveTheCastersServerPositionAndKeepTheOwnGro
         const int32_t iY = -2000 - iStep;
         g_PKMAINCHAR->ClearServerPositionFlag();
         pkCaster->ClearServerPositionFlag();
-        m_kState.SetGroundSkillPoint(0, 0);
+        m_kState.Action().SetGroundSkillPoint(0, 0);
         Body kBody;
         switch (k.iCommand)
         {
@@ -727,8 +728,8 @@ TEST_F(ViewHandlersTest, SkillPointsMoveTheCastersServerPositionAndKeepTheOwnGro
                 EXPECT_FLOAT_EQ(fY, float(iY));
             }
         }
-        EXPECT_EQ(m_kState.GetGroundSkillX(), k.bGroundPoint ? iX : 0);
-        EXPECT_EQ(m_kState.GetGroundSkillY(), k.bGroundPoint ? iY : 0);
+        EXPECT_EQ(m_kState.Action().GetGroundSkillX(), k.bGroundPoint ? iX : 0);
+        EXPECT_EQ(m_kState.Action().GetGroundSkillY(), k.bGroundPoint ? iY : 0);
     }
     ActiveSkillTable::Release();
 }

@@ -5,6 +5,7 @@
 #include "client/windows/kingdom/KingdomQuestOwner.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/items/tooltips/InfoToolTipWin.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/windows/items/tooltips/ItemToolTipWin.h"
 #include "client/windows/items/tooltips/TextToolTipWin.h"
@@ -993,7 +994,7 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
     EXPECT_TRUE(IsShown(pkAction));
     pkAction->OnEvent5(1, 0);
     EXPECT_FALSE(IsShown(pkAction));
-    m_upGame->ShowActionWinAt(40, 60);
+    m_upGame->Action().ShowActionWinAt(40, 60);
     EXPECT_TRUE(IsShown(pkAction));
     EXPECT_EQ(pkAction->GetX(), 40);
 
@@ -1560,7 +1561,7 @@ TEST_F(GameStateInstallTest, MessageOneTwentyFiveOpensTheCharacterMenuOfTheNameI
 {
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
     g_PKMAINCHAR->SetName("Hero");
-    StackPanelWin* pkPanel = m_upGame->GetPopupMenuPanel();
+    StackPanelWin* pkPanel = m_upGame->Action().GetPopupMenuPanel();
     ASSERT_NE(pkPanel, nullptr);
     const auto MenuOpen = [pkPanel] {
         const auto& kPopups = UiWindowManager::Get().GetPopupList();
@@ -1653,7 +1654,7 @@ TEST_F(GameStateInstallTest, TheSpeechBubbleIsMadeAndTheDisplaySizeMenuOffersThe
     using namespace game_window_set_tests;
     // The bubble's class is registered by the installation: the window set has it.
     EXPECT_NE(dynamic_cast<SpeechBubbleWin*>(W().m_pkSpeechBubbleWin), nullptr);
-    StackPanelWin* pkPanel = m_upGame->GetPopupMenuPanel();
+    StackPanelWin* pkPanel = m_upGame->Action().GetPopupMenuPanel();
     ASSERT_NE(pkPanel, nullptr);
     m_upGame->ShowDisplaySizeMenu({0, 3});
     EXPECT_TRUE(IsOpen(pkPanel));
@@ -1777,7 +1778,7 @@ TEST_F(GameStateAttackTest, AnAttackQueuesTheRepeatingAttackThatTheServersSwingP
     pkMain->SetActivity(2);
     Step();
     const float fAttackTime = m_fTime;
-    m_upGame->UpdateAction(fAttackTime);
+    m_upGame->Action().UpdateAction(fAttackTime);
 
     // The attack request goes out without a body, after the position.
     const auto kFrames = ZoneFrames(2);
@@ -1812,7 +1813,7 @@ TEST_F(GameStateAttackTest, AnAttackQueuesTheRepeatingAttackThatTheServersSwingP
 
     // While it waits, keeping up the attack sends nothing more.
     pkMain->SetActivity(3);
-    m_upGame->UpdateAction(fAttackTime);
+    m_upGame->Action().UpdateAction(fAttackTime);
     EXPECT_EQ(ZoneFrames(0).size(), kFrames.size());
 
     // The server's swing takes the waiting attack's place (no second entry) and the character
@@ -1863,7 +1864,7 @@ TEST_F(GameStateAttackTest, AnAttackTheZoneNeverAnswersDoesNotHoldTheCharacterFo
     ASSERT_TRUE(pkMain->SelectTarget(m_pkFoe));
     pkMain->SetActivity(2);
     Step();
-    m_upGame->UpdateAction(m_fTime);
+    m_upGame->Action().UpdateAction(m_fTime);
     ASSERT_TRUE(pkMain->HasQueuedActionObject()) << "the attack waits for the zone's swing";
     const auto kAttack = ZoneFrames(2);
     ASSERT_FALSE(kAttack.empty());
@@ -1877,9 +1878,9 @@ TEST_F(GameStateAttackTest, AnAttackTheZoneNeverAnswersDoesNotHoldTheCharacterFo
     CharMgr::Get().Register(pkNpc, false);
     ASSERT_TRUE(pkNpc->IsNpc());
     pkNpc->PlaceAt(NiPoint3(60, 0, 5), NiPoint3(0, 1, 0));
-    m_upGame->OnCharacterClicked(pkNpc);
+    m_upGame->Action().OnCharacterClicked(pkNpc);
     ASSERT_TRUE(pkMain->IsTarget(pkNpc));
-    m_upGame->OnCharacterClicked(pkNpc);
+    m_upGame->Action().OnCharacterClicked(pkNpc);
     EXPECT_EQ(pkMain->GetActivity(), 2);
     const std::vector<uint8_t> kTalk = {0x0A, 0x20, 0x05, 0x40};
     auto Talks = [&] {
@@ -1889,10 +1890,10 @@ TEST_F(GameStateAttackTest, AnAttackTheZoneNeverAnswersDoesNotHoldTheCharacterFo
     for (int i = 0; i < 400 && Talks() == 0; ++i)
     {
         Step(0.05f);
-        m_upGame->UpdateAction(m_fTime);
+        m_upGame->Action().UpdateAction(m_fTime);
         m_upGame->GetZoneSession()->Flush();
     }
-    m_upGame->ToggleWalkRun();
+    m_upGame->Action().ToggleWalkRun();
     const auto kFrames = ZoneFrames(kAttack.size() + 2);
     EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kTalk), 1) << "the NPC is talked to once the wait is over";
     EXPECT_FALSE(pkMain->HasQueuedActionObject());
@@ -1947,8 +1948,8 @@ TEST_F(GameStateAttackTest, ASecondClickOnTheTargetedMosslingRunsToItAndAttacksO
             m_spMouse->ClearButton(0);
         m_fTime += 0.02f;
         UiWindowManager::Get().UpdateInput(true);
-        m_upGame->UpdateGameLogic(m_fTime);
-        m_upGame->UpdateAction(m_fTime);
+        m_upGame->Action().UpdateGameLogic(m_fTime);
+        m_upGame->Action().UpdateAction(m_fTime);
         StepFrame(*pkMain, m_fTime);
         StepFrame(*pkMossling, m_fTime);
     };
@@ -2021,7 +2022,7 @@ TEST_F(GameStateAttackTest, ASecondClickOnTheTargetedMosslingRunsToItAndAttacksO
 
     // A target without HP left counts as fallen: a click on it attacks nothing.
     Click();
-    m_upGame->ToggleWalkRun();
+    m_upGame->Action().ToggleWalkRun();
     ASSERT_TRUE(Heard(Opcode(8, 8), 2));
     EXPECT_EQ(Count(Opcode(9, 43)), 1);
 }
@@ -2560,10 +2561,10 @@ TEST_F(GameStateInstallTest, TheWorldsEventsFireTheirPendingTipsOnce)
         {4,
          [&] {
              g_PKMAINCHAR->SetBattleStance(0);
-             m_upGame->SendDept9Cmd43();
+             m_upGame->Action().SendDept9Cmd43();
              EXPECT_EQ(pkTips->GetTipState(4), 1) << "not in battle stance";
              g_PKMAINCHAR->SetBattleStance(1);
-             m_upGame->SendDept9Cmd43();
+             m_upGame->Action().SendDept9Cmd43();
          }},
         {5, [&] { Hand(17, 1, kQuestPage); }},
         {6, [&] { m_upGame->Npc().OpenNpcItemWin(); }},
@@ -2581,7 +2582,7 @@ TEST_F(GameStateInstallTest, TheWorldsEventsFireTheirPendingTipsOnce)
                  rusItem = 0;
                  return int32_t(1);
              };
-             m_upGame->UpdateGameLogic(0.0f);
+             m_upGame->Action().UpdateGameLogic(0.0f);
              GetGameSeams().kPickObjectUnderCursor = kSaved;
          }},
     };

@@ -16,6 +16,7 @@
 #include "client/data/format/TableRowBuilder.h"
 #include "client/characters/events/DeferredEvents.h"
 #include "client/characters/items/Inventory.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/action/GameActionSeams.h"
@@ -440,7 +441,7 @@ TEST_F(GameWorldStepsGLTest, TheGroundAndASpawnedMonsterAreDrawnWhereTheCameraSe
     EXPECT_EQ(GetGameSeams().kPickObjectUnderCursor(&kGame, pkPicked, usItem), 1);
     EXPECT_EQ(pkPicked, pkMonster);
     GameHit kHit;
-    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    ASSERT_TRUE(kGame.Action().PickUnderCursor(kHit));
     EXPECT_EQ(kHit.iKind, 1);
     EXPECT_EQ(kHit.pkChar, pkMonster);
     // With the character groups installed the frame places the untinted characters under the
@@ -455,20 +456,20 @@ TEST_F(GameWorldStepsGLTest, TheGroundAndASpawnedMonsterAreDrawnWhereTheCameraSe
     EXPECT_EQ(kCandidates[0].uiId, reinterpret_cast<uintptr_t>(pkMonster));
     // The target-cycling key takes the candidate as the target.
     EXPECT_EQ(NearbyTargetCharacters(), std::vector<Char*>{pkMonster});
-    GameFrameWork::ResetTargetCycle();
-    kGame.CycleNearbyTarget();
+    GameAction::ResetTargetCycle();
+    kGame.Action().CycleNearbyTarget();
     EXPECT_TRUE(pkMain->IsTarget(pkMonster));
-    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    ASSERT_TRUE(kGame.Action().PickUnderCursor(kHit));
     EXPECT_EQ(kHit.pkChar, pkMonster);
     // The main character's own figure is passed over: under it lies the ground.
     ASSERT_TRUE(Project(pkMain->GetPosition(), iX, iY));
     UiWindowManager::Get().SetPointer(iX, iY);
-    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    ASSERT_TRUE(kGame.Action().PickUnderCursor(kHit));
     EXPECT_EQ(kHit.iKind, 2);
     const int32_t iGroundX = int32_t(kWidth / 4);
     const int32_t iGroundY = int32_t(kHeight) - 20;
     UiWindowManager::Get().SetPointer(iGroundX, iGroundY);
-    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    ASSERT_TRUE(kGame.Action().PickUnderCursor(kHit));
     EXPECT_EQ(kHit.iKind, 2);
     int32_t iBackX = 0;
     int32_t iBackY = 0;
@@ -491,7 +492,7 @@ TEST_F(GameWorldStepsGLTest, AWalkPutsTheClickMarkerOnTheGroundUnderItsDestinati
 
     // A walk to a point given above the ground: the marker lies on the ground under it.
     GameFrameWork kGame;
-    kGame.WalkToPoint(NiPoint3(340.0f, 260.0f, 500.0f), 0.0f, 0);
+    kGame.Action().WalkToPoint(NiPoint3(340.0f, 260.0f, 500.0f), 0.0f, 0);
     NiPoint3 kGround;
     ASSERT_TRUE(WorldMap::Get().GetGroundPoint(340.0f, 260.0f, kGround));
     EXPECT_FALSE(pkMark->GetAppCulled());
@@ -500,7 +501,7 @@ TEST_F(GameWorldStepsGLTest, AWalkPutsTheClickMarkerOnTheGroundUnderItsDestinati
     EXPECT_NEAR(pkMark->GetTranslate().z, kGround.z, 0.01f);
 
     // A walk toward a character stops short of it: the marker at the stop.
-    kGame.WalkToPoint(NiPoint3(300.0f, 340.0f, 0.0f), 20.0f, 0);
+    kGame.Action().WalkToPoint(NiPoint3(300.0f, 340.0f, 0.0f), 20.0f, 0);
     EXPECT_NEAR(pkMark->GetTranslate().x, 300.0f, 0.01f);
     EXPECT_NEAR(pkMark->GetTranslate().y, 320.0f, 0.01f);
 }
@@ -571,7 +572,7 @@ TEST_F(GameWorldStepsGLTest, AHostileCharacterInsideTheAimedSkillAreaIsLitByTheH
     int32_t iY = 0;
     ASSERT_TRUE(Project(pkInside->GetPosition(), iX, iY));
     UiWindowManager::Get().SetPointer(iX, iY);
-    kGame.UpdateGameLogic(0.0f);
+    kGame.Action().UpdateGameLogic(0.0f);
     WorldMarkerNode* pkMarker = WorldMap::Get().GetMarkerNode();
     ASSERT_NE(pkMarker, nullptr);
     ASSERT_TRUE(pkMarker->IsVisible());
@@ -601,7 +602,7 @@ TEST_F(GameWorldStepsGLTest, AHostileCharacterInsideTheAimedSkillAreaIsLitByTheH
     Frame();
     EXPECT_EQ(pkInside->GetRoot()->GetParent(), pkHighlight);
     kGame.SetActionMode(0);
-    kGame.UpdateGameLogic(0.0f);
+    kGame.Action().UpdateGameLogic(0.0f);
     EXPECT_FALSE(pkMarker->IsVisible());
     Frame();
     EXPECT_EQ(pkInside->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer());
@@ -798,11 +799,11 @@ TEST_F(GameWorldStepsGLTest, AClickOnADroppedItemPicksItUpWithinReachAndWalksToI
     EXPECT_EQ(GetGameSeams().kPickObjectUnderCursor(&kGame, pkPicked, usItem), 3);
     EXPECT_EQ(usItem, kItem);
     // The cursor logic keeps the hovered item's handle too (its name plate shows while hovered).
-    kGame.UpdateGameLogic(0.0f);
+    kGame.Action().UpdateGameLogic(0.0f);
     EXPECT_EQ(GameMouseState::Get().usHoveredItem, kItem);
     EXPECT_EQ(GameMouseState::Get().usHoveredItemHandle, 0x0011);
     GameHit kHit;
-    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    ASSERT_TRUE(kGame.Action().PickUnderCursor(kHit));
     ASSERT_EQ(kHit.iKind, 3);
     EXPECT_EQ(kHit.uiObject, 0x0011u);
     EXPECT_FALSE(Inventory::Get().IsRequestPending());
@@ -825,7 +826,7 @@ TEST_F(GameWorldStepsGLTest, AClickOnADroppedItemPicksItUpWithinReachAndWalksToI
     // The far item is walked to, 70 units short of it, ending with activity 5.
     ASSERT_TRUE(Project(GroundItemMgr::Get().FindByHandle(0x0019)->spNode->GetTranslate(), iX, iY));
     UiWindowManager::Get().SetPointer(iX, iY);
-    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    ASSERT_TRUE(kGame.Action().PickUnderCursor(kHit));
     ASSERT_EQ(kHit.iKind, 3);
     EXPECT_EQ(kHit.uiObject, 0x0019u);
     EXPECT_TRUE(RunGameOperation(&kGame, GameOperation::kWorldObjectClicked, 3, kHit.uiObject));
@@ -837,7 +838,7 @@ TEST_F(GameWorldStepsGLTest, AClickOnADroppedItemPicksItUpWithinReachAndWalksToI
     const NiPoint3 kBetween = pkMain->GetPosition().Add(kForward.Scale(150.0f)).Add(kRight.Scale(-60.0f));
     ASSERT_TRUE(Project(kBetween, iX, iY));
     UiWindowManager::Get().SetPointer(iX, iY);
-    ASSERT_TRUE(kGame.PickUnderCursor(kHit));
+    ASSERT_TRUE(kGame.Action().PickUnderCursor(kHit));
     EXPECT_EQ(kHit.iKind, 2);
 }
 

@@ -7,6 +7,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameWorldSteps.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/map/WorldMap.h"
@@ -452,12 +453,12 @@ TEST_F(ClientRoadTest, TheGameEntersTheSampleWorldWhereTheZoneTargetsAndWalksRea
     EXPECT_EQ(pkMonster->GetRoot()->GetParent(), rkWorld.GetCharacterLayer());
 
     // A right click's target on the monster, then a walk to a point of the ground in front.
-    pkGame->OnCharacterRightClicked(pkMonster);
+    pkGame->Action().OnCharacterRightClicked(pkMonster);
     ASSERT_TRUE(FramesUntil([&] { return CountLogged("zone#1 <- 9/1 target " + std::to_string(kViewMonsterB)) == 1; }))
         << LogText();
     NiPoint3 kTo;
     ASSERT_TRUE(rkWorld.GetGroundPoint(float(kSampleStartX), float(kSampleStartY) - 60.0f, kTo));
-    pkGame->WalkToPoint(kTo, 0.0f, 0);
+    pkGame->Action().WalkToPoint(kTo, 0.0f, 0);
     ASSERT_TRUE(FramesUntil([&] { return CountLogged(" from " + std::to_string(kSampleStartX) + "," +
                                                      std::to_string(kSampleStartY) + " to ") > 0; }))
         << LogText();

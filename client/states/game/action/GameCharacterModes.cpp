@@ -15,6 +15,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
@@ -108,49 +109,49 @@ size_t& CycleIndex()
 
 // ---- Refusal ------------------------------------------------------------------------------------------------
 
-void GameFrameWork::ToggleRefusal()
+void GameAction::ToggleRefusal()
 {
-    if (IsEditFocused())
+    if (GameFrameWork::IsEditFocused())
         return;
-    const bool bAllowed = !m_bRefusalTimerStarted || m_fFrameTime - m_fRefusalStart >= kRefusalPeriodSeconds;
-    if (RefusalFlag() == 0)
+    const bool bAllowed = !m_bRefusalTimerStarted || m_rkGame.GetFrameTimeNow() - m_fRefusalStart >= kRefusalPeriodSeconds;
+    if (GameFrameWork::RefusalFlag() == 0)
     {
         if (WorldMap::Get().miniHouseMode != 0 || PartyInfo::Get().GetMemberCount() > 0 ||
-            ModeIsShownWin(m_kWindows.m_pkPrivateStoreWin) || ModeIsShownWin(m_kWindows.m_pkNPCItemWin))
+            ModeIsShownWin(m_rkGame.GetWindows().m_pkPrivateStoreWin) || ModeIsShownWin(m_rkGame.GetWindows().m_pkNPCItemWin))
         {
-            PrintSystemMessage(GetTextByHash(kTextRefusalRefused));
+            m_rkGame.PrintSystemMessage(GetTextByHash(kTextRefusalRefused));
             return;
         }
         if (!bAllowed)
         {
-            PrintSystemMessage(GetTextByHash(kTextRefusalWait));
+            m_rkGame.PrintSystemMessage(GetTextByHash(kTextRefusalWait));
             return;
         }
         m_bRefusalTimerStarted = true;
-        m_fRefusalStart = m_fFrameTime;
+        m_fRefusalStart = m_rkGame.GetFrameTimeNow();
         // The plates and balloons of the characters start afresh: while refusing, the handlers no
         // longer look other characters up.
         OverheadText::Get().ClearAll();
-        RefusalFlag() = 1;
-        PrintSystemMessage(GetTextByHash(kTextRefusalOn));
+        GameFrameWork::RefusalFlag() = 1;
+        m_rkGame.PrintSystemMessage(GetTextByHash(kTextRefusalOn));
         SendEventState(true);
         return;
     }
     if (!bAllowed)
     {
-        PrintSystemMessage(GetTextByHash(kTextRefusalWait));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kTextRefusalWait));
         return;
     }
     m_bRefusalTimerStarted = true;
-    m_fRefusalStart = m_fFrameTime;
-    RefusalFlag() = 0;
-    PrintSystemMessage(GetTextByHash(kTextRefusalOff));
+    m_fRefusalStart = m_rkGame.GetFrameTimeNow();
+    GameFrameWork::RefusalFlag() = 0;
+    m_rkGame.PrintSystemMessage(GetTextByHash(kTextRefusalOff));
     SendEventState(false);
 }
 
-void GameFrameWork::SendEventState(bool bOn)
+void GameAction::SendEventState(bool bOn)
 {
-    SendRequest(BuildEmptyRequest(2, bOn ? 23 : 24, RequestRoute::Zone));
+    m_rkGame.SendRequest(BuildEmptyRequest(2, bOn ? 23 : 24, RequestRoute::Zone));
     // Refusing forgets which guild owns which monster; the map is made afresh when it is next
     // announced.
     if (bOn)
@@ -159,62 +160,62 @@ void GameFrameWork::SendEventState(bool bOn)
 
 // ---- Sitting and the stance ---------------------------------------------------------------------------------
 
-void GameFrameWork::ToggleSit()
+void GameAction::ToggleSit()
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr)
         return;
     if (pkMain->IsRiding())
     {
-        PrintSystemMessage(GetText2ByHash(kText2SitRiding));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kText2SitRiding));
         return;
     }
     if (pkMain->IsMoving() || pkMain->HasAbStateOfKind(kModeSitBlockingState))
     {
-        PrintSystemMessage(GetText2ByHash(kText2SitNotStill));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kText2SitNotStill));
         return;
     }
-    if (IsEditFocused())
+    if (GameFrameWork::IsEditFocused())
         return;
     const uint32_t uiNow = NowMs();
     if (m_bSitPressed && uiNow - m_uiLastSitMs < kSitRepeatMs)
         return;
     m_bSitPressed = true;
     m_uiLastSitMs = uiNow;
-    if (CannotActNow() || m_iActionMode == 2)
+    if (CannotActNow() || m_rkGame.GetActionMode() == 2)
         return;
-    if (m_iActionMode == 3)
+    if (m_rkGame.GetActionMode() == 3)
         pkMain->StopMove(1);
     if (pkMain->IsSkillCasting() || ModeIsGathering(pkMain))
         return;
     const int32_t iActivity = pkMain->GetActivity();
     if (iActivity == 4 || iActivity == 5)
     {
-        PrintSystemMessage(GetTextByHash(kTextSitMoving));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kTextSitMoving));
         return;
     }
-    if (ModeIsShownWin(m_kWindows.m_pkPrivateStoreWin))
+    if (ModeIsShownWin(m_rkGame.GetWindows().m_pkPrivateStoreWin))
     {
-        PrintSystemMessage(GetTextByHash(kTextSitStore));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kTextSitStore));
         return;
     }
     if (pkMain->GetStopCount(0) > 0)
     {
-        PrintSystemMessage(GetText2ByHash(kText2SitStunned));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kText2SitStunned));
         return;
     }
     if (pkMain->GetActMode() == kModeActModeSitting)
     {
-        SendRequest(BuildEmptyRequest(8, 42, RequestRoute::Zone));
+        m_rkGame.SendRequest(BuildEmptyRequest(8, 42, RequestRoute::Zone));
         return;
     }
     pkMain->StopMove(1);
     pkMain->SetActMode(kModeActModeSitting);
     SendDept8Cmd18();
-    SendRequest(BuildEmptyRequest(8, 39, RequestRoute::Zone));
+    m_rkGame.SendRequest(BuildEmptyRequest(8, 39, RequestRoute::Zone));
 }
 
-void GameFrameWork::SetStanceOn()
+void GameAction::SetStanceOn()
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || pkMain->GetBattleStance() != 0)
@@ -224,7 +225,7 @@ void GameFrameWork::SetStanceOn()
         pkMain->ReturnToIdle();
 }
 
-void GameFrameWork::SetStanceOff()
+void GameAction::SetStanceOff()
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || pkMain->GetBattleStance() != 1)
@@ -234,10 +235,10 @@ void GameFrameWork::SetStanceOff()
         pkMain->ReturnToIdle();
 }
 
-void GameFrameWork::ToggleStance()
+void GameAction::ToggleStance()
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain == nullptr || IsEditFocused() || pkMain->GetMotionMode() == kModeSeatedMotion || pkMain->IsSkillCasting() ||
+    if (pkMain == nullptr || GameFrameWork::IsEditFocused() || pkMain->GetMotionMode() == kModeSeatedMotion || pkMain->IsSkillCasting() ||
         pkMain->GetStopCount(0) >= 1 || pkMain->GetStopCount(1) >= 1 || pkMain->HasLinkedObject() ||
         pkMain->HasPendingActionTarget() || ModeIsGathering(pkMain))
         return;
@@ -246,48 +247,48 @@ void GameFrameWork::ToggleStance()
     if (pkMain->GetBattleStance() != 0)
     {
         SetStanceOff();
-        if (bBeginner && m_kWindows.m_pkMoveModeWin != nullptr)
+        if (bBeginner && m_rkGame.GetWindows().m_pkMoveModeWin != nullptr)
         {
-            rkUi.OpenWindow(m_kWindows.m_pkMoveModeWin);
-            PrintSystemMessage(GetText2ByHash(kText2StanceBeginner));
+            rkUi.OpenWindow(m_rkGame.GetWindows().m_pkMoveModeWin);
+            m_rkGame.PrintSystemMessage(GetText2ByHash(kText2StanceBeginner));
         }
         return;
     }
     if (pkMain->IsRiding())
         return;
     SetStanceOn();
-    if (bBeginner && m_kWindows.m_pkMoveModeWin != nullptr)
-        rkUi.CloseWindow(m_kWindows.m_pkMoveModeWin);
+    if (bBeginner && m_rkGame.GetWindows().m_pkMoveModeWin != nullptr)
+        rkUi.CloseWindow(m_rkGame.GetWindows().m_pkMoveModeWin);
 }
 
 // ---- Keys of the character ----------------------------------------------------------------------------------
 
-bool GameFrameWork::CanMoveByKeys() const
+bool GameAction::CanMoveByKeys() const
 {
     const MainChar* pkMain = g_PKMAINCHAR;
     return pkMain != nullptr && pkMain->GetStopCount(0) < 1 && pkMain->GetStopCount(1) < 1 && !pkMain->IsSkillCasting();
 }
 
-void GameFrameWork::PressMoveKey(int32_t iDirection)
+void GameAction::PressMoveKey(int32_t iDirection)
 {
-    if (IsEditFocused() || !CanMoveByKeys() || iDirection < 0 || iDirection > 3)
+    if (GameFrameWork::IsEditFocused() || !CanMoveByKeys() || iDirection < 0 || iDirection > 3)
         return;
     m_kPointerState.ucPressed = 1;
     m_kPointerState.aucDirections[iDirection] = 1;
 }
 
-void GameFrameWork::PressActionKey()
+void GameAction::PressActionKey()
 {
-    if (IsEditFocused() || !CanMoveByKeys() || g_PKMAINCHAR == nullptr)
+    if (GameFrameWork::IsEditFocused() || !CanMoveByKeys() || g_PKMAINCHAR == nullptr)
         return;
     // The action key acts on the current target as a click on it would.
     AttackTarget();
 }
 
-void GameFrameWork::SendCurrentMotion()
+void GameAction::SendCurrentMotion()
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain == nullptr || pkMain->GetMotionMode() == kModeSeatedMotion || IsEditFocused())
+    if (pkMain == nullptr || pkMain->GetMotionMode() == kModeSeatedMotion || GameFrameWork::IsEditFocused())
         return;
     // A playing motion is held where it is (and told with its time); a held one ends.
     const bool bHeld = pkMain->SetMotionTimeout(false, -1.0f);
@@ -303,29 +304,29 @@ void GameFrameWork::SendCurrentMotion()
     if (bHeld)
     {
         const float fMs = std::fmin(fElapsed * 1000.0f, 65535.0f);
-        SendRequest(BuildDept8Cmd34(pucRow[0], static_cast<uint16_t>(fMs)));
+        m_rkGame.SendRequest(BuildDept8Cmd34(pucRow[0], static_cast<uint16_t>(fMs)));
         return;
     }
-    SendRequest(BuildActionRequest(pucRow[0]));
+    m_rkGame.SendRequest(BuildActionRequest(pucRow[0]));
 }
 
 // ---- Soul stones and quest events ---------------------------------------------------------------------------
 
-void GameFrameWork::UseHpStone()
+void GameAction::UseHpStone()
 {
-    if (IsEditFocused())
+    if (GameFrameWork::IsEditFocused())
         return;
     // A quest script watching the stones hears of the press before the use is tested.
     GetQuestScriptRunner().GetState().FireHpStone();
-    Hud().UseStatusStone(true);
+    m_rkGame.Hud().UseStatusStone(true);
 }
 
-void GameFrameWork::UseSpStone()
+void GameAction::UseSpStone()
 {
-    if (IsEditFocused())
+    if (GameFrameWork::IsEditFocused())
         return;
     GetQuestScriptRunner().GetState().FireSpStone();
-    Hud().UseStatusStone(false);
+    m_rkGame.Hud().UseStatusStone(false);
 }
 
 void GameQuests::ReportWeaponTitleEvent()
@@ -423,19 +424,19 @@ void GameHud::ShowWingStoneMenu()
     WingPlaces kPlaces;
     if (ReadOwnWingPlaces(kPlaces))
         for (uint32_t i = 0; i < kPlaces.uiCount; ++i)
-            m_rkGame.AddPopupEntry(WingStoneMenuRowText(i + 1, kPlaces.akPlaces[i].sMapId).c_str(),
+            m_rkGame.Action().AddPopupEntry(WingStoneMenuRowText(i + 1, kPlaces.akPlaces[i].sMapId).c_str(),
                           static_cast<uint32_t>(kMsgWingStonePlace + i));
-    m_rkGame.OpenPopupMenuAtMouse();
+    m_rkGame.Action().OpenPopupMenuAtMouse();
 }
 
 // ---- Target cycling -----------------------------------------------------------------------------------------
 
-void GameFrameWork::CycleNearbyTarget()
+void GameAction::CycleNearbyTarget()
 {
     CycleTargetAmong(NearbyTargetCharacters());
 }
 
-void GameFrameWork::CycleTargetAmong(const std::vector<Char*>& kNearby)
+void GameAction::CycleTargetAmong(const std::vector<Char*>& kNearby)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || m_bNearbyTargetLock)
@@ -469,7 +470,7 @@ void GameFrameWork::CycleTargetAmong(const std::vector<Char*>& kNearby)
     ++ruiIndex;
 }
 
-void GameFrameWork::ResetTargetCycle()
+void GameAction::ResetTargetCycle()
 {
     CycleIndex() = 0;
 }

@@ -5,6 +5,7 @@
 #include "client/app/options/KeyBindingList.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/chat/GameChat.h"
@@ -124,15 +125,15 @@ GameMouseState& GameMouseState::Get()
     return s_kState;
 }
 
-void GameFrameWork::UpdateGameLogic(float)
+void GameAction::UpdateGameLogic(float)
 {
     UiWindowManager& kUi = UiWindowManager::Get();
     GameMouseState& rkMouse = GameMouseState::Get();
-    auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_kWindows.m_pkChatDisplayWin);
+    auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_rkGame.GetWindows().m_pkChatDisplayWin);
     const bool bChatInput = pkChat != nullptr && pkChat->IsInputActive();
     // The recent whisper names offered in the chat input ("/w " and "/r ").
-    Chat().UpdateWhisperShortcut(nullptr);
-    Chat().UpdateReplyShortcut();
+    m_rkGame.Chat().UpdateWhisperShortcut(nullptr);
+    m_rkGame.Chat().UpdateReplyShortcut();
 
     // Repair-kit targeting: nothing else runs while a piece is chosen.
     if (rkMouse.iRepairMode == GameMouseState::kRepairChoosing)
@@ -144,7 +145,7 @@ void GameFrameWork::UpdateGameLogic(float)
     }
 
     // The key bindings post their framework messages to the state.
-    EvaluateKeyBindings();
+    m_rkGame.EvaluateKeyBindings();
 
     // The zoom repeats every frame while its key is held.
     if (MouseKeyDown(kMouseKeyPageDown))
@@ -164,15 +165,15 @@ void GameFrameWork::UpdateGameLogic(float)
 
     // The chat history: Up and Down walk the typed lines when released, unless the whisper
     // shortcut is choosing a name.
-    if (bChatInput && Chat().GetRecentWhisperNames().m_iShortcutState == 0)
+    if (bChatInput && m_rkGame.Chat().GetRecentWhisperNames().m_iShortcutState == 0)
         if (const NiInputKeyboard* pkKeyboard = kUi.GetKeyboard())
         {
             uint32_t uiModifiers = 0;
             const char* pcLine = nullptr;
             if (pkKeyboard->IsKeyJustReleased(kMouseKeyUp, uiModifiers))
-                pcLine = Chat().GetChatHistory().Previous();
+                pcLine = m_rkGame.Chat().GetChatHistory().Previous();
             else if (pkKeyboard->IsKeyJustReleased(kMouseKeyDown, uiModifiers))
-                pcLine = Chat().GetChatHistory().Next();
+                pcLine = m_rkGame.Chat().GetChatHistory().Next();
             else if (pkKeyboard->IsKeyJustReleased(kMouseKeyTab, uiModifiers) && rkMouse.bTabDownInChatInput)
             {
                 // The chat window's Tab key: on the whisper tab the keyboard goes to the name box,
@@ -186,9 +187,9 @@ void GameFrameWork::UpdateGameLogic(float)
 
     Char* pkHovered = nullptr;
     uint16_t usItem = 0;
-    const int32_t iObject = MousePick(this, pkHovered, usItem);
+    const int32_t iObject = MousePick(&m_rkGame, pkHovered, usItem);
     const bool bInHouse = MouseHasWorld() && WorldMap::Get().miniHouseMode != 0;
-    if (bInHouse && MiniHouse().UpdateHouseEditMouse())
+    if (bInHouse && m_rkGame.MiniHouse().UpdateHouseEditMouse())
         return;
 
     UiButtonEvent& rkLeftPressed = kUi.Pressed(UI_BUTTON_LEFT);
@@ -208,7 +209,7 @@ void GameFrameWork::UpdateGameLogic(float)
         rkMouse.iSavedY = kUi.GetPointerY();
         ShowMouseCursor(false);
         if (bInHouse)
-            MiniHouse().OnHouseDragStart();
+            m_rkGame.MiniHouse().OnHouseDragStart();
     }
     if (rkMouse.bDragging)
     {
@@ -224,7 +225,7 @@ void GameFrameWork::UpdateGameLogic(float)
             rkMouse.bDragging = false;
             ShowMouseCursor(true);
             if (bInHouse)
-                MiniHouse().OnHouseDragEnd();
+                m_rkGame.MiniHouse().OnHouseDragEnd();
         }
     }
 
@@ -237,9 +238,9 @@ void GameFrameWork::UpdateGameLogic(float)
     rkMouse.usHoveredItem = 0;
     rkMouse.usHoveredItemHandle = 0xFFFF;
     Char* pkTooltipMob = nullptr;
-    if (m_iActionMode != 1 && MouseHasWorld())
+    if (m_rkGame.GetActionMode() != 1 && MouseHasWorld())
         WorldMap::Get().SetMarkerVisible(false);
-    if (m_iActionMode == 1)
+    if (m_rkGame.GetActionMode() == 1)
     {
         SetCursorKind(kCursorGroundSkill);
         NiPoint3 kGround;
@@ -252,7 +253,7 @@ void GameFrameWork::UpdateGameLogic(float)
         {
             SetCursorKind(pkHovered->IsNpcOfViewKind5() ? kCursorNpcOther : kCursorNpc);
             // The pointer's first rest on an NPC explains talking to one.
-            Hud().RaiseBeginnerTip(11);
+            m_rkGame.Hud().RaiseBeginnerTip(11);
         }
         else if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetRelationTo(pkHovered) == MainChar::RELATION_HOSTILE)
         {

@@ -12,6 +12,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/battle/GameBattle.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/action/GameActionSeams.h"
@@ -134,16 +135,16 @@ bool TargetKindAccepts(uint32_t uiKind, const MainChar* pkMain, const Char* pkTa
 }
 }  // namespace
 
-void GameFrameWork::PressSkillKey(uint16_t usSkillId)
+void GameAction::PressSkillKey(uint16_t usSkillId)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain == nullptr || m_iActionMode != 0)
+    if (pkMain == nullptr || m_rkGame.GetActionMode() != 0)
         return;
     pkMain->SetPendingSkill(usSkillId);
     pkMain->SetActivity(4);
 }
 
-void GameFrameWork::EndSkillUse()
+void GameAction::EndSkillUse()
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr)
@@ -151,9 +152,9 @@ void GameFrameWork::EndSkillUse()
     pkMain->SetPendingSkill(kUseNoSkill);
     pkMain->ClearActivity();
     pkMain->SetArrivalAction(false);
-    if (m_iActionMode == 1)
-        m_iActionMode = 0;
-    else if (m_iActionMode == 3 && !pkMain->IsActionFired())
+    if (m_rkGame.GetActionMode() == 1)
+        m_rkGame.SetActionMode(0);
+    else if (m_rkGame.GetActionMode() == 3 && !pkMain->IsActionFired())
     {
         SendDept8Cmd18();
         SendDept9Cmd68();
@@ -163,7 +164,7 @@ void GameFrameWork::EndSkillUse()
 
 // ---- Activities ---------------------------------------------------------------------------------------------
 
-void GameFrameWork::RunSkillActivity(float fFrameTime)
+void GameAction::RunSkillActivity(float fFrameTime)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     // A swing whose blow is still to come keeps the skill waiting.
@@ -199,13 +200,13 @@ void GameFrameWork::RunSkillActivity(float fFrameTime)
     }
     if (PlayerCharData::Get().GetSP() < SkillSpCost(kRow))
     {
-        PrintSystemMessage(GetTextByHash(kTextTooLittleSp));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kTextTooLittleSp));
         pkMain->ClearActivity();
         return;
     }
     if (!Inventory::Get().QueryWeaponKind(kRow.uiWeaponKind))
     {
-        PrintSystemMessage(GetTextByHash(kTextWrongWeapon));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kTextWrongWeapon));
         pkMain->ClearActivity();
         return;
     }
@@ -222,20 +223,20 @@ void GameFrameWork::RunSkillActivity(float fFrameTime)
             // The world's skill-area mark shows while the point is chosen; the frame's game
             // logic moves it to the ground under the cursor.
             WorldMap::Get().SetMarkerVisible(true);
-            m_iActionMode = 1;
+            m_rkGame.SetActionMode(1);
         }
         else
-            PrintSystemMessage(GetTextByHash(kTextNotReady));
+            m_rkGame.PrintSystemMessage(GetTextByHash(kTextNotReady));
         break;
     case 6:
         break;
     default:
         if (pkTarget == nullptr)
-            PrintSystemMessage(GetTextByHash(kTextNoTarget));
+            m_rkGame.PrintSystemMessage(GetTextByHash(kTextNoTarget));
         else if (pkMain->GetRelationTo(pkTarget) == MainChar::RELATION_FRIEND)
-            PrintSystemMessage(GetTextByHash(kTextFriendTarget));
+            m_rkGame.PrintSystemMessage(GetTextByHash(kTextFriendTarget));
         else if (!TargetKindAccepts(kRow.uiTargetKind, pkMain, pkTarget))
-            PrintSystemMessage(GetTextByHash(kTextTargetRefused));
+            m_rkGame.PrintSystemMessage(GetTextByHash(kTextTargetRefused));
         else
         {
             const float fReach = pkMain->GetSkillReach(pkTarget, usSkill);
@@ -254,16 +255,16 @@ void GameFrameWork::RunSkillActivity(float fFrameTime)
     pkMain->ClearActivity();
 }
 
-void GameFrameWork::RunGroundSkillActivity(float fFrameTime)
+void GameAction::RunGroundSkillActivity(float fFrameTime)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     const uint16_t usSkill = pkMain->GetPendingSkill();
     if (usSkill != kUseNoSkill && UseSkillAtPoint(usSkill, fFrameTime, m_iGroundSkillX, m_iGroundSkillY))
-        m_iActionMode = 2;
+        m_rkGame.SetActionMode(2);
     pkMain->ClearActivity();
 }
 
-void GameFrameWork::RunFurnitureActivity(float)
+void GameAction::RunFurnitureActivity(float)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (WorldMap::Get().miniHouseMode == 0 || pkMain->HasQueuedActionObject())
@@ -276,7 +277,7 @@ void GameFrameWork::RunFurnitureActivity(float)
     }
     if (kPlace.ucPosition == FurnitureActionPlace::kNoPosition)
     {
-        PrintSystemMessage(GetText2ByHash(kText2NoFurniturePlace));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kText2NoFurniturePlace));
         pkMain->ClearActivity();
         return;
     }
@@ -310,15 +311,15 @@ void GameFrameWork::RunFurnitureActivity(float)
     {
         pkMain->EnterMotionMode4();
         // Seated, the bars keep only the actions of the piece.
-        SetFurnitureLock(m_kWindows, true);
-        SendRequest(BuildDept35Cmd98(kPlace.usHandle, kPlace.ucPosition, kPlace.ucAction));
+        SetFurnitureLock(m_rkGame.GetWindows(), true);
+        m_rkGame.SendRequest(BuildDept35Cmd98(kPlace.usHandle, kPlace.ucPosition, kPlace.ucAction));
     }
     pkMain->ClearActivity();
 }
 
 // ---- Using a skill ------------------------------------------------------------------------------------------
 
-void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
+void GameAction::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || pkMain->GetStopCount(1) != 0 || pkMain->MatchSequenceGroup(kUseLockedSequenceGroup) != 0 ||
@@ -342,7 +343,7 @@ void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
     }
     if (!IsSkillReady(usSkillId) || pkMain->HasPendingActionTarget())
     {
-        PrintSystemMessage(GetTextByHash(kTextNotReady));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kTextNotReady));
         return;
     }
     pkMain->SetPendingSkill(kUseNoSkill);
@@ -356,8 +357,8 @@ void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
         SendDept8Cmd18();
     }
     SkillGatherEvents(pkMain);
-    if (m_iActionMode == 1)
-        m_iActionMode = 0;
+    if (m_rkGame.GetActionMode() == 1)
+        m_rkGame.SetActionMode(0);
     pkMain->ApplyPendingSkillShots();
     // The request goes out whenever the skill has a view row at all: a row that ends before the
     // motion columns only leaves the character without the skill's motion.
@@ -366,7 +367,7 @@ void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
         pkMain->UseSkillOnTarget(pkTarget, 1, usSkillId);
         if (kRow.uiCastMs != 0)
         {
-            if (auto* pkBar = dynamic_cast<CastingBarWin*>(m_kWindows.m_pkCastingBarWin))
+            if (auto* pkBar = dynamic_cast<CastingBarWin*>(m_rkGame.GetWindows().m_pkCastingBarWin))
                 pkBar->Start(static_cast<int32_t>(kRow.uiCastMs), false);
         }
         else
@@ -378,7 +379,7 @@ void GameFrameWork::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
     pkMain->SetArrivalAction(true);
 }
 
-bool GameFrameWork::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32_t iY)
+bool GameAction::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32_t iY)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || pkMain->GetStopCount(1) != 0 || pkMain->MatchSequenceGroup(kUseLockedSequenceGroup) != 0)
@@ -406,7 +407,7 @@ bool GameFrameWork::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32
         return false;
     if (!IsSkillReady(usSkillId) || pkMain->HasPendingActionTarget())
     {
-        PrintSystemMessage(GetTextByHash(kTextNotReady));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kTextNotReady));
         return true;
     }
     pkMain->StopMove(1);
@@ -427,7 +428,7 @@ bool GameFrameWork::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32
         pkMain->UseSkillAtPoint(static_cast<uint32_t>(iX), static_cast<uint32_t>(iY), 1, usSkillId);
         if (kRow.uiCastMs != 0)
         {
-            if (auto* pkBar = dynamic_cast<CastingBarWin*>(m_kWindows.m_pkCastingBarWin))
+            if (auto* pkBar = dynamic_cast<CastingBarWin*>(m_rkGame.GetWindows().m_pkCastingBarWin))
                 pkBar->Start(static_cast<int32_t>(kRow.uiCastMs), false);
         }
         else
@@ -449,12 +450,12 @@ bool GameFrameWork::UseSkillAtPoint(uint16_t usSkillId, float, int32_t iX, int32
     return false;
 }
 
-bool GameFrameWork::PickGroundUnderCursor(NiPoint3& rkPoint)
+bool GameAction::PickGroundUnderCursor(NiPoint3& rkPoint)
 {
     if (GetGameSeams().kPickUnderCursor)
     {
         GameHit kHit;
-        if (!GetGameSeams().kPickUnderCursor(this, kHit) || kHit.iKind == 0)
+        if (!GetGameSeams().kPickUnderCursor(&m_rkGame, kHit) || kHit.iKind == 0)
             return false;
         rkPoint = NiPoint3(kHit.afPoint[0], kHit.afPoint[1], kHit.afPoint[2]);
         return true;
@@ -470,7 +471,7 @@ bool GameFrameWork::PickGroundUnderCursor(NiPoint3& rkPoint)
            rkWorld.PickGround(kOrigin, kDirection, rkPoint, nullptr);
 }
 
-bool GameFrameWork::ChooseGroundPoint(bool bClick)
+bool GameAction::ChooseGroundPoint(bool bClick)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     NiPoint3 kPoint;
@@ -484,8 +485,8 @@ bool GameFrameWork::ChooseGroundPoint(bool bClick)
     const float fRange = ReadSkillUseRow(usSkill, kRow) ? static_cast<float>(kRow.uiRange) : 0.0f;
     if (SkillFlatDistance(pkMain->GetPosition(), kPoint) <= fRange)
     {
-        if (UseSkillAtPoint(usSkill, m_fFrameTime, m_iGroundSkillX, m_iGroundSkillY))
-            m_iActionMode = 2;
+        if (UseSkillAtPoint(usSkill, m_rkGame.GetFrameTimeNow(), m_iGroundSkillX, m_iGroundSkillY))
+            m_rkGame.SetActionMode(2);
         return true;
     }
     if (!bClick)
@@ -496,14 +497,14 @@ bool GameFrameWork::ChooseGroundPoint(bool bClick)
 
 // ---- Requests -----------------------------------------------------------------------------------------------
 
-bool GameFrameWork::PrepareSkillRequest(uint16_t usSkillId)
+bool GameAction::PrepareSkillRequest(uint16_t usSkillId)
 {
     SkillUseRow kRow;
     if (!ReadSkillUseRow(usSkillId, kRow))
         return false;
     if (PlayerCharData::Get().GetSP() < SkillSpCost(kRow))
     {
-        PrintSystemMessage(GetTextByHash(kTextTooLittleSp));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kTextTooLittleSp));
         return false;
     }
     // A walking main character runs for the skill.
@@ -511,28 +512,28 @@ bool GameFrameWork::PrepareSkillRequest(uint16_t usSkillId)
     if (pkMain != nullptr && pkMain->GetActMode() == 1)
     {
         pkMain->SetActMode(2);
-        SendRequest(BuildDept8Cmd8(2));
+        m_rkGame.SendRequest(BuildDept8Cmd8(2));
     }
     return true;
 }
 
-void GameFrameWork::SendSkillOnTarget(uint16_t usSkillId, uint16_t usTarget)
+void GameAction::SendSkillOnTarget(uint16_t usSkillId, uint16_t usTarget)
 {
-    if (m_iActionMode != 0 || Battle().IsCastCancelled())
+    if (m_rkGame.GetActionMode() != 0 || m_rkGame.Battle().IsCastCancelled())
         return;
     if (!PrepareSkillRequest(usSkillId))
         return;
     SendDept8Cmd18();
-    SendRequest(BuildSkillOnTarget(usSkillId, usTarget));
-    m_iActionMode = 2;
+    m_rkGame.SendRequest(BuildSkillOnTarget(usSkillId, usTarget));
+    m_rkGame.SetActionMode(2);
 }
 
-void GameFrameWork::SendSkillAtPosition(uint16_t usSkillId, int32_t iX, int32_t iY)
+void GameAction::SendSkillAtPosition(uint16_t usSkillId, int32_t iX, int32_t iY)
 {
-    if (m_iActionMode != 1 || Battle().IsCastCancelled())
+    if (m_rkGame.GetActionMode() != 1 || m_rkGame.Battle().IsCastCancelled())
         return;
     if (!PrepareSkillRequest(usSkillId))
         return;
-    SendRequest(BuildSkillAtPosition(usSkillId, iX, iY));
-    m_iActionMode = 2;
+    m_rkGame.SendRequest(BuildSkillAtPosition(usSkillId, iX, iY));
+    m_rkGame.SetActionMode(2);
 }

@@ -2,11 +2,13 @@
 // with (9, 1)), clearing ((9, 8)), interacting, attacking, and the character menu built in the
 // shared popup panel and opened at the mouse.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/sound/SoundManager.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -64,25 +66,25 @@ float TargetDistance(const Char* pkA, const Char* pkB)
 }
 }  // namespace
 
-bool GameFrameWork::SelectTarget(Char* pkChar)
+bool GameAction::SelectTarget(Char* pkChar)
 {
     if (pkChar == nullptr || pkChar->GetHandle() == kNoHandle || g_PKMAINCHAR == nullptr)
         return false;
     g_PKMAINCHAR->SelectTarget(pkChar);
-    SendRequest(BuildDept9Cmd1(pkChar->GetHandle()));
+    m_rkGame.SendRequest(BuildDept9Cmd1(pkChar->GetHandle()));
     return true;
 }
 
-bool GameFrameWork::ClearTarget()
+bool GameAction::ClearTarget()
 {
     if (g_PKMAINCHAR == nullptr || g_PKMAINCHAR->GetTargetHandle() == kNoHandle)
         return false;
-    SendRequest(BuildEmptyRequest(9, 8, RequestRoute::Zone));
+    m_rkGame.SendRequest(BuildEmptyRequest(9, 8, RequestRoute::Zone));
     g_PKMAINCHAR->SelectTarget(nullptr);
     return true;
 }
 
-void GameFrameWork::InteractWithCharacter(Char* pkChar)
+void GameAction::InteractWithCharacter(Char* pkChar)
 {
     if (pkChar == nullptr)
     {
@@ -98,13 +100,13 @@ void GameFrameWork::InteractWithCharacter(Char* pkChar)
         g_PKMAINCHAR->SetActivity(kActivityApproach);
 }
 
-void GameFrameWork::AttackCharacter(Char* pkChar)
+void GameAction::AttackCharacter(Char* pkChar)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || pkChar == nullptr || pkMain->GetActMode() == 4)
         return;
-    if (m_kWindows.m_pkPrivateStoreWin != nullptr && UiWindowManager::Get().IsOpen(m_kWindows.m_pkPrivateStoreWin) &&
-        m_kWindows.m_pkPrivateStoreWin->IsVisible())
+    if (m_rkGame.GetWindows().m_pkPrivateStoreWin != nullptr && UiWindowManager::Get().IsOpen(m_rkGame.GetWindows().m_pkPrivateStoreWin) &&
+        m_rkGame.GetWindows().m_pkPrivateStoreWin->IsVisible())
         return;
     if (pkMain->GetRelationTo(pkChar) == MainChar::RELATION_HOSTILE)
     {
@@ -112,7 +114,7 @@ void GameFrameWork::AttackCharacter(Char* pkChar)
         if (pkMain->GetActMode() == 1)
         {
             pkMain->SetActMode(2);
-            SendRequest(BuildDept8Cmd8(2));
+            m_rkGame.SendRequest(BuildDept8Cmd8(2));
         }
         pkMain->SetActivity(kActivityApproach);
     }
@@ -120,19 +122,19 @@ void GameFrameWork::AttackCharacter(Char* pkChar)
         pkMain->SetActivity(kActivityApproach);
 }
 
-void GameFrameWork::AttackTarget()
+void GameAction::AttackTarget()
 {
-    if (IsEditFocused() || g_PKMAINCHAR == nullptr)
+    if (GameFrameWork::IsEditFocused() || g_PKMAINCHAR == nullptr)
         return;
     AttackCharacter(CharMgr::Get().FindByHandle(g_PKMAINCHAR->GetTargetHandle()));
 }
 
-void GameFrameWork::SelectSelf()
+void GameAction::SelectSelf()
 {
     SelectTarget(g_PKMAINCHAR);
 }
 
-void GameFrameWork::SelectPartyMember(int32_t iIndex)
+void GameAction::SelectPartyMember(int32_t iIndex)
 {
     if (iIndex < 0 || iIndex > 4)
         return;
@@ -145,22 +147,40 @@ void GameFrameWork::SelectPartyMember(int32_t iIndex)
         SelectTarget(pkChar);
 }
 
+// ---- Act modes and following ----------------------------------------------------------------------------
+
+void GameAction::SetMainCharActMode(bool bOn, int32_t iMode)
+{
+    if (g_PKMAINCHAR == nullptr)
+        return;
+    g_PKMAINCHAR->SetActMode(bOn ? static_cast<uint8_t>(iMode) : uint8_t(1));
+    // The held item names no act sound of its own here: the default one.
+    if (bOn)
+        SoundManager::GetInstance().PlaySoundByName("SFX_LearnSkill");
+}
+
+void GameAction::StopAutoRunAndFollow()
+{
+    SetAutoRun(false);
+    FollowCharacter(nullptr, false);
+}
+
 // ---- Clicks on characters -------------------------------------------------------------------------------
 
-void GameFrameWork::OnCharacterClicked(Char* pkChar)
+void GameAction::OnCharacterClicked(Char* pkChar)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkChar == nullptr || pkMain == nullptr || pkChar == pkMain || IsStoreQuestionOpen())
+    if (pkChar == nullptr || pkMain == nullptr || pkChar == pkMain || m_rkGame.IsStoreQuestionOpen())
         return;
     pkMain->SetMoveKind(0);
     if (pkMain->IsTarget(pkChar))
         AttackCharacter(pkChar);
     else
         InteractWithCharacter(pkChar);
-    VisitTargetStore();
+    m_rkGame.VisitTargetStore();
 }
 
-void GameFrameWork::OnCharacterRightClicked(Char* pkChar)
+void GameAction::OnCharacterRightClicked(Char* pkChar)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkChar == nullptr || pkMain == nullptr || pkChar == pkMain)
@@ -179,9 +199,9 @@ void GameFrameWork::OnCharacterRightClicked(Char* pkChar)
 
 // ---- The character menu ----------------------------------------------------------------------------------
 
-bool GameFrameWork::AddPopupEntry(const char* pcText, uint32_t uiPopupCommand)
+bool GameAction::AddPopupEntry(const char* pcText, uint32_t uiPopupCommand)
 {
-    StackPanelWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
+    StackPanelWin* pkPanel = m_rkGame.GetWindows().m_pkPopupMenuPanel;
     if (pkPanel == nullptr || pcText == nullptr)
         return false;
     PopupMenuItem* pkItem = CreatePopupMenuItem(pcText, kMsgCharacterMenu, 0, nullptr, "PopupEntry", 0, false);
@@ -189,13 +209,18 @@ bool GameFrameWork::AddPopupEntry(const char* pcText, uint32_t uiPopupCommand)
         return false;
     pkItem->SetTag(uiPopupCommand);
     // The entry names the character the menu is for (read back by the popup command).
-    pkItem->SetUserData(reinterpret_cast<uintptr_t>(m_acMenuSubject));
+    pkItem->SetUserData(reinterpret_cast<uintptr_t>(m_rkGame.GetMenuSubjectBuffer()));
     return pkPanel->AddItem(pkItem);
 }
 
-void GameFrameWork::OpenPopupMenuAtMouse()
+StackPanelWin* GameAction::GetPopupMenuPanel() const
 {
-    StackPanelWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
+    return m_rkGame.GetWindows().m_pkPopupMenuPanel;
+}
+
+void GameAction::OpenPopupMenuAtMouse()
+{
+    StackPanelWin* pkPanel = m_rkGame.GetWindows().m_pkPopupMenuPanel;
     if (pkPanel == nullptr)
         return;
     UiWindowManager& kUi = UiWindowManager::Get();
@@ -209,15 +234,15 @@ void GameFrameWork::OpenPopupMenuAtMouse()
     kUi.OpenPopup(nullptr, pkPanel);
 }
 
-void GameFrameWork::ShowCharacterMenu(const char* pcName)
+void GameAction::ShowCharacterMenu(const char* pcName)
 {
-    StackPanelWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
+    StackPanelWin* pkPanel = m_rkGame.GetWindows().m_pkPopupMenuPanel;
     if (pkPanel == nullptr || pcName == nullptr || g_PKMAINCHAR == nullptr)
         return;
     pkPanel->Clear();
     char acName[17] = {};
     std::strncpy(acName, pcName, 16);
-    std::memcpy(m_acMenuSubject, acName, sizeof(m_acMenuSubject));
+    std::memcpy(m_rkGame.GetMenuSubjectBuffer(), acName, sizeof(acName));
     const bool bSelf = std::strncmp(acName, g_PKMAINCHAR->GetName(), 16) == 0;
     Char* pkChar = CharMgr::Get().FindByName(acName);
     const bool bPresent = pkChar != nullptr;
@@ -230,7 +255,7 @@ void GameFrameWork::ShowCharacterMenu(const char* pcName)
     if (!bSelf && bPresent)
         AddPopupEntry(acName, kPopupNone);
     // A player in the dice game is offered none of the trade and party entries.
-    if (!RunGameOperation(this, GameOperation::kDiceGameJoined))
+    if (!RunGameOperation(&m_rkGame, GameOperation::kDiceGameJoined))
     {
         if (!bSelf && bPresent)
         {
@@ -317,14 +342,14 @@ void GameFrameWork::SendEventText2(const char* pcText)
     SendRequest(BuildEventText(8, pcText));
 }
 
-void GameFrameWork::ToggleWalkRun()
+void GameAction::ToggleWalkRun()
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr)
         return;
     const uint8_t ucMode = pkMain->GetActMode() == 1 ? 2 : 1;
     pkMain->SetActMode(ucMode);
-    SendRequest(BuildDept8Cmd8(ucMode));
+    m_rkGame.SendRequest(BuildDept8Cmd8(ucMode));
     // A character walking or running now takes the new gait from its idle.
     if (pkMain->MatchSequenceGroup(kMoveSequenceGroup) != 0)
         pkMain->ReturnToIdle();

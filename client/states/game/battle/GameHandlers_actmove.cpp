@@ -10,6 +10,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
@@ -237,10 +238,10 @@ int GameBattle::On_NC_ACT_ACTIVITY_ACK(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     if (usResult == kResultActivityOk)
     {
-        m_rkGame.StopAutoRunAndFollow();
+        m_rkGame.Action().StopAutoRunAndFollow();
         if (g_PKMAINCHAR != nullptr)
             g_PKMAINCHAR->SetActivityKind(Inventory::Get().GetActivityKind());
-        m_rkGame.SetMainCharActMode(true, 4);
+        m_rkGame.Action().SetMainCharActMode(true, 4);
         return HandledLength(rkPayload);
     }
     SetMainActMode(1);
@@ -270,7 +271,7 @@ int GameBattle::On_NC_ACT_ACTIVITYEND_ACK(ByteReader& rkPayload)
 {
     const uint16_t usResult = rkPayload.U16();
     if (rkPayload.Ok() && usResult == kResultActivityOk)
-        m_rkGame.SetMainCharActMode(false, 4);
+        m_rkGame.Action().SetMainCharActMode(false, 4);
     return HandledLength(rkPayload);
 }
 
@@ -382,7 +383,7 @@ int GameBattle::On_NC_ACT_CASTBAR_CMD(ByteReader& rkPayload)
     const uint16_t usMilliseconds = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    m_rkGame.StopAutoRunAndFollow();
+    m_rkGame.Action().StopAutoRunAndFollow();
     StartCastingBar(usMilliseconds);
     return HandledLength(rkPayload);
 }

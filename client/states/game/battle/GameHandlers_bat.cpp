@@ -16,6 +16,7 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/battle/GameBattle.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/hudextras/GameHud.h"
@@ -478,7 +479,7 @@ int GameBattle::On_NC_BAT_ABSTATEINFORM_CMD(ByteReader& rkPayload)
         const uint32_t uiKind = AbStateKind(kRow);
         PrintAddedStateTexts(m_rkGame, uiIndex);
         if (uiKind == 6 || uiKind == 7)
-            m_rkGame.StopAutoRunAndFollow();
+            m_rkGame.Action().StopAutoRunAndFollow();
     }
     if (uiIndex == 76 || uiIndex == 370)
         CallViewSeam(kSeams.kScreenOverlay, "Screen overlay", true, uiIndex);
@@ -587,7 +588,7 @@ int GameBattle::On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload)
     // state, and the server holds the main character there.
     if (HasSkillGroundRadius(usSkill))
     {
-        m_rkGame.SetGroundSkillPoint(iX, iY);
+        m_rkGame.Action().SetGroundSkillPoint(iX, iY);
         SetSkillServerPosition(g_PKMAINCHAR, iX, iY);
     }
     g_PKMAINCHAR->SetSkillResultReceived(1);
@@ -768,7 +769,7 @@ int GameBattle::On_NC_BAT_TARGETSELECT_CMD(ByteReader& rkPayload)
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
-        m_rkGame.InteractWithCharacter(pkChar);
+        m_rkGame.Action().InteractWithCharacter(pkChar);
     return HandledLength(rkPayload);
 }
 
@@ -940,7 +941,7 @@ int GameBattle::On_NC_BAT_TARGET_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     }
     if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
-        m_rkGame.OnCharacterClicked(pkChar);
+        m_rkGame.Action().OnCharacterClicked(pkChar);
     return HandledLength(rkPayload);
 }
 
@@ -981,7 +982,7 @@ int GameBattle::On_NC_BAT_SKILLCAST_POINT_ACK(ByteReader& rkPayload)
     const uint16_t usExtra = rkPayload.U16();
     if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr || !HasActiveSkillRow(usSkill))
         return HandledLength(rkPayload);
-    m_rkGame.SetGroundSkillPoint(iX, iY);
+    m_rkGame.Action().SetGroundSkillPoint(iX, iY);
     SetSkillServerPosition(g_PKMAINCHAR, iX, iY);
     PushSkillUse(g_PKMAINCHAR, SkillUseRecord{usSkill, usExtra, {}});
     return HandledLength(rkPayload);
@@ -1104,7 +1105,7 @@ int GameBattle::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(ByteReader& rkPayload)
     if (pkChar->GetCurrentSkillRow(kMotion))
         iSkill = kMotion.usViewId;
     else if (iSkill <= 0)
-        iSkill = m_rkGame.GetSkillIndex();
+        iSkill = m_rkGame.Action().GetSkillIndex();
     if (iSkill >= 0 && iSkill < 0xFFFF)
         StartCooldownUnlessBlocked(static_cast<uint16_t>(iSkill), m_rkGame.GetFrameTimeNow());
     return HandledLength(rkPayload);

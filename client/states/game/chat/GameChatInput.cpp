@@ -13,6 +13,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/data/text/WordFilter.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -313,7 +314,7 @@ bool GameChat::RunChatCommand(const char* pcText)
     }
     if (ChatStartsWith(kText, "attack"))
     {
-        m_rkGame.AttackTarget();
+        m_rkGame.Action().AttackTarget();
         return true;
     }
     if (ChatStartsWith(kText, "looting"))
@@ -341,14 +342,14 @@ bool GameChat::RunChatCommand(const char* pcText)
     }
     if (ChatStartsWith(kText, "stick"))
     {
-        m_rkGame.GetActionTimer().Restart(m_rkGame.GetFrameTimeNow());
-        m_rkGame.GetActionTimer().m_fPeriod = 1.0f;
+        m_rkGame.Action().GetActionTimer().Restart(m_rkGame.GetFrameTimeNow());
+        m_rkGame.Action().GetActionTimer().m_fPeriod = 1.0f;
         // The main character's target, forced: the walk starts at once.
         if (MainChar* pkMain = g_PKMAINCHAR)
         {
             Char* pkTarget = CharMgr::Get().FindByHandle(pkMain->GetTargetHandle());
             if (pkTarget != nullptr && pkTarget != pkMain)
-                m_rkGame.FollowCharacter(pkTarget, true);
+                m_rkGame.Action().FollowCharacter(pkTarget, true);
         }
         return true;
     }

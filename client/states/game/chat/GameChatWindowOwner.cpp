@@ -7,6 +7,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -63,7 +64,7 @@ const char* GameChat::GetRecentWhisperPartner(uint32_t uiIndex) const
 
 void GameChat::SetClickConsumed()
 {
-    m_rkGame.SetClickConsumed();
+    m_rkGame.Action().SetClickConsumed();
 }
 
 void GameChat::ClearEscapeUnhandled()

@@ -1,6 +1,7 @@
 // The in-game state's event operation: the events of windows, popup menus and NPC dialog scripts
 // turned into window operations, requests and texts; the popup-menu commands of the character
 // menu; the NPC-script keyword commands.
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/events/GameEvent.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
@@ -357,9 +358,9 @@ void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
     case PopupCommand::kFollow:
         if (Char* pkChar = bName ? CharMgr::Get().FindByName(pcName) : nullptr; pkChar != nullptr)
         {
-            m_kActionTimer.Restart(m_fFrameTime);
-            m_kActionTimer.m_fPeriod = kFollowIntervalSeconds;
-            FollowCharacter(pkChar, true);
+            Action().GetActionTimer().Restart(m_fFrameTime);
+            Action().GetActionTimer().m_fPeriod = kFollowIntervalSeconds;
+            Action().FollowCharacter(pkChar, true);
         }
         return;
     case PopupCommand::kWhisper:

@@ -7,6 +7,7 @@
 #include "client/guild/academy/GuildAcademySelectNode.h"
 #include "client/windows/academy/AcademyWindows.h"
 #include "client/guild/mode/GuildTournamentMode.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -103,8 +104,8 @@ void GameFrameWork::ResetWindowsOnServerLink()
     RefreshPartyWindows(w.m_kPartyWindows.apkFull, w.m_kPartyWindows.apkSmall);
     if (w.m_pkQuestFinishWin != nullptr)
         w.m_pkQuestFinishWin->SetVisible(false);
-    SetAutoRun(false);
-    FollowCharacter(nullptr, false);
+    Action().SetAutoRun(false);
+    Action().FollowCharacter(nullptr, false);
 }
 
 namespace
@@ -124,7 +125,7 @@ void InstallCommandSeams()
                 return;
             Char* pkAssisted = rkChars.FindByHandle(pkTarget->GetTargetHandle());
             if (pkAssisted != nullptr)
-                pkState->InteractWithCharacter(pkAssisted);
+                pkState->Action().InteractWithCharacter(pkAssisted);
         };
     // (4, 150) asks for the academy's selection list again (38/11) while its window is shown.
     if (!rkSeams.kIsAcademySelectShown)

@@ -155,7 +155,7 @@ GameFrameWork::GameFrameWork()
     m_kRequestThrottle.reserve(100);
     m_spKeyMap = new KeyBindingList();
     m_spKeyMap->SetTarget(this);
-    m_kOwnerParts = {m_upChat.get(), m_upQuickSlots.get(), m_upQuests.get(), m_upNpc.get(), m_upInterface.get(), m_upHud.get(), m_upMaps.get(),
+    m_kOwnerParts = {m_upChat.get(), m_upQuickSlots.get(), m_upAction.get(), m_upQuests.get(), m_upNpc.get(), m_upInterface.get(), m_upHud.get(), m_upMaps.get(),
                      m_upCharacterWindows.get()};
 }
 
@@ -221,7 +221,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     GetQuestScriptState().pkOwner = this;
     m_bAuraAttached = false;
     m_bLeaving = false;
-    m_bLeftUpSinceEntry = false;
+    Action().OnStateEntered();
     RunGameStep(this, GameStep::kRebuildQuestTexts, 0.0f);
     DrawLoadingScreen(0);
     // A horizontal quick-slot bar left from an earlier entry asks for its refresh (message 134).
@@ -455,7 +455,7 @@ void GameFrameWork::LeaveWorld()
         Npc().SendDept8Cmd11();
         UiWindowManager::Get().CloseWindow(m_kWindows.m_pkNPCDialogWin);
     }
-    m_pkFollowTarget = nullptr;
+    Action().FollowCharacter(nullptr, false);
     m_iActionMode = 0;
 }
 

@@ -8,6 +8,7 @@
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/battle/GameBattle.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameDispatchTable.h"
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -119,7 +120,7 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
         GroundSkillEffects::Get().Add(std::span<const uint8_t>(rkPayload.Data(), rkPayload.Size()));
         return iLength;
     case 8 * 1024 + 61:
-        SetMainCharActMode(false, 4);
+        Action().SetMainCharActMode(false, 4);
         return iLength;
     case 8 * 1024 + 72:
         Battle().CancelCastingBar();

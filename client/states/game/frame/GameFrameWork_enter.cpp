@@ -19,6 +19,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameLinkMap.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -107,7 +108,7 @@ void GameFrameWork::OnGameEntered()
 {
     if (GameEnteredFlag() == 0)
         GameEnteredFlag() = 1;
-    ResetTargetCycle();
+    GameAction::ResetTargetCycle();
     Items().SetItemBoxOpen(false);
     RunGameOperation(this, GameOperation::kEntryWindows);
     SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
@@ -117,8 +118,7 @@ void GameFrameWork::OnGameEntered()
     SendRequest(BuildChat("&adminlevel"));
     if (PartyInfo::Get().GetMemberCount() > 0)
         SendRequest(BuildEmptyRequest(14, 72, RequestRoute::Zone));
-    m_kPointerState.Reset();
-    m_bGroundWalkHeld = false;
+    Action().ResetPointerInput();
     RunGameOperation(this, GameOperation::kEntryCloseWindows);
     RunGameOperation(this, GameOperation::kQuestScriptEntry);
 
@@ -154,8 +154,8 @@ void GameFrameWork::HaltMainCharacter()
     }
     if (m_iActionMode == 3 && pkMain != nullptr && !pkMain->IsActionFired())
     {
-        SendDept8Cmd18();
-        SendDept9Cmd68();
+        Action().SendDept8Cmd18();
+        Action().SendDept9Cmd68();
         pkMain->CancelAction(1);
     }
     if (pkMain != nullptr)
@@ -163,7 +163,7 @@ void GameFrameWork::HaltMainCharacter()
         pkMain->StopMove(1);
         pkMain->ReturnToIdle();
     }
-    SendDept8Cmd18();
+    Action().SendDept8Cmd18();
 }
 
 void GameFrameWork::RunLeaveCleanup()
@@ -325,8 +325,8 @@ void GameFrameWork::OnEscape()
     {
         if (pkMain != nullptr && pkMain->IsActionFired())
             return;
-        SendDept8Cmd18();
-        SendDept9Cmd68();
+        Action().SendDept8Cmd18();
+        Action().SendDept9Cmd68();
         if (pkMain != nullptr)
             pkMain->CancelAction(1);
         return;
@@ -417,8 +417,8 @@ void GameFrameWork::ShowDisplaySizeMenu(const std::vector<uint32_t>& kOffered)
                 CreatePopupMenuItem(acLine, kMsgFirstDisplaySize + uiIndex, 0, nullptr, "PopupEntry", 0, false))
             pkPanel->AddItem(pkItem);
     }
-    AddPopupEntry(GetTextByHash(kTextMenuCancel), kPopupClosePanel);
-    OpenPopupMenuAtMouse();
+    Action().AddPopupEntry(GetTextByHash(kTextMenuCancel), kPopupClosePanel);
+    Action().OpenPopupMenuAtMouse();
 }
 
 void GameFrameWork::StoreDisplaySize(uint32_t uiWidth, uint32_t uiHeight)

@@ -3,6 +3,7 @@
 // the windows' button definitions, so they never change meaning.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -341,8 +342,8 @@ void GameFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t 
     case 240:
         if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->IsHouseMode())
             return;
-        SetAutoRun(!IsAutoRun());
-        FollowCharacter(nullptr, false);
+        Action().SetAutoRun(!Action().IsAutoRun());
+        Action().FollowCharacter(nullptr, false);
         return;
     case 241:
     case 242:

@@ -8,6 +8,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/text/TextLookup.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -63,7 +64,7 @@ void GameFrameWork::Update(float fFrameTime)
     // (message 27, delivered above) did not act a second time.
     if (!m_bEscapeEnabled && !IsEscapeKeyHeld())
         m_bEscapeEnabled = true;
-    UpdateAction(fFrameTime);
+    Action().UpdateAction(fFrameTime);
     CharMgr::Get().ProcessSpawnQueue(fFrameTime);
     RunGameStep(this, GameStep::kGroundItems, fFrameTime);
     RunGameStep(this, GameStep::kAutoPickUp, fFrameTime);
@@ -88,7 +89,7 @@ void GameFrameWork::Update(float fFrameTime)
     if (m_kUpdateTimerB.m_fPeriod > 0.0f && m_kUpdateTimerB.Update(fFrameTime) > 0)
         RunGameStep(this, GameStep::kChangedSettings, fFrameTime);
     RunGameStep(this, GameStep::kInterfaceVisibility, fFrameTime);
-    FollowCharacter(m_pkFollowTarget, false);
+    Action().FollowCharacter(Action().GetFollowTarget(), false);
     if (m_spScreenOverlay)
         m_spScreenOverlay->Update(fFrameTime);
     DelayedCallList::Get().Update(fFrameTime);

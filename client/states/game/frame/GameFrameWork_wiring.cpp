@@ -2,6 +2,7 @@
 // window toggles, targets, following and exits. Installed with the window set's receivers; the
 // operations they do not carry out go on to the receiver installed before them.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameHud.h"
@@ -18,9 +19,9 @@ namespace
 void InstallCommandReceivers()
 {
     GameCommandSeams& rkSeams = GetGameCommandSeams();
-    rkSeams.kToggleAutoRun = [](GameFrameWork* pkState) { pkState->SetAutoRun(!pkState->IsAutoRun()); };
-    rkSeams.kUseHpStone = [](GameFrameWork* pkState) { pkState->UseHpStone(); };
-    rkSeams.kUseSpStone = [](GameFrameWork* pkState) { pkState->UseSpStone(); };
+    rkSeams.kToggleAutoRun = [](GameFrameWork* pkState) { pkState->Action().SetAutoRun(!pkState->Action().IsAutoRun()); };
+    rkSeams.kUseHpStone = [](GameFrameWork* pkState) { pkState->Action().UseHpStone(); };
+    rkSeams.kUseSpStone = [](GameFrameWork* pkState) { pkState->Action().UseSpStone(); };
 }
 
 // The toggles that take no argument, by operation.
@@ -39,18 +40,28 @@ constexpr ToggleEntry kToggles[] = {
     {GameOperation::kToggleSystemWin, &GameFrameWork::ToggleSystemWin},
     {GameOperation::kToggleChargedItemWin, &GameFrameWork::ToggleChargedItemWin},
     {GameOperation::kTogglePartyWinSize, &GameFrameWork::TogglePartyWinSize},
-    {GameOperation::kSelectSelf, &GameFrameWork::SelectSelf},
-    {GameOperation::kAttackTarget, &GameFrameWork::AttackTarget},
-    {GameOperation::kToggleWalkRun, &GameFrameWork::ToggleWalkRun},
-    {GameOperation::kCycleNearbyTarget, &GameFrameWork::CycleNearbyTarget},
-    {GameOperation::kPressActionKey, &GameFrameWork::PressActionKey},
-    {GameOperation::kToggleStance, &GameFrameWork::ToggleStance},
-    {GameOperation::kUseHpStone, &GameFrameWork::UseHpStone},
-    {GameOperation::kUseSpStone, &GameFrameWork::UseSpStone},
-    {GameOperation::kSendCurrentMotion, &GameFrameWork::SendCurrentMotion},
     {GameOperation::kCancelTradeRequest, &GameFrameWork::CancelTradeRequest},
-    {GameOperation::kToggleSit, &GameFrameWork::ToggleSit},
-    {GameOperation::kToggleRefusal, &GameFrameWork::ToggleRefusal},
+};
+
+// The toggles of the main character's actions, by operation.
+using ActionToggle = void (GameAction::*)();
+struct ActionToggleEntry
+{
+    GameOperation eOperation;
+    ActionToggle pfnToggle;
+};
+constexpr ActionToggleEntry kActionToggles[] = {
+    {GameOperation::kSelectSelf, &GameAction::SelectSelf},
+    {GameOperation::kAttackTarget, &GameAction::AttackTarget},
+    {GameOperation::kToggleWalkRun, &GameAction::ToggleWalkRun},
+    {GameOperation::kCycleNearbyTarget, &GameAction::CycleNearbyTarget},
+    {GameOperation::kPressActionKey, &GameAction::PressActionKey},
+    {GameOperation::kToggleStance, &GameAction::ToggleStance},
+    {GameOperation::kUseHpStone, &GameAction::UseHpStone},
+    {GameOperation::kUseSpStone, &GameAction::UseSpStone},
+    {GameOperation::kSendCurrentMotion, &GameAction::SendCurrentMotion},
+    {GameOperation::kToggleSit, &GameAction::ToggleSit},
+    {GameOperation::kToggleRefusal, &GameAction::ToggleRefusal},
 };
 
 // Carries out the operation when the state has it; false when it is not one of the state's.
@@ -63,6 +74,14 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         if (rkEntry.eOperation == eOperation)
         {
             (pkState->*rkEntry.pfnToggle)();
+            return true;
+        }
+    }
+    for (const ActionToggleEntry& rkEntry : kActionToggles)
+    {
+        if (rkEntry.eOperation == eOperation)
+        {
+            (pkState->Action().*rkEntry.pfnToggle)();
             return true;
         }
     }
@@ -85,7 +104,7 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         pkState->ToggleSocialTab(static_cast<int32_t>(uiA));
         return true;
     case GameOperation::kSelectPartyMember:
-        pkState->SelectPartyMember(static_cast<int32_t>(uiA));
+        pkState->Action().SelectPartyMember(static_cast<int32_t>(uiA));
         return true;
     case GameOperation::kAnswerPartyInvitation:
         if (uiA != 0)
@@ -94,7 +113,7 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
             pkState->DeclinePartyInvitation();
         return true;
     case GameOperation::kPressMoveKey:
-        pkState->PressMoveKey(static_cast<int32_t>(uiA));
+        pkState->Action().PressMoveKey(static_cast<int32_t>(uiA));
         return true;
     case GameOperation::kAnswerTradeRequest:
         pkState->AnswerTradeRequest(uiA != 0);
@@ -113,7 +132,7 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         // Message 125 carries the character's name (the poster keeps it alive); the menu copies
         // at most 16 characters of it.
         if (uiA != 0)
-            pkState->ShowCharacterMenu(reinterpret_cast<const char*>(uiA));
+            pkState->Action().ShowCharacterMenu(reinterpret_cast<const char*>(uiA));
         return true;
     case GameOperation::kWingStoneMenu:
         // The pages 0-4 belong to the wing-stone window.
@@ -126,13 +145,13 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         rbResult = pkState->OpenExitWindow(static_cast<uint32_t>(uiA));
         return rbResult;
     case GameOperation::kCharacterClicked:
-        pkState->OnCharacterClicked(reinterpret_cast<Char*>(uiA));
+        pkState->Action().OnCharacterClicked(reinterpret_cast<Char*>(uiA));
         return true;
     case GameOperation::kCloseEscapeWindow:
         rbResult = pkState->CloseLastEscapeWindow();
         return true;
     case GameOperation::kClearTarget:
-        rbResult = pkState->ClearTarget();
+        rbResult = pkState->Action().ClearTarget();
         return true;
     case GameOperation::kMiniMapZoom:
         // The zoom keys step the mini map in (1) or out (0).

@@ -26,6 +26,8 @@
 #include <iterator>
 #include <string_view>
 
+using game_handlers::HandledLength;
+
 namespace
 {
 constexpr uint32_t kInfoBox = 1;

@@ -51,7 +51,7 @@ bool FindSkillEffectView(uint16_t usSkillId, int32_t iVariant, SkillEffectView& 
     // The view rows of skills and of abnormal states share one key space: a number that is no
     // active skill's (a plain blow reported with skill 1, say) would otherwise show the abnormal
     // state of that number. Only an active skill has a skill effect.
-    if (!HasActiveSkillRow(usSkillId))
+    if (!game_handlers::HasActiveSkillRow(usSkillId))
         return false;
     CharAbStateView kRow;
     if (!CharAbStateView::Find(usSkillId, kRow))

@@ -1,3 +1,4 @@
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/items/GameGroundItems.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
@@ -214,7 +215,7 @@ void ClickGroundItem(GameFrameWork& rkState, uint16_t usHandle)
         PickUpGroundItem(rkState, pkItem);
         break;
     case GroundItemClick::kWalkTo:
-        rkState.WalkToPoint(kAt, kPickUpWalkStop, kPickUpWalkActivity);
+        rkState.Action().WalkToPoint(kAt, kPickUpWalkStop, kPickUpWalkActivity);
         break;
     case GroundItemClick::kNothing:
         break;

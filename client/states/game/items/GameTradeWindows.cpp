@@ -8,6 +8,7 @@
 #include "client/characters/trade/TradeState.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -121,15 +122,15 @@ void GameFrameWork::OpenOwnPrivateStore(uint8_t ucKind, const uint8_t (&aucName)
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr)
         return;
-    if (IsAutoRun())
+    if (Action().IsAutoRun())
     {
-        SetAutoRun(false);
+        Action().SetAutoRun(false);
         pkMain->StopMove(1);
     }
-    if (GetFollowTarget() != nullptr)
+    if (Action().GetFollowTarget() != nullptr)
     {
         pkMain->StopMove(1);
-        FollowCharacter(nullptr, false);
+        Action().FollowCharacter(nullptr, false);
     }
     if (pkMain->IsRiding())
     {
@@ -209,13 +210,13 @@ void GameFrameWork::AskOpenPrivateStore()
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || pkMain->IsMetamorphosed())
         return;
-    SelectSelf();
+    Action().SelectSelf();
     if (RefusalFlag() != 0)
     {
         PrintSystemMessage(GetTextByHash(kStoreRefusalModeKey));
         return;
     }
-    if (CannotActNow())
+    if (Action().CannotActNow())
         return;
     PgWin* pkStoreWin = m_kWindows.m_pkPrivateStoreWin;
     if (IsShown(pkStoreWin))

@@ -14,6 +14,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
@@ -556,7 +557,7 @@ void GameMiniHouse::UseHighlightedFurnitureAtCursor()
     if (usHandle == 0xFFFF)
         return;
     NiPoint3 kGround;
-    if (!m_rkGame.PickGroundUnderCursorForHouse(kGround))
+    if (!m_rkGame.Action().PickGroundUnderCursor(kGround))
         return;
     const float afPoint[3] = {kGround.x, kGround.y, kGround.z};
     UseHouseFurnitureNear(usHandle, afPoint);

@@ -4,6 +4,7 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
@@ -43,7 +44,7 @@ void GameQuickSlots::UseShortCut(uint32_t uiSlot, uintptr_t uiFlag)
     {
         const uint16_t usSkill = static_cast<const SkillShortcut*>(pkEntry)->m_usSkillId;
         if (usSkill != kNoId)
-            m_rkGame.PressSkillKey(usSkill);
+            m_rkGame.Action().PressSkillKey(usSkill);
         return;
     }
     case 2:
@@ -89,7 +90,7 @@ void GameQuickSlots::UseActionShortcut(const ActionShortcut& kEntry)
         return;
     case kActionGroupPremium:
         if (pkActions->GetPremiumPage() != nullptr && uiCode < PremiumActionWin::kSlotCount)
-            SendPremiumActionRequest(&m_rkGame, static_cast<uint8_t>(uiCode));
+            SendPremiumActionRequest(&m_rkGame.Action(), static_cast<uint8_t>(uiCode));
         return;
     default:
         return;

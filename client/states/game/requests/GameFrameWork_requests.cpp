@@ -11,6 +11,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/battle/GameBattle.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/app/options/OptionFiles.h"
@@ -204,8 +205,8 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     ClosePrivateStore();
     Battle().CancelCastingBar();
     SetActionMode(0);
-    SetAutoRun(false);
-    FollowCharacter(nullptr, false);
+    Action().SetAutoRun(false);
+    Action().FollowCharacter(nullptr, false);
     ResetWindowsOnZoneLink();
     SaveCharacterOptionRecord();
     RefusalFlag() = 0;

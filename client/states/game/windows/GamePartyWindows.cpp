@@ -7,6 +7,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/portraits/CharPortraits.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -76,12 +77,12 @@ bool GameFrameWork::GetPartyMemberView(const char* pcName, PartyMemberView& rkOu
 void GameFrameWork::SelectPartyMemberTarget(const char* pcName)
 {
     if (Char* pkChar = FindPartyMemberChar(pcName))
-        SelectTarget(pkChar);
+        Action().SelectTarget(pkChar);
 }
 
 void GameFrameWork::ShowPartyMemberMenu(const char* pcName)
 {
-    ShowCharacterMenu(pcName);
+    Action().ShowCharacterMenu(pcName);
 }
 
 void GameFrameWork::UpdatePartyWindows()

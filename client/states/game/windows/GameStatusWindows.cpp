@@ -15,6 +15,7 @@
 #include "client/data/catalogue/ClassNameTable.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/battle/GameBattle.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/hudextras/GameHud.h"
@@ -208,12 +209,12 @@ void GameHud::SendStatusRequest(const WindowRequest& kRequest)
 
 void GameHud::TargetSelf()
 {
-    m_rkGame.SelectTarget(g_PKMAINCHAR);
+    m_rkGame.Action().SelectTarget(g_PKMAINCHAR);
 }
 
 void GameHud::OpenCharacterMenu(const std::string& kName)
 {
-    m_rkGame.ShowCharacterMenu(kName.c_str());
+    m_rkGame.Action().ShowCharacterMenu(kName.c_str());
 }
 
 bool GameHud::GetTargetFacts(TargetFacts& rkOut)

@@ -1,4 +1,4 @@
-// The in-game state as the owner of the action window, the mini map and full map, and the key
+// The in-game state as the owner of the mini map and full map, and the key
 // remapping window: what those windows ask of the game, answered from the main character, the
 // character manager, the party, the world and the state's own key bindings. What belongs to parts
 // not built yet (mini-house furniture, the premium inventory, the guild tournament, the quest
@@ -34,8 +34,6 @@
 
 namespace
 {
-constexpr int32_t kOwnerLockedGroup = 500000;
-
 void FillMapCharacter(const Char& rkChar, MapCharacter& rkOut)
 {
     rkOut = MapCharacter();
@@ -131,103 +129,7 @@ void GameFrameWork::SetUpMiniMapForMap()
     pkMiniMap->SetMapTexture(WorldMap::Get().IsInitialized() ? WorldMap::Get().GetMiniMapTexture() : nullptr);
 }
 
-// ---- The action window --------------------------------------------------------------------------------------
-
-bool GameFrameWork::IsMainCharBusy() const
-{
-    const MainChar* pkMain = g_PKMAINCHAR;
-    return pkMain != nullptr && (pkMain->MatchSequenceGroup(kOwnerLockedGroup) != 0 || pkMain->IsSkillCasting());
-}
-
-uint32_t GameFrameWork::GetMainCharActionState() const
-{
-    return g_PKMAINCHAR != nullptr ? static_cast<uint32_t>(g_PKMAINCHAR->GetActionState()) : 0;
-}
-
-uint32_t GameFrameWork::GetMainCharMotionMode() const
-{
-    return g_PKMAINCHAR != nullptr ? static_cast<uint32_t>(g_PKMAINCHAR->GetMotionMode()) : 0;
-}
-
-const char* GameFrameWork::GetSelectedTargetName() const
-{
-    const Char* pkTarget = g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetTarget() : nullptr;
-    return pkTarget != nullptr ? pkTarget->GetName() : nullptr;
-}
-
-void GameFrameWork::StopFollowAndAutoRun()
-{
-    SetAutoRun(false);
-    FollowCharacter(nullptr, false);
-}
-
-void GameFrameWork::ParseChatInput(const char* pcLine)
-{
-    Chat().ParseChatInput(pcLine, nullptr, nullptr);
-}
-
-void GameFrameWork::ShowActionWinAt(int32_t iX, int32_t iY)
-{
-    PgWin* pkWin = m_kWindows.m_pkActionWin;
-    if (pkWin == nullptr)
-        return;
-    pkWin->SetPosition(iX, iY);
-    UiWindowManager::Get().OpenWindow(pkWin);
-}
-
-uint32_t GameFrameWork::GetHPStoneCount() const
-{
-    return PlayerCharData::Get().GetHPStoneCount();
-}
-
-uint32_t GameFrameWork::GetSPStoneCount() const
-{
-    return PlayerCharData::Get().GetSPStoneCount();
-}
-
-bool GameFrameWork::FindFurnitureEmotion(uint8_t ucActionId, uint8_t& rucMotion) const
-{
-    return FindCurrentFurnitureEmotion(ucActionId, rucMotion);
-}
-
-bool GameFrameWork::IsFurnitureUseSet() const
-{
-    return GetMainFurnitureUse().usHandle != 0xFFFF;
-}
-
-bool GameFrameWork::HasSelectedFurniture() const
-{
-    return WorldMap::Get().GetMiniHouse().GetSelected() != nullptr;
-}
-
-// Seated, an action of the action window: the selected piece's action at its position nearest to
-// the ground under the cursor.
-void GameFrameWork::UseFurnitureAtCursor(uint8_t ucMotion)
-{
-    FurnitureObject* pkPiece = WorldMap::Get().GetMiniHouse().GetSelected();
-    NiPoint3 kGround;
-    if (pkPiece == nullptr || !PickGroundUnderCursor(kGround))
-        return;
-    const uint8_t ucActPos = FindNearestActPos(pkPiece->GetRootNode(), kGround);
-    UseHouseFurniture(static_cast<uint16_t>(pkPiece->GetHandle()), ucActPos, ucMotion);
-}
-
-void GameFrameWork::LeaveFurniture()
-{
-    MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain == nullptr)
-        return;
-    pkMain->SetMotionMode(0);
-    pkMain->StopMove(1);
-    SendDept8Cmd18();
-}
-
-PremiumActionItem GameFrameWork::GetPremiumSlotItem(uint32_t) const
-{
-    ReportSeam("Premium action inventory");
-    return PremiumActionItem();
-}
-
+// ---- The item sound of the storage and house inventory windows --------------------------------------------
 void GameFrameWork::PlayItemSound(uint16_t usItemId)
 {
     // The item's use sound of its view row (the premium slots' lifts and drops).

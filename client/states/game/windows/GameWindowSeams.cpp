@@ -8,6 +8,7 @@
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/npc/GameNpc.h"
@@ -244,7 +245,7 @@ void InstallGameWindowSeams()
             pkState->Npc().UpdateNpcServiceBinding();
             return;
         case GameStep::kGameLogic:
-            pkState->UpdateGameLogic(fTime);
+            pkState->Action().UpdateGameLogic(fTime);
             return;
         case GameStep::kInterfaceVisibility:
             pkState->Interface().UpdateInterfaceVisibility();

@@ -7,6 +7,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -423,17 +424,17 @@ TEST_F(GameMiniHouseWorldTest, TheFurnitureLockKeepsTheActionsOfThePieceInUse)
     const auto& kListed = GetShortCutServices().kMiniHouseActionListed;
     ASSERT_TRUE(kListed);
     uint8_t ucAction = 0;
-    EXPECT_FALSE(m_kGame.FindFurnitureEmotion(1, ucAction)) << "no piece in use";
-    EXPECT_FALSE(m_kGame.IsFurnitureUseSet());
+    EXPECT_FALSE(m_kGame.Action().FindFurnitureEmotion(1, ucAction)) << "no piece in use";
+    EXPECT_FALSE(m_kGame.Action().IsFurnitureUseSet());
     ASSERT_TRUE(UseHouseFurniture(gmw::kChairHandle, 0, 1));
-    EXPECT_TRUE(m_kGame.IsFurnitureUseSet());
+    EXPECT_TRUE(m_kGame.Action().IsFurnitureUseSet());
     for (uint8_t ucId : {1, 2})
     {
-        EXPECT_TRUE(m_kGame.FindFurnitureEmotion(ucId, ucAction)) << int(ucId);
+        EXPECT_TRUE(m_kGame.Action().FindFurnitureEmotion(ucId, ucAction)) << int(ucId);
         EXPECT_EQ(ucAction, ucId);
         EXPECT_TRUE(kListed(ucId));
     }
-    EXPECT_FALSE(m_kGame.FindFurnitureEmotion(3, ucAction)) << "the chair has no action 3";
+    EXPECT_FALSE(m_kGame.Action().FindFurnitureEmotion(3, ucAction)) << "the chair has no action 3";
     EXPECT_FALSE(kListed(3));
     EXPECT_FALSE(kListed(0x101)) << "ids above a byte are no action";
     // The lock on windows the state does not hold passes over them.
@@ -615,7 +616,7 @@ TEST_F(GameMiniHouseWorldTest, SeatedTheActionWindowGreysWhatThePieceCannotDoUnt
     gmw::LockTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
     SetUiSceneHooks(nullptr, nullptr, nullptr, &gmw::LockTestTextureOf);
     ASSERT_TRUE(WriteSampleWindowScenes(os::ResolvePath(GetProgramDir())));
-    ActionWin* pkWin = CreateActionWin(nullptr, &m_kGame);
+    ActionWin* pkWin = CreateActionWin(nullptr, &m_kGame.Action());
     ASSERT_NE(pkWin, nullptr);
     ASSERT_EQ(pkWin->GetActionCount(), 2u);
     m_kGame.GetWindows().m_pkActionWin = pkWin;

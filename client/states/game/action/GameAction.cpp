@@ -11,6 +11,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/battle/GameBattle.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -113,19 +114,31 @@ void BroadcastGatherEvents(const Char* pkMain, bool bCollect)
 }
 }  // namespace
 
-uint32_t GameFrameWork::NowMs() const
+uint32_t GameAction::NowMs() const
 {
     return m_kClock ? m_kClock() : os::GetTickCount();
 }
 
+// The state's clock is the action's (the store requests stamp their time with it too).
+uint32_t GameFrameWork::NowMs() const
+{
+    return Action().NowMs();
+}
+
+void GameAction::ResetPointerInput()
+{
+    m_kPointerState.Reset();
+    m_bGroundWalkHeld = false;
+}
+
 // ---- Requests of the machine ------------------------------------------------------------------------------
 
-void GameFrameWork::SendDept8Cmd18()
+void GameAction::SendDept8Cmd18()
 {
     if (g_PKMAINCHAR == nullptr)
         return;
     const NiPoint3 kAt = g_PKMAINCHAR->GetPosition();
-    SendRequest(BuildDept8Cmd18(kAt.x, kAt.y));
+    m_rkGame.SendRequest(BuildDept8Cmd18(kAt.x, kAt.y));
 }
 
 namespace
@@ -134,26 +147,26 @@ namespace
 constexpr int32_t kFirstAttackTip = 4;
 }  // namespace
 
-void GameFrameWork::SendDept9Cmd68()
+void GameAction::SendDept9Cmd68()
 {
-    SendRequest(BuildEmptyRequest(9, 68, RequestRoute::Zone));
-    m_iActionMode = 0;
+    m_rkGame.SendRequest(BuildEmptyRequest(9, 68, RequestRoute::Zone));
+    m_rkGame.SetActionMode(0);
     // The casting bar stops; no skill is asked for again until the server ends the cast.
-    if (auto* pkBar = dynamic_cast<CastingBarWin*>(m_kWindows.m_pkCastingBarWin))
+    if (auto* pkBar = dynamic_cast<CastingBarWin*>(m_rkGame.GetWindows().m_pkCastingBarWin))
         pkBar->Cancel();
-    Battle().SetCastCancelled(1);
+    m_rkGame.Battle().SetCastCancelled(1);
 }
 
-void GameFrameWork::SendDept9Cmd43()
+void GameAction::SendDept9Cmd43()
 {
-    SendRequest(BuildEmptyRequest(9, 43, RequestRoute::Zone));
+    m_rkGame.SendRequest(BuildEmptyRequest(9, 43, RequestRoute::Zone));
     // The beginner tip of the first attack (tip 4), while it is pending and the own character
     // stands in battle stance.
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetBattleStance() == 1)
-        Hud().RaiseBeginnerTip(kFirstAttackTip);
+        m_rkGame.Hud().RaiseBeginnerTip(kFirstAttackTip);
 }
 
-void GameFrameWork::SetAutoRun(bool bOn)
+void GameAction::SetAutoRun(bool bOn)
 {
     const uint8_t ucValue = bOn ? 1 : 0;
     if (m_kPointerState.ucAutoRun == ucValue)
@@ -164,12 +177,12 @@ void GameFrameWork::SetAutoRun(bool bOn)
         m_kPointerState.aucDirections[GamePointerState::kForward] = 1;
         m_kPointerState.ucChanged = 1;
     }
-    PrintSystemMessage(GetText2ByHash(bOn ? kText2AutoRunOn : kText2AutoRunOff));
+    m_rkGame.PrintSystemMessage(GetText2ByHash(bOn ? GameFrameWork::kText2AutoRunOn : GameFrameWork::kText2AutoRunOff));
 }
 
 // ---- The machine ------------------------------------------------------------------------------------------
 
-void GameFrameWork::UpdateAction(float fFrameTime)
+void GameAction::UpdateAction(float fFrameTime)
 {
     if (g_PKMAINCHAR != nullptr)
     {
@@ -179,7 +192,7 @@ void GameFrameWork::UpdateAction(float fFrameTime)
     SkillRequestTimeout();
 }
 
-void GameFrameWork::SkillRequestTimeout()
+void GameAction::SkillRequestTimeout()
 {
     const uint32_t uiNow = NowMs();
     if (!m_bIdleTimeSet)
@@ -187,12 +200,12 @@ void GameFrameWork::SkillRequestTimeout()
         m_bIdleTimeSet = true;
         m_uiLastIdleMs = uiNow;
     }
-    if (m_iActionMode == 0 || m_iActionMode == 1)
+    if (m_rkGame.GetActionMode() == 0 || m_rkGame.GetActionMode() == 1)
     {
         m_uiLastIdleMs = uiNow;
         return;
     }
-    if (uiNow - m_uiLastIdleMs > kSkillRequestTimeoutMs)
+    if (uiNow - m_uiLastIdleMs > GameFrameWork::kSkillRequestTimeoutMs)
     {
         SendDept9Cmd68();
         if (g_PKMAINCHAR != nullptr)
@@ -200,7 +213,7 @@ void GameFrameWork::SkillRequestTimeout()
     }
 }
 
-bool GameFrameWork::CannotActNow()
+bool GameAction::CannotActNow()
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr)
@@ -209,9 +222,9 @@ bool GameFrameWork::CannotActNow()
         return true;
     if (!pkMain->IsCurrentSkillUsableWhileMoving())
     {
-        if (m_iActionMode == 2)
+        if (m_rkGame.GetActionMode() == 2)
             return true;
-        if (m_iActionMode == 3)
+        if (m_rkGame.GetActionMode() == 3)
         {
             if (pkMain->IsActionFired())
                 return true;
@@ -225,7 +238,7 @@ bool GameFrameWork::CannotActNow()
     return ActionCounter(pkMain, 3) > 0 || ActionCounter(pkMain, 4) > 0 || ActionCounter(pkMain, 1) != 0;
 }
 
-void GameFrameWork::RunActivity(float fFrameTime)
+void GameAction::RunActivity(float fFrameTime)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     Char* pkTarget = SelectedTarget(pkMain);
@@ -247,7 +260,7 @@ void GameFrameWork::RunActivity(float fFrameTime)
             {
                 pkMain->ClearActivity();
                 pkMain->SetArrivalAction(false);
-                RunGameOperation(this, GameOperation::kAttackTarget);
+                RunGameOperation(&m_rkGame, GameOperation::kAttackTarget);
             }
         }
         if (pkTarget == pkMain)
@@ -266,7 +279,7 @@ void GameFrameWork::RunActivity(float fFrameTime)
         }
         if (pkMain->HasQueuedSkillGroup())
         {
-            SendRequest(BuildEmptyRequest(9, 50, RequestRoute::Zone));
+            m_rkGame.SendRequest(BuildEmptyRequest(9, 50, RequestRoute::Zone));
             pkMain->ApplyPendingSkillShots();
         }
         BroadcastGatherEvents(pkMain, true);
@@ -283,9 +296,9 @@ void GameFrameWork::RunActivity(float fFrameTime)
         if (pkMain->FirstAbStateIsOfKind(kStateHeldInPlace))
             return;
         if (pkMain->GetRunMode() != 0)
-            SendRequest(BuildDept8Cmd25(kFrom.x, kFrom.y, kTo.x, kTo.y));
+            m_rkGame.SendRequest(BuildDept8Cmd25(kFrom.x, kFrom.y, kTo.x, kTo.y));
         else
-            SendRequest(BuildDept8Cmd23(kFrom.x, kFrom.y, kTo.x, kTo.y));
+            m_rkGame.SendRequest(BuildDept8Cmd23(kFrom.x, kFrom.y, kTo.x, kTo.y));
         pkMain->ClearActivity();
         pkMain->SetArrivalAction(false);
         return;
@@ -319,7 +332,7 @@ void GameFrameWork::RunActivity(float fFrameTime)
                 pkMain->ClearActivity();
                 return;
             }
-            SendRequest(BuildDept8Cmd10(pkTarget->GetHandle()));
+            m_rkGame.SendRequest(BuildDept8Cmd10(pkTarget->GetHandle()));
             // The NPC's greeting: one of its numbered voice files, by its mob id.
             if (const CharMobRow* pkRow = pkTarget->GetMobRow())
                 SoundManager::GetInstance().PlayMonsterVoice(pkRow->usMobId);
@@ -327,7 +340,7 @@ void GameFrameWork::RunActivity(float fFrameTime)
         else if (pkTarget->GetActMode() == kActModePrivateStore)
         {
             if (fDistance < kNpcTalkDistance)
-                SendRequest(BuildDept26Cmd7(pkTarget->GetHandle()));
+                m_rkGame.SendRequest(BuildDept26Cmd7(pkTarget->GetHandle()));
             else
                 WalkToCharacter(pkTarget, kNpcStopDistance, 0);
             pkMain->ClearActivity();
@@ -395,7 +408,7 @@ void GameFrameWork::RunActivity(float fFrameTime)
     }
 }
 
-void GameFrameWork::AttackStep(Char* pkTarget, float fFrameTime)
+void GameAction::AttackStep(Char* pkTarget, float fFrameTime)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     const float fDistance = ActionFlatDistance(pkMain->GetPosition(), pkTarget->GetPosition());
@@ -432,7 +445,7 @@ void GameFrameWork::AttackStep(Char* pkTarget, float fFrameTime)
     pkMain->QueueRepeatingAttack(fFrameTime, fInterval);
 }
 
-bool GameFrameWork::CheckWeaponReady()
+bool GameAction::CheckWeaponReady()
 {
     const Inventory& rkInventory = Inventory::Get();
     const ItemObject* pkCharm = rkInventory.GetEquippedClass26Item();
@@ -442,14 +455,14 @@ bool GameFrameWork::CheckWeaponReady()
     {
         if (rkInventory.GetEquippedWeapon() != nullptr)
             return true;
-        PrintSystemMessage(GetText2ByHash(kText2NoWeapon));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(GameFrameWork::kText2NoWeapon));
         return false;
     }
     const ItemInfoColumns* pkInfo = pkCharm->GetInfo();
-    char acLine[kFormatBytes];
-    ActionSubstituteName(acLine, sizeof(acLine), GetText2ByHash(kText2ItemNotUsable),
+    char acLine[GameFrameWork::kFormatBytes];
+    ActionSubstituteName(acLine, sizeof(acLine), GetText2ByHash(GameFrameWork::kText2ItemNotUsable),
                          pkInfo != nullptr ? pkInfo->acInternalName : "");
-    PrintSystemMessage(acLine);
+    m_rkGame.PrintSystemMessage(acLine);
     return false;
 }
 
@@ -470,7 +483,7 @@ void PlaceWalkMarker(const NiPoint3& kDestination)
 }
 } // namespace
 
-void GameFrameWork::WalkToPoint(const NiPoint3& kPoint, float fStopDistance, int32_t iNextActivity)
+void GameAction::WalkToPoint(const NiPoint3& kPoint, float fStopDistance, int32_t iNextActivity)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || ActionCounter(pkMain, 1) != 0)
@@ -484,7 +497,7 @@ void GameFrameWork::WalkToPoint(const NiPoint3& kPoint, float fStopDistance, int
     pkMain->SetMoveKind(iNextActivity != 0 ? iNextActivity : (pkMain->HasArrivalAction() ? 3 : 0));
 }
 
-void GameFrameWork::WalkToCharacter(Char* pkChar, float fStopDistance, int32_t iNextActivity)
+void GameAction::WalkToCharacter(Char* pkChar, float fStopDistance, int32_t iNextActivity)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || pkChar == nullptr || ActionCounter(pkMain, 1) != 0)
@@ -507,7 +520,7 @@ void GameFrameWork::WalkToCharacter(Char* pkChar, float fStopDistance, int32_t i
                 }
         if (!bFree)
         {
-            PrintSystemMessage(GetTextByHash(kTextNoFreePlace));
+            m_rkGame.PrintSystemMessage(GetTextByHash(GameFrameWork::kTextNoFreePlace));
             pkMain->StopMove(1);
             pkMain->ReturnToIdle();
             return;
@@ -518,7 +531,7 @@ void GameFrameWork::WalkToCharacter(Char* pkChar, float fStopDistance, int32_t i
     pkMain->SetMoveKind(iNextActivity != 0 ? iNextActivity : (pkMain->HasArrivalAction() ? 3 : 0));
 }
 
-void GameFrameWork::FollowCharacter(Char* pkChar, bool bForce)
+void GameAction::FollowCharacter(Char* pkChar, bool bForce)
 {
     m_pkFollowTarget = nullptr;
     MainChar* pkMain = g_PKMAINCHAR;
@@ -532,7 +545,7 @@ void GameFrameWork::FollowCharacter(Char* pkChar, bool bForce)
     m_pkFollowTarget = pkChar;
     if (m_kActionTimer.m_fPeriod <= 0.0f)
         m_kActionTimer.m_fPeriod = kFollowPeriodSeconds;
-    const bool bTicked = m_kActionTimer.Update(m_fFrameTime) > 0;
+    const bool bTicked = m_kActionTimer.Update(m_rkGame.GetFrameTimeNow()) > 0;
     if (!((bTicked && pkChar->IsMoving()) || bForce))
         return;
     const NiPoint3 kFollowed = pkChar->GetPosition();
@@ -542,11 +555,11 @@ void GameFrameWork::FollowCharacter(Char* pkChar, bool bForce)
 
 // ---- Movement input ---------------------------------------------------------------------------------------
 
-bool GameFrameWork::PickUnderCursor(GameHit& rkHit)
+bool GameAction::PickUnderCursor(GameHit& rkHit)
 {
     rkHit = GameHit();
     if (GetGameSeams().kPickUnderCursor)
-        return GetGameSeams().kPickUnderCursor(this, rkHit);
+        return GetGameSeams().kPickUnderCursor(&m_rkGame, rkHit);
     if (!ActionHasWorld())
         return false;
     WorldMap& kWorld = WorldMap::Get();
@@ -588,7 +601,7 @@ bool GameFrameWork::PickUnderCursor(GameHit& rkHit)
     return true;
 }
 
-void GameFrameWork::ActOnHit(const GameHit& kHit, bool bClick)
+void GameAction::ActOnHit(const GameHit& kHit, bool bClick)
 {
     const NiPoint3 kPoint(kHit.afPoint[0], kHit.afPoint[1], kHit.afPoint[2]);
     switch (kHit.iKind)
@@ -603,7 +616,7 @@ void GameFrameWork::ActOnHit(const GameHit& kHit, bool bClick)
         if (!rkPressed.IsSet())
             return;
         rkPressed.Consume();
-        RunGameOperation(this, GameOperation::kCharacterClicked, reinterpret_cast<uintptr_t>(kHit.pkChar));
+        RunGameOperation(&m_rkGame, GameOperation::kCharacterClicked, reinterpret_cast<uintptr_t>(kHit.pkChar));
         break;
     }
     case 2:
@@ -630,13 +643,13 @@ void GameFrameWork::ActOnHit(const GameHit& kHit, bool bClick)
         break;
     case 3:
     case 4:
-        RunGameOperation(this, GameOperation::kWorldObjectClicked, static_cast<uintptr_t>(kHit.iKind), kHit.uiObject);
+        RunGameOperation(&m_rkGame, GameOperation::kWorldObjectClicked, static_cast<uintptr_t>(kHit.iKind), kHit.uiObject);
         break;
     case 10:
         // The tip mark takes the whole press: the mark is gone once its tip opens, and the frames
         // the button stays down must not walk to the ground behind it.
         m_bLeftUpSinceEntry = false;
-        RunGameOperation(this, GameOperation::kWorldObjectClicked, static_cast<uintptr_t>(kHit.iKind), kHit.uiObject);
+        RunGameOperation(&m_rkGame, GameOperation::kWorldObjectClicked, static_cast<uintptr_t>(kHit.iKind), kHit.uiObject);
         return;
     case 5:
     case 11:
@@ -647,7 +660,7 @@ void GameFrameWork::ActOnHit(const GameHit& kHit, bool bClick)
         if (!rkPressed.IsSet())
             return;
         rkPressed.Consume();
-        RunGameOperation(this, GameOperation::kWorldObjectClicked, static_cast<uintptr_t>(kHit.iKind), kHit.uiObject);
+        RunGameOperation(&m_rkGame, GameOperation::kWorldObjectClicked, static_cast<uintptr_t>(kHit.iKind), kHit.uiObject);
         return;
     }
     case 8:
@@ -660,7 +673,7 @@ void GameFrameWork::ActOnHit(const GameHit& kHit, bool bClick)
     UiWindowManager::Get().Released(UI_BUTTON_LEFT).Consume();
 }
 
-void GameFrameWork::MovementInput(float)
+void GameAction::MovementInput(float)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     UiWindowManager& kUi = UiWindowManager::Get();
@@ -718,7 +731,7 @@ void GameFrameWork::MovementInput(float)
         if (bLeftHeld)
         {
             // A ground skill waiting for its point takes the click first.
-            if (m_iActionMode == 1 && ChooseGroundPoint(true))
+            if (m_rkGame.GetActionMode() == 1 && ChooseGroundPoint(true))
                 break;
             GameHit kHit;
             if (PickUnderCursor(kHit))
@@ -728,7 +741,7 @@ void GameFrameWork::MovementInput(float)
     case GamePointerState::kUnchanged:
         if (bLeftHeld)
         {
-            if (m_iActionMode == 1)
+            if (m_rkGame.GetActionMode() == 1)
                 ChooseGroundPoint(false);
             GameHit kHit;
             if (PickUnderCursor(kHit) && kHit.iKind >= 1 && kHit.iKind <= 4)
