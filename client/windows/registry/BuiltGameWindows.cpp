@@ -55,6 +55,7 @@
 #include "client/windows/tips/NewbieToolTipWin.h"
 #include "client/windows/worldmap/WorldMapWindows.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/windows/registry/WindowOwnerParts.h"
 #include "client/windows/status/StatusWin.h"
 #include "client/windows/status/TargetWin.h"
 #include "client/windows/sysmenu/SystemWin.h"
@@ -82,7 +83,7 @@ namespace
 template <class I, class Make>
 PgWin* WithOwner(PgEventSink* pkOwner, Make&& kMake)
 {
-    I* pkGame = dynamic_cast<I*>(pkOwner);
+    I* pkGame = FindWindowOwner<I>(pkOwner);
     return pkGame != nullptr ? kMake(pkGame) : nullptr;
 }
 }  // namespace

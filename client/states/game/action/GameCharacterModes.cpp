@@ -17,6 +17,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameWorldGroups.h"
 #include "client/states/select/AppearanceLists.h"
@@ -353,20 +354,20 @@ void GameFrameWork::SendDept17Cmd11(uint16_t usId)
 
 // ---- Friend and trade answers -------------------------------------------------------------------------------
 
-void GameFrameWork::AnswerFriendRequest(uintptr_t uiNameRecord, bool bYes)
+void GameSocial::AnswerFriendRequest(uintptr_t uiNameRecord, bool bYes)
 {
     const std::unique_ptr<CharNameKey> upName = TakeNameRecord(uiNameRecord);
     if (!upName)
         return;
-    SendRequest(BuildDept21Cmd4(GetOwnCharacterName(), upName->aucBytes, bYes ? 1 : 0));
+    m_rkGame.SendRequest(BuildDept21Cmd4(GetOwnCharacterName(), upName->aucBytes, bYes ? 1 : 0));
 }
 
-void GameFrameWork::RemoveFriend(uintptr_t uiNameRecord)
+void GameSocial::RemoveFriend(uintptr_t uiNameRecord)
 {
     const std::unique_ptr<CharNameKey> upName = TakeNameRecord(uiNameRecord);
     if (!upName)
         return;
-    SendRequest(BuildDept21Cmd5(GetOwnCharacterName(), upName->aucBytes));
+    m_rkGame.SendRequest(BuildDept21Cmd5(GetOwnCharacterName(), upName->aucBytes));
 }
 
 void GameFrameWork::AnswerTradeRequest(bool bYes)

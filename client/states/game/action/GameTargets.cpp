@@ -9,6 +9,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/tournament/GameTournament.h"
 #include "client/ui/controls/PopupMenu.h"
@@ -281,21 +282,21 @@ void GameFrameWork::ShowCharacterMenu(const char* pcName)
 
 // ---- Party, trade and event answers ---------------------------------------------------------------------
 
-void GameFrameWork::AcceptPartyInvitation()
+void GameSocial::AcceptPartyInvitation()
 {
     uint8_t aucName[kName16] = {};
     const PartyName& kInviter = PartyInfo::Get().GetInviterName();
     std::memcpy(aucName, kInviter.data(), sizeof(aucName));
-    SendRequest(BuildDept14Cmd4(aucName));
+    m_rkGame.SendRequest(BuildDept14Cmd4(aucName));
     PartyInfo::Get().ClearInvitation();
 }
 
-void GameFrameWork::DeclinePartyInvitation()
+void GameSocial::DeclinePartyInvitation()
 {
     uint8_t aucName[kName16] = {};
     const PartyName& kInviter = PartyInfo::Get().GetInviterName();
     std::memcpy(aucName, kInviter.data(), sizeof(aucName));
-    SendRequest(BuildDept14Cmd5(aucName));
+    m_rkGame.SendRequest(BuildDept14Cmd5(aucName));
     PartyInfo::Get().ClearInvitation();
 }
 

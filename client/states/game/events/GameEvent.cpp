@@ -11,6 +11,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/ScreenDropTarget.h"
@@ -192,8 +193,8 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         if (uiData != 0)
         {
             const auto uiTab = PointedU32(uiData);
-            CloseSocialTabWin();
-            ShowSocialTab(static_cast<int32_t>(uiTab));
+            Social().CloseSocialTabWin();
+            Social().ShowSocialTab(static_cast<int32_t>(uiTab));
         }
         return;
     case GameEventType::kGuildRefresh:
@@ -339,16 +340,16 @@ void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
     case PopupCommand::kPartyKick:
         Close(pkPanel);
         if (bName)
-            SendDept14Cmd20(pcName);
+            Social().SendDept14Cmd20(pcName);
         return;
     case PopupCommand::kPartyLeader:
         if (bName)
-            SendDept14Cmd40(pcName);
+            Social().SendDept14Cmd40(pcName);
         Close(pkPanel);
         return;
     case PopupCommand::kPartyLeave:
         Close(pkPanel);
-        SendDept14Cmd10();
+        Social().SendDept14Cmd10();
         return;
     case PopupCommand::kFollow:
         if (Char* pkChar = bName ? CharMgr::Get().FindByName(pcName) : nullptr; pkChar != nullptr)
@@ -360,7 +361,7 @@ void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
         return;
     case PopupCommand::kWhisper:
         if (bName)
-            StartWhisper(pcName);
+            Social().StartWhisper(pcName);
         return;
     case PopupCommand::kMetamorphosisEnd:
         SendRequest(BuildEmptyRequest(4, 176, RequestRoute::Current));

@@ -10,6 +10,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -91,7 +92,7 @@ int GameFrameWork::On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload)
 
 // ---- Block list and renaming -------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -107,7 +108,7 @@ int GameFrameWork::On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload)
         char acName[17] = {};
         std::memcpy(acName, kEntry.aucName, sizeof(kEntry.aucName));
         PrintSystemMessage(FormatTableText(GetTextByHash(0x3E738588), {acName}).c_str());
-        if (auto* pkWin = dynamic_cast<BlockListWin*>(m_kWindows.m_pkBlockListWin))
+        if (auto* pkWin = dynamic_cast<BlockListWin*>(m_rkGame.GetWindows().m_pkBlockListWin))
         {
             pkWin->GetList().AddOrUpdate(kEntry);
             pkWin->Refresh();
@@ -126,7 +127,7 @@ int GameFrameWork::On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_RENAME_ITEMUSE_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_RENAME_ITEMUSE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();

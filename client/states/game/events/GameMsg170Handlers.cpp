@@ -13,6 +13,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -297,7 +298,7 @@ int GameFrameWork::On_NC_ACADEMY_RESULT_ACK(ByteReader& rkPayload)
 
 // ---- PRISON ----------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_PRISON_TIME_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PRISON_TIME_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -311,46 +312,46 @@ int GameFrameWork::On_NC_PRISON_TIME_CMD(ByteReader& rkPayload)
         rkEvents.uiPrisonSeconds = uiSeconds;
     else
         return EventLength(rkPayload);
-    if (m_kWindows.m_pkPrisonTimeWin != nullptr)
-        RunGamePrisonWindowOp(this, GamePrisonWindowOp::kPrisonCountdown, rkEvents.uiPrisonSeconds);
+    if (m_rkGame.GetWindows().m_pkPrisonTimeWin != nullptr)
+        RunGamePrisonWindowOp(&m_rkGame, GamePrisonWindowOp::kPrisonCountdown, rkEvents.uiPrisonSeconds);
     return EventLength(rkPayload);
 }
 
 // ---- PROMISE ---------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_PROMISE_LIST_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_LIST_CMD(ByteReader& rkPayload)
 {
-    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
+    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows()))
         pkWin->SetAll(rkPayload.Rest());
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_ADD_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_ADD_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     PromiseEntry kEntry;
     kBody.Bytes(kEntry.aucBytes, kEvNameBytes);
-    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows);
-    if (!kBody.Ok() || pkWin == nullptr || IsOwnName(*this, kEntry.GetName()))
+    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows());
+    if (!kBody.Ok() || pkWin == nullptr || IsOwnName(m_rkGame, kEntry.GetName()))
         return EventLength(rkPayload);
     pkWin->UpdateMember(kEntry);
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_REMOVE_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_REMOVE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     uint8_t aucName[kEvNameBytes];
     kBody.Bytes(aucName, sizeof(aucName));
-    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows);
+    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows());
     const CharNameKey kName = CharNameKey::FromBytes(aucName);
-    if (!kBody.Ok() || pkWin == nullptr || IsOwnName(*this, kName))
+    if (!kBody.Ok() || pkWin == nullptr || IsOwnName(m_rkGame, kName))
         return EventLength(rkPayload);
     pkWin->RemoveName(kName);
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_INFO_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_INFO_CMD(ByteReader& rkPayload)
 {
     // The info record is a member record (name, state word with the byte at 16, level).
     ByteReader kBody = rkPayload;
@@ -358,29 +359,29 @@ int GameFrameWork::On_NC_PROMISE_INFO_CMD(ByteReader& rkPayload)
     kBody.Bytes(kEntry.aucBytes, sizeof(kEntry.aucBytes));
     if (!kBody.Ok())
         return EventLength(rkPayload);
-    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
+    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows()))
         pkWin->UpdateMember(kEntry);
     return EventLength(rkPayload);
 }
 
 // ---- BLOCK -----------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_BLOCK_LIST_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_BLOCK_LIST_CMD(ByteReader& rkPayload)
 {
     // The window reads the list with its own bounded reader (count clamped to the records held
     // and to the list's capacity), empties it first and refreshes.
-    if (BlockListWin* pkWin = BlockWindowOf(*this))
+    if (BlockListWin* pkWin = BlockWindowOf(m_rkGame))
         pkWin->ApplyFullList(rkPayload.Rest());
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BLOCK_REMOVE_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_BLOCK_REMOVE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
     uint8_t aucName[kEvNameBytes];
     kBody.Bytes(aucName, sizeof(aucName));
-    BlockListWin* pkWin = BlockWindowOf(*this);
+    BlockListWin* pkWin = BlockWindowOf(m_rkGame);
     if (!kBody.Ok() || usResult != kBlockRemoved || pkWin == nullptr)
         return EventLength(rkPayload);
     pkWin->GetList().Remove(aucName);
@@ -388,11 +389,11 @@ int GameFrameWork::On_NC_BLOCK_REMOVE_ACK(ByteReader& rkPayload)
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
-    BlockListWin* pkWin = BlockWindowOf(*this);
+    BlockListWin* pkWin = BlockWindowOf(m_rkGame);
     if (!kBody.Ok() || usResult != kBlockCleared || pkWin == nullptr)
         return EventLength(rkPayload);
     pkWin->GetList().Clear();
@@ -402,7 +403,7 @@ int GameFrameWork::On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload)
 
 // ---- RENAME ----------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucKind = kBody.U8();
@@ -418,10 +419,10 @@ int GameFrameWork::On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload)
     PartyName kNewParty{};
     std::memcpy(kOldParty.data(), aucOld, kEvNameBytes);
     std::memcpy(kNewParty.data(), aucNew, kEvNameBytes);
-    auto* pkFriends = dynamic_cast<FriendWin*>(m_kWindows.m_pkFriendWin);
-    auto* pkFriendCall = dynamic_cast<FriendCallWin*>(m_kWindows.m_pkFriendCallWin);
-    HolyPromisWin* pkPromise = game_handlers::PromiseWindowOf(m_kWindows);
-    BlockListWin* pkBlock = BlockWindowOf(*this);
+    auto* pkFriends = dynamic_cast<FriendWin*>(m_rkGame.GetWindows().m_pkFriendWin);
+    auto* pkFriendCall = dynamic_cast<FriendCallWin*>(m_rkGame.GetWindows().m_pkFriendCallWin);
+    HolyPromisWin* pkPromise = game_handlers::PromiseWindowOf(m_rkGame.GetWindows());
+    BlockListWin* pkBlock = BlockWindowOf(m_rkGame);
     const bool bGone = ucKind != 0;
     if (bGone)
     {
@@ -457,14 +458,14 @@ int GameFrameWork::On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload)
     else
         RenameWeddingPartner(acOldName, acNewName);
     // The guild page, the academy page and the academy ranking follow the name.
-    if (auto* pkGuild = dynamic_cast<GuildWin*>(m_kWindows.m_pkGuildWin))
+    if (auto* pkGuild = dynamic_cast<GuildWin*>(m_rkGame.GetWindows().m_pkGuildWin))
     {
         if (bGone)
             pkGuild->OnCharacterDeleted(kOld);
         else
             pkGuild->OnCharacterRenamed(kOld, kNew);
     }
-    if (auto* pkAcademy = dynamic_cast<GuildAcademyWin*>(m_kWindows.m_pkGuildAcademyWin))
+    if (auto* pkAcademy = dynamic_cast<GuildAcademyWin*>(m_rkGame.GetWindows().m_pkGuildAcademyWin))
     {
         if (bGone)
             pkAcademy->RemoveMember(kOld);

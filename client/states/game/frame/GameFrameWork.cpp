@@ -163,6 +163,11 @@ GameFrameWork::~GameFrameWork()
         ReleaseDurabilityWatcher();
 }
 
+std::vector<WindowOwnerPart*> GameFrameWork::GetWindowOwnerParts()
+{
+    return {m_upSocial.get()};
+}
+
 void GameFrameWork::LoadQuestEffectNodes()
 {
     for (uint32_t i = 0; i < kQuestEffectCount; ++i)

@@ -17,10 +17,8 @@
 #include "client/data/records/CommunityLists.h"
 #include "client/states/game/requests/ChatInputText.h"
 #include "client/states/game/windows/GameWindows.h"
-#include "client/windows/blocklist/BlockListWin.h"
+#include "client/windows/registry/WindowOwnerParts.h"
 #include "client/windows/chat/ChatWindowOwner.h"
-#include "client/windows/friends/FriendWindowOwner.h"
-#include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/help/HelpWin.h"
 #include "client/windows/items/storage/StorageWinOwner.h"
 #include "client/windows/npc/shop/NpcShopOwner.h"
@@ -33,8 +31,6 @@
 #include "client/windows/map/FullMapOwner.h"
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/status/StatusWindowsOwner.h"
-#include "client/windows/party/PartyWindowOwner.h"
-#include "client/windows/partymatch/PartyMatchingOwner.h"
 #include "client/windows/quest/QuestWindowOwner.h"
 #include "client/windows/skills/SkillWindowOwner.h"
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
@@ -83,7 +79,6 @@ class GameInterface;
 class GameHud;
 class ActionShortcut;
 class AnnounceWin;
-class PartyMatchingWin;
 class BlindOverlay;
 class Char;
 class ChatDisplayWin;
@@ -115,10 +110,8 @@ class GameFrameWork final : public PgFrameWork,
                             public ChatWindowOwner,
                             public StatusbuffOwner,
                             public HelpWinOwner,
-                            public BlockListOwner,
-                            public FriendWindowOwner,
+                            public WindowOwnerParts,
                             public KingdomQuestWinOwner,
-                            public PromiseWinOwner,
                             public ActionWinOwner,
                             public MiniMapOwner,
                             public FullMapOwner,
@@ -127,7 +120,6 @@ class GameFrameWork final : public PgFrameWork,
                             public StorageWinOwner,
                             public StatusWindowsOwner,
                             public InventoryActionOwner,
-                            public PartyWindowOwner,
                             public QuestWindowOwner,
                             public SkillWindowOwner,
                             public PrivateStoreWinOwner,
@@ -139,7 +131,6 @@ class GameFrameWork final : public PgFrameWork,
                             public SystemMenuOwner,
                             public LeaveCountdownOwner,
                             public PrisonWindowsOwner,
-                            public PartyMatchingOwner,
                             public RankingOwner,
                             public TipOwner,
                             public WingStoneOwner,
@@ -252,6 +243,8 @@ public:
 
     GameSocial& Social() { return *m_upSocial; }
     const GameSocial& Social() const { return *m_upSocial; }
+    // The owners of concerns that hold window interfaces, asked by the window factories.
+    std::vector<WindowOwnerPart*> GetWindowOwnerParts() override;
 
     GameEvents& Events() { return *m_upEvents; }
     const GameEvents& Events() const { return *m_upEvents; }
@@ -343,47 +336,6 @@ public:
     bool SendScriptRequestToWorld(const UiSendRequest& kRecord);
     // The name the character menu was last opened for (the user data of its entries).
     const char* GetMenuSubjectName() const { return m_acMenuSubject; }
-
-    // ---- Prison, report, promise and block messages and requests (GamePrison.cpp) -----------------
-    // (31, 1) and (31, 9): the 98-byte arrest record on the world session.
-    bool SendDept31Cmd1(const ArrestRecord& kRecord);
-    bool SendDept31Cmd9(const ArrestRecord& kRecord);
-    // (32, 1) on the world session: the name, the category (16 bytes) and subject (256 bytes)
-    // zero-filled, then the report buffer's length (at most 2048) and its bytes. An empty report
-    // buffer shows its text in a box and sends nothing (false).
-    bool SendReport(const char* pcName, const char* pcCategory, const char* pcSubject);
-    // The report text the next report sends (cut to 2048 bytes).
-    void SetReportText(const std::string& kText);
-    const std::string& GetReportText() const { return m_kReportText; }
-    // (32, 3) with the report number on the world session, only while the report window exists
-    // (false otherwise); (32, 5) with a reserved byte under the same rule (the chat window's
-    // report-form request); the report window's report operation when it exists.
-    bool SendDept32Cmd3(uint32_t uiReportNumber);
-    void OpenReportWin();
-    // (42, 3) with the name unless the block list holds it already (then true, nothing sent).
-    bool SendDept42Cmd3(const uint8_t (&aucName)[16]);
-    // (42, 7) and (2, 95) with the 16-byte name on the world session.
-    bool SendBlockRemove(const uint8_t (&aucName)[16]);
-    bool SendDept2Cmd95(const uint8_t (&aucName)[16]);
-    int On_NC_PRISON_ARREST_ACK(ByteReader& rkPayload);
-    int On_NC_PRISON_SENTENCE_CMD(ByteReader& rkPayload);
-    int On_NC_PRISON_RELEASE_CMD(ByteReader& rkPayload);
-    int On_NC_PRISON_RELEASE_ACK(ByteReader& rkPayload);
-    int On_NC_REPORT_ACK(ByteReader& rkPayload);
-    int On_NC_REPORT_CANCEL_ACK(ByteReader& rkPayload);
-    int On_NC_REPORT_FORM_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_ADD_ACK(ByteReader& rkPayload);
-    int On_NC_PROMISE_ADDED_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_REQUEST_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_DEL_ACK(ByteReader& rkPayload);
-    int On_NC_PROMISE_REMOVE_ACK(ByteReader& rkPayload);
-    int On_NC_PROMISE_LEVEL_ACK(ByteReader& rkPayload);
-    int On_NC_PROMISE_REMOVED_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_ITEMREWARD_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_MONEYREWARD_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_GRADUATE_ACK(ByteReader& rkPayload);
-    int On_NC_PROMISE_GRADUATE_FAIL_ACK(ByteReader& rkPayload);
-    int On_NC_PROMISE_GRADUATE_CMD(ByteReader& rkPayload);
 
     // ---- Action state machine and movement input (GameFrameWork_action.cpp) -------------------------
     // The main character's activity step, the movement input, then the skill-request timeout.
@@ -524,17 +476,8 @@ public:
     int On_NC_EVENT_OX_CMD(ByteReader& rkPayload);
     int On_NC_GT_GUILDCHAT_CMD(ByteReader& rkPayload);
     int On_NC_GT_RESULT_ACK(ByteReader& rkPayload);
-    int On_NC_PRISON_TIME_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_ADD_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_REMOVE_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_INFO_CMD(ByteReader& rkPayload);
     int On_NC_ACADEMY_CHAT_CMD(ByteReader& rkPayload);
     int On_NC_ACADEMY_RESULT_ACK(ByteReader& rkPayload);
-    int On_NC_BLOCK_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_BLOCK_REMOVE_ACK(ByteReader& rkPayload);
-    int On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload);
-    int On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload);
     // ---- MH handlers (GameMiniHouseHandlers.cpp); the house state is GameMiniHouseState -------------
     int On_NC_MH_SETTINGSAVE_ACK(ByteReader& rkPayload);
     int On_NC_MH_PORTAL_CMD(ByteReader& rkPayload);
@@ -1018,41 +961,6 @@ public:
     void ReportAreaEntered(const std::array<uint8_t, 32>& kName);
     void ReportAreaLeft(const std::array<uint8_t, 32>& kName);
 
-    // ---- PARTY record handlers (GameHandlers_party.cpp) ---------------------------------------------
-    int On_NC_PARTY_JOIN_ACK(ByteReader& rkPayload);
-    int On_NC_PARTY_LEAVE_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_KICK_ACK(ByteReader& rkPayload);
-    int On_NC_PARTY_DISMISS_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_LEADER_ACK(ByteReader& rkPayload);
-    int On_NC_PARTY_LOOTMODE_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBERLIST_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBERHP_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBERINFO_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBERON_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBEROFF_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBERPOS_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBERUNMARK_CMD(ByteReader& rkPayload);
-
-    // ---- Party matching and invitation (GamePartyMatchMsg.cpp) ---------------------------------------
-    int On_NC_PARTY_INVITE_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MATCHREFRESH_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MATCHADD_ACK(ByteReader& rkPayload);
-    int On_NC_PARTY_MATCHLIST_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MATCHEND_CMD(ByteReader& rkPayload);
-    void SendPartyMatchListRequest(uint16_t usPage, uint8_t ucPerPage) override;
-    void SendPartyMatchRegister(const uint8_t (&aucText)[PartyMatchingOwner::kMatchTextBytes]) override;
-    void SendPartyMatchWithdraw() override;
-    void ShowPartyMatchNotice(const char* pcText) override;
-    uint32_t GetTickMilliseconds() const override;
-    void AnswerPartyInvitation(bool bAccept) override;
-    // The party-matching page of the window set (null when it was not made).
-    PartyMatchingWin* GetPartyMatchingWin() const;
-    // The last invitation prompt made (destroyed once answered; null before the first).
-    PgWin* GetPartyInvitePrompt() const { return m_spPartyInvitePrompt.get(); }
-    // Destroys the invitation prompt when it is still alive, without answering; an invitation it
-    // left unanswered is forgotten, so that later invitations are not ignored as pending.
-    void ReleasePartyInvitePrompt();
-
     // ---- ACT chat and notice handlers (GameHandlers_act.cpp) ---------------------------------------
     int On_NC_ACT_CHAT_CMD(ByteReader& rkPayload);
     int On_NC_ACT_WHISPER_CMD(ByteReader& rkPayload);
@@ -1177,20 +1085,6 @@ public:
     void ReleasePendingTradeQuestion();
     // Whether a trade question is asked and its 15 seconds have run out.
     bool IsTradeQuestionDue() const;
-    // ---- FRIEND handlers (GameFriendMsg.cpp) ---------------------------------------------------------
-    int On_NC_FRIEND_ADD_ACK(ByteReader& rkPayload);
-    int On_NC_FRIEND_ADDREQUEST_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_DEL_ACK(ByteReader& rkPayload);
-    int On_NC_FRIEND_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_ADD_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_NEW_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_REMOVE_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_REFUSED_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_DELETED_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_INFO_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_DOVERA_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_STATE_CMD(ByteReader& rkPayload);
-
     // ---- KQ handlers (GameKqMsg.cpp) -------------------------------------------------------------------
     int On_NC_KQ_ENTRY_CMD(ByteReader& rkPayload);
     int On_NC_KQ_JOIN_ACK(ByteReader& rkPayload);
@@ -1227,8 +1121,6 @@ public:
     int On_NC_EVENT_GUILDWAR_CMD(ByteReader& rkPayload);
     int On_NC_GT_SIDE_CMD(ByteReader& rkPayload);
     int On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload);
-    int On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload);
-    int On_NC_RENAME_ITEMUSE_ACK(ByteReader& rkPayload);
 
     // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
     GameWindows& GetWindows() { return m_kWindows; }
@@ -1322,13 +1214,6 @@ public:
     void CloseShopWin();
     void OpenActionWin();
     void CloseActionWin() override;
-    void BringFriendAddWinToFront();
-    void CloseFriendAddWin() override;
-    void OpenFriendAddWinForTarget();
-    void OpenPromiseAddWinForTarget();
-    void BringPromiseAddWinToFront();
-    void ClosePromiseAddWin() override;
-    void CloseBlockListWin() override;
     void OpenMysteryVaultWin();
     void CloseMysteryVaultWin();
     void OpenKeyRemappingWin();
@@ -1357,24 +1242,6 @@ public:
     void ShowKarisService(bool bOpen) override;
     void SendServiceEnd() override;
 
-    // ---- Social tabs and party windows --------------------------------------------------------------
-    static constexpr int32_t kSocialTabCount = 6;
-    PgWin* GetSocialTabWin(int32_t iTab) const;
-    int32_t GetSocialTab() const { return m_iSocialTab; }
-    void ShowSocialTab(int32_t iTab);
-    void CloseSocialTabWin() override;
-    void ToggleSocialWin();
-    void ToggleSocialTab(int32_t iTab);
-    void ShowPartyMatchingTab();
-    void TogglePartyWinSize();
-    void StartWhisper(const char* pcName) override;
-    // The party member windows' owner (GamePartyWindows.cpp).
-    bool GetPartyMemberView(const char* pcName, PartyMemberView& rkOut) override;
-    void SelectPartyMemberTarget(const char* pcName) override;
-    void ShowPartyMemberMenu(const char* pcName) override;
-    // The frame's party window step: both looks refilled, the look in use hidden while the
-    // interface is switched off.
-    void UpdatePartyWindows();
     // The frame's interface step: the game option "InterfaceName" shows or hides the interface
     // windows (the target window only for a target that is not a talking NPC).
     void UpdateInterfaceVisibility();
@@ -1421,21 +1288,11 @@ public:
     bool AddPopupEntry(const char* pcText, uint32_t uiPopupCommand);
     void OpenPopupMenuAtMouse();
     StackPanelWin* GetPopupMenuPanel() const { return m_kWindows.m_pkPopupMenuPanel; }
-    // The pending party invitation answered ((14, 4) accept, (14, 5) decline, with the inviter's
-    // name) and forgotten.
-    void AcceptPartyInvitation();
-    void DeclinePartyInvitation();
     // The popup panel closed and a trade asked of the character ((19, 1)).
     void RequestTrade(Char* pkChar);
     // (19, 1) with the other character's handle: refused with its text while trades are refused,
     // nothing while a trade question is shown; the text after sending printed.
     void SendTradeRequest(uint16_t usHandle);
-    // (14, 10) (leave the party): only while the own party exists, refused with its text otherwise.
-    void SendDept14Cmd10();
-    // (14, 20) (remove a member) and (14, 40) (hand the lead): only for a member of the own party,
-    // refused with its text otherwise.
-    void SendDept14Cmd20(const char* pcName);
-    void SendDept14Cmd40(const char* pcName);
     // (27, 6) and (27, 8) with the text in a zero-filled 32-byte field.
     void SendEventText(const char* pcText);
     void SendEventText2(const char* pcText);
@@ -1478,10 +1335,6 @@ public:
     // (17, 7) and (17, 11): a 16-bit id.
     void SendDept17Cmd7(uint16_t usId);
     void SendDept17Cmd11(uint16_t usId);
-    // The friend question's answer ((21, 4)) and a removal ((21, 5)); each takes and frees the
-    // heap 16-byte name record (a CharNameKey) the question box allocated.
-    void AnswerFriendRequest(uintptr_t uiNameRecord, bool bYes);
-    void RemoveFriend(uintptr_t uiNameRecord);
     // A trade request accepted ((19, 6)) or declined ((19, 3)); the own request cancelled ((19, 3)).
     void AnswerTradeRequest(bool bYes);
     void CancelTradeRequest();
@@ -1585,22 +1438,7 @@ public:
     void DimRepairCell(uint16_t usLocation, bool bDim) override;
     void EndRepairTargeting() override;
 
-    // ---- Owner of the friend list and promise windows (GameFrameWork_community.cpp) -----------------
-    void PostCommunityTabEvent(uint32_t uiTab) override;
-    void OpenFriendAddWin() override;
-    void OpenPromiseAddWin() override;
-    void AskRemoveFriend(const CharNameKey& kName) override;
-    void ShowTextTooltip(const std::vector<TextTooltipLine>& kLines, PgWin* pkOwner) override;
-    void HideTextTooltipOf(PgWin* pkOwner) override;
     void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar) override;
-    void BringAddWinToFront(PgWin* pkTabWin) override;
-    void SendToWorld(const WindowRequest& kRequest) override;
-    bool AskQuestion(const std::string& kText, PgEventSink* pkListener, int32_t iTag) override;
-    // The confirmed removal (framework message 118): (21, 5) with the own name and the name the
-    // last removal question kept; nothing when no question kept one.
-    void SendRemoveFriend();
-    const CharNameKey& GetFriendToRemove() const { return m_kFriendToRemove; }
-
     // ---- Owner of the action window (GameWindowOwners.cpp) ---------------------------------------------
     bool IsMainCharBusy() const override;
     uint32_t GetMainCharActionState() const override;
@@ -1838,11 +1676,6 @@ private:
     bool ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, std::string& rkText);
     // Shows the message box of a lost session (once per loss).
     void ShowLostConnectionBox(bool bZone);
-    // The mini map's party markers made again from the members the party lists now.
-    void RefreshPartyMarkers();
-    // A member left or was kicked: the own name prints its text and empties the party, another
-    // name prints the leave text and leaves the list; the markers follow.
-    void OnPartyMemberGone(const std::array<uint8_t, 16>& kName, uint32_t uiOwnText);
     // Appends one line to the chat log.
     static void AppendChatLog(const char* pcText);
     // Whether the main character's chat block is above zero.
@@ -1878,8 +1711,6 @@ private:
     bool m_bLeaving = false;
     // The name of the character whose menu is shown (its entries point here).
     char m_acMenuSubject[17] = {};
-    // The text of the next report (at most 2048 bytes).
-    std::string m_kReportText;
     bool m_bAuraAttached = false;
     GamePointerState m_kPointerState;
     // The ground point of the walk a held left button asked for (set while the button stays down).
@@ -1907,8 +1738,6 @@ private:
     // messages (the release's message 27 among them) were delivered.
     bool m_bEscapeEnabled = false;
     std::array<CharNameKey, ChatWindowOwner::kRecentPartnerCount> m_akRecentWhisper;
-    // The friend named by the last removal question (GameQuestionBox.cpp).
-    CharNameKey m_kFriendToRemove;
     ChatHistory m_kChatHistory;
     RecentWhisperNames m_kRecentWhisperNames;
     // The last line typed that began with "/w" or "/W", as typed (whispers skip the slander filter).
@@ -1923,8 +1752,6 @@ private:
     // The question box of a trade another player asked for (null while none is asked).
     NiRefPtr<PgWin> m_spPendingObject;
     float m_fTradeQuestionDeadline = 0.0f;
-    // The prompt of a party invitation another player sent (it destroys itself once answered).
-    NiRefPtr<PgWin> m_spPartyInvitePrompt;
     // The use of an own soul stone (count, sound, effect, stone slots); another character's use.
     void ShowStoneUsed(bool bHpStone);
     void ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone);
@@ -1940,7 +1767,6 @@ private:
     uint16_t m_usTargetOfTarget = 0xFFFF;
     uint8_t m_bCastCancelled = 0;
     GameWindows m_kWindows;
-    int32_t m_iSocialTab = -1;
     PgWin* m_pkNpcBoundWin = nullptr;
     NiPoint3 m_kNpcBoundPos;
     // Handler state of the windows, cleared whenever the window set is made.
@@ -1960,9 +1786,6 @@ void InstallGameStorageWindows();
 // The receivers of the status gauge and the target windows: the target information, the stone
 // uses, the entry set-up of the target windows.
 void InstallGameStatusWindows();
-// The party member windows' receivers: the frame's party window step and the character menu's
-// buff filter entry (1013), each passing on what it does not take.
-void InstallGamePartyWindows();
 // The receivers of the quest windows: the journal, its reward window and the two notices follow
 // the quest messages (17/1, 17/8, 17/12, 17/13), the item answers, the level-up and the entry.
 void InstallGameQuestWindows();

@@ -15,6 +15,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -201,21 +202,21 @@ bool GameFrameWork::RunChatCommand(const char* pcText)
     }
     if (ChatStartsWith(kText, GetTextByHash(kWordPartyLeave)))
     {
-        SendDept14Cmd10();
+        Social().SendDept14Cmd10();
         return true;
     }
     if (ChatStartsWith(kText, GetTextByHash(kWordPartyCommand20)))
     {
         const std::string kName(CommandArgument(kText));
         if (!kName.empty())
-            SendDept14Cmd20(kName.c_str());
+            Social().SendDept14Cmd20(kName.c_str());
         return true;
     }
     if (ChatStartsWith(kText, GetTextByHash(kWordPartyCommand40)))
     {
         const std::string kName(CommandArgument(kText));
         if (!kName.empty())
-            SendDept14Cmd40(kName.c_str());
+            Social().SendDept14Cmd40(kName.c_str());
         return true;
     }
     // 6-8: party, guild and academy chat.

@@ -12,6 +12,7 @@
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -133,12 +134,12 @@ std::string GameFrameWork::GetWeaponTitleName(uint16_t usMonsterId, uint8_t ucLe
 
 bool GameFrameWork::SendReportRequest(const char* pcName, const char* pcType, const char* pcDetails)
 {
-    return SendReport(pcName, pcType, pcDetails);
+    return Social().SendReport(pcName, pcType, pcDetails);
 }
 
 bool GameFrameWork::SendReportWithdrawal(uint32_t uiReportNumber)
 {
-    return SendDept32Cmd3(uiReportNumber);
+    return Social().SendDept32Cmd3(uiReportNumber);
 }
 
 bool GameFrameWork::FilterShoutText(std::string& rkText)

@@ -6,6 +6,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/action/ActionWin.h"
@@ -146,7 +147,7 @@ void GameFrameWork::SendReportCharacter(const char* pcName)
     // The name in its 16-byte field, zero after its last byte.
     uint8_t aucName[kName16] = {};
     std::memcpy(aucName, pcName, strnlen(pcName, kName16));
-    SendDept2Cmd95(aucName);
+    Social().SendDept2Cmd95(aucName);
 }
 
 void GameFrameWork::SendChatSpamSettings(const ChatSpamSettings& kSettings)

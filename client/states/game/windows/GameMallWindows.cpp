@@ -8,6 +8,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/characters/character/Char.h"
 #include "client/ui/controls/MessageWin.h"
@@ -46,9 +47,9 @@ void GameFrameWork::SendArrestRequest(uint8_t ucCommand, const ArrestRequestByte
     ArrestRecord kRecord;
     std::copy(kBytes.begin(), kBytes.end(), kRecord.aucBytes);
     if (ucCommand == GMArrestWin::kArrestCommand)
-        SendDept31Cmd1(kRecord);
+        Social().SendDept31Cmd1(kRecord);
     else if (ucCommand == GMArrestWin::kChangeCommand)
-        SendDept31Cmd9(kRecord);
+        Social().SendDept31Cmd9(kRecord);
 }
 
 void GameFrameWork::ShowModelessMessage(const char* pcText)

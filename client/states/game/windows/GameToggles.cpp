@@ -5,6 +5,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/windows/GameNpcShopWindows.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
@@ -249,20 +250,20 @@ void GameFrameWork::CloseActionWin()
     ToggleClose(m_kWindows.m_pkActionWin);
 }
 
-void GameFrameWork::BringFriendAddWinToFront()
+void GameSocial::BringFriendAddWinToFront()
 {
-    if (m_kWindows.m_pkFriendAddWin != nullptr)
-        UiWindowManager::Get().BringToFront(m_kWindows.m_pkFriendAddWin);
+    if (m_rkGame.GetWindows().m_pkFriendAddWin != nullptr)
+        UiWindowManager::Get().BringToFront(m_rkGame.GetWindows().m_pkFriendAddWin);
 }
 
-void GameFrameWork::CloseFriendAddWin()
+void GameSocial::CloseFriendAddWin()
 {
-    ToggleClose(m_kWindows.m_pkFriendAddWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkFriendAddWin);
 }
 
-void GameFrameWork::OpenFriendAddWinForTarget()
+void GameSocial::OpenFriendAddWinForTarget()
 {
-    PgWin* pkWin = m_kWindows.m_pkFriendAddWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkFriendAddWin;
     if (pkWin == nullptr)
         return;
     // A player as target gives its name to the input.
@@ -273,25 +274,25 @@ void GameFrameWork::OpenFriendAddWinForTarget()
     ToggleOpen(pkWin);
 }
 
-void GameFrameWork::OpenPromiseAddWinForTarget()
+void GameSocial::OpenPromiseAddWinForTarget()
 {
-    ToggleOpen(m_kWindows.m_pkHolyPromiseAddWin);
+    ToggleOpen(m_rkGame.GetWindows().m_pkHolyPromiseAddWin);
 }
 
-void GameFrameWork::BringPromiseAddWinToFront()
+void GameSocial::BringPromiseAddWinToFront()
 {
-    if (m_kWindows.m_pkHolyPromiseAddWin != nullptr)
-        UiWindowManager::Get().BringToFront(m_kWindows.m_pkHolyPromiseAddWin);
+    if (m_rkGame.GetWindows().m_pkHolyPromiseAddWin != nullptr)
+        UiWindowManager::Get().BringToFront(m_rkGame.GetWindows().m_pkHolyPromiseAddWin);
 }
 
-void GameFrameWork::ClosePromiseAddWin()
+void GameSocial::ClosePromiseAddWin()
 {
-    ToggleClose(m_kWindows.m_pkHolyPromiseAddWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkHolyPromiseAddWin);
 }
 
-void GameFrameWork::CloseBlockListWin()
+void GameSocial::CloseBlockListWin()
 {
-    ToggleClose(m_kWindows.m_pkBlockListWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkBlockListWin);
 }
 
 void GameFrameWork::OpenMysteryVaultWin()

@@ -15,6 +15,7 @@
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/world/minihouse/FurnitureObject.h"
 #include "client/world/minihouse/MiniHouseSeats.h"
@@ -339,7 +340,7 @@ bool GameFrameWork::GetCurrentMapView(bool& rbFullMapAllowed, bool& rbWorldMapAl
 
 void GameFrameWork::TogglePartyMatchingWin()
 {
-    ShowPartyMatchingTab();
+    Social().ShowPartyMatchingTab();
 }
 
 std::vector<FullMapViewRow> GameFrameWork::GetMapViewRows()

@@ -10,6 +10,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/windows/worldmap/WingStoneWin.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -154,7 +155,7 @@ bool GameFrameWork::CloseLastEscapeWindow()
     else if (pkLast == w.m_pkShopWin)
         CloseShopWin();
     else if (pkLast == m_kWindows.m_pkShownSocialWin)
-        CloseSocialTabWin();
+        Social().CloseSocialTabWin();
     else if (auto* pkBox = dynamic_cast<MessageBoxWin*>(pkLast); pkBox != nullptr && pkLast == w.m_pkMessageBoxWin)
         pkBox->AnswerBySelf();  // the server waits for an answer: Escape gives the box's own
     else

@@ -6,6 +6,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/window/PgWinPosition.h"
@@ -426,7 +427,7 @@ void GameFrameWork::ClearGameWindows()
     WinSetSaveAndDestroy(w.m_pkOptionBaseWin);
 
     WinSetSaveAndDestroy(w.m_pkPartyMatchingWin);
-    ReleasePartyInvitePrompt();
+    Social().ReleasePartyInvitePrompt();
     WinSetSaveAndDestroy(w.m_pkWeddingInfoWin);
     WinSetSaveAndDestroy(w.m_pkHolyPromisWin);
     WinSetSaveAndDestroy(w.m_pkHolyPromiseAddWin);
@@ -487,7 +488,7 @@ void GameFrameWork::ClearGameWindows()
     ReleasePopupMenus();
     w.m_kNpcServiceWins.clear();
     w.m_pkShownSocialWin = nullptr;
-    m_iSocialTab = -1;
+    Social().ForgetSocialTab();
     SetChatWindows(nullptr, nullptr, nullptr);
 }
 
