@@ -38,6 +38,7 @@
 #include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatPanelWin.h"
@@ -2143,7 +2144,7 @@ TEST_F(GameStateInstallTest, TheRankingMessagesFillTheRankingWindowsWithinTheirB
     kRanking.insert(kRanking.end(), {0, 0, 10, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 9, 0, 0, 0});
     kRanking.resize(kRanking.size() + 30, 0x41);
     ByteReader kReader(kRanking.data(), kRanking.size());
-    m_upGame->On_NC_KQ_RANKING_CMD(kReader);
+    m_upGame->Events().On_NC_KQ_RANKING_CMD(kReader);
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkTable));
     EXPECT_EQ(pkTable->GetMode(), 9u);
     ASSERT_EQ(pkTable->GetList()->GetRowCount(), 1u);
@@ -2154,7 +2155,7 @@ TEST_F(GameStateInstallTest, TheRankingMessagesFillTheRankingWindowsWithinTheirB
     kScore.insert(kScore.end(), acName, acName + 16);
     kScore.insert(kScore.end(), {16, 0, 0, 0, 20, 0, 0, 0, 24, 0, 0, 0});
     ByteReader kScoreReader(kScore.data(), kScore.size());
-    m_upGame->On_NC_KQ_REALTIMERANK_CMD(kScoreReader);
+    m_upGame->Events().On_NC_KQ_REALTIMERANK_CMD(kScoreReader);
     ASSERT_EQ(pkBoard->GetRecords().size(), 1u);
     EXPECT_EQ(pkBoard->GetRecords()[0].kName, "Alda");
     EXPECT_EQ(pkBoard->GetRecords()[0].uiFirst, 24u);

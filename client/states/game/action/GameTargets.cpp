@@ -9,6 +9,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/tournament/GameTournament.h"
@@ -308,14 +309,14 @@ void GameFrameWork::RequestTrade(Char* pkChar)
         SendTradeRequest(pkChar->GetHandle());
 }
 
-void GameFrameWork::SendEventText(const char* pcText)
+void GameEvents::SendEventText(const char* pcText)
 {
-    SendRequest(BuildEventText(6, pcText));
+    m_rkGame.SendRequest(BuildEventText(6, pcText));
 }
 
-void GameFrameWork::SendEventText2(const char* pcText)
+void GameEvents::SendEventText2(const char* pcText)
 {
-    SendRequest(BuildEventText(8, pcText));
+    m_rkGame.SendRequest(BuildEventText(8, pcText));
 }
 
 void GameFrameWork::ToggleWalkRun()

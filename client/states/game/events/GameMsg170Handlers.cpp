@@ -13,6 +13,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
@@ -102,34 +103,34 @@ GameEventSeams& GetGameEventSeams()
 
 // ---- EVENT ------------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_EVENT_EFFECT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_EFFECT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     char acName[kEvEffectNameBytes + 1];
     if (!ReadFixedName(kBody, acName, kEvEffectNameBytes) || g_PKMAINCHAR == nullptr)
         return EventLength(rkPayload);
-    EffectManager::Get().PlayEffectAt(acName, g_PKMAINCHAR->GetPosition(), NiPoint3(0.0f, 1.0f, 0.0f), m_fFrameTime, 1.0f);
+    EffectManager::Get().PlayEffectAt(acName, g_PKMAINCHAR->GetPosition(), NiPoint3(0.0f, 1.0f, 0.0f), m_rkGame.GetFrameTimeNow(), 1.0f);
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_DOOR_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_DOOR_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
     const uint8_t ucState = kBody.U8();
     if (!kBody.Ok())
         return EventLength(rkPayload);
-    Char* pkDoor = FindCharOrRequest(usHandle, 27, 9);
+    Char* pkDoor = m_rkGame.FindCharOrRequest(usHandle, 27, 9);
     if (pkDoor == nullptr || ucState > 2)
         return EventLength(rkPayload);
     // State 0 closes the door (its block applies), 1 and 2 open it.
     const uint8_t ucClosed = ucState == 0 ? 1 : 0;
-    pkDoor->PlayDoorSequence(m_fFrameTime, ucClosed != 0 ? 0 : 1);
+    pkDoor->PlayDoorSequence(m_rkGame.GetFrameTimeNow(), ucClosed != 0 ? 0 : 1);
     game_handlers::ApplyDoorBlock(pkDoor->GetDoorName(), ucClosed != 0);
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_WORLDCOLOR_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_WORLDCOLOR_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucRed = kBody.U8();
@@ -142,19 +143,19 @@ int GameFrameWork::On_NC_EVENT_WORLDCOLOR_CMD(ByteReader& rkPayload)
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_CHARFLAG_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_CHARFLAG_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
     const uint8_t ucValue = kBody.U8();
     if (!kBody.Ok())
         return EventLength(rkPayload);
-    if (Char* pkChar = FindCharOrRequest(usHandle, 27, 11))
+    if (Char* pkChar = m_rkGame.FindCharOrRequest(usHandle, 27, 11))
         pkChar->SetEventByte(ucValue);
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usNpcId = kBody.U16();
@@ -163,7 +164,7 @@ int GameFrameWork::On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload)
     if (!kBody.Ok() || !kBody.Bytes(acText, ucLength))
         return EventLength(rkPayload);
     // The server's text with a close button.
-    if (auto* pkDialog = dynamic_cast<NPCDialogWin*>(m_kWindows.m_pkNPCDialogWin))
+    if (auto* pkDialog = dynamic_cast<NPCDialogWin*>(m_rkGame.GetWindows().m_pkNPCDialogWin))
     {
         pkDialog->Open(usNpcId, acText, true);
         UiWindowManager::Get().OpenWindow(pkDialog);
@@ -171,7 +172,7 @@ int GameFrameWork::On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload)
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_ANIRESET_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_ANIRESET_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -191,7 +192,7 @@ int GameFrameWork::On_NC_EVENT_ANIRESET_CMD(ByteReader& rkPayload)
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_WORLDLIGHT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_WORLDLIGHT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucPercent = kBody.U8();
@@ -205,14 +206,14 @@ int GameFrameWork::On_NC_EVENT_WORLDLIGHT_CMD(ByteReader& rkPayload)
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_OX_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_OX_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucAnswer = kBody.U8();
     if (!kBody.Ok())
         return EventLength(rkPayload);
-    m_kUpdateTimerA.m_fPeriod = kEvOxSeconds;
-    m_kUpdateTimerA.Restart(m_fFrameTime);
+    m_rkGame.GetOxTimer().m_fPeriod = kEvOxSeconds;
+    m_rkGame.GetOxTimer().Restart(m_rkGame.GetFrameTimeNow());
     uint8_t ucChoice = GameEventState::kOxNone;
     if (ucAnswer == 1 && GetQuestEffectNode(kEvOxNodeO) != nullptr)
         ucChoice = GameEventState::kOxO;
@@ -221,14 +222,14 @@ int GameFrameWork::On_NC_EVENT_OX_CMD(ByteReader& rkPayload)
     if (ucChoice == GameEventState::kOxNone)
         return EventLength(rkPayload);
     GameEventState::Get().ucOxChoice = ucChoice;
-    SetDrawSwitch(0, 1);
+    m_rkGame.SetDrawSwitch(0, 1);
     SoundManager::GetInstance().PlayUiSound(static_cast<int32_t>(kEvOxSound));
     return EventLength(rkPayload);
 }
 
 // ---- GT and ACADEMY -----------------------------------------------------------------------------
 
-bool GameFrameWork::ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, std::string& rkText)
+bool GameEvents::ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, std::string& rkText)
 {
     ByteReader kBody = rkPayload;
     const uint32_t uiGuildId = kBody.U32();
@@ -240,7 +241,7 @@ bool GameFrameWork::ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, st
     // The text is cut at 128 bytes and to what the message holds.
     const size_t uiLength = std::min<size_t>({ucLength, kEvChatTextMax, kBody.Remaining()});
     const std::span<const uint8_t> kText = kBody.Span(uiLength);
-    if (uiGuildId != GetMainCharGuildId() || game_handlers::IsChatSpeakerBlocked(m_kWindows, acName))
+    if (uiGuildId != m_rkGame.GetMainCharGuildId() || game_handlers::IsChatSpeakerBlocked(m_rkGame.GetWindows(), acName))
         return false;
     rkName = CharNameKey::FromBytes(reinterpret_cast<const uint8_t*>(acName));
     rkText.assign(reinterpret_cast<const char*>(kText.data()), kText.size());
@@ -248,25 +249,25 @@ bool GameFrameWork::ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, st
     return true;
 }
 
-int GameFrameWork::On_NC_GT_GUILDCHAT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_GT_GUILDCHAT_CMD(ByteReader& rkPayload)
 {
     CharNameKey kName;
     std::string kText;
     if (ReadGuildChat(rkPayload, kName, kText))
-        AddGuildChatLine(kName, kText.c_str());
+        m_rkGame.AddGuildChatLine(kName, kText.c_str());
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ACADEMY_CHAT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_ACADEMY_CHAT_CMD(ByteReader& rkPayload)
 {
     CharNameKey kName;
     std::string kText;
     if (ReadGuildChat(rkPayload, kName, kText))
-        AddAcademyChatLine(kName, kText.c_str());
+        m_rkGame.AddAcademyChatLine(kName, kText.c_str());
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_GT_RESULT_ACK(ByteReader& rkPayload)
+int GameEvents::On_NC_GT_RESULT_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
@@ -276,7 +277,7 @@ int GameFrameWork::On_NC_GT_RESULT_ACK(ByteReader& rkPayload)
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ACADEMY_RESULT_ACK(ByteReader& rkPayload)
+int GameEvents::On_NC_ACADEMY_RESULT_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();

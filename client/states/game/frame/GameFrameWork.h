@@ -27,7 +27,6 @@
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/action/ActionWin.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
-#include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/windows/map/FullMapOwner.h"
 #include "client/windows/map/MiniMapOwner.h"
 #include "client/windows/status/StatusWindowsOwner.h"
@@ -111,7 +110,6 @@ class GameFrameWork final : public PgFrameWork,
                             public StatusbuffOwner,
                             public HelpWinOwner,
                             public WindowOwnerParts,
-                            public KingdomQuestWinOwner,
                             public ActionWinOwner,
                             public MiniMapOwner,
                             public FullMapOwner,
@@ -144,7 +142,6 @@ public:
     static constexpr uint32_t kLogLineBytes = 512;
     static constexpr uint32_t kFormatBytes = 256;
     static constexpr uint32_t kDisplayModeCount = 14;
-    static constexpr uint32_t kQuestEffectCount = 4;
     static constexpr uint32_t kDrawSwitchCount = 7;
     static constexpr float kThrottleSeconds = 1.0f;
     static constexpr float kChangedSettingsPeriod = 5.0f;
@@ -248,6 +245,8 @@ public:
 
     GameEvents& Events() { return *m_upEvents; }
     const GameEvents& Events() const { return *m_upEvents; }
+    // The timer of the OX answer's display (restarted by the OX event, run by the frame).
+    IntervalTimer& GetOxTimer() { return m_kUpdateTimerA; }
 
     GameInterface& Interface() { return *m_upInterface; }
     const GameInterface& Interface() const { return *m_upInterface; }
@@ -464,20 +463,6 @@ public:
     int On_NC_STORE_SLOTCOUNT_CMD(ByteReader& rkPayload);
     int On_NC_STORE_RESULT_ACK(ByteReader& rkPayload);
     int On_NC_STORE_SIGN_CMD(ByteReader& rkPayload);
-    // ---- EVENT, GT, PRISON, PROMISE, ACADEMY, BLOCK and RENAME handlers (GameMsg170Handlers.cpp) -----
-    int On_NC_EVENT_EFFECT_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_DOOR_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_WORLDCOLOR_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_CHARFLAG_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_ANIRESET_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_WORLDLIGHT_CMD(ByteReader& rkPayload);
-    // (27, 16): the OX answer shown for 4 seconds (answers other than 1 and 2 only restart the timer).
-    int On_NC_EVENT_OX_CMD(ByteReader& rkPayload);
-    int On_NC_GT_GUILDCHAT_CMD(ByteReader& rkPayload);
-    int On_NC_GT_RESULT_ACK(ByteReader& rkPayload);
-    int On_NC_ACADEMY_CHAT_CMD(ByteReader& rkPayload);
-    int On_NC_ACADEMY_RESULT_ACK(ByteReader& rkPayload);
     // ---- MH handlers (GameMiniHouseHandlers.cpp); the house state is GameMiniHouseState -------------
     int On_NC_MH_SETTINGSAVE_ACK(ByteReader& rkPayload);
     int On_NC_MH_PORTAL_CMD(ByteReader& rkPayload);
@@ -921,9 +906,6 @@ public:
     void SetDrawSwitch(uint32_t uiIndex, uint8_t ucValue);
     const DisplayMode& GetDisplayMode(uint32_t uiIndex) const { return m_akDisplayModes[uiIndex % kDisplayModeCount]; }
     const std::vector<ThrottleEntry>& GetRequestThrottle() const { return m_kRequestThrottle; }
-    // The kingdom quest's four model-view scenes read from the effect folder (on entering).
-    void LoadQuestEffectNodes();
-    NiNode* GetQuestEffectNode(uint32_t uiIndex) const;
     // The lost-connection boxes shown since the state was made.
     int32_t GetDisconnectBoxCount() const { return m_iDisconnectBoxes; }
 
@@ -952,14 +934,6 @@ public:
     int On_NC_VIEW_PORTAL_LIST_CMD(ByteReader& rkPayload);
     int On_NC_VIEW_ABSTATE_CMD(ByteReader& rkPayload);
     int On_NC_VIEW_ABSTATE_LIST_CMD(ByteReader& rkPayload);
-
-    // ---- Area watch and tournament storage handlers (GameChar59_handlers.cpp) ------------------------
-    int On_NC_EVENT_AREAENTER_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_AREALEAVE_CMD(ByteReader& rkPayload);
-    int On_NC_GT_STORAGE_ACK(ByteReader& rkPayload);
-    // 27/6 and 27/8 with the area's 32 name bytes.
-    void ReportAreaEntered(const std::array<uint8_t, 32>& kName);
-    void ReportAreaLeft(const std::array<uint8_t, 32>& kName);
 
     // ---- ACT chat and notice handlers (GameHandlers_act.cpp) ---------------------------------------
     int On_NC_ACT_CHAT_CMD(ByteReader& rkPayload);
@@ -1085,22 +1059,6 @@ public:
     void ReleasePendingTradeQuestion();
     // Whether a trade question is asked and its 15 seconds have run out.
     bool IsTradeQuestionDue() const;
-    // ---- KQ handlers (GameKqMsg.cpp) -------------------------------------------------------------------
-    int On_NC_KQ_ENTRY_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_JOIN_ACK(ByteReader& rkPayload);
-    int On_NC_KQ_LEAVE_ACK(ByteReader& rkPayload);
-    int On_NC_KQ_TEXT_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_SUCCESS_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_FAIL_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_RANKING_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_TIMESTATE_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_RESULT_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_IDLIST_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_SCORE_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_REALTIMERANK_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_TIMELEFT_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_RESULT_ACK(ByteReader& rkPayload);
     // ---- WTITLE and TITLE handlers (GameTitleMsg.cpp) ------------------------------------------------
     int On_NC_WTITLE_REGISTER_ACK(ByteReader& rkPayload);
     int On_NC_WTITLE_FAIL_ACK(ByteReader& rkPayload);
@@ -1117,10 +1075,6 @@ public:
     int On_NC_SKILL_COOLDOWN_CMD(ByteReader& rkPayload);
     int On_NC_SKILL_SUMMONAT_CMD(ByteReader& rkPayload);
     int On_NC_SKILL_REVIVEMENU_CMD(ByteReader& rkPayload);
-    // ---- Event, guild, academy, block and name handlers (GameKqMsgEvents.cpp) -------------------------
-    int On_NC_EVENT_GUILDWAR_CMD(ByteReader& rkPayload);
-    int On_NC_GT_SIDE_CMD(ByteReader& rkPayload);
-    int On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload);
 
     // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
     GameWindows& GetWindows() { return m_kWindows; }
@@ -1182,7 +1136,6 @@ public:
     void CloseInventoryWin();
     void OpenMakeKarisWin(bool bOpen);
     void OpenKingdomQuestWin() override;
-    void CloseKingdomQuestWin() override;
     void OpenQuestWinPage(int32_t iPage);
     void CloseQuestWin();
     // The quest windows' owner (GameQuestWindows.cpp).
@@ -1293,9 +1246,6 @@ public:
     // (19, 1) with the other character's handle: refused with its text while trades are refused,
     // nothing while a trade question is shown; the text after sending printed.
     void SendTradeRequest(uint16_t usHandle);
-    // (27, 6) and (27, 8) with the text in a zero-filled 32-byte field.
-    void SendEventText(const char* pcText);
-    void SendEventText2(const char* pcText);
     // Walking (act mode 1) and running (2) switched, told with (8, 8).
     void ToggleWalkRun();
 
@@ -1427,8 +1377,8 @@ public:
     // reset before the link state runs (GameCommandSeams_install.cpp).
     void ResetWindowsOnServerLink();
     uint8_t GetOwnLevel() const override;
-    uint8_t GetMapType() const override;
-    int64_t GetCurrentTime() const override;
+    uint8_t GetMapType() const;
+    int64_t GetCurrentTime() const;
 
     // ---- Owner of the item repair window and the durability watcher (GameItemRepair.cpp) ------------
     ItemRepairWin* GetItemRepairWin() override;
@@ -1672,8 +1622,6 @@ private:
     int RunInlineAction(int iDepartment, int iCommand, ByteReader& rkPayload, int iFallback);
     // The store lists and refreshes (26/8, 26/9, 26/11, 26/12) into the store state.
     void BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh);
-    // The guild or academy chat line of the own guild whose speaker is not blocked; false to drop.
-    bool ReadGuildChat(ByteReader& rkPayload, CharNameKey& rkName, std::string& rkText);
     // Shows the message box of a lost session (once per loss).
     void ShowLostConnectionBox(bool bZone);
     // Appends one line to the chat log.
@@ -1694,7 +1642,6 @@ private:
     NiRefPtr<KeyBindingList> m_spKeyMap;
     bool m_bKeepWorldSession = false;
     PgWin* m_pkLeaveQuestion = nullptr;
-    std::array<NiRefPtr<NiNode>, kQuestEffectCount> m_aspQuestEffectNodes;
     std::vector<ThrottleEntry> m_kRequestThrottle;
     int32_t m_iActionMode = 0;
     int32_t m_iGroundSkillX = 0;
@@ -1755,8 +1702,6 @@ private:
     // The use of an own soul stone (count, sound, effect, stone slots); another character's use.
     void ShowStoneUsed(bool bHpStone);
     void ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone);
-    // A kingdom-quest scene (0 success, 1 failure) shown in the UI model view with its sound.
-    void ShowKingdomQuestScene(uint32_t uiIndex, int32_t iSound);
     // A character revived: act mode 1, HP and SP, idle, the revival effect at it.
     void ReviveCharacter(Char* pkChar, int32_t iHp, int32_t iSp);
     // The time of the frame being run (the requests' throttle and the attackers use it).

@@ -4,6 +4,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -32,7 +33,7 @@ void CloseWindowsOnEntry(GameFrameWork& rkState)
         kUi.CloseWindow(rkWindows.m_pkRidePetWin);
     rkState.CloseItemUpgradeWin(false);
     rkState.SendDept8Cmd11();
-    rkState.CloseKingdomQuestWin();
+    rkState.Events().CloseKingdomQuestWin();
     if (PgWin* pkTooltip = GameTooltips::Get().pkItem; pkTooltip != nullptr && pkTooltip->IsVisible())
         pkTooltip->SetVisible(false);
 }

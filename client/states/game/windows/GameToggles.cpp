@@ -5,6 +5,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/windows/GameNpcShopWindows.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -194,9 +195,9 @@ void GameFrameWork::OpenKingdomQuestWin()
     SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
 }
 
-void GameFrameWork::CloseKingdomQuestWin()
+void GameEvents::CloseKingdomQuestWin()
 {
-    ToggleClose(m_kWindows.m_pkKingdomQuestWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkKingdomQuestWin);
 }
 
 void GameFrameWork::OpenQuestWinPage(int32_t)

@@ -10,6 +10,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/windows/worldmap/WingStoneWin.h"
 #include "client/states/game/action/GameMouseState.h"
@@ -139,7 +140,7 @@ bool GameFrameWork::CloseLastEscapeWindow()
     else if (pkLast == w.m_pkStorageWin)
         CloseStorageWin();
     else if (pkLast == w.m_pkKingdomQuestWin)
-        CloseKingdomQuestWin();
+        Events().CloseKingdomQuestWin();
     else if (pkLast == w.m_pkItemUpgradeWin)
         CloseItemUpgradeWin(true);
     else if (pkLast == w.m_pkHelpWin)
