@@ -7,6 +7,7 @@
 #include "client/characters/overhead/OverheadText.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/blocklist/BlockListWin.h"
@@ -123,7 +124,7 @@ TEST_F(GameChatHandlersTest, WhisperToAPlayerShowsThePartnerInTheWhisperTabAndOt
 {
     // The character menu's whisper: the whisper tab with the partner in its name box, an empty
     // input, and the partner among the recent ones.
-    m_kState.StartWhisper("Brenna");
+    m_kState.Social().StartWhisper("Brenna");
     EXPECT_EQ(m_pkChat->GetCurrentTab(), static_cast<uint32_t>(ChatDisplayWin2::TAB_WHISPER));
     ASSERT_NE(m_pkChat->GetWhisperNameBox(), nullptr);
     EXPECT_STREQ(m_pkChat->GetWhisperNameBox()->GetText(), "Brenna");
@@ -132,7 +133,7 @@ TEST_F(GameChatHandlersTest, WhisperToAPlayerShowsThePartnerInTheWhisperTabAndOt
     EXPECT_EQ(m_kState.Chat().GetRecentWhisperNames().GetName(0), "Brenna");
     EXPECT_STREQ(m_kState.Chat().GetWhisperTarget(), "Brenna");
     // An empty name changes nothing.
-    m_kState.StartWhisper("");
+    m_kState.Social().StartWhisper("");
     EXPECT_EQ(m_kState.Chat().GetRecentWhisperNames().GetCount(), 1u);
 
     // The general tab again: its lines of every kind stay (the tabs filter as the game sets them).
@@ -164,7 +165,7 @@ TEST_F(GameChatHandlersTest, AWhisperNamesItsSenderInTheWhisperBoxUnlessThePlaye
     Whisper("SixteenCharName!", "hi");
     EXPECT_STREQ(m_pkChat->GetWhisperNameBox()->GetText(), "SixteenCharName!") << "a full name field stays terminated";
     // While the input panel is shown the box keeps what the player has there.
-    m_kState.StartWhisper("Brenna");
+    m_kState.Social().StartWhisper("Brenna");
     ASSERT_TRUE(m_pkChat->IsInputPanelShown());
     Whisper("Cora", "hello");
     EXPECT_STREQ(m_pkChat->GetWhisperNameBox()->GetText(), "Brenna");

@@ -36,6 +36,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
@@ -581,7 +582,7 @@ TEST_F(GameChatInputTest, CommandsReachTheChatWindowTheBlockListAndTheOtherParts
     // window; the other parts' commands go through their operations.
     ChatDisplayWin2* pkChat = nullptr;
     OpenChatWithKeyBindings(pkChat);
-    BlockListWin* pkBlock = CreateBlockListWin(m_pkGame.get(), m_pkGame.get());
+    BlockListWin* pkBlock = CreateBlockListWin(m_pkGame.get(), &m_pkGame->Social());
     ASSERT_NE(pkBlock, nullptr);
     m_pkGame->GetWindows().m_pkBlockListWin = pkBlock;
     std::vector<uint8_t> kList = {1, 0};

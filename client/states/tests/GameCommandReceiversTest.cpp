@@ -13,6 +13,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -107,7 +108,7 @@ protected:
 
 TEST_F(GameCommandReceiversTest, WhispersFollowTheBlockListKindAndJoinTheRecentNames)
 {
-    BlockListWin* pkBlock = CreateBlockListWin(m_pkGame, m_pkGame);
+    BlockListWin* pkBlock = CreateBlockListWin(m_pkGame, &m_pkGame->Social());
     ASSERT_NE(pkBlock, nullptr);
     m_pkGame->GetWindows().m_pkBlockListWin = pkBlock;
     // Two listed names: Mallory blocked (kind 0), Trent listed with flag A (kind 1, still heard).

@@ -23,6 +23,7 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -328,7 +329,7 @@ TEST_F(GameEventTest, ThePromiseWindowsRequestsGoOnTheWorldSession)
     for (const uint8_t ucCommand : {uint8_t(1), uint8_t(5), uint8_t(6), uint8_t(10)})
     {
         const std::vector<uint8_t> kBody = ucCommand == 6 ? std::vector<uint8_t>{} : std::vector<uint8_t>(aucName, aucName + 16);
-        m_upGame->SendToWorld(WindowRequest{37, ucCommand, kBody});
+        m_upGame->Social().SendToWorld(WindowRequest{37, ucCommand, kBody});
         Frames kExpected{Req(37, ucCommand)};
         kExpected[0].insert(kExpected[0].end(), kBody.begin(), kBody.end());
         EXPECT_EQ(SentToWorld(), kExpected) << int(ucCommand);
@@ -480,12 +481,12 @@ TEST_F(GameEventTest, WindowEventsReachTheirWindowsOperationsWithTheirArguments)
 TEST_F(GameEventTest, AReportWithoutTextSendsNothingAndALongOneIsCutTo2048Bytes)
 {
     WriteTexts({{0xDE3C2B23, "Write what happened."}}, {});
-    EXPECT_FALSE(m_upGame->SendReport("Brenna", "Abuse", "Subject"));
+    EXPECT_FALSE(m_upGame->Social().SendReport("Brenna", "Abuse", "Subject"));
     EXPECT_EQ(SentToWorld(), Frames{});
     ASSERT_EQ(OpenBoxes().size(), 1u);
 
-    m_upGame->SetReportText(std::string(3000, 'r'));
-    EXPECT_TRUE(m_upGame->SendReport("Brenna", "Abuse", "Subject"));
+    m_upGame->Social().SetReportText(std::string(3000, 'r'));
+    EXPECT_TRUE(m_upGame->Social().SendReport("Brenna", "Abuse", "Subject"));
     const Frames kSent = SentToWorld();
     ASSERT_EQ(kSent.size(), 1u);
     const std::vector<uint8_t>& kFrame = kSent[0];
@@ -593,16 +594,16 @@ TEST_F(GameEventTest, ReportWindowRequestsGoOutOnlyWhileTheReportWindowExists)
         kOps.push_back(eOp);
     };
     // Without the window: nothing sent, nothing opened.
-    EXPECT_FALSE(m_upGame->SendDept32Cmd3(0x01020304));
+    EXPECT_FALSE(m_upGame->Social().SendDept32Cmd3(0x01020304));
     m_upGame->Chat().RequestDept32Cmd5();
-    m_upGame->OpenReportWin();
+    m_upGame->Social().OpenReportWin();
     EXPECT_EQ(SentToWorld(), Frames{});
     EXPECT_TRUE(kOps.empty());
     NiRefPtr<PgWin> spReport = new PgWin();
     m_upGame->GetWindows().m_pkReportWin = spReport.get();
-    EXPECT_TRUE(m_upGame->SendDept32Cmd3(0x01020304));
+    EXPECT_TRUE(m_upGame->Social().SendDept32Cmd3(0x01020304));
     m_upGame->Chat().RequestDept32Cmd5();
-    m_upGame->OpenReportWin();
+    m_upGame->Social().OpenReportWin();
     m_upGame->GetWindows().m_pkReportWin = nullptr;
     EXPECT_EQ(SentToWorld(), (Frames{Req(32, 3, uint32_t(0x01020304)), Req(32, 5, uint8_t(0))}));
     EXPECT_EQ(SentToZone(), Frames{});

@@ -18,6 +18,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -415,7 +416,7 @@ TEST_F(GameMouseTargetTest, TargetsAreToldToTheServerAndClearedOnce)
     PartyName kInviter{};
     std::memcpy(kInviter.data(), "Leader", 6);
     PartyInfo::Get().SetInvitation(kInviter, 1.0f);
-    m_upGame->AcceptPartyInvitation();
+    m_upGame->Social().AcceptPartyInvitation();
     EXPECT_FALSE(PartyInfo::Get().IsInvitationPending());
     // Walking becomes running.
     g_PKMAINCHAR->SetActMode(1);

@@ -45,6 +45,8 @@
 #include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/events/GameEvents.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/windows/chat/ChatLineListWin.h"
 #include "client/windows/chat/ChatPanelWin.h"
 #include "client/windows/chat/SysMsgDisplayWin.h"
@@ -357,7 +359,7 @@ TEST_F(GameWindowSetTest, WindowsNotBuiltStayNullAndEveryUserSkipsThem)
     m_upGame->Quests().ToggleQuestWin();
     m_upGame->Npc().OpenStorageWin();
     EXPECT_EQ(GameNpc::ServicePairing(), 0);
-    m_upGame->ToggleSocialWin();
+    m_upGame->Social().ToggleSocialWin();
     EXPECT_EQ(W().m_pkShownSocialWin, nullptr);
     m_upGame->PlaceWindowsAtDefaults();
     m_upGame->SaveAllWindowPositions();
@@ -634,8 +636,8 @@ TEST_F(GameWindowSetTest, NpcServiceClosesSendTheEndOfTheDialogExceptTheShopWith
     EXPECT_EQ(kFrames[0], (std::vector<uint8_t>{11, 8 << 2}));
 
     // Social tab 1 asks the world manager for (29, 190), (29, 195) and (38, 7); tab 2 asks nothing.
-    m_upGame->ToggleSocialTab(2);
-    m_upGame->ToggleSocialTab(1);
+    m_upGame->Social().ToggleSocialTab(2);
+    m_upGame->Social().ToggleSocialTab(1);
     Flush();
     ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return DecodeClientFrames(kWorld.Received(), 0x0202).size() >= 3; }, 3000));
     const auto kWorldFrames = DecodeClientFrames(kWorld.Received(), 0x0202);
@@ -654,46 +656,46 @@ TEST_F(GameWindowSetTest, SocialTabsShareOnePlaceAndOneShownWindow)
 {
     RegisterAll();
     ASSERT_TRUE(m_upGame->CreateGameWindows());
-    EXPECT_EQ(m_upGame->GetSocialTab(), -1);
+    EXPECT_EQ(m_upGame->Social().GetSocialTab(), -1);
     // Message 17 twice: the friend list opens, then closes.
-    m_upGame->ToggleSocialWin();
+    m_upGame->Social().ToggleSocialWin();
     EXPECT_TRUE(IsShown(W().m_pkFriendWin));
-    EXPECT_EQ(m_upGame->GetSocialTab(), 0);
-    m_upGame->ToggleSocialWin();
+    EXPECT_EQ(m_upGame->Social().GetSocialTab(), 0);
+    m_upGame->Social().ToggleSocialWin();
     EXPECT_FALSE(IsShown(W().m_pkFriendWin));
-    EXPECT_EQ(m_upGame->GetSocialTab(), -1);
+    EXPECT_EQ(m_upGame->Social().GetSocialTab(), -1);
     EXPECT_EQ(W().m_pkShownSocialWin, nullptr);
 
     // The guild tab takes the friend window's place; message 17 then switches to the friend list.
     W().m_pkFriendWin->SetPosition(210, 120);
-    m_upGame->ToggleSocialTab(1);
+    m_upGame->Social().ToggleSocialTab(1);
     EXPECT_TRUE(IsShown(W().m_pkGuildWin));
     EXPECT_EQ(W().m_pkGuildWin->GetX(), 210);
     EXPECT_EQ(W().m_pkGuildWin->GetY(), 120);
-    m_upGame->ToggleSocialWin();
+    m_upGame->Social().ToggleSocialWin();
     EXPECT_FALSE(IsShown(W().m_pkGuildWin));
     EXPECT_TRUE(IsShown(W().m_pkFriendWin));
-    EXPECT_EQ(m_upGame->GetSocialTab(), 0);
+    EXPECT_EQ(m_upGame->Social().GetSocialTab(), 0);
 
     // Message 233 with another tab shown switches; again closes.
-    m_upGame->ToggleSocialTab(1);
+    m_upGame->Social().ToggleSocialTab(1);
     EXPECT_TRUE(IsShown(W().m_pkGuildWin));
     EXPECT_FALSE(IsShown(W().m_pkFriendWin));
     // Moving the guild window and closing it moves the friend window along.
     W().m_pkGuildWin->SetPosition(333, 44);
-    m_upGame->ToggleSocialTab(1);
+    m_upGame->Social().ToggleSocialTab(1);
     EXPECT_FALSE(IsShown(W().m_pkGuildWin));
-    EXPECT_EQ(m_upGame->GetSocialTab(), -1);
+    EXPECT_EQ(m_upGame->Social().GetSocialTab(), -1);
     EXPECT_EQ(W().m_pkFriendWin->GetX(), 333);
     EXPECT_EQ(W().m_pkFriendWin->GetY(), 44);
 
     // The party-matching tab toggles itself; tab numbers outside 1..5 do nothing.
-    m_upGame->ShowPartyMatchingTab();
+    m_upGame->Social().ShowPartyMatchingTab();
     EXPECT_TRUE(IsShown(W().m_pkPartyMatchingWin));
-    m_upGame->ShowPartyMatchingTab();
+    m_upGame->Social().ShowPartyMatchingTab();
     EXPECT_FALSE(IsShown(W().m_pkPartyMatchingWin));
-    m_upGame->ToggleSocialTab(6);
-    m_upGame->ToggleSocialTab(0);
+    m_upGame->Social().ToggleSocialTab(6);
+    m_upGame->Social().ToggleSocialTab(0);
     EXPECT_EQ(W().m_pkShownSocialWin, nullptr);
 }
 
@@ -704,14 +706,14 @@ TEST_F(GameWindowSetTest, PartyWindowsSwitchBetweenTheirTwoForms)
     GamePartyWindows& rkParty = W().m_kPartyWindows;
     for (PgWin* pkWin : rkParty.apkFull)
         UiWindowManager::Get().OpenWindow(pkWin);
-    m_upGame->TogglePartyWinSize();
+    m_upGame->Social().TogglePartyWinSize();
     EXPECT_EQ(rkParty.ucForm, 1);
     for (uint32_t i = 0; i < GamePartyWindows::kSlotCount; ++i)
     {
         EXPECT_FALSE(IsOpen(rkParty.apkFull[i]));
         EXPECT_TRUE(IsOpen(rkParty.apkSmall[i]));
     }
-    m_upGame->TogglePartyWinSize();
+    m_upGame->Social().TogglePartyWinSize();
     EXPECT_EQ(rkParty.ucForm, 0);
     EXPECT_TRUE(IsOpen(rkParty.apkFull[3]));
     EXPECT_FALSE(IsOpen(rkParty.apkSmall[3]));
@@ -1229,7 +1231,7 @@ TEST_F(GameCommunityTest, TheFriendRemovalQuestionSendsTheRemovalOnlyWhenConfirm
     m_pkFriendWin->OnEvent(FriendWin::kRemoveEvent, 0, nullptr);
     ASSERT_EQ(OpenBoxes().size(), 1u);
     EXPECT_EQ(OpenBoxes()[0]->GetKind(), 2u) << "two buttons";
-    EXPECT_EQ(m_upGame->GetFriendToRemove(), CharNameKey::FromText("Bob"));
+    EXPECT_EQ(m_upGame->Social().GetFriendToRemove(), CharNameKey::FromText("Bob"));
     OpenBoxes()[0]->TakeResult(MessageWin::RESULT_SECOND);
     m_upGame->ProcessMessages();
     UiWindowManager::Get().ProcessEvents();
@@ -1292,7 +1294,7 @@ TEST_F(GameCommunityTest, TheSharedTooltipShowsTheFriendsLinesAndOnlyItsOwnerHid
     EXPECT_EQ(pkTip->m_akLines[12].kText, "");
 
     // Another window's hide leaves it; the friend list's own hide (event 8) takes it away.
-    m_upGame->HideTextTooltipOf(m_pkPromiseWin);
+    m_upGame->Social().HideTextTooltipOf(m_pkPromiseWin);
     EXPECT_TRUE(pkTip->IsVisible());
     m_pkFriendWin->OnEvent(8, 0, nullptr);
     EXPECT_FALSE(pkTip->IsVisible());
@@ -2149,7 +2151,7 @@ TEST_F(GameStateInstallTest, TheRankingMessagesFillTheRankingWindowsWithinTheirB
     kRanking.insert(kRanking.end(), {0, 0, 10, 0, 0, 0, 5, 0, 0, 0, 3, 0, 0, 0, 9, 0, 0, 0});
     kRanking.resize(kRanking.size() + 30, 0x41);
     ByteReader kReader(kRanking.data(), kRanking.size());
-    m_upGame->On_NC_KQ_RANKING_CMD(kReader);
+    m_upGame->Events().On_NC_KQ_RANKING_CMD(kReader);
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkTable));
     EXPECT_EQ(pkTable->GetMode(), 9u);
     ASSERT_EQ(pkTable->GetList()->GetRowCount(), 1u);
@@ -2160,7 +2162,7 @@ TEST_F(GameStateInstallTest, TheRankingMessagesFillTheRankingWindowsWithinTheirB
     kScore.insert(kScore.end(), acName, acName + 16);
     kScore.insert(kScore.end(), {16, 0, 0, 0, 20, 0, 0, 0, 24, 0, 0, 0});
     ByteReader kScoreReader(kScore.data(), kScore.size());
-    m_upGame->On_NC_KQ_REALTIMERANK_CMD(kScoreReader);
+    m_upGame->Events().On_NC_KQ_REALTIMERANK_CMD(kScoreReader);
     ASSERT_EQ(pkBoard->GetRecords().size(), 1u);
     EXPECT_EQ(pkBoard->GetRecords()[0].kName, "Alda");
     EXPECT_EQ(pkBoard->GetRecords()[0].uiFirst, 24u);

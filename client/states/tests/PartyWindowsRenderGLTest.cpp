@@ -10,6 +10,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/tests/GameWindowsScreen.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/windows/party/PartyMemberWin.h"
 #include "client/windows/party/PartyWindowSet.h"
 #include "client/windows/pattern/GameWindow.h"
@@ -151,7 +152,7 @@ TEST_F(PartyWindowsRenderTest, TheLookSwitchDrawsTheCompactWindowsAndTheMenuEntr
     Join("Corwin", 260, 260);
     AsPartyMemberWin(Party().apkFull[0])->SetBuffFilter(PartyMemberWinBase::kDebuffBit);
     // Framework message 109, as the key binding posts it.
-    m_upGame->TogglePartyWinSize();
+    m_upGame->Social().TogglePartyWinSize();
     EXPECT_EQ(Party().ucForm, 1);
     std::vector<uint32_t> kPixels = Frame();
     PgWin* pkCompact = Party().apkSmall[0];
@@ -170,7 +171,7 @@ TEST_F(PartyWindowsRenderTest, TheLookSwitchDrawsTheCompactWindowsAndTheMenuEntr
     Frame();
     EXPECT_TRUE(Ui().IsOpen(AsPartyMemberWin(pkCompact)->GetMenu()));
     // Back to the full look.
-    m_upGame->TogglePartyWinSize();
+    m_upGame->Social().TogglePartyWinSize();
     EXPECT_EQ(Party().ucForm, 0);
     kPixels = Frame();
     EXPECT_EQ(PartAt(kPixels, Party().apkFull[0], 104, 27), UiSkinPart::GaugeHp);

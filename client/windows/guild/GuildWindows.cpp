@@ -8,6 +8,7 @@
 #include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
 #include "client/windows/guild/list/GuildListBase.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/app/framework/PgOwnerParts.h"
 
 namespace
 {
@@ -45,7 +46,7 @@ void RegisterGuildWindows()
     SetGuildListWinOwner(&s_kListMaker);
     // The guild page needs the community tabs' operations of its owner (the in-game state).
     RegisterGameWindow(GuildWindowClass::kGuildWin, [](PgEventSink* pkOwner, int32_t) -> PgWin* {
-        auto* pkGame = dynamic_cast<PromiseWinOwner*>(pkOwner);
+        auto* pkGame = FindOwnerInterface<PromiseWinOwner>(pkOwner);
         return pkGame != nullptr ? CreateGuildWin(pkOwner, pkGame) : nullptr;
     });
     // The guild NPC's menu, owned by the guild controller (with its guild creation window).

@@ -4,15 +4,16 @@
 #include "client/windows/partymatch/PartyMatchingOwner.h"
 #include "client/windows/partymatch/PartyMatchingWin.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/app/framework/PgOwnerParts.h"
 
 void RegisterPartyMatchWindows()
 {
     RegisterGameWindow("PartyMatchingWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
-        auto* pkGame = dynamic_cast<PartyMatchingOwner*>(pkOwner);
+        auto* pkGame = FindOwnerInterface<PartyMatchingOwner>(pkOwner);
         return pkGame != nullptr ? CreatePartyMatchingWin(pkOwner, pkGame) : nullptr;
     });
     RegisterGameWindow("PartyMatchingMsgWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
-        auto* pkGame = dynamic_cast<PartyMatchingOwner*>(pkOwner);
+        auto* pkGame = FindOwnerInterface<PartyMatchingOwner>(pkOwner);
         return pkGame != nullptr ? CreatePartyMatchingMsgWin(pkOwner, pkGame) : nullptr;
     });
 }

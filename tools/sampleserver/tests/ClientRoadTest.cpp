@@ -26,6 +26,7 @@
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/CharSelectScreenSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
@@ -503,11 +504,11 @@ TEST_F(ClientRoadTest, AnInvitedViewPlayerJoinsThePartyAndItsWindowShowsItsValue
     ClearGameWindowRegistry();
     RegisterGameWindow("PartyMemberWin", [](PgEventSink* pkOwner, int32_t iSlot) -> PgWin* {
         auto* pkGame = dynamic_cast<GameFrameWork*>(pkOwner);
-        return pkGame != nullptr ? CreatePartyMemberWin(pkGame, pkGame, static_cast<uint32_t>(iSlot)) : nullptr;
+        return pkGame != nullptr ? CreatePartyMemberWin(pkGame, &pkGame->Social(), static_cast<uint32_t>(iSlot)) : nullptr;
     });
     RegisterGameWindow("MiniPartyMemberWin", [](PgEventSink* pkOwner, int32_t iSlot) -> PgWin* {
         auto* pkGame = dynamic_cast<GameFrameWork*>(pkOwner);
-        return pkGame != nullptr ? CreateMiniPartyMemberWin(pkGame, pkGame, static_cast<uint32_t>(iSlot)) : nullptr;
+        return pkGame != nullptr ? CreateMiniPartyMemberWin(pkGame, &pkGame->Social(), static_cast<uint32_t>(iSlot)) : nullptr;
     });
     InstallGamePartyWindows();
 
@@ -555,7 +556,7 @@ TEST_F(ClientRoadTest, AnInvitedViewPlayerJoinsThePartyAndItsWindowShowsItsValue
 
     // The leave (the chat command's and the character menu's request): the party ends and the
     // window is hidden at the next frame.
-    pkGame->SendDept14Cmd10();
+    pkGame->Social().SendDept14Cmd10();
     ASSERT_TRUE(FramesUntil([&] { return PartyInfo::Get().GetMemberCount() == 0 && !pkWindow->IsVisible(); }))
         << LogText();
     EXPECT_EQ(CountLogged("world#1 <- 14/10 party leave"), 1u) << LogText();

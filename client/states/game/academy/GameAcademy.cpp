@@ -8,6 +8,7 @@
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -106,15 +107,15 @@ void InstallGameAcademy()
     rkWindows.kPrint = PrintThroughState;
     rkWindows.kCloseSocialTab = [] {
         if (s_pkAcademyState != nullptr)
-            s_pkAcademyState->CloseSocialTabWin();
+            s_pkAcademyState->Social().CloseSocialTabWin();
     };
     rkWindows.kCommunityTab = [](int32_t iTab) {
         if (s_pkAcademyState != nullptr)
-            s_pkAcademyState->PostCommunityTabEvent(static_cast<uint32_t>(iTab));
+            s_pkAcademyState->Social().PostCommunityTabEvent(static_cast<uint32_t>(iTab));
     };
     rkWindows.kWhisper = [](const char* pcName) {
         if (s_pkAcademyState != nullptr)
-            s_pkAcademyState->StartWhisper(pcName);
+            s_pkAcademyState->Social().StartWhisper(pcName);
     };
     rkWindows.kPartyInvite = [](const char* pcName) {
         if (s_pkAcademyState != nullptr)

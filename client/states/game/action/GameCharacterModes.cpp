@@ -21,6 +21,7 @@
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/frame/GameWorldGroups.h"
 #include "client/states/game/hudextras/GameHud.h"
@@ -358,20 +359,20 @@ void GameQuests::SendDept17Cmd11(uint16_t usId)
 
 // ---- Friend and trade answers -------------------------------------------------------------------------------
 
-void GameFrameWork::AnswerFriendRequest(uintptr_t uiNameRecord, bool bYes)
+void GameSocial::AnswerFriendRequest(uintptr_t uiNameRecord, bool bYes)
 {
     const std::unique_ptr<CharNameKey> upName = TakeNameRecord(uiNameRecord);
     if (!upName)
         return;
-    SendRequest(BuildDept21Cmd4(GetOwnCharacterName(), upName->aucBytes, bYes ? 1 : 0));
+    m_rkGame.SendRequest(BuildDept21Cmd4(GetOwnCharacterName(), upName->aucBytes, bYes ? 1 : 0));
 }
 
-void GameFrameWork::RemoveFriend(uintptr_t uiNameRecord)
+void GameSocial::RemoveFriend(uintptr_t uiNameRecord)
 {
     const std::unique_ptr<CharNameKey> upName = TakeNameRecord(uiNameRecord);
     if (!upName)
         return;
-    SendRequest(BuildDept21Cmd5(GetOwnCharacterName(), upName->aucBytes));
+    m_rkGame.SendRequest(BuildDept21Cmd5(GetOwnCharacterName(), upName->aucBytes));
 }
 
 void GameFrameWork::AnswerTradeRequest(bool bYes)

@@ -11,6 +11,8 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameEvents.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/tournament/GameTournament.h"
 #include "client/ui/controls/PopupMenu.h"
@@ -306,21 +308,21 @@ void GameAction::ShowCharacterMenu(const char* pcName)
 
 // ---- Party, trade and event answers ---------------------------------------------------------------------
 
-void GameFrameWork::AcceptPartyInvitation()
+void GameSocial::AcceptPartyInvitation()
 {
     uint8_t aucName[kName16] = {};
     const PartyName& kInviter = PartyInfo::Get().GetInviterName();
     std::memcpy(aucName, kInviter.data(), sizeof(aucName));
-    SendRequest(BuildDept14Cmd4(aucName));
+    m_rkGame.SendRequest(BuildDept14Cmd4(aucName));
     PartyInfo::Get().ClearInvitation();
 }
 
-void GameFrameWork::DeclinePartyInvitation()
+void GameSocial::DeclinePartyInvitation()
 {
     uint8_t aucName[kName16] = {};
     const PartyName& kInviter = PartyInfo::Get().GetInviterName();
     std::memcpy(aucName, kInviter.data(), sizeof(aucName));
-    SendRequest(BuildDept14Cmd5(aucName));
+    m_rkGame.SendRequest(BuildDept14Cmd5(aucName));
     PartyInfo::Get().ClearInvitation();
 }
 
@@ -332,14 +334,14 @@ void GameFrameWork::RequestTrade(Char* pkChar)
         SendTradeRequest(pkChar->GetHandle());
 }
 
-void GameFrameWork::SendEventText(const char* pcText)
+void GameEvents::SendEventText(const char* pcText)
 {
-    SendRequest(BuildEventText(6, pcText));
+    m_rkGame.SendRequest(BuildEventText(6, pcText));
 }
 
-void GameFrameWork::SendEventText2(const char* pcText)
+void GameEvents::SendEventText2(const char* pcText)
 {
-    SendRequest(BuildEventText(8, pcText));
+    m_rkGame.SendRequest(BuildEventText(8, pcText));
 }
 
 void GameAction::ToggleWalkRun()

@@ -18,6 +18,7 @@
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/blocklist/BlockListWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -204,21 +205,21 @@ bool GameChat::RunChatCommand(const char* pcText)
     }
     if (ChatStartsWith(kText, GetTextByHash(kWordPartyLeave)))
     {
-        m_rkGame.SendDept14Cmd10();
+        m_rkGame.Social().SendDept14Cmd10();
         return true;
     }
     if (ChatStartsWith(kText, GetTextByHash(kWordPartyCommand20)))
     {
         const std::string kName(CommandArgument(kText));
         if (!kName.empty())
-            m_rkGame.SendDept14Cmd20(kName.c_str());
+            m_rkGame.Social().SendDept14Cmd20(kName.c_str());
         return true;
     }
     if (ChatStartsWith(kText, GetTextByHash(kWordPartyCommand40)))
     {
         const std::string kName(CommandArgument(kText));
         if (!kName.empty())
-            m_rkGame.SendDept14Cmd40(kName.c_str());
+            m_rkGame.Social().SendDept14Cmd40(kName.c_str());
         return true;
     }
     // 6-8: party, guild and academy chat.

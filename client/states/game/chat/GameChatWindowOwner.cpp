@@ -9,6 +9,7 @@
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/action/ActionWin.h"
@@ -159,7 +160,7 @@ void GameChat::SendReportCharacter(const char* pcName)
     // The name in its 16-byte field, zero after its last byte.
     uint8_t aucName[kName16] = {};
     std::memcpy(aucName, pcName, strnlen(pcName, kName16));
-    m_rkGame.SendDept2Cmd95(aucName);
+    m_rkGame.Social().SendDept2Cmd95(aucName);
 }
 
 void GameChat::SendChatSpamSettings(const ChatSpamSettings& kSettings)

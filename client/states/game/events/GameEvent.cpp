@@ -16,6 +16,7 @@
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/ScreenDropTarget.h"
@@ -197,8 +198,8 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         if (uiData != 0)
         {
             const auto uiTab = PointedU32(uiData);
-            CloseSocialTabWin();
-            ShowSocialTab(static_cast<int32_t>(uiTab));
+            Social().CloseSocialTabWin();
+            Social().ShowSocialTab(static_cast<int32_t>(uiTab));
         }
         return;
     case GameEventType::kGuildRefresh:
@@ -344,16 +345,16 @@ void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
     case PopupCommand::kPartyKick:
         Close(pkPanel);
         if (bName)
-            SendDept14Cmd20(pcName);
+            Social().SendDept14Cmd20(pcName);
         return;
     case PopupCommand::kPartyLeader:
         if (bName)
-            SendDept14Cmd40(pcName);
+            Social().SendDept14Cmd40(pcName);
         Close(pkPanel);
         return;
     case PopupCommand::kPartyLeave:
         Close(pkPanel);
-        SendDept14Cmd10();
+        Social().SendDept14Cmd10();
         return;
     case PopupCommand::kFollow:
         if (Char* pkChar = bName ? CharMgr::Get().FindByName(pcName) : nullptr; pkChar != nullptr)
@@ -365,7 +366,7 @@ void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
         return;
     case PopupCommand::kWhisper:
         if (bName)
-            StartWhisper(pcName);
+            Social().StartWhisper(pcName);
         return;
     case PopupCommand::kMetamorphosisEnd:
         SendRequest(BuildEmptyRequest(4, 176, RequestRoute::Current));

@@ -7,6 +7,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -42,22 +43,22 @@ void CallKqSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
 }
 }  // namespace kq_msg
 
-int GameFrameWork::On_NC_KQ_ENTRY_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_ENTRY_CMD(ByteReader& rkPayload)
 {
-    if (m_kWindows.m_pkKingdomQuestWin != nullptr)
-        kq_msg::CallKqSeam(GetKqMsgSeams().kKingdomQuestEntry, "Kingdom-quest entry record", m_kWindows.m_pkKingdomQuestWin,
+    if (m_rkGame.GetWindows().m_pkKingdomQuestWin != nullptr)
+        kq_msg::CallKqSeam(GetKqMsgSeams().kKingdomQuestEntry, "Kingdom-quest entry record", m_rkGame.GetWindows().m_pkKingdomQuestWin,
                            rkPayload.Rest());
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_JOIN_ACK(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_JOIN_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     kBody.U32();  // the quest id: the window keeps the one it joined
     const uint16_t usCode = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    auto* pkWin = dynamic_cast<KingdomQuestWin*>(m_kWindows.m_pkKingdomQuestWin);
+    auto* pkWin = dynamic_cast<KingdomQuestWin*>(m_rkGame.GetWindows().m_pkKingdomQuestWin);
     if (usCode == kq_msg::kCodeJoined)
     {
         PrintSystemMessage(GetTextByHash(0x31480F32));
@@ -77,7 +78,7 @@ int GameFrameWork::On_NC_KQ_JOIN_ACK(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_LEAVE_ACK(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_LEAVE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     kBody.Skip(4);
@@ -91,7 +92,7 @@ int GameFrameWork::On_NC_KQ_LEAVE_ACK(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_TEXT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_TEXT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucCount = kBody.U8();
@@ -107,33 +108,33 @@ int GameFrameWork::On_NC_KQ_TEXT_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-void GameFrameWork::ShowKingdomQuestScene(uint32_t uiIndex, int32_t iSound)
+void GameEvents::ShowKingdomQuestScene(uint32_t uiIndex, int32_t iSound)
 {
     NiNode* pkScene = GetQuestEffectNode(uiIndex);
     if (pkScene == nullptr)
         return;
     pkScene->SetTranslate(500.0f, -500.0f, 0.0f);
-    UiWindowManager::Get().PlayOverlayScene(m_fFrameTime, pkScene);
+    UiWindowManager::Get().PlayOverlayScene(m_rkGame.GetFrameTimeNow(), pkScene);
     PlayUiSound(iSound);
 }
 
-int GameFrameWork::On_NC_KQ_SUCCESS_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_SUCCESS_CMD(ByteReader& rkPayload)
 {
     ShowKingdomQuestScene(0, 0);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_FAIL_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_FAIL_CMD(ByteReader& rkPayload)
 {
     ShowKingdomQuestScene(1, 1);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_RANKING_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_RANKING_CMD(ByteReader& rkPayload)
 {
     // The final table: emptied, its mode stored, one row per entry the message holds, opened.
     KqRankingMessage kMessage;
-    auto* pkWin = dynamic_cast<PkKqRankingWin*>(m_kWindows.m_pkPkKqRankingWin);
+    auto* pkWin = dynamic_cast<PkKqRankingWin*>(m_rkGame.GetWindows().m_pkPkKqRankingWin);
     if (pkWin == nullptr || !ReadKqRankingMessage(rkPayload.Rest(), kMessage))
         return game_handlers::HandledLength(rkPayload);
     pkWin->Clear();
@@ -146,34 +147,34 @@ int GameFrameWork::On_NC_KQ_RANKING_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_TIMESTATE_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_TIMESTATE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucState = kBody.U8();
-    if (kBody.Ok() && m_kWindows.m_pkKQuestTimeWin != nullptr)
-        kq_msg::CallKqSeam(GetKqMsgSeams().kKingdomQuestTimeState, "Kingdom-quest time state", m_kWindows.m_pkKQuestTimeWin,
+    if (kBody.Ok() && m_rkGame.GetWindows().m_pkKQuestTimeWin != nullptr)
+        kq_msg::CallKqSeam(GetKqMsgSeams().kKingdomQuestTimeState, "Kingdom-quest time state", m_rkGame.GetWindows().m_pkKQuestTimeWin,
                            ucState);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_LIST_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_LIST_CMD(ByteReader& rkPayload)
 {
-    if (auto* pkWin = dynamic_cast<KingdomQuestWin*>(m_kWindows.m_pkKingdomQuestWin))
+    if (auto* pkWin = dynamic_cast<KingdomQuestWin*>(m_rkGame.GetWindows().m_pkKingdomQuestWin))
         pkWin->AddQuests(rkPayload.Rest());
     kq_msg::CallKqSeam(GetKqMsgSeams().kMiniHouseRepairKqList, "Mini-house repair holder", rkPayload.Rest());
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_RESULT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_RESULT_CMD(ByteReader& rkPayload)
 {
-    if (auto* pkWin = dynamic_cast<KingdomQuestWin*>(m_kWindows.m_pkKingdomQuestWin))
+    if (auto* pkWin = dynamic_cast<KingdomQuestWin*>(m_rkGame.GetWindows().m_pkKingdomQuestWin))
         pkWin->UpdateStates(rkPayload.Rest());
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_IDLIST_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_IDLIST_CMD(ByteReader& rkPayload)
 {
-    auto* pkWin = dynamic_cast<KingdomQuestWin*>(m_kWindows.m_pkKingdomQuestWin);
+    auto* pkWin = dynamic_cast<KingdomQuestWin*>(m_rkGame.GetWindows().m_pkKingdomQuestWin);
     ByteReader kBody = rkPayload;
     const uint16_t usCount = kBody.U16();
     if (pkWin == nullptr || !kBody.Ok())
@@ -185,17 +186,17 @@ int GameFrameWork::On_NC_KQ_IDLIST_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_SCORE_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_SCORE_CMD(ByteReader& rkPayload)
 {
-    if (auto* pkWin = dynamic_cast<KingdomQuestWin*>(m_kWindows.m_pkKingdomQuestWin))
+    if (auto* pkWin = dynamic_cast<KingdomQuestWin*>(m_rkGame.GetWindows().m_pkKingdomQuestWin))
         pkWin->SetParticipants(rkPayload.Rest());
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_REALTIMERANK_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_REALTIMERANK_CMD(ByteReader& rkPayload)
 {
     std::vector<KqScoreUpdateEntry> kEntries;
-    auto* pkWin = dynamic_cast<PkRealTiemRankWin*>(m_kWindows.m_pkPkRealTiemRankWin);
+    auto* pkWin = dynamic_cast<PkRealTiemRankWin*>(m_rkGame.GetWindows().m_pkPkRealTiemRankWin);
     if (pkWin == nullptr || !ReadKqScoreUpdateMessage(rkPayload.Rest(), kEntries))
         return game_handlers::HandledLength(rkPayload);
     for (const KqScoreUpdateEntry& kEntry : kEntries)
@@ -203,19 +204,19 @@ int GameFrameWork::On_NC_KQ_REALTIMERANK_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_TIMELEFT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_TIMELEFT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usNow = kBody.U16();
     const uint16_t usEnd = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    if (auto* pkWin = dynamic_cast<KQuestTimeWin*>(m_kWindows.m_pkKQuestTimeWin))
+    if (auto* pkWin = dynamic_cast<KQuestTimeWin*>(m_rkGame.GetWindows().m_pkKQuestTimeWin))
         pkWin->StartCountdown(usEnd > usNow ? uint32_t(usEnd - usNow) : 0u);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_KQ_RESULT_ACK(ByteReader& rkPayload)
+int GameEvents::On_NC_KQ_RESULT_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();

@@ -10,6 +10,8 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameEvents.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -35,11 +37,11 @@ constexpr size_t kAvatarSecondChangeFlag = 116;
 
 // ---- Guild war, guild side, storages ---------------------------------------------------------------
 
-int GameFrameWork::On_NC_EVENT_GUILDWAR_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_GUILDWAR_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint32_t uiCode = kBody.U32();
-    PgWin* pkWin = m_kWindows.m_pkGuildWarInformWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkGuildWarInformWin;
     if (!kBody.Ok() || pkWin == nullptr)
         return game_handlers::HandledLength(rkPayload);
     UiWindowManager& rkUi = UiWindowManager::Get();
@@ -51,7 +53,7 @@ int GameFrameWork::On_NC_EVENT_GUILDWAR_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_GT_SIDE_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_GT_SIDE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -64,7 +66,7 @@ int GameFrameWork::On_NC_GT_SIDE_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload)
+int GameEvents::On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -75,7 +77,7 @@ int GameFrameWork::On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload)
     case 6104:
         // The storage records taken (none taken: nothing opened).
         if (AcademyStorageSlots::Get().ReadMessage(rkPayload.Rest()))
-            ShowAcademyStorage();
+            m_rkGame.ShowAcademyStorage();
         break;
     case 6105:
         PrintSystemMessage(GetTextByHash(0x55985497));
@@ -91,7 +93,7 @@ int GameFrameWork::On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload)
 
 // ---- Block list and renaming -------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -107,7 +109,7 @@ int GameFrameWork::On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload)
         char acName[17] = {};
         std::memcpy(acName, kEntry.aucName, sizeof(kEntry.aucName));
         PrintSystemMessage(FormatTableText(GetTextByHash(0x3E738588), {acName}).c_str());
-        if (auto* pkWin = dynamic_cast<BlockListWin*>(m_kWindows.m_pkBlockListWin))
+        if (auto* pkWin = dynamic_cast<BlockListWin*>(m_rkGame.GetWindows().m_pkBlockListWin))
         {
             pkWin->GetList().AddOrUpdate(kEntry);
             pkWin->Refresh();
@@ -126,7 +128,7 @@ int GameFrameWork::On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_RENAME_ITEMUSE_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_RENAME_ITEMUSE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();

@@ -15,6 +15,8 @@
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameMaps.h"
+#include "client/states/game/events/GameEvents.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -103,34 +105,34 @@ GameEventSeams& GetGameEventSeams()
 
 // ---- EVENT ------------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_EVENT_EFFECT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_EFFECT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     char acName[kEvEffectNameBytes + 1];
     if (!ReadFixedName(kBody, acName, kEvEffectNameBytes) || g_PKMAINCHAR == nullptr)
         return EventLength(rkPayload);
-    EffectManager::Get().PlayEffectAt(acName, g_PKMAINCHAR->GetPosition(), NiPoint3(0.0f, 1.0f, 0.0f), m_fFrameTime, 1.0f);
+    EffectManager::Get().PlayEffectAt(acName, g_PKMAINCHAR->GetPosition(), NiPoint3(0.0f, 1.0f, 0.0f), m_rkGame.GetFrameTimeNow(), 1.0f);
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_DOOR_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_DOOR_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
     const uint8_t ucState = kBody.U8();
     if (!kBody.Ok())
         return EventLength(rkPayload);
-    Char* pkDoor = View().FindCharOrRequest(usHandle, 27, 9);
+    Char* pkDoor = m_rkGame.View().FindCharOrRequest(usHandle, 27, 9);
     if (pkDoor == nullptr || ucState > 2)
         return EventLength(rkPayload);
     // State 0 closes the door (its block applies), 1 and 2 open it.
     const uint8_t ucClosed = ucState == 0 ? 1 : 0;
-    pkDoor->PlayDoorSequence(m_fFrameTime, ucClosed != 0 ? 0 : 1);
+    pkDoor->PlayDoorSequence(m_rkGame.GetFrameTimeNow(), ucClosed != 0 ? 0 : 1);
     game_handlers::ApplyDoorBlock(pkDoor->GetDoorName(), ucClosed != 0);
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_WORLDCOLOR_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_WORLDCOLOR_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucRed = kBody.U8();
@@ -143,19 +145,19 @@ int GameFrameWork::On_NC_EVENT_WORLDCOLOR_CMD(ByteReader& rkPayload)
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_CHARFLAG_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_CHARFLAG_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
     const uint8_t ucValue = kBody.U8();
     if (!kBody.Ok())
         return EventLength(rkPayload);
-    if (Char* pkChar = View().FindCharOrRequest(usHandle, 27, 11))
+    if (Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 27, 11))
         pkChar->SetEventByte(ucValue);
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usNpcId = kBody.U16();
@@ -164,7 +166,7 @@ int GameFrameWork::On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload)
     if (!kBody.Ok() || !kBody.Bytes(acText, ucLength))
         return EventLength(rkPayload);
     // The server's text with a close button.
-    if (auto* pkDialog = dynamic_cast<NPCDialogWin*>(m_kWindows.m_pkNPCDialogWin))
+    if (auto* pkDialog = dynamic_cast<NPCDialogWin*>(m_rkGame.GetWindows().m_pkNPCDialogWin))
     {
         pkDialog->Open(usNpcId, acText, true);
         UiWindowManager::Get().OpenWindow(pkDialog);
@@ -172,7 +174,7 @@ int GameFrameWork::On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload)
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_ANIRESET_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_ANIRESET_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -192,7 +194,7 @@ int GameFrameWork::On_NC_EVENT_ANIRESET_CMD(ByteReader& rkPayload)
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_WORLDLIGHT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_WORLDLIGHT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucPercent = kBody.U8();
@@ -206,14 +208,14 @@ int GameFrameWork::On_NC_EVENT_WORLDLIGHT_CMD(ByteReader& rkPayload)
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_OX_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_OX_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucAnswer = kBody.U8();
     if (!kBody.Ok())
         return EventLength(rkPayload);
-    m_kUpdateTimerA.m_fPeriod = kEvOxSeconds;
-    m_kUpdateTimerA.Restart(m_fFrameTime);
+    m_rkGame.GetOxTimer().m_fPeriod = kEvOxSeconds;
+    m_rkGame.GetOxTimer().Restart(m_rkGame.GetFrameTimeNow());
     uint8_t ucChoice = GameEventState::kOxNone;
     if (ucAnswer == 1 && GetQuestEffectNode(kEvOxNodeO) != nullptr)
         ucChoice = GameEventState::kOxO;
@@ -222,32 +224,32 @@ int GameFrameWork::On_NC_EVENT_OX_CMD(ByteReader& rkPayload)
     if (ucChoice == GameEventState::kOxNone)
         return EventLength(rkPayload);
     GameEventState::Get().ucOxChoice = ucChoice;
-    SetDrawSwitch(0, 1);
+    m_rkGame.SetDrawSwitch(0, 1);
     SoundManager::GetInstance().PlayUiSound(static_cast<int32_t>(kEvOxSound));
     return EventLength(rkPayload);
 }
 
 // ---- GT and ACADEMY -----------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_GT_GUILDCHAT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_GT_GUILDCHAT_CMD(ByteReader& rkPayload)
 {
     CharNameKey kName;
     std::string kText;
-    if (Chat().ReadGuildChat(rkPayload, kName, kText))
-        Chat().AddGuildChatLine(kName, kText.c_str());
+    if (m_rkGame.Chat().ReadGuildChat(rkPayload, kName, kText))
+        m_rkGame.Chat().AddGuildChatLine(kName, kText.c_str());
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ACADEMY_CHAT_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_ACADEMY_CHAT_CMD(ByteReader& rkPayload)
 {
     CharNameKey kName;
     std::string kText;
-    if (Chat().ReadGuildChat(rkPayload, kName, kText))
-        Chat().AddAcademyChatLine(kName, kText.c_str());
+    if (m_rkGame.Chat().ReadGuildChat(rkPayload, kName, kText))
+        m_rkGame.Chat().AddAcademyChatLine(kName, kText.c_str());
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_GT_RESULT_ACK(ByteReader& rkPayload)
+int GameEvents::On_NC_GT_RESULT_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
@@ -257,7 +259,7 @@ int GameFrameWork::On_NC_GT_RESULT_ACK(ByteReader& rkPayload)
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ACADEMY_RESULT_ACK(ByteReader& rkPayload)
+int GameEvents::On_NC_ACADEMY_RESULT_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
@@ -279,7 +281,7 @@ int GameFrameWork::On_NC_ACADEMY_RESULT_ACK(ByteReader& rkPayload)
 
 // ---- PRISON ----------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_PRISON_TIME_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PRISON_TIME_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCode = kBody.U16();
@@ -293,46 +295,46 @@ int GameFrameWork::On_NC_PRISON_TIME_CMD(ByteReader& rkPayload)
         rkEvents.uiPrisonSeconds = uiSeconds;
     else
         return EventLength(rkPayload);
-    if (m_kWindows.m_pkPrisonTimeWin != nullptr)
-        RunGamePrisonWindowOp(this, GamePrisonWindowOp::kPrisonCountdown, rkEvents.uiPrisonSeconds);
+    if (m_rkGame.GetWindows().m_pkPrisonTimeWin != nullptr)
+        RunGamePrisonWindowOp(&m_rkGame, GamePrisonWindowOp::kPrisonCountdown, rkEvents.uiPrisonSeconds);
     return EventLength(rkPayload);
 }
 
 // ---- PROMISE ---------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_PROMISE_LIST_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_LIST_CMD(ByteReader& rkPayload)
 {
-    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
+    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows()))
         pkWin->SetAll(rkPayload.Rest());
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_ADD_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_ADD_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     PromiseEntry kEntry;
     kBody.Bytes(kEntry.aucBytes, kEvNameBytes);
-    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows);
-    if (!kBody.Ok() || pkWin == nullptr || IsOwnName(*this, kEntry.GetName()))
+    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows());
+    if (!kBody.Ok() || pkWin == nullptr || IsOwnName(m_rkGame, kEntry.GetName()))
         return EventLength(rkPayload);
     pkWin->UpdateMember(kEntry);
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_REMOVE_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_REMOVE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     uint8_t aucName[kEvNameBytes];
     kBody.Bytes(aucName, sizeof(aucName));
-    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows);
+    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows());
     const CharNameKey kName = CharNameKey::FromBytes(aucName);
-    if (!kBody.Ok() || pkWin == nullptr || IsOwnName(*this, kName))
+    if (!kBody.Ok() || pkWin == nullptr || IsOwnName(m_rkGame, kName))
         return EventLength(rkPayload);
     pkWin->RemoveName(kName);
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_INFO_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_INFO_CMD(ByteReader& rkPayload)
 {
     // The info record is a member record (name, state word with the byte at 16, level).
     ByteReader kBody = rkPayload;
@@ -340,29 +342,29 @@ int GameFrameWork::On_NC_PROMISE_INFO_CMD(ByteReader& rkPayload)
     kBody.Bytes(kEntry.aucBytes, sizeof(kEntry.aucBytes));
     if (!kBody.Ok())
         return EventLength(rkPayload);
-    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
+    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows()))
         pkWin->UpdateMember(kEntry);
     return EventLength(rkPayload);
 }
 
 // ---- BLOCK -----------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_BLOCK_LIST_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_BLOCK_LIST_CMD(ByteReader& rkPayload)
 {
     // The window reads the list with its own bounded reader (count clamped to the records held
     // and to the list's capacity), empties it first and refreshes.
-    if (BlockListWin* pkWin = BlockWindowOf(*this))
+    if (BlockListWin* pkWin = BlockWindowOf(m_rkGame))
         pkWin->ApplyFullList(rkPayload.Rest());
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BLOCK_REMOVE_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_BLOCK_REMOVE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
     uint8_t aucName[kEvNameBytes];
     kBody.Bytes(aucName, sizeof(aucName));
-    BlockListWin* pkWin = BlockWindowOf(*this);
+    BlockListWin* pkWin = BlockWindowOf(m_rkGame);
     if (!kBody.Ok() || usResult != kBlockRemoved || pkWin == nullptr)
         return EventLength(rkPayload);
     pkWin->GetList().Remove(aucName);
@@ -370,11 +372,11 @@ int GameFrameWork::On_NC_BLOCK_REMOVE_ACK(ByteReader& rkPayload)
     return EventLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
-    BlockListWin* pkWin = BlockWindowOf(*this);
+    BlockListWin* pkWin = BlockWindowOf(m_rkGame);
     if (!kBody.Ok() || usResult != kBlockCleared || pkWin == nullptr)
         return EventLength(rkPayload);
     pkWin->GetList().Clear();
@@ -384,7 +386,7 @@ int GameFrameWork::On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload)
 
 // ---- RENAME ----------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucKind = kBody.U8();
@@ -400,10 +402,10 @@ int GameFrameWork::On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload)
     PartyName kNewParty{};
     std::memcpy(kOldParty.data(), aucOld, kEvNameBytes);
     std::memcpy(kNewParty.data(), aucNew, kEvNameBytes);
-    auto* pkFriends = dynamic_cast<FriendWin*>(m_kWindows.m_pkFriendWin);
-    auto* pkFriendCall = dynamic_cast<FriendCallWin*>(m_kWindows.m_pkFriendCallWin);
-    HolyPromisWin* pkPromise = game_handlers::PromiseWindowOf(m_kWindows);
-    BlockListWin* pkBlock = BlockWindowOf(*this);
+    auto* pkFriends = dynamic_cast<FriendWin*>(m_rkGame.GetWindows().m_pkFriendWin);
+    auto* pkFriendCall = dynamic_cast<FriendCallWin*>(m_rkGame.GetWindows().m_pkFriendCallWin);
+    HolyPromisWin* pkPromise = game_handlers::PromiseWindowOf(m_rkGame.GetWindows());
+    BlockListWin* pkBlock = BlockWindowOf(m_rkGame);
     const bool bGone = ucKind != 0;
     if (bGone)
     {
@@ -439,14 +441,14 @@ int GameFrameWork::On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload)
     else
         RenameWeddingPartner(acOldName, acNewName);
     // The guild page, the academy page and the academy ranking follow the name.
-    if (auto* pkGuild = dynamic_cast<GuildWin*>(m_kWindows.m_pkGuildWin))
+    if (auto* pkGuild = dynamic_cast<GuildWin*>(m_rkGame.GetWindows().m_pkGuildWin))
     {
         if (bGone)
             pkGuild->OnCharacterDeleted(kOld);
         else
             pkGuild->OnCharacterRenamed(kOld, kNew);
     }
-    if (auto* pkAcademy = dynamic_cast<GuildAcademyWin*>(m_kWindows.m_pkGuildAcademyWin))
+    if (auto* pkAcademy = dynamic_cast<GuildAcademyWin*>(m_rkGame.GetWindows().m_pkGuildAcademyWin))
     {
         if (bGone)
             pkAcademy->RemoveMember(kOld);

@@ -76,13 +76,6 @@ constexpr GameFrameWork::DisplayMode kDisplayModes[GameFrameWork::kDisplayModeCo
     {1680, 1050, 0}, {1280, 800, 0},  {1600, 900, 0},  {1440, 900, 0},
 };
 
-constexpr const char* kQuestEffectFiles[GameFrameWork::kQuestEffectCount] = {
-    "KQuestSucc.nif",
-    "KQuestFail.nif",
-    "OX_O.nif",
-    "OX_X.nif",
-};
-
 // The world's character layer emptied (the characters are registered again as they appear).
 void ClearGameCharacterLayer()
 {
@@ -155,7 +148,7 @@ GameFrameWork::GameFrameWork()
     m_kRequestThrottle.reserve(100);
     m_spKeyMap = new KeyBindingList();
     m_spKeyMap->SetTarget(this);
-    m_kOwnerParts = {m_upChat.get(), m_upQuickSlots.get(), m_upAction.get(), m_upQuests.get(), m_upNpc.get(), m_upInterface.get(), m_upHud.get(), m_upMaps.get(),
+    m_kOwnerParts = {m_upChat.get(), m_upQuickSlots.get(), m_upAction.get(), m_upSocial.get(), m_upEvents.get(), m_upQuests.get(), m_upNpc.get(), m_upInterface.get(), m_upHud.get(), m_upMaps.get(),
                      m_upCharacterWindows.get()};
 }
 
@@ -174,20 +167,6 @@ GameFrameWork::~GameFrameWork()
     if (ItemDurabilityWatcher* pkWatcher = GetDurabilityWatcher();
         pkWatcher != nullptr && pkWatcher->GetRepairOwner() == static_cast<ItemRepairOwner*>(this))
         ReleaseDurabilityWatcher();
-}
-
-void GameFrameWork::LoadQuestEffectNodes()
-{
-    for (uint32_t i = 0; i < kQuestEffectCount; ++i)
-    {
-        const char* pcPath = MakePath(GetResEffectPath(), kQuestEffectFiles[i]);
-        m_aspQuestEffectNodes[i] = pcPath[0] != '\0' ? LoadNifAsNode(pcPath) : nullptr;
-    }
-}
-
-NiNode* GameFrameWork::GetQuestEffectNode(uint32_t uiIndex) const
-{
-    return uiIndex < kQuestEffectCount ? m_aspQuestEffectNodes[uiIndex].get() : nullptr;
 }
 
 void GameFrameWork::SetDrawSwitch(uint32_t uiIndex, uint8_t ucValue)
@@ -283,7 +262,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     m_kLoadingImage.Release();
     RunGameStep(this, GameStep::kApplyGameOptions, 0.0f);
     PostFrameWorkMessage(kMsgEnterSteps, 0, 0);
-    LoadQuestEffectNodes();
+    Events().LoadQuestEffectNodes();
     PgFrameWork::OnEnter(nullptr);
     GiveKeyboardFocusToGameWindow();
     RunGameStep(this, GameStep::kRestartCoolDowns, 0.0f);
@@ -420,8 +399,7 @@ void GameFrameWork::OnLeave()
     SetCursorKind(0);
     // The character models the zone loaded go with it.
     ReleaseCharacterModelCaches();
-    for (NiRefPtr<NiNode>& rspNode : m_aspQuestEffectNodes)
-        rspNode = nullptr;
+    Events().ReleaseQuestEffectNodes();
     RunGameStep(this, GameStep::kReleaseQuestTexts, 0.0f);
     m_bEscapeEnabled = false;
     if (GetQuestScriptState().pkOwner == this)

@@ -17,16 +17,10 @@
 #include "client/app/helpers/IntervalTimer.h"
 #include "client/data/records/CommunityLists.h"
 #include "client/states/game/windows/GameWindows.h"
-#include "client/windows/blocklist/BlockListWin.h"
-#include "client/windows/friends/FriendWindowOwner.h"
-#include "client/windows/friends/HolyPromisWin.h"
 #include "client/windows/items/storage/StorageWinOwner.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/action/ActionWin.h"
-#include "client/windows/kingdom/KingdomQuestWin.h"
-#include "client/windows/party/PartyWindowOwner.h"
-#include "client/windows/partymatch/PartyMatchingOwner.h"
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
 #include "client/windows/npc/crafting/CraftingWinOwner.h"
 #include "engine/core/math/NiPoint3.h"
@@ -64,8 +58,9 @@ class GameCharacterRecords;
 class GameMaps;
 class GameCharacterWindows;
 class ActionShortcut;
+class SlideBarWin;
+class SlideListWin;
 class AnnounceWin;
-class PartyMatchingWin;
 class BlindOverlay;
 class Char;
 class ChatDisplayWin;
@@ -93,17 +88,11 @@ struct CharNameKeyPair
 };
 
 class GameFrameWork final : public PgFrameWork,
-                            public BlockListOwner,
-                            public FriendWindowOwner,
-                            public KingdomQuestWinOwner,
-                            public PromiseWinOwner,
                             public ItemRepairOwner,
                             public StorageWinOwner,
                             public InventoryActionOwner,
-                            public PartyWindowOwner,
                             public PrivateStoreWinOwner,
                             public CraftingWinOwner,
-                            public PartyMatchingOwner,
                             public PgOwnerParts
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
@@ -111,7 +100,6 @@ public:
     static constexpr uint32_t kLogLineBytes = 512;
     static constexpr uint32_t kFormatBytes = 256;
     static constexpr uint32_t kDisplayModeCount = 14;
-    static constexpr uint32_t kQuestEffectCount = 4;
     static constexpr uint32_t kDrawSwitchCount = 7;
     static constexpr float kThrottleSeconds = 1.0f;
     static constexpr float kChangedSettingsPeriod = 5.0f;
@@ -183,8 +171,8 @@ public:
     // What the chat windows' owner passes on to the core: the Escape, own name and party
     // invitation answers that other window owners share; the block list's toggle.
     void ClearEscapeUnhandled() override;
-    const char* GetOwnCharacterName() const override;
-    void SendPartyInvite(const char* pcName) override;
+    const char* GetOwnCharacterName() const;
+    void SendPartyInvite(const char* pcName);
     void ToggleBlockListWin();
 
     GameQuickSlots& QuickSlots() { return *m_upQuickSlots; }
@@ -214,17 +202,17 @@ public:
 
     GameQuests& Quests() { return *m_upQuests; }
     const GameQuests& Quests() const { return *m_upQuests; }
-    // The quest and skill windows find their owner interfaces in the quest owner.
 
     GameNpc& Npc() { return *m_upNpc; }
     const GameNpc& Npc() const { return *m_upNpc; }
-    // The NPC dialog and the merchant and trainer windows find their owner interfaces in the NPC owner.
 
     GameSocial& Social() { return *m_upSocial; }
     const GameSocial& Social() const { return *m_upSocial; }
 
     GameEvents& Events() { return *m_upEvents; }
     const GameEvents& Events() const { return *m_upEvents; }
+    // The timer of the OX answer's display (restarted by the OX event, run by the frame).
+    IntervalTimer& GetOxTimer() { return m_kUpdateTimerA; }
 
     GameInterface& Interface() { return *m_upInterface; }
     const GameInterface& Interface() const { return *m_upInterface; }
@@ -325,47 +313,6 @@ public:
     // The name the character menu was last opened for (the user data of its entries).
     const char* GetMenuSubjectName() const { return m_acMenuSubject; }
 
-    // ---- Prison, report, promise and block messages and requests (GamePrison.cpp) -----------------
-    // (31, 1) and (31, 9): the 98-byte arrest record on the world session.
-    bool SendDept31Cmd1(const ArrestRecord& kRecord);
-    bool SendDept31Cmd9(const ArrestRecord& kRecord);
-    // (32, 1) on the world session: the name, the category (16 bytes) and subject (256 bytes)
-    // zero-filled, then the report buffer's length (at most 2048) and its bytes. An empty report
-    // buffer shows its text in a box and sends nothing (false).
-    bool SendReport(const char* pcName, const char* pcCategory, const char* pcSubject);
-    // The report text the next report sends (cut to 2048 bytes).
-    void SetReportText(const std::string& kText);
-    const std::string& GetReportText() const { return m_kReportText; }
-    // (32, 3) with the report number on the world session, only while the report window exists
-    // (false otherwise); (32, 5) with a reserved byte under the same rule (the chat window's
-    // report-form request); the report window's report operation when it exists.
-    bool SendDept32Cmd3(uint32_t uiReportNumber);
-    void OpenReportWin();
-    // (42, 3) with the name unless the block list holds it already (then true, nothing sent).
-    bool SendDept42Cmd3(const uint8_t (&aucName)[16]);
-    // (42, 7) and (2, 95) with the 16-byte name on the world session.
-    bool SendBlockRemove(const uint8_t (&aucName)[16]);
-    bool SendDept2Cmd95(const uint8_t (&aucName)[16]);
-    int On_NC_PRISON_ARREST_ACK(ByteReader& rkPayload);
-    int On_NC_PRISON_SENTENCE_CMD(ByteReader& rkPayload);
-    int On_NC_PRISON_RELEASE_CMD(ByteReader& rkPayload);
-    int On_NC_PRISON_RELEASE_ACK(ByteReader& rkPayload);
-    int On_NC_REPORT_ACK(ByteReader& rkPayload);
-    int On_NC_REPORT_CANCEL_ACK(ByteReader& rkPayload);
-    int On_NC_REPORT_FORM_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_ADD_ACK(ByteReader& rkPayload);
-    int On_NC_PROMISE_ADDED_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_REQUEST_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_DEL_ACK(ByteReader& rkPayload);
-    int On_NC_PROMISE_REMOVE_ACK(ByteReader& rkPayload);
-    int On_NC_PROMISE_LEVEL_ACK(ByteReader& rkPayload);
-    int On_NC_PROMISE_REMOVED_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_ITEMREWARD_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_MONEYREWARD_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_GRADUATE_ACK(ByteReader& rkPayload);
-    int On_NC_PROMISE_GRADUATE_FAIL_ACK(ByteReader& rkPayload);
-    int On_NC_PROMISE_GRADUATE_CMD(ByteReader& rkPayload);
-
     // ---- Handlers of the dispatch table (each answers the payload's length) -----------------------
     // (4, 79) and (6, 9): the map-change record; the link state runs above this one.
     int On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload);
@@ -390,29 +337,6 @@ public:
     int On_NC_STORE_SLOTCOUNT_CMD(ByteReader& rkPayload);
     int On_NC_STORE_RESULT_ACK(ByteReader& rkPayload);
     int On_NC_STORE_SIGN_CMD(ByteReader& rkPayload);
-    // ---- EVENT, GT, PRISON, PROMISE, ACADEMY, BLOCK and RENAME handlers (GameMsg170Handlers.cpp) -----
-    int On_NC_EVENT_EFFECT_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_DOOR_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_WORLDCOLOR_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_CHARFLAG_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_NPCTEXT_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_ANIRESET_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_WORLDLIGHT_CMD(ByteReader& rkPayload);
-    // (27, 16): the OX answer shown for 4 seconds (answers other than 1 and 2 only restart the timer).
-    int On_NC_EVENT_OX_CMD(ByteReader& rkPayload);
-    int On_NC_GT_GUILDCHAT_CMD(ByteReader& rkPayload);
-    int On_NC_GT_RESULT_ACK(ByteReader& rkPayload);
-    int On_NC_PRISON_TIME_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_ADD_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_REMOVE_CMD(ByteReader& rkPayload);
-    int On_NC_PROMISE_INFO_CMD(ByteReader& rkPayload);
-    int On_NC_ACADEMY_CHAT_CMD(ByteReader& rkPayload);
-    int On_NC_ACADEMY_RESULT_ACK(ByteReader& rkPayload);
-    int On_NC_BLOCK_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_BLOCK_REMOVE_ACK(ByteReader& rkPayload);
-    int On_NC_BLOCK_CLEAR_ACK(ByteReader& rkPayload);
-    int On_NC_RENAME_CHANGED_CMD(ByteReader& rkPayload);
 
     // (4, 80) and (6, 10): the 30-byte link record; the link state moves the game to that server.
     int On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload);
@@ -491,54 +415,9 @@ public:
     void SetDrawSwitch(uint32_t uiIndex, uint8_t ucValue);
     const DisplayMode& GetDisplayMode(uint32_t uiIndex) const { return m_akDisplayModes[uiIndex % kDisplayModeCount]; }
     const std::vector<ThrottleEntry>& GetRequestThrottle() const { return m_kRequestThrottle; }
-    // The kingdom quest's four model-view scenes read from the effect folder (on entering).
-    void LoadQuestEffectNodes();
-    NiNode* GetQuestEffectNode(uint32_t uiIndex) const;
     // The lost-connection boxes shown since the state was made.
     int32_t GetDisconnectBoxCount() const { return m_iDisconnectBoxes; }
 
-    // ---- Area watch and tournament storage handlers (GameChar59_handlers.cpp) ------------------------
-    int On_NC_EVENT_AREAENTER_CMD(ByteReader& rkPayload);
-    int On_NC_EVENT_AREALEAVE_CMD(ByteReader& rkPayload);
-    int On_NC_GT_STORAGE_ACK(ByteReader& rkPayload);
-    // 27/6 and 27/8 with the area's 32 name bytes.
-    void ReportAreaEntered(const std::array<uint8_t, 32>& kName);
-    void ReportAreaLeft(const std::array<uint8_t, 32>& kName);
-
-    // ---- PARTY record handlers (GameHandlers_party.cpp) ---------------------------------------------
-    int On_NC_PARTY_JOIN_ACK(ByteReader& rkPayload);
-    int On_NC_PARTY_LEAVE_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_KICK_ACK(ByteReader& rkPayload);
-    int On_NC_PARTY_DISMISS_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_LEADER_ACK(ByteReader& rkPayload);
-    int On_NC_PARTY_LOOTMODE_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBERLIST_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBERHP_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBERINFO_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBERON_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBEROFF_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBERPOS_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MEMBERUNMARK_CMD(ByteReader& rkPayload);
-
-    // ---- Party matching and invitation (GamePartyMatchMsg.cpp) ---------------------------------------
-    int On_NC_PARTY_INVITE_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MATCHREFRESH_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MATCHADD_ACK(ByteReader& rkPayload);
-    int On_NC_PARTY_MATCHLIST_CMD(ByteReader& rkPayload);
-    int On_NC_PARTY_MATCHEND_CMD(ByteReader& rkPayload);
-    void SendPartyMatchListRequest(uint16_t usPage, uint8_t ucPerPage) override;
-    void SendPartyMatchRegister(const uint8_t (&aucText)[PartyMatchingOwner::kMatchTextBytes]) override;
-    void SendPartyMatchWithdraw() override;
-    void ShowPartyMatchNotice(const char* pcText) override;
-    uint32_t GetTickMilliseconds() const override;
-    void AnswerPartyInvitation(bool bAccept) override;
-    // The party-matching page of the window set (null when it was not made).
-    PartyMatchingWin* GetPartyMatchingWin() const;
-    // The last invitation prompt made (destroyed once answered; null before the first).
-    PgWin* GetPartyInvitePrompt() const { return m_spPartyInvitePrompt.get(); }
-    // Destroys the invitation prompt when it is still alive, without answering; an invitation it
-    // left unanswered is forgotten, so that later invitations are not ignored as pending.
-    void ReleasePartyInvitePrompt();
 
     // ---- TRADE and SOULSTONE handlers (GameTradeMsg.cpp) ---------------------------------------------
     int On_NC_TRADE_PROPOSE_CMD(ByteReader& rkPayload);
@@ -574,42 +453,6 @@ public:
     void ReleasePendingTradeQuestion();
     // Whether a trade question is asked and its 15 seconds have run out.
     bool IsTradeQuestionDue() const;
-    // ---- FRIEND handlers (GameFriendMsg.cpp) ---------------------------------------------------------
-    int On_NC_FRIEND_ADD_ACK(ByteReader& rkPayload);
-    int On_NC_FRIEND_ADDREQUEST_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_DEL_ACK(ByteReader& rkPayload);
-    int On_NC_FRIEND_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_ADD_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_NEW_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_REMOVE_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_REFUSED_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_DELETED_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_INFO_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_DOVERA_CMD(ByteReader& rkPayload);
-    int On_NC_FRIEND_STATE_CMD(ByteReader& rkPayload);
-
-    // ---- KQ handlers (GameKqMsg.cpp) -------------------------------------------------------------------
-    int On_NC_KQ_ENTRY_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_JOIN_ACK(ByteReader& rkPayload);
-    int On_NC_KQ_LEAVE_ACK(ByteReader& rkPayload);
-    int On_NC_KQ_TEXT_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_SUCCESS_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_FAIL_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_RANKING_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_TIMESTATE_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_LIST_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_RESULT_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_IDLIST_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_SCORE_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_REALTIMERANK_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_TIMELEFT_CMD(ByteReader& rkPayload);
-    int On_NC_KQ_RESULT_ACK(ByteReader& rkPayload);
-    // ---- Event, guild, academy, block and name handlers (GameKqMsgEvents.cpp) -------------------------
-    int On_NC_EVENT_GUILDWAR_CMD(ByteReader& rkPayload);
-    int On_NC_GT_SIDE_CMD(ByteReader& rkPayload);
-    int On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload);
-    int On_NC_BLOCK_ADD_ACK(ByteReader& rkPayload);
-    int On_NC_RENAME_ITEMUSE_ACK(ByteReader& rkPayload);
 
     // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
     GameWindows& GetWindows() { return m_kWindows; }
@@ -658,7 +501,6 @@ public:
     void CloseInventoryWin();
     void OpenMakeKarisWin(bool bOpen);
     void OpenKingdomQuestWin();
-    void CloseKingdomQuestWin() override;
 
     void OpenHelpWin();
     void CloseWingStoneWin();
@@ -667,13 +509,6 @@ public:
     void CloseShopWin();
     void OpenActionWin();
     void CloseActionWin();
-    void BringFriendAddWinToFront();
-    void CloseFriendAddWin() override;
-    void OpenFriendAddWinForTarget();
-    void OpenPromiseAddWinForTarget();
-    void BringPromiseAddWinToFront();
-    void ClosePromiseAddWin() override;
-    void CloseBlockListWin() override;
     void OpenMysteryVaultWin();
     void CloseMysteryVaultWin();
     void OpenKeyRemappingWin();
@@ -692,50 +527,15 @@ public:
     void ShowKarisService(bool bOpen) override;
     void SendServiceEnd() override;
 
-    // ---- Social tabs and party windows --------------------------------------------------------------
-    static constexpr int32_t kSocialTabCount = 6;
-    PgWin* GetSocialTabWin(int32_t iTab) const;
-    int32_t GetSocialTab() const { return m_iSocialTab; }
-    void ShowSocialTab(int32_t iTab);
-    void CloseSocialTabWin() override;
-    void ToggleSocialWin();
-    void ToggleSocialTab(int32_t iTab);
-    void ShowPartyMatchingTab();
-    void TogglePartyWinSize();
-    void StartWhisper(const char* pcName) override;
-    // The party member windows' owner (GamePartyWindows.cpp).
-    bool GetPartyMemberView(const char* pcName, PartyMemberView& rkOut) override;
-    void SelectPartyMemberTarget(const char* pcName) override;
-    void ShowPartyMemberMenu(const char* pcName) override;
-    // The frame's party window step: both looks refilled, the look in use hidden while the
-    // interface is switched off.
-    void UpdatePartyWindows();
 
     // ---- Targets, character actions and the character menu ---------------------------------------------
-    // The pending party invitation answered ((14, 4) accept, (14, 5) decline, with the inviter's
-    // name) and forgotten.
-    void AcceptPartyInvitation();
-    void DeclinePartyInvitation();
     // The popup panel closed and a trade asked of the character ((19, 1)).
     void RequestTrade(Char* pkChar);
     // (19, 1) with the other character's handle: refused with its text while trades are refused,
     // nothing while a trade question is shown; the text after sending printed.
     void SendTradeRequest(uint16_t usHandle);
-    // (14, 10) (leave the party): only while the own party exists, refused with its text otherwise.
-    void SendDept14Cmd10();
-    // (14, 20) (remove a member) and (14, 40) (hand the lead): only for a member of the own party,
-    // refused with its text otherwise.
-    void SendDept14Cmd20(const char* pcName);
-    void SendDept14Cmd40(const char* pcName);
-    // (27, 6) and (27, 8) with the text in a zero-filled 32-byte field.
-    void SendEventText(const char* pcText);
-    void SendEventText2(const char* pcText);
 
     // ---- Modes and answers of the main character (GameCharacterModes.cpp) -------------------------------
-    // The friend question's answer ((21, 4)) and a removal ((21, 5)); each takes and frees the
-    // heap 16-byte name record (a CharNameKey) the question box allocated.
-    void AnswerFriendRequest(uintptr_t uiNameRecord, bool bYes);
-    void RemoveFriend(uintptr_t uiNameRecord);
     // A trade request accepted ((19, 6)) or declined ((19, 3)); the own request cancelled ((19, 3)).
     void AnswerTradeRequest(bool bYes);
     void CancelTradeRequest();
@@ -758,9 +558,9 @@ public:
     // A move to another zone server (4/80, 6/10): the dice game left and the old server's windows
     // reset before the link state runs (GameCommandSeams_install.cpp).
     void ResetWindowsOnServerLink();
-    uint8_t GetOwnLevel() const override;
-    uint8_t GetMapType() const override;
-    int64_t GetCurrentTime() const override;
+    uint8_t GetOwnLevel() const;
+    uint8_t GetMapType() const;
+    int64_t GetCurrentTime() const;
 
     // ---- Owner of the item repair window and the durability watcher (GameItemRepair.cpp) ------------
     ItemRepairWin* GetItemRepairWin() override;
@@ -770,22 +570,7 @@ public:
     void DimRepairCell(uint16_t usLocation, bool bDim) override;
     void EndRepairTargeting() override;
 
-    // ---- Owner of the friend list and promise windows (GameFrameWork_community.cpp) -----------------
-    void PostCommunityTabEvent(uint32_t uiTab) override;
-    void OpenFriendAddWin() override;
-    void OpenPromiseAddWin() override;
-    void AskRemoveFriend(const CharNameKey& kName) override;
-    void ShowTextTooltip(const std::vector<TextTooltipLine>& kLines, PgWin* pkOwner) override;
-    void HideTextTooltipOf(PgWin* pkOwner) override;
-    void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar) override;
-    void BringAddWinToFront(PgWin* pkTabWin) override;
-    void SendToWorld(const WindowRequest& kRequest) override;
-    bool AskQuestion(const std::string& kText, PgEventSink* pkListener, int32_t iTag) override;
-    // The confirmed removal (framework message 118): (21, 5) with the own name and the name the
-    // last removal question kept; nothing when no question kept one.
-    void SendRemoveFriend();
-    const CharNameKey& GetFriendToRemove() const { return m_kFriendToRemove; }
-
+    void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar);
     // ---- Owner of the action window (GameWindowOwners.cpp) ---------------------------------------------
     void PlayItemSound(uint16_t usItemId) override;
 
@@ -884,11 +669,6 @@ private:
     void BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh);
     // Shows the message box of a lost session (once per loss).
     void ShowLostConnectionBox(bool bZone);
-    // The mini map's party markers made again from the members the party lists now.
-    void RefreshPartyMarkers();
-    // A member left or was kicked: the own name prints its text and empties the party, another
-    // name prints the leave text and leaves the list; the markers follow.
-    void OnPartyMemberGone(const std::array<uint8_t, 16>& kName, uint32_t uiOwnText);
 
     std::array<DisplayMode, kDisplayModeCount> m_akDisplayModes{};
     NiRefPtr<PgNetSession> m_spZoneSession;
@@ -898,15 +678,12 @@ private:
     NiRefPtr<KeyBindingList> m_spKeyMap;
     bool m_bKeepWorldSession = false;
     PgWin* m_pkLeaveQuestion = nullptr;
-    std::array<NiRefPtr<NiNode>, kQuestEffectCount> m_aspQuestEffectNodes;
     std::vector<ThrottleEntry> m_kRequestThrottle;
     int32_t m_iActionMode = 0;
     bool m_bAdmin = false;
     bool m_bLeaving = false;
     // The name of the character whose menu is shown (its entries point here).
     char m_acMenuSubject[17] = {};
-    // The text of the next report (at most 2048 bytes).
-    std::string m_kReportText;
     bool m_bAuraAttached = false;
     uint8_t m_ucExtraMenu = 0;
     IntervalTimer m_kUpdateTimerA;
@@ -916,26 +693,19 @@ private:
     // (ClearEscapeUnhandled), and each frame sets it again once the key is up, after the frame's
     // messages (the release's message 27 among them) were delivered.
     bool m_bEscapeEnabled = false;
-    // The friend named by the last removal question (GameQuestionBox.cpp).
-    CharNameKey m_kFriendToRemove;
     int32_t m_iDisconnectBoxes = 0;
     // The question box of a trade another player asked for (null while none is asked).
     NiRefPtr<PgWin> m_spPendingObject;
     float m_fTradeQuestionDeadline = 0.0f;
-    // The prompt of a party invitation another player sent (it destroys itself once answered).
-    NiRefPtr<PgWin> m_spPartyInvitePrompt;
     // The use of an own soul stone (count, sound, effect, stone slots); another character's use.
     void ShowStoneUsed(bool bHpStone);
     void ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone);
-    // A kingdom-quest scene (0 success, 1 failure) shown in the UI model view with its sound.
-    void ShowKingdomQuestScene(uint32_t uiIndex, int32_t iSound);
     // The time of the frame being run (the requests' throttle and the attackers use it).
     float m_fFrameTime = 0.0f;
     uint8_t m_aucLinkRecord[10] = {};
     uint8_t m_aucServerLinkRecord[30] = {};
     bool m_bLinkRecordValid = false;
     GameWindows m_kWindows;
-    int32_t m_iSocialTab = -1;
     // Handler state of the windows, cleared whenever the window set is made.
     std::array<uint32_t, 512> m_auiWindowTable{};
     // The screen overlay (the blinding darkness), made on entering, updated every frame and
@@ -950,9 +720,6 @@ void InstallGameWindowSeams();
 // The receivers of the money dialogs and the storage windows: the storage messages (15/8, 12/1
 // of storage locations, 38/110) and their windows' refreshes.
 void InstallGameStorageWindows();
-// The party member windows' receivers: the frame's party window step and the character menu's
-// buff filter entry (1013), each passing on what it does not take.
-void InstallGamePartyWindows();
 // The receivers of the player trade and private store windows: the trade handlers' window calls
 // (open, close, names, money, unlock, offers dimmed in the bag), the store question and opening,
 // the store's slot count (36/16) and the own store's closing.

@@ -6,6 +6,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/quests/GameQuests.h"
@@ -35,11 +36,9 @@ constexpr ToggleEntry kToggles[] = {
     {GameOperation::kToggleCharInfoWin, &GameFrameWork::ToggleCharInfoWin},
     {GameOperation::kToggleInventory, &GameFrameWork::ToggleInventory},
     {GameOperation::kToggleActionWin, &GameFrameWork::ToggleActionWin},
-    {GameOperation::kToggleSocialWin, &GameFrameWork::ToggleSocialWin},
     {GameOperation::kToggleItemMallMenuWin, &GameFrameWork::ToggleItemMallMenuWin},
     {GameOperation::kToggleSystemWin, &GameFrameWork::ToggleSystemWin},
     {GameOperation::kToggleChargedItemWin, &GameFrameWork::ToggleChargedItemWin},
-    {GameOperation::kTogglePartyWinSize, &GameFrameWork::TogglePartyWinSize},
     {GameOperation::kCancelTradeRequest, &GameFrameWork::CancelTradeRequest},
 };
 
@@ -100,17 +99,23 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
     case GameOperation::kToggleHelpWin:
         pkState->ToggleHelpWin(static_cast<int32_t>(uiA));
         return true;
+    case GameOperation::kToggleSocialWin:
+        pkState->Social().ToggleSocialWin();
+        return true;
+    case GameOperation::kTogglePartyWinSize:
+        pkState->Social().TogglePartyWinSize();
+        return true;
     case GameOperation::kToggleSocialTab:
-        pkState->ToggleSocialTab(static_cast<int32_t>(uiA));
+        pkState->Social().ToggleSocialTab(static_cast<int32_t>(uiA));
         return true;
     case GameOperation::kSelectPartyMember:
         pkState->Action().SelectPartyMember(static_cast<int32_t>(uiA));
         return true;
     case GameOperation::kAnswerPartyInvitation:
         if (uiA != 0)
-            pkState->AcceptPartyInvitation();
+            pkState->Social().AcceptPartyInvitation();
         else
-            pkState->DeclinePartyInvitation();
+            pkState->Social().DeclinePartyInvitation();
         return true;
     case GameOperation::kPressMoveKey:
         pkState->Action().PressMoveKey(static_cast<int32_t>(uiA));
@@ -119,14 +124,14 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         pkState->AnswerTradeRequest(uiA != 0);
         return true;
     case GameOperation::kAnswerFriendRequest:
-        pkState->AnswerFriendRequest(uiA, uiB != 0);
+        pkState->Social().AnswerFriendRequest(uiA, uiB != 0);
         return true;
     case GameOperation::kRemoveFriend:
         // A name record names the friend; without one the removal question's own name is sent.
         if (uiA != 0)
-            pkState->RemoveFriend(uiA);
+            pkState->Social().RemoveFriend(uiA);
         else
-            pkState->SendRemoveFriend();
+            pkState->Social().SendRemoveFriend();
         return true;
     case GameOperation::kShowCharacterMenu:
         // Message 125 carries the character's name (the poster keeps it alive); the menu copies

@@ -29,6 +29,7 @@
 #include "client/states/game/minihouse/GameHouseInventory.h"
 #include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/tournament/GameGuildListeners.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/states/game/tournament/GameTournament.h"

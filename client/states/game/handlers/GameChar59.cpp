@@ -14,6 +14,7 @@
 #include "client/states/game/guild/GameGuildWarWindows.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -106,9 +107,9 @@ void ReportFiredWatch(int32_t iKind, const std::array<uint8_t, 32>& kName)
     if (s_pkCharFeatureState == nullptr)
         return;
     if (iKind == 1)
-        s_pkCharFeatureState->ReportAreaEntered(kName);
+        s_pkCharFeatureState->Events().ReportAreaEntered(kName);
     else
-        s_pkCharFeatureState->ReportAreaLeft(kName);
+        s_pkCharFeatureState->Events().ReportAreaLeft(kName);
 }
 }  // namespace
 

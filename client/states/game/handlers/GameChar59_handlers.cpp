@@ -7,6 +7,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/handlers/GameChar59.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/tournament/GameTournamentItems.h"
 #include "platform/os/ByteReader.h"
@@ -18,31 +19,31 @@ constexpr uint16_t kStorageRefused = 4674;
 constexpr uint32_t kTextStorageRefused = 0x76816B99;
 }  // namespace
 
-int GameFrameWork::On_NC_EVENT_AREAENTER_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_AREAENTER_CMD(ByteReader& rkPayload)
 {
     GetGameAreaWatches().PushRequest(std::span<const uint8_t>(rkPayload.Data(), rkPayload.Size()),
                                      AreaWatchEntry::kReportEntering);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_EVENT_AREALEAVE_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_EVENT_AREALEAVE_CMD(ByteReader& rkPayload)
 {
     GetGameAreaWatches().PushRequest(std::span<const uint8_t>(rkPayload.Data(), rkPayload.Size()),
                                      AreaWatchEntry::kReportLeaving);
     return game_handlers::HandledLength(rkPayload);
 }
 
-void GameFrameWork::ReportAreaEntered(const std::array<uint8_t, 32>& kName)
+void GameEvents::ReportAreaEntered(const std::array<uint8_t, 32>& kName)
 {
     NetworkManager::Instance().Send(27, 6, kName.data(), static_cast<int>(kName.size()));
 }
 
-void GameFrameWork::ReportAreaLeft(const std::array<uint8_t, 32>& kName)
+void GameEvents::ReportAreaLeft(const std::array<uint8_t, 32>& kName)
 {
     NetworkManager::Instance().Send(27, 8, kName.data(), static_cast<int>(kName.size()));
 }
 
-int GameFrameWork::On_NC_GT_STORAGE_ACK(ByteReader& rkPayload)
+int GameEvents::On_NC_GT_STORAGE_ACK(ByteReader& rkPayload)
 {
     ByteReader kReader = rkPayload;
     const uint16_t usCode = kReader.U16();
@@ -52,7 +53,7 @@ int GameFrameWork::On_NC_GT_STORAGE_ACK(ByteReader& rkPayload)
     {
         GuildTournamentStorage& rkStorage = GuildTournamentStorage::Get();
         rkStorage.ReadFromMessage(rkPayload);
-        ShowGuildTournamentStorage(this, rkStorage.GetCount());
+        ShowGuildTournamentStorage(&m_rkGame, rkStorage.GetCount());
     }
     else if (usCode == kStorageRefused)
         PrintSystemMessage(GetTextByHash(kTextStorageRefused));

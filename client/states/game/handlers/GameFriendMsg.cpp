@@ -10,6 +10,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/windows/friends/FriendCallWin.h"
@@ -85,7 +86,7 @@ void RemoveFromFriendWindows(const GameWindows& kWindows, const CharNameKey& kNa
 }
 }  // namespace friend_msg
 
-int GameFrameWork::On_NC_FRIEND_ADD_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_FRIEND_ADD_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     CharNameKey kOwn;
@@ -96,20 +97,20 @@ int GameFrameWork::On_NC_FRIEND_ADD_ACK(ByteReader& rkPayload)
     if (!bNames || !kBody.Ok() || !friend_msg::IsOwnName(kOwn))
         return game_handlers::HandledLength(rkPayload);
     if (const char* pcText = friend_msg::FriendAddText(usCode))
-        friend_msg::PrintWithName(*this, pcText, kOther);
+        friend_msg::PrintWithName(m_rkGame, pcText, kOther);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_FRIEND_ADDREQUEST_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_FRIEND_ADDREQUEST_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     CharNameKey kAsking;
     if (!kBody.Skip(friend_msg::kNameBytes) || !friend_msg::ReadName(kBody, kAsking))
         return game_handlers::HandledLength(rkPayload);
-    const auto* pkFriends = dynamic_cast<const FriendWin*>(m_kWindows.m_pkFriendWin);
+    const auto* pkFriends = dynamic_cast<const FriendWin*>(m_rkGame.GetWindows().m_pkFriendWin);
     if (pkFriends == nullptr || pkFriends->GetAcceptFriendRequests() == 0)
     {
-        SendRequest(BuildDept21Cmd4(GetOwnCharacterName(), kAsking.aucBytes, 0));
+        m_rkGame.SendRequest(BuildDept21Cmd4(GetOwnCharacterName(), kAsking.aucBytes, 0));
         return game_handlers::HandledLength(rkPayload);
     }
     const std::string kQuestion = FormatTableText(GetTextByHash(0xD2302531), {kAsking.Text()});
@@ -123,12 +124,12 @@ int GameFrameWork::On_NC_FRIEND_ADDREQUEST_CMD(ByteReader& rkPayload)
     kYes.auiArgs[2] = reinterpret_cast<uintptr_t>(upName.get());
     FrameWorkMessage kNo = kYes;
     kNo.auiArgs[0] = 117;
-    pkBox->SetButtonCommands(this, &kYes, &kNo, &kNo);
+    pkBox->SetButtonCommands(&m_rkGame, &kYes, &kNo, &kNo);
     upName.release();
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_FRIEND_DEL_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_FRIEND_DEL_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     CharNameKey kName;
@@ -140,32 +141,32 @@ int GameFrameWork::On_NC_FRIEND_DEL_ACK(ByteReader& rkPayload)
     switch (usCode)
     {
     case 2385:
-        friend_msg::RemoveFromFriendWindows(m_kWindows, kName);
-        friend_msg::PrintWithName(*this, GetTextByHash(0x7D93A5B4), kName);
+        friend_msg::RemoveFromFriendWindows(m_rkGame.GetWindows(), kName);
+        friend_msg::PrintWithName(m_rkGame, GetTextByHash(0x7D93A5B4), kName);
         break;
     case 2386:
-        friend_msg::PrintWithName(*this, " DB Error", kName);
+        friend_msg::PrintWithName(m_rkGame, " DB Error", kName);
         break;
     case 2387:
-        friend_msg::PrintWithName(*this, GetTextByHash(0x789E827F), kName);
+        friend_msg::PrintWithName(m_rkGame, GetTextByHash(0x789E827F), kName);
         break;
     case 2388:
         break;
     default:
-        friend_msg::PrintWithName(*this, GetTextByHash(0x8A91E3C9), kName);
+        friend_msg::PrintWithName(m_rkGame, GetTextByHash(0x8A91E3C9), kName);
         break;
     }
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_FRIEND_LIST_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_FRIEND_LIST_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucCount = kBody.U8();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
     const size_t uiCount = kBody.ClampCount(ucCount, FriendRecord::kSize, ucCount);
-    friend_msg::ForBothFriendWindows(m_kWindows.m_pkFriendWin, m_kWindows.m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
+    friend_msg::ForBothFriendWindows(m_rkGame.GetWindows().m_pkFriendWin, m_rkGame.GetWindows().m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
         if (pkFriends != nullptr)
             pkFriends->ClearList();
         if (pkCall != nullptr)
@@ -184,13 +185,13 @@ int GameFrameWork::On_NC_FRIEND_LIST_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_FRIEND_ADD_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_FRIEND_ADD_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     FriendRecord kRecord;
     if (!kBody.Bytes(kRecord.aucBytes, FriendRecord::kSize))
         return game_handlers::HandledLength(rkPayload);
-    friend_msg::ForBothFriendWindows(m_kWindows.m_pkFriendWin, m_kWindows.m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
+    friend_msg::ForBothFriendWindows(m_rkGame.GetWindows().m_pkFriendWin, m_rkGame.GetWindows().m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
         if (pkFriends != nullptr)
             pkFriends->AddFriend(kRecord, false);
         if (pkCall != nullptr)
@@ -199,7 +200,7 @@ int GameFrameWork::On_NC_FRIEND_ADD_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_FRIEND_NEW_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_FRIEND_NEW_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     CharNameKey kName;
@@ -207,58 +208,58 @@ int GameFrameWork::On_NC_FRIEND_NEW_CMD(ByteReader& rkPayload)
         return game_handlers::HandledLength(rkPayload);
     FriendRecord kRecord;
     kRecord.SetName(kName);
-    friend_msg::ForBothFriendWindows(m_kWindows.m_pkFriendWin, m_kWindows.m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
+    friend_msg::ForBothFriendWindows(m_rkGame.GetWindows().m_pkFriendWin, m_rkGame.GetWindows().m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
         // Quiet: this handler prints its own text.
         if (pkFriends != nullptr)
             pkFriends->AddFriend(kRecord, true);
         if (pkCall != nullptr)
             pkCall->AddFriend(kRecord);
     });
-    friend_msg::PrintWithName(*this, GetTextByHash(0x3C4C2240), kName);
-    PlayUiSound(friend_msg::kNewFriendSound);
+    friend_msg::PrintWithName(m_rkGame, GetTextByHash(0x3C4C2240), kName);
+    m_rkGame.PlayUiSound(friend_msg::kNewFriendSound);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_FRIEND_REMOVE_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_FRIEND_REMOVE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     CharNameKey kName;
     if (!friend_msg::ReadName(kBody, kName))
         return game_handlers::HandledLength(rkPayload);
-    friend_msg::RemoveFromFriendWindows(m_kWindows, kName);
+    friend_msg::RemoveFromFriendWindows(m_rkGame.GetWindows(), kName);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_FRIEND_REFUSED_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_FRIEND_REFUSED_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     CharNameKey kName;
     if (friend_msg::ReadName(kBody, kName))
-        friend_msg::PrintWithName(*this, GetTextByHash(0x1E211B32), kName);
+        friend_msg::PrintWithName(m_rkGame, GetTextByHash(0x1E211B32), kName);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_FRIEND_DELETED_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_FRIEND_DELETED_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     CharNameKey kName;
     if (!friend_msg::ReadName(kBody, kName))
         return game_handlers::HandledLength(rkPayload);
-    friend_msg::PrintWithName(*this, GetTextByHash(0x7F957CB5), kName);
+    friend_msg::PrintWithName(m_rkGame, GetTextByHash(0x7F957CB5), kName);
     if (friend_msg::IsOwnName(kName))
         return game_handlers::HandledLength(rkPayload);
-    friend_msg::RemoveFromFriendWindows(m_kWindows, kName);
+    friend_msg::RemoveFromFriendWindows(m_rkGame.GetWindows(), kName);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_FRIEND_INFO_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_FRIEND_INFO_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     CharNameKey kName;
     uint8_t aucValues[12] = {};
     if (!friend_msg::ReadName(kBody, kName) || !kBody.Bytes(aucValues, sizeof(aucValues)))
         return game_handlers::HandledLength(rkPayload);
-    friend_msg::ForBothFriendWindows(m_kWindows.m_pkFriendWin, m_kWindows.m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
+    friend_msg::ForBothFriendWindows(m_rkGame.GetWindows().m_pkFriendWin, m_rkGame.GetWindows().m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
         if (pkFriends != nullptr)
             pkFriends->SetMap(kName, aucValues);
         if (pkCall != nullptr)
@@ -267,7 +268,7 @@ int GameFrameWork::On_NC_FRIEND_INFO_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_FRIEND_DOVERA_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_FRIEND_DOVERA_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     CharNameKey kName;
@@ -275,7 +276,7 @@ int GameFrameWork::On_NC_FRIEND_DOVERA_CMD(ByteReader& rkPayload)
     const uint8_t ucDovera = kBody.U8();
     if (!bName || !kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    friend_msg::ForBothFriendWindows(m_kWindows.m_pkFriendWin, m_kWindows.m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
+    friend_msg::ForBothFriendWindows(m_rkGame.GetWindows().m_pkFriendWin, m_rkGame.GetWindows().m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
         if (pkFriends != nullptr)
             ucDovera != 0 ? pkFriends->SetDovera(kName) : pkFriends->SetOffline(kName);
         if (pkCall != nullptr)
@@ -284,7 +285,7 @@ int GameFrameWork::On_NC_FRIEND_DOVERA_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_FRIEND_STATE_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_FRIEND_STATE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     CharNameKey kName;
@@ -292,7 +293,7 @@ int GameFrameWork::On_NC_FRIEND_STATE_CMD(ByteReader& rkPayload)
     const uint8_t ucValue = kBody.U8();
     if (!bName || !kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
-    friend_msg::ForBothFriendWindows(m_kWindows.m_pkFriendWin, m_kWindows.m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
+    friend_msg::ForBothFriendWindows(m_rkGame.GetWindows().m_pkFriendWin, m_rkGame.GetWindows().m_pkFriendCallWin, [&](FriendWin* pkFriends, FriendCallWin* pkCall) {
         if (pkFriends != nullptr)
             pkFriends->SetFlag(kName, ucValue);
         if (pkCall != nullptr)

@@ -10,6 +10,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/windows/map/MiniMapWin.h"
@@ -87,9 +88,9 @@ std::string WithName(const char* pcFormat, const PartyName& kName)
 
 // The mini map marks the members the party lists now (the markers point at the member entries,
 // which move when one leaves, so they are made again after every change of the list).
-void GameFrameWork::RefreshPartyMarkers()
+void GameSocial::RefreshPartyMarkers()
 {
-    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_kWindows.m_pkMiniMapWin);
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_rkGame.GetWindows().m_pkMiniMapWin);
     if (pkMiniMap == nullptr)
         return;
     pkMiniMap->ClearPartyIcons();
@@ -98,7 +99,7 @@ void GameFrameWork::RefreshPartyMarkers()
         pkMiniMap->AddPartyIcon(rkParty.GetMember(i));
 }
 
-int GameFrameWork::On_NC_PARTY_JOIN_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_JOIN_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     PartyName kName{};
@@ -114,11 +115,11 @@ int GameFrameWork::On_NC_PARTY_JOIN_ACK(ByteReader& rkPayload)
     PartyInfo::Get().AddMember(kName);
     RefreshPartyMarkers();
     PrintSystemMessage(WithName(GetTextByHash(kTextJoined), kName).c_str());
-    SendRequest(BuildEmptyRequest(14, 72, RequestRoute::Zone));
+    m_rkGame.SendRequest(BuildEmptyRequest(14, 72, RequestRoute::Zone));
     return game_handlers::HandledLength(rkPayload);
 }
 
-void GameFrameWork::OnPartyMemberGone(const PartyName& kName, uint32_t uiOwnText)
+void GameSocial::OnPartyMemberGone(const PartyName& kName, uint32_t uiOwnText)
 {
     if (IsOwnName(kName))
     {
@@ -133,7 +134,7 @@ void GameFrameWork::OnPartyMemberGone(const PartyName& kName, uint32_t uiOwnText
     RefreshPartyMarkers();
 }
 
-int GameFrameWork::On_NC_PARTY_LEAVE_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_LEAVE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     PartyName kName{};
@@ -142,7 +143,7 @@ int GameFrameWork::On_NC_PARTY_LEAVE_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_KICK_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_KICK_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     PartyName kName{};
@@ -170,7 +171,7 @@ int GameFrameWork::On_NC_PARTY_KICK_ACK(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_DISMISS_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_DISMISS_CMD(ByteReader& rkPayload)
 {
     PartyInfo::Get().Clear();
     RefreshPartyMarkers();
@@ -178,7 +179,7 @@ int GameFrameWork::On_NC_PARTY_DISMISS_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_LEADER_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_LEADER_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     PartyName kName{};
@@ -208,7 +209,7 @@ int GameFrameWork::On_NC_PARTY_LEADER_ACK(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_LOOTMODE_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_LOOTMODE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucMode = kBody.U8();
@@ -220,17 +221,17 @@ int GameFrameWork::On_NC_PARTY_LOOTMODE_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_MEMBERLIST_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_MEMBERLIST_CMD(ByteReader& rkPayload)
 {
     ByteReader kList = rkPayload;
     PartyInfo& rkParty = PartyInfo::Get();
     rkParty.ReadList(kList);
     RefreshPartyMarkers();
-    SendRequest(BuildEmptyRequest(14, 72, RequestRoute::Zone));
+    m_rkGame.SendRequest(BuildEmptyRequest(14, 72, RequestRoute::Zone));
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_MEMBERHP_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_MEMBERHP_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     ForEachMemberRecord(kBody, kGaugeRecordBytes, [](PartyMember& rkMember, ByteReader& rkRecord) {
@@ -245,7 +246,7 @@ int GameFrameWork::On_NC_PARTY_MEMBERHP_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_MEMBERINFO_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_MEMBERINFO_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     ForEachMemberRecord(kBody, kValuesRecordBytes, [](PartyMember& rkMember, ByteReader& rkRecord) {
@@ -266,7 +267,7 @@ int GameFrameWork::On_NC_PARTY_MEMBERINFO_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_MEMBERON_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_MEMBERON_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     PartyName kName{};
@@ -275,7 +276,7 @@ int GameFrameWork::On_NC_PARTY_MEMBERON_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_MEMBEROFF_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_MEMBEROFF_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     PartyName kName{};
@@ -284,7 +285,7 @@ int GameFrameWork::On_NC_PARTY_MEMBEROFF_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_MEMBERPOS_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_MEMBERPOS_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     ForEachMemberRecord(kBody, kPositionRecordBytes, [](PartyMember& rkMember, ByteReader& rkRecord) {
@@ -299,7 +300,7 @@ int GameFrameWork::On_NC_PARTY_MEMBERPOS_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_MEMBERUNMARK_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_MEMBERUNMARK_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     PartyName kName{};

@@ -10,6 +10,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/ui/controls/MessageWin.h"
@@ -35,39 +36,39 @@ bool IsShown(const PgWin* pkWin)
 }
 }  // namespace party_match_msg
 
-PartyMatchingWin* GameFrameWork::GetPartyMatchingWin() const
+PartyMatchingWin* GameSocial::GetPartyMatchingWin() const
 {
-    return dynamic_cast<PartyMatchingWin*>(m_kWindows.m_pkPartyMatchingWin);
+    return dynamic_cast<PartyMatchingWin*>(m_rkGame.GetWindows().m_pkPartyMatchingWin);
 }
 
 // ---- PartyMatchingOwner ------------------------------------------------------------------------------
 
-void GameFrameWork::SendPartyMatchListRequest(uint16_t usPage, uint8_t ucPerPage)
+void GameSocial::SendPartyMatchListRequest(uint16_t usPage, uint8_t ucPerPage)
 {
-    SendRequest(BuildDept14Cmd84(usPage, ucPerPage));
+    m_rkGame.SendRequest(BuildDept14Cmd84(usPage, ucPerPage));
 }
 
-void GameFrameWork::SendPartyMatchRegister(const uint8_t (&aucText)[PartyMatchingOwner::kMatchTextBytes])
+void GameSocial::SendPartyMatchRegister(const uint8_t (&aucText)[PartyMatchingOwner::kMatchTextBytes])
 {
-    SendRequest(BuildDept14Cmd80(aucText));
+    m_rkGame.SendRequest(BuildDept14Cmd80(aucText));
 }
 
-void GameFrameWork::SendPartyMatchWithdraw()
+void GameSocial::SendPartyMatchWithdraw()
 {
-    SendRequest(BuildEmptyRequest(14, 82, RequestRoute::World));
+    m_rkGame.SendRequest(BuildEmptyRequest(14, 82, RequestRoute::World));
 }
 
-void GameFrameWork::ShowPartyMatchNotice(const char* pcText)
+void GameSocial::ShowPartyMatchNotice(const char* pcText)
 {
     ShowMessageWin(party_match_msg::kNoticeBoxKind, "%s", pcText != nullptr ? pcText : "");
 }
 
-uint32_t GameFrameWork::GetTickMilliseconds() const
+uint32_t GameSocial::GetTickMilliseconds() const
 {
     return os::GetTickCount();
 }
 
-void GameFrameWork::AnswerPartyInvitation(bool bAccept)
+void GameSocial::AnswerPartyInvitation(bool bAccept)
 {
     if (bAccept)
         AcceptPartyInvitation();
@@ -75,7 +76,7 @@ void GameFrameWork::AnswerPartyInvitation(bool bAccept)
         DeclinePartyInvitation();
 }
 
-void GameFrameWork::ReleasePartyInvitePrompt()
+void GameSocial::ReleasePartyInvitePrompt()
 {
     if (m_spPartyInvitePrompt != nullptr && UiWindowManager::Get().IsAlive(m_spPartyInvitePrompt.get()))
     {
@@ -89,7 +90,7 @@ void GameFrameWork::ReleasePartyInvitePrompt()
 
 // ---- Handlers ----------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_PARTY_INVITE_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_INVITE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     uint8_t aucInviter[kName16] = {};
@@ -98,16 +99,16 @@ int GameFrameWork::On_NC_PARTY_INVITE_CMD(ByteReader& rkPayload)
     PartyInfo& rkParty = PartyInfo::Get();
     if (rkParty.IsInvitationPending() || rkParty.GetMemberCount() > 0)
         return game_handlers::HandledLength(rkPayload);
-    if (GetSystemOptions().ucParRej != 0 || RefusalFlag() != 0 || RunGameOperation(this, GameOperation::kDiceGameJoined))
+    if (GetSystemOptions().ucParRej != 0 || GameFrameWork::RefusalFlag() != 0 || RunGameOperation(&m_rkGame, GameOperation::kDiceGameJoined))
     {
-        SendRequest(BuildDept14Cmd5(aucInviter));
+        m_rkGame.SendRequest(BuildDept14Cmd5(aucInviter));
         return game_handlers::HandledLength(rkPayload);
     }
     PartyName kInviter{};
     std::memcpy(kInviter.data(), aucInviter, std::min(kInviter.size(), sizeof(aucInviter)));
     rkParty.SetInvitation(kInviter, GetFrameTime().fTime);
     ReleasePartyInvitePrompt();
-    auto* pkPrompt = dynamic_cast<PartyMatchingMsgWin*>(CreateRegisteredGameWindow("PartyMatchingMsgWin", this, 0));
+    auto* pkPrompt = dynamic_cast<PartyMatchingMsgWin*>(CreateRegisteredGameWindow("PartyMatchingMsgWin", &m_rkGame, 0));
     if (pkPrompt == nullptr)
     {
         // Without a prompt nobody could answer: refuse now rather than leave the inviter waiting
@@ -121,7 +122,7 @@ int GameFrameWork::On_NC_PARTY_INVITE_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_MATCHREFRESH_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_MATCHREFRESH_CMD(ByteReader& rkPayload)
 {
     PartyMatchingWin* pkWin = GetPartyMatchingWin();
     if (party_match_msg::IsShown(pkWin))
@@ -129,7 +130,7 @@ int GameFrameWork::On_NC_PARTY_MATCHREFRESH_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_MATCHADD_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_MATCHADD_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
@@ -145,12 +146,12 @@ int GameFrameWork::On_NC_PARTY_MATCHADD_ACK(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_MATCHLIST_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_MATCHLIST_CMD(ByteReader& rkPayload)
 {
     PartyMatchListMessage kList;
     if (!ReadPartyMatchList(rkPayload.Rest(), kList))
         return game_handlers::HandledLength(rkPayload);
-    if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_kWindows.m_pkMiniMapWin))
+    if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_rkGame.GetWindows().m_pkMiniMapWin))
         pkMiniMap->SetPartyMatchingState(kList.ucRegistered != 0);
     PartyMatchingWin* pkWin = GetPartyMatchingWin();
     if (!party_match_msg::IsShown(pkWin))
@@ -163,9 +164,9 @@ int GameFrameWork::On_NC_PARTY_MATCHLIST_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PARTY_MATCHEND_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PARTY_MATCHEND_CMD(ByteReader& rkPayload)
 {
-    if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_kWindows.m_pkMiniMapWin))
+    if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_rkGame.GetWindows().m_pkMiniMapWin))
         pkMiniMap->SetPartyMatchingState(false);
     return game_handlers::HandledLength(rkPayload);
 }

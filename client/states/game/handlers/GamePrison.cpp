@@ -14,6 +14,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -172,22 +173,22 @@ std::string FormatPrisonMoneyText(int64_t iAmount)
 
 // ---- Requests ---------------------------------------------------------------------------------------
 
-bool GameFrameWork::SendDept31Cmd1(const ArrestRecord& kRecord)
+bool GameSocial::SendDept31Cmd1(const ArrestRecord& kRecord)
 {
-    return SendRequest(BuildRawRequest(31, 1, RequestRoute::World, kRecord.aucBytes, sizeof(kRecord.aucBytes)));
+    return m_rkGame.SendRequest(BuildRawRequest(31, 1, RequestRoute::World, kRecord.aucBytes, sizeof(kRecord.aucBytes)));
 }
 
-bool GameFrameWork::SendDept31Cmd9(const ArrestRecord& kRecord)
+bool GameSocial::SendDept31Cmd9(const ArrestRecord& kRecord)
 {
-    return SendRequest(BuildRawRequest(31, 9, RequestRoute::World, kRecord.aucBytes, sizeof(kRecord.aucBytes)));
+    return m_rkGame.SendRequest(BuildRawRequest(31, 9, RequestRoute::World, kRecord.aucBytes, sizeof(kRecord.aucBytes)));
 }
 
-void GameFrameWork::SetReportText(const std::string& kText)
+void GameSocial::SetReportText(const std::string& kText)
 {
     m_kReportText = kText.substr(0, kReportTextLimit);
 }
 
-bool GameFrameWork::SendReport(const char* pcName, const char* pcCategory, const char* pcSubject)
+bool GameSocial::SendReport(const char* pcName, const char* pcCategory, const char* pcSubject)
 {
     if (m_kReportText.empty())
     {
@@ -203,47 +204,47 @@ bool GameFrameWork::SendReport(const char* pcName, const char* pcCategory, const
     pucLength[0] = static_cast<uint8_t>(uiLength & 0xFF);
     pucLength[1] = static_cast<uint8_t>(uiLength >> 8);
     std::memcpy(pucLength + 2, m_kReportText.data(), uiLength);
-    return SendRequest(BuildRawRequest(32, 1, RequestRoute::World, kBody.data(), kBody.size()));
+    return m_rkGame.SendRequest(BuildRawRequest(32, 1, RequestRoute::World, kBody.data(), kBody.size()));
 }
 
-bool GameFrameWork::SendDept32Cmd3(uint32_t uiReportNumber)
+bool GameSocial::SendDept32Cmd3(uint32_t uiReportNumber)
 {
     // The withdrawal belongs to the report window: without it nothing goes out.
-    if (m_kWindows.m_pkReportWin == nullptr)
+    if (m_rkGame.GetWindows().m_pkReportWin == nullptr)
         return false;
     const uint8_t aucBody[4] = {static_cast<uint8_t>(uiReportNumber & 0xFF), static_cast<uint8_t>(uiReportNumber >> 8 & 0xFF),
                                 static_cast<uint8_t>(uiReportNumber >> 16 & 0xFF), static_cast<uint8_t>(uiReportNumber >> 24)};
-    return SendRequest(BuildRawRequest(32, 3, RequestRoute::World, aucBody, sizeof(aucBody)));
+    return m_rkGame.SendRequest(BuildRawRequest(32, 3, RequestRoute::World, aucBody, sizeof(aucBody)));
 }
 
-void GameFrameWork::OpenReportWin()
+void GameSocial::OpenReportWin()
 {
-    if (m_kWindows.m_pkReportWin != nullptr)
-        RunGamePrisonWindowOp(this, GamePrisonWindowOp::kReportOpen);
+    if (m_rkGame.GetWindows().m_pkReportWin != nullptr)
+        RunGamePrisonWindowOp(&m_rkGame, GamePrisonWindowOp::kReportOpen);
 }
 
-bool GameFrameWork::SendDept42Cmd3(const uint8_t (&aucName)[16])
+bool GameSocial::SendDept42Cmd3(const uint8_t (&aucName)[16])
 {
     // A name the block list holds already is not sent again.
-    if (auto* pkBlock = dynamic_cast<BlockListWin*>(m_kWindows.m_pkBlockListWin); pkBlock != nullptr &&
+    if (auto* pkBlock = dynamic_cast<BlockListWin*>(m_rkGame.GetWindows().m_pkBlockListWin); pkBlock != nullptr &&
                                                                                    pkBlock->IsListed(aucName))
         return true;
-    return SendRequest(BuildDept42Cmd3(aucName));
+    return m_rkGame.SendRequest(BuildDept42Cmd3(aucName));
 }
 
-bool GameFrameWork::SendBlockRemove(const uint8_t (&aucName)[16])
+bool GameSocial::SendBlockRemove(const uint8_t (&aucName)[16])
 {
-    return SendRequest(BuildRawRequest(42, 7, RequestRoute::World, aucName, sizeof(aucName)));
+    return m_rkGame.SendRequest(BuildRawRequest(42, 7, RequestRoute::World, aucName, sizeof(aucName)));
 }
 
-bool GameFrameWork::SendDept2Cmd95(const uint8_t (&aucName)[16])
+bool GameSocial::SendDept2Cmd95(const uint8_t (&aucName)[16])
 {
-    return SendRequest(BuildRawRequest(2, 95, RequestRoute::World, aucName, sizeof(aucName)));
+    return m_rkGame.SendRequest(BuildRawRequest(2, 95, RequestRoute::World, aucName, sizeof(aucName)));
 }
 
 // ---- PRISON -----------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_PRISON_ARREST_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_PRISON_ARREST_ACK(ByteReader& rkPayload)
 {
     rkPayload.Skip(16);
     const uint16_t usCode = rkPayload.U16();
@@ -253,7 +254,7 @@ int GameFrameWork::On_NC_PRISON_ARREST_ACK(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PRISON_SENTENCE_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PRISON_SENTENCE_CMD(ByteReader& rkPayload)
 {
     const uint16_t usMinutes = rkPayload.U16();
     const std::string kName = ReadName16(rkPayload);
@@ -265,8 +266,8 @@ int GameFrameWork::On_NC_PRISON_SENTENCE_CMD(ByteReader& rkPayload)
                               strnlen(reinterpret_cast<const char*>(kRest.data()), kRest.size()));
     const std::string kMinutes = std::to_string(usMinutes);
     ShowBox(FormatTableText(GetTextByHash(kTextSentence), {kMinutes, kName, kReason}).c_str());
-    if (m_kWindows.m_pkPrisonTimeWin != nullptr)
-        RunGamePrisonWindowOp(this, GamePrisonWindowOp::kPrisonCountdown, static_cast<uintptr_t>(usMinutes) * 60);
+    if (m_rkGame.GetWindows().m_pkPrisonTimeWin != nullptr)
+        RunGamePrisonWindowOp(&m_rkGame, GamePrisonWindowOp::kPrisonCountdown, static_cast<uintptr_t>(usMinutes) * 60);
     if (usMinutes != 0)
     {
         SendDept14Cmd10();
@@ -274,13 +275,13 @@ int GameFrameWork::On_NC_PRISON_SENTENCE_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PRISON_RELEASE_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PRISON_RELEASE_CMD(ByteReader& rkPayload)
 {
     ShowBox(GetTextByHash(kTextReleased));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PRISON_RELEASE_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_PRISON_RELEASE_ACK(ByteReader& rkPayload)
 {
     rkPayload.Skip(16);
     const uint16_t usCode = rkPayload.U16();
@@ -292,31 +293,31 @@ int GameFrameWork::On_NC_PRISON_RELEASE_ACK(ByteReader& rkPayload)
 
 // ---- REPORT -----------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_REPORT_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_REPORT_ACK(ByteReader& rkPayload)
 {
     rkPayload.Skip(16);
     const uint32_t uiValue = rkPayload.U32();
     const uint16_t usCode = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    const bool bWindow = m_kWindows.m_pkReportWin != nullptr;
+    const bool bWindow = m_rkGame.GetWindows().m_pkReportWin != nullptr;
     if (usCode == kReportOk)
     {
         if (bWindow)
-            RunGamePrisonWindowOp(this, GamePrisonWindowOp::kReportValue, uiValue);
+            RunGamePrisonWindowOp(&m_rkGame, GamePrisonWindowOp::kReportValue, uiValue);
     }
     else
     {
         if (bWindow)
-            RunGamePrisonWindowOp(this, GamePrisonWindowOp::kReportRefused);
+            RunGamePrisonWindowOp(&m_rkGame, GamePrisonWindowOp::kReportRefused);
         if (const uint32_t uiText = FindCodeText(kReportAnswers, usCode); uiText != 0)
             ShowBox(GetTextByHash(uiText));
     }
-    SendRequest(BuildReservedByteRequest(32, 5, RequestRoute::World));
+    m_rkGame.SendRequest(BuildReservedByteRequest(32, 5, RequestRoute::World));
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_REPORT_CANCEL_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_REPORT_CANCEL_ACK(ByteReader& rkPayload)
 {
     const uint32_t uiValue = rkPayload.U32();
     const uint16_t usCode = rkPayload.U16();
@@ -324,10 +325,10 @@ int GameFrameWork::On_NC_REPORT_CANCEL_ACK(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     if (usCode == kReportOk)
     {
-        if (m_kWindows.m_pkReportWin != nullptr)
-            RunGamePrisonWindowOp(this, GamePrisonWindowOp::kReportCancelled, uiValue);
+        if (m_rkGame.GetWindows().m_pkReportWin != nullptr)
+            RunGamePrisonWindowOp(&m_rkGame, GamePrisonWindowOp::kReportCancelled, uiValue);
         ShowBox(GetTextByHash(kTextReportCancelled));
-        SendRequest(BuildReservedByteRequest(32, 5, RequestRoute::World));
+        m_rkGame.SendRequest(BuildReservedByteRequest(32, 5, RequestRoute::World));
     }
     else
     {
@@ -336,16 +337,16 @@ int GameFrameWork::On_NC_REPORT_CANCEL_ACK(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_REPORT_FORM_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_REPORT_FORM_CMD(ByteReader& rkPayload)
 {
     ReportFormRecord kForm;
     if (!ReadReportForm(rkPayload, kForm))
         return HandledLength(rkPayload);
-    const bool bWindow = m_kWindows.m_pkReportWin != nullptr;
+    const bool bWindow = m_rkGame.GetWindows().m_pkReportWin != nullptr;
     if (bWindow)
-        RunGamePrisonWindowOp(this, GamePrisonWindowOp::kReportNotSending);
+        RunGamePrisonWindowOp(&m_rkGame, GamePrisonWindowOp::kReportNotSending);
     if ((kForm.usCode == kReportOk || kForm.usCode == kReportEmptyForm) && bWindow)
-        RunGamePrisonWindowOp(this, GamePrisonWindowOp::kReportForm, reinterpret_cast<uintptr_t>(&kForm));
+        RunGamePrisonWindowOp(&m_rkGame, GamePrisonWindowOp::kReportForm, reinterpret_cast<uintptr_t>(&kForm));
     else if (kForm.usCode == kReportClosed)
         ShowBox(GetTextByHash(kTextReportFormClosed));
     return HandledLength(rkPayload);
@@ -353,7 +354,7 @@ int GameFrameWork::On_NC_REPORT_FORM_CMD(ByteReader& rkPayload)
 
 // ---- PROMISE ----------------------------------------------------------------------------------------
 
-int GameFrameWork::On_NC_PROMISE_ADD_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_ADD_ACK(ByteReader& rkPayload)
 {
     const uint16_t usCode = rkPayload.U16();
     const uint8_t* pucName = rkPayload.Span(16).data();
@@ -364,7 +365,7 @@ int GameFrameWork::On_NC_PROMISE_ADD_ACK(ByteReader& rkPayload)
     const CharNameKey kName = CharNameKey::FromBytes(pucName);
     if (usCode == kPromiseOk || usCode == kPromiseOkToo)
     {
-        if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
+        if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows()))
         {
             PromiseEntry kEntry;
             kEntry.SetName(kName);
@@ -383,7 +384,7 @@ int GameFrameWork::On_NC_PROMISE_ADD_ACK(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_ADDED_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_ADDED_CMD(ByteReader& rkPayload)
 {
     const std::string kName = ReadName16(rkPayload);
     if (rkPayload.Ok())
@@ -391,26 +392,26 @@ int GameFrameWork::On_NC_PROMISE_ADDED_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_REQUEST_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_REQUEST_CMD(ByteReader& rkPayload)
 {
     uint8_t aucRequest[32] = {};
     if (!rkPayload.Bytes(aucRequest, sizeof(aucRequest)))
         return HandledLength(rkPayload);
-    if (RunGameOperation(this, GameOperation::kDiceGameJoined))
+    if (RunGameOperation(&m_rkGame, GameOperation::kDiceGameJoined))
         return HandledLength(rkPayload);
     // The window keeps the request under its next tag and asks the player with that tag.
-    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
+    if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows()))
         pkWin->AddPendingRequest(aucRequest);
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_DEL_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_DEL_ACK(ByteReader& rkPayload)
 {
     const uint8_t ucResult = rkPayload.U8();
     const uint16_t usCode = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows);
+    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows());
     if (usCode != kPromiseOk)
         PrintSystemMessage(GetErrorCodeText(usCode));
     if (ucResult == 0)
@@ -424,7 +425,7 @@ int GameFrameWork::On_NC_PROMISE_DEL_ACK(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_REMOVE_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_REMOVE_ACK(ByteReader& rkPayload)
 {
     const uint8_t* pucName = rkPayload.Span(16).data();
     const uint16_t usCode = rkPayload.U16();
@@ -434,7 +435,7 @@ int GameFrameWork::On_NC_PROMISE_REMOVE_ACK(ByteReader& rkPayload)
     if (usCode == kPromiseOk)
     {
         PrintSystemMessage(Fill(kTextPromiseRemoved, kName.Text()).c_str());
-        if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
+        if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows()))
             pkWin->RemoveName(kName);
     }
     else
@@ -444,7 +445,7 @@ int GameFrameWork::On_NC_PROMISE_REMOVE_ACK(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_LEVEL_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_LEVEL_ACK(ByteReader& rkPayload)
 {
     const uint16_t usCode = rkPayload.U16();
     const uint8_t* pucName = rkPayload.Span(16).data();
@@ -453,7 +454,7 @@ int GameFrameWork::On_NC_PROMISE_LEVEL_ACK(ByteReader& rkPayload)
     const CharNameKey kName = CharNameKey::FromBytes(pucName);
     if (usCode == kPromiseOk || usCode == kPromiseOkToo)
     {
-        if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows))
+        if (HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows()))
         {
             PromiseEntry kEntry;
             kEntry.SetName(kName);
@@ -468,14 +469,14 @@ int GameFrameWork::On_NC_PROMISE_LEVEL_ACK(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_REMOVED_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_REMOVED_CMD(ByteReader& rkPayload)
 {
     const uint8_t* pucName = rkPayload.Span(16).data();
     const uint8_t ucKind = rkPayload.U8();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     const CharNameKey kName = CharNameKey::FromBytes(pucName);
-    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_kWindows);
+    HolyPromisWin* pkWin = game_handlers::PromiseWindowOf(m_rkGame.GetWindows());
     uint32_t uiText = 0;
     if (ucKind == 1)
         uiText = kTextPromiseRemovedKind1;
@@ -490,7 +491,7 @@ int GameFrameWork::On_NC_PROMISE_REMOVED_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_ITEMREWARD_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_ITEMREWARD_CMD(ByteReader& rkPayload)
 {
     const uint8_t ucCount = rkPayload.U8();
     // Only the entries the message holds are read.
@@ -516,7 +517,7 @@ int GameFrameWork::On_NC_PROMISE_ITEMREWARD_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_MONEYREWARD_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_MONEYREWARD_CMD(ByteReader& rkPayload)
 {
     const std::string kName = ReadName16(rkPayload);
     const uint64_t ulMoney = rkPayload.U64();
@@ -527,7 +528,7 @@ int GameFrameWork::On_NC_PROMISE_MONEYREWARD_CMD(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_GRADUATE_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_GRADUATE_ACK(ByteReader& rkPayload)
 {
     const uint16_t usCode = rkPayload.U16();
     const uint32_t uiFirst = rkPayload.U32();
@@ -536,18 +537,18 @@ int GameFrameWork::On_NC_PROMISE_GRADUATE_ACK(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     if (usCode == kGraduateOk)
     {
-        if (m_kWindows.m_pkMoveModeWin2 != nullptr)
-            RunGamePrisonWindowOp(this, GamePrisonWindowOp::kMoveModeValues, uiFirst, uiSecond);
+        if (m_rkGame.GetWindows().m_pkMoveModeWin2 != nullptr)
+            RunGamePrisonWindowOp(&m_rkGame, GamePrisonWindowOp::kMoveModeValues, uiFirst, uiSecond);
     }
-    else if (m_kWindows.m_pkNPCDialogWin != nullptr)
+    else if (m_rkGame.GetWindows().m_pkNPCDialogWin != nullptr)
     {
-        RunGamePrisonWindowOp(this, GamePrisonWindowOp::kNpcDialogPage, kGraduateNpcPage);
-        UiWindowManager::Get().OpenWindow(m_kWindows.m_pkNPCDialogWin);
+        RunGamePrisonWindowOp(&m_rkGame, GamePrisonWindowOp::kNpcDialogPage, kGraduateNpcPage);
+        UiWindowManager::Get().OpenWindow(m_rkGame.GetWindows().m_pkNPCDialogWin);
     }
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_GRADUATE_FAIL_ACK(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_GRADUATE_FAIL_ACK(ByteReader& rkPayload)
 {
     const uint16_t usCode = rkPayload.U16();
     if (rkPayload.Ok() && usCode == kGraduateFailed)
@@ -555,7 +556,7 @@ int GameFrameWork::On_NC_PROMISE_GRADUATE_FAIL_ACK(ByteReader& rkPayload)
     return HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_PROMISE_GRADUATE_CMD(ByteReader& rkPayload)
+int GameSocial::On_NC_PROMISE_GRADUATE_CMD(ByteReader& rkPayload)
 {
     const int64_t iMoney = rkPayload.I64();
     if (!rkPayload.Ok() || iMoney <= 0)

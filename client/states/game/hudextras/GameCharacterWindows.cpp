@@ -12,6 +12,7 @@
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/handlers/GamePrison.h"
@@ -154,12 +155,12 @@ std::string GameCharacterWindows::GetWeaponTitleName(uint16_t usMonsterId, uint8
 
 bool GameCharacterWindows::SendReportRequest(const char* pcName, const char* pcType, const char* pcDetails)
 {
-    return m_rkGame.SendReport(pcName, pcType, pcDetails);
+    return m_rkGame.Social().SendReport(pcName, pcType, pcDetails);
 }
 
 bool GameCharacterWindows::SendReportWithdrawal(uint32_t uiReportNumber)
 {
-    return m_rkGame.SendDept32Cmd3(uiReportNumber);
+    return m_rkGame.Social().SendDept32Cmd3(uiReportNumber);
 }
 
 bool GameCharacterWindows::FilterShoutText(std::string& rkText)

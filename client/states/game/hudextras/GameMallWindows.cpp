@@ -9,6 +9,7 @@
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/characters/character/Char.h"
 #include "client/ui/controls/MessageWin.h"
@@ -47,9 +48,9 @@ void GameCharacterWindows::SendArrestRequest(uint8_t ucCommand, const ArrestRequ
     ArrestRecord kRecord;
     std::copy(kBytes.begin(), kBytes.end(), kRecord.aucBytes);
     if (ucCommand == GMArrestWin::kArrestCommand)
-        m_rkGame.SendDept31Cmd1(kRecord);
+        m_rkGame.Social().SendDept31Cmd1(kRecord);
     else if (ucCommand == GMArrestWin::kChangeCommand)
-        m_rkGame.SendDept31Cmd9(kRecord);
+        m_rkGame.Social().SendDept31Cmd9(kRecord);
 }
 
 void GameCharacterWindows::ShowModelessMessage(const char* pcText)

@@ -6,6 +6,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -34,7 +35,7 @@ void CloseWindowsOnEntry(GameFrameWork& rkState)
         kUi.CloseWindow(rkWindows.m_pkRidePetWin);
     rkState.CloseItemUpgradeWin(false);
     rkState.Npc().SendDept8Cmd11();
-    rkState.CloseKingdomQuestWin();
+    rkState.Events().CloseKingdomQuestWin();
     if (PgWin* pkTooltip = GameTooltips::Get().pkItem; pkTooltip != nullptr && pkTooltip->IsVisible())
         pkTooltip->SetVisible(false);
 }

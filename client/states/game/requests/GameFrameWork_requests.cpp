@@ -13,6 +13,7 @@
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/characters/PartyInfo.h"
@@ -86,27 +87,27 @@ void GameFrameWork::SendPartyInvite(const char* pcName)
     SendRequest(BuildPartyInvite(pcName));
 }
 
-void GameFrameWork::SendDept14Cmd10()
+void GameSocial::SendDept14Cmd10()
 {
     if (PartyInfo::Get().GetMemberCount() <= 0)
     {
         PrintSystemMessage(GetTextByHash(kTextNoPartyForLead));
         return;
     }
-    SendRequest(BuildDept14Cmd10());
+    m_rkGame.SendRequest(BuildDept14Cmd10());
 }
 
-void GameFrameWork::SendDept14Cmd20(const char* pcName)
+void GameSocial::SendDept14Cmd20(const char* pcName)
 {
     if (pcName == nullptr || PartyInfo::Get().FindMember(MakePartyName(pcName)) == nullptr)
     {
         PrintSystemMessage(GetTextByHash(kTextKickNotMember));
         return;
     }
-    SendRequest(BuildDept14Cmd20(pcName));
+    m_rkGame.SendRequest(BuildDept14Cmd20(pcName));
 }
 
-void GameFrameWork::SendDept14Cmd40(const char* pcName)
+void GameSocial::SendDept14Cmd40(const char* pcName)
 {
     PartyInfo& rkParty = PartyInfo::Get();
     if (rkParty.GetMemberCount() <= 0)
@@ -119,7 +120,7 @@ void GameFrameWork::SendDept14Cmd40(const char* pcName)
         PrintSystemMessage(GetTextByHash(kTextLeadNotMember));
         return;
     }
-    SendRequest(BuildDept14Cmd40(pcName));
+    m_rkGame.SendRequest(BuildDept14Cmd40(pcName));
 }
 
 void GameFrameWork::SendTradeRequest(uint16_t usHandle)

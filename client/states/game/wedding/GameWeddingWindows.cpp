@@ -10,6 +10,7 @@
 #include "client/data/text/ErrorCodeText.h"
 #include "client/states/game/events/GameWedding.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/pattern/WindowRequest.h"
@@ -98,17 +99,17 @@ public:
     void PostCommunityTabEvent(uint32_t uiTab) override
     {
         if (GameFrameWork* pkState = CurrentGame())
-            pkState->PostCommunityTabEvent(uiTab);
+            pkState->Social().PostCommunityTabEvent(uiTab);
     }
     void CloseSocialTabWin() override
     {
         if (GameFrameWork* pkState = CurrentGame())
-            pkState->CloseSocialTabWin();
+            pkState->Social().CloseSocialTabWin();
     }
     void HideTextTooltipOf(PgWin* pkOwner) override
     {
         if (GameFrameWork* pkState = CurrentGame())
-            pkState->HideTextTooltipOf(pkOwner);
+            pkState->Social().HideTextTooltipOf(pkOwner);
     }
     const char* FindMapName(uint16_t usMapId) const override
     {

@@ -4,9 +4,10 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/windows/pattern/WindowRequest.h"
 
-void GameFrameWork::PostCommunityTabEvent(uint32_t uiTab)
+void GameSocial::PostCommunityTabEvent(uint32_t uiTab)
 {
     if (uiTab >= static_cast<uint32_t>(kSocialTabCount))
         return;
@@ -15,32 +16,32 @@ void GameFrameWork::PostCommunityTabEvent(uint32_t uiTab)
     ShowSocialTab(static_cast<int32_t>(uiTab));
 }
 
-void GameFrameWork::OpenFriendAddWin()
+void GameSocial::OpenFriendAddWin()
 {
     OpenFriendAddWinForTarget();
 }
 
-void GameFrameWork::OpenPromiseAddWin()
+void GameSocial::OpenPromiseAddWin()
 {
     OpenPromiseAddWinForTarget();
 }
 
-void GameFrameWork::BringAddWinToFront(PgWin* pkTabWin)
+void GameSocial::BringAddWinToFront(PgWin* pkTabWin)
 {
     if (pkTabWin == nullptr)
         return;
-    if (pkTabWin == m_kWindows.m_pkFriendWin)
+    if (pkTabWin == m_rkGame.GetWindows().m_pkFriendWin)
         BringFriendAddWinToFront();
-    else if (pkTabWin == m_kWindows.m_pkHolyPromisWin)
+    else if (pkTabWin == m_rkGame.GetWindows().m_pkHolyPromisWin)
         BringPromiseAddWinToFront();
 }
 
-void GameFrameWork::SendToWorld(const WindowRequest& kRequest)
+void GameSocial::SendToWorld(const WindowRequest& kRequest)
 {
     GameRequest kGame;
     kGame.ucDepartment = kRequest.ucDepartment;
     kGame.usCommand = kRequest.ucCommand;
     kGame.eRoute = RequestRoute::World;
     kGame.kBody = kRequest.kBody;
-    SendRequest(std::optional<GameRequest>(std::move(kGame)));
+    m_rkGame.SendRequest(std::optional<GameRequest>(std::move(kGame)));
 }

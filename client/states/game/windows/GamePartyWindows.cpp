@@ -10,6 +10,7 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/windows/party/PartyWindowSet.h"
 #include "platform/os/ByteReader.h"
@@ -61,7 +62,7 @@ Char* FindPartyMemberChar(const char* pcName)
 }
 }  // namespace
 
-bool GameFrameWork::GetPartyMemberView(const char* pcName, PartyMemberView& rkOut)
+bool GameSocial::GetPartyMemberView(const char* pcName, PartyMemberView& rkOut)
 {
     rkOut = PartyMemberView();
     Char* pkChar = FindPartyMemberChar(pcName);
@@ -74,20 +75,20 @@ bool GameFrameWork::GetPartyMemberView(const char* pcName, PartyMemberView& rkOu
     return true;
 }
 
-void GameFrameWork::SelectPartyMemberTarget(const char* pcName)
+void GameSocial::SelectPartyMemberTarget(const char* pcName)
 {
     if (Char* pkChar = FindPartyMemberChar(pcName))
-        Action().SelectTarget(pkChar);
+        m_rkGame.Action().SelectTarget(pkChar);
 }
 
-void GameFrameWork::ShowPartyMemberMenu(const char* pcName)
+void GameSocial::ShowPartyMemberMenu(const char* pcName)
 {
-    Action().ShowCharacterMenu(pcName);
+    m_rkGame.Action().ShowCharacterMenu(pcName);
 }
 
-void GameFrameWork::UpdatePartyWindows()
+void GameSocial::UpdatePartyWindows()
 {
-    const GamePartyWindows& rkParty = m_kWindows.m_kPartyWindows;
+    const GamePartyWindows& rkParty = m_rkGame.GetWindows().m_kPartyWindows;
     RefreshPartyWindows(rkParty.apkFull, rkParty.apkSmall);
     // The interface is not switched off by anything yet: the windows of the members stay shown.
     SetPartyWindowsHidden(rkParty.Current(), false);
@@ -100,7 +101,7 @@ void InstallGamePartyWindows()
     rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
         if (eStep == GameStep::kPartyWindows && pkState != nullptr)
         {
-            pkState->UpdatePartyWindows();
+            pkState->Social().UpdatePartyWindows();
             return;
         }
         if (kNextStep)

@@ -7,6 +7,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/SlideListWin.h"
@@ -50,7 +51,7 @@ PgWin* FrontInputWindow(const UiWindowManager& kUi)
 }
 }  // namespace
 
-void GameFrameWork::AskRemoveFriend(const CharNameKey& kName)
+void GameSocial::AskRemoveFriend(const CharNameKey& kName)
 {
     if (kName.IsEmpty())
         return;
@@ -65,19 +66,19 @@ void GameFrameWork::AskRemoveFriend(const CharNameKey& kName)
     FrameWorkMessage kConfirm;
     kConfirm.auiArgs[0] = kRemoveFriendConfirmed;
     FrameWorkMessage kCancel;
-    pkBox->SetButtonCommands(this, &kConfirm, &kCancel, &kCancel);
+    pkBox->SetButtonCommands(&m_rkGame, &kConfirm, &kCancel, &kCancel);
 }
 
-void GameFrameWork::SendRemoveFriend()
+void GameSocial::SendRemoveFriend()
 {
     if (m_kFriendToRemove.IsEmpty())
         return;
-    SendRequest(BuildDept21Cmd5(PlayerCharData::Get().GetName(), m_kFriendToRemove.aucBytes));
+    m_rkGame.SendRequest(BuildDept21Cmd5(PlayerCharData::Get().GetName(), m_kFriendToRemove.aucBytes));
     // One confirmation, one request: a second 118 without a new question sends nothing.
     m_kFriendToRemove.Clear();
 }
 
-bool GameFrameWork::AskQuestion(const std::string& kText, PgEventSink* pkListener, int32_t iTag)
+bool GameSocial::AskQuestion(const std::string& kText, PgEventSink* pkListener, int32_t iTag)
 {
     MessageWin* pkBox = ShowMessageWin(kPromiseQuestionBoxKind, "%s", kText.c_str());
     if (pkBox == nullptr)
@@ -89,7 +90,7 @@ bool GameFrameWork::AskQuestion(const std::string& kText, PgEventSink* pkListene
     return true;
 }
 
-void GameFrameWork::ShowTextTooltip(const std::vector<TextTooltipLine>& kLines, PgWin* pkOwner)
+void GameSocial::ShowTextTooltip(const std::vector<TextTooltipLine>& kLines, PgWin* pkOwner)
 {
     TextLineTooltip* pkTooltip = SharedTextTooltip();
     if (pkTooltip == nullptr)
@@ -107,7 +108,7 @@ void GameFrameWork::ShowTextTooltip(const std::vector<TextTooltipLine>& kLines, 
     GameTooltips::Get().pkText->SetPosition(kUi.GetPointerX(), kUi.GetPointerY());
 }
 
-void GameFrameWork::HideTextTooltipOf(PgWin* pkOwner)
+void GameSocial::HideTextTooltipOf(PgWin* pkOwner)
 {
     TextLineTooltip* pkTooltip = SharedTextTooltip();
     if (pkTooltip == nullptr || pkOwner == nullptr || pkTooltip->GetOwnerWin() != pkOwner)

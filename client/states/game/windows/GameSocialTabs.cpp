@@ -3,6 +3,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -19,21 +20,21 @@ bool SocialIsShown(const PgWin* pkWin)
 
 }  // namespace
 
-PgWin* GameFrameWork::GetSocialTabWin(int32_t iTab) const
+PgWin* GameSocial::GetSocialTabWin(int32_t iTab) const
 {
     switch (iTab)
     {
-    case 0: return m_kWindows.m_pkFriendWin;
-    case 1: return m_kWindows.m_pkGuildWin;
-    case 2: return m_kWindows.m_pkPartyMatchingWin;
-    case 3: return m_kWindows.m_pkWeddingInfoWin;
-    case 4: return m_kWindows.m_pkHolyPromisWin;
-    case 5: return m_kWindows.m_pkGuildAcademyWin;
+    case 0: return m_rkGame.GetWindows().m_pkFriendWin;
+    case 1: return m_rkGame.GetWindows().m_pkGuildWin;
+    case 2: return m_rkGame.GetWindows().m_pkPartyMatchingWin;
+    case 3: return m_rkGame.GetWindows().m_pkWeddingInfoWin;
+    case 4: return m_rkGame.GetWindows().m_pkHolyPromisWin;
+    case 5: return m_rkGame.GetWindows().m_pkGuildAcademyWin;
     default: return nullptr;
     }
 }
 
-void GameFrameWork::ShowSocialTab(int32_t iTab)
+void GameSocial::ShowSocialTab(int32_t iTab)
 {
     m_iSocialTab = iTab;
     if (iTab < 0 || iTab >= kSocialTabCount)
@@ -41,34 +42,34 @@ void GameFrameWork::ShowSocialTab(int32_t iTab)
     PgWin* pkWin = GetSocialTabWin(iTab);
     if (iTab == 1)
     {
-        SendRequest(BuildEmptyRequest(29, 190, RequestRoute::World));
-        SendRequest(BuildEmptyRequest(29, 195, RequestRoute::World));
-        SendRequest(BuildEmptyRequest(38, 7, RequestRoute::World));
+        m_rkGame.SendRequest(BuildEmptyRequest(29, 190, RequestRoute::World));
+        m_rkGame.SendRequest(BuildEmptyRequest(29, 195, RequestRoute::World));
+        m_rkGame.SendRequest(BuildEmptyRequest(38, 7, RequestRoute::World));
     }
     else if (iTab == 5)
-        SendRequest(BuildEmptyRequest(38, 7, RequestRoute::World));
+        m_rkGame.SendRequest(BuildEmptyRequest(38, 7, RequestRoute::World));
     if (pkWin == nullptr)
         return;
-    m_kWindows.m_pkShownSocialWin = pkWin;
-    if (PgWin* pkFriend = m_kWindows.m_pkFriendWin)
+    m_rkGame.GetWindows().m_pkShownSocialWin = pkWin;
+    if (PgWin* pkFriend = m_rkGame.GetWindows().m_pkFriendWin)
         pkWin->SetPosition(pkFriend->GetX(), pkFriend->GetY());
     UiWindowManager::Get().OpenWindow(pkWin);
 }
 
-void GameFrameWork::CloseSocialTabWin()
+void GameSocial::CloseSocialTabWin()
 {
-    PgWin* pkShown = m_kWindows.m_pkShownSocialWin;
+    PgWin* pkShown = m_rkGame.GetWindows().m_pkShownSocialWin;
     if (pkShown == nullptr)
         return;
-    if (PgWin* pkFriend = m_kWindows.m_pkFriendWin)
+    if (PgWin* pkFriend = m_rkGame.GetWindows().m_pkFriendWin)
         pkFriend->SetPosition(pkShown->GetX(), pkShown->GetY());
     UiWindowManager::Get().CloseWindow(pkShown);
-    m_kWindows.m_pkShownSocialWin = nullptr;
+    m_rkGame.GetWindows().m_pkShownSocialWin = nullptr;
 }
 
-void GameFrameWork::ToggleSocialWin()
+void GameSocial::ToggleSocialWin()
 {
-    PgWin* pkShown = m_kWindows.m_pkShownSocialWin;
+    PgWin* pkShown = m_rkGame.GetWindows().m_pkShownSocialWin;
     if (pkShown != nullptr && SocialIsShown(pkShown))
     {
         if (m_iSocialTab != 0)
@@ -86,19 +87,19 @@ void GameFrameWork::ToggleSocialWin()
     }
     if (pkShown != nullptr)
         CloseSocialTabWin();
-    PgWin* pkFriend = m_kWindows.m_pkFriendWin;
+    PgWin* pkFriend = m_rkGame.GetWindows().m_pkFriendWin;
     m_iSocialTab = 0;
     if (pkFriend == nullptr)
         return;
-    m_kWindows.m_pkShownSocialWin = pkFriend;
+    m_rkGame.GetWindows().m_pkShownSocialWin = pkFriend;
     UiWindowManager::Get().OpenWindow(pkFriend);
 }
 
-void GameFrameWork::ToggleSocialTab(int32_t iTab)
+void GameSocial::ToggleSocialTab(int32_t iTab)
 {
     if (iTab < 1 || iTab >= kSocialTabCount)
         return;
-    if (SocialIsShown(m_kWindows.m_pkShownSocialWin) && m_iSocialTab == iTab)
+    if (SocialIsShown(m_rkGame.GetWindows().m_pkShownSocialWin) && m_iSocialTab == iTab)
     {
         CloseSocialTabWin();
         m_iSocialTab = -1;
@@ -108,9 +109,9 @@ void GameFrameWork::ToggleSocialTab(int32_t iTab)
     ShowSocialTab(iTab);
 }
 
-void GameFrameWork::ShowPartyMatchingTab()
+void GameSocial::ShowPartyMatchingTab()
 {
-    if (m_kWindows.m_pkPartyMatchingWin != nullptr && m_kWindows.m_pkShownSocialWin == m_kWindows.m_pkPartyMatchingWin)
+    if (m_rkGame.GetWindows().m_pkPartyMatchingWin != nullptr && m_rkGame.GetWindows().m_pkShownSocialWin == m_rkGame.GetWindows().m_pkPartyMatchingWin)
     {
         CloseSocialTabWin();
         return;
@@ -119,17 +120,17 @@ void GameFrameWork::ShowPartyMatchingTab()
     ShowSocialTab(2);
 }
 
-void GameFrameWork::TogglePartyWinSize()
+void GameSocial::TogglePartyWinSize()
 {
-    GamePartyWindows& rkParty = m_kWindows.m_kPartyWindows;
-    if (IsEditFocused())
+    GamePartyWindows& rkParty = m_rkGame.GetWindows().m_kPartyWindows;
+    if (GameFrameWork::IsEditFocused())
         return;
     // Each window of the other look takes the buff filter of its counterpart; both looks are
     // refilled from the party record.
     TogglePartyWindowLook(rkParty.apkFull, rkParty.apkSmall, rkParty.ucForm);
 }
 
-void GameFrameWork::StartWhisper(const char* pcName)
+void GameSocial::StartWhisper(const char* pcName)
 {
     CharNameKey kName;
     kName.Set(pcName);
@@ -139,8 +140,8 @@ void GameFrameWork::StartWhisper(const char* pcName)
         return;
     // The partner becomes the whisper target and a recent partner; the chat window shows it in
     // its whisper-name box on the whisper tab, with an empty input.
-    Chat().SetWhisperTarget(acName);
-    Chat().AddRecentWhisperName(acName);
-    if (Chat().GetChatDisplayWin() != nullptr)
-        Chat().GetChatDisplayWin()->SetWhisperTarget(true);
+    m_rkGame.Chat().SetWhisperTarget(acName);
+    m_rkGame.Chat().AddRecentWhisperName(acName);
+    if (m_rkGame.Chat().GetChatDisplayWin() != nullptr)
+        m_rkGame.Chat().GetChatDisplayWin()->SetWhisperTarget(true);
 }

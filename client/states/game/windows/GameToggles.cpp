@@ -10,6 +10,8 @@
 #include "client/states/game/npc/GameNpcShopWindows.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/windows/GameInterface.h"
+#include "client/states/game/events/GameEvents.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -190,9 +192,9 @@ void GameFrameWork::OpenKingdomQuestWin()
     SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
 }
 
-void GameFrameWork::CloseKingdomQuestWin()
+void GameEvents::CloseKingdomQuestWin()
 {
-    ToggleClose(m_kWindows.m_pkKingdomQuestWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkKingdomQuestWin);
 }
 
 void GameQuests::OpenQuestWinPage(int32_t)
@@ -246,20 +248,20 @@ void GameFrameWork::CloseActionWin()
     ToggleClose(m_kWindows.m_pkActionWin);
 }
 
-void GameFrameWork::BringFriendAddWinToFront()
+void GameSocial::BringFriendAddWinToFront()
 {
-    if (m_kWindows.m_pkFriendAddWin != nullptr)
-        UiWindowManager::Get().BringToFront(m_kWindows.m_pkFriendAddWin);
+    if (m_rkGame.GetWindows().m_pkFriendAddWin != nullptr)
+        UiWindowManager::Get().BringToFront(m_rkGame.GetWindows().m_pkFriendAddWin);
 }
 
-void GameFrameWork::CloseFriendAddWin()
+void GameSocial::CloseFriendAddWin()
 {
-    ToggleClose(m_kWindows.m_pkFriendAddWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkFriendAddWin);
 }
 
-void GameFrameWork::OpenFriendAddWinForTarget()
+void GameSocial::OpenFriendAddWinForTarget()
 {
-    PgWin* pkWin = m_kWindows.m_pkFriendAddWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkFriendAddWin;
     if (pkWin == nullptr)
         return;
     // A player as target gives its name to the input.
@@ -270,25 +272,25 @@ void GameFrameWork::OpenFriendAddWinForTarget()
     ToggleOpen(pkWin);
 }
 
-void GameFrameWork::OpenPromiseAddWinForTarget()
+void GameSocial::OpenPromiseAddWinForTarget()
 {
-    ToggleOpen(m_kWindows.m_pkHolyPromiseAddWin);
+    ToggleOpen(m_rkGame.GetWindows().m_pkHolyPromiseAddWin);
 }
 
-void GameFrameWork::BringPromiseAddWinToFront()
+void GameSocial::BringPromiseAddWinToFront()
 {
-    if (m_kWindows.m_pkHolyPromiseAddWin != nullptr)
-        UiWindowManager::Get().BringToFront(m_kWindows.m_pkHolyPromiseAddWin);
+    if (m_rkGame.GetWindows().m_pkHolyPromiseAddWin != nullptr)
+        UiWindowManager::Get().BringToFront(m_rkGame.GetWindows().m_pkHolyPromiseAddWin);
 }
 
-void GameFrameWork::ClosePromiseAddWin()
+void GameSocial::ClosePromiseAddWin()
 {
-    ToggleClose(m_kWindows.m_pkHolyPromiseAddWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkHolyPromiseAddWin);
 }
 
-void GameFrameWork::CloseBlockListWin()
+void GameSocial::CloseBlockListWin()
 {
-    ToggleClose(m_kWindows.m_pkBlockListWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkBlockListWin);
 }
 
 void GameFrameWork::OpenMysteryVaultWin()

@@ -18,6 +18,7 @@
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/world/minihouse/FurnitureObject.h"
 #include "client/world/minihouse/MiniHouseSeats.h"
@@ -252,7 +253,7 @@ void GameMaps::SendRequest(const WindowRequest& kRequest)
 
 void GameMaps::TogglePartyMatchingWin()
 {
-    m_rkGame.ShowPartyMatchingTab();
+    m_rkGame.Social().ShowPartyMatchingTab();
 }
 
 std::vector<FullMapViewRow> GameMaps::GetMapViewRows()

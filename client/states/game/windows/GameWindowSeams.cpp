@@ -14,6 +14,8 @@
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/windows/GameInterface.h"
+#include "client/states/game/events/GameEvents.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/windows/worldmap/WingStoneWin.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -142,7 +144,7 @@ bool GameFrameWork::CloseLastEscapeWindow()
     else if (pkLast == w.m_pkStorageWin)
         CloseStorageWin();
     else if (pkLast == w.m_pkKingdomQuestWin)
-        CloseKingdomQuestWin();
+        Events().CloseKingdomQuestWin();
     else if (pkLast == w.m_pkItemUpgradeWin)
         CloseItemUpgradeWin(true);
     else if (pkLast == w.m_pkHelpWin)
@@ -158,7 +160,7 @@ bool GameFrameWork::CloseLastEscapeWindow()
     else if (pkLast == w.m_pkShopWin)
         CloseShopWin();
     else if (pkLast == m_kWindows.m_pkShownSocialWin)
-        CloseSocialTabWin();
+        Social().CloseSocialTabWin();
     else if (auto* pkBox = dynamic_cast<MessageBoxWin*>(pkLast); pkBox != nullptr && pkLast == w.m_pkMessageBoxWin)
         pkBox->AnswerBySelf();  // the server waits for an answer: Escape gives the box's own
     else

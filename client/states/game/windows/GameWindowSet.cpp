@@ -7,6 +7,7 @@
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/hudextras/GameHud.h"
@@ -431,7 +432,7 @@ void GameFrameWork::ClearGameWindows()
     WinSetSaveAndDestroy(w.m_pkOptionBaseWin);
 
     WinSetSaveAndDestroy(w.m_pkPartyMatchingWin);
-    ReleasePartyInvitePrompt();
+    Social().ReleasePartyInvitePrompt();
     WinSetSaveAndDestroy(w.m_pkWeddingInfoWin);
     WinSetSaveAndDestroy(w.m_pkHolyPromisWin);
     WinSetSaveAndDestroy(w.m_pkHolyPromiseAddWin);
@@ -492,7 +493,7 @@ void GameFrameWork::ClearGameWindows()
     ReleasePopupMenus();
     w.m_kNpcServiceWins.clear();
     w.m_pkShownSocialWin = nullptr;
-    m_iSocialTab = -1;
+    Social().ForgetSocialTab();
     Chat().SetChatWindows(nullptr, nullptr, nullptr);
 }
 

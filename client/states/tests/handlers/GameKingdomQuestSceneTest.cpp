@@ -2,6 +2,7 @@
 // effect folder on entering (the sample data set's) in the window manager's model view; a scene
 // goes when its two seconds have run.
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/sample/SampleKingdomQuestEffects.h"
@@ -24,17 +25,17 @@ TEST_F(GameKingdomQuestSceneTest, SuccessAndFailurePlayTheirSampleScenesInTheMod
     ASSERT_TRUE(sample_kingdom_quest::WriteSampleKingdomQuestEffects(os::ResolvePath(GetProgramDir())));
     UiWindowManager& kUi = UiWindowManager::Get();
     auto upGame = std::make_unique<GameFrameWork>();
-    upGame->LoadQuestEffectNodes();
-    for (uint32_t i = 0; i < GameFrameWork::kQuestEffectCount; ++i)
-        ASSERT_NE(upGame->GetQuestEffectNode(i), nullptr) << "scene " << i;
-    NiNode* pkSuccess = upGame->GetQuestEffectNode(0);
-    NiNode* pkFailure = upGame->GetQuestEffectNode(1);
+    upGame->Events().LoadQuestEffectNodes();
+    for (uint32_t i = 0; i < GameEvents::kQuestEffectCount; ++i)
+        ASSERT_NE(upGame->Events().GetQuestEffectNode(i), nullptr) << "scene " << i;
+    NiNode* pkSuccess = upGame->Events().GetQuestEffectNode(0);
+    NiNode* pkFailure = upGame->Events().GetQuestEffectNode(1);
 
     ByteReader kEmpty;
-    upGame->On_NC_KQ_SUCCESS_CMD(kEmpty);
+    upGame->Events().On_NC_KQ_SUCCESS_CMD(kEmpty);
     EXPECT_EQ(pkSuccess->GetParent(), kUi.GetOverlayNode());
     EXPECT_EQ(pkFailure->GetParent(), nullptr);
-    upGame->On_NC_KQ_FAIL_CMD(kEmpty);
+    upGame->Events().On_NC_KQ_FAIL_CMD(kEmpty);
     EXPECT_EQ(pkFailure->GetParent(), kUi.GetOverlayNode());
 
     kUi.Update(upGame->GetFrameTimeNow() + 2.5f);
@@ -48,10 +49,10 @@ TEST_F(GameKingdomQuestSceneTest, WithoutTheFilesNothingIsPlayed)
 {
     const uint32_t uiShown = UiWindowManager::Get().GetOverlayNode()->GetChildCount();
     auto upGame = std::make_unique<GameFrameWork>();
-    upGame->LoadQuestEffectNodes();
-    EXPECT_EQ(upGame->GetQuestEffectNode(0), nullptr);
+    upGame->Events().LoadQuestEffectNodes();
+    EXPECT_EQ(upGame->Events().GetQuestEffectNode(0), nullptr);
     ByteReader kEmpty;
-    upGame->On_NC_KQ_SUCCESS_CMD(kEmpty);
+    upGame->Events().On_NC_KQ_SUCCESS_CMD(kEmpty);
     EXPECT_EQ(UiWindowManager::Get().GetOverlayNode()->GetChildCount(), uiShown);
 }
 }  // namespace kqscene_tests

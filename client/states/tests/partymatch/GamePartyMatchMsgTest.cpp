@@ -14,6 +14,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/controls/SlideListWin.h"
@@ -97,13 +98,13 @@ protected:
         UiSceneWriter kWriter;
         AddPartyMatchSceneNodes(kWriter);
         ASSERT_TRUE(kWriter.Save(std::string(GetResMenuPath()) + "Game/PartyMatching.nif"));
-        m_pkPage = CreatePartyMatchingWin(&m_kGame, &m_kGame);
+        m_pkPage = CreatePartyMatchingWin(&m_kGame, &m_kGame.Social());
         ASSERT_NE(m_pkPage, nullptr);
         m_kGame.GetWindows().m_pkPartyMatchingWin = m_pkPage;
     }
     void TearDown() override
     {
-        m_kGame.ReleasePartyInvitePrompt();
+        m_kGame.Social().ReleasePartyInvitePrompt();
         m_kGame.GetWindows() = GameWindows();
         m_kGame.ReleaseSessions();
         UiWindowManager::Get().DestroyAllWindows();
@@ -140,7 +141,7 @@ protected:
         m_kGame.SendRequest(BuildEmptyRequest(2, 99, RequestRoute::World));
         return World(1) == MatchFrames{MatchFrame(2, 99)};
     }
-    PartyMatchingMsgWin* Prompt() const { return dynamic_cast<PartyMatchingMsgWin*>(m_kGame.GetPartyInvitePrompt()); }
+    PartyMatchingMsgWin* Prompt() const { return dynamic_cast<PartyMatchingMsgWin*>(m_kGame.Social().GetPartyInvitePrompt()); }
 
     LoopbackPeer m_kZone;
     LoopbackPeer m_kWorld;
@@ -227,7 +228,7 @@ TEST_F(GamePartyMatchMsgTest, AnInvitationIsAskedAndItsTimeOutRefusesOnce)
     UiWindowManager::Get().Update(0.0f);
     EXPECT_EQ(World(1), MatchFrames{MatchFrame(14, 5, MatchName("Corwin"))});
     EXPECT_TRUE(NothingSentOnWorld()) << "one answer only";
-    EXPECT_FALSE(UiWindowManager::Get().IsAlive(m_kGame.GetPartyInvitePrompt()));
+    EXPECT_FALSE(UiWindowManager::Get().IsAlive(m_kGame.Social().GetPartyInvitePrompt()));
     EXPECT_FALSE(PartyInfo::Get().IsInvitationPending());
 
     // Accepted from the prompt's button.
@@ -240,7 +241,7 @@ TEST_F(GamePartyMatchMsgTest, AnInvitationIsAskedAndItsTimeOutRefusesOnce)
     // the next one is asked again.
     Send(14, 3, MatchName("Corwin"));
     ASSERT_TRUE(PartyInfo::Get().IsInvitationPending());
-    m_kGame.ReleasePartyInvitePrompt();
+    m_kGame.Social().ReleasePartyInvitePrompt();
     EXPECT_FALSE(PartyInfo::Get().IsInvitationPending());
     Send(14, 3, MatchName("Corwin"));
     ASSERT_NE(Prompt(), nullptr);

@@ -16,6 +16,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/handlers/GameChar59.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/tournament/GameTournamentItems.h"
@@ -132,7 +133,7 @@ TEST_F(GameTournamentItemsTest, TheStorageMessageFillsTheTableAndOpensTheWindow)
     for (uint8_t uc : {1, 0x02, 0x10, 0xE8, 0x03, 4})
         kBody.push_back(uc);
     ByteReader kReader(kBody.data(), kBody.size());
-    m_upGame->On_NC_GT_STORAGE_ACK(kReader);
+    m_upGame->Events().On_NC_GT_STORAGE_ACK(kReader);
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkWin));
     ASSERT_NE(GuildTournamentStorage::Get().GetItem(2), nullptr);
     EXPECT_EQ(GuildTournamentStorage::Get().GetItem(2)->GetCount(), 4u);

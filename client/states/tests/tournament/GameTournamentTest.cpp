@@ -20,6 +20,7 @@
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameMaps.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/tournament/GameTournament.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -257,7 +258,7 @@ TEST_F(GameTournamentTest, TheGuildWarCommandShowsItsTextInTheNoticeWindow)
         std::vector<uint8_t> kBody;
         GtiPut32(kBody, uiCode);
         ByteReader kReader(kBody.data(), kBody.size());
-        m_upGame->On_NC_EVENT_GUILDWAR_CMD(kReader);
+        m_upGame->Events().On_NC_EVENT_GUILDWAR_CMD(kReader);
     };
     Command(8225);
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkNotice));
