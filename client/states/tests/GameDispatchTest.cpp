@@ -544,6 +544,65 @@ TEST_F(GameDispatchTest, TheTableHoldsExactlyTheListedPairs)
     }
 }
 
+// Each handler entry names the owner of its concern, and only handler entries name one. Whole
+// departments belong to one owner; the mixed ones are listed by pair. The state's core keeps the
+// messages of its own life cycle: the map and server moves and the return to the selection.
+TEST(GameDispatchOwnersTest, EachHandlerNamesTheOwnerOfItsConcern)
+{
+    struct DepartmentOwner
+    {
+        int iDepartment;
+        const char* pcOwner;
+    };
+    static constexpr DepartmentOwner akDepartments[] = {
+        {7, "GameView"},        {9, "GameBattle"},     {12, "GameItems"},  {14, "GameSocial"},
+        {15, "GameItems"},      {17, "GameQuests"},    {18, "GameQuests"}, {19, "GameTrade"},
+        {20, "GameTrade"},      {21, "GameSocial"},    {22, "GameEvents"}, {23, "GameCharacterWindows"},
+        {24, "GameCharacterWindows"}, {25, "GameQuests"}, {26, "GameTrade"}, {29, "GameEvents"},
+        {31, "GameSocial"},     {32, "GameSocial"},    {35, "GameMiniHouse"}, {36, "GameItems"},
+        {37, "GameSocial"},     {38, "GameEvents"},    {42, "GameSocial"}, {45, "GameSocial"}};
+    struct PairOwner
+    {
+        int iDepartment;
+        int iCommand;
+        const char* pcOwner;
+    };
+    static constexpr PairOwner akPairs[] = {
+        {2, 16, "GameEvents"},           {2, 18, "GameCharacterRecords"}, {2, 66, "GameChat"},
+        {2, 69, "GameChat"},             {2, 96, "GameCharacterRecords"}, {3, 20, "GameFrameWork"},
+        {3, 23, "GameFrameWork"},        {3, 36, "GameCharacterRecords"}, {4, 51, "GameCharacterRecords"},
+        {4, 77, "GameBattle"},           {4, 79, "GameFrameWork"},        {4, 80, "GameFrameWork"},
+        {4, 212, "GameCharacterRecords"}, {6, 5, "GameView"},             {6, 9, "GameFrameWork"},
+        {6, 10, "GameFrameWork"},        {6, 21, "GameCharacterRecords"}, {8, 2, "GameChat"},
+        {8, 31, "GameChat"},             {8, 9, "GameBattle"},            {27, 15, "GameCharacterRecords"},
+        {27, 1, "GameEvents"}};
+    size_t uiChecked = 0;
+    for (const GameRoute& kRoute : GetGameRoutes())
+    {
+        SCOPED_TRACE(std::to_string(kRoute.ucDepartment) + "/" + std::to_string(kRoute.usCommand));
+        if (kRoute.eKind != GameRouteKind::kHandler)
+        {
+            EXPECT_EQ(kRoute.pcOwner, nullptr);
+            continue;
+        }
+        ASSERT_NE(kRoute.pcOwner, nullptr);
+        for (const DepartmentOwner& kOwner : akDepartments)
+            if (kOwner.iDepartment == kRoute.ucDepartment)
+            {
+                EXPECT_STREQ(kRoute.pcOwner, kOwner.pcOwner);
+                ++uiChecked;
+            }
+    }
+    EXPECT_GT(uiChecked, 250u);
+    for (const PairOwner& kPair : akPairs)
+    {
+        const GameRoute* pkRoute = FindGameRoute(kPair.iDepartment, kPair.iCommand);
+        ASSERT_NE(pkRoute, nullptr) << kPair.iDepartment << "/" << kPair.iCommand;
+        ASSERT_NE(pkRoute->pcOwner, nullptr) << kPair.iDepartment << "/" << kPair.iCommand;
+        EXPECT_STREQ(pkRoute->pcOwner, kPair.pcOwner) << kPair.iDepartment << "/" << kPair.iCommand;
+    }
+}
+
 TEST_F(GameDispatchTest, EveryHandlerPairReachesItsNamedEntryAfterTheListeners)
 {
     // The listener hangs under the tree's root and sees every message first.

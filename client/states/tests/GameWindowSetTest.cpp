@@ -2617,7 +2617,7 @@ TEST_F(GameStateInstallTest, TheKingdomQuestTimeMessageStartsTheTimeWindowsCount
     ASSERT_NE(dynamic_cast<KQuestTimeWin*>(W().m_pkKQuestTimeWin), nullptr);
     const auto Time = [this](std::vector<uint8_t> kBody) {
         ByteReader kReader(kBody.data(), kBody.size());
-        m_upGame->On_NC_MISC_KQTIME_CMD(kReader);
+        m_upGame->Events().On_NC_MISC_KQTIME_CMD(kReader);
         return KingdomQuestTimeLeft();
     };
     KingdomQuestTimeLeft() = 0;

@@ -18,6 +18,7 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
@@ -378,16 +379,16 @@ void GameSocial::RemoveFriend(uintptr_t uiNameRecord)
 void GameFrameWork::AnswerTradeRequest(bool bYes)
 {
     SendRequest(BuildEmptyRequest(19, bYes ? 6 : 3, RequestRoute::Zone));
-    ReleasePendingTradeQuestion();
+    Trade().ReleasePendingTradeQuestion();
 }
 
 void GameFrameWork::CancelTradeRequest()
 {
     // The time-out of a question that is still asked: a question answered, withdrawn or replaced
     // in the meantime sends no second refusal.
-    if (!IsTradeQuestionDue())
+    if (!Trade().IsTradeQuestionDue())
         return;
-    ReleasePendingTradeQuestion();
+    Trade().ReleasePendingTradeQuestion();
     SendRequest(BuildEmptyRequest(19, 3, RequestRoute::Zone));
 }
 

@@ -11,6 +11,7 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -326,10 +327,10 @@ void GameSocial::DeclinePartyInvitation()
     PartyInfo::Get().ClearInvitation();
 }
 
-void GameFrameWork::RequestTrade(Char* pkChar)
+void GameTrade::RequestTrade(Char* pkChar)
 {
-    if (m_kWindows.m_pkPopupMenuPanel != nullptr)
-        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkPopupMenuPanel);
+    if (m_rkGame.GetWindows().m_pkPopupMenuPanel != nullptr)
+        UiWindowManager::Get().CloseWindow(m_rkGame.GetWindows().m_pkPopupMenuPanel);
     if (pkChar != nullptr)
         SendTradeRequest(pkChar->GetHandle());
 }

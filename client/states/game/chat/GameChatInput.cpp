@@ -17,6 +17,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -329,7 +330,7 @@ bool GameChat::RunChatCommand(const char* pcText)
         const std::string kName(kText.size() > 6 ? kText.substr(6) : std::string_view());
         Char* pkChar = kName.empty() ? nullptr : CharMgr::Get().FindByName(kName.c_str());
         if (pkChar != nullptr && pkChar->GetClassId() != 0)
-            m_rkGame.RequestTrade(pkChar);
+            m_rkGame.Trade().RequestTrade(pkChar);
         return true;
     }
     if (ChatStartsWith(kText, "whisper"))

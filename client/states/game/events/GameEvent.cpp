@@ -335,7 +335,7 @@ void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
         Close(pkPanel);
         // The character is looked up now: it may have left the view since the menu opened.
         if (Char* pkChar = bName ? CharMgr::Get().FindByName(pcName) : nullptr; pkChar != nullptr)
-            SendTradeRequest(pkChar->GetHandle());
+            Trade().SendTradeRequest(pkChar->GetHandle());
         return;
     case PopupCommand::kPartyInvite:
         Close(pkPanel);

@@ -30,6 +30,8 @@ public:
     GameEvents& operator=(const GameEvents&) = delete;
 
     // ---- KQ handlers (GameKqMsg.cpp) -------------------------------------------------------------------
+    // (2, 16): the kingdom-quest time (kind 1 only).
+    int On_NC_MISC_KQTIME_CMD(ByteReader& rkPayload);
     int On_NC_KQ_ENTRY_CMD(ByteReader& rkPayload);
     int On_NC_KQ_JOIN_ACK(ByteReader& rkPayload);
     int On_NC_KQ_LEAVE_ACK(ByteReader& rkPayload);

@@ -316,27 +316,12 @@ public:
     // ---- Handlers of the dispatch table (each answers the payload's length) -----------------------
     // (4, 79) and (6, 9): the map-change record; the link state runs above this one.
     int On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload);
-    // (2, 16): the kingdom-quest time (kind 1 only).
-    int On_NC_MISC_KQTIME_CMD(ByteReader& rkPayload);
     // (2, 98), (2, 103): results.
     // (3, 20): the avatar list; the game is left for character selection.
     int On_NC_ACCOUNT_CHARLIST_ACK(ByteReader& rkPayload);
     // (3, 23): the item mall's browser closed; code 1667 sets the disconnect notice.
     int On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload);
 
-    // ---- STORE handlers (GameStoreHandlers.cpp); the store state is GameStoreState ------------------
-    int On_NC_STORE_OPEN_ACK(ByteReader& rkPayload);
-    int On_NC_STORE_OPEN_CMD(ByteReader& rkPayload);
-    int On_NC_STORE_CLOSE_ACK(ByteReader& rkPayload);
-    int On_NC_STORE_CLOSE_CMD(ByteReader& rkPayload);
-    // (26, 8) / (26, 9): a selling / buying store's contents; (26, 11) / (26, 12) their refreshes.
-    int On_NC_STORE_SELLLIST_ACK(ByteReader& rkPayload);
-    int On_NC_STORE_BUYLIST_ACK(ByteReader& rkPayload);
-    int On_NC_STORE_SELLREFRESH_CMD(ByteReader& rkPayload);
-    int On_NC_STORE_BUYREFRESH_CMD(ByteReader& rkPayload);
-    int On_NC_STORE_SLOTCOUNT_CMD(ByteReader& rkPayload);
-    int On_NC_STORE_RESULT_ACK(ByteReader& rkPayload);
-    int On_NC_STORE_SIGN_CMD(ByteReader& rkPayload);
 
     // (4, 80) and (6, 10): the 30-byte link record; the link state moves the game to that server.
     int On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload);
@@ -419,40 +404,6 @@ public:
     int32_t GetDisconnectBoxCount() const { return m_iDisconnectBoxes; }
 
 
-    // ---- TRADE and SOULSTONE handlers (GameTradeMsg.cpp) ---------------------------------------------
-    int On_NC_TRADE_PROPOSE_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_PROPOSECANCEL_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_PROPOSEREFUSE_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_START_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_CANCEL_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_FAIL_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_FULL_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_PUTITEM_ACK(ByteReader& rkPayload);
-    int On_NC_TRADE_OTHERITEM_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_OWNITEMOFF_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_OTHERITEMOFF_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_OTHERMONEY_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_UNLOCK_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_RESULT18_ACK(ByteReader& rkPayload);
-    int On_NC_TRADE_RESULT22_ACK(ByteReader& rkPayload);
-    int On_NC_TRADE_RESULT26_ACK(ByteReader& rkPayload);
-    int On_NC_TRADE_RESULT32_ACK(ByteReader& rkPayload);
-    int On_NC_TRADE_DONE_CMD(ByteReader& rkPayload);
-    int On_NC_TRADE_ABORT_CMD(ByteReader& rkPayload);
-    int On_NC_SOULSTONE_HPCOUNT_CMD(ByteReader& rkPayload);
-    int On_NC_SOULSTONE_SPCOUNT_CMD(ByteReader& rkPayload);
-    int On_NC_SOULSTONE_BUYFAIL_ACK(ByteReader& rkPayload);
-    int On_NC_SOULSTONE_USEFAIL_ACK(ByteReader& rkPayload);
-    int On_NC_SOULSTONE_HPUSE_ACK(ByteReader& rkPayload);
-    int On_NC_SOULSTONE_SPUSE_ACK(ByteReader& rkPayload);
-    int On_NC_SOULSTONE_SOMEONEHPUSE_CMD(ByteReader& rkPayload);
-    int On_NC_SOULSTONE_SOMEONESPUSE_CMD(ByteReader& rkPayload);
-    // Closes the trade window and clears the trade record (the trade is no longer open).
-    void EndTrade();
-    // The trade question box of another player's request (destroyed when still registered).
-    void ReleasePendingTradeQuestion();
-    // Whether a trade question is asked and its 15 seconds have run out.
-    bool IsTradeQuestionDue() const;
 
     // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
     GameWindows& GetWindows() { return m_kWindows; }
@@ -529,11 +480,6 @@ public:
 
 
     // ---- Targets, character actions and the character menu ---------------------------------------------
-    // The popup panel closed and a trade asked of the character ((19, 1)).
-    void RequestTrade(Char* pkChar);
-    // (19, 1) with the other character's handle: refused with its text while trades are refused,
-    // nothing while a trade question is shown; the text after sending printed.
-    void SendTradeRequest(uint16_t usHandle);
 
     // ---- Modes and answers of the main character (GameCharacterModes.cpp) -------------------------------
     // A trade request accepted ((19, 6)) or declined ((19, 3)); the own request cancelled ((19, 3)).
@@ -665,8 +611,6 @@ private:
 
     // Runs an inline action of the table; answers the value OnPacket returns.
     int RunInlineAction(int iDepartment, int iCommand, ByteReader& rkPayload, int iFallback);
-    // The store lists and refreshes (26/8, 26/9, 26/11, 26/12) into the store state.
-    void BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh);
     // Shows the message box of a lost session (once per loss).
     void ShowLostConnectionBox(bool bZone);
 
@@ -694,12 +638,6 @@ private:
     // messages (the release's message 27 among them) were delivered.
     bool m_bEscapeEnabled = false;
     int32_t m_iDisconnectBoxes = 0;
-    // The question box of a trade another player asked for (null while none is asked).
-    NiRefPtr<PgWin> m_spPendingObject;
-    float m_fTradeQuestionDeadline = 0.0f;
-    // The use of an own soul stone (count, sound, effect, stone slots); another character's use.
-    void ShowStoneUsed(bool bHpStone);
-    void ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone);
     // The time of the frame being run (the requests' throttle and the attackers use it).
     float m_fFrameTime = 0.0f;
     uint8_t m_aucLinkRecord[10] = {};

@@ -20,6 +20,7 @@
 #include "client/states/game/requests/ChatInputText.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/character/GameCharacterRecords.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/chat/GameChat.h"
@@ -46,12 +47,12 @@ int MiscLength(const ByteReader& rkPayload)
 }
 }  // namespace
 
-int GameFrameWork::On_NC_MISC_KQTIME_CMD(ByteReader& rkPayload)
+int GameEvents::On_NC_MISC_KQTIME_CMD(ByteReader& rkPayload)
 {
     uint8_t ucKind = 0;
     uint16_t usValue = 0;
     if (ReadKqTime(rkPayload, ucKind, usValue) && ucKind == 1)
-        if (auto* pkWin = dynamic_cast<KQuestTimeWin*>(m_kWindows.m_pkKQuestTimeWin))
+        if (auto* pkWin = dynamic_cast<KQuestTimeWin*>(m_rkGame.GetWindows().m_pkKQuestTimeWin))
             pkWin->StartCountdown(usValue);
     return MiscLength(rkPayload);
 }

@@ -13,6 +13,7 @@
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/app/options/OptionFiles.h"
@@ -123,19 +124,19 @@ void GameSocial::SendDept14Cmd40(const char* pcName)
     m_rkGame.SendRequest(BuildDept14Cmd40(pcName));
 }
 
-void GameFrameWork::SendTradeRequest(uint16_t usHandle)
+void GameTrade::SendTradeRequest(uint16_t usHandle)
 {
-    if (RefusalFlag() != 0)
+    if (m_rkGame.RefusalFlag() != 0)
     {
-        PrintSystemMessage(GetTextByHash(kTextTradeRefusing));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kTextTradeRefusing));
         return;
     }
     // One trade question at a time: while the one asked of the player is shown, none is sent.
     if (m_spPendingObject != nullptr && UiWindowManager::Get().IsAlive(m_spPendingObject.get()) &&
         m_spPendingObject->IsVisible())
         return;
-    SendRequest(BuildTradeRequest(usHandle));
-    PrintSystemMessage(GetTextByHash(kTextTradeAsked));
+    m_rkGame.SendRequest(BuildTradeRequest(usHandle));
+    m_rkGame.PrintSystemMessage(GetTextByHash(kTextTradeAsked));
 }
 
 // ---- Handlers -------------------------------------------------------------------------------------

@@ -26,6 +26,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/action/GameActionSeams.h"
@@ -162,7 +163,7 @@ protected:
     }
     void TearDown() override
     {
-        m_kGame.ReleasePendingTradeQuestion();
+        m_kGame.Trade().ReleasePendingTradeQuestion();
         m_kGame.GetWindows() = GameWindows();
         m_kGame.ReleaseSessions();
         UiWindowManager::Get().DestroyAllWindows();
@@ -313,7 +314,7 @@ TEST_F(GameTradeMsgTest, ATradeQuestionIsRefusedAtOnceWhileTradesAreRefusedOrInT
     const size_t uiLive = rkUi.GetLiveCount();
     GetSystemOptions().ucTrdRej = 1;
     Send(19, 2, {});
-    EXPECT_FALSE(m_kGame.IsTradeQuestionDue());
+    EXPECT_FALSE(m_kGame.Trade().IsTradeQuestionDue());
     EXPECT_EQ(rkUi.GetLiveCount(), uiLive) << "no box";
     m_kGame.ProcessMessages();
     EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(19, 3)}));
@@ -332,19 +333,19 @@ TEST_F(GameTradeMsgTest, ATradeAskedOfAnotherIsRefusedWhileTradesAreRefusedAndHe
     TakeLog();
     // While the player refuses trades: the refusal text, nothing sent.
     GameFrameWork::RefusalFlag() = 1;
-    m_kGame.RequestTrade(pkOther);
+    m_kGame.Trade().RequestTrade(pkOther);
     GameFrameWork::RefusalFlag() = 0;
     EXPECT_TRUE(NothingSent(RequestRoute::Zone));
     EXPECT_EQ(TakeLog(), Line(0xF1D6BF29));
     // While a trade question asked of the player is shown: nothing at all.
     Send(19, 2, {});
     ASSERT_NE(dynamic_cast<MessageWin*>(UiWindowManager::Get().GetFrontWindow()), nullptr);
-    m_kGame.RequestTrade(pkOther);
+    m_kGame.Trade().RequestTrade(pkOther);
     EXPECT_TRUE(NothingSent(RequestRoute::Zone));
     EXPECT_EQ(TakeLog(), "");
     // Once it is gone the request goes out, followed by its text.
-    m_kGame.ReleasePendingTradeQuestion();
-    m_kGame.RequestTrade(pkOther);
+    m_kGame.Trade().ReleasePendingTradeQuestion();
+    m_kGame.Trade().RequestTrade(pkOther);
     EXPECT_EQ(Zone(1), (TradeFrames{TradeMsg(19, 1, {0x06, 0x05})}));
     EXPECT_EQ(TakeLog(), Line(0x91E3D4F9));
 }

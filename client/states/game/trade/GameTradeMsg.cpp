@@ -18,6 +18,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -61,7 +62,7 @@ void DimBagCell(PgWin* pkInventoryWin, uint32_t uiBagSlot, bool bDimmed)
 
 // ---- The pending trade question ---------------------------------------------------------------------
 
-void GameFrameWork::ReleasePendingTradeQuestion()
+void GameTrade::ReleasePendingTradeQuestion()
 {
     if (m_spPendingObject == nullptr)
         return;
@@ -71,15 +72,15 @@ void GameFrameWork::ReleasePendingTradeQuestion()
     m_spPendingObject = nullptr;
 }
 
-bool GameFrameWork::IsTradeQuestionDue() const
+bool GameTrade::IsTradeQuestionDue() const
 {
     // An earlier question's time-out that fires while a later question is asked leaves it.
     return m_spPendingObject != nullptr && DelayedCallList::Get().GetTime() >= m_fTradeQuestionDeadline;
 }
 
-void GameFrameWork::EndTrade()
+void GameTrade::EndTrade()
 {
-    if (PgWin* pkTradeWin = m_kWindows.m_pkUserTradeWin)
+    if (PgWin* pkTradeWin = m_rkGame.GetWindows().m_pkUserTradeWin)
     {
         // The bag cells of the own offers come back before the record is emptied.
         InventoryWin* pkInventory = InventoryWin::GetCurrent();
@@ -100,11 +101,11 @@ void GameFrameWork::EndTrade()
     rkTrade.SetOpen(false);
 }
 
-int GameFrameWork::On_NC_TRADE_PROPOSE_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_PROPOSE_CMD(ByteReader& rkPayload)
 {
-    if (GetSystemOptions().ucTrdRej != 0 || RunGameOperation(this, GameOperation::kDiceGameJoined))
+    if (GetSystemOptions().ucTrdRej != 0 || RunGameOperation(&m_rkGame, GameOperation::kDiceGameJoined))
     {
-        PostFrameWorkMessage(114, 0, 0);
+        m_rkGame.PostFrameWorkMessage(114, 0, 0);
         return game_handlers::HandledLength(rkPayload);
     }
     // A second request while one is asked replaces the question (the server keeps one).
@@ -117,27 +118,27 @@ int GameFrameWork::On_NC_TRADE_PROPOSE_CMD(ByteReader& rkPayload)
     kAccept.auiArgs[0] = 113;
     FrameWorkMessage kRefuse;
     kRefuse.auiArgs[0] = 114;
-    pkBox->SetButtonCommands(this, &kAccept, &kRefuse, &kRefuse);
+    pkBox->SetButtonCommands(&m_rkGame, &kAccept, &kRefuse, &kRefuse);
     m_fTradeQuestionDeadline = DelayedCallList::Get().GetTime() + trade_msg::kTradeQuestionSeconds;
-    new DelayedFrameWorkMessage(trade_msg::kTradeQuestionSeconds, 127, this);
+    new DelayedFrameWorkMessage(trade_msg::kTradeQuestionSeconds, 127, &m_rkGame);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_PROPOSECANCEL_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_PROPOSECANCEL_CMD(ByteReader& rkPayload)
 {
     ReleasePendingTradeQuestion();
-    PrintSystemMessage(GetTextByHash(0x89E1C8CB));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0x89E1C8CB));
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_PROPOSEREFUSE_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_PROPOSEREFUSE_CMD(ByteReader& rkPayload)
 {
     ReleasePendingTradeQuestion();
-    PrintSystemMessage(GetTextByHash(0xE8320D1D));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0xE8320D1D));
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_START_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_START_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -145,42 +146,42 @@ int GameFrameWork::On_NC_TRADE_START_CMD(ByteReader& rkPayload)
         return game_handlers::HandledLength(rkPayload);
     ReleasePendingTradeQuestion();
     EndTrade();
-    const Char* pkOther = View().FindCharOrRequest(usHandle, 19, 9);
+    const Char* pkOther = m_rkGame.View().FindCharOrRequest(usHandle, 19, 9);
     const std::string kOther = pkOther != nullptr ? std::string(pkOther->GetName()) : std::string("unknown");
-    if (auto* pkTrade = dynamic_cast<UserTradeWin*>(m_kWindows.m_pkUserTradeWin))
+    if (auto* pkTrade = dynamic_cast<UserTradeWin*>(m_rkGame.GetWindows().m_pkUserTradeWin))
     {
-        pkTrade->SetMyName(GetOwnCharacterName());
+        pkTrade->SetMyName(m_rkGame.GetOwnCharacterName());
         pkTrade->SetOtherName(kOther.c_str());
         UiWindowManager::Get().OpenWindow(pkTrade);
     }
     TradeState::Get().SetOpen(true);
     // The inventory opens with the trade; one already open stays open.
-    if (!IsInventoryWinShown())
-        ToggleInventoryWin();
+    if (!m_rkGame.IsInventoryWinShown())
+        m_rkGame.ToggleInventoryWin();
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_CANCEL_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_CANCEL_CMD(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(0x2B272E7A));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0x2B272E7A));
     EndTrade();
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_FAIL_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_FAIL_CMD(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(0x7CDFCCBF));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0x7CDFCCBF));
     EndTrade();
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_FULL_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_FULL_CMD(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(0x4AB3818E));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0x4AB3818E));
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_PUTITEM_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_PUTITEM_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucBagSlot = kBody.U8();
@@ -192,12 +193,12 @@ int GameFrameWork::On_NC_TRADE_PUTITEM_ACK(ByteReader& rkPayload)
         return game_handlers::HandledLength(rkPayload);
     TradeState::Get().SetOwnItem(pkItem, ucTradeSlot, ucBagSlot);
     // The trade window's slots read the trade record every frame.
-    trade_msg::DimBagCell(m_kWindows.m_pkInventoryWin, ucBagSlot, true);
-    QuickSlots().RefreshShortCutBars();
+    trade_msg::DimBagCell(m_rkGame.GetWindows().m_pkInventoryWin, ucBagSlot, true);
+    m_rkGame.QuickSlots().RefreshShortCutBars();
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_OTHERITEM_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_OTHERITEM_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucTradeSlot = kBody.U8();
@@ -211,7 +212,7 @@ int GameFrameWork::On_NC_TRADE_OTHERITEM_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_OWNITEMOFF_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_OWNITEMOFF_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucTradeSlot = kBody.U8();
@@ -219,11 +220,11 @@ int GameFrameWork::On_NC_TRADE_OWNITEMOFF_CMD(ByteReader& rkPayload)
         return game_handlers::HandledLength(rkPayload);
     const int32_t iBagSlot = TradeState::Get().RemoveOwnItem(ucTradeSlot);
     if (iBagSlot >= 0 && uint32_t(iBagSlot) < kBagSlots)
-        trade_msg::DimBagCell(m_kWindows.m_pkInventoryWin, uint32_t(iBagSlot), false);
+        trade_msg::DimBagCell(m_rkGame.GetWindows().m_pkInventoryWin, uint32_t(iBagSlot), false);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_OTHERITEMOFF_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_OTHERITEMOFF_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucTradeSlot = kBody.U8();
@@ -233,66 +234,66 @@ int GameFrameWork::On_NC_TRADE_OTHERITEMOFF_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_OTHERMONEY_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_OTHERMONEY_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint32_t uiLow = kBody.U32();
     const uint32_t uiHigh = kBody.U32();
-    auto* pkTrade = dynamic_cast<UserTradeWin*>(m_kWindows.m_pkUserTradeWin);
+    auto* pkTrade = dynamic_cast<UserTradeWin*>(m_rkGame.GetWindows().m_pkUserTradeWin);
     if (kBody.Ok() && pkTrade != nullptr)
         pkTrade->SetOtherMoney(uint64_t(uiHigh) << 32 | uiLow);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_UNLOCK_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_UNLOCK_CMD(ByteReader& rkPayload)
 {
     TradeState::Get().SetFlagA(0);
-    if (auto* pkTrade = dynamic_cast<UserTradeWin*>(m_kWindows.m_pkUserTradeWin))
+    if (auto* pkTrade = dynamic_cast<UserTradeWin*>(m_rkGame.GetWindows().m_pkUserTradeWin))
         pkTrade->UnlockMySide();
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_RESULT18_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_RESULT18_ACK(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(0x94B284D5));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0x94B284D5));
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_RESULT22_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_RESULT22_ACK(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(0x990FD9DC));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0x990FD9DC));
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_RESULT26_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_RESULT26_ACK(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(0x949676D1));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0x949676D1));
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_RESULT32_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_RESULT32_ACK(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(0x88E8C7C1));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0x88E8C7C1));
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_DONE_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_DONE_CMD(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(0x3E4E223B));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0x3E4E223B));
     EndTrade();
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_TRADE_ABORT_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_TRADE_ABORT_CMD(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(0x32353C81));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0x32353C81));
     EndTrade();
     return game_handlers::HandledLength(rkPayload);
 }
 
 // ---- Soul stones --------------------------------------------------------------------------------------
 
-void GameFrameWork::ShowStoneUsed(bool bHpStone)
+void GameTrade::ShowStoneUsed(bool bHpStone)
 {
     PlayerCharData& rkPlayer = PlayerCharData::Get();
     // The count never wraps below 0.
@@ -300,10 +301,10 @@ void GameFrameWork::ShowStoneUsed(bool bHpStone)
         rkPlayer.SetHPStoneCount(uint16_t(rkPlayer.GetHPStoneCount() - 1));
     if (!bHpStone && rkPlayer.GetSPStoneCount() > 0)
         rkPlayer.SetSPStoneCount(uint16_t(rkPlayer.GetSPStoneCount() - 1));
-    PlayUiSound(trade_msg::kStoneUsedSound);
+    m_rkGame.PlayUiSound(trade_msg::kStoneUsedSound);
     // The stone's cool-time wipe starts on the status window and on every bar's slot of the stone's
     // action (the counts follow the data).
-    if (auto* pkStatus = dynamic_cast<StatusWin*>(m_kWindows.m_pkStatusWin))
+    if (auto* pkStatus = dynamic_cast<StatusWin*>(m_rkGame.GetWindows().m_pkStatusWin))
     {
         if (bHpStone)
             pkStatus->StartHpStoneCoolTime();
@@ -320,72 +321,72 @@ void GameFrameWork::ShowStoneUsed(bool bHpStone)
     if (g_PKMAINCHAR != nullptr)
         AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), bHpStone ? "HPSoulStone" : "SPSoulStone");
     // The stone slots of the bars show the new count (the action window reads it every frame).
-    QuickSlots().RefreshShortCutBars();
+    m_rkGame.QuickSlots().RefreshShortCutBars();
 }
 
-int GameFrameWork::On_NC_SOULSTONE_HPCOUNT_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_SOULSTONE_HPCOUNT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCount = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
     PlayerCharData::Get().SetHPStoneCount(usCount);
-    PlayUiSound(trade_msg::kStoneCountSound);
+    m_rkGame.PlayUiSound(trade_msg::kStoneCountSound);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SOULSTONE_SPCOUNT_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_SOULSTONE_SPCOUNT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCount = kBody.U16();
     if (!kBody.Ok())
         return game_handlers::HandledLength(rkPayload);
     PlayerCharData::Get().SetSPStoneCount(usCount);
-    PlayUiSound(trade_msg::kStoneCountSound);
+    m_rkGame.PlayUiSound(trade_msg::kStoneCountSound);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SOULSTONE_BUYFAIL_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_SOULSTONE_BUYFAIL_ACK(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(0xD2FCD5E1));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0xD2FCD5E1));
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SOULSTONE_USEFAIL_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_SOULSTONE_USEFAIL_ACK(ByteReader& rkPayload)
 {
-    PrintSystemMessage(GetTextByHash(0xE5FCC1DF));
+    m_rkGame.PrintSystemMessage(GetTextByHash(0xE5FCC1DF));
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SOULSTONE_HPUSE_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_SOULSTONE_HPUSE_ACK(ByteReader& rkPayload)
 {
     ShowStoneUsed(true);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SOULSTONE_SPUSE_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_SOULSTONE_SPUSE_ACK(ByteReader& rkPayload)
 {
     ShowStoneUsed(false);
     return game_handlers::HandledLength(rkPayload);
 }
 
-void GameFrameWork::ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone)
+void GameTrade::ShowOtherStoneUsed(ByteReader& rkPayload, bool bHpStone)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
     if (!kBody.Ok())
         return;
-    if (Char* pkChar = View().FindCharOrRequest(usHandle, 20, bHpStone ? 11 : 12))
+    if (Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 20, bHpStone ? 11 : 12))
         AttachCharEffectNow(pkChar, bHpStone ? "HPSoulStone" : "SPSoulStone");
 }
 
-int GameFrameWork::On_NC_SOULSTONE_SOMEONEHPUSE_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_SOULSTONE_SOMEONEHPUSE_CMD(ByteReader& rkPayload)
 {
     ShowOtherStoneUsed(rkPayload, true);
     return game_handlers::HandledLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_SOULSTONE_SOMEONESPUSE_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_SOULSTONE_SOMEONESPUSE_CMD(ByteReader& rkPayload)
 {
     ShowOtherStoneUsed(rkPayload, false);
     return game_handlers::HandledLength(rkPayload);

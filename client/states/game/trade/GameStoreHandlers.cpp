@@ -11,6 +11,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameStoreState.h"
 #include "client/states/game/view/GameView.h"
@@ -179,7 +180,7 @@ bool ShowStoreEntries(ByteReader& rkEntries, size_t uiCount, bool bBuying, bool 
 }
 }  // namespace
 
-int GameFrameWork::On_NC_STORE_OPEN_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_STORE_OPEN_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
@@ -193,11 +194,11 @@ int GameFrameWork::On_NC_STORE_OPEN_ACK(ByteReader& rkPayload)
         uint32_t uiText = kTextOpenResultOther;
         if (usResult >= kFirstTabledResult && usResult <= kLastTabledResult)
             uiText = kResultTexts[usResult - kFirstTabledResult][1];
-        PrintStoreText(*this, uiText);
+        PrintStoreText(m_rkGame, uiText);
         return StoreLength(rkPayload);
     }
     rkStore.bOwnStoreOpen = true;
-    if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
+    if (PrivateStoreWin* pkWin = m_rkGame.GetPrivateStoreWin())
         pkWin->SetStoreOpen(true);
     if (g_PKMAINCHAR != nullptr)
     {
@@ -209,11 +210,11 @@ int GameFrameWork::On_NC_STORE_OPEN_ACK(ByteReader& rkPayload)
         ReadStoreSign(kTitle, kSign);
         g_PKMAINCHAR->SetPackedRecordValues(kSign.auiValues, kSign.ucLast, rkStore.bOwnSignFlag);
     }
-    PrintStoreText(*this, kTextOwnStoreOpened);
+    PrintStoreText(m_rkGame, kTextOwnStoreOpened);
     return StoreLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_STORE_OPEN_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_STORE_OPEN_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -222,7 +223,7 @@ int GameFrameWork::On_NC_STORE_OPEN_CMD(ByteReader& rkPayload)
     StoreSignRecord kSign;
     if (!ReadStoreSign(kBody, kSign) || game_handlers::IsMainCharHandle(usHandle))
         return StoreLength(rkPayload);
-    Char* pkChar = View().FindCharOrRequest(usHandle, 26, 3);
+    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 26, 3);
     if (pkChar == nullptr)
         return StoreLength(rkPayload);
     RemoveBalloonOf(usHandle);
@@ -232,21 +233,21 @@ int GameFrameWork::On_NC_STORE_OPEN_CMD(ByteReader& rkPayload)
     return StoreLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_STORE_CLOSE_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_STORE_CLOSE_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
     if (!kBody.Ok() || usResult != kResultStoreOk)
         return StoreLength(rkPayload);
     GameStoreState::Get().bOwnStoreOpen = false;
-    if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
+    if (PrivateStoreWin* pkWin = m_rkGame.GetPrivateStoreWin())
         pkWin->SetStoreOpen(false);
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->SetLifeState(false, 4);
     return StoreLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_STORE_CLOSE_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_STORE_CLOSE_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
@@ -257,7 +258,7 @@ int GameFrameWork::On_NC_STORE_CLOSE_CMD(ByteReader& rkPayload)
         return StoreLength(rkPayload);
     if (!game_handlers::IsMainCharHandle(usHandle))
     {
-        Char* pkChar = View().FindCharOrRequest(usHandle, 26, 6);
+        Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 26, 6);
         if (pkChar == nullptr)
             return StoreLength(rkPayload);
         // The equipment record is taken only when the message holds it whole.
@@ -265,16 +266,16 @@ int GameFrameWork::On_NC_STORE_CLOSE_CMD(ByteReader& rkPayload)
         pkChar->SetLifeState(false, 4);
     }
     GameStoreState& rkStore = GameStoreState::Get();
-    PgWin* pkStoreWin = m_kWindows.m_pkPrivateStoreWin;
+    PgWin* pkStoreWin = m_rkGame.GetWindows().m_pkPrivateStoreWin;
     if (pkStoreWin != nullptr && (rkStore.ucMode == GameStoreState::kModeSelling || rkStore.ucMode == GameStoreState::kModeBuying) &&
         rkStore.usBrowsedHandle == usHandle && IsStoreWinShown(pkStoreWin))
         CloseStoreWin(pkStoreWin);
     return StoreLength(rkPayload);
 }
 
-void GameFrameWork::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh)
+void GameTrade::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh)
 {
-    GetRequestTimers().bStoreReplied = true;
+    m_rkGame.GetRequestTimers().bStoreReplied = true;
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
     const uint16_t usOwner = kBody.U16();
@@ -282,12 +283,12 @@ void GameFrameWork::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefre
     if (!kBody.Ok())
         return;
     GameStoreState& rkStore = GameStoreState::Get();
-    PgWin* pkStoreWin = m_kWindows.m_pkPrivateStoreWin;
+    PgWin* pkStoreWin = m_rkGame.GetWindows().m_pkPrivateStoreWin;
     if (bRefresh)
     {
         if (!IsStoreWinShown(pkStoreWin))
         {
-            if (usResult == kResultStoreClosed && rkStore.TakeNoticeThrottle(bBuying ? 1 : 0, m_fFrameTime, kNoticeIntervalSeconds))
+            if (usResult == kResultStoreClosed && rkStore.TakeNoticeThrottle(bBuying ? 1 : 0, m_rkGame.GetFrameTimeNow(), kNoticeIntervalSeconds))
                 ShowMessageWin(0, "%s", GetText2ByHash(kText2StoreClosed));
             return;
         }
@@ -296,20 +297,20 @@ void GameFrameWork::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefre
     }
     else if (usResult != kResultStoreOk)
     {
-        PrintStoreText(*this, ListRefusalText(usResult));
+        PrintStoreText(m_rkGame, ListRefusalText(usResult));
         return;
     }
-    Char* pkOwner = View().FindCharOrRequest(usOwner, 26, bRefresh ? (bBuying ? 12 : 11) : (bBuying ? 9 : 8));
+    Char* pkOwner = m_rkGame.View().FindCharOrRequest(usOwner, 26, bRefresh ? (bBuying ? 12 : 11) : (bBuying ? 9 : 8));
     if (pkOwner == nullptr)
     {
-        PrintStoreText(*this, kTextUnknownOwner);
+        PrintStoreText(m_rkGame, kTextUnknownOwner);
         return;
     }
     rkStore.usBrowsedHandle = usOwner;
     if (!bRefresh)
     {
-        if (!IsStoreWinShown(m_kWindows.m_pkInventoryWin))
-            ToggleInventoryWin();
+        if (!IsStoreWinShown(m_rkGame.GetWindows().m_pkInventoryWin))
+            m_rkGame.ToggleInventoryWin();
         OpenStoreWin(pkStoreWin);
         // The owner's sign shown again with its flag turned, as the store is now being looked at.
         if (pkOwner->GetHouseFlag() == bBuying)
@@ -336,7 +337,7 @@ void GameFrameWork::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefre
     const size_t uiCount = kBody.ClampCount(ucCount, bBuying ? GameStoreState::kBuyEntryBytes : 1, ucCount);
     const bool bAny = ShowStoreEntries(kBody, uiCount, bBuying, bRefresh);
     // The window shows the browsed store in its mode (the first answer empties it first).
-    if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
+    if (PrivateStoreWin* pkWin = m_rkGame.GetPrivateStoreWin())
     {
         if (!bRefresh || pkWin->GetMode() != rkStore.ucMode)
         {
@@ -348,35 +349,35 @@ void GameFrameWork::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefre
     if (bAny && g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetActMode() == 2)
     {
         g_PKMAINCHAR->SetActMode(1);
-        SendRequest(BuildDept8Cmd8(1));
+        m_rkGame.SendRequest(BuildDept8Cmd8(1));
     }
 }
 
-int GameFrameWork::On_NC_STORE_SELLLIST_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_STORE_SELLLIST_ACK(ByteReader& rkPayload)
 {
     BrowseStore(rkPayload, false, false);
     return StoreLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_STORE_BUYLIST_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_STORE_BUYLIST_ACK(ByteReader& rkPayload)
 {
     BrowseStore(rkPayload, true, false);
     return StoreLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_STORE_SELLREFRESH_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_STORE_SELLREFRESH_CMD(ByteReader& rkPayload)
 {
     BrowseStore(rkPayload, false, true);
     return StoreLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_STORE_BUYREFRESH_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_STORE_BUYREFRESH_CMD(ByteReader& rkPayload)
 {
     BrowseStore(rkPayload, true, true);
     return StoreLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_STORE_SLOTCOUNT_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_STORE_SLOTCOUNT_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint8_t ucSlot = kBody.U8();
@@ -391,12 +392,12 @@ int GameFrameWork::On_NC_STORE_SLOTCOUNT_CMD(ByteReader& rkPayload)
         rkStore.SetSlotCount(ucSlot, usCount);
     else
         rkStore.ClearSlot(ucSlot);
-    if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
+    if (PrivateStoreWin* pkWin = m_rkGame.GetPrivateStoreWin())
         pkWin->ApplySlotCountMessage(ucSlot, usCount);
     return StoreLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_STORE_RESULT_ACK(ByteReader& rkPayload)
+int GameTrade::On_NC_STORE_RESULT_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usResult = kBody.U16();
@@ -404,32 +405,32 @@ int GameFrameWork::On_NC_STORE_RESULT_ACK(ByteReader& rkPayload)
         return StoreLength(rkPayload);
     if (usResult == kResultStoreOk)
     {
-        PrintStoreText(*this, kTextStoreResultOk);
-        if (m_kWindows.m_pkPrivateStoreWin != nullptr)
-            SendRequest(BuildDept26Cmd10(GameStoreState::Get().usBrowsedHandle, NowMs(), GetRequestTimers()));
+        PrintStoreText(m_rkGame, kTextStoreResultOk);
+        if (m_rkGame.GetWindows().m_pkPrivateStoreWin != nullptr)
+            m_rkGame.SendRequest(BuildDept26Cmd10(GameStoreState::Get().usBrowsedHandle, m_rkGame.Action().NowMs(), m_rkGame.GetRequestTimers()));
         return StoreLength(rkPayload);
     }
     uint32_t uiText = kTextStoreResultOther;
     if (usResult >= kFirstTabledResult && usResult <= kLastTabledResult)
         uiText = kResultTexts[usResult - kFirstTabledResult][0];
-    PrintStoreText(*this, uiText);
+    PrintStoreText(m_rkGame, uiText);
     return StoreLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_STORE_SIGN_CMD(ByteReader& rkPayload)
+int GameTrade::On_NC_STORE_SIGN_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
     StoreSignRecord kSign;
     if (!ReadStoreSign(kBody, kSign))
         return StoreLength(rkPayload);
-    Char* pkChar = View().FindCharOrRequest(usHandle, 26, 18);
+    Char* pkChar = m_rkGame.View().FindCharOrRequest(usHandle, 26, 18);
     if (pkChar == nullptr)
         return StoreLength(rkPayload);
     RemoveBalloonOf(usHandle);
     pkChar->SetPackedRecordValues(kSign.auiValues, kSign.ucLast, kSign.ucFlag != 0);
     GameStoreState& rkStore = GameStoreState::Get();
-    PgWin* pkStoreWin = m_kWindows.m_pkPrivateStoreWin;
+    PgWin* pkStoreWin = m_rkGame.GetWindows().m_pkPrivateStoreWin;
     if (!game_handlers::IsMainCharHandle(usHandle) && rkStore.usBrowsedHandle == usHandle &&
         (rkStore.ucMode == GameStoreState::kModeSelling || rkStore.ucMode == GameStoreState::kModeBuying) &&
         IsStoreWinShown(pkStoreWin))
