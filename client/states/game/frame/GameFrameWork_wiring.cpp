@@ -91,8 +91,10 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         return true;
     case GameOperation::kToggleSkillWin:
         pkState->Quests().ToggleSkillWin();
+        return true;
     case GameOperation::kToggleQuestWin:
         pkState->Quests().ToggleQuestWin();
+        return true;
     case GameOperation::kOpenChatInput:
         pkState->OpenChatInputWithText(reinterpret_cast<const char*>(uiA));
         return true;
