@@ -64,7 +64,6 @@ GameFrameWork& State()
     static GameFrameWork* s_pkState = [] {
         // Item tables so that the item handlers build items from the records they read.
         static ItemTableScope s_kItems;
-        GameSeams& kSeams = GetGameSeams();
         new OddListener();
         // The guild list window the list controller fills: every entry it hands over is whole.
         struct FuzzGuildListWin final : GuildListWinOwner
