@@ -531,6 +531,31 @@ TEST_F(GameWindowSetTest, DefaultPlacesPutTheChatWindowsLowerOnScreensOtherThan8
     }
 }
 
+// The service window bound to the character's place goes with the window set: after the next
+// entry a far walk closes nothing of the old set, and a newly shown service binds anew.
+TEST_F(GameWindowSetTest, LeavingForgetsTheBoundNpcServiceWindow)
+{
+    RegisterAll();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetPosition(NiPoint3(0, 0, 0));
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->Npc().OpenNpcSkillWin();
+    m_upGame->Npc().UpdateNpcServiceBinding();
+    ASSERT_NE(W().m_pkNPCSkillWin, nullptr);
+    EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), W().m_pkNPCSkillWin);
+    m_upGame->ClearGameWindows();
+    EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), nullptr);
+    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    g_PKMAINCHAR->SetPosition(NiPoint3(1000, 0, 0));
+    m_upGame->Npc().UpdateNpcServiceBinding();
+    EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), nullptr);
+    m_upGame->Npc().OpenNpcSkillWin();
+    m_upGame->Npc().UpdateNpcServiceBinding();
+    EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), W().m_pkNPCSkillWin);
+    m_upGame->ClearGameWindows();
+    CharMgr::Get().Reset();
+}
+
 TEST_F(GameWindowSetTest, TogglesOpenAndCloseAndNpcServicesPairWithTheInventory)
 {
     RegisterAll();

@@ -54,6 +54,9 @@ public:
     // Closes one NPC service window through its own close operation.
     void CloseNpcServiceWin(PgWin* pkWin);
     PgWin* GetNpcBoundWin() const { return m_pkNpcBoundWin; }
+    // The window set went with a leave: no service window stays bound (the next entry's frames
+    // must not measure against, or close, a window that no longer exists).
+    void ForgetNpcBoundWin() { m_pkNpcBoundWin = nullptr; }
 
     // ---- Owner of the NPC merchant and trainer windows (GameNpcShopWindows.cpp) -------------------------
     void PrintSystemMessage(const char* pcText) override;

@@ -373,6 +373,7 @@ void GameFrameWork::ClearGameWindows()
     GameWindows& w = m_kWindows;
     UiWindowManager& kUi = UiWindowManager::Get();
     w.m_kCloseOnEscapeWins.clear();
+    Npc().ForgetNpcBoundWin();
     kUi.CloseAllWindows();
     RunGameStep(this, GameStep::kClearCoolDownSlots, 0.0f);
     WinSetDestroy(w.m_pkMainCharGaugeWin);
