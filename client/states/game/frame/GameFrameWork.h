@@ -5,8 +5,12 @@
 // world, places the main character and starts the listener managers; leaving releases all of it
 // in the reverse direction. Each frame it polls both sessions (up to 100 messages each), offers
 // every message to the packet-listener tree and then dispatches it by department and command
-// (GameDispatchTable), runs the frame's steps, flushes both sessions and reacts to a lost
-// connection with one message box.
+// (GameDispatchTable) to the owner of its concern, runs the frame's steps, flushes both sessions
+// and reacts to a lost connection with one message box.
+//
+// Each concern (chat, items, battle, quests, ...) has its owner object, made with the state and
+// reached through its accessor; the window factories find the owners that implement window owner
+// interfaces among the state's owner parts (GetOwnerParts).
 //
 // Created once at start-up by the framework registration and destroyed at shut-down; windows and
 // sessions live from an entry to the next leave. System messages go to the system-message window
@@ -316,13 +320,10 @@ public:
     // ---- Handlers of the dispatch table (each answers the payload's length) -----------------------
     // (4, 79) and (6, 9): the map-change record; the link state runs above this one.
     int On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload);
-    // (2, 98), (2, 103): results.
     // (3, 20): the avatar list; the game is left for character selection.
     int On_NC_ACCOUNT_CHARLIST_ACK(ByteReader& rkPayload);
     // (3, 23): the item mall's browser closed; code 1667 sets the disconnect notice.
     int On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload);
-
-
     // (4, 80) and (6, 10): the 30-byte link record; the link state moves the game to that server.
     int On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload);
 
@@ -349,6 +350,7 @@ public:
     // The timers and flags of the request builders (process-wide).
     static RequestTimers& GetRequestTimers();
 
+    // ---- Options, link records and the name request ---------------------------------------------
     // The options record r copied over GameOptions (r may be GameOptions itself) and applied: the
     // gamma ramp, the world's ground view distance unless the map fixes its own, the camera's
     // object detail scale, the characters' shadow mode and the outline switch (GameOptions.cpp).
@@ -374,8 +376,6 @@ public:
     void PrintSystemMessage(const char* pcText) override;
     // printf-style into 256 bytes (a longer result is cut, never overflows), then PrintSystemMessage.
     void PrintSystemMessageF(const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
-    void SetFrameTime(float fTime) { m_fFrameTime = fTime; }
-    float GetFrameTimeNow() const { return m_fFrameTime; }
 
     // ---- Drawing -----------------------------------------------------------------------------------
     // One loading frame: the map's loading image and the progress strip (0-100), drawn at once.
@@ -384,6 +384,9 @@ public:
     LoadingImageCache m_kLoadingImage;
 
     // ---- State read by other parts ------------------------------------------------------------------
+    // The time of the frame being run.
+    void SetFrameTime(float fTime) { m_fFrameTime = fTime; }
+    float GetFrameTimeNow() const { return m_fFrameTime; }
     PgNetSession* GetZoneSession() const { return m_spZoneSession.get(); }
     PgNetSession* GetWorldSession() const { return m_spWorldSession.get(); }
     bool IsKeepWorldSession() const { return m_bKeepWorldSession; }
@@ -402,8 +405,6 @@ public:
     const std::vector<ThrottleEntry>& GetRequestThrottle() const { return m_kRequestThrottle; }
     // The lost-connection boxes shown since the state was made.
     int32_t GetDisconnectBoxCount() const { return m_iDisconnectBoxes; }
-
-
 
     // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
     GameWindows& GetWindows() { return m_kWindows; }
@@ -478,15 +479,10 @@ public:
     void ShowKarisService(bool bOpen) override;
     void SendServiceEnd() override;
 
-
-    // ---- Targets, character actions and the character menu ---------------------------------------------
-
-    // ---- Modes and answers of the main character (GameCharacterModes.cpp) -------------------------------
+    // ---- Answers to a trade request (GameCharacterModes.cpp) ------------------------------------------
     // A trade request accepted ((19, 6)) or declined ((19, 3)); the own request cancelled ((19, 3)).
     void AnswerTradeRequest(bool bYes);
     void CancelTradeRequest();
-
-    // ---- Owner of the goddess-wing windows (GameHudExtras.cpp) -------------------------------------------
 
     // ---- Key bindings (GameKeyBindings.cpp) ------------------------------------------------------------
     // The default bindings set on the state's list (made once, this state its owner); always true.
@@ -496,17 +492,17 @@ public:
     // The list released on leaving.
     void ReleaseKeyBindings();
 
-    // ---- Owners of the windows (buff windows, help, block list, friends, kingdom-quest timer) -------
+    // ---- What the window owners share (their owners forward to these) -----------------------------
     void SendRequest(const WindowRequest& kRequest) override;
     void PlayUiSound(int32_t iIndex) override;
-    // The own level-up: the vault window refreshed, the quest news and marks
-    // (GameHudExtras.cpp, GameQuestWindows.cpp).
-    // A move to another zone server (4/80, 6/10): the dice game left and the old server's windows
-    // reset before the link state runs (GameCommandSeams_install.cpp).
-    void ResetWindowsOnServerLink();
+    void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar);
+    void PlayItemSound(uint16_t usItemId) override;
     uint8_t GetOwnLevel() const;
     uint8_t GetMapType() const;
     int64_t GetCurrentTime() const;
+    // A move to another zone server (4/80, 6/10): the dice game left and the old server's windows
+    // reset before the link state runs (GameCommandSeams_install.cpp).
+    void ResetWindowsOnServerLink();
 
     // ---- Owner of the item repair window and the durability watcher (GameItemRepair.cpp) ------------
     ItemRepairWin* GetItemRepairWin() override;
@@ -515,10 +511,6 @@ public:
     void ReopenRepairInventory() override;
     void DimRepairCell(uint16_t usLocation, bool bDim) override;
     void EndRepairTargeting() override;
-
-    void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar);
-    // ---- Owner of the action window (GameWindowOwners.cpp) ---------------------------------------------
-    void PlayItemSound(uint16_t usItemId) override;
 
     // ---- Owner of the money dialogs and the storage windows (GameStorageWindows.cpp) -------------------
     void OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
@@ -576,7 +568,6 @@ public:
     // The own store closed (26/17, a move to another map or server): the store flag cleared and
     // the store window told.
     void ClosePrivateStore();
-
 
 private:
     std::vector<PgOwnerPart*> m_kOwnerParts;
