@@ -30,7 +30,7 @@
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameCommandSeams.h"
-#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameCaches.h"
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"

@@ -8,6 +8,7 @@
 #include "client/characters/items/StorageSlots.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/windows/items/storage/GuildAcademyStorageWin.h"
 #include "fuzz/FuzzSupport.h"
 

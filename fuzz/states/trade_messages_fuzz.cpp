@@ -9,6 +9,7 @@
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/characters/trade/TradeState.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameStoreState.h"
 #include "fuzz/FuzzSupport.h"
 

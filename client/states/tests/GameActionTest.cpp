@@ -11,6 +11,8 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameDisplaySizes.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/action/GamePointerState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -42,12 +44,12 @@ protected:
         };
         m_kSavedOptions = GetGameOptions();
         // Another test of the program may have left a display change behind.
-        GameFrameWork::DisplayChanged() = false;
+        GameDisplaySizes::DisplayChanged() = false;
     }
     void TearDown() override
     {
         GetGameOptions() = m_kSavedOptions;
-        GameFrameWork::DisplayChanged() = false;
+        GameDisplaySizes::DisplayChanged() = false;
         GetGameSeams() = GameSeams();
         ResetReportedSeams();
         FrontEndTest::TearDown();
@@ -156,13 +158,13 @@ TEST_F(GameActionTest, FocusGuardedIdsWaitWhileAnEditBoxHasTheFocus)
     EXPECT_TRUE(Post(41).empty());
     EXPECT_TRUE(Post(100).empty());
     EXPECT_TRUE(Post(135).empty());
-    EXPECT_FALSE(GameFrameWork::DisplayChanged());
+    EXPECT_FALSE(GameDisplaySizes::DisplayChanged());
     pkBox->KillFocus(false);
     ASSERT_EQ(GetFocusedEditBox(), nullptr);
     EXPECT_EQ(Post(105), std::vector<std::string>{Op(GOp::kToggleInventory)});
     EXPECT_EQ(Post(41), std::vector<std::string>{Op(GOp::kAttackTarget)});
     EXPECT_EQ(Post(135), std::vector<std::string>{Op(GOp::kRelayoutWindows)});
-    EXPECT_TRUE(GameFrameWork::DisplayChanged());
+    EXPECT_TRUE(GameDisplaySizes::DisplayChanged());
 }
 
 TEST_F(GameActionTest, DisplaySizeMessagesWriteTheOptionRecordAndRelayOut)
@@ -171,17 +173,17 @@ TEST_F(GameActionTest, DisplaySizeMessagesWriteTheOptionRecordAndRelayOut)
     EXPECT_EQ(Post(144), (std::vector<std::string>{Op(GOp::kGraphicOptionSize, 1600, 900), Op(GOp::kRelayoutWindows)}));
     EXPECT_EQ(GetGameOptions().iScreenWidth, 1600);
     EXPECT_EQ(GetGameOptions().iScreenHeight, 900);
-    EXPECT_TRUE(GameFrameWork::DisplayChanged());
+    EXPECT_TRUE(GameDisplaySizes::DisplayChanged());
     GetGameOptions().iScreenWidth = 1;
     EXPECT_EQ(Post(149), (std::vector<std::string>{Op(GOp::kGraphicOptionSize, 1600, 900), Op(GOp::kRelayoutWindows)}));
     EXPECT_EQ(GetGameOptions().iScreenWidth, 1600);
     EXPECT_EQ(Post(145).front(), Op(GOp::kGraphicOptionSize, 1920, 1440));
     // The update's store: the record and the panel, no re-layout, the flag left alone.
-    GameFrameWork::DisplayChanged() = false;
+    GameDisplaySizes::DisplayChanged() = false;
     m_kOps.clear();
-    m_kGame.StoreDisplaySize(1280, 800);
+    m_kGame.DisplaySizes().StoreDisplaySize(1280, 800);
     EXPECT_EQ(m_kOps, std::vector<std::string>{Op(GOp::kGraphicOptionSize, 1280, 800)});
-    EXPECT_FALSE(GameFrameWork::DisplayChanged());
+    EXPECT_FALSE(GameDisplaySizes::DisplayChanged());
     EXPECT_EQ(GetGameOptions().iScreenHeight, 800);
     // Draw switches 2-5 toggle; 167 also hands its new value to the target gauge.
     const uint8_t ucWindows = m_kGame.GetDrawSwitch(2);
@@ -198,14 +200,14 @@ TEST_F(GameActionTest, TheDisplayMenuOffersEachAdapterSizeOnceAndNever800x600)
     // 1600x900 at three refresh rates, 1440x900, 800x600, and a size the table does not hold.
     const std::vector<std::pair<uint32_t, uint32_t>> kAdapter = {
         {1600, 900}, {1600, 900}, {1600, 900}, {1440, 900}, {800, 600}, {1366, 768}, {1920, 1200}};
-    const std::vector<uint32_t> kFull = m_kGame.ListDisplayModes(kAdapter, false, 0, 0);
+    const std::vector<uint32_t> kFull = m_kGame.DisplaySizes().ListDisplayModes(kAdapter, false, 0, 0);
     EXPECT_EQ(kFull, (std::vector<uint32_t>{7, 9, 13}));
     // Offered again on the next opening (the listed flags are cleared after each menu).
-    EXPECT_EQ(m_kGame.ListDisplayModes(kAdapter, false, 0, 0), kFull);
-    for (uint32_t i = 0; i < GameFrameWork::kDisplayModeCount; ++i)
-        EXPECT_EQ(m_kGame.GetDisplayMode(i).ucAvailable, 0) << i;
+    EXPECT_EQ(m_kGame.DisplaySizes().ListDisplayModes(kAdapter, false, 0, 0), kFull);
+    for (uint32_t i = 0; i < GameDisplaySizes::kDisplayModeCount; ++i)
+        EXPECT_EQ(m_kGame.DisplaySizes().GetDisplayMode(i).ucAvailable, 0) << i;
     // Windowed: only what fits the desktop.
-    EXPECT_EQ(m_kGame.ListDisplayModes(kAdapter, true, 1600, 1000), (std::vector<uint32_t>{7, 13}));
+    EXPECT_EQ(m_kGame.DisplaySizes().ListDisplayModes(kAdapter, true, 1600, 1000), (std::vector<uint32_t>{7, 13}));
 }
 
 TEST_F(GameActionTest, EscapeClosesOneLayerAtATime)
@@ -219,18 +221,18 @@ TEST_F(GameActionTest, EscapeClosesOneLayerAtATime)
     m_kAnswers.clear();
     EXPECT_EQ(Post(27).back(), Op(GOp::kClearTarget));
     // A ground-skill choice is dropped before anything else is asked.
-    m_kGame.SetActionMode(1);
+    m_kGame.Action().SetActionMode(1);
     EXPECT_EQ(Post(27), std::vector<std::string>{Op(GOp::kEscapeRepairTargeting)});
-    EXPECT_EQ(m_kGame.GetActionMode(), 0);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 0);
     // A running skill request is cancelled: the mode goes back to 0.
-    m_kGame.SetActionMode(3);
+    m_kGame.Action().SetActionMode(3);
     EXPECT_EQ(Post(27), std::vector<std::string>{Op(GOp::kEscapeRepairTargeting)});
-    EXPECT_EQ(m_kGame.GetActionMode(), 0);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 0);
     // The repair-kit targeting takes the key first.
-    m_kGame.SetActionMode(1);
+    m_kGame.Action().SetActionMode(1);
     Answer(GOp::kEscapeRepairTargeting, true);
     EXPECT_EQ(Post(27), std::vector<std::string>{Op(GOp::kEscapeRepairTargeting)});
-    EXPECT_EQ(m_kGame.GetActionMode(), 1);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 1);
 }
 
 TEST_F(GameActionTest, ExitsAreRefusedInTheDiceGameAndOtherwiseOpenTheExitWindow)
@@ -294,24 +296,24 @@ TEST_F(GameActionTest, TheSkillRequestIsCancelledStrictlyAfterSixSeconds)
     uint32_t uiNow = 1000;
     m_kGame.Action().SetClock([&uiNow] { return uiNow; });
     m_kGame.Action().UpdateAction(1.0f);  // idle: the last idle time is 1000
-    m_kGame.SetActionMode(2);
+    m_kGame.Action().SetActionMode(2);
     uiNow = 7000;
     m_kGame.Action().UpdateAction(2.0f);
-    EXPECT_EQ(m_kGame.GetActionMode(), 2);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 2);
     uiNow = 7001;
     m_kGame.Action().UpdateAction(3.0f);
-    EXPECT_EQ(m_kGame.GetActionMode(), 0);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 0);
     // Frames with mode 1 keep moving the idle time on.
-    m_kGame.SetActionMode(1);
+    m_kGame.Action().SetActionMode(1);
     uiNow = 20000;
     m_kGame.Action().UpdateAction(4.0f);
-    m_kGame.SetActionMode(3);
+    m_kGame.Action().SetActionMode(3);
     uiNow = 26000;
     m_kGame.Action().UpdateAction(5.0f);
-    EXPECT_EQ(m_kGame.GetActionMode(), 3);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 3);
     uiNow = 26001;
     m_kGame.Action().UpdateAction(6.0f);
-    EXPECT_EQ(m_kGame.GetActionMode(), 0);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 0);
 }
 
 TEST(GamePointerStateTest, KeysGiveMovesUnchangedFramesAndReleases)

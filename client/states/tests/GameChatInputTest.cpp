@@ -34,6 +34,8 @@
 #include "client/states/game/requests/ChatInputText.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/social/GameSocial.h"
@@ -362,14 +364,14 @@ protected:
         UiWindowManager::Get().OpenWindow(rpkChat);
         m_pkGame->GetWindows().m_pkChatDisplayWin = rpkChat;
         m_pkGame->Chat().SetChatWindows(rpkChat, nullptr, nullptr);
-        ASSERT_TRUE(m_pkGame->BuildKeyBindings());
+        ASSERT_TRUE(m_pkGame->QuickSlots().BuildKeyBindings());
     }
     void CloseChatWithKeyBindings(ChatDisplayWin2* pkChat)
     {
         m_pkGame->Chat().SetChatWindows(nullptr, nullptr, nullptr);
         m_pkGame->GetWindows().m_pkChatDisplayWin = nullptr;
         UiWindowManager::Get().DestroyWindow(pkChat);
-        m_pkGame->ReleaseKeyBindings();
+        m_pkGame->QuickSlots().ReleaseKeyBindings();
         KeyBindingList::SetTextEntryFocusQuery(nullptr);
         GetGameSeams() = m_kSavedSeams;
         SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
@@ -1005,8 +1007,8 @@ public:
 
 TEST_F(GameChatInputTest, DefaultKeyBindingsAreTheTableAndARebuildKeepsOtherCommands)
 {
-    ASSERT_TRUE(m_pkGame->BuildKeyBindings());
-    KeyBindingList* pkKeys = m_pkGame->GetKeyBindings();
+    ASSERT_TRUE(m_pkGame->QuickSlots().BuildKeyBindings());
+    KeyBindingList* pkKeys = m_pkGame->QuickSlots().GetKeyBindings();
     ASSERT_NE(pkKeys, nullptr);
     EXPECT_EQ(pkKeys->GetTarget(), m_pkGame.get());
     // 81 settings, 76 distinct commands.
@@ -1038,20 +1040,20 @@ TEST_F(GameChatInputTest, DefaultKeyBindingsAreTheTableAndARebuildKeepsOtherComm
     // stays, and the list is the same object.
     pkKeys->SetBinding(500, 30, 1, 0, 0);
     pkKeys->SetBinding(10, 57, 1, 0, 0);
-    ASSERT_TRUE(m_pkGame->BuildKeyBindings());
-    EXPECT_EQ(m_pkGame->GetKeyBindings(), pkKeys);
+    ASSERT_TRUE(m_pkGame->QuickSlots().BuildKeyBindings());
+    EXPECT_EQ(m_pkGame->QuickSlots().GetKeyBindings(), pkKeys);
     EXPECT_EQ(pkKeys->GetBindings().size(), 77u);
     EXPECT_EQ(pkKeys->GetBindings().front().iKey, 28);
     // Leaving releases the list; the next entry makes a new one.
-    m_pkGame->ReleaseKeyBindings();
-    EXPECT_EQ(m_pkGame->GetKeyBindings(), nullptr);
+    m_pkGame->QuickSlots().ReleaseKeyBindings();
+    EXPECT_EQ(m_pkGame->QuickSlots().GetKeyBindings(), nullptr);
 }
 
 TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLine)
 {
     ChatDisplayWin2* pkChat = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenChatWithKeyBindings(pkChat));
-    ASSERT_NE(m_pkGame->GetKeyBindings(), nullptr);
+    ASSERT_NE(m_pkGame->QuickSlots().GetKeyBindings(), nullptr);
 
     // One frame of the game: the key change, the window manager's events, the game logic (which
     // evaluates the bindings) and the state's messages.
@@ -1076,7 +1078,7 @@ TEST_F(GameChatInputTest, EnterInTheGameOpensTheChatInputAndEnterSendsTheTypedLi
 
     // While the line is typed no binding posts: a "z" is a letter, not the window key.
     PostedCommands kSink;
-    KeyBindingList* pkKeys = m_pkGame->GetKeyBindings();
+    KeyBindingList* pkKeys = m_pkGame->QuickSlots().GetKeyBindings();
     pkKeys->SetTarget(&kSink);
     GameFrame(kZ, true);
     GameFrame(kZ, false);

@@ -705,7 +705,7 @@ TEST_F(GameDispatchTest, InlineActionsChangeTheirStateAndAnswerTheLength)
     // (8, 72) cancels the casting bar (without one: nothing; the bar itself: GameCommandReceiversTest).
     EXPECT_EQ(Packet(8, 72, {}), 0);
     EXPECT_EQ(Packet(9, 53, {1, 2}), 2);
-    EXPECT_EQ(m_kState.GetSkillRequestState(), 3);
+    EXPECT_EQ(m_kState.Action().GetActionMode(), 3);
     Inventory::Get().SetRequestPending(true);
     EXPECT_EQ(Packet(12, 27, {}), 0);
     EXPECT_FALSE(Inventory::Get().IsRequestPending());

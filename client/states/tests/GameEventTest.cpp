@@ -166,7 +166,7 @@ protected:
         ScriptCommandRecord kRecord{pcText, usQuest, ucStep, iValue};
         m_upGame->OnEvent(GameEventType::kScriptCommand, reinterpret_cast<uintptr_t>(&kRecord), nullptr);
     }
-    void Popup(uint32_t uiCommand, const char* pcName) { m_upGame->OnPopupCommand(uiCommand, pcName); }
+    void Popup(uint32_t uiCommand, const char* pcName) { m_upGame->Action().OnPopupCommand(uiCommand, pcName); }
     // Text tables whose rows are "<key in hex>" with the conversions given.
     void WriteTexts(const hudtest::TextRows& kFirst, const hudtest::TextRows& kSecond)
     {

@@ -35,6 +35,9 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/exits/GameExits.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -164,7 +167,7 @@ protected:
         RegisterGameWindow("OverheadGaugeWin", [this](PgEventSink* pkOwner, int32_t) -> PgWin* {
             // The game's keys are bound before the windows are made (Escape, command 27, among them).
             auto* pkState = dynamic_cast<GameFrameWork*>(pkOwner);
-            const KeyBindingList* pkBindings = pkState != nullptr ? pkState->GetKeyBindings() : nullptr;
+            const KeyBindingList* pkBindings = pkState != nullptr ? pkState->QuickSlots().GetKeyBindings() : nullptr;
             const bool bBound = pkBindings != nullptr &&
                                 std::any_of(pkBindings->GetBindings().begin(), pkBindings->GetBindings().end(),
                                             [](const KeyBinding& rkBinding) {
@@ -443,7 +446,7 @@ TEST_F(GameFrameWorkTest, TheFrameRunsMessagesBeforeTheActionAndDelayedCallsLast
     ASSERT_TRUE(kZone.Send(ServerFrame(9, 53, {})));
     ASSERT_TRUE(FramesUntil([&] { return IndexOf("listener 9/53") < m_kLog.size(); }));
     const size_t uiListener = IndexOf("listener 9/53");
-    EXPECT_EQ(Game()->GetSkillRequestState(), 3);
+    EXPECT_EQ(Game()->Action().GetActionMode(), 3);
     const size_t uiDelayed = IndexOf("delayed call");
     ASSERT_LT(uiDelayed, m_kLog.size());
     EXPECT_GT(uiDelayed, uiListener);
@@ -1233,11 +1236,11 @@ TEST_F(GameFrameWorkTest, EscapeWithNothingOpenAsksToLeaveAndYesReturnsToTheSele
     ASSERT_NE(pkGame, nullptr);
     ASSERT_TRUE(pkGame->IsEscapeEnabled());
     // The question, once however often Escape comes; "stay" sends nothing.
-    pkGame->OnEscape();
+    pkGame->Exits().OnEscape();
     auto* pkBox = dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal());
     ASSERT_NE(pkBox, nullptr);
     EXPECT_EQ(pkBox->GetKind(), 2u);
-    pkGame->OnEscape();
+    pkGame->Exits().OnEscape();
     EXPECT_EQ(UiWindowManager::Get().GetCurrentModal(), pkBox);
     pkBox->TakeResult(MessageWin::RESULT_SECOND);
     for (int i = 0; i < 3; ++i)
@@ -1245,7 +1248,7 @@ TEST_F(GameFrameWorkTest, EscapeWithNothingOpenAsksToLeaveAndYesReturnsToTheSele
     EXPECT_EQ(game_state_tests::CountOf(DecodeClientFrames(kZone.Received(), 0x0101), 4, 113), 0u);
     EXPECT_TRUE(IsActive(kGameFrameWork));
     // Asked again and answered yes: the exit notice (4, 113) reaches the zone, then the leave.
-    pkGame->OnEscape();
+    pkGame->Exits().OnEscape();
     ASSERT_TRUE(game_state_tests::AnswerShownBox());
     ASSERT_TRUE(FramesUntil(
         [&] { return game_state_tests::CountOf(DecodeClientFrames(kZone.Received(), 0x0101), 4, 113) == 1; }));
@@ -1260,7 +1263,7 @@ TEST_F(GameFrameWorkTest, AnUnansweredLeaveQuestionGoesWithTheState)
     Enter(kZone, kWorld);
     GameFrameWork* pkGame = Game();
     ASSERT_NE(pkGame, nullptr);
-    pkGame->OnEscape();
+    pkGame->Exits().OnEscape();
     ASSERT_NE(dynamic_cast<MessageWin*>(UiWindowManager::Get().GetCurrentModal()), nullptr);
     // The world manager sends the avatars (the state returns to the selection) before the
     // question is answered: the question does not stay over the selection.

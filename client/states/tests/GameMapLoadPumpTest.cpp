@@ -28,6 +28,7 @@
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameLinkMap.h"
 #include "client/states/game/items/GameGroundItems.h"
 #include "client/states/game/frame/GameSeams.h"

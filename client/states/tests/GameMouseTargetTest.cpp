@@ -18,6 +18,8 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -442,7 +444,7 @@ TEST_F(GameMouseTargetTest, TargetsAreToldToTheServerAndClearedOnce)
 
 TEST_F(GameMouseTargetTest, TheGamesKeyBindingsPostTheirCommandsToTheStateOncePerPress)
 {
-    KeyBindingList* pkBindings = m_upGame->GetKeyBindings();
+    KeyBindingList* pkBindings = m_upGame->QuickSlots().GetKeyBindings();
     ASSERT_NE(pkBindings, nullptr);
     EXPECT_EQ(pkBindings->GetTarget(), m_upGame.get());
     // Command 12 (the inventory) on a key's press, command 27 (Escape) on another key's release.

@@ -1,11 +1,12 @@
-// The graphic options put into force by GameFrameWork::ApplyGameOptions: every field reaches its
+// The graphic options put into force by ApplyGameOptions: every field reaches its
 // receiver (the gamma ramp, the world's ground view distance, the camera's object detail scale,
 // the characters' shadow mode, the outline switch), a map's fixed view distance is kept, the
 // process-wide record may be handed in itself, and entering the game applies the stored record.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
-#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameOptionsApply.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/culling/NiCamera.h"
@@ -78,7 +79,7 @@ using game_options_apply_tests::GameOptionsApplyTest;
 
 TEST_F(GameOptionsApplyTest, EveryFieldReachesItsReceiver)
 {
-    GameFrameWork::ApplyGameOptions(game_options_apply_tests::EditedOptions());
+    ApplyGameOptions(game_options_apply_tests::EditedOptions());
     // The whole record is copied, the fields not applied here included.
     const GameOptions& kStored = GetGameOptions();
     EXPECT_FLOAT_EQ(kStored.fGamma, 2.0f);
@@ -100,7 +101,7 @@ TEST_F(GameOptionsApplyTest, AMapsFixedViewDistanceIsKeptAndTheOptionStillStored
     WorldMap& rkWorld = WorldMap::Get();
     rkWorld.SetGroundViewDistance(1234.0f);
     rkWorld.SetViewDistanceFixed(true);
-    GameFrameWork::ApplyGameOptions(game_options_apply_tests::EditedOptions());
+    ApplyGameOptions(game_options_apply_tests::EditedOptions());
     EXPECT_FLOAT_EQ(rkWorld.GetMainFarDistance(), 1234.0f);
     EXPECT_FLOAT_EQ(GetGameOptions().fGroundViewDistance, 3000.0f);
     // The other fields are applied as ever.
@@ -108,7 +109,7 @@ TEST_F(GameOptionsApplyTest, AMapsFixedViewDistanceIsKeptAndTheOptionStillStored
     EXPECT_EQ(rkWorld.GetCharShadowMode(), 8);
 
     rkWorld.SetViewDistanceFixed(false);
-    GameFrameWork::ApplyGameOptions(GetGameOptions());
+    ApplyGameOptions(GetGameOptions());
     EXPECT_FLOAT_EQ(rkWorld.GetMainFarDistance(), 3000.0f);
 }
 
@@ -119,7 +120,7 @@ TEST_F(GameOptionsApplyTest, TheProcessWideRecordMayBeHandedInItself)
     rkOptions.fGroundViewDistance = 1500.0f;
     rkOptions.fObjectDetailScale = 1.3f;
     rkOptions.iShadowMode = 1;
-    GameFrameWork::ApplyGameOptions(rkOptions);
+    ApplyGameOptions(rkOptions);
     EXPECT_FLOAT_EQ(rkOptions.fGamma, 2.0f);
     EXPECT_FLOAT_EQ(rkOptions.fGroundViewDistance, 1500.0f);
     EXPECT_EQ(m_kRamp.ausGreen[64], 32831);

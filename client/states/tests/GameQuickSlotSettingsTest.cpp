@@ -525,8 +525,8 @@ TEST_F(GameQuickSlotSettingsTest, AReceivedKeyMapGoesToTheKeyMapFileOnEntryAndNo
 // default key on its command, and adds the movement keys and the quick-slot keys' labels.
 TEST_F(GameQuickSlotSettingsTest, TheSampleKeyMapLoadedOverTheDefaultBindingsKeepsEveryDefaultKey)
 {
-    ASSERT_TRUE(m_kGame.BuildKeyBindings());
-    KeyBindingList* pkBindings = m_kGame.GetKeyBindings();
+    ASSERT_TRUE(m_kGame.QuickSlots().BuildKeyBindings());
+    KeyBindingList* pkBindings = m_kGame.QuickSlots().GetKeyBindings();
     ASSERT_NE(pkBindings, nullptr);
     const std::vector<KeyBinding> kDefaults(pkBindings->GetBindings().begin(), pkBindings->GetBindings().end());
     ASSERT_GT(kDefaults.size(), 70u);
@@ -618,10 +618,10 @@ TEST_F(GameQuickSlotSettingsTest, AQuickSlotUsesItsEntryByKind)
     ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, gqs::MakeItem(700).get(), 9));
 
     // A skill while a skill request runs does nothing; then it waits for the action machine.
-    m_kGame.SetActionMode(1);
+    m_kGame.Action().SetActionMode(1);
     EXPECT_TRUE(RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 0, 1));
     EXPECT_EQ(g_PKMAINCHAR->GetPendingSkill(), 0xFFFF);
-    m_kGame.SetActionMode(0);
+    m_kGame.Action().SetActionMode(0);
     RunGameOperation(&m_kGame, GameOperation::kUseShortCut, 0, 1);
     EXPECT_EQ(g_PKMAINCHAR->GetPendingSkill(), 77);
     EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 4);

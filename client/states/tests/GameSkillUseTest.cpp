@@ -25,6 +25,7 @@
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
@@ -246,7 +247,7 @@ TEST_F(GameSkillUseTest, ASkillOnATargetInReachSendsThePositionThenTheRequest)
     // Walking becomes running, the position, then the skill with the target's handle.
     EXPECT_EQ(Sent(3), (SkillFrames{SkillReq(8, 8, uint8_t(2)), SkillReq(8, 18, int32_t(0), int32_t(0)),
                                                           SkillReq(9, 64, uint16_t(gs::kStrike), uint16_t(9))}));
-    EXPECT_EQ(m_kGame.GetActionMode(), 2);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 2);
     EXPECT_EQ(m_kGame.Action().GetSkillIndex(), gs::kStrike);
     EXPECT_EQ(m_kGame.Action().GetSkillTargetHandle(), 9);
     EXPECT_EQ(pkMain->GetActivity(), 0);
@@ -287,7 +288,7 @@ TEST_F(GameSkillUseTest, ATargetOutOfReachIsWalkedToAndTheSkillWaits)
     m_kGame.Action().PressSkillKey(gs::kStrike);
     m_kGame.Action().UpdateAction(1.0f);
     EXPECT_TRUE(Sent(0).empty());
-    EXPECT_EQ(m_kGame.GetActionMode(), 0);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 0);
     EXPECT_TRUE(pkMain->HasArrivalAction());
     // The walk ends one unit inside the skill's reach (range 100 + 50 for a player) and takes the
     // skill again on arrival.
@@ -321,7 +322,7 @@ TEST_F(GameSkillUseTest, RefusedSkillsPrintTheirTextAndSendNothing)
         m_kGame.Action().UpdateAction(1.0f);
         EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(rkCase.uiText));
         EXPECT_EQ(pkMain->GetActivity(), 0);
-        EXPECT_EQ(m_kGame.GetActionMode(), 0);
+        EXPECT_EQ(m_kGame.Action().GetActionMode(), 0);
     }
     EXPECT_TRUE(Sent(0).empty());
     // The same neutral player takes a skill for non-hostile targets; a skill without a view row
@@ -353,7 +354,7 @@ TEST_F(GameSkillUseTest, AGroundSkillCastsAtThePickedPointInWholeUnitsOrWalksInt
     m_kGame.Action().PressSkillKey(gs::kBlast);
     m_kGame.Action().UpdateAction(1.0f);
     // The skill waits for its point; nothing is sent yet.
-    EXPECT_EQ(m_kGame.GetActionMode(), 1);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 1);
     EXPECT_TRUE(Sent(0).empty());
     // Nothing under the cursor: nothing chosen.
     bHit = false;
@@ -365,18 +366,18 @@ TEST_F(GameSkillUseTest, AGroundSkillCastsAtThePickedPointInWholeUnitsOrWalksInt
     EXPECT_EQ(m_kGame.Action().GetGroundSkillY(), -30);
     EXPECT_EQ(Sent(2), (SkillFrames{SkillReq(8, 8, uint8_t(2)),
                                                           SkillReq(9, 65, uint16_t(gs::kBlast), int32_t(150), int32_t(-30))}));
-    EXPECT_EQ(m_kGame.GetActionMode(), 2);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 2);
     EXPECT_EQ(m_kGame.Action().GetSkillTargetHandle(), 0xFFFF);
     EXPECT_NEAR(pkMain->GetServerPosition().x, 150.0f, 1e-3f);
 
     // Out of range: without a click nothing happens; a click walks to the range's edge with the
     // ground skill as the next activity, which casts at the stored point.
-    m_kGame.SetActionMode(0);
+    m_kGame.Action().SetActionMode(0);
     pkMain->SetDestinationHere(NiPoint3(0.0f, 0.0f, 0.0f));
     kGround = NiPoint3(500.0f, 0.0f, 0.0f);
     m_kGame.Action().PressSkillKey(gs::kBlast);
     m_kGame.Action().UpdateAction(2.0f);
-    ASSERT_EQ(m_kGame.GetActionMode(), 1);
+    ASSERT_EQ(m_kGame.Action().GetActionMode(), 1);
     EXPECT_FALSE(m_kGame.Action().ChooseGroundPoint(false));
     EXPECT_TRUE(m_kGame.Action().ChooseGroundPoint(true));
     EXPECT_NEAR(pkMain->GetMoveTarget().x, 300.0f, 1e-3f);
@@ -386,7 +387,7 @@ TEST_F(GameSkillUseTest, AGroundSkillCastsAtThePickedPointInWholeUnitsOrWalksInt
     pkMain->SetActivity(6);
     m_kGame.Action().UpdateAction(3.0f);
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(9, 65, uint16_t(gs::kBlast), int32_t(500), int32_t(0))}));
-    EXPECT_EQ(m_kGame.GetActionMode(), 2);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 2);
     EXPECT_EQ(pkMain->GetActivity(), 0);
 }
 
@@ -478,7 +479,7 @@ TEST_F(GameSkillUseTest, SittingSendsThePositionThenTheSitAndASecondPressWithinT
     // While a skill request runs nothing is sent.
     uiNow += 5000;
     pkMain->SetActMode(1);
-    m_kGame.SetActionMode(2);
+    m_kGame.Action().SetActionMode(2);
     m_kGame.Action().ToggleSit();
     EXPECT_TRUE(Sent(0).empty());
     EXPECT_EQ(pkMain->GetActMode(), 1);
@@ -738,7 +739,7 @@ TEST_F(GameSkillUseTest, AQuickSlotsKeySendsItsSkillAndTheServersBlastStartsTheC
     const uint8_t aucBlast[] = {0x01, 0x00, 0x01, 0x00};
     ByteReader kBlast(aucBlast, sizeof(aucBlast));
     m_kGame.Battle().On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(kBlast);
-    EXPECT_EQ(m_kGame.GetActionMode(), 0);
+    EXPECT_EQ(m_kGame.Action().GetActionMode(), 0);
     const SkillCoolDown* pkCoolDown = SkillCoolDownList::Get().Find(gs::kStrike);
     ASSERT_NE(pkCoolDown, nullptr);
     EXPECT_FLOAT_EQ(pkCoolDown->m_fDurationSeconds, gs::kStrikeCooldownMs / 1000.0f);

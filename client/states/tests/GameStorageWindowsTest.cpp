@@ -7,6 +7,7 @@
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/windows/items/storage/GuildAcademyStorageWin.h"

@@ -610,7 +610,7 @@ TEST_F(ViewHandlersTest, OwnSkillHitsAreQueuedWithTheirHitWordsAndClampedToTheMe
     EXPECT_NE(kHits[1].uiFlags & 0x80000000u, 0u);
     EXPECT_TRUE(pkMob->IsKilled());
     EXPECT_EQ(iAmmunition, 1);
-    EXPECT_EQ(m_kState.GetActionMode(), 0);
+    EXPECT_EQ(m_kState.Action().GetActionMode(), 0);
 }
 
 TEST_F(ViewHandlersTest, ARevivalSkillQueuesNothingOnTheCasterAndOtherSkillsDo)

@@ -40,6 +40,9 @@
 #include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameDisplaySizes.h"
+#include "client/states/game/exits/GameExits.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/hudextras/GameMaps.h"
@@ -856,13 +859,13 @@ TEST_F(GameWindowSetTest, EscapeAndTogglesReachTheWindowSetThroughTheInstalledOp
     EXPECT_TRUE(IsShown(W().m_pkSkillWin));
     // Escape: the last open window of the set closes first, one per key, then the system window
     // opens once nothing of the set (and no target) is left.
-    m_upGame->OnEscape();
+    m_upGame->Exits().OnEscape();
     EXPECT_FALSE(IsShown(W().m_pkSkillWin));
     EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
-    m_upGame->OnEscape();
+    m_upGame->Exits().OnEscape();
     EXPECT_FALSE(IsShown(W().m_pkInventoryWin));
     EXPECT_FALSE(IsShown(W().m_pkSystemWin));
-    m_upGame->OnEscape();
+    m_upGame->Exits().OnEscape();
     EXPECT_TRUE(IsShown(W().m_pkSystemWin));
     // Only operations of parts not built here reached the receiver installed before.
     EXPECT_EQ(std::count(kPassed.begin(), kPassed.end(), GameOperation::kCloseEscapeWindow), 0);
@@ -1038,7 +1041,7 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
     EXPECT_FALSE(IsShown(pkKingdom));
 
     // The key remapping window binds the keys into the state's own list and sends the key map.
-    KeyBindingList* pkBindings = m_upGame->GetKeyBindings();
+    KeyBindingList* pkBindings = m_upGame->QuickSlots().GetKeyBindings();
     ASSERT_NE(pkBindings, nullptr);
     const size_t uiBefore = pkBindings->GetBindings().size();
     pkKeys->OnEvent5(17, 0);
@@ -1598,7 +1601,7 @@ TEST_F(GameStateInstallTest, MessageOneTwentyFiveOpensTheCharacterMenuOfTheNameI
     static const char s_acName[] = "Brenna";
     m_upGame->OnFrameWorkMessage(125, reinterpret_cast<uintptr_t>(s_acName), 0);
     EXPECT_TRUE(MenuOpen());
-    EXPECT_STREQ(m_upGame->GetMenuSubjectName(), "Brenna");
+    EXPECT_STREQ(m_upGame->Action().GetMenuSubjectName(), "Brenna");
     UiWindowManager::Get().ClosePopups(nullptr);
     // No name: nothing.
     m_upGame->OnFrameWorkMessage(125, 0, 0);
@@ -1683,13 +1686,13 @@ TEST_F(GameStateInstallTest, TheSpeechBubbleIsMadeAndTheDisplaySizeMenuOffersThe
     EXPECT_NE(dynamic_cast<SpeechBubbleWin*>(W().m_pkSpeechBubbleWin), nullptr);
     StackPanelWin* pkPanel = m_upGame->Action().GetPopupMenuPanel();
     ASSERT_NE(pkPanel, nullptr);
-    m_upGame->ShowDisplaySizeMenu({0, 3});
+    m_upGame->DisplaySizes().ShowDisplaySizeMenu({0, 3});
     EXPECT_TRUE(IsOpen(pkPanel));
     ASSERT_EQ(pkPanel->GetEntryCount(), 3u);
     for (uint32_t i = 0; i < 2; ++i)
     {
         const uint32_t uiIndex = i == 0 ? 0 : 3;
-        const auto& rkMode = m_upGame->GetDisplayMode(uiIndex);
+        const auto& rkMode = m_upGame->DisplaySizes().GetDisplayMode(uiIndex);
         auto* pkItem = dynamic_cast<PopupMenuItem*>(pkPanel->GetEntry(i));
         ASSERT_NE(pkItem, nullptr);
         EXPECT_EQ(pkItem->GetCommandId(), 137u + uiIndex);
@@ -1706,8 +1709,8 @@ TEST_F(GameStateInstallTest, TheSpeechBubbleIsMadeAndTheDisplaySizeMenuOffersThe
     EXPECT_GE(pkPanel->GetEntryCount(), 1u);
     // Choosing size 3 (message 140) stores it.
     m_upGame->OnFrameWorkMessage(137 + 3, 0, 0);
-    EXPECT_EQ(GetGameOptions().iScreenWidth, static_cast<int32_t>(m_upGame->GetDisplayMode(3).uiWidth));
-    EXPECT_EQ(GetGameOptions().iScreenHeight, static_cast<int32_t>(m_upGame->GetDisplayMode(3).uiHeight));
+    EXPECT_EQ(GetGameOptions().iScreenWidth, static_cast<int32_t>(m_upGame->DisplaySizes().GetDisplayMode(3).uiWidth));
+    EXPECT_EQ(GetGameOptions().iScreenHeight, static_cast<int32_t>(m_upGame->DisplaySizes().GetDisplayMode(3).uiHeight));
 }
 
 namespace game_window_set_tests

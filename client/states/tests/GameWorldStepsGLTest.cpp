@@ -567,7 +567,7 @@ TEST_F(GameWorldStepsGLTest, AHostileCharacterInsideTheAimedSkillAreaIsLitByTheH
     pkMain->SetPendingSkill(kHostileSkill);
     WorldMap::Get().SetMarkerSize(120.0f);
     WorldMap::Get().SetMarkerVisible(true);
-    kGame.SetActionMode(1);
+    kGame.Action().SetActionMode(1);
     int32_t iX = 0;
     int32_t iY = 0;
     ASSERT_TRUE(Project(pkInside->GetPosition(), iX, iY));
@@ -601,7 +601,7 @@ TEST_F(GameWorldStepsGLTest, AHostileCharacterInsideTheAimedSkillAreaIsLitByTheH
     pkMain->SetPendingSkill(kHostileSkill);
     Frame();
     EXPECT_EQ(pkInside->GetRoot()->GetParent(), pkHighlight);
-    kGame.SetActionMode(0);
+    kGame.Action().SetActionMode(0);
     kGame.Action().UpdateGameLogic(0.0f);
     EXPECT_FALSE(pkMarker->IsVisible());
     Frame();

@@ -25,6 +25,7 @@
 #include "client/states/ReceivedSettings.h"
 #include "client/states/ZoneLoginNetFrameWork.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"

@@ -150,7 +150,7 @@ constexpr int32_t kFirstAttackTip = 4;
 void GameAction::SendDept9Cmd68()
 {
     m_rkGame.SendRequest(BuildEmptyRequest(9, 68, RequestRoute::Zone));
-    m_rkGame.SetActionMode(0);
+    SetActionMode(0);
     // The casting bar stops; no skill is asked for again until the server ends the cast.
     if (auto* pkBar = dynamic_cast<CastingBarWin*>(m_rkGame.GetWindows().m_pkCastingBarWin))
         pkBar->Cancel();
@@ -177,7 +177,7 @@ void GameAction::SetAutoRun(bool bOn)
         m_kPointerState.aucDirections[GamePointerState::kForward] = 1;
         m_kPointerState.ucChanged = 1;
     }
-    m_rkGame.PrintSystemMessage(GetText2ByHash(bOn ? GameFrameWork::kText2AutoRunOn : GameFrameWork::kText2AutoRunOff));
+    m_rkGame.PrintSystemMessage(GetText2ByHash(bOn ? kText2AutoRunOn : kText2AutoRunOff));
 }
 
 // ---- The machine ------------------------------------------------------------------------------------------
@@ -200,12 +200,12 @@ void GameAction::SkillRequestTimeout()
         m_bIdleTimeSet = true;
         m_uiLastIdleMs = uiNow;
     }
-    if (m_rkGame.GetActionMode() == 0 || m_rkGame.GetActionMode() == 1)
+    if (GetActionMode() == 0 || GetActionMode() == 1)
     {
         m_uiLastIdleMs = uiNow;
         return;
     }
-    if (uiNow - m_uiLastIdleMs > GameFrameWork::kSkillRequestTimeoutMs)
+    if (uiNow - m_uiLastIdleMs > kSkillRequestTimeoutMs)
     {
         SendDept9Cmd68();
         if (g_PKMAINCHAR != nullptr)
@@ -222,9 +222,9 @@ bool GameAction::CannotActNow()
         return true;
     if (!pkMain->IsCurrentSkillUsableWhileMoving())
     {
-        if (m_rkGame.GetActionMode() == 2)
+        if (GetActionMode() == 2)
             return true;
-        if (m_rkGame.GetActionMode() == 3)
+        if (GetActionMode() == 3)
         {
             if (pkMain->IsActionFired())
                 return true;
@@ -455,12 +455,12 @@ bool GameAction::CheckWeaponReady()
     {
         if (rkInventory.GetEquippedWeapon() != nullptr)
             return true;
-        m_rkGame.PrintSystemMessage(GetText2ByHash(GameFrameWork::kText2NoWeapon));
+        m_rkGame.PrintSystemMessage(GetText2ByHash(kText2NoWeapon));
         return false;
     }
     const ItemInfoColumns* pkInfo = pkCharm->GetInfo();
     char acLine[GameFrameWork::kFormatBytes];
-    ActionSubstituteName(acLine, sizeof(acLine), GetText2ByHash(GameFrameWork::kText2ItemNotUsable),
+    ActionSubstituteName(acLine, sizeof(acLine), GetText2ByHash(kText2ItemNotUsable),
                          pkInfo != nullptr ? pkInfo->acInternalName : "");
     m_rkGame.PrintSystemMessage(acLine);
     return false;
@@ -520,7 +520,7 @@ void GameAction::WalkToCharacter(Char* pkChar, float fStopDistance, int32_t iNex
                 }
         if (!bFree)
         {
-            m_rkGame.PrintSystemMessage(GetTextByHash(GameFrameWork::kTextNoFreePlace));
+            m_rkGame.PrintSystemMessage(GetTextByHash(kTextNoFreePlace));
             pkMain->StopMove(1);
             pkMain->ReturnToIdle();
             return;
@@ -731,7 +731,7 @@ void GameAction::MovementInput(float)
         if (bLeftHeld)
         {
             // A ground skill waiting for its point takes the click first.
-            if (m_rkGame.GetActionMode() == 1 && ChooseGroundPoint(true))
+            if (GetActionMode() == 1 && ChooseGroundPoint(true))
                 break;
             GameHit kHit;
             if (PickUnderCursor(kHit))
@@ -741,7 +741,7 @@ void GameAction::MovementInput(float)
     case GamePointerState::kUnchanged:
         if (bLeftHeld)
         {
-            if (m_rkGame.GetActionMode() == 1)
+            if (GetActionMode() == 1)
                 ChooseGroundPoint(false);
             GameHit kHit;
             if (PickUnderCursor(kHit) && kHit.iKind >= 1 && kHit.iKind <= 4)

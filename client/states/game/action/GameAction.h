@@ -20,6 +20,15 @@ struct GameHit;
 class GameAction final : public PgOwnerPart, public ActionWinOwner
 {
 public:
+    // The skill request is cancelled when no answer came this long after the last idle frame.
+    static constexpr uint32_t kSkillRequestTimeoutMs = 6000;
+    // Texts of auto-run and the action state machine.
+    static constexpr uint32_t kText2AutoRunOn = 0x3F527D9C;
+    static constexpr uint32_t kText2AutoRunOff = 0x5A8C7D85;
+    static constexpr uint32_t kTextNoFreePlace = 0x2D517FA1;
+    static constexpr uint32_t kText2NoWeapon = 0x43B5B3C5;
+    static constexpr uint32_t kText2ItemNotUsable = 0x0F3D5672;
+
     explicit GameAction(GameFrameWork& rkGame) : m_rkGame(rkGame) {}
     GameAction(const GameAction&) = delete;
     GameAction& operator=(const GameAction&) = delete;
@@ -43,6 +52,10 @@ public:
     void SendDept8Cmd18();
     void SendDept9Cmd68();
     void SendDept9Cmd43();
+    // The skill request's mode: 0 none, 1 a ground point being chosen, 2 a request sent and not
+    // answered yet, 3 the action under way (the request times out from modes 2 and 3).
+    int32_t GetActionMode() const { return m_iActionMode; }
+    void SetActionMode(int32_t iMode) { m_iActionMode = iMode; }
     // Auto-run on or off (its text printed only when the value changes).
     void SetAutoRun(bool bOn);
     bool IsAutoRun() const { return m_kPointerState.ucAutoRun != 0; }
@@ -194,6 +207,14 @@ public:
     PremiumActionItem GetPremiumSlotItem(uint32_t uiSlot) const override;
     void PlayItemSound(uint16_t usItemId) override;
 
+    // ---- The character menu's popup commands (GamePopupCommands.cpp) -------------------------------
+    // A popup-menu command for the named character (null: no subject; commands that need one
+    // skip their request).
+    void OnPopupCommand(uint32_t uiCommand, const char* pcName);
+    // The name the character menu was last opened for (the user data of its entries).
+    const char* GetMenuSubjectName() const { return m_acMenuSubject; }
+    char* GetMenuSubjectBuffer() { return m_acMenuSubject; }
+
 private:
     // The steps of the activities and the movement input.
     void RunActivity(float fFrameTime);
@@ -210,6 +231,9 @@ private:
     void EndSkillUse();
 
     GameFrameWork& m_rkGame;
+    // The name of the character whose menu is shown (its entries point here).
+    char m_acMenuSubject[17] = {};
+    int32_t m_iActionMode = 0;
     int32_t m_iGroundSkillX = 0;
     int32_t m_iGroundSkillY = 0;
     uint16_t m_usSkillTargetHandle = 0xFFFF;

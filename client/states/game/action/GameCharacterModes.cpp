@@ -184,9 +184,9 @@ void GameAction::ToggleSit()
         return;
     m_bSitPressed = true;
     m_uiLastSitMs = uiNow;
-    if (CannotActNow() || m_rkGame.GetActionMode() == 2)
+    if (CannotActNow() || GetActionMode() == 2)
         return;
-    if (m_rkGame.GetActionMode() == 3)
+    if (GetActionMode() == 3)
         pkMain->StopMove(1);
     if (pkMain->IsSkillCasting() || ModeIsGathering(pkMain))
         return;
@@ -475,20 +475,6 @@ void GameAction::CycleTargetAmong(const std::vector<Char*>& kNearby)
 void GameAction::ResetTargetCycle()
 {
     CycleIndex() = 0;
-}
-
-// ---- The exit window ----------------------------------------------------------------------------------------
-
-bool GameFrameWork::OpenExitWindow(uint32_t uiKind)
-{
-    PgWin* pkWin = m_kWindows.m_pkWeaponTitleMsgHost;
-    auto* pkExit = dynamic_cast<ExitCountdownTarget*>(pkWin);
-    if (pkExit == nullptr)
-        return false;
-    pkExit->SetExitCommand(uiKind);
-    pkExit->SetKeyBindingOwner(&QuickSlots());
-    UiWindowManager::Get().OpenWindow(pkWin);
-    return true;
 }
 
 // ---- The item question box ----------------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/action/GameMouseState.h"
@@ -145,7 +146,7 @@ void GameAction::UpdateGameLogic(float)
     }
 
     // The key bindings post their framework messages to the state.
-    m_rkGame.EvaluateKeyBindings();
+    m_rkGame.QuickSlots().EvaluateKeyBindings();
 
     // The zoom repeats every frame while its key is held.
     if (MouseKeyDown(kMouseKeyPageDown))
@@ -238,9 +239,9 @@ void GameAction::UpdateGameLogic(float)
     rkMouse.usHoveredItem = 0;
     rkMouse.usHoveredItemHandle = 0xFFFF;
     Char* pkTooltipMob = nullptr;
-    if (m_rkGame.GetActionMode() != 1 && MouseHasWorld())
+    if (GetActionMode() != 1 && MouseHasWorld())
         WorldMap::Get().SetMarkerVisible(false);
-    if (m_rkGame.GetActionMode() == 1)
+    if (GetActionMode() == 1)
     {
         SetCursorKind(kCursorGroundSkill);
         NiPoint3 kGround;

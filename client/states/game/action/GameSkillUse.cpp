@@ -138,7 +138,7 @@ bool TargetKindAccepts(uint32_t uiKind, const MainChar* pkMain, const Char* pkTa
 void GameAction::PressSkillKey(uint16_t usSkillId)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain == nullptr || m_rkGame.GetActionMode() != 0)
+    if (pkMain == nullptr || GetActionMode() != 0)
         return;
     pkMain->SetPendingSkill(usSkillId);
     pkMain->SetActivity(4);
@@ -152,9 +152,9 @@ void GameAction::EndSkillUse()
     pkMain->SetPendingSkill(kUseNoSkill);
     pkMain->ClearActivity();
     pkMain->SetArrivalAction(false);
-    if (m_rkGame.GetActionMode() == 1)
-        m_rkGame.SetActionMode(0);
-    else if (m_rkGame.GetActionMode() == 3 && !pkMain->IsActionFired())
+    if (GetActionMode() == 1)
+        SetActionMode(0);
+    else if (GetActionMode() == 3 && !pkMain->IsActionFired())
     {
         SendDept8Cmd18();
         SendDept9Cmd68();
@@ -223,7 +223,7 @@ void GameAction::RunSkillActivity(float fFrameTime)
             // The world's skill-area mark shows while the point is chosen; the frame's game
             // logic moves it to the ground under the cursor.
             WorldMap::Get().SetMarkerVisible(true);
-            m_rkGame.SetActionMode(1);
+            SetActionMode(1);
         }
         else
             m_rkGame.PrintSystemMessage(GetTextByHash(kTextNotReady));
@@ -260,7 +260,7 @@ void GameAction::RunGroundSkillActivity(float fFrameTime)
     MainChar* pkMain = g_PKMAINCHAR;
     const uint16_t usSkill = pkMain->GetPendingSkill();
     if (usSkill != kUseNoSkill && UseSkillAtPoint(usSkill, fFrameTime, m_iGroundSkillX, m_iGroundSkillY))
-        m_rkGame.SetActionMode(2);
+        SetActionMode(2);
     pkMain->ClearActivity();
 }
 
@@ -357,8 +357,8 @@ void GameAction::UseSkillOnTarget(uint16_t usSkillId, float, Char* pkTarget)
         SendDept8Cmd18();
     }
     SkillGatherEvents(pkMain);
-    if (m_rkGame.GetActionMode() == 1)
-        m_rkGame.SetActionMode(0);
+    if (GetActionMode() == 1)
+        SetActionMode(0);
     pkMain->ApplyPendingSkillShots();
     // The request goes out whenever the skill has a view row at all: a row that ends before the
     // motion columns only leaves the character without the skill's motion.
@@ -486,7 +486,7 @@ bool GameAction::ChooseGroundPoint(bool bClick)
     if (SkillFlatDistance(pkMain->GetPosition(), kPoint) <= fRange)
     {
         if (UseSkillAtPoint(usSkill, m_rkGame.GetFrameTimeNow(), m_iGroundSkillX, m_iGroundSkillY))
-            m_rkGame.SetActionMode(2);
+            SetActionMode(2);
         return true;
     }
     if (!bClick)
@@ -519,21 +519,21 @@ bool GameAction::PrepareSkillRequest(uint16_t usSkillId)
 
 void GameAction::SendSkillOnTarget(uint16_t usSkillId, uint16_t usTarget)
 {
-    if (m_rkGame.GetActionMode() != 0 || m_rkGame.Battle().IsCastCancelled())
+    if (GetActionMode() != 0 || m_rkGame.Battle().IsCastCancelled())
         return;
     if (!PrepareSkillRequest(usSkillId))
         return;
     SendDept8Cmd18();
     m_rkGame.SendRequest(BuildSkillOnTarget(usSkillId, usTarget));
-    m_rkGame.SetActionMode(2);
+    SetActionMode(2);
 }
 
 void GameAction::SendSkillAtPosition(uint16_t usSkillId, int32_t iX, int32_t iY)
 {
-    if (m_rkGame.GetActionMode() != 1 || m_rkGame.Battle().IsCastCancelled())
+    if (GetActionMode() != 1 || m_rkGame.Battle().IsCastCancelled())
         return;
     if (!PrepareSkillRequest(usSkillId))
         return;
     m_rkGame.SendRequest(BuildSkillAtPosition(usSkillId, iX, iY));
-    m_rkGame.SetActionMode(2);
+    SetActionMode(2);
 }

@@ -212,7 +212,7 @@ bool GameAction::AddPopupEntry(const char* pcText, uint32_t uiPopupCommand)
         return false;
     pkItem->SetTag(uiPopupCommand);
     // The entry names the character the menu is for (read back by the popup command).
-    pkItem->SetUserData(reinterpret_cast<uintptr_t>(m_rkGame.GetMenuSubjectBuffer()));
+    pkItem->SetUserData(reinterpret_cast<uintptr_t>(GetMenuSubjectBuffer()));
     return pkPanel->AddItem(pkItem);
 }
 
@@ -245,7 +245,7 @@ void GameAction::ShowCharacterMenu(const char* pcName)
     pkPanel->Clear();
     char acName[17] = {};
     std::strncpy(acName, pcName, 16);
-    std::memcpy(m_rkGame.GetMenuSubjectBuffer(), acName, sizeof(acName));
+    std::memcpy(GetMenuSubjectBuffer(), acName, sizeof(acName));
     const bool bSelf = std::strncmp(acName, g_PKMAINCHAR->GetName(), 16) == 0;
     Char* pkChar = CharMgr::Get().FindByName(acName);
     const bool bPresent = pkChar != nullptr;

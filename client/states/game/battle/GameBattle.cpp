@@ -9,6 +9,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameMessages.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/hudextras/GameHud.h"
@@ -53,7 +54,7 @@ int GameBattle::On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload)
     const uint8_t ucKind = static_cast<uint8_t>(usKindAndOption & 0xFF);
     const uint8_t ucOption = static_cast<uint8_t>(usKindAndOption >> 8);
     m_rkGame.CharacterWindows().OpenReviveMenu(ucKind, ucOption, m_rkGame.GetFrameTimeNow());
-    m_rkGame.SetActionMode(0);
+    m_rkGame.Action().SetActionMode(0);
     if (PlayerCharData::Get().GetLevel() <= 5)
         m_rkGame.PrintSystemMessage(GetText2ByHash(kText2LowLevelDeath));
     // The beginner tip of the first death.

@@ -508,7 +508,7 @@ int GameBattle::On_NC_BAT_SKILLUSE_ACK(ByteReader& rkPayload)
     const uint16_t usResult = rkPayload.U16();
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
-    m_rkGame.SetActionMode(0);
+    m_rkGame.Action().SetActionMode(0);
     CancelCastingBar();
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->HasCurrentAction())
         g_PKMAINCHAR->CancelAction(0);
@@ -558,9 +558,9 @@ int GameBattle::On_NC_BAT_SOMEONESKILLBASH_CASTCUT_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     if (pkChar->HasCurrentAction() && pkChar->IsSkillCasting())
         pkChar->CancelAction(1);
-    if (pkChar == g_PKMAINCHAR && (m_rkGame.GetActionMode() == 2 || m_rkGame.GetActionMode() == 3))
+    if (pkChar == g_PKMAINCHAR && (m_rkGame.Action().GetActionMode() == 2 || m_rkGame.Action().GetActionMode() == 3))
     {
-        m_rkGame.SetActionMode(0);
+        m_rkGame.Action().SetActionMode(0);
         CancelCastingBar();
         FlushHits(pkChar);
         pkChar->CancelAction(0);
@@ -619,7 +619,7 @@ int GameBattle::On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload)
             {SkillHitWord(ucFlags, iDamage, iHp == 0, false), usTarget, usExtra, iHp, static_cast<uint8_t>(bRevival ? 0 : 1)});
     }
     PushSkillUse(g_PKMAINCHAR, kRecord);
-    m_rkGame.SetActionMode(0);
+    m_rkGame.Action().SetActionMode(0);
     return HandledLength(rkPayload);
 }
 
@@ -1096,7 +1096,7 @@ int GameBattle::On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(ByteReader& rkPayload)
     }
     FinishCastingBar();
     pkChar->SetSkillResultReceived(1);
-    m_rkGame.SetActionMode(0);
+    m_rkGame.Action().SetActionMode(0);
     // The skill that took effect: the one the running motion plays; else the cast skill when one
     // was set; else the skill this game last asked for (a blow without cast time may have ended
     // its motion before the blast arrives).

@@ -14,6 +14,8 @@
 
 namespace
 {
+// A chat-log line at most (CR LF included).
+constexpr uint32_t kLogLineBytes = 512;
 constexpr char kChatLogName[] = "Log\\MsgLog.txt";
 }  // namespace
 
@@ -39,10 +41,10 @@ const char* GameChat::GetChatLogPath()
 void GameChat::AppendChatLog(const char* pcText)
 {
     // One line of at most 510 bytes, then CR LF (the log is a text file of the system code page).
-    char acLine[GameFrameWork::kLogLineBytes];
+    char acLine[kLogLineBytes];
     size_t uiLength = std::strlen(pcText);
-    if (uiLength > GameFrameWork::kLogLineBytes - 2)
-        uiLength = GameFrameWork::kLogLineBytes - 2;
+    if (uiLength > kLogLineBytes - 2)
+        uiLength = kLogLineBytes - 2;
     std::memcpy(acLine, pcText, uiLength);
     acLine[uiLength++] = '\r';
     acLine[uiLength++] = '\n';

@@ -1,6 +1,6 @@
 // The in-game state's event operation: the events of windows, popup menus and NPC dialog scripts
-// turned into window operations, requests and texts; the popup-menu commands of the character
-// menu; the NPC-script keyword commands.
+// turned into window operations, requests and texts (the popup-menu commands go to GameAction,
+// the NPC-script lines and requests to GameNpc).
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/events/GameEvent.h"
 
@@ -12,6 +12,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/exits/GameExits.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/npc/GameNpc.h"
@@ -33,12 +34,8 @@
 
 namespace
 {
-// The map kind of an ordinary map: scripts may send zone requests only there.
-constexpr uint8_t kOrdinaryMap = 0;
-constexpr uint32_t kTextScriptRequestRefused = 0x82F4CCD8;
 // The framework message that leaves the mini-house (event 62).
 constexpr uintptr_t kMsgLeaveMiniHouse = 213;
-constexpr float kFollowIntervalSeconds = 1.0f;
 
 constexpr const char* kWindowOpNames[] = {
     "Guild window refresh",
@@ -75,11 +72,6 @@ void Close(PgWin* pkWin)
         UiWindowManager::Get().CloseWindow(pkWin);
 }
 
-bool IsShown(const PgWin* pkWin)
-{
-    return pkWin != nullptr && pkWin->IsVisible();
-}
-
 // The 32-bit value an event's argument points to (0 for none).
 uint32_t PointedU32(uintptr_t uiData)
 {
@@ -87,17 +79,6 @@ uint32_t PointedU32(uintptr_t uiData)
     if (uiData != 0)
         std::memcpy(&uiValue, reinterpret_cast<const void*>(uiData), sizeof(uiValue));
     return uiValue;
-}
-
-// A department and command that an opcode holds (6 and 10 bits).
-bool FitsOpcode(const UiSendRequest& kRecord)
-{
-    return kRecord.m_uiDepartment < 64 && kRecord.m_uiCommand < 1024;
-}
-
-bool EventHasText(const char* pcText)
-{
-    return pcText != nullptr && pcText[0] != '\0';
 }
 }  // namespace
 
@@ -163,17 +144,17 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
             const auto& kChoice = *reinterpret_cast<const PopupChoice*>(uiData);
             // Only the character menu's own name is read as the subject; the user data of any
             // other menu's entry is not taken for a text.
-            const bool bOwnSubject = kChoice.m_uiUserData == reinterpret_cast<uintptr_t>(m_acMenuSubject);
-            OnPopupCommand(kChoice.m_uiTag, bOwnSubject ? m_acMenuSubject : nullptr);
+            const bool bOwnSubject = kChoice.m_uiUserData == reinterpret_cast<uintptr_t>(Action().GetMenuSubjectBuffer());
+            Action().OnPopupCommand(kChoice.m_uiTag, bOwnSubject ? Action().GetMenuSubjectName() : nullptr);
         }
         return;
     case GameEventType::kScriptRequest:
         if (uiData != 0)
-            SendScriptRequest(*reinterpret_cast<const UiSendRequest*>(uiData));
+            Npc().SendScriptRequest(*reinterpret_cast<const UiSendRequest*>(uiData));
         return;
     case GameEventType::kScriptRequestToWorld:
         if (uiData != 0)
-            SendScriptRequestToWorld(*reinterpret_cast<const UiSendRequest*>(uiData));
+            Npc().SendScriptRequestToWorld(*reinterpret_cast<const UiSendRequest*>(uiData));
         return;
     case GameEventType::kShowText:
         if (uiData != 0)
@@ -192,7 +173,7 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         return;
     case GameEventType::kScriptCommand:
         if (uiData != 0)
-            OnScriptCommand(*reinterpret_cast<const ScriptCommandRecord*>(uiData));
+            Npc().OnScriptCommand(*reinterpret_cast<const ScriptCommandRecord*>(uiData));
         return;
     case GameEventType::kSocialTab:
         if (uiData != 0)
@@ -320,205 +301,5 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         return;
     default:
         return;
-    }
-}
-
-// ---- Popup-menu commands ------------------------------------------------------------------------------
-
-void GameFrameWork::OnPopupCommand(uint32_t uiCommand, const char* pcName)
-{
-    PgWin* pkPanel = m_kWindows.m_pkPopupMenuPanel;
-    const bool bName = EventHasText(pcName);
-    switch (uiCommand)
-    {
-    case PopupCommand::kTrade:
-        Close(pkPanel);
-        // The character is looked up now: it may have left the view since the menu opened.
-        if (Char* pkChar = bName ? CharMgr::Get().FindByName(pcName) : nullptr; pkChar != nullptr)
-            Trade().SendTradeRequest(pkChar->GetHandle());
-        return;
-    case PopupCommand::kPartyInvite:
-        Close(pkPanel);
-        if (bName)
-            SendPartyInvite(pcName);
-        return;
-    case PopupCommand::kPartyKick:
-        Close(pkPanel);
-        if (bName)
-            Social().SendDept14Cmd20(pcName);
-        return;
-    case PopupCommand::kPartyLeader:
-        if (bName)
-            Social().SendDept14Cmd40(pcName);
-        Close(pkPanel);
-        return;
-    case PopupCommand::kPartyLeave:
-        Close(pkPanel);
-        Social().SendDept14Cmd10();
-        return;
-    case PopupCommand::kFollow:
-        if (Char* pkChar = bName ? CharMgr::Get().FindByName(pcName) : nullptr; pkChar != nullptr)
-        {
-            Action().GetActionTimer().Restart(m_fFrameTime);
-            Action().GetActionTimer().m_fPeriod = kFollowIntervalSeconds;
-            Action().FollowCharacter(pkChar, true);
-        }
-        return;
-    case PopupCommand::kWhisper:
-        if (bName)
-            Social().StartWhisper(pcName);
-        return;
-    case PopupCommand::kMetamorphosisEnd:
-        SendRequest(BuildEmptyRequest(4, 176, RequestRoute::Current));
-        return;
-    case PopupCommand::kClose:
-        Close(pkPanel);
-        return;
-    case PopupCommand::kTournamentName:
-        if (pcName != nullptr)
-        {
-            char acName[17] = {};
-            std::strncpy(acName, pcName, sizeof(acName) - 1);
-            RunGameEventWindowOp(this, GameEventWindowOp::kGuildNameDialog, reinterpret_cast<uintptr_t>(acName));
-        }
-        return;
-    case PopupCommand::kPartyLootOff:
-        SendRequest(BuildDept14Cmd75(0));
-        return;
-    case PopupCommand::kPartyLootOn:
-        SendRequest(BuildDept14Cmd75(1));
-        return;
-    case PopupCommand::kPromise:
-        if (auto* pkAdd = dynamic_cast<HolyPromiseAddWin*>(m_kWindows.m_pkHolyPromiseAddWin); pkAdd != nullptr)
-        {
-            char acName[17] = {};
-            if (pcName != nullptr)
-                std::strncpy(acName, pcName, sizeof(acName) - 1);
-            pkAdd->SetInputText(acName);
-            Open(pkAdd);
-        }
-        return;
-    case PopupCommand::kPartyMark:
-        if (bName)
-            RunGameEventWindowOp(this, GameEventWindowOp::kPartyMarkMember, reinterpret_cast<uintptr_t>(pcName));
-        return;
-    default:
-        return;
-    }
-}
-
-// ---- Requests of scripts ------------------------------------------------------------------------------
-
-bool GameFrameWork::SendScriptRequest(const UiSendRequest& kRecord)
-{
-    if (GetMapType() != kOrdinaryMap)
-    {
-        PrintSystemMessage(GetTextByHash(kTextScriptRequestRefused));
-        return false;
-    }
-    if (!FitsOpcode(kRecord))
-        return false;
-    return SendRequest(BuildRawRequest(static_cast<uint8_t>(kRecord.m_uiDepartment),
-                                       static_cast<uint16_t>(kRecord.m_uiCommand), RequestRoute::Zone, kRecord.m_pucBytes,
-                                       kRecord.m_pucBytes != nullptr ? kRecord.m_uiLength : 0));
-}
-
-bool GameFrameWork::SendScriptRequestToWorld(const UiSendRequest& kRecord)
-{
-    if (!FitsOpcode(kRecord))
-        return false;
-    return SendRequest(BuildRawRequest(static_cast<uint8_t>(kRecord.m_uiDepartment),
-                                       static_cast<uint16_t>(kRecord.m_uiCommand), RequestRoute::World, kRecord.m_pucBytes,
-                                       kRecord.m_pucBytes != nullptr ? kRecord.m_uiLength : 0));
-}
-
-// ---- NPC-script commands -----------------------------------------------------------------------------
-
-void GameFrameWork::OnScriptCommand(const ScriptCommandRecord& kRecord)
-{
-    const ScriptCommandParts kParts = ParseScriptCommand(kRecord.pcText);
-    const std::string_view kKeyword = kParts.acKeyword;
-    // Numbers are read as atoi reads them (text that is no number is 0); the argument ends the line.
-    const std::string kArgument(kParts.kArgument);
-    GameWindows& w = m_kWindows;
-
-    if (kKeyword == "server_ack")
-    {
-        SendRequest(BuildDept8Cmd29(static_cast<uint8_t>(std::atoi(kArgument.c_str()) & 0xFF)));
-    }
-    else if (kKeyword == "opendlg")
-    {
-        const std::string_view kWhich = kParts.kArgument;
-        if (kWhich == "itemupgrade")
-        {
-            Npc().CloseItemShopWin(false);
-            GameNpc::ServicePairing() = 0;
-            OpenItemUpgradeWin();
-            if (!IsShown(w.m_pkInventoryWin))
-                ToggleInventoryWin();
-        }
-        else if (kWhich == "weapontitle")
-        {
-            RunGameEventWindowOp(this, GameEventWindowOp::kItemUpgradeReset);
-            Quests().ReportWeaponTitleEvent();
-            GameNpc::ServicePairing() = 0;
-            if (!IsShown(w.m_pkInventoryWin))
-                ToggleInventoryWin();
-        }
-        else if (kWhich == "kingdomquestwin")
-        {
-            OpenKingdomQuestWin();
-            Npc().SendDept8Cmd11();
-        }
-        else if (kWhich == "make_karis")
-        {
-            if (!IsShown(w.m_pkMakeKarisWin))
-                OpenMakeKarisWin(true);
-        }
-        else if (kWhich == "guildmenu")
-        {
-            RunGameEventWindowOp(this, GameEventWindowOp::kGuildNpcMenu);
-        }
-    }
-    else if (kKeyword == "HolyReward_Req")
-    {
-        SendRequest(BuildReservedByteRequest(37, 60, RequestRoute::Zone));
-        Close(w.m_pkNPCDialogWin);
-        Npc().SendDept8Cmd11();
-    }
-    else if (kKeyword == "linkto")
-    {
-        int iNpc = 0;
-        int iDialog = 0;
-        std::sscanf(kArgument.c_str(), "%d %d", &iNpc, &iDialog);
-        if (w.m_pkNPCDialogWin != nullptr)
-        {
-            Close(w.m_pkNPCDialogWin);
-            Npc().SendDept8Cmd11();
-            RunGameEventWindowOp(this, GameEventWindowOp::kNpcDialogShow, static_cast<uintptr_t>(static_cast<uint32_t>(iNpc)),
-                                 static_cast<uintptr_t>(static_cast<uint32_t>(iDialog)));
-            Open(w.m_pkNPCDialogWin);
-        }
-    }
-    else if (kKeyword == "quest_ack")
-    {
-        const int iStep = std::atoi(kArgument.c_str());
-        if (kRecord.iQuestValue != -1)
-        {
-            if (GameQuestBook* pkBook = GetQuestDatabase(); pkBook != nullptr)
-                pkBook->SetChosenReward(kRecord.usQuestId, kRecord.iQuestValue);
-            SendRequest(BuildDept17Cmd17(kRecord.usQuestId, static_cast<uint32_t>(kRecord.iQuestValue)));
-        }
-        Quests().SendDept17Cmd2(kRecord.usQuestId, kRecord.ucQuestStep, static_cast<uint32_t>(iStep) & 0xFF);
-    }
-    else if (kKeyword == "logout")
-    {
-        if (kParts.kArgument == "beautyshop")
-            GoToHairShop();
-    }
-    else if (kKeyword == "getin")
-    {
-        if (kParts.kArgument == "weddinghall")
-            SendRequest(BuildEmptyRequest(8, 86, RequestRoute::Current));
     }
 }

@@ -8,6 +8,7 @@
 #include "client/data/records/CommunityLists.h"
 #include "client/windows/kingdom/KingdomQuestWin.h"
 #include "client/app/framework/PgOwnerParts.h"
+#include "client/app/helpers/IntervalTimer.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <array>
@@ -86,6 +87,8 @@ public:
     NiNode* GetQuestEffectNode(uint32_t uiIndex) const;
     // The scenes let go (on leaving).
     void ReleaseQuestEffectNodes();
+    // The timer of the OX answer's display (restarted by the OX event, run by the frame).
+    IntervalTimer& GetOxTimer() { return m_kOxTimer; }
 
     // ---- What the kingdom quest windows share with the state's other owners (the state answers) ------
     void PrintSystemMessage(const char* pcText) override;
@@ -101,4 +104,5 @@ private:
 
     GameFrameWork& m_rkGame;
     std::array<NiRefPtr<NiNode>, kQuestEffectCount> m_aspQuestEffectNodes;
+    IntervalTimer m_kOxTimer;
 };

@@ -214,8 +214,8 @@ int GameEvents::On_NC_EVENT_OX_CMD(ByteReader& rkPayload)
     const uint8_t ucAnswer = kBody.U8();
     if (!kBody.Ok())
         return EventLength(rkPayload);
-    m_rkGame.GetOxTimer().m_fPeriod = kEvOxSeconds;
-    m_rkGame.GetOxTimer().Restart(m_rkGame.GetFrameTimeNow());
+    m_kOxTimer.m_fPeriod = kEvOxSeconds;
+    m_kOxTimer.Restart(m_rkGame.GetFrameTimeNow());
     uint8_t ucChoice = GameEventState::kOxNone;
     if (ucAnswer == 1 && GetQuestEffectNode(kEvOxNodeO) != nullptr)
         ucChoice = GameEventState::kOxO;

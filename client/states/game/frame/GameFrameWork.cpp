@@ -1,4 +1,5 @@
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
@@ -17,6 +18,8 @@
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/exits/GameExits.h"
+#include "client/states/game/windows/GameDisplaySizes.h"
 #include "client/app/options/KeyBindingList.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
@@ -29,7 +32,6 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/NetworkManager.h"
 #include "client/app/net/PgNetSession.h"
-#include "client/app/options/KeyBindingList.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/WindowPositionList.h"
 #include "client/app/sound/EnvironmentBank.h"
@@ -70,11 +72,13 @@
 
 namespace
 {
-constexpr GameFrameWork::DisplayMode kDisplayModes[GameFrameWork::kDisplayModeCount] = {
-    {800, 600, 0},   {1024, 768, 0},  {1280, 768, 0},  {1280, 960, 0},  {1280, 1024, 0},
-    {1400, 1050, 0}, {1600, 1200, 0}, {1600, 900, 0},  {1920, 1440, 0}, {1920, 1200, 0},
-    {1680, 1050, 0}, {1280, 800, 0},  {1600, 900, 0},  {1440, 900, 0},
-};
+// The changed-settings step runs this often (seconds).
+constexpr float kChangedSettingsPeriod = 5.0f;
+// Framework messages this state posts to itself: the entry steps, the leave after a failure.
+constexpr uintptr_t kMsgEnterSteps = 9;
+constexpr uintptr_t kMsgLeaveAfterFailure = 239;
+// A main character the zone entry record refuses.
+constexpr uint32_t kText2CannotPlace = 0x7E8C8092;
 
 // The world's character layer emptied (the characters are registered again as they appear).
 void ClearGameCharacterLayer()
@@ -91,12 +95,6 @@ bool HasWorld()
 }  // namespace
 
 // ---- Name records ---------------------------------------------------------------------------------------
-
-void CharNameKeyPair::Clear()
-{
-    kFirst.Clear();
-    kSecond.Clear();
-}
 
 // ---- Construction ---------------------------------------------------------------------------------------
 
@@ -141,13 +139,13 @@ GameFrameWork::GameFrameWork()
     m_upHud(std::make_unique<GameHud>(*this)),
     m_upCharacterRecords(std::make_unique<GameCharacterRecords>(*this)),
     m_upMaps(std::make_unique<GameMaps>(*this)),
-    m_upCharacterWindows(std::make_unique<GameCharacterWindows>(*this))
+    m_upCharacterWindows(std::make_unique<GameCharacterWindows>(*this)),
+    m_upExits(std::make_unique<GameExits>(*this)),
+    m_upDisplaySizes(std::make_unique<GameDisplaySizes>(*this))
 {
     LiveGameStates().push_back(this);
-    std::copy(std::begin(kDisplayModes), std::end(kDisplayModes), m_akDisplayModes.begin());
     m_kRequestThrottle.reserve(100);
-    m_spKeyMap = new KeyBindingList();
-    m_spKeyMap->SetTarget(this);
+    m_upQuickSlots->NewKeyBindings();
     // The owners that implement window owner interfaces, in the order the windows ask them.
     m_kOwnerParts = {m_upChat.get(),   m_upQuickSlots.get(), m_upAction.get(), m_upSocial.get(),
                      m_upEvents.get(), m_upQuests.get(),     m_upNpc.get(),    m_upInterface.get(),
@@ -214,9 +212,8 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     if (!TakeSessions())
         return false;
     // The game's binding list, posting to this state, filled with the game's keys.
-    m_spKeyMap = new KeyBindingList();
-    m_spKeyMap->SetTarget(this);
-    if (!BuildKeyBindings())
+    QuickSlots().NewKeyBindings();
+    if (!QuickSlots().BuildKeyBindings())
         return false;
     if (!CreateGameWindows())
         return false;
@@ -387,16 +384,12 @@ void GameFrameWork::OnLeave()
     RunGameStep(this, GameStep::kReleaseListenerManagers, 0.0f);
     FinishEventTree();
     RunGameStep(this, GameStep::kClearGameWindows, 0.0f);
-    // An unanswered leave question goes with the state (it must not stand over the next one).
-    UiWindowManager& kUi = UiWindowManager::Get();
-    if (m_pkLeaveQuestion != nullptr && kUi.IsAlive(m_pkLeaveQuestion))
-        kUi.DestroyWindow(m_pkLeaveQuestion);
-    m_pkLeaveQuestion = nullptr;
+    Exits().DestroyLeaveQuestion();
     Chat().SetChatWindows(nullptr, nullptr, nullptr);
     EffectManager::Get().RemoveAll();
     LeaveWorld();
     SoundManager::GetInstance().StopAllBanks();
-    ReleaseKeyBindings();
+    QuickSlots().ReleaseKeyBindings();
     ReleaseSessions();
     SetCursorKind(0);
     // The character models the zone loaded go with it.
@@ -436,7 +429,7 @@ void GameFrameWork::LeaveWorld()
         UiWindowManager::Get().CloseWindow(m_kWindows.m_pkNPCDialogWin);
     }
     Action().FollowCharacter(nullptr, false);
-    m_iActionMode = 0;
+    Action().SetActionMode(0);
 }
 
 void GameFrameWork::ReleaseSessions()
@@ -563,7 +556,7 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
     const float fY = static_cast<float>(uiY);
     if (!kWorld.GetGroundPoint(fX, fY, kGround) || kWorld.IsCellBlocked(fX, fY))
     {
-        ShowMessageWin(0, "%s", GetText2ByHash(GameFrameWork::kText2CannotPlace));
+        ShowMessageWin(0, "%s", GetText2ByHash(kText2CannotPlace));
         return false;
     }
     return true;

@@ -61,6 +61,8 @@ class GameHud;
 class GameCharacterRecords;
 class GameMaps;
 class GameCharacterWindows;
+class GameExits;
+class GameDisplaySizes;
 class ActionShortcut;
 class SlideBarWin;
 class SlideListWin;
@@ -83,14 +85,6 @@ struct ScriptCommandRecord;
 struct ArrestRecord;
 struct UiSendRequest;
 
-// Two names (own, other), as friend requests carry them.
-struct CharNameKeyPair
-{
-    CharNameKey kFirst;
-    CharNameKey kSecond;
-    void Clear();
-};
-
 class GameFrameWork final : public PgFrameWork,
                             public ItemRepairOwner,
                             public StorageWinOwner,
@@ -101,47 +95,15 @@ class GameFrameWork final : public PgFrameWork,
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
 public:
-    static constexpr uint32_t kLogLineBytes = 512;
     static constexpr uint32_t kFormatBytes = 256;
-    static constexpr uint32_t kDisplayModeCount = 14;
     static constexpr uint32_t kDrawSwitchCount = 7;
     static constexpr float kThrottleSeconds = 1.0f;
-    static constexpr float kChangedSettingsPeriod = 5.0f;
-    // Framework messages this state posts to itself.
-    static constexpr uintptr_t kMsgEnterSteps = 9;
+    // Framework messages this state posts to itself: the lost-connection box's button, the exit to
+    // the character selection (first argument kLeaveAtOnce: without the exit steps).
     static constexpr uintptr_t kMsgLostConnection = 26;
-    static constexpr uintptr_t kMsgLeaveAfterFailure = 239;
     static constexpr uintptr_t kMsgExitToCharacterSelect = 23;
-    // Message 23's first argument for a leave without the exit steps; the exit kind of the
-    // character selection.
     static constexpr uintptr_t kLeaveAtOnce = 1;
-    static constexpr uint32_t kExitToSelectionKind = 1;
-    // The answer "stay" of this state's own questions: nothing to do.
-    static constexpr uintptr_t kMsgStay = 0;
-    // The question Escape asks when nothing else is open and no system menu exists.
-    static constexpr const char* kLeaveQuestion = "Leave the game and return to the character selection?";
-    static constexpr uintptr_t kMsgOpenStoreQuestion = 152;
-    // The skill request is cancelled when no answer came this long after the last idle frame.
-    static constexpr uint32_t kSkillRequestTimeoutMs = 6000;
-    // Texts of this state's exits, auto-run and the action state machine.
-    static constexpr uint32_t kText2DiceGameJoined = 0x2D9F6D95;
-    static constexpr uint32_t kText2AutoRunOn = 0x3F527D9C;
-    static constexpr uint32_t kText2AutoRunOff = 0x5A8C7D85;
-    static constexpr uint32_t kTextNoFreePlace = 0x2D517FA1;
-    static constexpr uint32_t kText2NoWeapon = 0x43B5B3C5;
-    static constexpr uint32_t kText2ItemNotUsable = 0x0F3D5672;
-    // Texts of the lost-connection box and of a refused main character.
-    static constexpr uint32_t kTextDisconnectNotice = 0x16526A50;
-    static constexpr uint32_t kTextZoneLost = 0xCBCED23A;
-    static constexpr uint32_t kTextWorldLost = 0xCFCE1341;
-    static constexpr uint32_t kText2CannotPlace = 0x7E8C8092;
 
-    struct DisplayMode
-    {
-        uint32_t uiWidth;
-        uint32_t uiHeight;
-        uint8_t ucAvailable;
-    };
     struct ThrottleEntry
     {
         float fTime;
@@ -181,8 +143,6 @@ public:
 
     GameQuickSlots& QuickSlots() { return *m_upQuickSlots; }
     const GameQuickSlots& QuickSlots() const { return *m_upQuickSlots; }
-    // The state's key bindings, evaluated once per frame by the game logic.
-    KeyBindingList* GetKeyBindings();
 
     GameMiniHouse& MiniHouse() { return *m_upMiniHouse; }
     const GameMiniHouse& MiniHouse() const { return *m_upMiniHouse; }
@@ -195,8 +155,6 @@ public:
 
     GameAction& Action() { return *m_upAction; }
     const GameAction& Action() const { return *m_upAction; }
-    // The menu subject the character menu fills.
-    char* GetMenuSubjectBuffer() { return m_acMenuSubject; }
 
     GameBattle& Battle() { return *m_upBattle; }
     const GameBattle& Battle() const { return *m_upBattle; }
@@ -215,13 +173,9 @@ public:
 
     GameEvents& Events() { return *m_upEvents; }
     const GameEvents& Events() const { return *m_upEvents; }
-    // The timer of the OX answer's display (restarted by the OX event, run by the frame).
-    IntervalTimer& GetOxTimer() { return m_kUpdateTimerA; }
 
     GameInterface& Interface() { return *m_upInterface; }
     const GameInterface& Interface() const { return *m_upInterface; }
-    // The interface carries out the leave countdown's exit (LeaveNow).
-    friend class GameInterface;
 
     GameHud& Hud() { return *m_upHud; }
     const GameHud& Hud() const { return *m_upHud; }
@@ -235,7 +189,10 @@ public:
     GameCharacterRecords& CharacterRecords() { return *m_upCharacterRecords; }
     const GameCharacterRecords& CharacterRecords() const { return *m_upCharacterRecords; }
 
-    // ---- Entering and leaving the world, Escape, display sizes (GameFrameWork_enter.cpp) -------------
+    GameExits& Exits() { return *m_upExits; }
+    GameDisplaySizes& DisplaySizes() { return *m_upDisplaySizes; }
+
+    // ---- Entering the world (GameFrameWork_enter.cpp) -----------------------------------------------------
     // The main character takes the zone entry record and the account data (handle, name, points,
     // model, place on free ground), joins the world's scene, wears the equipped items, stands at
     // act mode 1 and idle; the party record is cleared; a first-level character gets the help
@@ -251,71 +208,23 @@ public:
     void SetUpMiniMapForMap();
     // (6, 3), then (35, 10) on a map that is not an ordinary one.
     void SendDept6Cmd3();
-    // Message 27: the first Escape layer that applies (repair-kit targeting, a skill request,
-    // a ground-skill choice, furniture, the house edit interface, the last close-on-Escape window,
-    // the target, the system window).
-    void OnEscape();
-    // Whether the keyboard holds the Escape key down now (false without a keyboard).
-    static bool IsEscapeKeyHeld();
-    // Messages 23, 22 and 24: refused while the player has joined the dice game; otherwise the
-    // halt steps, the exit window with its kind, (4, 113); the server-list and login exits also
-    // send the settings and store the option record.
-    void ExitToCharacterSelect();
-    void ExitToServerSelect();
-    void ExitToLogin();
-    // The exit window told the exit kind (0 server list, 1 character selection, 2 login) and the
-    // owner of the key bindings, then opened; false (nothing done) when there is no exit window.
-    bool OpenExitWindow(uint32_t uiKind);
-    // Message 25: the settings sent, skill lists and abnormal states emptied, every session closed
-    // and the program asked to quit.
-    void QuitGame();
-    // Message 239: (6, 28), flushed, the leaving flag; (3, 31) with a zero byte on the world session.
-    void SendReturnToServerList();
-    // From a message handler: the world left toward character selection.
-    void ReturnToCharacterSelect();
     // Zone link: the windows of the old map reset (mini-map queue, pending class, rankings, the
     // dice game, mini-house and guild-tournament windows).
     void ResetWindowsOnZoneLink();
-    // From an NPC script: (3, 50) and the hair shop; without a zone session a text and nothing else.
-    void GoToHairShop();
-    // Message 136: the sizes the adapter offers (each once, 800x600 never), in windowed mode only
-    // those that fit the desktop, in a popup menu.
-    void ShowDisplayModeMenu();
-    // The popup of the offered display-mode indexes: one "width x height" entry per size, posting
-    // the framework message 137 + its index, then the cancel entry, opened at the mouse.
-    void ShowDisplaySizeMenu(const std::vector<uint32_t>& kOffered);
-    // The display-mode indexes the menu offers for the adapter's modes and the desktop size.
-    std::vector<uint32_t> ListDisplayModes(const std::vector<std::pair<uint32_t, uint32_t>>& kAdapterModes,
-                                           bool bWindowed, uint32_t uiDesktopWidth, uint32_t uiDesktopHeight);
-    // Messages 137-150: the option record's size, the changed flag, the option panel, the layout.
-    void SetDisplaySize(uint32_t uiWidth, uint32_t uiHeight);
-    // The same without the re-layout (the state's update).
-    void StoreDisplaySize(uint32_t uiWidth, uint32_t uiHeight);
-    // Set when the display size changed (the update re-lays out the windows).
-    static bool& DisplayChanged();
     // The process-wide game-entered flag (set by the first message 9 of the run).
     static uint8_t& GameEnteredFlag();
     bool IsAdmin() const { return m_bAdmin; }
     void SetAdmin(bool bAdmin) { m_bAdmin = bAdmin; }
     bool IsLeaving() const { return m_bLeaving; }
+    void SetLeaving(bool bLeaving) { m_bLeaving = bLeaving; }
     bool IsAuraAttached() const { return m_bAuraAttached; }
+    void SetAuraAttached(bool bAttached) { m_bAuraAttached = bAttached; }
 
     // ---- Events of windows, popup menus and NPC scripts (GameEvent.cpp) ----------------------------
     // The event types the state acts on (GameEventType): window operations, requests, texts, the
-    // popup-menu commands (14) and NPC-script lines (36); every other type does nothing.
+    // popup-menu commands (14, GameAction) and NPC-script lines and requests (36, 22, 23, GameNpc);
+    // every other type does nothing.
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
-    // A popup-menu command for the named character (null: no subject; commands that need one
-    // skip their request).
-    void OnPopupCommand(uint32_t uiCommand, const char* pcName);
-    // One NPC-script line: its keyword's command with the argument (unknown keywords ignored).
-    void OnScriptCommand(const ScriptCommandRecord& kRecord);
-    // The record's request on the zone session (refused with a text on any map but an ordinary
-    // one) or on the world session; false when nothing was sent.
-    // A department above 63 or a command above 1023 fits no opcode and is not sent.
-    bool SendScriptRequest(const UiSendRequest& kRecord);
-    bool SendScriptRequestToWorld(const UiSendRequest& kRecord);
-    // The name the character menu was last opened for (the user data of its entries).
-    const char* GetMenuSubjectName() const { return m_acMenuSubject; }
 
     // ---- Handlers of the dispatch table (each answers the payload's length) -----------------------
     // (4, 79) and (6, 9): the map-change record; the link state runs above this one.
@@ -351,10 +260,6 @@ public:
     static RequestTimers& GetRequestTimers();
 
     // ---- Options, link records and the name request ---------------------------------------------
-    // The options record r copied over GameOptions (r may be GameOptions itself) and applied: the
-    // gamma ramp, the world's ground view distance unless the map fixes its own, the camera's
-    // object detail scale, the characters' shadow mode and the outline switch (GameOptions.cpp).
-    static void ApplyGameOptions(const GameOptions& kRecord);
     // The last zone-link record and whether it is valid.
     const uint8_t* GetLinkRecord() const { return m_aucLinkRecord; }
     bool IsLinkRecordValid() const { return m_bLinkRecordValid; }
@@ -393,15 +298,11 @@ public:
     void SetKeepWorldSession(bool bKeep) { m_bKeepWorldSession = bKeep; }
     bool IsEscapeEnabled() const { return m_bEscapeEnabled; }
     void SetEscapeEnabled(bool bEnabled) { m_bEscapeEnabled = bEnabled; }
-    int32_t GetActionMode() const { return m_iActionMode; }
-    void SetActionMode(int32_t iMode) { m_iActionMode = iMode; }
-    int32_t GetSkillRequestState() const { return m_iActionMode; }
     uint8_t GetExtraMenuFlag() const { return m_ucExtraMenu; }
     // The screen overlay made on entering (null before the first entry).
     BlindOverlay* GetScreenOverlay() const { return m_spScreenOverlay.get(); }
     uint8_t GetDrawSwitch(uint32_t uiIndex) const { return uiIndex < kDrawSwitchCount ? m_abDrawSwitches[uiIndex] : 0; }
     void SetDrawSwitch(uint32_t uiIndex, uint8_t ucValue);
-    const DisplayMode& GetDisplayMode(uint32_t uiIndex) const { return m_akDisplayModes[uiIndex % kDisplayModeCount]; }
     const std::vector<ThrottleEntry>& GetRequestThrottle() const { return m_kRequestThrottle; }
     // The lost-connection boxes shown since the state was made.
     int32_t GetDisconnectBoxCount() const { return m_iDisconnectBoxes; }
@@ -483,14 +384,6 @@ public:
     // A trade request accepted ((19, 6)) or declined ((19, 3)); the own request cancelled ((19, 3)).
     void AnswerTradeRequest(bool bYes);
     void CancelTradeRequest();
-
-    // ---- Key bindings (GameKeyBindings.cpp) ------------------------------------------------------------
-    // The default bindings set on the state's list (made once, this state its owner); always true.
-    bool BuildKeyBindings();
-    // The bindings tested against this frame's keyboard and mouse (posting their messages).
-    void EvaluateKeyBindings();
-    // The list released on leaving.
-    void ReleaseKeyBindings();
 
     // ---- What the window owners share (their owners forward to these) -----------------------------
     void SendRequest(const WindowRequest& kRequest) override;
@@ -588,16 +481,8 @@ private:
     std::unique_ptr<GameCharacterRecords> m_upCharacterRecords;
     std::unique_ptr<GameMaps> m_upMaps;
     std::unique_ptr<GameCharacterWindows> m_upCharacterWindows;
-    // Shared by the three exits and the hair shop: pending hits applied, a running skill request
-    // cancelled, the main character stopped and its position sent.
-    void HaltMainCharacter();
-    // The settings records sent before every exit.
-    void RunLeaveCleanup();
-    void ExitWorld(uint32_t uiKind);
-    // The exit of a kind carried out at once (what the countdown does when it runs out).
-    void LeaveNow(uint32_t uiKind);
-    // The leave question of the last Escape layer (one at a time).
-    void AskToLeave();
+    std::unique_ptr<GameExits> m_upExits;
+    std::unique_ptr<GameDisplaySizes> m_upDisplaySizes;
     uint32_t NowMs() const;
 
     // Runs an inline action of the table; answers the value OnPacket returns.
@@ -605,23 +490,15 @@ private:
     // Shows the message box of a lost session (once per loss).
     void ShowLostConnectionBox(bool bZone);
 
-    std::array<DisplayMode, kDisplayModeCount> m_akDisplayModes{};
     NiRefPtr<PgNetSession> m_spZoneSession;
     NiRefPtr<PgNetSession> m_spWorldSession;
-    // The key bindings of the game (made on entering, filled by the key map and the key remapping
-    // window), evaluated by the frame's game logic; released on leaving.
-    NiRefPtr<KeyBindingList> m_spKeyMap;
     bool m_bKeepWorldSession = false;
-    PgWin* m_pkLeaveQuestion = nullptr;
     std::vector<ThrottleEntry> m_kRequestThrottle;
-    int32_t m_iActionMode = 0;
     bool m_bAdmin = false;
     bool m_bLeaving = false;
-    // The name of the character whose menu is shown (its entries point here).
-    char m_acMenuSubject[17] = {};
     bool m_bAuraAttached = false;
     uint8_t m_ucExtraMenu = 0;
-    IntervalTimer m_kUpdateTimerA;
+    // The pace of the changed-settings step.
     IntervalTimer m_kUpdateTimerB;
     std::array<uint8_t, kDrawSwitchCount> m_abDrawSwitches{0, 0, 1, 1, 1, 1, 0};
     // Set while the state's own Escape steps may act: a window that takes the Escape key clears it
@@ -641,45 +518,3 @@ private:
     // drawn after the world, before the windows.
     NiRefPtr<BlindOverlay> m_spScreenOverlay;
 };
-
-// Installs the receivers of the window set: its creation, the entry placement, the Escape set,
-// the clearing, and the frame's NPC service and party window steps (each passes the steps it does
-// not take to the receiver installed before it).
-void InstallGameWindowSeams();
-// The receivers of the money dialogs and the storage windows: the storage messages (15/8, 12/1
-// of storage locations, 38/110) and their windows' refreshes.
-void InstallGameStorageWindows();
-// The receivers of the player trade and private store windows: the trade handlers' window calls
-// (open, close, names, money, unlock, offers dimmed in the bag), the store question and opening,
-// the store's slot count (36/16) and the own store's closing.
-void InstallGameTradeWindows();
-
-// Installs the receivers of the chat commands and of the state's operations that the window
-// toggles, targets, following and exits carry out (InstallGameWindowSeams installs them too).
-void InstallGameStateReceivers();
-
-// Installs the key bindings' receivers: the list built on entry and evaluated by the frame's game
-// logic (installed after InstallGameWindowSeams, whose game logic it runs before), and the text
-// entry focus that holds every binding back while a line is typed.
-void InstallGameKeyBindings();
-
-// Installs the options applied on entering the game (GameFrameWork::ApplyGameOptions) and the
-// world's view-distance option (the steps it does not take go on to the receiver before it).
-void InstallGameOptions();
-// The area-trigger check of the in-game frame (chained on the frame steps).
-
-// Installs everything the program installs into the in-game state: the state's creator and every
-// receiver of its operations, steps and hooks, in their order. The program's start-up and the
-// state's tests call this one function, so a receiver the program does not reach fails a test.
-// The item repair: the kit's item-target step of the item use, the Escape of the targeting and
-// event 70's hand-over to the repair window (GameItemRepair.cpp).
-void InstallGameItemRepair();
-// The soul stone, item upgrade and karis making windows: the soul-stone list (15/5), the upgrade
-// result (12/24), the karis result (12/43) and the upgrade window's reset of "opendlg weapontitle"
-// (GameCraftingWindows.cpp).
-void InstallGameCraftingWindows();
-void InstallGameState();
-
-// Registers the in-game state's creator (framework 6) and installs what the front-end states take
-// from it (the link state's map preparation, the sessions after a link, the skill lists emptied).
-void InstallGameFrameWork();

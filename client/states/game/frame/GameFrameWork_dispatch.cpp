@@ -126,7 +126,7 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
         Battle().CancelCastingBar();
         return iLength;
     case 9 * 1024 + 53:
-        m_iActionMode = 3;
+        Action().SetActionMode(3);
         return iLength;
     case 12 * 1024 + 27:
         Inventory::Get().SetRequestPending(false);

@@ -5,6 +5,8 @@
 #include "client/characters/character/MainChar.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameDisplaySizes.h"
+#include "client/states/game/exits/GameExits.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/text/EditBoxWin.h"
@@ -12,6 +14,9 @@
 
 namespace
 {
+// The exit kind of the character selection; the store question of message 152.
+constexpr uint32_t kExitToSelectionKind = 1;
+constexpr uintptr_t kMsgOpenStoreQuestion = 152;
 // Ids bound to keys that would fire while the player types into a text box.
 bool IsTyping()
 {
@@ -91,27 +96,27 @@ void GameFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t 
         Run(Op::kToggleSystemWin);
         return;
     case 22:
-        ExitToServerSelect();
+        Exits().ExitToServerSelect();
         return;
     case 23:
         // A = 1: the world was never entered (its map could not be loaded): nothing to halt or
         // count down, the leave runs at once.
         if (uiA == kLeaveAtOnce)
-            LeaveNow(kExitToSelectionKind);
+            Exits().LeaveNow(kExitToSelectionKind);
         else
-            ExitToCharacterSelect();
+            Exits().ExitToCharacterSelect();
         return;
     case 24:
-        ExitToLogin();
+        Exits().ExitToLogin();
         return;
     case 25:
-        QuitGame();
+        Exits().QuitGame();
         return;
     case 26:
         QuitAtOnce();
         return;
     case 27:
-        OnEscape();
+        Exits().OnEscape();
         return;
     case 28:
         Run(Op::kSelectSelf);
@@ -216,11 +221,11 @@ void GameFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t 
     case 135:
         if (IsTyping())
             return;
-        DisplayChanged() = true;
+        GameDisplaySizes::DisplayChanged() = true;
         Run(Op::kRelayoutWindows);
         return;
     case kOptionShowDisplaySizesMessage:
-        ShowDisplayModeMenu();
+        DisplaySizes().ShowDisplayModeMenu();
         return;
     case 152:
         Run(Op::kAskOpenPrivateStore);
@@ -337,7 +342,7 @@ void GameFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t 
         return;
     }
     case 239:
-        SendReturnToServerList();
+        Exits().SendReturnToServerList();
         return;
     case 240:
         if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->IsHouseMode())
@@ -359,8 +364,8 @@ void GameFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t 
     }
     if (iMessage >= 137 && iMessage <= 150)
     {
-        const DisplayMode& rkMode = GetDisplayMode(static_cast<uint32_t>(iMessage - 137));
-        SetDisplaySize(rkMode.uiWidth, rkMode.uiHeight);
+        const GameDisplaySizes::DisplayMode& rkMode = DisplaySizes().GetDisplayMode(static_cast<uint32_t>(iMessage - 137));
+        DisplaySizes().SetDisplaySize(rkMode.uiWidth, rkMode.uiHeight);
         return;
     }
     // Every other id (21, 37-39, 92-94, 119-124, 126, 128, 156-159, 162, 168, 174, 181, 182,

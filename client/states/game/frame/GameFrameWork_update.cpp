@@ -11,7 +11,9 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/game/battle/GameBattle.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/exits/GameExits.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/minihouse/HouseRequestQueue.h"
@@ -26,12 +28,20 @@
 
 #include <algorithm>
 
+namespace
+{
+// Texts of the lost-connection box.
+constexpr uint32_t kTextDisconnectNotice = 0x16526A50;
+constexpr uint32_t kTextZoneLost = 0xCBCED23A;
+constexpr uint32_t kTextWorldLost = 0xCFCE1341;
+}  // namespace
+
 void GameFrameWork::Update(float fFrameTime)
 {
     m_fFrameTime = fFrameTime;
     RunGameStep(this, GameStep::kMiniHouseRepairTimer, fFrameTime);
     PumpHouseSettingsQueue(*this, fFrameTime);
-    if (m_kUpdateTimerA.m_fPeriod > 0.0f && m_kUpdateTimerA.Update(fFrameTime) > 0 && m_abDrawSwitches[0] != 0)
+    if (Events().GetOxTimer().m_fPeriod > 0.0f && Events().GetOxTimer().Update(fFrameTime) > 0 && m_abDrawSwitches[0] != 0)
     {
         RunGameStep(this, GameStep::kOxQuizMark, fFrameTime);
         m_abDrawSwitches[0] = 0;
@@ -62,7 +72,7 @@ void GameFrameWork::Update(float fFrameTime)
     ProcessMessages();
     // The Escape a window took this frame is the window's until the key is up again: its release
     // (message 27, delivered above) did not act a second time.
-    if (!m_bEscapeEnabled && !IsEscapeKeyHeld())
+    if (!m_bEscapeEnabled && !GameExits::IsEscapeKeyHeld())
         m_bEscapeEnabled = true;
     Action().UpdateAction(fFrameTime);
     CharMgr::Get().ProcessSpawnQueue(fFrameTime);

@@ -5,6 +5,8 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/exits/GameExits.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -149,7 +151,7 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         return true;
     case GameOperation::kOpenExitWindow:
         // Without an exit window of its own the operation goes on to the receiver before.
-        rbResult = pkState->OpenExitWindow(static_cast<uint32_t>(uiA));
+        rbResult = pkState->Exits().OpenExitWindow(static_cast<uint32_t>(uiA));
         return rbResult;
     case GameOperation::kCharacterClicked:
         pkState->Action().OnCharacterClicked(reinterpret_cast<Char*>(uiA));

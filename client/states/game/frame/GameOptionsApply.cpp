@@ -3,12 +3,13 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/OptionServices.h"
-#include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameOptionsApply.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/culling/NiCamera.h"
 
-void GameFrameWork::ApplyGameOptions(const GameOptions& kRecord)
+void ApplyGameOptions(const GameOptions& kRecord)
 {
     GameOptions& rkOptions = GetGameOptions();
     // The panels may hand in the process-wide record itself; a copy keeps that harmless.
@@ -29,13 +30,13 @@ void InstallGameOptions()
     // Map loads take the ground view distance of the options.
     WorldMap::GetHooks().kViewDistance = [] { return GetGameOptions().fGroundViewDistance; };
     // The option panels put their edited record into force through the same step.
-    GetOptionServices().applyGameOptions = [](const GameOptions& kRecord) { GameFrameWork::ApplyGameOptions(kRecord); };
+    GetOptionServices().applyGameOptions = [](const GameOptions& kRecord) { ApplyGameOptions(kRecord); };
     GameSeams& rkSeams = GetGameSeams();
     std::function<void(GameFrameWork*, GameStep, float)> kNextStep = rkSeams.kStep;
     rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {
         if (eStep == GameStep::kApplyGameOptions)
         {
-            GameFrameWork::ApplyGameOptions(GetGameOptions());
+            ApplyGameOptions(GetGameOptions());
             return;
         }
         if (kNextStep)

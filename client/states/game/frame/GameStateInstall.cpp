@@ -1,4 +1,5 @@
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
 
 #include "client/states/CharacterDataBlocks.h"

@@ -2,7 +2,6 @@
 // server names.
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/character/GameCharacterRecords.h"
-#include "client/states/game/frame/GameFrameWork.h"
 #include "platform/os/ByteReader.h"
 
 int GameCharacterRecords::On_NC_EVENT_CHARMGR_CMD(ByteReader& rkPayload)

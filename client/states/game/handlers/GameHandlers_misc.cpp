@@ -22,6 +22,7 @@
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/exits/GameExits.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
@@ -87,7 +88,7 @@ int GameFrameWork::On_NC_ACCOUNT_CHARLIST_ACK(ByteReader& rkPayload)
     PlayerCharData::Get().SetAvatarList(kAck.kRecords.data(), kAck.kRecords.size(), kAck.iCount);
     if (m_spWorldSession)
         m_spWorldSession->SendPing();
-    ReturnToCharacterSelect();
+    Exits().ReturnToCharacterSelect();
     return MiscLength(rkPayload);
 }
 

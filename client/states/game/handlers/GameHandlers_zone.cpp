@@ -23,6 +23,7 @@
 #include "client/states/game/requests/ChatInputText.h"
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/items/GameItems.h"
@@ -193,7 +194,7 @@ int GameFrameWork::On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload)
     if (m_spZoneSession)
         m_spZoneSession->Disconnect();
     Battle().CancelCastingBar();
-    SetActionMode(0);
+    Action().SetActionMode(0);
     // The old server's windows (mini-map queue, dice game, mini-house panel, mall menu, pending
     // class, party and quest windows, auto-run, follow, guild-tournament windows).
     ResetWindowsOnServerLink();

@@ -6,6 +6,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/characters/items/Inventory.h"

@@ -12,6 +12,8 @@
 
 class GameFrameWork;
 class PgWin;
+struct ScriptCommandRecord;
+struct UiSendRequest;
 
 class GameNpc final : public PgOwnerPart, public NpcDialogOwner, public NpcShopOwner
 {
@@ -67,6 +69,15 @@ public:
     void ShowSkillPriceTooltip(PgWin* pkSlot, uint16_t usSkillId, uint32_t uiPrice, bool bPassive) override;
     // The single-list merchant opened for the NPC item service: mode 1, the window opened at page 0.
     void OpenNpcItemWin();
+
+    // ---- NPC-script lines and requests (GameScriptCommands.cpp) ------------------------------------
+    // One NPC-script line: its keyword's command with the argument (unknown keywords ignored).
+    void OnScriptCommand(const ScriptCommandRecord& kRecord);
+    // The record's request on the zone session (refused with a text on any map but an ordinary
+    // one) or on the world session; false when nothing was sent.
+    // A department above 63 or a command above 1023 fits no opcode and is not sent.
+    bool SendScriptRequest(const UiSendRequest& kRecord);
+    bool SendScriptRequestToWorld(const UiSendRequest& kRecord);
 
 private:
     GameFrameWork& m_rkGame;

@@ -1,9 +1,11 @@
 #pragma once
-// GameQuickSlots: the in-game state's owner of the quick-slot bars' layout and use, and the settings records stored on the server. Made with the state (GameFrameWork) and destroyed
+// GameQuickSlots: the in-game state's owner of the quick-slot bars' layout and use, the key bindings
+// and the settings records stored on the server. Made with the state (GameFrameWork) and destroyed
 // with it; it reaches the state's core and the other concerns' owners through the state. Main
 // thread only.
 #include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
+#include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
 
@@ -16,7 +18,8 @@ struct WindowRequest;
 class GameQuickSlots final : public PgOwnerPart, public KeyRemappingOwner
 {
 public:
-    explicit GameQuickSlots(GameFrameWork& rkGame) : m_rkGame(rkGame) {}
+    explicit GameQuickSlots(GameFrameWork& rkGame);
+    ~GameQuickSlots() override;
     GameQuickSlots(const GameQuickSlots&) = delete;
     GameQuickSlots& operator=(const GameQuickSlots&) = delete;
 
@@ -67,6 +70,16 @@ public:
     // All five, in the order the leave-time clean-up sends them.
     void SendPlayerSettings();
 
+    // ---- Key bindings (GameKeyBindings.cpp) ------------------------------------------------------------
+    // A new, empty list posting to the state (made with the state and again on each entry).
+    void NewKeyBindings();
+    // The default bindings set on the list (made once, the state its target); always true.
+    bool BuildKeyBindings();
+    // The bindings tested against this frame's keyboard and mouse (posting their messages).
+    void EvaluateKeyBindings();
+    // The list released on leaving.
+    void ReleaseKeyBindings();
+
     // ---- Owner of the key remapping window ----------------------------------------------------------------
     // The state's key bindings, evaluated once per frame by the game logic.
     KeyBindingList* GetKeyBindings() override;
@@ -79,6 +92,9 @@ public:
 
 private:
     GameFrameWork& m_rkGame;
+    // The key bindings of the game (made on entering, filled by the key map and the key remapping
+    // window), evaluated by the frame's game logic; released on leaving.
+    NiRefPtr<KeyBindingList> m_spKeyMap;
 };
 
 // Installs the quick-slot layout, the default shortcut file, the 5-second settings save and the

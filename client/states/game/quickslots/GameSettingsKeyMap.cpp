@@ -6,6 +6,7 @@
 // of the windows' buttons, the state's key bindings and its requests.
 #include "client/app/options/KeyMapRecord.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/protocol/GameRequests.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameHud.h"
@@ -43,7 +44,7 @@ void GameQuickSlots::RefreshKeyMapping()
 
 KeyBindingList* GameQuickSlots::GetKeyBindings()
 {
-    return m_rkGame.GetKeyBindings();
+    return m_spKeyMap.get();
 }
 
 void GameQuickSlots::SendRequest(const WindowRequest& kRequest)

@@ -206,7 +206,7 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
 
     ClosePrivateStore();
     Battle().CancelCastingBar();
-    SetActionMode(0);
+    Action().SetActionMode(0);
     Action().SetAutoRun(false);
     Action().FollowCharacter(nullptr, false);
     ResetWindowsOnZoneLink();

@@ -7,6 +7,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameDisplaySizes.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameInterface.h"
@@ -50,14 +51,14 @@ void GowDisplayRelayoutStep(GameFrameWork* pkState)
     if (rkGlobals.bDisplayModeApplied)
     {
         rkGlobals.bDisplayModeApplied = false;
-        pkState->StoreDisplaySize(static_cast<uint32_t>(rkGlobals.iDisplayWidth),
+        pkState->DisplaySizes().StoreDisplaySize(static_cast<uint32_t>(rkGlobals.iDisplayWidth),
                                   static_cast<uint32_t>(rkGlobals.iDisplayHeight));
-        GameFrameWork::DisplayChanged() = true;
+        GameDisplaySizes::DisplayChanged() = true;
     }
-    if (pkState->Interface().OptionsAccepted() && GameFrameWork::DisplayChanged())
+    if (pkState->Interface().OptionsAccepted() && GameDisplaySizes::DisplayChanged())
     {
         pkState->Interface().ResetWindowPositions();
-        GameFrameWork::DisplayChanged() = false;
+        GameDisplaySizes::DisplayChanged() = false;
     }
     pkState->Interface().OptionsAccepted() = false;
 }
@@ -128,7 +129,7 @@ void GameInterface::CancelOptions()
 
 void GameInterface::ClearDisplayChangedFlag()
 {
-    GameFrameWork::DisplayChanged() = false;
+    GameDisplaySizes::DisplayChanged() = false;
 }
 
 bool GameInterface::SendSystemOptions()

@@ -3,6 +3,7 @@
 // countdown cancelled when the player's character is attacked.
 #include "client/app/net/NetworkManager.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/exits/GameExits.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/windows/sysmenu/LeaveCountdown.h"
@@ -21,7 +22,7 @@ void GameInterface::OpenKeyRemappingFromMenu()
 
 void GameInterface::LeaveAfterCountdown(uint32_t uiMode)
 {
-    m_rkGame.LeaveNow(uiMode);
+    m_rkGame.Exits().LeaveNow(uiMode);
 }
 
 void GameInterface::SendLeaveCancel()

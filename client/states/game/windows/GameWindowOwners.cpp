@@ -343,10 +343,4 @@ PgWin* GameMaps::CreateWorldMapWin()
     return CreateRegisteredGameWindow("WorldMapWin", &m_rkGame, 0);
 }
 
-// ---- The key remapping window -------------------------------------------------------------------------------
-
-KeyBindingList* GameFrameWork::GetKeyBindings()
-{
-    return m_spKeyMap.get();
-}
 

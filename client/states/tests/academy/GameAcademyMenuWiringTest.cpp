@@ -24,6 +24,7 @@
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/OsServices.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/guild/GameGuildWarWindows.h"

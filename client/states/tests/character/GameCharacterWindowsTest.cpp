@@ -13,6 +13,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/items/GameItemMessages.h"

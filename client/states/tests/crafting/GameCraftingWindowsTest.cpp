@@ -4,6 +4,7 @@
 // success and its busy flag either way; "opendlg weapontitle" resets the upgrade window.
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/windows/npc/crafting/ItemUpgradeWin.h"

@@ -26,6 +26,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/chat/GameChat.h"

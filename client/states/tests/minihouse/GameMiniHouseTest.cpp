@@ -19,6 +19,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/minihouse/GameFurnitureHighlight.h"

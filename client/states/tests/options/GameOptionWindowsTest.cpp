@@ -6,6 +6,7 @@
 #include "client/app/application/PgApplication.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameDisplaySizes.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -29,7 +30,7 @@ protected:
         GetGameMessageWindowSeams() = GameMessageWindowSeams();
         InstallGameOptionWindows();
         ResetOptionStateForTest();
-        GameFrameWork::DisplayChanged() = false;
+        GameDisplaySizes::DisplayChanged() = false;
         GetAppGlobals().bDisplayModeApplied = false;
         ResetReportedSeams();
     }
@@ -38,7 +39,7 @@ protected:
         GetGameSeams() = m_kSavedGame;
         GetGameMessageWindowSeams() = m_kSavedWindows;
         ResetOptionStateForTest();
-        GameFrameWork::DisplayChanged() = false;
+        GameDisplaySizes::DisplayChanged() = false;
         GetAppGlobals().bDisplayModeApplied = false;
         ResetReportedSeams();
     }
@@ -59,13 +60,13 @@ TEST_F(GameOptionWindowsTest, AnAppliedDisplayModeIsTakenAndAnAcceptedPageRelays
     EXPECT_FALSE(rkGlobals.bDisplayModeApplied) << "taken once";
     EXPECT_EQ(GetGameOptions().iScreenWidth, 1280);
     EXPECT_EQ(GetGameOptions().iScreenHeight, 800);
-    EXPECT_TRUE(GameFrameWork::DisplayChanged()) << "no accepted page: the flag waits";
+    EXPECT_TRUE(GameDisplaySizes::DisplayChanged()) << "no accepted page: the flag waits";
 
     m_kState.Interface().AcceptOptionPage(kOptionPageGraphic);  // no windows here: only the flag
     EXPECT_FALSE(m_kState.Interface().OptionsAccepted()) << "nothing was accepted without the graphic page";
     m_kState.Interface().OptionsAccepted() = true;
     RunGameStep(&m_kState, GameStep::kDisplayRelayout, 0.0f);
-    EXPECT_FALSE(GameFrameWork::DisplayChanged()) << "the windows went to their default places";
+    EXPECT_FALSE(GameDisplaySizes::DisplayChanged()) << "the windows went to their default places";
     EXPECT_FALSE(m_kState.Interface().OptionsAccepted()) << "the accepted flag lasts one update";
 
     // Accepted without a display change: nothing to relay, the flag still ends.

@@ -21,6 +21,7 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/text/TextData.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"

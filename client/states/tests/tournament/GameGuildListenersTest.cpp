@@ -6,6 +6,7 @@
 #include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/states/tests/FrontEndTestSupport.h"

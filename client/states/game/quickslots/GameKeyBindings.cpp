@@ -3,6 +3,8 @@
 // the window keys), evaluated once per frame by the game logic while no text entry has the focus.
 #include "client/app/options/KeyBindingList.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/quickslots/GameQuickSlots.h"
+#include "client/states/game/frame/GameStateInstall.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/UiWindowManager.h"
 
@@ -35,11 +37,21 @@ constexpr DefaultBinding kLetterBindings[] = {
 constexpr int32_t kCommand233Keys[] = {34, 24, 20, 19, 44};
 }  // namespace
 
-bool GameFrameWork::BuildKeyBindings()
+GameQuickSlots::GameQuickSlots(GameFrameWork& rkGame) : m_rkGame(rkGame) {}
+
+GameQuickSlots::~GameQuickSlots() = default;
+
+void GameQuickSlots::NewKeyBindings()
+{
+    m_spKeyMap = new KeyBindingList();
+    m_spKeyMap->SetTarget(&m_rkGame);
+}
+
+bool GameQuickSlots::BuildKeyBindings()
 {
     if (!m_spKeyMap)
         m_spKeyMap = new KeyBindingList();
-    m_spKeyMap->SetTarget(this);
+    m_spKeyMap->SetTarget(&m_rkGame);
     KeyBindingList& rkMap = *m_spKeyMap;
     rkMap.SetBinding(10, kKeyEnter, kReleased, 0, 0);
     rkMap.SetBinding(232, kKeySlash, kReleased, 0, 0);
@@ -64,7 +76,7 @@ bool GameFrameWork::BuildKeyBindings()
     return true;
 }
 
-void GameFrameWork::EvaluateKeyBindings()
+void GameQuickSlots::EvaluateKeyBindings()
 {
     if (!m_spKeyMap)
         return;
@@ -72,7 +84,7 @@ void GameFrameWork::EvaluateKeyBindings()
     m_spKeyMap->Evaluate(rkUi.GetKeyboard(), rkUi.GetMouse());
 }
 
-void GameFrameWork::ReleaseKeyBindings()
+void GameQuickSlots::ReleaseKeyBindings()
 {
     if (m_spKeyMap)
         m_spKeyMap->SetTarget(nullptr);
