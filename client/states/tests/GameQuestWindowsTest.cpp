@@ -6,7 +6,6 @@
 #include "client/characters/GameQuestBook.h"
 #include "client/data/tests/QuestTestRecords.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
-#include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"

@@ -131,66 +131,36 @@ public:
     // keys that a text box needs do nothing while an edit box has the keyboard focus.
     void OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t uiB) override;
 
-    // ---- The owners of the concerns (made with the state, destroyed with it) -------------------------
-    GameChat& Chat() { return *m_upChat; }
-    const GameChat& Chat() const { return *m_upChat; }
+    // ---- The owners of the concerns (made with the state, destroyed with it; a const state still
+    // hands out its owners, which hold the state by reference) ---------------------------------------
+    GameChat& Chat() const { return *m_upChat; }
+    GameQuickSlots& QuickSlots() const { return *m_upQuickSlots; }
+    GameMiniHouse& MiniHouse() const { return *m_upMiniHouse; }
+    GameItems& Items() const { return *m_upItems; }
+    GameTrade& Trade() const { return *m_upTrade; }
+    GameAction& Action() const { return *m_upAction; }
+    GameBattle& Battle() const { return *m_upBattle; }
+    GameView& View() const { return *m_upView; }
+    GameQuests& Quests() const { return *m_upQuests; }
+    GameNpc& Npc() const { return *m_upNpc; }
+    GameSocial& Social() const { return *m_upSocial; }
+    GameEvents& Events() const { return *m_upEvents; }
+    GameInterface& Interface() const { return *m_upInterface; }
+    GameHud& Hud() const { return *m_upHud; }
+    GameMaps& Maps() const { return *m_upMaps; }
+    GameCharacterWindows& CharacterWindows() const { return *m_upCharacterWindows; }
+    GameCharacterRecords& CharacterRecords() const { return *m_upCharacterRecords; }
+    GameExits& Exits() const { return *m_upExits; }
+    GameDisplaySizes& DisplaySizes() const { return *m_upDisplaySizes; }
+    // The owners the game windows ask for their owner interfaces (each owner of a window interface).
+    std::span<PgOwnerPart* const> GetOwnerParts() override;
+
     // What the chat windows' owner passes on to the core: the Escape, own name and party
     // invitation answers that other window owners share; the block list's toggle.
     void ClearEscapeUnhandled() override;
     const char* GetOwnCharacterName() const;
     void SendPartyInvite(const char* pcName);
     void ToggleBlockListWin();
-
-    GameQuickSlots& QuickSlots() { return *m_upQuickSlots; }
-    const GameQuickSlots& QuickSlots() const { return *m_upQuickSlots; }
-
-    GameMiniHouse& MiniHouse() { return *m_upMiniHouse; }
-    const GameMiniHouse& MiniHouse() const { return *m_upMiniHouse; }
-
-    GameItems& Items() { return *m_upItems; }
-    const GameItems& Items() const { return *m_upItems; }
-
-    GameTrade& Trade() { return *m_upTrade; }
-    const GameTrade& Trade() const { return *m_upTrade; }
-
-    GameAction& Action() { return *m_upAction; }
-    const GameAction& Action() const { return *m_upAction; }
-
-    GameBattle& Battle() { return *m_upBattle; }
-    const GameBattle& Battle() const { return *m_upBattle; }
-
-    GameView& View() { return *m_upView; }
-    const GameView& View() const { return *m_upView; }
-
-    GameQuests& Quests() { return *m_upQuests; }
-    const GameQuests& Quests() const { return *m_upQuests; }
-
-    GameNpc& Npc() { return *m_upNpc; }
-    const GameNpc& Npc() const { return *m_upNpc; }
-
-    GameSocial& Social() { return *m_upSocial; }
-    const GameSocial& Social() const { return *m_upSocial; }
-
-    GameEvents& Events() { return *m_upEvents; }
-    const GameEvents& Events() const { return *m_upEvents; }
-
-    GameInterface& Interface() { return *m_upInterface; }
-    const GameInterface& Interface() const { return *m_upInterface; }
-
-    GameHud& Hud() { return *m_upHud; }
-    const GameHud& Hud() const { return *m_upHud; }
-    GameMaps& Maps() { return *m_upMaps; }
-    const GameMaps& Maps() const { return *m_upMaps; }
-    GameCharacterWindows& CharacterWindows() { return *m_upCharacterWindows; }
-    const GameCharacterWindows& CharacterWindows() const { return *m_upCharacterWindows; }
-    // The owners the game windows ask for their owner interfaces (each owner of a window interface).
-    std::span<PgOwnerPart* const> GetOwnerParts() override;
-
-    GameCharacterRecords& CharacterRecords() { return *m_upCharacterRecords; }
-    const GameCharacterRecords& CharacterRecords() const { return *m_upCharacterRecords; }
-
-    GameExits& Exits() { return *m_upExits; }
-    GameDisplaySizes& DisplaySizes() { return *m_upDisplaySizes; }
 
     // ---- Entering the world (GameFrameWork_enter.cpp) -----------------------------------------------------
     // The main character takes the zone entry record and the account data (handle, name, points,

@@ -1,4 +1,3 @@
-#include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
 

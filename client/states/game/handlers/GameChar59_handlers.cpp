@@ -6,7 +6,6 @@
 #include "client/data/records/AreaWatchList.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/handlers/GameChar59.h"
-#include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/tournament/GameTournamentItems.h"

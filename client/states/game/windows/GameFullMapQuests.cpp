@@ -5,7 +5,6 @@
 #include "client/characters/quests/QuestTextBuilder.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/QuestData.h"
-#include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameMaps.h"
 #include "client/windows/map/FullMapOwner.h"
 #include "platform/os/ByteReader.h"
