@@ -43,6 +43,7 @@
 #include "client/states/game/windows/GameDisplaySizes.h"
 #include "client/states/game/exits/GameExits.h"
 #include "client/states/game/frame/GameStateInstall.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/hudextras/GameMaps.h"
@@ -401,15 +402,15 @@ TEST_F(GameWindowSetTest, AStateDestroyedWithoutLeavingLeavesNoDurabilityWatcher
     // state) and installs the watcher all the same.
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     ASSERT_NE(GetDurabilityWatcher(), nullptr);
-    EXPECT_EQ(GetDurabilityWatcher()->GetRepairOwner(), static_cast<ItemRepairOwner*>(m_upGame.get()));
+    EXPECT_EQ(GetDurabilityWatcher()->GetRepairOwner(), static_cast<ItemRepairOwner*>(&m_upGame->Items()));
     // A watcher a later state installed stays with that state when an earlier one goes.
     {
         auto upLater = std::make_unique<GameFrameWork>();
-        InstallDurabilityWatcher(upLater.get());
+        InstallDurabilityWatcher(&upLater->Items());
         auto upEarlier = std::make_unique<GameFrameWork>();
         upEarlier.reset();
-        EXPECT_EQ(GetDurabilityWatcher()->GetRepairOwner(), static_cast<ItemRepairOwner*>(upLater.get()));
-        InstallDurabilityWatcher(m_upGame.get());
+        EXPECT_EQ(GetDurabilityWatcher()->GetRepairOwner(), static_cast<ItemRepairOwner*>(&upLater->Items()));
+        InstallDurabilityWatcher(&m_upGame->Items());
     }
     m_upGame.reset();
     EXPECT_EQ(GetDurabilityWatcher(), nullptr);
@@ -655,7 +656,7 @@ TEST_F(GameWindowSetTest, NpcServiceClosesSendTheEndOfTheDialogExceptTheShopWith
     m_upGame->Npc().OpenItemShopWin();
     m_upGame->Npc().CloseItemShopWin(false);
     m_upGame->Npc().OpenStorageWin();
-    m_upGame->CloseStorageWin();
+    m_upGame->Items().CloseStorageWin();
     Flush();
     ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
     // One request: (8, 11) without body, from the storage's close.
@@ -885,11 +886,11 @@ TEST_F(GameWindowSetTest, TheInventoryOfTheWindowSetTakesTheStateForItsItemActio
     ASSERT_TRUE(m_upGame->CreateGameWindows());
     auto* pkInventory = dynamic_cast<InventoryWin*>(W().m_pkInventoryWin);
     ASSERT_NE(pkInventory, nullptr);
-    EXPECT_EQ(pkInventory->GetActionOwner(), static_cast<InventoryActionOwner*>(m_upGame.get()));
+    EXPECT_EQ(pkInventory->GetActionOwner(), static_cast<InventoryActionOwner*>(&m_upGame->Items()));
     EXPECT_EQ(pkInventory->GetActionOwner()->GetItemRepairWin(), W().m_pkItemRepairWin);
     // The count dialog of the set answers the inventory's Shift-click splits.
     EXPECT_NE(W().m_pkCalculatorWin, nullptr);
-    EXPECT_EQ(m_upGame->HasCalculatorWin(), W().m_pkCalculatorWin != nullptr);
+    EXPECT_EQ(m_upGame->Items().HasCalculatorWin(), W().m_pkCalculatorWin != nullptr);
 }
 
 TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)
@@ -2082,16 +2083,16 @@ TEST_F(GameStateInstallTest, TheCountDialogOpensWithItsMaximumAndOkAnswersTheAsk
     using game_window_set_tests::AskingWin;
     auto* pkCalc = dynamic_cast<CalculatorWin*>(W().m_pkCalculatorWin);
     ASSERT_NE(pkCalc, nullptr) << "the window set makes the count dialog from its sample scene";
-    EXPECT_TRUE(m_upGame->HasCalculatorWin());
+    EXPECT_TRUE(m_upGame->Items().HasCalculatorWin());
     AskingWin* pkAsking =
         CreateWindowOf<AskingWin>([](AskingWin& rkWin) { return rkWin.Create(0, 0, 10, 10, nullptr, "Asking", 0); });
     ASSERT_NE(pkAsking, nullptr);
 
-    m_upGame->OpenCalculatorWin(pkAsking, 77, 500, 0x4F5F499Fu, 2);
+    m_upGame->Items().OpenCalculatorWin(pkAsking, 77, 500, 0x4F5F499Fu, 2);
     EXPECT_TRUE(IsShown(pkCalc));
     ASSERT_NE(pkCalc->GetEdit(), nullptr);
     EXPECT_STREQ(pkCalc->GetEdit()->GetText(), "500") << "the dialog starts at its maximum";
-    EXPECT_EQ(m_upGame->GetCalculatorFlag(), 2u);
+    EXPECT_EQ(m_upGame->Items().GetCalculatorFlag(), 2u);
     game_window_set_tests::PressCalculatorKeys(
         pkCalc, {CalculatorWin::KEY_CLEAR, CalculatorWin::KEY_DIGIT_0 + 4, CalculatorWin::KEY_DIGIT_0 + 2});
     EXPECT_STREQ(pkCalc->GetEdit()->GetText(), "42");
@@ -2100,10 +2101,10 @@ TEST_F(GameStateInstallTest, TheCountDialogOpensWithItsMaximumAndOkAnswersTheAsk
     EXPECT_FALSE(IsOpen(pkCalc));
     ASSERT_EQ(pkAsking->m_kAnswers.size(), 1u);
     EXPECT_EQ(pkAsking->m_kAnswers[0], (std::pair<uintptr_t, uintptr_t>{77, 42}));
-    EXPECT_EQ(m_upGame->GetCalculatorValue(), 42u);
+    EXPECT_EQ(m_upGame->Items().GetCalculatorValue(), 42u);
 
     // Cancel only closes.
-    m_upGame->OpenCalculatorWin(pkAsking, 78, 9, 0x4F5F499Fu, 1);
+    m_upGame->Items().OpenCalculatorWin(pkAsking, 78, 9, 0x4F5F499Fu, 1);
     EXPECT_TRUE(IsShown(pkCalc));
     game_window_set_tests::PressCalculatorKeys(pkCalc, {CalculatorWin::KEY_CANCEL});
     EXPECT_FALSE(IsOpen(pkCalc));

@@ -217,7 +217,7 @@ void RegisterBuiltGameWindows()
         InventoryWin* pkWin = CreateInventoryWin(pkOwner);
         if (pkWin != nullptr)
         {
-            pkWin->SetActionOwner(dynamic_cast<InventoryActionOwner*>(pkOwner));
+            pkWin->SetActionOwner(FindOwnerInterface<InventoryActionOwner>(pkOwner));
             pkWin->ShowAllCells();
         }
         return pkWin;

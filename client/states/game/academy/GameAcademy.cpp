@@ -8,6 +8,7 @@
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -72,7 +73,7 @@ void LeaveAcademy()
 
 // The academy storage contents (38/110): the item compensation window marks its stored items;
 // contents it asked for itself open no storage window.
-void GameFrameWork::ShowAcademyStorage()
+void GameItems::ShowAcademyStorage()
 {
     if (auto* pkItems = dynamic_cast<GuildAcademyItemCompensation*>(GetGuildAcademyItemCompensationWin()))
     {
@@ -91,7 +92,7 @@ void InstallGameAcademy()
     InstallGuildAcademy();
     GuildAcademyController::GetHooks().kAddStateWindow = AddNpcWindow;
     GuildAcademyController::GetHooks().kShowInventory = [] {
-        if (s_pkAcademyState != nullptr && !s_pkAcademyState->IsInventoryWinShown())
+        if (s_pkAcademyState != nullptr && !s_pkAcademyState->Items().IsInventoryWinShown())
             s_pkAcademyState->ToggleInventoryWin();
     };
     GuildAcademySelectNode::AddStateWindowHook() = AddNpcWindow;

@@ -7,6 +7,7 @@
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -52,6 +53,22 @@ bool TakeCraftingEvent(GameWindowEvent eEvent, uint32_t uiA)
 void GameFrameWork::PlayNamedSound(const char* pcName)
 {
     SoundManager::GetInstance().PlaySoundByName(pcName);
+}
+
+void GameFrameWork::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
+                                      uint32_t uiFlag)
+{
+    Items().OpenCalculatorWin(pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, uiFlag);
+}
+
+bool GameFrameWork::IsShiftHeld() const
+{
+    return Items().IsShiftHeld();
+}
+
+bool GameFrameWork::IsCtrlHeld() const
+{
+    return Items().IsCtrlHeld();
 }
 
 PgWin* GameFrameWork::GetInfoTooltipWin()

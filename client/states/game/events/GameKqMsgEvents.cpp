@@ -10,6 +10,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
@@ -77,7 +78,7 @@ int GameEvents::On_NC_ACADEMY_STORAGE_ACK(ByteReader& rkPayload)
     case 6104:
         // The storage records taken (none taken: nothing opened).
         if (AcademyStorageSlots::Get().ReadMessage(rkPayload.Rest()))
-            m_rkGame.ShowAcademyStorage();
+            m_rkGame.Items().ShowAcademyStorage();
         break;
     case 6105:
         PrintSystemMessage(GetTextByHash(0x55985497));

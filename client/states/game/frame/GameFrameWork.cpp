@@ -149,7 +149,7 @@ GameFrameWork::GameFrameWork()
     // The owners that implement window owner interfaces, in the order the windows ask them.
     m_kOwnerParts = {m_upChat.get(),   m_upQuickSlots.get(), m_upAction.get(), m_upSocial.get(),
                      m_upEvents.get(), m_upQuests.get(),     m_upNpc.get(),    m_upInterface.get(),
-                     m_upHud.get(),    m_upMaps.get(),       m_upCharacterWindows.get()};
+                     m_upHud.get(),    m_upMaps.get(),       m_upCharacterWindows.get(), m_upItems.get()};
 }
 
 std::span<PgOwnerPart* const> GameFrameWork::GetOwnerParts()
@@ -162,10 +162,10 @@ GameFrameWork::~GameFrameWork()
     std::vector<GameFrameWork*>& kLive = LiveGameStates();
     kLive.erase(std::remove(kLive.begin(), kLive.end(), this), kLive.end());
     ClearWindowPositions();
-    // A state destroyed without leaving (ClearGameWindows) must not stay the durability watcher's
-    // owner; a watcher another state installed since is left to that state.
+    // A state destroyed without leaving (ClearGameWindows) must not leave its items owner the
+    // durability watcher's owner; a watcher another state installed since is left to that state.
     if (ItemDurabilityWatcher* pkWatcher = GetDurabilityWatcher();
-        pkWatcher != nullptr && pkWatcher->GetRepairOwner() == static_cast<ItemRepairOwner*>(this))
+        pkWatcher != nullptr && pkWatcher->GetRepairOwner() == static_cast<ItemRepairOwner*>(m_upItems.get()))
         ReleaseDurabilityWatcher();
 }
 

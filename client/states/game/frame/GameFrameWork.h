@@ -21,9 +21,6 @@
 #include "client/app/helpers/IntervalTimer.h"
 #include "client/data/records/CommunityLists.h"
 #include "client/states/game/windows/GameWindows.h"
-#include "client/windows/items/storage/StorageWinOwner.h"
-#include "client/windows/items/repair/ItemRepairWin.h"
-#include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/action/ActionWin.h"
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
 #include "client/windows/npc/crafting/CraftingWinOwner.h"
@@ -86,9 +83,6 @@ struct ArrestRecord;
 struct UiSendRequest;
 
 class GameFrameWork final : public PgFrameWork,
-                            public ItemRepairOwner,
-                            public StorageWinOwner,
-                            public InventoryActionOwner,
                             public PrivateStoreWinOwner,
                             public CraftingWinOwner,
                             public PgOwnerParts
@@ -157,7 +151,7 @@ public:
 
     // What the chat windows' owner passes on to the core: the Escape, own name and party
     // invitation answers that other window owners share; the block list's toggle.
-    void ClearEscapeUnhandled() override;
+    void ClearEscapeUnhandled();
     const char* GetOwnCharacterName() const;
     void SendPartyInvite(const char* pcName);
     void ToggleBlockListWin();
@@ -320,7 +314,7 @@ public:
     void ToggleShopWin();
     void ToggleCharInfoWin();
     void ToggleInventory();
-    void ToggleInventoryWin() override;
+    void ToggleInventoryWin();
     void CloseInventoryWin();
     void OpenMakeKarisWin(bool bOpen);
     void OpenKingdomQuestWin();
@@ -339,11 +333,14 @@ public:
     void OpenItemUpgradeWin();
     void CloseItemUpgradeWin(bool bSend);
     void OpenChatInputWithText(const char* pcText);
-    void CloseStorageWin() override;
 
     // ---- The soul stone, item upgrade and karis making windows' owner (GameCraftingWindows.cpp) ----
     void PlayNamedSound(const char* pcName) override;
-    // IsCtrlHeld: one for both owners (the item actions' section below).
+    // The count dialog and the modifier keys of the item windows' owner (Items()).
+    void OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
+                           uint32_t uiFlag) override;
+    bool IsShiftHeld() const override;
+    bool IsCtrlHeld() const override;
     PgWin* GetInfoTooltipWin() override;
     void CloseSoulStoneService() override;
     void CloseUpgradeService(bool bSend) override;
@@ -359,53 +356,13 @@ public:
     void SendRequest(const WindowRequest& kRequest) override;
     void PlayUiSound(int32_t iIndex) override;
     void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar);
-    void PlayItemSound(uint16_t usItemId) override;
+    void PlayItemSound(uint16_t usItemId);
     uint8_t GetOwnLevel() const;
     uint8_t GetMapType() const;
     int64_t GetCurrentTime() const;
     // A move to another zone server (4/80, 6/10): the dice game left and the old server's windows
     // reset before the link state runs (GameCommandSeams_install.cpp).
     void ResetWindowsOnServerLink();
-
-    // ---- Owner of the item repair window and the durability watcher (GameItemRepair.cpp) ------------
-    ItemRepairWin* GetItemRepairWin() override;
-    bool HasRepairInventoryWin() const override;
-    bool IsRepairInventoryShown() const override;
-    void ReopenRepairInventory() override;
-    void DimRepairCell(uint16_t usLocation, bool bDim) override;
-    void EndRepairTargeting() override;
-
-    // ---- Owner of the money dialogs and the storage windows (GameStorageWindows.cpp) -------------------
-    void OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
-                           uint32_t uiFlag) override;
-    uint32_t GetCalculatorValue() const override;
-    bool IsShiftHeld() const override;
-    // ---- Owner of the inventory's item actions (GameStorageWindows.cpp) ---------------------------------
-    bool HasCalculatorWin() const override;
-    uint32_t GetCalculatorFlag() const override;
-    void CloseAcademyStorageWin() override;
-    bool IsInventoryWinShown() const override;
-    void SetInventoryMode(int32_t iMode) override;
-    bool IsGuildMaster() const override;
-    bool IsOwnAcademyMaster() const override;
-    bool IsGuildTournamentRunning() const override;
-    // ---- Owner of the inventory's item actions (GameInventoryActions.cpp) --------------------------------
-    bool IsCtrlHeld() const override;
-    bool IsShiftPressedThisFrame() const override;
-    void UseThroughItemNode(uint32_t uiSlot) override;
-    void OpenMiniHouseInventory() override;
-    int32_t GetPrivateStoreMode() const override;
-    uint16_t GetPrivateStoreId() const override;
-    // The in-game money dialog for the owner: the message, empty amounts, then the caption when
-    // one is given; its OK posts the OK command to the owner (the amount in MoneyWinAmount).
-    void OpenMoneyWin(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand, const char* pcMessage,
-                      const char* pcCaption);
-    // The academy storage opened with the inventory mode 5 (the window made on first use).
-    void OpenAcademyStorageWin();
-    // The academy storage answer shown (GameAcademy.cpp): the item-compensation window marks its
-    // stored items and, when it asked for the contents itself, nothing opens; else the storage
-    // window opens.
-    void ShowAcademyStorage();
 
     // ---- Owner of the private store window (GameTradeWindows.cpp) --------------------------------------
     void OpenStoreCountDialog(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey) override;

@@ -12,6 +12,7 @@
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
@@ -175,7 +176,7 @@ bool GameCharacterWindows::FilterShoutText(std::string& rkText)
 void GameCharacterWindows::DimBagCell(uint32_t uiSlot, bool bDim)
 {
     if (uiSlot < kGcwBagSlots)
-        m_rkGame.DimRepairCell(static_cast<uint16_t>(kGcwBagType << 10 | uiSlot), bDim);
+        m_rkGame.Items().DimRepairCell(static_cast<uint16_t>(kGcwBagType << 10 | uiSlot), bDim);
 }
 
 bool GameCharacterWindows::IsOwnCharacterInState5()

@@ -1,7 +1,8 @@
-// The in-game state as the owner of the inventory's item actions: the modifier keys, the hand-over
+// GameItems as the owner of the inventory's item actions: the modifier keys, the hand-over
 // of a bag slot to the item-use node, the mini-house inventory and the private store's mode and
 // id as the store messages left them.
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/items/GameStoreState.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -14,34 +15,34 @@ constexpr uint32_t kActionKeyLeftCtrl = 0x1D;
 constexpr uint32_t kActionKeyRightCtrl = 0x9D;
 }  // namespace
 
-bool GameFrameWork::IsCtrlHeld() const
+bool GameItems::IsCtrlHeld() const
 {
     const NiInputKeyboard* pkKeyboard = UiWindowManager::Get().GetKeyboard();
     return pkKeyboard != nullptr && (pkKeyboard->IsKeyDown(kActionKeyLeftCtrl) || pkKeyboard->IsKeyDown(kActionKeyRightCtrl));
 }
 
-bool GameFrameWork::IsShiftPressedThisFrame() const
+bool GameItems::IsShiftPressedThisFrame() const
 {
     return UiWindowManager::Get().IsShiftPressed();
 }
 
-void GameFrameWork::UseThroughItemNode(uint32_t uiSlot)
+void GameItems::UseThroughItemNode(uint32_t uiSlot)
 {
-    UseBagItem(this, uiSlot);
+    UseBagItem(&m_rkGame, uiSlot);
 }
 
-void GameFrameWork::OpenMiniHouseInventory()
+void GameItems::OpenMiniHouseInventory()
 {
-    if (m_kWindows.m_pkMiniHouseInventoryWin != nullptr)
-        UiWindowManager::Get().OpenWindow(m_kWindows.m_pkMiniHouseInventoryWin);
+    if (m_rkGame.GetWindows().m_pkMiniHouseInventoryWin != nullptr)
+        UiWindowManager::Get().OpenWindow(m_rkGame.GetWindows().m_pkMiniHouseInventoryWin);
 }
 
-int32_t GameFrameWork::GetPrivateStoreMode() const
+int32_t GameItems::GetPrivateStoreMode() const
 {
     return GameStoreState::Get().ucMode;
 }
 
-uint16_t GameFrameWork::GetPrivateStoreId() const
+uint16_t GameItems::GetPrivateStoreId() const
 {
     return GameStoreState::Get().usBrowsedHandle;
 }

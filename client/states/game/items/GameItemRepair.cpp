@@ -1,13 +1,15 @@
 // The in-game state's side of the item repair: the owner operations of the repair window and the
-// durability watcher, the repair kit's item-target step (the kit's cell dimmed, the inventory
-// opened modal, the kit handed to the repair window, the item-target mode on), the Escape of the
-// targeting, and event 70's hand-over of the chosen item to the repair window.
+// durability watcher (the items owner, GameItems), the repair kit's item-target step (the kit's
+// cell dimmed, the inventory opened modal, the kit handed to the repair window, the item-target
+// mode on), the Escape of the targeting, and event 70's hand-over of the chosen item to the
+// repair window.
 #include "client/states/game/action/GameMouseState.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/characters/items/Inventory.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -33,64 +35,65 @@ InvWin* RepairCellOf(GameFrameWork* pkState, uint16_t usLocation)
     return nullptr;
 }
 
-// The in-game state the repair serves: the owner of the live watcher (null outside the game).
-GameFrameWork* RepairState()
+// The owner of the item windows the repair serves: the owner of the live watcher (null outside
+// the game).
+GameItems* RepairState()
 {
     ItemDurabilityWatcher* pkWatcher = GetDurabilityWatcher();
-    return pkWatcher != nullptr ? dynamic_cast<GameFrameWork*>(pkWatcher->GetRepairOwner()) : nullptr;
+    return pkWatcher != nullptr ? dynamic_cast<GameItems*>(pkWatcher->GetRepairOwner()) : nullptr;
 }
+}  // namespace
 
 // The kit's item-target step: false (nothing done) without a repair window.
-bool BeginRepairTarget(GameFrameWork* pkState, uint32_t uiSlot)
+bool GameItems::BeginRepairTarget(uint32_t uiSlot)
 {
-    ItemRepairWin* pkRepair = pkState != nullptr ? pkState->GetItemRepairWin() : nullptr;
+    ItemRepairWin* pkRepair = GetItemRepairWin();
     if (pkRepair == nullptr || uiSlot >= kBagSlots)
         return false;
     UiWindowManager& kUi = UiWindowManager::Get();
-    PgWin* pkInventory = pkState->GetWindows().m_pkInventoryWin;
-    if (pkState->IsRepairInventoryShown())
+    PgWin* pkInventory = m_rkGame.GetWindows().m_pkInventoryWin;
+    if (IsRepairInventoryShown())
         kUi.CloseWindow(pkInventory);
-    pkState->DimRepairCell(MakeLocation(kInvBag, uiSlot), true);
+    DimRepairCell(MakeLocation(kInvBag, uiSlot), true);
     if (pkInventory != nullptr)
         kUi.OpenModal(pkInventory);
     pkRepair->SetKit(uiSlot);
     GameMouseState::Get().iRepairMode = GameMouseState::kRepairChoosing;
     return true;
 }
-}  // namespace
 
-ItemRepairWin* GameFrameWork::GetItemRepairWin()
+ItemRepairWin* GameItems::GetItemRepairWin()
 {
-    return dynamic_cast<ItemRepairWin*>(m_kWindows.m_pkItemRepairWin);
+    return dynamic_cast<ItemRepairWin*>(m_rkGame.GetWindows().m_pkItemRepairWin);
 }
 
-bool GameFrameWork::HasRepairInventoryWin() const
+bool GameItems::HasRepairInventoryWin() const
 {
-    return m_kWindows.m_pkInventoryWin != nullptr;
+    return m_rkGame.GetWindows().m_pkInventoryWin != nullptr;
 }
 
-bool GameFrameWork::IsRepairInventoryShown() const
+bool GameItems::IsRepairInventoryShown() const
 {
-    PgWin* pkInventory = m_kWindows.m_pkInventoryWin;
+    PgWin* pkInventory = m_rkGame.GetWindows().m_pkInventoryWin;
     return pkInventory != nullptr && UiWindowManager::Get().IsOpen(pkInventory) && pkInventory->IsVisible();
 }
 
-void GameFrameWork::ReopenRepairInventory()
+void GameItems::ReopenRepairInventory()
 {
-    PgWin* pkInventory = m_kWindows.m_pkInventoryWin;
+    PgWin* pkInventory = m_rkGame.GetWindows().m_pkInventoryWin;
     if (pkInventory == nullptr)
         return;
     UiWindowManager::Get().CloseWindow(pkInventory);
     UiWindowManager::Get().OpenWindow(pkInventory);
 }
 
-void GameFrameWork::DimRepairCell(uint16_t usLocation, bool bDim)
+void GameItems::DimRepairCell(uint16_t usLocation, bool bDim)
 {
-    if (InvWin* pkCell = RepairCellOf(this, usLocation))
+    if (InvWin* pkCell = RepairCellOf(&m_rkGame, usLocation))
         pkCell->SetDimmed(bDim);
 }
 
-void GameFrameWork::EndRepairTargeting()
+void GameItems::EndRepairTargeting()
 {
     GameMouseState::Get().iRepairMode = GameMouseState::kRepairOff;
     InventoryMode = 0;
@@ -100,13 +103,14 @@ void GameFrameWork::EndRepairTargeting()
 
 bool HasItemTargetInventoryWin()
 {
-    GameFrameWork* pkState = RepairState();
-    return pkState != nullptr && pkState->HasRepairInventoryWin();
+    GameItems* pkItems = RepairState();
+    return pkItems != nullptr && pkItems->HasRepairInventoryWin();
 }
 
 bool BeginItemTargetRepair(uint32_t uiSlot)
 {
-    return BeginRepairTarget(RepairState(), uiSlot);
+    GameItems* pkItems = RepairState();
+    return pkItems != nullptr && pkItems->BeginRepairTarget(uiSlot);
 }
 
 void InstallGameItemRepair()
@@ -117,7 +121,7 @@ void InstallGameItemRepair()
     rkSeams.kOperation = [kNextOperation](GameFrameWork* pkState, GameOperation eOperation, uintptr_t uiA, uintptr_t uiB) {
         if (eOperation == GameOperation::kEscapeRepairTargeting && pkState != nullptr)
         {
-            ItemRepairWin* pkRepair = pkState->GetItemRepairWin();
+            ItemRepairWin* pkRepair = pkState->Items().GetItemRepairWin();
             // Without a running targeting the Escape key is not the repair's: answered here, not
             // passed on as a part nobody built.
             if (GameMouseState::Get().iRepairMode == GameMouseState::kRepairOff || pkRepair == nullptr ||
@@ -138,7 +142,7 @@ void InstallGameItemRepair()
     rkEvents.kWindowOp = [kNextWindowOp](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
         if (eOp == GameEventWindowOp::kItemRepairTake)
         {
-            if (ItemRepairWin* pkRepair = pkState != nullptr ? pkState->GetItemRepairWin() : nullptr)
+            if (ItemRepairWin* pkRepair = pkState != nullptr ? pkState->Items().GetItemRepairWin() : nullptr)
                 pkRepair->SetTarget(static_cast<uint16_t>(uiA));
             return;
         }

@@ -1,14 +1,22 @@
 #pragma once
 // GameItems: the in-game state's owner of the items: the item, menu and charged messages, the
-// ground items' pick-up and the item question box. Made with the state (GameFrameWork) and
-// destroyed with it; it reaches the state's core and the other concerns' owners through the
-// state. Main thread only.
+// ground items' pick-up, the item question box, and the item windows' owner (the item repair
+// window and the durability watcher, the money dialogs and the storage windows, the inventory's
+// item actions). Made with the state (GameFrameWork) and destroyed with it; it reaches the
+// state's core and the other concerns' owners through the state. Main thread only.
+#include "client/app/framework/PgOwnerParts.h"
+#include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/items/repair/ItemRepairWin.h"
+#include "client/windows/items/storage/StorageWinOwner.h"
+
 #include <cstdint>
 
 class ByteReader;
 class GameFrameWork;
+class PgWin;
+struct WindowRequest;
 
-class GameItems final
+class GameItems final : public PgOwnerPart, public ItemRepairOwner, public StorageWinOwner, public InventoryActionOwner
 {
 public:
     explicit GameItems(GameFrameWork& rkGame) : m_rkGame(rkGame) {}
@@ -79,6 +87,58 @@ public:
     bool IsItemBoxOpen() const { return m_bItemBoxOpen; }
     // Entering the world starts without an item question box.
     void SetItemBoxOpen(bool bOpen) { m_bItemBoxOpen = bOpen; }
+
+    // ---- Owner of the item repair window and the durability watcher (GameItemRepair.cpp) ------------
+    ItemRepairWin* GetItemRepairWin() override;
+    bool HasRepairInventoryWin() const override;
+    bool IsRepairInventoryShown() const override;
+    void ReopenRepairInventory() override;
+    void DimRepairCell(uint16_t usLocation, bool bDim) override;
+    void EndRepairTargeting() override;
+    // The kit's item-target step: false (nothing done) without a repair window.
+    bool BeginRepairTarget(uint32_t uiSlot);
+
+    // ---- Owner of the money dialogs and the storage windows (GameStorageWindows.cpp) -------------------
+    void OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
+                           uint32_t uiFlag) override;
+    uint32_t GetCalculatorValue() const override;
+    bool IsShiftHeld() const override;
+    // ---- Owner of the inventory's item actions (GameStorageWindows.cpp) ---------------------------------
+    bool HasCalculatorWin() const override;
+    uint32_t GetCalculatorFlag() const override;
+    void CloseAcademyStorageWin() override;
+    bool IsInventoryWinShown() const override;
+    void SetInventoryMode(int32_t iMode) override;
+    bool IsGuildMaster() const override;
+    bool IsOwnAcademyMaster() const override;
+    bool IsGuildTournamentRunning() const override;
+    // The NPC storage's close (GameToggles.cpp).
+    void CloseStorageWin() override;
+    // ---- Owner of the inventory's item actions (GameInventoryActions.cpp) --------------------------------
+    bool IsCtrlHeld() const override;
+    bool IsShiftPressedThisFrame() const override;
+    void UseThroughItemNode(uint32_t uiSlot) override;
+    void OpenMiniHouseInventory() override;
+    int32_t GetPrivateStoreMode() const override;
+    uint16_t GetPrivateStoreId() const override;
+    // The in-game money dialog for the owner: the message, empty amounts, then the caption when
+    // one is given; its OK posts the OK command to the owner (the amount in MoneyWinAmount).
+    void OpenMoneyWin(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand, const char* pcMessage,
+                      const char* pcCaption);
+    // The academy storage opened with the inventory mode 5 (the window made on first use).
+    void OpenAcademyStorageWin();
+    // The academy storage answer shown (GameAcademy.cpp): the item-compensation window marks its
+    // stored items and, when it asked for the contents itself, nothing opens; else the storage
+    // window opens.
+    void ShowAcademyStorage();
+
+    // ---- What the item windows share with the state's other owners (forwarded to the state) ---------
+    void SendRequest(const WindowRequest& kRequest) override;
+    void PrintSystemMessage(const char* pcText) override;
+    void ClearEscapeUnhandled() override;
+    void PlayItemSound(uint16_t usItemId) override;
+    // The inventory opened through the state's window toggle.
+    void ToggleInventoryWin() override;
 
 private:
     GameFrameWork& m_rkGame;

@@ -11,6 +11,7 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -72,13 +73,13 @@ void GameFrameWork::ClosePrivateStore()
 
 void GameFrameWork::OpenStoreCountDialog(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey)
 {
-    OpenCalculatorWin(pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, 0);
+    Items().OpenCalculatorWin(pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, 0);
 }
 
 void GameFrameWork::OpenStoreMoneyDialog(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand,
                                          uint32_t uiMessageKey, uint32_t uiCaptionKey)
 {
-    OpenMoneyWin(pkAnswerTo, uiOkCommand, uiCancelCommand, GetTextByHash(uiMessageKey), GetTextByHash(uiCaptionKey));
+    Items().OpenMoneyWin(pkAnswerTo, uiOkCommand, uiCancelCommand, GetTextByHash(uiMessageKey), GetTextByHash(uiCaptionKey));
 }
 
 bool GameFrameWork::GetBrowsedStoreSlot(uint32_t uiSlot, PrivateStoreSlotView& rkView) const
@@ -248,7 +249,7 @@ void GameFrameWork::OpenPrivateStoreWin(uint8_t ucMode)
     PrivateStoreWin* pkWin = GetPrivateStoreWin();
     if (pkWin == nullptr)
         return;
-    if (!IsInventoryWinShown() && m_kWindows.m_pkInventoryWin != nullptr)
+    if (!Items().IsInventoryWinShown() && m_kWindows.m_pkInventoryWin != nullptr)
         ToggleInventoryWin();
     pkWin->SetPosition(kStoreWindowX, pkWin->GetY());
     UiWindowManager::Get().OpenWindow(pkWin);

@@ -8,6 +8,7 @@
 #include "client/characters/items/ShopItemLists.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -64,12 +65,12 @@ void GameNpc::PrintSystemMessage(const char* pcText)
 void GameNpc::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
                                 uint32_t uiFlag)
 {
-    m_rkGame.OpenCalculatorWin(pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, uiFlag);
+    m_rkGame.Items().OpenCalculatorWin(pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, uiFlag);
 }
 
 bool GameNpc::IsShiftHeld() const
 {
-    return m_rkGame.IsShiftHeld();
+    return m_rkGame.Items().IsShiftHeld();
 }
 
 void GameNpc::OpenNpcItemWin()
@@ -77,7 +78,7 @@ void GameNpc::OpenNpcItemWin()
     auto* pkWin = NpcShopWindow<NPCItemWin>(m_rkGame.GetWindows().m_pkNPCItemWin);
     if (pkWin == nullptr)
         return;
-    m_rkGame.SetInventoryMode(kNpcShopServiceMode);
+    m_rkGame.Items().SetInventoryMode(kNpcShopServiceMode);
     const bool bWasOpen = UiWindowManager::Get().IsOpen(pkWin);
     if (!bWasOpen)
         UiWindowManager::Get().OpenWindow(pkWin);

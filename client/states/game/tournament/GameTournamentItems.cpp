@@ -8,6 +8,7 @@
 #include "client/characters/guild/GuildTournamentStorage.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/handlers/GameChar59.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -51,8 +52,8 @@ void ShowGuildTournamentStorage(GameFrameWork* pkState, uint32_t uiCount)
     GuildTournamentStorageWin* pkWin = GtiStorageWin();
     if (pkState == nullptr || pkWin == nullptr)
         return;
-    pkState->SetInventoryMode(kGtiStorageMode);
-    if (!pkState->IsInventoryWinShown())
+    pkState->Items().SetInventoryMode(kGtiStorageMode);
+    if (!pkState->Items().IsInventoryWinShown())
         pkState->ToggleInventoryWin();
     pkWin->Refresh();
     UiWindowManager::Get().OpenWindow(pkWin);
@@ -115,10 +116,13 @@ void GtiInstallStorageReceivers()
 void InstallGameTournamentItems()
 {
     GuildTournamentStorageHooks& rkStorage = GetGuildTournamentStorageHooks();
-    rkStorage.kGame = []() -> StorageWinOwner* { return GtiCurrentGame(); };
+    rkStorage.kGame = []() -> StorageWinOwner* {
+        GameFrameWork* pkGame = GtiCurrentGame();
+        return pkGame != nullptr ? &pkGame->Items() : nullptr;
+    };
     rkStorage.kCountDialogMode = [] {
         const GameFrameWork* pkGame = GtiCurrentGame();
-        return pkGame != nullptr && pkGame->HasCalculatorWin() ? pkGame->GetCalculatorFlag() : 0u;
+        return pkGame != nullptr && pkGame->Items().HasCalculatorWin() ? pkGame->Items().GetCalculatorFlag() : 0u;
     };
     GetGTTSkillWinHooks().kSendZone = [](int iDepartment, int iCommand, std::span<const uint8_t> kBody) {
         NetworkManager::Instance().Send(iDepartment, iCommand, kBody.empty() ? nullptr : kBody.data(),

@@ -1,4 +1,4 @@
-// The in-game state as the owner of the money dialogs and the storage windows, and the receivers
+// GameItems as the owner of the money dialogs and the storage windows, and the receivers
 // that feed them: the storage list of a bank NPC (15/8), single storage items (12/1 to storage
 // and academy locations), the academy storage (38/110) and the windows' refreshes.
 #include "client/states/game/windows/GameStorageWindows.h"
@@ -12,6 +12,7 @@
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/controls/CalculatorWin.h"
@@ -49,10 +50,10 @@ void RefreshShownStorage()
 
 // ---- Owner of the money dialogs and the storage windows -------------------------------------------------
 
-void GameFrameWork::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
-                                      uint32_t uiFlag)
+void GameItems::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
+                                  uint32_t uiFlag)
 {
-    auto* pkCalc = dynamic_cast<CalculatorWin*>(m_kWindows.m_pkCalculatorWin);
+    auto* pkCalc = dynamic_cast<CalculatorWin*>(m_rkGame.GetWindows().m_pkCalculatorWin);
     if (pkCalc == nullptr)
     {
         ReportSeam("Count dialog");
@@ -70,72 +71,72 @@ void GameFrameWork::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, ui
     UiWindowManager::Get().OpenModal(pkCalc);
 }
 
-uint32_t GameFrameWork::GetCalculatorValue() const
+uint32_t GameItems::GetCalculatorValue() const
 {
-    const auto* pkCalc = dynamic_cast<const CalculatorWin*>(m_kWindows.m_pkCalculatorWin);
+    const auto* pkCalc = dynamic_cast<const CalculatorWin*>(m_rkGame.GetWindows().m_pkCalculatorWin);
     return pkCalc != nullptr ? pkCalc->GetValue() : 0;
 }
 
-bool GameFrameWork::HasCalculatorWin() const
+bool GameItems::HasCalculatorWin() const
 {
-    return dynamic_cast<const CalculatorWin*>(m_kWindows.m_pkCalculatorWin) != nullptr;
+    return dynamic_cast<const CalculatorWin*>(m_rkGame.GetWindows().m_pkCalculatorWin) != nullptr;
 }
 
-uint32_t GameFrameWork::GetCalculatorFlag() const
+uint32_t GameItems::GetCalculatorFlag() const
 {
-    const auto* pkCalc = dynamic_cast<const CalculatorWin*>(m_kWindows.m_pkCalculatorWin);
+    const auto* pkCalc = dynamic_cast<const CalculatorWin*>(m_rkGame.GetWindows().m_pkCalculatorWin);
     return pkCalc != nullptr ? static_cast<uint32_t>(pkCalc->m_uiOpenerWord) : 0;
 }
 
-bool GameFrameWork::IsShiftHeld() const
+bool GameItems::IsShiftHeld() const
 {
     const NiInputKeyboard* pkKeyboard = UiWindowManager::Get().GetKeyboard();
     return pkKeyboard != nullptr &&
            (pkKeyboard->IsKeyDown(kStorageKeyLeftShift) || pkKeyboard->IsKeyDown(kStorageKeyRightShift));
 }
 
-void GameFrameWork::CloseAcademyStorageWin()
+void GameItems::CloseAcademyStorageWin()
 {
     if (GuildAcademyStorageWin* pkWin = AcademyStorageWin())
         UiWindowManager::Get().CloseWindow(pkWin);
     GameNpc::ServicePairing() = 0;
 }
 
-bool GameFrameWork::IsInventoryWinShown() const
+bool GameItems::IsInventoryWinShown() const
 {
-    const PgWin* pkWin = m_kWindows.m_pkInventoryWin;
+    const PgWin* pkWin = m_rkGame.GetWindows().m_pkInventoryWin;
     return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
 }
 
-void GameFrameWork::SetInventoryMode(int32_t iMode)
+void GameItems::SetInventoryMode(int32_t iMode)
 {
     GameNpc::ServicePairing() = iMode;
 }
 
 // The guild's standing as the guild controllers keep it; without a controller (outside the
 // in-game state) the player stands outside the guild.
-bool GameFrameWork::IsGuildMaster() const
+bool GameItems::IsGuildMaster() const
 {
     const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
     return pkInfo != nullptr && pkInfo->IsGuildMaster();
 }
 
-bool GameFrameWork::IsOwnAcademyMaster() const
+bool GameItems::IsOwnAcademyMaster() const
 {
     const academy::GuildAcademyData* pkAcademy = GetGuildAcademyData();
     return pkAcademy != nullptr && pkAcademy->IsOwnCharMaster();
 }
 
-bool GameFrameWork::IsGuildTournamentRunning() const
+bool GameItems::IsGuildTournamentRunning() const
 {
     const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
     return pkInfo != nullptr && pkInfo->IsRunning();
 }
 
-void GameFrameWork::OpenMoneyWin(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand,
-                                 const char* pcMessage, const char* pcCaption)
+void GameItems::OpenMoneyWin(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand,
+                             const char* pcMessage, const char* pcCaption)
 {
-    auto* pkMoney = dynamic_cast<MoneyWin*>(m_kWindows.m_pkMoneyWin);
+    auto* pkMoney = dynamic_cast<MoneyWin*>(m_rkGame.GetWindows().m_pkMoneyWin);
     if (pkMoney == nullptr)
         return;
     pkMoney->Open(pkAnswerTo, uiOkCommand, uiCancelCommand, pcMessage);
@@ -143,16 +144,43 @@ void GameFrameWork::OpenMoneyWin(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintp
         pkMoney->SetCaption(pcCaption);
 }
 
-void GameFrameWork::OpenAcademyStorageWin()
+void GameItems::OpenAcademyStorageWin()
 {
     GuildAcademyStorageWin* pkWin = AcademyStorageWin();
     if (pkWin == nullptr)
         return;
     GameNpc::ServicePairing() = kStorageAcademyMode;
-    if (m_kWindows.m_pkInventoryWin != nullptr && !IsInventoryWinShown())
-        UiWindowManager::Get().OpenWindow(m_kWindows.m_pkInventoryWin);
+    if (m_rkGame.GetWindows().m_pkInventoryWin != nullptr && !IsInventoryWinShown())
+        UiWindowManager::Get().OpenWindow(m_rkGame.GetWindows().m_pkInventoryWin);
     pkWin->ResetPage();
     UiWindowManager::Get().OpenWindow(pkWin);
+}
+
+// ---- What the item windows share with the state's other owners -------------------------------------------
+
+void GameItems::SendRequest(const WindowRequest& kRequest)
+{
+    m_rkGame.SendRequest(kRequest);
+}
+
+void GameItems::PrintSystemMessage(const char* pcText)
+{
+    m_rkGame.PrintSystemMessage(pcText);
+}
+
+void GameItems::ClearEscapeUnhandled()
+{
+    m_rkGame.ClearEscapeUnhandled();
+}
+
+void GameItems::PlayItemSound(uint16_t usItemId)
+{
+    m_rkGame.PlayItemSound(usItemId);
+}
+
+void GameItems::ToggleInventoryWin()
+{
+    m_rkGame.ToggleInventoryWin();
 }
 
 void SetBankStorageItem(uint32_t uiSlot, ItemObject* pkItem)

@@ -6,6 +6,7 @@
 #include "client/characters/quests/ScriptEvents.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/npc/GameNpcShopWindows.h"
 #include "client/states/game/hudextras/GameHud.h"
@@ -424,9 +425,9 @@ void GameNpc::CloseNpcSoulWin()
     ToggleCloseService(m_rkGame, m_rkGame.GetWindows().m_pkNPCSoulWin, true);
 }
 
-void GameFrameWork::CloseStorageWin()
+void GameItems::CloseStorageWin()
 {
-    ToggleCloseService(*this, m_kWindows.m_pkStorageWin, true);
+    ToggleCloseService(m_rkGame, m_rkGame.GetWindows().m_pkStorageWin, true);
 }
 
 void GameNpc::CloseNpcItemWin()

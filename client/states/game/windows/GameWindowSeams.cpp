@@ -12,6 +12,7 @@
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/windows/GameInterface.h"
@@ -143,7 +144,7 @@ bool GameFrameWork::CloseLastEscapeWindow()
     else if (pkLast == w.m_pkNPCSoulWin)
         Npc().CloseNpcSoulWin();
     else if (pkLast == w.m_pkStorageWin)
-        CloseStorageWin();
+        Items().CloseStorageWin();
     else if (pkLast == w.m_pkKingdomQuestWin)
         Events().CloseKingdomQuestWin();
     else if (pkLast == w.m_pkItemUpgradeWin)
@@ -209,7 +210,7 @@ void GameNpc::CloseNpcServiceWin(PgWin* pkWin)
     else if (pkWin == w.m_pkNPCSoulWin)
         CloseNpcSoulWin();
     else if (pkWin == w.m_pkStorageWin)
-        m_rkGame.CloseStorageWin();
+        m_rkGame.Items().CloseStorageWin();
     else if (pkWin == w.m_pkNPCItemWin)
         CloseNpcItemWin();
     else if (pkWin == w.m_pkItemUpgradeWin)

@@ -6,6 +6,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -345,7 +346,7 @@ bool GameFrameWork::CreateGameWindows()
     Make(w.m_pkMakeKarisWin, "MakeKarisWin");
     Make(w.m_pkNewbieToolTipWin, "NewbieToolTipWin");
     Make(w.m_pkItemRepairWin, "ItemRepairWin");
-    InstallDurabilityWatcher(this);
+    InstallDurabilityWatcher(&Items());
     if (Make(w.m_pkMoveModeWin, "MoveModeWin"))
     {
         // Offered to new characters in peace stance only.

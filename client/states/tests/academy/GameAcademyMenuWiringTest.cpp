@@ -25,6 +25,7 @@
 #include "platform/os/OsServices.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/guild/GameGuildWarWindows.h"
@@ -157,15 +158,15 @@ TEST_F(GameAcademyMenuWiringTest, TheStoragesGuildStandingComesFromTheGuildAndTh
     std::memcpy(kBase.data() + 4, "Myself", 6);
     PlayerCharData::Get().SetCharBase(kBase);
     const GameFrameWork& rkGame = *m_upGame;
-    EXPECT_FALSE(rkGame.IsGuildTournamentRunning());
-    EXPECT_FALSE(rkGame.IsGuildMaster());
-    EXPECT_FALSE(rkGame.IsOwnAcademyMaster());
+    EXPECT_FALSE(rkGame.Items().IsGuildTournamentRunning());
+    EXPECT_FALSE(rkGame.Items().IsGuildMaster());
+    EXPECT_FALSE(rkGame.Items().IsOwnAcademyMaster());
 
     GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
     ASSERT_NE(pkInfo, nullptr);
     pkInfo->SetInGuild(true);
-    EXPECT_TRUE(rkGame.IsGuildTournamentRunning());
-    EXPECT_FALSE(rkGame.IsGuildMaster()) << "not in the member list";
+    EXPECT_TRUE(rkGame.Items().IsGuildTournamentRunning());
+    EXPECT_FALSE(rkGame.Items().IsGuildMaster()) << "not in the member list";
     GuildMemberTable* pkMembers = GetGuildInfo();
     ASSERT_NE(pkMembers, nullptr);
     auto Member = [](const char* pcName, uint8_t ucGrade) {
@@ -176,22 +177,22 @@ TEST_F(GameAcademyMenuWiringTest, TheStoragesGuildStandingComesFromTheGuildAndTh
     };
     ASSERT_TRUE(pkMembers->Append(Member("Brenna", 0)));
     ASSERT_TRUE(pkMembers->Append(Member("Myself", 1)));
-    EXPECT_FALSE(rkGame.IsGuildMaster()) << "grade 1 is not the master";
+    EXPECT_FALSE(rkGame.Items().IsGuildMaster()) << "grade 1 is not the master";
     // The own grade becomes 0 (the grade message's body: the name, then the grade).
     std::vector<uint8_t> kGrade = Member("Myself", 0);
     kGrade.resize(CharNameKey::kSize + 1);
     kGrade[CharNameKey::kSize] = 0;
     ASSERT_TRUE(pkMembers->SetGrade(kGrade));
-    EXPECT_TRUE(rkGame.IsGuildMaster());
+    EXPECT_TRUE(rkGame.Items().IsGuildMaster());
     pkInfo->SetInGuild(false);
-    EXPECT_FALSE(rkGame.IsGuildMaster()) << "outside the guild nobody is its master";
+    EXPECT_FALSE(rkGame.Items().IsGuildMaster()) << "outside the guild nobody is its master";
 
     academy::GuildAcademyData* pkAcademy = GetGuildAcademyData();
     ASSERT_NE(pkAcademy, nullptr);
     pkAcademy->GetInfo().kMaster = CharNameKey::FromText("Brenna");
-    EXPECT_FALSE(rkGame.IsOwnAcademyMaster());
+    EXPECT_FALSE(rkGame.Items().IsOwnAcademyMaster());
     pkAcademy->GetInfo().kMaster = CharNameKey::FromText("Myself");
-    EXPECT_TRUE(rkGame.IsOwnAcademyMaster());
+    EXPECT_TRUE(rkGame.Items().IsOwnAcademyMaster());
     for (const std::string& kSeam : GetReportedSeams())
         EXPECT_EQ(kSeam.find("Guild standing"), std::string::npos) << kSeam;
     PlayerCharData::Get().Reset();

@@ -1,7 +1,9 @@
 // The in-game state's receivers of the inventory window: the item handlers' cell changes and list
 // events reach the window's cells and item pages, the dim operation (framework messages 221 and
 // 222) dims and restores its bag cells, entering the world closes the ride-pet, kingdom-quest and
-// item tooltip windows, and the frame's automatic pick-up runs only while the pick-up effect is on.
+// item tooltip windows, the frame's automatic pick-up runs only while the pick-up effect is on, and
+// the item windows find their owner interfaces in the state's items owner.
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
@@ -14,6 +16,8 @@
 #include "client/states/game/windows/GameWindows.h"
 #include "client/windows/items/inventory/InventoryPages.h"
 #include "client/windows/items/inventory/InventoryWin.h"
+#include "client/windows/items/repair/ItemRepairWin.h"
+#include "client/windows/items/storage/StorageWinOwner.h"
 #include "client/windows/tests/WindowTestSupport.h"
 
 #include <memory>
@@ -100,6 +104,27 @@ TEST_F(GameInventoryWindowTest, TheItemHandlersReachTheCellsAndTheItemPages)
     PostGameWindowEvent(GameWindowEvent::kRefreshInventory);
     PostGameWindowEvent(GameWindowEvent::kRefreshQuestFinish);
     EXPECT_EQ(m_kPassedEvents, std::vector<GameWindowEvent>{GameWindowEvent::kRefreshQuestFinish});
+}
+
+// The item windows, made with the state as their event sink, find their owner interfaces in the
+// state's items owner; what those interfaces share with the other owners reaches the state.
+TEST_F(GameInventoryWindowTest, TheItemWindowsFindTheItemsOwnerAmongTheStatesOwnerParts)
+{
+    PgEventSink* pkSink = m_upGame.get();
+    GameItems& rkItems = m_upGame->Items();
+    ASSERT_EQ(FindOwnerInterface<ItemRepairOwner>(pkSink), static_cast<ItemRepairOwner*>(&rkItems));
+    EXPECT_EQ(FindOwnerInterface<StorageWinOwner>(pkSink), static_cast<StorageWinOwner*>(&rkItems));
+    ASSERT_EQ(FindOwnerInterface<MoneyWinOwner>(pkSink), static_cast<MoneyWinOwner*>(&rkItems));
+    EXPECT_EQ(FindOwnerInterface<InventoryActionOwner>(pkSink), static_cast<InventoryActionOwner*>(&rkItems));
+    // A money dialog that takes the Escape key takes it from the state's own Escape steps.
+    m_upGame->SetEscapeEnabled(true);
+    FindOwnerInterface<MoneyWinOwner>(pkSink)->ClearEscapeUnhandled();
+    EXPECT_FALSE(m_upGame->IsEscapeEnabled());
+    // The repair window's owner reaches the state's inventory window.
+    EXPECT_TRUE(FindOwnerInterface<ItemRepairOwner>(pkSink)->HasRepairInventoryWin());
+    m_upGame->GetWindows().m_pkInventoryWin = nullptr;
+    EXPECT_FALSE(FindOwnerInterface<ItemRepairOwner>(pkSink)->HasRepairInventoryWin());
+    m_upGame->GetWindows().m_pkInventoryWin = m_pkWin;
 }
 
 TEST_F(GameInventoryWindowTest, TheDimOperationDimsAndRestoresTheBagCells)

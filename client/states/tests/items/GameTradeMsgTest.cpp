@@ -27,6 +27,7 @@
 #include "client/states/DelayedCall.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/chat/GameChat.h"
@@ -151,7 +152,7 @@ protected:
         InstallGameStateReceivers();
         // The trade, inventory and status windows from their sample scenes.
         ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
-        m_pkTrade = CreateUserTradeWin(&m_kGame, &m_kGame);
+        m_pkTrade = CreateUserTradeWin(&m_kGame, &m_kGame.Items());
         m_pkInventory = CreateInventoryWin(&m_kGame);
         m_pkStatus = CreateStatusWin(&m_kGame, &m_kGame.Hud());
         ASSERT_NE(m_pkTrade, nullptr);

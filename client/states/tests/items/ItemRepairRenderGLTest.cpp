@@ -5,6 +5,7 @@
 // durability in their rows once a kit and a target are set (empty rows before).
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/states/game/items/GameItems.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/pattern/GameWindow.h"
@@ -53,7 +54,7 @@ protected:
                             {ItemRepairWin::kDurabilityLabelKey, "Durability"}},
                            true);
         ASSERT_TRUE(m_upGame->CreateGameWindows());
-        m_pkWin = m_upGame->GetItemRepairWin();
+        m_pkWin = m_upGame->Items().GetItemRepairWin();
         ASSERT_NE(m_pkWin, nullptr);
     }
     void TearDown() override

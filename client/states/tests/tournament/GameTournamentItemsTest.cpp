@@ -75,7 +75,7 @@ protected:
         GuildTournamentStorage::Get().Clear();
         m_upGame = std::make_unique<GameFrameWork>();
         // The test's state is not in the frame-work manager, where the install looks it up.
-        GetGuildTournamentStorageHooks().kGame = [this]() -> StorageWinOwner* { return m_upGame.get(); };
+        GetGuildTournamentStorageHooks().kGame = [this]() -> StorageWinOwner* { return &m_upGame->Items(); };
         m_pkMode = CreateGuildTournamentMode(nullptr);
         ASSERT_NE(m_pkMode, nullptr);
         m_pkMode->OnStart();

@@ -1,5 +1,6 @@
 #include "client/windows/items/trade/UserTradeWin.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/trade/TradeState.h"
 #include "client/data/records/PlayerCharData.h"
@@ -504,7 +505,7 @@ UserTradeWin* CreateUserTradeWin(PgEventSink* pkOwner, MoneyWinOwner* pkGame)
 void RegisterTradeWindows()
 {
     RegisterGameWindow("UserTradeWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
-        auto* pkGame = dynamic_cast<MoneyWinOwner*>(pkOwner);
+        auto* pkGame = FindOwnerInterface<MoneyWinOwner>(pkOwner);
         return pkGame != nullptr ? CreateUserTradeWin(pkOwner, pkGame) : nullptr;
     });
 }
