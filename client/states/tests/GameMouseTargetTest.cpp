@@ -18,6 +18,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -86,7 +87,7 @@ protected:
         m_pkPlayer->SetHandle(7);
         CharMgr::Get().Register(m_pkPlayer, false);
         m_upGame = std::make_unique<GameFrameWork>();
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
         ASSERT_NE(m_upGame->Action().GetPopupMenuPanel(), nullptr);
         GetGameSeams().kPickObjectUnderCursor = [this](GameFrameWork*, Char*& rpkChar, uint16_t& rusItem) {
             rpkChar = m_pkUnderCursor;
@@ -96,7 +97,7 @@ protected:
     }
     void TearDown() override
     {
-        m_upGame->ClearGameWindows();
+        m_upGame->Interface().ClearGameWindows();
         m_upGame->ReleaseSessions();
         m_upGame.reset();
         GetGameSeams() = GameSeams();

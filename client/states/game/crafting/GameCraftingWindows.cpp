@@ -6,6 +6,7 @@
 #include "client/app/sound/SoundManager.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -65,12 +66,12 @@ void GameFrameWork::CloseSoulStoneService()
 
 void GameFrameWork::CloseUpgradeService(bool bSend)
 {
-    CloseItemUpgradeWin(bSend);
+    Interface().CloseItemUpgradeWin(bSend);
 }
 
 void GameFrameWork::ShowKarisService(bool bOpen)
 {
-    OpenMakeKarisWin(bOpen);
+    Interface().OpenMakeKarisWin(bOpen);
 }
 
 void GameFrameWork::SendServiceEnd()

@@ -12,6 +12,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/npc/GameNpc.h"
@@ -453,7 +454,7 @@ void GameFrameWork::OnScriptCommand(const ScriptCommandRecord& kRecord)
         {
             Npc().CloseItemShopWin(false);
             GameNpc::ServicePairing() = 0;
-            OpenItemUpgradeWin();
+            Interface().OpenItemUpgradeWin();
             if (!IsShown(w.m_pkInventoryWin))
                 ToggleInventoryWin();
         }
@@ -467,13 +468,13 @@ void GameFrameWork::OnScriptCommand(const ScriptCommandRecord& kRecord)
         }
         else if (kWhich == "kingdomquestwin")
         {
-            OpenKingdomQuestWin();
+            Interface().OpenKingdomQuestWin();
             Npc().SendDept8Cmd11();
         }
         else if (kWhich == "make_karis")
         {
             if (!IsShown(w.m_pkMakeKarisWin))
-                OpenMakeKarisWin(true);
+                Interface().OpenMakeKarisWin(true);
         }
         else if (kWhich == "guildmenu")
         {

@@ -218,7 +218,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     m_spKeyMap->SetTarget(this);
     if (!BuildKeyBindings())
         return false;
-    if (!CreateGameWindows())
+    if (!Interface().CreateGameWindows())
         return false;
     // The item casting bar opens again; the NPC dialog's receivers open this state's dialog.
     OpenItemCastingBar();

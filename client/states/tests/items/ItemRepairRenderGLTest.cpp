@@ -5,6 +5,7 @@
 // durability in their rows once a kit and a target are set (empty rows before).
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/pattern/GameWindow.h"
@@ -52,7 +53,7 @@ protected:
                             {ItemRepairWin::kAmountLabelKey, "Amount"},
                             {ItemRepairWin::kDurabilityLabelKey, "Durability"}},
                            true);
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
         m_pkWin = m_upGame->GetItemRepairWin();
         ASSERT_NE(m_pkWin, nullptr);
     }
