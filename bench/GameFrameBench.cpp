@@ -39,6 +39,7 @@
 #include "client/data/catalogue/ItemNameMap.h"
 #include "client/states/AccountFrameWork.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/text/FontManager.h"
 #include "client/ui/window/UiToolkit.h"
@@ -409,9 +410,9 @@ private:
             return Fail("the window manager did not initialise");
         rkUi.ApplyDisplaySize(int32_t(kWidth), int32_t(kHeight), int32_t(kHeight));
         m_upGame = std::make_unique<GameFrameWork>();
-        if (!m_upGame->CreateGameWindows())
+        if (!m_upGame->Interface().CreateGameWindows())
             return Fail("the in-game windows were not made");
-        m_upGame->PlaceWindowsAtDefaults();
+        m_upGame->Interface().PlaceWindowsAtDefaults();
 
         // The main character in the middle of the map, the others spread out in front of it.
         if (!CharMgr::Get().CreateMainChar())

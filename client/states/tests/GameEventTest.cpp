@@ -22,6 +22,7 @@
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -116,12 +117,12 @@ protected:
         }
         m_upGame = std::make_unique<GameFrameWork>();
         ASSERT_TRUE(m_upGame->TakeSessions());
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
         ASSERT_NE(m_upGame->Action().GetPopupMenuPanel(), nullptr);
     }
     void TearDown() override
     {
-        m_upGame->ClearGameWindows();
+        m_upGame->Interface().ClearGameWindows();
         m_upGame->ReleaseSessions();
         m_upGame.reset();
         GetGameSeams() = GameSeams();

@@ -7,6 +7,7 @@
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/windows/sample/SampleQuickSlotScenes.h"
 #include "client/windows/sample/SampleStatusScenes.h"
@@ -120,7 +121,7 @@ TEST_P(GameHudPlacesTest, TheOpenHeadsUpWindowsDoNotOverlap)
 {
     // The bars take their lengths from the layout record through what the program installs.
     InstallGameQuickSlotWindows();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     // The quick-slot bars as the sample world stores them: five horizontal bars of twelve slots
     // at their own pages, the main bar alone shown (no sub-bar).
     ReceivedSettings& rkSettings = ReceivedSettings::Get();
@@ -134,7 +135,7 @@ TEST_P(GameHudPlacesTest, TheOpenHeadsUpWindowsDoNotOverlap)
         rkLayout[QuickSlotLayoutByte(i, QuickSlotBarField::kPage)] = i;
     }
     m_upGame->QuickSlots().ApplyQuickSlotLayout();
-    m_upGame->PlaceWindowsAtDefaults();
+    m_upGame->Interface().PlaceWindowsAtDefaults();
     Draw();
     rkSettings.Reset();
     const GameWindows& w = m_upGame->GetWindows();
@@ -209,8 +210,8 @@ TEST_P(GameHudPlacesTest, TheOpenHeadsUpWindowsDoNotOverlap)
 
 TEST_P(GameHudLayoutTest, EmptyBuffRowsLeaveTheScreenBehindThemClear)
 {
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
-    m_upGame->PlaceWindowsAtDefaults();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    m_upGame->Interface().PlaceWindowsAtDefaults();
     const std::vector<uint32_t> kPixels = Draw();
     ASSERT_EQ(kPixels.size(), size_t(m_uiW) * m_uiH);
     // The background: the colour most of the screen shows (the HUD covers a small part of it).
@@ -245,10 +246,10 @@ TEST_P(GameHudLayoutTest, EmptyBuffRowsLeaveTheScreenBehindThemClear)
 
 TEST_P(GameHudSkinTest, ASkinnedButtonIsDrawnTextured)
 {
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     GameWindows& w = m_upGame->GetWindows();
     ASSERT_NE(w.m_pkMainMenuWin, nullptr);
-    m_upGame->PlaceWindowsAtDefaults();
+    m_upGame->Interface().PlaceWindowsAtDefaults();
     const std::vector<uint32_t> kPixels = Draw();
     ASSERT_EQ(kPixels.size(), size_t(m_uiW) * m_uiH);
     // The bar's rightmost button (System): as wide as its caption, 40 high, at the bar's place.

@@ -20,6 +20,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/frame/GameStateInstall.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -88,7 +89,7 @@ protected:
         m_pkPlayer->SetHandle(7);
         CharMgr::Get().Register(m_pkPlayer, false);
         m_upGame = std::make_unique<GameFrameWork>();
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
         ASSERT_NE(m_upGame->Action().GetPopupMenuPanel(), nullptr);
         GetGameSeams().kPickObjectUnderCursor = [this](GameFrameWork*, Char*& rpkChar, uint16_t& rusItem) {
             rpkChar = m_pkUnderCursor;
@@ -98,7 +99,7 @@ protected:
     }
     void TearDown() override
     {
-        m_upGame->ClearGameWindows();
+        m_upGame->Interface().ClearGameWindows();
         m_upGame->ReleaseSessions();
         m_upGame.reset();
         GetGameSeams() = GameSeams();

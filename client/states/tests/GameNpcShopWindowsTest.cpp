@@ -11,6 +11,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -76,14 +77,14 @@ protected:
         m_upGame = std::make_unique<GameFrameWork>();
         ASSERT_TRUE(statessets::ConnectGameSessions(m_kZone, m_kWorld));
         ASSERT_TRUE(m_upGame->TakeSessions());
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
         PlayerCharData::Get().SetClass(1);
     }
     void TearDown() override
     {
         if (m_upGame)
         {
-            m_upGame->ClearGameWindows();
+            m_upGame->Interface().ClearGameWindows();
             m_upGame->ReleaseSessions();
         }
         m_upGame.reset();
@@ -193,8 +194,8 @@ TEST_F(GameNpcShopWindowsTest, AHoveredSkillInTheSkillBookShowsTheGamesSkillTool
 {
     // The skill book's own scenes, then the window set made again with them.
     ASSERT_TRUE(WriteSampleSkillScenes(os::ResolvePath(GetProgramDir())));
-    m_upGame->ClearGameWindows();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     auto* pkBook = dynamic_cast<SkillWin*>(W().m_pkSkillWin);
     ASSERT_NE(pkBook, nullptr) << "the window set makes the built skill window";
     SkillToolTipWin* pkTip = GetSkillToolTipWin();

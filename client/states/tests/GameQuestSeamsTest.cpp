@@ -21,6 +21,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/states/game/handlers/GameOverheadSeams.h"
@@ -243,12 +244,12 @@ TEST_F(GameQuestSeamsTest, TheStonesAndTheUpgradeWindowFireTheWatchersOfAQuestSc
 
     // The upgrade window: only an opened window fires.
     rkScript.Apply(4, 42, 0);
-    m_kGame.OpenItemUpgradeWin();  // no window made
+    m_kGame.Interface().OpenItemUpgradeWin();  // no window made
     EXPECT_EQ(kReports.size(), 1u);
     NiRefPtr<PgWin> spWin = new PgWin();
     ASSERT_TRUE(UiWindowManager::Get().AddWindow(spWin.get()));
     m_kGame.GetWindows().m_pkItemUpgradeWin = spWin.get();
-    m_kGame.OpenItemUpgradeWin();
+    m_kGame.Interface().OpenItemUpgradeWin();
     m_kGame.GetWindows().m_pkItemUpgradeWin = nullptr;
     EXPECT_EQ(kReports, (std::vector<std::pair<uint16_t, uint8_t>>{{41, 2}, {42, 0}}));
     GetScriptEventHooks() = ScriptEventHooks();

@@ -4,6 +4,7 @@
 // screen's right edge, both buff windows near the top left, and the screen's centre stays empty.
 #include "client/app/options/OptionFiles.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 
@@ -62,7 +63,7 @@ using gamewindowsetgl::kWidth;
 
 TEST_F(GameWindowSetRenderTest, TheHeadsUpWindowsStandAtTheirDefaultPlaces)
 {
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     GameWindows& w = m_upGame->GetWindows();
     ASSERT_NE(w.m_pkChatDisplayWin, nullptr);
     ASSERT_NE(w.m_pkSysMsgDisplayWin, nullptr);
@@ -72,7 +73,7 @@ TEST_F(GameWindowSetRenderTest, TheHeadsUpWindowsStandAtTheirDefaultPlaces)
     EXPECT_EQ(w.m_pkDiceGameWin, nullptr);
     ASSERT_NE(w.m_pkStatusWin, nullptr);
     EXPECT_EQ(static_cast<PgWin*>(m_upGame->Chat().GetChatDisplayWin()), w.m_pkChatDisplayWin);
-    m_upGame->PlaceWindowsAtDefaults();
+    m_upGame->Interface().PlaceWindowsAtDefaults();
     const std::vector<uint32_t> kPixels = Draw();
     ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
 
@@ -99,18 +100,18 @@ TEST_F(GameWindowSetRenderTest, TheHeadsUpWindowsStandAtTheirDefaultPlaces)
     EXPECT_EQ(w.m_pkStatusbuffWin2->GetY(), static_cast<int32_t>(0.1536f * kHeight));
     EXPECT_EQ(Count(kPixels, 200, 180, 440, 300, [](uint32_t p) { return !gamewindowsetgl::IsBackground(p); }), 0u);
     // Leaving takes every window away: the next frame is empty.
-    m_upGame->ClearGameWindows();
+    m_upGame->Interface().ClearGameWindows();
     const std::vector<uint32_t> kEmpty = Draw();
     EXPECT_EQ(Count(kEmpty, 0, 0, kWidth, kHeight, [](uint32_t p) { return !gamewindowsetgl::IsBackground(p); }), 0u);
 }
 
 TEST_F(GameWindowSetRenderTest, TheMainMenuBarIsMadeOpenAndDrawnAtTheBottomRight)
 {
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     GameWindows& w = m_upGame->GetWindows();
     ASSERT_NE(w.m_pkMainMenuWin, nullptr);
     EXPECT_TRUE(Ui().IsOpen(w.m_pkMainMenuWin));
-    m_upGame->PlaceWindowsAtDefaults();
+    m_upGame->Interface().PlaceWindowsAtDefaults();
     // Only the menu bar is drawn, so that other windows' frames do not cover its buttons.
     for (PgWin* pkWin : Ui().GetOpenList())
         if (pkWin != w.m_pkMainMenuWin)

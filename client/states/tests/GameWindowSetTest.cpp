@@ -44,6 +44,7 @@
 #include "client/states/game/exits/GameExits.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/hudextras/GameMaps.h"
@@ -236,7 +237,7 @@ protected:
     void TearDown() override
     {
         if (m_upGame)
-            m_upGame->ClearGameWindows();
+            m_upGame->Interface().ClearGameWindows();
         m_upGame.reset();
         GetOptionServices().getScreenSize = m_kPreviousScreenSize;
         SetEngineMessageHook(m_pfnPreviousHook);
@@ -299,7 +300,7 @@ TEST_F(GameWindowSetTest, WindowsAreMadeInTheirFixedOrderWithTheirOwnersAndArgum
             m_kMade.push_back(std::string(pcPanel) + "/" + std::to_string(iArg) + (pkOwner == nullptr ? "-" : ""));
             return nullptr;
         });
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     const std::vector<std::string> kExpected(std::begin(kCreationOrder), std::end(kCreationOrder));
     EXPECT_EQ(m_kMade, kExpected);
 
@@ -344,7 +345,7 @@ TEST_F(GameWindowSetTest, WindowsNotBuiltStayNullAndEveryUserSkipsThem)
     m_kFailing.insert("QuestWin");
     m_kFailing.insert("mhRepairObjWin");
     const size_t uiLiveBefore = UiWindowManager::Get().GetLiveCount();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     EXPECT_NE(W().m_pkStatusWin, nullptr);
     EXPECT_NE(W().m_pkInventoryWin, nullptr);
     EXPECT_EQ(W().m_pkQuestWin, nullptr);
@@ -354,8 +355,8 @@ TEST_F(GameWindowSetTest, WindowsNotBuiltStayNullAndEveryUserSkipsThem)
     // (the password window) is no failure.
     EXPECT_EQ(MessageHookTexts(), (std::vector<std::string>{"Reairwin Error"}));
     // The Escape set keeps a missing window as a null entry.
-    m_upGame->RebuildCloseOnEscapeWins(false);
-    m_upGame->RebuildCloseOnEscapeWins(true);
+    m_upGame->Interface().RebuildCloseOnEscapeWins(false);
+    m_upGame->Interface().RebuildCloseOnEscapeWins(true);
     EXPECT_EQ(W().m_kCloseOnEscapeWins.count(nullptr), 1u);
     EXPECT_EQ(W().m_kCloseOnEscapeWins.count(W().m_pkInventoryWin), 1u);
     // Operations on missing windows do nothing; placements skip them.
@@ -365,9 +366,9 @@ TEST_F(GameWindowSetTest, WindowsNotBuiltStayNullAndEveryUserSkipsThem)
     EXPECT_EQ(GameNpc::ServicePairing(), 0);
     m_upGame->Social().ToggleSocialWin();
     EXPECT_EQ(W().m_pkShownSocialWin, nullptr);
-    m_upGame->PlaceWindowsAtDefaults();
-    m_upGame->SaveAllWindowPositions();
-    m_upGame->ClearGameWindows();
+    m_upGame->Interface().PlaceWindowsAtDefaults();
+    m_upGame->Interface().SaveAllWindowPositions();
+    m_upGame->Interface().ClearGameWindows();
     EXPECT_EQ(UiWindowManager::Get().GetLiveCount(), uiLiveBefore);
 }
 
@@ -376,9 +377,9 @@ TEST_F(GameWindowSetTest, LeavingDestroysEveryWindowAndTheNextEntryMakesThemAnew
     RegisterAll();
     // The popup panel is the toolkit's own, made with or without registered windows.
     const size_t uiLiveBefore = UiWindowManager::Get().GetLiveCount();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     EXPECT_GT(UiWindowManager::Get().GetLiveCount(), uiLiveBefore + 100);
-    m_upGame->ClearGameWindows();
+    m_upGame->Interface().ClearGameWindows();
     // The reward window, not handed to a quest window here, goes with the leave too.
     EXPECT_EQ(UiWindowManager::Get().GetLiveCount(), uiLiveBefore);
     EXPECT_EQ(W().m_pkStatusWin, nullptr);
@@ -387,11 +388,11 @@ TEST_F(GameWindowSetTest, LeavingDestroysEveryWindowAndTheNextEntryMakesThemAnew
     EXPECT_EQ(GameTooltips::Get().pkText, nullptr);
     EXPECT_TRUE(W().m_kNpcServiceWins.empty());
     // A second leave destroys nothing.
-    m_upGame->ClearGameWindows();
+    m_upGame->Interface().ClearGameWindows();
     EXPECT_EQ(UiWindowManager::Get().GetLiveCount(), uiLiveBefore);
     // Entering again makes the tooltips again (they went with the leave).
     m_kMade.clear();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     EXPECT_EQ(std::count(m_kMade.begin(), m_kMade.end(), "TextToolTipWin/0-"), 1);
     EXPECT_NE(GameTooltips::Get().pkText, nullptr);
 }
@@ -400,7 +401,7 @@ TEST_F(GameWindowSetTest, AStateDestroyedWithoutLeavingLeavesNoDurabilityWatcher
 {
     // No window registered: the entry makes none (no window set left behind by the destroyed
     // state) and installs the watcher all the same.
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     ASSERT_NE(GetDurabilityWatcher(), nullptr);
     EXPECT_EQ(GetDurabilityWatcher()->GetRepairOwner(), static_cast<ItemRepairOwner*>(&m_upGame->Items()));
     // A watcher a later state installed stays with that state when an earlier one goes.
@@ -424,15 +425,15 @@ TEST_F(GameWindowSetTest, AStateDestroyedWithoutLeavingLeavesNoDurabilityWatcher
 TEST_F(GameWindowSetTest, MovedWindowsComeBackWhereTheyWereAfterLeavingAndEnteringAgain)
 {
     RegisterAll();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
-    m_upGame->PlaceWindowsAtDefaults();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    m_upGame->Interface().PlaceWindowsAtDefaults();
     W().m_pkStatusWin->SetPosition(300, 200);
     W().m_pkInventoryWin->SetPosition(500, 100);
     W().m_pkChatDisplayWin->SetPosition(20, 600);
     W().m_apkShortCutSubWinV[2]->SetPosition(700, 400);
     const int32_t iMenuX = W().m_pkMainMenuWin->GetX();
-    m_upGame->ClearGameWindows();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     EXPECT_EQ(W().m_pkStatusWin->GetX(), 300);
     EXPECT_EQ(W().m_pkStatusWin->GetY(), 200);
     EXPECT_EQ(W().m_pkInventoryWin->GetX(), 500);
@@ -447,8 +448,8 @@ TEST_F(GameWindowSetTest, MovedWindowsComeBackWhereTheyWereAfterLeavingAndEnteri
     // keep their remembered places.
     GameWindowFlags::Get().bFirstEntryDone = true;
     GameWindowFlags::Get().bDisplayModeChanged = true;
-    m_upGame->SaveAllWindowPositions();
-    m_upGame->RestoreWindowPositions();
+    m_upGame->Interface().SaveAllWindowPositions();
+    m_upGame->Interface().RestoreWindowPositions();
     EXPECT_EQ(W().m_pkStatusWin->GetX(), 0);
     EXPECT_EQ(W().m_pkStatusWin->GetY(), 0);
     EXPECT_EQ(W().m_pkInventoryWin->GetX(), 500);
@@ -458,13 +459,13 @@ TEST_F(GameWindowSetTest, MovedWindowsComeBackWhereTheyWereAfterLeavingAndEnteri
 TEST_F(GameWindowSetTest, TheStoredLayoutPlacesWindowsUntilAChatPanelWithoutSize)
 {
     RegisterAll();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     for (int32_t i = 0; i < 24; ++i)
-        m_upGame->GetLayoutWindow(i)->SetPosition(1, 1);
-    EXPECT_EQ(m_upGame->GetLayoutWindow(24), nullptr);
-    EXPECT_EQ(m_upGame->GetLayoutWindow(-1), nullptr);
-    EXPECT_EQ(m_upGame->GetLayoutWindow(13), W().m_pkFriendWin);
-    EXPECT_EQ(m_upGame->GetLayoutWindow(9), W().m_apkShortCutSubWinV[1]);
+        m_upGame->Interface().GetLayoutWindow(i)->SetPosition(1, 1);
+    EXPECT_EQ(m_upGame->Interface().GetLayoutWindow(24), nullptr);
+    EXPECT_EQ(m_upGame->Interface().GetLayoutWindow(-1), nullptr);
+    EXPECT_EQ(m_upGame->Interface().GetLayoutWindow(13), W().m_pkFriendWin);
+    EXPECT_EQ(m_upGame->Interface().GetLayoutWindow(9), W().m_apkShortCutSubWinV[1]);
 
     // Index i at (i / 100, i / 50) of the screen; both chat panels 0 x 0; made at 1000 x 800.
     std::vector<uint8_t> kRecord(ReceivedSettings::Get().GetWindowLayout().begin(),
@@ -487,20 +488,20 @@ TEST_F(GameWindowSetTest, TheStoredLayoutPlacesWindowsUntilAChatPanelWithoutSize
     ReceivedSettings::Get().OnWindowLayout(kReader);
     ASSERT_TRUE(ReceivedSettings::Get().IsWindowLayoutReceived());
     // The stored width matches the options (the height does not): the layout is restored.
-    m_upGame->PlaceWindowsOnEntry();
-    EXPECT_EQ(m_upGame->GetLayoutWindow(19)->GetX(), static_cast<int32_t>(0.19f * 1000.0f));
-    EXPECT_EQ(m_upGame->GetLayoutWindow(19)->GetY(), static_cast<int32_t>(0.38f * 800.0f));
-    EXPECT_EQ(m_upGame->GetLayoutWindow(21)->GetX(), static_cast<int32_t>(0.21f * 1000.0f));
+    m_upGame->Interface().PlaceWindowsOnEntry();
+    EXPECT_EQ(m_upGame->Interface().GetLayoutWindow(19)->GetX(), static_cast<int32_t>(0.19f * 1000.0f));
+    EXPECT_EQ(m_upGame->Interface().GetLayoutWindow(19)->GetY(), static_cast<int32_t>(0.38f * 800.0f));
+    EXPECT_EQ(m_upGame->Interface().GetLayoutWindow(21)->GetX(), static_cast<int32_t>(0.21f * 1000.0f));
     // Index 22 (the chat display) has no panel size: it and every later index keep their places.
-    EXPECT_EQ(m_upGame->GetLayoutWindow(22)->GetX(), 1);
-    EXPECT_EQ(m_upGame->GetLayoutWindow(23)->GetX(), 1);
+    EXPECT_EQ(m_upGame->Interface().GetLayoutWindow(22)->GetX(), 1);
+    EXPECT_EQ(m_upGame->Interface().GetLayoutWindow(23)->GetX(), 1);
 
     // Neither stored size matching: the defaults instead (status window at the corner).
     Put32(1 + 218, 640);
     Put32(1 + 222, 480);
     ByteReader kOther(kRecord.data(), kRecord.size());
     ReceivedSettings::Get().OnWindowLayout(kOther);
-    m_upGame->PlaceWindowsOnEntry();
+    m_upGame->Interface().PlaceWindowsOnEntry();
     EXPECT_EQ(W().m_pkStatusWin->GetX(), 0);
     EXPECT_EQ(W().m_pkStatusWin->GetY(), 0);
     EXPECT_NE(W().m_pkChatDisplayWin->GetX(), 1);
@@ -510,7 +511,7 @@ TEST_F(GameWindowSetTest, TheStoredLayoutPlacesWindowsUntilAChatPanelWithoutSize
 TEST_F(GameWindowSetTest, DefaultPlacesPutTheChatWindowsLowerOnScreensOtherThan800x600)
 {
     RegisterAll();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     struct Case
     {
         int32_t iWidth;
@@ -522,7 +523,7 @@ TEST_F(GameWindowSetTest, DefaultPlacesPutTheChatWindowsLowerOnScreensOtherThan8
         UiWindowManager::Get().ApplyDisplaySize(kCase.iWidth, kCase.iHeight, kCase.iHeight);
         GetGameOptions().iScreenWidth = kCase.iWidth;
         GetGameOptions().iScreenHeight = kCase.iHeight;
-        m_upGame->PlaceWindowsAtDefaults();
+        m_upGame->Interface().PlaceWindowsAtDefaults();
         const auto iTop = static_cast<int32_t>(static_cast<float>(kCase.iHeight) * kCase.fChatTop);
         EXPECT_EQ(W().m_pkChatDisplayWin->GetY(), iTop) << kCase.iWidth << "x" << kCase.iHeight;
         EXPECT_EQ(W().m_pkSysMsgDisplayWin->GetY(), iTop);
@@ -542,39 +543,39 @@ TEST_F(GameWindowSetTest, LeavingForgetsTheBoundNpcServiceWindow)
     RegisterAll();
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());
     g_PKMAINCHAR->SetPosition(NiPoint3(0, 0, 0));
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     m_upGame->Npc().OpenNpcSkillWin();
     m_upGame->Npc().UpdateNpcServiceBinding();
     ASSERT_NE(W().m_pkNPCSkillWin, nullptr);
     EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), W().m_pkNPCSkillWin);
-    m_upGame->ClearGameWindows();
+    m_upGame->Interface().ClearGameWindows();
     EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), nullptr);
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     g_PKMAINCHAR->SetPosition(NiPoint3(1000, 0, 0));
     m_upGame->Npc().UpdateNpcServiceBinding();
     EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), nullptr);
     m_upGame->Npc().OpenNpcSkillWin();
     m_upGame->Npc().UpdateNpcServiceBinding();
     EXPECT_EQ(m_upGame->Npc().GetNpcBoundWin(), W().m_pkNPCSkillWin);
-    m_upGame->ClearGameWindows();
+    m_upGame->Interface().ClearGameWindows();
     CharMgr::Get().Reset();
 }
 
 TEST_F(GameWindowSetTest, TogglesOpenAndCloseAndNpcServicesPairWithTheInventory)
 {
     RegisterAll();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     m_upGame->Quests().ToggleSkillWin();
     EXPECT_TRUE(IsShown(W().m_pkSkillWin));
     m_upGame->Quests().ToggleSkillWin();
     EXPECT_FALSE(IsShown(W().m_pkSkillWin));
     // The system window opens in the middle of the screen.
-    m_upGame->ToggleSystemWin();
+    m_upGame->Interface().ToggleSystemWin();
     EXPECT_TRUE(IsShown(W().m_pkSystemWin));
     EXPECT_NEAR(W().m_pkSystemWin->GetX(), (1000 - 100) / 2, 1);
 
     // Opening the skill trainer while the inventory is shown keeps the inventory.
-    m_upGame->ToggleInventory();
+    m_upGame->Interface().ToggleInventory();
     ASSERT_TRUE(IsShown(W().m_pkInventoryWin));
     m_upGame->Npc().OpenNpcSkillWin();
     EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
@@ -584,12 +585,12 @@ TEST_F(GameWindowSetTest, TogglesOpenAndCloseAndNpcServicesPairWithTheInventory)
     EXPECT_FALSE(IsShown(W().m_pkNPCSkillWin));
     EXPECT_EQ(GameNpc::ServicePairing(), 0);
     // Storage opens the inventory when hidden and pairs as 2.
-    m_upGame->CloseInventoryWin();
+    m_upGame->Interface().CloseInventoryWin();
     m_upGame->Npc().OpenStorageWin();
     EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
     EXPECT_EQ(GameNpc::ServicePairing(), 2);
     // The item shop closes the upgrade window.
-    m_upGame->OpenItemUpgradeWin();
+    m_upGame->Interface().OpenItemUpgradeWin();
     EXPECT_TRUE(IsShown(W().m_pkItemUpgradeWin));
     m_upGame->Npc().OpenItemShopWin();
     EXPECT_FALSE(IsShown(W().m_pkItemUpgradeWin));
@@ -648,7 +649,7 @@ TEST_F(GameWindowSetTest, NpcServiceClosesSendTheEndOfTheDialogExceptTheShopWith
     LoopbackPeer kWorld;
     ASSERT_TRUE(ConnectSessions(kZone, kWorld));
     ASSERT_TRUE(m_upGame->TakeSessions());
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     auto Flush = [&] {
         m_upGame->GetZoneSession()->Flush();
         m_upGame->GetWorldSession()->Flush();
@@ -677,14 +678,14 @@ TEST_F(GameWindowSetTest, NpcServiceClosesSendTheEndOfTheDialogExceptTheShopWith
     EXPECT_EQ(kWorldFrames[0], (std::vector<uint8_t>{uint8_t(usGuildList & 0xFF), uint8_t(usGuildList >> 8)}));
     EXPECT_EQ(kWorldFrames[1], (std::vector<uint8_t>{uint8_t(usGuildMore & 0xFF), uint8_t(usGuildMore >> 8)}));
     EXPECT_EQ(kWorldFrames[2], (std::vector<uint8_t>{uint8_t(usAcademy & 0xFF), uint8_t(usAcademy >> 8)}));
-    m_upGame->ClearGameWindows();
+    m_upGame->Interface().ClearGameWindows();
     m_upGame->ReleaseSessions();
 }
 
 TEST_F(GameWindowSetTest, SocialTabsShareOnePlaceAndOneShownWindow)
 {
     RegisterAll();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     EXPECT_EQ(m_upGame->Social().GetSocialTab(), -1);
     // Message 17 twice: the friend list opens, then closes.
     m_upGame->Social().ToggleSocialWin();
@@ -731,7 +732,7 @@ TEST_F(GameWindowSetTest, SocialTabsShareOnePlaceAndOneShownWindow)
 TEST_F(GameWindowSetTest, PartyWindowsSwitchBetweenTheirTwoForms)
 {
     RegisterAll();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     GamePartyWindows& rkParty = W().m_kPartyWindows;
     for (PgWin* pkWin : rkParty.apkFull)
         UiWindowManager::Get().OpenWindow(pkWin);
@@ -751,32 +752,32 @@ TEST_F(GameWindowSetTest, PartyWindowsSwitchBetweenTheirTwoForms)
 TEST_F(GameWindowSetTest, EscapeClosesTheLastOpenWindowOfItsSetOneAtATime)
 {
     RegisterAll();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
-    m_upGame->RebuildCloseOnEscapeWins(false);
-    m_upGame->RebuildCloseOnEscapeWins(true);
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    m_upGame->Interface().RebuildCloseOnEscapeWins(false);
+    m_upGame->Interface().RebuildCloseOnEscapeWins(true);
     m_upGame->SetEscapeEnabled(true);
     // Nothing of the set is open (the heads-up windows are not in it).
-    EXPECT_FALSE(m_upGame->CloseLastEscapeWindow());
+    EXPECT_FALSE(m_upGame->Interface().CloseLastEscapeWindow());
 
-    m_upGame->ToggleInventory();
+    m_upGame->Interface().ToggleInventory();
     m_upGame->Quests().ToggleSkillWin();
     m_upGame->Npc().OpenItemShopWin();
     ASSERT_EQ(GameNpc::ServicePairing(), 1);
     // The shop was opened last: it goes first, through its own close (the pairing ends).
-    EXPECT_TRUE(m_upGame->CloseLastEscapeWindow());
+    EXPECT_TRUE(m_upGame->Interface().CloseLastEscapeWindow());
     EXPECT_FALSE(IsShown(W().m_pkItemShopWin));
     EXPECT_TRUE(IsShown(W().m_pkSkillWin));
     EXPECT_EQ(GameNpc::ServicePairing(), 0);
-    EXPECT_TRUE(m_upGame->CloseLastEscapeWindow());
+    EXPECT_TRUE(m_upGame->Interface().CloseLastEscapeWindow());
     EXPECT_FALSE(IsShown(W().m_pkSkillWin));
     EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
     // While Escape is not enabled the open window is found but stays.
     m_upGame->SetEscapeEnabled(false);
-    EXPECT_TRUE(m_upGame->CloseLastEscapeWindow());
+    EXPECT_TRUE(m_upGame->Interface().CloseLastEscapeWindow());
     EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
     m_upGame->SetEscapeEnabled(true);
-    EXPECT_TRUE(m_upGame->CloseLastEscapeWindow());
-    EXPECT_FALSE(m_upGame->CloseLastEscapeWindow());
+    EXPECT_TRUE(m_upGame->Interface().CloseLastEscapeWindow());
+    EXPECT_FALSE(m_upGame->Interface().CloseLastEscapeWindow());
 }
 
 TEST_F(GameWindowSetTest, TheInterfaceSwitchHidesAndShowsTheInterfaceWindowsEveryFrame)
@@ -785,7 +786,7 @@ TEST_F(GameWindowSetTest, TheInterfaceSwitchHidesAndShowsTheInterfaceWindowsEver
     InstallGameWindowSeams();
     RegisterRecording("StatusWin");
     RegisterRecording("TargetWin");
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     const SystemOptions kSaved = GetSystemOptions();
     GetSystemOptions().ucInterfaceName = 0;
     RunGameStep(m_upGame.get(), GameStep::kInterfaceVisibility, 0.0f);
@@ -818,7 +819,7 @@ TEST_F(GameWindowSetTest, InstalledSeamsMakeThePlacementAndPassOtherStepsOn)
     InstallGameWindowSeams();
     // The gauge's own scene is not in this fixture's folder: a stand-in takes its place.
     RegisterRecording("StatusWin");
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     EXPECT_NE(W().m_pkStatusWin, nullptr);
     RunGameStep(m_upGame.get(), GameStep::kWindowPositions, 0.0f);
     EXPECT_EQ(W().m_pkStatusWin->GetX(), 0);
@@ -850,7 +851,7 @@ TEST_F(GameWindowSetTest, EscapeAndTogglesReachTheWindowSetThroughTheInstalledOp
     RegisterRecording("InventoryWin");
     RegisterRecording("SkillWin");
     RegisterRecording("SystemWin");
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     RunGameStep(m_upGame.get(), GameStep::kCloseOnEscapeWindows, 0.0f);
     m_upGame->SetEscapeEnabled(true);
 
@@ -883,7 +884,7 @@ TEST_F(GameWindowSetTest, TheInventoryOfTheWindowSetTakesTheStateForItsItemActio
     LoopbackPeer kWorld;
     ASSERT_TRUE(ConnectSessions(kZone, kWorld));
     ASSERT_TRUE(m_upGame->TakeSessions());
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     auto* pkInventory = dynamic_cast<InventoryWin*>(W().m_pkInventoryWin);
     ASSERT_NE(pkInventory, nullptr);
     EXPECT_EQ(pkInventory->GetActionOwner(), static_cast<InventoryActionOwner*>(&m_upGame->Items()));
@@ -901,7 +902,7 @@ TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)
     LoopbackPeer kWorld;
     ASSERT_TRUE(ConnectSessions(kZone, kWorld));
     ASSERT_TRUE(m_upGame->TakeSessions());
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     auto* pkFriendWin = dynamic_cast<FriendWin*>(W().m_pkFriendWin);
     ASSERT_NE(pkFriendWin, nullptr);
     EXPECT_NE(dynamic_cast<HolyPromisWin*>(W().m_pkHolyPromisWin), nullptr);
@@ -927,7 +928,7 @@ TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)
     std::vector<uint8_t> kExpected{uint8_t(usInvite & 0xFF), uint8_t(usInvite >> 8), 'B', 'o', 'b'};
     kExpected.resize(2 + 16, 0);
     EXPECT_EQ(kFrames[0], kExpected);
-    m_upGame->ClearGameWindows();
+    m_upGame->Interface().ClearGameWindows();
     m_upGame->ReleaseSessions();
 }
 
@@ -965,7 +966,7 @@ TEST_F(GameWindowSetTest, TheTooltipWindowsAreMadeOnceOpenHiddenAndWithoutInput)
     LoopbackPeer kWorld;
     ASSERT_TRUE(ConnectSessions(kZone, kWorld));
     ASSERT_TRUE(m_upGame->TakeSessions());
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     GameTooltips& kTips = GameTooltips::Get();
     EXPECT_NE(dynamic_cast<ItemToolTipWin*>(kTips.pkItem), nullptr);
     EXPECT_NE(dynamic_cast<InfoToolTipWin*>(kTips.pkInfo), nullptr);
@@ -980,7 +981,7 @@ TEST_F(GameWindowSetTest, TheTooltipWindowsAreMadeOnceOpenHiddenAndWithoutInput)
     }
     // The text tooltip is the game windows' shared tooltip, gone with the windows.
     EXPECT_EQ(GetSharedUiTooltip(), kTips.pkText);
-    m_upGame->ClearGameWindows();
+    m_upGame->Interface().ClearGameWindows();
     EXPECT_EQ(GetSharedUiTooltip(), nullptr);
     m_upGame->ReleaseSessions();
 }
@@ -1010,7 +1011,7 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
     LoopbackPeer kWorld;
     ASSERT_TRUE(ConnectSessions(kZone, kWorld));
     ASSERT_TRUE(m_upGame->TakeSessions());
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     auto* pkAction = dynamic_cast<ActionWin*>(W().m_pkActionWin);
     auto* pkMiniMap = dynamic_cast<MiniMapWin*>(W().m_pkMiniMapWin);
     auto* pkKingdom = dynamic_cast<KingdomQuestWin*>(W().m_pkKingdomQuestWin);
@@ -1021,7 +1022,7 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
     ASSERT_NE(pkKeys, nullptr);
 
     // The action window: opened by its toggle, closed by its own close button through the owner.
-    m_upGame->ToggleActionWin();
+    m_upGame->Interface().ToggleActionWin();
     EXPECT_TRUE(IsShown(pkAction));
     pkAction->OnEvent5(1, 0);
     EXPECT_FALSE(IsShown(pkAction));
@@ -1057,7 +1058,7 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
                    kFrames.back()[1] == uint8_t(usKeyMap >> 8);
         },
         3000));
-    m_upGame->ClearGameWindows();
+    m_upGame->Interface().ClearGameWindows();
     m_upGame->ReleaseSessions();
 }
 
@@ -1086,7 +1087,7 @@ TEST_F(GameWindowSetTest, TheThreeExitsConfigureAndOpenTheExitWindowAndTellTheSe
     LoopbackPeer kWorld;
     ASSERT_TRUE(ConnectSessions(kZone, kWorld));
     ASSERT_TRUE(m_upGame->TakeSessions());
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     auto* pkExit = dynamic_cast<RecordingExitWin*>(W().m_pkWeaponTitleMsgHost);
     ASSERT_NE(pkExit, nullptr);
     EXPECT_FALSE(IsShown(pkExit));
@@ -1107,7 +1108,7 @@ TEST_F(GameWindowSetTest, TheThreeExitsConfigureAndOpenTheExitWindowAndTellTheSe
     };
     ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return CountExits() >= 3; }, 3000));
     EXPECT_EQ(CountExits(), 3);
-    m_upGame->ClearGameWindows();
+    m_upGame->Interface().ClearGameWindows();
     m_upGame->ReleaseSessions();
 }
 
@@ -1180,7 +1181,7 @@ protected:
         CharBaseRecord kBase{};
         std::memcpy(kBase.data() + 4, "Ann", 3);
         PlayerCharData::Get().SetCharBase(kBase);
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
         m_pkFriendWin = dynamic_cast<FriendWin*>(W().m_pkFriendWin);
         m_pkPromiseWin = dynamic_cast<HolyPromisWin*>(W().m_pkHolyPromisWin);
         ASSERT_NE(m_pkFriendWin, nullptr);
@@ -1190,7 +1191,7 @@ protected:
     {
         if (m_upGame)
         {
-            m_upGame->ClearGameWindows();
+            m_upGame->Interface().ClearGameWindows();
             m_upGame->ReleaseSessions();
         }
         PlayerCharData::Get().Reset();
@@ -1502,7 +1503,7 @@ protected:
         InstallGameState();
         ASSERT_TRUE(ConnectSessions(m_kZone, m_kWorld));
         ASSERT_TRUE(m_upGame->TakeSessions());
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     }
     void TearDown() override
     {
@@ -1511,7 +1512,7 @@ protected:
         FinishEventTree();
         if (m_upGame)
         {
-            m_upGame->ClearGameWindows();
+            m_upGame->Interface().ClearGameWindows();
             m_upGame->ReleaseSessions();
         }
         MapInfoTable::Release();
@@ -1529,8 +1530,8 @@ protected:
     {
         if (!WriteSampleHousePanelScenes(os::ResolvePath(GetProgramDir())))
             return nullptr;
-        m_upGame->ClearGameWindows();
-        if (!m_upGame->CreateGameWindows())
+        m_upGame->Interface().ClearGameWindows();
+        if (!m_upGame->Interface().CreateGameWindows())
             return nullptr;
         return dynamic_cast<mhInfoWin*>(W().m_pkMHInfoWin);
     }
@@ -2319,8 +2320,8 @@ TEST_F(GameStateInstallTest, TheZoneAnswersReachTheWingStoneAndVaultWindowsAndTh
     // The vault level with flag 1: the vault window (made from the menu scenes) shown for the vault
     // item in the bag; flag 0, or no vault item, shows nothing.
     ASSERT_TRUE(WriteSampleMenuScenes(os::ResolvePath(GetProgramDir())));
-    m_upGame->ClearGameWindows();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     ItemTableScope kTables;
     ASSERT_TRUE(kTables.Ready());
     PgWin* pkVault = W().m_pkMysteryVaultWin;
@@ -2477,8 +2478,8 @@ TEST_F(GameStateInstallTest, ThePieceOfTheFurnitureItemUnderTheItemTooltipIsMark
 {
     // The house's windows, made again with their scenes.
     ASSERT_TRUE(WriteSampleHouseInventoryScenes(os::ResolvePath(GetProgramDir())));
-    m_upGame->ClearGameWindows();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     ASSERT_NE(W().m_pkMHEditRoomWin, nullptr);
     constexpr uint16_t kChair = 7101;
     constexpr uint16_t kPebble = 7102;
@@ -2684,9 +2685,9 @@ TEST_F(GameStateInstallTest, TheDisplayMessagesLayTheWindowsOutAgainAndEscapeWit
 TEST_F(GameStateInstallTest, EachQuickSlotSubBarKeepsItsOwnPlaceAcrossALeaveAndAnEntry)
 {
     ASSERT_TRUE(WriteSampleQuickSlotScenes(os::ResolvePath(GetProgramDir())));
-    m_upGame->ClearGameWindows();
+    m_upGame->Interface().ClearGameWindows();
     ClearWindowPositions();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     const auto Bars = [this] {
         std::vector<std::pair<std::string, PgWin*>> kBars;
         for (uint32_t i = 0; i < GameWindows::kSubBarCount; ++i)
@@ -2705,15 +2706,15 @@ TEST_F(GameStateInstallTest, EachQuickSlotSubBarKeepsItsOwnPlaceAcrossALeaveAndA
         pkBar->SetPosition(125 * iPlace, 100 * iPlace);
         ++iPlace;
     }
-    m_upGame->SaveAllWindowPositions();
+    m_upGame->Interface().SaveAllWindowPositions();
     std::set<std::string> kSaved;
     for (const WindowPositionEntry& kEntry : GetWindowPositions())
         kSaved.insert(kEntry.kName);
     for (const auto& [kName, pkBar] : Bars())
         EXPECT_EQ(kSaved.count(kName), 1u) << kName << " has no place of its own";
 
-    m_upGame->ClearGameWindows();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     iPlace = 0;
     for (const auto& [kName, pkBar] : Bars())
     {
@@ -2738,8 +2739,8 @@ TEST_F(GameStateInstallTest, TheChatWindowsReportAndEmoteEntriesReachTheServers)
     {
         ~TableReset() { ActionViewInfoTable::Release(); }
     } kTableReset;
-    m_upGame->ClearGameWindows();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     ASSERT_NE(dynamic_cast<ActionWin*>(W().m_pkActionWin), nullptr);
     ChatWindowOwner* pkChat = &m_upGame->Chat();
     ResetReportedSeams();
@@ -2815,8 +2816,8 @@ TEST_F(GameStateInstallTest, AnActionInAQuickSlotIsUsedThroughTheActionWindowByI
         }
     } kTableReset;
     ASSERT_TRUE(WriteSampleQuickSlotScenes(os::ResolvePath(GetProgramDir())));
-    m_upGame->ClearGameWindows();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     auto* pkBar = dynamic_cast<ShortCutWin*>(W().m_pkShortCutWin);
     ASSERT_NE(pkBar, nullptr);
     ASSERT_NE(dynamic_cast<ActionWin*>(W().m_pkActionWin), nullptr);
@@ -3124,8 +3125,8 @@ TEST_F(GameStateInstallTest, TheDeveloperCommandsOpenTheOptionGmAndMallWindows)
     const std::string kProgram = os::ResolvePath(GetProgramDir());
     ASSERT_TRUE(WriteSampleOptionScenes(kProgram));
     ASSERT_TRUE(WriteSampleMallScenes(kProgram));
-    m_upGame->ClearGameWindows();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     ResetReportedSeams();
     ASSERT_NE(W().m_pkOptionGraphicWin, nullptr);
     for (const char* pcCommand : {"go", "goto"})

@@ -7,6 +7,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/windows/registry/GameWindowRegistry.h"
@@ -78,7 +79,7 @@ protected:
     void Stop()
     {
         if (m_upGame)
-            m_upGame->ClearGameWindows();
+            m_upGame->Interface().ClearGameWindows();
         m_upGame.reset();
         ClearGameWindowRegistry();
         GetGameOptions() = m_kOptions;

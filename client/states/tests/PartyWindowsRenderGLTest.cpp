@@ -9,6 +9,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/events/GameEvent.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/windows/party/PartyMemberWin.h"
@@ -40,7 +41,7 @@ protected:
         // The receivers the program installs for the state's party steps.
         GetGameEventWindowHooks() = GameEventWindowHooks();
         InstallGamePartyWindows();
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     }
     void TearDown() override
     {

@@ -7,6 +7,7 @@
 #include "client/characters/quests/SampleQuests.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/DataFolder.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/windows/pattern/GameWindow.h"
@@ -80,7 +81,7 @@ protected:
         ASSERT_TRUE(m_pkBook->AcceptQuest(1));
         m_pkBook->FindEntry(1)->SetCounter(0, 3);
         ASSERT_EQ(m_pkBook->GetQuestState(1), 8);
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
         m_pkJournal = dynamic_cast<QuestWin*>(m_upGame->GetWindows().m_pkQuestWin);
         m_pkFinish = dynamic_cast<QuestFinishWin*>(m_upGame->GetWindows().m_pkQuestFinishWin);
         m_pkNews = dynamic_cast<QuestNewsWin*>(m_upGame->GetWindows().m_pkQuestNewsWin);

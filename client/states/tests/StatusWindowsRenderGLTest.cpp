@@ -6,6 +6,7 @@
 // receivers the in-game state installs for them.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/ui/controls/GaugeBar.h"
 #include "client/ui/window/WinStateImage.h"
@@ -142,10 +143,10 @@ using statusgl::StatusWindowsRenderTest;
 TEST_F(StatusWindowsRenderTest, TheStatusGaugeStandsTopLeftWithItsBarsButtonsAndNumbers)
 {
     namespace sg = statusgl;
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     PgWin* pkStatus = m_upGame->GetWindows().m_pkStatusWin;
     ASSERT_NE(dynamic_cast<StatusWin*>(pkStatus), nullptr);
-    m_upGame->PlaceWindowsAtDefaults();
+    m_upGame->Interface().PlaceWindowsAtDefaults();
     for (PgWin* pkWin : Ui().GetOpenList())
         if (pkWin != pkStatus)
             pkWin->SetVisible(false);
@@ -211,10 +212,10 @@ TEST_F(StatusWindowsRenderTest, TheTargetWindowsShowAMonsterAndItsTarget)
 TEST_F(StatusWindowsRenderTest, TheZonesSpAfterASkillShortensTheGaugesSpBar)
 {
     namespace sg = statusgl;
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     auto* pkStatus = dynamic_cast<StatusWin*>(m_upGame->GetWindows().m_pkStatusWin);
     ASSERT_NE(pkStatus, nullptr);
-    m_upGame->PlaceWindowsAtDefaults();
+    m_upGame->Interface().PlaceWindowsAtDefaults();
     for (PgWin* pkWin : Ui().GetOpenList())
         if (pkWin != pkStatus)
             pkWin->SetVisible(false);
@@ -257,7 +258,7 @@ TEST_F(StatusWindowsRenderTest, TheInstalledReceiversSetUpTheTargetWindowAndStar
 {
     const GameSeams kSavedGame = GetGameSeams();
     InstallGameStatusWindows();
-    ASSERT_TRUE(m_upGame->CreateGameWindows());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     GameWindows& w = m_upGame->GetWindows();
     auto* pkStatus = dynamic_cast<StatusWin*>(w.m_pkStatusWin);
     auto* pkTarget = dynamic_cast<TargetWin*>(w.m_pkTargetWin);

@@ -10,6 +10,7 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/minihouse/FurnitureObject.h"
@@ -62,7 +63,7 @@ void GameAction::SendRequest(const WindowRequest& kRequest)
 
 void GameAction::CloseActionWin()
 {
-    m_rkGame.CloseActionWin();
+    m_rkGame.Interface().CloseActionWin();
 }
 
 void GameAction::ShowActionWinAt(int32_t iX, int32_t iY)

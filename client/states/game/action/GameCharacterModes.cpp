@@ -18,6 +18,7 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/items/GameItems.h"
@@ -113,7 +114,7 @@ size_t& CycleIndex()
 
 void GameAction::ToggleRefusal()
 {
-    if (GameFrameWork::IsEditFocused())
+    if (GameInterface::IsEditFocused())
         return;
     const bool bAllowed = !m_bRefusalTimerStarted || m_rkGame.GetFrameTimeNow() - m_fRefusalStart >= kRefusalPeriodSeconds;
     if (GameFrameWork::RefusalFlag() == 0)
@@ -177,7 +178,7 @@ void GameAction::ToggleSit()
         m_rkGame.PrintSystemMessage(GetText2ByHash(kText2SitNotStill));
         return;
     }
-    if (GameFrameWork::IsEditFocused())
+    if (GameInterface::IsEditFocused())
         return;
     const uint32_t uiNow = NowMs();
     if (m_bSitPressed && uiNow - m_uiLastSitMs < kSitRepeatMs)
@@ -240,7 +241,7 @@ void GameAction::SetStanceOff()
 void GameAction::ToggleStance()
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain == nullptr || GameFrameWork::IsEditFocused() || pkMain->GetMotionMode() == kModeSeatedMotion || pkMain->IsSkillCasting() ||
+    if (pkMain == nullptr || GameInterface::IsEditFocused() || pkMain->GetMotionMode() == kModeSeatedMotion || pkMain->IsSkillCasting() ||
         pkMain->GetStopCount(0) >= 1 || pkMain->GetStopCount(1) >= 1 || pkMain->HasLinkedObject() ||
         pkMain->HasPendingActionTarget() || ModeIsGathering(pkMain))
         return;
@@ -273,7 +274,7 @@ bool GameAction::CanMoveByKeys() const
 
 void GameAction::PressMoveKey(int32_t iDirection)
 {
-    if (GameFrameWork::IsEditFocused() || !CanMoveByKeys() || iDirection < 0 || iDirection > 3)
+    if (GameInterface::IsEditFocused() || !CanMoveByKeys() || iDirection < 0 || iDirection > 3)
         return;
     m_kPointerState.ucPressed = 1;
     m_kPointerState.aucDirections[iDirection] = 1;
@@ -281,7 +282,7 @@ void GameAction::PressMoveKey(int32_t iDirection)
 
 void GameAction::PressActionKey()
 {
-    if (GameFrameWork::IsEditFocused() || !CanMoveByKeys() || g_PKMAINCHAR == nullptr)
+    if (GameInterface::IsEditFocused() || !CanMoveByKeys() || g_PKMAINCHAR == nullptr)
         return;
     // The action key acts on the current target as a click on it would.
     AttackTarget();
@@ -290,7 +291,7 @@ void GameAction::PressActionKey()
 void GameAction::SendCurrentMotion()
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain == nullptr || pkMain->GetMotionMode() == kModeSeatedMotion || GameFrameWork::IsEditFocused())
+    if (pkMain == nullptr || pkMain->GetMotionMode() == kModeSeatedMotion || GameInterface::IsEditFocused())
         return;
     // A playing motion is held where it is (and told with its time); a held one ends.
     const bool bHeld = pkMain->SetMotionTimeout(false, -1.0f);
@@ -316,7 +317,7 @@ void GameAction::SendCurrentMotion()
 
 void GameAction::UseHpStone()
 {
-    if (GameFrameWork::IsEditFocused())
+    if (GameInterface::IsEditFocused())
         return;
     // A quest script watching the stones hears of the press before the use is tested.
     GetQuestScriptRunner().GetState().FireHpStone();
@@ -325,7 +326,7 @@ void GameAction::UseHpStone()
 
 void GameAction::UseSpStone()
 {
-    if (GameFrameWork::IsEditFocused())
+    if (GameInterface::IsEditFocused())
         return;
     GetQuestScriptRunner().GetState().FireSpStone();
     m_rkGame.Hud().UseStatusStone(false);

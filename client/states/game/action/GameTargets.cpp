@@ -11,6 +11,7 @@
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/social/GameSocial.h"
@@ -127,7 +128,7 @@ void GameAction::AttackCharacter(Char* pkChar)
 
 void GameAction::AttackTarget()
 {
-    if (GameFrameWork::IsEditFocused() || g_PKMAINCHAR == nullptr)
+    if (GameInterface::IsEditFocused() || g_PKMAINCHAR == nullptr)
         return;
     AttackCharacter(CharMgr::Get().FindByHandle(g_PKMAINCHAR->GetTargetHandle()));
 }

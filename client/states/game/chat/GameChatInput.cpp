@@ -17,6 +17,7 @@
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/social/GameSocial.h"
@@ -338,7 +339,7 @@ bool GameChat::RunChatCommand(const char* pcText)
         if (kText.size() > 7 && kText[7] == ' ')
         {
             const std::string kInput = "/w " + std::string(kText.substr(8)) + " ";
-            m_rkGame.OpenChatInputWithText(kInput.c_str());
+            m_rkGame.Interface().OpenChatInputWithText(kInput.c_str());
         }
         return true;
     }

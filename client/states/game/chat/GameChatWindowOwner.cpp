@@ -9,6 +9,7 @@
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -39,7 +40,7 @@ void GameChat::OpenWhisperInput(const char* pcText)
     const PgWin* pkCount = m_rkGame.GetWindows().m_pkCountInputWin;
     if (pkCount != nullptr && UiWindowManager::Get().GetFocus() == pkCount)
         return;
-    m_rkGame.OpenChatInputWithText(pcText);
+    m_rkGame.Interface().OpenChatInputWithText(pcText);
 }
 
 const char* GameChat::GetWhisperTarget() const

@@ -8,6 +8,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -83,12 +84,12 @@ void GameFrameWork::CloseSoulStoneService()
 
 void GameFrameWork::CloseUpgradeService(bool bSend)
 {
-    CloseItemUpgradeWin(bSend);
+    Interface().CloseItemUpgradeWin(bSend);
 }
 
 void GameFrameWork::ShowKarisService(bool bOpen)
 {
-    OpenMakeKarisWin(bOpen);
+    Interface().OpenMakeKarisWin(bOpen);
 }
 
 void GameFrameWork::SendServiceEnd()

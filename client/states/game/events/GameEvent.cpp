@@ -13,6 +13,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/exits/GameExits.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/npc/GameNpc.h"

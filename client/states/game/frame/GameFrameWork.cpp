@@ -215,7 +215,7 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
     QuickSlots().NewKeyBindings();
     if (!QuickSlots().BuildKeyBindings())
         return false;
-    if (!CreateGameWindows())
+    if (!Interface().CreateGameWindows())
         return false;
     // The item casting bar opens again; the NPC dialog's receivers open this state's dialog.
     OpenItemCastingBar();

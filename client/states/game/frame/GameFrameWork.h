@@ -272,67 +272,12 @@ public:
     int32_t GetDisconnectBoxCount() const { return m_iDisconnectBoxes; }
 
     // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
+    // Its making, placement, Escape set and toggles are the interface's (Interface()).
     GameWindows& GetWindows() { return m_kWindows; }
     const GameWindows& GetWindows() const { return m_kWindows; }
-    // Makes every game window in its fixed order through the window registry (a class not
-    // registered or a failed build leaves its member null), with the loading progress at 12, 30,
-    // 37 and 48 percent, the remembered positions restored and the NPC service list rebuilt.
-    // Never fails.
-    bool CreateGameWindows();
-    // Destroys the window set (positions of the listed windows remembered first); a second call
-    // destroys nothing.
-    void ClearGameWindows();
-    // Entry step: the window layout stored on the server when it was received, its default-layout
-    // switch is off and its screen width or height matches the options; otherwise the defaults.
-    void PlaceWindowsOnEntry();
-    // The window of a layout index 0..23 (null for another index or a missing window).
-    PgWin* GetLayoutWindow(int32_t iIndex) const;
-    // Positions from the stored window layout record (226 bytes).
-    void RestoreWindowLayout();
-    void PlaceWindowsAtDefaults();
-    // Positions from the remembered list (heads-up windows at their defaults after a display-mode
-    // change once the first entry is done).
-    void RestoreWindowPositions();
-    void SaveAllWindowPositions();
-    // Empties and refills the Escape set: bListenerPart false the state's own windows, true those
-    // after the listener tree's first update.
-    void RebuildCloseOnEscapeWins(bool bListenerPart);
-    // The Escape set's closing step: finds the last open window (in the window manager's order)
-    // of the Escape set and, while Escape is enabled, closes it in its own way (the NPC services
-    // with their ends, a social tab with its place carried back). True when such a window was
-    // open (whether or not it could be closed); false leaves Escape to its later steps.
-    bool CloseLastEscapeWindow();
 
-    // ---- Window toggles and NPC service windows -------------------------------------------------------
-    // Whether an edit box holds the keyboard focus (key messages are ignored then).
-    static bool IsEditFocused();
-    void ToggleChargedItemWin();
-    void ToggleActionWin();
-    void ToggleItemMallMenuWin();
-    void ToggleSystemWin();
-    void ToggleHelpWin(int32_t iPage);
-    void ToggleShopWin();
-    void ToggleCharInfoWin();
-    void ToggleInventory();
+    // ---- The inventory's opening (the items owner's window interfaces forward here) ---------------------
     void ToggleInventoryWin();
-    void CloseInventoryWin();
-    void OpenMakeKarisWin(bool bOpen);
-    void OpenKingdomQuestWin();
-
-    void OpenHelpWin();
-    void CloseWingStoneWin();
-    void OpenWingStoneMapWin();
-    void CloseWingStoneMapWin();
-    void CloseShopWin();
-    void OpenActionWin();
-    void CloseActionWin();
-    void OpenMysteryVaultWin();
-    void CloseMysteryVaultWin();
-    void OpenKeyRemappingWin();
-    void CloseWeaponTitleWin();
-    void OpenItemUpgradeWin();
-    void CloseItemUpgradeWin(bool bSend);
-    void OpenChatInputWithText(const char* pcText);
 
     // ---- The soul stone, item upgrade and karis making windows' owner (GameCraftingWindows.cpp) ----
     void PlayNamedSound(const char* pcName) override;
@@ -439,8 +384,6 @@ private:
     uint8_t m_aucServerLinkRecord[30] = {};
     bool m_bLinkRecordValid = false;
     GameWindows m_kWindows;
-    // Handler state of the windows, cleared whenever the window set is made.
-    std::array<uint32_t, 512> m_auiWindowTable{};
     // The screen overlay (the blinding darkness), made on entering, updated every frame and
     // drawn after the world, before the windows.
     NiRefPtr<BlindOverlay> m_spScreenOverlay;

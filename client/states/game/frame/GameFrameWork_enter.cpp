@@ -22,6 +22,7 @@
 #include "client/states/game/frame/GameLinkMap.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -85,7 +86,7 @@ bool GameFrameWork::PlaceMainCharacter()
     Hud().RefreshStatusCharacter();
     // A first-level character gets the help window.
     if (PlayerCharData::Get().GetLevel() == 1)
-        OpenHelpWin();
+        Interface().OpenHelpWin();
     return true;
 }
 

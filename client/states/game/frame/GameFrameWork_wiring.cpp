@@ -7,6 +7,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/exits/GameExits.h"
 #include "client/states/game/frame/GameStateInstall.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -35,13 +36,23 @@ struct ToggleEntry
     Toggle pfnToggle;
 };
 constexpr ToggleEntry kToggles[] = {
-    {GameOperation::kToggleCharInfoWin, &GameFrameWork::ToggleCharInfoWin},
-    {GameOperation::kToggleInventory, &GameFrameWork::ToggleInventory},
-    {GameOperation::kToggleActionWin, &GameFrameWork::ToggleActionWin},
-    {GameOperation::kToggleItemMallMenuWin, &GameFrameWork::ToggleItemMallMenuWin},
-    {GameOperation::kToggleSystemWin, &GameFrameWork::ToggleSystemWin},
-    {GameOperation::kToggleChargedItemWin, &GameFrameWork::ToggleChargedItemWin},
     {GameOperation::kCancelTradeRequest, &GameFrameWork::CancelTradeRequest},
+};
+
+// The window toggles that take no argument, by operation.
+using InterfaceToggle = void (GameInterface::*)();
+struct InterfaceToggleEntry
+{
+    GameOperation eOperation;
+    InterfaceToggle pfnToggle;
+};
+constexpr InterfaceToggleEntry kInterfaceToggles[] = {
+    {GameOperation::kToggleCharInfoWin, &GameInterface::ToggleCharInfoWin},
+    {GameOperation::kToggleInventory, &GameInterface::ToggleInventory},
+    {GameOperation::kToggleActionWin, &GameInterface::ToggleActionWin},
+    {GameOperation::kToggleItemMallMenuWin, &GameInterface::ToggleItemMallMenuWin},
+    {GameOperation::kToggleSystemWin, &GameInterface::ToggleSystemWin},
+    {GameOperation::kToggleChargedItemWin, &GameInterface::ToggleChargedItemWin},
 };
 
 // The toggles of the main character's actions, by operation.
@@ -78,6 +89,14 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
             return true;
         }
     }
+    for (const InterfaceToggleEntry& rkEntry : kInterfaceToggles)
+    {
+        if (rkEntry.eOperation == eOperation)
+        {
+            (pkState->Interface().*rkEntry.pfnToggle)();
+            return true;
+        }
+    }
     for (const ActionToggleEntry& rkEntry : kActionToggles)
     {
         if (rkEntry.eOperation == eOperation)
@@ -98,10 +117,10 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         pkState->Quests().ToggleQuestWin();
         return true;
     case GameOperation::kOpenChatInput:
-        pkState->OpenChatInputWithText(reinterpret_cast<const char*>(uiA));
+        pkState->Interface().OpenChatInputWithText(reinterpret_cast<const char*>(uiA));
         return true;
     case GameOperation::kToggleHelpWin:
-        pkState->ToggleHelpWin(static_cast<int32_t>(uiA));
+        pkState->Interface().ToggleHelpWin(static_cast<int32_t>(uiA));
         return true;
     case GameOperation::kToggleSocialWin:
         pkState->Social().ToggleSocialWin();
@@ -157,7 +176,7 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         pkState->Action().OnCharacterClicked(reinterpret_cast<Char*>(uiA));
         return true;
     case GameOperation::kCloseEscapeWindow:
-        rbResult = pkState->CloseLastEscapeWindow();
+        rbResult = pkState->Interface().CloseLastEscapeWindow();
         return true;
     case GameOperation::kClearTarget:
         rbResult = pkState->Action().ClearTarget();

@@ -11,6 +11,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -101,7 +102,7 @@ void InstallOverheadTexts()
     };
     kScript.kCloseInventory = [] {
         if (s_pkState != nullptr)
-            s_pkState->CloseInventoryWin();
+            s_pkState->Interface().CloseInventoryWin();
     };
     // The equip event takes the weapon off first, so that the player puts one on.
     kScript.kUnequipWeapon = [] {
@@ -110,7 +111,7 @@ void InstallOverheadTexts()
     };
     kScript.kCloseItemUpgradeWin = [] {
         if (s_pkState != nullptr)
-            s_pkState->CloseItemUpgradeWin(false);
+            s_pkState->Interface().CloseItemUpgradeWin(false);
     };
 
     // The ground item under the cursor gets its plate without the item-name option; the monster

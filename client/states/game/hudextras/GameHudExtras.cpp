@@ -10,6 +10,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/handlers/GameViewSeams.h"
@@ -126,9 +127,9 @@ bool GheRefreshVault(GameFrameWork* pkState)
     uint32_t uiRequired = 0;
     if (pkItem == nullptr || !GheItemU32(pkItem->GetItemId(), kGheRequiredLevelAt, uiRequired))
         return false;
-    pkState->CloseMysteryVaultWin();
+    pkState->Interface().CloseMysteryVaultWin();
     pkVault->SetLevels(pkState->GetOwnLevel(), uiRequired);
-    pkState->OpenMysteryVaultWin();
+    pkState->Interface().OpenMysteryVaultWin();
     return true;
 }
 }  // namespace
@@ -155,7 +156,7 @@ void GameHud::ToggleInventoryWin()
 
 void GameHud::CloseVaultWindow()
 {
-    m_rkGame.CloseMysteryVaultWin();
+    m_rkGame.Interface().CloseMysteryVaultWin();
 }
 
 void GameHud::ShowVaultReachedNotice()

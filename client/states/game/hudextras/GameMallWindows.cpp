@@ -8,6 +8,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/handlers/GamePrison.h"
@@ -100,12 +101,12 @@ void GameCharacterWindows::NoteArrestTarget(uint8_t ucKind, bool bValid, const C
 
 void GameCharacterWindows::ToggleItemMall()
 {
-    m_rkGame.ToggleShopWin();
+    m_rkGame.Interface().ToggleShopWin();
 }
 
 void GameCharacterWindows::CloseItemMall()
 {
-    m_rkGame.CloseShopWin();
+    m_rkGame.Interface().CloseShopWin();
 }
 
 void GameCharacterWindows::CloseMallBrowser()

@@ -8,6 +8,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/hudextras/GameMaps.h"
@@ -166,14 +167,14 @@ WingStoneMapWin* GameHud::GetWingStoneMapWin()
 
 bool GameHud::OpenWingStoneMap()
 {
-    m_rkGame.OpenWingStoneMapWin();
+    m_rkGame.Interface().OpenWingStoneMapWin();
     PgWin* pkMap = m_rkGame.GetWindows().m_pkWingStoneMapWin;
     return pkMap != nullptr && UiWindowManager::Get().IsOpen(pkMap);
 }
 
 void GameHud::CloseWingStoneMap()
 {
-    m_rkGame.CloseWingStoneMapWin();
+    m_rkGame.Interface().CloseWingStoneMapWin();
 }
 
 void InstallGameRankingTipWingWindows()

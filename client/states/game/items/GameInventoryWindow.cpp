@@ -4,6 +4,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/events/GameEvents.h"
@@ -33,7 +34,7 @@ void CloseWindowsOnEntry(GameFrameWork& rkState)
     const MainChar* pkMain = g_PKMAINCHAR;
     if (rkWindows.m_pkRidePetWin != nullptr && (pkMain == nullptr || !pkMain->HasLinkedObject()))
         kUi.CloseWindow(rkWindows.m_pkRidePetWin);
-    rkState.CloseItemUpgradeWin(false);
+    rkState.Interface().CloseItemUpgradeWin(false);
     rkState.Npc().SendDept8Cmd11();
     rkState.Events().CloseKingdomQuestWin();
     if (PgWin* pkTooltip = GameTooltips::Get().pkItem; pkTooltip != nullptr && pkTooltip->IsVisible())

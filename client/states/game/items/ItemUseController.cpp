@@ -13,6 +13,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/guild/GameGuildWarWindows.h"
 #include "client/states/game/guild/GameGuildWindows.h"
@@ -325,7 +326,7 @@ void ItemUseController::OnStart()
             return;
         }
         if (m_pkGameState != nullptr)
-            m_pkGameState->CloseMysteryVaultWin();
+            m_pkGameState->Interface().CloseMysteryVaultWin();
         Send(*BuildDept16Cmd37(0));
     }
     if (!ApplySkill(kRow.acSkillName))

@@ -9,6 +9,7 @@
 #include "client/states/game/exits/GameExits.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/ScreenDropTarget.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -94,7 +95,7 @@ void GameNpc::OnScriptCommand(const ScriptCommandRecord& kRecord)
         {
             CloseItemShopWin(false);
             GameNpc::ServicePairing() = 0;
-            m_rkGame.OpenItemUpgradeWin();
+            m_rkGame.Interface().OpenItemUpgradeWin();
             if (!IsScriptWinShown(w.m_pkInventoryWin))
                 m_rkGame.ToggleInventoryWin();
         }
@@ -108,13 +109,13 @@ void GameNpc::OnScriptCommand(const ScriptCommandRecord& kRecord)
         }
         else if (kWhich == "kingdomquestwin")
         {
-            m_rkGame.OpenKingdomQuestWin();
+            m_rkGame.Interface().OpenKingdomQuestWin();
             SendDept8Cmd11();
         }
         else if (kWhich == "make_karis")
         {
             if (!IsScriptWinShown(w.m_pkMakeKarisWin))
-                m_rkGame.OpenMakeKarisWin(true);
+                m_rkGame.Interface().OpenMakeKarisWin(true);
         }
         else if (kWhich == "guildmenu")
         {

@@ -7,6 +7,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -97,7 +98,7 @@ bool GameQuickSlots::SendWindowLayout()
     for (uint32_t i = 0; i < kLayoutEntries; ++i)
     {
         // A window that does not exist keeps the fractions last received.
-        PgWin* pkWin = m_rkGame.GetLayoutWindow(static_cast<int32_t>(i));
+        PgWin* pkWin = m_rkGame.Interface().GetLayoutWindow(static_cast<int32_t>(i));
         if (pkWin == nullptr)
             continue;
         if (fScreenW > 0.0f && fScreenH > 0.0f)

@@ -18,6 +18,7 @@
 #include <vector>
 
 class GameFrameWork;
+class PgWin;
 
 class GameInterface final : public PgOwnerPart,
                             public StatusbuffOwner,
@@ -31,6 +32,70 @@ public:
     explicit GameInterface(GameFrameWork& rkGame) : m_rkGame(rkGame) {}
     GameInterface(const GameInterface&) = delete;
     GameInterface& operator=(const GameInterface&) = delete;
+
+    // ---- The game window set (GameWindowSet.cpp, GameWindowPositions.cpp) ------------------------------
+    // The set itself is the state's (GameFrameWork::GetWindows); here its making, placement and
+    // Escape set.
+
+    // Makes every game window in its fixed order through the window registry (a class not
+    // registered or a failed build leaves its member null), with the loading progress at 12, 30,
+    // 37 and 48 percent, the remembered positions restored and the NPC service list rebuilt.
+    // Never fails.
+    bool CreateGameWindows();
+    // Destroys the window set (positions of the listed windows remembered first); a second call
+    // destroys nothing.
+    void ClearGameWindows();
+    // Entry step: the window layout stored on the server when it was received, its default-layout
+    // switch is off and its screen width or height matches the options; otherwise the defaults.
+    void PlaceWindowsOnEntry();
+    // The window of a layout index 0..23 (null for another index or a missing window).
+    PgWin* GetLayoutWindow(int32_t iIndex) const;
+    // Positions from the stored window layout record (226 bytes).
+    void RestoreWindowLayout();
+    void PlaceWindowsAtDefaults();
+    // Positions from the remembered list (heads-up windows at their defaults after a display-mode
+    // change once the first entry is done).
+    void RestoreWindowPositions();
+    void SaveAllWindowPositions();
+    // Empties and refills the Escape set: bListenerPart false the state's own windows, true those
+    // after the listener tree's first update.
+    void RebuildCloseOnEscapeWins(bool bListenerPart);
+    // The Escape set's closing step (GameWindowSeams.cpp): finds the last open window (in the
+    // window manager's order) of the Escape set and, while Escape is enabled, closes it in its own
+    // way (the NPC services with their ends, a social tab with its place carried back). True when
+    // such a window was open (whether or not it could be closed); false leaves Escape to its later
+    // steps.
+    bool CloseLastEscapeWindow();
+
+    // ---- Window toggles and NPC service windows (GameToggles.cpp) -------------------------------------
+    // Whether an edit box holds the keyboard focus (key messages are ignored then).
+    static bool IsEditFocused();
+    void ToggleChargedItemWin();
+    void ToggleActionWin();
+    void ToggleItemMallMenuWin();
+    void ToggleSystemWin();
+    void ToggleHelpWin(int32_t iPage);
+    void ToggleShopWin();
+    void ToggleCharInfoWin();
+    void ToggleInventory();
+    void CloseInventoryWin();
+    void OpenMakeKarisWin(bool bOpen);
+    void OpenKingdomQuestWin();
+
+    void OpenHelpWin();
+    void CloseWingStoneWin();
+    void OpenWingStoneMapWin();
+    void CloseWingStoneMapWin();
+    void CloseShopWin();
+    void OpenActionWin();
+    void CloseActionWin();
+    void OpenMysteryVaultWin();
+    void CloseMysteryVaultWin();
+    void OpenKeyRemappingWin();
+    void CloseWeaponTitleWin();
+    void OpenItemUpgradeWin();
+    void CloseItemUpgradeWin(bool bSend);
+    void OpenChatInputWithText(const char* pcText);
 
     // ---- Owners of the windows (buff windows, help) (GameWindowSeams.cpp) ------------------------------
     void GetMainCharAbStates(std::vector<StatusbuffState>& rkOut) override;
@@ -72,6 +137,8 @@ public:
 private:
     GameFrameWork& m_rkGame;
     bool m_bOptionsAccepted = false;
+    // Handler state of the windows, cleared whenever the window set is made.
+    std::array<uint32_t, 512> m_auiWindowTable{};
 };
 
 // The option windows: their page hosts, the resolution text, the relayout after a display change.

@@ -140,7 +140,7 @@ bool GameInterface::SendSystemOptions()
 
 void GameInterface::ResetWindowPositions()
 {
-    m_rkGame.PlaceWindowsAtDefaults();
+    PlaceWindowsAtDefaults();
 }
 
 void InstallGameOptionWindows()

@@ -2,6 +2,7 @@
 // one carries its position back to the friend window so that the group moves together.
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -123,7 +124,7 @@ void GameSocial::ShowPartyMatchingTab()
 void GameSocial::TogglePartyWinSize()
 {
     GamePartyWindows& rkParty = m_rkGame.GetWindows().m_kPartyWindows;
-    if (GameFrameWork::IsEditFocused())
+    if (GameInterface::IsEditFocused())
         return;
     // Each window of the other look takes the buff filter of its counterpart; both looks are
     // refilled from the party record.

@@ -11,13 +11,13 @@
 void GameInterface::OpenHelpFromMenu()
 {
     if (m_rkGame.GetWindows().m_pkHelpWin != nullptr)
-        m_rkGame.OpenHelpWin();
+        OpenHelpWin();
 }
 
 void GameInterface::OpenKeyRemappingFromMenu()
 {
     // Hides the game option page first.
-    m_rkGame.OpenKeyRemappingWin();
+    OpenKeyRemappingWin();
 }
 
 void GameInterface::LeaveAfterCountdown(uint32_t uiMode)

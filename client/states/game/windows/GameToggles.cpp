@@ -62,7 +62,7 @@ int32_t& GameNpc::ServicePairing()
     return InventoryMode;
 }
 
-bool GameFrameWork::IsEditFocused()
+bool GameInterface::IsEditFocused()
 {
     return UiWindowManager::Get().GetFocus() != nullptr;
 }
@@ -74,9 +74,9 @@ void GameNpc::SendDept8Cmd11()
 
 // ---- Toggles ----------------------------------------------------------------------------------------
 
-void GameFrameWork::ToggleChargedItemWin()
+void GameInterface::ToggleChargedItemWin()
 {
-    ToggleWindow(m_kWindows.m_pkChargedItemWin);
+    ToggleWindow(m_rkGame.GetWindows().m_pkChargedItemWin);
 }
 
 void GameQuests::ToggleSkillWin()
@@ -84,19 +84,19 @@ void GameQuests::ToggleSkillWin()
     ToggleWindow(m_rkGame.GetWindows().m_pkSkillWin);
 }
 
-void GameFrameWork::ToggleActionWin()
+void GameInterface::ToggleActionWin()
 {
-    ToggleWindow(m_kWindows.m_pkActionWin);
+    ToggleWindow(m_rkGame.GetWindows().m_pkActionWin);
 }
 
-void GameFrameWork::ToggleItemMallMenuWin()
+void GameInterface::ToggleItemMallMenuWin()
 {
-    ToggleWindow(m_kWindows.m_pkItemMallMenuWin);
+    ToggleWindow(m_rkGame.GetWindows().m_pkItemMallMenuWin);
 }
 
-void GameFrameWork::ToggleSystemWin()
+void GameInterface::ToggleSystemWin()
 {
-    PgWin* pkWin = m_kWindows.m_pkSystemWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkSystemWin;
     if (pkWin == nullptr)
         return;
     if (ToggleIsShown(pkWin))
@@ -114,32 +114,32 @@ void GameQuests::ToggleQuestWin()
     ToggleWindow(m_rkGame.GetWindows().m_pkQuestWin);
 }
 
-void GameFrameWork::ToggleHelpWin(int32_t)
+void GameInterface::ToggleHelpWin(int32_t)
 {
-    ToggleWindow(m_kWindows.m_pkHelpWin);
+    ToggleWindow(m_rkGame.GetWindows().m_pkHelpWin);
 }
 
-void GameFrameWork::ToggleShopWin()
+void GameInterface::ToggleShopWin()
 {
-    ToggleWindow(m_kWindows.m_pkShopWin);
+    ToggleWindow(m_rkGame.GetWindows().m_pkShopWin);
 }
 
-void GameFrameWork::ToggleCharInfoWin()
+void GameInterface::ToggleCharInfoWin()
 {
-    ToggleWindow(m_kWindows.m_pkCharInfoWin);
-    if (ToggleIsShown(m_kWindows.m_pkCharInfoWin))
-        Hud().RaiseBeginnerTip(3);
+    ToggleWindow(m_rkGame.GetWindows().m_pkCharInfoWin);
+    if (ToggleIsShown(m_rkGame.GetWindows().m_pkCharInfoWin))
+        m_rkGame.Hud().RaiseBeginnerTip(3);
 }
 
-void GameFrameWork::ToggleInventory()
+void GameInterface::ToggleInventory()
 {
-    PgWin* pkWin = m_kWindows.m_pkInventoryWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkInventoryWin;
     if (pkWin == nullptr)
         return;
     if (ToggleIsShown(pkWin))
         ToggleClose(pkWin);
     else
-        ToggleInventoryWin();
+        m_rkGame.ToggleInventoryWin();
 }
 
 void GameFrameWork::ToggleBlockListWin()
@@ -168,29 +168,29 @@ void GameFrameWork::ToggleInventoryWin()
     Hud().RaiseBeginnerTip(4);
 }
 
-void GameFrameWork::CloseInventoryWin()
+void GameInterface::CloseInventoryWin()
 {
-    ToggleClose(m_kWindows.m_pkInventoryWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkInventoryWin);
 }
 
-void GameFrameWork::OpenMakeKarisWin(bool bOpen)
+void GameInterface::OpenMakeKarisWin(bool bOpen)
 {
     if (bOpen)
     {
-        ToggleOpen(m_kWindows.m_pkInventoryWin);
-        ToggleOpen(m_kWindows.m_pkMakeKarisWin);
+        ToggleOpen(m_rkGame.GetWindows().m_pkInventoryWin);
+        ToggleOpen(m_rkGame.GetWindows().m_pkMakeKarisWin);
     }
     else
-        ToggleClose(m_kWindows.m_pkMakeKarisWin);
+        ToggleClose(m_rkGame.GetWindows().m_pkMakeKarisWin);
 }
 
-void GameFrameWork::OpenKingdomQuestWin()
+void GameInterface::OpenKingdomQuestWin()
 {
-    PgWin* pkWin = m_kWindows.m_pkKingdomQuestWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkKingdomQuestWin;
     if (pkWin == nullptr)
         return;
     ToggleOpen(pkWin);
-    SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
+    m_rkGame.SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
 }
 
 void GameEvents::CloseKingdomQuestWin()
@@ -208,9 +208,9 @@ void GameQuests::CloseQuestWin()
     ToggleClose(m_rkGame.GetWindows().m_pkQuestWin);
 }
 
-void GameFrameWork::OpenHelpWin()
+void GameInterface::OpenHelpWin()
 {
-    ToggleOpen(m_kWindows.m_pkHelpWin);
+    ToggleOpen(m_rkGame.GetWindows().m_pkHelpWin);
 }
 
 void GameInterface::CloseHelpWin()
@@ -218,35 +218,35 @@ void GameInterface::CloseHelpWin()
     ToggleClose(m_rkGame.GetWindows().m_pkHelpWin);
 }
 
-void GameFrameWork::CloseWingStoneWin()
+void GameInterface::CloseWingStoneWin()
 {
-    ToggleClose(m_kWindows.m_pkWingStoneWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkWingStoneWin);
 }
 
-void GameFrameWork::OpenWingStoneMapWin()
+void GameInterface::OpenWingStoneMapWin()
 {
-    ToggleOpen(m_kWindows.m_pkWingStoneMapWin);
+    ToggleOpen(m_rkGame.GetWindows().m_pkWingStoneMapWin);
 }
 
-void GameFrameWork::CloseWingStoneMapWin()
+void GameInterface::CloseWingStoneMapWin()
 {
-    if (ToggleIsShown(m_kWindows.m_pkWingStoneMapWin))
-        ToggleClose(m_kWindows.m_pkWingStoneMapWin);
+    if (ToggleIsShown(m_rkGame.GetWindows().m_pkWingStoneMapWin))
+        ToggleClose(m_rkGame.GetWindows().m_pkWingStoneMapWin);
 }
 
-void GameFrameWork::CloseShopWin()
+void GameInterface::CloseShopWin()
 {
-    ToggleClose(m_kWindows.m_pkShopWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkShopWin);
 }
 
-void GameFrameWork::OpenActionWin()
+void GameInterface::OpenActionWin()
 {
-    ToggleOpen(m_kWindows.m_pkActionWin);
+    ToggleOpen(m_rkGame.GetWindows().m_pkActionWin);
 }
 
-void GameFrameWork::CloseActionWin()
+void GameInterface::CloseActionWin()
 {
-    ToggleClose(m_kWindows.m_pkActionWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkActionWin);
 }
 
 void GameSocial::BringFriendAddWinToFront()
@@ -294,55 +294,56 @@ void GameSocial::CloseBlockListWin()
     ToggleClose(m_rkGame.GetWindows().m_pkBlockListWin);
 }
 
-void GameFrameWork::OpenMysteryVaultWin()
+void GameInterface::OpenMysteryVaultWin()
 {
-    ToggleOpen(m_kWindows.m_pkMysteryVaultWin);
+    ToggleOpen(m_rkGame.GetWindows().m_pkMysteryVaultWin);
 }
 
-void GameFrameWork::CloseMysteryVaultWin()
+void GameInterface::CloseMysteryVaultWin()
 {
-    ToggleClose(m_kWindows.m_pkMysteryVaultWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkMysteryVaultWin);
 }
 
-void GameFrameWork::OpenKeyRemappingWin()
+void GameInterface::OpenKeyRemappingWin()
 {
-    if (m_kWindows.m_pkOptionSystemWin != nullptr)
-        m_kWindows.m_pkOptionSystemWin->SetVisible(false);
-    ToggleOpen(m_kWindows.m_pkKeyRemappingWin);
+    if (m_rkGame.GetWindows().m_pkOptionSystemWin != nullptr)
+        m_rkGame.GetWindows().m_pkOptionSystemWin->SetVisible(false);
+    ToggleOpen(m_rkGame.GetWindows().m_pkKeyRemappingWin);
 }
 
-void GameFrameWork::CloseWeaponTitleWin()
+void GameInterface::CloseWeaponTitleWin()
 {
-    ToggleClose(m_kWindows.m_pkWeaponTitleWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkWeaponTitleWin);
 }
 
-void GameFrameWork::OpenItemUpgradeWin()
+void GameInterface::OpenItemUpgradeWin()
 {
-    if (m_kWindows.m_pkItemUpgradeWin == nullptr)
+    if (m_rkGame.GetWindows().m_pkItemUpgradeWin == nullptr)
         return;
-    ToggleClose(m_kWindows.m_pkItemShopWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkItemShopWin);
     GameNpc::ServicePairing() = 0;
-    ToggleOpen(m_kWindows.m_pkItemUpgradeWin);
+    ToggleOpen(m_rkGame.GetWindows().m_pkItemUpgradeWin);
     GetQuestScriptRunner().GetState().FireItemUpgrade();
 }
 
-void GameFrameWork::CloseItemUpgradeWin(bool bSend)
+void GameInterface::CloseItemUpgradeWin(bool bSend)
 {
-    if (m_kWindows.m_pkItemUpgradeWin == nullptr)
+    if (m_rkGame.GetWindows().m_pkItemUpgradeWin == nullptr)
         return;
-    ToggleClose(m_kWindows.m_pkItemUpgradeWin);
+    ToggleClose(m_rkGame.GetWindows().m_pkItemUpgradeWin);
     GameNpc::ServicePairing() = 0;
     if (bSend)
-        Npc().SendDept8Cmd11();
+        m_rkGame.Npc().SendDept8Cmd11();
 }
 
-void GameFrameWork::OpenChatInputWithText(const char* pcText)
+void GameInterface::OpenChatInputWithText(const char* pcText)
 {
     const PgWin* pkFocus = UiWindowManager::Get().GetFocus();
-    if (pkFocus != nullptr && (pkFocus == m_kWindows.m_pkNumberInputWin || pkFocus == m_kWindows.m_pkMoneyWin ||
-                               pkFocus == m_kWindows.m_pkMoveModeWin2))
+    if (pkFocus != nullptr &&
+        (pkFocus == m_rkGame.GetWindows().m_pkNumberInputWin || pkFocus == m_rkGame.GetWindows().m_pkMoneyWin ||
+         pkFocus == m_rkGame.GetWindows().m_pkMoveModeWin2))
         return;
-    auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_kWindows.m_pkChatDisplayWin);
+    auto* pkChat = dynamic_cast<ChatDisplayWin2*>(m_rkGame.GetWindows().m_pkChatDisplayWin);
     if (pkChat != nullptr && !pkChat->IsInputActive())
         pkChat->OpenInputWithText(pcText != nullptr ? pcText : "");
 }

@@ -15,6 +15,7 @@
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/states/LoadingScreen.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/chat/GameChat.h"
@@ -243,7 +244,7 @@ bool GameMaps::GetCurrentMapView(bool& rbFullMapAllowed, bool& rbWorldMapAllowed
 
 void GameMaps::OpenKingdomQuestWin()
 {
-    m_rkGame.OpenKingdomQuestWin();
+    m_rkGame.Interface().OpenKingdomQuestWin();
 }
 
 void GameMaps::SendRequest(const WindowRequest& kRequest)

@@ -6,6 +6,7 @@
 #include "client/app/options/WindowPositionList.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/windows/GameWindowPlacement.h"
 #include "client/protocol/WindowLayoutRecord.h"
 #include "client/ui/window/PgWinPosition.h"
@@ -82,9 +83,9 @@ void PlaceRightEdgeAtFraction(PgWin* pkWin, uint32_t uiWidth, uint32_t uiHeight,
                        static_cast<int32_t>(static_cast<float>(uiHeight) * fY));
 }
 
-PgWin* GameFrameWork::GetLayoutWindow(int32_t iIndex) const
+PgWin* GameInterface::GetLayoutWindow(int32_t iIndex) const
 {
-    const GameWindows& w = m_kWindows;
+    const GameWindows& w = m_rkGame.GetWindows();
     if (iIndex >= 4 && iIndex <= 7)
         return w.m_apkShortCutSubWin[iIndex - 4];
     if (iIndex >= 8 && iIndex <= 11)
@@ -111,7 +112,7 @@ PgWin* GameFrameWork::GetLayoutWindow(int32_t iIndex) const
     }
 }
 
-void GameFrameWork::PlaceWindowsOnEntry()
+void GameInterface::PlaceWindowsOnEntry()
 {
     const ReceivedSettings& kSettings = ReceivedSettings::Get();
     const auto& kChat = kSettings.GetChatOptions();
@@ -125,7 +126,7 @@ void GameFrameWork::PlaceWindowsOnEntry()
         PlaceWindowsAtDefaults();
 }
 
-void GameFrameWork::RestoreWindowLayout()
+void GameInterface::RestoreWindowLayout()
 {
     WindowLayoutPlaces kPlaces;
     if (!ReadWindowLayoutRecord(ReceivedSettings::Get().GetWindowLayout(), kPlaces))
@@ -135,9 +136,10 @@ void GameFrameWork::RestoreWindowLayout()
         PgWin* pkWin = GetLayoutWindow(static_cast<int32_t>(i));
         if (pkWin == nullptr)
             continue;
-        if (pkWin == m_kWindows.m_pkChatDisplayWin || pkWin == m_kWindows.m_pkSysMsgDisplayWin)
+        if (pkWin == m_rkGame.GetWindows().m_pkChatDisplayWin ||
+            pkWin == m_rkGame.GetWindows().m_pkSysMsgDisplayWin)
         {
-            const uint32_t uiPanel = pkWin == m_kWindows.m_pkChatDisplayWin ? 0 : 1;
+            const uint32_t uiPanel = pkWin == m_rkGame.GetWindows().m_pkChatDisplayWin ? 0 : 1;
             const int32_t iWidth = kPlaces.aiPanelWidth[uiPanel];
             const int32_t iHeight = kPlaces.aiPanelHeight[uiPanel];
             if (iWidth == 0 && iHeight == 0)
@@ -180,9 +182,9 @@ void WinPosPlaceBarsAtDefaults(GameWindows& w)
 }
 }  // namespace
 
-void GameFrameWork::PlaceWindowsAtDefaults()
+void GameInterface::PlaceWindowsAtDefaults()
 {
-    GameWindows& w = m_kWindows;
+    GameWindows& w = m_rkGame.GetWindows();
     const uint32_t uiW = WinPosScreenW();
     const uint32_t uiH = WinPosScreenH();
     WinPosPlaceAt(w.m_pkCharInfoWin, 0.0f, 0.5f);
@@ -223,9 +225,9 @@ void GameFrameWork::PlaceWindowsAtDefaults()
     // The guild tournament's flag windows are placed by their own mode when it starts.
 }
 
-void GameFrameWork::RestoreWindowPositions()
+void GameInterface::RestoreWindowPositions()
 {
-    GameWindows& w = m_kWindows;
+    GameWindows& w = m_rkGame.GetWindows();
     if (w.m_pkMainMenuWin != nullptr)
         w.m_pkMainMenuWin->SetPosition(static_cast<int32_t>(WinPosScreenW()) - 44, static_cast<int32_t>(WinPosScreenH()) - 40);
     for (PgWin* pkWin : {w.m_pkTargetWin, w.m_pkItemUpgradeWin, w.m_pkFriendWin, w.m_pkFriendAddWin, w.m_pkActionWin,
@@ -251,9 +253,9 @@ void GameFrameWork::RestoreWindowPositions()
     WinPosPlaceBarsAtDefaults(w);
 }
 
-void GameFrameWork::SaveAllWindowPositions()
+void GameInterface::SaveAllWindowPositions()
 {
-    const GameWindows& w = m_kWindows;
+    const GameWindows& w = m_rkGame.GetWindows();
     for (PgWin* pkWin :
          {w.m_pkStatusWin,      w.m_pkTargetWin,        w.m_pkChatDisplayWin, w.m_pkSysMsgDisplayWin,
           w.m_pkCharInfoWin,    w.m_pkInventoryWin,     w.m_pkSkillWin,       w.m_pkSystemWin,

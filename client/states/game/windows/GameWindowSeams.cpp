@@ -119,41 +119,41 @@ int64_t GameFrameWork::GetCurrentTime() const
 
 // ---- Escape ---------------------------------------------------------------------------------------------
 
-bool GameFrameWork::CloseLastEscapeWindow()
+bool GameInterface::CloseLastEscapeWindow()
 {
-    GameWindows& w = m_kWindows;
+    GameWindows& w = m_rkGame.GetWindows();
     PgWin* pkLast = nullptr;
     for (PgWin* pkOpen : UiWindowManager::Get().GetOpenList())
         if (pkOpen != nullptr && w.m_kCloseOnEscapeWins.count(pkOpen) != 0)
             pkLast = pkOpen;
     if (pkLast == nullptr)
         return false;
-    if (!m_bEscapeEnabled)
+    if (!m_rkGame.IsEscapeEnabled())
         return true;
     if (pkLast == w.m_pkNPCDialogWin)
     {
-        Npc().SendDept8Cmd11();
+        m_rkGame.Npc().SendDept8Cmd11();
         UiWindowManager::Get().CloseWindow(pkLast);
     }
     else if (pkLast == w.m_pkItemShopWin)
-        Npc().CloseItemShopWin(true);
+        m_rkGame.Npc().CloseItemShopWin(true);
     else if (pkLast == w.m_pkNPCItemWin)
-        Npc().CloseNpcItemWin();
+        m_rkGame.Npc().CloseNpcItemWin();
     else if (pkLast == w.m_pkNPCSkillWin)
-        Npc().CloseNpcSkillWin();
+        m_rkGame.Npc().CloseNpcSkillWin();
     else if (pkLast == w.m_pkNPCSoulWin)
-        Npc().CloseNpcSoulWin();
+        m_rkGame.Npc().CloseNpcSoulWin();
     else if (pkLast == w.m_pkStorageWin)
-        Items().CloseStorageWin();
+        m_rkGame.Items().CloseStorageWin();
     else if (pkLast == w.m_pkKingdomQuestWin)
-        Events().CloseKingdomQuestWin();
+        m_rkGame.Events().CloseKingdomQuestWin();
     else if (pkLast == w.m_pkItemUpgradeWin)
         CloseItemUpgradeWin(true);
     else if (pkLast == w.m_pkHelpWin)
-        Interface().CloseHelpWin();
+        CloseHelpWin();
     else if (pkLast == w.m_pkWingStoneWin)
     {
-        if (WingStoneWin* pkWing = Hud().GetWingStoneWin())
+        if (WingStoneWin* pkWing = m_rkGame.Hud().GetWingStoneWin())
             pkWing->ReleaseItemSlot();
         CloseWingStoneWin();
     }
@@ -161,8 +161,8 @@ bool GameFrameWork::CloseLastEscapeWindow()
         CloseWingStoneMapWin();
     else if (pkLast == w.m_pkShopWin)
         CloseShopWin();
-    else if (pkLast == m_kWindows.m_pkShownSocialWin)
-        Social().CloseSocialTabWin();
+    else if (pkLast == m_rkGame.GetWindows().m_pkShownSocialWin)
+        m_rkGame.Social().CloseSocialTabWin();
     else if (auto* pkBox = dynamic_cast<MessageBoxWin*>(pkLast); pkBox != nullptr && pkLast == w.m_pkMessageBoxWin)
         pkBox->AnswerBySelf();  // the server waits for an answer: Escape gives the box's own
     else
@@ -214,11 +214,11 @@ void GameNpc::CloseNpcServiceWin(PgWin* pkWin)
     else if (pkWin == w.m_pkNPCItemWin)
         CloseNpcItemWin();
     else if (pkWin == w.m_pkItemUpgradeWin)
-        m_rkGame.CloseItemUpgradeWin(true);
+        m_rkGame.Interface().CloseItemUpgradeWin(true);
     else if (pkWin == w.m_pkWeaponTitleWin)
-        m_rkGame.CloseWeaponTitleWin();
+        m_rkGame.Interface().CloseWeaponTitleWin();
     else if (pkWin == w.m_pkMakeKarisWin)
-        m_rkGame.OpenMakeKarisWin(false);
+        m_rkGame.Interface().OpenMakeKarisWin(false);
     else
         UiWindowManager::Get().CloseWindow(pkWin);
 }
@@ -236,14 +236,14 @@ void InstallGameWindowSeams()
         switch (eStep)
         {
         case GameStep::kWindowPositions:
-            pkState->PlaceWindowsOnEntry();
+            pkState->Interface().PlaceWindowsOnEntry();
             return;
         case GameStep::kCloseOnEscapeWindows:
-            pkState->RebuildCloseOnEscapeWins(false);
-            pkState->RebuildCloseOnEscapeWins(true);
+            pkState->Interface().RebuildCloseOnEscapeWins(false);
+            pkState->Interface().RebuildCloseOnEscapeWins(true);
             return;
         case GameStep::kClearGameWindows:
-            pkState->ClearGameWindows();
+            pkState->Interface().ClearGameWindows();
             return;
         case GameStep::kNpcServiceWindows:
             pkState->Npc().UpdateNpcServiceBinding();

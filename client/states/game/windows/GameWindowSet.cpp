@@ -125,10 +125,10 @@ GameWindowFlags& GameWindowFlags::Get()
     return s_kFlags;
 }
 
-bool GameFrameWork::CreateGameWindows()
+bool GameInterface::CreateGameWindows()
 {
-    GameWindows& w = m_kWindows;
-    PgEventSink* pkOwner = this;
+    GameWindows& w = m_rkGame.GetWindows();
+    PgEventSink* pkOwner = &m_rkGame;
     auto Make = [&](PgWin*& rpkMember, const char* pcClass, int32_t iArg = 0, bool bOwner = true) {
         rpkMember = CreateRegisteredGameWindow(pcClass, bOwner ? pkOwner : nullptr, iArg);
         return rpkMember;
@@ -202,8 +202,8 @@ bool GameFrameWork::CreateGameWindows()
         }
         w.m_abShortCutSubWinShown[i] = 0;
     }
-    DrawLoadingScreen(12);
-    RunGameStep(this, GameStep::kDefaultShortcutFile, 0.0f);
+    m_rkGame.DrawLoadingScreen(12);
+    RunGameStep(&m_rkGame, GameStep::kDefaultShortcutFile, 0.0f);
     if (Make(w.m_pkMainMenuWin, "MainMenuWin"))
         WinSetOpen(w.m_pkMainMenuWin);
     if (Make(w.m_pkChatDisplayWin, "ChatDisplayWin2"))
@@ -228,7 +228,7 @@ bool GameFrameWork::CreateGameWindows()
         WinSetOpen(w.m_pkStatusbuffWin);
     if (Make(w.m_pkStatusbuffWin2, "StatusbuffWin", 1))
         WinSetOpen(w.m_pkStatusbuffWin2);
-    DrawLoadingScreen(30);
+    m_rkGame.DrawLoadingScreen(30);
     Make(w.m_pkMiniHouseInventoryWin, "MiniHouseInventoryWin");
     Make(w.m_pkSkillWin, "SkillWin");
     Make(w.m_pkSystemWin, "SystemWin");
@@ -278,7 +278,7 @@ bool GameFrameWork::CreateGameWindows()
     Make(w.m_pkOptionGraphicWin, "OptionGraphicWin");
     Make(w.m_pkOptionSystemWin, "OptionSystemWin");
     Make(w.m_pkOptionSoundWin, "OptionSoundWin");
-    DrawLoadingScreen(37);
+    m_rkGame.DrawLoadingScreen(37);
     Make(w.m_pkCalculatorWin, "CalculatorWin");
     Make(w.m_pkItemShopWin, "ItemShopWin");
     Make(w.m_pkUserTradeWin, "UserTradeWin");
@@ -300,7 +300,7 @@ bool GameFrameWork::CreateGameWindows()
     Make(w.m_pkRidePetWin, "RidePetWin");
     Make(w.m_pkGuildWarStateWin, "GuildWarStateWin");
     Make(w.m_pkItemMallMenuWin, "ItemMallMenuWin");
-    w.m_pkPopupMenuPanel = CreateStackPanelWin(FindUiTexture(1), 5, 5, this);
+    w.m_pkPopupMenuPanel = CreateStackPanelWin(FindUiTexture(1), 5, 5, &m_rkGame);
     if (Make(w.m_pkDropTargetWin, "QuickSlotDropTargetWin"))
         WinSetOpen(w.m_pkDropTargetWin);
     if (Make(w.m_pkCastingBarWin, "CastingBarWin", 0))
@@ -309,7 +309,7 @@ bool GameFrameWork::CreateGameWindows()
         WinSetOpen(w.m_pkAnnounceWin);
     if (Make(w.m_pkGuildWarInformWin, "GuildWarInformWin"))
         UiWindowManager::Get().OpenWindowNormal(w.m_pkGuildWarInformWin);
-    DrawLoadingScreen(48);
+    m_rkGame.DrawLoadingScreen(48);
     Make(w.m_pkWeaponTitleMsgHost, "WeaponTitleMsgHost");
     Make(w.m_pkHelpWin, "HelpWin");
     Make(w.m_pkPkKqRankingWin, "PkKqRankingWin");
@@ -346,7 +346,7 @@ bool GameFrameWork::CreateGameWindows()
     Make(w.m_pkMakeKarisWin, "MakeKarisWin");
     Make(w.m_pkNewbieToolTipWin, "NewbieToolTipWin");
     Make(w.m_pkItemRepairWin, "ItemRepairWin");
-    InstallDurabilityWatcher(&Items());
+    InstallDurabilityWatcher(&m_rkGame.Items());
     if (Make(w.m_pkMoveModeWin, "MoveModeWin"))
     {
         // Offered to new characters in peace stance only.
@@ -364,19 +364,20 @@ bool GameFrameWork::CreateGameWindows()
     if (Make(w.m_pkTargetOfTheTargetWin, "TargetOfTheTargetWin"))
         WinSetPlaceAt(w.m_pkTargetOfTheTargetWin, 0.57f, 0.2f);
     Make(w.m_pkGTInformWin, "GTInformWin");
-    Chat().SetChatWindows(dynamic_cast<ChatDisplayWin2*>(w.m_pkChatDisplayWin),
-                   dynamic_cast<ChatDisplayWin*>(w.m_pkSysMsgDisplayWin), dynamic_cast<AnnounceWin*>(w.m_pkAnnounceWin));
+    m_rkGame.Chat().SetChatWindows(dynamic_cast<ChatDisplayWin2*>(w.m_pkChatDisplayWin),
+                                   dynamic_cast<ChatDisplayWin*>(w.m_pkSysMsgDisplayWin),
+                                   dynamic_cast<AnnounceWin*>(w.m_pkAnnounceWin));
     return true;
 }
 
-void GameFrameWork::ClearGameWindows()
+void GameInterface::ClearGameWindows()
 {
-    GameWindows& w = m_kWindows;
+    GameWindows& w = m_rkGame.GetWindows();
     UiWindowManager& kUi = UiWindowManager::Get();
     w.m_kCloseOnEscapeWins.clear();
-    Npc().ForgetNpcBoundWin();
+    m_rkGame.Npc().ForgetNpcBoundWin();
     kUi.CloseAllWindows();
-    RunGameStep(this, GameStep::kClearCoolDownSlots, 0.0f);
+    RunGameStep(&m_rkGame, GameStep::kClearCoolDownSlots, 0.0f);
     WinSetDestroy(w.m_pkMainCharGaugeWin);
     WinSetDestroy(w.m_pkTargetGaugeWin);
     GameTooltips& kTips = GameTooltips::Get();
@@ -434,7 +435,7 @@ void GameFrameWork::ClearGameWindows()
     WinSetSaveAndDestroy(w.m_pkOptionBaseWin);
 
     WinSetSaveAndDestroy(w.m_pkPartyMatchingWin);
-    Social().ReleasePartyInvitePrompt();
+    m_rkGame.Social().ReleasePartyInvitePrompt();
     WinSetSaveAndDestroy(w.m_pkWeddingInfoWin);
     WinSetSaveAndDestroy(w.m_pkHolyPromisWin);
     WinSetSaveAndDestroy(w.m_pkHolyPromiseAddWin);
@@ -472,7 +473,7 @@ void GameFrameWork::ClearGameWindows()
           &w.m_pkBlockListWin, &w.m_pkWingStoneWin,      &w.m_pkWingStoneMapWin})
         WinSetDestroy(*ppkWin);
 
-    RunGameStep(this, GameStep::kReleaseFurnitureObjects, 0.0f);
+    RunGameStep(&m_rkGame, GameStep::kReleaseFurnitureObjects, 0.0f);
 
     WinSetDestroyNoted(w.m_pkMHInputPassWordWin, "Clear m_pkMHInputPassWordWin\n");
     WinSetDestroyNoted(w.m_pkMHAnnounceWin, "Clear m_pkMHAnnounceWin\n");
@@ -495,13 +496,13 @@ void GameFrameWork::ClearGameWindows()
     ReleasePopupMenus();
     w.m_kNpcServiceWins.clear();
     w.m_pkShownSocialWin = nullptr;
-    Social().ForgetSocialTab();
-    Chat().SetChatWindows(nullptr, nullptr, nullptr);
+    m_rkGame.Social().ForgetSocialTab();
+    m_rkGame.Chat().SetChatWindows(nullptr, nullptr, nullptr);
 }
 
-void GameFrameWork::RebuildCloseOnEscapeWins(bool bListenerPart)
+void GameInterface::RebuildCloseOnEscapeWins(bool bListenerPart)
 {
-    GameWindows& w = m_kWindows;
+    GameWindows& w = m_rkGame.GetWindows();
     std::set<PgWin*>& rkSet = w.m_kCloseOnEscapeWins;
     if (!bListenerPart)
     {
@@ -528,5 +529,5 @@ void GameFrameWork::RebuildCloseOnEscapeWins(bool bListenerPart)
                          w.m_pkMakeKarisWin, w.m_pkMHJoinWin})
         rkSet.insert(pkWin);
     // The windows of the listener nodes and the sub-windows of windows built elsewhere.
-    RunGameStep(this, GameStep::kListenerEscapeWindows, 0.0f);
+    RunGameStep(&m_rkGame, GameStep::kListenerEscapeWindows, 0.0f);
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The window members of the in-game state: one pointer per game window, null until the window
-// set is made on entering (GameFrameWork::CreateGameWindows) and again after it is destroyed on
-// leaving (GameFrameWork::ClearGameWindows). The windows are owned by the window manager; these
+// set is made on entering (GameInterface::CreateGameWindows) and again after it is destroyed on
+// leaving (GameInterface::ClearGameWindows). The windows are owned by the window manager; these
 // are plain pointers into its live list. Every user tests a member for null: a window whose class
 // is not registered or whose build failed stays null. Main thread only.
 #include <array>

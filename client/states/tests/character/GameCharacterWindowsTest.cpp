@@ -81,14 +81,14 @@ protected:
         m_upGame = std::make_unique<GameFrameWork>();
         ASSERT_TRUE(statessets::ConnectGameSessions(m_kZone, m_kWorld));
         ASSERT_TRUE(m_upGame->TakeSessions());
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     }
     void TearDown() override
     {
         StatPointListener::ReleaseCurrent();
         if (m_upGame)
         {
-            m_upGame->ClearGameWindows();
+            m_upGame->Interface().ClearGameWindows();
             m_upGame->ReleaseSessions();
         }
         m_upGame.reset();
@@ -250,7 +250,7 @@ TEST_F(GameCharacterWindowsTest, AStatRaiseFromTheStatusWindowGoesOutOnce)
     spStats->OnStart();
     Packet(4, 91, {2});
     EXPECT_EQ(PlayerCharData::Get().GetFreeStatPoints(), 2);
-    m_upGame->ToggleCharInfoWin();
+    m_upGame->Interface().ToggleCharInfoWin();
     EXPECT_TRUE(IsShown(pkInfo));
     pkInfo->OnEvent5(CharInfoWin::kRaiseStrCommand, 0);
     pkInfo->OnEvent5(CharInfoWin::kRaiseStrCommand, 0);

@@ -9,6 +9,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/windows/npc/crafting/ItemUpgradeWin.h"
 #include "client/windows/npc/crafting/MakeKarisWin.h"
@@ -48,7 +49,7 @@ protected:
                                     {MakeKarisWin::kTitleKey, "Karis"},
                                     {MakeKarisWin::kLabelKey, "Karis yield"},
                                     {MakeKarisWin::kMakeCaptionKey, "Make"}});
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
     }
     void TearDown() override
     {

@@ -6,6 +6,7 @@
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/tests/GameWindowsScreen.h"
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/pattern/GameWindow.h"
@@ -53,7 +54,7 @@ protected:
                             {ItemRepairWin::kAmountLabelKey, "Amount"},
                             {ItemRepairWin::kDurabilityLabelKey, "Durability"}},
                            true);
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
         m_pkWin = m_upGame->Items().GetItemRepairWin();
         ASSERT_NE(m_pkWin, nullptr);
     }

@@ -22,6 +22,7 @@
 #include "client/data/text/TextData.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -112,10 +113,10 @@ protected:
         m_upGame = std::make_unique<GameFrameWork>();
         ASSERT_TRUE(statessets::ConnectGameSessions(m_kZone, m_kWorld));
         ASSERT_TRUE(m_upGame->TakeSessions());
-        ASSERT_TRUE(m_upGame->CreateGameWindows());
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
         // The entry's Escape set and its window step, as the state runs them when it is entered.
-        m_upGame->RebuildCloseOnEscapeWins(false);
-        m_upGame->RebuildCloseOnEscapeWins(true);
+        m_upGame->Interface().RebuildCloseOnEscapeWins(false);
+        m_upGame->Interface().RebuildCloseOnEscapeWins(true);
         RunGameOperation(m_upGame.get(), GameOperation::kEntryWindows);
         m_pkBook = dynamic_cast<SkillWin*>(m_upGame->GetWindows().m_pkSkillWin);
         ASSERT_NE(m_pkBook, nullptr) << "the window set makes the built skill window";
@@ -127,7 +128,7 @@ protected:
         FinishEventTree();
         if (m_upGame)
         {
-            m_upGame->ClearGameWindows();
+            m_upGame->Interface().ClearGameWindows();
             m_upGame->ReleaseSessions();
         }
         m_upGame.reset();
@@ -308,7 +309,7 @@ TEST_F(GameProductionSkillTest, EscapeClosesTheProductionSkillChoice)
     m_upGame->SetEscapeEnabled(true);
     m_pkBook->OpenProductSelect();
     ASSERT_TRUE(IsShown(pkChoice));
-    EXPECT_TRUE(m_upGame->CloseLastEscapeWindow());
+    EXPECT_TRUE(m_upGame->Interface().CloseLastEscapeWindow());
     UiWindowManager::Get().ProcessEvents();
     EXPECT_FALSE(IsShown(pkChoice));
 }
