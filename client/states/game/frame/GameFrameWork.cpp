@@ -151,7 +151,8 @@ GameFrameWork::GameFrameWork()
     // The owners that implement window owner interfaces, in the order the windows ask them.
     m_kOwnerParts = {m_upChat.get(),   m_upQuickSlots.get(), m_upAction.get(), m_upSocial.get(),
                      m_upEvents.get(), m_upQuests.get(),     m_upNpc.get(),    m_upInterface.get(),
-                     m_upHud.get(),    m_upMaps.get(),       m_upCharacterWindows.get()};
+                     m_upHud.get(),    m_upMaps.get(),       m_upCharacterWindows.get(),
+                     m_upTrade.get()};
 }
 
 std::span<PgOwnerPart* const> GameFrameWork::GetOwnerParts()

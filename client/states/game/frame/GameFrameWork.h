@@ -25,7 +25,6 @@
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/action/ActionWin.h"
-#include "client/windows/items/privatestore/PrivateStoreWin.h"
 #include "client/windows/npc/crafting/CraftingWinOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
@@ -95,7 +94,6 @@ class GameFrameWork final : public PgFrameWork,
                             public ItemRepairOwner,
                             public StorageWinOwner,
                             public InventoryActionOwner,
-                            public PrivateStoreWinOwner,
                             public CraftingWinOwner,
                             public PgOwnerParts
 {
@@ -479,11 +477,6 @@ public:
     void ShowKarisService(bool bOpen) override;
     void SendServiceEnd() override;
 
-    // ---- Answers to a trade request (GameCharacterModes.cpp) ------------------------------------------
-    // A trade request accepted ((19, 6)) or declined ((19, 3)); the own request cancelled ((19, 3)).
-    void AnswerTradeRequest(bool bYes);
-    void CancelTradeRequest();
-
     // ---- Key bindings (GameKeyBindings.cpp) ------------------------------------------------------------
     // The default bindings set on the state's list (made once, this state its owner); always true.
     bool BuildKeyBindings();
@@ -543,31 +536,6 @@ public:
     // stored items and, when it asked for the contents itself, nothing opens; else the storage
     // window opens.
     void ShowAcademyStorage();
-
-    // ---- Owner of the private store window (GameTradeWindows.cpp) --------------------------------------
-    void OpenStoreCountDialog(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey) override;
-    void OpenStoreMoneyDialog(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand, uint32_t uiMessageKey,
-                              uint32_t uiCaptionKey) override;
-    bool GetBrowsedStoreSlot(uint32_t uiSlot, PrivateStoreSlotView& rkView) const override;
-    const char* GetBrowsedStoreTitle() const override;
-    uint16_t GetBrowsedStoreOwner() const override;
-    bool IsStoreBrowseReady() const override;
-    void SendStoreRefresh() override;
-    void SendStoreBuy(uint8_t ucSlot, uint16_t usCount) override;
-    void OpenOwnPrivateStore(uint8_t ucKind, const uint8_t (&aucName)[30], const std::vector<PrivateStoreOffer>& kOffers) override;
-    void SetPrivateStoreMode(uint8_t ucMode) override;
-    void SetPrivateStoreWindowOpen(bool bOpen) override;
-    // The store question box (framework message 152) and its answers: mode 3 (153) or 1 (154).
-    void AskOpenPrivateStore();
-    bool IsStoreQuestionOpen() const;
-    // A click on the target that keeps a store (act mode 5) within 150 units asks for its goods
-    // (26/7), unless the own character keeps or rests at one itself.
-    void VisitTargetStore();
-    void OpenPrivateStoreWin(uint8_t ucMode);
-    PrivateStoreWin* GetPrivateStoreWin() const;
-    // The own store closed (26/17, a move to another map or server): the store flag cleared and
-    // the store window told.
-    void ClosePrivateStore();
 
 private:
     std::vector<PgOwnerPart*> m_kOwnerParts;

@@ -10,6 +10,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/protocol/GameRequests.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
@@ -39,7 +40,6 @@ constexpr ToggleEntry kToggles[] = {
     {GameOperation::kToggleItemMallMenuWin, &GameFrameWork::ToggleItemMallMenuWin},
     {GameOperation::kToggleSystemWin, &GameFrameWork::ToggleSystemWin},
     {GameOperation::kToggleChargedItemWin, &GameFrameWork::ToggleChargedItemWin},
-    {GameOperation::kCancelTradeRequest, &GameFrameWork::CancelTradeRequest},
 };
 
 // The toggles of the main character's actions, by operation.
@@ -123,7 +123,10 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         pkState->Action().PressMoveKey(static_cast<int32_t>(uiA));
         return true;
     case GameOperation::kAnswerTradeRequest:
-        pkState->AnswerTradeRequest(uiA != 0);
+        pkState->Trade().AnswerTradeRequest(uiA != 0);
+        return true;
+    case GameOperation::kCancelTradeRequest:
+        pkState->Trade().CancelTradeRequest();
         return true;
     case GameOperation::kAnswerFriendRequest:
         pkState->Social().AnswerFriendRequest(uiA, uiB != 0);

@@ -1,5 +1,6 @@
 #include "client/windows/items/privatestore/PrivateStoreWin.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
@@ -819,7 +820,7 @@ void RegisterPrivateStoreWindows()
 {
     RegisterGameWindow("PrivateStoreWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
         auto* pkGame = dynamic_cast<MoneyWinOwner*>(pkOwner);
-        auto* pkStore = dynamic_cast<PrivateStoreWinOwner*>(pkOwner);
+        auto* pkStore = FindOwnerInterface<PrivateStoreWinOwner>(pkOwner);
         return pkGame != nullptr && pkStore != nullptr ? CreatePrivateStoreWin(pkOwner, pkGame, pkStore) : nullptr;
     });
 }
