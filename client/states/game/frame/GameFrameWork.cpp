@@ -17,6 +17,7 @@
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/crafting/GameCrafting.h"
 #include "client/app/options/KeyBindingList.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
@@ -141,7 +142,8 @@ GameFrameWork::GameFrameWork()
     m_upHud(std::make_unique<GameHud>(*this)),
     m_upCharacterRecords(std::make_unique<GameCharacterRecords>(*this)),
     m_upMaps(std::make_unique<GameMaps>(*this)),
-    m_upCharacterWindows(std::make_unique<GameCharacterWindows>(*this))
+    m_upCharacterWindows(std::make_unique<GameCharacterWindows>(*this)),
+    m_upCrafting(std::make_unique<GameCrafting>(*this))
 {
     LiveGameStates().push_back(this);
     std::copy(std::begin(kDisplayModes), std::end(kDisplayModes), m_akDisplayModes.begin());
@@ -152,7 +154,7 @@ GameFrameWork::GameFrameWork()
     m_kOwnerParts = {m_upChat.get(),   m_upQuickSlots.get(), m_upAction.get(), m_upSocial.get(),
                      m_upEvents.get(), m_upQuests.get(),     m_upNpc.get(),    m_upInterface.get(),
                      m_upHud.get(),    m_upMaps.get(),       m_upCharacterWindows.get(),
-                     m_upTrade.get()};
+                     m_upTrade.get(),  m_upCrafting.get()};
 }
 
 std::span<PgOwnerPart* const> GameFrameWork::GetOwnerParts()

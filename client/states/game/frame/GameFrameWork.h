@@ -25,7 +25,6 @@
 #include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/windows/items/inventory/InventoryWin.h"
 #include "client/windows/action/ActionWin.h"
-#include "client/windows/npc/crafting/CraftingWinOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -60,6 +59,7 @@ class GameHud;
 class GameCharacterRecords;
 class GameMaps;
 class GameCharacterWindows;
+class GameCrafting;
 class ActionShortcut;
 class SlideBarWin;
 class SlideListWin;
@@ -94,7 +94,6 @@ class GameFrameWork final : public PgFrameWork,
                             public ItemRepairOwner,
                             public StorageWinOwner,
                             public InventoryActionOwner,
-                            public CraftingWinOwner,
                             public PgOwnerParts
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
@@ -232,6 +231,9 @@ public:
 
     GameCharacterRecords& CharacterRecords() { return *m_upCharacterRecords; }
     const GameCharacterRecords& CharacterRecords() const { return *m_upCharacterRecords; }
+
+    GameCrafting& Crafting() { return *m_upCrafting; }
+    const GameCrafting& Crafting() const { return *m_upCrafting; }
 
     // ---- Entering and leaving the world, Escape, display sizes (GameFrameWork_enter.cpp) -------------
     // The main character takes the zone entry record and the account data (handle, name, points,
@@ -468,15 +470,6 @@ public:
     void OpenChatInputWithText(const char* pcText);
     void CloseStorageWin() override;
 
-    // ---- The soul stone, item upgrade and karis making windows' owner (GameCraftingWindows.cpp) ----
-    void PlayNamedSound(const char* pcName) override;
-    // IsCtrlHeld: one for both owners (the item actions' section below).
-    PgWin* GetInfoTooltipWin() override;
-    void CloseSoulStoneService() override;
-    void CloseUpgradeService(bool bSend) override;
-    void ShowKarisService(bool bOpen) override;
-    void SendServiceEnd() override;
-
     // ---- Key bindings (GameKeyBindings.cpp) ------------------------------------------------------------
     // The default bindings set on the state's list (made once, this state its owner); always true.
     bool BuildKeyBindings();
@@ -487,7 +480,7 @@ public:
 
     // ---- What the window owners share (their owners forward to these) -----------------------------
     void SendRequest(const WindowRequest& kRequest) override;
-    void PlayUiSound(int32_t iIndex) override;
+    void PlayUiSound(int32_t iIndex);
     void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar);
     void PlayItemSound(uint16_t usItemId) override;
     uint8_t GetOwnLevel() const;
@@ -556,6 +549,7 @@ private:
     std::unique_ptr<GameCharacterRecords> m_upCharacterRecords;
     std::unique_ptr<GameMaps> m_upMaps;
     std::unique_ptr<GameCharacterWindows> m_upCharacterWindows;
+    std::unique_ptr<GameCrafting> m_upCrafting;
     // Shared by the three exits and the hair shop: pending hits applied, a running skill request
     // cancelled, the main character stopped and its position sent.
     void HaltMainCharacter();
