@@ -359,7 +359,7 @@ void GameQuests::SendDept17Cmd11(uint16_t usId)
     m_rkGame.SendRequest(BuildRawRequest(17, 11, RequestRoute::Zone, aucBody, sizeof(aucBody)));
 }
 
-// ---- Friend and trade answers -------------------------------------------------------------------------------
+// ---- Friend answers ---------------------------------------------------------------------------------------------
 
 void GameSocial::AnswerFriendRequest(uintptr_t uiNameRecord, bool bYes)
 {
@@ -375,22 +375,6 @@ void GameSocial::RemoveFriend(uintptr_t uiNameRecord)
     if (!upName)
         return;
     m_rkGame.SendRequest(BuildDept21Cmd5(GetOwnCharacterName(), upName->aucBytes));
-}
-
-void GameFrameWork::AnswerTradeRequest(bool bYes)
-{
-    SendRequest(BuildEmptyRequest(19, bYes ? 6 : 3, RequestRoute::Zone));
-    Trade().ReleasePendingTradeQuestion();
-}
-
-void GameFrameWork::CancelTradeRequest()
-{
-    // The time-out of a question that is still asked: a question answered, withdrawn or replaced
-    // in the meantime sends no second refusal.
-    if (!Trade().IsTradeQuestionDue())
-        return;
-    Trade().ReleasePendingTradeQuestion();
-    SendRequest(BuildEmptyRequest(19, 3, RequestRoute::Zone));
 }
 
 // ---- The wing stone's places --------------------------------------------------------------------------------

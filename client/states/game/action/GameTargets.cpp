@@ -174,14 +174,14 @@ void GameAction::StopAutoRunAndFollow()
 void GameAction::OnCharacterClicked(Char* pkChar)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkChar == nullptr || pkMain == nullptr || pkChar == pkMain || m_rkGame.IsStoreQuestionOpen())
+    if (pkChar == nullptr || pkMain == nullptr || pkChar == pkMain || m_rkGame.Trade().IsStoreQuestionOpen())
         return;
     pkMain->SetMoveKind(0);
     if (pkMain->IsTarget(pkChar))
         AttackCharacter(pkChar);
     else
         InteractWithCharacter(pkChar);
-    m_rkGame.VisitTargetStore();
+    m_rkGame.Trade().VisitTargetStore();
 }
 
 void GameAction::OnCharacterRightClicked(Char* pkChar)

@@ -1,9 +1,10 @@
 // The in-game state's side of the soul stone, item upgrade and karis making windows: the owner
-// operations the windows call, and the receivers that feed them: the soul-stone offers of the
+// operations the windows call (GameCrafting), and the receivers that feed them: the soul-stone offers of the
 // NPC's list (15/5), the upgrade result (12/24), the karis result (12/43) and the upgrade window's
 // reset of the NPC script's "opendlg weapontitle".
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/sound/SoundManager.h"
+#include "client/states/game/crafting/GameCrafting.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
@@ -51,50 +52,47 @@ bool TakeCraftingEvent(GameWindowEvent eEvent, uint32_t uiA)
 }
 }  // namespace
 
-void GameFrameWork::PlayNamedSound(const char* pcName)
+void GameCrafting::PlayNamedSound(const char* pcName)
 {
     SoundManager::GetInstance().PlaySoundByName(pcName);
 }
 
-void GameFrameWork::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
-                                      uint32_t uiFlag)
-{
-    Items().OpenCalculatorWin(pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, uiFlag);
-}
-
-bool GameFrameWork::IsShiftHeld() const
-{
-    return Items().IsShiftHeld();
-}
-
-bool GameFrameWork::IsCtrlHeld() const
-{
-    return Items().IsCtrlHeld();
-}
-
-PgWin* GameFrameWork::GetInfoTooltipWin()
+PgWin* GameCrafting::GetInfoTooltipWin()
 {
     return GameTooltips::Get().pkInfo;
 }
 
-void GameFrameWork::CloseSoulStoneService()
+void GameCrafting::CloseSoulStoneService()
 {
-    Npc().CloseNpcSoulWin();
+    m_rkGame.Npc().CloseNpcSoulWin();
 }
 
-void GameFrameWork::CloseUpgradeService(bool bSend)
+void GameCrafting::CloseUpgradeService(bool bSend)
 {
-    Interface().CloseItemUpgradeWin(bSend);
+    m_rkGame.Interface().CloseItemUpgradeWin(bSend);
 }
 
-void GameFrameWork::ShowKarisService(bool bOpen)
+void GameCrafting::ShowKarisService(bool bOpen)
 {
-    Interface().OpenMakeKarisWin(bOpen);
+    m_rkGame.Interface().OpenMakeKarisWin(bOpen);
 }
 
-void GameFrameWork::SendServiceEnd()
+void GameCrafting::SendServiceEnd()
 {
-    Npc().SendDept8Cmd11();
+    m_rkGame.Npc().SendDept8Cmd11();
+}
+
+// ---- What the windows share with the state's other owners ---------------------------------------------
+
+void GameCrafting::SendRequest(const WindowRequest& kRequest) { m_rkGame.SendRequest(kRequest); }
+void GameCrafting::PrintSystemMessage(const char* pcText) { m_rkGame.PrintSystemMessage(pcText); }
+void GameCrafting::PlayUiSound(int32_t iIndex) { m_rkGame.PlayUiSound(iIndex); }
+bool GameCrafting::IsShiftHeld() const { return m_rkGame.Items().IsShiftHeld(); }
+bool GameCrafting::IsCtrlHeld() const { return m_rkGame.Items().IsCtrlHeld(); }
+void GameCrafting::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
+                                     uint32_t uiFlag)
+{
+    m_rkGame.Items().OpenCalculatorWin(pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, uiFlag);
 }
 
 void InstallGameCraftingWindows()

@@ -20,6 +20,7 @@
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/exits/GameExits.h"
 #include "client/states/game/windows/GameDisplaySizes.h"
+#include "client/states/game/crafting/GameCrafting.h"
 #include "client/app/options/KeyBindingList.h"
 
 #include "client/app/application/FrameWorkRegistry.h"
@@ -141,7 +142,8 @@ GameFrameWork::GameFrameWork()
     m_upMaps(std::make_unique<GameMaps>(*this)),
     m_upCharacterWindows(std::make_unique<GameCharacterWindows>(*this)),
     m_upExits(std::make_unique<GameExits>(*this)),
-    m_upDisplaySizes(std::make_unique<GameDisplaySizes>(*this))
+    m_upDisplaySizes(std::make_unique<GameDisplaySizes>(*this)),
+    m_upCrafting(std::make_unique<GameCrafting>(*this))
 {
     LiveGameStates().push_back(this);
     m_kRequestThrottle.reserve(100);
@@ -149,7 +151,8 @@ GameFrameWork::GameFrameWork()
     // The owners that implement window owner interfaces, in the order the windows ask them.
     m_kOwnerParts = {m_upChat.get(),   m_upQuickSlots.get(), m_upAction.get(), m_upSocial.get(),
                      m_upEvents.get(), m_upQuests.get(),     m_upNpc.get(),    m_upInterface.get(),
-                     m_upHud.get(),    m_upMaps.get(),       m_upCharacterWindows.get(), m_upItems.get()};
+                     m_upHud.get(),    m_upMaps.get(),       m_upCharacterWindows.get(), m_upItems.get(),
+                     m_upTrade.get(),  m_upCrafting.get()};
 }
 
 std::span<PgOwnerPart* const> GameFrameWork::GetOwnerParts()

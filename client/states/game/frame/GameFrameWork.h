@@ -22,8 +22,6 @@
 #include "client/data/records/CommunityLists.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/windows/action/ActionWin.h"
-#include "client/windows/items/privatestore/PrivateStoreWin.h"
-#include "client/windows/npc/crafting/CraftingWinOwner.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
@@ -60,6 +58,7 @@ class GameMaps;
 class GameCharacterWindows;
 class GameExits;
 class GameDisplaySizes;
+class GameCrafting;
 class ActionShortcut;
 class SlideBarWin;
 class SlideListWin;
@@ -83,8 +82,6 @@ struct ArrestRecord;
 struct UiSendRequest;
 
 class GameFrameWork final : public PgFrameWork,
-                            public PrivateStoreWinOwner,
-                            public CraftingWinOwner,
                             public PgOwnerParts
 {
     NI_DECLARE_TYPE_RECORD(GameFrameWork, PgFrameWork)
@@ -146,6 +143,7 @@ public:
     GameCharacterRecords& CharacterRecords() const { return *m_upCharacterRecords; }
     GameExits& Exits() const { return *m_upExits; }
     GameDisplaySizes& DisplaySizes() const { return *m_upDisplaySizes; }
+    GameCrafting& Crafting() const { return *m_upCrafting; }
     // The owners the game windows ask for their owner interfaces (each owner of a window interface).
     std::span<PgOwnerPart* const> GetOwnerParts() override;
 
@@ -279,27 +277,10 @@ public:
     // ---- The inventory's opening (the items owner's window interfaces forward here) ---------------------
     void ToggleInventoryWin();
 
-    // ---- The soul stone, item upgrade and karis making windows' owner (GameCraftingWindows.cpp) ----
-    void PlayNamedSound(const char* pcName) override;
-    // The count dialog and the modifier keys of the item windows' owner (Items()).
-    void OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
-                           uint32_t uiFlag) override;
-    bool IsShiftHeld() const override;
-    bool IsCtrlHeld() const override;
-    PgWin* GetInfoTooltipWin() override;
-    void CloseSoulStoneService() override;
-    void CloseUpgradeService(bool bSend) override;
-    void ShowKarisService(bool bOpen) override;
-    void SendServiceEnd() override;
-
-    // ---- Answers to a trade request (GameCharacterModes.cpp) ------------------------------------------
-    // A trade request accepted ((19, 6)) or declined ((19, 3)); the own request cancelled ((19, 3)).
-    void AnswerTradeRequest(bool bYes);
-    void CancelTradeRequest();
 
     // ---- What the window owners share (their owners forward to these) -----------------------------
     void SendRequest(const WindowRequest& kRequest) override;
-    void PlayUiSound(int32_t iIndex) override;
+    void PlayUiSound(int32_t iIndex);
     void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar);
     void PlayItemSound(uint16_t usItemId);
     uint8_t GetOwnLevel() const;
@@ -309,30 +290,6 @@ public:
     // reset before the link state runs (GameCommandSeams_install.cpp).
     void ResetWindowsOnServerLink();
 
-    // ---- Owner of the private store window (GameTradeWindows.cpp) --------------------------------------
-    void OpenStoreCountDialog(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey) override;
-    void OpenStoreMoneyDialog(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand, uint32_t uiMessageKey,
-                              uint32_t uiCaptionKey) override;
-    bool GetBrowsedStoreSlot(uint32_t uiSlot, PrivateStoreSlotView& rkView) const override;
-    const char* GetBrowsedStoreTitle() const override;
-    uint16_t GetBrowsedStoreOwner() const override;
-    bool IsStoreBrowseReady() const override;
-    void SendStoreRefresh() override;
-    void SendStoreBuy(uint8_t ucSlot, uint16_t usCount) override;
-    void OpenOwnPrivateStore(uint8_t ucKind, const uint8_t (&aucName)[30], const std::vector<PrivateStoreOffer>& kOffers) override;
-    void SetPrivateStoreMode(uint8_t ucMode) override;
-    void SetPrivateStoreWindowOpen(bool bOpen) override;
-    // The store question box (framework message 152) and its answers: mode 3 (153) or 1 (154).
-    void AskOpenPrivateStore();
-    bool IsStoreQuestionOpen() const;
-    // A click on the target that keeps a store (act mode 5) within 150 units asks for its goods
-    // (26/7), unless the own character keeps or rests at one itself.
-    void VisitTargetStore();
-    void OpenPrivateStoreWin(uint8_t ucMode);
-    PrivateStoreWin* GetPrivateStoreWin() const;
-    // The own store closed (26/17, a move to another map or server): the store flag cleared and
-    // the store window told.
-    void ClosePrivateStore();
 
 private:
     std::vector<PgOwnerPart*> m_kOwnerParts;
@@ -355,6 +312,7 @@ private:
     std::unique_ptr<GameCharacterWindows> m_upCharacterWindows;
     std::unique_ptr<GameExits> m_upExits;
     std::unique_ptr<GameDisplaySizes> m_upDisplaySizes;
+    std::unique_ptr<GameCrafting> m_upCrafting;
     uint32_t NowMs() const;
 
     // Runs an inline action of the table; answers the value OnPacket returns.

@@ -13,6 +13,7 @@
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstdio>
@@ -144,7 +145,7 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
         TradeState::Get().SetFlagC(1);
         return iLength;
     case 26 * 1024 + 17:
-        ClosePrivateStore();
+        Trade().ClosePrivateStore();
         return iLength;
     default:
         return iLength;

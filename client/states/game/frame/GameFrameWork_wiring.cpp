@@ -13,6 +13,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/protocol/GameRequests.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/windows/hud/OverheadGaugeWin.h"
@@ -27,17 +28,6 @@ void InstallCommandReceivers()
     rkSeams.kUseHpStone = [](GameFrameWork* pkState) { pkState->Action().UseHpStone(); };
     rkSeams.kUseSpStone = [](GameFrameWork* pkState) { pkState->Action().UseSpStone(); };
 }
-
-// The toggles that take no argument, by operation.
-using Toggle = void (GameFrameWork::*)();
-struct ToggleEntry
-{
-    GameOperation eOperation;
-    Toggle pfnToggle;
-};
-constexpr ToggleEntry kToggles[] = {
-    {GameOperation::kCancelTradeRequest, &GameFrameWork::CancelTradeRequest},
-};
 
 // The window toggles that take no argument, by operation.
 using InterfaceToggle = void (GameInterface::*)();
@@ -81,14 +71,6 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
                        bool& rbResult)
 {
     rbResult = true;
-    for (const ToggleEntry& rkEntry : kToggles)
-    {
-        if (rkEntry.eOperation == eOperation)
-        {
-            (pkState->*rkEntry.pfnToggle)();
-            return true;
-        }
-    }
     for (const InterfaceToggleEntry& rkEntry : kInterfaceToggles)
     {
         if (rkEntry.eOperation == eOperation)
@@ -144,7 +126,10 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
         pkState->Action().PressMoveKey(static_cast<int32_t>(uiA));
         return true;
     case GameOperation::kAnswerTradeRequest:
-        pkState->AnswerTradeRequest(uiA != 0);
+        pkState->Trade().AnswerTradeRequest(uiA != 0);
+        return true;
+    case GameOperation::kCancelTradeRequest:
+        pkState->Trade().CancelTradeRequest();
         return true;
     case GameOperation::kAnswerFriendRequest:
         pkState->Social().AnswerFriendRequest(uiA, uiB != 0);

@@ -24,6 +24,7 @@
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/action/GameAction.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/items/GameItems.h"
@@ -190,7 +191,7 @@ int GameFrameWork::On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload)
         return ZoneLength(rkPayload);
     std::memcpy(m_aucServerLinkRecord, aucRecord, sizeof(m_aucServerLinkRecord));
     m_bLinkRecordValid = false;
-    ClosePrivateStore();
+    Trade().ClosePrivateStore();
     if (m_spZoneSession)
         m_spZoneSession->Disconnect();
     Battle().CancelCastingBar();

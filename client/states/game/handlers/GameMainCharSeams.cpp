@@ -13,6 +13,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/items/ItemUseController.h"
@@ -103,7 +104,7 @@ void InstallGameMainCharSeams()
         GameFrameWork* pkState = MainCharSeamState();
         if (pkState == nullptr)
             return;
-        if (PrivateStoreWin* pkStore = pkState->GetPrivateStoreWin())
+        if (PrivateStoreWin* pkStore = pkState->Trade().GetPrivateStoreWin())
             pkStore->SetStoreOpen(false);
         AnswerBoxBelowReviveMenu(pkState);
         auto* pkTrade = dynamic_cast<UserTradeWin*>(pkState->GetWindows().m_pkUserTradeWin);

@@ -14,6 +14,7 @@
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/inventory/InventoryWin.h"
@@ -78,7 +79,7 @@ public:
     bool IsStoreQuestionOpen() const override
     {
         const GameFrameWork* pkState = HouseInvGame();
-        return pkState != nullptr && pkState->IsStoreQuestionOpen();
+        return pkState != nullptr && pkState->Trade().IsStoreQuestionOpen();
     }
     void ShowStoreQuestionNotice(const char* pcText) override { PrintSystemMessage(pcText); }
     void UseHouseInventorySlot(uint32_t uiSlot) override { SendHouseSlotUse(HouseInvGame(), uiSlot, os::GetTickCount()); }

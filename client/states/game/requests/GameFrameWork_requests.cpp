@@ -204,7 +204,7 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(m_aucLinkRecord);
     PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
 
-    ClosePrivateStore();
+    Trade().ClosePrivateStore();
     Battle().CancelCastingBar();
     Action().SetActionMode(0);
     Action().SetAutoRun(false);

@@ -198,7 +198,7 @@ int GameTrade::On_NC_STORE_OPEN_ACK(ByteReader& rkPayload)
         return StoreLength(rkPayload);
     }
     rkStore.bOwnStoreOpen = true;
-    if (PrivateStoreWin* pkWin = m_rkGame.GetPrivateStoreWin())
+    if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
         pkWin->SetStoreOpen(true);
     if (g_PKMAINCHAR != nullptr)
     {
@@ -240,7 +240,7 @@ int GameTrade::On_NC_STORE_CLOSE_ACK(ByteReader& rkPayload)
     if (!kBody.Ok() || usResult != kResultStoreOk)
         return StoreLength(rkPayload);
     GameStoreState::Get().bOwnStoreOpen = false;
-    if (PrivateStoreWin* pkWin = m_rkGame.GetPrivateStoreWin())
+    if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
         pkWin->SetStoreOpen(false);
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->SetLifeState(false, 4);
@@ -337,7 +337,7 @@ void GameTrade::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh)
     const size_t uiCount = kBody.ClampCount(ucCount, bBuying ? GameStoreState::kBuyEntryBytes : 1, ucCount);
     const bool bAny = ShowStoreEntries(kBody, uiCount, bBuying, bRefresh);
     // The window shows the browsed store in its mode (the first answer empties it first).
-    if (PrivateStoreWin* pkWin = m_rkGame.GetPrivateStoreWin())
+    if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
     {
         if (!bRefresh || pkWin->GetMode() != rkStore.ucMode)
         {
@@ -392,7 +392,7 @@ int GameTrade::On_NC_STORE_SLOTCOUNT_CMD(ByteReader& rkPayload)
         rkStore.SetSlotCount(ucSlot, usCount);
     else
         rkStore.ClearSlot(ucSlot);
-    if (PrivateStoreWin* pkWin = m_rkGame.GetPrivateStoreWin())
+    if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
         pkWin->ApplySlotCountMessage(ucSlot, usCount);
     return StoreLength(rkPayload);
 }

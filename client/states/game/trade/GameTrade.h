@@ -1,18 +1,22 @@
 #pragma once
 // GameTrade: the in-game state's owner of trading: the player trade's messages and requests, the
-// soul stones' messages and the private stores' messages (the store state is GameStoreState).
+// soul stones' messages and the private stores' messages (the store state is GameStoreState), and
+// the owner the private store window asks for (its question, opening, browsing and closing).
 // Each handler reads its body with the bounded reader and answers the payload's length. Made with
 // the state (GameFrameWork) and destroyed with it. Main thread only.
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/ui/window/PgWin.h"
+#include "client/windows/items/privatestore/PrivateStoreWin.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstdint>
+#include <vector>
 
 class ByteReader;
 class Char;
 class GameFrameWork;
 
-class GameTrade final
+class GameTrade final : public PgOwnerPart, public PrivateStoreWinOwner
 {
 public:
     explicit GameTrade(GameFrameWork& rkGame) : m_rkGame(rkGame) {}
@@ -74,6 +78,36 @@ public:
     // (19, 1) with the other character's handle: refused with its text while trades are refused,
     // nothing while a trade question is shown; the text after sending printed.
     void SendTradeRequest(uint16_t usHandle);
+
+    // ---- Answers to a trade request (GameTradeMsg.cpp) ------------------------------------------------
+    // A trade request accepted ((19, 6)) or declined ((19, 3)); the own request cancelled ((19, 3)).
+    void AnswerTradeRequest(bool bYes);
+    void CancelTradeRequest();
+
+    // ---- Owner of the private store window (GameTradeWindows.cpp) --------------------------------------
+    void OpenStoreCountDialog(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey) override;
+    void OpenStoreMoneyDialog(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand, uint32_t uiMessageKey,
+                              uint32_t uiCaptionKey) override;
+    bool GetBrowsedStoreSlot(uint32_t uiSlot, PrivateStoreSlotView& rkView) const override;
+    const char* GetBrowsedStoreTitle() const override;
+    uint16_t GetBrowsedStoreOwner() const override;
+    bool IsStoreBrowseReady() const override;
+    void SendStoreRefresh() override;
+    void SendStoreBuy(uint8_t ucSlot, uint16_t usCount) override;
+    void OpenOwnPrivateStore(uint8_t ucKind, const uint8_t (&aucName)[30], const std::vector<PrivateStoreOffer>& kOffers) override;
+    void SetPrivateStoreMode(uint8_t ucMode) override;
+    void SetPrivateStoreWindowOpen(bool bOpen) override;
+    // The store question box (framework message 152) and its answers: mode 3 (153) or 1 (154).
+    void AskOpenPrivateStore();
+    bool IsStoreQuestionOpen() const;
+    // A click on the target that keeps a store (act mode 5) within 150 units asks for its goods
+    // (26/7), unless the own character keeps or rests at one itself.
+    void VisitTargetStore();
+    void OpenPrivateStoreWin(uint8_t ucMode);
+    PrivateStoreWin* GetPrivateStoreWin() const;
+    // The own store closed (26/17, a move to another map or server): the store flag cleared and
+    // the store window told.
+    void ClosePrivateStore();
 
 private:
     // The store lists and refreshes (26/8, 26/9, 26/11, 26/12) into the store state.

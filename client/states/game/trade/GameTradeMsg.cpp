@@ -61,7 +61,7 @@ void DimBagCell(PgWin* pkInventoryWin, uint32_t uiBagSlot, bool bDimmed)
 }
 }  // namespace trade_msg
 
-// ---- The pending trade question ---------------------------------------------------------------------
+// ---- The pending trade question and its answers -----------------------------------------------------
 
 void GameTrade::ReleasePendingTradeQuestion()
 {
@@ -77,6 +77,22 @@ bool GameTrade::IsTradeQuestionDue() const
 {
     // An earlier question's time-out that fires while a later question is asked leaves it.
     return m_spPendingObject != nullptr && DelayedCallList::Get().GetTime() >= m_fTradeQuestionDeadline;
+}
+
+void GameTrade::AnswerTradeRequest(bool bYes)
+{
+    m_rkGame.SendRequest(BuildEmptyRequest(19, bYes ? 6 : 3, RequestRoute::Zone));
+    ReleasePendingTradeQuestion();
+}
+
+void GameTrade::CancelTradeRequest()
+{
+    // The time-out of a question that is still asked: a question answered, withdrawn or replaced
+    // in the meantime sends no second refusal.
+    if (!IsTradeQuestionDue())
+        return;
+    ReleasePendingTradeQuestion();
+    m_rkGame.SendRequest(BuildEmptyRequest(19, 3, RequestRoute::Zone));
 }
 
 void GameTrade::EndTrade()

@@ -820,7 +820,7 @@ void RegisterPrivateStoreWindows()
 {
     RegisterGameWindow("PrivateStoreWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
         auto* pkGame = FindOwnerInterface<MoneyWinOwner>(pkOwner);
-        auto* pkStore = dynamic_cast<PrivateStoreWinOwner*>(pkOwner);
+        auto* pkStore = FindOwnerInterface<PrivateStoreWinOwner>(pkOwner);
         return pkGame != nullptr && pkStore != nullptr ? CreatePrivateStoreWin(pkOwner, pkGame, pkStore) : nullptr;
     });
 }

@@ -1,5 +1,6 @@
 #include "client/windows/npc/crafting/CraftingWindows.h"
 
+#include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/npc/crafting/CraftingWinOwner.h"
 #include "client/windows/npc/crafting/ItemUpgradeWin.h"
 #include "client/windows/npc/crafting/MakeKarisWin.h"
@@ -9,15 +10,15 @@
 void RegisterCraftingWindows()
 {
     RegisterGameWindow("NPCSoulWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
-        auto* pkGame = dynamic_cast<CraftingWinOwner*>(pkOwner);
+        auto* pkGame = FindOwnerInterface<CraftingWinOwner>(pkOwner);
         return pkGame != nullptr ? CreateNPCSoulWin(pkOwner, pkGame) : nullptr;
     });
     RegisterGameWindow("ItemUpgradeWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
-        auto* pkGame = dynamic_cast<CraftingWinOwner*>(pkOwner);
+        auto* pkGame = FindOwnerInterface<CraftingWinOwner>(pkOwner);
         return pkGame != nullptr ? CreateItemUpgradeWin(pkOwner, pkGame) : nullptr;
     });
     RegisterGameWindow("MakeKarisWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
-        auto* pkGame = dynamic_cast<CraftingWinOwner*>(pkOwner);
+        auto* pkGame = FindOwnerInterface<CraftingWinOwner>(pkOwner);
         return pkGame != nullptr ? CreateMakeKarisWin(pkOwner, pkGame) : nullptr;
     });
 }

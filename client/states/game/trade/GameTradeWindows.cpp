@@ -1,6 +1,6 @@
-// The in-game state as the owner of the private store window: the store question and the opening
-// of the own store, the browsed store as the window reads it, and the store's slot count and
-// closing. (The trade handlers reach the player trade window themselves, GameTradeMsg.cpp.)
+// GameTrade as the owner of the private store window: the store question and the opening of the
+// own store, the browsed store as the window reads it, and the store's slot count and closing.
+// (The trade handlers reach the player trade window themselves, GameTradeMsg.cpp.)
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
@@ -13,6 +13,7 @@
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/npc/GameNpc.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/items/GameStoreState.h"
@@ -59,30 +60,31 @@ bool IsShown(const PgWin* pkWin)
 
 // ---- Owner of the private store window ----------------------------------------------------------------
 
-PrivateStoreWin* GameFrameWork::GetPrivateStoreWin() const
+PrivateStoreWin* GameTrade::GetPrivateStoreWin() const
 {
-    return dynamic_cast<PrivateStoreWin*>(m_kWindows.m_pkPrivateStoreWin);
+    return dynamic_cast<PrivateStoreWin*>(m_rkGame.GetWindows().m_pkPrivateStoreWin);
 }
 
-void GameFrameWork::ClosePrivateStore()
+void GameTrade::ClosePrivateStore()
 {
     GameStoreState::Get().bOwnStoreOpen = false;
     if (PrivateStoreWin* pkWin = PrivateStoreWin::GetCurrent())
         pkWin->SetStoreOpen(false);
 }
 
-void GameFrameWork::OpenStoreCountDialog(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey)
+void GameTrade::OpenStoreCountDialog(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey)
 {
-    Items().OpenCalculatorWin(pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, 0);
+    m_rkGame.Items().OpenCalculatorWin(pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, 0);
 }
 
-void GameFrameWork::OpenStoreMoneyDialog(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand,
-                                         uint32_t uiMessageKey, uint32_t uiCaptionKey)
+void GameTrade::OpenStoreMoneyDialog(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t uiCancelCommand,
+                                     uint32_t uiMessageKey, uint32_t uiCaptionKey)
 {
-    Items().OpenMoneyWin(pkAnswerTo, uiOkCommand, uiCancelCommand, GetTextByHash(uiMessageKey), GetTextByHash(uiCaptionKey));
+    m_rkGame.Items().OpenMoneyWin(pkAnswerTo, uiOkCommand, uiCancelCommand, GetTextByHash(uiMessageKey),
+                                  GetTextByHash(uiCaptionKey));
 }
 
-bool GameFrameWork::GetBrowsedStoreSlot(uint32_t uiSlot, PrivateStoreSlotView& rkView) const
+bool GameTrade::GetBrowsedStoreSlot(uint32_t uiSlot, PrivateStoreSlotView& rkView) const
 {
     const StoreSlotState* pkSlot = GameStoreState::Get().GetSlot(uiSlot);
     if (pkSlot == nullptr)
@@ -93,60 +95,62 @@ bool GameFrameWork::GetBrowsedStoreSlot(uint32_t uiSlot, PrivateStoreSlotView& r
     return true;
 }
 
-const char* GameFrameWork::GetBrowsedStoreTitle() const
+const char* GameTrade::GetBrowsedStoreTitle() const
 {
     return GameStoreState::Get().GetTitle();
 }
 
-uint16_t GameFrameWork::GetBrowsedStoreOwner() const
+uint16_t GameTrade::GetBrowsedStoreOwner() const
 {
     return GameStoreState::Get().usBrowsedHandle;
 }
 
-bool GameFrameWork::IsStoreBrowseReady() const
+bool GameTrade::IsStoreBrowseReady() const
 {
-    return GetRequestTimers().bStoreReplied;
+    return m_rkGame.GetRequestTimers().bStoreReplied;
 }
 
-void GameFrameWork::SendStoreRefresh()
+void GameTrade::SendStoreRefresh()
 {
-    SendRequest(BuildDept26Cmd10(GameStoreState::Get().usBrowsedHandle, NowMs(), GetRequestTimers()));
+    m_rkGame.SendRequest(
+        BuildDept26Cmd10(GameStoreState::Get().usBrowsedHandle, m_rkGame.Action().NowMs(), m_rkGame.GetRequestTimers()));
 }
 
-void GameFrameWork::SendStoreBuy(uint8_t ucSlot, uint16_t usCount)
+void GameTrade::SendStoreBuy(uint8_t ucSlot, uint16_t usCount)
 {
-    SendRequest(BuildDept26Cmd13(GameStoreState::Get().usBrowsedHandle, ucSlot, usCount, GetRequestTimers()));
+    m_rkGame.SendRequest(
+        BuildDept26Cmd13(GameStoreState::Get().usBrowsedHandle, ucSlot, usCount, m_rkGame.GetRequestTimers()));
 }
 
-void GameFrameWork::OpenOwnPrivateStore(uint8_t ucKind, const uint8_t (&aucName)[30],
-                                        const std::vector<PrivateStoreOffer>& kOffers)
+void GameTrade::OpenOwnPrivateStore(uint8_t ucKind, const uint8_t (&aucName)[30],
+                                    const std::vector<PrivateStoreOffer>& kOffers)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr)
         return;
-    if (Action().IsAutoRun())
+    if (m_rkGame.Action().IsAutoRun())
     {
-        Action().SetAutoRun(false);
+        m_rkGame.Action().SetAutoRun(false);
         pkMain->StopMove(1);
     }
-    if (Action().GetFollowTarget() != nullptr)
+    if (m_rkGame.Action().GetFollowTarget() != nullptr)
     {
         pkMain->StopMove(1);
-        Action().FollowCharacter(nullptr, false);
+        m_rkGame.Action().FollowCharacter(nullptr, false);
     }
     if (pkMain->IsRiding())
     {
-        PrintSystemMessage(GetTextByHash(kStoreRidingKey));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kStoreRidingKey));
         return;
     }
     if (pkMain->IsMoving() && pkMain->GetActMode() != 4 && pkMain->GetActMode() != 5)
     {
-        PrintSystemMessage(GetTextByHash(kStoreMovingKey));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kStoreMovingKey));
         return;
     }
     if (pkMain->GetActMode() == 4 || pkMain->MatchSequenceGroup(kStoreIdleGroup) == 0)
     {
-        PrintSystemMessage(GetTextByHash(kStoreStanceKey));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kStoreStanceKey));
         return;
     }
     std::vector<StoreEntry> kEntries;
@@ -165,29 +169,29 @@ void GameFrameWork::OpenOwnPrivateStore(uint8_t ucKind, const uint8_t (&aucName)
         return;
     // The sign the own character shows once the server confirms the store.
     GameStoreState::Get().SetOwnSign(aucName, sizeof(aucName));
-    SendRequest(std::move(kOpen));
+    m_rkGame.SendRequest(std::move(kOpen));
     const NiPoint3 kPosition = pkMain->GetPosition();
-    SendRequest(BuildDept8Cmd18(kPosition.x, kPosition.y));
+    m_rkGame.SendRequest(BuildDept8Cmd18(kPosition.x, kPosition.y));
 }
 
-void GameFrameWork::SetPrivateStoreMode(uint8_t ucMode)
+void GameTrade::SetPrivateStoreMode(uint8_t ucMode)
 {
     GameStoreState::Get().ucMode = ucMode;
 }
 
-void GameFrameWork::SetPrivateStoreWindowOpen(bool bOpen)
+void GameTrade::SetPrivateStoreWindowOpen(bool bOpen)
 {
     StoreWindowOpen() = bOpen;
     if (!bOpen && GameNpc::ServicePairing() == kStoreInventoryMode)
         GameNpc::ServicePairing() = 0;
 }
 
-bool GameFrameWork::IsStoreQuestionOpen() const
+bool GameTrade::IsStoreQuestionOpen() const
 {
     return StoreQuestionOpen();
 }
 
-void GameFrameWork::VisitTargetStore()
+void GameTrade::VisitTargetStore()
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || pkMain->GetActMode() == kStoreRestingMode || pkMain->GetActMode() == kStoreKeepingMode)
@@ -202,25 +206,25 @@ void GameFrameWork::VisitTargetStore()
     if (fDX * fDX + fDY * fDY >= kStoreVisitDistance * kStoreVisitDistance)
         return;
     // A store window already open (another store or the own) is closed before the next one.
-    if (IsShown(m_kWindows.m_pkPrivateStoreWin))
-        UiWindowManager::Get().CloseWindow(m_kWindows.m_pkPrivateStoreWin);
-    SendRequest(BuildDept26Cmd7(pkTarget->GetHandle()));
+    if (IsShown(m_rkGame.GetWindows().m_pkPrivateStoreWin))
+        UiWindowManager::Get().CloseWindow(m_rkGame.GetWindows().m_pkPrivateStoreWin);
+    m_rkGame.SendRequest(BuildDept26Cmd7(pkTarget->GetHandle()));
 }
 
-void GameFrameWork::AskOpenPrivateStore()
+void GameTrade::AskOpenPrivateStore()
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || pkMain->IsMetamorphosed())
         return;
-    Action().SelectSelf();
-    if (RefusalFlag() != 0)
+    m_rkGame.Action().SelectSelf();
+    if (m_rkGame.RefusalFlag() != 0)
     {
-        PrintSystemMessage(GetTextByHash(kStoreRefusalModeKey));
+        m_rkGame.PrintSystemMessage(GetTextByHash(kStoreRefusalModeKey));
         return;
     }
-    if (Action().CannotActNow())
+    if (m_rkGame.Action().CannotActNow())
         return;
-    PgWin* pkStoreWin = m_kWindows.m_pkPrivateStoreWin;
+    PgWin* pkStoreWin = m_rkGame.GetWindows().m_pkPrivateStoreWin;
     if (IsShown(pkStoreWin))
     {
         UiWindowManager::Get().CloseWindow(pkStoreWin);
@@ -237,11 +241,11 @@ void GameFrameWork::AskOpenPrivateStore()
     kSell.auiArgs[0] = 154;
     FrameWorkMessage kNone;
     kNone.auiArgs[0] = 155;
-    pkBox->SetButtonCommands(this, &kBuy, &kSell, &kNone);
+    pkBox->SetButtonCommands(&m_rkGame, &kBuy, &kSell, &kNone);
     StoreQuestionOpen() = true;
 }
 
-void GameFrameWork::OpenPrivateStoreWin(uint8_t ucMode)
+void GameTrade::OpenPrivateStoreWin(uint8_t ucMode)
 {
     StoreQuestionOpen() = false;
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->IsMetamorphosed())
@@ -249,8 +253,8 @@ void GameFrameWork::OpenPrivateStoreWin(uint8_t ucMode)
     PrivateStoreWin* pkWin = GetPrivateStoreWin();
     if (pkWin == nullptr)
         return;
-    if (!Items().IsInventoryWinShown() && m_kWindows.m_pkInventoryWin != nullptr)
-        ToggleInventoryWin();
+    if (!m_rkGame.Items().IsInventoryWinShown() && m_rkGame.GetWindows().m_pkInventoryWin != nullptr)
+        m_rkGame.ToggleInventoryWin();
     pkWin->SetPosition(kStoreWindowX, pkWin->GetY());
     UiWindowManager::Get().OpenWindow(pkWin);
     StoreWindowOpen() = true;
@@ -271,10 +275,10 @@ void InstallGameTradeWindows()
             switch (eOperation)
             {
             case GameOperation::kAskOpenPrivateStore:
-                pkState->AskOpenPrivateStore();
+                pkState->Trade().AskOpenPrivateStore();
                 return true;
             case GameOperation::kOpenPrivateStore:
-                pkState->OpenPrivateStoreWin(static_cast<uint8_t>(uiA));
+                pkState->Trade().OpenPrivateStoreWin(static_cast<uint8_t>(uiA));
                 return true;
             case GameOperation::kClearPrivateStoreQuestion:
                 StoreQuestionOpen() = false;
