@@ -17,6 +17,7 @@
 #include "client/data/catalogue/DataFileChecksums.h"
 #include "client/states/game/frame/GameDispatchTable.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/world/minihouse/HousePortalNodeMap.h"
@@ -114,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
         if (Char* pkMonster = kChars.SpawnMob(sample_char::kMonster, usHandle, NiPoint3(100.0f, 100.0f, 0.0f),
                                               NiPoint3(0.0f, 1.0f, 0.0f), false, false))
             pkMonster->SetHp(50);
-    GameFrameWork::RefusalFlag() = 0;
+    GameAction::RefusalFlag() = 0;
     // A copy of exactly the payload, so that a read past it is caught.
     std::vector<uint8_t> kPayload(pucData + 2, pucData + uiSize);
     ByteReader kReader(kPayload.data(), kPayload.size());

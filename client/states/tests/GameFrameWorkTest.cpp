@@ -551,9 +551,9 @@ TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCu
     Frame();
     EXPECT_EQ(pkGame->View().FindCharOrRequest(77, 9, 60), nullptr);
     EXPECT_EQ(pkGame->View().FindCharOrRequest(77, 9, 60), nullptr);
-    GameFrameWork::RefusalFlag() = 1;
+    GameAction::RefusalFlag() = 1;
     EXPECT_EQ(pkGame->View().FindCharOrRequest(78, 9, 60), nullptr);
-    GameFrameWork::RefusalFlag() = 0;
+    GameAction::RefusalFlag() = 0;
     // The name filter with one forbidden name.
     const std::string kSystem = ::testing::TempDir() + "game_filter/";
     std::filesystem::create_directories(kSystem);

@@ -18,6 +18,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -63,7 +64,7 @@ protected:
         ResetReportedSeams();
         GetGameSeams() = GameSeams();
         PartyInfo::Get().Reset();
-        GameFrameWork::RefusalFlag() = 0;
+        GameAction::RefusalFlag() = 0;
         DataTableWriter kTexts(TextTableFile::kLayoutId);
         for (uint32_t uiKey : {kTextRefusing, kTextRefusalRefused, kTextRefusalOn, kTextRefusalOff})
             kTexts.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(Key(uiKey)));
@@ -96,7 +97,7 @@ protected:
         CharMgr::Get().Reset();
         PlayerCharData::Get().Reset();
         PartyInfo::Get().Reset();
-        GameFrameWork::RefusalFlag() = 0;
+        GameAction::RefusalFlag() = 0;
         GetGameSeams() = GameSeams();
         GetGameCommandSeams() = GameCommandSeams();
         TextData::Release();
@@ -163,7 +164,7 @@ TEST_F(GamePartyBlockTest, WhileBlockingInvitationsAreRefusedAtHomeAndAfterItThe
 {
     TakeLog();
     SwitchBlocking(100.0f);
-    EXPECT_EQ(GameFrameWork::RefusalFlag(), 1);
+    EXPECT_EQ(GameAction::RefusalFlag(), 1);
     EXPECT_EQ(Zone(1), (Frames{Frame(2, 23)}));
     EXPECT_EQ(TakeLog(), Line(gpb::kTextRefusalOn));
     // The character menu's invitation and the chat command: the refusal text, nothing sent.
@@ -173,7 +174,7 @@ TEST_F(GamePartyBlockTest, WhileBlockingInvitationsAreRefusedAtHomeAndAfterItThe
     EXPECT_EQ(TakeLog(), Line(gpb::kTextRefusing) + Line(gpb::kTextRefusing));
 
     SwitchBlocking(105.0f);
-    EXPECT_EQ(GameFrameWork::RefusalFlag(), 0);
+    EXPECT_EQ(GameAction::RefusalFlag(), 0);
     EXPECT_EQ(Zone(1), (Frames{Frame(2, 24)}));
     EXPECT_EQ(TakeLog(), Line(gpb::kTextRefusalOff));
     m_kGame.SendPartyInvite("Corwin");
@@ -186,7 +187,7 @@ TEST_F(GamePartyBlockTest, InAPartyTheBlockingIsRefusedAndInvitationsStillGoOut)
     PartyInfo::Get().AddMember(MakePartyName("Corwin"));
     TakeLog();
     SwitchBlocking(100.0f);
-    EXPECT_EQ(GameFrameWork::RefusalFlag(), 0);
+    EXPECT_EQ(GameAction::RefusalFlag(), 0);
     EXPECT_EQ(TakeLog(), Line(gpb::kTextRefusalRefused));
     m_kGame.SendPartyInvite("Brenna");
     EXPECT_EQ(World(1), (Frames{Frame(14, 2, "Brenna")}));

@@ -135,7 +135,7 @@ protected:
         GetGameSeams() = GameSeams();
         GetGameCommandSeams() = GameCommandSeams();
         PartyInfo::Get().Reset();
-        GameFrameWork::RefusalFlag() = 0;
+        GameAction::RefusalFlag() = 0;
         ActiveSkillTable::Release();
         ActiveSkillViewTable::Release();
         ItemInfoTable::Release();
@@ -492,7 +492,7 @@ TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeco
     PartyInfo::Get().AddMember(kMate);
     m_kGame.SetFrameTime(100.0f);
     m_kGame.Action().ToggleRefusal();
-    EXPECT_EQ(GameFrameWork::RefusalFlag(), 0);
+    EXPECT_EQ(GameAction::RefusalFlag(), 0);
     EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kTextRefusalRefused));
     PartyInfo::Get().Reset();
     std::filesystem::remove(os::ResolvePath(GameChat::GetChatLogPath()));
@@ -501,7 +501,7 @@ TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeco
     ASSERT_TRUE(OverheadText::Get().Init());
     ASSERT_NE(OverheadText::Get().ShowSpeechBalloon(g_PKMAINCHAR->GetHandle(), "Hello"), nullptr);
     m_kGame.Action().ToggleRefusal();
-    EXPECT_EQ(GameFrameWork::RefusalFlag(), 1);
+    EXPECT_EQ(GameAction::RefusalFlag(), 1);
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(2, 23)}));
     EXPECT_EQ(FindGuildOfHandle(40), 0) << "the guild map is emptied";
     EXPECT_TRUE(OverheadText::Get().GetBalloons().empty()) << "the overhead texts start afresh";
@@ -510,11 +510,11 @@ TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeco
     // Too soon: the waiting text and nothing sent; five seconds later it goes off.
     m_kGame.SetFrameTime(104.9f);
     m_kGame.Action().ToggleRefusal();
-    EXPECT_EQ(GameFrameWork::RefusalFlag(), 1);
+    EXPECT_EQ(GameAction::RefusalFlag(), 1);
     EXPECT_TRUE(Sent(0).empty());
     m_kGame.SetFrameTime(105.0f);
     m_kGame.Action().ToggleRefusal();
-    EXPECT_EQ(GameFrameWork::RefusalFlag(), 0);
+    EXPECT_EQ(GameAction::RefusalFlag(), 0);
     EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(2, 24)}));
     EXPECT_EQ(FindGuildOfHandle(41), 7) << "ending refusal keeps the guild map";
     ReleaseGuildMap();

@@ -173,7 +173,7 @@ protected:
         ResetCharWorldHooks();
         ResetReportedSeams();
         GetGameViewSeams() = GameViewSeams();
-        GameFrameWork::RefusalFlag() = 0;
+        GameAction::RefusalFlag() = 0;
         m_pkSavedEffectOwner = &GetEffectOwner();
         // The ground under every point is at height 0.
         GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
@@ -199,7 +199,7 @@ protected:
         ResetCharWorldHooks();
         ResetReportedSeams();
         GetGameViewSeams() = GameViewSeams();
-        GameFrameWork::RefusalFlag() = 0;
+        GameAction::RefusalFlag() = 0;
         // The whispers received leave a reply partner for the tests that follow.
         GameChat::LastWhisperPartner().Clear();
         SetEffectOwner(m_pkSavedEffectOwner);
@@ -279,9 +279,9 @@ TEST_F(ViewHandlersTest, APlayerAppearsWhereTheServerPutItAndRefusedRecordsChang
         kRecord.ucWeaponEffect = 1;
         std::vector<uint8_t> kBody = One(kRecord);
         kBody.resize(kBody.size() - k.uiCut);
-        GameFrameWork::RefusalFlag() = k.ucRefusal;
+        GameAction::RefusalFlag() = k.ucRefusal;
         EXPECT_EQ(Send(7, 6, kBody), static_cast<int>(kBody.size()));
-        GameFrameWork::RefusalFlag() = 0;
+        GameAction::RefusalFlag() = 0;
         const Char* pkChar = CharMgr::Get().FindByHandle(k.usHandle);
         ASSERT_EQ(pkChar != nullptr, k.bAppears);
         if (pkChar == nullptr)
@@ -333,7 +333,7 @@ TEST_F(ViewHandlersTest, PlayerListsTakeTheirWholeRecordsAndTheAuraFollowsTheLev
     EXPECT_EQ(EffectManager::Get().GetCount(), 3u);
     // A list with no count byte and a list while refusing others change nothing.
     Send(7, 7, {});
-    GameFrameWork::RefusalFlag() = 1;
+    GameAction::RefusalFlag() = 1;
     Send(7, 7, ListOf<PlayerSpawnRecord>(1, {Player(403, "Late", 0, 0)}));
     EXPECT_EQ(CharMgr::Get().FindByHandle(403), nullptr);
 }

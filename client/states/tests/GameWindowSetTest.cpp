@@ -1653,7 +1653,7 @@ TEST_F(GameStateInstallTest, TheMiniMapTakesTheMapsViewOnEntryAndTheFullMapOpens
     // A map whose row refuses zooming and the full map: zoomed in with both buttons off, and the
     // full map stays closed.
     SetOwnMap("Closed");
-    m_upGame->SetUpMiniMapForMap();
+    m_upGame->Maps().SetUpMiniMapForMap();
     EXPECT_FLOAT_EQ(pkMiniMap->GetMapScale(), 2.0f);
     EXPECT_EQ(pkMiniMap->GetMaxX(), 100);
     EXPECT_TRUE(pkMiniMap->IsZoomedIn());
@@ -1667,7 +1667,7 @@ TEST_F(GameStateInstallTest, TheMiniMapTakesTheMapsViewOnEntryAndTheFullMapOpens
     // A row that ends before the bounds keeps the mini map's last values; its flags (zero) allow
     // neither map. A map without a view row answers no view at all.
     SetOwnMap("Short");
-    m_upGame->SetUpMiniMapForMap();
+    m_upGame->Maps().SetUpMiniMapForMap();
     EXPECT_FLOAT_EQ(pkMiniMap->GetMapScale(), 2.0f);
     EXPECT_EQ(pkMiniMap->GetMaxX(), 100);
     bFullMap = bWorldMap = true;
@@ -2552,7 +2552,7 @@ TEST_F(GameStateInstallTest, EnteringTheWorldFiresTheFirstTipAndTheMarksClickOpe
     EXPECT_FALSE(pkTips->IsTipWaiting());
     EXPECT_TRUE(pkTips->GetMarkerNode()->GetAppCulled());
     // Opening the inventory fires tip 4 once.
-    m_upGame->ToggleInventoryWin();
+    m_upGame->Interface().ToggleInventoryWin();
     EXPECT_EQ(pkTips->GetTipState(4), 0);
     GetCharacterOptionRecord() = CharacterOptionRecord();
 }

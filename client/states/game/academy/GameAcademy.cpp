@@ -8,6 +8,7 @@
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -93,7 +94,7 @@ void InstallGameAcademy()
     GuildAcademyController::GetHooks().kAddStateWindow = AddNpcWindow;
     GuildAcademyController::GetHooks().kShowInventory = [] {
         if (s_pkAcademyState != nullptr && !s_pkAcademyState->Items().IsInventoryWinShown())
-            s_pkAcademyState->ToggleInventoryWin();
+            s_pkAcademyState->Interface().ToggleInventoryWin();
     };
     GuildAcademySelectNode::AddStateWindowHook() = AddNpcWindow;
 

@@ -114,6 +114,12 @@ void BroadcastGatherEvents(const Char* pkMain, bool bCollect)
 }
 }  // namespace
 
+uint8_t& GameAction::RefusalFlag()
+{
+    static uint8_t s_ucRefusal = 0;
+    return s_ucRefusal;
+}
+
 uint32_t GameAction::NowMs() const
 {
     return m_kClock ? m_kClock() : os::GetTickCount();

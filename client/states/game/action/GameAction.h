@@ -52,6 +52,8 @@ public:
     void SendDept8Cmd18();
     void SendDept9Cmd68();
     void SendDept9Cmd43();
+    // The process-wide refusal flag (set while the player refuses other characters).
+    static uint8_t& RefusalFlag();
     // The skill request's mode: 0 none, 1 a ground point being chosen, 2 a request sent and not
     // answered yet, 3 the action under way (the request times out from modes 2 and 3).
     int32_t GetActionMode() const { return m_iActionMode; }

@@ -117,7 +117,7 @@ void GameAction::ToggleRefusal()
     if (GameInterface::IsEditFocused())
         return;
     const bool bAllowed = !m_bRefusalTimerStarted || m_rkGame.GetFrameTimeNow() - m_fRefusalStart >= kRefusalPeriodSeconds;
-    if (GameFrameWork::RefusalFlag() == 0)
+    if (GameAction::RefusalFlag() == 0)
     {
         if (WorldMap::Get().miniHouseMode != 0 || PartyInfo::Get().GetMemberCount() > 0 ||
             ModeIsShownWin(m_rkGame.GetWindows().m_pkPrivateStoreWin) || ModeIsShownWin(m_rkGame.GetWindows().m_pkNPCItemWin))
@@ -135,7 +135,7 @@ void GameAction::ToggleRefusal()
         // The plates and balloons of the characters start afresh: while refusing, the handlers no
         // longer look other characters up.
         OverheadText::Get().ClearAll();
-        GameFrameWork::RefusalFlag() = 1;
+        GameAction::RefusalFlag() = 1;
         m_rkGame.PrintSystemMessage(GetTextByHash(kTextRefusalOn));
         SendEventState(true);
         return;
@@ -147,7 +147,7 @@ void GameAction::ToggleRefusal()
     }
     m_bRefusalTimerStarted = true;
     m_fRefusalStart = m_rkGame.GetFrameTimeNow();
-    GameFrameWork::RefusalFlag() = 0;
+    GameAction::RefusalFlag() = 0;
     m_rkGame.PrintSystemMessage(GetTextByHash(kTextRefusalOff));
     SendEventState(false);
 }

@@ -184,7 +184,7 @@ void GameChat::SendPartyInvite(const char* pcName)
 
 void GameChat::ToggleBlockListWin()
 {
-    m_rkGame.ToggleBlockListWin();
+    m_rkGame.Interface().ToggleBlockListWin();
 }
 
 PgEventSink* GameChat::GetMessageTarget()

@@ -19,20 +19,14 @@
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/framework/PgOwnerParts.h"
 #include "client/app/helpers/IntervalTimer.h"
-#include "client/data/records/CommunityLists.h"
 #include "client/states/game/windows/GameWindows.h"
-#include "client/windows/action/ActionWin.h"
-#include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <array>
-#include <cstdarg>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
-#include <string>
 #include <vector>
 
 class GameChat;
@@ -44,11 +38,7 @@ class GameAction;
 class GameBattle;
 class GameView;
 class GameQuests;
-class QuestWindowOwner;
-class SkillWindowOwner;
 class GameNpc;
-class NpcDialogOwner;
-class NpcShopOwner;
 class GameSocial;
 class GameEvents;
 class GameInterface;
@@ -59,27 +49,13 @@ class GameCharacterWindows;
 class GameExits;
 class GameDisplaySizes;
 class GameCrafting;
-class ActionShortcut;
 class SlideBarWin;
+struct WindowRequest;
 class SlideListWin;
-class AnnounceWin;
 class BlindOverlay;
-class Char;
-class ChatDisplayWin;
-class ChatDisplayWin2;
-class KeyBindingList;
-class NiInputKeyboard;
-class NiNode;
-class NiPoint3;
 class PgNetSession;
-struct GameHit;
-struct GameOptions;
 struct GameRequest;
 struct RequestTimers;
-struct GameRoute;
-struct ScriptCommandRecord;
-struct ArrestRecord;
-struct UiSendRequest;
 
 class GameFrameWork final : public PgFrameWork,
                             public PgOwnerParts
@@ -148,11 +124,10 @@ public:
     std::span<PgOwnerPart* const> GetOwnerParts() override;
 
     // What the chat windows' owner passes on to the core: the Escape, own name and party
-    // invitation answers that other window owners share; the block list's toggle.
+    // invitation answers that other window owners share.
     void ClearEscapeUnhandled();
     const char* GetOwnCharacterName() const;
     void SendPartyInvite(const char* pcName);
-    void ToggleBlockListWin();
 
     // ---- Entering the world (GameFrameWork_enter.cpp) -----------------------------------------------------
     // The main character takes the zone entry record and the account data (handle, name, points,
@@ -165,9 +140,6 @@ public:
     // up, the entry request (6, 3) with "&adminlevel", the pointer state reset, windows closed and
     // the class aura attached once per character.
     void OnGameEntered();
-    // The mini map set up for the current map: the scale, bounds and zoom flag of its view row,
-    // then the world's mini map picture.
-    void SetUpMiniMapForMap();
     // (6, 3), then (35, 10) on a map that is not an ordinary one.
     void SendDept6Cmd3();
     // Zone link: the windows of the old map reset (mini-map queue, pending class, rankings, the
@@ -231,8 +203,6 @@ public:
     bool SendDept29Cmd172(const char* pcName, uint8_t ucValue);
 
     // ---- Handler helpers ---------------------------------------------------------------------------
-    // The process-wide refusal flag (set while the player refuses other characters).
-    static uint8_t& RefusalFlag();
     // False when a request with the same key and opcode was accepted less than 1 s before fTime;
     // otherwise records it and answers true.
     bool CheckRequestThrottle(float fTime, uint16_t usKey, const uint16_t* pusOpcode);
@@ -240,7 +210,7 @@ public:
     // ---- System messages and chat lines -------------------------------------------------------------
     // The text, as it stands (a '%' is not interpreted), appended to the chat log as one CRLF line
     // (cut to 510 bytes) and shown in the system-message window.
-    void PrintSystemMessage(const char* pcText) override;
+    void PrintSystemMessage(const char* pcText);
     // printf-style into 256 bytes (a longer result is cut, never overflows), then PrintSystemMessage.
     void PrintSystemMessageF(const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
 
@@ -274,12 +244,8 @@ public:
     GameWindows& GetWindows() { return m_kWindows; }
     const GameWindows& GetWindows() const { return m_kWindows; }
 
-    // ---- The inventory's opening (the items owner's window interfaces forward here) ---------------------
-    void ToggleInventoryWin();
-
-
     // ---- What the window owners share (their owners forward to these) -----------------------------
-    void SendRequest(const WindowRequest& kRequest) override;
+    void SendRequest(const WindowRequest& kRequest);
     void PlayUiSound(int32_t iIndex);
     void ListWheelScroll(SlideListWin* pkList, SlideBarWin* pkBar);
     void PlayItemSound(uint16_t usItemId);
@@ -289,7 +255,6 @@ public:
     // A move to another zone server (4/80, 6/10): the dice game left and the old server's windows
     // reset before the link state runs (GameCommandSeams_install.cpp).
     void ResetWindowsOnServerLink();
-
 
 private:
     std::vector<PgOwnerPart*> m_kOwnerParts;

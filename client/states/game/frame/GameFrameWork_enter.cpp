@@ -22,6 +22,7 @@
 #include "client/states/game/frame/GameLinkMap.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/items/GameItems.h"
@@ -98,7 +99,7 @@ void GameFrameWork::OnGameEntered()
     Items().SetItemBoxOpen(false);
     RunGameOperation(this, GameOperation::kEntryWindows);
     SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
-    SetUpMiniMapForMap();
+    Maps().SetUpMiniMapForMap();
     SendDept6Cmd3();
     m_bAdmin = false;
     SendRequest(BuildChat("&adminlevel"));

@@ -33,12 +33,6 @@ namespace
 constexpr uint32_t kTextNameTooLong = 0x89B5F6C7;
 }  // namespace
 
-uint8_t& GameFrameWork::RefusalFlag()
-{
-    static uint8_t s_ucRefusal = 0;
-    return s_ucRefusal;
-}
-
 bool GameFrameWork::SendDept29Cmd172(const char* pcName, uint8_t ucValue)
 {
     if (pcName == nullptr)

@@ -10,6 +10,7 @@
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
@@ -99,7 +100,7 @@ int GameSocial::On_NC_PARTY_INVITE_CMD(ByteReader& rkPayload)
     PartyInfo& rkParty = PartyInfo::Get();
     if (rkParty.IsInvitationPending() || rkParty.GetMemberCount() > 0)
         return game_handlers::HandledLength(rkPayload);
-    if (GetSystemOptions().ucParRej != 0 || GameFrameWork::RefusalFlag() != 0 || RunGameOperation(&m_rkGame, GameOperation::kDiceGameJoined))
+    if (GetSystemOptions().ucParRej != 0 || GameAction::RefusalFlag() != 0 || RunGameOperation(&m_rkGame, GameOperation::kDiceGameJoined))
     {
         m_rkGame.SendRequest(BuildDept14Cmd5(aucInviter));
         return game_handlers::HandledLength(rkPayload);

@@ -151,7 +151,7 @@ uint8_t GameHud::GetOwnLevel() const
 
 void GameHud::ToggleInventoryWin()
 {
-    m_rkGame.ToggleInventoryWin();
+    m_rkGame.Interface().ToggleInventoryWin();
 }
 
 void GameHud::CloseVaultWindow()

@@ -26,6 +26,10 @@ public:
     GameMaps(const GameMaps&) = delete;
     GameMaps& operator=(const GameMaps&) = delete;
 
+    // The mini map set up for the current map: the scale, bounds and zoom flag of its view row,
+    // then the world's mini map picture (GameWindowOwners.cpp).
+    void SetUpMiniMapForMap();
+
     // ---- Owner of the mini map and the full map (GameWindowOwners.cpp, GameFullMapQuests.cpp) ----------
     bool FindCharacter(uint16_t usHandle, MapCharacter& rkOut) override;
     bool FindCharacterByName16(const char* pcName16, MapCharacter& rkOut) override;

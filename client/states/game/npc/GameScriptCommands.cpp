@@ -97,7 +97,7 @@ void GameNpc::OnScriptCommand(const ScriptCommandRecord& kRecord)
             GameNpc::ServicePairing() = 0;
             m_rkGame.Interface().OpenItemUpgradeWin();
             if (!IsScriptWinShown(w.m_pkInventoryWin))
-                m_rkGame.ToggleInventoryWin();
+                m_rkGame.Interface().ToggleInventoryWin();
         }
         else if (kWhich == "weapontitle")
         {
@@ -105,7 +105,7 @@ void GameNpc::OnScriptCommand(const ScriptCommandRecord& kRecord)
             m_rkGame.Quests().ReportWeaponTitleEvent();
             GameNpc::ServicePairing() = 0;
             if (!IsScriptWinShown(w.m_pkInventoryWin))
-                m_rkGame.ToggleInventoryWin();
+                m_rkGame.Interface().ToggleInventoryWin();
         }
         else if (kWhich == "kingdomquestwin")
         {

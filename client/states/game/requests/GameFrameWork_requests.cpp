@@ -80,7 +80,7 @@ bool GameFrameWork::SendRequest(const std::optional<GameRequest>& kRequest)
 
 void GameFrameWork::SendPartyInvite(const char* pcName)
 {
-    if (RefusalFlag() != 0)
+    if (GameAction::RefusalFlag() != 0)
     {
         PrintSystemMessage(GetTextByHash(kTextPartyRefusing));
         return;
@@ -126,7 +126,7 @@ void GameSocial::SendDept14Cmd40(const char* pcName)
 
 void GameTrade::SendTradeRequest(uint16_t usHandle)
 {
-    if (m_rkGame.RefusalFlag() != 0)
+    if (GameAction::RefusalFlag() != 0)
     {
         m_rkGame.PrintSystemMessage(GetTextByHash(kTextTradeRefusing));
         return;
@@ -211,7 +211,7 @@ int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     Action().FollowCharacter(nullptr, false);
     ResetWindowsOnZoneLink();
     SaveCharacterOptionRecord();
-    RefusalFlag() = 0;
+    GameAction::RefusalFlag() = 0;
     return PayloadLength(rkPayload);
 }
 

@@ -8,6 +8,7 @@
 #include "client/characters/guild/GuildTournamentStorage.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/handlers/GameChar59.h"
 #include "client/states/game/items/GameItemMessages.h"
@@ -54,7 +55,7 @@ void ShowGuildTournamentStorage(GameFrameWork* pkState, uint32_t uiCount)
         return;
     pkState->Items().SetInventoryMode(kGtiStorageMode);
     if (!pkState->Items().IsInventoryWinShown())
-        pkState->ToggleInventoryWin();
+        pkState->Interface().ToggleInventoryWin();
     pkWin->Refresh();
     UiWindowManager::Get().OpenWindow(pkWin);
 }

@@ -11,6 +11,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/items/GameStoreState.h"
@@ -310,7 +311,7 @@ void GameTrade::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh)
     if (!bRefresh)
     {
         if (!IsStoreWinShown(m_rkGame.GetWindows().m_pkInventoryWin))
-            m_rkGame.ToggleInventoryWin();
+            m_rkGame.Interface().ToggleInventoryWin();
         OpenStoreWin(pkStoreWin);
         // The owner's sign shown again with its flag turned, as the store is now being looked at.
         if (pkOwner->GetHouseFlag() == bBuying)

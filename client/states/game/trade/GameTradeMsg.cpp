@@ -18,6 +18,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
@@ -174,7 +175,7 @@ int GameTrade::On_NC_TRADE_START_CMD(ByteReader& rkPayload)
     TradeState::Get().SetOpen(true);
     // The inventory opens with the trade; one already open stays open.
     if (!m_rkGame.Items().IsInventoryWinShown())
-        m_rkGame.ToggleInventoryWin();
+        m_rkGame.Interface().ToggleInventoryWin();
     return game_handlers::HandledLength(rkPayload);
 }
 

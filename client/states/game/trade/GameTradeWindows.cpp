@@ -10,6 +10,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/npc/GameNpc.h"
@@ -217,7 +218,7 @@ void GameTrade::AskOpenPrivateStore()
     if (pkMain == nullptr || pkMain->IsMetamorphosed())
         return;
     m_rkGame.Action().SelectSelf();
-    if (m_rkGame.RefusalFlag() != 0)
+    if (GameAction::RefusalFlag() != 0)
     {
         m_rkGame.PrintSystemMessage(GetTextByHash(kStoreRefusalModeKey));
         return;
@@ -254,7 +255,7 @@ void GameTrade::OpenPrivateStoreWin(uint8_t ucMode)
     if (pkWin == nullptr)
         return;
     if (!m_rkGame.Items().IsInventoryWinShown() && m_rkGame.GetWindows().m_pkInventoryWin != nullptr)
-        m_rkGame.ToggleInventoryWin();
+        m_rkGame.Interface().ToggleInventoryWin();
     pkWin->SetPosition(kStoreWindowX, pkWin->GetY());
     UiWindowManager::Get().OpenWindow(pkWin);
     StoreWindowOpen() = true;

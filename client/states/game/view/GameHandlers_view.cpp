@@ -13,6 +13,7 @@
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/view/GameView.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameHelpers.h"
@@ -224,7 +225,7 @@ int GameView::On_NC_VIEW_WEAPONEQUIP_CMD(ByteReader& rkPayload)
 
 int GameView::On_NC_VIEW_PLAYER_APPEAR_CMD(ByteReader& rkPayload)
 {
-    if (GameFrameWork::RefusalFlag() != 0)
+    if (GameAction::RefusalFlag() != 0)
         return HandledLength(rkPayload);
     ByteReader kRecordReader(rkPayload.Data(), rkPayload.Size());
     PlayerSpawnRecord kRecord;
@@ -247,7 +248,7 @@ int GameView::On_NC_VIEW_PLAYER_APPEAR_CMD(ByteReader& rkPayload)
 
 int GameView::On_NC_VIEW_PLAYER_LIST_CMD(ByteReader& rkPayload)
 {
-    if (GameFrameWork::RefusalFlag() != 0)
+    if (GameAction::RefusalFlag() != 0)
         return HandledLength(rkPayload);
     const std::span<const uint8_t> kBody(rkPayload.Data(), rkPayload.Size());
     CharMgr::Get().OnSpawnPlayers(kBody);

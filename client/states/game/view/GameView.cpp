@@ -12,6 +12,7 @@
 #include "client/data/records/HandleKinds.h"
 #include "client/protocol/GameMessages.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
@@ -58,7 +59,7 @@ void RemoveZoneObject(uint16_t usHandle, uint8_t ucKind)
 
 Char* GameView::FindCharOrRequest(uint16_t usHandle, int iDepartment, int iCommand)
 {
-    if (GameFrameWork::RefusalFlag() != 0)
+    if (GameAction::RefusalFlag() != 0)
         return nullptr;
     if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
         return pkChar;

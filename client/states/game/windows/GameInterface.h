@@ -134,6 +134,11 @@ public:
     // leave countdown.
     void CancelLeaveCountdownOnAttack(uint16_t usDefender);
 
+    // The inventory opened (the quest scripts told, the beginner tip 4 raised); the block list
+    // opened at the screen's middle or closed (GameToggles.cpp).
+    void ToggleInventoryWin();
+    void ToggleBlockListWin();
+
 private:
     GameFrameWork& m_rkGame;
     bool m_bOptionsAccepted = false;

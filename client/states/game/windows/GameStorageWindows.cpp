@@ -11,6 +11,7 @@
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/npc/GameNpc.h"
@@ -180,7 +181,7 @@ void GameItems::PlayItemSound(uint16_t usItemId)
 
 void GameItems::ToggleInventoryWin()
 {
-    m_rkGame.ToggleInventoryWin();
+    m_rkGame.Interface().ToggleInventoryWin();
 }
 
 void SetBankStorageItem(uint32_t uiSlot, ItemObject* pkItem)

@@ -139,12 +139,12 @@ void GameInterface::ToggleInventory()
     if (ToggleIsShown(pkWin))
         ToggleClose(pkWin);
     else
-        m_rkGame.ToggleInventoryWin();
+        ToggleInventoryWin();
 }
 
-void GameFrameWork::ToggleBlockListWin()
+void GameInterface::ToggleBlockListWin()
 {
-    PgWin* pkWin = m_kWindows.m_pkBlockListWin;
+    PgWin* pkWin = m_rkGame.GetWindows().m_pkBlockListWin;
     if (pkWin == nullptr)
         return;
     if (pkWin->IsShownWithParents() && UiWindowManager::Get().IsOpen(pkWin))
@@ -161,11 +161,11 @@ void GameFrameWork::ToggleBlockListWin()
 
 // ---- Opens and closes -----------------------------------------------------------------------------------
 
-void GameFrameWork::ToggleInventoryWin()
+void GameInterface::ToggleInventoryWin()
 {
     GetQuestScriptRunner().GetState().FireInventory();
-    ToggleOpen(m_kWindows.m_pkInventoryWin);
-    Hud().RaiseBeginnerTip(4);
+    ToggleOpen(m_rkGame.GetWindows().m_pkInventoryWin);
+    m_rkGame.Hud().RaiseBeginnerTip(4);
 }
 
 void GameInterface::CloseInventoryWin()

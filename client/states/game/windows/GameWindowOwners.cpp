@@ -112,9 +112,9 @@ bool ReadMapView(ByteReader kRow, float& rfScale, bool& rbZoomAllowed, int32_t (
 }
 }  // namespace
 
-void GameFrameWork::SetUpMiniMapForMap()
+void GameMaps::SetUpMiniMapForMap()
 {
-    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_kWindows.m_pkMiniMapWin);
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_rkGame.GetWindows().m_pkMiniMapWin);
     if (pkMiniMap == nullptr)
         return;
     float fScale = 0.0f;

@@ -20,6 +20,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/events/GameMsg170Handlers.h"
@@ -99,7 +100,7 @@ protected:
         GameStoreState::Get().Reset();
         GameEventState::Get().Reset();
         PartyInfo::Get().Reset();
-        GameFrameWork::RefusalFlag() = 0;
+        GameAction::RefusalFlag() = 0;
         ASSERT_TRUE(CharMgr::Get().CreateMainChar());
         g_PKMAINCHAR->SetHandle(kMainHandle);
         g_PKMAINCHAR->SetName("Self");

@@ -26,6 +26,7 @@
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/DelayedCall.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/trade/GameTrade.h"
@@ -334,9 +335,9 @@ TEST_F(GameTradeMsgTest, ATradeAskedOfAnotherIsRefusedWhileTradesAreRefusedAndHe
     Char* pkOther = AddPlayer(0x0506, "Brenna");
     TakeLog();
     // While the player refuses trades: the refusal text, nothing sent.
-    GameFrameWork::RefusalFlag() = 1;
+    GameAction::RefusalFlag() = 1;
     m_kGame.Trade().RequestTrade(pkOther);
-    GameFrameWork::RefusalFlag() = 0;
+    GameAction::RefusalFlag() = 0;
     EXPECT_TRUE(NothingSent(RequestRoute::Zone));
     EXPECT_EQ(TakeLog(), Line(0xF1D6BF29));
     // While a trade question asked of the player is shown: nothing at all.

@@ -14,6 +14,7 @@
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -76,7 +77,7 @@ protected:
         ResetReportedSeams();
         GetGameSeams() = GameSeams();
         PartyInfo::Get().Reset();
-        GameFrameWork::RefusalFlag() = 0;
+        GameAction::RefusalFlag() = 0;
         GetSystemOptions().ucParRej = 0;
         SetTestWindowClock(100.0f, 0.0f);
         for (auto [pkSession, pkPeer, usSeed] :
@@ -112,7 +113,7 @@ protected:
         ClearGameWindowRegistry();
         PlayerCharData::Get().Reset();
         PartyInfo::Get().Reset();
-        GameFrameWork::RefusalFlag() = 0;
+        GameAction::RefusalFlag() = 0;
         GetSystemOptions().ucParRej = 0;
         GetGameSeams() = GameSeams();
         GetGameCommandSeams() = GameCommandSeams();
@@ -198,7 +199,7 @@ TEST_F(GamePartyMatchMsgTest, InvitationsRefusedAtOnceWhileRefusedByTheStoredOpt
     for (int iCase = 0; iCase < 3; ++iCase)
     {
         GetSystemOptions().ucParRej = iCase == 0 ? 1 : 0;
-        GameFrameWork::RefusalFlag() = iCase == 1 ? 1 : 0;
+        GameAction::RefusalFlag() = iCase == 1 ? 1 : 0;
         m_bInDiceGame = iCase == 2;
         Send(14, 3, MatchName("Corwin"));
         EXPECT_EQ(World(1), MatchFrames{MatchFrame(14, 5, MatchName("Corwin"))}) << "case " << iCase;
