@@ -34,6 +34,7 @@
 #include "client/states/game/requests/ChatInputText.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/link/GameLinks.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
@@ -1300,7 +1301,7 @@ TEST_F(GameChatInputTest, ZoneAndCharacterAnswersPrintTheirTexts)
     EXPECT_TRUE(m_pkGame->GetZoneSession()->IsConnected());
     Dispatch(4, 80, kLink);
     EXPECT_FALSE(m_pkGame->GetZoneSession()->IsConnected());
-    EXPECT_EQ(Bytes(m_pkGame->GetServerLinkRecord(), m_pkGame->GetServerLinkRecord() + 30), kLink);
+    EXPECT_EQ(Bytes(m_pkGame->Links().GetServerLinkRecord(), m_pkGame->Links().GetServerLinkRecord() + 30), kLink);
 }
 
 TEST_F(GameChatInputTest, ZoneEffectsAreReportedUnmadeAndTheMapStopsTogether)

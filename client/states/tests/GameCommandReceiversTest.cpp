@@ -12,6 +12,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/link/GameLinks.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -92,6 +93,11 @@ protected:
     {
         ByteReader kReader(kBody.data(), kBody.size());
         (m_pkGame->Chat().*pfnHandler)(kReader);
+    }
+    void Handle(int (GameLinks::*pfnHandler)(ByteReader&), const std::vector<uint8_t>& kBody)
+    {
+        ByteReader kReader(kBody.data(), kBody.size());
+        (m_pkGame->Links().*pfnHandler)(kReader);
     }
     bool IsRecent(const char* pcName)
     {
@@ -226,7 +232,7 @@ TEST_F(GameCommandReceiversTest, AServerLinkResetsTheOldServersWindowsAndAutoRun
     std::memcpy(kRecord.data() + 10, acAddress, sizeof(acAddress) - 1);
     kRecord[26] = 0x35;
     kRecord[27] = 0x23;
-    Handle(&GameFrameWork::On_NC_ZONE_SERVERLINK_CMD, kRecord);
+    Handle(&GameLinks::On_NC_ZONE_SERVERLINK_CMD, kRecord);
     EXPECT_EQ(pkBar->GetDurationSeconds(), 0.0f) << "the casting bar cancelled";
     EXPECT_FALSE(m_pkGame->Action().IsAutoRun());
     EXPECT_EQ(m_pkGame->Action().GetFollowTarget(), nullptr);

@@ -569,11 +569,11 @@ TEST(GameDispatchOwnersTest, EachHandlerNamesTheOwnerOfItsConcern)
     };
     static constexpr PairOwner akPairs[] = {
         {2, 16, "GameEvents"},           {2, 18, "GameCharacterRecords"}, {2, 66, "GameChat"},
-        {2, 69, "GameChat"},             {2, 96, "GameCharacterRecords"}, {3, 20, "GameFrameWork"},
-        {3, 23, "GameFrameWork"},        {3, 36, "GameCharacterRecords"}, {4, 51, "GameCharacterRecords"},
-        {4, 77, "GameBattle"},           {4, 79, "GameFrameWork"},        {4, 80, "GameFrameWork"},
-        {4, 212, "GameCharacterRecords"}, {6, 5, "GameView"},             {6, 9, "GameFrameWork"},
-        {6, 10, "GameFrameWork"},        {6, 21, "GameCharacterRecords"}, {8, 2, "GameChat"},
+        {2, 69, "GameChat"},             {2, 96, "GameCharacterRecords"}, {3, 20, "GameExits"},    
+        {3, 23, "GameCharacterWindows"}, {3, 36, "GameCharacterRecords"}, {4, 51, "GameCharacterRecords"},
+        {4, 77, "GameBattle"},           {4, 79, "GameLinks"},            {4, 80, "GameLinks"},
+        {4, 212, "GameCharacterRecords"}, {6, 5, "GameView"},             {6, 9, "GameLinks"},
+        {6, 10, "GameLinks"},            {6, 21, "GameCharacterRecords"}, {8, 2, "GameChat"},
         {8, 31, "GameChat"},             {8, 9, "GameBattle"},            {27, 15, "GameCharacterRecords"},
         {27, 1, "GameEvents"}};
     size_t uiChecked = 0;

@@ -40,6 +40,7 @@
 #include "client/windows/sample/minihouse/SampleHouseInventoryScenes.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/link/GameLinks.h"
 #include "client/states/game/windows/GameDisplaySizes.h"
 #include "client/states/game/exits/GameExits.h"
 #include "client/states/game/frame/GameStateInstall.h"
@@ -2342,7 +2343,7 @@ TEST_F(GameStateInstallTest, TheZoneAnswersReachTheWingStoneAndVaultWindowsAndTh
     ASSERT_NE(pkFinish, nullptr);
     rkUi.OpenWindow(pkFinish);
     pkFinish->SetVisible(true);
-    m_upGame->ResetWindowsOnServerLink();
+    m_upGame->Links().ResetWindowsOnServerLink();
     EXPECT_FALSE(pkFinish->IsVisible());
     EXPECT_TRUE(GetReportedSeams().empty());
 }

@@ -11,6 +11,7 @@
 #include "client/states/game/trade/GameTrade.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/states/game/windows/GameWindowOps.h"
 #include "client/windows/friends/HolyPromisWin.h"
 
 #include <cstring>
@@ -18,18 +19,6 @@
 namespace
 {
 constexpr float kFollowIntervalSeconds = 1.0f;
-
-void OpenMenuWin(PgWin* pkWin)
-{
-    if (pkWin != nullptr)
-        UiWindowManager::Get().OpenWindow(pkWin);
-}
-
-void CloseMenuWin(PgWin* pkWin)
-{
-    if (pkWin != nullptr)
-        UiWindowManager::Get().CloseWindow(pkWin);
-}
 
 bool HasName(const char* pcText)
 {
@@ -46,28 +35,28 @@ void GameAction::OnPopupCommand(uint32_t uiCommand, const char* pcName)
     switch (uiCommand)
     {
     case PopupCommand::kTrade:
-        CloseMenuWin(pkPanel);
+        CloseGameWindow(pkPanel);
         // The character is looked up now: it may have left the view since the menu opened.
         if (Char* pkChar = bName ? CharMgr::Get().FindByName(pcName) : nullptr; pkChar != nullptr)
             m_rkGame.Trade().SendTradeRequest(pkChar->GetHandle());
         return;
     case PopupCommand::kPartyInvite:
-        CloseMenuWin(pkPanel);
+        CloseGameWindow(pkPanel);
         if (bName)
             m_rkGame.SendPartyInvite(pcName);
         return;
     case PopupCommand::kPartyKick:
-        CloseMenuWin(pkPanel);
+        CloseGameWindow(pkPanel);
         if (bName)
             m_rkGame.Social().SendDept14Cmd20(pcName);
         return;
     case PopupCommand::kPartyLeader:
         if (bName)
             m_rkGame.Social().SendDept14Cmd40(pcName);
-        CloseMenuWin(pkPanel);
+        CloseGameWindow(pkPanel);
         return;
     case PopupCommand::kPartyLeave:
-        CloseMenuWin(pkPanel);
+        CloseGameWindow(pkPanel);
         m_rkGame.Social().SendDept14Cmd10();
         return;
     case PopupCommand::kFollow:
@@ -86,7 +75,7 @@ void GameAction::OnPopupCommand(uint32_t uiCommand, const char* pcName)
         m_rkGame.SendRequest(BuildEmptyRequest(4, 176, RequestRoute::Current));
         return;
     case PopupCommand::kClose:
-        CloseMenuWin(pkPanel);
+        CloseGameWindow(pkPanel);
         return;
     case PopupCommand::kTournamentName:
         if (pcName != nullptr)
@@ -109,7 +98,7 @@ void GameAction::OnPopupCommand(uint32_t uiCommand, const char* pcName)
             if (pcName != nullptr)
                 std::strncpy(acName, pcName, sizeof(acName) - 1);
             pkAdd->SetInputText(acName);
-            OpenMenuWin(pkAdd);
+            OpenGameWindow(pkAdd);
         }
         return;
     case PopupCommand::kPartyMark:

@@ -23,6 +23,7 @@
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/ScreenDropTarget.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/states/game/windows/GameWindowOps.h"
 #include "client/windows/announce/AnnounceWin.h"
 #include "client/windows/chat/ChatDisplayWin.h"
 #include "client/windows/friends/HolyPromisWin.h"
@@ -60,18 +61,6 @@ constexpr const char* kWindowOpNames[] = {
     "Item upgrade window reset",
 };
 static_assert(std::size(kWindowOpNames) == static_cast<size_t>(GameEventWindowOp::kCount));
-
-void Open(PgWin* pkWin)
-{
-    if (pkWin != nullptr)
-        UiWindowManager::Get().OpenWindow(pkWin);
-}
-
-void Close(PgWin* pkWin)
-{
-    if (pkWin != nullptr)
-        UiWindowManager::Get().CloseWindow(pkWin);
-}
 
 // The 32-bit value an event's argument points to (0 for none).
 uint32_t PointedU32(uintptr_t uiData)
@@ -189,13 +178,13 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
             RunGameEventWindowOp(this, GameEventWindowOp::kGuildRefresh);
         return;
     case GameEventType::kGuildWarStateOpen:
-        Open(w.m_pkGuildWarStateWin);
+        OpenGameWindow(w.m_pkGuildWarStateWin);
         return;
     case GameEventType::kGuildWarNotice:
         if (w.m_pkGuildWarInformWin != nullptr && uiData != 0)
         {
-            Close(w.m_pkGuildWarInformWin);
-            Open(w.m_pkGuildWarInformWin);
+            CloseGameWindow(w.m_pkGuildWarInformWin);
+            OpenGameWindow(w.m_pkGuildWarInformWin);
             RunGameEventWindowOp(this, GameEventWindowOp::kGuildWarNotice, uiData);
         }
         return;
@@ -210,7 +199,7 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
     case GameEventType::kRoarItem:
         if (w.m_pkRoarWin != nullptr && uiData != 0)
         {
-            Open(w.m_pkRoarWin);
+            OpenGameWindow(w.m_pkRoarWin);
             RunGameEventWindowOp(this, GameEventWindowOp::kRoarRecordSlot, PointedU32(uiData));
         }
         return;
@@ -218,7 +207,7 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         if (w.m_pkWingStoneWin != nullptr && uiData != 0)
         {
             RunGameEventWindowOp(this, GameEventWindowOp::kWingStoneRebuild);
-            Open(w.m_pkWingStoneWin);
+            OpenGameWindow(w.m_pkWingStoneWin);
             RunGameEventWindowOp(this, GameEventWindowOp::kWingStoneRecordSlot, PointedU32(uiData));
         }
         return;
@@ -245,7 +234,7 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         RunGameEventWindowOp(this, GameEventWindowOp::kMiniHouseTab, 0);
         return;
     case GameEventType::kMiniHouseInfoClear:
-        Close(w.m_pkPopupMenuPanel);
+        CloseGameWindow(w.m_pkPopupMenuPanel);
         if (w.m_pkMHInfoWin != nullptr || w.m_pkMHPortalListWin != nullptr)
             RunGameEventWindowOp(this, GameEventWindowOp::kMiniHouseInfoClear);
         return;
@@ -254,13 +243,13 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
             RunGameEventWindowOp(this, GameEventWindowOp::kMiniHouseTab, PointedU32(uiData));
         return;
     case GameEventType::kMiniHouseMouseControlClose:
-        Close(w.m_pkMHMouseControlWin);
+        CloseGameWindow(w.m_pkMHMouseControlWin);
         return;
     case GameEventType::kMiniHouseLeave:
         PostFrameWorkMessage(kMsgLeaveMiniHouse, 1, 0);
         return;
     case GameEventType::kMiniHouseMinimizeClose:
-        Close(w.m_pkMHMinimizeWin);
+        CloseGameWindow(w.m_pkMHMinimizeWin);
         if (w.m_pkMHShownInfoWin != nullptr)
         {
             if (!w.m_pkMHShownInfoWin->IsVisible())
@@ -269,7 +258,7 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         }
         return;
     case GameEventType::kMiniHouseEmotionClose:
-        Close(w.m_pkMHEmotionWin);
+        CloseGameWindow(w.m_pkMHEmotionWin);
         return;
     case GameEventType::kSkillSecondSubWin:
         if (w.m_pkSkillWin != nullptr && uiData != 0)
@@ -292,11 +281,11 @@ void GameFrameWork::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         }
         return;
     case GameEventType::kTournamentNotice:
-        Close(w.m_pkGuildWarInformWin);
+        CloseGameWindow(w.m_pkGuildWarInformWin);
         if (w.m_pkGTInformWin != nullptr && uiData != 0)
         {
-            Close(w.m_pkGTInformWin);
-            Open(w.m_pkGTInformWin);
+            CloseGameWindow(w.m_pkGTInformWin);
+            OpenGameWindow(w.m_pkGTInformWin);
             RunGameEventWindowOp(this, GameEventWindowOp::kTournamentNotice, uiData);
         }
         return;

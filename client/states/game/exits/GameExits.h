@@ -6,6 +6,7 @@
 // owners through the state. Main thread only.
 #include <cstdint>
 
+class ByteReader;
 class GameFrameWork;
 class PgWin;
 
@@ -34,6 +35,8 @@ public:
     void SendReturnToServerList();
     // From a message handler: the world left toward character selection.
     void ReturnToCharacterSelect();
+    // (3, 20): the avatar list; the game is left for character selection.
+    int On_NC_ACCOUNT_CHARLIST_ACK(ByteReader& rkPayload);
     // From an NPC script: (3, 50) and the hair shop; without a zone session a text and nothing else.
     void GoToHairShop();
 

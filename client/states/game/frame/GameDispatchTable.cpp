@@ -18,6 +18,8 @@
 #include "client/states/game/character/GameCharacterRecords.h"
 #include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
+#include "client/states/game/link/GameLinks.h"
+#include "client/states/game/exits/GameExits.h"
 
 #include <algorithm>
 #include <iterator>
@@ -29,9 +31,7 @@ namespace
 template <class Owner>
 Owner& OwnerOf(GameFrameWork& rkGame)
 {
-    if constexpr (std::is_same_v<Owner, GameFrameWork>)
-        return rkGame;
-    else if constexpr (std::is_same_v<Owner, GameChat>)
+    if constexpr (std::is_same_v<Owner, GameChat>)
         return rkGame.Chat();
     else if constexpr (std::is_same_v<Owner, GameQuickSlots>)
         return rkGame.QuickSlots();
@@ -65,6 +65,10 @@ Owner& OwnerOf(GameFrameWork& rkGame)
         return rkGame.Maps();
     else if constexpr (std::is_same_v<Owner, GameCharacterWindows>)
         return rkGame.CharacterWindows();
+    else if constexpr (std::is_same_v<Owner, GameLinks>)
+        return rkGame.Links();
+    else if constexpr (std::is_same_v<Owner, GameExits>)
+        return rkGame.Exits();
     else
         static_assert(sizeof(Owner) == 0, "not an owner the state holds");
 }
@@ -101,17 +105,17 @@ constexpr GameRoute kRoutes[] = {
     GAME_ROUTE(2, 96, GameCharacterRecords, On_NC_MISC_RESULT_CMD),
     GAME_ROUTE(2, 98, GameCharacterRecords, On_NC_MISC_NAMEDRESULT_ACK),
     GAME_ROUTE(2, 103, GameCharacterRecords, On_NC_MISC_RESULT_ACK),
-    GAME_ROUTE(3, 20, GameFrameWork, On_NC_ACCOUNT_CHARLIST_ACK),
+    GAME_ROUTE(3, 20, GameExits, On_NC_ACCOUNT_CHARLIST_ACK),
     {3, 21, GameRouteKind::kInline, nullptr, nullptr, nullptr},
-    GAME_ROUTE(3, 23, GameFrameWork, On_NC_ACCOUNT_RESULT_CMD),
+    GAME_ROUTE(3, 23, GameCharacterWindows, On_NC_ACCOUNT_RESULT_CMD),
     GAME_ROUTE(3, 36, GameCharacterRecords, On_NC_ACCOUNT_MALLVALUE_CMD),
     GAME_ROUTE(4, 51, GameCharacterRecords, On_NC_CHARACTER_MONEY_CMD),
     GAME_ROUTE(4, 52, GameCharacterRecords, On_NC_CHARACTER_STATA_CMD),
     GAME_ROUTE(4, 53, GameCharacterRecords, On_NC_CHARACTER_STATB_CMD),
     GAME_ROUTE(4, 74, GameCharacterRecords, On_NC_CHARACTER_CHARGEDEFFECT_CMD),
     GAME_ROUTE(4, 77, GameBattle, On_NC_CHARACTER_DEAD_CMD),
-    GAME_ROUTE(4, 79, GameFrameWork, On_NC_ZONE_LINKTO_CMD),
-    GAME_ROUTE(4, 80, GameFrameWork, On_NC_ZONE_SERVERLINK_CMD),
+    GAME_ROUTE(4, 79, GameLinks, On_NC_ZONE_LINKTO_CMD),
+    GAME_ROUTE(4, 80, GameLinks, On_NC_ZONE_SERVERLINK_CMD),
     GAME_ROUTE(4, 89, GameCharacterRecords, On_NC_CHARACTER_CLASSCHANGE_ACK),
     GAME_ROUTE(4, 90, GameCharacterRecords, On_NC_CHARACTER_SOMEONECLASSCHANGE_CMD),
     {4, 91, GameRouteKind::kInline, nullptr, nullptr, nullptr},
@@ -124,8 +128,8 @@ constexpr GameRoute kRoutes[] = {
     {4, 198, GameRouteKind::kInline, nullptr, nullptr, nullptr},
     GAME_ROUTE(4, 212, GameCharacterRecords, On_NC_CHARACTER_VAULTLEVEL_CMD),
     GAME_ROUTE(6, 5, GameView, On_NC_ZONE_OBJECTREMOVE_CMD),
-    GAME_ROUTE(6, 9, GameFrameWork, On_NC_ZONE_LINKTO_CMD),
-    GAME_ROUTE(6, 10, GameFrameWork, On_NC_ZONE_SERVERLINK_CMD),
+    GAME_ROUTE(6, 9, GameLinks, On_NC_ZONE_LINKTO_CMD),
+    GAME_ROUTE(6, 10, GameLinks, On_NC_ZONE_SERVERLINK_CMD),
     GAME_ROUTE(6, 18, GameCharacterRecords, On_NC_ZONE_MAPFLAGB_CMD),
     {6, 19, GameRouteKind::kInline, nullptr, nullptr, nullptr},
     GAME_ROUTE(6, 21, GameCharacterRecords, On_NC_ZONE_WINGSTONE_SAVE_ACK),

@@ -24,8 +24,8 @@ struct GameRoute
     uint8_t ucDepartment;
     uint16_t usCommand;
     GameRouteKind eKind;
-    // The owner's class ("GameFrameWork" for the state's core); null for inline and accepted
-    // entries.
+    // The class of the owner that handles the pair (GameChat, GameItems, ...); null for inline and
+    // accepted entries.
     const char* pcOwner;
     // The handler's name ("On_NC_..."); null for inline and accepted entries.
     const char* pcName;

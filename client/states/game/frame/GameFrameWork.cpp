@@ -19,6 +19,7 @@
 #include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/exits/GameExits.h"
+#include "client/states/game/link/GameLinks.h"
 #include "client/states/game/windows/GameDisplaySizes.h"
 #include "client/states/game/crafting/GameCrafting.h"
 #include "client/app/options/KeyBindingList.h"
@@ -143,7 +144,8 @@ GameFrameWork::GameFrameWork()
     m_upCharacterWindows(std::make_unique<GameCharacterWindows>(*this)),
     m_upExits(std::make_unique<GameExits>(*this)),
     m_upDisplaySizes(std::make_unique<GameDisplaySizes>(*this)),
-    m_upCrafting(std::make_unique<GameCrafting>(*this))
+    m_upCrafting(std::make_unique<GameCrafting>(*this)),
+    m_upLinks(std::make_unique<GameLinks>(*this))
 {
     LiveGameStates().push_back(this);
     m_kRequestThrottle.reserve(100);

@@ -49,6 +49,7 @@ class GameCharacterWindows;
 class GameExits;
 class GameDisplaySizes;
 class GameCrafting;
+class GameLinks;
 class SlideBarWin;
 struct WindowRequest;
 class SlideListWin;
@@ -120,6 +121,7 @@ public:
     GameExits& Exits() const { return *m_upExits; }
     GameDisplaySizes& DisplaySizes() const { return *m_upDisplaySizes; }
     GameCrafting& Crafting() const { return *m_upCrafting; }
+    GameLinks& Links() const { return *m_upLinks; }
     // The owners the game windows ask for their owner interfaces (each owner of a window interface).
     std::span<PgOwnerPart* const> GetOwnerParts() override;
 
@@ -142,9 +144,6 @@ public:
     void OnGameEntered();
     // (6, 3), then (35, 10) on a map that is not an ordinary one.
     void SendDept6Cmd3();
-    // Zone link: the windows of the old map reset (mini-map queue, pending class, rankings, the
-    // dice game, mini-house and guild-tournament windows).
-    void ResetWindowsOnZoneLink();
     // The process-wide game-entered flag (set by the first message 9 of the run).
     static uint8_t& GameEnteredFlag();
     bool IsAdmin() const { return m_bAdmin; }
@@ -159,16 +158,6 @@ public:
     // popup-menu commands (14, GameAction) and NPC-script lines and requests (36, 22, 23, GameNpc);
     // every other type does nothing.
     void OnEvent(int iKind, uintptr_t uiData, PgEventSink* pkSender) override;
-
-    // ---- Handlers of the dispatch table (each answers the payload's length) -----------------------
-    // (4, 79) and (6, 9): the map-change record; the link state runs above this one.
-    int On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload);
-    // (3, 20): the avatar list; the game is left for character selection.
-    int On_NC_ACCOUNT_CHARLIST_ACK(ByteReader& rkPayload);
-    // (3, 23): the item mall's browser closed; code 1667 sets the disconnect notice.
-    int On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload);
-    // (4, 80) and (6, 10): the 30-byte link record; the link state moves the game to that server.
-    int On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload);
 
     // ---- Steps of entering and leaving -------------------------------------------------------------
     // Holds the network manager's current zone session and its world-manager session (one
@@ -193,11 +182,7 @@ public:
     // The timers and flags of the request builders (process-wide).
     static RequestTimers& GetRequestTimers();
 
-    // ---- Options, link records and the name request ---------------------------------------------
-    // The last zone-link record and whether it is valid.
-    const uint8_t* GetLinkRecord() const { return m_aucLinkRecord; }
-    bool IsLinkRecordValid() const { return m_bLinkRecordValid; }
-    const uint8_t* GetServerLinkRecord() const { return m_aucServerLinkRecord; }
+    // ---- The name request --------------------------------------------------------------------------
     // (29, 172): a name of at most 16 characters (a longer one prints a refusal, a forbidden one
     // sends nothing) and a byte; 17 bytes, the name zero-filled. True: sent.
     bool SendDept29Cmd172(const char* pcName, uint8_t ucValue);
@@ -252,9 +237,6 @@ public:
     uint8_t GetOwnLevel() const;
     uint8_t GetMapType() const;
     int64_t GetCurrentTime() const;
-    // A move to another zone server (4/80, 6/10): the dice game left and the old server's windows
-    // reset before the link state runs (GameCommandSeams_install.cpp).
-    void ResetWindowsOnServerLink();
 
 private:
     std::vector<PgOwnerPart*> m_kOwnerParts;
@@ -278,6 +260,7 @@ private:
     std::unique_ptr<GameExits> m_upExits;
     std::unique_ptr<GameDisplaySizes> m_upDisplaySizes;
     std::unique_ptr<GameCrafting> m_upCrafting;
+    std::unique_ptr<GameLinks> m_upLinks;
     uint32_t NowMs() const;
 
     // Runs an inline action of the table; answers the value OnPacket returns.
@@ -303,9 +286,6 @@ private:
     int32_t m_iDisconnectBoxes = 0;
     // The time of the frame being run (the requests' throttle and the attackers use it).
     float m_fFrameTime = 0.0f;
-    uint8_t m_aucLinkRecord[10] = {};
-    uint8_t m_aucServerLinkRecord[30] = {};
-    bool m_bLinkRecordValid = false;
     GameWindows m_kWindows;
     // The screen overlay (the blinding darkness), made on entering, updated every frame and
     // drawn after the world, before the windows.

@@ -79,25 +79,25 @@ int GameCharacterRecords::On_NC_MISC_RESULT_ACK(ByteReader& rkPayload)
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ACCOUNT_CHARLIST_ACK(ByteReader& rkPayload)
+int GameExits::On_NC_ACCOUNT_CHARLIST_ACK(ByteReader& rkPayload)
 {
     CharListAck kAck;
     if (!ReadCharListAck(rkPayload, kAck))
         return MiscLength(rkPayload);
     LoginServerInfo::Instance().SetAccountHandle(kAck.usUserNumber);
     PlayerCharData::Get().SetAvatarList(kAck.kRecords.data(), kAck.kRecords.size(), kAck.iCount);
-    if (m_spWorldSession)
-        m_spWorldSession->SendPing();
-    Exits().ReturnToCharacterSelect();
+    if (PgNetSession* pkWorld = m_rkGame.GetWorldSession())
+        pkWorld->SendPing();
+    ReturnToCharacterSelect();
     return MiscLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload)
+int GameCharacterWindows::On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload)
 {
     uint16_t usCode = 0;
     if (!ReadResult16(rkPayload, usCode))
         return MiscLength(rkPayload);
-    CharacterWindows().CloseMallBrowser();
+    CloseMallBrowser();
     if (usCode == kCodeLoggedElsewhere)
         LoginServerInfo::Instance().SetDisconnectNotice(true);
     return MiscLength(rkPayload);

@@ -182,27 +182,3 @@ int GameCharacterRecords::On_NC_CHARACTER_VAULTLEVEL_CMD(ByteReader& rkPayload)
         m_rkGame.Hud().RefreshMysteryVaultWin();
     return ZoneLength(rkPayload);
 }
-
-int GameFrameWork::On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload)
-{
-    // The link record is handed to the link state as it came (it checks the map and address).
-    uint8_t aucRecord[kLinkRecordSize];
-    if (!rkPayload.Bytes(aucRecord, sizeof(aucRecord)))
-        return ZoneLength(rkPayload);
-    std::memcpy(m_aucServerLinkRecord, aucRecord, sizeof(m_aucServerLinkRecord));
-    m_bLinkRecordValid = false;
-    Trade().ClosePrivateStore();
-    if (m_spZoneSession)
-        m_spZoneSession->Disconnect();
-    Battle().CancelCastingBar();
-    Action().SetActionMode(0);
-    // The old server's windows (mini-map queue, dice game, mini-house panel, mall menu, pending
-    // class, party and quest windows, auto-run, follow, guild-tournament windows).
-    ResetWindowsOnServerLink();
-    SaveCharacterOptionRecord();
-    FrameWorkMessage kArgs;
-    kArgs.auiArgs[1] = 0;
-    kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(m_aucServerLinkRecord);
-    PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
-    return ZoneLength(rkPayload);
-}

@@ -71,6 +71,8 @@ public:
     void CloseItemMall() override;
     // A shown item mall closes its browser (the connection goes with it).
     void CloseMallBrowser();
+    // (3, 23): the item mall's browser closed; code 1667 sets the disconnect notice.
+    int On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload);
 
 private:
     GameFrameWork& m_rkGame;

@@ -13,6 +13,7 @@
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/ScreenDropTarget.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/states/game/windows/GameWindowOps.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -24,23 +25,6 @@ namespace
 // The map kind of an ordinary map: scripts may send zone requests only there.
 constexpr uint8_t kOrdinaryMap = 0;
 constexpr uint32_t kTextScriptRequestRefused = 0x82F4CCD8;
-
-void OpenScriptWin(PgWin* pkWin)
-{
-    if (pkWin != nullptr)
-        UiWindowManager::Get().OpenWindow(pkWin);
-}
-
-void CloseScriptWin(PgWin* pkWin)
-{
-    if (pkWin != nullptr)
-        UiWindowManager::Get().CloseWindow(pkWin);
-}
-
-bool IsScriptWinShown(const PgWin* pkWin)
-{
-    return pkWin != nullptr && pkWin->IsVisible();
-}
 
 // A department and command that an opcode holds (6 and 10 bits).
 bool FitsOpcode(const UiSendRequest& kRecord)
@@ -96,7 +80,7 @@ void GameNpc::OnScriptCommand(const ScriptCommandRecord& kRecord)
             CloseItemShopWin(false);
             GameNpc::ServicePairing() = 0;
             m_rkGame.Interface().OpenItemUpgradeWin();
-            if (!IsScriptWinShown(w.m_pkInventoryWin))
+            if (!IsGameWindowShown(w.m_pkInventoryWin))
                 m_rkGame.Interface().ToggleInventoryWin();
         }
         else if (kWhich == "weapontitle")
@@ -104,7 +88,7 @@ void GameNpc::OnScriptCommand(const ScriptCommandRecord& kRecord)
             RunGameEventWindowOp(&m_rkGame, GameEventWindowOp::kItemUpgradeReset);
             m_rkGame.Quests().ReportWeaponTitleEvent();
             GameNpc::ServicePairing() = 0;
-            if (!IsScriptWinShown(w.m_pkInventoryWin))
+            if (!IsGameWindowShown(w.m_pkInventoryWin))
                 m_rkGame.Interface().ToggleInventoryWin();
         }
         else if (kWhich == "kingdomquestwin")
@@ -114,7 +98,7 @@ void GameNpc::OnScriptCommand(const ScriptCommandRecord& kRecord)
         }
         else if (kWhich == "make_karis")
         {
-            if (!IsScriptWinShown(w.m_pkMakeKarisWin))
+            if (!IsGameWindowShown(w.m_pkMakeKarisWin))
                 m_rkGame.Interface().OpenMakeKarisWin(true);
         }
         else if (kWhich == "guildmenu")
@@ -125,7 +109,7 @@ void GameNpc::OnScriptCommand(const ScriptCommandRecord& kRecord)
     else if (kKeyword == "HolyReward_Req")
     {
         m_rkGame.SendRequest(BuildReservedByteRequest(37, 60, RequestRoute::Zone));
-        CloseScriptWin(w.m_pkNPCDialogWin);
+        CloseGameWindow(w.m_pkNPCDialogWin);
         SendDept8Cmd11();
     }
     else if (kKeyword == "linkto")
@@ -135,11 +119,11 @@ void GameNpc::OnScriptCommand(const ScriptCommandRecord& kRecord)
         std::sscanf(kArgument.c_str(), "%d %d", &iNpc, &iDialog);
         if (w.m_pkNPCDialogWin != nullptr)
         {
-            CloseScriptWin(w.m_pkNPCDialogWin);
+            CloseGameWindow(w.m_pkNPCDialogWin);
             SendDept8Cmd11();
             RunGameEventWindowOp(&m_rkGame, GameEventWindowOp::kNpcDialogShow, static_cast<uintptr_t>(static_cast<uint32_t>(iNpc)),
                                  static_cast<uintptr_t>(static_cast<uint32_t>(iDialog)));
-            OpenScriptWin(w.m_pkNPCDialogWin);
+            OpenGameWindow(w.m_pkNPCDialogWin);
         }
     }
     else if (kKeyword == "quest_ack")

@@ -191,30 +191,6 @@ int GameCharacterRecords::On_NC_CHARACTER_STATB_CMD(ByteReader& rkPayload)
     return PayloadLength(rkPayload);
 }
 
-int GameFrameWork::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
-{
-    uint8_t aucRecord[kZoneLinkSize];
-    if (!ReadZoneLink(rkPayload, aucRecord))
-        return PayloadLength(rkPayload);
-    std::memcpy(m_aucLinkRecord, aucRecord, sizeof(m_aucLinkRecord));
-    m_bLinkRecordValid = true;
-    // The link state copies the record when it starts; this state waits beneath it.
-    FrameWorkMessage kArgs;
-    kArgs.auiArgs[1] = 1;
-    kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(m_aucLinkRecord);
-    PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
-
-    Trade().ClosePrivateStore();
-    Battle().CancelCastingBar();
-    Action().SetActionMode(0);
-    Action().SetAutoRun(false);
-    Action().FollowCharacter(nullptr, false);
-    ResetWindowsOnZoneLink();
-    SaveCharacterOptionRecord();
-    GameAction::RefusalFlag() = 0;
-    return PayloadLength(rkPayload);
-}
-
 int GameCharacterRecords::On_NC_ZONE_RESULT_CMD(ByteReader& rkPayload)
 {
     uint16_t usCode = 0;

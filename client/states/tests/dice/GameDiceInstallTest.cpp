@@ -7,6 +7,7 @@
 #include "client/states/game/dice/GameDice.h"
 #include "client/states/game/frame/GameCommandSeams.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/link/GameLinks.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
@@ -58,7 +59,7 @@ TEST_F(GameDiceInstallTest, TheTableIsJoinedThroughTheDispatcherAndLeftOnAServer
     EXPECT_TRUE(RunGameOperation(m_upGame.get(), GameOperation::kDiceGameJoined));
 
     // Moving to another server ends the game at the table.
-    m_upGame->ResetWindowsOnServerLink();
+    m_upGame->Links().ResetWindowsOnServerLink();
     EXPECT_FALSE(RunGameOperation(m_upGame.get(), GameOperation::kDiceGameJoined));
 
     RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
