@@ -1,9 +1,9 @@
 #pragma once
 // GameCrafting: the in-game state's owner of the soul stone, item upgrade and karis making windows
 // (the owner those windows ask for): named sounds, the information tooltip and the ends of the
-// three NPC services; requests, system messages, interface sounds, the modifier keys and the
-// count dialog are the state's. Made with the state (GameFrameWork) and destroyed with it.
-// Main thread only.
+// three NPC services; requests, system messages and interface sounds are the state's, the
+// modifier keys and the count dialog the items owner's. Made with the state (GameFrameWork) and
+// destroyed with it. Main thread only.
 #include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/npc/crafting/CraftingWinOwner.h"
 
@@ -28,7 +28,7 @@ public:
     void ShowKarisService(bool bOpen) override;
     void SendServiceEnd() override;
 
-    // ---- What the windows share with the state's other owners (forwarded to the state) ----------------
+    // ---- What the windows share with the state's other owners (forwarded to the state and Items()) -----
     void SendRequest(const WindowRequest& kRequest) override;
     void PrintSystemMessage(const char* pcText) override;
     void PlayUiSound(int32_t iIndex) override;

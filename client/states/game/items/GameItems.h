@@ -137,7 +137,7 @@ public:
     void PrintSystemMessage(const char* pcText) override;
     void ClearEscapeUnhandled() override;
     void PlayItemSound(uint16_t usItemId) override;
-    // The inventory opened through the state's window toggle.
+    // The inventory opened through the interface's window toggle.
     void ToggleInventoryWin() override;
 
 private:

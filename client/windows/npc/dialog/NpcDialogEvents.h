@@ -1,6 +1,6 @@
 #pragma once
 // The events the NPC dialog raises through its event sink, and the record of its action event,
-// which the in-game state reads (GameFrameWork::OnScriptCommand). Records live only while the
+// which the in-game state reads (GameNpc::OnScriptCommand). Records live only while the
 // event is delivered.
 #include <cstdint>
 
