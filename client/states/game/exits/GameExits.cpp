@@ -167,17 +167,22 @@ void GameExits::SendReturnToServerList()
         m_rkGame.SendRequest(BuildReservedByteRequest(3, 31, RequestRoute::World));
 }
 
-void GameExits::ReturnToCharacterSelect()
+void GameExits::LeaveOverWorldSession(FrameWorkId uiTarget)
 {
     ClearLearnedSkillLists();
     RunLeaveCleanup();
     if (g_PKMAINCHAR != nullptr)
         g_PKMAINCHAR->ClearAbStates(true);
     SaveCharacterOptionRecord();
+    m_rkGame.SetKeepWorldSession(true);
+    m_rkGame.SwitchTo(uiTarget, nullptr);
+}
+
+void GameExits::ReturnToCharacterSelect()
+{
     // The selection goes on over the world manager's connection: it is kept when this state
     // is left.
-    m_rkGame.SetKeepWorldSession(true);
-    m_rkGame.SwitchTo(GetFrameWorkId(kCharSelectFrameWork), nullptr);
+    LeaveOverWorldSession(GetFrameWorkId(kCharSelectFrameWork));
 }
 
 void GameExits::GoToHairShop()
@@ -191,15 +196,9 @@ void GameExits::GoToHairShop()
     m_rkGame.SendRequest(BuildEmptyRequest(3, 50, RequestRoute::Zone));
     m_rkGame.GetZoneSession()->Flush();
     m_rkGame.SetLeaving(true);
-    ClearLearnedSkillLists();
-    RunLeaveCleanup();
-    if (g_PKMAINCHAR != nullptr)
-        g_PKMAINCHAR->ClearAbStates(true);
-    SaveCharacterOptionRecord();
     // The hair shop asks the world manager for the coupons and leaves to the character selection
     // over the same connection: it is kept when this state is left, as for the selection itself.
-    m_rkGame.SetKeepWorldSession(true);
-    m_rkGame.SwitchTo(GetFrameWorkId(kHairShopFrameWork), nullptr);
+    LeaveOverWorldSession(GetFrameWorkId(kHairShopFrameWork));
 }
 
 // ---- Escape ---------------------------------------------------------------------------------------------

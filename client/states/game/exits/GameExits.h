@@ -4,6 +4,8 @@
 // question, and the layered Escape key whose last layer asks that question. Made with the state
 // (GameFrameWork) and destroyed with it; it reaches the state's core and the other concerns'
 // owners through the state. Main thread only.
+#include "client/app/framework/FrameWorkMessage.h"
+
 #include <cstdint>
 
 class ByteReader;
@@ -59,6 +61,10 @@ private:
     void ExitWorld(uint32_t uiKind);
     // The leave question of the last Escape layer (one at a time).
     void AskToLeave();
+    // The world left for a front-end state that goes on over the world manager's connection
+    // (kept): skill lists and abnormal states emptied, the settings sent and the option record
+    // stored.
+    void LeaveOverWorldSession(FrameWorkId uiTarget);
 
     GameFrameWork& m_rkGame;
     PgWin* m_pkLeaveQuestion = nullptr;
