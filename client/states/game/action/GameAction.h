@@ -1,7 +1,8 @@
 #pragma once
-// GameAction: the in-game state's owner of the main character's actions: the action state machine, movement input, skill use, targets, modes and the character menu. Made with the state (GameFrameWork) and destroyed
-// with it; it reaches the state's core and the other concerns' owners through the state. Main
-// thread only.
+// GameAction: the in-game state's owner of the main character's actions: the action state machine,
+// movement input, skill use, targets, modes and the character menu. Made with the state
+// (GameFrameWork) and destroyed with it; it reaches the state's core and the other concerns' owners
+// through the state. Main thread only.
 #include "client/app/framework/PgOwnerParts.h"
 #include "client/app/helpers/IntervalTimer.h"
 #include "client/states/game/action/GamePointerState.h"

@@ -1,7 +1,7 @@
 #pragma once
-// GameBattle: the in-game state's owner of battle: the battle messages and the act messages of movement, actions and rides. Made with the state (GameFrameWork) and destroyed
-// with it; it reaches the state's core and the other concerns' owners through the state. Main
-// thread only.
+// GameBattle: the in-game state's owner of battle: the battle messages and the act messages of
+// movement, actions and rides. Made with the state (GameFrameWork) and destroyed with it; it
+// reaches the state's core and the other concerns' owners through the state. Main thread only.
 #include <cstddef>
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,8 @@
 #pragma once
-// GameChat: the in-game state's owner of the chat: system messages and chat lines, the typed line and its commands, whispers, the chat windows' owner. Made with the state (GameFrameWork) and destroyed
-// with it; it reaches the state's core and the other concerns' owners through the state. Main
-// thread only.
+// GameChat: the in-game state's owner of the chat: system messages and chat lines, the typed line
+// and its commands, whispers, the chat windows' owner. Made with the state (GameFrameWork) and
+// destroyed with it; it reaches the state's core and the other concerns' owners through the state.
+// Main thread only.
 #include "client/app/framework/PgOwnerParts.h"
 #include "client/data/records/CommunityLists.h"
 #include "client/states/game/requests/ChatInputText.h"

@@ -1,7 +1,7 @@
 #pragma once
-// GameNpc: the in-game state's owner of the NPC services: the NPC dialog, the merchant and trainer windows and their opening and closing. Made with the state (GameFrameWork) and destroyed
-// with it; it reaches the state's core and the other concerns' owners through the state. Main
-// thread only.
+// GameNpc: the in-game state's owner of the NPC services: the NPC dialog, the merchant and trainer
+// windows and their opening and closing. Made with the state (GameFrameWork) and destroyed with it;
+// it reaches the state's core and the other concerns' owners through the state. Main thread only.
 #include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/npc/dialog/NpcDialogOwner.h"
 #include "client/windows/npc/shop/NpcShopOwner.h"

@@ -1,7 +1,7 @@
 #pragma once
-// GameQuests: the in-game state's owner of quests and skills: their messages and the quest and skill windows' owner. Made with the state (GameFrameWork) and destroyed
-// with it; it reaches the state's core and the other concerns' owners through the state. Main
-// thread only.
+// GameQuests: the in-game state's owner of quests and skills: their messages and the quest and
+// skill windows' owner. Made with the state (GameFrameWork) and destroyed with it; it reaches the
+// state's core and the other concerns' owners through the state. Main thread only.
 #include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/quest/QuestWindowOwner.h"
 #include "client/windows/skills/SkillWindowOwner.h"

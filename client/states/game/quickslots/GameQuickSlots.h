@@ -1,8 +1,8 @@
 #pragma once
-// GameQuickSlots: the in-game state's owner of the quick-slot bars' layout and use, the key bindings
-// and the settings records stored on the server. Made with the state (GameFrameWork) and destroyed
-// with it; it reaches the state's core and the other concerns' owners through the state. Main
-// thread only.
+// GameQuickSlots: the in-game state's owner of the quick-slot bars' layout and use, the key
+// bindings and the settings records stored on the server. Made with the state (GameFrameWork) and
+// destroyed with it; it reaches the state's core and the other concerns' owners through the state.
+// Main thread only.
 #include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/keymap/KeyRemappingWin.h"
 #include "engine/core/object/NiRefPtr.h"

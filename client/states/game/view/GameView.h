@@ -1,7 +1,7 @@
 #pragma once
-// GameView: the in-game state's owner of the view: characters, items, doors, portals and zone effects entering and leaving the view. Made with the state (GameFrameWork) and destroyed
-// with it; it reaches the state's core and the other concerns' owners through the state. Main
-// thread only.
+// GameView: the in-game state's owner of the view: characters, items, doors, portals and zone
+// effects entering and leaving the view. Made with the state (GameFrameWork) and destroyed with it;
+// it reaches the state's core and the other concerns' owners through the state. Main thread only.
 #include <cstdint>
 
 class ByteReader;

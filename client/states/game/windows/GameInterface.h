@@ -1,9 +1,9 @@
 #pragma once
-// GameInterface: the in-game state's owner of the window set: its making, placement, Escape order, toggles, option windows, system menu and question box. Made with the state (GameFrameWork) and destroyed
-// with it; it reaches the state's core and the other concerns' owners through the state. It is
-// the owner the buff, help, option, question-box, system-menu and leave-countdown windows ask for,
-// and it lists the state's owner parts (the owners the game windows ask for their interfaces).
-// Main thread only.
+// GameInterface: the in-game state's owner of the window set: its making, placement, Escape order,
+// toggles, option windows, system menu and question box (the set itself stays on the state,
+// GetWindows()). Made with the state (GameFrameWork) and destroyed with it; it reaches the
+// state's core and the other concerns' owners through the state. It is the owner the buff, help,
+// option, question-box, system-menu and leave-countdown windows ask for. Main thread only.
 #include "client/app/framework/PgOwnerParts.h"
 #include "client/windows/help/HelpWin.h"
 #include "client/windows/hud/StatusbuffOwner.h"
