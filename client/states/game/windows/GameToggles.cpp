@@ -11,6 +11,7 @@
 #include "client/states/game/npc/GameNpcShopWindows.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/windows/GameInterface.h"
+#include "client/states/game/windows/GameWindowOps.h"
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -25,34 +26,22 @@ bool ToggleIsShown(const PgWin* pkWin)
     return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
 }
 
-void ToggleOpen(PgWin* pkWin)
-{
-    if (pkWin != nullptr)
-        UiWindowManager::Get().OpenWindow(pkWin);
-}
-
-void ToggleClose(PgWin* pkWin)
-{
-    if (pkWin != nullptr)
-        UiWindowManager::Get().CloseWindow(pkWin);
-}
-
 // Shown: closed; hidden: opened.
 void ToggleWindow(PgWin* pkWin)
 {
     if (pkWin == nullptr)
         return;
     if (ToggleIsShown(pkWin))
-        ToggleClose(pkWin);
+        CloseGameWindow(pkWin);
     else
-        ToggleOpen(pkWin);
+        OpenGameWindow(pkWin);
 }
 
 // The inventory opened first when it is hidden (the NPC services pair with it).
 void ToggleOpenInventoryFirst(PgWin* pkInventory)
 {
     if (pkInventory != nullptr && !ToggleIsShown(pkInventory))
-        ToggleOpen(pkInventory);
+        OpenGameWindow(pkInventory);
 }
 }  // namespace
 
@@ -101,12 +90,12 @@ void GameInterface::ToggleSystemWin()
         return;
     if (ToggleIsShown(pkWin))
     {
-        ToggleClose(pkWin);
+        CloseGameWindow(pkWin);
         return;
     }
     const UiWindowManager& kUi = UiWindowManager::Get();
     pkWin->PlaceAtFraction(kUi.GetScreenWidth(), kUi.GetScreenHeight(), 0.5f, 0.5f);
-    ToggleOpen(pkWin);
+    OpenGameWindow(pkWin);
 }
 
 void GameQuests::ToggleQuestWin()
@@ -137,7 +126,7 @@ void GameInterface::ToggleInventory()
     if (pkWin == nullptr)
         return;
     if (ToggleIsShown(pkWin))
-        ToggleClose(pkWin);
+        CloseGameWindow(pkWin);
     else
         ToggleInventoryWin();
 }
@@ -149,14 +138,14 @@ void GameInterface::ToggleBlockListWin()
         return;
     if (pkWin->IsShownWithParents() && UiWindowManager::Get().IsOpen(pkWin))
     {
-        ToggleClose(pkWin);
+        CloseGameWindow(pkWin);
         return;
     }
     const UiWindowManager& kUi = UiWindowManager::Get();
     pkWin->PlaceAtFraction(kUi.GetScreenWidth(), kUi.GetScreenHeight(), 0.5f, 0.5f);
     if (!pkWin->IsEnabled())
         pkWin->SetEnabled(true);
-    ToggleOpen(pkWin);
+    OpenGameWindow(pkWin);
 }
 
 // ---- Opens and closes -----------------------------------------------------------------------------------
@@ -164,24 +153,24 @@ void GameInterface::ToggleBlockListWin()
 void GameInterface::ToggleInventoryWin()
 {
     GetQuestScriptRunner().GetState().FireInventory();
-    ToggleOpen(m_rkGame.GetWindows().m_pkInventoryWin);
+    OpenGameWindow(m_rkGame.GetWindows().m_pkInventoryWin);
     m_rkGame.Hud().RaiseBeginnerTip(4);
 }
 
 void GameInterface::CloseInventoryWin()
 {
-    ToggleClose(m_rkGame.GetWindows().m_pkInventoryWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkInventoryWin);
 }
 
 void GameInterface::OpenMakeKarisWin(bool bOpen)
 {
     if (bOpen)
     {
-        ToggleOpen(m_rkGame.GetWindows().m_pkInventoryWin);
-        ToggleOpen(m_rkGame.GetWindows().m_pkMakeKarisWin);
+        OpenGameWindow(m_rkGame.GetWindows().m_pkInventoryWin);
+        OpenGameWindow(m_rkGame.GetWindows().m_pkMakeKarisWin);
     }
     else
-        ToggleClose(m_rkGame.GetWindows().m_pkMakeKarisWin);
+        CloseGameWindow(m_rkGame.GetWindows().m_pkMakeKarisWin);
 }
 
 void GameInterface::OpenKingdomQuestWin()
@@ -189,64 +178,64 @@ void GameInterface::OpenKingdomQuestWin()
     PgWin* pkWin = m_rkGame.GetWindows().m_pkKingdomQuestWin;
     if (pkWin == nullptr)
         return;
-    ToggleOpen(pkWin);
+    OpenGameWindow(pkWin);
     m_rkGame.SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
 }
 
 void GameEvents::CloseKingdomQuestWin()
 {
-    ToggleClose(m_rkGame.GetWindows().m_pkKingdomQuestWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkKingdomQuestWin);
 }
 
 void GameQuests::OpenQuestWinPage(int32_t)
 {
-    ToggleOpen(m_rkGame.GetWindows().m_pkQuestWin);
+    OpenGameWindow(m_rkGame.GetWindows().m_pkQuestWin);
 }
 
 void GameQuests::CloseQuestWin()
 {
-    ToggleClose(m_rkGame.GetWindows().m_pkQuestWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkQuestWin);
 }
 
 void GameInterface::OpenHelpWin()
 {
-    ToggleOpen(m_rkGame.GetWindows().m_pkHelpWin);
+    OpenGameWindow(m_rkGame.GetWindows().m_pkHelpWin);
 }
 
 void GameInterface::CloseHelpWin()
 {
-    ToggleClose(m_rkGame.GetWindows().m_pkHelpWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkHelpWin);
 }
 
 void GameInterface::CloseWingStoneWin()
 {
-    ToggleClose(m_rkGame.GetWindows().m_pkWingStoneWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkWingStoneWin);
 }
 
 void GameInterface::OpenWingStoneMapWin()
 {
-    ToggleOpen(m_rkGame.GetWindows().m_pkWingStoneMapWin);
+    OpenGameWindow(m_rkGame.GetWindows().m_pkWingStoneMapWin);
 }
 
 void GameInterface::CloseWingStoneMapWin()
 {
     if (ToggleIsShown(m_rkGame.GetWindows().m_pkWingStoneMapWin))
-        ToggleClose(m_rkGame.GetWindows().m_pkWingStoneMapWin);
+        CloseGameWindow(m_rkGame.GetWindows().m_pkWingStoneMapWin);
 }
 
 void GameInterface::CloseShopWin()
 {
-    ToggleClose(m_rkGame.GetWindows().m_pkShopWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkShopWin);
 }
 
 void GameInterface::OpenActionWin()
 {
-    ToggleOpen(m_rkGame.GetWindows().m_pkActionWin);
+    OpenGameWindow(m_rkGame.GetWindows().m_pkActionWin);
 }
 
 void GameInterface::CloseActionWin()
 {
-    ToggleClose(m_rkGame.GetWindows().m_pkActionWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkActionWin);
 }
 
 void GameSocial::BringFriendAddWinToFront()
@@ -257,7 +246,7 @@ void GameSocial::BringFriendAddWinToFront()
 
 void GameSocial::CloseFriendAddWin()
 {
-    ToggleClose(m_rkGame.GetWindows().m_pkFriendAddWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkFriendAddWin);
 }
 
 void GameSocial::OpenFriendAddWinForTarget()
@@ -270,12 +259,12 @@ void GameSocial::OpenFriendAddWinForTarget()
     if (pkTarget != nullptr && pkTarget->IsPlayer() && pkTarget != g_PKMAINCHAR)
         if (auto* pkAdd = dynamic_cast<FriendAddWin*>(pkWin))
             pkAdd->SetInputText(pkTarget->GetName());
-    ToggleOpen(pkWin);
+    OpenGameWindow(pkWin);
 }
 
 void GameSocial::OpenPromiseAddWinForTarget()
 {
-    ToggleOpen(m_rkGame.GetWindows().m_pkHolyPromiseAddWin);
+    OpenGameWindow(m_rkGame.GetWindows().m_pkHolyPromiseAddWin);
 }
 
 void GameSocial::BringPromiseAddWinToFront()
@@ -286,43 +275,43 @@ void GameSocial::BringPromiseAddWinToFront()
 
 void GameSocial::ClosePromiseAddWin()
 {
-    ToggleClose(m_rkGame.GetWindows().m_pkHolyPromiseAddWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkHolyPromiseAddWin);
 }
 
 void GameSocial::CloseBlockListWin()
 {
-    ToggleClose(m_rkGame.GetWindows().m_pkBlockListWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkBlockListWin);
 }
 
 void GameInterface::OpenMysteryVaultWin()
 {
-    ToggleOpen(m_rkGame.GetWindows().m_pkMysteryVaultWin);
+    OpenGameWindow(m_rkGame.GetWindows().m_pkMysteryVaultWin);
 }
 
 void GameInterface::CloseMysteryVaultWin()
 {
-    ToggleClose(m_rkGame.GetWindows().m_pkMysteryVaultWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkMysteryVaultWin);
 }
 
 void GameInterface::OpenKeyRemappingWin()
 {
     if (m_rkGame.GetWindows().m_pkOptionSystemWin != nullptr)
         m_rkGame.GetWindows().m_pkOptionSystemWin->SetVisible(false);
-    ToggleOpen(m_rkGame.GetWindows().m_pkKeyRemappingWin);
+    OpenGameWindow(m_rkGame.GetWindows().m_pkKeyRemappingWin);
 }
 
 void GameInterface::CloseWeaponTitleWin()
 {
-    ToggleClose(m_rkGame.GetWindows().m_pkWeaponTitleWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkWeaponTitleWin);
 }
 
 void GameInterface::OpenItemUpgradeWin()
 {
     if (m_rkGame.GetWindows().m_pkItemUpgradeWin == nullptr)
         return;
-    ToggleClose(m_rkGame.GetWindows().m_pkItemShopWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkItemShopWin);
     GameNpc::ServicePairing() = 0;
-    ToggleOpen(m_rkGame.GetWindows().m_pkItemUpgradeWin);
+    OpenGameWindow(m_rkGame.GetWindows().m_pkItemUpgradeWin);
     GetQuestScriptRunner().GetState().FireItemUpgrade();
 }
 
@@ -330,7 +319,7 @@ void GameInterface::CloseItemUpgradeWin(bool bSend)
 {
     if (m_rkGame.GetWindows().m_pkItemUpgradeWin == nullptr)
         return;
-    ToggleClose(m_rkGame.GetWindows().m_pkItemUpgradeWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkItemUpgradeWin);
     GameNpc::ServicePairing() = 0;
     if (bSend)
         m_rkGame.Npc().SendDept8Cmd11();
@@ -356,9 +345,9 @@ void GameNpc::OpenItemShopWin()
     if (pkWin == nullptr)
         return;
     ToggleOpenInventoryFirst(m_rkGame.GetWindows().m_pkInventoryWin);
-    ToggleClose(m_rkGame.GetWindows().m_pkItemUpgradeWin);
+    CloseGameWindow(m_rkGame.GetWindows().m_pkItemUpgradeWin);
     if (!ToggleIsShown(pkWin))
-        ToggleOpen(pkWin);
+        OpenGameWindow(pkWin);
     ServicePairing() = 1;
     ResetItemShopOnOpen(pkWin);
 }
@@ -370,7 +359,7 @@ void GameNpc::OpenNpcSkillWin()
         return;
     ToggleOpenInventoryFirst(m_rkGame.GetWindows().m_pkInventoryWin);
     if (!ToggleIsShown(pkWin))
-        ToggleOpen(pkWin);
+        OpenGameWindow(pkWin);
     ServicePairing() = 1;
     SelectTrainerTabOnOpen(pkWin);
 }
@@ -382,7 +371,7 @@ void GameNpc::OpenNpcSoulWin()
         return;
     ToggleOpenInventoryFirst(m_rkGame.GetWindows().m_pkInventoryWin);
     if (!ToggleIsShown(pkWin))
-        ToggleOpen(pkWin);
+        OpenGameWindow(pkWin);
     ServicePairing() = 1;
 }
 
@@ -393,7 +382,7 @@ void GameNpc::OpenStorageWin()
         return;
     ToggleOpenInventoryFirst(m_rkGame.GetWindows().m_pkInventoryWin);
     if (!ToggleIsShown(pkWin))
-        ToggleOpen(pkWin);
+        OpenGameWindow(pkWin);
     ServicePairing() = 2;
 }
 
@@ -406,7 +395,7 @@ void ToggleCloseService(GameFrameWork& rkGame, PgWin* pkWin, bool bSend)
         return;
     if (bSend)
         rkGame.Npc().SendDept8Cmd11();
-    ToggleClose(pkWin);
+    CloseGameWindow(pkWin);
     GameNpc::ServicePairing() = 0;
 }
 }  // namespace
