@@ -2,6 +2,8 @@
 // named for it after the listener tree, the inline actions, the fallback results, the request
 // throttle, and the handler helpers (money units, directions, class groups, colours, name records).
 #include "client/characters/character/MainChar.h"
+#include "client/states/game/action/GameAction.h"
+#include "client/data/records/CommunityLists.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"

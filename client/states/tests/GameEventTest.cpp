@@ -6,6 +6,7 @@
 // report request's text is bounded, the promise rewards read only what the message holds, short
 // prison and promise messages are dropped.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/characters/PartyInfo.h"

@@ -3,6 +3,7 @@
 // sessions, a server result that lands in "Log\MsgLog.txt" as a CRLF line, system-message formats,
 // the frame's order with the delayed calls, one box when the server closes, and a clean leave.
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/windows/mall/MallWindows.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgEventNode.h"

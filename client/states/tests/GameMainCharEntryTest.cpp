@@ -3,6 +3,7 @@
 // free ground), wears the equipped items and stands at act mode 1 with an empty party; an entry on
 // blocked ground or without a handle is refused.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/action/ActionTable.h"

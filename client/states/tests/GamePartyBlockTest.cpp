@@ -4,6 +4,7 @@
 // switched off it sends (2, 24) and the invitation goes out on the world session as (14, 2) with
 // the name; in a party the flag is refused and stays off.
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"

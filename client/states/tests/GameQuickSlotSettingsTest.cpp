@@ -5,6 +5,7 @@
 // sample scene) at their pages, the swaps of a bar's orientation, the uses of a quick slot by kind,
 // and the default shortcut file of a new character's class line.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/helpers/ZlibBuffer.h"
 #include "client/app/net/PgNetSession.h"

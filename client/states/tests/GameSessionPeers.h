@@ -3,6 +3,7 @@
 // zone's session (scramble seed 0x0101) and the world manager's (0x0202), so that a test reads the
 // requests a state sends as a server receives them.
 #include "client/app/net/NetworkManager.h"
+#include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
 
 #include <gtest/gtest.h>

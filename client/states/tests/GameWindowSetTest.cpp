@@ -3,6 +3,7 @@
 // positions remembered across a leave and an entry, the stored window layout, the default places,
 // toggles and the NPC service pairing, the social tabs and the Escape set.
 #include "client/windows/kingdom/KingdomQuestOwner.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
 #include "client/windows/items/tooltips/InfoToolTipWin.h"
 #include "client/states/game/action/GameAction.h"

@@ -5,6 +5,7 @@
 // pointer finds the monster on its pixels and the ground elsewhere; the chained receiver passes
 // the steps it does not take on.
 #include "client/app/options/OptionFiles.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"

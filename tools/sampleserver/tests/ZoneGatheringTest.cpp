@@ -4,6 +4,7 @@
 // the spawn brings the bush, the start asks for it, the zone's answers run the gathering and the
 // herb lands in the bag.
 #include "client/characters/character/MainChar.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"

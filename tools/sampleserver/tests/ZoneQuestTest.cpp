@@ -5,6 +5,7 @@
 // completes it with the experience, the quest's money added to the purse (4/51) and the chosen
 // item in the first free bag cell; the checks of the request bytes.
 #include "client/characters/GameQuestBook.h"
+#include "tools/sampleserver/SampleRecords.h"
 #include "client/characters/quests/SampleQuests.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/quests/GameQuestWindows.h"

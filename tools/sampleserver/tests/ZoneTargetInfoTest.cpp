@@ -2,6 +2,7 @@
 // targeted player takes the HP and SP the party shows for the same player, so the target window
 // shows those figures and not "0/0"; no record for anyone else.
 #include "client/characters/character/Char.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/states/game/battle/GameBattle.h"

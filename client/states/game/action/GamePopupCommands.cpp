@@ -1,6 +1,7 @@
 // The popup-menu commands of the character menu (event 14): trade, party, follow, whisper and the
 // other entries for the character the menu was opened for.
 #include "client/states/game/action/GameAction.h"
+#include "client/ui/controls/PopupMenu.h"
 
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"

@@ -50,7 +50,6 @@ constexpr uint32_t kTextBound = 0x0A653383;
 constexpr uint32_t kText2State337 = 0x4F19C4B8;
 constexpr uint32_t kTextStateEnded1 = 0xE5493047;
 constexpr uint32_t kTextStateEnded2 = 0x2D582C7D;
-constexpr uint32_t kTextExpGained = 0xE0EB073C;
 constexpr uint32_t kTextExpLost = 0xAB03F4E8;
 constexpr uint32_t kText2Skill4520 = 0x90A492AE;
 constexpr uint32_t kText2SkillError7281 = 0xE72A517C;

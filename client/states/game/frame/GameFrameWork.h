@@ -18,6 +18,7 @@
 #include "client/app/application/LoadingImageCache.h"
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/framework/PgOwnerParts.h"
+#include "client/protocol/GameRequests.h"
 #include "client/app/helpers/IntervalTimer.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "engine/core/object/NiRefPtr.h"
@@ -55,7 +56,6 @@ struct WindowRequest;
 class SlideListWin;
 class BlindOverlay;
 class PgNetSession;
-struct GameRequest;
 struct RequestTimers;
 
 class GameFrameWork final : public PgFrameWork,

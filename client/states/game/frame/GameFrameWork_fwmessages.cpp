@@ -2,6 +2,7 @@
 // post these ids; each runs one operation of the state. The ids are part of the key-map files and
 // the windows' button definitions, so they never change meaning.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/windows/options/OptionWindows.h"
 #include "client/characters/character/MainChar.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"

@@ -22,7 +22,6 @@
 
 namespace
 {
-constexpr size_t kNameBytes = 16;
 constexpr size_t kGaugeRecordBytes = 24;     // name, HP, SP
 constexpr size_t kValuesRecordBytes = 27;    // name, level, class, maximum HP, maximum SP, extra byte
 constexpr size_t kPositionRecordBytes = 24;  // name, x, y

@@ -2,6 +2,7 @@
 // block-list requests. Every record is read through the bounded reader: a message too short for
 // the fields a handler needs is dropped; fixed-width names and texts are copied terminated.
 #include "client/states/game/handlers/GamePrison.h"
+#include "client/states/game/frame/GameSeams.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/PartyInfo.h"
@@ -32,7 +33,6 @@ using game_handlers::HandledLength;
 namespace
 {
 constexpr uint32_t kInfoBox = 1;
-constexpr uint32_t kQuestionBox = 6;
 
 // Code → text key tables of the answers shown in a modeless box.
 struct CodeText

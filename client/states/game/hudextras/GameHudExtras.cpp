@@ -2,6 +2,7 @@
 // mystery vault window: the receivers the handlers call (mount, dismount, hunger, feed result and
 // speed item; prison time; the vault's level), and the state as the owner of the vault window.
 #include "client/app/application/FrameWorkRegistry.h"
+#include "client/windows/pattern/WindowRequest.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/characters/character/MainChar.h"

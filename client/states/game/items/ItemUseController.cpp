@@ -1,4 +1,5 @@
 #include "client/states/game/items/ItemUseController.h"
+#include "client/windows/items/inventory/InventoryWin.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/sound/SoundManager.h"

@@ -5,6 +5,7 @@
 // body is read through the bounded reader: a short message is dropped, a list takes only the
 // entries the message holds whole, and a store slot of 20 or more is skipped.
 #include "client/characters/character/MainChar.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/overhead/OverheadText.h"

@@ -103,6 +103,7 @@ bool ReadMapView(ByteReader kRow, float& rfScale, bool& rbZoomAllowed, int32_t (
     if (!kRow.Seek(kViewScale))
         return false;
     rfScale = kRow.F32();
+    static_assert(kViewZoomAllowed == kViewScale + sizeof(float), "the zoom flag follows the scale");
     rbZoomAllowed = kRow.U8() != 0;
     if (!kRow.Seek(kViewBounds))
         return false;

@@ -1,6 +1,7 @@
 // The in-game state's window set: made on entering in one fixed order through the window registry,
 // destroyed on leaving. Windows of classes no library registered stay null; every step skips them.
 #include "client/app/options/OptionFiles.h"
+#include "client/states/game/npc/GameNpc.h"
 #include "client/app/options/WindowPositionList.h"
 #include "client/characters/character/MainChar.h"
 #include "client/data/records/PlayerCharData.h"

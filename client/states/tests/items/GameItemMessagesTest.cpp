@@ -5,6 +5,7 @@
 // learned skills and skill points, and the quest-script events of a worn item and a learnt skill.
 // Short messages change nothing.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "platform/os/File.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"

@@ -5,6 +5,7 @@
 // of both friend windows with the answers' texts. Short and over-counted messages change nothing
 // beyond the whole records they hold.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/windows/status/SweepGauge.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/options/OptionFiles.h"

@@ -38,6 +38,7 @@
 #include "platform/os/OsServices.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>

@@ -1,4 +1,5 @@
 #include "client/app/framework/PgOwnerParts.h"
+#include "client/windows/pattern/GameWindow.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
 
 #include "client/app/helpers/ResourcePaths.h"
@@ -64,7 +65,6 @@ constexpr size_t kMobNameOffset = 2;
 constexpr size_t kMobNameBytes = 32;
 constexpr size_t kMobViewRoleOffset = 170;
 constexpr size_t kNpcScriptOffset = 2;
-constexpr size_t kPortalRowBytes = 14;
 constexpr size_t kMapDisplayOffset = 14;
 constexpr size_t kMapDisplayBytes = 32;
 constexpr uint32_t kMaxBodyHeight = 4096;
