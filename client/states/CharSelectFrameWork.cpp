@@ -31,7 +31,6 @@
 namespace char_select_detail
 {
 constexpr size_t kAvatarName = 4;
-constexpr size_t kAvatarSlotByte = 22;
 constexpr size_t kAvatarMustRename = 115;
 constexpr size_t kAvatarRenameSecond = 116;
 constexpr uint16_t kUiSoundCreate = 17;

@@ -8,6 +8,7 @@
 // armed). A DelayedFrameWorkMessage owns itself: it deletes itself after firing and when the list
 // drops it. A call is listed at most once: arming it again moves its fire time and its place to
 // the end. Main thread only.
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 

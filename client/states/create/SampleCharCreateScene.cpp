@@ -1,4 +1,5 @@
 #include "client/states/create/SampleCharCreateScene.h"
+#include "platform/os/File.h"
 
 #include "client/app/sample/SamplePixelText.h"
 #include "client/states/SampleMenuScenery.h"

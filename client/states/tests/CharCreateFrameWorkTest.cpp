@@ -3,6 +3,7 @@
 // turning, reset, the name checks and the 21 bytes of 5/1, the answers (refusal boxes, re-arming,
 // the new avatar), and the info window stepping through the option lists.
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/app/net/PgNetSession.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/data/catalogue/ClassNameTable.h"
 #include "client/data/catalogue/DataFolder.h"

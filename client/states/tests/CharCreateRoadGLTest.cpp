@@ -5,6 +5,7 @@
 // panel's OK then begins the customising, a typed name and OK again send 5/1 with the free slot,
 // the name and the shape; a name the sample data's filter forbids is refused with its box first.
 #include "client/characters/manager/CharMgr.h"
+#include "client/app/net/PgNetSession.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/format/DataTableWriter.h"

@@ -3,6 +3,7 @@
 // filter, ASCII letters, digits and '_'), and the delete, rename and forced-rename flows of the
 // name input box with the bytes they send and the boxes a refusal shows.
 #include "client/data/catalogue/ClassNameTable.h"
+#include "client/app/net/PgNetSession.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/format/DataTableWriter.h"

@@ -4,6 +4,7 @@
 // message, the own title list and the charged effects. Over-counted blocks give what they hold;
 // short blocks leave what the previous ones gave.
 #include "client/characters/GameQuestBook.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"

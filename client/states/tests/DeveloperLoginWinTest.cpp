@@ -13,6 +13,7 @@
 #include "platform/window/TextInput.h"
 #include "platform/window/WindowMessages.h"
 
+#include <cstring>
 #include <string>
 
 namespace devloginwin_tests

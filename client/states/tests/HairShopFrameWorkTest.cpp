@@ -9,6 +9,7 @@
 // revert buttons, the turn buttons, the style window's click filter, topics, grade tabs, style
 // rows and colour buttons reaching the state, and the windows drawn over the preview.
 #include "client/characters/character/Char.h"
+#include "client/states/game/windows/GameWindows.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"

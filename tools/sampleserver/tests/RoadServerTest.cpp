@@ -3,6 +3,7 @@
 // answers read by the client's own readers and stores (the avatar list, the zone address, the
 // rename answers, the zone refusal, the character records, the stored settings).
 #include "client/app/net/NetSession.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "client/app/net/ScrambleTable.h"
 #include "client/characters/skills/ShortcutData.h"
 #include "client/characters/character/MainChar.h"

@@ -2,6 +2,7 @@
 // sample data set, and the inventory window's requests (the charged-item and compensation lists,
 // moves into the bag, the take request) with their answers and the layouts they check.
 #include "client/characters/SampleCharacters.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "client/characters/items/ChargedEffects.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"

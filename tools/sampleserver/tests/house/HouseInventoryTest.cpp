@@ -2,6 +2,7 @@
 // sample data set, the furniture moves between slots of one furniture inventory with their
 // answers as the game applies them, and the layouts the zone refuses.
 #include "client/characters/SampleCharacters.h"
+#include "engine/core/texture/NiPixelData.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/tests/CharTestSupport.h"
