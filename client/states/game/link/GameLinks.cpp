@@ -120,6 +120,7 @@ int GameLinks::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     uint8_t aucRecord[kZoneLinkSize];
     if (!ReadZoneLink(rkPayload, aucRecord))
         return static_cast<int>(rkPayload.Size());
+    static_assert(sizeof(aucRecord) == sizeof(m_aucLinkRecord), "the kept record holds the whole zone link");
     std::memcpy(m_aucLinkRecord, aucRecord, sizeof(m_aucLinkRecord));
     m_bLinkRecordValid = true;
     // The link state copies the record when it starts; this state waits beneath it.
@@ -139,13 +140,13 @@ int GameLinks::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     return static_cast<int>(rkPayload.Size());
 }
 
-
 int GameLinks::On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload)
 {
     // The link record is handed to the link state as it came (it checks the map and address).
     uint8_t aucRecord[kLinkRecordSize];
     if (!rkPayload.Bytes(aucRecord, sizeof(aucRecord)))
         return static_cast<int>(rkPayload.Size());
+    static_assert(sizeof(aucRecord) == sizeof(m_aucServerLinkRecord), "the kept record holds the whole link record");
     std::memcpy(m_aucServerLinkRecord, aucRecord, sizeof(m_aucServerLinkRecord));
     m_bLinkRecordValid = false;
     m_rkGame.Trade().ClosePrivateStore();
