@@ -10,44 +10,16 @@
 
 namespace
 {
-constexpr size_t kName16 = 16;
 // The result of an activity (sitting) the zone lets the character take or end.
 constexpr uint16_t kActivityTaken = 2689;
 
-ChatRequestCheck Known(const std::string& kLine)
-{
-    ChatRequestCheck kCheck;
-    kCheck.bKnown = true;
-    kCheck.kLine = kLine;
-    return kCheck;
-}
-
-// A request whose body is exactly uiSize bytes; the line shows the fields read by the caller.
-void ExpectSize(ChatRequestCheck& rkCheck, const ByteReader& rkPayload, size_t uiSize)
-{
-    if (rkPayload.Failed() || rkPayload.Size() != uiSize)
-        rkCheck.kMismatch = rkCheck.kLine + ": " + std::to_string(rkPayload.Size()) + " bytes, not " + std::to_string(uiSize);
-}
-
 ChatRequestCheck Empty(ByteReader& rkPayload, const char* pcWhat)
 {
-    ChatRequestCheck kCheck = Known(pcWhat);
-    ExpectSize(kCheck, rkPayload, 0);
+    ChatRequestCheck kCheck = KnownRequest(pcWhat);
+    ExpectRequestSize(kCheck, rkPayload, 0);
     return kCheck;
 }
 
-// A 16-byte name field, zero-padded after the name (empty allowed when bMayBeEmpty).
-bool ReadPaddedName(ByteReader& rkPayload, bool bMayBeEmpty, std::string& rkName)
-{
-    char acField[kName16 + 1] = {};
-    if (!rkPayload.Bytes(acField, kName16))
-        return false;
-    rkName.assign(acField, strnlen(acField, kName16));
-    for (size_t i = rkName.size(); i < kName16; ++i)
-        if (acField[i] != '\0')
-            return false;
-    return bMayBeEmpty || !rkName.empty();
-}
 }  // namespace
 
 ChatRequestCheck CheckActionRequest(bool bZone, int iDepartment, int iCommand, ByteReader& rkPayload)
@@ -61,7 +33,7 @@ ChatRequestCheck CheckActionRequest(bool bZone, int iDepartment, int iCommand, B
         const bool bOwn = ReadPaddedName(rkPayload, true, kOwn);
         const bool bOther = ReadPaddedName(rkPayload, false, kOther);
         const uint8_t ucAnswer = rkPayload.U8();
-        ChatRequestCheck kCheck = Known("friend answer " + Printable(kOwn) + " " + Printable(kOther) + " " +
+        ChatRequestCheck kCheck = KnownRequest("friend answer " + Printable(kOwn) + " " + Printable(kOther) + " " +
                                         std::to_string(ucAnswer));
         if (!bOwn || !bOther || ucAnswer > 1 || rkPayload.Failed() || !rkPayload.AtEnd())
             kCheck.kMismatch = "friend answer of " + std::to_string(rkPayload.Size()) + " bytes";
@@ -73,8 +45,8 @@ ChatRequestCheck CheckActionRequest(bool bZone, int iDepartment, int iCommand, B
     {
         const uint16_t usSkill = rkPayload.U16();
         const uint16_t usTarget = rkPayload.U16();
-        ChatRequestCheck kCheck = Known("skill " + std::to_string(usSkill) + " on " + std::to_string(usTarget));
-        ExpectSize(kCheck, rkPayload, 4);
+        ChatRequestCheck kCheck = KnownRequest("skill " + std::to_string(usSkill) + " on " + std::to_string(usTarget));
+        ExpectRequestSize(kCheck, rkPayload, 4);
         return kCheck;
     }
     case 9 * 1024 + 65:
@@ -83,30 +55,30 @@ ChatRequestCheck CheckActionRequest(bool bZone, int iDepartment, int iCommand, B
         const int32_t iX = static_cast<int32_t>(rkPayload.U32());
         const int32_t iY = static_cast<int32_t>(rkPayload.U32());
         ChatRequestCheck kCheck =
-            Known("skill " + std::to_string(usSkill) + " at " + std::to_string(iX) + "," + std::to_string(iY));
-        ExpectSize(kCheck, rkPayload, 10);
+            KnownRequest("skill " + std::to_string(usSkill) + " at " + std::to_string(iX) + "," + std::to_string(iY));
+        ExpectRequestSize(kCheck, rkPayload, 10);
         return kCheck;
     }
     case 9 * 1024 + 1:
     {
         const uint16_t usTarget = rkPayload.U16();
-        ChatRequestCheck kCheck = Known("target " + std::to_string(usTarget));
-        ExpectSize(kCheck, rkPayload, 2);
+        ChatRequestCheck kCheck = KnownRequest("target " + std::to_string(usTarget));
+        ExpectRequestSize(kCheck, rkPayload, 2);
         return kCheck;
     }
     case 8 * 1024 + 10:
     case 26 * 1024 + 7:
     {
         const uint16_t usHandle = rkPayload.U16();
-        ChatRequestCheck kCheck = Known(std::string(iDepartment == 8 ? "talk to " : "visit store of ") + std::to_string(usHandle));
-        ExpectSize(kCheck, rkPayload, 2);
+        ChatRequestCheck kCheck = KnownRequest(std::string(iDepartment == 8 ? "talk to " : "visit store of ") + std::to_string(usHandle));
+        ExpectRequestSize(kCheck, rkPayload, 2);
         return kCheck;
     }
     case 8 * 1024 + 8:
     {
         const uint8_t ucMode = rkPayload.U8();
-        ChatRequestCheck kCheck = Known("act mode " + std::to_string(ucMode));
-        ExpectSize(kCheck, rkPayload, 1);
+        ChatRequestCheck kCheck = KnownRequest("act mode " + std::to_string(ucMode));
+        ExpectRequestSize(kCheck, rkPayload, 1);
         if (kCheck.kMismatch.empty() && ucMode != 1 && ucMode != 2)
             kCheck.kMismatch = "act mode " + std::to_string(ucMode) + " is neither 1 nor 2";
         return kCheck;
@@ -114,16 +86,16 @@ ChatRequestCheck CheckActionRequest(bool bZone, int iDepartment, int iCommand, B
     case 8 * 1024 + 32:
     {
         const uint8_t ucAction = rkPayload.U8();
-        ChatRequestCheck kCheck = Known("action " + std::to_string(ucAction));
-        ExpectSize(kCheck, rkPayload, 1);
+        ChatRequestCheck kCheck = KnownRequest("action " + std::to_string(ucAction));
+        ExpectRequestSize(kCheck, rkPayload, 1);
         return kCheck;
     }
     case 8 * 1024 + 34:
     {
         const uint8_t ucAction = rkPayload.U8();
         const uint16_t usMs = rkPayload.U16();
-        ChatRequestCheck kCheck = Known("timed action " + std::to_string(ucAction) + " " + std::to_string(usMs) + " ms");
-        ExpectSize(kCheck, rkPayload, 3);
+        ChatRequestCheck kCheck = KnownRequest("timed action " + std::to_string(ucAction) + " " + std::to_string(usMs) + " ms");
+        ExpectRequestSize(kCheck, rkPayload, 3);
         return kCheck;
     }
     case 35 * 1024 + 98:
@@ -131,9 +103,9 @@ ChatRequestCheck CheckActionRequest(bool bZone, int iDepartment, int iCommand, B
         const uint16_t usHandle = rkPayload.U16();
         const uint8_t ucPosition = rkPayload.U8();
         const uint8_t ucAction = rkPayload.U8();
-        ChatRequestCheck kCheck = Known("furniture " + std::to_string(usHandle) + " place " + std::to_string(ucPosition) +
+        ChatRequestCheck kCheck = KnownRequest("furniture " + std::to_string(usHandle) + " place " + std::to_string(ucPosition) +
                                         " action " + std::to_string(ucAction));
-        ExpectSize(kCheck, rkPayload, 4);
+        ExpectRequestSize(kCheck, rkPayload, 4);
         return kCheck;
     }
     case 9 * 1024 + 68: return Empty(rkPayload, "skill cancel");

@@ -7,7 +7,6 @@
 
 namespace
 {
-constexpr size_t kName16 = 16;
 constexpr size_t kTextLimit = 128;
 
 // A text8 of 1..uiLimit bytes that ends the body.
@@ -20,18 +19,6 @@ bool ReadCountedText(ByteReader& rkPayload, size_t uiLimit, std::string& rkText)
     return rkPayload.Ok() && uiCount > 0 && uiCount <= uiLimit && rkPayload.AtEnd();
 }
 
-// A 16-byte name field: at least one byte, zero-padded after the name.
-bool ReadName(ByteReader& rkPayload, std::string& rkName)
-{
-    char acField[kName16 + 1] = {};
-    if (!rkPayload.Bytes(acField, kName16))
-        return false;
-    rkName.assign(acField, strnlen(acField, kName16));
-    for (size_t i = rkName.size(); i < kName16; ++i)
-        if (acField[i] != '\0')
-            return false;
-    return !rkName.empty();
-}
 
 // A zero-filled field of uiSize bytes holding a terminated text.
 bool ReadTerminatedField(ByteReader& rkPayload, size_t uiSize, std::string& rkText)
@@ -70,7 +57,7 @@ ChatRequestCheck Names(ByteReader& rkPayload, const char* pcWhat, int iNames)
     {
         std::string kName;
         // The own name of a friend request may be empty before the character data arrives.
-        const bool bRead = ReadName(rkPayload, kName);
+        const bool bRead = ReadPaddedName(rkPayload, false, kName);
         if (!bRead && !(iNames == 2 && i == 0))
             kCheck.kMismatch = std::string(pcWhat) + ": name field " + std::to_string(i + 1) + " is not a padded name";
         kCheck.kLine += ' ';
@@ -81,6 +68,32 @@ ChatRequestCheck Names(ByteReader& rkPayload, const char* pcWhat, int iNames)
     return kCheck;
 }
 }  // namespace
+
+ChatRequestCheck KnownRequest(const std::string& kLine)
+{
+    ChatRequestCheck kCheck;
+    kCheck.bKnown = true;
+    kCheck.kLine = kLine;
+    return kCheck;
+}
+
+void ExpectRequestSize(ChatRequestCheck& rkCheck, const ByteReader& rkPayload, size_t uiSize)
+{
+    if (rkPayload.Failed() || rkPayload.Size() != uiSize)
+        rkCheck.kMismatch = rkCheck.kLine + ": " + std::to_string(rkPayload.Size()) + " bytes, not " + std::to_string(uiSize);
+}
+
+bool ReadPaddedName(ByteReader& rkPayload, bool bMayBeEmpty, std::string& rkName)
+{
+    char acField[kNameBytes + 1] = {};
+    if (!rkPayload.Bytes(acField, kNameBytes))
+        return false;
+    rkName.assign(acField, strnlen(acField, kNameBytes));
+    for (size_t i = rkName.size(); i < kNameBytes; ++i)
+        if (acField[i] != '\0')
+            return false;
+    return bMayBeEmpty || !rkName.empty();
+}
 
 ChatRequestCheck CheckChatRequest(bool bZone, int iDepartment, int iCommand, ByteReader& rkPayload)
 {
@@ -99,7 +112,7 @@ ChatRequestCheck CheckChatRequest(bool bZone, int iDepartment, int iCommand, Byt
         kCheck.bKnown = true;
         std::string kName;
         std::string kText;
-        const bool bName = ReadName(rkPayload, kName);
+        const bool bName = ReadPaddedName(rkPayload, false, kName);
         const bool bText = ReadCountedText(rkPayload, kTextLimit, kText);
         kCheck.kLine = "whisper " + Printable(kName) + " " + Printable(kText);
         kCheck.kName = kName;
@@ -128,7 +141,7 @@ ChatRequestCheck CheckChatRequest(bool bZone, int iDepartment, int iCommand, Byt
         std::string kName;
         std::string kReason;
         std::string kText;
-        const bool bName = ReadName(rkPayload, kName);
+        const bool bName = ReadPaddedName(rkPayload, false, kName);
         const uint16_t usNumber = rkPayload.U16();
         const bool bReason = ReadTerminatedField(rkPayload, 16, kReason);
         const bool bText = ReadTerminatedField(rkPayload, 64, kText);
@@ -174,7 +187,7 @@ bool RoadConnection::CheckChatCommand(bool bZone, int iDepartment, int iCommand,
     const ScenarioCharacter* pkOwn =
         m_rkState.iStartedSlot >= 0 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot)) : nullptr;
     std::vector<uint8_t> kEcho;
-    PutFixedText(kEcho, bWhisper ? kCheck.kName : pkOwn != nullptr ? pkOwn->kName : std::string(), kName16);
+    PutFixedText(kEcho, bWhisper ? kCheck.kName : pkOwn != nullptr ? pkOwn->kName : std::string(), kNameBytes);
     if (bShout)
         PutU8(kEcho, 0);
     PutU8(kEcho, static_cast<uint8_t>(kCheck.kText.size()));

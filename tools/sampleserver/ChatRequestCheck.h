@@ -8,6 +8,8 @@
 // speaker sees it in the chat window: a whisper as delivered (8/15 {partner's 16-byte name, n,
 // text}), a party line to the party, the speaker included (8/21 {speaker's name, n, text}), a
 // shout to the zone (8/31 {speaker's name, flags 0, n, text}). No state.
+#include "tools/sampleserver/ServerNumbers.h"
+
 #include <string>
 
 class ByteReader;
@@ -27,3 +29,11 @@ struct ChatRequestCheck
 
 // Reads the request of the pair on the zone session (bZone) or the world session.
 ChatRequestCheck CheckChatRequest(bool bZone, int iDepartment, int iCommand, ByteReader& rkPayload);
+
+// What the request checks (chat, action, house) share.
+// A check that knows its pair, with its log line.
+ChatRequestCheck KnownRequest(const std::string& kLine);
+// A request whose body is exactly uiSize bytes; the line shows the fields read by the caller.
+void ExpectRequestSize(ChatRequestCheck& rkCheck, const ByteReader& rkPayload, size_t uiSize);
+// A name field of kNameBytes, zero-padded after the name (empty allowed when bMayBeEmpty).
+bool ReadPaddedName(ByteReader& rkPayload, bool bMayBeEmpty, std::string& rkName);

@@ -8,20 +8,6 @@
 
 namespace
 {
-ChatRequestCheck Known(const std::string& kLine)
-{
-    ChatRequestCheck kCheck;
-    kCheck.bKnown = true;
-    kCheck.kLine = kLine;
-    return kCheck;
-}
-
-void ExpectSize(ChatRequestCheck& rkCheck, const ByteReader& rkPayload, size_t uiSize)
-{
-    if (rkPayload.Failed() || rkPayload.Size() != uiSize)
-        rkCheck.kMismatch = rkCheck.kLine + ": " + std::to_string(rkPayload.Size()) + " bytes, not " + std::to_string(uiSize);
-}
-
 // A text field of uiField bytes at the offset that must end within itself; its text.
 std::string TerminatedField(const ByteReader& rkPayload, size_t uiAt, size_t uiField, bool& rbOk)
 {
@@ -43,8 +29,8 @@ std::string TerminatedField(const ByteReader& rkPayload, size_t uiAt, size_t uiF
 
 ChatRequestCheck Sized(const ByteReader& rkPayload, const std::string& kLine, size_t uiSize)
 {
-    ChatRequestCheck kCheck = Known(kLine);
-    ExpectSize(kCheck, rkPayload, uiSize);
+    ChatRequestCheck kCheck = KnownRequest(kLine);
+    ExpectRequestSize(kCheck, rkPayload, uiSize);
     return kCheck;
 }
 }  // namespace
@@ -85,8 +71,8 @@ ChatRequestCheck CheckHouseRequest(bool bZone, int iDepartment, int iCommand, By
     {
         ByteReader kBody = rkPayload;
         const uint8_t ucLength = kBody.U8();
-        ChatRequestCheck kCheck = Known("house greeting of " + std::to_string(ucLength) + " bytes");
-        ExpectSize(kCheck, rkPayload, 1u + ucLength);
+        ChatRequestCheck kCheck = KnownRequest("house greeting of " + std::to_string(ucLength) + " bytes");
+        ExpectRequestSize(kCheck, rkPayload, 1u + ucLength);
         return kCheck;
     }
     case 35 * 1024 + 16: return Sized(rkPayload, "house password answer", 11);

@@ -29,6 +29,12 @@ void PutU32LE(std::vector<uint8_t>& rkOut, uint32_t uiValue)
         rkOut.push_back(static_cast<uint8_t>((uiValue >> (8 * i)) & 0xFF));
 }
 
+void PutU64LE(std::vector<uint8_t>& rkOut, uint64_t ullValue)
+{
+    PutU32LE(rkOut, static_cast<uint32_t>(ullValue));
+    PutU32LE(rkOut, static_cast<uint32_t>(ullValue >> 32));
+}
+
 void PutFixedText(std::vector<uint8_t>& rkOut, const std::string& kText, size_t uiWidth)
 {
     const size_t uiCopied = std::min(kText.size(), uiWidth);

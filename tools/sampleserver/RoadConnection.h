@@ -123,6 +123,7 @@ std::string OpcodeText(int iDepartment, int iCommand);
 void PutU8(std::vector<uint8_t>& rkOut, uint8_t ucValue);
 void PutU16LE(std::vector<uint8_t>& rkOut, uint16_t usValue);
 void PutU32LE(std::vector<uint8_t>& rkOut, uint32_t uiValue);
+void PutU64LE(std::vector<uint8_t>& rkOut, uint64_t ullValue);
 // The text's first uiWidth bytes, zero-padded to uiWidth.
 void PutFixedText(std::vector<uint8_t>& rkOut, const std::string& kText, size_t uiWidth);
 // A fixed-width text field as sent: the bytes up to the first zero, and whether every byte after

@@ -2,6 +2,7 @@
 
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/ServerNumbers.h"
 #include "tools/sampleserver/WorldConnection.h"
 #include "tools/sampleserver/WorldParty.h"
 
@@ -11,7 +12,6 @@ namespace
 {
 constexpr int kDeptGuild = 29;
 constexpr uint16_t kGuildSuccess = 3137;
-constexpr size_t kNameBytes = 16;
 constexpr size_t kMemberRecordSize = 106;
 
 // A 106-byte member record: name, grade, the state word (bit 0: in the game), class and level.

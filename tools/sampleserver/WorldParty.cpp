@@ -3,21 +3,20 @@
 #include "client/characters/SampleCharacters.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/ServerNumbers.h"
 #include "tools/sampleserver/WorldConnection.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr int kDeptParty = 14;
 constexpr int kInvite = 2;
 constexpr int kJoinAnswer = 7;
 constexpr int kMemberList = 9;
 constexpr int kLeave = 10;
-constexpr int kLeft = 11;
+constexpr int kPartyLeft = 11;
 constexpr int kKick = 20;
 constexpr int kKickAnswer = 21;
-constexpr size_t kNameBytes = 16;
 
 // A name field whose bytes after the first zero are zero too; false otherwise.
 bool ReadPartyName(ByteReader& rkPayload, std::string& rkName)
@@ -91,7 +90,7 @@ PartyServerAnswer AnswerWorldPartyRequest(int iDepartment, int iCommand, ByteRea
         rkState.kMembers.clear();
         std::vector<uint8_t> kPayload;
         PutFixedText(kPayload, kOwnName, kNameBytes);
-        kAnswer.kAnswers.push_back({kDeptParty, kLeft, kPayload, "left the party"});
+        kAnswer.kAnswers.push_back({kDeptParty, kPartyLeft, kPayload, "left the party"});
         return kAnswer;
     }
     std::string kName;

@@ -5,6 +5,7 @@
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/ChatRequestCheck.h"
 #include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ServerNumbers.h"
 #include "tools/sampleserver/ZoneChargedItems.h"
 #include "tools/sampleserver/ZoneGathering.h"
 #include "tools/sampleserver/ZoneTargetInfo.h"
@@ -18,12 +19,9 @@
 namespace
 {
 // The battle department (targets).
-constexpr int kDeptBattle = 9;
 // The item department (the pick-up of an item on the ground).
-constexpr int kDeptItem = 12;
 constexpr int kItemPickUp = 9;
 constexpr int kItemUseAnswer = 10;
-constexpr int kItemCellChange = 1;
 constexpr int kItemUseRequest = 21;
 constexpr int kItemUseAccepted = 22;
 // 12/22's codes: a use done, and one refused ("cannot be used now").

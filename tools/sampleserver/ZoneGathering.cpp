@@ -20,6 +20,14 @@ void PutClass0Entry(std::vector<uint8_t>& rkOut, uint16_t usLocation, uint16_t u
 }
 }  // namespace
 
+ZoneGatherAnswer KnownAnswer(const std::string& kLine)
+{
+    ZoneGatherAnswer kOut;
+    kOut.bKnown = true;
+    kOut.kLine = kLine;
+    return kOut;
+}
+
 std::vector<ZoneViewMessage> GatherLoginBlocks()
 {
     // 4/61: skill points, 4 reserved bytes, count, then per skill its id, the cool-down's remaining

@@ -60,6 +60,9 @@ struct ZoneGatherAnswer
     std::vector<ZoneViewMessage> kAnswers;
 };
 
+// An answer that knows its request, with its log line.
+ZoneGatherAnswer KnownAnswer(const std::string& kLine);
+
 class ZoneGathering
 {
 public:

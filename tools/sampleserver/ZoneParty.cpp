@@ -4,17 +4,15 @@
 
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/ServerNumbers.h"
 #include "tools/sampleserver/ZoneConnection.h"
 
 namespace
 {
-constexpr int kDeptParty = 14;
 constexpr int kMemberValuesRequest = 72;
 constexpr int kMemberGauges = 50;
 constexpr int kMemberValues = 51;
-constexpr int kDeptBattle = 9;
 constexpr int kAbStateAdded = 39;
-constexpr size_t kNameBytes = 16;
 }  // namespace
 
 PartyServerAnswer AnswerZonePartyRequest(int iDepartment, int iCommand, ByteReader& rkPayload,

@@ -21,14 +21,6 @@ constexpr int32_t kQuestKindComplete = 10;
 constexpr int32_t kQuestKindPage = 2;
 constexpr uint8_t kQuestStateRunning = 6;
 
-ZoneGatherAnswer Known(const std::string& kLine)
-{
-    ZoneGatherAnswer kOut;
-    kOut.bKnown = true;
-    kOut.kLine = kLine;
-    return kOut;
-}
-
 bool Whole(ByteReader& rkPayload, size_t uiSize, ZoneGatherAnswer& rkOut, const char* pcWhat)
 {
     if (rkPayload.Ok() && rkPayload.AtEnd() && rkPayload.Size() == uiSize)
@@ -95,7 +87,7 @@ ZoneGatherAnswer ZoneQuest::OnRequest(int iDepartment, int iCommand, ByteReader&
             return ZoneGatherAnswer{};
         // The targeted Mossling's HP goes out as the target information (9/2): the spawn record
         // carries none, and the game attacks only a target with HP left.
-        ZoneGatherAnswer kOut = Known("target information of the Mossling");
+        ZoneGatherAnswer kOut = KnownAnswer("target information of the Mossling");
         std::vector<uint8_t> kInfo = {0};
         PutU16LE(kInfo, kViewMonsterA);
         PutU32LE(kInfo, kQuestMosslingHp);
@@ -117,7 +109,7 @@ ZoneGatherAnswer ZoneQuest::OnRequest(int iDepartment, int iCommand, ByteReader&
         rbPassOn = true;
         if (!kPeek.Ok() || !kPeek.AtEnd() || (ucMode != 1 && ucMode != 2))
             return ZoneGatherAnswer{};
-        ZoneGatherAnswer kOut = Known("act mode " + std::to_string(ucMode) + " into the view");
+        ZoneGatherAnswer kOut = KnownAnswer("act mode " + std::to_string(ucMode) + " into the view");
         std::vector<uint8_t> kMode;
         PutU16LE(kMode, kSampleOwnHandle);
         PutU8(kMode, ucMode);
@@ -180,7 +172,7 @@ void ZoneQuest::HandIn(ZoneGatherAnswer& rkOut, ZoneStorage& rkBag)
 
 ZoneGatherAnswer ZoneQuest::Talk(ByteReader& rkPayload)
 {
-    ZoneGatherAnswer kOut = Known("talk to the Old Sage about quest 1");
+    ZoneGatherAnswer kOut = KnownAnswer("talk to the Old Sage about quest 1");
     rkPayload.U16();
     if (!Whole(rkPayload, 2, kOut, "8/10"))
         return kOut;
@@ -204,7 +196,7 @@ ZoneGatherAnswer ZoneQuest::Talk(ByteReader& rkPayload)
 
 ZoneGatherAnswer ZoneQuest::Attack(ByteReader& rkPayload, double dNow)
 {
-    ZoneGatherAnswer kOut = Known("attack on " + std::to_string(m_usTarget));
+    ZoneGatherAnswer kOut = KnownAnswer("attack on " + std::to_string(m_usTarget));
     if (!Whole(rkPayload, 0, kOut, "9/43"))
         return kOut;
     // Only the Mossling falls here; an attack on anything else gets no answer from this code.
@@ -260,7 +252,7 @@ ZoneGatherAnswer ZoneQuest::Choice(ByteReader& rkPayload)
 {
     const uint16_t usQuest = rkPayload.U16();
     const int32_t iValue = static_cast<int32_t>(rkPayload.U32());
-    ZoneGatherAnswer kOut = Known("reward choice " + std::to_string(iValue) + " for quest " + std::to_string(usQuest));
+    ZoneGatherAnswer kOut = KnownAnswer("reward choice " + std::to_string(iValue) + " for quest " + std::to_string(usQuest));
     if (!Whole(rkPayload, 6, kOut, "17/17"))
         return kOut;
     if (usQuest != kQuestSampleId || (iValue != kQuestSampleChoiceIndex[0] && iValue != kQuestSampleChoiceIndex[1]))
@@ -278,7 +270,7 @@ ZoneGatherAnswer ZoneQuest::Answer(ByteReader& rkPayload, ZoneStorage& rkBag)
     const uint16_t usQuest = rkPayload.U16();
     const uint8_t ucStep = rkPayload.U8();
     const uint32_t uiAnswer = rkPayload.U32();
-    ZoneGatherAnswer kOut = Known("quest " + std::to_string(usQuest) + " step " + std::to_string(ucStep) + " answer " +
+    ZoneGatherAnswer kOut = KnownAnswer("quest " + std::to_string(usQuest) + " step " + std::to_string(ucStep) + " answer " +
                                   std::to_string(uiAnswer));
     if (!Whole(rkPayload, 7, kOut, "17/2"))
         return kOut;

@@ -3,23 +3,21 @@
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ServerNumbers.h"
 #include "tools/sampleserver/ZoneConnection.h"
 
 #include <algorithm>
 
 namespace
 {
-constexpr int kDeptItem = 12;
 constexpr int kRepairRequest = 53;
 constexpr int kRepairResult = 54;
 constexpr int kDurabilityUpdate = 55;
-constexpr int kItemCellChange = 1;
-constexpr uint8_t kBagType = 9;
 constexpr uint8_t kEquipmentType = 8;
 // The equipment slots the game takes its equipped durable item from.
 constexpr uint16_t kEquippedDurableSlots[] = {13, 11};
 
-std::string LocationText(uint16_t usLocation)
+std::string PlaceText(uint16_t usLocation)
 {
     return std::to_string(usLocation >> 10) + ":" + std::to_string(usLocation & 0x3FF);
 }
@@ -70,7 +68,7 @@ ZoneRepairAnswer AnswerRepairRequest(int iDepartment, int iCommand, ByteReader& 
         kOut.kMismatch = "12/53 of " + std::to_string(uiSize) + " bytes (3 expected)";
         return kOut;
     }
-    kOut.kLine = "repair with the kit in bag slot " + std::to_string(ucSlot) + " on " + LocationText(usLocation);
+    kOut.kLine = "repair with the kit in bag slot " + std::to_string(ucSlot) + " on " + PlaceText(usLocation);
     if (ucSlot != kRepairKitBagCell || rkState.ucKits == 0)
     {
         kOut.kMismatch = "12/53 names bag slot " + std::to_string(ucSlot) + ", which holds no repair kit";
@@ -79,7 +77,7 @@ ZoneRepairAnswer AnswerRepairRequest(int iDepartment, int iCommand, ByteReader& 
     }
     if (usLocation != rkState.usDurableLocation)
     {
-        kOut.kMismatch = "12/53 names " + LocationText(usLocation) + ", which holds no durable item";
+        kOut.kMismatch = "12/53 names " + PlaceText(usLocation) + ", which holds no durable item";
         kOut.kAnswers.push_back(ResultMessage(0, usLocation, kRepairNotFitting, "repair refused: no durable item"));
         return kOut;
     }

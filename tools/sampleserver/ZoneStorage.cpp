@@ -2,6 +2,7 @@
 
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ServerNumbers.h"
 #include "tools/sampleserver/ZoneConnection.h"
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/ZoneView.h"
@@ -11,7 +12,6 @@
 namespace
 {
 constexpr uint16_t kStorageType = 6;
-constexpr uint16_t kBagType = 9;
 constexpr uint16_t kSampleTonic = 1003;
 constexpr uint16_t kSampleStaff = 1001;
 constexpr uint16_t kSampleLeaf = 2011;
@@ -30,12 +30,6 @@ std::string LocationText(uint16_t usLocation)
 bool IsStorageLocation(uint16_t usLocation)
 {
     return (usLocation >> 10) == kStorageType;
-}
-
-void PutU64LE(std::vector<uint8_t>& rkOut, uint64_t ulValue)
-{
-    PutU32LE(rkOut, static_cast<uint32_t>(ulValue));
-    PutU32LE(rkOut, static_cast<uint32_t>(ulValue >> 32));
 }
 }  // namespace
 

@@ -1,14 +1,14 @@
 #include "tools/sampleserver/character/ZoneCharacter.h"
 
+#include "client/protocol/FrontEndProtocol.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
+#include "tools/sampleserver/ServerNumbers.h"
 
 #include <string>
 
 namespace
 {
-constexpr int kDeptCharacter = 4;
-constexpr int kDeptItem = 12;
 constexpr int kDeptSkill = 18;
 constexpr int kDeptTitle = 24;
 constexpr int kStatRaise = 92;

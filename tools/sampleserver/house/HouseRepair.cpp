@@ -4,6 +4,7 @@
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ServerNumbers.h"
 #include "tools/sampleserver/ZoneInventory.h"
 
 #include <ctime>
@@ -11,10 +12,8 @@
 
 namespace
 {
-constexpr int kDeptItem = 12;
 constexpr int kHouseRepairRequest = 51;
 constexpr int kHouseRepairAnswer = 52;
-constexpr int kItemCellChange = 1;
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 int64_t DaysFromCivil(int64_t y, uint32_t m, uint32_t d)

@@ -53,14 +53,6 @@ ZoneViewMessage MapChange(uint16_t usMap, uint32_t uiX, uint32_t uiY, const std:
     return {kZoneDept, kZoneMapChange, kRecord, kWhat};
 }
 
-ZoneGatherAnswer Known(const std::string& kLine)
-{
-    ZoneGatherAnswer kOut;
-    kOut.bKnown = true;
-    kOut.kLine = kLine;
-    return kOut;
-}
-
 // Whether the request has exactly its size; a mismatch is noted otherwise.
 bool Sized(ZoneGatherAnswer& rkOut, const ByteReader& kPayload, size_t uiSize, const char* pcWhat)
 {
@@ -162,7 +154,7 @@ ZoneGatherAnswer ZoneHouse::OnRequest(int iDepartment, int iCommand, ByteReader&
     case 24: return OnLeave(rkPayload);
     case 26:
     {
-        ZoneGatherAnswer kOut = Known("house edit ended");
+        ZoneGatherAnswer kOut = KnownAnswer("house edit ended");
         if (Sized(kOut, rkPayload, 1, "35/26") && rkPayload.Data()[0] != 0)
             kOut.kMismatch = "35/26 carries a byte that is not zero";
         kOut.kAnswers.push_back({kHouseDept, 27, Code16(kCodeEditOff), "house edit off"});
@@ -176,7 +168,7 @@ ZoneGatherAnswer ZoneHouse::OnRequest(int iDepartment, int iCommand, ByteReader&
         const uint16_t usSecond = kBody.U16();
         const uint16_t usHandle = iCommand == 61 ? usSecond : usFirst;
         ZoneGatherAnswer kOut =
-            Known((iCommand == 61 ? "furniture action " : "furniture effect ") + std::to_string(usHandle));
+            KnownAnswer((iCommand == 61 ? "furniture action " : "furniture effect ") + std::to_string(usHandle));
         if (!Sized(kOut, rkPayload, 4, iCommand == 61 ? "35/61" : "35/64"))
             return kOut;
         if (m_kPieces.count(usHandle) == 0)
@@ -210,7 +202,7 @@ ZoneGatherAnswer ZoneHouse::OnEnter(ByteReader& rkPayload)
     using namespace zonehouse;
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
-    ZoneGatherAnswer kOut = Known("house entry " + std::to_string(usHandle));
+    ZoneGatherAnswer kOut = KnownAnswer("house entry " + std::to_string(usHandle));
     if (!Sized(kOut, rkPayload, 2, "35/14"))
         return kOut;
     std::vector<uint8_t> kAnswer;
@@ -234,7 +226,7 @@ ZoneGatherAnswer ZoneHouse::OnPassword(ByteReader& rkPayload)
     using namespace zonehouse;
     ByteReader kBody = rkPayload;
     const uint16_t usHandle = kBody.U16();
-    ZoneGatherAnswer kOut = Known("house password for " + std::to_string(usHandle));
+    ZoneGatherAnswer kOut = KnownAnswer("house password for " + std::to_string(usHandle));
     if (!Sized(kOut, rkPayload, kPasswordBytes, "35/16"))
         return kOut;
     if (std::memchr(rkPayload.Data() + 2, 0, kPasswordBytes - 2) == nullptr)
@@ -269,7 +261,7 @@ ZoneGatherAnswer ZoneHouse::OnPassword(ByteReader& rkPayload)
 ZoneGatherAnswer ZoneHouse::OnStanding(ByteReader& rkPayload)
 {
     using namespace zonehouse;
-    ZoneGatherAnswer kOut = Known("standing in the house");
+    ZoneGatherAnswer kOut = KnownAnswer("standing in the house");
     if (!Sized(kOut, rkPayload, 0, "35/10") || !m_bFurnitureDue)
         return kOut;
     m_bFurnitureDue = false;
@@ -303,7 +295,7 @@ ZoneGatherAnswer ZoneHouse::OnPlacement(int iCommand, ByteReader& rkPayload)
     char acLine[128];
     std::snprintf(acLine, sizeof(acLine), "furniture %s %u to %.0f %.0f %.0f angle %.6f", bMove ? "moved" : "placed",
                   unsigned(usHandle), double(fX), double(fY), double(fZ), double(fAngle));
-    ZoneGatherAnswer kOut = Known(acLine);
+    ZoneGatherAnswer kOut = KnownAnswer(acLine);
     const std::string kOpcode = "35/" + std::to_string(iCommand);
     if (!Sized(kOut, rkPayload, kPlacementBytes, kOpcode.c_str()))
         return kOut;
@@ -364,7 +356,7 @@ ZoneGatherAnswer ZoneHouse::OnTakeBack(ByteReader& rkPayload)
     ByteReader kBody = rkPayload;
     const uint8_t ucOne = kBody.U8();
     const uint16_t usHandle = kBody.U16();
-    ZoneGatherAnswer kOut = Known("furniture taken back " + std::to_string(usHandle));
+    ZoneGatherAnswer kOut = KnownAnswer("furniture taken back " + std::to_string(usHandle));
     if (!Sized(kOut, rkPayload, kTakeBackBytes, "35/37"))
         return kOut;
     if (ucOne != 1 || rkPayload.Data()[3] != 0 || rkPayload.Data()[4] != 0 || rkPayload.Data()[5] != 0)
@@ -393,7 +385,7 @@ ZoneGatherAnswer ZoneHouse::OnTakeBack(ByteReader& rkPayload)
 ZoneGatherAnswer ZoneHouse::OnLeave(ByteReader& rkPayload)
 {
     using namespace zonehouse;
-    ZoneGatherAnswer kOut = Known("house left");
+    ZoneGatherAnswer kOut = KnownAnswer("house left");
     if (!Sized(kOut, rkPayload, 0, "35/24"))
         return kOut;
     if (!m_bInHouse)

@@ -26,14 +26,6 @@ uint16_t ActAt(uint16_t usType, uint16_t usSlot)
     return static_cast<uint16_t>(usType << 10 | usSlot);
 }
 
-ZoneGatherAnswer ActKnown(std::string kLine)
-{
-    ZoneGatherAnswer kOut;
-    kOut.bKnown = true;
-    kOut.kLine = std::move(kLine);
-    return kOut;
-}
-
 // A length check: the mismatch when the body is not exactly the expected size.
 bool ActSized(ZoneGatherAnswer& rkOut, const ByteReader& kPayload, int iCommand, size_t uiExpected)
 {
@@ -84,7 +76,7 @@ ZoneGatherAnswer ZoneItemActions::OnRequest(int iDepartment, int iCommand, ByteR
 ZoneGatherAnswer ZoneItemActions::Equip(ByteReader& rkPayload)
 {
     const uint8_t ucSlot = rkPayload.U8();
-    ZoneGatherAnswer kOut = ActKnown("equip bag slot " + std::to_string(ucSlot));
+    ZoneGatherAnswer kOut = KnownAnswer("equip bag slot " + std::to_string(ucSlot));
     if (!ActSized(kOut, rkPayload, 15, 1))
         return kOut;
     if (ucSlot >= kActBagSlots)
@@ -117,7 +109,7 @@ ZoneGatherAnswer ZoneItemActions::Ring(ByteReader& rkPayload)
 {
     const uint8_t ucBag = rkPayload.U8();
     const uint8_t ucWorn = rkPayload.U8();
-    ZoneGatherAnswer kOut = ActKnown("ring from bag slot " + std::to_string(ucBag) + " to equipment slot " + std::to_string(ucWorn));
+    ZoneGatherAnswer kOut = KnownAnswer("ring from bag slot " + std::to_string(ucBag) + " to equipment slot " + std::to_string(ucWorn));
     if (!ActSized(kOut, rkPayload, 16, 2))
         return kOut;
     if (ucBag >= kActBagSlots || (ucWorn != 15 && ucWorn != 16))
@@ -132,7 +124,7 @@ ZoneGatherAnswer ZoneItemActions::Unequip(ByteReader& rkPayload)
 {
     const uint8_t ucWorn = rkPayload.U8();
     const uint8_t ucBag = rkPayload.U8();
-    ZoneGatherAnswer kOut = ActKnown("unequip slot " + std::to_string(ucWorn) + " to bag slot " + std::to_string(ucBag));
+    ZoneGatherAnswer kOut = KnownAnswer("unequip slot " + std::to_string(ucWorn) + " to bag slot " + std::to_string(ucBag));
     if (!ActSized(kOut, rkPayload, 18, 2))
         return kOut;
     if (ucWorn >= kActEquipmentSlots || ucBag >= kActBagSlots)
@@ -158,7 +150,7 @@ ZoneGatherAnswer ZoneItemActions::Sell(ByteReader& rkPayload)
 {
     const uint8_t ucSlot = rkPayload.U8();
     const uint32_t uiCount = rkPayload.U32();
-    ZoneGatherAnswer kOut = ActKnown("sell " + std::to_string(uiCount) + " of bag slot " + std::to_string(ucSlot));
+    ZoneGatherAnswer kOut = KnownAnswer("sell " + std::to_string(uiCount) + " of bag slot " + std::to_string(ucSlot));
     if (!ActSized(kOut, rkPayload, 6, 5))
         return kOut;
     const uint16_t usBag = ActAt(kActBagType, ucSlot);

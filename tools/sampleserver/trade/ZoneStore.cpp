@@ -26,12 +26,6 @@ std::vector<uint8_t> Result(uint16_t usResult)
     return kOut;
 }
 
-void PutU64LE(std::vector<uint8_t>& rkOut, uint64_t ullValue)
-{
-    PutU32LE(rkOut, static_cast<uint32_t>(ullValue));
-    PutU32LE(rkOut, static_cast<uint32_t>(ullValue >> 32));
-}
-
 std::string OwnerName(uint16_t usOwner)
 {
     if (usOwner == kViewPlayerA)
