@@ -1611,7 +1611,9 @@ TEST_F(GLDeviceTest, PipelineCountsAndCallTimeCountTheDrawing)
     kCounts.End();
     EXPECT_EQ(kCounts.GetSamplesPassed(), 1024u);
     if (kCounts.HasInvocations())
+    {
         EXPECT_GT(kCounts.GetFragmentInvocations(), 0u);
+    }
     EXPECT_EQ(GLCallTime::GetSeconds(), 0.0); // not counting
     EXPECT_EQ(GLCallTime::GetClockReads(), 0u);
 
