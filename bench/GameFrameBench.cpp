@@ -591,7 +591,10 @@ void PrintFrameCounters(GameFrame& rkFrame)
         std::printf("\ncounters: the GL context offers no occlusion queries\n");
         return;
     }
-    std::vector<double> kEngine, kDriver, kEmptyEngine, kEmptyDriver;
+    std::vector<double> kEngine, kDriver, kEmptyEngine, kEmptyDriver, kReads, kEngineLessReads;
+    // Each clock read around the GL work costs time of its own (a system call on this kind of
+    // machine); half the reads' time falls in the engine's share and half in the GL work's.
+    const double fClockRead = d3d9::GLCallTime::MeasureClockRead();
     d3d9::GLCallTime::SetCounting(true);
     for (int i = 0; i < kFrames; ++i)
     {
@@ -603,6 +606,8 @@ void PrintFrameCounters(GameFrame& rkFrame)
         const double t1 = Clock::now();
         kDriver.push_back(d3d9::GLCallTime::GetSeconds());
         kEngine.push_back(t1 - t0 - kDriver.back());
+        kReads.push_back(double(d3d9::GLCallTime::GetClockReads()));
+        kEngineLessReads.push_back(kEngine.back() - 0.5 * kReads.back() * fClockRead);
         rkFrame.CountWorldPass(nullptr);
         // The whole frame's fragments, in a frame of its own (queries of a kind do not nest).
         kWhole.Begin();
@@ -633,6 +638,8 @@ void PrintFrameCounters(GameFrame& rkFrame)
         std::printf(" (the driver offers no fragment-shader count)");
     std::printf("\n  processor time (median): engine's own %.2f ms [<= 4], device's GL work %.2f ms; empty frame %.2f ms / %.2f ms\n",
                 Median(kEngine) * 1e3, Median(kDriver) * 1e3, Median(kEmptyEngine) * 1e3, Median(kEmptyDriver) * 1e3);
+    std::printf("  the clock reads around the GL work: %.0f a frame at %.2f us each; engine's own without their half %.2f ms\n",
+                Median(kReads), fClockRead * 1e6, Median(kEngineLessReads) * 1e3);
 }
 
 // The frame and the empty frame, interleaved; the reported time is the game frame's.

@@ -161,6 +161,18 @@ void NiGeometry::ComputeSelectiveUpdateFlags(bool& rbSelectiveUpdate, bool bTran
 
 void NiGeometry::ApplyPropertyState(NiInheritedProperties* pkState)
 {
+    // With properties of its own the geometry keeps a merged copy of the state it is given. The
+    // copy of the last update is filled again in place when nothing else holds it (a figure's
+    // parts get their state at every update) rather than made anew: the slots come out the
+    // same, the copy and the property references it holds are not taken and freed each time.
+    if (pkState != nullptr && !m_kPropertyList.IsEmpty() && m_spPropertyState &&
+        m_spPropertyState.get() != pkState && m_spPropertyState->GetRefCount() == 1)
+    {
+        *m_spPropertyState = *pkState;
+        for (NiPosition kPos = m_kPropertyList.GetHeadPos(); kPos != nullptr;)
+            m_spPropertyState->Store(m_kPropertyList.GetNext(kPos));
+        return;
+    }
     m_spPropertyState = MergeOwnProperties(pkState, true);
 }
 

@@ -8,7 +8,7 @@
 // the test build a destruction that does not come from DeleteThis is an assertion failure.
 // Threading: the count and the process-wide live-object count change only with atomic
 // operations, so references may be taken and released on any thread; GetRefCount is a plain read
-// that serves debugging only.
+// (a count of 1 seen by the sole holder stays 1 until it shares it; any other is a snapshot).
 #include <atomic>
 #include <cstdint>
 

@@ -1,4 +1,5 @@
 #include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/object/NiCloningContext.h"
 #include "engine/core/scene/nodes/NiCollisionObject.h"
 #include "engine/core/scene/lights/NiInheritedEffects.h"
@@ -262,6 +263,44 @@ TEST(NiGeometryTest, PropertyAndEffectStatesAreKeptFromTheScene)
     EXPECT_EQ(spPlain->GetEffectState(), spEffects.get());
     spPlain->ApplyEffectState(nullptr);
     EXPECT_EQ(spPlain->GetEffectState(), nullptr);
+}
+
+// A geometry with properties of its own keeps a merged state of its own; updated again, it follows
+// what changed above it, keeps its own properties first, and a state someone else still holds
+// from an earlier update is left as it was.
+TEST(NiGeometryTest, AnOwnPropertyStateFollowsTheSceneAtEachUpdateAndAHeldOneStaysAsItWas)
+{
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    NiRefPtr<NiAlphaProperty> spRootAlpha = new NiAlphaProperty;
+    spRoot->AttachProperty(spRootAlpha.get());
+    NiRefPtr<NiTriShape> spOwn = GtQuad();
+    NiRefPtr<NiMaterialProperty> spOwnMaterial = new NiMaterialProperty;
+    spOwn->AttachProperty(spOwnMaterial.get());
+    spRoot->AttachChild(spOwn.get());
+    spRoot->UpdateProperties();
+    ASSERT_NE(spOwn->GetPropertyState(), nullptr);
+    EXPECT_EQ(spOwn->GetPropertyState()->GetAt(NiProperty::ALPHA), spRootAlpha.get());
+    EXPECT_EQ(spOwn->GetPropertyState()->GetAt(NiProperty::MATERIAL), spOwnMaterial.get());
+
+    // The root's alpha replaced and a material given to the root: the new alpha comes through,
+    // the geometry's own material stays in front of the root's.
+    NiRefPtr<NiAlphaProperty> spNewAlpha = new NiAlphaProperty;
+    NiRefPtr<NiMaterialProperty> spRootMaterial = new NiMaterialProperty;
+    spRoot->RemovePropertyObject(spRootAlpha.get());
+    spRoot->AttachProperty(spNewAlpha.get());
+    spRoot->AttachProperty(spRootMaterial.get());
+    spRoot->UpdateProperties();
+    EXPECT_EQ(spOwn->GetPropertyState()->GetAt(NiProperty::ALPHA), spNewAlpha.get());
+    EXPECT_EQ(spOwn->GetPropertyState()->GetAt(NiProperty::MATERIAL), spOwnMaterial.get());
+
+    // A state held elsewhere is not rewritten by the next update.
+    NiRefPtr<NiInheritedProperties> spHeld = spOwn->GetPropertyState();
+    spRoot->RemovePropertyObject(spNewAlpha.get());
+    spRoot->AttachProperty(spRootAlpha.get());
+    spRoot->UpdateProperties();
+    EXPECT_EQ(spHeld->GetAt(NiProperty::ALPHA), spNewAlpha.get());
+    EXPECT_EQ(spOwn->GetPropertyState()->GetAt(NiProperty::ALPHA), spRootAlpha.get());
+    EXPECT_EQ(spOwn->GetPropertyState()->GetAt(NiProperty::MATERIAL), spOwnMaterial.get());
 }
 
 TEST(NiGeometryTest, DrawingMakesTheStatesCurrentAndRunsPendingChangesFirst)

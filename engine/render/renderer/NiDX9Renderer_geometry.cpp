@@ -222,7 +222,11 @@ bool NiDX9Renderer::PackSkinnedGeometryBuffer(GeometryBufferData* pkRecord, NiGe
         if (pusIndices[i] >= kPart.m_usVertices)
             return false;
 
-    const uint32_t uiDirty = DirtyBitsToPack(*pkRecord, *pkData, TakeSkinFrameBits(pkSkin), bValid, bForce);
+    // A partition is packed in model space with its weights (the device blends it with the bones
+    // of the frame), so a new frame changes nothing in it: only the data's own change marks
+    // (and volatile data, a forced pack or a record without streams) pack it again. The skin's
+    // new-frame bits are left to the processor's deformation, whose output follows the bones.
+    const uint32_t uiDirty = DirtyBitsToPack(*pkRecord, *pkData, 0, bValid, bForce);
     pkRecord->m_uiVertexCount = kPart.m_usVertices;
     pkRecord->m_uiActiveVertexCount = kPart.m_usVertices;
     pkRecord->m_uiPrimitiveCount = kPart.m_usTriangles;

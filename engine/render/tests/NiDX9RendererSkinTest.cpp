@@ -180,6 +180,57 @@ TEST_F(RendererSkinTest, ASkinnedShapeDrawsItsPartitionWithTheBoneMatricesAndVer
     EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive(4,0,0,3,0,1)"), 1u);
 }
 
+// A partition holds model-space vertices with their weights; the bones move it on the device.
+// Mutable data is packed again when it is marked changed, every partition of it, and not for a
+// new frame or a moved bone alone.
+TEST_F(RendererSkinTest, AMutableSkinnedShapeIsPackedAgainWhenItsDataIsMarkedChangedNotEachFrame)
+{
+    Create();
+    // Two triangles on bones 0-1 and 2-3, two bones per partition: two partitions.
+    SkinnedMesh kMesh = MakeSkinnedMesh({{0, 1, 1}, {2, 3, 3}}, 4, 2);
+    NiGeometryData* pkData = kMesh.spShape->GetModelData();
+    ASSERT_EQ(pkData->GetConsistency(), NiGeometryData::MUTABLE);
+    NiSkinPartition* pkPartition = kMesh.spShape->GetSkinInstance()->GetSkinPartition();
+    ASSERT_EQ(pkPartition->GetPartitionCount(), 2u);
+    DrawInFrame(kMesh.spShape.get());
+    EXPECT_EQ(m_spMachine->CountCalls("Lock(vertexbuffer#"), 2u);
+
+    // The next frames, one with a bone moved: the bone matrix follows, the vertices stay packed.
+    m_spMachine->ClearCalls();
+    DrawInFrame(kMesh.spShape.get());
+    kMesh.kBones[3]->SetTranslate(NiPoint3(32.0f, 0, 0));
+    kMesh.kBones[3]->Update(0.0f);
+    DrawInFrame(kMesh.spShape.get());
+    EXPECT_EQ(m_spMachine->CountCalls("Lock(vertexbuffer#"), 0u);
+    EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive("), 4u);
+    // The last partition drawn blends bones 2 and 3.
+    D3DMATRIX kBone3;
+    ASSERT_EQ(Device()->GetTransform(D3DTS_WORLDMATRIX(1), &kBone3), D3D_OK);
+    EXPECT_FLOAT_EQ(kBone3.m[3][0], 32.0f);
+
+    // The vertices moved and marked: both partitions are packed again with the new positions.
+    for (uint32_t v = 0; v < pkData->GetVertexCount(); ++v)
+        pkData->GetVertices()[v].z += 0.5f;
+    pkData->MarkAsChanged(NiGeometryData::VERTEX_MASK);
+    m_spMachine->ClearCalls();
+    DrawInFrame(kMesh.spShape.get());
+    EXPECT_EQ(m_spMachine->CountCalls("Lock(vertexbuffer#"), 2u);
+    for (uint32_t p = 0; p < 2; ++p)
+    {
+        const SkinPartitionRecord& kPart = pkPartition->GetPartitions()[p];
+        auto* pkRecord = static_cast<GeometryBufferData*>(kPart.m_pvRendererData);
+        ASSERT_NE(pkRecord, nullptr);
+        const std::vector<uint8_t>& kBytes = BytesOf(pkRecord->GetRange(0)->pkVertexBuffer);
+        for (uint32_t v = 0; v < kPart.m_usVertices; ++v)
+        {
+            const NiPoint3 kPacked = PositionAt(kBytes, v * pkRecord->GetStride(0));
+            const NiPoint3& kModel = pkData->GetVertices()[kPart.m_pusVertexMap[v]];
+            EXPECT_FLOAT_EQ(kPacked.z, kModel.z) << "partition " << p << " vertex " << v;
+            EXPECT_FLOAT_EQ(kPacked.x, kModel.x) << "partition " << p << " vertex " << v;
+        }
+    }
+}
+
 TEST_F(RendererSkinTest, APartitionWithMoreBonesThanTheDeviceBlendsIsSkippedWithItsMessage)
 {
     Create();

@@ -4,6 +4,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstring>
 #include <time.h>
@@ -16,9 +17,11 @@ namespace
 std::atomic<bool> s_bCounting{false};
 thread_local int t_iDepth = 0;
 thread_local double t_fSeconds = 0.0;
+thread_local uint64_t t_uiReads = 0;
 
 double ThreadSeconds()
 {
+    ++t_uiReads;
     timespec kNow{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &kNow);
     return double(kNow.tv_sec) + 1e-9 * double(kNow.tv_nsec);
@@ -45,7 +48,30 @@ bool HasExtension(const char* pcName)
 void GLCallTime::SetCounting(bool bOn) { s_bCounting.store(bOn, std::memory_order_relaxed); }
 bool GLCallTime::IsCounting() { return s_bCounting.load(std::memory_order_relaxed); }
 double GLCallTime::GetSeconds() { return t_fSeconds; }
-void GLCallTime::Reset() { t_fSeconds = 0.0; }
+uint64_t GLCallTime::GetClockReads() { return t_uiReads; }
+void GLCallTime::Reset()
+{
+    t_fSeconds = 0.0;
+    t_uiReads = 0;
+}
+
+double GLCallTime::MeasureClockRead()
+{
+    constexpr int kRuns = 7;
+    constexpr int kReads = 1000;
+    const uint64_t uiReadsBefore = t_uiReads;
+    double afPerRead[kRuns];
+    for (double& fPerRead : afPerRead)
+    {
+        const double fStart = ThreadSeconds();
+        for (int i = 0; i < kReads; ++i)
+            ThreadSeconds();
+        fPerRead = (ThreadSeconds() - fStart) / kReads;
+    }
+    t_uiReads = uiReadsBefore;
+    std::sort(afPerRead, afPerRead + kRuns);
+    return afPerRead[kRuns / 2];
+}
 
 GLCallTime::Scope::Scope()
 {

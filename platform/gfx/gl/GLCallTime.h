@@ -21,7 +21,15 @@ public:
     static bool IsCounting();
     // Seconds counted since the last Reset.
     static double GetSeconds();
+    // Clock reads the counting made on this thread since the last Reset. Each read costs time of
+    // its own (a system call on some machines); of a Scope's or an Exclude's two reads, one
+    // read's worth falls inside the counted time and one outside it, wherever in the read the
+    // clock is taken.
+    static uint64_t GetClockReads();
     static void Reset();
+    // The processor time one clock read takes on this thread: the median over a few runs of
+    // reads back to back.
+    static double MeasureClockRead();
 
     // Counts its lifetime unless an outer scope already does.
     class Scope

@@ -11,6 +11,7 @@
 #include "platform/gfx/gl/GLDevice.h"
 #include "platform/gfx/gl/GLCallTime.h"
 #include "platform/gfx/gl/GLFormat.h"
+#include "platform/gfx/gl/GLVertexBlend.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -567,6 +568,10 @@ bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uin
     const uint64_t uiByteCount = uint64_t(kDrawn.uiCount) * uiStride;
     if (uiStride == 0 || kDrawn.uiCount == 0 || uiFirstByte > kBytes.size() || uiByteCount > kBytes.size() - uiFirstByte)
         return false;
+    // Weights used: the blend state's count, at most those the vertex carries (world matrices 0-3).
+    const uint32_t uiWeights = std::min<uint32_t>(m_auiRenderStates[D3DRS_VERTEXBLEND], kLayout.uiWeights);
+    if (uiWeights > 3 || kLayout.iWeightOffset < 0)
+        return false;
 
     // The blended copy goes to a place of the blend buffer no draw has used since the buffer was
     // made, written without waiting for the draws queued before (their places stay as they
@@ -599,41 +604,17 @@ bool GLDevice::BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uin
         return false;
     std::memcpy(pucOut, kBytes.data() + uiFirstByte, size_t(uiByteCount));
 
-    // Weights used: the blend state's count, at most those the vertex carries; the last matrix
-    // takes one minus their sum.
-    const uint32_t uiWeights = std::min<uint32_t>(m_auiRenderStates[D3DRS_VERTEXBLEND], kLayout.uiWeights);
+    // The last matrix takes one minus the sum of the weights.
+    VertexBlendLayout kBlend;
+    kBlend.uiStride = uiStride;
+    kBlend.uiWeightOffset = static_cast<uint32_t>(kLayout.iWeightOffset);
+    kBlend.iNormal = kLayout.iNormal;
+    kBlend.uiWeights = uiWeights;
     D3DMATRIX akWorld[4];
     for (uint32_t i = 0; i <= uiWeights; ++i)
         GetTransform(D3DTRANSFORMSTATETYPE(D3DTS_WORLD + i), &akWorld[i]);
     const size_t uiCount = kDrawn.uiCount;
-    for (size_t v = 0; v < uiCount; ++v)
-    {
-        uint8_t* pucVertex = pucOut + v * uiStride;
-        float afPosition[3], afWeights[5] = {}, afNormal[3] = {};
-        std::memcpy(afPosition, pucVertex, 12);
-        std::memcpy(afWeights, pucVertex + kLayout.iWeightOffset, 4 * kLayout.uiWeights);
-        if (kLayout.iNormal >= 0)
-            std::memcpy(afNormal, pucVertex + kLayout.iNormal, 12);
-        float fLast = 1.0f;
-        for (uint32_t i = 0; i < uiWeights; ++i)
-            fLast -= afWeights[i];
-        afWeights[uiWeights] = fLast;
-        float afOutPosition[3] = {}, afOutNormal[3] = {};
-        for (uint32_t i = 0; i <= uiWeights; ++i)
-        {
-            const D3DMATRIX& kM = akWorld[i];
-            for (int c = 0; c < 3; ++c)
-            {
-                afOutPosition[c] += afWeights[i] * (afPosition[0] * kM.m[0][c] + afPosition[1] * kM.m[1][c] +
-                                                    afPosition[2] * kM.m[2][c] + kM.m[3][c]);
-                afOutNormal[c] +=
-                    afWeights[i] * (afNormal[0] * kM.m[0][c] + afNormal[1] * kM.m[1][c] + afNormal[2] * kM.m[2][c]);
-            }
-        }
-        std::memcpy(pucVertex, afOutPosition, 12);
-        if (kLayout.iNormal >= 0)
-            std::memcpy(pucVertex + kLayout.iNormal, afOutNormal, 12);
-    }
+    BlendVerticesInPlace(pucOut, uiCount, kBlend, akWorld);
     if (glUnmapBuffer(GL_ARRAY_BUFFER) != GL_TRUE)
         return false;
     m_uiBlendUsed = uiAt + size_t(uiByteCount);

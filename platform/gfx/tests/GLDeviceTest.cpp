@@ -1611,8 +1611,11 @@ TEST_F(GLDeviceTest, PipelineCountsAndCallTimeCountTheDrawing)
     kCounts.End();
     EXPECT_EQ(kCounts.GetSamplesPassed(), 1024u);
     if (kCounts.HasInvocations())
+    {
         EXPECT_GT(kCounts.GetFragmentInvocations(), 0u);
+    }
     EXPECT_EQ(GLCallTime::GetSeconds(), 0.0); // not counting
+    EXPECT_EQ(GLCallTime::GetClockReads(), 0u);
 
     GLCallTime::SetCounting(true);
     kCounts.Begin();
@@ -1622,5 +1625,12 @@ TEST_F(GLDeviceTest, PipelineCountsAndCallTimeCountTheDrawing)
     GLCallTime::SetCounting(false);
     EXPECT_EQ(kCounts.GetSamplesPassed(), 1024u); // the square behind passed nowhere
     EXPECT_GT(GLCallTime::GetSeconds(), 0.0);
+    // Two reads for each timed call: the query's begin and end and the 50 draws.
+    EXPECT_EQ(GLCallTime::GetClockReads(), 2u * 52u);
+    // Measuring a read's cost leaves the count of the measured calls alone.
+    EXPECT_GT(GLCallTime::MeasureClockRead(), 0.0);
+    EXPECT_EQ(GLCallTime::GetClockReads(), 2u * 52u);
+    GLCallTime::Reset();
+    EXPECT_EQ(GLCallTime::GetClockReads(), 0u);
     ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
 }
