@@ -111,6 +111,13 @@ HRESULT GLSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWOR
     if (m_eStorage == Storage::TextureLevel && m_kDesc.Pool == D3DPOOL_DEFAULT &&
         (m_kDesc.Usage & D3DUSAGE_DYNAMIC) == 0)
         return D3DERR_INVALIDCALL;
+    if (m_bCopyInGL)
+    {
+        // The level is locked again: its bytes come back from GL, and the copy stays from now on.
+        m_bCopyInGL = false;
+        m_bKeepCopy = true;
+        ReadBackLevel();
+    }
     // Compressed formats lock whole 4 x 4 blocks of uiBytesPerPixel bytes each.
     const HRESULT hr = LockMemory(pLockedRect, pRect, GetPitch(), GetGLFormatRows(m_kFormat, m_kDesc.Height),
                                   m_kFormat.bCompressed ? 4 : 1, m_kFormat.uiBytesPerPixel);
@@ -125,7 +132,75 @@ HRESULT GLSurface::UnlockRect()
         return D3DERR_INVALIDCALL;
     if (m_eStorage != Storage::TextureLevel || m_bReadOnlyLock)
         return D3D_OK;
-    return Upload(m_kBits) ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+    if (!Upload(m_kBits))
+        return D3DERR_DRIVERINTERNALERROR;
+    if (MayLeaveCopyInGL())
+    {
+        std::vector<uint8_t>().swap(m_kBits);
+        m_bCopyInGL = true;
+    }
+    return D3D_OK;
+}
+
+bool GLSurface::MayLeaveCopyInGL() const
+{
+    if (m_eStorage != Storage::TextureLevel || m_kDesc.Pool != D3DPOOL_MANAGED || m_uiTexture == 0 ||
+        m_bDecodeDxt || m_bKeepCopy)
+        return false;
+    switch (m_kDesc.Format)
+    {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_A8:
+    case D3DFMT_L8:
+    case D3DFMT_A8L8:
+    case D3DFMT_DXT1:
+    case D3DFMT_DXT3:
+    case D3DFMT_DXT5:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool GLSurface::ReadBackLevel()
+{
+    const size_t uiSize = static_cast<size_t>(GetPitch()) * GetGLFormatRows(m_kFormat, m_kDesc.Height);
+    m_kBits.assign(uiSize, 0);
+    if (m_uiTexture == 0 || !m_spContext->MakeCurrent())
+        return false;
+    GLCallTime::Scope kTimed;
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    const GLenum uiBindTarget = m_uiTarget == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+    const GLint iLevel = static_cast<GLint>(m_uiLevel);
+    glBindTexture(uiBindTarget, m_uiTexture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    bool bRead = true;
+    if (m_kFormat.bCompressed)
+    {
+        // The blocks as GL holds them, when they are the size the copy has.
+        GLint iStored = 0;
+        glGetTexLevelParameteriv(m_uiTarget, iLevel, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &iStored);
+        bRead = iStored == static_cast<GLint>(uiSize);
+        if (bRead)
+            glGetCompressedTexImage(m_uiTarget, iLevel, m_kBits.data());
+    }
+    else
+    {
+        glGetTexImage(m_uiTarget, iLevel, m_kFormat.uiClientFormat, m_kFormat.uiClientType, m_kBits.data());
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(uiBindTarget, 0);
+    if (glGetError() == GL_NO_ERROR && bRead)
+        return true;
+    std::fill(m_kBits.begin(), m_kBits.end(), uint8_t(0));
+    return false;
 }
 
 bool GLSurface::Upload(const std::vector<uint8_t>& kBits)

@@ -1,7 +1,10 @@
 #pragma once
 // The resources of the OpenGL device. A surface is a GL renderbuffer (back buffers, depth-stencil
 // surfaces), a level of a GL texture (textures and cube maps) or plain memory (system-memory
-// surfaces). Lockable surfaces keep a memory copy that Unlock uploads to the texture level.
+// surfaces). Lockable surfaces keep a memory copy that Unlock uploads to the texture level. A level
+// of a managed texture lets its copy go after its first upload when GL gives the same bytes back
+// (most textures are written once, and GL holds the level): a later lock reads the level back from
+// GL, and the copy is kept from then on (a level locked again is one the program updates).
 #include "platform/gfx/d3d/D3DCubeTextureBase.h"
 #include "platform/gfx/d3d/D3DSurfaceBase.h"
 #include "platform/gfx/d3d/D3DTextureBase.h"
@@ -49,6 +52,9 @@ public:
     // and the GL level; DXT bytes are decoded first when the context cannot hold them. False for
     // other surfaces, too few bytes or a GL error.
     bool Upload(const std::vector<uint8_t>& kBits);
+    // Whether the memory copy of a texture level is held now (a managed level's goes after its
+    // first upload when GL can give its bytes back).
+    bool HoldsLockCopy() const { return !m_kBits.empty(); }
     // Whether the surface can be attached to a framebuffer as a colour or depth buffer.
     bool IsAttachable() const;
     // Whether GL row 0 holds Direct3D's top row. Texture levels do, whether filled by uploads or
@@ -78,6 +84,17 @@ private:
     bool m_bValid = true;
     bool m_bReadOnlyLock = false;
     bool m_bDecodeDxt = false;   // a DXT level stored as 32-bit colour
+    // The memory copy went after an upload: the next lock reads the level back from GL.
+    bool m_bCopyInGL = false;
+    // The level was locked again after its copy went: the copy stays from then on.
+    bool m_bKeepCopy = false;
+
+    // Whether this level's copy may go after an upload: a managed texture level in a format GL
+    // stores without loss (its bytes come back as uploaded but for the unused bits of the X
+    // formats, which GL does not keep either), not decoded from DXT.
+    bool MayLeaveCopyInGL() const;
+    // Reads the level back from GL into the memory copy; false (the copy zeroed) on a GL error.
+    bool ReadBackLevel();
 };
 
 class GLTexture final : public D3DTextureBase
