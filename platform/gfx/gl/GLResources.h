@@ -3,8 +3,10 @@
 // surfaces), a level of a GL texture (textures and cube maps) or plain memory (system-memory
 // surfaces). Lockable surfaces keep a memory copy that Unlock uploads to the texture level. A level
 // of a managed texture lets its copy go after its first upload when GL gives the same bytes back
-// (most textures are written once, and GL holds the level): a later lock reads the level back from
-// GL, and the copy is kept from then on (a level locked again is one the program updates).
+// (most textures are written once, and GL holds the level). A later lock of a rectangle of it maps
+// that rectangle's bytes alone, read back from GL, and Unlock uploads the rectangle (atlases whose
+// cells the program writes); a later lock of the whole level reads the level back from GL, and the
+// copy is kept from then on (a level locked again whole is one the program rewrites).
 #include "platform/gfx/d3d/D3DCubeTextureBase.h"
 #include "platform/gfx/d3d/D3DSurfaceBase.h"
 #include "platform/gfx/d3d/D3DTextureBase.h"
@@ -86,15 +88,23 @@ private:
     bool m_bDecodeDxt = false;   // a DXT level stored as 32-bit colour
     // The memory copy went after an upload: the next lock reads the level back from GL.
     bool m_bCopyInGL = false;
-    // The level was locked again after its copy went: the copy stays from then on.
+    // The level was locked again whole after its copy went: the copy stays from then on.
     bool m_bKeepCopy = false;
+    // A rectangle of a level whose copy went is locked: the memory holds that rectangle alone.
+    bool m_bRectOfLevelInGL = false;
+    RECT m_kLockedRect{};
 
     // Whether this level's copy may go after an upload: a managed texture level in a format GL
     // stores without loss (its bytes come back as uploaded but for the unused bits of the X
     // formats, which GL does not keep either), not decoded from DXT.
     bool MayLeaveCopyInGL() const;
-    // Reads the level back from GL into the memory copy; false (the copy zeroed) on a GL error.
-    bool ReadBackLevel();
+    // Reads the level back from GL (Direct3D's layout); false (the bytes zeroed) on a GL error.
+    bool ReadBackLevel(std::vector<uint8_t>& rkOut);
+    // Locks a rectangle of a level whose copy went (uncompressed formats): the memory holds the
+    // rectangle's rows as GL has them, its own width a row.
+    HRESULT LockRectOfLevelInGL(D3DLOCKED_RECT* pLockedRect, const RECT& kRect, DWORD dwFlags);
+    // Uploads a rectangle's rows (its own width a row) into the level.
+    bool UploadRect(const RECT& kRect, const std::vector<uint8_t>& kBits);
 };
 
 class GLTexture final : public D3DTextureBase

@@ -305,6 +305,30 @@ TEST_F(GLTextureTest, AManagedLevelsCopyGoesAfterItsUploadAndALaterLockFindsItsB
             ASSERT_NE(pkSurface, nullptr);
             EXPECT_EQ(pkSurface->HoldsLockCopy(), !k.bCopyGoes) << "level " << uiLevel;
         }
+        // A rectangle lock of the pixels (4, 4) to (8, 8), one block of the compressed formats,
+        // finds their bytes and changes only them. An uncompressed level maps the rectangle alone
+        // and its copy stays away; a compressed one keeps its copy from then on.
+        {
+            const bool bBlocks = k.eFormat == D3DFMT_DXT1 || k.eFormat == D3DFMT_DXT5;
+            const size_t uiLevelPitch = akBytes[0].size() / (bBlocks ? 2 : 8);
+            const size_t uiUnit = bBlocks ? (k.eFormat == D3DFMT_DXT1 ? 8 : 16) : uiLevelPitch / 16;
+            const size_t uiRows = bBlocks ? 1 : 4;
+            const size_t uiRowBytes = bBlocks ? uiUnit : 4 * uiUnit;
+            const size_t uiFirst = bBlocks ? 1 * uiLevelPitch + 1 * uiUnit : 4 * uiLevelPitch + 4 * uiUnit;
+            const RECT kRect{4, 4, 8, 8};
+            D3DLOCKED_RECT kLocked;
+            ASSERT_EQ(kTexture->LockRect(0, &kLocked, &kRect, 0), D3D_OK);
+            auto* pucRect = static_cast<uint8_t*>(kLocked.pBits);
+            for (size_t uiRow = 0; uiRow < uiRows; ++uiRow)
+                EXPECT_EQ(std::memcmp(pucRect + uiRow * kLocked.Pitch, &akBytes[0][uiFirst + uiRow * uiLevelPitch],
+                                      uiRowBytes),
+                          0)
+                    << "row " << uiRow;
+            pucRect[0] ^= 0x5A;
+            akBytes[0][uiFirst] ^= 0x5A;
+            ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
+            EXPECT_EQ(LevelSurface(kTexture.Get(), 0)->HoldsLockCopy(), !k.bCopyGoes || bBlocks);
+        }
         for (UINT uiLevel = 0; uiLevel < 2; ++uiLevel)
         {
             // A read-only lock finds the bytes written; the copy stays from then on.
@@ -329,9 +353,10 @@ TEST_F(GLTextureTest, AManagedLevelsCopyGoesAfterItsUploadAndALaterLockFindsItsB
     }
 }
 
-TEST_F(GLTextureTest, AManagedLevelLockedAgainReachesGLAsWrittenWithItsOldPixels)
+TEST_F(GLTextureTest, ARectangleOfAManagedLevelIsLockedAloneWithItsOldPixels)
 {
-    // The second lock reads the level back from GL; the render target shows old and new pixels.
+    // The second lock maps the rectangle read back from GL; the render target shows old and new
+    // pixels.
     D3DRef<IDirect3DTexture9> kTexture;
     ASSERT_EQ(m_kDevice->CreateTexture(8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kTexture.Out(), nullptr), D3D_OK);
     std::vector<uint8_t> kPixels(8 * 4 * 4);
@@ -339,11 +364,25 @@ TEST_F(GLTextureTest, AManagedLevelLockedAgainReachesGLAsWrittenWithItsOldPixels
         kPixels[i] = static_cast<uint8_t>(i * 13 + 5);
     Fill(kTexture.Get(), kPixels, 8 * 4);
     ASSERT_FALSE(LevelSurface(kTexture.Get(), 0)->HoldsLockCopy());
-    const RECT kRect{5, 2, 7, 3};
+    // Two pixels of two rows: the lock maps them with the old pixels, the rest of the level stays.
+    const RECT kRect{5, 1, 7, 3};
     D3DLOCKED_RECT kLocked;
     ASSERT_EQ(kTexture->LockRect(0, &kLocked, &kRect, 0), D3D_OK);
-    std::memcpy(kLocked.pBits, "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    auto* pucRect = static_cast<uint8_t*>(kLocked.pBits);
+    EXPECT_EQ(std::memcmp(pucRect, &kPixels[(1 * 8 + 5) * 4], 8), 0);
+    EXPECT_EQ(std::memcmp(pucRect + kLocked.Pitch, &kPixels[(2 * 8 + 5) * 4], 8), 0);
+    std::memcpy(pucRect + kLocked.Pitch, "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
     ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
+    EXPECT_FALSE(LevelSurface(kTexture.Get(), 0)->HoldsLockCopy());
     std::memcpy(&kPixels[(2 * 8 + 5) * 4], "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    EXPECT_EQ(ReadBack(kTexture.Get(), 8, 4), kPixels);
+    // A read-only rectangle lock uploads nothing; a rectangle outside the level is refused and
+    // leaves the level unlocked.
+    ASSERT_EQ(kTexture->LockRect(0, &kLocked, &kRect, D3DLOCK_READONLY), D3D_OK);
+    static_cast<uint8_t*>(kLocked.pBits)[0] ^= 0xFF;
+    ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
+    const RECT kOutside{6, 2, 9, 3};
+    EXPECT_EQ(kTexture->LockRect(0, &kLocked, &kOutside, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(kTexture->UnlockRect(0), D3DERR_INVALIDCALL);
     EXPECT_EQ(ReadBack(kTexture.Get(), 8, 4), kPixels);
 }
