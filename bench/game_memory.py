@@ -20,7 +20,6 @@ thread, as GameFrameBench does; unset, it starts its worker threads as the game 
 """
 import argparse
 import os
-import re
 import shutil
 import sys
 import time
