@@ -386,3 +386,37 @@ TEST_F(GLTextureTest, ARectangleOfAManagedLevelIsLockedAloneWithItsOldPixels)
     EXPECT_EQ(kTexture->UnlockRect(0), D3DERR_INVALIDCALL);
     EXPECT_EQ(ReadBack(kTexture.Get(), 8, 4), kPixels);
 }
+
+TEST_F(GLTextureTest, ACubeFaceFindsItsOwnBytesAfterItsCopyWent)
+{
+    // Two faces written with their own bytes: each lock finds its face's, whole or a rectangle.
+    D3DRef<IDirect3DCubeTexture9> kCube;
+    ASSERT_EQ(m_kDevice->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kCube.Out(), nullptr), D3D_OK);
+    std::vector<uint8_t> akFaces[2] = {std::vector<uint8_t>(4 * 4 * 4), std::vector<uint8_t>(4 * 4 * 4)};
+    const D3DCUBEMAP_FACES aeFaces[2] = {D3DCUBEMAP_FACE_NEGATIVE_X, D3DCUBEMAP_FACE_POSITIVE_Z};
+    for (int f = 0; f < 2; ++f)
+    {
+        for (size_t i = 0; i < akFaces[f].size(); ++i)
+            akFaces[f][i] = static_cast<uint8_t>(i * 3 + 40 * f + 1);
+        D3DRef<IDirect3DSurface9> kFace;
+        ASSERT_EQ(kCube->GetCubeMapSurface(aeFaces[f], 0, kFace.Out()), D3D_OK);
+        D3DLOCKED_RECT kLocked;
+        ASSERT_EQ(kFace->LockRect(&kLocked, nullptr, 0), D3D_OK);
+        std::memcpy(kLocked.pBits, akFaces[f].data(), akFaces[f].size());
+        ASSERT_EQ(kFace->UnlockRect(), D3D_OK);
+        EXPECT_FALSE(dynamic_cast<GLSurface*>(kFace.Get())->HoldsLockCopy());
+    }
+    for (int f = 0; f < 2; ++f)
+    {
+        D3DRef<IDirect3DSurface9> kFace;
+        ASSERT_EQ(kCube->GetCubeMapSurface(aeFaces[f], 0, kFace.Out()), D3D_OK);
+        const RECT kRect{1, 2, 3, 3};
+        D3DLOCKED_RECT kLocked;
+        ASSERT_EQ(kFace->LockRect(&kLocked, &kRect, D3DLOCK_READONLY), D3D_OK);
+        EXPECT_EQ(std::memcmp(kLocked.pBits, &akFaces[f][(2 * 4 + 1) * 4], 8), 0) << "face " << aeFaces[f];
+        ASSERT_EQ(kFace->UnlockRect(), D3D_OK);
+        ASSERT_EQ(kFace->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        EXPECT_EQ(std::memcmp(kLocked.pBits, akFaces[f].data(), akFaces[f].size()), 0) << "face " << aeFaces[f];
+        ASSERT_EQ(kFace->UnlockRect(), D3D_OK);
+    }
+}
