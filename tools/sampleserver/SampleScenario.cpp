@@ -408,8 +408,15 @@ bool ParseScenario(const std::string& kText, SampleScenario& rkOut, std::string&
         else if (kKey == "view")
         {
             ScenarioViewCue kView;
-            if (kWords.size() != 3 || !Tenths(kWords[1], kView.iTenths) || !ParseViewCueWord(kWords[2], kView.eKind))
-                return Fail("view needs seconds 0..600 (one decimal at most), then spawn, move, say, hit or remove");
+            long lCount = 0;
+            const bool bKind = kWords.size() >= 3 && Tenths(kWords[1], kView.iTenths) &&
+                               ParseViewCueWord(kWords[2], kView.eKind);
+            const bool bCrowd = bKind && kView.eKind == ScenarioViewCue::kCrowd;
+            if (!bKind || kWords.size() != (bCrowd ? 4u : 3u) ||
+                (bCrowd && !Number(kWords[3], 1, kMaxViewCrowd, lCount)))
+                return Fail("view needs seconds 0..600 (one decimal at most), then spawn, move, say, hit, remove or "
+                            "crowd with a count 1..100");
+            kView.usCount = static_cast<uint16_t>(lCount);
             if (kScenario.kViewCues.size() >= 64)
                 return Fail("too many view cues");
             kScenario.kViewCues.push_back(kView);
@@ -525,7 +532,10 @@ std::string FormatScenario(const SampleScenario& kScenario)
         kOut << "view " << kView.iTenths / 10;
         if (kView.iTenths % 10 != 0)
             kOut << "." << kView.iTenths % 10;
-        kOut << " " << ViewCueWord(kView.eKind) << "\n";
+        kOut << " " << ViewCueWord(kView.eKind);
+        if (kView.eKind == ScenarioViewCue::kCrowd)
+            kOut << " " << kView.usCount;
+        kOut << "\n";
     }
     if (!kScenario.kKeyMap.empty())
     {
@@ -585,6 +595,7 @@ const char* ViewCueWord(ScenarioViewCue::Kind eKind)
     case ScenarioViewCue::kSay: return "say";
     case ScenarioViewCue::kHit: return "hit";
     case ScenarioViewCue::kRemove: return "remove";
+    case ScenarioViewCue::kCrowd: return "crowd";
     }
     return "spawn";
 }
@@ -592,7 +603,7 @@ const char* ViewCueWord(ScenarioViewCue::Kind eKind)
 bool ParseViewCueWord(const std::string& kWord, ScenarioViewCue::Kind& reKind)
 {
     for (const ScenarioViewCue::Kind eKind : {ScenarioViewCue::kSpawn, ScenarioViewCue::kMove, ScenarioViewCue::kSay,
-                                              ScenarioViewCue::kHit, ScenarioViewCue::kRemove})
+                                              ScenarioViewCue::kHit, ScenarioViewCue::kRemove, ScenarioViewCue::kCrowd})
         if (kWord == ViewCueWord(eKind))
         {
             reKind = eKind;

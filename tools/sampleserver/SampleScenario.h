@@ -47,6 +47,10 @@
 //   view 2.5 say                    door around the own character), move (a monster runs),
 //   view 3 hit                      say (a player's chat line), hit (a monster strikes the own
 //   view 5 remove                   character, the number shown) or remove (a monster leaves)
+//   view 1 crowd 100                a crowd of 1..100 more characters in front of the own one,
+//                                   on a grid of ten across: the first half (rounded up)
+//                                   players, the rest monsters, in one player and one monster
+//                                   spawn list (for measuring the game with many in view)
 //
 // Lines are read with bounds (at most 4096 bytes a line, 64 KB a file); an unknown directive or a
 // bad value is an error with its line number. Plain value record; no state.
@@ -132,12 +136,19 @@ struct ScenarioViewCue
         kSay,
         kHit,
         kRemove,
+        kCrowd,
     };
     int iTenths = 0;
     Kind eKind = kSpawn;
+    // kCrowd: how many characters (1..kMaxViewCrowd).
+    uint16_t usCount = 0;
 };
 
-// The word of a view cue ("spawn", ...), and the kind of a word; false for an unknown word.
+// The largest crowd of a view cue: ten rows of ten.
+constexpr uint16_t kMaxViewCrowd = 100;
+
+// The word of a view cue ("spawn", ...), and the kind of a word; false for an unknown word
+// ("crowd" takes its count as the next word on the line).
 const char* ViewCueWord(ScenarioViewCue::Kind eKind);
 bool ParseViewCueWord(const std::string& kWord, ScenarioViewCue::Kind& reKind);
 

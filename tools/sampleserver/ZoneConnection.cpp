@@ -444,7 +444,10 @@ void ZoneConnection::PlayViewCues(double dNow)
         const ScenarioViewCue& kCue = kCues[m_uiNextViewCue++];
         const uint32_t uiX = m_bSecondZone ? kSampleLinkX : kSampleStartX;
         const uint32_t uiY = m_bSecondZone ? kSampleLinkY : kSampleStartY;
-        for (const ZoneViewMessage& kMessage : BuildViewCue(kCue.eKind, kSampleOwnHandle, uiX, uiY))
+        const std::vector<ZoneViewMessage> kMessages = kCue.eKind == ScenarioViewCue::kCrowd
+                                                           ? BuildViewCrowd(kCue.usCount, uiX, uiY)
+                                                           : BuildViewCue(kCue.eKind, kSampleOwnHandle, uiX, uiY);
+        for (const ZoneViewMessage& kMessage : kMessages)
             Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
         // The first zone's spawn has a gathering object too.
         if (kCue.eKind == ScenarioViewCue::kSpawn && !m_bSecondZone)

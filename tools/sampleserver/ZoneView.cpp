@@ -1,5 +1,6 @@
 #include "tools/sampleserver/ZoneView.h"
 
+#include <algorithm>
 #include <cstring>
 
 const char kViewSayText[] = "Well met, traveller!";
@@ -141,6 +142,38 @@ void ViewRunTarget(uint32_t uiX, uint32_t uiY, uint32_t& ruiX, uint32_t& ruiY)
     ruiY = Offset(uiY, -120);
 }
 
+std::vector<ZoneViewMessage> BuildViewCrowd(uint16_t usCount, uint32_t uiX, uint32_t uiY)
+{
+    const uint16_t usTotal = std::min(usCount, kMaxViewCrowd);
+    const uint16_t usPlayers = uint16_t((usTotal + 1) / 2);
+    Bytes kPlayerList;
+    kPlayerList.U8(usPlayers);
+    Bytes kMobList;
+    kMobList.U8(usTotal - usPlayers);
+    for (uint16_t i = 0; i < usTotal; ++i)
+    {
+        // "Ahead" is toward smaller y, where the game's camera looks.
+        const int32_t iDx = -135 + 30 * (i % 10);
+        const int32_t iDy = 40 - 20 * (i / 10);
+        const uint16_t usHandle = uint16_t(kViewCrowdFirst + i);
+        if (i < usPlayers)
+        {
+            char acName[8] = "Crowd00";
+            acName[5] = char('0' + i / 10 % 10);
+            acName[6] = char('0' + i % 10);
+            PutPlayer(kPlayerList, {usHandle, acName, 1, iDx, iDy}, uiX, uiY);
+        }
+        else
+            PutMob(kMobList, {usHandle, kViewMonsterMob, iDx, iDy}, uiX, uiY);
+    }
+    std::vector<ZoneViewMessage> kOut;
+    if (usPlayers > 0)
+        kOut.push_back({7, 7, kPlayerList.k, "view: a crowd's players"});
+    if (usTotal > usPlayers)
+        kOut.push_back({7, 9, kMobList.k, "view: a crowd's monsters"});
+    return kOut;
+}
+
 std::vector<ZoneViewMessage> BuildViewCue(ScenarioViewCue::Kind eKind, uint16_t usOwnHandle, uint32_t uiX, uint32_t uiY)
 {
     std::vector<ZoneViewMessage> kOut;
@@ -217,6 +250,9 @@ std::vector<ZoneViewMessage> BuildViewCue(ScenarioViewCue::Kind eKind, uint16_t 
         kOut.push_back({7, 14, kRemove.k, "view: a monster leaves"});
         break;
     }
+    case ScenarioViewCue::kCrowd:
+        // Its count is the cue's own: BuildViewCrowd.
+        break;
     }
     return kOut;
 }

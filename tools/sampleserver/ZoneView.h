@@ -51,8 +51,17 @@ constexpr int32_t kViewDropDx = 0;
 constexpr int32_t kViewDropDy = -90;
 extern const char kViewSayText[];
 
-// The messages of a view cue, in sending order.
+// The crowd's handles: the i-th character of a crowd cue has kViewCrowdFirst + i.
+constexpr uint16_t kViewCrowdFirst = 0x6001;
+
+// The messages of a view cue, in sending order (a crowd cue's come from BuildViewCrowd, which
+// takes its count).
 std::vector<ZoneViewMessage> BuildViewCue(ScenarioViewCue::Kind eKind, uint16_t usOwnHandle, uint32_t uiX, uint32_t uiY);
+// A crowd of usCount characters (at most kMaxViewCrowd; more are cut) in front of the own
+// character at (x, y), on a grid of ten across 30 apart and rows 20 apart, from 40 behind to 140
+// ahead: the first half (rounded up) players of class 1 named "Crowd00"..., in one 7/7 list, the
+// rest monsters of kViewMonsterMob in one 7/9 list.
+std::vector<ZoneViewMessage> BuildViewCrowd(uint16_t usCount, uint32_t uiX, uint32_t uiY);
 // Where a view character stands when it appears (its spawn record's place).
 bool ViewSpawnPlace(uint16_t usHandle, uint32_t uiX, uint32_t uiY, uint32_t& ruiX, uint32_t& ruiY);
 // 7/9 with one monster record: the handle and monster id standing at (x + iDx, y + iDy).

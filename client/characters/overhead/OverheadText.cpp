@@ -162,7 +162,6 @@ bool OverheadText::SetUpFamily(Family<T>& rkFamily, OverheadFamily eFamily)
     const OverheadFamilySpec& kSpec = GetOverheadFamilySpec(eFamily);
     rkFamily.eFamily = eFamily;
     rkFamily.kScratch.assign(static_cast<size_t>(kSpec.iScratchWidth) * kSpec.iScratchHeight, kOverheadKeyColour);
-    rkFamily.kAtlasPixels.assign(static_cast<size_t>(kSpec.iAtlasWidth) * kSpec.iAtlasHeight, 0);
     NiRefPtr<NiPixelData> spPixels(new NiPixelData(kSpec.iAtlasWidth, kSpec.iAtlasHeight, PixelFormatDesc::RGBA32));
     std::memset(spPixels->GetPixels(), 0, static_cast<size_t>(kSpec.iAtlasWidth) * kSpec.iAtlasHeight * 4);
     // The application copy is kept: a device reset rebuilds the atlas from it.
@@ -196,7 +195,6 @@ void OverheadText::ReleaseFamily(Family<T>& rkFamily)
     rkFamily.kElements.clear();
     rkFamily.spLayer = nullptr;
     rkFamily.spAtlas = nullptr;
-    rkFamily.kAtlasPixels.clear();
     rkFamily.kCellUsed.clear();
     rkFamily.kScratch.clear();
     rkFamily.spFont.reset();
@@ -390,23 +388,21 @@ void OverheadText::WriteCell(Family<T>& rkFamily, const T& kElement, const std::
     const int32_t iH = std::min(kSpec.iCellHeight, kSpec.iAtlasHeight - kElement.m_iCellY);
     if (iW <= 0 || iH <= 0)
         return;
-    // The application copies: the mirror in words and the texture's own pixels in bytes.
+    // The application copy: the texture's own pixels, in bytes R, G, B, A.
     NiPixelData* pkPixels = rkFamily.spAtlas ? rkFamily.spAtlas->GetSourcePixelData() : nullptr;
-    for (int32_t y = 0; y < iH; ++y)
-        for (int32_t x = 0; x < iW; ++x)
-        {
-            const uint32_t uiValue = kCell[static_cast<size_t>(y) * kSpec.iCellWidth + x];
-            const size_t uiIndex = static_cast<size_t>(kElement.m_iCellY + y) * kSpec.iAtlasWidth + kElement.m_iCellX + x;
-            rkFamily.kAtlasPixels[uiIndex] = uiValue;
-            if (pkPixels != nullptr)
+    if (pkPixels != nullptr)
+        for (int32_t y = 0; y < iH; ++y)
+            for (int32_t x = 0; x < iW; ++x)
             {
+                const uint32_t uiValue = kCell[static_cast<size_t>(y) * kSpec.iCellWidth + x];
+                const size_t uiIndex =
+                    static_cast<size_t>(kElement.m_iCellY + y) * kSpec.iAtlasWidth + kElement.m_iCellX + x;
                 uint8_t* pucPixel = pkPixels->GetPixels() + uiIndex * 4;
                 pucPixel[0] = static_cast<uint8_t>(uiValue >> 16);
                 pucPixel[1] = static_cast<uint8_t>(uiValue >> 8);
                 pucPixel[2] = static_cast<uint8_t>(uiValue);
                 pucPixel[3] = static_cast<uint8_t>(uiValue >> 24);
             }
-        }
     // The device texture, when the renderer holds one (a 32-bit surface).
     auto* pkData = rkFamily.spAtlas ? dynamic_cast<NiDX9BaseTextureData*>(rkFamily.spAtlas->GetRendererData()) : nullptr;
     d3d9::IDirect3DBaseTexture9* pkBase = pkData != nullptr ? pkData->GetD3DTexture() : nullptr;
@@ -438,17 +434,21 @@ NiSourceTexture* OverheadText::GetAtlas(OverheadFamily eFamily) const
     }
 }
 
-const std::vector<uint32_t>& OverheadText::GetAtlasPixels(OverheadFamily eFamily) const
+std::vector<uint32_t> OverheadText::GetAtlasPixels(OverheadFamily eFamily) const
 {
-    static const std::vector<uint32_t> s_kNone;
-    switch (eFamily)
+    const NiSourceTexture* pkAtlas = GetAtlas(eFamily);
+    const NiPixelData* pkPixels = pkAtlas != nullptr ? pkAtlas->GetSourcePixelData() : nullptr;
+    if (pkPixels == nullptr)
+        return {};
+    const size_t uiCount = static_cast<size_t>(pkPixels->GetWidth()) * pkPixels->GetHeight();
+    std::vector<uint32_t> kOut(uiCount);
+    const uint8_t* pucPixels = pkPixels->GetPixels();
+    for (size_t i = 0; i < uiCount; ++i)
     {
-    case OverheadFamily::kGuildLine: return m_kGuildLines.kAtlasPixels;
-    case OverheadFamily::kNamePlate: return m_kPlates.kAtlasPixels;
-    case OverheadFamily::kSpeechBalloon: return m_kBalloons.kAtlasPixels;
-    case OverheadFamily::kStoreSign: return m_kSigns.kAtlasPixels;
-    default: return s_kNone;
+        const uint8_t* pucPixel = pucPixels + i * 4;
+        kOut[i] = uint32_t(pucPixel[3]) << 24 | uint32_t(pucPixel[0]) << 16 | uint32_t(pucPixel[1]) << 8 | pucPixel[2];
     }
+    return kOut;
 }
 
 bool OverheadText::IsHoverNearer(const OverheadElement& kElement, int32_t iX, int32_t iY,

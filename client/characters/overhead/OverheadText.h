@@ -242,8 +242,8 @@ public:
     NiNode* GetRoot() const;
     NiSourceTexture* GetAtlas(OverheadFamily eFamily) const;
     // The composed pixels of a family's atlas as they were last written (0xAARRGGBB, rows top
-    // first, the atlas width a row).
-    const std::vector<uint32_t>& GetAtlasPixels(OverheadFamily eFamily) const;
+    // first, the atlas width a row), read from the atlas's own pixels; empty without an atlas.
+    std::vector<uint32_t> GetAtlasPixels(OverheadFamily eFamily) const;
     // The frame time of the last Update (balloons shown between frames take it).
     float GetFrameTime() const { return m_fFrameTime; }
     void SetFrameTime(float fTime) { m_fFrameTime = fTime; }
@@ -270,7 +270,6 @@ private:
         OverheadFamily eFamily = OverheadFamily::kNamePlate;
         NiRefPtr<NiNode> spLayer;
         NiRefPtr<NiSourceTexture> spAtlas;
-        std::vector<uint32_t> kAtlasPixels;
         std::vector<uint8_t> kCellUsed;
         std::vector<uint32_t> kScratch;
         std::unique_ptr<font::FontFace> spFont;

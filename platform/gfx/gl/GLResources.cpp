@@ -9,6 +9,7 @@
 #include <GL/glext.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace d3d9
 {
@@ -111,6 +112,16 @@ HRESULT GLSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWOR
     if (m_eStorage == Storage::TextureLevel && m_kDesc.Pool == D3DPOOL_DEFAULT &&
         (m_kDesc.Usage & D3DUSAGE_DYNAMIC) == 0)
         return D3DERR_INVALIDCALL;
+    if (m_bCopyInGL && pRect != nullptr && !m_kFormat.bCompressed)
+        return LockRectOfLevelInGL(pLockedRect, *pRect, dwFlags);
+    if (m_bCopyInGL)
+    {
+        // The level is locked again whole: its bytes come back from GL, and the copy stays from
+        // now on.
+        m_bCopyInGL = false;
+        m_bKeepCopy = true;
+        ReadBackLevel(m_kBits);
+    }
     // Compressed formats lock whole 4 x 4 blocks of uiBytesPerPixel bytes each.
     const HRESULT hr = LockMemory(pLockedRect, pRect, GetPitch(), GetGLFormatRows(m_kFormat, m_kDesc.Height),
                                   m_kFormat.bCompressed ? 4 : 1, m_kFormat.uiBytesPerPixel);
@@ -119,13 +130,139 @@ HRESULT GLSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWOR
     return hr;
 }
 
+HRESULT GLSurface::LockRectOfLevelInGL(D3DLOCKED_RECT* pLockedRect, const RECT& kRect, DWORD dwFlags)
+{
+    if (kRect.left < 0 || kRect.top < 0 || kRect.right > static_cast<int32_t>(m_kDesc.Width) ||
+        kRect.bottom > static_cast<int32_t>(m_kDesc.Height) || kRect.left >= kRect.right || kRect.top >= kRect.bottom)
+        return D3DERR_INVALIDCALL;
+    // The rectangle's rows cut from the level as GL holds it; the level's bytes go again.
+    std::vector<uint8_t> kLevel;
+    ReadBackLevel(kLevel);
+    const size_t uiPixelBytes = m_kFormat.uiBytesPerPixel;
+    const size_t uiLevelPitch = GetPitch();
+    const size_t uiPitch = static_cast<size_t>(kRect.right - kRect.left) * uiPixelBytes;
+    const size_t uiRows = static_cast<size_t>(kRect.bottom - kRect.top);
+    m_kBits.resize(uiPitch * uiRows);
+    for (size_t uiRow = 0; uiRow < uiRows; ++uiRow)
+        std::memcpy(&m_kBits[uiRow * uiPitch],
+                    &kLevel[(static_cast<size_t>(kRect.top) + uiRow) * uiLevelPitch +
+                            static_cast<size_t>(kRect.left) * uiPixelBytes],
+                    uiPitch);
+    const HRESULT hr = LockMemory(pLockedRect, nullptr, uiPitch, uiRows, 1, m_kFormat.uiBytesPerPixel);
+    if (hr != D3D_OK)
+    {
+        std::vector<uint8_t>().swap(m_kBits);
+        return hr;
+    }
+    m_kLockedRect = kRect;
+    m_bRectOfLevelInGL = true;
+    m_bReadOnlyLock = (dwFlags & D3DLOCK_READONLY) != 0;
+    return D3D_OK;
+}
+
 HRESULT GLSurface::UnlockRect()
 {
     if (!EndLock())
         return D3DERR_INVALIDCALL;
+    if (m_bRectOfLevelInGL)
+    {
+        // Only the rectangle goes to GL; the level stays there alone.
+        m_bRectOfLevelInGL = false;
+        const bool bUploaded = m_bReadOnlyLock || UploadRect(m_kLockedRect, m_kBits);
+        std::vector<uint8_t>().swap(m_kBits);
+        return bUploaded ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+    }
     if (m_eStorage != Storage::TextureLevel || m_bReadOnlyLock)
         return D3D_OK;
-    return Upload(m_kBits) ? D3D_OK : D3DERR_DRIVERINTERNALERROR;
+    if (!Upload(m_kBits))
+        return D3DERR_DRIVERINTERNALERROR;
+    if (MayLeaveCopyInGL())
+    {
+        std::vector<uint8_t>().swap(m_kBits);
+        m_bCopyInGL = true;
+    }
+    return D3D_OK;
+}
+
+bool GLSurface::MayLeaveCopyInGL() const
+{
+    if (m_eStorage != Storage::TextureLevel || m_kDesc.Pool != D3DPOOL_MANAGED || m_uiTexture == 0 ||
+        m_bDecodeDxt || m_bKeepCopy)
+        return false;
+    switch (m_kDesc.Format)
+    {
+    case D3DFMT_A8R8G8B8:
+    case D3DFMT_X8R8G8B8:
+    case D3DFMT_R5G6B5:
+    case D3DFMT_X1R5G5B5:
+    case D3DFMT_A1R5G5B5:
+    case D3DFMT_A4R4G4B4:
+    case D3DFMT_A8:
+    case D3DFMT_L8:
+    case D3DFMT_A8L8:
+    case D3DFMT_DXT1:
+    case D3DFMT_DXT3:
+    case D3DFMT_DXT5:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool GLSurface::UploadRect(const RECT& kRect, const std::vector<uint8_t>& kBits)
+{
+    GLCallTime::Scope kTimed;
+    if (!m_spContext->MakeCurrent())
+        return false;
+    if (m_uiTexture == 0)
+        return true;
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    const GLenum uiBindTarget = m_uiTarget == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+    glBindTexture(uiBindTarget, m_uiTexture);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexSubImage2D(m_uiTarget, static_cast<GLint>(m_uiLevel), kRect.left, kRect.top, kRect.right - kRect.left,
+                    kRect.bottom - kRect.top, m_kFormat.uiClientFormat, m_kFormat.uiClientType, kBits.data());
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glBindTexture(uiBindTarget, 0);
+    return glGetError() == GL_NO_ERROR;
+}
+
+bool GLSurface::ReadBackLevel(std::vector<uint8_t>& rkOut)
+{
+    const size_t uiSize = static_cast<size_t>(GetPitch()) * GetGLFormatRows(m_kFormat, m_kDesc.Height);
+    rkOut.assign(uiSize, 0);
+    if (m_uiTexture == 0 || !m_spContext->MakeCurrent())
+        return false;
+    GLCallTime::Scope kTimed;
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    const GLenum uiBindTarget = m_uiTarget == GL_TEXTURE_2D ? GL_TEXTURE_2D : GL_TEXTURE_CUBE_MAP;
+    const GLint iLevel = static_cast<GLint>(m_uiLevel);
+    glBindTexture(uiBindTarget, m_uiTexture);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    bool bRead = true;
+    if (m_kFormat.bCompressed)
+    {
+        // The blocks as GL holds them, when they are the size the copy has.
+        GLint iStored = 0;
+        glGetTexLevelParameteriv(m_uiTarget, iLevel, GL_TEXTURE_COMPRESSED_IMAGE_SIZE, &iStored);
+        bRead = iStored == static_cast<GLint>(uiSize);
+        if (bRead)
+            glGetCompressedTexImage(m_uiTarget, iLevel, rkOut.data());
+    }
+    else
+    {
+        glGetTexImage(m_uiTarget, iLevel, m_kFormat.uiClientFormat, m_kFormat.uiClientType, rkOut.data());
+    }
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glBindTexture(uiBindTarget, 0);
+    if (glGetError() == GL_NO_ERROR && bRead)
+        return true;
+    std::fill(rkOut.begin(), rkOut.end(), uint8_t(0));
+    return false;
 }
 
 bool GLSurface::Upload(const std::vector<uint8_t>& kBits)

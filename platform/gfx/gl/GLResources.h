@@ -1,7 +1,12 @@
 #pragma once
 // The resources of the OpenGL device. A surface is a GL renderbuffer (back buffers, depth-stencil
 // surfaces), a level of a GL texture (textures and cube maps) or plain memory (system-memory
-// surfaces). Lockable surfaces keep a memory copy that Unlock uploads to the texture level.
+// surfaces). Lockable surfaces keep a memory copy that Unlock uploads to the texture level. A level
+// of a managed texture lets its copy go after its first upload when GL gives the same bytes back
+// (most textures are written once, and GL holds the level). A later lock of a rectangle of it maps
+// that rectangle's bytes alone, read back from GL, and Unlock uploads the rectangle (atlases whose
+// cells the program writes); a later lock of the whole level reads the level back from GL, and the
+// copy is kept from then on (a level locked again whole is one the program rewrites).
 #include "platform/gfx/d3d/D3DCubeTextureBase.h"
 #include "platform/gfx/d3d/D3DSurfaceBase.h"
 #include "platform/gfx/d3d/D3DTextureBase.h"
@@ -49,6 +54,9 @@ public:
     // and the GL level; DXT bytes are decoded first when the context cannot hold them. False for
     // other surfaces, too few bytes or a GL error.
     bool Upload(const std::vector<uint8_t>& kBits);
+    // Whether the memory copy of a texture level is held now (a managed level's goes after its
+    // first upload when GL can give its bytes back).
+    bool HoldsLockCopy() const { return !m_kBits.empty(); }
     // Whether the surface can be attached to a framebuffer as a colour or depth buffer.
     bool IsAttachable() const;
     // Whether GL row 0 holds Direct3D's top row. Texture levels do, whether filled by uploads or
@@ -78,6 +86,25 @@ private:
     bool m_bValid = true;
     bool m_bReadOnlyLock = false;
     bool m_bDecodeDxt = false;   // a DXT level stored as 32-bit colour
+    // The memory copy went after an upload: the next lock reads the level back from GL.
+    bool m_bCopyInGL = false;
+    // The level was locked again whole after its copy went: the copy stays from then on.
+    bool m_bKeepCopy = false;
+    // A rectangle of a level whose copy went is locked: the memory holds that rectangle alone.
+    bool m_bRectOfLevelInGL = false;
+    RECT m_kLockedRect{};
+
+    // Whether this level's copy may go after an upload: a managed texture level in a format GL
+    // stores without loss (its bytes come back as uploaded but for the unused bits of the X
+    // formats, which GL does not keep either), not decoded from DXT.
+    bool MayLeaveCopyInGL() const;
+    // Reads the level back from GL (Direct3D's layout); false (the bytes zeroed) on a GL error.
+    bool ReadBackLevel(std::vector<uint8_t>& rkOut);
+    // Locks a rectangle of a level whose copy went (uncompressed formats): the memory holds the
+    // rectangle's rows as GL has them, its own width a row.
+    HRESULT LockRectOfLevelInGL(D3DLOCKED_RECT* pLockedRect, const RECT& kRect, DWORD dwFlags);
+    // Uploads a rectangle's rows (its own width a row) into the level.
+    bool UploadRect(const RECT& kRect, const std::vector<uint8_t>& kBits);
 };
 
 class GLTexture final : public D3DTextureBase

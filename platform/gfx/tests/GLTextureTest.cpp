@@ -1,9 +1,11 @@
 // Textures on the OpenGL device (offscreen): bytes locked into a texture reach GL and come back
 // unchanged through a render target, for plain and block-compressed formats, with and without
-// the compressed-texture extension.
+// the compressed-texture extension; a managed level's memory copy goes after its upload and a
+// later lock finds the level's bytes again.
 #include "platform/gfx/d3d/Direct3D9.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/gfx/gl/GLContext.h"
+#include "platform/gfx/gl/GLResources.h"
 
 #define GL_GLEXT_PROTOTYPES 1
 #include <GL/gl.h>
@@ -239,4 +241,182 @@ TEST_F(GLTextureTest, SixteenSamplersBindTheirTextures)
     glGetIntegerv(GL_TEXTURE_BINDING_2D, &iBound2D);
     glActiveTexture(GL_TEXTURE0);
     EXPECT_EQ(iBound2D, 0);
+}
+
+namespace
+{
+// The level's surface as the GL device holds it.
+GLSurface* LevelSurface(IDirect3DTexture9* pkTexture, UINT uiLevel)
+{
+    D3DRef<IDirect3DSurface9> kSurface;
+    if (pkTexture->GetSurfaceLevel(uiLevel, kSurface.Out()) != D3D_OK)
+        return nullptr;
+    return dynamic_cast<GLSurface*>(kSurface.Get());
+}
+} // namespace
+
+TEST_F(GLTextureTest, AManagedLevelsCopyGoesAfterItsUploadAndALaterLockFindsItsBytes)
+{
+    struct Case
+    {
+        D3DFORMAT eFormat;
+        bool bS3tc;
+        // Whether the copy may go (GL gives the bytes back) or stays (DXT decoded on upload).
+        bool bCopyGoes;
+        // Bits of every 4-byte word GL does not keep (the X formats): written set, as GL answers.
+        uint32_t uiUnkept;
+    };
+    const Case akCases[] = {
+        {D3DFMT_A8R8G8B8, true, true, 0},          {D3DFMT_X8R8G8B8, true, true, 0xFF000000u},
+        {D3DFMT_R5G6B5, true, true, 0},            {D3DFMT_A1R5G5B5, true, true, 0},
+        {D3DFMT_X1R5G5B5, true, true, 0x80008000u}, {D3DFMT_A4R4G4B4, true, true, 0},
+        {D3DFMT_A8, true, true, 0},                {D3DFMT_L8, true, true, 0},
+        {D3DFMT_A8L8, true, true, 0},              {D3DFMT_DXT1, true, true, 0},
+        {D3DFMT_DXT5, true, true, 0},              {D3DFMT_DXT1, false, false, 0},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(testing::Message() << "format " << k.eFormat << (k.bS3tc ? "" : ", DXT decoded"));
+        GLContext::SetS3tcAllowed(k.bS3tc);
+        D3DRef<IDirect3DTexture9> kTexture;
+        ASSERT_EQ(m_kDevice->CreateTexture(16, 8, 2, 0, k.eFormat, D3DPOOL_MANAGED, kTexture.Out(), nullptr), D3D_OK);
+        // Both levels written whole with their own bytes.
+        std::vector<uint8_t> akBytes[2];
+        for (UINT uiLevel = 0; uiLevel < 2; ++uiLevel)
+        {
+            D3DLOCKED_RECT kLocked;
+            ASSERT_EQ(kTexture->LockRect(uiLevel, &kLocked, nullptr, 0), D3D_OK);
+            const bool bBlocks = k.eFormat == D3DFMT_DXT1 || k.eFormat == D3DFMT_DXT5;
+            const size_t uiRows = bBlocks ? (8u >> uiLevel) / 4 : (8u >> uiLevel);
+            std::vector<uint8_t>& rkBytes = akBytes[uiLevel];
+            rkBytes.resize(size_t(kLocked.Pitch) * uiRows);
+            for (size_t i = 0; i < rkBytes.size(); ++i)
+                rkBytes[i] = uint8_t(i * 37 + 11 + uiLevel * 101);
+            for (size_t i = 0; i + 4 <= rkBytes.size(); i += 4)
+            {
+                uint32_t uiWord;
+                std::memcpy(&uiWord, &rkBytes[i], 4);
+                uiWord |= k.uiUnkept;
+                std::memcpy(&rkBytes[i], &uiWord, 4);
+            }
+            std::memcpy(kLocked.pBits, rkBytes.data(), rkBytes.size());
+            ASSERT_EQ(kTexture->UnlockRect(uiLevel), D3D_OK);
+            GLSurface* pkSurface = LevelSurface(kTexture.Get(), uiLevel);
+            ASSERT_NE(pkSurface, nullptr);
+            EXPECT_EQ(pkSurface->HoldsLockCopy(), !k.bCopyGoes) << "level " << uiLevel;
+        }
+        // A rectangle lock of the pixels (4, 4) to (8, 8), one block of the compressed formats,
+        // finds their bytes and changes only them. An uncompressed level maps the rectangle alone
+        // and its copy stays away; a compressed one keeps its copy from then on.
+        {
+            const bool bBlocks = k.eFormat == D3DFMT_DXT1 || k.eFormat == D3DFMT_DXT5;
+            const size_t uiLevelPitch = akBytes[0].size() / (bBlocks ? 2 : 8);
+            const size_t uiUnit = bBlocks ? (k.eFormat == D3DFMT_DXT1 ? 8 : 16) : uiLevelPitch / 16;
+            const size_t uiRows = bBlocks ? 1 : 4;
+            const size_t uiRowBytes = bBlocks ? uiUnit : 4 * uiUnit;
+            const size_t uiFirst = bBlocks ? 1 * uiLevelPitch + 1 * uiUnit : 4 * uiLevelPitch + 4 * uiUnit;
+            const RECT kRect{4, 4, 8, 8};
+            D3DLOCKED_RECT kLocked;
+            ASSERT_EQ(kTexture->LockRect(0, &kLocked, &kRect, 0), D3D_OK);
+            auto* pucRect = static_cast<uint8_t*>(kLocked.pBits);
+            for (size_t uiRow = 0; uiRow < uiRows; ++uiRow)
+                EXPECT_EQ(std::memcmp(pucRect + uiRow * kLocked.Pitch, &akBytes[0][uiFirst + uiRow * uiLevelPitch],
+                                      uiRowBytes),
+                          0)
+                    << "row " << uiRow;
+            pucRect[0] ^= 0x5A;
+            akBytes[0][uiFirst] ^= 0x5A;
+            ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
+            EXPECT_EQ(LevelSurface(kTexture.Get(), 0)->HoldsLockCopy(), !k.bCopyGoes || bBlocks);
+        }
+        for (UINT uiLevel = 0; uiLevel < 2; ++uiLevel)
+        {
+            // A read-only lock finds the bytes written; the copy stays from then on.
+            D3DLOCKED_RECT kLocked;
+            ASSERT_EQ(kTexture->LockRect(uiLevel, &kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
+            EXPECT_EQ(std::memcmp(kLocked.pBits, akBytes[uiLevel].data(), akBytes[uiLevel].size()), 0)
+                << "level " << uiLevel;
+            ASSERT_EQ(kTexture->UnlockRect(uiLevel), D3D_OK);
+            EXPECT_TRUE(LevelSurface(kTexture.Get(), uiLevel)->HoldsLockCopy());
+        }
+        // A rectangle lock of the first 4 x 4 pixels (one block) changes only its bytes, in the copy
+        // and in GL.
+        const RECT kRect{0, 0, 4, 4};
+        D3DLOCKED_RECT kLocked;
+        ASSERT_EQ(kTexture->LockRect(0, &kLocked, &kRect, 0), D3D_OK);
+        static_cast<uint8_t*>(kLocked.pBits)[1] ^= 0x5A;
+        ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
+        akBytes[0][1] ^= 0x5A;
+        ASSERT_EQ(kTexture->LockRect(0, &kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        EXPECT_EQ(std::memcmp(kLocked.pBits, akBytes[0].data(), akBytes[0].size()), 0);
+        ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
+    }
+}
+
+TEST_F(GLTextureTest, ARectangleOfAManagedLevelIsLockedAloneWithItsOldPixels)
+{
+    // The second lock maps the rectangle read back from GL; the render target shows old and new
+    // pixels.
+    D3DRef<IDirect3DTexture9> kTexture;
+    ASSERT_EQ(m_kDevice->CreateTexture(8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kTexture.Out(), nullptr), D3D_OK);
+    std::vector<uint8_t> kPixels(8 * 4 * 4);
+    for (size_t i = 0; i < kPixels.size(); ++i)
+        kPixels[i] = static_cast<uint8_t>(i * 13 + 5);
+    Fill(kTexture.Get(), kPixels, 8 * 4);
+    ASSERT_FALSE(LevelSurface(kTexture.Get(), 0)->HoldsLockCopy());
+    // Two pixels of two rows: the lock maps them with the old pixels, the rest of the level stays.
+    const RECT kRect{5, 1, 7, 3};
+    D3DLOCKED_RECT kLocked;
+    ASSERT_EQ(kTexture->LockRect(0, &kLocked, &kRect, 0), D3D_OK);
+    auto* pucRect = static_cast<uint8_t*>(kLocked.pBits);
+    EXPECT_EQ(std::memcmp(pucRect, &kPixels[(1 * 8 + 5) * 4], 8), 0);
+    EXPECT_EQ(std::memcmp(pucRect + kLocked.Pitch, &kPixels[(2 * 8 + 5) * 4], 8), 0);
+    std::memcpy(pucRect + kLocked.Pitch, "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
+    EXPECT_FALSE(LevelSurface(kTexture.Get(), 0)->HoldsLockCopy());
+    std::memcpy(&kPixels[(2 * 8 + 5) * 4], "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+    EXPECT_EQ(ReadBack(kTexture.Get(), 8, 4), kPixels);
+    // A read-only rectangle lock uploads nothing; a rectangle outside the level is refused and
+    // leaves the level unlocked.
+    ASSERT_EQ(kTexture->LockRect(0, &kLocked, &kRect, D3DLOCK_READONLY), D3D_OK);
+    static_cast<uint8_t*>(kLocked.pBits)[0] ^= 0xFF;
+    ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
+    const RECT kOutside{6, 2, 9, 3};
+    EXPECT_EQ(kTexture->LockRect(0, &kLocked, &kOutside, 0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(kTexture->UnlockRect(0), D3DERR_INVALIDCALL);
+    EXPECT_EQ(ReadBack(kTexture.Get(), 8, 4), kPixels);
+}
+
+TEST_F(GLTextureTest, ACubeFaceFindsItsOwnBytesAfterItsCopyWent)
+{
+    // Two faces written with their own bytes: each lock finds its face's, whole or a rectangle.
+    D3DRef<IDirect3DCubeTexture9> kCube;
+    ASSERT_EQ(m_kDevice->CreateCubeTexture(4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kCube.Out(), nullptr), D3D_OK);
+    std::vector<uint8_t> akFaces[2] = {std::vector<uint8_t>(4 * 4 * 4), std::vector<uint8_t>(4 * 4 * 4)};
+    const D3DCUBEMAP_FACES aeFaces[2] = {D3DCUBEMAP_FACE_NEGATIVE_X, D3DCUBEMAP_FACE_POSITIVE_Z};
+    for (int f = 0; f < 2; ++f)
+    {
+        for (size_t i = 0; i < akFaces[f].size(); ++i)
+            akFaces[f][i] = static_cast<uint8_t>(i * 3 + 40 * f + 1);
+        D3DRef<IDirect3DSurface9> kFace;
+        ASSERT_EQ(kCube->GetCubeMapSurface(aeFaces[f], 0, kFace.Out()), D3D_OK);
+        D3DLOCKED_RECT kLocked;
+        ASSERT_EQ(kFace->LockRect(&kLocked, nullptr, 0), D3D_OK);
+        std::memcpy(kLocked.pBits, akFaces[f].data(), akFaces[f].size());
+        ASSERT_EQ(kFace->UnlockRect(), D3D_OK);
+        EXPECT_FALSE(dynamic_cast<GLSurface*>(kFace.Get())->HoldsLockCopy());
+    }
+    for (int f = 0; f < 2; ++f)
+    {
+        D3DRef<IDirect3DSurface9> kFace;
+        ASSERT_EQ(kCube->GetCubeMapSurface(aeFaces[f], 0, kFace.Out()), D3D_OK);
+        const RECT kRect{1, 2, 3, 3};
+        D3DLOCKED_RECT kLocked;
+        ASSERT_EQ(kFace->LockRect(&kLocked, &kRect, D3DLOCK_READONLY), D3D_OK);
+        EXPECT_EQ(std::memcmp(kLocked.pBits, &akFaces[f][(2 * 4 + 1) * 4], 8), 0) << "face " << aeFaces[f];
+        ASSERT_EQ(kFace->UnlockRect(), D3D_OK);
+        ASSERT_EQ(kFace->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
+        EXPECT_EQ(std::memcmp(kLocked.pBits, akFaces[f].data(), akFaces[f].size()), 0) << "face " << aeFaces[f];
+        ASSERT_EQ(kFace->UnlockRect(), D3D_OK);
+    }
 }

@@ -170,6 +170,86 @@ TEST(ZoneViewTest, TheViewMessagesAreWholeRecordsTheClientsReadersTake)
     EXPECT_EQ(FindMessage(kHit, 9, 14)->kPayload.size(), 6u);
 }
 
+TEST(ZoneViewTest, CrowdCuesReadBackWithTheirCountAndBadCountsAreRefused)
+{
+    SampleScenario kRead;
+    std::string kError;
+    ASSERT_TRUE(ParseScenario("view 1 crowd 100\nview 2.5 crowd 1\nview 3 spawn\n", kRead, kError)) << kError;
+    ASSERT_EQ(kRead.kViewCues.size(), 3u);
+    EXPECT_EQ(kRead.kViewCues[0].eKind, ScenarioViewCue::kCrowd);
+    EXPECT_EQ(kRead.kViewCues[0].usCount, 100);
+    EXPECT_EQ(kRead.kViewCues[1].iTenths, 25);
+    EXPECT_EQ(kRead.kViewCues[1].usCount, 1);
+    EXPECT_EQ(kRead.kViewCues[2].eKind, ScenarioViewCue::kSpawn);
+    SampleScenario kAgain;
+    ASSERT_TRUE(ParseScenario(FormatScenario(kRead), kAgain, kError)) << kError;
+    ASSERT_EQ(kAgain.kViewCues.size(), 3u);
+    EXPECT_EQ(kAgain.kViewCues[0].eKind, ScenarioViewCue::kCrowd);
+    EXPECT_EQ(kAgain.kViewCues[0].usCount, 100);
+    EXPECT_EQ(kAgain.kViewCues[1].usCount, 1);
+    for (const char* pcBad : {"view 1 crowd\n", "view 1 crowd 0\n", "view 1 crowd 101\n", "view 1 crowd 65536\n",
+                              "view 1 crowd -5\n", "view 1 crowd ten\n", "view 1 crowd 5 6\n", "view 1 spawn 5\n"})
+    {
+        SampleScenario kOut;
+        EXPECT_FALSE(ParseScenario(std::string("# first\n") + pcBad, kOut, kError)) << pcBad;
+        EXPECT_NE(kError.find("line 2"), std::string::npos) << kError;
+    }
+}
+
+TEST(ZoneViewTest, ACrowdIsHalfPlayersHalfMonstersOnAGridBeforeTheOwnCharacter)
+{
+    struct Case
+    {
+        uint16_t usCount;
+        size_t uiPlayers;
+        size_t uiMonsters;
+    };
+    // An odd count gives the extra one to the players; a count past the largest is cut.
+    for (const Case& k : {Case{100, 50, 50}, Case{5, 3, 2}, Case{1, 1, 0}, Case{250, 50, 50}})
+    {
+        const auto kCrowd = BuildViewCrowd(k.usCount, kSampleStartX, kSampleStartY);
+        const ZoneViewMessage* pkPlayers = FindMessage(kCrowd, 7, 7);
+        const ZoneViewMessage* pkMobs = FindMessage(kCrowd, 7, 9);
+        ASSERT_NE(pkPlayers, nullptr) << k.usCount;
+        EXPECT_EQ(kCrowd.size(), k.uiMonsters > 0 ? 2u : 1u) << k.usCount;
+        const auto kPlayerList = DecodePlayerSpawnList(pkPlayers->kPayload);
+        EXPECT_TRUE(kPlayerList.bComplete);
+        EXPECT_EQ(pkPlayers->kPayload.size(), 1u + k.uiPlayers * PlayerSpawnRecord::kSize);
+        ASSERT_EQ(kPlayerList.kRecords.size(), k.uiPlayers);
+        std::vector<MobSpawnRecord> kMobs;
+        if (k.uiMonsters > 0)
+        {
+            ASSERT_NE(pkMobs, nullptr) << k.usCount;
+            const auto kMobList = DecodeMobSpawnList(pkMobs->kPayload);
+            EXPECT_TRUE(kMobList.bComplete);
+            kMobs = kMobList.kRecords;
+        }
+        ASSERT_EQ(kMobs.size(), k.uiMonsters);
+        // Every one on its own grid place with its own handle, in the order of the handles.
+        for (size_t i = 0; i < k.uiPlayers + k.uiMonsters; ++i)
+        {
+            const bool bPlayer = i < k.uiPlayers;
+            const uint16_t usHandle = bPlayer ? kPlayerList.kRecords[i].usHandle : kMobs[i - k.uiPlayers].usHandle;
+            const uint32_t uiX = bPlayer ? kPlayerList.kRecords[i].uiX : kMobs[i - k.uiPlayers].uiX;
+            const uint32_t uiY = bPlayer ? kPlayerList.kRecords[i].uiY : kMobs[i - k.uiPlayers].uiY;
+            EXPECT_EQ(usHandle, kViewCrowdFirst + i);
+            EXPECT_EQ(int64_t(uiX), int64_t(kSampleStartX) - 135 + 30 * int64_t(i % 10)) << i;
+            EXPECT_EQ(int64_t(uiY), int64_t(kSampleStartY) + 40 - 20 * int64_t(i / 10)) << i;
+        }
+        const PlayerSpawnRecord& kLast = kPlayerList.kRecords.back();
+        EXPECT_EQ(kLast.ucClass, 1);
+        EXPECT_EQ(kLast.aucAppearance[0] >> 2 & 0x1F, 1);
+        EXPECT_EQ(std::string(kLast.acName), "Crowd" + std::string(k.uiPlayers - 1 < 10 ? "0" : "") +
+                                                 std::to_string(k.uiPlayers - 1));
+        for (const MobSpawnRecord& kMob : kMobs)
+            EXPECT_EQ(kMob.usMobId, kViewMonsterMob);
+    }
+    // The handles stay clear of the view's own set and the own character.
+    for (uint16_t usHandle : {kSampleOwnHandle, kViewPlayerA, kViewPlayerB, kViewMonsterA, kViewMonsterB, kViewNpc,
+                              kViewMerchant, kViewGuildNpc, kViewDoor, kViewDropHandle})
+        EXPECT_FALSE(usHandle >= kViewCrowdFirst && usHandle < kViewCrowdFirst + kMaxViewCrowd) << usHandle;
+}
+
 class ZoneViewLoopbackTest : public ::testing::Test
 {
 protected:
