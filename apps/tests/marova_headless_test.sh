@@ -23,6 +23,11 @@ export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
 # The GL driver keeps allocations to the end of the process; engine objects are counted by the
 # program itself ("no object leaks").
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1:allocator_release_to_os_interval_ms=-1
+# The driver's compiled shaders kept on disk in the work folder, as for the end-to-end roads'
+# program (apps/tests/e2e/marova_bed.py; without the leak checker its writer thread, alive to the
+# program's end, is no matter): the program's runs below draw the same screens, and the later
+# ones take the first one's shaders (the test's processor time 40.1 s -> 35.9 s).
+export MESA_SHADER_CACHE_DISABLE=false MESA_SHADER_CACHE_DIR="$work/shadercache"
 
 # 1. No data folder: start-up fails with the text table's message.
 (cd "$work/bin" && timeout 60 ./Marova >"$work/nodata.log" 2>&1)

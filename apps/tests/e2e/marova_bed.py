@@ -81,6 +81,11 @@ class _XWindowAttributes(ctypes.Structure):
                 ("override_redirect", ctypes.c_int), ("screen", ctypes.c_void_p)]
 
 
+class _XShmSegmentInfo(ctypes.Structure):
+    _fields_ = [("shmseg", ctypes.c_ulong), ("shmid", ctypes.c_int), ("shmaddr", ctypes.c_void_p),
+                ("readOnly", ctypes.c_int)]
+
+
 class _XEvent(ctypes.Union):
     _fields_ = [("xclient", _XClientMessage), ("pad", ctypes.c_long * 24)]
 
@@ -122,6 +127,90 @@ class XDisplay:
         self.x11.XAutoRepeatOff(self.display)
         self._flush()
         self._start_frame_count()
+        self._start_shared_screen()
+
+    # ---- Screen copies through shared memory (the X shared memory extension) ----
+
+    def _start_shared_screen(self):
+        """A shared memory segment of the screen's size that the X server copies the screen (or a
+        part of it) into: a copy through the X connection passes the 3 MB of a whole screen through
+        the socket and took about 11 ms of the bed (and the X server's time besides); the shared
+        copy is one copy by the server. Without the extension, or where the server cannot attach
+        the segment, grab reads through the connection (XGetImage) as before."""
+        self.shm = None
+        try:
+            xext = ctypes.CDLL(ctypes.util.find_library("Xext") or "libXext.so.6")
+            libc = ctypes.CDLL(ctypes.util.find_library("c") or "libc.so.6", use_errno=True)
+        except OSError:
+            return
+        xext.XShmQueryExtension.argtypes = [ctypes.c_void_p]
+        if not xext.XShmQueryExtension(self.display):
+            return
+        x11 = self.x11
+        x11.XDefaultScreen.argtypes = [ctypes.c_void_p]
+        x11.XDefaultVisual.restype = ctypes.c_void_p
+        x11.XDefaultVisual.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        x11.XDefaultDepth.argtypes = [ctypes.c_void_p, ctypes.c_int]
+        screen = x11.XDefaultScreen(self.display)
+        self.shm_visual = x11.XDefaultVisual(self.display, screen)
+        self.shm_depth = x11.XDefaultDepth(self.display, screen)
+        libc.shmget.restype = ctypes.c_int
+        libc.shmget.argtypes = [ctypes.c_int, ctypes.c_size_t, ctypes.c_int]
+        libc.shmat.restype = ctypes.c_void_p
+        libc.shmat.argtypes = [ctypes.c_int, ctypes.c_void_p, ctypes.c_int]
+        libc.shmdt.argtypes = [ctypes.c_void_p]
+        libc.shmctl.argtypes = [ctypes.c_int, ctypes.c_int, ctypes.c_void_p]
+        # Four bytes a pixel (the 24-bit screen's pixels as the server keeps them), rows unpadded.
+        size = self.width * self.height * 4
+        shmid = libc.shmget(0, size, 0o1600)  # IPC_PRIVATE, IPC_CREAT | 0600
+        if shmid < 0:
+            return
+        address = libc.shmat(shmid, None, 0)
+        if address in (None, ctypes.c_void_p(-1).value):
+            libc.shmctl(shmid, 0, None)  # IPC_RMID
+            return
+        info = _XShmSegmentInfo(0, shmid, address, 0)
+        xext.XShmAttach.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XShmSegmentInfo)]
+        xext.XShmDetach.argtypes = [ctypes.c_void_p, ctypes.POINTER(_XShmSegmentInfo)]
+        xext.XShmCreateImage.restype = ctypes.POINTER(_XImage)
+        xext.XShmCreateImage.argtypes = [ctypes.c_void_p, ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_void_p,
+                                         ctypes.POINTER(_XShmSegmentInfo), ctypes.c_uint, ctypes.c_uint]
+        xext.XShmGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.POINTER(_XImage), ctypes.c_int,
+                                      ctypes.c_int, ctypes.c_ulong]
+        attached = xext.XShmAttach(self.display, ctypes.byref(info))
+        self._flush()
+        # Marked for removal now: it goes once the bed and the server have let it go.
+        libc.shmctl(shmid, 0, None)
+        self.xext, self.libc, self.shm = xext, libc, info
+        # A first copy proves the server attached it (it answers failure otherwise).
+        if not attached or self._shared_copy(0, 0, 1, 1) is None:
+            self._end_shared_screen()
+
+    def _shared_copy(self, x, y, w, h):
+        """The part (x, y, w, h) of the screen copied through the shared segment as (bytes, row
+        stride), or None when the server refused."""
+        image = self.xext.XShmCreateImage(self.display, self.shm_visual, self.shm_depth, 2, self.shm.shmaddr,
+                                          ctypes.byref(self.shm), w, h)
+        if not image:
+            return None
+        try:
+            img = image.contents
+            if img.bits_per_pixel != 32 or img.bytes_per_line * h > self.width * self.height * 4:
+                return None
+            if not self.xext.XShmGetImage(self.display, self.root, image, x, y, 0xFFFFFFFF):
+                return None
+            stride = img.bytes_per_line
+            return ctypes.string_at(self.shm.shmaddr, stride * h), stride
+        finally:
+            self.x11.XFree(image)
+
+    def _end_shared_screen(self):
+        if self.shm is None:
+            return
+        self.xext.XShmDetach(self.display, ctypes.byref(self.shm))
+        self._flush()
+        self.libc.shmdt(self.shm.shmaddr)
+        self.shm = None
 
     # ---- Frames the program presented (the X damage extension) ----
 
@@ -172,6 +261,7 @@ class XDisplay:
 
     def close(self):
         if self.display:
+            self._end_shared_screen()
             self.x11.XCloseDisplay(self.display)
             self.display = None
 
@@ -278,6 +368,13 @@ class XDisplay:
         x0, y0 = max(x0, 0), max(y0, 0)
         if x1 <= x0 or y1 <= y0:
             raise BedFailure("no screen in the part %s" % (rect,))
+        if self.shm is not None:
+            copied = self._shared_copy(x0, y0, x1 - x0, y1 - y0)
+            if copied is not None:
+                raw, stride = copied
+                return Shot(raw, stride, x1 - x0, y1 - y0, x0, y0)
+            # The server refused a copy it took before: through the connection from here on.
+            self._end_shared_screen()
         image = self.x11.XGetImage(self.display, self.root, x0, y0, x1 - x0, y1 - y0, 0xFFFFFFFF, 2)
         if not image:
             raise BedFailure("cannot read the screen")
@@ -435,6 +532,8 @@ class Bed:
             prepare(self.bin)
         self.step_number = 0
         self.notes = []
+        # A key let go without frames passing after it (press's then_settle=False).
+        self._unsettled_key = None
         # The picture of the world before anything of the zone's view arrived (set by the road).
         self.quiet = None
         self.procs = []
@@ -681,18 +780,30 @@ class Bed:
                   or (self.x.frames() >= first + frames and time.monotonic() >= until),
                   "the program to present %d frames" % frames)
 
-    def press(self, keysym, frames=None):
+    def press(self, keysym, frames=None, then_settle=True):
         """A quick press of the key; frames=0 where the screen is no frame loop's (a box of the
-        desktop, which reads its keys as events and is drawn once)."""
-        self.x.key(keysym, True)
+        desktop, which reads its keys as events and is drawn once). then_settle=False lets the key
+        go without waiting for frames after it, where another key goes down next (typing); should
+        the same key be pressed next, the frames pass first (a frame sees the key up before it
+        goes down again)."""
+        self._key_down(keysym)
         self.settle(frames=frames)
         self.x.key(keysym, False)
-        self.settle(frames=frames)
+        if then_settle:
+            self.settle(frames=frames)
+        else:
+            self._unsettled_key = keysym
+
+    def _key_down(self, keysym):
+        if self._unsettled_key == keysym:
+            self.settle()
+        self._unsettled_key = None
+        self.x.key(keysym, True)
 
     def hold_key_until(self, keysym, condition, what):
         """Holds the key down until the condition holds (the game samples some keys once a frame, and
         a loaded machine may draw fewer frames than a quick press spans), then lets it go."""
-        self.x.key(keysym, True)
+        self._key_down(keysym)
         try:
             self.wait(condition, what)
         finally:
@@ -702,20 +813,31 @@ class Bed:
     SIGN_KEYS = {" ": "space", "/": "slash"}
 
     def type_text(self, text):
-        """Types letters, digits, blanks and slashes as key presses; a capital holds the shift key."""
+        """Types letters, digits, blanks and slashes as key presses; a capital holds the shift key.
+        Each key is held over HOLD_FRAMES frames; its release and the next key's press come back to
+        back, as a typist's do (the game reads both in order, whatever frame they land in: a letter
+        is typed on the press). Before the same key again (press), and after the last, frames are
+        let pass."""
+        keys = []
         for c in text:
             if c.isdigit() or ("a" <= c <= "z"):
-                self.press(c)
+                keys.append((c, False))
             elif "A" <= c <= "Z":
-                self.x.key("Shift_L", True)
-                try:
-                    self.press(c.lower())
-                finally:
-                    self.x.key("Shift_L", False)
+                keys.append((c.lower(), True))
             elif c in self.SIGN_KEYS:
-                self.press(self.SIGN_KEYS[c])
+                keys.append((self.SIGN_KEYS[c], False))
             else:
                 raise BedFailure("type_text types letters, digits, blanks and slashes only: " + repr(c))
+        for i, (key, shifted) in enumerate(keys):
+            then_settle = i + 1 == len(keys)
+            if shifted:
+                self.x.key("Shift_L", True)
+                try:
+                    self.press(key, then_settle=then_settle)
+                finally:
+                    self.x.key("Shift_L", False)
+            else:
+                self.press(key, then_settle=then_settle)
 
     def click(self, x, y, button=1, hold=False):
         """A person's click at (x, y): the pointer moves there and rests until the program has
