@@ -253,10 +253,7 @@ def nothing_sent(bed, entry, modifier, code, why, after_press=None):
         after_press()
     else:
         bed.settle(0.2)
-    # The wait below ends once the game has sent Tab's request, so the frames after Tab's release
-    # are not waited for here: the next press of another key may follow at once (press lets
-    # frames pass first when Tab itself is pressed next).
-    bed.press("Tab", then_settle=False)
+    bed.press("Tab")
     bed.wait(lambda: bed.server_count(marker) > markers, "Tab's target request after entry %d's key" % entry)
     heard = []
     for line in bed.server_lines()[lines:]:
