@@ -366,9 +366,12 @@ def open_production_window(bed):
     before = bed.x.grab()
     bed.click(*PRODUCTION_TAB)
     bed.wait(lambda: world._differs(bed, before, SELECT_RECT, least=200), "the base skill choice opened by the production tab")
-    bed.step("production-tab")
+    opened = bed.x.grab()
+    bed.step("production-tab", opened)
     bed.click(*SELECT_CLOSE)
-    bed.wait(lambda: not world._differs(bed, before, SELECT_RECT, least=40), "the base skill choice closed by its button")
+    # Closed: the box's area shows the world again, most of it changed from the open box (the
+    # world behind it may have moved meanwhile: a figure walking there is no open box).
+    bed.wait(lambda: world._differs(bed, opened, SELECT_RECT, least=200), "the base skill choice closed by its button")
     bed.x.move(SCREEN_W // 2, 300)
     bed.settle(0.2)
     empty = bed.x.grab()
