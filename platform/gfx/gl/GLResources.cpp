@@ -117,10 +117,14 @@ HRESULT GLSurface::LockRect(D3DLOCKED_RECT* pLockedRect, const RECT* pRect, DWOR
     if (m_bCopyInGL)
     {
         // The level is locked again whole: its bytes come back from GL, and the copy stays from
-        // now on.
+        // now on. A failed read-back fails the lock and leaves the level in GL as it is (a copy of
+        // zeros would be uploaded over it at the unlock).
+        std::vector<uint8_t> kLevel;
+        if (!ReadBackLevel(kLevel))
+            return D3DERR_DRIVERINTERNALERROR;
+        m_kBits.swap(kLevel);
         m_bCopyInGL = false;
         m_bKeepCopy = true;
-        ReadBackLevel(m_kBits);
     }
     // Compressed formats lock whole 4 x 4 blocks of uiBytesPerPixel bytes each.
     const HRESULT hr = LockMemory(pLockedRect, pRect, GetPitch(), GetGLFormatRows(m_kFormat, m_kDesc.Height),
@@ -137,7 +141,8 @@ HRESULT GLSurface::LockRectOfLevelInGL(D3DLOCKED_RECT* pLockedRect, const RECT& 
         return D3DERR_INVALIDCALL;
     // The rectangle's rows cut from the level as GL holds it; the level's bytes go again.
     std::vector<uint8_t> kLevel;
-    ReadBackLevel(kLevel);
+    if (!ReadBackLevel(kLevel))
+        return D3DERR_DRIVERINTERNALERROR;
     const size_t uiPixelBytes = m_kFormat.uiBytesPerPixel;
     const size_t uiLevelPitch = GetPitch();
     const size_t uiPitch = static_cast<size_t>(kRect.right - kRect.left) * uiPixelBytes;
