@@ -63,8 +63,7 @@ def join_table(bed, table_place):
     (43/2) and the table window fades in over the room with its cells and the table's limit."""
     x, y = table_place
     before = bed.x.grab(CELLS_RECT)
-    bed.click(x, y)
-    bed.click(x, y)
+    bed.double_click(x, y)
     bed.wait_server("dice table joined", "the join request 43/1")
     if bed.server_count(r" <- 43/1 ") != 1:
         raise BedFailure("%d join requests (43/1) for one double click, not one" % bed.server_count(r" <- 43/1 "))

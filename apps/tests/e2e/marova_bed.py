@@ -857,6 +857,18 @@ class Bed:
             # the frame after it: keys typed next (into a box the click focuses) come after that.
             self.settle(frames=self.HOLD_FRAMES + 1)
 
+    def double_click(self, x, y, button=1):
+        """A person's double click at (x, y): two taps in quick succession, the second once the
+        program has drawn the frames that see the first pressed and let go (two separate clicks
+        would let the world move under the pointer between them, as a character set running by
+        the first one moves the camera)."""
+        self.x.move(x, y)
+        self.settle()
+        self.x.tap(button)
+        self.settle(seconds=0)
+        self.x.tap(button)
+        self.settle(frames=self.HOLD_FRAMES + 1)
+
     def hold_click(self, x, y, button=1):
         """A click whose button is held over HOLD_FRAMES frames and HOLD_SECONDS before it is let
         go: only where a road means a press held down (a hold or the start of a drag)."""
