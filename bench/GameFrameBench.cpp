@@ -575,6 +575,13 @@ long MinorFaults()
     return getrusage(RUSAGE_SELF, &kUsage) == 0 ? kUsage.ru_minflt : 0;
 }
 
+// The context switches of the calling thread so far (given up and taken away).
+long ThreadSwitches()
+{
+    rusage kUsage{};
+    return getrusage(RUSAGE_THREAD, &kUsage) == 0 ? kUsage.ru_nvcsw + kUsage.ru_nivcsw : -1;
+}
+
 // The counters, taken in frames of their own after the measured ones (the queries make the
 // rasteriser finish at each of them, and the clock reads around the GL work cost time): pixels
 // that passed the depth test in the world's pass and fragment-shader invocations there and in
@@ -623,6 +630,33 @@ void PrintFrameCounters(GameFrame& rkFrame)
         kEmptyEngine.push_back(t3 - t2 - kEmptyDriver.back());
     }
     d3d9::GLCallTime::SetCounting(false);
+    // The engine's own time again, the GL work timed by the monotonic clock, which is read without
+    // a system call: in a frame the thread ran through without a switch, the wall time of a GL
+    // call is the thread's processor time in it. The frame itself is timed by the processor clock
+    // (two reads); frames with a switch are left out.
+    std::vector<double> kSteadyEngine, kSteadyLessReads;
+    int iDisturbed = 0;
+    d3d9::GLCallTime::SetClock(d3d9::GLCallTime::ClockKind::Monotonic);
+    const double fMonotonicRead = d3d9::GLCallTime::MeasureClockRead();
+    d3d9::GLCallTime::SetCounting(true);
+    for (int i = 0; i < kFrames; ++i)
+    {
+        double adParts[kPartCount] = {};
+        d3d9::GLCallTime::Reset();
+        const long lSwitches = ThreadSwitches();
+        const double t0 = Clock::now();
+        rkFrame.Frame(adParts);
+        const double t1 = Clock::now();
+        if (lSwitches < 0 || ThreadSwitches() != lSwitches)
+        {
+            ++iDisturbed;
+            continue;
+        }
+        kSteadyEngine.push_back(t1 - t0 - d3d9::GLCallTime::GetSeconds());
+        kSteadyLessReads.push_back(kSteadyEngine.back() - 0.5 * double(d3d9::GLCallTime::GetClockReads()) * fMonotonicRead);
+    }
+    d3d9::GLCallTime::SetCounting(false);
+    d3d9::GLCallTime::SetClock(d3d9::GLCallTime::ClockKind::ThreadProcessor);
     auto Median = [](std::vector<double> kValues) {
         std::sort(kValues.begin(), kValues.end());
         return kValues[kValues.size() / 2];
@@ -640,6 +674,12 @@ void PrintFrameCounters(GameFrame& rkFrame)
                 Median(kEngine) * 1e3, Median(kDriver) * 1e3, Median(kEmptyEngine) * 1e3, Median(kEmptyDriver) * 1e3);
     std::printf("  the clock reads around the GL work: %.0f a frame at %.2f us each; engine's own without their half %.2f ms\n",
                 Median(kReads), fClockRead * 1e6, Median(kEngineLessReads) * 1e3);
+    if (kSteadyEngine.empty())
+        std::printf("  the GL work on the monotonic clock: every one of %d frames had a switch of the thread\n", kFrames);
+    else
+        std::printf("  the GL work on the monotonic clock (%.3f us a read; %d of %d frames without a switch): engine's own %.2f ms [<= 4], "
+                    "without the reads' half %.2f ms\n",
+                    fMonotonicRead * 1e6, kFrames - iDisturbed, kFrames, Median(kSteadyEngine) * 1e3, Median(kSteadyLessReads) * 1e3);
 }
 
 // The frame and the empty frame, interleaved; the reported time is the game frame's.

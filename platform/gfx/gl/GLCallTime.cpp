@@ -15,6 +15,7 @@ namespace
 {
 // Switched by the measuring program; read by every timed call on any thread.
 std::atomic<bool> s_bCounting{false};
+std::atomic<GLCallTime::ClockKind> s_eClock{GLCallTime::ClockKind::ThreadProcessor};
 thread_local int t_iDepth = 0;
 thread_local double t_fSeconds = 0.0;
 thread_local uint64_t t_uiReads = 0;
@@ -23,7 +24,9 @@ double ThreadSeconds()
 {
     ++t_uiReads;
     timespec kNow{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &kNow);
+    clock_gettime(s_eClock.load(std::memory_order_relaxed) == GLCallTime::ClockKind::Monotonic ? CLOCK_MONOTONIC
+                                                                                                 : CLOCK_THREAD_CPUTIME_ID,
+                  &kNow);
     return double(kNow.tv_sec) + 1e-9 * double(kNow.tv_nsec);
 }
 
@@ -47,6 +50,8 @@ bool HasExtension(const char* pcName)
 
 void GLCallTime::SetCounting(bool bOn) { s_bCounting.store(bOn, std::memory_order_relaxed); }
 bool GLCallTime::IsCounting() { return s_bCounting.load(std::memory_order_relaxed); }
+void GLCallTime::SetClock(ClockKind eKind) { s_eClock.store(eKind, std::memory_order_relaxed); }
+GLCallTime::ClockKind GLCallTime::GetClock() { return s_eClock.load(std::memory_order_relaxed); }
 double GLCallTime::GetSeconds() { return t_fSeconds; }
 uint64_t GLCallTime::GetClockReads() { return t_uiReads; }
 void GLCallTime::Reset()

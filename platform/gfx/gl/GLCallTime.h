@@ -4,8 +4,11 @@
 // GLCallTime: the calling thread's processor time inside the device's GL work (its draws with the
 // state they apply, clears, flushes, presents, uploads and read-backs), so that a frame's time can
 // be split into the driver's share and the engine's own. Off unless switched on; then each timed
-// call reads the thread's processor clock twice. Work of the device's own that does not call GL
-// (its software vertex blending) is left out of the count.
+// call reads a clock twice: the thread's processor clock, or the monotonic clock where the
+// measuring program makes sure the thread ran without a switch for the stretch it measures (the
+// processor clock is a system call on some machines, the monotonic one is read without one).
+// Work of the device's own that does not call GL (its software vertex blending) is left out of
+// the count.
 //
 // GLPipelineCounts: GL queries over a stretch of drawing on the current context: the samples that
 // passed the depth and stencil tests and, where the driver offers pipeline statistics, the
@@ -17,8 +20,16 @@ namespace d3d9
 class GLCallTime
 {
 public:
+    enum class ClockKind
+    {
+        ThreadProcessor,
+        Monotonic,
+    };
     static void SetCounting(bool bOn);
     static bool IsCounting();
+    // The clock the counting reads (the thread's processor clock unless changed).
+    static void SetClock(ClockKind eKind);
+    static ClockKind GetClock();
     // Seconds counted since the last Reset.
     static double GetSeconds();
     // Clock reads the counting made on this thread since the last Reset. Each read costs time of
@@ -27,7 +38,7 @@ public:
     // clock is taken.
     static uint64_t GetClockReads();
     static void Reset();
-    // The processor time one clock read takes on this thread: the median over a few runs of
+    // The time one read of the chosen clock takes on this thread: the median over a few runs of
     // reads back to back.
     static double MeasureClockRead();
 

@@ -1632,5 +1632,18 @@ TEST_F(GLDeviceTest, PipelineCountsAndCallTimeCountTheDrawing)
     EXPECT_EQ(GLCallTime::GetClockReads(), 2u * 52u);
     GLCallTime::Reset();
     EXPECT_EQ(GLCallTime::GetClockReads(), 0u);
+
+    // The monotonic clock counts the same calls, and the processor clock is the one after.
+    GLCallTime::SetClock(GLCallTime::ClockKind::Monotonic);
+    GLCallTime::SetCounting(true);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(m_kDevice->DrawPrimitive(D3DPT_TRIANGLELIST, 6, 2), D3D_OK);
+    kCounts.Begin();
+    kCounts.End();
+    GLCallTime::SetCounting(false);
+    GLCallTime::SetClock(GLCallTime::ClockKind::ThreadProcessor);
+    EXPECT_GT(GLCallTime::GetSeconds(), 0.0);
+    EXPECT_EQ(GLCallTime::GetClockReads(), 2u * 12u);
+    GLCallTime::Reset();
     ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
 }
