@@ -233,9 +233,9 @@ TEST_F(NiStateWalkTest, AForgottenRecordWalksAndChangesDuringAWalkAreSeenAtTheNe
     kWalk.uiCount = NiAVObject::GetStateChangeCount();
     EXPECT_FALSE(kScene.spFigure->UpdateStatesIfChanged(kWalk));
     kScene.spBody->AttachProperty(new NiWireframeProperty);
-    EXPECT_GT(kScene.spBody->GetOwnStateChange(), kWalk.uiCount);
-    EXPECT_EQ(kScene.spWorld->GetSubtreeStateChange(), kScene.spBody->GetOwnStateChange());
-    EXPECT_LE(kScene.spGroup->GetOwnStateChange(), kWalk.uiCount) << "an ancestor's own lists are untouched";
+    EXPECT_GT(NiAVObject::GetStateChangeCount(), kWalk.uiCount);
+    EXPECT_TRUE(kScene.spWorld->StatesChangedSince(kWalk)) << "a change below";
+    EXPECT_FALSE(kScene.spOtherFigure->StatesChangedSince(kWalk)) << "an ancestor's own lists are untouched";
     EXPECT_TRUE(kScene.spFigure->UpdateStatesIfChanged(kWalk));
     EXPECT_EQ(StatesOf(*kScene.spLeaf).kProperties[NiProperty::WIREFRAME],
               kScene.spBody->GetProperty(NiProperty::WIREFRAME));

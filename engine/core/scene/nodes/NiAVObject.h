@@ -129,13 +129,11 @@ public:
 
     // The count of the last change anywhere (at least 1).
     static uint64_t GetStateChangeCount();
-    // The count of the last change of this object's own lists.
-    uint64_t GetOwnStateChange() const { return m_uiOwnStateChange; }
-    // The count of the last change at this object or anywhere below it.
-    uint64_t GetSubtreeStateChange() const { return m_uiSubtreeStateChange; }
     // Whether a walk from this object may now hand down other states than the recorded walk
     // did: no walk recorded, a change in the subtree, other ancestors, a change of an ancestor's
-    // own lists or of the default properties since.
+    // own lists or of the default properties since. Objects keep the low 32 bits of the count of
+    // the last change in their subtree (in the flags word's padding): a record from before the
+    // count last passed a multiple of 2^32 is taken as changed.
     bool StatesChangedSince(const StateWalkRecord& kWalk) const;
     // UpdateProperties and UpdateEffects, unless StatesChangedSince(rkWalk) is false; a walk is
     // recorded in rkWalk. A walk that met an object handing the states on outside its children
@@ -281,14 +279,16 @@ protected:
     static void NoteStatesHandedOutside();
 
     uint16_t m_usFlags;
+    // The low 32 bits of the count of the last change in the subtree (see the change count
+    // above), in the space before the parent link. Nodes keep the count of their own lists' last
+    // change too: only nodes are ancestors.
+    uint32_t m_uiSubtreeStateChange = 0;
     NiNode* m_pkParent = nullptr;
     NiSphereBound m_kWorldBound;
     NiTransform3D m_kLocal;
     NiTransform3D m_kWorld;
     NiRefPtrList<NiProperty> m_kPropertyList;
     NiRefPtr<NiCollisionObject> m_spCollisionObject;
-    uint64_t m_uiOwnStateChange = 0;
-    uint64_t m_uiSubtreeStateChange = 0;
 
 private:
     friend class NiNode; // sets and clears the parent link of its children

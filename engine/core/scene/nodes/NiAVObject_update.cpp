@@ -145,16 +145,18 @@ uint64_t NiAVObject::GetStateChangeCount()
 
 void NiAVObject::MarkStateChanged()
 {
-    m_uiOwnStateChange = NextStateChangeCount();
+    const uint64_t uiCount = NextStateChangeCount();
+    if (IsKindOf(&NiNode::ms_kTypeRecord, this))
+        static_cast<NiNode*>(this)->m_uiOwnStateChange = uiCount;
     for (NiAVObject* pkObject = this; pkObject != nullptr; pkObject = pkObject->m_pkParent)
-        pkObject->m_uiSubtreeStateChange = m_uiOwnStateChange;
+        pkObject->m_uiSubtreeStateChange = static_cast<uint32_t>(uiCount);
 }
 
 void NiAVObject::MarkSubtreeChanged()
 {
     const uint64_t uiCount = NextStateChangeCount();
     for (NiAVObject* pkObject = this; pkObject != nullptr; pkObject = pkObject->m_pkParent)
-        pkObject->m_uiSubtreeStateChange = uiCount;
+        pkObject->m_uiSubtreeStateChange = static_cast<uint32_t>(uiCount);
 }
 
 void NiAVObject::MarkAllStatesChanged()
@@ -170,7 +172,11 @@ void NiAVObject::NoteStatesHandedOutside()
 bool NiAVObject::StatesChangedSince(const StateWalkRecord& kWalk) const
 {
     const uint64_t uiCount = kWalk.uiCount;
-    if (uiCount == 0 || m_uiSubtreeStateChange > uiCount ||
+    // Objects keep the low 32 bits of their subtree's count. While the count's high bits are
+    // those of the walk's, a change after the walk has low bits above the walk's (it lies
+    // between the walk and now); a change before it may only look newer, which walks again.
+    if (uiCount == 0 || (GetStateChangeCount() >> 32) != (uiCount >> 32) ||
+        m_uiSubtreeStateChange > static_cast<uint32_t>(uiCount) ||
         g_uiAllStatesChange.load(std::memory_order_relaxed) > uiCount)
         return true;
     // Above the object the walk read the ancestors' own lists: changes elsewhere in their

@@ -5,7 +5,11 @@
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/scene/lights/NiTextureEffect.h"
 
-NiNode::NiNode(uint32_t uiInitialCapacity) : m_kChildren(uiInitialCapacity, 1) {}
+NiNode::NiNode(uint32_t uiInitialCapacity) : m_kChildren(uiInitialCapacity, 1)
+{
+    // Built after every walk recorded so far (the scene-object part took a new count).
+    m_uiOwnStateChange = GetStateChangeCount();
+}
 
 NiNode::~NiNode()
 {
