@@ -83,6 +83,8 @@ void NiMeshParticleSystem::UpdateWorldBound()
 void NiMeshParticleSystem::ApplyPropertyState(NiInheritedProperties* pkState)
 {
     NiGeometry::ApplyPropertyState(pkState);
+    // The meshes' container is no child: its changes are not counted for this subtree.
+    NoteStatesHandedOutside();
     if (NiNode* pkContainer = GetContainerNode())
         pkContainer->ApplyPropertyState(GetPropertyState());
 }
@@ -90,6 +92,7 @@ void NiMeshParticleSystem::ApplyPropertyState(NiInheritedProperties* pkState)
 void NiMeshParticleSystem::ApplyEffectState(NiInheritedEffects* pkState)
 {
     NiParticles::ApplyEffectState(pkState);
+    NoteStatesHandedOutside();
     if (NiNode* pkContainer = GetContainerNode())
         pkContainer->ApplyEffectState(GetEffectState());
 }

@@ -22,6 +22,7 @@
 #include "client/world/motion/RotateControler.h"
 #include "engine/core/math/NiPoint3.h"
 #include "engine/core/object/NiRefPtr.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 
 #include <cstdint>
 #include <list>
@@ -292,10 +293,12 @@ public:
     void SetNotHidden(bool bFlag) { m_bNotHidden = bFlag; }
     // Shown: in view, or the root not culled.
     bool IsShown() const;
-    // The render pass's step of a character inside the view: the root's properties refreshed
-    // once per stamp (0 forces it); the body's sequences, the mount and the root's sub-tree
-    // advanced at the character's time unless the character is settled (idle at its target
-    // sequence, not moving, fading or jumping, no change of range, no animated quest mark).
+    // The render pass's step of a character inside the view: the root's property and effect
+    // states refreshed once per stamp, and then only when the scene graph counted a change
+    // they depend on since the last refresh (a stamp of 0 forces it); the body's sequences, the
+    // mount and the root's sub-tree advanced at the character's time unless the character is
+    // settled (idle at its target sequence, not moving, fading or jumping, no change of range, no
+    // animated quest mark).
     void UpdateAnimation(uint32_t uiStamp);
     uint32_t GetPropertyStamp() const { return m_uiPropertyStamp; }
     // The root (a fade node, distance fading off) fades to shown or hidden at the character's
@@ -1081,6 +1084,8 @@ private:
     // The NPC look row of the monster's MobViewInfo row, read when the mob rows are set.
     std::unique_ptr<CharNpcLook> m_spNpcLook;
     uint32_t m_uiPropertyStamp = 0;
+    // What the root's last state walk read (none: walk at the next step).
+    NiAVObject::StateWalkRecord m_kStateWalk;
     std::unique_ptr<NpcQuestMark> m_spQuestMark;
     // The timed actions of the bird transformation and what they do to this character.
     std::unique_ptr<MetamorphosisTarget> m_spMetamorphTarget;

@@ -135,8 +135,10 @@ void Char::UpdateAnimation(uint32_t uiStamp)
 {
     if (uiStamp != m_uiPropertyStamp)
     {
-        m_spRoot->UpdateProperties();
-        m_spRoot->UpdateEffects();
+        // A forced refresh walks whatever the count says.
+        if (m_uiPropertyStamp == 0)
+            m_kStateWalk.uiCount = 0;
+        m_spRoot->UpdateStatesIfChanged(m_kStateWalk);
         m_uiPropertyStamp = uiStamp;
     }
     // Settled: standing idle on both layers (no one-shot counts as standing) at the target.

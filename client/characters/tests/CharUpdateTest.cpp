@@ -13,6 +13,11 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "client/characters/character/NpcQuestMark.h"
 #include "client/world/scene/NsFadeNode.h"
+#include "engine/core/geometry/NiGeometry.h"
+#include "engine/core/property/NiInheritedProperties.h"
+#include "engine/core/property/NiWireframeProperty.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
+#include "engine/core/scene/lights/NiPointLight.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
 #include <gtest/gtest.h>
@@ -826,5 +831,147 @@ TEST_F(CharUpdateTest, TheMainCharacterIsMetamorphosedOnlyInAMonsterOfKind17AndG
     ASSERT_TRUE(CharMgr::Get().BuildPendingNow(pkOther));
     ASSERT_TRUE(pkOther->Metamorphose(kMonster));
     EXPECT_TRUE(pkOther->IsMetamorphosed());
+}
+}  // namespace charupdate
+
+namespace charupdate
+{
+namespace
+{
+// Every geometry below the object, depth first.
+void CollectGeometry(NiAVObject* pkObject, std::vector<NiGeometry*>& rkOut)
+{
+    if (pkObject == nullptr)
+        return;
+    if (IsKindOf(&NiGeometry::ms_kTypeRecord, pkObject))
+        rkOut.push_back(static_cast<NiGeometry*>(pkObject));
+    if (IsKindOf(&NiNode::ms_kTypeRecord, pkObject))
+    {
+        NiNode* pkNode = static_cast<NiNode*>(pkObject);
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+            CollectGeometry(pkNode->GetAt(i), rkOut);
+    }
+}
+
+// Each geometry's property slots and lights, in the order of the walk.
+std::vector<std::vector<const void*>> GeometryStates(NiAVObject* pkRoot)
+{
+    std::vector<NiGeometry*> kGeometry;
+    CollectGeometry(pkRoot, kGeometry);
+    std::vector<std::vector<const void*>> kStates;
+    for (const NiGeometry* pkGeometry : kGeometry)
+    {
+        std::vector<const void*>& rkEntry = kStates.emplace_back();
+        for (uint32_t i = 0; i < NiInheritedProperties::kSlotCount; ++i)
+            rkEntry.push_back(pkGeometry->GetPropertyState() ? pkGeometry->GetPropertyState()->GetAt(i) : nullptr);
+        rkEntry.push_back(pkGeometry->GetEffectState());
+        if (const NiInheritedEffects* pkEffects = pkGeometry->GetEffectState())
+            rkEntry.insert(rkEntry.end(), pkEffects->GetLights().begin(), pkEffects->GetLights().end());
+    }
+    return kStates;
+}
+
+// The states after a full walk of the root: what every skipped or made walk must give. The
+// effect state's address is left out (a full walk builds a new one).
+std::vector<std::vector<const void*>> FullWalkGeometryStates(NiAVObject* pkRoot)
+{
+    pkRoot->UpdateProperties();
+    pkRoot->UpdateEffects();
+    return GeometryStates(pkRoot);
+}
+
+bool SameStatesApartFromEffectRecords(std::vector<std::vector<const void*>> kA,
+                                      std::vector<std::vector<const void*>> kB)
+{
+    for (auto* pkStates : {&kA, &kB})
+        for (std::vector<const void*>& rkEntry : *pkStates)
+            rkEntry[NiInheritedProperties::kSlotCount] = rkEntry[NiInheritedProperties::kSlotCount] ? &kA : nullptr;
+    return kA == kB;
+}
+}  // namespace
+
+TEST_F(CharUpdateTest, TheBodysStatesFollowChangesAboveAndBelowTheRootBetweenAnimationSteps)
+{
+    Char* pkChar = SpawnMobAt(240, kMonster, 300);
+    ASSERT_NE(pkChar, nullptr);
+    NiNode* pkRoot = pkChar->GetRoot();
+    NiRefPtr<NiNode> spGroup = new NiNode;
+    spGroup->AttachChild(pkRoot);
+    // Faded in and settled: the later steps have nothing of their own to refresh.
+    for (float fTime : {1.0f, 3.5f, 3.6f, 3.7f})
+        StepFrame(*pkChar, fTime);
+    ASSERT_FALSE(pkChar->IsFading());
+    std::vector<NiGeometry*> kGeometry;
+    CollectGeometry(pkRoot, kGeometry);
+    ASSERT_FALSE(kGeometry.empty());
+
+    float fTime = 3.8f;
+    const auto Step = [&] {
+        StepFrame(*pkChar, fTime);
+        fTime += 0.1f;
+        const auto kStepped = GeometryStates(pkRoot);
+        EXPECT_TRUE(SameStatesApartFromEffectRecords(kStepped, FullWalkGeometryStates(pkRoot)));
+    };
+    const auto EveryGeometryHas = [&](const NiProperty* pkProperty) {
+        for (const NiGeometry* pkGeometry : kGeometry)
+        {
+            if (pkGeometry->GetPropertyState() == nullptr ||
+                pkGeometry->GetPropertyState()->GetAt(NiProperty::WIREFRAME) != pkProperty)
+                return false;
+        }
+        return true;
+    };
+    const auto EveryGeometryIsLitBy = [&](const NiDynamicEffect* pkLight) {
+        for (const NiGeometry* pkGeometry : kGeometry)
+        {
+            const NiInheritedEffects* pkEffects = pkGeometry->GetEffectState();
+            if (pkEffects == nullptr ||
+                std::find(pkEffects->GetLights().begin(), pkEffects->GetLights().end(), pkLight) ==
+                    pkEffects->GetLights().end())
+                return false;
+        }
+        return true;
+    };
+    Step();
+
+    // A property attached above the root after steps whose walk was skipped reaches the body.
+    NiRefPtr<NiWireframeProperty> spWireframe = new NiWireframeProperty;
+    spGroup->AttachProperty(spWireframe.get());
+    Step();
+    EXPECT_TRUE(EveryGeometryHas(spWireframe.get()));
+    // Replaced by another of its type.
+    spGroup->RemoveProperty(NiProperty::WIREFRAME);
+    NiRefPtr<NiWireframeProperty> spOtherWireframe = new NiWireframeProperty;
+    spGroup->AttachProperty(spOtherWireframe.get());
+    Step();
+    EXPECT_TRUE(EveryGeometryHas(spOtherWireframe.get()));
+
+    // A light attached above, then detached.
+    NiRefPtr<NiPointLight> spLight = new NiPointLight;
+    spLight->AttachAffectedNode(spGroup.get());
+    Step();
+    EXPECT_TRUE(EveryGeometryIsLitBy(spLight.get()));
+    spLight->DetachAffectedNode(spGroup.get());
+    Step();
+    for (const NiGeometry* pkGeometry : kGeometry)
+    {
+        const NiInheritedEffects* pkEffects = pkGeometry->GetEffectState();
+        EXPECT_TRUE(pkEffects == nullptr || std::find(pkEffects->GetLights().begin(), pkEffects->GetLights().end(),
+                                                      spLight.get()) == pkEffects->GetLights().end());
+    }
+
+    // A part attached below the root gets its states at the next step.
+    NiRefPtr<NiGeometry> spPart = static_cast<NiGeometry*>(kGeometry.front()->Clone());
+    ASSERT_TRUE(spPart);
+    ASSERT_EQ(spPart->GetPropertyState(), nullptr);
+    pkRoot->AttachChild(spPart.get());
+    Step();
+    ASSERT_NE(spPart->GetPropertyState(), nullptr);
+    EXPECT_EQ(spPart->GetPropertyState()->GetAt(NiProperty::WIREFRAME), spOtherWireframe.get());
+
+    // The root moved out of the group: the group's property no longer reaches the body.
+    spGroup->DetachChild(pkRoot);
+    Step();
+    EXPECT_NE(kGeometry.front()->GetPropertyState()->GetAt(NiProperty::WIREFRAME), spOtherWireframe.get());
 }
 }  // namespace charupdate

@@ -67,6 +67,8 @@ void NiParticleMeshes::UpdateSelectedSecondary(float fTime)
 void NiParticleMeshes::ApplyPropertyState(NiInheritedProperties* pkState)
 {
     NiParticles::ApplyPropertyState(pkState);
+    // The meshes' container is no child: its changes are not counted for this subtree.
+    NoteStatesHandedOutside();
     if (NiNode* pkNode = GetContainerNode())
         pkNode->ApplyPropertyState(m_spPropertyState.get());
 }
@@ -74,6 +76,7 @@ void NiParticleMeshes::ApplyPropertyState(NiInheritedProperties* pkState)
 void NiParticleMeshes::ApplyEffectState(NiInheritedEffects* pkState)
 {
     NiParticles::ApplyEffectState(pkState);
+    NoteStatesHandedOutside();
     if (NiNode* pkNode = GetContainerNode())
         pkNode->ApplyEffectState(m_spEffectState.get());
 }

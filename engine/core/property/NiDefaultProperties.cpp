@@ -12,6 +12,7 @@
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/property/NiWireframeProperty.h"
 #include "engine/core/property/NiZBufferProperty.h"
+#include "engine/core/scene/nodes/NiAVObject.h"
 
 namespace
 {
@@ -45,6 +46,8 @@ void NiDefaultProperties::CreateDefaults()
     pspSlots[NiProperty::VERTEX_COLOR] = new NiVertexColorProperty;
     pspSlots[NiProperty::WIREFRAME] = new NiWireframeProperty;
     pspSlots[NiProperty::ZBUFFER] = new NiZBufferProperty;
+    // Every property state starts from the defaults: none handed down before is current.
+    NiAVObject::MarkAllStatesChanged();
 }
 
 void NiDefaultProperties::ReleaseDefaults()
@@ -52,6 +55,7 @@ void NiDefaultProperties::ReleaseDefaults()
     NiRefPtr<NiProperty>* pspSlots = DefaultPropertySlots();
     for (uint32_t i = 0; i < NiProperty::MAX_TYPES; ++i)
         pspSlots[i] = nullptr;
+    NiAVObject::MarkAllStatesChanged();
 }
 
 bool NiDefaultProperties::AreCreated()

@@ -1,6 +1,8 @@
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/geometry/NiParticleMeshes.h"
 #include "engine/core/geometry/NiParticleMeshesData.h"
+#include "engine/core/property/NiInheritedProperties.h"
+#include "engine/core/property/NiWireframeProperty.h"
 #include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 
@@ -114,4 +116,20 @@ TEST(NiParticleMeshesTest, ClonesAndDebugLines)
     NiSceneCuller kCuller(&kSet);
     spOdd->OnVisible(&kCuller);
     EXPECT_EQ(kSet.GetCount(), 0u);
+}
+
+TEST(NiParticleMeshesTest, AStateWalkThroughMeshParticlesIsNeverSkipped)
+{
+    PmFixture kFixture;
+    kFixture.spData->SetMeshesChanged(false);
+    NiRefPtr<NiNode> spFigure = new NiNode;
+    spFigure->AttachChild(kFixture.spMeshes.get());
+    NiAVObject::StateWalkRecord kWalk;
+    EXPECT_TRUE(spFigure->UpdateStatesIfChanged(kWalk));
+    // The container is no child of the meshes: what changes in it is not counted for the figure.
+    NiRefPtr<NiWireframeProperty> spWireframe = new NiWireframeProperty;
+    kFixture.spData->GetContainerNode()->AttachProperty(spWireframe.get());
+    EXPECT_TRUE(spFigure->UpdateStatesIfChanged(kWalk));
+    ASSERT_NE(kFixture.kShapes[0]->GetPropertyState(), nullptr);
+    EXPECT_EQ(kFixture.kShapes[0]->GetPropertyState()->GetAt(NiProperty::WIREFRAME), spWireframe.get());
 }

@@ -65,7 +65,19 @@ void NiDynamicEffect::RemoveAllAffectedNodes()
 
 void NiDynamicEffect::ClearUnaffectedNodes()
 {
+    if (m_kUnaffectedNodeList.IsEmpty())
+        return;
     m_kUnaffectedNodeList.RemoveAll();
+    MarkAffectedNodesChanged();
+}
+
+void NiDynamicEffect::MarkAffectedNodesChanged()
+{
+    for (NiPosition kPos = m_kAffectedNodeList.GetHeadPos(); kPos != nullptr;)
+    {
+        if (NiNode* pkNode = m_kAffectedNodeList.GetNext(kPos))
+            pkNode->MarkStateChanged();
+    }
 }
 
 bool NiDynamicEffect::ExcludesNode(const NiNode* pkNode) const
@@ -117,6 +129,7 @@ void NiDynamicEffect::ResolveLinks(NiObjectStream& kStream)
         }
         m_kUnaffectedNodeList.AddHead(static_cast<NiNode*>(pkObject));
     }
+    MarkAffectedNodesChanged();
 }
 
 void NiDynamicEffect::SaveBinary(NiObjectStream& kStream)

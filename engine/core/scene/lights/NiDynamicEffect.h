@@ -47,7 +47,8 @@ public:
     // Takes the nodes off the head of the affected list one by one and tells each to drop this
     // effect.
     void RemoveAllAffectedNodes();
-    // Empties the unaffected list (the nodes are not told).
+    // Empties the unaffected list (the nodes are not told; the affected nodes record a change of
+    // the states they hand down).
     void ClearUnaffectedNodes();
     // Whether the node is in the unaffected list (pointer comparison).
     bool ExcludesNode(const NiNode* pkNode) const;
@@ -88,6 +89,9 @@ protected:
     // The scene-object clone step, the spare word, the revision and the switch. Node lists are
     // not copied: a cloned node attaches its effects again.
     void CopyInto(NiDynamicEffect* pkCopy, NiCloningContext& kContext);
+    // MarkStateChanged on every affected node: a change of the effect that alters where it
+    // reaches or which list of the effect state it takes.
+    void MarkAffectedNodesChanged();
 
     bool m_bOn = true;
     int32_t m_iIndex;

@@ -65,7 +65,15 @@ public:
     uint32_t GetTextureClamp() const { return m_eClamp; }
     void SetTextureClamp(uint32_t eClamp) { m_eClamp = eClamp; }
     uint32_t GetTextureType() const { return m_eTextureMode; }
-    void SetTextureType(uint32_t eType) { m_eTextureMode = eType; }
+    // The mode decides the list of the effect state the effect takes: the nodes it is added to
+    // record a change when it changes.
+    void SetTextureType(uint32_t eType)
+    {
+        if (eType == m_eTextureMode)
+            return;
+        m_eTextureMode = eType;
+        MarkAffectedNodesChanged();
+    }
     uint32_t GetTextureCoordGen() const { return m_eCoordMode; }
     void SetTextureCoordGen(uint32_t eMode) { m_eCoordMode = eMode; }
     bool GetClippingPlaneEnable() const { return m_bPlaneEnable; }

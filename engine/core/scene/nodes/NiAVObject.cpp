@@ -40,6 +40,9 @@ void StartSceneObjectAnimations(NiObjectNET* pkObject, float fTime)
 
 NiAVObject::NiAVObject() : m_usFlags(SELECTIVE_RIGID_MASK)
 {
+    // A new object counts as changed: a walk made before it was built knows nothing of it, even
+    // when it takes the place (and the address) of an ancestor that walk read.
+    MarkStateChanged();
     // The controller library reaches properties and children through this hook.
     NiTimeController::SetStartAnimationsSceneHook(&StartSceneObjectAnimations);
 }
@@ -60,6 +63,7 @@ void NiAVObject::AttachProperty(NiProperty* pkProperty)
     if (pkProperty == nullptr)
         return;
     m_kPropertyList.AddHead(pkProperty);
+    MarkStateChanged();
 }
 
 NiProperty* NiAVObject::GetProperty(uint32_t uiType) const
@@ -78,6 +82,7 @@ NiRefPtr<NiProperty> NiAVObject::RemoveProperty(uint32_t uiType)
     NiProperty* pkProperty = GetProperty(uiType);
     if (pkProperty == nullptr)
         return NiRefPtr<NiProperty>();
+    MarkStateChanged();
     return m_kPropertyList.RemoveElement(pkProperty);
 }
 
@@ -85,7 +90,8 @@ void NiAVObject::RemovePropertyObject(NiProperty* pkProperty)
 {
     if (pkProperty == nullptr)
         return;
-    m_kPropertyList.RemoveElement(pkProperty);
+    if (m_kPropertyList.RemoveElement(pkProperty))
+        MarkStateChanged();
 }
 
 bool NiAVObject::HasPropertyController() const

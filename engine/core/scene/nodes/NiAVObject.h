@@ -20,6 +20,7 @@
 #include "engine/core/math/NiTransform3D.h"
 
 #include <cstdint>
+#include <vector>
 
 class NiCollisionObject;
 class NiInheritedEffects;
@@ -103,6 +104,49 @@ public:
     // When withProperties is set, Update (time) on every property of the list that has a
     // controller, in list order; then Update (time) on every controller of this object's chain.
     void UpdateObjectControllers(float fTime, bool bWithProperties);
+
+    // ---- Change count of the handed-down states -------------------------------------------------
+    //
+    // The scene graph counts every change that can alter what UpdateProperties and UpdateEffects
+    // hand down. Each change takes the next count. At the object whose own lists changed (a
+    // property attached or removed; for nodes an effect added or removed, or an effect's
+    // unaffected nodes or texture mode changed while the node lists it) the count is its own
+    // change; it and every ancestor take it as a change in their subtree. A change of a node's
+    // children (attached, detached, replaced) is a change in the subtree of the node and its
+    // ancestors only: what an object is handed depends on its ancestors' own lists and on which
+    // objects are its ancestors, which a walk records. A new object counts as changed when it is
+    // built. The default properties made or released count for every subtree. The states hold
+    // the properties and effects themselves, so a change of their own fields needs no new walk.
+
+    // What a walk through UpdateStatesIfChanged read.
+    struct StateWalkRecord
+    {
+        // The change count when the walk began; 0: no walk to rely on.
+        uint64_t uiCount = 0;
+        // The ancestors at that walk, parent first.
+        std::vector<const NiNode*> kAncestors;
+    };
+
+    // The count of the last change anywhere (at least 1).
+    static uint64_t GetStateChangeCount();
+    // Whether a walk from this object may now hand down other states than the recorded walk
+    // did: no walk recorded, a change in the subtree, other ancestors, a change of an ancestor's
+    // own lists or of the default properties since. Objects keep the low 32 bits of the count of
+    // the last change in their subtree (in the flags word's padding): a record from before the
+    // count last passed a multiple of 2^32 is taken as changed.
+    bool StatesChangedSince(const StateWalkRecord& kWalk) const;
+    // UpdateProperties and UpdateEffects, unless StatesChangedSince(rkWalk) is false; a walk is
+    // recorded in rkWalk. A walk that met an object handing the states on outside its children
+    // (a particle system's mesh container), whose changes the count does not follow, records
+    // none: such a subtree is walked every time. Answers whether it walked.
+    bool UpdateStatesIfChanged(StateWalkRecord& rkWalk);
+    // Records a change of this object's own lists (see above). The scene graph's own operations
+    // call it.
+    void MarkStateChanged();
+    // Records a change in the subtree (a node's children): this object and every ancestor.
+    void MarkSubtreeChanged();
+    // Records a change that reaches every subtree (the default properties).
+    static void MarkAllStatesChanged();
 
     // ---- Culling ----------------------------------------------------------------------------
 
@@ -230,8 +274,15 @@ protected:
     bool HasTransformController() const;
     // Whether some property of the list has a controller.
     bool HasPropertyController() const;
+    // Called by ApplyPropertyState / ApplyEffectState of objects that hand the states on to
+    // objects outside their children: the walk under way cannot be skipped later.
+    static void NoteStatesHandedOutside();
 
     uint16_t m_usFlags;
+    // The low 32 bits of the count of the last change in the subtree (see the change count
+    // above), in the space before the parent link. Nodes keep the count of their own lists' last
+    // change too: only nodes are ancestors.
+    uint32_t m_uiSubtreeStateChange = 0;
     NiNode* m_pkParent = nullptr;
     NiSphereBound m_kWorldBound;
     NiTransform3D m_kLocal;

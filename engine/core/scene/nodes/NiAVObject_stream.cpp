@@ -108,6 +108,8 @@ void NiAVObject::ResolveLinks(NiObjectStream& kStream)
         // Saved from the tail: each one at the head brings the saved order back.
         m_kPropertyList.AddHead(static_cast<NiProperty*>(pkObject));
     }
+    if (uiPropertyCount != 0)
+        MarkStateChanged();
 
     if (kStream.GetFileVersion() >= kAVCollisionLinkVersion)
     {
@@ -239,6 +241,7 @@ void NiAVObject::CopyInto(NiAVObject* pkCopy, NiCloningContext& kContext)
         }
         pkCopy->m_kPropertyList.AddTail(pkPropertyCopy);
     }
+    pkCopy->MarkStateChanged();
 
     if (m_spCollisionObject)
     {

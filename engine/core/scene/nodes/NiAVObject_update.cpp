@@ -9,6 +9,24 @@
 #include "engine/core/property/NiProperty.h"
 #include "engine/core/object/NiTimeController.h"
 
+#include <atomic>
+
+namespace
+{
+// The last change count handed out. Atomic because scene files may be read and built on a
+// loading thread; everything else about the count belongs to the thread that owns the scene.
+std::atomic<uint64_t> g_uiStateChangeCount{1};
+// The count of the last change that reaches every subtree.
+std::atomic<uint64_t> g_uiAllStatesChange{0};
+// Set by an object that hands the states on outside its children during the walk under way.
+thread_local bool t_bStatesHandedOutside = false;
+
+uint64_t NextStateChangeCount()
+{
+    return g_uiStateChangeCount.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+} // namespace
+
 void NiAVObject::Update(float fTime, bool bUpdateControllers)
 {
     UpdateSubtree(fTime, bUpdateControllers);
@@ -116,6 +134,82 @@ void NiAVObject::UpdateEffects()
     if (m_pkParent != nullptr)
         spState = m_pkParent->GatherEffectState();
     ApplyEffectState(spState.get());
+}
+
+// ---- Change count of the handed-down states ----------------------------------------------------
+
+uint64_t NiAVObject::GetStateChangeCount()
+{
+    return g_uiStateChangeCount.load(std::memory_order_relaxed);
+}
+
+void NiAVObject::MarkStateChanged()
+{
+    const uint64_t uiCount = NextStateChangeCount();
+    if (IsKindOf(&NiNode::ms_kTypeRecord, this))
+        static_cast<NiNode*>(this)->m_uiOwnStateChange = uiCount;
+    for (NiAVObject* pkObject = this; pkObject != nullptr; pkObject = pkObject->m_pkParent)
+        pkObject->m_uiSubtreeStateChange = static_cast<uint32_t>(uiCount);
+}
+
+void NiAVObject::MarkSubtreeChanged()
+{
+    const uint64_t uiCount = NextStateChangeCount();
+    for (NiAVObject* pkObject = this; pkObject != nullptr; pkObject = pkObject->m_pkParent)
+        pkObject->m_uiSubtreeStateChange = static_cast<uint32_t>(uiCount);
+}
+
+void NiAVObject::MarkAllStatesChanged()
+{
+    g_uiAllStatesChange.store(NextStateChangeCount(), std::memory_order_relaxed);
+}
+
+void NiAVObject::NoteStatesHandedOutside()
+{
+    t_bStatesHandedOutside = true;
+}
+
+bool NiAVObject::StatesChangedSince(const StateWalkRecord& kWalk) const
+{
+    const uint64_t uiCount = kWalk.uiCount;
+    // Objects keep the low 32 bits of their subtree's count. While the count's high bits are
+    // those of the walk's, a change after the walk has low bits above the walk's (it lies
+    // between the walk and now); a change before it may only look newer, which walks again.
+    if (uiCount == 0 || (GetStateChangeCount() >> 32) != (uiCount >> 32) ||
+        m_uiSubtreeStateChange > static_cast<uint32_t>(uiCount) ||
+        g_uiAllStatesChange.load(std::memory_order_relaxed) > uiCount)
+        return true;
+    // Above the object the walk read the ancestors' own lists: changes elsewhere in their
+    // subtrees do not reach this one. An ancestor built since the walk counts as changed, so an
+    // address taken over by a new node is not mistaken for the old one.
+    size_t uiDepth = 0;
+    for (const NiNode* pkAncestor = m_pkParent; pkAncestor != nullptr; pkAncestor = pkAncestor->GetParent(), ++uiDepth)
+    {
+        if (uiDepth >= kWalk.kAncestors.size() || kWalk.kAncestors[uiDepth] != pkAncestor ||
+            pkAncestor->m_uiOwnStateChange > uiCount)
+            return true;
+    }
+    return uiDepth != kWalk.kAncestors.size();
+}
+
+bool NiAVObject::UpdateStatesIfChanged(StateWalkRecord& rkWalk)
+{
+    if (!StatesChangedSince(rkWalk))
+        return false;
+    // Changes made during the walk take later counts, so the next call walks again for them.
+    const uint64_t uiCount = GetStateChangeCount();
+    const bool bOuter = t_bStatesHandedOutside;
+    t_bStatesHandedOutside = false;
+    UpdateProperties();
+    UpdateEffects();
+    const bool bHandedOutside = t_bStatesHandedOutside;
+    t_bStatesHandedOutside = bOuter || bHandedOutside;
+
+    rkWalk.uiCount = bHandedOutside ? 0 : uiCount;
+    rkWalk.kAncestors.clear();
+    for (const NiNode* pkAncestor = m_pkParent; pkAncestor != nullptr; pkAncestor = pkAncestor->GetParent())
+        rkWalk.kAncestors.push_back(pkAncestor);
+    return true;
 }
 
 NiRefPtr<NiInheritedProperties> NiAVObject::MergeOwnProperties(NiInheritedProperties* pkState, bool bCopy)

@@ -5,7 +5,11 @@
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/scene/lights/NiTextureEffect.h"
 
-NiNode::NiNode(uint32_t uiInitialCapacity) : m_kChildren(uiInitialCapacity, 1) {}
+NiNode::NiNode(uint32_t uiInitialCapacity) : m_kChildren(uiInitialCapacity, 1)
+{
+    // Built after every walk recorded so far (the scene-object part took a new count).
+    m_uiOwnStateChange = GetStateChangeCount();
+}
 
 NiNode::~NiNode()
 {
@@ -44,6 +48,7 @@ void NiNode::AttachChild(NiAVObject* pkChild, bool bIntoFirstEmpty)
         m_kChildren.AddFirstEmpty(pkChild);
     else
         m_kChildren.Add(pkChild);
+    MarkSubtreeChanged();
 }
 
 NiRefPtr<NiAVObject> NiNode::DetachChild(NiAVObject* pkChild)
@@ -55,6 +60,7 @@ NiRefPtr<NiAVObject> NiNode::DetachChild(NiAVObject* pkChild)
         if (m_kChildren.GetAt(i) == pkChild)
         {
             pkChild->m_pkParent = nullptr;
+            MarkSubtreeChanged();
             return m_kChildren.RemoveAt(i);
         }
     }
@@ -69,6 +75,7 @@ NiRefPtr<NiAVObject> NiNode::DetachChildAt(uint32_t uiIndex)
     if (pkChild == nullptr)
         return NiRefPtr<NiAVObject>();
     pkChild->m_pkParent = nullptr;
+    MarkSubtreeChanged();
     return m_kChildren.RemoveAt(uiIndex);
 }
 
@@ -90,6 +97,7 @@ NiRefPtr<NiAVObject> NiNode::SetChildAt(uint32_t uiIndex, NiAVObject* pkChild)
         // Detaching the child from another slot of this node may have shrunk the used size; the
         // store below restores it.
         m_kChildren.SetAt(uiIndex, pkChild);
+        MarkSubtreeChanged();
         return spPrevious;
     }
 
@@ -98,6 +106,7 @@ NiRefPtr<NiAVObject> NiNode::SetChildAt(uint32_t uiIndex, NiAVObject* pkChild)
     if (uiIndex >= m_kChildren.GetAllocatedSize())
         m_kChildren.SetSize(uiIndex + (m_kChildren.GetGrowBy() ? m_kChildren.GetGrowBy() : 1));
     m_kChildren.SetAt(uiIndex, pkChild);
+    MarkSubtreeChanged();
     return NiRefPtr<NiAVObject>();
 }
 
@@ -128,6 +137,7 @@ void NiNode::CompactChildArray()
     // Removing an empty last slot lowers the used size by one.
     while (m_kChildren.GetSize() > uiTarget)
         m_kChildren.RemoveAt(m_kChildren.GetSize() - 1);
+    MarkSubtreeChanged();
 }
 
 void NiNode::PropagateBoundUp()
@@ -153,6 +163,7 @@ void NiNode::AddEffect(NiDynamicEffect* pkEffect)
     if (pkEffect == nullptr || HasEffect(pkEffect))
         return;
     m_kEffectList.AddHead(pkEffect);
+    MarkStateChanged();
     pkEffect->AttachAffectedNode(this);
 }
 
@@ -161,6 +172,7 @@ void NiNode::RemoveEffect(NiDynamicEffect* pkEffect)
     if (pkEffect == nullptr || !HasEffect(pkEffect))
         return;
     m_kEffectList.Remove(pkEffect);
+    MarkStateChanged();
     pkEffect->RemoveAffectedNode(this);
 }
 
@@ -169,6 +181,7 @@ void NiNode::RemoveAllEffects()
     while (!m_kEffectList.IsEmpty())
     {
         NiDynamicEffect* pkEffect = m_kEffectList.RemoveHead();
+        MarkStateChanged();
         if (pkEffect != nullptr)
             pkEffect->RemoveAffectedNode(this);
     }

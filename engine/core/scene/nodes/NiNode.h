@@ -171,8 +171,11 @@ protected:
     NiRefPtrArray<NiAVObject> m_kChildren;
     NiPtrList<NiDynamicEffect> m_kEffectList;
     NiSphereBound m_kModelBound;
+    // The change count of the last change of this node's own lists (properties, effects).
+    uint64_t m_uiOwnStateChange = 0;
 
 private:
+    friend class NiAVObject; // records and reads the own lists' change
     // Merge-or-copy of a child's bound into this node's (empty bounds add nothing).
     void MergeChildBound(const NiAVObject* pkChild);
 };
