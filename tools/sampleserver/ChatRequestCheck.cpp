@@ -83,18 +83,6 @@ void ExpectRequestSize(ChatRequestCheck& rkCheck, const ByteReader& rkPayload, s
         rkCheck.kMismatch = rkCheck.kLine + ": " + std::to_string(rkPayload.Size()) + " bytes, not " + std::to_string(uiSize);
 }
 
-bool ReadPaddedName(ByteReader& rkPayload, bool bMayBeEmpty, std::string& rkName)
-{
-    char acField[kNameBytes + 1] = {};
-    if (!rkPayload.Bytes(acField, kNameBytes))
-        return false;
-    rkName.assign(acField, strnlen(acField, kNameBytes));
-    for (size_t i = rkName.size(); i < kNameBytes; ++i)
-        if (acField[i] != '\0')
-            return false;
-    return bMayBeEmpty || !rkName.empty();
-}
-
 ChatRequestCheck CheckChatRequest(bool bZone, int iDepartment, int iCommand, ByteReader& rkPayload)
 {
     if (bZone)

@@ -30,10 +30,9 @@ struct ChatRequestCheck
 // Reads the request of the pair on the zone session (bZone) or the world session.
 ChatRequestCheck CheckChatRequest(bool bZone, int iDepartment, int iCommand, ByteReader& rkPayload);
 
-// What the request checks (chat, action, house) share.
+// What the request checks (chat, action, house) share; their name fields are read by
+// ReadPaddedName (RoadConnection.h).
 // A check that knows its pair, with its log line.
 ChatRequestCheck KnownRequest(const std::string& kLine);
 // A request whose body is exactly uiSize bytes; the line shows the fields read by the caller.
 void ExpectRequestSize(ChatRequestCheck& rkCheck, const ByteReader& rkPayload, size_t uiSize);
-// A name field of kNameBytes, zero-padded after the name (empty allowed when bMayBeEmpty).
-bool ReadPaddedName(ByteReader& rkPayload, bool bMayBeEmpty, std::string& rkName);

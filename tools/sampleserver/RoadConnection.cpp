@@ -1,5 +1,6 @@
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/ServerNumbers.h"
 
 #include "client/app/net/NetSession.h"
 #include "client/protocol/LoginProtocol.h"
@@ -49,6 +50,16 @@ std::string FixedText(const uint8_t* pucBytes, size_t uiWidth, bool& rbZeroPadde
     for (size_t i = uiLength; i < uiWidth; ++i)
         rbZeroPadded = rbZeroPadded && pucBytes[i] == 0;
     return std::string(reinterpret_cast<const char*>(pucBytes), uiLength);
+}
+
+bool ReadPaddedName(ByteReader& rkPayload, bool bMayBeEmpty, std::string& rkName)
+{
+    uint8_t aucName[kNameBytes] = {};
+    if (!rkPayload.Bytes(aucName, sizeof(aucName)))
+        return false;
+    bool bZeroPadded = false;
+    rkName = FixedText(aucName, sizeof(aucName), bZeroPadded);
+    return bZeroPadded && (bMayBeEmpty || !rkName.empty());
 }
 
 std::string Printable(const std::string& kText)

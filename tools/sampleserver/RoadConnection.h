@@ -129,6 +129,9 @@ void PutFixedText(std::vector<uint8_t>& rkOut, const std::string& kText, size_t 
 // A fixed-width text field as sent: the bytes up to the first zero, and whether every byte after
 // it is zero.
 std::string FixedText(const uint8_t* pucBytes, size_t uiWidth, bool& rbZeroPadded);
+// A character name field of kNameBytes read from the request: true when every byte after the
+// name is zero and the name is not empty (or bMayBeEmpty).
+bool ReadPaddedName(ByteReader& rkPayload, bool bMayBeEmpty, std::string& rkName);
 // A client's text as the log shows it: bytes outside printable ASCII become '?', so a text can
 // neither start a log line of its own nor pass for one.
 std::string Printable(const std::string& kText);

@@ -18,17 +18,6 @@ constexpr int kPartyLeft = 11;
 constexpr int kKick = 20;
 constexpr int kKickAnswer = 21;
 
-// A name field whose bytes after the first zero are zero too; false otherwise.
-bool ReadPartyName(ByteReader& rkPayload, std::string& rkName)
-{
-    uint8_t aucName[kNameBytes] = {};
-    if (!rkPayload.Bytes(aucName, sizeof(aucName)))
-        return false;
-    bool bZeroPadded = false;
-    rkName = FixedText(aucName, sizeof(aucName), bZeroPadded);
-    return bZeroPadded && !rkName.empty();
-}
-
 ZoneViewMessage NameAndCode(int iCommand, const std::string& kName, uint16_t usCode, const std::string& kWhat)
 {
     std::vector<uint8_t> kPayload;
@@ -94,7 +83,7 @@ PartyServerAnswer AnswerWorldPartyRequest(int iDepartment, int iCommand, ByteRea
         return kAnswer;
     }
     std::string kName;
-    const bool bName = ReadPartyName(rkPayload, kName);
+    const bool bName = ReadPaddedName(rkPayload, false, kName);
     const char* pcWhat = iCommand == kInvite ? "party invite" : "party kick";
     kAnswer.kLine = std::string(pcWhat) + " " + kName;
     if (!bName || !rkPayload.AtEnd())

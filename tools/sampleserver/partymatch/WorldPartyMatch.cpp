@@ -48,17 +48,6 @@ BoardEntry EntryAt(uint32_t uiIndex, const std::string& kOwnName, const SamplePa
     return {kOwnName, kState.kOwnText};
 }
 
-// A name field whose bytes after the first zero are zero too; false otherwise.
-bool ReadMatchName(ByteReader& rkPayload, std::string& rkName)
-{
-    uint8_t aucName[kMatchNameBytes] = {};
-    if (!rkPayload.Bytes(aucName, sizeof(aucName)))
-        return false;
-    bool bZeroPadded = false;
-    rkName = FixedText(aucName, sizeof(aucName), bZeroPadded);
-    return bZeroPadded && !rkName.empty();
-}
-
 ZoneViewMessage ListPage(uint32_t uiPage, const std::string& kOwnName, const SamplePartyMatchState& kState)
 {
     const uint32_t uiTotal = PartyMatchEntryCount(kState);
@@ -167,7 +156,7 @@ PartyServerAnswer AnswerWorldPartyMatchRequest(int iDepartment, int iCommand, By
     {
         kAnswer.bKnown = true;
         std::string kName;
-        const bool bName = ReadMatchName(rkPayload, kName);
+        const bool bName = ReadPaddedName(rkPayload, false, kName);
         kAnswer.kLine = std::string(iCommand == kMatchAccept ? "party invitation accepted: " : "party invitation refused: ") + kName;
         if (!bName || !rkPayload.AtEnd())
         {
