@@ -20,7 +20,8 @@ thread_local int t_iDepth = 0;
 thread_local double t_fSeconds = 0.0;
 thread_local uint64_t t_uiReads = 0;
 
-double ThreadSeconds()
+// Seconds on the chosen clock; each call is one counted read.
+double ClockSeconds()
 {
     ++t_uiReads;
     timespec kNow{};
@@ -51,7 +52,6 @@ bool HasExtension(const char* pcName)
 void GLCallTime::SetCounting(bool bOn) { s_bCounting.store(bOn, std::memory_order_relaxed); }
 bool GLCallTime::IsCounting() { return s_bCounting.load(std::memory_order_relaxed); }
 void GLCallTime::SetClock(ClockKind eKind) { s_eClock.store(eKind, std::memory_order_relaxed); }
-GLCallTime::ClockKind GLCallTime::GetClock() { return s_eClock.load(std::memory_order_relaxed); }
 double GLCallTime::GetSeconds() { return t_fSeconds; }
 uint64_t GLCallTime::GetClockReads() { return t_uiReads; }
 void GLCallTime::Reset()
@@ -68,10 +68,10 @@ double GLCallTime::MeasureClockRead()
     double afPerRead[kRuns];
     for (double& fPerRead : afPerRead)
     {
-        const double fStart = ThreadSeconds();
+        const double fStart = ClockSeconds();
         for (int i = 0; i < kReads; ++i)
-            ThreadSeconds();
-        fPerRead = (ThreadSeconds() - fStart) / kReads;
+            ClockSeconds();
+        fPerRead = (ClockSeconds() - fStart) / kReads;
     }
     t_uiReads = uiReadsBefore;
     std::sort(afPerRead, afPerRead + kRuns);
@@ -84,7 +84,7 @@ GLCallTime::Scope::Scope()
         return;
     m_bEntered = true;
     if (t_iDepth++ == 0)
-        m_fStart = ThreadSeconds();
+        m_fStart = ClockSeconds();
 }
 
 GLCallTime::Scope::~Scope()
@@ -93,19 +93,19 @@ GLCallTime::Scope::~Scope()
         return;
     --t_iDepth;
     if (m_fStart >= 0.0)
-        t_fSeconds += ThreadSeconds() - m_fStart;
+        t_fSeconds += ClockSeconds() - m_fStart;
 }
 
 GLCallTime::Exclude::Exclude()
 {
     if (IsCounting() && t_iDepth > 0)
-        m_fStart = ThreadSeconds();
+        m_fStart = ClockSeconds();
 }
 
 GLCallTime::Exclude::~Exclude()
 {
     if (m_fStart >= 0.0)
-        t_fSeconds -= ThreadSeconds() - m_fStart;
+        t_fSeconds -= ClockSeconds() - m_fStart;
 }
 
 GLPipelineCounts::GLPipelineCounts()

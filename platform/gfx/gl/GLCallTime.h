@@ -29,7 +29,6 @@ public:
     static bool IsCounting();
     // The clock the counting reads (the thread's processor clock unless changed).
     static void SetClock(ClockKind eKind);
-    static ClockKind GetClock();
     // Seconds counted since the last Reset.
     static double GetSeconds();
     // Clock reads the counting made on this thread since the last Reset. Each read costs time of
