@@ -4,6 +4,7 @@
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/NetworkManager.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/data/records/PlayerCharData.h"
@@ -252,6 +253,8 @@ void LinkFrameWork::PrepareMap(bool bNewZone)
         uiY = EntryU32(kEntry, kEntryY);
     }
     const bool bReached = PrepareLinkMap(bNewZone, m_kRecord.usMapIndex, uiX, uiY);
+    // The zone change is over: the in-game state looks characters up again.
+    CharMgr::Get().SetChangingZone(false);
     // The map load's pump held what the zone sent meanwhile; this state polls that connection,
     // so it takes them now, in order, as if they had come after the load (and before anything
     // still in the connection).

@@ -37,6 +37,7 @@ void CharMgr::Reset()
     m_kByHandle.clear();
     m_bMapReady = 0;
     m_bOthersHidden = 0;
+    m_bChangingZone = 0;
     m_iBuildTick = 0;
     m_kHideToggleTimer = IntervalTimer();
     m_kHideToggleTimer.m_fPeriod = 5.0f;

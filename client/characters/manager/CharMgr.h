@@ -125,6 +125,10 @@ public:
     size_t GetNpcSequenceMobCount() const { return m_kNpcSequenceMobs.size(); }
     bool IsMapReady() const { return m_bMapReady != 0; }
     void SetMapReady(bool bReady) { m_bMapReady = bReady ? 1 : 0; }
+    // Set while the client changes zone (from the zone link until the new map is ready): the
+    // in-game look-ups find nobody meanwhile.
+    bool IsChangingZone() const { return m_bChangingZone != 0; }
+    void SetChangingZone(bool bChanging) { m_bChangingZone = bChanging ? 1 : 0; }
     bool AreOthersHidden() const { return m_bOthersHidden != 0; }
     void SetOthersHidden(bool bHidden) { m_bOthersHidden = bHidden ? 1 : 0; }
     IntervalTimer& GetHideToggleTimer() { return m_kHideToggleTimer; }
@@ -153,6 +157,7 @@ private:
     std::list<Char*> m_kChars;
     uint8_t m_bMapReady = 0;
     uint8_t m_bOthersHidden = 0;
+    uint8_t m_bChangingZone = 0;
     IntervalTimer m_kHideToggleTimer;
     std::list<Char*> m_kNpcSequenceMobs;
     std::map<const NiAVObject*, Char*> m_kByNode;

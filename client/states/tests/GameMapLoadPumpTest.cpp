@@ -445,3 +445,25 @@ TEST_F(MapLoadPumpLinkTest, AMoveToAPositionOffTheGroundSendsTheGameBackToTheSer
     EXPECT_TRUE(LoopbackPeer::WaitFor(SawReturnToServerList, 3000));
 }
 }  // namespace map_load_pump_test
+
+namespace map_load_pump_test
+{
+// The zone link from the server marks the zone change from the message on: during the link
+// state's map load nobody is looked up; once the new map is ready the in-game state finds its
+// characters again.
+TEST_F(MapLoadPumpLinkTest, TheZoneLinkMarksTheZoneChangeUntilTheNewMapIsReady)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ASSERT_NO_FATAL_FAILURE(EnterTheGame(kZone, kWorld));
+    ASSERT_FALSE(CharMgr::Get().IsChangingZone());
+    m_iArrivalPercent = 37;
+    m_bArrived = false;
+    bool bChangingDuringLoad = false;
+    m_kArrival = [&] { bChangingDuringLoad = CharMgr::Get().IsChangingZone(); };
+    ZoneSends(kZone, {ServerFrame(4, 79, {2, 0, 0x2C, 0x01, 0, 0, 0x40, 0x01, 0, 0})});
+    ASSERT_TRUE(FramesUntil([&] { return m_bArrived && IsActive(kGameFrameWork); }));
+    EXPECT_TRUE(bChangingDuringLoad);
+    EXPECT_FALSE(CharMgr::Get().IsChangingZone());
+}
+}  // namespace map_load_pump_test

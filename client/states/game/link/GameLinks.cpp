@@ -7,6 +7,7 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/app/options/OptionFiles.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/protocol/FrontEndProtocol.h"
 #include "client/protocol/GameMessages.h"
@@ -123,6 +124,8 @@ int GameLinks::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     static_assert(sizeof(aucRecord) == sizeof(m_aucLinkRecord), "the kept record holds the whole zone link");
     std::memcpy(m_aucLinkRecord, aucRecord, sizeof(m_aucLinkRecord));
     m_bLinkRecordValid = true;
+    // From here until the link state has the new map ready, nobody is looked up.
+    CharMgr::Get().SetChangingZone(true);
     // The link state copies the record when it starts; this state waits beneath it.
     FrameWorkMessage kArgs;
     kArgs.auiArgs[1] = 1;
@@ -162,5 +165,6 @@ int GameLinks::On_NC_ZONE_SERVERLINK_CMD(ByteReader& rkPayload)
     kArgs.auiArgs[1] = 0;
     kArgs.auiArgs[2] = reinterpret_cast<uintptr_t>(m_aucServerLinkRecord);
     m_rkGame.PushFrameWork(GetFrameWorkId(kLinkFrameWork), &kArgs);
+    CharMgr::Get().SetChangingZone(false);
     return static_cast<int>(rkPayload.Size());
 }

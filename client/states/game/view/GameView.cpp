@@ -12,7 +12,6 @@
 #include "client/data/records/HandleKinds.h"
 #include "client/protocol/GameMessages.h"
 #include "client/states/game/frame/GameFrameWork.h"
-#include "client/states/game/action/GameAction.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
@@ -59,7 +58,7 @@ void RemoveZoneObject(uint16_t usHandle, uint8_t ucKind)
 
 Char* GameView::FindCharOrRequest(uint16_t usHandle, int iDepartment, int iCommand)
 {
-    if (GameAction::RefusalFlag() != 0)
+    if (CharMgr::Get().IsChangingZone())
         return nullptr;
     if (Char* pkChar = CharMgr::Get().FindByHandle(usHandle))
         return pkChar;

@@ -46,7 +46,7 @@ public:
     void PlaceZoneEffect(const ZoneEffectRecord& kRecord);
 
     // ---- Characters looked up or asked for (GameView.cpp) ----------------------------------------------
-    // The character of a handle; null while the refusal flag is set, and null after asking the
+    // The character of a handle; null while the client changes zone, and null after asking the
     // server (7, 1) for a handle the character manager does not know.
     Char* FindCharOrRequest(uint16_t usHandle, int iDepartment, int iCommand);
     // (7, 1): asks for a character the state does not know (own handle, the opcode of the message
