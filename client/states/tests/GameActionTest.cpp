@@ -491,3 +491,41 @@ TEST_F(GameWalkTest, ChatCommandsAndOperationsReachTheStateThroughItsInstalledRe
     m_kGame.Action().FollowCharacter(nullptr, false);
     GetGameCommandSeams() = GameCommandSeams();
 }
+
+// The distance to a character is measured in three dimensions: an NPC 100 units away on the
+// ground but 120 above is not within talking reach (150) and is walked to. A walk toward a point
+// the main character stands on leaves along its facing reversed, not nowhere.
+TEST_F(GameWalkTest, DistancesToCharactersCountTheHeightAndAWalkFromItsGoalUsesTheFacing)
+{
+    struct Case
+    {
+        float fHeight;
+        bool bWalks;
+    };
+    for (const Case& rkCase : {Case{0.0f, false}, Case{120.0f, true}})
+    {
+        SCOPED_TRACE(rkCase.fHeight);
+        Char* pkNpc = AddChar(40, 4, 100.0f);
+        pkNpc->PlaceAt(NiPoint3(100.0f, 0.0f, rkCase.fHeight), Char::kNoDirection);
+        if (NiNode* pkRoot = pkNpc->GetRoot())
+            pkRoot->SetTranslate(NiPoint3(100.0f, 0.0f, rkCase.fHeight));
+        MainChar* pkMain = g_PKMAINCHAR;
+        pkMain->SetDestinationHere(NiPoint3(0.0f, 0.0f, 0.0f));
+        pkMain->SelectTarget(pkNpc);
+        pkMain->ClearActivity();
+        pkMain->SetActivity(2);
+        m_kGame.Action().UpdateAction(1.0f);
+        if (rkCase.bWalks)
+            EXPECT_NEAR(pkMain->GetMoveTarget().x, 1.0f, 1e-3f);
+        else
+            EXPECT_NEAR(pkMain->GetMoveTarget().x, 0.0f, 1e-3f);
+        CharMgr::Get().Remove(pkNpc);
+    }
+    // Facing +y on the goal itself: the walk ends 50 units behind it.
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, 1.0f, 0.0f));
+    pkMain->SetDestinationHere(NiPoint3(0.0f, 0.0f, 0.0f));
+    m_kGame.Action().WalkToPoint(NiPoint3(0.0f, 0.0f, 0.0f), 50.0f, 0);
+    EXPECT_NEAR(pkMain->GetMoveTarget().x, 0.0f, 1e-3f);
+    EXPECT_NEAR(pkMain->GetMoveTarget().y, -50.0f, 1e-3f);
+}

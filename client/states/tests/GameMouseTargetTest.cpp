@@ -2,6 +2,7 @@
 // opens its popup menu, a right drag that moves the mouse turns the camera and opens none; the
 // cursor follows what lies under it; targets are selected, cleared and told to the server; the
 // character menu for oneself in a party offers leaving and no invitation.
+#include "client/app/framework/PgEventNode.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/characters/PartyInfo.h"
@@ -28,6 +29,7 @@
 #include "client/ui/window/PgCursor.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/world/map/WorldMap.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "platform/os/ByteReader.h"
@@ -101,6 +103,8 @@ protected:
     {
         m_upGame->Interface().ClearGameWindows();
         m_upGame->ReleaseSessions();
+        // The state leaves the event tree with it (a refused target's text is broadcast there).
+        FinishEventTree();
         m_upGame.reset();
         GetGameSeams() = GameSeams();
         GameMouseState::Get() = GameMouseState();
@@ -624,4 +628,85 @@ TEST_F(GameMouseTargetTest, TheServersTargetMessagesClickAndInteractWithTheChara
     EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
     Handle(&GameBattle::On_NC_BAT_TARGETSELECT_CMD, {99, 0});
     EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
+}
+
+// The rules of selecting and attacking: a map that refuses targets keeps the server untold; the
+// own character is no target inside a mini-house; a store owner far away is walked up to, at a
+// walk; an own character keeping a store attacks nobody; attacking ends following.
+TEST_F(GameMouseTargetTest, SelectingAndAttackingFollowTheRefusalTheHouseTheStoresAndFollowing)
+{
+    LoopbackPeer kZone;
+    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
+    pkSession->SetServerAddress("127.0.0.1");
+    pkSession->SetServerPort(kZone.GetPort());
+    ASSERT_TRUE(pkSession->ConnectStored());
+    ASSERT_TRUE(kZone.WaitConnected());
+    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    MainChar* pkMain = g_PKMAINCHAR;
+    pkMain->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), Char::kNoDirection);
+    pkMain->SetActMode(1);
+
+    // Map modes 3 to 6 refuse a target: false, no target and nothing told.
+    g_iMapMode = 3;
+    EXPECT_FALSE(m_upGame->Action().SelectTarget(m_pkPlayer));
+    g_iMapMode = 0;
+    EXPECT_EQ(pkMain->GetTargetHandle(), 0xFFFF);
+    // Inside a mini-house the self-target key does nothing; outside it targets oneself.
+    InstallGameStateReceivers();
+    WorldMap::Get().miniHouseMode = 1;
+    m_upGame->PostFrameWorkMessage(28, 0, 0);
+    m_upGame->ProcessMessages();
+    WorldMap::Get().miniHouseMode = 0;
+    EXPECT_EQ(pkMain->GetTargetHandle(), 0xFFFF);
+    m_upGame->PostFrameWorkMessage(28, 0, 0);
+    m_upGame->ProcessMessages();
+    EXPECT_EQ(pkMain->GetTargetHandle(), 1);
+    m_upGame->Action().ClearTarget();
+
+    // A store owner 600 units away: selecting it starts the walk toward it.
+    m_pkPlayer->SetActMode(5);
+    PlaceOther(NiPoint3(0.0f, 600.0f, 0.0f));
+    pkMain->ClearActivity();
+    m_upGame->Action().InteractWithCharacter(m_pkPlayer);
+    EXPECT_TRUE(pkMain->IsTarget(m_pkPlayer));
+    EXPECT_EQ(pkMain->GetActivity(), 2);
+    // Attacking it: a running character walks ((8, 8) with 1) toward it.
+    pkMain->ClearActivity();
+    pkMain->SetActMode(2);
+    m_upGame->Action().AttackCharacter(m_pkPlayer);
+    EXPECT_EQ(pkMain->GetActMode(), 1);
+    EXPECT_EQ(pkMain->GetActivity(), 2);
+    // An own character keeping a store attacks nobody.
+    pkMain->ClearActivity();
+    pkMain->SetActMode(5);
+    m_upGame->Action().AttackCharacter(m_pkPlayer);
+    EXPECT_EQ(pkMain->GetActivity(), 0);
+    pkMain->SetActMode(1);
+    // Following the player, then attacking: following ends.
+    m_pkPlayer->SetActMode(1);
+    m_upGame->Action().FollowCharacter(m_pkPlayer, false);
+    ASSERT_EQ(m_upGame->Action().GetFollowTarget(), m_pkPlayer);
+    m_upGame->Action().AttackCharacter(m_pkPlayer);
+    EXPECT_EQ(m_upGame->Action().GetFollowTarget(), nullptr);
+
+    // The marker (8, 8) with 2 last: everything sent before it has arrived.
+    m_upGame->Action().ToggleWalkRun();
+    m_upGame->GetZoneSession()->Flush();
+    const std::vector<uint8_t> kMarker = {8, 8 << 2, 2};
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+            return std::find(kFrames.begin(), kFrames.end(), kMarker) != kFrames.end();
+        },
+        3000));
+    const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+    // (9, 1) for the store owner and once for oneself (outside the house), and the walk switch
+    // (8, 8) with 1.
+    const std::vector<uint8_t> kSelectOther = {1, 9 << 2, 7, 0};
+    const std::vector<uint8_t> kSelectSelf = {1, 9 << 2, 1, 0};
+    const std::vector<uint8_t> kWalk = {8, 8 << 2, 1};
+    EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kSelectOther), 1);
+    EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kSelectSelf), 1);
+    EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kWalk), 1);
 }

@@ -27,6 +27,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/quests/GameQuests.h"
+#include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/chat/GameChat.h"
@@ -522,6 +523,42 @@ TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeco
                              GameSkillUseTest::Line(gs::kTextRefusalOff));
 }
 
+// Refusal is not switched on inside a mini-house, nor while the question which store to open waits
+// for its answer: the refusal text, the flag left clear and nothing sent.
+TEST_F(GameSkillUseTest, RefusalIsRefusedInAMiniHouseAndWhileTheStoreQuestionIsOpen)
+{
+    m_kGame.SetFrameTime(100.0f);
+    const struct
+    {
+        const char* pcWhat;
+        bool bHouse;
+        bool bStoreQuestion;
+    } akCases[] = {
+        {"inside a mini-house", true, false},
+        {"the store question open", false, true},
+    };
+    for (const auto& k : akCases)
+    {
+        SCOPED_TRACE(k.pcWhat);
+        std::filesystem::remove(os::ResolvePath(GameChat::GetChatLogPath()));
+        WorldMap::Get().miniHouseMode = k.bHouse ? 1 : 0;
+        if (k.bStoreQuestion)
+        {
+            m_kGame.Trade().AskOpenPrivateStore();
+            ASSERT_TRUE(m_kGame.Trade().IsStoreQuestionOpen());
+        }
+        m_kGame.Action().ToggleRefusal();
+        EXPECT_EQ(GameAction::RefusalFlag(), 0);
+        EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kTextRefusalRefused));
+        WorldMap::Get().miniHouseMode = 0;
+        m_kGame.Trade().OpenPrivateStoreWin(0);  // the question answered (no store window here)
+    }
+    EXPECT_FALSE(m_kGame.Trade().IsStoreQuestionOpen());
+    // The store question targets the own character (9, 1); refusal is never asked for.
+    for (const auto& rkFrame : Sent(0))
+        EXPECT_NE(rkFrame, SkillReq(2, 23));
+}
+
 TEST_F(GameSkillUseTest, CyclingTakesTheNearbyCharactersInTurnAndClearsTheTargetWhenNoneIsInReach)
 {
     // Without a world there is nobody near and no target: nothing is sent. (The world's own list
@@ -750,4 +787,54 @@ TEST_F(GameSkillUseTest, AQuickSlotsKeySendsItsSkillAndTheServersBlastStartsTheC
     m_kGame.Battle().On_NC_BAT_SKILLBASH_HIT_BLAST_CMD(kOther);
     EXPECT_EQ(SkillCoolDownList::Get().Find(gs::kStrike), nullptr);
     ShortcutData::Reset();
+}
+
+// The auto-run command: refused while the main character cannot move (a skill request under way,
+// dead, held in place); switched off it stops the running character, which tells the server
+// where it stands (8, 18). The stop key stands a moving character the same way, and ends a
+// social motion with (8, 36).
+TEST_F(GameSkillUseTest, AutoRunIsRefusedWhileTheCharacterCannotMoveAndStopsItWhenSwitchedOff)
+{
+    InstallGameStateReceivers();
+    MainChar* pkMain = g_PKMAINCHAR;
+    const struct
+    {
+        const char* pcWhat;
+        int32_t iActionMode;
+        bool bKilled;
+    } akRefused[] = {
+        {"a skill request under way", 2, false},
+        {"dead", 0, true},
+    };
+    for (const auto& k : akRefused)
+    {
+        SCOPED_TRACE(k.pcWhat);
+        m_kGame.Action().SetActionMode(k.iActionMode);
+        pkMain->SetKilled(k.bKilled);
+        EXPECT_TRUE(m_kGame.Chat().RunChatCommand("autorun"));
+        EXPECT_FALSE(m_kGame.Action().IsAutoRun());
+        m_kGame.Action().StopAction();
+        m_kGame.Action().SetActionMode(0);
+        pkMain->SetKilled(false);
+    }
+    EXPECT_TRUE(Sent(0).empty());
+    // On while moving: it keeps running; off: it stops and its position goes out once.
+    pkMain->MoveTo(NiPoint3(300.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(pkMain->IsMoving());
+    EXPECT_TRUE(m_kGame.Chat().RunChatCommand("autorun"));
+    EXPECT_TRUE(m_kGame.Action().IsAutoRun());
+    EXPECT_TRUE(pkMain->IsMoving());
+    EXPECT_TRUE(m_kGame.Chat().RunChatCommand("autorun"));
+    EXPECT_FALSE(m_kGame.Action().IsAutoRun());
+    EXPECT_FALSE(pkMain->IsMoving());
+    EXPECT_EQ(Sent(1), (SkillFrames{SkillReq(8, 18, int32_t(0), int32_t(0))}));
+    // The stop key: a moving character stands ((8, 18)); a social motion ends with (8, 36).
+    pkMain->MoveTo(NiPoint3(300.0f, 0.0f, 0.0f));
+    ASSERT_TRUE(pkMain->IsMoving());
+    m_kGame.Action().StopAction();
+    EXPECT_FALSE(pkMain->IsMoving());
+    pkMain->SetMotionMode(1);
+    m_kGame.Action().StopAction();
+    EXPECT_EQ(pkMain->GetMotionMode(), 0);
+    EXPECT_EQ(Sent(2), (SkillFrames{SkillReq(8, 18, int32_t(0), int32_t(0)), SkillReq(8, 36)}));
 }

@@ -534,3 +534,39 @@ TEST_F(ViewCharactersTest, TheDiceTablesActionListPlaysTheActionOfEachCharacterU
     GetMainCharHooks() = MainCharHooks();
 }
 }  // namespace view_characters_test
+
+namespace view_characters_test
+{
+// A riding main character that attacks a hostile player only selects it: it does not run at it.
+// On foot the same attack sets the walk toward the target (activity 2).
+TEST_F(ViewCharactersTest, ARidingMainCharacterOnlySelectsWhatItAttacks)
+{
+    // The main character gets the sample body so that it can mount.
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | 0x80), 0, 0, 0};
+    g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
+    NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
+    ASSERT_TRUE(spBody);
+    g_PKMAINCHAR->SetBody(spBody.get());
+    g_PKMAINCHAR->SetAlwaysInView(true);
+    g_PKMAINCHAR->PlaceAt(NiPoint3(0, 0, 5), NiPoint3(0, 1, 0));
+    g_PKMAINCHAR->SetActMode(1);
+    g_PKMAINCHAR->SetRelationFlags(2);  // everyone is hostile
+    Char* pkFoe = Player(kAttacker, NiPoint3(300, 0, 5));
+    ASSERT_TRUE(pkFoe);
+    for (const bool bRiding : {false, true})
+    {
+        SCOPED_TRACE(bRiding ? "riding" : "on foot");
+        if (bRiding)
+        {
+            Send(8, 64, Body().U16(kMainHandle).U16(kPonyRiding).kBytes);
+            ASSERT_TRUE(g_PKMAINCHAR->IsRiding());
+        }
+        g_PKMAINCHAR->ClearActivity();
+        m_kState.Action().ClearTarget();
+        m_kState.Action().AttackCharacter(pkFoe);
+        m_kState.Action().AttackCharacter(pkFoe);
+        EXPECT_TRUE(g_PKMAINCHAR->IsTarget(pkFoe) || !bRiding);
+        EXPECT_EQ(g_PKMAINCHAR->GetActivity(), bRiding ? 0 : 2);
+    }
+}
+}  // namespace view_characters_test

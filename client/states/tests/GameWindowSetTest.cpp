@@ -563,6 +563,35 @@ TEST_F(GameWindowSetTest, LeavingForgetsTheBoundNpcServiceWindow)
     CharMgr::Get().Reset();
 }
 
+// Of a pair of windows the shown one closes and the other opens, back and forth; with neither
+// shown nothing opens.
+TEST_F(GameWindowSetTest, APairOfWindowsTakesTurns)
+{
+    RegisterAll();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    PgWin* pkFirst = W().m_pkSkillWin;
+    PgWin* pkSecond = W().m_pkActionWin;
+    ASSERT_NE(pkFirst, nullptr);
+    ASSERT_NE(pkSecond, nullptr);
+    ASSERT_FALSE(IsShown(pkFirst));
+    ASSERT_FALSE(IsShown(pkSecond));
+    GameInterface::TogglePair(pkFirst, pkSecond);
+    EXPECT_FALSE(IsShown(pkFirst));
+    EXPECT_FALSE(IsShown(pkSecond));
+    UiWindowManager::Get().OpenWindow(pkFirst);
+    const struct
+    {
+        bool bFirstShown;
+        bool bSecondShown;
+    } akTurns[] = {{false, true}, {true, false}, {false, true}};
+    for (const auto& k : akTurns)
+    {
+        GameInterface::TogglePair(pkFirst, pkSecond);
+        EXPECT_EQ(IsShown(pkFirst), k.bFirstShown);
+        EXPECT_EQ(IsShown(pkSecond), k.bSecondShown);
+    }
+}
+
 TEST_F(GameWindowSetTest, TogglesOpenAndCloseAndNpcServicesPairWithTheInventory)
 {
     RegisterAll();
@@ -3096,9 +3125,9 @@ TEST_F(GameStateInstallTest, TheTargetGaugeKeyShowsAndHidesTheTargetGauge)
     EXPECT_TRUE(GetReportedSeams().empty());
 }
 
-// The developer commands reach the window set's own windows and the quest script: "action" toggles
-// the action window and "run15" starts the quest script's time lapse.
-TEST_F(GameStateInstallTest, TheDeveloperCommandsToggleTheActionWindowAndRunTheTimeLapse)
+// The developer commands reach the window set's own windows and the quest script: "action" opens
+// the action window (a second time it stays open) and "run15" starts the quest script's time lapse.
+TEST_F(GameStateInstallTest, TheDeveloperCommandsOpenTheActionWindowAndRunTheTimeLapse)
 {
     struct ResetRunner
     {
@@ -3112,7 +3141,7 @@ TEST_F(GameStateInstallTest, TheDeveloperCommandsToggleTheActionWindowAndRunTheT
     EXPECT_TRUE(m_upGame->Chat().RunDebugCommand("action"));
     EXPECT_TRUE(IsShown(pkAction));
     EXPECT_TRUE(m_upGame->Chat().RunDebugCommand("action"));
-    EXPECT_FALSE(IsShown(pkAction));
+    EXPECT_TRUE(IsShown(pkAction));
 
     EXPECT_TRUE(m_upGame->Chat().RunDebugCommand("run15"));
     EXPECT_EQ(GetQuestScriptRunner().GetActionCount(), 1u);

@@ -63,6 +63,20 @@ float ActionFlatSquaredDistance(const NiPoint3& kA, const NiPoint3& kB)
     return fX * fX + fY * fY;
 }
 
+// The distance between two characters: the length of the vector between their positions.
+float ActionCharDistance(const Char* pkA, const Char* pkB)
+{
+    return pkB->GetPosition().Subtract(pkA->GetPosition()).Length();
+}
+
+// The vector from a character to a point; the character's facing when the point lies within one
+// unit of it (a walk that starts on its goal still has a direction).
+NiPoint3 ActionVectorToPoint(const Char* pkChar, const NiPoint3& kPoint)
+{
+    const NiPoint3 kTo = kPoint.Subtract(pkChar->GetPosition());
+    return kTo.Length() < 1.0f ? pkChar->GetHeadingVector() : kTo;
+}
+
 bool ActionIsAlive(const Char* pkChar)
 {
     return pkChar != nullptr && !pkChar->IsKilled() && pkChar->GetHp() > 0;
@@ -186,6 +200,58 @@ void GameAction::SetAutoRun(bool bOn)
     m_rkGame.PrintSystemMessage(GetText2ByHash(bOn ? kText2AutoRunOn : kText2AutoRunOff));
 }
 
+bool GameAction::CannotMoveNow() const
+{
+    const MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr)
+        return true;
+    // No HP (the main character dies when its HP reaches 0), hits waiting to be shown, held in
+    // place, an attack swing not yet released, gathering or producing, an action counter running,
+    // or a skill request under way.
+    return pkMain->IsKilled() || pkMain->HasQueuedActionObject() ||
+           pkMain->GetStopCount(0) != 0 || pkMain->GetStopCount(1) != 0 || pkMain->GetStopCount(2) != 0 ||
+           pkMain->HasPendingActionTarget() || pkMain->IsCollecting() || pkMain->IsProducing() || m_iActionMode != 0;
+}
+
+void GameAction::ToggleAutoRun()
+{
+    if (CannotMoveNow())
+        return;
+    SetAutoRun(!IsAutoRun());
+    if (!IsAutoRun())
+        StopAndSendPosition();
+}
+
+void GameAction::StopAndSendPosition()
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr || !pkMain->IsMoving())
+        return;
+    pkMain->StopMove(1);
+    SendDept8Cmd18();
+}
+
+void GameAction::StopAction()
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (CannotMoveNow())
+        return;
+    BroadcastRootEvent(kEventCollect, 0);
+    if (pkMain->IsProducing())
+        BroadcastRootEvent(kEventProduce, 0);
+    // A social motion playing or held is what the stop interrupts; the server hears (8, 36).
+    const int32_t iMotion = pkMain->GetMotionMode();
+    if (iMotion == 1 || iMotion == 2)
+    {
+        pkMain->ClearMotionMode();
+        pkMain->ReturnToIdle();
+        m_rkGame.SendRequest(BuildEmptyRequest(8, 36, RequestRoute::Zone));
+        return;
+    }
+    pkMain->StopMove(1);
+    SendDept8Cmd18();
+}
+
 // ---- The machine ------------------------------------------------------------------------------------------
 
 void GameAction::UpdateAction(float fFrameTime)
@@ -262,7 +328,7 @@ void GameAction::RunActivity(float fFrameTime)
         if (!pkMain->IsMoving() && pkMain->HasQueuedSkillGroup())
         {
             const float fReach = pkMain->GetAttackReach(pkTarget) + kReachMargin;
-            if (ActionFlatSquaredDistance(pkMain->GetPosition(), pkTarget->GetPosition()) > fReach * fReach)
+            if (ActionCharDistance(pkMain, pkTarget) > fReach)
             {
                 pkMain->ClearActivity();
                 pkMain->SetArrivalAction(false);
@@ -329,7 +395,7 @@ void GameAction::RunActivity(float fFrameTime)
         }
         if (pkMain->HasQueuedActionObject())
             return;
-        const float fDistance = ActionFlatDistance(pkMain->GetPosition(), pkTarget->GetPosition());
+        const float fDistance = ActionCharDistance(pkMain, pkTarget);
         if (pkTarget->IsNpc())
         {
             if (fDistance >= kNpcTalkDistance)
@@ -417,7 +483,7 @@ void GameAction::RunActivity(float fFrameTime)
 void GameAction::AttackStep(Char* pkTarget, float fFrameTime)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    const float fDistance = ActionFlatDistance(pkMain->GetPosition(), pkTarget->GetPosition());
+    const float fDistance = ActionCharDistance(pkMain, pkTarget);
     const float fReach = pkMain->GetAttackReach(pkTarget);
     const int32_t iRelation = pkMain->GetRelationTo(pkTarget);
     if (pkMain->IsSkillCasting())
@@ -494,8 +560,9 @@ void GameAction::WalkToPoint(const NiPoint3& kPoint, float fStopDistance, int32_
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkMain == nullptr || ActionCounter(pkMain, 1) != 0)
         return;
-    const NiPoint3 kAt = pkMain->GetPosition();
-    NiPoint3 kToward(kAt.x - kPoint.x, kAt.y - kPoint.y, 0.0f);
+    // From the goal back toward the main character (its facing reversed when it stands on it).
+    const NiPoint3 kTo = ActionVectorToPoint(pkMain, kPoint);
+    NiPoint3 kToward(-kTo.x, -kTo.y, 0.0f);
     kToward.Unitize();
     const NiPoint3 kDestination(kPoint.x + kToward.x * fStopDistance, kPoint.y + kToward.y * fStopDistance, kPoint.z);
     pkMain->RequestMoveTo(kDestination);
@@ -509,8 +576,8 @@ void GameAction::WalkToCharacter(Char* pkChar, float fStopDistance, int32_t iNex
     if (pkMain == nullptr || pkChar == nullptr || ActionCounter(pkMain, 1) != 0)
         return;
     const NiPoint3 kGoal = pkChar->GetPosition();
-    const NiPoint3 kAt = pkMain->GetPosition();
-    NiPoint3 kToward(kAt.x - kGoal.x, kAt.y - kGoal.y, 0.0f);
+    const NiPoint3 kTo = ActionVectorToPoint(pkMain, kGoal);
+    NiPoint3 kToward(-kTo.x, -kTo.y, 0.0f);
     kToward.Unitize();
     NiPoint3 kDestination(kGoal.x + kToward.x * fStopDistance, kGoal.y + kToward.y * fStopDistance, kGoal.z);
     if (ActionIsBlocked(kDestination.x, kDestination.y))

@@ -61,6 +61,18 @@ public:
     void SetActionMode(int32_t iMode) { m_iActionMode = iMode; }
     // Auto-run on or off (its text printed only when the value changes).
     void SetAutoRun(bool bOn);
+    // The main character may not start moving now: no HP, hits waiting, held in place, an attack
+    // swing not released, gathering or producing, or a skill request under way.
+    bool CannotMoveNow() const;
+    // The auto-run key: switched unless the character cannot move now; switched off, the
+    // character stops where it is and the server hears its position.
+    void ToggleAutoRun();
+    // A moving main character stops, returns to idle and its position goes out (8, 18).
+    void StopAndSendPosition();
+    // The stop key: unless the character cannot move now, the gathering windows hear that it
+    // stops; a social motion is interrupted and (8, 36) sent, otherwise the character stands and
+    // its position goes out (8, 18).
+    void StopAction();
     bool IsAutoRun() const { return m_kPointerState.ucAutoRun != 0; }
     GamePointerState& GetPointerState() { return m_kPointerState; }
     // The world pick under the cursor (the installed pick, else the state's own: characters, then

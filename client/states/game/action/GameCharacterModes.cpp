@@ -120,7 +120,8 @@ void GameAction::ToggleRefusal()
     if (GameAction::RefusalFlag() == 0)
     {
         if (WorldMap::Get().miniHouseMode != 0 || PartyInfo::Get().GetMemberCount() > 0 ||
-            ModeIsShownWin(m_rkGame.GetWindows().m_pkPrivateStoreWin) || ModeIsShownWin(m_rkGame.GetWindows().m_pkNPCItemWin))
+            ModeIsShownWin(m_rkGame.GetWindows().m_pkPrivateStoreWin) || ModeIsShownWin(m_rkGame.GetWindows().m_pkNPCItemWin) ||
+            m_rkGame.Trade().IsStoreQuestionOpen())
         {
             m_rkGame.PrintSystemMessage(GetTextByHash(kTextRefusalRefused));
             return;
@@ -132,8 +133,7 @@ void GameAction::ToggleRefusal()
         }
         m_bRefusalTimerStarted = true;
         m_fRefusalStart = m_rkGame.GetFrameTimeNow();
-        // The plates and balloons of the characters start afresh: while refusing, the handlers no
-        // longer look other characters up.
+        // The plates and balloons of the characters start afresh.
         OverheadText::Get().ClearAll();
         GameAction::RefusalFlag() = 1;
         m_rkGame.PrintSystemMessage(GetTextByHash(kTextRefusalOn));
@@ -383,8 +383,7 @@ std::string GameHud::WingStoneMenuRowText(uint32_t uiRow, int32_t iMapId)
 {
     char acLine[GameFrameWork::kFormatBytes] = {};
     const std::string kMapName = iMapId >= 0 ? MapDisplayNameById(iMapId) : std::string();
-    const bool bMap = iMapId >= 0 && MapInfoTable::GetInstance() != nullptr &&
-                      MapInfoTable::GetInstance()->GetById(static_cast<uint16_t>(iMapId)) != nullptr;
+    const bool bMap = iMapId >= 0 && iMapId <= 0xFFFF && FindMapInfoById(static_cast<uint16_t>(iMapId)) != nullptr;
     if (bMap)
         std::snprintf(acLine, sizeof(acLine), " %u. %s", uiRow, kMapName.c_str());
     else if (GetTextByHash(kTextWingEmptyExists)[0] != '\0')

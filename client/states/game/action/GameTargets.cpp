@@ -19,6 +19,7 @@
 #include "client/states/game/tournament/GameTournament.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/world/map/WorldMap.h"
 
 #include <cmath>
 #include <cstring>
@@ -74,7 +75,9 @@ bool GameAction::SelectTarget(Char* pkChar)
 {
     if (pkChar == nullptr || pkChar->GetHandle() == kNoHandle || g_PKMAINCHAR == nullptr)
         return false;
-    g_PKMAINCHAR->SelectTarget(pkChar);
+    // The main character refuses targets on some maps (it prints why): the server is not told.
+    if (!g_PKMAINCHAR->SelectTarget(pkChar))
+        return false;
     m_rkGame.SendRequest(BuildDept9Cmd1(pkChar->GetHandle()));
     return true;
 }
@@ -100,19 +103,38 @@ void GameAction::InteractWithCharacter(Char* pkChar)
     const uint8_t ucMode = g_PKMAINCHAR->GetActMode();
     if (ucMode == 4 || ucMode == 5)
         return;
-    if (pkChar->IsMob() && pkChar->IsNpc())
+    // An NPC monster, and a player shown as a store or a seated house, is walked up to.
+    if ((pkChar->IsMob() && pkChar->IsNpc()) || pkChar->IsRemovedState())
         g_PKMAINCHAR->SetActivity(kActivityApproach);
 }
 
 void GameAction::AttackCharacter(Char* pkChar)
 {
     MainChar* pkMain = g_PKMAINCHAR;
-    if (pkMain == nullptr || pkChar == nullptr || pkMain->GetActMode() == 4)
+    if (pkMain == nullptr)
+        return;
+    // A riding character only selects: it does not run at anyone.
+    if (pkMain->HasLinkedObject())
+    {
+        InteractWithCharacter(pkChar);
+        return;
+    }
+    if (pkChar == nullptr || pkMain->GetActMode() == 4 || pkMain->IsRemovedState())
         return;
     if (m_rkGame.GetWindows().m_pkPrivateStoreWin != nullptr && UiWindowManager::Get().IsOpen(m_rkGame.GetWindows().m_pkPrivateStoreWin) &&
         m_rkGame.GetWindows().m_pkPrivateStoreWin->IsVisible())
         return;
-    if (pkMain->GetRelationTo(pkChar) == MainChar::RELATION_HOSTILE)
+    if (pkChar->IsRemovedState() && pkChar->GetActMode() == 5)
+    {
+        // A store owner is walked up to at a walk (running becomes walking).
+        if (pkMain->GetActMode() == 2)
+        {
+            pkMain->SetActMode(1);
+            m_rkGame.SendRequest(BuildDept8Cmd8(1));
+        }
+        pkMain->SetActivity(kActivityApproach);
+    }
+    else if (pkMain->GetRelationTo(pkChar) == MainChar::RELATION_HOSTILE)
     {
         // Walking (1) becomes running (2) for the attack.
         if (pkMain->GetActMode() == 1)
@@ -124,6 +146,9 @@ void GameAction::AttackCharacter(Char* pkChar)
     }
     else if (pkChar->IsNpc())
         pkMain->SetActivity(kActivityApproach);
+    // Acting on a character ends following another one.
+    if (m_pkFollowTarget != nullptr)
+        FollowCharacter(nullptr, false);
 }
 
 void GameAction::AttackTarget()
@@ -135,6 +160,9 @@ void GameAction::AttackTarget()
 
 void GameAction::SelectSelf()
 {
+    // Inside a mini-house the own character is not a target.
+    if (WorldMap::Get().miniHouseMode != 0)
+        return;
     SelectTarget(g_PKMAINCHAR);
 }
 

@@ -198,7 +198,7 @@ bool GameChat::RunDebugCommand(const char* pcText)
     }
     if (DebugStartsWith(kText, "action"))
     {
-        m_rkGame.Interface().ToggleActionWin();
+        m_rkGame.Interface().OpenActionWin();
         return true;
     }
     if (DebugStartsWith(kText, "go"))

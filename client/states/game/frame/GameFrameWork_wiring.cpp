@@ -24,7 +24,7 @@ namespace
 void InstallCommandReceivers()
 {
     GameCommandSeams& rkSeams = GetGameCommandSeams();
-    rkSeams.kToggleAutoRun = [](GameFrameWork* pkState) { pkState->Action().SetAutoRun(!pkState->Action().IsAutoRun()); };
+    rkSeams.kToggleAutoRun = [](GameFrameWork* pkState) { pkState->Action().ToggleAutoRun(); };
     rkSeams.kUseHpStone = [](GameFrameWork* pkState) { pkState->Action().UseHpStone(); };
     rkSeams.kUseSpStone = [](GameFrameWork* pkState) { pkState->Action().UseSpStone(); };
 }

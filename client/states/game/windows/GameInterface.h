@@ -89,6 +89,9 @@ public:
     void CloseShopWin();
     void OpenActionWin();
     void CloseActionWin();
+    // Of a pair of windows, the shown one is closed and the other opened (nothing when neither
+    // is shown).
+    static void TogglePair(PgWin* pkFirst, PgWin* pkSecond);
     void OpenMysteryVaultWin();
     void CloseMysteryVaultWin();
     void OpenKeyRemappingWin();

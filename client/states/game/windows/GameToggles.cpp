@@ -238,6 +238,23 @@ void GameInterface::CloseActionWin()
     CloseGameWindow(m_rkGame.GetWindows().m_pkActionWin);
 }
 
+void GameInterface::TogglePair(PgWin* pkFirst, PgWin* pkSecond)
+{
+    if (pkFirst == nullptr || pkSecond == nullptr)
+        return;
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    if (ToggleIsShown(pkFirst))
+    {
+        rkUi.CloseWindow(pkFirst);
+        rkUi.OpenWindow(pkSecond);
+    }
+    else if (ToggleIsShown(pkSecond))
+    {
+        rkUi.CloseWindow(pkSecond);
+        rkUi.OpenWindow(pkFirst);
+    }
+}
+
 void GameSocial::BringFriendAddWinToFront()
 {
     if (m_rkGame.GetWindows().m_pkFriendAddWin != nullptr)
