@@ -98,7 +98,7 @@ bool GameItems::IsShiftHeld() const
 
 void GameItems::CloseAcademyStorageWin()
 {
-    if (GuildAcademyStorageWin* pkWin = AcademyStorageWin())
+    if (PgWin* pkWin = GetGuildAcademyStorageWin())
         UiWindowManager::Get().CloseWindow(pkWin);
     GameNpc::ServicePairing() = 0;
 }
@@ -147,13 +147,14 @@ void GameItems::OpenMoneyWin(PgWin* pkAnswerTo, uintptr_t uiOkCommand, uintptr_t
 
 void GameItems::OpenAcademyStorageWin()
 {
-    GuildAcademyStorageWin* pkWin = AcademyStorageWin();
+    PgWin* pkWin = GetGuildAcademyStorageWin();
     if (pkWin == nullptr)
         return;
     GameNpc::ServicePairing() = kStorageAcademyMode;
     if (m_rkGame.GetWindows().m_pkInventoryWin != nullptr && !IsInventoryWinShown())
         UiWindowManager::Get().OpenWindow(m_rkGame.GetWindows().m_pkInventoryWin);
-    pkWin->ResetPage();
+    if (GuildAcademyStorageWin* pkStorage = AcademyStorageWin())
+        pkStorage->ResetPage();
     UiWindowManager::Get().OpenWindow(pkWin);
 }
 

@@ -13,6 +13,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/guild/academy/GuildAcademyController.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/windows/GameInterface.h"
@@ -219,6 +220,8 @@ void GameNpc::CloseNpcServiceWin(PgWin* pkWin)
         m_rkGame.Interface().CloseWeaponTitleWin();
     else if (pkWin == w.m_pkMakeKarisWin)
         m_rkGame.Interface().OpenMakeKarisWin(false);
+    else if (pkWin == GetGuildAcademyStorageWin())
+        m_rkGame.Items().CloseAcademyStorageWin();  // the inventory leaves its storage mode too
     else
         UiWindowManager::Get().CloseWindow(pkWin);
 }

@@ -26,6 +26,9 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/npc/GameNpc.h"
+#include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/guild/GameGuildWarWindows.h"
@@ -352,5 +355,30 @@ TEST_F(GameAcademyMenuWiringTest, TheControllersAcademyRefreshReachesTheAcademyP
     EXPECT_TRUE(kOps.empty());
     EXPECT_TRUE(GetReportedSeams().empty());
     rkHooks.kWindowOp = kInstalled;
+}
+}  // namespace game_academy_menu_wiring_tests
+
+namespace game_academy_menu_wiring_tests
+{
+// Walking away from the academy storage closes it as the storage's own close does: the window
+// shuts and the inventory leaves its storage mode, so item clicks are no longer deposits.
+TEST_F(GameAcademyMenuWiringTest, WalkingAwayFromTheAcademyStorageEndsTheInventorysStorageMode)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->PlaceAt(NiPoint3(0, 0, 0), Char::kNoDirection);
+    PgWin* pkStorage = GetGuildAcademyStorageWin();
+    ASSERT_NE(pkStorage, nullptr);
+    m_upGame->Items().OpenAcademyStorageWin();
+    ASSERT_TRUE(UiWindowManager::Get().IsOpen(pkStorage));
+    ASSERT_NE(GameNpc::ServicePairing(), 0);
+    m_upGame->Npc().UpdateNpcServiceBinding();
+    ASSERT_EQ(m_upGame->Npc().GetNpcBoundWin(), pkStorage);
+    g_PKMAINCHAR->PlaceAt(NiPoint3(200, 0, 0), Char::kNoDirection);
+    if (NiNode* pkRoot = g_PKMAINCHAR->GetRoot())
+        pkRoot->SetTranslate(NiPoint3(200, 0, 0));
+    m_upGame->Npc().UpdateNpcServiceBinding();
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkStorage));
+    EXPECT_EQ(GameNpc::ServicePairing(), 0);
+    CharMgr::Get().Reset();
 }
 }  // namespace game_academy_menu_wiring_tests
