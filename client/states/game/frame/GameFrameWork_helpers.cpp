@@ -42,7 +42,8 @@ bool GameFrameWork::SendDept29Cmd172(const char* pcName, uint8_t ucValue)
         PrintSystemMessage(GetTextByHash(kTextNameTooLong));
         return false;
     }
-    if (IsForbiddenName(pcName))
+    // A blank or blank-padded name, or one the name filter refuses, sends nothing.
+    if (IsBlankOrSpacePadded(pcName) || IsForbiddenName(pcName))
         return false;
     uint8_t aucBody[17] = {};
     std::memcpy(aucBody, pcName, std::min<size_t>(std::strlen(pcName), 16));

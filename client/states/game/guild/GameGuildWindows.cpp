@@ -37,24 +37,6 @@ GuildWin* FindGuildWin(GameFrameWork* pkState)
     return pkState != nullptr ? dynamic_cast<GuildWin*>(pkState->GetWindows().m_pkGuildWin) : nullptr;
 }
 
-// The rename request 29/172 {16-byte name, inventory slot} to the zone server; a name of 17 bytes
-// or more is refused with a line, an empty or blank-padded one without.
-void RequestGuildRename(const std::string& kName, uint32_t uiSlot)
-{
-    if (kName.size() >= 17)
-    {
-        if (s_pkGuildState != nullptr)
-            s_pkGuildState->PrintSystemMessage(GetText2ByHash(2310403783u));
-        return;
-    }
-    if (IsBlankOrSpacePadded(kName.c_str()))
-        return;
-    std::vector<uint8_t> kBody;
-    PutNameField(kBody, kName);
-    kBody.push_back(static_cast<uint8_t>(uiSlot));
-    NetworkManager::Instance().Send(29, 172, kBody.data(), static_cast<int>(kBody.size()));
-}
-
 GTGuildListWin* FindTournamentGuildList()
 {
     GuildTournamentMode* pkMode = GetGuildTournamentMode();
@@ -227,5 +209,9 @@ void AskGuildName(uint32_t uiSlot)
     if (pkWin == nullptr)
         return;
     pkWin->SetMessage(GetText2ByHash(1759694544u));
-    pkWin->SetCallback([uiSlot](const std::string& kName) { RequestGuildRename(kName, uiSlot); });
+    // The state's one rename request (29, 172) with the bag slot of the item that renames.
+    pkWin->SetCallback([uiSlot](const std::string& kName) {
+        if (s_pkGuildState != nullptr)
+            s_pkGuildState->SendDept29Cmd172(kName.c_str(), static_cast<uint8_t>(uiSlot));
+    });
 }

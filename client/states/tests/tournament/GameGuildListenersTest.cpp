@@ -15,6 +15,17 @@
 #include "client/windows/guild/GuildWindowFactories.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
+#include "client/windows/sample/guild/SampleGuildScenes.h"
+#include "client/windows/guild/npc/GuildNameChangeWin.h"
+#include "client/ui/text/EditBoxWin.h"
+#include "client/states/game/guild/GameGuildWindows.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/net/NetworkManager.h"
+#include "client/app/net/PgNetSession.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/catalogue/DataFolder.h"
+#include "client/data/text/WordFilter.h"
 #include "client/windows/tournament/GuildTournamentScheduleWin.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
@@ -23,6 +34,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -163,5 +175,55 @@ TEST_F(GameGuildListenersTest, OtherStepsPassOnToTheEarlierReceivers)
     RunGameStep(m_upGame.get(), GameStep::kCloseOnEscapeWindows, 0.0f);
     EXPECT_FALSE(Reported(GameStep::kCloseOnEscapeWindows));
     EXPECT_FALSE(Reported(GameStep::kListenerEscapeWindows));
+}
+}  // namespace game_guild_listener_tests
+
+namespace game_guild_listener_tests
+{
+// The guild rename box of the entered game sends the state's one rename request (29, 172): a name
+// the name filter refuses and a blank-padded one send nothing; a good one goes with the bag slot of
+// the renaming item.
+TEST_F(GameGuildListenersTest, TheGuildRenameBoxSendsTheStatesOneRenameRequest)
+{
+    LoopbackPeer kZone;
+    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
+    pkSession->SetServerAddress("127.0.0.1");
+    pkSession->SetServerPort(kZone.GetPort());
+    ASSERT_TRUE(pkSession->ConnectStored());
+    ASSERT_TRUE(kZone.WaitConnected());
+    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    ASSERT_TRUE(WriteSampleGuildScenes(os::ResolvePath(GetProgramDir())));
+    const std::string kSystem = ::testing::TempDir() + "game_rename_filter/";
+    std::filesystem::create_directories(kSystem);
+    DataTableWriter kBadNames(24);
+    kBadNames.AddRow(TableRowBuilder().PutText("Villain", 32).PutU32(0));
+    ASSERT_TRUE(kBadNames.WriteFile((kSystem + "BadNameFilter.qzt").c_str()));
+    ResetWordFilters();
+    SetSystemDataFolder(kSystem.c_str());
+    for (const char* pcName : {"Villain", " Padded", "Lanterns"})
+    {
+        SCOPED_TRACE(pcName);
+        AskGuildName(9);
+        GuildNameChangeWin* pkBox = nullptr;
+        for (PgWin* pkWin : UiWindowManager::Get().GetOpenList())
+            if (auto* pkFound = dynamic_cast<GuildNameChangeWin*>(pkWin))
+                pkBox = pkFound;
+        ASSERT_NE(pkBox, nullptr);
+        ASSERT_NE(pkBox->GetNameBox(), nullptr);
+        pkBox->GetNameBox()->SetText(pcName);
+        pkBox->OnEvent5(GuildNameChangeWin::kCmdOk, 0);
+        UiWindowManager::Get().DestroyWindow(pkBox);
+    }
+    ResetWordFilters();
+    SetSystemDataFolder("");
+    m_upGame->GetZoneSession()->Flush();
+    std::vector<uint8_t> kRename = {0xAC, 0x74, 'L', 'a', 'n', 't', 'e', 'r', 'n', 's'};
+    kRename.resize(2 + 16, 0);
+    kRename.push_back(9);
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
+    EXPECT_EQ(DecodeClientFrames(kZone.Received(), 0x0101), (std::vector<std::vector<uint8_t>>{kRename}));
+    m_upGame->ReleaseSessions();
 }
 }  // namespace game_guild_listener_tests
