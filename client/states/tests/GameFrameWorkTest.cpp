@@ -19,6 +19,7 @@
 #include "client/data/catalogue/SkillTables.h"
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/tests/ItemTestTables.h"
+#include "client/world/ground/GroundItemMgr.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/format/DataTableWriter.h"
@@ -57,12 +58,12 @@
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/controls/AbStateIconBut.h"
 #include "client/ui/controls/BlindOverlay.h"
-#include "client/ui/text/EditBoxWin.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/windows/chat/ChatWindowOwner.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/ui/window/PgWinFrame.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/ui/text/EditBoxWin.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "platform/os/ByteReader.h"
@@ -552,9 +553,15 @@ TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCu
     Frame();
     EXPECT_EQ(pkGame->View().FindCharOrRequest(77, 9, 60), nullptr);
     EXPECT_EQ(pkGame->View().FindCharOrRequest(77, 9, 60), nullptr);
+    // Refusing other characters does not hide them from the look-up; a zone change does, and
+    // asks the server for nobody meanwhile.
     GameAction::RefusalFlag() = 1;
-    EXPECT_EQ(pkGame->View().FindCharOrRequest(78, 9, 60), nullptr);
+    EXPECT_EQ(pkGame->View().FindCharOrRequest(kEntryHandle, 9, 60), g_PKMAINCHAR);
     GameAction::RefusalFlag() = 0;
+    CharMgr::Get().SetChangingZone(true);
+    EXPECT_EQ(pkGame->View().FindCharOrRequest(78, 9, 60), nullptr);
+    EXPECT_EQ(pkGame->View().FindCharOrRequest(kEntryHandle, 9, 60), nullptr);
+    CharMgr::Get().SetChangingZone(false);
     // The name filter with one forbidden name.
     const std::string kSystem = ::testing::TempDir() + "game_filter/";
     std::filesystem::create_directories(kSystem);
@@ -620,6 +627,81 @@ TEST_F(GameFrameWorkTest, AutomaticPickUpTakesNearbyItemsOrAsksWhenTheBagIsFull)
 }
 
 
+
+// Automatic looting takes the first of the given ground items that its row lets be picked up
+// automatically (none of bytes 269 to 274 set): only while the main character lives with its
+// automatic pick-up on, and not while the party shares its loot by a mode other than 0.
+TEST_F(GameFrameWorkTest, AutomaticLootingSkipsMarkedItemsAndFollowsThePartysLootMode)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    std::vector<TestItemRow> kRows = DefaultTestItemRows();
+    kRows.push_back({1200, 3});
+    kRows.back().ucBarred = 1;  // byte 273: never picked up automatically
+    kRows.push_back({1201, 3});
+    ItemTableScope kItems(kRows);
+    ASSERT_TRUE(kItems.Ready());
+    Inventory::Reset();
+    GroundItem kNoRow;
+    kNoRow.usItemId = 1300;
+    kNoRow.usHandle = 60;
+    GroundItem kMarked;
+    kMarked.usItemId = 1200;
+    kMarked.usHandle = 61;
+    GroundItem kPlain;
+    kPlain.usItemId = 1201;
+    kPlain.usHandle = 62;
+    const std::vector<const GroundItem*> kAround = {&kNoRow, &kMarked, &kPlain};
+    PartyName kMate{};
+    std::memcpy(kMate.data(), "Mate", 4);
+    const struct
+    {
+        const char* pcWhat;
+        bool bAutoPickUp;
+        bool bKilled;
+        bool bParty;
+        uint32_t uiLootMode;
+        bool bTaken;
+    } akCases[] = {
+        {"automatic pick-up off", false, false, false, 0, false},
+        {"dead", true, true, false, 0, false},
+        {"alone", true, false, false, 0, true},
+        {"party sharing by mode 1", true, false, true, 1, false},
+        {"party with mode 0", true, false, true, 0, true},
+    };
+    size_t uiTaken = 0;
+    for (const auto& k : akCases)
+    {
+        SCOPED_TRACE(k.pcWhat);
+        g_PKMAINCHAR->GetModel().SetWeaponEffectOn(k.bAutoPickUp);
+        g_PKMAINCHAR->SetKilled(k.bKilled);
+        PartyInfo::Get().Reset();
+        if (k.bParty)
+            PartyInfo::Get().AddMember(kMate);
+        PartyInfo::Get().SetPartySetting(k.uiLootMode);
+        Inventory::Get().SetRequestPending(false);
+        pkGame->Items().AutoLootAround(kAround);
+        uiTaken += k.bTaken ? 1 : 0;
+    }
+    g_PKMAINCHAR->SetKilled(false);
+    PartyInfo::Get().Reset();
+    Frame();
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return FramesAfterEntry(kZone, 0x0101).size() >= uiTaken; }, 3000));
+    Frame();
+    const auto kFrames = FramesAfterEntry(kZone, 0x0101);
+    ASSERT_EQ(kFrames.size(), uiTaken);
+    for (const auto& rkFrame : kFrames)
+    {
+        // (12, 9) naming the plain item's handle.
+        ASSERT_GE(rkFrame.size(), 4u);
+        EXPECT_EQ(rkFrame[0] | rkFrame[1] << 8, 12 << 10 | 9);
+        EXPECT_EQ(rkFrame[2] | rkFrame[3] << 8, 62);
+    }
+    Inventory::Reset();
+}
 
 TEST_F(GameFrameWorkTest, TimestampRecordsComeBackStampedOnTheSessionTheirFirstStampNames)
 {

@@ -31,7 +31,9 @@
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <functional>
+#include <iterator>
 #include <utility>
 #include <vector>
 
@@ -396,6 +398,32 @@ void GameItems::PickUpNearbyItems(int32_t iMode)
         PickUpGroundItem(m_rkGame, pkItem);
         if (iMode == 0)
             return;
+    }
+}
+
+void GameItems::AutoLootAround(const std::vector<const GroundItem*>& kItems)
+{
+    constexpr size_t kNoAutoPickFirst = 269;
+    constexpr size_t kNoAutoPickCount = 6;
+    const MainChar* pkMain = g_PKMAINCHAR;
+    const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
+    if (pkMain == nullptr || pkMain->IsKilled() || !pkMain->IsWeaponEffectEnabled() || pkTable == nullptr)
+        return;
+    for (const GroundItem* pkItem : kItems)
+    {
+        if (pkItem == nullptr)
+            continue;
+        ByteReader kRow = pkTable->GetReaderById(pkItem->usItemId);
+        kRow.Seek(kNoAutoPickFirst);
+        uint8_t aucFlags[kNoAutoPickCount] = {};
+        if (!kRow.Bytes(aucFlags, sizeof(aucFlags)))
+            continue;
+        if (std::find(std::begin(aucFlags), std::end(aucFlags), 1) != std::end(aucFlags))
+            continue;
+        const PartyInfo& kParty = PartyInfo::Get();
+        if (kParty.GetMemberCount() == 0 || kParty.GetPartySetting() == 0)
+            PickUpGroundItem(m_rkGame, pkItem);
+        return;
     }
 }
 

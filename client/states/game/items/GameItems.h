@@ -10,8 +10,10 @@
 #include "client/windows/items/storage/StorageWinOwner.h"
 
 #include <cstdint>
+#include <vector>
 
 class ByteReader;
+class GroundItem;
 class GameFrameWork;
 class PgWin;
 struct WindowRequest;
@@ -79,6 +81,11 @@ public:
     // With a free cell among the usable bag cells: PickUpNearbyItems(1); with none: (4, 188) with
     // 0 and the pick-up pending flag set.
     void PickUpAllNearbyItems();
+    // Automatic looting of the given ground items: only while the main character lives and its
+    // automatic pick-up is switched on ((4, 189)); the first item whose ItemInfo row marks none of
+    // its six no-auto-pick bytes (269 to 274) is picked up, unless the party shares loot by a mode
+    // other than 0; nothing after that item. An item without a row is passed over.
+    void AutoLootAround(const std::vector<const GroundItem*>& kItems);
     bool IsPickUpPending() const { return m_bPickUpPending; }
     void SetPickUpPending(bool bPending) { m_bPickUpPending = bPending; }
     // For an item whose row asks it (byte 379 is 1) and while no such box is open: the question
