@@ -9,6 +9,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
@@ -455,6 +456,11 @@ TEST_F(GameWorldStepsGLTest, TheGroundAndASpawnedMonsterAreDrawnWhereTheCameraSe
     const std::vector<GroupCharacter>& kCandidates = WorldMap::Get().GetTargetCandidates();
     ASSERT_EQ(kCandidates.size(), 1u);
     EXPECT_EQ(kCandidates[0].uiId, reinterpret_cast<uintptr_t>(pkMonster));
+    // The same list by count and index, none past its end.
+    EXPECT_EQ(WorldMap::Get().GetNearbyCount(), 1u);
+    ASSERT_NE(WorldMap::Get().GetNearby(0), nullptr);
+    EXPECT_EQ(WorldMap::Get().GetNearby(0)->uiId, reinterpret_cast<uintptr_t>(pkMonster));
+    EXPECT_EQ(WorldMap::Get().GetNearby(1), nullptr);
     // The target-cycling key takes the candidate as the target.
     EXPECT_EQ(NearbyTargetCharacters(), std::vector<Char*>{pkMonster});
     GameAction::ResetTargetCycle();
@@ -974,3 +980,40 @@ TEST_F(GameWorldStepsGLTest, TheGaugeBarsFollowTheHpAndSpSwitchesOfTheSystemOpti
     }
     rkOptions = kSaved;
 }
+
+namespace game_world_steps_gl_tests
+{
+// A store sign stands above its owner, away from the model: the pointer on the sign makes it the
+// hovered sign, and the cursor's pick then finds the owner there, so that a click on the sign
+// selects the owner and visits its store.
+TEST_F(GameWorldStepsGLTest, APointerOnAStoreSignPicksItsOwner)
+{
+    // The characters' groups as the program installs them (they cull by the view).
+    InstallGameWorldGroups();
+    MonsterScene kScene;
+    ASSERT_TRUE(PlaceMonsterBeforeTheCamera(game_world_gl::kMonsterHandle, kScene));
+    ASSERT_TRUE(OverheadText::Get().Init());
+    kScene.pkMonster->SetActMode(5);
+    Frame();
+    Frame();
+    const StoreSign* pkSign = OverheadText::Get().FindStoreSign(game_world_gl::kMonsterHandle);
+    ASSERT_NE(pkSign, nullptr);
+    InstallGameCursorPick();
+    Char* pkPicked = nullptr;
+    uint16_t usItem = 0;
+    // The pointer in a corner: no sign hovered, nothing picked there.
+    UiWindowManager::Get().SetPointer(1, 1);
+    Frame();
+    EXPECT_EQ(OverheadText::Get().GetHoveredSign(), nullptr);
+    EXPECT_EQ(GetGameSeams().kPickObjectUnderCursor(nullptr, pkPicked, usItem), 0);
+    // The pointer inside the sign's frame.
+    const int32_t iX = int32_t(pkSign->m_afScreenPos[0]) + (pkSign->m_kLayout.iLeft + pkSign->m_kLayout.iRight) / 2;
+    const int32_t iY = int32_t(pkSign->m_afScreenPos[1]) + (pkSign->m_kLayout.iTop + pkSign->m_kLayout.iBottom) / 2;
+    UiWindowManager::Get().SetPointer(iX, iY);
+    Frame();
+    ASSERT_EQ(OverheadText::Get().GetHoveredSign(), pkSign);
+    EXPECT_EQ(GetGameSeams().kPickObjectUnderCursor(nullptr, pkPicked, usItem), 1);
+    EXPECT_EQ(pkPicked, kScene.pkMonster);
+    OverheadText::Get().Shutdown();
+}
+}  // namespace game_world_steps_gl_tests

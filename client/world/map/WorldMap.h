@@ -360,6 +360,9 @@ public:
     // or their tint's group, and gathers the target candidates.
     void UpdateCharacterGroups(float fTime);
     const std::vector<GroupCharacter>& GetTargetCandidates() const;
+    // The nearby-character list (the target candidates) by count and index; null past the end.
+    size_t GetNearbyCount() const;
+    const GroupCharacter* GetNearby(size_t uiIndex) const;
     CharacterGroupSet* GetCharacterGroups() const;
 
     // ---- State read by the rest of the client ----------------------------------------------------

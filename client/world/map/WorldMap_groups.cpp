@@ -82,6 +82,17 @@ const std::vector<GroupCharacter>& WorldMap::GetTargetCandidates() const
     return m_spGroups ? m_spGroups->kCandidates : s_kNone;
 }
 
+size_t WorldMap::GetNearbyCount() const
+{
+    return GetTargetCandidates().size();
+}
+
+const GroupCharacter* WorldMap::GetNearby(size_t uiIndex) const
+{
+    const std::vector<GroupCharacter>& kList = GetTargetCandidates();
+    return uiIndex < kList.size() ? &kList[uiIndex] : nullptr;
+}
+
 CharacterGroupSet* WorldMap::GetCharacterGroups() const
 {
     return m_spGroups ? &m_spGroups->kGroups : nullptr;

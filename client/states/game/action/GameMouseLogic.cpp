@@ -5,6 +5,7 @@
 #include "client/app/options/KeyBindingList.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
@@ -79,6 +80,10 @@ int32_t PickCharacterUnderPointer(GameFrameWork*, Char*& rpkChar, uint16_t& rusI
 {
     rpkChar = nullptr;
     rusItem = 0;
+    // A store sign under the pointer stands for its owner: a click on it visits the store.
+    if (const StoreSign* pkSign = OverheadText::Get().GetHoveredSign())
+        if ((rpkChar = CharMgr::Get().FindByHandle(pkSign->m_usKey)) != nullptr)
+            return 1;
     if (!MouseHasWorld())
         return 0;
     WorldMap& kWorld = WorldMap::Get();

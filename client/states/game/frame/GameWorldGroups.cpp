@@ -102,8 +102,9 @@ std::vector<Char*> NearbyTargetCharacters()
     std::vector<Char*> kNearby;
     if (!WorldMap::Get().IsInitialized())
         return kNearby;
-    for (const GroupCharacter& kCandidate : WorldMap::Get().GetTargetCandidates())
-        if (Char* pkChar = CharMgr::Get().Contains(reinterpret_cast<const Char*>(kCandidate.uiId)))
+    const WorldMap& rkWorld = WorldMap::Get();
+    for (size_t i = 0; i < rkWorld.GetNearbyCount(); ++i)
+        if (Char* pkChar = CharMgr::Get().Contains(reinterpret_cast<const Char*>(rkWorld.GetNearby(i)->uiId)))
             kNearby.push_back(pkChar);
     return kNearby;
 }

@@ -108,6 +108,14 @@ void RemoveBalloonOf(uint16_t usHandle)
         rkOverhead.RemoveSpeechBalloon(pkBalloon);
 }
 
+// A store sign already shown for the owner is filled again from its new record (a changed kind
+// word or title shows at once); an owner without a sign gets one from the next selection.
+void RefillStoreSignOf(uint16_t usHandle)
+{
+    if (OverheadText::Get().FindStoreSign(usHandle) != nullptr)
+        OverheadText::Get().ShowStoreSign(usHandle);
+}
+
 bool IsStoreWinShown(const PgWin* pkWin)
 {
     return pkWin != nullptr && UiWindowManager::Get().IsOpen(pkWin) && pkWin->IsVisible();
@@ -211,6 +219,7 @@ int GameTrade::On_NC_STORE_OPEN_ACK(ByteReader& rkPayload)
         StoreSignRecord kSign;
         ReadStoreSign(kTitle, kSign);
         g_PKMAINCHAR->SetPackedRecordValues(kSign.auiValues, kSign.ucLast, rkStore.bOwnSignFlag);
+        RefillStoreSignOf(g_PKMAINCHAR->GetHandle());
     }
     PrintStoreText(m_rkGame, kTextOwnStoreOpened);
     return StoreLength(rkPayload);
@@ -232,6 +241,7 @@ int GameTrade::On_NC_STORE_OPEN_CMD(ByteReader& rkPayload)
     pkChar->SetActivityKind(ucKind);
     pkChar->SetLifeState(true, 5);
     pkChar->SetPackedRecordValues(kSign.auiValues, kSign.ucLast, kSign.ucFlag != 0);
+    RefillStoreSignOf(usHandle);
     return StoreLength(rkPayload);
 }
 
@@ -245,7 +255,10 @@ int GameTrade::On_NC_STORE_CLOSE_ACK(ByteReader& rkPayload)
     if (PrivateStoreWin* pkWin = GetPrivateStoreWin())
         pkWin->SetStoreOpen(false);
     if (g_PKMAINCHAR != nullptr)
+    {
         g_PKMAINCHAR->SetLifeState(false, 4);
+        OverheadText::Get().RemoveStoreSignOf(g_PKMAINCHAR->GetHandle());
+    }
     return StoreLength(rkPayload);
 }
 
@@ -266,6 +279,7 @@ int GameTrade::On_NC_STORE_CLOSE_CMD(ByteReader& rkPayload)
         // The equipment record is taken only when the message holds it whole.
         pkChar->SetAppearance(aucShape, kEquipment.size() >= kEquipmentRecordBytes ? kEquipment.data() : nullptr);
         pkChar->SetLifeState(false, 4);
+        OverheadText::Get().RemoveStoreSignOf(usHandle);
     }
     GameStoreState& rkStore = GameStoreState::Get();
     PgWin* pkStoreWin = m_rkGame.GetWindows().m_pkPrivateStoreWin;
@@ -322,6 +336,7 @@ void GameTrade::BrowseStore(ByteReader& rkPayload, bool bBuying, bool bRefresh)
             for (uint32_t i = 0; i < 7; ++i)
                 auiValues[i] = pkOwner->GetHouseValue(i);
             pkOwner->SetPackedRecordValues(auiValues, pkOwner->GetHouseLastValue(), !pkOwner->GetHouseFlag());
+            RefillStoreSignOf(usOwner);
             uint8_t aucShown[GameStoreState::kSignBytes];
             CharSignBytes(*pkOwner, aucShown);
             char acText[GameStoreState::kSignBytes + 1] = {};
@@ -431,6 +446,7 @@ int GameTrade::On_NC_STORE_SIGN_CMD(ByteReader& rkPayload)
         return StoreLength(rkPayload);
     RemoveBalloonOf(usHandle);
     pkChar->SetPackedRecordValues(kSign.auiValues, kSign.ucLast, kSign.ucFlag != 0);
+    RefillStoreSignOf(usHandle);
     GameStoreState& rkStore = GameStoreState::Get();
     PgWin* pkStoreWin = m_rkGame.GetWindows().m_pkPrivateStoreWin;
     if (!game_handlers::IsMainCharHandle(usHandle) && rkStore.usBrowsedHandle == usHandle &&

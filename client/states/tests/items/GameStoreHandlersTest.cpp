@@ -9,6 +9,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/guild/GuildMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/SampleDataSet.h"
@@ -293,6 +294,38 @@ TEST_F(GameStoreHandlersTest, StoreSignsAndModesFollowTheirCharacters)
     Send(26, 5, Body().U16(2625));
     EXPECT_FALSE(GameStoreState::Get().bOwnStoreOpen);
     EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 1);
+}
+
+// A store sign already shown takes the owner's new record at once: a sign change (26, 18) that
+// turns the store into a house store shows the house word, and the store's close (26, 6) takes
+// the sign away.
+TEST_F(GameStoreHandlersTest, AShownStoreSignIsFilledAgainWhenItsRecordChangesAndGoesWithTheStore)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTexts(TextTableFile::kLayoutId);
+    for (const auto& [uiKey, pcText] : std::vector<std::pair<uint32_t, const char*>>{
+             {0x4A88AF73, "%s %s%s"}, {0xF5D4F4C6, "house"}, {0xA9E104B5, "shop"}})
+        kTexts.AddRow(TableRowBuilder().PutU32(uiKey).PutText("None", 32).PutText("None", 32).PutTerminatedText(pcText));
+    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(OverheadText::Get().Init());
+    Body kOpen;
+    kOpen.U16(kOwnerHandle).U8(2).Field("", 12).Field("Cheap arrows", 28).U8(0).U8(0);
+    Send(26, 3, kOpen);
+    const StoreSign* pkSign = OverheadText::Get().ShowStoreSign(kOwnerHandle);
+    ASSERT_NE(pkSign, nullptr);
+    EXPECT_EQ(pkSign->m_kSavedText, "Merchant shop\n Cheap arrows");
+    Body kSign;
+    kSign.U16(kOwnerHandle).Field("Gems", 28).U8(0).U8(1);
+    Send(26, 18, kSign);
+    ASSERT_EQ(OverheadText::Get().FindStoreSign(kOwnerHandle), pkSign);
+    EXPECT_EQ(pkSign->m_kSavedText, "Merchant house\n Gems");
+    Body kClose;
+    kClose.U16(kOwnerHandle).U8(1).U8(2).U8(3).U8(4).Field("", 43);
+    Send(26, 6, kClose);
+    EXPECT_EQ(OverheadText::Get().FindStoreSign(kOwnerHandle), nullptr);
+    OverheadText::Get().Shutdown();
+    TextData::Release();
 }
 
 TEST_F(GameStoreHandlersTest, ResultTextsFollowTheirTablesAndServerTextIsNeverAFormat)
