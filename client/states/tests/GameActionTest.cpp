@@ -4,6 +4,9 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/tests/ItemTestTables.h"
+#include "client/windows/action/ActionWin.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -490,4 +493,37 @@ TEST_F(GameWalkTest, ChatCommandsAndOperationsReachTheStateThroughItsInstalledRe
         EXPECT_EQ(rkSeam.find("Follow"), std::string::npos) << rkSeam;
     m_kGame.Action().FollowCharacter(nullptr, false);
     GetGameCommandSeams() = GameCommandSeams();
+}
+
+// The premium page reads its slots from the premium inventory (list 15, 42 slots) that the
+// inventory message fills; an empty slot and a slot past the last are empty.
+TEST_F(GameActionTest, ThePremiumPageReadsTheItemsTheInventoryMessagePutInThePremiumList)
+{
+    ItemTableScope kTables;
+    ASSERT_TRUE(kTables.Ready());
+    Inventory::Reset();
+    ItemMessageBuilder kMessage;
+    kMessage.U8(2).U8(kInvList15).Entry(MakeLocation(kInvList15, 3), 1107, {1}).Entry(MakeLocation(kInvList15, 41), 1000, {1});
+    Inventory::Get().ReadInventoryMessage(ByteReader(kMessage.Data().data(), kMessage.Data().size()));
+    ASSERT_NE(Inventory::Get().GetItem(kInvList15, 3), nullptr);
+    struct Case
+    {
+        uint32_t uiSlot;
+        uint16_t usItemId;
+        uint32_t uiClass;
+        const char* pcName;
+    } const akCases[] = {{3, 1107, 0, "potion2"}, {41, 1000, 0, nullptr}, {4, 0, 0, ""}, {42, 0, 0, ""}, {1023, 0, 0, ""}};
+    for (const Case& k : akCases)
+    {
+        const PremiumActionItem kItem = m_kGame.Action().GetPremiumSlotItem(k.uiSlot);
+        EXPECT_EQ(kItem.usItemId, k.usItemId) << "slot " << k.uiSlot;
+        EXPECT_EQ(kItem.uiItemClass, k.uiClass) << "slot " << k.uiSlot;
+        const ItemObject* pkExpected = k.uiSlot < kList15Slots ? Inventory::Get().GetItem(kInvList15, k.uiSlot) : nullptr;
+        EXPECT_EQ(kItem.uiObject, reinterpret_cast<uintptr_t>(pkExpected)) << "slot " << k.uiSlot;
+        if (k.pcName != nullptr)
+            EXPECT_EQ(kItem.kInternalName, k.pcName) << "slot " << k.uiSlot;
+    }
+    for (const std::string& rkSeam : GetReportedSeams())
+        EXPECT_EQ(rkSeam.find("Premium"), std::string::npos) << rkSeam;
+    Inventory::Reset();
 }
