@@ -135,10 +135,11 @@ TEST_F(GameActionTest, MessageIdsRunTheirOperationsWithTheirArguments)
         {235, 0, 0, {O(GOp::kToggleSocialTab, 5)}},
         {236, 0, 0, {O(GOp::kToggleSocialTab, 2)}},
         {237, 0, 0, {O(GOp::kToggleSocialTab, 3)}},
-        // Wing stone pages, mini map zoom, the mini-house messages with their id.
+        // Wing stone pages, the world map key, the mini-house messages with their id.
         {224, 0, 0, {O(GOp::kWingStoneMenu, 5)}},
         {227, 0, 0, {O(GOp::kWingStoneMenu, 2)}},
-        {170, 0, 0, {O(GOp::kMiniMapZoom, 0)}},
+        {169, 0, 0, {O(GOp::kToggleMap, 1)}},
+        {170, 0, 0, {O(GOp::kToggleMap, 0)}},
         {212, 1, 0, {O(GOp::kMiniHouseMessage, 212, 1)}},
     };
     for (const Case& rkCase : akCases)
