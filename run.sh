@@ -24,7 +24,8 @@ else
     "$build_dir/tools/sampledata" --cursors "$program_dir"
   fi
   scenario="$program_dir/ResSystem/SampleServer.txt"
-  if [ -e "$scenario" ] && [ ! -e "$program_dir/ResMenu/Account/LoginInputPanel.nif" ]; then
+  if [ -e "$scenario" ] && { [ ! -e "$program_dir/ResMenu/Account/LoginInputPanel.nif" ] ||
+    [ ! -e "$program_dir/Registry.ini" ]; }; then
     echo "Sample data set without its login screen: writing the sample menu files into $program_dir/ResMenu"
     "$build_dir/tools/sampledata" --menu "$program_dir"
   fi
@@ -56,6 +57,11 @@ source ./scripts/sample_server_run.sh
 # The own house's portal node stands in the town a moment after the entry (road "house" sends the
 # same 7/20 list, apps/tests/e2e/house_road.py): a click on it enters the sample house.
 marova_sample_server_args=(--cue "0.5 send 7/20 010701000000000000000000000000000000000000000000000000000000007c010000780000000053616d706c6520436f747461676500000000000000")
+# The item mall shows the sample data set's store page (the launcher's "-vqk_store" address).
+mall_page="$(cd "$program_dir" && pwd)/Web/mall.html"
+if [ -e "$mall_page" ]; then
+  set -- -vqk_store "file://$mall_page" "$@"
+fi
 status=0
 marova_run_with_sample_server "$build_dir/tools/sampleserver" "$scenario" "$program_dir/Marova" \
   "$program_dir/sampleserver.log" "$@" || status=$?

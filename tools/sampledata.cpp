@@ -8,7 +8,8 @@
 // sampledata --cursors <program folder> writes only the
 // cursor files; sampledata --menu <program folder> writes only the menu resources. The sample
 // binary shaders go into the program folder's "shader" folder, the model drawn with the tint effect
-// into its "SampleModels" folder.
+// into its "SampleModels" folder. The menu resources include the sample web pages ("Web") and the
+// settings file beside the program that points the game at them ("Registry.ini").
 #include "client/characters/quests/SampleQuests.h"
 #include "client/app/application/LoadingScreenImages.h"
 #include "client/app/sound/SampleSounds.h"
@@ -21,6 +22,7 @@
 #include "client/ui/text/FontManager.h"
 #include "client/ui/window/PgCursor.h"
 #include "client/windows/sample/SampleHudScenes.h"
+#include "client/windows/sample/items/SampleWebPages.h"
 #include "client/windows/sample/SampleKeyMap.h"
 #include "client/windows/sample/SampleSkillScenes.h"
 #include "client/windows/sample/SampleQuickSlotScenes.h"
@@ -105,6 +107,7 @@ bool WriteMenu(const char* pcProgramFolder)
     bOk = WriteSampleTournamentItemScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleHousePanelScenes(pcProgramFolder) && bOk;
     bOk = WriteSampleHouseEntranceScenes(pcProgramFolder) && bOk;
+    bOk = WriteSampleWebPages(pcProgramFolder) && bOk;
     return bOk;
 }
 

@@ -27,6 +27,7 @@
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
+#include <string>
 
 namespace char_select_detail
 {
@@ -301,6 +302,7 @@ int CharSelectFrameWork::On_NC_RENAME_RESULT_ACK(ByteReader& rkPayload)
     if (pkAvatar == nullptr)
         return static_cast<int>(rkPayload.Size());
     const char* pcText = nullptr;
+    std::string kFilled;
     switch (kAck.usResult)
     {
     case kForcedRenameOk:
@@ -318,8 +320,10 @@ int CharSelectFrameWork::On_NC_RENAME_RESULT_ACK(ByteReader& rkPayload)
     case 8391: pcText = GetText2ByHash(kText2RenameRefused8391); break;
     case 8401: pcText = GetTextByHash(kTextRenameRefused8401); break;
     default:
-        // The table's text is a format with one number; it is never handed the server's bytes.
-        pcText = FormatText("%s (%u)", GetText2ByHash(kText2RenameRefusedOther), static_cast<unsigned>(kAck.usResult));
+        // The table's text is a format with one number, filled with the result by the table-text
+        // filler (never by printf).
+        kFilled = FormatTableText(GetText2ByHash(kText2RenameRefusedOther), {std::to_string(kAck.usResult)});
+        pcText = kFilled.c_str();
         break;
     }
     ShowMessageWin(1, "%s", pcText != nullptr ? pcText : "");

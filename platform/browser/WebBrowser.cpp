@@ -19,6 +19,8 @@ struct BrowserState
 {
     Opener kOpener;
     std::string kHost;
+    std::string kFolder;  // the local folder of a file root, without a trailing '/'
+    std::string kRoot;
     std::vector<std::string> kPostPages;
 };
 
@@ -51,6 +53,29 @@ int HexValue(char c)
     if (c >= 'a' && c <= 'f')
         return c - 'a' + 10;
     return -1;
+}
+
+// An absolute path of letters, digits, '.', '_', '-' and '/' whose parts are neither "." nor "..".
+bool IsPlainFolderPath(std::string_view kPath)
+{
+    if (kPath.empty() || kPath.front() != '/')
+        return false;
+    for (char c : kPath)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-' || c == '/'))
+            return false;
+    size_t uiAt = 1;
+    while (uiAt <= kPath.size())
+    {
+        size_t uiEnd = kPath.find('/', uiAt);
+        if (uiEnd == std::string_view::npos)
+            uiEnd = kPath.size();
+        const std::string_view kPart = kPath.substr(uiAt, uiEnd - uiAt);
+        if (kPart == "." || kPart == "..")
+            return false;
+        uiAt = uiEnd + 1;
+    }
+    return true;
 }
 
 // application/x-www-form-urlencoded decoding: '+' is a space, %XX a byte; a broken escape stays.
@@ -144,8 +169,38 @@ bool SetAllowedHost(std::string_view kHost)
     for (char c : kHost)
         if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '-'))
             return false;
-    State().kHost.assign(kHost);
+    BrowserState& rkState = State();
+    rkState.kHost.assign(kHost);
+    rkState.kFolder.clear();
+    rkState.kRoot = kHost.empty() ? std::string() : "https://" + rkState.kHost;
     return true;
+}
+
+bool SetWebRoot(std::string_view kRoot)
+{
+    constexpr std::string_view kHttps = "https://";
+    constexpr std::string_view kFile = "file://";
+    while (!kRoot.empty() && kRoot.back() == '/')
+        kRoot.remove_suffix(1);
+    if (kRoot.empty())
+        return SetAllowedHost("");
+    if (kRoot.size() > kHttps.size() && EqualNoCase(kRoot.substr(0, kHttps.size()), kHttps))
+        return SetAllowedHost(kRoot.substr(kHttps.size()));
+    if (kRoot.size() <= kFile.size() + 1 || !EqualNoCase(kRoot.substr(0, kFile.size()), kFile))
+        return false;
+    const std::string_view kFolder = kRoot.substr(kFile.size());
+    if (kFolder.front() != '/' || !IsPlainFolderPath(kFolder))
+        return false;
+    BrowserState& rkState = State();
+    rkState.kHost.clear();
+    rkState.kFolder.assign(kFolder);
+    rkState.kRoot = "file://" + rkState.kFolder;
+    return true;
+}
+
+const std::string& GetWebRoot()
+{
+    return State().kRoot;
 }
 
 const std::string& GetAllowedHost()
@@ -156,13 +211,23 @@ const std::string& GetAllowedHost()
 bool IsAllowedAddress(std::string_view kAddress)
 {
     const std::string& kHost = State().kHost;
+    const std::string& kFolder = State().kFolder;
     constexpr std::string_view kScheme = "https://";
-    if (kHost.empty() || kAddress.size() < kScheme.size() || !EqualNoCase(kAddress.substr(0, kScheme.size()), kScheme))
-        return false;
+    constexpr std::string_view kFile = "file://";
     for (char c : kAddress)
         if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7F || c == '"' || c == '\'' || c == '<' || c == '>' ||
             c == '\\')
             return false;
+    if (!kFolder.empty() && kAddress.size() > kFile.size() && EqualNoCase(kAddress.substr(0, kFile.size()), kFile))
+    {
+        // A file of the local folder: below it, by plain path parts only.
+        const std::string_view kPath = kAddress.substr(kFile.size());
+        return kPath.size() > kFolder.size() + 1 && kPath.substr(0, kFolder.size()) == kFolder &&
+               kPath[kFolder.size()] == '/' && kPath.find_first_of("%?#") == std::string_view::npos &&
+               IsPlainFolderPath(kPath);
+    }
+    if (kHost.empty() || kAddress.size() < kScheme.size() || !EqualNoCase(kAddress.substr(0, kScheme.size()), kScheme))
+        return false;
     const std::string_view kRest = kAddress.substr(kScheme.size());
     const std::string_view kAuthority = kRest.substr(0, kRest.find_first_of("/?#"));
     if (kAuthority.find('@') != std::string_view::npos)

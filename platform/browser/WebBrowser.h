@@ -1,6 +1,6 @@
 #pragma once
-// Web pages in the user's own browser. Only https addresses on the configured host are opened
-// (no host configured: none). A page requested with form data is sent as a POST: a temporary
+// Web pages in the user's own browser. Only addresses under the configured web root are opened:
+// https addresses on its host, or the files of its local folder (no root configured: none). A page requested with form data is sent as a POST: a temporary
 // page, readable by the user only, holds a form with the data that submits itself to the address
 // when the browser loads it; such pages are removed by RemovePostPages (the next request, the
 // web control's end, and the program's end call it), once the browser has had them.
@@ -23,11 +23,19 @@ void SetOpener(Opener kOpener);
 bool OpenWithDesktop(const std::string& kAddress);
 
 // The one host pages may come from ("www.example.com", letters, digits, '.' and '-'); empty
-// refuses every address. False (nothing changed) for a host name with other characters.
+// refuses every address. False (nothing changed) for a host name with other characters. The web
+// root becomes "https://" and the host.
 bool SetAllowedHost(std::string_view kHost);
 const std::string& GetAllowedHost();
-// https, the allowed host (letter case ignored) with an optional port, no user part, and no
-// control characters, spaces, quotes or angle brackets anywhere.
+// The web root: "https://" and a host (as SetAllowedHost), or "file://" and an absolute local
+// folder (letters, digits, '/', '.', '_' and '-'; no "." or ".." part) whose files may be opened;
+// empty refuses every address. False (nothing changed) for any other text.
+bool SetWebRoot(std::string_view kRoot);
+// The root as set, without a trailing '/' ("" when none).
+const std::string& GetWebRoot();
+// https, the allowed host (letter case ignored) with an optional port, no user part; or a file
+// of the root's local folder (below it, no "." or ".." part, no '%', '?' or '#'); and no control
+// characters, spaces, quotes, backslashes or angle brackets anywhere.
 bool IsAllowedAddress(std::string_view kAddress);
 
 enum class OpenResult

@@ -1,3 +1,4 @@
+#include "client/app/options/RegistrySettings.h"
 #include "client/app/application/PgApplication.h"
 #include "client/app/framework/PgEventNode.h"
 
@@ -230,6 +231,8 @@ void PgApplication::BuildStartupSteps()
          [] {
              InitResourcePaths();
              SetSystemDataFolder(GetResSystemPath());
+             // Where the web pages (the guide, the mall) may come from; none without the setting.
+             ApplyWebRootSetting();
              // Animation control files name their sequences inside the program's folder.
              NiKfmFile::SetResourceRoot(GetProgramDir());
              return true;

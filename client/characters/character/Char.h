@@ -67,6 +67,7 @@ struct CharMobRow
     uint32_t uiViewKind = 0;       // MobViewInfo 170: 5 a talking NPC without combat
     uint16_t usLookId = 0;         // MobViewInfo 174
     char acKeyName[33] = {};       // MobInfo 2: the internal name
+    char acViewName[33] = {};      // MobViewInfo 2: the view row's name
     bool bGreyscale = false;       // MobViewInfo 180 is 1: drawn in grey
 
     // The rows of the id; false without a MobInfo row (short rows read their missing columns

@@ -77,6 +77,9 @@ bool CharMobRow::Find(uint16_t usMobId, CharMobRow& rkOut)
     {
         rkOut.bHasView = true;
         rkOut.uiViewKind = ColumnU32(kView, 170, 0);
+        ByteReader kViewName = kView;
+        if (kViewName.Seek(2))
+            kViewName.FieldText(rkOut.acViewName, sizeof(rkOut.acViewName), std::min<size_t>(32, kViewName.Remaining()));
         ByteReader kLook = kView;
         if (kLook.Seek(174))
         {

@@ -577,7 +577,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
         RowList kRows;
         const char* apcClasses[] = {"Fighter", "Cleric", "Archer", "Mage"};
         for (uint8_t i = 0; i < 4; ++i)
-            kRows.push_back(TableRowBuilder().PutU8(static_cast<uint8_t>(i + 1)).PutZeros(4).PutTerminatedText(apcClasses[i]));
+            kRows.push_back(TableRowBuilder().PutU8(static_cast<uint8_t>(i + 1)).PutZeros(4).PutText(apcClasses[i], 16)
+                                .PutTerminatedText(apcClasses[i]));
         kFiles[ClassNameTable::kFileName].kRows = std::move(kRows);
     }
     // Monsters 1 and 2, shown and announced.

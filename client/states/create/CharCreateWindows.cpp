@@ -1,4 +1,5 @@
 #include "client/states/create/CharCreateWindows.h"
+#include "client/characters/portraits/CharPortraits.h"
 
 #include "client/data/text/TextLookup.h"
 #include "client/states/create/CharCreateFrameWork.h"
@@ -278,6 +279,8 @@ bool CharCreateWin::Build(uint8_t (&aucShape)[4], CharCreateFrameWork* pkOwner)
     {
         m_pkFace->SetPosition(m_pkFace->GetX() - kFrame.m_iX, m_pkFace->GetY() - kFrame.m_iY);
         m_pkFace->SetEnabled(false);
+        // The blank portrait until the face view first renders.
+        m_pkFace->SetTexture(GetBlankPortraitTexture());
     }
     UiNodeImage kName;
     if (!BuildUiNodeImage(spScene.get(), "Name", nullptr, kName))

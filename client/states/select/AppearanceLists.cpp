@@ -1,4 +1,5 @@
 #include "client/states/select/AppearanceLists.h"
+#include "client/characters/stats/ClassMasks.h"
 
 #include "client/characters/model/CharResourcePaths.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -207,18 +208,10 @@ std::string FaceName(uint32_t uiRow)
     return ad::TextAt(ad::RowReader<FaceInfoTable>(uiRow), ad::kFaceNameAt, ad::kFaceNameSize);
 }
 
+// The display name of the class (the ClassName row's text from byte 21, not its internal name).
 std::string ClassDisplayName(uint8_t ucClassId)
 {
-    const ClassNameTable* pkTable = ClassNameTable::GetInstance();
-    if (pkTable == nullptr)
-        return std::string();
-    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
-    {
-        ClassNameRow kRow;
-        if (pkTable->ReadRow(i, kRow) && kRow.m_ucClassId == ucClassId)
-            return std::string(kRow.m_kName);
-    }
-    return std::string();
+    return GetClassDisplayName(ucClassId);
 }
 
 bool HasFaceRow(uint32_t uiRow)

@@ -15,6 +15,9 @@
 #include "client/states/create/CharCreateFrameWork.h"
 #include "client/states/create/CharCreateScene.h"
 #include "client/states/create/CharCreateWindows.h"
+#include "client/characters/portraits/CharPortraits.h"
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinBut.h"
@@ -140,8 +143,10 @@ protected:
         ASSERT_TRUE(kText.WriteFile(m_kFolder.Path("TextData.qzt").c_str()));
         ASSERT_TRUE(TextData::Load(m_kFolder.Path("TextData.qzt").c_str()));
         DataTableWriter kClasses(ClassNameTable::kLayoutId);
-        kClasses.AddRow(TableRowBuilder().PutU8(1).PutZeros(4).PutTerminatedText("Fighter"));
-        kClasses.AddRow(TableRowBuilder().PutU8(8).PutZeros(4).PutTerminatedText("Cleric"));
+        // The internal name in the 16 bytes from 5 (the class line's folders), the display name the
+        // screens show from 21.
+        kClasses.AddRow(TableRowBuilder().PutU8(1).PutZeros(4).PutText("Fighter", 16).PutTerminatedText("Knight"));
+        kClasses.AddRow(TableRowBuilder().PutU8(8).PutZeros(4).PutText("Cleric", 16).PutTerminatedText("Priest"));
         ASSERT_TRUE(kClasses.WriteFile(m_kFolder.Path("ClassName.qzt").c_str()));
         ASSERT_TRUE(ClassNameTable::Load(m_kFolder.Path("ClassName.qzt").c_str()));
         // Hairs: row 0 both genders of every line, row 1 men of line 8 only, row 2 grade 1.
@@ -520,6 +525,20 @@ TEST_F(CharCreateTest, NoFreeSlotStoresTheNameButSendsNothing)
     EXPECT_TRUE(Sent(pkState, 1).empty());
 }
 
+TEST_F(CharCreateTest, TheFacePictureStartsWithTheBlankPortrait)
+{
+    CharCreateFrameWork* pkState = EnterReady();
+    CharCreateWin* pkInfo = pkState->GetInfoWindow();
+    ASSERT_NE(pkInfo, nullptr);
+    ASSERT_NE(pkInfo->GetFacePicture(), nullptr);
+    EXPECT_EQ(pkInfo->GetFacePicture()->GetTexture(), GetBlankPortraitTexture());
+    // A rendered face view takes its place.
+    NiRefPtr<NiSourceTexture> spFace = CreateColorTexture(10, 20, 30, 255);
+    ASSERT_NE(spFace, nullptr);
+    pkInfo->SetFaceTexture(spFace.get());
+    EXPECT_EQ(pkInfo->GetFacePicture()->GetTexture(), spFace.get());
+}
+
 TEST_F(CharCreateTest, InfoWindowStepsThroughTheOptionLists)
 {
     CharCreateFrameWork* pkState = EnterReady();
@@ -542,7 +561,7 @@ TEST_F(CharCreateTest, InfoWindowStepsThroughTheOptionLists)
     EXPECT_EQ(aucShape[2], 1);
     EXPECT_EQ(Log().kShapes.back()[2], 1);
     pkInfo->RefreshTexts();
-    EXPECT_STREQ(pkInfo->GetValue(CharCreateWin::ROW_CLASS)->GetText(), "Cleric");
+    EXPECT_STREQ(pkInfo->GetValue(CharCreateWin::ROW_CLASS)->GetText(), "Priest");
     EXPECT_STREQ(pkInfo->GetValue(CharCreateWin::ROW_GENDER)->GetText(), "Male");
     EXPECT_STREQ(pkInfo->GetValue(CharCreateWin::ROW_FACE)->GetText(), "Plain");
     EXPECT_STREQ(pkInfo->GetValue(CharCreateWin::ROW_HAIR)->GetText(), "Short");

@@ -100,6 +100,7 @@ protected:
         DataTableWriter kText2(TextTableFile::kLayoutId);
         kText2.AddRow(TableRowBuilder().PutU32(CharNameInputWin::kText2SameName).PutText("None", 32).PutText("None", 32).PutTerminatedText("Same name"));
         kText2.AddRow(TableRowBuilder().PutU32(CharNameInputWin::kText2DeletePrompt).PutText("None", 32).PutText("None", 32).PutTerminatedText("Type the name"));
+        kText2.AddRow(TableRowBuilder().PutU32(CharSelectFrameWork::kText2RenameRefusedOther).PutText("None", 32).PutText("None", 32).PutTerminatedText("Renaming failed (code %d)"));
         ASSERT_TRUE(kText2.WriteFile(m_kFolder.Path("TextData2.qzt").c_str()));
         ASSERT_TRUE(TextData2::Load(m_kFolder.Path("TextData2.qzt").c_str()));
 
@@ -112,8 +113,10 @@ protected:
         ASSERT_TRUE(kMaps.WriteFile(m_kFolder.Path("MapInfo.qzt").c_str()));
         ASSERT_TRUE(MapInfoTable::Load(m_kFolder.Path("MapInfo.qzt").c_str()));
         DataTableWriter kClasses(ClassNameTable::kLayoutId);
-        kClasses.AddRow(TableRowBuilder().PutU8(1).PutZeros(4).PutTerminatedText("Fighter"));
-        kClasses.AddRow(TableRowBuilder().PutU8(8).PutZeros(4).PutTerminatedText("Cleric"));
+        // The internal name in the 16 bytes from 5 (the class line's folders), the display name the
+        // screens show from 21.
+        kClasses.AddRow(TableRowBuilder().PutU8(1).PutZeros(4).PutText("Fighter", 16).PutTerminatedText("Knight"));
+        kClasses.AddRow(TableRowBuilder().PutU8(8).PutZeros(4).PutText("Cleric", 16).PutTerminatedText("Priest"));
         ASSERT_TRUE(kClasses.WriteFile(m_kFolder.Path("ClassName.qzt").c_str()));
         ASSERT_TRUE(ClassNameTable::Load(m_kFolder.Path("ClassName.qzt").c_str()));
 
@@ -268,7 +271,7 @@ TEST_F(CharSelectWindowsTest, AvatarTextFromTheMapAndClassTables)
 {
     char acText[256];
     ASSERT_TRUE(CharSelectMenuWin::MakeAvatarText(Avatar(0, "Keeper"), acText, sizeof(acText)));
-    EXPECT_STREQ(acText, "Keeper Lv.300 Cleric in Roumen Field");
+    EXPECT_STREQ(acText, "Keeper Lv.300 Priest in Roumen Field");
     ASSERT_TRUE(CharSelectMenuWin::MakeAvatarText(Avatar(0, "Jailed", "EldPri"), acText, sizeof(acText)));
     EXPECT_STREQ(acText, "Jailed is held in Prison");
     // Every "GuildT04..." map shares the row of "GuildT04"; a class without a row shows empty.
@@ -277,15 +280,15 @@ TEST_F(CharSelectWindowsTest, AvatarTextFromTheMapAndClassTables)
     EXPECT_FALSE(CharSelectMenuWin::MakeAvatarText(Avatar(0, "Lost", "Nowhere"), acText, sizeof(acText)));
     // A format in the text table is filled with the name as text, never read as a format itself.
     ASSERT_TRUE(CharSelectMenuWin::MakeAvatarText(Avatar(0, "%s%n%d"), acText, sizeof(acText)));
-    EXPECT_STREQ(acText, "%s%n%d Lv.300 Cleric in Roumen Field");
+    EXPECT_STREQ(acText, "%s%n%d Lv.300 Priest in Roumen Field");
 
     CharSelectFrameWork* pkState = Enter({Avatar(0, "Keeper"), Avatar(1, "Lost", "Nowhere")});
     CharSelectMenuWin* pkMenu = pkState->GetMenuWin();
     ASSERT_NE(pkMenu, nullptr);
     ShowCharSelectAvatarInfo(pkState, 0);
-    EXPECT_STREQ(pkMenu->GetAvatarText()->GetText(), "Keeper Lv.300 Cleric in Roumen Field");
+    EXPECT_STREQ(pkMenu->GetAvatarText()->GetText(), "Keeper Lv.300 Priest in Roumen Field");
     ShowCharSelectAvatarInfo(pkState, 1);  // no map row: the text stays
-    EXPECT_STREQ(pkMenu->GetAvatarText()->GetText(), "Keeper Lv.300 Cleric in Roumen Field");
+    EXPECT_STREQ(pkMenu->GetAvatarText()->GetText(), "Keeper Lv.300 Priest in Roumen Field");
     ShowCharSelectAvatarInfo(pkState, 7);  // no such slot
     // Deleting the last avatar leaves the no-character text.
     PlayerCharData::Get().RemoveAvatarBySlot(1);
@@ -436,6 +439,24 @@ TEST_F(CharSelectWindowsTest, ForcedRenameAndTheCurrentName)
     std::vector<uint8_t> kWant = {0x09, 0xB4, 3};
     kWant.insert(kWant.end(), {'S', 'i', 'x', 't', 'e', 'e', 'n', 'L', 'e', 't', 't', 'e', 'r', 's', '1', '6'});
     EXPECT_EQ(kFrames[0], kWant);  // 16 characters: no terminator
+}
+
+// A forced-rename answer with a result the table has no own text for fills the result into the
+// refusal text (a format of one number) and closes the name input.
+TEST_F(CharSelectWindowsTest, AnUnlistedForcedRenameResultIsFilledIntoItsText)
+{
+    CharSelectFrameWork* pkState = Enter({Avatar(3, "Current", "Rou", 8, true)});
+    UiWindowManager& kUi = UiWindowManager::Get();
+    OpenCharSelectRename(pkState, "Current", true);
+    std::vector<uint8_t> kAnswer = {uint8_t(8400 & 0xFF), uint8_t(8400 >> 8), 3};
+    kAnswer.resize(19, 0);
+    ByteReader kReader(kAnswer.data(), kAnswer.size());
+    pkState->OnPacket(45, 12, kReader);
+    EXPECT_EQ(FrontBoxText(), "Renaming failed (code 8400)");
+    EXPECT_FALSE(kUi.IsOpen(pkState->GetNameInputWin()));
+    const AvatarRecord* pkAvatar = PlayerCharData::Get().FindAvatarBySlot(3);
+    ASSERT_NE(pkAvatar, nullptr);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(pkAvatar->data() + 4)), "Current");
 }
 
 TEST_F(CharSelectWindowsTest, NameInputModesShowOneConfirmButton)

@@ -4,6 +4,9 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/GameOptions.h"
 #include "client/app/options/OptionFiles.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/tests/ItemTestTables.h"
+#include "client/windows/action/ActionWin.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -132,10 +135,11 @@ TEST_F(GameActionTest, MessageIdsRunTheirOperationsWithTheirArguments)
         {235, 0, 0, {O(GOp::kToggleSocialTab, 5)}},
         {236, 0, 0, {O(GOp::kToggleSocialTab, 2)}},
         {237, 0, 0, {O(GOp::kToggleSocialTab, 3)}},
-        // Wing stone pages, mini map zoom, the mini-house messages with their id.
+        // Wing stone pages, the world map key, the mini-house messages with their id.
         {224, 0, 0, {O(GOp::kWingStoneMenu, 5)}},
         {227, 0, 0, {O(GOp::kWingStoneMenu, 2)}},
-        {170, 0, 0, {O(GOp::kMiniMapZoom, 0)}},
+        {169, 0, 0, {O(GOp::kToggleMap, 1)}},
+        {170, 0, 0, {O(GOp::kToggleMap, 0)}},
         {212, 1, 0, {O(GOp::kMiniHouseMessage, 212, 1)}},
     };
     for (const Case& rkCase : akCases)
@@ -528,4 +532,36 @@ TEST_F(GameWalkTest, DistancesToCharactersCountTheHeightAndAWalkFromItsGoalUsesT
     m_kGame.Action().WalkToPoint(NiPoint3(0.0f, 0.0f, 0.0f), 50.0f, 0);
     EXPECT_NEAR(pkMain->GetMoveTarget().x, 0.0f, 1e-3f);
     EXPECT_NEAR(pkMain->GetMoveTarget().y, -50.0f, 1e-3f);
+
+// The premium page reads its slots from the premium inventory (list 15, 42 slots) that the
+// inventory message fills; an empty slot and a slot past the last are empty.
+TEST_F(GameActionTest, ThePremiumPageReadsTheItemsTheInventoryMessagePutInThePremiumList)
+{
+    ItemTableScope kTables;
+    ASSERT_TRUE(kTables.Ready());
+    Inventory::Reset();
+    ItemMessageBuilder kMessage;
+    kMessage.U8(2).U8(kInvList15).Entry(MakeLocation(kInvList15, 3), 1107, {1}).Entry(MakeLocation(kInvList15, 41), 1000, {1});
+    Inventory::Get().ReadInventoryMessage(ByteReader(kMessage.Data().data(), kMessage.Data().size()));
+    ASSERT_NE(Inventory::Get().GetItem(kInvList15, 3), nullptr);
+    struct Case
+    {
+        uint32_t uiSlot;
+        uint16_t usItemId;
+        uint32_t uiClass;
+        const char* pcName;
+    } const akCases[] = {{3, 1107, 0, "potion2"}, {41, 1000, 0, nullptr}, {4, 0, 0, ""}, {42, 0, 0, ""}, {1023, 0, 0, ""}};
+    for (const Case& k : akCases)
+    {
+        const PremiumActionItem kItem = m_kGame.Action().GetPremiumSlotItem(k.uiSlot);
+        EXPECT_EQ(kItem.usItemId, k.usItemId) << "slot " << k.uiSlot;
+        EXPECT_EQ(kItem.uiItemClass, k.uiClass) << "slot " << k.uiSlot;
+        const ItemObject* pkExpected = k.uiSlot < kList15Slots ? Inventory::Get().GetItem(kInvList15, k.uiSlot) : nullptr;
+        EXPECT_EQ(kItem.uiObject, reinterpret_cast<uintptr_t>(pkExpected)) << "slot " << k.uiSlot;
+        if (k.pcName != nullptr)
+            EXPECT_EQ(kItem.kInternalName, k.pcName) << "slot " << k.uiSlot;
+    }
+    for (const std::string& rkSeam : GetReportedSeams())
+        EXPECT_EQ(rkSeam.find("Premium"), std::string::npos) << rkSeam;
+    Inventory::Reset();
 }

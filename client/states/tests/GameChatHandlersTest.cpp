@@ -1,6 +1,7 @@
 // The ACT chat handlers against the two chat windows built from the sample chat scene: a say line
 // of a visible character lands in the chat windows as "[name] : text" when its flags ask for it,
 // server text is shown as it stands, and a flags byte of 0 leaves the windows alone.
+#include "client/app/options/OptionFiles.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -54,6 +55,7 @@ protected:
     void TearDown() override
     {
         m_kState.Chat().SetChatWindows(nullptr, nullptr, nullptr);
+        GetSystemOptions().ucWisRej = 0;
         OverheadText::Get().Shutdown();
         CharMgr::Get().Reset();
         GetGameViewSeams() = GameViewSeams();
@@ -118,6 +120,73 @@ TEST_F(GameChatHandlersTest, SayLinesLandInTheChatWindowsWhenTheirFlagsAskAndSer
     EXPECT_NE(kAfter[2].find("[Self] : mine"), std::string::npos) << kAfter[2];
     EXPECT_EQ(Balloon(game_chat_tests::kOwn), "mine");
     EXPECT_EQ(Balloon(game_chat_tests::kSpeaker), "tabs only");
+}
+
+TEST_F(GameChatHandlersTest, ChatWindowOnlySayLinesKeepTheirOwnKindsAndSkipTheSpamTest)
+{
+    // The general tab lets kind 1024 and own lines through, not ordinary say lines (512).
+    m_pkChat->SetTabFilterMask(1024u | 1u, 0);
+    m_pkChat->SetSpamCheck(true);
+    struct Case
+    {
+        uint16_t usSpeaker;
+        uint8_t ucFlags;
+        const char* pcText;
+        uint32_t uiKind;
+    };
+    // Each line twice within the spam window: the chat-only ones stay whole, an ordinary own say
+    // line is caught the second time.
+    const Case akCases[] = {
+        {game_chat_tests::kSpeaker, 3, "[Ana] : marked", 1024u},
+        {game_chat_tests::kOwn, 3, "[Self] : mine only", 1u},
+    };
+    for (const Case& kCase : akCases)
+    {
+        ChatLineListWin* pkList = m_pkChat->GetList(0);
+        const int32_t iBefore = pkList->GetStoredCount();
+        const std::string kText = std::string(kCase.pcText).substr(std::string(kCase.pcText).find(" : ") + 3);
+        Say(kCase.usSpeaker, kCase.ucFlags, kText);
+        Say(kCase.usSpeaker, kCase.ucFlags, kText);
+        ASSERT_EQ(pkList->GetStoredCount(), iBefore + 2) << kCase.pcText;
+        for (int32_t i = iBefore; i < iBefore + 2; ++i)
+        {
+            EXPECT_NE(std::string(pkList->GetLineText(i)).find(kCase.pcText), std::string::npos) << pkList->GetLineText(i);
+            EXPECT_EQ(pkList->GetLineCategory(i), kCase.uiKind) << kCase.pcText;
+        }
+    }
+    // The filtered own say line goes through the spam test: its repeat is marked as spam.
+    ChatLineListWin* pkList = m_pkChat->GetList(0);
+    m_pkChat->SetTabFilterMask(0xFFFFFFFFu, 0);
+    const int32_t iBefore = pkList->GetStoredCount();
+    Say(game_chat_tests::kOwn, 2, "again and again");
+    Say(game_chat_tests::kOwn, 2, "again and again");
+    ASSERT_EQ(pkList->GetStoredCount(), iBefore + 2);
+    EXPECT_EQ(pkList->GetLineCategory(iBefore), 1u);
+    EXPECT_EQ(pkList->GetLineCategory(iBefore + 1), 0x6000u);
+}
+
+TEST_F(GameChatHandlersTest, TheRefuseWhispersOptionDropsReceivedWhispersAndKeepsThePartner)
+{
+    m_pkChat->SetTabFilterMask(0xFFFFFFFFu, 0);
+    m_pkSystem->SetFilterMask(0xFFFFFFFFu);
+    Whisper("Ana", "first");
+    EXPECT_STREQ(m_kState.Chat().GetWhisperTarget(), "Ana");
+    const int32_t iChat = m_pkChat->GetList(0)->GetStoredCount();
+    const int32_t iSystem = m_pkSystem->GetList(0)->GetStoredCount();
+    ASSERT_EQ(iChat, 1);
+    // The panel's tick is the option byte the game reads.
+    GetSystemOptions().ucWisRej = 1;
+    Whisper("Bertrand", "second");
+    EXPECT_EQ(m_pkChat->GetList(0)->GetStoredCount(), iChat);
+    EXPECT_EQ(m_pkChat->GetList(1)->GetStoredCount(), 1);
+    EXPECT_EQ(m_pkSystem->GetList(0)->GetStoredCount(), iSystem);
+    EXPECT_STREQ(m_kState.Chat().GetWhisperTarget(), "Ana");
+    GetSystemOptions().ucWisRej = 0;
+    Whisper("Bertrand", "third");
+    EXPECT_EQ(m_pkChat->GetList(0)->GetStoredCount(), iChat + 1);
+    EXPECT_STREQ(m_kState.Chat().GetWhisperTarget(), "Bertrand");
+    m_kState.Chat().SetWhisperTarget("");
+    GameChat::LastWhisperPartner().Clear();
 }
 
 TEST_F(GameChatHandlersTest, WhisperToAPlayerShowsThePartnerInTheWhisperTabAndOtherTabsKeepTheirLines)

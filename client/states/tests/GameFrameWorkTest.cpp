@@ -2,6 +2,7 @@
 // taken, the loading screen drawn, the character's map), frames that poll, dispatch and flush both
 // sessions, a server result that lands in "Log\MsgLog.txt" as a CRLF line, system-message formats,
 // the frame's order with the delayed calls, one box when the server closes, and a clean leave.
+#include "client/app/options/OptionFiles.h"
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/windows/mall/MallWindows.h"
 #include "client/app/options/KeyBindingList.h"
@@ -426,10 +427,10 @@ TEST_F(GameFrameWorkTest, WhisperRefusalKeepsTheLastPartner)
     kSecond.Set("Bertrand");
     kGame.Chat().AddWhisperFromLine(kFirst, "hi");
     EXPECT_STREQ(kGame.Chat().GetWhisperTarget(), "Ana");
-    GameChat::WhisperRefusal() = true;
+    GetSystemOptions().ucWisRej = 1;
     kGame.Chat().AddWhisperFromLine(kSecond, "hi");
     kGame.Chat().AddSpecialWhisperFromLine(kSecond, "hi");
-    GameChat::WhisperRefusal() = false;
+    GetSystemOptions().ucWisRej = 0;
     EXPECT_STREQ(kGame.Chat().GetWhisperTarget(), "Ana");
     kGame.Chat().AddWhisperToLine(kSecond, "hi");
     EXPECT_STREQ(kGame.Chat().GetWhisperTarget(), "Bertrand");

@@ -6,6 +6,10 @@
 #include "client/app/net/PgNetSession.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/characters/PartyInfo.h"
+#include "client/characters/guild/GuildMap.h"
+#include "client/states/game/hudextras/GameHud.h"
+#include "client/windows/status/StatusLooks.h"
+#include "client/windows/status/StatusWindowsOwner.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/records/PlayerCharData.h"
@@ -709,4 +713,64 @@ TEST_F(GameMouseTargetTest, SelectingAndAttackingFollowTheRefusalTheHouseTheStor
     EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kSelectOther), 1);
     EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kSelectSelf), 1);
     EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kWalk), 1);
+
+// The target window's name colour follows the guild map's owner test and the tournament's
+// fighting state, as the game hands them over: a monster of the own guild is named white without
+// a band; while a match runs any other monster is named red.
+TEST_F(GameMouseTargetTest, TheTargetsNameColourFollowsTheGuildMapAndTheMatch)
+{
+    ASSERT_NE(CreateGuildTournamentMode(m_upGame.get()), nullptr);
+    GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+    ASSERT_NE(pkInfo, nullptr);
+    // Monster 4 at level 20 (MobInfo byte 66), an ordinary kind.
+    TableTestFolder kFolder;
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(4).PutText("Golem", 32).PutText("Golem", 32).PutU32(20).PutZeros(108 - 70)));
+    ASSERT_TRUE(kMobs.WriteFile(kFolder.Path("MobInfo.qzt").c_str()));
+    MobInfoTable::Release();
+    ASSERT_TRUE(MobInfoTable::Load(kFolder.Path("MobInfo.qzt").c_str()));
+    g_PKMAINCHAR->SetGuildId(77);
+    Char* pkOwn = new Char();
+    ASSERT_TRUE(pkOwn->InitFromMobId(4, 22));
+    CharMgr::Get().Register(pkOwn, false);
+    Char* pkWild = new Char();
+    ASSERT_TRUE(pkWild->InitFromMobId(4, 23));
+    CharMgr::Get().Register(pkWild, false);
+    GetGuildMapSingleton()->Set(22, 77);
+    GetGuildMapSingleton()->Set(23, 0);
+    struct Case
+    {
+        const char* pcName;
+        Char* pkTarget;
+        bool bMatch;
+        uint8_t aucColour[3];
+        bool bBand;
+    } const akCases[] = {
+        {"own guild's monster", pkOwn, false, {255, 255, 255}, false},
+        {"own guild's monster in a match", pkOwn, true, {255, 255, 255}, false},
+        {"another monster in a match", pkWild, true, {255, 0, 0}, false},
+        {"another monster, no match", pkWild, false, {0, 0, 0}, true},
+    };
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        pkInfo->SetMatchState(k.bMatch ? 2 : 0);
+        ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(k.pkTarget));
+        TargetFacts kFacts;
+        ASSERT_TRUE(m_upGame->Hud().GetTargetFacts(kFacts));
+        const NameLook kLook = GetTargetNameLook(kFacts, PlayerCharData::Get().GetLevel());
+        if (k.bBand)
+        {
+            EXPECT_NE(kLook.eBand, LevelBand::None) << "the level band's colour";
+            continue;
+        }
+        EXPECT_EQ(kLook.ucR, k.aucColour[0]);
+        EXPECT_EQ(kLook.ucG, k.aucColour[1]);
+        EXPECT_EQ(kLook.ucB, k.aucColour[2]);
+        EXPECT_EQ(kLook.eBand, LevelBand::None);
+    }
+    g_PKMAINCHAR->SelectTarget(nullptr);
+    ReleaseGuildMap();
+    MobInfoTable::Release();
+    ReleaseGuildTournamentMode();
 }

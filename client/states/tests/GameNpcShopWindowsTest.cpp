@@ -16,6 +16,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/ui/controls/CalculatorWin.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/items/tooltips/SkillToolTipWin.h"
@@ -234,5 +235,28 @@ TEST_F(GameNpcShopWindowsTest, TheItemListOpensTheSingleListMerchantAtItsFirstPa
     EXPECT_FALSE(IsShown(pkList));
     EXPECT_EQ(GameNpc::ServicePairing(), 0);
     EXPECT_EQ(ZoneOpcodes(), (std::vector<uint16_t>{8 << 10 | 11}));
+}
+
+// Shift + right click on goods opens the game's count dialog at one, up to what the money buys;
+// Enter then buys that one.
+TEST_F(GameNpcShopWindowsTest, AShiftBuyOpensTheCountDialogAtOne)
+{
+    auto* pkList = dynamic_cast<NPCItemWin*>(W().m_pkNPCItemWin);
+    auto* pkCalc = dynamic_cast<CalculatorWin*>(W().m_pkCalculatorWin);
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_NE(pkCalc, nullptr);
+    Packet(15, 11, ShopListMessage(Goods(kTonic, 50)));
+    ASSERT_TRUE(IsShown(pkList));
+    NiRefPtr<FrontEndKeyboard> spKeyboard = new FrontEndKeyboard();
+    UiWindowManager::Get().SetKeyboard(spKeyboard.get());
+    spKeyboard->KeyDown(0x2A);
+    PlayerCharData::Get().SetMoney(1000);
+    pkList->OnEvent5(NPCItemWin::kSlotBuy, 0);
+    UiWindowManager::Get().SetKeyboard(nullptr);
+    EXPECT_TRUE(IsShown(pkCalc));
+    EXPECT_EQ(pkCalc->m_uiMaximum, 3u);
+    EXPECT_EQ(pkCalc->GetValue(), 1u);
+    ASSERT_NE(pkCalc->GetEdit(), nullptr);
+    EXPECT_STREQ(pkCalc->GetEdit()->GetText(), "1");
 }
 }  // namespace game_npc_shop_window_tests

@@ -103,6 +103,14 @@
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/data/catalogue/MapInfoTable.h"
+#include "platform/browser/WebBrowser.h"
+#include "client/app/net/LoginServerInfo.h"
+#include "client/windows/mall/MallWindows.h"
+#include "client/ui/controls/WebCtrl.h"
+#include "client/app/options/RegistrySettings.h"
+#include "client/windows/sample/items/SampleWebPages.h"
+#include "client/windows/prison/PrisonWindows.h"
+#include "client/characters/manager/SpawnRecords.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/app/framework/PgEventNode.h"
 #include "client/characters/quests/QuestTextBuilder.h"
@@ -2971,7 +2979,7 @@ const char* UnansweredOperation(GameOperation e)
     case GameOperation::kAskOpenPrivateStore:
     case GameOperation::kOpenPrivateStore:
     case GameOperation::kClearPrivateStoreQuestion:
-    case GameOperation::kMiniMapZoom:
+    case GameOperation::kToggleMap:
     case GameOperation::kChatInputMode:
     case GameOperation::kWingStoneMenu:
     case GameOperation::kInventoryCellsDimmed:
@@ -3066,7 +3074,7 @@ uintptr_t OperationArgument(GameOperation eOperation)
     case GameOperation::kWingStoneMenu: return 5;
     case GameOperation::kMiniHouseMessage: return 203;
     case GameOperation::kWorldObjectClicked: return 3;
-    case GameOperation::kMiniMapZoom: return 1;
+    case GameOperation::kToggleMap: return 1;
     case GameOperation::kChatInputMode: return 24;
     case GameOperation::kOpenExitWindow: return 1;
     default: return 0;
@@ -3243,18 +3251,257 @@ TEST_F(GameStateInstallTest, ADeferredNoticeIsAFormattedLineAndOtherTextsAreSyst
     EXPECT_EQ(pkList->GetLineCategory(iBefore + 1), 4u);
 }
 
-// The zoom keys step the mini map; the chat mode keys pick the chat input's mode.
-TEST_F(GameStateInstallTest, TheZoomAndChatModeKeysReachTheMiniMapAndTheChatWindow)
+// The key the full-map button's tooltip names (169) opens and closes the full map; the one the
+// world-map button names (170) asks for the world map (which needs a loaded world's map name, so
+// here it stays closed); neither zooms the mini map nor touches the other map. (Which operation
+// each key reaches is checked in GameActionTest.)
+TEST_F(GameStateInstallTest, TheMapKeysOpenAndCloseTheFullMapAndTheWorldMap)
 {
     auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_upGame->GetWindows().m_pkMiniMapWin);
     ASSERT_NE(pkMiniMap, nullptr);
+    ASSERT_NE(pkMiniMap->GetFullMap(), nullptr);
+    PgWin* pkFull = pkMiniMap->GetFullMap()->GetWindow();
+    PgWin* pkWorld = pkMiniMap->GetWorldMapWin();
+    ASSERT_NE(pkFull, nullptr);
+    ASSERT_NE(pkWorld, nullptr);
+    // A map whose view row allows both maps.
+    game_window_set_tests::SetOwnMap("Sample");
+    m_upGame->OnGameEntered();
     pkMiniMap->SetZoomAllowed(true);
-    m_upGame->OnFrameWorkMessage(170, 0, 0);
-    EXPECT_FALSE(pkMiniMap->IsZoomedIn());
-    m_upGame->OnFrameWorkMessage(169, 0, 0);
-    EXPECT_TRUE(pkMiniMap->IsZoomedIn());
-    m_upGame->OnFrameWorkMessage(170, 0, 0);
-    EXPECT_FALSE(pkMiniMap->IsZoomedIn());
+    const bool bZoomedIn = pkMiniMap->IsZoomedIn();
+    ASSERT_FALSE(pkFull->IsVisible());
+    ASSERT_FALSE(pkWorld->IsVisible());
+    struct Step
+    {
+        int iKey;
+        bool bFull;
+        bool bWorld;
+    } const akSteps[] = {{169, true, false}, {169, false, false}, {170, false, false}, {169, true, false}, {170, true, false}};
+    for (const Step& k : akSteps)
+    {
+        m_upGame->OnFrameWorkMessage(k.iKey, 0, 0);
+        EXPECT_EQ(pkFull->IsVisible(), k.bFull) << "key " << k.iKey;
+        EXPECT_EQ(pkWorld->IsVisible(), k.bWorld) << "key " << k.iKey;
+        EXPECT_EQ(pkMiniMap->IsZoomedIn(), bZoomedIn) << "key " << k.iKey;
+    }
+}
+
+namespace game_window_set_tests
+{
+// The state's maps over spawned monsters: a gate NPC (view kind 5) leading to "Hollow", and the
+// kingdom-quest boss (view name "KQ_G_Boss", kind 13), both wearing the sample monster's model.
+class GameStateMapMarksTest : public GameStateInstallTest
+{
+protected:
+    static constexpr uint16_t kGateMob = 60;
+    static constexpr uint16_t kBossMob = 61;
+    static constexpr uint16_t kGate = 300;  // handles of kind 5 (a character)
+    static constexpr uint16_t kBoss = 304;
+    void SetUp() override
+    {
+        GameStateInstallTest::SetUp();
+        ASSERT_TRUE(m_kCharacters.Ready()) << m_kCharacters.Describe();
+        const std::string kFolder = m_kCharacters.Data();
+        DataTableWriter kMobs(MobInfoTable::kLayoutId);
+        DataTableWriter kViews(MobViewInfoTable::kLayoutId);
+        const struct
+        {
+            uint16_t usId;
+            const char* pcKey;
+            const char* pcName;
+            uint8_t ucNpc;
+            const char* pcView;
+            uint32_t uiViewKind;
+        } akMobs[] = {{kGateMob, "GateKeeper", "Gate Keeper", 1, "Gate", 5}, {kBossMob, "Warlord", "Warlord", 0, "KQ_G_Boss", 13}};
+        for (const auto& k : akMobs)
+        {
+            ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(k.usId).PutText(k.pcKey, 32).PutText(k.pcName, 32).PutU32(5)
+                                         .PutU32(500).PutU32(30).PutU32(60).PutU8(k.ucNpc).PutU32(1000).PutU32(1).PutU32(1)
+                                         .PutZeros(108 - 95)));
+            ASSERT_TRUE(kViews.AddRow(TableRowBuilder().PutU16(k.usId).PutText(k.pcView, 32).PutText("Mossling", 32)
+                                          .PutText("-", 32).PutZeros(170 - 98).PutU32(k.uiViewKind)));
+        }
+        ASSERT_TRUE(kMobs.WriteFile((kFolder + "MapMarksMobInfo.qzt").c_str()));
+        ASSERT_TRUE(kViews.WriteFile((kFolder + "MapMarksMobViewInfo.qzt").c_str()));
+        MobInfoTable::Release();
+        MobViewInfoTable::Release();
+        ASSERT_TRUE(MobInfoTable::Load((kFolder + "MapMarksMobInfo.qzt").c_str()));
+        ASSERT_TRUE(MobViewInfoTable::Load((kFolder + "MapMarksMobViewInfo.qzt").c_str()));
+        // The maps: the kingdom-quest arena (kind 1) and the gate's destination.
+        DataTableWriter kMaps(MapInfoTable::kLayoutId);
+        kMaps.SetScrambled(true);
+        const struct
+        {
+            uint16_t usId;
+            const char* pcName;
+            const char* pcTitle;
+            uint8_t ucKind;
+        } akMaps[] = {{20, "KQArena", "Arena of Kings", 1}, {21, "Hollow", "Hollowmere", 0}, {22, "Plain", "Plainfield", 0}};
+        for (const auto& k : akMaps)
+            ASSERT_TRUE(kMaps.AddRow(TableRowBuilder().PutU16(k.usId).PutText(k.pcName, 12).PutText(k.pcTitle, 32).PutU32(0)
+                                         .PutU32(0).PutU8(k.ucKind).PutText(k.pcName, 12)));
+        ASSERT_TRUE(kMaps.WriteFile((kFolder + "MapMarksMapInfo.qzt").c_str()));
+        MapInfoTable::Release();
+        ASSERT_TRUE(MapInfoTable::Load((kFolder + "MapMarksMapInfo.qzt").c_str()));
+        CharMgr::Get().Reset();
+        ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+        g_PKMAINCHAR->SetHandle(7);
+        m_pkMiniMap = dynamic_cast<MiniMapWin*>(m_upGame->GetWindows().m_pkMiniMapWin);
+        ASSERT_NE(m_pkMiniMap, nullptr);
+        m_pkFullMap = dynamic_cast<FullMapWin*>(m_pkMiniMap->GetFullMap());
+        ASSERT_NE(m_pkFullMap, nullptr);
+    }
+    void TearDown() override
+    {
+        CharMgr::Get().Reset();
+        GameStateInstallTest::TearDown();
+    }
+    void Appear(uint16_t usHandle, uint16_t usMobId, const char* pcGateMap = nullptr)
+    {
+        MobSpawnRecord kRecord;
+        kRecord.usHandle = usHandle;
+        kRecord.usMobId = usMobId;
+        kRecord.uiX = 100;
+        kRecord.uiY = 100;
+        if (pcGateMap != nullptr)
+        {
+            kRecord.ucExtraKind = 1;
+            std::memcpy(kRecord.aucExtra, pcGateMap, std::strlen(pcGateMap));
+        }
+        std::vector<uint8_t> kBody;
+        WriteSpawnRecord(kRecord, kBody);
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->OnPacket(7, 8, kReader);
+    }
+    std::vector<NpcMapIcon*> MarkersOf(uint16_t usHandle) const
+    {
+        std::vector<NpcMapIcon*> kFound;
+        for (NpcMapIcon* pkMarker : m_pkFullMap->GetNpcMarkers())
+            if (pkMarker->GetHandle() == usHandle)
+                kFound.push_back(pkMarker);
+        return kFound;
+    }
+
+    SampleCharacterScope m_kCharacters;
+    MiniMapWin* m_pkMiniMap = nullptr;
+    FullMapWin* m_pkFullMap = nullptr;
+};
+}  // namespace game_window_set_tests
+using game_window_set_tests::GameStateMapMarksTest;
+
+// A gate's icon is named by where it leads, on the mini map and on the full map.
+TEST_F(GameStateMapMarksTest, AGateIconShowsTheTextItsSpawnGaveIt)
+{
+    game_window_set_tests::SetOwnMap("KQArena");
+    Appear(kGate, kGateMob, "Hollow");
+    const Char* pkGate = CharMgr::Get().FindByHandle(kGate);
+    ASSERT_NE(pkGate, nullptr);
+    ASSERT_TRUE(pkGate->IsNpcOfViewKind5());
+    EXPECT_STREQ(pkGate->GetViewTitle(), "Hollowmere");
+    const auto& kIcons = m_pkMiniMap->GetNpcIcons();
+    ASSERT_EQ(kIcons.size(), 1u);
+    ASSERT_NE(kIcons[0]->GetImage(), nullptr);
+    ASSERT_NE(kIcons[0]->GetImage()->GetTooltipText(), nullptr);
+    EXPECT_STREQ(kIcons[0]->GetImage()->GetTooltipText(), "Hollowmere");
+    const std::vector<NpcMapIcon*> kMarkers = MarkersOf(kGate);
+    ASSERT_EQ(kMarkers.size(), 1u);
+    ASSERT_NE(kMarkers[0]->GetImage(), nullptr);
+    EXPECT_STREQ(kMarkers[0]->GetImage()->GetTooltipText(), "Hollowmere");
+}
+
+// On a kingdom-quest map the boss gets one mark on the full map; when it leaves the zone (6/5)
+// the mark is hidden. On another map no mark is made.
+TEST_F(GameStateMapMarksTest, TheKingdomQuestBossIsMarkedOnItsMapAndTheMarkHiddenWhenItLeaves)
+{
+    game_window_set_tests::SetOwnMap("Plain");
+    Appear(kBoss, kBossMob);
+    ASSERT_NE(CharMgr::Get().FindByHandle(kBoss), nullptr);
+    EXPECT_TRUE(MarkersOf(kBoss).empty());
+    game_window_set_tests::SetOwnMap("KQArena");
+    Appear(kBoss, kBossMob);
+    ASSERT_NE(CharMgr::Get().FindByHandle(kBoss), nullptr);
+    std::vector<NpcMapIcon*> kMarkers = MarkersOf(kBoss);
+    ASSERT_EQ(kMarkers.size(), 1u);
+    EXPECT_TRUE(kMarkers[0]->IsVisible());
+    // Spawned again: still one mark.
+    Appear(kBoss, kBossMob);
+    EXPECT_EQ(MarkersOf(kBoss).size(), 1u);
+    const uint8_t aucLeave[2] = {uint8_t(kBoss & 0xFF), uint8_t(kBoss >> 8)};
+    ByteReader kLeave(aucLeave, sizeof(aucLeave));
+    m_upGame->OnPacket(6, 5, kLeave);
+    kMarkers = MarkersOf(kBoss);
+    ASSERT_EQ(kMarkers.size(), 1u);
+    EXPECT_FALSE(kMarkers[0]->IsVisible());
+}
+
+// A character that was jailed when it was selected (31/7 with the prison code and 90 minutes)
+// finds the prison window counting down its 5400 seconds when the game windows are made; without
+// the flag the window stays closed.
+TEST_F(GameStateInstallTest, APrisonTermToldAtSelectionCountsDownInTheGame)
+{
+    struct Case
+    {
+        uint16_t usCode;
+        uint16_t usMinutes;
+        bool bOpen;
+        uint32_t uiSeconds;
+    } const akCases[] = {{3504, 90, true, 5400}, {3505, 90, false, 0}};
+    ASSERT_TRUE(WriteSampleMenuScenes(os::ResolvePath(GetProgramDir())));
+    for (const Case& k : akCases)
+    {
+        m_upGame->Interface().ClearGameWindows();
+        PrisonSecondsLeft() = 0;
+        const uint8_t aucState[4] = {uint8_t(k.usCode & 0xFF), uint8_t(k.usCode >> 8), uint8_t(k.usMinutes & 0xFF),
+                                     uint8_t(k.usMinutes >> 8)};
+        ByteReader kState(aucState, sizeof(aucState));
+        ReceivedSettings::Get().OnPrisonState(kState);
+        ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+        PgWin* pkPrison = m_upGame->GetWindows().m_pkPrisonTimeWin;
+        ASSERT_NE(pkPrison, nullptr);
+        EXPECT_EQ(UiWindowManager::Get().IsOpen(pkPrison), k.bOpen) << k.usCode;
+        EXPECT_EQ(PrisonSecondsLeft(), k.uiSeconds) << k.usCode;
+    }
+    ReceivedSettings::Get().Reset();
+    PrisonSecondsLeft() = 0;
+}
+
+// With the sample data set's pages and settings read the way the program reads them at start-up,
+// the help window and the mall (opened from its menu) hand their pages to the browser layer.
+TEST_F(GameStateInstallTest, HelpAndTheMallOpenTheSampleDataSetsPagesInTheBrowser)
+{
+    const std::string kProgram = os::ResolvePath(GetProgramDir());
+    ASSERT_TRUE(WriteSampleMallScenes(kProgram));
+    m_upGame->Interface().ClearGameWindows();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    ASSERT_TRUE(WriteSampleWebPages(kProgram));
+    ASSERT_TRUE(ApplyWebRootSetting());
+    const bool bRegistered = IsWebCtrlClassRegistered();
+    ASSERT_TRUE(RegisterWebCtrlClass());
+    std::vector<std::string> kOpened;
+    browser::SetOpener([&kOpened](const std::string& kAddress) {
+        kOpened.push_back(kAddress);
+        return true;
+    });
+    const std::string kMall = SampleMallAddress(kProgram);
+    ASSERT_FALSE(kMall.empty());
+    LoginServerInfo::Instance().SetStoreAddress(kMall.c_str());
+    const std::string kGuide = kMall.substr(0, kMall.size() - std::string("mall.html").size()) + "swf/beginners_guide.html";
+
+    m_upGame->Interface().ToggleHelpWin(0);
+    ASSERT_TRUE(UiWindowManager::Get().IsOpen(m_upGame->GetWindows().m_pkHelpWin));
+    EXPECT_EQ(kOpened, (std::vector<std::string>{kGuide}));
+    auto* pkMenu = dynamic_cast<ItemMallMenuWin*>(m_upGame->GetWindows().m_pkItemMallMenuWin);
+    ASSERT_NE(pkMenu, nullptr);
+    pkMenu->OnEvent5(ItemMallMenuWin::kCmdMall, 0);
+    ASSERT_TRUE(UiWindowManager::Get().IsOpen(m_upGame->GetWindows().m_pkShopWin));
+    EXPECT_EQ(kOpened, (std::vector<std::string>{kGuide, kMall}));
+
+    browser::SetOpener(nullptr);
+    browser::SetWebRoot("");
+    LoginServerInfo::Instance().SetStoreAddress("");
+    if (!bRegistered)
+        UnregisterWebCtrlClass();
+    os::DeleteFileA(MakePath(GetProgramDir(), kRegistryFileName));
 }
 
 // An equipped item used from a quick slot (an entry of its item id) goes back to the bag through

@@ -127,6 +127,13 @@ void ChatDisplayWin2::AddFlaggedChatLineDirect(const char* pcText)
             pkList->AddFilteredText(CHAT_LINE_FLAGGED, pcText);
 }
 
+void ChatDisplayWin2::AddOwnChatLineDirect(const char* pcText)
+{
+    for (ChatLineListWin* pkList : m_apkLists)
+        if (pkList != nullptr)
+            pkList->AddChat(pcText);
+}
+
 void ChatDisplayWin2::AddNoticeLine(const char* pcFormat, ...)
 {
     if (m_pkCurrentList == nullptr || pcFormat == nullptr)

@@ -57,6 +57,8 @@ public:
     // ---- Add-line entry points (printf forms format into 256 bytes) --------------------------------
     void AddFlaggedChatLine(const char* pcText);
     void AddFlaggedChatLineDirect(const char* pcText);
+    // The own line (kind 1) on each tab, not spam-tested.
+    void AddOwnChatLineDirect(const char* pcText);
     void AddFlaggedShoutLine(const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
     void AddFlaggedWhisperLine(const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));
     void AddShoutLine(const char* pcFormat, ...) __attribute__((format(printf, 2, 3)));

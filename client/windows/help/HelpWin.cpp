@@ -12,7 +12,8 @@ HelpWin::~HelpWin() = default;
 
 std::string HelpWin::GuideAddress()
 {
-    return "https://" + browser::GetAllowedHost() + kGuidePath;
+    // The guide's page under the configured web root (the publisher's host, or a local folder).
+    return browser::GetWebRoot() + kGuidePath;
 }
 
 bool HelpWin::LoadFromScene(PgEventSink* pkOwner, HelpWinOwner* pkGame)

@@ -3,6 +3,7 @@
 #include "client/app/framework/PgOwnerParts.h"
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/net/LoginServerInfo.h"
+#include "client/app/options/RegistrySettings.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/WebCtrl.h"
 #include "client/ui/scene/UiSceneHelpers.h"
@@ -23,12 +24,6 @@ constexpr uint32_t kMlwShopTitleKey = 3807723836u;
 constexpr int kMlwShowTextEvent = 24;
 constexpr const char* kMlwNoPopupAddress = "Can't Find Shop Url In Registry";
 }  // namespace
-
-std::string& PopupShopAddress()
-{
-    static std::string s_kAddress;
-    return s_kAddress;
-}
 
 bool ItemMallMenuWin::LoadFromScene(PgEventSink* pkOwner)
 {
@@ -153,7 +148,8 @@ void ShopWin::OpenPopupShop()
 {
     m_upPopup.reset();
     m_bPopupShown = false;
-    const std::string& kAddress = PopupShopAddress();
+    // The address is read from the program's registry value when the page is opened.
+    const std::string kAddress = ReadRegistryValue(kRegistryShopUrl);
     if (kAddress.empty())
     {
         // Reported in the game; the game goes on.

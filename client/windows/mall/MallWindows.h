@@ -3,7 +3,8 @@
 // close), and ShopWin, the mall's frame. The store's page opens in the user's own browser
 // through the web control (only https addresses on the configured host; the address comes from
 // the "-vqk_store" option); nothing is embedded in the game. The separate shop page takes the
-// address configured for it; without one the game says so and goes on. Since the store's page is
+// address of the registry value "Shop Url" (RegistrySettings.h); without one the game says so and
+// goes on. Since the store's page is
 // not drawn inside the game, the mall's panel says where it went or why it could not be shown.
 // Main thread only.
 #include "client/ui/window/PgWinFrame.h"
@@ -24,9 +25,6 @@ public:
     // The mall window closed by the state (it keeps which windows are open).
     virtual void CloseItemMall() = 0;
 };
-
-// The address of the separate shop page (empty: none configured).
-std::string& PopupShopAddress();
 
 class ItemMallMenuWin : public PgWinFrame
 {

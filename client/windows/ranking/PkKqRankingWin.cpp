@@ -3,6 +3,7 @@
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -34,10 +35,17 @@ bool PkKqRankingWin::LoadFromScene(PgEventSink* pkOwner, RankingOwner* pkGame)
         pkTitle->SetEnabled(false);
     }
     PgWinText* pkCaption = ranking_parts::TextAtNodeMoved(kBuild, "Txt02", 20, -13, 1);
+    m_pkCaption = pkCaption;
     m_pkWinnerText = ranking_parts::TextAtNodeMoved(kBuild, "Txt01", 20, -10, 5);
     if (pkCaption == nullptr || m_pkWinnerText == nullptr)
         return false;
     pkCaption->SetText(GetTextByHash(kCaptionKey));
+    // The caption's text drawn with a one-pixel shadow and three pixels between its lines.
+    if (UiTextElements* pkNode = pkCaption->GetTextNode())
+    {
+        pkNode->SetShadowOffset(1);
+        pkNode->SetLineSpacing(3);
+    }
     m_pkWinnerText->SetColorBytes(255, 255, 128, 255);
     ranking_parts::CaptionedButton(kBuild, kKqRankCmdClose, {"Btn01Nor", "Btn01Click", "Btn01Over"},
                                    GetTextByHash(kCloseLabelKey), false);

@@ -40,10 +40,12 @@ public:
     SlideListWin* GetList() const { return m_pkList; }
     SlideBarWin* GetSlideBar() const { return m_pkSlideBar; }
     PgWinText* GetWinnerText() const { return m_pkWinnerText; }
+    PgWinText* GetCaption() const { return m_pkCaption; }
 
 private:
     RankingOwner* m_pkGame = nullptr;
     PgWinText* m_pkWinnerText = nullptr;
+    PgWinText* m_pkCaption = nullptr;
     SlideListWin* m_pkList = nullptr;
     SlideBarWin* m_pkSlideBar = nullptr;
     uint32_t m_uiMode = 0;

@@ -10,6 +10,8 @@
 #include "client/windows/items/repair/RepairMessages.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "engine/core/system/NiSystem.h"
+#include "platform/os/OsServices.h"
 
 #include <algorithm>
 
@@ -128,6 +130,31 @@ protected:
 }  // namespace itemrepairtest
 using itemrepairtest::ItemRepairWinTest;
 using namespace itemrepairtest;
+
+namespace
+{
+std::vector<std::string>& RepairReports()
+{
+    static std::vector<std::string> s_kReports;
+    return s_kReports;
+}
+int RecordRepairReport(const char* pcText, const char* pcCaption)
+{
+    RepairReports().push_back(std::string(pcCaption) + ": " + pcText);
+    return 0;
+}
+}  // namespace
+
+// Without its scene the window is not made, and the program's error report is told why.
+TEST_F(ItemRepairWinTest, AMissingSceneIsReportedAndNoWindowIsMade)
+{
+    ASSERT_TRUE(os::DeleteFileA((windowtest::MenuFolder() + "Game/MyHomeRepairKit.nif").c_str()));
+    RepairReports().clear();
+    const EngineMessageHook pfnOld = SetEngineMessageHook(&RecordRepairReport);
+    EXPECT_EQ(CreateItemRepairWin(nullptr, &m_kGame), nullptr);
+    SetEngineMessageHook(pfnOld);
+    EXPECT_EQ(RepairReports(), (std::vector<std::string>{"LoadFail: Game\\MyHomeRepairKit.nif load fail"}));
+}
 
 TEST_F(ItemRepairWinTest, TheRequestCarriesTheKitSlotAndTheLocation)
 {

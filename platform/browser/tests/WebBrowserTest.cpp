@@ -83,6 +83,52 @@ TEST_F(WebBrowserTest, OnlyHttpsAddressesOnTheConfiguredHostAreOpened)
     EXPECT_EQ(OpenPage("https://shop.example.com/"), OpenResult::Refused);
 }
 
+// A web root of a local folder lets the files below it open, and nothing else.
+TEST_F(WebBrowserTest, ALocalWebRootOpensOnlyTheFilesOfItsFolder)
+{
+    ASSERT_TRUE(SetWebRoot("file:///opt/game/Web/"));
+    EXPECT_EQ(GetWebRoot(), "file:///opt/game/Web");
+    EXPECT_EQ(GetAllowedHost(), "");
+    const struct
+    {
+        const char* pcAddress;
+        bool bAllowed;
+    } akCases[] = {
+        {"file:///opt/game/Web/swf/beginners_guide.html", true},
+        {"FILE:///opt/game/Web/mall.html", true},
+        {"file:///opt/game/Web", false},
+        {"file:///opt/game/Web/", false},
+        {"file:///opt/game/Webber/mall.html", false},
+        {"file:///opt/game/Web/../secret.html", false},
+        {"file:///opt/game/Web/./mall.html", false},
+        {"file:///opt/game/Web/%2e%2e/secret.html", false},
+        {"file:///opt/game/Web/mall.html?a=1", false},
+        {"file:///opt/game/Web/mall.html#top", false},
+        {"file:///opt/game/Web/a b.html", false},
+        {"file:///etc/passwd", false},
+        {"https://shop.example.com/shop.asp", false},
+    };
+    for (const auto& kCase : akCases)
+        EXPECT_EQ(OpenPage(kCase.pcAddress), kCase.bAllowed ? OpenResult::Opened : OpenResult::Refused) << kCase.pcAddress;
+    EXPECT_EQ(m_kOpened, (std::vector<std::string>{"file:///opt/game/Web/swf/beginners_guide.html",
+                                                   "FILE:///opt/game/Web/mall.html"}));
+    // Roots that are neither: nothing changes.
+    for (const char* pcRoot : {"file://relative/Web", "file:///opt/../Web", "file:///opt/a b", "http://host", "ftp://x",
+                               "https://a/b", "file://"})
+    {
+        EXPECT_FALSE(SetWebRoot(pcRoot)) << pcRoot;
+        EXPECT_EQ(GetWebRoot(), "file:///opt/game/Web") << pcRoot;
+    }
+    // An https root is the allowed host.
+    ASSERT_TRUE(SetWebRoot("https://shop.example.com"));
+    EXPECT_EQ(GetAllowedHost(), "shop.example.com");
+    EXPECT_EQ(OpenPage("file:///opt/game/Web/mall.html"), OpenResult::Refused);
+    EXPECT_EQ(OpenPage("https://shop.example.com/x"), OpenResult::Opened);
+    ASSERT_TRUE(SetWebRoot(""));
+    EXPECT_EQ(GetWebRoot(), "");
+    EXPECT_EQ(OpenPage("https://shop.example.com/x"), OpenResult::Refused);
+}
+
 TEST_F(WebBrowserTest, PostGoesThroughAPrivateSelfSubmittingPageRemovedAfterwards)
 {
     ASSERT_EQ(PostPage("https://shop.example.com/shop.asp", "id=5&page=2&name=a%26b+c&q=%22%3E%3C"), OpenResult::Opened);

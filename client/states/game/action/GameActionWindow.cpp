@@ -5,6 +5,8 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameAction.h"
@@ -122,10 +124,28 @@ void GameAction::LeaveFurniture()
     SendDept8Cmd18();
 }
 
-PremiumActionItem GameAction::GetPremiumSlotItem(uint32_t) const
+// The item in a slot of the premium inventory (list 15, 42 slots): its object, id, class and its
+// ItemInfo internal name (the name its action view row carries); empty past the last slot.
+PremiumActionItem GameAction::GetPremiumSlotItem(uint32_t uiSlot) const
 {
-    ReportSeam("Premium action inventory");
-    return PremiumActionItem();
+    PremiumActionItem kOut;
+    if (uiSlot >= kList15Slots)
+        return kOut;
+    ItemObject* pkItem = Inventory::Get().GetItem(kInvList15, uiSlot);
+    if (pkItem == nullptr)
+        return kOut;
+    kOut.uiObject = reinterpret_cast<uintptr_t>(pkItem);
+    kOut.usItemId = pkItem->GetItemId();
+    kOut.uiItemClass = pkItem->GetItemClass();
+    const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
+    ByteReader kRow = pkTable != nullptr ? pkTable->GetReaderById(kOut.usItemId) : ByteReader();
+    if (kRow.Size() != 0 && kRow.Seek(2))
+    {
+        std::string kName = kRow.FieldText(32);
+        if (kRow.Ok())
+            kOut.kInternalName = std::move(kName);
+    }
+    return kOut;
 }
 
 void GameAction::PlayItemSound(uint16_t usItemId)

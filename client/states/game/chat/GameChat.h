@@ -118,7 +118,7 @@ public:
     // The last whisper partner (process-wide).
     static CharNameKey& LastWhisperPartner();
     // The whisper refusal of the system options (process-wide).
-    static bool& WhisperRefusal();
+    static bool WhisperRefusal();
     // The chat log's path under the program folder.
     static const char* GetChatLogPath();
 

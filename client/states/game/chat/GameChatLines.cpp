@@ -1,6 +1,7 @@
 // System messages, the chat log and the chat lines of the world; the chat windows the window set
 // hands over.
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameHelpers.h"
@@ -25,10 +26,10 @@ CharNameKey& GameChat::LastWhisperPartner()
     return s_kPartner;
 }
 
-bool& GameChat::WhisperRefusal()
+bool GameChat::WhisperRefusal()
 {
-    static bool s_bRefusal = false;
-    return s_bRefusal;
+    // The "refuse whispers" tick of the system option panel.
+    return GetSystemOptions().ucWisRej != 0;
 }
 
 const char* GameChat::GetChatLogPath()
@@ -121,16 +122,18 @@ bool GameChat::IsChatBlocked() const
     return GetChatRestriction() > 0;
 }
 
+// The two chat-window-only say lines skip the spam test: the own one as an own line on each tab,
+// another character's as kind 1024 on each tab.
 void GameChat::AddOwnSayLineChatOnly(const char* pcLine)
 {
     if (m_pkChatDisplayWin != nullptr && pcLine != nullptr)
-        m_pkChatDisplayWin->AddChatLine(pcLine);
+        m_pkChatDisplayWin->AddOwnChatLineDirect(pcLine);
 }
 
 void GameChat::AddSayLineChatOnly(const char* pcLine)
 {
     if (m_pkChatDisplayWin != nullptr && pcLine != nullptr)
-        m_pkChatDisplayWin->AddOtherChatLine(pcLine);
+        m_pkChatDisplayWin->AddFlaggedChatLine(pcLine);
 }
 
 void GameChat::AddOwnSayLine(const char* pcLine)

@@ -418,7 +418,10 @@ ProductionController::~ProductionController()
 {
     // The window no longer reports to this controller; the reference goes with it.
     if (m_spProductionWin)
+    {
         m_spProductionWin->SetOwner(nullptr);
+        m_spProductionWin->SetWheelScroll(nullptr);
+    }
     if (g_pkProductionController == this)
         g_pkProductionController = nullptr;
 }
@@ -430,6 +433,7 @@ void ProductionController::ReleaseProductionWin()
     if (!spWin)
         return;
     spWin->SetOwner(nullptr);
+    spWin->SetWheelScroll(nullptr);
     UiWindowManager& kUi = UiWindowManager::Get();
     if (kUi.IsAlive(spWin.get()))
         kUi.DestroyWindow(spWin.get());
@@ -446,7 +450,14 @@ void ProductionController::OnStart()
     ReleaseProductionWin();
     m_spProductionWin = dynamic_cast<ProductionWin*>(CreateRegisteredGameWindow("ProductionWin", nullptr, 0));
     if (m_spProductionWin)
+    {
         m_spProductionWin->SetOwner(this);
+        // The wheel scrolls the recipe list while the in-game state exists.
+        m_spProductionWin->SetWheelScroll([this](SlideListWin* pkList, SlideBarWin* pkBar) {
+            if (m_pkGameState != nullptr)
+                m_pkGameState->ListWheelScroll(pkList, pkBar);
+        });
+    }
     m_pkProductionBar = CreateCastingBarWin(nullptr, 1);
     if (m_pkProductionBar != nullptr)
     {

@@ -260,7 +260,8 @@ void GameFrameWork::OnFrameWorkMessage(uintptr_t uiId, uintptr_t uiA, uintptr_t 
         return;
     case 169:
     case 170:
-        Run(Op::kMiniMapZoom, iMessage == 169 ? 1 : 0);
+        // The full-map and world-map keys (the map buttons' tooltips name them).
+        Run(Op::kToggleMap, iMessage == 169 ? 1 : 0);
         return;
     case 171:
         Run(Op::kToggleRefusal);

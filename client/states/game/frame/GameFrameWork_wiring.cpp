@@ -166,14 +166,14 @@ bool RunStateOperation(GameFrameWork* pkState, GameOperation eOperation, uintptr
     case GameOperation::kClearTarget:
         rbResult = pkState->Action().ClearTarget();
         return true;
-    case GameOperation::kMiniMapZoom:
-        // The zoom keys step the mini map in (1) or out (0).
+    case GameOperation::kToggleMap:
+        // The map keys open or close the full map (1) or the world map (0).
         if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(pkState->GetWindows().m_pkMiniMapWin))
         {
             if (uiA != 0)
-                pkMiniMap->ZoomIn();
+                pkMiniMap->ToggleFullMap();
             else
-                pkMiniMap->ZoomOut();
+                pkMiniMap->ToggleWorldMap();
         }
         return true;
     case GameOperation::kChatInputMode:

@@ -91,7 +91,7 @@ enum class GameOperation : int
     kAskOpenPrivateStore,
     kOpenPrivateStore,       // a: the kind
     kClearPrivateStoreQuestion,
-    kMiniMapZoom,            // a: 1 in, 0 out
+    kToggleMap,              // a: 1 the full map, 0 the world map
     kTargetGaugeFlag,        // a: the flag byte
     kChatInputMode,          // a: the chat display window's mode event
     kWingStoneMenu,          // a: the page (0-4), or 5 for the menu

@@ -64,6 +64,7 @@ public:
     void PrintSystemMessage(const char* pcText) override;
     void OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
                            uint32_t uiFlag) override;
+    void SetCalculatorValue(uint32_t uiValue) override;
     bool IsShiftHeld() const override;
     bool GetTournamentPoints(uint32_t& ruiPoints) const override;
     void ShowSkillPriceTooltip(PgWin* pkSlot, uint16_t usSkillId, uint32_t uiPrice, bool bPassive) override;

@@ -13,6 +13,7 @@
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/npc/GameNpcShopWindows.h"
+#include "client/ui/controls/CalculatorWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/npc/shop/ItemShopWin.h"
 #include "client/windows/npc/shop/NPCItemWin.h"
@@ -66,6 +67,12 @@ void GameNpc::OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t
                                 uint32_t uiFlag)
 {
     m_rkGame.Items().OpenCalculatorWin(pkAnswerTo, uiCommand, uiMaximum, uiCaptionKey, uiFlag);
+}
+
+void GameNpc::SetCalculatorValue(uint32_t uiValue)
+{
+    if (auto* pkCalc = dynamic_cast<CalculatorWin*>(m_rkGame.GetWindows().m_pkCalculatorWin))
+        pkCalc->WriteAmount(uiValue);
 }
 
 bool GameNpc::IsShiftHeld() const

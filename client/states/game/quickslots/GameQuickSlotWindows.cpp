@@ -7,6 +7,7 @@
 #include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/items/GameItemMessages.h"
+#include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/quickslots/GameQuickSlotBars.h"
 #include "client/ui/controls/ItemSlotButton.h"
 #include "client/windows/quickslot/ShortCutServices.h"
@@ -70,7 +71,11 @@ void InstallGameQuickSlotWindows()
         if (auto* pkState = dynamic_cast<GameFrameWork*>(pkOwner))
             pkState->QuickSlots().UseActionShortcut(kEntry);
     };
-    rkServices.kRunActionCommand = [](uint32_t, PgEventSink*) {
+    rkServices.kRunActionCommand = [](uint32_t uiSourceIndex, PgEventSink* pkReceiver) {
+        // Run for the in-game state (the mount window's feed): the bag item of the source slot is
+        // used, and the server's answer comes as the item-use result.
+        if (auto* pkState = dynamic_cast<GameFrameWork*>(pkReceiver))
+            return UseBagItem(pkState, uiSourceIndex);
         ReportSeam("Quick-slot items that need a server step");
         return false;
     };

@@ -138,6 +138,16 @@ void AddMonstersToMiniMap(PgWin* pkMiniMapWin, std::span<const uint8_t> kRecords
     pkMiniMap->AddNpcIcons(kList);
 }
 
+// On a kingdom-quest map every spawned monster is offered to the full map's boss mark.
+void MarkKingdomQuestBoss(PgWin* pkMiniMapWin, std::span<const uint8_t> kRecords)
+{
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(pkMiniMapWin);
+    if (pkMiniMap == nullptr || !OwnMapShowsMonsters())
+        return;
+    for (size_t uiAt = 0; uiAt + MobSpawnRecord::kSize <= kRecords.size(); uiAt += MobSpawnRecord::kSize)
+        pkMiniMap->AddKingdomQuestBoss(kRecords.subspan(uiAt, MobSpawnRecord::kSize));
+}
+
 // One abnormal-state effect record; bEffectFirst for the list message's order.
 void ApplyAbStateEffect(uint16_t usHandle, ByteReader& rkRecord, bool bEffectFirst)
 {
@@ -267,8 +277,10 @@ int GameView::On_NC_VIEW_MOB_APPEAR_CMD(ByteReader& rkPayload)
     if (!MobSpawnRecord::Read(kRecordReader, kRecord) || IsMainCharHandle(kRecord.usHandle))
         return HandledLength(rkPayload);
     CharMgr::Get().SpawnMobFromRecord(kRecord);
+    const std::span<const uint8_t> kRecordBytes(rkPayload.Data(), MobSpawnRecord::kSize);
     if (OwnMapShowsMonsters())
-        AddMonstersToMiniMap(m_rkGame.GetWindows().m_pkMiniMapWin, std::span<const uint8_t>(rkPayload.Data(), MobSpawnRecord::kSize));
+        AddMonstersToMiniMap(m_rkGame.GetWindows().m_pkMiniMapWin, kRecordBytes);
+    MarkKingdomQuestBoss(m_rkGame.GetWindows().m_pkMiniMapWin, kRecordBytes);
     CharMobRow kRow;
     if (CharMobRow::Find(kRecord.usMobId, kRow) && !kRow.bNpcLike)
     {
@@ -296,6 +308,7 @@ int GameView::On_NC_VIEW_MOB_LIST_CMD(ByteReader& rkPayload)
         }
     if (!kShown.empty())
         AddMonstersToMiniMap(m_rkGame.GetWindows().m_pkMiniMapWin, kShown);
+    MarkKingdomQuestBoss(m_rkGame.GetWindows().m_pkMiniMapWin, kShown);
     for (const MobSpawnRecord& kRecord : kList.kRecords)
         if (!IsMainCharHandle(kRecord.usHandle))
             RefreshScene(CharMgr::Get().FindByHandle(kRecord.usHandle));

@@ -15,11 +15,13 @@
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
+#include "client/windows/map/MiniMapWin.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "platform/os/ByteReader.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -40,6 +42,19 @@ void RemoveLeavingCharacter(uint16_t usHandle)
     if (pkChar != nullptr && pkChar->IsPlayer())
         if (AttachEff* pkEffect = EffectManager::Get().FindByOwnerHandle(usHandle))
             EffectManager::Get().RemoveEffect(pkEffect->GetId());
+}
+
+// The kingdom-quest boss leaving the zone takes its full-map mark with it (the mark is hidden).
+void HideLeavingKingdomQuestBoss(PgWin* pkMiniMapWin, uint16_t usHandle)
+{
+    const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    const CharMobRow* pkRow = pkChar != nullptr ? pkChar->GetMobRow() : nullptr;
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(pkMiniMapWin);
+    if (pkRow == nullptr || !pkRow->bHasView || pkMiniMap == nullptr)
+        return;
+    constexpr char kBossPrefix[] = "KQ_G_Boss";
+    if (std::strncmp(pkRow->acViewName, kBossPrefix, sizeof(kBossPrefix) - 1) == 0)
+        pkMiniMap->HideKingdomQuestMarkers(true);
 }
 
 // A zone object of kind 1, 3 or 6 removed: a ground skill's area may carry any kind's handle, so
@@ -114,6 +129,7 @@ int GameView::On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload)
     case 5:
     case 8:
     case 10:
+        HideLeavingKingdomQuestBoss(m_rkGame.GetWindows().m_pkMiniMapWin, usHandle);
         RemoveLeavingCharacter(usHandle);
         CharMgr::Get().RemoveAfterUpdate(usHandle);
         break;

@@ -7,6 +7,7 @@
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/characters/PartyInfo.h"
+#include "client/characters/guild/GuildMap.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharTableRows.h"
@@ -19,6 +20,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/tournament/GameTournament.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -123,6 +125,14 @@ void FillTargetFacts(const Char& kChar, bool bTargetOfTarget, TargetFacts& rkOut
     rkOut.iMaxHp = bTargetOfTarget ? kChar.GetTotMaxHp() : kChar.GetMaxHp();
     rkOut.iSp = kChar.GetSp();
     rkOut.iMaxSp = kChar.GetMaxSp();
+    // The name colour's facts: the guild tournament fighting, and (for a monster) the guild map's
+    // owner test the name plates use too.
+    rkOut.bTournamentFight = IsGuildTournamentMatchRunning();
+    if (rkOut.bMob && !rkOut.bNpc && g_PKMAINCHAR != nullptr)
+    {
+        const int32_t iOwner = FindGuildOfHandle(kChar.GetHandle());
+        rkOut.bOwnGuildMonster = iOwner != 0 && iOwner == g_PKMAINCHAR->GetGuildId();
+    }
     if (rkOut.bMob)
     {
         rkOut.uiMobLevel = static_cast<uint32_t>(std::max(kChar.GetMobLevel(), 0));

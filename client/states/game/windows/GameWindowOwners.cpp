@@ -56,6 +56,9 @@ void FillMapCharacter(const Char& rkChar, MapCharacter& rkOut)
         rkOut.uiViewKind = pkRow->uiViewKind;
         rkOut.kTooltip.assign(pkRow->acName, ::strnlen(pkRow->acName, sizeof(pkRow->acName)));
     }
+    // A gate (an NPC of view kind 5) is named by the text its spawn gave it: where it leads.
+    if (rkOut.bViewKind5)
+        rkOut.kTooltip = rkChar.GetViewTitle();
 }
 
 // The current map's MapInfo row reader (empty when the map or its row is unknown).
@@ -332,9 +335,14 @@ NiTexture* GameMaps::GetOtherMapTexture()
     return WorldMap::Get().GetMiniMapTexture();
 }
 
-bool GameMaps::GetViewName(uint16_t, std::string&)
+bool GameMaps::GetViewName(uint16_t usHandle, std::string& rkName)
 {
-    return false;
+    const Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    const CharMobRow* pkRow = pkChar != nullptr ? pkChar->GetMobRow() : nullptr;
+    if (pkRow == nullptr || !pkRow->bHasView)
+        return false;
+    rkName.assign(pkRow->acViewName, ::strnlen(pkRow->acViewName, sizeof(pkRow->acViewName)));
+    return true;
 }
 
 // The quest guide's answers (GetQuestTargetPlaces and the quest texts) are in GameFullMapQuests.cpp.

@@ -6,6 +6,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/ReceivedSettings.h"
+#include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/chat/GameChat.h"
@@ -359,6 +360,10 @@ bool GameInterface::CreateGameWindows()
     Make(w.m_pkReportWin, "ReportWin");
     Make(w.m_pkGMCommandWin, "GMCommandWin");
     Make(w.m_pkGMArrestWin, "GMArrestWin");
+    // A character that entered while jailed (told at character selection) sees its term count down.
+    if (ReceivedSettings::Get().IsInPrison() && w.m_pkPrisonTimeWin != nullptr)
+        RunGamePrisonWindowOp(&m_rkGame, GamePrisonWindowOp::kPrisonCountdown,
+                              static_cast<uintptr_t>(ReceivedSettings::Get().GetPrisonMinutes()) * 60);
     RestoreWindowPositions();
     w.m_kNpcServiceWins = {w.m_pkItemUpgradeWin, w.m_pkItemShopWin, w.m_pkNPCSkillWin, w.m_pkNPCSoulWin,
                            w.m_pkStorageWin,     w.m_pkNPCItemWin,  w.m_pkWeaponTitleWin, w.m_pkMakeKarisWin};

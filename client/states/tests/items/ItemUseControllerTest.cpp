@@ -29,6 +29,10 @@
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/windows/guild/npc/GuildNameChangeWin.h"
+#include "client/windows/mount/RidePetWin.h"
+#include "client/windows/quickslot/ShortCutServices.h"
+#include "client/windows/sample/SampleMenuScenes.h"
+#include "client/windows/pattern/DragSlotRecord.h"
 #include "client/windows/guildmenu/GuildPropensityWin.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
@@ -59,6 +63,7 @@ constexpr uint16_t kVault = 2010;       // "MVaultBox", level 20
 constexpr uint16_t kGuildName = 2011;   // use type 4, use kind 1, view "GuildName"
 constexpr uint16_t kRepairKit = 2012;   // use type 4, use kind 1, map-use 2: the house's repair kit
 constexpr uint16_t kGuildTendency = 2013;  // use type 4, use kind 1, view "GuildTendency"
+constexpr uint16_t kOats = 2014;        // class 22: a mount's feed
 
 constexpr uint16_t kSkillQuick = 300;
 constexpr uint16_t kSkillSlow = 301;
@@ -99,6 +104,7 @@ const std::vector<ItemRow>& ItemRows()
         {kGuildName, "Charter", 1, 0, 4, "-", 0, 0, "GuildName"},
         {kRepairKit, "Kit", 1, 0, 4, "-", 2},
         {kGuildTendency, "Banner", 1, 0, 4, "-", 0, 0, "GuildTendency"},
+        {kOats, "Oats", 1, 22, 1, "-"},
     };
     return s_kRows;
 }
@@ -557,4 +563,32 @@ TEST_F(ItemUseControllerTest, QuickSlotItemsGoThroughTheController)
     m_kGame.QuickSlots().UseShortCut(5, 1);
     Step();
     EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {9}}, {12, 21, {11}}}));
+}
+
+// The mount window's feed dropped from the bag goes through the game's own command object: an
+// item use of the bag slot (12/21), with nothing reported as not built.
+TEST_F(ItemUseControllerTest, FeedDroppedOnTheMountWindowIsUsedFromItsBagSlot)
+{
+    InstallGameQuickSlotWindows();
+    ASSERT_TRUE(WriteSampleMenuScenes(os::ResolvePath(GetProgramDir())));
+    RidePetWin* pkWin = CreateRidePetWin(&m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    // A mount without a Riding row takes whatever feed item (the server decides).
+    pkWin->SetMount(77);
+    Place(iu::kOats, 5);
+    DragSlotIcon kIcon;
+    kIcon.m_iKind = 0;
+    kIcon.m_auiValues[0] = 5;
+    kIcon.m_auiValues[2] = reinterpret_cast<uintptr_t>(Inventory::Get().GetItem(kInvBag, 5));
+    DragSlotRecord kRecord;
+    kRecord.Start(&kIcon, nullptr);
+    EXPECT_TRUE(pkWin->CanDrop(&kRecord, 0, 0));
+    UiWindowManager::Get().SetDrag(nullptr);
+    ItemUseController* pkController = ItemUseController::Peek();
+    ASSERT_NE(pkController, nullptr);
+    EXPECT_EQ(pkController->GetSlot(), 5u);
+    Step();
+    EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {5}}}));
+    EXPECT_TRUE(GetReportedSeams().empty()) << GetReportedSeams().front();
+    GetShortCutServices() = ShortCutServices();
 }

@@ -10,6 +10,9 @@
 #include "client/app/framework/PgEventNode.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/events/GameGather.h"
+#include "client/states/game/frame/GameFrameWork.h"
+#include "client/ui/controls/SlideListWin.h"
+#include "engine/input/NiInputMouse.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -179,4 +182,66 @@ TEST_F(ProductionSeriesTest, TheWindowsRefusalsReachTheControllersOwner)
     m_spProduction->ReleaseProductionWin();
     EXPECT_EQ(m_spProduction->GetProductionWin(), nullptr);
     EXPECT_FALSE(UiWindowManager::Get().IsAlive(m_pkWin));
+}
+
+namespace production_series_tests
+{
+class WheelMouse : public NiInputMouse
+{
+public:
+    WheelMouse() : NiInputMouse(nullptr) {}
+    void Turn(int32_t iWheel) { m_akAxes[2].m_iValue = iWheel; }
+};
+}  // namespace production_series_tests
+
+// Over a recipe list longer than the window shows, the wheel moves the list one step per turn
+// while the in-game state exists; outside the list it does nothing.
+TEST_F(ProductionSeriesTest, TheWheelScrollsTheRecipeListUnderTheCursor)
+{
+    ASSERT_TRUE(LearnedSkillList::Get().Add(kPotionRecipe, {}, 0));
+    Open(kAlchemy);
+    ASSERT_TRUE(UiWindowManager::Get().IsOpen(m_pkWin));
+    UiWindowManager::Get().BringToFront(m_pkWin);
+    SlideListWin* pkList = m_pkWin->GetList();
+    SlideBarWin* pkBar = m_pkWin->GetSlideBar();
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_NE(pkBar, nullptr);
+    // A long list: the bar runs over twenty rows.
+    pkBar->m_uiCount = 20;
+    pkBar->SetPos(5);
+    GameFrameWork kGame;
+    NiRefPtr<production_series_tests::WheelMouse> spMouse = new production_series_tests::WheelMouse();
+    UiWindowManager& kUi = UiWindowManager::Get();
+    NiRefPtr<NiInputMouse> spBefore = kUi.GetMouse();
+    kUi.SetMouse(spMouse.get());
+    int32_t iX = 0;
+    int32_t iY = 0;
+    pkList->GetScreenPosition(iX, iY);
+    struct Case
+    {
+        const char* pcName;
+        bool bState;
+        int32_t iWheel;
+        bool bInside;
+        int32_t iExpected;
+    } const akCases[] = {
+        {"no in-game state", false, -120, true, 5},
+        {"backward over the list", true, -120, true, 6},
+        {"forward over the list", true, 120, true, 5},
+        {"outside the list", true, -120, false, 5},
+    };
+    for (const Case& k : akCases)
+    {
+        m_spProduction->SetGameState(k.bState ? &kGame : nullptr);
+        spMouse->Turn(k.iWheel);
+        kUi.UpdateInput(true);
+        kUi.SetPointer(k.bInside ? iX + 4 : 0, k.bInside ? iY + 4 : 0);
+        m_pkWin->Update(1.0f);
+        EXPECT_EQ(pkBar->m_iPosition, k.iExpected) << k.pcName;
+    }
+    spMouse->Turn(0);
+    kUi.UpdateInput(true);
+    kUi.SetMouse(spBefore.get());
+    m_spProduction->SetGameState(nullptr);
+    m_spProduction->SetOwner(&m_kTexts);
 }

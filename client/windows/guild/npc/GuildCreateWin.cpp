@@ -6,6 +6,7 @@
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 namespace
 {
@@ -24,8 +26,7 @@ constexpr uint32_t kGcTitleKey = 2379538907u;
 constexpr uint32_t kGcOkKey = 1331644831u;
 constexpr uint32_t kGcCancelKey = 2292357089u;
 constexpr uint32_t kGcNameRefusedKey = 849182339u;
-// The password label states the rule; a password of the wrong length is refused with it.
-constexpr uint32_t kGcPasswordRuleKey = 2072890608u;
+constexpr uint32_t kGcLabelFont = 2;
 constexpr size_t kGcNameBytes = 16;
 constexpr size_t kGcPasswordField = 12;
 constexpr size_t kGcPasswordMax = 8;
@@ -38,6 +39,7 @@ struct LabelNode
     const char* pcNode;
     uint32_t uiKey;
 };
+// The five labels, then the help line that wraps over several lines.
 constexpr LabelNode kGcLabels[] = {{"Text01", 941367612u}, {"Text03", 708468327u}, {"Text05", 2190702753u},
                                    {"Text09", 2072890608u}, {"Text06", 2322886805u}, {"Text08", 744972946u}};
 
@@ -86,12 +88,22 @@ bool GuildCreateWin::LoadFromScene(PgEventSink* pkOwner)
         return false;
     pkTitle->SetColorBytes(255, 255, 0, 255);
     pkTitle->SetEnabled(false);
-    for (const LabelNode& kLabel : kGcLabels)
+    static_assert(std::size(kGcLabels) == kLabelCount);
+    for (size_t i = 0; i < kLabelCount; ++i)
     {
-        PgWinText* pkText = kBuild.TextAtNode(kLabel.pcNode, GetTextByHash(kLabel.uiKey), 0);
+        PgWinText* pkText = kBuild.TextAtNode(kGcLabels[i].pcNode, GetTextByHash(kGcLabels[i].uiKey), 0);
         if (pkText == nullptr)
             return false;
+        if (GlyphAtlasFont* pkFont = FindUiFont(kGcLabelFont))
+            pkText->SetFont(pkFont);
         pkText->SetEnabled(false);
+        if (i + 1 == kLabelCount)
+            if (UiTextElements* pkNode = pkText->GetTextNode())
+            {
+                pkNode->SetWrap(true);
+                pkNode->MarkForLayout();
+            }
+        m_apkLabels[i] = pkText;
     }
     TextOverButton(kBuild.Button(kCmdCreate, "AddFrnd"), GetTextByHash(kGcOkKey), 5, 1);
     TextOverButton(kBuild.ButtonFromNodes(kCmdCancel, {"AddFrndNor01", "AddFrndClick01", "AddFrndOver01"}),
@@ -198,11 +210,10 @@ bool GuildCreateWin::OnCreate()
     }
     const char* pcPassword = m_pkPassword != nullptr ? m_pkPassword->GetText() : nullptr;
     const size_t uiPassword = pcPassword != nullptr ? std::strlen(pcPassword) : 0;
+    // A password of the wrong length sends nothing and shows nothing (the label beside the box
+    // states the rule).
     if (uiPassword < 1 || uiPassword > kGcPasswordMax)
-    {
-        ShowMessageWinModeless(1, "%s", GetTextByHash(kGcPasswordRuleKey));
         return false;
-    }
     std::array<uint8_t, kBodySize> aucBody = BuildGuildCreateBody(pcName, pcPassword, m_bFirstOption);
     GuildRequestRecord kRecord;
     kRecord.usDepartment = 29;

@@ -1,7 +1,8 @@
 #pragma once
 // GuildCreateWin: names a new guild: a name (at most 16 bytes), a password (1 to 8 bytes, shown
 // masked) and one of two options. OK checks the name (the bad-name filter, no blank at either
-// end) and the password's length, each refusal with a box, and hands the 29-byte creation request
+// end; a refused name gets a box) and the password's length (a wrong length sends nothing and
+// shows nothing), and hands the 29-byte creation request
 // up to the owner as event 43 ({29, 5, body, 29}); the guild controller sends it. The body holds
 // the password only while it is handed up, then it is wiped; nothing of it is logged. Tab and
 // Enter move between the boxes, Enter in the password box creates, Escape closes. Main thread
@@ -13,6 +14,7 @@
 
 class EditBoxWin;
 class PgWinBut;
+class PgWinText;
 
 class GuildCreateWin : public PgWinFrame
 {
@@ -23,6 +25,7 @@ public:
     static constexpr uintptr_t kCmdFirstOption = 12;
     static constexpr uintptr_t kCmdSecondOption = 13;
     static constexpr int kRequestEvent = 43;
+    static constexpr size_t kLabelCount = 6;  // "Text01", "Text03", "Text05", "Text09", "Text06", "Text08"
 
     // Builds from "Game\GuildCreate.nif" (window "GuildCreateWin"). False when the scene, the frame
     // or one of the title and label nodes is missing.
@@ -44,6 +47,7 @@ public:
     EditBoxWin* GetPasswordBox() const { return m_pkPassword; }
     bool IsFirstOption() const { return m_bFirstOption; }
     uint32_t GetFocusState() const { return m_uiFocus; }
+    PgWinText* GetLabel(size_t uiIndex) const { return uiIndex < kLabelCount ? m_apkLabels[uiIndex] : nullptr; }
 
 private:
     void SelectOption(bool bFirst);
@@ -51,6 +55,7 @@ private:
     EditBoxWin* m_pkName = nullptr;
     EditBoxWin* m_pkPassword = nullptr;
     PgWinBut* m_apkOptions[2] = {};
+    PgWinText* m_apkLabels[kLabelCount] = {};
     bool m_bFirstOption = true;
     uint32_t m_uiFocus = 0;
 };

@@ -499,6 +499,8 @@ void ProductionWin::OnEvent5(uintptr_t uiA, uintptr_t)
 void ProductionWin::Update(float fTime)
 {
     PgWinFrame::Update(fTime);
+    if (m_kWheelScroll && m_pkList != nullptr && m_pkSlideBar != nullptr)
+        m_kWheelScroll(m_pkList, m_pkSlideBar);
     if (m_pkCountText != nullptr)
     {
         char acCount[16];

@@ -18,6 +18,8 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <utility>
 
 class PgWinBut;
 class PgWinImage;
@@ -77,7 +79,10 @@ public:
     void SelectCurrentRecipe();
 
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
-    // The count text follows the count.
+    // The in-game state's wheel scroll of a list under the cursor (none: the wheel does nothing).
+    using WheelScroll = std::function<void(SlideListWin* pkList, SlideBarWin* pkBar)>;
+    void SetWheelScroll(WheelScroll kScroll) { m_kWheelScroll = std::move(kScroll); }
+    // The wheel scrolls the recipe list under the cursor; the count text follows the count.
     void Update(float fTime) override;
     // Opening refreshes the list; closing while producing stops the series.
     void PlayOpenSound() override;
@@ -129,6 +134,7 @@ private:
     bool m_bProducing = false;
     uint16_t m_usSkillId = 0xFFFF;
     uint16_t m_usProducing = 0xFFFF;  // the recipe id event 33 points at
+    WheelScroll m_kWheelScroll;
 };
 
 ProductionWin* CreateProductionWin(PgEventSink* pkOwner);

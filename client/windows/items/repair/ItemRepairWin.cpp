@@ -1,4 +1,5 @@
 #include "client/windows/items/repair/ItemRepairWin.h"
+#include "engine/core/system/NiSystem.h"
 
 #include "client/characters/items/Inventory.h"
 #include "client/characters/items/ItemObject.h"
@@ -55,7 +56,13 @@ bool ItemRepairWin::LoadFromScene(PgEventSink* pkOwner, ItemRepairOwner* pkGame)
     m_pkGame = pkGame;
     GameWindowBuild kBuild;
     if (!kBuild.Begin(*this, "Game\\MyHomeRepairKit.nif", "ItemRepairWin", pkOwner))
+    {
+        // A missing scene is told to the program's error report (when one is set).
+        if (kBuild.GetScene() == nullptr)
+            if (EngineMessageHook pfnHook = GetEngineMessageHook())
+                pfnHook("Game\\MyHomeRepairKit.nif load fail", "LoadFail");
         return false;
+    }
     NiNode* pkScene = kBuild.GetScene();
     kBuild.Image("IconSlot", kGameWinTexture);
     if (PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", GetText2ByHash(kTitleKey), 1))

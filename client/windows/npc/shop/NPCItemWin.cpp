@@ -160,6 +160,8 @@ void NPCItemWin::Buy(uint32_t uiSlot)
     {
         m_usPendingItem = usItemId;
         m_pkGame->OpenCalculatorWin(this, kCountAnswer, kBuy.uiCount, kCountPromptKey, 0);
+        // The count offered starts at one, whatever the most is.
+        m_pkGame->SetCalculatorValue(1);
         return;
     }
     m_pkGame->SendRequest(ShopBuyRequest(usItemId, kBuy.uiCount));

@@ -22,6 +22,8 @@ public:
     // Opens the count dialog for the window: the answer comes back to it as {command, count}.
     virtual void OpenCalculatorWin(PgWin* pkAnswerTo, uintptr_t uiCommand, uint32_t uiMaximum, uint32_t uiCaptionKey,
                                    uint32_t uiFlag) = 0;
+    // Puts the value into the open count dialog (the amount Enter answers with).
+    virtual void SetCalculatorValue(uint32_t uiValue) = 0;
     virtual bool IsShiftHeld() const = 0;
     // The shop's close: 8/11 when bSend, the window closed, the inventory's service mode 0.
     virtual void CloseItemShopWin(bool bSend) = 0;

@@ -10,7 +10,10 @@
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/text/WordFilter.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/ui/tests/UiTextTestSupport.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/text/UiTextElements.h"
+#include "client/ui/window/PgWinText.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/guild/GuildWin.h"
 #include "client/windows/guild/GuildWindowFactories.h"
@@ -167,7 +170,8 @@ TEST_F(GuildNpcMenuTest, CreationChecksTheNameAndPasswordAndHandsUpTheBodyOnce)
     EXPECT_EQ(std::string(kOwner.kBodies[1].begin(), kOwner.kBodies[1].begin() + 16), "ABCDEFGHIJKLMNOP");
     EXPECT_EQ(kOwner.kBodies[1][16], 'k');
     EXPECT_EQ(kOwner.kBodies[1][28], 0);
-    // The box holds at most 8 bytes; a refused password is said, not silently dropped.
+    // The box holds at most 8 bytes; a password of the wrong length sends nothing and opens no box
+    // (the label beside the box states the rule).
     pkWin->GetPasswordBox()->SetText("123456789");
     EXPECT_EQ(std::strlen(pkWin->GetPasswordBox()->GetText()), 8u);
     auto Boxes = [] {
@@ -177,7 +181,7 @@ TEST_F(GuildNpcMenuTest, CreationChecksTheNameAndPasswordAndHandsUpTheBodyOnce)
     const auto iBoxes = Boxes();
     pkWin->GetPasswordBox()->SetText("");
     EXPECT_FALSE(pkWin->OnCreate());
-    EXPECT_EQ(Boxes(), iBoxes + 1);
+    EXPECT_EQ(Boxes(), iBoxes);
     EXPECT_EQ(kOwner.kBodies.size(), 2u);
 }
 
@@ -188,6 +192,41 @@ TEST(GuildCreateBodyTest, PasswordIsZeroPaddedToTwelveBytes)
     for (size_t i = 20; i < 28; ++i)
         EXPECT_EQ(aucBody[i], 0) << i;
     EXPECT_EQ(aucBody[28], 1);
+}
+
+namespace
+{
+// A font source that tells font 2 apart from the others.
+NiRefPtr<GlyphAtlasFont>& LabelFont()
+{
+    static NiRefPtr<GlyphAtlasFont> s_spFont;
+    return s_spFont;
+}
+GlyphAtlasFont* FontTwoApart(uint32_t uiFont)
+{
+    return uiFont == 2 ? LabelFont().get() : windowtest::Font().get();
+}
+}  // namespace
+
+// The five labels and the help line are in font 2; only the help line wraps over several lines.
+TEST_F(GuildNpcMenuTest, CreationLabelsAreInFontTwoAndTheHelpLineWraps)
+{
+    LabelFont() = MakeTestFont(12);
+    SetUiFontSource(&FontTwoApart);
+    GnRecorder kOwner;
+    GuildCreateWin* pkWin = CreateGuildCreateWin(&kOwner);
+    SetUiFontSource(&windowtest::FontOf);
+    ASSERT_NE(pkWin, nullptr);
+    for (size_t i = 0; i < GuildCreateWin::kLabelCount; ++i)
+    {
+        PgWinText* pkLabel = pkWin->GetLabel(i);
+        ASSERT_NE(pkLabel, nullptr) << i;
+        EXPECT_EQ(pkLabel->GetFont(), LabelFont().get()) << i;
+        ASSERT_NE(pkLabel->GetTextNode(), nullptr) << i;
+        EXPECT_EQ(pkLabel->GetTextNode()->GetWrap(), i + 1 == GuildCreateWin::kLabelCount) << i;
+    }
+    UiWindowManager::Get().DestroyWindow(pkWin);
+    LabelFont() = nullptr;
 }
 
 TEST_F(GuildNpcMenuTest, CreationFocusMovesWithTabAndEnter)

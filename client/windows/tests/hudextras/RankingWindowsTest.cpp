@@ -1,6 +1,7 @@
 // The kingdom-quest ranking messages read within their bytes, the final table's rows and the live
 // score board's ranking, orders and own-first list.
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/text/UiTextElements.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/ranking/PkKqRankingWin.h"
 #include "client/windows/ranking/PkRealTiemRankWin.h"
@@ -124,6 +125,20 @@ TEST_F(RankingWindowsTest, FinalTableShowsRowsWithTheSecondValueNegatedAndTheOwn
     EXPECT_EQ(pkWin->GetSlideBar()->m_uiCount, 2u);
     pkWin->Clear();
     EXPECT_EQ(pkList->GetRowCount(), 0u);
+}
+
+TEST_F(RankingWindowsTest, TheFinalTablesCaptionHasItsShadowAndLineSpacing)
+{
+    PkKqRankingWin* pkWin = CreatePkKqRankingWin(nullptr, &m_kGame);
+    ASSERT_NE(pkWin, nullptr);
+    ASSERT_NE(pkWin->GetCaption(), nullptr);
+    const UiTextElements* pkNode = pkWin->GetCaption()->GetTextNode();
+    ASSERT_NE(pkNode, nullptr);
+    EXPECT_EQ(pkNode->GetShadowOffset(), 1);
+    EXPECT_EQ(pkNode->GetLineSpacing(), 3);
+    // The winner's name keeps the plain text settings.
+    ASSERT_NE(pkWin->GetWinnerText()->GetTextNode(), nullptr);
+    EXPECT_EQ(pkWin->GetWinnerText()->GetTextNode()->GetShadowOffset(), 0);
 }
 
 TEST_F(RankingWindowsTest, FinalTableFailsWithoutItsNameTexts)

@@ -1,6 +1,10 @@
 // The item mall: opening hands the configured store address to the browser layer (only an https
 // address on the configured host), closing drops the browser windows, the separate shop page's
 // missing address is told in the game, and the menu's buttons.
+#include "platform/os/File.h"
+#include "platform/os/OsServices.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/options/RegistrySettings.h"
 #include "client/app/framework/PgFrameWork.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/ui/controls/WebCtrl.h"
@@ -52,14 +56,12 @@ protected:
             return true;
         });
         ASSERT_TRUE(browser::SetAllowedHost("shop.example.com"));
-        PopupShopAddress().clear();
     }
     void TearDown() override
     {
         browser::SetOpener(nullptr);
         browser::SetAllowedHost("");
         LoginServerInfo::Instance().SetStoreAddress("");
-        PopupShopAddress().clear();
         UnregisterWebCtrlClass();
         Ui().Release();
         WindowTest::TearDown();
@@ -115,11 +117,16 @@ TEST_F(ItemMallTest, TheSeparateShopWithoutAnAddressIsToldInTheGame)
     EXPECT_EQ(m_kOwner.m_kPrinted, (std::vector<std::string>{"Can't Find Shop Url In Registry"}));
     EXPECT_FALSE(pkShop->IsPopupShown());
     EXPECT_TRUE(pkShop->IsVisible()) << "the game goes on";
-    PopupShopAddress() = "https://shop.example.com/popup";
+    // The registry value "Shop Url", in the settings file beside the program.
+    const std::string kSettings = std::string("[") + kRegistryKeyPath + "]\r\n" + kRegistryShopUrl +
+                                  "=https://shop.example.com/popup\r\n";
+    const std::string kFile = MakePath(GetProgramDir(), kRegistryFileName);
+    ASSERT_TRUE(os::WriteWholeFile(kFile.c_str(), kSettings.data(), kSettings.size()));
     m_kOpened.clear();
     pkShop->OnEvent5(ShopWin::kCmdPopup, 0);
+    os::DeleteFileA(kFile.c_str());
     EXPECT_TRUE(pkShop->IsPopupShown());
-    EXPECT_FALSE(m_kOpened.empty());
+    EXPECT_EQ(m_kOpened, (std::vector<std::string>{"https://shop.example.com/popup"}));
     // Closing the mall while the separate page is open drops both.
     pkShop->Close();
     EXPECT_EQ(pkShop->GetPopup(), nullptr);

@@ -223,8 +223,10 @@ public:
         m_pkCountFor = pkAnswerTo;
         m_uiCountCommand = uiCommand;
         m_uiCountMaximum = uiMaximum;
+        m_uiCountValue = uiMaximum;  // the game's dialog opens at its maximum
         m_uiCountCaption = uiCaptionKey;
     }
+    void SetCalculatorValue(uint32_t uiValue) override { m_uiCountValue = uiValue; }
     bool IsShiftHeld() const override { return m_bShift; }
     void CloseItemShopWin(bool bSend) override { m_kClosed.push_back(bSend ? "shop+8/11" : "shop"); }
     void CloseNpcItemWin() override { m_kClosed.push_back("items"); }
@@ -253,6 +255,7 @@ public:
     PgWin* m_pkCountFor = nullptr;
     uintptr_t m_uiCountCommand = 0;
     uint32_t m_uiCountMaximum = 0;
+    uint32_t m_uiCountValue = 0;
     uint32_t m_uiCountCaption = 0;
     bool m_bShift = false;
     bool m_bPoints = false;

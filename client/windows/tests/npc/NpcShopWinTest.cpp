@@ -289,6 +289,7 @@ TEST_F(NpcShopWinTest, ItemListBuysTheCountAndAsksForItWithShift)
     EXPECT_EQ(m_kGame.m_pkCountFor, pkWin);
     EXPECT_EQ(m_kGame.m_uiCountCommand, NPCItemWin::kCountAnswer);
     EXPECT_EQ(m_kGame.m_uiCountMaximum, 3u);
+    EXPECT_EQ(m_kGame.m_uiCountValue, 1u) << "the count offered starts at one";
     EXPECT_EQ(m_kGame.m_uiCountCaption, NPCItemWin::kCountPromptKey);
     EXPECT_EQ(pkWin->GetPendingItem(), kTonic);
     pkWin->OnEvent5(NPCItemWin::kCountAnswer, 0);
