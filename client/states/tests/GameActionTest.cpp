@@ -532,6 +532,7 @@ TEST_F(GameWalkTest, DistancesToCharactersCountTheHeightAndAWalkFromItsGoalUsesT
     m_kGame.Action().WalkToPoint(NiPoint3(0.0f, 0.0f, 0.0f), 50.0f, 0);
     EXPECT_NEAR(pkMain->GetMoveTarget().x, 0.0f, 1e-3f);
     EXPECT_NEAR(pkMain->GetMoveTarget().y, -50.0f, 1e-3f);
+}
 
 // The premium page reads its slots from the premium inventory (list 15, 42 slots) that the
 // inventory message fills; an empty slot and a slot past the last are empty.

@@ -713,6 +713,7 @@ TEST_F(GameMouseTargetTest, SelectingAndAttackingFollowTheRefusalTheHouseTheStor
     EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kSelectOther), 1);
     EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kSelectSelf), 1);
     EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kWalk), 1);
+}
 
 // The target window's name colour follows the guild map's owner test and the tournament's
 // fighting state, as the game hands them over: a monster of the own guild is named white without
