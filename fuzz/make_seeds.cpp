@@ -286,11 +286,27 @@ void ImageSeeds()
     kRle.m_ucImageType = 10;
     kRle.m_aucPixels = {0x83, 1, 2, 3};
     Put("tga", "rle", kRle.Build());
+    // 4-bit colour-mapped, odd width: rows of width / 2 bytes.
+    TgaFixture kPal4;
+    kPal4.m_ucImageType = 1;
+    kPal4.m_ucColorMapType = 1;
+    kPal4.m_usMapLength = 16;
+    kPal4.m_ucMapEntryBits = 24;
+    kPal4.m_aucColorMap = ImageBytes(48, 9);
+    kPal4.m_ucDepth = 4;
+    kPal4.m_usWidth = 3;
+    kPal4.m_usHeight = 2;
+    kPal4.m_aucPixels = {0x12, 0x34};
+    Put("tga", "pal4_odd", kPal4.Build());
     BmpFixture kBmp;
     kBmp.m_iWidth = 2;
     kBmp.m_iHeight = 2;
     kBmp.m_aucPixels = ImageBytes(16, 5);
     Put("bmp", "plain", kBmp.Build());
+    // A pixel offset left 0: the rows follow the headers.
+    BmpFixture kNoOffset = kBmp;
+    kNoOffset.m_iDataOffset = 0;
+    Put("bmp", "no_offset", kNoOffset.Build());
     SgiFixture kSgi;
     kSgi.m_usWidth = 2;
     kSgi.m_usHeight = 2;
@@ -869,6 +885,14 @@ void WorldSeeds()
     const std::vector<uint8_t> kHeights = WriteHeightFile(std::vector<float>(25, 3.0f));
     kSeed.insert(kSeed.end(), kHeights.begin(), kHeights.end());
     Put("terrain", "small", kSeed);
+    // The same map with its heights as mesh text.
+    kDescription.kHeightFileName = "h.ASE";
+    const std::string kMeshText = WriteTerrainDescription(kDescription);
+    std::vector<uint8_t> kMeshSeed{uint8_t(kMeshText.size() & 0xFF), uint8_t(kMeshText.size() >> 8)};
+    kMeshSeed.insert(kMeshSeed.end(), kMeshText.begin(), kMeshText.end());
+    const std::string kMeshHeights = WriteMeshHeightText(5, std::vector<float>(25, 3.0f));
+    kMeshSeed.insert(kMeshSeed.end(), kMeshHeights.begin(), kMeshHeights.end());
+    Put("terrain", "mesh_heights", kMeshSeed);
 }
 
 // Spawn messages behind the byte that picks the command: a player, a list of two players, a

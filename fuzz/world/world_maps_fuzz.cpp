@@ -9,7 +9,8 @@
 //                      has usable sizes, answers heights only inside the map, and its pieces'
 //                      shapes stay within 16-bit counts. Two diffuse and two blend pictures
 //                      ("d.tga", "d2.tga", "b.tga", "b2.tga") lie beside the description, so
-//                      layers naming them reach the ground's bake of its layers.
+//                      layers naming them reach the ground's bake of its layers. The height bytes
+//                      are also "h.ASE", read through the mesh-text reader the program installs.
 #include "client/world/zone/AreaTable.h"
 #include "client/world/zone/BlockBitGrid.h"
 #include "client/world/zone/DoorBlockTable.h"
@@ -103,8 +104,9 @@ void FuzzTerrain(const uint8_t* pucData, size_t uiSize)
     const size_t uiText = std::min<size_t>(uiSize - 2, size_t(pucData[0]) | (size_t(pucData[1]) << 8));
     const std::string kFolder = os::ToGamePath(FuzzWorkFolder());
     static const bool s_bPictures = [&] {
-        // The program's image reader, as the game sets it at start-up.
+        // The program's image reader and mesh-text height reader, as the game sets them at start-up.
         ImageConverterBase::SetCurrent(new ImageConverter());
+        InstallTerrainHeightReader();
         // Diffuse pictures of two sizes and blend pictures with coverage that varies over them.
         std::vector<uint8_t> kDiffuse(4 * 4 * 3);
         std::vector<uint8_t> kBlend(4 * 4 * 3);
@@ -124,8 +126,10 @@ void FuzzTerrain(const uint8_t* pucData, size_t uiSize)
     (void)s_bPictures;
     const std::string kDescription = kFolder + "t.ini";
     const std::string kHeights = kFolder + "h.HTD";
+    const std::string kMeshHeights = kFolder + "h.ASE";
     os::WriteWholeFile(kDescription.c_str(), pucData + 2, uiText);
     os::WriteWholeFile(kHeights.c_str(), pucData + 2 + uiText, uiSize - 2 - uiText);
+    os::WriteWholeFile(kMeshHeights.c_str(), pucData + 2 + uiText, uiSize - 2 - uiText);
     PgTerrain kTerrain;
     kTerrain.SetBaseFolder(kFolder.c_str());
     if (!kTerrain.Load(kDescription.c_str()))

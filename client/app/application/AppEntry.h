@@ -12,8 +12,6 @@ class NiApplication;
 // The command line's options for the application (the global command line): "-full" (full screen
 // without the device dialog), "-refrast", "-swvertex", "-nvperf" and "-maxfps N" (at most N frames
 // a second, 1..100). Without a valid "-maxfps" the game draws at most kDefaultMaxFrameRate frames
-// a second: frames are also presented with the display's vertical sync where it has one, but
-// where it has none (a virtual display, a driver that ignores it) a static screen drawn as fast
-// as the limit allowed kept two processors busy.
-constexpr int32_t kDefaultMaxFrameRate = 60;
+// a second (a minimum frame period of 0.01 s); between frames the loop waits rather than spins.
+constexpr int32_t kDefaultMaxFrameRate = 100;
 void ReadRendererOptions(NiApplication& kApp);

@@ -4,6 +4,7 @@
 #include "engine/core/math/NiColor.h"
 #include "engine/core/scene/culling/NiViewFrustum.h"
 #include "engine/core/scene/culling/NiCameraPort.h"
+#include "engine/core/system/NiSystem.h"
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/input/NiInputMouse.h"
 #include "engine/render/renderer/Direct3DAdapterDesc.h"
@@ -23,14 +24,14 @@ uint32_t NiApplication::ms_uiMultisample = 0;
 namespace
 {
 bool s_bApplicationPresent = false;
+constexpr uint32_t kFullScreenStartWidth = 640;
+constexpr uint32_t kFullScreenStartHeight = 480;
 
+// The engine's clock, seconds since its first call: the clock the sound fades start on, and
+// small enough that a float frame time keeps its precision.
 double SystemClock()
 {
-    int64_t iTicks = 0;
-    int64_t iFrequency = 1;
-    os::QueryPerformanceCounter(&iTicks);
-    os::QueryPerformanceFrequency(&iFrequency);
-    return static_cast<double>(iTicks) / static_cast<double>(iFrequency > 0 ? iFrequency : 1);
+    return GetElapsedSeconds();
 }
 
 NiApplication::Clock s_pfnClock = &SystemClock;
@@ -424,10 +425,15 @@ bool NiApplication::CreateRenderer()
             }
         }
         if (m_bFullscreen)
-            spRenderer = NiDX9Renderer::Create(static_cast<uint32_t>(m_kWindow.iRenderWidth),
-                                               static_cast<uint32_t>(m_kWindow.iRenderHeight), NiDX9Renderer::FULLSCREEN, pvWindow, pvWindow, uiAdapter,
-                                               uiKind, 0, 0, NiDX9Renderer::PRESENT_INTERVAL_ONE,
-                                               NiDX9Renderer::SWAPEFFECT_DEFAULT, ms_uiMultisample);
+        {
+            // Full screen without the device dialog starts at 640 x 480; the frame is that size.
+            m_kWindow.iRenderWidth = kFullScreenStartWidth;
+            m_kWindow.iRenderHeight = kFullScreenStartHeight;
+            spRenderer = NiDX9Renderer::Create(kFullScreenStartWidth, kFullScreenStartHeight, NiDX9Renderer::FULLSCREEN,
+                                               pvWindow, pvWindow, uiAdapter, uiKind, 0, 0,
+                                               NiDX9Renderer::PRESENT_INTERVAL_ONE, NiDX9Renderer::SWAPEFFECT_DEFAULT,
+                                               ms_uiMultisample);
+        }
         else
             spRenderer = NiDX9Renderer::Create(static_cast<uint32_t>(m_kWindow.iRenderWidth),
                                                static_cast<uint32_t>(m_kWindow.iRenderHeight), 0, pvWindow, pvWindow,

@@ -43,31 +43,6 @@ void ColorFromBytes(NiColorRGBA& rkColor, uint8_t uiRed, uint8_t uiGreen, uint8_
     rkColor = NiColorRGBA(uiRed * kScale, uiGreen * kScale, uiBlue * kScale, uiAlpha * kScale);
 }
 
-void CriticalSectionLock::Lock()
-{
-    m_kMutex.lock();
-    m_uiOwner.store(os::GetCurrentThreadId(), std::memory_order_relaxed);
-    ++m_uiDepth;
-}
-
-bool CriticalSectionLock::TryLock()
-{
-    if (!m_kMutex.try_lock())
-        return false;
-    m_uiOwner.store(os::GetCurrentThreadId(), std::memory_order_relaxed);
-    ++m_uiDepth;
-    return true;
-}
-
-void CriticalSectionLock::Unlock()
-{
-    if (m_uiDepth == 0)
-        return;
-    if (--m_uiDepth == 0)
-        m_uiOwner.store(0, std::memory_order_relaxed);
-    m_kMutex.unlock();
-}
-
 void PlayClickSound()
 {
     SoundManager::GetInstance().PlayUiSound(kClickSound);

@@ -69,29 +69,6 @@ TEST(ClientHelpersTest, ColourChannelsAreBytesOver255)
     EXPECT_NEAR(kColor.a, 128.0f / 255.0f, 1e-6f);
 }
 
-TEST(ClientHelpersTest, NestedLocksNeedAsManyUnlocksBeforeAnotherThreadGetsIn)
-{
-    CriticalSectionLock kLock;
-    kLock.Lock();
-    kLock.Lock();
-    EXPECT_EQ(kLock.GetDepth(), 2u);
-    EXPECT_NE(kLock.GetOwner(), 0u);
-    const auto TryFromOtherThread = [&kLock] {
-        return std::async(std::launch::async, [&kLock] {
-                   const bool bTaken = kLock.TryLock();
-                   if (bTaken)
-                       kLock.Unlock();
-                   return bTaken;
-               }).get();
-    };
-    EXPECT_FALSE(TryFromOtherThread());
-    kLock.Unlock();
-    EXPECT_FALSE(TryFromOtherThread());
-    kLock.Unlock();
-    EXPECT_EQ(kLock.GetOwner(), 0u);
-    EXPECT_TRUE(TryFromOtherThread());
-}
-
 TEST(ClientHelpersTest, BlockPoolReleasesItsWholeChain)
 {
     BlockPool kPool;

@@ -32,6 +32,7 @@
 #include "engine/core/renderer/Ni2DBuffer.h"
 #include "engine/core/renderer/NiRenderTargetGroup.h"
 #include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/system/NiSystem.h"
 #include "engine/input/NiInputSystem.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "engine/render/images/TgaImageWriter.h"
@@ -495,14 +496,14 @@ TEST_F(PgApplicationTest, TheMaxFpsOptionSpacesTheFramesOutAndOtherwiseTheDefaul
         const char* pcLine;
         float fPeriod;
     };
-    // No valid "-maxfps" value: 60 frames a second, whatever the limit was before.
-    constexpr float kDefault = 1.0f / 60.0f;
+    // No valid "-maxfps" value: 100 frames a second, whatever the limit was before.
+    constexpr float kDefault = 0.01f;
     for (const Case& kCase : {Case{"Marova -maxfps 25", 0.04f}, Case{"Marova -maxfps 100", 0.01f},
                               Case{"Marova -maxfps 0", kDefault}, Case{"Marova -maxfps 101", kDefault},
                               Case{"Marova -maxfps 2x", kDefault}, Case{"Marova -maxfps", kDefault},
                               Case{"Marova -maxfps -5", kDefault}, Case{"Marova", kDefault}})
     {
-        pkApp->SetMaxFrameRate(100);
+        pkApp->SetMaxFrameRate(30);
         SetCommandLine(kCase.pcLine);
         ReadRendererOptions(*pkApp);
         EXPECT_FLOAT_EQ(pkApp->GetMinFramePeriod(), kCase.fPeriod) << kCase.pcLine;
@@ -521,6 +522,41 @@ TEST_F(PgApplicationTest, TheMaxFpsOptionSpacesTheFramesOutAndOtherwiseTheDefaul
     g_dNow += 0.011;
     pkApp->OnIdle();
     EXPECT_EQ(pkApp->GetFrameCount(), iFrames + 1);
+}
+
+TEST_F(PgApplicationTest, TheFullOptionCreatesTheRendererFullScreenAt640By480)
+{
+    WriteWindowedOptions();
+    // The program's order: the application, the command line's options, the window, the renderer.
+    SetCommandLine("Marova -full");
+    const char* apcArgs[] = {"Marova", "-full"};
+    m_pkApp = PgApplication::Create(2, apcArgs);
+    ReadRendererOptions(*m_pkApp);
+    ClearCommandLine();
+    ASSERT_TRUE(m_pkApp->GetFullscreen());
+    ASSERT_TRUE(m_pkApp->CreateMainWindow(true));
+    ASSERT_TRUE(m_pkApp->CreateRenderer());
+    const Ni2DBuffer* pkBuffer = m_pkApp->GetRenderer()->GetDefaultBackBuffer();
+    ASSERT_NE(pkBuffer, nullptr);
+    EXPECT_EQ(pkBuffer->GetWidth(), 640u);
+    EXPECT_EQ(pkBuffer->GetHeight(), 480u);
+    EXPECT_EQ(m_pkApp->GetWindowRecord().iRenderWidth, 640);
+    EXPECT_EQ(m_pkApp->GetWindowRecord().iRenderHeight, 480);
+}
+
+TEST_F(PgApplicationTest, TheDefaultFrameClockIsTheEnginesElapsedTime)
+{
+    // The clock the music fades start on: frame times on it are seconds since the engine's first
+    // timer call, not since the machine started.
+    NiApplication::SetClock(nullptr);
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    pkApp->UpdateFrameTimer();
+    const double dBefore = GetElapsedSeconds();
+    pkApp->UpdateFrameTimer();
+    const double dAfter = GetElapsedSeconds();
+    EXPECT_GE(pkApp->GetCurrentTime(), float(dBefore) - 0.001f);
+    EXPECT_LE(pkApp->GetCurrentTime(), float(dAfter) + 0.001f);
 }
 
 TEST_F(PgApplicationTest, AFrameRunsItsStepsInOrderAndKeepsTheFrameTimes)

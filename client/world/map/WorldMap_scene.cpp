@@ -670,4 +670,5 @@ void InstallWorldHooks()
     SetAppWorldOwner(&s_kOwner);
     InstallScreenEffectHooks();
     InstallToonShadingHooks();
+    InstallTerrainHeightReader();
 }

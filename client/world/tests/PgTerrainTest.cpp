@@ -1,3 +1,4 @@
+#include "client/world/map/WorldMap.h"
 #include "client/world/zone/MapFileWriter.h"
 #include "client/world/zone/PgTerrain.h"
 #include "client/world/tests/WorldTestSupport.h"
@@ -360,6 +361,39 @@ TEST_F(PgTerrainTest, DescriptionAndFileFailures)
     EXPECT_FALSE(Load());
     ASSERT_EQ(kBoxes.Boxes().size(), uiBoxes + 1);
     EXPECT_EQ(kBoxes.Boxes().back().second, "FileOpenError");
+}
+
+// A height file exported as mesh text, read through the reader the world's installation puts in.
+TEST_F(PgTerrainTest, MeshTextHeightsThroughTheWorldsInstallation)
+{
+    InstallWorldHooks();
+    std::vector<float> kHeights;
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 5; ++x)
+            kHeights.push_back(float(7 * x - 3 * y) + 0.25f);
+    m_kFolder.WriteText("ground.ASE", WriteMeshHeightText(5, kHeights));
+    m_kFolder.WriteText("short.ase", WriteMeshHeightText(5, std::vector<float>(24, 1.0f)));
+    m_kFolder.WriteText("empty.ASE", "*MESH {\n}\n");
+    struct Case
+    {
+        const char* pcFile;
+        bool bLoads;
+    } const akCases[] = {{"ground.ASE", true}, {"short.ase", false}, {"empty.ASE", false}, {"gone.ASE", false}};
+    for (const Case& kCase : akCases)
+    {
+        m_kDescription.kHeightFileName = kCase.pcFile;
+        PgTerrain kFresh;
+        kFresh.SetBaseFolder(m_kTerrain.GetBaseFolder());
+        m_kFolder.WriteText("t.ini", WriteTerrainDescription(m_kDescription));
+        EXPECT_EQ(kFresh.Load(m_kFolder.Path("t.ini").c_str()), kCase.bLoads) << kCase.pcFile;
+    }
+    m_kDescription.kHeightFileName = "ground.ASE";
+    ASSERT_TRUE(Load());
+    for (uint32_t y = 0; y < 5; ++y)
+        for (uint32_t x = 0; x < 5; ++x)
+            EXPECT_FLOAT_EQ(m_kTerrain.GetVertexHeight(x, y), kHeights[y * 5 + x]) << x << "," << y;
+    EXPECT_FLOAT_EQ(m_kTerrain.GetHeightScale(), 1.0f);
+    EXPECT_FLOAT_EQ(m_kTerrain.GetHeightOffset(), 0.0f);
 }
 
 TEST_F(PgTerrainTest, WithoutLayersThereIsNoGeometry)

@@ -97,6 +97,22 @@ std::vector<uint8_t> WriteHeightFile(const std::vector<float>& kHeights)
     return kWriter.Release();
 }
 
+std::string WriteMeshHeightText(uint32_t uiSide, const std::vector<float>& kHeights)
+{
+    std::string kText = "*MESH {\n\t*MESH_NUMVERTEX " + std::to_string(kHeights.size()) + "\n\t*MESH_VERTEX_LIST {\n";
+    char acLine[128];
+    for (size_t i = 0; i < kHeights.size(); ++i)
+    {
+        const size_t uiColumn = uiSide == 0 ? 0 : i % uiSide;
+        const size_t uiRow = uiSide == 0 ? 0 : i / uiSide;
+        std::snprintf(acLine, sizeof(acLine), "\t\t*MESH_VERTEX %zu\t%.4f\t%.4f\t%.4f\n", i, double(uiColumn) * 50.0,
+                      double(uiRow) * 50.0, double(kHeights[i]));
+        kText += acLine;
+    }
+    kText += "\t}\n}\n";
+    return kText;
+}
+
 std::vector<uint8_t> WriteTgaImage(uint32_t uiWidth, uint32_t uiHeight, const std::vector<uint8_t>& kRgbTexels)
 {
     ByteWriter kWriter;

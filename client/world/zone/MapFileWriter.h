@@ -50,6 +50,10 @@ std::vector<uint8_t> WriteDoorBlockFile(const std::vector<DoorFileEntry>& kEntri
 
 // A height or offset file: the count, then the floats.
 std::vector<uint8_t> WriteHeightFile(const std::vector<float>& kHeights);
+// Heights as an exported mesh in text form: "*MESH_NUMVERTEX" with the count, then one
+// "*MESH_VERTEX" line (number, x, y, z) per height, on a square grid of side uiSide with a vertex
+// every 50 world units, row after row.
+std::string WriteMeshHeightText(uint32_t uiSide, const std::vector<float>& kHeights);
 
 // An uncompressed true-colour TGA (top row first in kTexels, red, green, blue per texel); the
 // engine's reader hands it back as RGB24 with byte 0 red.

@@ -188,3 +188,7 @@ private:
     uint32_t m_auiCellCounts[6] = {};
     ScenePick m_kPicker;
 };
+
+// Installs the program's ".ASE" height reader (heights from an exported mesh in text form) into
+// the terrain loader; part of the world's installation.
+void InstallTerrainHeightReader();

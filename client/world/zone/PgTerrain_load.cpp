@@ -8,10 +8,12 @@
 #include "engine/core/texture/ImageConverterBase.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
+#include "engine/shaderlib/MeshHeightGrid.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -80,6 +82,20 @@ int64_t ToInt(const std::string& kText)
 void PgTerrain::SetAseHeightReader(AseHeightReader kReader)
 {
     AseReaderSlot() = std::move(kReader);
+}
+
+void InstallTerrainHeightReader()
+{
+    // The grid's cells, row after row; a file without a vertex count (or unreadable) gives none,
+    // which the loader refuses as too few heights.
+    PgTerrain::SetAseHeightReader([](const char* pcPath, std::vector<float>& rkHeights) {
+        MeshHeightGrid kGrid;
+        kGrid.ReadMeshText(pcPath);
+        rkHeights.resize(size_t(std::max(kGrid.GetCount(), 0)));
+        for (size_t i = 0; i < rkHeights.size(); ++i)
+            rkHeights[i] = kGrid.GetHeight(int32_t(i));
+        return !rkHeights.empty();
+    });
 }
 
 PgTerrain::PgTerrain()

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace
@@ -659,7 +660,9 @@ bool NiObjectStream::LoadObjectByName()
         return false;
     }
     m_kObjects.Add(pkObject);
+    std::memcpy(m_acLoadingClassName, acClassName, sizeof(m_acLoadingClassName));
     pkObject->LoadBinary(*this);
+    m_acLoadingClassName[0] = '\0';
     return !m_bMalformed;
 }
 
@@ -713,6 +716,9 @@ bool NiObjectStream::LoadAllObjects()
     m_kGroups.RemoveAll();
 
     const uint32_t uiObjectCount = m_uiFileObjectCount;
+    // The file's class names and each object's index into them (files with a class table).
+    std::vector<std::string> kClassNames;
+    std::vector<uint16_t> kClassIndices;
     if (m_uiFileVersion >= kVersionClassTable)
     {
         uint16_t usClassCount = 0;
@@ -726,6 +732,7 @@ bool NiObjectStream::LoadAllObjects()
             if (!LoadFixedString(acClassName, sizeof(acClassName)))
                 return FailLoad();
             kCreators[i] = GetLoader(acClassName);
+            kClassNames.emplace_back(acClassName);
             if (kCreators[i] == nullptr)
             {
                 char acText[kNameSize];
@@ -734,7 +741,7 @@ bool NiObjectStream::LoadAllObjects()
                 return FailLoad();
             }
         }
-        std::vector<uint16_t> kClassIndices(uiObjectCount);
+        kClassIndices.resize(uiObjectCount);
         if (!ReadArray(kClassIndices.data(), uiObjectCount))
             return FailLoad();
         for (uint32_t i = 0; i < uiObjectCount; ++i)
@@ -792,8 +799,13 @@ bool NiObjectStream::LoadAllObjects()
         m_auiProgress[0] = i;
         if (m_uiFileVersion >= kVersionClassTable)
         {
-            if (NiObject* pkObject = m_kObjects.GetAt(i))
+            if (NiObject* pkObject = m_kObjects.GetAt(i); pkObject != nullptr && i < kClassIndices.size())
+            {
+                FormatBounded(m_acLoadingClassName, sizeof(m_acLoadingClassName), "%s",
+                              kClassNames[kClassIndices[i]].c_str());
                 pkObject->LoadBinary(*this);
+                m_acLoadingClassName[0] = '\0';
+            }
         }
         else if (!LoadObjectByName())
         {

@@ -250,6 +250,9 @@ public:
 
     // The header values of the current (or last) load; 0 before any.
     uint32_t GetFileVersion() const { return m_uiFileVersion; }
+    // The class name the file stores for the object being loaded (an old name may be read as a
+    // newer class); empty outside an object's LoadBinary.
+    const char* GetLoadingClassName() const { return m_acLoadingClassName; }
     uint32_t GetUserVersion() const { return m_uiUserVersion; }
     // The byte-order byte read from the file (1 little endian, 0 big endian; 1 when it has none).
     uint8_t GetFileEndian() const { return m_ucFileEndian; }
@@ -399,6 +402,7 @@ protected:
     uint32_t m_uiFileObjectCount = 0;
     uint64_t m_ulBytesLeft = 0;
     bool m_bMalformed = false;
+    char m_acLoadingClassName[kClassNameSize] = {};
 
 private:
     // Lets go of the groups created by the last load.

@@ -211,6 +211,55 @@ TEST_F(NiAVObjectStreamTest, OldCollisionSettingsBecomeCollisionDataOnlyWhenThey
     }
 }
 
+TEST_F(NiAVObjectStreamTest, AnOldCollisionSwitchTakesCollisionTypeFourByItsStoredClassName)
+{
+    NiObjectStream::RegisterLoader("NiCollisionData", &SceneTestCollision::CreateObject);
+    // The stored name read as another class, as the engine reads it as a node.
+    struct LoaderSwap
+    {
+        NiObjectStream::CreateFunction pfnPrevious = NiObjectStream::GetLoader("NiCollisionSwitch");
+        LoaderSwap() { NiObjectStream::RegisterLoader("NiCollisionSwitch", &SceneTestLeaf::CreateObject); }
+        ~LoaderSwap()
+        {
+            if (pfnPrevious != nullptr)
+                NiObjectStream::RegisterLoader("NiCollisionSwitch", pfnPrevious);
+            else
+                NiObjectStream::UnregisterLoader("NiCollisionSwitch");
+        }
+    } kSwap;
+    struct Case
+    {
+        uint32_t uiVersion;
+        const char* pcStoredName;
+        uint16_t usStored; // type 2 in bits 1-3; 0x40 becomes bit 3 of the converted flags
+        bool bCreated;
+    };
+    const Case akCases[] = {
+        {NiObjectStream::PackVersion(5, 0, 0, 18), "NiCollisionSwitch", 0x0004, true},
+        {NiObjectStream::PackVersion(4, 2, 2, 0), "NiCollisionSwitch", 0x0004, true}, // names read one by one
+        {NiObjectStream::PackVersion(5, 0, 0, 18), "NiCollisionSwitch", 0x0044, false},
+        {NiObjectStream::PackVersion(5, 0, 0, 18), "SceneTestLeaf", 0x0004, false},
+    };
+    for (const Case& kCase : akCases)
+    {
+        const int iCase = int(&kCase - akCases);
+        NiObjectStream kStream;
+        NiRefPtr<NiObject> spObject =
+            AVLoadBuilt(kStream, kCase.uiVersion, [&](NetFileBuilder& kFile, SceneBodyBuilder& kB) {
+                AVFields kFields;
+                kFields.usFlags = kCase.usStored;
+                kFile.Add(kCase.pcStoredName, kB.Leaf("switch", kFields, NiSphereBound()));
+            });
+        ASSERT_TRUE(spObject) << iCase << " " << kStream.GetLastErrorText();
+        auto* pkCollision =
+            static_cast<SceneTestCollision*>(static_cast<NiAVObject*>(spObject.get())->GetCollisionObject());
+        ASSERT_EQ(pkCollision != nullptr, kCase.bCreated) << iCase;
+        if (pkCollision != nullptr)
+            EXPECT_EQ(pkCollision->m_uiLegacyType, 4u) << iCase;
+        EXPECT_STREQ(kStream.GetLoadingClassName(), "") << iCase;
+    }
+}
+
 TEST_F(NiAVObjectStreamTest, OldCollisionSettingsWithoutACollisionLibraryLeaveNoCollisionObject)
 {
     NiObjectStream kStream;

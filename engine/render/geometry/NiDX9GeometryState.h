@@ -9,6 +9,7 @@
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/renderer/NiShader.h"
 #include "engine/render/shaders/NiD3DShaderInterface.h"
+#include "engine/render/shaders/NiGenericShaderDeclaration.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 
 #include <cstdint>
@@ -37,6 +38,8 @@ struct NiDX9PrecacheRecord
     SkinPartitionRecord* pkPartition = nullptr;
     GeometryBufferData* pkBuffer = nullptr;
     uint32_t uiStream = 0;
+    // The drawing shader's vertex layout; none for the fixed-function layout.
+    NiRefPtr<NiGenericShaderDeclaration> spDeclaration;
 };
 
 struct NiDX9BatchRecord

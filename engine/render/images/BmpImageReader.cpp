@@ -78,11 +78,10 @@ bool BmpImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, ui
 
     if (m_uiColorCount == 0 && (m_usBitCount == 4 || m_usBitCount == 8))
         m_uiColorCount = 1u << m_usBitCount;
-    // A colour table longer than an 8-bit index reaches, an information header shorter than the
-    // one read here, or pixels said to start inside the headers or the colour table contradict
-    // the file's own layout.
-    if (m_uiColorCount > NiPalette::kMaxEntries || m_uiInfoSize < kBmpInfoHeaderSize ||
-        uint64_t(m_uiDataOffset) < uint64_t(kBmpFileHeaderSize) + m_uiInfoSize + uint64_t(m_uiColorCount) * 4)
+    // A colour table longer than an 8-bit index reaches, or an information header shorter than
+    // the one read here, contradicts the file's own layout. A pixel offset inside the headers or
+    // the colour table (a writer that left it 0) is not: the pixels then follow the table.
+    if (m_uiColorCount > NiPalette::kMaxEntries || m_uiInfoSize < kBmpInfoHeaderSize)
         return false;
 
     ruiWidth = m_uiWidth;
@@ -135,7 +134,8 @@ NiRefPtr<NiPixelData> BmpImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
     {
         return nullptr;
     }
-    if (!SkipImageBytes(kFile, uint64_t(m_uiDataOffset) - kBmpFileHeaderSize - m_uiInfoSize - uint64_t(m_uiColorCount) * 4))
+    const uint64_t uiHeadersAndTable = uint64_t(kBmpFileHeaderSize) + m_uiInfoSize + uint64_t(m_uiColorCount) * 4;
+    if (m_uiDataOffset > uiHeadersAndTable && !SkipImageBytes(kFile, m_uiDataOffset - uiHeadersAndTable))
         return nullptr;
 
     const uint32_t uiOutBytes = m_kOutputFormat.m_ucBitsPerPixel / 8;

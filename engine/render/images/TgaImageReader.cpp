@@ -127,7 +127,8 @@ bool TgaImageReader::ParseHeader(EngineStreamBase& kFile, uint32_t& ruiWidth, ui
             return false;
         if (m_ucPixelDepth == 4)
         {
-            if (m_usColorMapLength != 16 || m_bRunLength || (m_usWidth & 1) != 0)
+            // An odd width is read as width / 2 bytes a row: the odd last pixel is dropped.
+            if (m_usColorMapLength != 16 || m_bRunLength)
                 return false;
             m_kOutputFormat = m_bAlpha ? PixelFormatDesc::PALA4 : PixelFormatDesc::PAL4;
             m_uiFileBytesPerPixel = 0;
@@ -713,6 +714,11 @@ NiRefPtr<NiPixelData> TgaImageReader::LoadPixels(EngineStreamBase& kFile, NiPixe
         else
             bRead = ReadRow(kFile, uiRowBytes) && (this->*m_pfnUnpack)(pucDest);
     }
+    // Rows of an odd-width 4-bit image fill less than the image's bytes: the rest is cleared
+    // rather than left as whatever a reused destination held.
+    const size_t uiFilled = uiStride * uiHeight;
+    if (bRead && uiFilled < spPixels->GetSizeInBytes(0))
+        std::memset(pucPixels + uiFilled, 0, spPixels->GetSizeInBytes(0) - uiFilled);
     m_pucRowsIn = nullptr;
     m_pucRowIn = nullptr;
     // The read-ahead may be a view of the caller's file: nothing keeps it past this load.

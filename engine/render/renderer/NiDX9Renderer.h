@@ -514,7 +514,7 @@ private:
     void DrawSkinnedPrimitive(NiGeometry* pkGeometry);
     void BatchGeometry(NiGeometry* pkGeometry);
     bool CreateBufferStreams(GeometryBufferData& kRecord, const NiGeometryData& kData,
-                             const SkinPartitionRecord* pkPartition);
+                             const SkinPartitionRecord* pkPartition, NiGenericShaderDeclaration* pkDeclaration);
     void QueuePrecache(const NiDX9PrecacheRecord& kTemplate);
     bool PackSkinnedGeometryBufferInto(const NiDX9PrecacheRecord& kRecord, uint8_t* pucOut);
     void RemovePrecacheRecords(const std::function<bool(const NiDX9PrecacheRecord&)>& kMatches);

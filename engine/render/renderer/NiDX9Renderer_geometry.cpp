@@ -280,7 +280,7 @@ void NiDX9Renderer::DrawBufferData(const GeometryBufferData& kRecord)
     DrawPrimitives(kRecord);
 }
 
-bool NiDX9Renderer::IsHardwareSkinned(NiGeometry* pkGeometry, NiShader*) const
+bool NiDX9Renderer::IsHardwareSkinned(NiGeometry* pkGeometry, NiShader* pkShader) const
 {
     NiGeometryData* pkData = pkGeometry ? pkGeometry->GetModelData() : nullptr;
     NiSkinInstance* pkSkin = pkGeometry ? pkGeometry->GetSkinInstance() : nullptr;
@@ -289,11 +289,19 @@ bool NiDX9Renderer::IsHardwareSkinned(NiGeometry* pkGeometry, NiShader*) const
     NiSkinPartition* pkPartition = pkSkin->GetSkinPartition();
     if (!pkPartition || pkPartition->GetPartitionCount() == 0)
         return false;
-    if (pkPartition->GetPartitions()[0].m_pvRendererData)
+    if (pkPartition->GetPartitions()[0].m_pvRendererData || (m_uiRendererFlags & HW_SKINNING) != 0)
         return true;
-    // Without fixed-function blending a shader with vertex programs in every pass would skin on
-    // the device; shaders answer that through the shader pipeline.
-    return (m_uiRendererFlags & HW_SKINNING) != 0;
+    // Without fixed-function blending: a shader whose every pass has a vertex program skins on
+    // the device, as does one whose declaration asks for software processing on a mixed device.
+    if (pkShader == nullptr)
+        pkShader = pkGeometry->GetShader();
+    if (pkShader == nullptr || !IsKindOf(&NiD3DShaderInterface::ms_kTypeRecord, pkShader))
+        return false;
+    const auto* pkD3DShader = static_cast<const NiD3DShaderInterface*>(pkShader);
+    if ((m_kDeviceCaps.VertexShaderVersion & 0xFFFF) != 0 && pkD3DShader->AllPassesHaveVertexProgram())
+        return true;
+    const NiGenericShaderDeclaration* pkDeclaration = pkD3DShader->GetShaderDeclaration();
+    return m_bMixedVertexProcessing && pkDeclaration != nullptr && pkDeclaration->GetSoftwareVertexProcessing();
 }
 
 bool NiDX9Renderer::UsesDefaultShader(NiGeometry* pkGeometry) const

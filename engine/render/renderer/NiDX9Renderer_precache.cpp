@@ -13,6 +13,7 @@
 #include "engine/render/geometry/NiDX9BufferGroupManager.h"
 #include "engine/render/geometry/NiDX9GeometryState.h"
 #include "engine/render/geometry/NiDX9IndexBufferManager.h"
+#include "engine/render/shaders/NiD3DShaderDeclaration.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 
 #include <algorithm>
@@ -60,16 +61,33 @@ void ReleaseUnkeptArrays(const NiDX9PrecacheRecord& kRecord)
 } // namespace
 
 bool NiDX9Renderer::CreateBufferStreams(GeometryBufferData& kRecord, const NiGeometryData& kData,
-                                        const SkinPartitionRecord* pkPartition)
+                                        const SkinPartitionRecord* pkPartition,
+                                        NiGenericShaderDeclaration* pkDeclaration)
 {
-    // Without a declaration the vertices are one stream in the fixed-function layout; a
-    // partition with more bones than four cannot be blended that way.
-    if (pkPartition && pkPartition->m_usBones > 4)
-        return false;
-    const DX9VertexLayout kLayout = NiDX9VertexBufferManager::GetVertexLayout(kData, MaxTextureSets(), pkPartition);
-    kRecord.SetStreamCount(1);
-    kRecord.SetFVF(kLayout.uiFVF);
-    kRecord.m_kStrides[0] = kLayout.uiStride;
+    IDirect3DVertexDeclaration9* pkD3DDeclaration = nullptr;
+    uint32_t uiDeclaredStreams = 0;
+    if (pkDeclaration && pkDeclaration->GetDeclarationAndStreamCount(pkD3DDeclaration, uiDeclaredStreams) &&
+        uiDeclaredStreams > 0)
+    {
+        // The drawing shader's layout: its streams and strides, no fixed-function format.
+        kRecord.SetStreamCount(uiDeclaredStreams);
+        kRecord.SetFVF(0);
+        for (uint32_t uiStream = 0; uiStream < uiDeclaredStreams; ++uiStream)
+            kRecord.m_kStrides[uiStream] = pkDeclaration->GetStreamStride(uiStream);
+        if (GetSWVertexCapable())
+            kRecord.m_bSoftwareVP = pkDeclaration->GetSoftwareVertexProcessing();
+    }
+    else
+    {
+        // Without a declaration the vertices are one stream in the fixed-function layout; a
+        // partition with more bones than four cannot be blended that way.
+        if (pkPartition && pkPartition->m_usBones > 4)
+            return false;
+        const DX9VertexLayout kLayout = NiDX9VertexBufferManager::GetVertexLayout(kData, MaxTextureSets(), pkPartition);
+        kRecord.SetStreamCount(1);
+        kRecord.SetFVF(kLayout.uiFVF);
+        kRecord.m_kStrides[0] = kLayout.uiStride;
+    }
     uint32_t uiKey = (kData.GetTextureSets() & 0x3Fu) << GeometryBufferData::LAYOUT_SETS_SHIFT;
     if (kData.GetNormals())
         uiKey |= GeometryBufferData::LAYOUT_NORMALS;
@@ -116,6 +134,9 @@ bool NiDX9Renderer::PrecacheGeometry(NiGeometry* pkGeometry, uint32_t, uint32_t)
 
     NiRendererLockScope kLocks(*this);
     m_spBufferGroupManager->AddToGroup(m_pkPrivateGroup, pkData, pkSkin, bHardwareSkinned);
+    // Packed in the layout of the shader that will draw it.
+    NiD3DShaderInterface* pkShader = UsesDefaultShader(pkGeometry) ? nullptr : ShaderFor(pkGeometry);
+    NiGenericShaderDeclaration* pkDeclaration = pkShader ? pkShader->GetShaderDeclaration() : nullptr;
     bool bMade = true;
     if (bHardwareSkinned)
     {
@@ -127,12 +148,12 @@ bool NiDX9Renderer::PrecacheGeometry(NiGeometry* pkGeometry, uint32_t, uint32_t)
             if (!pkRecord || pkRecord->IsValid())
                 continue;
             pkRecord->m_uiVertexCount = pkRecord->m_uiActiveVertexCount = kPart.m_usVertices;
-            if (!CreateBufferStreams(*pkRecord, *pkData, &kPart))
+            if (!CreateBufferStreams(*pkRecord, *pkData, &kPart, pkDeclaration))
             {
                 bMade = false;
                 continue;
             }
-            QueuePrecache({pkData, pkSkin, &kPart, pkRecord, 0});
+            QueuePrecache({pkData, pkSkin, &kPart, pkRecord, 0, pkDeclaration});
         }
         return bMade;
     }
@@ -146,9 +167,9 @@ bool NiDX9Renderer::PrecacheGeometry(NiGeometry* pkGeometry, uint32_t, uint32_t)
         pkData->GetActiveVertexCount() > pkData->GetVertexCount())
         return false;
     pkRecord->m_uiVertexCount = pkRecord->m_uiActiveVertexCount = pkData->GetActiveVertexCount();
-    if (!CreateBufferStreams(*pkRecord, *pkData, nullptr))
+    if (!CreateBufferStreams(*pkRecord, *pkData, nullptr, pkDeclaration))
         return false;
-    QueuePrecache({pkData, nullptr, nullptr, pkRecord, 0});
+    QueuePrecache({pkData, nullptr, nullptr, pkRecord, 0, pkDeclaration});
     return true;
 }
 
@@ -183,16 +204,24 @@ void NiDX9Renderer::PerformPrecache()
                 uint8_t* pucOut = pucBase + (kBuffer.GetRange(kRecord.uiStream)->uiOffset - uiStart);
                 if (kRecord.pkPartition)
                 {
-                    if (kRecord.uiStream == 0 && PackSkinnedGeometryBufferInto(kRecord, pucOut))
+                    if (PackSkinnedGeometryBufferInto(kRecord, pucOut) && kRecord.uiStream == 0)
                         kWorked.push_back(kRecord);
                     continue;
                 }
                 uint32_t uiIndexCount = 0, uiCapacity = 0;
                 if (!ReadGeometryCounts(*kRecord.pkData, kBuffer, uiIndexCount, uiCapacity))
                     continue;
-                if (!m_spVBManager->PackUntransformedVertices(*kRecord.pkData, nullptr,
-                                                              NiDX9VertexBufferManager::DIRTY_ALL, kBuffer,
-                                                              MaxTextureSets(), pucOut))
+                // A declaration's record is packed in its layout only: the fixed-function one
+                // would not fit the range made for it.
+                constexpr uint32_t kAll = NiDX9VertexBufferManager::DIRTY_ALL;
+                const bool bVertices =
+                    kRecord.spDeclaration
+                        ? kRecord.spDeclaration->PackStream(kRecord.pkData, nullptr, nullptr, kAll,
+                                                            kBuffer.GetRange(kRecord.uiStream), kRecord.uiStream,
+                                                            pucOut) != nullptr
+                        : kRecord.uiStream == 0 && m_spVBManager->PackUntransformedVertices(
+                                                       *kRecord.pkData, nullptr, kAll, kBuffer, MaxTextureSets(), pucOut);
+                if (!bVertices)
                     continue;
                 if (kRecord.uiStream == 0)
                 {
@@ -211,8 +240,8 @@ void NiDX9Renderer::PerformPrecache()
             const bool bPacked =
                 kRecord.pkPartition
                     ? PackSkinnedGeometryBuffer(kRecord.pkBuffer, kRecord.pkData, kRecord.pkSkin, kRecord.pkPartition,
-                                                true)
-                    : PackGeometryBuffer(kRecord.pkBuffer, kRecord.pkData, nullptr, true);
+                                                true, kRecord.spDeclaration.get())
+                    : PackGeometryBuffer(kRecord.pkBuffer, kRecord.pkData, nullptr, true, kRecord.spDeclaration.get());
             if (bPacked)
                 kWorked.push_back(kRecord);
         }
@@ -229,11 +258,23 @@ void NiDX9Renderer::PerformPrecache()
 
 bool NiDX9Renderer::PackSkinnedGeometryBufferInto(const NiDX9PrecacheRecord& kRecord, uint8_t* pucOut)
 {
-    // The counts and indices as a forced pack sets them, the vertices into the locked memory.
+    // The counts and indices as a forced pack sets them (with stream 0), the vertices into the
+    // locked memory in the declaration's layout when there is one.
     GeometryBufferData& kBuffer = *kRecord.pkBuffer;
-    if (!m_spVBManager->PackSkinnedVertices(*kRecord.pkData, *kRecord.pkPartition,
-                                            NiDX9VertexBufferManager::DIRTY_ALL, kBuffer, MaxTextureSets(), pucOut))
+    if (kRecord.spDeclaration)
+    {
+        if (!kRecord.spDeclaration->PackStream(kRecord.pkData, kRecord.pkSkin, kRecord.pkPartition, NiDX9VertexBufferManager::DIRTY_ALL,
+                                               kBuffer.GetRange(kRecord.uiStream), kRecord.uiStream, pucOut))
+            return false;
+    }
+    else if (kRecord.uiStream != 0 ||
+             !m_spVBManager->PackSkinnedVertices(*kRecord.pkData, *kRecord.pkPartition,
+                                                 NiDX9VertexBufferManager::DIRTY_ALL, kBuffer, MaxTextureSets(), pucOut))
+    {
         return false;
+    }
+    if (kRecord.uiStream != 0)
+        return true;
     const SkinPartitionRecord& kPart = *kRecord.pkPartition;
     const uint32_t uiIndexCount = kPart.m_usStrips ? kPart.m_usTriangles + 2u * kPart.m_usStrips
                                                    : 3u * kPart.m_usTriangles;

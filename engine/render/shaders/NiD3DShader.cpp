@@ -198,14 +198,49 @@ uint32_t NiD3DShader::AdvancePass()
 
 void NiD3DShader::ReleaseDeviceObjects()
 {
-    // Device shaders of the passes belong to the program objects of the shader libraries.
+    // Each pass's programs give up their device shaders, and the pass its copies of them (a
+    // device shader a pass holds without a program is left alone: nothing could rebuild it).
+    for (uint32_t i = 0; i < m_uiPassCount; ++i)
+    {
+        NiD3DRenderPass* pkPass = GetPass(i);
+        if (pkPass == nullptr)
+            continue;
+        if (NiD3DPixelShader* pkProgram = pkPass->GetPixelProgram())
+        {
+            pkPass->SetPixelShader(nullptr);
+            pkProgram->DestroyRendererData();
+        }
+        if (NiD3DVertexShader* pkProgram = pkPass->GetVertexProgram())
+        {
+            pkPass->SetVertexShader(nullptr);
+            pkProgram->DestroyRendererData();
+        }
+    }
     m_bInitialized = false;
 }
 
 void NiD3DShader::RestoreDeviceObjects()
 {
-    if (GetD3DRenderer())
-        m_bInitialized = true;
+    if (GetD3DRenderer() == nullptr)
+        return;
+    // The programs rebuild their device shaders from their kept code; the passes take them again.
+    for (uint32_t i = 0; i < m_uiPassCount; ++i)
+    {
+        NiD3DRenderPass* pkPass = GetPass(i);
+        if (pkPass == nullptr)
+            continue;
+        if (NiD3DPixelShader* pkProgram = pkPass->GetPixelProgram())
+        {
+            pkProgram->RecreateRendererData();
+            pkPass->SetPixelShader(pkProgram->GetPixelShader());
+        }
+        if (NiD3DVertexShader* pkProgram = pkPass->GetVertexProgram())
+        {
+            pkProgram->RecreateRendererData();
+            pkPass->SetVertexShader(pkProgram->GetVertexShader());
+        }
+    }
+    m_bInitialized = true;
 }
 
 bool NiD3DShader::AllPassesHaveVertexProgram() const

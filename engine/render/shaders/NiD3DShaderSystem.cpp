@@ -19,12 +19,19 @@ void Start(NiDX9Renderer* pkRenderer)
     g_pkShaderSystemRenderer = pkRenderer;
     ShaderProgramFactory::Create();
     if (NiD3DShaderFactory* pkFactory = NiD3DShaderFactory::GetD3DInstance())
+    {
         pkFactory->SetRenderer(pkRenderer);
+        // Shaders registered while no renderer was there get their device objects now.
+        pkFactory->RestoreShaders();
+    }
 }
 void Stop()
 {
     if (NiD3DShaderFactory* pkFactory = NiD3DShaderFactory::GetD3DInstance())
+    {
+        pkFactory->Do_RemoveAllShaders();
         pkFactory->SetRenderer(nullptr);
+    }
     ShaderProgramFactory::Shutdown();
     g_pkShaderSystemRenderer = nullptr;
 }

@@ -21,6 +21,7 @@ class NiD3DTimeSyncController : public NiD3DController
     NI_DECLARE_TYPE_RECORD(NiD3DTimeSyncController, NiD3DController)
 
 public:
+    // Two descriptions differ: "ZAZ_UpdateTime" or "ZVB_UpdateTime"; this follows the shader files' name.
     static constexpr const char* kTimeName = "ZVB_UpdateTime";
 
     NiD3DTimeSyncController() = default;

@@ -124,6 +124,46 @@ TEST(BmpImageReaderTest, ColourTableFollowsALongerInformationHeaderAndPixelsThei
     EXPECT_EQ(BmpEntry(*spPixels, 1).m_ucBlue, 0x0C);
 }
 
+TEST(BmpImageReaderTest, PixelOffsetInsideTheHeadersReadsThePixelsAfterTheTable)
+{
+    // A writer that leaves the offset 0 or short: the rows follow the headers and the table,
+    // exactly as with the offset that names that place.
+    struct Case
+    {
+        uint16_t usBitCount;
+        std::vector<uint32_t> auiTable;
+        int64_t iOffset;
+    } const akCases[] = {
+        {24, {}, 0}, {24, {}, 20}, {24, {}, 53},
+        {8, {0x102030, 0x405060}, 0}, {8, {0x102030, 0x405060}, 54 + 4},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(::testing::Message() << kCase.usBitCount << " bits, offset " << kCase.iOffset);
+        BmpFixture kBmp;
+        kBmp.m_iWidth = 2;
+        kBmp.m_iHeight = 2;
+        kBmp.m_usBitCount = kCase.usBitCount;
+        kBmp.m_auiColorTable = kCase.auiTable;
+        kBmp.m_uiColorsUsed = uint32_t(kCase.auiTable.size());
+        kBmp.m_aucPixels = kCase.usBitCount == 24 ? ImageBytes{1, 2, 3, 4, 5, 6, 0, 0, 7, 8, 9, 10, 11, 12, 0, 0}
+                                                  : ImageBytes{0, 1, 0, 0, 1, 0, 0, 0};
+        BmpImageReader kReader;
+        NiRefPtr<NiPixelData> spExpected = LoadImageBytes(kReader, kBmp.Build());
+        ASSERT_TRUE(spExpected);
+        kBmp.m_iDataOffset = kCase.iOffset;
+        ImageBytes aucFile = kBmp.Build();
+        NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, aucFile);
+        ASSERT_TRUE(spPixels);
+        EXPECT_EQ(LevelBytes(*spPixels), LevelBytes(*spExpected));
+        if (kCase.usBitCount == 8)
+            EXPECT_EQ(BmpEntry(*spPixels, 1).m_ucRed, 0x40);
+        // Still refused when the rows are cut short.
+        aucFile.resize(aucFile.size() - 1);
+        EXPECT_FALSE(LoadImageBytes(kReader, aucFile));
+    }
+}
+
 TEST(BmpImageReaderTest, RefusesMalformedFiles)
 {
     BmpFixture kGood;
@@ -158,7 +198,6 @@ TEST(BmpImageReaderTest, RefusesMalformedFiles)
     Add("zero height", [](BmpFixture& k) { k.m_iHeight = 0; });
     Add("width beyond the limit", [](BmpFixture& k) { k.m_iWidth = 100000; });
     Add("most negative height", [](BmpFixture& k) { k.m_iHeight = INT32_MIN; });
-    Add("pixels inside the headers", [](BmpFixture& k) { k.m_iDataOffset = 20; });
     Add("information header too short", [](BmpFixture& k) { k.m_iDataOffset = 54; });
     Add("truncated rows", [](BmpFixture& k) { k.m_aucPixels.resize(10); });
     Add("truncated colour table", [](BmpFixture& k) {

@@ -3,6 +3,7 @@
 // release; register writes of constant entries; the renderer library's creators.
 #include "engine/core/tests/support/TestShaderFactory.h"
 #include "engine/render/shaders/NiD3DProgramCreator.h"
+#include "engine/render/shaders/NiD3DShader.h"
 #include "engine/render/shaders/NiD3DShaderProgram.h"
 #include "engine/render/renderer/NiDX9RendererLibrary.h"
 #include "engine/render/shaders/ShaderConstantEntry.h"
@@ -155,6 +156,49 @@ TEST_F(NiD3DShaderProgramTest, AProgramIsCreatedOnceRecreatedAfterItsDeviceShade
 
     spProgram = nullptr;
     EXPECT_EQ(ShaderProgramFactory::FindVertexProgram("Water"), nullptr);
+}
+
+TEST_F(NiD3DShaderProgramTest, AShadersDeviceObjectsAreReleasedAndRestoredThroughItsPassesPrograms)
+{
+    NiRefPtr<NiD3DVertexShader> spVertex = NiDX9RendererLibrary::GetAsmCreator()->CreateVertexShaderFromBuffer(
+        program_test::kVertexAsm, sizeof(program_test::kVertexAsm) - 1, "V", nullptr, nullptr, nullptr, 0, false);
+    NiRefPtr<NiD3DPixelShader> spPixel = NiDX9RendererLibrary::GetAsmCreator()->CreatePixelShaderFromBuffer(
+        program_test::kPixelAsm, sizeof(program_test::kPixelAsm) - 1, "P", nullptr, nullptr);
+    ASSERT_NE(spVertex, nullptr);
+    ASSERT_NE(spPixel, nullptr);
+    NiRefPtr<NiD3DShader> spShader(new NiD3DShader);
+    ASSERT_TRUE(spShader->Initialize(m_spRenderer.get()));
+    NiRefPtr<NiD3DRenderPass> spPass = NiD3DRenderPass::Create();
+    spPass->SetVertexProgram(spVertex.get());
+    spPass->SetPixelProgram(spPixel.get());
+    spShader->SetPass(0, spPass.get());
+    spShader->SetPassCount(1);
+    ASSERT_NE(spPass->GetVertexShader(), nullptr);
+    ASSERT_NE(spPass->GetPixelShader(), nullptr);
+
+    m_spMachine->ClearCalls();
+    spShader->ReleaseDeviceObjects();
+    EXPECT_FALSE(spShader->IsInitialized());
+    EXPECT_EQ(spVertex->GetVertexShader(), nullptr);
+    EXPECT_EQ(spPixel->GetPixelShader(), nullptr);
+    EXPECT_EQ(spPass->GetVertexShader(), nullptr);
+    EXPECT_EQ(spPass->GetPixelShader(), nullptr);
+
+    // Without a renderer nothing is rebuilt.
+    spShader->SetD3DRenderer(nullptr);
+    spShader->RestoreDeviceObjects();
+    EXPECT_FALSE(spShader->IsInitialized());
+    EXPECT_EQ(spVertex->GetVertexShader(), nullptr);
+
+    spShader->SetD3DRenderer(m_spRenderer.get());
+    spShader->RestoreDeviceObjects();
+    EXPECT_TRUE(spShader->IsInitialized());
+    ASSERT_NE(spVertex->GetVertexShader(), nullptr);
+    ASSERT_NE(spPixel->GetPixelShader(), nullptr);
+    EXPECT_EQ(spPass->GetVertexShader(), spVertex->GetVertexShader());
+    EXPECT_EQ(spPass->GetPixelShader(), spPixel->GetPixelShader());
+    EXPECT_EQ(m_spMachine->CountCalls("CreateVertexShader("), 1u);
+    EXPECT_EQ(m_spMachine->CountCalls("CreatePixelShader("), 1u);
 }
 
 TEST_F(NiD3DShaderProgramTest, CreationFailuresReportThePartsTextsAndRegisterNothing)

@@ -8,6 +8,11 @@
 #include "engine/render/geometry/GeometryBufferData.h"
 #include "engine/render/geometry/NiDX9BufferGroup.h"
 #include "engine/render/geometry/NiDX9BufferGroupManager.h"
+#include "engine/render/geometry/VertexPackTable.h"
+#include "engine/render/renderer/NiDX9RendererLibrary.h"
+#include "engine/render/shaders/NiD3DProgramCreator.h"
+#include "engine/render/shaders/NiD3DShaderDeclaration.h"
+#include "engine/render/shaders/NiD3DShaderProgram.h"
 #include "engine/render/shaders/NiD3DRenderPass.h"
 #include "engine/render/shaders/NiD3DShader.h"
 #include "engine/render/tests/RendererTestSupport.h"
@@ -632,6 +637,88 @@ NiRefPtr<NiD3DShader> TwoPassShader(NiDX9Renderer* pkRenderer)
     return spShader;
 }
 } // namespace
+
+TEST_F(RendererSkinTest, PrecachingUnderAShaderWithADeclarationPacksTheDeclarationsLayout)
+{
+    Create();
+    struct PackTableScope
+    {
+        PackTableScope() { VertexPackTable::Create(); }
+        ~PackTableScope() { VertexPackTable::Destroy(); }
+    } kPackTable;
+    SkinnedMesh kMesh = MakeSkinnedMesh({{0, 1, 1}}, 2, 4);
+    kMesh.spShape->GetModelData()->SetConsistency(NiGeometryData::STATIC);
+    NiRefPtr<NiD3DShader> spShader = TwoPassShader(m_spRenderer.get());
+    // Position, weights and blend indices: 12 + 12 + 4 bytes a vertex.
+    NiRefPtr<NiD3DShaderDeclaration> spDeclaration = NiD3DShaderDeclaration::Create(m_spRenderer.get(), 3, 1);
+    ASSERT_NE(spDeclaration, nullptr);
+    ASSERT_TRUE(spDeclaration->SetEntry(0, 0, NiGenericShaderDeclaration::SHADERPARAM_POSITION, 2, 0));
+    ASSERT_TRUE(spDeclaration->SetEntry(1, 0, NiGenericShaderDeclaration::SHADERPARAM_BLEND_WEIGHTS, 2, 0));
+    ASSERT_TRUE(spDeclaration->SetEntry(2, 0, NiGenericShaderDeclaration::SHADERPARAM_BLEND_INDICES, 4, 0));
+    ASSERT_EQ(spDeclaration->GetStreamStride(0), 28u);
+    spShader->SetShaderDeclaration(spDeclaration.get());
+    kMesh.spShape->SetShader(spShader.get());
+
+    EXPECT_TRUE(m_spRenderer->PrecacheGeometry(kMesh.spShape.get(), 0, 0));
+    EXPECT_EQ(m_spRenderer->GetPrecacheQueueLength(), 1u);
+    ASSERT_TRUE(Begin());
+    EXPECT_EQ(m_spRenderer->GetPrecacheQueueLength(), 0u);
+    NiSkinPartition* pkPartition = kMesh.spShape->GetSkinInstance()->GetSkinPartition();
+    const auto* pkRecord = static_cast<const GeometryBufferData*>(pkPartition->GetPartitions()[0].m_pvRendererData);
+    ASSERT_NE(pkRecord, nullptr);
+    EXPECT_EQ(pkRecord->m_uiFVF, 0u);
+    EXPECT_EQ(pkRecord->GetStreamCount(), 1u);
+    EXPECT_EQ(pkRecord->GetStride(0), 28u);
+    EXPECT_EQ(m_spMachine->CountCalls("Lock(vertexbuffer#"), 1u);
+    // Drawn from what the precache packed: no second packing, each pass draws the partition.
+    m_spRenderer->RenderShape(kMesh.spShape.get(), nullptr, nullptr);
+    End();
+    EXPECT_EQ(m_spMachine->CountCalls("Lock(vertexbuffer#"), 1u);
+    EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive(4,0,0,3,0,1)"), 2u);
+}
+
+TEST_F(RendererSkinTest, WithoutDeviceBlendingAShaderWithVertexProgramsInEveryPassDrawsThePartitions)
+{
+    // The library's program creators, left as found.
+    struct LibraryScope
+    {
+        bool bStarted = !NiDX9RendererLibrary::IsStarted();
+        LibraryScope() { NiDX9RendererLibrary::Startup(); }
+        ~LibraryScope()
+        {
+            if (bStarted)
+                NiDX9RendererLibrary::Shutdown();
+        }
+    } kLibrary;
+    m_spMachine->m_kAdapters[0].kHalCaps.MaxVertexBlendMatrices = 0;
+    m_spMachine->m_kAdapters[0].kHalCaps.VertexShaderVersion = D3DVS_VERSION(2, 0);
+    Create();
+    ASSERT_EQ(m_spRenderer->GetFlags() & NiDX9Renderer::HW_SKINNING, 0u);
+    {
+        SkinnedMesh kMesh = MakeSkinnedMesh({{0, 1, 1}}, 2, 4);
+        NiTriShape* pkShape = kMesh.spShape.get();
+        NiRefPtr<NiD3DShader> spShader = TwoPassShader(m_spRenderer.get());
+        static const char s_acProgram[] = "vs_1_1\ndcl_position v0\nm4x4 oPos, v0, c0\n";
+        NiRefPtr<NiD3DVertexShader> spProgram = NiDX9RendererLibrary::GetAsmCreator()->CreateVertexShaderFromBuffer(
+            s_acProgram, sizeof(s_acProgram) - 1, "Skin", nullptr, nullptr, nullptr, 0, false);
+        ASSERT_NE(spProgram, nullptr);
+        EXPECT_FALSE(m_spRenderer->IsHardwareSkinned(pkShape, spShader.get())) << "no pass has a program";
+        spShader->GetPass(0)->SetVertexProgram(spProgram.get());
+        EXPECT_FALSE(m_spRenderer->IsHardwareSkinned(pkShape, spShader.get())) << "the second pass has none";
+        spShader->GetPass(1)->SetVertexProgram(spProgram.get());
+        EXPECT_TRUE(m_spRenderer->IsHardwareSkinned(pkShape, spShader.get()));
+        EXPECT_FALSE(m_spRenderer->IsHardwareSkinned(pkShape, nullptr)) << "the shape has no shader of its own";
+        pkShape->SetShader(spShader.get());
+        EXPECT_TRUE(m_spRenderer->IsHardwareSkinned(pkShape, nullptr));
+
+        m_spMachine->ClearCalls();
+        DrawInFrame(pkShape);
+        EXPECT_NE(pkShape->GetModelData()->GetConsistency(), NiGeometryData::VOLATILE);
+        EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive(4,0,0,3,0,1)"), 2u) << "the partition in each pass";
+        pkShape->SetShader(nullptr);
+    }
+    m_spRenderer = nullptr;
+}
 
 TEST_F(RendererSkinTest, APartitionedShapeRunsEachPassOverAllItsPartitionsWithTheirBones)
 {

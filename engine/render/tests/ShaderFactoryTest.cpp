@@ -201,3 +201,26 @@ TEST_F(ShaderFactoryTest, RendererChangesReachLibrariesAndShadersAreRestoredAndR
     m_pkFactory->RemoveShader("Restored", 0);
     EXPECT_EQ(m_pkFactory->FindShader("Restored", 0), nullptr);
 }
+
+TEST_F(ShaderFactoryTest, TheRenderersEndRemovesTheShadersAndANewRendererRestoresThoseRegisteredMeanwhile)
+{
+    NiRefPtr<NiD3DShader> spShader(new NiD3DShader);
+    spShader->SetName("Kept");
+    m_pkFactory->InsertShader(spShader.get(), 0);
+    ASSERT_EQ(m_pkFactory->FindShader("Kept", 0), spShader.get());
+    m_spRenderer = nullptr;
+    EXPECT_EQ(m_pkFactory->FindShader("Kept", 0), nullptr);
+    EXPECT_EQ(m_pkFactory->GetRenderer(), nullptr);
+
+    // Registered with no renderer: the next renderer binds and restores it.
+    NiRefPtr<NiD3DShader> spWaiting(new NiD3DShader);
+    spWaiting->SetName("Waiting");
+    m_pkFactory->InsertShader(spWaiting.get(), 0);
+    EXPECT_FALSE(spWaiting->IsInitialized());
+    ASSERT_NE(CreateWindowed(), nullptr);
+    EXPECT_EQ(spWaiting->GetD3DRenderer(), m_spRenderer.get());
+    EXPECT_TRUE(spWaiting->IsInitialized());
+    // It is on the renderer's notification list: the renderer's release reaches it.
+    m_pkFactory->ReleaseShaderDeviceObjects();
+    EXPECT_FALSE(spWaiting->IsInitialized());
+}

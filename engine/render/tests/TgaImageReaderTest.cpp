@@ -232,23 +232,48 @@ TEST(TgaImageReaderTest, ColourMapEntrySizesAndFirstIndex)
 
 TEST(TgaImageReaderTest, FourBitPixelsWithSixteenEntryMapGivePal4)
 {
-    TgaFixture kTga;
-    kTga.m_ucImageType = 1;
-    kTga.m_ucColorMapType = 1;
-    kTga.m_usMapLength = 16;
-    kTga.m_ucMapEntryBits = 32;
-    kTga.m_aucColorMap = TgaCountingMap(16, 4);
-    kTga.m_ucDepth = 4;
-    kTga.m_usWidth = 4;
-    kTga.m_usHeight = 2;
-    kTga.m_ucDescriptor = 0; // bottom to top
-    kTga.m_aucPixels = {0x12, 0x34, 0xAB, 0xCF};
-    TgaImageReader kReader;
-    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build());
-    ASSERT_TRUE(spPixels);
-    EXPECT_TRUE(spPixels->GetPixelFormat() == PFD::PALA4);
-    EXPECT_EQ(LevelBytes(*spPixels), (ImageBytes{0xAB, 0xCF, 0x12, 0x34}));
-    EXPECT_EQ(spPixels->GetPalette()->GetNumEntries(), 16u);
+    // Rows are width / 2 bytes: an odd width drops its last pixel, and the bytes the rows do
+    // not fill are cleared, also in a reused destination.
+    struct Case
+    {
+        uint16_t usWidth;
+        ImageBytes aucFileRows; // bottom row first
+        ImageBytes aucExpected;
+    } const akCases[] = {
+        {4, {0x12, 0x34, 0xAB, 0xCF}, {0xAB, 0xCF, 0x12, 0x34}},
+        {3, {0x12, 0xAB}, {0xAB, 0x12, 0x00}},
+        {5, {0x12, 0x34, 0xAB, 0xCF}, {0xAB, 0xCF, 0x12, 0x34, 0x00}},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.usWidth);
+        TgaFixture kTga;
+        kTga.m_ucImageType = 1;
+        kTga.m_ucColorMapType = 1;
+        kTga.m_usMapLength = 16;
+        kTga.m_ucMapEntryBits = 32;
+        kTga.m_aucColorMap = TgaCountingMap(16, 4);
+        kTga.m_ucDepth = 4;
+        kTga.m_usWidth = kCase.usWidth;
+        kTga.m_usHeight = 2;
+        kTga.m_ucDescriptor = 0; // bottom to top
+        kTga.m_aucPixels = kCase.aucFileRows;
+        TgaImageReader kReader;
+        NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, kTga.Build());
+        ASSERT_TRUE(spPixels);
+        EXPECT_TRUE(spPixels->GetPixelFormat() == PFD::PALA4);
+        EXPECT_EQ(spPixels->GetWidth(), kCase.usWidth);
+        EXPECT_EQ(LevelBytes(*spPixels), kCase.aucExpected);
+        EXPECT_EQ(spPixels->GetPalette()->GetNumEntries(), 16u);
+
+        std::fill_n(spPixels->GetPixels(0), spPixels->GetSizeInBytes(0), uint8_t(0xEE));
+        NiRefPtr<NiPixelData> spReused = LoadImageBytes(kReader, kTga.Build(), spPixels.get());
+        ASSERT_EQ(spReused.get(), spPixels.get());
+        EXPECT_EQ(LevelBytes(*spReused), kCase.aucExpected);
+        // One row short is refused.
+        kTga.m_aucPixels.pop_back();
+        EXPECT_FALSE(LoadImageBytes(kReader, kTga.Build()));
+    }
 }
 
 TEST(TgaImageReaderTest, ReusesAFittingDestination)

@@ -225,7 +225,7 @@ bool RunDiceMessage(GameFrameWork* pkState, uintptr_t uiMessage)
     const uint16_t usIndex = GameMiniHouseState::Get().usSelectedItemSlot;
     switch (uiMessage)
     {
-    case 217:
+    case 217: // Two descriptions differ: stand up, or join; this follows the dice game manager's join request.
         if (pkMgr != nullptr)
             pkMgr->RequestJoin();
         return true;

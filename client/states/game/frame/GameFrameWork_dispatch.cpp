@@ -132,6 +132,7 @@ int GameFrameWork::RunInlineAction(int iDepartment, int iCommand, ByteReader& rk
     case 12 * 1024 + 27:
         Inventory::Get().SetRequestPending(false);
         return iLength;
+    // Two descriptions differ on which side 27 and 28/30 lock; this follows the trade window: A own lock, B partner's.
     case 19 * 1024 + 27:
         TradeState::Get().SetFlagA(1);
         return iLength;

@@ -131,6 +131,7 @@ int GameSocial::On_NC_PARTY_MATCHREFRESH_CMD(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
+// Two descriptions differ: 1365 as adding the own name, or as confirming a withdrawal; this follows the withdrawal request (14, 82) it answers.
 int GameSocial::On_NC_PARTY_MATCHADD_ACK(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
@@ -147,6 +148,7 @@ int GameSocial::On_NC_PARTY_MATCHADD_ACK(ByteReader& rkPayload)
     return game_handlers::HandledLength(rkPayload);
 }
 
+// Two descriptions differ: 16-byte names from byte 8, or 150-byte entries; this follows the matching window's 150-byte entries.
 int GameSocial::On_NC_PARTY_MATCHLIST_CMD(ByteReader& rkPayload)
 {
     PartyMatchListMessage kList;

@@ -20,6 +20,7 @@ namespace
 constexpr uintptr_t kMsgFirstDisplaySize = 137;
 constexpr uint32_t kTextMenuCancel = 0xDDE7EBEF;
 constexpr uint32_t kPopupClosePanel = 9;
+// Two descriptions differ: the ninth size as 1920 x 1400, or as the "1920x1440" its menu entry shows; this follows the menu.
 constexpr GameDisplaySizes::DisplayMode kDisplayModes[GameDisplaySizes::kDisplayModeCount] = {
     {800, 600, 0},   {1024, 768, 0},  {1280, 768, 0},  {1280, 960, 0},  {1280, 1024, 0},
     {1400, 1050, 0}, {1600, 1200, 0}, {1600, 900, 0},  {1920, 1440, 0}, {1920, 1200, 0},

@@ -22,12 +22,13 @@ constexpr uint32_t kAVSortFlagVersion = NiObjectStream::PackVersion(20, 0, 0, 4)
 // The legacy collision type that means "no collision data".
 constexpr uint32_t kAVLegacyNoCollision = 2;
 
-// The class name under which the object was stored. The stream creates objects by class name and
-// old names are read as newer classes ("NiCollisionSwitch" as NiNode), which only the stream
-// knows; the object's own class name stands in for it.
-const char* StoredClassName(const NiAVObject& kObject)
+// The class name under which the object was stored, as the stream reports it: old names are read
+// as newer classes ("NiCollisionSwitch" as NiNode). An object loaded outside the stream's object
+// loop has none reported; its own class name stands in.
+const char* StoredClassName(const NiAVObject& kObject, const NiObjectStream& kStream)
 {
-    return kObject.GetTypeRecord()->GetName();
+    const char* pcStored = kStream.GetLoadingClassName();
+    return pcStored[0] != '\0' ? pcStored : kObject.GetTypeRecord()->GetName();
 }
 } // namespace
 
@@ -56,7 +57,7 @@ void NiAVObject::LoadBinary(NiObjectStream& kStream)
     {
         uint32_t uiCollisionType = (usFlags >> 1) & 0x7;
         usFlags = static_cast<uint16_t>((usFlags & 0x0001) | ((usFlags >> 4) << 1));
-        if (std::strcmp(StoredClassName(*this), "NiCollisionSwitch") == 0 && (usFlags & 0x0008) == 0)
+        if (std::strcmp(StoredClassName(*this, kStream), "NiCollisionSwitch") == 0 && (usFlags & 0x0008) == 0)
             uiCollisionType = 4;
 
         NiPoint3 kVelocity;
