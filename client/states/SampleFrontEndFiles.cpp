@@ -123,6 +123,10 @@ struct PixelGlyph
 };
 constexpr PixelGlyph kPixelGlyphs[] = {
     {'W', {"#...#", "#...#", "#...#", "#.#.#", "#.#.#", "#.#.#", ".#.#."}},
+    {'M', {"#...#", "##.##", "#.#.#", "#.#.#", "#...#", "#...#", "#...#"}},
+    {'A', {".###.", "#...#", "#...#", "#####", "#...#", "#...#", "#...#"}},
+    {'V', {"#...#", "#...#", "#...#", "#...#", "#...#", ".#.#.", "..#.."}},
+    {'E', {"#####", "#....", "#....", "####.", "#....", "#....", "#####"}},
     {'O', {".###.", "#...#", "#...#", "#...#", "#...#", "#...#", ".###."}},
     {'R', {"####.", "#...#", "#...#", "####.", "#.#..", "#..#.", "#...#"}},
     {'L', {"#....", "#....", "#....", "#....", "#....", "#....", "#####"}},
@@ -139,6 +143,30 @@ constexpr PixelGlyph kPixelGlyphs[] = {
     {'9', {".###.", "#...#", "#...#", ".####", "....#", "...#.", ".##.."}},
 };
 
+} // namespace
+
+std::string SampleWorldAtlasName(int iWorldNumber)
+{
+    // The worlds of the sample server's scenario (world 1 "Marova", world 2 "Dovera").
+    if (iWorldNumber == 1)
+        return "MAROVA";
+    if (iWorldNumber == 2)
+        return "DOVERA";
+    return "WORLD " + std::to_string(iWorldNumber);
+}
+
+bool SamplePixelLetterKnown(char cLetter)
+{
+    if (cLetter == ' ')
+        return true;
+    for (const PixelGlyph& kGlyph : kPixelGlyphs)
+        if (kGlyph.cLetter == cLetter)
+            return true;
+    return false;
+}
+
+namespace
+{
 // Paints a text of the letters above at (x, y), each pixel a square of the scale (a blank or an
 // unknown letter leaves its cell clear).
 void PaintPixelText(std::vector<Paint>& rkPaints, int32_t iX, int32_t iY, const std::string& kText, int32_t iScale,
@@ -642,8 +670,9 @@ bool WriteWorldList(const std::string& kAccount)
             const int32_t iY = 150 * (n / 4) + 12 + 50 * st;
             kAtlas.push_back({{iX, iY, 98, 37},
                               Rgba{static_cast<uint8_t>(60 + 15 * n), static_cast<uint8_t>(80 + 60 * st), 160, 255}});
-            // The world's name on its button, as the list shows it: "WORLD" and its number.
-            const std::string kName = "WORLD " + std::to_string(n);
+            // The world's name on its button, as the list shows it: the sample worlds' own names,
+            // any other world number "WORLD" and its number.
+            const std::string kName = SampleWorldAtlasName(n);
             const int32_t iWidth = static_cast<int32_t>(kName.size()) * 12 - 2;
             PaintPixelText(kAtlas, iX + (98 - iWidth) / 2, iY + 12, kName, 2, Rgba{250, 250, 240, 255});
         }

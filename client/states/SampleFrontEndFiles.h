@@ -83,6 +83,11 @@ constexpr float kIntroSeconds = 4.5f;
 // "Account/{darkround,age12,pelmor,publisher}.tga", "Game/MessageWin.nif",
 // "Game/MainInterface.tga". False when a file cannot be written.
 bool WriteSampleFrontEndFiles(const std::string& kMenuFolder);
+// The name the world list's atlas paints on the buttons of a world number: the sample scenario's
+// worlds by their own names, any other number "WORLD <n>".
+std::string SampleWorldAtlasName(int iWorldNumber);
+// Whether the atlas's pixel letters can paint the letter (a blank always).
+bool SamplePixelLetterKnown(char cLetter);
 // Writes the loading screen's files under the menu folder: "Loading/<name>.tga", the progress strip
 // "Loading/NowLoadingTextColor.tga", "Loading/Tips/tip01.tga" .. "tip10.tga" and the same picture
 // as "Common/Loading.tga", the loading screen of a map without an image of its own. False when a

@@ -1,12 +1,14 @@
 // The sample server: its scenario file (directives, errors with line numbers, the written form
 // read back) and the login connection's checks and answers on frames a client would send.
 #include "client/app/net/ScrambleTable.h"
+#include "client/states/SampleFrontEndFiles.h"
 #include "tools/sampleserver/LoginConnection.h"
 #include "tools/sampleserver/SampleScenario.h"
 #include "tools/sampleserver/ServerLoop.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -33,6 +35,24 @@ TEST(SampleScenarioTest, TheWrittenScenarioReadsBack)
     kWithKeys.kKeyMap = {{0, 0}, {0, 27}, {18, 187}};
     ASSERT_TRUE(ParseScenario(FormatScenario(kWithKeys), kRead, kError)) << kError;
     EXPECT_EQ(kRead.kKeyMap, kWithKeys.kKeyMap);
+}
+
+// The world list paints each world's name from the data set's atlas: the scenario's worlds show
+// their own names there (not "WORLD <n>"), in letters the atlas can paint.
+TEST(SampleScenarioTest, TheWorldListAtlasShowsTheScenarioWorldsByName)
+{
+    const SampleScenario kScenario = MakeSampleScenario();
+    ASSERT_FALSE(kScenario.kWorlds.empty());
+    for (const ScenarioWorld& kWorld : kScenario.kWorlds)
+    {
+        std::string kUpper = kWorld.kName;
+        for (char& c : kUpper)
+            c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        const std::string kPainted = SampleWorldAtlasName(kWorld.ucNumber);
+        EXPECT_EQ(kPainted, kUpper);
+        for (const char c : kPainted)
+            EXPECT_TRUE(SamplePixelLetterKnown(c)) << "no pixel letter for '" << c << "' of " << kPainted;
+    }
 }
 
 TEST(SampleScenarioTest, BadLinesAreRefusedWithTheirNumber)
