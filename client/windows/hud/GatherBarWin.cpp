@@ -92,7 +92,7 @@ float GatherBarWin::MarkerValueAt(float fTime) const
 
 void GatherBarWin::Update(float fTime)
 {
-    if (IsTimedBarInterrupted())
+    if (IsTimedBarInterrupted(false))
     {
         m_fDurationSeconds = 0.0f;
         m_fFade = 1.0f;
@@ -133,9 +133,8 @@ void GatherBarWin::TestClick(int32_t iLocalX, int32_t iLocalY)
         if (HitEffect())
             HitEffect()(this, static_cast<float>(m_pkPickPoint->GetX() - 7), static_cast<float>(m_pkPickPoint->GetY() + 4),
                         -8.0f);
-        if (PgEventSink* pkListener = GetListener())
-            pkListener->SendEvent(kGatherHitEvent, reinterpret_cast<uintptr_t>(this), this);
-        OnEvent(kGatherHitEvent, reinterpret_cast<uintptr_t>(this), this);
+        // To the listener, the owner (the gathering controller that made the bar) and the bar.
+        SendEvent(kGatherHitEvent, reinterpret_cast<uintptr_t>(this), this);
     }
     ++m_iNextCountingSweep;
 }

@@ -2,8 +2,8 @@
 // GatherBarWin: the gathering mini-game on the production bar's scene. A marker sweeps along the
 // bar once per sweep period, forth on even sweeps and back on odd ones; the player clicks while it
 // passes the target zone ("PickPoint", placed at random along the bar). A hit plays the hit effect
-// and sends sink event 30 (data: this bar) to the listener and to the bar. One click counts per
-// sweep. Cancel (TimedBarWin) stops it. Main thread only.
+// and sends sink event 30 (data: this bar) to the listener, the owner and the bar. One click
+// counts per sweep. Cancel (TimedBarWin) stops it. Main thread only.
 #include "client/windows/hud/TimedBarWin.h"
 
 #include <cstdint>

@@ -162,7 +162,7 @@ TEST_F(HudBarTest, FinishShowsTheFullBarThatFadesOutInHalfASecond)
 TEST_F(HudBarTest, BusyCharacterInterruptsTheCastUntilTheNextStart)
 {
     bool bBusy = false;
-    SetTimedBarInterruptProbe([&bBusy] { return bBusy; });
+    SetTimedBarInterruptProbe([&bBusy](bool) { return bBusy; });
     CastingBarWin* pkWin = CreateCastingBarWin(nullptr, 0);
     ASSERT_NE(pkWin, nullptr);
     SetTestWindowClock(kStart, 0.0f);
@@ -344,6 +344,25 @@ TEST_F(HudBarTest, HitWithoutEffectOnlyNotifies)
     ASSERT_EQ(kListener.m_kEvents.size(), 1u);
     EXPECT_EQ(kListener.m_kEvents[0].iKind, kGatherHitEvent);
     EXPECT_EQ(kListener.m_kEvents[0].pkSender, pkWin);
+}
+
+// The gathering controller makes the bar without a listener and becomes its owner: a hit reaches
+// the owner once.
+TEST_F(HudBarTest, AHitReachesTheOwnerOfABarWithoutListener)
+{
+    hudtest::RecordingSink kOwner;
+    GatherBarWin* pkWin = CreateGatherBarWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetOwner(&kOwner);
+    pkWin->SetPosition(0, 0);
+    SetTestWindowClock(kStart, 0.0f);
+    pkWin->Start(1000, 2, 180);
+    SetTestWindowClock(kStart + 0.5f, 0.0f);
+    const int32_t aiPoint[2] = {100, 5};
+    pkWin->OnEvent(UI_RAW_LEFT_PRESSED_ANYWHERE, reinterpret_cast<uintptr_t>(aiPoint), nullptr);
+    ASSERT_EQ(kOwner.m_kEvents.size(), 1u);
+    EXPECT_EQ(kOwner.m_kEvents[0].iKind, kGatherHitEvent);
+    EXPECT_EQ(kOwner.m_kEvents[0].uiData, reinterpret_cast<uintptr_t>(pkWin));
 }
 
 TEST_F(HudBarTest, APressThroughTheWindowManagerReachesTheGatheringBar)

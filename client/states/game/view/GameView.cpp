@@ -9,6 +9,7 @@
 #include "client/characters/events/DeferredEvents.h"
 #include "client/characters/ground/GroundSkillEffects.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/records/HandleKinds.h"
 #include "client/protocol/GameMessages.h"
 #include "client/states/game/frame/GameFrameWork.h"
@@ -16,11 +17,13 @@
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/handlers/ZoneEffectMap.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
+#include "client/windows/map/MiniMapWin.h"
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "platform/os/ByteReader.h"
 
+#include <cstring>
 #include <vector>
 
 namespace
@@ -41,6 +44,21 @@ void RemoveLeavingCharacter(uint16_t usHandle)
     if (pkChar != nullptr && pkChar->IsPlayer())
         if (AttachEff* pkEffect = EffectManager::Get().FindByOwnerHandle(usHandle))
             EffectManager::Get().RemoveEffect(pkEffect->GetId());
+}
+
+// Whether the character's MobViewInfo name (row byte 2) begins with "KQ_G_Boss".
+bool IsKingdomQuestBoss(const Char* pkChar)
+{
+    static constexpr char kBossPrefix[] = "KQ_G_Boss";
+    const CharMobRow* pkRow = pkChar != nullptr ? pkChar->GetMobRow() : nullptr;
+    const MobViewInfoTable* pkTable = MobViewInfoTable::GetInstance();
+    if (pkRow == nullptr || pkTable == nullptr)
+        return false;
+    ByteReader kView = pkTable->GetReaderById(pkRow->usMobId);
+    char acName[sizeof(kBossPrefix)] = {};
+    if (!kView.Seek(2) || !kView.Bytes(acName, sizeof(kBossPrefix) - 1))
+        return false;
+    return std::memcmp(acName, kBossPrefix, sizeof(kBossPrefix) - 1) == 0;
 }
 
 // A zone object of kind 1, 3 or 6 removed: a ground skill's area may carry any kind's handle, so
@@ -116,6 +134,10 @@ int GameView::On_NC_ZONE_OBJECTREMOVE_CMD(ByteReader& rkPayload)
     case 8:
     case 10:
         RemoveLeavingCharacter(usHandle);
+        // A kingdom-quest boss that leaves takes its mark off the map.
+        if (IsKingdomQuestBoss(CharMgr::Get().FindByHandle(usHandle)))
+            if (auto* pkMiniMap = dynamic_cast<MiniMapWin*>(m_rkGame.GetWindows().m_pkMiniMapWin))
+                pkMiniMap->HideKingdomQuestMarkers(true);
         CharMgr::Get().RemoveAfterUpdate(usHandle);
         break;
     default: break;
