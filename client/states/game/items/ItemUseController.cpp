@@ -494,6 +494,11 @@ bool ItemUseController::ApplySkill(const char* pcSkillName)
     return true;
 }
 
+CastingBarWin* ItemUseController::GetCastingBar()
+{
+    return LiveCastingBar();
+}
+
 void ItemUseController::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
 {
     const ItemUseHooks& rkHooks = GetItemUseHooks();
