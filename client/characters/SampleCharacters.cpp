@@ -812,7 +812,7 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         // Up to the display flag at 526: the kind at 522 is 4 for a debuff, 1 for a buff and 0
         // for a state without a class text; every state with a view row is shown.
         FixedRow kView(527);
-        kView.U16(0, k.usId).Text(2, 32, k.pcName);
+        kView.U16(0, k.usId).Text(2, 32, k.pcName).Text(70, 256, k.pcName);
         const std::string_view kClassText(k.pcClass);
         kView.U32(522, kClassText == "DEBUFF" ? 4u : kClassText == "BUFF" ? 1u : 0u).U8(526, 1);
         kView.U8(326, uint8_t(k.uiTint)).U8(327, uint8_t(k.uiTint >> 8)).U8(328, uint8_t(k.uiTint >> 16));

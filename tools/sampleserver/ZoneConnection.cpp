@@ -118,6 +118,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
         return OnMove(iCommand, rkPayload, kName);
     if (m_bInGame && OnQuestRequest(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && AnswerZoneRequest(m_kMending.OnRequest(iDepartment, iCommand, rkPayload, m_dNow, m_kQuest.SpSpent()), kName))
+        return;
     if (m_bInGame && iDepartment == kDeptBattle && iCommand == 1)
         return OnTarget(rkPayload, kName);
     if (m_bInGame && iDepartment == kDeptItem && iCommand == kItemPickUp)
@@ -311,6 +313,8 @@ void ZoneConnection::Tick(double dNow)
     for (const ZoneViewMessage& kMessage : m_kDice.Tick(dNow))
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     for (const ZoneViewMessage& kMessage : m_kGathering.Tick(dNow))
+        Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+    for (const ZoneViewMessage& kMessage : m_kMending.Tick(dNow, m_uiOwnHp, m_usOwnHpSerial))
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
     // Cues run in their time order (equal times keep the file's order).
     std::vector<ScenarioCue> kCues = m_kScenario.kCues;

@@ -17,6 +17,7 @@
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/SampleRecords.h"
 #include "tools/sampleserver/ZoneGathering.h"
+#include "tools/sampleserver/skills/ZoneMending.h"
 #include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/academy/AcademyCompensation.h"
@@ -130,6 +131,8 @@ private:
     size_t m_uiNextViewCue = 0;
     // The first zone's gathering object and the gathering running on it.
     ZoneGathering m_kGathering;
+    // The mending cast on the own character (skills/ZoneMending).
+    ZoneMending m_kMending;
     // The zone's one bag (and the equipment), which the parts below read and change.
     ZoneInventory m_kInventory;
     // The NPC storage at the view's storage keeper.

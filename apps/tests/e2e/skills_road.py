@@ -3,8 +3,11 @@ Cleave family's icon lifted from its first row by a click and dropped on the mai
 quick slot by a click there, the Mossling targeted, and the slot's key pressed near it: the zone
 hears the skill request (9/64) for the dropped skill on the Mossling, answers it (taken, the
 skill's blast for the own character, the Mossling felled) and the slot's cool-down sweep darkens
-the slot. Then the production: the skill window's production tab, Smithing's production window
-opened by a right click on its icon, its Iron Helm recipe chosen and one helm made (8/53; the
+the slot. Then the mending (skill 110, the window's second row) dropped on slot 2 and cast by its
+key on the own character: the zone takes it (9/53), the casting bar fills for the cast's 1.5 s,
+the zone ends the cast with the healed HP (9/87, 9/91, 9/14), the status gauge's HP bar grows,
+and the game sends no cancel (9/68) of its own. Then the production: the skill window's
+production tab, Smithing's production window opened by a right click on its icon, its Iron Helm recipe chosen and one helm made (8/53; the
 zone uses two Forge Stones and answers 8/59), which then shows in the bag.
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the skill window (the
@@ -210,6 +213,104 @@ def sp_after_skill(bed, zone="zone#1"):
     bed.step("sp-after-skill")
 
 
+# The mending (Mend01, skill 110): the skill window's second row, dropped on the main bar's slot 2
+# (its key "3"); it is cast on the own character for 1.5 s (the sample data set's cast time).
+MEND = 110
+OWN_HANDLE = 0x2001
+SECOND_ICON = (SKILL_LEFT + 29, SKILL_TOP + 119)
+MEND_SLOT = 2
+MEND_SLOT_RECT = (30 + MEND_SLOT * 38 + 3, BAR_TOP + 4, 32, 32)
+MEND_SLOT_CENTRE = (MEND_SLOT_RECT[0] + 16, MEND_SLOT_RECT[1] + 16)
+MEND_KEY = "3"
+# The casting bar (the sample scene CastingBar.nif, 200 x 24) where the game places it: centred
+# across the screen, at four fifths of its height.
+CAST_BAR_RECT = (SCREEN_W // 2 - 100, int(SCREEN_H * 0.8) - 12, 200, 24)
+
+
+def drag_mend_to_slot(bed):
+    """The skill window's second row (the mending) lifted by a click on its icon and dropped on
+    the main bar's slot 2 by a click there: the slot shows the mending's icon."""
+    before = bed.x.grab()
+    for attempt in range(3):
+        bed.click(*SECOND_ICON)
+        bed.settle(0.3)
+        bed.x.move(*MEND_SLOT_CENTRE)
+        bed.settle(0.1)
+        bed.click(*MEND_SLOT_CENTRE)
+        bed.x.move(SCREEN_W // 2, 300)
+        try:
+            bed.wait(lambda: world._differs(bed, before, MEND_SLOT_RECT, least=40), "the mending's icon on slot 2",
+                     timeout=10.0)
+            break
+        except BedFailure:
+            bed.note("slot 2 unchanged after lift and drop try %d; tried again" % (attempt + 1))
+    else:
+        raise BedFailure("the mending's icon never showed on quick slot 2 after three lifts and drops")
+    bed.step("mend-on-slot")
+
+
+def _hp_share(shot):
+    """The share of the status gauge's HP bar that shows the HP colour (its middle row)."""
+    x0, y0, w, h = world.STATUS_HP_BAR_RECT
+    return sum(1 for x in range(x0, x0 + w) if near(shot.pixel(x, y0 + h // 2), world.STATUS_HP_COLOUR)) / w
+
+
+def mend_by_key(bed, zone="zone#1"):
+    """The slot's key casts the mending on the own character: the zone hears the request (9/64 for
+    the own handle) and takes it (9/53); the casting bar fills below the figure while the cast runs;
+    the zone ends the cast (9/87) with the healed HP (9/91, 9/14), and the status gauge's HP bar
+    grows. The game sends no cancel (9/68) of its own, not even after its skill-request time-out of
+    six seconds has passed."""
+    zone_pattern = world._zone_pattern(zone)
+    request = zone_pattern + r" <- 9/64 skill %d on %d$" % (MEND, OWN_HANDLE)
+    hp_before = _hp_share(bed.x.grab())
+    bar_before = bed.x.grab()
+    bed.press(MEND_KEY)
+    try:
+        bed.wait(lambda: bed.server_count(request) > 0, "the mending's request from the quick slot")
+    except BedFailure:
+        bed.note("no mending request within the bound after the first press of the slot's key; pressed again")
+        bed.press(MEND_KEY)
+        bed.wait(lambda: bed.server_count(request) > 0, "the mending's request after a second press")
+    asked = time.monotonic()
+    bed.wait_server(zone_pattern + r" -> 9/53 skill accepted$", "the zone's acceptance of the mending")
+    bed.wait(lambda: world._differs(bed, bar_before, CAST_BAR_RECT, least=60), "the casting bar while the mending is cast",
+             timeout=3.0)
+    bed.step("mend-casting-bar")
+    bed.wait_server(zone_pattern + r" -> 9/87 the mending's blast", "the end of the mending's cast")
+    bed.wait_server(zone_pattern + r" -> 9/14 the own HP after the mending: \d+$", "the own HP after the mending")
+    seen = [hp_before]
+
+    def healed():
+        seen[0] = _hp_share(bed.x.grab())
+        return seen[0] > hp_before + 0.2
+
+    try:
+        bed.wait(healed, "the HP bar longer after the mending", timeout=5.0)
+    except BedFailure as failure:
+        raise BedFailure(str(failure) + "\nHP bar share before %.2f, last seen %.2f" % (hp_before, seen[0]))
+    bed.note("the HP bar went from %.2f to %.2f of its length" % (hp_before, seen[0]))
+    bed.step("mend-healed")
+    # Past the game's six-second skill-request time-out: no cancel was sent.
+    remaining = 7.0 - (time.monotonic() - asked)
+    if remaining > 0:
+        bed.settle(remaining)
+    cancels = bed.server_count(zone_pattern + r" <- 9/68 ")
+    if cancels:
+        raise BedFailure("the game sent %d skill cancel(s) (9/68) after the mending" % cancels)
+    requests = bed.server_count(zone_pattern + r" <- 9/64 skill %d " % MEND)
+    if requests != 1:
+        raise BedFailure("%d mending requests (9/64), not one" % requests)
+
+
+def mend_steps(bed, zone="zone#1"):
+    """The skill window by its key, the mending onto slot 2, the window closed, the slot's key."""
+    open_skill_window_by_key(bed)
+    drag_mend_to_slot(bed)
+    close_skill_window_by_key(bed)
+    mend_by_key(bed, zone)
+
+
 def skill_steps(bed):
     """After the zone's view: the skill window by its key, the Cleave onto a quick slot, the
     window closed, the Mossling targeted and the slot's key used (the gauge's SP bar shorter after
@@ -225,6 +326,7 @@ def skill_steps(bed):
     bed.wait_server(world._zone_pattern("zone#1") + r" -> 9/90 the skill's effect on its caster$",
                     "the skill's effect on the caster")
     sp_after_skill(bed, "zone#1")
+    mend_steps(bed, "zone#1")
     open_production_window(bed)
     produce_one_helm(bed, "zone#1")
     inventory.close_inventory_by_key(bed)

@@ -692,6 +692,8 @@ public:
     // states).
     void AdvanceAbStateTimers(float fTime);
     bool HasAbStateOfKind(uint32_t uiStateIndex) const;
+    // Every state of the state index takes the time left in seconds (the server's refresh).
+    void SetAbStateRemaining(uint32_t uiStateIndex, float fSeconds);
     bool FirstAbStateIsOfKind(uint32_t uiStateIndex) const;
     bool HasAbStateOfSubKind(uint32_t uiKind) const;
     const std::list<AbStateRecord>& GetAbStates() const { return m_kAbStates; }

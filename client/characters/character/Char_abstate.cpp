@@ -452,6 +452,16 @@ bool Char::HasAbStateOfKind(uint32_t uiStateIndex) const
     return false;
 }
 
+void Char::SetAbStateRemaining(uint32_t uiStateIndex, float fSeconds)
+{
+    for (AbStateRecord& kRecord : m_kAbStates)
+    {
+        CharAbStateRow kRow;
+        if (CharAbStateRow::FindById(kRecord.usRowId, kRow) && kRow.uiStateIndex == uiStateIndex)
+            kRecord.fRemaining = fSeconds;
+    }
+}
+
 bool Char::FirstAbStateIsOfKind(uint32_t uiStateIndex) const
 {
     CharAbStateRow kRow;

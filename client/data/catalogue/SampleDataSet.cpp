@@ -73,6 +73,7 @@ struct SkillUse
     uint32_t uiRange = 0;
     uint32_t uiTargetKind = 0;
     uint32_t uiGroundRadius = 0;  // not 0 for a skill that strikes an area of the ground
+    uint32_t uiCastMs = 0;        // the cast time (0: the skill takes effect at once)
 };
 
 TableRowBuilder SkillRow(uint16_t uiId, const std::string& kName, uint32_t uiCooldownMs, uint32_t uiGroup,
@@ -80,11 +81,11 @@ TableRowBuilder SkillRow(uint16_t uiId, const std::string& kName, uint32_t uiCoo
 {
     TableRowBuilder kRow;
     // The index name at 2, the display name at 34, the weapon kind at 110, the SP cost at 160, the
-    // range at 168, the target kind at 172, the cast time at 191 (none), the cool-down at 195, its
+    // range at 168, the target kind at 172, the cast time at 191, the cool-down at 195, its
     // group at 199 and the ground radius at 207.
     kRow.PutU16(uiId).PutText(kName, 32).PutText(SkillDisplayName(kName), 76).PutU32(kUse.uiWeaponKind);
     kRow.PutZeros(160 - 114).PutU32(kUse.uiSpCost).PutZeros(4).PutU32(kUse.uiRange).PutU32(kUse.uiTargetKind);
-    kRow.PutZeros(195 - 176).PutU32(uiCooldownMs).PutU32(uiGroup).PutU32(0).PutU32(kUse.uiGroundRadius);
+    kRow.PutZeros(191 - 176).PutU32(kUse.uiCastMs).PutU32(uiCooldownMs).PutU32(uiGroup).PutU32(0).PutU32(kUse.uiGroundRadius);
     // The four empowerment limits (a signed byte at 403, 407, 411, 415): five steps each below
     // the production skills.
     const uint32_t uiLimit = uiId < 20000 ? 5 : 0;
@@ -731,9 +732,9 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                                     TableRowBuilder().PutText("ADMIN", 32).PutU32(0)};
     // Skills: one family of three levels and a single skill.
     // The cleaves are blows at a hostile target in melee reach with any weapon; the mending is
-    // used on oneself.
+    // used on oneself and cast for 1.5 seconds (the sample zone ends the cast after as long).
     constexpr SkillUse kCleave{6, 2, 40, 3};
-    constexpr SkillUse kMend{6, 5, 0, 1};
+    constexpr SkillUse kMend{6, 5, 0, 1, 0, 1500};
     kFiles[ActiveSkillTable::kFileName].kRows = {SkillRow(100, "Cleave01", 3000, 1, kCleave), SkillRow(101, "Cleave02", 3000, 1, kCleave),
                                                   SkillRow(102, "Cleave03", 8000, 1, kCleave), SkillRow(110, "Mend01", 8000, 2, kMend)};
     kFiles[ActiveSkillViewTable::kFileName].kRows.clear();

@@ -19,6 +19,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/characters/items/ItemObject.h"
+#include "client/characters/tests/HouseAndTitleTables.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -1652,4 +1653,124 @@ TEST_F(GameFrameWorkTest, AButtonStillDownFromBeforeTheEntryWalksNowhereUntilPre
     EXPECT_GE(iPicks, 1);
     ResetCharWorldHooks();
     CharMgr::Get().Reset();
+}
+
+// Blindness (states 76 and 370) darkens the screen through the state's overlay: started for the
+// state's keep time (its SubAbState row's milliseconds, 0.01 without one) with three quarters of it
+// as fade time; the state's early end fades it out within a second. Other states leave it alone.
+TEST_F(GameFrameWorkTest, BlindingStatesDarkenTheScreenForTheirKeepTimeAndEndItEarly)
+{
+    const std::string kData = os::CreateTempDirectory("blindoverlay");
+    ASSERT_FALSE(kData.empty());
+    const std::string kFolder = os::WithTrailingSeparator(kData);
+    // AbState rows: id, name, state index at 34, sub name at 212 (248 bytes); SubAbState rows:
+    // id, name, kind at 38, keep time in milliseconds at 43 (64 bytes).
+    DataTableWriter kStates(AbStateTable::kLayoutId);
+    const struct
+    {
+        uint16_t usId;
+        uint32_t uiIndex;
+        const char* pcSub;
+    } akRows[] = {{1, 76, "Blind"}, {2, 370, "-"}, {3, 10, "Blind"}};
+    for (const auto& k : akRows)
+        ASSERT_TRUE(kStates.AddRow(TableRowBuilder().PutU16(k.usId).PutText("Sta", 32).PutU32(k.uiIndex).PutZeros(212 - 38)
+                                       .PutText(k.pcSub, 32).PutZeros(4)));
+    ASSERT_TRUE(kStates.WriteFile((kFolder + AbStateTable::kFileName).c_str()));
+    DataTableWriter kSubs(SubAbStateTable::kLayoutId);
+    ASSERT_TRUE(kSubs.AddRow(TableRowBuilder().PutU16(1).PutText("Blind", 32).PutZeros(4).PutU32(0).PutZeros(1).PutU32(10000)
+                                 .PutZeros(64 - 47)));
+    ASSERT_TRUE(kSubs.WriteFile((kFolder + SubAbStateTable::kFileName).c_str()));
+    ASSERT_TRUE(AbStateTable::Load((kFolder + AbStateTable::kFileName).c_str()));
+    ASSERT_TRUE(SubAbStateTable::Load((kFolder + SubAbStateTable::kFileName).c_str()));
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_TRUE(FramesUntil([&] { return IsActive(kGameFrameWork); }));
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    ASSERT_NE(g_PKMAINCHAR, nullptr);
+    BlindOverlay* pkOverlay = pkGame->GetScreenOverlay();
+    ASSERT_NE(pkOverlay, nullptr);
+    auto Send = [&](int iCommand, const std::vector<uint8_t>& kBody) {
+        ByteReader kReader(kBody.data(), kBody.size());
+        pkGame->OnPacket(9, iCommand, kReader);
+    };
+    auto Le32 = [](uint32_t uiValue) {
+        return std::vector<uint8_t>{uint8_t(uiValue), uint8_t(uiValue >> 8), uint8_t(uiValue >> 16), uint8_t(uiValue >> 24)};
+    };
+    const struct Case
+    {
+        uint32_t uiIndex;
+        bool bActive;
+        float fRemaining;
+        float fFade;
+    } akCases[] = {{76, true, 10.0f, 7.5f}, {370, true, 0.00001f, 0.0000075f}, {10, false, 0.0f, 0.0f}};
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.uiIndex);
+        std::vector<uint8_t> kInform = Le32(k.uiIndex);
+        const std::vector<uint8_t> kTime = Le32(20000);
+        kInform.insert(kInform.end(), kTime.begin(), kTime.end());
+        Send(41, kInform);
+        EXPECT_EQ(pkOverlay->IsActive(), k.bActive);
+        if (k.bActive)
+        {
+            EXPECT_NEAR(pkOverlay->GetRemaining(), k.fRemaining, 1e-6f);
+            EXPECT_NEAR(pkOverlay->GetFadeTime(), k.fFade, 1e-6f);
+        }
+        if (k.uiIndex != 76)
+        {
+            ASSERT_TRUE(FramesUntil([&] { return !pkOverlay->IsActive(); }));
+            continue;
+        }
+        // The blinding ends early (9/40 for the own character): the fade-out takes a second.
+        std::vector<uint8_t> kReset = {uint8_t(g_PKMAINCHAR->GetHandle()), uint8_t(g_PKMAINCHAR->GetHandle() >> 8)};
+        const std::vector<uint8_t> kIndex = Le32(76);
+        kReset.insert(kReset.end(), kIndex.begin(), kIndex.end());
+        Send(40, kReset);
+        EXPECT_FLOAT_EQ(pkOverlay->GetRemaining(), 1.0f);
+        EXPECT_FLOAT_EQ(pkOverlay->GetFadeTime(), 1.0f);
+        ASSERT_TRUE(FramesUntil([&] { return !pkOverlay->IsActive(); }));
+    }
+    AbStateTable::Release();
+    SubAbStateTable::Release();
+    os::RemoveDirectoryTree(kData.c_str());
+}
+
+// 23/13 names the monster the player killed: the equipped weapon's title slots that count it gain
+// a kill (below their level's threshold).
+TEST_F(GameFrameWorkTest, AKillMessageCountsTheEquippedWeaponsTitleKills)
+{
+    GameFrameWork kGame;
+    ItemTableScope kItems;
+    ASSERT_TRUE(kItems.Ready());
+    HouseAndTitleTables kTitles;
+    ASSERT_TRUE(kTitles.Ready());
+    Inventory::Reset();
+    ItemObjectPtr spWeapon = CreateItemById(1101);
+    ASSERT_TRUE(spWeapon);
+    ItemRecord& rkRecord = spWeapon->GetRecordForChange();
+    // Slot 0 counts monster 300 (99 kills, top bits 3), slot 1 monster 301.
+    SetRecordU16(rkRecord, 5, 300);
+    SetRecordU32(rkRecord, 7, 0x30000063);
+    SetRecordU16(rkRecord, 11, 301);
+    SetRecordU32(rkRecord, 13, 5);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, spWeapon.get(), 12));
+    const struct Case
+    {
+        std::vector<uint8_t> kBody;
+        uint32_t uiFirst;
+    } akCases[] = {
+        {{301 & 0xFF, 301 >> 8}, 0x30000063},  // slot 1's monster, which has no title levels
+        {{300 & 0xFF}, 0x30000063},            // short: dropped
+        {{300 & 0xFF, 300 >> 8}, 0x30000064},
+    };
+    for (const Case& k : akCases)
+    {
+        ByteReader kReader(k.kBody.data(), k.kBody.size());
+        kGame.OnPacket(23, 13, kReader);
+        EXPECT_EQ(RecordU32(rkRecord, 7), k.uiFirst);
+        EXPECT_EQ(RecordU32(rkRecord, 13), 5u);
+    }
+    Inventory::Reset();
 }

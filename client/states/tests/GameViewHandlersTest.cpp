@@ -12,6 +12,8 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/combat/HitRecord.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/manager/SpawnRecords.h"
@@ -19,6 +21,7 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/CharacterTitleData.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/text/TextData.h"
@@ -26,6 +29,11 @@
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/action/GameAction.h"
+#include "client/states/game/battle/GameBattle.h"
+#include "client/windows/hud/TimedBarWin.h"
+#include "client/windows/hud/StatusbuffOwner.h"
+#include "client/states/game/windows/GameInterface.h"
+#include "client/characters/model/CharResourceCache.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/hudextras/GameCharacterWindows.h"
 #include "client/states/game/chat/GameChat.h"
@@ -51,6 +59,7 @@
 #include "client/states/tests/EffectSceneSupport.h"
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <set>
@@ -584,8 +593,15 @@ TEST_F(ViewHandlersTest, OwnSkillHitsAreQueuedWithTheirHitWordsAndClampedToTheMe
     Char* pkMob = AddMonster(800, 0, 0, 50);
     ASSERT_NE(pkMob, nullptr);
     PlayerCharData::Get().SetHP(10);
-    int iAmmunition = 0;
-    GetGameViewSeams().kConsumeAmmunition = [&] { ++iAmmunition; };
+    // The equipped class-26 item (slot 13) holds five units.
+    Inventory::Reset();
+    const std::vector<uint8_t> kCharged = {uint8_t(kSampleDurableItem & 0xFF), uint8_t(kSampleDurableItem >> 8), 5, 0, 0, 0};
+    ByteReader kChargedReader(kCharged.data(), kCharged.size());
+    uint32_t uiChargedLength = 0;
+    ItemObjectPtr spCharged = CreateItem(kChargedReader, uiChargedLength);
+    ASSERT_TRUE(spCharged);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvEquipment, spCharged.get(), 13));
+    ASSERT_EQ(Inventory::Get().GetEquippedClass26Item(), spCharged.get());
     // Skill 5, five targets claimed, three records held: the monster (damage 70000, HP 900 lowered
     // to its 50), an unknown handle (skipped) and the monster again with f7 (one unit used once).
     Body kBody;
@@ -609,7 +625,9 @@ TEST_F(ViewHandlersTest, OwnSkillHitsAreQueuedWithTheirHitWordsAndClampedToTheMe
     EXPECT_EQ(kHits[1].uiFlags & 0xFFFF, 0u);
     EXPECT_NE(kHits[1].uiFlags & 0x80000000u, 0u);
     EXPECT_TRUE(pkMob->IsKilled());
-    EXPECT_EQ(iAmmunition, 1);
+    // Two records with f7 use one unit of the equipped item.
+    EXPECT_EQ(static_cast<ChargedValueItem*>(spCharged.get())->GetValue(), 4u);
+    Inventory::Reset();
     EXPECT_EQ(m_kState.Action().GetActionMode(), 0);
 }
 
@@ -1050,4 +1068,121 @@ TEST_F(ViewMiniMapTest, MonsterListsGiveTheMiniMapTheirWholeRecordsWithoutTheMai
     m_kOwner.m_kAsked.clear();
     Send(7, 9, ListOf<MobSpawnRecord>(1, {Mob(kMainHandle, 30, 40)}));
     EXPECT_TRUE(m_kOwner.m_kAsked.empty());
+}
+
+TEST_F(ViewHandlersTest, AWeaponWithoutATitleTakesAPlayersWeaponTitleAway)
+{
+    PlayerSpawnRecord kTitled = Player(420, "Titled", 100, 100);
+    kTitled.ucKind = 10;  // a player
+    Send(7, 6, One(kTitled));
+    Char* pkPlayer = CharMgr::Get().FindByHandle(420);
+    ASSERT_NE(pkPlayer, nullptr);
+    const struct Case
+    {
+        const char* pcName;
+        uint16_t usItem;
+        uint16_t usTitle;
+        bool bTitled;
+    } akCases[] = {
+        {"a weapon without a title", kSwordItem, 0xFFFF, false},
+        {"a helm is no weapon", kHelmItem, 0xFFFF, true},
+    };
+    for (const Case& k : akCases)
+    {
+        pkPlayer->SetTitle("Old");
+        ASSERT_TRUE(pkPlayer->HasTitle()) << k.pcName;
+        Send(7, 5, Body().U16(420).U16(k.usItem).U8(0).U16(k.usTitle).U8(0).kBytes);
+        EXPECT_EQ(pkPlayer->HasTitle(), k.bTitled) << k.pcName;
+    }
+}
+
+TEST_F(ViewHandlersTest, AStateEffectRecordGivesTheStatesOfItsKindTheirTimeLeft)
+{
+    Send(7, 6, One(Player(421, "Hasted", 100, 100)));
+    Char* pkPlayer = CharMgr::Get().FindByHandle(421);
+    ASSERT_NE(pkPlayer, nullptr);
+    const struct Case
+    {
+        const char* pcName;
+        int iCommand;
+        uint32_t uiKind;
+        float fExpected;
+    } akCases[] = {
+        {"one record of the state's kind", 24, kHasteState, 5.0f},
+        {"a record of another kind", 24, kStunState, 30.0f},
+        {"the list's record of the state's kind", 25, kHasteState, 5.0f},
+    };
+    for (const Case& k : akCases)
+    {
+        ASSERT_TRUE(pkPlayer->AddAbState(kHasteState, 30.0f, true)) << k.pcName;
+        Body kBody;
+        kBody.U16(421);
+        if (k.iCommand == 25)
+            kBody.U8(1);
+        kBody.U32(k.uiKind).U32(0).U32(5000);
+        Send(7, k.iCommand, kBody.kBytes);
+        ASSERT_EQ(pkPlayer->GetAbStates().size(), 1u) << k.pcName;
+        EXPECT_FLOAT_EQ(pkPlayer->GetAbStates().front().fRemaining, k.fExpected) << k.pcName;
+    }
+}
+
+TEST_F(ViewHandlersTest, DeathClearsTheMainCharactersAbnormalStates)
+{
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbState(kHasteState, 30.0f, true));
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbState(kStunState, 30.0f, true));
+    ASSERT_EQ(g_PKMAINCHAR->GetAbStates().size(), 2u);
+    Send(4, 77, Body().U8(1).U8(3).kBytes);
+    EXPECT_TRUE(g_PKMAINCHAR->GetAbStates().empty());
+    EXPECT_EQ(m_kState.Action().GetActionMode(), 0);
+}
+
+// The game's installation makes a dying main character (sequence group 500000) stop the casting
+// bars and the gathering bar.
+TEST_F(ViewHandlersTest, ADyingMainCharacterInterruptsTheTimedBars)
+{
+    InstallTimedBarInterrupts();
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+    g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
+    NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
+    ASSERT_TRUE(spBody);
+    g_PKMAINCHAR->SetBody(spBody.get());
+    ASSERT_TRUE(g_PKMAINCHAR->PlaySequence(kStandSequence));
+    EXPECT_FALSE(IsTimedBarInterrupted(true));
+    EXPECT_FALSE(IsTimedBarInterrupted(false));
+    g_PKMAINCHAR->PlayGroup500000();
+    EXPECT_TRUE(IsTimedBarInterrupted(true));
+    EXPECT_TRUE(IsTimedBarInterrupted(false));
+    SetTimedBarInterruptProbe(nullptr);
+}
+
+// The buff and debuff windows take the main character's states from the state with the facts of
+// their view rows: whether there is one, its display flag, its group and its name.
+TEST_F(ViewHandlersTest, TheBuffWindowsOwnerHandsOverEachStateWithItsViewRowsFacts)
+{
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbState(kHasteState, 30.0f, true));
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbState(kStunState, 12.0f, true));
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbState(kNoViewState, -1.0f, true));
+    std::vector<StatusbuffState> kStates;
+    m_kState.Interface().GetMainCharAbStates(kStates);
+    ASSERT_EQ(kStates.size(), 3u);
+    const struct Case
+    {
+        const char* pcName;
+        bool bHasView;
+        uint32_t uiGroup;
+        float fSeconds;
+    } akCases[] = {{"StaHaste", true, 1, 30.0f}, {"StaStun", true, 4, 12.0f}, {"", false, 0, -1.0f}};
+    std::vector<std::string> kNames;
+    for (const StatusbuffState& kState : kStates)
+        kNames.push_back(kState.kName);
+    for (const Case& k : akCases)
+    {
+        const auto it = std::find(kNames.begin(), kNames.end(), std::string(k.pcName));
+        ASSERT_NE(it, kNames.end()) << k.pcName;
+        const StatusbuffState& kState = kStates[static_cast<size_t>(it - kNames.begin())];
+        EXPECT_EQ(kState.bHasView, k.bHasView) << k.pcName;
+        EXPECT_EQ(kState.bShown, k.bHasView) << k.pcName;
+        EXPECT_EQ(kState.uiGroup, k.uiGroup) << k.pcName;
+        EXPECT_FLOAT_EQ(kState.fSecondsLeft, k.fSeconds) << k.pcName;
+    }
 }

@@ -29,6 +29,7 @@
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/quests/SampleQuests.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/records/HandleKinds.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
@@ -3620,4 +3621,65 @@ TEST_F(GameWindowSetTest, TheFullMapsQuestPlacesJoinEachTargetWithItsCoordinateR
     EXPECT_EQ(kPlace.akItems[1].uiItemId, 1004u);
     EXPECT_EQ(kPlace.akItems[1].uiTargetId, 0u) << "no monster drops it";
     EXPECT_EQ(kPlace.akItems[2].uiItemId, 0u);
+}
+
+// A kingdom-quest boss (its MobViewInfo name begins with "KQ_G_Boss") leaving the zone (6/5) hides
+// the boss marks of the full map; another monster leaving does not.
+TEST_F(GameStateInstallTest, ARemovedKingdomQuestBossHidesItsMapMarks)
+{
+    auto* pkMiniMap = dynamic_cast<MiniMapWin*>(W().m_pkMiniMapWin);
+    ASSERT_NE(pkMiniMap, nullptr);
+    auto* pkFullMap = dynamic_cast<FullMapWin*>(pkMiniMap->GetFullMap());
+    ASSERT_NE(pkFullMap, nullptr);
+    TableTestFolder kFolder;
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    DataTableWriter kViews(MobViewInfoTable::kLayoutId);
+    const struct
+    {
+        uint16_t usMobId;
+        const char* pcViewName;
+    } akMobs[] = {{77, "KQ_G_Boss01"}, {78, "Mossling"}};
+    for (const auto& k : akMobs)
+    {
+        ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(k.usMobId).PutZeros(97).PutU32(0).PutZeros(5)));
+        ASSERT_TRUE(kViews.AddRow(TableRowBuilder().PutU16(k.usMobId).PutText(k.pcViewName, 32).PutZeros(180)));
+    }
+    ASSERT_TRUE(kMobs.WriteFile(kFolder.Path("MobInfo.qzt").c_str()));
+    ASSERT_TRUE(kViews.WriteFile(kFolder.Path("MobViewInfo.qzt").c_str()));
+    MobInfoTable::Release();
+    MobViewInfoTable::Release();
+    ASSERT_TRUE(MobInfoTable::Load(kFolder.Path("MobInfo.qzt").c_str()));
+    ASSERT_TRUE(MobViewInfoTable::Load(kFolder.Path("MobViewInfo.qzt").c_str()));
+    // Two monster handles (a handle's low bits name its kind: 4 or another character kind).
+    std::vector<uint16_t> kHandles;
+    for (uint16_t usHandle = 1; usHandle < 0x4000 && kHandles.size() < 2; ++usHandle)
+    {
+        uint16_t usSerial = 0;
+        const uint8_t ucKind = DecodeHandle(usHandle, usSerial);
+        if (ucKind == 4)
+            kHandles.push_back(usHandle);
+    }
+    ASSERT_EQ(kHandles.size(), 2u);
+    const struct Case
+    {
+        uint16_t usHandle;
+        uint16_t usMobId;
+        bool bHidden;
+    } akCases[] = {{kHandles[0], 78, false}, {kHandles[1], 77, true}};
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.usMobId);
+        Char* pkMob = new Char;
+        pkMob->SetHandle(k.usHandle);
+        pkMob->SetMobRows(k.usMobId);
+        ASSERT_NE(pkMob->GetMobRow(), nullptr);
+        CharMgr::Get().Register(pkMob, false);
+        const uint8_t aucRemove[2] = {static_cast<uint8_t>(k.usHandle), static_cast<uint8_t>(k.usHandle >> 8)};
+        ByteReader kRemove(aucRemove, sizeof(aucRemove));
+        m_upGame->OnPacket(6, 5, kRemove);
+        EXPECT_EQ(pkFullMap->IsKingdomQuestHidden(), k.bHidden);
+    }
+    CharMgr::Get().Reset();
+    MobInfoTable::Release();
+    MobViewInfoTable::Release();
 }

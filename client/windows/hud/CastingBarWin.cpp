@@ -48,7 +48,7 @@ void CastingBarWin::Finish()
 
 void CastingBarWin::Update(float fTime)
 {
-    if (m_ucInterrupted == 0 && IsTimedBarInterrupted())
+    if (m_ucInterrupted == 0 && IsTimedBarInterrupted(true))
     {
         m_fDurationSeconds = 0.0f;
         m_fFade = 1.0f;

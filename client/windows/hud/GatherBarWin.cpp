@@ -5,6 +5,10 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowClock.h"
+#include "client/world/effect/EffectManager.h"
+#include "client/world/effect/OneShotNifAnim.h"
+#include "engine/core/object/NiCloningContext.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cmath>
@@ -13,17 +17,20 @@
 
 namespace
 {
-GatherHitEffectHook& HitEffect()
+// A copy of the effect manager's cached scene of the name (names kept); null without one.
+NiRefPtr<NiNode> CopyOfCachedEffect(const char* pcName)
 {
-    static GatherHitEffectHook s_kHook;
-    return s_kHook;
+    NiNode* pkCached = EffectManager::Get().LoadEffectNif(pcName);
+    if (pkCached == nullptr)
+        return nullptr;
+    CloneSettings::SetNameMode(CloneSettings::COPY_EXACT);
+    NiRefPtr<NiObject> spCopy(pkCached->Clone());
+    return NiRefPtr<NiNode>(static_cast<NiNode*>(CastIfKindOf(&NiNode::ms_kTypeRecord, spCopy.get())));
 }
 }  // namespace
 
-void SetGatherHitEffectHook(GatherHitEffectHook kHook)
-{
-    HitEffect() = std::move(kHook);
-}
+GatherBarWin::GatherBarWin() = default;
+GatherBarWin::~GatherBarWin() = default;
 
 GatherBarWin* CreateGatherBarWin(PgEventSink* pkOwner)
 {
@@ -51,6 +58,8 @@ bool GatherBarWin::LoadFromScene(PgEventSink* pkOwner)
     if (m_pkPickPoint == nullptr)
         return false;
     m_pkPickPoint->SetEnabled(false);
+    if (NiRefPtr<NiNode> spEffect = CopyOfCachedEffect(kGatherHitEffectName))
+        m_upHitEffect = std::make_unique<OneShotNifAnim>(spEffect.get());
     SetVisible(false);
     SetMovable(false);
     kBuild.Place(0.5f, 0.7f);
@@ -92,11 +101,14 @@ float GatherBarWin::MarkerValueAt(float fTime) const
 
 void GatherBarWin::Update(float fTime)
 {
-    if (IsTimedBarInterrupted())
+    if (IsTimedBarInterrupted(false))
     {
         m_fDurationSeconds = 0.0f;
         m_fFade = 1.0f;
     }
+    // The hit effect runs its time and is taken away after it.
+    if (m_upHitEffect)
+        m_upHitEffect->Update(fTime);
     if (m_fDurationSeconds > 0.0f && m_fPeriodSeconds > 0.0f)
     {
         m_iNextCountingSweep = std::max(m_iNextCountingSweep, SweepAt(fTime));
@@ -130,12 +142,14 @@ void GatherBarWin::TestClick(int32_t iLocalX, int32_t iLocalY)
                       iMarker < m_iZoneEnd && 0 <= iLocalY && iLocalY < GetHeight();
     if (bHit)
     {
-        if (HitEffect())
-            HitEffect()(this, static_cast<float>(m_pkPickPoint->GetX() - 7), static_cast<float>(m_pkPickPoint->GetY() + 4),
-                        -8.0f);
-        if (PgEventSink* pkListener = GetListener())
-            pkListener->SendEvent(kGatherHitEvent, reinterpret_cast<uintptr_t>(this), this);
-        OnEvent(kGatherHitEvent, reinterpret_cast<uintptr_t>(this), this);
+        if (m_upHitEffect)
+        {
+            m_upHitEffect->GetScene()->SetTranslate(static_cast<float>(m_pkPickPoint->GetX() - 7),
+                                                    static_cast<float>(m_pkPickPoint->GetY() + 4), -8.0f);
+            m_upHitEffect->Play(this, fNow);
+        }
+        // To the listener, the owner (the gathering controller that made the bar) and the bar.
+        SendEvent(kGatherHitEvent, reinterpret_cast<uintptr_t>(this), this);
     }
     ++m_iNextCountingSweep;
 }

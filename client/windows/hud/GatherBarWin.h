@@ -2,19 +2,18 @@
 // GatherBarWin: the gathering mini-game on the production bar's scene. A marker sweeps along the
 // bar once per sweep period, forth on even sweeps and back on odd ones; the player clicks while it
 // passes the target zone ("PickPoint", placed at random along the bar). A hit plays the hit effect
-// and sends sink event 30 (data: this bar) to the listener and to the bar. One click counts per
-// sweep. Cancel (TimedBarWin) stops it. Main thread only.
+// ("MineSuc") once under the bar at the zone's mark and sends sink event 30 (data: this bar) to the listener, the owner and the bar. One click
+// counts per sweep. Cancel (TimedBarWin) stops it. Main thread only.
 #include "client/windows/hud/TimedBarWin.h"
 
 #include <cstdint>
-#include <functional>
+#include <memory>
 
+class OneShotNifAnim;
 class PgWinImage;
 
-// Plays the gathering hit effect once under the bar at the window-local point and depth. Installed
-// by the effect side; without it a hit only notifies.
-using GatherHitEffectHook = std::function<void(PgWin* pkBar, float fX, float fY, float fDepth)>;
-void SetGatherHitEffectHook(GatherHitEffectHook kHook);
+// The hit effect, from the effect manager's cache.
+constexpr const char* kGatherHitEffectName = "MineSuc";
 
 // Sink event of a hit.
 constexpr int kGatherHitEvent = 30;
@@ -22,6 +21,10 @@ constexpr int kGatherHitEvent = 30;
 class GatherBarWin final : public TimedBarWin
 {
 public:
+    GatherBarWin();
+    ~GatherBarWin() override;
+
+    // Also takes a copy of the hit effect's scene when the effect manager has it.
     bool LoadFromScene(PgEventSink* pkOwner);
 
     // Starts the sweeps: period and count in milliseconds and sweeps; the zone's width is at most
@@ -40,6 +43,8 @@ public:
     int32_t GetZoneEnd() const { return m_iZoneEnd; }
     int64_t GetNextCountingSweep() const { return m_iNextCountingSweep; }
     PgWinImage* GetPickPoint() const { return m_pkPickPoint; }
+    // The hit effect played once under the bar on a hit; null without the effect's scene.
+    OneShotNifAnim* GetHitEffect() const { return m_upHitEffect.get(); }
 
 private:
     // A click at the window-local point.
@@ -51,6 +56,7 @@ private:
     int32_t m_iZoneEnd = 0;
     int64_t m_iNextCountingSweep = 0;
     PgWinImage* m_pkPickPoint = nullptr;
+    std::unique_ptr<OneShotNifAnim> m_upHitEffect;
 };
 
 // Made, with its open and close sounds off, and opened; null when its scene or a node is missing.

@@ -12,21 +12,21 @@
 
 namespace
 {
-std::function<bool()>& InterruptProbe()
+std::function<bool(bool)>& InterruptProbe()
 {
-    static std::function<bool()> s_kProbe;
+    static std::function<bool(bool)> s_kProbe;
     return s_kProbe;
 }
 }  // namespace
 
-void SetTimedBarInterruptProbe(std::function<bool()> kProbe)
+void SetTimedBarInterruptProbe(std::function<bool(bool bBusyCounts)> kProbe)
 {
     InterruptProbe() = std::move(kProbe);
 }
 
-bool IsTimedBarInterrupted()
+bool IsTimedBarInterrupted(bool bBusyCounts)
 {
-    return InterruptProbe() && InterruptProbe()();
+    return InterruptProbe() && InterruptProbe()(bBusyCounts);
 }
 
 void TimedBarWin::Cancel()

@@ -10,11 +10,11 @@
 class GameWindowBuild;
 class GaugeBar;
 
-// Whether the main character cannot go on with a timed action (it plays an animation of the
-// interrupting sequence group or is busy). Installed by the character side; without it nothing
-// interrupts.
-void SetTimedBarInterruptProbe(std::function<bool()> kProbe);
-bool IsTimedBarInterrupted();
+// Whether the main character cannot go on with a timed action: it plays an animation of the
+// interrupting sequence group, or (bBusyCounts, the casting bars) its busy flag is set. Installed
+// by the in-game state; without it nothing interrupts.
+void SetTimedBarInterruptProbe(std::function<bool(bool bBusyCounts)> kProbe);
+bool IsTimedBarInterrupted(bool bBusyCounts);
 
 class TimedBarWin : public PgWinFrame
 {

@@ -102,6 +102,7 @@ public:
     void ClearWorldMarkers() override;
     void AddKingdomQuestBoss(std::span<const uint8_t> kSpawnRecord) override;
     void HideKingdomQuestMarkers(bool bHide) override;
+    bool IsKingdomQuestHidden() const { return m_bKingdomQuestHidden; }
     void OpenWorldMap() override;
     void CloseWorldMap() override;
     PgWin* GetWorldMapWin() override { return m_pkWorldMapWin; }

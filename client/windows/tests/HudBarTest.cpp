@@ -6,6 +6,8 @@
 #include "client/windows/hud/CastingBarWin.h"
 #include "client/windows/hud/GatherBarWin.h"
 #include "client/windows/tests/HudBarTestSupport.h"
+#include "client/world/effect/OneShotNifAnim.h"
+#include "engine/core/scene/nodes/NiNode.h"
 
 #include <cmath>
 
@@ -162,7 +164,7 @@ TEST_F(HudBarTest, FinishShowsTheFullBarThatFadesOutInHalfASecond)
 TEST_F(HudBarTest, BusyCharacterInterruptsTheCastUntilTheNextStart)
 {
     bool bBusy = false;
-    SetTimedBarInterruptProbe([&bBusy] { return bBusy; });
+    SetTimedBarInterruptProbe([&bBusy](bool) { return bBusy; });
     CastingBarWin* pkWin = CreateCastingBarWin(nullptr, 0);
     ASSERT_NE(pkWin, nullptr);
     SetTestWindowClock(kStart, 0.0f);
@@ -267,12 +269,12 @@ TEST_F(HudBarTest, MarkerSweepsForthAndBack)
 TEST_F(HudBarTest, OnlyAClickWithBothPointerAndMarkerInTheZoneHitsAndOnlyOncePerSweep)
 {
     hudtest::RecordingSink kListener;
-    std::vector<std::string> kEffects;
-    SetGatherHitEffectHook([&kEffects](PgWin*, float fX, float fY, float fDepth) {
-        kEffects.push_back(std::to_string(int(fX)) + "," + std::to_string(int(fY)) + "," + std::to_string(int(fDepth)));
-    });
     GatherBarWin* pkWin = CreateGatherBarWin(&kListener);
     ASSERT_NE(pkWin, nullptr);
+    // The bar took its copy of the "MineSuc" effect; nothing plays before a hit.
+    OneShotNifAnim* pkEffect = pkWin->GetHitEffect();
+    ASSERT_NE(pkEffect, nullptr);
+    EXPECT_FALSE(pkEffect->IsPlaying());
     pkWin->SetPosition(40, 30);
     SetTestWindowClock(kStart, 0.0f);
     pkWin->Start(1000, 6, 12);
@@ -316,10 +318,13 @@ TEST_F(HudBarTest, OnlyAClickWithBothPointerAndMarkerInTheZoneHitsAndOnlyOncePer
         if (kCase.bHit)
             ++uiHits;
         EXPECT_EQ(HitsNow(), uiHits) << kCase.pcName;
-        EXPECT_EQ(kEffects.size(), uiHits) << kCase.pcName;
+        // From the first hit the effect plays under the bar at the zone's mark.
+        EXPECT_EQ(pkEffect->IsPlaying(), uiHits > 0) << kCase.pcName;
     }
-    ASSERT_FALSE(kEffects.empty());
-    EXPECT_EQ(kEffects[0], std::to_string(iZone - 7) + ",4,-8");
+    EXPECT_EQ(pkEffect->GetScene()->GetParent(), pkWin);
+    EXPECT_FLOAT_EQ(pkEffect->GetScene()->GetTranslate().x, static_cast<float>(iZone - 7));
+    EXPECT_FLOAT_EQ(pkEffect->GetScene()->GetTranslate().y, 4.0f);
+    EXPECT_FLOAT_EQ(pkEffect->GetScene()->GetTranslate().z, -8.0f);
     // Past the last counted sweep a click of an earlier sweep is ignored without counting.
     const int64_t iNext = pkWin->GetNextCountingSweep();
     Click(0.5f, iZone + 6, 10);
@@ -344,6 +349,25 @@ TEST_F(HudBarTest, HitWithoutEffectOnlyNotifies)
     ASSERT_EQ(kListener.m_kEvents.size(), 1u);
     EXPECT_EQ(kListener.m_kEvents[0].iKind, kGatherHitEvent);
     EXPECT_EQ(kListener.m_kEvents[0].pkSender, pkWin);
+}
+
+// The gathering controller makes the bar without a listener and becomes its owner: a hit reaches
+// the owner once.
+TEST_F(HudBarTest, AHitReachesTheOwnerOfABarWithoutListener)
+{
+    hudtest::RecordingSink kOwner;
+    GatherBarWin* pkWin = CreateGatherBarWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    pkWin->SetOwner(&kOwner);
+    pkWin->SetPosition(0, 0);
+    SetTestWindowClock(kStart, 0.0f);
+    pkWin->Start(1000, 2, 180);
+    SetTestWindowClock(kStart + 0.5f, 0.0f);
+    const int32_t aiPoint[2] = {100, 5};
+    pkWin->OnEvent(UI_RAW_LEFT_PRESSED_ANYWHERE, reinterpret_cast<uintptr_t>(aiPoint), nullptr);
+    ASSERT_EQ(kOwner.m_kEvents.size(), 1u);
+    EXPECT_EQ(kOwner.m_kEvents[0].iKind, kGatherHitEvent);
+    EXPECT_EQ(kOwner.m_kEvents[0].uiData, reinterpret_cast<uintptr_t>(pkWin));
 }
 
 TEST_F(HudBarTest, APressThroughTheWindowManagerReachesTheGatheringBar)

@@ -6,6 +6,8 @@
 #include "client/windows/hud/TimedBarWin.h"
 #include "client/windows/sample/SampleHudScenes.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "client/world/effect/EffectManager.h"
+#include "client/world/effect/SampleEffects.h"
 
 #include <vector>
 
@@ -35,11 +37,14 @@ protected:
     {
         WindowTest::SetUp();
         ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
+        // The sample effects (the gathering hit's among them) where the effect manager looks.
+        ASSERT_TRUE(WriteSampleEffects(m_kDir.c_str()));
+        EffectManager::Get().SetEffectFolder(os::WithTrailingSeparator(m_kDir + "ResEffect").c_str());
     }
     void TearDown() override
     {
         SetTimedBarInterruptProbe(nullptr);
-        SetGatherHitEffectHook(nullptr);
+        EffectManager::Get().SetEffectFolder(nullptr);
         WindowTest::TearDown();
     }
     // Rewrites one bar scene without the named node.

@@ -190,7 +190,8 @@ std::vector<std::string> GetSampleEffectNames()
 {
     // The last three are played at a character by name: a skill's level rising, a pet's summons
     // and a finished production.
-    return {"Eff_Burst", "Eff_Arrow", "Eff_TrailWeapon", "Eff_HitNumber", "SkillLevelUp", "Pet_St01", "PrdctSucc"};
+    return {"Eff_Burst", "Eff_Arrow", "Eff_TrailWeapon", "Eff_HitNumber", "SkillLevelUp", "Pet_St01", "PrdctSucc",
+            "MineSuc"};
 }
 
 NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
@@ -248,6 +249,13 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
         static_cast<NiMaterialProperty*>(spFlash->GetProperty(NiProperty::MATERIAL))->SetEmittance(kLight);
         spFlash->SetTranslate(0.0f, 0.0f, 14.0f);
         spRoot->AttachChild(spFlash.get());
+    }
+    else if (kName == "MineSuc")
+    {
+        // The gathering bar's hit: a gold spark 16 pixels square on the screen, gone in half a second.
+        NiRefPtr<NiTriShape> spSpark = ScreenRect("Spark", 16.0f, 16.0f, NiColorRGB(1.0f, 0.85f, 0.2f));
+        AlphaFadeOut(0.5f)->SetTarget(spSpark->GetProperty(NiProperty::MATERIAL));
+        spRoot->AttachChild(spSpark.get());
     }
     else if (kName == "Eff_HitNumber")
     {

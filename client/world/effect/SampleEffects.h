@@ -2,10 +2,11 @@
 // The sample data set's effect scenes, built by the project's own code and written with the
 // engine's scene-file writer into "<program folder>ResEffect\": a burst ("Eff_Burst": a quad
 // that fades over 1.5 s and a camera-shake key), a projectile with a ribbon trail ("Eff_Arrow"),
-// a weapon with a blade swoosh and a tip ribbon ("Eff_TrailWeapon") and a hit number
-// ("Eff_HitNumber", rising and fading over 1 s); and the hit display's files: the digit and word
-// glyphs ("Number.nif"), the critical flash ("CriticalEffect.nif") and, in "ResCtrl\", the
-// rise-and-fade controls ("NormalHitCtrl.nif", "CriticalHitCtrl.nif").
+// a weapon with a blade swoosh and a tip ribbon ("Eff_TrailWeapon"), a hit number
+// ("Eff_HitNumber", rising and fading over 1 s) and the gathering bar's hit spark ("MineSuc");
+// and the hit display's files: the digit and word glyphs ("Number.nif"), the critical flash
+// ("CriticalEffect.nif") and, in "ResCtrl\", the rise-and-fade controls ("NormalHitCtrl.nif",
+// "CriticalHitCtrl.nif").
 #include "engine/core/object/NiRefPtr.h"
 
 #include <string>

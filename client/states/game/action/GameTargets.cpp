@@ -5,6 +5,7 @@
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
@@ -186,9 +187,9 @@ void GameAction::SetMainCharActMode(bool bOn, int32_t iMode)
     if (g_PKMAINCHAR == nullptr)
         return;
     g_PKMAINCHAR->SetActMode(bOn ? static_cast<uint8_t>(iMode) : uint8_t(1));
-    // The held item names no act sound of its own here: the default one.
+    // The act sound: the charged mini-house item's, else "SFX_LearnSkill".
     if (bOn)
-        SoundManager::GetInstance().PlaySoundByName("SFX_LearnSkill");
+        SoundManager::GetInstance().PlaySoundByName(Inventory::Get().GetLearnSkillSound());
 }
 
 void GameAction::StopAutoRunAndFollow()

@@ -40,11 +40,24 @@ void SubstituteName(char* pcOut, size_t uiSize, const char* pcText, const char* 
     std::snprintf(pcOut, uiSize, "%s", kLine.c_str());
 }
 
+// The sequence group whose animation (dying) stops a timed bar.
+constexpr int32_t kBarInterruptGroup = 500000;
+
 CastingBarWin* CastingBarOf(GameFrameWork* pkState)
 {
     return pkState != nullptr ? dynamic_cast<CastingBarWin*>(pkState->GetWindows().m_pkCastingBarWin) : nullptr;
 }
 }  // namespace
+
+void InstallTimedBarInterrupts()
+{
+    SetTimedBarInterruptProbe([](bool bBusyCounts) {
+        const MainChar* pkMain = g_PKMAINCHAR;
+        if (pkMain == nullptr)
+            return false;
+        return pkMain->MatchSequenceGroup(kBarInterruptGroup) != 0 || (bBusyCounts && pkMain->IsMetamorphosisBusy());
+    });
+}
 
 int GameBattle::On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload)
 {
@@ -54,6 +67,9 @@ int GameBattle::On_NC_CHARACTER_DEAD_CMD(ByteReader& rkPayload)
     const uint8_t ucKind = static_cast<uint8_t>(usKindAndOption & 0xFF);
     const uint8_t ucOption = static_cast<uint8_t>(usKindAndOption >> 8);
     m_rkGame.CharacterWindows().OpenReviveMenu(ucKind, ucOption, m_rkGame.GetFrameTimeNow());
+    // The dead character keeps none of its buffs and debuffs.
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->ClearAbStates(true);
     m_rkGame.Action().SetActionMode(0);
     if (PlayerCharData::Get().GetLevel() <= 5)
         m_rkGame.PrintSystemMessage(GetText2ByHash(kText2LowLevelDeath));

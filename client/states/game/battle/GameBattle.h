@@ -132,3 +132,7 @@ private:
     uint16_t m_usTargetOfTarget = 0xFFFF;
     uint8_t m_bCastCancelled = 0;
 };
+
+// Installs what stops the casting, production and gathering bars early: the main character in an
+// animation of sequence group 500000 (dying), or, for the casting bars, a busy metamorphosis.
+void InstallTimedBarInterrupts();

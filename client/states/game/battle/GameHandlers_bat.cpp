@@ -8,6 +8,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/events/DeferredEvents.h"
+#include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/characters/model/CharTableRows.h"
@@ -26,6 +27,7 @@
 #include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/view/GameView.h"
+#include "client/ui/controls/BlindOverlay.h"
 #include "client/world/effect/HitResultEffect.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
@@ -457,7 +459,11 @@ int GameBattle::On_NC_BAT_ABSTATERESET_CMD(ByteReader& rkPayload)
             m_rkGame.PrintSystemMessage(GetTextByHash(kTextStateEnded2));
     }
     if (uiIndex == 76 || uiIndex == 370)
-        CallViewSeam(kSeams.kScreenOverlay, "Screen overlay", false, uiIndex);
+    {
+        // The blinding ended early: the darkness fades out within a second.
+        if (BlindOverlay* pkOverlay = m_rkGame.GetScreenOverlay())
+            pkOverlay->EndSoon();
+    }
     return HandledLength(rkPayload);
 }
 
@@ -481,7 +487,17 @@ int GameBattle::On_NC_BAT_ABSTATEINFORM_CMD(ByteReader& rkPayload)
             m_rkGame.Action().StopAutoRunAndFollow();
     }
     if (uiIndex == 76 || uiIndex == 370)
-        CallViewSeam(kSeams.kScreenOverlay, "Screen overlay", true, uiIndex);
+    {
+        // The blinding darkens the screen for the state's keep time (its SubAbState row's
+        // milliseconds, 0.01 without one) and fades out over the last three quarters of it.
+        CharAbStateRow kState;
+        CharSubAbState kSub;
+        const float fKeep = CharAbStateRow::FindByStateIndex(uiIndex, kState) && CharSubAbState::FindByName(kState.acSubName, kSub)
+                                ? static_cast<float>(kSub.uiDurationMs)
+                                : 0.01f;
+        if (BlindOverlay* pkOverlay = m_rkGame.GetScreenOverlay())
+            pkOverlay->Start(fKeep * 0.001f, fKeep * 0.75f * 0.001f);
+    }
     return HandledLength(rkPayload);
 }
 
@@ -577,7 +593,6 @@ int GameBattle::On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload)
     const int32_t iY = rkPayload.I32();
     if (!rkPayload.Ok() || g_PKMAINCHAR == nullptr)
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
     FinishCastingBar();
     char acLine[32];
     std::snprintf(acLine, sizeof(acLine), "Skill ID: %d\n", static_cast<int>(usSkill));
@@ -610,7 +625,7 @@ int GameBattle::On_NC_BAT_SKILLBASH_OBJECT_ACK(ByteReader& rkPayload)
         if ((ucFlags & 0x80) != 0 && !bAmmunitionUsed)
         {
             bAmmunitionUsed = true;
-            CallViewSeam(kSeams.kConsumeAmmunition, "Ammunition");
+            Inventory::Get().UseEquippedClass26Charge();
         }
         if (iHp == 0)
             MarkDead(usTarget);
@@ -857,7 +872,6 @@ void SwingHit(GameFrameWork& rkState, ByteReader& rkPayload, bool bDamage)
     Char* pkAttacker = CharMgr::Get().FindByHandle(usAttacker);
     if (pkAttacker == nullptr)
         return;
-    const GameViewSeams& kSeams = GetGameViewSeams();
     BattleHit kHit;
     kHit.uiHitWord = bDamage ? SwingHitWord(ucFlags, usDamage, iHp == 0) : SwingResultHitWord(ucFlags, iHp == 0);
     kHit.usTarget = usDefender;
@@ -865,7 +879,7 @@ void SwingHit(GameFrameWork& rkState, ByteReader& rkPayload, bool bDamage)
     kHit.iRemainingHp = iHp;
     kHit.ucFlag = bDamage ? 1 : 0;
     if (bDamage && (ucFlags & 0x10) != 0 && pkAttacker == g_PKMAINCHAR)
-        CallViewSeam(kSeams.kConsumeAmmunition, "Ammunition");
+        Inventory::Get().UseEquippedClass26Charge();
     if (iHp == 0)
         MarkDead(usDefender);
     AddToCurrentAttack(pkAttacker, kHit);
@@ -1016,7 +1030,6 @@ int GameBattle::On_NC_BAT_SKILLBASH_HIT_DAMAGE_CMD(ByteReader& rkPayload)
     Char* pkCaster = CharMgr::Get().FindByHandle(usCaster);
     if (pkCaster == nullptr)
         return HandledLength(rkPayload);
-    const GameViewSeams& kSeams = GetGameViewSeams();
     const bool bCasterIsMain = pkCaster == g_PKMAINCHAR;
     bool bAmmunitionUsed = false;
     const size_t uiCount = rkPayload.ClampCount(ucCount, kSkillHitSize, 255);
@@ -1035,7 +1048,7 @@ int GameBattle::On_NC_BAT_SKILLBASH_HIT_DAMAGE_CMD(ByteReader& rkPayload)
         if ((ucFlags & 0x80) != 0 && !bAmmunitionUsed && bCasterIsMain)
         {
             bAmmunitionUsed = true;
-            CallViewSeam(kSeams.kConsumeAmmunition, "Ammunition");
+            Inventory::Get().UseEquippedClass26Charge();
         }
         if (iHp == 0 || (ucExtraFlags & 1) != 0)
         {

@@ -1,7 +1,7 @@
 #pragma once
 // What the QUEST, SKILL, KQ, WTITLE, TITLE, EVENT, GT, ACADEMY and RENAME handlers of the in-game
 // state hand to parts built elsewhere: the kingdom-quest entry record and time state, the mini-house
-// repair holder, the weapon-title list and the item function values of the renaming items. The
+// repair holder and the item function values of the renaming items. The
 // owning libraries install them at start-up; an operation nobody installed is passed over and
 // reported once ("<name>: not built; skipped"). Records are the message bodies, valid only during
 // the call. Main thread only.
@@ -19,9 +19,6 @@ struct KqMsgSeams
     std::function<void(PgWin* pkKingdomQuestWin, std::span<const uint8_t> kRecord)> kKingdomQuestEntry;
     std::function<void(PgWin* pkTimeWin, uint8_t ucState)> kKingdomQuestTimeState;
     std::function<void(std::span<const uint8_t> kRecord)> kMiniHouseRepairKqList;
-
-    // ---- Titles ------------------------------------------------------------------------------------
-    std::function<void(std::span<const uint8_t> kRecord)> kSetWeaponTitleList;
 
     // ---- Name ------------------------------------------------------------------------------------------
     // An item's function value in its ItemInfo row (4: a renaming item, 5: renaming and a second

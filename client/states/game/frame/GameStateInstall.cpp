@@ -3,6 +3,7 @@
 
 #include "client/states/CharacterDataBlocks.h"
 #include "client/states/game/academy/GameAcademy.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/events/GameWedding.h"
@@ -109,6 +110,8 @@ void InstallGameState()
     InstallGameGuildWindows();
     // The guild-war windows' lists and notices, the guild controller's events, the tendency box.
     InstallGameGuildWarWindows();
+    // What stops the casting and gathering bars early.
+    InstallTimedBarInterrupts();
     InstallGathering();
     InstallWeddingListener();
     InstallGameWeddingWindows();

@@ -1,9 +1,9 @@
 #pragma once
 // What the VIEW, ACT and BAT handlers of the in-game state take from parts built elsewhere
-// (abnormal-state values and effects, the main character's push, heals, ammunition and the screen
-// overlay), each through a replaceable operation that the owning library installs at start-up. An
-// operation nobody installed is passed over (a query answers its neutral value) and reported once
-// ("<name>: not built; skipped"). Main thread only.
+// (abnormal-state effects, the main character's push and heals), each through a replaceable
+// operation that the owning library installs at start-up. An operation nobody installed is
+// passed over (a query answers its neutral value) and reported once ("<name>: not built;
+// skipped"). Main thread only.
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -15,8 +15,6 @@ class Char;
 struct GameViewSeams
 {
     // ---- World and windows of the view --------------------------------------------------------
-    // Every abnormal state of the character of that kind takes the value as its remaining value.
-    std::function<void(Char* pkChar, uint32_t uiKind, uint32_t uiValue)> kSetAbStateValue;
     // The abnormal-state effect of a 12-byte record on the character with the handle.
     std::function<void(uint16_t usHandle, uint32_t uiKind, uint32_t uiSecond, uint32_t uiValue)> kShowAbStateEffect;
 
@@ -27,10 +25,6 @@ struct GameViewSeams
     // ---- Battle -------------------------------------------------------------------------------
     // The heal effect over the character.
     std::function<void(uint16_t usHandle)> kShowHeal;
-    // One ammunition unit consumed when a class-26 item is equipped.
-    std::function<void()> kConsumeAmmunition;
-    // The screen overlay's colour effect of the state (76 or 370): reset, or its pulse started.
-    std::function<void(bool bStart, uint32_t uiStateIndex)> kScreenOverlay;
     // The abnormal-state bit (0 to 391) of a player whose spawn record still waits to be built,
     // set or cleared; false when no record of the handle waits.
     std::function<bool(uint16_t usHandle, uint32_t uiStateIndex, bool bSet)> kQueuedAbStateBit;

@@ -16,7 +16,6 @@
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GameHandlerSupport.h"
 #include "client/states/game/frame/GameHelpers.h"
-#include "client/states/game/events/GameKqMsgSeams.h"
 #include "client/states/game/view/GameView.h"
 #include "client/windows/character/CharInfoWin.h"
 #include "client/windows/character/CharTitleWin.h"
@@ -29,15 +28,6 @@ constexpr uint8_t kWeaponTitleKind = 10;
 constexpr uint16_t kTitleAccepted = 2561;
 constexpr uint16_t kTitleRefused = 2563;
 constexpr int32_t kTitleGainedTip = 10;
-
-template <class F, class... Args>
-void CallTitleSeam(const F& kFunction, const char* pcName, Args&&... kArgs)
-{
-    if (kFunction)
-        kFunction(std::forward<Args>(kArgs)...);
-    else
-        ReportSeam(pcName);
-}
 
 // The weapon title's name, or null when the title has none.
 const char* WeaponTitleName(uint16_t usTitleId, uint8_t ucLevel)
@@ -93,7 +83,13 @@ int GameCharacterWindows::On_NC_WTITLE_FAIL_ACK(ByteReader& rkPayload)
 
 int GameCharacterWindows::On_NC_WTITLE_LIST_CMD(ByteReader& rkPayload)
 {
-    title_msg::CallTitleSeam(GetKqMsgSeams().kSetWeaponTitleList, "Weapon-title list of the inventory", rkPayload.Rest());
+    // The message names the monster the player killed (its 16-bit id first): the equipped weapon's
+    // title slots that count it gain a kill. (It is also called the weapon-title list, but no
+    // layout of such a list is given; the kill count is what the inventory's counters need.)
+    ByteReader kBody = rkPayload;
+    const uint16_t usMonsterId = kBody.U16();
+    if (kBody.Ok())
+        Inventory::Get().CountWeaponTitleKill(usMonsterId);
     return game_handlers::HandledLength(rkPayload);
 }
 

@@ -32,6 +32,8 @@
 
 namespace
 {
+// The item-use bar is the production bar (kind 1, its own scene and place).
+constexpr uint32_t kItemCastingBarKind = 1;
 constexpr uint32_t kTextTradeOpen = 0x8BAAC2D9;
 constexpr uint32_t kTextAskUse = 0xDCEED50E;
 constexpr uint32_t kText2VaultLevel = 0x3B54509B;
@@ -482,7 +484,7 @@ bool ItemUseController::ApplySkill(const char* pcSkillName)
     m_iMode = kModeCasting;
     m_fCastEnd = -1.0f;
     if (LiveCastingBar() == nullptr)
-        s_pkCastingBar = CreateCastingBarWin(m_pkGameState, 0);
+        s_pkCastingBar = CreateCastingBarWin(m_pkGameState, kItemCastingBarKind);
     CallHook(GetItemUseHooks().kStartCastAction, "Item casting action", uiCastMs);
     if (CastingBarWin* pkBar = LiveCastingBar())
     {
@@ -490,6 +492,11 @@ bool ItemUseController::ApplySkill(const char* pcSkillName)
         pkBar->Start(static_cast<int32_t>(uiCastMs), false);
     }
     return true;
+}
+
+CastingBarWin* ItemUseController::GetCastingBar()
+{
+    return LiveCastingBar();
 }
 
 void ItemUseController::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)

@@ -22,6 +22,7 @@
 #include <functional>
 #include <string>
 
+class CastingBarWin;
 class GameFrameWork;
 class ItemObject;
 class MessageWin;
@@ -60,6 +61,9 @@ public:
     static ItemUseController* Get();
     // The current controller or null (nothing made).
     static ItemUseController* Peek();
+    // The bar an item's cast runs on (the production bar), while it is alive; null before one
+    // was made or after it went.
+    static CastingBarWin* GetCastingBar();
     // Clears the program-wide pointer.
     ~ItemUseController() override;
 

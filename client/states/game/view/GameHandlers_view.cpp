@@ -163,8 +163,9 @@ void ApplyAbStateEffect(uint16_t usHandle, ByteReader& rkRecord, bool bEffectFir
     if (bEffectFirst)
         kShow();
     Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
+    // The record's value is the time left in milliseconds, as 9/41 and 9/42 give it.
     if (pkChar != nullptr && pkChar->HasAbStateOfKind(uiKind))
-        CallViewSeam(kSeams.kSetAbStateValue, "Abnormal-state values", pkChar, uiKind, uiValue);
+        pkChar->SetAbStateRemaining(uiKind, static_cast<float>(uiValue) * 0.001f);
     if (!bEffectFirst)
         kShow();
 }
@@ -223,10 +224,15 @@ int GameView::On_NC_VIEW_WEAPONEQUIP_CMD(ByteReader& rkPayload)
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
     pkChar->EquipItemWithLevel(usItemId, ucUpgrade);
-    // A weapon without a title (id 0xFFFF, or a title without a name) leaves the shown title as it
-    // is.
-    if (pkChar->GetKind() != kPlayerKind || !IsWeaponClassItem(usItemId) || usTitleId == 0xFFFF)
+    if (pkChar->GetKind() != kPlayerKind || !IsWeaponClassItem(usItemId))
         return HandledLength(rkPayload);
+    // A weapon without a title (id 0xFFFF) takes the title away; a title without a name leaves the
+    // shown one as it is.
+    if (usTitleId == 0xFFFF)
+    {
+        pkChar->SetNameFlag(false);
+        return HandledLength(rkPayload);
+    }
     const char* pcTitle = FormatWeaponTitleName(usTitleId, ucTitleLevel);
     if (pcTitle != nullptr && pcTitle[0] != '\0')
         pkChar->SetTitle(pcTitle);

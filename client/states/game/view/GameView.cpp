@@ -9,6 +9,7 @@
 #include "client/characters/events/DeferredEvents.h"
 #include "client/characters/ground/GroundSkillEffects.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/records/HandleKinds.h"
 #include "client/protocol/GameMessages.h"
 #include "client/states/game/frame/GameFrameWork.h"

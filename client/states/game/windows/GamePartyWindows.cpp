@@ -11,6 +11,7 @@
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/social/GameSocial.h"
+#include "client/states/game/windows/GameAbStateViews.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/windows/party/PartyWindowSet.h"
 #include "platform/os/ByteReader.h"
@@ -24,6 +25,8 @@ namespace
 constexpr size_t kPartyViewNameOffset = 70;
 constexpr size_t kPartyViewNameBytes = 256;
 constexpr size_t kPartyViewKindOffset = 522;
+
+}  // namespace
 
 PartyAbState PartyAbStateViewOf(uint16_t usIndex)
 {
@@ -51,6 +54,8 @@ PartyAbState PartyAbStateViewOf(uint16_t usIndex)
     return kState;
 }
 
+namespace
+{
 // A name of at most 16 bytes in the 16-byte field the character manager compares.
 Char* FindPartyMemberChar(const char* pcName)
 {

@@ -19,6 +19,8 @@
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/social/GameSocial.h"
+#include "client/states/game/windows/GameAbStateViews.h"
+#include "client/windows/party/PartyWindowOwner.h"
 #include "client/windows/worldmap/WingStoneWin.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -45,12 +47,17 @@ void GameInterface::GetMainCharAbStates(std::vector<StatusbuffState>& rkOut)
     rkOut.clear();
     if (g_PKMAINCHAR == nullptr)
         return;
-    // The facts of the state's view row are the buff window's own look-up (its Part); here the
-    // state index and the time left.
+    // Each state with the facts of its view row (whether it has one, its display flag, its group
+    // and its name) and the time left. The states carry no level of their own.
     for (const AbStateRecord& rkRecord : g_PKMAINCHAR->GetAbStates())
     {
+        const PartyAbState kView = PartyAbStateViewOf(rkRecord.usRowId);
         StatusbuffState kState;
         kState.iStateIndex = rkRecord.usRowId;
+        kState.bHasView = kView.bHasView;
+        kState.bShown = kView.bShown;
+        kState.uiGroup = kView.uiKind;
+        kState.kName = kView.kName;
         kState.fSecondsLeft = rkRecord.fRemaining;
         rkOut.push_back(kState);
     }

@@ -40,9 +40,12 @@
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
+#include "client/states/tests/StatesSampleSets.h"
+#include "client/windows/hud/CastingBarWin.h"
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -591,4 +594,22 @@ TEST_F(ItemUseControllerTest, FeedDroppedOnTheMountWindowIsUsedFromItsBagSlot)
     EXPECT_EQ(m_kSent, (std::vector<Sent>{{12, 21, {5}}}));
     EXPECT_TRUE(GetReportedSeams().empty()) << GetReportedSeams().front();
     GetShortCutServices() = ShortCutServices();
+}
+
+// An item's cast runs on the production bar (kind 1, "Game\ProductBar.nif"), not on the skill
+// casting bar: with only the production bar's scene there, the cast still shows its bar.
+TEST_F(ItemUseControllerTest, AnItemsCastRunsOnTheProductionBar)
+{
+    const std::string kProgram = os::ResolvePath(GetProgramDir());
+    ASSERT_TRUE(statessets::CopySampleHudScenes(kProgram));
+    std::error_code kError;
+    ASSERT_TRUE(std::filesystem::remove(os::WithTrailingSeparator(kProgram) + "ResMenu/Game/CastingBar.nif", kError));
+    Place(iu::kCast, 2);
+    ItemUseController* pkController = Use(2);
+    ASSERT_NE(pkController, nullptr);
+    ASSERT_EQ(pkController->GetMode(), ItemUseController::kModeCasting);
+    CastingBarWin* pkBar = ItemUseController::GetCastingBar();
+    ASSERT_NE(pkBar, nullptr);
+    EXPECT_TRUE(pkBar->IsVisible());
+    EXPECT_GT(pkBar->GetDurationSeconds(), 1.4f);
 }
