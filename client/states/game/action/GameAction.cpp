@@ -691,7 +691,9 @@ void GameAction::MovementInput(float)
         // The press a chat list took has ended without a ground click: the next press is a new one.
         m_bClickConsumed = false;
     }
-    const bool bLeftHeld = m_bLeftUpSinceEntry && kUi.Down(UI_BUTTON_LEFT).IsSet() && !kUi.IsPointerOverUi();
+    // A press that began on a window (a drag out of it) is the window's until the button comes up.
+    const bool bLeftHeld = m_bLeftUpSinceEntry && kUi.Down(UI_BUTTON_LEFT).IsSet() && !kUi.IsPointerOverUi() &&
+                           !kUi.IsLeftHeldFromUi();
     // A new press of the button walks again, wherever it points.
     if (!bLeftHeld)
         m_bGroundWalkHeld = false;
