@@ -643,8 +643,14 @@ void GameAction::ActOnHit(const GameHit& kHit, bool bClick)
         if (m_bGroundWalkHeld &&
             ActionFlatDistance(kPoint, m_kGroundWalkPoint) <= GamePointerState::kResendDistance)
             break;
-        m_bGroundWalkHeld = true;
-        m_kGroundWalkPoint = kPoint;
+        {
+            // A refused ground click says why once per press, not at each new point while held.
+            const bool bNewPress = !m_bGroundWalkHeld;
+            m_bGroundWalkHeld = true;
+            m_kGroundWalkPoint = kPoint;
+            if (GroundMoveRefused(kPoint, bNewPress))
+                break;
+        }
         WalkToPoint(kPoint, 0.0f, 0);
         break;
     case 3:
@@ -677,6 +683,26 @@ void GameAction::ActOnHit(const GameHit& kHit, bool bClick)
     }
     // The click has been taken by the world: its release is not a click of a window.
     UiWindowManager::Get().Released(UI_BUTTON_LEFT).Consume();
+}
+
+bool GameAction::GroundMoveRefused(const NiPoint3& kPoint, bool bSay)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr || !pkMain->CanAct())
+        return true;
+    if (ActionIsBlocked(kPoint.x, kPoint.y))
+    {
+        if (bSay)
+            m_rkGame.PrintSystemMessage(GetTextByHash(kTextNoFreePlace));
+        return true;
+    }
+    if (pkMain->GetImmobileStateCount() > 0 || pkMain->HasAbStateOfKind(kStateRooted))
+    {
+        if (bSay)
+            m_rkGame.PrintSystemMessage(GetText2ByHash(kText2CannotMove));
+        return true;
+    }
+    return false;
 }
 
 void GameAction::MovementInput(float)
