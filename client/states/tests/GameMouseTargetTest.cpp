@@ -379,6 +379,27 @@ TEST_F(GameMouseTargetTest, TheCursorShowsWhatLiesUnderIt)
         EXPECT_EQ(GetCursorKind(), k.iCursor) << k.pcWhat;
         EXPECT_EQ(GameMouseState::Get().usHoveredItem, k.iObject == 3 ? 44 : 0) << k.pcWhat;
     }
+    // While the own character is turned into a monster (MobInfo kind 17) it acts on no one: a
+    // player under the cursor shows the no-action cursor.
+    TableTestFolder kFolder;
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(3).PutZeros(97).PutU32(17).PutZeros(5)));
+    ASSERT_TRUE(kMobs.WriteFile(kFolder.Path("MobInfo.qzt").c_str()));
+    MobInfoTable::Release();
+    ASSERT_TRUE(MobInfoTable::Load(kFolder.Path("MobInfo.qzt").c_str()));
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2)), 0, 0, 0};
+    g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
+    g_PKMAINCHAR->SetMobRows(3);
+    ASSERT_TRUE(g_PKMAINCHAR->IsMetamorphosed());
+    m_iObjectUnderCursor = 1;
+    m_pkUnderCursor = m_pkPlayer;
+    Frame(false);
+    EXPECT_EQ(GetCursorKind(), 6);
+    g_PKMAINCHAR->SetMobRows(0xFFFF);
+    MobInfoTable::Release();
+    Frame(false);
+    EXPECT_EQ(GetCursorKind(), 0) << "back to acting on the player";
+
     // Repair-kit targeting shows its own cursor and Escape cancels it.
     GameMouseState::Get().iRepairMode = GameMouseState::kRepairChoosing;
     Frame(false);
@@ -624,4 +645,102 @@ TEST_F(GameMouseTargetTest, TheServersTargetMessagesClickAndInteractWithTheChara
     EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
     Handle(&GameBattle::On_NC_BAT_TARGETSELECT_CMD, {99, 0});
     EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
+}
+
+TEST_F(GameMouseTargetTest, ClicksOnCharactersDoNothingUnderAbnormalState61)
+{
+    // AbState row 30 is of state index 61.
+    TableTestFolder kFolder;
+    DataTableWriter kStates(AbStateTable::kLayoutId);
+    ASSERT_TRUE(kStates.AddRow(TableRowBuilder().PutU16(30).PutText("Bound", 32).PutU32(61).PutZeros(210)));
+    ASSERT_TRUE(kStates.WriteFile(kFolder.Path(AbStateTable::kFileName).c_str()));
+    AbStateTable::Release();
+    ASSERT_TRUE(AbStateTable::Load(kFolder.Path(AbStateTable::kFileName).c_str()));
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbStateRecord(30, -1.0f, true));
+    ASSERT_TRUE(g_PKMAINCHAR->HasAbStateOfKind(61));
+    m_upGame->Action().OnCharacterClicked(m_pkPlayer);
+    EXPECT_FALSE(g_PKMAINCHAR->IsTarget(m_pkPlayer)) << "the click did nothing";
+    g_PKMAINCHAR->RemoveAbStateRecord(30, true);
+    m_upGame->Action().OnCharacterClicked(m_pkPlayer);
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer)) << "without the state the click selects the player";
+    AbStateTable::Release();
+}
+
+TEST_F(GameMouseTargetTest, ARightClickOnAnNpcSelectsItAndGoesToGreetItWithoutAMenu)
+{
+    // Monster 5 of the MobInfo table, shown as an NPC (kind 4).
+    TableTestFolder kFolder;
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(5).PutZeros(97).PutU32(0).PutZeros(5)));
+    ASSERT_TRUE(kMobs.WriteFile(kFolder.Path("MobInfo.qzt").c_str()));
+    MobInfoTable::Release();
+    ASSERT_TRUE(MobInfoTable::Load(kFolder.Path("MobInfo.qzt").c_str()));
+    Char* pkNpc = new Char();
+    ASSERT_TRUE(pkNpc->InitFromMobId(5, 0x4003));
+    pkNpc->SetKind(4);
+    CharMgr::Get().Register(pkNpc, false);
+    ASSERT_TRUE(pkNpc->IsNpc() && pkNpc->IsMob());
+    g_PKMAINCHAR->SetActMode(1);
+    g_PKMAINCHAR->ClearActivity();
+    m_upGame->Action().OnCharacterRightClicked(pkNpc);
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(pkNpc));
+    EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 2) << "the approach that ends in the greeting talk";
+    EXPECT_FALSE(MenuOpen());
+    // A player: selected and its menu, no approach.
+    g_PKMAINCHAR->ClearActivity();
+    m_upGame->Action().OnCharacterRightClicked(m_pkPlayer);
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
+    EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 0);
+    EXPECT_TRUE(MenuOpen());
+    MobInfoTable::Release();
+}
+
+TEST_F(GameMouseTargetTest, BothButtonsHeldPressForwardAndEndAutoRun)
+{
+    GamePointerState& rkPointer = m_upGame->Action().GetPointerState();
+    auto LogicFrame = [&](bool bLeft, bool bRight) {
+        m_spMovingMouse->SaveState();
+        for (uint32_t b : {0u, 1u})
+        {
+            const bool bDown = b == 0 ? bLeft : bRight;
+            const bool bWas = m_spMovingMouse->GetButton(b).m_ucDown != 0;
+            if (bDown && !bWas)
+                m_spMovingMouse->PressButton(b);
+            else if (!bDown && bWas)
+                m_spMovingMouse->ClearButton(b);
+        }
+        std::memset(rkPointer.aucDirections, 0, sizeof(rkPointer.aucDirections));
+        UiWindowManager::Get().UpdateInput(true);
+        m_upGame->Action().UpdateGameLogic(m_fTime += 0.016f);
+    };
+    struct Case
+    {
+        const char* pcName;
+        bool bLeft, bRight;
+        uint8_t ucForward;
+    };
+    const Case kCases[] = {
+        {"left alone", true, false, 0},
+        {"right alone", false, true, 0},
+        {"both", true, true, 1},
+        {"both, still held", true, true, 1},
+        {"none", false, false, 0},
+    };
+    for (const Case& k : kCases)
+    {
+        LogicFrame(k.bLeft, k.bRight);
+        EXPECT_EQ(rkPointer.aucDirections[GamePointerState::kForward], k.ucForward) << k.pcName;
+    }
+    // Auto-run gives way to both buttons.
+    rkPointer.ucAutoRun = 1;
+    LogicFrame(true, true);
+    EXPECT_EQ(rkPointer.ucAutoRun, 0);
+    EXPECT_EQ(rkPointer.aucDirections[GamePointerState::kForward], 1);
+    // A stunned character does not run by them.
+    LogicFrame(false, false);
+    g_PKMAINCHAR->SetImmobileStateCount(1);
+    LogicFrame(true, true);
+    EXPECT_EQ(rkPointer.aucDirections[GamePointerState::kForward], 0);
+    g_PKMAINCHAR->SetImmobileStateCount(0);
+    LogicFrame(false, false);
 }
