@@ -26,6 +26,8 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgCursor.h"
+#include "client/world/map/WorldMap.h"
+#include "client/data/catalogue/MapInfoTable.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/scene/UiSceneSeam.h"
 #include "engine/core/texture/NiSourceTexture.h"
@@ -743,4 +745,76 @@ TEST_F(GameMouseTargetTest, BothButtonsHeldPressForwardAndEndAutoRun)
     EXPECT_EQ(rkPointer.aucDirections[GamePointerState::kForward], 0);
     g_PKMAINCHAR->SetImmobileStateCount(0);
     LogicFrame(false, false);
+}
+
+TEST_F(GameMouseTargetTest, AClickOnAnNpcTheZoneServesItselfIsToldToTheZoneOnAMapWithAMapInfoRow)
+{
+    LoopbackPeer kZone;
+    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
+    pkSession->SetServerAddress("127.0.0.1");
+    pkSession->SetServerPort(kZone.GetPort());
+    ASSERT_TRUE(pkSession->ConnectStored());
+    ASSERT_TRUE(kZone.WaitConnected());
+    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    // Monster 5 is of MobInfo kind 15, monster 6 of kind 4; the map "Town" has a MapInfo row.
+    TableTestFolder kFolder;
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(5).PutZeros(97).PutU32(15).PutZeros(5)));
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(6).PutZeros(97).PutU32(4).PutZeros(5)));
+    ASSERT_TRUE(kMobs.WriteFile(kFolder.Path("MobInfo.qzt").c_str()));
+    MobInfoTable::Release();
+    ASSERT_TRUE(MobInfoTable::Load(kFolder.Path("MobInfo.qzt").c_str()));
+    DataTableWriter kMaps(MapInfoTable::kLayoutId);
+    std::vector<uint8_t> kMap(MapInfoTable::kMinRowLength, 0);
+    kMap[0] = 1;
+    std::memcpy(kMap.data() + 2, "Town", 4);
+    ASSERT_TRUE(kMaps.AddRow(kMap.data(), kMap.size()));
+    ASSERT_TRUE(kMaps.WriteFile(kFolder.Path("MapInfo.qzt").c_str()));
+    MapInfoTable::Release();
+    ASSERT_TRUE(MapInfoTable::Load(kFolder.Path("MapInfo.qzt").c_str()));
+    ASSERT_TRUE(WorldMap::Get().Initialize(64.0f, 64.0f));
+
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usMobId;
+        const char* pcMap;
+        bool bTold;
+    };
+    const Case kCases[] = {
+        {"kind 15 on a map with a row", 5, "Town", true},
+        {"kind 15 on a map without a row", 5, "Wilds", false},
+        {"another kind", 6, "Town", false},
+    };
+    uint16_t usHandle = 0x4010;
+    for (const Case& k : kCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        WorldMap::Get().SetMapName(k.pcMap);
+        Char* pkNpc = new Char();
+        ASSERT_TRUE(pkNpc->InitFromMobId(k.usMobId, ++usHandle));
+        pkNpc->SetKind(4);
+        CharMgr::Get().Register(pkNpc, false);
+        m_upGame->Action().OnCharacterClicked(pkNpc);
+        // A walk/run switch (8/8) after it: once the zone has that, the click's frames have come.
+        m_upGame->Action().ToggleWalkRun();
+        m_upGame->GetZoneSession()->Flush();
+        const std::vector<uint8_t> kTold = {202, 29 << 2, static_cast<uint8_t>(usHandle), static_cast<uint8_t>(usHandle >> 8)};
+        size_t uiSwitches = 0;
+        ASSERT_TRUE(LoopbackPeer::WaitFor(
+            [&] {
+                const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+                uiSwitches = static_cast<size_t>(std::count_if(kFrames.begin(), kFrames.end(), [](const auto& kFrame) {
+                    return kFrame.size() >= 2 && kFrame[0] == 8 && kFrame[1] == (8 << 2);
+                }));
+                return uiSwitches >= static_cast<size_t>(&k - kCases + 1);
+            },
+            3000));
+        const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+        EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kTold), k.bTold ? 1 : 0);
+    }
+    WorldMap::Get().Shutdown();
+    MapInfoTable::Release();
+    MobInfoTable::Release();
 }
