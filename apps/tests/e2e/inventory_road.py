@@ -1,7 +1,7 @@
 """Steps of the road "inventory" after the game's entry: the inventory opened by its key, an item's
 tooltip by hovering its cell, an item moved between two bag cells by a click that lifts it and a
-click that drops it, and the storage opened from the menu of the sample zone's storage keeper and
-closed again.
+click that drops it and back by a drag, and the storage opened from the menu of the sample zone's storage keeper, an
+item dragged out of it into the bag and the storage closed again.
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the inventory window
 (client/windows/sample/SampleInventoryScenes.cpp, 232 x 440) where the game places it, its bag
@@ -169,6 +169,47 @@ def move_item_between_cells(bed, zone="zone#1"):
     bed.step("item-moved")
 
 
+def drag_item_back(bed, zone="zone#1"):
+    """A person's drag puts the shield back: the button pressed on cell 10, the pointer moved over
+    several frames out of the window over the world and back onto the empty cell 4, the button let
+    go there; while it is held the pointer shows the shield's picture. The zone hears one 12/11 from bag cell 10 (0x240a) to bag cell 4 (0x2404) and no walk
+    or run (8/23, 8/25) while the pointer crossed the world; the shield's icon shows in cell 4 again
+    and cell 10 is empty."""
+    pattern = zone + r" <- 12/11 move 0x240a to 0x2404$"
+    walks = zone + r" <- 8/2[35] "
+    walks_before = bed.server_count(walks)
+    moves_before = bed.server_count(zone + r" <- 12/11 ")
+    target = cell_centre(SHIELD_CELL)
+    # The pointer's own picture before: the normal cursor, not the shield.
+    bed.x.move(*cell_centre(TARGET_CELL))
+    bed.settle()
+    before = bed.cursor_pixel(2, 2, at=cell_centre(TARGET_CELL))
+    if before is None or near(before, SHIELD_ICON, 16):
+        raise BedFailure("the pointer's picture before the drag is %s (the shield's is %s)" % (before, SHIELD_ICON))
+
+    def carried():
+        # The shield's picture on the pointer while the button is still held: its icon's colour at
+        # (2, 2) inside.
+        colour = bed.cursor_pixel(2, 2, at=target)
+        bed.step("item-on-cursor")
+        return colour
+
+    colour = bed.drag(cell_centre(TARGET_CELL), target, moves=10, via=(INV_LEFT - 150, INV_TOP + 120),
+                         during=carried)
+    if colour is None or not near(colour, SHIELD_ICON, 16):
+        raise BedFailure("the pointer carried %s during the drag, not the shield's picture %s" % (colour, SHIELD_ICON))
+    bed.wait_server(pattern, "the move request of the dragged shield from bag cell 10 to bag cell 4")
+    bed.wait_server(zone + r" -> 12/1 cell 0x2404 holds item 2007", "the zone's answer: the shield in cell 4")
+    if bed.server_count(zone + r" <- 12/11 ") != moves_before + 1:
+        raise BedFailure("the drag sent %d move requests (12/11), not one" % (bed.server_count(zone + r" <- 12/11 ") - moves_before))
+    if bed.server_count(walks) != walks_before:
+        raise BedFailure("the drag out of the inventory walked the character (8/23 or 8/25)")
+    bed.x.move(INV_LEFT - 120, INV_TOP + 300)
+    bed.wait_pixels([cell_icon(SHIELD_CELL, SHIELD_ICON), cell_icon(TARGET_CELL, EMPTY_SLOT)],
+                    "the shield's icon back in cell 4 and cell 10 empty")
+    bed.step("item-dragged")
+
+
 def close_inventory_by_key(bed):
     bed.press("i")
     bed.wait(lambda: not _inventory_shown(bed.x.grab()), "the inventory closed by its key")
@@ -291,6 +332,28 @@ def open_storage_at_sage(bed, zone="zone#1"):
     if talks != 1:
         raise BedFailure("%d talks to the storage keeper (8/10) for one click, not one" % talks)
     bed.step("storage-open")
+
+
+def drag_staff_from_storage(bed, zone="zone#1"):
+    """A person's drag takes the Oak Staff out of the storage: the button pressed on its storage
+    cell, the pointer moved over several frames to the empty bag cell 10 of the inventory beside
+    it and let go there. The zone hears one 12/11 from storage cell 1 to bag cell 10 and the staff's
+    icon shows in the bag cell, its storage cell empty."""
+    pattern = zone + r" <- 12/11 move storage 1 to bag 10$"
+    staff = (446 - 2 + 16, 269 - 2 + 16)
+    bed.drag(staff, cell_centre(TARGET_CELL), moves=10)
+    bed.wait_server(pattern, "the move of the dragged staff from storage cell 1 to bag cell 10")
+    moves = bed.server_count(zone + r" <- 12/11 move storage ")
+    if moves != 1:
+        raise BedFailure("%d moves out of the storage (12/11), not one" % moves)
+    bed.x.move(200, 300)
+    bed.wait_pixels([cell_icon(TARGET_CELL, STAFF_ICON)], "the staff's icon in bag cell 10")
+    bed.wait(lambda: not near(bed.x.grab().pixel(446, 269), STAFF_ICON, 12), "the staff gone from its storage cell")
+    bed.step("staff-dragged-from-storage")
+    # The drop brought the inventory to the front; a click on the storage's title band brings the
+    # storage back before it (Escape closes the front window first).
+    bed.click(STORAGE_TITLE_RECT[0] - 30, STORAGE_TITLE_RECT[1] + 4)
+    bed.x.move(200, 300)
 
 
 def close_storage_by_escape(bed, zone="zone#1"):

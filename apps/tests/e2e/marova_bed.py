@@ -64,6 +64,13 @@ def init_x_threads():
     x11.XSetErrorHandler(_ignore_x_error)
 
 
+class _XFixesCursorImage(ctypes.Structure):
+    _fields_ = [("x", ctypes.c_short), ("y", ctypes.c_short), ("width", ctypes.c_ushort),
+                ("height", ctypes.c_ushort), ("xhot", ctypes.c_ushort), ("yhot", ctypes.c_ushort),
+                ("cursor_serial", ctypes.c_ulong), ("pixels", ctypes.POINTER(ctypes.c_ulong)),
+                ("atom", ctypes.c_ulong), ("name", ctypes.c_char_p)]
+
+
 class _XClientMessage(ctypes.Structure):
     _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
                 ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
@@ -358,6 +365,35 @@ class XDisplay:
             x11.XSendEvent(self.display, window, 0, 0, ctypes.byref(event))
         self._flush()
         return len(windows)
+
+    def cursor_image(self):
+        """The pointer's picture as the X server shows it (the XFixes extension): (width, height,
+        pixels as 0xAARRGGBB row by row), or None without the extension."""
+        if not hasattr(self, "xfixes"):
+            self.xfixes = None
+            try:
+                lib = ctypes.CDLL(ctypes.util.find_library("Xfixes") or "libXfixes.so.3")
+                event_base, error_base = ctypes.c_int(), ctypes.c_int()
+                lib.XFixesQueryExtension.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_int),
+                                                     ctypes.POINTER(ctypes.c_int)]
+                if lib.XFixesQueryExtension(self.display, ctypes.byref(event_base), ctypes.byref(error_base)):
+                    lib.XFixesGetCursorImage.restype = ctypes.POINTER(_XFixesCursorImage)
+                    lib.XFixesGetCursorImage.argtypes = [ctypes.c_void_p]
+                    self.x11.XFree.argtypes = [ctypes.c_void_p]
+                    self.xfixes = lib
+            except OSError:
+                pass
+        if self.xfixes is None:
+            return None
+        image = self.xfixes.XFixesGetCursorImage(self.display)
+        if not image:
+            return None
+        try:
+            w, h = image.contents.width, image.contents.height
+            pixels = [image.contents.pixels[i] & 0xFFFFFFFF for i in range(w * h)]
+        finally:
+            self.x11.XFree(image)
+        return w, h, pixels
 
     def grab(self, rect=None):
         """The screen, or the part rect (x, y, w, h) of it, as a picture read by screen
@@ -873,6 +909,52 @@ class Bed:
         """A click whose button is held over HOLD_FRAMES frames and HOLD_SECONDS before it is let
         go: only where a road means a press held down (a hold or the start of a drag)."""
         self.click(x, y, button, hold=True)
+
+    DRAG_MOVES = 8
+
+    def cursor_pixel(self, x, y, at=None):
+        """The colour (r, g, b) of the pointer's picture at (x, y) inside it: the desktop's cursor
+        picture when the program shows its cursor through the desktop (a 32 x 32 picture with
+        something drawn), else the screen at the pointer's place `at` plus (x, y) (the program then
+        draws its cursor into its frame); None when neither can be read."""
+        image = self.x.cursor_image()
+        if image is not None and image[0] >= 32 and image[1] >= 32 and any(p >> 24 for p in image[2]):
+            argb = image[2][y * image[0] + x]
+            return (argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF
+        if at is None:
+            return None
+        return self.x.grab().pixel(at[0] + x, at[1] + y)
+
+    def drag(self, from_xy, to_xy, button=1, moves=None, during=None, via=None):
+        """A person's drag: the pointer rests on from_xy, the button goes down there, the pointer
+        moves to to_xy in `moves` steps (at least 5; through the point via on the way when given),
+        each seen by the program in its own frame, and the button comes up there. during() runs
+        with the button still held once the pointer has arrived (a screenshot of what the cursor
+        carries); its answer is returned."""
+        moves = self.DRAG_MOVES if moves is None else moves
+        if moves < 5:
+            raise BedFailure("a drag moves over at least 5 frames")
+        legs = [from_xy] + ([via] if via is not None else []) + [to_xy]
+        points = []
+        per_leg = max(1, moves // (len(legs) - 1))
+        for (x0, y0), (x1, y1) in zip(legs, legs[1:]):
+            points += [(x0 + (x1 - x0) * i // per_leg, y0 + (y1 - y0) * i // per_leg) for i in range(1, per_leg + 1)]
+        self.x.move(*from_xy)
+        self.settle()
+        self.x.button(button, True)
+        answer = None
+        try:
+            self.settle(seconds=0, frames=1)
+            for point in points:
+                self.x.move(*point)
+                self.settle(seconds=0.02, frames=1)
+            self.settle()
+            if during is not None:
+                answer = during()
+        finally:
+            self.x.button(button, False)
+        self.settle(frames=self.HOLD_FRAMES + 1)
+        return answer
 
     # ---- Steps ----------------------------------------------------------------------------------------
 

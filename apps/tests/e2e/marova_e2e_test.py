@@ -225,9 +225,10 @@ def road_into_the_game(bed):
 def road_inventory(bed):
     """Into the game and the zone's view, then the item windows by real input: the inventory opened
     by its key, an item's tooltip by hovering its cell, an item moved between two bag cells by a
-    click that lifts it and a click that drops it (12/11 and the zone's two cell changes), the
+    click that lifts it and a click that drops it (12/11 and the zone's two cell changes) and back by a drag over the world, the
     inventory closed, the camera turned round to the Old Sage, the storage opened by a click on him
-    (8/10) and his dialog's "Storage" button (8/29 {1}, the storage list 15/8) and closed by Escape
+    (8/10) and his dialog's "Storage" button (8/29 {1}, the storage list 15/8), the Oak Staff dragged out of it into the bag
+    (12/11) and the storage closed by Escape
     (8/11); his weapon title button, the sword and a title item dropped into the window and the
     title registered (23/1, 23/2)."""
     if not in_the_zones_view(bed):
@@ -235,9 +236,11 @@ def road_inventory(bed):
     inventory.open_inventory_by_key(bed)
     inventory.item_tooltip_on_hover(bed)
     inventory.move_item_between_cells(bed)
+    inventory.drag_item_back(bed)
     inventory.close_inventory_by_key(bed)
     inventory.turn_camera_round(bed)
     inventory.open_storage_at_sage(bed)
+    inventory.drag_staff_from_storage(bed)
     inventory.close_storage_by_escape(bed)
     inventory.weapon_title_at_sage(bed)
 
@@ -245,7 +248,7 @@ def road_inventory(bed):
 def road_trade(bed):
     """Into the game and the zone's view, then a trade with a sample player by real input: the menu's trade
     entry (19/1), the trade and inventory windows opened by the zone's start, the Round Shield
-    offered by lift and drop (19/13) and the partner's hat shown, 5 silver typed (19/21), Lock
+    offered by a drag (19/13) and the partner's hat shown, 5 silver typed (19/21), Lock
     (19/25) and OK (19/31) until the zone ends the trade and gives the shield's cell away (12/1),
     the inventory showing the cell empty and the partner's hat in cell 9; then the window closed: the
     program ends cleanly, nothing left alive."""

@@ -669,6 +669,8 @@ def make_karis(bed, zone):
              "the karis effect's crystals about the slot", paced=False, timeout=10.0)
     bed.step("karis-effect")
     bed.wait_server(zone + r" <- 12/42 karis from bag slot %d$" % KARIS_SWORD_CELL, "the karis request (12/42)")
+    # The zone logs its answers just after the request: the order is read once both are there.
+    bed.wait_server(zone + r" -> 12/43 karis made", "the zone's answer (12/43)")
     bed.server_order([zone + r" -> 12/1 cell 0x%04x emptied" % (0x2400 | KARIS_SWORD_CELL), zone + r" -> 12/43 karis made"],
                      "the sword's cell before the karis made")
     bed.wait(lambda: "Karis made." in _msg_log(bed), "the karis's success printed")

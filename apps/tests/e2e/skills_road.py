@@ -1,6 +1,6 @@
 """Steps of the road "skills" after the game's entry: the skill window opened by its key, the
-Cleave family's icon lifted from its first row by a click and dropped on the main bar's second
-quick slot by a click there, the Mossling targeted, and the slot's key pressed near it: the zone
+Cleave family's icon dragged from its first row onto the main bar's second quick slot (a press,
+moves over several frames, the release there), the Mossling targeted, and the slot's key pressed near it: the zone
 hears the skill request (9/64) for the dropped skill on the Mossling, answers it (taken, the
 skill's blast for the own character, the Mossling felled) and the slot's cool-down sweep darkens
 the slot. Then the mending (skill 110, the window's second row) dropped on slot 2 and cast by its
@@ -126,28 +126,21 @@ def open_skill_window_by_key(bed):
     bed.step("skill-window-open")
 
 
-def drag_skill_to_slot(bed):
-    """A click on the first row's icon lifts the Cleave onto the cursor; a click on the main bar's
-    slot 1 drops it there: the slot's picture changes (the skill's icon). Nothing goes to the zone
-    for the drop itself."""
+def drag_skill_to_slot(bed, zone="zone#1"):
+    """A person's drag carries the Cleave: the button pressed on the first row's icon, the pointer
+    moved over several frames across the world down to the main bar's slot 1 and let go there: the
+    slot's picture changes (the skill's icon). Nothing goes to the zone for the drop itself, and
+    the press that began on the skill window walks nowhere (no 8/23 or 8/25) while the pointer
+    crosses the world."""
     before = bed.x.grab()
-    for attempt in range(3):
-        bed.click(*FIRST_ICON)
-        # The lift is the game's answer to the click's release over the icon.
-        bed.settle(0.3)
-        bed.x.move(*SLOT_CENTRE)
-        bed.settle(0.1)
-        bed.click(*SLOT_CENTRE)
-        # The pointer off the bar, so that no tooltip or hover frame covers the slot.
-        bed.x.move(SCREEN_W // 2, 300)
-        try:
-            bed.wait(lambda: world._differs(bed, before, SLOT_RECT, least=40), "the skill's icon on slot 1",
-                     timeout=10.0)
-            break
-        except BedFailure:
-            bed.note("slot 1 unchanged after lift and drop try %d; tried again" % (attempt + 1))
-    else:
-        raise BedFailure("the Cleave's icon never showed on quick slot 1 after three lifts and drops")
+    walks = world._zone_pattern(zone) + r" <- 8/2[35] "
+    walks_before = bed.server_count(walks)
+    bed.drag(FIRST_ICON, SLOT_CENTRE, moves=10, via=(SCREEN_W // 2, 420))
+    # The pointer off the bar, so that no tooltip or hover frame covers the slot.
+    bed.x.move(SCREEN_W // 2, 300)
+    bed.wait(lambda: world._differs(bed, before, SLOT_RECT, least=40), "the dragged skill's icon on slot 1")
+    if bed.server_count(walks) != walks_before:
+        raise BedFailure("the drag out of the skill window walked the character (8/23 or 8/25)")
     bed.step("skill-on-slot")
 
 

@@ -1,8 +1,8 @@
 """Steps of the road "trade" after the game's entry: a trade asked of one of the sample zone's other
 players (Brenna or Corwin, whichever the camera shows) through the character menu (a right click
 on the figure, then its "Trade" entry),
-the trade window and the inventory opened by the zone's start (19/9), the Round Shield lifted from
-its bag cell and dropped on the first own trade slot (19/13, answered 19/15 with the partner's money
+the trade window and the inventory opened by the zone's start (19/9), the Round Shield dragged from
+its bag cell onto the first own trade slot (19/13, answered 19/15 with the partner's money
 19/24 and his Party Hat in his first slot, 19/16), 5 silver typed into the own silver box (19/21 with
 5000 after the typing rests), the own side locked by the Lock button (19/25; the zone locks both sides, 19/27 and 19/28)
 and the trade confirmed by the OK button (19/31; the partner confirms, 19/34, the trade is done, 19/35,
@@ -123,23 +123,14 @@ def trade_window_opened(bed):
 
 
 def offer_shield(bed, zone="zone#1"):
-    """A click on the Round Shield's cell lifts it, a click on the first own trade slot offers it:
-    the zone hears 19/13 with bag cell 4 and puts it in trade slot 0 (19/15); the slot shows the
-    shield's icon and the partner offers money (19/24)."""
+    """A person's drag offers the Round Shield: the button pressed on its bag cell, the pointer moved
+    over several frames to the first own trade slot and let go there: the zone hears 19/13 with bag
+    cell 4 and puts it in trade slot 0 (19/15); the slot shows the shield's icon and the partner
+    offers money (19/24)."""
     pattern = zone + r" <- 19/13 trade offer of bag cell 4$"
     target = (OWN_SLOT[0] + 16, OWN_SLOT[1] + 16)
-    for attempt in range(3):
-        bed.click(*inventory.cell_centre(inventory.SHIELD_CELL))
-        time.sleep(0.3)
-        bed.x.move(*target)
-        time.sleep(0.1)
-        bed.click(*target)
-        try:
-            bed.wait(lambda: bed.server_count(pattern) > 0, "the offer of the shield", timeout=10.0)
-            break
-        except BedFailure:
-            bed.note("no offer after lift and drop try %d; tried again" % (attempt + 1))
-    bed.wait_server(pattern, "the offer of the shield from bag cell 4")
+    bed.drag(inventory.cell_centre(inventory.SHIELD_CELL), target, moves=10)
+    bed.wait_server(pattern, "the offer of the dragged shield from bag cell 4")
     bed.wait_server(zone + r" -> 19/15 bag cell 4 in slot 0", "the zone's answer: the shield in trade slot 0")
     bed.wait_server(zone + r" -> 19/24 (Brenna|Corwin) offers 2000", "the partner's money")
     bed.wait_server(zone + r" -> 19/16 (Brenna|Corwin) offers item 2005 in slot 0", "the partner's hat (19/16)")

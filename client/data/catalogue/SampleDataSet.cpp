@@ -107,6 +107,8 @@ struct SampleText
 
 // The texts the sample screens look up: captions, buttons, tooltips, boxes and command words.
 const SampleText kScreenTexts[] = {
+    // A ground click on a blocked place, or a character with no free place beside it.
+    {0x2D517FA1u, "There is no place to stand there."},
     // Character selection and creation.
     {0x5EFDC1BFu, "Choose a character."}, {0x4A8F8F6Eu, "%s Lv.%d %s in %s"}, {0xDFE33F2Cu, "Create"},
     {0xE0E7461Fu, "Delete"}, {0x88ADEBE6u, "Start"}, {0xE803E037u, "Back"}, {0x24304892u, "Entering the world..."},
@@ -377,6 +379,8 @@ uint32_t QuickSlotKeyNameKey(uint32_t uiBar, uint32_t uiSlot)
 }
 
 const SampleText kScreenTexts2[] = {
+    // A ground click of a rooted character.
+    {0x26598D91u, "You cannot move now."},
     // The skill book's empowerment header and the empowerment window's help.
     {3772896728u, "Empower"},
     {2525592208u, "Raise a stat for one skill point.\nLowering a bought level takes a reset item.\nConfirm to send."},

@@ -1371,3 +1371,37 @@ TEST_F(GameChatInputTest, TheMapFlagsAnnounceAndMakePlayersHostile)
     // Without a main character the announcement alone.
     Capture([&] { Dispatch(6, 18, {}); }, nullptr);
 }
+
+// A press held on the world ends typing in the chat; the typed text stays.
+TEST_F(GameChatInputTest, TheLeftButtonHeldOnTheWorldEndsTypingInTheChat)
+{
+    ChatDisplayWin2* pkChat = nullptr;
+    ASSERT_NO_FATAL_FAILURE(OpenChatWithKeyBindings(pkChat));
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    UiRect kChat;
+    pkChat->GetScreenRect(kChat);
+    // The world: right of the chat window.
+    const int32_t iX = kChat.m_iRight + 40;
+    const int32_t iY = kChat.m_iTop + 10;
+    auto Frame = [&](bool bDown) {
+        rkUi.SetPointer(iX, iY);
+        m_spMouse->SaveState();
+        if (bDown)
+            m_spMouse->PressButton(0);
+        else
+            m_spMouse->ClearButton(0);
+        rkUi.UpdateInput(true);
+        rkUi.ProcessEvents();
+        m_pkGame->Action().UpdateGameLogic(0.016f);
+    };
+    pkChat->OpenInputWithText("hello");
+    ASSERT_TRUE(pkChat->IsInputActive());
+    Frame(false);
+    EXPECT_TRUE(pkChat->IsInputActive()) << "no button held: still typing";
+    ASSERT_FALSE(rkUi.IsPointerOverUi());
+    Frame(true);
+    EXPECT_FALSE(pkChat->IsInputActive());
+    EXPECT_STREQ(pkChat->GetInputText(), "hello");
+    Frame(false);
+    CloseChatWithKeyBindings(pkChat);
+}

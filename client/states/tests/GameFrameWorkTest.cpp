@@ -26,6 +26,9 @@
 #include "client/data/catalogue/DataFolder.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
+#include "client/data/text/TextData2.h"
+#include "client/data/text/TextTableFile.h"
+#include "client/data/tests/TableTestFiles.h"
 #include "client/data/text/WordFilter.h"
 #include "client/data/text/ErrorCodeText.h"
 #include "client/data/records/PlayerCharData.h"
@@ -1445,6 +1448,61 @@ TEST_F(GameFrameWorkTest, AClickHeldOverSeveralFramesSendsItsLegOnce)
     ASSERT_TRUE(FramesUntil([&] { return game_state_walk_tests::Legs(kZone).size() >= 2; }));
     ResetCharWorldHooks();
     CharMgr::Get().Reset();
+}
+
+// A ground click of a rooted character says why once per press (the cannot-move text of the
+// second table) and sends no leg, also while held and moved; free again, the next press walks.
+TEST_F(GameFrameWorkTest, ARootedCharactersGroundClickSaysWhyOnceAndWalksNowhere)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTexts2(TextTableFile::kLayoutId);
+    kTexts2.AddRow(TableRowBuilder().PutU32(GameAction::kText2CannotMove).PutText("None", 32).PutText("None", 32).PutTerminatedText("Cannot move"));
+    ASSERT_TRUE(kTexts2.WriteFile(kFolder.Path("TextData2.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(kFolder.Path("TextData2.qzt").c_str()));
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    game_state_walk_tests::PlaceOnOpenGround(*pkGame);
+    float fPointX = 1200.0f;
+    GetGameSeams().kPickUnderCursor = [&fPointX](GameFrameWork*, GameHit& rkHit) {
+        rkHit.iKind = 2;
+        rkHit.afPoint[0] = fPointX;
+        rkHit.afPoint[1] = 2000.0f;
+        return true;
+    };
+    g_PKMAINCHAR->SetImmobileStateCount(1);
+    {
+        os::File kClear = os::File::Open(GameChat::GetChatLogPath(), os::FileMode::Write);
+    }
+    Frame();
+    m_spMouse->PressButton(0);
+    // Held over frames, the pointer moving along the ground.
+    for (int i = 0; i < 5; ++i)
+    {
+        fPointX = 1200.0f + 100.0f * static_cast<float>(i);
+        Frame();
+    }
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    for (int i = 0; i < 3; ++i)
+        Frame();
+    EXPECT_TRUE(game_state_walk_tests::Legs(kZone).empty());
+    EXPECT_FALSE(g_PKMAINCHAR->IsMoving());
+    EXPECT_EQ(ReadLog(), "Cannot move\r\n");
+    // Free again: the next press walks.
+    g_PKMAINCHAR->SetImmobileStateCount(0);
+    fPointX = 1200.0f;
+    Frame();
+    m_spMouse->PressButton(0);
+    Frame();
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(0);
+    ASSERT_TRUE(FramesUntil([&] { return !game_state_walk_tests::Legs(kZone).empty(); }));
+    ResetCharWorldHooks();
+    CharMgr::Get().Reset();
+    TextData2::Release();
 }
 
 // A press whose ground click a chat list took (a click on a name in a chat line) walks nowhere,

@@ -2,14 +2,9 @@
 // opens its popup menu, a right drag that moves the mouse turns the camera and opens none; the
 // cursor follows what lies under it; targets are selected, cleared and told to the server; the
 // character menu for oneself in a party offers leaving and no invitation.
-#include "client/app/framework/PgEventNode.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/options/KeyBindingList.h"
 #include "client/characters/PartyInfo.h"
-#include "client/characters/guild/GuildMap.h"
-#include "client/states/game/hudextras/GameHud.h"
-#include "client/windows/status/StatusLooks.h"
-#include "client/windows/status/StatusWindowsOwner.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/records/PlayerCharData.h"
@@ -28,12 +23,18 @@
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/action/GameMouseState.h"
+#include "client/app/framework/PgEventNode.h"
+#include "client/characters/guild/GuildMap.h"
+#include "client/states/game/hudextras/GameHud.h"
+#include "client/windows/status/StatusLooks.h"
+#include "client/windows/status/StatusWindowsOwner.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgCursor.h"
+#include "client/world/map/WorldMap.h"
+#include "client/data/catalogue/MapInfoTable.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/scene/UiSceneSeam.h"
-#include "client/world/map/WorldMap.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "platform/os/ByteReader.h"
@@ -107,8 +108,6 @@ protected:
     {
         m_upGame->Interface().ClearGameWindows();
         m_upGame->ReleaseSessions();
-        // The state leaves the event tree with it (a refused target's text is broadcast there).
-        FinishEventTree();
         m_upGame.reset();
         GetGameSeams() = GameSeams();
         GameMouseState::Get() = GameMouseState();
@@ -387,6 +386,27 @@ TEST_F(GameMouseTargetTest, TheCursorShowsWhatLiesUnderIt)
         EXPECT_EQ(GetCursorKind(), k.iCursor) << k.pcWhat;
         EXPECT_EQ(GameMouseState::Get().usHoveredItem, k.iObject == 3 ? 44 : 0) << k.pcWhat;
     }
+    // While the own character is turned into a monster (MobInfo kind 17) it acts on no one: a
+    // player under the cursor shows the no-action cursor.
+    TableTestFolder kFolder;
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(3).PutZeros(97).PutU32(17).PutZeros(5)));
+    ASSERT_TRUE(kMobs.WriteFile(kFolder.Path("MobInfo.qzt").c_str()));
+    MobInfoTable::Release();
+    ASSERT_TRUE(MobInfoTable::Load(kFolder.Path("MobInfo.qzt").c_str()));
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2)), 0, 0, 0};
+    g_PKMAINCHAR->GetModel().SetBaseAppearance(aucShape);
+    g_PKMAINCHAR->SetMobRows(3);
+    ASSERT_TRUE(g_PKMAINCHAR->IsMetamorphosed());
+    m_iObjectUnderCursor = 1;
+    m_pkUnderCursor = m_pkPlayer;
+    Frame(false);
+    EXPECT_EQ(GetCursorKind(), 6);
+    g_PKMAINCHAR->SetMobRows(0xFFFF);
+    MobInfoTable::Release();
+    Frame(false);
+    EXPECT_EQ(GetCursorKind(), 0) << "back to acting on the player";
+
     // Repair-kit targeting shows its own cursor and Escape cancels it.
     GameMouseState::Get().iRepairMode = GameMouseState::kRepairChoosing;
     Frame(false);
@@ -632,6 +652,176 @@ TEST_F(GameMouseTargetTest, TheServersTargetMessagesClickAndInteractWithTheChara
     EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
     Handle(&GameBattle::On_NC_BAT_TARGETSELECT_CMD, {99, 0});
     EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
+}
+
+TEST_F(GameMouseTargetTest, ClicksOnCharactersDoNothingUnderAbnormalState61)
+{
+    // AbState row 30 is of state index 61.
+    TableTestFolder kFolder;
+    DataTableWriter kStates(AbStateTable::kLayoutId);
+    ASSERT_TRUE(kStates.AddRow(TableRowBuilder().PutU16(30).PutText("Bound", 32).PutU32(61).PutZeros(210)));
+    ASSERT_TRUE(kStates.WriteFile(kFolder.Path(AbStateTable::kFileName).c_str()));
+    AbStateTable::Release();
+    ASSERT_TRUE(AbStateTable::Load(kFolder.Path(AbStateTable::kFileName).c_str()));
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbStateRecord(30, -1.0f, true));
+    ASSERT_TRUE(g_PKMAINCHAR->HasAbStateOfKind(61));
+    m_upGame->Action().OnCharacterClicked(m_pkPlayer);
+    EXPECT_FALSE(g_PKMAINCHAR->IsTarget(m_pkPlayer)) << "the click did nothing";
+    g_PKMAINCHAR->RemoveAbStateRecord(30, true);
+    m_upGame->Action().OnCharacterClicked(m_pkPlayer);
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer)) << "without the state the click selects the player";
+    AbStateTable::Release();
+}
+
+TEST_F(GameMouseTargetTest, ARightClickOnAnNpcSelectsItAndGoesToGreetItWithoutAMenu)
+{
+    // Monster 5 of the MobInfo table, shown as an NPC (kind 4).
+    TableTestFolder kFolder;
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(5).PutZeros(97).PutU32(0).PutZeros(5)));
+    ASSERT_TRUE(kMobs.WriteFile(kFolder.Path("MobInfo.qzt").c_str()));
+    MobInfoTable::Release();
+    ASSERT_TRUE(MobInfoTable::Load(kFolder.Path("MobInfo.qzt").c_str()));
+    Char* pkNpc = new Char();
+    ASSERT_TRUE(pkNpc->InitFromMobId(5, 0x4003));
+    pkNpc->SetKind(4);
+    CharMgr::Get().Register(pkNpc, false);
+    ASSERT_TRUE(pkNpc->IsNpc() && pkNpc->IsMob());
+    g_PKMAINCHAR->SetActMode(1);
+    g_PKMAINCHAR->ClearActivity();
+    m_upGame->Action().OnCharacterRightClicked(pkNpc);
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(pkNpc));
+    EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 2) << "the approach that ends in the greeting talk";
+    EXPECT_FALSE(MenuOpen());
+    // A player: selected and its menu, no approach.
+    g_PKMAINCHAR->ClearActivity();
+    m_upGame->Action().OnCharacterRightClicked(m_pkPlayer);
+    EXPECT_TRUE(g_PKMAINCHAR->IsTarget(m_pkPlayer));
+    EXPECT_EQ(g_PKMAINCHAR->GetActivity(), 0);
+    EXPECT_TRUE(MenuOpen());
+    MobInfoTable::Release();
+}
+
+TEST_F(GameMouseTargetTest, BothButtonsHeldPressForwardAndEndAutoRun)
+{
+    GamePointerState& rkPointer = m_upGame->Action().GetPointerState();
+    auto LogicFrame = [&](bool bLeft, bool bRight) {
+        m_spMovingMouse->SaveState();
+        for (uint32_t b : {0u, 1u})
+        {
+            const bool bDown = b == 0 ? bLeft : bRight;
+            const bool bWas = m_spMovingMouse->GetButton(b).m_ucDown != 0;
+            if (bDown && !bWas)
+                m_spMovingMouse->PressButton(b);
+            else if (!bDown && bWas)
+                m_spMovingMouse->ClearButton(b);
+        }
+        std::memset(rkPointer.aucDirections, 0, sizeof(rkPointer.aucDirections));
+        UiWindowManager::Get().UpdateInput(true);
+        m_upGame->Action().UpdateGameLogic(m_fTime += 0.016f);
+    };
+    struct Case
+    {
+        const char* pcName;
+        bool bLeft, bRight;
+        uint8_t ucForward;
+    };
+    const Case kCases[] = {
+        {"left alone", true, false, 0},
+        {"right alone", false, true, 0},
+        {"both", true, true, 1},
+        {"both, still held", true, true, 1},
+        {"none", false, false, 0},
+    };
+    for (const Case& k : kCases)
+    {
+        LogicFrame(k.bLeft, k.bRight);
+        EXPECT_EQ(rkPointer.aucDirections[GamePointerState::kForward], k.ucForward) << k.pcName;
+    }
+    // Auto-run gives way to both buttons.
+    rkPointer.ucAutoRun = 1;
+    LogicFrame(true, true);
+    EXPECT_EQ(rkPointer.ucAutoRun, 0);
+    EXPECT_EQ(rkPointer.aucDirections[GamePointerState::kForward], 1);
+    // A stunned character does not run by them.
+    LogicFrame(false, false);
+    g_PKMAINCHAR->SetImmobileStateCount(1);
+    LogicFrame(true, true);
+    EXPECT_EQ(rkPointer.aucDirections[GamePointerState::kForward], 0);
+    g_PKMAINCHAR->SetImmobileStateCount(0);
+    LogicFrame(false, false);
+}
+
+TEST_F(GameMouseTargetTest, AClickOnAnNpcTheZoneServesItselfIsToldToTheZoneOnAMapWithAMapInfoRow)
+{
+    LoopbackPeer kZone;
+    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
+    pkSession->SetServerAddress("127.0.0.1");
+    pkSession->SetServerPort(kZone.GetPort());
+    ASSERT_TRUE(pkSession->ConnectStored());
+    ASSERT_TRUE(kZone.WaitConnected());
+    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    // Monster 5 is of MobInfo kind 15, monster 6 of kind 4; the map "Town" has a MapInfo row.
+    TableTestFolder kFolder;
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(5).PutZeros(97).PutU32(15).PutZeros(5)));
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(6).PutZeros(97).PutU32(4).PutZeros(5)));
+    ASSERT_TRUE(kMobs.WriteFile(kFolder.Path("MobInfo.qzt").c_str()));
+    MobInfoTable::Release();
+    ASSERT_TRUE(MobInfoTable::Load(kFolder.Path("MobInfo.qzt").c_str()));
+    DataTableWriter kMaps(MapInfoTable::kLayoutId);
+    std::vector<uint8_t> kMap(MapInfoTable::kMinRowLength, 0);
+    kMap[0] = 1;
+    std::memcpy(kMap.data() + 2, "Town", 4);
+    ASSERT_TRUE(kMaps.AddRow(kMap.data(), kMap.size()));
+    ASSERT_TRUE(kMaps.WriteFile(kFolder.Path("MapInfo.qzt").c_str()));
+    MapInfoTable::Release();
+    ASSERT_TRUE(MapInfoTable::Load(kFolder.Path("MapInfo.qzt").c_str()));
+    ASSERT_TRUE(WorldMap::Get().Initialize(64.0f, 64.0f));
+
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usMobId;
+        const char* pcMap;
+        bool bTold;
+    };
+    const Case kCases[] = {
+        {"kind 15 on a map with a row", 5, "Town", true},
+        {"kind 15 on a map without a row", 5, "Wilds", false},
+        {"another kind", 6, "Town", false},
+    };
+    uint16_t usHandle = 0x4010;
+    for (const Case& k : kCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        WorldMap::Get().SetMapName(k.pcMap);
+        Char* pkNpc = new Char();
+        ASSERT_TRUE(pkNpc->InitFromMobId(k.usMobId, ++usHandle));
+        pkNpc->SetKind(4);
+        CharMgr::Get().Register(pkNpc, false);
+        m_upGame->Action().OnCharacterClicked(pkNpc);
+        // A walk/run switch (8/8) after it: once the zone has that, the click's frames have come.
+        m_upGame->Action().ToggleWalkRun();
+        m_upGame->GetZoneSession()->Flush();
+        const std::vector<uint8_t> kTold = {202, 29 << 2, static_cast<uint8_t>(usHandle), static_cast<uint8_t>(usHandle >> 8)};
+        size_t uiSwitches = 0;
+        ASSERT_TRUE(LoopbackPeer::WaitFor(
+            [&] {
+                const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+                uiSwitches = static_cast<size_t>(std::count_if(kFrames.begin(), kFrames.end(), [](const auto& kFrame) {
+                    return kFrame.size() >= 2 && kFrame[0] == 8 && kFrame[1] == (8 << 2);
+                }));
+                return uiSwitches >= static_cast<size_t>(&k - kCases + 1);
+            },
+            3000));
+        const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+        EXPECT_EQ(std::count(kFrames.begin(), kFrames.end(), kTold), k.bTold ? 1 : 0);
+    }
+    WorldMap::Get().Shutdown();
+    MapInfoTable::Release();
+    MobInfoTable::Release();
 }
 
 // The rules of selecting and attacking: a map that refuses targets keeps the server untold; the

@@ -288,7 +288,28 @@ void ItemSlotButton::ProcessMouse(bool& rbHovered)
         m_spOverFrame->SetAppCulled(!(bInside && !bDown));
     if (m_spClickFrame)
         m_spClickFrame->SetAppCulled(!(bInside && bDown));
+    LiftOnDragOut();
     PgWinItemBut::ProcessMouse(rbHovered);
+}
+
+void ItemSlotButton::LiftOnDragOut()
+{
+    // A slot's click lifts its entry onto the cursor, and a release anywhere puts it down. A
+    // person drags instead: presses on the slot, moves off it with the button held and lets go
+    // over the target. Leaving the slot while held is that click, so the entry is on the cursor
+    // before the release reaches the window manager's drop. The press ends here: the capture goes
+    // and the release belongs to the drop, not to this button.
+    UiWindowManager& kM = UiWindowManager::Get();
+    if (m_ucPressed == 0 || kM.GetCapture() != this)
+        return;
+    if (!kM.Down(UI_BUTTON_LEFT).IsSet() || kM.Pressed(UI_BUTTON_LEFT).IsSet() || kM.GetDrag() != nullptr ||
+        IsPointInside(kM.GetPointerX(), kM.GetPointerY()))
+        return;
+    m_ucPressed = 0;
+    kM.ReleaseCapture();
+    OnClick();
+    if (m_ucClickSound != 0)
+        PlayUiSound(UiSound::Click);
 }
 
 void ItemSlotButton::SetIconTexture(NiTexture* pkTexture)

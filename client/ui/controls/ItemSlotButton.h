@@ -45,6 +45,9 @@ public:
     // With hover frames on and the pointer inside: the over frame while the left button is up,
     // the click frame while it is down; otherwise neither. Then the item-button handling.
     void ProcessMouse(bool& rbHovered) override;
+    // A press made on the slot that leaves it with the left button still held is the slot's
+    // click (the lift of its entry), once; the button lets go of the press and the capture.
+    void LiftOnDragOut();
 
     // Sets the sheet; when the index differs from the stored one and is not -1 the icon shows
     // that cell; then stores the index.
@@ -70,6 +73,8 @@ public:
     NiMaterialProperty* GetTintMaterial() const { return m_spTint.get(); }
 
     NiScreenElements* GetIcon() const { return m_spIcon.get(); }
+    // The sheet the icon is cut from (null before one is set).
+    NiTexture* GetIconTexture() const { return m_spIconTexturing ? m_spIconTexturing->GetBaseTexture() : nullptr; }
     void SetHoverFrames(bool bEnabled);
     NiAVObject* GetOverFrame() const { return m_spOverFrame.get(); }
     NiAVObject* GetClickFrame() const { return m_spClickFrame.get(); }

@@ -538,3 +538,53 @@ TEST_F(SlotTest, TheTitleFrameShowsWhileTheCallerReportsATitleAndTheIconIsShown)
     pkSlot->SetVisible(true);
     EXPECT_FALSE(pkSlot->IsWeaponTitleShown());
 }
+
+TEST_F(SlotTest, APressMovedOffASlotWithTheButtonHeldIsItsClickOnceAndThePressStaysTheInterfaces)
+{
+    RecordingWin* pkParent = CreateRecordingWin(0, 0, 200, 200);
+    Ui().OpenWindow(pkParent);
+    ItemSlotButton* pkSlot = CreateItemSlotButton(10, 10, 32, 32, pkParent);
+    ASSERT_NE(pkSlot, nullptr);
+    pkSlot->SetCommandId(3);
+    pkSlot->SetCommandArg(9);
+    PgWinBut* pkPlain = CreatePlainButton(100, 10, 32, 32, pkParent, 4, nullptr, 0);
+    ASSERT_NE(pkPlain, nullptr);
+    struct Case
+    {
+        const char* pcName;
+        int32_t iFromX;
+        std::vector<std::array<int32_t, 2>> kHeldAt;  // the pointer in the frames the button is held
+        int32_t iReleaseX;
+        std::vector<std::string> kLog;
+    };
+    const Case kCases[] = {
+        {"a click on the slot", 20, {}, 20, {"notify 3,9"}},
+        {"moved within the slot", 20, {{25, 20}, {35, 30}}, 35, {"notify 3,9"}},
+        {"moved off the slot and on", 20, {{30, 20}, {60, 30}, {150, 150}}, 150, {"notify 3,9"}},
+        {"a plain button moved off is no click", 110, {{150, 30}, {170, 150}}, 170, {}},
+    };
+    for (const Case& k : kCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        pkParent->m_kLog.clear();
+        Frame(k.iFromX, 20, true);
+        EXPECT_TRUE(Ui().IsLeftHeldFromUi());
+        for (const auto& aiAt : k.kHeldAt)
+            Frame(aiAt[0], aiAt[1], true);
+        EXPECT_TRUE(Ui().IsLeftHeldFromUi()) << "the press stays the interface's while held";
+        Frame(k.iReleaseX, 20, false);
+        EXPECT_FALSE(Ui().IsLeftHeldFromUi());
+        std::vector<std::string> kNotices;
+        for (const std::string& kLine : pkParent->m_kLog)
+            if (kLine.rfind("notify", 0) == 0)
+                kNotices.push_back(kLine);
+        EXPECT_EQ(kNotices, k.kLog);
+        EXPECT_EQ(Ui().GetCapture(), nullptr);
+        EXPECT_FALSE(pkSlot->IsPressed());
+    }
+    // A press outside every window is not the interface's.
+    Frame(300, 300, true);
+    EXPECT_TRUE(Ui().Down(UI_BUTTON_LEFT).IsSet());
+    EXPECT_FALSE(Ui().IsLeftHeldFromUi());
+    Frame(300, 300, false);
+}

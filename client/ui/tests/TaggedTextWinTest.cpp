@@ -152,10 +152,22 @@ TEST_F(TaggedTextWinTest, ALeftClickSendsItsNotificationAndTheControlHovers)
     EXPECT_EQ(pkParent->m_kSeen[0][0], 3);
     EXPECT_EQ(pkParent->m_kSeen[0][1], 20);
     EXPECT_EQ(pkParent->m_kSeen[0][2], 15);
-    // A release without a press on the control sends nothing.
-    Frame(200, 80, true);
+    // A release with no press since the last click sends nothing.
     Frame(20, 15, false);
+    Frame(25, 16, false);
     EXPECT_EQ(pkParent->m_kSeen.size(), 1u);
+    // A press elsewhere in the parent arms the click; the release over the control completes it
+    // at the release position.
+    Frame(200, 80, true);
+    Frame(30, 18, false);
+    ASSERT_EQ(pkParent->m_kSeen.size(), 2u);
+    EXPECT_EQ(pkParent->m_kSeen[1][0], 3);
+    EXPECT_EQ(pkParent->m_kSeen[1][1], 30);
+    EXPECT_EQ(pkParent->m_kSeen[1][2], 18);
+    // A release outside the control sends nothing.
+    Frame(200, 80, true);
+    Frame(200, 80, false);
+    EXPECT_EQ(pkParent->m_kSeen.size(), 2u);
 
     bool bHovered = false;
     Frame(20, 15, false);

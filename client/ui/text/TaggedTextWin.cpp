@@ -262,7 +262,9 @@ void TaggedTextWin::ProcessMouse(bool& rbHovered)
     const int32_t iPX = kM.GetPointerX();
     const int32_t iPY = kM.GetPointerY();
     rbHovered = IsPointInside(iPX, iPY);
-    if (kM.Pressed(UI_BUTTON_LEFT).IsSet() && rbHovered)
+    // Any left press arms the click and a release over the control completes it: in a list a
+    // press on one cell and a release on another of the row clicks the second.
+    if (kM.Pressed(UI_BUTTON_LEFT).IsSet())
         m_ucPressed = 1;
     if (kM.Released(UI_BUTTON_LEFT).IsSet() && rbHovered && m_ucPressed != 0)
     {

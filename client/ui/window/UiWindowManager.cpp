@@ -547,6 +547,20 @@ void UiWindowManager::UpdateInput(bool bAllowInput)
                            m_iPointerY < static_cast<int32_t>(m_uiScreenHeight);
     if (m_spMouse && bOnScreen && bAllowInput)
         RefreshButtons(m_spMouse.get());
+    // Read before the windows: their handling consumes the events.
+    const bool bLeftPressed = m_akPressed[UI_BUTTON_LEFT].IsSet();
+    const bool bLeftDown = m_akDown[UI_BUTTON_LEFT].IsSet();
+    ProcessMouseInput();
+    // A press that a window took (or that was made over one) keeps the world out until the button
+    // comes up: whatever the pointer passes over while it is held belongs to that press.
+    if (bLeftPressed && (m_bPointerOverUi || !m_akPressed[UI_BUTTON_LEFT].IsSet()))
+        m_bLeftHeldFromUi = true;
+    if (!bLeftDown)
+        m_bLeftHeldFromUi = false;
+}
+
+void UiWindowManager::ProcessMouseInput()
+{
 
     const int32_t aiPointer[2] = {m_iPointerX, m_iPointerY};
     const uintptr_t uiPointer = reinterpret_cast<uintptr_t>(aiPointer);

@@ -207,6 +207,9 @@ public:
     PgWin* GetTooltipShown() const { return m_pkTooltipShown; }
     void SetTooltipShown(PgWin* pkWin) { m_pkTooltipShown = pkWin; }
     bool IsPointerOverUi() const { return m_bPointerOverUi; }
+    // True from a left press that a window took or that was made over a window until the button
+    // comes up: the world acts on no press that began on the interface (a drag out of a window).
+    bool IsLeftHeldFromUi() const { return m_bLeftHeldFromUi; }
     // The window that holds the keyboard focus (edit controls set it).
     PgWin* GetFocus() const { return m_pkFocus; }
     void SetFocus(PgWin* pkWin) { m_pkFocus = pkWin; }
@@ -225,6 +228,9 @@ private:
     // Forgets capture, drag, hover, tooltip and focus pointers into the window's subtree.
     void ForgetPointersInto(PgWin* pkWin);
     void RefreshButtons(NiInputMouse* pkMouse);
+    // The mouse part of UpdateInput after the buttons are read: raw press broadcasts, popups,
+    // the drop of the current drag, then the windows' mouse handling and the hovered window.
+    void ProcessMouseInput();
 
     OneShotTimer m_kOverlayTimer;
     NiRefPtr<NiNode> m_spOverlay;
@@ -242,6 +248,7 @@ private:
     PgWin* m_pkTooltipShown = nullptr;
     PgWin* m_pkHovered = nullptr;
     bool m_bPointerOverUi = false;
+    bool m_bLeftHeldFromUi = false;
 
     int32_t m_iPointerX = 0;
     int32_t m_iPointerY = 0;

@@ -184,6 +184,14 @@ void ChatDisplayWin2::OpenInputWithText(const char* pcText)
         m_pkInput->SetTextCaretEnd(pcText);
 }
 
+void ChatDisplayWin2::EndInput()
+{
+    if (m_pkInput != nullptr && m_pkInput->IsActive())
+        m_pkInput->Deactivate();
+    if (m_pkWhisperName != nullptr && m_pkWhisperName->IsActive())
+        m_pkWhisperName->Deactivate();
+}
+
 void ChatDisplayWin2::FocusWhisperName()
 {
     if (m_uiCurrentTab != TAB_WHISPER || m_pkWhisperName == nullptr)

@@ -79,6 +79,8 @@ public:
     const char* GetInputText() const;
     void OpenInputWithText(const char* pcText);
     void FocusWhisperName();
+    // Ends typing: the input line and the whisper-name box give up the keyboard (their texts stay).
+    void EndInput();
     void SetWhisperNameText(const char* pcName);
     bool IsInputPanelShown() const;
     void SetWhisperTarget(bool bSwitch) override;

@@ -643,6 +643,59 @@ TEST_F(InventoryActionTest, AClickLiftsABagItemAndTheNextClickOnAnotherCellMoves
     EXPECT_EQ(Sent().size(), 1u);
 }
 
+TEST_F(InventoryActionTest, APressMovedOffTheCellAndReleasedOverAnotherMovesTheItemAsADrag)
+{
+    // A person's drag: the press on cell 3, moves over several frames with the button held (out
+    // of the cell, across the window), the release over the target cell.
+    struct Case
+    {
+        const char* pcName;
+        uint32_t uiTarget;
+        std::vector<uint8_t> kBody;  // empty: nothing is sent
+    };
+    const Case kCases[] = {
+        {"to the empty cell 20", 20, {0x03, 0x24, 0x14, 0x24}},
+        {"back onto its own cell", 3, {}},
+    };
+    for (const Case& k : kCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        Sent().clear();
+        const ItemObjectPtr spItem = inventorywintest::Stack(inventorywintest::kStackItem, 7);
+        ASSERT_TRUE(spItem);
+        Inventory::Get().PlaceItem(kInvBag, spItem.get(), 3);
+        Step();
+        int32_t iFromX = 0, iFromY = 0, iToX = 0, iToY = 0;
+        CentreOf(m_pkWin->GetBagCell(3), iFromX, iFromY);
+        CentreOf(m_pkWin->GetBagCell(k.uiTarget), iToX, iToY);
+        m_spCursor->SetPosition(0.0f, iFromX, iFromY);
+        Frame(iFromX, iFromY, true);
+        EXPECT_EQ(Ui().GetDrag(), nullptr) << "the press alone lifts nothing";
+        // Off the cell and on to the target (or round and back), the button held.
+        const int32_t aiPath[][2] = {{iFromX + 20, iFromY + 20}, {iFromX + 40, iFromY + 60}, {iToX + 25, iToY + 30},
+                                     {iToX + 5, iToY + 5}, {iToX, iToY}};
+        for (const auto& aiAt : aiPath)
+        {
+            m_spCursor->SetPosition(0.0f, aiAt[0], aiAt[1]);
+            Frame(aiAt[0], aiAt[1], true);
+        }
+        EXPECT_EQ(Ui().GetDrag(), &m_pkWin->GetDragRecord()) << "the item rides the cursor while held";
+        EXPECT_TRUE(Ui().IsLeftHeldFromUi()) << "a press made on a window keeps the world out";
+        Frame(iToX, iToY, false);
+        EXPECT_EQ(Ui().GetDrag(), nullptr) << "the release puts it down";
+        EXPECT_FALSE(Ui().IsLeftHeldFromUi());
+        if (k.kBody.empty())
+        {
+            EXPECT_TRUE(Sent().empty());
+            continue;
+        }
+        ASSERT_EQ(Sent().size(), 1u);
+        EXPECT_EQ(Sent()[0].ucDepartment, 12);
+        EXPECT_EQ(Sent()[0].ucCommand, 11);
+        EXPECT_EQ(Sent()[0].kBody, k.kBody);
+    }
+}
+
 TEST_F(InventoryActionTest, TheClickOnACellLiftsOrSplitsByModeAndShift)
 {
     const ItemObjectPtr spStack = inventorywintest::Stack(inventorywintest::kStackItem, 9);

@@ -710,8 +710,14 @@ void GameAction::ActOnHit(const GameHit& kHit, bool bClick)
         if (m_bGroundWalkHeld &&
             ActionFlatDistance(kPoint, m_kGroundWalkPoint) <= GamePointerState::kResendDistance)
             break;
-        m_bGroundWalkHeld = true;
-        m_kGroundWalkPoint = kPoint;
+        {
+            // A refused ground click says why once per press, not at each new point while held.
+            const bool bNewPress = !m_bGroundWalkHeld;
+            m_bGroundWalkHeld = true;
+            m_kGroundWalkPoint = kPoint;
+            if (GroundMoveRefused(kPoint, bNewPress))
+                break;
+        }
         WalkToPoint(kPoint, 0.0f, 0);
         break;
     case 3:
@@ -746,6 +752,26 @@ void GameAction::ActOnHit(const GameHit& kHit, bool bClick)
     UiWindowManager::Get().Released(UI_BUTTON_LEFT).Consume();
 }
 
+bool GameAction::GroundMoveRefused(const NiPoint3& kPoint, bool bSay)
+{
+    MainChar* pkMain = g_PKMAINCHAR;
+    if (pkMain == nullptr || !pkMain->CanAct())
+        return true;
+    if (ActionIsBlocked(kPoint.x, kPoint.y))
+    {
+        if (bSay)
+            m_rkGame.PrintSystemMessage(GetTextByHash(kTextNoFreePlace));
+        return true;
+    }
+    if (pkMain->GetImmobileStateCount() > 0 || pkMain->HasAbStateOfKind(kStateRooted))
+    {
+        if (bSay)
+            m_rkGame.PrintSystemMessage(GetText2ByHash(kText2CannotMove));
+        return true;
+    }
+    return false;
+}
+
 void GameAction::MovementInput(float)
 {
     MainChar* pkMain = g_PKMAINCHAR;
@@ -758,7 +784,9 @@ void GameAction::MovementInput(float)
         // The press a chat list took has ended without a ground click: the next press is a new one.
         m_bClickConsumed = false;
     }
-    const bool bLeftHeld = m_bLeftUpSinceEntry && kUi.Down(UI_BUTTON_LEFT).IsSet() && !kUi.IsPointerOverUi();
+    // A press that began on a window (a drag out of it) is the window's until the button comes up.
+    const bool bLeftHeld = m_bLeftUpSinceEntry && kUi.Down(UI_BUTTON_LEFT).IsSet() && !kUi.IsPointerOverUi() &&
+                           !kUi.IsLeftHeldFromUi();
     // A new press of the button walks again, wherever it points.
     if (!bLeftHeld)
         m_bGroundWalkHeld = false;

@@ -27,6 +27,9 @@ public:
     static constexpr uint32_t kText2AutoRunOn = 0x3F527D9C;
     static constexpr uint32_t kText2AutoRunOff = 0x5A8C7D85;
     static constexpr uint32_t kTextNoFreePlace = 0x2D517FA1;
+    // A ground click of a character that may not move (rooted, or under state kind 350).
+    static constexpr uint32_t kText2CannotMove = 0x26598D91;
+    static constexpr uint32_t kStateRooted = 350;
     static constexpr uint32_t kText2NoWeapon = 0x43B5B3C5;
     static constexpr uint32_t kText2ItemNotUsable = 0x0F3D5672;
 
@@ -44,6 +47,10 @@ public:
     // taken when the walk ends (0: 3 while chasing, else 0).
     void WalkToCharacter(Char* pkChar, float fStopDistance, int32_t iNextActivity);
     void WalkToPoint(const NiPoint3& kPoint, float fStopDistance, int32_t iNextActivity);
+    // Whether a ground click at the point may not walk: the character cannot act, the point's
+    // cell is blocked (the no-place text) or the character is rooted or under state kind 350 (the
+    // cannot-move text); the texts are printed when bSay is set.
+    bool GroundMoveRefused(const NiPoint3& kPoint, bool bSay);
     // Whether the main character may not start a walk or an action now.
     bool CannotActNow();
     // Without an equipped class-26 item: true. With a usable one: true with a weapon, else a text

@@ -39,6 +39,7 @@ constexpr int32_t kCursorAttack = 1;
 constexpr int32_t kCursorPickUp = 2;
 constexpr int32_t kCursorPickUpHeld = 3;
 constexpr int32_t kCursorGroundSkill = 5;
+constexpr int32_t kCursorNoAction = 6;
 constexpr int32_t kCursorNpc = 7;
 constexpr int32_t kCursorNpcOther = 8;
 constexpr int32_t kCursorRepair = 12;
@@ -207,6 +208,15 @@ void GameAction::UpdateGameLogic(float)
         return;
     }
 
+    // Both buttons held run forward as the forward key does; auto-run gives way to them.
+    if (kUi.Down(UI_BUTTON_LEFT).IsSet() && kUi.Down(UI_BUTTON_RIGHT).IsSet() && CanMoveByKeys())
+    {
+        m_kPointerState.ucPressed = 1;
+        m_kPointerState.aucDirections[GamePointerState::kForward] = 1;
+        if (m_kPointerState.ucAutoRun != 0)
+            SetAutoRun(false);
+    }
+
     // The right button starts the camera drag: the cursor is hidden and kept in place.
     if (kUi.Pressed(UI_BUTTON_RIGHT).IsSet() && !rkMouse.bDragging)
     {
@@ -246,6 +256,11 @@ void GameAction::UpdateGameLogic(float)
     Char* pkTooltipMob = nullptr;
     if (GetActionMode() != 1 && MouseHasWorld())
         WorldMap::Get().SetMarkerVisible(false);
+    // The left button held on the world (no window dragged or resized: none holds the mouse)
+    // ends typing in the chat.
+    if (GetActionMode() != 1 && kUi.Down(UI_BUTTON_LEFT).IsSet() && !kUi.IsPointerOverUi() &&
+        !kUi.IsLeftHeldFromUi() && kUi.GetCapture() == nullptr && pkChat != nullptr && pkChat->IsInputActive())
+        pkChat->EndInput();
     if (GetActionMode() == 1)
     {
         SetCursorKind(kCursorGroundSkill);
@@ -268,6 +283,8 @@ void GameAction::UpdateGameLogic(float)
             if (pkHovered->IsMob() && pkHovered->GetName() != nullptr && pkHovered->GetName()[0] != '\0')
                 pkTooltipMob = pkHovered;
         }
+        else if (g_PKMAINCHAR != nullptr && !g_PKMAINCHAR->CanInteractWith(pkHovered))
+            SetCursorKind(kCursorNoAction);
         else
             SetCursorKind(kCursorNormal);
     }

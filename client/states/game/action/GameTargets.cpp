@@ -2,11 +2,13 @@
 // with (9, 1)), clearing ((9, 8)), interacting, attacking, and the character menu built in the
 // shared popup panel and opened at the mouse.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/net/NetworkManager.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/text/TextLookup.h"
 #include "client/protocol/GameRequests.h"
 #include "client/states/game/action/GameAction.h"
@@ -200,16 +202,44 @@ void GameAction::StopAutoRunAndFollow()
 
 // ---- Clicks on characters -------------------------------------------------------------------------------
 
+namespace
+{
+// The abnormal state under which clicks on characters do nothing.
+constexpr uint32_t kStateNoCharacterClicks = 61;
+// The MobInfo kind (column 99) of NPCs the zone serves itself when clicked: the click is told
+// to it (29/202 with the NPC's handle).
+constexpr uint32_t kMobKindZoneServed = 15;
+
+bool CurrentMapHasInfoRow()
+{
+    const WorldMap& rkWorld = WorldMap::Get();
+    if (!rkWorld.IsInitialized())
+        return false;
+    char acName[13] = {};
+    rkWorld.GetMapName(acName, sizeof(acName));
+    return MapInfoTable::FindByName(acName) != nullptr;
+}
+}  // namespace
+
 void GameAction::OnCharacterClicked(Char* pkChar)
 {
     MainChar* pkMain = g_PKMAINCHAR;
     if (pkChar == nullptr || pkMain == nullptr || pkChar == pkMain || m_rkGame.Trade().IsStoreQuestionOpen())
+        return;
+    if (pkMain->HasAbStateOfKind(kStateNoCharacterClicks))
         return;
     pkMain->SetMoveKind(0);
     if (pkMain->IsTarget(pkChar))
         AttackCharacter(pkChar);
     else
         InteractWithCharacter(pkChar);
+    const CharMobRow* pkRow = pkChar->IsNpc() ? pkChar->GetMobRow() : nullptr;
+    if (pkRow != nullptr && pkRow->uiMobType == kMobKindZoneServed && CurrentMapHasInfoRow())
+    {
+        const uint16_t usHandle = pkChar->GetHandle();
+        const uint8_t aucBody[2] = {static_cast<uint8_t>(usHandle & 0xFF), static_cast<uint8_t>(usHandle >> 8)};
+        NetworkManager::Instance().Send(29, 202, aucBody, sizeof(aucBody));
+    }
     m_rkGame.Trade().VisitTargetStore();
 }
 
@@ -226,6 +256,15 @@ void GameAction::OnCharacterRightClicked(Char* pkChar)
     }
     if (!SelectTarget(pkChar))
         return;
+    if (pkChar->IsMob() && pkChar->IsNpc())
+    {
+        // The main character goes to greet it: the approach ends in the talk request and the NPC's
+        // greeting, as a click on it does.
+        const uint8_t ucMode = pkMain->GetActMode();
+        if (ucMode != 4 && ucMode != 5)
+            pkMain->SetActivity(kActivityApproach);
+        return;
+    }
     if (!pkChar->IsMob() && !pkChar->IsNpc())
         ShowCharacterMenu(pkChar->GetName());
 }

@@ -40,6 +40,7 @@
 #include "client/states/game/guild/GameGuildWindows.h"
 #include "client/states/game/guild/GameGuildWarWindows.h"
 #include "client/windows/map/MapWindowHooks.h"
+#include "client/windows/pattern/DragSlotCursor.h"
 
 // The order matters where a later receiver passes the steps it does not take to the one installed
 // before it.
@@ -52,6 +53,8 @@ void InstallGameState()
     InstallGameWindowSeams();
     InstallGameStorageWindows();
     InstallGameTradeWindows();
+    // A slot drag shows the carried entry's icon on the cursor.
+    InstallDragSlotCursor();
     InstallGamePartyWindows();
     // The mini maps' full maps and the NPC quest marks on them.
     InstallMapWindowHooks();
