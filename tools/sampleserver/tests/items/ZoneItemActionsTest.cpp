@@ -56,11 +56,31 @@ TEST(ZoneItemActionsTest, TheHelmIsEquippedAndUnequippedCellByCell)
     // Nothing worn there now, and an occupied bag slot: logged, not answered.
     EXPECT_TRUE(zia::Ask(kZone, 18, {1, 11}).kAnswers.empty());
     EXPECT_TRUE(zia::Ask(kZone, 18, {15, 3}).kAnswers.empty());
-    // The shield's place is not known to the zone: refused (12/19, a code the game shows), no
-    // mismatch; an empty slot is refused and a mismatch.
-    const ZoneGatherAnswer kShield = zia::Ask(kZone, 15, {4});
-    EXPECT_EQ(zia::Describe(kShield), (std::vector<std::string>{"12/19: 195 2"}));
-    EXPECT_TRUE(kShield.kMismatch.empty());
+    // Every item to wear goes to the equipment slot of its kind: the Round Shield (bag slot 4)
+    // to 10, the Oak Sword (bag slot 22) to 12, the Leather Vest (bag slot 5) to 7; each answer is
+    // the two cells (12/1).
+    const struct
+    {
+        uint8_t ucBag;
+        uint16_t usItem;
+        uint16_t usWornSlot;
+    } akWorn[] = {{4, 2007, 10}, {22, 2001, 12}, {5, 2002, 7}};
+    for (const auto& kCase : akWorn)
+    {
+        SCOPED_TRACE(kCase.usItem);
+        const ZoneGatherAnswer kWear = zia::Ask(kZone, 15, {kCase.ucBag});
+        EXPECT_TRUE(kWear.kMismatch.empty()) << kWear.kMismatch;
+        ASSERT_EQ(kWear.kAnswers.size(), 2u);
+        EXPECT_EQ(kWear.kAnswers[0].iCommand, 1);
+        ASSERT_NE(kInventory.Find(static_cast<uint16_t>(8 << 10 | kCase.usWornSlot)), nullptr);
+        EXPECT_EQ(kInventory.Find(static_cast<uint16_t>(8 << 10 | kCase.usWornSlot))->usItemId, kCase.usItem);
+        EXPECT_EQ(kInventory.Find(static_cast<uint16_t>(9 << 10 | kCase.ucBag)), nullptr);
+    }
+    // An item not to wear (the Red Tonics of bag slot 3) is refused (12/19, a code the game
+    // shows), no mismatch; an empty slot is refused and a mismatch.
+    const ZoneGatherAnswer kTonic = zia::Ask(kZone, 15, {3});
+    EXPECT_EQ(zia::Describe(kTonic), (std::vector<std::string>{"12/19: 195 2"}));
+    EXPECT_TRUE(kTonic.kMismatch.empty());
     const ZoneGatherAnswer kEmpty = zia::Ask(kZone, 15, {40});
     EXPECT_EQ(zia::Describe(kEmpty), (std::vector<std::string>{"12/19: 195 2"}));
     EXPECT_FALSE(kEmpty.kMismatch.empty());
