@@ -114,7 +114,7 @@ ZoneGatherAnswer ZoneItemActions::Equip(ByteReader& rkPayload)
     const uint16_t usWorn = ActAt(kActEquipmentType, usSlot);
     kOut.kLine += " (worn in equipment slot " + std::to_string(usSlot) + ")";
     ActSwap(m_rkInventory.Items(), usBag, usWorn);
-    kOut.kAnswers.push_back(m_rkInventory.CellChange(usWorn));
+    kOut.kAnswers.push_back(m_rkInventory.EquipChange(usSlot));
     kOut.kAnswers.push_back(m_rkInventory.CellChange(usBag));
     return kOut;
 }
@@ -155,7 +155,7 @@ ZoneGatherAnswer ZoneItemActions::Unequip(ByteReader& rkPayload)
         return kOut;
     }
     ActSwap(m_rkInventory.Items(), usWorn, usBag);
-    kOut.kAnswers.push_back(m_rkInventory.CellChange(usWorn));
+    kOut.kAnswers.push_back(m_rkInventory.EquipChange(ucWorn));
     kOut.kAnswers.push_back(m_rkInventory.CellChange(usBag));
     return kOut;
 }

@@ -45,12 +45,14 @@ TEST(ZoneItemActionsTest, TheHelmIsEquippedAndUnequippedCellByCell)
     const ZoneGatherAnswer kEquip = zia::Ask(kZone, 15, {6});
     EXPECT_TRUE(kEquip.bKnown);
     EXPECT_TRUE(kEquip.kMismatch.empty()) << kEquip.kMismatch;
-    EXPECT_EQ(zia::Describe(kEquip), (std::vector<std::string>{"12/1: 1 32 1 32 212 7 0 0 0 0 0 0 0 0",
+    // The equipment slot's change is 12/2 (the game reads no 12/1 for the equipment): the
+    // location, the slot, the item; the bag cell's is 12/1.
+    EXPECT_EQ(zia::Describe(kEquip), (std::vector<std::string>{"12/2: 1 32 1 212 7 0 0 0 0 0 0 0 0",
                                                                "12/1: 6 36 6 36 234 3 1"}));
     // The Tin Helm goes back into the empty bag slot 10.
     const ZoneGatherAnswer kUnequip = zia::Ask(kZone, 18, {1, 10});
     EXPECT_TRUE(kUnequip.kMismatch.empty());
-    EXPECT_EQ(zia::Describe(kUnequip), (std::vector<std::string>{"12/1: 1 32 1 32 255 255", "12/1: 10 36 10 36 212 7 0 0 0 0 0 0 0 0"}));
+    EXPECT_EQ(zia::Describe(kUnequip), (std::vector<std::string>{"12/2: 1 32 1 255 255", "12/1: 10 36 10 36 212 7 0 0 0 0 0 0 0 0"}));
     ASSERT_NE(kInventory.Find(9 << 10 | 10), nullptr);
     EXPECT_EQ(kInventory.Find(9 << 10 | 10)->usItemId, 2004);
     // Nothing worn there now, and an occupied bag slot: logged, not answered.
@@ -71,7 +73,8 @@ TEST(ZoneItemActionsTest, TheHelmIsEquippedAndUnequippedCellByCell)
         const ZoneGatherAnswer kWear = zia::Ask(kZone, 15, {kCase.ucBag});
         EXPECT_TRUE(kWear.kMismatch.empty()) << kWear.kMismatch;
         ASSERT_EQ(kWear.kAnswers.size(), 2u);
-        EXPECT_EQ(kWear.kAnswers[0].iCommand, 1);
+        EXPECT_EQ(kWear.kAnswers[0].iCommand, 2);
+        EXPECT_EQ(kWear.kAnswers[1].iCommand, 1);
         ASSERT_NE(kInventory.Find(static_cast<uint16_t>(8 << 10 | kCase.usWornSlot)), nullptr);
         EXPECT_EQ(kInventory.Find(static_cast<uint16_t>(8 << 10 | kCase.usWornSlot))->usItemId, kCase.usItem);
         EXPECT_EQ(kInventory.Find(static_cast<uint16_t>(9 << 10 | kCase.ucBag)), nullptr);
