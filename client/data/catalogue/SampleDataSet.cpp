@@ -951,6 +951,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
           SampleText{0xDCEC2C18u, "You cannot do that in a changed shape."},
           SampleText{0x5A8C7393u, "A house takes at most 15 visitors."},
           SampleText{0x2E328F88u, "The house has a new name."},
+          // The leave tab's question (the one asked at the dice table is the dice game's).
+          SampleText{0xDEF8F1EAu, "Leave the house?"},
           // The furniture repair window and the house repair kit's answers.
           SampleText{0xBCED2F29u, "Furniture repair"}, SampleText{0x538ED2DDu, "Repair"},
           SampleText{0x08240C3Au, "This furniture does not wear out."},
