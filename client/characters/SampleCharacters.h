@@ -40,6 +40,15 @@ constexpr uint16_t kHelmItem = 2004;     // kind 1, hides the hair
 constexpr uint16_t kPartyHatItem = 2005; // kind 2 (head costume)
 constexpr uint16_t kAxeItem = 2006;      // kind 12, weapon type 4, two-handed
 constexpr uint16_t kShieldItem = 2007;   // kind 10, weapon type 2
+// The worn sample items with their kind (the item table's kind, byte 110): the equipment slot a
+// zone wears each in (the helm's 1, the weapon's 12, the shield's 10, ...).
+struct SampleWornKind
+{
+    uint16_t usItem;
+    uint8_t ucKind;
+};
+constexpr SampleWornKind kSampleWornKinds[] = {{kSwordItem, 12}, {kVestItem, 7},     {kRobeItem, 8},  {kHelmItem, 1},
+                                               {kPartyHatItem, 2}, {kAxeItem, 12}, {kShieldItem, 10}};
 constexpr uint16_t kMonster = 1;         // "Mossling", scale 1500, walk 30, run 60
 constexpr uint16_t kNpcMob = 3;          // "Old Sage", an NPC in its own model folder, scale 1000
 // "Cinder Hound": the larger monster (scale 2000) in its own model folder. (Monster 2 keeps the

@@ -260,8 +260,9 @@ int CharSelectFrameWork::On_NC_AVATAR_DELETE_ACK(ByteReader& rkPayload)
     Ui(CharSelectUi::kAvatarRemoved, ucSlot);
     m_iSelectedSlot = -1;
     Ui(CharSelectUi::kMenuButtonsEnabled);
-    if (kData.GetAvatarCount() == 0)
-        Ui(CharSelectUi::kNoCharacterText);
+    // The deleted character's text goes with it: the menu tells that no character is selected,
+    // or that none is left.
+    Ui(kData.GetAvatarCount() == 0 ? CharSelectUi::kNoCharacterText : CharSelectUi::kNoSelectionText);
     Ui(CharSelectUi::kNameInputClosed);
     Ui(CharSelectUi::kCreateHighlighted);
     return static_cast<int>(rkPayload.Size());

@@ -578,8 +578,10 @@ bool WriteMessageBox(const std::string& kScenePath, const std::string& kTextureP
     }
     // The name field of the boxes with a text field, and the fourth button look: the right answer
     // of the three-answer questions, beside the centred one (the store box: buy, sell, cancel).
+    // The field carries its own dark colour (a node without a picture is drawn white, and so
+    // would be the typed text over it).
     const int32_t aiField[4] = {40, 60, 220, 24};
-    spRoot->AttachChild(Rect("LotInput", aiField, 0, 160, fSize).get());
+    spRoot->AttachChild(ButtonRect("LotInput", aiField, kFieldColour).get());
     const int32_t aiFourth[4] = {216, 100, 72, 24};
     spRoot->AttachChild(ButtonRect("BtnNor04", aiFourth, kBoxButtonColour).get());
     spRoot->AttachChild(ButtonRect("BtnClick04", aiFourth, kBoxButtonClickColour).get());

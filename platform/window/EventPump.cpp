@@ -144,16 +144,51 @@ void EventPump::Dispatch(const SDL_Event& kEvent)
     }
 }
 
+void EventPump::Hold(uint32_t uiMaxPumps)
+{
+    std::lock_guard<std::recursive_mutex> kGuard(m_kLock);
+    m_bHeld = true;
+    m_uiHoldPumpsLeft = uiMaxPumps;
+}
+
+void EventPump::Release()
+{
+    std::lock_guard<std::recursive_mutex> kGuard(m_kLock);
+    m_bHeld = false;
+    m_uiHoldPumpsLeft = 0;
+}
+
+bool EventPump::IsHeld() const
+{
+    std::lock_guard<std::recursive_mutex> kGuard(m_kLock);
+    return m_bHeld;
+}
+
 uint32_t EventPump::Pump()
 {
     if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
         return 0;
     SDL_PumpEvents();
+    {
+        std::lock_guard<std::recursive_mutex> kGuard(m_kLock);
+        if (m_bHeld)
+        {
+            if (m_uiHoldPumpsLeft == 0)
+                m_bHeld = false;  // nobody released the hold: input goes on
+            else
+            {
+                --m_uiHoldPumpsLeft;
+                return 0;
+            }
+        }
+    }
     const int iPending = SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT);
     uint32_t uiTaken = 0;
     SDL_Event kEvent;
     for (int i = 0; i < iPending; ++i)
     {
+        if (IsHeld())
+            break;
         if (SDL_PeepEvents(&kEvent, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) != 1)
             break;
         ++uiTaken;

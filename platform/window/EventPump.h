@@ -78,6 +78,17 @@ public:
     // the number taken; 0 when the queue is not running.
     uint32_t Pump();
 
+    // Holds the queue: the Pump running now stops after the event it is dispatching, and later
+    // Pumps take nothing, so the events behind it wait in SDL's queue, in their order, until
+    // Release. A handler holds when what its event starts must be finished before the next event
+    // is read (a key that moves the text focus: the keys typed after it belong to the next box).
+    // A hold nobody releases ends by itself after uiMaxPumps Pumps that took nothing, so that
+    // input cannot stop for good.
+    void Hold(uint32_t uiMaxPumps = kDefaultHoldPumps);
+    void Release();
+    bool IsHeld() const;
+    static constexpr uint32_t kDefaultHoldPumps = 30;
+
     // Appends an event to SDL's queue, as the system would (test input, or a close request);
     // false when the queue is not running or refuses it.
     bool Post(const SDL_Event& kEvent);
@@ -107,6 +118,8 @@ private:
     uint64_t m_uiNextId = 1;
     uint32_t m_uiDispatchDepth = 0;
     bool m_bHasRemovals = false;
+    bool m_bHeld = false;
+    uint32_t m_uiHoldPumpsLeft = 0;
 
     friend class EventSubscription;
 };

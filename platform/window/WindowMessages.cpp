@@ -179,7 +179,8 @@ bool WindowMessageQueue::Wait(uint32_t uiMilliseconds)
 {
     if (!m_kQueue.empty())
         return true;
-    if (SDL_WasInit(SDL_INIT_EVENTS) == 0)
+    // While the pump holds its queue the waiting events are not for now: waking for them would spin.
+    if (SDL_WasInit(SDL_INIT_EVENTS) == 0 || EventPump::Get().IsHeld())
     {
         os::Sleep(uiMilliseconds);
         return false;
@@ -199,11 +200,10 @@ void StopTextInput()
 
 void CancelTextComposition()
 {
+    // Only the input method's composition goes: switching text input off and on again would also
+    // flush the committed text still waiting in the event queue (keys typed faster than frames).
     if (SDL_IsTextInputActive() == SDL_TRUE)
-    {
-        SDL_StopTextInput();
-        SDL_StartTextInput();
-    }
+        SDL_ClearComposition();
 }
 
 bool HasDesktopDisplay()

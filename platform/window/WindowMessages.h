@@ -102,6 +102,7 @@ private:
 // method) on or off; cancelling drops a composition under way.
 void StartTextInput();
 void StopTextInput();
+// Drops the composition only: text already committed and waiting in the queue stays.
 void CancelTextComposition();
 
 // Installs the desktop message boxes behind os::MessageBoxA (a box on the display; stderr when

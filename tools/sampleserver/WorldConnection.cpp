@@ -100,6 +100,19 @@ void WorldConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPay
             return OnSettingsRequest(iDepartment, iCommand, rkPayload, kName);
     if (iDepartment == kDeptOption)
         return OnStoredSettings(iCommand, rkPayload, kName);
+    if (iDepartment == kDeptKq && iCommand == 27 && !rkPayload.AtEnd())
+    {
+        // The kingdom quest window's list request: one reserved byte, sent as zero. The sample
+        // world schedules no kingdom quest: the list has none.
+        const uint8_t ucReserved = rkPayload.U8();
+        Log(kName + " kingdom quest list request");
+        if (!rkPayload.Ok() || !rkPayload.AtEnd() || ucReserved != 0)
+            Mismatch("22/27's list request is not one reserved byte of zero");
+        std::vector<uint8_t> kList;
+        PutU16LE(kList, 0);
+        Answer(kDeptKq, 28, kList, "kingdom quest list (0 quests)");
+        return;
+    }
     if (iDepartment == kDeptKq && iCommand == 27)
     {
         Log(kName + " game entered");

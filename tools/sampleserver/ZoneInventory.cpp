@@ -135,6 +135,21 @@ std::vector<ZoneViewMessage> ZoneInventory::LoginBlocks() const
             {4, 71, InventoryBlock(kInvEquipment), "equipment (a helm and a staff)"}};
 }
 
+ZoneViewMessage ZoneInventory::EquipChange(uint16_t usSlot) const
+{
+    const uint16_t usLocation = At(kInvEquipment, usSlot);
+    std::vector<uint8_t> kPayload;
+    PutU16LE(kPayload, usLocation);
+    PutU8(kPayload, static_cast<uint8_t>(usSlot));
+    const SampleHeldItem* pkItem = Find(usLocation);
+    PutU16LE(kPayload, pkItem != nullptr ? pkItem->usItemId : kSampleNoItem);
+    if (pkItem != nullptr)
+        for (uint8_t ucByte : ClassData(*pkItem))
+            PutU8(kPayload, ucByte);
+    return {12, 2, kPayload,
+            "equipment slot " + std::to_string(usSlot) + (pkItem != nullptr ? " wears item " + std::to_string(pkItem->usItemId) : " emptied")};
+}
+
 ZoneViewMessage ZoneInventory::CellChange(uint16_t usLocation) const
 {
     std::vector<uint8_t> kPayload;

@@ -68,6 +68,9 @@ public:
     void Take(uint16_t usLocation) { m_kItems.erase(usLocation); }
     // 12/1 for one cell: its location twice, then the item and its class data, or the empty id.
     ZoneViewMessage CellChange(uint16_t usLocation) const;
+    // 12/2 for one equipment slot (the game takes no 12/1 for the equipment): the location (not
+    // read), the slot, then the item and its class data, or the empty id.
+    ZoneViewMessage EquipChange(uint16_t usSlot) const;
     // A stack of a class-0 item put at the location (count 0 or item 0xFFFF: the cell empties).
     void Put(uint16_t usLocation, uint16_t usItemId, uint32_t uiCount);
     // A message the zone sent: the entries of the bag's and the equipment's 4/71 blocks are held

@@ -209,6 +209,37 @@ def drag_item_back(bed, zone="zone#1"):
                     "the shield's icon back in cell 4 and cell 10 empty")
     bed.step("item-dragged")
 
+# The Oak Sword in bag cell 22 (its icon's blue tile, shaded lighter at (2, 2)); the weapon's
+# equipment cell (slot 12: node "EquipSlot004", the fourth place of the equipment area's first row).
+SWORD_CELL = 22
+SWORD_ICON = (57, 87, 137)
+WEAPON_SLOT_CORNER = (INV_LEFT + 14 + 34 * 3, INV_TOP + 26)
+
+
+def equip_oak_sword(bed, zone="zone#1"):
+    """A right click on the Oak Sword's cell wears it: the zone hears the equip request of bag
+    cell 22 (12/15), wears the sword in the weapon's slot 12 (12/2, and 12/1 for the bag cell), and the
+    window shows the sword in its weapon cell and cell 22 empty; no refusal line. The inventory is
+    opened by its key first when it does not show at its place."""
+    for _ in range(3):
+        if _inventory_shown(bed.x.grab()):
+            break
+        bed.press("i")
+        bed.settle(0.5)
+    bed.wait(lambda: _inventory_shown(bed.x.grab()), "the inventory at its place for the sword")
+    bed.wait_pixels([cell_icon(SWORD_CELL, SWORD_ICON)], "the Oak Sword in bag cell 22")
+    bed.click(*cell_centre(SWORD_CELL), button=3)
+    bed.wait_server(zone + r" <- 12/15 equip bag slot 22 \(worn in equipment slot 12\)",
+                    "the equip request of the Oak Sword")
+    bed.wait_server(zone + r" -> 12/2 equipment slot 12 wears item 2001", "the sword in the weapon's slot (12/2)")
+    if bed.server_count(zone + r" <- 12/15 ") != 1:
+        raise BedFailure("%d equip requests (12/15) for one click, not one" % bed.server_count(zone + r" <- 12/15 "))
+    bed.x.move(INV_LEFT - 120, INV_TOP + 300)
+    x, y = WEAPON_SLOT_CORNER
+    bed.wait_pixels([((x + 2, y + 2), SWORD_ICON), cell_icon(SWORD_CELL, EMPTY_SLOT)],
+                    "the sword in the weapon cell and bag cell 22 empty")
+    bed.step("sword-equipped")
+
 
 def close_inventory_by_key(bed):
     bed.press("i")

@@ -181,13 +181,13 @@ def panel_open(bed):
 
 
 def type_account_with_keys(bed, name, password):
-    """Types into the focused ID box, Tab to the password box, types, and Enter submits. Each box
-    is typed into once its caret shows (the focus has moved there)."""
+    """Types into the focused ID box, Tab and the password straight after, as a typist does (a key
+    every 90 ms, not waiting for the focus to show), and Enter submits: every key lands in the box
+    that has the focus when it comes. The account the world manager is later given (3/15) is the
+    one typed, whole."""
     bed.wait_bright(in_panel(ID_RECT), "the caret in the ID box")
-    bed.type_text(name)
-    bed.press("Tab")
-    bed.wait_bright(in_panel(PASSWORD_RECT), "the caret in the password box")
-    bed.type_text(password)
+    bed.type_text(name + "\t" + password)
+    bed.wait_bright(in_panel(PASSWORD_RECT), "the typed password's signs in the password box")
     bed.step("account-typed")
     bed.press("Return")
 

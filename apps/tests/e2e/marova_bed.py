@@ -845,15 +845,17 @@ class Bed:
         finally:
             self.x.key(keysym, False)
 
-    # Keys of the few signs a chat line needs (their X key names).
-    SIGN_KEYS = {" ": "space", "/": "slash"}
+    # Keys of the few signs a chat line needs (their X key names); a tab moves to the next box.
+    SIGN_KEYS = {" ": "space", "/": "slash", "\t": "Tab"}
+    # A typist's pace: a key every 90 ms, held for half of it, whatever frames the program draws
+    # meanwhile (a slow frame sees several keys, a Tab among them).
+    TYPE_SECONDS = 0.09
 
     def type_text(self, text):
-        """Types letters, digits, blanks and slashes as key presses; a capital holds the shift key.
-        Each key is held over HOLD_FRAMES frames; its release and the next key's press come back to
-        back, as a typist's do (the game reads both in order, whatever frame they land in: a letter
-        is typed on the press). Before the same key again (press), and after the last, frames are
-        let pass."""
+        """Types letters, digits, blanks, slashes and tabs ("\t", the Tab key) as key presses at
+        TYPE_SECONDS a key; a capital holds the shift key. The keys go down and up on the clock, not
+        on frames: the program must take every one in order, in the box that has the focus when
+        it comes. After the last key, frames are let pass."""
         keys = []
         for c in text:
             if c.isdigit() or ("a" <= c <= "z"):
@@ -863,17 +865,19 @@ class Bed:
             elif c in self.SIGN_KEYS:
                 keys.append((self.SIGN_KEYS[c], False))
             else:
-                raise BedFailure("type_text types letters, digits, blanks and slashes only: " + repr(c))
-        for i, (key, shifted) in enumerate(keys):
-            then_settle = i + 1 == len(keys)
+                raise BedFailure("type_text types letters, digits, blanks, slashes and tabs only: " + repr(c))
+        half = self.TYPE_SECONDS / 2
+        for key, shifted in keys:
             if shifted:
                 self.x.key("Shift_L", True)
-                try:
-                    self.press(key, then_settle=then_settle)
-                finally:
-                    self.x.key("Shift_L", False)
-            else:
-                self.press(key, then_settle=then_settle)
+            self.x.key(key, True)
+            time.sleep(half)
+            self.x.key(key, False)
+            if shifted:
+                self.x.key("Shift_L", False)
+            time.sleep(half)
+        self._unsettled_key = None
+        self.settle()
 
     def click(self, x, y, button=1, hold=False):
         """A person's click at (x, y): the pointer moves there and rests until the program has

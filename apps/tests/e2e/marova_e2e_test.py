@@ -230,7 +230,8 @@ def road_inventory(bed):
     (8/10) and his dialog's "Storage" button (8/29 {1}, the storage list 15/8), the Oak Staff dragged out of it into the bag
     (12/11) and the storage closed by Escape
     (8/11); his weapon title button, the sword and a title item dropped into the window and the
-    title registered (23/1, 23/2)."""
+    title registered (23/1, 23/2); the Oak Sword worn by a right click on its cell (12/15, the weapon's
+    slot 12)."""
     if not in_the_zones_view(bed):
         return
     inventory.open_inventory_by_key(bed)
@@ -243,6 +244,7 @@ def road_inventory(bed):
     inventory.drag_staff_from_storage(bed)
     inventory.close_storage_by_escape(bed)
     inventory.weapon_title_at_sage(bed)
+    inventory.equip_oak_sword(bed)
 
 
 def road_trade(bed):
@@ -349,6 +351,7 @@ def road_menus(bed):
     origin = world_map.full_map_open(bed)
     world_map.world_map_by_full_map_button(bed, origin)
     world_map.world_map_closed(bed, origin)
+    world_map.kingdom_quests_by_schedule(bed)
     character.open_status_by_key(bed)
     character.raise_strength(bed)
     character.choose_title(bed)

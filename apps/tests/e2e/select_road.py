@@ -80,6 +80,9 @@ AVATAR2_RECT = (634, 368, 12, 20)
 NAME_BOX_X = int(0.55 * 1023) - 150
 NAME_BOX_Y = int(0.6 * 767) - 70
 NAME_BOX_DELETE = (NAME_BOX_X + 60 + 36, NAME_BOX_Y + 100 + 12)
+# The box's name field (40, 60, 220 x 24 inside the box): dark, and the typed name bright on it.
+DELETE_FIELD_RECT = (NAME_BOX_X + 40, NAME_BOX_Y + 60, 220, 24)
+DELETE_FIELD_COLOUR = (16, 16, 24)
 
 
 BASE_W, BASE_H = 1024, 768
@@ -150,6 +153,9 @@ def delete_second_character(bed):
     bed.click(*DELETE_BUTTON)
     bed.step("delete-box")
     bed.type_text("maelis")
+    bed.wait(lambda: bed.region_share(DELETE_FIELD_RECT, DELETE_FIELD_COLOUR) > 0.5,
+             "the name box's field dark under the typed name")
+    bed.wait_bright(DELETE_FIELD_RECT, "the typed name bright in the name box's field")
     bed.step("delete-name-typed")
     bed.click(*NAME_BOX_DELETE)
     bed.wait_server(r"world#1 <- 5/7 delete slot 1", "the deletion request of slot 1")

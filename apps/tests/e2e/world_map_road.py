@@ -92,6 +92,34 @@ def world_map_closed(bed, origin=None, map_name="Hollowmere"):
     bed.step("full-map-closed")
 
 
+# The mini map's schedule button (124, 80)-(140, 96) inside it, and the kingdom quest window it
+# opens (the sample scene, 420 x 260) at the screen's left edge, its middle at half the height, with
+# its close button at (402, 2)-(418, 18) inside.
+SCHEDULE_BUTTON = (world.MINI_MAP_LEFT + 132, 88)
+KQ_RECT = (0, int(0.5 * 767) - 130, 420, 260)
+KQ_CLOSE = (KQ_RECT[0] + 410, KQ_RECT[1] + 10)
+
+
+def kingdom_quests_by_schedule(bed):
+    """The mini map's schedule button opens the kingdom quest window and asks the world manager for
+    the quest list: one 22/27 with its one reserved byte (not the empty notice that the game was
+    entered, which the world manager hears once per entry), answered with the sample world's empty
+    list (22/28); the window's close button closes it."""
+    entered = bed.server_count(r"world#1 <- 22/27 game entered")
+    before = bed.x.grab(KQ_RECT)
+    bed.click(*SCHEDULE_BUTTON)
+    bed.wait_server(r"world#1 <- 22/27 kingdom quest list request", "the kingdom quest list request (22/27)")
+    bed.wait_server(r"world#1 -> 22/28 kingdom quest list \(0 quests\)", "the world manager's list (22/28)")
+    if bed.server_count(r"world#1 <- 22/27 game entered") != entered:
+        raise BedFailure("the schedule button sent the game-entered notice (an empty 22/27)")
+    bed.wait(lambda: world._differs_shots(before, bed.x.grab(KQ_RECT), KQ_RECT, least=600),
+             "the kingdom quest window at the screen's left edge")
+    bed.step("kingdom-quests")
+    bed.click(*KQ_CLOSE)
+    bed.wait(lambda: not world._differs_shots(before, bed.x.grab(KQ_RECT), KQ_RECT, least=600),
+             "the kingdom quest window closed by its close button")
+
+
 def _tip_body_pixels(shot):
     # The window's dark blue body below its tip list, where the world shows grass or the path: the
     # tip mark over the character can reach the title's band, never this one.

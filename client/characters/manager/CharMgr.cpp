@@ -5,6 +5,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/model/CharTableRows.h"
+#include "client/characters/quests/QuestTextBuilder.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
 #include <cstring>
@@ -147,6 +148,9 @@ void CharMgr::Remove(Char* pkChar)
         }
     if (g_PKMAINCHAR != nullptr && g_PKMAINCHAR->IsTarget(pkChar))
         g_PKMAINCHAR->SelectTarget(nullptr);
+    // The quest tooltip kept for this character is not the tooltip of whoever takes its handle next.
+    if (HasQuestTextBuilder())
+        GetQuestTextBuilder().ForgetTooltipCharacter(pkChar->GetHandle());
     for (auto kIt = m_kPendingBuilds.begin(); kIt != m_kPendingBuilds.end(); ++kIt)
         if (kIt->uiSerial == pkChar->GetSerial())
         {

@@ -133,6 +133,14 @@ public:
     const std::list<const QuestRecord*>& GetRegisteredQuests() const { return m_kQuests; }
     const std::list<DropGroup>& GetDropGroups() const { return m_kDropGroups; }
     uint16_t GetLastTooltipHandle() const { return m_usLastTooltipChar; }
+    // The character of the handle left the world (the character manager removed it): a character
+    // that comes later under the same handle (a monster risen again) is another one, and its
+    // tooltip is built afresh from the progress of then.
+    void ForgetTooltipCharacter(uint16_t usHandle)
+    {
+        if (usHandle == m_usLastTooltipChar)
+            m_usLastTooltipChar = kNone;
+    }
 
 private:
     const QuestBook* Book() const;

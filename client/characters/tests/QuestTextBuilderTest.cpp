@@ -2,7 +2,9 @@
 // groups, whether a monster is still needed, the progress lines, the whole quest text and the
 // monster tooltip, over small tables written by the project's own writers.
 #include "client/characters/GameQuestBook.h"
+#include "client/characters/character/Char.h"
 #include "client/characters/items/Inventory.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/quests/QuestTextBuilder.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -249,6 +251,37 @@ TEST_F(QuestTextBuilderTest, TheTooltipShowsEachNeededQuestOnceAndKeepsItsTextFo
     // A monster no quest needs leaves the text empty.
     EXPECT_TRUE(rkBuilder.UpdateMobTooltip(qt::kNpc, 9));
     EXPECT_EQ(rkBuilder.GetText(), "");
+}
+
+// A monster that falls leaves the world; the one that rises again under its handle is another
+// character: its tooltip shows the progress of then, not the text kept for the fallen one.
+TEST_F(QuestTextBuilderTest, AMonsterRisenUnderAFallenOnesHandleGetsTheProgressOfThen)
+{
+    CharMgr::Get().Reset();
+    QuestTextBuilder& rkBuilder = GetQuestTextBuilder();
+    rkBuilder.RegisterAllQuests();
+    SetKills(qt::kKillQuest, 1, 0);
+    auto* pkFallen = new Char;
+    pkFallen->SetHandle(7);
+    CharMgr::Get().Register(pkFallen, false);
+    EXPECT_TRUE(rkBuilder.UpdateMobTooltip(qt::kBear, 7));
+    EXPECT_NE(rkBuilder.GetText().find("- 0/2 Bear"), std::string::npos) << rkBuilder.GetText();
+    // Its fall counts; the body goes.
+    SetKills(qt::kKillQuest, 1, 1);
+    CharMgr::Get().Remove(pkFallen);
+    auto* pkRisen = new Char;
+    pkRisen->SetHandle(7);
+    CharMgr::Get().Register(pkRisen, false);
+    EXPECT_TRUE(rkBuilder.UpdateMobTooltip(qt::kBear, 7));
+    EXPECT_NE(rkBuilder.GetText().find("- 1/2 Bear"), std::string::npos) << rkBuilder.GetText();
+    // Removing another character keeps the text of the one under the cursor.
+    auto* pkOther = new Char;
+    pkOther->SetHandle(8);
+    CharMgr::Get().Register(pkOther, false);
+    CharMgr::Get().Remove(pkOther);
+    SetKills(qt::kKillQuest, 1, 0);
+    EXPECT_FALSE(rkBuilder.UpdateMobTooltip(qt::kBear, 7));
+    CharMgr::Get().Reset();
 }
 
 TEST_F(QuestTextBuilderTest, ADropMonsterWithAnotherViewNameIsNoGroupMember)

@@ -151,7 +151,7 @@ const SampleText kScreenTexts[] = {
     // Kingdom quests.
     {0x94ABFCF8u, "Kingdom Quests"}, {0x94F8F4F9u, "Quest"}, {0xCE1D3A35u, "Level"}, {0x75948EF3u, "Players"},
     {0xF207FCE6u, "Time"}, {0x8B779780u, "Join"}, {0x213635A0u, "Cancel"}, {0xF7F5F458u, "Open"},
-    {0xE0EC5B44u, "Joined"},
+    {0xE0EC5B44u, "Joined"}, {0x34489F8Bu, "Now %02d:%02d"},
     // Key map, help, actions.
     {0x244566A7u, "Key Settings"}, {0xF1F7FCF9u, "Interface"}, {0x97AF01E7u, "Movement"}, {0x534A3742u, "Quick slots"},
     {0x9BF9F4F6u, "Apply"}, {0x9005EDF9u, "Default"}, {0x97E7FBF5u, "Cancel"}, {0xECE5F444u, "Slot %d"},
@@ -957,6 +957,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
           SampleText{0xDCEC2C18u, "You cannot do that in a changed shape."},
           SampleText{0x5A8C7393u, "A house takes at most 15 visitors."},
           SampleText{0x2E328F88u, "The house has a new name."},
+          // The leave tab's question (the one asked at the dice table is the dice game's).
+          SampleText{0xDEF8F1EAu, "Leave the house?"},
           // The furniture repair window and the house repair kit's answers.
           SampleText{0xBCED2F29u, "Furniture repair"}, SampleText{0x538ED2DDu, "Repair"},
           SampleText{0x08240C3Au, "This furniture does not wear out."},

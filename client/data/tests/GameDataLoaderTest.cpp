@@ -216,3 +216,28 @@ TEST_F(GameDataLoaderTest, TheSampleTextTablesGiveEachKeyOneText)
         EXPECT_EQ(kTwice, kKnown) << kFile;
     }
 }
+
+// Texts the game puts in front of the player that the sample set once lacked (an empty box or
+// line on the screen): the house's leave questions and the kingdom quest window's clock.
+TEST_F(GameDataLoaderTest, TheSampleTextTablesHoldTheTextsOfTheHouseLeaveQuestionsAndTheKingdomQuestClock)
+{
+    const struct
+    {
+        const char* pcFile;
+        uint32_t uiKey;
+    } akCases[] = {{"TextData2.qzt", 0xDEF8F1EA}, {"TextData2.qzt", 0xCCF40DFD}, {"TextData.qzt", 0x34489F8B}};
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.uiKey);
+        TextTableFile kTable;
+        ASSERT_TRUE(kTable.LoadTable(Path(kCase.pcFile).c_str(), TextTableFile::kLayoutId, TextTableFile::GetRowRule()));
+        std::string kFound;
+        for (uint32_t i = 0; i < kTable.GetRowCount() && kFound.empty(); ++i)
+        {
+            ByteReader kRow = kTable.GetRowReader(i);
+            if (kRow.U32() == kCase.uiKey)
+                kFound = reinterpret_cast<const char*>(kTable.GetRow(i)) + TextTableFile::kTextOffset;
+        }
+        EXPECT_FALSE(kFound.empty());
+    }
+}

@@ -235,6 +235,12 @@ void CharSelectMenuWin::ShowAvatarInfo(const std::array<uint8_t, 121>& kRecord)
         m_pkAvatarText->SetText(acText);
 }
 
+void CharSelectMenuWin::ShowNoSelection()
+{
+    if (m_pkAvatarText != nullptr)
+        m_pkAvatarText->SetText(GetTextByHash(kTextInitial));
+}
+
 void CharSelectMenuWin::ShowNoCharacters()
 {
     if (m_pkAvatarText != nullptr)

@@ -58,6 +58,8 @@ public:
     // map has no row of the map table.
     void ShowAvatarInfo(const std::array<uint8_t, 121>& kRecord);
     void ShowNoCharacters();
+    // The avatar text's first text (key kTextInitial): no character is selected.
+    void ShowNoSelection();
 
     // The avatar text for a record, as ShowAvatarInfo makes it; false when the map has no row.
     static bool MakeAvatarText(const std::array<uint8_t, 121>& kRecord, char* pcOut, size_t uiSize);

@@ -8,6 +8,7 @@ enum class CharSelectUi : int
     kStartDeleteEnabled,    // the start and delete buttons take input again
     kStartDeleteDisabled,
     kNoCharacterText,       // the menu shows that the account has no character
+    kNoSelectionText,       // the menu shows its first text again (no character selected)
     kCreateHighlighted,     // the create caption in its highlighted colour
     kAvatarTextShown,       // the avatar text of the slot (argument) is shown again
     kNameInputClosed,       // the name input window closes when visible

@@ -102,6 +102,10 @@ void ApplyCharSelectUi(CharSelectFrameWork* pkState, CharSelectUi eWhat, int iSl
         if (CharSelectMenuWin* pkMenu = Menu(pkState))
             pkMenu->ShowNoCharacters();
         return;
+    case CharSelectUi::kNoSelectionText:
+        if (CharSelectMenuWin* pkMenu = Menu(pkState))
+            pkMenu->ShowNoSelection();
+        return;
     case CharSelectUi::kDeleteInputOpened: OpenNameInput(pkState, CharNameInputWin::MODE_DELETE, ""); return;
     case CharSelectUi::kStartDeleteEnabled:
     case CharSelectUi::kStartDeleteDisabled:

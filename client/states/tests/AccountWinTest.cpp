@@ -4,6 +4,10 @@
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinBut.h"
 #include "platform/os/OsServices.h"
+#include "platform/window/EventPump.h"
+#include "platform/window/TextInput.h"
+
+#include <string>
 
 namespace frontend_tests
 {
@@ -136,4 +140,60 @@ TEST_F(AccountWinTest, TheBuildFailsWithoutItsScene)
 {
     os::DeleteFileA(MakePath(GetResMenuPath(), "Account\\LoginInputPanel.nif"));
     EXPECT_EQ(CreateAccountWin(&m_kOwner), nullptr);
+}
+
+// A typist faster than the frames: the keys of "abc", Tab and "xyz" all wait in the event queue
+// before one frame reads them. Tab moves the focus through three windows' events (bridge, text,
+// box, panel); the keys after it belong to the password box all the same.
+TEST_F(AccountWinTest, KeysTypedFasterThanFramesLandInTheBoxFocusedWhenTheyCome)
+{
+    auto PostChars = [](const std::string& kText) {
+        for (char c : kText)
+        {
+            const uint32_t uiKey = static_cast<uint32_t>(c - 'a' + 'A');
+            ASSERT_TRUE(wnd::PostKeyEvent(uiKey, true));
+            ASSERT_TRUE(wnd::PostTextEvent(std::string(1, c)));
+            ASSERT_TRUE(wnd::PostKeyEvent(uiKey, false));
+        }
+    };
+    struct Case
+    {
+        const char* pcName;
+        uint32_t uiKey;
+        const char* pcId;
+        const char* pcPassword;
+    };
+    // Tab moves to the password box; Enter there with an empty password goes nowhere else (the
+    // check needs both), so "xyz" after Enter lands in the password box as well.
+    const Case akCases[] = {
+        {"Tab", wnd::VK_TAB, "abc", "xyz"},
+        {"Enter", wnd::VK_RETURN, "abc", "xyz"},
+    };
+    // The game window takes every event as well (its message queue), which keeps SDL's queue
+    // running while no box has the focus.
+    wnd::EventSubscription kWindow = wnd::EventPump::Get().Subscribe(wnd::kEventAllKinds, [](const SDL_Event&) {});
+    ASSERT_TRUE(kWindow.IsActive());
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        Type(m_pkPanel->GetIdBox(), "");
+        Type(m_pkPanel->GetPasswordBox(), "");
+        m_pkPanel->Reset();
+        ASSERT_TRUE(m_pkPanel->GetIdBox()->IsFocused());
+        PostChars("abc");
+        ASSERT_TRUE(wnd::PostKeyEvent(kCase.uiKey, true));
+        ASSERT_TRUE(wnd::PostKeyEvent(kCase.uiKey, false));
+        PostChars("xyz");
+        // Frames as the program runs them: the queue read, then the UI events and windows.
+        for (int i = 0; i < 12; ++i)
+        {
+            wnd::EventPump::Get().Pump();
+            UiWindowManager::Get().ProcessEvents();
+            m_pkPanel->Update(0.0f);
+        }
+        EXPECT_STREQ(m_pkPanel->GetIdBox()->GetText(), kCase.pcId);
+        EXPECT_STREQ(m_pkPanel->GetPasswordBox()->GetText(), kCase.pcPassword);
+        EXPECT_EQ(m_pkPanel->GetFocus(), AccountWin::FOCUS_PASSWORD);
+        EXPECT_FALSE(wnd::EventPump::Get().IsHeld());
+    }
 }

@@ -330,13 +330,17 @@ TEST_F(CharSelectWindowsTest, DeleteFlowSendsTheSlotOfTheTypedName)
     EXPECT_EQ(pkState->GetSelectedSlot(), 2);
     EXPECT_TRUE(kUi.IsOpen(pkInput));
 
-    // The answer removes the avatar and closes the box.
+    // The answer removes the avatar and closes the box; the deleted character's text goes with it
+    // (two characters remain, none selected: the menu's first text).
+    ShowCharSelectAvatarInfo(pkState, 2);
+    ASSERT_STRNE(pkMenu->GetAvatarText()->GetText(), "Pick a character");
     std::vector<uint8_t> kAnswer = {2};
     ByteReader kReader(kAnswer.data(), kAnswer.size());
     pkState->OnPacket(5, 12, kReader);
     EXPECT_EQ(PlayerCharData::Get().FindAvatarBySlot(2), nullptr);
     EXPECT_FALSE(kUi.IsOpen(pkInput));
     EXPECT_EQ(pkState->GetSelectedSlot(), -1);
+    EXPECT_STREQ(pkMenu->GetAvatarText()->GetText(), "Pick a character");
 }
 
 TEST_F(CharSelectWindowsTest, CancelOfADeletionClearsItAndEnablesTheBar)

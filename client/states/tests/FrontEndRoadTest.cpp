@@ -441,7 +441,10 @@ TEST_F(FrontEndRoadTest, DeletionAndRenameFlows)
     EXPECT_EQ(PlayerCharData::Get().GetAvatarCount(), 1);
     EXPECT_EQ(pkScreen->GetAvatar(2), nullptr);
     EXPECT_NE(pkScreen->GetAvatar(0), nullptr);
-    EXPECT_STREQ(AvatarText(pkState), "marker") << "one avatar is left: no no-character text";
+    // One avatar is left: not the no-character text; the deleted one's text goes, the menu shows
+    // its first text (no character selected).
+    EXPECT_STRNE(AvatarText(pkState), "marker");
+    EXPECT_STREQ(AvatarText(pkState), GetTextByHash(CharSelectMenuWin::kTextInitial));
     EXPECT_EQ(pkState->GetSelectedSlot(), -1);
 
     // A refused deletion: its box, the selection cleared.

@@ -1071,14 +1071,15 @@ TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTh
     EXPECT_EQ(pkAction->GetX(), 40);
 
     // The mini map's schedule button opens the kingdom quest window (and asks the world manager
-    // for its list, (22, 27)); that window's close button closes it again.
+    // for its list, (22, 27) with its one reserved byte, zero: the empty (22, 27) is the notice
+    // that the game was entered); that window's close button closes it again.
     pkMiniMap->OnEvent5(MiniMapWin::CMD_SCHEDULE, 0);
     EXPECT_TRUE(IsShown(pkKingdom));
     m_upGame->GetWorldSession()->Flush();
     ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kWorld.Received(), 0x0202).empty(); }, 3000));
     const uint16_t usList = (22 << 10) | 27;
     EXPECT_EQ(DecodeClientFrames(kWorld.Received(), 0x0202).back(),
-              (std::vector<uint8_t>{uint8_t(usList & 0xFF), uint8_t(usList >> 8)}));
+              (std::vector<uint8_t>{uint8_t(usList & 0xFF), uint8_t(usList >> 8), 0}));
     pkKingdom->OnEvent5(1, 0);
     EXPECT_FALSE(IsShown(pkKingdom));
 

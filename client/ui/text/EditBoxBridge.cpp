@@ -3,6 +3,7 @@
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "platform/os/CodePage.h"
+#include "platform/window/EventPump.h"
 
 #include <algorithm>
 #include <cstring>
@@ -231,6 +232,15 @@ int32_t EditBoxBridge::HandleMessage(const TextInputMessage& kMessage)
     }
 }
 
+void EditBoxBridge::PostKeyNotice(int32_t iKey)
+{
+    PostUiEvent(m_pkTarget, UI_EVENT_EDIT_KEY, static_cast<uintptr_t>(iKey), reinterpret_cast<uintptr_t>(this));
+    // What the notice does (the focus moving to the next box, a dialog confirming) must be done
+    // before the keys typed after it are read: the keyboard's events wait until the window
+    // manager has carried the notice to its end (UiWindowManager::ProcessEvents releases them).
+    wnd::EventPump::Get().Hold();
+}
+
 bool EditBoxBridge::OnEnter()
 {
     if (!IsEnterOn())
@@ -240,7 +250,7 @@ bool EditBoxBridge::OnEnter()
     if (m_ucClearAfterSubmit != 0)
         Clear();
     if (m_pkTarget != nullptr)
-        PostUiEvent(m_pkTarget, UI_EVENT_EDIT_KEY, kEditEnter, reinterpret_cast<uintptr_t>(this));
+        PostKeyNotice(kEditEnter);
     return true;
 }
 
@@ -250,7 +260,7 @@ bool EditBoxBridge::OnEscape()
         return false;
     CommitText();
     if (m_pkTarget != nullptr)
-        PostUiEvent(m_pkTarget, UI_EVENT_EDIT_KEY, kEditEscape, reinterpret_cast<uintptr_t>(this));
+        PostKeyNotice(kEditEscape);
     return true;
 }
 
@@ -262,7 +272,7 @@ bool EditBoxBridge::OnTab()
     if (m_ucClearAfterSubmit != 0)
         Clear();
     if (m_pkTarget != nullptr)
-        PostUiEvent(m_pkTarget, UI_EVENT_EDIT_KEY, kEditTab, reinterpret_cast<uintptr_t>(this));
+        PostKeyNotice(kEditTab);
     return true;
 }
 

@@ -4,7 +4,10 @@
 // hidden "window"); the bridge filters the field's messages (no tabs, Enter adds no line break
 // when Enter handling is on, no Shift selection with the arrow, Home and End keys, no system
 // menu keys), tells its target text control when the text changed (UI event 3) or when Enter,
-// Tab or Escape was released (UI event 4 with 1, 2 or 4), and hands out the text.
+// Tab or Escape was released (UI event 4 with 1, 2 or 4), and hands out the text. Events the
+// keyboard sends after such a key wait in the event pump until the notice has been handled (the
+// window manager passes it on and releases them), so that keys typed at any speed land in the box
+// that has the focus when they come.
 //
 // The text, the entered text and a work copy live in three buffers of maximum length + 1 bytes;
 // they are overwritten when cleared, resized or destroyed, and never logged. Main thread only.
@@ -85,6 +88,8 @@ public:
     int32_t m_iScrollCount = 0;
 
 private:
+    // Posts event 4 with the key to the target and holds the event pump until it is handled.
+    void PostKeyNotice(int32_t iKey);
     // Posts event 3 to the target unless one from this bridge is queued already.
     void PostChanged(bool bAlways);
     bool ScrollCheckStops();

@@ -1,5 +1,6 @@
 #include "client/ui/window/UiWindowManager.h"
 
+#include "client/ui/text/EditBoxBridge.h"
 #include "client/ui/text/UiScreenElements.h"
 
 #include "client/app/application/NetworkAndUi.h"
@@ -13,6 +14,7 @@
 #include "engine/core/screen/NiCursor.h"
 #include "engine/input/NiInputKeyboard.h"
 #include "engine/input/NiInputMouse.h"
+#include "platform/window/EventPump.h"
 
 #include <algorithm>
 
@@ -200,6 +202,8 @@ void UiWindowManager::Release()
     m_spOverlay = nullptr;
     m_pkTooltipShown = nullptr;
     m_pkHovered = nullptr;
+    // No window is left to act on a key notice: the keys behind one are read again.
+    wnd::EventPump::Get().Release();
 }
 
 void UiWindowManager::SetMouse(NiInputMouse* pkMouse) { m_spMouse = pkMouse; }
@@ -662,6 +666,19 @@ void UiWindowManager::ProcessEvents()
             kRecord.m_pkTarget->DispatchEvent(kRecord.m_iType, kRecord.m_uiA, kRecord.m_uiB);
         }
     }
+    // An edit box's key notice holds the keyboard's events (EditBoxBridge) while it is passed
+    // from window to window; once none is queued, its receiver has acted (moved the focus,
+    // confirmed) and the keys typed after it may be read.
+    wnd::EventPump& kPump = wnd::EventPump::Get();
+    if (!kPump.IsHeld())
+        return;
+    for (uint32_t i = 0; i < m_kRing.GetQueuedCount(); ++i)
+    {
+        const UiEventRecord* pkQueued = m_kRing.GetQueued(i);
+        if (pkQueued != nullptr && pkQueued->m_iType == UI_EVENT_EDIT_KEY)
+            return;
+    }
+    kPump.Release();
 }
 
 namespace

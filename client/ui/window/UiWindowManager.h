@@ -126,7 +126,8 @@ public:
     // Camera (with the windows root), overlay node; the root moves 10 units along the camera
     // axis; the mouse area from the current renderer. True.
     bool Init();
-    // Closes popups and windows, destroys every window and drops the devices and the camera.
+    // Closes popups and windows, destroys every window and drops the devices and the camera; the
+    // event pump's hold for a key notice ends with them.
     void Release();
 
     void SetCursor(NiCursor* pkCursor) { m_pkCursor = pkCursor; }
@@ -167,6 +168,8 @@ public:
 
     // ---- Per frame -------------------------------------------------------------------------------
     void UpdateInput(bool bAllowInput);
+    // Dispatches the events queued when it starts (events they post wait for the next call); then,
+    // once no edit-key notice (event 4) is queued any more, releases the event pump's hold.
     void ProcessEvents();
     void Update(float fTime);
     void Render(NiRenderer* pkRenderer);

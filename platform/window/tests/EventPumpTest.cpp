@@ -198,3 +198,42 @@ TEST_F(EventPumpTest, EventsPostedWhilePumpingWaitForTheNextPump)
     kEcho.Reset();
 }
 }  // namespace
+
+// A handler that holds the queue (a key whose effect must come first) stops the pump after its
+// event; the events behind it wait, in order, for the Pump after the release. A hold nobody
+// releases ends after its count of empty Pumps.
+TEST_F(EventPumpTest, AHoldLeavesTheLaterEventsQueuedInOrderUntilReleased)
+{
+    EventPump& kPump = EventPump::Get();
+    std::vector<SDL_Scancode> kSeen;
+    EventSubscription kKeys = kPump.Subscribe(EventKeyboard, [&](const SDL_Event& kEvent) {
+        kSeen.push_back(kEvent.key.keysym.scancode);
+        if (kEvent.key.keysym.scancode == SDL_SCANCODE_TAB && kEvent.type == SDL_KEYUP)
+            kPump.Hold(3);
+    });
+    for (SDL_Scancode eKey : {SDL_SCANCODE_A, SDL_SCANCODE_TAB, SDL_SCANCODE_X, SDL_SCANCODE_Y})
+    {
+        ASSERT_TRUE(kPump.Post(MakeKey(eKey, true)));
+        ASSERT_TRUE(kPump.Post(MakeKey(eKey, false)));
+    }
+    EXPECT_EQ(kPump.Pump(), 4u);
+    EXPECT_EQ(kSeen, (std::vector<SDL_Scancode>{SDL_SCANCODE_A, SDL_SCANCODE_A, SDL_SCANCODE_TAB, SDL_SCANCODE_TAB}));
+    EXPECT_TRUE(kPump.IsHeld());
+    EXPECT_EQ(kPump.Pump(), 0u);
+    EXPECT_EQ(kSeen.size(), 4u);
+
+    kPump.Release();
+    EXPECT_EQ(kPump.Pump(), 4u);
+    EXPECT_EQ(kSeen, (std::vector<SDL_Scancode>{SDL_SCANCODE_A, SDL_SCANCODE_A, SDL_SCANCODE_TAB, SDL_SCANCODE_TAB,
+                                                SDL_SCANCODE_X, SDL_SCANCODE_X, SDL_SCANCODE_Y, SDL_SCANCODE_Y}));
+
+    // Held with nobody to release it: three empty Pumps, then the queue is read again.
+    kPump.Hold(3);
+    ASSERT_TRUE(kPump.Post(MakeKey(SDL_SCANCODE_B, true)));
+    EXPECT_EQ(kPump.Pump(), 0u);
+    EXPECT_EQ(kPump.Pump(), 0u);
+    EXPECT_EQ(kPump.Pump(), 0u);
+    EXPECT_EQ(kPump.Pump(), 1u);
+    EXPECT_FALSE(kPump.IsHeld());
+    EXPECT_EQ(kSeen.back(), SDL_SCANCODE_B);
+}

@@ -72,6 +72,25 @@ TEST_F(TextInputTest, CompositionIsFlaggedButOnlyCommittedTextEnters)
     EXPECT_EQ(kField.GetText(), kGaCp);
 }
 
+// Text typed before a frame reads it waits in the queue; a field that takes the focus then in
+// alphanumeric mode (its composition cancelled), or one switched to that mode, keeps it: the text
+// lands in the field that has the focus when it is read, none is lost.
+TEST_F(TextInputTest, CancellingTheCompositionKeepsTheTypedTextWaitingInTheQueue)
+{
+    TextInputField kFirst(0);
+    TextInputField kSecond(0);
+    kSecond.SetNativeMode(false);
+    TextInputFocus::Get().Set(&kFirst);
+    ASSERT_TRUE(PostTextEvent("x"));
+    ASSERT_TRUE(PostTextEvent("y"));
+    TextInputFocus::Get().Set(&kSecond);
+    kSecond.SetNativeMode(false);
+    ASSERT_TRUE(PostTextEvent("z"));
+    Pump();
+    EXPECT_EQ(kSecond.GetText(), "xyz");
+    EXPECT_EQ(kFirst.GetText(), "");
+}
+
 TEST_F(TextInputTest, LimitTakesDoubleByteCharactersWholeOrNotAtAll)
 {
     TextInputField kField(0, 5);

@@ -1,5 +1,6 @@
 #include "tools/sampleserver/items/ZoneItemActions.h"
 
+#include "client/characters/SampleCharacters.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/ZoneInventory.h"
@@ -17,9 +18,19 @@ constexpr uint16_t kActEquipmentSlots = 29;
 constexpr uint16_t kActHelmSlot = 1;
 // 12/19's code of a use or equip the zone refuses (any but 705 is shown to the player).
 constexpr uint16_t kActUseRefused = 707;
-// The worn kinds whose place the sample zone knows: the helms.
-constexpr uint16_t kActIronHelm = 2004;
+// The Tin Helm the character starts wearing has no kind in the item table; it is worn as a helm.
 constexpr uint16_t kActTinHelm = 1002;
+
+// The equipment slot an item is worn in (its kind), 0 for an item that is not worn.
+uint16_t ActWornSlot(uint16_t usItemId)
+{
+    if (usItemId == kActTinHelm)
+        return kActHelmSlot;
+    for (const sample_char::SampleWornKind& kWorn : sample_char::kSampleWornKinds)
+        if (kWorn.usItem == usItemId)
+            return kWorn.ucKind;
+    return 0;
+}
 
 uint16_t ActAt(uint16_t usType, uint16_t usSlot)
 {
@@ -86,11 +97,12 @@ ZoneGatherAnswer ZoneItemActions::Equip(ByteReader& rkPayload)
     }
     const uint16_t usBag = ActAt(kActBagType, ucSlot);
     const SampleHeldItem* pkItem = m_rkInventory.Find(usBag);
-    if (pkItem == nullptr || (pkItem->usItemId != kActIronHelm && pkItem->usItemId != kActTinHelm))
+    const uint16_t usSlot = pkItem != nullptr ? ActWornSlot(pkItem->usItemId) : 0;
+    if (usSlot == 0 || usSlot >= kActEquipmentSlots)
     {
         // Refused as a zone refuses an item use (12/19 with a code the game shows); an empty slot
         // is a fault of the game's.
-        kOut.kLine += " (refused: the sample zone places only the helms)";
+        kOut.kLine += " (refused: not an item to wear)";
         if (pkItem == nullptr)
             kOut.kMismatch = "12/15 names bag slot " + std::to_string(ucSlot) + ", which holds no item";
         std::vector<uint8_t> kRefusal;
@@ -98,9 +110,11 @@ ZoneGatherAnswer ZoneItemActions::Equip(ByteReader& rkPayload)
         kOut.kAnswers.push_back({12, 19, kRefusal, "item use refused"});
         return kOut;
     }
-    const uint16_t usWorn = ActAt(kActEquipmentType, kActHelmSlot);
+    // Worn in the slot of its kind; what was worn there goes back into the bag slot.
+    const uint16_t usWorn = ActAt(kActEquipmentType, usSlot);
+    kOut.kLine += " (worn in equipment slot " + std::to_string(usSlot) + ")";
     ActSwap(m_rkInventory.Items(), usBag, usWorn);
-    kOut.kAnswers.push_back(m_rkInventory.CellChange(usWorn));
+    kOut.kAnswers.push_back(m_rkInventory.EquipChange(usSlot));
     kOut.kAnswers.push_back(m_rkInventory.CellChange(usBag));
     return kOut;
 }
@@ -141,7 +155,7 @@ ZoneGatherAnswer ZoneItemActions::Unequip(ByteReader& rkPayload)
         return kOut;
     }
     ActSwap(m_rkInventory.Items(), usWorn, usBag);
-    kOut.kAnswers.push_back(m_rkInventory.CellChange(usWorn));
+    kOut.kAnswers.push_back(m_rkInventory.EquipChange(ucWorn));
     kOut.kAnswers.push_back(m_rkInventory.CellChange(usBag));
     return kOut;
 }

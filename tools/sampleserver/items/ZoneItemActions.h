@@ -1,12 +1,14 @@
 #pragma once
 // The sample zone's answers to the inventory's item actions on the sample character's items
 // (ZoneInventory holds them):
-//   12/15 {bag slot}: the equip of a worn kind the zone knows the place of (the helms go to
-//         equipment slot 1): the two cells' new contents (12/1 each), the worn item back in the bag;
-//         another item is refused (12/19 {code}), an empty slot is a mismatch and refused too;
+//   12/15 {bag slot}: the equip of an item to wear, in the equipment slot of its kind (the helms'
+//         1, the swords' 12, the shield's 10, ...): the equipment slot's new item (12/2) and the bag
+//         cell's (12/1), what was worn there back in the bag; an item not to wear is refused (12/19 {code}), an empty
+//         slot is a mismatch and refused too;
 //   12/16 {bag slot, equipment slot 15 or 16}: a ring's equip: checked; the sample bag holds no
 //         ring, so it is not answered;
-//   12/18 {equipment slot, bag slot}: an unequip into an empty bag slot: the two cells (12/1);
+//   12/18 {equipment slot, bag slot}: an unequip into an empty bag slot: the emptied equipment
+//         slot (12/2) and the bag cell (12/1);
 //   12/6 {bag slot, count 4 bytes}: a sale to the NPC: the cell (12/1) with the stack less the
 //         count, and the money the character carries (ZoneStorage's purse) raised by 10 copper a
 //         piece and told (4/51 {low, high}).

@@ -179,7 +179,9 @@ void GameInterface::OpenKingdomQuestWin()
     if (pkWin == nullptr)
         return;
     OpenGameWindow(pkWin);
-    m_rkGame.SendRequest(BuildEmptyRequest(22, 27, RequestRoute::World));
+    // The list request carries one reserved byte (the empty 22/27 is the game-entered notice).
+    const uint8_t ucReserved = 0;
+    m_rkGame.SendRequest(BuildRawRequest(22, 27, RequestRoute::World, &ucReserved, sizeof(ucReserved)));
 }
 
 void GameEvents::CloseKingdomQuestWin()

@@ -45,22 +45,45 @@ TEST(ZoneItemActionsTest, TheHelmIsEquippedAndUnequippedCellByCell)
     const ZoneGatherAnswer kEquip = zia::Ask(kZone, 15, {6});
     EXPECT_TRUE(kEquip.bKnown);
     EXPECT_TRUE(kEquip.kMismatch.empty()) << kEquip.kMismatch;
-    EXPECT_EQ(zia::Describe(kEquip), (std::vector<std::string>{"12/1: 1 32 1 32 212 7 0 0 0 0 0 0 0 0",
+    // The equipment slot's change is 12/2 (the game reads no 12/1 for the equipment): the
+    // location, the slot, the item; the bag cell's is 12/1.
+    EXPECT_EQ(zia::Describe(kEquip), (std::vector<std::string>{"12/2: 1 32 1 212 7 0 0 0 0 0 0 0 0",
                                                                "12/1: 6 36 6 36 234 3 1"}));
     // The Tin Helm goes back into the empty bag slot 10.
     const ZoneGatherAnswer kUnequip = zia::Ask(kZone, 18, {1, 10});
     EXPECT_TRUE(kUnequip.kMismatch.empty());
-    EXPECT_EQ(zia::Describe(kUnequip), (std::vector<std::string>{"12/1: 1 32 1 32 255 255", "12/1: 10 36 10 36 212 7 0 0 0 0 0 0 0 0"}));
+    EXPECT_EQ(zia::Describe(kUnequip), (std::vector<std::string>{"12/2: 1 32 1 255 255", "12/1: 10 36 10 36 212 7 0 0 0 0 0 0 0 0"}));
     ASSERT_NE(kInventory.Find(9 << 10 | 10), nullptr);
     EXPECT_EQ(kInventory.Find(9 << 10 | 10)->usItemId, 2004);
     // Nothing worn there now, and an occupied bag slot: logged, not answered.
     EXPECT_TRUE(zia::Ask(kZone, 18, {1, 11}).kAnswers.empty());
     EXPECT_TRUE(zia::Ask(kZone, 18, {15, 3}).kAnswers.empty());
-    // The shield's place is not known to the zone: refused (12/19, a code the game shows), no
-    // mismatch; an empty slot is refused and a mismatch.
-    const ZoneGatherAnswer kShield = zia::Ask(kZone, 15, {4});
-    EXPECT_EQ(zia::Describe(kShield), (std::vector<std::string>{"12/19: 195 2"}));
-    EXPECT_TRUE(kShield.kMismatch.empty());
+    // Every item to wear goes to the equipment slot of its kind: the Round Shield (bag slot 4)
+    // to 10, the Oak Sword (bag slot 22) to 12, the Leather Vest (bag slot 5) to 7; each answer is
+    // the two cells (12/1).
+    const struct
+    {
+        uint8_t ucBag;
+        uint16_t usItem;
+        uint16_t usWornSlot;
+    } akWorn[] = {{4, 2007, 10}, {22, 2001, 12}, {5, 2002, 7}};
+    for (const auto& kCase : akWorn)
+    {
+        SCOPED_TRACE(kCase.usItem);
+        const ZoneGatherAnswer kWear = zia::Ask(kZone, 15, {kCase.ucBag});
+        EXPECT_TRUE(kWear.kMismatch.empty()) << kWear.kMismatch;
+        ASSERT_EQ(kWear.kAnswers.size(), 2u);
+        EXPECT_EQ(kWear.kAnswers[0].iCommand, 2);
+        EXPECT_EQ(kWear.kAnswers[1].iCommand, 1);
+        ASSERT_NE(kInventory.Find(static_cast<uint16_t>(8 << 10 | kCase.usWornSlot)), nullptr);
+        EXPECT_EQ(kInventory.Find(static_cast<uint16_t>(8 << 10 | kCase.usWornSlot))->usItemId, kCase.usItem);
+        EXPECT_EQ(kInventory.Find(static_cast<uint16_t>(9 << 10 | kCase.ucBag)), nullptr);
+    }
+    // An item not to wear (the Red Tonics of bag slot 3) is refused (12/19, a code the game
+    // shows), no mismatch; an empty slot is refused and a mismatch.
+    const ZoneGatherAnswer kTonic = zia::Ask(kZone, 15, {3});
+    EXPECT_EQ(zia::Describe(kTonic), (std::vector<std::string>{"12/19: 195 2"}));
+    EXPECT_TRUE(kTonic.kMismatch.empty());
     const ZoneGatherAnswer kEmpty = zia::Ask(kZone, 15, {40});
     EXPECT_EQ(zia::Describe(kEmpty), (std::vector<std::string>{"12/19: 195 2"}));
     EXPECT_FALSE(kEmpty.kMismatch.empty());
