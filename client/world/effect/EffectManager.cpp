@@ -259,6 +259,23 @@ AttachEff* EffectManager::CreateAttachedEffect(const char* pcName, uint16_t usOw
     return pkEffect;
 }
 
+bool EffectManager::PlayActionTrailEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kPoint,
+                                          const NiPoint3& kDirection, float fStart)
+{
+    NiNode* pkScene = LoadEffectNif(pcName);
+    if (pkScene == nullptr)
+        return false;
+    NiRefPtr<NiNode> spClone = CloneScene(pkScene);
+    auto* pkEffect = new Effect(spClone.get(), true, usOwner);
+    NiRefPtr<Effect> spHold(pkEffect);
+    pkEffect->SetTranslate(kPoint);
+    pkEffect->SetRotate(kDirection);
+    Register(pkEffect);
+    AddToWorld(pkEffect);
+    pkEffect->Start(fStart);
+    return true;
+}
+
 bool EffectManager::PlayCharEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection, float fStart)
 {
     AttachEff* pkEffect = CreateAttachedEffect(pcName, usOwner, kDirection);
