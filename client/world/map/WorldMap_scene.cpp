@@ -671,3 +671,12 @@ void InstallWorldHooks()
     InstallScreenEffectHooks();
     InstallToonShadingHooks();
 }
+
+bool WorldMap::RemoveObject(NiAVObject* pkObject)
+{
+    if (pkObject == nullptr)
+        return false;
+    if (NiNode* pkHolder = pkObject->GetParent())
+        pkHolder->DetachChild(pkObject);
+    return true;
+}
