@@ -266,7 +266,10 @@ bool EffectManager::PlayActionTrailEffect(const char* pcName, uint16_t usOwner, 
     if (pkScene == nullptr)
         return false;
     NiRefPtr<NiNode> spClone = CloneScene(pkScene);
-    auto* pkEffect = new Effect(spClone.get(), true, usOwner);
+    // Owned as the attached action effects are: by no character, so the scene's camera-shake
+    // notes stay as quiet for a placed action effect as for an attached one.
+    (void)usOwner;
+    auto* pkEffect = new Effect(spClone.get(), true, kNoCharHandle);
     NiRefPtr<Effect> spHold(pkEffect);
     pkEffect->SetTranslate(kPoint);
     pkEffect->SetRotate(kDirection);
