@@ -130,7 +130,18 @@ void InstallCharacterSubsystem()
         NiPoint3 kDirection = rkOwner.GetHeadingVector();
         if (pkTarget && pkTarget != &rkOwner)
             kDirection = pkTarget->GetPosition().Subtract(rkOwner.GetPosition());
-        EffectManager::Get().PlayCharEffect(pcName, rkOwner.GetHandle(), kDirection, rkOwner.GetFrameTime());
+        // The slot's attach flag (32-bit at byte 240 + 4 n of the record): set, the effect hangs
+        // on the character; clear, it is placed where the character stands and leaves the
+        // trails of its scene's trail nodes (a weapon swing's swoosh).
+        const size_t uiFlagAt = 240 + 4 * size_t(uiIndex);
+        const bool bAttached = uiIndex < ActionRecord::kEffectCount &&
+                               (kRecord.aucRaw[uiFlagAt] | kRecord.aucRaw[uiFlagAt + 1] | kRecord.aucRaw[uiFlagAt + 2] |
+                                kRecord.aucRaw[uiFlagAt + 3]) != 0;
+        if (bAttached)
+            EffectManager::Get().PlayCharEffect(pcName, rkOwner.GetHandle(), kDirection, rkOwner.GetFrameTime());
+        else
+            EffectManager::Get().PlayActionTrailEffect(pcName, rkOwner.GetHandle(), rkOwner.GetPosition(), kDirection,
+                                                       rkOwner.GetFrameTime());
     };
     kActions.kPlaySound = [](const ActionRecord& kRecord, uint32_t uiIndex, Char& rkOwner, Char*) {
         if (const char* pcName = kRecord.GetSound(uiIndex))

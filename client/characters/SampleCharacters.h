@@ -101,6 +101,7 @@ constexpr float kPonyChairY = -6.0f;
 constexpr uint32_t kHasteState = 10;
 constexpr uint32_t kStunState = 20;
 constexpr uint32_t kOddState = 30;
+constexpr uint32_t kStoneState = 358;  // the body stops at the end of its sequence
 constexpr uint32_t kNoViewState = 40;
 // Sequence ids.
 constexpr int32_t kStandSequence = 101000;

@@ -10,7 +10,8 @@
 // has a name terminated inside 17 bytes; the same bytes as the own title list keep the list within
 // the pairs present and its places. Selector 7: the body as an NPC look row (read exactly
 // when it holds 24 bytes, item names terminated) and as the server's sequence for a guard with a
-// look row (played only for a whole body naming the guard's mob id).
+// look row (played only for a whole body naming the guard's mob id), and as a WeaponAttrib row
+// (read exactly when it holds 7 bytes, the key and the flag as they stand).
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
@@ -108,6 +109,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
         FUZZ_CHECK(bRead == (kBody.size() >= 24));
         for (const auto& acItem : kLook.aacItems)
             FUZZ_CHECK(Terminated(acItem, sizeof(acItem)));
+        // The same bytes as a WeaponAttrib row: read exactly when they hold its flag byte.
+        CharWeaponAttrib kAttrib;
+        const bool bAttrib = CharWeaponAttrib::Read(ByteReader(kBody), kAttrib);
+        FUZZ_CHECK(bAttrib == (kBody.size() >= 7));
+        FUZZ_CHECK(!bAttrib || (kAttrib.uiWeaponKind == (uint32_t(kBody[0]) | uint32_t(kBody[1]) << 8 |
+                                                          uint32_t(kBody[2]) << 16 | uint32_t(kBody[3]) << 24) &&
+                                kAttrib.ucOneShotAttack == kBody[6]));
         MobSpawnRecord kGuard;
         kGuard.usHandle = 40;
         kGuard.usMobId = sample_char::kGuardMob;

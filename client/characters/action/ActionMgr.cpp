@@ -2,6 +2,7 @@
 
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/model/CharResourcePaths.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
@@ -99,10 +100,13 @@ void ActionMgr::Update(Char* pkTarget)
         m_fPreviousTime = t;
         return;
     }
-    // The archer line's normal attacks show their arrow instead of effect 0.
+    // The archer line's normal attacks and a ranged monster's show their projectile instead of
+    // effect 0.
     int32_t iGroup = -1;
     m_pkOwner->GetSequenceId(false, &iGroup, nullptr);
     if (GetCharClassLine(m_pkOwner->GetClassId()) == 15 && iGroup == 300000)
+        m_abFired[0] = true;
+    if (const CharMobRow* pkMob = m_pkOwner->GetMobRow(); pkMob && pkMob->bHasView && pkMob->bRanged)
         m_abFired[0] = true;
     FireWindow(m_fPreviousTime, t, pkTarget);
     m_fPreviousTime = t;
@@ -137,8 +141,14 @@ void ActionMgr::PlaySound(uint32_t uiIndex, Char* pkTarget)
 {
     m_abFired[3 + uiIndex] = true;
     const ActionEventHooks& kHooks = GetActionEventHooks();
-    if (kHooks.kPlaySound && m_pkOwner)
-        kHooks.kPlaySound(*m_pkAction, uiIndex, *m_pkOwner, pkTarget);
+    if (!kHooks.kPlaySound || !m_pkOwner)
+        return;
+    // A record with the random field set plays either of its two names at each sound event:
+    // the first on an odd draw, the second on an even one.
+    uint32_t uiName = uiIndex;
+    if (m_pkAction->uiRandomSound != 0)
+        uiName = char_world::Random() % 2 != 0 ? 0 : 1;
+    kHooks.kPlaySound(*m_pkAction, uiName, *m_pkOwner, pkTarget);
 }
 
 bool ActionMgr::OnTextKey(const char* pcText)

@@ -23,7 +23,8 @@ struct ActionEventHooks
     std::function<void(const ActionRecord& kRecord, uint32_t uiIndex, Char& rkOwner, Char* pkTarget,
                        bool bServerPosition)>
         kPlayEffect;
-    // Sound uiIndex of the record at the owner towards the target (may be null).
+    // Sound name uiIndex of the record (the event's own, or the one drawn for a record whose
+    // random field is set) at the owner towards the target (may be null).
     std::function<void(const ActionRecord& kRecord, uint32_t uiIndex, Char& rkOwner, Char* pkTarget)> kPlaySound;
     // The owner's camera-oscillation notes are stale (a new action started).
     std::function<void(Char& rkOwner)> kRefreshOscillation;

@@ -182,7 +182,12 @@ void Char::SetBody(NiSequenceDirector* pkDirector)
     m_akActions[ACTIONS_BODY].SetDirector(pkDirector);
     NiNode* pkBody = pkDirector ? AsNode(pkDirector->GetSceneRoot()) : nullptr;
     if (pkBody == nullptr)
+    {
+        // The old skeleton's attach points and parts may go with it: the model forgets them.
+        m_kModel.ClearAttachPoints();
+        m_kModel.SetSkeletonObject(nullptr);
         return;
+    }
     m_spBodyNode->AttachChild(pkBody);
     m_spRoot->Update(0.0f);
     m_kModel.BuildFromSkeleton(pkBody);

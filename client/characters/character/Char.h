@@ -430,6 +430,9 @@ public:
     // Plays group + variant + sub (one-shot for an attack-as-one-shot weapon) and makes its
     // record the current action.
     bool PlayGroupSequence(int32_t iGroup, int32_t iSub);
+    // True when the WeaponAttrib row of the hand items (the left hand's wins over the right's)
+    // says their attacks play as one-shots.
+    bool HandItemsAttackAsOneShot() const;
     virtual bool IsSequenceFinished();
     virtual void StartActionSequence(bool bBattle);
     virtual void ReturnToIdle();
@@ -452,6 +455,11 @@ public:
     bool IsKilled() const { return m_bKilled; }
     void SetKilled(bool bKilled) { m_bKilled = bKilled; }
     bool IsSequenceLocked() const { return m_bSequenceLock; }
+    // State 358. True: the body stops animating once its current sequence has finished (then
+    // no sequence starts either); a jump under way ends in the idle first. False: it animates
+    // again, and a running or jumping character returns to idle.
+    void SetAnimationFrozen(bool bFrozen);
+    bool IsAnimationStopped() const { return m_bSkipAnimUpdate; }
     void SetSequenceLock(bool bLock) { m_bSequenceLock = bLock; }
     void SetNoVariant(bool bNoVariant) { m_bNoVariant = bNoVariant; }
     void SetBattleStance(int32_t iStance) { m_iBattleStance = iStance; }
@@ -921,6 +929,11 @@ private:
     ActionMgr m_akActions[3];
     bool m_bKilled = false;
     bool m_bSequenceLock = false;
+    // Set by SetAnimationFrozen; the per-frame update turns it into the stop once the current
+    // sequence has finished.
+    bool m_bWaitSequenceEnd = false;
+    // No director, mount or root update (the body stands still at its sequence's end).
+    bool m_bSkipAnimUpdate = false;
     bool m_bNoVariant = false;
     int32_t m_iMotionSequence = 0;
     int32_t m_iMotionView = 0xFFFF;
@@ -930,7 +943,9 @@ private:
     bool m_bServerPosition = false;
     NiPoint3 m_kServerPosition;
     JumpController m_kJump;
-    bool m_bWeaponsShown = false;
+    // Weapon and shield attach points are shown each frame unless a motion, production or a
+    // mount hides them; nothing clears it.
+    bool m_bWeaponsShown = true;
     bool m_bDoorChangePending = false;
     uint8_t m_ucDoorState = 0;
     uint16_t m_usTargetHandle = 0xFFFF;

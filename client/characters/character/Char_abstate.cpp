@@ -382,7 +382,7 @@ bool Char::AddAbState(uint32_t uiStateIndex, float fRemaining, bool bQuiet)
     if (!CharAbStateRow::FindByStateIndex(uiStateIndex, kRow))
         return false;
     if (uiStateIndex == 358)
-        m_bSequenceLock = true;
+        SetAnimationFrozen(true);
     if (!AddAbStateRecord(kRow.usId, fRemaining, bQuiet))
         return false;
     CharAbStateView kView;
@@ -413,7 +413,7 @@ void Char::RemoveAbState(uint32_t uiStateIndex)
     if (!CharAbStateRow::FindByStateIndex(uiStateIndex, kRow))
         return;
     if (uiStateIndex == 358)
-        m_bSequenceLock = false;
+        SetAnimationFrozen(false);
     RemoveAbStateRecord(kRow.usId, false);
 }
 

@@ -205,6 +205,10 @@ void Char::Die()
         ReturnToIdle();
     if (IsJumpActive())
         ReturnToIdle();
+    // A body stopped by state 358 plays its death.
+    m_bSkipAnimUpdate = false;
+    m_bWaitSequenceEnd = false;
+    m_bSequenceLock = false;
     SetLifeState(false, 1);
     Flush();
     Clear();

@@ -176,6 +176,8 @@ void Char::MoveBySkillKind(uint32_t uiX, uint32_t uiY, uint32_t uiMoveKind)
 
 void Char::ResetActions()
 {
+    // Every pending hit goes, unapplied; the queue puts the animation speed back to 1.0.
+    CharHitQueue::Clear();
     m_fTimeScale = 1.0f;
     ClearAbStates(true);
     m_fWalkSpeed = GetDefaultWalkSpeed();

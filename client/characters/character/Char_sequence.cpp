@@ -212,6 +212,22 @@ void Char::ClearOneShot()
     m_bServerPosition = false;
 }
 
+bool Char::HandItemsAttackAsOneShot() const
+{
+    // The right hand's row first, then the left hand's, which wins; gathering tools (weapon kind
+    // 15) have none.
+    bool bOneShot = false;
+    for (const uint32_t uiSlot : {1u, 3u})
+    {
+        CharItemInfo kItem;
+        CharWeaponAttrib kAttrib;
+        if (CharItemInfo::Find(m_kModel.GetSlot(uiSlot), kItem) && kItem.uiWeaponType != 15 &&
+            CharWeaponAttrib::Find(kItem.uiWeaponType, kAttrib))
+            bOneShot = kAttrib.ucOneShotAttack != 0;
+    }
+    return bOneShot;
+}
+
 bool Char::PlayGroupSequence(int32_t iGroup, int32_t iSub)
 {
     if (IsHouseMode())
@@ -227,7 +243,9 @@ bool Char::PlayGroupSequence(int32_t iGroup, int32_t iSub)
             m_iOneShotSequence = kNoSequenceId;
         }
         const int32_t iId = iGroup + GetGroupVariant(iGroup, iSub) + iSub;
-        if (!PlaySequence(iId, iGroup == 500000 && iSub == 1000, false))
+        // A weapon that attacks as a one-shot swings over the standing or moving pose.
+        const bool bOneShot = (iGroup == 300000 || IsSkillGroup(iGroup)) && HandItemsAttackAsOneShot();
+        if (bOneShot ? !PlayOneShotSequence(iId, 1) : !PlaySequence(iId, iGroup == 500000 && iSub == 1000, false))
             return false;
         if (NiControllerSequence* pkSequence = pkDirector->FindSequence(iId))
             pkSequence->SetOffset(kUnsetFloat);
@@ -340,6 +358,8 @@ void Char::PlayMoveAnimation()
         PlayWalkAnimation();
     else
         PlayRunAnimation();
+    // Blows still waiting in the queue land now: a moving character shows no more of them.
+    Flush();
 }
 
 void Char::PlayRandomFidget(float fTime)
@@ -433,6 +453,12 @@ void Char::StartActionSequence(bool bBattle)
     // Act mode 6 stands in its own idle when the body has it.
     if (PlayAct6Idle())
         return;
+    // A rider sits in its pose on the idling mount.
+    if (IsRiding())
+    {
+        PlayRidePose("Emotion_ActPetSit", m_kRide.iIdle);
+        return;
+    }
     bool bPlayed = PlaySequence(iId);
     int32_t iPlayed = iId;
     if (!bPlayed && IsNpc())
@@ -558,9 +584,20 @@ bool Char::StopMotion(bool bAtTime, float fTime)
 void Char::UpdateMotionMode(float fTime)
 {
     (void)fTime;
+    if (m_bWeaponsShown)
+    {
+        m_kModel.SetAttachVisible(CharModel::ATTACH_WEAPON, true);
+        m_kModel.SetAttachVisible(CharModel::ATTACH_SHIELD, true);
+    }
     if (IsJumpActive())
         ClearMotionMode();
-    if (m_iMotionMode == 0 || m_iMotionMode >= 2 || !m_spSequences)
+    if (m_iMotionMode == 0)
+        return;
+    // A social motion is played with empty hands and no item glow.
+    m_kModel.SetAttachVisible(CharModel::ATTACH_WEAPON, false);
+    m_kModel.SetAttachVisible(CharModel::ATTACH_SHIELD, false);
+    m_kModel.SetItemEffectsVisible(false);
+    if (m_iMotionMode >= 2 || !m_spSequences)
         return;
     NiControllerSequence* pkSequence = m_spSequences->FindSequence(m_iMotionSequence);
     if (!pkSequence || m_spSequences->GetCurrentId() != m_spSequences->GetTargetId() ||

@@ -78,8 +78,39 @@ NiPoint3 Char::GetLookAtCameraPoint() const
     return m_spRoot->GetTranslate();
 }
 
+void Char::SetAnimationFrozen(bool bFrozen)
+{
+    if (bFrozen)
+    {
+        if (IsJumpActive())
+        {
+            m_iActionState = 0;
+            ReturnToIdle();
+        }
+        m_bWaitSequenceEnd = true;
+        return;
+    }
+    // The stop ends before the idle is asked for: a stopped body starts no sequence.
+    m_bWaitSequenceEnd = false;
+    m_bSkipAnimUpdate = false;
+    m_bSequenceLock = false;
+    int32_t iGroup = -1;
+    GetSequenceId(false, &iGroup, nullptr);
+    if (IsRunAction() && iGroup != 500000)
+        ReturnToIdle();
+    if (IsJumpActive())
+        ReturnToIdle();
+}
+
 void Char::Update(float fTime)
 {
+    // A requested stop is reached when the current sequence has finished.
+    if (m_bWaitSequenceEnd && IsSequenceFinished())
+    {
+        m_bSkipAnimUpdate = true;
+        m_bSequenceLock = true;
+        m_bWaitSequenceEnd = false;
+    }
     NiPoint3 kMainPoint;
     float fSight = 0.0f;
     const bool bMainView = GetMainView(kMainPoint, fSight, this);
@@ -108,12 +139,22 @@ void Char::Update(float fTime)
     AdvanceAbStateTimers(fTime);
     UpdateActions();
     SettleIdle();
-    UpdateMotionMode(fTime);
     if (!UpdateVisibility(fTime))
         return;
     UpdateBlink();
     CharHitQueue::Update(fTime);
     UpdateShake(fTime);
+    // The model's world object is stepped, or leaves the map once it is done.
+    m_kModel.UpdateWorldObject(fTime);
+    // After the visibility step, which shows the item effects: a motion hides them again.
+    UpdateMotionMode(m_fLocalTime);
+    // Producing or riding hides what the hands hold and every equipment effect.
+    if (IsProducing() || IsRiding())
+    {
+        m_kModel.SetAttachVisible(CharModel::ATTACH_WEAPON, false);
+        m_kModel.SetAttachVisible(CharModel::ATTACH_SHIELD, false);
+        m_kModel.SetItemEffectsVisible(false);
+    }
     // A mini-house shows no equipment effects; otherwise the weapon effect shows while it is on.
     if (IsHouseMode())
     {
@@ -151,6 +192,9 @@ void Char::UpdateAnimation(uint32_t uiStamp)
         !IsFading() && !bAnimatedMark && !m_kJump.IsActive() && !m_kJump.IsRequested())
         return;
     // The body animates at the character's own clock: sequence offsets are given against it.
+    // A stopped body stands as its sequence ended.
+    if (m_bSkipAnimUpdate)
+        return;
     if (m_spSequences)
         m_spSequences->Update(m_fLocalTime);
     UpdateMount(m_fLocalTime);
@@ -283,7 +327,10 @@ bool Char::UpdateVisibility(float fTime)
         if (!m_bIsPlayer && HasNpcLookAction())
             UpdateNpcIdleAction(fTime);
         if (m_bShowEffects)
+        {
             SetSceneRootEffectsVisible(!HasMonsterBody());
+            m_kModel.SetItemEffectsVisible(!HasMonsterBody());
+        }
         const bool bWasInView = m_bInView;
         if (!bWasInView && !IsNpcOfViewKind5() && !m_bDoor && m_kModel.GetMobId() != 6502)
             FadeIn();

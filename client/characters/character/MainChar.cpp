@@ -631,6 +631,8 @@ void MainChar::ResetForNewMap()
     SelectTarget(nullptr);
     SetActMode(1);
     CharHitQueue::Clear();
+    // Skill hit groups of the old map never fire on the new one.
+    ClearSkillGroups();
     ClearAbStates(true);
     SetServerPositionFlag(false);
     ResetServerSequences();

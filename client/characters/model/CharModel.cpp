@@ -556,7 +556,7 @@ bool CharModel::ReplacePartGeometry(NiGeometry*& rpkSlot, NiGeometry* pkSetGeome
     if (pkNew == nullptr)
         return false;
     if (iLod >= 0)
-        RebindBoneLod(iLod, rpkSlot, pkNew);
+        RebindBoneLod(iLod, rpkSlot, pkSetGeometry, pkNew);
     NiRefPtr<NiSkinInstance> spSkin = RebindSkin(*this, pkSetGeometry->GetSkinInstance(), rpkSlot->GetSkinInstance());
     if (spSkin)
         pkNew->SetSkinInstance(spSkin.get());
@@ -576,11 +576,12 @@ bool CharModel::ReplacePartGeometry(NiGeometry*& rpkSlot, NiGeometry* pkSetGeome
     return true;
 }
 
-bool CharModel::RebindBoneLod(int32_t iLod, NiGeometry* pkOld, NiGeometry* pkNew)
+bool CharModel::RebindBoneLod(int32_t iLod, NiGeometry* pkOld, NiGeometry* pkNew, NiGeometry* pkClone)
 {
+    // The set's own controller lists the set geometry (the clone is in no controller yet).
     NiSkinInstance* pkOldSkin = pkOld ? pkOld->GetSkinInstance() : nullptr;
     NiSkinInstance* pkNewSkin = pkNew ? pkNew->GetSkinInstance() : nullptr;
-    if (iLod < 0 || pkOldSkin == nullptr || pkNewSkin == nullptr)
+    if (iLod < 0 || pkOldSkin == nullptr || pkNewSkin == nullptr || pkClone == nullptr)
         return false;
     NiAVObject* pkOldRoot = FindBoneLodRoot(pkOldSkin->GetRootParent());
     NiAVObject* pkNewRoot = FindBoneLodRoot(pkNewSkin->GetRootParent());
@@ -597,8 +598,8 @@ bool CharModel::RebindBoneLod(int32_t iLod, NiGeometry* pkOld, NiGeometry* pkNew
     if (!spSkin)
         return false;
     pkOldPair->m_spSkin = spSkin;
-    pkOldPair->m_pkShape = pkNew;
-    pkOldLod->ReplaceListedShape(pkOld, pkNew);
+    pkOldPair->m_pkShape = pkClone;
+    pkOldLod->ReplaceListedShape(pkOld, pkClone);
     return true;
 }
 

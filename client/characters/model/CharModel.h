@@ -118,7 +118,10 @@ public:
     // Replaces one geometry slot by a clone of the set geometry's part node, reskinned to the
     // skeleton's bones (attach-point subtrees are never searched). uiLod -1: no LOD entry.
     bool ReplacePartGeometry(NiGeometry*& rpkSlot, NiGeometry* pkSetGeometry, int32_t iLod);
-    bool RebindBoneLod(int32_t iLod, NiGeometry* pkOld, NiGeometry* pkNew);
+    // Points the skeleton's bone-LOD controller at the clone of the set geometry pkNew in place
+    // of pkOld at the level: the entry of pkOld takes a skin over the skeleton's bones built from
+    // the set's own entry of pkNew. False when either controller, level or entry is missing.
+    bool RebindBoneLod(int32_t iLod, NiGeometry* pkOld, NiGeometry* pkNew, NiGeometry* pkClone);
     void SetPartTexture(uint32_t uiGroup, NiTexture* pkTexture);
     // The first NiNode of the skeleton of that name, not inside an attach point's subtree.
     NiNode* FindBone(const char* pcName) const;

@@ -3,6 +3,7 @@
 #include "client/app/application/PgApplication.h"
 #include "client/characters/items/Inventory.h"
 #include "client/world/effect/EffectManager.h"
+#include "client/world/map/WorldMap.h"
 
 namespace
 {
@@ -24,6 +25,8 @@ CharModelHooks MakeModelDefaults()
     };
     kHooks.kGetFrameTime = [] { return GetFrameTime().fTime; };
     kHooks.kHasOverlayWeaponEquipped = [] { return Inventory::Get().GetEquippedClass26Item() != nullptr; };
+    // A world-map object the model placed leaves the map with it.
+    kHooks.kRemoveWorldObject = [](NiAVObject* pkObject) { WorldMap::Get().RemoveObject(pkObject); };
     return kHooks;
 }
 }  // namespace
@@ -32,4 +35,9 @@ CharModelHooks& GetCharModelHooks()
 {
     static CharModelHooks s_kHooks = MakeModelDefaults();
     return s_kHooks;
+}
+
+void ResetCharModelHooks()
+{
+    GetCharModelHooks() = MakeModelDefaults();
 }

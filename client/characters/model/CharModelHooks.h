@@ -29,3 +29,5 @@ struct CharModelHooks
 };
 
 CharModelHooks& GetCharModelHooks();
+// Puts back the program's own services (tests that replaced some).
+void ResetCharModelHooks();

@@ -2,6 +2,7 @@
 // equipment kind, costumes covering body groups, sub-items, upgrade effects and textures, the
 // mini monster and the weapon group code.
 #include "client/characters/model/CharModel.h"
+#include "engine/animation/controllers/NiTextureTransformController.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/model/CharResourceCache.h"
@@ -694,6 +695,8 @@ bool CharModel::ApplyUpgradeTexture(NiNode* pkItemModel, uint8_t ucNumber)
     if (pkSourceProperty == nullptr)
         return false;
     const NiTexturingProperty* pkSource = static_cast<NiTexturingProperty*>(pkSourceProperty);
+    NiTimeController* pkSourceTransform =
+        pkSourceProperty->GetControllerOfType(&NiTextureTransformController::ms_kTypeRecord);
     // The file's dynamic effects light the item model.
     if (NiNode* pkEffectNode = FindNodeByName(pkEffect, "EffectNode"); pkEffectNode != nullptr && pkItemModel != nullptr)
     {
@@ -736,13 +739,27 @@ bool CharModel::ApplyUpgradeTexture(NiNode* pkItemModel, uint8_t ucNumber)
         if (!IsKindOf(&NiGeometry::ms_kTypeRecord, pkObject) || pkProperty == nullptr)
             continue;
         NiTexturingProperty* pkTarget = static_cast<NiTexturingProperty*>(pkProperty);
+        const NiTexturingMap* pkLastCopied = nullptr;
         for (uint32_t uiSlot : {uint32_t(NiTexturingProperty::GLOW_INDEX), uint32_t(NiTexturingProperty::DARK_INDEX),
                                 uint32_t(NiTexturingProperty::DETAIL_INDEX)})
             if (const NiTexturingMap* pkMap = pkSource->GetMap(uiSlot))
             {
                 pkTarget->SetMap(uiSlot, std::make_unique<NiTexturingMap>(*pkMap));
                 pkTarget->UpdateMultiTextureFlag(false);
+                pkLastCopied = pkTarget->GetMap(uiSlot);
             }
+        // The file's scrolling or turning of its map goes on over the last map copied here.
+        if (pkSourceTransform != nullptr && pkLastCopied != nullptr)
+        {
+            CloneSettings::SetNameMode(CloneSettings::COPY_EXACT);
+            NiRefPtr<NiObject> spCopy = pkSourceTransform->Clone();
+            if (auto* pkCopy = static_cast<NiTextureTransformController*>(
+                    CastIfKindOf(&NiTextureTransformController::ms_kTypeRecord, spCopy.get())))
+            {
+                pkCopy->SetTarget(nullptr);
+                pkCopy->SelectMap(pkLastCopied, pkTarget);
+            }
+        }
         pkObject->UpdateProperties();
     }
     return true;

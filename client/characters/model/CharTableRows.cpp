@@ -76,6 +76,25 @@ bool CharItemInfo::Find(uint16_t usItemId, CharItemInfo& kRow)
     return Read(ReaderById<ItemInfoTable>(usItemId), kRow);
 }
 
+bool CharWeaponAttrib::Read(ByteReader kReader, CharWeaponAttrib& kRow)
+{
+    kRow.uiWeaponKind = U32At(kReader, 0);
+    kRow.ucOneShotAttack = U8At(kReader, 6);
+    return kReader.Ok();
+}
+
+bool CharWeaponAttrib::Find(uint32_t uiWeaponKind, CharWeaponAttrib& kRow)
+{
+    const uint32_t uiCount = RowCount<WeaponAttribTable>();
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kReader = ReaderByIndex<WeaponAttribTable>(i);
+        if (kReader.Size() >= 4 && U32At(kReader, 0) == uiWeaponKind)
+            return Read(kReader, kRow);
+    }
+    return false;
+}
+
 bool CharItemView::Read(ByteReader kReader, CharItemView& kRow)
 {
     if (kReader.Size() < kLength)

@@ -36,6 +36,18 @@ struct CharSubItemEntry
     char acTexture[kCharNameFieldSize + 1] = {};
 };
 
+// "WeaponAttrib.qzt": by the weapon kind of an item (ItemInfo byte 219, here the 32-bit key at
+// byte 0): whether its attacks play on top of the standing or moving pose (byte 6, not 0).
+struct CharWeaponAttrib
+{
+    uint32_t uiWeaponKind = 0;
+    uint8_t ucOneShotAttack = 0;
+
+    static bool Read(ByteReader kReader, CharWeaponAttrib& kRow);
+    // The first row whose key is the weapon kind (linear search).
+    static bool Find(uint32_t uiWeaponKind, CharWeaponAttrib& kRow);
+};
+
 // "ItemViewInfo.qzt" columns of the item's look.
 struct CharItemView
 {

@@ -6,6 +6,10 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/characters/character/CharWorldHooks.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 
@@ -205,12 +209,20 @@ protected:
             m_kEvents.push_back(std::string("S") + std::to_string(uiIndex) + kRecord.GetSound(uiIndex));
         };
         kHooks.kRefreshOscillation = nullptr;
-        m_spChar = std::make_unique<Char>();
+        m_spChar = MakeFighter();
+        ASSERT_TRUE(m_spChar);
+    }
+    // A fighter with the sample body; null without it.
+    static std::unique_ptr<Char> MakeFighter()
+    {
+        auto spChar = std::make_unique<Char>();
         const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
-        m_spChar->GetModel().SetBaseAppearance(aucShape);
+        spChar->GetModel().SetBaseAppearance(aucShape);
         NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(1, 1, 0);
-        ASSERT_TRUE(spBody);
-        m_spChar->SetBody(spBody.get());
+        if (!spBody)
+            return nullptr;
+        spChar->SetBody(spBody.get());
+        return spChar;
     }
     void TearDown() override
     {
@@ -273,6 +285,93 @@ TEST_F(ActionMgrTest, APlayOnceSequenceNeverFiresEventsBeyondItsEnd)
     kMgr.SetActionStartTime(0.0f);
     Run(kMgr, {0.0f, 0.2f, 0.45f, 0.7f, 1.0f, 3.0f});
     EXPECT_EQ(m_kEvents, (std::vector<std::string>{"E0Eff_Burst"}));
+}
+
+TEST_F(ActionMgrTest, ARandomSoundRecordPlaysEitherNameByTheDraw)
+{
+    // Odd draws take the first name, even ones the second, whichever event fires.
+    const struct
+    {
+        const char* pcName;
+        uint32_t uiRandom;
+        std::vector<int> kDraws;
+        std::vector<std::string> kPlayed;
+    } akCases[] = {
+        {"fixed names", 0, {}, {"S0Hum", "S1Clang"}},
+        {"even then odd", 1, {2, 7}, {"S1Clang", "S0Hum"}},
+        {"odd twice", 1, {3, 5}, {"S0Hum", "S0Hum"}},
+    };
+    float fStart = 0.0f;
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        fStart += 10.0f;
+        ResetCharWorldHooks();
+        auto spDraws = std::make_shared<std::vector<int>>(kCase.kDraws);
+        GetCharWorldHooks().kRandom = [spDraws] {
+            const int iDraw = spDraws->empty() ? 0 : spDraws->front();
+            if (!spDraws->empty())
+                spDraws->erase(spDraws->begin());
+            return iDraw;
+        };
+        m_spChar = MakeFighter();
+        ASSERT_TRUE(m_spChar);
+        ActionRecord kRecord = Record("Attack", kAttackSequence);
+        std::strcpy(kRecord.aacSounds[0], "Hum");
+        kRecord.auiSoundTimeMs[0] = 0;
+        std::strcpy(kRecord.aacSounds[1], "Clang");
+        kRecord.auiSoundTimeMs[1] = 200;
+        kRecord.uiRandomSound = kCase.uiRandom;
+        ASSERT_TRUE(m_spChar->PlaySequence(kAttackSequence, false, false));
+        ActionMgr& kMgr = m_spChar->GetActionMgr();
+        kMgr.SetAction(&kRecord);
+        kMgr.SetActionStartTime(fStart);
+        m_kEvents.clear();
+        Run(kMgr, {fStart, fStart + 0.1f, fStart + 0.3f, fStart + 0.45f});
+        EXPECT_EQ(m_kEvents, kCase.kPlayed);
+        kMgr.SetAction(nullptr);
+    }
+    ResetCharWorldHooks();
+}
+
+TEST_F(ActionMgrTest, ARangedMonsterShowsItsProjectileInsteadOfEffectZero)
+{
+    // A view row of the Mossling that attacks by projectile (32-bit 1 at byte 98).
+    DataTableWriter kWriter(MobViewInfoTable::kLayoutId);
+    ASSERT_TRUE(kWriter.AddRow(TableRowBuilder().PutU16(kMonster).PutZeros(96).PutU32(1).PutZeros(84)));
+    const std::string kFile = m_kScope.Data() + "RangedMobView.qzt";
+    ASSERT_TRUE(kWriter.WriteFile(kFile.c_str()));
+    ActionRecord kRecord = Record("Attack", kAttackSequence);
+    std::strcpy(kRecord.aacEffects[0], "Eff_Burst");
+    kRecord.aiEffectTimeMs[0] = 0;
+    std::strcpy(kRecord.aacEffects[1], "Eff_Arrow");
+    kRecord.aiEffectTimeMs[1] = 0;
+    float fStart = 0.0f;
+    for (const bool bRanged : {false, true})
+    {
+        SCOPED_TRACE(bRanged ? "ranged" : "in melee");
+        fStart += 10.0f;
+        DataFileChecksums::GetInstance().Reset();
+        if (bRanged)
+            ASSERT_TRUE(MobViewInfoTable::Load(kFile.c_str()));
+        m_spChar = MakeFighter();
+        ASSERT_TRUE(m_spChar);
+        ASSERT_TRUE(m_spChar->PlaySequence(kAttackSequence, false, false));
+        // The fighter's body attacking for the monster's rows.
+        m_spChar->SetMobRows(kMonster);
+        ASSERT_NE(m_spChar->GetMobRow(), nullptr);
+        ASSERT_EQ(m_spChar->GetMobRow()->bRanged, bRanged);
+        ActionMgr& kMgr = m_spChar->GetActionMgr();
+        kMgr.SetAction(&kRecord);
+        kMgr.SetActionStartTime(fStart);
+        m_kEvents.clear();
+        Run(kMgr, {fStart, fStart + 0.1f});
+        const std::vector<std::string> kExpected =
+            bRanged ? std::vector<std::string>{"E1Eff_Arrow"} : std::vector<std::string>{"E0Eff_Burst", "E1Eff_Arrow"};
+        EXPECT_EQ(m_kEvents, kExpected);
+        kMgr.SetAction(nullptr);
+    }
+    ASSERT_TRUE(m_kScope.LoadTables());
 }
 
 TEST_F(ActionMgrTest, NothingWithoutADirectorAnActionOrAPlayingSequence)

@@ -12,6 +12,7 @@
 #include "client/characters/model/CharModelHooks.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/catalogue/SampleIconSheets.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
@@ -304,6 +305,56 @@ TEST_F(CharAppearanceTest, HairAndColourChangeOnlyWhenTheirRowsExist)
     EXPECT_FALSE(pkChar->SetHairColour(aucNoColour));
     EXPECT_TRUE(pkChar->SetHairColour(aucKnown));
     EXPECT_FALSE(pkChar->ApplyShapeBytesIfAny(nullptr, 0));
+}
+
+TEST_F(CharAppearanceTest, MotionsAndMountsHideTheHandsAndTheItemGlowUntilTheyEnd)
+{
+    const struct
+    {
+        const char* pcName;
+        void (*pfnStart)(Char&);
+        void (*pfnEnd)(Char&);
+        bool bHidden;
+    } akCases[] = {
+        {"standing", [](Char&) {}, [](Char&) {}, false},
+        {"a social motion", [](Char& rkChar) { rkChar.StartMotion(kSampleActionMotions[0]); },
+         [](Char& rkChar) { rkChar.ClearMotionMode(); }, true},
+        {"riding", [](Char& rkChar) { rkChar.Mount(kPonyRiding); }, [](Char& rkChar) { rkChar.Dismount(); }, true},
+    };
+    uint16_t usHandle = 720;
+    float fTime = 0.1f;
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        Char* pkChar = BuiltPlayer(usHandle++, "Ash");
+        ASSERT_NE(pkChar, nullptr);
+        ASSERT_TRUE(pkChar->EquipItemWithLevel(kSwordItem, 3));
+        const std::string kGlow = std::to_string(pkChar->GetModel().GetItemEffect(12, 0));
+        NiNode* pkWeapon = pkChar->GetModel().GetAttachPoint(CharModel::ATTACH_WEAPON);
+        NiNode* pkShield = pkChar->GetModel().GetAttachPoint(CharModel::ATTACH_SHIELD);
+        ASSERT_TRUE(pkWeapon && pkShield);
+        pkChar->SetAlwaysInView(true);
+        // The last word on the sword's glow in the frame's log.
+        const auto GlowShown = [&] {
+            for (auto it = m_kLog.rbegin(); it != m_kLog.rend(); ++it)
+                if (*it == "show " + kGlow || *it == "hide " + kGlow)
+                    return *it == "show " + kGlow;
+            ADD_FAILURE() << "nothing said about the glow";
+            return false;
+        };
+        kCase.pfnStart(*pkChar);
+        m_kLog.clear();
+        pkChar->Update(fTime += 0.1f);
+        EXPECT_EQ(pkWeapon->GetAppCulled(), kCase.bHidden);
+        EXPECT_EQ(pkShield->GetAppCulled(), kCase.bHidden);
+        EXPECT_EQ(GlowShown(), !kCase.bHidden);
+        kCase.pfnEnd(*pkChar);
+        m_kLog.clear();
+        pkChar->Update(fTime += 0.1f);
+        EXPECT_FALSE(pkWeapon->GetAppCulled()) << "shown again";
+        EXPECT_FALSE(pkShield->GetAppCulled());
+        EXPECT_TRUE(GlowShown());
+    }
 }
 
 TEST_F(CharAppearanceTest, TheWeaponEffectIsRemovedAndMadeAgainWithTheSwitch)

@@ -434,6 +434,21 @@ TEST_F(CharHitTest, DyingLandsThePendingHitsStopsAndPlaysTheDeath)
     EXPECT_FLOAT_EQ(pkAttacker->GetTimeScale(), 1.0f);
 }
 
+TEST_F(CharHitTest, StartingToMoveLandsTheQueuedHitsAtOnce)
+{
+    Char* pkAttacker = Player(kAttacker, 1, 1, NiPoint3(0, 0, 5));
+    Char* pkVictim = Player(kVictim, 1, 1, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkAttacker && pkVictim);
+    pkAttacker->StartAttackOn(pkVictim, 0);
+    pkAttacker->AddAttack(Attack(kVictim, 17, pkAttacker->GetFrameTime(), 0.5f));
+    ASSERT_TRUE(pkAttacker->HasAttacks());
+    ASSERT_TRUE(m_kShown.empty());
+    pkAttacker->PlayMoveAnimation();
+    EXPECT_EQ(m_kShown, (std::vector<std::pair<uint16_t, uint32_t>>{{kVictim, 17}}));
+    EXPECT_FALSE(pkAttacker->HasAttacks());
+    EXPECT_EQ(GroupOf(*pkAttacker), 200000);
+}
+
 TEST_F(CharHitTest, TheDamageShakeTakesTheRowOfTheGenderAQuarterWhenWeakAndPlaysTheReaction)
 {
     const struct

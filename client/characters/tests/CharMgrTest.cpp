@@ -11,8 +11,15 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/catalogue/SkillTables.h"
 #include "client/world/zone/MapFileWriter.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/effect/AfterImgEff.h"
+#include "client/world/effect/AfterImgShape.h"
+#include "client/world/effect/AttachEff.h"
+#include "client/world/effect/EffectManager.h"
+#include "client/world/effect/EffectOwner.h"
+#include "client/world/effect/SampleEffects.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
@@ -568,6 +575,63 @@ TEST(CharMgrInstallTest, TheMasterLoaderReadsTheActionFilesAndActionsPlayThrough
     ReleaseActionTables();
     GetActionEventHooks() = kSavedActions;
     SetAppCharacterOwner(nullptr);
+    ResetCharWorldHooks();
+}
+
+TEST(CharMgrInstallTest, AnActionEffectPlacedWhereTheCharacterStandsLeavesItsWeaponTrails)
+{
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    const ActionEventHooks kSavedActions = GetActionEventHooks();
+    EffectOwner* pkSavedOwner = &GetEffectOwner();
+    InstallCharacterSubsystem();
+    const std::string kProgram = kScope.Root() + "fx/";
+    ASSERT_TRUE(WriteSampleEffects(kProgram.c_str()));
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.ResetForTest();
+    rkEffects.SetEffectFolder((kProgram + "ResEffect/").c_str());
+    Char kSwinger;
+    kSwinger.SetHandle(55);
+    kSwinger.PlaceAt(NiPoint3(10, 20, 0), NiPoint3(0, 1, 0));
+    // Slot 0 is placed (attach flag 0), slot 1 hangs on the character (attach flag 1 at byte 244).
+    ActionRecord kRecord;
+    std::strcpy(kRecord.aacEffects[0], "Eff_TrailWeapon");
+    std::strcpy(kRecord.aacEffects[1], "Eff_TrailWeapon");
+    std::strcpy(kRecord.aacEffects[2], "-");
+    kRecord.aucRaw[244] = 1;
+    EffectId uiProbe = 0;
+    ASSERT_TRUE(rkEffects.PlayEffectAt("Eff_Burst", NiPoint3(0, 0, 0), NiPoint3(0, 1, 0), 0.0f, 1.0f, &uiProbe));
+    GetActionEventHooks().kPlayEffect(kRecord, 0, kSwinger, nullptr, false);
+    const NiRefPtr<Effect> spSwing(rkEffects.Find(uiProbe + 1));
+    ASSERT_TRUE(spSwing) << "the swing was registered";
+    EXPECT_FALSE(IsKindOf(&AttachEff::ms_kTypeRecord, spSwing.get()));
+    EXPECT_EQ(spSwing->GetTranslate().Subtract(NiPoint3(10, 20, 0)).Length(), 0.0f);
+    ASSERT_EQ(spSwing->GetChildEffects().size(), 2u) << "the blade's and the tip's trails";
+    for (const NiRefPtr<Effect>& spTrail : spSwing->GetChildEffects())
+        EXPECT_TRUE(IsKindOf(&AfterImgEff::ms_kTypeRecord, spTrail.get()));
+    const NiRefPtr<Effect> spBlade = spSwing->GetChildEffects()[0];
+    // The swing moves along x, a step each 2 ms: its blade leaves samples behind it.
+    float fTime = spSwing->GetStartTime();
+    for (float fX = 12.0f; fX <= 30.0f; fX += 2.0f)
+    {
+        fTime += 0.002f;
+        spSwing->SetTranslate(NiPoint3(fX, 20, 0));
+        spSwing->GetSceneRoot()->Update(fTime);
+        spSwing->Update(fTime);
+    }
+    const AfterImgShape* pkShape = static_cast<const AfterImgEff*>(spBlade.get())->GetShape();
+    ASSERT_NE(pkShape, nullptr);
+    EXPECT_GT(pkShape->GetSampleCount(), 1u) << "the swing leaves its swoosh";
+    // The attached slot follows the character and makes no trails.
+    GetActionEventHooks().kPlayEffect(kRecord, 1, kSwinger, nullptr, false);
+    const AttachEff* pkHung = rkEffects.FindByOwnerHandle(55);
+    ASSERT_NE(pkHung, nullptr);
+    EXPECT_TRUE(pkHung->GetChildEffects().empty());
+    rkEffects.ResetForTest();
+    SetEffectOwner(pkSavedOwner);
+    GetActionEventHooks() = kSavedActions;
+    SetAppCharacterOwner(nullptr);
+    SetSkillHooks({});
     ResetCharWorldHooks();
 }
 }  // namespace charmgrinstall

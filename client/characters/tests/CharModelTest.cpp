@@ -14,10 +14,16 @@
 #include "client/data/format/TableRowBuilder.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/geometry/NiSkinInstance.h"
+#include "engine/core/geometry/NiSkinData.h"
+#include "engine/core/extradata/NiStringExtraData.h"
+#include "engine/animation/controllers/NiBoneLODController.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/lights/NiAmbientLight.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/property/NiTexturingMap.h"
+#include "engine/core/property/NiTextureTransform.h"
+#include "engine/animation/controllers/NiTextureTransformController.h"
+#include "engine/animation/interpolators/NiFloatInterpolator.h"
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/texture/NiPixelData.h"
@@ -408,6 +414,69 @@ TEST(CharModelBoneTest, BonesAreFoundOutsideTheAttachPointsOnly)
     EXPECT_EQ(pkBody->GetParent()->GetParent(), spRoot.get()) << "the clone took the old part node's place";
 }
 
+// A root with a "Spine" bone under a bone-LOD root whose controller lists the "Body" triangle at
+// level 1 with a skin over that bone.
+struct BoneLodFigure
+{
+    NiRefPtr<NiNode> spRoot;
+    NiRefPtr<NiNode> spSpine;
+    NiRefPtr<NiBoneLODController> spLod;
+    NiTriShape* pkBody = nullptr;
+    NiSkinInstance* pkSkin = nullptr;
+
+    explicit BoneLodFigure(const char* pcRoot)
+    {
+        spRoot = NamedNode(pcRoot, nullptr);
+        NiRefPtr<NiNode> spBip = NamedNode("Bip01", spRoot.get());
+        spBip->AddExtraData(new NiStringExtraData("NiBoneLOD#BoneRoot#"));
+        spSpine = NamedNode("Spine", spBip.get());
+        NiRefPtr<NiNode> spPart = NamedNode("Body", spRoot.get());
+        auto* pkPoints = new NiPoint3[3]{NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)};
+        pkBody = new NiTriShape(3, pkPoints, nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2});
+        spPart->AttachChild(pkBody);
+        NiRefPtr<NiSkinData> spData = new NiSkinData;
+        spData->SetBoneData(1, std::make_unique<NiSkinData::BoneData[]>(1));
+        NiAVObject* apkBones[1] = {spSpine.get()};
+        NiRefPtr<NiSkinInstance> spSkin = new NiSkinInstance(spData.get(), spRoot.get(), apkBones);
+        pkSkin = spSkin.get();
+        pkBody->SetSkinInstance(spSkin.get());
+        spLod = new NiBoneLODController;
+        spLod->SetLODCount(3);
+        spLod->SetShapeSet(1, {NiBoneLODController::ShapePair{pkBody, spSkin}});
+        spLod->SetShapes({pkBody});
+        spLod->SetTarget(spBip.get());
+        spRoot->Update(0.0f);
+    }
+};
+
+TEST(CharModelBoneTest, AReplacedLevelPartIsWhatTheSkeletonsBoneLodControllerShows)
+{
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    BoneLodFigure kSkeleton("Skeleton");
+    BoneLodFigure kSet("SetRoot");
+    NiTriShape* pkOldBody = kSkeleton.pkBody;
+    CharModel kModel;
+    kModel.SetClassId(1);
+    ASSERT_TRUE(kModel.BuildFromSkeleton(kSkeleton.spRoot.get()));
+    NiGeometry* pkSlot = pkOldBody;
+    ASSERT_TRUE(kModel.ReplacePartGeometry(pkSlot, kSet.pkBody, 1));
+    ASSERT_NE(pkSlot, pkOldBody);
+    ASSERT_NE(pkSlot, kSet.pkBody) << "a clone of the set's part";
+    NiBoneLODController::ShapePair* pkPair = kSkeleton.spLod->FindShapePair(1, pkSlot);
+    ASSERT_NE(pkPair, nullptr) << "the level lists the new part";
+    EXPECT_EQ(kSkeleton.spLod->FindShapePair(1, pkOldBody), nullptr);
+    ASSERT_TRUE(pkPair->m_spSkin);
+    EXPECT_NE(pkPair->m_spSkin.get(), kSkeleton.pkSkin);
+    EXPECT_EQ(pkPair->m_spSkin->GetBones()[0], kSkeleton.spSpine.get()) << "over the skeleton's bone";
+    EXPECT_EQ(pkPair->m_spSkin->GetSkinData(), kSet.pkSkin->GetSkinData());
+    EXPECT_EQ(kSet.spLod->FindShapePair(1, kSet.pkBody)->m_spSkin.get(), kSet.pkSkin) << "the set keeps its own";
+    // Level 1 shows the new part.
+    pkSlot->SetAppCulled(true);
+    ASSERT_TRUE(kSkeleton.spLod->SetBoneLOD(1));
+    EXPECT_FALSE(pkSlot->GetAppCulled());
+}
+
 TEST(CharModelBoneTest, AReducedBuildStopsAtTheFirstMissingPoint)
 {
     EngineStartupScope kEngine;
@@ -517,5 +586,50 @@ TEST(CharUpgradeTextureTest, TheEffectFilesGlowDarkAndDetailMapsAndLightsGoOntoT
     NiRefPtr<NiNode> spPlain = NamedNode("Plain", nullptr);
     EXPECT_FALSE(kModel.ApplyUpgradeTexture(spPlain.get(), 7));
     EXPECT_FALSE(kModel.ApplyUpgradeTexture(spItem.get(), 8)) << "no such file";
+}
+TEST(CharUpgradeTextureTest, TheEffectFilesMapAnimationGoesOnAsACloneOverTheLastMapCopied)
+{
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    NiRefPtr<NiTexture> spGlow = NiSourceTexture::CreateFromPixelData(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    NiRefPtr<NiTexture> spDark = NiSourceTexture::CreateFromPixelData(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    NiRefPtr<NiTexture> spBase = NiSourceTexture::CreateFromPixelData(new NiPixelData(2, 2, PixelFormatDesc::RGBA32));
+    {
+        // The file's glow map scrolls along u (a quarter).
+        NiRefPtr<NiNode> spEffectFile = NamedNode("UpgradeRoot", nullptr);
+        NiRefPtr<NiTriShape> spSource = TexturedTriangle(
+            "Source", {{NiTexturingProperty::GLOW_INDEX, spGlow.get()}, {NiTexturingProperty::DARK_INDEX, spDark.get()}});
+        auto* pkSourceProperty = static_cast<NiTexturingProperty*>(spSource->GetProperty(NiProperty::TEXTURING));
+        NiRefPtr<NiTextureTransformController> spScroll = new NiTextureTransformController;
+        spScroll->SetOperation(NiTextureTransformController::TT_TRANSLATE_U);
+        spScroll->SetInterpolator(new NiFloatInterpolator(0.25f));
+        spScroll->SetEndKeyTime(2.0f);
+        spScroll->SetTarget(pkSourceProperty);
+        ASSERT_TRUE(spScroll->SelectMap(pkSourceProperty->GetMap(NiTexturingProperty::GLOW_INDEX)));
+        spEffectFile->AttachChild(spSource.get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spEffectFile.get());
+        ASSERT_TRUE(kStream.SaveFile((kScope.Root() + "ResItem\\UpgradeTexEff09.nif").c_str()));
+    }
+    NiRefPtr<NiNode> spItem = NamedNode("Item", nullptr);
+    NiRefPtr<NiNode> spGroup = NamedNode("LODGroup01", spItem.get());
+    NiRefPtr<NiTriShape> spBlade = TexturedTriangle("Blade", {{NiTexturingProperty::BASE_INDEX, spBase.get()}});
+    spGroup->AttachChild(spBlade.get());
+    CharModel kModel;
+    ASSERT_TRUE(kModel.ApplyUpgradeTexture(spItem.get(), 9));
+    auto* pkProperty = static_cast<NiTexturingProperty*>(spBlade->GetProperty(NiProperty::TEXTURING));
+    auto* pkController = static_cast<NiTextureTransformController*>(
+        pkProperty->GetControllerOfType(&NiTextureTransformController::ms_kTypeRecord));
+    ASSERT_NE(pkController, nullptr) << "the item's property is animated";
+    EXPECT_EQ(pkController->GetTarget(), pkProperty);
+    // Glow, then dark were copied: the dark map is the last.
+    EXPECT_FALSE(pkController->GetShaderMap());
+    EXPECT_EQ(pkController->GetMapIndex(), uint32_t(NiTexturingProperty::DARK_INDEX));
+    spItem->Update(0.5f, true);
+    const NiTexturingMap* pkDark = pkProperty->GetMap(NiTexturingProperty::DARK_INDEX);
+    ASSERT_NE(pkDark, nullptr);
+    ASSERT_NE(pkDark->GetTextureTransform(), nullptr) << "the update moved the map";
+    EXPECT_FLOAT_EQ(pkDark->GetTextureTransform()->GetTranslate().x, 0.25f);
+    EXPECT_EQ(pkProperty->GetMap(NiTexturingProperty::BASE_INDEX)->GetTextureTransform(), nullptr);
 }
 } // namespace charupgrade

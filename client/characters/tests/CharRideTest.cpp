@@ -163,6 +163,21 @@ TEST_F(CharRideTest, TheMountWalksAndRunsWithTheRiderChangingWithinOneFrame)
     EXPECT_EQ(m_spChar->GetActionMgr(Char::ACTIONS_MOUNT).GetAction()->iSequenceId, RideInfo::kRun);
 }
 
+TEST_F(CharRideTest, ARiderComingIntoViewSitsInItsPoseOnTheIdlingMount)
+{
+    m_spChar->Mount(kPonyRiding);
+    ASSERT_TRUE(m_spChar->IsRiding());
+    const ActionRecord* pkPose = m_spChar->GetBodyActionTable()->FindBySequenceName("Emotion_ActPetSit");
+    ASSERT_NE(pkPose, nullptr);
+    for (const bool bBattle : {false, true})
+    {
+        ASSERT_TRUE(m_spChar->PlaySequence(202010)) << "running before";
+        m_spChar->StartActionSequence(bBattle);
+        EXPECT_EQ(m_spChar->GetBaseSequence(), pkPose->iSequenceId) << bBattle;
+        EXPECT_EQ(m_spChar->GetRide().spMount->GetTargetId(), RideInfo::kIdle) << bBattle;
+    }
+}
+
 TEST_F(CharRideTest, ARiderTakesNoHitReaction)
 {
     m_spChar->Mount(kPonyRiding);

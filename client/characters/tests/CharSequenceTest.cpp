@@ -6,7 +6,11 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/combat/HitRecord.h"
+#include "client/characters/model/CharModelHooks.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -14,7 +18,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace charsequence
 {
@@ -201,6 +208,118 @@ TEST_F(CharSequenceTest, OneShotsSitOnTopOfTheBaseAndPartsFollowTheOneShot)
     Char kBare;
     EXPECT_EQ(kBare.GetSequenceId(false, &iGroup, &iSub), Char::kNoSequenceId);
     EXPECT_EQ(iGroup, -1);
+}
+
+TEST_F(CharSequenceTest, AWeaponThatAttacksAsAOneShotSwingsOverTheStandingPose)
+{
+    // WeaponAttrib rows: (weapon kind, attack as a one-shot). The sword is kind 1, the shield 2.
+    using Rows = std::vector<std::pair<uint32_t, uint8_t>>;
+    struct Case
+    {
+        const char* pcName;
+        Rows kRows;
+        uint16_t usLeft;
+        int32_t iGroup;
+        bool bOneShot;
+    };
+    const std::vector<Case> kCases = {
+        {"the sword's row says so", {{1, 1}}, 0xFFFF, 300000, true},
+        {"its row says no", {{1, 0}}, 0xFFFF, 300000, false},
+        {"no row for the sword", {{2, 1}}, 0xFFFF, 300000, false},
+        {"a move is no attack", {{1, 1}}, 0xFFFF, 200000, false},
+        {"the left hand's row wins: no", {{1, 1}, {2, 0}}, kShieldItem, 300000, false},
+        {"the left hand's row wins: yes", {{1, 0}, {2, 1}}, kShieldItem, 300000, true},
+    };
+    const std::string kFile = m_kScope.Data() + WeaponAttribTable::kFileName;
+    for (const Case& k : kCases)
+    {
+        SCOPED_TRACE(k.pcName);
+        DataTableWriter kWriter(WeaponAttribTable::kLayoutId);
+        for (const auto& [uiKind, ucOneShot] : k.kRows)
+            ASSERT_TRUE(kWriter.AddRow(TableRowBuilder().PutU32(uiKind).PutU16(0).PutU8(ucOneShot).PutZeros(7)));
+        ASSERT_TRUE(kWriter.WriteFile(kFile.c_str()));
+        DataFileChecksums::GetInstance().Reset();
+        ASSERT_TRUE(WeaponAttribTable::Load(kFile.c_str()));
+        std::unique_ptr<Char> spChar = Player(1);
+        ASSERT_TRUE(spChar);
+        uint8_t aucRecord[CharModel::kRecordSize];
+        std::memset(aucRecord, 0xFF, sizeof(aucRecord));
+        std::memset(aucRecord + 40, 0, 3);
+        const auto Put = [&](uint32_t uiSlot, uint16_t usItem) {
+            aucRecord[uiSlot * 2] = uint8_t(usItem & 0xFF);
+            aucRecord[uiSlot * 2 + 1] = uint8_t(usItem >> 8);
+        };
+        Put(1, kSwordItem);
+        Put(3, k.usLeft);
+        spChar->GetModel().SetAppearanceRecord(aucRecord);
+        spChar->ReturnToIdle();
+        const int32_t iIdle = spChar->GetBaseSequence();
+        ASSERT_EQ(Char::SequenceGroupOf(iIdle), 100000);
+        const int32_t iId = k.iGroup + spChar->GetGroupVariant(k.iGroup, 1000) + 1000;
+        ASSERT_NE(spChar->GetSequence(iId), nullptr) << iId;
+        ASSERT_TRUE(spChar->PlayGroupSequence(k.iGroup, 1000));
+        EXPECT_EQ(spChar->GetOneShotSequence(), k.bOneShot ? iId : Char::kNoSequenceId);
+        EXPECT_EQ(spChar->GetBaseSequence(), k.bOneShot ? iIdle : iId);
+    }
+    WeaponAttribTable::Release();
+}
+
+TEST_F(CharSequenceTest, TheStoneStateStopsTheBodyAtTheEndOfItsSequenceUntilItGoes)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    spChar->SetAlwaysInView(true);
+    spChar->SetSpawned(true);
+    spChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+    float fTime = 1.0f;
+    StepFrame(*spChar, fTime);
+    ASSERT_TRUE(spChar->PlaySequence(kStandSequence, false, true));
+    StepFrame(*spChar, fTime += 0.05f);
+    NiControllerSequence* pkStand = spChar->GetSequence(kStandSequence);
+    ASSERT_NE(pkStand, nullptr);
+    const float fEnd = pkStand->GetEndKeyTime();
+    ASSERT_LT(pkStand->GetAccumulatedTime(), fEnd);
+    ASSERT_TRUE(spChar->AddAbState(kStoneState, -1.0f, true));
+    EXPECT_FALSE(spChar->IsAnimationStopped()) << "the loop plays on to its end";
+    for (int i = 0; i < 100 && !spChar->IsAnimationStopped(); ++i)
+        StepFrame(*spChar, fTime += 0.1f);
+    ASSERT_TRUE(spChar->IsAnimationStopped());
+    const float fStopped = pkStand->GetAccumulatedTime();
+    EXPECT_GE(fStopped, fEnd);
+    EXPECT_LT(fStopped, fEnd + 0.2f);
+    for (int i = 0; i < 5; ++i)
+    {
+        StepFrame(*spChar, fTime += 0.1f);
+        EXPECT_FLOAT_EQ(pkStand->GetAccumulatedTime(), fStopped) << "stands still";
+    }
+    EXPECT_FALSE(spChar->PlaySequence(kWalkSequence)) << "a stopped body starts nothing";
+    // The state goes: the body animates again.
+    spChar->RemoveAbState(kStoneState);
+    EXPECT_FALSE(spChar->IsAnimationStopped());
+    StepFrame(*spChar, fTime += 0.1f);
+    EXPECT_GT(pkStand->GetAccumulatedTime(), fStopped);
+}
+
+TEST_F(CharSequenceTest, TheModelsWorldObjectIsSteppedWithTheCharacterAndLeavesTheMapWithIt)
+{
+    ResetCharModelHooks();
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    spChar->SetAlwaysInView(true);
+    spChar->SetSpawned(true);
+    spChar->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+    // An object the model placed in the map (here under a holder node).
+    NiRefPtr<NiNode> spHolder = new NiNode;
+    NiRefPtr<NiNode> spObject = new NiNode;
+    spObject->SetTranslate(NiPoint3(1, 2, 3));
+    spHolder->AttachChild(spObject.get());
+    spChar->GetModel().SetWorldObject(spObject.get());
+    StepFrame(*spChar, 1.0f);
+    ExpectAt(spObject->GetWorldTranslate(), 1, 2, 3);
+    // Replaced: the old one leaves the map.
+    spChar->GetModel().SetWorldObject(nullptr);
+    EXPECT_EQ(spObject->GetParent(), nullptr);
+    EXPECT_EQ(spHolder->GetChildCount(), 0u);
 }
 
 TEST_F(CharSequenceTest, StartActionFindsTheRecordByNameAndWeapon)

@@ -9,6 +9,7 @@
 #include "client/characters/PartyInfo.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/combat/HitRecord.h"
 #include "client/characters/character/MainCharOwners.h"
 #include "client/characters/guild/GuildMap.h"
 #include "client/characters/manager/CharMgr.h"
@@ -681,7 +682,15 @@ TEST_F(GameSkillUseTest, AMapChangeAnswersTheMsgBoxWindowsAndStopsTheZoneEffects
     ASSERT_NE(pkUse, nullptr);
     ASSERT_NE(pkUse->GetState(), PgEventNode::kFinished);
 
+    // A skill's hits still waiting to be shot on the old map.
+    auto spGroup = std::make_unique<SkillHitGroup>();
+    spGroup->usKey = 77;
+    spGroup->kHits.Records().push_back(HitRecord{1, 5, g_PKMAINCHAR->GetHandle(), 0, kNoHpSequence});
+    g_PKMAINCHAR->Push(std::move(spGroup));
+    ASSERT_FALSE(g_PKMAINCHAR->HasNoSkillGroups());
+
     g_PKMAINCHAR->ResetForNewMap();
+    EXPECT_TRUE(g_PKMAINCHAR->HasNoSkillGroups()) << "the old map's skill hits never fire";
     EXPECT_EQ(pkUse->GetState(), PgEventNode::kFinished) << "the map change ends the item use";
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkAsked));
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkOther)) << "only the \"MsgBox\" windows are answered";

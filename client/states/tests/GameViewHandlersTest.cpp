@@ -159,9 +159,11 @@ public:
     void TryActDamage(uint32_t uiFlags, bool bWeak) override
     {
         m_kReactions.push_back(uiFlags);
+        m_kWeak.push_back(bWeak);
         Char::TryActDamage(uiFlags, bWeak);
     }
     std::vector<uint32_t> m_kReactions;
+    std::vector<bool> m_kWeak;
     std::vector<HitRecord> m_kReleased;
 
 protected:
@@ -433,7 +435,8 @@ TEST_F(ViewHandlersTest, DoorsApplyTheirBlockDataByStateAndKeepTheirNamesTermina
     kSingle.resize(46);
     Send(7, 15, kSingle);
     EXPECT_TRUE(kPaths.IsCellBlocked(3, 3));
-    EXPECT_NE(CharMgr::Get().FindByHandle(604), nullptr);
+    ASSERT_NE(CharMgr::Get().FindByHandle(604), nullptr);
+    EXPECT_FLOAT_EQ(CharMgr::Get().FindByHandle(604)->GetRoot()->GetScale(), 1.0f) << "a single door keeps its size";
     kSingle = One(Door(605, 1, "Gate"));
     kSingle.resize(45);
     Send(7, 15, kSingle);
@@ -937,6 +940,8 @@ TEST_F(ViewHandlersTest, HitResultsReachTheTargetsHitDisplayUnlessTheStateHidesT
     Send(9, 60, Body().U16(960).U32(90).U16(0x21).U16(339).U16(3).U8(0).kBytes);
     Send(9, 60, Body().U16(960).U32(80).U16(0x21).U16(0xFFFF).U16(4).U8(0).kBytes);
     EXPECT_EQ(kReactions, std::vector<uint32_t>{0x21});
+    // A hit result's reaction is the weak one (quarter amplitude).
+    EXPECT_EQ(pkPlayer->m_kWeak, std::vector<bool>{true});
     // Skill effects show their numbers on players too; a short record is not read.
     kShown.clear();
     Send(9, 91, Body().U16(1).U16(960).U16(960).U32(70).U16(9).U32(5).kBytes);

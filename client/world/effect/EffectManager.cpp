@@ -259,6 +259,26 @@ AttachEff* EffectManager::CreateAttachedEffect(const char* pcName, uint16_t usOw
     return pkEffect;
 }
 
+bool EffectManager::PlayActionTrailEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kPoint,
+                                          const NiPoint3& kDirection, float fStart)
+{
+    NiNode* pkScene = LoadEffectNif(pcName);
+    if (pkScene == nullptr)
+        return false;
+    NiRefPtr<NiNode> spClone = CloneScene(pkScene);
+    // Owned as the attached action effects are: by no character, so the scene's camera-shake
+    // notes stay as quiet for a placed action effect as for an attached one.
+    (void)usOwner;
+    auto* pkEffect = new Effect(spClone.get(), true, kNoCharHandle);
+    NiRefPtr<Effect> spHold(pkEffect);
+    pkEffect->SetTranslate(kPoint);
+    pkEffect->SetRotate(kDirection);
+    Register(pkEffect);
+    AddToWorld(pkEffect);
+    pkEffect->Start(fStart);
+    return true;
+}
+
 bool EffectManager::PlayCharEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection, float fStart)
 {
     AttachEff* pkEffect = CreateAttachedEffect(pcName, usOwner, kDirection);

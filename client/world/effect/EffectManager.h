@@ -82,6 +82,12 @@ public:
     // A looping attached effect showing an abnormal state; started later by SetAbStateTiming.
     bool AttachAbStateEffect(EffectId* puiOut, const char* pcName, NiAVObject* pkNode, CharEffectList* pkList,
                              uint16_t usOwner, uint16_t usStateIndex);
+    // A plain effect of a character's action on a clone, with a weapon trail for each trail node
+    // of its scene ("AfterImg000", ...); placed, turned, registered, added and started. Like the
+    // attached action effects it fires no camera-shake notes of its scene (usOwner is not kept).
+    // False when the scene cannot be had.
+    bool PlayActionTrailEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kPoint,
+                               const NiPoint3& kDirection, float fStart);
     // An attached effect without node: it follows the character of the handle.
     bool PlayCharEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection, float fStart);
     AttachEff* CreateAttachedEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection);

@@ -178,8 +178,28 @@ void HitNumber::AddDigit(NiNode* pkGlyph, int32_t iAdvance, int32_t iGlyphHeight
     pkGlyph->Update(0.0f, false);
 }
 
+namespace
+{
+// Sets frequency 1.0 on the alpha controllers of the materials in the subtree.
+void SetMaterialFadesToNormalPace(NiAVObject* pkObject)
+{
+    if (pkObject == nullptr)
+        return;
+    if (NiProperty* pkMaterial = pkObject->GetProperty(NiProperty::MATERIAL))
+        for (NiTimeController* pkController = pkMaterial->GetControllerHead(); pkController != nullptr;
+             pkController = pkController->GetNext())
+            if (IsKindOf(&NiAlphaController::ms_kTypeRecord, pkController))
+                pkController->SetFrequency(1.0f);
+    if (auto* pkNode = static_cast<NiNode*>(CastIfKindOf(&NiNode::ms_kTypeRecord, pkObject)))
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+            SetMaterialFadesToNormalPace(pkNode->GetAt(i));
+}
+}  // namespace
+
 void HitNumber::AddWord(NiNode* pkGlyph, int32_t iAdvance, int32_t iGlyphHeight)
 {
+    // A word fades at the fixed pace, whatever the numbers' fade runs at.
+    SetMaterialFadesToNormalPace(pkGlyph);
     pkGlyph->SetTranslate(static_cast<float>(iTotalWidth), 0.0f, 0.0f);
     iTotalWidth += iAdvance;
     if (iHeight < iGlyphHeight)
@@ -473,7 +493,7 @@ void HitResultEffect::ShowWord(uint16_t usHandle, Word eWord)
     auto spNumber = std::make_unique<HitNumber>();
     spNumber->usOwner = usHandle;
     spNumber->fLifetime = 1.0f;
-    // The word's fade runs at once, at its own pace.
+    // The word's fade runs at once.
     spWord->SetAppCulled(false);
     SceneControllerSet kControllers;
     kControllers.Collect(spWord.get());

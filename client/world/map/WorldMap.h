@@ -396,6 +396,9 @@ public:
     NiNode* GetGroundItemLayer() const;
     NiNode* GetWaterNode() const;
     NiNode* GetPlacedObjectsNode() const;
+    // Takes an object a character placed in the map out of the node that holds it (the holder's
+    // reference goes); false for null.
+    bool RemoveObject(NiAVObject* pkObject);
     NiNode* GetMapEffectNode() const;
     const std::vector<NiRefPtr<NiAVObject>>& GetAnimatedObjects() const { return m_kAnimatedObjects; }
     NiDirectionalLight* GetSecondDirectionalLight() const;

@@ -672,3 +672,12 @@ void InstallWorldHooks()
     InstallToonShadingHooks();
     InstallTerrainHeightReader();
 }
+
+bool WorldMap::RemoveObject(NiAVObject* pkObject)
+{
+    if (pkObject == nullptr)
+        return false;
+    if (NiNode* pkHolder = pkObject->GetParent())
+        pkHolder->DetachChild(pkObject);
+    return true;
+}

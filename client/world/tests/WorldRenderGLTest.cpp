@@ -12,6 +12,7 @@
 #include "client/world/effect/EffectManager.h"
 #include "client/world/effect/HitResultEffect.h"
 #include "engine/core/property/NiMaterialProperty.h"
+#include "engine/animation/controllers/NiAlphaController.h"
 #include "client/world/effect/SampleEffects.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/world/tests/WorldTestSupport.h"
@@ -655,6 +656,46 @@ TEST_F(HitDisplayGLTest, HitNumberRisesAndFades)
     EXPECT_TRUE(rkHits.GetNumbers().empty());
     for (uint32_t uiPixel : kGone)
         ASSERT_EQ(uiPixel, 0u);
+}
+
+TEST_F(HitDisplayGLTest, WordsFadeAtTheFixedPaceWhateverTheNumbersFadeRunsAt)
+{
+    // The numbers' fade of the sample controls, made to run twice as fast.
+    const std::string kControls = m_kFolder.Path("ResCtrl/NormalHitCtrl.nif");
+    NiObjectStream kIn;
+    ASSERT_TRUE(kIn.LoadFile(kControls.c_str()));
+    ASSERT_EQ(kIn.GetObjectCount(), 1u);
+    NiRefPtr<NiNode> spControls(static_cast<NiNode*>(CastIfKindOf(&NiNode::ms_kTypeRecord, kIn.GetObjectAt(0))));
+    ASSERT_TRUE(spControls);
+    NiAVObject* pkPlane = spControls->FindObjectByName("Plane01");
+    ASSERT_NE(pkPlane, nullptr);
+    NiTimeController* pkFade =
+        pkPlane->GetProperty(NiProperty::MATERIAL)->GetControllerOfType(&NiAlphaController::ms_kTypeRecord);
+    ASSERT_NE(pkFade, nullptr);
+    pkFade->SetFrequency(2.0f);
+    NiObjectStream kOut;
+    kOut.InsertTopLevelObject(spControls.get());
+    ASSERT_TRUE(kOut.SaveFile(kControls.c_str()));
+    HitResultEffect& rkHits = HitResultEffect::Get();
+    rkHits.Shutdown();
+    ASSERT_TRUE(rkHits.Init());
+    // The fade on the material of a shown number's first glyph.
+    const auto FadeFrequency = [](const HitNumber& kNumber) {
+        NiGeometry* pkGlyph = nullptr;
+        if (!FindFirstGeometry(kNumber.spRoot.get(), pkGlyph) || pkGlyph == nullptr)
+            return -1.0f;
+        NiProperty* pkMaterial = pkGlyph->GetProperty(NiProperty::MATERIAL);
+        NiTimeController* pkController =
+            pkMaterial ? pkMaterial->GetControllerOfType(&NiAlphaController::ms_kTypeRecord) : nullptr;
+        return pkController ? pkController->GetFrequency() : -1.0f;
+    };
+    rkHits.ShowMiss(kPlayer);
+    rkHits.ShowBlock(kPlayer);
+    rkHits.ShowNumber(kPlayer, 47, 2, false);
+    ASSERT_EQ(rkHits.GetNumbers().size(), 3u);
+    EXPECT_FLOAT_EQ(FadeFrequency(*rkHits.GetNumbers()[0]), 1.0f) << "Miss";
+    EXPECT_FLOAT_EQ(FadeFrequency(*rkHits.GetNumbers()[1]), 1.0f) << "Block";
+    EXPECT_FLOAT_EQ(FadeFrequency(*rkHits.GetNumbers()[2]), 2.0f) << "a number keeps the file's pace";
 }
 
 TEST_F(HitDisplayGLTest, GlyphFileMissingASetsGlyphKeepsTheEarlierSets)

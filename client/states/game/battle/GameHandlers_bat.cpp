@@ -734,8 +734,9 @@ int GameBattle::On_NC_BAT_HITRESULT_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     const GameViewSeams& kSeams = GetGameViewSeams();
     const bool bShow = usState != 14 && usState != 339 && usState != 391;
+    // A state or damage-over-time result shakes the model weakly (a quarter of the amplitude).
     if (usFlags != 0 && bShow)
-        pkChar->TryActDamage(static_cast<uint32_t>(usFlags), false);
+        pkChar->TryActDamage(static_cast<uint32_t>(usFlags), true);
     if (iHp == 0)
     {
         if (pkChar->IsMobOfType8To10())

@@ -354,12 +354,15 @@ int GameView::On_NC_VIEW_GROUNDSKILL_LIST_CMD(ByteReader& rkPayload)
 int GameView::On_NC_VIEW_DOOR_APPEAR_CMD(ByteReader& rkPayload)
 {
     // The single message carries the 46 bytes of a record without the scale; the record is
-    // completed with zeros.
+    // completed with the natural size (1000 thousandths), as a zero scale would draw nothing.
     const std::span<const uint8_t> kHeld = rkPayload.Span(kDoorSingleSize);
     if (!rkPayload.Ok())
         return HandledLength(rkPayload);
     uint8_t aucRecord[DoorSpawnRecord::kSize] = {};
     std::memcpy(aucRecord, kHeld.data(), kHeld.size());
+    static_assert(kDoorSingleSize + 2 == DoorSpawnRecord::kSize, "the scale is the record's last field");
+    aucRecord[kDoorSingleSize] = uint8_t(1000 & 0xFF);
+    aucRecord[kDoorSingleSize + 1] = uint8_t(1000 >> 8);
     ApplyDoor(aucRecord);
     return HandledLength(rkPayload);
 }
