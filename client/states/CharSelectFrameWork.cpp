@@ -93,9 +93,11 @@ bool CharSelectFrameWork::OnEnter(const FrameWorkMessage*)
         // own folder and extension ("interface\s_title.wav.wav").
         kSound.PlayVoiceFile("s_title.wav");
     }
-    // The world and the items reset for the selection screen: the current map unloaded, its
+    // The world and the items reset for the selection screen: the last map's minimap picture,
+    // fading sets, pick query, environment cycle and sky released, the current map unloaded, its
     // scene nodes emptied, the inventories cleared, the map name "-".
     WorldMap& kWorld = WorldMap::Get();
+    kWorld.ClearForCharSelect();
     kWorld.ResetScene(true);
     Inventory::Get().ClearAll();
     kWorld.SetMapName("-");

@@ -289,7 +289,19 @@ void ZoneConnection::OnEntry(ByteReader& rkPayload, const std::string& kName)
         return;
     }
     if (m_bInGame)
-        return;  // sent once per entry; a second one changes nothing
+    {
+        // Sent again after each map change. Back in the town from the house, the zone sends the
+        // town's view as it kept it, as a zone does for the map a character enters; otherwise a
+        // second one changes nothing.
+        if (m_bMapChanged && !m_kHouse.IsInHouse())
+        {
+            Log(Who() + " town view again (" + std::to_string(m_kTownView.Count()) + " objects)");
+            for (const ZoneViewMessage& kMessage : m_kTownView.Messages())
+                Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);
+        }
+        m_bMapChanged = false;
+        return;
+    }
     m_bInGame = true;
     m_dEntered = m_dNow;
     Answer(kDeptMisc, kMiscServerTime, std::vector<uint8_t>(kSampleTime, kSampleTime + 3), "time 12:30:00");
@@ -586,6 +598,9 @@ void ZoneConnection::OnItemUse(ByteReader& rkPayload, const std::string& kName)
 void ZoneConnection::OnSent(int iDepartment, int iCommand, const std::vector<uint8_t>& kPayload)
 {
     m_kInventory.NoteSent(iDepartment, iCommand, kPayload);
+    m_kTownView.NoteSent(iDepartment, iCommand, kPayload);
+    if (iDepartment == kDeptZone && iCommand == 9)
+        m_bMapChanged = true;
     // The own HP as the zone last told it (9/14: HP, serial).
     if (iDepartment == kDeptBattle && iCommand == kBattleOwnHp && kPayload.size() == 6)
     {

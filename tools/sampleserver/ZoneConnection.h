@@ -5,7 +5,8 @@
 // with the gathering skill, 4/62, 4/71 with the gathering tool, 4/74), the store slot count
 // (36/16) and the zone entry (6/2), or with a refusal (6/4). After the
 // game's entry request (6/3) it sends the time of day (2/14) and nothing else (a quiet world: no
-// other characters, monsters or doors), then plays the scenario's cues at their times: a system
+// other characters, monsters or doors; after a map change from the house back to the town, the
+// town's view as the zone kept it: ZoneTownView), then plays the scenario's cues at their times: a system
 // message (2/66 with a code), any message, the link record (6/10) that moves the game to the
 // second zone server, or closing the connection. The character's walks and runs (8/23, 8/25) and
 // stops (8/18) are checked and logged with their points; the first zone's gathering object is
@@ -20,6 +21,7 @@
 #include "tools/sampleserver/skills/ZoneMending.h"
 #include "tools/sampleserver/ZoneQuest.h"
 #include "tools/sampleserver/ZoneStorage.h"
+#include "tools/sampleserver/ZoneTownView.h"
 #include "tools/sampleserver/academy/AcademyCompensation.h"
 #include "tools/sampleserver/guild/ZoneTournamentStorage.h"
 #include "tools/sampleserver/guild/ZoneGuildNpc.h"
@@ -147,6 +149,10 @@ private:
     HousePanelAnswers m_kHousePanel;
     // The own house: its portal node in the town, the entry, the furniture requests, the leave.
     ZoneHouse m_kHouse;
+    // The town's view the zone sent, sent again when the character comes back from the house;
+    // whether a map change (6/9) went out since the last entry request.
+    ZoneTownView m_kTownView;
+    bool m_bMapChanged = false;
     // The furniture repairs with the house repair kits of the bag.
     HouseRepair m_kHouseRepair;
     // The item actions' answers (use, equip, unequip, sale) on the inventory's items.

@@ -9,8 +9,10 @@ furniture (35/9: a red-brown chair up and right of the character, a green dice t
 back wall), and the screen shows the room's
 floor (client/world/minihouse/SampleMiniHouse.h: floor 0x807060, walls 0xB0B0A0); the zone named
 the character the house's visitor with the value 1 (35/12), which the house panel's list shows
-beside its name. The road ends with the character in the house; the furniture steps of the house
-come after entry.
+beside its name. The furniture steps of the house come after entry. At the end the house menu's
+entrance takes the character out again (35/24, 6/9 back to the town): on the game's entry request
+(6/3) the zone sends the town's view as it kept it (tools/sampleserver/ZoneTownView.cpp), and the
+Old Sage is there as before the house: found by his name, spoken to, and his hunt taken.
 """
 import world_road as world
 from marova_bed import BedFailure, near
@@ -35,7 +37,7 @@ CHAIR = (192, 48, 32)
 # Where the world shows: right of the chat window, left of the mini map, above the quick slots.
 WORLD_RECT = (0, 60, 860, 560)
 # The room in front of the character, up and right of its figure (whose red coat is left out):
-# where the chair stands (the zone's chair at (280, 60), the character at (200, 120)).
+# where the chair stands (the zone's chair at (280, 60), the character at (380, 200)).
 CHAIR_RECT = (560, 100, 300, 260)
 
 
@@ -292,3 +294,63 @@ def repair_steps(bed, zone="zone#1"):
     bed.step("house-repair-window-closed")
     if bed.server_count(zone + r" <- 12/51 ") != 0:
         raise BedFailure("a repair request (12/51) went out without a confirmation")
+
+
+# The house menu (client/windows/sample/minihouse/SampleHouseInventoryScenes.cpp, 160 x 190) opens
+# by its key (H in the default key map) with its centre in the screen's middle; its third button,
+# the entrance, leads out of the house (20..140 x 90..114 inside it).
+HOUSE_MENU_KEY = "h"
+HOUSE_MENU_RECT = (512 - 80, 384 - 95, 160, 190)
+HOUSE_MENU_ENTRANCE = (512 - 80 + 80, 384 - 95 + 102)
+TOWN_VIEW = r"zone#1 -> 7/9 town view again: monsters and NPCs \((\d+)\)$"
+
+
+def leave_house(bed):
+    """The house menu's entrance button inside the house: the zone hears the leave (35/24), answers
+    it and moves the character back to the town (6/9); the game's entry request on the town map
+    (6/3) brings the town's view again: its players, monsters and NPCs, its gate and the house's
+    node (7/7, 7/9, 7/16, 7/20)."""
+    close_panel(bed)
+    bed.x.move(200, 300)
+    before = bed.x.grab(HOUSE_MENU_RECT)
+    bed.press(HOUSE_MENU_KEY)
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(HOUSE_MENU_RECT), HOUSE_MENU_RECT) >= 400,
+             "the house menu opened by its key")
+    bed.step("house-menu")
+    entries = bed.server_count(r"zone#1 <- 6/3 ")
+    bed.click(*HOUSE_MENU_ENTRANCE)
+    bed.x.move(200, 300)
+    bed.wait_server(r"zone#1 <- 35/24 house left$", "the leave (35/24) from the house menu's entrance")
+    bed.wait_server(r"zone#1 -> 6/9 map change back to the town$", "the map change back to the town")
+    bed.wait(lambda: bed.server_count(r"zone#1 <- 6/3 ") > entries, "the game's entry request on the town map (6/3)")
+    bed.wait_server(r"zone#1 -> 7/7 town view again: players \(2\)$", "the town's players again (7/7)")
+    bed.wait_server(TOWN_VIEW, "the town's monsters and NPCs again (7/9)")
+    bed.wait_server(r"zone#1 -> 7/20 town view again: house portal nodes \(1\)$", "the house's node again (7/20)")
+    bed.settle(1.0, frames=4)
+    bed.step("town-again")
+
+
+def quest_after_the_house(bed):
+    """Back in the town the Old Sage is found again by his orange name over his head (the camera
+    turned until it shows) and spoken to by a click on his figure (8/10): his hunt is offered
+    (17/1 kind 2, its page with two answers in the dialog) and taken by "Accept" (17/2, then 17/1
+    kind 6 once), and the dialog closes."""
+    import quest_party_road as quest
+    quest._turn_until(bed, lambda: quest._sage_name_at(bed.x.grab()) is not None, "Old Sage's name")
+    bed.step("town-again-sage")
+    quiet = quest._talk_to_sage(bed, "the talk to the Old Sage after the house (8/10)")
+    bed.wait_server(quest.OFFER_PAGE, "the quest's offer page (17/1 kind 2)")
+    bed.wait(lambda: len(quest._answers(bed.x.grab(), quiet)) == 2, "the offer page's two answers")
+    bed.step("town-again-quest-offer")
+    quest._click_answer(bed, quiet, 0, "the answer \"Accept\"")
+    bed.wait_server(quest.ACCEPT, "the answer \"Accept\" (17/2)")
+    bed.wait_server(quest.QUEST_TAKEN, "the quest given (17/1 kind 6)")
+    if bed.server_count(quest.QUEST_TAKEN) != 1:
+        raise BedFailure("the quest was given %d times for one answer" % bed.server_count(quest.QUEST_TAKEN))
+    bed.wait(lambda: not quest._answers(bed.x.grab(), quiet), "the dialog closed after the answer")
+    bed.step("town-again-quest-taken")
+
+
+def round_trip_steps(bed):
+    leave_house(bed)
+    quest_after_the_house(bed)

@@ -407,8 +407,9 @@ def road_house(bed):
     greeting changed in the settings and the portal list opened (house_menus_road.py); then the
     house panel closed, the dice table joined, a stake, the zone's roll and the winnings, and the
     table left (dice_road.py); then the house repair kit used and the repair window opened on the
-    dice table and closed by a click on the floor (house_road.py). The road ends with the
-    character in the house."""
+    dice table and closed by a click on the floor; then out of the house by the house menu's
+    entrance, the town's view sent again, the Old Sage found and spoken to and his hunt taken
+    (house_road.py). The road ends with the character in the town."""
     if not entered_the_game(bed):
         return
     house.house_steps(bed)
@@ -416,6 +417,7 @@ def road_house(bed):
     house_menus.house_menus_steps(bed)
     dice.road_dice(bed)
     house.repair_steps(bed)
+    house.round_trip_steps(bed)
 
 
 def road_windows(bed):

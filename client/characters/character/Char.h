@@ -200,6 +200,14 @@ public:
     const char* GetDoorName() const { return m_acDoorName; }
     void SetDoorName(const char* pcName);
     void SetDoor(bool bDoor) { m_bDoor = bDoor; }
+    // The blocking record (none until set): while it is on, the character stops the world
+    // camera's segment as the ground objects do.
+    bool IsBlocking() const { return m_bHasBlockingRecord && m_bBlockingOn; }
+    void SetBlocking(bool bOn)
+    {
+        m_bHasBlockingRecord = true;
+        m_bBlockingOn = bOn;
+    }
     bool IsSpawned() const { return m_bSpawned; }
     void SetSpawned(bool bSpawned) { m_bSpawned = bSpawned; }
     int32_t GetGuildId() const { return m_iGuildId; }
@@ -1003,6 +1011,8 @@ private:
     CharMobRow m_kMobRow;
     bool m_bHasMobRow = false;
     bool m_bDoor = false;
+    bool m_bHasBlockingRecord = false;
+    bool m_bBlockingOn = false;
     char m_acDoorName[33] = {};
     bool m_bAlwaysInView = false;
     bool m_bInView = false;

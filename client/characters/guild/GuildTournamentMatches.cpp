@@ -766,9 +766,14 @@ void GuildTournamentMatches::OnStorageNotice(ByteReader& rkBody)
         if (iCount <= 1)
         {
             Notice(Text1(3703093454u, {kName, kItem}));
-            // Only a slot of the storage is emptied; another number names no slot.
-            if (ucSlot < kGtmStorageSlots && s_pkItemOwner != nullptr)
-                s_pkItemOwner->ClearStorageSlot(ucSlot);
+            // Only a slot of the storage is emptied, its record and its window's button; another
+            // number names no slot.
+            if (ucSlot < kGtmStorageSlots)
+            {
+                GuildTournamentStorage::Get().RemoveItem(ucSlot);
+                if (s_pkItemOwner != nullptr)
+                    s_pkItemOwner->ClearStorageSlot(ucSlot);
+            }
         }
         else
             Notice(Text1(805766189u, {kName, kCount, kItem}));

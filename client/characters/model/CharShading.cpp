@@ -189,6 +189,17 @@ void CharShadingHelper::Reapply(NiAVObject* pkRoot)
     SetOutline(bOutline);
 }
 
+void ShadeHouseNodeModel(NiAVObject* pkModel)
+{
+    if (pkModel == nullptr)
+        return;
+    CharShadingHelper& kShading = GetCharShadingHelper();
+    if (kShading.IsOutline())
+        kShading.ApplyToModel(pkModel);
+    else
+        kShading.Reapply(pkModel);
+}
+
 void SkinShaderSet::SetShaderNames(const char* pcSkinned, const char* pcUnskinned)
 {
     m_kSkinned = pcSkinned ? pcSkinned : "";

@@ -52,6 +52,9 @@ private:
 };
 // The one helper, made on first use with outlining requested.
 CharShadingHelper& GetCharShadingHelper();
+// A house portal node's model made ready for display as the character outline option says: with
+// outlining on the outlined shading (ApplyToModel), else the plain one (Reapply). Null: nothing.
+void ShadeHouseNodeModel(NiAVObject* pkModel);
 
 class SkinShaderSet
 {

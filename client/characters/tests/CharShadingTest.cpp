@@ -156,6 +156,24 @@ TEST_F(CharShadingTest, WithoutAToonRegistryOutlinedGeometryStaysUnshaded)
     EXPECT_TRUE(m_kToon.empty());
 }
 
+// A house portal node's model takes the outlined shading with the outline option on and the plain
+// one with it off, as the option is switched.
+TEST_F(CharShadingTest, HouseNodeModelsFollowTheOutlineOption)
+{
+    NiRefPtr<NamedShaderFactory> spFactory = new NamedShaderFactory(kAllShaders);
+    for (const bool bOutline : {true, false, true})
+    {
+        ASSERT_TRUE(GetCharShadingHelper().SetOutline(bOutline));
+        NiRefPtr<NiNode> spRoot = new NiNode;
+        NiRefPtr<NiTriShape> spWall = Geometry(true, {0});
+        spRoot->AttachChild(spWall.get());
+        ShadeHouseNodeModel(spRoot.get());
+        EXPECT_EQ(ShaderOf(*spWall), bOutline ? "FxSkinningBaseMapWithOutLine" : "FxSkinningBaseMap") << bOutline;
+        EXPECT_EQ(GetCharShadingHelper().IsOutline(), bOutline) << "the option stays as it was";
+    }
+    ShadeHouseNodeModel(nullptr);
+}
+
 TEST_F(CharShadingTest, NodesMarkedNoOutlineTakeThePlainSkinningShaders)
 {
     NiRefPtr<NamedShaderFactory> spFactory = new NamedShaderFactory(kAllShaders);

@@ -9,12 +9,17 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/ui/scene/UiSceneHelpers.h"
 #include "client/world/ground/GroundItemMgr.h"
 #include "client/world/ground/SampleGroundItems.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/math/NiMatrix3x3.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiFogProperty.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/render/renderer/FrontBufferPixels.h"
@@ -145,6 +150,7 @@ protected:
         static_cast<NiRenderer*>(m_spRenderer.get())->SetCameraData(static_cast<const NiCamera*>(m_spCamera.get()));
         for (Char* pkChar : CharMgr::Get().GetChars())
             DrawSubtree(*m_spRenderer, pkChar->GetRoot());
+        DrawSubtree(*m_spRenderer, m_spBeforePlates.get());
         OverheadText::Get().Draw();
         if (!m_spRenderer->EndUsingRenderTargetGroup() || !m_spRenderer->EndFrame() || !m_spRenderer->DisplayFrame())
             return {};
@@ -154,6 +160,8 @@ protected:
     SampleCharacterScope m_kScope;
     NiRefPtr<NiDX9Renderer> m_spRenderer;
     NiRefPtr<NiCamera> m_spCamera;
+    // World geometry drawn after the characters and before the overhead scene (none: nothing).
+    NiRefPtr<NiNode> m_spBeforePlates;
 };
 
 TEST_F(OverheadTextGLTest, ANamePlateIsDrawnAboveASampleCharacter)
@@ -217,6 +225,76 @@ TEST_F(OverheadTextGLTest, ANamePlateIsDrawnAboveASampleCharacter)
     EXPECT_GT(uiText, 20u) << "the name's letters";
     EXPECT_LT(iCharacterTop, kHeight) << "the character is drawn";
     EXPECT_GT(iCharacterTop, iY1) << "the plate is above the character";
+}
+
+// A character's shadow drawn as the world's shadow layer draws it (a dark disc multiplied onto
+// what lies under it: source factor zero, destination the source colour, alpha test, emissive
+// vertex colours, no fog) before the overhead scene leaves the name plate's pixels as they are.
+TEST_F(OverheadTextGLTest, AShadowDrawnBeforeThePlatesLeavesThePlateAsItIs)
+{
+    Char* pkChar = SpawnPlayer(100, "Alder", 40);
+    ASSERT_NE(pkChar, nullptr);
+    NiMatrix3x3 kUpright;
+    kUpright.FromColumns(NiPoint3(-1, 0, 0), NiPoint3(0, 0, -1), NiPoint3(0, -1, 0));
+    pkChar->GetBodyNode()->SetRotate(kUpright);
+    pkChar->GetRoot()->Update(0.1f, true);
+    pkChar->GetModel().BuildFromSkeleton(static_cast<NiNode*>(pkChar->GetBody()->GetSceneRoot()));
+    OverheadText::Get().Update(0.1f, m_spCamera.get());
+    const NamePlate* pkPlate = OverheadText::Get().FindNamePlate(100);
+    ASSERT_NE(pkPlate, nullptr);
+    ASSERT_TRUE(pkPlate->IsShown());
+    const std::vector<uint32_t> kWithout = DrawFrame();
+    ASSERT_EQ(kWithout.size(), size_t(kWidth) * kHeight);
+
+    // The shadow: a quad across the character's feet (facing the camera, 80 units wide, up to
+    // height 10: under the figure, far below its plate), as the shadow layer's properties draw it.
+    m_spBeforePlates = new NiNode();
+    NiRefPtr<NiAlphaProperty> spAlpha(new NiAlphaProperty());
+    spAlpha->SetAlphaBlending(true);
+    spAlpha->SetSrcBlendMode(NiAlphaProperty::AlphaFunction(1));
+    spAlpha->SetDestBlendMode(NiAlphaProperty::AlphaFunction(2));
+    spAlpha->SetAlphaTesting(true);
+    spAlpha->SetTestMode(NiAlphaProperty::TEST_GREATER);
+    spAlpha->SetTestRef(8);
+    m_spBeforePlates->AttachProperty(spAlpha.get());
+    NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
+    spColours->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+    spColours->SetLightingMode(NiVertexColorProperty::LIGHTING_E_A_D);
+    m_spBeforePlates->AttachProperty(spColours.get());
+    NiRefPtr<NiFogProperty> spFog(new NiFogProperty());
+    spFog->SetFog(false);
+    m_spBeforePlates->AttachProperty(spFog.get());
+    const NiColorRGBA kWhite(1.0f, 1.0f, 1.0f, 1.0f);
+    auto* pkV = new NiPoint3[4]{NiPoint3(0, -20, 0), NiPoint3(80, -20, 0), NiPoint3(80, -20, 10), NiPoint3(0, -20, 10)};
+    auto* pkColours = new NiColorRGBA[4]{kWhite, kWhite, kWhite, kWhite};
+    auto* pkUV = new NiFloatPair[4]{NiFloatPair{0, 1}, NiFloatPair{1, 1}, NiFloatPair{1, 0}, NiFloatPair{0, 0}};
+    NiRefPtr<NiTriShape> spQuad(new NiTriShape(4, pkV, nullptr, pkColours, pkUV, 1, 0, 2, new uint16_t[6]{0, 1, 2, 0, 2, 3}));
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(CreateColorTexture(80, 80, 80, 255).get());
+    spQuad->AttachProperty(spTexturing.get());
+    m_spBeforePlates->AttachChild(spQuad.get());
+    m_spBeforePlates->UpdateProperties();
+    m_spBeforePlates->Update(0.0f, true);
+    const std::vector<uint32_t> kWith = DrawFrame();
+    ASSERT_EQ(kWith.size(), kWithout.size());
+    m_spBeforePlates = nullptr;
+
+    const OverheadLayout& k = pkPlate->m_kLayout;
+    const int32_t iX0 = int32_t(pkPlate->m_afScreenPos[0]) + k.iTextX - 4, iX1 = iX0 + k.iTextWidth + 8;
+    const int32_t iY0 = int32_t(pkPlate->m_afScreenPos[1]) + k.iTextY - 2, iY1 = iY0 + k.iBlock + 4;
+    uint32_t uiShaded = 0, uiChanged = 0;
+    for (int32_t y = 0; y < kHeight; ++y)
+        for (int32_t x = 0; x < kWidth; ++x)
+        {
+            const size_t uiAt = size_t(y) * kWidth + x;
+            if (x >= iX0 && x < iX1 && y >= iY0 && y < iY1)
+                uiChanged += kWith[uiAt] != kWithout[uiAt];
+            else
+                uiShaded += kWith[uiAt] != kWithout[uiAt];
+        }
+    EXPECT_GT(uiShaded, 100u) << "the shadow darkens what lies under it";
+    ASSERT_LT(iY1, 120 - (10 - int32_t(kLookHeight))) << "the plate stands above the shadow";
+    EXPECT_EQ(uiChanged, 0u) << "the plate keeps its colours";
 }
 
 TEST_F(OverheadTextGLTest, AnItemsPlateIsDrawnAboveADroppedSampleItem)

@@ -51,6 +51,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/requests/GameErrorReport.h"
 #include "client/states/game/view/GameView.h"
+#include "client/world/map/WorldMap.h"
 #include "client/world/effect/AfterImgShape.h"
 #include "client/world/screen/ScreenEffect.h"
 #include "client/world/screen/ScreenEffectManager.h"
@@ -1336,11 +1337,16 @@ TEST_F(GameFrameWorkTest, EscapeWithNothingOpenAsksToLeaveAndYesReturnsToTheSele
     EXPECT_EQ(game_state_tests::CountOf(DecodeClientFrames(kZone.Received(), 0x0101), 4, 113), 0u);
     EXPECT_TRUE(IsActive(kGameFrameWork));
     // Asked again and answered yes: the exit notice (4, 113) reaches the zone, then the leave.
+    // The last map's minimap picture (plain, as for a map without one).
+    WorldMap::Get().ResetMiniMapTexture();
+    ASSERT_NE(WorldMap::Get().GetMiniMapTexture(), nullptr);
     pkGame->Exits().OnEscape();
     ASSERT_TRUE(game_state_tests::AnswerShownBox());
     ASSERT_TRUE(FramesUntil(
         [&] { return game_state_tests::CountOf(DecodeClientFrames(kZone.Received(), 0x0101), 4, 113) == 1; }));
     ExpectLeaveToSelection(*this, kZone, kWorld);
+    // The selection's entry released what the last map left behind.
+    EXPECT_EQ(WorldMap::Get().GetMiniMapTexture(), nullptr);
 }
 
 TEST_F(GameFrameWorkTest, AnUnansweredLeaveQuestionGoesWithTheState)

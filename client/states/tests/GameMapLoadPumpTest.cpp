@@ -403,7 +403,15 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
     for (const Case& kCase : akCases)
     {
         g_PKMAINCHAR->SetSightRange(MainChar::kDefaultSightRange);
+        // Where the character stood on the map it leaves.
+        g_PKMAINCHAR->PlaceAt(NiPoint3(5.0f, 7.0f, 0.0f), NiPoint3(1.0f, 0.0f, 0.0f));
         EXPECT_TRUE(PrepareLinkMap(false, kCase.usMap, kDropX, kDropY)) << kCase.pcName;
+        // It stands where the move put it, in the new map's character layer.
+        NiPoint3 kGround;
+        ASSERT_TRUE(WorldMap::Get().GetGroundPoint(float(kDropX), float(kDropY), kGround));
+        EXPECT_FLOAT_EQ(g_PKMAINCHAR->GetPosition().x, kGround.x) << kCase.pcName;
+        EXPECT_FLOAT_EQ(g_PKMAINCHAR->GetPosition().y, kGround.y) << kCase.pcName;
+        EXPECT_EQ(g_PKMAINCHAR->GetRoot()->GetParent(), WorldMap::Get().GetCharacterLayer()) << kCase.pcName;
         char acMap[13] = {};
         WorldMap::Get().GetMapName(acMap, sizeof(acMap));
         EXPECT_STREQ(acMap, kCase.pcName);

@@ -368,6 +368,29 @@ TEST_F(GameWorldStepsGLTest, TheOverheadGaugesFollowTheMainCharacterThroughTheWo
     EXPECT_LT(fY, float(iLookY));
 }
 
+// The world's camera segment asks the characters whose blocking record is on: the installed
+// receiver names the spawned monster's node while its record is on, and none without a record or
+// with it off.
+TEST_F(GameWorldStepsGLTest, TheCameraSegmentAsksOnlyTheCharactersWhoseBlockingRecordIsOn)
+{
+    ASSERT_TRUE(WorldMap::GetHooks().kBlockingCharacters);
+    MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);
+    ASSERT_NE(pkMain, nullptr);
+    ASSERT_TRUE(CharMgr::Get().OnSpawnMobs(game_world_gl::MonsterList(game_world_gl::kMonsterHandle, 340, 300)));
+    Char* pkMonster = CharMgr::Get().FindByHandle(game_world_gl::kMonsterHandle);
+    ASSERT_NE(pkMonster, nullptr);
+    const auto Asked = [] {
+        std::vector<NiAVObject*> kNodes;
+        WorldMap::GetHooks().kBlockingCharacters(kNodes);
+        return kNodes;
+    };
+    EXPECT_TRUE(Asked().empty()) << "no blocking record";
+    pkMonster->SetBlocking(true);
+    EXPECT_EQ(Asked(), std::vector<NiAVObject*>{pkMonster->GetRoot()});
+    pkMonster->SetBlocking(false);
+    EXPECT_TRUE(Asked().empty()) << "the record switched off";
+}
+
 TEST_F(GameWorldStepsGLTest, TheGroundAndASpawnedMonsterAreDrawnWhereTheCameraSeesThemAndPicked)
 {
     MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);

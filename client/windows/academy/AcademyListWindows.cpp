@@ -8,7 +8,9 @@
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
@@ -68,6 +70,45 @@ PgWinText* NodeText(GameWindowBuild& kBuild, const char* pcNode, const char* pcT
     if (pkText != nullptr)
         pkText->SetEnabled(false);
     return pkText;
+}
+
+// A centred tagged text at the node: a text wider than the node shows shortened with "...", and
+// its whole text then goes to the shared tooltip when hovered.
+TaggedTextWin* TaggedNodeText(GameWindowBuild& kBuild, const char* pcNode, const char* pcText)
+{
+    int32_t iX = 0;
+    int32_t iY = 0;
+    int32_t iW = 0;
+    int32_t iH = 0;
+    if (kBuild.GetScene() == nullptr || !GetNodeScreenRect(kBuild.GetScene(), pcNode, iX, iY, iW, iH))
+        return nullptr;
+    TaggedTextWin* pkText = CreateTaggedTextControl(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY(),
+                                                    static_cast<uint32_t>(std::max(iW, 0)), static_cast<uint32_t>(std::max(iH, 0)),
+                                                    FindUiFont(0), kBuild.GetWindow(), nullptr, 0, 0, true,
+                                                    GetSharedUiTooltip(), 0);
+    if (pkText == nullptr)
+        return nullptr;
+    pkText->SetAlign(kAlignCentre);
+    pkText->SetText(pcText);
+    return pkText;
+}
+
+// Hides the shared tooltip when it shows the tooltip of one of the window's controls: the window
+// manager shows the tooltip of the control under the pointer.
+void HideOwnSharedTooltip(const PgWin& kWin)
+{
+    PgWin* pkTip = GetSharedUiTooltip();
+    if (pkTip == nullptr || !pkTip->IsVisible())
+        return;
+    UiWindowManager& kUi = UiWindowManager::Get();
+    for (const PgWin* pkOwner = kUi.GetHoveredWindow(); pkOwner != nullptr; pkOwner = pkOwner->GetParentWin())
+        if (pkOwner == &kWin)
+        {
+            pkTip->SetVisible(false);
+            if (kUi.GetTooltipShown() == pkTip)
+                kUi.SetTooltipShown(nullptr);
+            return;
+        }
 }
 
 // The "Btn..", "Title.." and close nodes of a window: a window-specific close command on the
@@ -348,7 +389,7 @@ bool GuildAcademyHonorWin::LoadFromScene(PgEventSink* pkOwner)
     NodeText(kBuild, "Guild01", GetTextByHash(3639402573u));
     NodeText(kBuild, "Guild02", GetTextByHash(1871150070u));
     NodeText(kBuild, "Guild03", GetTextByHash(892549515u));
-    m_pkName = NodeText(kBuild, "Title1Desc", "-");
+    m_pkName = TaggedNodeText(kBuild, "Title1Desc", "-");
     m_pkDate = NodeText(kBuild, "Title2Desc", "");
     m_pkNumber = NodeText(kBuild, "Title3Desc", "");
     if (!BuildList(kBuild, "Panel02", {"ColumnBarNor", "ColumnBarClick", "ColumnBarOver"},
@@ -417,6 +458,7 @@ void GuildAcademyHonorWin::OnEvent5(uintptr_t uiA, uintptr_t)
 {
     if (uiA == 10 || uiA == 19)
     {
+        HideOwnSharedTooltip(*this);
         UiWindowManager::Get().CloseWindow(this);
         return;
     }

@@ -80,6 +80,9 @@ void AddWeddingInfoSceneNodes(UiSceneWriter& kW)
 {
     kW.AddRect("Frame", 0, 0, 300, 250);
     kW.AddRect("Theme", 0, 0, 300, 20);
+    // The page's two background panels: the outer one under the tabs, the inner one round the texts.
+    kW.AddRect("Plane01", 4, 44, 296, 234);
+    kW.AddRect("Plane", 6, 46, 294, 232);
     kW.AddRect("WinTitle", 20, 2, 260, 18);
     kW.AddStates("Cls", kWeddingStates, 3, 280, 2, 296, 18);
     kW.AddRect("IconSlot", 4, 2, 18, 18);

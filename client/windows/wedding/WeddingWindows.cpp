@@ -381,6 +381,9 @@ bool WeddingInfoWin::LoadFromScene(PgEventSink* pkOwner, WeddingWindowOwner* pkG
         return false;
     if (PgWinImage* pkTheme = kBuild.Image("Theme", kGameWinSkinTexture))
         pkTheme->SetEnabled(false);
+    // The page's two background panels (a scene without them has none).
+    kBuild.Image("Plane01", kGameWinTexture);
+    kBuild.Image("Plane", kGameWinTexture);
     // The page's own title; its close button closes the social page (command 10).
     PgWinText* pkTitle = kBuild.TextAtNode("WinTitle", GetTextByHash(3813689665), 5);
     if (pkTitle == nullptr)

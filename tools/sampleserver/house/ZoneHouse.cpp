@@ -395,7 +395,7 @@ ZoneGatherAnswer ZoneHouse::OnLeave(ByteReader& rkPayload)
     }
     m_bInHouse = false;
     kOut.kAnswers.push_back({kHouseDept, 25, Code16(kCodeOk), "house leave accepted"});
+    // The town's view, this node with it, follows the game's entry request on the town map.
     kOut.kAnswers.push_back(MapChange(kTownMapId, kSampleStartX, kSampleStartY, "map change back to the town"));
-    kOut.kAnswers.push_back(NodeList());
     return kOut;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // The sample zone's mini-house: the town's one house portal node (the sample character's own house,
 // "Sample Cottage") in front of the start point (its 7/20 list, NodeList, is sent by the road's
-// cue or on the return from the house: sent on every entry it would stand in the other roads'
-// way); entering it (35/14 with the node's handle, answered 35/15 {4481, enter 1}; the client's
+// cue, and with the rest of the town's view after the return from the house, ZoneTownView: sent on
+// every entry it would stand in the other roads' way); entering it (35/14 with the node's handle, answered 35/15 {4481, enter 1}; the client's
 // 35/16 with the handle and the empty password) makes the character the house's visitor (35/12,
 // with the value 1 the house keeps for it) and owner (35/11) and moves it to the house map
 // MHSample (6/9); the game's word that it stands in the house (35/10) brings the house's
@@ -18,7 +18,7 @@
 // first value), 35/64 a furniture effect (35/65 with result 5831); the standing also brings the
 // house's portal list (35/75: two entries, each {32-bit time, 16-bit item id} as the game reads
 // them); 35/24 leaves the house (35/25
-// 4481 and 6/9 back to the start point, where the node is sent again). Moves and placements
+// 4481 and 6/9 back to the start point; the town's view follows the game's entry request). Moves and placements
 // outside the room, moves of a piece the house does not hold and placements of a location without
 // an unplaced item are refused with code 4560 (35/32, 35/30); requests outside their place (a move
 // outside the house, a password whose entry was not accepted) are mismatches.
@@ -38,8 +38,10 @@ constexpr uint16_t kNodeHandle = 0x0107;
 constexpr uint32_t kNodeX = 380;
 constexpr uint32_t kNodeY = 120;
 constexpr uint16_t kHouseMapId = 3;
-constexpr uint32_t kHouseEntryX = 200;
-constexpr uint32_t kHouseEntryY = 120;
+// Where the character stands in the house after entering: the town's start point's place (the
+// house roads' pictures look at the room from there).
+constexpr uint32_t kHouseEntryX = 380;
+constexpr uint32_t kHouseEntryY = 200;
 constexpr uint16_t kChairHandle = 0x0203;
 constexpr uint16_t kChairItem = 7101;
 constexpr int32_t kChairX = 280;

@@ -1758,3 +1758,81 @@ TEST(ZoneConnectionTest, TheSampleTournamentMatchRunsInTurnAndRefusesRequestsOut
     kClient.Send(29, 211);
     EXPECT_EQ(kClient.Mismatches(), 8);
 }
+
+// Back from the house, the zone sends the town's view again on the game's entry request, as a zone
+// does for the map a character enters: the players, the monsters and NPCs still there (the one that
+// left stays away, the one that ran stands where it ran to), the gate, the item on the ground and
+// the house's node. In the house, and on any later entry request, nothing of the town comes.
+TEST(ZoneConnectionTest, BackFromTheHouseTheEntryRequestBringsTheTownsViewAsItWasLeft)
+{
+    SampleScenario kScenario = Scenario();
+    kScenario.kViewCues = {{5, ScenarioViewCue::kSpawn}, {20, ScenarioViewCue::kMove}, {50, ScenarioViewCue::kRemove}};
+    const ZoneViewMessage kNode = ZoneHouse::NodeList();
+    ScenarioCue kNodeCue{5, ScenarioCue::kSend, 0};
+    kNodeCue.iDepartment = kNode.iDepartment;
+    kNodeCue.iCommand = kNode.iCommand;
+    kNodeCue.kPayload = kNode.kPayload;
+    kScenario.kCues.push_back(kNodeCue);
+    SampleRoadState kState(kScenario);
+    kState.iStartedSlot = 0;
+    RoadClient kClient(kScenario, kState, true);
+    EnterTheGame(kClient);
+    kClient.spConnection->Tick(20.0);  // every view cue played: the spawn, the run, the leave
+    kClient.Take();
+    auto Commands = [](const std::vector<Frame>& kFrames) {
+        std::vector<std::string> kOut;
+        for (const Frame& kFrame : kFrames)
+            kOut.push_back(std::to_string(kFrame.iDepartment) + "/" + std::to_string(kFrame.iCommand));
+        return kOut;
+    };
+    // Into the house: nothing of the town on the entry request there.
+    kClient.Send(35, 14, {0x07, 0x01});
+    std::vector<uint8_t> kPassword(11, 0);
+    kPassword[0] = 0x07;
+    kPassword[1] = 0x01;
+    kClient.Send(35, 16, kPassword);
+    ASSERT_EQ(Commands(kClient.Take()), (std::vector<std::string>{"35/15", "35/12", "35/11", "6/9"}));
+    kClient.Send(kDeptZone, 3);
+    EXPECT_TRUE(kClient.Take().empty());
+    // Out again: the map change, then the town's view on the entry request.
+    kClient.Send(35, 24);
+    EXPECT_EQ(Commands(kClient.Take()), (std::vector<std::string>{"35/25", "6/9"}));
+    kClient.Send(kDeptZone, 3);
+    const std::vector<Frame> kView = kClient.Take();
+    ASSERT_EQ(Commands(kView), (std::vector<std::string>{"7/7", "7/9", "7/16", "7/11", "7/20"}));
+    auto Handles = [](const Frame& kList, size_t uiStride) {
+        std::vector<uint16_t> kOut;
+        for (size_t i = 0; i < kList.kPayload[0] && 1 + (i + 1) * uiStride <= kList.kPayload.size(); ++i)
+            kOut.push_back(static_cast<uint16_t>(kList.kPayload[1 + i * uiStride] | kList.kPayload[2 + i * uiStride] << 8));
+        EXPECT_EQ(kList.kPayload.size(), 1 + kOut.size() * uiStride);
+        return kOut;
+    };
+    EXPECT_EQ(Handles(kView[0], 144), (std::vector<uint16_t>{kViewPlayerA, kViewPlayerB}));
+    EXPECT_EQ(Handles(kView[1], 64),
+              (std::vector<uint16_t>{kViewMonsterA, kViewNpc, kViewMerchant, kViewGuildNpc, kGatherBushHandle}))
+        << "the Cinder Hound left the view";
+    EXPECT_EQ(Handles(kView[2], 48), std::vector<uint16_t>{kViewDoor});
+    EXPECT_EQ(Handles(kView[3], 15), std::vector<uint16_t>{kViewDropHandle});
+    EXPECT_EQ(Handles(kView[4], 60), std::vector<uint16_t>{sample_house::kNodeHandle});
+    EXPECT_EQ(std::vector<uint8_t>(kView[4].kPayload.begin() + 1, kView[4].kPayload.end()),
+              std::vector<uint8_t>(kNode.kPayload.begin() + 1, kNode.kPayload.end()));
+    // The Mossling stands where its run ended.
+    uint32_t uiRunX = 0, uiRunY = 0;
+    ViewRunTarget(kSampleStartX, kSampleStartY, uiRunX, uiRunY);
+    ByteReader kMossling(kView[1].kPayload.data() + 1 + 5, 8);
+    EXPECT_EQ(kMossling.U32(), uiRunX);
+    EXPECT_EQ(kMossling.U32(), uiRunY);
+    // Picked up, the item is not sent again; a further entry request brings nothing.
+    kClient.Send(12, 9, {uint8_t(kViewDropHandle & 0xFF), uint8_t(kViewDropHandle >> 8)});
+    kClient.Take();
+    kClient.Send(kDeptZone, 3);
+    EXPECT_TRUE(kClient.Take().empty());
+    kClient.Send(35, 14, {0x07, 0x01});
+    kClient.Send(35, 16, kPassword);
+    kClient.Send(35, 24);
+    kClient.Take();
+    kClient.Send(kDeptZone, 3);
+    EXPECT_EQ(Commands(kClient.Take()), (std::vector<std::string>{"7/7", "7/9", "7/16", "7/20"}));
+    EXPECT_TRUE(kClient.Logged("town view again"));
+    EXPECT_EQ(kClient.Mismatches(), 0);
+}

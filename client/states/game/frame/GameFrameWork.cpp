@@ -39,6 +39,7 @@
 #include "client/app/sound/EnvironmentBank.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/CharacterSubsystem.h"
+#include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
@@ -531,6 +532,8 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
     ApplyMapRowValues(acName, false, true);
     SoundManager::GetInstance().StopAllBanks();
     CharMgr::Get().RemoveAll();
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->ResetForNewMap();
     if (!HasWorld())
     {
         ReportSeam("World map of the game");
@@ -563,6 +566,21 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
     {
         ShowMessageWin(0, "%s", GetText2ByHash(kText2CannotPlace));
         return false;
+    }
+    // The main character stands on the new map where the move puts it, facing byte angle 90 (0
+    // on "Job1_Dn01"); after a move to another server it takes the handle of the new zone's
+    // entry record. It goes into the new map's character layer, which the load emptied.
+    if (MainChar* pkMain = g_PKMAINCHAR)
+    {
+        if (bNewZone)
+        {
+            const EntryRecord& kEntry = PlayerCharData::Get().GetEntryRecord();
+            pkMain->SetHandle(static_cast<uint16_t>(kEntry[0] | kEntry[1] << 8));
+        }
+        const bool bFacingNorth = std::strncmp(acName, "Job1_Dn01", MapInfoRow::kNameSize) == 0;
+        pkMain->PlaceAt(kGround, DirectionFromByteAngle(bFacingNorth ? 0 : 90));
+        pkMain->SetDestinationHere(pkMain->GetPosition());
+        char_world::RegisterSceneNode(pkMain->GetRoot());
     }
     return true;
 }

@@ -5,6 +5,7 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/characters/character/MainChar.h"
+#include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -20,6 +21,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -130,6 +132,12 @@ void InstallGameWorldSteps()
 {
     // The world's camera, sky and near cells follow the main character.
     WorldMap::GetHooks().kPlayerPosition = &GetWorldPlayerPosition;
+    // The camera's segment stops at the characters whose blocking record is on.
+    WorldMap::GetHooks().kBlockingCharacters = [](std::vector<NiAVObject*>& rkNodes) {
+        for (Char* pkChar : CharMgr::Get().GetChars())
+            if (pkChar != nullptr && pkChar->IsBlocking() && pkChar->GetRoot() != nullptr)
+                rkNodes.push_back(pkChar->GetRoot());
+    };
     // The overhead gauges follow the main character and its target through the world camera; the
     // system options' "HpName" and "SpName" switches show their HP and SP bars.
     OverheadGaugeHooks kGauges;

@@ -8,6 +8,7 @@
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/characters/model/CharResourceCache.h"
+#include "client/characters/model/CharShading.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
@@ -87,7 +88,10 @@ void InstallGameHousePortalNodes()
 {
     using namespace gamehouseportalnodes;
     HousePortalNodeMap::GetHooks().kMakeModel = [](uint16_t usModelId) {
-        return CharResourceCache::Get().GetMiniHouseModel(usModelId);
+        NiRefPtr<NiNode> spModel = CharResourceCache::Get().GetMiniHouseModel(usModelId);
+        // Shaded as the character outline option says, as characters are.
+        ShadeHouseNodeModel(spModel.get());
+        return spModel;
     };
 
     WorldPickHooks& rkPick = GetWorldPickHooks();

@@ -98,7 +98,13 @@ const HouseSeat* GameMiniHouseState::FindSeat(uint16_t usCharHandle) const
 
 bool GameMiniHouseState::AddPortal(const HousePortal& kPortal)
 {
-    return AddOrReplace(m_kPortals, kPortal, kPortalLimit, [&](const HousePortal& k) { return k.usId == kPortal.usId; });
+    // An id already listed keeps its first time, as the portal list window keeps its entry.
+    if (std::any_of(m_kPortals.begin(), m_kPortals.end(), [&](const HousePortal& k) { return k.usId == kPortal.usId; }))
+        return false;
+    if (m_kPortals.size() >= kPortalLimit)
+        return false;
+    m_kPortals.push_back(kPortal);
+    return true;
 }
 
 bool GameMiniHouseState::RemovePortal(uint16_t usId)

@@ -105,7 +105,8 @@ public:
     const HouseSeat* FindSeat(uint16_t usCharHandle) const;
     const std::vector<HouseSeat>& GetSeats() const { return m_kSeats; }
 
-    // Adds or replaces the portal of its id; false at the limit.
+    // Adds the portal of an id not yet listed; an id already listed keeps its entry (and its
+    // time). False then and at the limit.
     bool AddPortal(const HousePortal& kPortal);
     bool RemovePortal(uint16_t usId);
     const std::vector<HousePortal>& GetPortals() const { return m_kPortals; }

@@ -315,6 +315,15 @@ TEST_F(GameMiniHouseTest, ListsAreClampedToTheirRecordsAndTheHouseLimits)
     Send(35, 79, Out().U16(1));
     ASSERT_EQ(rkHouse.GetPortals().size(), 1u);
     EXPECT_EQ(rkHouse.GetPortals()[0].usId, 2);
+    // An id listed again (35/76, or a new 35/75) keeps the time it came with first.
+    Send(35, 76, Out().U32(0x11111111).U16(0x0201));
+    Send(35, 76, Out().U32(0x22222222).U16(0x0201));
+    Send(35, 75, Out().U16(2).U32(0x33333333).U16(0x0201).U32(8).U16(2));
+    ASSERT_EQ(rkHouse.GetPortals().size(), 2u);
+    EXPECT_EQ(rkHouse.GetPortals()[0].uiValue, 6u);
+    EXPECT_EQ(rkHouse.GetPortals()[1].usId, 0x0201);
+    EXPECT_EQ(rkHouse.GetPortals()[1].uiValue, 0x11111111u);
+    Send(35, 79, Out().U16(0x0201));
 
     // Visitors beyond the limit are refused; a visitor entering twice is kept once.
     for (uint32_t i = 0; i < GameMiniHouseState::kVisitorLimit + 10; ++i)

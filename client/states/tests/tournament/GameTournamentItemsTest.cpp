@@ -34,6 +34,7 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
 
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -169,6 +170,44 @@ TEST_F(GameTournamentItemsTest, TheStorageMessageFillsTheTableAndOpensTheWindow)
     UiWindowManager::Get().CloseWindow(pkWin);
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkWin));
     EXPECT_EQ(GameNpc::ServicePairing(), 0);
+}
+
+// 29/148 "taken, none left" (kind 0, sub 0, count at most 1) empties the storage's record of the
+// slot, not only its button: the window's next refresh draws it empty. A count of 2 leaves it.
+TEST_F(GameTournamentItemsTest, TheLastPieceTakenEmptiesTheStorageRecordAndTheWindowStaysEmpty)
+{
+    GuildTournamentStorageWin* pkWin = Storage();
+    ASSERT_NE(pkWin, nullptr);
+    for (const uint64_t uiCount : {uint64_t{1}, uint64_t{2}})
+    {
+        // 29/146: one entry {length 1, slot 3, item 1000, 4}.
+        std::vector<uint8_t> kBody = {0x40, 0x12, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 1};
+        for (uint8_t uc : {1, 0x03, 0x10, 0xE8, 0x03, 4})
+            kBody.push_back(uc);
+        ByteReader kReader(kBody.data(), kBody.size());
+        m_upGame->Events().On_NC_GT_STORAGE_ACK(kReader);
+        ASSERT_NE(GuildTournamentStorage::Get().GetItem(3), nullptr);
+        // 29/148: kind 0, sub 0, the taker's 16-byte name, item 1000, slot 3, the count.
+        std::vector<uint8_t> kTaken = {0, 0};
+        kTaken.resize(18, 0);
+        std::memcpy(kTaken.data() + 2, "Arwen", 5);
+        for (uint8_t uc : {0xE8, 0x03, 0x03})
+            kTaken.push_back(uc);
+        for (int i = 0; i < 8; ++i)
+            kTaken.push_back(static_cast<uint8_t>(uiCount >> (8 * i)));
+        Offer(148, kTaken);
+        pkWin->Refresh();
+        if (uiCount == 1)
+        {
+            EXPECT_EQ(GuildTournamentStorage::Get().GetItem(3), nullptr);
+            EXPECT_FALSE(pkWin->GetSlot(3)->IsEnabled()) << "a refresh draws the slot empty";
+        }
+        else
+        {
+            EXPECT_NE(GuildTournamentStorage::Get().GetItem(3), nullptr);
+            EXPECT_TRUE(pkWin->GetSlot(3)->IsEnabled());
+        }
+    }
 }
 
 TEST_F(GameTournamentItemsTest, PointsBringUpTheCompactIconAndAResetClosesBoth)

@@ -65,11 +65,14 @@ std::string FormatEndurance(int32_t iHours, int32_t iMaximum, int32_t iPercent)
     return std::to_string(iHours) + "/" + std::to_string(iMaximum) + " (" + std::to_string(iPercent) + "%)";
 }
 
-bool HousePanelEscapePressed()
+bool HousePanelTakeEscape()
 {
     const NiInputKeyboard* pkKeyboard = UiWindowManager::Get().GetKeyboard();
     uint32_t uiModifiers = 0;
-    return pkKeyboard != nullptr && pkKeyboard->IsKeyJustPressed(kEscapeKey, uiModifiers);
+    if (pkKeyboard == nullptr || !pkKeyboard->IsKeyJustPressed(kEscapeKey, uiModifiers))
+        return false;
+    TakeUiEscape();
+    return true;
 }
 
 namespace house_panel

@@ -116,8 +116,9 @@ private:
 std::string FormatHouseCount(int32_t iCount, int32_t iMaximum);
 std::string FormatEndurance(int32_t iHours, int32_t iMaximum, int32_t iPercent);
 
-// Whether Escape was pressed this frame.
-bool HousePanelEscapePressed();
+// Whether Escape was pressed this frame; when it was, the key is claimed (TakeUiEscape), so
+// that the in-game state's own Escape steps leave it to the panel window that asks.
+bool HousePanelTakeEscape();
 
 class mhInfoWin : public PgWinFrame
 {

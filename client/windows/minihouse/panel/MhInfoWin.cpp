@@ -87,7 +87,7 @@ void mhInfoWin::PlayCloseSound()
 
 void mhInfoWin::Update(float)
 {
-    if (m_pkGame != nullptr && IsShownWithParents() && HousePanelEscapePressed())
+    if (m_pkGame != nullptr && IsShownWithParents() && HousePanelTakeEscape())
         m_pkGame->PostHouseMessage(kInfoMsgMinimise, 0);
 }
 

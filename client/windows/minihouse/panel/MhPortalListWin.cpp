@@ -181,7 +181,7 @@ void mhPortalListWin::PlayOpenSound()
 
 void mhPortalListWin::Update(float)
 {
-    if (m_pkGame != nullptr && IsShownWithParents() && HousePanelEscapePressed())
+    if (m_pkGame != nullptr && IsShownWithParents() && HousePanelTakeEscape())
         m_pkGame->PostHouseMessage(kPortalMsgMinimise, 0);
 }
 

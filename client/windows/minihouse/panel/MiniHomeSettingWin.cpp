@@ -204,7 +204,7 @@ void MiniHomeSetting::PlayCloseSound()
 
 void MiniHomeSetting::Update(float)
 {
-    if (m_pkGame == nullptr || !IsShownWithParents() || !HousePanelEscapePressed())
+    if (m_pkGame == nullptr || !IsShownWithParents() || !HousePanelTakeEscape())
         return;
     for (EditBoxWin* pkEdit : m_apkEdits)
         if (pkEdit != nullptr)

@@ -119,7 +119,8 @@ void AddAcademyHonorSceneNodes(UiSceneWriter& kW)
     kW.AddRect("Panel01", 4, 22, 376, 316);
     kW.AddRect("Panel03", 4, 24, 376, 76);
     kW.AddRect("Guild01", 8, 26, 100, 40);
-    kW.AddRect("Title1Desc", 104, 26, 300, 40);
+    // The academy name's box holds about twelve letters: a longer name is shortened.
+    kW.AddRect("Title1Desc", 104, 26, 204, 40);
     kW.AddRect("Guild02", 8, 42, 100, 56);
     kW.AddRect("Title2Desc", 104, 42, 300, 56);
     kW.AddRect("Guild03", 8, 58, 100, 72);

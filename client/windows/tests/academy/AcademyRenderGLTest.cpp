@@ -9,7 +9,9 @@
 #include "client/characters/academy/GuildAcademyMemberList.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/scene/UiNifBuilder.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/items/storage/AcademyStorageSlots.h"
@@ -243,6 +245,55 @@ TEST_F(AcademyRenderTest, HonourListShowsTheNameAndWhiteRows)
     EXPECT_GT(Count(kPixels, 8, 100, 350, 130, acrender::Bright), 20u);
     pkWin->OnEvent5(13, 0);
     EXPECT_STREQ(pkWin->GetList()->GetCellText(0, 0), "Bera") << "the first press sorts descending";
+}
+
+// The honour window's academy name is a tagged text on the shared tooltip: a name wider than its
+// box shows shortened and gives its whole text to the tooltip; a short one has no tooltip; closing
+// the window hides the tooltip it owns.
+TEST_F(AcademyRenderTest, HonourNameTooWideIsShortenedWithItsWholeNameInTheSharedTooltip)
+{
+    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    ASSERT_NE(pkTip, nullptr);
+    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
+    struct Restore
+    {
+        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
+    } kRestore;
+    GuildAcademyHonorWin* pkWin = CreateGuildAcademyHonorWin(nullptr);
+    Show(pkWin);
+    auto* pkName = dynamic_cast<TaggedTextWin*>(pkWin->GetNameText());
+    ASSERT_NE(pkName, nullptr);
+    EXPECT_STREQ(pkName->GetText(), "-");
+    const auto Fill = [pkWin](const char* pcName) {
+        std::vector<uint8_t> k;
+        acrender::Put16(k, 6568);
+        k.push_back(1);
+        acrender::Put32(k, 0);
+        acrender::Name(k, pcName);
+        acrender::Put32(k, 1700000000u);
+        acrender::Put16(k, 12);
+        acrender::Put16(k, 0);
+        pkWin->Fill(k);
+    };
+    Fill("WWWWWWWWWWWWWWWW");
+    EXPECT_STREQ(pkName->GetText(), "WWWWWWWWWWWWWWWW");
+    EXPECT_EQ(pkName->GetTooltipWindow(), pkTip) << "shortened: the whole name goes to the tooltip";
+    EXPECT_STREQ(pkName->GetTooltipText(), "WWWWWWWWWWWWWWWW");
+    // Hovered, as the window manager shows it; a tooltip of another window's control is left alone.
+    PgWin* pkOther = CreatePgWin(0, 0, 20, 20, nullptr, "OtherControl", 0);
+    Ui().SetHoveredWindow(pkOther);
+    pkName->ShowTooltip();
+    ASSERT_TRUE(pkTip->IsVisible());
+    pkWin->OnEvent5(19, 0);
+    EXPECT_TRUE(pkTip->IsVisible()) << "another window's tooltip stays";
+    Show(pkWin);
+    Ui().SetHoveredWindow(pkName);
+    pkName->ShowTooltip();
+    pkWin->OnEvent5(10, 0);
+    EXPECT_FALSE(pkTip->IsVisible()) << "the window's close hides the tooltip it owns";
+    EXPECT_FALSE(Ui().IsOpen(pkWin));
+    Fill("Ann");
+    EXPECT_EQ(pkName->GetTooltipWindow(), nullptr) << "a name that fits has no tooltip";
 }
 
 TEST_F(AcademyRenderTest, SelectionListIsBlueAndJoinAsksThenHandsOver)

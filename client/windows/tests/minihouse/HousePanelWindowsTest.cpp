@@ -2,6 +2,8 @@
 // values, the list without the owner, the settings a visitor cannot change, the portal list's
 // entries and requests, the repair window's figures and clock, and the action menu's limit of 15.
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/tests/UiCompositeSupport.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
@@ -257,6 +259,45 @@ TEST_F(HousePanelWindowsTest, PortalListKeepsUnnamedEntriesAndSendsTheChosenOne)
     ASSERT_TRUE(Ui().OpenWindow(pkWin));
     EXPECT_FALSE(pkWin->GetOkButton()->IsVisible());
     EXPECT_FALSE(pkWin->GetCancelButton()->IsVisible());
+}
+
+namespace housepanel_tests
+{
+int g_iEscapeClaims = 0;
+void CountEscapeClaim() { ++g_iEscapeClaims; }
+}  // namespace housepanel_tests
+
+// Escape pressed while a panel page is shown minimises the panel (212) and claims the key, so that
+// the in-game state does not also act on it (close another window, drop the target, open the
+// system menu); a hidden page neither posts nor claims.
+TEST_F(HousePanelWindowsTest, EscapeOnAShownPageMinimisesThePanelAndClaimsTheKey)
+{
+    PgWin* apkWins[] = {CreateGameWindow<mhInfoWin>(nullptr, &m_kOwner), CreateGameWindow<MiniHomeSetting>(nullptr, &m_kOwner),
+                        CreateGameWindow<mhPortalListWin>(nullptr, &m_kOwner)};
+    SetUiEscapeClaimHook(&housepanel_tests::CountEscapeClaim);
+    for (size_t uiWin = 0; uiWin < std::size(apkWins); ++uiWin)
+    {
+        PgWin* pkWin = apkWins[uiWin];
+        ASSERT_NE(pkWin, nullptr);
+        for (const bool bShown : {false, true})
+        {
+            housepanel_tests::g_iEscapeClaims = 0;
+            m_kOwner.kPosted.clear();
+            if (bShown)
+                ASSERT_TRUE(Ui().OpenWindow(pkWin));
+            NiRefPtr<TestKeyboard> spKeyboard(new TestKeyboard());
+            Ui().SetKeyboard(spKeyboard.get());
+            spKeyboard->KeyDown(1);
+            pkWin->Update(0.0f);
+            EXPECT_EQ(housepanel_tests::g_iEscapeClaims, bShown ? 1 : 0) << "window " << uiWin << " shown " << bShown;
+            using Posted = std::vector<std::pair<uintptr_t, uintptr_t>>;
+            const Posted kExpected = bShown ? Posted{{212, 0}} : Posted{};
+            EXPECT_EQ(m_kOwner.kPosted, kExpected) << "window " << uiWin;
+            Ui().SetKeyboard(nullptr);
+            Ui().CloseWindow(pkWin);
+        }
+    }
+    SetUiEscapeClaimHook(nullptr);
 }
 
 TEST_F(HousePanelWindowsTest, RepairShowsEnduranceAndAsksBeforeOverfilling)

@@ -6,6 +6,7 @@
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextData2.h"
 #include "client/ui/text/EditBoxWin.h"
+#include "client/ui/window/PgWinImage.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleUiSkin.h"
@@ -85,6 +86,35 @@ TEST_F(WeddingRenderTest, PageShowsTheMarriedStateAndThePartner)
     const std::vector<uint32_t> kPixels = DrawFrame(0, 0);
     EXPECT_GT(Count(kPixels, 8, 66, 292, 136, wedrender::Bright), uiBlankLines + 30u) << "the partner's lines";
     EXPECT_GT(Count(kPixels, 8, 160, 292, 180, wedrender::Bright), uiBlankState + 10u) << "the state";
+}
+
+// The page's two background panels stand as images at their scene nodes' places (measured from
+// the frame's corner, where the "Theme" band's image stands), under the texts.
+TEST_F(WeddingRenderTest, PageBuildsItsTwoBackgroundPanels)
+{
+    auto* pkWin = CreateGameWindow<WeddingInfoWin>(nullptr, &m_kOwner, 0.0f);
+    ASSERT_NE(pkWin, nullptr);
+    std::vector<PgWin*> kImages;
+    uint32_t uiIndex = 0;
+    while (PgWin* pkChild = pkWin->NextChildWin(uiIndex))
+        if (dynamic_cast<PgWinImage*>(pkChild) != nullptr)
+            kImages.push_back(pkChild);
+    ASSERT_FALSE(kImages.empty());
+    const PgWin* pkTheme = kImages[0];
+    ASSERT_EQ(pkTheme->GetWidth(), 300) << "the theme band first, at the frame's corner";
+    const struct
+    {
+        int32_t iX, iY, iW, iH;
+    } akPanels[] = {{4, 44, 292, 190}, {6, 46, 288, 186}};
+    for (const auto& k : akPanels)
+    {
+        int iFound = 0;
+        for (const PgWin* pkImage : kImages)
+            if (pkImage->GetX() - pkTheme->GetX() == k.iX && pkImage->GetY() - pkTheme->GetY() == k.iY &&
+                pkImage->GetWidth() == k.iW && pkImage->GetHeight() == k.iH)
+                ++iFound;
+        EXPECT_EQ(iFound, 1) << "the panel at " << k.iX << "," << k.iY;
+    }
 }
 
 TEST_F(WeddingRenderTest, AnswerWindowShowsTheProposal)

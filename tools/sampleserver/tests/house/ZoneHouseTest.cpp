@@ -63,7 +63,8 @@ void Enter(ZoneHouse& rkHouse)
     EXPECT_EQ(kEntered.kAnswers[0].kPayload,
               (Bytes{sample_house::kOwnVisitorValue, uint8_t(kSampleOwnHandle), uint8_t(kSampleOwnHandle >> 8)}));
     EXPECT_EQ(kEntered.kAnswers[1].kPayload.size(), 143u);
-    EXPECT_EQ(kEntered.kAnswers[2].kPayload, (Bytes{3, 0, 200, 0, 0, 0, 120, 0, 0, 0}));
+    // The house map (3) at the entry place (380, 200).
+    EXPECT_EQ(kEntered.kAnswers[2].kPayload, (Bytes{3, 0, 0x7C, 0x01, 0, 0, 200, 0, 0, 0}));
     // Standing in the house: the furniture, the chair's label and the information again (the
     // panel opens on the room).
     const ZoneGatherAnswer kStanding = Ask(rkHouse, 10, {});
@@ -184,8 +185,8 @@ TEST(ZoneHouseTest, FurnitureRequestsAreAnsweredAndOutsideTheRoomRefused)
     Bytes kBad = Placement(sample_house::kChairHandle, 10, 10);
     kBad[21] = 1;
     EXPECT_FALSE(Ask(kHouse, 31, kBad).kMismatch.empty());
-    // The leave: back to the town with the node again.
-    EXPECT_EQ(Opcodes(Ask(kHouse, 24, {})), (std::vector<std::string>{"35/25", "6/9", "7/20"}));
+    // The leave: back to the town (its view, the node with it, follows the game's entry request).
+    EXPECT_EQ(Opcodes(Ask(kHouse, 24, {})), (std::vector<std::string>{"35/25", "6/9"}));
     EXPECT_FALSE(kHouse.IsInHouse());
 }
 
