@@ -108,6 +108,8 @@ protected:
     {
         m_upGame->Interface().ClearGameWindows();
         m_upGame->ReleaseSessions();
+        // The state leaves the event tree with it (a refused target's text is broadcast there).
+        FinishEventTree();
         m_upGame.reset();
         GetGameSeams() = GameSeams();
         GameMouseState::Get() = GameMouseState();
