@@ -62,6 +62,9 @@ std::string ToGamePath(const std::string& kHostPath);
 // The folder with a separator at its end ('\\' added unless it ends in one of either kind), so a
 // file name can follow it; an empty folder stays empty.
 std::string WithTrailingSeparator(std::string kFolder);
+// The host folder's absolute path, lexically normalised ("." and ".." parts resolved), without a
+// separator at its end; empty when it cannot be made.
+std::string AbsoluteHostFolder(const std::string& kHostFolder);
 
 // Files are opened through os::File (platform/os/File.h).
 bool FileExists(const char* pcGamePath);

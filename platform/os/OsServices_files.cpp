@@ -157,6 +157,16 @@ std::string WithTrailingSeparator(std::string kFolder)
     return kFolder;
 }
 
+std::string AbsoluteHostFolder(const std::string& kHostFolder)
+{
+    std::error_code kError;
+    const std::filesystem::path kPath = std::filesystem::absolute(kHostFolder, kError).lexically_normal();
+    std::string kText = kError ? std::string() : kPath.string();
+    while (kText.size() > 1 && kText.back() == '/')
+        kText.pop_back();
+    return kText;
+}
+
 bool FileExists(const char* pcGamePath)
 {
     if (pcGamePath == nullptr)

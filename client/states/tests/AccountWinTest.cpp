@@ -171,7 +171,7 @@ TEST_F(AccountWinTest, KeysTypedFasterThanFramesLandInTheBoxFocusedWhenTheyCome)
     };
     // The game window takes every event as well (its message queue), which keeps SDL's queue
     // running while no box has the focus.
-    wnd::EventSubscription kWindow = wnd::EventPump::Get().Subscribe(wnd::kEventAllKinds, [](const SDL_Event&) {});
+    wnd::EventSubscription kWindow = wnd::EventPump::Get().Subscribe(wnd::kEventAllKinds, [](const auto&) {});
     ASSERT_TRUE(kWindow.IsActive());
     for (const Case& kCase : akCases)
     {

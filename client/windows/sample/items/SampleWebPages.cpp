@@ -4,8 +4,6 @@
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
-#include <filesystem>
-
 namespace
 {
 constexpr char kGuidePage[] =
@@ -18,17 +16,6 @@ constexpr char kMallPage[] =
     "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>Item Mall</title></head>\n"
     "<body><h1>Item Mall</h1>\n<p>The sample mall sells nothing: this page stands in for the store.</p>\n"
     "</body></html>\n";
-
-// The program folder's absolute path without a trailing separator.
-std::string AbsoluteFolder(const std::string& kProgramFolder)
-{
-    std::error_code kError;
-    std::filesystem::path kPath = std::filesystem::absolute(kProgramFolder, kError).lexically_normal();
-    std::string kText = kError ? std::string() : kPath.string();
-    while (kText.size() > 1 && kText.back() == '/')
-        kText.pop_back();
-    return kText;
-}
 
 bool IsPlain(const std::string& kPath)
 {
@@ -47,13 +34,13 @@ bool WriteText(const std::string& kPath, const std::string& kText)
 
 std::string SampleMallAddress(const std::string& kProgramFolder)
 {
-    const std::string kFolder = AbsoluteFolder(kProgramFolder);
+    const std::string kFolder = os::AbsoluteHostFolder(kProgramFolder);
     return IsPlain(kFolder) ? "file://" + kFolder + "/Web/mall.html" : std::string();
 }
 
 bool WriteSampleWebPages(const std::string& kProgramFolder)
 {
-    const std::string kFolder = AbsoluteFolder(kProgramFolder);
+    const std::string kFolder = os::AbsoluteHostFolder(kProgramFolder);
     if (!IsPlain(kFolder))
         return false;
     const std::string kWeb = kFolder + "/Web";
