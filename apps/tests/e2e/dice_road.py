@@ -1,8 +1,9 @@
 """Steps of the road "dice" at the end of the road "house", inside the sample house: the sample
 house's dice table double-clicked (43/1 and the table window), a stake of 10 silver on BIG with
 the coin button and the cell (43/26, accepted with 43/27), the sample zone's roll (43/33, 43/38
-3-5-3), the three rolled dice landing on the table, the winners (43/42, 20,000 copper), the
-table's result dice and the winnings counted up in its share digits, and the table left by its exit button (43/5, 43/6).
+3-5-3), the three rolled dice landing on the table, the table's result dice read by their pips
+(3, 5, 3), the winners (43/42, 20,000 copper) and the winnings less the house fee read in the
+share digits (00019000), and the table left by its exit button (43/5, 43/6).
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the table window
 (client/windows/sample/dice/SampleDiceScenes.cpp, 720 x 470) placed by the game at x = 2 % of the
@@ -30,6 +31,7 @@ def _coin_centre(index):
 
 RESULT_DICE_RECT = (TABLE_LEFT + 400, TABLE_TOP + 240, 102, 30)
 SHARE_DIGITS_RECT = (TABLE_LEFT + 130, TABLE_TOP + 258, 96, 14)
+STAKE_DIGITS_RECT = (TABLE_LEFT + 130, TABLE_TOP + 240, 96, 14)
 EXIT_CENTRE = (TABLE_LEFT + 660, TABLE_TOP + 433)
 CELLS_RECT = (TABLE_LEFT + 20, TABLE_TOP + 62, 672, 156)
 LIMIT_RECT = (TABLE_LEFT + 20, TABLE_TOP + 390, 580, 20)
@@ -105,6 +107,38 @@ def cells_read_their_bets(bed):
         raise BedFailure("bet cells without their caption (code, inked pixels): %s" % blank)
 
 
+def _pip_counts(shot):
+    """The pips of the three result dice (ivory faces with red pips, 30 x 30, 36 apart): the
+    separate red blobs in each die's box."""
+    x0, y0 = RESULT_DICE_RECT[0], RESULT_DICE_RECT[1]
+    counts = []
+    for die in range(3):
+        left = x0 + 36 * die
+        red = {(x, y) for y in range(y0, y0 + 30) for x in range(left, left + 30)
+               if near(shot.pixel(x, y), DICE_PIP, 40)}
+        ivory = sum(1 for y in range(y0, y0 + 30) for x in range(left, left + 30)
+                    if near(shot.pixel(x, y), DICE_IVORY, 24))
+        blobs = 0
+        while red:
+            blobs += 1
+            stack = [red.pop()]
+            while stack:
+                x, y = stack.pop()
+                for n in ((x + 1, y), (x - 1, y), (x, y + 1), (x, y - 1)):
+                    if n in red:
+                        red.remove(n)
+                        stack.append(n)
+        counts.append(blobs if ivory >= 300 else 0)
+    return counts
+
+
+def _digit_inks(shot, rect):
+    """The white letters of the eight digit places (10 x 14, 12 apart), one mask per place."""
+    x0, y0 = rect[0], rect[1]
+    return [tuple(tuple(min(shot.pixel(x0 + 12 * i + x, y0 + y)) > 200 for x in range(10)) for y in range(14))
+            for i in range(8)]
+
+
 def stake_and_roll(bed):
     """10 silver on BIG: the coin button, then a left click on the cell (43/26 of 10,000 copper on
     bet 2, accepted); the zone closes the table after its betting time and rolls 3-5-3."""
@@ -120,12 +154,33 @@ def stake_and_roll(bed):
     bed.wait_server("dice stake 10000 on bet 2", "the stake request 43/26")
     if bed.server_count(r" <- 43/26 ") != 1:
         raise BedFailure("%d stakes (43/26) for one click, not one" % bed.server_count(r" <- 43/26 "))
+    stake = [None]
+
+    def stake_shown():
+        # 10,000 copper in the stake digits: "00010000", the fourth place a one, the others zeros.
+        inks = _digit_inks(bed.x.grab(STAKE_DIGITS_RECT), STAKE_DIGITS_RECT)
+        zeros = [inks[i] for i in (0, 1, 2, 4, 5, 6, 7)]
+        if all(z == zeros[0] for z in zeros) and any(any(r) for r in zeros[0]) and inks[3] != zeros[0]:
+            stake[0] = inks
+            return True
+        return False
+
+    bed.wait(stake_shown, "the stake 00010000 in the stake digits")
     bed.step("dice-staked")
     bed.wait_server("the dice roll 3-5-3", "the server's roll 43/38")
-    before = bed.x.grab(RESULT_DICE_RECT)
     rolled_dice(bed)
-    bed.wait(lambda: bed.x.grab(RESULT_DICE_RECT) != before, "the result dice shown")
+    seen = [None]
+
+    def faces_shown():
+        seen[0] = _pip_counts(bed.x.grab(RESULT_DICE_RECT))
+        return seen[0] == [3, 5, 3]
+
+    try:
+        bed.wait(faces_shown, "the result dice showing the roll 3-5-3")
+    except BedFailure:
+        raise BedFailure("the result dice show %s pips, not 3-5-3" % seen[0])
     bed.step("dice-rolled")
+    return stake[0]
 
 
 def rolled_dice(bed):
@@ -143,11 +198,23 @@ def rolled_dice(bed):
     bed.step("dice-landed")
 
 
-def winnings(bed):
-    """The winners (43/42: 20,000 copper for the stake) and the share digits counting up."""
+def winnings(bed, stake_inks):
+    """The winners (43/42: 20,000 copper for the stake) and the share digits counting up to the
+    winnings less the house fee of 50 per mille: "00019000" (the one and the zeros read against the
+    stake's digits, the nine as a digit of its own; the amount settled, not passing by)."""
     bed.wait_server("the dice winners: 20000", "the winners 43/42")
-    before = bed.x.grab(SHARE_DIGITS_RECT)
-    bed.wait(lambda: bed.x.grab(SHARE_DIGITS_RECT) != before, "the winnings counted up")
+    zero, one = stake_inks[0], stake_inks[3]
+
+    def counted():
+        # The count-up passes 00011000 ... 00018000 a frame apart: the amount must also stay.
+        inks = _digit_inks(bed.x.grab(SHARE_DIGITS_RECT), SHARE_DIGITS_RECT)
+        if not (all(inks[i] == zero for i in (0, 1, 2, 5, 6, 7)) and inks[3] == one
+                and inks[4] not in (zero, one) and any(any(r) for r in inks[4])):
+            return False
+        bed.settle(0.6)
+        return _digit_inks(bed.x.grab(SHARE_DIGITS_RECT), SHARE_DIGITS_RECT) == inks
+
+    bed.wait(counted, "the winnings 0001x000 counted up and settled in the share digits")
     bed.step("dice-winnings")
 
 
@@ -164,8 +231,8 @@ def road_dice(bed):
     panel, which stands over the table's side of the room, is closed first."""
     house.close_panel(bed)
     join_table(bed, table_in_view(bed))
-    stake_and_roll(bed)
-    winnings(bed)
+    stake_inks = stake_and_roll(bed)
+    winnings(bed, stake_inks)
     leave_table(bed)
     if bed.server_count("43/") == 0:
         raise BedFailure("the zone received no dice request")

@@ -16,6 +16,7 @@ enum class Back : uint8_t
     Clear,  // see-through: a caption over what the window draws below it
     Part,   // the skin part's look
     Coin,   // a drawn coin
+    Die,    // a drawn die face: ivory with red pips
 };
 
 struct Look
@@ -32,7 +33,18 @@ constexpr uint32_t kInkBright = 0xFFFFFF;
 constexpr uint32_t kInkDim = 0xC8C0B0;
 
 constexpr size_t kNamedLooks = static_cast<size_t>(UiSkinLabel::DiceBetFirst);
-constexpr size_t kDiceBets = static_cast<size_t>(UiSkinLabel::Count) - kNamedLooks;
+constexpr size_t kDiceBets = static_cast<size_t>(UiSkinLabel::DiceBetLast) + 1 - kNamedLooks;
+constexpr size_t kDiceFaces = static_cast<size_t>(UiSkinLabel::DiceFaceFirst);
+constexpr size_t kDiceDigits = static_cast<size_t>(UiSkinLabel::DiceDigitFirst);
+// The die faces: half the size of the table's result dice (the skin has no more room; the table
+// stretches them), ivory with red pips (the rolled dice's colours).
+constexpr uint32_t kDieSide = 16;
+constexpr uint32_t kDieIvory = 0xF4ECCC;
+constexpr uint32_t kDiePip = 0xA01018;
+// The digits: a letter with its shadow, light over what the table draws (stretched to its places).
+constexpr uint32_t kDigitW = 6;
+constexpr uint32_t kDigitH = 8;
+constexpr const char* kDigitCaptions[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
 
 // The dice bets' captions in bet-code order: even, odd, big, small, the six doubles (apart from
 // the totals), the six triples, any triple, the totals 4-17, the fifteen two-face pairs, the six single faces.
@@ -85,6 +97,10 @@ Look LookOf(size_t i)
 {
     if (i < kNamedLooks)
         return kLooks[i];
+    if (i >= kDiceDigits)
+        return Look{kDigitW, kDigitH, Back::Clear, UiSkinPart::Panel, kDigitCaptions[i - kDiceDigits], kInkBright};
+    if (i >= kDiceFaces)
+        return Look{kDieSide, kDieSide, Back::Die, UiSkinPart::Panel, "", kDiePip};
     return Look{kDiceLabelW, kDiceLabelH, Back::Part, UiSkinPart::ButtonNormal, kDiceCaptions[i - kNamedLooks], kInk};
 }
 
@@ -165,6 +181,34 @@ void PaintCoin(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb, b
                 uiPixel = Shade(uiRgb, -90);
             kArgb[static_cast<size_t>(c.uiY + y) * kUiSkinSide + c.uiX + x] = uiPixel;
         }
+}
+
+// A die face: an ivory square with a dark rim and the face's pips (1-6) in the usual places.
+void PaintDie(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiFace)
+{
+    // Pip places on a 3 x 3 grid (column, row), per face.
+    static constexpr uint8_t kPips[6][6][2] = {
+        {{1, 1}},
+        {{0, 0}, {2, 2}},
+        {{0, 0}, {1, 1}, {2, 2}},
+        {{0, 0}, {2, 0}, {0, 2}, {2, 2}},
+        {{0, 0}, {2, 0}, {1, 1}, {0, 2}, {2, 2}},
+        {{0, 0}, {2, 0}, {0, 1}, {2, 1}, {0, 2}, {2, 2}}};
+    const auto At = [&](uint32_t x, uint32_t y) -> uint32_t& {
+        return kArgb[static_cast<size_t>(c.uiY + y) * kUiSkinSide + c.uiX + x];
+    };
+    for (uint32_t y = 0; y < c.uiH; ++y)
+        for (uint32_t x = 0; x < c.uiW; ++x)
+            At(x, y) = (x == 0 || y == 0 || x + 1 == c.uiW || y + 1 == c.uiH) ? Shade(kDieIvory, -120) : Opaque(kDieIvory);
+    const uint32_t uiStep = c.uiW / 4;
+    for (uint32_t p = 0; p < uiFace; ++p)
+    {
+        const uint32_t uiCx = uiStep * (1 + kPips[uiFace - 1][p][0]);
+        const uint32_t uiCy = uiStep * (1 + kPips[uiFace - 1][p][1]);
+        for (uint32_t y = uiCy - 1; y <= uiCy + 1; ++y)
+            for (uint32_t x = uiCx - 1; x <= uiCx + 1; ++x)
+                At(x, y) = Opaque(kDiePip);
+    }
 }
 
 // The part's cell scaled to the label's cell (nearest texel), the part's rims kept whole.
@@ -263,6 +307,9 @@ void PaintUiLabels(std::span<uint32_t> kArgb)
             break;
         case Back::Coin:
             PaintCoin(kArgb, c, k.uiInk, static_cast<UiSkinLabel>(i) == UiSkinLabel::CoinGem);
+            break;
+        case Back::Die:
+            PaintDie(kArgb, c, static_cast<uint32_t>(i - kDiceFaces) + 1);
             break;
         }
         if (k.pcCaption[0] != '\0')

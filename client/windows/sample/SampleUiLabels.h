@@ -1,7 +1,7 @@
 #pragma once
 // The captioned and drawn pictures of the sample windows' labelled nodes: the inventory's page
 // numbers, item-page tabs and coins, the skill window's three tabs, the trade window's lock
-// button, the action window's page tabs and the dice table's bet cells. Each is a cell of the interface skin picture ("Game\MainInterface", interface texture 4,
+// button, the action window's page tabs and the dice table's bet cells, die faces and digits. Each is a cell of the interface skin picture ("Game\MainInterface", interface texture 4,
 // which these windows draw their nodes with) of the size of the node that shows it, so that its
 // letters land one texel to a pixel. The cells lie in the skin's lowest rows, apart from the skin's
 // own cells (kUiSkinLabelArea). Deterministic; no outside art.
@@ -24,6 +24,10 @@ enum class UiSkinLabel : uint8_t
     EmoteTabOff, EmoteTabOn, PremiumTabOff, PremiumTabOn,  // the action window's two page tabs
     DiceBetFirst,  // the dice table's 52 bet cells in bet-code order
     DiceBetLast = DiceBetFirst + 51,
+    DiceFaceFirst,  // the dice table's six die faces (pips), face 1 first
+    DiceFaceLast = DiceFaceFirst + 5,
+    DiceDigitFirst,  // the dice table's digits 0-9 (stakes, winnings and money)
+    DiceDigitLast = DiceDigitFirst + 9,
     Count
 };
 
@@ -31,6 +35,18 @@ enum class UiSkinLabel : uint8_t
 constexpr UiSkinLabel DiceBetLabel(uint32_t uiCode)
 {
     return static_cast<UiSkinLabel>(static_cast<uint32_t>(UiSkinLabel::DiceBetFirst) + (uiCode <= 51 ? uiCode : 51));
+}
+
+// The label of a die face (1-6) and of a digit (0-9) of the dice table.
+constexpr UiSkinLabel DiceFaceLabel(uint32_t uiFace)
+{
+    return static_cast<UiSkinLabel>(static_cast<uint32_t>(UiSkinLabel::DiceFaceFirst) +
+                                    (uiFace >= 1 && uiFace <= 6 ? uiFace - 1 : 0));
+}
+
+constexpr UiSkinLabel DiceDigitLabel(uint32_t uiDigit)
+{
+    return static_cast<UiSkinLabel>(static_cast<uint32_t>(UiSkinLabel::DiceDigitFirst) + (uiDigit <= 9 ? uiDigit : 0));
 }
 
 // The areas of the skin picture the labels take, filled in this order: beside and below the stance

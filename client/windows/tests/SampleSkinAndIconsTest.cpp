@@ -173,6 +173,62 @@ TEST(SampleUiSkinTest, LabelCellsLieApartAndCarryTheirInk)
     }
 }
 
+// Each die face shows as many separate pips as its number (so a roll reads on the table), and the
+// ten digits differ from one another.
+TEST(SampleUiSkinTest, DieFacesCarryTheirPipsAndDigitsDiffer)
+{
+    std::vector<uint32_t> kPixels(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0u);
+    PaintUiSkin(kPixels);
+    const auto Texel = [&](uint32_t x, uint32_t y) { return kPixels[static_cast<size_t>(y) * kUiSkinSide + x]; };
+    for (uint32_t uiFace = 1; uiFace <= 6; ++uiFace)
+    {
+        const UiSkinCell k = GetUiLabelCell(DiceFaceLabel(uiFace));
+        const uint32_t uiPip = GetUiLabelInk(DiceFaceLabel(uiFace)) | 0xFF000000u;
+        std::vector<uint8_t> kSeen(static_cast<size_t>(k.uiW) * k.uiH, 0);
+        uint32_t uiBlobs = 0;
+        for (uint32_t y = 0; y < k.uiH; ++y)
+            for (uint32_t x = 0; x < k.uiW; ++x)
+            {
+                if (kSeen[y * k.uiW + x] != 0 || Texel(k.uiX + x, k.uiY + y) != uiPip)
+                    continue;
+                ++uiBlobs;
+                std::vector<std::pair<uint32_t, uint32_t>> kStack{{x, y}};
+                kSeen[y * k.uiW + x] = 1;
+                while (!kStack.empty())
+                {
+                    const auto [cx, cy] = kStack.back();
+                    kStack.pop_back();
+                    const int32_t aiStep[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
+                    for (const auto& d : aiStep)
+                    {
+                        const int64_t nx = static_cast<int64_t>(cx) + d[0], ny = static_cast<int64_t>(cy) + d[1];
+                        if (nx < 0 || ny < 0 || nx >= k.uiW || ny >= k.uiH)
+                            continue;
+                        const size_t uiAt = static_cast<size_t>(ny) * k.uiW + static_cast<size_t>(nx);
+                        if (kSeen[uiAt] == 0 && Texel(k.uiX + uint32_t(nx), k.uiY + uint32_t(ny)) == uiPip)
+                        {
+                            kSeen[uiAt] = 1;
+                            kStack.emplace_back(uint32_t(nx), uint32_t(ny));
+                        }
+                    }
+                }
+            }
+        EXPECT_EQ(uiBlobs, uiFace) << "face " << uiFace;
+    }
+    for (uint32_t a = 0; a <= 9; ++a)
+        for (uint32_t b = a + 1; b <= 9; ++b)
+        {
+            const UiSkinCell kA = GetUiLabelCell(DiceDigitLabel(a));
+            const UiSkinCell kB = GetUiLabelCell(DiceDigitLabel(b));
+            ASSERT_EQ(kA.uiW * kA.uiH, kB.uiW * kB.uiH);
+            bool bDiffer = false;
+            for (uint32_t y = 0; y < kA.uiH && !bDiffer; ++y)
+                for (uint32_t x = 0; x < kA.uiW && !bDiffer; ++x)
+                    bDiffer = Texel(kA.uiX + x, kA.uiY + y) != Texel(kB.uiX + x, kB.uiY + y);
+            EXPECT_TRUE(bDiffer) << "digits " << a << " and " << b;
+        }
+}
+
 TEST(SampleUiSkinTest, NodeNamesChooseTheirCells)
 {
     struct Case

@@ -15,6 +15,7 @@ constexpr uint16_t kRepairOk = 6768;
 constexpr size_t kNameField = 21;
 constexpr size_t kPasswordField = 9;
 constexpr size_t kGreetingMax = 99;
+constexpr size_t kFormBytes = 133;
 // 2031-01-01 12:00 as a packed expiry date: the repaired piece lasts.
 constexpr uint32_t kRepairedDate = 31u | (1u << 8) | (1u << 13) | (12u << 19);
 
@@ -40,7 +41,7 @@ bool Terminated(const uint8_t* pucField, size_t uiWidth)
 ZoneGatherAnswer HousePanelAnswers::OnRequest(int iDepartment, int iCommand, ByteReader& rkPayload)
 {
     ZoneGatherAnswer kOut;
-    const bool bHouse = iDepartment == 35 && (iCommand == 43 || iCommand == 46 || iCommand == 50 || iCommand == 67 ||
+    const bool bHouse = iDepartment == 35 && (iCommand == 3 || iCommand == 43 || iCommand == 46 || iCommand == 50 || iCommand == 67 ||
                                               iCommand == 72 || iCommand == 80 || iCommand == 83 || iCommand == 98 ||
                                               iCommand == 101);
     const bool bRepair = iDepartment == 12 && iCommand == 51;
@@ -69,6 +70,27 @@ ZoneGatherAnswer HousePanelAnswers::OnRequest(int iDepartment, int iCommand, Byt
     }
     switch (iCommand)
     {
+    case 3:
+        // The house form's settings (133 bytes: visitor maximum, password, title, open flag,
+        // greeting, a zero byte) are taken with 4481 (35/4), which the game answers by filling
+        // its house information panel from the form.
+        if (!Expect(kFormBytes))
+            return kOut;
+        if (!Terminated(kBody.data() + 1, kPasswordField) || !Terminated(kBody.data() + 10, kNameField) ||
+            !Terminated(kBody.data() + 32, kGreetingMax + 1))
+        {
+            kOut.kMismatch = "35/3 holds a text without its terminator";
+            return kOut;
+        }
+        if (kBody[0] < 2 || kBody[0] > 15 || kBody[31] > 1 || kBody[132] != 0)
+        {
+            kOut.kMismatch = "35/3 visitor maximum " + std::to_string(kBody[0]) + ", open flag " +
+                             std::to_string(kBody[31]) + ", last byte " + std::to_string(kBody[132]);
+            return kOut;
+        }
+        kOut.kLine = "house made " + Printable(std::string(reinterpret_cast<const char*>(kBody.data() + 10)));
+        kOut.kAnswers.push_back(Code(4, kHouseOk, "house settings taken"));
+        return kOut;
     case 46:
         if (!Expect(kNameField))
             return kOut;

@@ -1,6 +1,6 @@
 #pragma once
-// The sample zone's answers to the house panel and to furniture use: the settings changed inside a
-// house (35/46 name → 35/47 and 35/48, 35/43 password → 35/44, 35/50 visitor maximum → 35/51 and
+// The sample zone's answers to the house panel and to furniture use: the house form's settings
+// (35/3, 133 bytes → 35/4 4481), the settings changed inside a house (35/46 name → 35/47 and 35/48, 35/43 password → 35/44, 35/50 visitor maximum → 35/51 and
 // 35/52, 35/72 greeting → 35/73, 35/67 open flag → 35/68), the furniture repair (12/51 → 12/52
 // with a new expiry date), taking a seat (35/98 → 35/100 with the player on it) and leaving it
 // (35/101 → 35/103). The portal list's choice (35/80, 2 bytes) and cancel (35/83, one zero byte)

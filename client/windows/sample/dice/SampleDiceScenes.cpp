@@ -127,6 +127,17 @@ void PointDiceTableLabels(UiSceneWriter& kW)
         PointUiLabelNode(kW, (kStem + "Nor").c_str(), DiceBetLabel(uiCode));
         PointUiSkinNode(kW, (kStem + "Over").c_str(), UiSkinPart::Rim);
     }
+    // The result dice and the history show the faces' pips; the money places read their digits.
+    for (uint32_t uiFace = 1; uiFace <= 6; ++uiFace)
+    {
+        PointUiLabelNode(kW, Name("ResultDiceNum%.2u", uiFace).c_str(), DiceFaceLabel(uiFace));
+        PointUiLabelNode(kW, Name("History_dice%.2u", uiFace).c_str(), DiceFaceLabel(uiFace));
+    }
+    for (uint32_t uiDigit = 0; uiDigit <= 9; ++uiDigit)
+    {
+        PointUiLabelNode(kW, Name("Num%.2u", uiDigit).c_str(), DiceDigitLabel(uiDigit));
+        PointUiLabelNode(kW, Name("BetMoneyNum%.2u", uiDigit).c_str(), DiceDigitLabel(uiDigit));
+    }
 }
 
 void AddDiceMinimizedSceneNodes(UiSceneWriter& kW)

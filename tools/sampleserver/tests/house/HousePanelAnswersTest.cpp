@@ -107,3 +107,40 @@ TEST(HousePanelAnswersTest, BadSizesAndValuesAreMismatches)
         EXPECT_TRUE(kAnswer.kAnswers.empty()) << k.iCommand;
     }
 }
+
+// The house form (35/3): a well-formed one is taken with 4481 (35/4); a wrong size, a text without
+// its terminator or a value outside its range is a mismatch left unanswered.
+TEST(HousePanelAnswersTest, HouseFormIsTakenWithItsCode)
+{
+    std::vector<uint8_t> kForm(133, 0);
+    kForm[0] = 4;
+    std::memcpy(kForm.data() + 10, "Rose", 4);
+    kForm[31] = 1;
+    std::memcpy(kForm.data() + 32, "Welcome", 7);
+    HousePanelAnswers kHouse;
+    const ZoneGatherAnswer kTaken = AskHouse(kHouse, 35, 3, kForm);
+    EXPECT_TRUE(kTaken.kMismatch.empty()) << kTaken.kMismatch;
+    EXPECT_EQ(kTaken.kLine, "house made Rose");
+    ASSERT_EQ(Pairs(kTaken), (std::vector<std::pair<int, int>>{{35, 4}}));
+    EXPECT_EQ(kTaken.kAnswers[0].kPayload, (std::vector<uint8_t>{0x81, 0x11})) << "4481";
+
+    const auto Changed = [&](size_t uiAt, uint8_t ucValue) {
+        std::vector<uint8_t> k = kForm;
+        k[uiAt] = ucValue;
+        return k;
+    };
+    std::vector<uint8_t> kTitleUnterminated = kForm;
+    std::memset(kTitleUnterminated.data() + 10, 'A', 21);
+    std::vector<uint8_t> kGreetingUnterminated = kForm;
+    std::memset(kGreetingUnterminated.data() + 32, 'B', 100);
+    const std::vector<std::vector<uint8_t>> kBad = {
+        std::vector<uint8_t>(kForm.begin(), kForm.end() - 1), kTitleUnterminated, kGreetingUnterminated,
+        Changed(0, 1), Changed(0, 16), Changed(31, 2), Changed(132, 7)};
+    for (size_t i = 0; i < kBad.size(); ++i)
+    {
+        const ZoneGatherAnswer kAnswer = AskHouse(kHouse, 35, 3, kBad[i]);
+        EXPECT_TRUE(kAnswer.bKnown) << i;
+        EXPECT_FALSE(kAnswer.kMismatch.empty()) << i;
+        EXPECT_TRUE(kAnswer.kAnswers.empty()) << i;
+    }
+}
