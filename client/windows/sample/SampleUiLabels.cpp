@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace sampleuilabels
 {
@@ -32,7 +33,15 @@ constexpr uint32_t kInkBright = 0xFFFFFF;
 constexpr uint32_t kInkDim = 0xC8C0B0;
 
 constexpr size_t kNamedLooks = static_cast<size_t>(UiSkinLabel::DiceBetFirst);
-constexpr size_t kDiceBets = static_cast<size_t>(UiSkinLabel::Count) - kNamedLooks;
+constexpr size_t kDiceBets = 52;
+constexpr size_t kCommunityTabsFirst = static_cast<size_t>(UiSkinLabel::CommunityTabFirst);
+static_assert(kCommunityTabsFirst == kNamedLooks + kDiceBets, "the community tabs follow the dice bets");
+
+// The community tabs' captions in the row's order; their cells are the tab nodes' size.
+constexpr const char* kCommunityTabCaptions[kCommunityTabCount] = {"FRIEND", "MASTER", "GUILD",
+                                                                   "WEDDING", "PARTY", "ACADEMY"};
+constexpr uint32_t kCommunityTabW = 44;
+constexpr uint32_t kCommunityTabH = 16;
 
 // The dice bets' captions in bet-code order: even, odd, big, small, the six doubles (apart from
 // the totals), the six triples, any triple, the totals 4-17, the fifteen two-face pairs, the six single faces.
@@ -85,6 +94,13 @@ Look LookOf(size_t i)
 {
     if (i < kNamedLooks)
         return kLooks[i];
+    if (i >= kCommunityTabsFirst)
+    {
+        const size_t uiTab = (i - kCommunityTabsFirst) / 2;
+        const bool bLit = ((i - kCommunityTabsFirst) % 2) != 0;
+        return Look{kCommunityTabW, kCommunityTabH, Back::Part, bLit ? UiSkinPart::TabOn : UiSkinPart::TabOff,
+                    kCommunityTabCaptions[uiTab], bLit ? kInkBright : kInkDim};
+    }
     return Look{kDiceLabelW, kDiceLabelH, Back::Part, UiSkinPart::ButtonNormal, kDiceCaptions[i - kNamedLooks], kInk};
 }
 
@@ -274,4 +290,36 @@ bool PointUiLabelNode(UiSceneWriter& kWriter, const char* pcName, UiSkinLabel eL
 {
     const UiSkinCell kCell = GetUiLabelCell(eLabel);
     return kCell.uiW != 0 && PointUiSkinNodeAt(kWriter, pcName, kCell);
+}
+
+namespace
+{
+constexpr const char* kCommunityTabStems[kCommunityTabCount] = {"Friend",  "Master",     "Guild",
+                                                                "Wedding", "PartyMatch", "GuildAcademy"};
+}  // namespace
+
+void AddCommunityTabRow(UiSceneWriter& kWriter, const char* const (&apcStates)[3], float fX, float fY)
+{
+    using namespace sampleuilabels;
+    constexpr float kPitch = static_cast<float>(kCommunityTabW) + 4.0f;
+    for (uint32_t i = 0; i < kCommunityTabCount; ++i)
+    {
+        const float fLeft = fX + static_cast<float>(i) * kPitch;
+        kWriter.AddStates(kCommunityTabStems[i], apcStates, 3, fLeft, fY, fLeft + static_cast<float>(kCommunityTabW),
+                          fY + static_cast<float>(kCommunityTabH));
+    }
+}
+
+uint32_t PointCommunityTabLabels(UiSceneWriter& kWriter)
+{
+    uint32_t uiPointed = 0;
+    for (uint32_t i = 0; i < kCommunityTabCount; ++i)
+        for (const char* pcState : {"Nor", "Over", "Click"})
+        {
+            const std::string kName = std::string(kCommunityTabStems[i]) + pcState;
+            if (kWriter.Has(kName.c_str()) &&
+                PointUiLabelNode(kWriter, kName.c_str(), CommunityTabLabel(i, pcState[0] != 'N')))
+                ++uiPointed;
+        }
+    return uiPointed;
 }
