@@ -17,6 +17,7 @@ enum class Back : uint8_t
     Clear,  // see-through: a caption over what the window draws below it
     Part,   // the skin part's look
     Coin,   // a drawn coin
+    Tick,   // a drawn tick over the part's look
 };
 
 struct Look
@@ -94,6 +95,8 @@ Look LookOf(size_t i)
 {
     if (i < kNamedLooks)
         return kLooks[i];
+    if (i == static_cast<size_t>(UiSkinLabel::CheckTicked))
+        return Look{14, 14, Back::Tick, UiSkinPart::ButtonPressed, "", kInkBright};
     if (i >= kCommunityTabsFirst)
     {
         const size_t uiTab = (i - kCommunityTabsFirst) / 2;
@@ -181,6 +184,25 @@ void PaintCoin(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb, b
                 uiPixel = Shade(uiRgb, -90);
             kArgb[static_cast<size_t>(c.uiY + y) * kUiSkinSide + c.uiX + x] = uiPixel;
         }
+}
+
+// A tick two texels thick: down from the left third to the bottom third, then up to the top right.
+void PaintTick(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb)
+{
+    const auto Put = [&](int32_t x, int32_t y) {
+        for (int32_t d = 0; d < 2; ++d)
+            if (x >= 0 && y + d >= 0 && x < static_cast<int32_t>(c.uiW) && y + d < static_cast<int32_t>(c.uiH))
+                kArgb[static_cast<size_t>(c.uiY + static_cast<uint32_t>(y + d)) * kUiSkinSide + c.uiX +
+                      static_cast<uint32_t>(x)] = Opaque(uiRgb);
+    };
+    const int32_t iW = static_cast<int32_t>(c.uiW);
+    const int32_t iH = static_cast<int32_t>(c.uiH);
+    const int32_t iLowX = iW * 2 / 5;
+    const int32_t iLowY = iH - 4;
+    for (int32_t x = 2; x <= iLowX; ++x)
+        Put(x, iLowY - (iLowX - x));
+    for (int32_t x = iLowX; x < iW - 2; ++x)
+        Put(x, iLowY - (x - iLowX) * (iLowY - 2) / std::max(1, iW - 3 - iLowX));
 }
 
 // The part's cell scaled to the label's cell (nearest texel), the part's rims kept whole.
@@ -279,6 +301,10 @@ void PaintUiLabels(std::span<uint32_t> kArgb)
             break;
         case Back::Coin:
             PaintCoin(kArgb, c, k.uiInk, static_cast<UiSkinLabel>(i) == UiSkinLabel::CoinGem);
+            break;
+        case Back::Tick:
+            PaintBack(kArgb, c, k.ePart);
+            PaintTick(kArgb, c, k.uiInk);
             break;
         }
         if (k.pcCaption[0] != '\0')

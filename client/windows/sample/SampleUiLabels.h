@@ -28,6 +28,7 @@ enum class UiSkinLabel : uint8_t
     // party matching, academy), each in its resting look and its lit look (hover and press).
     CommunityTabFirst,
     CommunityTabLast = CommunityTabFirst + 11,
+    CheckTicked,  // a check box's checked picture: a light tick on a pressed box
     Count
 };
 
@@ -57,7 +58,7 @@ constexpr UiSkinCell kUiSkinLabelAreas[6] = {{144, 400, 368, 48}, {0, 448, 256, 
 UiSkinCell GetUiLabelCell(UiSkinLabel eLabel);
 // The caption a label carries (empty for the coins, which are drawn).
 const char* GetUiLabelCaption(UiSkinLabel eLabel);
-// The colour (0xRRGGBB) of the label's caption letters, or of a coin's face.
+// The colour (0xRRGGBB) of the label's caption letters, of a coin's face or of a tick.
 uint32_t GetUiLabelInk(UiSkinLabel eLabel);
 
 // Paints every label cell into the kUiSkinSide x kUiSkinSide ARGB skin picture; the skin's own
