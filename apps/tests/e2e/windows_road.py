@@ -244,8 +244,17 @@ def _status_values(bed, before, shot):
                 "the status window's %s value" % row)
 
 
+def _community_tabs(bed, before, shot):
+    """The friend page's six tabs along its bottom read FRIEND, MASTER, GUILD, WEDDING, PARTY and
+    ACADEMY in their light ink, each on its own tab (a blank tab is guessed at and missed)."""
+    corner = (FRIENDS_LEFT, FRIENDS_TOP)
+    for i, caption in enumerate(("FRIEND", "MASTER", "GUILD", "WEDDING", "PARTY", "ACADEMY")):
+        _expect(bed, shot, _inside(corner, 8 + 48 * i, 240, 44, 16), lambda p: min(p) > 170 and max(p) - min(p) < 60,
+                15, "the community tab " + caption)
+
+
 LABEL_CHECKS = {"inventory": _inventory_labels, "skills": _skill_labels, "actions": _action_icons,
-                "status": _status_values}
+                "status": _status_values, "community": _community_tabs}
 
 
 def open_and_close(bed, key, name):

@@ -1,5 +1,6 @@
 #include "client/windows/sample/SampleOptionScenes.h"
 
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/OsServices.h"
@@ -17,6 +18,36 @@ constexpr float kOptPanelLeft = 15.0f + kOptShift;
 constexpr float kOptPanelTop = 56.0f;
 constexpr float kOptPanelRight = 285.0f + kOptShift;
 constexpr float kOptPanelBottom = 384.0f;
+
+// A check row's label and its check box's normal and checked pictures.
+struct OptCheckRow
+{
+    const char* pcLabel;
+    const char* pcNormal;
+    const char* pcChecked;
+};
+// The system page's check rows, top to bottom.
+const OptCheckRow kOptSystemChecks[] = {{"MyChrName", "MyNmChNor", "MyNmChClick"},
+                                        {"OtChrName", "OtNmChNor", "OtNmChClick"},
+                                        {"NpcName", "NPCNmChNor", "NPCNmChClick"},
+                                        {"MonName", "MonNmChNor", "MonNmChClick"},
+                                        {"ItName", "ItNmChNor", "ItNmChClick"},
+                                        {"HpName", "HPNmChNor", "HPNmChClick"},
+                                        {"SpName", "SPNmChNor", "SPNmChClick"},
+                                        {"InterfaceName", "InterfaceNmChNor", "InterfaceNmChClick"},
+                                        {"SpeechName", "SpeechNmChNor", "SpeechNmChClick"},
+                                        {"InterfacePosName", "InterfacePosChNor", "InterfacePosChClick"},
+                                        {"ChattingHideName", "ChattingHideChNor", "ChattingHideChClick"},
+                                        {"WisRej", "WisRejChNor", "WisRejChClick"},
+                                        {"TrdRej", "TrdRejChNor", "TrdRejChClick"},
+                                        {"ParRej", "ParRejChNor", "ParRejChClick"},
+                                        {"AgRej", "AgRejChNor", "AgRejChClick"},
+                                        {"SystemMsgRej", "SystemMsgChNor", "SystemMsgChClick"},
+                                        {"OKMsgBoxRej", "OKMsgBoxChNor", "OKMsgBoxChClick"},
+                                        {"ChatInputRej", "ChatInputChNor", "ChatInputChClick"}};
+// The graphic page's checked pictures (its rows lie among the sliders).
+const char* const kOptGraphicChecked[] = {"ChrOlineChClick", "WindowModClick",    "MultiSampleClick",
+                                          "GlowEffectClick", "CameraShaketClick", "ChrAuraClick"};
 
 // A labelled check: the label on the left, the check box (normal and checked pictures) at the right.
 void OptAddCheckRow(UiSceneWriter& kW, const char* pcLabel, const char* pcNormal, const char* pcChecked, float fY)
@@ -36,9 +67,17 @@ void OptAddSliderRow(UiSceneWriter& kW, const char* pcStem, float fY)
     kW.AddStates((kStem + "BarHigh").c_str(), kOptButtonStates, 3, kOptPanelRight - 22, fY + 16, kOptPanelRight - 8, fY + 30);
 }
 
+// The skin, then every checked picture the page holds shows a tick (the normal picture stays an
+// empty box), so a set option reads as set.
 void OptSkinPage(UiSceneWriter& kW)
 {
     ApplyUiSkin(kW);
+    for (const OptCheckRow& kRow : kOptSystemChecks)
+        if (kW.Has(kRow.pcChecked))
+            PointUiLabelNode(kW, kRow.pcChecked, UiSkinLabel::CheckTicked);
+    for (const char* pcChecked : kOptGraphicChecked)
+        if (kW.Has(pcChecked))
+            PointUiLabelNode(kW, pcChecked, UiSkinLabel::CheckTicked);
 }
 }  // namespace
 
@@ -86,32 +125,8 @@ void AddOptionSoundSceneNodes(UiSceneWriter& kW)
 void AddOptionSystemSceneNodes(UiSceneWriter& kW)
 {
     kW.AddRect("Panel_System", kOptPanelLeft, kOptPanelTop, kOptPanelRight, kOptPanelBottom);
-    struct Row
-    {
-        const char* pcLabel;
-        const char* pcNormal;
-        const char* pcChecked;
-    };
-    const Row akRows[] = {{"MyChrName", "MyNmChNor", "MyNmChClick"},
-                          {"OtChrName", "OtNmChNor", "OtNmChClick"},
-                          {"NpcName", "NPCNmChNor", "NPCNmChClick"},
-                          {"MonName", "MonNmChNor", "MonNmChClick"},
-                          {"ItName", "ItNmChNor", "ItNmChClick"},
-                          {"HpName", "HPNmChNor", "HPNmChClick"},
-                          {"SpName", "SPNmChNor", "SPNmChClick"},
-                          {"InterfaceName", "InterfaceNmChNor", "InterfaceNmChClick"},
-                          {"SpeechName", "SpeechNmChNor", "SpeechNmChClick"},
-                          {"InterfacePosName", "InterfacePosChNor", "InterfacePosChClick"},
-                          {"ChattingHideName", "ChattingHideChNor", "ChattingHideChClick"},
-                          {"WisRej", "WisRejChNor", "WisRejChClick"},
-                          {"TrdRej", "TrdRejChNor", "TrdRejChClick"},
-                          {"ParRej", "ParRejChNor", "ParRejChClick"},
-                          {"AgRej", "AgRejChNor", "AgRejChClick"},
-                          {"SystemMsgRej", "SystemMsgChNor", "SystemMsgChClick"},
-                          {"OKMsgBoxRej", "OKMsgBoxChNor", "OKMsgBoxChClick"},
-                          {"ChatInputRej", "ChatInputChNor", "ChatInputChClick"}};
     float fY = kOptPanelTop + 6;
-    for (const Row& kRow : akRows)
+    for (const OptCheckRow& kRow : kOptSystemChecks)
     {
         OptAddCheckRow(kW, kRow.pcLabel, kRow.pcNormal, kRow.pcChecked, fY);
         fY += 17;

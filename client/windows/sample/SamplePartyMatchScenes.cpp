@@ -1,5 +1,6 @@
 #include "client/windows/sample/SamplePartyMatchScenes.h"
 
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/OsServices.h"
@@ -38,12 +39,7 @@ void AddPartyMatchSceneNodes(UiSceneWriter& kW)
         const float fLeft = 8.0f + 76.0f * static_cast<float>(i);
         kW.AddStates(acStem, kMatchActionStates, 4, fLeft, 294, fLeft + 72, 314);
     }
-    const char* const apcTabs[] = {"Friend", "Master", "Guild", "Wedding", "PartyMatch", "GuildAcademy"};
-    for (int i = 0; i < 6; ++i)
-    {
-        const float fLeft = 8.0f + 50.0f * static_cast<float>(i);
-        kW.AddStates(apcTabs[i], kMatchButtonStates, 3, fLeft, 322, fLeft + 48, 340);
-    }
+    AddCommunityTabRow(kW, kMatchButtonStates, 8, 322);
 }
 
 bool WriteSamplePartyMatchScenes(const std::string& kProgramFolder)
@@ -54,5 +50,6 @@ bool WriteSamplePartyMatchScenes(const std::string& kProgramFolder)
     UiSceneWriter kWriter;
     AddPartyMatchSceneNodes(kWriter);
     ApplyUiSkin(kWriter);
+    PointCommunityTabLabels(kWriter);
     return kWriter.Save(kGame + "/PartyMatching.nif");
 }

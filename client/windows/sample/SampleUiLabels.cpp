@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstring>
 #include <iterator>
+#include <string>
 
 namespace sampleuilabels
 {
@@ -17,6 +18,7 @@ enum class Back : uint8_t
     Part,   // the skin part's look
     Coin,   // a drawn coin
     Die,    // a drawn die face: ivory with red pips
+    Tick,   // a drawn tick over the part's look
 };
 
 struct Look
@@ -45,6 +47,13 @@ constexpr uint32_t kDiePip = 0xA01018;
 constexpr uint32_t kDigitW = 6;
 constexpr uint32_t kDigitH = 8;
 constexpr const char* kDigitCaptions[10] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9"};
+constexpr size_t kCommunityTabsFirst = static_cast<size_t>(UiSkinLabel::CommunityTabFirst);
+
+// The community tabs' captions in the row's order; their cells are the tab nodes' size.
+constexpr const char* kCommunityTabCaptions[kCommunityTabCount] = {"FRIEND", "MASTER", "GUILD",
+                                                                   "WEDDING", "PARTY", "ACADEMY"};
+constexpr uint32_t kCommunityTabW = 44;
+constexpr uint32_t kCommunityTabH = 16;
 
 // The dice bets' captions in bet-code order: even, odd, big, small, the six doubles (apart from
 // the totals), the six triples, any triple, the totals 4-17, the fifteen two-face pairs, the six single faces.
@@ -97,6 +106,15 @@ Look LookOf(size_t i)
 {
     if (i < kNamedLooks)
         return kLooks[i];
+    if (i == static_cast<size_t>(UiSkinLabel::CheckTicked))
+        return Look{14, 14, Back::Tick, UiSkinPart::ButtonPressed, "", kInkBright};
+    if (i >= kCommunityTabsFirst)
+    {
+        const size_t uiTab = (i - kCommunityTabsFirst) / 2;
+        const bool bLit = ((i - kCommunityTabsFirst) % 2) != 0;
+        return Look{kCommunityTabW, kCommunityTabH, Back::Part, bLit ? UiSkinPart::TabOn : UiSkinPart::TabOff,
+                    kCommunityTabCaptions[uiTab], bLit ? kInkBright : kInkDim};
+    }
     if (i >= kDiceDigits)
         return Look{kDigitW, kDigitH, Back::Clear, UiSkinPart::Panel, kDigitCaptions[i - kDiceDigits], kInkBright};
     if (i >= kDiceFaces)
@@ -211,6 +229,25 @@ void PaintDie(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiFace)
     }
 }
 
+// A tick two texels thick: down from the left third to the bottom third, then up to the top right.
+void PaintTick(std::span<uint32_t> kArgb, const UiSkinCell& c, uint32_t uiRgb)
+{
+    const auto Put = [&](int32_t x, int32_t y) {
+        for (int32_t d = 0; d < 2; ++d)
+            if (x >= 0 && y + d >= 0 && x < static_cast<int32_t>(c.uiW) && y + d < static_cast<int32_t>(c.uiH))
+                kArgb[static_cast<size_t>(c.uiY + static_cast<uint32_t>(y + d)) * kUiSkinSide + c.uiX +
+                      static_cast<uint32_t>(x)] = Opaque(uiRgb);
+    };
+    const int32_t iW = static_cast<int32_t>(c.uiW);
+    const int32_t iH = static_cast<int32_t>(c.uiH);
+    const int32_t iLowX = iW * 2 / 5;
+    const int32_t iLowY = iH - 4;
+    for (int32_t x = 2; x <= iLowX; ++x)
+        Put(x, iLowY - (iLowX - x));
+    for (int32_t x = iLowX; x < iW - 2; ++x)
+        Put(x, iLowY - (x - iLowX) * (iLowY - 2) / std::max(1, iW - 3 - iLowX));
+}
+
 // The part's cell scaled to the label's cell (nearest texel), the part's rims kept whole.
 void PaintBack(std::span<uint32_t> kArgb, const UiSkinCell& c, UiSkinPart ePart)
 {
@@ -311,6 +348,10 @@ void PaintUiLabels(std::span<uint32_t> kArgb)
         case Back::Die:
             PaintDie(kArgb, c, static_cast<uint32_t>(i - kDiceFaces) + 1);
             break;
+        case Back::Tick:
+            PaintBack(kArgb, c, k.ePart);
+            PaintTick(kArgb, c, k.uiInk);
+            break;
         }
         if (k.pcCaption[0] != '\0')
             PaintCaption(kArgb, c, k.pcCaption, k.uiInk);
@@ -321,4 +362,36 @@ bool PointUiLabelNode(UiSceneWriter& kWriter, const char* pcName, UiSkinLabel eL
 {
     const UiSkinCell kCell = GetUiLabelCell(eLabel);
     return kCell.uiW != 0 && PointUiSkinNodeAt(kWriter, pcName, kCell);
+}
+
+namespace
+{
+constexpr const char* kCommunityTabStems[kCommunityTabCount] = {"Friend",  "Master",     "Guild",
+                                                                "Wedding", "PartyMatch", "GuildAcademy"};
+}  // namespace
+
+void AddCommunityTabRow(UiSceneWriter& kWriter, const char* const (&apcStates)[3], float fX, float fY)
+{
+    using namespace sampleuilabels;
+    constexpr float kPitch = static_cast<float>(kCommunityTabW) + 4.0f;
+    for (uint32_t i = 0; i < kCommunityTabCount; ++i)
+    {
+        const float fLeft = fX + static_cast<float>(i) * kPitch;
+        kWriter.AddStates(kCommunityTabStems[i], apcStates, 3, fLeft, fY, fLeft + static_cast<float>(kCommunityTabW),
+                          fY + static_cast<float>(kCommunityTabH));
+    }
+}
+
+uint32_t PointCommunityTabLabels(UiSceneWriter& kWriter)
+{
+    uint32_t uiPointed = 0;
+    for (uint32_t i = 0; i < kCommunityTabCount; ++i)
+        for (const char* pcState : {"Nor", "Over", "Click"})
+        {
+            const std::string kName = std::string(kCommunityTabStems[i]) + pcState;
+            if (kWriter.Has(kName.c_str()) &&
+                PointUiLabelNode(kWriter, kName.c_str(), CommunityTabLabel(i, pcState[0] != 'N')))
+                ++uiPointed;
+        }
+    return uiPointed;
 }

@@ -28,6 +28,11 @@ enum class UiSkinLabel : uint8_t
     DiceFaceLast = DiceFaceFirst + 5,
     DiceDigitFirst,  // the dice table's digits 0-9 (stakes, winnings and money)
     DiceDigitLast = DiceDigitFirst + 9,
+    // The six community pages' tab buttons in the row's order (friends, master, guild, wedding,
+    // party matching, academy), each in its resting look and its lit look (hover and press).
+    CommunityTabFirst,
+    CommunityTabLast = CommunityTabFirst + 11,
+    CheckTicked,  // a check box's checked picture: a light tick on a pressed box
     Count
 };
 
@@ -49,16 +54,27 @@ constexpr UiSkinLabel DiceDigitLabel(uint32_t uiDigit)
     return static_cast<UiSkinLabel>(static_cast<uint32_t>(UiSkinLabel::DiceDigitFirst) + (uiDigit <= 9 ? uiDigit : 0));
 }
 
+// The community tab count and the label of a tab's look (tab 0-5 in the row's order; lit: the
+// hover and pressed look).
+constexpr uint32_t kCommunityTabCount = 6;
+constexpr UiSkinLabel CommunityTabLabel(uint32_t uiTab, bool bLit)
+{
+    return static_cast<UiSkinLabel>(static_cast<uint32_t>(UiSkinLabel::CommunityTabFirst) +
+                                    2 * (uiTab < kCommunityTabCount ? uiTab : kCommunityTabCount - 1) + (bLit ? 1 : 0));
+}
+
 // The areas of the skin picture the labels take, filled in this order: beside and below the stance
-// cells (left of the house tabs' cells, which hold the last rows' right half), then the free band
-// between the skin's cells and the menu buttons.
-constexpr UiSkinCell kUiSkinLabelAreas[3] = {{144, 400, 368, 48}, {0, 448, 256, 64}, {0, 256, 512, 64}};
+// cells (left of the house tabs' cells, which hold the last rows' right half), the free band
+// between the skin's cells and the menu buttons, then the free corners left among the skin's
+// cells (below the tab cells, below the rim cell, right of the menu buttons).
+constexpr UiSkinCell kUiSkinLabelAreas[6] = {{144, 400, 368, 48}, {0, 448, 256, 64}, {0, 256, 512, 64},
+                                             {128, 224, 128, 32}, {320, 232, 128, 24}, {432, 320, 80, 80}};
 
 // The label's cell of the skin picture; an empty cell past the end.
 UiSkinCell GetUiLabelCell(UiSkinLabel eLabel);
 // The caption a label carries (empty for the coins, which are drawn).
 const char* GetUiLabelCaption(UiSkinLabel eLabel);
-// The colour (0xRRGGBB) of the label's caption letters, or of a coin's face.
+// The colour (0xRRGGBB) of the label's caption letters, of a coin's face or of a tick.
 uint32_t GetUiLabelInk(UiSkinLabel eLabel);
 
 // Paints every label cell into the kUiSkinSide x kUiSkinSide ARGB skin picture; the skin's own
@@ -69,3 +85,11 @@ void PaintUiLabels(std::span<uint32_t> kArgb);
 // Points the writer's rectangle node of the name at the label's cell; false when there is no such
 // rectangle node.
 bool PointUiLabelNode(UiSceneWriter& kWriter, const char* pcName, UiSkinLabel eLabel);
+
+// The community pages' tab row: the six tab buttons (stems "Friend", "Master", "Guild", "Wedding",
+// "PartyMatch", "GuildAcademy", each with the three state suffixes given) side by side from
+// (x, y), the same size, order and spacing on every page.
+void AddCommunityTabRow(UiSceneWriter& kWriter, const char* const (&apcStates)[3], float fX, float fY);
+// Points the tab row's nodes the writer holds at their captioned looks (after ApplyUiSkin): the
+// "Nor" node at the resting look, "Over" and "Click" at the lit one; answers how many it pointed.
+uint32_t PointCommunityTabLabels(UiSceneWriter& kWriter);

@@ -1,5 +1,6 @@
 #include "client/windows/sample/SampleWeddingScenes.h"
 
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/OsServices.h"
@@ -13,6 +14,7 @@ bool WriteWeddingSkinned(const std::string& kPath, void (*pfnNodes)(UiSceneWrite
     UiSceneWriter kWriter;
     pfnNodes(kWriter);
     ApplyUiSkin(kWriter);
+    PointCommunityTabLabels(kWriter);
     return kWriter.Save(kPath);
 }
 
@@ -86,12 +88,7 @@ void AddWeddingInfoSceneNodes(UiSceneWriter& kW)
     kW.AddRect("WinTitle", 20, 2, 260, 18);
     kW.AddStates("Cls", kWeddingStates, 3, 280, 2, 296, 18);
     kW.AddRect("IconSlot", 4, 2, 18, 18);
-    const char* apcTabs[6] = {"Friend", "Guild", "Master", "Wedding", "PartyMatch", "GuildAcademy"};
-    for (int i = 0; i < 6; ++i)
-    {
-        const float fX = 6.0f + 48.0f * static_cast<float>(i);
-        kW.AddStates(apcTabs[i], kWeddingStates, 3, fX, 24, fX + 46, 40);
-    }
+    AddCommunityTabRow(kW, kWeddingStates, 8, 24);
     kW.AddRect("Text01", 8, 48, 292, 64);
     kW.AddRect("Text01_Field", 8, 66, 292, 136);
     kW.AddRect("Text02", 8, 142, 292, 158);

@@ -39,6 +39,7 @@ bool WriteScene(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&),
     UiSceneWriter kWriter;
     pfnNodes(kWriter);
     ApplyUiSkin(kWriter);
+    PointCommunityTabLabels(kWriter);
     if (pfnLabels != nullptr)
         pfnLabels(kWriter);
     return kWriter.Save(kPath);
@@ -301,9 +302,7 @@ namespace
 // The community tab buttons along the bottom of a community window.
 void AddCommunityTabs(UiSceneWriter& kW, float fY)
 {
-    const char* const apcTabs[] = {"Friend", "Master", "Guild", "Wedding", "PartyMatch", "GuildAcademy"};
-    for (int i = 0; i < 6; ++i)
-        kW.AddStates(apcTabs[i], kButtonStates, 3, 8.0f + i * 48.0f, fY, 52.0f + i * 48.0f, fY + 16);
+    AddCommunityTabRow(kW, kButtonStates, 8, fY);
 }
 
 // Four header buttons "Title01".."Title04" above a list area with a row of four cells.

@@ -27,7 +27,12 @@
 #include "client/windows/menu/MainMenuWin.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/SampleIcons.h"
+#include "client/windows/sample/SampleUiLabels.h"
+#include "client/windows/sample/SampleWindowScenes.h"
+#include "client/windows/sample/UiSceneWriter.h"
 #include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/LabelPixels.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/RenderReadBack.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
@@ -301,6 +306,51 @@ TEST_F(CommunityRenderTest, FriendListDrawsFriendsInTheGameYellowAndOthersGrey)
     kPixels = Draw();
     EXPECT_GT(Count(kPixels, 8, 40, 280, 55, IsYellow), 0u);
     EXPECT_EQ(Count(kPixels, 8, 56, 280, 69, IsGlyph), 0u);
+}
+
+// Over the sample skin every community page's six tabs carry their own captions, in one order
+// and at one spacing, so a tab is read before it is clicked and the next tab is where it was.
+TEST_F(CommunityRenderTest, TheCommunityTabsShowTheirCaptionsInOneRow)
+{
+    windowtest::UseSampleUiSkin();
+    NullFriendListOwner kGame;
+    const struct
+    {
+        const char* pcPage;
+        void (*pfnNodes)(UiSceneWriter&);
+        std::function<PgWin*()> kCreate;
+    } akPages[] = {{"friends", &AddFriendListSceneNodes, [&kGame] { return CreateFriendWin(nullptr, &kGame); }},
+                   {"promises", &AddPromiseSceneNodes, [&kGame] { return CreateHolyPromisWin(nullptr, &kGame); }}};
+    const char* const apcTabs[] = {"FriendNor", "MasterNor", "GuildNor", "WeddingNor", "PartyMatchNor", "GuildAcademyNor"};
+    std::vector<int32_t> kFirstRow;
+    for (const auto& kPage : akPages)
+    {
+        PgWin* pkWin = kPage.kCreate();
+        Open(pkWin);
+        const std::vector<uint32_t> kPixels = Draw();
+        UiSceneWriter kScene;
+        kPage.pfnNodes(kScene);
+        std::vector<int32_t> kRow;
+        for (uint32_t i = 0; i < kCommunityTabCount; ++i)
+        {
+            const windowtest::NodeBox kBox = windowtest::SceneNodeBox(kScene, apcTabs[i]);
+            ASSERT_GT(kBox.iW, 0) << kPage.pcPage << " " << apcTabs[i];
+            kRow.push_back(kBox.iX);
+            kRow.push_back(kBox.iW);
+            EXPECT_GT(windowtest::LabelInkShown(kPixels, kWidth, kLeft + kBox.iX, kTop + kBox.iY,
+                                                CommunityTabLabel(i, false)),
+                      0.8)
+                << kPage.pcPage << " " << apcTabs[i];
+            EXPECT_LT(windowtest::LabelInkShown(kPixels, kWidth, kLeft + kBox.iX, kTop + kBox.iY,
+                                                CommunityTabLabel((i + 1) % kCommunityTabCount, false)),
+                      0.8)
+                << kPage.pcPage << " " << apcTabs[i] << " shows another tab's caption";
+        }
+        if (kFirstRow.empty())
+            kFirstRow = kRow;
+        EXPECT_EQ(kRow, kFirstRow) << kPage.pcPage << ": the tabs sit where the first page has them";
+        Ui().DestroyWindow(pkWin);
+    }
 }
 
 TEST_F(CommunityRenderTest, PromiseWindowDrawsTheMasterAboveAndTheDisciplesBelow)

@@ -3,6 +3,7 @@
 #include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/OsServices.h"
@@ -18,6 +19,7 @@ bool WriteAcademySkinned(const std::string& kPath, void (*pfnNodes)(UiSceneWrite
     UiSceneWriter kWriter;
     pfnNodes(kWriter);
     ApplyUiSkin(kWriter);
+    PointCommunityTabLabels(kWriter);
     return kWriter.Save(kPath);
 }
 
@@ -94,9 +96,7 @@ void AddAcademyPageSceneNodes(UiSceneWriter& kW)
     kW.AddRect("Text01", 8, 224, 352, 238);
     AcademyButtons(kW, 3, 8, 346, 80);
     kW.AddStates("Btn05", kAcademyStates, 3, 260, 346, 340, 364);
-    const char* const apcTabs[] = {"Friend", "Guild", "GuildAcademy", "Master", "Wedding", "PartyMatch"};
-    for (int i = 0; i < 6; ++i)
-        kW.AddStates(apcTabs[i], kAcademyStates, 3, 8.0f + i * 60.0f, 374, 64.0f + i * 60.0f, 390);
+    AddCommunityTabRow(kW, kAcademyStates, 8, 374);
 }
 
 

@@ -2,6 +2,7 @@
 
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 
+#include "client/windows/sample/SampleUiLabels.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/OsServices.h"
@@ -17,6 +18,7 @@ bool WriteGuildSkinned(const std::string& kPath, void (*pfnNodes)(UiSceneWriter&
     UiSceneWriter kWriter;
     pfnNodes(kWriter);
     ApplyUiSkin(kWriter);
+    PointCommunityTabLabels(kWriter);
     return kWriter.Save(kPath);
 }
 }  // namespace
@@ -68,9 +70,7 @@ void AddGuildWinSceneNodes(UiSceneWriter& kW)
     kW.AddStates("Btn02", kGuildStates, 3, 92, 348, 172, 366);
     kW.AddStates("Btn03", kGuildStates, 3, 176, 348, 256, 366);
     kW.AddStates("Btn05", kGuildStates, 3, 260, 348, 340, 366);
-    const char* const apcTabs[] = {"Friend", "Master", "Guild", "Wedding", "PartyMatch", "GuildAcademy"};
-    for (int i = 0; i < 6; ++i)
-        kW.AddStates(apcTabs[i], kGuildStates, 3, 8.0f + i * 56.0f, 378, 60.0f + i * 56.0f, 394);
+    AddCommunityTabRow(kW, kGuildStates, 8, 378);
 }
 
 void AddGuildEditorSceneNodes(UiSceneWriter& kW)

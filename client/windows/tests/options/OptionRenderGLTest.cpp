@@ -4,8 +4,12 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/windows/options/OptionWindows.h"
 #include "client/windows/sample/SampleOptionScenes.h"
+#include "client/windows/sample/SampleUiLabels.h"
+#include "client/windows/sample/UiSceneWriter.h"
 #include "client/windows/tests/HudTestSupport.h"
+#include "client/windows/tests/LabelPixels.h"
 #include "client/windows/tests/RenderReadBack.h"
+#include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
@@ -120,5 +124,44 @@ TEST_F(OptionRenderTest, TheGraphicPageShowsItsRowsAndTheSoundPageTakesItsPlace)
     EXPECT_GT(Bright(kSound, 23, 66, 270, 81), 0u) << "the master volume label";
     EXPECT_EQ(Bright(kSound, 23, 310, 249, 325), 0u) << "the graphic rows are hidden";
     EXPECT_GT(Bright(kSound, 108, 410, 192, 433), 0u) << "the frame stays";
+}
+// Over the sample skin a set check box shows its tick and an unset one an empty box; a click
+// takes the tick away again.
+TEST_F(OptionRenderTest, ASetCheckBoxShowsItsTickAndAnUnsetOneNone)
+{
+    windowtest::UseSampleUiSkin();
+    OptionBaseWin* pkBase = CreateOptionBaseWin(&m_kHost);
+    m_kHost.pkGraphic = CreateOptionGraphicWin(&m_kHost);
+    m_kHost.pkSound = CreateOptionSoundWin(&m_kHost);
+    ASSERT_NE(pkBase, nullptr);
+    ASSERT_NE(m_kHost.pkGraphic, nullptr);
+    ASSERT_NE(m_kHost.pkSound, nullptr);
+    m_kHost.pkGraphic->SetHost(pkBase);
+    m_kHost.pkSound->SetHost(pkBase);
+    m_kHost.ShowOptionPage(kOptionPageGraphic);
+    pkBase->SetPosition(kLeft, kTop);
+    UiSceneWriter kScene;
+    AddOptionGraphicSceneNodes(kScene);
+    // The page's scene places lie 15 pixels right of where the frame shows them.
+    const auto TickShown = [&](const std::vector<uint32_t>& kPixels, const char* pcNode) {
+        const windowtest::NodeBox kBox = windowtest::SceneNodeBox(kScene, pcNode);
+        EXPECT_GT(kBox.iW, 0) << pcNode;
+        return windowtest::LabelInkShown(kPixels, kWidth, kLeft + kBox.iX - 15, kTop + kBox.iY,
+                                         UiSkinLabel::CheckTicked);
+    };
+    // A click flips a box: the outline (command 11) is set and the aura (command 18) unset.
+    if (!m_kHost.pkGraphic->GetCheck(OptionGraphicWin::kOutline)->IsSelected())
+        m_kHost.pkGraphic->OnEvent5(11, 0);
+    if (m_kHost.pkGraphic->GetCheck(OptionGraphicWin::kAura)->IsSelected())
+        m_kHost.pkGraphic->OnEvent5(18, 0);
+    ASSERT_TRUE(m_kHost.pkGraphic->GetCheck(OptionGraphicWin::kOutline)->IsSelected());
+    ASSERT_FALSE(m_kHost.pkGraphic->GetCheck(OptionGraphicWin::kAura)->IsSelected());
+    const std::vector<uint32_t> kSet = DrawFrame(0, 0);
+    EXPECT_GT(TickShown(kSet, "ChrOlineChClick"), 0.8) << "the set outline box";
+    EXPECT_LT(TickShown(kSet, "ChrAuraClick"), 0.2) << "the unset aura box";
+
+    m_kHost.pkGraphic->OnEvent5(11, 0);
+    const std::vector<uint32_t> kCleared = DrawFrame(0, 0);
+    EXPECT_LT(TickShown(kCleared, "ChrOlineChClick"), 0.2) << "the outline box after its second click";
 }
 }  // namespace optionrendergl
