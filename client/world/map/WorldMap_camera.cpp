@@ -4,6 +4,7 @@
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldMapNodes.h"
 #include "client/world/scene/NsFadeNode.h"
+#include "client/world/zone/PgTerrain.h"
 
 #include "client/app/application/PgApplication.h"
 #include "client/data/format/TableRows.h"
@@ -49,6 +50,9 @@ void WorldMap::UpdateCamera(float fTime)
         kAlong.Unitize();
         const bool bHit = SegmentHit(kTarget, kWanted, kHit, kNormal, nullptr);
         kWanted = PullCameraIn(kTarget, kWanted, n.kMainFrustum, bHit, kHit, kNormal);
+        float fGround = 0.0f;
+        if (m_spTerrain && m_spTerrain->HasHeights() && m_spTerrain->GetHeight(kWanted.x, kWanted.y, fGround))
+            kWanted = KeepCameraAboveGround(kWanted, fGround, n.kMainFrustum);
         FadeOccluders(kTarget, kAlong);
         UpdateFadingNodes(fTime);
         n.spCamera->SetTranslate(kWanted);
