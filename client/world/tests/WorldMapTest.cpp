@@ -447,7 +447,8 @@ TEST_F(WorldMapTest, TheSegmentQueryTakesTheNearerOfTerrainAndCollisionPart)
 
 // The camera follows a character standing on the ground (its look-at point at its feet, on the
 // drawn triangles): turned down as far as the turn allows and all the way round, at the start, on
-// a slope and in a hollow under a hill, it stays above the ground under it.
+// a slope and at the ridge's foot, it stays above the ground under it, and on the plain it stays
+// at a distance looking at the character.
 TEST_F(WorldMapTest, TheCameraStaysAboveTheGroundWhenTurnedDown)
 {
     ASSERT_TRUE(LoadMap("Hollowmere"));
@@ -472,6 +473,10 @@ TEST_F(WorldMapTest, TheCameraStaysAboveTheGroundWhenTurnedDown)
             ASSERT_TRUE(pkTerrain->GetGroundPoint(kPlace.fX, kPlace.fY, kPlayer)) << kPlace.pcWhere;
             m_kWorld.SetCameraRotation(0.0f, fTurn / 0.35f);
             m_kWorld.UpdateCamera(fTime += 0.1f);
+            // On the open plain the camera keeps its distance: raised out of the ground, not pulled
+            // in to the feet (where it would look straight down at the grass).
+            if (std::string(kPlace.pcWhere) == "the start" && fTurn < 0.0f)
+                EXPECT_GT(m_kWorld.GetCamera()->GetWorldTranslate().Subtract(kPlayer).Length(), 150.0f) << fTurn;
             for (int iStep = 0; iStep < 36; ++iStep)
             {
                 m_kWorld.SetCameraRotation(10.0f / 0.35f, 0.0f);
