@@ -1,9 +1,11 @@
-"""Road world_look: the game camera as a player turns it. An upward drag with the right button
+"""Road world_look: the pony under its rider, and the game camera as a player turns it. An upward drag with the right button
 held lowers the camera behind the character as far as the turn allows; the camera stays above the
 ground (the ground stops it and it looks up at the character from the grass), so the bottom of the
 world's picture stays ground and the character is still drawn in the middle."""
 from marova_bed import BedFailure
 import world_road as world
+import world_map_road as world_map
+import inventory_road as inventory
 
 # Parts of the world's picture that no window covers (1024 x 768): its bottom (right of the chat
 # window, left of the right-hand buttons, above the bottom bars), a band across its top, and the
@@ -57,5 +59,14 @@ def _looks_up_at_the_character(shot, what):
                          "camera is not above the ground behind the character" % (what, ground, sky, tunic))
 
 
+def pony_under_the_rider(bed):
+    """The pony whistle used from the inventory (a right click on its cell): the character mounts
+    and the pony's figure stands under it (world_map_road.mount_by_whistle checks its pixels)."""
+    inventory.open_inventory_by_key(bed)
+    world_map.mount_by_whistle(bed)
+    bed.step("mounted-on-the-pony")
+
+
 def world_look_steps(bed):
+    pony_under_the_rider(bed)
     camera_above_ground(bed)
