@@ -15,6 +15,7 @@ import traceback
 
 import login_road as login
 import world_road as world
+import world_look_road as world_look
 import select_road as select
 import welcome_road as welcome
 import leave_road as leave
@@ -448,6 +449,14 @@ def road_chat(bed):
     chat.chat_steps(bed)
 
 
+def road_world_look(bed):
+    """Into the game and the zone's view, then the camera turned by the right button
+    (world_look_road.py)."""
+    if not in_the_zones_view(bed):
+        return
+    world_look.world_look_steps(bed)
+
+
 def to_character_selection(bed):
     """The sample account's login, world choice and world-manager login, up to the selection."""
     road_login_accepted(bed)
@@ -488,6 +497,7 @@ ROADS = {
     "windows": (road_windows, "drop,accept", ()),
     "keys": (road_keys, "drop,accept", ()),
     "chat": (road_chat, "drop,accept", ()),
+    "world_look": (road_world_look, "drop,accept", ()),
 }
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads

@@ -320,6 +320,25 @@ def _mount_shown(shot):
     return _white_pixels(shot, MOUNT_NAME) >= 15 and _white_pixels(shot, MOUNT_HUNGER) >= 15
 
 
+# Around the own character in the middle of the world (1024 x 768, the default camera), where the
+# pony stands once the character mounts; at least this many more pony-brown pixels there then.
+PONY_RECT = (400, 220, 240, 240)
+PONY_LEAST = 400
+
+
+def _is_pony(pixel):
+    """The pony's brown coat: red above green above blue, a dark-to-middle brown (not the grass,
+    not the pale earth path's light speckles)."""
+    r, g, b = pixel[:3]
+    return 90 <= r <= 190 and r >= g + 30 and g >= b + 15 and b <= 80
+
+
+def _pony_pixels(shot, step=2):
+    x, y, w, h = PONY_RECT
+    return sum(1 for py in range(y, y + h, step) for px in range(x, x + w, step)
+               if _is_pony(shot.pixel(px, py))) * step * step
+
+
 def mount_by_whistle(bed, zone="zone#1"):
     """The pony whistle used by a right click on its cell (the inventory still open): the zone hears
     12/21 with its slot and mounts the character (8/63, the pony's hunger 8/70); the mount window
@@ -327,9 +346,13 @@ def mount_by_whistle(bed, zone="zone#1"):
     import inventory_road as inventory
     if _mount_shown(bed.x.grab()):
         raise BedFailure("the mount window shows before the whistle was used")
+    unmounted = _pony_pixels(bed.x.grab())
     bed.click(*inventory.cell_centre(WHISTLE_CELL), button=3)
     bed.wait_server(zone + r".*use the pony whistle in bag slot 14", "the zone to hear the whistle's use (12/21)")
     bed.wait_server(zone + r".*mounted on the pony", "the zone's mount (8/63)")
     bed.wait(lambda: _mount_shown(bed.x.grab()), "the mount window with the pony's name and hunger")
     bed.step("mount-window")
+    # The pony itself stands under the rider: its brown body and legs about the own character.
+    bed.wait(lambda: _pony_pixels(bed.x.grab()) >= unmounted + PONY_LEAST,
+             "the pony's brown figure drawn under the rider (%d brown pixels before)" % unmounted)
     inventory.close_inventory_by_key(bed)

@@ -994,6 +994,7 @@ struct Beast
     float fHead;                          // head half size
     bool bTail, bLeaves, bEars;
     Pattern ePattern;
+    float fRider = 0.0f; // a mount: the rider's height; its seat ("#Chair") on the back, "#Name" above the rider
 };
 
 bool WriteBeast(const std::string& kResChar, const Beast& b)
@@ -1016,6 +1017,13 @@ bool WriteBeast(const std::string& kResChar, const Beast& b)
     Point("HatAcc", k.kBones.at("Head"), NiPoint3(0, 0, b.fHead));
     // The head's top: the model's head height (its name plate stands just above it).
     Point("HairLink", k.kBones.at("Head"), NiPoint3(0, 0, b.fHead));
+    if (b.fRider > 0.0f)
+    {
+        // The rider's root (its feet) hangs at the seat: a little down into the back, so that the
+        // seated rider's legs hang along the flanks; its name plate stands above its head.
+        Point("#Chair", k.kBones.at("Spine"), NiPoint3(0, 0, b.fHeight * 0.5f));
+        Point("#Name", k.kBones.at("Spine"), NiPoint3(0, 0, b.fHeight * 0.5f + b.fRider + 6.0f));
+    }
     Mesh kMesh;
     // Body and a lighter belly.
     AddBlock(kMesh, Taper(0, 0, fBodyZ - b.fHeight, fBodyZ + b.fHeight, b.fWidth * 0.85f, b.fLength * 0.9f, b.fWidth * 0.8f,
@@ -1220,8 +1228,11 @@ bool WriteSampleFigures(const std::string& kProgramFolder)
                              2.6f, false, true, false, Pattern::Speckle};
     const Beast kHound = {"CinderHound", kHoundColour, 0xE0A070, 0x502010, 0xFFD020, 11.0f, 5.0f, 4.5f, 9.0f,
                           3.8f, true, false, true, Pattern::Speckle};
+    // The riding pony (the mounts' folder "Pony"), a rider's seat on its back.
+    const Beast kPony = {"Pony", kPonyBodyColour, 0xD8B088, 0x4A3020, 0x101010, 14.0f, 6.0f, 6.0f, 14.0f,
+                         4.5f, true, false, true, Pattern::Speckle, kHumanHeight};
     return bOk && WriteItems(kRoot + "ResItem\\") && WriteBeast(kResChar, kMossling) && WriteBeast(kResChar, kHound) &&
-           WriteSage(kResChar) && WriteBush(kResChar);
+           WriteBeast(kResChar, kPony) && WriteSage(kResChar) && WriteBush(kResChar);
 }
 
 namespace sample_figures_impl

@@ -33,6 +33,7 @@ struct HairDetail
 constexpr HairDetail kHairDetails[] = {{"Black", 0x30281F}, {"Auburn", 0x964828}, {"Silver", 0xC8C8D0}};
 constexpr uint32_t kMosslingColour = 0x20A020;
 constexpr uint32_t kHoundColour = 0xB0401C;
+constexpr uint32_t kPonyBodyColour = 0x8B5A2B;
 // The class lines (their folder names) with the colour of each one's tunic.
 struct FigureLine
 {

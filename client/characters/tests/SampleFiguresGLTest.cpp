@@ -371,3 +371,34 @@ TEST_F(SampleFiguresGLTest, TheHairTakesTheColourOfItsHairColourRow)
     EXPECT_EQ(kSeenColours.size(), std::size(kHairDetails) + 1);
 }
 }  // namespace samplefiguresgl
+
+namespace samplefiguresgl
+{
+// The pony stands on its four legs on the ground and its rider sits on its back: seen from the
+// front, the mounted figure reaches down to the ground (the hooves) and up above a standing
+// figure's head.
+TEST_F(SampleFiguresGLTest, TheRiderSitsOnAPonyStandingOnTheGround)
+{
+    ASSERT_TRUE(LoadPlayerActionTables());
+    std::unique_ptr<Char> spRider = Player(1, 1, 0.0f);
+    ASSERT_NE(spRider, nullptr);
+    spRider->GetRoot()->Update(0.0f);
+    const Coverage kStanding(Draw(spRider->GetRoot()));
+    ASSERT_GT(kStanding.iCount, 0);
+    spRider->Mount(sample_char::kPonyRiding);
+    ASSERT_TRUE(spRider->IsRiding());
+    spRider->AdvanceBody(0.0f);
+    spRider->GetRoot()->Update(0.0f);
+    const Coverage kRiding(Draw(spRider->GetRoot()));
+    ASSERT_GT(kRiding.iCount, 0);
+    EXPECT_NEAR(kRiding.iBottom, Coverage::Row(0.0f), 2) << "the pony's hooves on the ground";
+    // Seated (its legs along the flanks), the rider's head still rises above a standing figure's.
+    EXPECT_LT(kRiding.iTop, kStanding.iTop - (Coverage::Row(0.0f) - Coverage::Row(3.0f)))
+        << "the rider sits on the pony's back";
+    // Between the hooves and the belly only the pony's four legs stand (two seen from the front).
+    EXPECT_EQ(kRiding.Runs(Coverage::Row(6.0f)), 2);
+    EXPECT_TRUE(kRiding.Covered(kSize / 2, Coverage::Row(18.0f))) << "the pony's body under the seat";
+    spRider.reset();
+    ReleaseActionTables();
+}
+}  // namespace samplefiguresgl

@@ -439,6 +439,8 @@ private:
     void FollowPlayer(float fTime);
     // Updates the fading nodes whose fade still runs and forgets the others.
     void UpdateFadingNodes(float fTime);
+    // Raises the point to the ground under it plus the near plane's reach where it lies lower.
+    void KeepAboveTerrain(NiPoint3& rkPoint, const NiViewFrustum& kFrustum) const;
     bool AttachToLayer(NiNode* pkLayer, NiAVObject* pkNode);
     bool DetachFromLayer(NiNode* pkLayer, NiAVObject* pkNode);
     void ApplyViewDistance();

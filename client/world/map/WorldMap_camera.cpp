@@ -4,6 +4,7 @@
 #include "client/world/map/WorldMap.h"
 #include "client/world/map/WorldMapNodes.h"
 #include "client/world/scene/NsFadeNode.h"
+#include "client/world/zone/PgTerrain.h"
 
 #include "client/app/application/PgApplication.h"
 #include "client/data/format/TableRows.h"
@@ -43,12 +44,16 @@ void WorldMap::UpdateCamera(float fTime)
         rkFollow.SetTarget(kTarget);
         NiPoint3 kWanted;
         rkFollow.ComputePosition(kWanted);
+        // A camera turned below the ground is raised out of it first: the segment test from the
+        // look-at point (a character's feet, on the ground) would otherwise stop it at the feet.
+        KeepAboveTerrain(kWanted, n.kMainFrustum);
         NiPoint3 kHit;
         NiPoint3 kNormal;
         NiPoint3 kAlong = kWanted.Subtract(kTarget);
         kAlong.Unitize();
         const bool bHit = SegmentHit(kTarget, kWanted, kHit, kNormal, nullptr);
         kWanted = PullCameraIn(kTarget, kWanted, n.kMainFrustum, bHit, kHit, kNormal);
+        KeepAboveTerrain(kWanted, n.kMainFrustum);
         FadeOccluders(kTarget, kAlong);
         UpdateFadingNodes(fTime);
         n.spCamera->SetTranslate(kWanted);
@@ -60,6 +65,13 @@ void WorldMap::UpdateCamera(float fTime)
     n.spCameraParent->SetTranslate(CameraShakeOffset(n.kCameraOscillator.GetKind(), n.kCameraOscillator.GetOffset(),
                                                      n.spCamera->GetWorldRotate()));
     n.spCameraParent->Update(fTime, true);
+}
+
+void WorldMap::KeepAboveTerrain(NiPoint3& rkPoint, const NiViewFrustum& kFrustum) const
+{
+    float fGround = 0.0f;
+    if (m_spTerrain && m_spTerrain->HasHeights() && m_spTerrain->GetHeight(rkPoint.x, rkPoint.y, fGround))
+        rkPoint = KeepCameraAboveGround(rkPoint, fGround, kFrustum);
 }
 
 void WorldMap::UpdateFadingNodes(float fTime)

@@ -43,6 +43,16 @@ NiPoint3 PullCameraIn(const NiPoint3& kTarget, const NiPoint3& kWanted, const Ni
     return kTarget.Add(kV.Scale(fShort / fV));
 }
 
+NiPoint3 KeepCameraAboveGround(const NiPoint3& kWanted, float fGround, const NiViewFrustum& kFrustum)
+{
+    const float fRadius = std::sqrt(kFrustum.m_fTop * kFrustum.m_fTop + kFrustum.m_fRight * kFrustum.m_fRight);
+    const float fLowest = fGround + fRadius * kFrustum.m_fNear * 1.5f;
+    NiPoint3 kPoint = kWanted;
+    if (kPoint.z < fLowest)
+        kPoint.z = fLowest;
+    return kPoint;
+}
+
 NiPoint3 CameraShakeOffset(int32_t iKind, float fAmplitude, const NiMatrix3x3& kCameraWorldRotate)
 {
     return kCameraWorldRotate.GetColumn(iKind == 1 ? 1 : 2).Scale(fAmplitude);

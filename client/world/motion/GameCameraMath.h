@@ -17,6 +17,12 @@ void ApplyFieldOfView(float fDegrees, float fWidth, float fHeight, NiViewFrustum
 NiPoint3 PullCameraIn(const NiPoint3& kTarget, const NiPoint3& kWanted, const NiViewFrustum& kFrustum, bool bHit,
                       const NiPoint3& kHit, const NiPoint3& kNormal);
 
+// Keeps the camera out of the ground: a position lower than the ground height under it plus the
+// near plane's reach (the pull-in's push-off from a surface) is raised to that height. The
+// segment test from the look-at point misses the ground where that point lies on or just under
+// the drawn triangles (a character's feet), which would let the camera sink below them.
+NiPoint3 KeepCameraAboveGround(const NiPoint3& kWanted, float fGround, const NiViewFrustum& kFrustum);
+
 // The camera parent's offset for a shake: along the camera's world up (second column) for kind
 // 1, its right (third column) for every other kind, times the amplitude.
 NiPoint3 CameraShakeOffset(int32_t iKind, float fAmplitude, const NiMatrix3x3& kCameraWorldRotate);

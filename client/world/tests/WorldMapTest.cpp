@@ -9,6 +9,7 @@
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "client/world/zone/SampleMaps.h"
+#include "client/world/zone/PgTerrain.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/scene/lights/NiDirectionalLight.h"
@@ -20,6 +21,7 @@
 #include "engine/render/images/ImageConverter.h"
 
 #include <gtest/gtest.h>
+#include "engine/core/scene/culling/NiCamera.h"
 
 #include <algorithm>
 #include <map>
@@ -146,12 +148,12 @@ TEST_F(WorldMapTest, SampleMapLoadsTerrainObjectsGridsAndFog)
         ++kByName[kName];
         EXPECT_TRUE(pkFade->GetDistanceFade());
     }
-    EXPECT_EQ(kByName["Stone"], 2u);
+    EXPECT_EQ(kByName["StoneMesh"], 2u);
     const std::vector<SamplePropPlacement> kProps = GetSampleMapSpecs()[0].kProps;
     EXPECT_EQ(kFades.size(), 2u + kProps.size());
-    const std::pair<SamplePropKind, const char*> akKinds[] = {{SamplePropKind::Tree, "TreeTrunk"}, {SamplePropKind::Rock, "Rock"},
-                                                              {SamplePropKind::Well, "Well"},        {SamplePropKind::Fence, "Fence"},
-                                                              {SamplePropKind::House, "HouseWalls"}, {SamplePropKind::Gate, "Gate"}};
+    const std::pair<SamplePropKind, const char*> akKinds[] = {{SamplePropKind::Tree, "TreeTrunk"},   {SamplePropKind::Rock, "RockMesh"},
+                                                              {SamplePropKind::Well, "WellStone"},   {SamplePropKind::Fence, "FenceWood"},
+                                                              {SamplePropKind::House, "HouseWalls"}, {SamplePropKind::Gate, "GateStone"}};
     for (const auto& kKind : akKinds)
     {
         const SamplePropKind eKind = kKind.first;
@@ -167,12 +169,12 @@ TEST_F(WorldMapTest, SampleMapLoadsTerrainObjectsGridsAndFog)
     EXPECT_NE(m_kWorld.GetSkyNode()->FindObjectByName("SkyDome"), nullptr);
 }
 
-// A tree or a house of the sample map between the camera and the player fades out (to a partly
-// transparent alpha) and back in when the camera looks past it.
-TEST_F(WorldMapTest, SampleTreesAndHousesBetweenTheCameraAndThePlayerFade)
+// Every placed object of the sample map (each prop kind and the stone blocks) between the camera
+// and the player fades out (to a partly transparent alpha) and back in when the camera looks past it.
+TEST_F(WorldMapTest, SamplePropsBetweenTheCameraAndThePlayerFade)
 {
     ASSERT_TRUE(LoadMap("Hollowmere"));
-    for (const char* pcPart : {"TreeTrunk", "HouseWalls"})
+    for (const char* pcPart : {"TreeTrunk", "HouseWalls", "WellRoof", "GateStone", "RockMesh", "FenceWood", "StoneMesh"})
     {
         // The first placed prop of the kind: a fading node named "Scene Root" holding the part.
         NsFadeNode* pkProp = nullptr;
@@ -194,7 +196,7 @@ TEST_F(WorldMapTest, SampleTreesAndHousesBetweenTheCameraAndThePlayerFade)
         ASSERT_NE(pkProp, nullptr) << pcPart;
         // The player 150 units from the prop's middle; the camera (300 units behind) beyond it.
         const NiPoint3 kAt = pkProp->GetWorldTranslate();
-        const NiPoint3 kPlayer(kAt.x + 150.0f, kAt.y, kAt.z + 50.0f);
+        const NiPoint3 kPlayer(kAt.x + 150.0f, kAt.y, kAt.z + 15.0f);
         EXPECT_TRUE(m_kWorld.FadeOccluders(kPlayer, NiPoint3(-1, 0, 0))) << pcPart;
         EXPECT_EQ(pkProp->GetFadeState(), NsFadeNode::FADING_OUT) << pcPart;
         EXPECT_FALSE(pkProp->driveVisibility) << "it fades to a partly transparent alpha and stays";
@@ -279,7 +281,7 @@ TEST_F(WorldMapTest, AMissingInstanceLineFailsTheLoadButKeepsTheInstancesReadBef
         {
             NiAVObject* pkChild = pkNode->GetAt(i);
             if (IsKindOf(&NsFadeNode::ms_kTypeRecord, pkChild))
-                uiStones += std::string(pkChild->GetName()) == "Stone";
+                uiStones += pkChild->FindObjectByName("StoneMesh") != nullptr;
             else if (IsKindOf(&NiNode::ms_kTypeRecord, pkChild))
                 kStack.push_back(static_cast<NiNode*>(pkChild));
         }
@@ -441,6 +443,53 @@ TEST_F(WorldMapTest, TheSegmentQueryTakesTheNearerOfTerrainAndCollisionPart)
         EXPECT_NEAR(kPoint.z, 50.0f - kCase.fDistance, 0.05f) << kCase.pcWhat;
         m_kWorld.GetCollisionTree()->DetachChild(spSlab.get());
     }
+}
+
+// The camera follows a character standing on the ground (its look-at point at its feet, on the
+// drawn triangles): turned down as far as the turn allows and all the way round, at the start, on
+// a slope and at the ridge's foot, it stays above the ground under it, and on the plain it stays
+// at a distance looking at the character.
+TEST_F(WorldMapTest, TheCameraStaysAboveTheGroundWhenTurnedDown)
+{
+    ASSERT_TRUE(LoadMap("Hollowmere"));
+    PgTerrain* pkTerrain = m_kWorld.GetTerrain();
+    ASSERT_NE(pkTerrain, nullptr);
+    NiPoint3 kPlayer;
+    auto kPrevious = WorldMap::GetHooks().kPlayerPosition;
+    WorldMap::GetHooks().kPlayerPosition = [&kPlayer](NiPoint3& rkPoint) {
+        rkPoint = kPlayer;
+        return true;
+    };
+    m_kWorld.SetCameraDistance(280.0f);
+    const struct
+    {
+        const char* pcWhere;
+        float fX, fY;
+    } akPlaces[] = {{"the start", 380.0f, 200.0f}, {"a hill's slope", 690.0f, 660.0f}, {"the ridge's foot", 400.0f, 120.0f}};
+    float fTime = 0.0f;
+    for (const auto& kPlace : akPlaces)
+        for (float fTurn : {-400.0f, 400.0f})
+        {
+            ASSERT_TRUE(pkTerrain->GetGroundPoint(kPlace.fX, kPlace.fY, kPlayer)) << kPlace.pcWhere;
+            m_kWorld.SetCameraRotation(0.0f, fTurn / 0.35f);
+            m_kWorld.UpdateCamera(fTime += 0.1f);
+            // On the open plain the camera keeps its distance: raised out of the ground, not pulled
+            // in to the feet (where it would look straight down at the grass).
+            if (std::string(kPlace.pcWhere) == "the start" && fTurn < 0.0f)
+                EXPECT_GT(m_kWorld.GetCamera()->GetWorldTranslate().Subtract(kPlayer).Length(), 150.0f) << fTurn;
+            for (int iStep = 0; iStep < 36; ++iStep)
+            {
+                m_kWorld.SetCameraRotation(10.0f / 0.35f, 0.0f);
+                m_kWorld.UpdateCamera(fTime += 0.1f);
+                const NiPoint3 kAt = m_kWorld.GetCamera()->GetWorldTranslate();
+                float fGround = 0.0f;
+                if (!pkTerrain->GetHeight(kAt.x, kAt.y, fGround))
+                    continue;
+                EXPECT_GT(kAt.z, fGround) << kPlace.pcWhere << ", turned " << fTurn << ", step " << iStep << " at "
+                                          << kAt.x << ", " << kAt.y;
+            }
+        }
+    WorldMap::GetHooks().kPlayerPosition = kPrevious;
 }
 
 TEST_F(WorldMapTest, NearCellGatingLeavesFarCellsOutAndTouchingCellsIn)

@@ -62,8 +62,8 @@ bool WriteStoneScene(const std::string& kPath)
     NiRefPtr<NiTriShape> spBox(new NiTriShape(8, pkVertices, nullptr, pkColors, nullptr, 0, 0, 12, pusList));
     spBox->SetName("StoneMesh");
     NiRefPtr<NiNode> spRoot(new NiNode());
-    spRoot->SetName("Stone");
     spRoot->AttachChild(spBox.get());
+    MarkSampleOccluder(spRoot.get(), akCorner[0], akCorner[6]);
     NiObjectStream kStream;
     kStream.InsertTopLevelObject(spRoot.get());
     return kStream.SaveFile(kPath.c_str());

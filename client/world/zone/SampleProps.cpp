@@ -297,6 +297,7 @@ NiRefPtr<NiNode> RockScene()
     kRock.Blob(NiPoint3(0, 0, 8), 22.0f, 0.7f, 31, 0.3f);
     kRock.Blob(NiPoint3(18, 8, 4), 12.0f, 0.7f, 32, 0.3f);
     spRoot->AttachChild(kRock.Shape("RockMesh", StoneTexture().get()).get());
+    MarkOccluder(spRoot.get(), NiPoint3(-22, -22, -6), NiPoint3(32, 22, 26));
     return spRoot;
 }
 
@@ -316,6 +317,7 @@ NiRefPtr<NiNode> WellScene()
     spRoot->AttachChild(kStone.Shape("WellStone", StoneTexture().get()).get());
     spRoot->AttachChild(kWood.Shape("WellFrame", PlankTexture().get()).get());
     spRoot->AttachChild(kRoof.Shape("WellRoof", RoofTexture().get()).get());
+    MarkOccluder(spRoot.get(), NiPoint3(-30, -24, -6), NiPoint3(30, 24, 88));
     return spRoot;
 }
 
@@ -329,6 +331,7 @@ NiRefPtr<NiNode> FenceScene()
     kWood.Box(NiPoint3(-30, -1.5f, 12), NiPoint3(30, 1.5f, 18), 2.0f);
     kWood.Box(NiPoint3(-30, -1.5f, 25), NiPoint3(30, 1.5f, 31), 2.0f);
     spRoot->AttachChild(kWood.Shape("FenceWood", PlankTexture().get()).get());
+    MarkOccluder(spRoot.get(), NiPoint3(-32, -3, -4), NiPoint3(32, 3, 36));
     return spRoot;
 }
 
@@ -375,6 +378,7 @@ NiRefPtr<NiNode> GateScene()
     spRoot->AttachChild(kStone.Shape("GateStone", StoneTexture().get()).get());
     spRoot->AttachChild(kWood.Shape("GateLintel", PlankTexture().get()).get());
     spRoot->AttachChild(kRoof.Shape("GateRoof", RoofTexture().get()).get());
+    MarkOccluder(spRoot.get(), NiPoint3(-62, -16, -6), NiPoint3(62, 16, 114));
     return spRoot;
 }
 
@@ -522,6 +526,11 @@ Footprint FootprintOf(SamplePropKind eKind)
     return {0.0f, 0.0f, true};
 }
 } // namespace sampleprops
+
+void MarkSampleOccluder(NiNode* pkRoot, const NiPoint3& kMin, const NiPoint3& kMax)
+{
+    sampleprops::MarkOccluder(pkRoot, kMin, kMax);
+}
 
 const char* SamplePropSceneName(SamplePropKind eKind)
 {
