@@ -459,6 +459,7 @@ CHECKS = {
     33: ("SP stone", sp_stone),
     35: ("Private store", private_store),
     36: ("Party window size", party_window_size),
+    37: ("Full map", _window("Full map")),
     48: ("Quick slot 1-1", pick_up_and_use),
 }
 CHECKS.update({e: ("Quick slot %d-%d" % ((e - 48) // 12 + 1, (e - 48) % 12 + 1), empty_quick_slot)
