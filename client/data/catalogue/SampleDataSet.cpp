@@ -344,13 +344,14 @@ const SampleText kKeyMapTexts[] = {
     {0x6F6B96F6u, "Say"}, {0x9B609A7Du, "Guild chat"}, {0x877EA286u, "Party chat"},
     {0x687E0CCDu, "Whisper"}, {0xC1E4E133u, "Charged items"}, {0xE2F5413Cu, "Item mall"},
     // Entries 24-39: moving, the stance, the action key, sitting, holding the emote, the soul
-    // stones, the next target, the private store, the party windows' size, the mini map's zoom and
-    // the refusal of requests.
-    {0xE2DB06F1u, "Move forward"}, {0xD4D65134u, "Move backward"}, {0xD8E05A37u, "Move right"},
+    // stones, the next target, the private store, the party windows' size, the full map (the mini
+    // map's button), the world map (the full map's button) and the refusal of requests. The
+    // backward key's text also labels the hair shop's way out: words that read as both.
+    {0xE2DB06F1u, "Move forward"}, {0xD4D65134u, "Go back"}, {0xD8E05A37u, "Move right"},
     {0xDC3A4E38u, "Move left"}, {0x293D518Bu, "Switch stance"}, {0xE8DE563Eu, "Act on target"},
     {0xD83A4B44u, "Sit down"}, {0xE7E75640u, "Hold emote"}, {0x312B5A44u, "HP stone"},
     {0x31365A44u, "SP stone"}, {0x7D6E9C97u, "Next target"}, {0xE72C5840u, "Private store"},
-    {0xD43D5A43u, "Party window size"}, {0x2F2FA284u, "Mini map zoom in"}, {0x83D5E5D9u, "Mini map zoom out"},
+    {0xD43D5A43u, "Party window size"}, {0x2F2FA284u, "Full map"}, {0x83D5E5D9u, "World map"},
     {0xAE1E232Bu, "Refuse requests"}, {0x9FBEF2E2u, "%s (%s)"},
     // The key settings row waiting for the new key.
     {0xF8554241u, "Press a key"}};
