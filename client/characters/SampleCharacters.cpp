@@ -646,10 +646,12 @@ public:
             m_kBytes[uiAt + i] = uint8_t(uiValue >> (8 * i));
         return *this;
     }
-    // The text and its terminator (cut to leave room for it).
+    // The text and its terminator (cut to leave room for it); the rest of the field is cleared, so
+    // that a shorter text written over a longer one leaves none of it behind.
     FixedRow& Text(size_t uiAt, size_t uiField, const char* pcText)
     {
         const size_t uiLength = std::min(std::strlen(pcText), uiField - 1);
+        std::memset(&m_kBytes[uiAt], 0, std::min(uiField, m_kBytes.size() - uiAt));
         std::memcpy(&m_kBytes[uiAt], pcText, uiLength);
         return *this;
     }
@@ -724,24 +726,64 @@ const SampleItem kItems[] = {
     {kSampleHouseKitItem, kSampleHouseKitName, 0, 0, 0, 0, 0, "", 0, {}, 0},
 };
 
+// The names a player reads (ItemInfo byte 34) and the line under them (ItemView byte 278) of the
+// items whose index names (byte 2) are keys other tables and the code look up.
+struct SampleItemTexts
+{
+    uint16_t usId;
+    const char* pcShownName;  // nullptr: the index name is already readable
+    const char* pcDescription;
+};
+const SampleItemTexts kItemTexts[] = {
+    {1001, nullptr, "A plain staff of seasoned oak."},
+    {1002, nullptr, "A dented helm of beaten tin."},
+    {1003, nullptr, "A bitter draught that closes wounds."},
+    {kSwordItem, nullptr, "A training blade, light in the hand."},
+    {kVestItem, nullptr, "Stitched hide that turns a glancing blow."},
+    {kRobeItem, nullptr, "Bright cloth worn on feast days."},
+    {kHelmItem, nullptr, "A solid helm that covers the hair."},
+    {kPartyHatItem, nullptr, "A paper crown for a good night."},
+    {kAxeItem, nullptr, "A heavy axe swung with both hands."},
+    {kShieldItem, nullptr, "A round board bound with iron."},
+    {kGatherToolItem, nullptr, "A curved blade for cutting herbs."},
+    {kGatheredItem, nullptr, "A pale leaf that glows at night."},
+    {kSampleRepairKitItem, nullptr, "Mends the wear of one item."},
+    {kSampleDurableItem, nullptr, "A bow that wears with use."},
+    {kSampleTrainerBook, "Book of Rally", "Teaches the skill Rally."},
+    {2101, "Book of Cleave", "Teaches the skill Cleave."},
+    {2102, "Book of Mending", "Teaches the skill Mending."},
+    {20101, "Book of Herbalism", "Teaches the craft of herbalism."},
+    {kSampleUpgradeStoneItem, nullptr, "Raises a weapon's upgrade level."},
+    {kSampleUpgradeCharmItem, nullptr, "Keeps an upgrade from going wrong."},
+    {kGoddessWingItem, "Goddess Wing", "Carries you to a place you saved."},
+    {kWeaponTitleItem, "Mossling Trophy", "Counts the mosslings your weapon slays."},
+    {kPonyWhistleItem, "Pony Whistle", "Calls your pony to your side."},
+    {sample_minihouse::kChairItemId, "Oak Chair", "A chair to place in your house."},
+    {sample_minihouse::kFrameItemId, "Picture Frame", "A frame to hang in your house."},
+    {sample_minihouse::kDiceTableItemId, "Dice Table", "A table for games of dice."},
+    {kProposeRingItem, "Proposal Ring", "Offered to the one you would marry."},
+    {kGuildTendencyItem, "Tendency Scroll", "Sets your guild's tendency."},
+    {kProductionResetItem, "Craft Reset Scroll", "Forgets your crafting progress."},
+    {kSampleHouseKitItem, nullptr, "Mends the wear of your house."},
+};
+
 // What the sample merchant and trainer ask: the item, its unit price in copper (byte 203 of its
 // ItemInfo row), its stack size (106, the shop's purchase count) and the name the player sees
-// (34; the books' index names are their skills').
+// (the books' shown names are in kItemTexts; their index names are their skills').
 struct SampleGoods
 {
     uint16_t usId;
     uint32_t uiPrice;
     uint32_t uiStack;
-    const char* pcShownName;
 };
 const SampleGoods kGoods[] = {
-    {kSwordItem, 500, 1, nullptr},
-    {kVestItem, 400, 1, nullptr},
-    {1003, 2, 50, nullptr},
-    {kSampleTrainerBook, 250, 1, "Book of Rally"},
-    {2101, 200, 1, "Book of Cleave"},
-    {2102, 300, 1, "Book of Mending"},
-    {20101, 100, 1, "Book of Herbalism"},
+    {kSwordItem, 500, 1},
+    {kVestItem, 400, 1},
+    {1003, 2, 50},
+    {kSampleTrainerBook, 250, 1},
+    {2101, 200, 1},
+    {2102, 300, 1},
+    {20101, 100, 1},
 };
 }  // namespace
 
@@ -905,8 +947,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
             .Text(202, 32, "-")
             .U16(234, kItem.usSet)
             .U16(238, kItem.usSet)
-            // The name the charged item window shows.
-            .Text(278, 32, kItem.pcName)
+            // The line under the name in the tooltip (kItemTexts gives each its own).
+            .Text(278, 256, "-")
             .U16(534, 1)
             .Text(536, 32, "item_pick.wav")
             .Text(568, 32, "item_drop.wav")
@@ -920,11 +962,19 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     for (const SampleGoods& kGood : kGoods)
         for (size_t i = 0; i < std::size(kItems); ++i)
             if (kItems[i].usId == kGood.usId)
-            {
                 kInfo[i].U32(203, kGood.uiPrice).U32(106, kGood.uiStack);
-                if (kGood.pcShownName != nullptr)
-                    kInfo[i].Text(34, 64, kGood.pcShownName);
+    for (const SampleItemTexts& kTexts : kItemTexts)
+        for (size_t i = 0; i < std::size(kItems); ++i)
+            if (kItems[i].usId == kTexts.usId)
+            {
+                if (kTexts.pcShownName != nullptr)
+                    kInfo[i].Text(34, 64, kTexts.pcShownName);
+                kView[i].Text(278, 256, kTexts.pcDescription);
             }
+    // The weapons strike every 1.5 seconds (ItemInfo byte 115, milliseconds).
+    for (size_t i = 0; i < std::size(kItems); ++i)
+        if (kItems[i].usId == kSwordItem || kItems[i].usId == kAxeItem)
+            kInfo[i].U32(115, 1500);
     // The upgrade: the sword's group (123) and its upgradable mark (227); the stone and the charm
     // with their level ranges (227 lowest, 232 highest), the charm in the sword's group, their
     // stacks (106).
@@ -971,9 +1021,9 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         else if (kItems[i].usId == kPonyWhistleItem || kItems[i].usId == kProposeRingItem)
             kInfo[i].U32(98, 1);
         else if (kItems[i].usId == kGuildTendencyItem)
-            kInfo[i].Text(34, 64, "Tendency Scroll").U32(98, 1).U32(106, 1).U32(307, 4);
+            kInfo[i].U32(98, 1).U32(106, 1).U32(307, 4);
         else if (kItems[i].usId == kProductionResetItem)
-            kInfo[i].Text(34, 64, "Craft Reset Scroll").U32(98, 1).U32(106, 1).U32(307, 4);
+            kInfo[i].U32(98, 1).U32(106, 1).U32(307, 4);
     // Hair 0: one part from the class folder, offered to both genders of lines 1, 8 and 15 and to
     // the men of line 22 (the in-game preload reads the line-22 value for the men of every line).
     FixedRow kHair(480);

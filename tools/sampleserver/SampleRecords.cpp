@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
 
 #include "platform/zlib/ZStream.h"
 #include "tools/sampleserver/RoadConnection.h"
@@ -99,6 +100,15 @@ std::vector<uint8_t> ZoneEntryPayload(const ScenarioCharacter& kCharacter, uint3
     Patch32(kRecord, 2 + 8, 100u * kCharacter.usLevel);
     Patch32(kRecord, 2 + 144, kSampleHp);
     Patch32(kRecord, 2 + 148, kSampleSp);
+    // The stat pairs from byte 16 of the block (base, bonus; 8 bytes a pair), grown with the
+    // level: strength, constitution, dexterity, intelligence, (4 unshown), mental power, weapon
+    // class low and high, armour class, to-hit, to-block, magic attack low and high, magic
+    // resistance.
+    const uint32_t uiLevel = kCharacter.usLevel;
+    const uint32_t auiStats[14] = {8 + uiLevel, 7 + uiLevel, 6 + uiLevel, 4 + uiLevel, 0, 4 + uiLevel, 2 * uiLevel,
+                                   3 * uiLevel, 2 * uiLevel, 3 * uiLevel, 2 * uiLevel, uiLevel, 2 * uiLevel, uiLevel};
+    for (size_t i = 0; i < std::size(auiStats); ++i)
+        Patch32(kRecord, 2 + 16 + 8 * i, auiStats[i]);
     Patch32(kRecord, 230, uiX);
     // y is 32-bit at 234: its upper half lies past the 236 bytes (on the byte after the record
     // and beyond the message), so the sample places keep y below 65536 and that half zero.

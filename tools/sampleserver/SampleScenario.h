@@ -88,6 +88,9 @@ struct ScenarioCharacter
     std::string kMap;
     bool bMustRename = false;
     bool bGameMaster = false;
+    // The scenario's own characters belong to the sample guild (the one started leads it); a
+    // character made in this run belongs to none.
+    bool bInSampleGuild = true;
     // A character made in this run has no shortcut record stored until the game stores one
     // (28/16): its first start is answered "nothing stored", which makes it a new character.
     bool bShortcutsStored = true;

@@ -377,6 +377,7 @@ void WorldConnection::OnCreate(ByteReader& rkPayload, const std::string& kName)
     kCharacter.ucFace = kShape[3];
     kCharacter.kMap = m_rkState.kCharacters.empty() ? std::string("Hollowmere") : m_rkState.kCharacters.front().kMap;
     kCharacter.bShortcutsStored = false;
+    kCharacter.bInSampleGuild = false;
     m_rkState.kCharacters.push_back(kCharacter);
     std::vector<uint8_t> kPayload = {0};
     const std::vector<uint8_t> kRecord = AvatarRecord121(kCharacter);

@@ -166,7 +166,7 @@ void WorldConnection::SendSampleGuild()
 {
     const ScenarioCharacter* pkOwn =
         m_rkState.iStartedSlot >= 0 ? m_rkState.FindCharacter(static_cast<uint8_t>(m_rkState.iStartedSlot)) : nullptr;
-    if (pkOwn == nullptr)
+    if (pkOwn == nullptr || !pkOwn->bInSampleGuild)
         return;
     for (const ZoneViewMessage& kMessage : SampleGuildEntryMessages(pkOwn->kName, pkOwn->ucClass, static_cast<uint8_t>(pkOwn->usLevel)))
         Answer(kMessage.iDepartment, kMessage.iCommand, kMessage.kPayload, kMessage.kWhat);

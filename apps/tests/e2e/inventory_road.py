@@ -121,6 +121,41 @@ def _tooltip_of(shot, index):
     return top, white, below
 
 
+def _ink_rows(shot, left, right, top, bottom, light):
+    """The rows top..bottom of the tooltip as sets of the x offsets (from left) of their letter
+    pixels (light tells a letter pixel)."""
+    return [frozenset(x - left for x in range(left, right) if light(shot.pixel(x, y))) for y in range(top, bottom)]
+
+
+def _name_repeated_below(shot, tip, index):
+    """Whether the tooltip's first line (its name, in any light colour) is drawn again, letter for
+    letter, on a line below it (a description that only repeats the name)."""
+    x, y = cell_corner(index)
+    right, bottom = x - 2, y - 2
+    top = tip[0]
+    left = right - 40
+    while left > 0 and near(shot.pixel(left, top), TIP_RIM, 12):
+        left -= 1
+    name = _ink_rows(shot, left + 4, right - 2, top + 4, top + 22, lambda p: max(p) > 180)
+    if not any(name):
+        return False
+    below = _ink_rows(shot, left + 4, right - 2, top + 22, bottom - 1, lambda p: max(p) > 180)
+    first = next(i for i, r in enumerate(name) if r)
+    last = max(i for i, r in enumerate(name) if r)
+    height = last - first + 1
+
+    def shape(rows):
+        # The letters as drawn, wherever on the line they start (a name may be centred).
+        least = min(min(r) for r in rows if r)
+        return [frozenset(x - least for x in r) for r in rows]
+    wanted = shape(name[first:last + 1])
+    for start in range(len(below) - height + 1):
+        block = below[start:start + height]
+        if block[0] and block[-1] and shape(block) == wanted:
+            return True
+    return False
+
+
 def item_tooltip_on_hover(bed):
     """The pointer held over Red Tonic's cell shows the item tooltip next to it: the rim and panel
     above the cell towards the screen's middle, the item's name on the first line (in the green of a
@@ -132,7 +167,11 @@ def item_tooltip_on_hover(bed):
     bed.wait(lambda: seen.__setitem__(0, _tooltip_of(bed.x.grab(), TONIC_CELL)) or
              (seen[0] is not None and seen[0][1] >= 20 and seen[0][2] >= 20),
              "the item tooltip with Red Tonic's name and its lines next to its cell")
-    bed.step("item-tooltip")
+    shot = bed.x.grab()
+    bed.step("item-tooltip", shot)
+    tip = _tooltip_of(shot, TONIC_CELL)
+    if tip is not None and _name_repeated_below(shot, tip, TONIC_CELL):
+        raise BedFailure("Red Tonic's tooltip draws its name again below it: its description only repeats the name")
 
 
 def move_item_between_cells(bed, zone="zone#1"):

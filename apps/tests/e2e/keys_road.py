@@ -449,7 +449,7 @@ CHECKS = {
     15: ("Item mall", _window("Item mall")),
     16: ("Guild", guild_page),
     24: ("Move forward", walk),
-    25: ("Move backward", walk),
+    25: ("Go back", walk),
     26: ("Move right", walk),
     27: ("Move left", walk),
     30: ("Sit down", lambda bed, entry, modifier, code: sit_down(bed, entry, modifier, code, "Sit down")),
@@ -459,6 +459,7 @@ CHECKS = {
     33: ("SP stone", sp_stone),
     35: ("Private store", private_store),
     36: ("Party window size", party_window_size),
+    37: ("Full map", _window("Full map")),
     48: ("Quick slot 1-1", pick_up_and_use),
 }
 CHECKS.update({e: ("Quick slot %d-%d" % ((e - 48) // 12 + 1, (e - 48) % 12 + 1), empty_quick_slot)
@@ -498,8 +499,9 @@ WIDER_NAMES = [((0, 1), (0, 3)),     # "System menu" wider than "Inventory"
                ((0, 3), (0, 9)),     # "Inventory" wider than "Chat"
                ((0, 6), (0, 4)),     # "Community" wider than "Skills"
                ((0, 14), (0, 16)),   # "Charged items" wider than "Guild"
-               ((1, 12), (1, 1)),    # "Party window size" wider than "Move backward"
-               ((1, 1), (1, 6)),     # "Move backward" wider than "Sit down"
+               ((1, 12), (1, 1)),    # "Party window size" wider than "Go back"
+               ((1, 0), (1, 1)),     # "Move forward" wider than "Go back"
+               ((1, 14), (1, 13)),   # "World map" wider than "Full map"
                ((1, 10), (1, 9))]    # "Next target" wider than "SP stone"
 WIDER_KEYS = [((0, 9), (0, 1)),      # "Enter" wider than "Esc"
               ((0, 1), (0, 3)),      # "Esc" wider than "I"

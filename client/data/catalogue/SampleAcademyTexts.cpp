@@ -13,7 +13,7 @@ const SampleAcademyText kAcademyTexts[] = {
     {3622063656u, "Member action"},
     {2846398429u, "Expel"},
     {3774630445u, "Academy master: %s"},
-    {3478202674u, "Members online %d / %d   Points %d / %d"},
+    {3478202674u, "Academy online %d / %d   Points %d / %d"},
     {2984560703u, "Time: %d h %d min"},
     {407122043u, "Student"},
     {1025836430u, "Academy Notice"},

@@ -143,7 +143,9 @@ const SampleText kScreenTexts[] = {
     // header's text is the status window's class label too.
     {0xD8E95635u, "Class"}, {0x34329AB0u, "Memo"}, {0x4A5F8BA3u, "Class"}, {0x8BF7ED01u, "Level"},
     {0xE3504941u, "Community"}, {0x83A47797u, "Promised characters"}, {0x53A38988u, "Promise"},
-    {0x32648786u, "Whisper"}, {0x85B0B3E0u, "Dismiss"}, {0xD6F6DEDFu, "Name"}, {0x95F9F1F2u, "Online"},
+    {0x32648786u, "Whisper"}, {0x85B0B3E0u, "Dismiss"},
+    // The status window's heading, and the promise list's first header: a word that heads both.
+    {0xD6F6DEDFu, "Character"}, {0x95F9F1F2u, "Online"},
     {0x86B47191u, "Relation"}, {0xE2E8BBD8u, "Enter the name of the character."}, {0xA7FCD9E4u, "Promise"},
     {0xDCF3EDF4u, "Friends"}, {0xF44C3A3Cu, "Master and pupil"}, {0x9BEAF4F4u, "Guild"}, {0xC8F53F44u, "Wedding"},
     {0x1C4B503Eu, "Party matching"}, {0x253B184Cu, "Guild academy"},
@@ -342,14 +344,17 @@ const SampleText kKeyMapTexts[] = {
     {0x6F6B96F6u, "Say"}, {0x9B609A7Du, "Guild chat"}, {0x877EA286u, "Party chat"},
     {0x687E0CCDu, "Whisper"}, {0xC1E4E133u, "Charged items"}, {0xE2F5413Cu, "Item mall"},
     // Entries 24-39: moving, the stance, the action key, sitting, holding the emote, the soul
-    // stones, the next target, the private store, the party windows' size, the mini map's zoom and
-    // the refusal of requests.
-    {0xE2DB06F1u, "Move forward"}, {0xD4D65134u, "Move backward"}, {0xD8E05A37u, "Move right"},
+    // stones, the next target, the private store, the party windows' size, the full map (the mini
+    // map's button), the world map (the full map's button) and the refusal of requests. The
+    // backward key's text also labels the hair shop's way out: words that read as both.
+    {0xE2DB06F1u, "Move forward"}, {0xD4D65134u, "Go back"}, {0xD8E05A37u, "Move right"},
     {0xDC3A4E38u, "Move left"}, {0x293D518Bu, "Switch stance"}, {0xE8DE563Eu, "Act on target"},
     {0xD83A4B44u, "Sit down"}, {0xE7E75640u, "Hold emote"}, {0x312B5A44u, "HP stone"},
     {0x31365A44u, "SP stone"}, {0x7D6E9C97u, "Next target"}, {0xE72C5840u, "Private store"},
-    {0xD43D5A43u, "Party window size"}, {0x2F2FA284u, "Mini map zoom in"}, {0x83D5E5D9u, "Mini map zoom out"},
-    {0xAE1E232Bu, "Refuse requests"}, {0x9FBEF2E2u, "%s (%s)"}};
+    {0xD43D5A43u, "Party window size"}, {0x2F2FA284u, "Full map"}, {0x83D5E5D9u, "World map"},
+    {0xAE1E232Bu, "Refuse requests"}, {0x9FBEF2E2u, "%s (%s)"},
+    // The key settings row waiting for the new key.
+    {0xF8554241u, "Press a key"}};
 const SampleText kKeyMapTexts2[] = {
     // The reward dialog and the storage's refusal of an action.
     {0x9BA4D1EFu, "Claim"}, {0xF23B3C34u, "Refuse"}, {0x40A8555Au, "The reward was refused."},
@@ -379,6 +384,8 @@ uint32_t QuickSlotKeyNameKey(uint32_t uiBar, uint32_t uiSlot)
 }
 
 const SampleText kScreenTexts2[] = {
+    // A charged item's uses left of its capacity and the party member's popup entry.
+    {0xDA13E036u, "Charges: %d/%d"}, {0x4F9E7082u, "Party information"},
     // A ground click of a rooted character.
     {0x26598D91u, "You cannot move now."},
     // The skill book's empowerment header and the empowerment window's help.

@@ -5,7 +5,7 @@ namespace
 const SampleGuildText kGuildTexts[] = {
     // The guild page: headers, count lines, notice lines and the date's units.
     {3101999084u, "Grade"}, {965382311u, "Points"},
-    {3433242928u, "Members: %d, online: %d"}, {3478202674u, "Academy: %d of %d online (%d / %d)"},
+    {3433242928u, "Members: %d, online: %d"}, {3478202674u, "Academy online %d / %d   Points %d / %d"},
     {2984560703u, "Academy time: %d h %d min"}, {3745456977u, "[ Guild notice ]"}, {2257832673u, "Written by"},
     {2207474837u, "Date"}, {1504807577u, "-"}, {2511574947u, "-"}, {1147118229u, "."}, {1219600035u, "h"},
     // Buttons and refusals.

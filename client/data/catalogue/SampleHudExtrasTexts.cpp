@@ -24,7 +24,7 @@ const SampleHudExtrasText kTexts2[] = {
     // The beginner tips: title, close, the switch, and the pages.
     {0x8B92789Au, "Beginner tips"}, {0xDA2E403Fu, "Close"}, {0xCFE0BDF9u, "Do not show tips"},
     {0xEFB9CD15u, "Welcome to the world!"}, {0x3E79796Eu, "Click the ground to walk there."},
-    {0x3E7A796Eu, "Press M for the map of this area."}, {0x3E7B796Eu, "Press I for your inventory."},
+    {0x3E7A796Eu, "Press N for the map of this area."}, {0x3E7B796Eu, "Press I for your inventory."},
     {0x9DC0C7B3u, "Click the mark above your head to read a tip again."},
     {0xC5362AD8u, "Moving"}, {0x718F7998u, "Hold the right button to turn the camera."},
     {0x718F7999u, "The wheel brings the camera closer."}, {0x718F799Au, "R switches between walking and running."},

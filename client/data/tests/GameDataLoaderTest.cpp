@@ -192,7 +192,7 @@ TEST_F(GameDataLoaderTest, TheSampleTextTablesGiveEachKeyOneText)
     const std::map<std::string, std::set<uint32_t>> kStillTwice = {
         {"TextData.qzt",
          {0xFBF1412E, 0x4F5F499F, 0x244190AA, 0x98F7ED01, 0xF6070722, 0x7674F4E5, 0x2382A293, 0x909880BD, 0x98B2A8EE,
-          0xA3420FF4, 0x98A2FCFE, 0x9EB2A8F8, 0x304F413D, 0x5B531F00, 0xB8E4BFEC, 0xCF512932, 0xB1E4C83F, 0x363D3C93,
+          0xA3420FF4, 0x98A2FCFE, 0x9EB2A8F8, 0x304F413D, 0x5B531F00, 0xB8E4BFEC, 0xB1E4C83F, 0x363D3C93,
           0x3E3D34A2, 0x3E486D96, 0x88C9DFD4, 0x3D25058E, 0x9A8FD7D6, 0x86888DE3, 0xFAF63B39, 0x88B298A0, 0x24663F86}},
         {"TextData2.qzt",
          {0xFA4A423F, 0xD7F24143, 0xDEE82F0D, 0x809BDFE9, 0x9DAEF6E1, 0x7EC0BBE2, 0xEA563B2F, 0x725F917B, 0x9BA8F7E2,
@@ -218,14 +218,17 @@ TEST_F(GameDataLoaderTest, TheSampleTextTablesGiveEachKeyOneText)
 }
 
 // Texts the game puts in front of the player that the sample set once lacked (an empty box or
-// line on the screen): the house's leave questions and the kingdom quest window's clock.
-TEST_F(GameDataLoaderTest, TheSampleTextTablesHoldTheTextsOfTheHouseLeaveQuestionsAndTheKingdomQuestClock)
+// line on the screen): the house's leave questions, the kingdom quest window's clock, a charged
+// item's charges, the party member's popup entry and the key settings row waiting for a key.
+TEST_F(GameDataLoaderTest, TheSampleTextTablesHoldTheTextsThePlayerOnceSawMissing)
 {
     const struct
     {
         const char* pcFile;
         uint32_t uiKey;
-    } akCases[] = {{"TextData2.qzt", 0xDEF8F1EA}, {"TextData2.qzt", 0xCCF40DFD}, {"TextData.qzt", 0x34489F8B}};
+    } akCases[] = {{"TextData2.qzt", 0xDEF8F1EA}, {"TextData2.qzt", 0xCCF40DFD}, {"TextData.qzt", 0x34489F8B},
+                   {"TextData2.qzt", 0xDA13E036}, {"TextData2.qzt", 0x4F9E7082},
+                   {"TextData.qzt", 0xF8554241}};
     for (const auto& kCase : akCases)
     {
         SCOPED_TRACE(kCase.uiKey);

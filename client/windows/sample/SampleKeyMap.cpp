@@ -35,6 +35,7 @@ constexpr SampleKey kSampleKeys[] = {
     {34, kKeyCodeTab}, // 42
     {35, 'B'},         // 160
     {36, 'M'},         // 109
+    {37, 'N'},         // the full map (169)
 };
 // The quick-slot entries 48 to 95: twelve a bar, on the keys 1 to 9, 0, minus and equals, the
 // first bar alone, the others with Shift, Ctrl and Alt.

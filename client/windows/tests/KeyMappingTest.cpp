@@ -369,11 +369,11 @@ TEST_F(SampleKeyNamesTest, EveryEntryIsNamedAfterWhatItsCommandDoes)
         {15, "Quests"}, {108, "Community"}, {151, "House menu"}, {107, "Actions"}, {10, "Chat"},
         {175, "Say"}, {176, "Guild chat"}, {177, "Party chat"}, {178, "Whisper"}, {179, "Charged items"},
         {19, "Item mall"}, {233, "Guild"}, {234, "Promises"}, {236, "Party matching"}, {237, "Wedding"},
-        {235, "Guild academy"}, {238, "Academy chat"}, {96, "Move forward"}, {97, "Move backward"},
+        {235, "Guild academy"}, {238, "Academy chat"}, {96, "Move forward"}, {97, "Go back"},
         {98, "Move right"}, {99, "Move left"}, {101, "Switch stance"}, {100, "Act on target"},
         {161, "Sit down"}, {110, "Hold emote"}, {102, "HP stone"}, {103, "SP stone"}, {42, "Next target"},
-        {160, "Private store"}, {109, "Party window size"}, {169, "Mini map zoom in"},
-        {170, "Mini map zoom out"}, {171, "Refuse requests"}, {240, "Auto run"}};
+        {160, "Private store"}, {109, "Party window size"}, {169, "Full map"},
+        {170, "World map"}, {171, "Refuse requests"}, {240, "Auto run"}};
     int iNamed = 0;
     for (int i = 0; i < kKeyMapRemappableCount; ++i)
     {

@@ -248,10 +248,10 @@ TEST_F(SampleKeySettingsTest, EachTabIsLabelledAfterTheListItShows)
         {0, "Interface", {{0, "Help: None"}, {1, "System menu: Esc"}, {2, "Character: C"}, {3, "Inventory: I"},
                           {4, "Skills: K"}, {5, "Quests: L"}, {6, "Community: F"}, {7, "House menu: H"},
                           {8, "Actions: V"}, {9, "Chat: Enter"}, {15, "Item mall: X"}, {16, "Guild: Z"}}},
-        {1, "Movement", {{0, "Move forward: W"}, {1, "Move backward: S"}, {2, "Move right: D"}, {3, "Move left: A"},
+        {1, "Movement", {{0, "Move forward: W"}, {1, "Go back: S"}, {2, "Move right: D"}, {3, "Move left: A"},
                          {4, "Switch stance: None"}, {6, "Sit down: Home"}, {7, "Hold emote: P"},
                          {8, "HP stone: E"}, {9, "SP stone: Q"}, {10, "Next target: Tab"}, {11, "Private store: B"},
-                         {12, "Party window size: M"}}},
+                         {12, "Party window size: M"}, {13, "Full map: N"}, {14, "World map: None"}}},
         {2, "Quick slots", {{0, "Quick slot 1-1: 1"}, {11, "Quick slot 1-12: ="}, {12, "Quick slot 2-1: Shift + 1"}}},
     };
     for (const Case& kCase : akCases)

@@ -22,7 +22,7 @@ struct SampleFriend
 
 constexpr SampleFriend kFriends[kSampleFriendCount] = {
     {"Brenna", true, 1, 14, 1, "Hollowmere", "Met at the mill"},
-    {"Corwin", true, 2, 11, 0, "Ashgate", "Owes me a shield"},
+    {"Corwin", true, 8, 11, 0, "Ashgate", "Owes me a shield"},
     {"Edda", false, 3, 9, 1, "Hollowmere", "Herb gatherer"},
 };
 

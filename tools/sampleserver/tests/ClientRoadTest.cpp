@@ -242,6 +242,12 @@ TEST_F(ClientRoadTest, FromTheWorldLoginToTheLoadingState)
     EXPECT_EQ(PlayerCharData::Get().GetMoney(), static_cast<int64_t>(kSampleCarriedMoney));
     const EntryRecord& kEntry = PlayerCharData::Get().GetEntryRecord();
     EXPECT_EQ(kEntry[0] | (kEntry[1] << 8), kSampleOwnHandle);
+    // A level-12 character's stats are those of its level, not zero.
+    const PlayerCharData& kData = PlayerCharData::Get();
+    for (const int32_t iStat : {kData.GetStr(), kData.GetCon(), kData.GetDex(), kData.GetInt(), kData.GetMen(),
+                                kData.GetWeaponClassMax(), kData.GetArmorClass(), kData.GetMagicResistance()})
+        EXPECT_GE(iStat, 12);
+    EXPECT_EQ(kData.GetStr(), 20);
     EXPECT_TRUE(ReceivedSettings::Get().IsShortcutDataReceived());
     EXPECT_TRUE(ReceivedSettings::Get().IsQuickSlotLayoutReceived());
     EXPECT_EQ(ReceivedSettings::Get().GetStoreSlotCount(), 8);

@@ -1415,6 +1415,39 @@ TEST(WorldConnectionTest, CreationAnswersARecordTheClientTakesOrRefusesATakenNam
     EXPECT_TRUE(kClient.Take().empty());
 }
 
+// The scenario's character enters the game as the sample guild's master (its profile, 29/25, and
+// member list, 29/27); a character made in this run belongs to no guild and is told of none.
+TEST(WorldConnectionTest, OnlyTheScenariosCharactersEnterInTheSampleGuild)
+{
+    SampleScenario kScenario = Scenario();
+    SampleRoadState kState(kScenario);
+    const auto GuildFrames = [](const std::vector<Frame>& kFrames) {
+        size_t uiCount = 0;
+        for (const Frame& kFrame : kFrames)
+            uiCount += kFrame.iDepartment == 29 && (kFrame.iCommand == 25 || kFrame.iCommand == 27) ? 1 : 0;
+        return uiCount;
+    };
+    {
+        RoadClient kClient(kScenario, kState, false);
+        LogInAndStart(kClient);
+        kClient.Send(kDeptKq, 27);
+        EXPECT_EQ(GuildFrames(kClient.Take()), 2u);
+    }
+    {
+        RoadClient kClient(kScenario, kState, false);
+        kClient.Send(kDeptAccount, NC_ACCOUNT_WORLD_LOGIN_REQ, WorldLogin("sample"));
+        uint8_t aucCreate[21];
+        const uint8_t aucShape[4] = {0x80 | (15 << 2) | 1, 0, 0, 0};
+        const size_t uiLength = CharCreateFrameWork::BuildCreateReq(2, "Newcomer", aucShape, aucCreate);
+        kClient.Send(kDeptAvatar, NC_AVATAR_CREATE_REQ, std::vector<uint8_t>(aucCreate, aucCreate + uiLength));
+        kClient.Send(kDeptCharacter, NC_CHARACTER_START_REQ, Slot(2));
+        kClient.Take();
+        kClient.Send(kDeptKq, 27);
+        EXPECT_EQ(GuildFrames(kClient.Take()), 0u);
+        EXPECT_EQ(kClient.Mismatches(), 0);
+    }
+}
+
 // A character made in this run has no shortcut record stored: its first start answers "nothing
 // stored" (28/3 of one zero byte), which the client takes for a new character at level 1; the
 // record the game then stores (28/16) is answered at its next start, and it is new no more. The

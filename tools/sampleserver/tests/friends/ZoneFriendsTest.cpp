@@ -2,6 +2,7 @@
 // order, the two in the game with their dovera bit, the third with the date of her last logout,
 // each with its class, level, flag, map and note.
 #include "client/data/records/CommunityLists.h"
+#include "tools/sampleserver/WorldParty.h"
 #include "tools/sampleserver/friends/ZoneFriends.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(ZoneFriendsTest, FriendListReadsBackAsTheClientsList)
     // Edda: 2026 << 1 | 12 << 12 | 14 << 16 | 20 << 21.
     const Expected akExpected[] = {
         {"Brenna", 1, 1, 14, 1, "Hollowmere", "Met at the mill"},
-        {"Corwin", 1, 2, 11, 0, "Ashgate", "Owes me a shield"},
+        {"Corwin", 1, 8, 11, 0, "Ashgate", "Owes me a shield"},
         {"Edda", 0x028EC000u | 4052u, 3, 9, 1, "Hollowmere", "Herb gatherer"},
     };
     for (int i = 0; i < 3; ++i)
@@ -49,5 +50,28 @@ TEST(ZoneFriendsTest, FriendListReadsBackAsTheClientsList)
         EXPECT_EQ(pkRecord->GetMapName()[std::strlen(kWant.pcMap)], 0);
         EXPECT_EQ(pkRecord->GetText(), kWant.pcNote);
     }
+}
+
+// A friend who is also a party mate or guild member shows the same class and level in every list.
+TEST(ZoneFriendsTest, FriendsWhoArePartyMatesShowTheSameClassAndLevel)
+{
+    const ZoneViewMessage kMessage = SampleFriendList();
+    FriendList kList;
+    ASSERT_TRUE(kList.ApplyMessage(kMessage.kPayload));
+    int iMates = 0;
+    for (int i = 0; i < kList.GetCount(); ++i)
+    {
+        const FriendRecord* pkRecord = kList.GetAt(i);
+        ASSERT_NE(pkRecord, nullptr);
+        const std::string kName(pkRecord->GetName().Text());
+        const SamplePartyMate* pkMate = FindSamplePartyMate(kName);
+        if (pkMate == nullptr)
+            continue;
+        ++iMates;
+        SCOPED_TRACE(kName);
+        EXPECT_EQ(pkRecord->GetClass(), pkMate->ucClass);
+        EXPECT_EQ(pkRecord->GetLevel(), pkMate->ucLevel);
+    }
+    EXPECT_EQ(iMates, 2);
 }
 }  // namespace zone_friends_tests
