@@ -108,6 +108,9 @@ protected:
     {
         m_upGame->Interface().ClearGameWindows();
         m_upGame->ReleaseSessions();
+        // The game's frame may have joined the event tree: the next test's broadcasts must not
+        // reach it once it is gone.
+        ReleaseEventTree();
         m_upGame.reset();
         GetGameSeams() = GameSeams();
         GameMouseState::Get() = GameMouseState();
