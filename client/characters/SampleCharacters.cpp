@@ -405,6 +405,19 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
         // The sample actions' social motion: the left arm raised and lowered, six times a second
         // apart (long enough to be held with the emote key while it plays).
         {"Emote.kf", MakeSequence("Emote", {{"LArm", EmoteKeys(kLArmAt, 6)}}, 6.0f)},
+        // The skills: both arms raised over 0.4 s, held up with a slight bob, and brought down.
+        {"Cast.kf", MakeSequence("Cast", {{"LArm", {{0.0f, kLArmAt}, {0.4f, kLArmAt.Add(NiPoint3(0, 14, 0))}}},
+                                          {"RArm", {{0.0f, kRArmAt}, {0.4f, kRArmAt.Add(NiPoint3(0, 14, 0))}}}},
+                                 0.4f)},
+        {"CastHold.kf", MakeSequence("CastHold",
+                                     {{"LArm", {{0.0f, kLArmAt.Add(NiPoint3(0, 14, 0))}, {0.5f, kLArmAt.Add(NiPoint3(0, 11, 0))},
+                                                {1.0f, kLArmAt.Add(NiPoint3(0, 14, 0))}}},
+                                      {"RArm", {{0.0f, kRArmAt.Add(NiPoint3(0, 14, 0))}, {0.5f, kRArmAt.Add(NiPoint3(0, 11, 0))},
+                                                {1.0f, kRArmAt.Add(NiPoint3(0, 14, 0))}}}},
+                                     1.0f)},
+        {"Release.kf", MakeSequence("Release", {{"LArm", {{0.0f, kLArmAt.Add(NiPoint3(0, 14, 0))}, {0.6f, kLArmAt}}},
+                                                {"RArm", {{0.0f, kRArmAt.Add(NiPoint3(0, 14, 0))}, {0.6f, kRArmAt}}}},
+                                    0.6f)},
     };
     for (const auto& [kFile, spSequence] : kSequences)
         bOk = bOk && SaveSampleScene(kFolder + kFile, {spSequence.get()});
@@ -430,6 +443,10 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
         spKfm->AddSequence(iId, iId == 901300 ? "Stand.kf" : "Attack.kf", 0);
     for (int32_t iId : kAimSequences)
         spKfm->AddSequence(iId, "Stand.kf", 0);
+    spKfm->AddSequence(kSkillCastSequence, "Cast.kf", 0);
+    spKfm->AddSequence(kSkillCastLoopSequence, "CastHold.kf", 0);
+    spKfm->AddSequence(kSkillReleaseSequence, "Release.kf", 0);
+    spKfm->AddSequence(kSkillSwingSequence, "Attack.kf", 0);
     spKfm->SetTransition(kStandSequence, kWalkSequence, NiKfmFile::TYPE_CROSSFADE, 0.0f);
     // Every other pair of the body's sequences changes over at once.
     const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
@@ -482,6 +499,13 @@ bool WriteActions(const std::string& kResChar)
     kPlayer.push_back(MakeAction("Attack01", 301010, -1, "Eff_Burst", 200));
     kPlayer.push_back(MakeAction("Attack01", 301000, -1, "Eff_Burst", 200));
     kPlayer.push_back(MakeAction("Emotion", 801100, -1));
+    // The sample skills' actions (their view rows name them): the mending lets its green light
+    // go as the arms come down, the rally and the cleave a burst.
+    kPlayer.push_back(MakeAction(kSampleSkillCastAction, kSkillCastSequence, -1));
+    kPlayer.push_back(MakeAction(kSampleSkillCastLoopAction, kSkillCastLoopSequence, -1));
+    kPlayer.push_back(MakeAction(kSampleMendAction, kSkillReleaseSequence, -1, kSampleMendEffect, 100));
+    kPlayer.push_back(MakeAction(kSampleRallyAction, kSkillReleaseSequence, -1, "Eff_Burst", 100));
+    kPlayer.push_back(MakeAction(kSampleCleaveAction, kSkillSwingSequence, -1, "Eff_Burst", 200));
     // The rider's poses on a mount.
     kPlayer.push_back(MakeAction("Emotion_ActPetSit", 801100, -1));
     kPlayer.push_back(MakeAction("Emotion_ActRide", 801100, -1));

@@ -114,6 +114,15 @@ constexpr int32_t kAttackVariants[] = {301010, 301020};
 // The jump: take-off standing and running, in the air, landing standing and running (the
 // attack's half-second animation, the air the stand's).
 constexpr int32_t kJumpSequences[] = {901100, 901200, 901300, 901400, 901500};
+// The skills' motions (groups 600000 and 700000): the cast (both arms raised), the held cast (arms
+// up), the release of a cast (arms up and down; the mending's and the rally's fire) and the
+// swing of a cleave (the attack's animation).
+constexpr int32_t kSkillCastSequence = 601100;
+constexpr int32_t kSkillCastLoopSequence = 601200;
+constexpr int32_t kSkillReleaseSequence = 701100;
+constexpr int32_t kSkillSwingSequence = 701200;
+constexpr int32_t kSkillSequences[] = {kSkillCastSequence, kSkillCastLoopSequence, kSkillReleaseSequence,
+                                       kSkillSwingSequence};
 // The four aim sequences A to D of the look blend (the stand's pose).
 constexpr int32_t kAimSequences[] = {203020, 203010, 203030, 203040};
 // Gathering: a gathering object (monster type 9, gather kind 0) drawn as a pink bush of 20 x 14

@@ -90,10 +90,11 @@ TEST_F(CharCacheTest, BodiesAreReadOnceAndHandedOutAsClonesWithTheBuiltInSequenc
     EXPECT_NE(spFirst->FindSequence(CharResourceCache::kBuiltInSequenceId), nullptr);
     EXPECT_EQ(spFirst->FindSequence(kWalkSequence), nullptr);
     // Stand, walk, attack, the built-in motion and the sample's variant, jump and aim ids, and the
-    // sample actions' motions.
+    // sample actions' and skills' motions.
     EXPECT_EQ(Cache().GetExtraSequenceCount(pkCached),
               4u + std::size(kStandVariants) + std::size(kMoveVariants) + std::size(kAttackVariants) +
-                  std::size(kJumpSequences) + std::size(kAimSequences) + std::size(kSampleActionMotions));
+                  std::size(kJumpSequences) + std::size(kAimSequences) + std::size(kSampleActionMotions) +
+                  std::size(kSkillSequences));
     NiRefPtr<NiControllerSequence> spWalk = Cache().GetExtraSequence(2, 1, kWalkSequence);
     ASSERT_TRUE(spWalk);
     EXPECT_STREQ(spWalk->GetName(), "Walk");

@@ -76,6 +76,27 @@ struct SkillUse
     uint32_t uiCastMs = 0;        // the cast time (0: the skill takes effect at once)
 };
 
+// A skill's motion as its view row gives it: whether it is cast (arms raised, held until the
+// zone's result) before its fire action, and that fire action (none: no motion of its own).
+struct SkillMotion
+{
+    bool bCast = false;
+    const char* pcFire = nullptr;
+};
+
+// Appends the motion columns (cast-step flag at 87 to the projectile value at 323) to a view row
+// that ends with its colour at 87.
+TableRowBuilder& SkillMotionColumns(TableRowBuilder& rkRow, const SkillMotion& kMotion)
+{
+    constexpr size_t kAfterActionNames = 327 - 191;
+    return rkRow.PutU32(kMotion.bCast ? 1 : 0)
+        .PutU32(0)
+        .PutText(kMotion.bCast ? kSampleSkillCastAction : "", 32)
+        .PutText(kMotion.bCast ? kSampleSkillCastLoopAction : "", 32)
+        .PutText(kMotion.pcFire != nullptr ? kMotion.pcFire : "", 32)
+        .PutZeros(kAfterActionNames);
+}
+
 TableRowBuilder SkillRow(uint16_t uiId, const std::string& kName, uint32_t uiCooldownMs, uint32_t uiGroup,
                          const SkillUse& kUse = {})
 {
@@ -760,23 +781,29 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     constexpr uint32_t kSkillColours[][3] = {{70, 110, 160}, {70, 110, 160}, {70, 110, 160}, {60, 150, 70}, {140, 100, 50}};
     static_assert(std::size(kSkillColours) == std::size(kSampleIconSkills));
     // The view rows carry their skills' names (the trainer finds a book's skill by it). After the
-    // colour the motion columns follow (cast step at 87 up to the projectile value at 323), all
-    // empty: the character reads them when it uses the skill, and a row that ended before them
-    // would not count as the skill's motion.
+    // colour the motion columns follow, which the character reads when it uses the skill (a row
+    // that ended before them would not count as the skill's motion): the cast-step flag (87), the
+    // projectile flag (91), the cast, held-cast and fire action names (95, 127, 159), then the
+    // projectile, sound and hit columns up to the projectile value at 323, left empty. The
+    // mending (cast for 1.5 s) raises both arms while cast; the cleaves swing at once; the
+    // gathering has no skill motion (its own gathering action plays).
     constexpr size_t kSkillViewMotionColumns = 327 - 87;
     const char* const apcSkillNames[] = {"Cleave01", "Cleave02", "Cleave03", "Mend01", "Herbalism"};
     static_assert(std::size(apcSkillNames) == std::size(kSampleIconSkills));
+    const SkillMotion akMotions[] = {{false, kSampleCleaveAction}, {false, kSampleCleaveAction}, {false, kSampleCleaveAction},
+                                     {true, kSampleMendAction}, {false, nullptr}};
+    static_assert(std::size(akMotions) == std::size(kSampleIconSkills));
     for (uint32_t i = 0; i < std::size(kSampleIconSkills); ++i)
-        kFiles[ActiveSkillViewTable::kFileName].kRows.push_back(TableRowBuilder()
-                                                                    .PutU16(kSampleIconSkills[i])
-                                                                    .PutText(apcSkillNames[i], 32)
-                                                                    .PutZeros(5)
-                                                                    .PutU32(i)
-                                                                    .PutText(kSampleSkillIconSheet, 32)
-                                                                    .PutU32(kSkillColours[i][0])
-                                                                    .PutU32(kSkillColours[i][1])
-                                                                    .PutU32(kSkillColours[i][2])
-                                                                    .PutZeros(kSkillViewMotionColumns));
+        kFiles[ActiveSkillViewTable::kFileName].kRows.push_back(SkillMotionColumns(TableRowBuilder()
+                                                                                       .PutU16(kSampleIconSkills[i])
+                                                                                       .PutText(apcSkillNames[i], 32)
+                                                                                       .PutZeros(5)
+                                                                                       .PutU32(i)
+                                                                                       .PutText(kSampleSkillIconSheet, 32)
+                                                                                       .PutU32(kSkillColours[i][0])
+                                                                                       .PutU32(kSkillColours[i][1])
+                                                                                       .PutU32(kSkillColours[i][2]),
+                                                                                   akMotions[i]));
     kFiles[GatherTable::kFileName].kRows = {TableRowBuilder()
                                                 .PutU16(kSampleGatherSkill)
                                                 .PutText("Moonleaf", 32)
@@ -840,6 +867,8 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                                                                 .PutU32(200)
                                                                 .PutU32(160)
                                                                 .PutU32(40));
+    // The rally is used at once (no cast time): its fire action raises both arms.
+    SkillMotionColumns(kFiles[ActiveSkillViewTable::kFileName].kRows.back(), {false, kSampleRallyAction});
     // Weapon titles: two levels of one weapon kind.
     {
         RowList kRows;

@@ -51,6 +51,17 @@ constexpr uint32_t kSampleKarisPerLevel = 40;
 constexpr uint16_t kSampleTrainerSkill = 120;
 constexpr uint16_t kSampleTrainerBook = 2103;
 
+// The actions the sample skills' view rows name (cast, held cast, fire; the sample bodies' action
+// files hold them): the mending and the rally raise both arms while cast and let the effect go
+// when the zone's result comes, a cleave swings at once.
+constexpr const char* kSampleSkillCastAction = "Skill_Cast";
+constexpr const char* kSampleSkillCastLoopAction = "Skill_CastLoop";
+constexpr const char* kSampleMendAction = "Skill_Mend";
+constexpr const char* kSampleRallyAction = "Skill_Rally";
+constexpr const char* kSampleCleaveAction = "Skill_Cleave";
+// The effect the mending's fire action plays at the caster.
+constexpr const char* kSampleMendEffect = "Eff_Mend";
+
 // The production base skills of the sample world (active rows and ProduceView rows with their
 // product kinds); the sample character holds the first.
 struct SampleProductionSkill

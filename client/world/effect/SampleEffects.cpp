@@ -188,10 +188,11 @@ bool SaveScene(NiNode* pkScene, const std::string& kPath)
 
 std::vector<std::string> GetSampleEffectNames()
 {
-    // The last three are played at a character by name: a skill's level rising, a pet's summons
-    // and a finished production.
+    // "SkillLevelUp", "Pet_St01" and "PrdctSucc" are played at a character by name: a skill's
+    // level rising, a pet's summons and a finished production; "Eff_Mend" is the mending's light,
+    // played by its fire action.
     return {"Eff_Burst", "Eff_Arrow", "Eff_TrailWeapon", "Eff_HitNumber", "SkillLevelUp", "Pet_St01", "PrdctSucc",
-            "MineSuc"};
+            "MineSuc", "Eff_Mend"};
 }
 
 NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
@@ -236,6 +237,19 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
         spRoot->AttachChild(TrailNode("AfterImg001", {TextKey(0.0f, "Width 3"), TextKey(0.0f, "on")},
                                       NiColorRGB(0.0f, 1.0f, 0.0f), {NiPoint3(0.0f, 0.0f, 12.0f)})
                                 .get());
+    }
+    else if (kName == "Eff_Mend")
+    {
+        // A pale cyan light round the character, standing above its feet, seen from both sides
+        // and fading in a second (a colour neither the grass nor the figures have).
+        auto* pkVertices = new NiPoint3[4]{NiPoint3(-16, 0, -16), NiPoint3(16, 0, -16), NiPoint3(16, 0, 16), NiPoint3(-16, 0, 16)};
+        auto* pusList = new uint16_t[12]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+        NiRefPtr<NiTriShape> spLight(new NiTriShape(4, pkVertices, nullptr, nullptr, nullptr, 0, 0, 4, pusList));
+        spLight->SetName("Light");
+        AddFade(spLight.get(), 1.0f);
+        static_cast<NiMaterialProperty*>(spLight->GetProperty(NiProperty::MATERIAL))->SetEmittance(kSampleMendLight);
+        spLight->SetTranslate(0.0f, 0.0f, 16.0f);
+        spRoot->AttachChild(spLight.get());
     }
     else if (kName == "SkillLevelUp" || kName == "Pet_St01" || kName == "PrdctSucc")
     {

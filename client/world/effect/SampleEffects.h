@@ -3,16 +3,21 @@
 // engine's scene-file writer into "<program folder>ResEffect\": a burst ("Eff_Burst": a quad
 // that fades over 1.5 s and a camera-shake key), a projectile with a ribbon trail ("Eff_Arrow"),
 // a weapon with a blade swoosh and a tip ribbon ("Eff_TrailWeapon"), a hit number
-// ("Eff_HitNumber", rising and fading over 1 s) and the gathering bar's hit spark ("MineSuc");
+// ("Eff_HitNumber", rising and fading over 1 s), the gathering bar's hit spark ("MineSuc") and the
+// mending's light ("Eff_Mend", a pale cyan quad round the character fading over 1 s);
 // and the hit display's files: the digit and word glyphs ("Number.nif"), the critical flash
 // ("CriticalEffect.nif") and, in "ResCtrl\", the rise-and-fade controls ("NormalHitCtrl.nif",
 // "CriticalHitCtrl.nif").
+#include "engine/core/math/NiColor.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <string>
 #include <vector>
 
 class NiNode;
+
+// The mending's light, drawn by its emissive colour.
+inline const NiColorRGB kSampleMendLight(0.4f, 1.0f, 1.0f);
 
 // The scene of one sample effect; null for an unknown name.
 NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName);

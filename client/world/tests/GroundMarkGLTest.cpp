@@ -1,11 +1,12 @@
 // The ground marks and ground items drawn by the renderer over the OpenGL device, headless, on the
-// sample map seen from above: the move-target mark where a click met the ground, and a dropped
-// item's icon cell lying on the terrain.
+// sample map seen from above: the move-target mark where a click met the ground, the selection
+// mark's ring around a target, and a dropped item's icon cell lying on the terrain.
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/world/map/CharacterShadows.h"
+#include "client/world/map/GroundMarks.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/SampleMarkScenes.h"
 #include "client/world/map/WorldMap.h"
@@ -230,5 +231,47 @@ TEST_F(GroundMarkGLTest, AShadowLiesUnderACharacterStandingOnTheGrass)
     // The 50 x 50 decal ends well before 60 units away.
     EXPECT_EQ(At(kAfter, 360.0f, 80.0f), At(kBefore, 360.0f, 80.0f));
     EXPECT_EQ(At(kAfter, 300.0f, 140.0f), At(kBefore, 300.0f, 140.0f));
+}
+// The selection mark under a target (here the player itself) is a ring in the target's colour:
+// on the ring the ground turns the player's gold, inside it and beyond the 50 x 50 box the ground
+// shows as before (a plain square would cover the ground under the target whole).
+TEST_F(GroundMarkGLTest, TheSelectionMarkIsARingAroundTheTarget)
+{
+    const std::vector<uint32_t> kBefore = DrawWorld();
+    NiPoint3 kFeet;
+    ASSERT_TRUE(World().GetGroundPoint(300.0f, 80.0f, kFeet));
+    GetGroundMarkHooks().kPlayerTarget = [kFeet](SelectMarkTarget& rkTarget) {
+        rkTarget = SelectMarkTarget();
+        rkTarget.eKind = SelectMarkTarget::KIND_PLAYER;
+        rkTarget.kPosition = kFeet;
+        return true;
+    };
+    const std::vector<uint32_t> kAfter = DrawWorld();
+    GetGroundMarkHooks() = GroundMarkHooks();
+    const struct
+    {
+        const char* pcWhere;
+        float fDx, fDy;
+        bool bRing;
+    } akPoints[] = {
+        {"the middle", 0.0f, 0.0f, false},   {"inside the ring", 8.0f, 0.0f, false},
+        {"ring, east", 20.0f, 0.0f, true},   {"ring, north", 0.0f, 20.0f, true},
+        {"ring, west", -20.0f, 0.0f, true},  {"beyond the box", 40.0f, 0.0f, false},
+    };
+    for (const auto& kPoint : akPoints)
+    {
+        SCOPED_TRACE(kPoint.pcWhere);
+        const float fX = kFeet.x + kPoint.fDx;
+        const float fY = kFeet.y + kPoint.fDy;
+        const uint32_t uiPixel = At(kAfter, fX, fY);
+        if (kPoint.bRing)
+        {
+            EXPECT_GT(Red(uiPixel), 180u) << std::hex << uiPixel;
+            EXPECT_GT(Green(uiPixel), 140u) << std::hex << uiPixel;
+            EXPECT_LT(Blue(uiPixel), 90u) << std::hex << uiPixel;
+        }
+        else
+            EXPECT_EQ(uiPixel, At(kBefore, fX, fY)) << std::hex << uiPixel;
+    }
 }
 }  // namespace groundmarkgl

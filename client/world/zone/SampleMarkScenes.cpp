@@ -13,6 +13,7 @@
 #include "engine/core/stream/NiObjectStream.h"
 #include "platform/os/OsServices.h"
 
+#include <cmath>
 #include <string>
 
 namespace samplemarkscenes
@@ -75,6 +76,54 @@ NiRefPtr<NiSourceTexture> ShadowTexture()
     return NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs);
 }
 
+// The selection mark's look: a white ring on a clear ground (the mark's colour is its material's
+// emittance), clamped, so that the target stands inside the ring and the ground shows through
+// its middle and around it; a plain square would cover the ground under the target whole.
+NiRefPtr<NiSourceTexture> RingTexture()
+{
+    constexpr uint32_t kSide = 32;
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(kSide, kSide, PixelFormatDesc::RGBA32));
+    uint8_t* pucPixel = spPixels->GetPixels();
+    for (uint32_t y = 0; y < kSide; ++y)
+        for (uint32_t x = 0; x < kSide; ++x)
+        {
+            // The distance from the middle as a fraction of the side: the ring spans 0.32-0.46.
+            const float fX = (float(x) + 0.5f) / kSide - 0.5f;
+            const float fY = (float(y) + 0.5f) / kSide - 0.5f;
+            const float fDistance = std::sqrt(fX * fX + fY * fY);
+            uint8_t* pucAt = pucPixel + (y * kSide + x) * 4;
+            pucAt[0] = pucAt[1] = pucAt[2] = 255;
+            pucAt[3] = fDistance >= 0.32f && fDistance <= 0.46f ? 255 : 0;
+        }
+    NiTextureFormatPrefs kPrefs;
+    kPrefs.m_ePixelLayout = NiTextureFormatPrefs::PIX_DEFAULT;
+    kPrefs.m_eAlphaFormat = NiTextureFormatPrefs::ALPHA_DEFAULT;
+    kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
+    return NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs);
+}
+
+NiRefPtr<NiNode> SelectMarkScene()
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    NiRefPtr<NiTriShape> spPlane = Square("Plane01", 15.0f, NiColorRGBA(1.0f, 1.0f, 1.0f, 1.0f));
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty());
+    spTexturing->SetBaseTexture(RingTexture().get());
+    spTexturing->SetBaseMapParamA(NiTexturingMap::CLAMP_S_CLAMP_T);
+    spPlane->AttachProperty(spTexturing.get());
+    NiRefPtr<NiVertexColorProperty> spColours(new NiVertexColorProperty());
+    spColours->SetSourceMode(NiVertexColorProperty::SOURCE_IGNORE);
+    spColours->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+    spPlane->AttachProperty(spColours.get());
+    NiRefPtr<NiMaterialProperty> spMaterial(new NiMaterialProperty());
+    spMaterial->SetEmittance(NiColorRGB(1.0f, 1.0f, 1.0f));
+    spPlane->AttachProperty(spMaterial.get());
+    NiRefPtr<NiAlphaProperty> spAlpha(new NiAlphaProperty());
+    spAlpha->SetAlphaBlending(true);
+    spPlane->AttachProperty(spAlpha.get());
+    spRoot->AttachChild(spPlane.get());
+    return spRoot;
+}
+
 NiRefPtr<NiNode> ShadowScene()
 {
     NiRefPtr<NiNode> spRoot(new NiNode());
@@ -116,8 +165,7 @@ bool WriteSampleMarkScenes(const char* pcProgramFolder)
     const NiColorRGBA kWhite(1.0f, 1.0f, 1.0f, 1.0f);
     return Save(MarkScene("Plane01", 255, 255, 255, 255, false, NiVertexColorProperty::SOURCE_EMISSIVE, kMagenta).get(),
                 kMisc + "MoveTargetPoint.nif") &&
-           Save(MarkScene("Plane01", 255, 255, 255, 255, false, NiVertexColorProperty::SOURCE_IGNORE, kWhite).get(),
-                kMisc + "CharSelectMark.nif") &&
+           Save(SelectMarkScene().get(), kMisc + "CharSelectMark.nif") &&
            Save(MarkScene("Plane01", 255, 255, 255, 160, true, NiVertexColorProperty::SOURCE_IGNORE, kWhite).get(),
                 kMisc + "SkillAreaMark.nif") &&
            Save(ShadowScene().get(), kMisc + "DecalPlane_Shadow.nif");

@@ -20,6 +20,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/minihouse/panel/HousePanelWindows.h"
 #include "client/windows/pattern/WindowRequest.h"
+#include "client/world/effect/EffectManager.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/minihouse/FurnitureObject.h"
 #include "client/world/minihouse/MiniHouseRows.h"
@@ -31,6 +32,33 @@
 #include <cstring>
 #include <ctime>
 #include <string>
+
+namespace
+{
+// A furniture item's expiry date (its durability) in its item record.
+constexpr uint32_t kFurnitureDateAt = 25;
+constexpr const char* kHouseRepairEffect = "InMyHome_Repair01";
+
+// A repair that succeeded: the item takes its new date and the piece shows the repair effect at
+// its place, scaled to the piece.
+void ApplyHouseRepair(uint16_t usPiece, uint32_t uiDate)
+{
+    // The piece's 16-bit handle is also the inventory location of its item (type above bit 10).
+    if (ItemObject* pkItem = Inventory::Get().GetItem(usPiece >> 10, usPiece & 0x3FF))
+    {
+        ItemRecord& rkRecord = pkItem->GetRecordForChange();
+        for (uint32_t i = 0; i < 4; ++i)
+            rkRecord[kFurnitureDateAt + i] = static_cast<uint8_t>(uiDate >> (8 * i));
+    }
+    const FurnitureObject* pkPiece = WorldMap::Get().GetMiniHouse().GetFurniture().Find(usPiece);
+    NiAVObject* pkRoot = pkPiece != nullptr ? pkPiece->GetRootNode() : nullptr;
+    if (pkRoot == nullptr)
+        return;
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.PlayEffectAt(kHouseRepairEffect, pkRoot->GetWorldTranslate(), NiPoint3(0.0f, 1.0f, 0.0f), rkEffects.Now(),
+                           rkEffects.GetSizeBoundRatio(kHouseRepairEffect, pkRoot));
+}
+}  // namespace
 
 namespace house_panel_state
 {
@@ -454,13 +482,23 @@ void InstallGameMiniHousePanel()
         else
             ReportSeam(GetGameStepName(eStep));
     };
-    // The repair's answer: the window forgets its choice either way.
+    // The repair's answer: a success gives the repaired item its new date and plays the repair
+    // sparkle on the piece; the window forgets its choice either way.
     GameMessageWindowSeams& rkMessages = GetGameMessageWindowSeams();
     auto kNextEvent = rkMessages.kEvent;
     rkMessages.kEvent = [kNextEvent](GameWindowEvent eEvent, uint32_t uiA, uint32_t uiB, std::span<const uint8_t> kBytes) {
         if (eEvent == GameWindowEvent::kHouseRepair)
         {
-            if (auto* pkRepair = PanelWindow<mhRepairObjWin>(&GameWindows::m_pkMHItemInventoryWin))
+            auto* pkRepair = PanelWindow<mhRepairObjWin>(&GameWindows::m_pkMHItemInventoryWin);
+            if (uiA == 1)
+            {
+                uint16_t usPiece = pkRepair != nullptr ? pkRepair->GetFurnitureHandle() : uint16_t(0xFFFF);
+                if (usPiece == 0xFFFF)
+                    usPiece = GameMiniHouseState::Get().usRepairKitTarget;
+                if (usPiece != 0xFFFF)
+                    ApplyHouseRepair(usPiece, uiB);
+            }
+            if (pkRepair != nullptr)
             {
                 pkRepair->ResetBusy();
                 pkRepair->SetFurnitureHandle(0xFFFF);

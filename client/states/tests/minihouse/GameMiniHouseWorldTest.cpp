@@ -4,6 +4,8 @@
 // its seat, and leaving the game releases the furniture without a skipped part.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/characters/items/Inventory.h"
+#include "client/characters/items/ItemObject.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
@@ -20,6 +22,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/character/MainCharOwners.h"
 #include "client/world/minihouse/MiniHouseSeats.h"
+#include "client/states/tests/EffectSceneSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/states/tests/minihouse/SampleChairTables.h"
 #include "client/ui/window/PgWin.h"
@@ -171,6 +174,15 @@ float AtF32(const Bytes& kBody, size_t uiAt)
     std::memcpy(&fValue, &uiBits, 4);
     return fValue;
 }
+
+// A furniture item as the house inventory holds it (only its record is read here).
+class FurnitureItem final : public ItemObject
+{
+public:
+    explicit FurnitureItem(const ItemRecord& kRecord) : ItemObject(kRecord) {}
+    uint32_t GetItemClass() const override { return 0; }
+    uint32_t GetRecordSize() const override { return kItemRecordSize; }
+};
 
 // The first slot of the first furniture inventory (type 3).
 constexpr uint16_t kFirstSlot = 3 << 10;
@@ -841,6 +853,71 @@ TEST_F(GameMiniHouseClickTest, InRepairModeAClickedPieceOpensTheRepairWindowAndT
     EXPECT_EQ(rkState.usRepairKitTarget, 0xFFFF);
     const std::vector<std::string>& kSeams = GetReportedSeams();
     EXPECT_EQ(std::count(kSeams.begin(), kSeams.end(), GetGameOperationName(GameOperation::kWorldObjectClicked)), 0);
+}
+
+// The server's answer to a repair (12/52): a success (6768) gives the repaired furniture item the
+// new date (its durability, item record bytes 25-28) and plays "InMyHome_Repair01" once at the
+// piece's place; any other code changes neither. The chosen piece is forgotten either way. The
+// piece's handle is also the location of its item (here the bag, slot 6).
+TEST_F(GameMiniHouseClickTest, ASuccessfulRepairGivesTheItemItsNewDateAndPlaysTheRepairEffectAtThePiece)
+{
+    constexpr uint16_t kRepairedPiece = (kInvBag << 10) | 6;
+    constexpr uint32_t kOldDate = 0x00020D18;
+    constexpr uint32_t kNewDate = 0x12345678;
+    EffectScenes kScenes({"InMyHome_Repair01"});
+    ASSERT_TRUE(kScenes.Ready());
+    Send(35, 36, gmw::Body().U8(1).Placement(kRepairedPiece, sample_minihouse::kChairItemId, 200, 40, 0.0f));
+    ASSERT_NE(Root(kRepairedPiece), nullptr);
+    WorldMap::Get().GetSceneRoot()->Update(0.0f, true);
+    const NiPoint3 kPiecePlace = Root(kRepairedPiece)->GetWorldTranslate();
+
+    const struct
+    {
+        const char* pcCase;
+        uint16_t usCode;
+        uint32_t uiDateAfter;
+        size_t uiEffects;
+    } akCases[] = {
+        {"refused", 1234, kOldDate, 0},
+        {"repaired", 6768, kNewDate, 1},
+    };
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcCase);
+        Inventory::Reset();
+        ItemRecord kRecord{};
+        kRecord[0] = static_cast<uint8_t>(sample_minihouse::kChairItemId & 0xFF);
+        kRecord[1] = static_cast<uint8_t>(sample_minihouse::kChairItemId >> 8);
+        for (uint32_t i = 0; i < 4; ++i)
+            kRecord[25 + i] = static_cast<uint8_t>(kOldDate >> (8 * i));
+        ItemObjectPtr spItem = new gmw::FurnitureItem(kRecord);
+        ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spItem.get(), 6));
+        // A probe learns the id the next effect will get, and leaves nothing behind.
+        EffectId uiProbe = 0;
+        ASSERT_TRUE(EffectManager::Get().PlayEffectAt("InMyHome_Repair01", NiPoint3(0, 0, 0), NiPoint3(0, 1, 0), 0.0f,
+                                                      1.0f, &uiProbe));
+        EffectManager::Get().RemoveEffect(uiProbe);
+        ASSERT_EQ(EffectManager::Get().GetCount(), 0u);
+
+        GameMiniHouseState::Get().usRepairKitTarget = kRepairedPiece;
+        Send(12, 52, gmw::Body().U32(kNewDate).U16(kCase.usCode));
+
+        const ItemRecord& kAfter = spItem->GetRecord();
+        EXPECT_EQ(uint32_t(kAfter[25]) | uint32_t(kAfter[26]) << 8 | uint32_t(kAfter[27]) << 16 | uint32_t(kAfter[28]) << 24,
+                  kCase.uiDateAfter);
+        EXPECT_EQ(EffectManager::Get().GetCount(), kCase.uiEffects);
+        if (kCase.uiEffects == 1)
+        {
+            const Effect* pkEffect = EffectManager::Get().Find(uiProbe + 1);
+            ASSERT_NE(pkEffect, nullptr);
+            EXPECT_FLOAT_EQ(pkEffect->GetTranslate().x, kPiecePlace.x);
+            EXPECT_FLOAT_EQ(pkEffect->GetTranslate().y, kPiecePlace.y);
+            EXPECT_FLOAT_EQ(pkEffect->GetTranslate().z, kPiecePlace.z);
+        }
+        EXPECT_EQ(GameMiniHouseState::Get().usRepairKitTarget, 0xFFFF);
+        EffectManager::Get().RemoveAll();
+    }
+    Inventory::Reset();
 }
 
 // The house's frame of the pointer (the drag classification): normal mode selects the piece as a

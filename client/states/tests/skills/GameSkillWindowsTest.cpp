@@ -2,6 +2,8 @@
 // levels of the skill's family into 18/17 requests, and the receivers of the skill messages and
 // of the NPC scripts' production skill windows installed without reporting anything as not built.
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/SampleCharacters.h"
+#include "client/characters/action/ActionTable.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/DataFileChecksums.h"
@@ -17,7 +19,9 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
+#include <vector>
 
 namespace game_skill_window_tests
 {
@@ -86,17 +90,51 @@ TEST_F(GameSkillWindowsTest, TheServersTakenEmpowermentSpendsAndReturnsPointsByS
 
 // The sample skills a player drags onto a quick slot are used like any other: their view rows
 // reach through the motion columns the character reads when it uses them (a row ending after
-// the icon and colour left the running game without a skill request).
-TEST_F(GameSkillWindowsTest, TheSampleSkillsViewRowsHoldTheMotionColumns)
+// the icon and colour left the running game without a skill request), and name actions the
+// sample bodies' action files hold, each a skill motion (groups 600000 and 700000): the mending
+// is cast (arms raised and held) before its fire, the others fire at once, the gathering has no
+// skill motion of its own. A name the action file lacks played no animation at all.
+TEST_F(GameSkillWindowsTest, TheSampleSkillsViewRowsNameTheCastAndFireActionsOfTheBodies)
 {
     const std::string kData = os::WithTrailingSeparator(m_kDir);
     ASSERT_TRUE(ActiveSkillViewTable::Load((kData + ActiveSkillViewTable::kFileName).c_str()));
-    for (const uint16_t usSkill : {uint16_t(100), uint16_t(101), uint16_t(102), uint16_t(110)})
+    const std::string kResChar = kData + "ResChar\\";
+    ASSERT_TRUE(WriteSampleActionFiles(kResChar));
+    std::unique_ptr<ActionTable> spActions = ActionTable::Load((kResChar + "Action\\Fighter-M.dat").c_str(), "Fighter-M");
+    ASSERT_NE(spActions, nullptr);
+    const struct
     {
+        uint16_t usSkill;
+        int32_t iCastStep;
+        const char* pcFire;
+    } akSkills[] = {
+        {100, 0, "Skill_Cleave"}, {101, 0, "Skill_Cleave"}, {102, 0, "Skill_Cleave"},
+        {110, 1, "Skill_Mend"},   {kSampleTrainerSkill, 0, "Skill_Rally"}, {20100, 0, ""},
+    };
+    for (const auto& kSkill : akSkills)
+    {
+        SCOPED_TRACE(kSkill.usSkill);
         CharSkillViewRow kView;
-        EXPECT_TRUE(CharSkillViewRow::Find(usSkill, kView)) << usSkill;
-        EXPECT_EQ(kView.usViewId, usSkill);
-        EXPECT_EQ(kView.iCastStep, 0) << usSkill;
+        ASSERT_TRUE(CharSkillViewRow::Find(kSkill.usSkill, kView));
+        EXPECT_EQ(kView.usViewId, kSkill.usSkill);
+        EXPECT_EQ(kView.iCastStep, kSkill.iCastStep);
+        EXPECT_STREQ(kView.acFireAction, kSkill.pcFire);
+        std::vector<const char*> kNamed;
+        if (kSkill.iCastStep != 0)
+        {
+            EXPECT_STREQ(kView.acCastAction, "Skill_Cast");
+            EXPECT_STREQ(kView.acLoopAction, "Skill_CastLoop");
+            kNamed = {kView.acCastAction, kView.acLoopAction};
+        }
+        if (kView.acFireAction[0] != '\0')
+            kNamed.push_back(kView.acFireAction);
+        for (const char* pcAction : kNamed)
+        {
+            const ActionRecord* pkAction = spActions->FindAction(pcAction, nullptr, true);
+            ASSERT_NE(pkAction, nullptr) << pcAction;
+            const int32_t iGroup = pkAction->iSequenceId / 100000 * 100000;
+            EXPECT_TRUE(iGroup == 600000 || iGroup == 700000) << pcAction << " " << pkAction->iSequenceId;
+        }
     }
     ActiveSkillViewTable::Release();
 }
