@@ -106,6 +106,10 @@ Look LookOf(size_t i)
 {
     if (i < kNamedLooks)
         return kLooks[i];
+    if (i >= kDiceDigits)
+        return Look{kDigitW, kDigitH, Back::Clear, UiSkinPart::Panel, kDigitCaptions[i - kDiceDigits], kInkBright};
+    if (i >= kDiceFaces)
+        return Look{kDieSide, kDieSide, Back::Die, UiSkinPart::Panel, "", kDiePip};
     if (i == static_cast<size_t>(UiSkinLabel::CheckTicked))
         return Look{14, 14, Back::Tick, UiSkinPart::ButtonPressed, "", kInkBright};
     if (i >= kCommunityTabsFirst)
@@ -115,10 +119,6 @@ Look LookOf(size_t i)
         return Look{kCommunityTabW, kCommunityTabH, Back::Part, bLit ? UiSkinPart::TabOn : UiSkinPart::TabOff,
                     kCommunityTabCaptions[uiTab], bLit ? kInkBright : kInkDim};
     }
-    if (i >= kDiceDigits)
-        return Look{kDigitW, kDigitH, Back::Clear, UiSkinPart::Panel, kDigitCaptions[i - kDiceDigits], kInkBright};
-    if (i >= kDiceFaces)
-        return Look{kDieSide, kDieSide, Back::Die, UiSkinPart::Panel, "", kDiePip};
     return Look{kDiceLabelW, kDiceLabelH, Back::Part, UiSkinPart::ButtonNormal, kDiceCaptions[i - kNamedLooks], kInk};
 }
 

@@ -24,15 +24,16 @@ enum class UiSkinLabel : uint8_t
     EmoteTabOff, EmoteTabOn, PremiumTabOff, PremiumTabOn,  // the action window's two page tabs
     DiceBetFirst,  // the dice table's 52 bet cells in bet-code order
     DiceBetLast = DiceBetFirst + 51,
-    DiceFaceFirst,  // the dice table's six die faces (pips), face 1 first
-    DiceFaceLast = DiceFaceFirst + 5,
-    DiceDigitFirst,  // the dice table's digits 0-9 (stakes, winnings and money)
-    DiceDigitLast = DiceDigitFirst + 9,
     // The six community pages' tab buttons in the row's order (friends, master, guild, wedding,
     // party matching, academy), each in its resting look and its lit look (hover and press).
     CommunityTabFirst,
     CommunityTabLast = CommunityTabFirst + 11,
     CheckTicked,  // a check box's checked picture: a light tick on a pressed box
+    // The small cells last, where the last areas' corners still take them.
+    DiceFaceFirst,  // the dice table's six die faces (pips), face 1 first
+    DiceFaceLast = DiceFaceFirst + 5,
+    DiceDigitFirst,  // the dice table's digits 0-9 (stakes, winnings and money)
+    DiceDigitLast = DiceDigitFirst + 9,
     Count
 };
 
