@@ -214,12 +214,23 @@ def _spark_gold(shot):
                if shot.pixel(x, y)[0] > 230 and 190 < shot.pixel(x, y)[1] < 235 and shot.pixel(x, y)[2] < 130)
 
 
+def _dark_panel(shot, rect):
+    """Whether most of a rectangle is a window body's dark navy: yellow letters alone are not a
+    window, the player's golden shoulders or the selection ring can stand where the title goes."""
+    x0, y0, w, h = rect
+    dark = sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
+               if max(shot.pixel(x, y)) < 70 and shot.pixel(x, y)[2] > shot.pixel(x, y)[0])
+    return dark * 4 >= w * h * 0.8
+
+
 def _mall_menu_shown(shot):
-    return _yellow_pixels(shot, (MALL_LEFT + 10, MALL_TOP + 4, 140, 16)) >= 20
+    return (_yellow_pixels(shot, (MALL_LEFT + 10, MALL_TOP + 4, 140, 16)) >= 20
+            and _dark_panel(shot, (MALL_LEFT + 4, MALL_TOP + 30, 12, 110)))
 
 
 def _charged_title_shown(shot):
-    return _yellow_pixels(shot, (CHARGED_LEFT + 10, CHARGED_TOP + 4, 200, 16)) >= 20
+    return (_yellow_pixels(shot, (CHARGED_LEFT + 10, CHARGED_TOP + 4, 200, 16)) >= 20
+            and _dark_panel(shot, (CHARGED_LEFT + 4, CHARGED_TOP + 30, 44, 200)))
 
 
 def charged_items_by_mall_menu(bed):
