@@ -311,10 +311,10 @@ const SampleText kScreenTexts[] = {
     // A quest handed in: its name, the money and the item it gave (count, name), the experience.
     {0x52210D1Bu, "Quest completed: %s"}, {0x52210D7Du, "You received %s."}, {0x5A181220u, "You received %s x %s."},
     {0xE0EB073Cu, "You gained %s experience."},
-    // The hair shop (reached from the trader's dialog): titles, tabs, grades, the explanation and
-    // the buy and revert buttons.
-    {0x304F827Bu, "Hair Shop"}, {0x44553474u, "Looks"}, {0x473C2122u, "Style"}, {0x3A362120u, "Colour"},
-    {0xCFD7BBFBu, "Face"}, {0x827E8A77u, "Plain"}, {0x788B80B6u, "Fine"}, {0x958D927Du, "Rare"},
+    // The hair shop (reached from the trader's dialog): titles, the three topics the player
+    // changes (hair, face, gender), grades, the explanation and the buy and revert buttons.
+    {0x304F827Bu, "Hair Shop"}, {0x44553474u, "Looks"}, {0x473C2122u, "Hair"}, {0x3A362120u, "Face"},
+    {0xCFD7BBFBu, "Gender"}, {0x827E8A77u, "Plain"}, {0x788B80B6u, "Fine"}, {0x958D927Du, "Rare"},
     {0x8097C8D5u, "Choose a new look and buy it with a coupon."}, {0xDA473531u, "Buy"}, {0xBBE8DC30u, "Revert"},
     // The option window: frame, buttons, page titles and every page's labels.
     {0xE2F70740u, "Options"}, {0x47A08085u, "Defaults"}, {0x9FF9F4E6u, "Accept"}, {0x9BE7FBE5u, "Cancel"},
