@@ -12,7 +12,10 @@ the character the house's visitor with the value 1 (35/12), which the house pane
 beside its name. The furniture steps of the house come after entry. At the end the house menu's
 entrance takes the character out again (35/24, 6/9 back to the town): on the game's entry request
 (6/3) the zone sends the town's view as it kept it (tools/sampleserver/ZoneTownView.cpp), and the
-Old Sage is there as before the house: found by his name, spoken to, and his hunt taken.
+Old Sage is there as before the house: found by his name, spoken to, and his hunt taken; the
+hunt is done (three Mosslings felled) and handed in at the Sage for its reward. Last, in the town,
+the house menu's entrance opens the house form, whose OK the zone takes (35/3, 35/4) and whose
+answer the game prints.
 """
 import world_road as world
 from marova_bed import BedFailure, near
@@ -351,6 +354,101 @@ def quest_after_the_house(bed):
     bed.step("town-again-quest-taken")
 
 
+def hand_in_after_the_house(bed):
+    """The hunt taken after the house is done as a player does it: back to the start place, three
+    Mosslings felled by clicks on their figures (the zone's progress 17/13 after each, 3/3 last),
+    then back to the Old Sage, whose hand-in page takes the staff and "Hand in" (17/17, 17/2): the
+    zone completes the quest (17/1 kind 10), pays it and puts the staff into the bag, where the
+    inventory shows it."""
+    import quest_party_road as quest
+    quest.kill_mosslings(bed, journal=False)
+    quest.hand_in_quest(bed)
+    import inventory_road as inventory
+    inventory.close_inventory_by_key(bed)
+
+
+# The house form (client/windows/sample/minihouse/SampleHouseEntranceScenes.cpp, 300 x 300 in
+# the screen's middle): its name field at (104, 30)-(288, 48) inside it, OK at (50, 264)-(140, 288),
+# its yellow title in the title band. Outside a house the house menu's entrance opens it.
+FORM_LEFT, FORM_TOP = (1024 - 300) // 2, (768 - 300) // 2
+FORM_TITLE_RECT = (FORM_LEFT + 20, FORM_TOP + 2, 260, 16)
+FORM_NAME_FIELD = (FORM_LEFT + 196, FORM_TOP + 39)
+FORM_OK = (FORM_LEFT + 95, FORM_TOP + 276)
+FORM_HOUSE_NAME = "Aldric Home"
+# The line the game prints when the zone takes the form (first-table text 0x4241667A of the
+# sample set).
+FORM_TAKEN_LINE = "You accept party and trade requests again."
+
+
+FORM_RECT = (FORM_LEFT, FORM_TOP, 300, 300)
+# The points of the form's place that the form's picture changes (every second row and column).
+FORM_POINTS = 150 * 150
+
+
+def _title_yellow(shot, before):
+    """The yellow letter pixels of the form's title band that were not yellow in the picture before
+    (the Old Sage's yellow quest mark may stand behind the band)."""
+    x0, y0, w, h = FORM_TITLE_RECT
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if near(shot.pixel(x, y), (255, 255, 0), 40) and not near(before.pixel(x, y), (255, 255, 0), 40))
+
+
+def house_form_in_the_town(bed):
+    """In the town the house menu's entrance opens the house form (over the middle of the screen,
+    its yellow title in its title band); a name typed into its name field and OK: the zone hears
+    the form (35/3 with the name) and takes it (35/4, 4481); the form is gone from the screen and
+    the game prints its line, in the system-message window and the message log."""
+    import os
+    bed.x.move(200, 300)
+    before = bed.x.grab(HOUSE_MENU_RECT)
+    bed.press(HOUSE_MENU_KEY)
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(HOUSE_MENU_RECT), HOUSE_MENU_RECT) >= 400,
+             "the house menu opened by its key in the town")
+    bed.step("house-menu-in-town")
+    before = bed.x.grab(FORM_RECT)
+    if bed.server_count(r"zone#1 <- 35/3 ") != 0:
+        raise BedFailure("a house form (35/3) went out before the form was opened")
+    bed.click(*HOUSE_MENU_ENTRANCE)
+    bed.x.move(200, 300)
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(FORM_RECT), FORM_RECT) >= FORM_POINTS * 0.6
+             and _title_yellow(bed.x.grab(FORM_RECT), before) >= 20,
+             "the house form with its yellow title after the entrance")
+    bed.step("house-form")
+    bed.click(*FORM_NAME_FIELD)
+    bed.type_text(FORM_HOUSE_NAME)
+    bed.x.move(200, 300)
+    bed.settle()
+    form = bed.x.grab(FORM_RECT)
+    bed.step("house-form-filled")
+    if bed.server_count(r"zone#1 <- 35/3 ") != 0:
+        raise BedFailure("the house form (35/3) went out before its OK")
+    lines_before = bed.x.grab()
+    bed.click(*FORM_OK)
+    bed.x.move(200, 300)
+    bed.wait_server(r"zone#1 <- 35/3 house made " + FORM_HOUSE_NAME + "$", "the house form (35/3) with the typed name")
+    bed.wait_server(r"zone#1 -> 35/4 house settings taken$", "the zone's answer to the form (35/4)")
+    path = os.path.join(bed.bin, "Log", "MsgLog.txt")
+
+    def logged():
+        try:
+            with open(path, "rb") as f:
+                return FORM_TAKEN_LINE.encode() in f.read()
+        except OSError:
+            return False
+
+    bed.wait(logged, "the line \"%s\" in Log/MsgLog.txt" % FORM_TAKEN_LINE)
+    bed.wait(lambda: world._differs(bed, lines_before, world.SYSTEM_TEXT_RECT, least=6),
+             "the answer's line in the system-message window")
+    # Gone: most of the form's place shows something else than the form's picture.
+    bed.wait(lambda: world.changed_points(form, bed.x.grab(FORM_RECT), FORM_RECT) >= FORM_POINTS * 0.5,
+             "the house form closed")
+    bed.step("house-form-taken")
+    if bed.server_count(r"zone#1 <- 35/3 ") != 1:
+        raise BedFailure("%d house forms (35/3) for one OK, not one" % bed.server_count(r"zone#1 <- 35/3 "))
+
+
 def round_trip_steps(bed):
     leave_house(bed)
     quest_after_the_house(bed)
+    hand_in_after_the_house(bed)
+    house_form_in_the_town(bed)

@@ -409,8 +409,9 @@ def road_house(bed):
     house panel closed, the dice table joined, a stake, the zone's roll and the winnings, and the
     table left (dice_road.py); then the house repair kit used and the repair window opened on the
     dice table and closed by a click on the floor; then out of the house by the house menu's
-    entrance, the town's view sent again, the Old Sage found and spoken to and his hunt taken
-    (house_road.py). The road ends with the character in the town."""
+    entrance, the town's view sent again, the Old Sage found and spoken to and his hunt taken,
+    three Mosslings felled and the hunt handed in at the Sage; last the house form filled in the
+    town and taken by the zone (house_road.py). The road ends with the character in the town."""
     if not entered_the_game(bed):
         return
     house.house_steps(bed)
