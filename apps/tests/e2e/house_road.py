@@ -50,11 +50,21 @@ CHAIR_RECT = (560, 100, 300, 260)
 PANEL_X, PANEL_Y = 744, 170
 PANEL_TITLE_RECT = (PANEL_X + 20, PANEL_Y + 2, 220, 16)
 PANEL_CLOSE = (PANEL_X + 268, PANEL_Y + 10)
+PANEL_RECT = (PANEL_X, PANEL_Y, 280, 320)
 
 
 def panel_tab(index):
     """The centre of the house panel's tab button (0-5)."""
     return PANEL_X + 6 + 45 * index + 21, PANEL_Y + 33
+
+
+def _panel_title_shown_at(bed, panel):
+    """Whether the yellow title shows in the title band of the house panel at panel (its rect)."""
+    rect = (panel[0] + 20, panel[1] + 2, 220, 16)
+    shot = bed.x.grab(rect)
+    x0, y0, w, h = rect
+    return any(max(abs(a - b) for a, b in zip(shot.pixel(x, y), (255, 255, 0))) <= 40
+               for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2))
 
 
 def _panel_title_shown(bed):
@@ -68,8 +78,12 @@ def close_panel(bed):
     """The house panel closed by its close button, as a player clears the room's right side."""
     if not _panel_title_shown(bed):
         return
+    shown = bed.x.grab(PANEL_RECT)
     bed.click(*PANEL_CLOSE)
-    bed.wait(lambda: not _panel_title_shown(bed), "the house panel closed")
+    # Closed: the panel's place shows the room (a chair's yellow name plate may stand where the
+    # title was).
+    bed.wait(lambda: world.changed_points(shown, bed.x.grab(PANEL_RECT), PANEL_RECT) >= 140 * 160 * 0.5,
+             "the house panel closed")
     bed.step("house-panel-closed")
 
 
