@@ -1,21 +1,21 @@
-"""Steps of the road "house" after the game's entry: the sample character's own house stands in the
-town as a house portal node (tools/sampleserver/house/ZoneHouse.cpp: 7/20 on the entry, a small
-house at (380, 120) in front of the start point, its walls sand (216, 200, 160) and its top red
-(192, 64, 64); client/characters/SampleCharacters.cpp's fallback house). A click on it enters the
-house: the zone hears 35/14 with the node's handle (263) and answers 35/15 {4481, enter}, the
-game sends 35/16 with the handle and the empty password, the zone moves the character into the
-house map MHSample (6/9), the game tells the zone it stands in the house (35/10) and gets its
-furniture (35/9: a red-brown chair up and right of the character, a green dice table against the
-back wall), and the screen shows the room's
-floor (client/world/minihouse/SampleMiniHouse.h: floor 0x807060, walls 0xB0B0A0); the zone named
-the character the house's visitor with the value 1 (35/12), which the house panel's list shows
-beside its name. The furniture steps of the house come after entry. At the end the house menu's
-entrance takes the character out again (35/24, 6/9 back to the town): on the game's entry request
-(6/3) the zone sends the town's view as it kept it (tools/sampleserver/ZoneTownView.cpp), and the
-Old Sage is there as before the house: found by his name, spoken to, and his hunt taken; the
-hunt is done (three Mosslings felled) and handed in at the Sage for its reward. Last, in the town,
-the house menu's entrance opens the house form, whose OK the zone takes (35/3, 35/4) and whose
-answer the game prints.
+"""Steps of the roads "house" and "house_return" after the game's entry: the sample character's own
+house stands in the town as a house portal node (tools/sampleserver/house/ZoneHouse.cpp: 7/20 on
+the entry, a small house at (380, 120) in front of the start point, its walls sand (216, 200, 160)
+and its top red (192, 64, 64); client/characters/SampleCharacters.cpp's fallback house). A click on
+it enters the house: the zone hears 35/14 with the node's handle (263) and answers 35/15 {4481,
+enter}, the game sends 35/16 with the handle and the empty password, the zone moves the character
+into the house map MHSample (6/9), the game tells the zone it stands in the house (35/10) and gets
+its furniture (35/9: a red-brown chair up and right of the character, a green dice table against
+the back wall), and the screen shows the room's floor (client/world/minihouse/SampleMiniHouse.h:
+floor 0x807060, walls 0xB0B0A0); the zone named the character the house's visitor with the value 1
+(35/12), which the house panel's list shows beside its name. In road "house" the furniture steps of
+the house come after entry. In road "house_return" the house menu's entrance takes the character
+out again (35/24, 6/9 back to the town): on the game's entry request (6/3) the zone sends the
+town's view as it kept it (tools/sampleserver/ZoneTownView.cpp), and the Old Sage is there as
+before the house: found by his name, spoken to, and his hunt taken; the hunt is done (three
+Mosslings felled) and handed in at the Sage for its reward. Last, in the town, the house menu's
+entrance opens the house form, whose OK the zone takes (35/3, 35/4) and whose answer the game
+prints.
 """
 import world_road as world
 from marova_bed import BedFailure, near
