@@ -379,6 +379,35 @@ def hand_in_after_the_house(bed):
     quest.hand_in_quest(bed)
     import inventory_road as inventory
     inventory.close_inventory_by_key(bed)
+    journal_empty_after_the_hand_in(bed)
+
+
+def journal_empty_after_the_hand_in(bed):
+    """The handed-in hunt has left the quest journal: opened by its key (its picture over its
+    place, its yellow title), the journal's first row shows no quest name, neither selected
+    (yellow) nor plain (white); the key closes it again."""
+    import quest_party_road as quest
+    rect = (quest.JOURNAL_LEFT, quest.JOURNAL_TOP, 540, 330)
+    points = 270 * 165
+    bed.x.move(200, 300)
+    bed.settle()
+    before = bed.x.grab(rect)
+    bed.press("l")
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(rect), rect) >= points * 0.5
+             and quest._yellow_count(bed.x.grab(rect), quest.JOURNAL_TITLE_RECT) >= 20,
+             "the quest journal opened by its key")
+    bed.settle(0.3)
+    shot = bed.x.grab(rect)
+    x0, y0, w, h = quest.JOURNAL_ROW_RECT
+    named = sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                if min(shot.pixel(x, y)) >= 200 or near(shot.pixel(x, y), quest.SELECTED_YELLOW, 40))
+    bed.step("quest-journal-after-hand-in", shot)
+    if named >= 5:
+        raise BedFailure("the quest journal still lists a quest after the hand-in (%d name pixels in its first row)"
+                         % named)
+    bed.press("l")
+    bed.wait(lambda: world.changed_points(shot, bed.x.grab(rect), rect) >= points * 0.5,
+             "the quest journal closed by its key")
 
 
 # The house form (client/windows/sample/minihouse/SampleHouseEntranceScenes.cpp, 300 x 300 in
