@@ -60,28 +60,36 @@ def table_in_view(bed):
     return found[0]
 
 
-def join_table(bed, table_place):
+def _shifted(place, shift):
+    if len(place) == 2:
+        return place[0] + shift[0], place[1] + shift[1]
+    return place[0] + shift[0], place[1] + shift[1], place[2], place[3]
+
+
+def join_table(bed, table_place, shift=(0, 0)):
     """A double click on the house's dice table asks to join (43/1); the zone seats the character
-    (43/2) and the table window fades in over the room with its cells and the table's limit."""
+    (43/2) and the table window fades in over the room with its cells and the table's limit (the
+    window shift pixels from its place on the 1024 x 768 screen)."""
     x, y = table_place
-    before = bed.x.grab(CELLS_RECT)
+    cells = _shifted(CELLS_RECT, shift)
+    before = bed.x.grab(cells)
     bed.double_click(x, y)
     bed.wait_server("dice table joined", "the join request 43/1")
     if bed.server_count(r" <- 43/1 ") != 1:
         raise BedFailure("%d join requests (43/1) for one double click, not one" % bed.server_count(r" <- 43/1 "))
-    bed.wait(lambda: world._differs_shots(before, bed.x.grab(CELLS_RECT), CELLS_RECT, least=600),
+    bed.wait(lambda: world._differs_shots(before, bed.x.grab(cells), cells, least=600),
              "the table window's cells over the room")
-    bed.wait_bright(LIMIT_RECT, "the table's limit in its result line")
+    bed.wait_bright(_shifted(LIMIT_RECT, shift), "the table's limit in its result line")
 
     # The window takes clicks once its one-second fade-in is over: its picture then stays still.
     def faded_in():
-        first = bed.x.grab(CELLS_RECT)
+        first = bed.x.grab(cells)
         bed.settle(0.3)
-        return not world._differs_shots(first, bed.x.grab(CELLS_RECT), CELLS_RECT, least=1)
+        return not world._differs_shots(first, bed.x.grab(cells), cells, least=1)
 
     bed.wait(faded_in, "the table window's fade-in to end")
     bed.step("dice-table-joined")
-    cells_read_their_bets(bed)
+    cells_read_their_bets(bed, shift)
 
 
 def _caption_ink(p):
@@ -90,15 +98,15 @@ def _caption_ink(p):
     return p[0] > 200 and p[1] > 190 and 140 < p[2] < 230
 
 
-def cells_read_their_bets(bed):
+def cells_read_their_bets(bed, shift=(0, 0)):
     """Every bet cell reads its bet ("EVEN", "1 1", "111", "4", "1-2", "SIX", ...): its caption's light
     letters are drawn over it, the pointer away from the table so that no tooltip covers a cell."""
     bed.x.move(900, 700)
     bed.settle(0.5)
-    shot = bed.x.grab(CELLS_RECT)
+    shot = bed.x.grab(_shifted(CELLS_RECT, shift))
     blank = []
     for code in range(52):
-        cx, cy = _cell_centre(code)
+        cx, cy = _shifted(_cell_centre(code), shift)
         inked = sum(1 for y in range(cy - 18, cy + 18) for x in range(cx - 24, cx + 24)
                     if _caption_ink(shot.pixel(x, y)))
         if inked < 8:
@@ -139,21 +147,32 @@ def _digit_inks(shot, rect):
             for i in range(8)]
 
 
+def stake_on_big(bed, shift=(0, 0)):
+    """The 10 silver coin chosen and BIG staked by one quick click each (the button down and up
+    back to back): the zone hears one stake (43/26 of 10,000 copper on bet 2), however the press
+    and the release fall into the program's frames."""
+    coin = _shifted(_coin_centre(TEN_SILVER_COIN), shift)
+    cell = _shifted(_cell_centre(BIG_CODE), shift)
+    coin_rect = (coin[0] - 30, coin[1] - 11, 60, 22)
+    bed.x.move(*cell)
+    bed.settle(0.3)
+    before = bed.x.grab(coin_rect)
+    bed.click(*coin)
+    bed.x.move(*cell)
+    bed.wait(lambda: world._differs_shots(before, bed.x.grab(coin_rect), coin_rect, least=20),
+             "the 10 silver coin shown chosen")
+    bed.click(*cell)
+    bed.wait_server("dice stake 10000 on bet 2", "the stake request 43/26")
+    # Frames enough for a second press or click of the same tap to have sent a second stake.
+    bed.settle(0.5, frames=6)
+    if bed.server_count(r" <- 43/26 ") != 1:
+        raise BedFailure("%d stakes (43/26) for one click, not one" % bed.server_count(r" <- 43/26 "))
+
+
 def stake_and_roll(bed):
     """10 silver on BIG: the coin button, then a left click on the cell (43/26 of 10,000 copper on
     bet 2, accepted); the zone closes the table after its betting time and rolls 3-5-3."""
-    coin_rect = (_coin_centre(TEN_SILVER_COIN)[0] - 30, _coin_centre(TEN_SILVER_COIN)[1] - 11, 60, 22)
-    bed.x.move(*_cell_centre(BIG_CODE))
-    bed.settle(0.3)
-    before = bed.x.grab(coin_rect)
-    bed.click(*_coin_centre(TEN_SILVER_COIN))
-    bed.x.move(*_cell_centre(BIG_CODE))
-    bed.wait(lambda: world._differs_shots(before, bed.x.grab(coin_rect), coin_rect, least=20),
-             "the 10 silver coin shown chosen")
-    bed.click(*_cell_centre(BIG_CODE))
-    bed.wait_server("dice stake 10000 on bet 2", "the stake request 43/26")
-    if bed.server_count(r" <- 43/26 ") != 1:
-        raise BedFailure("%d stakes (43/26) for one click, not one" % bed.server_count(r" <- 43/26 "))
+    stake_on_big(bed)
     stake = [None]
 
     def stake_shown():
@@ -236,3 +255,52 @@ def road_dice(bed):
     leave_table(bed)
     if bed.server_count("43/") == 0:
         raise BedFailure("the zone received no dice request")
+
+
+def _screen_shift(bed):
+    """How far the table window stands from its place on the 1024 x 768 screen: the game places it
+    at 2 % of the screen's width and 1 % of its height."""
+    return int(0.02 * bed.screen_w) - int(0.02 * 1024), int(0.01 * bed.screen_h) - int(0.01 * 768)
+
+
+def one_stake_per_click(bed):
+    """On a screen of any size (the road "dice_1280"): into the own house from the town, the dice
+    table joined by a double click, the 10 silver coin chosen and BIG staked by one quick click
+    each (the button down and up back to back): the zone hears one stake (43/26), however the
+    press and the release fall into the program's frames."""
+    import house_road as house_steps
+    world_rect = (0, 60, bed.screen_w - 170, bed.screen_h - 220)
+    bed.wait_server(r"zone#1 -> 7/20 cue message \(61 bytes\)", "the town's house portal node")
+    found = [None]
+
+    def node_shown():
+        found[0] = house_steps._house_body(bed.x.grab(world_rect), rect=world_rect)
+        return found[0] is not None
+
+    bed.wait(node_shown, "the house portal node drawn in the town")
+    bed.step("house-node")
+    bed.click(*found[0])
+    bed.wait_server(r"zone#1 <- 35/16 house password for 263$", "35/16 after the zone's yes")
+    bed.wait_server(r"zone#1 <- 35/10 standing in the house", "the game's word that it stands in the house")
+    bed.wait_server(r"zone#1 <- 35/29 ", "the furniture's load answered (35/29)")
+    # The house panel (280 x 320 at the screen's right edge, its centre at 0.43 of the height)
+    # stands over the table: closed by its close button.
+    panel = (bed.screen_w - 280, int(0.43 * bed.screen_h) - 160, 280, 320)
+    bed.wait_server(r"zone#1 -> 35/11 house information \(the own house\)$", "the house's information (35/11)")
+    bed.wait(lambda: house_steps._panel_title_shown_at(bed, panel), "the house panel's title")
+    shown = bed.x.grab(panel)
+    bed.click(panel[0] + 268, panel[1] + 10)
+    bed.wait(lambda: world.changed_points(shown, bed.x.grab(panel), panel) >= 140 * 160 * 0.5, "the house panel closed")
+    # Below the mini map, above the chat window and the quick slots.
+    room_rect = (0, 185, bed.screen_w, bed.screen_h - 405)
+    table = [None]
+
+    def table_shown():
+        table[0] = house_steps._find_colour(bed, TABLE_GREEN, rect=room_rect, step=3)
+        return table[0] is not None
+
+    bed.wait(table_shown, "the house's dice table drawn in the room")
+    bed.step("in-the-house")
+    join_table(bed, table[0], _screen_shift(bed))
+    stake_on_big(bed, _screen_shift(bed))
+    bed.step("dice-staked")

@@ -15,7 +15,8 @@ the two entries the zone sent when the character stood in the house (35/75). Las
 tab's first cell, the chair placed and sat on (shown dimmed), is put back by its menu's only use
 entry ("Put back", message 185): the zone hears 35/37 with the chair's handle, stands the character
 up (35/103), removes the chair and shows its slot not placed, and the cell shows the chair lit again;
-the panel goes back to the portal list. Each step ends with a screenshot.
+the panel goes back to the portal list. Its EXIT tab asks "Leave the house?" in the question box,
+whose second button keeps the character inside. Each step ends with a screenshot.
 """
 
 from marova_bed import BedFailure, near
@@ -135,8 +136,59 @@ def put_back_the_chair(bed):
     bed.wait_region(PORTAL_LIST_RECT, PORTAL_LIST_BROWN, "the portal list back in the panel")
 
 
+# The two-button question box (300 x 140 in the screen's middle): its text rows above the buttons,
+# its second button (168, 100, 72 x 24 inside it) the refusal.
+BOX_LEFT, BOX_TOP = (1024 - 300) // 2, (768 - 140) // 2
+BOX_TEXT_RECT = (BOX_LEFT + 8, BOX_TOP + 8, 284, 88)
+BOX_SECOND_BUTTON = (BOX_LEFT + 204, BOX_TOP + 112)
+
+
+def _box_text_span(shot):
+    """The light letter pixels of the question box's text rows as (width, height, count) of their
+    bounding box; None when none shows."""
+    x0, y0, w, h = BOX_TEXT_RECT
+    lit = [(x, y) for y in range(y0, y0 + h) for x in range(x0, x0 + w) if min(shot.pixel(x, y)) >= 170]
+    if not lit:
+        return None
+    xs = [p[0] for p in lit]
+    ys = [p[1] for p in lit]
+    return max(xs) - min(xs) + 1, max(ys) - min(ys) + 1, len(lit)
+
+
+def exit_tab_asks(bed):
+    """The panel's EXIT tab asks before it leaves: the question box shows one short line ("Leave
+    the house?", about a hundred pixels of letters in one row); its second button refuses, the box
+    closes and the character stays in the house (no 35/24)."""
+    seen = [None]
+
+    def asked():
+        seen[0] = _box_text_span(bed.x.grab(BOX_TEXT_RECT))
+        return seen[0] is not None and 70 <= seen[0][0] <= 150 and seen[0][1] <= 18 and seen[0][2] >= 60
+
+    # The character's name plate may stand in the box's place: never a line of that width.
+    if asked():
+        raise BedFailure("a line like the question's shows before the EXIT tab was clicked: %s" % (seen[0],))
+    bed.click(*_tab(5))
+    bed.x.move(200, 300)
+
+    try:
+        bed.wait(asked, "the EXIT tab's question \"Leave the house?\" in the question box")
+    except BedFailure as failure:
+        raise BedFailure("%s\nletters seen (width, height, pixels): %s" % (failure, seen[0]))
+    bed.note("the EXIT question's letters: %d x %d pixels" % seen[0][:2])
+    bed.step("house-exit-question")
+    bed.click(*BOX_SECOND_BUTTON)
+    bed.x.move(200, 300)
+    bed.wait(lambda: not asked(), "the question closed by its second button")
+    bed.settle(0.5, frames=4)
+    if bed.server_count(r"zone#1 <- 35/24 ") != 0:
+        raise BedFailure("the refused EXIT question left the house (35/24)")
+    bed.step("house-exit-refused")
+
+
 def house_menus_steps(bed):
     sit_on_the_chair(bed)
     change_the_greeting(bed)
     open_the_portal_list(bed)
     put_back_the_chair(bed)
+    exit_tab_asks(bed)

@@ -1,18 +1,21 @@
-"""Steps of the road "house" after the game's entry: the sample character's own house stands in the
-town as a house portal node (tools/sampleserver/house/ZoneHouse.cpp: 7/20 on the entry, a small
-house at (380, 120) in front of the start point, its walls sand (216, 200, 160) and its top red
-(192, 64, 64); client/characters/SampleCharacters.cpp's fallback house). A click on it enters the
-house: the zone hears 35/14 with the node's handle (263) and answers 35/15 {4481, enter}, the
-game sends 35/16 with the handle and the empty password, the zone moves the character into the
-house map MHSample (6/9), the game tells the zone it stands in the house (35/10) and gets its
-furniture (35/9: a red-brown chair up and right of the character, a green dice table against the
-back wall), and the screen shows the room's
-floor (client/world/minihouse/SampleMiniHouse.h: floor 0x807060, walls 0xB0B0A0); the zone named
-the character the house's visitor with the value 1 (35/12), which the house panel's list shows
-beside its name. The furniture steps of the house come after entry. At the end the house menu's
-entrance takes the character out again (35/24, 6/9 back to the town): on the game's entry request
-(6/3) the zone sends the town's view as it kept it (tools/sampleserver/ZoneTownView.cpp), and the
-Old Sage is there as before the house: found by his name, spoken to, and his hunt taken.
+"""Steps of the roads "house" and "house_return" after the game's entry: the sample character's own
+house stands in the town as a house portal node (tools/sampleserver/house/ZoneHouse.cpp: 7/20 on
+the entry, a small house at (380, 120) in front of the start point, its walls sand (216, 200, 160)
+and its top red (192, 64, 64); client/characters/SampleCharacters.cpp's fallback house). A click on
+it enters the house: the zone hears 35/14 with the node's handle (263) and answers 35/15 {4481,
+enter}, the game sends 35/16 with the handle and the empty password, the zone moves the character
+into the house map MHSample (6/9), the game tells the zone it stands in the house (35/10) and gets
+its furniture (35/9: a red-brown chair up and right of the character, a green dice table against
+the back wall), and the screen shows the room's floor (client/world/minihouse/SampleMiniHouse.h:
+floor 0x807060, walls 0xB0B0A0); the zone named the character the house's visitor with the value 1
+(35/12), which the house panel's list shows beside its name. In road "house" the furniture steps of
+the house come after entry. In road "house_return" the house menu's entrance takes the character
+out again (35/24, 6/9 back to the town): on the game's entry request (6/3) the zone sends the
+town's view as it kept it (tools/sampleserver/ZoneTownView.cpp), and the Old Sage is there as
+before the house: found by his name, spoken to, and his hunt taken; the hunt is done (three
+Mosslings felled) and handed in at the Sage for its reward. Last, in the town, the house menu's
+entrance opens the house form, whose OK the zone takes (35/3, 35/4) and whose answer the game
+prints.
 """
 import world_road as world
 from marova_bed import BedFailure, near
@@ -47,11 +50,21 @@ CHAIR_RECT = (560, 100, 300, 260)
 PANEL_X, PANEL_Y = 744, 170
 PANEL_TITLE_RECT = (PANEL_X + 20, PANEL_Y + 2, 220, 16)
 PANEL_CLOSE = (PANEL_X + 268, PANEL_Y + 10)
+PANEL_RECT = (PANEL_X, PANEL_Y, 280, 320)
 
 
 def panel_tab(index):
     """The centre of the house panel's tab button (0-5)."""
     return PANEL_X + 6 + 45 * index + 21, PANEL_Y + 33
+
+
+def _panel_title_shown_at(bed, panel):
+    """Whether the yellow title shows in the title band of the house panel at panel (its rect)."""
+    rect = (panel[0] + 20, panel[1] + 2, 220, 16)
+    shot = bed.x.grab(rect)
+    x0, y0, w, h = rect
+    return any(max(abs(a - b) for a, b in zip(shot.pixel(x, y), (255, 255, 0))) <= 40
+               for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2))
 
 
 def _panel_title_shown(bed):
@@ -65,8 +78,12 @@ def close_panel(bed):
     """The house panel closed by its close button, as a player clears the room's right side."""
     if not _panel_title_shown(bed):
         return
+    shown = bed.x.grab(PANEL_RECT)
     bed.click(*PANEL_CLOSE)
-    bed.wait(lambda: not _panel_title_shown(bed), "the house panel closed")
+    # Closed: the panel's place shows the room (a chair's yellow name plate may stand where the
+    # title was).
+    bed.wait(lambda: world.changed_points(shown, bed.x.grab(PANEL_RECT), PANEL_RECT) >= 140 * 160 * 0.5,
+             "the house panel closed")
     bed.step("house-panel-closed")
 
 
@@ -351,6 +368,130 @@ def quest_after_the_house(bed):
     bed.step("town-again-quest-taken")
 
 
+def hand_in_after_the_house(bed):
+    """The hunt taken after the house is done as a player does it: back to the start place, three
+    Mosslings felled by clicks on their figures (the zone's progress 17/13 after each, 3/3 last),
+    then back to the Old Sage, whose hand-in page takes the staff and "Hand in" (17/17, 17/2): the
+    zone completes the quest (17/1 kind 10), pays it and puts the staff into the bag, where the
+    inventory shows it."""
+    import quest_party_road as quest
+    quest.kill_mosslings(bed, journal=False)
+    quest.hand_in_quest(bed)
+    import inventory_road as inventory
+    inventory.close_inventory_by_key(bed)
+    journal_empty_after_the_hand_in(bed)
+
+
+def journal_empty_after_the_hand_in(bed):
+    """The handed-in hunt has left the quest journal: opened by its key (its picture over its
+    place, its yellow title), the journal's first row shows no quest name, neither selected
+    (yellow) nor plain (white); the key closes it again."""
+    import quest_party_road as quest
+    rect = (quest.JOURNAL_LEFT, quest.JOURNAL_TOP, 540, 330)
+    points = 270 * 165
+    bed.x.move(200, 300)
+    bed.settle()
+    before = bed.x.grab(rect)
+    bed.press("l")
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(rect), rect) >= points * 0.5
+             and quest._yellow_count(bed.x.grab(rect), quest.JOURNAL_TITLE_RECT) >= 20,
+             "the quest journal opened by its key")
+    bed.settle(0.3)
+    shot = bed.x.grab(rect)
+    x0, y0, w, h = quest.JOURNAL_ROW_RECT
+    named = sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+                if min(shot.pixel(x, y)) >= 200 or near(shot.pixel(x, y), quest.SELECTED_YELLOW, 40))
+    bed.step("quest-journal-after-hand-in", shot)
+    if named >= 5:
+        raise BedFailure("the quest journal still lists a quest after the hand-in (%d name pixels in its first row)"
+                         % named)
+    bed.press("l")
+    bed.wait(lambda: world.changed_points(shot, bed.x.grab(rect), rect) >= points * 0.5,
+             "the quest journal closed by its key")
+
+
+# The house form (client/windows/sample/minihouse/SampleHouseEntranceScenes.cpp, 300 x 300 in
+# the screen's middle): its name field at (104, 30)-(288, 48) inside it, OK at (50, 264)-(140, 288),
+# its yellow title in the title band. Outside a house the house menu's entrance opens it.
+FORM_LEFT, FORM_TOP = (1024 - 300) // 2, (768 - 300) // 2
+FORM_TITLE_RECT = (FORM_LEFT + 20, FORM_TOP + 2, 260, 16)
+FORM_NAME_FIELD = (FORM_LEFT + 196, FORM_TOP + 39)
+FORM_OK = (FORM_LEFT + 95, FORM_TOP + 276)
+FORM_HOUSE_NAME = "Aldric Home"
+# The line the game prints when the zone takes the form (first-table text 0x4241667A of the
+# sample set).
+FORM_TAKEN_LINE = "You accept party and trade requests again."
+
+
+FORM_RECT = (FORM_LEFT, FORM_TOP, 300, 300)
+# The points of the form's place that the form's picture changes (every second row and column).
+FORM_POINTS = 150 * 150
+
+
+def _title_yellow(shot, before):
+    """The yellow letter pixels of the form's title band that were not yellow in the picture before
+    (the Old Sage's yellow quest mark may stand behind the band)."""
+    x0, y0, w, h = FORM_TITLE_RECT
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w)
+               if near(shot.pixel(x, y), (255, 255, 0), 40) and not near(before.pixel(x, y), (255, 255, 0), 40))
+
+
+def house_form_in_the_town(bed):
+    """In the town the house menu's entrance opens the house form (over the middle of the screen,
+    its yellow title in its title band); a name typed into its name field and OK: the zone hears
+    the form (35/3 with the name) and takes it (35/4, 4481); the form is gone from the screen and
+    the game prints its line, in the system-message window and the message log."""
+    import os
+    bed.x.move(200, 300)
+    before = bed.x.grab(HOUSE_MENU_RECT)
+    bed.press(HOUSE_MENU_KEY)
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(HOUSE_MENU_RECT), HOUSE_MENU_RECT) >= 400,
+             "the house menu opened by its key in the town")
+    bed.step("house-menu-in-town")
+    before = bed.x.grab(FORM_RECT)
+    if bed.server_count(r"zone#1 <- 35/3 ") != 0:
+        raise BedFailure("a house form (35/3) went out before the form was opened")
+    bed.click(*HOUSE_MENU_ENTRANCE)
+    bed.x.move(200, 300)
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(FORM_RECT), FORM_RECT) >= FORM_POINTS * 0.6
+             and _title_yellow(bed.x.grab(FORM_RECT), before) >= 20,
+             "the house form with its yellow title after the entrance")
+    bed.step("house-form")
+    bed.click(*FORM_NAME_FIELD)
+    bed.type_text(FORM_HOUSE_NAME)
+    bed.x.move(200, 300)
+    bed.settle()
+    form = bed.x.grab(FORM_RECT)
+    bed.step("house-form-filled")
+    if bed.server_count(r"zone#1 <- 35/3 ") != 0:
+        raise BedFailure("the house form (35/3) went out before its OK")
+    lines_before = bed.x.grab()
+    bed.click(*FORM_OK)
+    bed.x.move(200, 300)
+    bed.wait_server(r"zone#1 <- 35/3 house made " + FORM_HOUSE_NAME + "$", "the house form (35/3) with the typed name")
+    bed.wait_server(r"zone#1 -> 35/4 house settings taken$", "the zone's answer to the form (35/4)")
+    path = os.path.join(bed.bin, "Log", "MsgLog.txt")
+
+    def logged():
+        try:
+            with open(path, "rb") as f:
+                return FORM_TAKEN_LINE.encode() in f.read()
+        except OSError:
+            return False
+
+    bed.wait(logged, "the line \"%s\" in Log/MsgLog.txt" % FORM_TAKEN_LINE)
+    bed.wait(lambda: world._differs(bed, lines_before, world.SYSTEM_TEXT_RECT, least=6),
+             "the answer's line in the system-message window")
+    # Gone: most of the form's place shows something else than the form's picture.
+    bed.wait(lambda: world.changed_points(form, bed.x.grab(FORM_RECT), FORM_RECT) >= FORM_POINTS * 0.5,
+             "the house form closed")
+    bed.step("house-form-taken")
+    if bed.server_count(r"zone#1 <- 35/3 ") != 1:
+        raise BedFailure("%d house forms (35/3) for one OK, not one" % bed.server_count(r"zone#1 <- 35/3 "))
+
+
 def round_trip_steps(bed):
     leave_house(bed)
     quest_after_the_house(bed)
+    hand_in_after_the_house(bed)
+    house_form_in_the_town(bed)

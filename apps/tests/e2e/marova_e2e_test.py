@@ -405,12 +405,10 @@ def road_house(bed):
     """Into the game, then the own house: its portal node in the town clicked, the entry requests
     (35/14, 35/16), the map change into the house and the room drawn (house_road.py); then a chair
     placed from the room edit window and moved (house_furniture_road.py); the chair sat on, the
-    greeting changed in the settings and the portal list opened (house_menus_road.py); then the
-    house panel closed, the dice table joined, a stake, the zone's roll and the winnings, and the
-    table left (dice_road.py); then the house repair kit used and the repair window opened on the
-    dice table and closed by a click on the floor; then out of the house by the house menu's
-    entrance, the town's view sent again, the Old Sage found and spoken to and his hunt taken
-    (house_road.py). The road ends with the character in the town."""
+    greeting changed in the settings, the portal list opened and the EXIT tab's question refused
+    (house_menus_road.py); then the house panel closed, the dice table joined, a stake, the zone's
+    roll and the winnings, and the table left (dice_road.py); then the house repair kit used and
+    the repair window opened on the dice table and closed by a click on the floor."""
     if not entered_the_game(bed):
         return
     house.house_steps(bed)
@@ -418,7 +416,27 @@ def road_house(bed):
     house_menus.house_menus_steps(bed)
     dice.road_dice(bed)
     house.repair_steps(bed)
+
+
+def road_house_return(bed):
+    """Into the game and the own house (house_road.py's entry), then out again by the house menu's
+    entrance: the town's view sent again, the Old Sage found and spoken to and his hunt taken,
+    three Mosslings felled and the hunt handed in at the Sage; last the house form filled in the
+    town and taken by the zone (house_road.py). The road ends with the character in the town."""
+    if not entered_the_game(bed):
+        return
+    house.house_steps(bed)
     house.round_trip_steps(bed)
+
+
+def road_dice_1280(bed):
+    """On a 1280 x 1024 display, the login, the world and the first figure by quick clicks
+    (display_road.py, quick_click_road.py), then into the own house and one stake on the dice
+    table by one quick click (dice_road.py's one_stake_per_click)."""
+    display.login_by_clicks(bed)
+    quick_click.choose_world(bed)
+    quick_click.start_first_character(bed)
+    dice.one_stake_per_click(bed)
 
 
 def road_windows(bed):
@@ -494,6 +512,8 @@ ROADS = {
     "quest_party": (road_quest_party, "drop,accept", ()),
     "gm": (road_gm, "drop,accept", ()),
     "house": (road_house, "drop,accept", (house.NODE_CUE,)),
+    "house_return": (road_house_return, "drop,accept", (house.NODE_CUE,)),
+    "dice_1280": (road_dice_1280, "drop,accept", (house.NODE_CUE,)),
     "windows": (road_windows, "drop,accept", ()),
     "keys": (road_keys, "drop,accept", ()),
     "chat": (road_chat, "drop,accept", ()),
@@ -502,7 +522,7 @@ ROADS = {
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads
 # the road names from the indented lines of ROADS).
-SCREENS = {"first_start_1280": (1280, 1024)}
+SCREENS = {"first_start_1280": (1280, 1024), "dice_1280": (1280, 1024)}
 
 
 def missing_texts(bed):

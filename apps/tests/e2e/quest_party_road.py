@@ -447,11 +447,13 @@ def experience_line_shown(bed, before):
     bed.step("mossling-experience-line")
 
 
-def kill_mosslings(bed):
+def kill_mosslings(bed, journal=True):
     """The character walks back to the start place and the camera turns to the Mosslings; left
     clicks on the Mossling until it falls, three times (each new one stands up five seconds after
     a fall): every fall while the quest is under way brings its progress (17/13). After the first
-    the journal is looked at (journal_after_first_kill); answers its summary's pixels."""
+    the journal is looked at (journal_after_first_kill) unless journal is False; answers its
+    summary's pixels (None without the journal)."""
+    summary = None
     _walk_back_south(bed)
     _turn_to_mosslings(bed)
     for kill in range(1, KILLS + 1):
@@ -498,7 +500,7 @@ def kill_mosslings(bed):
         bed.wait_server(ZONE + r" -> 17/13 quest 1 progress %d/%d$" % (kill, KILLS),
                         "the quest's progress %d/%d (17/13)" % (kill, KILLS))
         bed.step("mossling-%d-felled" % kill)
-        if kill == 1:
+        if kill == 1 and journal:
             summary = journal_after_first_kill(bed)
     return summary
 
