@@ -92,12 +92,16 @@ const SampleWeddingText kMessageTexts[] = {
     {0x243F1C56u, "The guild %s has been founded!"},
     {0x2C47459Fu, "%Y-%m-%d %H:%M"},
     {0x69FECEE7u, "The war with %s has begun!"},
-    {0xACDC0C2Eu, "The guild %s has declared war!"},
-    {0xACDCC82Eu, "Your guild has declared war on %s!"},
+    {0xACDC0C2Eu, "The guild %s is now at war."},
+    {0xACDCC82Eu, "Your guild is now at war with %s!"},
     {0xE19E6689u, "That guild is already at war."},
     {0xED4AFF87u, "The war cannot be declared now."},
     {0xF0452044u, "The war request failed."},
     {0xFA2A187Fu, "The guild could not be created."},
+    // How a war ended, with the other guild's name.
+    {0xF83D2489u, "Your guild won the war against %s!"},
+    {0xB802C148u, "Your guild lost the war against %s."},
+    {0xBE422730u, "The war against %s ended in a draw."},
 
     // Login to the world server
     {0x1A1F264Bu, "The world server refused the login."},
@@ -519,7 +523,7 @@ const SampleWeddingText kMessageTexts2[] = {
     {0x5A935C05u, "There is no free place at that furniture."},
 
     // Battle notices
-    {0xD5562A42u, "Death costs nothing below level 6. Take care!"},
+    {0xD5562A42u, "You have fallen. Rest and heal before you go on."},
 
     // Abnormal states, experience loss and skill errors
     {0x4F19C4B8u, "You are frozen in place."},

@@ -279,9 +279,17 @@ public:
             for (const FunctionDef& rkDef : m_kDefs)
                 bChanged |= FindHelperLookups(rkDef);
         }
-        std::vector<AskedKey> kAsked;
+        std::vector<AskedKey> kFound;
         for (size_t f = 0; f < m_kFiles.size(); ++f)
-            CollectKeys(f, kAsked);
+            CollectKeys(f, kFound);
+        // A key one call hands to lookups of both tables (a table of keys read by either lookup as
+        // the index decides) may stand in either table.
+        std::map<std::pair<uint32_t, std::string>, std::set<int>> kTablesByPlace;
+        for (const AskedKey& rkKey : kFound)
+            kTablesByPlace[{rkKey.uiKey, rkKey.kWhere}].insert(rkKey.kTables.begin(), rkKey.kTables.end());
+        std::vector<AskedKey> kAsked;
+        for (const auto& [kPlace, kTables] : kTablesByPlace)
+            kAsked.push_back({kPlace.first, kTables, kPlace.second});
         return kAsked;
     }
 
@@ -670,6 +678,13 @@ private:
         }
     }
 
+    // Names the code gives to statics and constants of a file ("s_auiKeys", "kTabTexts").
+    static bool IsFileScopeName(const std::string& kName)
+    {
+        return kName.rfind("s_", 0) == 0 || kName.rfind("g_", 0) == 0 ||
+               (kName.size() > 1 && kName[0] == 'k' && std::isupper(static_cast<unsigned char>(kName[1])));
+    }
+
     // Whether the name at i is declared by a range loop: for (const auto& name : ...
     static bool IsLoopVariable(const std::vector<Token>& rkTokens, size_t i)
     {
@@ -753,8 +768,15 @@ private:
                     else if (rkValue.eKind == ArgValue::kVariable && m_kConstants.count(rkValue.kText))
                         AddConstant(rkValue.kText, f, pkLookup->kTables, kWhere, rkAsked);
                     else
-                        AddVariable(f, EnclosingBody(f, i), rkValue.kText, rkValue.eKind == ArgValue::kElementOf,
-                                    pkLookup->kTables, kWhere, rkAsked);
+                    {
+                        const Range kBody = EnclosingBody(f, i);
+                        const bool bElement = rkValue.eKind == ArgValue::kElementOf;
+                        AddVariable(f, kBody, rkValue.kText, bElement, pkLookup->kTables, kWhere, rkAsked);
+                        // A table of the file (a static or constant array) is filled outside the function.
+                        if (kBody.first != 0 && IsFileScopeName(rkValue.kText))
+                            AddVariable(f, {0, rkTokens.size()}, rkValue.kText, bElement, pkLookup->kTables, kWhere,
+                                        rkAsked);
+                    }
                 }
             }
         }
@@ -869,7 +891,7 @@ constexpr uint32_t kTextRight = 0x22220003;
 constexpr uint32_t kTextLost = 0x22220004;
 constexpr uint32_t kTextGone = 0x22220005;
 constexpr uint32_t kTextGem = 0x22220006;
-constexpr unsigned kMask = 0x00FF00FF;
+constexpr unsigned kMask = 0x00FF00FF; constexpr uint32_t kHeaderKeys[2] = {0x99990001, 0x99990002};
 void Print(int iColour, uint32_t uiKey) { Show(GetText2ByHash(uiKey), iColour); }
 // "Say" hands its key on to "Print", so it reads the second table as well.
 void Say(uint32_t uiKey) { Print(3, uiKey); }
@@ -887,6 +909,8 @@ void Win::Open(bool b) {
         Show(GetTextByHash(rkPart.uiKey));
     Show(GetText2ByHash(0x55550001), "GetTextByHash(0x66660001)");
     Hash(0x77770001);
+    for (uint32_t i = 0; i < 2; ++i)
+        Show(i == 1 ? GetTextByHash(kHeaderKeys[i]) : GetText2ByHash(kHeaderKeys[i]));
 }
 )src"},
         {"client/b/Other.cpp", R"src(
@@ -896,11 +920,18 @@ void Print(uint32_t uiColour) { Paint(uiColour); }
 void Other() { Print(kOtherKey); Show(GetTextByHash(kTitleKey)); }
 )src"},
     });
-    EXPECT_EQ(KeysOfTable(kAsked, 1), (std::set<uint32_t>{0x11110001, 0x22220004, 0x22220005, 0x22220006}));
-    EXPECT_EQ(KeysOfTable(kAsked, 2), (std::set<uint32_t>{0x22220001, 0x22220002, 0x22220003, 0x55550001}));
+    // A table of keys read by either lookup as the index decides: each key may stand in either table.
+    EXPECT_EQ(KeysOfTable(kAsked, 1),
+              (std::set<uint32_t>{0x11110001, 0x22220004, 0x22220005, 0x22220006, 0x99990001, 0x99990002}));
+    EXPECT_EQ(KeysOfTable(kAsked, 2),
+              (std::set<uint32_t>{0x22220001, 0x22220002, 0x22220003, 0x55550001, 0x99990001, 0x99990002}));
     for (const AskedKey& rkKey : kAsked)
+    {
         if (rkKey.uiKey == 0x55550001)
             EXPECT_EQ(rkKey.kWhere, "client/a/Win.cpp:25");
+        if (rkKey.uiKey == 0x99990001 || rkKey.uiKey == 0x99990002)
+            EXPECT_EQ(rkKey.kTables, (std::set<int>{1, 2})) << rkKey.uiKey;  // one entry, either table
+    }
 }
 
 class SampleTextKeysTest : public ::testing::Test
