@@ -409,7 +409,7 @@ const SampleWeddingText kMessageTexts[] = {
     {0x2E467294u, "Magic attack %d - %d"},
     {0x3089A194u, "In store: %d"},
     {0x4338324Cu, "Evasion %d"},
-    {0x4B437992u, "Two-handed"},
+    {0x4B437992u, "Bound to its owner"},
     {0x667A819Au, "Grade bonus %d%%"},
     {0x7EC8DAE4u, "Magic defence %d (+%d)"},
     {0x7EC9DAE4u, "Magic defence %d"},
@@ -429,8 +429,8 @@ const SampleWeddingText kMessageTexts[] = {
     {0xD4E9322Au, "Honour price"},
 
     // Stone tooltips
-    {0x2D5A563Cu, "Soul stones restore SP."},
-    {0x475593A0u, "SP stones"},
+    {0x2D5A563Cu, "A soul stone gives back SP when it is used."},
+    {0x475593A0u, "SP soul stones"},
 
     // Skill tooltips
     {0x2F368FAAu, "Production skill"},
