@@ -7,7 +7,9 @@
 // or the element of a table of constants a loop walks. A function of the program that hands one of
 // its integer parameters on to a lookup (a printing or formatting helper) counts as a lookup of
 // that parameter in turn, so a constant handed to the helper counts as a key of the table the
-// helper reads. Constants that reach no lookup (colours, flags, masks, other hashes) are no keys.
+// helper reads. Constants that reach no lookup (colours, flags, masks, other hashes) are no keys,
+// nor are small numbers (0 for "no text", counts). A key one call hands to lookups of both tables
+// (the index choosing the table) may stand in either; every other key must be in its own table.
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/text/TextData.h"
 #include "platform/os/File.h"
