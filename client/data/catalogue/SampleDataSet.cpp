@@ -18,6 +18,7 @@
 #include "client/data/catalogue/SampleAcademyTexts.h"
 #include "client/data/catalogue/SampleTournamentTexts.h"
 #include "client/data/catalogue/SampleDiceTexts.h"
+#include "client/data/catalogue/SampleMessageTexts.h"
 #include "client/data/catalogue/SampleHousePanelTexts.h"
 #include "client/data/catalogue/SampleWeddingTexts.h"
 #include "client/data/catalogue/SampleHouseInventoryTexts.h"
@@ -974,6 +975,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
     for (const SampleGuildText& kText : GetSampleGuildTexts())
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleGuildText& kText : GetSampleGuildTexts2())
+        kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleWeddingText& kText : GetSampleMessageTexts())
+        kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
+    for (const SampleWeddingText& kText : GetSampleMessageTexts2())
         kFiles["TextData2.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));
     for (const SampleText& kText : kCharacterTexts)
         kFiles["TextData.qzt"].kRows.push_back(TextRow(kText.uiKey, kText.pcText));

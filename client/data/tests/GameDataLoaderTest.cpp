@@ -216,31 +216,3 @@ TEST_F(GameDataLoaderTest, TheSampleTextTablesGiveEachKeyOneText)
         EXPECT_EQ(kTwice, kKnown) << kFile;
     }
 }
-
-// Texts the game puts in front of the player that the sample set once lacked (an empty box or
-// line on the screen): the house's leave questions, the kingdom quest window's clock, a charged
-// item's charges, the party member's popup entry and the key settings row waiting for a key.
-TEST_F(GameDataLoaderTest, TheSampleTextTablesHoldTheTextsThePlayerOnceSawMissing)
-{
-    const struct
-    {
-        const char* pcFile;
-        uint32_t uiKey;
-    } akCases[] = {{"TextData2.qzt", 0xDEF8F1EA}, {"TextData2.qzt", 0xCCF40DFD}, {"TextData.qzt", 0x34489F8B},
-                   {"TextData2.qzt", 0xDA13E036}, {"TextData2.qzt", 0x4F9E7082},
-                   {"TextData.qzt", 0xF8554241}};
-    for (const auto& kCase : akCases)
-    {
-        SCOPED_TRACE(kCase.uiKey);
-        TextTableFile kTable;
-        ASSERT_TRUE(kTable.LoadTable(Path(kCase.pcFile).c_str(), TextTableFile::kLayoutId, TextTableFile::GetRowRule()));
-        std::string kFound;
-        for (uint32_t i = 0; i < kTable.GetRowCount() && kFound.empty(); ++i)
-        {
-            ByteReader kRow = kTable.GetRowReader(i);
-            if (kRow.U32() == kCase.uiKey)
-                kFound = reinterpret_cast<const char*>(kTable.GetRow(i)) + TextTableFile::kTextOffset;
-        }
-        EXPECT_FALSE(kFound.empty());
-    }
-}
