@@ -88,7 +88,7 @@ def close_welcome(bed, button):
 def menu_bar_under_the_face(bed):
     """Elder Maren's face stands over the menu bar's right end (the screen's bottom-right corner)
     and takes no clicks: a click on SYS under it opens the system menu in the middle of the screen,
-    a second click there closes it again, and the welcome stays."""
+    a second click there closes it again, and the welcome stays open."""
     sys_button = windows.menu_button("SYS")
     if not npc._dialog_shown(bed.x.grab()):
         raise BedFailure("the welcome's face is not over the menu bar's corner")
@@ -101,7 +101,9 @@ def menu_bar_under_the_face(bed):
     bed.wait(lambda: leave._changed_share(bed, leave.MENU_RECT, before) < 0.2,
              "the system menu closed by a second click on SYS under the face")
     bed.x.move(900, 300)
-    bed.wait(lambda: npc._dialog_shown(bed.x.grab()), "the welcome's face still in its corner")
+    # The bar clicked stands in front now (over the face's lower part): the welcome's bubble with
+    # its one button tells that the talk goes on.
+    bed.wait(lambda: len(inventory.dialog_menu_buttons(bed.x.grab())) == 1, "the welcome's button still shown")
 
 
 def road_new_character(bed):
