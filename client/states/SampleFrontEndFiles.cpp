@@ -744,6 +744,37 @@ namespace
 // The loading picture: the landscape with the game's name. The loading state shows the upper
 // 1024 x 768 of its texture, whose lower rows hold the two bar images (rows 780 and 870); the
 // in-game loading screen shows the whole texture, all of it the landscape.
+// The progress strip: a dark band between gold rims with, on its right half, the bar's groove; a
+// filled strip (the one drawn over the picture, cut where the progress stands) has "NOW LOADING"
+// in gold on its left half and the gold bar inside the groove, an empty one (the track painted
+// into the picture under it) only the empty groove.
+std::vector<Rgba> LoadingStripPicture(bool bFilled)
+{
+    using namespace SampleFrontEnd;
+    constexpr int32_t iW = static_cast<int32_t>(kLoadingStripW);
+    constexpr int32_t iH = static_cast<int32_t>(kLoadingStripH);
+    std::vector<Paint> kPaints = {
+        {{0, 0, iW, 2}, Opaque(kLoadingBarColour)},
+        {{0, iH - 2, iW, 2}, Opaque(kLoadingBarColour)},
+        {{kLoadingGrooveRect[0], kLoadingGrooveRect[1], kLoadingGrooveRect[2], kLoadingGrooveRect[3]},
+         Opaque(kLoadingGrooveColour)},
+    };
+    if (bFilled)
+        kPaints.push_back({{kLoadingGrooveRect[0] + 2, kLoadingGrooveRect[1] + 2, kLoadingGrooveRect[2] - 4,
+                            kLoadingGrooveRect[3] - 4},
+                           Opaque(kLoadingBarColour)});
+    std::vector<Rgba> kStrip = Picture(kLoadingStripW, kLoadingStripH, Opaque(kLoadingStripColour), kPaints);
+    if (!bFilled)
+        return kStrip;
+    // The bar's upper half a little lighter: a rounded look.
+    for (int32_t y = kLoadingGrooveRect[1] + 2; y < kLoadingGrooveRect[1] + kLoadingGrooveRect[3] / 2; ++y)
+        for (int32_t x = kLoadingGrooveRect[0] + 2; x < kLoadingGrooveRect[0] + kLoadingGrooveRect[2] - 2; ++x)
+            kStrip[static_cast<size_t>(y) * kLoadingStripW + static_cast<size_t>(x)] = Rgba{246, 214, 110, 255};
+    WriteFrontEndText(kStrip, kLoadingStripW, kLoadingStripH, kLoadingTextLeft, (iH - 7 * kLoadingTextCell) / 2,
+                      kLoadingTextCell, "NOW LOADING", Opaque(kLoadingBarColour));
+    return kStrip;
+}
+
 std::vector<Rgba> LoadingPicture(bool bWithBars)
 {
     constexpr uint32_t kSize = SampleFrontEnd::kLoadingTextureSize;
@@ -756,39 +787,39 @@ std::vector<Rgba> LoadingPicture(bool bWithBars)
         {{0, 870, 465, 77}, Opaque(SampleFrontEnd::kLoadingBar2Colour)},
     };
     if (bWithBars)
+    {
         for (const Paint& kPaint : kBars)
             for (int32_t y = kPaint.aiRect[1]; y < kPaint.aiRect[1] + kPaint.aiRect[3]; ++y)
                 for (int32_t x = kPaint.aiRect[0]; x < kPaint.aiRect[0] + kPaint.aiRect[2]; ++x)
                     kPicture[static_cast<size_t>(y) * kSize + static_cast<size_t>(x)] = kPaint.kColour;
+        return kPicture;
+    }
+    // The whole picture covers the screen, and the progress strip is drawn over its foot only as far
+    // as the progress has come: the empty strip painted into that foot (its rows and columns in the
+    // same proportions) shows the bar's whole track to the screen's right edge, so the strip does
+    // not end in the middle of the landscape.
+    const std::vector<Rgba> kTrack = LoadingStripPicture(false);
+    const uint32_t uiTop = SampleFrontEnd::kLoadingStripTopRow;
+    for (uint32_t y = uiTop; y < kSize; ++y)
+    {
+        const size_t uiStripY = static_cast<size_t>(y - uiTop) * SampleFrontEnd::kLoadingStripH / (kSize - uiTop);
+        for (uint32_t x = 0; x < kSize; ++x)
+        {
+            const size_t uiStripX = static_cast<size_t>(x) * SampleFrontEnd::kLoadingStripW / kSize;
+            kPicture[static_cast<size_t>(y) * kSize + x] = kTrack[uiStripY * SampleFrontEnd::kLoadingStripW + uiStripX];
+        }
+    }
     return kPicture;
 }
 
 // The progress strip beside the picture: the world's map loading reads it from the menu folder,
 // the in-game state's entry from the program folder. The screens draw its left part, from half of
-// it (no progress) to all of it (done), over the screen's foot: a dark band between gold rims with
-// "NOW LOADING" in gold on its left half, and on its right half a groove filled with the gold bar,
-// so that the bar grows as the work goes on.
+// it (no progress) to all of it (done), over the screen's foot, so that the bar grows as the work
+// goes on.
 bool WriteLoadingStrip(const std::string& kLoading)
 {
     using namespace SampleFrontEnd;
-    constexpr int32_t iW = static_cast<int32_t>(kLoadingStripW);
-    constexpr int32_t iH = static_cast<int32_t>(kLoadingStripH);
-    const std::vector<Paint> kPaints = {
-        {{0, 0, iW, 2}, Opaque(kLoadingBarColour)},
-        {{0, iH - 2, iW, 2}, Opaque(kLoadingBarColour)},
-        {{kLoadingGrooveRect[0], kLoadingGrooveRect[1], kLoadingGrooveRect[2], kLoadingGrooveRect[3]},
-         Opaque(kLoadingGrooveColour)},
-        {{kLoadingGrooveRect[0] + 2, kLoadingGrooveRect[1] + 2, kLoadingGrooveRect[2] - 4, kLoadingGrooveRect[3] - 4},
-         Opaque(kLoadingBarColour)},
-    };
-    std::vector<Rgba> kStrip = Picture(kLoadingStripW, kLoadingStripH, Opaque(kLoadingStripColour), kPaints);
-    // The bar's upper half a little lighter: a rounded look.
-    for (int32_t y = kLoadingGrooveRect[1] + 2; y < kLoadingGrooveRect[1] + kLoadingGrooveRect[3] / 2; ++y)
-        for (int32_t x = kLoadingGrooveRect[0] + 2; x < kLoadingGrooveRect[0] + kLoadingGrooveRect[2] - 2; ++x)
-            kStrip[static_cast<size_t>(y) * kLoadingStripW + static_cast<size_t>(x)] = Rgba{246, 214, 110, 255};
-    WriteFrontEndText(kStrip, kLoadingStripW, kLoadingStripH, kLoadingTextLeft, (iH - 7 * kLoadingTextCell) / 2,
-                      kLoadingTextCell, "NOW LOADING", Opaque(kLoadingBarColour));
-    return WriteTga(kLoading + "NowLoadingTextColor.tga", kLoadingStripW, kLoadingStripH, kStrip);
+    return WriteTga(kLoading + "NowLoadingTextColor.tga", kLoadingStripW, kLoadingStripH, LoadingStripPicture(true));
 }
 } // namespace
 

@@ -59,6 +59,9 @@ constexpr uint8_t kLoadingGrooveColour[3] = {8, 6, 14};
 constexpr int32_t kLoadingTextLeft = 24;
 constexpr int32_t kLoadingTextCell = 3;
 constexpr int32_t kLoadingGrooveRect[4] = {264, 22, 240, 20};
+// The in-game loading picture's rows from here down lie under the strip (its top at 0.879 of the
+// screen): they hold the empty strip, the bar's track, across the picture's whole width.
+constexpr uint32_t kLoadingStripTopRow = 900;
 constexpr uint8_t kTipColour[3] = {60, 140, 200};
 // A tip is a card of the tip colour in a frame, "TIP <n>" and a hint written on it in the ink.
 constexpr uint8_t kTipFrameColour[3] = {230, 220, 180};

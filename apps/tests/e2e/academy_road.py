@@ -8,7 +8,7 @@ shows the sample academy's row in its blue; its ranking button asks the world (3
 ranking window opens with its three rows in their green (38/78).
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the friend list (300 x
-300) at 0.4 x 0.5 with its academy tab at (248, 240, 44 x 16) inside; the academy page (380 x 400)
+400) at 0.4 x 0.5 with its academy tab at (248, 378, 44 x 16) inside; the academy page (380 x 400)
 takes the friend list's corner, its member rows from y 60 (14 high) over x 8-352 and its close
 button at (362, 2, 16 x 16); the selection window (380 x 300) at 0.2 x 0.5 with its rows from y 50
 and its ranking button at (216, 270, 100 x 18); the ranking window (320 x 300) at 0.2 x 0.5 with
@@ -26,8 +26,8 @@ def _placed(width, height, fx, fy):
     return int(fx * (SCREEN_W - 1) - width / 2), int(fy * (SCREEN_H - 1) - height / 2)
 
 
-FRIENDS = _placed(300, 300, 0.4, 0.5)
-ACADEMY_TAB = (FRIENDS[0] + 270, FRIENDS[1] + 248)
+FRIENDS = _placed(300, 400, 0.4, 0.5)
+ACADEMY_TAB = (FRIENDS[0] + 270, FRIENDS[1] + 386)
 PAGE = FRIENDS
 PAGE_CLOSE = (PAGE[0] + 364, PAGE[1] + 10)   # inside the button whichever way the corner rounds
 MEMBER_ROW = (PAGE[0] + 8, PAGE[1] + 60, 344, 14)

@@ -8,7 +8,7 @@ board's list requests 29/38 and 29/36 and the declaration 29/34 are answered by 
 and checked in its tests, tools/sampleserver/tests/guildwar).
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the friend list (300 x
-300) and with it the guild page at 0.4 x 0.5, the page's buttons along y 348-366 (the war board's
+400) and with it the guild page at 0.4 x 0.5, the page's buttons along y 348-366 (the war board's
 at x 8-88, the guild menu's at 176-256); the member menu (200 x 240) centred, its buttons 30 apart
 from y 30 (the second, leave, at y 60-84); the war board (520 x 420) at 0.3 x 0.5 with its title
 band at the top and the declare button at (380, 386, 120 x 24);
@@ -29,8 +29,8 @@ def _placed(width, height, fx, fy):
     return int(fx * (SCREEN_W - 1) - width / 2), int(fy * (SCREEN_H - 1) - height / 2)
 
 
-PAGE = _placed(300, 300, 0.4, 0.5)
-GUILD_TAB = (PAGE[0] + 126, PAGE[1] + 248)
+PAGE = _placed(300, 400, 0.4, 0.5)
+GUILD_TAB = (PAGE[0] + 126, PAGE[1] + 386)
 WAR_BUTTON = (PAGE[0] + 48, PAGE[1] + 357)
 MENU_BUTTON = (PAGE[0] + 216, PAGE[1] + 357)
 MEMBER_ROWS = (PAGE[0] + 10, PAGE[1] + 40, 300, 40)

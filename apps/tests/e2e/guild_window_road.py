@@ -5,7 +5,7 @@ world manager as 29/16 (checked there: the length, the text and its terminator),
 (29/17) and sends the new notice (29/45), shown in the page's notice view.
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the guild page (360 x 400,
-client/windows/sample/SampleGuildScenes.cpp) takes the friend window's top-left corner, (250, 233)
+client/windows/sample/SampleGuildScenes.cpp) takes the friend window's top-left corner, (250, 183)
 (the friend window with its slide bar centred at 0.4 x 0.5 of the screen). Inside the page the
 member rows are 14 pixels high from y 40 (x 8-330), the notice view spans y 216-326 and the notice
 button is at (260, 348, 80 x 18). The notice editor (300 x 240) is centred, its OK button at
@@ -14,7 +14,7 @@ button is at (260, 348, 80 x 18). The notice editor (300 x 240) is centred, its 
 from marova_bed import BedFailure
 
 SCREEN_W, SCREEN_H = 1024, 768
-CORNER = (250, 233)
+CORNER = (250, 183)
 EDITOR_LEFT, EDITOR_TOP = (SCREEN_W - 300) // 2, (SCREEN_H - 240) // 2
 EDITOR_OK = (EDITOR_LEFT + 100, EDITOR_TOP + 218)
 NOTICE_TEXT = "meet at the old mill"

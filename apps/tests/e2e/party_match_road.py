@@ -7,7 +7,7 @@ An entry registered by typing its text and clicking Register (14/80; the board's
 the first row chosen and its author invited by the Invite button (14/2; Brenna joins, 14/7).
 
 The windows stand where the game places them on the bed's 1024 x 768 screen: the friend list
-(300 x 300) and with it the party matching page at 0.4 x 0.5 of the screen, the prompt (300 x 140)
+(300 x 400) and with it the party matching page at 0.4 x 0.5 of the screen, the prompt (300 x 140)
 at 0.5 x 0.2."""
 from marova_bed import BedFailure
 
@@ -20,9 +20,9 @@ def _placed(width, height, fx, fy):
     return int(fx * (SCREEN_W - 1) - width / 2), int(fy * (SCREEN_H - 1) - height / 2)
 
 
-PAGE = _placed(300, 300, 0.4, 0.5)       # the friend list's corner, which the page takes over
+PAGE = _placed(300, 400, 0.4, 0.5)       # the friend list's corner, which the page takes over
 PROMPT = _placed(300, 140, 0.5, 0.2)
-TAB = (PAGE[0] + 222, PAGE[1] + 248)     # the friend list's party matching tab
+TAB = (PAGE[0] + 222, PAGE[1] + 386)     # the friend list's party matching tab
 ROW_TOP = 40                             # the page's first row, 16 high, name cell x 10..106
 EDIT = (PAGE[0] + 200, PAGE[1] + 280)
 REGISTER = (PAGE[0] + 44, PAGE[1] + 304)

@@ -60,16 +60,16 @@ NAME_FIELD_COLOUR = (16, 14, 28)
 PANEL_TEXT_RECT = (CREATE_PANEL_X + 20, CREATE_PANEL_Y + 10, 300, 24)
 # The class cards' names (SampleCharCreateScene.h): light letters across each card's upper part
 # (card pictures 64 x 88 texels, the letters' rows 12 to 18); on the screen the cards stand
-# 146 to 487 high, the Cleric's from x 253 to 499, the Archer's from 526 to 772.
-CARD_NAME_RECTS = {"Cleric": (253, 180, 246, 50), "Archer": (526, 180, 246, 50)}
+# 146 to 487 high, the Cleric's from x 300 to 491, the Archer's from 533 to 723.
+CARD_NAME_RECTS = {"Cleric": (300, 180, 191, 50), "Archer": (533, 180, 190, 50)}
 # The creation scene's camera looks along +x with the frustum (-0.5, 0.5, 0.375, -0.375) at 1: the
-# cards stand 150 units ahead, 10 up, at z -60, -20, 20, 60; the Fighter card (200, 60, 40) covers
-# the first avatar's place of the selection scene.
+# cards stand 150 units ahead, 10 up, at z -51, -17, 17, 51 (28 wide, all inside the view); the
+# Fighter card (200, 60, 40) covers the first avatar's place of the selection scene.
 FIGHTER_CARD_COLOUR = (200, 60, 40)
-# The Cleric card (z -20) at its place: its centre, and a strip under its top edge that it covers
+# The Cleric card (z -17) at its place: its centre, and a strip under its top edge that it covers
 # only when its entry has ended (then it takes clicks).
-CLERIC_CARD = (375, 316)
-CLERIC_CARD_TOP_RECT = (365, 160, 20, 4)
+CLERIC_CARD = (396, 316)
+CLERIC_CARD_TOP_RECT = (386, 160, 20, 4)
 CLERIC_CARD_COLOUR = (60, 160, 220)
 # The button of a one-button message box (centred, 300 x 140; the button centred 24 pixels above
 # its bottom edge).
@@ -134,9 +134,9 @@ def creation_places(bed):
     }
 
 
-# The selection scene's backdrop between the first two avatars: the creation scene's cards cover
+# The selection scene's backdrop above the second avatar: the creation scene's Cleric card covers
 # it (a figure's place alone does not tell the scenes apart: a card covers it as well).
-SELECTION_BACKDROP_RECT = (220, 200, 80, 60)
+SELECTION_BACKDROP_RECT = (320, 200, 80, 60)
 
 
 def _standing(bed, rect):

@@ -12,9 +12,9 @@ news (4/147), the zone's answer (4/148) fills the partner's line, the state "Mar
 Screen places on the bed's 1024 x 768 screen (client/windows/sample/SampleWeddingScenes.cpp): the
 proposal window (260 x 170) and the result window (260 x 200) centred, the proposal's text box at
 (12, 50)-(248, 126) and its Send button at (90, 136)-(170, 160), the result's close button at
-(90, 166)-(170, 190); the wedding page (300 x 250) where the friend list stands (0.4 x 0.5 of the
+(90, 166)-(170, 190); the wedding page (300 x 400) where the friend list stands (0.4 x 0.5 of the
 screen), its partner lines at (8, 66)-(292, 136), its state at (8, 160)-(292, 180); the friend
-list's wedding tab at (152, 240)-(196, 256) inside it; two-button boxes (300 x 140) centred.
+list's wedding tab at (152, 378)-(196, 394) inside it; two-button boxes (300 x 140) centred.
 """
 import re
 
@@ -44,8 +44,8 @@ RESULT = _placed(260, 200)
 RESULT_TEXT_RECT = (RESULT[0] + 12, RESULT[1] + 72, 236, 80)
 RESULT_CLOSE = (RESULT[0] + 130, RESULT[1] + 178)
 RESULT_CLOSE_RECT = (RESULT[0] + 90, RESULT[1] + 166, 80, 24)
-PAGE = _placed(300, 300, 0.4, 0.5)  # the friend list's corner, which the wedding page takes over
-WEDDING_TAB = (PAGE[0] + 174, PAGE[1] + 248)
+PAGE = _placed(300, 400, 0.4, 0.5)  # the friend list's corner, which the wedding page takes over
+WEDDING_TAB = (PAGE[0] + 174, PAGE[1] + 386)
 PARTNER_RECT = (PAGE[0] + 8, PAGE[1] + 66, 284, 70)
 STATE_RECT = (PAGE[0] + 8, PAGE[1] + 160, 284, 20)
 # The party member window of the first member, at the screen's left edge below the status window.

@@ -10,9 +10,11 @@ bubble as in npc_road.py, the menu buttons as in inventory_road.py; the selectio
 in select_road.py.
 """
 import inventory_road as inventory
+import leave_road as leave
 import login_road as login
 import npc_road as npc
 import select_road as select
+import windows_road as windows
 import world_road as world
 from marova_bed import BedFailure
 
@@ -83,6 +85,27 @@ def close_welcome(bed, button):
     bed.step("welcome-closed")
 
 
+def menu_bar_under_the_face(bed):
+    """Elder Maren's face stands over the menu bar's right end (the screen's bottom-right corner)
+    and takes no clicks: a click on SYS under it opens the system menu in the middle of the screen,
+    a second click there closes it again, and the welcome stays open."""
+    sys_button = windows.menu_button("SYS")
+    if not npc._dialog_shown(bed.x.grab()):
+        raise BedFailure("the welcome's face is not over the menu bar's corner")
+    before = bed.x.grab(leave.MENU_RECT)
+    bed.click(*sys_button)
+    bed.wait(lambda: leave._changed_share(bed, leave.MENU_RECT, before) > 0.6,
+             "the system menu opened by a click on SYS under the welcome's face")
+    bed.step("system-menu-under-the-face")
+    bed.click(*sys_button)
+    bed.wait(lambda: leave._changed_share(bed, leave.MENU_RECT, before) < 0.2,
+             "the system menu closed by a second click on SYS under the face")
+    bed.x.move(900, 300)
+    # The bar clicked stands in front now (over the face's lower part): the welcome's bubble with
+    # its one button tells that the talk goes on.
+    bed.wait(lambda: len(inventory.dialog_menu_buttons(bed.x.grab())) == 1, "the welcome's button still shown")
+
+
 def road_new_character(bed):
     login.road_to_world_list(bed)
     world.choose_world_with_clicks(bed)
@@ -92,4 +115,6 @@ def road_new_character(bed):
     start_new_character(bed)
     if not world.enter_game(bed):
         return
-    close_welcome(bed, welcome_shown(bed))
+    button = welcome_shown(bed)
+    menu_bar_under_the_face(bed)
+    close_welcome(bed, button)

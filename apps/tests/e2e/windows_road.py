@@ -7,7 +7,7 @@ The community window (F) shows the sample friends the zone sends at the entry (2
 Corwin in the game, Edda away; tools/sampleserver/friends/ZoneFriends.cpp): sorted by name, the
 first two rows in yellow, the third in grey, and no further row.
 
-The friend list (300 x 300, client/windows/sample scenes) stands at 0.4 x 0.5 of the bed's
+The friend list (300 x 400, client/windows/sample scenes) stands at 0.4 x 0.5 of the bed's
 1024 x 768 screen; its rows start 40 pixels under its top, 14 pixels apart, the cells from x 8.
 
 Then every button of the main menu bar is clicked like a person (a press and a release back to
@@ -30,7 +30,7 @@ from marova_bed import BedFailure
 
 SCREEN_W, SCREEN_H = 1024, 768
 FRIENDS_LEFT = int(0.4 * (SCREEN_W - 1) - 150)
-FRIENDS_TOP = int(0.5 * (SCREEN_H - 1) - 150)
+FRIENDS_TOP = int(0.5 * (SCREEN_H - 1) - 200)
 ROW_TOP, ROW_PITCH = 40, 14
 # The keys of the windows in the sample key map (client/windows/sample/SampleKeyMap.cpp), with a
 # name for the steps: status (C), inventory (I), skills (K), quests (L), community (F), help (H),
@@ -244,13 +244,40 @@ def _status_values(bed, before, shot):
                 "the status window's %s value" % row)
 
 
+# The community pages' tab row, the same on every page (client/windows/sample/SampleUiLabels.h):
+# six tabs 44 x 16, 48 apart from x 8, at y 378 under the page's top.
+COMMUNITY_TAB_ROW_Y = 378
+COMMUNITY_TABS = ("FRIEND", "MASTER", "GUILD", "WEDDING", "PARTY", "ACADEMY")
+
+
+def _tab_captions_read(bed, shot, what):
+    corner = (FRIENDS_LEFT, FRIENDS_TOP)
+    for i, caption in enumerate(COMMUNITY_TABS):
+        _expect(bed, shot, _inside(corner, 8 + 48 * i, COMMUNITY_TAB_ROW_Y, 44, 16),
+                lambda p: min(p) > 170 and max(p) - min(p) < 60, 15, "%s: the community tab %s" % (what, caption))
+
+
 def _community_tabs(bed, before, shot):
     """The friend page's six tabs along its bottom read FRIEND, MASTER, GUILD, WEDDING, PARTY and
-    ACADEMY in their light ink, each on its own tab (a blank tab is guessed at and missed)."""
+    ACADEMY in their light ink, each on its own tab (a blank tab is guessed at and missed). A click
+    on GUILD shows the guild page (wider than the friend list) in its place with the same row at the
+    same height, so the next click on FRIEND, where the friend page had it, brings the friends back."""
+    _tab_captions_read(bed, shot, "the friend page")
     corner = (FRIENDS_LEFT, FRIENDS_TOP)
-    for i, caption in enumerate(("FRIEND", "MASTER", "GUILD", "WEDDING", "PARTY", "ACADEMY")):
-        _expect(bed, shot, _inside(corner, 8 + 48 * i, 240, 44, 16), lambda p: min(p) > 170 and max(p) - min(p) < 60,
-                15, "the community tab " + caption)
+    # Right of the friend list and its slide bar: the guild page's own part.
+    guild_only = _inside(corner, 320, 40, 30, 300)
+    friends = bed.x.grab()
+    for i, page in ((2, "guild"), (0, "friend")):
+        was = bed.x.grab(guild_only)
+        bed.click(corner[0] + 8 + 48 * i + 22, corner[1] + COMMUNITY_TAB_ROW_Y + 8)
+        bed.wait(lambda: _changed_count(was, bed.x.grab(guild_only), guild_only) > 300,
+                 "the %s page after a click on its tab" % page)
+        bed.x.move(*AWAY)
+        bed.settle(0.3)
+        bed.step("community-%s-page" % page)
+        _tab_captions_read(bed, bed.x.grab(), "the %s page" % page)
+    if _changed_count(friends, bed.x.grab(), guild_only) > 30:
+        raise BedFailure("the friend page did not come back where it stood after the guild page")
 
 
 LABEL_CHECKS = {"inventory": _inventory_labels, "skills": _skill_labels, "actions": _action_icons,

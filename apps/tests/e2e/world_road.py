@@ -192,11 +192,13 @@ def loading_picture_marks(shot, screen=(1024, 768)):
 # texel column to each 1/512 of the screen's width. A dark band (24, 20, 40) between gold rims
 # (its top and bottom 2 of 64 rows), "NOW LOADING" in gold on its left half, and on its right half
 # the groove (texels 264-504 across, 22-42 down) with the gold bar inside it, cut where the strip
-# ends: the bar grows with the progress.
+# ends: the bar grows with the progress. Under it the loading picture's foot holds the same band
+# with the empty groove across the whole width: the bar's track to the screen's right edge.
 LOADING_STRIP_TOP = 0.879
 LOADING_STRIP_HEIGHT = 0.121
 LOADING_STRIP_DARK = (24, 20, 40)
 LOADING_GROOVE = (264, 22, 240, 20)
+LOADING_GROOVE_DARK = (8, 6, 14)
 
 
 def loading_strip_seen(shot, screen):
@@ -234,8 +236,15 @@ def loading_strip_seen(shot, screen):
     bar = groove_left
     while bar < min(right, w) and gold(shot.pixel(bar, middle)):
         bar += 2
-    if bar < min(right, int((LOADING_GROOVE[0] + LOADING_GROOVE[2] - 4) * texel_w)) - 12:
-        return None
+    if bar <= groove_left + 8:
+        # The strip ends before its bar (or only the picture's empty track shows).
+        return right, None
+    groove_end = min(right, int((LOADING_GROOVE[0] + LOADING_GROOVE[2] - 4) * texel_w))
+    if bar < groove_end - 12:
+        # Past the bar's end the groove runs on empty (dark) to its own end: the bar's track.
+        track = [(x, middle) for x in range(bar + 6, groove_end - 6, 4)]
+        if sum(1 for p in track if near(shot.pixel(*p), LOADING_GROOVE_DARK, 24)) < 0.8 * len(track):
+            return None
     # Under the groove (texel rows 48-52) the band is dark again, across the bar's reach.
     under = [(x, row(50)) for x in range(groove_left, min(right, w) - 4, 8)]
     if under and sum(1 for p in under if near(shot.pixel(*p), LOADING_STRIP_DARK, 24)) < 0.8 * len(under):
@@ -269,6 +278,9 @@ def loading_strip_drawn(bed):
                          "at the screen's foot (from row %d)" % top)
     last = seen[-1]
     bed.step("loading-strip", shots[last])
+    if last[0] < bed.screen_w - 8:
+        raise BedFailure("the loading strip's band ends at x %d of %d: the bar's track does not run to the "
+                         "screen's edge" % (last[0], bed.screen_w))
     if not loading_picture_shown(shots[last], screen):
         raise BedFailure("the loading strip without the loading picture above it (title gold, sky, meadow: %s)"
                          % (loading_picture_marks(shots[last], screen),))

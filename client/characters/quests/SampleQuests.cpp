@@ -47,9 +47,10 @@ const char* const kOfferPage =
     "[BUTTON]=[Decline][0]\n"
     "[MENU]\n";
 
-// No quest of its own: the [MENU] gives it the NPC's "Farewell" button.
+// No quest of its own: the [MENU] gives it the NPC's "Farewell" button. The bubble shows only the
+// speaker's face, so the text itself says who speaks.
 const char* const kWelcomePage =
-    "Welcome to Hollowmere, [NAME]!\n"
+    "Welcome to Hollowmere, [NAME]! I am Elder Maren.\n"
     "Hilde the Trader sells what you need, and the Old Sage has work for a newcomer.\n"
     "[MENU]\n";
 

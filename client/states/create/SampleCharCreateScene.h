@@ -22,11 +22,13 @@ constexpr float kFacePlace[3] = {-400.0f, 0.0f, 0.0f};
 constexpr float kCardScale = 0.18f;
 constexpr float kCardDistance = 150.0f;
 constexpr float kCardHeight = 10.0f;
-constexpr float kCardZ[4] = {-60.0f, -20.0f, 20.0f, 60.0f};
+// The camera sees 75 units to either side at the cards' distance (on every screen size: its view
+// keeps its width): the four cards, 34 apart, leave 10 units of backdrop at either edge.
+constexpr float kCardZ[4] = {-51.0f, -17.0f, 17.0f, 51.0f};
 // A card's half width and half height and its pick radius (world units).
-constexpr float kCardHalfWidth = 18.0f;
+constexpr float kCardHalfWidth = 14.0f;
 constexpr float kCardHalfHeight = 25.0f;
-constexpr float kCardPickRadius = 18.0f;
+constexpr float kCardPickRadius = 14.0f;
 // How far below their places the restart sequence starts the cards (world units).
 constexpr float kCardEntryDrop = 120.0f;
 // How far a choice sequence lifts the cards (world units).

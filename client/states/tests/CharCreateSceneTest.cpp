@@ -32,6 +32,7 @@
 #include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/os/OsServices.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -272,6 +273,39 @@ TEST_F(CharCreateSceneGLTest, TheRestartSequenceEndsSoThatTheCardsTakeClicks)
     for (int i = 0; i < 20 && !m_spScene->IsCardSequenceDone(200); ++i)
         m_spScene->UpdateCards(fTime += 0.1f);
     EXPECT_TRUE(m_spScene->IsCardSequenceDone(200));
+}
+
+// Standing at their places, the four class cards are drawn whole inside the view with the
+// backdrop on either side: no card runs off the screen's left or right edge (the camera's view is
+// as wide on every screen size, so this holds at every size).
+TEST_F(CharCreateSceneGLTest, TheFourCardsStandWholeInsideTheView)
+{
+    Build();
+    ShowCards();
+    DrawFrame();
+    for (int32_t i = 0; i < 4; ++i)
+    {
+        const uint32_t uiCard = Rgb(SampleCharCreate::kCardColours[i]);
+        uint32_t uiLeftEdge = 0, uiRightEdge = 0, uiAnywhere = 0;
+        for (uint32_t y = 0; y < kH; ++y)
+        {
+            uiLeftEdge += Near(m_kPixels[size_t(y) * kW + 1], uiCard) ? 1 : 0;
+            uiRightEdge += Near(m_kPixels[size_t(y) * kW + kW - 2], uiCard) ? 1 : 0;
+            for (uint32_t x = 0; x < kW; x += 4)
+                uiAnywhere += Near(m_kPixels[size_t(y) * kW + x], uiCard) ? 1 : 0;
+        }
+        EXPECT_GT(uiAnywhere, 500u) << "card " << i << " drawn";
+        EXPECT_EQ(uiLeftEdge, 0u) << "card " << i << " at the left edge";
+        EXPECT_EQ(uiRightEdge, 0u) << "card " << i << " at the right edge";
+        // Its own width of the view, its edges a margin in from the screen's.
+        int32_t iLeftX = 0, iRightX = 0, iY = 0;
+        const NiPoint3 kCentre = CardCentre(i);
+        const float fHalf = SampleCharCreate::kCardHalfWidth;
+        ASSERT_TRUE(PixelOfWorld(NiPoint3(kCentre.x, kCentre.y, kCentre.z - fHalf), iLeftX, iY));
+        ASSERT_TRUE(PixelOfWorld(NiPoint3(kCentre.x, kCentre.y, kCentre.z + fHalf), iRightX, iY));
+        EXPECT_GE(std::min(iLeftX, iRightX), static_cast<int32_t>(kW / 32)) << "card " << i;
+        EXPECT_LE(std::max(iLeftX, iRightX), static_cast<int32_t>(kW - kW / 32)) << "card " << i;
+    }
 }
 
 TEST_F(CharCreateSceneGLTest, ACardIsPickedByItsNameAndItsSequencesRunToTheirEnd)

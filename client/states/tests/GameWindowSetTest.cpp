@@ -2325,6 +2325,7 @@ TEST_F(GameStateInstallTest, ANewCharacterIsWelcomedByNpc111WithTheQuestNewsOnEn
     ASSERT_NE(pkText->GetBody()->GetBlock(0), nullptr);
     const std::string kShown = pkText->GetBody()->GetBlock(0)->GetText();
     EXPECT_NE(kShown.find("Welcome to Hollowmere"), std::string::npos) << kShown;
+    EXPECT_NE(kShown.find("Elder Maren"), std::string::npos) << "the speaker named: " << kShown;
     EXPECT_EQ(pkText->GetDialogContext(), -1) << "no quest";
     ASSERT_EQ(pkText->GetMenuButtonCount(), 1u);
     EXPECT_EQ(pkText->GetMenuButton(0)->GetAction(), "close");

@@ -15,7 +15,7 @@ const char* const kMatchActionStates[] = {"Nor", "Click", "Over", "Disable"};
 
 void AddPartyMatchSceneNodes(UiSceneWriter& kW)
 {
-    kW.AddRect("Frame", 0, 0, 320, 344);
+    kW.AddRect("Frame", 0, 0, 320, kCommunityPageHeight);
     kW.AddRect("Theme", 0, 0, 320, 20);
     kW.AddRect("IconSlot", 2, 2, 18, 18);
     kW.AddRect("WinTitle", 20, 2, 296, 18);
@@ -39,7 +39,7 @@ void AddPartyMatchSceneNodes(UiSceneWriter& kW)
         const float fLeft = 8.0f + 76.0f * static_cast<float>(i);
         kW.AddStates(acStem, kMatchActionStates, 4, fLeft, 294, fLeft + 72, 314);
     }
-    AddCommunityTabRow(kW, kMatchButtonStates, 8, 322);
+    AddCommunityTabRow(kW, kMatchButtonStates, 8);
 }
 
 bool WriteSamplePartyMatchScenes(const std::string& kProgramFolder)

@@ -370,8 +370,9 @@ constexpr const char* kCommunityTabStems[kCommunityTabCount] = {"Friend",  "Mast
                                                                 "Wedding", "PartyMatch", "GuildAcademy"};
 }  // namespace
 
-void AddCommunityTabRow(UiSceneWriter& kWriter, const char* const (&apcStates)[3], float fX, float fY)
+void AddCommunityTabRow(UiSceneWriter& kWriter, const char* const (&apcStates)[3], float fX)
 {
+    constexpr float fY = kCommunityTabRowY;
     using namespace sampleuilabels;
     constexpr float kPitch = static_cast<float>(kCommunityTabW) + 4.0f;
     for (uint32_t i = 0; i < kCommunityTabCount; ++i)

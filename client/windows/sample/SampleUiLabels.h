@@ -87,10 +87,15 @@ void PaintUiLabels(std::span<uint32_t> kArgb);
 // rectangle node.
 bool PointUiLabelNode(UiSceneWriter& kWriter, const char* pcName, UiSkinLabel eLabel);
 
+// The community pages take one another's place (a tab shows its page where the last one stood),
+// so every page is as high and holds its tab row at the same height from its top: a click meant
+// for the next tab finds it there on whichever page is shown.
+constexpr float kCommunityPageHeight = 400.0f;
+constexpr float kCommunityTabRowY = 378.0f;
 // The community pages' tab row: the six tab buttons (stems "Friend", "Master", "Guild", "Wedding",
 // "PartyMatch", "GuildAcademy", each with the three state suffixes given) side by side from
-// (x, y), the same size, order and spacing on every page.
-void AddCommunityTabRow(UiSceneWriter& kWriter, const char* const (&apcStates)[3], float fX, float fY);
+// (x, kCommunityTabRowY), the same size, order and spacing on every page.
+void AddCommunityTabRow(UiSceneWriter& kWriter, const char* const (&apcStates)[3], float fX);
 // Points the tab row's nodes the writer holds at their captioned looks (after ApplyUiSkin): the
 // "Nor" node at the resting look, "Over" and "Click" at the lit one; answers how many it pointed.
 uint32_t PointCommunityTabLabels(UiSceneWriter& kWriter);

@@ -80,15 +80,15 @@ void AddWeddingEntrySceneNodes(UiSceneWriter& kW)
 
 void AddWeddingInfoSceneNodes(UiSceneWriter& kW)
 {
-    kW.AddRect("Frame", 0, 0, 300, 250);
+    kW.AddRect("Frame", 0, 0, 300, kCommunityPageHeight);
     kW.AddRect("Theme", 0, 0, 300, 20);
-    // The page's two background panels: the outer one under the tabs, the inner one round the texts.
+    // The page's two background panels: the outer one, the inner one round the texts.
     kW.AddRect("Plane01", 4, 44, 296, 234);
     kW.AddRect("Plane", 6, 46, 294, 232);
     kW.AddRect("WinTitle", 20, 2, 260, 18);
     kW.AddStates("Cls", kWeddingStates, 3, 280, 2, 296, 18);
     kW.AddRect("IconSlot", 4, 2, 18, 18);
-    AddCommunityTabRow(kW, kWeddingStates, 8, 24);
+    AddCommunityTabRow(kW, kWeddingStates, 8);
     kW.AddRect("Text01", 8, 48, 292, 64);
     kW.AddRect("Text01_Field", 8, 66, 292, 136);
     kW.AddRect("Text02", 8, 142, 292, 158);

@@ -300,9 +300,9 @@ void AddKingdomQuestSceneNodes(UiSceneWriter& kW)
 namespace
 {
 // The community tab buttons along the bottom of a community window.
-void AddCommunityTabs(UiSceneWriter& kW, float fY)
+void AddCommunityTabs(UiSceneWriter& kW)
 {
-    AddCommunityTabRow(kW, kButtonStates, 8, fY);
+    AddCommunityTabRow(kW, kButtonStates, 8);
 }
 
 // Four header buttons "Title01".."Title04" above a list area with a row of four cells.
@@ -332,7 +332,7 @@ void AddFourColumnList(UiSceneWriter& kW, const char* pcRowStem, int iFirstColum
 void AddFriendListSceneNodes(UiSceneWriter& kW)
 {
     // Title, headers over the four-column list with its slide bar, the buttons, the tabs.
-    kW.AddRect("Frame", 0, 0, 300, 300);
+    kW.AddRect("Frame", 0, 0, 300, kCommunityPageHeight);
     kW.AddRect("Theme", 0, 0, 300, 20);
     kW.AddRect("IconSlot", 2, 2, 18, 18);
     kW.AddRect("WinTitle", 20, 2, 280, 18);
@@ -347,14 +347,14 @@ void AddFriendListSceneNodes(UiSceneWriter& kW)
     kW.AddStates("AddInfoBtn", kButtonStates, 3, 78, 212, 144, 230);
     kW.AddStates("ShowAllFrnd", kButtonStates, 3, 148, 212, 214, 230);
     kW.AddStates("Btn01", kButtonStates, 3, 218, 212, 292, 230);
-    AddCommunityTabs(kW, 240);
+    AddCommunityTabs(kW);
 }
 
 void AddPromiseSceneNodes(UiSceneWriter& kW)
 {
     // The master's list above the disciples' list with its headers and slide bar, the buttons,
     // the tabs.
-    kW.AddRect("Frame", 0, 0, 300, 320);
+    kW.AddRect("Frame", 0, 0, 300, kCommunityPageHeight);
     kW.AddRect("Theme", 0, 0, 300, 20);
     kW.AddRect("IconSlot", 2, 2, 18, 18);
     kW.AddRect("WinTitle", 20, 2, 280, 18);
@@ -383,7 +383,7 @@ void AddPromiseSceneNodes(UiSceneWriter& kW)
     kW.AddStates("Btn01", kButtonStates, 3, 8, 232, 96, 250);
     kW.AddStates("Btn02", kButtonStates, 3, 104, 232, 192, 250);
     kW.AddStates("Btn03", kButtonStates, 3, 200, 232, 288, 250);
-    AddCommunityTabs(kW, 260);
+    AddCommunityTabs(kW);
 }
 
 void AddMainMenuSceneNodes(UiSceneWriter& kW)

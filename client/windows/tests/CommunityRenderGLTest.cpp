@@ -326,7 +326,9 @@ TEST_F(CommunityRenderTest, TheCommunityTabsShowTheirCaptionsInOneRow)
     for (const auto& kPage : akPages)
     {
         PgWin* pkWin = kPage.kCreate();
-        Open(pkWin);
+        // The page's top above the frame, so that its tab row at the foot lies inside it.
+        const int32_t iTop = static_cast<int32_t>(kHeight) - static_cast<int32_t>(kCommunityPageHeight);
+        Open(pkWin, kLeft, iTop);
         const std::vector<uint32_t> kPixels = Draw();
         UiSceneWriter kScene;
         kPage.pfnNodes(kScene);
@@ -336,12 +338,13 @@ TEST_F(CommunityRenderTest, TheCommunityTabsShowTheirCaptionsInOneRow)
             const windowtest::NodeBox kBox = windowtest::SceneNodeBox(kScene, apcTabs[i]);
             ASSERT_GT(kBox.iW, 0) << kPage.pcPage << " " << apcTabs[i];
             kRow.push_back(kBox.iX);
+            kRow.push_back(kBox.iY);
             kRow.push_back(kBox.iW);
-            EXPECT_GT(windowtest::LabelInkShown(kPixels, kWidth, kLeft + kBox.iX, kTop + kBox.iY,
+            EXPECT_GT(windowtest::LabelInkShown(kPixels, kWidth, kLeft + kBox.iX, iTop + kBox.iY,
                                                 CommunityTabLabel(i, false)),
                       0.8)
                 << kPage.pcPage << " " << apcTabs[i];
-            EXPECT_LT(windowtest::LabelInkShown(kPixels, kWidth, kLeft + kBox.iX, kTop + kBox.iY,
+            EXPECT_LT(windowtest::LabelInkShown(kPixels, kWidth, kLeft + kBox.iX, iTop + kBox.iY,
                                                 CommunityTabLabel((i + 1) % kCommunityTabCount, false)),
                       0.8)
                 << kPage.pcPage << " " << apcTabs[i] << " shows another tab's caption";

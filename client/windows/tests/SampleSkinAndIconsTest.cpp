@@ -49,6 +49,8 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "platform/os/OsServices.h"
 
+#include "client/windows/tests/LabelPixels.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -277,6 +279,45 @@ TEST(SampleUiSkinTest, NodeNamesChooseTheirCells)
     UiSkinCell kNone{};
     EXPECT_FALSE(GetUiSkinCellForNode("", false, kNone));
     EXPECT_FALSE(GetUiSkinCellForNode(nullptr, false, kNone));
+}
+
+// The six community pages take one another's place at the shown page's corner: each is as high as
+// the others and holds the six tabs at one place, so the row does not jump when another tab's page
+// opens (a click meant for the next tab would fall on the world).
+TEST(SampleUiSkinTest, EveryCommunityPageHoldsItsTabRowAtOnePlace)
+{
+    const struct
+    {
+        const char* pcPage;
+        void (*pfnNodes)(UiSceneWriter&);
+    } akPages[] = {{"friends", &AddFriendListSceneNodes},    {"guild", &AddGuildWinSceneNodes},
+                   {"party matching", &AddPartyMatchSceneNodes}, {"wedding", &AddWeddingInfoSceneNodes},
+                   {"promises", &AddPromiseSceneNodes},       {"academy", &AddAcademyPageSceneNodes}};
+    const char* const apcTabs[] = {"FriendNor",  "MasterNor",     "GuildNor",
+                                   "WeddingNor", "PartyMatchNor", "GuildAcademyNor"};
+    std::vector<int32_t> kFirstRow;
+    int32_t iFirstHeight = 0;
+    for (const auto& kPage : akPages)
+    {
+        UiSceneWriter kScene;
+        kPage.pfnNodes(kScene);
+        std::vector<int32_t> kRow;
+        for (const char* pcTab : apcTabs)
+        {
+            const windowtest::NodeBox kBox = windowtest::SceneNodeBox(kScene, pcTab);
+            ASSERT_GT(kBox.iW, 0) << kPage.pcPage << " " << pcTab;
+            kRow.insert(kRow.end(), {kBox.iX, kBox.iY, kBox.iW, kBox.iH});
+        }
+        const int32_t iHeight = windowtest::SceneNodeBox(kScene, "Frame").iH;
+        if (kFirstRow.empty())
+        {
+            kFirstRow = kRow;
+            iFirstHeight = iHeight;
+        }
+        EXPECT_EQ(kRow, kFirstRow) << kPage.pcPage << ": the tabs sit where the friend page has them";
+        EXPECT_EQ(iHeight, iFirstHeight) << kPage.pcPage << ": as high as the friend page";
+        EXPECT_LE(kRow[1] + kRow[3], iHeight) << kPage.pcPage << ": the row inside the page";
+    }
 }
 
 TEST(SampleUiSkinTest, ApplyingTheSkinPointsEachNodeInsideItsCell)

@@ -68,8 +68,8 @@ TEST(SampleLoadingFilesTest, PictureStripAndTipsLieInTheMenuAndTheProgramFolders
         EXPECT_GE(piGroove[0], iHalf);
 
         // The picture: the loading state's (menu folder) holds its bar images below its view (at
-        // rows 780 and 870); the in-game screen's (program folder) is the landscape all over, as
-        // that screen shows the whole texture.
+        // rows 780 and 870); the in-game screen's (program folder) is the landscape down to the
+        // strip's track at its foot, as that screen shows the whole texture.
         const std::string kPicture = kFolder + "Loading/LoadingSample.tga";
         NiRefPtr<NiPixelData> spPicture = ImageConverterBase::GetCurrent()->ReadImageFile(kPicture.c_str(), nullptr);
         ASSERT_NE(spPicture, nullptr) << "the loading picture";
@@ -80,7 +80,7 @@ TEST(SampleLoadingFilesTest, PictureStripAndTipsLieInTheMenuAndTheProgramFolders
         const auto Texel = [&](uint32_t x, uint32_t y) {
             return spPicture->GetPixels() + (static_cast<size_t>(y) * SampleFrontEnd::kLoadingTextureSize + x) * uiBpp;
         };
-        for (const uint32_t uiRow : {800u, 900u})
+        for (const uint32_t uiRow : {800u, 890u})
         {
             const uint8_t* p = Texel(20, uiRow);
             const uint8_t* pucBar = uiRow == 800 ? SampleFrontEnd::kLoadingBarColour : SampleFrontEnd::kLoadingBar2Colour;
@@ -88,6 +88,33 @@ TEST(SampleLoadingFilesTest, PictureStripAndTipsLieInTheMenuAndTheProgramFolders
             EXPECT_EQ(bBar, bMenu) << "row " << uiRow;
             if (!bMenu)
                 EXPECT_TRUE(p[1] > p[0] + 15 && p[1] > p[2] + 15) << "the meadow's green at row " << uiRow;
+        }
+        if (!bMenu)
+        {
+            // The in-game screen draws the strip only as far as the progress has come; under it the
+            // picture's foot holds the strip's empty track across the whole width: gold rims at its
+            // top and bottom, the groove dark to its right end (no bar), so the bar's track runs to
+            // the screen's edge at every progress.
+            constexpr uint32_t uiSize = SampleFrontEnd::kLoadingTextureSize;
+            constexpr uint32_t uiTop = SampleFrontEnd::kLoadingStripTopRow;
+            const auto Is = [](const uint8_t* p, const uint8_t (&aucColour)[3]) {
+                return p[0] == aucColour[0] && p[1] == aucColour[1] && p[2] == aucColour[2];
+            };
+            const uint32_t uiGrooveMiddle = uiTop + static_cast<uint32_t>((piGroove[1] + piGroove[3] / 2) *
+                                                                         (uiSize - uiTop) / SampleFrontEnd::kLoadingStripH);
+            const uint32_t uiGrooveLeft = static_cast<uint32_t>(piGroove[0]) * uiSize / SampleFrontEnd::kLoadingStripW;
+            const uint32_t uiGrooveRight =
+                static_cast<uint32_t>(piGroove[0] + piGroove[2]) * uiSize / SampleFrontEnd::kLoadingStripW;
+            uint32_t uiRims = 0, uiTrack = 0;
+            for (uint32_t x = 0; x < uiSize; ++x)
+                uiRims += (Is(Texel(x, uiTop), SampleFrontEnd::kLoadingBarColour) &&
+                           Is(Texel(x, uiSize - 1), SampleFrontEnd::kLoadingBarColour))
+                              ? 1
+                              : 0;
+            for (uint32_t x = uiGrooveLeft + 4; x < uiGrooveRight - 4; ++x)
+                uiTrack += Is(Texel(x, uiGrooveMiddle), SampleFrontEnd::kLoadingGrooveColour) ? 1 : 0;
+            EXPECT_EQ(uiRims, uiSize) << "the track's rims across the picture";
+            EXPECT_EQ(uiTrack, uiGrooveRight - uiGrooveLeft - 8) << "the empty groove to its right end";
         }
 
         // The tips and the fallback picture of a map without its own: where the loading state reads

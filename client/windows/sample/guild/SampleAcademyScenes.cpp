@@ -77,7 +77,7 @@ void AddAcademyPageSceneNodes(UiSceneWriter& kW)
 {
     // Member list (five columns) with its bar, the three info lines, the notice list with its
     // bar, the buttons and the community tabs.
-    AcademyHead(kW, 380, 400);
+    AcademyHead(kW, 380, kCommunityPageHeight);
     kW.AddRect("Panel01", 4, 22, 376, 396);
     AcademyColumns(kW, "SubText01", 8, 60, 200, {90, 70, 50, 60, 74});
     kW.AddRect("SubText02", 8, 270, 352, 340);
@@ -96,7 +96,7 @@ void AddAcademyPageSceneNodes(UiSceneWriter& kW)
     kW.AddRect("Text01", 8, 224, 352, 238);
     AcademyButtons(kW, 3, 8, 346, 80);
     kW.AddStates("Btn05", kAcademyStates, 3, 260, 346, 340, 364);
-    AddCommunityTabRow(kW, kAcademyStates, 8, 374);
+    AddCommunityTabRow(kW, kAcademyStates, 8);
 }
 
 

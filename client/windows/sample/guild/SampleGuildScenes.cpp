@@ -27,7 +27,7 @@ void AddGuildWinSceneNodes(UiSceneWriter& kW)
 {
     // Title; the member list (five columns) with its headers and slide bar; the four count lines;
     // the notice view with its own bar; the tournament line; the buttons and the six tabs.
-    kW.AddRect("Frame", 0, 0, 360, 400);
+    kW.AddRect("Frame", 0, 0, 360, kCommunityPageHeight);
     kW.AddRect("Theme", 0, 0, 360, 20);
     kW.AddRect("IconSlot", 2, 2, 18, 18);
     kW.AddRect("WinTitle", 20, 2, 340, 18);
@@ -70,7 +70,7 @@ void AddGuildWinSceneNodes(UiSceneWriter& kW)
     kW.AddStates("Btn02", kGuildStates, 3, 92, 348, 172, 366);
     kW.AddStates("Btn03", kGuildStates, 3, 176, 348, 256, 366);
     kW.AddStates("Btn05", kGuildStates, 3, 260, 348, 340, 366);
-    AddCommunityTabRow(kW, kGuildStates, 8, 378);
+    AddCommunityTabRow(kW, kGuildStates, 8);
 }
 
 void AddGuildEditorSceneNodes(UiSceneWriter& kW)
