@@ -218,6 +218,27 @@ MEND_KEY = "3"
 # The casting bar (the sample scene CastingBar.nif, 200 x 24) where the game places it: centred
 # across the screen, at four fifths of its height.
 CAST_BAR_RECT = (SCREEN_W // 2 - 100, int(SCREEN_H * 0.8) - 12, 200, 24)
+# The own figure in the middle of the screen (the camera follows it), from below its overhead bars
+# to its feet; the mending raises both arms while it is cast, and its light (the sample effect
+# "Eff_Mend", an emissive square round the figure, drawn pale cyan, fading in a second) shows there
+# when the cast ends.
+FIGURE_RECT = (SCREEN_W // 2 - 40, 290, 80, 130)
+MEND_LIGHT = (221, 255, 255)
+
+
+def _figure_changed(before, shot):
+    """The share of a grid of the figure's points whose colour differs from the picture before."""
+    x0, y0, w, h = FIGURE_RECT
+    points = [(x, y) for y in range(y0 + 1, y0 + h - 1, 2) for x in range(x0 + 1, x0 + w - 1, 2)]
+    return sum(1 for p in points if sum(abs(a - b) for a, b in zip(shot.pixel(*p), before.pixel(*p))) > 40) \
+        / len(points)
+
+
+def _mend_light_points(shot):
+    """The points of a grid over the figure that show the mending's pale cyan light."""
+    x0, y0, w, h = FIGURE_RECT
+    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
+               if near(shot.pixel(x, y), MEND_LIGHT, tolerance=30))
 
 
 def drag_mend_to_slot(bed):
@@ -258,6 +279,8 @@ def mend_by_key(bed, zone="zone#1"):
     request = zone_pattern + r" <- 9/64 skill %d on %d$" % (MEND, OWN_HANDLE)
     hp_before = _hp_share(bed.x.grab())
     bar_before = bed.x.grab()
+    figure_before = bed.x.grab(FIGURE_RECT)
+    lit_before = _mend_light_points(figure_before)
     bed.press(MEND_KEY)
     try:
         bed.wait(lambda: bed.server_count(request) > 0, "the mending's request from the quick slot")
@@ -270,7 +293,32 @@ def mend_by_key(bed, zone="zone#1"):
     bed.wait(lambda: world._differs(bed, bar_before, CAST_BAR_RECT, least=60), "the casting bar while the mending is cast",
              timeout=3.0)
     bed.step("mend-casting-bar")
+    # While the cast runs the figure holds both arms up: its picture differs from the one before.
+    changed = [0.0]
+
+    def casting_pose():
+        changed[0] = _figure_changed(figure_before, bed.x.grab(FIGURE_RECT))
+        return changed[0] > 0.08
+
+    try:
+        bed.wait(casting_pose, "the own figure's casting pose", timeout=1.5, paced=False)
+    except BedFailure as failure:
+        raise BedFailure(str(failure) + "\nshare of the figure changed since before the cast: %.3f" % changed[0])
+    bed.note("the casting pose changed %.2f of the figure's points" % changed[0])
+    bed.step("mend-casting-pose")
     bed.wait_server(zone_pattern + r" -> 9/87 the mending's blast", "the end of the mending's cast")
+    # The cast ends with the arms brought down and the mending's light round the figure.
+    lit = [0]
+
+    def light_shown():
+        lit[0] = _mend_light_points(bed.x.grab(FIGURE_RECT))
+        return lit[0] >= lit_before + 20
+
+    try:
+        bed.wait(light_shown, "the mending's light round the own figure", timeout=2.0, paced=False)
+    except BedFailure as failure:
+        raise BedFailure(str(failure) + "\nlight points before %d, last seen %d" % (lit_before, lit[0]))
+    bed.step("mend-light")
     bed.wait_server(zone_pattern + r" -> 9/14 the own HP after the mending: \d+$", "the own HP after the mending")
     seen = [hp_before]
 
@@ -291,6 +339,20 @@ def mend_by_key(bed, zone="zone#1"):
     cancels = bed.server_count(zone_pattern + r" <- 9/68 ")
     if cancels:
         raise BedFailure("the game sent %d skill cancel(s) (9/68) after the mending" % cancels)
+    # Nothing stays behind: the light has faded, and the figure stands as before the cast, with no
+    # mark under it (the player chose no new target).
+    after = [None]
+
+    def nothing_left():
+        after[0] = bed.x.grab(FIGURE_RECT)
+        return _mend_light_points(after[0]) <= lit_before and _figure_changed(figure_before, after[0]) < 0.05
+
+    try:
+        bed.wait(nothing_left, "the own figure as before the mending, without its light", timeout=3.0)
+    except BedFailure as failure:
+        raise BedFailure(str(failure) + "\nlight points %d (before %d), share of the figure changed %.3f"
+                         % (_mend_light_points(after[0]), lit_before, _figure_changed(figure_before, after[0])))
+    bed.step("mend-over")
     requests = bed.server_count(zone_pattern + r" <- 9/64 skill %d " % MEND)
     if requests != 1:
         raise BedFailure("%d mending requests (9/64), not one" % requests)

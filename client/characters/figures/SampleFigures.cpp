@@ -796,6 +796,28 @@ std::vector<Motion> HumanMotions(bool bMale)
     return k;
 }
 
+// The sample skills' motions, in three steps as their actions play them: both hands rise
+// forward and up (the cast), are held up with a slight bob while the cast lasts (looping), and come
+// down (the release, its hit moment halfway).
+std::vector<Motion> SkillMotions()
+{
+    std::vector<Motion> k;
+    k.push_back(Motion{"SkillCast", 0.4f, true,
+                       {Swing("LArm", 0.4f, {0, 150}), Swing("RArm", 0.4f, {0, 150}), Swing("LForearm", 0.4f, {10, 10}),
+                        Swing("RForearm", 0.4f, {10, 10}), Swing("Head", 0.4f, {0, -15}), Swing("Spine", 0.4f, {0, -6})},
+                       {}});
+    k.push_back(Motion{"SkillHold", 1.0f, false,
+                       {Swing("LArm", 1.0f, {150, 140, 150}), Swing("RArm", 1.0f, {150, 140, 150}),
+                        Swing("LForearm", 1.0f, {10, 20, 10}), Swing("RForearm", 1.0f, {10, 20, 10}),
+                        Swing("Head", 1.0f, {-15, -15}), Swing("Spine", 1.0f, {-6, -6})},
+                       {}});
+    k.push_back(Motion{"SkillRelease", 0.6f, true,
+                       {Swing("LArm", 0.6f, {150, 0}), Swing("RArm", 0.6f, {150, 0}), Swing("LForearm", 0.6f, {10, 10}),
+                        Swing("RForearm", 0.6f, {10, 10}), Swing("Head", 0.6f, {-15, 0}), Swing("Spine", 0.6f, {-6, 0})},
+                       {{0.3f, "Hit"}}});
+    return k;
+}
+
 // The control file naming the sequence files: the ids the character code plays.
 bool WriteControlFile(const std::string& kFolder, const std::string& kBase,
                       const std::vector<std::pair<int32_t, std::string>>& kIds)
@@ -909,13 +931,18 @@ bool WriteHuman(const std::string& kResChar, const FigureLine& kLine, bool bMale
     // Sequences (the built-in motion is the seated pose) and the control file.
     std::vector<Motion> kMotions = HumanMotions(bMale);
     kMotions.back().pcName = "Motion";
-    bOk = bOk && WriteMotions(kFolder, kBody, kMotions);
+    bOk = bOk && WriteMotions(kFolder, kBody, kMotions) && WriteMotions(kFolder, kBody, SkillMotions());
     std::vector<std::pair<int32_t, std::string>> kIds = {
         {sample_char::kStandSequence, "Stand.kf"}, {sample_char::kWalkSequence, "Walk.kf"},
         {sample_char::kAttackSequence, "Attack.kf"}, {kSitSequence, "Motion.kf"},
         {kHitSequence, "Hit.kf"}, {kDieSequence, "Die.kf"}};
     for (int32_t iId : kCastSequences)
         kIds.push_back({iId, "Cast.kf"});
+    // The motions the sample skills' actions play: cast, held cast, release, and the cleave's swing.
+    kIds.push_back({sample_char::kSkillCastSequence, "SkillCast.kf"});
+    kIds.push_back({sample_char::kSkillCastLoopSequence, "SkillHold.kf"});
+    kIds.push_back({sample_char::kSkillReleaseSequence, "SkillRelease.kf"});
+    kIds.push_back({sample_char::kSkillSwingSequence, "Attack.kf"});
     for (int32_t iId : sample_char::kStandVariants)
         if (iId != kHitSequence && iId != kDieSequence)
             kIds.push_back({iId, "Stand.kf"});

@@ -30,6 +30,8 @@
 #include "client/states/game/quests/GameQuests.h"
 #include "client/states/game/trade/GameTrade.h"
 #include "client/states/game/items/GameItems.h"
+#include "client/states/game/items/GameGroundItems.h"
+#include "client/world/map/GroundMarks.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/items/ItemUseController.h"
@@ -261,6 +263,31 @@ TEST_F(GameSkillUseTest, ASkillOnATargetInReachSendsThePositionThenTheRequest)
     // While the request runs a skill key is not taken.
     m_kGame.Action().PressSkillKey(gs::kStrike);
     EXPECT_EQ(pkMain->GetActivity(), 0);
+}
+
+// A skill on oneself aims the character's action at itself, but the player's choice of target
+// stays: the selection mark (as the program installs its receiver) keeps to the chosen character,
+// and with none chosen shows nowhere, not under the own figure.
+TEST_F(GameSkillUseTest, ASkillOnOneselfLeavesTheChosenTargetUnderTheSelectionMark)
+{
+    InstallGameGroundItems();
+    const auto kMarkTarget = GetGroundMarkHooks().kPlayerTarget;
+    ASSERT_TRUE(kMarkTarget);
+    MainChar* pkMain = g_PKMAINCHAR;
+    PlayerCharData::Get().SetSP(100);
+    Char* pkFriend = AddPlayer(9, 120.0f);
+    pkMain->SelectTarget(pkFriend);
+    m_kGame.Action().PressSkillKey(gs::kHeal);
+    m_kGame.Action().UpdateAction(1.0f);
+    ASSERT_EQ(m_kGame.Action().GetSkillTargetHandle(), 1) << "the skill aims at the own character";
+    EXPECT_EQ(pkMain->GetTarget(), pkFriend);
+    SelectMarkTarget kMark;
+    ASSERT_TRUE(kMarkTarget(kMark));
+    EXPECT_FLOAT_EQ(kMark.kPosition.x, 120.0f) << "the mark stays under the chosen character";
+    EXPECT_NE(kMark.eKind, SelectMarkTarget::KIND_PLAYER);
+    pkMain->SelectTarget(nullptr);
+    EXPECT_FALSE(kMarkTarget(kMark)) << "no choice, no mark (not one under the own figure)";
+    GetGroundMarkHooks() = GroundMarkHooks();
 }
 
 // A view row that ends before the motion columns still names a usable skill: the request goes

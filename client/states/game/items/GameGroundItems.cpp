@@ -77,7 +77,9 @@ bool PlayerTarget(SelectMarkTarget& rkTarget)
 {
     if (g_PKMAINCHAR == nullptr)
         return false;
-    Char* pkTarget = g_PKMAINCHAR->FindTarget();
+    // The target the player chose, not the character its running action aims at (a skill used
+    // on oneself aims at the own character and leaves the choice as it was).
+    Char* pkTarget = g_PKMAINCHAR->GetTarget();
     if (pkTarget == nullptr || CharMgr::Get().IsRemovalRequested(pkTarget->GetHandle()))
         return false;
     rkTarget = SelectMarkTarget();
