@@ -54,6 +54,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -1038,5 +1039,83 @@ TEST_F(GameWorldStepsGLTest, APointerOnAStoreSignPicksItsOwner)
     EXPECT_EQ(GetGameSeams().kPickObjectUnderCursor(nullptr, pkPicked, usItem), 1);
     EXPECT_EQ(pkPicked, kScene.pkMonster);
     OverheadText::Get().Shutdown();
+}
+}  // namespace game_world_steps_gl_tests
+
+namespace game_world_steps_gl_tests
+{
+// The characters' shadow decals drawn by the world pass in the frame's real order (world with its
+// shadow layer, then the overhead scene) darken the ground under the characters and leave every
+// pixel of their name plates as it is.
+TEST_F(GameWorldStepsGLTest, TheShadowDecalsDarkenTheGroundAndLeaveTheNamePlatesAsTheyAre)
+{
+    SystemOptions& rkOptions = GetSystemOptions();
+    const SystemOptions kSaved = rkOptions;
+    rkOptions.ucMyChrName = 1;
+    rkOptions.ucMonName = 1;
+    InstallGameWorldGroups();
+    MonsterScene kScene;
+    ASSERT_TRUE(PlaceMonsterBeforeTheCamera(game_world_gl::kMonsterHandle, kScene));
+    const std::string kProgram = os::WithTrailingSeparator(m_kFolder.Path(""));
+    ASSERT_TRUE(WriteSampleMarkScenes(m_kFolder.HostPath("").c_str()));
+    ASSERT_TRUE(WorldMap::Get().CreateGroundMarks((kProgram + "ResSystem\\").c_str()));
+    InstallGameCharacterShadows();
+    ASSERT_TRUE(OverheadText::Get().Init());
+
+    const auto FrameWithDecals = [&](uint32_t uiCount) {
+        WorldMap::Get().SetShadowDecalCount(uiCount);
+        WorldMap::Get().CreateShadowDecals();
+        Frame();
+        Frame();
+        return Draw();
+    };
+    const std::vector<uint32_t> kWithout = FrameWithDecals(0);
+    const std::vector<uint32_t> kWith = FrameWithDecals(2);
+    ASSERT_EQ(kWithout.size(), size_t(kWidth) * kHeight);
+    ASSERT_EQ(kWith.size(), kWithout.size());
+    ASSERT_EQ(WorldMap::Get().GetShadowDecalListSize(), 2u);
+    EXPECT_FALSE(WorldMap::Get().GetShadowDecal(0)->GetRoot()->GetAppCulled());
+
+    // The plates' shaded boxes, as the overhead scene places them.
+    struct Box
+    {
+        int32_t iX0, iY0, iX1, iY1;
+    };
+    std::vector<Box> kPlates;
+    for (const Char* pkChar : {static_cast<const Char*>(kScene.pkMain), static_cast<const Char*>(kScene.pkMonster)})
+    {
+        const NamePlate* pkPlate = OverheadText::Get().FindNamePlate(pkChar->GetHandle());
+        ASSERT_NE(pkPlate, nullptr);
+        ASSERT_TRUE(pkPlate->IsShown());
+        const OverheadLayout& k = pkPlate->m_kLayout;
+        const int32_t iX0 = int32_t(pkPlate->m_afScreenPos[0]) + k.iTextX - 4;
+        const int32_t iY0 = int32_t(pkPlate->m_afScreenPos[1]) + k.iTextY - 2;
+        kPlates.push_back(Box{std::max(iX0, 0), std::max(iY0, 0), std::min(iX0 + k.iTextWidth + 8, int32_t(kWidth)),
+                              std::min(iY0 + k.iBlock + 4, int32_t(kHeight))});
+    }
+    uint32_t uiPlatePixels = 0, uiPlateChanged = 0, uiGroundChanged = 0;
+    for (int32_t y = 0; y < int32_t(kHeight); ++y)
+        for (int32_t x = 0; x < int32_t(kWidth); ++x)
+        {
+            const size_t uiAt = size_t(y) * kWidth + x;
+            bool bPlate = false;
+            for (const Box& kBox : kPlates)
+                bPlate = bPlate || (x >= kBox.iX0 && x < kBox.iX1 && y >= kBox.iY0 && y < kBox.iY1);
+            const bool bChanged = kWith[uiAt] != kWithout[uiAt];
+            if (bPlate)
+            {
+                ++uiPlatePixels;
+                if (bChanged && uiPlateChanged++ == 0)
+                    ADD_FAILURE() << "first changed plate pixel (" << x << ", " << y << "): 0x" << std::hex
+                                  << kWithout[uiAt] << " became 0x" << kWith[uiAt];
+            }
+            else
+                uiGroundChanged += bChanged;
+        }
+    EXPECT_GT(uiPlatePixels, 200u) << "both plates stand in the view";
+    EXPECT_GT(uiGroundChanged, 50u) << "the decals darken the ground under the characters";
+    EXPECT_EQ(uiPlateChanged, 0u) << "the plates keep their colours";
+    OverheadText::Get().Shutdown();
+    rkOptions = kSaved;
 }
 }  // namespace game_world_steps_gl_tests

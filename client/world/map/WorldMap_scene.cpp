@@ -622,8 +622,8 @@ class WorldStartupOwner final : public AppWorldOwner
 public:
     bool InitGroundItems() override { return GroundItemMgr::Get().Init(); }
     // The world's folders, its scene and camera; then the ground marks of the program's system
-    // folder (their failure fails the world's start-up). The characters' shadow decals are left
-    // out: projected, they turn the overhead names of the characters they fall under dark.
+    // folder (their failure fails the world's start-up) and the characters' shadow decals (as
+    // many as the world's decal count, one from its construction).
     bool InitWorld(float fWidth, float fHeight) override
     {
         WorldMap& rkWorld = WorldMap::Get();
@@ -632,7 +632,6 @@ public:
         rkWorld.SetMenuFolder(GetResMenuPath());
         if (!rkWorld.Initialize(fWidth, fHeight) || !rkWorld.CreateGroundMarks(GetResSystemPath()))
             return false;
-        rkWorld.SetShadowDecalCount(0);
         rkWorld.CreateShadowDecals();
         return true;
     }

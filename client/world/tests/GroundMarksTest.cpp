@@ -76,7 +76,7 @@ protected:
     std::unique_ptr<EngineStartupScope> m_spEngine;
 };
 
-TEST_F(GroundMarksTest, TheProgramsWorldStartUpMakesTheMarksWithoutShadowsAndItsShutDownLetsThemGo)
+TEST_F(GroundMarksTest, TheProgramsWorldStartUpMakesTheMarksAndOneShadowAndItsShutDownLetsThemGo)
 {
     // The program folder holds the mark scenes in its system folder; the world is made by the
     // application's start-up step through the world's installed owner, as in the program.
@@ -89,8 +89,9 @@ TEST_F(GroundMarksTest, TheProgramsWorldStartUpMakesTheMarksWithoutShadowsAndIts
     EXPECT_NE(World().GetSelectMark(), nullptr);
     EXPECT_NE(World().GetMoveTargetMark(), nullptr);
     EXPECT_NE(World().GetMarkerNode(), nullptr);
-    EXPECT_EQ(World().GetShadowDecalCount(), 0u);
-    EXPECT_EQ(World().GetShadowDecalListSize(), 0u);
+    EXPECT_EQ(World().GetShadowDecalCount(), 1u);
+    ASSERT_EQ(World().GetShadowDecalListSize(), 1u);
+    EXPECT_NE(World().GetShadowDecal(0)->GetRoot()->GetParent(), nullptr) << "in the shadow layer";
     rkWorld.ReleaseWorld();
     EXPECT_EQ(World().GetSelectMark(), nullptr);
     EXPECT_FALSE(World().IsInitialized());

@@ -447,16 +447,6 @@ void GLDevice::ApplyLighting(bool bHasDiffuse)
     const bool bSpecular = m_auiRenderStates[D3DRS_SPECULARENABLE] != 0;
     glLightModeli(GL_LIGHT_MODEL_COLOR_CONTROL, bSpecular ? GL_SEPARATE_SPECULAR_COLOR : GL_SINGLE_COLOR);
 
-    const auto Set = [](GLenum eWhich, const D3DCOLORVALUE& kColor) {
-        const float afColor[4] = {kColor.r, kColor.g, kColor.b, kColor.a};
-        glMaterialfv(GL_FRONT_AND_BACK, eWhich, afColor);
-    };
-    Set(GL_AMBIENT, m_kMaterial.Ambient);
-    Set(GL_DIFFUSE, m_kMaterial.Diffuse);
-    Set(GL_EMISSION, m_kMaterial.Emissive);
-    Set(GL_SPECULAR, bSpecular ? m_kMaterial.Specular : D3DCOLORVALUE{0.0f, 0.0f, 0.0f, 0.0f});
-    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m_kMaterial.Power, 0.0f, 128.0f));
-
     // Material colours from the vertex colour (GL tracks one material colour at a time).
     const bool bVertex = m_auiRenderStates[D3DRS_COLORVERTEX] != 0 && bHasDiffuse;
     const DWORD uiDiffuse = m_auiRenderStates[D3DRS_DIFFUSEMATERIALSOURCE];
@@ -477,14 +467,23 @@ void GLDevice::ApplyLighting(bool bHasDiffuse)
         else if (uiSpecular == D3DMCS_COLOR1 && bSpecular)
             eTrack = GL_SPECULAR;
     }
+    // The material is set with colour tracking off: while a draw before this one left tracking
+    // on (a vertex-coloured emissive decal, say), GL ignores the material values of the tracked
+    // colour and keeps the last vertex's colour there, so later draws would inherit it.
+    glDisable(GL_COLOR_MATERIAL);
+    const auto Set = [](GLenum eWhich, const D3DCOLORVALUE& kColor) {
+        const float afColor[4] = {kColor.r, kColor.g, kColor.b, kColor.a};
+        glMaterialfv(GL_FRONT_AND_BACK, eWhich, afColor);
+    };
+    Set(GL_AMBIENT, m_kMaterial.Ambient);
+    Set(GL_DIFFUSE, m_kMaterial.Diffuse);
+    Set(GL_EMISSION, m_kMaterial.Emissive);
+    Set(GL_SPECULAR, bSpecular ? m_kMaterial.Specular : D3DCOLORVALUE{0.0f, 0.0f, 0.0f, 0.0f});
+    glMaterialf(GL_FRONT_AND_BACK, GL_SHININESS, std::clamp(m_kMaterial.Power, 0.0f, 128.0f));
     if (eTrack)
     {
         glColorMaterial(GL_FRONT_AND_BACK, eTrack);
         glEnable(GL_COLOR_MATERIAL);
-    }
-    else
-    {
-        glDisable(GL_COLOR_MATERIAL);
     }
 
     // Lights in world space: given under the view matrix.

@@ -1146,6 +1146,23 @@ TEST_F(GLDeviceTest, AStateChangedAfterDrawsThatSentNothingNewStillReachesGL)
              DrawQuad(pkDevice, kWhole.Get());
          },
          0xFF0000, 0x00FF00},
+        {"emissive from the material after a draw whose emissive came from the vertex colour",
+         [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
+             // Both quads are red at their vertices; only the left one takes its emissive there.
+             pkDevice->SetRenderState(D3DRS_LIGHTING, 1);
+             pkDevice->SetRenderState(D3DRS_COLORVERTEX, 1);
+             pkDevice->SetRenderState(D3DRS_AMBIENT, 0);
+             pkDevice->SetRenderState(D3DRS_DIFFUSEMATERIALSOURCE, D3DMCS_MATERIAL);
+             pkDevice->SetRenderState(D3DRS_AMBIENTMATERIALSOURCE, D3DMCS_MATERIAL);
+             pkDevice->SetRenderState(D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_COLOR1);
+             const D3DMATERIAL9 kBlue = Emissive(0, 0, 1), kGreen = Emissive(0, 1, 0);
+             pkDevice->SetMaterial(&kBlue);
+             DrawTwice(pkDevice, pkLeft);
+             pkDevice->SetRenderState(D3DRS_EMISSIVEMATERIALSOURCE, D3DMCS_MATERIAL);
+             pkDevice->SetMaterial(&kGreen);
+             DrawQuad(pkDevice, pkRight);
+         },
+         0xFF0000, 0x00FF00},
         {"light switched on while lit",
          [](IDirect3DDevice9* pkDevice, IDirect3DVertexBuffer9* pkLeft, IDirect3DVertexBuffer9* pkRight) {
              // No normals: only the ambient terms light the quads.
