@@ -9,6 +9,7 @@
 #include "client/data/text/WordFilter.h"
 #include "client/characters/Screenshot.h"
 #include "client/app/sound/SoundManager.h"
+#include "client/characters/action/ActionEffects.h"
 #include "client/characters/action/ActionMgr.h"
 #include "client/characters/action/ActionTable.h"
 #include "client/characters/character/Char.h"
@@ -120,28 +121,9 @@ void InstallCharacterSubsystem()
     // The effects and sounds of actions play through the world's effect manager and the sound
     // manager.
     ActionEventHooks& kActions = GetActionEventHooks();
-    kActions.kPlayEffect = [](const ActionRecord& kRecord, uint32_t uiIndex, Char& rkOwner, Char* pkTarget, bool) {
-        const char* pcName = kRecord.GetEffect(uiIndex);
-        if (!pcName)
-            return;
-        // A leading '*' asks for the ground placement; the name follows it.
-        if (pcName[0] == '*')
-            ++pcName;
-        NiPoint3 kDirection = rkOwner.GetHeadingVector();
-        if (pkTarget && pkTarget != &rkOwner)
-            kDirection = pkTarget->GetPosition().Subtract(rkOwner.GetPosition());
-        // The slot's attach flag (32-bit at byte 240 + 4 n of the record): set, the effect hangs
-        // on the character; clear, it is placed where the character stands and leaves the
-        // trails of its scene's trail nodes (a weapon swing's swoosh).
-        const size_t uiFlagAt = 240 + 4 * size_t(uiIndex);
-        const bool bAttached = uiIndex < ActionRecord::kEffectCount &&
-                               (kRecord.aucRaw[uiFlagAt] | kRecord.aucRaw[uiFlagAt + 1] | kRecord.aucRaw[uiFlagAt + 2] |
-                                kRecord.aucRaw[uiFlagAt + 3]) != 0;
-        if (bAttached)
-            EffectManager::Get().PlayCharEffect(pcName, rkOwner.GetHandle(), kDirection, rkOwner.GetFrameTime());
-        else
-            EffectManager::Get().PlayActionTrailEffect(pcName, rkOwner.GetHandle(), rkOwner.GetPosition(), kDirection,
-                                                       rkOwner.GetFrameTime());
+    kActions.kPlayEffect = [](const ActionRecord& kRecord, uint32_t uiIndex, Char& rkOwner, Char* pkTarget,
+                              bool bUseGroundTarget) {
+        PlayActionEffect(kRecord, uiIndex, rkOwner, pkTarget, bUseGroundTarget);
     };
     kActions.kPlaySound = [](const ActionRecord& kRecord, uint32_t uiIndex, Char& rkOwner, Char*) {
         if (const char* pcName = kRecord.GetSound(uiIndex))

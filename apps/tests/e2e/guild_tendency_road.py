@@ -54,9 +54,7 @@ def tendency_steps(bed, zone=ZONE):
     module's text)."""
     if _tendency_shown(bed):
         raise BedFailure("the tendency window shows before the scroll was used")
-    if not inventory._inventory_shown(bed.x.grab()):
-        bed.press("i")
-        bed.wait(lambda: inventory._inventory_shown(bed.x.grab()), "the inventory opened by its key")
+    inventory.open_inventory_unless_shown(bed)
     bed.x.move(200, 300)
     bed.wait(lambda: near(_cell_top_left(bed, SCROLL_CELL), SCROLL_ICON, 24), "the tendency scroll in bag cell 15")
     bed.step("tendency-scroll-in-bag")

@@ -267,9 +267,7 @@ def repair_steps(bed, zone="zone#1"):
     import inventory_road as inventory
     # The pointer away from the inventory's place, so that no tooltip covers its rims.
     bed.x.move(200, 300)
-    if not inventory._inventory_shown(bed.x.grab()):
-        bed.press("i")
-        bed.wait(lambda: inventory._inventory_shown(bed.x.grab()), "the inventory opened by its key")
+    inventory.open_inventory_unless_shown(bed)
     bed.x.move(200, 300)
     corner = inventory.cell_corner(KIT_CELL)
     bed.wait(lambda: near(bed.x.grab().pixel(corner[0] + 2, corner[1] + 2), KIT_ICON, 24),

@@ -280,6 +280,13 @@ def equip_oak_sword(bed, zone="zone#1"):
     bed.step("sword-equipped")
 
 
+def open_inventory_unless_shown(bed):
+    """The inventory opened by its key I, unless it already shows."""
+    if not _inventory_shown(bed.x.grab()):
+        bed.press("i")
+        bed.wait(lambda: _inventory_shown(bed.x.grab()), "the inventory opened by its key")
+
+
 def close_inventory_by_key(bed):
     bed.press("i")
     bed.wait(lambda: not _inventory_shown(bed.x.grab()), "the inventory closed by its key")

@@ -307,6 +307,18 @@ def _window_corner(points, least=10):
     return left - 4, top - 4
 
 
+def _wait_still(bed, what):
+    """Waits, as a person does, until the picture stands still: a camera shake (a skill's effect
+    shakes the camera for a moment) moves every point of the world, so two pictures a few frames
+    apart differ in more points than a window's opening; once it has settled they differ only by
+    the world's own motion."""
+    def still():
+        first = bed.x.grab()
+        bed.settle(0.15, frames=3)
+        return len(_changed_points(first, bed.x.grab())) < OPENED
+    bed.wait(still, what)
+
+
 def hold_emote(bed, entry, modifier, code):
     """P sends the emote that plays with its time (8/34). With nothing playing it sends nothing;
     a right click on the action window's Wave sends the action (8/32 with its id 1), the zone
@@ -317,10 +329,13 @@ def hold_emote(bed, entry, modifier, code):
     waves = bed.server_count(ZONE + r" <- 8/32 action 1$")
     bed.x.move(*AWAY)
     bed.settle(0.3)
+    # The window is found by what its opening changed: both pictures taken with the camera at rest.
+    _wait_still(bed, "the picture at rest before V")
     before = bed.x.grab()
     press_entry(bed, *actions_key)
     bed.wait(lambda: len(_changed_points(before, bed.x.grab())) > OPENED, "the Actions window opened by V")
     bed.settle(0.3)
+    _wait_still(bed, "the picture at rest with the Actions window open")
     shown = bed.x.grab()
     bed.step("key-%d-actions-window" % entry, shown)
     left, top = _window_corner(_changed_points(before, shown))
@@ -391,8 +406,7 @@ def _target_mossling(bed):
 
 def _sp_share(shot):
     """The share of the status gauge's SP bar row in the bar's colour."""
-    x0, y0, w, h = world.STATUS_SP_BAR_RECT
-    return sum(1 for x in range(x0, x0 + w) if near(shot.pixel(x, y0 + h // 2), world.STATUS_SP_COLOUR)) / w
+    return world.status_bar_share(shot, world.STATUS_SP_BAR_RECT, world.STATUS_SP_COLOUR)
 
 
 def sp_stone(bed, entry, modifier, code):

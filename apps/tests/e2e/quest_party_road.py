@@ -198,11 +198,9 @@ def status_gauge_after_hit(bed):
     """The Mossling's strike of the view (9/91, then the own HP 9/14: 95 of the character's 500
     HP left) shortens the status gauge's HP bar to about a fifth; the SP bar stays full."""
     bed.wait_server(ZONE + r" -> 9/14 view: the own HP after the hit", "the own HP after the strike (9/14)")
-    x0, y0, w, h = world.STATUS_HP_BAR_RECT
 
     def hp_share():
-        shot = bed.x.grab()
-        return sum(1 for x in range(x0, x0 + w) if near(shot.pixel(x, y0 + h // 2), world.STATUS_HP_COLOUR)) / w
+        return world.status_bar_share(bed.x.grab(), world.STATUS_HP_BAR_RECT, world.STATUS_HP_COLOUR)
 
     bed.wait(lambda: 0.1 <= hp_share() <= 0.3, "the HP bar at about 95 of 500 after the strike")
     bed.wait_region(world.STATUS_SP_BAR_RECT, world.STATUS_SP_COLOUR, "the full SP bar")

@@ -190,12 +190,10 @@ def sp_after_skill(bed, zone="zone#1"):
     and the status gauge's SP bar, full before, ends at about four fifths of its length."""
     bed.wait_server(world._zone_pattern(zone) + r" -> 9/15 the own SP after the skill: 160$",
                     "the own SP after the skill (9/15)")
-    x0, y0, w, h = world.STATUS_SP_BAR_RECT
     seen = [1.0]
 
     def sp_share():
-        shot = bed.x.grab()
-        seen[0] = sum(1 for x in range(x0, x0 + w) if near(shot.pixel(x, y0 + h // 2), world.STATUS_SP_COLOUR)) / w
+        seen[0] = world.status_bar_share(bed.x.grab(), world.STATUS_SP_BAR_RECT, world.STATUS_SP_COLOUR)
         return 0.65 <= seen[0] <= 0.92
 
     try:
@@ -241,32 +239,37 @@ def _mend_light_points(shot):
                if near(shot.pixel(x, y), MEND_LIGHT, tolerance=30))
 
 
+def _lift_and_drop(bed, source, target, away, before, rect, what, place):
+    """A click on source lifts its icon and a click on target drops it (the pointer resting on the
+    target between them, then moved away), tried up to three times until rect differs from the
+    picture before: what shows there."""
+    for attempt in range(3):
+        bed.click(*source)
+        bed.settle(0.3)
+        bed.x.move(*target)
+        bed.settle(0.1)
+        bed.click(*target)
+        bed.x.move(*away)
+        try:
+            bed.wait(lambda: world._differs(bed, before, rect, least=40), what, timeout=10.0)
+            return
+        except BedFailure:
+            bed.note("%s unchanged after lift and drop try %d; tried again" % (place, attempt + 1))
+    raise BedFailure("never %s after three lifts and drops" % what)
+
+
 def drag_mend_to_slot(bed):
     """The skill window's second row (the mending) lifted by a click on its icon and dropped on
     the main bar's slot 2 by a click there: the slot shows the mending's icon."""
     before = bed.x.grab()
-    for attempt in range(3):
-        bed.click(*SECOND_ICON)
-        bed.settle(0.3)
-        bed.x.move(*MEND_SLOT_CENTRE)
-        bed.settle(0.1)
-        bed.click(*MEND_SLOT_CENTRE)
-        bed.x.move(SCREEN_W // 2, 300)
-        try:
-            bed.wait(lambda: world._differs(bed, before, MEND_SLOT_RECT, least=40), "the mending's icon on slot 2",
-                     timeout=10.0)
-            break
-        except BedFailure:
-            bed.note("slot 2 unchanged after lift and drop try %d; tried again" % (attempt + 1))
-    else:
-        raise BedFailure("the mending's icon never showed on quick slot 2 after three lifts and drops")
+    _lift_and_drop(bed, SECOND_ICON, MEND_SLOT_CENTRE, (SCREEN_W // 2, 300), before, MEND_SLOT_RECT,
+                   "the mending's icon on slot 2", "slot 2")
     bed.step("mend-on-slot")
 
 
 def _hp_share(shot):
     """The share of the status gauge's HP bar that shows the HP colour (its middle row)."""
-    x0, y0, w, h = world.STATUS_HP_BAR_RECT
-    return sum(1 for x in range(x0, x0 + w) if near(shot.pixel(x, y0 + h // 2), world.STATUS_HP_COLOUR)) / w
+    return world.status_bar_share(shot, world.STATUS_HP_BAR_RECT, world.STATUS_HP_COLOUR)
 
 
 def mend_by_key(bed, zone="zone#1"):
@@ -600,9 +603,7 @@ def reset_production_skill(bed, zone="zone#1"):
     forgotten (18/39): the window closes, the list moves up by a row and a box tells of the forgotten
     skill, which its OK closes."""
     zone_pattern = world._zone_pattern(zone)
-    if not inventory._inventory_shown(bed.x.grab()):
-        bed.press("i")
-        bed.wait(lambda: inventory._inventory_shown(bed.x.grab()), "the inventory opened by its key")
+    inventory.open_inventory_unless_shown(bed)
     bed.x.move(*AWAY)
     scroll = inventory.cell_corner(RESET_SCROLL_CELL)
     bed.wait(lambda: not near(bed.x.grab().pixel(scroll[0] + 2, scroll[1] + 2), inventory.EMPTY_SLOT, 12),
@@ -621,21 +622,8 @@ def reset_production_skill(bed, zone="zone#1"):
     _click_away(bed, *PRODUCTION_TAB)
     bed.settle(0.3)
     listed = bed.x.grab()
-    for attempt in range(3):
-        bed.click(*FIRST_ICON)
-        bed.settle(0.3)
-        bed.x.move(*RESET_SLOT)
-        bed.settle(0.1)
-        bed.click(*RESET_SLOT)
-        bed.x.move(*AWAY)
-        try:
-            bed.wait(lambda: world._differs(bed, listed, RESET_SLOT_RECT, least=40), "Smithing in the reset slot",
-                     timeout=10.0)
-            break
-        except BedFailure:
-            bed.note("the reset slot unchanged after lift and drop try %d; tried again" % (attempt + 1))
-    else:
-        raise BedFailure("Smithing never showed in the reset window's slot after three lifts and drops")
+    _lift_and_drop(bed, FIRST_ICON, RESET_SLOT, AWAY, listed, RESET_SLOT_RECT, "Smithing in the reset slot",
+                   "the reset slot")
     bed.step("production-reset-chosen")
     chosen = bed.x.grab()
     _click_away(bed, *RESET_CONFIRM)

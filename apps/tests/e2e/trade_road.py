@@ -186,9 +186,7 @@ def lock_and_confirm(bed, zone="zone#1"):
 
 def shield_gone(bed):
     """The inventory opened by its key shows bag cell 4 empty, the Red Tonic still in cell 3."""
-    if not inventory._inventory_shown(bed.x.grab()):
-        bed.press("i")
-    bed.wait(lambda: inventory._inventory_shown(bed.x.grab()), "the inventory opened by its key")
+    inventory.open_inventory_unless_shown(bed)
     bed.x.move(inventory.INV_LEFT - 120, inventory.INV_TOP + 300)
     bed.wait_pixels([inventory.cell_icon(inventory.SHIELD_CELL, inventory.EMPTY_SLOT),
                      inventory.cell_icon(inventory.TONIC_CELL, inventory.TONIC_ICON)],

@@ -801,6 +801,12 @@ STATUS_SP_COLOUR = (62, 110, 200)
 STATUS_HP_LEFT_RECT = (84, 28, 18, 4)
 
 
+def status_bar_share(shot, rect, colour):
+    """The share of a status gauge bar's middle row (rect) that shows the bar's colour."""
+    x0, y0, w, h = rect
+    return sum(1 for x in range(x0, x0 + w) if near(shot.pixel(x, y0 + h // 2), colour)) / w
+
+
 def own_figure_shown(bed):
     """The own character entered the world with its data: its model stands drawn in the screen's
     middle, where the camera looks at it, and the status gauge at the top left shows its HP bar

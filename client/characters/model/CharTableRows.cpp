@@ -85,14 +85,23 @@ bool CharWeaponAttrib::Read(ByteReader kReader, CharWeaponAttrib& kRow)
 
 bool CharWeaponAttrib::Find(uint32_t uiWeaponKind, CharWeaponAttrib& kRow)
 {
+    const ByteReader kReader = FindWeaponAttrib(uiWeaponKind);
+    return kReader.Size() != 0 && Read(kReader, kRow);
+}
+
+ByteReader FindWeaponAttrib(uint32_t uiKey)
+{
     const uint32_t uiCount = RowCount<WeaponAttribTable>();
     for (uint32_t i = 0; i < uiCount; ++i)
     {
         ByteReader kReader = ReaderByIndex<WeaponAttribTable>(i);
-        if (kReader.Size() >= 4 && U32At(kReader, 0) == uiWeaponKind)
-            return Read(kReader, kRow);
+        if (kReader.Size() >= 4 && U32At(kReader, 0) == uiKey)
+        {
+            kReader.Seek(0);
+            return kReader;
+        }
     }
-    return false;
+    return ByteReader();
 }
 
 bool CharItemView::Read(ByteReader kReader, CharItemView& kRow)

@@ -44,9 +44,13 @@ struct CharWeaponAttrib
     uint8_t ucOneShotAttack = 0;
 
     static bool Read(ByteReader kReader, CharWeaponAttrib& kRow);
-    // The first row whose key is the weapon kind (linear search).
+    // The row FindWeaponAttrib finds for the weapon kind, read; false without one.
     static bool Find(uint32_t uiWeaponKind, CharWeaponAttrib& kRow);
 };
+
+// The first WeaponAttrib row whose first 32-bit column is the key (linear search), as a bounded
+// reader over the row; an empty reader (size 0) when no row has it or the table is not loaded.
+ByteReader FindWeaponAttrib(uint32_t uiKey);
 
 // "ItemViewInfo.qzt" columns of the item's look.
 struct CharItemView

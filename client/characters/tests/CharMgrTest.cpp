@@ -593,7 +593,7 @@ TEST(CharMgrInstallTest, AnActionEffectPlacedWhereTheCharacterStandsLeavesItsWea
     Char kSwinger;
     kSwinger.SetHandle(55);
     kSwinger.PlaceAt(NiPoint3(10, 20, 0), NiPoint3(0, 1, 0));
-    // Slot 0 is placed (attach flag 0), slot 1 hangs on the character (attach flag 1 at byte 244).
+    // Slot 0 is placed (attach flag 0), slot 1 hangs on a node (attach flag 1 at byte 244).
     ActionRecord kRecord;
     std::strcpy(kRecord.aacEffects[0], "Eff_TrailWeapon");
     std::strcpy(kRecord.aacEffects[1], "Eff_TrailWeapon");
@@ -605,7 +605,8 @@ TEST(CharMgrInstallTest, AnActionEffectPlacedWhereTheCharacterStandsLeavesItsWea
     const NiRefPtr<Effect> spSwing(rkEffects.Find(uiProbe + 1));
     ASSERT_TRUE(spSwing) << "the swing was registered";
     EXPECT_FALSE(IsKindOf(&AttachEff::ms_kTypeRecord, spSwing.get()));
-    EXPECT_EQ(spSwing->GetTranslate().Subtract(NiPoint3(10, 20, 0)).Length(), 0.0f);
+    // Position kind 0: the head's point, without a model 53 above where the character stands.
+    EXPECT_EQ(spSwing->GetTranslate().Subtract(NiPoint3(10, 20, 53)).Length(), 0.0f);
     ASSERT_EQ(spSwing->GetChildEffects().size(), 2u) << "the blade's and the tip's trails";
     for (const NiRefPtr<Effect>& spTrail : spSwing->GetChildEffects())
         EXPECT_TRUE(IsKindOf(&AfterImgEff::ms_kTypeRecord, spTrail.get()));
@@ -615,17 +616,23 @@ TEST(CharMgrInstallTest, AnActionEffectPlacedWhereTheCharacterStandsLeavesItsWea
     for (float fX = 12.0f; fX <= 30.0f; fX += 2.0f)
     {
         fTime += 0.002f;
-        spSwing->SetTranslate(NiPoint3(fX, 20, 0));
+        spSwing->SetTranslate(NiPoint3(fX, 20, 53));
         spSwing->GetSceneRoot()->Update(fTime);
         spSwing->Update(fTime);
     }
     const AfterImgShape* pkShape = static_cast<const AfterImgEff*>(spBlade.get())->GetShape();
     ASSERT_NE(pkShape, nullptr);
     EXPECT_GT(pkShape->GetSampleCount(), 1u) << "the swing leaves its swoosh";
-    // The attached slot follows the character and makes no trails.
+    // The placed effect is the swinger's own.
+    EXPECT_EQ(spSwing->GetOwner(), 55);
+    // The attached slot hangs on the character's own node (position kind 8) and makes no trails.
+    kRecord.aiEffectAttach[1] = 8;
+    ASSERT_TRUE(rkEffects.PlayEffectAt("Eff_Burst", NiPoint3(0, 0, 0), NiPoint3(0, 1, 0), 0.0f, 1.0f, &uiProbe));
     GetActionEventHooks().kPlayEffect(kRecord, 1, kSwinger, nullptr, false);
-    const AttachEff* pkHung = rkEffects.FindByOwnerHandle(55);
+    const auto* pkHung =
+        static_cast<const AttachEff*>(CastIfKindOf(&AttachEff::ms_kTypeRecord, rkEffects.Find(uiProbe + 1)));
     ASSERT_NE(pkHung, nullptr);
+    EXPECT_EQ(pkHung->GetAttachNode(), kSwinger.GetRoot());
     EXPECT_TRUE(pkHung->GetChildEffects().empty());
     rkEffects.ResetForTest();
     SetEffectOwner(pkSavedOwner);

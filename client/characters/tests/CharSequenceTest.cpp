@@ -226,6 +226,7 @@ TEST_F(CharSequenceTest, AWeaponThatAttacksAsAOneShotSwingsOverTheStandingPose)
         {"the sword's row says so", {{1, 1}}, 0xFFFF, 300000, true},
         {"its row says no", {{1, 0}}, 0xFFFF, 300000, false},
         {"no row for the sword", {{2, 1}}, 0xFFFF, 300000, false},
+        {"of two rows for the sword the first counts", {{1, 1}, {1, 0}}, 0xFFFF, 300000, true},
         {"a move is no attack", {{1, 1}}, 0xFFFF, 200000, false},
         {"the left hand's row wins: no", {{1, 1}, {2, 0}}, kShieldItem, 300000, false},
         {"the left hand's row wins: yes", {{1, 0}, {2, 1}}, kShieldItem, 300000, true},

@@ -157,6 +157,46 @@ protected:
         return ReadFrontBufferPixels(m_spRenderer.get(), kWidth, kHeight);
     }
 
+    // The sample player "Alder" (handle 100, 40 right of the centre) stood upright facing the
+    // side camera, its height measured again standing, and its name plate laid out and shown.
+    // The sample figure is flat in its model's x-y plane, head towards -y: model -y goes along
+    // world z. Null (after a failure) when a step fails.
+    const NamePlate* StandAlderWithPlate(Char*& rpkChar)
+    {
+        rpkChar = SpawnPlayer(100, "Alder", 40);
+        EXPECT_NE(rpkChar, nullptr);
+        if (rpkChar == nullptr)
+            return nullptr;
+        NiMatrix3x3 kUpright;
+        kUpright.FromColumns(NiPoint3(-1, 0, 0), NiPoint3(0, 0, -1), NiPoint3(0, -1, 0));
+        rpkChar->GetBodyNode()->SetRotate(kUpright);
+        rpkChar->GetRoot()->Update(0.1f, true);
+        // Its height: the hair's attach point.
+        rpkChar->GetModel().BuildFromSkeleton(static_cast<NiNode*>(rpkChar->GetBody()->GetSceneRoot()));
+        OverheadText::Get().Update(0.1f, m_spCamera.get());
+        const NamePlate* pkPlate = OverheadText::Get().FindNamePlate(100);
+        EXPECT_NE(pkPlate, nullptr);
+        if (pkPlate == nullptr)
+            return nullptr;
+        EXPECT_TRUE(pkPlate->IsShown());
+        return pkPlate->IsShown() ? pkPlate : nullptr;
+    }
+
+    // The shaded box of a plate placed at the corner: block + 4 rows from the text row - 2,
+    // w + 8 columns from the text column - 4; ends exclusive.
+    struct Box
+    {
+        int32_t iX0, iX1, iY0, iY1;
+        bool Holds(int32_t x, int32_t y) const { return x >= iX0 && x < iX1 && y >= iY0 && y < iY1; }
+    };
+    static Box ShadedBox(const NamePlate& kPlate, int32_t iCornerX, int32_t iCornerY)
+    {
+        const OverheadLayout& k = kPlate.m_kLayout;
+        const int32_t iX0 = iCornerX + k.iTextX - 4;
+        const int32_t iY0 = iCornerY + k.iTextY - 2;
+        return {iX0, iX0 + k.iTextWidth + 8, iY0, iY0 + k.iBlock + 4};
+    }
+
     SampleCharacterScope m_kScope;
     NiRefPtr<NiDX9Renderer> m_spRenderer;
     NiRefPtr<NiCamera> m_spCamera;
@@ -166,43 +206,30 @@ protected:
 
 TEST_F(OverheadTextGLTest, ANamePlateIsDrawnAboveASampleCharacter)
 {
-    Char* pkChar = SpawnPlayer(100, "Alder", 40);
-    ASSERT_NE(pkChar, nullptr);
-    // The sample figure is flat in its model's x-y plane, head towards -y: stood upright (model
-    // -y along world z) and turned to face the side camera.
-    NiMatrix3x3 kUpright;
-    kUpright.FromColumns(NiPoint3(-1, 0, 0), NiPoint3(0, 0, -1), NiPoint3(0, -1, 0));
-    pkChar->GetBodyNode()->SetRotate(kUpright);
-    pkChar->GetRoot()->Update(0.1f, true);
-    // Its height measured again, standing: the hair's attach point.
-    pkChar->GetModel().BuildFromSkeleton(static_cast<NiNode*>(pkChar->GetBody()->GetSceneRoot()));
-    ASSERT_GT(pkChar->GetModel().GetHeadHeight(), 10.0f);
-    OverheadText::Get().Update(0.1f, m_spCamera.get());
-    const NamePlate* pkPlate = OverheadText::Get().FindNamePlate(100);
+    Char* pkChar = nullptr;
+    const NamePlate* pkPlate = StandAlderWithPlate(pkChar);
     ASSERT_NE(pkPlate, nullptr);
-    ASSERT_TRUE(pkPlate->IsShown());
+    ASSERT_GT(pkChar->GetModel().GetHeadHeight(), 10.0f);
     const std::vector<uint32_t> kPixels = DrawFrame();
     ASSERT_EQ(kPixels.size(), size_t(kWidth) * kHeight);
 
-    // The shaded box of the plate: block + 4 rows from the text row - 2, w + 8 columns from the
-    // text column - 4, offset by the placed corner (200 - 139 across, the projection - 22 down).
-    const OverheadLayout& k = pkPlate->m_kLayout;
-    ASSERT_EQ(k.iLineCount, 1);
+    // The shaded box of the plate, offset by the placed corner (200 - 139 across, the projection
+    // - 22 down).
+    ASSERT_EQ(pkPlate->m_kLayout.iLineCount, 1);
     const int32_t iCornerX = 200 - 139;
     const int32_t iProjectedY = int32_t(120.0f - (pkChar->GetModel().GetHeadHeight() + 3.0f - kLookHeight));
     const int32_t iCornerY = iProjectedY - 22;
     ASSERT_EQ(int32_t(pkPlate->m_afScreenPos[0]), iCornerX);
     ASSERT_EQ(int32_t(pkPlate->m_afScreenPos[1]), iCornerY);
-    const int32_t iX0 = iCornerX + k.iTextX - 4, iX1 = iX0 + k.iTextWidth + 8;
-    const int32_t iY0 = iCornerY + k.iTextY - 2, iY1 = iY0 + k.iBlock + 4;
-    ASSERT_GT(iY0, 0);
+    const Box kBox = ShadedBox(*pkPlate, iCornerX, iCornerY);
+    ASSERT_GT(kBox.iY0, 0);
     uint32_t uiWrong = 0, uiText = 0;
     int32_t iCharacterTop = kHeight;
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
         {
             const uint32_t uiPixel = kPixels[size_t(y) * kWidth + x];
-            const bool bBox = x >= iX0 && x < iX1 && y >= iY0 && y < iY1;
+            const bool bBox = kBox.Holds(x, y);
             bool bOk = false;
             if (bBox)
             {
@@ -212,7 +239,7 @@ TEST_F(OverheadTextGLTest, ANamePlateIsDrawnAboveASampleCharacter)
             }
             else if (uiPixel == kBackground)
                 bOk = true;
-            else if (y > iY1)
+            else if (y > kBox.iY1)
             {
                 // The character's own pixels, below the plate.
                 bOk = true;
@@ -224,7 +251,7 @@ TEST_F(OverheadTextGLTest, ANamePlateIsDrawnAboveASampleCharacter)
     EXPECT_EQ(uiWrong, 0u);
     EXPECT_GT(uiText, 20u) << "the name's letters";
     EXPECT_LT(iCharacterTop, kHeight) << "the character is drawn";
-    EXPECT_GT(iCharacterTop, iY1) << "the plate is above the character";
+    EXPECT_GT(iCharacterTop, kBox.iY1) << "the plate is above the character";
 }
 
 // A character's shadow drawn as the world's shadow layer draws it (a dark disc multiplied onto
@@ -232,17 +259,9 @@ TEST_F(OverheadTextGLTest, ANamePlateIsDrawnAboveASampleCharacter)
 // vertex colours, no fog) before the overhead scene leaves the name plate's pixels as they are.
 TEST_F(OverheadTextGLTest, AShadowDrawnBeforeThePlatesLeavesThePlateAsItIs)
 {
-    Char* pkChar = SpawnPlayer(100, "Alder", 40);
-    ASSERT_NE(pkChar, nullptr);
-    NiMatrix3x3 kUpright;
-    kUpright.FromColumns(NiPoint3(-1, 0, 0), NiPoint3(0, 0, -1), NiPoint3(0, -1, 0));
-    pkChar->GetBodyNode()->SetRotate(kUpright);
-    pkChar->GetRoot()->Update(0.1f, true);
-    pkChar->GetModel().BuildFromSkeleton(static_cast<NiNode*>(pkChar->GetBody()->GetSceneRoot()));
-    OverheadText::Get().Update(0.1f, m_spCamera.get());
-    const NamePlate* pkPlate = OverheadText::Get().FindNamePlate(100);
+    Char* pkChar = nullptr;
+    const NamePlate* pkPlate = StandAlderWithPlate(pkChar);
     ASSERT_NE(pkPlate, nullptr);
-    ASSERT_TRUE(pkPlate->IsShown());
     const std::vector<uint32_t> kWithout = DrawFrame();
     ASSERT_EQ(kWithout.size(), size_t(kWidth) * kHeight);
 
@@ -279,21 +298,19 @@ TEST_F(OverheadTextGLTest, AShadowDrawnBeforeThePlatesLeavesThePlateAsItIs)
     ASSERT_EQ(kWith.size(), kWithout.size());
     m_spBeforePlates = nullptr;
 
-    const OverheadLayout& k = pkPlate->m_kLayout;
-    const int32_t iX0 = int32_t(pkPlate->m_afScreenPos[0]) + k.iTextX - 4, iX1 = iX0 + k.iTextWidth + 8;
-    const int32_t iY0 = int32_t(pkPlate->m_afScreenPos[1]) + k.iTextY - 2, iY1 = iY0 + k.iBlock + 4;
+    const Box kBox = ShadedBox(*pkPlate, int32_t(pkPlate->m_afScreenPos[0]), int32_t(pkPlate->m_afScreenPos[1]));
     uint32_t uiShaded = 0, uiChanged = 0;
     for (int32_t y = 0; y < kHeight; ++y)
         for (int32_t x = 0; x < kWidth; ++x)
         {
             const size_t uiAt = size_t(y) * kWidth + x;
-            if (x >= iX0 && x < iX1 && y >= iY0 && y < iY1)
+            if (kBox.Holds(x, y))
                 uiChanged += kWith[uiAt] != kWithout[uiAt];
             else
                 uiShaded += kWith[uiAt] != kWithout[uiAt];
         }
     EXPECT_GT(uiShaded, 100u) << "the shadow darkens what lies under it";
-    ASSERT_LT(iY1, 120 - (10 - int32_t(kLookHeight))) << "the plate stands above the shadow";
+    ASSERT_LT(kBox.iY1, 120 - (10 - int32_t(kLookHeight))) << "the plate stands above the shadow";
     EXPECT_EQ(uiChanged, 0u) << "the plate keeps its colours";
 }
 
@@ -322,11 +339,9 @@ TEST_F(OverheadTextGLTest, AnItemsPlateIsDrawnAboveADroppedSampleItem)
     const int32_t iCornerY = 120 - (12 - 60) - 22;
     ASSERT_EQ(int32_t(pkPlate->m_afScreenPos[0]), iCornerX);
     ASSERT_EQ(int32_t(pkPlate->m_afScreenPos[1]), iCornerY);
-    const OverheadLayout& k = pkPlate->m_kLayout;
-    ASSERT_EQ(k.iLineCount, 1);
-    const int32_t iX0 = iCornerX + k.iTextX - 4, iX1 = iX0 + k.iTextWidth + 8;
-    const int32_t iY0 = iCornerY + k.iTextY - 2, iY1 = iY0 + k.iBlock + 4;
-    ASSERT_LT(iY1, 120 - (0 - 60)) << "the plate ends above the item";
+    ASSERT_EQ(pkPlate->m_kLayout.iLineCount, 1);
+    const Box kBox = ShadedBox(*pkPlate, iCornerX, iCornerY);
+    ASSERT_LT(kBox.iY1, 120 - (0 - 60)) << "the plate ends above the item";
     // Inside the shaded box: half-black over the grey or the name in the blue of an equipment
     // item; everywhere else the background.
     uint32_t uiWrong = 0, uiText = 0;
@@ -334,7 +349,7 @@ TEST_F(OverheadTextGLTest, AnItemsPlateIsDrawnAboveADroppedSampleItem)
         for (int32_t x = 0; x < kWidth; ++x)
         {
             const uint32_t uiPixel = kPixels[size_t(y) * kWidth + x];
-            const bool bBox = x >= iX0 && x < iX1 && y >= iY0 && y < iY1;
+            const bool bBox = kBox.Holds(x, y);
             bool bOk = uiPixel == kBackground;
             if (bBox)
             {

@@ -21,6 +21,7 @@
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinBut.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <cstring>
 #include <set>
@@ -182,12 +183,7 @@ protected:
     {
         if (bConnect)
         {
-            PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
-            pkWorld->SetServerAddress("127.0.0.1");
-            pkWorld->SetServerPort(m_kPeer.GetPort());
-            EXPECT_TRUE(pkWorld->ConnectStored());
-            EXPECT_TRUE(m_kPeer.WaitConnected());
-            pkWorld->SetScrambleSeed(kSeed);
+            EXPECT_TRUE(statessets::ConnectWorldSession(m_kPeer, kSeed));
         }
         Use<CharCreateFrameWork>(kCharCreateFrameWork);
         RegisterFrameWorks();

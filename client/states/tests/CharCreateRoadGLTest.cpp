@@ -26,6 +26,7 @@
 #include "engine/render/renderer/FrontBufferPixels.h"
 #include "platform/gfx/d3d/D3DDeviceBase.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <cstring>
 #include <utility>
@@ -82,12 +83,7 @@ protected:
         InstallCharCreateFrameWork();
         RegisterFrameWorks();
 
-        PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
-        pkWorld->SetServerAddress("127.0.0.1");
-        pkWorld->SetServerPort(m_kPeer.GetPort());
-        ASSERT_TRUE(pkWorld->ConnectStored());
-        ASSERT_TRUE(m_kPeer.WaitConnected());
-        pkWorld->SetScrambleSeed(kSeed);
+        ASSERT_TRUE(statessets::ConnectWorldSession(m_kPeer, kSeed));
     }
     void TearDown() override
     {

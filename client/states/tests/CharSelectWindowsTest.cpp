@@ -24,6 +24,7 @@
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/world/map/WorldMap.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <cstring>
 #include <memory>
@@ -134,12 +135,7 @@ protected:
     {
         for (const AvatarRecord& kRecord : kAvatars)
             EXPECT_TRUE(PlayerCharData::Get().AddAvatar(kRecord));
-        PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
-        pkWorld->SetServerAddress("127.0.0.1");
-        pkWorld->SetServerPort(m_kPeer.GetPort());
-        EXPECT_TRUE(pkWorld->ConnectStored());
-        EXPECT_TRUE(m_kPeer.WaitConnected());
-        pkWorld->SetScrambleSeed(kSeed);
+        EXPECT_TRUE(statessets::ConnectWorldSession(m_kPeer, kSeed));
         Use<CharSelectFrameWork>(kCharSelectFrameWork);
         RegisterFrameWorks();
         PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);

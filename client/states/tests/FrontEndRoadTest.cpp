@@ -33,6 +33,7 @@
 #include "client/windows/prison/PrisonWindows.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <array>
 #include <cstring>
@@ -103,15 +104,6 @@ protected:
         ASSERT_TRUE(m_spSelection->Ready()) << m_spSelection->Describe();
         // The character tables' loads are counted in the run's digest store; the tests store their own.
         DataFileChecksums::GetInstance().Reset();
-    }
-    // The session connected to the peer with the seed given, as after a server's 2/7.
-    static void Connect(PgNetSession* pkSession, LoopbackPeer& rkPeer, uint16_t usSeed)
-    {
-        pkSession->SetServerAddress("127.0.0.1");
-        pkSession->SetServerPort(rkPeer.GetPort());
-        ASSERT_TRUE(pkSession->ConnectStored());
-        ASSERT_TRUE(rkPeer.WaitConnected());
-        pkSession->SetScrambleSeed(usSeed);
     }
     // At least uiCount frames of what the client sent to the peer, decoded from its seed.
     static std::vector<std::vector<uint8_t>> Frames(LoopbackPeer& rkPeer, uint16_t usSeed, size_t uiCount)
@@ -286,7 +278,7 @@ TEST_F(FrontEndRoadTest, StartingTwiceSendsOneStartAndARefusalResetsIt)
     Register();
     SetAvatars({AvatarRecordBytes(0, "First"), AvatarRecordBytes(2, "Second")});
     const uint16_t usSeed = 0x0444;
-    Connect(NetworkManager::Instance().GetWorldSession(), kPeer, usSeed);
+    ASSERT_TRUE(statessets::ConnectWorldSession(kPeer, usSeed));
     PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
     auto* pkState = State<CharSelectFrameWork>(kCharSelectFrameWork);
     ASSERT_TRUE(pkState->IsActive());
@@ -372,7 +364,7 @@ TEST_F(FrontEndRoadTest, StartIsRefusedLocallyForAMustRenameAvatarOrNoSelection)
     kRecord[115] = 1;
     SetAvatars({kRecord});
     const uint16_t usSeed = 0x0101;
-    Connect(NetworkManager::Instance().GetWorldSession(), kPeer, usSeed);
+    ASSERT_TRUE(statessets::ConnectWorldSession(kPeer, usSeed));
     PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
     auto* pkState = State<CharSelectFrameWork>(kCharSelectFrameWork);
     pkState->StartGame();  // nothing selected
@@ -416,7 +408,7 @@ TEST_F(FrontEndRoadTest, DeletionAndRenameFlows)
     Register();
     SetAvatars({AvatarRecordBytes(0, "Keeper"), AvatarRecordBytes(2, "Goner")});
     const uint16_t usSeed = 0x0202;
-    Connect(NetworkManager::Instance().GetWorldSession(), kPeer, usSeed);
+    ASSERT_TRUE(statessets::ConnectWorldSession(kPeer, usSeed));
     PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);
     auto* pkState = State<CharSelectFrameWork>(kCharSelectFrameWork);
 
@@ -506,7 +498,7 @@ TEST_F(FrontEndRoadTest, ZoneLoginSendsItsDigestsAsksForTheSettingsAndCompletes)
     DataFileChecksums& kDigests = DataFileChecksums::GetInstance();
     ASSERT_TRUE(kDigests.Store(kDigests.GetFileName(3), "0123456789abcdef0123456789abcdef"));
     const uint16_t usWorldSeed = 0x0505;
-    Connect(NetworkManager::Instance().GetWorldSession(), kWorldPeer, usWorldSeed);
+    ASSERT_TRUE(statessets::ConnectWorldSession(kWorldPeer, usWorldSeed));
 
     PgFrameWorkManager& kManager = PgFrameWorkManager::Instance();
     kManager.StartNow(GetFrameWorkId(kCharSelectFrameWork), nullptr);

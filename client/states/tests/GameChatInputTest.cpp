@@ -62,6 +62,7 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -303,8 +304,8 @@ protected:
         m_kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
         std::filesystem::remove_all(m_kLogFolder);
         std::filesystem::create_directories(m_kLogFolder);
-        Connect(NetworkManager::Instance().GetCurrentSession(), m_kZone, kZoneSeed);
-        Connect(NetworkManager::Instance().GetWorldSession(), m_kWorld, kWorldSeed);
+        ASSERT_TRUE(statessets::ConnectSession(NetworkManager::Instance().GetCurrentSession(), m_kZone, kZoneSeed));
+        ASSERT_TRUE(statessets::ConnectWorldSession(m_kWorld, kWorldSeed));
         m_pkGame = std::make_unique<GameFrameWork>();
         ASSERT_TRUE(m_pkGame->TakeSessions());
         uint8_t aucMap[12] = {'S', 'a', 'm', 'p', 'l', 'e'};
@@ -377,14 +378,6 @@ protected:
         GetGameSeams() = m_kSavedSeams;
         SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
         ChatTexture() = nullptr;
-    }
-    static void Connect(PgNetSession* pkSession, LoopbackPeer& rkPeer, uint16_t usSeed)
-    {
-        pkSession->SetServerAddress("127.0.0.1");
-        pkSession->SetServerPort(rkPeer.GetPort());
-        ASSERT_TRUE(pkSession->ConnectStored());
-        ASSERT_TRUE(rkPeer.WaitConnected());
-        pkSession->SetScrambleSeed(usSeed);
     }
     std::string ReadLog() const
     {

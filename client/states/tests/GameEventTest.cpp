@@ -37,6 +37,7 @@
 #include "client/windows/tests/HudTestSupport.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "platform/os/OsServices.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <cstring>
 #include <filesystem>
@@ -106,16 +107,7 @@ protected:
         m_kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
         std::filesystem::remove_all(m_kLogFolder);
         std::filesystem::create_directories(m_kLogFolder);
-        for (auto [pkSession, pkPeer, usSeed] :
-             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &m_kZone, uint16_t(0x0101)},
-              std::tuple{NetworkManager::Instance().GetWorldSession(), &m_kWorld, uint16_t(0x0202)}})
-        {
-            pkSession->SetServerAddress("127.0.0.1");
-            pkSession->SetServerPort(pkPeer->GetPort());
-            ASSERT_TRUE(pkSession->ConnectStored());
-            ASSERT_TRUE(pkPeer->WaitConnected());
-            pkSession->SetScrambleSeed(usSeed);
-        }
+        ASSERT_TRUE(statessets::ConnectGameSessions(m_kZone, m_kWorld));
         m_upGame = std::make_unique<GameFrameWork>();
         ASSERT_TRUE(m_upGame->TakeSessions());
         ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());

@@ -75,6 +75,8 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
+#include "client/states/tests/ForbiddenNameFilter.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <functional>
 
@@ -265,14 +267,6 @@ protected:
         ASSERT_TRUE(MapInfoTable::Load(kMapPath.c_str()));
         ASSERT_TRUE(MapViewInfoTable::Load(kViewPath.c_str()));
     }
-    static void Connect(PgNetSession* pkSession, LoopbackPeer& rkPeer, uint16_t usSeed)
-    {
-        pkSession->SetServerAddress("127.0.0.1");
-        pkSession->SetServerPort(rkPeer.GetPort());
-        ASSERT_TRUE(pkSession->ConnectStored());
-        ASSERT_TRUE(rkPeer.WaitConnected());
-        pkSession->SetScrambleSeed(usSeed);
-    }
     GameFrameWork* Game() const
     {
         return dynamic_cast<GameFrameWork*>(
@@ -293,8 +287,7 @@ protected:
     // Both sessions connected to their peers, then the state entered as the loading state does.
     void Enter(LoopbackPeer& rkZone, LoopbackPeer& rkWorld)
     {
-        Connect(NetworkManager::Instance().GetCurrentSession(), rkZone, 0x0101);
-        Connect(NetworkManager::Instance().GetWorldSession(), rkWorld, 0x0202);
+        ASSERT_TRUE(statessets::ConnectGameSessions(rkZone, rkWorld));
         PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kGameFrameWork), nullptr);
     }
 
@@ -322,8 +315,7 @@ TEST_F(GameFrameWorkTest, TheLoadingStateSwitchesIntoTheGameWhichTakesBothSessio
 {
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    Connect(NetworkManager::Instance().GetCurrentSession(), kZone, 0x0101);
-    Connect(NetworkManager::Instance().GetWorldSession(), kWorld, 0x0202);
+    ASSERT_TRUE(statessets::ConnectGameSessions(kZone, kWorld));
     const uint32_t uiFramesBefore = m_spRenderer->GetFrameID();
     PgFrameWorkManager::Instance().StartNow(GetFrameWorkId(kLoadingFrameWork), nullptr);
     EXPECT_TRUE(IsActive(kLoadingFrameWork));
@@ -569,13 +561,7 @@ TEST_F(GameFrameWorkTest, AnUnknownCharacterIsAskedForOncePerSecondAndNamesAreCu
     EXPECT_EQ(pkGame->View().FindCharOrRequest(kEntryHandle, 9, 60), nullptr);
     CharMgr::Get().SetChangingZone(false);
     // The name filter with one forbidden name.
-    const std::string kSystem = ::testing::TempDir() + "game_filter/";
-    std::filesystem::create_directories(kSystem);
-    DataTableWriter kBadNames(24);
-    kBadNames.AddRow(TableRowBuilder().PutText("Villain", 32).PutU32(0));
-    ASSERT_TRUE(kBadNames.WriteFile((kSystem + "BadNameFilter.qzt").c_str()));
-    ResetWordFilters();
-    SetSystemDataFolder(kSystem.c_str());
+    ASSERT_TRUE(statessets::UseOneForbiddenName("game_filter"));
     EXPECT_FALSE(pkGame->SendDept29Cmd172("Villain", 3));
     // Sixteen characters go without terminator; seventeen are refused.
     EXPECT_TRUE(pkGame->SendDept29Cmd172("ABCDEFGHIJKLMNOP", 3));

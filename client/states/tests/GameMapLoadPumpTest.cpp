@@ -45,6 +45,7 @@
 #include "client/world/ground/SampleGroundItems.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/scene/nodes/NiNode.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -225,16 +226,7 @@ protected:
     // Both sessions connected; the zone's heartbeat is on once its seed is set.
     void ConnectSessions(LoopbackPeer& rkZone, LoopbackPeer& rkWorld)
     {
-        for (auto [pkSession, pkPeer, usSeed] :
-             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &rkZone, kZoneSeed},
-              std::tuple{NetworkManager::Instance().GetWorldSession(), &rkWorld, uint16_t(0x0202)}})
-        {
-            pkSession->SetServerAddress("127.0.0.1");
-            pkSession->SetServerPort(pkPeer->GetPort());
-            ASSERT_TRUE(pkSession->ConnectStored());
-            ASSERT_TRUE(pkPeer->WaitConnected());
-            pkSession->SetScrambleSeed(usSeed);
-        }
+        ASSERT_TRUE(statessets::ConnectGameSessions(rkZone, rkWorld, kZoneSeed));
     }
 
     // Both sessions connected and the in-game state entered, its first frame run.

@@ -38,6 +38,7 @@
 #include "engine/core/texture/NiSourceTexture.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "platform/os/ByteReader.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -424,16 +425,7 @@ TEST_F(GameMouseTargetTest, TargetsAreToldToTheServerAndClearedOnce)
 {
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    for (auto [pkSession, pkPeer, usSeed] :
-         {std::tuple{NetworkManager::Instance().GetCurrentSession(), &kZone, uint16_t(0x0101)},
-          std::tuple{NetworkManager::Instance().GetWorldSession(), &kWorld, uint16_t(0x0202)}})
-    {
-        pkSession->SetServerAddress("127.0.0.1");
-        pkSession->SetServerPort(pkPeer->GetPort());
-        ASSERT_TRUE(pkSession->ConnectStored());
-        ASSERT_TRUE(pkPeer->WaitConnected());
-        pkSession->SetScrambleSeed(usSeed);
-    }
+    ASSERT_TRUE(statessets::ConnectGameSessions(kZone, kWorld));
     ASSERT_TRUE(m_upGame->TakeSessions());
     EXPECT_FALSE(m_upGame->Action().SelectTarget(nullptr));
     Char kNoHandle;
@@ -509,12 +501,7 @@ TEST_F(GameMouseTargetTest, OneClickOnTheTargetedNpcWithinReachTalksToItOnce)
 {
     InstallGameStateReceivers();
     LoopbackPeer kZone;
-    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
-    pkSession->SetServerAddress("127.0.0.1");
-    pkSession->SetServerPort(kZone.GetPort());
-    ASSERT_TRUE(pkSession->ConnectStored());
-    ASSERT_TRUE(kZone.WaitConnected());
-    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(statessets::ConnectZoneSession(kZone));
     ASSERT_TRUE(m_upGame->TakeSessions());
 
     Char* pkNpc = new Char();
@@ -581,12 +568,7 @@ TEST_F(GameMouseTargetTest, OneClickOnTheTargetedNpcWithinReachTalksToItOnce)
 TEST_F(GameMouseTargetTest, AClickOnAPlayerKeepingAStoreWithinReachAsksForItsGoods)
 {
     LoopbackPeer kZone;
-    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
-    pkSession->SetServerAddress("127.0.0.1");
-    pkSession->SetServerPort(kZone.GetPort());
-    ASSERT_TRUE(pkSession->ConnectStored());
-    ASSERT_TRUE(kZone.WaitConnected());
-    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(statessets::ConnectZoneSession(kZone));
     ASSERT_TRUE(m_upGame->TakeSessions());
     g_PKMAINCHAR->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), Char::kNoDirection);
     g_PKMAINCHAR->SetActMode(1);
@@ -757,12 +739,7 @@ TEST_F(GameMouseTargetTest, BothButtonsHeldPressForwardAndEndAutoRun)
 TEST_F(GameMouseTargetTest, AClickOnAnNpcTheZoneServesItselfIsToldToTheZoneOnAMapWithAMapInfoRow)
 {
     LoopbackPeer kZone;
-    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
-    pkSession->SetServerAddress("127.0.0.1");
-    pkSession->SetServerPort(kZone.GetPort());
-    ASSERT_TRUE(pkSession->ConnectStored());
-    ASSERT_TRUE(kZone.WaitConnected());
-    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(statessets::ConnectZoneSession(kZone));
     ASSERT_TRUE(m_upGame->TakeSessions());
     // Monster 5 is of MobInfo kind 15, monster 6 of kind 4; the map "Town" has a MapInfo row.
     TableTestFolder kFolder;
@@ -832,12 +809,7 @@ TEST_F(GameMouseTargetTest, AClickOnAnNpcTheZoneServesItselfIsToldToTheZoneOnAMa
 TEST_F(GameMouseTargetTest, SelectingAndAttackingFollowTheRefusalTheHouseTheStoresAndFollowing)
 {
     LoopbackPeer kZone;
-    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
-    pkSession->SetServerAddress("127.0.0.1");
-    pkSession->SetServerPort(kZone.GetPort());
-    ASSERT_TRUE(pkSession->ConnectStored());
-    ASSERT_TRUE(kZone.WaitConnected());
-    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(statessets::ConnectZoneSession(kZone));
     ASSERT_TRUE(m_upGame->TakeSessions());
     MainChar* pkMain = g_PKMAINCHAR;
     pkMain->PlaceAt(NiPoint3(0.0f, 0.0f, 0.0f), Char::kNoDirection);

@@ -29,6 +29,7 @@
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/ByteReader.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -197,18 +198,9 @@ TEST_F(GameQuestSeamsTest, AQuestBookChangeHasTheNpcsTakeTheirQuestMarksAgain)
 TEST_F(GameQuestSeamsTest, TheQuestBooksRequestIsSent1711WhileInTheWorld)
 {
     LoopbackPeer kZone;
-    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
-    pkSession->SetServerAddress("127.0.0.1");
-    pkSession->SetServerPort(kZone.GetPort());
-    ASSERT_TRUE(pkSession->ConnectStored());
-    ASSERT_TRUE(kZone.WaitConnected());
-    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(statessets::ConnectZoneSession(kZone));
     LoopbackPeer kWorld;
-    PgNetSession* pkWorldSession = NetworkManager::Instance().GetWorldSession();
-    pkWorldSession->SetServerAddress("127.0.0.1");
-    pkWorldSession->SetServerPort(kWorld.GetPort());
-    ASSERT_TRUE(pkWorldSession->ConnectStored());
-    ASSERT_TRUE(kWorld.WaitConnected());
+    ASSERT_TRUE(statessets::ConnectWorldSession(kWorld, std::nullopt));
     ASSERT_TRUE(m_kGame.TakeSessions());
 
     InstallQuestTexts();
@@ -306,12 +298,7 @@ public:
 TEST_F(GameQuestSeamsTest, TheEquipEventAsksTheServerToMoveTheWeaponIntoTheFirstEmptyBagSlot)
 {
     LoopbackPeer kZone;
-    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
-    pkSession->SetServerAddress("127.0.0.1");
-    pkSession->SetServerPort(kZone.GetPort());
-    ASSERT_TRUE(pkSession->ConnectStored());
-    ASSERT_TRUE(kZone.WaitConnected());
-    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(statessets::ConnectZoneSession(kZone));
     ASSERT_TRUE(m_kGame.TakeSessions());
     CharMgr::Get().Reset();
     ASSERT_TRUE(CharMgr::Get().CreateMainChar());

@@ -38,6 +38,7 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <array>
 #include <cstdio>
@@ -73,18 +74,8 @@ protected:
         ReceivedSettings::Get().Reset();
         ShortcutData::Reset();
         InstallGameQuickSlotSettings();
-        PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
-        pkWorld->SetServerAddress("127.0.0.1");
-        pkWorld->SetServerPort(m_kWorld.GetPort());
-        ASSERT_TRUE(pkWorld->ConnectStored());
-        ASSERT_TRUE(m_kWorld.WaitConnected());
-        pkWorld->SetScrambleSeed(0x0202);
-        PgNetSession* pkZone = NetworkManager::Instance().GetCurrentSession();
-        pkZone->SetServerAddress("127.0.0.1");
-        pkZone->SetServerPort(m_kZone.GetPort());
-        ASSERT_TRUE(pkZone->ConnectStored());
-        ASSERT_TRUE(m_kZone.WaitConnected());
-        pkZone->SetScrambleSeed(0x0101);
+        ASSERT_TRUE(statessets::ConnectWorldSession(m_kWorld));
+        ASSERT_TRUE(statessets::ConnectZoneSession(m_kZone));
         ASSERT_TRUE(m_kGame.TakeSessions());
     }
     void TearDown() override

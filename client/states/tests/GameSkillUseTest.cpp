@@ -51,6 +51,7 @@
 #include "client/states/game/handlers/ZoneEffectMap.h"
 #include "client/characters/quests/ScriptEvents.h"
 #include "platform/os/OsServices.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <cstring>
 #include <filesystem>
@@ -118,16 +119,7 @@ protected:
         m_kLogFolder = os::ResolvePath(GetProgramDir()) + "Log";
         std::filesystem::remove_all(m_kLogFolder);
         std::filesystem::create_directories(m_kLogFolder);
-        for (auto [pkSession, pkPeer, usSeed] :
-             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &m_kZone, uint16_t(0x0101)},
-              std::tuple{NetworkManager::Instance().GetWorldSession(), &m_kWorld, uint16_t(0x0202)}})
-        {
-            pkSession->SetServerAddress("127.0.0.1");
-            pkSession->SetServerPort(pkPeer->GetPort());
-            ASSERT_TRUE(pkSession->ConnectStored());
-            ASSERT_TRUE(pkPeer->WaitConnected());
-            pkSession->SetScrambleSeed(usSeed);
-        }
+        ASSERT_TRUE(statessets::ConnectGameSessions(m_kZone, m_kWorld));
         ASSERT_TRUE(m_kGame.TakeSessions());
     }
     void TearDown() override

@@ -32,6 +32,7 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "platform/os/ByteReader.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -283,15 +284,8 @@ TEST_F(ViewCharactersTest, TheCurrentMotionIsToldHeldWithItsTimeThenReleased)
     ASSERT_TRUE(NetworkManager::Instance().Init());
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    for (auto [pkSession, pkPeer] : {std::pair{NetworkManager::Instance().GetCurrentSession(), &kZone},
-                                     std::pair{NetworkManager::Instance().GetWorldSession(), &kWorld}})
-    {
-        pkSession->SetServerAddress("127.0.0.1");
-        pkSession->SetServerPort(pkPeer->GetPort());
-        ASSERT_TRUE(pkSession->ConnectStored());
-        ASSERT_TRUE(pkPeer->WaitConnected());
-        pkSession->SetScrambleSeed(0x0101);
-    }
+    ASSERT_TRUE(statessets::ConnectZoneSession(kZone));
+    ASSERT_TRUE(statessets::ConnectWorldSession(kWorld, uint16_t(0x0101)));
     ASSERT_TRUE(m_kState.TakeSessions());
     // The own character with the sample body, playing the motion of action 21.
     MainChar* pkMain = g_PKMAINCHAR;

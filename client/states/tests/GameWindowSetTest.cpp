@@ -143,6 +143,7 @@
 #include "platform/os/OsServices.h"
 #include "engine/core/system/NiSystem.h"
 #include "platform/os/ByteReader.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <algorithm>
 #include <array>
@@ -1208,16 +1209,7 @@ protected:
             return CreateWindowOf<RecordingTextTooltip>(
                 [](RecordingTextTooltip& rkWin) { return rkWin.PgWin::Create(0, 0, 120, 60, nullptr, "TextTip", 0); });
         });
-        for (auto [pkSession, pkPeer, usSeed] :
-             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &m_kZone, uint16_t(0x0101)},
-              std::tuple{NetworkManager::Instance().GetWorldSession(), &m_kWorld, uint16_t(0x0202)}})
-        {
-            pkSession->SetServerAddress("127.0.0.1");
-            pkSession->SetServerPort(pkPeer->GetPort());
-            ASSERT_TRUE(pkSession->ConnectStored());
-            ASSERT_TRUE(pkPeer->WaitConnected());
-            pkSession->SetScrambleSeed(usSeed);
-        }
+        ASSERT_TRUE(statessets::ConnectGameSessions(m_kZone, m_kWorld));
         ASSERT_TRUE(m_upGame->TakeSessions());
         CharBaseRecord kBase{};
         std::memcpy(kBase.data() + 4, "Ann", 3);

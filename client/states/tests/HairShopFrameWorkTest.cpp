@@ -46,6 +46,7 @@
 #include "platform/gfx/d3d/Direct3DModule.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -156,12 +157,7 @@ protected:
         SetFrameWorkCreator(kCharSelectFrameWork, [] { return std::make_unique<PgFrameWork>(); });
         RegisterFrameWorks();
 
-        PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
-        pkWorld->SetServerAddress("127.0.0.1");
-        pkWorld->SetServerPort(m_kPeer.GetPort());
-        ASSERT_TRUE(pkWorld->ConnectStored());
-        ASSERT_TRUE(m_kPeer.WaitConnected());
-        pkWorld->SetScrambleSeed(kSeed);
+        ASSERT_TRUE(statessets::ConnectWorldSession(m_kPeer, kSeed));
     }
     void TearDown() override
     {

@@ -259,23 +259,34 @@ AttachEff* EffectManager::CreateAttachedEffect(const char* pcName, uint16_t usOw
     return pkEffect;
 }
 
-bool EffectManager::PlayActionTrailEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kPoint,
-                                          const NiPoint3& kDirection, float fStart)
+bool EffectManager::PlaceActionEffect(const char* pcName, const ActionEffectPlacement& kPlacement, float fStart,
+                                      EffectId* puiOut)
 {
     NiNode* pkScene = LoadEffectNif(pcName);
     if (pkScene == nullptr)
         return false;
     NiRefPtr<NiNode> spClone = CloneScene(pkScene);
-    // Owned as the attached action effects are: by no character, so the scene's camera-shake
-    // notes stay as quiet for a placed action effect as for an attached one.
-    (void)usOwner;
-    auto* pkEffect = new Effect(spClone.get(), true, kNoCharHandle);
-    NiRefPtr<Effect> spHold(pkEffect);
-    pkEffect->SetTranslate(kPoint);
-    pkEffect->SetRotate(kDirection);
+    NiRefPtr<Effect> spHold;
+    if (kPlacement.pkNode != nullptr)
+    {
+        auto* pkAttached = new AttachEff(spClone.get(), false, kPlacement.usCaster);
+        spHold = pkAttached;
+        pkAttached->SetAttachNode(kPlacement.pkNode, kPlacement.pkList);
+    }
+    else
+    {
+        spHold = new Effect(spClone.get(), true, kPlacement.usCaster);
+        spHold->SetTranslate(kPlacement.kPoint);
+    }
+    Effect* pkEffect = spHold.get();
+    pkEffect->boundSequenceId = kPlacement.uiBoundSequence;
+    if (kPlacement.bTurn)
+        pkEffect->SetRotate(kPlacement.kDirection);
     Register(pkEffect);
     AddToWorld(pkEffect);
     pkEffect->Start(fStart);
+    if (puiOut != nullptr)
+        *puiOut = pkEffect->GetId();
     return true;
 }
 

@@ -30,6 +30,18 @@ struct AbStateTimingRecord
     uint16_t usOwner = kNoCharHandle;
 };
 
+// Where and how a character's action effect goes (the character code fills it).
+struct ActionEffectPlacement
+{
+    NiPoint3 kPoint;                 // the placed effect's point
+    NiAVObject* pkNode = nullptr;    // set: the effect is attached to this node
+    CharEffectList* pkList = nullptr;  // the attached effect's character list, if any
+    uint16_t usCaster = kNoCharHandle;
+    uint32_t uiBoundSequence = 0;    // 0: not bound
+    bool bTurn = false;
+    NiPoint3 kDirection;             // the caster's facing, used with bTurn
+};
+
 struct EffectManagerHooks
 {
     // The sub-state row of a state index and level: duration (ms) and rate; false when none.
@@ -82,12 +94,15 @@ public:
     // A looping attached effect showing an abnormal state; started later by SetAbStateTiming.
     bool AttachAbStateEffect(EffectId* puiOut, const char* pcName, NiAVObject* pkNode, CharEffectList* pkList,
                              uint16_t usOwner, uint16_t usStateIndex);
-    // A plain effect of a character's action on a clone, with a weapon trail for each trail node
-    // of its scene ("AfterImg000", ...); placed, turned, registered, added and started. Like the
-    // attached action effects it fires no camera-shake notes of its scene (usOwner is not kept).
-    // False when the scene cannot be had.
-    bool PlayActionTrailEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kPoint,
-                               const NiPoint3& kDirection, float fStart);
+    // An effect of a character's action on a clone, owned by the caster (so its scene's camera
+    // shakes fire for it and a bound effect ends with the caster's sequence): with an attach node
+    // an attached effect that sits on the node (in the list when one is given, no trails);
+    // without one a plain effect placed at the point that leaves a weapon trail for each trail
+    // node of its scene ("AfterImg000", ...). Bound to the sequence id when it is not 0, turned
+    // to the direction when bTurn is set; registered, added and started. False when the scene
+    // cannot be had.
+    bool PlaceActionEffect(const char* pcName, const ActionEffectPlacement& kPlacement, float fStart,
+                           EffectId* puiOut = nullptr);
     // An attached effect without node: it follows the character of the handle.
     bool PlayCharEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection, float fStart);
     AttachEff* CreateAttachedEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection);

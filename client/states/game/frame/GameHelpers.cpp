@@ -238,11 +238,6 @@ const uint8_t* FindDamageEffect(const char* pcName, uint8_t ucLevel)
     });
 }
 
-const uint8_t* FindWeaponAttrib(uint32_t uiKey)
-{
-    return FindRow<WeaponAttribTable>([&](const ByteReader& kRow) { return U32At(kRow, 0, uiKey); });
-}
-
 const uint8_t* FindActiveSkillView(uint16_t usSkillId)
 {
     const ActiveSkillViewTable* pkTable = ActiveSkillViewTable::GetInstance();

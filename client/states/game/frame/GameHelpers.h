@@ -76,7 +76,6 @@ const uint8_t* FindMobViewInfoById(uint16_t usId);             // u16 at 0; none
 const uint8_t* FindMobKillAnnounceText(uint32_t uiKey);        // u32 at 0
 const uint8_t* FindActionEffectInfoById(uint16_t usId);        // u32 at 0
 const uint8_t* FindDamageEffect(const char* pcName, uint8_t ucLevel);  // text at 6, byte 38
-const uint8_t* FindWeaponAttrib(uint32_t uiKey);               // u32 at 0
 // The ActiveSkillView row of a skill id through the table's index; none for 0xFFFF, an id above
 // the highest key, an id no row has, or without the table.
 const uint8_t* FindActiveSkillView(uint16_t usSkillId);

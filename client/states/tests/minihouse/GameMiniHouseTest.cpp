@@ -59,6 +59,7 @@
 #include "platform/os/ByteReader.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <cmath>
 #include <cstring>
@@ -133,17 +134,8 @@ protected:
         CharMgr::Get().Reset();
         ASSERT_TRUE(CharMgr::Get().CreateMainChar());
         g_PKMAINCHAR->SetHandle(7);
-        PgNetSession* pkWorld = NetworkManager::Instance().GetWorldSession();
-        pkWorld->SetServerAddress("127.0.0.1");
-        pkWorld->SetServerPort(m_kWorld.GetPort());
-        ASSERT_TRUE(pkWorld->ConnectStored());
-        ASSERT_TRUE(m_kWorld.WaitConnected());
-        PgNetSession* pkZone = NetworkManager::Instance().GetCurrentSession();
-        pkZone->SetServerAddress("127.0.0.1");
-        pkZone->SetServerPort(m_kZone.GetPort());
-        ASSERT_TRUE(pkZone->ConnectStored());
-        ASSERT_TRUE(m_kZone.WaitConnected());
-        pkZone->SetScrambleSeed(0x0101);
+        ASSERT_TRUE(statessets::ConnectWorldSession(m_kWorld, std::nullopt));
+        ASSERT_TRUE(statessets::ConnectZoneSession(m_kZone));
         ASSERT_TRUE(m_kGame.TakeSessions());
     }
     void TearDown() override

@@ -28,6 +28,7 @@
 #include "client/windows/sample/SamplePartyMatchScenes.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "platform/os/ByteReader.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -80,16 +81,7 @@ protected:
         GameAction::RefusalFlag() = 0;
         GetSystemOptions().ucParRej = 0;
         SetTestWindowClock(100.0f, 0.0f);
-        for (auto [pkSession, pkPeer, usSeed] :
-             {std::tuple{NetworkManager::Instance().GetCurrentSession(), &m_kZone, uint16_t(0x0101)},
-              std::tuple{NetworkManager::Instance().GetWorldSession(), &m_kWorld, uint16_t(0x0202)}})
-        {
-            pkSession->SetServerAddress("127.0.0.1");
-            pkSession->SetServerPort(pkPeer->GetPort());
-            ASSERT_TRUE(pkSession->ConnectStored());
-            ASSERT_TRUE(pkPeer->WaitConnected());
-            pkSession->SetScrambleSeed(usSeed);
-        }
+        ASSERT_TRUE(statessets::ConnectGameSessions(m_kZone, m_kWorld));
         ASSERT_TRUE(m_kGame.TakeSessions());
         InstallGameStateReceivers();
         GetGameSeams().kOperation = [this](GameFrameWork*, GameOperation eOperation, uintptr_t, uintptr_t) {

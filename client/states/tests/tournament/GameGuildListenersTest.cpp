@@ -29,6 +29,8 @@
 #include "client/windows/tournament/GuildTournamentScheduleWin.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
+#include "client/states/tests/ForbiddenNameFilter.h"
+#include "client/states/tests/GameSessionPeers.h"
 
 #include <gtest/gtest.h>
 
@@ -186,22 +188,11 @@ namespace game_guild_listener_tests
 TEST_F(GameGuildListenersTest, TheGuildRenameBoxSendsTheStatesOneRenameRequest)
 {
     LoopbackPeer kZone;
-    PgNetSession* pkSession = NetworkManager::Instance().GetCurrentSession();
-    pkSession->SetServerAddress("127.0.0.1");
-    pkSession->SetServerPort(kZone.GetPort());
-    ASSERT_TRUE(pkSession->ConnectStored());
-    ASSERT_TRUE(kZone.WaitConnected());
-    pkSession->SetScrambleSeed(0x0101);
+    ASSERT_TRUE(statessets::ConnectZoneSession(kZone));
     ASSERT_TRUE(m_upGame->TakeSessions());
     RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
     ASSERT_TRUE(WriteSampleGuildScenes(os::ResolvePath(GetProgramDir())));
-    const std::string kSystem = ::testing::TempDir() + "game_rename_filter/";
-    std::filesystem::create_directories(kSystem);
-    DataTableWriter kBadNames(24);
-    kBadNames.AddRow(TableRowBuilder().PutText("Villain", 32).PutU32(0));
-    ASSERT_TRUE(kBadNames.WriteFile((kSystem + "BadNameFilter.qzt").c_str()));
-    ResetWordFilters();
-    SetSystemDataFolder(kSystem.c_str());
+    ASSERT_TRUE(statessets::UseOneForbiddenName("game_rename_filter"));
     for (const char* pcName : {"Villain", " Padded", "Lanterns"})
     {
         SCOPED_TRACE(pcName);
