@@ -1171,9 +1171,29 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         .Text(164, 32, "-");
     // (The sample house's furniture items, class 18, are rows of the item list above with their
     // icons.)
+    // The house of sitting: MiniHouse row 0 (id, the item's name at 2, the sound of sitting at 34,
+    // the inventory's preview picture at 66), its item and the item's view, whose model is the
+    // mushroom house (no texture: its colours are its own). The item is never held, so it has no
+    // icon.
+    FixedRow kSitHouse(488);
+    kSitHouse.U16(0, 0).Text(2, 32, kSitHouseItemName).Text(34, 32, "SFX_LearnSkill").Text(66, 32, kSitHouseModel);
+    kInfo.push_back(FixedRow(380).U16(0, kSitHouseItem).Text(2, 32, kSitHouseItemName).Text(34, 64, "Mushroom House"));
+    kView.push_back(FixedRow(1588)
+                        .U16(0, kSitHouseItem)
+                        .Text(2, 32, kSitHouseItemName)
+                        .Text(38, 32, "-")
+                        .U32(166, 1)
+                        .Text(170, 32, kSitHouseModel)
+                        .Text(202, 32, "-")
+                        .Text(278, 256, "A small house to sit in.")
+                        .U16(534, 1)
+                        .Text(536, 32, "item_pick.wav")
+                        .Text(568, 32, "item_drop.wav")
+                        .Text(600, 32, "None"));
     return WriteTable(kDataFolder, ClassNameTable::kFileName, ClassNameTable::kLayoutId, kClasses) &&
            WriteTable(kDataFolder, RidingTable::kFileName, RidingTable::kLayoutId, {kPony, kNoModel}) &&
            WriteTable(kDataFolder, ItemInfoTable::kFileName, ItemInfoTable::kLayoutId, kInfo) &&
+           WriteTable(kDataFolder, MiniHouseTable::kFileName, MiniHouseTable::kLayoutId, {kSitHouse}) &&
            WriteTable(kDataFolder, ItemViewInfoTable::kFileName, ItemViewInfoTable::kLayoutId, kView) &&
            WriteTable(kDataFolder, ItemDismantleTable::kFileName, ItemDismantleTable::kLayoutId, kDismantle) &&
            WriteTable(kDataFolder, HairInfoTable::kFileName, HairInfoTable::kLayoutId, {kHair, kLongHair}) &&
