@@ -748,6 +748,8 @@ const SampleItem kItems[] = {
     {kGuildTendencyItem, "GuildTendency", 0, 0, 0, 0, 0, "", 0, {}, 0},
     {kProductionResetItem, "ProdReload01", 0, 0, 0, 0, 0, "", 0, {}, 0},
     {kSampleHouseKitItem, kSampleHouseKitName, 0, 0, 0, 0, 0, "", 0, {}, 0},
+    // The house a character sits in (MiniHouse row 0): its view names the house model.
+    {kSitHouseItem, kSitHouseItemName, 0, 0, 0, 0, 1, kSitHouseModel, 0, {}, 0},
 };
 
 // The names a player reads (ItemInfo byte 34) and the line under them (ItemView byte 278) of the
@@ -789,6 +791,7 @@ const SampleItemTexts kItemTexts[] = {
     {kGuildTendencyItem, "Tendency Scroll", "Sets your guild's tendency."},
     {kProductionResetItem, "Craft Reset Scroll", "Forgets your crafting progress."},
     {kSampleHouseKitItem, nullptr, "Mends the wear of your house."},
+    {kSitHouseItem, "Mushroom House", "A small house to sit in."},
 };
 
 // What the sample merchant and trainer ask: the item, its unit price in copper (byte 203 of its
@@ -1171,9 +1174,14 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
         .Text(164, 32, "-");
     // (The sample house's furniture items, class 18, are rows of the item list above with their
     // icons.)
+    // The house of sitting: MiniHouse row 0 (id, the item's name at 2, the sound of sitting at 34,
+    // the inventory's preview picture at 66); its item is a row of the item list above.
+    FixedRow kSitHouse(488);
+    kSitHouse.U16(0, 0).Text(2, 32, kSitHouseItemName).Text(34, 32, "SFX_LearnSkill").Text(66, 32, kSitHouseModel);
     return WriteTable(kDataFolder, ClassNameTable::kFileName, ClassNameTable::kLayoutId, kClasses) &&
            WriteTable(kDataFolder, RidingTable::kFileName, RidingTable::kLayoutId, {kPony, kNoModel}) &&
            WriteTable(kDataFolder, ItemInfoTable::kFileName, ItemInfoTable::kLayoutId, kInfo) &&
+           WriteTable(kDataFolder, MiniHouseTable::kFileName, MiniHouseTable::kLayoutId, {kSitHouse}) &&
            WriteTable(kDataFolder, ItemViewInfoTable::kFileName, ItemViewInfoTable::kLayoutId, kView) &&
            WriteTable(kDataFolder, ItemDismantleTable::kFileName, ItemDismantleTable::kLayoutId, kDismantle) &&
            WriteTable(kDataFolder, HairInfoTable::kFileName, HairInfoTable::kLayoutId, {kHair, kLongHair}) &&

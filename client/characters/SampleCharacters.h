@@ -170,6 +170,11 @@ constexpr uint16_t kGuildTendencyItem = 2020;
 // "ProdReload01" makes the item use open the skill book's production skill reset window, whose
 // request names the scroll's bag cell; shown as "Craft Reset Scroll".
 constexpr uint16_t kProductionResetItem = 2021;
+// The house a character sits in (MiniHouse row 0, the house of a player who holds no house item):
+// the item it stands for, whose view names the mushroom house model ("ResChar\MiniHouse\").
+constexpr uint16_t kSitHouseItem = 2023;
+constexpr const char* kSitHouseItemName = "MHMushroom";
+constexpr const char* kSitHouseModel = "mushroom";
 }  // namespace sample_char
 
 // Writes the objects as the top-level objects of one scene file.

@@ -161,14 +161,50 @@ def request_sent(bed, entry, modifier, code, name, pattern):
 FIGURE_RECT = (512 - 40, 384 - 110, 80, 150)
 
 
+def _is_figure_dark(pixel):
+    """The figure's dark trousers, boots and hair: dark everywhere (the grass, the earth path and
+    the house of sitting are all lighter)."""
+    return max(pixel[:3]) < 90
+
+
+def _is_house_wall(pixel):
+    """The pale tan walls of the house a character sits in: light, red and green close, blue
+    clearly lower (the earth path is darker and redder, the golden shoulders bluer-free, the skin
+    redder)."""
+    r, g, b = pixel[:3]
+    return r >= 165 and g >= 145 and b >= 95 and b <= g - 15 and abs(r - g) <= 40
+
+
+def _figure_shares(shot):
+    x0, y0, w, h = FIGURE_RECT
+    points = [(x, y) for y in range(y0, y0 + h, 3) for x in range(x0, x0 + w, 3)]
+    dark = sum(1 for p in points if _is_figure_dark(shot.pixel(*p))) / float(len(points))
+    wall = sum(1 for p in points if _is_house_wall(shot.pixel(*p))) / float(len(points))
+    return dark, wall
+
+
 def sit_down(bed, entry, modifier, code, name):
     """Home sits the character down: the zone hears the position (8/18) and the sit request
-    (8/39), takes it (8/40 with 2689) and the figure takes its sitting pose."""
-    before = bed.x.grab(FIGURE_RECT)
+    (8/39), takes it (8/40 with 2689) and the figure gives way to the house it sits in (its dark
+    trousers and hair go, the house's pale walls come); the same key stands it up again (8/42,
+    8/43 with 2689) and the figure is back."""
+    standing_dark, standing_wall = _figure_shares(bed.x.grab(FIGURE_RECT))
+    if standing_dark < 0.03:
+        raise BedFailure("the own figure is not drawn in the middle before sitting (dark share %.3f)" % standing_dark)
     request_sent(bed, entry, modifier, code, name, r"8/39 sit$")
     bed.wait_server(ZONE + r" -> 8/40 sitting taken", "the zone taking the sitting")
-    bed.wait(lambda: _changed(before, bed.x.grab(FIGURE_RECT), FIGURE_RECT, 2) > 0.05,
-             "the own figure's sitting pose")
+
+    last = []
+
+    def seated():
+        last[:] = _figure_shares(bed.x.grab(FIGURE_RECT))
+        return last[0] < standing_dark * 0.3 and last[1] >= standing_wall + 0.04
+    try:
+        bed.wait(seated, "the house of sitting in place of the standing figure")
+    except BedFailure:
+        bed.note("standing: dark %.3f, walls %.3f; last: dark %.3f, walls %.3f" %
+                 (standing_dark, standing_wall, last[0], last[1]))
+        raise
     bed.step("sitting")
     # The same key stands the character up again, once two seconds have passed since the sitting.
     stands = bed.server_count(ZONE + r" <- 8/42 stand$")
@@ -180,6 +216,12 @@ def sit_down(bed, entry, modifier, code, name):
         return False
     bed.wait(stood, "the stand request (8/42) of the same key")
     bed.wait_server(ZONE + r" -> 8/43 standing taken", "the zone taking the standing")
+
+    def standing_again():
+        dark, wall = _figure_shares(bed.x.grab(FIGURE_RECT))
+        return dark >= standing_dark * 0.6 and wall <= standing_wall + 0.02
+    bed.wait(standing_again, "the standing figure back in place of the house")
+    bed.step("standing-again")
 
 
 def walk(bed, entry, modifier, code):

@@ -1,7 +1,11 @@
 """Road world_look: the pony under its rider, and the game camera as a player turns it. An upward drag with the right button
 held lowers the camera behind the character as far as the turn allows; the camera stays above the
 ground (the ground stops it and it looks up at the character from the grass), so the bottom of the
-world's picture stays ground and the character is still drawn in the middle."""
+world's picture stays ground and the character is still drawn in the middle. A tree that comes to
+stand between the camera and the character fades, so the character still shows through it."""
+import re
+import time
+
 from marova_bed import BedFailure
 import world_road as world
 import world_map_road as world_map
@@ -59,14 +63,178 @@ def _looks_up_at_the_character(shot, what):
                          "camera is not above the ground behind the character" % (what, ground, sky, tunic))
 
 
+# The summons' flash at the rider ("Pet_St01", the sample effect): an upright pale green quad
+# about the own character, shown for its effect's second and a half.
+FLASH_RECT = (462, 290, 100, 120)
+
+
+def _is_flash(pixel):
+    """The flash's pale green: light, green above red and blue (the grass is darker and greener)."""
+    r, g, b = pixel[:3]
+    return g >= 200 and r >= 170 and b >= 170 and g >= r + 10 and g >= b + 10
+
+
 def pony_under_the_rider(bed):
     """The pony whistle used from the inventory (a right click on its cell): the character mounts
-    and the pony's figure stands under it (world_map_road.mount_by_whistle checks its pixels)."""
+    and the pony's figure stands under it (world_map_road.mount_by_whistle checks its pixels). The
+    summons' flash about the rider is gone again soon: no pale plate stays behind the pony."""
     inventory.open_inventory_by_key(bed)
     world_map.mount_by_whistle(bed)
+    bed.wait(lambda: _share(bed.x.grab(FLASH_RECT), FLASH_RECT, _is_flash, step=4) < 0.02,
+             "the summons' flash about the rider to end")
     bed.step("mounted-on-the-pony")
+
+
+# The trees of the first map (SampleMaps.cpp: x, y, scale) in the zone's units, and the map's size.
+TREES = ((120, 90, 1.0), (660, 150, 1.2), (720, 40, 1.1), (40, 230, 0.9), (170, 15, 1.0), (620, 10, 0.95),
+         (560, 720, 1.2), (200, 560, 1.1))
+MAP_SIDE = 800
+# How far in front of the tree (away from the camera) the character stops: farther than the
+# tree's crown reaches, nearer than the camera stands behind the character.
+TREE_LEAD = 110
+STOP = r"zone#1 <- 8/18 stop at (-?\d+),(-?\d+)$"
+
+
+LEG = r"zone#1 <- 8/25 run from -?\d+,-?\d+ to (-?\d+),(-?\d+)$"
+
+
+def _last_stop(bed):
+    """Where the character stands: the last stop the zone heard (8/18), or the end of the last
+    run (8/25) heard after it (a run that ended before the key was let go sends no stop)."""
+    here = None
+    for line in bed.server_lines():
+        match = re.search(STOP, line) or re.search(LEG, line)
+        if match:
+            here = (float(match.group(1)), float(match.group(2)))
+    if here is None:
+        raise BedFailure("no stop (8/18) or run (8/25) heard from the zone")
+    return here
+
+
+def _step_by_key(bed, key, seconds):
+    """The movement key held for the time (steering only: where the character stopped is read
+    from the zone's log once the key is let go)."""
+    count = bed.server_count(STOP)
+    end = time.monotonic() + seconds
+    bed.hold_key_until(key, lambda: time.monotonic() >= end, "%.2f s of key %s" % (seconds, key))
+    # The stop when the key is let go; a run that had already ended sends none (then the run's
+    # end is where the character stands, once no new run comes).
+    released = time.monotonic()
+    bed.wait(lambda: bed.server_count(STOP) > count or time.monotonic() - released > 2.5,
+             "the stop (8/18) after key %s" % key)
+    return _last_stop(bed)
+
+
+def _unit(a, b):
+    dx, dy = b[0] - a[0], b[1] - a[1]
+    length = (dx * dx + dy * dy) ** 0.5
+    if length < 3:
+        raise BedFailure("the character hardly moved (%s to %s)" % (a, b))
+    return dx / length, dy / length, length
+
+
+def _walk_along(bed, here, target, axis, keys, speed):
+    """Steers the character by one pair of movement keys (the first walks along the axis, the
+    second against it) until it stands within 15 units of the target along that axis."""
+    for _ in range(8):
+        gap = (target[0] - here[0]) * axis[0] + (target[1] - here[1]) * axis[1]
+        if abs(gap) <= 15:
+            return here, speed
+        seconds = min(3.5, max(0.12, abs(gap) / speed))
+        before = here
+        here = _step_by_key(bed, keys[0] if gap > 0 else keys[1], seconds)
+        moved = ((here[0] - before[0]) ** 2 + (here[1] - before[1]) ** 2) ** 0.5
+        if moved > 3:
+            speed = max(20.0, 0.5 * speed + 0.5 * moved / seconds)
+    raise BedFailure("the character did not reach %s by the keys %s (stopped at %s)" % (target, keys, here))
+
+
+def _walk_to(bed, here, target, back, right, speed, sideways_first=True):
+    """To the target: sideways (D, A) and toward or away from the camera (S, W), sideways first
+    unless told otherwise; the way round the things between is left to the caller's waypoints."""
+    legs = [(right, ("d", "a")), (back, ("s", "w"))]
+    for axis, keys in (legs if sideways_first else legs[::-1]):
+        here, speed = _walk_along(bed, here, target, axis, keys, speed)
+    return here, speed
+
+
+def tree_fades_in_front(bed):
+    """The character walks (by the movement keys) to stand a little in front of a tree, seen from
+    the camera: the tree stands between the camera and the character, and it fades, so the rider's
+    red tunic still shows in the middle of the picture through the tree (a tree that did not fade
+    would hide it). The tree's picture around the middle shows that it stands there."""
+    # The directions of the keys: S walks toward the camera, D to the right.
+    start = _last_stop(bed) if bed.server_count(STOP) else None
+    first = _step_by_key(bed, "s", 0.5)
+    if start is None:
+        start = first
+        first = _step_by_key(bed, "s", 0.5)
+    bx, by, moved = _unit(start, first)
+    speed = max(20.0, moved / 0.5)
+    side = _step_by_key(bed, "d", 0.5)
+    rx, ry, _ = _unit(first, side)
+    here = side
+    # The tree whose place in front of it is nearest, inside the map, with nothing else on the
+    # line from there back to the camera.
+    places = []
+    for x, y, scale in TREES:
+        place = (x - bx * TREE_LEAD, y - by * TREE_LEAD)
+        if not (40 <= place[0] <= MAP_SIDE - 40 and 40 <= place[1] <= MAP_SIDE - 40):
+            continue
+        if any(_near_line(place, (bx, by), (ox, oy), reach) for ox, oy, reach in _obstacles() if (ox, oy) != (x, y)):
+            continue
+        places.append((((place[0] - here[0]) ** 2 + (place[1] - here[1]) ** 2) ** 0.5, place, (x, y)))
+    if not places:
+        raise BedFailure("no tree with a clear line to the camera for camera direction %.2f,%.2f" % (bx, by))
+    _, place, tree = min(places)
+    bed.note("walking to %s in front of the tree at %s (camera behind along %.2f,%.2f)" % (place, tree, bx, by))
+    # Round the things on the way (the fences, the well and the house of the first map): first to a
+    # point 200 units from the place on the side D walks to, then sideways into it.
+    aside = (place[0] + rx * 200, place[1] + ry * 200)
+    here, speed = _walk_to(bed, here, aside, (bx, by), (rx, ry), speed)
+    here, speed = _walk_to(bed, here, place, (bx, by), (rx, ry), speed)
+    here, speed = _walk_to(bed, here, place, (bx, by), (rx, ry), speed)
+    bed.settle(seconds=1.0)
+    shot = bed.x.grab()
+    bed.step("tree-in-front")
+    x0, y0, w, h = RIDER_RECT
+    tunic = sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if _is_tunic(shot.pixel(x, y)))
+    bed.note("%d tunic points about the rider in front of the tree at %s" % (tunic, tree))
+    if tunic < 10:
+        raise BedFailure("the tree at %s between the camera and the character hides it: %d points of its tunic "
+                         "show about the rider" % (tree, tunic))
+    # Back the same way to where the character stood (the camera's turn is looked at there).
+    here, speed = _walk_to(bed, here, aside, (bx, by), (rx, ry), speed)
+    here, speed = _walk_to(bed, here, start, (bx, by), (rx, ry), speed, sideways_first=False)
+    bed.settle(seconds=0.5)
+
+
+# About the rider (below its name plate and HP bar, which stay drawn over everything).
+RIDER_RECT = (440, 290, 150, 110)
+
+
+# The other things of the first map that stand on the ground (SampleMaps.cpp: rocks, fences, the
+# well, the house, the gate and the two stone blocks), as (x, y, reach).
+OTHERS = ((90, 185, 35), (455, 12, 30), (720, 230, 40), (150, 120, 40), (212, 120, 40), (600, 360, 40),
+          (662, 360, 40), (660, 430, 40), (540, 520, 80), (325, 600, 70), (200, 480, 40), (280, 480, 50))
+
+
+def _obstacles():
+    return tuple((x, y, 50 * scale) for x, y, scale in TREES) + OTHERS
+
+
+def _near_line(place, back, point, reach, length=400):
+    """Whether the thing at the point, of that reach, stands on the line from the place back toward
+    the camera or over the place itself (what stands beyond the character is left out)."""
+    dx, dy = point[0] - place[0], point[1] - place[1]
+    along = dx * back[0] + dy * back[1]
+    across = abs(dx * back[1] - dy * back[0])
+    if (dx * dx + dy * dy) ** 0.5 < reach + 25:
+        return True
+    return 0 <= along <= length + reach and across < reach + 25
 
 
 def world_look_steps(bed):
     pony_under_the_rider(bed)
+    tree_fades_in_front(bed)
     camera_above_ground(bed)

@@ -134,6 +134,10 @@ void Char::SetLifeState(bool bHouse, uint8_t byMode)
 {
     SetActMode(bHouse ? byMode : 1);
     m_bActModeChanged = true;
+    if (bHouse)
+        BuildHouseModel();
+    else
+        BuildModel(nullptr);
 }
 
 void Char::SetName(const char* pcName)

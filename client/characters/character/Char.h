@@ -100,7 +100,8 @@ public:
 
     // ---- Act mode --------------------------------------------------------------------------
     virtual bool IsNotActMode3() const { return m_byActMode != 3; }
-    // Stores the house flag's mode (house modes) or mode 1, and marks the model for a rebuild.
+    // Enters the mode of the house flag (a house mode: the mini-house model of the activity kind
+    // replaces the body) or act mode 1 (the body again), and builds that model at once.
     virtual void SetLifeState(bool bHouse, uint8_t byMode);
     virtual bool IsActModeChanged() const { return m_bActModeChanged; }
     virtual bool IsHouseMode() const { return m_byActMode == 4 || m_byActMode == 5; }
@@ -110,9 +111,9 @@ public:
     void SetActMode(uint8_t byMode);
     uint8_t GetActMode() const { return m_byActMode; }
     // The kind of the activity the character keeps (sitting, a private store), as the server or
-    // the own inventory gives it.
-    void SetActivityKind(uint8_t ucKind) { m_ucActivityKind = ucKind; }
-    uint8_t GetActivityKind() const { return m_ucActivityKind; }
+    // the own inventory gives it: the mini-house model the house modes show.
+    void SetActivityKind(uint8_t ucKind) { m_byHouseKind = ucKind; }
+    uint8_t GetActivityKind() const { return m_byHouseKind; }
     // The tag value and flag the server sets on a character (4/110 off, 4/150 on).
     void SetTag(uint32_t uiValue, bool bTagged)
     {
@@ -1079,7 +1080,6 @@ private:
     int32_t m_iOneShotSequence = -2;
     int32_t m_iMotionMode = 0;
     uint8_t m_byActMode = 1;
-    uint8_t m_ucActivityKind = 0;
     uint32_t m_uiTagValue = 0;
     bool m_bTagged = false;
     uint8_t m_ucAuraLevel = 0;

@@ -103,6 +103,7 @@ public:
                         {MobViewInfoTable::kFileName, &MobViewInfoTable::Load},
                         {NPCViewInfoTable::kFileName, &NPCViewInfoTable::Load},
                         {RidingTable::kFileName, &RidingTable::Load},
+                        {MiniHouseTable::kFileName, &MiniHouseTable::Load},
                         {AbStateTable::kFileName, &AbStateTable::Load},
                         {AbStateViewTable::kFileName, &AbStateViewTable::Load},
                         {SubAbStateTable::kFileName, &SubAbStateTable::Load}};
@@ -135,6 +136,7 @@ private:
         FaceInfoTable::Release();
         UpEffectTable::Release();
         RidingTable::Release();
+        MiniHouseTable::Release();
         MobInfoTable::Release();
         MobViewInfoTable::Release();
         NPCViewInfoTable::Release();

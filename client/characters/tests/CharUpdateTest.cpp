@@ -6,6 +6,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/character/MainCharOwners.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/model/CharTableRows.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/characters/tests/NamedShaderFactory.h"
 #include "engine/animation/controllers/NiBoneLODController.h"
@@ -425,6 +426,22 @@ TEST_F(CharUpdateTest, AHouseModeShowsTheHouseModelInsteadOfTheBody)
     EXPECT_TRUE(pkChar->GetHouseNode()->GetAppCulled());
     EXPECT_EQ(pkChar->GetHouseNode()->GetParent(), nullptr);
     EXPECT_EQ(pkChar->GetBodyNode()->GetParent(), pkChar->GetModelHolder());
+}
+
+// The sample data name the house a character sits in: MiniHouse row 0 (the kind of a player who
+// holds no house item), its item and that item's view, whose model is the mushroom house; the
+// cache builds it from those rows rather than falling back for want of them.
+TEST_F(CharUpdateTest, TheSampleHouseOfSittingIsNamedByMiniHouseRowZero)
+{
+    CharMiniHouse kHouse;
+    ASSERT_TRUE(CharMiniHouse::FindById(0, kHouse)) << "no MiniHouse row 0 in the sample data";
+    EXPECT_STREQ(kHouse.acItemName, sample_char::kSitHouseItemName);
+    CharItemView kView;
+    ASSERT_TRUE(CharItemView::Find(sample_char::kSitHouseItem, kView));
+    EXPECT_STREQ(kView.acModel, sample_char::kSitHouseModel);
+    NiRefPtr<NiNode> spHouse = CharResourceCache::Get().GetMiniHouseModel(0);
+    ASSERT_NE(spHouse, nullptr);
+    EXPECT_NE(spHouse->FindObjectByName("MushroomGeom"), nullptr);
 }
 
 // The mini-house model glows with the spectral state like the body: switched on when the state

@@ -19,7 +19,7 @@ inline constexpr uint32_t kSampleItemIconCount = 3;
 // 8 x 8 grid over the sheet named by the same view row) shows the cell the windows show. Every
 // item of the sample character tables has a drawn cell: the table's item n takes cell n.
 inline constexpr uint32_t kSampleItemIconColumns = 8;
-inline constexpr uint32_t kSampleDrawnItemIcons = 30;
+inline constexpr uint32_t kSampleDrawnItemIcons = 31;
 // Skills by cell: Cleave01..03, Mend01 and the gathering skill.
 inline constexpr uint16_t kSampleIconSkills[] = {100, 101, 102, 110, 20100};
 // Actions 1 (Wave) and 2 (Bow): cells 0 and 1. Both are social motions of the action window's

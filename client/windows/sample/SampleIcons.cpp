@@ -304,6 +304,12 @@ void PaintItems(std::vector<uint32_t>& rkSheet)
     kHouseKit.Line(16, 6, 24, 13, 1.5f, Rgb{230, 220, 200});
     kHouseKit.Line(11, 24, 21, 16, 1.2f, Rgb{90, 60, 30});
     kHouseKit.Box(18, 14, 24, 18, Rgb{150, 150, 160});
+    // 30, the mushroom house a character sits in: tan walls under a red top on grass green.
+    Cell kSitHouse = ItemCell(rkSheet, 30);
+    kSitHouse.Tile(Rgb{50, 110, 50});
+    kSitHouse.Box(8, 14, 25, 27, Rgb{216, 200, 160});
+    kSitHouse.Box(5, 8, 28, 14, Rgb{192, 64, 64});
+    kSitHouse.Box(14, 19, 19, 27, Rgb{110, 80, 50});
 }
 
 void PaintSkills(std::vector<uint32_t>& rkSheet)

@@ -188,7 +188,8 @@ void GameAction::SetMainCharActMode(bool bOn, int32_t iMode)
 {
     if (g_PKMAINCHAR == nullptr)
         return;
-    g_PKMAINCHAR->SetActMode(bOn ? static_cast<uint8_t>(iMode) : uint8_t(1));
+    // On: the house mode's model replaces the body (sitting, a store); off: the body comes back.
+    g_PKMAINCHAR->SetLifeState(bOn, static_cast<uint8_t>(iMode));
     // The act sound: the charged mini-house item's, else "SFX_LearnSkill".
     if (bOn)
         SoundManager::GetInstance().PlaySoundByName(Inventory::Get().GetLearnSkillSound());

@@ -263,7 +263,7 @@ int GameBattle::On_NC_ACT_ACTIVITY_CMD(ByteReader& rkPayload)
         return HandledLength(rkPayload);
     pkChar->StopMove(1);
     pkChar->SetActivityKind(ucKind);
-    pkChar->SetActMode(4);
+    pkChar->SetLifeState(true, 4);
     return HandledLength(rkPayload);
 }
 
@@ -288,7 +288,7 @@ int GameBattle::On_NC_ACT_APPEARANCE_CMD(ByteReader& rkPayload)
     if (pkChar == nullptr)
         return HandledLength(rkPayload);
     pkChar->SetAppearance(kShape.data(), kEquipment.data());
-    pkChar->SetActMode(1);
+    pkChar->SetLifeState(false, 4);
     return HandledLength(rkPayload);
 }
 

@@ -114,6 +114,47 @@ TEST_F(GameViewReceiversTest, ActivityKindsComeFromTheServerForOthersAndFromTheH
     ExpectNoMissingPart();
 }
 
+// Sitting is shown: the house model's node replaces the body of the own character when the sit
+// is taken (8/40 with 2689) and of another one told to sit (8/41); standing (8/43 with 2689) and
+// a new appearance (8/44) bring the body back. A refused sit leaves the body where it is.
+TEST_F(GameViewReceiversTest, SittingShowsTheHouseInPlaceOfTheBodyAndStandingBringsTheBodyBack)
+{
+    using namespace view_receivers_test;
+    const auto ShowsHouse = [](const Char& kChar) {
+        return kChar.GetHouseNode()->GetParent() == kChar.GetModelHolder() && !kChar.GetHouseNode()->GetAppCulled() &&
+               kChar.GetBodyNode()->GetAppCulled();
+    };
+    const auto ShowsBody = [](const Char& kChar) {
+        return kChar.GetBodyNode()->GetParent() == kChar.GetModelHolder() && !kChar.GetBodyNode()->GetAppCulled() &&
+               kChar.GetHouseNode()->GetAppCulled();
+    };
+    ASSERT_TRUE(ShowsBody(*g_PKMAINCHAR));
+    std::vector<uint8_t> kRefused;
+    Put16(kRefused, 2691);
+    Send(8, 40, kRefused);
+    EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 1);
+    EXPECT_TRUE(ShowsBody(*g_PKMAINCHAR));
+    std::vector<uint8_t> kTaken;
+    Put16(kTaken, 2689);
+    Send(8, 40, kTaken);
+    EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 4);
+    EXPECT_TRUE(ShowsHouse(*g_PKMAINCHAR)) << "the own character sits";
+    Send(8, 43, kTaken);
+    EXPECT_EQ(g_PKMAINCHAR->GetActMode(), 1);
+    EXPECT_TRUE(ShowsBody(*g_PKMAINCHAR)) << "the own character stands up";
+    std::vector<uint8_t> kOther;
+    Put16(kOther, kOtherHandle).push_back(0);
+    Send(8, 41, kOther);
+    EXPECT_TRUE(ShowsHouse(*m_pkOther)) << "another character sits";
+    std::vector<uint8_t> kLook;
+    Put16(kLook, kOtherHandle);
+    kLook.insert(kLook.end(), 4 + 43, 0);
+    Send(8, 44, kLook);
+    EXPECT_EQ(m_pkOther->GetActMode(), 1);
+    EXPECT_TRUE(ShowsBody(*m_pkOther)) << "another character stands in its new looks";
+    ExpectNoMissingPart();
+}
+
 TEST_F(GameViewReceiversTest, TheOwnDashTargetAndBattleValueAreKeptAndOthersLeaveThemAlone)
 {
     using namespace view_receivers_test;
