@@ -503,7 +503,11 @@ bool WriteActions(const std::string& kResChar)
     // go as the arms come down, the rally and the cleave a burst.
     kPlayer.push_back(MakeAction(kSampleSkillCastAction, kSkillCastSequence, -1));
     kPlayer.push_back(MakeAction(kSampleSkillCastLoopAction, kSkillCastLoopSequence, -1));
-    kPlayer.push_back(MakeAction(kSampleMendAction, kSkillReleaseSequence, -1, kSampleMendEffect, 100));
+    // The mending's light shines round the caster's body (place kind 1, the chest); the bursts go
+    // off at the head (kind 0).
+    ActionRecord kMend = MakeAction(kSampleMendAction, kSkillReleaseSequence, -1, kSampleMendEffect, 100);
+    kMend.aiEffectAttach[0] = 1;
+    kPlayer.push_back(kMend);
     kPlayer.push_back(MakeAction(kSampleRallyAction, kSkillReleaseSequence, -1, "Eff_Burst", 100));
     kPlayer.push_back(MakeAction(kSampleCleaveAction, kSkillSwingSequence, -1, "Eff_Burst", 200));
     // The rider's poses on a mount.

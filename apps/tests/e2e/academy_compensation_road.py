@@ -162,7 +162,13 @@ def _money_dialog_shown(shot):
 
 
 def _storage_title_shown(bed):
-    return _count(bed.x.grab(STORE_TITLE), STORE_TITLE, _yellow) >= 20
+    """The storage's yellow title over its dark body (its left margin beside the cells): yellow
+    alone may be the selection ring of the NPC standing behind the title's place."""
+    shot = bed.x.grab()
+    x0, y0 = STORE[0] + 4, STORE[1] + 60
+    points = [shot.pixel(x, y) for y in range(y0, y0 + 200, 4) for x in range(x0, x0 + 10, 2)]
+    dark = sum(1 for p in points if max(p) < 70 and p[2] > p[0])
+    return _count(shot, STORE_TITLE, _yellow) >= 20 and dark * 10 >= len(points) * 8
 
 
 def _money_through_dialog(bed, button, amount, request, answer, zone):

@@ -133,16 +133,25 @@ def _click_answer(bed, before, index, what):
 # the mini map) and the screen's own edges, as (left, top, right, bottom): they cut the names
 # drawn behind them.
 CUTTING_WINDOWS = ((0, 218, 170, 285), (0, 0, 258, 90), (425, 0, 660, 82), (865, 0, 1023, 180), (0, 0, 1023, 767))
+# The target window shows only while something is targeted: its body is the windows' dark navy.
+TARGET_WINDOW = CUTTING_WINDOWS[2]
+
+
+def _target_window_shown(shot):
+    left, top, right, bottom = TARGET_WINDOW
+    points = [(x, y) for y in range(top + 30, bottom - 6, 6) for x in range(left + 70, right - 20, 10)]
+    dark = sum(1 for x, y in points if max(shot.pixel(x, y)) < 80 and shot.pixel(x, y)[2] >= shot.pixel(x, y)[0])
+    return dark * 2 >= len(points)
 
 
 def _sage_name_at(shot, rect=inventory.SAGE_SEARCH_RECT):
-    """The middle of the Old Sage's orange name: the orange pixels (a far name is blended a little
-    with what lies behind it) in groups told apart by gaps of more than 40 pixels. His name measures
+    """The middle of the Old Sage's orange name: the orange pixels (a far name is blended with the
+    fog and what lies behind it, up to about 20 a channel) in groups told apart by gaps of more than 40 pixels. His name measures
     about 46 pixels; a group wider than 60 is Hilde the Trader's longer name (about 76 measured, its
     first and last letters' edges blended). None when no such group of ten shows."""
     x0, y0, w, h = rect
     points = sorted((x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
-                    if near(shot.pixel(x, y), inventory.NPC_NAME, 8))
+                    if near(shot.pixel(x, y), inventory.NPC_NAME, 24))
     groups = []
     for p in points:
         if groups and p[0] - groups[-1][-1][0] <= 40:
@@ -152,12 +161,14 @@ def _sage_name_at(shot, rect=inventory.SAGE_SEARCH_RECT):
     # A name cut by a window's edge or the screen's may be the end of Hilde's or of the bush's: not
     # taken (a name whose first letters lie under a window shows its rest from up to about 12
     # pixels right of the window's edge).
+    windows = [w for w in CUTTING_WINDOWS if w != TARGET_WINDOW or _target_window_shown(shot)]
+
     def cut(g):
         y = sorted(p[1] for p in g)[len(g) // 2]
         ends = (g[0][0], g[-1][0])
         return any(abs(x - edge) <= 6 and top - 6 <= y <= bottom + 6
-                   for left, top, right, bottom in CUTTING_WINDOWS for edge in (left, right) for x in ends) or \
-            any(0 <= ends[0] - right <= 14 and top - 6 <= y <= bottom + 6 for left, top, right, bottom in CUTTING_WINDOWS)
+                   for left, top, right, bottom in windows for edge in (left, right) for x in ends) or \
+            any(0 <= ends[0] - right <= 14 and top - 6 <= y <= bottom + 6 for left, top, right, bottom in windows)
     groups = [g for g in groups if len(g) >= 10 and g[-1][0] - g[0][0] <= 60 and not cut(g)]
     if not groups:
         return None

@@ -232,11 +232,24 @@ def _figure_changed(before, shot):
         / len(points)
 
 
-def _mend_light_points(shot):
-    """The points of a grid over the figure that show the mending's pale cyan light."""
+def _mark_points(shot):
+    """The points of a grid over the figure in the selection mark's yellow."""
     x0, y0, w, h = FIGURE_RECT
     return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
-               if near(shot.pixel(x, y), MEND_LIGHT, tolerance=30))
+               if shot.pixel(x, y)[0] > 200 and shot.pixel(x, y)[1] > 180 and shot.pixel(x, y)[2] < 100)
+
+
+def _mend_light_points(shot):
+    """The points of a grid over the figure that show the mending's pale cyan light. The light is
+    added onto what lies behind it: over the grass it is nearly white-cyan, over the figure's own
+    shadow its red is lower; green and blue stay at their top either way."""
+    x0, y0, w, h = FIGURE_RECT
+
+    def lit(pixel):
+        r, g, b = pixel[:3]
+        return g >= MEND_LIGHT[1] - 25 and b >= MEND_LIGHT[2] - 25 and r <= g - 15
+
+    return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if lit(shot.pixel(x, y)))
 
 
 def _lift_and_drop(bed, source, target, away, before, rect, what, place):
@@ -342,19 +355,20 @@ def mend_by_key(bed, zone="zone#1"):
     cancels = bed.server_count(zone_pattern + r" <- 9/68 ")
     if cancels:
         raise BedFailure("the game sent %d skill cancel(s) (9/68) after the mending" % cancels)
-    # Nothing stays behind: the light has faded, and the figure stands as before the cast, with no
-    # mark under it (the player chose no new target).
+    # Nothing stays behind: the light has faded, and no mark lies about the figure (the player
+    # chose no new target). The figure itself may stand turned a little after the cast.
     after = [None]
+    marks_before = _mark_points(figure_before)
 
     def nothing_left():
         after[0] = bed.x.grab(FIGURE_RECT)
-        return _mend_light_points(after[0]) <= lit_before and _figure_changed(figure_before, after[0]) < 0.05
+        return _mend_light_points(after[0]) <= lit_before and _mark_points(after[0]) <= marks_before + 5
 
     try:
-        bed.wait(nothing_left, "the own figure as before the mending, without its light", timeout=3.0)
+        bed.wait(nothing_left, "the own figure as before the mending, without its light or a mark", timeout=3.0)
     except BedFailure as failure:
-        raise BedFailure(str(failure) + "\nlight points %d (before %d), share of the figure changed %.3f"
-                         % (_mend_light_points(after[0]), lit_before, _figure_changed(figure_before, after[0])))
+        raise BedFailure(str(failure) + "\nlight points %d (before %d), mark points %d (before %d)"
+                         % (_mend_light_points(after[0]), lit_before, _mark_points(after[0]), marks_before))
     bed.step("mend-over")
     requests = bed.server_count(zone_pattern + r" <- 9/64 skill %d " % MEND)
     if requests != 1:

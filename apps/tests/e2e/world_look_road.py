@@ -20,9 +20,11 @@ VIEW_MIDDLE = (432, 120, 160, 260)
 
 
 def _is_tunic(pixel):
-    """The own character's red tunic: red well above green and blue."""
+    """The own character's red tunic: red well above green and blue, in the light or in the shade
+    of the rider's pose (about (113, 44, 28)), where the pony's and the trunks' browns stay below
+    twice their green."""
     r, g, b = pixel[:3]
-    return r >= 120 and r >= g + 60 and r >= b + 60
+    return (r >= 120 and r >= g + 60 and r >= b + 60) or (r >= 90 and r >= 1.8 * g and r >= 2.5 * b)
 
 
 def _share(shot, rect, match, step=6):
