@@ -135,6 +135,7 @@ public:
     const std::vector<NiAVObject*>& GetShadowReceivers() const { return m_kShadowReceivers; }
     const std::vector<NiRefPtr<ShadowDecal>>& GetShadowProbes() const { return m_kShadowProbes; }
     NiTimeController* GetIntroController() const { return m_pkIntroController; }
+    NiAudioSource* GetIntroMusic() const { return m_spIntroMusic.get(); }
     float GetCueTime(int iCue) const { return (iCue == 0 || iCue == 1) ? m_afCueTimes[iCue] : 0.0f; }
     bool IsCuePlayed(int iCue) const { return (iCue == 0 || iCue == 1) && m_abCuePlayed[iCue]; }
     NiAVObject* GetFirstLogo() const { return m_pkFirstLogo; }

@@ -4,6 +4,7 @@
 
 #include "client/app/helpers/FormatText.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/app/sound/MusicBank.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/states/AccountWin.h"
 #include "client/states/FrontEndHelpers.h"
@@ -13,6 +14,7 @@
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/map/CharacterShadows.h"
 #include "client/world/scene/CollisionProbe.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
 #include "engine/core/property/NiAlphaProperty.h"
@@ -39,6 +41,7 @@ namespace
 {
 constexpr char kIntroMusic[] = "EFX_Total_master.mp3";
 constexpr char kTitleMusic[] = "Title01.mp3";
+constexpr float kTitleFadeSeconds = 6.0f;
 constexpr char kBackgroundScene[] = "Account\\LoginBackground.nif";
 constexpr const char* kCasterNames[] = {"dragon", "cat", "Sphere01"};
 constexpr const char* kReceiverNames[] = {"Object05", "Object049", "Object04"};
@@ -263,7 +266,9 @@ void AccountFrameWork::StartIntroMusic()
     if (!spSource->Load())
         return;
     spSource->SetLoopCount(1);
-    spSource->SetGain(1.0f);
+    // At the player's music volume (the music bank's; full without banks).
+    const MusicBank* pkMusic = SoundManager::GetInstance().GetMusicBank();
+    spSource->SetGain(pkMusic != nullptr ? pkMusic->GetVolume() : 1.0f);
     spSource->Update(0.0f);
     pkAudio->Update(0.0f, true);
     m_spIntroMusic = spSource;
@@ -282,7 +287,13 @@ void AccountFrameWork::UpdateIntro(float fFrameTime)
     }
     if (!m_abCuePlayed[1] && fLast >= m_afCueTimes[1])
     {
+        // The title music cuts in at once (no crossfade); later changes fade over 6 seconds.
+        MusicBank* pkMusic = SoundManager::GetInstance().GetMusicBank();
+        if (pkMusic != nullptr)
+            pkMusic->SetFadeTime(0.0f);
         SoundManager::GetInstance().PlayMusic(kTitleMusic);
+        if (pkMusic != nullptr)
+            pkMusic->SetFadeTime(kTitleFadeSeconds);
         m_abCuePlayed[1] = true;
     }
     if (m_pkFirstLogo != nullptr && !m_pkFirstLogo->GetAppCulled() &&
@@ -298,7 +309,10 @@ void AccountFrameWork::DrawLoginScene()
 {
     if (!m_spCamera || !m_spSceneRoot)
         return;
+    // The scene goes through the screen effects that the screen's settings file switches on.
+    BeginScreenEffectFrame();
     NiVisibleSet kVisible(kVisibleSetBlock, kVisibleSetBlock);
     NiSceneCuller kCuller(&kVisible);
     CullAndDrawScene(m_spCamera.get(), m_spSceneRoot.get(), kCuller, &kVisible);
+    EndScreenEffectFrame();
 }

@@ -205,15 +205,21 @@ void PgFrameWorkManager::Execute(const FrameWorkCommand& kCommand)
         StartState(uiId, kArgs);
         break;
     case FrameWorkCommandKind::Switch:
+        // A switch to an id no state has is ignored: leaving first would leave nothing active.
+        if (!FindFrameWork(kCommand.uiOtherId))
+            break;
         LeaveChain(uiId);
         StartState(kCommand.uiOtherId, kArgs);
         break;
     case FrameWorkCommandKind::Push:
     {
+        // A push to an id no state has is ignored; the requester stays active.
+        PgFrameWork* pkTarget = FindFrameWork(kCommand.uiOtherId);
+        if (!pkTarget)
+            break;
         AddToList(m_kPaused, uiId);
         RemoveFromList(m_kActive, uiId);
-        PgFrameWork* pkTarget = FindFrameWork(kCommand.uiOtherId);
-        if (pkTarget && pkTarget->OnEnter(&kArgs))
+        if (pkTarget->OnEnter(&kArgs))
         {
             pkTarget->SetParentId(uiId);
             AddToList(m_kActive, kCommand.uiOtherId);

@@ -371,6 +371,25 @@ TEST_F(FrameWorkManagerTest, CommandsForUnregisteredStatesDoNothing)
     EXPECT_EQ(Manager().GetActiveList(), (Ids{IdOf<StateA>()}));
 }
 
+TEST_F(FrameWorkManagerTest, ASwitchOrPushToAnUnregisteredIdKeepsTheRequesterActive)
+{
+    for (const bool bPush : {false, true})
+    {
+        SCOPED_TRACE(bPush ? "push" : "switch");
+        Manager().StartNow(IdOf<StateA>(), nullptr);
+        if (bPush)
+            m_pkA->PushFrameWork(0xBEEF0, nullptr);
+        else
+            m_pkA->SwitchTo(0xBEEF0, nullptr);
+        TakeLog();
+        Frame();
+        EXPECT_EQ(TakeLog(), (Log{"StateA:update", "StateA:draw"}));
+        EXPECT_TRUE(m_pkA->IsActive());
+        EXPECT_EQ(Manager().GetActiveList(), (Ids{IdOf<StateA>()}));
+        EXPECT_TRUE(Manager().GetPausedList().empty());
+    }
+}
+
 TEST_F(FrameWorkManagerTest, ReleaseLeavesActiveThenPausedStatesAndDeletesAll)
 {
     Manager().StartNow(IdOf<StateA>(), nullptr);

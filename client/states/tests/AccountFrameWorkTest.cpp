@@ -4,6 +4,9 @@
 // and the credentials.
 #include "client/app/tests/LoopbackPeer.h"
 #include "client/app/net/PgNetSession.h"
+#include "client/app/sound/MusicBank.h"
+#include "client/app/sound/SampleSounds.h"
+#include "client/app/sound/SoundManager.h"
 #include "client/protocol/LoginProtocol.h"
 #include "client/states/AccountWin.h"
 #include "client/states/DeveloperLoginWin.h"
@@ -13,7 +16,13 @@
 #include "client/ui/window/PgWinImage.h"
 #include "client/world/map/CharacterShadows.h"
 #include "client/world/scene/CollisionProbe.h"
+#include "client/world/screen/ScreenEffect.h"
+#include "client/world/screen/ScreenEffectManager.h"
+#include "engine/audio/NiAudioLibrary.h"
+#include "engine/audio/NiAudioSource.h"
+#include "engine/audio/NiAudioSystem.h"
 #include "engine/core/scene/nodes/NiNode.h"
+#include "platform/audio/AudioOutput.h"
 #include "engine/core/object/NiTimeController.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "platform/os/ByteReader.h"
@@ -205,6 +214,79 @@ TEST_F(AccountFrameWorkTest, TheSampleIntroWalksTheCatInPlaysBothCuesAndChangesT
     EXPECT_GE(fLogo, SampleFrontEnd::kIntroSeconds - 0.01f);
     EXPECT_LE(fLogo, SampleFrontEnd::kIntroSeconds + 0.06f);
     EXPECT_NEAR(fStartX - pkCat->GetWorldTranslate().x, SampleFrontEnd::kCatWalkIn, 0.01f);
+}
+
+namespace
+{
+// An enabled screen effect over the back buffer that notes when it draws on.
+class NotingScreenEffect final : public CScreenEffect
+{
+public:
+    NotingScreenEffect(int& riDrawn, NiRenderTargetGroup* pkTarget) : CScreenEffect("Noting", true), m_riDrawn(riDrawn)
+    {
+        m_spTargetGroup = pkTarget;
+    }
+    bool Render(NiRenderTargetGroup*) override
+    {
+        ++m_riDrawn;
+        return true;
+    }
+    int& m_riDrawn;
+};
+} // namespace
+
+TEST_F(AccountFrameWorkTest, TheLoginSceneIsDrawnThroughTheScreenEffects)
+{
+    ASSERT_TRUE(m_kState.OnEnter(nullptr));
+    int iDrawn = 0;
+    NiRefPtr<NotingScreenEffect> spEffect(new NotingScreenEffect(iDrawn, m_spRenderer->GetDefaultRenderTargetGroup()));
+    ScreenEffectManager::GetInstance().AddEffect(spEffect.get());
+    m_kState.Draw();
+    const int iDrawnWithCamera = iDrawn;
+    // Without a camera nothing is drawn, the effects included.
+    m_kState.OnLeave();
+    m_kState.Draw();
+    ScreenEffectManager::Destroy();
+    EXPECT_EQ(iDrawnWithCamera, 1);
+    EXPECT_EQ(iDrawn, 1);
+}
+
+TEST_F(AccountFrameWorkTest, TheIntroSoundTakesTheMusicVolumeAndTheTitleMusicCutsIn)
+{
+    // The sound system on a loopback driver, with the sample sounds in the program's ResSound.
+    ASSERT_TRUE(miles::UseLoopbackOutput(22050, 2));
+    RegisterAudioLoaders();
+    const std::string kProgram = os::ResolvePath(GetProgramDir());
+    ASSERT_TRUE(WriteSampleSounds(kProgram, kProgram + "/ResSystem"));
+    SoundManager& kSound = SoundManager::GetInstance();
+    const bool bStarted = kSound.Initialize();
+    MusicBank* pkMusic = kSound.GetMusicBank();
+    float fGain = -1.0f;
+    std::string kMusicName;
+    float fFadeAfter = -1.0f;
+    if (bStarted && pkMusic != nullptr)
+    {
+        kSound.SetMusicVolume(0.25f);
+        pkMusic->SetFadeTime(2.0f);
+        if (m_kState.OnEnter(nullptr) && m_kState.GetIntroMusic() != nullptr)
+            fGain = m_kState.GetIntroMusic()->GetGain();
+        UpdateUntil([&] { return m_kState.IsCuePlayed(1); });
+        kMusicName = pkMusic->GetMusicName();
+        fFadeAfter = pkMusic->GetFadeTime();
+        m_kState.OnLeave();
+    }
+    kSound.Shutdown();
+    if (NiAudioSystem::GetAudioSystem() != nullptr)
+        NiAudioSystem::GetAudioSystem()->Shutdown();
+    UnregisterAudioLoaders();
+    miles::UseDeviceOutput();
+    ASSERT_TRUE(bStarted);
+    ASSERT_NE(pkMusic, nullptr);
+    // The intro plays at the player's music volume, not at full volume.
+    EXPECT_FLOAT_EQ(fGain, 0.25f);
+    // The title music starts at once; the fade time is 6 seconds again after it.
+    EXPECT_EQ(kMusicName, "Title01.mp3");
+    EXPECT_FLOAT_EQ(fFadeAfter, 6.0f);
 }
 
 TEST_F(AccountFrameWorkTest, TheLoginExchangeIsByteExact)
