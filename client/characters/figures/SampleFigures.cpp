@@ -1319,21 +1319,27 @@ NiMatrix3x3 StandingFrame()
 }
 }  // namespace sample_figures_impl
 
-bool StandFiguresInScene(const std::string& kScenePath, const char* const* ppcNodes, uint32_t uiCount, float fLower)
+bool StandFiguresInScene(const std::string& kScenePath, const char* const* ppcNodes, uint32_t uiCount, float fLower,
+                         const NiMatrix3x3& kSceneTurn)
 {
     using namespace sample_figures;
     using namespace sample_figures_impl;
-    return ChangeSceneNodes(kScenePath, ppcNodes, uiCount, [fLower](NiAVObject& rkNode) {
-        rkNode.SetRotate(StandingFrame());
-        NiPoint3 kAt = rkNode.GetTranslate();
-        kAt.y -= fLower;
-        rkNode.SetTranslate(kAt);
+    return ChangeSceneNodes(kScenePath, ppcNodes, uiCount, [fLower, &kSceneTurn](NiAVObject& rkNode) {
+        rkNode.SetRotate(kSceneTurn.TimesMatrix(StandingFrame()));
+        rkNode.SetTranslate(rkNode.GetTranslate().Add(kSceneTurn.TimesPoint(NiPoint3(0.0f, -fLower, 0.0f))));
         // The pick sphere at the standing figure's middle.
         NiCollisionObject* pkObject = rkNode.GetCollisionObject();
         if (pkObject != nullptr && IsKindOf(&NiCollisionData::ms_kTypeRecord, pkObject))
             static_cast<NiCollisionData*>(pkObject)->SetModelABV(
                 new NiSphereVolume(NiPoint3(0, 0, kHumanHeight * 0.5f), kHumanHeight * 0.55f));
     });
+}
+
+bool StandFiguresInScene(const std::string& kScenePath, const char* const* ppcNodes, uint32_t uiCount, float fLower)
+{
+    NiMatrix3x3 kSame;
+    kSame.MakeIdentity();
+    return StandFiguresInScene(kScenePath, ppcNodes, uiCount, fLower, kSame);
 }
 
 bool KeepInPlaceOnStandingFigures(const std::string& kScenePath, const char* const* ppcNodes, uint32_t uiCount,
@@ -1364,6 +1370,10 @@ bool WriteSampleStandingFigures(const std::string& kProgramFolder)
     kMenu += "ResMenu/";
     static const char* const s_apcSelect[] = {"Avatar0", "Avatar1", "Avatar2", "Avatar3"};
     static const char* const s_apcCreate[] = {"Avatar01"};
+    // The hair shop's background stands with z up (a quarter turn about x from the other scenes:
+    // their y to z, their z to -y); its figure node is at the floor already.
+    NiMatrix3x3 kShopSceneTurn;
+    kShopSceneTurn.FromColumns(NiPoint3(1, 0, 0), NiPoint3(0, 0, 1), NiPoint3(0, -1, 0));
     // The flat figures' facing (a quarter turn about y), which the glow bands below the selection
     // scene's figure nodes were placed for.
     NiMatrix3x3 kFlatFacing;
@@ -1372,5 +1382,5 @@ bool WriteSampleStandingFigures(const std::string& kProgramFolder)
            KeepInPlaceOnStandingFigures(kMenu + "CharSelect/CharacterGlowall.nif", s_apcSelect, 4, kFlatFacing,
                                         kFlatFeet) &&
            StandFiguresInScene(kMenu + "CharCreate/CreatBack.nif", s_apcCreate, 1, kFlatFeet) &&
-           StandFiguresInScene(kMenu + "shop/HairShopBack.nif", s_apcCreate, 1, kFlatFeet);
+           StandFiguresInScene(kMenu + "shop/HairShopBack.nif", s_apcCreate, 1, 0.0f, kShopSceneTurn);
 }

@@ -57,8 +57,12 @@ constexpr int32_t kSitSequence = 801100;
 bool WriteSampleFigures(const std::string& kProgramFolder);
 // Turns the nodes of a scene file that carry figures (by name) from the flat figures' facing to
 // the standing figures': z up, facing the camera that looks along the scene's +x with +y up; each
-// is lowered by fLower along the scene's y (the standing figure's root is at its feet).
+// is lowered by fLower along the scene's y (the standing figure's root is at its feet). A scene
+// whose up is elsewhere names the turn from that frame to its own (the facing and the lowering
+// are turned by it).
 bool StandFiguresInScene(const std::string& kScenePath, const char* const* ppcNodes, uint32_t uiCount, float fLower);
+bool StandFiguresInScene(const std::string& kScenePath, const char* const* ppcNodes, uint32_t uiCount, float fLower,
+                         const NiMatrix3x3& kSceneTurn);
 // The parts of a scene file that hang below such nodes (by name; placed for the flat figures'
 // facing) turned and raised back so that they stay where they were.
 bool KeepInPlaceOnStandingFigures(const std::string& kScenePath, const char* const* ppcNodes, uint32_t uiCount,

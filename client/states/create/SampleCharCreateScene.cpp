@@ -72,8 +72,8 @@ bool SaveScene(const std::string& kPath, NiObject* pkTop)
     return kStream.SaveFile(kPath.c_str());
 }
 
-// The hair shop's shadow receiver (see the header), with its own vertex colours: the shop moves
-// it under its lit character node.
+// The hair shop's shadow receiver, the floor under the figure (see the header), with its own
+// vertex colours: the shop moves it under its lit character node.
 NiRefPtr<NiNode> ShadowReceiver()
 {
     NiRefPtr<NiNode> spReceiver(new NiNode());
@@ -93,47 +93,75 @@ NiRefPtr<NiNode> ShadowReceiver()
     return spReceiver;
 }
 
-bool WriteBackground(const std::string& kPath, bool bShadowReceiver = false)
+// The turn that stands the scenery up for the hair shop (see the header).
+NiMatrix3x3 ShopSceneTurn()
+{
+    NiMatrix3x3 kTurn;
+    kTurn.FromColumns(NiPoint3(1.0f, 0.0f, 0.0f), NiPoint3(0.0f, 0.0f, 1.0f), NiPoint3(0.0f, -1.0f, 0.0f));
+    return kTurn;
+}
+
+// The creation background; with bShop the hair shop's: the scenery stood up with z up, no pedestal
+// and the floor "Object33" under the figure.
+bool WriteBackground(const std::string& kPath, bool bShop = false)
 {
     NiRefPtr<NiNode> spRoot(new NiNode());
     spRoot->SetName("CreatBack");
     ShowVertexColours(spRoot.get());
+    // The camera and the backdrop (under a turned node for the shop).
+    NiRefPtr<NiNode> spScenery = spRoot;
+    if (bShop)
+    {
+        spScenery = new NiNode();
+        spScenery->SetName("Scenery");
+        spScenery->SetRotate(ShopSceneTurn());
+        spRoot->AttachChild(spScenery.get());
+    }
     NiRefPtr<NiCamera> spCamera(new NiCamera());
     spCamera->SetName("Camera01");
     spCamera->SetFrustum(NiViewFrustum(-0.5f, 0.5f, 0.375f, -0.375f, 1.0f, 5000.0f, false));
-    spRoot->AttachChild(spCamera.get());
+    spScenery->AttachChild(spCamera.get());
     // The backdrop: the sky in the backdrop colour above, shading down to a dusk glow at the
     // horizon over faint clouds, and a row of hills below.
     using SampleMenuScenery::WallRow;
     const WallRow kTop = {kBackdropSkyFoot, {kBackdropColour[0], kBackdropColour[1], kBackdropColour[2]}};
     WallRow kHigh = kTop;
     kHigh.fY = 300.0f;
-    spRoot->AttachChild(SampleMenuScenery::Wall("Backdrop", 600.0f, -400.0f, 400.0f, {kHigh, kTop}, false).get());
-    spRoot->AttachChild(SampleMenuScenery::Wall("Dusk", 600.0f, -400.0f, 400.0f,
-                                                {kTop, WallRow{40.0f, {70, 40, 80}}, WallRow{-90.0f, {132, 76, 88}},
-                                                 WallRow{-300.0f, {132, 76, 88}}},
-                                                true)
-                            .get());
-    spRoot->AttachChild(SampleMenuScenery::Hills("Hills", 580.0f, -400.0f, 400.0f, -112.0f, -92.0f, -300.0f,
-                                                 kHillCrestColour, kHillFootColour)
-                            .get());
+    spScenery->AttachChild(SampleMenuScenery::Wall("Backdrop", 600.0f, -400.0f, 400.0f, {kHigh, kTop}, false).get());
+    spScenery->AttachChild(SampleMenuScenery::Wall("Dusk", 600.0f, -400.0f, 400.0f,
+                                                   {kTop, WallRow{40.0f, {70, 40, 80}}, WallRow{-90.0f, {132, 76, 88}},
+                                                    WallRow{-300.0f, {132, 76, 88}}},
+                                                   true)
+                               .get());
+    spScenery->AttachChild(SampleMenuScenery::Hills("Hills", 580.0f, -400.0f, 400.0f, -112.0f, -92.0f, -300.0f,
+                                                    kHillCrestColour, kHillFootColour)
+                               .get());
     // The figures stand in their x-y plane facing +z: a quarter turn about y faces the camera.
     NiMatrix3x3 kFacing;
     kFacing.FromYAngle(1.5707963f);
     NiRefPtr<NiNode> spAvatar(new NiNode());
     spAvatar->SetName("Avatar01");
-    spAvatar->SetTranslate(kAvatarDistance, kAvatarHeight, 0.0f);
-    spAvatar->SetRotate(kFacing);
+    if (bShop)
+    {
+        spAvatar->SetTranslate(kAvatarDistance, 0.0f, kShopAvatarHeight);
+        spAvatar->SetRotate(ShopSceneTurn().TimesMatrix(kFacing));
+    }
+    else
+    {
+        spAvatar->SetTranslate(kAvatarDistance, kAvatarHeight, 0.0f);
+        spAvatar->SetRotate(kFacing);
+    }
     spRoot->AttachChild(spAvatar.get());
-    if (!bShadowReceiver)
+    if (!bShop)
         spRoot->AttachChild(SampleMenuScenery::Pedestal("Pedestal", kAvatarDistance, kPedestalTop, 0.0f,
                                                         kPedestalRadius, kPedestalHeight)
                                 .get());
+    // Behind the camera in either frame.
     NiRefPtr<NiNode> spFace(new NiNode());
     spFace->SetName("Avatar_Face");
     spFace->SetTranslate(kFacePlace[0], kFacePlace[1], kFacePlace[2]);
     spRoot->AttachChild(spFace.get());
-    if (bShadowReceiver)
+    if (bShop)
         spRoot->AttachChild(ShadowReceiver().get());
     return SaveScene(kPath, spRoot.get());
 }

@@ -46,13 +46,18 @@ constexpr uint8_t kHillFootColour[3] = {22, 18, 26};
 constexpr float kPedestalTop = kAvatarHeight - 20.0f;
 constexpr float kPedestalRadius = 16.0f;
 constexpr float kPedestalHeight = 10.0f;
-// The hair shop's background also holds the shadow receiver "Object33": a box-tested plane across
-// the shadow probe's drop axis at z kShadowReceiverZ, right of the avatar, spanning x and y from
-// kShadowReceiverFrom by kShadowReceiverSize, drawn in its own colour.
-constexpr float kShadowReceiverZ = 40.0f;
-constexpr float kShadowReceiverFrom[2] = {140.0f, -80.0f};
-constexpr float kShadowReceiverSize[2] = {120.0f, 100.0f};
-constexpr uint8_t kShadowReceiverColour[3] = {200, 200, 200};
+// The hair shop's background is the same scenery stood up with z up (the front-end ground shadow
+// drops along -z): a quarter turn about x takes the scenery's y (up) to z and its z (the camera's
+// right) to -y. The shop's avatar node stands at (kAvatarDistance, 0, kShopAvatarHeight), the
+// standing figure's feet there; the shadow receiver "Object33" is the box-tested floor under it,
+// at z kShadowReceiverZ, spanning x and y from kShadowReceiverFrom by kShadowReceiverSize, drawn in
+// its own colour. The floor lies just above the node: the shadow's probe reaches from the caster's
+// node upward.
+constexpr float kShopAvatarHeight = -35.0f;
+constexpr float kShadowReceiverZ = kShopAvatarHeight + 1.0f;
+constexpr float kShadowReceiverFrom[2] = {120.0f, -150.0f};
+constexpr float kShadowReceiverSize[2] = {220.0f, 300.0f};
+constexpr uint8_t kShadowReceiverColour[3] = {168, 150, 128};
 constexpr uint8_t kCardColours[4][3] = {{200, 60, 40}, {60, 160, 220}, {60, 200, 80}, {180, 80, 220}};
 // Each card's picture: the card's colour with its class's name in light pixel letters (one texel a
 // letter cell) centred across the picture, the letters' top kCardNameTop texels down (the upper

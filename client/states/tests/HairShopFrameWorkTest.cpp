@@ -342,7 +342,18 @@ TEST_F(HairShopGLTest, TheGroundShadowDarkensTheReceiverUnderThePreview)
         const size_t uiY = static_cast<size_t>((1.0f - fY) * m_uiH);
         return uiX < m_uiW && uiY < m_uiH ? kPixels[uiY * m_uiW + uiX] & 0xFFFFFFu : 0u;
     };
-    const NiPoint3 kUnder(kCaster.x, kCaster.y, SampleCharCreate::kShadowReceiverZ);
+    // The receiver is the floor the figure stands on, seen from above: the shadow's probe drops
+    // along -z, which is the camera's down.
+    const NiPoint3 kCameraUp = pkState->GetSceneCamera()->GetWorldRotate().GetColumn(1);
+    EXPECT_NEAR(kCameraUp.z, 1.0f, 1e-4f);
+    EXPECT_LE(kCaster.z, SampleCharCreate::kShadowReceiverZ);
+    EXPECT_GT(kCaster.x, SampleCharCreate::kShadowReceiverFrom[0]);
+    EXPECT_LT(kCaster.x, SampleCharCreate::kShadowReceiverFrom[0] + SampleCharCreate::kShadowReceiverSize[0]);
+    EXPECT_GT(kCaster.y, SampleCharCreate::kShadowReceiverFrom[1]);
+    EXPECT_LT(kCaster.y, SampleCharCreate::kShadowReceiverFrom[1] + SampleCharCreate::kShadowReceiverSize[1]);
+    // A floor point inside the decal, in front of the figure's feet (the figure hides the point
+    // right under it).
+    const NiPoint3 kUnder(kCaster.x - 15.0f, kCaster.y, SampleCharCreate::kShadowReceiverZ);
     const NiPoint3 kCorner(SampleCharCreate::kShadowReceiverFrom[0] + SampleCharCreate::kShadowReceiverSize[0] - 8.0f,
                            SampleCharCreate::kShadowReceiverFrom[1] + 8.0f, SampleCharCreate::kShadowReceiverZ);
     const uint8_t(&aucFloor)[3] = SampleCharCreate::kShadowReceiverColour;
