@@ -10,7 +10,6 @@ Screen places follow the sample data set (client/windows/sample/SampleMallScenes
 290) and its memo box (10, 112 to 290, 250), Ok at (60, 262 to 140, 286); the command panel
 (160 x 170) against the right edge at half the height. Both titles are yellow.
 """
-import os
 
 import world_road as world
 from marova_bed import BedFailure, near
@@ -59,16 +58,7 @@ def admin_level_granted(bed):
     game logs as an admin line (its chat log)."""
     bed.wait_server(r"zone#1 <- 8/1 chat &adminlevel$", "the entry's question of the admin level")
     bed.wait_server(r"zone#1 -> 8/17 admin level notice", "the admin level notice")
-    path = os.path.join(bed.bin, "Log", "MsgLog.txt")
-
-    def logged():
-        try:
-            with open(path, "rb") as f:
-                return ADMIN_NOTICE.encode() in f.read()
-        except OSError:
-            return False
-
-    bed.wait(logged, "the admin level notice in Log/MsgLog.txt")
+    world.wait_logged(bed, ADMIN_NOTICE, "the admin level notice in Log/MsgLog.txt")
     bed.step("gm-admin-level")
 
 

@@ -14,7 +14,6 @@ from y 30 (the second, leave, at y 60-84); the war board (520 x 420) at 0.3 x 0.
 band at the top and the declare button at (380, 386, 120 x 24);
 message boxes 300 x 140 and centred with a one-button box's button at (512, 426). The match's full
 status window is minimised first (its button at (458, 10) of the centred 470 x 300 window)."""
-import os
 
 from marova_bed import BedFailure
 import guild_tournament_road as guild_tournament
@@ -84,7 +83,7 @@ def guild_menu_steps(bed):
     # text, which the message log shows, and sends no 29/34.
     bed.wait_server(WORLD + r" -> 29/37 guild war records", "the board's guild records (29/37)")
     bed.click(*DECLARE)
-    bed.wait(lambda: REFUSAL in _message_log(bed), "the declaration's refusal in Log/MsgLog.txt")
+    bed.wait(lambda: REFUSAL in world.message_log_text(bed), "the declaration's refusal in Log/MsgLog.txt")
     bed.settle(0.5)
     if bed.server_count(WORLD + r" <- 29/34 ") != 0:
         raise BedFailure("a refused declaration was sent (29/34)")
@@ -104,9 +103,3 @@ def _yellow_count(shot):
                if shot.pixel(x, y)[0] > 200 and shot.pixel(x, y)[1] > 180 and shot.pixel(x, y)[2] < 100)
 
 
-def _message_log(bed):
-    try:
-        with open(os.path.join(bed.bin, "Log", "MsgLog.txt"), "rb") as f:
-            return f.read().decode("latin-1")
-    except OSError:
-        return ""

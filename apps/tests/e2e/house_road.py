@@ -320,18 +320,22 @@ HOUSE_MENU_ENTRANCE = (512 - 80 + 80, 384 - 95 + 102)
 TOWN_VIEW = r"zone#1 -> 7/9 town view again: monsters and NPCs \((\d+)\)$"
 
 
+def open_house_menu_by_key(bed, what, step):
+    """The house menu opened by its key, the pointer resting away from it."""
+    bed.x.move(200, 300)
+    before = bed.x.grab(HOUSE_MENU_RECT)
+    bed.press(HOUSE_MENU_KEY)
+    bed.wait(lambda: world.changed_points(before, bed.x.grab(HOUSE_MENU_RECT), HOUSE_MENU_RECT) >= 400, what)
+    bed.step(step)
+
+
 def leave_house(bed):
     """The house menu's entrance button inside the house: the zone hears the leave (35/24), answers
     it and moves the character back to the town (6/9); the game's entry request on the town map
     (6/3) brings the town's view again: its players, monsters and NPCs, its gate and the house's
     node (7/7, 7/9, 7/16, 7/20)."""
     close_panel(bed)
-    bed.x.move(200, 300)
-    before = bed.x.grab(HOUSE_MENU_RECT)
-    bed.press(HOUSE_MENU_KEY)
-    bed.wait(lambda: world.changed_points(before, bed.x.grab(HOUSE_MENU_RECT), HOUSE_MENU_RECT) >= 400,
-             "the house menu opened by its key")
-    bed.step("house-menu")
+    open_house_menu_by_key(bed, "the house menu opened by its key", "house-menu")
     entries = bed.server_count(r"zone#1 <- 6/3 ")
     bed.click(*HOUSE_MENU_ENTRANCE)
     bed.x.move(200, 300)
@@ -439,13 +443,7 @@ def house_form_in_the_town(bed):
     its yellow title in its title band); a name typed into its name field and OK: the zone hears
     the form (35/3 with the name) and takes it (35/4, 4481); the form is gone from the screen and
     the game prints its line, in the system-message window and the message log."""
-    import os
-    bed.x.move(200, 300)
-    before = bed.x.grab(HOUSE_MENU_RECT)
-    bed.press(HOUSE_MENU_KEY)
-    bed.wait(lambda: world.changed_points(before, bed.x.grab(HOUSE_MENU_RECT), HOUSE_MENU_RECT) >= 400,
-             "the house menu opened by its key in the town")
-    bed.step("house-menu-in-town")
+    open_house_menu_by_key(bed, "the house menu opened by its key in the town", "house-menu-in-town")
     before = bed.x.grab(FORM_RECT)
     if bed.server_count(r"zone#1 <- 35/3 ") != 0:
         raise BedFailure("a house form (35/3) went out before the form was opened")
@@ -468,16 +466,7 @@ def house_form_in_the_town(bed):
     bed.x.move(200, 300)
     bed.wait_server(r"zone#1 <- 35/3 house made " + FORM_HOUSE_NAME + "$", "the house form (35/3) with the typed name")
     bed.wait_server(r"zone#1 -> 35/4 house settings taken$", "the zone's answer to the form (35/4)")
-    path = os.path.join(bed.bin, "Log", "MsgLog.txt")
-
-    def logged():
-        try:
-            with open(path, "rb") as f:
-                return FORM_TAKEN_LINE.encode() in f.read()
-        except OSError:
-            return False
-
-    bed.wait(logged, "the line \"%s\" in Log/MsgLog.txt" % FORM_TAKEN_LINE)
+    world.wait_logged(bed, FORM_TAKEN_LINE)
     bed.wait(lambda: world._differs(bed, lines_before, world.SYSTEM_TEXT_RECT, least=6),
              "the answer's line in the system-message window")
     # Gone: most of the form's place shows something else than the form's picture.

@@ -10,7 +10,6 @@ its "Upgrade" button into the upgrade window and an upgrade of the bag's sword w
 the zone, the shop's panel drawn) and back; in the game again, the camera turned round to the Old
 Sage, his "Karis" button into the karis window and the bag's Oak Sword made into karis (12/42, its
 cell emptied and the karis made answered)."""
-import os
 import re
 import time
 
@@ -395,12 +394,6 @@ def learn_at_trainer(bed, zone="zone#1"):
     return True
 
 
-def _msg_log(bed):
-    try:
-        with open(os.path.join(bed.bin, "Log", "MsgLog.txt"), "rb") as f:
-            return f.read().decode("utf-8", "replace")
-    except OSError:
-        return ""
 
 
 def _lift_and_drop(bed, source, target, request_seen, what):
@@ -471,7 +464,7 @@ def upgrade_sword(bed, zone="zone#1"):
     bed.wait_server(zone + r" -> 12/24 upgrade result", "the upgrade result (12/24)")
     bed.settle(1.0)
     bed.step("upgrade-spinning")
-    bed.wait(lambda: "The upgrade succeeded." in _msg_log(bed), "the upgrade's success printed", timeout=40.0)
+    bed.wait(lambda: "The upgrade succeeded." in world.message_log_text(bed), "the upgrade's success printed", timeout=40.0)
     bed.x.move(200, 300)
     # The success plays its golden sparkle over the sword for two seconds.
     bed.wait(lambda: _count(bed.x.grab(UPGRADE_SPARKLE_RECT), UPGRADE_SPARKLE_RECT, _sparkle_gold) >= plain_gold + 60,
@@ -673,7 +666,7 @@ def make_karis(bed, zone):
     bed.wait_server(zone + r" -> 12/43 karis made", "the zone's answer (12/43)")
     bed.server_order([zone + r" -> 12/1 cell 0x%04x emptied" % (0x2400 | KARIS_SWORD_CELL), zone + r" -> 12/43 karis made"],
                      "the sword's cell before the karis made")
-    bed.wait(lambda: "Karis made." in _msg_log(bed), "the karis's success printed")
+    bed.wait(lambda: "Karis made." in world.message_log_text(bed), "the karis's success printed")
     bed.wait(lambda: near(_icon_at(bed.x.grab(), KARIS_SLOT), slot_empty, 12)
              and near(_icon_at(bed.x.grab(), inventory.cell_corner(KARIS_SWORD_CELL)), inventory.EMPTY_SLOT),
              "the karis slot cleared and the sword's bag cell empty")

@@ -23,7 +23,6 @@ and the inventory's money rows change from what they showed before the hand-in.
 
 The party comes right after the target: the sample players stand around the start place, and the
 quest's walks move the character away from them."""
-import os
 import re
 import time
 
@@ -441,16 +440,7 @@ def experience_line_shown(bed, before):
     """The kill's experience (9/11: 40) prints its line: in the message log (Log/MsgLog.txt) and as
     letters that change the system-message window's text rows (before: the picture before the kill)."""
     bed.wait_server(ZONE + r" -> 9/11 the Mossling's experience 40$", "the Mossling's experience (9/11)")
-    path = os.path.join(bed.bin, "Log", "MsgLog.txt")
-
-    def logged():
-        try:
-            with open(path, "rb") as f:
-                return EXPERIENCE_LINE.encode() in f.read()
-        except OSError:
-            return False
-
-    bed.wait(logged, "the line \"%s\" in Log/MsgLog.txt" % EXPERIENCE_LINE)
+    world.wait_logged(bed, EXPERIENCE_LINE)
     bed.wait(lambda: world._differs(bed, before, world.SYSTEM_TEXT_RECT, least=6),
              "the experience line's letters in the system-message window")
     bed.step("mossling-experience-line")

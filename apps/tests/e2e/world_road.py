@@ -514,7 +514,8 @@ def chat_in_game(bed, zone="zone#1"):
 NO_COMMAND_LINE = "No such command. Chat commands:"
 
 
-def _message_log_text(bed):
+def message_log_text(bed):
+    """What the game has written to Log/MsgLog.txt next to the program (empty before the file)."""
     try:
         with open(os.path.join(bed.bin, "Log", "MsgLog.txt"), "rb") as f:
             return f.read().decode("latin-1")
@@ -522,19 +523,24 @@ def _message_log_text(bed):
         return ""
 
 
+def wait_logged(bed, line, what=None):
+    """Waits until the game's message log holds the line."""
+    bed.wait(lambda: line in message_log_text(bed), what or "the line \"%s\" in Log/MsgLog.txt" % line)
+
+
 def unknown_commands_answered(bed, zone="zone#1"):
     """"/shout" and "/help" name no command: each is answered by the game's system line naming the
     chat commands, logged (Log/MsgLog.txt) and drawn in the system-message window; nothing goes
     out for them."""
     for text in ("/shout", "/help"):
-        lines = _message_log_text(bed).count(NO_COMMAND_LINE)
+        lines = message_log_text(bed).count(NO_COMMAND_LINE)
         before = bed.x.grab()
         sent = bed.server_count(r"<- 8/")
         bed.press("Return")
         bed.wait(lambda: _chat_input_shown(bed.x.grab()), "the chat input line opened by Enter")
         bed.type_text(text)
         bed.press("Return")
-        bed.wait(lambda: _message_log_text(bed).count(NO_COMMAND_LINE) > lines, "the answer to " + text + " logged")
+        bed.wait(lambda: message_log_text(bed).count(NO_COMMAND_LINE) > lines, "the answer to " + text + " logged")
         bed.wait(lambda: _differs(bed, before, SYSTEM_TEXT_RECT, least=8), "the answer to " + text + " in the system-message window")
         if bed.server_count(r"<- 8/") != sent:
             raise BedFailure(text + " sent a chat request")
@@ -1522,7 +1528,7 @@ def gather_herb(bed, zone="zone#1"):
     bed.wait_server(zone_pattern + r" -> 12/1 gathered item to the bag", "the herb sent to the bag")
     # The zone tells what came in (12/10, 833), which the game says as a system line.
     bed.wait_server(zone_pattern + r" -> 12/10 gathered item obtained", "the herb told obtained (12/10)")
-    bed.wait(lambda: "You obtained Moonleaf (1)." in _message_log_text(bed), "the herb's line in the message log")
+    bed.wait(lambda: "You obtained Moonleaf (1)." in message_log_text(bed), "the herb's line in the message log")
     bed.wait(lambda: _bar_pixels(bed) < baseline + 100, "the gathering bar gone")
     bed.step("gathered")
     # The gathered bush shows its gathered look (its sequence 300), so the game, still acting on its

@@ -61,12 +61,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
-        ResetCharWorldHooks();
-        GetCharWorldHooks().kRandom = [] { return 0; };
-        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
-            rkPoint = NiPoint3(fX, fY, 5.0f);
-            return true;
-        };
+        UseFlatGroundHooks();
         ASSERT_TRUE(LoadPlayerActionTables());
         WriteTables();
     }

@@ -573,12 +573,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_kScope.Ready()) << m_kScope.Describe();
-        ResetCharWorldHooks();
-        GetCharWorldHooks().kRandom = [] { return 0; };
-        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
-            rkPoint = NiPoint3(fX, fY, 5.0f);
-            return true;
-        };
+        UseFlatGroundHooks();
         ASSERT_TRUE(LoadPlayerActionTables());
         m_spChar = std::make_unique<Char>();
         const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};

@@ -7,6 +7,7 @@
 #include "client/characters/CharEffectOwner.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
+#include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/model/CharResourcePaths.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -27,6 +28,18 @@
 #include <filesystem>
 #include <string>
 #include <vector>
+
+// The world hooks a character test starts from: none but a fixed random draw (0) and flat ground
+// at the given height under every point.
+inline void UseFlatGroundHooks(float fGroundZ = 5.0f)
+{
+    ResetCharWorldHooks();
+    GetCharWorldHooks().kRandom = [] { return 0; };
+    GetCharWorldHooks().kGetGroundPoint = [fGroundZ](float fX, float fY, NiPoint3& rkPoint) {
+        rkPoint = NiPoint3(fX, fY, fGroundZ);
+        return true;
+    };
+}
 
 // One frame of a character as the game runs it: its update, the world's view culling of a
 // shown character (on screen or not), then the render pass's animation step with a new stamp

@@ -33,12 +33,7 @@ protected:
         // As the sample data tool leaves a program folder: the standing figures over the flat ones.
         ASSERT_TRUE(WriteSampleFigures(m_kScope.Root()));
         CharResourceCache::Get().ReleaseAll();
-        ResetCharWorldHooks();
-        GetCharWorldHooks().kRandom = [] { return 0; };
-        GetCharWorldHooks().kGetGroundPoint = [](float fX, float fY, NiPoint3& rkPoint) {
-            rkPoint = NiPoint3(fX, fY, 5.0f);
-            return true;
-        };
+        UseFlatGroundHooks();
         ASSERT_TRUE(LoadPlayerActionTables());
         const std::string kTables = m_kScope.Data() + "SampleSkills\\";
         ASSERT_TRUE(WriteSampleDataSet(kTables));

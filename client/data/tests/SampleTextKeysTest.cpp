@@ -47,6 +47,20 @@ struct Token
     uint32_t uiLine;
 };
 
+// How a token moves the bracket depth: +1 for an opening bracket of any kind, -1 for a closing
+// one, 0 for anything else.
+int BracketStep(const Token& kToken)
+{
+    if (kToken.eKind != kPunct)
+        return 0;
+    const std::string& kText = kToken.kText;
+    if (kText == "(" || kText == "[" || kText == "{")
+        return 1;
+    if (kText == ")" || kText == "]" || kText == "}")
+        return -1;
+    return 0;
+}
+
 // Splits a C++ source into identifiers, numbers and punctuation; comments, strings, character
 // literals and preprocessor lines are dropped (an #include's path is kept as one token).
 std::vector<Token> Tokenize(const std::string& kSource)
@@ -378,16 +392,10 @@ private:
         int iDepth = 0;
         for (size_t i = uiOpen; i < rkTokens.size(); ++i)
         {
-            const std::string& kText = rkTokens[i].kText;
-            if (rkTokens[i].eKind != kPunct)
-                continue;
-            if (kText == "(" || kText == "[" || kText == "{")
-                ++iDepth;
-            else if (kText == ")" || kText == "]" || kText == "}")
-            {
-                if (--iDepth == 0)
-                    return i;
-            }
+            const int iStep = BracketStep(rkTokens[i]);
+            iDepth += iStep;
+            if (iStep < 0 && iDepth == 0)
+                return i;
         }
         return rkTokens.size();
     }
@@ -401,13 +409,9 @@ private:
         for (size_t i = uiOpen + 1; i < uiClose; ++i)
         {
             const std::string& kText = rkTokens[i].kText;
-            if (rkTokens[i].eKind != kPunct)
-                continue;
-            if (kText == "(" || kText == "[" || kText == "{")
-                ++iDepth;
-            else if (kText == ")" || kText == "]" || kText == "}")
-                --iDepth;
-            else if (kText == "," && iDepth == 0)
+            const int iStep = BracketStep(rkTokens[i]);
+            iDepth += iStep;
+            if (iStep == 0 && rkTokens[i].eKind == kPunct && kText == "," && iDepth == 0)
             {
                 kArgs.push_back({uiStart, i});
                 uiStart = i + 1;
@@ -544,13 +548,11 @@ private:
         for (size_t i = kArg.first; i < kArg.second; ++i)
         {
             const std::string& kText = rkTokens[i].kText;
-            if (rkTokens[i].eKind != kPunct)
+            const int iStep = BracketStep(rkTokens[i]);
+            iDepth += iStep;
+            if (iStep != 0 || rkTokens[i].eKind != kPunct)
                 continue;
-            if (kText == "(" || kText == "[" || kText == "{")
-                ++iDepth;
-            else if (kText == ")" || kText == "]" || kText == "}")
-                --iDepth;
-            else if (iDepth == 0 && kText == "?" && uiQuestion == 0)
+            if (iDepth == 0 && kText == "?" && uiQuestion == 0)
                 uiQuestion = i;
             else if (iDepth == 0 && kText == ":" && uiQuestion != 0)
             {
