@@ -143,14 +143,25 @@ def _target_window_shown(shot):
     return dark * 2 >= len(points)
 
 
+def _npc_orange(pixel):
+    """An NPC name's orange (255, 165, 0), near or far, where the fog blends it towards its grey
+    (about (110, 120, 130)): (211, 151, 40) at a third of the way. Not the quest mark's deeper
+    orange (197, 122, 4), the items' yellow, the roofs' red nor the trunks' brown."""
+    r, g, b = pixel[:3]
+    if r < 170:
+        return False
+    t = (255 - r) / 145.0
+    return t <= 0.35 and abs(g - (165 - 45 * t)) <= 10 and abs(b - 130 * t) <= 12
+
+
 def _sage_name_at(shot, rect=inventory.SAGE_SEARCH_RECT):
     """The middle of the Old Sage's orange name: the orange pixels (a far name is blended with the
-    fog and what lies behind it, up to about 20 a channel) in groups told apart by gaps of more than 40 pixels. His name measures
+    fog and what lies behind it) in groups told apart by gaps of more than 40 pixels. His name measures
     about 46 pixels; a group wider than 60 is Hilde the Trader's longer name (about 76 measured, its
     first and last letters' edges blended). None when no such group of ten shows."""
     x0, y0, w, h = rect
     points = sorted((x, y) for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
-                    if near(shot.pixel(x, y), inventory.NPC_NAME, 24))
+                    if _npc_orange(shot.pixel(x, y)))
     groups = []
     for p in points:
         if groups and p[0] - groups[-1][-1][0] <= 40:
