@@ -51,6 +51,9 @@
 
 PgApplication* PgApplication::ms_pkApp = nullptr;
 
+// The start options hand the longest argument they take whole to the login record.
+static_assert(kMaxProcessArgumentLength + 1 == LoginServerInfo::kTextBufferSize);
+
 namespace
 {
 bool s_bCreateHidden = false;

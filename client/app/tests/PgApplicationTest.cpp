@@ -875,6 +875,28 @@ TEST_F(PgApplicationTest, TheDeveloperOptionsOfTheFirstPassAreRead)
     EXPECT_FALSE(pkApp->GetDeveloperDialog());
 }
 
+TEST_F(PgApplicationTest, ALongLauncherTokenIsTakenWholeAndAnOverlongValueStillTakesItsPlace)
+{
+    WriteWindowedOptions();
+    // A launcher token of a few thousand characters fits the login record's token buffer.
+    const std::string kToken(3000, 't');
+    const std::string kStore = "https://shop.example/" + std::string(1500, 's');
+    PgApplication* pkApp = MakeApp({"-vqk_token", kToken.c_str(), "-vqk_store", kStore.c_str(), "-p", "7000"});
+    EXPECT_EQ(std::string(LoginServerInfo::Instance().GetToken()), kToken);
+    EXPECT_EQ(std::string(LoginServerInfo::Instance().GetStoreAddress()), kStore);
+    EXPECT_EQ(LoginServerInfo::Instance().GetPort(), 7000);
+    EXPECT_FALSE(pkApp->GetDeveloperDialog());
+    DestroyApp();
+    LoginServerInfo::Instance().Reset();
+    // A value longer than any record holds is not taken, yet it is still the option's value:
+    // the options after it keep their meaning.
+    const std::string kOverlong(LoginServerInfo::kTextBufferSize, 'x');
+    pkApp = MakeApp({"-vqk_store", kOverlong.c_str(), "-d", "-p", "7001"});
+    EXPECT_STREQ(LoginServerInfo::Instance().GetStoreAddress(), "");
+    EXPECT_TRUE(pkApp->GetDeveloperDialog());
+    EXPECT_EQ(LoginServerInfo::Instance().GetPort(), 7001);
+}
+
 TEST_F(PgApplicationTest, TheDeveloperStartOptionsFillTheSelectedCharacterRecordFromTheTables)
 {
     WriteWindowedOptions();
