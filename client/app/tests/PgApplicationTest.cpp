@@ -891,9 +891,17 @@ TEST_F(PgApplicationTest, ALongLauncherTokenIsTakenWholeAndAnOverlongValueStillT
     // A value longer than any record holds is not taken, yet it is still the option's value:
     // the options after it keep their meaning.
     const std::string kOverlong(LoginServerInfo::kTextBufferSize, 'x');
-    pkApp = MakeApp({"-vqk_store", kOverlong.c_str(), "-d", "-p", "7001"});
+    const std::string kAddress = LoginServerInfo::Instance().GetServerAddress();
+    const int iPort = LoginServerInfo::Instance().GetPort();
+    pkApp = MakeApp({"-vqk_server", kOverlong.c_str(), "-p", kOverlong.c_str(), "-vqk_store", kOverlong.c_str(), "-d"});
+    EXPECT_EQ(LoginServerInfo::Instance().GetServerAddress(), kAddress);
+    EXPECT_STREQ(LoginServerInfo::Instance().GetServerAddressCopy(), "");
+    EXPECT_EQ(LoginServerInfo::Instance().GetPort(), iPort);
     EXPECT_STREQ(LoginServerInfo::Instance().GetStoreAddress(), "");
     EXPECT_TRUE(pkApp->GetDeveloperDialog());
+    DestroyApp();
+    LoginServerInfo::Instance().Reset();
+    pkApp = MakeApp({"-vqk_store", kOverlong.c_str(), "-p", "7001"});
     EXPECT_EQ(LoginServerInfo::Instance().GetPort(), 7001);
 }
 
