@@ -136,9 +136,11 @@ std::vector<std::string> BoundedProcessArguments(int iArgCount, const char* cons
     {
         if (ppcArgs[i] == nullptr)
             break;
-        const size_t uiLength = strnlen(ppcArgs[i], AppCommandLine::kMaxArgumentLength + 1);
-        if (uiLength <= AppCommandLine::kMaxArgumentLength)
+        const size_t uiLength = strnlen(ppcArgs[i], kMaxProcessArgumentLength + 1);
+        if (uiLength <= kMaxProcessArgumentLength)
             kArgs.emplace_back(ppcArgs[i], uiLength);
+        else
+            kArgs.emplace_back();
     }
     return kArgs;
 }

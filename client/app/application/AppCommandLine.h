@@ -51,6 +51,10 @@ bool ReadCommandLineFile(const char* pcGamePath, std::string& kText);
 // The process arguments 1..n joined by blanks, an argument holding a blank quoted; arguments
 // longer than kMaxArgumentLength or holding a double quote are ignored.
 std::string JoinProcessArguments(int iArgCount, const char* const* ppcArgs);
-// The process arguments 1..n whose length is within kMaxArgumentLength (the start options'
-// passes read these; an over-long one is dropped, the others keep their order).
+// The longest process argument the start options take: a launcher token, a login-server address
+// copy or a store address as long as the login record's text buffers hold.
+constexpr size_t kMaxProcessArgumentLength = 20479;
+// The process arguments 1..n as the start options' passes read them, each in its own place: one
+// longer than kMaxProcessArgumentLength becomes empty (an option's value that is not taken), so
+// that it still takes its place and the options after it keep their meaning.
 std::vector<std::string> BoundedProcessArguments(int iArgCount, const char* const* ppcArgs);

@@ -51,6 +51,9 @@
 
 PgApplication* PgApplication::ms_pkApp = nullptr;
 
+// The start options hand the longest argument they take whole to the login record.
+static_assert(kMaxProcessArgumentLength + 1 == LoginServerInfo::kTextBufferSize);
+
 namespace
 {
 bool s_bCreateHidden = false;
@@ -450,7 +453,9 @@ void PgApplication::ParseCommandLine(const std::vector<std::string>& kArgs)
     for (size_t i = 0; i < kArgs.size(); ++i)
     {
         const std::string& kArg = kArgs[i];
-        const bool bHasValue = i + 1 < kArgs.size();
+        // An empty value (or one too long to take) is consumed but changes nothing: an empty
+        // login-server address or port 0 would leave the player nothing to connect to.
+        const bool bHasValue = i + 1 < kArgs.size() && !kArgs[i + 1].empty();
         const std::string kValue = bHasValue ? kArgs[i + 1] : std::string();
         if (kArg == "-d")
             m_bDeveloperDialog = true;

@@ -124,7 +124,11 @@ TEST(AppCommandLineTest, ProcessArgumentsAreJoinedWithBoundsAndQuotes)
     const char* apcArgs[] = {"Marova", "-app", "two words", kLong.c_str(), "-s", "bad\"quote", kFits.c_str()};
     const std::string kJoined = JoinProcessArguments(7, apcArgs);
     EXPECT_EQ(Split(kJoined.c_str()), (std::vector<std::string>{"-app", "two words", "-s", kFits}));
-    EXPECT_EQ(BoundedProcessArguments(7, apcArgs),
-              (std::vector<std::string>{"-app", "two words", "-s", "bad\"quote", kFits}));
+    // The start options' arguments: a long one stays whole, an overlong one keeps its place empty.
+    const std::string kToken(kMaxProcessArgumentLength, 't');
+    const std::string kOverlong(kMaxProcessArgumentLength + 1, 'o');
+    const char* apcStartArgs[] = {"Marova", "-vqk_token", kToken.c_str(), "-vqk_store", kOverlong.c_str(), "-s", "bad\"quote"};
+    EXPECT_EQ(BoundedProcessArguments(7, apcStartArgs),
+              (std::vector<std::string>{"-vqk_token", kToken, "-vqk_store", "", "-s", "bad\"quote"}));
     EXPECT_EQ(JoinProcessArguments(1, apcArgs), "");
 }

@@ -875,6 +875,36 @@ TEST_F(PgApplicationTest, TheDeveloperOptionsOfTheFirstPassAreRead)
     EXPECT_FALSE(pkApp->GetDeveloperDialog());
 }
 
+TEST_F(PgApplicationTest, ALongLauncherTokenIsTakenWholeAndAnOverlongValueStillTakesItsPlace)
+{
+    WriteWindowedOptions();
+    // A launcher token of a few thousand characters fits the login record's token buffer.
+    const std::string kToken(3000, 't');
+    const std::string kStore = "https://shop.example/" + std::string(1500, 's');
+    PgApplication* pkApp = MakeApp({"-vqk_token", kToken.c_str(), "-vqk_store", kStore.c_str(), "-p", "7000"});
+    EXPECT_EQ(std::string(LoginServerInfo::Instance().GetToken()), kToken);
+    EXPECT_EQ(std::string(LoginServerInfo::Instance().GetStoreAddress()), kStore);
+    EXPECT_EQ(LoginServerInfo::Instance().GetPort(), 7000);
+    EXPECT_FALSE(pkApp->GetDeveloperDialog());
+    DestroyApp();
+    LoginServerInfo::Instance().Reset();
+    // A value longer than any record holds is not taken, yet it is still the option's value:
+    // the options after it keep their meaning.
+    const std::string kOverlong(LoginServerInfo::kTextBufferSize, 'x');
+    const std::string kAddress = LoginServerInfo::Instance().GetServerAddress();
+    const int iPort = LoginServerInfo::Instance().GetPort();
+    pkApp = MakeApp({"-vqk_server", kOverlong.c_str(), "-p", kOverlong.c_str(), "-vqk_store", kOverlong.c_str(), "-d"});
+    EXPECT_EQ(LoginServerInfo::Instance().GetServerAddress(), kAddress);
+    EXPECT_STREQ(LoginServerInfo::Instance().GetServerAddressCopy(), "");
+    EXPECT_EQ(LoginServerInfo::Instance().GetPort(), iPort);
+    EXPECT_STREQ(LoginServerInfo::Instance().GetStoreAddress(), "");
+    EXPECT_TRUE(pkApp->GetDeveloperDialog());
+    DestroyApp();
+    LoginServerInfo::Instance().Reset();
+    pkApp = MakeApp({"-vqk_store", kOverlong.c_str(), "-p", "7001"});
+    EXPECT_EQ(LoginServerInfo::Instance().GetPort(), 7001);
+}
+
 TEST_F(PgApplicationTest, TheDeveloperStartOptionsFillTheSelectedCharacterRecordFromTheTables)
 {
     WriteWindowedOptions();
