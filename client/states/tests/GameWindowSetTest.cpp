@@ -1027,6 +1027,44 @@ TEST_F(GameWindowSetTest, TheTooltipWindowsAreMadeOnceOpenHiddenAndWithoutInput)
     m_upGame->ReleaseSessions();
 }
 
+// The three option pages go with their frame on leaving, also when the player never opened one
+// (a page becomes a child of the frame only once shown): none stays registered with its owner gone.
+TEST_F(GameWindowSetTest, LeavingTakesTheOptionPagesWithTheirFrameEvenWhenNeverShown)
+{
+    using namespace game_window_set_tests;
+    NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+    OwnerTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+    SetUiSceneHooks(nullptr, nullptr, nullptr, &OwnerTestUiTexture);
+    struct HookReset
+    {
+        ~HookReset()
+        {
+            SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+            OwnerTestTexture() = nullptr;
+        }
+    } kHookReset;
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_TRUE(WriteSampleOptionScenes(os::ResolvePath(GetProgramDir())));
+    RegisterBuiltGameWindows();
+    UiWindowManager& kUi = UiWindowManager::Get();
+    const size_t uiLiveBefore = kUi.GetLiveCount();
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    ASSERT_NE(W().m_pkOptionBaseWin, nullptr);
+    const PgWin* apkPages[3] = {W().m_pkOptionGraphicWin, W().m_pkOptionSystemWin, W().m_pkOptionSoundWin};
+    for (const PgWin* pkPage : apkPages)
+    {
+        ASSERT_NE(pkPage, nullptr);
+        EXPECT_TRUE(kUi.IsAlive(pkPage));
+    }
+    // The sound page was shown once: it hangs under the frame and goes with it.
+    W().m_pkOptionBaseWin->AddChildWin(W().m_pkOptionSoundWin);
+    m_upGame->Interface().ClearGameWindows();
+    for (const PgWin* pkPage : apkPages)
+        EXPECT_FALSE(kUi.IsAlive(pkPage));
+    EXPECT_EQ(W().m_pkOptionGraphicWin, nullptr);
+    EXPECT_EQ(kUi.GetLiveCount(), uiLiveBefore);
+}
+
 TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTheirOwner)
 {
     using namespace game_window_set_tests;

@@ -288,6 +288,11 @@ public:
 };
 }  // namespace
 
+PgWin* GetTournamentFlagWin(int iSide)
+{
+    return iSide == 0 || iSide == 1 ? s_kTournamentWins.apkFlags[iSide] : nullptr;
+}
+
 bool IsGuildTournamentMatchRunning()
 {
     const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();

@@ -10,4 +10,8 @@
 // false without the tournament's information.
 bool IsGuildTournamentMatchRunning();
 
+// The match's flag window of a side (0 or 1) while the state is entered; null otherwise.
+class PgWin;
+PgWin* GetTournamentFlagWin(int iSide);
+
 void InstallGameTournament();

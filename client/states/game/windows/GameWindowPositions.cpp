@@ -6,6 +6,7 @@
 #include "client/app/options/WindowPositionList.h"
 #include "client/states/ReceivedSettings.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/tournament/GameTournament.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/windows/GameWindowPlacement.h"
 #include "client/protocol/WindowLayoutRecord.h"
@@ -222,7 +223,9 @@ void GameInterface::PlaceWindowsAtDefaults()
         PlaceLeftEdgeAtFraction(pkBuff, uiW, uiH, apkLayouts[i]->fLeftFraction, apkLayouts[i]->fTopFraction);
     }
     WinPosPlaceAt(w.m_pkMHMinimizeWin, 0.9f, 0.3f);
-    // The guild tournament's flag windows are placed by their own mode when it starts.
+    // The guild tournament's two flags, when the match windows exist (a reset during the game).
+    WinPosPlaceAt(GetTournamentFlagWin(0), 0.58f, 0.15f);
+    WinPosPlaceAt(GetTournamentFlagWin(1), 0.7f, 0.15f);
 }
 
 void GameInterface::RestoreWindowPositions()

@@ -435,9 +435,14 @@ void GameInterface::ClearGameWindows()
     WinSetDestroy(w.m_pkHelpWin);
     WinSetDestroy(w.m_pkQuestNewsWin);
 
-    w.m_pkOptionSoundWin = nullptr;
-    w.m_pkOptionGraphicWin = nullptr;
-    w.m_pkOptionSystemWin = nullptr;
+    // The option pages are parts of the option frame and go with it; a page the player never
+    // opened has not been put under the frame yet and is destroyed on its own.
+    for (PgWin** ppkPage : {&w.m_pkOptionSoundWin, &w.m_pkOptionGraphicWin, &w.m_pkOptionSystemWin})
+    {
+        if (*ppkPage != nullptr && (w.m_pkOptionBaseWin == nullptr || (*ppkPage)->GetParentWin() != w.m_pkOptionBaseWin))
+            WinSetDestroy(*ppkPage);
+        *ppkPage = nullptr;
+    }
     WinSetSaveAndDestroy(w.m_pkOptionBaseWin);
 
     WinSetSaveAndDestroy(w.m_pkPartyMatchingWin);

@@ -23,6 +23,7 @@
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/tournament/GameTournament.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -193,6 +194,35 @@ TEST_F(GameTournamentTest, EnteringMakesTheMatchWindowsAndTheListenerFeedsThem)
     EXPECT_EQ(FindTournamentStatusMiniWin(), nullptr);
     EXPECT_EQ(FindTournamentDiceWin(), nullptr);
     EXPECT_FALSE(OfferPacketToTree(29, 221, ByteReader(kStatus.data(), kStatus.size())));
+}
+
+// Resetting the window positions during the game also puts the two match flags at their
+// default places: side 0 at (0.58, 0.15) and side 1 at (0.7, 0.15) of the screen.
+TEST_F(GameTournamentTest, ResettingWindowPositionsPlacesBothMatchFlags)
+{
+    Step(GameStep::kListenerManagers);
+    const UiWindowManager& kUi = UiWindowManager::Get();
+    const float afX[2] = {0.58f, 0.7f};
+    for (int iSide = 0; iSide < 2; ++iSide)
+    {
+        PgWin* pkFlag = GetTournamentFlagWin(iSide);
+        ASSERT_NE(pkFlag, nullptr) << "side " << iSide;
+        pkFlag->SetPosition(3, 4);
+    }
+    EXPECT_EQ(GetTournamentFlagWin(2), nullptr);
+    m_upGame->Interface().ResetWindowPositions();
+    for (int iSide = 0; iSide < 2; ++iSide)
+    {
+        PgWin* pkFlag = GetTournamentFlagWin(iSide);
+        const int32_t iX = pkFlag->GetX();
+        const int32_t iY = pkFlag->GetY();
+        pkFlag->PlaceAtFraction(kUi.GetScreenWidth(), kUi.GetScreenHeight(), afX[iSide], 0.15f);
+        EXPECT_EQ(iX, pkFlag->GetX()) << "side " << iSide;
+        EXPECT_EQ(iY, pkFlag->GetY()) << "side " << iSide;
+        EXPECT_NE(iX, 3) << "side " << iSide;
+    }
+    Step(GameStep::kReleaseListenerManagers);
+    EXPECT_EQ(GetTournamentFlagWin(0), nullptr);
 }
 
 TEST_F(GameTournamentTest, TournamentNoticeWritesTheInformationAreasNewestLine)
