@@ -14,6 +14,7 @@
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/world/scene/ScenePick.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
@@ -332,11 +333,14 @@ void CharSelectScreen::Draw()
     Scene& s = *m_spScene;
     if (!s.spCamera || !s.spRoot)
         return;
+    // The scene goes through the screen effects that the screen's settings file switches on.
+    BeginScreenEffectFrame();
     NiVisibleSet kVisible(kSelVisibleSetBlock, kSelVisibleSetBlock);
     NiSceneCuller kCuller(&kVisible);
     CullAndDrawScene(s.spCamera.get(), s.spRoot.get(), kCuller, &kVisible);
     // The names over the figures, drawn as the world draws its name plates.
     OverheadText::Get().Draw();
+    EndScreenEffectFrame();
 }
 
 int32_t CharSelectScreen::PickSlot(int32_t iPixelX, int32_t iPixelY)

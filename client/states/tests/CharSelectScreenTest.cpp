@@ -22,6 +22,8 @@
 #include "client/states/select/SampleCharSelectFiles.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/app/helpers/ClientHelpers.h"
+#include "client/world/screen/ScreenEffect.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
 #include "engine/core/scene/culling/NiCamera.h"
@@ -256,6 +258,41 @@ TEST_F(CharSelectScreenGLTest, AvatarsStandAssembledAtTheirAnchorsAndAreDrawn)
     int32_t iX = 0, iY = 0;
     PixelOf(1, 0.0f, 8.0f, iX, iY);
     EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), uiArea) << "the empty place";
+}
+
+// An enabled screen effect over the back buffer that notes each time it draws on; it leaves the
+// back buffer in use, as the last effect of a frame does.
+class NotingScreenEffect final : public CScreenEffect
+{
+public:
+    NotingScreenEffect(int& riDrawn, NiRenderTargetGroup* pkTarget) : CScreenEffect("Noting", true), m_riDrawn(riDrawn)
+    {
+        m_spTargetGroup = pkTarget;
+    }
+    bool Render(NiRenderTargetGroup* pkTarget) override
+    {
+        ++m_riDrawn;
+        NiRenderer* pkRenderer = NiRenderer::GetCurrent();
+        if (pkRenderer->IsRenderTargetGroupActive())
+            pkRenderer->EndUsingRenderTargetGroup();
+        return pkRenderer->BeginUsingRenderTargetGroup(pkTarget, 0);
+    }
+    int& m_riDrawn;
+};
+
+TEST_F(CharSelectScreenGLTest, TheSceneIsDrawnThroughTheScreenEffects)
+{
+    Build({Avatar(0, "Aria", 1, 1)});
+    int iDrawn = 0;
+    NiRefPtr<NotingScreenEffect> spEffect(new NotingScreenEffect(iDrawn, m_spGL->GetDefaultRenderTargetGroup()));
+    ScreenEffectManager::GetInstance().AddEffect(spEffect.get());
+    DrawFrame();
+    const int iDrawnOnce = iDrawn;
+    DrawFrame();
+    ScreenEffectManager::Destroy();
+    // Each frame of the screen ends with the effects drawing on.
+    EXPECT_EQ(iDrawnOnce, 1);
+    EXPECT_EQ(iDrawn, 2);
 }
 
 // Each place has a stone pedestal whose top is at the feet of the figure standing there, before
