@@ -13,6 +13,13 @@
 #include "client/app/net/NetSocket.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
+#include "client/app/sound/MusicBank.h"
+#include "client/app/sound/SampleSounds.h"
+#include "client/app/sound/SoundManager.h"
+#include "engine/audio/NiAudioLibrary.h"
+#include "engine/audio/NiAudioSystem.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/os/OsServices.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
@@ -417,6 +424,38 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
     EXPECT_FALSE(PrepareLinkMap(false, 2, kOffTheMap, kOffTheMap));
     EXPECT_FALSE(PrepareLinkMap(false, 77, kDropX, kDropY));
     CharMgr::Get().Reset();
+}
+
+// A move stops every sound bank and starts the target map's music: the music bank plays the
+// music of the map moved to, whether the world loads it anew or reloads it in place.
+TEST_F(MapLoadPumpLinkTest, AMoveStartsTheTargetMapsMusic)
+{
+    ASSERT_TRUE(miles::UseLoopbackOutput(22050, 2));
+    RegisterAudioLoaders();
+    const std::string kProgram = os::ResolvePath(GetProgramDir());
+    ASSERT_TRUE(WriteSampleSounds(kProgram, kProgram + "/ResSystem"));
+    SoundManager& kSound = SoundManager::GetInstance();
+    const bool bStarted = kSound.Initialize();
+    MusicBank* pkMusic = kSound.GetMusicBank();
+    CharMgr::Get().Reset();
+    const bool bMain = CharMgr::Get().CreateMainChar();
+    std::vector<int> kMapIds;
+    if (bStarted && pkMusic != nullptr && bMain)
+        for (uint16_t usMap : {uint16_t(2), uint16_t(2), uint16_t(1)})
+        {
+            PrepareLinkMap(false, usMap, kDropX, kDropY);
+            kMapIds.push_back(pkMusic->GetMapId());
+        }
+    CharMgr::Get().Reset();
+    kSound.Shutdown();
+    if (NiAudioSystem::GetAudioSystem() != nullptr)
+        NiAudioSystem::GetAudioSystem()->Shutdown();
+    UnregisterAudioLoaders();
+    miles::UseDeviceOutput();
+    ASSERT_TRUE(bStarted);
+    ASSERT_NE(pkMusic, nullptr);
+    ASSERT_TRUE(bMain);
+    EXPECT_EQ(kMapIds, (std::vector<int>{2, 2, 1}));
 }
 
 // The link state tells the game whether the move's position was reached: off the ground, the
