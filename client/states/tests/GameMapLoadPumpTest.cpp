@@ -23,6 +23,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/MapInfoTable.h"
@@ -424,6 +425,23 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
     EXPECT_FALSE(PrepareLinkMap(false, 2, kOffTheMap, kOffTheMap));
     EXPECT_FALSE(PrepareLinkMap(false, 77, kDropX, kDropY));
     CharMgr::Get().Reset();
+}
+
+// A move takes the old map's overhead texts away: a speech balloon shown before is gone after.
+TEST_F(MapLoadPumpLinkTest, AMoveClearsTheOldMapsOverheadTexts)
+{
+    ASSERT_TRUE(OverheadText::Get().Init());
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    // The main character's own balloon: the character itself stays through the move.
+    g_PKMAINCHAR->SetHandle(40);
+    const bool bShown = OverheadText::Get().ShowSpeechBalloon(40, "Farewell") != nullptr;
+    PrepareLinkMap(false, 2, kDropX, kDropY);
+    const bool bLeft = OverheadText::Get().FindSpeechBalloon(40) != nullptr;
+    CharMgr::Get().Reset();
+    OverheadText::Get().Shutdown();
+    EXPECT_TRUE(bShown);
+    EXPECT_FALSE(bLeft);
 }
 
 // A move stops every sound bank and starts the target map's music: the music bank plays the

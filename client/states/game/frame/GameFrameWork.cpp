@@ -507,6 +507,8 @@ void InstallGameFrameWork()
 
 bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t uiY)
 {
+    // The old map's plates, balloons and signs go with it, as do its effects.
+    OverheadText::Get().ClearAll();
     EffectManager::Get().RemoveAll();
     char acName[MapInfoRow::kNameSize + 1] = {};
     if (bNewZone)
