@@ -13,6 +13,7 @@
 #include "client/states/select/CharSelectWindows.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/world/effect/EffectManager.h"
 #include "client/world/scene/ScenePick.h"
 #include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/toon/NsPgToonExtraData.h"
@@ -289,6 +290,8 @@ void CharSelectScreen::Update(float fTime)
         }
     }
     CharMgr::Get().UpdateAll(fTime);
+    // Effects run on here too: a finished one is taken away.
+    EffectManager::Get().Update(fTime);
     if (m_spScene->spRoot)
         m_spScene->spRoot->Update(fTime, true);
     UpdateFairy(fTime);

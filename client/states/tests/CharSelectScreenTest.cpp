@@ -20,6 +20,7 @@
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/states/select/SampleCharSelectFiles.h"
+#include "client/states/tests/EffectSceneSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/app/helpers/ClientHelpers.h"
 #include "client/world/screen/ScreenEffect.h"
@@ -293,6 +294,22 @@ TEST_F(CharSelectScreenGLTest, TheSceneIsDrawnThroughTheScreenEffects)
     // Each frame of the screen ends with the effects drawing on.
     EXPECT_EQ(iDrawnOnce, 1);
     EXPECT_EQ(iDrawn, 2);
+}
+
+// An effect played while the selection screen shows runs its course and is taken away.
+TEST_F(CharSelectScreenGLTest, AnEffectPlayedOnTheScreenEndsAndIsTakenAway)
+{
+    EffectScenes kScenes({"Eff_SelectTest"});
+    ASSERT_TRUE(kScenes.Ready());
+    Build({Avatar(0, "Aria", 1, 1)});
+    EffectId uiId = 0;
+    ASSERT_TRUE(EffectManager::Get().PlayEffectAt("Eff_SelectTest", NiPoint3(0.0f, 0.0f, 0.0f),
+                                                  NiPoint3(0.0f, 1.0f, 0.0f), 0.0f, 1.0f, &uiId));
+    ASSERT_TRUE(EffectManager::Get().IsRegistered(uiId));
+    m_spScreen->Update(0.1f);
+    EXPECT_TRUE(EffectManager::Get().IsRegistered(uiId)) << "still running";
+    m_spScreen->Update(600.0f);
+    EXPECT_FALSE(EffectManager::Get().IsRegistered(uiId)) << "ended";
 }
 
 // Each place has a stone pedestal whose top is at the feet of the figure standing there, before
