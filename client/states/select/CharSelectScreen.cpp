@@ -13,7 +13,9 @@
 #include "client/states/select/CharSelectWindows.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/world/effect/EffectManager.h"
 #include "client/world/scene/ScenePick.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
@@ -288,6 +290,8 @@ void CharSelectScreen::Update(float fTime)
         }
     }
     CharMgr::Get().UpdateAll(fTime);
+    // Effects run on here too: a finished one is taken away.
+    EffectManager::Get().Update(fTime);
     if (m_spScene->spRoot)
         m_spScene->spRoot->Update(fTime, true);
     UpdateFairy(fTime);
@@ -332,11 +336,14 @@ void CharSelectScreen::Draw()
     Scene& s = *m_spScene;
     if (!s.spCamera || !s.spRoot)
         return;
+    // The scene goes through the screen effects that the screen's settings file switches on.
+    BeginScreenEffectFrame();
     NiVisibleSet kVisible(kSelVisibleSetBlock, kSelVisibleSetBlock);
     NiSceneCuller kCuller(&kVisible);
     CullAndDrawScene(s.spCamera.get(), s.spRoot.get(), kCuller, &kVisible);
     // The names over the figures, drawn as the world draws its name plates.
     OverheadText::Get().Draw();
+    EndScreenEffectFrame();
 }
 
 int32_t CharSelectScreen::PickSlot(int32_t iPixelX, int32_t iPixelY)

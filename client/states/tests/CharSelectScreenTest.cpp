@@ -20,8 +20,11 @@
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/states/select/SampleCharSelectFiles.h"
+#include "client/states/tests/EffectSceneSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/app/helpers/ClientHelpers.h"
+#include "client/world/screen/ScreenEffect.h"
+#include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
 #include "engine/core/scene/culling/NiCamera.h"
@@ -256,6 +259,57 @@ TEST_F(CharSelectScreenGLTest, AvatarsStandAssembledAtTheirAnchorsAndAreDrawn)
     int32_t iX = 0, iY = 0;
     PixelOf(1, 0.0f, 8.0f, iX, iY);
     EXPECT_EQ(CountColour(iX, iY, 2, uiBackdrop), uiArea) << "the empty place";
+}
+
+// An enabled screen effect over the back buffer that notes each time it draws on; it leaves the
+// back buffer in use, as the last effect of a frame does.
+class NotingScreenEffect final : public CScreenEffect
+{
+public:
+    NotingScreenEffect(int& riDrawn, NiRenderTargetGroup* pkTarget) : CScreenEffect("Noting", true), m_riDrawn(riDrawn)
+    {
+        m_spTargetGroup = pkTarget;
+    }
+    bool Render(NiRenderTargetGroup* pkTarget) override
+    {
+        ++m_riDrawn;
+        NiRenderer* pkRenderer = NiRenderer::GetCurrent();
+        if (pkRenderer->IsRenderTargetGroupActive())
+            pkRenderer->EndUsingRenderTargetGroup();
+        return pkRenderer->BeginUsingRenderTargetGroup(pkTarget, 0);
+    }
+    int& m_riDrawn;
+};
+
+TEST_F(CharSelectScreenGLTest, TheSceneIsDrawnThroughTheScreenEffects)
+{
+    Build({Avatar(0, "Aria", 1, 1)});
+    int iDrawn = 0;
+    NiRefPtr<NotingScreenEffect> spEffect(new NotingScreenEffect(iDrawn, m_spGL->GetDefaultRenderTargetGroup()));
+    ScreenEffectManager::GetInstance().AddEffect(spEffect.get());
+    DrawFrame();
+    const int iDrawnOnce = iDrawn;
+    DrawFrame();
+    ScreenEffectManager::Destroy();
+    // Each frame of the screen ends with the effects drawing on.
+    EXPECT_EQ(iDrawnOnce, 1);
+    EXPECT_EQ(iDrawn, 2);
+}
+
+// An effect played while the selection screen shows runs its course and is taken away.
+TEST_F(CharSelectScreenGLTest, AnEffectPlayedOnTheScreenEndsAndIsTakenAway)
+{
+    EffectScenes kScenes({"Eff_SelectTest"});
+    ASSERT_TRUE(kScenes.Ready());
+    Build({Avatar(0, "Aria", 1, 1)});
+    EffectId uiId = 0;
+    ASSERT_TRUE(EffectManager::Get().PlayEffectAt("Eff_SelectTest", NiPoint3(0.0f, 0.0f, 0.0f),
+                                                  NiPoint3(0.0f, 1.0f, 0.0f), 0.0f, 1.0f, &uiId));
+    ASSERT_TRUE(EffectManager::Get().IsRegistered(uiId));
+    m_spScreen->Update(0.1f);
+    EXPECT_TRUE(EffectManager::Get().IsRegistered(uiId)) << "still running";
+    m_spScreen->Update(600.0f);
+    EXPECT_FALSE(EffectManager::Get().IsRegistered(uiId)) << "ended";
 }
 
 // Each place has a stone pedestal whose top is at the feet of the figure standing there, before

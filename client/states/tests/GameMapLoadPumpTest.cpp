@@ -13,9 +13,17 @@
 #include "client/app/net/NetSocket.h"
 #include "client/app/net/PgNetSession.h"
 #include "client/app/tests/LoopbackPeer.h"
+#include "client/app/sound/MusicBank.h"
+#include "client/app/sound/SampleSounds.h"
+#include "client/app/sound/SoundManager.h"
+#include "engine/audio/NiAudioLibrary.h"
+#include "engine/audio/NiAudioSystem.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/os/OsServices.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
+#include "client/characters/overhead/OverheadText.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/catalogue/MapInfoTable.h"
@@ -417,6 +425,55 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
     EXPECT_FALSE(PrepareLinkMap(false, 2, kOffTheMap, kOffTheMap));
     EXPECT_FALSE(PrepareLinkMap(false, 77, kDropX, kDropY));
     CharMgr::Get().Reset();
+}
+
+// A move takes the old map's overhead texts away: a speech balloon shown before is gone after.
+TEST_F(MapLoadPumpLinkTest, AMoveClearsTheOldMapsOverheadTexts)
+{
+    ASSERT_TRUE(OverheadText::Get().Init());
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    // The main character's own balloon: the character itself stays through the move.
+    g_PKMAINCHAR->SetHandle(40);
+    const bool bShown = OverheadText::Get().ShowSpeechBalloon(40, "Farewell") != nullptr;
+    PrepareLinkMap(false, 2, kDropX, kDropY);
+    const bool bLeft = OverheadText::Get().FindSpeechBalloon(40) != nullptr;
+    CharMgr::Get().Reset();
+    OverheadText::Get().Shutdown();
+    EXPECT_TRUE(bShown);
+    EXPECT_FALSE(bLeft);
+}
+
+// A move stops every sound bank and starts the target map's music: the music bank plays the
+// music of the map moved to, whether the world loads it anew or reloads it in place.
+TEST_F(MapLoadPumpLinkTest, AMoveStartsTheTargetMapsMusic)
+{
+    ASSERT_TRUE(miles::UseLoopbackOutput(22050, 2));
+    RegisterAudioLoaders();
+    const std::string kProgram = os::ResolvePath(GetProgramDir());
+    ASSERT_TRUE(WriteSampleSounds(kProgram, kProgram + "/ResSystem"));
+    SoundManager& kSound = SoundManager::GetInstance();
+    const bool bStarted = kSound.Initialize();
+    MusicBank* pkMusic = kSound.GetMusicBank();
+    CharMgr::Get().Reset();
+    const bool bMain = CharMgr::Get().CreateMainChar();
+    std::vector<int> kMapIds;
+    if (bStarted && pkMusic != nullptr && bMain)
+        for (uint16_t usMap : {uint16_t(2), uint16_t(2), uint16_t(1)})
+        {
+            PrepareLinkMap(false, usMap, kDropX, kDropY);
+            kMapIds.push_back(pkMusic->GetMapId());
+        }
+    CharMgr::Get().Reset();
+    kSound.Shutdown();
+    if (NiAudioSystem::GetAudioSystem() != nullptr)
+        NiAudioSystem::GetAudioSystem()->Shutdown();
+    UnregisterAudioLoaders();
+    miles::UseDeviceOutput();
+    ASSERT_TRUE(bStarted);
+    ASSERT_NE(pkMusic, nullptr);
+    ASSERT_TRUE(bMain);
+    EXPECT_EQ(kMapIds, (std::vector<int>{2, 2, 1}));
 }
 
 // The link state tells the game whether the move's position was reached: off the ground, the

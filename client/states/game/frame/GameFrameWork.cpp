@@ -507,6 +507,8 @@ void InstallGameFrameWork()
 
 bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t uiY)
 {
+    // The old map's plates, balloons and signs go with it, as do its effects.
+    OverheadText::Get().ClearAll();
     EffectManager::Get().RemoveAll();
     char acName[MapInfoRow::kNameSize + 1] = {};
     if (bNewZone)
@@ -559,6 +561,10 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
         // the mini map's picture is the new map's from here.
         LoadMapMiniMapPicture(FindMapViewRowByName(acName));
     }
+    // The banks were stopped for the move: the new map's ambience and music start.
+    if (EnvironmentBank* pkAmbience = SoundManager::GetInstance().GetEnvironmentBank())
+        pkAmbience->LoadAmbience(acName);
+    kWorld.PlayMapMusic();
     NiPoint3 kGround;
     const float fX = static_cast<float>(uiX);
     const float fY = static_cast<float>(uiY);
