@@ -73,9 +73,8 @@ def guild_window_steps(bed, world="world#1"):
     # The page is open at the members' rows here: the member menu's step (a member's row clicked)
     # goes in at this place, before the page closes.
     bed.press("z")
-    # The first member row (the master's, yellow) is gone; the tournament status window under the
-    # page may show yellow labels further down.
-    left, top = corner
-    bed.wait(lambda: _count(bed.x.grab(), (left + 8, top + 40, 322, 14), _yellow) < 8,
-             "the guild page closed by its key")
+    # The three yellow member rows are gone: the quest mark or the selection ring of the NPC behind
+    # the page's place may stand in two rows' bands, the tournament status window under the page
+    # shows its labels further down.
+    bed.wait(lambda: _rows_with_yellow(bed.x.grab(), corner) < 3, "the guild page closed by its key")
     bed.step("guild-window-closed")
