@@ -48,6 +48,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <algorithm>
 
 PgApplication* PgApplication::ms_pkApp = nullptr;
 
@@ -463,7 +464,8 @@ void PgApplication::ParseCommandLine(const std::vector<std::string>& kArgs)
         {
             ++i;
             char acAddress[LoginServerInfo::kAddressSize] = {};
-            std::strncpy(acAddress, kValue.c_str(), sizeof(acAddress) - 1);
+            // Cut to the record's field and kept terminated.
+            std::memcpy(acAddress, kValue.data(), std::min(kValue.size(), sizeof(acAddress) - 1));
             if (bHasValue)
             {
                 kLogin.SetServerAddress(acAddress);
