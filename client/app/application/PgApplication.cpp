@@ -45,10 +45,10 @@
 #include "platform/window/AppWindow.h"
 #include "platform/window/DisplayModes.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <algorithm>
 
 PgApplication* PgApplication::ms_pkApp = nullptr;
 
