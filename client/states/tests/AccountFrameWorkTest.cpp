@@ -13,6 +13,7 @@
 #include "client/states/SampleFrontEndFiles.h"
 #include "client/states/WorldSelectWin.h"
 #include "client/states/tests/FrontEndTestSupport.h"
+#include "client/states/tests/SampleSoundScope.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/world/map/CharacterShadows.h"
 #include "client/world/scene/CollisionProbe.h"
@@ -254,17 +255,16 @@ TEST_F(AccountFrameWorkTest, TheLoginSceneIsDrawnThroughTheScreenEffects)
 TEST_F(AccountFrameWorkTest, TheIntroSoundTakesTheMusicVolumeAndTheTitleMusicCutsIn)
 {
     // The sound system on a loopback driver, with the sample sounds in the program's ResSound.
-    ASSERT_TRUE(miles::UseLoopbackOutput(22050, 2));
-    RegisterAudioLoaders();
-    const std::string kProgram = os::ResolvePath(GetProgramDir());
-    ASSERT_TRUE(WriteSampleSounds(kProgram, kProgram + "/ResSystem"));
+    SampleSoundScope kSoundScope;
+    ASSERT_TRUE(kSoundScope.HasOutput());
+    ASSERT_TRUE(kSoundScope.HasSounds());
+    ASSERT_TRUE(kSoundScope.Started());
     SoundManager& kSound = SoundManager::GetInstance();
-    const bool bStarted = kSound.Initialize();
     MusicBank* pkMusic = kSound.GetMusicBank();
     float fGain = -1.0f;
     std::string kMusicName;
     float fFadeAfter = -1.0f;
-    if (bStarted && pkMusic != nullptr)
+    if (pkMusic != nullptr)
     {
         kSound.SetMusicVolume(0.25f);
         pkMusic->SetFadeTime(2.0f);
@@ -275,12 +275,6 @@ TEST_F(AccountFrameWorkTest, TheIntroSoundTakesTheMusicVolumeAndTheTitleMusicCut
         fFadeAfter = pkMusic->GetFadeTime();
         m_kState.OnLeave();
     }
-    kSound.Shutdown();
-    if (NiAudioSystem::GetAudioSystem() != nullptr)
-        NiAudioSystem::GetAudioSystem()->Shutdown();
-    UnregisterAudioLoaders();
-    miles::UseDeviceOutput();
-    ASSERT_TRUE(bStarted);
     ASSERT_NE(pkMusic, nullptr);
     // The intro plays at the player's music volume, not at full volume.
     EXPECT_FLOAT_EQ(fGain, 0.25f);

@@ -54,6 +54,7 @@
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "client/states/tests/GameSessionPeers.h"
+#include "client/states/tests/SampleSoundScope.h"
 
 #include <gtest/gtest.h>
 
@@ -448,29 +449,21 @@ TEST_F(MapLoadPumpLinkTest, AMoveClearsTheOldMapsOverheadTexts)
 // music of the map moved to, whether the world loads it anew or reloads it in place.
 TEST_F(MapLoadPumpLinkTest, AMoveStartsTheTargetMapsMusic)
 {
-    ASSERT_TRUE(miles::UseLoopbackOutput(22050, 2));
-    RegisterAudioLoaders();
-    const std::string kProgram = os::ResolvePath(GetProgramDir());
-    ASSERT_TRUE(WriteSampleSounds(kProgram, kProgram + "/ResSystem"));
-    SoundManager& kSound = SoundManager::GetInstance();
-    const bool bStarted = kSound.Initialize();
-    MusicBank* pkMusic = kSound.GetMusicBank();
+    SampleSoundScope kSoundScope;
+    ASSERT_TRUE(kSoundScope.HasOutput());
+    ASSERT_TRUE(kSoundScope.HasSounds());
+    ASSERT_TRUE(kSoundScope.Started());
+    MusicBank* pkMusic = SoundManager::GetInstance().GetMusicBank();
     CharMgr::Get().Reset();
     const bool bMain = CharMgr::Get().CreateMainChar();
     std::vector<int> kMapIds;
-    if (bStarted && pkMusic != nullptr && bMain)
+    if (pkMusic != nullptr && bMain)
         for (uint16_t usMap : {uint16_t(2), uint16_t(2), uint16_t(1)})
         {
             PrepareLinkMap(false, usMap, kDropX, kDropY);
             kMapIds.push_back(pkMusic->GetMapId());
         }
     CharMgr::Get().Reset();
-    kSound.Shutdown();
-    if (NiAudioSystem::GetAudioSystem() != nullptr)
-        NiAudioSystem::GetAudioSystem()->Shutdown();
-    UnregisterAudioLoaders();
-    miles::UseDeviceOutput();
-    ASSERT_TRUE(bStarted);
     ASSERT_NE(pkMusic, nullptr);
     ASSERT_TRUE(bMain);
     EXPECT_EQ(kMapIds, (std::vector<int>{2, 2, 1}));

@@ -985,22 +985,28 @@ NiTexture* OwnerTestUiTexture(uint32_t)
 {
     return OwnerTestTexture().get();
 }
+
+// For a test's span the window scenes' UI texture hook answers one small owner texture.
+struct OwnerTextureScope
+{
+    OwnerTextureScope()
+    {
+        NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
+        OwnerTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
+        SetUiSceneHooks(nullptr, nullptr, nullptr, &OwnerTestUiTexture);
+    }
+    ~OwnerTextureScope()
+    {
+        SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
+        OwnerTestTexture() = nullptr;
+    }
+};
 }  // namespace game_window_set_tests
 
 TEST_F(GameWindowSetTest, TheTooltipWindowsAreMadeOnceOpenHiddenAndWithoutInput)
 {
     using namespace game_window_set_tests;
-    NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
-    OwnerTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
-    SetUiSceneHooks(nullptr, nullptr, nullptr, &OwnerTestUiTexture);
-    struct HookReset
-    {
-        ~HookReset()
-        {
-            SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
-            OwnerTestTexture() = nullptr;
-        }
-    } kHookReset;
+    OwnerTextureScope kOwnerTexture;
     ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
     RegisterBuiltGameWindows();
     LoopbackPeer kZone;
@@ -1032,17 +1038,7 @@ TEST_F(GameWindowSetTest, TheTooltipWindowsAreMadeOnceOpenHiddenAndWithoutInput)
 TEST_F(GameWindowSetTest, LeavingTakesTheOptionPagesWithTheirFrameEvenWhenNeverShown)
 {
     using namespace game_window_set_tests;
-    NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
-    OwnerTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
-    SetUiSceneHooks(nullptr, nullptr, nullptr, &OwnerTestUiTexture);
-    struct HookReset
-    {
-        ~HookReset()
-        {
-            SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
-            OwnerTestTexture() = nullptr;
-        }
-    } kHookReset;
+    OwnerTextureScope kOwnerTexture;
     ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
     ASSERT_TRUE(WriteSampleOptionScenes(os::ResolvePath(GetProgramDir())));
     RegisterBuiltGameWindows();
@@ -1068,17 +1064,7 @@ TEST_F(GameWindowSetTest, LeavingTakesTheOptionPagesWithTheirFrameEvenWhenNeverS
 TEST_F(GameWindowSetTest, TheActionMapKeyAndKingdomQuestWindowsReachTheStateAsTheirOwner)
 {
     using namespace game_window_set_tests;
-    NiRefPtr<NiPixelData> spPixels(new NiPixelData(16, 16, PixelFormatDesc::RGBA32));
-    OwnerTestTexture() = NiSourceTexture::CreateFromPixelData(spPixels.get());
-    SetUiSceneHooks(nullptr, nullptr, nullptr, &OwnerTestUiTexture);
-    struct HookReset
-    {
-        ~HookReset()
-        {
-            SetUiSceneHooks(nullptr, nullptr, nullptr, nullptr);
-            OwnerTestTexture() = nullptr;
-        }
-    } kHookReset;
+    OwnerTextureScope kOwnerTexture;
     const std::string kProgram = os::ResolvePath(GetProgramDir());
     ASSERT_TRUE(statessets::CopySampleWindowScenes(kProgram));
     ASSERT_TRUE(statessets::CopySampleHudScenes(kProgram));
