@@ -445,6 +445,8 @@ public:
     virtual bool IsSequenceFinished();
     virtual void StartActionSequence(bool bBattle);
     virtual void ReturnToIdle();
+    // Back to idle from a run (other than a group-500000 sequence) or a jump.
+    void EndRunOrJump();
     virtual void PlayPeaceIdle();
     virtual void PlayBattleIdle();
     virtual void PlayWalkAnimation();

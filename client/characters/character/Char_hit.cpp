@@ -197,7 +197,7 @@ void Char::UpdateAction(float fTime)
     }
 }
 
-void Char::Die()
+void Char::EndRunOrJump()
 {
     int32_t iGroup = -1;
     GetSequenceId(false, &iGroup, nullptr);
@@ -205,6 +205,11 @@ void Char::Die()
         ReturnToIdle();
     if (IsJumpActive())
         ReturnToIdle();
+}
+
+void Char::Die()
+{
+    EndRunOrJump();
     // A body stopped by state 358 plays its death.
     m_bSkipAnimUpdate = false;
     m_bWaitSequenceEnd = false;

@@ -94,12 +94,7 @@ void Char::SetAnimationFrozen(bool bFrozen)
     m_bWaitSequenceEnd = false;
     m_bSkipAnimUpdate = false;
     m_bSequenceLock = false;
-    int32_t iGroup = -1;
-    GetSequenceId(false, &iGroup, nullptr);
-    if (IsRunAction() && iGroup != 500000)
-        ReturnToIdle();
-    if (IsJumpActive())
-        ReturnToIdle();
+    EndRunOrJump();
 }
 
 void Char::Update(float fTime)
