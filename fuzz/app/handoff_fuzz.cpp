@@ -1,6 +1,8 @@
 // The launcher hand-off: the input is the clipboard data of the hand-off format, parsed under a
-// fixed token; then, split at zero bytes, the command-line arguments the token option is read from.
-// A parse that succeeds gives terminated fields that fit their arrays.
+// fixed token; then, split at zero bytes, the command-line arguments the token option is read from
+// and the start options' bounded copy of them. A parse that succeeds gives terminated fields that
+// fit their arrays; the bounded copy keeps every argument in its place, none longer than the limit.
+#include "client/app/application/AppCommandLine.h"
 #include "client/app/application/LauncherHandoff.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/window/Clipboard.h"
@@ -50,5 +52,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
         kArgv.push_back(kArg.c_str());
     LauncherHandoff kToken;
     ReadTokenOption(int(kArgv.size()), kArgv.data(), &kToken);
+    const std::vector<std::string> kBounded = BoundedProcessArguments(int(kArgv.size()), kArgv.data());
+    FUZZ_CHECK(kBounded.size() + 1 == kArgs.size());
+    for (size_t i = 0; i < kBounded.size(); ++i)
+        FUZZ_CHECK(kBounded[i].size() <= kMaxProcessArgumentLength &&
+                   (kBounded[i] == kArgs[i + 1] || kBounded[i].empty()));
     return 0;
 }
