@@ -92,13 +92,20 @@ def _player_figures(bed):
 def walk_near_a_store(bed, zone="zone#1"):
     """A click on the ground half way to a player's figure walks the own character there (8/23 or
     8/25); the leg ends within 150 units of one of the players (both stand 150 from the start)."""
-    figures = []
-    bed.wait(lambda: figures.extend(_player_figures(bed)) or bool(figures), "a sample player drawn in the world")
-    _, (fx, fy) = figures[0]
+    feet = []
+
+    def player_seen():
+        # The player's feet some 30 pixels or more below its tunic's middle; where a house hides
+        # the player, its store sign shows where it stands, some 120 pixels over its feet.
+        feet.extend((x, y + 30) for _, (x, y) in _player_figures(bed))
+        feet.extend((x, y + 120) for _, (x, y) in _store_signs(bed.x.grab()))
+        return bool(feet)
+
+    bed.wait(player_seen, "a sample player or its store sign drawn in the world")
+    fx, fy = feet[0]
     legs_before = world._legs(bed, zone)
-    # The own figure's feet stand near (514, 395); the player's some 30 pixels or more below its
-    # tunic's middle.
-    target = ((514 + fx) // 2, (395 + fy + 30) // 2)
+    # The own figure's feet stand near (514, 395).
+    target = ((514 + fx) // 2, (395 + fy) // 2)
     bed.click(*target)
     bed.wait(lambda: len(world._legs(bed, zone)) > len(legs_before), "the walk towards the player")
     leg = world._legs(bed, zone)[-1]
@@ -112,16 +119,48 @@ def walk_near_a_store(bed, zone="zone#1"):
     bed.step("walked-near-a-store")
 
 
+# A store sign over a player keeping a store open (the overhead texts' framed family): its light
+# blue letters under a white frame; its body is see-through, so its colour is the world's behind.
+SIGN_TEXT, SIGN_FRAME = (145, 186, 240), (255, 255, 255)
+
+
+def _store_signs(shot, rect=(0, 0, 1024, 560)):
+    """The store signs on the screen as (letter points, middle), most letters first: the letters'
+    blue (every second pixel) gathered in 10-pixel cells that touch, at least a name's width and
+    at most two lines high, with the white frame's top edge over the first line (a speech
+    balloon's letters are white, the sky's blue has no frame)."""
+    x0, y0, w, h = rect
+    cells = {}
+    for y in range(y0, y0 + h, 2):
+        for x in range(x0, x0 + w, 2):
+            if near(shot.pixel(x, y), SIGN_TEXT, 10):
+                cells.setdefault((x // 10, y // 10), []).append((x, y))
+    signs = []
+    for group in world.point_groups(cells.keys(), 1):
+        points = [p for cell in group for p in cells[cell]]
+        xs, ys = [p[0] for p in points], [p[1] for p in points]
+        left, top, right, bottom = min(xs), min(ys), max(xs), max(ys)
+        if len(points) < 20 or right - left < 30 or bottom - top > 60:
+            continue
+        framed = any(all(near(shot.pixel(x, y), SIGN_FRAME, 4) for x in range(left, right, 3))
+                     for y in range(max(y0, top - 14), top - 1))
+        if framed:
+            signs.append((len(points), ((left + right) // 2, (top + bottom) // 2)))
+    return sorted(signs, reverse=True)
+
+
 def visit_store(bed, zone="zone#1"):
-    """A left click on a player's figure targets it (9/1) and, the player being near, asks for its
-    store (26/7): the zone lists the two goods (26/8); the window opens in the screen's middle with
-    the owner's green title, the tonics and the hat in the first two slots, and the inventory
-    beside it."""
+    """A left click on a player's store sign (the owner may stand behind a house) or, where no sign
+    shows, on its figure targets it (9/1) and, the player being near, asks for its store (26/7):
+    the zone lists the two goods (26/8); the window opens in the screen's middle with the owner's
+    green title, the tonics and the hat in the first two slots, and the inventory beside it."""
     visit = zone + r" <- 26/7 browse the store of (Brenna|Corwin)$"
     for attempt in range(6):
-        figures = _player_figures(bed)
-        for _, (x, y) in figures[:4]:
-            bed.click(x, y + 20)
+        shot = bed.x.grab()
+        places = [(x, y) for _, (x, y) in _store_signs(shot)]
+        places += [(x, y + 20) for _, (x, y) in _player_figures(bed)[:4]]
+        for x, y in places[:4]:
+            bed.click(x, y)
             try:
                 bed.wait(lambda: bed.server_count(visit) > 0, "the visit of the store", timeout=4.0)
                 break
@@ -129,7 +168,7 @@ def visit_store(bed, zone="zone#1"):
                 continue
         if bed.server_count(visit) > 0:
             break
-        bed.note("no store visit after clicks on %s (try %d)" % ([f[1] for f in figures[:4]], attempt + 1))
+        bed.note("no store visit after clicks on %s (try %d)" % (places[:4], attempt + 1))
         time.sleep(1.0)
     bed.wait_server(visit, "the store visit (26/7)")
     bed.wait_server(zone + r" -> 26/8 (Brenna|Corwin)'s store, 2 items", "the store's goods (26/8)")

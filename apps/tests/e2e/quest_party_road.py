@@ -408,14 +408,20 @@ def damage_number_over_mossling(bed, before, attacks):
     over the Mossling: a red number (the monster's digit set) above a Mossling figure of the same
     picture, where the picture before (its red points: `before`) held none. The number lives one
     second: the pictures are taken back to back first and looked at afterwards, so that a slow
-    machine's looking does not let the number's second pass between two pictures; they end where
-    the fallen Mossling's drop (7/11, whose red tonic lies a step aside) comes."""
+    machine's looking does not let the number's second pass between two pictures; they go on for
+    a second and a half after the fallen Mossling's drop (7/11) is heard, since a slow machine
+    draws the blow after the server has sent both. The drop's red tonic lies a step aside and stays:
+    a red block still red in a picture taken when every number has gone is not a number."""
     bed.wait(lambda: bed.server_count(ATTACK) > attacks, "the attack request (9/43)")
     drops = bed.server_count(MOSSLING_DROP)
     falls = bed.server_count(MOSSLING_FALLS)
     shots = []
     deadline = time.monotonic() + 8.0
-    while time.monotonic() < deadline and bed.server_count(MOSSLING_DROP) == drops:
+    dropped = False
+    while time.monotonic() < deadline:
+        if not dropped and bed.server_count(MOSSLING_DROP) > drops:
+            dropped = True
+            deadline = min(deadline, time.monotonic() + 1.5)
         if bed.server_count(MOSSLING_FALLS) > falls:
             # The blow that fells it shows the number: two seconds after the fall is heard hold
             # its whole second on the slowest machine.
@@ -425,9 +431,13 @@ def damage_number_over_mossling(bed, before, attacks):
         shots.append(bed.x.grab())
         # About fifteen pictures a second at most: the number's second is never between two.
         time.sleep(max(0.0, 0.066 - (time.monotonic() - taken)))
+    # A number lives one second: one more picture when every number seen has gone.
+    time.sleep(1.2)
+    still_red = _red_points(bed.x.grab())
     seen = []
     for shot in shots:
-        blocks = _number_blocks(shot, before)
+        blocks = [b for b in _number_blocks(shot, before)
+                  if sum(1 for x, y in still_red if b[0] <= x <= b[2] and b[1] <= y <= b[3]) * 2 < b[4]]
         if not blocks:
             continue
         figures = world._figures(shot, world.MOSSLING_COLOUR, match=world._near_lit)

@@ -1185,9 +1185,17 @@ PLAYER_TUNIC_COLOURS = ((176, 40, 32), (80, 112, 176))
 PLAYER_HANDLES = (0x3001, 0x3002)
 
 
+# The stance button's frame in the play field right of the own character (the sample scene of
+# "Game\RunButton.nif" placed at 0.64, 0.5 of the 1024 x 768 screen): its blue is a tunic's.
+STANCE_BUTTON_RECT = (618, 346, 74, 74)
+
+
 def _player_figures(shot):
-    """The figures in the sample players' tunic colours, largest first, as _figures gives them."""
-    return sorted((f for rgb in PLAYER_TUNIC_COLOURS for f in _figures(shot, rgb, match=_near_lit)), reverse=True)
+    """The figures in the sample players' tunic colours, largest first, as _figures gives them;
+    none inside the stance button (a click there switches walking and running)."""
+    x0, y0, w, h = STANCE_BUTTON_RECT
+    return sorted((f for rgb in PLAYER_TUNIC_COLOURS for f in _figures(shot, rgb, match=_near_lit)
+                   if not (x0 <= f[1][0] < x0 + w and y0 <= f[1][1] < y0 + h)), reverse=True)
 # The popup menus' frame picture of the sample data set (SampleHudScenes.h): its panel colour.
 MENU_PANEL_COLOUR = (40, 36, 60)
 

@@ -1008,36 +1008,72 @@ TEST_F(GameWorldStepsGLTest, TheGaugeBarsFollowTheHpAndSpSwitchesOfTheSystemOpti
 namespace game_world_steps_gl_tests
 {
 // A store sign stands above its owner, away from the model: the pointer on the sign makes it the
-// hovered sign, and the cursor's pick then finds the owner there, so that a click on the sign
-// selects the owner and visits its store.
-TEST_F(GameWorldStepsGLTest, APointerOnAStoreSignPicksItsOwner)
+// hovered sign, and a left press there, with the picks the program installs (the world's
+// classification behind the sign meets the ground), clicks its owner: the owner is targeted and
+// the press is used up, so no walk starts.
+TEST_F(GameWorldStepsGLTest, ALeftPressOnAStoreSignClicksItsOwner)
 {
-    // The characters' groups as the program installs them (they cull by the view).
+    // The characters' groups and picks as the program installs them.
     InstallGameWorldGroups();
-    MonsterScene kScene;
-    ASSERT_TRUE(PlaceMonsterBeforeTheCamera(game_world_gl::kMonsterHandle, kScene));
+    InstallGameCursorPick();
+    InstallGameWorldPicks();
+    // The owner a little ahead of the main character, which stands far enough from the map's
+    // edge that the camera's ray through the sign meets the ground behind the owner.
+    MainChar* pkMain = PlaceMainCharacter(400.0f, 700.0f);
+    ASSERT_NE(pkMain, nullptr);
+    Frame();
+    NiPoint3 kForward = WorldMap::Get().GetCamera()->GetWorldDirection();
+    kForward.z = 0.0f;
+    kForward.Unitize();
+    const NiPoint3 kRight(kForward.y, -kForward.x, 0.0f);
+    const NiPoint3 kAt = pkMain->GetPosition().Add(kForward.Scale(40.0f)).Add(kRight.Scale(40.0f));
+    ASSERT_TRUE(CharMgr::Get().OnSpawnMobs(
+        game_world_gl::MonsterList(game_world_gl::kMonsterHandle, uint32_t(kAt.x), uint32_t(kAt.y))));
+    Char* pkOwner = CharMgr::Get().FindByHandle(game_world_gl::kMonsterHandle);
+    ASSERT_NE(pkOwner, nullptr);
+    for (int i = 0; i < 3; ++i)
+        Frame();
     ASSERT_TRUE(OverheadText::Get().Init());
-    kScene.pkMonster->SetActMode(5);
+    pkOwner->SetActMode(5);
     Frame();
     Frame();
     const StoreSign* pkSign = OverheadText::Get().FindStoreSign(game_world_gl::kMonsterHandle);
     ASSERT_NE(pkSign, nullptr);
-    InstallGameCursorPick();
-    Char* pkPicked = nullptr;
-    uint16_t usItem = 0;
-    // The pointer in a corner: no sign hovered, nothing picked there.
+    GameFrameWork kGame;
+    UiButtonEvent& rkPress = UiWindowManager::Get().Pressed(UI_BUTTON_LEFT);
+    // The pointer in a corner: no sign hovered, the owner not clicked.
     UiWindowManager::Get().SetPointer(1, 1);
     Frame();
     EXPECT_EQ(OverheadText::Get().GetHoveredSign(), nullptr);
-    EXPECT_EQ(GetGameSeams().kPickObjectUnderCursor(nullptr, pkPicked, usItem), 0);
-    // The pointer inside the sign's frame.
+    rkPress.SetCount(1);
+    kGame.Action().UpdateGameLogic(0.0f);
+    EXPECT_FALSE(pkMain->IsTarget(pkOwner));
+    rkPress.SetCount(0);
+    // The pointer inside the sign's frame, above the owner's model.
     const int32_t iX = int32_t(pkSign->m_afScreenPos[0]) + (pkSign->m_kLayout.iLeft + pkSign->m_kLayout.iRight) / 2;
     const int32_t iY = int32_t(pkSign->m_afScreenPos[1]) + (pkSign->m_kLayout.iTop + pkSign->m_kLayout.iBottom) / 2;
     UiWindowManager::Get().SetPointer(iX, iY);
     Frame();
     ASSERT_EQ(OverheadText::Get().GetHoveredSign(), pkSign);
-    EXPECT_EQ(GetGameSeams().kPickObjectUnderCursor(nullptr, pkPicked, usItem), 1);
-    EXPECT_EQ(pkPicked, kScene.pkMonster);
+    // The button is up before the press, then down over the frames of the click.
+    kGame.Action().UpdateAction(0.0f);
+    rkPress.SetCount(1);
+    UiWindowManager::Get().Down(UI_BUTTON_LEFT).SetCount(1);
+    kGame.Action().UpdateGameLogic(0.0f);
+    EXPECT_TRUE(pkMain->IsTarget(pkOwner));
+    EXPECT_FALSE(rkPress.IsSet());
+    // The ground the world's pick meets behind the sign starts no walk while the button is down.
+    GameHit kBehind;
+    ASSERT_TRUE(kGame.Action().PickUnderCursor(kBehind));
+    ASSERT_EQ(kBehind.iKind, 2);
+    for (int i = 0; i < 3; ++i)
+    {
+        kGame.Action().UpdateAction(0.0f);
+        Frame();
+    }
+    EXPECT_FALSE(pkMain->IsMoving());
+    UiWindowManager::Get().Down(UI_BUTTON_LEFT).SetCount(0);
+    rkPress.SetCount(0);
     OverheadText::Get().Shutdown();
 }
 }  // namespace game_world_steps_gl_tests

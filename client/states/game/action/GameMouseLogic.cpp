@@ -71,6 +71,11 @@ int32_t MousePick(GameFrameWork* pkState, Char*& rpkChar, uint16_t& rusItem)
     rpkChar = nullptr;
     rusItem = 0;
     GameMouseState::Get().usPickedItemHandle = 0xFFFF;
+    // A store sign under the pointer stands for its owner whatever the world's pick meets behind
+    // it (the owner may stand behind a house): a click on it visits the store.
+    if (const StoreSign* pkSign = OverheadText::Get().GetHoveredSign())
+        if ((rpkChar = CharMgr::Get().FindByHandle(pkSign->m_usKey)) != nullptr)
+            return kPickCharacter;
     const GameSeams& kSeams = GetGameSeams();
     return kSeams.kPickObjectUnderCursor ? kSeams.kPickObjectUnderCursor(pkState, rpkChar, rusItem) : 0;
 }
@@ -81,10 +86,6 @@ int32_t PickCharacterUnderPointer(GameFrameWork*, Char*& rpkChar, uint16_t& rusI
 {
     rpkChar = nullptr;
     rusItem = 0;
-    // A store sign under the pointer stands for its owner: a click on it visits the store.
-    if (const StoreSign* pkSign = OverheadText::Get().GetHoveredSign())
-        if ((rpkChar = CharMgr::Get().FindByHandle(pkSign->m_usKey)) != nullptr)
-            return 1;
     if (!MouseHasWorld())
         return 0;
     WorldMap& kWorld = WorldMap::Get();
@@ -205,6 +206,8 @@ void GameAction::UpdateGameLogic(float)
     {
         OnCharacterClicked(pkHovered);
         rkLeftPressed.Consume();
+        // The ground behind a store sign walks nowhere while the button stays down.
+        SetClickConsumed();
         return;
     }
 
