@@ -9,6 +9,7 @@
 #include "client/data/text/WordFilter.h"
 #include "client/characters/Screenshot.h"
 #include "client/app/sound/SoundManager.h"
+#include "client/app/sound/SoundActor.h"
 #include "client/characters/action/ActionEffects.h"
 #include "client/characters/action/ActionMgr.h"
 #include "client/characters/action/ActionTable.h"
@@ -25,6 +26,7 @@
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharModelHooks.h"
+#include "client/characters/model/CharModel.h"
 #include "client/characters/model/CharShading.h"
 #include "client/app/options/OptionServices.h"
 #include "client/characters/model/CharResourceCache.h"
@@ -37,7 +39,10 @@
 #include "client/world/map/WorldMap.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 
+#include <algorithm>
+#include <optional>
 #include <utility>
+#include <vector>
 
 namespace
 {
@@ -91,6 +96,31 @@ public:
     const char* GetOwnCharacterName() override { return g_PKMAINCHAR ? g_PKMAINCHAR->GetName() : nullptr; }
 };
 
+// The byte of an action record's random-sound flag.
+constexpr size_t kActionRandomSoundOffset = 348;
+
+// The nodes a character offers for positioned action sounds: its model's root, and as effect
+// attachment nodes 1 to 5 the attach points of the effect kinds 0, 1, 2, 4 and 5 (hat, chest,
+// face, mouth, chest), the kinds the sound codes 0, 1, 2, 4 and 5 name.
+class CharSoundActor final : public SoundActor
+{
+public:
+    explicit CharSoundActor(const Char& rkChar) : m_pkChar(&rkChar) {}
+    NiAVObject* GetSoundRootNode() const override { return m_pkChar->GetRoot(); }
+    NiAVObject* GetEffectAttachNode(int iIndex) const override
+    {
+        static constexpr uint32_t kauiAttach[5] = {CharModel::ATTACH_HAT, CharModel::ATTACH_CHEST,
+                                                   CharModel::ATTACH_FACE, CharModel::ATTACH_MOUTH,
+                                                   CharModel::ATTACH_CHEST};
+        if (iIndex < 1 || iIndex > 5)
+            return nullptr;
+        return m_pkChar->GetModel().GetAttachPoint(kauiAttach[iIndex - 1]);
+    }
+
+private:
+    const Char* m_pkChar;
+};
+
 CharacterStartupOwner& CharacterStartup()
 {
     static CharacterStartupOwner s_kOwner;
@@ -125,9 +155,22 @@ void InstallCharacterSubsystem()
                               bool bUseGroundTarget) {
         PlayActionEffect(kRecord, uiIndex, rkOwner, pkTarget, bUseGroundTarget);
     };
-    kActions.kPlaySound = [](const ActionRecord& kRecord, uint32_t uiIndex, Char& rkOwner, Char*) {
-        if (const char* pcName = kRecord.GetSound(uiIndex))
-            SoundManager::GetInstance().Play3DSound(pcName, rkOwner.GetPosition());
+    // An action sound plays at the node its attachment code names (the actor's or the target's
+    // attachment nodes or roots); the action manager has already drawn between the two names of a
+    // random record, so the record goes to the sound manager with its random flag cleared.
+    kActions.kPlaySound = [](const ActionRecord& kRecord, uint32_t uiIndex, Char& rkOwner, Char* pkTarget) {
+        if (kRecord.GetSound(uiIndex) == nullptr)
+            return;
+        std::vector<uint8_t> kBytes;
+        kRecord.Write(kBytes);
+        if (kBytes.size() < SoundManager::kActionRecordSize)
+            return;
+        std::fill(kBytes.begin() + kActionRandomSoundOffset, kBytes.begin() + kActionRandomSoundOffset + 4, uint8_t{0});
+        const CharSoundActor kActor(rkOwner);
+        const std::optional<CharSoundActor> kTarget =
+            pkTarget != nullptr ? std::optional<CharSoundActor>(*pkTarget) : std::nullopt;
+        SoundManager::GetInstance().PlayActionSound(kBytes, static_cast<int32_t>(uiIndex), &kActor,
+                                                    kTarget ? &*kTarget : nullptr);
     };
     // A new action or motion rebuilds the character's camera-shake notes.
     kActions.kRefreshOscillation = [](Char& rkOwner) { rkOwner.LoadCamOscNotes(); };

@@ -1,6 +1,15 @@
 // The character manager over the sample data set: lookups and their fallbacks, removal, the
 // pending-build queue (one build every second frame, kept by handle and serial), removal after
 // the update, and spawning from department 7 message bodies built byte by byte.
+#include "client/app/helpers/ResourcePaths.h"
+#include "client/app/sound/SampleSounds.h"
+#include "client/app/sound/NearestSoundBank.h"
+#include "client/app/sound/SoundManager.h"
+#include "engine/audio/NiAudioLibrary.h"
+#include "engine/audio/NiAudioSource.h"
+#include "engine/audio/NiAudioSystem.h"
+#include "platform/audio/AudioOutput.h"
+#include "platform/os/OsServices.h"
 #include "client/app/application/AppCharacterOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/CharacterSubsystem.h"
@@ -642,3 +651,64 @@ TEST(CharMgrInstallTest, AnActionEffectPlacedWhereTheCharacterStandsLeavesItsWea
     ResetCharWorldHooks();
 }
 }  // namespace charmgrinstall
+
+TEST(CharMgrInstallTest, AnActionSoundPlaysAtTheNodeItsAttachmentCodeNames)
+{
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    const ActionEventHooks kSavedActions = GetActionEventHooks();
+    InstallCharacterSubsystem();
+    // The sound system on a loopback driver with the sample sounds in the program folder.
+    ASSERT_TRUE(miles::UseLoopbackOutput(22050, 2));
+    RegisterAudioLoaders();
+    const std::string kProgram = os::ResolvePath(GetProgramDir());
+    ASSERT_TRUE(WriteSampleSounds(kProgram, kProgram + "/ResSystem"));
+    SoundManager& rkSound = SoundManager::GetInstance();
+    ASSERT_TRUE(rkSound.Initialize());
+
+    // An actor and a target without models: their attachment nodes fall back to their roots.
+    Char kActor;
+    kActor.PlaceAt(NiPoint3(10, 20, 0), NiPoint3(0, 1, 0));
+    kActor.GetRoot()->Update(0.0f);
+    Char kTarget;
+    kTarget.PlaceAt(NiPoint3(200, 300, 0), NiPoint3(0, 1, 0));
+    kTarget.GetRoot()->Update(0.0f);
+    ActionRecord kRecord;
+    std::strcpy(kRecord.aacSounds[0], "s_title");
+    std::strcpy(kRecord.aacSounds[1], "-");
+    const struct
+    {
+        int32_t iCode;
+        Char* pkTarget;
+        NiPoint3 kAt;
+    } akCases[] = {
+        {0, &kTarget, NiPoint3(10, 20, 0)},   // the actor's attachment node 1
+        {8, &kTarget, NiPoint3(10, 20, 0)},   // the actor's root
+        {9, &kTarget, NiPoint3(200, 300, 0)}, // the target's root
+        {6, &kTarget, NiPoint3(200, 300, 0)}, // the target's attachment node 2
+        {9, nullptr, NiPoint3(10, 20, 0)},    // no target: the actor stands for it
+    };
+    NearestSoundBank* pkBank = rkSound.GetEffectBank();
+    ASSERT_NE(pkBank, nullptr);
+    for (const auto& kCase : akCases)
+    {
+        kRecord.aiSoundAttach[0] = kCase.iCode;
+        GetActionEventHooks().kPlaySound(kRecord, 0, kActor, kCase.pkTarget);
+        ASSERT_EQ(pkBank->GetInstanceCount(), 1u) << kCase.iCode;
+        const NiPoint3 kPlayed = pkBank->GetInstanceAt(0)->GetWorldTranslate();
+        EXPECT_EQ(kPlayed.Subtract(kCase.kAt).Length(), 0.0f) << kCase.iCode;
+        rkSound.StopAllBanks();
+        rkSound.Update(1.0f, nullptr);
+    }
+    // The name "-" plays nothing.
+    GetActionEventHooks().kPlaySound(kRecord, 1, kActor, &kTarget);
+    EXPECT_EQ(pkBank->GetInstanceCount(), 0u);
+
+    rkSound.Shutdown();
+    if (NiAudioSystem::GetAudioSystem() != nullptr)
+        NiAudioSystem::GetAudioSystem()->Shutdown();
+    UnregisterAudioLoaders();
+    miles::UseDeviceOutput();
+    GetActionEventHooks() = kSavedActions;
+    SetAppCharacterOwner(nullptr);
+}

@@ -248,6 +248,14 @@ TEST_F(TextTablesTest, ServerResultCodesBecomeTheirTexts)
 
     EXPECT_STREQ(GetErrorCodeText(100), "Error: 100");
     EXPECT_STREQ(GetErrorCodeText(-5), "Error: -5");
+
+    // An unknown code's text stays valid while seven further ones are made; the eighth reuses it.
+    const char* pcFirst = GetErrorCodeText(101);
+    for (int iCode = 102; iCode <= 108; ++iCode)
+        EXPECT_STREQ(GetErrorCodeText(iCode), ("Error: " + std::to_string(iCode)).c_str());
+    EXPECT_STREQ(pcFirst, "Error: 101");
+    EXPECT_EQ(GetErrorCodeText(109), pcFirst);
+    EXPECT_STREQ(pcFirst, "Error: 109");
 }
 
 TEST(TableTextFill, ConversionsTakeTheirArgumentsAndNothingElseIsRead)

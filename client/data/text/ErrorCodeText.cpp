@@ -315,11 +315,15 @@ const char* GetErrorCodeText(int32_t iCode)
     const ErrorCodeTextEntry* pkEntry = FindErrorCodeTextEntry(iCode);
     if (pkEntry == nullptr)
     {
-        // Main thread only, as the text tables are; the text stays valid until the next call.
-        static char s_acUnknownCodeText[512];
-        FormatBounded(s_acUnknownCodeText, sizeof(s_acUnknownCodeText), "%s: %d",
-                      GetTextByHash(kGenericErrorTextKey), static_cast<int>(iCode));
-        return s_acUnknownCodeText;
+        // Main thread only, as the text tables are. Eight rotating buffers, as transient formatted
+        // texts have: a text stays valid until seven further unknown codes have been asked for, so
+        // two codes put into one line keep their own texts.
+        static char s_aacUnknownCodeTexts[8][512];
+        static uint32_t s_uiUnknownCodeCalls = 0;
+        char* pcText = s_aacUnknownCodeTexts[s_uiUnknownCodeCalls++ % 8];
+        FormatBounded(pcText, sizeof(s_aacUnknownCodeTexts[0]), "%s: %d", GetTextByHash(kGenericErrorTextKey),
+                      static_cast<int>(iCode));
+        return pcText;
     }
     switch (pkEntry->m_eSource)
     {

@@ -36,5 +36,6 @@ const ErrorCodeTextEntry* GetErrorCodeTextEntries();
 
 // The message text of a result code (callers widen the reply's 16-bit result field). Table codes
 // answer their text lookup (with its voice and sound) or their fixed text; other codes answer
-// "<generic error text>: <code>" in a buffer of this function, valid until the next call.
+// "<generic error text>: <code>" in one of eight rotating buffers of this function, valid until
+// seven further such texts have been made.
 const char* GetErrorCodeText(int32_t iCode);

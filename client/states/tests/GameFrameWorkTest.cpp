@@ -3,6 +3,9 @@
 // sessions, a server result that lands in "Log\MsgLog.txt" as a CRLF line, system-message formats,
 // the frame's order with the delayed calls, one box when the server closes, and a clean leave.
 #include "client/app/options/OptionFiles.h"
+#include "client/app/options/OptionServices.h"
+#include "client/app/options/OptionFileIo.h"
+#include "client/app/helpers/ResourcePaths.h"
 #include "client/app/application/FrameWorkRegistry.h"
 #include "client/windows/mall/MallWindows.h"
 #include "client/app/options/KeyBindingList.h"
@@ -1823,4 +1826,48 @@ TEST_F(GameFrameWorkTest, AKillMessageCountsTheEquippedWeaponsTitleKills)
         EXPECT_EQ(RecordU32(rkRecord, 13), 5u);
     }
     Inventory::Reset();
+}
+
+TEST_F(GameFrameWorkTest, EnteringTakesTheCharactersOwnLayoutsFromItsOptionFile)
+{
+    // The placed main character is named "Hero" by the account data; the option file keys the
+    // record with the main character's name, as the program's option service does.
+    CharBaseRecord kBase = PlayerCharData::Get().GetCharBase();
+    std::fill(kBase.begin() + 4, kBase.begin() + 20, uint8_t{0});
+    std::memcpy(kBase.data() + 4, "Hero", 4);
+    PlayerCharData::Get().SetCharBase(kBase);
+    std::filesystem::create_directories(os::ResolvePath(GetResSystemPath()));
+    const std::string kFile = os::ResolvePath(OptionFilePath("FPLIST.pvk").c_str());
+    std::filesystem::remove(kFile);
+    // The record a session of "Hero" stored at its exit: a moved buff window, requests refused,
+    // two tips still pending.
+    GetOptionServices().getOwnCharacterName = [] { return "Hero"; };
+    CharacterOptionRecord& rkRecord = GetCharacterOptionRecord();
+    ResetCharacterOptionRecord(&rkRecord);
+    rkRecord.kChat1.fLeftFraction = 0.4f;
+    rkRecord.kChat1.usWidth = 120;
+    rkRecord.ucFriendListToggle = 0;
+    rkRecord.uiTipBits = 0x6u;
+    SaveCharacterOptionRecord();
+    ASSERT_TRUE(std::filesystem::exists(kFile));
+    // A new run: the record in memory holds the defaults until the game is entered.
+    ResetCharacterOptionRecord(&rkRecord);
+    GetOptionServices().getOwnCharacterName = []() -> const char* {
+        return g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetName() : nullptr;
+    };
+
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    ASSERT_NE(Game(), nullptr);
+    ASSERT_NE(g_PKMAINCHAR, nullptr);
+    EXPECT_STREQ(g_PKMAINCHAR->GetName(), "Hero");
+    EXPECT_FLOAT_EQ(GetCharacterOptionRecord().kChat1.fLeftFraction, 0.4f);
+    EXPECT_EQ(GetCharacterOptionRecord().kChat1.usWidth, 120);
+    EXPECT_EQ(GetCharacterOptionRecord().ucFriendListToggle, 0);
+    EXPECT_EQ(GetCharacterOptionRecord().uiTipBits, 0x6u);
+
+    GetOptionServices().getOwnCharacterName = nullptr;
+    ResetCharacterOptionRecord(&GetCharacterOptionRecord());
+    std::filesystem::remove(kFile);
 }

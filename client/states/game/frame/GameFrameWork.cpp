@@ -263,6 +263,10 @@ bool GameFrameWork::OnEnter(const FrameWorkMessage*)
             PostFrameWorkMessage(kMsgLeaveAfterFailure, 0, 0);
         return PgFrameWork::OnEnter(nullptr);
     }
+    // The character's own layouts (buff windows, friend request switch, beginner tips) come back
+    // from the per-character option file, keyed by the name the main character has just taken;
+    // the entry steps (message 9) place the windows from them.
+    LoadCharacterOptionRecord();
     DrawLoadingScreen(100);
     m_kLoadingImage.Release();
     RunGameStep(this, GameStep::kApplyGameOptions, 0.0f);
