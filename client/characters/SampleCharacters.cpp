@@ -460,6 +460,31 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
     return bOk;
 }
 
+// The selection screen's poses of a flat figure: both arms at rest (idle), both raised over a
+// second and held there (selected, played once), then held up with a slight bob (after).
+bool WriteFlatSelectionBody(const std::string& kProgramFolder, const LineInfo& kLine, uint8_t ucGender)
+{
+    const NiPoint3 kUp(0, 14, 0);
+    const NiPoint3 kBob(0, 11, 0);
+    return WriteSampleSelectionBody(kProgramFolder, kLine.ucLine, ucGender, [&](int32_t iPose, const std::string& kName) {
+        if (iPose == 10)
+            return MakeSequence(kName.c_str(), {{"LArm", {{0.0f, kLArmAt}}}, {"RArm", {{0.0f, kRArmAt}}}}, 1.0f);
+        if (iPose == 20)
+        {
+            NiRefPtr<NiControllerSequence> spChosen =
+                MakeSequence(kName.c_str(),
+                             {{"LArm", {{0.0f, kLArmAt}, {1.0f, kLArmAt.Add(kUp)}}}, {"RArm", {{0.0f, kRArmAt}, {1.0f, kRArmAt.Add(kUp)}}}},
+                             1.0f);
+            spChosen->SetCycleType(NiControllerSequence::CLAMP);
+            return spChosen;
+        }
+        return MakeSequence(kName.c_str(),
+                            {{"LArm", {{0.0f, kLArmAt.Add(kUp)}, {0.5f, kLArmAt.Add(kBob)}, {1.0f, kLArmAt.Add(kUp)}}},
+                             {"RArm", {{0.0f, kRArmAt.Add(kUp)}, {0.5f, kRArmAt.Add(kBob)}, {1.0f, kRArmAt.Add(kUp)}}}},
+                            1.0f);
+    });
+}
+
 // One action record: name, sequence, weapon mask, and optionally an effect at a time.
 ActionRecord MakeAction(const char* pcAction, int32_t iSequenceId, int32_t iMask, const char* pcEffect = "-",
                         int32_t iEffectMs = 0)
@@ -1277,7 +1302,7 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
     bool bOk = true;
     for (const LineInfo& kLine : kLines)
         for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
-            bOk = bOk && WriteBody(kResChar, kLine, ucGender);
+            bOk = bOk && WriteBody(kResChar, kLine, ucGender) && WriteFlatSelectionBody(kRoot, kLine, ucGender);
     bOk = bOk && WriteItems(kRoot + "ResItem\\") && WriteMonster(kResChar, "Mossling") &&
            WriteMonster(kResChar, "OldSage") && WriteMonster(kResChar, "CinderHound") && WriteMount(kResChar) &&
            WriteActions(kResChar) && WriteGatherBush(kResChar);
@@ -1345,6 +1370,52 @@ bool WriteSampleShortcutFiles(const std::string& kProgramFolder)
 bool WriteSampleActionFiles(const std::string& kResChar)
 {
     return WriteActions(kResChar);
+}
+
+bool WriteSampleSelectionBody(const std::string& kProgramFolder, uint8_t ucLine, uint8_t ucGender,
+                              const SelectionPoseBuilder& kBuild)
+{
+    const LineInfo* pkLine = std::find_if(std::begin(kLines), std::end(kLines),
+                                          [ucLine](const LineInfo& k) { return k.ucLine == ucLine; });
+    if (pkLine == std::end(kLines) || !kBuild)
+        return false;
+    const std::string kBase = std::string(pkLine->pcName) + (ucGender == 1 ? "-m" : "-f");
+    const std::string kFolder = os::WithTrailingSeparator(kProgramFolder) + "ResMenu\\CharSelect\\CharSelectAni\\";
+    if (!os::CreateDirectories(kFolder.c_str()))
+        return false;
+    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
+    // The selection body is the game body's model: the control file names it across the folders.
+    spKfm->SetModelPath(("..\\..\\..\\ResChar\\" + kBase + "\\" + kBase + ".nif").c_str());
+    spKfm->SetModelRoot("CharRoot");
+    const int32_t iLineDigit = int32_t(pkLine - std::begin(kLines)) + 1;
+    const int32_t iGenderDigit = ucGender == 0 ? 2 : 1;
+    const struct
+    {
+        int32_t iPose;
+        const char* pcName;
+    } akPoses[] = {{10, "Idle"}, {20, "Selected"}, {30, "After"}};
+    bool bOk = true;
+    for (int32_t iSlot = 0; iSlot < 4 && bOk; ++iSlot)
+    {
+        const std::string kPlace = "Place" + std::to_string(iSlot);
+        const std::string kFile = kBase + "_" + kPlace + ".kf";
+        NiRefPtr<NiControllerSequence> aspPoses[3];
+        for (int32_t i = 0; i < 3; ++i)
+        {
+            aspPoses[i] = kBuild(akPoses[i].iPose, kPlace + akPoses[i].pcName);
+            bOk = bOk && aspPoses[i];
+            spKfm->AddSequence(iLineDigit * 10000000 + iGenderDigit * 100000 + iSlot * 1000 + akPoses[i].iPose,
+                               kFile.c_str(), i);
+        }
+        bOk = bOk && SaveSampleScene(kFolder + kFile, {aspPoses[0].get(), aspPoses[1].get(), aspPoses[2].get()});
+    }
+    const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
+    for (int32_t iFrom : kIds)
+        for (int32_t iTo : kIds)
+            if (iFrom != iTo)
+                spKfm->SetTransition(iFrom, iTo, NiKfmFile::TYPE_CROSSFADE, 0.2f);
+    const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
+    return bOk && os::WriteWholeFile((kFolder + kBase + ".kfm").c_str(), kKfm.data(), kKfm.size());
 }
 
 bool SaveSampleScene(const std::string& kPath, std::initializer_list<NiObject*> kObjects)

@@ -1,18 +1,23 @@
 #pragma once
 // The sample character data set: per class line and gender a skinned body with a small skeleton,
 // base and covering sets, a hair part, the sequences stand, walk, attack and the built-in motion
-// with the control file naming them, a face texture; item models (a sword, helmets, a party hat);
+// with the control file naming them, a face texture, the selection screen's body over the same
+// model (WriteSampleSelectionBody); item models (a sword, helmets, a party hat);
 // a monster; the damage-shake controller and the fallback mini-house; and the tables that point
 // at them (classes, items and their looks, hairs, hair colours, faces, monsters, mini-houses).
 // Everything is written by the engine's own writers (scene files, control files) and the table
 // writer. (The game's data set replaces the figures by standing ones: figures/SampleFigures.h.)
 // The figures are flat, vertex-coloured quads in the x-y plane (one unit a pixel in the
 // tests' orthographic view), so that a drawing can be checked pixel by pixel.
+#include "engine/core/object/NiRefPtr.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
+class NiControllerSequence;
 class NiObject;
 
 // Colours (0xRRGGBB) and places of the sample figures, shared with the tests that draw them.
@@ -179,6 +184,17 @@ constexpr const char* kSitHouseModel = "mushroom";
 
 // Writes the objects as the top-level objects of one scene file.
 bool SaveSampleScene(const std::string& kPath, std::initializer_list<NiObject*> kObjects);
+
+// The character selection screen's body of a class line (its first class: 1, 8, 15 or 22) and
+// gender (1 male), under "<program folder>\\ResMenu\\CharSelect\\CharSelectAni\\": the control file
+// "<Line>-m.kfm" (or "-f") names the game body's model ("..\\..\\..\\ResChar\\<Line>-m\\<Line>-m.nif")
+// and, for each of the four places, the idle, selected and after-selection poses as the screen
+// numbers them (line 1-4 x 10000000 + 1 male or 2 female x 100000 + place x 1000 + 10, 20, 30);
+// every pair cross-fades. A place's three poses are one file, "<Line>-m_Place<n>.kf", made by the
+// builder (pose 10, 20 or 30 under the name given: each id needs a sequence of its own).
+using SelectionPoseBuilder = std::function<NiRefPtr<NiControllerSequence>(int32_t iPose, const std::string& kName)>;
+bool WriteSampleSelectionBody(const std::string& kProgramFolder, uint8_t ucLine, uint8_t ucGender,
+                              const SelectionPoseBuilder& kBuild);
 
 // The tables into the data folder (the files the client loads at start-up).
 bool WriteSampleCharacterTables(const std::string& kDataFolder);

@@ -46,6 +46,10 @@ GLOW0_RECT = (60, 510, 140, 22)
 AVATAR0_LEGS_RECTS = ((108, 470, 12, 60), (137, 470, 12, 60))
 AVATAR0_BETWEEN_LEGS_RECT = (125, 470, 6, 60)
 GLOW_COLOUR = (250, 240, 140)
+# Beside the first avatar's head on the screen's left, over its shoulder: the backdrop while it
+# stands idle; once selected it raises its right hand there (the selection body's poses,
+# figures/SampleFigures.cpp).
+AVATAR0_RAISED_HAND_RECT = (80, 305, 20, 45)
 # The two-button question box (centred, 300 x 140) and its first button.
 QUESTION_BOX = ((1024 - 300) // 2, (768 - 140) // 2, 300, 140)
 QUESTION_FIRST_BUTTON = (QUESTION_BOX[0] + 96, QUESTION_BOX[1] + 112)
@@ -132,9 +136,13 @@ def start_character(bed):
     bed.wait(lambda: all(bed.region_share(rect, SELECT_BACKDROP_COLOUR) < 0.1 for rect in AVATAR0_LEGS_RECTS) and
              bed.region_share(AVATAR0_BETWEEN_LEGS_RECT, SELECT_BACKDROP_COLOUR) > 0.9,
              "the first avatar's figure: two legs with the backdrop between them")
+    bed.wait(lambda: bed.region_share(AVATAR0_RAISED_HAND_RECT, SELECT_BACKDROP_COLOUR) > 0.9,
+             "the first avatar in its idle pose: nothing over its shoulder")
     bed.step("avatars-shown")
     bed.click(*AVATAR0)
     bed.wait_region(GLOW0_RECT, GLOW_COLOUR, "the glow under the selected avatar", min_fraction=0.3)
+    bed.wait(lambda: bed.region_share(AVATAR0_RAISED_HAND_RECT, SELECT_BACKDROP_COLOUR) < 0.6,
+             "the selected avatar's pose: its hand raised over its shoulder")
     if bed.server_count(r"<- 4/1 start slot") != 0:
         raise BedFailure("one quick click on the figure sent a start request (4/1): it was seen twice")
     bed.step("avatar-selected")

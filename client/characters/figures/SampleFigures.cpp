@@ -796,6 +796,28 @@ std::vector<Motion> HumanMotions(bool bMale)
     return k;
 }
 
+// The character selection screen's poses: the idle breathing; chosen, the right arm rises over
+// the head in greeting while the left hand comes out a little (played once, held at its end);
+// then the raised hand waves on (looping).
+std::vector<Motion> SelectionMotions(bool bMale)
+{
+    std::vector<Motion> k;
+    Motion kIdle = HumanMotions(bMale).front();
+    kIdle.pcName = "SelectIdle";
+    k.push_back(kIdle);
+    k.push_back(Motion{"SelectChosen", 1.2f, true,
+                       {Swing("RArm", 1.2f, {0, 100, 170}), Swing("RForearm", 1.2f, {8, 30, 5}),
+                        Swing("Spine", 1.2f, {0, -3, -6}), Swing("Head", 1.2f, {0, -6, -10}),
+                        Swing("LArm", 1.2f, {0, -12, -18}, NiPoint3(0, 1, 0))},
+                       {}});
+    k.push_back(Motion{"SelectAfter", 2.0f, false,
+                       {Swing("RArm", 2.0f, {170, 170}), Swing("RForearm", 2.0f, {5, 25, 5, -15, 5}),
+                        Swing("Spine", 2.0f, {-6, -6}), Swing("Head", 2.0f, {-10, -10}),
+                        Swing("LArm", 2.0f, {-18, -18}, NiPoint3(0, 1, 0))},
+                       {}});
+    return k;
+}
+
 // The sample skills' motions, in three steps as their actions play them: both hands rise
 // forward and up (the cast), are held up with a slight bob while the cast lasts (looping), and come
 // down (the release, its hit moment halfway).
@@ -869,7 +891,7 @@ NiRefPtr<NiNode> HairPart(bool bMale)
     return spRoot;
 }
 
-bool WriteHuman(const std::string& kResChar, const FigureLine& kLine, bool bMale)
+bool WriteHuman(const std::string& kRoot, const std::string& kResChar, const FigureLine& kLine, bool bMale)
 {
     const std::string kBase = std::string(kLine.pcFolder) + (bMale ? "-m" : "-f");
     const std::string kFolder = kResChar + kBase + "\\";
@@ -956,6 +978,13 @@ bool WriteHuman(const std::string& kResChar, const FigureLine& kLine, bool bMale
         kIds.push_back({iId, "Stand.kf"});
     for (int32_t iId : kSampleActionMotions)
         kIds.push_back({iId, "Wave.kf"});
+    // The selection screen's body: this model with the selection poses.
+    const std::vector<Motion> kPoses = SelectionMotions(bMale);
+    bOk = bOk && WriteSampleSelectionBody(kRoot, kLine.ucLine, bMale ? 1 : 0, [&](int32_t iPose, const std::string& kName) {
+              Motion kMotion = kPoses[size_t(iPose / 10 - 1) % kPoses.size()];
+              kMotion.pcName = kName.c_str();
+              return BuildSequence(kMotion, kBody);
+          });
     return bOk && WriteControlFile(kFolder, kBase, kIds);
 }
 
@@ -1250,7 +1279,7 @@ bool WriteSampleFigures(const std::string& kProgramFolder)
     }
     for (const FigureLine& kLine : kFigureLines)
         for (bool bMale : {true, false})
-            bOk = bOk && WriteHuman(kResChar, kLine, bMale);
+            bOk = bOk && WriteHuman(kRoot, kResChar, kLine, bMale);
     const Beast kMossling = {"Mossling", kMosslingColour, 0x80C060, 0x3A6A2A, 0x101810, 6.0f, 7.0f, 4.0f, 3.0f,
                              2.6f, false, true, false, Pattern::Speckle};
     const Beast kHound = {"CinderHound", kHoundColour, 0xE0A070, 0x502010, 0xFFD020, 11.0f, 5.0f, 4.5f, 9.0f,

@@ -118,13 +118,14 @@ protected:
         NiDX9Renderer::ShutdownDirect3D();
     }
 
-    // A player figure of the class and gender with hair 0, in its idle pose after fTime.
-    std::unique_ptr<Char> Player(uint8_t ucClass, uint8_t ucGender, float fTime)
+    // A player figure of the class and gender with hair 0, in its idle pose after fTime (the
+    // game's body, or the body of another kind).
+    std::unique_ptr<Char> Player(uint8_t ucClass, uint8_t ucGender, float fTime, int32_t iKind = CharResourceCache::BODY_GAME)
     {
         auto spChar = std::make_unique<Char>();
         const uint8_t aucShape[4] = {uint8_t((ucClass << 2) | (ucGender << 7)), 0, 0, 0};
         spChar->GetModel().SetBaseAppearance(aucShape);
-        NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(ucClass, ucGender, 0);
+        NiRefPtr<NiSequenceDirector> spBody = CharResourceCache::Get().GetBodyAnimation(ucClass, ucGender, iKind);
         if (!spBody)
             return nullptr;
         spChar->SetBody(spBody.get());
@@ -239,6 +240,52 @@ TEST_F(SampleFiguresGLTest, AFiguresPartsShareOneTextureSheetAndTheShoesKeepThei
     const uint32_t uiBoots = 0x3A2418;
     for (int iShift : {16, 8, 0})
         EXPECT_NEAR(Channel(uiShoe, iShift), 0.66f * float(Channel(uiBoots, iShift)), 1.0f) << std::hex << "0x" << uiShoe;
+}
+
+// The selection screen's body of every line and gender loads with its model and the three poses
+// of each of the four places; it stands on its feet in the idle pose, and the pose after
+// selection holds a hand up over the head.
+TEST_F(SampleFiguresGLTest, TheSelectionBodiesStandInTheirIdleAndRaiseAHandAfterSelection)
+{
+    for (const FigureLine& kLine : kFigureLines)
+        for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
+        {
+            SCOPED_TRACE(std::string(kLine.pcFolder) + (ucGender == 1 ? " man" : " woman"));
+            // The cache keeps one body per line and gender: the game's is let go first.
+            CharResourceCache::Get().Clear();
+            std::unique_ptr<Char> spChar = Player(kLine.ucLine, ucGender, 0.0f, CharResourceCache::BODY_SELECT);
+            ASSERT_TRUE(spChar);
+            NiSequenceDirector* pkBody = spChar->GetBody();
+            const int32_t iLineDigit = kLine.ucLine / 7 + 1;
+            const int32_t iBase = iLineDigit * 10000000 + (ucGender == 0 ? 2 : 1) * 100000;
+            for (int32_t iSlot = 0; iSlot < 4; ++iSlot)
+                for (int32_t iPose : {10, 20, 30})
+                    EXPECT_NE(pkBody->FindSequence(iBase + iSlot * 1000 + iPose), nullptr) << iSlot << " " << iPose;
+            EXPECT_EQ(pkBody->FindSequence(sample_char::kStandSequence), nullptr) << "no game motion";
+
+            ASSERT_TRUE(pkBody->SetTargetSequence(iBase + 3000 + 10));
+            spChar->AdvanceBody(0.1f);
+            spChar->AdvanceBody(0.6f);
+            ASSERT_EQ(pkBody->GetCurrentId(), iBase + 3000 + 10);
+            const Coverage kIdle(Draw(spChar->GetRoot()));
+            ASSERT_EQ(kIdle.kPixels.size(), size_t(kSize * kSize));
+            EXPECT_NEAR(kIdle.iBottom, Coverage::Row(0.0f), 2);
+            EXPECT_GE(kIdle.Height(), int(2.0f * (kHumanHeight - 3.0f)));
+            EXPECT_GT(kIdle.Height(), 2 * kIdle.Width() - 8) << "the arms down: " << kIdle.Width() << " wide";
+
+            ASSERT_TRUE(pkBody->SetTargetSequence(iBase + 3000 + 30));
+            spChar->AdvanceBody(1.0f);
+            spChar->AdvanceBody(2.0f);
+            ASSERT_EQ(pkBody->GetCurrentId(), iBase + 3000 + 30);
+            const Coverage kAfter(Draw(spChar->GetRoot()));
+            ASSERT_EQ(kAfter.kPixels.size(), size_t(kSize * kSize));
+            EXPECT_NEAR(kAfter.iBottom, Coverage::Row(0.0f), 2);
+            // Over the shoulders only the head, until the raised arm stands beside it.
+            EXPECT_EQ(kIdle.Runs(Coverage::Row(40.0f)), 1);
+            EXPECT_EQ(kAfter.Runs(Coverage::Row(40.0f)), 2) << "the hand raised beside the head";
+            EXPECT_LE(kAfter.iTop, kIdle.iTop);
+        }
+    CharResourceCache::Get().Clear();
 }
 
 TEST_F(SampleFiguresGLTest, TheWalkMovesTheLegs)

@@ -55,16 +55,17 @@ void AvatarName(const AvatarRecord& kRecord, char (&acOut)[17])
 
 // A preview character from an avatar record: its name, class and the four appearance bytes of
 // the record (byte 40: base bits, class in bits 2-6, gender in bit 7; hair, hair colour, face),
-// its body assembled, placed and registered with the character manager. Null when no body can
-// be had.
-Char* CreatePreviewFromAvatar(const AvatarRecord& kRecord, const NiPoint3& kPosition, const NiPoint3& kHeading)
+// its body of the given kind assembled (the selection screen's body carries the per-slot poses),
+// placed and registered with the character manager. Null when no body can be had.
+Char* CreatePreviewFromAvatar(const AvatarRecord& kRecord, const NiPoint3& kPosition, const NiPoint3& kHeading,
+                              int32_t iBodyKind)
 {
     auto* pkChar = new PreviewChar();
     char acName[17];
     AvatarName(kRecord, acName);
     pkChar->SetName(acName);
     pkChar->GetModel().SetBaseAppearance(kRecord.data() + kSelAvatarShape);
-    if (!pkChar->AssembleModel(true, 0))
+    if (!pkChar->AssembleModel(true, iBodyKind))
     {
         delete pkChar;
         return nullptr;
@@ -225,7 +226,8 @@ void CharSelectScreen::BuildAvatars()
         if (pkRecord == nullptr)
             continue;
         CharResourceCache::Get().Clear();
-        Char* pkChar = CreatePreviewFromAvatar(*pkRecord, NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, -1.0f, 0.0f));
+        Char* pkChar = CreatePreviewFromAvatar(*pkRecord, NiPoint3(0.0f, 0.0f, 0.0f), NiPoint3(0.0f, -1.0f, 0.0f),
+                                               CharResourceCache::BODY_SELECT);
         if (pkChar == nullptr)
             continue;
         bAny = true;

@@ -5,7 +5,8 @@
 // a collision sphere for the mouse pick and a stone pedestal "Pedestal0".."Pedestal3" under it,
 // the fairy points "RandomMove%d" and the avatar points "AvataMove%d"), the glow
 // scene ("CharSelect/CharacterGlowall.nif"), the fairy ("CharSelect/fairy.nif") and the menu bar
-// ("CharSelect/SelectPanel.nif").
+// ("CharSelect/SelectPanel.nif"). The selection body ("CharSelect/CharSelectAni/") comes with the
+// sample figures (WriteSampleSelectionBody, client/characters/SampleCharacters.h).
 #include "client/states/SampleMenuScenery.h"
 #include "engine/core/object/NiRefPtr.h"
 

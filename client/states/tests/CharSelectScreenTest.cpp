@@ -27,6 +27,7 @@
 #include "client/world/screen/ScreenEffectManager.h"
 #include "client/world/toon/NsPgToonExtraData.h"
 #include "client/world/toon/ToonShading.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/render/renderer/FrontBufferPixels.h"
@@ -467,6 +468,61 @@ TEST_F(CharSelectScreenGLTest, SelectingPlaysPosesMovesTheGlowAndSendsTheFairy)
     EXPECT_EQ(PlayerCharData::Get().GetSelectedSlot(), 0);
     EXPECT_TRUE(m_spScreen->IsGlowShown(0));
     EXPECT_EQ(Windows(), "text '' buttons on input closed");
+}
+
+// The figures wear the selection screen's body: each stands in the idle pose of its class line,
+// gender and place; the chosen one plays its selected pose to the end and then the pose after
+// selection, which the screen shows (its arms raised), while the other keeps its idle.
+TEST_F(CharSelectScreenGLTest, TheChosenFigurePlaysItsSelectionPosesOnTheSelectionBody)
+{
+    Build({Avatar(0, "Aria", 1, 1), Avatar(2, "Brom", 8, 0)});
+    Char* pkChosen = m_spScreen->GetAvatar(2);
+    Char* pkOther = m_spScreen->GetAvatar(0);
+    ASSERT_NE(pkChosen, nullptr);
+    ASSERT_NE(pkOther, nullptr);
+    ASSERT_NE(pkChosen->GetBody(), nullptr);
+    ASSERT_NE(pkOther->GetBody(), nullptr);
+    float fTime = 0.0f;
+    const auto RunUntil = [&](float fUntil) {
+        while (fTime < fUntil)
+        {
+            fTime += 0.05f;
+            m_spScreen->Update(fTime);
+        }
+    };
+    const auto Playing = [](Char* pkChar) { return pkChar->GetBody()->GetCurrentId(); };
+    RunUntil(0.5f);
+    EXPECT_EQ(Playing(pkChosen), 20202010);
+    EXPECT_EQ(Playing(pkOther), 10100010);
+
+    // The fairy flies about the chosen one: kept out of the pictures compared.
+    if (m_spScreen->GetFairy() != nullptr)
+        m_spScreen->GetFairy()->SetAppCulled(true);
+    m_spScreen->SelectSlot(2);
+    DrawFrame();
+    const std::vector<uint32_t> kChosenAtFirst = m_kPixels;
+    RunUntil(0.9f);
+    EXPECT_EQ(Playing(pkChosen), 20202020);
+    EXPECT_TRUE(m_spScreen->IsPosePending());
+    RunUntil(3.0f);
+    EXPECT_FALSE(m_spScreen->IsPosePending());
+    EXPECT_EQ(Playing(pkChosen), 20202030);
+    EXPECT_EQ(Playing(pkOther), 10100010);
+    DrawFrame();
+
+    // Pixels changed around each figure (its anchor's frame, feet to over the raised arms).
+    const auto Changed = [&](int32_t iSlot) {
+        int32_t iX0 = 0, iY0 = 0, iX1 = 0, iY1 = 0;
+        PixelOf(iSlot, -20.0f, -25.0f, iX0, iY0);
+        PixelOf(iSlot, 20.0f, 45.0f, iX1, iY1);
+        uint32_t uiChanged = 0;
+        for (int32_t y = std::max(0, std::min(iY0, iY1)); y <= std::min(int32_t(kH) - 1, std::max(iY0, iY1)); ++y)
+            for (int32_t x = std::max(0, std::min(iX0, iX1)); x <= std::min(int32_t(kW) - 1, std::max(iX0, iX1)); ++x)
+                uiChanged += m_kPixels[size_t(y) * kW + size_t(x)] != kChosenAtFirst[size_t(y) * kW + size_t(x)] ? 1 : 0;
+        return uiChanged;
+    };
+    EXPECT_GT(Changed(2), 20u) << "the chosen figure's pose shows";
+    EXPECT_EQ(Changed(0), 0u) << "the other figure stands as it stood";
 }
 
 TEST_F(CharSelectScreenGLTest, ANameWithADashOrTheRenameFlagAsksForANewNameAndDoesNotStart)
