@@ -327,10 +327,13 @@ def road_first_start_larger_display(bed):
     drawn frame and the pointer agree (see SCREENS); then quick clicks pick on this screen what
     they point at: a selection figure, a creation card (the creation's page checked by its pixels
     as on the bed's own screen) and, after the loading picture with its progress strip, a monster
-    in the world (quick_click_road.py)."""
+    in the world (quick_click_road.py); then, on this screen, the camera lowered behind the
+    character standing behind a stone block, which fades so that the character shows through it
+    (world_look_road.py)."""
     display.screen_covered(bed)
     display.login_by_clicks(bed)
     quick_click.quick_click_steps(bed)
+    world_look.occluders_fade_1280(bed)
     display.close_window_cleanly(bed)
 
 

@@ -2,7 +2,8 @@
 held lowers the camera behind the character as far as the turn allows; the camera stays above the
 ground (the ground stops it and it looks up at the character from the grass), so the bottom of the
 world's picture stays ground and the character is still drawn in the middle. A tree that comes to
-stand between the camera and the character fades, so the character still shows through it."""
+stand between the camera and the character fades, so the character still shows through it; with
+the camera low, so do a stone block and (the camera turned) the well with its roof."""
 import re
 import time
 
@@ -40,26 +41,27 @@ def camera_above_ground(bed):
     middle (a camera under the ground, or one pulled in to the feet looking down at the grass,
     shows neither sky nor tunic)."""
     before = bed.x.grab()
-    start = _share(before, VIEW_BOTTOM, world._is_ground)
+    start = _share(before, _scaled(bed, VIEW_BOTTOM), world._is_ground)
     if start < 0.6:
         raise BedFailure("the ground is not drawn at the bottom of the world before the drag (%.2f)" % start)
-    bed.drag((700, 360), (700, 120), button=3, moves=12)
+    press, release = _scaled(bed, (700, 360, 0, 0))[:2], _scaled(bed, (700, 120, 0, 0))[:2]
+    bed.drag(press, release, button=3, moves=12)
     bed.settle(seconds=0.5)
     after = bed.x.grab()
     bed.step("camera-dragged-up", after)
-    _looks_up_at_the_character(after, "after an upward right-drag")
+    _looks_up_at_the_character(bed, after, "after an upward right-drag")
     # A second drag the same way keeps it there (the turn's limit, not the first drag's size).
-    bed.drag((700, 360), (700, 120), button=3, moves=12)
+    bed.drag(press, release, button=3, moves=12)
     bed.settle(seconds=0.5)
     again = bed.x.grab()
     bed.step("camera-dragged-up-again", again)
-    _looks_up_at_the_character(again, "after a second upward right-drag")
+    _looks_up_at_the_character(bed, again, "after a second upward right-drag")
 
 
-def _looks_up_at_the_character(shot, what):
-    ground = _share(shot, VIEW_BOTTOM, world._is_ground)
-    sky = _share(shot, VIEW_TOP, world._is_sky)
-    tunic = _share(shot, VIEW_MIDDLE, _is_tunic, step=4)
+def _looks_up_at_the_character(bed, shot, what):
+    ground = _share(shot, _scaled(bed, VIEW_BOTTOM), world._is_ground)
+    sky = _share(shot, _scaled(bed, VIEW_TOP), world._is_sky)
+    tunic = _share(shot, _scaled(bed, VIEW_MIDDLE), _is_tunic, step=4)
     if ground < 0.6 or sky < 0.5 or tunic < 0.03:
         raise BedFailure("%s: ground %.2f at the bottom, sky %.2f at the top, tunic %.2f in the middle: the "
                          "camera is not above the ground behind the character" % (what, ground, sky, tunic))
@@ -160,12 +162,18 @@ def _walk_to(bed, here, target, back, right, speed, sideways_first=True):
     return here, speed
 
 
-def tree_fades_in_front(bed):
-    """The character walks (by the movement keys) to stand a little in front of a tree, seen from
-    the camera: the tree stands between the camera and the character, and it fades, so the rider's
-    red tunic still shows in the middle of the picture through the tree (a tree that did not fade
-    would hide it). The tree's picture around the middle shows that it stands there."""
-    # The directions of the keys: S walks toward the camera, D to the right.
+def _scaled(bed, rect):
+    """A rectangle of the 1024 x 768 picture at its place on the bed's screen: the camera keeps its
+    vertical angle, so the picture scales by the screen's height about the screen's middle."""
+    k = bed.screen_h / 768.0
+    x, y, w, h = rect
+    return (int(round(bed.screen_w / 2 + (x - 512) * k)), int(round(bed.screen_h / 2 + (y - 384) * k)),
+            int(round(w * k)), int(round(h * k)))
+
+
+def _directions(bed):
+    """The character steps by S (toward the camera) and by D (to the right): where it stands and
+    the two directions in the zone's units, with its speed."""
     start = _last_stop(bed) if bed.server_count(STOP) else None
     first = _step_by_key(bed, "s", 0.5)
     if start is None:
@@ -175,40 +183,94 @@ def tree_fades_in_front(bed):
     speed = max(20.0, moved / 0.5)
     side = _step_by_key(bed, "d", 0.5)
     rx, ry, _ = _unit(first, side)
-    here = side
-    # The tree whose place in front of it is nearest, inside the map, with nothing else on the
+    return start, side, (bx, by), (rx, ry), speed
+
+
+def _stands_in_front(bed, what, things, rect, least, step, clear=400):
+    """The character walks (by the movement keys) to stand a little in front of one of the things
+    (x, y, lead), seen from the camera, lead units from its middle: the thing stands
+    between the camera and the character, and it fades, so the character's red tunic still shows
+    in the rectangle through it (a thing that did not fade would hide it). Then back to where the
+    character stood. Nothing else stands within `clear` units of the line from the place back
+    toward the camera (further things on it fade as well). Answers the tunic points counted and
+    the shot."""
+    start, here, back, right, speed = _directions(bed)
+    bx, by = back
+    # The thing whose place in front of it is nearest, inside the map, with nothing else on the
     # line from there back to the camera.
     places = []
-    for x, y, scale in TREES:
-        place = (x - bx * TREE_LEAD, y - by * TREE_LEAD)
+    for x, y, lead in things:
+        place = (x - bx * lead, y - by * lead)
         if not (40 <= place[0] <= MAP_SIDE - 40 and 40 <= place[1] <= MAP_SIDE - 40):
             continue
-        if any(_near_line(place, (bx, by), (ox, oy), reach) for ox, oy, reach in _obstacles() if (ox, oy) != (x, y)):
+        if any(_near_line(place, back, (ox, oy), reach, clear) for ox, oy, reach in _obstacles() if (ox, oy) != (x, y)):
             continue
         places.append((((place[0] - here[0]) ** 2 + (place[1] - here[1]) ** 2) ** 0.5, place, (x, y)))
     if not places:
-        raise BedFailure("no tree with a clear line to the camera for camera direction %.2f,%.2f" % (bx, by))
-    _, place, tree = min(places)
-    bed.note("walking to %s in front of the tree at %s (camera behind along %.2f,%.2f)" % (place, tree, bx, by))
+        raise BedFailure("no %s with a clear line to the camera for camera direction %.2f,%.2f" % (what, bx, by))
+    _, place, thing = min(places)
+    bed.note("walking to %s in front of the %s at %s (camera behind along %.2f,%.2f)" % (place, what, thing, bx, by))
     # Round the things on the way (the fences, the well and the house of the first map): first to a
-    # point 200 units from the place on the side D walks to, then sideways into it.
-    aside = (place[0] + rx * 200, place[1] + ry * 200)
-    here, speed = _walk_to(bed, here, aside, (bx, by), (rx, ry), speed)
-    here, speed = _walk_to(bed, here, place, (bx, by), (rx, ry), speed)
-    here, speed = _walk_to(bed, here, place, (bx, by), (rx, ry), speed)
+    # point 200 units from the place on the side D walks to, then sideways into it; or, for a
+    # place close behind the thing, first to a point 100 units behind the place (away from the
+    # camera), then toward the camera into it.
+    if clear:
+        aside = (place[0] + right[0] * 200, place[1] + right[1] * 200)
+    else:
+        aside = (place[0] - bx * 100, place[1] - by * 100)
+    here, speed = _walk_to(bed, here, aside, back, right, speed)
+    here, speed = _walk_to(bed, here, place, back, right, speed, sideways_first=bool(clear))
+    here, speed = _walk_to(bed, here, place, back, right, speed, sideways_first=bool(clear))
+    bed.note("the character stands at %s, %.0f units before the %s at %s" % (
+        here, ((here[0] - thing[0]) ** 2 + (here[1] - thing[1]) ** 2) ** 0.5, what, thing))
     bed.settle(seconds=1.0)
     shot = bed.x.grab()
-    bed.step("tree-in-front")
-    x0, y0, w, h = RIDER_RECT
-    tunic = sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if _is_tunic(shot.pixel(x, y)))
-    bed.note("%d tunic points about the rider in front of the tree at %s" % (tunic, tree))
-    if tunic < 10:
-        raise BedFailure("the tree at %s between the camera and the character hides it: %d points of its tunic "
-                         "show about the rider" % (tree, tunic))
+    bed.step(step)
+    x0, y0, w, h = _scaled(bed, rect)
+    rows = [sum(1 for x in range(x0, x0 + w, 2) if _is_tunic(shot.pixel(x, y))) for y in range(y0, y0 + h, 2)]
+    tunic = sum(rows)
+    # The tunic's points spread over the figure's height: the red of the name plate's HP bar (a few
+    # rows) alone does not count.
+    tall = sum(1 for count in rows if count)
+    bed.note("%d tunic points in %d rows about the character in front of the %s at %s" % (tunic, tall, what, thing))
+    if tunic < least or tall < 8:
+        raise BedFailure("the %s at %s between the camera and the character hides it: %d points of its tunic "
+                         "in %d rows show about the character" % (what, thing, tunic, tall))
     # Back the same way to where the character stood (the camera's turn is looked at there).
-    here, speed = _walk_to(bed, here, aside, (bx, by), (rx, ry), speed)
-    here, speed = _walk_to(bed, here, start, (bx, by), (rx, ry), speed, sideways_first=False)
+    here, speed = _walk_to(bed, here, aside, back, right, speed)
+    here, speed = _walk_to(bed, here, start, back, right, speed, sideways_first=False)
     bed.settle(seconds=0.5)
+    return tunic, shot
+
+
+def tree_fades_in_front(bed):
+    """The character walks (by the movement keys) to stand a little in front of a tree, seen from
+    the camera: the tree stands between the camera and the character, and it fades, so the rider's
+    red tunic still shows in the middle of the picture through the tree (a tree that did not fade
+    would hide it)."""
+    _stands_in_front(bed, "tree", tuple((x, y, TREE_LEAD) for x, y, _ in TREES), RIDER_RECT, 10, "tree-in-front")
+
+
+# The two stone blocks south of the start (SampleMaps.cpp: 40 units square and 60 high, the
+# second half as large again) and the well with its roof, as (x, y, lead): the character stops
+# just off the blocked cells round each.
+STONES = ((200, 480, 45), (280, 480, 55))
+WELLS = ((660, 430, 55),)
+
+
+def stone_and_well_fade_in_front(bed):
+    """With the camera low behind the character (after camera_above_ground), the character stands
+    behind a stone block and then behind the well, seen from the camera: each stands between the
+    camera and the character's whole figure and fades, so the tunic shows through it in the
+    middle of the picture (a block or a well roof that did not fade would hide it)."""
+    _stands_in_front(bed, "stone block", STONES, VIEW_MIDDLE, 10, "stone-block-in-front", clear=0)
+    # The well's side away from the start's camera is fenced: the camera turned a quarter round
+    # first (a sideways drag with the right button), so that it looks at the well from the east,
+    # and the character comes to it over the open ground west of it.
+    bed.drag(_scaled(bed, (560, 360, 0, 0))[:2], _scaled(bed, (300, 360, 0, 0))[:2], button=3, moves=12)
+    bed.settle(seconds=0.5)
+    bed.step("camera-turned")
+    _stands_in_front(bed, "well", WELLS, VIEW_MIDDLE, 10, "well-in-front", clear=0)
 
 
 # About the rider (below its name plate and HP bar, which stay drawn over everything).
@@ -231,12 +293,22 @@ def _near_line(place, back, point, reach, length=400):
     dx, dy = point[0] - place[0], point[1] - place[1]
     along = dx * back[0] + dy * back[1]
     across = abs(dx * back[1] - dy * back[0])
-    if (dx * dx + dy * dy) ** 0.5 < reach + 25:
+    # A line of no length asks only for the ground about the place itself.
+    margin = 25 if length else 0
+    if (dx * dx + dy * dy) ** 0.5 < reach + margin:
         return True
-    return 0 <= along <= length + reach and across < reach + 25
+    return 0 <= along <= length + reach and across < reach + margin
+
+
+def occluders_fade_1280(bed):
+    """On the larger screen (the character on foot): the camera lowered behind the character, then
+    the character behind a stone block, which fades so that its tunic shows through it."""
+    camera_above_ground(bed)
+    _stands_in_front(bed, "stone block", STONES, VIEW_MIDDLE, 10, "stone-block-in-front", clear=0)
 
 
 def world_look_steps(bed):
     pony_under_the_rider(bed)
     tree_fades_in_front(bed)
     camera_above_ground(bed)
+    stone_and_well_fade_in_front(bed)

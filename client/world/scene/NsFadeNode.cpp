@@ -176,6 +176,7 @@ void NsFadeNode::ResetFadeState()
     m_fMaxAlphaRef = 10.0f;
     m_fPreviousDistanceSq = 0.0f;
     m_iFadeState = NO_FADE;
+    m_bVisibilityStartedByFade = false;
 }
 
 void NsFadeNode::ClearGeometryLists()
@@ -306,6 +307,7 @@ void NsFadeNode::BeginFade(float fTime, bool bFadeOut)
         pkController->Start(fTime);
     }
     m_iFadeState = bFadeOut ? FADING_OUT : FADING_IN;
+    m_bVisibilityStartedByFade = driveVisibility && m_spVisibilityController;
     if (!m_bPropertiesApplied)
     {
         ApplyFadeProperties();
@@ -391,6 +393,7 @@ void NsFadeNode::EndFade()
     }
     m_bPropertiesApplied = false;
     m_iFadeState = NO_FADE;
+    m_bVisibilityStartedByFade = false;
     if (m_spAlphaRefController)
         m_spAlphaRefController->Stop();
     if (m_spAlphaController)
@@ -401,7 +404,7 @@ void NsFadeNode::EndFade()
 
 void NsFadeNode::CheckFadeFinished()
 {
-    if (m_iFadeState == NO_FADE || !m_spVisibilityController)
+    if (m_iFadeState == NO_FADE || !m_spVisibilityController || !m_bVisibilityStartedByFade)
         return;
     const NiVisController& kVis = *m_spVisibilityController;
     if (!(kVis.GetStartTime() + kVis.GetEndKeyTime() < kVis.GetLastTime()))

@@ -99,4 +99,8 @@ private:
     bool m_bDistanceFade = true;
     float m_fLastUpdateTime = 0.0f;
     int32_t m_iFadeState = NO_FADE;
+    // The current fade started the visibility controller (driveVisibility was on): only then does
+    // the end of that controller's run end the fade. A held fade (driveVisibility off) started
+    // while an earlier fade's visibility run goes on would otherwise end with that run.
+    bool m_bVisibilityStartedByFade = false;
 };

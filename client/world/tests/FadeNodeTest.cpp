@@ -186,6 +186,39 @@ TEST(NsFadeNodeTest, FadeOutHidesOrHoldsItsFinalAlpha)
     EXPECT_TRUE(kHeld.HasOwnProperties());
 }
 
+// The game camera's pattern when a player walks past an object and back behind it: a fade in
+// (visibility driven) turned into a held fade out before it ended. The held fade does not end
+// when the fade in's visibility run would have ended: the object stays at the held alpha with the
+// fade properties on, not snapped back opaque between the camera and the player.
+TEST(NsFadeNodeTest, HeldFadeOutStartedDuringAFadeInStaysHeld)
+{
+    FadeScene kScene;
+    kScene.spFade->BeginFade(0.0f, false);
+    kScene.spFade->Update(0.0f);
+    kScene.spFade->Update(0.5f);
+    kScene.spFade->driveVisibility = false;
+    kScene.spFade->BeginFade(0.5f, true);
+    kScene.spFade->SetFadeStartAlpha(0.2f);
+    for (float fTime : {0.6f, 2.1f, 2.6f, 3.0f, 30.0f})
+    {
+        kScene.spFade->Update(fTime);
+        EXPECT_EQ(kScene.spFade->GetFadeState(), NsFadeNode::FADING_OUT) << fTime;
+        EXPECT_FALSE(kScene.HasOwnProperties()) << fTime;
+        EXPECT_FALSE(kScene.spFade->GetAppCulled()) << fTime;
+    }
+    EXPECT_NEAR(kScene.spFade->GetFadeAlpha(), 0.2f, 1e-4f);
+    // Back in with the visibility driven again: that fade ends normally after two seconds.
+    kScene.spFade->driveVisibility = true;
+    kScene.spFade->SetFadeStartAlpha(kScene.spFade->GetFadeAlpha());
+    kScene.spFade->BeginFade(40.0f, false);
+    kScene.spFade->Update(40.0f);
+    kScene.spFade->Update(42.5f);
+    kScene.spFade->Update(42.6f);
+    EXPECT_EQ(kScene.spFade->GetFadeState(), NsFadeNode::NO_FADE);
+    EXPECT_TRUE(kScene.HasOwnProperties());
+    EXPECT_FALSE(kScene.spFade->GetAppCulled());
+}
+
 TEST(NsFadeNodeTest, BuiltFromALoadedNodeAndWithoutGeometry)
 {
     NiRefPtr<NiNode> spSource(new NiNode());

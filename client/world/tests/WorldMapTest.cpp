@@ -7,6 +7,7 @@
 #include "engine/animation/controllers/NiAlphaController.h"
 #include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "client/world/zone/SampleMaps.h"
 #include "client/world/zone/PgTerrain.h"
@@ -26,6 +27,7 @@
 #include <algorithm>
 #include <map>
 #include <string>
+#include <tuple>
 
 namespace worldmaptest
 {
@@ -204,6 +206,43 @@ TEST_F(WorldMapTest, SamplePropsBetweenTheCameraAndThePlayerFade)
         EXPECT_EQ(pkProp->GetFadeState(), NsFadeNode::FADING_IN) << pcPart;
         EXPECT_TRUE(pkProp->driveVisibility);
     }
+}
+
+// The two stone blocks of the first map look like stone (a textured mesh, as the props are: a
+// fade drops vertex colours, so a block coloured by its vertices would turn white while faded)
+// and stand in the walkers' way (their cells blocked), the ground beside them open.
+TEST_F(WorldMapTest, SampleStoneBlocksAreTexturedAndBlockTheirCells)
+{
+    ASSERT_TRUE(LoadMap("Hollowmere"));
+    size_t uiStones = 0;
+    std::vector<NiNode*> kStack{m_kWorld.GetStaticObjectRoot()};
+    while (!kStack.empty())
+    {
+        NiNode* pkNode = kStack.back();
+        kStack.pop_back();
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+        {
+            NiAVObject* pkChild = pkNode->GetAt(i);
+            if (pkChild == nullptr || !IsKindOf(&NiNode::ms_kTypeRecord, pkChild))
+                continue;
+            NiAVObject* pkMesh = pkChild->FindObjectByName("StoneMesh");
+            if (!IsKindOf(&NsFadeNode::ms_kTypeRecord, pkChild) || pkMesh == nullptr)
+            {
+                kStack.push_back(static_cast<NiNode*>(pkChild));
+                continue;
+            }
+            ++uiStones;
+            auto* pkTexturing = static_cast<NiTexturingProperty*>(pkMesh->GetProperty(NiProperty::TEXTURING));
+            ASSERT_NE(pkTexturing, nullptr);
+            EXPECT_NE(pkTexturing->GetBaseTexture(), nullptr);
+        }
+    }
+    EXPECT_EQ(uiStones, 2u);
+    // The blocks stand at (200, 480) (40 units square) and (280, 480) (60 units square).
+    for (const auto& [fX, fY, bBlocked] : {std::tuple{200.0f, 480.0f, true}, std::tuple{215.0f, 465.0f, true},
+                                          std::tuple{280.0f, 480.0f, true}, std::tuple{305.0f, 500.0f, true},
+                                          std::tuple{240.0f, 480.0f, false}, std::tuple{200.0f, 440.0f, false}})
+        EXPECT_EQ(m_kWorld.IsCellBlocked(fX, fY), bBlocked) << fX << "," << fY;
 }
 
 TEST_F(WorldMapTest, LoadFailureTable)

@@ -192,10 +192,12 @@ TEST_F(WorldRenderGLTest, SampleTerrainShowsItsTexturedLayersAndHillsWhereTheDat
         const uint32_t auiFlanks[4] = {PatchBrightness(78.0f, 110.0f), PatchBrightness(142.0f, 110.0f),
                                        PatchBrightness(110.0f, 78.0f), PatchBrightness(110.0f, 142.0f)};
         EXPECT_GT(*std::max_element(auiFlanks, auiFlanks + 4), *std::min_element(auiFlanks, auiFlanks + 4) + 30);
-        // The stone placed at (150, 360) stands on the grass: grey, not green.
+        // The stone placed at (150, 360) stands on the grass: stone grey (its three channels
+        // close), not green.
         const uint32_t uiStone = PixelAt(150.0f, 360.0f);
         EXPECT_LT(Green(uiStone), Red(uiStone) + 20) << std::hex << uiStone;
-        EXPECT_GT(Blue(uiStone), Blue(uiGrass) + 40) << std::hex << uiStone;
+        EXPECT_LT(std::abs(int(Green(uiStone)) - int(Blue(uiStone))), 20) << std::hex << uiStone;
+        EXPECT_GT(Blue(uiStone), Blue(uiGrass) + 25) << std::hex << uiStone;
         // A tree's crown over (370, 40): leaves, darker than the grass.
         const uint32_t uiCrown = PixelAt(370.0f, 40.0f);
         EXPECT_LT(Green(uiCrown) + 30, Green(uiGrass)) << std::hex << uiCrown;

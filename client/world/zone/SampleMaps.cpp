@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 namespace
 {
@@ -37,36 +38,6 @@ constexpr uint32_t kMiniMapSide = 512;
 bool WriteMiniMapPicture(const std::string& kPath, const SampleMapSpec& kSpec)
 {
     return WriteDds32(kPath.c_str(), kMiniMapSide, kMiniMapSide, PaintSampleMiniMap(kSpec, kMiniMapSide));
-}
-
-// A stone block: a box of 40 x 40 x 60 units standing on its base, grey vertex colours.
-bool WriteStoneScene(const std::string& kPath)
-{
-    const float fHalf = 20.0f;
-    const float fTop = 60.0f;
-    const NiPoint3 akCorner[8] = {{-fHalf, -fHalf, 0}, {fHalf, -fHalf, 0}, {fHalf, fHalf, 0}, {-fHalf, fHalf, 0},
-                                  {-fHalf, -fHalf, fTop}, {fHalf, -fHalf, fTop}, {fHalf, fHalf, fTop}, {-fHalf, fHalf, fTop}};
-    const uint16_t ausFaces[12][3] = {{4, 5, 6}, {4, 6, 7}, {0, 2, 1}, {0, 3, 2}, {0, 1, 5}, {0, 5, 4},
-                                      {1, 2, 6}, {1, 6, 5}, {2, 3, 7}, {2, 7, 6}, {3, 0, 4}, {3, 4, 7}};
-    NiPoint3* pkVertices = new NiPoint3[8];
-    NiColorRGBA* pkColors = new NiColorRGBA[8];
-    for (int i = 0; i < 8; ++i)
-    {
-        pkVertices[i] = akCorner[i];
-        pkColors[i] = NiColorRGBA(0.55f, 0.55f, 0.6f, 1.0f);
-    }
-    uint16_t* pusList = new uint16_t[36];
-    for (int i = 0; i < 12; ++i)
-        for (int j = 0; j < 3; ++j)
-            pusList[i * 3 + j] = ausFaces[i][j];
-    NiRefPtr<NiTriShape> spBox(new NiTriShape(8, pkVertices, nullptr, pkColors, nullptr, 0, 0, 12, pusList));
-    spBox->SetName("StoneMesh");
-    NiRefPtr<NiNode> spRoot(new NiNode());
-    spRoot->AttachChild(spBox.get());
-    MarkSampleOccluder(spRoot.get(), akCorner[0], akCorner[6]);
-    NiObjectStream kStream;
-    kStream.InsertTopLevelObject(spRoot.get());
-    return kStream.SaveFile(kPath.c_str());
 }
 
 // The sample house's room shell with its centre at (fCentre, fCentre), without its roof (the game's
@@ -249,10 +220,15 @@ bool WriteSampleMap(const std::string& kProgramFolder, const SampleMapSpec& kSpe
                   double(fStoneX), double(fStoneY), double(SampleVertexGroundHeight(kGround, fStoneX, fStoneY) - 2.0f),
                   double(fStoneX + 80.0f), double(fStoneY),
                   double(SampleVertexGroundHeight(kGround, fStoneX + 80.0f, fStoneY) - 2.0f));
+    // Walkers go round the stones (40 units square, the second one half as large again).
+    if (!kSpec.bRoomShell)
+        for (const auto& [fX, fHalf] : {std::pair{fStoneX, 20.0f}, std::pair{fStoneX + 80.0f, 30.0f}})
+            kGrid.BlockRect(uint32_t((fX - fHalf) / 6.25f), uint32_t((fStoneY - fHalf) / 6.25f),
+                            uint32_t((fX + fHalf) / 6.25f), uint32_t((fStoneY + fHalf) / 6.25f));
     // A mini-house's room shell is its one ground object; a field has its two stones.
     const std::string kGroundObjects =
         kSpec.bRoomShell ? "GroundObject 1\n" + kRelative + "RoomShell.nif\n" : std::string("GroundObject 0\n");
-    const std::string kStoneLines = kSpec.bRoomShell ? std::string() : kRelative + "stone.nif 2\n" + acStones;
+    const std::string kStoneLines = kSpec.bRoomShell ? std::string() : kRelative + kSampleStoneBlockScene + " 2\n" + acStones;
     const std::string kMapDescription = std::string("qzmd0_5\n") + "Sky 1\n" + kRelative + "sky.nif\n" + "Water 0\n" +
                                         kGroundObjects + "GlobalLight 1 1 1\n" + acFog +
                                         "BackGroundColor 0.3 0.4 0.5\n" + "Frustum 5000\n" + kStoneLines +
@@ -261,7 +237,7 @@ bool WriteSampleMap(const std::string& kProgramFolder, const SampleMapSpec& kSpe
     if (kSpec.bRoomShell && !WriteOpenRoomShell(kFolder + "RoomShell.nif", fMapSize * 0.5f))
         return false;
 
-    return WriteText(kFolder + kName + ".qzmd", kMapDescription) && WriteStoneScene(kFolder + "stone.nif") &&
+    return WriteText(kFolder + kName + ".qzmd", kMapDescription) &&
            WriteSampleSceneryFiles(kFolder) && WriteBytes(kFolder + kName + ".qzbd", kGrid.Write()) &&
            WriteBytes(kFolder + kName + ".sbi", WriteDoorBlockFile({kDoor})) &&
            WriteBytes(kFolder + kName + ".aid", WriteAreaFile({kWell, kMarket})) &&

@@ -382,6 +382,17 @@ NiRefPtr<NiNode> GateScene()
     return spRoot;
 }
 
+// A stone block of 40 x 40 x 60 units standing on its base, dressed in the stone texture.
+NiRefPtr<NiNode> StoneBlockScene()
+{
+    NiRefPtr<NiNode> spRoot = Root("StoneBlock");
+    Mesh kStone;
+    kStone.Box(NiPoint3(-20, -20, 0), NiPoint3(20, 20, 60), 2.0f);
+    spRoot->AttachChild(kStone.Shape("StoneMesh", StoneTexture().get()).get());
+    MarkOccluder(spRoot.get(), NiPoint3(-20, -20, 0), NiPoint3(20, 20, 60));
+    return spRoot;
+}
+
 // ---- Sky and day cycle ----------------------------------------------------------------------------
 
 // A sphere around the viewer coloured by height: deep blue at the top, pale blue at the horizon and
@@ -527,11 +538,6 @@ Footprint FootprintOf(SamplePropKind eKind)
 }
 } // namespace sampleprops
 
-void MarkSampleOccluder(NiNode* pkRoot, const NiPoint3& kMin, const NiPoint3& kMax)
-{
-    sampleprops::MarkOccluder(pkRoot, kMin, kMax);
-}
-
 const char* SamplePropSceneName(SamplePropKind eKind)
 {
     using namespace sampleprops;
@@ -557,6 +563,7 @@ bool WriteSampleSceneryFiles(const std::string& kFolder)
            Save(FenceScene().get(), kFolder + SamplePropSceneName(SamplePropKind::Fence)) &&
            Save(HouseScene().get(), kFolder + SamplePropSceneName(SamplePropKind::House)) &&
            Save(GateScene().get(), kFolder + SamplePropSceneName(SamplePropKind::Gate)) &&
+           Save(StoneBlockScene().get(), kFolder + kSampleStoneBlockScene) &&
            Save(SkyScene().get(), kFolder + "sky.nif") && Save(EnvSetScene().get(), kFolder + "EnvSet.nif");
 }
 

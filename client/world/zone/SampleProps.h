@@ -30,11 +30,10 @@ struct SamplePropPlacement
 
 // The file name of a prop's scene ("tree.nif", ...).
 const char* SamplePropSceneName(SamplePropKind eKind);
-// Makes the root a prop the game camera fades while it stands between the camera and the player:
-// names it "Scene Root" and hangs below it a collision box (kMin..kMax in the prop's own units)
-// that the camera's ray test meets.
-void MarkSampleOccluder(NiNode* pkRoot, const NiPoint3& kMin, const NiPoint3& kMax);
-// Writes every prop scene, "sky.nif" and "EnvSet.nif" into the folder (ending in a separator).
+// The stone block's scene: a textured box of 40 x 40 x 60 units that the camera fades like a prop.
+inline constexpr const char* kSampleStoneBlockScene = "stone.nif";
+// Writes every prop scene, the stone block, "sky.nif" and "EnvSet.nif" into the folder (ending in a
+// separator).
 bool WriteSampleSceneryFiles(const std::string& kFolder);
 // The placed-object blocks of the map description for the placements (scene paths relative to
 // the program folder: kRelative + scene name), one block per kind in a fixed order.
