@@ -73,6 +73,8 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/windows/friends/FriendWin.h"
+#include "client/windows/friends/FriendAddWin.h"
+#include "client/ui/text/EditBoxWin.h"
 #include "client/windows/hud/StatusbuffWin.h"
 #include "client/ui/window/PgWinSizableFrame.h"
 #include "client/windows/friends/HolyPromisWin.h"
@@ -1623,6 +1625,34 @@ protected:
 };
 }  // namespace game_window_set_tests
 using game_window_set_tests::GameStateInstallTest;
+
+TEST_F(GameStateInstallTest, TheFriendAndPromiseRequestWindowsOpenWithTheTargetedPlayersName)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetHandle(1);
+    g_PKMAINCHAR->SetName("Hero");
+    auto* pkAlly = new Char();
+    pkAlly->SetName("Ally");
+    pkAlly->SetHandle(7);
+    CharMgr::Get().Register(pkAlly, false);
+    ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(pkAlly));
+    auto* pkPromises = dynamic_cast<HolyPromisWin*>(W().m_pkHolyPromisWin);
+    auto* pkFriendAdd = dynamic_cast<FriendAddWin*>(W().m_pkFriendAddWin);
+    auto* pkPromiseAdd = dynamic_cast<HolyPromiseAddWin*>(W().m_pkHolyPromiseAddWin);
+    ASSERT_NE(pkPromises, nullptr);
+    ASSERT_NE(pkFriendAdd, nullptr);
+    ASSERT_NE(pkPromiseAdd, nullptr);
+    ASSERT_NE(pkPromiseAdd->GetInput(), nullptr);
+    // The promise list's add button (16) asks its owner, the state, for the request window.
+    pkPromises->OnEvent5(16, 0);
+    EXPECT_TRUE(IsShown(pkPromiseAdd));
+    EXPECT_STREQ(pkPromiseAdd->GetInput()->GetText(), "Ally");
+    m_upGame->Social().OpenFriendAddWin();
+    EXPECT_TRUE(IsShown(pkFriendAdd));
+    EXPECT_STREQ(pkFriendAdd->GetInput()->GetText(), "Ally");
+    CharMgr::Get().Reset();
+}
 
 TEST_F(GameStateInstallTest, KeyTooltipsNameTheirKeysOnTheMenuBarAndTheMapButtons)
 {

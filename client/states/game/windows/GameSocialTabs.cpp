@@ -142,6 +142,7 @@ void GameSocial::StartWhisper(const char* pcName)
     // The partner becomes the whisper target and a recent partner; the chat window shows it in
     // its whisper-name box on the whisper tab, with an empty input.
     m_rkGame.Chat().SetWhisperTarget(acName);
+    m_rkGame.Chat().RememberWhisperPartner(kName);
     m_rkGame.Chat().AddRecentWhisperName(acName);
     if (m_rkGame.Chat().GetChatDisplayWin() != nullptr)
         m_rkGame.Chat().GetChatDisplayWin()->SetWhisperTarget(true);
