@@ -1775,21 +1775,24 @@ TEST_F(GameStateInstallTest, TheSpeechBubbleIsMadeAndTheDisplaySizeMenuOffersThe
     EXPECT_NE(dynamic_cast<SpeechBubbleWin*>(W().m_pkSpeechBubbleWin), nullptr);
     StackPanelWin* pkPanel = m_upGame->Action().GetPopupMenuPanel();
     ASSERT_NE(pkPanel, nullptr);
-    m_upGame->DisplaySizes().ShowDisplaySizeMenu({0, 3});
+    // Each size under its menu label, the wide ones marked.
+    const std::pair<uint32_t, const char*> akEntries[] = {
+        {0, "800x600"}, {2, "1280x768(wide)"}, {3, "1280x960"}, {8, "1920x1440"}, {13, "1440x900(wide)"}};
+    std::vector<uint32_t> kOffered;
+    for (const auto& rkEntry : akEntries)
+        kOffered.push_back(rkEntry.first);
+    m_upGame->DisplaySizes().ShowDisplaySizeMenu(kOffered);
     EXPECT_TRUE(IsOpen(pkPanel));
-    ASSERT_EQ(pkPanel->GetEntryCount(), 3u);
-    for (uint32_t i = 0; i < 2; ++i)
+    ASSERT_EQ(pkPanel->GetEntryCount(), std::size(akEntries) + 1);
+    for (uint32_t i = 0; i < std::size(akEntries); ++i)
     {
-        const uint32_t uiIndex = i == 0 ? 0 : 3;
-        const auto& rkMode = m_upGame->DisplaySizes().GetDisplayMode(uiIndex);
         auto* pkItem = dynamic_cast<PopupMenuItem*>(pkPanel->GetEntry(i));
         ASSERT_NE(pkItem, nullptr);
-        EXPECT_EQ(pkItem->GetCommandId(), 137u + uiIndex);
-        EXPECT_EQ(std::string(pkItem->GetLabel()->GetText()),
-                  std::to_string(rkMode.uiWidth) + " x " + std::to_string(rkMode.uiHeight));
+        EXPECT_EQ(pkItem->GetCommandId(), 137u + akEntries[i].first);
+        EXPECT_STREQ(pkItem->GetLabel()->GetText(), akEntries[i].second);
     }
     // The last entry is the cancel entry, which closes the panel.
-    auto* pkCancel = dynamic_cast<PopupMenuItem*>(pkPanel->GetEntry(2));
+    auto* pkCancel = dynamic_cast<PopupMenuItem*>(pkPanel->GetEntry(std::size(akEntries)));
     ASSERT_NE(pkCancel, nullptr);
     EXPECT_EQ(pkCancel->GetEntryTag(), 9u);
     // Message 136 offers what the adapter lists; without video only the cancel entry is left.
