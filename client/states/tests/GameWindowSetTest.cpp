@@ -1654,6 +1654,34 @@ TEST_F(GameStateInstallTest, TheFriendAndPromiseRequestWindowsOpenWithTheTargete
     CharMgr::Get().Reset();
 }
 
+TEST_F(GameStateInstallTest, AnEscapeAnotherWindowTookLeavesTheOpenWindowAndTheTarget)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetHandle(1);
+    auto* pkFoe = new Char();
+    pkFoe->SetHandle(7);
+    CharMgr::Get().Register(pkFoe, false);
+    ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(pkFoe));
+    RunGameStep(m_upGame.get(), GameStep::kCloseOnEscapeWindows, 0.0f);
+    m_upGame->Interface().ToggleInventory();
+    ASSERT_TRUE(IsShown(W().m_pkInventoryWin));
+    // A window (the chat input, a name box) took this frame's Escape: the inventory stays open
+    // and so does the target.
+    m_upGame->SetEscapeEnabled(false);
+    m_upGame->Exits().OnEscape();
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 7u);
+    // The next Escape closes the inventory, the one after clears the target.
+    m_upGame->SetEscapeEnabled(true);
+    m_upGame->Exits().OnEscape();
+    EXPECT_FALSE(IsShown(W().m_pkInventoryWin));
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 7u);
+    m_upGame->Exits().OnEscape();
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 0xFFFFu);
+    CharMgr::Get().Reset();
+}
+
 TEST_F(GameStateInstallTest, KeyTooltipsNameTheirKeysOnTheMenuBarAndTheMapButtons)
 {
     auto* pkMenu = dynamic_cast<MainMenuWin*>(m_upGame->GetWindows().m_pkMainMenuWin);
