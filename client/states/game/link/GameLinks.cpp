@@ -139,6 +139,8 @@ int GameLinks::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     m_rkGame.Action().FollowCharacter(nullptr, false);
     ResetWindowsOnZoneLink();
     SaveCharacterOptionRecord();
+    // The new map starts without refusal, and the refusal key waits its period from now.
+    m_rkGame.Action().RestartRefusalTimer();
     GameAction::RefusalFlag() = 0;
     return static_cast<int>(rkPayload.Size());
 }
