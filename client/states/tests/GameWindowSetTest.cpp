@@ -2547,6 +2547,41 @@ TEST_F(GameStateInstallTest, AVisitorsValueFromTheHouseShowsBesideItsNameOnTheHo
     GameMiniHouseState::Get().Reset();
 }
 
+// A map change out of a house (6/9 while the map is not an ordinary one) closes the house panel's
+// shown page and the furniture mouse control; on an ordinary map the page stays.
+TEST_F(GameStateInstallTest, AMapChangeOutOfAHouseClosesItsPanelPage)
+{
+    // The furniture mouse control comes with the house inventory's scenes.
+    ASSERT_TRUE(WriteSampleHouseInventoryScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_NE(MakeHousePanelWindows(), nullptr);
+    struct Restore
+    {
+        ~Restore() { WorldMap::Get().mapKind = 0; }
+    } kRestore;
+    const uint8_t aucLink[10] = {1, 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0};
+    for (const uint8_t ucMapKind : {uint8_t(0), uint8_t(5)})
+    {
+        WorldMap::Get().mapKind = ucMapKind;
+        m_upGame->MiniHouse().ShowMiniHouseTab(3);
+        PgWin* pkPage = W().m_pkMHShownInfoWin;
+        ASSERT_NE(pkPage, nullptr);
+        ASSERT_TRUE(IsShown(pkPage));
+        ASSERT_NE(W().m_pkMHMouseControlWin, nullptr);
+        UiWindowManager::Get().OpenWindow(W().m_pkMHMouseControlWin);
+        ByteReader kLink(aucLink, sizeof(aucLink));
+        m_upGame->OnPacket(6, 9, kLink);
+        if (ucMapKind == 0)
+        {
+            EXPECT_TRUE(IsShown(pkPage)) << "an ordinary map keeps the page";
+            m_upGame->MiniHouse().CloseMHInfoPanel(true);
+            continue;
+        }
+        EXPECT_FALSE(IsShown(pkPage));
+        EXPECT_EQ(W().m_pkMHShownInfoWin, nullptr);
+        EXPECT_FALSE(IsOpen(W().m_pkMHMouseControlWin));
+    }
+}
+
 // The house information (35/11) fills the information window: the first seat's character as the
 // owner, the house name and the visitor limit beside the player count, over whatever the window
 // showed before (a visit through a town portal puts the portal's house name there). A new name
