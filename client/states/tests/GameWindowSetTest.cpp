@@ -1682,6 +1682,31 @@ TEST_F(GameStateInstallTest, AnEscapeAnotherWindowTookLeavesTheOpenWindowAndTheT
     CharMgr::Get().Reset();
 }
 
+// The store question's answer opens the private store: an NPC service shown then closes as its
+// own close does, ending the NPC dialog (8/11) with the server.
+TEST_F(GameStateInstallTest, OpeningThePrivateStoreClosesTheNpcServiceAndEndsItsDialog)
+{
+    ASSERT_NE(W().m_pkPrivateStoreWin, nullptr);
+    ASSERT_NE(W().m_pkNPCSkillWin, nullptr);
+    m_upGame->Npc().OpenNpcSkillWin();
+    ASSERT_TRUE(IsShown(W().m_pkNPCSkillWin));
+    m_upGame->OnFrameWorkMessage(153, 0, 0);
+    EXPECT_FALSE(IsShown(W().m_pkNPCSkillWin));
+    EXPECT_TRUE(IsShown(W().m_pkPrivateStoreWin));
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    m_upGame->GetZoneSession()->Flush();
+    const uint16_t usEnd = (8 << 10) | 11;
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            for (const auto& rkFrame : DecodeClientFrames(m_kZone.Received(), 0x0101))
+                if (rkFrame.size() == 2 && (rkFrame[0] | rkFrame[1] << 8) == usEnd)
+                    return true;
+            return false;
+        },
+        3000));
+    UiWindowManager::Get().CloseWindow(W().m_pkPrivateStoreWin);
+}
+
 TEST_F(GameStateInstallTest, KeyTooltipsNameTheirKeysOnTheMenuBarAndTheMapButtons)
 {
     auto* pkMenu = dynamic_cast<MainMenuWin*>(m_upGame->GetWindows().m_pkMainMenuWin);
