@@ -1707,6 +1707,29 @@ TEST_F(GameStateInstallTest, OpeningThePrivateStoreClosesTheNpcServiceAndEndsIts
     UiWindowManager::Get().CloseWindow(W().m_pkPrivateStoreWin);
 }
 
+// The NPC's title list (15/11: count, NPC handle, records) opens the NPC item window together with
+// the inventory, paired with the NPC service.
+TEST_F(GameStateInstallTest, TheNpcTitleListOpensTheItemWindowWithTheInventory)
+{
+    ASSERT_NE(W().m_pkNPCItemWin, nullptr);
+    ASSERT_NE(W().m_pkInventoryWin, nullptr);
+    CharMgr::Get().Reset();
+    auto* pkNpc = new Char();
+    pkNpc->SetKind(4);
+    pkNpc->SetHandle(9);
+    CharMgr::Get().Register(pkNpc, false);
+    GameNpc::ServicePairing() = 0;
+    ASSERT_FALSE(IsShown(W().m_pkInventoryWin));
+    const uint8_t aucList[4] = {0, 0, 9, 0};
+    ByteReader kList(aucList, sizeof(aucList));
+    m_upGame->OnPacket(15, 11, kList);
+    EXPECT_TRUE(IsShown(W().m_pkNPCItemWin));
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    EXPECT_EQ(GameNpc::ServicePairing(), 1);
+    m_upGame->Npc().CloseNpcItemWin();
+    CharMgr::Get().Reset();
+}
+
 TEST_F(GameStateInstallTest, KeyTooltipsNameTheirKeysOnTheMenuBarAndTheMapButtons)
 {
     auto* pkMenu = dynamic_cast<MainMenuWin*>(m_upGame->GetWindows().m_pkMainMenuWin);
