@@ -216,10 +216,16 @@ TEST_F(GameActionTest, TheDisplayMenuOffersEachAdapterSizeOnceAndNever800x600)
 
 TEST_F(GameActionTest, EscapeClosesOneLayerAtATime)
 {
-    // Nothing open and a target: the first Escape only clears the target.
+    // Nothing open and a target: the first Escape only clears the target. The open windows are
+    // looked through whether Escape is enabled or not (enabled, the window found is closed).
     Answer(GOp::kClearTarget, true);
     EXPECT_EQ(Post(27), (std::vector<std::string>{Op(GOp::kEscapeRepairTargeting), Op(GOp::kEscapeFurniture),
-                                                  Op(GOp::kEscapeHouseEdit), Op(GOp::kClearTarget)}));
+                                                  Op(GOp::kEscapeHouseEdit), Op(GOp::kCloseEscapeWindow),
+                                                  Op(GOp::kClearTarget)}));
+    // An open window of the set ends the key before the target is touched.
+    Answer(GOp::kCloseEscapeWindow, true);
+    EXPECT_EQ(Post(27).back(), Op(GOp::kCloseEscapeWindow));
+    m_kAnswers.pop_back();
     // Without a target and with Escape enabled: the system window. The state enables Escape on
     // entering; a state never entered leaves the system window alone.
     m_kAnswers.clear();

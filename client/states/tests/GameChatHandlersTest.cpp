@@ -201,9 +201,13 @@ TEST_F(GameChatHandlersTest, WhisperToAPlayerShowsThePartnerInTheWhisperTabAndOt
     ASSERT_EQ(m_kState.Chat().GetRecentWhisperNames().GetCount(), 1u);
     EXPECT_EQ(m_kState.Chat().GetRecentWhisperNames().GetName(0), "Brenna");
     EXPECT_STREQ(m_kState.Chat().GetWhisperTarget(), "Brenna");
+    // The partner also fills the first of the six slots of the chat window's recent-partner menu.
+    EXPECT_STREQ(m_kState.Chat().GetRecentWhisperPartner(0), "Brenna");
+    EXPECT_STREQ(m_kState.Chat().GetRecentWhisperPartner(1), "");
     // An empty name changes nothing.
     m_kState.Social().StartWhisper("");
     EXPECT_EQ(m_kState.Chat().GetRecentWhisperNames().GetCount(), 1u);
+    EXPECT_STREQ(m_kState.Chat().GetRecentWhisperPartner(1), "");
 
     // The general tab again: its lines of every kind stay (the tabs filter as the game sets them).
     m_pkChat->ShowGeneralTab();

@@ -3,6 +3,7 @@
 // nothing; a ground skill waits for its point, casts in range with the point in whole units
 // ((9, 65)) or walks into range and casts on arrival; the furniture activity sits down with
 // (35, 98) or walks to its place.
+#include "platform/os/ByteReader.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/app/net/PgNetSession.h"
@@ -541,6 +542,28 @@ TEST_F(GameSkillUseTest, RefusalIsRefusedInAPartyAndTogglesAtMostOncePerFiveSeco
     ReleaseGuildMap();
     EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kTextRefusalOn) + GameSkillUseTest::Line(gs::kTextRefusalWait) +
                              GameSkillUseTest::Line(gs::kTextRefusalOff));
+}
+
+// A map change (6/9) ends refusal and restarts its period: the key pressed soon after waits.
+TEST_F(GameSkillUseTest, AMapChangeEndsRefusalAndRestartsItsPeriod)
+{
+    m_kGame.SetFrameTime(100.0f);
+    m_kGame.Action().ToggleRefusal();
+    ASSERT_EQ(GameAction::RefusalFlag(), 1);
+    m_kGame.SetFrameTime(110.0f);
+    const uint8_t aucLink[10] = {1, 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0};
+    ByteReader kLink(aucLink, sizeof(aucLink));
+    m_kGame.OnPacket(6, 9, kLink);
+    EXPECT_EQ(GameAction::RefusalFlag(), 0);
+    std::filesystem::remove(os::ResolvePath(GameChat::GetChatLogPath()));
+    m_kGame.SetFrameTime(112.0f);
+    m_kGame.Action().ToggleRefusal();
+    EXPECT_EQ(GameAction::RefusalFlag(), 0) << "within five seconds of the map change";
+    EXPECT_EQ(ReadLog(), GameSkillUseTest::Line(gs::kTextRefusalWait));
+    m_kGame.SetFrameTime(115.0f);
+    m_kGame.Action().ToggleRefusal();
+    EXPECT_EQ(GameAction::RefusalFlag(), 1);
+    GameAction::RefusalFlag() = 0;
 }
 
 // Refusal is not switched on inside a mini-house, nor while the question which store to open waits

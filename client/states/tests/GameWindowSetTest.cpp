@@ -73,6 +73,8 @@
 #include "client/app/helpers/ResourcePaths.h"
 #include "client/ui/controls/SlideListWin.h"
 #include "client/windows/friends/FriendWin.h"
+#include "client/windows/friends/FriendAddWin.h"
+#include "client/ui/text/EditBoxWin.h"
 #include "client/windows/hud/StatusbuffWin.h"
 #include "client/ui/window/PgWinSizableFrame.h"
 #include "client/windows/friends/HolyPromisWin.h"
@@ -1624,6 +1626,110 @@ protected:
 }  // namespace game_window_set_tests
 using game_window_set_tests::GameStateInstallTest;
 
+TEST_F(GameStateInstallTest, TheFriendAndPromiseRequestWindowsOpenWithTheTargetedPlayersName)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetHandle(1);
+    g_PKMAINCHAR->SetName("Hero");
+    auto* pkAlly = new Char();
+    pkAlly->SetName("Ally");
+    pkAlly->SetHandle(7);
+    CharMgr::Get().Register(pkAlly, false);
+    ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(pkAlly));
+    auto* pkPromises = dynamic_cast<HolyPromisWin*>(W().m_pkHolyPromisWin);
+    auto* pkFriendAdd = dynamic_cast<FriendAddWin*>(W().m_pkFriendAddWin);
+    auto* pkPromiseAdd = dynamic_cast<HolyPromiseAddWin*>(W().m_pkHolyPromiseAddWin);
+    ASSERT_NE(pkPromises, nullptr);
+    ASSERT_NE(pkFriendAdd, nullptr);
+    ASSERT_NE(pkPromiseAdd, nullptr);
+    ASSERT_NE(pkPromiseAdd->GetInput(), nullptr);
+    // The promise list's add button (16) asks its owner, the state, for the request window.
+    pkPromises->OnEvent5(16, 0);
+    EXPECT_TRUE(IsShown(pkPromiseAdd));
+    EXPECT_STREQ(pkPromiseAdd->GetInput()->GetText(), "Ally");
+    m_upGame->Social().OpenFriendAddWin();
+    EXPECT_TRUE(IsShown(pkFriendAdd));
+    EXPECT_STREQ(pkFriendAdd->GetInput()->GetText(), "Ally");
+    CharMgr::Get().Reset();
+}
+
+TEST_F(GameStateInstallTest, AnEscapeAnotherWindowTookLeavesTheOpenWindowAndTheTarget)
+{
+    CharMgr::Get().Reset();
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetHandle(1);
+    auto* pkFoe = new Char();
+    pkFoe->SetHandle(7);
+    CharMgr::Get().Register(pkFoe, false);
+    ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(pkFoe));
+    RunGameStep(m_upGame.get(), GameStep::kCloseOnEscapeWindows, 0.0f);
+    m_upGame->Interface().ToggleInventory();
+    ASSERT_TRUE(IsShown(W().m_pkInventoryWin));
+    // A window (the chat input, a name box) took this frame's Escape: the inventory stays open
+    // and so does the target.
+    m_upGame->SetEscapeEnabled(false);
+    m_upGame->Exits().OnEscape();
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 7u);
+    // The next Escape closes the inventory, the one after clears the target.
+    m_upGame->SetEscapeEnabled(true);
+    m_upGame->Exits().OnEscape();
+    EXPECT_FALSE(IsShown(W().m_pkInventoryWin));
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 7u);
+    m_upGame->Exits().OnEscape();
+    EXPECT_EQ(g_PKMAINCHAR->GetTargetHandle(), 0xFFFFu);
+    CharMgr::Get().Reset();
+}
+
+// The store question's answer opens the private store: an NPC service shown then closes as its
+// own close does, ending the NPC dialog (8/11) with the server.
+TEST_F(GameStateInstallTest, OpeningThePrivateStoreClosesTheNpcServiceAndEndsItsDialog)
+{
+    ASSERT_NE(W().m_pkPrivateStoreWin, nullptr);
+    ASSERT_NE(W().m_pkNPCSkillWin, nullptr);
+    m_upGame->Npc().OpenNpcSkillWin();
+    ASSERT_TRUE(IsShown(W().m_pkNPCSkillWin));
+    m_upGame->OnFrameWorkMessage(153, 0, 0);
+    EXPECT_FALSE(IsShown(W().m_pkNPCSkillWin));
+    EXPECT_TRUE(IsShown(W().m_pkPrivateStoreWin));
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    m_upGame->GetZoneSession()->Flush();
+    const uint16_t usEnd = (8 << 10) | 11;
+    ASSERT_TRUE(LoopbackPeer::WaitFor(
+        [&] {
+            for (const auto& rkFrame : DecodeClientFrames(m_kZone.Received(), 0x0101))
+                if (rkFrame.size() == 2 && (rkFrame[0] | rkFrame[1] << 8) == usEnd)
+                    return true;
+            return false;
+        },
+        3000));
+    UiWindowManager::Get().CloseWindow(W().m_pkPrivateStoreWin);
+}
+
+// The NPC's title list (15/11: count, NPC handle, records) opens the NPC item window together with
+// the inventory, paired with the NPC service.
+TEST_F(GameStateInstallTest, TheNpcTitleListOpensTheItemWindowWithTheInventory)
+{
+    ASSERT_NE(W().m_pkNPCItemWin, nullptr);
+    ASSERT_NE(W().m_pkInventoryWin, nullptr);
+    CharMgr::Get().Reset();
+    auto* pkNpc = new Char();
+    pkNpc->SetKind(4);
+    pkNpc->SetHandle(9);
+    CharMgr::Get().Register(pkNpc, false);
+    GameNpc::ServicePairing() = 0;
+    ASSERT_FALSE(IsShown(W().m_pkInventoryWin));
+    const uint8_t aucList[4] = {0, 0, 9, 0};
+    ByteReader kList(aucList, sizeof(aucList));
+    m_upGame->OnPacket(15, 11, kList);
+    EXPECT_TRUE(IsShown(W().m_pkNPCItemWin));
+    EXPECT_TRUE(IsShown(W().m_pkInventoryWin));
+    EXPECT_EQ(GameNpc::ServicePairing(), 1);
+    m_upGame->Npc().CloseNpcItemWin();
+    CharMgr::Get().Reset();
+}
+
 TEST_F(GameStateInstallTest, KeyTooltipsNameTheirKeysOnTheMenuBarAndTheMapButtons)
 {
     auto* pkMenu = dynamic_cast<MainMenuWin*>(m_upGame->GetWindows().m_pkMainMenuWin);
@@ -1745,21 +1851,24 @@ TEST_F(GameStateInstallTest, TheSpeechBubbleIsMadeAndTheDisplaySizeMenuOffersThe
     EXPECT_NE(dynamic_cast<SpeechBubbleWin*>(W().m_pkSpeechBubbleWin), nullptr);
     StackPanelWin* pkPanel = m_upGame->Action().GetPopupMenuPanel();
     ASSERT_NE(pkPanel, nullptr);
-    m_upGame->DisplaySizes().ShowDisplaySizeMenu({0, 3});
+    // Each size under its menu label, the wide ones marked.
+    const std::pair<uint32_t, const char*> akEntries[] = {
+        {0, "800x600"}, {2, "1280x768(wide)"}, {3, "1280x960"}, {8, "1920x1440"}, {13, "1440x900(wide)"}};
+    std::vector<uint32_t> kOffered;
+    for (const auto& rkEntry : akEntries)
+        kOffered.push_back(rkEntry.first);
+    m_upGame->DisplaySizes().ShowDisplaySizeMenu(kOffered);
     EXPECT_TRUE(IsOpen(pkPanel));
-    ASSERT_EQ(pkPanel->GetEntryCount(), 3u);
-    for (uint32_t i = 0; i < 2; ++i)
+    ASSERT_EQ(pkPanel->GetEntryCount(), std::size(akEntries) + 1);
+    for (uint32_t i = 0; i < std::size(akEntries); ++i)
     {
-        const uint32_t uiIndex = i == 0 ? 0 : 3;
-        const auto& rkMode = m_upGame->DisplaySizes().GetDisplayMode(uiIndex);
         auto* pkItem = dynamic_cast<PopupMenuItem*>(pkPanel->GetEntry(i));
         ASSERT_NE(pkItem, nullptr);
-        EXPECT_EQ(pkItem->GetCommandId(), 137u + uiIndex);
-        EXPECT_EQ(std::string(pkItem->GetLabel()->GetText()),
-                  std::to_string(rkMode.uiWidth) + " x " + std::to_string(rkMode.uiHeight));
+        EXPECT_EQ(pkItem->GetCommandId(), 137u + akEntries[i].first);
+        EXPECT_STREQ(pkItem->GetLabel()->GetText(), akEntries[i].second);
     }
     // The last entry is the cancel entry, which closes the panel.
-    auto* pkCancel = dynamic_cast<PopupMenuItem*>(pkPanel->GetEntry(2));
+    auto* pkCancel = dynamic_cast<PopupMenuItem*>(pkPanel->GetEntry(std::size(akEntries)));
     ASSERT_NE(pkCancel, nullptr);
     EXPECT_EQ(pkCancel->GetEntryTag(), 9u);
     // Message 136 offers what the adapter lists; without video only the cancel entry is left.
@@ -2484,6 +2593,41 @@ TEST_F(GameStateInstallTest, AVisitorsValueFromTheHouseShowsBesideItsNameOnTheHo
     EXPECT_EQ(ShownValue(), "0");
     CharMgr::Get().Reset();
     GameMiniHouseState::Get().Reset();
+}
+
+// A map change out of a house (6/9 while the map is not an ordinary one) closes the house panel's
+// shown page and the furniture mouse control; on an ordinary map the page stays.
+TEST_F(GameStateInstallTest, AMapChangeOutOfAHouseClosesItsPanelPage)
+{
+    // The furniture mouse control comes with the house inventory's scenes.
+    ASSERT_TRUE(WriteSampleHouseInventoryScenes(os::ResolvePath(GetProgramDir())));
+    ASSERT_NE(MakeHousePanelWindows(), nullptr);
+    struct Restore
+    {
+        ~Restore() { WorldMap::Get().mapKind = 0; }
+    } kRestore;
+    const uint8_t aucLink[10] = {1, 0, 0x10, 0, 0, 0, 0x20, 0, 0, 0};
+    for (const uint8_t ucMapKind : {uint8_t(0), uint8_t(5)})
+    {
+        WorldMap::Get().mapKind = ucMapKind;
+        m_upGame->MiniHouse().ShowMiniHouseTab(3);
+        PgWin* pkPage = W().m_pkMHShownInfoWin;
+        ASSERT_NE(pkPage, nullptr);
+        ASSERT_TRUE(IsShown(pkPage));
+        ASSERT_NE(W().m_pkMHMouseControlWin, nullptr);
+        UiWindowManager::Get().OpenWindow(W().m_pkMHMouseControlWin);
+        ByteReader kLink(aucLink, sizeof(aucLink));
+        m_upGame->OnPacket(6, 9, kLink);
+        if (ucMapKind == 0)
+        {
+            EXPECT_TRUE(IsShown(pkPage)) << "an ordinary map keeps the page";
+            m_upGame->MiniHouse().CloseMHInfoPanel(true);
+            continue;
+        }
+        EXPECT_FALSE(IsShown(pkPage));
+        EXPECT_EQ(W().m_pkMHShownInfoWin, nullptr);
+        EXPECT_FALSE(IsOpen(W().m_pkMHMouseControlWin));
+    }
 }
 
 // The house information (35/11) fills the information window: the first seat's character as the

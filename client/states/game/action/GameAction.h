@@ -202,6 +202,8 @@ public:
     // while the cycling is locked).
     void CycleTargetAmong(const std::vector<Char*>& kNearby);
     static void ResetTargetCycle();
+    // The refusal toggle waits its full period again from now (a map change restarts it).
+    void RestartRefusalTimer();
     void SetNearbyTargetLock(bool bLocked) { m_bNearbyTargetLock = bLocked; }
 
     // ---- Mouse, camera and cursor of the frame --------------------------------------------------------

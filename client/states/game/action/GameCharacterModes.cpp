@@ -152,6 +152,12 @@ void GameAction::ToggleRefusal()
     SendEventState(false);
 }
 
+void GameAction::RestartRefusalTimer()
+{
+    m_bRefusalTimerStarted = true;
+    m_fRefusalStart = m_rkGame.GetFrameTimeNow();
+}
+
 void GameAction::SendEventState(bool bOn)
 {
     m_rkGame.SendRequest(BuildEmptyRequest(2, bOn ? 23 : 24, RequestRoute::Zone));

@@ -242,7 +242,9 @@ void GameExits::OnEscape()
         return;
     if (RunGameOperation(&m_rkGame, GameOperation::kEscapeHouseEdit))
         return;
-    if (m_rkGame.IsEscapeEnabled() && RunGameOperation(&m_rkGame, GameOperation::kCloseEscapeWindow))
+    // An open window of the Escape set ends the key here, closed only while Escape is enabled (a
+    // window that took this frame's Escape leaves it open, and the target stays too).
+    if (RunGameOperation(&m_rkGame, GameOperation::kCloseEscapeWindow))
         return;
     const bool bHadTarget = RunGameOperation(&m_rkGame, GameOperation::kClearTarget);
     if (bHadTarget || !m_rkGame.IsEscapeEnabled())

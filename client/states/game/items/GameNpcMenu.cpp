@@ -107,7 +107,7 @@ int GameItems::On_NC_MENU_TITLELIST_CMD(ByteReader& rkPayload)
 {
     ByteReader kBody = rkPayload;
     const uint16_t usCount = kBody.U16();
-    kBody.U16();  // the NPC's handle
+    const uint16_t usNpcHandle = kBody.U16();
     if (!kBody.Ok())
         return HandledLength(rkPayload);
     // The count and handle as received, then only the whole records the message holds.
@@ -117,7 +117,7 @@ int GameItems::On_NC_MENU_TITLELIST_CMD(ByteReader& rkPayload)
     kClamped[0] = static_cast<uint8_t>(uiCount);
     kClamped[1] = static_cast<uint8_t>(uiCount >> 8);
     NpcMenuFillList(GameNpcListKind::kTitles, kClamped);
-    m_rkGame.Npc().OpenNpcItemWin();
+    m_rkGame.Npc().OpenNpcItemWin(usNpcHandle);
     return HandledLength(rkPayload);
 }
 

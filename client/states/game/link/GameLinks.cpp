@@ -15,6 +15,7 @@
 #include "client/states/game/battle/GameBattle.h"
 #include "client/states/game/dice/DiceGameMgr.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/trade/GameTrade.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -22,6 +23,7 @@
 #include "client/windows/party/PartyWindowSet.h"
 #include "client/windows/ranking/PkKqRankingWin.h"
 #include "client/windows/ranking/PkRealTiemRankWin.h"
+#include "client/world/map/WorldMap.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
@@ -92,6 +94,13 @@ void GameLinks::ResetWindowsOnZoneLink()
 {
     LeaveOldMapWindows(m_rkGame);
     GameWindows& w = m_rkGame.GetWindows();
+    // Leaving a house (any map kind but the ordinary one): the house panel's shown page and the
+    // furniture mouse control go with it.
+    if (WorldMap::Get().mapKind != 0)
+    {
+        m_rkGame.MiniHouse().CloseMHInfoPanel(true);
+        CloseIfShown(w.m_pkMHMouseControlWin);
+    }
     if (auto* pkBoard = dynamic_cast<PkRealTiemRankWin*>(w.m_pkPkRealTiemRankWin))
         pkBoard->Clear();
     if (auto* pkTable = dynamic_cast<PkKqRankingWin*>(w.m_pkPkKqRankingWin))
@@ -139,6 +148,8 @@ int GameLinks::On_NC_ZONE_LINKTO_CMD(ByteReader& rkPayload)
     m_rkGame.Action().FollowCharacter(nullptr, false);
     ResetWindowsOnZoneLink();
     SaveCharacterOptionRecord();
+    // The new map starts without refusal, and the refusal key waits its period from now.
+    m_rkGame.Action().RestartRefusalTimer();
     GameAction::RefusalFlag() = 0;
     return static_cast<int>(rkPayload.Size());
 }

@@ -68,8 +68,11 @@ public:
     bool IsShiftHeld() const override;
     bool GetTournamentPoints(uint32_t& ruiPoints) const override;
     void ShowSkillPriceTooltip(PgWin* pkSlot, uint16_t usSkillId, uint32_t uiPrice, bool bPassive) override;
-    // The single-list merchant opened for the NPC item service: mode 1, the window opened at page 0.
-    void OpenNpcItemWin();
+    // The single-list merchant opened for the NPC item service of the NPC with the handle: for an
+    // NPC of view kind 14 the guild-tournament storage window opens beside it; for any other the
+    // inventory opens when hidden and is paired with the service (mode 1). The window opens at
+    // page 0.
+    void OpenNpcItemWin(uint16_t usNpcHandle = 0xFFFF);
 
     // ---- NPC-script lines and requests (GameScriptCommands.cpp) ------------------------------------
     // One NPC-script line: its keyword's command with the argument (unknown keywords ignored).

@@ -5,12 +5,16 @@
 #include "client/states/game/npc/GameNpcShopWindows.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/character/Char.h"
 #include "client/characters/items/ShopItemLists.h"
+#include "client/characters/manager/CharMgr.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/items/GameItems.h"
 #include "client/states/game/npc/GameNpc.h"
 #include "client/states/game/hudextras/GameHud.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/states/game/npc/GameNpcShopWindows.h"
 #include "client/ui/controls/CalculatorWin.h"
@@ -24,6 +28,8 @@
 namespace
 {
 constexpr int32_t kNpcShopServiceMode = 1;
+// The view kind of the guild-tournament NPC, whose item service comes with the tournament storage.
+constexpr uint32_t kTournamentNpcViewKind = 14;
 
 // The windows of the set by class (null when the set has none of the class).
 template <class T>
@@ -80,12 +86,25 @@ bool GameNpc::IsShiftHeld() const
     return m_rkGame.Items().IsShiftHeld();
 }
 
-void GameNpc::OpenNpcItemWin()
+void GameNpc::OpenNpcItemWin(uint16_t usNpcHandle)
 {
     auto* pkWin = NpcShopWindow<NPCItemWin>(m_rkGame.GetWindows().m_pkNPCItemWin);
     if (pkWin == nullptr)
         return;
-    m_rkGame.Items().SetInventoryMode(kNpcShopServiceMode);
+    const Char* pkNpc = CharMgr::Get().FindByHandle(usNpcHandle);
+    const CharMobRow* pkRow = pkNpc != nullptr ? pkNpc->GetMobRow() : nullptr;
+    if (pkRow != nullptr && pkRow->uiViewKind == kTournamentNpcViewKind)
+    {
+        GuildTournamentMode* pkMode = GetGuildTournamentMode();
+        if (PgWin* pkStorage = pkMode != nullptr ? pkMode->GetWindow(GuildModeWindow::kTournamentStorage) : nullptr)
+            UiWindowManager::Get().OpenWindow(pkStorage);
+    }
+    else
+    {
+        if (!m_rkGame.Items().IsInventoryWinShown() && m_rkGame.GetWindows().m_pkInventoryWin != nullptr)
+            m_rkGame.Interface().ToggleInventoryWin();
+        m_rkGame.Items().SetInventoryMode(kNpcShopServiceMode);
+    }
     const bool bWasOpen = UiWindowManager::Get().IsOpen(pkWin);
     if (!bWasOpen)
         UiWindowManager::Get().OpenWindow(pkWin);

@@ -254,6 +254,18 @@ void GameTrade::OpenPrivateStoreWin(uint8_t ucMode)
     PrivateStoreWin* pkWin = GetPrivateStoreWin();
     if (pkWin == nullptr)
         return;
+    // The NPC services give way to the store: each shown one closes as its own close does, ending
+    // the NPC dialog with the server.
+    const GameWindows& w = m_rkGame.GetWindows();
+    GameNpc& rkNpc = m_rkGame.Npc();
+    if (IsShown(w.m_pkNPCSoulWin))
+        rkNpc.CloseNpcSoulWin();
+    if (IsShown(w.m_pkNPCSkillWin))
+        rkNpc.CloseNpcSkillWin();
+    if (IsShown(w.m_pkItemShopWin))
+        rkNpc.CloseItemShopWin(true);
+    if (IsShown(w.m_pkNPCItemWin))
+        rkNpc.CloseNpcItemWin();
     if (!m_rkGame.Items().IsInventoryWinShown() && m_rkGame.GetWindows().m_pkInventoryWin != nullptr)
         m_rkGame.Interface().ToggleInventoryWin();
     pkWin->SetPosition(kStoreWindowX, pkWin->GetY());

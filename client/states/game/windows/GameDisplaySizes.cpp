@@ -11,7 +11,6 @@
 #include "client/ui/controls/PopupMenu.h"
 #include "platform/window/DisplayModes.h"
 
-#include <cstdio>
 #include <iterator>
 
 namespace
@@ -25,6 +24,11 @@ constexpr GameDisplaySizes::DisplayMode kDisplayModes[GameDisplaySizes::kDisplay
     {800, 600, 0},   {1024, 768, 0},  {1280, 768, 0},  {1280, 960, 0},  {1280, 1024, 0},
     {1400, 1050, 0}, {1600, 1200, 0}, {1600, 900, 0},  {1920, 1440, 0}, {1920, 1200, 0},
     {1680, 1050, 0}, {1280, 800, 0},  {1600, 900, 0},  {1440, 900, 0},
+};
+// The menu entry of each size, as the menu names it (the wide sizes marked so).
+constexpr const char* kDisplayModeLabels[GameDisplaySizes::kDisplayModeCount] = {
+    "800x600",   "1024x768",  "1280x768(wide)",  "1280x960",        "1280x1024",      "1400x1050",      "1600x1200",
+    "1600x900(wide)", "1920x1440", "1920x1200(wide)", "1680x1050(wide)", "1280x800(wide)", "1600x900(wide)", "1440x900(wide)",
 };
 }  // namespace
 
@@ -96,11 +100,10 @@ void GameDisplaySizes::ShowDisplaySizeMenu(const std::vector<uint32_t>& kOffered
     pkPanel->Clear();
     for (uint32_t uiIndex : kOffered)
     {
-        const DisplayMode& rkMode = GetDisplayMode(uiIndex);
-        char acLine[32] = {};
-        std::snprintf(acLine, sizeof(acLine), "%u x %u", rkMode.uiWidth, rkMode.uiHeight);
-        if (PopupMenuItem* pkItem =
-                CreatePopupMenuItem(acLine, kMsgFirstDisplaySize + uiIndex, 0, nullptr, "PopupEntry", 0, false))
+        if (uiIndex >= kDisplayModeCount)
+            continue;
+        if (PopupMenuItem* pkItem = CreatePopupMenuItem(kDisplayModeLabels[uiIndex], kMsgFirstDisplaySize + uiIndex, 0,
+                                                        nullptr, "PopupEntry", 0, false))
             pkPanel->AddItem(pkItem);
     }
     m_rkGame.Action().AddPopupEntry(GetTextByHash(kTextMenuCancel), kPopupClosePanel);

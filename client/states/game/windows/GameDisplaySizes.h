@@ -28,8 +28,9 @@ public:
     // Message 136: the sizes the adapter offers (each once, 800x600 never), in windowed mode only
     // those that fit the desktop, in a popup menu.
     void ShowDisplayModeMenu();
-    // The popup of the offered display-mode indexes: one "width x height" entry per size, posting
-    // the framework message 137 + its index, then the cancel entry, opened at the mouse.
+    // The popup of the offered display-mode indexes: one entry per size with its menu label
+    // ("1024x768", "1280x768(wide)", ...), posting the framework message 137 + its index, then the
+    // cancel entry, opened at the mouse. An index past the 14 sizes is skipped.
     void ShowDisplaySizeMenu(const std::vector<uint32_t>& kOffered);
     // The display-mode indexes the menu offers for the adapter's modes and the desktop size.
     std::vector<uint32_t> ListDisplayModes(const std::vector<std::pair<uint32_t, uint32_t>>& kAdapterModes,

@@ -4,6 +4,7 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/chat/GameChat.h"
+#include "client/states/game/events/GameEvent.h"
 #include "client/states/game/social/GameSocial.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/ui/window/UiWindowManager.h"
@@ -48,7 +49,12 @@ void GameSocial::ShowSocialTab(int32_t iTab)
         m_rkGame.SendRequest(BuildEmptyRequest(38, 7, RequestRoute::World));
     }
     else if (iTab == 5)
+    {
         m_rkGame.SendRequest(BuildEmptyRequest(38, 7, RequestRoute::World));
+        // The academy page shows what is known now (its lines follow the membership).
+        if (pkWin != nullptr)
+            RunGameEventWindowOp(&m_rkGame, GameEventWindowOp::kAcademyRefresh);
+    }
     if (pkWin == nullptr)
         return;
     m_rkGame.GetWindows().m_pkShownSocialWin = pkWin;
@@ -142,6 +148,7 @@ void GameSocial::StartWhisper(const char* pcName)
     // The partner becomes the whisper target and a recent partner; the chat window shows it in
     // its whisper-name box on the whisper tab, with an empty input.
     m_rkGame.Chat().SetWhisperTarget(acName);
+    m_rkGame.Chat().RememberWhisperPartner(kName);
     m_rkGame.Chat().AddRecentWhisperName(acName);
     if (m_rkGame.Chat().GetChatDisplayWin() != nullptr)
         m_rkGame.Chat().GetChatDisplayWin()->SetWhisperTarget(true);

@@ -268,22 +268,30 @@ void GameSocial::CloseFriendAddWin()
     CloseGameWindow(m_rkGame.GetWindows().m_pkFriendAddWin);
 }
 
-void GameSocial::OpenFriendAddWinForTarget()
+namespace
 {
-    PgWin* pkWin = m_rkGame.GetWindows().m_pkFriendAddWin;
+// A name window (the friend or the promise request) opened with the targeted player's name in
+// its input.
+void OpenNameWinForTarget(PgWin* pkWin)
+{
     if (pkWin == nullptr)
         return;
-    // A player as target gives its name to the input.
     const Char* pkTarget = g_PKMAINCHAR != nullptr ? CharMgr::Get().FindByHandle(g_PKMAINCHAR->GetTargetHandle()) : nullptr;
     if (pkTarget != nullptr && pkTarget->IsPlayer() && pkTarget != g_PKMAINCHAR)
         if (auto* pkAdd = dynamic_cast<FriendAddWin*>(pkWin))
             pkAdd->SetInputText(pkTarget->GetName());
     OpenGameWindow(pkWin);
 }
+}  // namespace
+
+void GameSocial::OpenFriendAddWinForTarget()
+{
+    OpenNameWinForTarget(m_rkGame.GetWindows().m_pkFriendAddWin);
+}
 
 void GameSocial::OpenPromiseAddWinForTarget()
 {
-    OpenGameWindow(m_rkGame.GetWindows().m_pkHolyPromiseAddWin);
+    OpenNameWinForTarget(m_rkGame.GetWindows().m_pkHolyPromiseAddWin);
 }
 
 void GameSocial::BringPromiseAddWinToFront()

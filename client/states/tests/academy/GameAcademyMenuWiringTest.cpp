@@ -360,6 +360,39 @@ TEST_F(GameAcademyMenuWiringTest, TheControllersAcademyRefreshReachesTheAcademyP
 
 namespace game_academy_menu_wiring_tests
 {
+// The academy tab of the social windows shows its page refreshed (the membership lines follow
+// what is known now), as the friend window's tab button does.
+TEST_F(GameAcademyMenuWiringTest, TheAcademyTabRefreshesItsPageWhenShown)
+{
+    std::vector<GameEventWindowOp> kOps;
+    GameEventWindowHooks& rkHooks = GetGameEventWindowHooks();
+    const auto kInstalled = rkHooks.kWindowOp;
+    ASSERT_TRUE(kInstalled);
+    rkHooks.kWindowOp = [&kOps, kInstalled](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA,
+                                            uintptr_t uiB) {
+        kOps.push_back(eOp);
+        kInstalled(pkState, eOp, uiA, uiB);
+    };
+    PgWin* pkPage = CreatePgWin(0, 0, 20, 20, nullptr, "AcademyPageStandIn", 0);
+    m_kMade.push_back(pkPage);
+    m_upGame->GetWindows().m_pkGuildAcademyWin = pkPage;
+
+    // Message 235 (the academy tab key).
+    m_upGame->OnFrameWorkMessage(235, 0, 0);
+    EXPECT_EQ(kOps, std::vector<GameEventWindowOp>{GameEventWindowOp::kAcademyRefresh});
+    EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkPage));
+    // The tab again closes it: nothing to refresh.
+    kOps.clear();
+    m_upGame->OnFrameWorkMessage(235, 0, 0);
+    EXPECT_TRUE(kOps.empty());
+    EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkPage));
+    m_upGame->GetWindows().m_pkGuildAcademyWin = nullptr;
+    rkHooks.kWindowOp = kInstalled;
+}
+}  // namespace game_academy_menu_wiring_tests
+
+namespace game_academy_menu_wiring_tests
+{
 // Walking away from the academy storage closes it as the storage's own close does: the window
 // shuts and the inventory leaves its storage mode, so item clicks are no longer deposits.
 TEST_F(GameAcademyMenuWiringTest, WalkingAwayFromTheAcademyStorageEndsTheInventorysStorageMode)
