@@ -7,6 +7,10 @@
 #include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/scene/UiNifBuilder.h"
 #include "client/ui/scene/UiNodeHelpers.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/window/WinStateImage.h"
 #include "client/ui/tests/UiTestSupport.h"
@@ -24,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -348,6 +353,49 @@ TEST_F(UiNifBuilderTest, EditBoxAtANodeSitsOverItsImage)
     EXPECT_EQ(kBuilder.CreateEditBox("BtnNor", 16, kEditStyleSingleLine, nullptr, 5), nullptr);
     SetEditFontSource(nullptr);
     g_spEditFont = nullptr;
+}
+
+// The windows' scene files go through the window manager's load helper: two files that show
+// the same texture file share one texture, and the helper goes with the manager.
+TEST_F(UiNifBuilderTest, WindowScenesShareTheirEquallyNamedTextures)
+{
+    ASSERT_TRUE(os::CreateDirectories(GetResMenuPath()));
+    const std::string kTexturePath = MakePath(GetResMenuPath(), "SharedFace.dds");
+    {
+        std::ofstream kFile(os::ResolvePath(kTexturePath.c_str()), std::ios::binary);
+        kFile << "face";
+    }
+    for (const char* pcFile : {"SharedFaceA.nif", "SharedFaceB.nif"})
+    {
+        NiRefPtr<NiNode> spRoot(new NiNode());
+        NiRefPtr<NiTriShape> spShape = MakeRects("Face", {{0, 0, 10, 10}});
+        NiTexturingProperty* pkTexturing = new NiTexturingProperty();
+        pkTexturing->SetBaseTexture(NiSourceTexture::CreateFromFile(kTexturePath.c_str()).get());
+        spShape->AttachProperty(pkTexturing);
+        spRoot->AttachChild(spShape.get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spRoot.get());
+        ASSERT_TRUE(kStream.SaveFile(MakePath(GetResMenuPath(), pcFile)));
+    }
+    auto FaceTexture = [](const char* pcFile) -> NiTexture* {
+        NiRefPtr<NiNode> spScene = LoadUiScene(pcFile);
+        if (!spScene)
+            return nullptr;
+        auto* pkShape = static_cast<NiAVObject*>(spScene->FindObjectByName("Face"));
+        auto* pkTexturing =
+            pkShape != nullptr ? static_cast<NiTexturingProperty*>(pkShape->GetProperty(NiProperty::TEXTURING)) : nullptr;
+        return pkTexturing != nullptr ? pkTexturing->GetBaseTexture() : nullptr;
+    };
+    ASSERT_NE(Ui().GetLoadHelper(), nullptr);
+    NiTexture* pkFirst = FaceTexture("SharedFaceA.nif");
+    ASSERT_NE(pkFirst, nullptr);
+    EXPECT_EQ(FaceTexture("SharedFaceB.nif"), pkFirst);
+    EXPECT_EQ(Ui().GetLoadHelper()->GetCount(), 1u);
+    os::DeleteFileA(MakePath(GetResMenuPath(), "SharedFaceA.nif"));
+    os::DeleteFileA(MakePath(GetResMenuPath(), "SharedFaceB.nif"));
+    os::DeleteFileA(kTexturePath.c_str());
+    Ui().Release();
+    EXPECT_EQ(Ui().GetLoadHelper(), nullptr);
 }
 
 TEST_F(UiNifBuilderTest, NodeHelpersFindProjectAndMake)
