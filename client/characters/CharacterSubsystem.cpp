@@ -35,6 +35,9 @@
 #include "client/characters/overhead/OverheadText.h"
 #include "client/data/catalogue/SkillTables.h"
 #include "client/ui/controls/ItemSlotButton.h"
+#include "client/ui/controls/SpeechBubbleWin.h"
+#include "client/ui/scene/UiSceneHelpers.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "engine/core/renderer/NiRenderer.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
@@ -144,6 +147,18 @@ void InstallCharacterSubsystem()
     kWords.kGetMainCharActMode = []() -> int { return g_PKMAINCHAR ? g_PKMAINCHAR->GetActMode() : 0; };
     kWords.kSendEmoteRequest = [](uint8_t uiActionId) { SendCharRequest(8, 32, &uiActionId, 1); };
     SetWordFilterHooks(std::move(kWords));
+    // The NPC speech bubble points at the character the player talks to (the own character's
+    // target): its name plate, 3 lower, projected to the screen through the world camera.
+    SpeechBubbleWin::SetSpeakerLocator([](NiCamera* pkCamera, float& rfX, float& rfY) {
+        const Char* pkPartner = g_PKMAINCHAR != nullptr ? g_PKMAINCHAR->GetTarget() : nullptr;
+        if (pkCamera == nullptr || pkPartner == nullptr)
+            return false;
+        NiPoint3 kPlate = pkPartner->GetNamePlatePos();
+        kPlate.z -= 3.0f;
+        const UiWindowManager& kUi = UiWindowManager::Get();
+        float fDepth = 0.0f;
+        return ProjectPointToScreen(pkCamera, kUi.GetScreenWidth(), kUi.GetScreenHeight(), kPlate, rfX, rfY, fDepth);
+    });
     // A plate needs no name option over the main character's target.
     OverheadText::GetHooks().kIsPinned = [](const Char* pkChar) {
         return pkChar != nullptr && g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetTarget() == pkChar;

@@ -18,7 +18,7 @@
 
 namespace
 {
-ItemSlotButton::FinishHook g_pfnFinishHook = nullptr;
+ItemSlotButton::FinishEffectMaker g_pfnFinishEffectMaker = nullptr;
 
 NiTexture* DefaultIconSheet(const char* pcName)
 {
@@ -183,9 +183,9 @@ void ItemSlotButton::OnDestroy()
     PgWinItemBut::OnDestroy();
 }
 
-void ItemSlotButton::SetFinishHook(FinishHook pfnHook)
+void ItemSlotButton::SetFinishEffectMaker(FinishEffectMaker pfnMaker)
 {
-    g_pfnFinishHook = pfnHook;
+    g_pfnFinishEffectMaker = pfnMaker;
 }
 
 void ItemSlotButton::SetVisible(bool bVisible)
@@ -203,12 +203,19 @@ bool ItemSlotButton::IsVisible() const
     return m_spIcon && !m_spIcon->GetAppCulled();
 }
 
-void ItemSlotButton::Update(float)
+void ItemSlotButton::Update(float fTime)
 {
     const bool bRunning = m_spSweep && m_spSweep->IsRunning();
-    if (m_bSweepWasRunning && !bRunning && g_pfnFinishHook != nullptr)
-        g_pfnFinishHook(this);
+    if (m_bSweepWasRunning && !bRunning)
+    {
+        if (!m_upFinishEffect && g_pfnFinishEffectMaker != nullptr)
+            m_upFinishEffect = g_pfnFinishEffectMaker();
+        if (m_upFinishEffect)
+            m_upFinishEffect->Play(this, fTime);
+    }
     m_bSweepWasRunning = bRunning;
+    if (m_upFinishEffect)
+        m_upFinishEffect->Update(fTime);
 }
 
 void ItemSlotButton::UpdateWeaponTitle(bool bTitled)

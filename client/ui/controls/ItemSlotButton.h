@@ -13,6 +13,7 @@
 #include "platform/os/ByteReader.h"
 
 #include <array>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -88,9 +89,20 @@ public:
     static bool CellOrigin(uint32_t uiSheetWidth, int32_t iIndex, uint32_t uiCellWidth, uint32_t uiCellHeight,
                            uint32_t& ruiX, uint32_t& ruiY);
 
-    // Played on a slot when its cool-down ends (the effect module installs it).
-    using FinishHook = void (*)(ItemSlotButton* pkSlot);
-    static void SetFinishHook(FinishHook pfnHook);
+    // The effect a slot plays when its cool-down ends: a one-shot scene animation that the
+    // effect module makes ("WeaponTitle"); the slot makes it on the first end, plays it on itself
+    // at every end and advances it every frame.
+    class FinishEffect
+    {
+    public:
+        virtual ~FinishEffect() = default;
+        virtual void Play(NiNode* pkOn, float fNow) = 0;
+        // Takes the effect away once it has run.
+        virtual void Update(float fTime) = 0;
+    };
+    using FinishEffectMaker = std::unique_ptr<FinishEffect> (*)();
+    static void SetFinishEffectMaker(FinishEffectMaker pfnMaker);
+    FinishEffect* GetFinishEffect() const { return m_upFinishEffect.get(); }
 
 protected:
     NiRefPtr<NiScreenElements> m_spIcon;
@@ -99,6 +111,7 @@ protected:
     uint16_t m_usKey = kNoKey;
     NiRefPtr<CoolTimeSweep> m_spSweep;
     bool m_bSweepWasRunning = false;
+    std::unique_ptr<FinishEffect> m_upFinishEffect;
     bool m_bAssigned = false;
     NiRefPtr<NiMaterialProperty> m_spTint;
     NiRefPtr<NiAVObject> m_spOverFrame;

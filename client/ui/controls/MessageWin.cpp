@@ -433,9 +433,13 @@ bool InputBoxWin::Build()
     UiNodeImage kInput;
     if (BuildUiNodeImage(spScene.get(), "InputBox", nullptr, kInput))
     {
-        m_pkEdit = CreateUiEditLine(kInput.m_iX - kFrame.m_iX, kInput.m_iY - kFrame.m_iY,
-                                    kInput.m_spImage->GetStateWidth(0), kInput.m_spImage->GetStateHeight(0), 16, false,
-                                    this);
+        // The field's picture at the node, and the edit line inside it: 2 pixels right, 4 down,
+        // 10 pixels wider than the node (as the scene builder places its edit boxes).
+        if (PgWinImage* pkField = CreateImageInFrame(spScene.get(), "InputBox", nullptr, this, kFrame))
+            pkField->SetPosition(kInput.m_iX - kFrame.m_iX, kInput.m_iY - kFrame.m_iY);
+        m_pkEdit = CreateUiEditLine(kInput.m_iX - kFrame.m_iX + 2, kInput.m_iY - kFrame.m_iY + 4,
+                                    kInput.m_spImage->GetStateWidth(0) + 10, kInput.m_spImage->GetStateHeight(0), 16,
+                                    false, this);
         if (m_pkEdit != nullptr)
         {
             m_pkEdit->SetName("InputBox");

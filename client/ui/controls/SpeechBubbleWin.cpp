@@ -25,6 +25,11 @@ void SpeechBubbleWin::SetSpeakerLocator(SpeakerLocator pfnLocator)
     g_pfnSpeakerLocator = pfnLocator;
 }
 
+bool SpeechBubbleWin::LocateSpeaker(NiCamera* pkCamera, float& rfX, float& rfY)
+{
+    return g_pfnSpeakerLocator != nullptr && g_pfnSpeakerLocator(pkCamera, rfX, rfY);
+}
+
 bool SpeechBubbleWin::Build(PgEventSink* pkOwner)
 {
     NiTexture* pkTexture = FindUiTexture(4);
@@ -168,7 +173,7 @@ void SpeechBubbleWin::FollowCharacter(NiCamera* pkCamera)
 {
     float fX = 0.0f;
     float fY = 0.0f;
-    if (g_pfnSpeakerLocator != nullptr && g_pfnSpeakerLocator(pkCamera, fX, fY))
+    if (LocateSpeaker(pkCamera, fX, fY))
         PointAt(fX, fY);
 }
 

@@ -80,6 +80,8 @@ public:
     // false when there is no partner or it is out of view.
     using SpeakerLocator = bool (*)(NiCamera* pkCamera, float& rfX, float& rfY);
     static void SetSpeakerLocator(SpeakerLocator pfnLocator);
+    // The installed locator's answer; false without one.
+    static bool LocateSpeaker(NiCamera* pkCamera, float& rfX, float& rfY);
 
 private:
     void ShowTail(uint32_t uiCorner, uint32_t uiTail);

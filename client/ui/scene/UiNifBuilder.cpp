@@ -1,5 +1,6 @@
 #include "client/ui/scene/UiNifBuilder.h"
 
+#include "client/ui/text/EditBoxWin.h"
 #include "client/ui/text/FontManager.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
@@ -164,7 +165,8 @@ PgWinImage* UiNifBuilder::CreateImage(const char* pcNode, NiTexture* pkTexture)
     return CreateImageControl(iX, iY, spImage.get(), m_pkParent, nullptr, 0);
 }
 
-PgWin* UiNifBuilder::CreateEditBox(const char* pcNode, int32_t iA, int32_t iB, NiTexture* pkTexture, int32_t iC)
+EditBoxWin* UiNifBuilder::CreateEditBox(const char* pcNode, int32_t iMaxLength, uint32_t uiStyle, NiTexture* pkTexture,
+                                       int32_t iFontIndex)
 {
     int32_t iRX = 0, iRY = 0, iW = 0, iH = 0;
     if (!NodeRect(pcNode, iRX, iRY, iW, iH))
@@ -172,11 +174,10 @@ PgWin* UiNifBuilder::CreateEditBox(const char* pcNode, int32_t iA, int32_t iB, N
     int32_t iX = 0, iY = 0;
     if (!PlaceNodeImage(pcNode, pkTexture, iX, iY))
         return nullptr;
-    const auto& kFactory = GetUiNifBuilderFactories().kEditBox;
-    if (!kFactory)
-        return nullptr;
-    return kFactory(iRX + 2, iRY + 4, static_cast<uint32_t>(iW + 10), static_cast<uint32_t>(iH), m_pkParent, iA, iB,
-                    iC);
+    // The box sits inside the node's frame; Enter, Tab and Escape reach the parent, and the
+    // owner narrows them where it wants fewer.
+    return ::CreateEditBox(iRX + 2, iRY + 4, static_cast<uint32_t>(iW + 10), static_cast<uint32_t>(iH), m_pkParent,
+                           uiStyle, iMaxLength, kEditEnter | kEditTab | kEditEscape, false, iFontIndex, false);
 }
 
 PgWinText* UiNifBuilder::CreateTextAtNode(const char* pcNode, const char* pcText, const NiColorRGBA& kColor,

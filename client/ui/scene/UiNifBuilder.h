@@ -19,6 +19,7 @@ class PgWinImage;
 class PgWinText;
 class TaggedTextWin;
 class CloseButton;
+class EditBoxWin;
 class WinStateImage;
 
 // Controls of other parts of the toolkit that the builder makes through installed factories.
@@ -26,10 +27,6 @@ struct UiNifBuilderFactories
 {
     // A list-row button at (x, y) showing the image, with its id, under the parent.
     std::function<PgWin*(int32_t iX, int32_t iY, WinStateImage* pkImage, PgWin* pkParent, int32_t iID)> kListRowButton;
-    // An edit box at (x, y) of w x h under the parent with the builder's three pass-on values.
-    std::function<PgWin*(int32_t iX, int32_t iY, uint32_t uiW, uint32_t uiH, PgWin* pkParent, int32_t iA, int32_t iB,
-                         int32_t iC)>
-        kEditBox;
     // The shared tooltip window of the game windows (null: none).
     std::function<PgWin*()> kSharedTooltip;
 };
@@ -66,7 +63,10 @@ public:
     PgWinBut* CreateButtonFromStates(uintptr_t uiCommandId, const char* pcBase, NiTexture* pkTexture, int32_t iCount);
     PgWin* CreateListRowButtonFromStates(int32_t iID, const char* pcBase, NiTexture* pkTexture, int32_t iCount);
     PgWinImage* CreateImage(const char* pcNode, NiTexture* pkTexture);
-    PgWin* CreateEditBox(const char* pcNode, int32_t iA, int32_t iB, NiTexture* pkTexture, int32_t iC);
+    // The node image, and over it an edit box 2 pixels right and 4 down, 10 pixels wider than
+    // the node, of the window style, byte limit and application font given.
+    EditBoxWin* CreateEditBox(const char* pcNode, int32_t iMaxLength, uint32_t uiStyle, NiTexture* pkTexture,
+                              int32_t iFontIndex);
     PgWinText* CreateTextAtNode(const char* pcNode, const char* pcText, const NiColorRGBA& kColor, int32_t iAlign);
     PgWinText* CreateTextAtNodeOffset(const char* pcNode, const char* pcText, const NiColorRGBA& kColor, int32_t iAlign,
                                       int32_t iDX, int32_t iDY);

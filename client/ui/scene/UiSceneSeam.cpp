@@ -65,7 +65,8 @@ NiRefPtr<NiNode> DefaultLoadScene(const char* pcFile)
     while (*pcFile == '\\' || *pcFile == '/')
         ++pcFile;
     NiRefPtr<NiNode> spScene;
-    if (!LoadNifRoot(MakePath(GetResMenuPath(), pcFile), spScene))
+    // Through the window manager's helper: the windows' files share their equally named textures.
+    if (!LoadNifRoot(MakePath(GetResMenuPath(), pcFile), spScene, UiWindowManager::Get().GetLoadHelper()))
         return NiRefPtr<NiNode>();
     return spScene;
 }

@@ -14,9 +14,17 @@
 namespace
 {
 int g_iFinishCount = 0;
-void CountFinish(ItemSlotButton*)
+int g_iFinishMade = 0;
+class CountingFinish : public ItemSlotButton::FinishEffect
 {
-    ++g_iFinishCount;
+public:
+    void Play(NiNode*, float) override { ++g_iFinishCount; }
+    void Update(float) override {}
+};
+std::unique_ptr<ItemSlotButton::FinishEffect> MakeCountingFinish()
+{
+    ++g_iFinishMade;
+    return std::make_unique<CountingFinish>();
 }
 } // namespace
 
@@ -26,7 +34,7 @@ protected:
     void TearDown() override
     {
         ClearCoolTimeSlots();
-        ItemSlotButton::SetFinishHook(nullptr);
+        ItemSlotButton::SetFinishEffectMaker(nullptr);
         ItemSlotButton::ReleaseSharedFrames();
         UiCompositeTest::TearDown();
     }
@@ -67,8 +75,9 @@ TEST_F(SlotTest, SweepPointMovesClockwiseAroundTheSquare)
 
 TEST_F(SlotTest, CoolTimeRunsItsDurationAndPlaysTheFinishOnce)
 {
-    ItemSlotButton::SetFinishHook(&CountFinish);
+    ItemSlotButton::SetFinishEffectMaker(&MakeCountingFinish);
     g_iFinishCount = 0;
+    g_iFinishMade = 0;
     RecordingWin* pkParent = CreateRecordingWin(0, 0, 100, 100);
     Ui().OpenWindow(pkParent);
     ItemSlotButton* pkSlot = CreateItemSlotButton(0, 0, 32, 32, pkParent);
@@ -94,11 +103,16 @@ TEST_F(SlotTest, CoolTimeRunsItsDurationAndPlaysTheFinishOnce)
     Ui().Update(106.1f);
     Ui().Update(107.0f);
     EXPECT_EQ(g_iFinishCount, 1);
+    EXPECT_EQ(g_iFinishMade, 1);
 
     // A zero duration ends at once instead of dividing by zero.
     pkSlot->StartCoolTime(200.0f, 0.0f, 0.0f);
     Ui().Update(200.0f);
     EXPECT_FALSE(pkSweep->IsRunning());
+    // Every end plays the slot's one effect again.
+    Ui().Update(200.1f);
+    EXPECT_EQ(g_iFinishCount, 2);
+    EXPECT_EQ(g_iFinishMade, 1);
 }
 
 TEST_F(SlotTest, KeyedCoolTimeSkipsSlotsWithAHiddenIconAndSetKeyStopsTheSweep)

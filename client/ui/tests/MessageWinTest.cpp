@@ -237,6 +237,17 @@ TEST_F(MessageWinTest, InputBoxAnswersWithItsTextAndClosesByItsMode)
     Scene().Add("InputBox", 10, 40, 180, 20);
     InputBoxWin* pkBox = CreateInputBoxWin();
     ASSERT_NE(pkBox, nullptr);
+    // The field's picture lies at its node and the edit line inside it, a little wider.
+    const PgWin* pkField = nullptr;
+    uint32_t uiIndex = 0;
+    while (const PgWin* pkChild = pkBox->NextChildWin(uiIndex))
+        if (pkChild->GetX() == 10 && pkChild->GetY() == 40 && pkChild->GetWidth() == 180 && pkChild != pkBox->GetEdit())
+            pkField = pkChild;
+    ASSERT_NE(pkField, nullptr);
+    EXPECT_FALSE(pkField->IsEnabled());
+    EXPECT_EQ(pkBox->GetEdit()->GetX(), 12);
+    EXPECT_EQ(pkBox->GetEdit()->GetY(), 44);
+    EXPECT_EQ(pkBox->GetEdit()->GetWidth(), 190);
     AnswerListener kListener;
     pkBox->SetOwner(&kListener);
     pkBox->SetText("Name?");

@@ -1,14 +1,20 @@
 // UI scene files: node rectangles, rectangle-to-quad conversion, scene loading, the control
 // builder's state names, positions and text controls, and the node helpers.
+#include "client/ui/text/EditBoxWin.h"
 #include "client/ui/text/FontManager.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/scene/UiNifBuilder.h"
 #include "client/ui/scene/UiNodeHelpers.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/app/helpers/ResourcePaths.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/window/WinStateImage.h"
 #include "client/ui/tests/UiTestSupport.h"
+#include "client/ui/tests/UiTextTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/lights/NiPointLight.h"
@@ -22,6 +28,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -306,6 +313,89 @@ TEST_F(UiNifBuilderTest, TextControlsAtNodesUseFontTwoAndAreDisabled)
     EXPECT_EQ(pkOnWin->GetWidth(), 400);
     EXPECT_EQ(pkOnWin->GetFont(), GetFont(0));
     EXPECT_EQ(kBuilder.CreateTextAtNode("Missing", "x", kYellow, 0), nullptr);
+}
+
+namespace
+{
+NiRefPtr<GlyphAtlasFont> g_spEditFont;
+GlyphAtlasFont* EditFontOf(int32_t iIndex) { return iIndex == 0 ? g_spEditFont.get() : nullptr; }
+}
+
+// The builder's edit box is a real edit box over the node's picture, placed inside the frame.
+TEST_F(UiNifBuilderTest, EditBoxAtANodeSitsOverItsImage)
+{
+    g_spEditFont = MakeTestFont();
+    SetEditFontSource(&EditFontOf);
+    UiNifBuilder kBuilder;
+    kBuilder.SetScene(m_spScene.get());
+    kBuilder.SetOrigin(100, 50);
+    PgWin* pkParent = CreateRecordingWin(0, 0, 400, 300);
+    kBuilder.SetParentWin(pkParent);
+
+    EditBoxWin* pkBox = kBuilder.CreateEditBox("BtnNor", 16, kEditStyleDigits, nullptr, 0);
+    ASSERT_NE(pkBox, nullptr);
+    EXPECT_EQ(pkBox->GetParentWin(), pkParent);
+    EXPECT_EQ(pkBox->GetX(), 2);
+    EXPECT_EQ(pkBox->GetY(), 4);
+    EXPECT_EQ(pkBox->GetWidth(), 40 + 10);
+    EXPECT_EQ(pkBox->GetHeight(), 20);
+    EXPECT_EQ(pkBox->GetStyle(), kEditStyleDigits);
+    // The node's picture is there too, at the node position.
+    uint32_t uiIndex = 0;
+    PgWin* pkImage = pkParent->NextChildWin(uiIndex);
+    ASSERT_NE(pkImage, nullptr);
+    EXPECT_NE(pkImage, pkBox);
+    EXPECT_EQ(pkImage->GetX(), 0);
+    EXPECT_EQ(pkImage->GetY(), 0);
+
+    EXPECT_EQ(kBuilder.CreateEditBox("Missing", 16, kEditStyleSingleLine, nullptr, 0), nullptr);
+    // An application font the box cannot have fails the box, not the picture.
+    EXPECT_EQ(kBuilder.CreateEditBox("BtnNor", 16, kEditStyleSingleLine, nullptr, 5), nullptr);
+    SetEditFontSource(nullptr);
+    g_spEditFont = nullptr;
+}
+
+// The windows' scene files go through the window manager's load helper: two files that show
+// the same texture file share one texture, and the helper goes with the manager.
+TEST_F(UiNifBuilderTest, WindowScenesShareTheirEquallyNamedTextures)
+{
+    ASSERT_TRUE(os::CreateDirectories(GetResMenuPath()));
+    const std::string kTexturePath = MakePath(GetResMenuPath(), "SharedFace.dds");
+    {
+        std::ofstream kFile(os::ResolvePath(kTexturePath.c_str()), std::ios::binary);
+        kFile << "face";
+    }
+    for (const char* pcFile : {"SharedFaceA.nif", "SharedFaceB.nif"})
+    {
+        NiRefPtr<NiNode> spRoot(new NiNode());
+        NiRefPtr<NiTriShape> spShape = MakeRects("Face", {{0, 0, 10, 10}});
+        NiTexturingProperty* pkTexturing = new NiTexturingProperty();
+        pkTexturing->SetBaseTexture(NiSourceTexture::CreateFromFile(kTexturePath.c_str()).get());
+        spShape->AttachProperty(pkTexturing);
+        spRoot->AttachChild(spShape.get());
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spRoot.get());
+        ASSERT_TRUE(kStream.SaveFile(MakePath(GetResMenuPath(), pcFile)));
+    }
+    auto FaceTexture = [](const char* pcFile) -> NiTexture* {
+        NiRefPtr<NiNode> spScene = LoadUiScene(pcFile);
+        if (!spScene)
+            return nullptr;
+        auto* pkShape = static_cast<NiAVObject*>(spScene->FindObjectByName("Face"));
+        auto* pkTexturing =
+            pkShape != nullptr ? static_cast<NiTexturingProperty*>(pkShape->GetProperty(NiProperty::TEXTURING)) : nullptr;
+        return pkTexturing != nullptr ? pkTexturing->GetBaseTexture() : nullptr;
+    };
+    ASSERT_NE(Ui().GetLoadHelper(), nullptr);
+    NiTexture* pkFirst = FaceTexture("SharedFaceA.nif");
+    ASSERT_NE(pkFirst, nullptr);
+    EXPECT_EQ(FaceTexture("SharedFaceB.nif"), pkFirst);
+    EXPECT_EQ(Ui().GetLoadHelper()->GetCount(), 1u);
+    os::DeleteFileA(MakePath(GetResMenuPath(), "SharedFaceA.nif"));
+    os::DeleteFileA(MakePath(GetResMenuPath(), "SharedFaceB.nif"));
+    os::DeleteFileA(kTexturePath.c_str());
+    Ui().Release();
+    EXPECT_EQ(Ui().GetLoadHelper(), nullptr);
 }
 
 TEST_F(UiNifBuilderTest, NodeHelpersFindProjectAndMake)

@@ -181,6 +181,7 @@ bool UiWindowManager::Init()
 {
     m_spCamera = new UiOrthoCamera();
     m_spOverlay = new NiNode();
+    m_spLoadHelper = new TextureLookup(false);
     NiNode* pkRoot = m_spCamera->GetNode();
     NiPoint3 kT = pkRoot->GetTranslate();
     kT.z += 10.0f;
@@ -197,6 +198,7 @@ void UiWindowManager::Release()
     DestroyAllWindows();
     m_spCamera = nullptr;
     m_spMouse = nullptr;
+    m_spLoadHelper = nullptr;
     m_spKeyboard = nullptr;
     m_pkCursor = nullptr;
     m_spOverlay = nullptr;

@@ -13,6 +13,7 @@
 #include "client/ui/window/PgWin.h"
 #include "client/ui/scene/UiOrthoCamera.h"
 #include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/stream/TextureLookup.h"
 
 #include <cstdint>
 #include <list>
@@ -123,8 +124,9 @@ public:
     UiWindowManager(const UiWindowManager&) = delete;
     UiWindowManager& operator=(const UiWindowManager&) = delete;
 
-    // Camera (with the windows root), overlay node; the root moves 10 units along the camera
-    // axis; the mouse area from the current renderer. True.
+    // Camera (with the windows root), overlay node, the load helper of the interface scene files;
+    // the root moves 10 units along the camera axis; the mouse area from the current renderer.
+    // True.
     bool Init();
     // Closes popups and windows, destroys every window and drops the devices and the camera; the
     // event pump's hold for a key notice ends with them.
@@ -136,6 +138,9 @@ public:
     NiInputKeyboard* GetKeyboard() const { return m_spKeyboard.get(); }
     NiInputMouse* GetMouse() const { return m_spMouse.get(); }
     NiCursor* GetCursor() const { return m_pkCursor; }
+    // The helper every interface scene file is loaded with, so that equally named textures of
+    // the windows' files are one texture (null before Init and after Release).
+    TextureLookup* GetLoadHelper() const { return m_spLoadHelper.get(); }
 
     // ---- Registration and opening -----------------------------------------------------------------
     bool AddWindow(PgWin* pkWin);
@@ -246,6 +251,7 @@ private:
     NiCursor* m_pkCursor = nullptr;
     NiRefPtr<NiInputMouse> m_spMouse;
     NiRefPtr<NiInputKeyboard> m_spKeyboard;
+    NiRefPtr<TextureLookup> m_spLoadHelper;
     bool m_bInputEnabled = true;
     std::list<PgWin*> m_kPopups;
     PgWin* m_pkTooltipShown = nullptr;

@@ -1,6 +1,9 @@
 #include "client/world/effect/OneShotNifAnim.h"
 
 #include "client/app/application/PgApplication.h"
+#include "client/ui/controls/ItemSlotButton.h"
+#include "client/world/effect/EffectManager.h"
+#include "engine/core/object/NiCloningContext.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
 OneShotNifAnim::OneShotNifAnim() = default;
@@ -49,4 +52,37 @@ bool OneShotNifAnim::Update(float fTime)
         pkParent->DetachChild(m_spScene.get());
     playing = false;
     return false;
+}
+
+namespace
+{
+// A slot's finish: its own copy of the cached scene, played once on the slot.
+class SlotFinishAnim : public ItemSlotButton::FinishEffect
+{
+public:
+    explicit SlotFinishAnim(NiNode* pkScene) : m_kAnim(pkScene) {}
+    void Play(NiNode* pkOn, float fNow) override { m_kAnim.Play(pkOn, fNow); }
+    void Update(float fTime) override { m_kAnim.Update(fTime); }
+
+private:
+    OneShotNifAnim m_kAnim;
+};
+
+std::unique_ptr<ItemSlotButton::FinishEffect> MakeSlotFinishAnim()
+{
+    NiNode* pkCached = EffectManager::Get().LoadEffectNif(kSlotFinishEffectName);
+    if (pkCached == nullptr)
+        return nullptr;
+    CloneSettings::SetNameMode(CloneSettings::COPY_EXACT);
+    NiRefPtr<NiObject> spCopy(pkCached->Clone());
+    auto* pkScene = static_cast<NiNode*>(CastIfKindOf(&NiNode::ms_kTypeRecord, spCopy.get()));
+    if (pkScene == nullptr)
+        return nullptr;
+    return std::make_unique<SlotFinishAnim>(pkScene);
+}
+}  // namespace
+
+void InstallSlotFinishEffect()
+{
+    ItemSlotButton::SetFinishEffectMaker(&MakeSlotFinishAnim);
 }

@@ -36,3 +36,8 @@ private:
     OneShotTimer m_kTimer;
     SceneControllerSet m_kControllers;
 };
+
+// The effect every slot button plays when its cool-down ends: a copy of the effect manager's
+// "WeaponTitle" scene played once on the slot. Installed by the world's start-up.
+constexpr const char* kSlotFinishEffectName = "WeaponTitle";
+void InstallSlotFinishEffect();

@@ -10,6 +10,7 @@
 #include "engine/core/math/NiQuaternion.h"
 #include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/core/geometry/NiTriShape.h"
+#include "engine/core/property/NiAlphaProperty.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
@@ -192,7 +193,7 @@ std::vector<std::string> GetSampleEffectNames()
     // level rising, a pet's summons and a finished production; "Eff_Mend" is the mending's light,
     // played by its fire action.
     return {"Eff_Burst", "Eff_Arrow", "Eff_TrailWeapon", "Eff_HitNumber", "SkillLevelUp", "Pet_St01", "PrdctSucc",
-            "MineSuc", "Eff_Mend"};
+            "MineSuc", "Eff_Mend", "WeaponTitle"};
 }
 
 NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
@@ -272,6 +273,16 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
         NiRefPtr<NiTriShape> spSpark = ScreenRect("Spark", 16.0f, 16.0f, NiColorRGB(1.0f, 0.85f, 0.2f));
         AlphaFadeOut(0.5f)->SetTarget(spSpark->GetProperty(NiProperty::MATERIAL));
         spRoot->AttachChild(spSpark.get());
+    }
+    else if (kName == "WeaponTitle")
+    {
+        // A slot's cool-down end: a pale gold flash over the 32-pixel slot, gone in 0.6 s.
+        NiRefPtr<NiTriShape> spFlash = ScreenRect("Flash", 32.0f, 32.0f, NiColorRGB(1.0f, 0.95f, 0.6f));
+        NiRefPtr<NiAlphaProperty> spBlend(new NiAlphaProperty());
+        spBlend->SetAlphaBlending(true);
+        spFlash->AttachProperty(spBlend.get());
+        AlphaFadeOut(0.6f)->SetTarget(spFlash->GetProperty(NiProperty::MATERIAL));
+        spRoot->AttachChild(spFlash.get());
     }
     else if (kName == "Eff_HitNumber")
     {

@@ -4,7 +4,8 @@
 // that fades over 1.5 s and a camera-shake key), a projectile with a ribbon trail ("Eff_Arrow"),
 // a weapon with a blade swoosh and a tip ribbon ("Eff_TrailWeapon"), a hit number
 // ("Eff_HitNumber", rising and fading over 1 s), the gathering bar's hit spark ("MineSuc") and the
-// mending's light ("Eff_Mend", a pale cyan quad round the character fading over 1 s);
+// mending's light ("Eff_Mend", a pale cyan quad round the character fading over 1 s), a slot's
+// cool-down end ("WeaponTitle", a pale gold 32-pixel screen flash fading over 0.6 s);
 // and the hit display's files: the digit and word glyphs ("Number.nif"), the critical flash
 // ("CriticalEffect.nif") and, in "ResCtrl\", the rise-and-fade controls ("NormalHitCtrl.nif",
 // "CriticalHitCtrl.nif").

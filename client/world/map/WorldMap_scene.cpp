@@ -1,4 +1,5 @@
 // The world's node tree, its frame (update and draw), layers and clearing.
+#include "client/world/effect/OneShotNifAnim.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/minihouse/MiniHouseWorld.h"
 #include "client/world/screen/ScreenEffectManager.h"
@@ -671,6 +672,7 @@ void InstallWorldHooks()
     InstallScreenEffectHooks();
     InstallToonShadingHooks();
     InstallTerrainHeightReader();
+    InstallSlotFinishEffect();
 }
 
 bool WorldMap::RemoveObject(NiAVObject* pkObject)

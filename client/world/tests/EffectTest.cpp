@@ -1,8 +1,12 @@
+#include "client/app/application/AppWorldOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
+#include "client/ui/controls/ItemSlotButton.h"
+#include "client/ui/window/UiWindowManager.h"
 #include "client/world/effect/AttachEff.h"
+#include "client/world/effect/OneShotNifAnim.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/effect/EffectOwner.h"
 #include "client/world/map/WorldMap.h"
@@ -11,6 +15,7 @@
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/animation/controllers/NiAlphaController.h"
 #include "engine/core/tests/EngineStartupScope.h"
+#include "engine/core/tests/support/TestRenderer.h"
 #include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiMaterialProperty.h"
@@ -668,4 +673,46 @@ TEST(EffectTest, DecalNodeLeavesTheSceneAndIsProjectedUnderTheEffect)
     spPlain->Update(0.5f);
     EXPECT_TRUE(kProjected.empty());
     GetEffectHooks() = EffectHooks();
+}
+
+// A slot whose cool-down ends plays the sample "WeaponTitle" flash once on itself, through the
+// world's start-up installation; the flash goes when it has run.
+TEST_F(EffectFixture, ASlotsCoolDownEndPlaysTheFinishEffectOnTheSlot)
+{
+    NiRefPtr<TestRenderer> spRenderer(new TestRenderer());
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    ASSERT_TRUE(rkUi.Init());
+    InstallWorldHooks();
+    PgWin* pkParent = CreatePgWin(0, 0, 100, 100, nullptr, nullptr, 0);
+    rkUi.OpenWindow(pkParent);
+    ItemSlotButton* pkSlot = CreateItemSlotButton(0, 0, 32, 32, pkParent);
+    ASSERT_NE(pkSlot, nullptr);
+    auto FlashOnSlot = [pkSlot] {
+        NiAVObject* pkFlash = pkSlot->FindObjectByName(kSlotFinishEffectName);
+        return pkFlash != nullptr && pkFlash->GetParent() == pkSlot;
+    };
+    pkSlot->StartCoolTime(10.0f, 1.0f, 0.0f);
+    rkUi.Update(10.0f);
+    rkUi.Update(11.0f);
+    EXPECT_FALSE(FlashOnSlot());
+    rkUi.Update(11.1f);
+    EXPECT_TRUE(FlashOnSlot());
+    EXPECT_EQ(EffectManager::Get().GetLoadCount(), 1u);
+    rkUi.Update(11.5f);
+    EXPECT_TRUE(FlashOnSlot());
+    rkUi.Update(11.8f);
+    EXPECT_FALSE(FlashOnSlot());
+    // The next end plays the slot's own copy again; the scene is not loaded again.
+    pkSlot->StartCoolTime(20.0f, 0.5f, 0.0f);
+    rkUi.Update(20.0f);
+    rkUi.Update(20.5f);
+    rkUi.Update(20.6f);
+    EXPECT_TRUE(FlashOnSlot());
+    EXPECT_EQ(EffectManager::Get().GetLoadCount(), 1u);
+
+    rkUi.Release();
+    UiWindowManager::DestroyInstance();
+    ItemSlotButton::SetFinishEffectMaker(nullptr);
+    ClearCoolTimeSlots();
+    SetAppWorldOwner(nullptr);
 }
