@@ -178,6 +178,13 @@ void ChatDisplayWin2::OpenInputWithText(const char* pcText)
         return;
     m_pkInput->SetVisible(true);
     m_pkInput->Activate();
+    // The editing field tracks typing past the line's visible width, so that a line cannot run
+    // on far beyond what the input shows.
+    if (EditBoxBridge* pkBridge = m_pkInput->GetBridge())
+    {
+        pkBridge->m_ucScrollMode = 1;
+        pkBridge->m_iWidthLimit = kInputVisibleWidth;
+    }
     if (m_pkInputPanel != nullptr)
         m_pkInputPanel->SetVisible(true);
     if (pcText != nullptr)

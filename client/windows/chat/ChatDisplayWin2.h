@@ -38,6 +38,8 @@ public:
     static constexpr uint32_t kSubmitBytes = 1024;
     static constexpr float kSpamWindowSeconds = 30.0f;
     static constexpr uint32_t kSimilarityChars = 128;
+    // Visible width of the input line in pixels: typing past it is tracked by the editing field.
+    static constexpr int32_t kInputVisibleWidth = 423;
 
     enum Tab : uint32_t
     {

@@ -338,14 +338,19 @@ void KingdomQuestWin::Join()
     if (m_ucJoinPause != 0)
         return;
     const KingdomQuestRecord* pkEntry = SelectedEntry();
-    // Only an open quest can be joined; asking to join another sends nothing.
-    if (pkEntry == nullptr || pkEntry->GetStateByte() != kOpenState)
+    if (pkEntry == nullptr)
         return;
-    m_iJoinedId = static_cast<int32_t>(pkEntry->GetKey());
-    m_ucJoined = 1;
-    m_uiJoinedRow = static_cast<uint32_t>(m_pkQuestList->GetSelectedRow());
+    const auto uiSelectedRow = static_cast<uint32_t>(m_pkQuestList->GetSelectedRow());
+    // Only an open quest becomes the joined one; for another the request still goes out with the
+    // earlier joined id (-1 when none), so that the server's answer tells the player why.
+    if (pkEntry->GetStateByte() == kOpenState)
+    {
+        m_iJoinedId = static_cast<int32_t>(pkEntry->GetKey());
+        m_ucJoined = 1;
+        m_uiJoinedRow = uiSelectedRow;
+    }
     Send(kJoinCommand, static_cast<uint32_t>(m_iJoinedId));
-    m_pkQuestList->SetRowColor(m_uiJoinedRow, 255, 255, 0);
+    m_pkQuestList->SetRowColor(uiSelectedRow, 255, 255, 0);
     m_pkQuestList->RefreshRows();
     m_kJoinTimer.m_fPeriod = kJoinPauseSeconds;
     m_kJoinTimer.Restart(GetWindowClock().fNow);

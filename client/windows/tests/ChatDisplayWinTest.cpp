@@ -4,6 +4,8 @@
 #include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
+#include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/EditBoxWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinSizableFrame.h"
 #include "client/ui/window/PgWinText.h"
@@ -16,6 +18,8 @@
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/ByteReader.h"
+#include "platform/window/TextInput.h"
+#include "platform/window/WindowMessages.h"
 
 #include <string>
 #include <vector>
@@ -409,6 +413,34 @@ TEST_F(ChatWinTest, WhisperRulesOfTheWhisperTab)
     Submit(pkWin, "x");
     EXPECT_EQ(m_kOwner.m_kPrinted.size(), 1u);
     EXPECT_EQ(m_kOwner.m_kParsed.size(), 1u);
+}
+
+TEST_F(ChatWinTest, TypingPastTheInputLinesVisibleWidthIsCappedOnceOpened)
+{
+    ChatDisplayWin2* pkWin = MakeWin2();
+    ASSERT_NE(pkWin, nullptr);
+    EditBoxBridge* pkBridge = pkWin->GetInput()->GetBridge();
+    ASSERT_NE(pkBridge, nullptr);
+    // A line far wider than the 423 visible pixels; each further key-down past the width counts,
+    // and after 128 - 85 of them the keys no longer change the shown text.
+    const std::string kWide(120, 'W');
+    ASSERT_GT(FindUiFont(0)->HostMeasure(kWide.c_str(), static_cast<int32_t>(kWide.size())).cx, 423);
+    wnd::TextInputMessage kDown;
+    kDown.uiMessage = wnd::WM_KEYDOWN;
+    kDown.uiKey = 'A';
+    auto PostedOf = [&](int iKeys) {
+        uint32_t uiPosted = 0;
+        for (int i = 0; i < iKeys; ++i)
+        {
+            const uint32_t uiBefore = Ui().GetRing().GetQueuedCount();
+            pkBridge->HandleMessage(kDown);
+            uiPosted += Ui().GetRing().GetQueuedCount() - uiBefore;
+            Ui().ProcessEvents();
+        }
+        return uiPosted;
+    };
+    pkWin->OpenInputWithText(kWide.c_str());
+    EXPECT_EQ(PostedOf(50), 43u);
 }
 
 TEST_F(ChatWinTest, KeepInputOpenKeepsTheLineActiveAfterEnterOnly)

@@ -159,17 +159,24 @@ TEST_F(KingdomQuestWinTest, HeaderSortToggles)
     EXPECT_EQ(KingdomQuestWin::ColumnDirections()[1], 0);
 }
 
-TEST_F(KingdomQuestWinTest, OneJoinPerPauseAndNothingForAQuestNotOpen)
+TEST_F(KingdomQuestWinTest, OneJoinPerPauseAndAQuestNotOpenIsAskedWithTheEarlierId)
 {
     m_pkWin->OnEvent5(13, 0);
     ASSERT_TRUE(m_pkWin->AddQuests(QuestList({{7, 2, 1, "Open", -1, 1, 1, 9}, {8, 0, 1, "Shut", -1, 1, 1, 9}})));
     ASSERT_TRUE(Ui().OpenWindow(m_pkWin));
     m_kGame.m_kSent.clear();
-    // Not open: nothing is sent and no pause starts.
+    // Not open: the join goes out with the earlier joined id (none: -1), nothing is joined and
+    // the pause starts.
     ASSERT_TRUE(m_pkWin->GetQuestList()->SelectRow(1));
     m_pkWin->OnEvent5(6, 0);
-    EXPECT_TRUE(m_kGame.m_kSent.empty());
-    EXPECT_FALSE(m_pkWin->IsJoinPaused());
+    ASSERT_EQ(m_kGame.m_kSent.size(), 1u);
+    EXPECT_EQ(m_kGame.m_kSent[0], (WindowRequest{22, 5, {0xFF, 0xFF, 0xFF, 0xFF}}));
+    EXPECT_EQ(m_pkWin->GetJoinedQuestId(), -1);
+    EXPECT_TRUE(m_pkWin->IsJoinPaused());
+    for (int i = 0; i < 6; ++i)
+        Frame(1.0f);
+    ASSERT_FALSE(m_pkWin->IsJoinPaused());
+    m_kGame.m_kSent.clear();
 
     ASSERT_TRUE(m_pkWin->GetQuestList()->SelectRow(0));
     m_pkWin->OnEvent5(6, 0);
