@@ -2347,6 +2347,8 @@ TEST_F(GameStateInstallTest, ABagItemLetGoOverTheWorldAsksTheZoneToDropItAndOthe
     UpdateEventTree(0.0f);
     EXPECT_EQ(ZoneFrames(12).size(), 1u);
 
+    // The listener managers (the academy's controller and windows) go as when the game is left.
+    RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
     Inventory::Get().ClearBag();
     InventoryMode = 0;
 }

@@ -113,3 +113,8 @@ private:
 constexpr uint32_t kScreenDropTargetWidth = 2048;
 constexpr uint32_t kScreenDropTargetHeight = 1536;
 ScreenDropTarget* CreateScreenDropTarget(uint32_t uiWidth, uint32_t uiHeight, PgEventSink* pkOwner);
+// The create function the in-game state's window set names ("QuickSlotDropTargetWin").
+inline ScreenDropTarget* CreateQuickSlotDropTargetWin(uint32_t uiWidth, uint32_t uiHeight, PgEventSink* pkOwner)
+{
+    return CreateScreenDropTarget(uiWidth, uiHeight, pkOwner);
+}

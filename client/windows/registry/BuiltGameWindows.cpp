@@ -177,7 +177,7 @@ void RegisterBuiltGameWindows()
     RegisterGameWindow("CalculatorWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateCalculatorWin(pkOwner); });
     // The open world as a drop target: an invisible window of 2048 x 1536 behind every other one.
     RegisterGameWindow("QuickSlotDropTargetWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
-        return CreateScreenDropTarget(kScreenDropTargetWidth, kScreenDropTargetHeight, pkOwner);
+        return CreateQuickSlotDropTargetWin(kScreenDropTargetWidth, kScreenDropTargetHeight, pkOwner);
     });
     RegisterGameWindow("HelpWin", [](PgEventSink* pkOwner, int32_t) {
         return WithOwner<HelpWinOwner>(pkOwner, [&](HelpWinOwner* pkGame) -> PgWin* { return CreateHelpWin(pkOwner, pkGame); });
