@@ -1,4 +1,5 @@
-// The in-game state's own listeners (gathering, production, wedding, the name dialog) over any message: the first
+// The in-game state's own listeners (gathering, production, wedding, the name dialog, an item drop
+// request) over any message: the first
 // input byte picks the department (0-63), the next two the command (0-1023), the rest is the
 // payload. Each listener takes exactly its own pairs, whatever the payload; no read leaves the
 // payload (a copy of exactly its bytes).
@@ -8,6 +9,7 @@
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/events/GameWedding.h"
+#include "client/ui/window/ScreenDropTarget.h"
 #include "fuzz/FuzzSupport.h"
 #include "platform/os/ByteReader.h"
 
@@ -21,6 +23,7 @@ struct Listeners
     ProductionController* pkProduction;
     WeddingListener* pkWedding;
     GuildNameDialog* pkNameDialog;
+    ItemDropRequest* pkDrop;
 };
 
 Listeners& Get()
@@ -29,8 +32,9 @@ Listeners& Get()
         // Requests are dropped, not sent.
         GetGatherHooks().kSend = [](const GameRequest&) {};
         GetWeddingHooks().kSend = [](const GameRequest&) {};
+        // A drop of bag slot 5 that is never answered for good: its answer is read every time.
         Listeners kMade{new GatherController(), new ProductionController(), GetWeddingListener(nullptr),
-                         GetGuildNameDialog()};
+                         GetGuildNameDialog(), new ItemDropRequest(9 * 1024 + 5, 1, 0, 0)};
         return kMade;
     }();
     return s_kListeners;
@@ -69,6 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* pucData, size_t uiSize)
                IsProductionPair(iDepartment, iCommand));
     FUZZ_CHECK(kListeners.pkWedding->OnPacket(iDepartment, iCommand, kReader) == IsWeddingPair(iDepartment, iCommand));
     FUZZ_CHECK(kListeners.pkNameDialog->OnPacket(iDepartment, iCommand, kReader) == (iDepartment == 29 && iCommand == 10));
+    FUZZ_CHECK(kListeners.pkDrop->OnPacket(iDepartment, iCommand, kReader) == (iDepartment == 12 && iCommand == 8));
     CharMgr::Get().RemoveEveryone();
     g_PKMAINCHAR = nullptr;
     return 0;

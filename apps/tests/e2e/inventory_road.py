@@ -1,6 +1,6 @@
 """Steps of the road "inventory" after the game's entry: the inventory opened by its key, an item's
 tooltip by hovering its cell, an item moved between two bag cells by a click that lifts it and a
-click that drops it and back by a drag, and the storage opened from the menu of the sample zone's storage keeper, an
+click that drops it and back by a drag, a stack dropped by a drag onto the open world, and the storage opened from the menu of the sample zone's storage keeper, an
 item dragged out of it into the bag and the storage closed again.
 
 Screen places follow the sample data set on the bed's 1024 x 768 screen: the inventory window
@@ -247,6 +247,37 @@ def drag_item_back(bed, zone="zone#1"):
     bed.wait_pixels([cell_icon(SHIELD_CELL, SHIELD_ICON), cell_icon(TARGET_CELL, EMPTY_SLOT)],
                     "the shield's icon back in cell 4 and cell 10 empty")
     bed.step("item-dragged")
+
+# Open ground of the world between the chat window and the inventory, where no window lies.
+WORLD_GROUND = (INV_LEFT - 250, INV_TOP + 170)
+
+
+def drop_item_on_world(bed, zone="zone#1"):
+    """A person's drag lets the Red Tonic stack go over the open world: the button pressed on cell
+    3, the pointer moved over several frames out of the window onto open ground, the button let go
+    there. The invisible window behind every other one takes it: the zone hears one drop request
+    (12/7) of the five tonics of bag cell 3 (0x2403) at the character's place, answers the emptied
+    cell (12/1) and the confirmation (12/8, 769), and cell 3 shows empty; the character did not
+    walk to where the button was let go."""
+    pattern = zone + r" <- 12/7 drop 5 of bag slot 3 at -?\d+, -?\d+$"
+    walks = zone + r" <- 8/2[35] "
+    walks_before = bed.server_count(walks)
+    drops_before = bed.server_count(zone + r" <- 12/7 ")
+    bed.x.move(INV_LEFT - 120, INV_TOP + 300)
+    bed.wait_pixels([cell_icon(TONIC_CELL, TONIC_ICON)], "the Red Tonic in cell 3 before the drop")
+    bed.drag(cell_centre(TONIC_CELL), WORLD_GROUND, moves=10)
+    bed.wait_server(pattern, "the drop request (12/7) of the tonics of bag cell 3")
+    bed.wait_server(zone + r" -> 12/1 cell 0x2403 emptied", "the zone's answer: cell 3 emptied")
+    bed.wait_server(zone + r" -> 12/8 drop done", "the zone's confirmation of the drop (12/8)")
+    if bed.server_count(zone + r" <- 12/7 ") != drops_before + 1:
+        raise BedFailure("the drag sent %d drop requests (12/7), not one" % (bed.server_count(zone + r" <- 12/7 ") - drops_before))
+    if bed.server_count(walks) != walks_before:
+        raise BedFailure("the drop over the world walked the character (8/23 or 8/25)")
+    bed.x.move(INV_LEFT - 120, INV_TOP + 300)
+    bed.wait_pixels([cell_icon(TONIC_CELL, EMPTY_SLOT), cell_icon(SHIELD_CELL, SHIELD_ICON)],
+                    "cell 3 empty after the drop, the shield still in cell 4")
+    bed.step("item-dropped-on-world")
+
 
 # The Oak Sword in bag cell 22 (its icon's blue tile, shaded lighter at (2, 2)); the weapon's
 # equipment cell (slot 12: node "EquipSlot004", the fourth place of the equipment area's first row).

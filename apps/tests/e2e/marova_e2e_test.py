@@ -239,6 +239,7 @@ def road_inventory(bed):
     inventory.item_tooltip_on_hover(bed)
     inventory.move_item_between_cells(bed)
     inventory.drag_item_back(bed)
+    inventory.drop_item_on_world(bed)
     inventory.close_inventory_by_key(bed)
     inventory.turn_camera_round(bed)
     inventory.open_storage_at_sage(bed)

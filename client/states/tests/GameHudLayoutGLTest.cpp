@@ -141,10 +141,14 @@ TEST_P(GameHudPlacesTest, TheOpenHeadsUpWindowsDoNotOverlap)
     const GameWindows& w = m_upGame->GetWindows();
     // The windows of the layout: open and shown, and either taking input or made of parts (the
     // announcement rows, lines of text over the world without parts or input, may pass over them).
+    // The world's drop target draws nothing and lies behind them all, as large as the screen by
+    // design; it is no heads-up window.
     std::vector<const PgWin*> kShown;
     for (PgWin* pkWin : Ui().GetOpenList())
     {
         uint32_t uiChild = 0;
+        if (pkWin == m_upGame->GetWindows().m_pkDropTargetWin)
+            continue;
         if (pkWin->IsVisible() && (pkWin->IsEnabled() || pkWin->NextChildWin(uiChild) != nullptr))
             kShown.push_back(pkWin);
     }

@@ -61,6 +61,12 @@
 #include "client/windows/hud/OverheadGaugeWin.h"
 #include "client/characters/events/DeferredEvents.h"
 #include "client/windows/items/inventory/InventoryWin.h"
+#include "client/ui/window/ScreenDropTarget.h"
+#include "client/windows/academy/AcademyItemCompensationWin.h"
+#include "client/windows/sample/academy/SampleAcademyItemScenes.h"
+#include "client/guild/academy/GuildAcademyController.h"
+#include "client/ui/text/EditBoxWin.h"
+#include "client/windows/pattern/DragSlotRecord.h"
 #include "client/characters/items/Inventory.h"
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/ui/controls/CalculatorWin.h"
@@ -2330,6 +2336,128 @@ TEST_F(GameStateInstallTest, AShiftClickOnABagStackOpensTheCountDialogAndItsOkSp
     EXPECT_NE(std::find(kFrames.begin(), kFrames.end(), kWanted), kFrames.end());
     EXPECT_FALSE(pkInventory->IsSplitPending());
 
+    Inventory::Get().ClearBag();
+    InventoryMode = 0;
+}
+
+// The open world as a drop target, as the program makes and installs it: a bag item let go where
+// no window lies reaches the invisible window behind all others, which asks the zone to drop it
+// (12/7 {location, count, x, y}); the zone's 12/8 finishes the request. Other drags are refused
+// unread; an academy compensation drag (kind 20) empties its slot instead.
+TEST_F(GameStateInstallTest, ABagItemLetGoOverTheWorldAsksTheZoneToDropItAndOtherDragsAreRefused)
+{
+    ItemTableScope kTables;
+    ASSERT_TRUE(kTables.Ready());
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    auto* pkInventory = dynamic_cast<InventoryWin*>(W().m_pkInventoryWin);
+    auto* pkTarget = dynamic_cast<ScreenDropTarget*>(W().m_pkDropTargetWin);
+    ASSERT_NE(pkInventory, nullptr);
+    ASSERT_NE(pkTarget, nullptr);
+    EXPECT_EQ(pkTarget->GetWidth(), 2048);
+    EXPECT_EQ(pkTarget->GetHeight(), 1536);
+    EXPECT_TRUE(rkUi.IsOpen(pkTarget));
+    EXPECT_EQ(pkTarget->GetLayer(), PgWin::kLayerBackground);
+    EXPECT_EQ(rkUi.GetOpenList().front(), pkTarget) << "behind every other window";
+
+    // A press on the world is no press on a window: the world still walks and turns the camera.
+    const int32_t iWorldX = 500, iWorldY = 420;
+    rkUi.SetPointer(iWorldX, iWorldY);
+    m_spMouse->SaveState();
+    m_spMouse->PressButton(1);
+    rkUi.UpdateInput(true);
+    EXPECT_FALSE(rkUi.IsPointerOverUi());
+    m_spMouse->SaveState();
+    m_spMouse->ClearButton(1);
+    rkUi.UpdateInput(true);
+
+    // The window manager's release: the open windows from the front, the first that takes it.
+    const auto Release = [&rkUi](UiDrag* pkDrag, int32_t iX, int32_t iY) {
+        const std::list<PgWin*> kOpen = rkUi.GetOpenList();
+        for (auto it = kOpen.rbegin(); it != kOpen.rend(); ++it)
+            if (rkUi.IsOpen(*it) && (*it)->OnDrop(pkDrag, iX, iY))
+                return *it;
+        return static_cast<PgWin*>(nullptr);
+    };
+    const auto ZoneFrames = [this](uint8_t ucDepartment) {
+        m_upGame->GetZoneSession()->Flush();
+        std::vector<std::vector<uint8_t>> kOut;
+        for (const auto& kFrame : DecodeClientFrames(m_kZone.Received(), 0x0101))
+            if (kFrame.size() >= 2 && (kFrame[1] >> 2) == ucDepartment)
+                kOut.push_back(kFrame);
+        return kOut;
+    };
+
+    ItemObjectPtr spStack = CreateItemById(1000);
+    ASSERT_NE(spStack, nullptr);
+    spStack->SetCount(4);
+    ASSERT_TRUE(Inventory::Get().PlaceItem(kInvBag, spStack.get(), 5));
+    InventoryMode = 0;
+    pkInventory->OnEvent5(InventoryWin::kCmdBagClick, 5);
+    ASSERT_EQ(rkUi.GetDrag(), &pkInventory->GetDragRecord());
+    EXPECT_EQ(Release(rkUi.GetDrag(), iWorldX, iWorldY), pkTarget);
+    rkUi.SetDrag(nullptr);
+    ItemDropRequest* pkRequest = pkTarget->GetLastRequest();
+    ASSERT_NE(pkRequest, nullptr);
+    // The listener tree starts it on its next pass: 12/7 {9 x 1024 + 5, 4, x, y} to the zone.
+    UpdateEventTree(0.0f);
+    const std::vector<uint8_t> kWanted{7, 12 << 2, 0x05, 0x24, 4, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    LoopbackPeer::WaitFor([&] { return !ZoneFrames(12).empty(); }, 3000);
+    const auto kSent = ZoneFrames(12);
+    ASSERT_EQ(kSent.size(), 1u);
+    EXPECT_EQ(kSent[0], kWanted);
+    EXPECT_FALSE(pkRequest->IsFinished());
+
+    // The zone's confirmation reaches the request through the listener tree and finishes it.
+    NiRefPtr<ItemDropRequest> spRequest = pkRequest;
+    const uint8_t aucDone[2] = {0x01, 0x03};
+    ByteReader kDone(aucDone, sizeof(aucDone));
+    m_upGame->OnPacket(12, 8, kDone);
+    EXPECT_TRUE(spRequest->IsFinished());
+    UpdateEventTree(0.0f);
+    EXPECT_EQ(spRequest->GetParent(), nullptr) << "the finished request left the tree";
+
+    // A skill dragged from the skill window, and a drag that is no slot record at all, are
+    // refused and their data never read as an item; nothing more goes to the zone.
+    DragSlotIcon kSkillIcon;
+    kSkillIcon.m_iKind = DRAG_SLOT_SKILL_WIN;
+    kSkillIcon.m_auiValues[0] = 5;
+    kSkillIcon.m_auiValues[3] = 1;
+    DragSlotRecord kSkillDrag;
+    kSkillDrag.Start(&kSkillIcon, pkInventory);
+    EXPECT_FALSE(pkTarget->CanDrop(&kSkillDrag, iWorldX, iWorldY));
+    const uint8_t ucTiny = 0;
+    UiDrag kForeign;
+    kForeign.m_uiData = reinterpret_cast<uintptr_t>(&ucTiny);
+    EXPECT_FALSE(pkTarget->CanDrop(&kForeign, iWorldX, iWorldY));
+    rkUi.SetDrag(nullptr);
+    UpdateEventTree(0.0f);
+    EXPECT_EQ(ZoneFrames(12).size(), 1u);
+
+    // A compensation slot (kind 20) let go over the world empties that slot of the academy's
+    // compensation window; nothing is dropped.
+    ASSERT_TRUE(WriteSampleAcademyItemScenes(os::ResolvePath(GetProgramDir())));
+    RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    UpdateEventTree(0.0f);
+    auto* pkGift = dynamic_cast<GuildAcademyItemCompensation*>(GetGuildAcademyItemCompensationWin());
+    ASSERT_NE(pkGift, nullptr);
+    EditBoxWin* pkCount = pkGift->GetCountBox(3);
+    ASSERT_NE(pkCount, nullptr);
+    pkCount->SetText("7");
+    DragSlotIcon kGiftIcon;
+    kGiftIcon.m_iKind = GuildAcademyItemCompensation::kDragFromSlot;
+    kGiftIcon.m_auiValues[0] = 3;
+    kGiftIcon.m_auiValues[3] = 1;
+    DragSlotRecord kGiftDrag;
+    kGiftDrag.Start(&kGiftIcon, pkGift);
+    EXPECT_FALSE(pkTarget->CanDrop(&kGiftDrag, iWorldX, iWorldY));
+    rkUi.SetDrag(nullptr);
+    EXPECT_STREQ(pkCount->GetText(), "");
+    UpdateEventTree(0.0f);
+    EXPECT_EQ(ZoneFrames(12).size(), 1u);
+
+    // The listener managers (the academy's controller and windows) go as when the game is left.
+    RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
     Inventory::Get().ClearBag();
     InventoryMode = 0;
 }

@@ -1,5 +1,6 @@
 #include "client/ui/tests/UiCompositeSupport.h"
 
+#include "client/app/framework/PgEventNode.h"
 #include "client/ui/window/ScreenDropTarget.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/ByteWriter.h"
@@ -8,6 +9,9 @@
 
 namespace
 {
+// The kind of the test's item drags: only these the reader takes as items.
+constexpr uintptr_t kTestItemDrag = 0x5A17;
+
 // The in-game state as the drop sees it: records the requests it is asked to send.
 class SendRecorder : public PgEventSink
 {
@@ -36,6 +40,12 @@ protected:
     {
         UiCompositeTest::SetUp();
         ItemDropHooks kHooks;
+        kHooks.m_kReadPayload = [](const UiDrag& kDrag, ItemDragPayload& rkPayload) {
+            if (kDrag.m_uiKind != kTestItemDrag)
+                return false;
+            rkPayload = *reinterpret_cast<const ItemDragPayload*>(kDrag.m_uiData);
+            return true;
+        };
         kHooks.m_kPlaySound = [this](uint32_t uiSound) { m_kSounds.push_back(uiSound); };
         kHooks.m_kAcademyCompensation = [this](uint16_t usSlot) { m_kAcademy.push_back(usSlot); };
         kHooks.m_kPlayerPosition = [](float& rfX, float& rfY) {
@@ -58,14 +68,19 @@ protected:
     }
     void TearDown() override
     {
+        FinishEventTree();
         SetItemDropHooks(ItemDropHooks());
         UiCompositeTest::TearDown();
     }
     bool Drop(const ItemDragPayload& kPayload)
     {
         UiDrag kDrag;
+        kDrag.m_uiKind = kTestItemDrag;
         kDrag.m_uiData = reinterpret_cast<uintptr_t>(&kPayload);
-        return m_pkTarget->CanDrop(&kDrag, 10, 10);
+        const bool bTaken = m_pkTarget->CanDrop(&kDrag, 10, 10);
+        // The listener tree starts the new request on its next pass.
+        UpdateEventTree(0.0f);
+        return bTaken;
     }
     static std::vector<uint8_t> Bytes(uint16_t usLocation, int32_t iCount, int32_t iX, int32_t iY)
     {
@@ -146,24 +161,40 @@ TEST_F(DropTest, InUseAcademyAndSoundSources)
     EXPECT_FALSE(m_pkTarget->CanDrop(nullptr, 0, 0));
 }
 
+TEST_F(DropTest, ADragTheReaderDoesNotTakeIsRefusedUnread)
+{
+    // A drag of another kind whose data is far too small for an item payload: never read.
+    m_kItems[9 * 1024 + 1] = 1;
+    const uint8_t ucTiny = 0;
+    UiDrag kOther;
+    kOther.m_uiKind = 3;
+    kOther.m_uiData = reinterpret_cast<uintptr_t>(&ucTiny);
+    EXPECT_FALSE(m_pkTarget->CanDrop(&kOther, 10, 10));
+    // Without a reader nothing is taken, not even an item drag.
+    SetItemDropHooks(ItemDropHooks());
+    EXPECT_FALSE(Drop({0, 1, false, 1}));
+    EXPECT_TRUE(m_kState.m_kSent.empty());
+}
+
 TEST_F(DropTest, RequestsFinishOnUnknownLocationsRefusalsAndAnswers)
 {
     // A slot beyond the limit, and an inventory type outside the table, both finish at once.
     for (uint16_t usLocation : {static_cast<uint16_t>(9 * 1024 + 96), static_cast<uint16_t>(5 * 1024 + 1)})
     {
         m_kItems[usLocation] = 5;
-        ItemDropRequest kRequest(usLocation, 1, 0, 0);
-        kRequest.SetOwner(&m_kState);
-        kRequest.Start();
-        EXPECT_TRUE(kRequest.IsFinished()) << usLocation;
+        NiRefPtr<ItemDropRequest> spRequest = new ItemDropRequest(usLocation, 1, 0, 0);
+        spRequest->SetOwner(&m_kState);
+        spRequest->OnStart();
+        EXPECT_TRUE(spRequest->IsFinished()) << usLocation;
     }
     EXPECT_TRUE(m_kState.m_kSent.empty());
 
     // A result other than 769 finishes without touching the quest counts; other messages are
     // not handled.
     m_kItems[9 * 1024 + 2] = 8;
-    ItemDropRequest kRequest(9 * 1024 + 2, 1, 0, 0);
-    kRequest.Start();
+    NiRefPtr<ItemDropRequest> spRequest = new ItemDropRequest(9 * 1024 + 2, 1, 0, 0);
+    ItemDropRequest& kRequest = *spRequest;
+    kRequest.OnStart();
     std::vector<uint8_t> kReply = {0x02, 0x03};
     ByteReader kOther(kReply.data(), kReply.size());
     EXPECT_FALSE(kRequest.OnPacket(12, 9, kOther));
@@ -174,13 +205,13 @@ TEST_F(DropTest, RequestsFinishOnUnknownLocationsRefusalsAndAnswers)
     EXPECT_TRUE(m_kQuest.empty());
 
     // A short reply reads as a failure, not as a confirmation.
-    ItemDropRequest kShort(9 * 1024 + 2, 1, 0, 0);
+    NiRefPtr<ItemDropRequest> spShort = new ItemDropRequest(9 * 1024 + 2, 1, 0, 0);
     ByteReader kEmpty(nullptr, 0);
-    EXPECT_TRUE(kShort.OnPacket(12, 8, kEmpty));
+    EXPECT_TRUE(spShort->OnPacket(12, 8, kEmpty));
     EXPECT_TRUE(m_kQuest.empty());
 
     // Event 26 with value 1 finishes.
-    ItemDropRequest kDismissed(9 * 1024 + 2, 1, 0, 0);
-    kDismissed.OnEvent(26, 1, nullptr);
-    EXPECT_TRUE(kDismissed.IsFinished());
+    NiRefPtr<ItemDropRequest> spDismissed = new ItemDropRequest(9 * 1024 + 2, 1, 0, 0);
+    spDismissed->OnEvent(26, 1, nullptr);
+    EXPECT_TRUE(spDismissed->IsFinished());
 }

@@ -61,7 +61,7 @@ ItemDropRequest::ItemDropRequest(uint16_t usLocation, int32_t iCount, int32_t iX
     kWriter.I32(iY);
 }
 
-void ItemDropRequest::Start()
+void ItemDropRequest::OnStart()
 {
     // An inventory type outside the table finishes the request too, so that no request stays
     // open without ever being sent.
@@ -69,7 +69,7 @@ void ItemDropRequest::Start()
     if (!IsKnownLocation(m_usLocation) || !g_kDropHooks.m_kFindItem ||
         !g_kDropHooks.m_kFindItem(m_usLocation / 1024u, m_usLocation % 1024u, usItemId))
     {
-        m_uiState = kFinished;
+        Finish();
         return;
     }
     m_iCount = 0;
@@ -77,29 +77,30 @@ void ItemDropRequest::Start()
     DispatchPhase(kSendEvent, reinterpret_cast<uintptr_t>(&kSend), 1);
 }
 
-bool ItemDropRequest::OnPacket(uint32_t uiDepartment, uint32_t uiCommand, ByteReader& rkPayload)
+bool ItemDropRequest::OnPacket(int iDepartment, int iCommand, const ByteReader& rkPayload)
 {
-    if (uiDepartment != kDepartment || uiCommand != kResultCommand)
+    if (iDepartment != static_cast<int>(kDepartment) || iCommand != static_cast<int>(kResultCommand))
         return false;
-    const uint16_t usResult = rkPayload.U16();
+    ByteReader kBody = rkPayload;
+    const uint16_t usResult = kBody.U16();
     if (!IsKnownLocation(m_usLocation))
     {
-        m_uiState = kFinished;
+        Finish();
         return true;
     }
     uint16_t usItemId = 0;
     const bool bItem = g_kDropHooks.m_kFindItem &&
                        g_kDropHooks.m_kFindItem(m_usLocation / 1024u, m_usLocation % 1024u, usItemId);
-    if (bItem && rkPayload.Ok() && usResult == kConfirmed && g_kDropHooks.m_kQuestItemCount)
+    if (bItem && kBody.Ok() && usResult == kConfirmed && g_kDropHooks.m_kQuestItemCount)
         g_kDropHooks.m_kQuestItemCount(usItemId, g_kDropHooks.m_kCountInBag ? g_kDropHooks.m_kCountInBag(usItemId) : 0);
-    m_uiState = kFinished;
+    Finish();
     return true;
 }
 
 void ItemDropRequest::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
 {
     if (iKind == 26 && uiData == 1)
-        m_uiState = kFinished;
+        Finish();
 }
 
 bool ScreenDropTarget::Create(uint32_t uiWidth, uint32_t uiHeight, PgEventSink* pkOwner)
@@ -113,9 +114,12 @@ bool ScreenDropTarget::Create(uint32_t uiWidth, uint32_t uiHeight, PgEventSink* 
 
 bool ScreenDropTarget::CanDrop(UiDrag* pkDrag, int32_t, int32_t)
 {
-    const auto* pkPayload = pkDrag != nullptr ? reinterpret_cast<const ItemDragPayload*>(pkDrag->m_uiData) : nullptr;
-    if (pkPayload == nullptr)
+    // Only a drag the game reads as an item payload is taken: a drag of any other kind is never
+    // read as one.
+    ItemDragPayload kPayload;
+    if (pkDrag == nullptr || !g_kDropHooks.m_kReadPayload || !g_kDropHooks.m_kReadPayload(*pkDrag, kPayload))
         return false;
+    const ItemDragPayload* pkPayload = &kPayload;
     if (pkPayload->m_uiSourceKind == kSourceWithSound && g_kDropHooks.m_kPlaySound)
         g_kDropHooks.m_kPlaySound(kDropSound);
     if (pkPayload->m_bInUse)
@@ -135,10 +139,10 @@ bool ScreenDropTarget::CanDrop(UiDrag* pkDrag, int32_t, int32_t)
     float fY = 0.0f;
     if (g_kDropHooks.m_kPlayerPosition)
         g_kDropHooks.m_kPlayerPosition(fX, fY);
-    m_spLast = std::make_shared<ItemDropRequest>(usLocation, static_cast<int32_t>(pkPayload->m_uiCount),
-                                                 static_cast<int32_t>(std::trunc(fX)), static_cast<int32_t>(std::trunc(fY)));
+    // The node hangs under the listener tree's root, which holds it until it finishes.
+    m_spLast = new ItemDropRequest(usLocation, static_cast<int32_t>(pkPayload->m_uiCount),
+                                   static_cast<int32_t>(std::trunc(fX)), static_cast<int32_t>(std::trunc(fY)));
     m_spLast->SetOwner(m_pkOwner);
-    m_spLast->Start();
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "tools/sampleserver/ZoneInventory.h"
 #include "tools/sampleserver/ZoneStorage.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -47,6 +48,10 @@ bool ActSized(ZoneGatherAnswer& rkOut, const ByteReader& kPayload, int iCommand,
     return false;
 }
 
+// 12/8's results of a drop: done, and the item cannot be dropped.
+constexpr uint16_t kActDropDone = 769;
+constexpr uint16_t kActDropRefused = 781;
+
 // The items at two locations change places (either may be empty).
 void ActSwap(std::map<uint16_t, SampleHeldItem>& rkItems, uint16_t usA, uint16_t usB)
 {
@@ -80,6 +85,7 @@ ZoneGatherAnswer ZoneItemActions::OnRequest(int iDepartment, int iCommand, ByteR
     case 16: return Ring(rkPayload);
     case 18: return Unequip(rkPayload);
     case 6: return Sell(rkPayload);
+    case 7: return Drop(rkPayload);
     default: return {};
     }
 }
@@ -187,5 +193,43 @@ ZoneGatherAnswer ZoneItemActions::Sell(ByteReader& rkPayload)
     PutU32LE(kMoney, static_cast<uint32_t>(ulMoney));
     PutU32LE(kMoney, static_cast<uint32_t>(ulMoney >> 32));
     kOut.kAnswers.push_back({4, 51, kMoney, "money now " + std::to_string(ulMoney)});
+    return kOut;
+}
+
+ZoneGatherAnswer ZoneItemActions::Drop(ByteReader& rkPayload)
+{
+    ByteReader kBody = rkPayload;
+    const uint16_t usLocation = kBody.U16();
+    const int32_t iCount = kBody.I32();
+    const int32_t iX = kBody.I32();
+    const int32_t iY = kBody.I32();
+    const uint16_t usType = static_cast<uint16_t>(usLocation >> 10);
+    const uint16_t usSlot = static_cast<uint16_t>(usLocation & 0x3FF);
+    const bool bBag = usType == kActBagType && usSlot < kActBagSlots;
+    const bool bWorn = usType == kActEquipmentType && usSlot < kActEquipmentSlots;
+    if (!bBag && !bWorn)
+        return {};
+    ZoneGatherAnswer kOut = KnownAnswer("drop " + std::to_string(iCount) + " of " + (bBag ? "bag" : "equipment") +
+                                        " slot " + std::to_string(usSlot) + " at " + std::to_string(iX) + ", " +
+                                        std::to_string(iY));
+    if (!ActSized(kOut, rkPayload, 7, 14))
+        return kOut;
+    auto& rkItems = m_rkInventory.Items();
+    const auto it = rkItems.find(usLocation);
+    const uint32_t uiHeld = it == rkItems.end() ? 0 : std::max<uint32_t>(1, it->second.ucCount);
+    if (it == rkItems.end() || iCount < 0 || static_cast<uint32_t>(iCount) > uiHeld)
+    {
+        kOut.kMismatch = "12/7 drops " + std::to_string(iCount) + " of location " + std::to_string(usLocation) +
+                         ", which holds " + (it == rkItems.end() ? std::string("nothing") : std::to_string(uiHeld));
+        kOut.kAnswers.push_back({12, 8, {uint8_t(kActDropRefused & 0xFF), uint8_t(kActDropRefused >> 8)}, "drop refused"});
+        return kOut;
+    }
+    // A count of 0 or the whole stack drops all of it; a part of a stack leaves the rest.
+    if (iCount == 0 || static_cast<uint32_t>(iCount) == uiHeld)
+        rkItems.erase(it);
+    else
+        it->second.ucCount = static_cast<uint8_t>(uiHeld - static_cast<uint32_t>(iCount));
+    kOut.kAnswers.push_back(bBag ? m_rkInventory.CellChange(usLocation) : m_rkInventory.EquipChange(usSlot));
+    kOut.kAnswers.push_back({12, 8, {uint8_t(kActDropDone & 0xFF), uint8_t(kActDropDone >> 8)}, "drop done"});
     return kOut;
 }

@@ -12,6 +12,11 @@
 //   12/6 {bag slot, count 4 bytes}: a sale to the NPC: the cell (12/1) with the stack less the
 //         count, and the money the character carries (ZoneStorage's purse) raised by 10 copper a
 //         piece and told (4/51 {low, high}).
+//   12/7 {location, count 4 bytes, x, y 4 bytes each} of a bag or equipment location: the item
+//         dropped on the ground: the cell (12/1, or 12/2 for equipment) without it, then the
+//         confirmation (12/8 {769}); a location without the item, or a count it does not hold, is
+//         a mismatch and refused (12/8 {781}). Other locations (the house's furniture) are left
+//         to the house.
 // Every request is checked for its length and its slots; what the zone cannot do is logged and
 // not answered. Not thread-safe.
 #include "tools/sampleserver/ZoneGathering.h"
@@ -38,6 +43,7 @@ private:
     ZoneGatherAnswer Ring(ByteReader& rkPayload);
     ZoneGatherAnswer Unequip(ByteReader& rkPayload);
     ZoneGatherAnswer Sell(ByteReader& rkPayload);
+    ZoneGatherAnswer Drop(ByteReader& rkPayload);
 
     ZoneInventory& m_rkInventory;
     ZoneStorage& m_rkPurse;

@@ -22,6 +22,7 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/items/GameGroundItems.h"
 #include "client/states/game/items/GameInventoryWindow.h"
+#include "client/states/game/items/GameItemDrop.h"
 #include "client/states/game/items/ItemUseController.h"
 #include "client/states/game/minihouse/GameFurnitureHighlight.h"
 #include "client/states/game/minihouse/GameHousePortalNodes.h"
@@ -120,6 +121,8 @@ void InstallGameState()
     InstallGameWeddingWindows();
     // The inventory window's cells, item pages and dimming; the entry's closed windows; auto pick-up.
     InstallGameInventoryWindow();
+    // The open world as a drop target: a bag item let go over it asks the zone to drop it.
+    InstallGameItemDrop();
     // The end-of-run clearing of the game's caches (quick slots, inventories, icon sheets, listeners).
     InstallGameCaches();
     // The ranking, beginner-tip and goddess-wing windows' steps, operations and answers.

@@ -303,8 +303,10 @@ bool GameInterface::CreateGameWindows()
     Make(w.m_pkGuildWarStateWin, "GuildWarStateWin");
     Make(w.m_pkItemMallMenuWin, "ItemMallMenuWin");
     w.m_pkPopupMenuPanel = CreateStackPanelWin(FindUiTexture(1), 5, 5, &m_rkGame);
+    // Behind every other window: it is offered a drop last and, having no mouse handling, never
+    // takes a click or a drag from the world.
     if (Make(w.m_pkDropTargetWin, "QuickSlotDropTargetWin"))
-        WinSetOpen(w.m_pkDropTargetWin);
+        UiWindowManager::Get().OpenWindowBackground(w.m_pkDropTargetWin);
     if (Make(w.m_pkCastingBarWin, "CastingBarWin", 0))
         WinSetOpen(w.m_pkCastingBarWin);
     if (Make(w.m_pkAnnounceWin, "AnnounceWin"))

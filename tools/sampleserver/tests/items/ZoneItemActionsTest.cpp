@@ -174,3 +174,33 @@ TEST(ZoneItemActionsTest, MalformedRequestsAreMismatchesAndUnanswered)
     EXPECT_FALSE(kZone.OnRequest(13, 15, kReader).bKnown);
     EXPECT_FALSE(zia::Ask(kZone, 11, {1, 2, 3, 4}).bKnown);
 }
+
+TEST(ZoneItemActionsTest, ADropEmptiesOrLowersTheCellThenConfirmsAndAWrongOneIsRefused)
+{
+    ZoneInventory kInventory;
+    ZoneStorage kPurse(kInventory);
+    ZoneItemActions kZone(kInventory, kPurse);
+    // {location, count, x, y}: two of the five Red Tonics of bag slot 3 (9 x 1024 + 3).
+    const std::vector<uint8_t> kTwo = {3, 36, 2, 0, 0, 0, 0x10, 0x27, 0, 0, 0xF0, 0xD8, 0xFF, 0xFF};
+    const ZoneGatherAnswer kPart = zia::Ask(kZone, 7, kTwo);
+    EXPECT_TRUE(kPart.kMismatch.empty()) << kPart.kMismatch;
+    EXPECT_EQ(zia::Describe(kPart), (std::vector<std::string>{"12/1: 3 36 3 36 235 3 3", "12/8: 1 3"}));
+    // The rest of the stack: the cell empties.
+    const ZoneGatherAnswer kRest = zia::Ask(kZone, 7, {3, 36, 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+    EXPECT_EQ(zia::Describe(kRest), (std::vector<std::string>{"12/1: 3 36 3 36 255 255", "12/8: 1 3"}));
+    EXPECT_EQ(kInventory.Find(9 << 10 | 3), nullptr);
+    // The now empty cell, and more than a stack holds: mismatches, refused with 781.
+    for (const std::vector<uint8_t>& kBody : {std::vector<uint8_t>{3, 36, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0},
+                                              std::vector<uint8_t>{4, 36, 2, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}})
+    {
+        const ZoneGatherAnswer kRefused = zia::Ask(kZone, 7, kBody);
+        EXPECT_FALSE(kRefused.kMismatch.empty());
+        EXPECT_EQ(zia::Describe(kRefused), (std::vector<std::string>{"12/8: 13 3"}));
+    }
+    // A short drop of a bag location is a mismatch and unanswered; a location that is neither bag
+    // nor equipment is the house's.
+    const ZoneGatherAnswer kShort = zia::Ask(kZone, 7, {4, 36, 1, 0});
+    EXPECT_FALSE(kShort.kMismatch.empty());
+    EXPECT_TRUE(kShort.kAnswers.empty());
+    EXPECT_FALSE(zia::Ask(kZone, 7, {3, 48, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}).bKnown);
+}
