@@ -137,10 +137,14 @@ def _unit(a, b):
     return dx / length, dy / length, length
 
 
-def _walk_along(bed, here, target, axis, keys, speed):
+def _walk_along(bed, here, target, axis, keys, speed, detour=None):
     """Steers the character by one pair of movement keys (the first walks along the axis, the
-    second against it) until it stands within 15 units of the target along that axis."""
-    for _ in range(8):
+    second against it) until it stands within 15 units of the target along that axis. A step that
+    does not move the character (a fence or a block in the way, as a person finds it) is followed
+    by a short step with the detour keys (the other pair, first one way, then the other) before
+    the next try."""
+    stuck = 0
+    for _ in range(12):
         gap = (target[0] - here[0]) * axis[0] + (target[1] - here[1]) * axis[1]
         if abs(gap) <= 15:
             return here, speed
@@ -150,15 +154,20 @@ def _walk_along(bed, here, target, axis, keys, speed):
         moved = ((here[0] - before[0]) ** 2 + (here[1] - before[1]) ** 2) ** 0.5
         if moved > 3:
             speed = max(20.0, 0.5 * speed + 0.5 * moved / seconds)
+        elif detour is not None:
+            bed.note("blocked at %s walking by %s: a step aside by %s" % (here, keys, detour[stuck // 2 % 2]))
+            here = _step_by_key(bed, detour[stuck // 2 % 2], 0.6)
+            stuck += 1
     raise BedFailure("the character did not reach %s by the keys %s (stopped at %s)" % (target, keys, here))
 
 
 def _walk_to(bed, here, target, back, right, speed, sideways_first=True):
     """To the target: sideways (D, A) and toward or away from the camera (S, W), sideways first
-    unless told otherwise; the way round the things between is left to the caller's waypoints."""
-    legs = [(right, ("d", "a")), (back, ("s", "w"))]
-    for axis, keys in (legs if sideways_first else legs[::-1]):
-        here, speed = _walk_along(bed, here, target, axis, keys, speed)
+    unless told otherwise; the way round the things between is left to the caller's waypoints,
+    and a leg that meets something it cannot pass steps aside along the other."""
+    legs = [(right, ("d", "a"), ("s", "w")), (back, ("s", "w"), ("d", "a"))]
+    for axis, keys, detour in (legs if sideways_first else legs[::-1]):
+        here, speed = _walk_along(bed, here, target, axis, keys, speed, detour)
     return here, speed
 
 
