@@ -25,6 +25,7 @@
 #include "client/states/game/events/GameWedding.h"
 #include "client/states/CharacterDataBlocks.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/states/tests/EffectSceneSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/ByteReader.h"
 
@@ -302,6 +303,35 @@ TEST_F(GameGatherTest, ProductionRequestsAndAnswers)
     EXPECT_EQ(LearnedSkillList::Get().FindSkillEntry(usSkill)->uiValue, 7u);
     EXPECT_TRUE(Deliver(8, 55, {}, m_spProduction.get()));
     EXPECT_FALSE(Deliver(8, 46, {}, m_spProduction.get()));
+}
+
+// The production answers' effects start at the frame time they arrive in: late in a session they
+// are still there at the next effect update.
+TEST_F(GameGatherTest, ProductionEffectsStartAtTheCurrentFrameTime)
+{
+    const struct
+    {
+        const char* pcCase;
+        uint16_t usCommand;
+        std::vector<uint8_t> kBody;
+    } akCases[] = {
+        {"own product made", 59, gg::Body({0, 0x0B01})},
+        {"own product failed", 59, gg::Body({0, 0x0B02})},
+        {"another's product made", 60, gg::Body({gg::kObjectHandle})},
+    };
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcCase);
+        EffectScenes kScenes({"PrdctSucc", "PrdctFail"});
+        ASSERT_TRUE(kScenes.Ready());
+        constexpr float kNow = 500.0f;
+        EffectManager::Get().GetHooks().kFrameTime = [] { return kNow; };
+        EXPECT_TRUE(Deliver(8, kCase.usCommand, kCase.kBody, m_spProduction.get()));
+        ASSERT_EQ(EffectManager::Get().GetCount(), 1u);
+        EffectManager::Get().Update(kNow + 0.05f);
+        EXPECT_EQ(EffectManager::Get().GetCount(), 1u);
+        EffectManager::Get().RemoveAll();
+    }
 }
 
 TEST_F(GameGatherTest, EnteringTheGameMakesBothControllersOwnedByTheState)

@@ -167,9 +167,12 @@ void ResetProductionWin(ProductionWin* pkWin)
         pkWin->StopProduction();
 }
 
+// Started at the current frame time: an effect started at time 0 would count as long over and go
+// in the next effect update, unseen.
 void PlayProductionEffect(const char* pcEffect, const Char& kChar)
 {
-    EffectManager::Get().PlayEffectAt(pcEffect, kChar.GetLookAtCameraPoint(), kChar.GetHeadingVector(), 0.0f, 1.0f);
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.PlayEffectAt(pcEffect, kChar.GetLookAtCameraPoint(), kChar.GetHeadingVector(), rkEffects.Now(), 1.0f);
 }
 }  // namespace
 
