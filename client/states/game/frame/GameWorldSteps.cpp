@@ -166,6 +166,10 @@ void InstallGameWorldSteps()
         case GameStep::kDrawEffects:
             HitResultEffect::Get().Draw();
             return;
+        case GameStep::kCollisionGroup:
+            if (pkState != nullptr)
+                pkState->BuildCollisionGroup();
+            return;
         case GameStep::kOxQuizMark:
             if (pkState != nullptr)
                 pkState->Events().ShowOxQuizMark(fTime);
