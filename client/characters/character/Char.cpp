@@ -124,6 +124,10 @@ Char::~Char()
 void Char::SetActMode(uint8_t byMode)
 {
     const bool bWasHouse = IsHouseMode();
+    // Mode 3 (dead) first drops what the living character carried: its pending hits, abnormal
+    // states, speeds and target.
+    if (byMode == 3)
+        ResetActions();
     m_byActMode = byMode;
     m_iBattleStance = byMode == 2 ? 1 : 0;
     if (bWasHouse != IsHouseMode())

@@ -149,6 +149,29 @@ TEST_F(AbStateTest, TimersCountDownFromTheFirstCallAndNeverRemove)
     EXPECT_FLOAT_EQ(kChar.GetAbStates().back().fRemaining, -1.0f) << "2.0 - 3.0: run out but kept";
 }
 
+// Entering act mode 3 (dead) drops the states and the target; the other modes keep them.
+TEST_F(AbStateTest, OnlyTheDeadActModeDropsTheStatesAndTheTarget)
+{
+    const struct
+    {
+        uint8_t ucMode;
+        size_t uiStatesAfter;
+        uint16_t usTargetAfter;
+    } akCases[] = {{1, 2, 7}, {2, 2, 7}, {3, 0, 0xFFFF}, {5, 2, 7}};
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(static_cast<int>(kCase.ucMode));
+        Char kChar;
+        ASSERT_TRUE(kChar.AddAbState(kStunState, 2.0f, true));
+        ASSERT_TRUE(kChar.AddAbState(kHasteState, -1.0f, true));
+        kChar.SetTargetHandle(7);
+        kChar.SetActMode(kCase.ucMode);
+        EXPECT_EQ(kChar.GetAbStates().size(), kCase.uiStatesAfter);
+        EXPECT_EQ(kChar.GetTargetHandle(), kCase.usTargetAfter);
+        EXPECT_EQ(kChar.GetImmobileStateCount(), kCase.uiStatesAfter == 0 ? 0u : 1u);
+    }
+}
+
 // ---- States of their own behaviour -------------------------------------------------------------
 
 TEST_F(AbStateTest, TheSpectralStateGlowsForGuildMatesAndHidesOnlyWhenTheTournamentObserves)

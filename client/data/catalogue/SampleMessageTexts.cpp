@@ -151,6 +151,8 @@ const SampleWeddingText kMessageTexts[] = {
     {0x6808C3CCu, "You are silenced."},
     {0xAB03F4E8u, "You lost %d experience."},
     {0xE5493047u, "A blessing has worn off."},
+    // The level-20 notice of the guild-war notice window
+    {0x6BABCEC5u, "At level 20 your guild may now take part in guild wars."},
 
     // Operator command errors
     {0xE61D1911u, "Enter a name."},

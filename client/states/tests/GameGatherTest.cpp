@@ -25,6 +25,7 @@
 #include "client/states/game/events/GameWedding.h"
 #include "client/states/CharacterDataBlocks.h"
 #include "client/ui/controls/MessageWin.h"
+#include "client/states/tests/EffectSceneSupport.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "platform/os/ByteReader.h"
 
@@ -123,6 +124,9 @@ protected:
         DataTableWriter kGather(GatherTable::kLayoutId);
         ASSERT_TRUE(kGather.AddRow(TableRowBuilder().PutU16(kHerbSkill).PutZeros(32).PutU32(1).PutText("Sickle", 96)
                                        .PutText("HerbBundle", 32).PutU32(4000)));
+        // Kind 0 needs no tool ("-").
+        ASSERT_TRUE(kGather.AddRow(TableRowBuilder().PutU16(kHerbSkill).PutZeros(32).PutU32(0).PutText("-", 96)
+                                       .PutText("HerbBundle", 32).PutU32(3000)));
         ASSERT_TRUE(kGather.WriteFile(m_kFolder.Path("Gather.qzt").c_str()));
         ASSERT_TRUE(GatherTable::Load(m_kFolder.Path("Gather.qzt").c_str()));
         DataTableWriter kItems(ItemInfoTable::kLayoutId);
@@ -211,6 +215,43 @@ TEST_F(GameGatherTest, AGatheringRunsFromItsRequestToTheObjectsDepletion)
     EXPECT_TRUE(Deliver(8, 51, gg::Body({0x0B01, gg::kObjectHandle}), m_spGather.get()));
     EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kIdle);
     EXPECT_EQ(Gathering(g_PKMAINCHAR), std::make_pair(uint16_t(0xFFFF), uint16_t(0xFFFF)));
+}
+
+// A kind that needs no tool: the server's answer names no item (or one without a row), and the
+// kind's first row still gives what the gatherer holds.
+TEST_F(GameGatherTest, AKindWithoutToolGathersWhenTheAnswerNamesNoTool)
+{
+    constexpr uint16_t kBushHandle = 0x4002;
+    DataTableWriter kMobs(MobInfoTable::kLayoutId);
+    // Monster 4 is of gathering type 9 (MobInfo byte 99): gather kind 0.
+    ASSERT_TRUE(kMobs.AddRow(TableRowBuilder().PutU16(4).PutZeros(97).PutU32(9).PutZeros(5)));
+    ASSERT_TRUE(kMobs.WriteFile(m_kFolder.Path("MobInfo.qzt").c_str()));
+    MobInfoTable::Release();
+    ASSERT_TRUE(MobInfoTable::Load(m_kFolder.Path("MobInfo.qzt").c_str()));
+    Char* pkBush = new Char();
+    pkBush->SetHandle(kBushHandle);
+    pkBush->SetMobRows(4);
+    CharMgr::Get().Register(pkBush, false);
+    Learn();
+    for (const uint16_t usTool : {uint16_t(0xFFFF), uint16_t(999)})
+    {
+        SCOPED_TRACE(usTool);
+        m_kSent.clear();
+        StartOn(pkBush);
+        ASSERT_EQ(m_kSent, (std::vector<gg::Sent>{{8, 45, gg::Body({kBushHandle})}}));
+        EXPECT_TRUE(Deliver(8, 46, gg::Body({usTool, kBushHandle, 0x0B01}), m_spGather.get()));
+        EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kGathering);
+        EXPECT_EQ(Gathering(g_PKMAINCHAR), std::make_pair(gg::kHerbBundle, kBushHandle));
+        EXPECT_TRUE(Deliver(8, 51, gg::Body({0x0B01, kBushHandle}), m_spGather.get()));
+        EXPECT_EQ(m_spGather->GetGatherState(), GatherController::kIdle);
+    }
+    // Kind 1 needs its tool: an answer without one starts nothing.
+    PlaceTool(3);
+    StartOn(m_pkObject);
+    ASSERT_EQ(m_spGather->GetGatherState(), GatherController::kRequested);
+    EXPECT_TRUE(Deliver(8, 46, gg::Body({0xFFFF, gg::kObjectHandle, 0x0B01}), m_spGather.get()));
+    EXPECT_EQ(Gathering(g_PKMAINCHAR), std::make_pair(uint16_t(0xFFFF), uint16_t(0xFFFF)));
+    MobInfoTable::Release();
 }
 
 TEST_F(GameGatherTest, ACancelledBarTellsTheServerAndARefusalReturnsToIdle)
@@ -302,6 +343,35 @@ TEST_F(GameGatherTest, ProductionRequestsAndAnswers)
     EXPECT_EQ(LearnedSkillList::Get().FindSkillEntry(usSkill)->uiValue, 7u);
     EXPECT_TRUE(Deliver(8, 55, {}, m_spProduction.get()));
     EXPECT_FALSE(Deliver(8, 46, {}, m_spProduction.get()));
+}
+
+// The production answers' effects start at the frame time they arrive in: late in a session they
+// are still there at the next effect update.
+TEST_F(GameGatherTest, ProductionEffectsStartAtTheCurrentFrameTime)
+{
+    const struct
+    {
+        const char* pcCase;
+        uint16_t usCommand;
+        std::vector<uint8_t> kBody;
+    } akCases[] = {
+        {"own product made", 59, gg::Body({0, 0x0B01})},
+        {"own product failed", 59, gg::Body({0, 0x0B02})},
+        {"another's product made", 60, gg::Body({gg::kObjectHandle})},
+    };
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcCase);
+        EffectScenes kScenes({"PrdctSucc", "PrdctFail"});
+        ASSERT_TRUE(kScenes.Ready());
+        constexpr float kNow = 500.0f;
+        EffectManager::Get().GetHooks().kFrameTime = [] { return kNow; };
+        EXPECT_TRUE(Deliver(8, kCase.usCommand, kCase.kBody, m_spProduction.get()));
+        ASSERT_EQ(EffectManager::Get().GetCount(), 1u);
+        EffectManager::Get().Update(kNow + 0.05f);
+        EXPECT_EQ(EffectManager::Get().GetCount(), 1u);
+        EffectManager::Get().RemoveAll();
+    }
 }
 
 TEST_F(GameGatherTest, EnteringTheGameMakesBothControllersOwnedByTheState)

@@ -43,6 +43,8 @@
 #include "client/world/ground/SampleGroundItems.h"
 #include "client/protocol/GameRequests.h"
 #include "client/world/tests/WorldTestSupport.h"
+#include "engine/collision/NiColliderGroup.h"
+#include "engine/collision/NiCollisionData.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
@@ -338,6 +340,51 @@ TEST_F(GameWorldStepsGLTest, TheCameraStandsBehindTheMainCharacterAtTheStartDist
     EXPECT_NEAR(kNewEye.x - kEye.x, kNewTarget.x - kTarget.x, 0.5f);
     EXPECT_NEAR(kNewEye.y - kEye.y, kNewTarget.y - kTarget.y, 0.5f);
     // The world steps took theirs and passed none of them on.
+    EXPECT_TRUE(m_kPassed.empty());
+}
+
+// Entering builds the main character's collision group: the world's collision tree is the
+// collidee, and the main character's first node with collision data (when it has one) the
+// collider whose contacts the state notes; leaving empties and drops it.
+TEST_F(GameWorldStepsGLTest, EnteringBuildsTheMainCharactersCollisionGroupOverTheWorld)
+{
+    MainChar* pkMain = PlaceMainCharacter(300.0f, 300.0f);
+    ASSERT_NE(pkMain, nullptr);
+    ASSERT_NE(WorldMap::Get().GetCollisionTree(), nullptr);
+    GameFrameWork kGame;
+    for (const bool bWithCollider : {false, true})
+    {
+        SCOPED_TRACE(bWithCollider);
+        NiRefPtr<NiNode> spFeet;
+        if (bWithCollider)
+        {
+            spFeet = new NiNode();
+            new NiCollisionData(spFeet.get());
+            pkMain->GetRoot()->AttachChild(spFeet.get());
+        }
+        RunGameStep(&kGame, GameStep::kCollisionGroup, 0.0f);
+        const NiColliderGroup* pkGroup = kGame.GetCollisionGroup();
+        ASSERT_NE(pkGroup, nullptr);
+        ASSERT_EQ(pkGroup->GetCollideeCount(), 1u);
+        EXPECT_EQ(pkGroup->GetCollidee(0), WorldMap::Get().GetCollisionTree());
+        ASSERT_EQ(pkGroup->GetColliderCount(), bWithCollider ? 1u : 0u);
+        if (bWithCollider)
+        {
+            EXPECT_EQ(pkGroup->GetCollider(0), spFeet.get());
+            // A contact of the collider sets the state's hit word.
+            auto* pkData = static_cast<NiCollisionData*>(spFeet->GetCollisionObject());
+            ASSERT_NE(pkData->GetCollideCallback(), nullptr);
+            NiCollisionReport kReport;
+            kReport.pkRoot0 = spFeet.get();
+            kGame.SetCollisionHit(0);
+            pkData->GetCollideCallback()(kReport);
+            EXPECT_EQ(kGame.GetCollisionHit(), 1);
+        }
+        kGame.ReleaseCollisionGroup();
+        EXPECT_EQ(kGame.GetCollisionGroup(), nullptr);
+        if (spFeet)
+            pkMain->GetRoot()->DetachChild(spFeet.get());
+    }
     EXPECT_TRUE(m_kPassed.empty());
 }
 

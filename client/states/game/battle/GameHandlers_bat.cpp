@@ -28,6 +28,7 @@
 #include "client/states/game/handlers/GameViewSeams.h"
 #include "client/states/game/view/GameView.h"
 #include "client/ui/controls/BlindOverlay.h"
+#include "client/windows/guildwar/GuildWarWindows.h"
 #include "client/world/effect/HitResultEffect.h"
 #include "platform/os/ByteReader.h"
 #include "platform/os/OsServices.h"
@@ -58,6 +59,9 @@ constexpr uint32_t kText2SkillError7281 = 0xE72A517C;
 constexpr uint32_t kText2SkillError7282 = 0x9FEDBEC2;
 constexpr uint32_t kTextSkillUseOther = 0xE85E342A;
 constexpr uint32_t kText2SkillUse4052 = 0x0B4B3476;
+// The level whose level-up tells of the guild wars in the guild-war notice window.
+constexpr uint8_t kGuildWarNoticeLevel = 20;
+constexpr uint32_t kTextGuildWarNotice = 0x6BABCEC5;
 constexpr uint32_t kNoCooldownState = 31;
 constexpr size_t kSkillHitSize = 14;
 constexpr size_t kAreaHitSize = 13;
@@ -352,6 +356,9 @@ int GameBattle::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
         AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), "Aura120");
     m_rkGame.Hud().RefreshVaultOnLevelUp();
     m_rkGame.Quests().ShowQuestNewsOnLevelUp(ucLevel);
+    if (ucLevel == kGuildWarNoticeLevel)
+        if (auto* pkNotice = dynamic_cast<GuildWarInformWin*>(m_rkGame.GetWindows().m_pkGuildWarInformWin))
+            pkNotice->ShowNotice(GetTextByHash(kTextGuildWarNotice));
     // The beginner tips of the second and third level.
     if (ucLevel == 2 || ucLevel == 3)
         m_rkGame.Hud().RaiseBeginnerTip(ucLevel == 2 ? 3 : 9);

@@ -89,6 +89,9 @@ public:
     void ReleaseQuestEffectNodes();
     // The timer of the OX answer's display (restarted by the OX event, run by the frame).
     IntervalTimer& GetOxTimer() { return m_kOxTimer; }
+    // The frame's OX step when the timer ran out: the chosen answer's scene (O or X) at
+    // (500, -500, 0) in the window manager's model view from the frame time.
+    void ShowOxQuizMark(float fTime);
 
     // ---- What the kingdom quest windows share with the state's other owners (the state answers) ------
     void PrintSystemMessage(const char* pcText) override;

@@ -131,16 +131,18 @@ uint32_t GatherKindOf(const Char& kObject)
     return GatherKindOfType(pkRow != nullptr ? pkRow->uiMobType : 0);
 }
 
-// The gather row of the object's kind whose tool is the item (the tool a gatherer holds).
+// The gather row of the object's kind for the tool a gatherer holds (the shared gather-row
+// lookup): an item without a row (or none, 0xFFFF) is no tool, which the kinds that need none
+// (0 and 2) answer with their first row.
 bool FindRowForTool(const Char& kObject, uint16_t usToolId, GatherRowView& rkOut)
 {
-    const std::string kTool = ItemName(usToolId);
-    for (const GatherRowView& kRow : GatherRowsOfKind(GatherKindOf(kObject)))
-        if (!kTool.empty() && kTool == kRow.acToolName)
-        {
-            rkOut = kRow;
-            return true;
-        }
+    const uint8_t* pucRow = FindGatherRow(GatherKindOf(kObject), usToolId);
+    const GatherTable* pkTable = GatherTable::GetInstance();
+    if (pucRow == nullptr || pkTable == nullptr)
+        return false;
+    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
+        if (pkTable->GetRow(i) == pucRow)
+            return ReadGatherRow(pkTable->GetRowReader(i), rkOut);
     return false;
 }
 
@@ -167,9 +169,12 @@ void ResetProductionWin(ProductionWin* pkWin)
         pkWin->StopProduction();
 }
 
+// Started at the current frame time: an effect started at time 0 would count as long over and go
+// in the next effect update, unseen.
 void PlayProductionEffect(const char* pcEffect, const Char& kChar)
 {
-    EffectManager::Get().PlayEffectAt(pcEffect, kChar.GetLookAtCameraPoint(), kChar.GetHeadingVector(), 0.0f, 1.0f);
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.PlayEffectAt(pcEffect, kChar.GetLookAtCameraPoint(), kChar.GetHeadingVector(), rkEffects.Now(), 1.0f);
 }
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include "client/states/game/wedding/GameWeddingWindows.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
@@ -227,6 +228,18 @@ int GameEvents::On_NC_EVENT_OX_CMD(ByteReader& rkPayload)
     m_rkGame.SetDrawSwitch(0, 1);
     SoundManager::GetInstance().PlayUiSound(static_cast<int32_t>(kEvOxSound));
     return EventLength(rkPayload);
+}
+
+void GameEvents::ShowOxQuizMark(float fTime)
+{
+    const uint8_t ucChoice = GameEventState::Get().ucOxChoice;
+    if (ucChoice == GameEventState::kOxNone)
+        return;
+    NiNode* pkScene = GetQuestEffectNode(ucChoice == GameEventState::kOxO ? kEvOxNodeO : kEvOxNodeX);
+    if (pkScene == nullptr)
+        return;
+    pkScene->SetTranslate(500.0f, -500.0f, 0.0f);
+    UiWindowManager::Get().PlayOverlayScene(fTime, pkScene);
 }
 
 // ---- GT and ACADEMY -----------------------------------------------------------------------------

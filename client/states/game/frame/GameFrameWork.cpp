@@ -65,6 +65,8 @@
 #include "client/windows/items/repair/ItemDurabilityWatcher.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/EffectManager.h"
+#include "engine/collision/NiColliderGroup.h"
+#include "engine/collision/NiCollisionData.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
@@ -382,6 +384,67 @@ bool GameFrameWork::LoadWorld()
     return true;
 }
 
+// ---- The main character's collision group ----------------------------------------------------------------
+
+namespace
+{
+// The first object of the subtree (itself first, then its children in order) with collision data.
+NiCollisionData* CollisionDataOf(const NiAVObject* pkObject)
+{
+    NiCollisionObject* pkCollision = pkObject != nullptr ? pkObject->GetCollisionObject() : nullptr;
+    return static_cast<NiCollisionData*>(CastIfKindOf(&NiCollisionData::ms_kTypeRecord, pkCollision));
+}
+
+NiAVObject* FirstCollisionNode(NiAVObject* pkObject)
+{
+    if (pkObject == nullptr)
+        return nullptr;
+    if (CollisionDataOf(pkObject) != nullptr)
+        return pkObject;
+    if (NiNode* pkNode = CastIfKindOf(&NiNode::ms_kTypeRecord, pkObject) ? static_cast<NiNode*>(pkObject) : nullptr)
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+            if (NiAVObject* pkFound = FirstCollisionNode(pkNode->GetAt(i)))
+                return pkFound;
+    return nullptr;
+}
+
+// A contact of the main character's collider: the state it belongs to notes the hit.
+int32_t OnMainCharacterContact(NiCollisionReport& rkReport)
+{
+    NiAVObject* pkObject = rkReport.pkRoot0 != nullptr ? rkReport.pkRoot0 : rkReport.pkObject0;
+    NiCollisionData* pkData = CollisionDataOf(pkObject);
+    auto* pkState = pkData != nullptr ? static_cast<GameFrameWork*>(pkData->GetCollideCallbackData()) : nullptr;
+    if (pkState != nullptr && GameFrameWork::IsLive(pkState))
+        pkState->SetCollisionHit(1);
+    return 0;
+}
+}  // namespace
+
+void GameFrameWork::BuildCollisionGroup()
+{
+    ReleaseCollisionGroup();
+    m_upCollisionGroup = std::make_unique<NiColliderGroup>();
+    if (g_PKMAINCHAR != nullptr)
+        if (NiAVObject* pkCollider = FirstCollisionNode(g_PKMAINCHAR->GetRoot()))
+        {
+            NiCollisionData* pkData = CollisionDataOf(pkCollider);
+            pkData->SetCollideCallback(&OnMainCharacterContact);
+            pkData->SetCollideCallbackData(this);
+            m_upCollisionGroup->AddCollider(pkCollider);
+        }
+    if (HasWorld())
+        if (NiNode* pkWorld = WorldMap::Get().GetCollisionTree())
+            m_upCollisionGroup->AddCollidee(pkWorld);
+}
+
+void GameFrameWork::ReleaseCollisionGroup()
+{
+    if (!m_upCollisionGroup)
+        return;
+    m_upCollisionGroup->RemoveAll();
+    m_upCollisionGroup.reset();
+}
+
 // ---- Leaving --------------------------------------------------------------------------------------------
 
 void GameFrameWork::OnLeave()
@@ -397,6 +460,7 @@ void GameFrameWork::OnLeave()
     Exits().DestroyLeaveQuestion();
     Chat().SetChatWindows(nullptr, nullptr, nullptr);
     EffectManager::Get().RemoveAll();
+    ReleaseCollisionGroup();
     LeaveWorld();
     SoundManager::GetInstance().StopAllBanks();
     QuickSlots().ReleaseKeyBindings();

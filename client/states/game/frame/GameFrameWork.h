@@ -55,6 +55,7 @@ class SlideBarWin;
 struct WindowRequest;
 class SlideListWin;
 class BlindOverlay;
+class NiColliderGroup;
 class PgNetSession;
 struct RequestTimers;
 
@@ -223,6 +224,14 @@ public:
     const std::vector<ThrottleEntry>& GetRequestThrottle() const { return m_kRequestThrottle; }
     // The lost-connection boxes shown since the state was made.
     int32_t GetDisconnectBoxCount() const { return m_iDisconnectBoxes; }
+    // The main character against the world: a collider group made on entering, the main
+    // character's first node with collision data as collider (its contacts set the hit word), the
+    // world's collision tree as collidee; emptied and dropped on leaving.
+    void BuildCollisionGroup();
+    void ReleaseCollisionGroup();
+    NiColliderGroup* GetCollisionGroup() const { return m_upCollisionGroup.get(); }
+    int32_t GetCollisionHit() const { return m_iCollisionHit; }
+    void SetCollisionHit(int32_t iHit) { m_iCollisionHit = iHit; }
 
     // ---- The game window set (created on entering, destroyed on leaving) ---------------------------
     // Its making, placement, Escape set and toggles are the interface's (Interface()).
@@ -290,4 +299,6 @@ private:
     // The screen overlay (the blinding darkness), made on entering, updated every frame and
     // drawn after the world, before the windows.
     NiRefPtr<BlindOverlay> m_spScreenOverlay;
+    std::unique_ptr<NiColliderGroup> m_upCollisionGroup;
+    int32_t m_iCollisionHit = 0;
 };

@@ -7,6 +7,7 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/overhead/OverheadText.h"
+#include "client/states/game/events/GameEvents.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
@@ -164,6 +165,14 @@ void InstallGameWorldSteps()
             return;
         case GameStep::kDrawEffects:
             HitResultEffect::Get().Draw();
+            return;
+        case GameStep::kCollisionGroup:
+            if (pkState != nullptr)
+                pkState->BuildCollisionGroup();
+            return;
+        case GameStep::kOxQuizMark:
+            if (pkState != nullptr)
+                pkState->Events().ShowOxQuizMark(fTime);
             return;
         default:
             break;

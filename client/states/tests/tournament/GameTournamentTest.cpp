@@ -39,7 +39,9 @@
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/data/text/TextData.h"
 #include "client/data/text/TextData2.h"
+#include "client/states/game/battle/GameBattle.h"
 #include "client/data/text/TextTableFile.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/guild/SampleTournamentEffects.h"
@@ -270,6 +272,38 @@ TEST_F(GameTournamentTest, TheMatchAnnouncementColoursTheGuildWarNoticeLine)
     m_upGame->GetWindows().m_pkGuildWarInformWin = nullptr;
     UiWindowManager::Get().DestroyWindow(pkNotice);
     ColorInfoTable::Release();
+}
+
+// The own level-up to level 20 shows the guild-war text in the guild-war notice window; other
+// levels leave its line as it was.
+TEST_F(GameTournamentTest, ReachingLevelTwentyShowsTheGuildWarNotice)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kTexts(TextTableFile::kLayoutId);
+    ASSERT_TRUE(kTexts.AddRow(TableRowBuilder().PutU32(0x6BABCEC5u).PutText("None", 32).PutText("None", 32).PutTerminatedText("Guild wars are open to you")));
+    ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData.qzt").c_str()));
+    ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
+    GuildWarInformWin* pkNotice = CreateGuildWarInformWin(m_upGame.get());
+    ASSERT_NE(pkNotice, nullptr);
+    ASSERT_NE(pkNotice->GetLine(), nullptr);
+    m_upGame->GetWindows().m_pkGuildWarInformWin = pkNotice;
+    const auto LevelUp = [this](uint8_t ucLevel) {
+        const uint8_t aucBody[1] = {ucLevel};
+        ByteReader kReader(aucBody, sizeof(aucBody));
+        m_upGame->Battle().On_NC_BAT_MYLEVELUP_CMD(kReader);
+    };
+    pkNotice->ShowNotice("kept", 5.0f);
+    for (const uint8_t ucLevel : {19, 21})
+    {
+        LevelUp(ucLevel);
+        EXPECT_STREQ(pkNotice->GetLine()->GetText(), "kept") << int(ucLevel);
+    }
+    LevelUp(20);
+    EXPECT_STREQ(pkNotice->GetLine()->GetText(), "Guild wars are open to you");
+    EXPECT_FLOAT_EQ(pkNotice->GetLine()->GetDisplayTime(), GuildWarInformWin::kSeconds);
+    m_upGame->GetWindows().m_pkGuildWarInformWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkNotice);
+    TextData::Release();
 }
 
 // 27/4 reopens the guild-war notice window; a guild-war code (8224-8227) shows its text there for
