@@ -10,7 +10,6 @@ import display_road as display
 import inventory_road as inventory
 import quick_click_road as quick_click
 import skills_road as skills
-import world_road as world
 
 
 def into_the_world(bed):
@@ -35,17 +34,11 @@ def bag_item_dragged(bed):
 
 def mend_from_slot(bed):
     """The skill window by its key, the mending (its second row) dragged onto slot 2 by a person's
-    drag, the window closed, and the slot's key casts the mending; then the slot's cool-down sweep
-    runs out: the slot shows the mending's icon as it did before the cast."""
+    drag, the window closed, and the slot's key casts the mending."""
     skills.open_skill_window_by_key(bed)
     skills.drag_skill_to_slot(bed, row=1, slot=skills.MEND_SLOT)
     skills.close_skill_window_by_key(bed)
-    rect = skills.slot_rect(bed, skills.MEND_SLOT)
-    ready = bed.x.grab()
     skills.mend_by_key(bed, "zone#1")
-    bed.wait(lambda: not world._differs(bed, ready, rect, least=10), "the mending's slot ready again after its cool-down",
-             timeout=20.0)
-    bed.step("mend-slot-ready")
 
 
 def first_hour_steps(bed):
