@@ -16,8 +16,25 @@ import time
 
 from marova_bed import BedFailure, near, colour_clusters
 
-# The inventory window's top left corner where the game opens it.
-INV_LEFT, INV_TOP = 651, 163
+# The inventory window (232 x 440) where the game opens it: its centre at 75 % x 50 % of the
+# screen (the game's fraction placement, kept inside the screen); its top left corner on the
+# bed's 1024 x 768 screen.
+INV_W, INV_H = 232, 440
+INV_FRACTION = (0.75, 0.5)
+
+
+def place_axis(area, size, fraction):
+    """One axis of the game's fraction placement: the window's centre at fraction x (area - 1),
+    less half its size, kept inside the area."""
+    return max(0, min(int(fraction * (area - 1)) - size // 2, area - size))
+
+
+def inventory_origin(bed):
+    """The inventory window's top left corner on the bed's screen."""
+    return (place_axis(bed.screen_w, INV_W, INV_FRACTION[0]), place_axis(bed.screen_h, INV_H, INV_FRACTION[1]))
+
+
+INV_LEFT, INV_TOP = place_axis(1024, INV_W, INV_FRACTION[0]), place_axis(768, INV_H, INV_FRACTION[1])
 # Its rims (left light gold, right dark gold) and its yellow title band.
 INV_LEFT_RIM = ((INV_LEFT + 2, INV_TOP + 237), (214, 186, 112))
 INV_RIGHT_RIM = ((INV_LEFT + 228, INV_TOP + 237), (120, 96, 48))
@@ -51,19 +68,19 @@ NPC_FIGURE_BELOW_NAME = 45
 SAGE_SEARCH_RECT = (0, 0, 860, 540)
 
 
-def cell_corner(index):
-    """The screen place of bag cell index's top left corner (page 0)."""
-    return INV_LEFT + 14 + 34 * (index % 6), INV_TOP + 224 + 34 * (index // 6)
+def cell_corner(index, origin=(INV_LEFT, INV_TOP)):
+    """The screen place of bag cell index's top left corner (page 0), the window at origin."""
+    return origin[0] + 14 + 34 * (index % 6), origin[1] + 224 + 34 * (index // 6)
 
 
-def cell_centre(index):
-    x, y = cell_corner(index)
+def cell_centre(index, origin=(INV_LEFT, INV_TOP)):
+    x, y = cell_corner(index, origin)
     return x + 16, y + 16
 
 
-def cell_icon(index, rgb):
+def cell_icon(index, rgb, origin=(INV_LEFT, INV_TOP)):
     """A pixel check: the cell shows the colour at its icon's top left."""
-    x, y = cell_corner(index)
+    x, y = cell_corner(index, origin)
     return (x + 2, y + 2), rgb
 
 
@@ -73,28 +90,31 @@ def _yellow_letters(shot, rect):
                if shot.pixel(x, y)[0] > 200 and shot.pixel(x, y)[1] > 180 and shot.pixel(x, y)[2] < 100)
 
 
-def _inventory_shown(shot):
-    return (all(near(shot.pixel(*xy), rgb) for xy, rgb in (INV_LEFT_RIM, INV_RIGHT_RIM))
-            and _yellow_letters(shot, INV_TITLE_RECT) >= 20)
+def _inventory_shown(shot, origin=(INV_LEFT, INV_TOP)):
+    dx, dy = origin[0] - INV_LEFT, origin[1] - INV_TOP
+    rims = [((x + dx, y + dy), rgb) for (x, y), rgb in (INV_LEFT_RIM, INV_RIGHT_RIM)]
+    x, y, w, h = INV_TITLE_RECT
+    return all(near(shot.pixel(*xy), rgb) for xy, rgb in rims) and _yellow_letters(shot, (x + dx, y + dy, w, h)) >= 20
 
 
 def open_inventory_by_key(bed):
     """The key I (its default binding) opens the inventory where the game places it: its rims and
     yellow title, the login bag's items in their cells (Red Tonic in 3, the Round Shield in 4) and
     the empty cell 10. Before, the place shows the world."""
-    if _inventory_shown(bed.x.grab()):
+    origin = inventory_origin(bed)
+    if _inventory_shown(bed.x.grab(), origin):
         raise BedFailure("the inventory shows before its key was pressed")
     bed.press("i")
     try:
-        bed.wait(lambda: _inventory_shown(bed.x.grab()), "the inventory opened by its key")
+        bed.wait(lambda: _inventory_shown(bed.x.grab(), origin), "the inventory opened by its key")
     except BedFailure:
         # A press the game's frames missed on a loaded machine: a second one (a second toggle
         # after a first that was taken would close it, so only when nothing opened).
         bed.note("the inventory did not open within the bound after the first press of I; pressed again")
         bed.press("i")
-        bed.wait(lambda: _inventory_shown(bed.x.grab()), "the inventory opened by its key after a second press")
-    bed.wait_pixels([cell_icon(TONIC_CELL, TONIC_ICON), cell_icon(SHIELD_CELL, SHIELD_ICON),
-                     cell_icon(TARGET_CELL, EMPTY_SLOT)], "the login bag's items in their cells")
+        bed.wait(lambda: _inventory_shown(bed.x.grab(), origin), "the inventory opened by its key after a second press")
+    bed.wait_pixels([cell_icon(TONIC_CELL, TONIC_ICON, origin), cell_icon(SHIELD_CELL, SHIELD_ICON, origin),
+                     cell_icon(TARGET_CELL, EMPTY_SLOT, origin)], "the login bag's items in their cells")
     bed.step("inventory-open")
 
 
@@ -180,14 +200,15 @@ def move_item_between_cells(bed, zone="zone#1"):
     answers both cells' new contents (12/1) and the shield's icon now shows in cell 10, cell 4
     empty."""
     pattern = zone + r" <- 12/11 move 0x2404 to 0x240a$"
+    origin = inventory_origin(bed)
     for attempt in range(3):
-        bed.click(*cell_centre(SHIELD_CELL))
+        bed.click(*cell_centre(SHIELD_CELL, origin))
         # The lift is the game's answer to the click's release over the cell; the pointer stays
         # there for a few frames before it moves on.
         bed.settle(0.3)
-        bed.x.move(*cell_centre(TARGET_CELL))
+        bed.x.move(*cell_centre(TARGET_CELL, origin))
         bed.settle(0.1)
-        bed.click(*cell_centre(TARGET_CELL))
+        bed.click(*cell_centre(TARGET_CELL, origin))
         try:
             bed.wait(lambda: bed.server_count(pattern) > 0, "the move request of the shield", timeout=10.0)
             break
@@ -202,9 +223,9 @@ def move_item_between_cells(bed, zone="zone#1"):
     if moves != 1:
         raise BedFailure("%d move requests (12/11), not one" % moves)
     # The pointer off the cells, so that no tooltip covers them.
-    bed.x.move(INV_LEFT - 120, INV_TOP + 300)
-    bed.wait_pixels([cell_icon(TARGET_CELL, SHIELD_ICON), cell_icon(SHIELD_CELL, EMPTY_SLOT),
-                     cell_icon(TONIC_CELL, TONIC_ICON)], "the shield's icon in cell 10 and cell 4 empty")
+    bed.x.move(origin[0] - 120, origin[1] + 300)
+    bed.wait_pixels([cell_icon(TARGET_CELL, SHIELD_ICON, origin), cell_icon(SHIELD_CELL, EMPTY_SLOT, origin),
+                     cell_icon(TONIC_CELL, TONIC_ICON, origin)], "the shield's icon in cell 10 and cell 4 empty")
     bed.step("item-moved")
 
 
@@ -215,14 +236,15 @@ def drag_item_back(bed, zone="zone#1"):
     or run (8/23, 8/25) while the pointer crossed the world; the shield's icon shows in cell 4 again
     and cell 10 is empty."""
     pattern = zone + r" <- 12/11 move 0x240a to 0x2404$"
+    origin = inventory_origin(bed)
     walks = zone + r" <- 8/2[35] "
     walks_before = bed.server_count(walks)
     moves_before = bed.server_count(zone + r" <- 12/11 ")
-    target = cell_centre(SHIELD_CELL)
+    target = cell_centre(SHIELD_CELL, origin)
     # The pointer's own picture before: the normal cursor, not the shield.
-    bed.x.move(*cell_centre(TARGET_CELL))
+    bed.x.move(*cell_centre(TARGET_CELL, origin))
     bed.settle()
-    before = bed.cursor_pixel(2, 2, at=cell_centre(TARGET_CELL))
+    before = bed.cursor_pixel(2, 2, at=cell_centre(TARGET_CELL, origin))
     if before is None or near(before, SHIELD_ICON, 16):
         raise BedFailure("the pointer's picture before the drag is %s (the shield's is %s)" % (before, SHIELD_ICON))
 
@@ -233,7 +255,7 @@ def drag_item_back(bed, zone="zone#1"):
         bed.step("item-on-cursor")
         return colour
 
-    colour = bed.drag(cell_centre(TARGET_CELL), target, moves=10, via=(INV_LEFT - 150, INV_TOP + 120),
+    colour = bed.drag(cell_centre(TARGET_CELL, origin), target, moves=10, via=(origin[0] - 150, origin[1] + 120),
                          during=carried)
     if colour is None or not near(colour, SHIELD_ICON, 16):
         raise BedFailure("the pointer carried %s during the drag, not the shield's picture %s" % (colour, SHIELD_ICON))
@@ -243,8 +265,8 @@ def drag_item_back(bed, zone="zone#1"):
         raise BedFailure("the drag sent %d move requests (12/11), not one" % (bed.server_count(zone + r" <- 12/11 ") - moves_before))
     if bed.server_count(walks) != walks_before:
         raise BedFailure("the drag out of the inventory walked the character (8/23 or 8/25)")
-    bed.x.move(INV_LEFT - 120, INV_TOP + 300)
-    bed.wait_pixels([cell_icon(SHIELD_CELL, SHIELD_ICON), cell_icon(TARGET_CELL, EMPTY_SLOT)],
+    bed.x.move(origin[0] - 120, origin[1] + 300)
+    bed.wait_pixels([cell_icon(SHIELD_CELL, SHIELD_ICON, origin), cell_icon(TARGET_CELL, EMPTY_SLOT, origin)],
                     "the shield's icon back in cell 4 and cell 10 empty")
     bed.step("item-dragged")
 
@@ -319,8 +341,9 @@ def open_inventory_unless_shown(bed):
 
 
 def close_inventory_by_key(bed):
+    origin = inventory_origin(bed)
     bed.press("i")
-    bed.wait(lambda: not _inventory_shown(bed.x.grab()), "the inventory closed by its key")
+    bed.wait(lambda: not _inventory_shown(bed.x.grab(), origin), "the inventory closed by its key")
     bed.step("inventory-closed")
 
 

@@ -41,6 +41,7 @@ import guild_tendency_road as guild_tendency
 import guild_tournament_storage_road as guild_tournament_storage
 import house_road as house
 import dice_road as dice
+import first_hour_road as first_hour
 import wedding_road as wedding
 import house_menus_road as house_menus
 import house_furniture_road as house_furniture
@@ -443,6 +444,13 @@ def road_dice_1280(bed):
     dice.one_stake_per_click(bed)
 
 
+def road_first_hour_1280(bed):
+    """On a 1280 x 1024 display, the login, the world and the first figure by clicks, then a bag
+    item moved and dragged between cells and the mending dragged onto a quick slot and cast from
+    it (first_hour_road.py)."""
+    first_hour.first_hour_steps(bed)
+
+
 def road_windows(bed):
     """Into the game and the zone's view, then every window the key map reaches opened by its key
     and closed again, the community window with the zone's friends in its list, none drawing a
@@ -518,6 +526,7 @@ ROADS = {
     "house": (road_house, "drop,accept", (house.NODE_CUE,)),
     "house_return": (road_house_return, "drop,accept", (house.NODE_CUE,)),
     "dice_1280": (road_dice_1280, "drop,accept", (house.NODE_CUE,)),
+    "first_hour_1280": (road_first_hour_1280, "drop,accept", ()),
     "windows": (road_windows, "drop,accept", ()),
     "keys": (road_keys, "drop,accept", ()),
     "chat": (road_chat, "drop,accept", ()),
@@ -526,7 +535,7 @@ ROADS = {
 
 # Roads on a screen of another size than the bed's own 1024 x 768 (one line: the test set-up reads
 # the road names from the indented lines of ROADS).
-SCREENS = {"first_start_1280": (1280, 1024), "dice_1280": (1280, 1024)}
+SCREENS = {"first_start_1280": (1280, 1024), "dice_1280": (1280, 1024), "first_hour_1280": (1280, 1024)}
 
 
 def missing_texts(bed):

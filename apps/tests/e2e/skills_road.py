@@ -109,36 +109,59 @@ def _brightness(shot, rect):
     return sum(sum(shot.pixel(x, y)) / 3.0 for x, y in points) / len(points)
 
 
+def _window_shift(bed, fraction_x, fraction_y, base_w=SCREEN_W, base_h=SCREEN_H):
+    """How far a window the game places with its centre at a fraction of the screen moves from its
+    place on the bed's 1024 x 768 screen (fraction x (size - 1), less half its size)."""
+    return (int(fraction_x * (bed.screen_w - 1)) - int(fraction_x * (base_w - 1)),
+            int(fraction_y * (bed.screen_h - 1)) - int(fraction_y * (base_h - 1)))
+
+
+def skill_places(bed):
+    """The skill window's places on the bed's screen (its centre at 75 % x 50 % of the screen):
+    its rectangle and its rows' icons (row 0 the Cleave, row 1 the mending)."""
+    dx, dy = _window_shift(bed, 0.75, 0.5)
+    return {"rect": (SKILL_RECT[0] + dx, SKILL_RECT[1] + dy, SKILL_RECT[2], SKILL_RECT[3]),
+            "rows": [(FIRST_ICON[0] + dx, FIRST_ICON[1] + dy), (SECOND_ICON[0] + dx, SECOND_ICON[1] + dy)]}
+
+
+def slot_rect(bed, slot):
+    """The main bar's slot's button on the bed's screen (the bar along the screen's foot)."""
+    return (30 + slot * 38 + 3, bed.screen_h - 40 + 4, 32, 32)
+
+
 def open_skill_window_by_key(bed):
     """The key K (its default binding) opens the skill window in the screen's middle: the place
     changes from the world to the window's picture."""
+    rect = skill_places(bed)["rect"]
     before = bed.x.grab()
     bed.press("k")
     try:
-        bed.wait(lambda: world._differs(bed, before, SKILL_RECT, least=200), "the skill window opened by its key")
+        bed.wait(lambda: world._differs(bed, before, rect, least=200), "the skill window opened by its key")
     except BedFailure:
         # A press the game's frames missed on a loaded machine (a second press after one that was
         # taken would close the window again, so only when nothing changed).
         bed.note("the skill window did not open within the bound after the first press of K; pressed again")
         bed.press("k")
-        bed.wait(lambda: world._differs(bed, before, SKILL_RECT, least=200),
+        bed.wait(lambda: world._differs(bed, before, rect, least=200),
                  "the skill window opened by its key after a second press")
     bed.step("skill-window-open")
 
 
-def drag_skill_to_slot(bed, zone="zone#1"):
-    """A person's drag carries the Cleave: the button pressed on the first row's icon, the pointer
-    moved over several frames across the world down to the main bar's slot 1 and let go there: the
-    slot's picture changes (the skill's icon). Nothing goes to the zone for the drop itself, and
-    the press that began on the skill window walks nowhere (no 8/23 or 8/25) while the pointer
-    crosses the world."""
+def drag_skill_to_slot(bed, zone="zone#1", row=0, slot=SLOT):
+    """A person's drag carries the skill of the window's row (0: the Cleave): the button pressed on
+    its icon, the pointer moved over several frames across the world down to the main bar's slot
+    and let go there: the slot's picture changes (the skill's icon). Nothing goes to the zone for
+    the drop itself, and the press that began on the skill window walks nowhere (no 8/23 or 8/25)
+    while the pointer crosses the world."""
+    icon = skill_places(bed)["rows"][row]
+    rect = slot_rect(bed, slot)
     before = bed.x.grab()
     walks = world._zone_pattern(zone) + r" <- 8/2[35] "
     walks_before = bed.server_count(walks)
-    bed.drag(FIRST_ICON, SLOT_CENTRE, moves=10, via=(SCREEN_W // 2, 420))
+    bed.drag(icon, (rect[0] + 16, rect[1] + 16), moves=10, via=(bed.screen_w // 2, bed.screen_h * 420 // SCREEN_H))
     # The pointer off the bar, so that no tooltip or hover frame covers the slot.
-    bed.x.move(SCREEN_W // 2, 300)
-    bed.wait(lambda: world._differs(bed, before, SLOT_RECT, least=40), "the dragged skill's icon on slot 1")
+    bed.x.move(bed.screen_w // 2, 300)
+    bed.wait(lambda: world._differs(bed, before, rect, least=40), "the dragged skill's icon on slot %d" % slot)
     if bed.server_count(walks) != walks_before:
         raise BedFailure("the drag out of the skill window walked the character (8/23 or 8/25)")
     bed.step("skill-on-slot")
@@ -224,26 +247,42 @@ FIGURE_RECT = (SCREEN_W // 2 - 40, 290, 80, 130)
 MEND_LIGHT = (221, 255, 255)
 
 
-def _figure_changed(before, shot):
+def figure_rect(bed):
+    """The own figure's place on the bed's screen: the camera keeps its height of view, so the
+    figure's place scales with the screen's height about the screen's middle."""
+    if (bed.screen_w, bed.screen_h) == (SCREEN_W, SCREEN_H):
+        return FIGURE_RECT
+    scale = bed.screen_h / SCREEN_H
+    w, h = int(FIGURE_RECT[2] * scale), int(FIGURE_RECT[3] * scale)
+    top = bed.screen_h // 2 + int((FIGURE_RECT[1] - SCREEN_H // 2) * scale)
+    return (bed.screen_w // 2 - w // 2, top, w, h)
+
+
+def cast_bar_rect(bed):
+    """The casting bar on the bed's screen: centred across it, at four fifths of its height."""
+    return (bed.screen_w // 2 - 100, int(bed.screen_h * 0.8) - 12, 200, 24)
+
+
+def _figure_changed(before, shot, rect=FIGURE_RECT):
     """The share of a grid of the figure's points whose colour differs from the picture before."""
-    x0, y0, w, h = FIGURE_RECT
+    x0, y0, w, h = rect
     points = [(x, y) for y in range(y0 + 1, y0 + h - 1, 2) for x in range(x0 + 1, x0 + w - 1, 2)]
     return sum(1 for p in points if sum(abs(a - b) for a, b in zip(shot.pixel(*p), before.pixel(*p))) > 40) \
         / len(points)
 
 
-def _mark_points(shot):
+def _mark_points(shot, rect=FIGURE_RECT):
     """The points of a grid over the figure in the selection mark's yellow."""
-    x0, y0, w, h = FIGURE_RECT
+    x0, y0, w, h = rect
     return sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2)
                if shot.pixel(x, y)[0] > 200 and shot.pixel(x, y)[1] > 180 and shot.pixel(x, y)[2] < 100)
 
 
-def _mend_light_points(shot):
+def _mend_light_points(shot, rect=FIGURE_RECT):
     """The points of a grid over the figure that show the mending's pale cyan light. The light is
     added onto what lies behind it: over the grass it is nearly white-cyan, over the figure's own
     shadow its red is lower; green and blue stay at their top either way."""
-    x0, y0, w, h = FIGURE_RECT
+    x0, y0, w, h = rect
 
     def lit(pixel):
         r, g, b = pixel[:3]
@@ -293,10 +332,11 @@ def mend_by_key(bed, zone="zone#1"):
     six seconds has passed."""
     zone_pattern = world._zone_pattern(zone)
     request = zone_pattern + r" <- 9/64 skill %d on %d$" % (MEND, OWN_HANDLE)
+    figure, cast_bar = figure_rect(bed), cast_bar_rect(bed)
     hp_before = _hp_share(bed.x.grab())
     bar_before = bed.x.grab()
-    figure_before = bed.x.grab(FIGURE_RECT)
-    lit_before = _mend_light_points(figure_before)
+    figure_before = bed.x.grab(figure)
+    lit_before = _mend_light_points(figure_before, figure)
     bed.press(MEND_KEY)
     try:
         bed.wait(lambda: bed.server_count(request) > 0, "the mending's request from the quick slot")
@@ -306,14 +346,14 @@ def mend_by_key(bed, zone="zone#1"):
         bed.wait(lambda: bed.server_count(request) > 0, "the mending's request after a second press")
     asked = time.monotonic()
     bed.wait_server(zone_pattern + r" -> 9/53 skill accepted$", "the zone's acceptance of the mending")
-    bed.wait(lambda: world._differs(bed, bar_before, CAST_BAR_RECT, least=60), "the casting bar while the mending is cast",
+    bed.wait(lambda: world._differs(bed, bar_before, cast_bar, least=60), "the casting bar while the mending is cast",
              timeout=3.0)
     bed.step("mend-casting-bar")
     # While the cast runs the figure holds both arms up: its picture differs from the one before.
     changed = [0.0]
 
     def casting_pose():
-        changed[0] = _figure_changed(figure_before, bed.x.grab(FIGURE_RECT))
+        changed[0] = _figure_changed(figure_before, bed.x.grab(figure), figure)
         return changed[0] > 0.08
 
     try:
@@ -327,7 +367,7 @@ def mend_by_key(bed, zone="zone#1"):
     lit = [0]
 
     def light_shown():
-        lit[0] = _mend_light_points(bed.x.grab(FIGURE_RECT))
+        lit[0] = _mend_light_points(bed.x.grab(figure), figure)
         return lit[0] >= lit_before + 20
 
     try:
@@ -358,17 +398,17 @@ def mend_by_key(bed, zone="zone#1"):
     # Nothing stays behind: the light has faded, and no mark lies about the figure (the player
     # chose no new target). The figure itself may stand turned a little after the cast.
     after = [None]
-    marks_before = _mark_points(figure_before)
+    marks_before = _mark_points(figure_before, figure)
 
     def nothing_left():
-        after[0] = bed.x.grab(FIGURE_RECT)
-        return _mend_light_points(after[0]) <= lit_before and _mark_points(after[0]) <= marks_before + 5
+        after[0] = bed.x.grab(figure)
+        return _mend_light_points(after[0], figure) <= lit_before and _mark_points(after[0], figure) <= marks_before + 5
 
     try:
         bed.wait(nothing_left, "the own figure as before the mending, without its light or a mark", timeout=3.0)
     except BedFailure as failure:
         raise BedFailure(str(failure) + "\nlight points %d (before %d), mark points %d (before %d)"
-                         % (_mend_light_points(after[0]), lit_before, _mark_points(after[0]), marks_before))
+                         % (_mend_light_points(after[0], figure), lit_before, _mark_points(after[0], figure), marks_before))
     bed.step("mend-over")
     requests = bed.server_count(zone_pattern + r" <- 9/64 skill %d " % MEND)
     if requests != 1:

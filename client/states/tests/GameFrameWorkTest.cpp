@@ -521,6 +521,27 @@ TEST_F(GameFrameWorkTest, LeavingWithTheKeptWorldSessionDisconnectsTheZoneOnly)
     EXPECT_EQ(pkGame->GetWorldSession(), NetworkManager::Instance().GetWorldSession());
 }
 
+TEST_F(GameFrameWorkTest, LeavingTheGameEndsTheRunningSkillCoolDowns)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    Enter(kZone, kWorld);
+    GameFrameWork* pkGame = Game();
+    ASSERT_NE(pkGame, nullptr);
+    // A cool-down still running when the player leaves (or closes the program): its record is an
+    // engine object, and the exit report counts every one left alive.
+    NiRefPtr<SkillCoolDown> spRecord(new SkillCoolDown);
+    spRecord->m_uiSkillId = 110;
+    spRecord->m_fDurationSeconds = 8.0f;
+    SkillCoolDownList::Get().Append(spRecord.get());
+    ASSERT_EQ(spRecord->GetRefCount(), 2u);
+
+    pkGame->OnLeave();
+    EXPECT_TRUE(SkillCoolDownList::Get().GetRecords().empty());
+    EXPECT_EQ(SkillCoolDownList::Get().Find(110), nullptr);
+    EXPECT_EQ(spRecord->GetRefCount(), 1u) << "the list let its record go";
+}
+
 TEST_F(GameFrameWorkTest, LeavingTheWorldForgetsTheSkillsAndTheMainCharactersMetamorphosisAndWeaponGlow)
 {
     LoopbackPeer kZone;

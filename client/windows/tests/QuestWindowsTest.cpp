@@ -440,6 +440,37 @@ TEST_F(QuestWindowsTest, TheRewardSlotsTakeFixedAndSelectableRewardsAndThePickGi
         EXPECT_EQ(pkWin->GetFixedSlot(i)->GetReward()->iExperience, 10 + static_cast<int>(i));
 }
 
+// The quest notices lie wholly inside the screen on the bed's 1024 x 768 screen and on a larger
+// one: the finish notice against the right edge, the news notice right of the middle.
+TEST_F(QuestWindowsTest, TheQuestNoticesLieInsideScreensOfEitherSize)
+{
+    UiWindowManager& rkUi = UiWindowManager::Get();
+    const int32_t iOldW = static_cast<int32_t>(rkUi.GetScreenWidth());
+    const int32_t iOldH = static_cast<int32_t>(rkUi.GetScreenHeight());
+    for (const auto& [iW, iH] : {std::pair{1024, 768}, std::pair{1280, 1024}})
+    {
+        SCOPED_TRACE(std::to_string(iW) + " x " + std::to_string(iH));
+        rkUi.ApplyDisplaySize(iW, iH, iH);
+        for (PgWin* pkWin : {static_cast<PgWin*>(CreateQuestFinishWin(nullptr, &m_kOwner)),
+                             static_cast<PgWin*>(CreateQuestNewsWin(nullptr))})
+        {
+            ASSERT_NE(pkWin, nullptr);
+            UiExtent kB;
+            pkWin->GetBoundsWithChildren(kB);
+            int32_t iX = 0, iY = 0;
+            pkWin->GetScreenPosition(iX, iY);
+            EXPECT_GE(iX + kB.m_iLeft, 0);
+            EXPECT_GE(iY + kB.m_iTop, 0);
+            EXPECT_LT(iX + kB.m_iRight, iW) << "the notice reaches past the right edge";
+            EXPECT_LT(iY + kB.m_iBottom, iH);
+            EXPECT_GT(kB.m_iRight - kB.m_iLeft, 40) << "a notice of its scene's size";
+            rkUi.DestroyWindow(pkWin);
+        }
+    }
+    if (iOldW > 0 && iOldH > 0)
+        rkUi.ApplyDisplaySize(iOldW, iOldH, iOldH);
+}
+
 TEST_F(QuestWindowsTest, TheFinishNoticeAnnouncesAReadyQuestOnceAndOpensTheJournalAtTheNewest)
 {
     QuestFinishWin* pkWin = CreateQuestFinishWin(nullptr, &m_kOwner);

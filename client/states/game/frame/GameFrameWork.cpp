@@ -462,6 +462,9 @@ void GameFrameWork::OnLeave()
     EffectManager::Get().RemoveAll();
     ReleaseCollisionGroup();
     LeaveWorld();
+    // Running skill cool-downs end with the game: the next entry's skill list starts them afresh,
+    // and none outlives the program's end.
+    SkillCoolDownList::Get().Clear();
     SoundManager::GetInstance().StopAllBanks();
     QuickSlots().ReleaseKeyBindings();
     ReleaseSessions();

@@ -1,0 +1,47 @@
+"""The first hour's steps on a screen larger than the bed's own 1024 x 768 (the road
+"first_hour_1280"): the login, the world and the first figure by clicks (display_road.py,
+quick_click_road.py), then in the world: the inventory by its key and the Round Shield moved
+between two bag cells, by a lift and a drop and back by a person's drag (inventory_road.py); the
+mending dragged from the skill window onto a quick slot and cast from it: the casting bar, the
+status gauge's HP bar longer, the zone's bytes (skills_road.py). The steps are the 1024 x 768
+roads' own: their screen places follow the game's fraction placement on the bed's screen size.
+"""
+import display_road as display
+import inventory_road as inventory
+import quick_click_road as quick_click
+import skills_road as skills
+
+
+def into_the_world(bed):
+    """The login, the world choice and the first figure started by clicks, up to the zone's view
+    of the monsters around the start place."""
+    display.login_by_clicks(bed)
+    quick_click.choose_world(bed)
+    quick_click.start_first_character(bed)
+    bed.wait_server(r"zone#1 -> 7/9 view: two monsters and an NPC", "the zone's view around the start place")
+    bed.settle(0.5, frames=4)
+    bed.step("in-the-world")
+
+
+def bag_item_dragged(bed):
+    """The inventory opened by its key at its place on this screen, the shield moved from cell 4
+    to cell 10 and dragged back over several frames; then the inventory closed."""
+    inventory.open_inventory_by_key(bed)
+    inventory.move_item_between_cells(bed)
+    inventory.drag_item_back(bed)
+    inventory.close_inventory_by_key(bed)
+
+
+def mend_from_slot(bed):
+    """The skill window by its key, the mending (its second row) dragged onto slot 2 by a person's
+    drag, the window closed, and the slot's key casts the mending."""
+    skills.open_skill_window_by_key(bed)
+    skills.drag_skill_to_slot(bed, row=1, slot=skills.MEND_SLOT)
+    skills.close_skill_window_by_key(bed)
+    skills.mend_by_key(bed, "zone#1")
+
+
+def first_hour_steps(bed):
+    into_the_world(bed)
+    bag_item_dragged(bed)
+    mend_from_slot(bed)
