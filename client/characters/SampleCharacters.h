@@ -196,6 +196,16 @@ using SelectionPoseBuilder = std::function<NiRefPtr<NiControllerSequence>(int32_
 bool WriteSampleSelectionBody(const std::string& kProgramFolder, uint8_t ucLine, uint8_t ucGender,
                               const SelectionPoseBuilder& kBuild);
 
+// The character creation screen's body (also the hair shop's) of a class line and gender, under
+// "<program folder>\\ResMenu\\charcreate\\CharCreateAni\\": the control file "<Line>-m.kfm" (or
+// "-f") names the game body's model as the selection body does and holds the screen's three
+// poses, made by the builder (pose 10, 20 or 30 under the name given) into "<Line>-m_Create.kf":
+// 102010 the idle, 102020 played once as customising begins, 102030 while turning and while the
+// face view runs; every pair cross-fades.
+constexpr int32_t kCreationPoseBase = 102000;
+bool WriteSampleCreationBody(const std::string& kProgramFolder, uint8_t ucLine, uint8_t ucGender,
+                             const SelectionPoseBuilder& kBuild);
+
 // The tables into the data folder (the files the client loads at start-up).
 bool WriteSampleCharacterTables(const std::string& kDataFolder);
 // The models, control files and textures below the program folder (ResChar, ResItem, ResCtrl,
