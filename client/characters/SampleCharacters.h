@@ -1,8 +1,8 @@
 #pragma once
 // The sample character data set: per class line and gender a skinned body with a small skeleton,
 // base and covering sets, a hair part, the sequences stand, walk, attack and the built-in motion
-// with the control file naming them, a face texture, the selection screen's body over the same
-// model (WriteSampleSelectionBody); item models (a sword, helmets, a party hat);
+// with the control file naming them, a face texture, the selection screen's and the creation
+// screen's bodies over the same model (WriteSampleSelectionBody, WriteSampleCreationBody); item models (a sword, helmets, a party hat);
 // a monster; the damage-shake controller and the fallback mini-house; and the tables that point
 // at them (classes, items and their looks, hairs, hair colours, faces, monsters, mini-houses).
 // Everything is written by the engine's own writers (scene files, control files) and the table
