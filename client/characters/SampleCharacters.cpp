@@ -485,6 +485,30 @@ bool WriteFlatSelectionBody(const std::string& kProgramFolder, const LineInfo& k
     });
 }
 
+// The creation screen's poses of a flat figure: both arms at rest (idle), raised and lowered
+// again over a second (played once as customising begins), held a little raised (turning).
+bool WriteFlatCreationBody(const std::string& kProgramFolder, const LineInfo& kLine, uint8_t ucGender)
+{
+    const NiPoint3 kUp(0, 14, 0);
+    const NiPoint3 kHalf(0, 6, 0);
+    return WriteSampleCreationBody(kProgramFolder, kLine.ucLine, ucGender, [&](int32_t iPose, const std::string& kName) {
+        if (iPose == 10)
+            return MakeSequence(kName.c_str(), {{"LArm", {{0.0f, kLArmAt}}}, {"RArm", {{0.0f, kRArmAt}}}}, 1.0f);
+        if (iPose == 20)
+        {
+            NiRefPtr<NiControllerSequence> spEnter = MakeSequence(
+                kName.c_str(),
+                {{"LArm", {{0.0f, kLArmAt}, {0.5f, kLArmAt.Add(kUp)}, {1.0f, kLArmAt}}},
+                 {"RArm", {{0.0f, kRArmAt}, {0.5f, kRArmAt.Add(kUp)}, {1.0f, kRArmAt}}}},
+                1.0f);
+            spEnter->SetCycleType(NiControllerSequence::CLAMP);
+            return spEnter;
+        }
+        return MakeSequence(kName.c_str(), {{"LArm", {{0.0f, kLArmAt.Add(kHalf)}}}, {"RArm", {{0.0f, kRArmAt.Add(kHalf)}}}},
+                            1.0f);
+    });
+}
+
 // One action record: name, sequence, weapon mask, and optionally an effect at a time.
 ActionRecord MakeAction(const char* pcAction, int32_t iSequenceId, int32_t iMask, const char* pcEffect = "-",
                         int32_t iEffectMs = 0)
@@ -1302,7 +1326,8 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
     bool bOk = true;
     for (const LineInfo& kLine : kLines)
         for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
-            bOk = bOk && WriteBody(kResChar, kLine, ucGender) && WriteFlatSelectionBody(kRoot, kLine, ucGender);
+            bOk = bOk && WriteBody(kResChar, kLine, ucGender) && WriteFlatSelectionBody(kRoot, kLine, ucGender) &&
+                  WriteFlatCreationBody(kRoot, kLine, ucGender);
     bOk = bOk && WriteItems(kRoot + "ResItem\\") && WriteMonster(kResChar, "Mossling") &&
            WriteMonster(kResChar, "OldSage") && WriteMonster(kResChar, "CinderHound") && WriteMount(kResChar) &&
            WriteActions(kResChar) && WriteGatherBush(kResChar);
@@ -1409,6 +1434,45 @@ bool WriteSampleSelectionBody(const std::string& kProgramFolder, uint8_t ucLine,
         }
         bOk = bOk && SaveSampleScene(kFolder + kFile, {aspPoses[0].get(), aspPoses[1].get(), aspPoses[2].get()});
     }
+    const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
+    for (int32_t iFrom : kIds)
+        for (int32_t iTo : kIds)
+            if (iFrom != iTo)
+                spKfm->SetTransition(iFrom, iTo, NiKfmFile::TYPE_CROSSFADE, 0.2f);
+    const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
+    return bOk && os::WriteWholeFile((kFolder + kBase + ".kfm").c_str(), kKfm.data(), kKfm.size());
+}
+
+bool WriteSampleCreationBody(const std::string& kProgramFolder, uint8_t ucLine, uint8_t ucGender,
+                             const SelectionPoseBuilder& kBuild)
+{
+    const LineInfo* pkLine = std::find_if(std::begin(kLines), std::end(kLines),
+                                          [ucLine](const LineInfo& k) { return k.ucLine == ucLine; });
+    if (pkLine == std::end(kLines) || !kBuild)
+        return false;
+    const std::string kBase = std::string(pkLine->pcName) + (ucGender == 1 ? "-m" : "-f");
+    const std::string kFolder = os::WithTrailingSeparator(kProgramFolder) + "ResMenu\\charcreate\\CharCreateAni\\";
+    if (!os::CreateDirectories(kFolder.c_str()))
+        return false;
+    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
+    // The creation body is the game body's model, as the selection body is.
+    spKfm->SetModelPath(("..\\..\\..\\ResChar\\" + kBase + "\\" + kBase + ".nif").c_str());
+    spKfm->SetModelRoot("CharRoot");
+    const struct
+    {
+        int32_t iPose;
+        const char* pcName;
+    } akPoses[] = {{10, "CreateIdle"}, {20, "CreateEnter"}, {30, "CreateTurn"}};
+    const std::string kFile = kBase + "_Create.kf";
+    NiRefPtr<NiControllerSequence> aspPoses[3];
+    bool bOk = true;
+    for (int32_t i = 0; i < 3; ++i)
+    {
+        aspPoses[i] = kBuild(akPoses[i].iPose, akPoses[i].pcName);
+        bOk = bOk && aspPoses[i];
+        spKfm->AddSequence(kCreationPoseBase + akPoses[i].iPose, kFile.c_str(), i);
+    }
+    bOk = bOk && SaveSampleScene(kFolder + kFile, {aspPoses[0].get(), aspPoses[1].get(), aspPoses[2].get()});
     const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
     for (int32_t iFrom : kIds)
         for (int32_t iTo : kIds)

@@ -1,8 +1,8 @@
 #pragma once
 // The sample character data set: per class line and gender a skinned body with a small skeleton,
 // base and covering sets, a hair part, the sequences stand, walk, attack and the built-in motion
-// with the control file naming them, a face texture, the selection screen's body over the same
-// model (WriteSampleSelectionBody); item models (a sword, helmets, a party hat);
+// with the control file naming them, a face texture, the selection screen's and the creation
+// screen's bodies over the same model (WriteSampleSelectionBody, WriteSampleCreationBody); item models (a sword, helmets, a party hat);
 // a monster; the damage-shake controller and the fallback mini-house; and the tables that point
 // at them (classes, items and their looks, hairs, hair colours, faces, monsters, mini-houses).
 // Everything is written by the engine's own writers (scene files, control files) and the table
@@ -195,6 +195,16 @@ bool SaveSampleScene(const std::string& kPath, std::initializer_list<NiObject*> 
 using SelectionPoseBuilder = std::function<NiRefPtr<NiControllerSequence>(int32_t iPose, const std::string& kName)>;
 bool WriteSampleSelectionBody(const std::string& kProgramFolder, uint8_t ucLine, uint8_t ucGender,
                               const SelectionPoseBuilder& kBuild);
+
+// The character creation screen's body (also the hair shop's) of a class line and gender, under
+// "<program folder>\\ResMenu\\charcreate\\CharCreateAni\\": the control file "<Line>-m.kfm" (or
+// "-f") names the game body's model as the selection body does and holds the screen's three
+// poses, made by the builder (pose 10, 20 or 30 under the name given) into "<Line>-m_Create.kf":
+// 102010 the idle, 102020 played once as customising begins, 102030 while turning and while the
+// face view runs; every pair cross-fades.
+constexpr int32_t kCreationPoseBase = 102000;
+bool WriteSampleCreationBody(const std::string& kProgramFolder, uint8_t ucLine, uint8_t ucGender,
+                             const SelectionPoseBuilder& kBuild);
 
 // The tables into the data folder (the files the client loads at start-up).
 bool WriteSampleCharacterTables(const std::string& kDataFolder);

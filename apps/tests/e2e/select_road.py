@@ -74,6 +74,13 @@ CLERIC_CARD_COLOUR = (60, 160, 220)
 # The button of a one-button message box (centred, 300 x 140; the button centred 24 pixels above
 # its bottom edge).
 BOX_BUTTON = (512, (768 - 140) // 2 + 140 - 28)
+# The customised figure on the creation's pedestal (the Cleric man) wears the creation body: in its
+# turning pose its hands come forward before its waist (lit, the gloves' shade over the whole
+# hand), and beside its hips, where the game body's idle lets the hands hang, the dusk sky shows.
+CREATE_FIGURE_HANDS_RECTS = ((444, 402, 12, 12), (568, 402, 12, 12))
+CREATE_FIGURE_HAND_COLOUR = (120, 100, 80)
+CREATE_FIGURE_HIPS_RECTS = ((455, 432, 8, 16), (561, 432, 8, 16))
+CREATE_SKY_AT_HIPS_COLOUR = (100, 57, 81)
 # The third place of the selection scene (slot 2, z 25): the new character's body.
 AVATAR2_RECT = (634, 368, 12, 20)
 # The name box's place and its delete button (60, 100, 72 x 24 inside the box).
@@ -263,6 +270,16 @@ def face_picture_upright(bed):
                          "coat %d at the top, %d at the bottom)" % (hair_top, hair_bottom, coat_top, coat_bottom))
 
 
+def creation_figure_posed(bed):
+    """The customised figure stands in the creation body's turning pose: both hands before its
+    waist, nothing hanging beside its hips."""
+    bed.wait(lambda: all(bed.region_share(scaled(bed, rect), CREATE_FIGURE_HAND_COLOUR) >= 0.8
+                         for rect in CREATE_FIGURE_HANDS_RECTS) and
+             all(bed.region_share(scaled(bed, rect), CREATE_SKY_AT_HIPS_COLOUR) >= 0.9
+                 for rect in CREATE_FIGURE_HIPS_RECTS),
+             "the customised figure in its creation pose: hands before its waist, none at its hips")
+
+
 def choose_cleric_and_customise(bed):
     """With the creation's cards standing: the cards named; a click on the Cleric card chooses it
     (the panel's OK button shows and its text names the class in place of its first text); OK
@@ -290,6 +307,7 @@ def choose_cleric_and_customise(bed):
     bed.wait_region(places["info_arrow"], BUTTON_COLOUR, "the info window of the customising", min_fraction=0.9)
     customising_page_checked(bed, class_mask)
     face_picture_upright(bed)
+    creation_figure_posed(bed)
     bed.step("create-customise")
 
 

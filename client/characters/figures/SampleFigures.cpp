@@ -818,6 +818,29 @@ std::vector<Motion> SelectionMotions(bool bMale)
     return k;
 }
 
+// The character creation screen's poses: the idle breathing; as customising begins, the figure
+// straightens and lifts both hands forward to the chest in a short salute and lowers them again
+// (played once, ending at rest); while it turns and while the face view runs, it stands with the
+// hands clasped before it and looks slowly from side to side (looping).
+std::vector<Motion> CreationMotions(bool bMale)
+{
+    std::vector<Motion> k;
+    Motion kIdle = HumanMotions(bMale).front();
+    kIdle.pcName = "CreateIdle";
+    k.push_back(kIdle);
+    k.push_back(Motion{"CreateEnter", 1.6f, true,
+                       {Swing("LArm", 1.6f, {0, 70, 85, 70, 0}), Swing("RArm", 1.6f, {0, 70, 85, 70, 0}),
+                        Swing("LForearm", 1.6f, {10, 60, 70, 60, 10}), Swing("RForearm", 1.6f, {10, 60, 70, 60, 10}),
+                        Swing("Spine", 1.6f, {0, -4, -5, -4, 0}), Swing("Head", 1.6f, {0, 8, 10, 8, 0})},
+                       {}});
+    k.push_back(Motion{"CreateTurn", 4.0f, false,
+                       {Swing("LArm", 4.0f, {20, 20}), Swing("RArm", 4.0f, {20, 20}),
+                        Swing("LForearm", 4.0f, {55, 55}), Swing("RForearm", 4.0f, {55, 55}),
+                        Swing("Head", 4.0f, {0, 15, 0, -15, 0}, NiPoint3(0, 0, 1)), Swing("Spine", 4.0f, {0, 1.5f, 0, 1.5f, 0})},
+                       {}});
+    return k;
+}
+
 // The sample skills' motions, in three steps as their actions play them: both hands rise
 // forward and up (the cast), are held up with a slight bob while the cast lasts (looping), and come
 // down (the release, its hit moment halfway).
@@ -982,6 +1005,13 @@ bool WriteHuman(const std::string& kRoot, const std::string& kResChar, const Fig
     const std::vector<Motion> kPoses = SelectionMotions(bMale);
     bOk = bOk && WriteSampleSelectionBody(kRoot, kLine.ucLine, bMale ? 1 : 0, [&](int32_t iPose, const std::string& kName) {
               Motion kMotion = kPoses[size_t(iPose / 10 - 1) % kPoses.size()];
+              kMotion.pcName = kName.c_str();
+              return BuildSequence(kMotion, kBody);
+          });
+    // The creation screen's body (and the hair shop's): this model with the creation poses.
+    const std::vector<Motion> kCreation = CreationMotions(bMale);
+    bOk = bOk && WriteSampleCreationBody(kRoot, kLine.ucLine, bMale ? 1 : 0, [&](int32_t iPose, const std::string& kName) {
+              Motion kMotion = kCreation[size_t(iPose / 10 - 1) % kCreation.size()];
               kMotion.pcName = kName.c_str();
               return BuildSequence(kMotion, kBody);
           });

@@ -5,7 +5,8 @@
 // (base, vest, robe, covered), its hair part, the item models the model code hangs on the attach
 // points, the keyframed sequences (idle, walk, run, attack, cast, hit, die, sit) with their text
 // keys and the control file naming them, and the selection screen's body over the same model (its
-// per-place idle, greeting and waving poses, WriteSampleSelectionBody); the Mossling, the larger Cinder Hound and the Old Sage
+// per-place idle, greeting and waving poses, WriteSampleSelectionBody) and the creation screen's
+// body (idle, a salute as customising begins, hands clasped while turning, WriteSampleCreationBody); the Mossling, the larger Cinder Hound and the Old Sage
 // likewise, and the gathering bush with its gathered look. Written over the flat test figures of WriteSampleCharacterModels in a program folder,
 // by the engine's own scene, control-file and texture writers; deterministic.
 //

@@ -288,6 +288,60 @@ TEST_F(SampleFiguresGLTest, TheSelectionBodiesStandInTheirIdleAndRaiseAHandAfter
     CharResourceCache::Get().Clear();
 }
 
+// The creation screen's body (the hair shop's too) of every line and gender loads with its model
+// and the screen's three poses: it stands on its feet in the idle and in the turning pose; the
+// pose played as customising begins moves the arms and ends back at rest.
+TEST_F(SampleFiguresGLTest, TheCreationBodiesStandInTheirIdleAndTurningPosesAndGreetOnce)
+{
+    for (const FigureLine& kLine : kFigureLines)
+        for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
+        {
+            SCOPED_TRACE(std::string(kLine.pcFolder) + (ucGender == 1 ? " man" : " woman"));
+            CharResourceCache::Get().Clear();
+            std::unique_ptr<Char> spChar = Player(kLine.ucLine, ucGender, 0.0f, CharResourceCache::BODY_CREATE);
+            ASSERT_TRUE(spChar);
+            NiSequenceDirector* pkBody = spChar->GetBody();
+            for (int32_t iId : {102010, 102020, 102030})
+                EXPECT_NE(pkBody->FindSequence(iId), nullptr) << iId;
+            EXPECT_EQ(pkBody->FindSequence(sample_char::kStandSequence), nullptr) << "no game motion";
+
+            const auto Standing = [&](const Coverage& k) {
+                EXPECT_EQ(k.kPixels.size(), size_t(kSize * kSize));
+                EXPECT_NEAR(k.iBottom, Coverage::Row(0.0f), 2);
+                EXPECT_GE(k.Height(), int(2.0f * (kHumanHeight - 3.0f)));
+            };
+            ASSERT_TRUE(pkBody->SetTargetSequence(102010));
+            spChar->AdvanceBody(0.1f);
+            spChar->AdvanceBody(0.6f);
+            ASSERT_EQ(pkBody->GetCurrentId(), 102010);
+            const Coverage kIdle(Draw(spChar->GetRoot()));
+            Standing(kIdle);
+            EXPECT_GT(kIdle.Height(), 2 * kIdle.Width() - 8) << "the arms down: " << kIdle.Width() << " wide";
+
+            ASSERT_TRUE(pkBody->SetTargetSequence(102020));
+            spChar->AdvanceBody(0.7f);
+            spChar->AdvanceBody(1.6f);
+            ASSERT_EQ(pkBody->GetCurrentId(), 102020);
+            const Coverage kGreeting(Draw(spChar->GetRoot()));
+            ASSERT_EQ(kGreeting.kPixels.size(), size_t(kSize * kSize));
+            int iMoved = 0;
+            for (size_t i = 0; i < kIdle.kPixels.size(); ++i)
+                iMoved += (kIdle.kPixels[i] != 0) != (kGreeting.kPixels[i] != 0) ? 1 : 0;
+            EXPECT_GT(iMoved, 40) << "the arms come up";
+            NiControllerSequence* pkGreeting = pkBody->FindSequence(102020);
+            EXPECT_LT(pkGreeting->GetLastTime(), pkGreeting->GetEndKeyTime());
+            spChar->AdvanceBody(3.0f);
+            EXPECT_GE(pkGreeting->GetLastTime(), pkGreeting->GetEndKeyTime()) << "played once";
+
+            ASSERT_TRUE(pkBody->SetTargetSequence(102030));
+            spChar->AdvanceBody(3.5f);
+            spChar->AdvanceBody(4.0f);
+            ASSERT_EQ(pkBody->GetCurrentId(), 102030);
+            Standing(Coverage(Draw(spChar->GetRoot())));
+        }
+    CharResourceCache::Get().Clear();
+}
+
 TEST_F(SampleFiguresGLTest, TheWalkMovesTheLegs)
 {
     std::unique_ptr<Char> spChar = Player(1, 1, 0.0f);

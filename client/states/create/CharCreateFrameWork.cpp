@@ -416,7 +416,11 @@ void CharCreateFrameWork::StartFaceView()
 {
     m_bFaceViewOn = true;
     if (m_spScene)
+    {
         m_spScene->PlayMainSequence(kPreviewTurn);
+        // The head model of the face view takes the same pose.
+        m_spScene->PlayFaceSequence(kPreviewTurn);
+    }
 }
 
 void CharCreateFrameWork::StartTurnAnimation()

@@ -48,6 +48,8 @@ public:
     // ---- Previews ---------------------------------------------------------------------------------
     virtual uint8_t GetMainClassId() const = 0;
     virtual void PlayMainSequence(int32_t iSequenceId) = 0;
+    // The head model of the face view plays the sequence.
+    virtual void PlayFaceSequence(int32_t iSequenceId) = 0;
     virtual bool IsMainSequenceDone(int32_t iSequenceId) = 0;
     // Equips the item on the main preview's appearance.
     virtual void EquipOnMain(uint16_t usItemId) = 0;

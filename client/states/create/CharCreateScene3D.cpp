@@ -45,13 +45,14 @@ constexpr int32_t kEffectUpdateOrder[CharCreateScene3D::kEffectCount] = {4, 5, 2
 constexpr uint32_t kVisibleSetBlock = 1024;
 constexpr uint8_t kPreviewKind = 2;
 
-// A preview character from the shape record: its body assembled, standing at the origin facing
-// -y and registered with the character manager. Null when no body can be had.
+// A preview character from the shape record: its body of the creation screen assembled (the
+// screen's own poses), standing at the origin facing -y and registered with the character
+// manager. Null when no body can be had.
 Char* CreatePreviewChar(const uint8_t (&aucShape)[4])
 {
     auto* pkChar = new PreviewChar();
     pkChar->GetModel().SetBaseAppearance(aucShape);
-    if (!pkChar->AssembleModel(true, 0))
+    if (!pkChar->AssembleModel(true, CharResourceCache::BODY_CREATE))
     {
         delete pkChar;
         return nullptr;
@@ -68,7 +69,7 @@ bool RebuildPreview(Char* pkChar, const uint8_t (&aucShape)[4])
     if (pkChar == nullptr)
         return false;
     pkChar->GetModel().SetBaseAppearance(aucShape);
-    return pkChar->AssembleModel(true, 0);
+    return pkChar->AssembleModel(true, CharResourceCache::BODY_CREATE);
 }
 } // namespace char_create_scene
 
@@ -357,6 +358,12 @@ void CharCreateScene3D::PlayMainSequence(int32_t iSequenceId)
 {
     if (m_pkMain != nullptr)
         m_pkMain->PlaySequence(iSequenceId, true);
+}
+
+void CharCreateScene3D::PlayFaceSequence(int32_t iSequenceId)
+{
+    if (m_pkFace != nullptr)
+        m_pkFace->PlaySequence(iSequenceId, true);
 }
 
 bool CharCreateScene3D::IsMainSequenceDone(int32_t iSequenceId)

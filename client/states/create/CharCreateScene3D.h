@@ -64,6 +64,7 @@ public:
 
     uint8_t GetMainClassId() const override;
     void PlayMainSequence(int32_t iSequenceId) override;
+    void PlayFaceSequence(int32_t iSequenceId) override;
     // True when the main preview's body does not hold the sequence (nothing to wait for) or the
     // sequence's last time has reached its end key time.
     bool IsMainSequenceDone(int32_t iSequenceId) override;

@@ -7,7 +7,8 @@
 // cards "card.kfm" over "card.nif" (four cards named after their classes, each with a pick sphere,
 // every card sequence of the creation state; the restart raises the cards from below the view,
 // the choice sequences lift them a little, the confirm sequences drop them out of view) and the
-// eight class effects.
+// eight class effects. The creation body ("charcreate/CharCreateAni/", also the hair shop's) comes
+// with the sample figures (WriteSampleCreationBody, client/characters/SampleCharacters.h).
 #include <cstdint>
 #include <string>
 

@@ -328,7 +328,7 @@ bool CHairShopFrameWork::CreatePreview()
     CharResourceCache::Get().Clear();
     auto* pkChar = new PreviewChar();
     pkChar->GetModel().SetBaseAppearance(m_aucShape);
-    if (!pkChar->AssembleModel(true, 0))
+    if (!pkChar->AssembleModel(true, CharResourceCache::BODY_CREATE))
     {
         delete pkChar;
         return false;
@@ -554,7 +554,7 @@ void CHairShopFrameWork::RebuildPreview()
     if (s.spAvatarNode)
         s.spAvatarNode->DetachChild(m_pkPreview->GetRoot());
     m_pkPreview->GetModel().SetBaseAppearance(m_aucShape);
-    m_pkPreview->AssembleModel(true, 0);
+    m_pkPreview->AssembleModel(true, CharResourceCache::BODY_CREATE);
     CopyEquipment();
     m_pkPreview->Update(0.0f);
     m_pkPreview->GetRoot()->Update(0.0f, true);

@@ -40,6 +40,7 @@ struct SceneLog
 {
     std::vector<int32_t> kCardTargets;
     std::vector<int32_t> kMainSequences;
+    std::vector<int32_t> kFaceSequences;
     std::set<int32_t> kCardsDone;
     std::set<int32_t> kMainDone;
     bool bHit = false;
@@ -86,6 +87,7 @@ public:
     void UpdateClassEffects(float) override {}
     uint8_t GetMainClassId() const override { return 8; }
     void PlayMainSequence(int32_t iId) override { Log().kMainSequences.push_back(iId); }
+    void PlayFaceSequence(int32_t iId) override { Log().kFaceSequences.push_back(iId); }
     bool IsMainSequenceDone(int32_t iId) override { return Log().kMainDone.count(iId) != 0; }
     void EquipOnMain(uint16_t usItemId) override { Log().kEquipped.push_back(usItemId); }
     void AttachMainModel(bool bAttach) override { Log().bAttached = bAttach; }
@@ -359,6 +361,7 @@ TEST_F(CharCreateTest, CardsPhasesAndSequenceIds)
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkState->GetInfoWindow()));
     EXPECT_TRUE(UiWindowManager::Get().IsOpen(pkState->GetTurnWindow()));
     EXPECT_EQ(Log().kMainSequences.back(), CharCreateFrameWork::kPreviewTurn);
+    EXPECT_EQ(Log().kFaceSequences, std::vector<int32_t>{CharCreateFrameWork::kPreviewTurn}) << "the face view's head";
     EXPECT_TRUE(pkState->IsFaceViewOn());
     EXPECT_STREQ(pkState->GetPanelWindow()->GetText()->GetText(), "Make your look");
     // The one-off update runs strictly after 0.8 s of phase 2 (its start is the first frame's time).

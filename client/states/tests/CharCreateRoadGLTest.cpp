@@ -71,7 +71,9 @@ protected:
         PgFrameWorkManager::Instance().Reset();
         PgFrameWorkManager::Instance().Init();
         CharMgr::Get().Reset();
-        NiKfmFile::SetResourceRoot(nullptr);
+        // The card file lies under the menu folder, the bodies under the characters' temporary
+        // root: control files resolve inside the folder that holds both.
+        NiKfmFile::SetResourceRoot(FolderHoldingBoth(GetResMenuPath(), m_kCharacters.Root()).c_str());
         // The sample data set's tables (the name filter among them), one text for the refusal.
         ASSERT_TRUE(WriteSampleDataSet(m_kFolder.Path("")));
         DataTableWriter kText(TextTableFile::kLayoutId);

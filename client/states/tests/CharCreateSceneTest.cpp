@@ -7,6 +7,7 @@
 #include "client/app/helpers/ClientHelpers.h"
 #include "client/states/tests/StatesSampleSets.h"
 #include "client/app/helpers/ResourcePaths.h"
+#include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/model/CharResourcePaths.h"
@@ -83,8 +84,8 @@ protected:
         ASSERT_TRUE(statessets::CopySampleCharCreateFiles(GetResMenuPath()));
         CharMgr::Get().Reset();
         // The card file lies under the menu folder, outside the character data's temporary root:
-        // control files resolve inside their own folders here.
-        NiKfmFile::SetResourceRoot(nullptr);
+        // control files resolve inside the folder that holds both.
+        NiKfmFile::SetResourceRoot(FolderHoldingBoth(GetResMenuPath(), m_kCharacters.Root()).c_str());
     }
     void TearDown() override
     {
@@ -517,6 +518,64 @@ TEST_F(CharCreateSceneGLTest, TheFrameShowsBackdropAndPreviewAndTheFaceViewShows
         uiFaceFigure += !Near(uiTexel, 0) ? 1 : 0;
     const double dFaceShare = double(uiFaceFigure) / double(kTexels.size());
     EXPECT_GT(dFaceShare, 5.0 * dFrameShare) << "face share " << dFaceShare << " frame share " << dFrameShare;
+}
+
+// Both previews wear the creation screen's body, also after a class change: the main one plays
+// the entry pose once to its end and then its idle, which the frame shows; the face view's head
+// takes the turning pose.
+TEST_F(CharCreateSceneGLTest, ThePreviewsWearTheCreationBodyAndPlayItsPoses)
+{
+    Build();
+    const auto CreationBody = [](Char* pkChar) {
+        NiSequenceDirector* pkBody = pkChar != nullptr ? pkChar->GetBody() : nullptr;
+        if (pkBody == nullptr)
+            return false;
+        for (int32_t iId : {CharCreateFrameWork::kPreviewIdle, CharCreateFrameWork::kPreviewEnter, CharCreateFrameWork::kPreviewTurn})
+            if (pkBody->FindSequence(iId) == nullptr)
+                return false;
+        return pkBody->FindSequence(sample_char::kStandSequence) == nullptr;
+    };
+    EXPECT_TRUE(CreationBody(m_spScene->GetMainPreview()));
+    EXPECT_TRUE(CreationBody(m_spScene->GetFacePreview()));
+    // The Archer woman.
+    m_aucShape[0] = static_cast<uint8_t>((15 << 2) | 1);
+    m_spScene->ApplyShape(m_aucShape);
+    Char* pkMain = m_spScene->GetMainPreview();
+    Char* pkFace = m_spScene->GetFacePreview();
+    EXPECT_EQ(pkMain->GetModel().GetClassId(), 15);
+    EXPECT_TRUE(CreationBody(pkMain));
+    EXPECT_TRUE(CreationBody(pkFace));
+
+    m_spScene->AttachMainModel(true);
+    float fTime = 0.0f;
+    const auto RunFor = [&](float fSeconds) {
+        for (const float fEnd = fTime + fSeconds; fTime < fEnd;)
+        {
+            fTime += 0.05f;
+            CharMgr::Get().UpdateAll(fTime);
+            m_spScene->UpdateCards(fTime);
+        }
+    };
+    m_spScene->PlayMainSequence(CharCreateFrameWork::kPreviewEnter);
+    RunFor(0.5f);
+    EXPECT_EQ(pkMain->GetBody()->GetCurrentId(), CharCreateFrameWork::kPreviewEnter);
+    EXPECT_FALSE(m_spScene->IsMainSequenceDone(CharCreateFrameWork::kPreviewEnter));
+    DrawFrame();
+    const std::vector<uint32_t> kEntering = m_kPixels;
+    RunFor(1.5f);
+    EXPECT_TRUE(m_spScene->IsMainSequenceDone(CharCreateFrameWork::kPreviewEnter));
+    m_spScene->PlayMainSequence(CharCreateFrameWork::kPreviewIdle);
+    RunFor(0.5f);
+    EXPECT_EQ(pkMain->GetBody()->GetCurrentId(), CharCreateFrameWork::kPreviewIdle);
+    DrawFrame();
+    size_t uiChanged = 0;
+    for (size_t i = 0; i < m_kPixels.size(); ++i)
+        uiChanged += m_kPixels[i] != kEntering[i] ? 1 : 0;
+    EXPECT_GT(uiChanged, 10u) << "the arms came down";
+
+    m_spScene->PlayFaceSequence(CharCreateFrameWork::kPreviewTurn);
+    RunFor(0.5f);
+    EXPECT_EQ(pkFace->GetBody()->GetCurrentId(), CharCreateFrameWork::kPreviewTurn);
 }
 
 TEST_F(CharCreateSceneGLTest, EachCardsClassIsNamedAndFoldedAsItsCardInTheSampleData)

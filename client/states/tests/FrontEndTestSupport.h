@@ -45,6 +45,18 @@
 #include <string>
 #include <vector>
 
+// The deepest folder that holds both folders: control files under the program's menu folder (the
+// creation cards) and under a temporary character root (the bodies, whose control files name
+// their model across folders) both resolve inside it.
+inline std::string FolderHoldingBoth(const std::string& kA, const std::string& kB)
+{
+    size_t uiCommon = 0;
+    for (size_t i = 0; i < kA.size() && i < kB.size() && kA[i] == kB[i]; ++i)
+        if (kA[i] == '/' || kA[i] == '\\')
+            uiCommon = i + 1;
+    return kA.substr(0, uiCommon);
+}
+
 // A keyboard whose keys the test presses.
 class FrontEndKeyboard : public NiInputKeyboard
 {

@@ -8,6 +8,7 @@
 // the shop's windows, made on entry by their class names: the panel's buy lock and its leave and
 // revert buttons, the turn buttons, the style window's click filter, topics, grade tabs, style
 // rows and colour buttons reaching the state, and the windows drawn over the preview.
+#include "client/characters/SampleCharacters.h"
 #include "client/characters/character/Char.h"
 #include "client/states/game/windows/GameWindows.h"
 #include "client/states/tests/StatesSampleSets.h"
@@ -38,6 +39,7 @@
 #include "client/windows/items/tooltips/TextToolTipWin.h"
 #include "client/windows/items/tooltips/TooltipWindows.h"
 #include "client/windows/sample/SampleHudScenes.h"
+#include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/culling/NiAlphaAccumulator.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -303,6 +305,30 @@ TEST_F(HairShopGLTest, EntersWithItsPreviewAsksForCouponsAndDrawsThePreviewOnIts
     const uint32_t uiFigure = kPixels[uiY * m_uiW + uiX] & 0xFFFFFFu;
     EXPECT_NE(uiFigure, uiBackdrop) << "the preview's body at " << uiX << "," << uiY;
     EXPECT_NE(uiFigure, 0u);
+}
+
+// The preview wears the creation screen's body and stands in its idle, also when a gender
+// change rebuilds it.
+TEST_F(HairShopGLTest, ThePreviewWearsTheCreationBodyInItsIdleAlsoAfterAGenderChange)
+{
+    CHairShopFrameWork* pkState = Enter();
+    ASSERT_NE(pkState, nullptr);
+    const auto Check = [&](uint8_t ucGender) {
+        Char* pkPreview = pkState->GetPreview();
+        ASSERT_NE(pkPreview, nullptr);
+        EXPECT_EQ(pkPreview->GetModel().GetGender(), ucGender);
+        NiSequenceDirector* pkBody = pkPreview->GetBody();
+        ASSERT_NE(pkBody, nullptr);
+        for (int32_t iId : {102010, 102020, 102030})
+            EXPECT_NE(pkBody->FindSequence(iId), nullptr) << iId;
+        EXPECT_EQ(pkBody->FindSequence(sample_char::kStandSequence), nullptr) << "not the game's body";
+        for (int i = 0; i < 10; ++i)
+            Frame();
+        EXPECT_EQ(pkBody->GetCurrentId(), 102010);
+    };
+    Check(1);
+    pkState->SetGender(0);
+    Check(0);
 }
 
 TEST_F(HairShopGLTest, TheGroundShadowDarkensTheReceiverUnderThePreview)
