@@ -32,6 +32,8 @@
 #include "client/data/records/HandleKinds.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
+#include "client/windows/items/money/MoneyWin.h"
+#include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
 #include "client/windows/minihouse/panel/HousePanelWindows.h"
@@ -176,7 +178,7 @@ const char* const kCreationOrder[] = {
     "CharInfoWin/0",           "InventoryWin/0",         "StatusbuffWin/0",        "StatusbuffWin/1",
     "MiniHouseInventoryWin/0", "SkillWin/0",             "SystemWin/0",            "MiniHouseMenuWin/0",
     "PrivateStoreWin/0",       "NumberInputWin/0",       "CountInputWin/0",        "MoneyWin/0",
-    "MoveModeWin2/0",          "MHDiceMoneyWin/1",       "MHDiceMoneyWin/0",       "DiceGameWin/0-",
+    "HolyRewardMoneyWin/0",    "MHDiceMoneyWin/1",       "MHDiceMoneyWin/0",       "DiceGameWin/0-",
     "DiceGameMainMinWin/0-",   "DiceHelpWin/0-",         "DiceRankWin/0-",         "DiceRateSheetWin/0-",
     "NPCDialogWin/0-",         "SpeechBubbleWin/0",      "KQuestTimeWin/0",        "PartyMemberWin/0",
     "MiniPartyMemberWin/0",    "PartyMemberWin/1",       "MiniPartyMemberWin/1",   "PartyMemberWin/2",
@@ -1010,6 +1012,53 @@ struct OwnerTextureScope
     }
 };
 }  // namespace game_window_set_tests
+
+// The academy graduation's answer (37/61, code 7264) opens the reward claim dialog of the window
+// set with the amount of its two 32-bit values, and the claim goes out as 37/64 on the zone.
+TEST_F(GameWindowSetTest, TheGraduationAnswerOpensTheRewardClaimWithItsAmount)
+{
+    using namespace game_window_set_tests;
+    OwnerTextureScope kOwnerTexture;
+    const GamePrisonWindowHooks kSavedPrison = GetGamePrisonWindowHooks();
+    InstallGameNpcDialog();
+    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
+    RegisterBuiltGameWindows();
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ASSERT_TRUE(ConnectSessions(kZone, kWorld));
+    ASSERT_TRUE(m_upGame->TakeSessions());
+    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    auto* pkReward = dynamic_cast<HolyRewardMoneyWin*>(W().m_pkMoveModeWin2);
+    ASSERT_NE(pkReward, nullptr) << "the set holds the reward claim dialog";
+    ResetReportedSeams();
+
+    // +0 code 7264, then the amount's low and high halves: 1 gem (100000000) + 2 gold + 5 copper
+    // in the low half, nothing in the high half.
+    const uint32_t uiLow = 100000000u + 2000000u + 5u;
+    const std::vector<uint8_t> kBody{0x60, 0x1C, uint8_t(uiLow), uint8_t(uiLow >> 8), uint8_t(uiLow >> 16),
+                                     uint8_t(uiLow >> 24), 0, 0, 0, 0};
+    ByteReader kReader(kBody.data(), kBody.size());
+    m_upGame->OnPacket(37, 61, kReader);
+    EXPECT_EQ(UiWindowManager::Get().GetCurrentModal(), pkReward);
+    ASSERT_NE(pkReward->GetCoinText(3), nullptr);
+    EXPECT_STREQ(pkReward->GetCoinText(3)->GetText(), "1") << "gem";
+    EXPECT_STREQ(pkReward->GetCoinText(2)->GetText(), "2") << "gold";
+    EXPECT_STREQ(pkReward->GetCoinText(0)->GetText(), "5") << "copper";
+    ASSERT_NE(pkReward->GetClaimButton(), nullptr);
+    EXPECT_TRUE(pkReward->GetClaimButton()->IsEnabled());
+    EXPECT_TRUE(GetReportedSeams().empty()) << GetReportedSeams().front();
+
+    pkReward->OnEvent5(HolyRewardMoneyWin::kCommandClaim, 0);
+    m_upGame->GetZoneSession()->Flush();
+    ASSERT_TRUE(LoopbackPeer::WaitFor([&] { return !DecodeClientFrames(kZone.Received(), 0x0101).empty(); }, 3000));
+    const auto kFrames = DecodeClientFrames(kZone.Received(), 0x0101);
+    ASSERT_EQ(kFrames.size(), 1u);
+    const uint16_t usClaim = (37 << 10) | 64;
+    EXPECT_EQ(kFrames[0], (std::vector<uint8_t>{uint8_t(usClaim & 0xFF), uint8_t(usClaim >> 8), 0}));
+    m_upGame->Interface().ClearGameWindows();
+    m_upGame->ReleaseSessions();
+    GetGamePrisonWindowHooks() = kSavedPrison;
+}
 
 TEST_F(GameWindowSetTest, TheTooltipWindowsAreMadeOnceOpenHiddenAndWithoutInput)
 {

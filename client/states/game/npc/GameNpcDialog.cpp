@@ -1,6 +1,6 @@
 // The in-game state as the owner of the NPC dialog, and the receivers that open and close it: the
 // quest pages and closings of the quest script (17/1), "linkto" and the graduation page of the
-// academy. (The NPC menu of 8/28 and the server's text of 27/12 are opened by their handlers.)
+// academy with its reward claim. (The NPC menu of 8/28 and the server's text of 27/12 are opened by their handlers.)
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/quests/ScriptEvents.h"
@@ -14,6 +14,8 @@
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/items/GameItemMessages.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "client/data/text/TextLookup.h"
+#include "client/windows/items/money/MoneyWin.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
 #include "client/world/map/WorldMap.h"
 
@@ -32,6 +34,25 @@ NPCDialogWin* StateDialog()
     if (!GameFrameWork::IsLive(s_pkNpcDialogState))
         return nullptr;
     return dynamic_cast<NPCDialogWin*>(s_pkNpcDialogState->GetWindows().m_pkNPCDialogWin);
+}
+
+// The graduation's reward (37/61): the claim dialog opens, unless shown, without owner, with
+// value 1 and its two second-table texts; then it shows the amount of the two 32-bit values
+// (low half first) and allows the claim only for a non-zero amount.
+constexpr uint32_t kRewardFirstText2 = 0x598881B7;
+constexpr uint32_t kRewardSecondText2 = 0xD60A0715;
+
+void OpenGraduationReward(GameFrameWork* pkState, uintptr_t uiLow, uintptr_t uiHigh)
+{
+    if (!GameFrameWork::IsLive(pkState))
+        return;
+    auto* pkReward = dynamic_cast<HolyRewardMoneyWin*>(pkState->GetWindows().m_pkMoveModeWin2);
+    if (pkReward == nullptr)
+        return;
+    if (!pkReward->IsShownWithParents())
+        pkReward->Open(nullptr, 1, GetText2ByHash(kRewardFirstText2), GetText2ByHash(kRewardSecondText2));
+    const uint64_t ulAmount = uint64_t{static_cast<uint32_t>(uiHigh)} << 32 | static_cast<uint32_t>(uiLow);
+    pkReward->SetMoney(static_cast<int64_t>(ulAmount));
 }
 
 void OpenShown(NPCDialogWin* pkDialog)
@@ -180,7 +201,8 @@ void InstallGameNpcDialog()
             ReportSeam(GetGameEventWindowOpName(eOp));
     };
 
-    // The graduation page of the academy NPC, a: the NPC (the caller opens the dialog).
+    // The graduation page of the academy NPC, a: the NPC (the caller opens the dialog); the
+    // graduation's reward claim, a and b: the amount's low and high halves.
     GamePrisonWindowHooks& rkPrison = GetGamePrisonWindowHooks();
     auto kNextPrisonOp = rkPrison.kWindowOp;
     rkPrison.kWindowOp = [kNextPrisonOp](GameFrameWork* pkState, GamePrisonWindowOp eOp, uintptr_t uiA, uintptr_t uiB) {
@@ -188,6 +210,11 @@ void InstallGameNpcDialog()
         {
             if (NPCDialogWin* pkDialog = StateDialog())
                 pkDialog->OpenMenu(static_cast<uint16_t>(uiA), kGraduateSection);
+            return;
+        }
+        if (eOp == GamePrisonWindowOp::kMoveModeValues)
+        {
+            OpenGraduationReward(pkState, uiA, uiB);
             return;
         }
         if (kNextPrisonOp)

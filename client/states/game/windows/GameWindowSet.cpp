@@ -239,7 +239,8 @@ bool GameInterface::CreateGameWindows()
     Make(w.m_pkNumberInputWin, "NumberInputWin");
     Make(w.m_pkCountInputWin, "CountInputWin");
     Make(w.m_pkMoneyWin, "MoneyWin");
-    Make(w.m_pkMoveModeWin2, "MoveModeWin2");
+    // The second move-mode slot holds the reward money dialog (the academy graduation's claim).
+    Make(w.m_pkMoveModeWin2, "HolyRewardMoneyWin");
     Make(w.m_pkMHDiceRewardMoneyWin, "MHDiceMoneyWin", 1);
     Make(w.m_pkMHDiceExpectMoneyWin, "MHDiceMoneyWin", 0);
     Make(w.m_pkDiceGameWin, "DiceGameWin", 0, false);
