@@ -1397,89 +1397,100 @@ bool WriteSampleActionFiles(const std::string& kResChar)
     return WriteActions(kResChar);
 }
 
+namespace
+{
+// A menu screen's body (selection or creation) of one class line and gender: the game body's
+// model named across the folders from the screen's animation folder, its poses added by the
+// caller, every two poses cross-faded, the control file written as "<Line>-m|f.kfm".
+struct MenuBodyFile
+{
+    const LineInfo* pkLine = nullptr;
+    std::string kBase;
+    std::string kFolder;
+    NiRefPtr<NiKfmFile> spKfm;
+
+    bool Begin(const std::string& kProgramFolder, const char* pcSubfolder, uint8_t ucLine, uint8_t ucGender)
+    {
+        pkLine = std::find_if(std::begin(kLines), std::end(kLines),
+                              [ucLine](const LineInfo& k) { return k.ucLine == ucLine; });
+        if (pkLine == std::end(kLines))
+            return false;
+        kBase = std::string(pkLine->pcName) + (ucGender == 1 ? "-m" : "-f");
+        kFolder = os::WithTrailingSeparator(kProgramFolder) + pcSubfolder;
+        if (!os::CreateDirectories(kFolder.c_str()))
+            return false;
+        spKfm = new NiKfmFile;
+        spKfm->SetModelPath(("..\\..\\..\\ResChar\\" + kBase + "\\" + kBase + ".nif").c_str());
+        spKfm->SetModelRoot("CharRoot");
+        return true;
+    }
+
+    bool Finish() const
+    {
+        const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
+        for (int32_t iFrom : kIds)
+            for (int32_t iTo : kIds)
+                if (iFrom != iTo)
+                    spKfm->SetTransition(iFrom, iTo, NiKfmFile::TYPE_CROSSFADE, 0.2f);
+        const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
+        return os::WriteWholeFile((kFolder + kBase + ".kfm").c_str(), kKfm.data(), kKfm.size());
+    }
+};
+
+struct MenuPose
+{
+    int32_t iPose;
+    const char* pcName;
+};
+}  // namespace
+
 bool WriteSampleSelectionBody(const std::string& kProgramFolder, uint8_t ucLine, uint8_t ucGender,
                               const SelectionPoseBuilder& kBuild)
 {
-    const LineInfo* pkLine = std::find_if(std::begin(kLines), std::end(kLines),
-                                          [ucLine](const LineInfo& k) { return k.ucLine == ucLine; });
-    if (pkLine == std::end(kLines) || !kBuild)
+    MenuBodyFile kBody;
+    if (!kBuild || !kBody.Begin(kProgramFolder, "ResMenu\\CharSelect\\CharSelectAni\\", ucLine, ucGender))
         return false;
-    const std::string kBase = std::string(pkLine->pcName) + (ucGender == 1 ? "-m" : "-f");
-    const std::string kFolder = os::WithTrailingSeparator(kProgramFolder) + "ResMenu\\CharSelect\\CharSelectAni\\";
-    if (!os::CreateDirectories(kFolder.c_str()))
-        return false;
-    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
-    // The selection body is the game body's model: the control file names it across the folders.
-    spKfm->SetModelPath(("..\\..\\..\\ResChar\\" + kBase + "\\" + kBase + ".nif").c_str());
-    spKfm->SetModelRoot("CharRoot");
-    const int32_t iLineDigit = int32_t(pkLine - std::begin(kLines)) + 1;
+    const int32_t iLineDigit = int32_t(kBody.pkLine - std::begin(kLines)) + 1;
     const int32_t iGenderDigit = ucGender == 0 ? 2 : 1;
-    const struct
-    {
-        int32_t iPose;
-        const char* pcName;
-    } akPoses[] = {{10, "Idle"}, {20, "Selected"}, {30, "After"}};
+    const MenuPose akPoses[] = {{10, "Idle"}, {20, "Selected"}, {30, "After"}};
     bool bOk = true;
     for (int32_t iSlot = 0; iSlot < 4 && bOk; ++iSlot)
     {
+        // One file per place: the engine adds a sequence object to a body under one id only.
         const std::string kPlace = "Place" + std::to_string(iSlot);
-        const std::string kFile = kBase + "_" + kPlace + ".kf";
+        const std::string kFile = kBody.kBase + "_" + kPlace + ".kf";
         NiRefPtr<NiControllerSequence> aspPoses[3];
         for (int32_t i = 0; i < 3; ++i)
         {
             aspPoses[i] = kBuild(akPoses[i].iPose, kPlace + akPoses[i].pcName);
             bOk = bOk && aspPoses[i];
-            spKfm->AddSequence(iLineDigit * 10000000 + iGenderDigit * 100000 + iSlot * 1000 + akPoses[i].iPose,
-                               kFile.c_str(), i);
+            kBody.spKfm->AddSequence(iLineDigit * 10000000 + iGenderDigit * 100000 + iSlot * 1000 + akPoses[i].iPose,
+                                     kFile.c_str(), i);
         }
-        bOk = bOk && SaveSampleScene(kFolder + kFile, {aspPoses[0].get(), aspPoses[1].get(), aspPoses[2].get()});
+        bOk = bOk &&
+              SaveSampleScene(kBody.kFolder + kFile, {aspPoses[0].get(), aspPoses[1].get(), aspPoses[2].get()});
     }
-    const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
-    for (int32_t iFrom : kIds)
-        for (int32_t iTo : kIds)
-            if (iFrom != iTo)
-                spKfm->SetTransition(iFrom, iTo, NiKfmFile::TYPE_CROSSFADE, 0.2f);
-    const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
-    return bOk && os::WriteWholeFile((kFolder + kBase + ".kfm").c_str(), kKfm.data(), kKfm.size());
+    return bOk && kBody.Finish();
 }
 
 bool WriteSampleCreationBody(const std::string& kProgramFolder, uint8_t ucLine, uint8_t ucGender,
                              const SelectionPoseBuilder& kBuild)
 {
-    const LineInfo* pkLine = std::find_if(std::begin(kLines), std::end(kLines),
-                                          [ucLine](const LineInfo& k) { return k.ucLine == ucLine; });
-    if (pkLine == std::end(kLines) || !kBuild)
+    MenuBodyFile kBody;
+    if (!kBuild || !kBody.Begin(kProgramFolder, "ResMenu\\charcreate\\CharCreateAni\\", ucLine, ucGender))
         return false;
-    const std::string kBase = std::string(pkLine->pcName) + (ucGender == 1 ? "-m" : "-f");
-    const std::string kFolder = os::WithTrailingSeparator(kProgramFolder) + "ResMenu\\charcreate\\CharCreateAni\\";
-    if (!os::CreateDirectories(kFolder.c_str()))
-        return false;
-    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
-    // The creation body is the game body's model, as the selection body is.
-    spKfm->SetModelPath(("..\\..\\..\\ResChar\\" + kBase + "\\" + kBase + ".nif").c_str());
-    spKfm->SetModelRoot("CharRoot");
-    const struct
-    {
-        int32_t iPose;
-        const char* pcName;
-    } akPoses[] = {{10, "CreateIdle"}, {20, "CreateEnter"}, {30, "CreateTurn"}};
-    const std::string kFile = kBase + "_Create.kf";
+    const MenuPose akPoses[] = {{10, "CreateIdle"}, {20, "CreateEnter"}, {30, "CreateTurn"}};
+    const std::string kFile = kBody.kBase + "_Create.kf";
     NiRefPtr<NiControllerSequence> aspPoses[3];
     bool bOk = true;
     for (int32_t i = 0; i < 3; ++i)
     {
         aspPoses[i] = kBuild(akPoses[i].iPose, akPoses[i].pcName);
         bOk = bOk && aspPoses[i];
-        spKfm->AddSequence(kCreationPoseBase + akPoses[i].iPose, kFile.c_str(), i);
+        kBody.spKfm->AddSequence(kCreationPoseBase + akPoses[i].iPose, kFile.c_str(), i);
     }
-    bOk = bOk && SaveSampleScene(kFolder + kFile, {aspPoses[0].get(), aspPoses[1].get(), aspPoses[2].get()});
-    const std::vector<int32_t> kIds = spKfm->GetSequenceIds();
-    for (int32_t iFrom : kIds)
-        for (int32_t iTo : kIds)
-            if (iFrom != iTo)
-                spKfm->SetTransition(iFrom, iTo, NiKfmFile::TYPE_CROSSFADE, 0.2f);
-    const std::vector<uint8_t> kKfm = WriteKfmBinary(*spKfm, KfmWriteOptions{});
-    return bOk && os::WriteWholeFile((kFolder + kBase + ".kfm").c_str(), kKfm.data(), kKfm.size());
+    bOk = bOk && SaveSampleScene(kBody.kFolder + kFile, {aspPoses[0].get(), aspPoses[1].get(), aspPoses[2].get()});
+    return bOk && kBody.Finish();
 }
 
 bool SaveSampleScene(const std::string& kPath, std::initializer_list<NiObject*> kObjects)
