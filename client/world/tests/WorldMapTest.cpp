@@ -97,6 +97,30 @@ protected:
         return m_kWorld.Load(false);
     }
 
+    // The stone meshes of the static objects: each stone stands under its own fading node.
+    std::vector<NiAVObject*> StaticStones()
+    {
+        std::vector<NiAVObject*> kStones;
+        std::vector<NiNode*> kStack{m_kWorld.GetStaticObjectRoot()};
+        while (!kStack.empty())
+        {
+            NiNode* pkNode = kStack.back();
+            kStack.pop_back();
+            for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+            {
+                NiAVObject* pkChild = pkNode->GetAt(i);
+                if (pkChild == nullptr || !IsKindOf(&NiNode::ms_kTypeRecord, pkChild))
+                    continue;
+                NiAVObject* pkMesh = pkChild->FindObjectByName("StoneMesh");
+                if (IsKindOf(&NsFadeNode::ms_kTypeRecord, pkChild) && pkMesh != nullptr)
+                    kStones.push_back(pkMesh);
+                else
+                    kStack.push_back(static_cast<NiNode*>(pkChild));
+            }
+        }
+        return kStones;
+    }
+
     static std::string Description(const std::string& kPlaced, const std::string& kTail = "")
     {
         return "qzmd0_5\nSky 0\nWater 0\nGroundObject 0\nGlobalLight 1 1 1\nFog 1234 0.1 0.2 0.3\n"
@@ -214,30 +238,14 @@ TEST_F(WorldMapTest, SamplePropsBetweenTheCameraAndThePlayerFade)
 TEST_F(WorldMapTest, SampleStoneBlocksAreTexturedAndBlockTheirCells)
 {
     ASSERT_TRUE(LoadMap("Hollowmere"));
-    size_t uiStones = 0;
-    std::vector<NiNode*> kStack{m_kWorld.GetStaticObjectRoot()};
-    while (!kStack.empty())
+    const std::vector<NiAVObject*> kStones = StaticStones();
+    EXPECT_EQ(kStones.size(), 2u);
+    for (NiAVObject* pkMesh : kStones)
     {
-        NiNode* pkNode = kStack.back();
-        kStack.pop_back();
-        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
-        {
-            NiAVObject* pkChild = pkNode->GetAt(i);
-            if (pkChild == nullptr || !IsKindOf(&NiNode::ms_kTypeRecord, pkChild))
-                continue;
-            NiAVObject* pkMesh = pkChild->FindObjectByName("StoneMesh");
-            if (!IsKindOf(&NsFadeNode::ms_kTypeRecord, pkChild) || pkMesh == nullptr)
-            {
-                kStack.push_back(static_cast<NiNode*>(pkChild));
-                continue;
-            }
-            ++uiStones;
-            auto* pkTexturing = static_cast<NiTexturingProperty*>(pkMesh->GetProperty(NiProperty::TEXTURING));
-            ASSERT_NE(pkTexturing, nullptr);
-            EXPECT_NE(pkTexturing->GetBaseTexture(), nullptr);
-        }
+        auto* pkTexturing = static_cast<NiTexturingProperty*>(pkMesh->GetProperty(NiProperty::TEXTURING));
+        ASSERT_NE(pkTexturing, nullptr);
+        EXPECT_NE(pkTexturing->GetBaseTexture(), nullptr);
     }
-    EXPECT_EQ(uiStones, 2u);
     // The blocks stand at (200, 480) (40 units square) and (280, 480) (60 units square).
     for (const auto& [fX, fY, bBlocked] : {std::tuple{200.0f, 480.0f, true}, std::tuple{215.0f, 465.0f, true},
                                           std::tuple{280.0f, 480.0f, true}, std::tuple{305.0f, 500.0f, true},
@@ -310,22 +318,7 @@ TEST_F(WorldMapTest, AMissingInstanceLineFailsTheLoadButKeepsTheInstancesReadBef
     WriteMapFile("Ashgate", "Ashgate.qzmd",
                  Description("ResMap\\field\\Ashgate\\stone.nif 3\n10 10 0 0 0 0 1 1\n60 60 0 0 0 0 1 1\n"));
     EXPECT_FALSE(LoadMap("Ashgate"));
-    size_t uiStones = 0;
-    std::vector<NiNode*> kStack{m_kWorld.GetStaticObjectRoot()};
-    while (!kStack.empty())
-    {
-        NiNode* pkNode = kStack.back();
-        kStack.pop_back();
-        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
-        {
-            NiAVObject* pkChild = pkNode->GetAt(i);
-            if (IsKindOf(&NsFadeNode::ms_kTypeRecord, pkChild))
-                uiStones += pkChild->FindObjectByName("StoneMesh") != nullptr;
-            else if (IsKindOf(&NiNode::ms_kTypeRecord, pkChild))
-                kStack.push_back(static_cast<NiNode*>(pkChild));
-        }
-    }
-    EXPECT_EQ(uiStones, 2u);
+    EXPECT_EQ(StaticStones().size(), 2u);
 }
 
 TEST_F(WorldMapTest, TownFlagsAndKindFolders)
