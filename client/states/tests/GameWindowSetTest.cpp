@@ -233,6 +233,16 @@ protected:
         }
         return true;
     }
+    // The sample window scenes copied, the built windows registered, both sessions on their
+    // loopback peers and the state's window set made.
+    bool MakeWindowsOnSessions(LoopbackPeer& rkZone, LoopbackPeer& rkWorld)
+    {
+        if (!statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())))
+            return false;
+        RegisterBuiltGameWindows();
+        return ConnectSessions(rkZone, rkWorld) && m_upGame->TakeSessions() &&
+               m_upGame->Interface().CreateGameWindows();
+    }
     void SetUp() override
     {
         FrontEndTest::SetUp();
@@ -929,13 +939,9 @@ TEST_F(GameWindowSetTest, EscapeAndTogglesReachTheWindowSetThroughTheInstalledOp
 
 TEST_F(GameWindowSetTest, TheInventoryOfTheWindowSetTakesTheStateForItsItemActions)
 {
-    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
-    RegisterBuiltGameWindows();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    ASSERT_TRUE(ConnectSessions(kZone, kWorld));
-    ASSERT_TRUE(m_upGame->TakeSessions());
-    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    ASSERT_TRUE(MakeWindowsOnSessions(kZone, kWorld));
     auto* pkInventory = dynamic_cast<InventoryWin*>(W().m_pkInventoryWin);
     ASSERT_NE(pkInventory, nullptr);
     EXPECT_EQ(pkInventory->GetActionOwner(), static_cast<InventoryActionOwner*>(&m_upGame->Items()));
@@ -947,13 +953,9 @@ TEST_F(GameWindowSetTest, TheInventoryOfTheWindowSetTakesTheStateForItsItemActio
 
 TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)
 {
-    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
-    RegisterBuiltGameWindows();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    ASSERT_TRUE(ConnectSessions(kZone, kWorld));
-    ASSERT_TRUE(m_upGame->TakeSessions());
-    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    ASSERT_TRUE(MakeWindowsOnSessions(kZone, kWorld));
     auto* pkFriendWin = dynamic_cast<FriendWin*>(W().m_pkFriendWin);
     ASSERT_NE(pkFriendWin, nullptr);
     EXPECT_NE(dynamic_cast<HolyPromisWin*>(W().m_pkHolyPromisWin), nullptr);
@@ -1021,13 +1023,9 @@ TEST_F(GameWindowSetTest, TheGraduationAnswerOpensTheRewardClaimWithItsAmount)
     OwnerTextureScope kOwnerTexture;
     const GamePrisonWindowHooks kSavedPrison = GetGamePrisonWindowHooks();
     InstallGameNpcDialog();
-    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
-    RegisterBuiltGameWindows();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    ASSERT_TRUE(ConnectSessions(kZone, kWorld));
-    ASSERT_TRUE(m_upGame->TakeSessions());
-    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    ASSERT_TRUE(MakeWindowsOnSessions(kZone, kWorld));
     auto* pkReward = dynamic_cast<HolyRewardMoneyWin*>(W().m_pkMoveModeWin2);
     ASSERT_NE(pkReward, nullptr) << "the set holds the reward claim dialog";
     ResetReportedSeams();
@@ -1064,13 +1062,9 @@ TEST_F(GameWindowSetTest, TheTooltipWindowsAreMadeOnceOpenHiddenAndWithoutInput)
 {
     using namespace game_window_set_tests;
     OwnerTextureScope kOwnerTexture;
-    ASSERT_TRUE(statessets::CopySampleWindowScenes(os::ResolvePath(GetProgramDir())));
-    RegisterBuiltGameWindows();
     LoopbackPeer kZone;
     LoopbackPeer kWorld;
-    ASSERT_TRUE(ConnectSessions(kZone, kWorld));
-    ASSERT_TRUE(m_upGame->TakeSessions());
-    ASSERT_TRUE(m_upGame->Interface().CreateGameWindows());
+    ASSERT_TRUE(MakeWindowsOnSessions(kZone, kWorld));
     GameTooltips& kTips = GameTooltips::Get();
     EXPECT_NE(dynamic_cast<ItemToolTipWin*>(kTips.pkItem), nullptr);
     EXPECT_NE(dynamic_cast<InfoToolTipWin*>(kTips.pkInfo), nullptr);
