@@ -358,6 +358,34 @@ void TableSeeds()
     const std::vector<uint8_t> kSkillTable = kSkills.Build();
     Put("datatable", "skills", kSkillTable);
     Put("datatable_flagged", "skills", kSkillTable);
+    // Weapon title levels (key, level, two 16-byte texts, the kill threshold at byte 35), levels
+    // 0 and 1 of one key and level 0 of another.
+    DataTableWriter kWeaponTitles(1728);
+    const uint8_t aaucLevels[3][3] = {{1, 0, 10}, {1, 1, 50}, {2, 0, 5}};
+    for (const uint8_t(&aucLevel)[3] : aaucLevels)
+        kWeaponTitles.AddRow(TableRowBuilder().PutU16(aucLevel[0]).PutU8(aucLevel[1]).PutText("Keen", 16)
+                                 .PutText("Slayer", 16).PutU32(aucLevel[2]).PutU16(0).PutZeros(23));
+    const std::vector<uint8_t> kWeaponTitleTable = kWeaponTitles.Build();
+    Put("datatable", "weapon_titles", kWeaponTitleTable);
+    Put("datatable_flagged", "weapon_titles", kWeaponTitleTable);
+    // Character titles: four 40-byte texts from byte 4.
+    DataTableWriter kTitles(1881);
+    kTitles.AddRow(TableRowBuilder().PutU32(1).PutText("Wanderer", 40).PutText("Guard", 40).PutText("Knight", 40)
+                       .PutText("Lord", 40));
+    Put("datatable", "character_titles", kTitles.Build());
+    // A text table: key, voice and sound names (32 bytes each), the text.
+    DataTableWriter kTexts(385);
+    kTexts.AddRow(TableRowBuilder().PutU32(7).PutText("None", 32).PutText("None", 32).PutTerminatedText("Hello"));
+    kTexts.AddRow(TableRowBuilder().PutU32(3).PutText("None", 32).PutText("bell", 32).PutTerminatedText("Bye"));
+    Put("datatable", "texts", kTexts.Build());
+    // A chat word list: the word in 32 bytes, the replacement.
+    DataTableWriter kWords(44);
+    kWords.AddRow(TableRowBuilder().PutText("BAD", 32).PutTerminatedText("***"));
+    Put("datatable", "words", kWords.Build());
+    // A forbidden name list: the name in 32 bytes, the mode.
+    DataTableWriter kNames(24);
+    kNames.AddRow(TableRowBuilder().PutText("GM", 32).PutU32(1));
+    Put("datatable", "bad_names", kNames.Build());
 }
 
 void OptionSeeds()

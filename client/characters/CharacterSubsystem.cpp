@@ -6,6 +6,7 @@
 #include "client/characters/CharEffectOwner.h"
 #include "client/characters/CharRequests.h"
 #include "client/characters/GameQuestBook.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/data/text/WordFilter.h"
 #include "client/characters/Screenshot.h"
 #include "client/app/sound/SoundManager.h"
@@ -147,6 +148,11 @@ void InstallCharacterSubsystem()
     kWords.kGetMainCharActMode = []() -> int { return g_PKMAINCHAR ? g_PKMAINCHAR->GetActMode() : 0; };
     kWords.kSendEmoteRequest = [](uint8_t uiActionId) { SendCharRequest(8, 32, &uiActionId, 1); };
     SetWordFilterHooks(std::move(kWords));
+    // A maximum HP stored for the player (a stat list's id 16) is the own character's as well.
+    PlayerCharData::SetMainCharMaxHpHook([](int32_t iMaxHp) {
+        if (g_PKMAINCHAR != nullptr)
+            g_PKMAINCHAR->SetMaxHp(iMaxHp);
+    });
     // The NPC speech bubble points at the character the player talks to (the own character's
     // target): its name plate, 3 lower, projected to the screen through the world camera.
     SpeechBubbleWin::SetSpeakerLocator([](NiCamera* pkCamera, float& rfX, float& rfY) {

@@ -21,6 +21,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/catalogue/SkillTables.h"
+#include "client/data/records/PlayerCharData.h"
 #include "client/world/zone/MapFileWriter.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/effect/AfterImgEff.h"
@@ -525,6 +526,29 @@ TEST(CharMgrInstallTest, TheProgramsStartUpAndShutDownMakeAndReleaseTheMainChara
     EXPECT_EQ(g_PKMAINCHAR, nullptr);
     EXPECT_EQ(rkOwner.GetOwnCharacterName(), nullptr);
     EXPECT_TRUE(CharMgr::Get().GetChars().empty());
+    SetAppCharacterOwner(nullptr);
+    ResetCharWorldHooks();
+}
+
+TEST(CharMgrInstallTest, AMaximumHpStoredForThePlayerReachesTheOwnCharacter)
+{
+    EngineStartupScope kEngine;
+    CharMgr::Get().Reset();
+    InstallCharacterSubsystem();
+    AppCharacterOwner& rkOwner = GetAppCharacterOwner();
+    // Before the own character exists the value is only kept.
+    PlayerCharData::Get().SetMaxHP(321);
+    EXPECT_EQ(PlayerCharData::Get().GetMaxHP(), 321);
+    ASSERT_TRUE(rkOwner.CreateMainChar());
+    ASSERT_NE(g_PKMAINCHAR, nullptr);
+    // A stat list that sets the maximum HP (stat id 16) also sets the character's.
+    const uint8_t aucList[] = {1, 16, 0xF4, 0x01, 0x00, 0x00};
+    ByteReader kList(aucList, sizeof(aucList));
+    PlayerCharData::Get().ApplyStatList(kList);
+    EXPECT_EQ(PlayerCharData::Get().GetMaxHP(), 500);
+    EXPECT_EQ(g_PKMAINCHAR->GetMaxHp(), 500);
+    rkOwner.ReleaseCharacters();
+    PlayerCharData::Get().SetMaxHP(0);
     SetAppCharacterOwner(nullptr);
     ResetCharWorldHooks();
 }
