@@ -9,7 +9,8 @@
 struct FurnitureItemRow
 {
     uint16_t usId = 0;
-    char acName[33] = {};
+    char acName[33] = {};         // internal name (byte 2)
+    char acDisplayName[65] = {};  // the name the player reads (byte 34); empty in a shorter row
 };
 
 struct MiniHouseFurnitureRow
