@@ -182,7 +182,7 @@ public:
         MiniHouseFurnitureRow kRow;
         if (!minihouse_rows::FindItem(pkPiece->GetItemId(), kItem) || !minihouse_rows::FindFurnitureByName(kItem.acName, kRow))
             return false;
-        rkInfo.kName = kItem.acName;
+        rkInfo.kName = kItem.ShownName();
         rkInfo.bDiceTable = kRow.uiKind == 1;
         rkInfo.kActions.clear();
         for (const MHEmotionRow& kEmotion : minihouse_rows::FindEmotions(kRow.ucEmotionGroup, mhEmotionWin::kMaxActions))
@@ -226,7 +226,7 @@ public:
         const std::time_t tNow = tServerTime != 0 ? tServerTime : std::time(nullptr);
         const ItemRecord& kRecord = pkFurniture->GetRecord();
         rkFigures.iKitHours = iKitHours;
-        rkFigures.kFurnitureName = kFurnitureItem.acName;
+        rkFigures.kFurnitureName = kFurnitureItem.ShownName();
         rkFigures.iRemainingHours = GetItemRemainingHours(std::span<const uint8_t>(kRecord.data(), kRecord.size()), tNow);
         rkFigures.iMaximumHours = usMaximum;
         return true;

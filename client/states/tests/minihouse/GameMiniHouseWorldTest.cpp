@@ -15,8 +15,10 @@
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
+#include "client/states/game/events/GameEvent.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/characters/character/MainChar.h"
@@ -35,6 +37,7 @@
 #include "client/world/minihouse/SampleMiniHouse.h"
 #include "client/windows/quickslot/ShortCutServices.h"
 #include "client/windows/action/ActionWin.h"
+#include "client/windows/minihouse/panel/HousePanelWindows.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -207,6 +210,23 @@ TEST_F(GameMiniHouseWorldTest, TheWorldsClickSeesThePieceTheFurnitureMenuIsAbout
     WorldMap::Get().miniHouseMode = 1;
     rkHouse.usSelectedObject = 0xFFFF;
     EXPECT_FALSE(kSelected());
+}
+
+// The furniture menu is titled with the name the player reads (the item row's display name), not
+// the item's internal name.
+TEST_F(GameMiniHouseWorldTest, TheFurnitureMenuIsTitledWithTheItemsDisplayName)
+{
+    const GameMiniHouseWindowHooks kWinHooks = GetGameMiniHouseWindowHooks();
+    const GameEventWindowHooks kEventHooks = GetGameEventWindowHooks();
+    InstallGameMiniHousePanel();
+    GetGameMiniHouseWindowHooks() = kWinHooks;
+    GetGameEventWindowHooks() = kEventHooks;
+    ASSERT_NE(HousePanelOwnerSlot(), nullptr);
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
+    FurnitureMenuInfo kInfo;
+    ASSERT_TRUE(HousePanelOwnerSlot()->DescribeFurniture(gmw::kChairHandle, kInfo));
+    EXPECT_EQ(kInfo.kName, "Oak Chair");
+    HousePanelOwnerSlot() = nullptr;
 }
 
 TEST_F(GameMiniHouseWorldTest, FurnitureMessagesMakeMoveVaryAndRemoveTheWorldsPieces)
