@@ -940,6 +940,34 @@ TEST_F(GameMiniHouseClickTest, ASuccessfulRepairGivesTheItemItsNewDateAndPlaysTh
     Inventory::Reset();
 }
 
+// A placed piece's handle is the furniture value of its item (item record bytes 3-4), which lies in
+// a house inventory under a location of its own: the repair's answer finds that item by it.
+TEST_F(GameMiniHouseClickTest, ARepairFindsThePiecesItemByItsFurnitureValue)
+{
+    constexpr uint16_t kPiece = 0x0203;  // read as a location: type 0, slot 515, no item
+    constexpr uint32_t kOldDate = 0x00020D18;
+    constexpr uint32_t kNewDate = 0x12345678;
+    Send(35, 36, gmw::Body().U8(1).Placement(kPiece, sample_minihouse::kChairItemId, 200, 40, 0.0f));
+    ASSERT_NE(Root(kPiece), nullptr);
+    Inventory::Reset();
+    ItemRecord kRecord{};
+    kRecord[0] = static_cast<uint8_t>(sample_minihouse::kChairItemId & 0xFF);
+    kRecord[1] = static_cast<uint8_t>(sample_minihouse::kChairItemId >> 8);
+    kRecord[3] = static_cast<uint8_t>(kPiece & 0xFF);
+    kRecord[4] = static_cast<uint8_t>(kPiece >> 8);
+    for (uint32_t i = 0; i < 4; ++i)
+        kRecord[25 + i] = static_cast<uint8_t>(kOldDate >> (8 * i));
+    ItemObjectPtr spItem = new gmw::FurnitureItem(kRecord);
+    ASSERT_TRUE(Inventory::Get().PlaceFurniture(13, 4, spItem.get()));
+    GameMiniHouseState::Get().usRepairKitTarget = kPiece;
+    Send(12, 52, gmw::Body().U32(kNewDate).U16(6768));
+    const ItemRecord& kAfter = spItem->GetRecord();
+    EXPECT_EQ(uint32_t(kAfter[25]) | uint32_t(kAfter[26]) << 8 | uint32_t(kAfter[27]) << 16 | uint32_t(kAfter[28]) << 24,
+              kNewDate);
+    EffectManager::Get().RemoveAll();
+    Inventory::Reset();
+}
+
 // The house's frame of the pointer (the drag classification): normal mode selects the piece as a
 // user click (8), the moving mode grabs the owner's piece (5) and drops the piece in the hand
 // (6, the drop sent as 35/31), repair mode hovers the piece (5) and clears it beside every piece
