@@ -1040,7 +1040,10 @@ std::map<std::string, SampleFile> BuildSampleFiles()
                        {7103, 3, "MHDiceTable01", "MHDiceTable", 0, 1, 0, 0, 1}};
     for (const auto& kPiece : akFurniture)
     {
-        kFiles[ItemInfoTable::kFileName].kRows.push_back(TableRowBuilder().PutU16(kPiece.usItem).PutText(kPiece.pcItem, 32));
+        // The item row: id, internal name (32) and the name the player reads at byte 34 (64).
+        const char* pcDisplay = kPiece.usItem == 7101 ? "Oak Chair" : kPiece.usItem == 7102 ? "Picture Frame" : "Dice Table";
+        kFiles[ItemInfoTable::kFileName].kRows.push_back(
+            TableRowBuilder().PutU16(kPiece.usItem).PutText(kPiece.pcItem, 32).PutText(pcDisplay, 64));
         kFiles[MiniHouseFurnitureTable::kFileName].kRows.push_back(TableRowBuilder()
                                                                        .PutU16(kPiece.usRow)
                                                                        .PutText(kPiece.pcItem, 96)

@@ -7,6 +7,7 @@
 #include "client/world/minihouse/MiniHouseSeats.h"
 #include "platform/os/ByteReader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -68,8 +69,8 @@ bool FindEffect(TMatch&& kMatch, FurnitureEffectRow& rkRow)
     return false;
 }
 
-// The item row of an internal name: its id; false without one.
-bool FindItemByName(const char* pcName)
+// The item row of an internal name: false without one; its display name (byte 34) goes to pkDisplay.
+bool FindItemByName(const char* pcName, std::string* pkDisplay = nullptr)
 {
     const ItemInfoTable* pkTable = ItemInfoTable::GetInstance();
     if (pkTable == nullptr || pcName == nullptr || pcName[0] == '\0')
@@ -79,8 +80,19 @@ bool FindItemByName(const char* pcName)
         ByteReader kRow = pkTable->GetRowReader(i);
         char acName[33] = {};
         ReadText(kRow, 2, 32, acName);
-        if (std::strcmp(acName, pcName) == 0)
-            return true;
+        if (std::strcmp(acName, pcName) != 0)
+            continue;
+        if (pkDisplay != nullptr)
+        {
+            pkDisplay->clear();
+            if (kRow.Size() > 34)
+            {
+                char acDisplay[65] = {};
+                ReadText(kRow, 34, std::min<size_t>(64, kRow.Size() - 34), acDisplay);
+                *pkDisplay = acDisplay;
+            }
+        }
+        return true;
     }
     return false;
 }
@@ -130,7 +142,8 @@ bool ShowEffectMessage(const EffectContext& kContext, uint16_t usEffectId, uint1
     if (!FindEffectRow(usEffectId, kRow))
         return false;
     const bool bRequires = std::strcmp(kRow.acRequiredItem, "-") != 0 && kRow.acRequiredItem[0] != '\0';
-    if (bRequires && !FindItemByName(kRow.acRequiredItem))
+    std::string kRequiredName;
+    if (bRequires && !FindItemByName(kRow.acRequiredItem, &kRequiredName))
         return false;
     switch (usCode)
     {
@@ -139,8 +152,8 @@ bool ShowEffectMessage(const EffectContext& kContext, uint16_t usEffectId, uint1
                                             GetTextByHash(kTextCopper), GetText2ByHash(kText2Closing)));
         return true;
     case kCodeRequiredItem:
-        // Server text is never a format: the name is put in place of the text's one "%s".
-        Print(kContext, WithArg(kText2RequiredItem, kRow.acRequiredItem));
+        // Server text is never a format: the item's display name is put in place of the text's one "%s".
+        Print(kContext, WithArg(kText2RequiredItem, kRequiredName.c_str()));
         return true;
     case kCodeLevel:
         if (kContext.iLevel < kRow.iMinLevel)

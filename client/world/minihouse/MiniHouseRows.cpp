@@ -115,6 +115,9 @@ bool FindItem(uint16_t usItemId, FurnitureItemRow& rkRow)
                 return false;
             rkRow.usId = usItemId;
             CopyColumn(rkRow.acName, pucRow, 2, std::min<size_t>(34, uiLength));
+            rkRow.acDisplayName[0] = '\0';
+            if (uiLength > 34)
+                CopyColumn(rkRow.acDisplayName, pucRow, 34, std::min<size_t>(98, uiLength));
             return true;
         },
         &uiLength);

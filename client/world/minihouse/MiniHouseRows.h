@@ -9,7 +9,11 @@
 struct FurnitureItemRow
 {
     uint16_t usId = 0;
-    char acName[33] = {};
+    char acName[33] = {};         // internal name (byte 2)
+    char acDisplayName[65] = {};  // the name the player reads (byte 34); empty in a shorter row
+
+    // The name a window shows the player: the display name, the internal name when the row has none.
+    const char* ShownName() const { return acDisplayName[0] != '\0' ? acDisplayName : acName; }
 };
 
 struct MiniHouseFurnitureRow

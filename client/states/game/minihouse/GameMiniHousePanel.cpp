@@ -41,10 +41,30 @@ constexpr const char* kHouseRepairEffect = "InMyHome_Repair01";
 
 // A repair that succeeded: the item takes its new date and the piece shows the repair effect at
 // its place, scaled to the piece.
+// The furniture item of a placed piece: the item of the house inventories (types 3, 13, 14, 16)
+// whose furniture value (item record bytes 3-4) is the piece's handle; else the item at the
+// handle read as an inventory location (type above bit 10).
+ItemObject* FindFurnitureItemOfPiece(uint16_t usPiece)
+{
+    constexpr uint32_t kHouseTypes[4] = {3, 13, 14, 16};
+    constexpr uint32_t kHouseSlots = 98;
+    Inventory& rkInventory = Inventory::Get();
+    for (uint32_t uiType : kHouseTypes)
+        for (uint32_t uiSlot = 0; uiSlot < kHouseSlots; ++uiSlot)
+        {
+            ItemObject* pkItem = rkInventory.GetItem(uiType, uiSlot);
+            if (pkItem == nullptr)
+                continue;
+            const ItemRecord& kRecord = pkItem->GetRecord();
+            if (kRecord.size() > 4 && (kRecord[3] | (kRecord[4] << 8)) == usPiece)
+                return pkItem;
+        }
+    return rkInventory.GetItem(usPiece >> 10, usPiece & 0x3FF);
+}
+
 void ApplyHouseRepair(uint16_t usPiece, uint32_t uiDate)
 {
-    // The piece's 16-bit handle is also the inventory location of its item (type above bit 10).
-    if (ItemObject* pkItem = Inventory::Get().GetItem(usPiece >> 10, usPiece & 0x3FF))
+    if (ItemObject* pkItem = FindFurnitureItemOfPiece(usPiece))
     {
         ItemRecord& rkRecord = pkItem->GetRecordForChange();
         for (uint32_t i = 0; i < 4; ++i)
@@ -182,7 +202,7 @@ public:
         MiniHouseFurnitureRow kRow;
         if (!minihouse_rows::FindItem(pkPiece->GetItemId(), kItem) || !minihouse_rows::FindFurnitureByName(kItem.acName, kRow))
             return false;
-        rkInfo.kName = kItem.acName;
+        rkInfo.kName = kItem.ShownName();
         rkInfo.bDiceTable = kRow.uiKind == 1;
         rkInfo.kActions.clear();
         for (const MHEmotionRow& kEmotion : minihouse_rows::FindEmotions(kRow.ucEmotionGroup, mhEmotionWin::kMaxActions))
@@ -209,7 +229,7 @@ public:
     {
         const Inventory& kInventory = Inventory::Get();
         const ItemObject* pkKit = ucKitSlot < 96 ? kInventory.GetItem(kBagType, ucKitSlot) : nullptr;
-        const ItemObject* pkFurniture = kInventory.GetItem(usFurniture >> 10, usFurniture & 0x3FF);
+        const ItemObject* pkFurniture = FindFurnitureItemOfPiece(usFurniture);
         if (pkKit == nullptr || pkFurniture == nullptr)
             return false;
         FurnitureItemRow kKitRow;
@@ -226,7 +246,7 @@ public:
         const std::time_t tNow = tServerTime != 0 ? tServerTime : std::time(nullptr);
         const ItemRecord& kRecord = pkFurniture->GetRecord();
         rkFigures.iKitHours = iKitHours;
-        rkFigures.kFurnitureName = kFurnitureItem.acName;
+        rkFigures.kFurnitureName = kFurnitureItem.ShownName();
         rkFigures.iRemainingHours = GetItemRemainingHours(std::span<const uint8_t>(kRecord.data(), kRecord.size()), tNow);
         rkFigures.iMaximumHours = usMaximum;
         return true;

@@ -128,7 +128,7 @@ void OfferFurnitureEffect(FurnitureObject* pkPiece)
     std::string kText = GetText2ByHash(kText2EffectAsk);
     const size_t uiAt = kText.find("%s");
     if (uiAt != std::string::npos)
-        kText.replace(uiAt, 2, kItem.acName);
+        kText.replace(uiAt, 2, kItem.ShownName());
     if (s_kEffectOffer.Confirm(EffectContextNow(), pkPiece->GetItemId(), os::GetTickCount()))
     {
         MessageWin* pkBox = ShowMessageWin(2, "%s", kText.c_str());

@@ -15,8 +15,10 @@
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
+#include "client/states/game/events/GameEvent.h"
 #include "client/states/game/minihouse/GameMiniHouseEdit.h"
 #include "client/states/game/minihouse/GameMiniHouseState.h"
+#include "client/states/game/minihouse/GameMiniHousePanel.h"
 #include "client/states/game/minihouse/GameMiniHouseSeats.h"
 #include "client/states/game/minihouse/GameMiniHouseWorld.h"
 #include "client/characters/character/MainChar.h"
@@ -35,6 +37,7 @@
 #include "client/world/minihouse/SampleMiniHouse.h"
 #include "client/windows/quickslot/ShortCutServices.h"
 #include "client/windows/action/ActionWin.h"
+#include "client/windows/minihouse/panel/HousePanelWindows.h"
 #include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/ui/scene/UiSceneSeam.h"
@@ -207,6 +210,23 @@ TEST_F(GameMiniHouseWorldTest, TheWorldsClickSeesThePieceTheFurnitureMenuIsAbout
     WorldMap::Get().miniHouseMode = 1;
     rkHouse.usSelectedObject = 0xFFFF;
     EXPECT_FALSE(kSelected());
+}
+
+// The furniture menu is titled with the name the player reads (the item row's display name), not
+// the item's internal name.
+TEST_F(GameMiniHouseWorldTest, TheFurnitureMenuIsTitledWithTheItemsDisplayName)
+{
+    const GameMiniHouseWindowHooks kWinHooks = GetGameMiniHouseWindowHooks();
+    const GameEventWindowHooks kEventHooks = GetGameEventWindowHooks();
+    InstallGameMiniHousePanel();
+    GetGameMiniHouseWindowHooks() = kWinHooks;
+    GetGameEventWindowHooks() = kEventHooks;
+    ASSERT_NE(HousePanelOwnerSlot(), nullptr);
+    Send(35, 36, gmw::Body().U8(1).Placement(gmw::kChairHandle, sample_minihouse::kChairItemId, 10, 20, 0.0f));
+    FurnitureMenuInfo kInfo;
+    ASSERT_TRUE(HousePanelOwnerSlot()->DescribeFurniture(gmw::kChairHandle, kInfo));
+    EXPECT_EQ(kInfo.kName, "Oak Chair");
+    HousePanelOwnerSlot() = nullptr;
 }
 
 TEST_F(GameMiniHouseWorldTest, FurnitureMessagesMakeMoveVaryAndRemoveTheWorldsPieces)
@@ -917,6 +937,34 @@ TEST_F(GameMiniHouseClickTest, ASuccessfulRepairGivesTheItemItsNewDateAndPlaysTh
         EXPECT_EQ(GameMiniHouseState::Get().usRepairKitTarget, 0xFFFF);
         EffectManager::Get().RemoveAll();
     }
+    Inventory::Reset();
+}
+
+// A placed piece's handle is the furniture value of its item (item record bytes 3-4), which lies in
+// a house inventory under a location of its own: the repair's answer finds that item by it.
+TEST_F(GameMiniHouseClickTest, ARepairFindsThePiecesItemByItsFurnitureValue)
+{
+    constexpr uint16_t kPiece = 0x0203;  // read as a location: type 0, slot 515, no item
+    constexpr uint32_t kOldDate = 0x00020D18;
+    constexpr uint32_t kNewDate = 0x12345678;
+    Send(35, 36, gmw::Body().U8(1).Placement(kPiece, sample_minihouse::kChairItemId, 200, 40, 0.0f));
+    ASSERT_NE(Root(kPiece), nullptr);
+    Inventory::Reset();
+    ItemRecord kRecord{};
+    kRecord[0] = static_cast<uint8_t>(sample_minihouse::kChairItemId & 0xFF);
+    kRecord[1] = static_cast<uint8_t>(sample_minihouse::kChairItemId >> 8);
+    kRecord[3] = static_cast<uint8_t>(kPiece & 0xFF);
+    kRecord[4] = static_cast<uint8_t>(kPiece >> 8);
+    for (uint32_t i = 0; i < 4; ++i)
+        kRecord[25 + i] = static_cast<uint8_t>(kOldDate >> (8 * i));
+    ItemObjectPtr spItem = new gmw::FurnitureItem(kRecord);
+    ASSERT_TRUE(Inventory::Get().PlaceFurniture(13, 4, spItem.get()));
+    GameMiniHouseState::Get().usRepairKitTarget = kPiece;
+    Send(12, 52, gmw::Body().U32(kNewDate).U16(6768));
+    const ItemRecord& kAfter = spItem->GetRecord();
+    EXPECT_EQ(uint32_t(kAfter[25]) | uint32_t(kAfter[26]) << 8 | uint32_t(kAfter[27]) << 16 | uint32_t(kAfter[28]) << 24,
+              kNewDate);
+    EffectManager::Get().RemoveAll();
     Inventory::Reset();
 }
 

@@ -16,10 +16,11 @@ template <class PathOf>
 bool LoadSampleChairTables(PathOf kPathOf)
 {
     using namespace sample_minihouse;
-    std::vector<uint8_t> kItem(40, 0);
+    std::vector<uint8_t> kItem(98, 0);
     kItem[0] = static_cast<uint8_t>(kChairItemId);
     kItem[1] = static_cast<uint8_t>(kChairItemId >> 8);
     std::memcpy(kItem.data() + 2, kChairItemName, std::strlen(kChairItemName));
+    std::memcpy(kItem.data() + 34, "Oak Chair", 9);  // the name the player reads
     DataTableWriter kItems(ItemInfoTable::kLayoutId);
     const std::string kItemPath = kPathOf("I.qzt");
     if (!kItems.AddRow(kItem.data(), kItem.size()) || !kItems.WriteFile(kItemPath.c_str()) ||

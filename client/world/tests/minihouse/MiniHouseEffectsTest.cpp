@@ -2,6 +2,10 @@
 // visitor's refusal and the 2000 ms cool-down of the confirmation.
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/format/DataTableWriter.h"
+#include "client/data/format/TableRowBuilder.h"
+#include "client/data/text/TextData2.h"
+#include "client/data/text/TextTableFile.h"
+#include "client/world/minihouse/MiniHouseRows.h"
 #include "client/world/minihouse/MiniHouseEffects.h"
 #include "client/world/tests/WorldTestSupport.h"
 #include "engine/core/tests/EngineStartupScope.h"
@@ -10,6 +14,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace houseeffecttest
@@ -138,4 +143,30 @@ TEST_F(MiniHouseEffectsTest, ConfirmationCoolDownAndVisitors)
     EXPECT_FALSE(kOffer.Confirm(m_kContext, 7102, 40000));
     EXPECT_EQ(m_kPrinted.size(), 1u);
     EXPECT_FALSE(kOffer.Confirm(m_kContext, 9999, 50000)) << "no item row";
+}
+
+// The required item is told by the name the player reads (the item row's byte 34), not by its
+// internal name; the furniture item row answers both.
+TEST_F(MiniHouseEffectsTest, RequiredItemIsToldByItsDisplayName)
+{
+    DataTableWriter kItems(ItemInfoTable::kLayoutId);
+    for (const auto& [usId, pcName, pcDisplay] :
+         {std::tuple<uint16_t, const char*, const char*>{7102, "MHLamp01", "Brass Lamp"}, {50, "Oil", "Lamp Oil"}})
+        ASSERT_TRUE(kItems.AddRow(TableRowBuilder().PutU16(usId).PutText(pcName, 32).PutText(pcDisplay, 64)));
+    ASSERT_TRUE(kItems.WriteFile(m_kFolder.Path("I2.qzt").c_str()));
+    ItemInfoTable::Release();
+    ASSERT_TRUE(ItemInfoTable::Load(m_kFolder.Path("I2.qzt").c_str()));
+    DataTableWriter kTexts(TextTableFile::kLayoutId);
+    ASSERT_TRUE(kTexts.AddRow(TableRowBuilder().PutU32(442383191u).PutText("None", 32).PutText("None", 32).PutTerminatedText(
+        "You need %s.")));
+    ASSERT_TRUE(kTexts.WriteFile(m_kFolder.Path("T2.qzt").c_str()));
+    ASSERT_TRUE(TextData2::Load(m_kFolder.Path("T2.qzt").c_str()));
+    EXPECT_TRUE(ShowEffectMessage(m_kContext, 2, kCodeRequiredItem));
+    TextData2::Release();
+    ASSERT_EQ(m_kPrinted.size(), 1u);
+    EXPECT_EQ(m_kPrinted[0], "You need Lamp Oil.");
+    FurnitureItemRow kItem;
+    ASSERT_TRUE(minihouse_rows::FindItem(7102, kItem));
+    EXPECT_STREQ(kItem.acName, "MHLamp01");
+    EXPECT_STREQ(kItem.acDisplayName, "Brass Lamp");
 }
