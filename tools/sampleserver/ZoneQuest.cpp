@@ -20,6 +20,9 @@ constexpr int32_t kQuestKindTake = 6;
 constexpr int32_t kQuestKindComplete = 10;
 constexpr int32_t kQuestKindPage = 2;
 constexpr uint8_t kQuestStateRunning = 6;
+// The give-up answer's codes: the quest abandoned, or refused (any other code).
+constexpr uint16_t kQuestGiveUpDone = 2881;
+constexpr uint16_t kQuestGiveUpRefused = 0;
 
 bool Whole(ByteReader& rkPayload, size_t uiSize, ZoneGatherAnswer& rkOut, const char* pcWhat)
 {
@@ -127,6 +130,7 @@ ZoneGatherAnswer ZoneQuest::OnRequest(int iDepartment, int iCommand, ByteReader&
     }
     case 17 * 1024 + 17: return Choice(rkPayload);
     case 17 * 1024 + 2: return Answer(rkPayload, rkBag);
+    case 17 * 1024 + 7: return GiveUp(rkPayload);
     default: return ZoneGatherAnswer{};
     }
 }
@@ -280,6 +284,27 @@ ZoneGatherAnswer ZoneQuest::Answer(ByteReader& rkPayload, ZoneStorage& rkBag)
         Take(kOut);
     else if (m_eState == State::kComplete)
         HandIn(kOut, rkBag);
+    return kOut;
+}
+
+ZoneGatherAnswer ZoneQuest::GiveUp(ByteReader& rkPayload)
+{
+    const uint16_t usQuest = rkPayload.U16();
+    ZoneGatherAnswer kOut = KnownAnswer("give up quest " + std::to_string(usQuest));
+    if (!Whole(rkPayload, 2, kOut, "17/7"))
+        return kOut;
+    // Only a quest under way (or complete but not handed in) can be given up; it is offered again.
+    const bool bHeld = usQuest == kQuestSampleId && (m_eState == State::kTaken || m_eState == State::kComplete);
+    std::vector<uint8_t> kAck;
+    PutU16LE(kAck, usQuest);
+    PutU16LE(kAck, bHeld ? kQuestGiveUpDone : kQuestGiveUpRefused);
+    kOut.kAnswers.push_back({17, 8, kAck, bHeld ? "quest 1 given up" : "give-up refused: the quest is not held"});
+    if (bHeld)
+    {
+        m_eState = State::kOffered;
+        m_ucKills = 0;
+        m_iChoice = -1;
+    }
     return kOut;
 }
 

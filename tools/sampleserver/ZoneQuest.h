@@ -25,6 +25,9 @@
 //         complete: 17/1 kind 10, the experience 9/11, the quest's money added to the purse and
 //         the purse told (4/51 {carried money, 8 bytes}), and the chosen item, else the first of
 //         the two, into the first free bag cell 12/1); answer 0 leaves the quest as it is.
+//   17/7 {quest id}: giving up the hunt while it is held (taken or complete, not handed in)
+//         answers 17/8 {quest id, 2881} and offers it again; another quest, or one not held,
+//         is refused (17/8 with code 0).
 // Every request's size and fields are checked; a request that does not fit is a mismatch and
 // left unanswered. Not thread-safe.
 #include "client/characters/quests/SampleQuests.h"
@@ -92,6 +95,7 @@ private:
     void FellMossling(ZoneGatherAnswer& rkOut, uint16_t usHitSkill, double dNow);
     ZoneGatherAnswer Choice(ByteReader& rkPayload);
     ZoneGatherAnswer Answer(ByteReader& rkPayload, ZoneStorage& rkBag);
+    ZoneGatherAnswer GiveUp(ByteReader& rkPayload);
     void Take(ZoneGatherAnswer& rkOut);
     // The bag's purse takes the quest's money.
     void HandIn(ZoneGatherAnswer& rkOut, ZoneStorage& rkBag);

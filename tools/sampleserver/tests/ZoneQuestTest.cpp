@@ -275,6 +275,48 @@ TEST(ZoneQuestTest, WithoutAChoiceTheHandInGivesTheFirstItem)
     EXPECT_EQ(kCell.U16(), 1003);
 }
 
+TEST(ZoneQuestTest, GivingUpTheHeldHuntIsAnsweredAndOffersItAgainAndOtherQuestsAreRefused)
+{
+    QuestZone kZone;
+    const struct
+    {
+        std::vector<uint8_t> kBody;
+        bool bTakeFirst;
+        uint16_t usCode;
+        ZoneQuest::State eAfter;
+    } akCases[] = {
+        {Words({kQuestSampleId}), false, 0, ZoneQuest::State::kOffered},    // not taken yet
+        {Words({7}), true, 0, ZoneQuest::State::kTaken},                    // another quest
+        {Words({kQuestSampleId}), true, 2881, ZoneQuest::State::kOffered},  // the hunt under way
+    };
+    for (const auto& kCase : akCases)
+    {
+        if (kCase.bTakeFirst && kZone.kQuest.GetState() == ZoneQuest::State::kOffered)
+            kZone.Ask(17, 2, Words({kQuestSampleId}, {2, 1, 0, 0, 0}));
+        const ZoneGatherAnswer kAnswer = kZone.Ask(17, 7, kCase.kBody);
+        EXPECT_TRUE(kAnswer.bKnown);
+        EXPECT_TRUE(kAnswer.kMismatch.empty()) << kAnswer.kMismatch;
+        ASSERT_EQ(Opcodes(kAnswer), std::vector<int>({17 * 1024 + 8}));
+        std::vector<uint8_t> kExpected = kCase.kBody;
+        kExpected.push_back(static_cast<uint8_t>(kCase.usCode));
+        kExpected.push_back(static_cast<uint8_t>(kCase.usCode >> 8));
+        EXPECT_EQ(kAnswer.kAnswers[0].kPayload, kExpected);
+        EXPECT_EQ(kZone.kQuest.GetState(), kCase.eAfter);
+    }
+    // Given up after a kill, the hunt starts again from none: the talk offers it anew.
+    kZone.Ask(17, 2, Words({kQuestSampleId}, {2, 1, 0, 0, 0}));
+    kZone.Kill();
+    EXPECT_EQ(kZone.kQuest.GetKills(), 1);
+    kZone.Ask(17, 7, Words({kQuestSampleId}));
+    EXPECT_EQ(kZone.kQuest.GetKills(), 0);
+    const ZoneGatherAnswer kTalk = kZone.Ask(8, 10, Words({kViewNpc}));
+    ASSERT_EQ(Opcodes(kTalk), std::vector<int>({17 * 1024 + 1}));
+    // A request of the wrong size is a mismatch and answers nothing.
+    const ZoneGatherAnswer kShort = kZone.Ask(17, 7, {1});
+    EXPECT_FALSE(kShort.kMismatch.empty());
+    EXPECT_TRUE(kShort.kAnswers.empty());
+}
+
 TEST(ZoneQuestTest, RequestsThatDoNotFitAreMismatchesAndChangeNothing)
 {
     QuestZone kZone;
