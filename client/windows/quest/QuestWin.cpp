@@ -202,10 +202,11 @@ bool QuestWin::BuildWindow(PgEventSink* pkOwner, QuestWindowOwner* pkGame)
             pkIcon->SetVisible(false);
             m_aapkIcons[k][i] = pkIcon;
         }
+    // The locate button and its caption both sit one pixel below the button's node.
     m_pkLocate = kBuild.Button(16, "Btn01");
     if (m_pkLocate != nullptr)
         m_pkLocate->SetY(m_pkLocate->GetY() + 1);
-    m_pkLocateText = TextOverButton(m_pkLocate, GetText2ByHash(kLocateKey), 5, 1);
+    m_pkLocateText = TextOverButton(m_pkLocate, GetText2ByHash(kLocateKey), 5);
     SetLocateShown(false);
 
     MarkTab(0);

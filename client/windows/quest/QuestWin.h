@@ -97,6 +97,7 @@ public:
     PgWinText* GetCountText() const { return m_pkCount; }
     RewardWin* GetRewardWin() const { return m_pkReward; }
     PgWinBut* GetLocateButton() const { return m_pkLocate; }
+    PgWinText* GetLocateCaption() const { return m_pkLocateText; }
     bool IsTabMarked(uint32_t uiTab) const { return uiTab < 3 && m_abTabMarked[uiTab]; }
     // The kind icon shown over list slot n (null when none).
     PgWinImage* GetShownIcon(uint32_t uiKind, uint32_t uiIndex) const;

@@ -261,6 +261,13 @@ TEST_F(QuestWindowsTest, TheLocateButtonFollowsTheQuestsStateAndItsTargetEntrysO
         ASSERT_EQ(pkWin->GetSelectedQuest(), kMoss) << k.pcName;
         EXPECT_EQ(pkWin->GetLocateButton()->IsVisible(), k.bShown) << k.pcName;
     }
+    // The caption lies on its button (both one pixel below the button's node), not below it.
+    int32_t iButtonX = 0, iButtonY = 0, iCaptionX = 0, iCaptionY = 0;
+    ASSERT_NE(pkWin->GetLocateCaption(), nullptr);
+    pkWin->GetLocateButton()->GetScreenPosition(iButtonX, iButtonY);
+    pkWin->GetLocateCaption()->GetScreenPosition(iCaptionX, iCaptionY);
+    EXPECT_EQ(iCaptionY, iButtonY);
+    EXPECT_EQ(iCaptionX, iButtonX);
     pkWin->OnEvent5(16, 0);
     EXPECT_EQ(m_kOwner.m_kLocated, std::vector<uint16_t>{kMoss});
     GetQuestTargetList().clear();
