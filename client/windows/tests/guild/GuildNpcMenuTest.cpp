@@ -304,14 +304,17 @@ TEST_F(GuildNpcMenuTest, MasterRequestSendsShortTextsAndAsksAgainOn3331)
         InputBoxAnswer kAnswer{0, pcText};
         pkNode->OnEvent(InputBoxWin::kAnswerEvent, reinterpret_cast<uintptr_t>(&kAnswer), pkNode->GetInputBox());
     };
-    // Eleven bytes are refused (a box), nothing is sent.
+    // Eleven bytes go out as an empty text field: the guild name, then twelve zero bytes.
     Answer("elevenbytes");
-    EXPECT_TRUE(m_kWorld.empty());
-    Answer("tenbytes!!");
     ASSERT_EQ(m_kWorld.size(), 1u);
     EXPECT_EQ(m_kWorld[0].ucCommand, 7);
     std::vector<uint8_t> kBody(28, 0);
     std::memcpy(kBody.data(), "Hearthold", 9);
+    EXPECT_EQ(m_kWorld[0].kBody, kBody);
+    m_kWorld.clear();
+    Answer("tenbytes!!");
+    ASSERT_EQ(m_kWorld.size(), 1u);
+    EXPECT_EQ(m_kWorld[0].ucCommand, 7);
     std::memcpy(kBody.data() + 16, "tenbytes!!", 10);
     EXPECT_EQ(m_kWorld[0].kBody, kBody);
     // 3331: the same box asks again; a second answer sends a second request.
