@@ -20,6 +20,7 @@
 #include "client/windows/guild/npc/GuildCreateWin.h"
 #include "client/windows/guild/npc/GuildNameChangeWin.h"
 #include "client/windows/guild/npc/GuildNpcMenuWin.h"
+#include "client/data/text/TextLookup.h"
 #include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
@@ -281,6 +282,33 @@ TEST_F(GuildNpcMenuTest, MenuRefusesByGradeAndSendsOneConversationEnd)
     kUi.OpenWindow(pkMenu);
     kUi.CloseWindow(pkMenu);
     EXPECT_EQ(std::count(m_kZone.begin(), m_kZone.end(), WindowRequest{8, 11, {}}), 2);
+}
+
+TEST_F(GuildNpcMenuTest, AcademyStorageOutsideAGuildIsPrintedByTheStateAboveTheController)
+{
+    // The menu's owner is the guild controller, which takes only its own events; the in-game
+    // state above it prints the refusal.
+    struct Printer final : PgEventSink
+    {
+        void OnEvent(int iKind, uintptr_t uiData, PgEventSink*) override
+        {
+            if (iKind == 24 && uiData != 0)
+                kTexts.emplace_back(reinterpret_cast<const char*>(uiData));
+        }
+        std::vector<std::string> kTexts;
+    } kState;
+    struct Controller final : PgEventSink
+    {
+        void OnEvent(int, uintptr_t, PgEventSink*) override {}
+    } kController;
+    kController.SetOwner(&kState);
+    GuildNpcMenuWin* pkMenu = CreateGuildNpcMenuWin(&kController);
+    ASSERT_NE(pkMenu, nullptr);
+    m_bInGuild = false;
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdAcademyStorage, 0);
+    EXPECT_TRUE(m_kZone.empty());
+    ASSERT_EQ(kState.kTexts.size(), 1u);
+    EXPECT_EQ(kState.kTexts[0], GetTextByHash(1922102688u));
 }
 
 TEST_F(GuildNpcMenuTest, MasterRequestSendsShortTextsAndAsksAgainOn3331)
