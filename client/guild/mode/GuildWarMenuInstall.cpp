@@ -2,6 +2,9 @@
 
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/characters/CharRequests.h"
+#include "client/characters/academy/AcademyRequests.h"
+#include "client/characters/academy/GuildAcademyData.h"
+#include "client/characters/academy/GuildAcademyMemberList.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/guild/GuildMgr.h"
 #include "client/guild/mode/GuildTournamentMode.h"
@@ -130,6 +133,14 @@ void InstallGuildWarMenuHooks()
         ClearGuildAcademyCounters();
         if (g_PKMAINCHAR != nullptr)
             g_PKMAINCHAR->SetAcademyMember(false);
+        // Out of the guild, out of its academy: its member list and the academy flag go, and the
+        // academy window shows the empty list.
+        if (GuildAcademyMemberTable* pkAcademyMembers = GetGuildAcademyMemberTable())
+            pkAcademyMembers->SetCount(0);
+        if (academy::GuildAcademyData* pkAcademy = GetGuildAcademyData())
+            pkAcademy->SetAcademyMember(false);
+        if (const auto& kRefresh = GetAcademyRequestHooks().kRefreshAcademyWin)
+            kRefresh();
         if (GuildModeOwner* pkOwner = GetGuildModeOwner())
             pkOwner->ClearGuildWinTexts();
     };

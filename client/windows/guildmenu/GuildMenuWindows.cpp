@@ -224,7 +224,8 @@ bool GuildLeaveRequest::OnPacket(int iDepartment, int iCommand, const ByteReader
         const GuildMenuHooks& h = GetGuildMenuHooks();
         const std::string kGuild = h.kGuildName ? h.kGuildName() : std::string();
         m_kNotice = FormatTableText(GetTextByHash(kGmLeftKey), {kGuild});
-        DispatchPhase(kEventNotice, reinterpret_cast<uintptr_t>(m_kNotice.c_str()), 1);
+        // Printed once, by the in-game state: the menu that owns this node passes its events on
+        // to the controller both as sender and on the way up, so a dispatch would print it twice more.
         if (h.kPrint)
             h.kPrint(m_kNotice.c_str());
         if (h.kLeftGuild)

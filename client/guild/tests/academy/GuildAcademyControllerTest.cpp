@@ -12,6 +12,9 @@
 #include "client/data/text/TextTableFile.h"
 #include "client/guild/academy/GuildAcademyController.h"
 #include "client/guild/academy/GuildAcademyInstall.h"
+#include "client/guild/mode/GuildModeInstall.h"
+#include "client/characters/guild/GuildMgr.h"
+#include "client/windows/guild/npc/GuildNpcMenuWin.h"
 #include "client/characters/overhead/OverheadText.h"
 #include "client/windows/guildmenu/GuildMenuWindows.h"
 #include "client/guild/mode/GuildTournamentMode.h"
@@ -636,4 +639,30 @@ TEST(GuildAcademyMemberTableTest, AMemberTextFillingItsWholeFieldIsStoredTermina
         EXPECT_NE(std::memchr(pucText, 0, AcademyRecord::kTextSize), nullptr) << "record " << i;
         EXPECT_EQ(std::strlen(reinterpret_cast<const char*>(pucText)), AcademyRecord::kTextSize - 1) << "record " << i;
     }
+}
+
+TEST_F(GuildAcademyControllerTest, LeavingTheGuildEmptiesTheAcademyListAndRefreshesItsWindow)
+{
+    // The program's own installation answers the leave request's success.
+    InstallGuildMode();
+    int iRefreshes = 0;
+    GetAcademyRequestHooks().kRefreshAcademyWin = [&iRefreshes] { ++iRefreshes; };
+    ASSERT_TRUE(Offer(38, 19, AcRecord("Ann")));
+    ASSERT_TRUE(Offer(38, 19, AcRecord("Bob")));
+    ASSERT_EQ(GetGuildAcademyMemberTable()->GetCount(), 2);
+    GetGuildAcademyData()->SetAcademyMember(true);
+
+    GetGuildLeaveRequest();
+    UpdateEventTree(1.0f);
+    ASSERT_EQ(SentCount(29, 28), 1);
+    const std::vector<uint8_t> kDone = {static_cast<uint8_t>(GuildLeaveRequest::kResultDone),
+                                        static_cast<uint8_t>(GuildLeaveRequest::kResultDone >> 8)};
+    Offer(29, 29, kDone);
+
+    EXPECT_EQ(GetGuildAcademyMemberTable()->GetCount(), 0);
+    EXPECT_FALSE(GetGuildAcademyData()->IsAcademyMember());
+    EXPECT_EQ(iRefreshes, 1);
+    SetGuildMemberOwner(nullptr);
+    SetGuildNpcMenuOwner(nullptr);
+    GetGuildMenuHooks() = {};
 }

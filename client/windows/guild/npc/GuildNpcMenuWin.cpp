@@ -245,16 +245,13 @@ void GuildNpcMasterRequest::OnEvent(int iKind, uintptr_t uiData, PgEventSink* pk
         return;
     }
     const char* pcText = kAnswer.m_pcText != nullptr ? kAnswer.m_pcText : "";
+    // A text longer than the request's field is sent as an empty field (twelve zero bytes): the
+    // server's answer tells the player, and 3331 lets the box ask again.
     const size_t uiLength = std::strlen(pcText);
-    if (uiLength > kTextMax)
-    {
-        // Too long for the request: said, not sent as zeros; the box asks again.
-        ShowMessageWinModeless(1, "%s", GetTextByHash(kGnmPromptKey));
-        return;
-    }
+    const std::string_view kText = uiLength > kTextMax ? std::string_view() : std::string_view(pcText, uiLength);
     std::vector<uint8_t> kBody;
     PutBytes(kBody, std::span<const uint8_t>(m_kGuildName.aucBytes, CharNameKey::kSize));
-    PutNameField(kBody, std::string_view(pcText, uiLength), 12);
+    PutNameField(kBody, kText, 12);
     Send(true, 29, 7, std::move(kBody));
     m_bSent = true;
 }

@@ -20,6 +20,7 @@
 #include "client/windows/guild/npc/GuildCreateWin.h"
 #include "client/windows/guild/npc/GuildNameChangeWin.h"
 #include "client/windows/guild/npc/GuildNpcMenuWin.h"
+#include "client/data/text/TextLookup.h"
 #include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
 #include "client/windows/pattern/WindowRequest.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
@@ -283,6 +284,33 @@ TEST_F(GuildNpcMenuTest, MenuRefusesByGradeAndSendsOneConversationEnd)
     EXPECT_EQ(std::count(m_kZone.begin(), m_kZone.end(), WindowRequest{8, 11, {}}), 2);
 }
 
+TEST_F(GuildNpcMenuTest, AcademyStorageOutsideAGuildIsPrintedByTheStateAboveTheController)
+{
+    // The menu's owner is the guild controller, which takes only its own events; the in-game
+    // state above it prints the refusal.
+    struct Printer final : PgEventSink
+    {
+        void OnEvent(int iKind, uintptr_t uiData, PgEventSink*) override
+        {
+            if (iKind == 24 && uiData != 0)
+                kTexts.emplace_back(reinterpret_cast<const char*>(uiData));
+        }
+        std::vector<std::string> kTexts;
+    } kState;
+    struct Controller final : PgEventSink
+    {
+        void OnEvent(int, uintptr_t, PgEventSink*) override {}
+    } kController;
+    kController.SetOwner(&kState);
+    GuildNpcMenuWin* pkMenu = CreateGuildNpcMenuWin(&kController);
+    ASSERT_NE(pkMenu, nullptr);
+    m_bInGuild = false;
+    pkMenu->OnEvent5(GuildNpcMenuWin::kCmdAcademyStorage, 0);
+    EXPECT_TRUE(m_kZone.empty());
+    ASSERT_EQ(kState.kTexts.size(), 1u);
+    EXPECT_EQ(kState.kTexts[0], GetTextByHash(1922102688u));
+}
+
 TEST_F(GuildNpcMenuTest, MasterRequestSendsShortTextsAndAsksAgainOn3331)
 {
     m_bInGuild = true;
@@ -304,14 +332,17 @@ TEST_F(GuildNpcMenuTest, MasterRequestSendsShortTextsAndAsksAgainOn3331)
         InputBoxAnswer kAnswer{0, pcText};
         pkNode->OnEvent(InputBoxWin::kAnswerEvent, reinterpret_cast<uintptr_t>(&kAnswer), pkNode->GetInputBox());
     };
-    // Eleven bytes are refused (a box), nothing is sent.
+    // Eleven bytes go out as an empty text field: the guild name, then twelve zero bytes.
     Answer("elevenbytes");
-    EXPECT_TRUE(m_kWorld.empty());
-    Answer("tenbytes!!");
     ASSERT_EQ(m_kWorld.size(), 1u);
     EXPECT_EQ(m_kWorld[0].ucCommand, 7);
     std::vector<uint8_t> kBody(28, 0);
     std::memcpy(kBody.data(), "Hearthold", 9);
+    EXPECT_EQ(m_kWorld[0].kBody, kBody);
+    m_kWorld.clear();
+    Answer("tenbytes!!");
+    ASSERT_EQ(m_kWorld.size(), 1u);
+    EXPECT_EQ(m_kWorld[0].ucCommand, 7);
     std::memcpy(kBody.data() + 16, "tenbytes!!", 10);
     EXPECT_EQ(m_kWorld[0].kBody, kBody);
     // 3331: the same box asks again; a second answer sends a second request.

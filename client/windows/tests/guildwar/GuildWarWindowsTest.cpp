@@ -130,6 +130,7 @@ protected:
         m.kGuildName = [] { return std::string("Hearthold"); };
         m.kSendLeave = [this] { ++m_iLeaves; };
         m.kLeftGuild = [this] { ++m_iLeftGuild; };
+        m.kPrint = [this](const char* pcText) { m_kOwner.OnEvent(24, reinterpret_cast<uintptr_t>(pcText), nullptr); };
         GuildLoginNoticeOn() = false;
         GuildMenuLastBoxText().clear();
     }
@@ -380,7 +381,7 @@ TEST_F(GuildWarWindowsTest, LeaveIsSentOnceAndTheAnswerClearsTheGuild)
     EXPECT_EQ(m_iLeaves, 1);
     Answer(GuildLeaveRequest::kResultDone);
     EXPECT_EQ(m_iLeftGuild, 1);
-    // The text reaches the menu's owner (the guild controller prints it).
+    // The text is printed through the hook the guild controller's installation sets.
     ASSERT_FALSE(m_kOwner.kTexts.empty());
     EXPECT_EQ(m_kOwner.kTexts.back(), "You left the guild Hearthold.");
     EXPECT_EQ(FindGuildLeaveRequest(), nullptr);
@@ -479,4 +480,27 @@ TEST_F(GuildWarWindowsTest, TendencyBoxCancelAndAnEmptyConfirmCallNothing)
         pkBox->OnEvent5(uiCommand, 0);
     }
     EXPECT_EQ(iCalls, 0);
+}
+
+TEST_F(GuildWarWindowsTest, TheLeaveTextIsPrintedOnceByTheStateAboveTheController)
+{
+    // The member menu answers to the guild controller, which takes only its own events and
+    // hands the others to the in-game state above it; the state prints each text once.
+    struct Controller final : PgEventSink
+    {
+        void OnEvent(int, uintptr_t, PgEventSink*) override {}
+    } kController;
+    gwtest::OwnerSink kState;
+    kController.SetOwner(&kState);
+    GetGuildMenuHooks().kPrint = [&kState](const char* pcText) {
+        kState.OnEvent(24, reinterpret_cast<uintptr_t>(pcText), nullptr);
+    };
+    m_bInGuild = true;
+    m_ucGrade = 3;
+    GuildMenuWin* pkMenu = CreateGuildMenuWin(&kController);
+    ASSERT_NE(pkMenu, nullptr);
+    pkMenu->OnEvent5(GuildMenuWin::kCmdLeave, 0);
+    UpdateEventTree(1.0f);
+    Answer(GuildLeaveRequest::kResultDone);
+    EXPECT_EQ(kState.kTexts, std::vector<std::string>({"You left the guild Hearthold."}));
 }
