@@ -25,7 +25,6 @@ namespace
 {
 constexpr int32_t kMoneyLeft = 4;
 constexpr int32_t kMoneyRight = 6;
-constexpr uint32_t kMaxGold = 99;
 const char* const kCoinPrefixes[4] = {"GemInput", "GoldInput", "SilverInput", "CopperInput"};
 constexpr uint8_t kBandLabels[10][2] = {{10, 15}, {16, 20}, {21, 25}, {26, 30}, {31, 35},
                                          {36, 40}, {41, 45}, {46, 50}, {51, 55}, {56, 60}};
@@ -221,12 +220,9 @@ void GuildAcademyMoneyCompensation::OnEvent5(uintptr_t uiA, uintptr_t)
         kBody.push_back(kRows);
         for (int r = 0; r < kRows; ++r)
         {
-            const int64_t iGold = BoxNumber(GetAmountBox(r, 1));
-            // A gold part above 99 would be carried into the gems: the table is not sent.
-            if (iGold > kMaxGold)
-                return;
-            const int64_t iAmount = JoinMoney(BoxNumber(GetAmountBox(r, 3)), BoxNumber(GetAmountBox(r, 2)), iGold,
-                                              BoxNumber(GetAmountBox(r, 0)));
+            // Plain arithmetic: a gold part above 99 is carried into the gems (three digits at most).
+            const int64_t iAmount = JoinMoney(BoxNumber(GetAmountBox(r, 3)), BoxNumber(GetAmountBox(r, 2)),
+                                              BoxNumber(GetAmountBox(r, 1)), BoxNumber(GetAmountBox(r, 0)));
             kBody.push_back(kBandCodes[r]);
             for (int i = 0; i < 8; ++i)
                 kBody.push_back(uint8_t(uint64_t(iAmount) >> (8 * i)));

@@ -3,7 +3,9 @@
 #include "client/characters/character/MainChar.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/controls/SlideListWin.h"
+#include "client/ui/scene/UiSceneHelpers.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
@@ -23,6 +25,7 @@ constexpr uint32_t kGtsHeaderKeys[GTStatusWin::kColumns] = {793722778u,  7943968
                                                             2314532061u, 2090853621u, 3487291970u};
 constexpr int32_t kGtsCellShift = 7;
 constexpr int32_t kGtsTextCentre = 5;
+constexpr int32_t kGtsNameWrapMargin = 30;
 
 struct GtsColor
 {
@@ -39,6 +42,26 @@ PgWinText* GtsText(GameWindowBuild& kBuild, const char* pcNode, const char* pcTe
     PgWinText* pkText = kBuild.TextAtNode(pcNode, pcText, kGtsTextCentre);
     if (pkText != nullptr)
         pkText->SetEnabled(false);
+    return pkText;
+}
+
+// A guild name of the compact window: a name wider than its place shows shortened, its whole
+// text in the shared tooltip.
+PgWinText* GtsTaggedName(GameWindowBuild& kBuild, const char* pcNode)
+{
+    int32_t iX = 0;
+    int32_t iY = 0;
+    int32_t iW = 0;
+    int32_t iH = 0;
+    if (kBuild.GetScene() == nullptr || !GetNodeScreenRect(kBuild.GetScene(), pcNode, iX, iY, iW, iH))
+        return nullptr;
+    TaggedTextWin* pkText = CreateTaggedTextControl(iX - kBuild.GetOriginX(), iY - kBuild.GetOriginY(),
+                                                    static_cast<uint32_t>(std::max(iW, 0)),
+                                                    static_cast<uint32_t>(std::max(iH, 0)), FindUiFont(0),
+                                                    kBuild.GetWindow(), nullptr, 0, 0, true, GetSharedUiTooltip(),
+                                                    kGtsNameWrapMargin);
+    if (pkText != nullptr)
+        pkText->SetAlign(kGtsTextCentre);
     return pkText;
 }
 
@@ -133,7 +156,7 @@ bool GTStatusMiniWin::LoadFromScene(PgEventSink* pkOwner)
     const char* const apcLabels[] = {"Text01", "Text02", "Text03"};
     for (size_t i = 0; i < 3; ++i)
         GtsText(kBuild, apcLabels[i], GetText2ByHash(kGtsMiniLabelKeys[i]));
-    m_apkName = {GtsText(kBuild, "GuildName01", ""), GtsText(kBuild, "GuildName02", "")};
+    m_apkName = {GtsTaggedName(kBuild, "GuildName01"), GtsTaggedName(kBuild, "GuildName02")};
     m_apkScore = {GtsText(kBuild, "Score01", ""), GtsText(kBuild, "Score02", "")};
     m_apkFlag = {GtsText(kBuild, "Flag01", ""), GtsText(kBuild, "Flag02", "")};
     kBuild.Button(kCmdMaximize, "Max");

@@ -18,6 +18,8 @@
 #include "client/windows/academy/AcademyWindows.h"
 #include "client/windows/guild/GuildWin.h"
 
+#include <set>
+
 namespace
 {
 // The in-game state between entering and leaving the world.
@@ -27,6 +29,21 @@ GuildAcademyWin* AcademyPage()
 {
     return s_pkAcademyState != nullptr ? dynamic_cast<GuildAcademyWin*>(s_pkAcademyState->GetWindows().m_pkGuildAcademyWin)
                                        : nullptr;
+}
+
+// The academy's windows close on Escape: the selection window, the controller's six windows and
+// the academy page's notice editor (a window not made yet enters as null, which Escape skips).
+void InsertAcademyEscapeWindows(GameWindows& rkWindows)
+{
+    std::set<PgWin*>& rkSet = rkWindows.m_kCloseOnEscapeWins;
+    const bool bController = GetGuildAcademyController() != nullptr;
+    rkSet.insert(GetGuildAcademySelectWin());
+    for (PgWin* (*pfnGet)() : {&GetGuildAcademyMenuWin, &GetGuildAcademyRankingWin, &GetGuildAcademyHonorWin,
+                               &GetGuildAcademyMoneyCompensationWin, &GetGuildAcademyItemCompensationWin,
+                               &GetGuildAcademyStorageWin})
+        rkSet.insert(bController ? pfnGet() : nullptr);
+    auto* pkPage = dynamic_cast<GuildAcademyWin*>(rkWindows.m_pkGuildAcademyWin);
+    rkSet.insert(pkPage != nullptr ? static_cast<PgWin*>(pkPage->GetNoticeEditor()) : nullptr);
 }
 
 void AddNpcWindow(PgWin* pkWin)
@@ -163,6 +180,8 @@ void InstallGameAcademy()
             EnterAcademy(pkState);
         else if (eStep == GameStep::kReleaseListenerManagers)
             LeaveAcademy();
+        else if (eStep == GameStep::kListenerEscapeWindows && pkState != nullptr)
+            InsertAcademyEscapeWindows(pkState->GetWindows());
         if (kNext)
             kNext(pkState, eStep, fTime);
         else

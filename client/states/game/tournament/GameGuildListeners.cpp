@@ -5,6 +5,8 @@
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
+#include "client/windows/guild/list/GuildListBase.h"
+#include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
 
 #include <functional>
 #include <set>
@@ -25,6 +27,10 @@ void GglInsertGuildEscapeWindows(GameWindows& rkWindows)
     const GuildTournamentMode* pkMode = GetGuildTournamentMode();
     for (GuildModeWindow eSlot : kGglEscapeWindows)
         rkSet.insert(pkMode != nullptr ? pkMode->GetWindow(eSlot) : nullptr);
+    // The tournament menu's list of entered guilds closes on Escape as well.
+    auto* pkBase = pkMode != nullptr ? dynamic_cast<GuildTournamentBaseWin*>(pkMode->GetWindow(GuildModeWindow::kTournamentBase))
+                                     : nullptr;
+    rkSet.insert(pkBase != nullptr ? static_cast<PgWin*>(pkBase->GetGuildList()) : nullptr);
 }
 
 bool GglIsListenerStep(GameStep eStep)

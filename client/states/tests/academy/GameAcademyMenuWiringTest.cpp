@@ -45,6 +45,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +99,21 @@ protected:
     std::vector<PgEventSink*> m_kMadeFor;
     GameSeams m_kSavedGame;
 };
+
+// The academy controller's windows close on Escape with the other windows of the listener nodes.
+TEST_F(GameAcademyMenuWiringTest, TheControllersWindowsCloseOnEscape)
+{
+    std::set<PgWin*>& rkSet = m_upGame->GetWindows().m_kCloseOnEscapeWins;
+    rkSet.clear();
+    RunGameStep(m_upGame.get(), GameStep::kListenerEscapeWindows, 0.0f);
+    for (PgWin* pkWin : {GetGuildAcademyMenuWin(), GetGuildAcademyRankingWin(), GetGuildAcademyHonorWin(),
+                         GetGuildAcademyMoneyCompensationWin(), GetGuildAcademyItemCompensationWin(),
+                         GetGuildAcademyStorageWin()})
+    {
+        ASSERT_NE(pkWin, nullptr);
+        EXPECT_EQ(rkSet.count(pkWin), 1u) << pkWin->GetName();
+    }
+}
 
 TEST_F(GameAcademyMenuWiringTest, TheNpcMenusAcademyButtonOpensTheControllersMenuInItsPlace)
 {

@@ -17,6 +17,8 @@
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
 #include "client/windows/guild/npc/GuildNameChangeWin.h"
+#include "client/windows/guild/list/GuildListBase.h"
+#include "client/windows/guild/tournament/GuildTournamentBaseWin.h"
 #include "client/ui/text/EditBoxWin.h"
 #include "client/states/game/guild/GameGuildWindows.h"
 #include "client/app/helpers/ResourcePaths.h"
@@ -125,6 +127,30 @@ TEST_F(GameGuildListenersTest, TheGuildControllersWindowsCloseOnEscapeAndTheStep
     EXPECT_EQ(GetGuildTournamentMode(), nullptr);
     for (GameStep eStep : {GameStep::kListenerManagers, GameStep::kListenerEscapeWindows, GameStep::kReleaseListenerManagers})
         EXPECT_FALSE(Reported(eStep)) << GetGameStepName(eStep);
+}
+
+// The tournament menu's list of entered guilds (a window of its own, made by the menu) closes on
+// Escape like the menu.
+TEST_F(GameGuildListenersTest, TheTournamentMenusGuildListClosesOnEscape)
+{
+    ASSERT_TRUE(WriteSampleGuildScenes(os::ResolvePath(GetProgramDir())));
+    RegisterGameWindow(GuildWindowClass::kTournamentBase, [this](PgEventSink*, int32_t) -> PgWin* {
+        GuildTournamentBaseWin* pkWin = CreateGuildTournamentBaseWin(nullptr);
+        m_kMade.push_back(pkWin);
+        return pkWin;
+    });
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    UpdateEventTree(0.0f);
+    GuildTournamentMode* pkMode = GetGuildTournamentMode();
+    ASSERT_NE(pkMode, nullptr);
+    auto* pkBase = dynamic_cast<GuildTournamentBaseWin*>(pkMode->GetWindow(GuildModeWindow::kTournamentBase));
+    ASSERT_NE(pkBase, nullptr);
+    ASSERT_NE(pkBase->GetGuildList(), nullptr);
+    std::set<PgWin*>& rkSet = m_upGame->GetWindows().m_kCloseOnEscapeWins;
+    rkSet.clear();
+    RunGameStep(m_upGame.get(), GameStep::kListenerEscapeWindows, 0.0f);
+    EXPECT_EQ(rkSet.count(pkBase), 1u);
+    EXPECT_EQ(rkSet.count(static_cast<PgWin*>(pkBase->GetGuildList())), 1u);
 }
 
 // The program's installation hands the bracket (29/127) to the guild controller's schedule window:

@@ -151,6 +151,8 @@ class GTGuildListWin final : public GuildListBase
 public:
     GTGuildListWin();
     static std::array<bool, kSortColumns>& SortToggles();
+    // Closing resets the search and, like the tournament menu, plays no sound.
+    void PlayCloseSound() override { ResetSearch(); }
 
 protected:
     bool FillsAfterEachRecord() const override { return true; }

@@ -400,8 +400,15 @@ TEST_F(AcademyRenderTest, MoneyTableFillsKnownBandsAndSendsNinetyThreeBytes)
     for (int i = 0; i < 8; ++i)
         iSecond |= int64_t(kBody[11 + i]) << (8 * i);
     EXPECT_EQ(iSecond, 305004003);
-    // A gold part above 99 is not sent.
+    // A gold part above 99 is not refused: it is joined as plain arithmetic (1 gem 20 gold).
     pkWin->GetAmountBox(2, 1)->SetText("120");
     pkWin->OnEvent5(11, 0);
-    EXPECT_EQ(Sent(38, 57), 1);
+    ASSERT_EQ(Sent(38, 57), 2);
+    const std::vector<uint8_t>& kCarried = m_kSent.back().kBody;
+    ASSERT_EQ(kCarried.size() + 2, 93u);
+    int64_t iThird = 0;
+    for (int i = 0; i < 8; ++i)
+        iThird |= int64_t(kCarried[20 + i]) << (8 * i);
+    EXPECT_EQ(kCarried[19], 21);
+    EXPECT_EQ(iThird, 120000000);
 }

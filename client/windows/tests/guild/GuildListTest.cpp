@@ -243,3 +243,31 @@ TEST_F(GuildListTest, TournamentListFillsAfterEachRecordWithItsOwnCommands)
     pkWin->SearchFor("Ys");
     EXPECT_EQ(Cells(pkWin->GetList(), 2), (std::vector<std::string>{kOpen + "Ys}olde"}));
 }
+
+namespace guildlist_tests
+{
+int g_iCloseSounds = 0;
+void CountCloseSounds(UiSound eSound)
+{
+    if (eSound == UiSound::WindowClose)
+        ++g_iCloseSounds;
+}
+}  // namespace guildlist_tests
+
+TEST_F(GuildListTest, OnlyTheGuildNpcListPlaysTheCloseSoundBothResetTheSearch)
+{
+    GTGuildListWin* pkTournament = CreateGTGuildListWin(nullptr);
+    ASSERT_NE(pkTournament, nullptr);
+    pkTournament->SetSearchKind(12);
+    m_pkWin->SetSearchKind(23);
+    g_iCloseSounds = 0;
+    SetUiSoundPlayer(&CountCloseSounds);
+    pkTournament->PlayCloseSound();
+    const int iTournamentSounds = g_iCloseSounds;
+    m_pkWin->PlayCloseSound();
+    SetUiSoundPlayer(nullptr);
+    EXPECT_EQ(iTournamentSounds, 0);
+    EXPECT_EQ(g_iCloseSounds, 1);
+    EXPECT_EQ(pkTournament->GetSearchKind(), 11u);
+    EXPECT_EQ(m_pkWin->GetSearchKind(), 22u);
+}

@@ -250,6 +250,33 @@ TEST_F(TournamentWindowsTest, ScoresTakeTheirSlotOffAndOnTheMap)
     EXPECT_EQ(Txt(pkFull->GetScoreText(1)), "");
 }
 
+TEST_F(TournamentWindowsTest, CompactWindowShortensAGuildNameWiderThanItsPlace)
+{
+    GtwBody kBracket;
+    kBracket.U16(3392);
+    for (int i = 0; i < 9; ++i)
+        kBracket.U32(0);
+    kBracket.U8(2);
+    kBracket.U8(1).U32(kOwnGuild).Name("Oak").U8(1).U32(kRivalGuild).Name("WWWWWWWWWWWWWWWW");
+    for (int i = 2; i < 31; ++i)
+        kBracket.U8(0).U32(0).Name("");
+    Offer(29, 127, kBracket.k);
+    StartMatch(false);
+    GTStatusMiniWin* pkMini = CreateGTStatusMiniWin(nullptr);
+    ASSERT_NE(pkMini, nullptr);
+    for (uint32_t uiGuild : {kOwnGuild, kRivalGuild})
+    {
+        TournamentStatusMessage kStatus;
+        kStatus.uiGuild = uiGuild;
+        pkMini->ShowGuildScore(kStatus);
+    }
+    ASSERT_NE(pkMini->GetNameText(1), nullptr);
+    EXPECT_EQ(Txt(pkMini->GetNameText(1)), "WWWWWWWWWWWWWWWW") << "the whole name stays with the text";
+    const std::string kShown = pkMini->GetNameText(1)->GetTextNode()->GetText();
+    EXPECT_TRUE(kShown.size() >= 3 && kShown.compare(kShown.size() - 3, 3, "...") == 0) << kShown;
+    EXPECT_EQ(std::string(pkMini->GetNameText(0)->GetTextNode()->GetText()), "Oak");
+}
+
 TEST_F(TournamentWindowsTest, CompactAndFullWindowsSwitchToEachOther)
 {
     GTStatusMiniWin* pkMini = CreateGTStatusMiniWin(nullptr);
