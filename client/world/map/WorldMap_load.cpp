@@ -735,10 +735,19 @@ void WorldMap::LoadPlacedBlock(const std::string& kScenePath, const std::vector<
         ReportError(kText.c_str(), "Error");
         return;
     }
-    NiAVObject* pkSceneRoot = spRoot->FindObjectByName("Scene Root");
+    // Animated: a child of the root named "Scene Root" that is updated (bit 1) and not rigid
+    // (bit 4). Only the root's own children count, whatever the root itself is named.
     bool bAnimated = false;
-    if (pkSceneRoot && pkSceneRoot->GetParent() == spRoot.get())
-        bAnimated = (pkSceneRoot->GetFlags() & 0x0002) && !(pkSceneRoot->GetFlags() & 0x0010);
+    for (uint32_t i = 0; i < spRoot->GetArrayCount(); ++i)
+    {
+        const NiAVObject* pkChild = spRoot->GetAt(i);
+        const char* pcName = pkChild != nullptr ? pkChild->GetName() : nullptr;
+        if (pcName != nullptr && std::strcmp(pcName, "Scene Root") == 0)
+        {
+            bAnimated = (pkChild->GetFlags() & 0x0002) && !(pkChild->GetFlags() & 0x0010);
+            break;
+        }
+    }
     const float fNow = GetFrameTime().fTime;
     for (const std::array<float, 8>& kValues : kInstances)
     {

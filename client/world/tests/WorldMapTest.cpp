@@ -559,9 +559,18 @@ TEST_F(WorldMapTest, AnimatedPlacedObjectIsFiledWhenItsAnimationEnds)
     const bool bOwnLoaders = !AreAnimationLoadersRegistered();
     if (bOwnLoaders)
         RegisterAnimationLoaders();
+    // Roots whose "Scene Root" child is updated and not rigid, with a controller over [0, 3]; the
+    // root's own name (exported scenes name it "Scene Root" too) does not matter.
+    const struct
     {
-        // A root whose "Scene Root" child is updated and not rigid, with a controller over [0, 3].
+        const char* pcFile;
+        const char* pcRootName;
+    } akScenes[] = {{"anim.nif", nullptr}, {"animnamed.nif", "Scene Root"}};
+    for (const auto& kScene : akScenes)
+    {
         NiRefPtr<NiNode> spRoot(new NiNode());
+        if (kScene.pcRootName != nullptr)
+            spRoot->SetName(kScene.pcRootName);
         NiRefPtr<NiNode> spSceneRoot(new NiNode());
         spSceneRoot->SetName("Scene Root");
         spSceneRoot->SetFlags(uint16_t((spSceneRoot->GetFlags() | 0x0002) & ~0x0010));
@@ -574,14 +583,15 @@ TEST_F(WorldMapTest, AnimatedPlacedObjectIsFiledWhenItsAnimationEnds)
         spRoot->AttachChild(spSceneRoot.get());
         NiObjectStream kStream;
         kStream.InsertTopLevelObject(spRoot.get());
-        ASSERT_TRUE(kStream.SaveFile((m_kProgram + "ResMap\\field\\Ashgate\\anim.nif").c_str()));
+        ASSERT_TRUE(kStream.SaveFile((m_kProgram + "ResMap\\field\\Ashgate\\" + kScene.pcFile).c_str()));
     }
     WriteMapFile("Ashgate", "Ashgate.qzmd",
-                 Description("ResMap\\field\\Ashgate\\anim.nif 1\n40 40 0 0 0 0 1 1\nDataObjectLoadingEnd\n"));
+                 Description("ResMap\\field\\Ashgate\\anim.nif 1\n40 40 0 0 0 0 1 1\n"
+                             "ResMap\\field\\Ashgate\\animnamed.nif 1\n80 40 0 0 0 0 1 1\nDataObjectLoadingEnd\n"));
     ASSERT_TRUE(LoadMap("Ashgate"));
-    ASSERT_EQ(m_kWorld.GetAnimatedObjects().size(), 1u);
+    ASSERT_EQ(m_kWorld.GetAnimatedObjects().size(), 2u);
     m_kWorld.Update(1.0f);
-    EXPECT_EQ(m_kWorld.GetAnimatedObjects().size(), 1u);
+    EXPECT_EQ(m_kWorld.GetAnimatedObjects().size(), 2u);
     m_kWorld.Update(3.5f);
     EXPECT_TRUE(m_kWorld.GetAnimatedObjects().empty());
     EXPECT_GT(m_kWorld.GetAnimatedObjectRoot()->GetChildCount(), 0u);
