@@ -196,10 +196,8 @@ void WorldMap::SetCameraZoomMax(float fDistance)
 
 void WorldMap::SetCameraDistance(float fDistance)
 {
-    // Current, target and reference distance at once, as given: the zoom limits apply at the next
-    // zoom step.
     if (m_spNodes)
-        m_spNodes->kCameraController.SetDistanceUnchecked(fDistance);
+        m_spNodes->kCameraController.SetDistance(fDistance);
 }
 
 void WorldMap::SetCameraRotation(float fDx, float fDy)
