@@ -155,8 +155,12 @@ void CollectTagged(NiAVObject* pkObject, const char* pcTag, std::vector<NiAVObje
 
 void WorldMap::SetGlobalLightColor(const NiColorRGB& kColor)
 {
+    // The revision tells the renderer that the light changed.
     if (m_spNodes && m_spNodes->spAmbient)
+    {
         m_spNodes->spAmbient->SetAmbientColor(kColor);
+        m_spNodes->spAmbient->IncRevisionID();
+    }
 }
 
 void WorldMap::SetFogColor(const NiColorRGB& kColor)
@@ -655,15 +659,15 @@ bool WorldMap::ReadDescription(const std::string& kPath)
     const NiSphereBound& kBound = m_spSceneRoot->GetWorldBound();
     ceilingHeight = kBound.m_kCenter.z + kBound.m_fRadius;
 
-    NiDirectionalLight* pkSecond = n.spDirectional2.get();
-    pkSecond->SetAmbientColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-    pkSecond->SetDiffuseColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    // The second directional light: black unless the description's last lines give its colours.
+    NiColorRGB kAmbient(0.0f, 0.0f, 0.0f);
+    NiColorRGB kDiffuse(0.0f, 0.0f, 0.0f);
     if (uiLine < kLines.size())
     {
         kWords = SplitWords(kLines[uiLine]);
         if (!kWords.empty() && kWords[0] == "DirectionLightAmbient" && ParseFloats(kWords, 1, 3, afColor))
         {
-            pkSecond->SetAmbientColor(NiColorRGB(afColor[0], afColor[1], afColor[2]));
+            kAmbient = NiColorRGB(afColor[0], afColor[1], afColor[2]);
             ++uiLine;
         }
     }
@@ -671,8 +675,10 @@ bool WorldMap::ReadDescription(const std::string& kPath)
     {
         kWords = SplitWords(kLines[uiLine]);
         if (!kWords.empty() && kWords[0] == "DirectionLightDiffuse" && ParseFloats(kWords, 1, 3, afColor))
-            pkSecond->SetDiffuseColor(NiColorRGB(afColor[0], afColor[1], afColor[2]));
+            kDiffuse = NiColorRGB(afColor[0], afColor[1], afColor[2]);
     }
+    SetDirectionalAmbient(kAmbient);
+    SetDirectionalDiffuse(kDiffuse);
     return true;
 }
 

@@ -13,6 +13,7 @@
 #include "client/world/zone/PgTerrain.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/tests/WorldTestSupport.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
 #include "engine/core/scene/lights/NiDirectionalLight.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
@@ -598,6 +599,41 @@ TEST_F(WorldMapTest, AnimatedPlacedObjectIsFiledWhenItsAnimationEnds)
     m_kWorld.Shutdown();
     if (bOwnLoaders)
         UnregisterAnimationLoaders();
+}
+
+// Each load's light colours reach the renderer: the lights' revisions advance with them, also
+// when a second map is loaded after a first.
+TEST_F(WorldMapTest, LoadedLightColoursAdvanceTheLightsRevisions)
+{
+    const struct
+    {
+        const char* pcTail;
+        NiColorRGB kAmbient;
+        NiColorRGB kDiffuse;
+    } akCases[] = {
+        {"DirectionLightAmbient 0.1 0.2 0.3\nDirectionLightDiffuse 0.4 0.5 0.6\n", NiColorRGB(0.1f, 0.2f, 0.3f),
+         NiColorRGB(0.4f, 0.5f, 0.6f)},
+        {"", NiColorRGB(0.0f, 0.0f, 0.0f), NiColorRGB(0.0f, 0.0f, 0.0f)},
+    };
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcTail);
+        WriteMapFile("Ashgate", "Ashgate.qzmd", Description("DataObjectLoadingEnd\n", kCase.pcTail));
+        NiAmbientLight* pkAmbient = m_kWorld.GetAmbientLight();
+        NiDirectionalLight* pkSecond = m_kWorld.GetSecondDirectionalLight();
+        ASSERT_NE(pkAmbient, nullptr);
+        ASSERT_NE(pkSecond, nullptr);
+        const uint32_t uiAmbientRevision = pkAmbient->GetRevisionID();
+        const uint32_t uiSecondRevision = pkSecond->GetRevisionID();
+        ASSERT_TRUE(LoadMap("Ashgate"));
+        auto Rgb = [](const NiColorRGB& kColor) { return std::make_tuple(kColor.r, kColor.g, kColor.b); };
+        EXPECT_EQ(Rgb(pkAmbient->GetAmbientColor()), std::make_tuple(1.0f, 1.0f, 1.0f));
+        EXPECT_NE(pkAmbient->GetRevisionID(), uiAmbientRevision);
+        EXPECT_EQ(Rgb(pkSecond->GetAmbientColor()), Rgb(kCase.kAmbient));
+        EXPECT_EQ(Rgb(pkSecond->GetDiffuseColor()), Rgb(kCase.kDiffuse));
+        EXPECT_NE(pkSecond->GetRevisionID(), uiSecondRevision);
+    }
+    m_kWorld.Shutdown();
 }
 
 TEST_F(WorldMapTest, LayersAttachAndDetach)
