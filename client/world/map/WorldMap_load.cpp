@@ -155,8 +155,12 @@ void CollectTagged(NiAVObject* pkObject, const char* pcTag, std::vector<NiAVObje
 
 void WorldMap::SetGlobalLightColor(const NiColorRGB& kColor)
 {
+    // The revision tells the renderer that the light changed.
     if (m_spNodes && m_spNodes->spAmbient)
+    {
         m_spNodes->spAmbient->SetAmbientColor(kColor);
+        m_spNodes->spAmbient->IncRevisionID();
+    }
 }
 
 void WorldMap::SetFogColor(const NiColorRGB& kColor)
@@ -655,15 +659,15 @@ bool WorldMap::ReadDescription(const std::string& kPath)
     const NiSphereBound& kBound = m_spSceneRoot->GetWorldBound();
     ceilingHeight = kBound.m_kCenter.z + kBound.m_fRadius;
 
-    NiDirectionalLight* pkSecond = n.spDirectional2.get();
-    pkSecond->SetAmbientColor(NiColorRGB(0.0f, 0.0f, 0.0f));
-    pkSecond->SetDiffuseColor(NiColorRGB(0.0f, 0.0f, 0.0f));
+    // The second directional light: black unless the description's last lines give its colours.
+    NiColorRGB kAmbient(0.0f, 0.0f, 0.0f);
+    NiColorRGB kDiffuse(0.0f, 0.0f, 0.0f);
     if (uiLine < kLines.size())
     {
         kWords = SplitWords(kLines[uiLine]);
         if (!kWords.empty() && kWords[0] == "DirectionLightAmbient" && ParseFloats(kWords, 1, 3, afColor))
         {
-            pkSecond->SetAmbientColor(NiColorRGB(afColor[0], afColor[1], afColor[2]));
+            kAmbient = NiColorRGB(afColor[0], afColor[1], afColor[2]);
             ++uiLine;
         }
     }
@@ -671,8 +675,10 @@ bool WorldMap::ReadDescription(const std::string& kPath)
     {
         kWords = SplitWords(kLines[uiLine]);
         if (!kWords.empty() && kWords[0] == "DirectionLightDiffuse" && ParseFloats(kWords, 1, 3, afColor))
-            pkSecond->SetDiffuseColor(NiColorRGB(afColor[0], afColor[1], afColor[2]));
+            kDiffuse = NiColorRGB(afColor[0], afColor[1], afColor[2]);
     }
+    SetDirectionalAmbient(kAmbient);
+    SetDirectionalDiffuse(kDiffuse);
     return true;
 }
 
@@ -735,10 +741,19 @@ void WorldMap::LoadPlacedBlock(const std::string& kScenePath, const std::vector<
         ReportError(kText.c_str(), "Error");
         return;
     }
-    NiAVObject* pkSceneRoot = spRoot->FindObjectByName("Scene Root");
+    // Animated: a child of the root named "Scene Root" that is updated (bit 1) and not rigid
+    // (bit 4). Only the root's own children count, whatever the root itself is named.
     bool bAnimated = false;
-    if (pkSceneRoot && pkSceneRoot->GetParent() == spRoot.get())
-        bAnimated = (pkSceneRoot->GetFlags() & 0x0002) && !(pkSceneRoot->GetFlags() & 0x0010);
+    for (uint32_t i = 0; i < spRoot->GetArrayCount(); ++i)
+    {
+        const NiAVObject* pkChild = spRoot->GetAt(i);
+        const char* pcName = pkChild != nullptr ? pkChild->GetName() : nullptr;
+        if (pcName != nullptr && std::strcmp(pcName, "Scene Root") == 0)
+        {
+            bAnimated = (pkChild->GetFlags() & 0x0002) && !(pkChild->GetFlags() & 0x0010);
+            break;
+        }
+    }
     const float fNow = GetFrameTime().fTime;
     for (const std::array<float, 8>& kValues : kInstances)
     {

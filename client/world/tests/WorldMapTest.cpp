@@ -13,6 +13,7 @@
 #include "client/world/zone/PgTerrain.h"
 #include "client/world/map/WorldMap.h"
 #include "client/world/tests/WorldTestSupport.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
 #include "engine/core/scene/lights/NiDirectionalLight.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/EngineStartupScope.h"
@@ -559,9 +560,18 @@ TEST_F(WorldMapTest, AnimatedPlacedObjectIsFiledWhenItsAnimationEnds)
     const bool bOwnLoaders = !AreAnimationLoadersRegistered();
     if (bOwnLoaders)
         RegisterAnimationLoaders();
+    // Roots whose "Scene Root" child is updated and not rigid, with a controller over [0, 3]; the
+    // root's own name (exported scenes name it "Scene Root" too) does not matter.
+    const struct
     {
-        // A root whose "Scene Root" child is updated and not rigid, with a controller over [0, 3].
+        const char* pcFile;
+        const char* pcRootName;
+    } akScenes[] = {{"anim.nif", nullptr}, {"animnamed.nif", "Scene Root"}};
+    for (const auto& kScene : akScenes)
+    {
         NiRefPtr<NiNode> spRoot(new NiNode());
+        if (kScene.pcRootName != nullptr)
+            spRoot->SetName(kScene.pcRootName);
         NiRefPtr<NiNode> spSceneRoot(new NiNode());
         spSceneRoot->SetName("Scene Root");
         spSceneRoot->SetFlags(uint16_t((spSceneRoot->GetFlags() | 0x0002) & ~0x0010));
@@ -574,20 +584,56 @@ TEST_F(WorldMapTest, AnimatedPlacedObjectIsFiledWhenItsAnimationEnds)
         spRoot->AttachChild(spSceneRoot.get());
         NiObjectStream kStream;
         kStream.InsertTopLevelObject(spRoot.get());
-        ASSERT_TRUE(kStream.SaveFile((m_kProgram + "ResMap\\field\\Ashgate\\anim.nif").c_str()));
+        ASSERT_TRUE(kStream.SaveFile((m_kProgram + "ResMap\\field\\Ashgate\\" + kScene.pcFile).c_str()));
     }
     WriteMapFile("Ashgate", "Ashgate.qzmd",
-                 Description("ResMap\\field\\Ashgate\\anim.nif 1\n40 40 0 0 0 0 1 1\nDataObjectLoadingEnd\n"));
+                 Description("ResMap\\field\\Ashgate\\anim.nif 1\n40 40 0 0 0 0 1 1\n"
+                             "ResMap\\field\\Ashgate\\animnamed.nif 1\n80 40 0 0 0 0 1 1\nDataObjectLoadingEnd\n"));
     ASSERT_TRUE(LoadMap("Ashgate"));
-    ASSERT_EQ(m_kWorld.GetAnimatedObjects().size(), 1u);
+    ASSERT_EQ(m_kWorld.GetAnimatedObjects().size(), 2u);
     m_kWorld.Update(1.0f);
-    EXPECT_EQ(m_kWorld.GetAnimatedObjects().size(), 1u);
+    EXPECT_EQ(m_kWorld.GetAnimatedObjects().size(), 2u);
     m_kWorld.Update(3.5f);
     EXPECT_TRUE(m_kWorld.GetAnimatedObjects().empty());
     EXPECT_GT(m_kWorld.GetAnimatedObjectRoot()->GetChildCount(), 0u);
     m_kWorld.Shutdown();
     if (bOwnLoaders)
         UnregisterAnimationLoaders();
+}
+
+// Each load's light colours reach the renderer: the lights' revisions advance with them, also
+// when a second map is loaded after a first.
+TEST_F(WorldMapTest, LoadedLightColoursAdvanceTheLightsRevisions)
+{
+    const struct
+    {
+        const char* pcTail;
+        NiColorRGB kAmbient;
+        NiColorRGB kDiffuse;
+    } akCases[] = {
+        {"DirectionLightAmbient 0.1 0.2 0.3\nDirectionLightDiffuse 0.4 0.5 0.6\n", NiColorRGB(0.1f, 0.2f, 0.3f),
+         NiColorRGB(0.4f, 0.5f, 0.6f)},
+        {"", NiColorRGB(0.0f, 0.0f, 0.0f), NiColorRGB(0.0f, 0.0f, 0.0f)},
+    };
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcTail);
+        WriteMapFile("Ashgate", "Ashgate.qzmd", Description("DataObjectLoadingEnd\n", kCase.pcTail));
+        NiAmbientLight* pkAmbient = m_kWorld.GetAmbientLight();
+        NiDirectionalLight* pkSecond = m_kWorld.GetSecondDirectionalLight();
+        ASSERT_NE(pkAmbient, nullptr);
+        ASSERT_NE(pkSecond, nullptr);
+        const uint32_t uiAmbientRevision = pkAmbient->GetRevisionID();
+        const uint32_t uiSecondRevision = pkSecond->GetRevisionID();
+        ASSERT_TRUE(LoadMap("Ashgate"));
+        auto Rgb = [](const NiColorRGB& kColor) { return std::make_tuple(kColor.r, kColor.g, kColor.b); };
+        EXPECT_EQ(Rgb(pkAmbient->GetAmbientColor()), std::make_tuple(1.0f, 1.0f, 1.0f));
+        EXPECT_NE(pkAmbient->GetRevisionID(), uiAmbientRevision);
+        EXPECT_EQ(Rgb(pkSecond->GetAmbientColor()), Rgb(kCase.kAmbient));
+        EXPECT_EQ(Rgb(pkSecond->GetDiffuseColor()), Rgb(kCase.kDiffuse));
+        EXPECT_NE(pkSecond->GetRevisionID(), uiSecondRevision);
+    }
+    m_kWorld.Shutdown();
 }
 
 TEST_F(WorldMapTest, LayersAttachAndDetach)
