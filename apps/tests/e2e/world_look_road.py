@@ -217,19 +217,28 @@ def _stands_in_front(bed, what, things, rect, least, step, clear=400):
         places.append((((place[0] - here[0]) ** 2 + (place[1] - here[1]) ** 2) ** 0.5, place, (x, y)))
     if not places:
         raise BedFailure("no %s with a clear line to the camera for camera direction %.2f,%.2f" % (what, bx, by))
-    _, place, thing = min(places)
-    bed.note("walking to %s in front of the %s at %s (camera behind along %.2f,%.2f)" % (place, what, thing, bx, by))
-    # Round the things on the way (the fences, the well and the house of the first map): first to a
-    # point 200 units from the place on the side D walks to, then sideways into it; or, for a
-    # place close behind the thing, first to a point 100 units behind the place (away from the
-    # camera), then toward the camera into it.
-    if clear:
-        aside = (place[0] + right[0] * 200, place[1] + right[1] * 200)
-    else:
-        aside = (place[0] - bx * 100, place[1] - by * 100)
-    here, speed = _walk_to(bed, here, aside, back, right, speed)
-    here, speed = _walk_to(bed, here, place, back, right, speed, sideways_first=bool(clear))
-    here, speed = _walk_to(bed, here, place, back, right, speed, sideways_first=bool(clear))
+    # The nearest first; a place the keys cannot reach (something in the way the waypoints do not
+    # round) gives way to the next, as a person tries another tree.
+    for attempt, (_, place, thing) in enumerate(sorted(places)[:3]):
+        bed.note("walking to %s in front of the %s at %s (camera behind along %.2f,%.2f)" % (place, what, thing, bx, by))
+        # Round the things on the way (the fences, the well and the house of the first map): first
+        # to a point 200 units from the place on the side D walks to, then sideways into it; or,
+        # for a place close behind the thing, first to a point 100 units behind the place (away
+        # from the camera), then toward the camera into it.
+        if clear:
+            aside = (place[0] + right[0] * 200, place[1] + right[1] * 200)
+        else:
+            aside = (place[0] - bx * 100, place[1] - by * 100)
+        try:
+            here, speed = _walk_to(bed, here, aside, back, right, speed)
+            here, speed = _walk_to(bed, here, place, back, right, speed, sideways_first=bool(clear))
+            here, speed = _walk_to(bed, here, place, back, right, speed, sideways_first=bool(clear))
+            break
+        except BedFailure as failure:
+            if attempt == min(3, len(places)) - 1:
+                raise
+            bed.note("the %s at %s not reached (%s); the next one" % (what, thing, failure))
+            here = _last_stop(bed)
     bed.note("the character stands at %s, %.0f units before the %s at %s" % (
         here, ((here[0] - thing[0]) ** 2 + (here[1] - thing[1]) ** 2) ** 0.5, what, thing))
     bed.settle(seconds=1.0)
