@@ -56,6 +56,18 @@ void ShowMiniMapOverlay(bool bShow)
     if (MainCharGameOwner* pkOwner = GetMainCharGameOwner())
         pkOwner->ShowMiniMapStateOverlay(bShow);
 }
+
+constexpr uint32_t kStateGuildQuit = 289;
+
+// The guild-quit panel follows the own character's tournament state as it comes and goes.
+void ShowGuildQuitPanelFor(const Char* pkChar, uint16_t usRowId, bool bShow)
+{
+    CharAbStateRow kRow;
+    if (pkChar != g_PKMAINCHAR || !CharAbStateRow::FindById(usRowId, kRow) || kRow.uiStateIndex != kStateGuildQuit)
+        return;
+    if (MainCharGameOwner* pkOwner = GetMainCharGameOwner())
+        pkOwner->ShowGuildQuitPanel(bShow);
+}
 }  // namespace
 
 AbStateHooks& GetAbStateHooks()
@@ -327,6 +339,7 @@ bool Char::AddAbStateRecord(uint16_t usRowId, float fRemaining, bool bQuiet)
             }
             return true;
         }
+    ShowGuildQuitPanelFor(this, usRowId, true);
     AbStateRecord kNew;
     kNew.usRowId = usRowId;
     kNew.fRemaining = fRemaining;
@@ -342,6 +355,7 @@ bool Char::AddAbStateRecord(uint16_t usRowId, float fRemaining, bool bQuiet)
 
 void Char::RemoveAbStateRecord(uint16_t usRowId, bool bQuiet)
 {
+    ShowGuildQuitPanelFor(this, usRowId, false);
     for (auto it = m_kAbStates.begin(); it != m_kAbStates.end(); ++it)
         if (it->usRowId == usRowId)
         {

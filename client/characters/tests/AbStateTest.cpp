@@ -273,10 +273,29 @@ struct OverlayOwner final : MainCharGameOwner
     void ResetForNewMap() override {}
     void SendFurnitureLeft() override {}
     void ShowMiniMapStateOverlay(bool bShow) override { kOverlay.push_back(bShow); }
+    void ShowGuildQuitPanel(bool bShow) override { kQuitPanel.push_back(bShow); }
 
     MainCharGameOwner* pkPrevious;
     std::vector<bool> kOverlay;
+    std::vector<bool> kQuitPanel;
 };
+
+TEST_F(AbStateTest, TheGuildQuitPanelFollowsTheOwnCharactersTournamentState)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    OverlayOwner kOwner;
+    Char kOther;
+    kOther.AddAbState(289, -1.0f, false);
+    kOther.RemoveAbState(289);
+    EXPECT_TRUE(kOwner.kQuitPanel.empty()) << "another character's state is not the player's panel";
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbState(289, -1.0f, false));
+    g_PKMAINCHAR->AddAbState(289, 5.0f, false);
+    EXPECT_EQ(kOwner.kQuitPanel, (std::vector<bool>{true})) << "a refresh does not show it again";
+    g_PKMAINCHAR->AddAbState(kHasteState, -1.0f, false);
+    g_PKMAINCHAR->RemoveAbState(kHasteState);
+    g_PKMAINCHAR->RemoveAbState(289);
+    EXPECT_EQ(kOwner.kQuitPanel, (std::vector<bool>{true, false}));
+}
 
 TEST_F(AbStateTest, TheMiniMapOverlayAndTheSpecialDisplayFollowTheirStates)
 {
