@@ -39,6 +39,8 @@ void Char::CancelSkillByMove(uint8_t ucFlag)
     CharSkillRow kRow;
     if (CharSkillRow::Find(usSkill, kRow) && kRow.ucUsableWhileMoving != 0)
         return;
+    // The hits the skill was holding land now rather than wait for a shot that will not come.
+    ApplyPendingSkillShots();
     ClearOneShot();
     ClearCurrentAction();
 }
@@ -183,6 +185,8 @@ void Char::ResetActions()
     m_fWalkSpeed = GetDefaultWalkSpeed();
     m_fRunSpeed = GetDefaultRunSpeed();
     m_fSavedRunSpeed = 0.0f;
+    // Hits held for a skill shot land before the character leaves the living.
+    ApplyPendingSkillShots();
     m_usTargetHandle = 0xFFFF;
     ClearOneShot();
     if (this == g_PKMAINCHAR)
