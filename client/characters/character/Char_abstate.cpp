@@ -294,7 +294,13 @@ void Char::OnAbStateAdded(AbStateRecord& rkRecord, bool bQuiet)
     const bool bStart = this == g_PKMAINCHAR || !FirstAbStateIsOfKind(373);
     const float fNow = GetFrameTime();
     // The state's effects hang at the character's root and follow it; they loop until removed.
-    if (!IsNone(kView.acEffect))
+    const bool bTimeAttack =
+        std::strcmp(kView.acKey, "StaTimeAttack") == 0 || std::strcmp(kView.acKey, "StaTimeAttackMini") == 0;
+    if (!IsNone(kView.acEffect) && IsNone(kView.acSecondEffect) && bTimeAttack)
+        // A timed trial's effect is a countdown bound to the state; the state's timing starts it.
+        kEffects.AttachAbStateEffect(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), nullptr, m_usHandle,
+                                     rkRecord.usRowId);
+    else if (!IsNone(kView.acEffect))
         kEffects.AttachEffectToNode(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), nullptr, m_usHandle, fNow,
                                     true, false, false, bStart);
     if (!IsNone(kView.acSecondEffect))

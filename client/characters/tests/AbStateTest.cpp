@@ -8,7 +8,11 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/world/effect/Effect.h"
 #include "client/world/effect/EffectManager.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
 
 #include <gtest/gtest.h>
 
@@ -263,6 +267,43 @@ TEST_F(AbStateTest, TheSpeedTrailFollowsAMovingCharacterEveryFortyMilliseconds)
     EXPECT_FLOAT_EQ(kChar.GetTimeScale(), 1.0f);
     kChar.UpdateGtiTrail(1.0f);
     EXPECT_EQ(EffectManager::Get().GetLoadCount() - uiBefore, 2u) << "no trail once the state left";
+}
+
+TEST_F(AbStateTest, ATimedTrialsEffectIsACountdownBoundToItsState)
+{
+    // The states' effect scene in an effect folder of its own.
+    TableTestFolder kFolder;
+    {
+        NiRefPtr<NiNode> spScene(new NiNode());
+        spScene->SetName("Eff_Burst");
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spScene.get());
+        ASSERT_TRUE(kStream.SaveFile(kFolder.Path("Eff_Burst.nif").c_str()));
+    }
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.SetEffectFolder(kFolder.Path("").c_str());
+    Char kChar;
+    ASSERT_TRUE(kChar.AddAbState(291, -1.0f, false));
+    ASSERT_TRUE(kChar.AddAbState(kHasteState, -1.0f, false));
+    struct Case
+    {
+        uint16_t usRowId;
+        uint32_t uiBound;
+        uint16_t usStateIndex;
+    } const akCases[] = {{1, 0u, 0xFFFF}, {14, 1u, 14}};
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.usRowId);
+        const AbStateRecord* pkRecord = nullptr;
+        for (const AbStateRecord& kRecord : kChar.GetAbStates())
+            if (kRecord.usRowId == k.usRowId)
+                pkRecord = &kRecord;
+        ASSERT_NE(pkRecord, nullptr);
+        const Effect* pkEffect = rkEffects.Find(pkRecord->uiMainEffect);
+        ASSERT_NE(pkEffect, nullptr);
+        EXPECT_EQ(pkEffect->abStateBound, k.uiBound);
+        EXPECT_EQ(pkEffect->abStateIndex, k.usStateIndex);
+    }
 }
 
 // The in-game state as the own character's states reach it: the mini map overlay's calls.
