@@ -921,6 +921,10 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         {11, "StaSpecial", 376, "-", true, "BUFF", 0, "-", "-", "Eff_Burst"},
         // Turned to stone: the body stands still at the end of its sequence.
         {12, "StaStone", kStoneState, "-", true, "DEBUFF", 0x808080, "-", "-"},
+        // Leaving the guild tournament is offered while this state is on the own character.
+        {13, "StaGuildQuit", 289, "-", true, "BUFF", 0, "-", "-"},
+        // A timed trial: its effect counts the time down from the state's timing.
+        {14, "StaTimeAttack", 291, "-", true, "BUFF", 0, "Eff_Burst", "-"},
     };
     // The states drawn with a picture of their own: haste, stun and the shield.
     const std::pair<uint16_t, int32_t> kStateIcons[] = {{1, kSampleHasteIcon}, {2, kSampleStunIcon}, {6, kSampleShieldIcon}};

@@ -56,6 +56,18 @@ void ShowMiniMapOverlay(bool bShow)
     if (MainCharGameOwner* pkOwner = GetMainCharGameOwner())
         pkOwner->ShowMiniMapStateOverlay(bShow);
 }
+
+constexpr uint32_t kStateGuildQuit = 289;
+
+// The guild-quit panel follows the own character's tournament state as it comes and goes.
+void ShowGuildQuitPanelFor(const Char* pkChar, uint16_t usRowId, bool bShow)
+{
+    CharAbStateRow kRow;
+    if (pkChar != g_PKMAINCHAR || !CharAbStateRow::FindById(usRowId, kRow) || kRow.uiStateIndex != kStateGuildQuit)
+        return;
+    if (MainCharGameOwner* pkOwner = GetMainCharGameOwner())
+        pkOwner->ShowGuildQuitPanel(bShow);
+}
 }  // namespace
 
 AbStateHooks& GetAbStateHooks()
@@ -282,7 +294,13 @@ void Char::OnAbStateAdded(AbStateRecord& rkRecord, bool bQuiet)
     const bool bStart = this == g_PKMAINCHAR || !FirstAbStateIsOfKind(373);
     const float fNow = GetFrameTime();
     // The state's effects hang at the character's root and follow it; they loop until removed.
-    if (!IsNone(kView.acEffect))
+    const bool bTimeAttack =
+        std::strcmp(kView.acKey, "StaTimeAttack") == 0 || std::strcmp(kView.acKey, "StaTimeAttackMini") == 0;
+    if (!IsNone(kView.acEffect) && IsNone(kView.acSecondEffect) && bTimeAttack)
+        // A timed trial's effect is a countdown bound to the state; the state's timing starts it.
+        kEffects.AttachAbStateEffect(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), nullptr, m_usHandle,
+                                     rkRecord.usRowId);
+    else if (!IsNone(kView.acEffect))
         kEffects.AttachEffectToNode(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), nullptr, m_usHandle, fNow,
                                     true, false, false, bStart);
     if (!IsNone(kView.acSecondEffect))
@@ -327,6 +345,7 @@ bool Char::AddAbStateRecord(uint16_t usRowId, float fRemaining, bool bQuiet)
             }
             return true;
         }
+    ShowGuildQuitPanelFor(this, usRowId, true);
     AbStateRecord kNew;
     kNew.usRowId = usRowId;
     kNew.fRemaining = fRemaining;
@@ -342,6 +361,7 @@ bool Char::AddAbStateRecord(uint16_t usRowId, float fRemaining, bool bQuiet)
 
 void Char::RemoveAbStateRecord(uint16_t usRowId, bool bQuiet)
 {
+    ShowGuildQuitPanelFor(this, usRowId, false);
     for (auto it = m_kAbStates.begin(); it != m_kAbStates.end(); ++it)
         if (it->usRowId == usRowId)
         {

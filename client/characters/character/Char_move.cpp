@@ -39,6 +39,8 @@ void Char::CancelSkillByMove(uint8_t ucFlag)
     CharSkillRow kRow;
     if (CharSkillRow::Find(usSkill, kRow) && kRow.ucUsableWhileMoving != 0)
         return;
+    // The hits the skill was holding land now rather than wait for a shot that will not come.
+    ApplyPendingSkillShots();
     ClearOneShot();
     ClearCurrentAction();
 }
@@ -176,6 +178,8 @@ void Char::MoveBySkillKind(uint32_t uiX, uint32_t uiY, uint32_t uiMoveKind)
 
 void Char::ResetActions()
 {
+    // A character leaving the living gets off its mount first.
+    Dismount();
     // Every pending hit goes, unapplied; the queue puts the animation speed back to 1.0.
     CharHitQueue::Clear();
     m_fTimeScale = 1.0f;
@@ -183,6 +187,8 @@ void Char::ResetActions()
     m_fWalkSpeed = GetDefaultWalkSpeed();
     m_fRunSpeed = GetDefaultRunSpeed();
     m_fSavedRunSpeed = 0.0f;
+    // Hits held for a skill shot land before the character leaves the living.
+    ApplyPendingSkillShots();
     m_usTargetHandle = 0xFFFF;
     ClearOneShot();
     if (this == g_PKMAINCHAR)

@@ -190,6 +190,13 @@ void Char::ApplySpawnState(const PlayerSpawnRecord& kRecord)
         return;
     }
     m_spRoot->SetAppCulled(true);
+    // A character seen again takes up the action its record names, at the time already spent in it.
+    ActionViewRow kAction;
+    if (kRecord.ucAction != 0xFF && ActionViewRow::Find(kRecord.ucAction, kAction))
+    {
+        PlayActionView(kAction.usId);
+        StopMotion(true, float(kRecord.usActionMs) * 0.001f);
+    }
 }
 
 bool Char::IsMob() const

@@ -21,6 +21,9 @@ public:
     // The own character's state overlay on the mini map shown (true), or cleared with the mini
     // map's markers (false).
     virtual void ShowMiniMapStateOverlay(bool bShow) = 0;
+    // The mini map's guild-quit panel shown (true) or hidden (false): it is offered while the own
+    // character carries the tournament state that lets it leave.
+    virtual void ShowGuildQuitPanel(bool bShow) = 0;
 };
 
 class MiniHouseFurnitureOwner

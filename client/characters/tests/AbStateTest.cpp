@@ -8,7 +8,11 @@
 #include "client/characters/character/MainChar.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/tests/TableTestFiles.h"
+#include "client/world/effect/Effect.h"
 #include "client/world/effect/EffectManager.h"
+#include "engine/core/scene/nodes/NiNode.h"
+#include "engine/core/stream/NiObjectStream.h"
 
 #include <gtest/gtest.h>
 
@@ -265,6 +269,43 @@ TEST_F(AbStateTest, TheSpeedTrailFollowsAMovingCharacterEveryFortyMilliseconds)
     EXPECT_EQ(EffectManager::Get().GetLoadCount() - uiBefore, 2u) << "no trail once the state left";
 }
 
+TEST_F(AbStateTest, ATimedTrialsEffectIsACountdownBoundToItsState)
+{
+    // The states' effect scene in an effect folder of its own.
+    TableTestFolder kFolder;
+    {
+        NiRefPtr<NiNode> spScene(new NiNode());
+        spScene->SetName("Eff_Burst");
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spScene.get());
+        ASSERT_TRUE(kStream.SaveFile(kFolder.Path("Eff_Burst.nif").c_str()));
+    }
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.SetEffectFolder(kFolder.Path("").c_str());
+    Char kChar;
+    ASSERT_TRUE(kChar.AddAbState(291, -1.0f, false));
+    ASSERT_TRUE(kChar.AddAbState(kHasteState, -1.0f, false));
+    struct Case
+    {
+        uint16_t usRowId;
+        uint32_t uiBound;
+        uint16_t usStateIndex;
+    } const akCases[] = {{1, 0u, 0xFFFF}, {14, 1u, 14}};
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.usRowId);
+        const AbStateRecord* pkRecord = nullptr;
+        for (const AbStateRecord& kRecord : kChar.GetAbStates())
+            if (kRecord.usRowId == k.usRowId)
+                pkRecord = &kRecord;
+        ASSERT_NE(pkRecord, nullptr);
+        const Effect* pkEffect = rkEffects.Find(pkRecord->uiMainEffect);
+        ASSERT_NE(pkEffect, nullptr);
+        EXPECT_EQ(pkEffect->abStateBound, k.uiBound);
+        EXPECT_EQ(pkEffect->abStateIndex, k.usStateIndex);
+    }
+}
+
 // The in-game state as the own character's states reach it: the mini map overlay's calls.
 struct OverlayOwner final : MainCharGameOwner
 {
@@ -273,10 +314,29 @@ struct OverlayOwner final : MainCharGameOwner
     void ResetForNewMap() override {}
     void SendFurnitureLeft() override {}
     void ShowMiniMapStateOverlay(bool bShow) override { kOverlay.push_back(bShow); }
+    void ShowGuildQuitPanel(bool bShow) override { kQuitPanel.push_back(bShow); }
 
     MainCharGameOwner* pkPrevious;
     std::vector<bool> kOverlay;
+    std::vector<bool> kQuitPanel;
 };
+
+TEST_F(AbStateTest, TheGuildQuitPanelFollowsTheOwnCharactersTournamentState)
+{
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    OverlayOwner kOwner;
+    Char kOther;
+    kOther.AddAbState(289, -1.0f, false);
+    kOther.RemoveAbState(289);
+    EXPECT_TRUE(kOwner.kQuitPanel.empty()) << "another character's state is not the player's panel";
+    ASSERT_TRUE(g_PKMAINCHAR->AddAbState(289, -1.0f, false));
+    g_PKMAINCHAR->AddAbState(289, 5.0f, false);
+    EXPECT_EQ(kOwner.kQuitPanel, (std::vector<bool>{true})) << "a refresh does not show it again";
+    g_PKMAINCHAR->AddAbState(kHasteState, -1.0f, false);
+    g_PKMAINCHAR->RemoveAbState(kHasteState);
+    g_PKMAINCHAR->RemoveAbState(289);
+    EXPECT_EQ(kOwner.kQuitPanel, (std::vector<bool>{true, false}));
+}
 
 TEST_F(AbStateTest, TheMiniMapOverlayAndTheSpecialDisplayFollowTheirStates)
 {

@@ -458,6 +458,30 @@ TEST_F(CharAppearanceTest, AQueuedPlayerTakesUpTheActionItsRecordNamesOnceBuilt)
     ActionViewInfoTable::Release();
 }
 
+TEST_F(CharAppearanceTest, AKnownPlayerSeenAgainTakesUpTheActionItsRecordNames)
+{
+    Char* pkDancer = BuiltPlayer(740, "Dancer");
+    ASSERT_NE(pkDancer, nullptr);
+    const int32_t iMotion = pkDancer->GetBaseSequence();
+    ASSERT_GT(iMotion, 0);
+    TableTestFolder kFolder;
+    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+    ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
+                                    .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
+    ASSERT_TRUE(kActions.WriteFile(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    ASSERT_TRUE(ActionViewInfoTable::Load(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    PlayerSpawnRecord kRecord = Player(740, "Dancer");
+    kRecord.ucAction = 0xFF;
+    EXPECT_EQ(CharMgr::Get().SpawnFromMessage(kRecord), pkDancer);
+    EXPECT_EQ(pkDancer->GetMotionMode(), 0) << "no action named";
+    kRecord.ucAction = 21;
+    kRecord.usActionMs = 750;
+    EXPECT_EQ(CharMgr::Get().SpawnFromMessage(kRecord), pkDancer) << "the same character, seen again";
+    // Mode 2: the action's motion plays, held to the time the record names.
+    EXPECT_EQ(pkDancer->GetMotionMode(), 2) << "the action of the record is playing";
+    ActionViewInfoTable::Release();
+}
+
 TEST_F(CharAppearanceTest, TheAcademyMastersCharacterCarriesTheAcademyMarkWhenItComesIntoView)
 {
     // The mark's scene in the effect folder.

@@ -181,6 +181,34 @@ TEST_F(CharAttackTest, ACastSkillCastsLoopsUntilTheResultThenFiresAndEnds)
     EXPECT_FALSE(spChar->IsSkillInProgress());
 }
 
+TEST_F(CharAttackTest, MovingOffASkillOrDyingLandsTheHitsTheSkillHeld)
+{
+    std::unique_ptr<Char> spChar = Player(1);
+    ASSERT_TRUE(spChar);
+    StepFrame(*spChar, m_fTime);
+    const auto QueueGroup = [&] {
+        auto spGroup = std::make_unique<SkillHitGroup>();
+        spGroup->usKey = kCastSkill;
+        spChar->Push(std::move(spGroup));
+        ASSERT_TRUE(spChar->HasQueuedSkillGroup());
+    };
+    // Moving with flag 0 keeps the skill and its hits.
+    spChar->UseSkillOnTarget(nullptr, 1, kCastSkill);
+    ASSERT_TRUE(spChar->HasCurrentSkill());
+    QueueGroup();
+    spChar->MoveToPoint(NiPoint3(0, 100, 0), false, Char::kNoDirection, 0);
+    EXPECT_TRUE(spChar->HasCurrentSkill());
+    EXPECT_TRUE(spChar->HasQueuedSkillGroup());
+    // Moving with flag 1 cancels the skill and lands what it held.
+    spChar->MoveToPoint(NiPoint3(0, 200, 0), false, Char::kNoDirection, 1);
+    EXPECT_FALSE(spChar->HasCurrentSkill());
+    EXPECT_FALSE(spChar->HasQueuedSkillGroup()) << "the held hits are applied, not left waiting";
+    // Death (act mode 3) lands them too.
+    QueueGroup();
+    spChar->SetActMode(3);
+    EXPECT_FALSE(spChar->HasQueuedSkillGroup());
+}
+
 TEST_F(CharAttackTest, AProjectileSkillGivesUpOnItsHitGroupAfterThreeSeconds)
 {
     std::unique_ptr<Char> spChar = Player(1);

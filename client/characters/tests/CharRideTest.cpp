@@ -91,6 +91,20 @@ TEST_F(CharRideTest, MountingSeatsTheRiderOnTheChairAndDismountingPutsItBack)
     EXPECT_EQ(pkBodyNode->GetParent(), m_spChar->GetModelHolder());
 }
 
+TEST_F(CharRideTest, ARiderThatDiesFallsOffItsMount)
+{
+    NiNode* pkBodyNode = BodyNode();
+    ASSERT_NE(pkBodyNode, nullptr);
+    m_spChar->Mount(kPonyRiding);
+    ASSERT_TRUE(m_spChar->IsRiding());
+    m_spChar->SetActMode(2);
+    EXPECT_TRUE(m_spChar->IsRiding()) << "battle stance keeps the mount";
+    m_spChar->SetActMode(3);
+    EXPECT_FALSE(m_spChar->IsRiding());
+    EXPECT_EQ(pkBodyNode->GetParent(), m_spChar->GetModelHolder()) << "the body is off the chair";
+    EXPECT_EQ(m_spChar->GetMountHolder()->GetChildCount(), 0u);
+}
+
 TEST_F(CharRideTest, TheNameTagHangsFromTheMountsNameNodeWhileRiding)
 {
     // On foot: no anchor; the tag stands 10 over the look-at point.

@@ -748,6 +748,7 @@ struct FurnitureOwners final : MainCharGameOwner, MiniHouseFurnitureOwner
     void ResetForNewMap() override {}
     void SendFurnitureLeft() override { ++iSent; }
     void ShowMiniMapStateOverlay(bool) override {}
+    void ShowGuildQuitPanel(bool) override {}
     bool ReleaseFurnitureUse() override
     {
         ++iReleases;

@@ -92,6 +92,13 @@ public:
         pkMiniMap->ClearMarkers();
         pkMiniMap->StopScanAnimation();
     }
+    void ShowGuildQuitPanel(bool bShow) override
+    {
+        GameFrameWork* pkState = MainCharSeamState();
+        auto* pkMiniMap = pkState != nullptr ? dynamic_cast<MiniMapWin*>(pkState->GetWindows().m_pkMiniMapWin) : nullptr;
+        if (pkMiniMap != nullptr)
+            pkMiniMap->ShowGuildQuitPanel(bShow);
+    }
 };
 }  // namespace
 
