@@ -86,6 +86,21 @@ protected:
         ResetReportedSeams();
         FrontEndTest::TearDown();
     }
+    // The controller's real window of one kind, made by the installed listener step in place of
+    // the stand-in registered under its class name.
+    template <class TWin>
+    TWin* MadeByTheController(const char* pcClass, GuildModeWindow eWindow, TWin* (*pfnCreate)(PgEventSink*))
+    {
+        RegisterGameWindow(pcClass, [this, pfnCreate](PgEventSink*, int32_t) -> PgWin* {
+            TWin* pkWin = pfnCreate(nullptr);
+            m_kMade.push_back(pkWin);
+            return pkWin;
+        });
+        RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+        UpdateEventTree(0.0f);
+        GuildTournamentMode* pkMode = GetGuildTournamentMode();
+        return pkMode != nullptr ? dynamic_cast<TWin*>(pkMode->GetWindow(eWindow)) : nullptr;
+    }
     static bool Reported(GameStep eStep)
     {
         const std::vector<std::string>& kSeams = GetReportedSeams();
@@ -134,16 +149,8 @@ TEST_F(GameGuildListenersTest, TheGuildControllersWindowsCloseOnEscapeAndTheStep
 TEST_F(GameGuildListenersTest, TheTournamentMenusGuildListClosesOnEscape)
 {
     ASSERT_TRUE(WriteSampleGuildScenes(os::ResolvePath(GetProgramDir())));
-    RegisterGameWindow(GuildWindowClass::kTournamentBase, [this](PgEventSink*, int32_t) -> PgWin* {
-        GuildTournamentBaseWin* pkWin = CreateGuildTournamentBaseWin(nullptr);
-        m_kMade.push_back(pkWin);
-        return pkWin;
-    });
-    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
-    UpdateEventTree(0.0f);
-    GuildTournamentMode* pkMode = GetGuildTournamentMode();
-    ASSERT_NE(pkMode, nullptr);
-    auto* pkBase = dynamic_cast<GuildTournamentBaseWin*>(pkMode->GetWindow(GuildModeWindow::kTournamentBase));
+    auto* pkBase = MadeByTheController(GuildWindowClass::kTournamentBase, GuildModeWindow::kTournamentBase,
+                                       &CreateGuildTournamentBaseWin);
     ASSERT_NE(pkBase, nullptr);
     ASSERT_NE(pkBase->GetGuildList(), nullptr);
     std::set<PgWin*>& rkSet = m_upGame->GetWindows().m_kCloseOnEscapeWins;
@@ -158,16 +165,8 @@ TEST_F(GameGuildListenersTest, TheTournamentMenusGuildListClosesOnEscape)
 TEST_F(GameGuildListenersTest, TheBracketFillsTheSchedulesWindowAndOpensItOnceWhenAsked)
 {
     ASSERT_TRUE(WriteSampleGuildWarScenes(os::ResolvePath(GetProgramDir())));
-    RegisterGameWindow(GuildWindowClass::kTournamentSchedule, [this](PgEventSink*, int32_t) -> PgWin* {
-        GuildTournamentScheduleWin* pkWin = CreateGuildTournamentScheduleWin(nullptr);
-        m_kMade.push_back(pkWin);
-        return pkWin;
-    });
-    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
-    UpdateEventTree(0.0f);
-    GuildTournamentMode* pkMode = GetGuildTournamentMode();
-    ASSERT_NE(pkMode, nullptr);
-    auto* pkSchedule = dynamic_cast<GuildTournamentScheduleWin*>(pkMode->GetWindow(GuildModeWindow::kTournamentSchedule));
+    auto* pkSchedule = MadeByTheController(GuildWindowClass::kTournamentSchedule,
+                                           GuildModeWindow::kTournamentSchedule, &CreateGuildTournamentScheduleWin);
     ASSERT_NE(pkSchedule, nullptr);
     GuildTournamentMatches* pkMatches = GetGuildTournamentMatches();
     ASSERT_NE(pkMatches, nullptr);
