@@ -242,14 +242,24 @@ def _stands_in_front(bed, what, things, rect, least, step, clear=400):
     bed.note("the character stands at %s, %.0f units before the %s at %s" % (
         here, ((here[0] - thing[0]) ** 2 + (here[1] - thing[1]) ** 2) ** 0.5, what, thing))
     bed.settle(seconds=1.0)
-    shot = bed.x.grab()
-    bed.step(step)
     x0, y0, w, h = _scaled(bed, rect)
-    rows = [sum(1 for x in range(x0, x0 + w, 2) if _is_tunic(shot.pixel(x, y))) for y in range(y0, y0 + h, 2)]
-    tunic = sum(rows)
-    # The tunic's points spread over the figure's height: the red of the name plate's HP bar (a few
-    # rows) alone does not count.
-    tall = sum(1 for count in rows if count)
+    seen = {}
+
+    def tunic_shows():
+        # The tunic's points spread over the figure's height: the red of the name plate's HP bar
+        # (a few rows) alone does not count.
+        shot = bed.x.grab()
+        rows = [sum(1 for x in range(x0, x0 + w, 2) if _is_tunic(shot.pixel(x, y))) for y in range(y0, y0 + h, 2)]
+        seen.update(shot=shot, tunic=sum(rows), tall=sum(1 for count in rows if count))
+        return seen["tunic"] >= least and seen["tall"] >= 8
+
+    # The fade runs over frames: a slow machine draws the thing still half faded at first.
+    try:
+        bed.wait(tunic_shows, "the character's tunic through the %s" % what, timeout=8.0)
+    except BedFailure:
+        pass
+    shot, tunic, tall = seen["shot"], seen["tunic"], seen["tall"]
+    bed.step(step, shot)
     bed.note("%d tunic points in %d rows about the character in front of the %s at %s" % (tunic, tall, what, thing))
     if tunic < least or tall < 8:
         raise BedFailure("the %s at %s between the camera and the character hides it: %d points of its tunic "
