@@ -424,6 +424,19 @@ TEST_F(CharAppearanceTest, SpawnTitlesAcademyAndViewTitles)
     EXPECT_STREQ(pkGuard->GetViewTitle(), "");
 }
 
+namespace
+{
+// An action table of one row: action 21 plays the motion.
+bool LoadActionPlaying(TableTestFolder& rkFolder, int32_t iMotion)
+{
+    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+    return kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
+                               .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)) &&
+           kActions.WriteFile(rkFolder.Path("ActionViewInfo.qzt").c_str()) &&
+           ActionViewInfoTable::Load(rkFolder.Path("ActionViewInfo.qzt").c_str());
+}
+}  // namespace
+
 TEST_F(CharAppearanceTest, AQueuedPlayerTakesUpTheActionItsRecordNamesOnceBuilt)
 {
     // Action 21 plays the idle motion of the sample body.
@@ -432,11 +445,7 @@ TEST_F(CharAppearanceTest, AQueuedPlayerTakesUpTheActionItsRecordNamesOnceBuilt)
     const int32_t iMotion = pkProbe->GetBaseSequence();
     ASSERT_GT(iMotion, 0);
     TableTestFolder kFolder;
-    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
-    ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
-                                    .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
-    ASSERT_TRUE(kActions.WriteFile(kFolder.Path("ActionViewInfo.qzt").c_str()));
-    ASSERT_TRUE(ActionViewInfoTable::Load(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    ASSERT_TRUE(LoadActionPlaying(kFolder, iMotion));
     struct Case
     {
         const char* pcName;
@@ -465,11 +474,7 @@ TEST_F(CharAppearanceTest, AKnownPlayerSeenAgainTakesUpTheActionItsRecordNames)
     const int32_t iMotion = pkDancer->GetBaseSequence();
     ASSERT_GT(iMotion, 0);
     TableTestFolder kFolder;
-    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
-    ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(21).PutZeros(65 - 1).PutU16(0xFFFF).PutZeros(105 - 67)
-                                    .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
-    ASSERT_TRUE(kActions.WriteFile(kFolder.Path("ActionViewInfo.qzt").c_str()));
-    ASSERT_TRUE(ActionViewInfoTable::Load(kFolder.Path("ActionViewInfo.qzt").c_str()));
+    ASSERT_TRUE(LoadActionPlaying(kFolder, iMotion));
     PlayerSpawnRecord kRecord = Player(740, "Dancer");
     kRecord.ucAction = 0xFF;
     EXPECT_EQ(CharMgr::Get().SpawnFromMessage(kRecord), pkDancer);
