@@ -344,19 +344,36 @@ TEST_F(GameAcademyMenuWiringTest, ADeletedMemberCarryingTheAcademyMarkTakesTheMa
 
 namespace game_academy_menu_wiring_tests
 {
+// The window operations the installed receiver is asked for, recorded on their way to it; the
+// receiver alone again at the end.
+struct WindowOpsSeen
+{
+    std::vector<GameEventWindowOp> kOps;
+    decltype(GameEventWindowHooks::kWindowOp) kInstalled = GetGameEventWindowHooks().kWindowOp;
+
+    WindowOpsSeen()
+    {
+        GetGameEventWindowHooks().kWindowOp = [this](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA,
+                                                     uintptr_t uiB) {
+            kOps.push_back(eOp);
+            if (kInstalled)
+                kInstalled(pkState, eOp, uiA, uiB);
+        };
+    }
+    ~WindowOpsSeen() { GetGameEventWindowHooks().kWindowOp = kInstalled; }
+    bool Installed() const { return static_cast<bool>(kInstalled); }
+};
+}  // namespace game_academy_menu_wiring_tests
+
+namespace game_academy_menu_wiring_tests
+{
 // The guild controller's academy refresh (raised when a member joins the academy, 38/46) reaches
 // the state, which refreshes the academy page; before, the forwarding dropped it.
 TEST_F(GameAcademyMenuWiringTest, TheControllersAcademyRefreshReachesTheAcademyPage)
 {
-    std::vector<GameEventWindowOp> kOps;
-    GameEventWindowHooks& rkHooks = GetGameEventWindowHooks();
-    const auto kInstalled = rkHooks.kWindowOp;
-    ASSERT_TRUE(kInstalled);
-    rkHooks.kWindowOp = [&kOps, kInstalled](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA,
-                                            uintptr_t uiB) {
-        kOps.push_back(eOp);
-        kInstalled(pkState, eOp, uiA, uiB);
-    };
+    WindowOpsSeen kSeen;
+    ASSERT_TRUE(kSeen.Installed());
+    std::vector<GameEventWindowOp>& kOps = kSeen.kOps;
     PgWin* pkPage = CreatePgWin(0, 0, 20, 20, nullptr, "AcademyPageStandIn", 0);
     m_kMade.push_back(pkPage);
     m_upGame->GetWindows().m_pkGuildAcademyWin = pkPage;
@@ -370,7 +387,6 @@ TEST_F(GameAcademyMenuWiringTest, TheControllersAcademyRefreshReachesTheAcademyP
     ForwardGuildControllerEvent(GameEventType::kAcademyRefresh, 0, nullptr);
     EXPECT_TRUE(kOps.empty());
     EXPECT_TRUE(GetReportedSeams().empty());
-    rkHooks.kWindowOp = kInstalled;
 }
 }  // namespace game_academy_menu_wiring_tests
 
@@ -380,15 +396,9 @@ namespace game_academy_menu_wiring_tests
 // what is known now), as the friend window's tab button does.
 TEST_F(GameAcademyMenuWiringTest, TheAcademyTabRefreshesItsPageWhenShown)
 {
-    std::vector<GameEventWindowOp> kOps;
-    GameEventWindowHooks& rkHooks = GetGameEventWindowHooks();
-    const auto kInstalled = rkHooks.kWindowOp;
-    ASSERT_TRUE(kInstalled);
-    rkHooks.kWindowOp = [&kOps, kInstalled](GameFrameWork* pkState, GameEventWindowOp eOp, uintptr_t uiA,
-                                            uintptr_t uiB) {
-        kOps.push_back(eOp);
-        kInstalled(pkState, eOp, uiA, uiB);
-    };
+    WindowOpsSeen kSeen;
+    ASSERT_TRUE(kSeen.Installed());
+    std::vector<GameEventWindowOp>& kOps = kSeen.kOps;
     PgWin* pkPage = CreatePgWin(0, 0, 20, 20, nullptr, "AcademyPageStandIn", 0);
     m_kMade.push_back(pkPage);
     m_upGame->GetWindows().m_pkGuildAcademyWin = pkPage;
@@ -403,7 +413,6 @@ TEST_F(GameAcademyMenuWiringTest, TheAcademyTabRefreshesItsPageWhenShown)
     EXPECT_TRUE(kOps.empty());
     EXPECT_FALSE(UiWindowManager::Get().IsOpen(pkPage));
     m_upGame->GetWindows().m_pkGuildAcademyWin = nullptr;
-    rkHooks.kWindowOp = kInstalled;
 }
 }  // namespace game_academy_menu_wiring_tests
 
