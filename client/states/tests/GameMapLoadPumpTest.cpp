@@ -404,6 +404,8 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
     for (const Case& kCase : akCases)
     {
         g_PKMAINCHAR->SetSightRange(MainChar::kDefaultSightRange);
+        // The player's zoom before the move.
+        WorldMap::Get().SetCameraDistance(280.0f);
         // Where the character stood on the map it leaves.
         g_PKMAINCHAR->PlaceAt(NiPoint3(5.0f, 7.0f, 0.0f), NiPoint3(1.0f, 0.0f, 0.0f));
         EXPECT_TRUE(PrepareLinkMap(false, kCase.usMap, kDropX, kDropY)) << kCase.pcName;
@@ -419,6 +421,9 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
         EXPECT_EQ(g_iMapMode, kCase.iMode) << kCase.pcName;
         EXPECT_EQ(WorldMap::Get().mapKind, kCase.iMode) << kCase.pcName;
         EXPECT_EQ(g_PKMAINCHAR->GetSightRange(), kCase.uiSight) << kCase.pcName;
+        // The world camera keeps the player's zoom across the move.
+        EXPECT_EQ(WorldMap::Get().GetCameraDistance(), 280.0f) << kCase.pcName;
+        EXPECT_EQ(WorldMap::Get().GetCameraTargetDistance(), 280.0f) << kCase.pcName;
         // The character's own map is the one it moved to (the map kind a house repair kit asks).
         EXPECT_STREQ(PlayerCharData::Get().GetMapName(), kCase.pcName);
     }

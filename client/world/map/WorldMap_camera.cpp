@@ -196,8 +196,10 @@ void WorldMap::SetCameraZoomMax(float fDistance)
 
 void WorldMap::SetCameraDistance(float fDistance)
 {
+    // Current, target and reference distance at once, as given: the zoom limits apply at the next
+    // zoom step.
     if (m_spNodes)
-        m_spNodes->kCameraController.SetDistance(fDistance);
+        m_spNodes->kCameraController.SetDistanceUnchecked(fDistance);
 }
 
 void WorldMap::SetCameraRotation(float fDx, float fDy)

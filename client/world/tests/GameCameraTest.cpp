@@ -14,6 +14,31 @@
 
 #include <cmath>
 
+// A distance set from outside holds as given, current and target alike: the zoom limits apply
+// only at the next zoom step.
+TEST(GameCameraTest, ASetDistanceOutsideTheLimitsHoldsUntilTheNextZoomStep)
+{
+    WorldMap kWorld;
+    ASSERT_TRUE(kWorld.Initialize(800.0f, 600.0f));
+    kWorld.SetCameraZoomRate(0.001f);
+    kWorld.SetCameraZoomMin(40.0f);
+    kWorld.SetCameraZoomMax(360.0f);
+    const struct
+    {
+        float fSet;
+        float fAfterZoom;
+    } akCases[] = {{500.0f, 360.0f}, {20.0f, 40.0f}, {280.0f, 280.0f - 0.001f * 280.0f}};
+    for (const auto& kCase : akCases)
+    {
+        kWorld.SetCameraDistance(kCase.fSet);
+        EXPECT_EQ(kWorld.GetCameraDistance(), kCase.fSet);
+        EXPECT_EQ(kWorld.GetCameraTargetDistance(), kCase.fSet);
+        kWorld.ZoomCamera(1);
+        EXPECT_FLOAT_EQ(kWorld.GetCameraTargetDistance(), kCase.fAfterZoom);
+    }
+    kWorld.Shutdown();
+}
+
 namespace cameratest
 {
 bool Near(const NiPoint3& kA, const NiPoint3& kB, float fTolerance = 1e-3f)
