@@ -36,7 +36,7 @@ SAND_TILE = (200, 180, 130)
 # Where the chair is put and then moved: the floor in the left half of the room, left of the
 # character (the zone's chair stands up and right of it, the back wall above).
 PLACE_AT = (440, 500)
-MOVE_TO = (540, 580)
+MOVE_TO = (580, 615)
 # Name plates of furniture are yellow; the zone labels a placed chair "Sample Armchair".
 PLATE_YELLOW = (255, 255, 0)
 CHAIR_LABEL = "Sample Armchair"
@@ -110,9 +110,9 @@ def place_chair(bed):
 
 def _plate_letters(shot, point):
     """The yellow points of name plates over the piece standing at the point: the plate's text is
-    centred over the piece, up to 160 pixels above its foot."""
+    centred over the piece, up to 230 pixels above its foot."""
     px, py = point
-    return sum(1 for y in range(py - 160, py - 10) for x in range(px - 150, px + 150)
+    return sum(1 for y in range(py - 230, py - 10) for x in range(px - 150, px + 150)
                if near(shot.pixel(x, y), PLATE_YELLOW, 60))
 
 

@@ -292,6 +292,8 @@ public:
     float GetLastTime() const { return m_fLastTime; }
     void SetTimeScale(float fScale) { m_fTimeScale = fScale; }
     float GetViewRangeValue() const { return m_fViewRange; }
+    // The distance within which this character sees others (the map's camera distance).
+    void SetViewRange(float fRange) { m_fViewRange = fRange; }
     uint8_t GetBlinkState() const { return m_byBlinkState; }
     uint8_t GetFaceFrame() const { return m_byFaceFrame; }
     // Whether the point lies within this character's view range (500 more for NPCs) of the main

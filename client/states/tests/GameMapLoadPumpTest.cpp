@@ -404,6 +404,7 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
     for (const Case& kCase : akCases)
     {
         g_PKMAINCHAR->SetSightRange(MainChar::kDefaultSightRange);
+        g_PKMAINCHAR->SetViewRange(123.0f);
         // The player's zoom before the move.
         WorldMap::Get().SetCameraDistance(280.0f);
         // Where the character stood on the map it leaves.
@@ -424,6 +425,8 @@ TEST_F(MapLoadPumpLinkTest, AMoveTakesTheTargetMapsModeAndSightRangeFromItsRow)
         // The world camera keeps the player's zoom across the move.
         EXPECT_EQ(WorldMap::Get().GetCameraDistance(), 280.0f) << kCase.pcName;
         EXPECT_EQ(WorldMap::Get().GetCameraTargetDistance(), 280.0f) << kCase.pcName;
+        // The map's distance is the main character's view distance.
+        EXPECT_EQ(g_PKMAINCHAR->GetViewRangeValue(), 1000.0f) << kCase.pcName;
         // The character's own map is the one it moved to (the map kind a house repair kit asks).
         EXPECT_STREQ(PlayerCharData::Get().GetMapName(), kCase.pcName);
     }

@@ -614,7 +614,9 @@ bool PrepareLinkMap(bool bNewZone, uint16_t usMapIndex, uint32_t uiX, uint32_t u
     }
     WorldMap& kWorld = WorldMap::Get();
     // The world camera keeps the player's zoom across the move: the 4500 / 1000 of the map is the
-    // characters' view range (set as they spawn on the map), not a camera distance.
+    // main character's view distance (the others take theirs as they spawn on the map).
+    if (g_PKMAINCHAR != nullptr)
+        g_PKMAINCHAR->SetViewRange(std::strncmp(acName, "GuildT04", MapInfoRow::kNameSize) == 0 ? 4500.0f : 1000.0f);
     char acCurrent[MapInfoRow::kNameSize + 1] = {};
     kWorld.GetMapName(acCurrent, sizeof(acCurrent));
     if (std::memcmp(acCurrent, acName, MapInfoRow::kNameSize) == 0)
