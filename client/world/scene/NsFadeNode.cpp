@@ -14,6 +14,7 @@
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/system/DebugLineArray.h"
 
 #include <cmath>
 
@@ -96,6 +97,12 @@ NiObject* NsFadeNode::NewCopy(NiCloningContext& kContext)
     NsFadeNode* pkCopy = new NsFadeNode();
     CopyInto(pkCopy, kContext);
     return pkCopy;
+}
+
+void NsFadeNode::GetDebugLines(DebugLineArray& kLines) const
+{
+    NiNode::GetDebugLines(kLines);
+    kLines.Add(ViewerStringHeader(NsFadeNode::ms_kTypeRecord.GetName()));
 }
 
 void NsFadeNode::UpdateSubtree(float fTime, bool bUpdateControllers)

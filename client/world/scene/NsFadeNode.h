@@ -55,6 +55,8 @@ public:
     void OnVisible(NiSceneCuller* pkCuller) override;
     // A default fade node with the node members copied; fade members at their defaults.
     NiObject* NewCopy(NiCloningContext& kContext) override;
+    // The node's lines, then this class's header line.
+    void GetDebugLines(DebugLineArray& kLines) const override;
 
     // Fades also drive the node's visibility and its hidden flag at the end. Written by callers.
     bool driveVisibility = true;

@@ -189,12 +189,12 @@ bool ScreenEffectManager::LoadSettingsText(std::string_view kText)
             // The profile call hands at most 254 characters.
             if (kValue.size() > kValueBufferSize - 1)
                 kValue.resize(kValueBufferSize - 1);
-            if (spProperty->GetType() != PropertyType::kBool && spProperty->GetType() != PropertyType::kInt &&
-                spProperty->GetType() != PropertyType::kUnsigned && spProperty->GetType() != PropertyType::kFloat)
-                return false;
+            // A missing key leaves the property as it is, whatever its type; a value for a type no
+            // text can set ends the load.
             if (kValue == kDefaultText)
                 continue;
-            ApplyText(*pkHolder, *spProperty, kValue);
+            if (!ApplyText(*pkHolder, *spProperty, kValue))
+                return false;
         }
     }
     return true;

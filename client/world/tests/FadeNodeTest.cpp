@@ -10,11 +10,13 @@
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/lights/NiPointLight.h"
 #include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/system/DebugLineArray.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 
 namespace fadetest
 {
@@ -321,5 +323,46 @@ TEST(NsFadeNodeTest, DistanceRuleFadesOutOnTheFirstCheckOutsideAndInOnCrossing)
     spCamera->Update(0.0f);
     spFar->Update(3.0f);
     EXPECT_EQ(spFar->GetFadeState(), NsFadeNode::FADING_IN);
+}
+}
+
+namespace fadenodedebuglines
+{
+// The lines of each class: the base class's lines, then the class's own header last.
+TEST(NsFadeNodeTest, DebugLinesEndWithTheClassHeaderAfterTheBaseLines)
+{
+    NiRefPtr<NsFadeNode> spFade(new NsFadeNode(false));
+    spFade->SetName("Rock");
+    NiRefPtr<NiNode> spPlain(new NiNode());
+    spPlain->SetName("Rock");
+    NiRefPtr<NiAlphaRefController> spRef(new NiAlphaRefController());
+    const struct
+    {
+        const NiObject* pkObject;
+        const char* pcBaseHeader;
+        const char* pcOwnHeader;
+    } akCases[] = {{spFade.get(), "--- NiNode ---", "--- NsFadeNode ---"},
+                   {spRef.get(), "--- NiFloatInterpController ---", "--- NiAlphaRefController ---"}};
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcOwnHeader);
+        DebugLineArray kLines;
+        kCase.pkObject->GetDebugLines(kLines);
+        ASSERT_GE(kLines.GetSize(), 2u);
+        EXPECT_STREQ(kLines.GetAt(kLines.GetSize() - 1), kCase.pcOwnHeader);
+        bool bBase = false;
+        for (uint32_t i = 0; i + 1 < kLines.GetSize(); ++i)
+            bBase = bBase || std::strcmp(kLines.GetAt(i), kCase.pcBaseHeader) == 0;
+        EXPECT_TRUE(bBase);
+    }
+    // Before its header the fade node describes itself as a plain node would (but for its address).
+    DebugLineArray kFade;
+    DebugLineArray kNode;
+    spFade->GetDebugLines(kFade);
+    spPlain->GetDebugLines(kNode);
+    ASSERT_EQ(kFade.GetSize(), kNode.GetSize() + 1);
+    for (uint32_t i = 0; i < kNode.GetSize(); ++i)
+        if (std::strncmp(kNode.GetAt(i), "this = ", 7) != 0)
+            EXPECT_STREQ(kFade.GetAt(i), kNode.GetAt(i)) << i;
 }
 }

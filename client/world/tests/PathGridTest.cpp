@@ -197,6 +197,36 @@ TEST(PathGridTest, EnclosedTargetEndsAtTheNearestReachedCell)
     EXPECT_EQ(Waypoints(kGrid), (std::vector<GridCell>{{3, 3}}));
 }
 
+TEST(PathGridTest, AWayBackLongerThanTheRawPathIsCutAtItsLastCell)
+{
+    // A serpentine: full walls on the odd rows up to 19, each open at one end, the ends alternating.
+    // The way from (0, 0) down to (0, 20) runs the length of ten rows: far more than 512 cells.
+    BlockGridImage kImage(64);
+    for (uint32_t y = 1; y <= 19; y += 2)
+    {
+        kImage.BlockRect(0, y, 63, y);
+        kImage.SetBlocked((y / 2) % 2 == 0 ? 63 : 0, y, false);
+    }
+    PathGrid kGrid;
+    LoadGrid(kGrid, kImage);
+    kGrid.SetStart({0, 0});
+    kGrid.SetTarget({0, 20});
+    kGrid.FindPath();
+    // The search reached the target, but the way back fills the raw path's 512 cells first.
+    EXPECT_EQ(kGrid.GetRawPathCount(), PathGrid::kMaxPath);
+    EXPECT_FALSE(kGrid.WasFound());
+    EXPECT_FALSE(kGrid.WasTargetChanged());
+
+    // A way back that fits is kept whole, ending at the start: one wall fewer to pass.
+    kGrid.SetStart({0, 2});
+    kGrid.SetTarget({0, 10});
+    kGrid.FindPath();
+    EXPECT_TRUE(kGrid.WasFound());
+    EXPECT_LT(kGrid.GetRawPathCount(), PathGrid::kMaxPath);
+    EXPECT_EQ(Waypoints(kGrid).back(), (GridCell{0, 10}));
+    ExpectWalkable(kGrid, {0, 2});
+}
+
 TEST(PathGridTest, LineWalkTestsTheEndButNotTheStart)
 {
     BlockGridImage kImage(16);

@@ -179,6 +179,12 @@ TEST_F(ScreenEffectTest, APropertyOfAnotherTypeStopsTheLoadThere)
     EXPECT_FALSE(ScreenEffectManager::GetInstance().LoadSettings(kPath.c_str()));
     EXPECT_EQ(kOdd.m_iWrites, 1) << "A set, C not reached";
     EXPECT_EQ(kLater.m_iAlpha, 5) << "later holders are not read";
+
+    // Without a key for it the property keeps its value and the load goes on.
+    const std::string kWithout = Write("NoB.conf", "[Odd]\nA=1\nC=3\n[Later]\nAlpha=4\n");
+    EXPECT_TRUE(ScreenEffectManager::GetInstance().LoadSettings(kWithout.c_str()));
+    EXPECT_EQ(kOdd.m_iWrites, 3) << "A and C set";
+    EXPECT_EQ(kLater.m_iAlpha, 4);
 }
 
 TEST(GlowArithmetic, DownScaleOffsetsSpanFourByFourTexels)

@@ -383,12 +383,13 @@ void PathGrid::FindPath()
             break; // no lower cell: the path ends here
         usLimit = usNextDistance;
         kCurrent = kNext;
-        if (m_uiRawCount >= kMaxPath - 1)
+        m_akRaw[m_uiRawCount++] = kCurrent;
+        // The raw path holds kMaxPath cells: a longer way back is cut there.
+        if (m_uiRawCount > kMaxPath - 1)
         {
             m_bFound = false;
             break;
         }
-        m_akRaw[m_uiRawCount++] = kCurrent;
     }
 
     // Smoothing: from the start, the entry nearest the target that a clear straight leg reaches.
