@@ -1365,12 +1365,19 @@ TEST_F(GameChatInputTest, TheMapFlagsAnnounceAndMakePlayersHostile)
     Capture([&] { Dispatch(6, 18, {}); }, nullptr);
 }
 
-// A press held on the world ends typing in the chat; the typed text stays.
+// A press held on the world ends typing in the chat (the typed text stays) and closes the
+// mini-house emotion window.
 TEST_F(GameChatInputTest, TheLeftButtonHeldOnTheWorldEndsTypingInTheChat)
 {
     ChatDisplayWin2* pkChat = nullptr;
     ASSERT_NO_FATAL_FAILURE(OpenChatWithKeyBindings(pkChat));
     UiWindowManager& rkUi = UiWindowManager::Get();
+    // The emotion window, at the screen's top left, away from the pointer.
+    NiRefPtr<PgWin> spEmotion = new PgWin();
+    ASSERT_TRUE(spEmotion->Create(0, 0, 20, 20, nullptr, nullptr, 0));
+    ASSERT_TRUE(rkUi.AddWindow(spEmotion.get()));
+    m_pkGame->GetWindows().m_pkMHEmotionWin = spEmotion.get();
+    rkUi.OpenWindow(spEmotion.get());
     UiRect kChat;
     pkChat->GetScreenRect(kChat);
     // The world: right of the chat window.
@@ -1391,10 +1398,14 @@ TEST_F(GameChatInputTest, TheLeftButtonHeldOnTheWorldEndsTypingInTheChat)
     ASSERT_TRUE(pkChat->IsInputActive());
     Frame(false);
     EXPECT_TRUE(pkChat->IsInputActive()) << "no button held: still typing";
+    EXPECT_TRUE(spEmotion->IsVisible()) << "no button held: the emotion window stays";
     ASSERT_FALSE(rkUi.IsPointerOverUi());
     Frame(true);
     EXPECT_FALSE(pkChat->IsInputActive());
     EXPECT_STREQ(pkChat->GetInputText(), "hello");
+    EXPECT_FALSE(spEmotion->IsVisible());
     Frame(false);
+    m_pkGame->GetWindows().m_pkMHEmotionWin = nullptr;
+    rkUi.RemoveWindow(spEmotion.get());
     CloseChatWithKeyBindings(pkChat);
 }

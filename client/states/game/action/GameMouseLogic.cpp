@@ -14,6 +14,7 @@
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
+#include "client/states/game/windows/GameWindowOps.h"
 #include "client/ui/window/PgCursor.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/chat/ChatDisplayWin2.h"
@@ -260,10 +261,15 @@ void GameAction::UpdateGameLogic(float)
     if (GetActionMode() != 1 && MouseHasWorld())
         WorldMap::Get().SetMarkerVisible(false);
     // The left button held on the world (no window dragged or resized: none holds the mouse)
-    // ends typing in the chat.
+    // ends typing in the chat and closes the mini-house emotion window.
     if (GetActionMode() != 1 && kUi.Down(UI_BUTTON_LEFT).IsSet() && !kUi.IsPointerOverUi() &&
-        !kUi.IsLeftHeldFromUi() && kUi.GetCapture() == nullptr && pkChat != nullptr && pkChat->IsInputActive())
-        pkChat->EndInput();
+        !kUi.IsLeftHeldFromUi() && kUi.GetCapture() == nullptr)
+    {
+        if (pkChat != nullptr && pkChat->IsInputActive())
+            pkChat->EndInput();
+        if (IsGameWindowShown(m_rkGame.GetWindows().m_pkMHEmotionWin))
+            CloseGameWindow(m_rkGame.GetWindows().m_pkMHEmotionWin);
+    }
     if (GetActionMode() == 1)
     {
         SetCursorKind(kCursorGroundSkill);
