@@ -842,6 +842,14 @@ TEST_F(GameChatInputTest, HandlersReadTheirBodiesAndDropShortMessages)
         EXPECT_EQ(kCalls, rkCase.kCalls);
         EXPECT_EQ(kPrinted, rkCase.pcPrinted);
     }
+    // The value of (3, 36) is kept by the mall; -1 is none.
+    EXPECT_EQ(pkShop->GetMallValue(), 7);
+    // On a map of another kind (3, 23) leaves the mall's browser.
+    g_iMapMode = 2;
+    UiWindowManager::Get().OpenWindow(pkShop);
+    Dispatch(3, 23, {1, 0});
+    EXPECT_TRUE(pkShop->IsBrowserShown());
+    g_iMapMode = 0;
     m_pkGame->GetWindows().m_pkShopWin = nullptr;
     UiWindowManager::Get().DestroyWindow(pkShop);
     // (4, 150) and (4, 110) set and clear a known character's tag; for a character nobody knows

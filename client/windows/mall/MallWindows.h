@@ -68,6 +68,9 @@ public:
     // told in the game.
     void OpenPopupShop();
 
+    // The mall's value the account server sends (3/36).
+    void SetMallValue(int32_t iValue) { m_iMallValue = iValue; }
+    int32_t GetMallValue() const { return m_iMallValue; }
     bool IsBrowserShown() const { return m_bBrowserShown; }
     bool IsPopupShown() const { return m_bPopupShown; }
     WebCtrlWindow* GetBrowser() const { return m_upBrowser.get(); }
@@ -89,6 +92,7 @@ private:
     int32_t m_iWebX = 0;
     int32_t m_iWebY = 0;
     int32_t m_iPanelTop = 0;
+    int32_t m_iMallValue = 0;
     bool m_bBrowserShown = false;
     bool m_bPopupShown = false;
 };

@@ -3,6 +3,7 @@
 // values, metamorphosis, weapon effects and map flags.
 #include "client/states/game/view/GameView.h"
 #include "client/windows/kingdom/KQuestTimeWin.h"
+#include "client/windows/mall/MallWindows.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/net/LoginServerInfo.h"
 #include "client/app/net/PgNetSession.h"
@@ -97,7 +98,9 @@ int GameCharacterWindows::On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload)
     uint16_t usCode = 0;
     if (!ReadResult16(rkPayload, usCode))
         return MiscLength(rkPayload);
-    CloseMallBrowser();
+    // On a map of kind 0 the mall closes its browser while shown.
+    if (g_iMapMode == 0)
+        CloseMallBrowser();
     if (usCode == kCodeLoggedElsewhere)
         LoginServerInfo::Instance().SetDisconnectNotice(true);
     return MiscLength(rkPayload);
@@ -106,9 +109,13 @@ int GameCharacterWindows::On_NC_ACCOUNT_RESULT_CMD(ByteReader& rkPayload)
 int GameCharacterRecords::On_NC_ACCOUNT_MALLVALUE_CMD(ByteReader& rkPayload)
 {
     uint32_t uiValue = 0;
-    // The mall's value (not -1): the mall closes its browser while shown.
+    // The mall's value (not -1): the mall keeps it and closes its browser while shown.
     if (ReadValue32(rkPayload, uiValue) && static_cast<int32_t>(uiValue) != -1)
+    {
+        if (auto* pkShop = dynamic_cast<ShopWin*>(m_rkGame.GetWindows().m_pkShopWin))
+            pkShop->SetMallValue(static_cast<int32_t>(uiValue));
         m_rkGame.CharacterWindows().CloseMallBrowser();
+    }
     return MiscLength(rkPayload);
 }
 
