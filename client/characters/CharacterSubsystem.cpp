@@ -80,9 +80,11 @@ public:
         ReleaseActionTables();
         // The model cache outlives the states (the selection's figures stay in it): the run's end
         // releases it with the characters.
-        ReleaseModelCache();
+        ReleaseCharacterModelCaches();
     }
-    void ReleaseModelCache() override { ReleaseCharacterModelCaches(); }
+    // After a renderer reset only the portraits, drawn offscreen, are made again; the resource
+    // cache keeps the bodies whose sequences the characters still fetch on first play.
+    void ReleaseModelCache() override { ReleaseCharModelCache(); }
     // The quest book's time step (loaded on first use).
     void QuestFrame() override
     {

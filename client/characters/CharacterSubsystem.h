@@ -8,7 +8,7 @@
 // events (effects, sounds). Call once before the application starts.
 void InstallCharacterSubsystem();
 
-// Lets go of the cached character models: the resource cache's and the portraits' (after a
-// renderer reset, and when the game state leaves its zone).
+// Lets go of the cached character models: the resource cache's and the portraits' (when the
+// game state leaves its zone, and at the run's end).
 void ReleaseCharacterModelCaches();
 

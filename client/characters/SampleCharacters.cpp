@@ -17,6 +17,7 @@
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/animation/keys/NiStringPalette.h"
+#include "engine/animation/keys/NiTextKeyExtraData.h"
 #include "engine/animation/controllers/NiTransformController.h"
 #include "engine/animation/keys/NiTransformData.h"
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
@@ -297,7 +298,8 @@ struct BoneTrack
     std::vector<PosKey> kKeys;  // one key: a pose
 };
 
-NiRefPtr<NiControllerSequence> MakeSequence(const char* pcName, const std::vector<BoneTrack>& kTracks, float fLength)
+NiRefPtr<NiControllerSequence> MakeSequence(const char* pcName, const std::vector<BoneTrack>& kTracks, float fLength,
+                                            const std::vector<TextKey>& kTextKeys = {})
 {
     NiRefPtr<NiControllerSequence> spSequence = new NiControllerSequence(pcName, uint32_t(kTracks.size()), 1);
     for (const BoneTrack& kTrack : kTracks)
@@ -323,6 +325,12 @@ NiRefPtr<NiControllerSequence> MakeSequence(const char* pcName, const std::vecto
         spSequence->AddInterpolator(spInterpolator.get(), kTag);
     }
     spSequence->SetKeyTimeRange(0.0f, fLength);
+    if (!kTextKeys.empty())
+    {
+        NiRefPtr<NiTextKeyExtraData> spKeys = new NiTextKeyExtraData;
+        spKeys->SetKeys(kTextKeys.data(), uint32_t(kTextKeys.size()));
+        spSequence->SetTextKeys(spKeys.get());
+    }
     return spSequence;
 }
 
@@ -401,6 +409,9 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
         {"Walk.kf", MakeSequence("Walk", {{"LArm", {{0.0f, kLArmAt}, {0.5f, kLArmAt.Add(NiPoint3(0, 8, 0))}, {1.0f, kLArmAt}}}},
                                  1.0f)},
         {"Attack.kf", MakeSequence("Attack", {{"RArm", {{0.0f, kRArmAt}, {0.5f, kRArmAt.Add(NiPoint3(0, 6, 0))}}}}, 0.5f)},
+        // The jump's take-off: the feet leave the ground at its "Jump" key.
+        {"JumpStart.kf", MakeSequence("JumpStart", {{"RArm", {{0.0f, kRArmAt}, {0.4f, kRArmAt.Add(NiPoint3(0, 6, 0))}}}},
+                                      0.4f, {{0.1f, "Jump"}})},
         {"Motion.kf", MakeSequence("Motion", {{"LArm", {{0.0f, kLArmAt}}}}, 1.0f)},
         // The sample actions' social motion: the left arm raised and lowered, six times a second
         // apart (long enough to be held with the emote key while it plays).
@@ -440,7 +451,7 @@ bool WriteBody(const std::string& kResChar, const LineInfo& kLine, uint8_t ucGen
     for (int32_t iId : kAttackVariants)
         spKfm->AddSequence(iId, "Attack.kf", 0);
     for (int32_t iId : kJumpSequences)
-        spKfm->AddSequence(iId, iId == 901300 ? "Stand.kf" : "Attack.kf", 0);
+        spKfm->AddSequence(iId, iId == 901300 ? "Stand.kf" : iId <= 901200 ? "JumpStart.kf" : "Attack.kf", 0);
     for (int32_t iId : kAimSequences)
         spKfm->AddSequence(iId, "Stand.kf", 0);
     spKfm->AddSequence(kSkillCastSequence, "Cast.kf", 0);
@@ -1361,6 +1372,21 @@ bool WriteSampleCharacterModels(const std::string& kProgramFolder)
         spMark->AttachChild(QuestMarkShape(kMark.ppcGlyph, kMark.uiColour, kMark.pcFile).get());
         bOk = bOk && SaveSampleScene(kRoot + "ResSystem\\" + kMark.pcFile, {spMark.get()});
     }
+    // The jump's height curve: the node "Jump" rises 24 units and comes down again in 0.6 s.
+    NiRefPtr<NiNode> spJumpScene = Node("JumpCurve", nullptr);
+    NiRefPtr<NiNode> spJump = Node("Jump", spJumpScene.get());
+    const PosKey akJumpKeys[] = {{0.0f, NiPoint3(0, 0, 0)}, {0.3f, NiPoint3(0, 0, 24)}, {0.6f, NiPoint3(0, 0, 0)}};
+    const uint32_t uiJumpCell = KeyOps::Cell(KEYCONTENT_POS, LINKEY);
+    void* pvJumpKeys = KeyOps::CreateKeys[uiJumpCell](uint32_t(std::size(akJumpKeys)));
+    std::copy(std::begin(akJumpKeys), std::end(akJumpKeys), static_cast<PosKey*>(pvJumpKeys));
+    NiRefPtr<NiTransformData> spJumpData = new NiTransformData;
+    spJumpData->ReplacePositionKeys(pvJumpKeys, uint32_t(std::size(akJumpKeys)), LINKEY);
+    NiRefPtr<NiTransformController> spJumpController = new NiTransformController;
+    spJumpController->SetInterpolator(new NiTransformInterpolator(spJumpData.get()));
+    spJumpController->SetBeginKeyTime(0.0f);
+    spJumpController->SetEndKeyTime(0.6f);
+    spJumpController->SetTarget(spJump.get());
+    bOk = bOk && SaveSampleScene(kRoot + "ResSystem\\jump.nif", {spJumpScene.get()});
     // The fallback mini-house: a small house standing on the ground (z up, as the town's house
     // portal nodes stand), its walls and its red top, with a pick box around it.
     NiRefPtr<NiNode> spMushroom = Node("Mushroom", nullptr);

@@ -570,8 +570,6 @@ public:
     // A normal attack on the target of attack type 0 to 7 (other types show nothing). Nothing
     // for no target or the character itself.
     virtual void StartAttackOn(Char* pkTarget, int32_t iType);
-    // The attack type of a queued attack from the server's attack index and the class line.
-    int32_t GetAttackTypeForIndex(int32_t iAttackIndex) const;
     // Starts the skill of the view id (only with start 1) on the target (may be null) or
     // towards a point; a skill without an ActiveSkillView row does not start.
     virtual void UseSkillOnTarget(Char* pkTarget, uint8_t ucStart, uint16_t usViewId);
@@ -871,7 +869,8 @@ public:
     // ---- Weapon groups, hit time, speeds, name plate, mount (Char_queries.cpp) ---------------------
     // 2 for weapon groups 10 and 50, 3 for 20, 30, 40, 60, 70 and 80, 4 otherwise.
     int32_t GetWeaponGroupSize() const;
-    // The attack variant of a value by class line (0 without a class or for group size 4).
+    // The attack variant of a value by class line (0 without a class or for group size 4, no
+    // weapon in hand): the attack type of a queued attack from the server's attack index.
     int32_t GetAttackVariant(int32_t iValue) const;
     // Raises a moving character's speed so that it covers the rest of its leg in 0.3 s.
     void UpdateCatchUpSpeed();

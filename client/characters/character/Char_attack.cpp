@@ -66,24 +66,6 @@ void Char::StartAttackOn(Char* pkTarget, int32_t iType)
     }
 }
 
-int32_t Char::GetAttackTypeForIndex(int32_t iAttackIndex) const
-{
-    const uint8_t ucClass = GetClassId();
-    if (ucClass == 0)
-        return 0;
-    switch (GetCharClassLine(ucClass))
-    {
-    case 15:
-    case 22:
-        return iAttackIndex & 1;
-    case 1:
-    case 8:
-        return uint8_t(iAttackIndex) % 6;
-    default:
-        return 0;
-    }
-}
-
 // The start both skill uses share: motion mode left, pending shots applied, the running action
 // cancelled (kept when the skill may be used while moving or a sub-kind 67 state is on), the
 // targets set, and the skill's body action started. False when the skill has no view row.

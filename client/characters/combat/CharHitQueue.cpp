@@ -132,7 +132,7 @@ void CharHitQueue::SyncSpeed()
         return;
     if (pkEntry->bHasHits && pkEntry->kHits.First())
         if (Char* pkTarget = CharMgr::Get().FindByHandle(pkEntry->kHits.First()->usTarget))
-            pkOwner->StartAttackOn(pkTarget, pkOwner->GetAttackTypeForIndex(pkEntry->iAttackIndex));
+            pkOwner->StartAttackOn(pkTarget, pkOwner->GetAttackVariant(pkEntry->iAttackIndex));
     const NiKfmFile* pkKfm = pkDirector->GetKfmFile();
     if (!pkKfm)
         return;

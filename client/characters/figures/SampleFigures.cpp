@@ -748,6 +748,12 @@ std::vector<Motion> HumanMotions(bool bMale)
                         Swing("LArm", 0.6f, {-40, 0, 40, 0, -40}), Swing("RArm", 0.6f, {40, 0, -40, 0, 40}),
                         Swing("LForearm", 0.6f, {70, 70, 70}), Swing("RForearm", 0.6f, {70, 70, 70})},
                        {}});
+    // The jump's take-off: knees bend and both arms swing up; the feet leave the ground at "Jump".
+    k.push_back(Motion{"JumpStart", 0.4f, true,
+                       {Swing("LThigh", 0.4f, {0, 35, 0}), Swing("RThigh", 0.4f, {0, 35, 0}),
+                        Swing("LCalf", 0.4f, {0, -60, 0}), Swing("RCalf", 0.4f, {0, -60, 0}),
+                        Swing("LArm", 0.4f, {0, -30, 60}), Swing("RArm", 0.4f, {0, -30, 60})},
+                       {{0.15f, "Jump"}}});
     // Attack: the right arm draws back over the shoulder and strikes down and forward.
     k.push_back(Motion{"Attack", 0.8f, false,
                        {Swing("Spine", 0.8f, {0, -8, 10, 4, 0}, NiPoint3(0, 0, 1)),
@@ -996,7 +1002,7 @@ bool WriteHuman(const std::string& kRoot, const std::string& kResChar, const Fig
     for (int32_t iId : sample_char::kAttackVariants)
         kIds.push_back({iId, "Attack.kf"});
     for (int32_t iId : sample_char::kJumpSequences)
-        kIds.push_back({iId, iId == 901300 ? "Stand.kf" : "Run.kf"});
+        kIds.push_back({iId, iId == 901300 ? "Stand.kf" : iId <= 901200 ? "JumpStart.kf" : "Run.kf"});
     for (int32_t iId : sample_char::kAimSequences)
         kIds.push_back({iId, "Stand.kf"});
     for (int32_t iId : kSampleActionMotions)

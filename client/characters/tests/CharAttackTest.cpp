@@ -303,21 +303,24 @@ TEST_F(CharAttackTest, AttacksFaceTheTargetAndPlayTheirVariant)
     EXPECT_EQ(Char::SequenceSubOf(spChar->GetSequenceId(false, nullptr, nullptr)), 1000);
 }
 
-TEST_F(CharAttackTest, AttackTypesFollowTheClassLine)
+// Without a weapon in hand every class line attacks with its first type, whatever the index (the
+// class-line rules with a weapon: CharAppearanceTest's attack variants).
+TEST_F(CharAttackTest, BareHandedAttackTypesAreTheFirstOfEveryClassLine)
 {
     struct Case
     {
         uint8_t ucClass;
-        int32_t iIndex, iType;
-    } akCases[] = {{1, 7, 1}, {1, 0x105, 5}, {8, 12, 0}, {15, 3, 1}, {15, 4, 0}, {22, 5, 1}, {29, 5, 0}};
+        int32_t iIndex;
+    } akCases[] = {{1, 7}, {1, 0x105}, {8, 12}, {15, 3}, {15, 4}, {22, 5}, {29, 5}};
     for (const Case& k : akCases)
     {
         Char kChar;
         kChar.GetModel().SetClassId(k.ucClass);
-        EXPECT_EQ(kChar.GetAttackTypeForIndex(k.iIndex), k.iType) << int(k.ucClass) << " " << k.iIndex;
+        ASSERT_EQ(kChar.GetWeaponGroupSize(), 4) << int(k.ucClass);
+        EXPECT_EQ(kChar.GetAttackVariant(k.iIndex), 0) << int(k.ucClass) << " " << k.iIndex;
     }
     Char kNoClass;
-    EXPECT_EQ(kNoClass.GetAttackTypeForIndex(5), 0);
+    EXPECT_EQ(kNoClass.GetAttackVariant(5), 0);
 }
 
 TEST_F(CharAttackTest, ReachByTargetKindWeaponAndSkill)

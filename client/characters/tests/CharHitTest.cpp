@@ -317,6 +317,23 @@ TEST_F(CharHitTest, TheFirstAttackIsFittedToItsDelayWithinTheSpeedLimits)
     }
 }
 
+// The server's attack index chooses the swing only with a weapon in hand: a bare-handed fighter
+// given index 1 (the second swing with a weapon) swings its first attack, which its body has.
+TEST_F(CharHitTest, ABareHandedAttackerSwingsItsFirstAttackWhateverTheIndex)
+{
+    Char* pkAttacker = Player(kAttacker, 1, 1, NiPoint3(0, 0, 5));
+    Char* pkVictim = Player(kVictim, 1, 1, NiPoint3(0, 40, 5));
+    ASSERT_TRUE(pkAttacker && pkVictim);
+    ASSERT_EQ(pkAttacker->GetWeaponGroupSize(), 4) << "nothing in hand";
+    ASSERT_EQ(GroupOf(*pkAttacker), 100000);
+    std::unique_ptr<AttackEntry> spEntry = Attack(kVictim, 30, pkAttacker->GetFrameTime(), 0.5f);
+    spEntry->iAttackIndex = 1;
+    pkAttacker->AddAttack(std::move(spEntry));
+    pkAttacker->SyncSpeed();
+    EXPECT_EQ(GroupOf(*pkAttacker), 300000) << "the attack plays";
+    EXPECT_EQ(Char::SequenceSubOf(pkAttacker->GetSequenceId(false, nullptr, nullptr)), 1000);
+}
+
 TEST_F(CharHitTest, TwoQueuedAttacksSpeedTheFirstUpTowardFiveByATenthPerFrame)
 {
     Char* pkAttacker = Player(kAttacker, 1, 1, NiPoint3(0, 0, 5));

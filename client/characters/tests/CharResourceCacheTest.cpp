@@ -1,6 +1,9 @@
 // The character resource cache over the sample data set: what is read once, what is handed out
 // shared or cloned, the file patterns, the preloads and the fallbacks.
+#include "client/app/application/AppCharacterOwner.h"
+#include "client/characters/CharacterSubsystem.h"
 #include "client/characters/character/NpcQuestMark.h"
+#include "client/characters/portraits/CharPortraits.h"
 #include "client/characters/model/CharResourceCache.h"
 #include "client/data/catalogue/SampleIconSheets.h"
 #include "client/data/records/QuestBook.h"
@@ -61,6 +64,30 @@ TEST_F(CharCacheTest, BaseModelsPreloadEveryBodyAndItsBaseSetAndTheDamageShake)
     EXPECT_EQ(pkShake->GetFlags() & 8u, 0u);
     EXPECT_EQ(pkShake->GetFlags() & 1u, 1u);
     EXPECT_EQ(pkShake->GetTarget(), Cache().GetDamageShakeTarget());
+}
+
+// A renderer reset lets go of the offscreen portraits only: the bodies, their sequences that a
+// character fetches when it first plays one, and the start-up's damage shake stay cached.
+TEST_F(CharCacheTest, ARendererResetReleasesThePortraitsAndKeepsTheBodiesAndTheirSequences)
+{
+    InstallCharacterSubsystem();
+    ASSERT_TRUE(GetAppCharacterOwner().PreloadBaseModels());
+    ASSERT_NE(Cache().FindBodyAnimation(1, 1), nullptr);
+    ASSERT_TRUE(Cache().GetExtraSequence(1, 1, kAttackSequence));
+    GetMobPortrait(kNpcMob);
+    ASSERT_EQ(GetMobPortraitCount(), 1u);
+
+    // What the application's frame runs when the renderer's reset count changes.
+    GetAppCharacterOwner().ReleaseModelCache();
+    EXPECT_EQ(GetMobPortraitCount(), 0u);
+    EXPECT_NE(Cache().FindBodyAnimation(1, 1), nullptr);
+    EXPECT_TRUE(Cache().GetExtraSequence(1, 1, kAttackSequence)) << "a first attack still finds its sequence";
+    EXPECT_NE(Cache().GetDamageShakeController(), nullptr);
+
+    // The run's end releases both.
+    GetAppCharacterOwner().ReleaseCharacters();
+    EXPECT_EQ(Cache().FindBodyAnimation(1, 1), nullptr);
+    SetAppCharacterOwner(nullptr);
 }
 
 TEST_F(CharCacheTest, AMissingBodyOrShakeFileFailsThePreload)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -600,6 +601,7 @@ protected:
             m_fTime += 0.05f;
             StepFrame(*m_spChar, m_fTime);
             const int32_t iNow = m_spChar->GetJump().GetState();
+            m_fHighest = std::max(m_fHighest, m_spChar->GetRoot()->GetTranslate().z);
             if (kStates.empty() || kStates.back() != iNow)
                 kStates.push_back(iNow);
             if (iNow == iState && kStates.size() > 1)
@@ -611,6 +613,7 @@ protected:
     SampleCharacterScope m_kScope;
     std::unique_ptr<Char> m_spChar;
     float m_fTime = 1.0f;
+    float m_fHighest = -1.0e9f;
 };
 
 TEST_F(CharJumpTest, AStandingJumpTakesOffFliesLandsAndReturnsToTheIdle)
@@ -628,6 +631,8 @@ TEST_F(CharJumpTest, AStandingJumpTakesOffFliesLandsAndReturnsToTheIdle)
               (std::vector<int32_t>{JumpController::JUMP_TAKEOFF, JumpController::JUMP_AIR, JumpController::JUMP_LANDING,
                                     JumpController::JUMP_IDLE}));
     EXPECT_EQ(m_spChar->GetJump().GetChosenLanding(), kJumpSequences[3]);
+    // The sample "jump.nif" curve lifts the body 24 units at its top.
+    EXPECT_GT(m_fHighest, 5.0f + 20.0f) << "the body rises on the jump curve";
     EXPECT_EQ(m_spChar->GetBaseSequence(), 101010) << "back to the idle";
     EXPECT_FLOAT_EQ(m_spChar->GetRoot()->GetTranslate().z, 5.0f) << "on the ground";
 }

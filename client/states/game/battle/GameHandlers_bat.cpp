@@ -858,7 +858,7 @@ int GameBattle::On_NC_BAT_SWING_START_CMD(ByteReader& rkPayload)
     }
     if (pkAttacker == nullptr)
         return HandledLength(rkPayload);
-    QueueAttack(pkAttacker, pkAttacker->GetAttackTypeForIndex(ucSwingKind), usMilliseconds * 0.001f, usDefender);
+    QueueAttack(pkAttacker, pkAttacker->GetAttackVariant(ucSwingKind), usMilliseconds * 0.001f, usDefender);
     return HandledLength(rkPayload);
 }
 
