@@ -1,6 +1,6 @@
 // The graphic options put into force by ApplyGameOptions: every field reaches its
 // receiver (the gamma ramp, the world's ground view distance, the camera's object detail scale,
-// the characters' shadow mode, the outline switch), a map's fixed view distance is kept, the
+// the characters' shadow mode, the outline switch, the aura switch), a map's fixed view distance is kept, the
 // process-wide record may be handed in itself, and entering the game applies the stored record.
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/app/options/OptionFiles.h"
@@ -8,6 +8,7 @@
 #include "client/states/game/frame/GameOptionsApply.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/world/effect/AttachEff.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/tests/EngineStartupScope.h"
@@ -47,6 +48,7 @@ protected:
         GetOptionServices() = m_kPreviousServices;
         GetGameSeams() = GameSeams();
         ResetOptionStateForTest();
+        g_ucAttachedEffectOption = 1;
         ResetReportedSeams();
         m_spEngine.reset();
     }
@@ -71,6 +73,7 @@ GameOptions EditedOptions()
     kOptions.ucOutline = 0;
     kOptions.iScreenWidth = 1280;
     kOptions.ucGlow = 1;
+    kOptions.ucAuraEffects = 0;
     return kOptions;
 }
 } // namespace game_options_apply_tests
@@ -137,6 +140,7 @@ TEST_F(GameOptionsApplyTest, EnteringTheGameAppliesTheStoredOptionsAndMapLoadsTa
     GetGameOptions() = game_options_apply_tests::EditedOptions();
     RunGameStep(nullptr, GameStep::kApplyGameOptions, 0.0f);
     EXPECT_EQ(m_iRamps, 1);
+    EXPECT_EQ(g_ucAttachedEffectOption, 0) << "the stored aura switch (off) hides the auras from the start";
     EXPECT_FLOAT_EQ(WorldMap::Get().GetMainFarDistance(), 3000.0f);
     EXPECT_FLOAT_EQ(CameraScale(), 0.7f);
     ASSERT_TRUE(WorldMap::GetHooks().kViewDistance);

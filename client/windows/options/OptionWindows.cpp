@@ -16,6 +16,8 @@
 #include "client/ui/window/WinStateImage.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/world/effect/AttachEff.h"
+#include "client/world/effect/EffectManager.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/culling/NiCamera.h"
 
@@ -181,6 +183,15 @@ bool OwSetSliderStep(SlideBarWin* pkBar, int32_t iStep)
 }
 
 void OwRequestDisplayChange() { GetAppGlobals().bDisplayModeRequest = true; }
+
+// The aura byte of the options put into force: the attached-effect display option follows it and
+// every live aura is shown or hidden to match.
+void OwApplyAuraEffects(uint8_t ucOn)
+{
+    GetGameOptions().ucAuraEffects = ucOn;
+    g_ucAttachedEffectOption = ucOn != 0 ? 1 : 0;
+    EffectManager::Get().SetFlaggedEffectsVisible(ucOn != 0);
+}
 }  // namespace
 
 // ---- The frame -------------------------------------------------------------------------------------
@@ -350,7 +361,7 @@ void OptionGraphicWin::SetControls(const GameOptions& kRecord)
     SetChecked(m_apkCheck[kCameraShake], kCopy.ucCameraShake != 0);
     GetGameOptions().ucCameraShake = kCopy.ucCameraShake;
     SetChecked(m_apkCheck[kAura], kCopy.ucAuraEffects != 0);
-    GetGameOptions().ucAuraEffects = kCopy.ucAuraEffects;
+    OwApplyAuraEffects(kCopy.ucAuraEffects);
 }
 
 void OptionGraphicWin::ShowPage()
@@ -496,7 +507,7 @@ void OptionGraphicWin::OnEvent5(uintptr_t uiA, uintptr_t uiB)
         return;
     case kOwGfxCmdAura:
         SetChecked(m_apkCheck[kAura], !IsChecked(m_apkCheck[kAura]));
-        rkOptions.ucAuraEffects = rkOptions.ucAuraEffects != 0 ? 0 : 1;
+        OwApplyAuraEffects(rkOptions.ucAuraEffects != 0 ? 0 : 1);
         return;
     default:
         m_bChanged = bWasChanged;

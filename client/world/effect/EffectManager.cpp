@@ -290,13 +290,22 @@ bool EffectManager::PlaceActionEffect(const char* pcName, const ActionEffectPlac
     return true;
 }
 
-bool EffectManager::PlayCharEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection, float fStart)
+bool EffectManager::PlayCharEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection, float fStart,
+                                   bool bOptionControlled)
 {
     AttachEff* pkEffect = CreateAttachedEffect(pcName, usOwner, kDirection);
     if (pkEffect == nullptr)
         return false;
+    if (bOptionControlled)
+    {
+        pkEffect->optionControlled = true;
+        pkEffect->SetOwnerDisplay(true);
+    }
     AddToWorld(pkEffect);
     pkEffect->Start(fStart);
+    // Without a node the per-frame display rule does not run: the option is applied here.
+    if (bOptionControlled)
+        pkEffect->SetVisible(g_ucAttachedEffectOption != 0);
     return true;
 }
 

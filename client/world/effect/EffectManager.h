@@ -103,8 +103,11 @@ public:
     // cannot be had.
     bool PlaceActionEffect(const char* pcName, const ActionEffectPlacement& kPlacement, float fStart,
                            EffectId* puiOut = nullptr);
-    // An attached effect without node: it follows the character of the handle.
-    bool PlayCharEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection, float fStart);
+    // An attached effect without node: it follows the character of the handle. An option-controlled
+    // one (an aura) is shown only while the attached-effect display option is on and follows
+    // SetFlaggedEffectsVisible.
+    bool PlayCharEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection, float fStart,
+                        bool bOptionControlled = false);
     AttachEff* CreateAttachedEffect(const char* pcName, uint16_t usOwner, const NiPoint3& kDirection);
 
     // A projectile from the caster to the target (the character code fills the launch record):

@@ -353,7 +353,7 @@ int GameBattle::On_NC_BAT_MYLEVELUP_CMD(ByteReader& rkPayload)
     }
     DeferredEventQueue::Get().QueueOwnLevelUp(ucLevel, usHandle, kStatus);
     if (ucLevel == 120 && g_PKMAINCHAR != nullptr && IsAuraClass(g_PKMAINCHAR->GetClassId()))
-        AttachCharEffectNow(static_cast<Char*>(g_PKMAINCHAR), "Aura120");
+        AttachAuraEffectNow(static_cast<Char*>(g_PKMAINCHAR), "Aura120");
     m_rkGame.Hud().RefreshVaultOnLevelUp();
     m_rkGame.Quests().ShowQuestNewsOnLevelUp(ucLevel);
     if (ucLevel == kGuildWarNoticeLevel)
@@ -376,7 +376,7 @@ int GameBattle::On_NC_BAT_LEVELUP_CMD(ByteReader& rkPayload)
     if (pkChar == nullptr || !IsAuraClass(pkChar->GetClassId()))
         return HandledLength(rkPayload);
     if (pkChar->GetAuraLevel() == 120)
-        AttachCharEffectNow(pkChar, "Aura120");
+        AttachAuraEffectNow(pkChar, "Aura120");
     return HandledLength(rkPayload);
 }
 

@@ -116,7 +116,7 @@ void GameFrameWork::OnGameEntered()
         {
             const char* pcAura = PlayerCharData::Get().GetLevel() == kAuraHighLevel ? "Aura120" : "Aura100";
             EffectManager::Get().PlayCharEffect(pcAura, g_PKMAINCHAR->GetHandle(), Char::kNoDirection,
-                                                GetFrameTime().fTime);
+                                                GetFrameTime().fTime, true);
             m_bAuraAttached = true;
         }
     }

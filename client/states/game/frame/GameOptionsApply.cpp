@@ -6,6 +6,8 @@
 #include "client/states/game/frame/GameOptionsApply.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/world/effect/AttachEff.h"
+#include "client/world/effect/EffectManager.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/culling/NiCamera.h"
 
@@ -23,6 +25,9 @@ void ApplyGameOptions(const GameOptions& kRecord)
         pkCamera->SetLODAdjust(kCopy.fObjectDetailScale);
     rkWorld.SetCharShadowMode(kCopy.iShadowMode);
     ApplyCharacterOption(kCopy.ucOutline);
+    // The aura switch of the stored record is the attached-effect display option from the start.
+    g_ucAttachedEffectOption = kCopy.ucAuraEffects != 0 ? 1 : 0;
+    EffectManager::Get().SetFlaggedEffectsVisible(kCopy.ucAuraEffects != 0);
 }
 
 void InstallGameOptions()

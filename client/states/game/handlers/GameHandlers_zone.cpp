@@ -71,7 +71,7 @@ void ApplyClassChange(GameFrameWork& rkState, Char& rkChar, uint8_t ucClass, flo
         if (auto* pkInfo = dynamic_cast<CharInfoWin*>(rkState.GetWindows().m_pkCharInfoWin))
             pkInfo->SetClassName(ucClass);
     if (game_handlers::IsAuraClass(ucClass))
-        AttachCharEffectNow(&rkChar, "Aura100");
+        AttachAuraEffectNow(&rkChar, "Aura100");
 }
 }  // namespace
 

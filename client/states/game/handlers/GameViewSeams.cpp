@@ -20,6 +20,13 @@ void AttachCharEffectNow(Char* pkChar, const char* pcEffect)
     EffectManager::Get().PlayCharEffect(pcEffect, pkChar->GetHandle(), Char::kNoDirection, GetFrameTime().fTime);
 }
 
+void AttachAuraEffectNow(Char* pkChar, const char* pcEffect)
+{
+    if (pkChar == nullptr || pcEffect == nullptr)
+        return;
+    EffectManager::Get().PlayCharEffect(pcEffect, pkChar->GetHandle(), Char::kNoDirection, GetFrameTime().fTime, true);
+}
+
 void ReportViewSeam(const char* pcName)
 {
     ReportSeam(pcName);

@@ -39,6 +39,8 @@ void InstallGameViewCharacterSeams();
 // An effect attached to the character (it follows the character), started at the frame time;
 // nothing for a null character or name, or when the effect's scene cannot be had.
 void AttachCharEffectNow(Char* pkChar, const char* pcEffect);
+// The same for an aura: shown only while the graphic option's aura switch is on.
+void AttachAuraEffectNow(Char* pkChar, const char* pcEffect);
 
 // Calls the operation when installed (true), else reports it once under the name (false).
 template <class F, class... Args>

@@ -110,8 +110,10 @@ void AnswerBoxBelowReviveMenu(GameFrameWork* pkState)
     if (pkMenu == nullptr || pkBox == nullptr || !rkUi.IsOpen(pkMenu) || !pkMenu->IsVisible() || !rkUi.IsOpen(pkBox) ||
         !pkBox->IsVisible())
         return;
+    // Answered by itself as when the player walks away from it: button 2 carries no result of a
+    // one- or three-answer question, the box's own answer does.
     if (pkBox->GetDialogLevel() < pkMenu->GetDialogLevel())
-        pkBox->CloseWithResult(2);
+        pkBox->AnswerBySelf();
 }
 
 // ---- Owner of the character windows -----------------------------------------------------------------

@@ -11,6 +11,7 @@
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/text/TextLookup.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/frame/GameHelpers.h"
 #include "client/states/game/windows/GameInterface.h"
 #include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/handlers/GamePrison.h"
@@ -30,6 +31,7 @@ namespace
 {
 constexpr uint32_t kGheVaultNoticeKey = 0x314B3839;  // second text table
 constexpr float kGheNoticeSeconds = 3.0f;
+constexpr uint32_t kGheVaultNoticeColorRow = 1;  // ColorInfo row (magenta when missing)
 constexpr size_t kGheRequiredLevelAt = 119;
 constexpr size_t kGheSpeedValueAt = 206;
 constexpr uint32_t kGheBagType = 9;
@@ -164,7 +166,12 @@ void GameHud::ShowVaultReachedNotice()
 {
     const char* pcText = GetText2ByHash(kGheVaultNoticeKey);
     if (auto* pkNotice = dynamic_cast<GuildWarInformWin*>(m_rkGame.GetWindows().m_pkGuildWarInformWin))
+    {
+        NiColorRGBA kColor;
+        GetColorInfoColor(kColor, kGheVaultNoticeColorRow);
+        pkNotice->SetTextColor(kColor.r, kColor.g, kColor.b, kColor.a);
         pkNotice->ShowNotice(pcText, kGheNoticeSeconds);
+    }
     else
         m_rkGame.PrintSystemMessage(pcText);
 }

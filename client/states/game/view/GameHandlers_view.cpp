@@ -105,7 +105,7 @@ void ApplyAura(Char* pkChar, uint8_t ucAuraLevel)
     if (!IsAuraClass(pkChar->GetClassId()))
         return;
     pkChar->SetAuraLevel(ucAuraLevel);
-    AttachCharEffectNow(pkChar, AuraEffectName(ucAuraLevel));
+    AttachAuraEffectNow(pkChar, AuraEffectName(ucAuraLevel));
 }
 
 // A door record: the object created unless it is the main character's handle, then its block

@@ -214,6 +214,9 @@ TEST_F(GameCharacterWindowsTest, TheRevivalMenuTakesThePlaceOfAQuestionOfALowerL
     RunGameStep(m_upGame.get(), GameStep::kCountdownWindows, 0.0f);
     EXPECT_FALSE(IsShown(W().m_pkMessageBoxWin));
     EXPECT_TRUE(IsShown(pkMenu));
+    // The box answers by itself as it does when the player walks away: with the result of its
+    // one answer (7), not with a byte the question never offered.
+    EXPECT_EQ(ZoneFrames(), (std::vector<std::vector<uint8_t>>{Frame(15, 2, {7})}));
 }
 
 TEST_F(GameCharacterWindowsTest, TheReportStatusOpensTheReportWindowAndOkWithdrawsIt)

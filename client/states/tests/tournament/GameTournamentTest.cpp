@@ -19,6 +19,7 @@
 #include "client/states/game/action/GameActionSeams.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/frame/GameFrameWork.h"
+#include "client/states/game/hudextras/GameHud.h"
 #include "client/states/game/hudextras/GameMaps.h"
 #include "client/states/game/events/GameEvents.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -239,6 +240,41 @@ TEST_F(GameTournamentTest, TournamentNoticeWritesTheInformationAreasNewestLine)
     for (const std::string& kSeam : GetReportedSeams())
         EXPECT_EQ(kSeam.find("notice"), std::string::npos) << kSeam;
     m_upGame->GetWindows().m_pkGTInformWin = nullptr;
+}
+
+// The mystery vault's level reached: the same guild-war notice line shows its text in ColorInfo
+// row 1's colour, magenta without the table, whatever colour the line had before.
+TEST_F(GameTournamentTest, TheVaultNoticeTakesColorInfoRowOneOnTheGuildWarNoticeLine)
+{
+    DataTableWriter kWriter(ColorInfoTable::kLayoutId);
+    for (uint32_t i = 0; i < ColorInfoTable::kColorCount; ++i)
+    {
+        std::vector<uint8_t> kRow(std::max<size_t>(ColorInfoTable::kMinRowLength, 8), 0);
+        kRow[4] = static_cast<uint8_t>(10 + i);
+        kRow[5] = 200;
+        kRow[6] = 30;
+        ASSERT_TRUE(kWriter.AddRow(kRow.data(), kRow.size()));
+    }
+    const std::string kPath = ::testing::TempDir() + "VaultColorInfo.qzt";
+    ASSERT_TRUE(kWriter.WriteFile(kPath.c_str()));
+    ASSERT_TRUE(ColorInfoTable::Load(kPath.c_str()));
+    GuildWarInformWin* pkNotice = CreateGuildWarInformWin(m_upGame.get());
+    ASSERT_NE(pkNotice, nullptr);
+    m_upGame->GetWindows().m_pkGuildWarInformWin = pkNotice;
+    pkNotice->SetTextColor(1.0f, 1.0f, 1.0f, 1.0f);
+    m_upGame->Hud().ShowVaultReachedNotice();
+    const NiColorRGBA& kColor = pkNotice->GetLine()->GetColor();
+    EXPECT_FLOAT_EQ(kColor.r, 11.0f / 255.0f) << "row 1";
+    EXPECT_FLOAT_EQ(kColor.g, 200.0f / 255.0f);
+    EXPECT_FLOAT_EQ(kColor.b, 30.0f / 255.0f);
+    ColorInfoTable::Release();
+    pkNotice->SetTextColor(1.0f, 1.0f, 1.0f, 1.0f);
+    m_upGame->Hud().ShowVaultReachedNotice();
+    EXPECT_FLOAT_EQ(kColor.r, 1.0f);
+    EXPECT_FLOAT_EQ(kColor.g, 0.0f) << "magenta without the table";
+    EXPECT_FLOAT_EQ(kColor.b, 1.0f);
+    m_upGame->GetWindows().m_pkGuildWarInformWin = nullptr;
+    UiWindowManager::Get().DestroyWindow(pkNotice);
 }
 
 // A match announcement sets the notice colour (ColorInfo row 0) before its notices: the guild-war

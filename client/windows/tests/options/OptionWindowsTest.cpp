@@ -14,6 +14,10 @@
 #include "client/windows/sample/SampleOptionScenes.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/WindowTestSupport.h"
+#include "client/world/effect/AttachEff.h"
+#include "client/world/effect/EffectManager.h"
+#include "client/world/effect/SampleEffects.h"
+#include "platform/os/OsServices.h"
 
 #include <array>
 #include <cstring>
@@ -125,6 +129,8 @@ protected:
     {
         ResetOptionStateForTest();
         GetAppGlobals().bDisplayModeRequest = false;
+        // The aura switch the graphic page put into force goes back to its default too.
+        g_ucAttachedEffectOption = 1;
         WindowTest::TearDown();
     }
     bool FrameOpen() const { return Ui().IsOpen(m_kHost.pkBase); }
@@ -242,6 +248,49 @@ TEST_F(OptionWindowsTest, GraphicSwitchesActAtOnceAndAcceptKeepsThem)
     EXPECT_EQ(rkLive.ucFullScreen, 0) << "a cancel after accepting changes nothing";
     EXPECT_EQ(rkLive.iScreenWidth, 1280);
     hudtest::ReleaseTexts();
+}
+
+// The aura switch is the attached-effect display option: it hides every live aura at once and
+// shows them again; an effect that is not an aura stays as it is, and an aura made while the
+// switch is off starts hidden.
+TEST_F(OptionWindowsTest, TheAuraSwitchHidesAndShowsTheLiveAuras)
+{
+    ASSERT_TRUE(WriteSampleEffects(m_kDir.c_str()));
+    g_ucAttachedEffectOption = 1;
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.SetEffectFolder(os::WithTrailingSeparator(m_kDir + "ResEffect").c_str());
+    struct Reset
+    {
+        ~Reset()
+        {
+            EffectManager::Get().ResetForTest();
+            g_ucAttachedEffectOption = 1;
+        }
+    } kReset;
+    ASSERT_TRUE(rkEffects.PlayCharEffect("Eff_Burst", 7, NiPoint3(1, 0, 0), 0.0f, true));
+    ASSERT_TRUE(rkEffects.PlayCharEffect("Eff_Mend", 8, NiPoint3(1, 0, 0), 0.0f));
+    AttachEff* pkAura = rkEffects.FindByOwnerHandle(7);
+    AttachEff* pkOther = rkEffects.FindByOwnerHandle(8);
+    ASSERT_NE(pkAura, nullptr);
+    ASSERT_NE(pkOther, nullptr);
+    ASSERT_FALSE(pkAura->GetSceneRoot()->GetAppCulled());
+    m_kHost.ShowOptionPage(kOptionPageGraphic);
+    OptionGraphicWin& rkPage = *m_kHost.pkGraphic;
+    rkPage.OnEvent5(18, 0);
+    EXPECT_EQ(GetGameOptions().ucAuraEffects, 0);
+    EXPECT_TRUE(pkAura->GetSceneRoot()->GetAppCulled()) << "the aura is hidden at once";
+    EXPECT_FALSE(pkOther->GetSceneRoot()->GetAppCulled());
+    ASSERT_TRUE(rkEffects.PlayCharEffect("Eff_Burst", 9, NiPoint3(1, 0, 0), 0.0f, true));
+    ASSERT_NE(rkEffects.FindByOwnerHandle(9), nullptr);
+    EXPECT_TRUE(rkEffects.FindByOwnerHandle(9)->GetSceneRoot()->GetAppCulled()) << "a new aura while off";
+    rkPage.OnEvent5(18, 0);
+    EXPECT_EQ(GetGameOptions().ucAuraEffects, 1);
+    EXPECT_FALSE(pkAura->GetSceneRoot()->GetAppCulled());
+    // Cancel puts back the record of the showing, the aura switch with it.
+    rkPage.OnEvent5(18, 0);
+    m_kHost.CancelOptions();
+    EXPECT_EQ(GetGameOptions().ucAuraEffects, 1);
+    EXPECT_FALSE(pkAura->GetSceneRoot()->GetAppCulled());
 }
 
 TEST_F(OptionWindowsTest, AnUnlistedCommandLeavesTheChangedFlagAndAnOddDistanceTheSlider)
