@@ -171,11 +171,18 @@ TEST_F(MainCharEntryTest, MapsOfModesThreeToSixRefuseTargetSelection)
     pkFirst->SetHandle(78);
     CharMgr::Get().Register(pkFirst, false);
     ASSERT_TRUE(m_pkMain->SelectTarget(pkFirst));
+    std::vector<int32_t> kTips;
+    GetMainCharHooks().kBeginnerTip = [&kTips](int32_t iTip) { kTips.push_back(iTip); };
+    // Every other player hostile (relation bit 1): the selection raises the hostile-target tip.
+    m_pkMain->SetRelationFlags(2);
+    ASSERT_EQ(m_pkMain->GetRelationTo(pkOther), MainChar::RELATION_HOSTILE);
     for (int32_t iMode : {3, 4, 5, 6})
     {
         g_iMapMode = iMode;
+        kTips.clear();
         EXPECT_FALSE(m_pkMain->SelectTarget(pkOther)) << "mode " << iMode;
         EXPECT_EQ(m_pkMain->GetTarget(), pkFirst);
+        EXPECT_EQ(kTips, std::vector<int32_t>{7}) << "the hostile target's tip comes before the refusal";
         EXPECT_TRUE(m_pkMain->SelectTarget(nullptr)) << "clearing is never refused";
         ASSERT_TRUE(m_pkMain->SelectTarget(nullptr));
         g_iMapMode = 0;
@@ -233,6 +240,15 @@ TEST_F(MainCharEntryTest, TheHeadTurnsTowardATargetWithinSixtyFiveDegrees)
         EXPECT_NEAR(m_pkMain->GetAimTargetA(), kCase.fYaw, 0.01f);
         EXPECT_NEAR(m_pkMain->GetAimTargetC(), kCase.fPitch, 0.01f);
     }
+    // Beyond the turn to the side the head looks straight ahead in height too, whatever it did.
+    pkTarget->PlaceAt(NiPoint3(100 * std::sin(70 * fPi / 180), 100 * std::cos(70 * fPi / 180),
+                               32 + 100 * std::tan(20 * fPi / 180)),
+                      NiPoint3(0, 1, 0));
+    ASSERT_TRUE(m_pkMain->SelectTarget(pkTarget));
+    m_pkMain->SetAimTargets(0.5f, 0.45f);
+    m_pkMain->UpdateAimBlend();
+    EXPECT_NEAR(m_pkMain->GetAimTargetA(), 0.5f, 0.01f);
+    EXPECT_NEAR(m_pkMain->GetAimTargetC(), 0.25f, 0.01f);
     // Without a target the head faces ahead.
     m_pkMain->SelectTarget(nullptr);
     m_pkMain->SetAimTargets(0.8f, 0.25f);
