@@ -690,6 +690,13 @@ void MainChar::PlayActionView(uint16_t usViewId)
 {
     if (GetMotionMode() != kFurnitureMotionMode || g_iMapMode == 0)
     {
+        // The own character plays a view that names a required action only when that action's
+        // row exists and it has a body to play it on; otherwise nothing happens.
+        ActionViewRow kView;
+        ActionViewRow kRequired;
+        if (ActionViewRow::Find(usViewId, kView) && kView.usLinkedView != 0xFFFF &&
+            (!ActionViewRow::Find(kView.usLinkedView, kRequired) || GetBody() == nullptr))
+            return;
         Char::PlayActionView(usViewId);
         return;
     }

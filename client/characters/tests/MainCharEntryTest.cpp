@@ -8,6 +8,7 @@
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -254,6 +255,33 @@ TEST_F(MainCharEntryTest, TheHeadTurnsTowardATargetWithinSixtyFiveDegrees)
     m_pkMain->SetAimTargets(0.8f, 0.25f);
     m_pkMain->UpdateAimBlend();
     EXPECT_NEAR(m_pkMain->GetAimTargetA(), 0.5f, 0.01f);
+}
+
+TEST_F(MainCharEntryTest, AnActionViewWhoseRequiredActionIsMissingPlaysNothing)
+{
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+    m_pkMain->GetModel().SetBaseAppearance(aucShape);
+    ASSERT_TRUE(m_pkMain->AssembleModel(true, 0));
+    m_pkMain->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+    StepFrame(*m_pkMain, 1.0f);
+    m_pkMain->ReturnToIdle();
+    const int32_t iMotion = m_pkMain->GetBaseSequence();
+    ASSERT_GT(iMotion, 0);
+    // Action 21 plays the idle motion; action 22 plays it too but requires action 99, which the
+    // table does not hold.
+    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+    for (const auto& [ucId, usRequired] : {std::pair<uint8_t, uint16_t>{21, 0xFFFF}, {22, 99}})
+        ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(ucId).PutZeros(65 - 1).PutU16(usRequired).PutZeros(105 - 67)
+                                        .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
+    const std::string kPath = m_kScope.Data() + "RequiredActionViewInfo.qzt";
+    ASSERT_TRUE(kActions.WriteFile(kPath.c_str()));
+    ActionViewInfoTable::Release();
+    ASSERT_TRUE(ActionViewInfoTable::Load(kPath.c_str()));
+    m_pkMain->PlayActionView(22);
+    EXPECT_EQ(m_pkMain->GetMotionMode(), 0) << "the required action is missing";
+    m_pkMain->PlayActionView(21);
+    EXPECT_EQ(m_pkMain->GetMotionMode(), 1) << "a view without a required action plays";
+    ActionViewInfoTable::Release();
 }
 
 TEST_F(MainCharEntryTest, DeathLetsTheInGameStateCloseItsWindowsFirst)
