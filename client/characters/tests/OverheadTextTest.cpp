@@ -371,6 +371,25 @@ TEST_F(OverheadTextTest, ABalloonLastsEightSecondsFromItsLastLineAndAMonsterRais
     EXPECT_EQ(Text().GetBalloons().size(), uiBalloons);
 }
 
+TEST_F(OverheadTextTest, WithSpeechNameOffBalloonsAreMadeAndPlacedButTheirLayerIsHidden)
+{
+    ASSERT_NE(SpawnPlayer(100, "Alder", 40, 0), nullptr);
+    GetSystemOptions().ucSpeechName = 0;
+    Update(0.1f);
+    // Far more than four lines of 120 pixels: cut after the fourth.
+    const std::string kLong(400, 'w');
+    SpeechBalloon* pkBalloon = Text().ShowSpeechBalloon(100, kLong.c_str());
+    ASSERT_NE(pkBalloon, nullptr);
+    EXPECT_EQ(pkBalloon->m_kLayout.iLineCount, 4);
+    Update(0.2f);
+    ASSERT_EQ(Text().FindSpeechBalloon(100), pkBalloon);
+    EXPECT_TRUE(pkBalloon->IsShown()) << "placed over the speaker";
+    EXPECT_FALSE(Text().IsBalloonLayerShown()) << "not drawn";
+    GetSystemOptions().ucSpeechName = 1;
+    Update(0.3f);
+    EXPECT_TRUE(Text().IsBalloonLayerShown());
+}
+
 TEST_F(OverheadTextTest, WhenAllBalloonCellsAreTakenTheOldestIsRemovedBeforeItsCellIsReused)
 {
     for (uint16_t i = 0; i < 37; ++i)
