@@ -167,9 +167,11 @@ void InstallCharacterSubsystem()
         float fDepth = 0.0f;
         return ProjectPointToScreen(pkCamera, kUi.GetScreenWidth(), kUi.GetScreenHeight(), kPlate, rfX, rfY, fDepth);
     });
-    // A plate needs no name option over the main character's target.
+    // A plate needs no name option over the main character's target or the character under the
+    // mouse cursor.
     OverheadText::GetHooks().kIsPinned = [](const Char* pkChar) {
-        return pkChar != nullptr && g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetTarget() == pkChar;
+        return pkChar != nullptr && ((g_PKMAINCHAR != nullptr && g_PKMAINCHAR->GetTarget() == pkChar) ||
+                                     CharMgr::Get().GetCursorChar() == pkChar);
     };
     // The effects and sounds of actions play through the world's effect manager and the sound
     // manager.

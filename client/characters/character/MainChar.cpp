@@ -104,6 +104,9 @@ void MainChar::QueueRepeatingAttack(float fStartTime, float fIntervalSeconds)
 
 bool MainChar::SelectTarget(const Char* pkTarget)
 {
+    // The tip on hostile targets comes first: it is raised also where the selection is refused.
+    if (pkTarget != nullptr && GetRelationTo(pkTarget) == RELATION_HOSTILE)
+        McRaiseTip(kMcHostileTargetTip);
     if (pkTarget && g_iMapMode >= 3 && g_iMapMode <= 6)
     {
         const char* pcText = GetText2ByHash(kTargetRefusedText);
@@ -112,8 +115,6 @@ bool MainChar::SelectTarget(const Char* pkTarget)
     }
     m_usTargetHandle = pkTarget ? pkTarget->GetHandle() : 0xFFFF;
     m_uiTargetSerial = pkTarget ? pkTarget->GetSerial() : 0;
-    if (pkTarget != nullptr && GetRelationTo(pkTarget) == RELATION_HOSTILE)
-        McRaiseTip(kMcHostileTargetTip);
     return true;
 }
 
@@ -528,7 +529,11 @@ void MainChar::UpdateAimBlend()
                                                              : 0.25f;
         }
         else
+        {
+            // Beyond the turn to the side the head also looks straight ahead in height.
             fYaw = 0.5f;
+            fPitch = 0.25f;
+        }
     }
     SetAimTargets(fYaw, fPitch);
     Char::UpdateAimBlend();
@@ -685,6 +690,13 @@ void MainChar::PlayActionView(uint16_t usViewId)
 {
     if (GetMotionMode() != kFurnitureMotionMode || g_iMapMode == 0)
     {
+        // The own character plays a view that names a required action only when that action's
+        // row exists and it has a body to play it on; otherwise nothing happens.
+        ActionViewRow kView;
+        ActionViewRow kRequired;
+        if (ActionViewRow::Find(usViewId, kView) && kView.usLinkedView != 0xFFFF &&
+            (!ActionViewRow::Find(kView.usLinkedView, kRequired) || GetBody() == nullptr))
+            return;
         Char::PlayActionView(usViewId);
         return;
     }

@@ -40,6 +40,7 @@ void CharMgr::Reset()
     m_bOthersHidden = 0;
     m_bChangingZone = 0;
     m_iBuildTick = 0;
+    SetCursorChar(nullptr);
     m_kHideToggleTimer = IntervalTimer();
     m_kHideToggleTimer.m_fPeriod = 5.0f;
     m_kHideToggleTimer.Restart(0.0f);
@@ -106,6 +107,17 @@ Char* CharMgr::FindKept(uint16_t usHandle, uint64_t uiSerial) const
         if (pkListed->GetHandle() == usHandle && pkListed->GetSerial() == uiSerial)
             return pkListed;
     return nullptr;
+}
+
+void CharMgr::SetCursorChar(const Char* pkChar)
+{
+    m_usCursorHandle = pkChar != nullptr ? pkChar->GetHandle() : 0xFFFF;
+    m_uiCursorSerial = pkChar != nullptr ? pkChar->GetSerial() : 0;
+}
+
+Char* CharMgr::GetCursorChar() const
+{
+    return m_usCursorHandle == 0xFFFF ? nullptr : FindKept(m_usCursorHandle, m_uiCursorSerial);
 }
 
 void CharMgr::Register(Char* pkChar, bool bWithWorld)

@@ -54,6 +54,11 @@ public:
     Char* FindBySceneNode(const NiAVObject* pkNode) const;
     // The character that still has the handle and the serial (a kept reference), else null.
     Char* FindKept(uint16_t usHandle, uint64_t uiSerial) const;
+    // The character under the mouse cursor, as the in-game state's pointer pick of the frame
+    // names it (null: none). Kept by handle and serial, so a character that leaves is no longer
+    // named; Reset forgets it.
+    void SetCursorChar(const Char* pkChar);
+    Char* GetCursorChar() const;
 
     // ---- Creation -------------------------------------------------------------------------
     bool CreateMainChar();
@@ -163,6 +168,8 @@ private:
     std::map<const NiAVObject*, Char*> m_kByNode;
     std::map<uint16_t, Char*> m_kByHandle;
     int32_t m_iBuildTick = 0;
+    uint16_t m_usCursorHandle = 0xFFFF;
+    uint64_t m_uiCursorSerial = 0;
 };
 
 // The two character distance settings the application sets at start-up (60 and 115); kept for

@@ -137,6 +137,7 @@ void OverheadText::Shutdown()
     m_spSpareLayer = nullptr;
     m_spSignLayer = nullptr;
     m_spCamera = nullptr;
+    m_pkLastCamera = nullptr;
     m_fBalloonTimeout = kBalloonTimeout;
     m_fFrameTime = 0.0f;
 }

@@ -551,6 +551,10 @@ SpeechBalloon* OverheadText::ShowSpeechBalloon(uint16_t usHandle, const char* pc
     Char* pkChar = CharMgr::Get().FindByHandle(usHandle);
     if (!IsInitialised() || pkChar == nullptr || pcText == nullptr)
         return nullptr;
+    // A speaker out of range gets none (it would take a cell, or the oldest balloon's, only to
+    // go at the next pass). Before the first pass no camera is known; that pass decides.
+    if (m_pkLastCamera != nullptr && DistanceFromCamera(pkChar->GetPosition(), m_pkLastCamera) > kMaxDistance)
+        return nullptr;
     SpeechBalloon* pkBalloon = FindSpeechBalloon(usHandle);
     if (pkBalloon == nullptr)
     {

@@ -477,6 +477,57 @@ TEST(CharModelBoneTest, AReplacedLevelPartIsWhatTheSkeletonsBoneLodControllerSho
     EXPECT_FALSE(pkSlot->GetAppCulled());
 }
 
+// A "Body", "Leg" and "Shoes" node under the parent, each with one triangle; the triangles in
+// that order.
+std::vector<NiGeometry*> AddBodyParts(NiNode* pkParent)
+{
+    std::vector<NiGeometry*> kParts;
+    for (const char* pcPart : {"Body", "Leg", "Shoes"})
+    {
+        NiRefPtr<NiNode> spPart = NamedNode(pcPart, pkParent);
+        auto* pkPoints = new NiPoint3[3]{NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0)};
+        auto* pkShape = new NiTriShape(3, pkPoints, nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2});
+        spPart->AttachChild(pkShape);
+        kParts.push_back(pkShape);
+    }
+    return kParts;
+}
+
+TEST(CharModelBoneTest, ASkeletonWithoutLod1ShowsItsOwnPartsAndADashNamesNoHairPart)
+{
+    EngineStartupScope kEngine;
+    // The figure's own parts come first in the walk, then the level groups.
+    NiRefPtr<NiNode> spRoot = NamedNode("Skeleton", nullptr);
+    NiRefPtr<NiNode> spOwn = NamedNode("Own", spRoot.get());
+    const std::vector<NiGeometry*> kOwn = AddBodyParts(spOwn.get());
+    NiRefPtr<NiNode> spLod0 = NamedNode("LOD0", spRoot.get());
+    const std::vector<NiGeometry*> kLod0 = AddBodyParts(spLod0.get());
+    NiRefPtr<NiNode> spLod2 = NamedNode("LOD2", spRoot.get());
+    AddBodyParts(spLod2.get());
+    NiRefPtr<NiNode> spBraid = NamedNode("#Braid", spRoot.get());
+    spBraid->SetAppCulled(true);
+    NamedNode("HairLink", spRoot.get());
+    CharModel kModel;
+    kModel.SetClassId(1);
+    ASSERT_TRUE(kModel.BuildFromSkeleton(spRoot.get()));
+    // The search stops at the missing LOD1: one level counted, the figure's own parts shown.
+    EXPECT_EQ(kModel.GetLodCount(), 1u);
+    for (uint32_t g = 0; g < 3; ++g)
+    {
+        EXPECT_EQ(kModel.GetCurrentPart(g), kOwn[g]) << g;
+        EXPECT_EQ(kModel.GetLodPart(g, 0), kLod0[g]) << g;
+    }
+    // A part named "-" (or nothing) stays empty; a part of the skeleton's own ("#" and the name)
+    // becomes the part and is shown.
+    kModel.SetHairPart(0, 1, 0, "-", "Tex");
+    EXPECT_EQ(kModel.GetHairPart(0), nullptr);
+    kModel.SetHairPart(2, 1, 0, "", "Tex");
+    EXPECT_EQ(kModel.GetHairPart(2), nullptr);
+    kModel.SetHairPart(1, 1, 0, "Braid", "-");
+    EXPECT_EQ(kModel.GetHairPart(1), spBraid.get());
+    EXPECT_FALSE(spBraid->GetAppCulled());
+}
+
 TEST(CharModelBoneTest, AReducedBuildStopsAtTheFirstMissingPoint)
 {
     EngineStartupScope kEngine;

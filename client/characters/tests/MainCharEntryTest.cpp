@@ -8,6 +8,7 @@
 #include "client/characters/combat/HitRecord.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "client/data/catalogue/ActionViewInfoTable.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/records/PlayerCharData.h"
 #include "client/data/format/TableRowBuilder.h"
@@ -171,11 +172,18 @@ TEST_F(MainCharEntryTest, MapsOfModesThreeToSixRefuseTargetSelection)
     pkFirst->SetHandle(78);
     CharMgr::Get().Register(pkFirst, false);
     ASSERT_TRUE(m_pkMain->SelectTarget(pkFirst));
+    std::vector<int32_t> kTips;
+    GetMainCharHooks().kBeginnerTip = [&kTips](int32_t iTip) { kTips.push_back(iTip); };
+    // Every other player hostile (relation bit 1): the selection raises the hostile-target tip.
+    m_pkMain->SetRelationFlags(2);
+    ASSERT_EQ(m_pkMain->GetRelationTo(pkOther), MainChar::RELATION_HOSTILE);
     for (int32_t iMode : {3, 4, 5, 6})
     {
         g_iMapMode = iMode;
+        kTips.clear();
         EXPECT_FALSE(m_pkMain->SelectTarget(pkOther)) << "mode " << iMode;
         EXPECT_EQ(m_pkMain->GetTarget(), pkFirst);
+        EXPECT_EQ(kTips, std::vector<int32_t>{7}) << "the hostile target's tip comes before the refusal";
         EXPECT_TRUE(m_pkMain->SelectTarget(nullptr)) << "clearing is never refused";
         ASSERT_TRUE(m_pkMain->SelectTarget(nullptr));
         g_iMapMode = 0;
@@ -233,11 +241,47 @@ TEST_F(MainCharEntryTest, TheHeadTurnsTowardATargetWithinSixtyFiveDegrees)
         EXPECT_NEAR(m_pkMain->GetAimTargetA(), kCase.fYaw, 0.01f);
         EXPECT_NEAR(m_pkMain->GetAimTargetC(), kCase.fPitch, 0.01f);
     }
+    // Beyond the turn to the side the head looks straight ahead in height too, whatever it did.
+    pkTarget->PlaceAt(NiPoint3(100 * std::sin(70 * fPi / 180), 100 * std::cos(70 * fPi / 180),
+                               32 + 100 * std::tan(20 * fPi / 180)),
+                      NiPoint3(0, 1, 0));
+    ASSERT_TRUE(m_pkMain->SelectTarget(pkTarget));
+    m_pkMain->SetAimTargets(0.5f, 0.45f);
+    m_pkMain->UpdateAimBlend();
+    EXPECT_NEAR(m_pkMain->GetAimTargetA(), 0.5f, 0.01f);
+    EXPECT_NEAR(m_pkMain->GetAimTargetC(), 0.25f, 0.01f);
     // Without a target the head faces ahead.
     m_pkMain->SelectTarget(nullptr);
     m_pkMain->SetAimTargets(0.8f, 0.25f);
     m_pkMain->UpdateAimBlend();
     EXPECT_NEAR(m_pkMain->GetAimTargetA(), 0.5f, 0.01f);
+}
+
+TEST_F(MainCharEntryTest, AnActionViewWhoseRequiredActionIsMissingPlaysNothing)
+{
+    const uint8_t aucShape[4] = {uint8_t(1 | (1 << 2) | (1 << 7)), 0, 0, 0};
+    m_pkMain->GetModel().SetBaseAppearance(aucShape);
+    ASSERT_TRUE(m_pkMain->AssembleModel(true, 0));
+    m_pkMain->PlaceAt(NiPoint3(0, 0, 0), NiPoint3(0, 1, 0));
+    StepFrame(*m_pkMain, 1.0f);
+    m_pkMain->ReturnToIdle();
+    const int32_t iMotion = m_pkMain->GetBaseSequence();
+    ASSERT_GT(iMotion, 0);
+    // Action 21 plays the idle motion; action 22 plays it too but requires action 99, which the
+    // table does not hold.
+    DataTableWriter kActions(ActionViewInfoTable::kLayoutId);
+    for (const auto& [ucId, usRequired] : {std::pair<uint8_t, uint16_t>{21, 0xFFFF}, {22, 99}})
+        ASSERT_TRUE(kActions.AddRow(TableRowBuilder().PutU8(ucId).PutZeros(65 - 1).PutU16(usRequired).PutZeros(105 - 67)
+                                        .PutU32(static_cast<uint32_t>(iMotion)).PutU32(0).PutZeros(571 - 113)));
+    const std::string kPath = m_kScope.Data() + "RequiredActionViewInfo.qzt";
+    ASSERT_TRUE(kActions.WriteFile(kPath.c_str()));
+    ActionViewInfoTable::Release();
+    ASSERT_TRUE(ActionViewInfoTable::Load(kPath.c_str()));
+    m_pkMain->PlayActionView(22);
+    EXPECT_EQ(m_pkMain->GetMotionMode(), 0) << "the required action is missing";
+    m_pkMain->PlayActionView(21);
+    EXPECT_EQ(m_pkMain->GetMotionMode(), 1) << "a view without a required action plays";
+    ActionViewInfoTable::Release();
 }
 
 TEST_F(MainCharEntryTest, DeathLetsTheInGameStateCloseItsWindowsFirst)

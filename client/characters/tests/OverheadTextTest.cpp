@@ -4,6 +4,7 @@
 // seen by an orthographic camera (one unit a pixel, the screen centre at the world origin).
 #include "client/app/options/OptionFiles.h"
 #include "client/app/options/SystemOptions.h"
+#include "client/characters/CharacterSubsystem.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/character/Char.h"
@@ -167,6 +168,30 @@ TEST_F(OverheadTextTest, WhenAllPlatesAreTakenTheFarthestGivesWayAndAFartherChar
     Update(0.4f);
     ASSERT_EQ(Text().GetPlates().size(), 1u);
     EXPECT_EQ(Text().GetPlates().front()->m_usKey, 103);
+}
+
+TEST_F(OverheadTextTest, WithTheOptionOffTheTargetAndTheCharacterUnderTheCursorKeepTheirPlates)
+{
+    // The program's own installation decides which characters need no name option.
+    InstallCharacterSubsystem();
+    Char* pkTarget = SpawnPlayer(100, "Alder", 20, 0);
+    Char* pkHovered = SpawnPlayer(101, "Birch", 30, 0);
+    ASSERT_NE(pkTarget, nullptr);
+    ASSERT_NE(pkHovered, nullptr);
+    ASSERT_NE(SpawnPlayer(102, "Cedar", 40, 0), nullptr);
+    GetSystemOptions().ucOtChrName = 0;
+    ASSERT_TRUE(g_PKMAINCHAR->SelectTarget(pkTarget));
+    CharMgr::Get().SetCursorChar(pkHovered);
+    Update(0.1f);
+    EXPECT_NE(Text().FindNamePlate(100), nullptr) << "the main character's target";
+    EXPECT_NE(Text().FindNamePlate(101), nullptr) << "the character under the cursor";
+    EXPECT_EQ(Text().FindNamePlate(102), nullptr);
+    // The cursor moves off: that plate goes in the next pass.
+    CharMgr::Get().SetCursorChar(nullptr);
+    Update(0.2f);
+    Update(0.3f);
+    EXPECT_EQ(Text().FindNamePlate(101), nullptr);
+    EXPECT_NE(Text().FindNamePlate(100), nullptr);
 }
 
 TEST_F(OverheadTextTest, WhenAllGuildLinesAreTakenTheFarthestGivesWayAndAFartherCharacterGetsNone)
@@ -339,6 +364,30 @@ TEST_F(OverheadTextTest, ABalloonLastsEightSecondsFromItsLastLineAndAMonsterRais
     // Nobody, or no text: no balloon.
     EXPECT_EQ(Text().ShowSpeechBalloon(999, "x"), nullptr);
     EXPECT_EQ(Text().ShowSpeechBalloon(100, nullptr), nullptr);
+    // A speaker farther than 1000 from the camera gets none.
+    ASSERT_NE(SpawnPlayer(101, "Faraway", 5000, 0), nullptr);
+    const size_t uiBalloons = Text().GetBalloons().size();
+    EXPECT_EQ(Text().ShowSpeechBalloon(101, "Can you hear me"), nullptr);
+    EXPECT_EQ(Text().GetBalloons().size(), uiBalloons);
+}
+
+TEST_F(OverheadTextTest, WithSpeechNameOffBalloonsAreMadeAndPlacedButTheirLayerIsHidden)
+{
+    ASSERT_NE(SpawnPlayer(100, "Alder", 40, 0), nullptr);
+    GetSystemOptions().ucSpeechName = 0;
+    Update(0.1f);
+    // Far more than four lines of 120 pixels: cut after the fourth.
+    const std::string kLong(400, 'w');
+    SpeechBalloon* pkBalloon = Text().ShowSpeechBalloon(100, kLong.c_str());
+    ASSERT_NE(pkBalloon, nullptr);
+    EXPECT_EQ(pkBalloon->m_kLayout.iLineCount, 4);
+    Update(0.2f);
+    ASSERT_EQ(Text().FindSpeechBalloon(100), pkBalloon);
+    EXPECT_TRUE(pkBalloon->IsShown()) << "placed over the speaker";
+    EXPECT_FALSE(Text().IsBalloonLayerShown()) << "not drawn";
+    GetSystemOptions().ucSpeechName = 1;
+    Update(0.3f);
+    EXPECT_TRUE(Text().IsBalloonLayerShown());
 }
 
 TEST_F(OverheadTextTest, WhenAllBalloonCellsAreTakenTheOldestIsRemovedBeforeItsCellIsReused)

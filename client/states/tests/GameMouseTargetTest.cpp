@@ -388,6 +388,8 @@ TEST_F(GameMouseTargetTest, TheCursorShowsWhatLiesUnderIt)
         Frame(false);
         EXPECT_EQ(GetCursorKind(), k.iCursor) << k.pcWhat;
         EXPECT_EQ(GameMouseState::Get().usHoveredItem, k.iObject == 3 ? 44 : 0) << k.pcWhat;
+        // The character under the cursor is kept for its name plate.
+        EXPECT_EQ(CharMgr::Get().GetCursorChar(), k.iObject == 1 ? k.pkChar : nullptr) << k.pcWhat;
     }
     // While the own character is turned into a monster (MobInfo kind 17) it acts on no one: a
     // player under the cursor shows the no-action cursor.

@@ -257,6 +257,8 @@ void GameAction::UpdateGameLogic(float)
     // under the cursor, where the skill-area mark follows it. The mark shows only then.
     rkMouse.usHoveredItem = 0;
     rkMouse.usHoveredItemHandle = 0xFFFF;
+    // The character under the cursor this frame (its name plate needs no name option).
+    CharMgr::Get().SetCursorChar(iObject == kPickCharacter ? pkHovered : nullptr);
     Char* pkTooltipMob = nullptr;
     if (GetActionMode() != 1 && MouseHasWorld())
         WorldMap::Get().SetMarkerVisible(false);

@@ -33,6 +33,7 @@
 #include "client/windows/guild/GuildWin.h"
 #include "client/windows/wedding/WeddingWindows.h"
 #include "client/ui/window/UiWindowManager.h"
+#include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/tests/EngineStartupScope.h"
 #include "platform/os/File.h"
 #include "platform/os/ByteReader.h"
@@ -309,6 +310,11 @@ TEST_F(GameStoreHandlersTest, AShownStoreSignIsFilledAgainWhenItsRecordChangesAn
     ASSERT_TRUE(kTexts.WriteFile(kFolder.Path("TextData.qzt").c_str()));
     ASSERT_TRUE(TextData::Load(kFolder.Path("TextData.qzt").c_str()));
     ASSERT_TRUE(OverheadText::Get().Init());
+    // The overhead texts' pass sees the world through a camera near the owner (at the origin).
+    NiRefPtr<NiCamera> spCamera(new NiCamera());
+    spCamera->SetTranslate(0.0f, -500.0f, 0.0f);
+    spCamera->Update(0.0f, true);
+    OverheadText::Get().Update(0.0f, spCamera.get());
     Body kOpen;
     kOpen.U16(kOwnerHandle).U8(2).Field("", 12).Field("Cheap arrows", 28).U8(0).U8(0);
     Send(26, 3, kOpen);

@@ -77,6 +77,7 @@ constexpr uint32_t kTextAskUse = 0xDCEED50E;
 constexpr uint32_t kTextNotReady = 0x85F7D6D1;
 constexpr uint32_t kTextRoarLevel = 0x7FFED6DE;
 constexpr uint32_t kText2VaultLevel = 0x3B54509B;
+constexpr uint32_t kText2TargetPending = 0x075F1A1C;
 
 struct ItemRow
 {
@@ -211,7 +212,7 @@ protected:
                                        {kTextAskUse, "use %s? %n"},
                                        {kTextNotReady, "not ready"},
                                        {kTextRoarLevel, "too young to roar"}});
-        DataTableWriter kText2 = Texts({{kText2VaultLevel, "level %d needed"}});
+        DataTableWriter kText2 = Texts({{kText2VaultLevel, "level %d needed"}, {kText2TargetPending, "choose the item first"}});
         ASSERT_TRUE(kInfo.WriteFile(m_kFolder.Path("ItemInfo.qzt").c_str()));
         ASSERT_TRUE(kView.WriteFile(m_kFolder.Path("ItemViewInfo.qzt").c_str()));
         ASSERT_TRUE(kSkills.WriteFile(m_kFolder.Path("ActiveSkill.qzt").c_str()));
@@ -448,6 +449,22 @@ TEST_F(ItemUseControllerTest, QuestionsAskWithTheItemsNameAndTheAnswerDecidesThe
 // A repair kit accepted in the house (a map of type 2) puts the house into its repair edit mode
 // and keeps the kit's slot for the house's repair, sending nothing; elsewhere it is refused with
 // its text and the house's mode and kit slot stay.
+TEST_F(ItemUseControllerTest, AnItemTargetStepWhileOneIsPendingIsRefusedWithItsText)
+{
+    Place(iu::kRepairKit, 4);
+    const ItemObject* pkKit = Inventory::Get().GetItem(kInvBag, 4);
+    ASSERT_NE(pkKit, nullptr);
+    ItemTargetSelectionPending() = true;
+    StartItemTargetSelection(&m_kGame, pkKit, 4);
+    EXPECT_EQ(m_kTexts, std::vector<std::string>{"choose the item first"});
+    EXPECT_EQ(InventoryTargetMode(), 0) << "the inventory keeps its mode";
+    // Without an item, or without the in-game state, nothing happens at all.
+    m_kTexts.clear();
+    StartItemTargetSelection(&m_kGame, nullptr, 4);
+    StartItemTargetSelection(nullptr, pkKit, 4);
+    EXPECT_TRUE(m_kTexts.empty());
+}
+
 TEST_F(ItemUseControllerTest, AnAcceptedRepairKitPutsTheHouseIntoRepairModeOnlyInAHouse)
 {
     DataTableWriter kMaps(MapInfoTable::kLayoutId);
