@@ -110,7 +110,7 @@ bool TakeScreenshot(NiDX9Renderer* pkRenderer, HWND hWindow, char* pcNameBuffer,
             pkArea = &kWindowRect;
     }
 
-    const std::string kFolder = os::GetUserPicturesDir() + kScreenshotFolderName;
+    const std::string kFolder = os::GetUserDocumentsDir() + kScreenshotFolderName;
     if (!os::CreateDirectories(kFolder.c_str()))
         return false;
     char acName[32] = {};

@@ -1,7 +1,7 @@
 #pragma once
 // Screenshots: the front buffer of the renderer's device, cut to the game window, written as a
 // JPEG file with the next free number ("screenshot000.jpg", ..., "screenshot1000.jpg") in the
-// "Marova" folder of the user's pictures folder. An existing file is never replaced; a failed
+// "Marova" folder of the user's documents folder. An existing file is never replaced; a failed
 // write reports false and leaves no file. Main thread (it reads the device).
 #include "platform/gfx/d3d/Direct3D9.h"
 
@@ -12,7 +12,7 @@
 
 class NiDX9Renderer;
 
-// The folder under the user's pictures folder that screenshots go to.
+// The folder under the user's documents folder that screenshots go to.
 inline constexpr const char* kScreenshotFolderName = "Marova";
 
 // A 24-bit image, blue, green, red per pixel, rows top first.

@@ -87,11 +87,11 @@ bool RemoveDirectoryTree(const char* pcGamePath);
 // The user's data folder for the program's files (XDG data home + "/MarovaDovera"), in game form
 // with a trailing backslash; created on first use.
 std::string GetUserDataDir();
-// The user's pictures folder in game form with a trailing backslash: the override when one is
-// set, else an absolute XDG_PICTURES_DIR, else "Pictures" in the home folder. Not created here.
-std::string GetUserPicturesDir();
-// Replaces the pictures folder (a host path; tests); an empty text restores the real one.
-void SetUserPicturesDirOverride(const std::string& kHostPath);
+// The user's documents folder in game form with a trailing backslash: the override when one is
+// set, else an absolute XDG_DOCUMENTS_DIR, else "Documents" in the home folder. Not created here.
+std::string GetUserDocumentsDir();
+// Replaces the documents folder (a host path; tests); an empty text restores the real one.
+void SetUserDocumentsDirOverride(const std::string& kHostPath);
 
 // Keeps memory the program frees for its own reuse: the renderer allocates and frees several
 // megabytes every frame, which the C library would otherwise hand back to the system and fault in

@@ -276,22 +276,22 @@ std::string GetUserDataDir()
 
 namespace
 {
-std::string& PicturesOverride()
+std::string& DocumentsOverride()
 {
     static std::string s_kOverride;
     return s_kOverride;
 }
 } // namespace
 
-void SetUserPicturesDirOverride(const std::string& kHostPath) { PicturesOverride() = kHostPath; }
+void SetUserDocumentsDirOverride(const std::string& kHostPath) { DocumentsOverride() = kHostPath; }
 
-std::string GetUserPicturesDir()
+std::string GetUserDocumentsDir()
 {
-    std::string kBase = PicturesOverride();
+    std::string kBase = DocumentsOverride();
     if (kBase.empty())
     {
-        const char* pcPictures = std::getenv("XDG_PICTURES_DIR");
-        kBase = pcPictures != nullptr && pcPictures[0] == '/' ? std::string(pcPictures) : HomeFolder() + "/Pictures";
+        const char* pcDocuments = std::getenv("XDG_DOCUMENTS_DIR");
+        kBase = pcDocuments != nullptr && pcDocuments[0] == '/' ? std::string(pcDocuments) : HomeFolder() + "/Documents";
     }
     while (kBase.size() > 1 && kBase.back() == '/')
         kBase.pop_back();

@@ -304,10 +304,15 @@ void ShortcutData::SwapBagSlotRefs(uint32_t uiSlotA, uint32_t uiSlotB, bool bOne
         if (!rspEntry || rspEntry->GetKind() != 5)
             continue;
         uint32_t& ruiSlot = static_cast<BagSlotShortcut*>(rspEntry.get())->m_uiBagSlot;
+        if (uiSlotA == uiSlotB)
+            continue;
         if (ruiSlot == uiSlotB)
             ruiSlot = uiSlotA;
         else if (!bOneWay && ruiSlot == uiSlotA)
             ruiSlot = uiSlotB;
+        else
+            continue;
+        m_bChanged = true;
     }
 }
 

@@ -125,7 +125,8 @@ public:
 
     // Releases kind-1 entries whose skill is neither learned nor in 29100-29199.
     void DropUnknownSkills();
-    // Kind-5 references to b become a; unless one-way, references to a become b (one pass).
+    // Kind-5 references to b become a; unless one-way, references to a become b (one pass). A
+    // reference that moved sets the changed flag, so the server keeps the new bag slots.
     void SwapBagSlotRefs(uint32_t uiSlotA, uint32_t uiSlotB, bool bOneWay);
     // Item entries hold the own item of their id (or a display item); bag-slot entries stay only
     // on a class-24 item. True when nothing was dropped and no item entry had id 0xFFFF; false at

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 using namespace d3d9;
@@ -33,7 +34,7 @@ protected:
             kRoot = fs::temp_directory_path() / ("marova_shots_" + std::to_string(kRandom()));
         while (!fs::create_directory(kRoot));
         m_kRoot = kRoot.string();
-        os::SetUserPicturesDirOverride(m_kRoot);
+        os::SetUserDocumentsDirOverride(m_kRoot);
         SetDirect3DCreateFunction(nullptr);
         NiDX9Renderer::ShutdownDirect3D();
         m_spRenderer = NiDX9Renderer::Create(64, 48, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
@@ -44,7 +45,7 @@ protected:
         SetScreenshotWindowRectQuery(nullptr);
         m_spRenderer = nullptr;
         NiDX9Renderer::ShutdownDirect3D();
-        os::SetUserPicturesDirOverride("");
+        os::SetUserDocumentsDirOverride("");
         std::error_code kError;
         fs::remove_all(m_kRoot, kError);
     }
@@ -109,10 +110,41 @@ TEST_F(ScreenshotTest, TheWindowAreaIsCutOutAndWrittenAsAJpegOfItsSize)
     EXPECT_EQ(kRead.uiHeight, 48u);
 }
 
+// Without an override the shots go to the "Marova" folder of the player's documents folder.
+TEST_F(ScreenshotTest, ShotsGoToTheDocumentsFolder)
+{
+    PresentFrame(D3DRECT{0, 0, 4, 4});
+    const char* apcVariables[] = {"HOME", "XDG_DOCUMENTS_DIR", "XDG_PICTURES_DIR"};
+    std::vector<std::pair<std::string, bool>> kSaved;
+    for (const char* pcVariable : apcVariables)
+    {
+        const char* pcValue = std::getenv(pcVariable);
+        kSaved.emplace_back(pcValue != nullptr ? pcValue : "", pcValue != nullptr);
+    }
+    setenv("HOME", (m_kRoot + "/home").c_str(), 1);
+    unsetenv("XDG_DOCUMENTS_DIR");
+    unsetenv("XDG_PICTURES_DIR");
+    os::SetUserDocumentsDirOverride("");
+    char acName[32] = {};
+    const bool bTaken = TakeScreenshot(m_spRenderer.get(), nullptr, acName, sizeof(acName));
+    for (size_t i = 0; i < kSaved.size(); ++i)
+    {
+        if (kSaved[i].second)
+            setenv(apcVariables[i], kSaved[i].first.c_str(), 1);
+        else
+            unsetenv(apcVariables[i]);
+    }
+    ASSERT_TRUE(bTaken);
+    EXPECT_STREQ(acName, "screenshot000.jpg");
+    JpegPixels kRead;
+    EXPECT_TRUE(ReadJpeg((m_kRoot + "/home/Documents/" + kScreenshotFolderName + "/screenshot000.jpg").c_str(), kRead));
+    EXPECT_FALSE(fs::exists(m_kRoot + "/home/Pictures"));
+}
+
 TEST_F(ScreenshotTest, NumbersSkipExistingFilesAndTheNameFitsItsBuffer)
 {
     PresentFrame(D3DRECT{0, 0, 4, 4});
-    ASSERT_TRUE(os::CreateDirectories((os::GetUserPicturesDir() + kScreenshotFolderName).c_str()));
+    ASSERT_TRUE(os::CreateDirectories((os::GetUserDocumentsDir() + kScreenshotFolderName).c_str()));
     Touch("screenshot000.jpg");
     Touch("screenshot001.jpg");
     Touch("screenshot002.jpg");
@@ -144,16 +176,16 @@ TEST_F(ScreenshotTest, FailuresWriteNothing)
     EXPECT_FALSE(TakeScreenshot(nullptr, nullptr, nullptr, 0));
     // A pictures folder that cannot be made.
     ASSERT_TRUE(os::WriteWholeFile((m_kRoot + "/blocker").c_str(), "", 0));
-    os::SetUserPicturesDirOverride(m_kRoot + "/blocker");
+    os::SetUserDocumentsDirOverride(m_kRoot + "/blocker");
     EXPECT_FALSE(TakeScreenshot(m_spRenderer.get(), nullptr, nullptr, 0));
     // A window area outside the front buffer gives no image.
-    os::SetUserPicturesDirOverride(m_kRoot);
+    os::SetUserDocumentsDirOverride(m_kRoot);
     SetScreenshotWindowRectQuery([](HWND, RECT& rkRect) {
         rkRect = RECT{5000, 5000, 5100, 5100};
         return true;
     });
     EXPECT_FALSE(TakeScreenshot(m_spRenderer.get(), reinterpret_cast<void*>(0x1), nullptr, 0));
-    EXPECT_TRUE(os::ListDirectory((os::GetUserPicturesDir() + kScreenshotFolderName).c_str()).empty());
+    EXPECT_TRUE(os::ListDirectory((os::GetUserDocumentsDir() + kScreenshotFolderName).c_str()).empty());
 }
 
 TEST_F(ScreenshotTest, TheProgramsPrintScreenHookSavesTheGameWindowOfTheCurrentRenderer)

@@ -238,10 +238,15 @@ TEST(ShortcutDataTest, BagSlotReferencesSwapInOnePass)
         rkData.SetEntry(spBag.get(), i);
     }
     auto Slot = [&](uint32_t i) { return static_cast<BagSlotShortcut*>(rkData.GetEntry(i))->m_uiBagSlot; };
+    // Slots no entry names move nothing and leave the data unchanged.
+    rkData.SetChanged(false);
+    rkData.SwapBagSlotRefs(10, 11, false);
+    EXPECT_FALSE(rkData.IsChanged());
     rkData.SwapBagSlotRefs(3, 7, false);
     EXPECT_EQ(Slot(0), 7u);
     EXPECT_EQ(Slot(1), 3u);
     EXPECT_EQ(Slot(2), 5u);
+    EXPECT_TRUE(rkData.IsChanged()) << "moved references go back to the server";
     rkData.SwapBagSlotRefs(3, 7, true);
     EXPECT_EQ(Slot(0), 3u);
     EXPECT_EQ(Slot(1), 3u);

@@ -32,6 +32,9 @@
 #include "client/data/records/HandleKinds.h"
 #include "client/data/catalogue/DataFolder.h"
 #include "client/windows/npc/dialog/NPCDialogWin.h"
+#include "client/windows/dice/DiceWindows.h"
+#include "client/windows/sample/dice/SampleDiceScenes.h"
+#include "client/states/game/dice/GameDice.h"
 #include "client/windows/items/money/MoneyWin.h"
 #include "client/states/game/handlers/GamePrison.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
@@ -1484,6 +1487,55 @@ TEST_F(GameCommunityTest, TheWheelScrollsTheFrontListUnderTheCursorOneStep)
     m_upGame->ListWheelScroll(pkList, pkBar);
     EXPECT_EQ(pkBar->m_iPosition, 5);
     SetWheel(0);
+}
+
+// The dice hall of fame's list scrolls with the wheel under the cursor through the in-game state,
+// as the dice game's installation wires it.
+TEST_F(GameCommunityTest, TheWheelScrollsTheDiceHallOfFameUnderTheCursor)
+{
+    InstallGameDice();
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    ASSERT_TRUE(WriteSampleDiceScenes(os::ResolvePath(GetProgramDir())));
+    auto* pkRank = dynamic_cast<DiceRankWin*>(CreateRegisteredGameWindow("DiceRankWin", m_upGame.get(), 0));
+    ASSERT_NE(pkRank, nullptr);
+    // Twenty players in the first list (count at byte 2, 20-byte entries from byte 3).
+    std::vector<uint8_t> kBody(DiceRankWin::kSecondList + 1, 0);
+    kBody[2] = 20;
+    for (uint32_t i = 0; i < 20; ++i)
+    {
+        const std::string kName = "P" + std::to_string(i);
+        uint8_t* pucEntry = kBody.data() + 3 + i * DiceRankWin::kEntryBytes;
+        std::memcpy(pucEntry, kName.data(), kName.size());
+        const uint32_t uiAmount = 1000 - i;
+        std::memcpy(pucEntry + 16, &uiAmount, 4);
+    }
+    pkRank->SetRankLists(ByteReader(kBody.data(), kBody.size()));
+    SlideListWin* pkList = pkRank->GetListBox();
+    SlideBarWin* pkBar = pkRank->GetSlideBar();
+    ASSERT_NE(pkList, nullptr);
+    ASSERT_NE(pkBar, nullptr);
+    ASSERT_EQ(pkList->GetRowCount(), 20u);
+    ASSERT_TRUE(UiWindowManager::Get().OpenWindow(pkRank));
+    UiWindowManager::Get().BringToFront(pkRank);
+    pkBar->SetPos(5);
+    int32_t iInsideX = 0;
+    int32_t iInsideY = 0;
+    pkList->GetScreenPosition(iInsideX, iInsideY);
+    UiWindowManager::Get().SetPointer(iInsideX + 4, iInsideY + 4);
+    SetWheel(120);
+    pkRank->Update(0.0f);
+    EXPECT_EQ(pkBar->m_iPosition, 4);
+    EXPECT_EQ(pkList->m_uiTopRow, 4u) << "the list follows its bar";
+    SetWheel(-120);
+    pkRank->Update(0.0f);
+    EXPECT_EQ(pkBar->m_iPosition, 5);
+    // Away from the list the wheel leaves it.
+    UiWindowManager::Get().SetPointer(0, 0);
+    pkRank->Update(0.0f);
+    EXPECT_EQ(pkBar->m_iPosition, 5);
+    SetWheel(0);
+    UiWindowManager::Get().DestroyWindow(pkRank);
+    RunGameStep(m_upGame.get(), GameStep::kReleaseListenerManagers, 0.0f);
 }
 
 // The wheel over a chat panel scrolls its current list one line per turn and holds the

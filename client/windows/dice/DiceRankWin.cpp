@@ -23,6 +23,12 @@ constexpr const char* kMedalNodes[3] = {"Rank_Gold", "Rank_Silver", "Rank_Bronze
 
 }  // namespace
 
+DiceListWheelScroll& DiceRankWheelScroll()
+{
+    static DiceListWheelScroll s_kScroll;
+    return s_kScroll;
+}
+
 void ReadDiceRankList(const ByteReader& rkBody, size_t uiAt, std::vector<DiceRankEntry>& rkList)
 {
     rkList.clear();
@@ -184,6 +190,8 @@ int32_t DiceRankWin::MedalOfRow(uint32_t uiVisibleRow) const
 
 void DiceRankWin::Update(float)
 {
+    if (DiceRankWheelScroll() && m_pkList != nullptr && m_pkBar != nullptr)
+        DiceRankWheelScroll()(m_pkList, m_pkBar);
     for (auto& rkGroup : m_aapkMedals)
         for (PgWinImage* pkMedal : rkGroup)
             if (pkMedal != nullptr)

@@ -15,6 +15,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,11 @@ struct DiceRankEntry
 void ReadDiceRankList(const ByteReader& rkBody, size_t uiAt, std::vector<DiceRankEntry>& rkList);
 
 // The hall of fame: two ranking lists by tab, with medals beside the first three ranks.
+// The mouse wheel over a list under the cursor (the in-game state's wheel step, installed with the
+// dice game; empty: the wheel does nothing to the hall of fame).
+using DiceListWheelScroll = std::function<void(SlideListWin* pkList, SlideBarWin* pkBar)>;
+DiceListWheelScroll& DiceRankWheelScroll();
+
 class DiceRankWin : public PgWinFrame, public DiceRankView
 {
 public:
@@ -324,7 +330,7 @@ public:
     static constexpr size_t kSecondList = 403;
 
     bool LoadFromScene(PgEventSink* pkOwner);
-    // The medals beside the visible rows.
+    // The wheel scroll of the list under the cursor, then the medals beside the visible rows.
     void Update(float fTime) override;
     // 0, 1 tabs; 2 scroll; 4, 5 close.
     void OnEvent5(uintptr_t uiA, uintptr_t uiB) override;
@@ -336,6 +342,7 @@ public:
     const std::vector<DiceRankEntry>& GetList(uint32_t uiTab) const { return uiTab == 2 ? m_kList2 : m_kList1; }
     uint32_t GetTab() const { return m_uiTab; }
     SlideListWin* GetListBox() const { return m_pkList; }
+    SlideBarWin* GetSlideBar() const { return m_pkBar; }
     // The last row (from 1) of the gold (0), silver (1) and bronze (2) group; 0 when empty.
     uint32_t GetGroupEnd(uint32_t uiGroup) const { return uiGroup < 3 ? m_auiGroupEnd[uiGroup] : 0; }
     // The medal (0 gold, 1 silver, 2 bronze) shown beside the visible row, -1 for none.

@@ -173,29 +173,29 @@ TEST_F(OsFilesTest, FileAndFolderQueries)
     EXPECT_FALSE(os::DeleteFileA("dup\\none"));
 }
 
-TEST_F(OsFilesTest, PicturesDirFollowsOverrideXdgAndHome)
+TEST_F(OsFilesTest, DocumentsDirFollowsOverrideXdgAndHome)
 {
-    const char* pcOldPictures = std::getenv("XDG_PICTURES_DIR");
+    const char* pcOldDocuments = std::getenv("XDG_DOCUMENTS_DIR");
     const char* pcOldHome = std::getenv("HOME");
-    const std::string kOldPictures = pcOldPictures ? pcOldPictures : "";
+    const std::string kOldDocuments = pcOldDocuments ? pcOldDocuments : "";
     const std::string kOldHome = pcOldHome ? pcOldHome : "";
 
     setenv("HOME", (m_kRoot / "home").c_str(), 1);
-    unsetenv("XDG_PICTURES_DIR");
-    EXPECT_EQ(os::GetUserPicturesDir(), RootGame() + "\\home\\Pictures\\");
-    setenv("XDG_PICTURES_DIR", "relative", 1);
-    EXPECT_EQ(os::GetUserPicturesDir(), RootGame() + "\\home\\Pictures\\");
-    setenv("XDG_PICTURES_DIR", (m_kRoot / "pics/").c_str(), 1);
-    EXPECT_EQ(os::GetUserPicturesDir(), RootGame() + "\\pics\\");
-    os::SetUserPicturesDirOverride((m_kRoot / "shots").string());
-    EXPECT_EQ(os::GetUserPicturesDir(), RootGame() + "\\shots\\");
-    os::SetUserPicturesDirOverride("");
-    EXPECT_EQ(os::GetUserPicturesDir(), RootGame() + "\\pics\\");
+    unsetenv("XDG_DOCUMENTS_DIR");
+    EXPECT_EQ(os::GetUserDocumentsDir(), RootGame() + "\\home\\Documents\\");
+    setenv("XDG_DOCUMENTS_DIR", "relative", 1);
+    EXPECT_EQ(os::GetUserDocumentsDir(), RootGame() + "\\home\\Documents\\");
+    setenv("XDG_DOCUMENTS_DIR", (m_kRoot / "docs/").c_str(), 1);
+    EXPECT_EQ(os::GetUserDocumentsDir(), RootGame() + "\\docs\\");
+    os::SetUserDocumentsDirOverride((m_kRoot / "shots").string());
+    EXPECT_EQ(os::GetUserDocumentsDir(), RootGame() + "\\shots\\");
+    os::SetUserDocumentsDirOverride("");
+    EXPECT_EQ(os::GetUserDocumentsDir(), RootGame() + "\\docs\\");
 
-    if (pcOldPictures)
-        setenv("XDG_PICTURES_DIR", kOldPictures.c_str(), 1);
+    if (pcOldDocuments)
+        setenv("XDG_DOCUMENTS_DIR", kOldDocuments.c_str(), 1);
     else
-        unsetenv("XDG_PICTURES_DIR");
+        unsetenv("XDG_DOCUMENTS_DIR");
     if (pcOldHome)
         setenv("HOME", kOldHome.c_str(), 1);
     else

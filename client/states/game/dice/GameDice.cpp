@@ -252,6 +252,11 @@ bool RunDiceMessage(GameFrameWork* pkState, uintptr_t uiMessage)
 
 void InstallGameDice()
 {
+    // The hall of fame's list scrolls with the wheel like the in-game state's other lists.
+    DiceRankWheelScroll() = [](SlideListWin* pkList, SlideBarWin* pkBar) {
+        if (Services().pkState != nullptr)
+            Services().pkState->ListWheelScroll(pkList, pkBar);
+    };
     GameSeams& rkSeams = GetGameSeams();
     auto kNextStep = rkSeams.kStep;
     rkSeams.kStep = [kNextStep](GameFrameWork* pkState, GameStep eStep, float fTime) {

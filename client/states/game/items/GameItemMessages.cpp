@@ -228,31 +228,6 @@ void ResetItemMessageValues()
     GetItemTimerPair() = ItemTimerPair();
 }
 
-void SwapShortcutItemRefs(uint32_t uiFirstSlot, uint32_t uiSecondSlot, bool bBoth)
-{
-    ShortcutData& rkData = ShortcutData::Get();
-    bool bChanged = false;
-    for (uint32_t i = 0; i < ShortcutData::kEntryCount; ++i)
-    {
-        ShortcutEntry* pkEntry = rkData.GetEntry(i);
-        if (pkEntry == nullptr || pkEntry->GetKind() != 5)
-            continue;
-        auto* pkSlot = static_cast<BagSlotShortcut*>(pkEntry);
-        if (pkSlot->m_uiBagSlot == uiFirstSlot)
-        {
-            pkSlot->m_uiBagSlot = uiSecondSlot;
-            bChanged = true;
-        }
-        else if (bBoth && pkSlot->m_uiBagSlot == uiSecondSlot)
-        {
-            pkSlot->m_uiBagSlot = uiFirstSlot;
-            bChanged = true;
-        }
-    }
-    if (bChanged)
-        rkData.SetChanged(true);
-}
-
 void GameItems::MarkShortCutSlot(uint32_t)
 {
     // Every bar slot that names an inventory slot is marked (its item frozen), whichever slot moved.
@@ -284,6 +259,9 @@ int GameItems::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
 
     // The swap rule of the bag, list 2 and the action bar: an exchange of two occupied cells comes
     // as two messages; the first moves the quick-slot references, the second only ends the swap.
+    // The bag-slot references follow the shortcut data's own swap: references to the second slot
+    // move to the first and, unless one-way, those to the first move to the second.
+    ShortcutData& rkShortcuts = ShortcutData::Get();
     const auto ApplySwapRule = [&]() {
         const ItemObject* pkCurrent = rkInventory.GetItem(uiType, uiSlot);
         const ItemObject* pkOld = rkInventory.GetItem(uiType, uiSourceSlot);
@@ -296,7 +274,7 @@ int GameItems::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
         if (m_iItemSwapState != 0)
         {
             if (m_iItemSwapState == 3)
-                SwapShortcutItemRefs(uiSourceSlot, uiSlot, true);
+                rkShortcuts.SwapBagSlotRefs(uiSourceSlot, uiSlot, true);
             m_iItemSwapState = 0;
             ClearShortCutMarks();
             return;
@@ -307,18 +285,18 @@ int GameItems::On_NC_ITEM_CELLCHANGE_CMD(ByteReader& rkPayload)
         if (pkOld == nullptr)
         {
             m_iItemSwapState = 2;
-            SwapShortcutItemRefs(uiSourceSlot, uiSlot, true);
+            rkShortcuts.SwapBagSlotRefs(uiSourceSlot, uiSlot, true);
             MarkShortCutSlot(uiSourceSlot);
         }
         else if (bCurrentStack && pkOld->GetItemClass() == kItemMsgStackClass)
         {
             m_iItemSwapState = 1;
-            SwapShortcutItemRefs(uiSourceSlot, uiSlot, false);
+            rkShortcuts.SwapBagSlotRefs(uiSourceSlot, uiSlot, false);
         }
         else if (bCurrentStack)
         {
             m_iItemSwapState = 2;
-            SwapShortcutItemRefs(uiSourceSlot, uiSlot, true);
+            rkShortcuts.SwapBagSlotRefs(uiSourceSlot, uiSlot, true);
             MarkShortCutSlot(uiSourceSlot);
         }
         else

@@ -84,6 +84,3 @@ struct ItemTimerPair
 ItemTimerPair& GetItemTimerPair();
 void ResetItemMessageValues();
 
-// The quick-slot references of two bag slots exchanged (bBoth: the references of each now name
-// the other; otherwise only those of the first move to the second, which keeps its own).
-void SwapShortcutItemRefs(uint32_t uiFirstSlot, uint32_t uiSecondSlot, bool bBoth);

@@ -308,13 +308,21 @@ TEST_F(GameItemMessagesTest, ExchangingTwoOccupiedBagCellsMovesTheQuickSlotRefer
         uint16_t usAtSource;
         uint16_t usAtDest;
         int32_t iFirstState;
-        bool bExchangedAfterFirst;
+        // Where quick-slot entries 0 (naming slot 3) and 1 (naming slot 7) point after the first
+        // and after the second message; 0xFFFFFFFF: no such entry (a plain item has none).
+        uint32_t auiAfterFirst[2];
+        uint32_t auiAfterSecond[2];
     };
-    // The destination is slot 7, the source slot 3; entry 0 names slot 3, entry 1 slot 7.
+    constexpr uint32_t kNone = 0xFFFFFFFF;
+    // The destination is slot 7, the source slot 3. Bag-slot entries name stacks only.
     const Case akCases[] = {
-        {"a stack moved onto a plain item", gi::kPlain, gi::kStack, 2, true},
-        {"two plain items", gi::kPlain, gi::kBare, 3, false},
-        {"two stacks", gi::kStack, gi::kStack, 1, false},
+        // The stack at 7 goes to 3: its entry follows it at the first message.
+        {"a plain item moved onto a stack", gi::kPlain, gi::kStack, 2, {kNone, 3}, {kNone, 3}},
+        // The stack at 3 goes to 7: its entry follows it at the second message.
+        {"a stack moved onto a plain item", gi::kStack, gi::kPlain, 3, {3, kNone}, {7, kNone}},
+        {"two plain items", gi::kPlain, gi::kBare, 3, {kNone, kNone}, {kNone, kNone}},
+        // Each stack's entry follows its own stack to the other slot.
+        {"two stacks", gi::kStack, gi::kStack, 1, {7, 3}, {7, 3}},
     };
     for (const Case& rkCase : akCases)
     {
@@ -323,34 +331,28 @@ TEST_F(GameItemMessagesTest, ExchangingTwoOccupiedBagCellsMovesTheQuickSlotRefer
         ShortcutData::Reset();
         PutBag(3, rkCase.usAtSource);
         PutBag(7, rkCase.usAtDest);
-        PutSlotShortcut(0, 3);
-        PutSlotShortcut(1, 7);
+        if (rkCase.usAtSource == gi::kStack)
+            PutSlotShortcut(0, 3);
+        if (rkCase.usAtDest == gi::kStack)
+            PutSlotShortcut(1, 7);
+        ShortcutData::Get().SetChanged(false);
         // First half: the source's item arrives in the destination.
         Packet(12, 1, gi::Cat({gi::U16(0x2403), gi::U16(0x2407), gi::Record(rkCase.usAtSource)}));
         EXPECT_EQ(m_kState.Items().GetItemSwapState(), rkCase.iFirstState);
         EXPECT_EQ(BagId(7), rkCase.usAtSource);
-        if (rkCase.iFirstState == 1)
-        {
-            // Stacks merge: only the source's references move.
-            EXPECT_EQ(ShortcutSlot(0), 7u);
-            EXPECT_EQ(ShortcutSlot(1), 7u);
-        }
-        else
-        {
-            EXPECT_EQ(ShortcutSlot(0), rkCase.bExchangedAfterFirst ? 7u : 3u);
-            EXPECT_EQ(ShortcutSlot(1), rkCase.bExchangedAfterFirst ? 3u : 7u);
-        }
+        EXPECT_EQ(ShortcutSlot(0), rkCase.auiAfterFirst[0]);
+        EXPECT_EQ(ShortcutSlot(1), rkCase.auiAfterFirst[1]);
         // Second half: the destination's old item arrives in the source; the swap ends and the
-        // references end exchanged exactly once.
+        // references end moved exactly once.
         Packet(12, 1, gi::Cat({gi::U16(0x2407), gi::U16(0x2403), gi::Record(rkCase.usAtDest)}));
         EXPECT_EQ(m_kState.Items().GetItemSwapState(), 0);
         EXPECT_EQ(BagId(3), rkCase.usAtDest);
         EXPECT_EQ(BagId(7), rkCase.usAtSource);
-        if (rkCase.iFirstState != 1)
-        {
-            EXPECT_EQ(ShortcutSlot(0), 7u);
-            EXPECT_EQ(ShortcutSlot(1), 3u);
-        }
+        EXPECT_EQ(ShortcutSlot(0), rkCase.auiAfterSecond[0]);
+        EXPECT_EQ(ShortcutSlot(1), rkCase.auiAfterSecond[1]);
+        // Moved references are sent to the server at the next save.
+        const bool bMoved = rkCase.auiAfterSecond[0] == 7 || rkCase.auiAfterSecond[1] == 3;
+        EXPECT_EQ(ShortcutData::Get().IsChanged(), bMoved);
     }
 }
 
