@@ -91,6 +91,14 @@ TEST_F(NiBoundVolumeTest, ViewerLines)
     NiSphereVolume kSphere(NiPoint3(1, 2, 3), 1.239f);
     EXPECT_EQ(Lines(kSphere, "m_pkModelABV->Type"),
               (std::vector<std::string>{"m_pkModelABV->Type = SPHERE_BV", "     center = (1,2,3)", "     radius = 1.23"}));
+    // Truncated toward zero, also for radii a file may hold beyond the integer range.
+    const struct
+    {
+        float fRadius;
+        const char* pcShown;
+    } akRadii[] = {{-1.239f, "     radius = -1.23"}, {3.0e9f, "     radius = 3e+09"}, {-1.0e30f, "     radius = -1e+30"}};
+    for (const auto& kCase : akRadii)
+        EXPECT_EQ(Lines(NiSphereVolume(NiPoint3(0, 0, 0), kCase.fRadius), "r").at(2), kCase.pcShown) << kCase.fRadius;
     NiUnionVolume kUnion;
     kUnion.AddChild(new NiBoxVolume);
     kUnion.AddChild(new NiHalfSpaceVolume);
