@@ -474,6 +474,37 @@ TEST_F(NiCollisionWalkTest, TreeCallbacksRankTwoAboveOne)
     EXPECT_EQ(kReport.pkRoot0, spB.get()); // left exchanged
 }
 
+TEST_F(NiCollisionWalkTest, TreeCallbacksComeFromTheRootElseTheTestedObject)
+{
+    // Tested objects A and B carry callbacks returning 1 and 2; the roots vary per case.
+    NiRefPtr<NiNode> spA = new NiNode, spB = new NiNode, spBare = new NiNode, spSilent = new NiNode;
+    GiveData(spA.get(), NiCollisionData::USE_OBB)->SetCollideCallback([](NiCollisionReport&) { return int32_t(1); });
+    GiveData(spB.get(), NiCollisionData::USE_OBB)->SetCollideCallback([](NiCollisionReport&) { return int32_t(2); });
+    GiveData(spSilent.get(), NiCollisionData::USE_OBB); // a record without a callback
+    const struct
+    {
+        NiAVObject* pkRoot0;
+        NiAVObject* pkRoot1;
+        int32_t iResult;
+    } akCases[] = {
+        {spBare.get(), spBare.get(), 2},     // roots without records: both tested objects' callbacks
+        {nullptr, spBare.get(), 2},          // no first root: no first callback
+        {spBare.get(), nullptr, 2},          // no second root: the second tested object's callback
+        {spBare.get(), spSilent.get(), 1},   // the second root's record rules, though it has no callback
+        {nullptr, spSilent.get(), 0},
+    };
+    for (const auto& kCase : akCases)
+    {
+        NiCollisionReport kReport;
+        kReport.pkRoot0 = kCase.pkRoot0;
+        kReport.pkRoot1 = kCase.pkRoot1;
+        kReport.pkObject0 = spA.get();
+        kReport.pkObject1 = spB.get();
+        EXPECT_EQ(NiTriangleTree::InvokeCallbacks(kReport), kCase.iResult)
+            << (kCase.pkRoot0 ? "root0 " : "no root0 ") << (kCase.pkRoot1 == spSilent.get() ? "silent root1" : "");
+    }
+}
+
 TEST_F(NiCollisionWalkTest, RayPicksThroughATree)
 {
     // Two parallel triangles at z = 0 and z = 2, seen from above.
