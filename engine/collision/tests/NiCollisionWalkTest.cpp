@@ -7,10 +7,13 @@
 #include "engine/collision/tests/CollisionTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeData.h"
+#include "engine/core/geometry/NiTriStrips.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/core/math/NiSphereBound.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/scene/nodes/NiSwitchNode.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -654,4 +657,82 @@ TEST(NiMovingTrianglePair, ParallelTrianglesMeetFaceToFace)
     EXPECT_GE(kPoint.y, 1.0f - 1e-5f);
     EXPECT_LE(kPoint.x + kPoint.y, 3.0f + 1e-5f);
     EXPECT_FALSE(kPair.FindIntersection(1.5f, fTime, kPoint, true, n0, n1));
+}
+
+TEST_F(NiCollisionWalkTest, RecordEqualityAndCopy)
+{
+    // Equality: modes, then the model volumes by presence and kind only.
+    auto Record = [](int32_t eMode, NiBoundVolume* pkVolume) {
+        NiRefPtr<NiCollisionData> spData = new NiCollisionData;
+        spData->SetCollisionMode(eMode);
+        spData->SetModelABV(pkVolume);
+        return spData;
+    };
+    NiRefPtr<NiCollisionData> spSmall = Record(NiCollisionData::USE_ABV, new NiSphereVolume(NiPoint3(0, 0, 0), 1.0f));
+    EXPECT_TRUE(spSmall->IsEqual(Record(NiCollisionData::USE_ABV, new NiSphereVolume(NiPoint3(5, 0, 0), 9.0f)).get()));
+    EXPECT_FALSE(spSmall->IsEqual(Record(NiCollisionData::USE_ABV, new NiBoxVolume).get()));
+    EXPECT_FALSE(spSmall->IsEqual(Record(NiCollisionData::USE_ABV, nullptr).get()));
+    EXPECT_FALSE(spSmall->IsEqual(Record(NiCollisionData::USE_OBB, new NiSphereVolume).get()));
+    EXPECT_TRUE(Record(NiCollisionData::USE_ABV, nullptr)->IsEqual(Record(NiCollisionData::USE_ABV, nullptr).get()));
+
+    // A cloned shape's record keeps the modes and a copy of the volume, not the velocity or the
+    // callback, and builds its own triangle tree over the copy's vertices.
+    NiRefPtr<NiTriShape> spShape = MakeStrip(3);
+    NiCollisionData* pkData = GiveData(spShape.get(), NiCollisionData::USE_OBB, NiCollisionData::PROPAGATE_ON_SUCCESS);
+    pkData->SetModelABV(new NiSphereVolume(NiPoint3(1, 0, 0), 2.0f));
+    pkData->SetWorldVelocity(NiPoint3(1, 2, 3));
+    pkData->SetCollideCallback(&LogCallback);
+    ASSERT_NE(pkData->CreateTriangleTree(1), nullptr);
+    NiRefPtr<NiObject> spClone = spShape->Clone();
+    NiTriShape* pkCloneShape = static_cast<NiTriShape*>(spClone.get());
+    NiCollisionData* pkCopy = Data(pkCloneShape);
+    ASSERT_NE(pkCopy, nullptr);
+    ASSERT_NE(pkCopy, pkData);
+    EXPECT_EQ(pkCopy->GetSceneObject(), pkCloneShape);
+    EXPECT_EQ(pkCopy->GetCollisionMode(), NiCollisionData::USE_OBB);
+    EXPECT_EQ(pkCopy->GetPropagationMode(), NiCollisionData::PROPAGATE_ON_SUCCESS);
+    ASSERT_NE(pkCopy->GetModelABV(), nullptr);
+    EXPECT_NE(pkCopy->GetModelABV(), pkData->GetModelABV());
+    EXPECT_TRUE(pkCopy->GetModelABV()->IsEqual(*pkData->GetModelABV()));
+    EXPECT_TRUE(pkCopy->GetWorldVelocity().Equals(NiPoint3::ZERO));
+    EXPECT_EQ(pkCopy->GetCollideCallback(), nullptr);
+    pkCloneShape->Update(0.0f);
+    NiTriangleTree* pkCopyTree = pkCopy->CreateTriangleTree(1);
+    ASSERT_NE(pkCopyTree, nullptr);
+    EXPECT_NE(pkCopyTree, pkData->GetTriangleTree());
+    EXPECT_NE(pkCopy->GetWorldVertices(), pkData->GetWorldVertices());
+}
+
+TEST_F(NiCollisionWalkTest, StripTreesLeaveOutTrianglesWithARepeatedIndex)
+{
+    // One strip 0 1 2 2 3 4: triangles (0 1 2), (2 1 2), (2 2 3), (3 2 4) with the winding kept;
+    // the middle two repeat an index and are neither world triangles nor tree leaves.
+    NiRefPtr<NiTriStrips> spStrips = new NiTriStrips(GeomMakeStripsData(
+        {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0.5f, 1, 0), NiPoint3(3, 0, 0), NiPoint3(3.5f, 1, 0)},
+        {{0, 1, 2, 2, 3, 4}}).get());
+    spStrips->Update(0.0f);
+    NiCollisionData* pkData = GiveData(spStrips.get(), NiCollisionData::USE_OBB);
+    NiTriangleTree* pkTree = pkData->CreateTriangleTree(1);
+    ASSERT_NE(pkTree, nullptr);
+    NiPoint3* apkP[3];
+    EXPECT_TRUE(pkData->GetWorldTriangle(0, apkP[0], apkP[1], apkP[2]));
+    EXPECT_FALSE(pkData->GetWorldTriangle(1, apkP[0], apkP[1], apkP[2]));
+    EXPECT_EQ(apkP[0], nullptr);
+    EXPECT_FALSE(pkData->GetWorldTriangle(2, apkP[0], apkP[1], apkP[2]));
+    EXPECT_TRUE(pkData->GetWorldTriangle(3, apkP[0], apkP[1], apkP[2]));
+
+    ASSERT_FALSE(pkTree->GetRoot()->IsLeaf());
+    auto* pkRoot = static_cast<NiTriangleTreeBranch*>(pkTree->GetRoot());
+    ASSERT_TRUE(pkRoot->GetFirst()->IsLeaf());
+    ASSERT_TRUE(pkRoot->GetSecond()->IsLeaf());
+    const NiPoint3* pkWorld = pkData->GetWorldVertices();
+    std::vector<std::vector<long>> kLeaves;
+    for (NiTriangleTreeNode* pkNode : {pkRoot->GetFirst(), pkRoot->GetSecond()})
+    {
+        auto* pkLeaf = static_cast<NiTriangleTreeLeaf*>(pkNode);
+        kLeaves.push_back({pkLeaf->m_apkVertex[0] - pkWorld, pkLeaf->m_apkVertex[1] - pkWorld,
+                           pkLeaf->m_apkVertex[2] - pkWorld});
+    }
+    std::sort(kLeaves.begin(), kLeaves.end());
+    EXPECT_EQ(kLeaves, (std::vector<std::vector<long>>{{0, 1, 2}, {3, 2, 4}})); // the strip's winding
 }
