@@ -736,3 +736,60 @@ TEST_F(NiCollisionWalkTest, StripTreesLeaveOutTrianglesWithARepeatedIndex)
     std::sort(kLeaves.begin(), kLeaves.end());
     EXPECT_EQ(kLeaves, (std::vector<std::vector<long>>{{0, 1, 2}, {3, 2, 4}})); // the strip's winding
 }
+
+TEST_F(NiCollisionWalkTest, PropagationModesDecideTheDescent)
+{
+    // Overlapping spheres: A with child a0 against B with child b0, every pair in contact. The
+    // objects of each reported contact, in order, per pair of modes of A and B.
+    using C = NiCollisionData;
+    const struct
+    {
+        int32_t eModeA, ePropA, eModeB, ePropB;
+        const char* pcContacts;
+    } akCases[] = {
+        {C::USE_ABV, C::PROPAGATE_ALWAYS, C::USE_ABV, C::PROPAGATE_ALWAYS, "AB Ab aB ab"}, // B's children first
+        {C::USE_ABV, C::PROPAGATE_NEVER, C::USE_ABV, C::PROPAGATE_NEVER, "AB"},
+        {C::USE_ABV, C::PROPAGATE_NEVER, C::USE_ABV, C::PROPAGATE_ALWAYS, "AB Ab"},
+        {C::USE_ABV, C::PROPAGATE_ALWAYS, C::USE_ABV, C::PROPAGATE_NEVER, "AB aB"},
+        // Conditional modes run no callbacks for their own contact; A's children are walked whatever
+        // happened, B's only as the mode and the contact allow.
+        {C::USE_ABV, C::PROPAGATE_ON_SUCCESS, C::USE_ABV, C::PROPAGATE_NEVER, "aB"},
+        {C::USE_ABV, C::PROPAGATE_NEVER, C::USE_ABV, C::PROPAGATE_ON_SUCCESS, "Ab"},
+        {C::USE_ABV, C::PROPAGATE_NEVER, C::USE_ABV, C::PROPAGATE_ON_FAILURE, ""},
+        // Untested records that always propagate: only their children meet.
+        {C::NOTEST, C::PROPAGATE_ALWAYS, C::NOTEST, C::PROPAGATE_ALWAYS, "ab"},
+        {C::NOTEST, C::PROPAGATE_NEVER, C::USE_ABV, C::PROPAGATE_ALWAYS, ""},
+    };
+    for (const auto& kCase : akCases)
+    {
+        m_kLog = CallLog();
+        NiNode* pkA = Ball(NiPoint3(0, 0, 0));
+        NiNode* pkChildA = Ball(NiPoint3(0.2f, 0, 0));
+        NiNode* pkB = Ball(NiPoint3(0.5f, 0, 0));
+        NiNode* pkChildB = Ball(NiPoint3(0.7f, 0, 0));
+        pkA->AttachChild(pkChildA);
+        pkB->AttachChild(pkChildB);
+        Data(pkA)->SetCollisionMode(kCase.eModeA);
+        Data(pkA)->SetPropagationMode(kCase.ePropA);
+        Data(pkB)->SetCollisionMode(kCase.eModeB);
+        Data(pkB)->SetPropagationMode(kCase.ePropB);
+        NiColliderGroup kGroup;
+        kGroup.AddCollider(pkA);
+        kGroup.AddCollidee(pkB);
+        kGroup.TestCollisions(0.0f);
+        auto Name = [&](NiAVObject* pkObject) {
+            return pkObject == pkA ? 'A' : pkObject == pkChildA ? 'a' : pkObject == pkB ? 'B' : pkObject == pkChildB ? 'b' : '?';
+        };
+        std::string kSeen;
+        // Both sides' callbacks run per contact: the first call shows A's side.
+        for (size_t i = 0; i < m_kLog.kReports.size(); i += 2)
+        {
+            if (!kSeen.empty())
+                kSeen += ' ';
+            kSeen += Name(m_kLog.kReports[i].pkObject0);
+            kSeen += Name(m_kLog.kReports[i].pkObject1);
+        }
+        EXPECT_EQ(kSeen, kCase.pcContacts) << "A " << kCase.eModeA << "/" << kCase.ePropA << ", B " << kCase.eModeB
+                                           << "/" << kCase.ePropB;
+    }
+}
