@@ -594,7 +594,7 @@ TEST(NiMovingTrianglePair, OverlapAtStartAndAVertexHittingAFace)
     EXPECT_FALSE(kSliding.FindIntersection(4.0f, fTime, kPoint, true, n0, n1));
 }
 
-TEST_F(NiCollisionWalkTest, ASwitchNodeWithoutARecordGivesOnlyItsActiveChild)
+TEST_F(NiCollisionWalkTest, ASwitchNodeGivesOnlyItsActiveChildUnlessItHasARecord)
 {
     NiRefPtr<NiSwitchNode> spSwitch = new NiSwitchNode;
     NiNode* pkFirst = Ball(NiPoint3(0, 0, 0));
@@ -620,6 +620,16 @@ TEST_F(NiCollisionWalkTest, ASwitchNodeWithoutARecordGivesOnlyItsActiveChild)
             kTested.push_back(m_kLog.kReports[i].pkObject1);
         EXPECT_EQ(kTested, c.kTested) << c.iIndex;
     }
+
+    // With a record of its own the switch node is descended through all its children.
+    new NiCollisionData(spSwitch.get()); // NOTEST, PROPAGATE_ALWAYS
+    spSwitch->SetIndex(0);
+    m_kLog.kReports.clear();
+    kGroup.TestCollisions(0.0f);
+    std::vector<NiAVObject*> kTested;
+    for (size_t i = 0; i < m_kLog.kReports.size(); i += 2)
+        kTested.push_back(m_kLog.kReports[i].pkObject1);
+    EXPECT_EQ(kTested, (std::vector<NiAVObject*>{pkFirst, pkSecond}));
 }
 
 TEST_F(NiCollisionWalkTest, TreeOverlapTest)
