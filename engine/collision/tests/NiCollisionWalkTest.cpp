@@ -803,3 +803,46 @@ TEST_F(NiCollisionWalkTest, PropagationModesDecideTheDescent)
                                            << "/" << kCase.ePropB;
     }
 }
+
+TEST_F(NiCollisionWalkTest, TriangleByTriangleCallbackResults)
+{
+    // Two triangle objects A and A2 under one node, and B above them falling onto their plane, all
+    // tested triangle by triangle. Contacts of B with A come before those with A2.
+    for (int32_t iResult : {0, 2, 1})
+    {
+        m_kLog = CallLog();
+        m_kLog.iResult = iResult;
+        NiRefPtr<NiNode> spNode = new NiNode;
+        NiTriShape* pkA = MakeStrip(2);
+        NiTriShape* pkA2 = MakeStrip(2);
+        spNode->AttachChild(pkA);
+        spNode->AttachChild(pkA2);
+        NiRefPtr<NiTriShape> spB = MakeStrip(2, NiPoint3(0, 0, 0.5f));
+        for (NiAVObject* pkObject : {static_cast<NiAVObject*>(pkA), static_cast<NiAVObject*>(pkA2),
+                                     static_cast<NiAVObject*>(spB.get())})
+            GiveData(pkObject, NiCollisionData::USE_TRI)->SetCollideCallback(&LogCallback);
+        Data(spB.get())->SetWorldVelocity(NiPoint3(0, 0, -1));
+        NiColliderGroup kGroup;
+        kGroup.AddCollider(spNode.get());
+        kGroup.AddCollidee(spB.get());
+        kGroup.TestCollisions(1.0f);
+        std::string kSeen;
+        for (size_t i = 0; i < m_kLog.kReports.size(); i += 2)
+        {
+            kSeen += m_kLog.kReports[i].pkObject0 == pkA ? 'A' : m_kLog.kReports[i].pkObject0 == pkA2 ? '2' : '?';
+            EXPECT_NE(m_kLog.kReports[i].ppkTriangle0, nullptr);
+            EXPECT_NE(m_kLog.kReports[i].ppkTriangle1, nullptr);
+            EXPECT_NEAR(m_kLog.kReports[i].fTime, 0.5f, 1e-4f);
+        }
+        if (iResult == 0) // every triangle pair of both object pairs: several contacts each, A's first
+        {
+            EXPECT_GE(std::count(kSeen.begin(), kSeen.end(), 'A'), 2) << kSeen;
+            EXPECT_GE(std::count(kSeen.begin(), kSeen.end(), '2'), 2) << kSeen;
+            EXPECT_GT(kSeen.find('2'), kSeen.rfind('A')) << kSeen;
+        }
+        else // 2: the rest of that object pair is skipped and the walk goes on; 1: the walk ends
+        {
+            EXPECT_EQ(kSeen, iResult == 2 ? "A2" : "A");
+        }
+    }
+}
