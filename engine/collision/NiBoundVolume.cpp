@@ -88,8 +88,9 @@ void NiSphereVolume::AddViewerLines(const char* pcLabel, DebugLineArray& kLines)
 {
     AddLine(kLines, FormatLine("%s = SPHERE_BV", pcLabel));
     AddLine(kLines, m_kCenter.GetViewerString("     center"));
-    // The radius shown truncated toward zero to hundredths.
-    float fShown = static_cast<float>(static_cast<int32_t>(m_fRadius * 100.0f)) * 0.01f;
+    // The radius shown truncated toward zero to hundredths. Truncated as a float: a radius read
+    // from a file may lie beyond the integer range (or be NaN), where an integer cast is undefined.
+    float fShown = std::trunc(m_fRadius * 100.0f) * 0.01f;
     AddLine(kLines, ViewerStringFloat("     radius", fShown));
 }
 

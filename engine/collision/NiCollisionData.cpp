@@ -389,6 +389,7 @@ bool NiCollisionData::IsEqual(const NiObject* pkOther) const
 void NiCollisionData::GetDebugLines(DebugLineArray& kLines) const
 {
     NiCollisionObject::GetDebugLines(kLines);
+    kLines.Add(ViewerStringHeader(NiCollisionData::ms_kTypeRecord.GetName()));
     AddDebugLines(kLines);
 }
 

@@ -858,17 +858,20 @@ int32_t NiTriangleTree::Pick(const NiPoint3& kOrigin, const NiPoint3& kDirection
 
 int32_t NiTriangleTree::InvokeCallbacks(NiCollisionReport& kReport)
 {
+    // The root's collision data, else the tested object's. Only the first side asks for a root:
+    // without one it has no callback, while the second side then takes its tested object's.
     auto Lookup = [](NiAVObject* pkRoot, NiAVObject* pkObject) -> NiCollisionData::Callback {
-        if (pkRoot == nullptr)
-            return nullptr;
-        NiCollisionData* pkData = DataOf(pkRoot);
+        NiCollisionData* pkData = pkRoot ? DataOf(pkRoot) : nullptr;
         if (pkData == nullptr)
             pkData = DataOf(pkObject);
         return pkData ? pkData->GetCollideCallback() : nullptr;
     };
     int32_t iFirst = 0, iSecond = 0;
-    if (NiCollisionData::Callback pfn = Lookup(kReport.pkRoot0, kReport.pkObject0))
-        iFirst = pfn(kReport);
+    if (kReport.pkRoot0 != nullptr)
+    {
+        if (NiCollisionData::Callback pfn = Lookup(kReport.pkRoot0, kReport.pkObject0))
+            iFirst = pfn(kReport);
+    }
     if (NiCollisionData::Callback pfn = Lookup(kReport.pkRoot1, kReport.pkObject1))
     {
         std::swap(kReport.pkRoot0, kReport.pkRoot1);

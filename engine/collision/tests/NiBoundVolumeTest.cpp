@@ -91,6 +91,14 @@ TEST_F(NiBoundVolumeTest, ViewerLines)
     NiSphereVolume kSphere(NiPoint3(1, 2, 3), 1.239f);
     EXPECT_EQ(Lines(kSphere, "m_pkModelABV->Type"),
               (std::vector<std::string>{"m_pkModelABV->Type = SPHERE_BV", "     center = (1,2,3)", "     radius = 1.23"}));
+    // Truncated toward zero, also for radii a file may hold beyond the integer range.
+    const struct
+    {
+        float fRadius;
+        const char* pcShown;
+    } akRadii[] = {{-1.239f, "     radius = -1.23"}, {3.0e9f, "     radius = 3e+09"}, {-1.0e30f, "     radius = -1e+30"}};
+    for (const auto& kCase : akRadii)
+        EXPECT_EQ(Lines(NiSphereVolume(NiPoint3(0, 0, 0), kCase.fRadius), "r").at(2), kCase.pcShown) << kCase.fRadius;
     NiUnionVolume kUnion;
     kUnion.AddChild(new NiBoxVolume);
     kUnion.AddChild(new NiHalfSpaceVolume);
@@ -267,4 +275,31 @@ TEST_F(NiBoundVolumeTest, FactoryHooksFollowTheLibraryState)
     EXPECT_EQ(NewBoxVolumeFromPoints(2, akPoints), nullptr);
     InitCollisionLibrary();
     EXPECT_NE(NiObjectStream::GetLoader("NiCollisionData"), nullptr);
+}
+
+TEST_F(NiBoundVolumeTest, CollisionRecordViewerLines)
+{
+    // The base lines (which end with the record's own class lines), the class header, then the
+    // class lines once more: out-of-range modes show as unknown, the model volume under its label.
+    NiRefPtr<NiCollisionData> spData = new NiCollisionData;
+    spData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+    spData->SetCollisionMode(9);
+    spData->SetModelABV(new NiSphereVolume(NiPoint3(1, 2, 3), 0.5f));
+    DebugLineArray kLines;
+    spData->GetDebugLines(kLines);
+    std::vector<std::string> kOut;
+    for (uint32_t i = 0; i < kLines.GetSize(); ++i)
+        kOut.emplace_back(kLines.GetAt(i) ? kLines.GetAt(i) : "");
+    ASSERT_GE(kOut.size(), 2u);
+    kOut[1] = "this"; // the record's address
+    const std::vector<std::string> kClassLines = {
+        "--- NiCollisionObject ---", "m_pkSceneObject = (nil)",      "--- NiCollisionData ---",
+        "m_ePropagationMode = PROPAGATE_NEVER", "m_eCollisionMode = UNKNOWN!!!", "m_pkModelABV->Type = SPHERE_BV",
+        "     center = (1,2,3)",      "     radius = 0.5",            "m_kLocalVelocity = (0,0,0)",
+        "m_kWorldVelocity = (0,0,0)"};
+    std::vector<std::string> kExpected = {"--- NiObject ---", "this", "m_uiRefCount = 1", "--- NiCollisionObject ---"};
+    kExpected.insert(kExpected.end(), kClassLines.begin(), kClassLines.end());
+    kExpected.push_back("--- NiCollisionData ---");
+    kExpected.insert(kExpected.end(), kClassLines.begin(), kClassLines.end());
+    EXPECT_EQ(kOut, kExpected);
 }

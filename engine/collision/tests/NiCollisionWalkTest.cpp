@@ -7,10 +7,13 @@
 #include "engine/collision/tests/CollisionTestSupport.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/geometry/NiTriShapeData.h"
+#include "engine/core/geometry/NiTriStrips.h"
+#include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/core/math/NiSphereBound.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/scene/nodes/NiSwitchNode.h"
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -474,6 +477,37 @@ TEST_F(NiCollisionWalkTest, TreeCallbacksRankTwoAboveOne)
     EXPECT_EQ(kReport.pkRoot0, spB.get()); // left exchanged
 }
 
+TEST_F(NiCollisionWalkTest, TreeCallbacksComeFromTheRootElseTheTestedObject)
+{
+    // Tested objects A and B carry callbacks returning 1 and 2; the roots vary per case.
+    NiRefPtr<NiNode> spA = new NiNode, spB = new NiNode, spBare = new NiNode, spSilent = new NiNode;
+    GiveData(spA.get(), NiCollisionData::USE_OBB)->SetCollideCallback([](NiCollisionReport&) { return int32_t(1); });
+    GiveData(spB.get(), NiCollisionData::USE_OBB)->SetCollideCallback([](NiCollisionReport&) { return int32_t(2); });
+    GiveData(spSilent.get(), NiCollisionData::USE_OBB); // a record without a callback
+    const struct
+    {
+        NiAVObject* pkRoot0;
+        NiAVObject* pkRoot1;
+        int32_t iResult;
+    } akCases[] = {
+        {spBare.get(), spBare.get(), 2},     // roots without records: both tested objects' callbacks
+        {nullptr, spBare.get(), 2},          // no first root: no first callback
+        {spBare.get(), nullptr, 2},          // no second root: the second tested object's callback
+        {spBare.get(), spSilent.get(), 1},   // the second root's record rules, though it has no callback
+        {nullptr, spSilent.get(), 0},
+    };
+    for (const auto& kCase : akCases)
+    {
+        NiCollisionReport kReport;
+        kReport.pkRoot0 = kCase.pkRoot0;
+        kReport.pkRoot1 = kCase.pkRoot1;
+        kReport.pkObject0 = spA.get();
+        kReport.pkObject1 = spB.get();
+        EXPECT_EQ(NiTriangleTree::InvokeCallbacks(kReport), kCase.iResult)
+            << (kCase.pkRoot0 ? "root0 " : "no root0 ") << (kCase.pkRoot1 == spSilent.get() ? "silent root1" : "");
+    }
+}
+
 TEST_F(NiCollisionWalkTest, RayPicksThroughATree)
 {
     // Two parallel triangles at z = 0 and z = 2, seen from above.
@@ -560,7 +594,7 @@ TEST(NiMovingTrianglePair, OverlapAtStartAndAVertexHittingAFace)
     EXPECT_FALSE(kSliding.FindIntersection(4.0f, fTime, kPoint, true, n0, n1));
 }
 
-TEST_F(NiCollisionWalkTest, ASwitchNodeWithoutARecordGivesOnlyItsActiveChild)
+TEST_F(NiCollisionWalkTest, ASwitchNodeGivesOnlyItsActiveChildUnlessItHasARecord)
 {
     NiRefPtr<NiSwitchNode> spSwitch = new NiSwitchNode;
     NiNode* pkFirst = Ball(NiPoint3(0, 0, 0));
@@ -586,6 +620,16 @@ TEST_F(NiCollisionWalkTest, ASwitchNodeWithoutARecordGivesOnlyItsActiveChild)
             kTested.push_back(m_kLog.kReports[i].pkObject1);
         EXPECT_EQ(kTested, c.kTested) << c.iIndex;
     }
+
+    // With a record of its own the switch node is descended through all its children.
+    new NiCollisionData(spSwitch.get()); // NOTEST, PROPAGATE_ALWAYS
+    spSwitch->SetIndex(0);
+    m_kLog.kReports.clear();
+    kGroup.TestCollisions(0.0f);
+    std::vector<NiAVObject*> kTested;
+    for (size_t i = 0; i < m_kLog.kReports.size(); i += 2)
+        kTested.push_back(m_kLog.kReports[i].pkObject1);
+    EXPECT_EQ(kTested, (std::vector<NiAVObject*>{pkFirst, pkSecond}));
 }
 
 TEST_F(NiCollisionWalkTest, TreeOverlapTest)
@@ -623,4 +667,182 @@ TEST(NiMovingTrianglePair, ParallelTrianglesMeetFaceToFace)
     EXPECT_GE(kPoint.y, 1.0f - 1e-5f);
     EXPECT_LE(kPoint.x + kPoint.y, 3.0f + 1e-5f);
     EXPECT_FALSE(kPair.FindIntersection(1.5f, fTime, kPoint, true, n0, n1));
+}
+
+TEST_F(NiCollisionWalkTest, RecordEqualityAndCopy)
+{
+    // Equality: modes, then the model volumes by presence and kind only.
+    auto Record = [](int32_t eMode, NiBoundVolume* pkVolume) {
+        NiRefPtr<NiCollisionData> spData = new NiCollisionData;
+        spData->SetCollisionMode(eMode);
+        spData->SetModelABV(pkVolume);
+        return spData;
+    };
+    NiRefPtr<NiCollisionData> spSmall = Record(NiCollisionData::USE_ABV, new NiSphereVolume(NiPoint3(0, 0, 0), 1.0f));
+    EXPECT_TRUE(spSmall->IsEqual(Record(NiCollisionData::USE_ABV, new NiSphereVolume(NiPoint3(5, 0, 0), 9.0f)).get()));
+    EXPECT_FALSE(spSmall->IsEqual(Record(NiCollisionData::USE_ABV, new NiBoxVolume).get()));
+    EXPECT_FALSE(spSmall->IsEqual(Record(NiCollisionData::USE_ABV, nullptr).get()));
+    EXPECT_FALSE(spSmall->IsEqual(Record(NiCollisionData::USE_OBB, new NiSphereVolume).get()));
+    EXPECT_TRUE(Record(NiCollisionData::USE_ABV, nullptr)->IsEqual(Record(NiCollisionData::USE_ABV, nullptr).get()));
+
+    // A cloned shape's record keeps the modes and a copy of the volume, not the velocity or the
+    // callback, and builds its own triangle tree over the copy's vertices.
+    NiRefPtr<NiTriShape> spShape = MakeStrip(3);
+    NiCollisionData* pkData = GiveData(spShape.get(), NiCollisionData::USE_OBB, NiCollisionData::PROPAGATE_ON_SUCCESS);
+    pkData->SetModelABV(new NiSphereVolume(NiPoint3(1, 0, 0), 2.0f));
+    pkData->SetWorldVelocity(NiPoint3(1, 2, 3));
+    pkData->SetCollideCallback(&LogCallback);
+    ASSERT_NE(pkData->CreateTriangleTree(1), nullptr);
+    NiRefPtr<NiObject> spClone = spShape->Clone();
+    NiTriShape* pkCloneShape = static_cast<NiTriShape*>(spClone.get());
+    NiCollisionData* pkCopy = Data(pkCloneShape);
+    ASSERT_NE(pkCopy, nullptr);
+    ASSERT_NE(pkCopy, pkData);
+    EXPECT_EQ(pkCopy->GetSceneObject(), pkCloneShape);
+    EXPECT_EQ(pkCopy->GetCollisionMode(), NiCollisionData::USE_OBB);
+    EXPECT_EQ(pkCopy->GetPropagationMode(), NiCollisionData::PROPAGATE_ON_SUCCESS);
+    ASSERT_NE(pkCopy->GetModelABV(), nullptr);
+    EXPECT_NE(pkCopy->GetModelABV(), pkData->GetModelABV());
+    EXPECT_TRUE(pkCopy->GetModelABV()->IsEqual(*pkData->GetModelABV()));
+    EXPECT_TRUE(pkCopy->GetWorldVelocity().Equals(NiPoint3::ZERO));
+    EXPECT_EQ(pkCopy->GetCollideCallback(), nullptr);
+    pkCloneShape->Update(0.0f);
+    NiTriangleTree* pkCopyTree = pkCopy->CreateTriangleTree(1);
+    ASSERT_NE(pkCopyTree, nullptr);
+    EXPECT_NE(pkCopyTree, pkData->GetTriangleTree());
+    EXPECT_NE(pkCopy->GetWorldVertices(), pkData->GetWorldVertices());
+}
+
+TEST_F(NiCollisionWalkTest, StripTreesLeaveOutTrianglesWithARepeatedIndex)
+{
+    // One strip 0 1 2 2 3 4: triangles (0 1 2), (2 1 2), (2 2 3), (3 2 4) with the winding kept;
+    // the middle two repeat an index and are neither world triangles nor tree leaves.
+    NiRefPtr<NiTriStrips> spStrips = new NiTriStrips(GeomMakeStripsData(
+        {NiPoint3(0, 0, 0), NiPoint3(1, 0, 0), NiPoint3(0.5f, 1, 0), NiPoint3(3, 0, 0), NiPoint3(3.5f, 1, 0)},
+        {{0, 1, 2, 2, 3, 4}}).get());
+    spStrips->Update(0.0f);
+    NiCollisionData* pkData = GiveData(spStrips.get(), NiCollisionData::USE_OBB);
+    NiTriangleTree* pkTree = pkData->CreateTriangleTree(1);
+    ASSERT_NE(pkTree, nullptr);
+    NiPoint3* apkP[3];
+    EXPECT_TRUE(pkData->GetWorldTriangle(0, apkP[0], apkP[1], apkP[2]));
+    EXPECT_FALSE(pkData->GetWorldTriangle(1, apkP[0], apkP[1], apkP[2]));
+    EXPECT_EQ(apkP[0], nullptr);
+    EXPECT_FALSE(pkData->GetWorldTriangle(2, apkP[0], apkP[1], apkP[2]));
+    EXPECT_TRUE(pkData->GetWorldTriangle(3, apkP[0], apkP[1], apkP[2]));
+
+    ASSERT_FALSE(pkTree->GetRoot()->IsLeaf());
+    auto* pkRoot = static_cast<NiTriangleTreeBranch*>(pkTree->GetRoot());
+    ASSERT_TRUE(pkRoot->GetFirst()->IsLeaf());
+    ASSERT_TRUE(pkRoot->GetSecond()->IsLeaf());
+    const NiPoint3* pkWorld = pkData->GetWorldVertices();
+    std::vector<std::vector<long>> kLeaves;
+    for (NiTriangleTreeNode* pkNode : {pkRoot->GetFirst(), pkRoot->GetSecond()})
+    {
+        auto* pkLeaf = static_cast<NiTriangleTreeLeaf*>(pkNode);
+        kLeaves.push_back({pkLeaf->m_apkVertex[0] - pkWorld, pkLeaf->m_apkVertex[1] - pkWorld,
+                           pkLeaf->m_apkVertex[2] - pkWorld});
+    }
+    std::sort(kLeaves.begin(), kLeaves.end());
+    EXPECT_EQ(kLeaves, (std::vector<std::vector<long>>{{0, 1, 2}, {3, 2, 4}})); // the strip's winding
+}
+
+TEST_F(NiCollisionWalkTest, PropagationModesDecideTheDescent)
+{
+    // Overlapping spheres: A with child a0 against B with child b0, every pair in contact. The
+    // objects of each reported contact, in order, per pair of modes of A and B.
+    using C = NiCollisionData;
+    const struct
+    {
+        int32_t eModeA, ePropA, eModeB, ePropB;
+        const char* pcContacts;
+    } akCases[] = {
+        {C::USE_ABV, C::PROPAGATE_ALWAYS, C::USE_ABV, C::PROPAGATE_ALWAYS, "AB Ab aB ab"}, // B's children first
+        {C::USE_ABV, C::PROPAGATE_NEVER, C::USE_ABV, C::PROPAGATE_NEVER, "AB"},
+        {C::USE_ABV, C::PROPAGATE_NEVER, C::USE_ABV, C::PROPAGATE_ALWAYS, "AB Ab"},
+        {C::USE_ABV, C::PROPAGATE_ALWAYS, C::USE_ABV, C::PROPAGATE_NEVER, "AB aB"},
+        // Conditional modes run no callbacks for their own contact; A's children are walked whatever
+        // happened, B's only as the mode and the contact allow.
+        {C::USE_ABV, C::PROPAGATE_ON_SUCCESS, C::USE_ABV, C::PROPAGATE_NEVER, "aB"},
+        {C::USE_ABV, C::PROPAGATE_NEVER, C::USE_ABV, C::PROPAGATE_ON_SUCCESS, "Ab"},
+        {C::USE_ABV, C::PROPAGATE_NEVER, C::USE_ABV, C::PROPAGATE_ON_FAILURE, ""},
+        // Untested records that always propagate: only their children meet.
+        {C::NOTEST, C::PROPAGATE_ALWAYS, C::NOTEST, C::PROPAGATE_ALWAYS, "ab"},
+        {C::NOTEST, C::PROPAGATE_NEVER, C::USE_ABV, C::PROPAGATE_ALWAYS, ""},
+    };
+    for (const auto& kCase : akCases)
+    {
+        m_kLog = CallLog();
+        NiNode* pkA = Ball(NiPoint3(0, 0, 0));
+        NiNode* pkChildA = Ball(NiPoint3(0.2f, 0, 0));
+        NiNode* pkB = Ball(NiPoint3(0.5f, 0, 0));
+        NiNode* pkChildB = Ball(NiPoint3(0.7f, 0, 0));
+        pkA->AttachChild(pkChildA);
+        pkB->AttachChild(pkChildB);
+        Data(pkA)->SetCollisionMode(kCase.eModeA);
+        Data(pkA)->SetPropagationMode(kCase.ePropA);
+        Data(pkB)->SetCollisionMode(kCase.eModeB);
+        Data(pkB)->SetPropagationMode(kCase.ePropB);
+        NiColliderGroup kGroup;
+        kGroup.AddCollider(pkA);
+        kGroup.AddCollidee(pkB);
+        kGroup.TestCollisions(0.0f);
+        auto Name = [&](NiAVObject* pkObject) {
+            return pkObject == pkA ? 'A' : pkObject == pkChildA ? 'a' : pkObject == pkB ? 'B' : pkObject == pkChildB ? 'b' : '?';
+        };
+        std::string kSeen;
+        // Both sides' callbacks run per contact: the first call shows A's side.
+        for (size_t i = 0; i < m_kLog.kReports.size(); i += 2)
+        {
+            if (!kSeen.empty())
+                kSeen += ' ';
+            kSeen += Name(m_kLog.kReports[i].pkObject0);
+            kSeen += Name(m_kLog.kReports[i].pkObject1);
+        }
+        EXPECT_EQ(kSeen, kCase.pcContacts) << "A " << kCase.eModeA << "/" << kCase.ePropA << ", B " << kCase.eModeB
+                                           << "/" << kCase.ePropB;
+    }
+}
+
+TEST_F(NiCollisionWalkTest, TriangleByTriangleCallbackResults)
+{
+    // Two triangle objects A and A2 under one node, and B above them falling onto their plane, all
+    // tested triangle by triangle. Contacts of B with A come before those with A2.
+    for (int32_t iResult : {0, 2, 1})
+    {
+        m_kLog = CallLog();
+        m_kLog.iResult = iResult;
+        NiRefPtr<NiNode> spNode = new NiNode;
+        NiTriShape* pkA = MakeStrip(2);
+        NiTriShape* pkA2 = MakeStrip(2);
+        spNode->AttachChild(pkA);
+        spNode->AttachChild(pkA2);
+        NiRefPtr<NiTriShape> spB = MakeStrip(2, NiPoint3(0, 0, 0.5f));
+        for (NiAVObject* pkObject : {static_cast<NiAVObject*>(pkA), static_cast<NiAVObject*>(pkA2),
+                                     static_cast<NiAVObject*>(spB.get())})
+            GiveData(pkObject, NiCollisionData::USE_TRI)->SetCollideCallback(&LogCallback);
+        Data(spB.get())->SetWorldVelocity(NiPoint3(0, 0, -1));
+        NiColliderGroup kGroup;
+        kGroup.AddCollider(spNode.get());
+        kGroup.AddCollidee(spB.get());
+        kGroup.TestCollisions(1.0f);
+        std::string kSeen;
+        for (size_t i = 0; i < m_kLog.kReports.size(); i += 2)
+        {
+            kSeen += m_kLog.kReports[i].pkObject0 == pkA ? 'A' : m_kLog.kReports[i].pkObject0 == pkA2 ? '2' : '?';
+            EXPECT_NE(m_kLog.kReports[i].ppkTriangle0, nullptr);
+            EXPECT_NE(m_kLog.kReports[i].ppkTriangle1, nullptr);
+            EXPECT_NEAR(m_kLog.kReports[i].fTime, 0.5f, 1e-4f);
+        }
+        if (iResult == 0) // every triangle pair of both object pairs: several contacts each, A's first
+        {
+            EXPECT_GE(std::count(kSeen.begin(), kSeen.end(), 'A'), 2) << kSeen;
+            EXPECT_GE(std::count(kSeen.begin(), kSeen.end(), '2'), 2) << kSeen;
+            EXPECT_GT(kSeen.find('2'), kSeen.rfind('A')) << kSeen;
+        }
+        else // 2: the rest of that object pair is skipped and the walk goes on; 1: the walk ends
+        {
+            EXPECT_EQ(kSeen, iResult == 2 ? "A2" : "A");
+        }
+    }
 }
