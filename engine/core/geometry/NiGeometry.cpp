@@ -30,11 +30,29 @@ NiMatrix3x3 GeometryNormalMatrix(const NiMatrix3x3& kMatrix)
     kMatrix.Invert(kInverse);
     return kInverse.Transpose();
 }
+
+// A controller that changes its target's data (texture-coordinate, morph) makes the data of a
+// geometry target volatile when it is attached, so the renderer re-reads it every frame.
+void MarkGeometryDataVolatile(NiObjectNET* pkTarget)
+{
+    if (!IsKindOf(&NiGeometry::ms_kTypeRecord, pkTarget))
+        return;
+    if (NiGeometryData* pkData = static_cast<NiGeometry*>(pkTarget)->GetModelData())
+        pkData->SetConsistency(NiGeometryData::VOLATILE);
+}
 } // namespace
 
-NiGeometry::NiGeometry() = default;
+// The controller base reaches geometry data through this hook; every geometry a controller can
+// target has been built by then.
+NiGeometry::NiGeometry()
+{
+    NiTimeController::SetMarkTargetDataVolatileHook(&MarkGeometryDataVolatile);
+}
 
-NiGeometry::NiGeometry(NiGeometryData* pkData) : m_spModelData(pkData) {}
+NiGeometry::NiGeometry(NiGeometryData* pkData) : m_spModelData(pkData)
+{
+    NiTimeController::SetMarkTargetDataVolatileHook(&MarkGeometryDataVolatile);
+}
 
 NiGeometry::~NiGeometry()
 {

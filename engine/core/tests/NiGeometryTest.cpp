@@ -224,6 +224,27 @@ TEST(NiGeometryTest, DefaultConsistencyFollowsControllersSkinningAndTheRenderer)
     }
 }
 
+TEST(NiGeometryTest, AttachingADataChangingControllerMakesTheDataVolatile)
+{
+    NiRefPtr<NiTriShape> spShape = GtQuad();
+    NiGeometryData* pkData = spShape->GetModelData();
+    pkData->SetConsistency(NiGeometryData::STATIC);
+
+    // A controller that leaves the data alone changes nothing.
+    NiRefPtr<GtController> spPlain = new GtController(nullptr, false);
+    spPlain->SetTarget(spShape.get());
+    EXPECT_EQ(pkData->GetConsistency(), NiGeometryData::STATIC);
+
+    // One that changes the data (as a morph or texture-coordinate controller) makes it volatile,
+    // through the hook the geometry classes install.
+    NiRefPtr<GtController> spChanging = new GtController(nullptr, true);
+    spChanging->SetTarget(spShape.get());
+    EXPECT_EQ(pkData->GetConsistency(), NiGeometryData::VOLATILE);
+    EXPECT_EQ(spShape->GetControllerHead(), spChanging.get());
+    spChanging->SetTarget(nullptr);
+    spPlain->SetTarget(nullptr);
+}
+
 TEST(NiGeometryTest, SkinnedGeometryIsAlwaysSelectiveAndNotRigid)
 {
     NiRefPtr<NiTriShape> spShape = GtQuad();
