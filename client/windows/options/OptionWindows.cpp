@@ -16,6 +16,7 @@
 #include "client/ui/window/WinStateImage.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/registry/GameWindowRegistry.h"
+#include "client/world/effect/EffectManager.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/culling/NiCamera.h"
 
@@ -497,6 +498,8 @@ void OptionGraphicWin::OnEvent5(uintptr_t uiA, uintptr_t uiB)
     case kOwGfxCmdAura:
         SetChecked(m_apkCheck[kAura], !IsChecked(m_apkCheck[kAura]));
         rkOptions.ucAuraEffects = rkOptions.ucAuraEffects != 0 ? 0 : 1;
+        // The effects that follow the option show or hide at once.
+        EffectManager::Get().SetFlaggedEffectsVisible(rkOptions.ucAuraEffects != 0);
         return;
     default:
         m_bChanged = bWasChanged;

@@ -1,6 +1,7 @@
 #include "client/world/effect/AttachEff.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/effect/EffectOwner.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -8,7 +9,10 @@
 #include <algorithm>
 #include <cmath>
 
-uint8_t g_ucAttachedEffectOption = 1;
+bool AttachedEffectOptionOn()
+{
+    return GetGameOptions().ucAuraEffects != 0;
+}
 
 AttachEff::AttachEff(NiNode* pkScene, bool bTrailFlag, uint16_t usOwner) : Effect(pkScene, bTrailFlag, usOwner)
 {
@@ -60,7 +64,7 @@ void AttachEff::Update(float fTime)
         m_spRoot->SetScale(std::fabs(m_spNode->GetWorldScale()));
         if (!m_bOwnerDisplay)
             return;
-        if (g_ucAttachedEffectOption == 0)
+        if (!AttachedEffectOptionOn())
         {
             SetVisible(false);
             return;

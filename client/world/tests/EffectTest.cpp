@@ -1,3 +1,4 @@
+#include "client/app/options/OptionFiles.h"
 #include "client/app/application/AppWorldOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -106,8 +107,8 @@ protected:
         ResetReportedSeams();
         GetEffectHooks() = EffectHooks();
         SetEffectOwner(&m_kOwner);
-        g_ucCameraShakeOption = 1;
-        g_ucAttachedEffectOption = 1;
+        GetGameOptions().ucCameraShake = 1;
+        GetGameOptions().ucAuraEffects = 1;
         ASSERT_TRUE(WriteSampleEffects((m_kFolder.Root().string() + "/").c_str()));
         SaveScene(m_kFolder, "Timed2", TimedScene(2.0f).get());
         SaveScene(m_kFolder, "Sta_TimeAttackLast", TimedScene(1.0f).get());
@@ -241,11 +242,11 @@ TEST(EffectTest, ShakeKindsFireByOwnerAndOscillationAndAreDroppedEitherWay)
     NiRefPtr<Effect> spNoOwner(new Effect(ShakeScene({TextKey(0.0f, "AllCamOsc"), TextKey(0.0f, "03")}).get(), false, kNoCharHandle));
     spNoOwner->Start(0.0f);
     spNoOwner->Update(1.0f);
-    g_ucCameraShakeOption = 0;
+    GetGameOptions().ucCameraShake = 0;
     NiRefPtr<Effect> spOff(new Effect(ShakeScene({TextKey(0.0f, "AllCamOsc"), TextKey(0.0f, "03")}).get(), false, 1));
     spOff->Start(0.0f);
     spOff->Update(1.0f);
-    g_ucCameraShakeOption = 1;
+    GetGameOptions().ucCameraShake = 1;
     EXPECT_FALSE(rkWorld.IsCameraShaking());
     // The same effect with the option on does shake: the checks above could see it.
     NiRefPtr<Effect> spOn(new Effect(ShakeScene({TextKey(0.0f, "AllCamOsc"), TextKey(0.0f, "03")}).get(), false, 1));
@@ -523,11 +524,11 @@ TEST_F(EffectFixture, OwnerDisplayRuleFollowsTheOption)
     EffectId uiId = 0;
     ASSERT_TRUE(kManager.AttachEffectToNode(&uiId, "Timed2", spBone.get(), nullptr, 1, 0.0f, true, true, false, true));
     Effect* pkEffect = kManager.Find(uiId);
-    g_ucAttachedEffectOption = 0;
+    GetGameOptions().ucAuraEffects = 0;
     kManager.SetFlaggedEffectsVisible(true);
     kManager.Update(0.1f);
     EXPECT_TRUE(pkEffect->GetSceneRoot()->GetAppCulled());
-    g_ucAttachedEffectOption = 1;
+    GetGameOptions().ucAuraEffects = 1;
     kManager.Update(0.2f);
     EXPECT_FALSE(pkEffect->GetSceneRoot()->GetAppCulled());
     iRule = 0;
