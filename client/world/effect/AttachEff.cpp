@@ -4,10 +4,16 @@
 #include "client/app/options/OptionFiles.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/effect/EffectOwner.h"
+#include "client/world/map/WorldMap.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cmath>
+
+namespace
+{
+constexpr uint8_t kNoAuraMapKind = 2;
+}
 
 bool AttachedEffectOptionOn()
 {
@@ -70,8 +76,10 @@ void AttachEff::Update(float fTime)
             return;
         }
         const int iShow = GetEffectOwner().OwnerDisplay(m_usOwnerHandle);
-        if (iShow >= 0)
-            SetVisible(iShow != 0);
+        if (iShow < 0)
+            return; // the owner is gone: visibility stays as it is
+        // Maps of kind 2 (the current map's MapInfo byte 54) show no such effect.
+        SetVisible(iShow != 0 && WorldMap::Get().mapKind != kNoAuraMapKind);
         return;
     }
     NiPoint3 kPoint;

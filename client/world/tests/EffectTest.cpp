@@ -531,6 +531,13 @@ TEST_F(EffectFixture, OwnerDisplayRuleFollowsTheOption)
     GetGameOptions().ucAuraEffects = 1;
     kManager.Update(0.2f);
     EXPECT_FALSE(pkEffect->GetSceneRoot()->GetAppCulled());
+    // A map of kind 2 shows none, whatever the owner's rule.
+    WorldMap::Get().mapKind = 2;
+    kManager.Update(0.25f);
+    EXPECT_TRUE(pkEffect->GetSceneRoot()->GetAppCulled());
+    WorldMap::Get().mapKind = 0;
+    kManager.Update(0.26f);
+    EXPECT_FALSE(pkEffect->GetSceneRoot()->GetAppCulled());
     iRule = 0;
     kManager.Update(0.3f);
     EXPECT_TRUE(pkEffect->GetSceneRoot()->GetAppCulled());
