@@ -675,6 +675,9 @@ void InstallWorldHooks()
     InstallToonShadingHooks();
     InstallTerrainHeightReader();
     InstallSlotFinishEffect();
+    GetEffectHooks().kProjectDecal = [](NiNode* pkHolder, const NiPoint3& kPoint, float fSize) {
+        WorldMap::Get().ProjectEffectDecal(pkHolder, kPoint, fSize);
+    };
 }
 
 bool WorldMap::RemoveObject(NiAVObject* pkObject)

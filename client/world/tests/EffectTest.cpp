@@ -18,6 +18,8 @@
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/tests/support/TestRenderer.h"
 #include "engine/animation/keys/NiTextKeyExtraData.h"
+#include "engine/collision/NiCollisionData.h"
+#include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiMaterialProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -681,6 +683,57 @@ TEST(EffectTest, DecalNodeLeavesTheSceneAndIsProjectedUnderTheEffect)
     spPlain->Update(0.5f);
     EXPECT_TRUE(kProjected.empty());
     GetEffectHooks() = EffectHooks();
+}
+
+// Through the world's start-up installation an effect's decal is laid on what lies under the
+// effect: the holder takes a shape of the floor triangle under the point (in the floor's place)
+// and the ground patch's shape; away from the floor, only the ground patch shows.
+TEST_F(EffectFixture, TheProgramLaysAnEffectsDecalOnWhatLiesUnderIt)
+{
+    WorldMap& rkWorld = WorldMap::Get();
+    ASSERT_TRUE(rkWorld.Initialize(64.0f, 64.0f));
+    InstallWorldHooks();
+    NiRefPtr<NiTriShape> spFloor(new NiTriShape(3, new NiPoint3[3]{NiPoint3(-5, -5, 0), NiPoint3(5, -5, 0), NiPoint3(0, 5, 0)},
+                                                nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2}));
+    spFloor->SetTranslate(NiPoint3(30, 40, 0));
+    auto* pkFloorData = new NiCollisionData(spFloor.get());
+    pkFloorData->SetCollisionMode(NiCollisionData::USE_OBB);
+    pkFloorData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+    rkWorld.GetStaticObjectRoot()->AttachChild(spFloor.get());
+    rkWorld.GetPlacedObjectsNode()->Update(0.0f, true);
+
+    NiRefPtr<NiNode> spScene(new NiNode());
+    NiRefPtr<NiNode> spDecal(new NiNode());
+    spDecal->SetName("#Decal");
+    spDecal->AttachChild(NiRefPtr<NiTriShape>(new NiTriShape(3, new NiPoint3[3]{NiPoint3(-10, 0, 0), NiPoint3(10, 0, 0),
+                                                                               NiPoint3(0, 0, 0)},
+                                                             nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2}))
+                             .get());
+    spScene->AttachChild(spDecal.get());
+    NiRefPtr<Effect> spEffect(new Effect(spScene.get(), false, kNoCharHandle));
+    ASSERT_TRUE(spEffect->HasDecal());
+    NiNode* pkHolder = spEffect->GetDecalHolder();
+    auto Shown = [pkHolder] {
+        std::vector<NiTriShape*> kShown;
+        for (uint32_t i = 0; i < pkHolder->GetArrayCount(); ++i)
+            if (auto* pkShape = dynamic_cast<NiTriShape*>(pkHolder->GetAt(i)); pkShape && !pkShape->GetAppCulled())
+                kShown.push_back(pkShape);
+        return kShown;
+    };
+    spEffect->SetTranslate(NiPoint3(30, 40, 0));
+    spEffect->Start(0.0f);
+    spEffect->Update(0.1f);
+    std::vector<NiTriShape*> kShown = Shown();
+    ASSERT_EQ(kShown.size(), 2u) << "the floor's shape and the ground patch";
+    EXPECT_TRUE(kShown[0]->GetTranslate().Equals(NiPoint3(30, 40, 0)));
+    EXPECT_EQ(static_cast<NiTriBasedGeomData*>(kShown[0]->GetModelData())->GetActiveTriangleCount(), 1u);
+    spEffect->SetTranslate(NiPoint3(500, 500, 0));
+    spEffect->Update(0.2f);
+    EXPECT_EQ(Shown().size(), 1u) << "away from the floor only the ground patch";
+    EXPECT_TRUE(GetReportedSeams().empty());
+
+    rkWorld.Shutdown();
+    SetAppWorldOwner(nullptr);
 }
 
 // A slot whose cool-down ends plays the sample "WeaponTitle" flash once on itself, through the
