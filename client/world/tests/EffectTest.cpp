@@ -22,12 +22,15 @@
 #include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiTexturingMap.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -354,6 +357,36 @@ TEST_F(EffectFixture, MissingOrUnsafeNamesMakeNothingAndAreTriedAgain)
     EXPECT_EQ(kManager.CreateEffect("Eff_Burst", NiPoint3(), NiPoint3()), nullptr);
     g_ucEffectsEnabled = 1;
     EXPECT_EQ(kManager.GetCount(), 0u);
+}
+
+// Effect scenes that name one texture file share one texture: the manager's palette, made at its
+// start, serves every scene load.
+TEST_F(EffectFixture, ScenesNamingOneTextureFileShareOneTexture)
+{
+    const std::string kImage = m_kFolder.Path("ResEffect/Glow.dds");
+    std::filesystem::create_directories(m_kFolder.Root() / "ResEffect");
+    std::ofstream(m_kFolder.HostPath("ResEffect/Glow.dds"), std::ios::binary) << "DDS ";
+    for (const char* pcName : {"GlowA", "GlowB"})
+    {
+        NiRefPtr<NiNode> spScene(new NiNode());
+        NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty(kImage.c_str()));
+        ASSERT_NE(spTexturing->GetBaseMap(), nullptr);
+        spScene->AttachProperty(spTexturing.get());
+        SaveScene(m_kFolder, pcName, spScene.get());
+    }
+    EffectManager& kManager = EffectManager::Get();
+    ASSERT_TRUE(kManager.Init());
+    auto BaseTexture = [&kManager](const char* pcName) -> NiTexture* {
+        NiNode* pkScene = kManager.LoadEffectNif(pcName);
+        NiAVObject* pkTop = pkScene != nullptr ? pkScene->GetAt(0) : nullptr;
+        auto* pkTexturing = pkTop != nullptr ? static_cast<NiTexturingProperty*>(pkTop->GetProperty(NiProperty::TEXTURING))
+                                             : nullptr;
+        return pkTexturing != nullptr && pkTexturing->GetBaseMap() != nullptr ? pkTexturing->GetBaseMap()->GetTexture()
+                                                                              : nullptr;
+    };
+    NiTexture* pkFirst = BaseTexture("GlowA");
+    ASSERT_NE(pkFirst, nullptr);
+    EXPECT_EQ(BaseTexture("GlowB"), pkFirst);
 }
 
 TEST_F(EffectFixture, FollowUpStartsInTheSameUpdateAndIsUpdated)
