@@ -47,7 +47,11 @@ int CharEffectOwner::OwnerDisplay(uint16_t usHandle)
         return -1;
     if (pkChar->IsMetamorphosed())
         return 0;
-    return pkChar == g_PKMAINCHAR || pkChar->IsVisible() ? 1 : 0;
+    // The own character's auras go while its spectral glow shows it invisible; another
+    // character's follow its visibility.
+    if (pkChar == g_PKMAINCHAR)
+        return pkChar->IsSpectralGlowOn() ? 0 : 1;
+    return pkChar->IsVisible() ? 1 : 0;
 }
 
 bool CharEffectOwner::FindHitTarget(uint16_t usHandle, HitTarget& rkTarget)

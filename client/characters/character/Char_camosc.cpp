@@ -83,7 +83,7 @@ void Char::LoadCamOscNotes()
 
 void Char::DoOscillation()
 {
-    if (g_ucCameraShakeOption == 0)
+    if (!CameraShakeOptionOn())
         return;
     NiControllerSequence* pkSequence = m_spSequences ? m_spSequences->GetCurrentSequence() : nullptr;
     if (pkSequence == nullptr || pkSequence->GetState() != NiControllerSequence::ANIMATING)

@@ -206,7 +206,7 @@ void HitRecord::Apply(Char* pkAttacker) const
         if (const char* pcSound = GetDamageSoundName(pkAttacker->GetAttackType(), pkTarget->GetHitSize()))
             PlaySoundAt(pcSound, GetCharHitPoint(*pkTarget));
     }
-    if ((uiFlags & hit_flag::kCritical) != 0 && pkAttacker == g_PKMAINCHAR && g_ucCameraShakeOption != 0)
+    if ((uiFlags & hit_flag::kCritical) != 0 && pkAttacker == g_PKMAINCHAR && CameraShakeOptionOn())
     {
         if (Hooks().kCameraShake)
             Hooks().kCameraShake(1);

@@ -2,6 +2,7 @@
 // NPC look rows and the NPCs dressed from them, the shape helpers, the weapon effect's switch,
 // spawn titles, the audience of camera-shake notes and the notes themselves, scene-root effects,
 // door stances, and the abnormal states of spawn records (mobs at once, players when built).
+#include "client/app/options/OptionFiles.h"
 #include "client/characters/PartyInfo.h"
 #include "client/characters/academy/GuildAcademyData.h"
 #include "client/characters/character/Char.h"
@@ -95,7 +96,7 @@ protected:
         GetCharModelHooks() = CharModelHooks();
         CharMgr::WeaponTitleText() = nullptr;
         PartyInfo::Get().Reset();
-        g_ucCameraShakeOption = 1;
+        GetGameOptions().ucCameraShake = 1;
     }
 
     // A player of class 1 built at once.
@@ -643,7 +644,7 @@ TEST_F(CamOscNotesTest, NotesFireForATenthOfASecondAndTheGentleOnesWaitForARunni
     EXPECT_EQ(m_kShakes, (std::vector<const uint8_t*>{FindCamShakeRow(12)}));
     // The option off: nothing.
     m_kShakes.clear();
-    g_ucCameraShakeOption = 0;
+    GetGameOptions().ucCameraShake = 0;
     pkChar->DoOscillation();
     EXPECT_TRUE(m_kShakes.empty());
 }

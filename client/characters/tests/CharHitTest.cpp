@@ -597,6 +597,12 @@ TEST_F(CharHitTest, StartUpInstallsTheCharactersAsTheWorldsEffectOwner)
     EXPECT_EQ(kPoint.Subtract(pkVictim->GetLookAtCameraPoint()).Length(), 0.0f);
     EXPECT_EQ(rkOwner.OwnerDisplay(kVictim), 1);
     EXPECT_EQ(rkOwner.OwnerDisplay(4321), -1);
+    // The own character's auras go while its spectral glow is on.
+    EXPECT_EQ(rkOwner.OwnerDisplay(kAttacker), 1);
+    g_PKMAINCHAR->GetModel().SetSkinShaderOn(true);
+    EXPECT_EQ(rkOwner.OwnerDisplay(kAttacker), 0);
+    g_PKMAINCHAR->GetModel().SetSkinShaderOn(false);
+    EXPECT_EQ(rkOwner.OwnerDisplay(kAttacker), 1);
 
     HitTarget kTarget;
     EXPECT_TRUE(rkOwner.FindHitTarget(kVictim, kTarget));

@@ -48,7 +48,7 @@ protected:
         GetOptionServices() = m_kPreviousServices;
         GetGameSeams() = GameSeams();
         ResetOptionStateForTest();
-        g_ucAttachedEffectOption = 1;
+        GetGameOptions().ucAuraEffects = 1;
         ResetReportedSeams();
         m_spEngine.reset();
     }
@@ -140,7 +140,6 @@ TEST_F(GameOptionsApplyTest, EnteringTheGameAppliesTheStoredOptionsAndMapLoadsTa
     GetGameOptions() = game_options_apply_tests::EditedOptions();
     RunGameStep(nullptr, GameStep::kApplyGameOptions, 0.0f);
     EXPECT_EQ(m_iRamps, 1);
-    EXPECT_EQ(g_ucAttachedEffectOption, 0) << "the stored aura switch (off) hides the auras from the start";
     EXPECT_FLOAT_EQ(WorldMap::Get().GetMainFarDistance(), 3000.0f);
     EXPECT_FLOAT_EQ(CameraScale(), 0.7f);
     ASSERT_TRUE(WorldMap::GetHooks().kViewDistance);

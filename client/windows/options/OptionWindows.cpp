@@ -16,7 +16,6 @@
 #include "client/ui/window/WinStateImage.h"
 #include "client/windows/pattern/GameWindow.h"
 #include "client/windows/registry/GameWindowRegistry.h"
-#include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/culling/NiCamera.h"
@@ -189,7 +188,6 @@ void OwRequestDisplayChange() { GetAppGlobals().bDisplayModeRequest = true; }
 void OwApplyAuraEffects(uint8_t ucOn)
 {
     GetGameOptions().ucAuraEffects = ucOn;
-    g_ucAttachedEffectOption = ucOn != 0 ? 1 : 0;
     EffectManager::Get().SetFlaggedEffectsVisible(ucOn != 0);
 }
 }  // namespace

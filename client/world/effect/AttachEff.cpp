@@ -1,14 +1,24 @@
 #include "client/world/effect/AttachEff.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/effect/EffectOwner.h"
+#include "client/world/map/WorldMap.h"
 #include "engine/core/scene/nodes/NiNode.h"
 
 #include <algorithm>
 #include <cmath>
 
-uint8_t g_ucAttachedEffectOption = 1;
+namespace
+{
+constexpr uint8_t kNoAuraMapKind = 2;
+}
+
+bool AttachedEffectOptionOn()
+{
+    return GetGameOptions().ucAuraEffects != 0;
+}
 
 AttachEff::AttachEff(NiNode* pkScene, bool bTrailFlag, uint16_t usOwner) : Effect(pkScene, bTrailFlag, usOwner)
 {
@@ -60,14 +70,16 @@ void AttachEff::Update(float fTime)
         m_spRoot->SetScale(std::fabs(m_spNode->GetWorldScale()));
         if (!m_bOwnerDisplay)
             return;
-        if (g_ucAttachedEffectOption == 0)
+        if (!AttachedEffectOptionOn())
         {
             SetVisible(false);
             return;
         }
         const int iShow = GetEffectOwner().OwnerDisplay(m_usOwnerHandle);
-        if (iShow >= 0)
-            SetVisible(iShow != 0);
+        if (iShow < 0)
+            return; // the owner is gone: visibility stays as it is
+        // Maps of kind 2 (the current map's MapInfo byte 54) show no such effect.
+        SetVisible(iShow != 0 && WorldMap::Get().mapKind != kNoAuraMapKind);
         return;
     }
     NiPoint3 kPoint;

@@ -14,8 +14,9 @@
 
 class CharEffectList;
 
-// The attached-effect display option (initially on; the options window toggles it).
-extern uint8_t g_ucAttachedEffectOption;
+// The attached-effect display option: the byte of the game options that the options window
+// toggles (initially on).
+bool AttachedEffectOptionOn();
 
 class AttachEff : public Effect
 {

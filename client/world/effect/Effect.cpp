@@ -1,6 +1,7 @@
 #include "client/world/effect/Effect.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/app/options/OptionFiles.h"
 #include "client/world/motion/CameraOscillator.h"
 #include "client/world/motion/DirectionHelpers.h"
 #include "client/world/effect/AfterImgEff.h"
@@ -17,7 +18,10 @@
 #include <cstdio>
 #include <cstring>
 
-uint8_t g_ucCameraShakeOption = 1;
+bool CameraShakeOptionOn()
+{
+    return GetGameOptions().ucCameraShake != 0;
+}
 
 namespace
 {
@@ -247,7 +251,7 @@ void Effect::Update(float fTime)
             SetVisible(false);
             return;
         }
-        if (g_ucCameraShakeOption != 0)
+        if (CameraShakeOptionOn())
             FireCameraShakes(fTime);
     }
     if (m_bHasDecal)

@@ -36,8 +36,9 @@ struct EffectHooks
     std::function<void(NiNode* pkHolder, const NiPoint3& kPoint, float fSize)> kProjectDecal;
 };
 EffectHooks& GetEffectHooks();
-// The camera-shake option (initially on; the options window toggles it).
-extern uint8_t g_ucCameraShakeOption;
+// The camera-shake option: the byte of the game options that the options window toggles
+// (initially on).
+bool CameraShakeOptionOn();
 
 class Effect : public NiRefObject
 {

@@ -49,11 +49,13 @@ EffectManager& EffectManager::Get()
 
 bool EffectManager::Init()
 {
+    m_spPalette = new TextureLookup(false);
     return true;
 }
 
 void EffectManager::Shutdown()
 {
+    m_spPalette = nullptr;
     RemoveAll();
     m_kCache.clear();
     m_kTiming.clear();
@@ -88,7 +90,7 @@ NiNode* EffectManager::LoadEffectNif(const char* pcName)
         return nullptr;
     const std::string kPath = pcPath;
     ++m_uiLoads;
-    NiRefPtr<NiNode> spScene = LoadNifObjectsAsNode(kPath.c_str());
+    NiRefPtr<NiNode> spScene = LoadNifObjectsAsNode(kPath.c_str(), m_spPalette.get());
     if (!spScene)
         return nullptr;
     spScene->SetName(pcName);
@@ -305,7 +307,7 @@ bool EffectManager::PlayCharEffect(const char* pcName, uint16_t usOwner, const N
     pkEffect->Start(fStart);
     // Without a node the per-frame display rule does not run: the option is applied here.
     if (bOptionControlled)
-        pkEffect->SetVisible(g_ucAttachedEffectOption != 0);
+        pkEffect->SetVisible(AttachedEffectOptionOn());
     return true;
 }
 

@@ -10,6 +10,7 @@
 // projectiles) are made by the character code from the node-level operations here, since the
 // characters live above the world.
 #include "client/world/effect/Effect.h"
+#include "engine/core/stream/TextureLookup.h"
 
 #include <map>
 #include <memory>
@@ -151,6 +152,8 @@ private:
     std::vector<NiRefPtr<Effect>> m_kEffects; // registration order; owns the effects
     std::map<EffectId, Effect*> m_kRegistered;
     std::map<std::string, NiRefPtr<NiNode>> m_kCache;
+    // Shared by every effect scene load, so scenes naming one texture file share one texture.
+    NiRefPtr<TextureLookup> m_spPalette;
     EffectId m_uiExclusive = 0;
     std::vector<AbStateTimingRecord> m_kTiming;
     std::string m_kFolder;

@@ -329,6 +329,10 @@ public:
     void SetMarkerPosition(const NiPoint3& kPoint);
     void SetMarkerVisible(bool bVisible);
     void SetMarkerSize(float fSize);
+    // Lays an effect's decal holder on the ground under the point: a probe of the decal's size
+    // over the terrain and the placed objects fills the holder with the decal's shapes. Nothing
+    // before Initialize or for a size that is not above 0.
+    void ProjectEffectDecal(NiNode* pkHolder, const NiPoint3& kPoint, float fSize);
     WorldMarkerNode* GetMarkerNode() const;
     NiNode* GetMoveTargetMark() const;
     NiNode* GetSelectMark() const;

@@ -6,6 +6,7 @@
 #include "client/world/motion/CameraOscillator.h"
 #include "client/world/light/EnvCycle.h"
 #include "client/world/light/SkyAnimation.h"
+#include "client/world/scene/CollisionProbe.h"
 #include "client/world/screen/WorldConfig.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/property/NiFogProperty.h"
@@ -53,4 +54,6 @@ struct WorldMap::Nodes
     NodeSet kFadingNodes;
     // The settings holder "WorldSetting" that switches the ground's directional light.
     CWorldConfig kWorldConfig;
+    // The projector of the effects' ground decals, bound to the placed objects and sized per decal.
+    CollisionProbe kEffectDecalProbe;
 };

@@ -216,6 +216,23 @@ void WorldMap::UpdateSelectMark(float fTime)
     pkMark->Update(fTime, true);
 }
 
+void WorldMap::ProjectEffectDecal(NiNode* pkHolder, const NiPoint3& kPoint, float fSize)
+{
+    if (!m_spNodes || pkHolder == nullptr || !(fSize > 0.0f))
+        return;
+    CollisionProbe& rkProbe = m_spNodes->kEffectDecalProbe;
+    if (rkProbe.GetProbeNode() == nullptr)
+    {
+        rkProbe.SetCollidee(GetPlacedObjectsNode());
+        rkProbe.SetUp();
+    }
+    if (rkProbe.GetWidth() != fSize || rkProbe.GetHeight() != fSize)
+        rkProbe.SetBoxSize(fSize, fSize);
+    // A full load replaces the terrain.
+    rkProbe.terrain = GetTerrain();
+    rkProbe.Place(0.0f, pkHolder, kPoint);
+}
+
 void WorldMap::SetMarkerPosition(const NiPoint3& kPoint)
 {
     if (m_spMarks)

@@ -558,6 +558,8 @@ void WorldMap::ResetScene(bool bClearTooltip)
     Nodes& n = *m_spNodes;
     RemoveAllChildren(n.spCharacterLayer.get());
     RemoveAllChildren(n.spGroundItemLayer.get());
+    // The items of the layer's nodes go with them: none is left to be found by handle or node.
+    GroundItemMgr::Get().DeleteAll();
     RemoveAllChildren(n.spMiniHouseLayer.get());
     // The house root stays: the mini-house state hangs its nodes below it for the next map.
     if (NiNode* pkHouseRoot = m_spMiniHouse->GetHouseRoot())
@@ -673,6 +675,9 @@ void InstallWorldHooks()
     InstallToonShadingHooks();
     InstallTerrainHeightReader();
     InstallSlotFinishEffect();
+    GetEffectHooks().kProjectDecal = [](NiNode* pkHolder, const NiPoint3& kPoint, float fSize) {
+        WorldMap::Get().ProjectEffectDecal(pkHolder, kPoint, fSize);
+    };
 }
 
 bool WorldMap::RemoveObject(NiAVObject* pkObject)

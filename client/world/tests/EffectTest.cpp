@@ -1,3 +1,4 @@
+#include "client/app/options/OptionFiles.h"
 #include "client/app/application/AppWorldOwner.h"
 #include "client/app/application/GameSubsystemHooks.h"
 #include "client/data/catalogue/CatalogueTables.h"
@@ -17,14 +18,19 @@
 #include "engine/core/tests/EngineStartupScope.h"
 #include "engine/core/tests/support/TestRenderer.h"
 #include "engine/animation/keys/NiTextKeyExtraData.h"
+#include "engine/collision/NiCollisionData.h"
+#include "engine/core/geometry/NiTriShapeData.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiTexturingMap.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <fstream>
 #include <map>
 #include <string>
 #include <vector>
@@ -106,8 +112,8 @@ protected:
         ResetReportedSeams();
         GetEffectHooks() = EffectHooks();
         SetEffectOwner(&m_kOwner);
-        g_ucCameraShakeOption = 1;
-        g_ucAttachedEffectOption = 1;
+        GetGameOptions().ucCameraShake = 1;
+        GetGameOptions().ucAuraEffects = 1;
         ASSERT_TRUE(WriteSampleEffects((m_kFolder.Root().string() + "/").c_str()));
         SaveScene(m_kFolder, "Timed2", TimedScene(2.0f).get());
         SaveScene(m_kFolder, "Sta_TimeAttackLast", TimedScene(1.0f).get());
@@ -241,11 +247,11 @@ TEST(EffectTest, ShakeKindsFireByOwnerAndOscillationAndAreDroppedEitherWay)
     NiRefPtr<Effect> spNoOwner(new Effect(ShakeScene({TextKey(0.0f, "AllCamOsc"), TextKey(0.0f, "03")}).get(), false, kNoCharHandle));
     spNoOwner->Start(0.0f);
     spNoOwner->Update(1.0f);
-    g_ucCameraShakeOption = 0;
+    GetGameOptions().ucCameraShake = 0;
     NiRefPtr<Effect> spOff(new Effect(ShakeScene({TextKey(0.0f, "AllCamOsc"), TextKey(0.0f, "03")}).get(), false, 1));
     spOff->Start(0.0f);
     spOff->Update(1.0f);
-    g_ucCameraShakeOption = 1;
+    GetGameOptions().ucCameraShake = 1;
     EXPECT_FALSE(rkWorld.IsCameraShaking());
     // The same effect with the option on does shake: the checks above could see it.
     NiRefPtr<Effect> spOn(new Effect(ShakeScene({TextKey(0.0f, "AllCamOsc"), TextKey(0.0f, "03")}).get(), false, 1));
@@ -351,6 +357,36 @@ TEST_F(EffectFixture, MissingOrUnsafeNamesMakeNothingAndAreTriedAgain)
     EXPECT_EQ(kManager.CreateEffect("Eff_Burst", NiPoint3(), NiPoint3()), nullptr);
     g_ucEffectsEnabled = 1;
     EXPECT_EQ(kManager.GetCount(), 0u);
+}
+
+// Effect scenes that name one texture file share one texture: the manager's palette, made at its
+// start, serves every scene load.
+TEST_F(EffectFixture, ScenesNamingOneTextureFileShareOneTexture)
+{
+    const std::string kImage = m_kFolder.Path("ResEffect/Glow.dds");
+    std::filesystem::create_directories(m_kFolder.Root() / "ResEffect");
+    std::ofstream(m_kFolder.HostPath("ResEffect/Glow.dds"), std::ios::binary) << "DDS ";
+    for (const char* pcName : {"GlowA", "GlowB"})
+    {
+        NiRefPtr<NiNode> spScene(new NiNode());
+        NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty(kImage.c_str()));
+        ASSERT_NE(spTexturing->GetBaseMap(), nullptr);
+        spScene->AttachProperty(spTexturing.get());
+        SaveScene(m_kFolder, pcName, spScene.get());
+    }
+    EffectManager& kManager = EffectManager::Get();
+    ASSERT_TRUE(kManager.Init());
+    auto BaseTexture = [&kManager](const char* pcName) -> NiTexture* {
+        NiNode* pkScene = kManager.LoadEffectNif(pcName);
+        NiAVObject* pkTop = pkScene != nullptr ? pkScene->GetAt(0) : nullptr;
+        auto* pkTexturing = pkTop != nullptr ? static_cast<NiTexturingProperty*>(pkTop->GetProperty(NiProperty::TEXTURING))
+                                             : nullptr;
+        return pkTexturing != nullptr && pkTexturing->GetBaseMap() != nullptr ? pkTexturing->GetBaseMap()->GetTexture()
+                                                                              : nullptr;
+    };
+    NiTexture* pkFirst = BaseTexture("GlowA");
+    ASSERT_NE(pkFirst, nullptr);
+    EXPECT_EQ(BaseTexture("GlowB"), pkFirst);
 }
 
 TEST_F(EffectFixture, FollowUpStartsInTheSameUpdateAndIsUpdated)
@@ -523,12 +559,19 @@ TEST_F(EffectFixture, OwnerDisplayRuleFollowsTheOption)
     EffectId uiId = 0;
     ASSERT_TRUE(kManager.AttachEffectToNode(&uiId, "Timed2", spBone.get(), nullptr, 1, 0.0f, true, true, false, true));
     Effect* pkEffect = kManager.Find(uiId);
-    g_ucAttachedEffectOption = 0;
+    GetGameOptions().ucAuraEffects = 0;
     kManager.SetFlaggedEffectsVisible(true);
     kManager.Update(0.1f);
     EXPECT_TRUE(pkEffect->GetSceneRoot()->GetAppCulled());
-    g_ucAttachedEffectOption = 1;
+    GetGameOptions().ucAuraEffects = 1;
     kManager.Update(0.2f);
+    EXPECT_FALSE(pkEffect->GetSceneRoot()->GetAppCulled());
+    // A map of kind 2 shows none, whatever the owner's rule.
+    WorldMap::Get().mapKind = 2;
+    kManager.Update(0.25f);
+    EXPECT_TRUE(pkEffect->GetSceneRoot()->GetAppCulled());
+    WorldMap::Get().mapKind = 0;
+    kManager.Update(0.26f);
     EXPECT_FALSE(pkEffect->GetSceneRoot()->GetAppCulled());
     iRule = 0;
     kManager.Update(0.3f);
@@ -673,6 +716,57 @@ TEST(EffectTest, DecalNodeLeavesTheSceneAndIsProjectedUnderTheEffect)
     spPlain->Update(0.5f);
     EXPECT_TRUE(kProjected.empty());
     GetEffectHooks() = EffectHooks();
+}
+
+// Through the world's start-up installation an effect's decal is laid on what lies under the
+// effect: the holder takes a shape of the floor triangle under the point (in the floor's place)
+// and the ground patch's shape; away from the floor, only the ground patch shows.
+TEST_F(EffectFixture, TheProgramLaysAnEffectsDecalOnWhatLiesUnderIt)
+{
+    WorldMap& rkWorld = WorldMap::Get();
+    ASSERT_TRUE(rkWorld.Initialize(64.0f, 64.0f));
+    InstallWorldHooks();
+    NiRefPtr<NiTriShape> spFloor(new NiTriShape(3, new NiPoint3[3]{NiPoint3(-5, -5, 0), NiPoint3(5, -5, 0), NiPoint3(0, 5, 0)},
+                                                nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2}));
+    spFloor->SetTranslate(NiPoint3(30, 40, 0));
+    auto* pkFloorData = new NiCollisionData(spFloor.get());
+    pkFloorData->SetCollisionMode(NiCollisionData::USE_OBB);
+    pkFloorData->SetPropagationMode(NiCollisionData::PROPAGATE_NEVER);
+    rkWorld.GetStaticObjectRoot()->AttachChild(spFloor.get());
+    rkWorld.GetPlacedObjectsNode()->Update(0.0f, true);
+
+    NiRefPtr<NiNode> spScene(new NiNode());
+    NiRefPtr<NiNode> spDecal(new NiNode());
+    spDecal->SetName("#Decal");
+    spDecal->AttachChild(NiRefPtr<NiTriShape>(new NiTriShape(3, new NiPoint3[3]{NiPoint3(-10, 0, 0), NiPoint3(10, 0, 0),
+                                                                               NiPoint3(0, 0, 0)},
+                                                             nullptr, nullptr, nullptr, 0, 0, 1, new uint16_t[3]{0, 1, 2}))
+                             .get());
+    spScene->AttachChild(spDecal.get());
+    NiRefPtr<Effect> spEffect(new Effect(spScene.get(), false, kNoCharHandle));
+    ASSERT_TRUE(spEffect->HasDecal());
+    NiNode* pkHolder = spEffect->GetDecalHolder();
+    auto Shown = [pkHolder] {
+        std::vector<NiTriShape*> kShown;
+        for (uint32_t i = 0; i < pkHolder->GetArrayCount(); ++i)
+            if (auto* pkShape = dynamic_cast<NiTriShape*>(pkHolder->GetAt(i)); pkShape && !pkShape->GetAppCulled())
+                kShown.push_back(pkShape);
+        return kShown;
+    };
+    spEffect->SetTranslate(NiPoint3(30, 40, 0));
+    spEffect->Start(0.0f);
+    spEffect->Update(0.1f);
+    std::vector<NiTriShape*> kShown = Shown();
+    ASSERT_EQ(kShown.size(), 2u) << "the floor's shape and the ground patch";
+    EXPECT_TRUE(kShown[0]->GetTranslate().Equals(NiPoint3(30, 40, 0)));
+    EXPECT_EQ(static_cast<NiTriBasedGeomData*>(kShown[0]->GetModelData())->GetActiveTriangleCount(), 1u);
+    spEffect->SetTranslate(NiPoint3(500, 500, 0));
+    spEffect->Update(0.2f);
+    EXPECT_EQ(Shown().size(), 1u) << "away from the floor only the ground patch";
+    EXPECT_TRUE(GetReportedSeams().empty());
+
+    rkWorld.Shutdown();
+    SetAppWorldOwner(nullptr);
 }
 
 // A slot whose cool-down ends plays the sample "WeaponTitle" flash once on itself, through the

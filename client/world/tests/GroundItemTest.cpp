@@ -145,6 +145,21 @@ TEST_F(GroundItemTest, DropsAreAddedReplacedByHandleAndSkippedWithoutAViewRow)
     EXPECT_EQ(Manager().GetItemCount(), 0u);
 }
 
+// Clearing the world's scene (a map change, the character selection) lets every item go with its
+// node.
+TEST_F(GroundItemTest, AWorldResetLetsTheItemsGoWithTheirNodes)
+{
+    ASSERT_TRUE(Manager().Init());
+    ASSERT_TRUE(Manager().AddItem(0x10, 500, false, NiPoint3(0, 0, 0), false));
+    ASSERT_TRUE(Manager().AddItem(0x11, 501, true, NiPoint3(5, 0, 0), false));
+    NiRefPtr<NiNode> spNode = Manager().FindByHandle(0x10)->spNode;
+    WorldMap::Get().ResetScene(true);
+    EXPECT_EQ(LayerCount(), 0u);
+    EXPECT_EQ(Manager().GetItemCount(), 0u);
+    EXPECT_EQ(Manager().FindByHandle(0x10), nullptr);
+    EXPECT_EQ(Manager().FindByNode(spNode.get()), nullptr);
+}
+
 TEST_F(GroundItemTest, TheUpdateShowsHidesAndRemovesByDistance)
 {
     ASSERT_TRUE(Manager().Init());

@@ -6,7 +6,6 @@
 #include "client/states/game/frame/GameOptionsApply.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
-#include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/culling/NiCamera.h"
@@ -25,8 +24,7 @@ void ApplyGameOptions(const GameOptions& kRecord)
         pkCamera->SetLODAdjust(kCopy.fObjectDetailScale);
     rkWorld.SetCharShadowMode(kCopy.iShadowMode);
     ApplyCharacterOption(kCopy.ucOutline);
-    // The aura switch of the stored record is the attached-effect display option from the start.
-    g_ucAttachedEffectOption = kCopy.ucAuraEffects != 0 ? 1 : 0;
+    // The auras that follow the option show or hide by the stored record's switch from the start.
     EffectManager::Get().SetFlaggedEffectsVisible(kCopy.ucAuraEffects != 0);
 }
 

@@ -17,6 +17,7 @@
 #include "client/world/effect/AttachEff.h"
 #include "client/world/effect/EffectManager.h"
 #include "client/world/effect/SampleEffects.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/OsServices.h"
 
 #include <array>
@@ -130,7 +131,7 @@ protected:
         ResetOptionStateForTest();
         GetAppGlobals().bDisplayModeRequest = false;
         // The aura switch the graphic page put into force goes back to its default too.
-        g_ucAttachedEffectOption = 1;
+        GetGameOptions().ucAuraEffects = 1;
         WindowTest::TearDown();
     }
     bool FrameOpen() const { return Ui().IsOpen(m_kHost.pkBase); }
@@ -256,7 +257,7 @@ TEST_F(OptionWindowsTest, GraphicSwitchesActAtOnceAndAcceptKeepsThem)
 TEST_F(OptionWindowsTest, TheAuraSwitchHidesAndShowsTheLiveAuras)
 {
     ASSERT_TRUE(WriteSampleEffects(m_kDir.c_str()));
-    g_ucAttachedEffectOption = 1;
+    GetGameOptions().ucAuraEffects = 1;
     EffectManager& rkEffects = EffectManager::Get();
     rkEffects.SetEffectFolder(os::WithTrailingSeparator(m_kDir + "ResEffect").c_str());
     struct Reset
@@ -264,7 +265,7 @@ TEST_F(OptionWindowsTest, TheAuraSwitchHidesAndShowsTheLiveAuras)
         ~Reset()
         {
             EffectManager::Get().ResetForTest();
-            g_ucAttachedEffectOption = 1;
+            GetGameOptions().ucAuraEffects = 1;
         }
     } kReset;
     ASSERT_TRUE(rkEffects.PlayCharEffect("Eff_Burst", 7, NiPoint3(1, 0, 0), 0.0f, true));
@@ -291,6 +292,46 @@ TEST_F(OptionWindowsTest, TheAuraSwitchHidesAndShowsTheLiveAuras)
     m_kHost.CancelOptions();
     EXPECT_EQ(GetGameOptions().ucAuraEffects, 1);
     EXPECT_FALSE(pkAura->GetSceneRoot()->GetAppCulled());
+}
+
+// The graphic page's two effect switches reach the effects: an aura that follows the option hides
+// at once when the aura switch goes off and shows again when it comes back on, and the effects
+// read the camera-shake and aura bytes the page writes.
+TEST_F(OptionWindowsTest, TheEffectSwitchesReachTheEffectsAtOnce)
+{
+    hudtest::ProgramFolder kFolder;
+    const std::string kRoot = kFolder.Root().string() + "/";
+    ASSERT_TRUE(WriteSampleEffects(kRoot.c_str()));
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.ResetForTest();
+    rkEffects.SetEffectFolder((kRoot + "ResEffect/").c_str());
+    NiRefPtr<NiNode> spBone(new NiNode());
+    EffectId uiAura = 0;
+    EffectId uiPlain = 0;
+    ASSERT_TRUE(rkEffects.AttachEffectToNode(&uiAura, "Eff_Burst", spBone.get(), nullptr, kNoCharHandle, 0.0f, true,
+                                             true, false, true));
+    ASSERT_TRUE(rkEffects.AttachEffectToNode(&uiPlain, "Eff_Burst", spBone.get(), nullptr, kNoCharHandle, 0.0f, true,
+                                             false, false, true));
+    NiNode* pkAura = rkEffects.Find(uiAura)->GetSceneRoot();
+    NiNode* pkPlain = rkEffects.Find(uiPlain)->GetSceneRoot();
+    m_kHost.ShowOptionPage(kOptionPageGraphic);
+    OptionGraphicWin& rkPage = *m_kHost.pkGraphic;
+    ASSERT_TRUE(CameraShakeOptionOn());
+    ASSERT_TRUE(AttachedEffectOptionOn());
+    rkPage.OnEvent5(17, 0);  // camera shake off
+    rkPage.OnEvent5(18, 0);  // auras off
+    EXPECT_FALSE(CameraShakeOptionOn());
+    EXPECT_FALSE(AttachedEffectOptionOn());
+    EXPECT_TRUE(pkAura->GetAppCulled()) << "hidden at once, before any effect update";
+    EXPECT_FALSE(pkPlain->GetAppCulled()) << "an effect that does not follow the option stays";
+    rkEffects.Update(0.1f);
+    EXPECT_TRUE(pkAura->GetAppCulled()) << "the aura's own update keeps it hidden while the option is off";
+    rkPage.OnEvent5(18, 0);  // auras on again
+    EXPECT_TRUE(AttachedEffectOptionOn());
+    EXPECT_FALSE(pkAura->GetAppCulled());
+    rkPage.OnEvent5(17, 0);
+    EXPECT_TRUE(CameraShakeOptionOn());
+    rkEffects.ResetForTest();
 }
 
 TEST_F(OptionWindowsTest, AnUnlistedCommandLeavesTheChangedFlagAndAnOddDistanceTheSlider)
