@@ -8,8 +8,10 @@ roads' own: their screen places follow the game's fraction placement on the bed'
 """
 import display_road as display
 import inventory_road as inventory
+import quest_party_road as quest
 import quick_click_road as quick_click
 import skills_road as skills
+import world_map_road as world_map
 
 
 def into_the_world(bed):
@@ -41,7 +43,20 @@ def mend_from_slot(bed):
     skills.mend_by_key(bed, "zone#1")
 
 
+def hunt(bed):
+    """The mini map's schedule button at the right edge (22/27 with its reserved byte), then the
+    Old Sage's hunt taken, three Mosslings felled with the journal after the first (its locate
+    button's full map), and the finish notice at the right edge (its centre at 0.6 of this screen's
+    height) whose face opens the journal at the ready hunt (quest_party_road.py's steps, their
+    places by the game's placement on this screen)."""
+    world_map.kingdom_quests_by_schedule(bed)
+    quest.accept_quest(bed)
+    summary = quest.kill_mosslings(bed, blows=False)
+    quest.finish_notice_opens_journal(bed, summary)
+
+
 def first_hour_steps(bed):
     into_the_world(bed)
     bag_item_dragged(bed)
     mend_from_slot(bed)
+    hunt(bed)

@@ -364,11 +364,11 @@ def _npc_name_at(shot, rect=SAGE_SEARCH_RECT):
     return xs[len(xs) // 2], ys[len(ys) // 2]
 
 
-def turn_camera_round(bed):
+def turn_camera_round(bed, rect=SAGE_SEARCH_RECT):
     """The right mouse button held while the pointer moves 540 pixels right turns the camera about
     half round: the Old Sage, north of the own character behind the start camera, comes into view
     with his orange name. The turn goes on in smaller steps while he does not show."""
-    if _npc_name_at(bed.x.grab()) is not None:
+    if _npc_name_at(bed.x.grab(), rect) is not None:
         raise BedFailure("an NPC's name shows before the camera turned")
     for distance in (540, 120, 120, 120):
         bed.x.move(240, 400)
@@ -382,11 +382,11 @@ def turn_camera_round(bed):
         bed.settle()
         bed.x.button(3, False)
         try:
-            bed.wait(lambda: _npc_name_at(bed.x.grab()) is not None, "the Old Sage's name after the turn", timeout=5.0)
+            bed.wait(lambda: _npc_name_at(bed.x.grab(), rect) is not None, "the Old Sage's name after the turn", timeout=5.0)
             break
         except BedFailure:
             bed.note("the Old Sage did not show after a turn of %d pixels; turned on" % distance)
-    bed.wait(lambda: _npc_name_at(bed.x.grab()) is not None, "the Old Sage's name in view")
+    bed.wait(lambda: _npc_name_at(bed.x.grab(), rect) is not None, "the Old Sage's name in view")
     bed.step("camera-turned")
 
 

@@ -152,8 +152,8 @@ def turn_to_trader(bed):
     bed.step("camera-turned-west")
 
 
-def _dialog_shown(shot):
-    x0, y0, w, h = FACE_ROBE_RECT
+def _dialog_shown(shot, rect=FACE_ROBE_RECT):
+    x0, y0, w, h = rect
     robe = sum(1 for y in range(y0, y0 + h, 2) for x in range(x0, x0 + w, 2) if near(shot.pixel(x, y), FACE_ROBE, 8))
     return robe * 4 >= (w // 2) * (h // 2) * 3
 

@@ -28,6 +28,7 @@ import time
 
 import inventory_road as inventory
 import npc_road as npc
+import quick_click_road as quick_click
 import world_map_road as world_map
 import world_road as world
 from marova_bed import BedFailure, near
@@ -93,6 +94,41 @@ ANSWER_YELLOW = (246, 255, 0)
 ANSWER_GREEN = (54, 255, 0)
 
 
+def _shift(bed):
+    """How far the bed's screen reaches past the 1024 x 768 one, right and down: the places anchored
+    to the right or the bottom edge move by it."""
+    return bed.screen_w - 1024, bed.screen_h - 768
+
+
+def dialog_rect(bed):
+    """The dialog's speech bubble on the bed's screen: at the bottom, left of the face picture in
+    the bottom-right corner."""
+    dx, dy = _shift(bed)
+    x0, y0, w, h = DIALOG_RECT
+    return (x0, y0 + dy, w + dx, h)
+
+
+def face_rect(bed):
+    """The face picture's robe in the bottom-right corner of the bed's screen."""
+    dx, dy = _shift(bed)
+    x0, y0, w, h = npc.FACE_ROBE_RECT
+    return (x0 + dx, y0 + dy, w, h)
+
+
+def world_rect(bed):
+    """The world between the top windows and the bottom bars on the bed's screen."""
+    x0, y0, w, h = world.WORLD_RECT
+    return (x0, y0, bed.screen_w, bed.screen_h - y0)
+
+
+def sage_search_rect(bed):
+    """Where the Old Sage's name is looked for: the world left of the right-hand windows and above
+    the bottom ones."""
+    dx, dy = _shift(bed)
+    x0, y0, w, h = inventory.SAGE_SEARCH_RECT
+    return (x0, y0, w + dx, h + dy)
+
+
 def _bands(shot, match, rect=DIALOG_RECT):
     """Rows of matching pixels grouped into bands (a gap of more than three rows ends one), top to
     bottom, each as (left, top, right, bottom) of its pixels."""
@@ -116,15 +152,16 @@ def _yellow(p):
     return near(p, ANSWER_YELLOW, 30) or near(p, ANSWER_GREEN, 30)
 
 
-def _answers(shot, before):
+def _answers(shot, before, rect=DIALOG_RECT):
     """The answer captions of the dialog, top to bottom: the caption colours where the picture
     before the dialog (before) had none (the chat window's active tab is yellow too)."""
-    return _bands(shot, lambda x, y: _yellow(shot.pixel(x, y)) and not _yellow(before.pixel(x, y)))
+    return _bands(shot, lambda x, y: _yellow(shot.pixel(x, y)) and not _yellow(before.pixel(x, y)), rect)
 
 
 def _click_answer(bed, before, index, what):
-    bed.wait(lambda: len(_answers(bed.x.grab(), before)) > index, what)
-    l, t, r, b = _answers(bed.x.grab(), before)[index]
+    rect = dialog_rect(bed)
+    bed.wait(lambda: len(_answers(bed.x.grab(), before, rect)) > index, what)
+    l, t, r, b = _answers(bed.x.grab(), before, rect)[index]
     bed.click((l + r) // 2, (t + b) // 2)
 
 
@@ -136,8 +173,18 @@ CUTTING_WINDOWS = ((0, 218, 170, 285), (0, 0, 258, 90), (425, 0, 660, 82), (865,
 TARGET_WINDOW = CUTTING_WINDOWS[2]
 
 
-def _target_window_shown(shot):
-    left, top, right, bottom = TARGET_WINDOW
+def cutting_windows(bed):
+    """CUTTING_WINDOWS on the bed's screen: the target window's centre at 0.53 of the width, the
+    mini map at the right edge."""
+    dx = bed.screen_w - 1024
+    target = quick_click._target_face_shift(bed)[0]
+    party, status, (tl, tt, tr, tb), (ml, mt, mr, mb), _ = CUTTING_WINDOWS
+    return (party, status, (tl + target, tt, tr + target, tb), (ml + dx, mt, mr + dx, mb),
+            (0, 0, bed.screen_w - 1, bed.screen_h - 1))
+
+
+def _target_window_shown(shot, window=TARGET_WINDOW):
+    left, top, right, bottom = window
     points = [(x, y) for y in range(top + 30, bottom - 6, 6) for x in range(left + 70, right - 20, 10)]
     dark = sum(1 for x, y in points if max(shot.pixel(x, y)) < 80 and shot.pixel(x, y)[2] >= shot.pixel(x, y)[0])
     return dark * 2 >= len(points)
@@ -154,7 +201,7 @@ def _npc_orange(pixel):
     return t <= 0.35 and abs(g - (165 - 45 * t)) <= 10 and abs(b - 130 * t) <= 12
 
 
-def _sage_name_at(shot, rect=inventory.SAGE_SEARCH_RECT):
+def _sage_name_at(shot, rect=inventory.SAGE_SEARCH_RECT, cutting=CUTTING_WINDOWS):
     """The middle of the Old Sage's orange name: the orange pixels (a far name is blended with the
     fog and what lies behind it) in groups told apart by gaps of more than 40 pixels. His name measures
     about 46 pixels; a group wider than 60 is Hilde the Trader's longer name (about 76 measured, its
@@ -171,7 +218,7 @@ def _sage_name_at(shot, rect=inventory.SAGE_SEARCH_RECT):
     # A name cut by a window's edge or the screen's may be the end of Hilde's or of the bush's: not
     # taken (a name whose first letters lie under a window shows its rest from up to about 12
     # pixels right of the window's edge).
-    windows = [w for w in CUTTING_WINDOWS if w != TARGET_WINDOW or _target_window_shown(shot)]
+    windows = [w for w in cutting if w != cutting[2] or _target_window_shown(shot, w)]
 
     def cut(g):
         y = sorted(p[1] for p in g)[len(g) // 2]
@@ -188,6 +235,11 @@ def _sage_name_at(shot, rect=inventory.SAGE_SEARCH_RECT):
     return xs[len(xs) // 2], ys[len(ys) // 2]
 
 
+def _sage_at(bed, shot=None):
+    """_sage_name_at with the places of the bed's screen, on the picture shot or a new one."""
+    return _sage_name_at(shot if shot is not None else bed.x.grab(), sage_search_rect(bed), cutting_windows(bed))
+
+
 def _talk_to_sage(bed, what):
     """A click on the Sage's figure below his name until the zone hears one more talk (the first
     click may run the character to him)."""
@@ -197,12 +249,12 @@ def _talk_to_sage(bed, what):
     bed.settle()
     quiet = bed.x.grab()
     for _ in range(6):
-        place = _sage_name_at(bed.x.grab())
+        place = _sage_at(bed)
         if place is None:
             # The run towards him may have taken the camera round (a tree or the rock between):
             # turned until his name shows again.
-            _turn_until(bed, lambda: _sage_name_at(bed.x.grab()) is not None, "Old Sage's name")
-            place = _sage_name_at(bed.x.grab())
+            _turn_until(bed, lambda: _sage_at(bed) is not None, "Old Sage's name")
+            place = _sage_at(bed)
         bed.click(place[0], place[1] + inventory.NPC_FIGURE_BELOW_NAME)
         try:
             bed.wait(lambda: bed.server_count(SAGE_TALK) > before, what, timeout=6.0)
@@ -253,7 +305,7 @@ def sage_head_mark(bed, colour, what):
 
     def marked():
         shot = bed.x.grab()
-        place = _sage_name_at(shot)
+        place = _sage_at(bed, shot)
         if place is None:
             return False
         dx, dy, w, h = SAGE_HEAD_MARK
@@ -264,8 +316,8 @@ def sage_head_mark(bed, colour, what):
         yellow, grey = seen
         return yellow >= 12 if colour == "yellow" else (grey >= 12 and yellow < 4)
 
-    if _sage_name_at(bed.x.grab()) is None:
-        _turn_until(bed, lambda: _sage_name_at(bed.x.grab()) is not None, "Old Sage's name")
+    if _sage_at(bed) is None:
+        _turn_until(bed, lambda: _sage_at(bed) is not None, "Old Sage's name")
     try:
         bed.wait(marked, "the %s quest mark over the Old Sage's head" % colour)
     except BedFailure as failure:
@@ -278,25 +330,35 @@ def accept_quest(bed):
     and a talk to him: the zone sends the hunt's offer page (17/1 kind 2), the dialog shows it with
     its two answers, and "Accept" answers it (17/2 answer 1): the zone gives the quest (17/1 kind 6)
     once, and the mark over his head turns to the grey "?" of a quest under way."""
-    inventory.turn_camera_round(bed)
+    inventory.turn_camera_round(bed, sage_search_rect(bed))
     sage_head_mark(bed, "yellow", "sage-quest-offered-mark")
     quiet = _talk_to_sage(bed, "the talk to the Old Sage (8/10)")
     bed.wait_server(OFFER_PAGE, "the quest's offer page (17/1 kind 2)")
-    bed.wait(lambda: npc._dialog_shown(bed.x.grab()), "the Sage's face picture in the bottom-right corner")
-    bed.wait(lambda: len(_answers(bed.x.grab(), quiet)) == 2, "the offer page's two answers")
+    bed.wait(lambda: npc._dialog_shown(bed.x.grab(), face_rect(bed)), "the Sage's face picture in the bottom-right corner")
+    bed.wait(lambda: len(_answers(bed.x.grab(), quiet, dialog_rect(bed))) == 2, "the offer page's two answers")
     bed.step("quest-offer-page")
     _click_answer(bed, quiet, 0, "the answer \"Accept\"")
     bed.wait_server(ACCEPT, "the answer \"Accept\" (17/2)")
     bed.wait_server(QUEST_TAKEN, "the quest given (17/1 kind 6)")
     if bed.server_count(QUEST_TAKEN) != 1:
         raise BedFailure("the quest was given %d times for one answer" % bed.server_count(QUEST_TAKEN))
-    bed.wait(lambda: not _answers(bed.x.grab(), quiet), "the dialog closed after the answer")
+    bed.wait(lambda: not _answers(bed.x.grab(), quiet, dialog_rect(bed)), "the dialog closed after the answer")
     bed.step("quest-taken")
     sage_head_mark(bed, "grey", "sage-quest-under-way-mark")
 
 
+# A Mossling's figure covers more points than this of the figure search's grid; fewer are specks of
+# its green elsewhere (the quick bar's edge).
+MOSSLING_LEAST = 12
+
+
+def _mosslings(bed):
+    return [f for f in world._figures(bed.x.grab(), world.MOSSLING_COLOUR, rect=world_rect(bed), match=world._near_lit)
+            if f[0] >= MOSSLING_LEAST]
+
+
 def _mossling_in_view(bed):
-    return bool(world._figures(bed.x.grab(), world.MOSSLING_COLOUR, match=world._near_lit))
+    return bool(_mosslings(bed))
 
 
 def _turn_until(bed, seen, what):
@@ -467,12 +529,13 @@ def experience_line_shown(bed, before):
     bed.step("mossling-experience-line")
 
 
-def kill_mosslings(bed, journal=True):
+def kill_mosslings(bed, journal=True, blows=True):
     """The character walks back to the start place and the camera turns to the Mosslings; left
     clicks on the Mossling until it falls, three times (each new one stands up five seconds after
     a fall): every fall while the quest is under way brings its progress (17/13). After the first
     the journal is looked at (journal_after_first_kill) unless journal is False; answers its
-    summary's pixels (None without the journal)."""
+    summary's pixels (None without the journal). With blows False the first kill's damage number
+    and experience line are not looked for."""
     summary = None
     _walk_back_south(bed)
     _turn_to_mosslings(bed)
@@ -492,7 +555,7 @@ def kill_mosslings(bed, journal=True):
             if time.monotonic() > deadline:
                 raise BedFailure("Mossling %d not felled after %d left clicks (%d attacks heard)"
                                  % (kill, clicks, bed.server_count(ATTACK)))
-            figures = world._figures(bed.x.grab(), world.MOSSLING_COLOUR, match=world._near_lit)
+            figures = _mosslings(bed)
             if not figures:
                 # A new Mossling stands up five seconds after a fall: when none shows well after
                 # that, it stands outside the view.
@@ -505,7 +568,7 @@ def kill_mosslings(bed, journal=True):
             _, (x, y) = figures[clicks % min(2, len(figures))]
             # Targeted and its HP known: the next click runs to it and attacks on arrival, and the
             # blow shows its damage over it.
-            attacking = kill == 1 and not number_seen and bed.server_count(MOSSLING_INFO) > infos_before
+            attacking = blows and kill == 1 and not number_seen and bed.server_count(MOSSLING_INFO) > infos_before
             bed.click(x, y)
             clicks += 1
             if attacking:
@@ -513,7 +576,7 @@ def kill_mosslings(bed, journal=True):
                 number_seen = True
                 bed.note("the first Mossling was attacked by click %d" % clicks)
             time.sleep(0.5)
-        if kill == 1:
+        if kill == 1 and blows:
             experience_line_shown(bed, before_kill)
             # The first click on it targeted it: the zone answered with its target information.
             bed.wait_server(ZONE + r" -> 9/2 target: the Mossling at 120 HP$", "the Mossling's target information")
@@ -528,11 +591,29 @@ def kill_mosslings(bed, journal=True):
 # The quest journal where the game places it (540 x 330 with its centre at three quarters of the
 # screen's width, kept inside the right edge), its yellow title, the name cell of its first quest
 # row (the selected quest's row is yellow) and its summary list.
-JOURNAL_LEFT, JOURNAL_TOP = 484, 218
+JOURNAL_W, JOURNAL_H = 540, 330
+JOURNAL_FRACTION = (0.75, 0.5)
+JOURNAL_LEFT = inventory.place_axis(1024, JOURNAL_W, JOURNAL_FRACTION[0])
+JOURNAL_TOP = inventory.place_axis(768, JOURNAL_H, JOURNAL_FRACTION[1])
 JOURNAL_TITLE_RECT = (JOURNAL_LEFT + 20, JOURNAL_TOP + 2, 500, 16)
 JOURNAL_ROW_RECT = (JOURNAL_LEFT + 8, JOURNAL_TOP + 58, 140, 30)
 JOURNAL_SUMMARY_RECT = (JOURNAL_LEFT + 274, JOURNAL_TOP + 45, 240, 168)
 SELECTED_YELLOW = (255, 255, 0)
+
+
+def journal_origin(bed):
+    """The journal's top left corner on the bed's screen (the game's fraction placement)."""
+    return (inventory.place_axis(bed.screen_w, JOURNAL_W, JOURNAL_FRACTION[0]),
+            inventory.place_axis(bed.screen_h, JOURNAL_H, JOURNAL_FRACTION[1]))
+
+
+def _moved(rect, origin, base):
+    """A rect given on the 1024 x 768 screen relative to the window corner base, moved with the
+    window to origin."""
+    return (rect[0] + origin[0] - base[0], rect[1] + origin[1] - base[1]) + tuple(rect[2:])
+
+
+JOURNAL_ORIGIN = (JOURNAL_LEFT, JOURNAL_TOP)
 
 
 def _yellow_count(shot, rect):
@@ -540,14 +621,15 @@ def _yellow_count(shot, rect):
     return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if near(shot.pixel(x, y), SELECTED_YELLOW, 40))
 
 
-def _journal_shown(shot):
+def _journal_shown(shot, origin=JOURNAL_ORIGIN):
     """The journal's title and the yellow name of its selected quest in the first row."""
-    return _yellow_count(shot, JOURNAL_TITLE_RECT) >= 20 and _yellow_count(shot, JOURNAL_ROW_RECT) >= 20
+    return (_yellow_count(shot, _moved(JOURNAL_TITLE_RECT, origin, JOURNAL_ORIGIN)) >= 20
+            and _yellow_count(shot, _moved(JOURNAL_ROW_RECT, origin, JOURNAL_ORIGIN)) >= 20)
 
 
-def _summary(shot):
+def _summary(shot, origin=JOURNAL_ORIGIN):
     """The summary list's pixels, row by row."""
-    x0, y0, w, h = JOURNAL_SUMMARY_RECT
+    x0, y0, w, h = _moved(JOURNAL_SUMMARY_RECT, origin, JOURNAL_ORIGIN)
     return [[shot.pixel(x, y) for x in range(x0, x0 + w)] for y in range(y0, y0 + h)]
 
 
@@ -558,29 +640,31 @@ def _summary_rows_changed(before, after):
 
 
 def _close_journal_by_key(bed, what):
+    origin = journal_origin(bed)
     bed.press("l")
-    bed.wait(lambda: not _journal_shown(bed.x.grab()), what)
+    bed.wait(lambda: not _journal_shown(bed.x.grab(), origin), what)
 
 
 def journal_after_first_kill(bed):
     """The key L opens the quest journal: the hunt listed and selected (its name in yellow in the
     first row) with its summary, whose text holds the progress 1/3; L closes it again. Answers the
     summary's pixels for the comparison after the third Mossling."""
+    origin = journal_origin(bed)
     bed.x.move(200, 300)
     bed.settle()
-    if _journal_shown(bed.x.grab()):
+    if _journal_shown(bed.x.grab(), origin):
         raise BedFailure("the quest journal shows before its key was pressed")
     bed.press("l")
-    bed.wait(lambda: _journal_shown(bed.x.grab()), "the quest journal opened by its key with the hunt selected")
+    bed.wait(lambda: _journal_shown(bed.x.grab(), origin), "the quest journal opened by its key with the hunt selected")
     # The summary's text (the description, the objectives, the details) drawn.
-    bed.wait(lambda: sum(1 for row in _summary(bed.x.grab()) for p in row if min(p) > 180) >= 200,
+    bed.wait(lambda: sum(1 for row in _summary(bed.x.grab(), origin) for p in row if min(p) > 180) >= 200,
              "the quest's summary in the journal")
     shot = bed.x.grab()
     bed.step("quest-journal-progress-1", shot)
     locate_quest_target(bed)
     _close_journal_by_key(bed, "the quest journal closed by its key")
     bed.step("quest-journal-closed")
-    return _summary(shot)
+    return _summary(shot, origin)
 
 
 # The journal's locate button (its node at (108, 288)-(200, 306), placed a pixel lower), and where
@@ -605,7 +689,7 @@ def locate_quest_target(bed):
     colour = world.MINI_MAP_COLOURS["Hollowmere"]
     if world._full_map_origin(bed.x.grab(), colour) is not None:
         raise BedFailure("the full map shows before the journal's locate button was pressed")
-    bed.click(*LOCATE_BUTTON)
+    bed.click(*_moved(LOCATE_BUTTON, journal_origin(bed), JOURNAL_ORIGIN))
     bed.x.move(200, 300)
     origin = []
     bed.wait(lambda: origin.append(world._full_map_origin(bed.x.grab(), colour)) or origin[-1] is not None,
@@ -629,10 +713,19 @@ def locate_quest_target(bed):
 
 # The finish notice where the game places it (76 x 96 at the screen's right edge, its centre at
 # 0.6 of the height): its first lamp and the NPC's face above the lamps.
-NOTICE_LEFT, NOTICE_TOP = 948, 412
+NOTICE_W, NOTICE_H = 76, 96
+NOTICE_FRACTION = (1.0, 0.6)
+NOTICE_LEFT = inventory.place_axis(1024, NOTICE_W, NOTICE_FRACTION[0])
+NOTICE_TOP = inventory.place_axis(768, NOTICE_H, NOTICE_FRACTION[1])
 NOTICE_LAMP_RECT = (NOTICE_LEFT + 4, NOTICE_TOP + 84, 6, 6)
 NOTICE_SECOND_LAMP_RECT = (NOTICE_LEFT + 11, NOTICE_TOP + 84, 6, 6)
 NOTICE_FACE = (NOTICE_LEFT + 38, NOTICE_TOP + 38)
+
+
+def notice_origin(bed):
+    """The finish notice's top left corner on the bed's screen (the game's fraction placement)."""
+    return (inventory.place_axis(bed.screen_w, NOTICE_W, NOTICE_FRACTION[0]),
+            inventory.place_axis(bed.screen_h, NOTICE_H, NOTICE_FRACTION[1]))
 
 
 def _lamp_lit(shot, rect):
@@ -646,19 +739,21 @@ def finish_notice_opens_journal(bed, first_summary):
     lit (one quest ready). A click on its face opens the journal at the hunt, whose summary differs
     from the one after the first Mossling in one row only (the progress, now 3/3); the notice hides
     (nothing more is pending), and L closes the journal."""
+    notice, origin = notice_origin(bed), journal_origin(bed)
+    lamp = _moved(NOTICE_LAMP_RECT, notice, (NOTICE_LEFT, NOTICE_TOP))
     bed.x.move(200, 300)
-    bed.wait(lambda: _lamp_lit(bed.x.grab(), NOTICE_LAMP_RECT), "the finish notice's first lamp")
-    if _lamp_lit(bed.x.grab(), NOTICE_SECOND_LAMP_RECT):
+    bed.wait(lambda: _lamp_lit(bed.x.grab(), lamp), "the finish notice's first lamp")
+    if _lamp_lit(bed.x.grab(), _moved(NOTICE_SECOND_LAMP_RECT, notice, (NOTICE_LEFT, NOTICE_TOP))):
         raise BedFailure("a second lamp of the finish notice is lit for one ready quest")
     bed.step("quest-finish-notice")
-    bed.click(*NOTICE_FACE)
+    bed.click(*_moved(NOTICE_FACE, notice, (NOTICE_LEFT, NOTICE_TOP)))
     bed.x.move(200, 300)
-    bed.wait(lambda: _journal_shown(bed.x.grab()), "the journal opened at the hunt by the notice's face")
-    bed.wait(lambda: not _lamp_lit(bed.x.grab(), NOTICE_LAMP_RECT), "the finish notice hidden once nothing is pending")
+    bed.wait(lambda: _journal_shown(bed.x.grab(), origin), "the journal opened at the hunt by the notice's face")
+    bed.wait(lambda: not _lamp_lit(bed.x.grab(), lamp), "the finish notice hidden once nothing is pending")
     changed = []
 
     def one_row_changed():
-        changed[:] = _summary_rows_changed(first_summary, _summary(bed.x.grab()))
+        changed[:] = _summary_rows_changed(first_summary, _summary(bed.x.grab(), origin))
         return changed and changed[-1] - changed[0] <= 14
 
     try:
@@ -692,7 +787,7 @@ def hand_in_quest(bed):
     bed.settle()
     money_before = _money_rows(bed.x.grab())
     inventory.close_inventory_by_key(bed)
-    _turn_until(bed, lambda: _sage_name_at(bed.x.grab()) is not None, "Old Sage's name")
+    _turn_until(bed, lambda: _sage_at(bed) is not None, "Old Sage's name")
     bed.step("camera-turned-to-sage")
     quiet = _talk_to_sage(bed, "the talk to the Old Sage to hand the quest in (8/10)")
     bed.wait_server(HAND_IN_PAGE, "the quest's hand-in page (17/1 kind 2)")

@@ -105,18 +105,21 @@ def kingdom_quests_by_schedule(bed):
     the quest list: one 22/27 with its one reserved byte (not the empty notice that the game was
     entered, which the world manager hears once per entry), answered with the sample world's empty
     list (22/28); the window's close button closes it."""
+    # On the bed's screen: the mini map at the right edge, the window's middle at half the height.
+    rect = (KQ_RECT[0], int(0.5 * (bed.screen_h - 1)) - 130) + KQ_RECT[2:]
+    close = (rect[0] + 410, rect[1] + 10)
     entered = bed.server_count(r"world#1 <- 22/27 game entered")
-    before = bed.x.grab(KQ_RECT)
-    bed.click(*SCHEDULE_BUTTON)
+    before = bed.x.grab(rect)
+    bed.click(SCHEDULE_BUTTON[0] + bed.screen_w - 1024, SCHEDULE_BUTTON[1])
     bed.wait_server(r"world#1 <- 22/27 kingdom quest list request", "the kingdom quest list request (22/27)")
     bed.wait_server(r"world#1 -> 22/28 kingdom quest list \(0 quests\)", "the world manager's list (22/28)")
     if bed.server_count(r"world#1 <- 22/27 game entered") != entered:
         raise BedFailure("the schedule button sent the game-entered notice (an empty 22/27)")
-    bed.wait(lambda: world._differs_shots(before, bed.x.grab(KQ_RECT), KQ_RECT, least=600),
+    bed.wait(lambda: world._differs_shots(before, bed.x.grab(rect), rect, least=600),
              "the kingdom quest window at the screen's left edge")
     bed.step("kingdom-quests")
-    bed.click(*KQ_CLOSE)
-    bed.wait(lambda: not world._differs_shots(before, bed.x.grab(KQ_RECT), KQ_RECT, least=600),
+    bed.click(*close)
+    bed.wait(lambda: not world._differs_shots(before, bed.x.grab(rect), rect, least=600),
              "the kingdom quest window closed by its close button")
 
 

@@ -288,10 +288,13 @@ ItemObjectPtr MakeItem(uint16_t usId)
 class TestTextTooltip : public PgWin
 {
 public:
+    // As the game's text tooltip: new content keeps the size until the window is fitted to it.
     void SetTooltipContent(const char* pcText) override { m_kText = pcText != nullptr ? pcText : ""; }
-    int32_t GetWidth() const override { return 14 + 6 * static_cast<int32_t>(m_kText.size()); }
+    void PrepareTooltip() override { m_iFittedWidth = 14 + 6 * static_cast<int32_t>(m_kText.size()); }
+    int32_t GetWidth() const override { return m_iFittedWidth; }
     int32_t GetHeight() const override { return 44; }
     std::string m_kText = "untouched";
+    int32_t m_iFittedWidth = 40;
 };
 }  // namespace game_quest_tests
 

@@ -52,6 +52,9 @@ void InstallGameMobTooltip()
             return false;
         }
         pkTip->SetTooltipContent(pcText);
+        // Fitted to the new lines before its size centres it over the plate (otherwise the window
+        // keeps the size of whatever it showed last).
+        pkTip->PrepareTooltip();
         return true;
     };
     kHooks.kGetSize = [](int32_t& riWidth, int32_t& riHeight) {
