@@ -11,6 +11,7 @@
 #include "engine/shaderlib/NSBStateGroup.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 using namespace NSBBinaryIO;
@@ -550,7 +551,11 @@ bool NSBShader::LoadBinary(EngineStreamBase& kStream)
 bool NSBShader::SaveBinary(const char* pcPath, bool bSwap) const
 {
     std::unique_ptr<NiBinaryFile> pkFile = NiBinaryFile::Open(pcPath, NiBinaryFile::WRITE_ONLY, 32768);
-    return pkFile->IsGood() && SaveBinary(*pkFile, bSwap) && pkFile->IsGood();
+    if (!pkFile->IsGood() || !SaveBinary(*pkFile, bSwap))
+        return false;
+    // The last buffered bytes are written here rather than when the file object goes, so that a
+    // failed write (a full disk) is reported instead of leaving a cut-off file behind a success.
+    return pkFile->Seek(0, SEEK_CUR) && pkFile->IsGood();
 }
 
 bool NSBShader::LoadBinary(const char* pcPath)

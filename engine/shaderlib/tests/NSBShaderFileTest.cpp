@@ -685,6 +685,24 @@ TEST_F(NSBShaderFileTest, AttributeRangesFollowTheirHighValue)
     EXPECT_FALSE(kList.Find("F0")->GetValue_Bool(bValue));
 }
 
+TEST_F(NSBShaderFileTest, AFileThatCannotTakeTheBytesIsASaveFailure)
+{
+    // The device opens for writing but refuses every byte: the whole small shader sits in the
+    // file's buffer until the end, and that last write must still decide the result.
+    ASSERT_TRUE(os::FileExists("/dev/full"));
+    const std::vector<NiRefPtr<NSBShader>> kSamples = NSBSampleShaders::Make();
+    ASSERT_FALSE(kSamples.empty());
+    EXPECT_FALSE(kSamples[0]->SaveBinary("/dev/full", false));
+
+    const std::string kFolder = os::CreateTempDirectory("nsbsave");
+    ASSERT_FALSE(kFolder.empty());
+    const std::string kPath = kFolder + "/Saved.nsb";
+    EXPECT_TRUE(kSamples[0]->SaveBinary(kPath.c_str(), false));
+    NiRefPtr<NSBShader> spLoaded(new NSBShader);
+    EXPECT_TRUE(spLoaded->LoadBinary(kPath.c_str()));
+    os::RemoveDirectoryTree(kFolder.c_str());
+}
+
 TEST_F(NSBShaderFileTest, SampleShadersWriteAndReadBackAsFiles)
 {
     const std::string kFolder = os::CreateTempDirectory("nsbsamples");
