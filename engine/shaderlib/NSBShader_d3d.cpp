@@ -67,6 +67,9 @@ NiRefPtr<NiAttributeDescription> NSBAttributeEntry::ToAttributeDescription() con
         const char* pcValue = nullptr;
         GetValue_String(pcValue);
         spDescription->SetString(pcValue);
+        // A string's range is the one word the file keeps with the high value.
+        if (IsRanged())
+            spDescription->SetRangeUnsignedInt(GetUnsignedLow(), GetRangeWord());
         break;
     }
     case ATTRIB_UNSIGNEDINT:

@@ -25,6 +25,7 @@
 #include "engine/render/renderer/NiDX9RendererLibrary.h"
 #include "engine/render/shaders/NiShaderDescription.h"
 #include "engine/render/tests/RendererTestSupport.h"
+#include "engine/shaderlib/NSBAttributeList.h"
 #include "engine/shaderlib/NSBConstantMap.h"
 #include "engine/shaderlib/NSBShader.h"
 #include "engine/shaderlib/NSBStateGroup.h"
@@ -32,6 +33,7 @@
 #include "engine/shaderlib/NiBinaryShader.h"
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -272,6 +274,12 @@ TEST_F(NiBinaryShaderTest, DescriptionListsAttributesAndImplementations)
     const float afTint[3] = {0.5f, 0.25f, 1.0f};
     m_spNsb->GetAttributeList().AddAttribDesc_Color("Tint", nullptr, false, afTint);
     m_spNsb->GetAttributeList().AddAttribDesc_Float("Gain", nullptr, true, 0.5f, 0.0f, 2.0f);
+    auto pkLabel = std::make_unique<NSBAttributeEntry>();
+    pkLabel->SetName("Label");
+    pkLabel->SetValue_String("caption");
+    ASSERT_TRUE(pkLabel->SetRange_UnsignedInt(0, 32));
+    pkLabel->SetRanged(true);
+    ASSERT_TRUE(m_spNsb->GetAttributeList().Add(std::move(pkLabel)));
     Implementation(0)->GetRequirements()->uiBonesPerPartition = 20;
     Implementation(2)->kDescription = "second";
     NiShaderDescription* pkDescription = m_spNsb->GetShaderDescription();
@@ -283,7 +291,7 @@ TEST_F(NiBinaryShaderTest, DescriptionListsAttributesAndImplementations)
     ASSERT_NE(pkDescription->GetImplementation(2), nullptr);
     EXPECT_STREQ(pkDescription->GetImplementation(2)->GetDescription(), "second");
     EXPECT_EQ(pkDescription->GetImplementation(1), nullptr);
-    ASSERT_EQ(pkDescription->GetAttributeCount(), 2u);
+    ASSERT_EQ(pkDescription->GetAttributeCount(), 3u);
     float afColour[4] = {};
     ASSERT_TRUE(pkDescription->FindAttribute("Tint")->GetColor(afColour));
     EXPECT_FLOAT_EQ(afColour[1], 0.25f);
@@ -291,6 +299,12 @@ TEST_F(NiBinaryShaderTest, DescriptionListsAttributesAndImplementations)
     const NiAttributeDescription* pkGain = pkDescription->FindAttribute("Gain");
     EXPECT_TRUE(pkGain->IsHidden());
     EXPECT_FLOAT_EQ(pkGain->GetRangeMax()[0], 2.0f);
+    // A ranged string hands its range word on.
+    const NiAttributeDescription* pkLabelDescription = pkDescription->FindAttribute("Label");
+    ASSERT_NE(pkLabelDescription, nullptr);
+    uint32_t uiMax = 0;
+    std::memcpy(&uiMax, pkLabelDescription->GetRangeMax(), 4);
+    EXPECT_EQ(uiMax, 32u);
 }
 
 TEST_F(NiBinaryShaderTest, AlphaPropertyFollowsTheBlendAndTestStates)
