@@ -410,9 +410,10 @@ void NiDX9Renderer::DrawPipeline(NiD3DShaderInterface* pkShader, const std::vect
             const NiD3DDrawCall& kCall = kItem.kCall;
             if (const SkinPartitionRecord* pkPart = kCall.pkPartition; pkPart && kItem.pkBones)
             {
-                // The partition's bone matrices and vertex blending, loaded for it in every pass.
+                // The partition's bone matrices, loaded for it in every pass, and vertex blending by its
+                // weights per vertex.
                 SetSkinnedModelTransforms(*kItem.pkBones, pkPart->m_pusBones.get(), pkPart->m_usBones);
-                m_spRenderState->SetVertexBlend(pkPart->m_usBones);
+                m_spRenderState->SetVertexBlend(pkPart->m_usBonesPerVertex);
             }
             else if (uiPass > 0 && kItems.size() > 1 && kCall.pkWorld)
             {

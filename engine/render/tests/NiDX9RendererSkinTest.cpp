@@ -185,6 +185,22 @@ TEST_F(RendererSkinTest, ASkinnedShapeDrawsItsPartitionWithTheBoneMatricesAndVer
     EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive(4,0,0,3,0,1)"), 1u);
 }
 
+// Vertex blending follows the partition's weights per vertex, not its bone count: four bones
+// with two weights a vertex blend by one weight (two matrices), as the vertices carry.
+TEST_F(RendererSkinTest, VertexBlendingFollowsThePartitionsWeightsPerVertex)
+{
+    Create();
+    SkinnedMesh kMesh = MakeSkinnedMesh({{0, 1, 1}, {2, 3, 3}}, 4, 4, 2);
+    NiSkinPartition* pkPartition = kMesh.spShape->GetSkinInstance()->GetSkinPartition();
+    ASSERT_EQ(pkPartition->GetPartitionCount(), 1u);
+    ASSERT_EQ(pkPartition->GetPartitions()[0].m_usBones, 4u);
+    ASSERT_EQ(pkPartition->GetPartitions()[0].m_usBonesPerVertex, 2u);
+    ASSERT_TRUE(m_spRenderer->IsHardwareSkinned(kMesh.spShape.get(), nullptr));
+    DrawInFrame(kMesh.spShape.get());
+    ExpectInOrder({"SetRenderState(151,1)", "DrawIndexedPrimitive(", "SetRenderState(151,0)"});
+    EXPECT_EQ(m_spMachine->CountCalls("SetRenderState(151,3)"), 0u);
+}
+
 // A partition holds model-space vertices with their weights; the bones move it on the device.
 // Mutable data is packed again when it is marked changed, every partition of it, and not for a
 // new frame or a moved bone alone.
