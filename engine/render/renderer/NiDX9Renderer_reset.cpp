@@ -22,7 +22,11 @@ bool NiDX9Renderer::LostDeviceRestore()
     if (!m_kDevice)
         return false;
     const HRESULT hr = m_kDevice->TestCooperativeLevel();
-    if (hr == D3DERR_DEVICENOTRESET)
+    // After a failed reset the device stays flagged lost and the next frame tries again. A device
+    // whose reset was refused (its parameters, its memory) need not report itself lost, so a
+    // device that answers usable while the flag is set is reset as well; else frames would run on
+    // the surfaces the failed reset released and never end their scene.
+    if (hr == D3DERR_DEVICENOTRESET || (Succeeded(hr) && m_bDeviceLost))
     {
         const bool bReset = ResetDevice();
         m_bDeviceLost = !bReset;

@@ -1,15 +1,21 @@
 // The fixed-function light manager on the recording device: eight lights per draw, ambient sums,
-// reuse between draws, lighting off for replaced textures, and recycled light indices.
+// reuse between draws, lighting off for replaced textures, emissive-only lighting, the light
+// records built per kind of light, and recycled light indices.
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/property/NiVertexColorProperty.h"
 #include "engine/core/scene/lights/NiAmbientLight.h"
 #include "engine/core/scene/lights/NiDirectionalLight.h"
 #include "engine/core/scene/lights/NiInheritedEffects.h"
+#include "engine/core/scene/lights/NiPointLight.h"
+#include "engine/core/scene/lights/NiSpotLight.h"
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/render/renderer/DX9RenderState.h"
 #include "engine/render/renderer/NiDX9LightManager.h"
 #include "engine/render/tests/RendererTestSupport.h"
+
+#include <cmath>
+#include <limits>
 
 using namespace d3d9;
 
@@ -170,4 +176,94 @@ TEST_F(LightManagerTest, WhenEveryIndexIsHeldAFurtherLightIsLeftOut)
     m_pkManager->UpdateLighting(spEffects.get(), nullptr, m_spLit.get());
     EXPECT_GE(m_pkManager->GetLightIndex(spExtra.get()), 0);
     kHeld.clear();
+}
+
+TEST_F(LightManagerTest, LightRecordsFollowTheKindOfLightAndItsDimmer)
+{
+    // Lights at (1, 2, 3) with the identity rotation: world direction is the x axis.
+    NiRefPtr<NiDirectionalLight> spDirectional = new NiDirectionalLight();
+    NiRefPtr<NiPointLight> spPoint = new NiPointLight();
+    NiRefPtr<NiSpotLight> spSpot = new NiSpotLight();
+    spPoint->SetConstantAttenuation(1.0f);
+    spPoint->SetLinearAttenuation(0.5f);
+    spPoint->SetQuadraticAttenuation(0.25f);
+    spSpot->SetConstantAttenuation(0.5f);
+    spSpot->SetLinearAttenuation(0.25f);
+    spSpot->SetQuadraticAttenuation(0.125f);
+    spSpot->SetSpotAngle(30.0f);
+    spSpot->SetSpotExponent(2.0f);
+    for (NiLight* pkLight : {static_cast<NiLight*>(spDirectional.get()), static_cast<NiLight*>(spPoint.get()),
+                             static_cast<NiLight*>(spSpot.get())})
+    {
+        pkLight->SetTranslate(1.0f, 2.0f, 3.0f);
+        pkLight->SetDiffuseColor(NiColorRGB(1.0f, 0.5f, 0.0f));
+        pkLight->SetSpecularColor(NiColorRGB(0.2f, 0.4f, 0.6f));
+        pkLight->SetAmbientColor(NiColorRGB(1.0f, 1.0f, 1.0f));
+        pkLight->SetDimmer(0.5f);
+        pkLight->Update(0.0f);
+    }
+    const float fRange = std::sqrt(std::numeric_limits<float>::max());
+    const struct
+    {
+        NiLight* pkLight;
+        D3DLIGHTTYPE eType;
+        float afPosition[3];
+        float afDirection[3];
+        float afAttenuation[3];
+        float fRange;
+        float fPhi;
+        float fFalloff;
+    } akCases[] = {
+        {spDirectional.get(), D3DLIGHT_DIRECTIONAL, {0, 0, 0}, {1, 0, 0}, {0, 0, 0}, 0.0f, 0.0f, 0.0f},
+        {spPoint.get(), D3DLIGHT_POINT, {1, 2, 3}, {0, 0, 0}, {1.0f, 0.5f, 0.25f}, fRange, 0.0f, 0.0f},
+        // Phi is twice the spot angle in radians; theta 0.
+        {spSpot.get(), D3DLIGHT_SPOT, {1, 2, 3}, {1, 0, 0}, {0.5f, 0.25f, 0.125f}, fRange, 3.14159265f * 30.0f / 90.0f, 2.0f},
+    };
+    for (const auto& kCase : akCases)
+    {
+        const D3DLIGHT9 kOut = NiDX9LightManager::BuildLight(*kCase.pkLight);
+        SCOPED_TRACE(static_cast<int>(kCase.eType));
+        EXPECT_EQ(kOut.Type, kCase.eType);
+        EXPECT_FLOAT_EQ(kOut.Position.x, kCase.afPosition[0]);
+        EXPECT_FLOAT_EQ(kOut.Position.y, kCase.afPosition[1]);
+        EXPECT_FLOAT_EQ(kOut.Position.z, kCase.afPosition[2]);
+        EXPECT_FLOAT_EQ(kOut.Direction.x, kCase.afDirection[0]);
+        EXPECT_FLOAT_EQ(kOut.Direction.y, kCase.afDirection[1]);
+        EXPECT_FLOAT_EQ(kOut.Direction.z, kCase.afDirection[2]);
+        EXPECT_FLOAT_EQ(kOut.Attenuation0, kCase.afAttenuation[0]);
+        EXPECT_FLOAT_EQ(kOut.Attenuation1, kCase.afAttenuation[1]);
+        EXPECT_FLOAT_EQ(kOut.Attenuation2, kCase.afAttenuation[2]);
+        EXPECT_FLOAT_EQ(kOut.Range, kCase.fRange);
+        EXPECT_FLOAT_EQ(kOut.Theta, 0.0f);
+        EXPECT_FLOAT_EQ(kOut.Phi, kCase.fPhi);
+        EXPECT_FLOAT_EQ(kOut.Falloff, kCase.fFalloff);
+        // Colours times the dimmer, alphas 1.
+        EXPECT_FLOAT_EQ(kOut.Diffuse.r, 0.5f);
+        EXPECT_FLOAT_EQ(kOut.Diffuse.g, 0.25f);
+        EXPECT_FLOAT_EQ(kOut.Diffuse.b, 0.0f);
+        EXPECT_FLOAT_EQ(kOut.Diffuse.a, 1.0f);
+        EXPECT_FLOAT_EQ(kOut.Specular.b, 0.3f);
+        EXPECT_FLOAT_EQ(kOut.Specular.a, 1.0f);
+        EXPECT_FLOAT_EQ(kOut.Ambient.g, 0.5f);
+        EXPECT_FLOAT_EQ(kOut.Ambient.a, 1.0f);
+    }
+}
+
+TEST_F(LightManagerTest, EmissiveOnlyLightingStaysOnWithoutLightsAndPutsTheMaterialSourcesBack)
+{
+    AddDirectional();
+    m_spLit->SetSourceMode(NiVertexColorProperty::SOURCE_EMISSIVE);
+    m_pkManager->UpdateLighting(m_spEffects.get(), nullptr, m_spLit.get());
+    EXPECT_EQ(m_pkManager->GetEnabledCount(), 1u);
+    const DX9RenderState* pkState = m_spRenderer->GetRenderState();
+    EXPECT_EQ(pkState->GetRenderState(D3DRS_EMISSIVEMATERIALSOURCE), DWORD{D3DMCS_COLOR1});
+
+    // Emissive only from the ambient-diffuse source: lit, but with no device light, and the
+    // emissive source back to the material.
+    m_spLit->SetLightingMode(NiVertexColorProperty::LIGHTING_E);
+    m_spLit->SetSourceMode(NiVertexColorProperty::SOURCE_AMB_DIFF);
+    m_pkManager->UpdateLighting(m_spEffects.get(), nullptr, m_spLit.get());
+    EXPECT_EQ(Lighting(), 1u);
+    EXPECT_EQ(m_pkManager->GetEnabledCount(), 0u);
+    EXPECT_EQ(pkState->GetRenderState(D3DRS_EMISSIVEMATERIALSOURCE), DWORD{D3DMCS_MATERIAL});
 }

@@ -258,6 +258,26 @@ TEST_F(RendererFrameTest, AFailedResetLeavesTheDeviceLostForTheNextFrame)
     EXPECT_EQ(m_spMachine->CountCalls("Present("), 1u);
 }
 
+TEST_F(RendererFrameTest, ARecreateWhoseResetsAllFailIsResetAgainByTheNextFrame)
+{
+    // Both resets are refused while the device itself keeps answering usable.
+    m_spMachine->m_kReset = [](D3DPRESENT_PARAMETERS&) { return D3DERR_INVALIDCALL; };
+    EXPECT_EQ(m_spRenderer->Recreate(800, 600, 0, nullptr),
+              static_cast<uint32_t>(NiDX9Renderer::RECREATESTATUS_FAILED));
+    EXPECT_TRUE(m_spRenderer->IsDeviceLost());
+    EXPECT_TRUE(DebugContains("Could not recover original presentation parameters"));
+
+    m_spMachine->m_kReset = [](D3DPRESENT_PARAMETERS&) { return D3D_OK; };
+    m_spMachine->ClearCalls();
+    RunFrame(NiRenderer::CLEAR_BACKBUFFER);
+    EXPECT_FALSE(m_spRenderer->IsDeviceLost());
+    EXPECT_EQ(m_spMachine->CountCalls("Reset(640x480,"), 1u);
+    EXPECT_EQ(m_spMachine->CountCalls("BeginScene"), 1u);
+    EXPECT_EQ(m_spMachine->CountCalls("EndScene"), 1u);
+    EXPECT_EQ(m_spMachine->CountCalls("Present("), 1u);
+    EXPECT_EQ(m_spRenderer->GetDefaultBackBuffer()->GetWidth(), 640u);
+}
+
 TEST_F(RendererFrameTest, AdditionalDepthBuffersAreMadeAgainByTheReset)
 {
     PixelFormatDesc kFormat = *NiDX9Renderer::NewDescFromD3DFormat(D3DFMT_D16);
