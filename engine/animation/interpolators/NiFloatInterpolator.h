@@ -17,6 +17,9 @@ public:
     explicit NiFloatInterpolator(const float& kValue);
     static NiObject* CreateObject();
 
+    // Gives the interpolator its own keys (see StoreKeyArray): the data is made when missing.
+    void SetFloatData(void* pvKeys, uint32_t uiCount, uint32_t eType) { StoreKeyArray(pvKeys, uiCount, eType); }
+
     bool UpdateFloat(float fTime, NiObjectNET* pkTarget, float& rkValue) override;
     bool SupportsFloat() const override;
 

@@ -265,6 +265,25 @@ protected:
         return true;
     }
 
+    // Hands a key array to the data: with keys, the data is made when there is none, takes the
+    // array (the array it held before is freed unless it is the one given) and the search starts
+    // again at the first key; with a count of 0 an existing data object is emptied.
+    void StoreKeyArray(void* pvKeys, uint32_t uiCount, uint32_t eType)
+    {
+        if (uiCount > 0)
+        {
+            if (!m_spData)
+                m_spData = new TData;
+            m_spData->ReplaceKeys(pvKeys, uiCount, eType);
+            m_uiLastIdx = 0;
+        }
+        else if (m_spData)
+        {
+            m_spData->ReplaceKeys(nullptr, 0, 0);
+        }
+        m_fCachedTime = kInvalidFloat;
+    }
+
     void CopyInto(NiKeyChannelInterpolator* pkCopy, NiCloningContext& kContext)
     {
         NiInterpolator::CopyInto(pkCopy, kContext);

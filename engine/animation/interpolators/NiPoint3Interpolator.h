@@ -17,6 +17,9 @@ public:
     explicit NiPoint3Interpolator(const NiPoint3& kValue);
     static NiObject* CreateObject();
 
+    // Gives the interpolator its own keys (see StoreKeyArray): the data is made when missing.
+    void SetPoint3Data(void* pvKeys, uint32_t uiCount, uint32_t eType) { StoreKeyArray(pvKeys, uiCount, eType); }
+
     bool UpdatePoint3(float fTime, NiObjectNET* pkTarget, NiPoint3& rkValue) override;
     bool SupportsPoint3() const override;
 

@@ -28,6 +28,11 @@ public:
     void SetPositionKeys(void* pvKeys, uint32_t uiCount, uint32_t eType) { m_kPos.Set(KEYCONTENT_POS, pvKeys, uiCount, eType); }
     void SetScaleKeys(void* pvKeys, uint32_t uiCount, uint32_t eType) { m_kScale.Set(KEYCONTENT_FLOAT, pvKeys, uiCount, eType); }
 
+    // The position or scale keys with their count, kind and stride (null and zeros when the
+    // channel is empty); the data keeps owning them until it is given (null, 0, 0).
+    void* GetPosKeys(uint32_t& ruiCount, uint32_t& reType, uint8_t& rucStride) const { return ChannelKeys(m_kPos, ruiCount, reType, rucStride); }
+    void* GetScaleKeys(uint32_t& ruiCount, uint32_t& reType, uint8_t& rucStride) const { return ChannelKeys(m_kScale, ruiCount, reType, rucStride); }
+
     const KeyChannel& GetRotationChannel() const { return m_kRot; }
     const KeyChannel& GetPositionChannel() const { return m_kPos; }
     const KeyChannel& GetScaleChannel() const { return m_kScale; }
@@ -45,6 +50,15 @@ public:
     void GetDebugLines(DebugLineArray& kLines) const override;
 
 private:
+    static void* ChannelKeys(const KeyChannel& kChannel, uint32_t& ruiCount, uint32_t& reType, uint8_t& rucStride)
+    {
+        const bool bKeys = kChannel.HasKeys();
+        ruiCount = bKeys ? kChannel.uiNumKeys : 0;
+        reType = bKeys ? kChannel.eType : 0;
+        rucStride = bKeys ? kChannel.ucStride : 0;
+        return bKeys ? kChannel.pvKeys : nullptr;
+    }
+
     KeyChannel m_kRot;
     KeyChannel m_kPos;
     KeyChannel m_kScale;

@@ -45,21 +45,23 @@ void ConvertLookAt(NiAVObject* pkTarget, NiLookAtController* pkLookAt)
     if (pkOld != nullptr && pkOld->GetData() != nullptr)
     {
         NiTransformData* pkData = pkOld->GetData();
-        const KeyChannel kPos = pkData->GetPositionChannel();
-        if (kPos.HasKeys())
+        uint32_t uiCount = 0;
+        uint32_t eType = 0;
+        uint8_t ucStride = 0;
+        if (void* pvPos = pkData->GetPosKeys(uiCount, eType, ucStride))
         {
-            NiRefPtr<NiPosData> spPos = new NiPosData;
-            spPos->SetKeys(kPos.pvKeys, kPos.uiNumKeys, kPos.eType);
+            // The keys change owner: the old data lets go of them without freeing.
+            NiRefPtr<NiPoint3Interpolator> spTranslate = new NiPoint3Interpolator;
+            spTranslate->SetPoint3Data(pvPos, uiCount, eType);
             pkData->SetPositionKeys(nullptr, 0, 0);
-            spInterp->AttachTranslationChannel(new NiPoint3Interpolator(spPos.get()));
+            spInterp->AttachTranslationChannel(spTranslate.get());
         }
-        const KeyChannel kScale = pkData->GetScaleChannel();
-        if (kScale.HasKeys())
+        if (void* pvScale = pkData->GetScaleKeys(uiCount, eType, ucStride))
         {
-            NiRefPtr<NiFloatData> spScale = new NiFloatData;
-            spScale->SetKeys(kScale.pvKeys, kScale.uiNumKeys, kScale.eType);
+            NiRefPtr<NiFloatInterpolator> spScale = new NiFloatInterpolator;
+            spScale->SetFloatData(pvScale, uiCount, eType);
             pkData->SetScaleKeys(nullptr, 0, 0);
-            spInterp->AttachScaleChannel(new NiFloatInterpolator(spScale.get()));
+            spInterp->AttachScaleChannel(spScale.get());
         }
     }
     spController->SetInterpolator(spInterp.get());

@@ -398,6 +398,77 @@ TEST(AnimationKeysTest, InsertionKeepsTheCurve)
     DeleteKeyArray(KEYCONTENT_COLOR, LINKEY, pvEmpty);
 }
 
+// Position curves keep their shape through an insertion: the split tangents and the recomputed
+// segment coefficients of every key (Bezier), zero tension, continuity and bias (TCB).
+TEST(AnimationKeysTest, PositionInsertionKeepsTheCurveAndRecomputesCoefficients)
+{
+    const uint32_t uiBez = KeyOps::Cell(KEYCONTENT_POS, BEZKEY);
+    void* pvKeys = MakeKeys<PosKeyBez>(KEYCONTENT_POS, BEZKEY,
+                                       {{0, {0, 0, 0}, {0, 0, 0}, {2, 1, 0}, {}, {}},
+                                        {2, {3, -1, 4}, {-1, 2, 1}, {0, 0, 3}, {}, {}},
+                                        {3, {1, 1, 1}, {1, 1, 1}, {1, 1, 1}, {}, {}}});
+    uint32_t uiCount = 3;
+    NiPoint3 akBefore[13];
+    for (int i = 0; i <= 12; ++i)
+        akBefore[i] = EvalPosKeys(i * 0.25f, pvKeys, BEZKEY, uiCount, sizeof(PosKeyBez));
+    ASSERT_TRUE(KeyOps::InsertKey[uiBez](0.7f, pvKeys, uiCount));
+    ASSERT_EQ(uiCount, 4u);
+    for (int i = 0; i <= 12; ++i)
+    {
+        const NiPoint3 kAfter = EvalPosKeys(i * 0.25f, pvKeys, BEZKEY, uiCount, sizeof(PosKeyBez));
+        EXPECT_NEAR(kAfter.x, akBefore[i].x, 1e-5f) << i * 0.25f;
+        EXPECT_NEAR(kAfter.y, akBefore[i].y, 1e-5f) << i * 0.25f;
+        EXPECT_NEAR(kAfter.z, akBefore[i].z, 1e-5f) << i * 0.25f;
+    }
+    const PosKeyBez* pkKeys = static_cast<const PosKeyBez*>(pvKeys);
+    for (uint32_t i = 0; i + 1 < uiCount; ++i)
+    {
+        const NiPoint3 d = pkKeys[i + 1].kValue.Subtract(pkKeys[i].kValue);
+        const NiPoint3 kA = d.Scale(3).Subtract(pkKeys[i].kOutTangent.Scale(2)).Subtract(pkKeys[i + 1].kInTangent);
+        EXPECT_NEAR(pkKeys[i].kA.x, kA.x, 1e-5f) << i;
+        EXPECT_NEAR(pkKeys[i].kA.z, kA.z, 1e-5f) << i;
+    }
+    DeleteKeyArray(KEYCONTENT_POS, BEZKEY, pvKeys);
+
+    const uint32_t uiTcb = KeyOps::Cell(KEYCONTENT_POS, TCBKEY);
+    void* pvTcb = MakeKeys<PosKeyTcb>(KEYCONTENT_POS, TCBKEY,
+                                      {{0, {0, 0, 0}, 0.5f, 0.5f, 0.5f, {}, {}, {}, {}},
+                                       {2, {4, 2, 0}, 0.5f, 0.5f, 0.5f, {}, {}, {}, {}}});
+    uiCount = 2;
+    ASSERT_TRUE(KeyOps::InsertKey[uiTcb](1.0f, pvTcb, uiCount));
+    ASSERT_EQ(uiCount, 3u);
+    const PosKeyTcb* pkTcb = static_cast<const PosKeyTcb*>(pvTcb);
+    EXPECT_EQ(pkTcb[1].fTension, 0.0f);
+    EXPECT_EQ(pkTcb[1].fContinuity, 0.0f);
+    EXPECT_EQ(pkTcb[1].fBias, 0.0f);
+    // Middle key, T = C = B = 0, equal gaps: tangent (n - p) / 2 per component.
+    EXPECT_FLOAT_EQ(pkTcb[1].kInTangent.x, 2.0f);
+    EXPECT_FLOAT_EQ(pkTcb[1].kOutTangent.y, 1.0f);
+    // The segment from the new key: A = 3d - 2 out - in of the next key.
+    const NiPoint3 d = pkTcb[2].kValue.Subtract(pkTcb[1].kValue);
+    EXPECT_NEAR(pkTcb[1].kA.x, 3 * d.x - 2 * pkTcb[1].kOutTangent.x - pkTcb[2].kInTangent.x, 1e-5f);
+    DeleteKeyArray(KEYCONTENT_POS, TCBKEY, pvTcb);
+}
+
+// Writing a rotation key flushes its near-zero components to exactly 0 in the key itself.
+TEST(AnimationKeysTest, RotationSaveFlushesTinyComponentsInTheKey)
+{
+    AnimationLoaderScope kScope;
+    NiRefPtr<NiRotData> spData = new NiRotData;
+    void* pvKeys = MakeKeys<RotKey>(KEYCONTENT_ROT, LINKEY, {{0, {1, 1e-9f, 0, -1e-9f}}, {1, {1, 2e-8f, 0, 0}}});
+    spData->ReplaceKeys(pvKeys, 2, LINKEY);
+    NiRefPtr<NiObject> spLoaded = AnimationRoundTrip(spData.get());
+    ASSERT_TRUE(spLoaded);
+    const RotKey* pkKeys = static_cast<const RotKey*>(spData->GetKeyArray());
+    EXPECT_EQ(pkKeys[0].kValue.x, 0.0f);
+    EXPECT_EQ(pkKeys[0].kValue.z, 0.0f);
+    EXPECT_EQ(pkKeys[1].kValue.x, 2e-8f);
+    const RotKey* pkRead = static_cast<const RotKey*>(static_cast<NiRotData*>(spLoaded.get())->GetKeyArray());
+    ASSERT_NE(pkRead, nullptr);
+    EXPECT_EQ(pkRead[0].kValue.x, 0.0f);
+    EXPECT_EQ(pkRead[1].kValue.x, 2e-8f);
+}
+
 TEST(AnimationKeysTest, RangeCopyAndRangeEndKeys)
 {
     void* pvKeys = MakeKeys<FloatKey>(KEYCONTENT_FLOAT, LINKEY, {{0, 0}, {1, 1}, {1.5f, 2}, {3, 3}});

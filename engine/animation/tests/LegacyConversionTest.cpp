@@ -163,6 +163,60 @@ TEST(LegacyConversionTest, PathGetsItsOwnControllerAfterItsPlace)
     EXPECT_FLOAT_EQ(kValue.m_kTranslate.x, 4.0f);
 }
 
+// The interfaces the conversion moves keys with: the data hands its array out, an interpolator
+// takes it (making its data when it has none) and restarts its search and cache.
+TEST(LegacyConversionTest, KeysMoveFromTransformDataIntoInterpolators)
+{
+    AnimationLoaderScope kScope;
+    NiRefPtr<NiTransformData> spData = new NiTransformData;
+    uint32_t uiCount = 9;
+    uint32_t eType = 9;
+    uint8_t ucStride = 9;
+    EXPECT_EQ(spData->GetPosKeys(uiCount, eType, ucStride), nullptr);
+    EXPECT_EQ(uiCount, 0u);
+    EXPECT_EQ(eType, 0u);
+    EXPECT_EQ(ucStride, 0u);
+    void* pvScale = MakeKeys<FloatKey>(KEYCONTENT_FLOAT, LINKEY, {{0, 0}, {1, 10}, {2, 20}, {3, 30}});
+    spData->ReplaceScaleKeys(pvScale, 4, LINKEY);
+    EXPECT_EQ(spData->GetScaleKeys(uiCount, eType, ucStride), pvScale);
+    EXPECT_EQ(uiCount, 4u);
+    EXPECT_EQ(eType, uint32_t(LINKEY));
+    EXPECT_EQ(ucStride, uint8_t(sizeof(FloatKey)));
+
+    // A float interpolator without data makes one for the keys.
+    NiRefPtr<NiFloatInterpolator> spFloat = new NiFloatInterpolator;
+    ASSERT_EQ(spFloat->GetData(), nullptr);
+    spFloat->SetFloatData(pvScale, uiCount, eType);
+    spData->SetScaleKeys(nullptr, 0, 0);
+    ASSERT_NE(spFloat->GetData(), nullptr);
+    EXPECT_EQ(spFloat->GetData()->GetKeyArray(), pvScale);
+    float fValue = 0.0f;
+    ASSERT_TRUE(spFloat->UpdateFloat(2.5f, nullptr, fValue));
+    EXPECT_FLOAT_EQ(fValue, 25.0f);
+    EXPECT_GT(spFloat->GetLastIndex(), 0u);
+
+    // New keys in the same data: the search restarts and the cached answer is not reused.
+    NiFloatData* pkFloatData = spFloat->GetData();
+    spFloat->SetFloatData(MakeKeys<FloatKey>(KEYCONTENT_FLOAT, LINKEY, {{0, 100}, {3, 400}}), 2, LINKEY);
+    EXPECT_EQ(spFloat->GetData(), pkFloatData);
+    EXPECT_EQ(spFloat->GetLastIndex(), 0u);
+    ASSERT_TRUE(spFloat->UpdateFloat(2.5f, nullptr, fValue));
+    EXPECT_FLOAT_EQ(fValue, 350.0f);
+
+    // A count of 0 empties the data object it has.
+    spFloat->SetFloatData(nullptr, 0, 0);
+    ASSERT_EQ(spFloat->GetData(), pkFloatData);
+    EXPECT_EQ(pkFloatData->GetNumKeys(), 0u);
+
+    // The point twin.
+    NiRefPtr<NiPoint3Interpolator> spPoint = new NiPoint3Interpolator;
+    spPoint->SetPoint3Data(MakeKeys<PosKey>(KEYCONTENT_POS, LINKEY, {{0, {0, 0, 0}}, {2, {4, 0, 0}}}), 2, LINKEY);
+    ASSERT_NE(spPoint->GetData(), nullptr);
+    NiPoint3 kPoint;
+    ASSERT_TRUE(spPoint->UpdatePoint3(1.0f, nullptr, kPoint));
+    EXPECT_FLOAT_EQ(kPoint.x, 2.0f);
+}
+
 TEST(LegacyConversionTest, CurrentFilesAreNotTouched)
 {
     AnimationLoaderScope kScope;
