@@ -203,6 +203,47 @@ TEST_F(NiParticleSystemTest, ACloneOwnsItsParticlesAndItsModifiersPointAtIt)
     EXPECT_EQ(spSystem->GetPSysData()->GetActiveVertexCount(), 3u);
 }
 
+TEST_F(NiParticleSystemTest, EqualityMatchesEveryModifierByItsName)
+{
+    // Each case builds the other system's modifier (none for nullptr) against a system holding
+    // "spawn" with a spawn count of 3.
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usMaxNum;
+        bool bEqual;
+    };
+    const Case akCases[] = {
+        {"spawn", 3, true},    // the same modifier under the same name
+        {"spawn", 4, false},   // the modifier of that name differs
+        {"other", 3, false},   // the name is missing from the other system
+        {nullptr, 0, false},   // the other system has no modifier
+    };
+    auto MakeWith = [](const char* pcName, uint16_t usMaxNum) {
+        NiRefPtr<NiParticleSystem> spSystem = MakeSystem(3, false, false);
+        if (pcName != nullptr)
+        {
+            NiRefPtr<NiPSysSpawnModifier> spSpawn = new NiPSysSpawnModifier(pcName, 1);
+            spSpawn->m_usMaxNumToSpawn = usMaxNum;
+            spSystem->AddModifier(spSpawn.get());
+        }
+        return spSystem;
+    };
+    NiRefPtr<NiParticleSystem> spSystem = MakeWith("spawn", 3);
+    for (const Case& kCase : akCases)
+    {
+        NiRefPtr<NiParticleSystem> spOther = MakeWith(kCase.pcName, kCase.usMaxNum);
+        EXPECT_EQ(spSystem->IsEqual(spOther.get()), kCase.bEqual) << (kCase.pcName ? kCase.pcName : "none");
+    }
+
+    // Modifiers without names equal nothing, so neither do their systems.
+    NiRefPtr<NiParticleSystem> spUnnamedA = MakeWith(nullptr, 0);
+    NiRefPtr<NiParticleSystem> spUnnamedB = MakeWith(nullptr, 0);
+    spUnnamedA->AddModifier(new NiPSysSpawnModifier(nullptr, 1));
+    spUnnamedB->AddModifier(new NiPSysSpawnModifier(nullptr, 1));
+    EXPECT_FALSE(spUnnamedA->IsEqual(spUnnamedB.get()));
+}
+
 TEST_F(NiParticleSystemTest, StreamRoundTripKeepsTheSystemDataAndModifiers)
 {
     NiRefPtr<NiParticleSystem> spSystem = MakeSystem(5, true, true);
