@@ -103,6 +103,8 @@ TEST_F(NiParticleSystemTest, UpdateRunsActiveModifiersInOrderAndAdoptsTheFirstTi
     spSystem->AddModifier(spFirst.get());
     spSystem->AddModifier(spSecond.get());
     spSystem->AddModifier(spOff.get());
+    // As after a draw: the renderer cleared the marks; the update must raise them again.
+    spSystem->GetPSysData()->ClearChangeMarks();
 
     spSystem->UpdateSystem(2.0f);
     EXPECT_EQ(kLog, (std::vector<std::string>{"update first", "update second", "update late"}));
@@ -111,7 +113,8 @@ TEST_F(NiParticleSystemTest, UpdateRunsActiveModifiersInOrderAndAdoptsTheFirstTi
     EXPECT_EQ(spSystem->GetLastTime(), 2.0f);
     EXPECT_EQ(spFirst->GetSystemPointer(), spSystem.get());
     EXPECT_EQ(spSystem->GetModifierByName("second"), spSecond.get());
-    EXPECT_TRUE(spSystem->GetPSysData()->GetDirtyFlags() & NiGeometryData::COLOR_MASK);
+    const uint16_t usMoved = NiGeometryData::VERTEX_MASK | NiGeometryData::NORMAL_MASK | NiGeometryData::COLOR_MASK;
+    EXPECT_EQ(spSystem->GetPSysData()->GetDirtyFlags() & usMoved, usMoved);
 }
 
 TEST_F(NiParticleSystemTest, TimeGoingBackEmptiesTheSystemAndResetsEveryModifier)
