@@ -8,6 +8,8 @@
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/scene/culling/NiSceneCuller.h"
 #include "engine/core/scene/culling/NiVisibleSet.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/particle/NiMeshPSysData.h"
@@ -205,7 +207,7 @@ TEST_F(MeshPSysFlowTest, AResetDropsEveryMeshAndKeepsThePools)
     EXPECT_EQ(m_spData->GetPoolCapacity(1), 0u);
 }
 
-TEST_F(MeshPSysFlowTest, TheMeshesAreDrawnInsteadOfThePointsAndTakeTheSystemsProperties)
+TEST_F(MeshPSysFlowTest, TheMeshesAreDrawnInsteadOfThePointsAndTakeTheSystemsPropertiesAndLights)
 {
     // A scene root with an alpha property, the system under it and two particle meshes.
     NiRefPtr<NiNode> spRoot = new NiNode;
@@ -225,13 +227,18 @@ TEST_F(MeshPSysFlowTest, TheMeshesAreDrawnInsteadOfThePointsAndTakeTheSystemsPro
     spRoot->Update(0.0f);
     m_spData->GetContainerNode()->Update(0.0f);
     spRoot->Update(0.0f);
+    NiRefPtr<NiAmbientLight> spLight = new NiAmbientLight;
+    spLight->AttachAffectedNode(spRoot.get());
     spRoot->UpdateProperties();
+    spRoot->UpdateEffects();
 
-    // Both meshes got the property state that reached the system.
+    // Both meshes got the property state and the lights that reached the system.
     for (const NiRefPtr<NiTriShape>& spMesh : aspMesh)
     {
         ASSERT_NE(spMesh->GetPropertyState(), nullptr);
         EXPECT_EQ(spMesh->GetPropertyState()->GetAt(NiProperty::ALPHA), spAlpha.get());
+        ASSERT_NE(spMesh->GetEffectState(), nullptr);
+        EXPECT_EQ(spMesh->GetEffectState()->GetLights(), (NiInheritedEffects::EffectList{spLight.get()}));
     }
 
     // The culler finds the two meshes and never the particle geometry itself.
