@@ -2,6 +2,8 @@
 
 #include "engine/core/geometry/NiParticlesData.h"
 #include "engine/core/math/NiQuaternion.h"
+#include "engine/core/object/NiTimeController.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/particle/NiPSysSpawnModifier.h"
 
@@ -169,6 +171,44 @@ TEST_F(NiParticleSystemTest, WorldSpaceDropsRotationAndTranslationButKeepsScale)
     spSystem->SetWorldSpace(false);
     spSystem->Update(0.0f);
     EXPECT_POINT_NEAR(spSystem->GetWorldTranslate(), 5, 6, 7, 0);
+}
+
+namespace
+{
+// Records the x of its target's world translation whenever it runs (as an emitter controller
+// placing new particles would read it).
+class WorldProbeCtlr : public NiTimeController
+{
+    NI_DECLARE_TYPE_RECORD(WorldProbeCtlr, NiTimeController)
+
+public:
+    void Update(float) override { m_kSeen.push_back(static_cast<NiAVObject*>(m_pTarget)->GetWorldTranslate().x); }
+    bool IsTargetKindValid() const override { return true; }
+    NiObject* NewCopy(NiCloningContext&) override { return nullptr; }
+
+    std::vector<float> m_kSeen;
+};
+} // namespace
+
+TEST_F(NiParticleSystemTest, ControllersSeeTheWorldTransformOfTheSameUpdate)
+{
+    NiRefPtr<NiNode> spParent = new NiNode;
+    NiRefPtr<NiParticleSystem> spSystem = MakeSystem(4);
+    spSystem->SetWorldSpace(false);
+    spParent->AttachChild(spSystem.get());
+    NiRefPtr<WorldProbeCtlr> spProbe = new WorldProbeCtlr;
+    spProbe->SetTarget(spSystem.get());
+
+    spParent->SetTranslate(3, 0, 0);
+    spParent->Update(0.0f);
+    spParent->SetTranslate(8, 0, 0);
+    spParent->Update(1.0f);
+    // Selective updates take the same order.
+    spParent->SetTranslate(-2, 0, 0);
+    spParent->UpdateWorldTransform();
+    spSystem->SetSelectiveUpdateTransforms(true);
+    spSystem->UpdateSelected(2.0f);
+    EXPECT_EQ(spProbe->m_kSeen, (std::vector<float>{3, 8, -2}));
 }
 
 TEST_F(NiParticleSystemTest, SelectiveUpdateFlagsAreAlwaysSelectiveAndNotRigid)
