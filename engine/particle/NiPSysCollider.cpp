@@ -55,9 +55,10 @@ void NiPSysCollider::ClearSceneLinks()
 
 bool NiPSysCollider::SetNext(NiPSysCollider* pkNext)
 {
+    uint32_t uiLength = 1;
     for (NiPSysCollider* pkWalk = pkNext; pkWalk != nullptr; pkWalk = pkWalk->m_spNext.get())
     {
-        if (pkWalk == this)
+        if (pkWalk == this || ++uiLength > kMaxChainLength)
             return false;
     }
     m_spNext = pkNext;
@@ -83,16 +84,29 @@ void NiPSysCollider::ResolveLinks(NiObjectStream& kStream)
     m_pkManager = ParticleResolveLinkAs<NiPSysColliderManager>(kStream, "(collider manager link of another class)");
     NiPSysCollider* pkNext = ParticleResolveLinkAs<NiPSysCollider>(kStream, "(next collider link of another class)");
     if (!SetNext(pkNext))
-        kStream.SetMalformed("(collider chain loops back on itself)");
+        kStream.SetMalformed("(collider chain loops back on itself or is too long)");
 }
 
 void NiPSysCollider::PostResolveLinks(NiObjectStream& kStream)
 {
     NiObject::PostResolveLinks(kStream);
+    uint32_t uiLength = 1;
+    for (NiPSysCollider* pkWalk = m_spNext.get(); pkWalk != nullptr && uiLength <= kMaxChainLength;
+         pkWalk = pkWalk->GetNext())
+        ++uiLength;
+    if (uiLength > kMaxChainLength)
+    {
+        // The links were made before the rest of the chain was: cut here, so that no walk down
+        // a chain of this file goes deeper than the limit.
+        kStream.SetMalformed("(collider chain is too long)");
+        m_spNext = nullptr;
+    }
     bool bHeld = false;
     if (m_pkManager != nullptr)
     {
-        for (NiPSysCollider* pkWalk = m_pkManager->GetColliders(); pkWalk != nullptr && !bHeld; pkWalk = pkWalk->GetNext())
+        uint32_t uiSteps = 0;
+        for (NiPSysCollider* pkWalk = m_pkManager->GetColliders();
+             pkWalk != nullptr && !bHeld && uiSteps < kMaxChainLength; pkWalk = pkWalk->GetNext(), ++uiSteps)
             bHeld = pkWalk == this;
     }
     if (!bHeld)

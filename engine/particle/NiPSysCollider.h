@@ -33,8 +33,12 @@ public:
     NiPSysCollider* FindCollisionInNext(float fLastTime, float& rfCollisionTime, NiPSysData* pkData, uint16_t usIndex);
 
     NiPSysCollider* GetNext() const { return m_spNext.get(); }
+    // The longest chain a collider heads (itself included). Collision tests, copies and
+    // releases walk the chain recursively, so a file cannot make it arbitrarily long.
+    static constexpr uint32_t kMaxChainLength = 512;
     // Replaces the next collider (null allowed). A collider that already holds this one further
-    // down its chain is refused (false).
+    // down its chain, or whose chain would make this one's longer than kMaxChainLength, is
+    // refused (false).
     bool SetNext(NiPSysCollider* pkNext);
     NiPSysColliderManager* GetManager() const { return m_pkManager; }
     void SetManager(NiPSysColliderManager* pkManager) { m_pkManager = pkManager; }
@@ -53,7 +57,8 @@ public:
     // chain refuses the file.
     void ResolveLinks(NiObjectStream& kStream) override;
     // Drops a manager whose chain does not hold this collider, and a spawn modifier that no
-    // system of the manager's scene holds.
+    // system of the manager's scene holds. A chain longer than kMaxChainLength from here
+    // refuses the file and is cut after this collider.
     void PostResolveLinks(NiObjectStream& kStream) override;
     bool RegisterForSave(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;

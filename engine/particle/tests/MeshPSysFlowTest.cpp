@@ -3,6 +3,13 @@
 #include <algorithm>
 
 #include "engine/core/object/NiTimeController.h"
+#include "engine/core/property/NiAlphaProperty.h"
+#include "engine/core/property/NiInheritedProperties.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
+#include "engine/core/scene/lights/NiInheritedEffects.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/particle/NiMeshPSysData.h"
@@ -198,6 +205,53 @@ TEST_F(MeshPSysFlowTest, AResetDropsEveryMeshAndKeepsThePools)
     m_spData->SetPoolCount(1);
     EXPECT_EQ(m_spData->GetPoolCount(), 1u);
     EXPECT_EQ(m_spData->GetPoolCapacity(1), 0u);
+}
+
+TEST_F(MeshPSysFlowTest, TheMeshesAreDrawnInsteadOfThePointsAndTakeTheSystemsPropertiesAndLights)
+{
+    // A scene root with an alpha property, the system under it and two particle meshes.
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    NiRefPtr<NiAlphaProperty> spAlpha = new NiAlphaProperty;
+    spRoot->AttachProperty(spAlpha.get());
+    spRoot->AttachChild(m_spSystem.get());
+    NiRefPtr<NiTriShape> aspMesh[2] = {GeomMakeTriangle(NiPoint3(0, 0, 0), 0.5f), GeomMakeTriangle(NiPoint3(0, 1, 0), 0.5f)};
+    for (uint16_t i = 0; i < 2; ++i)
+    {
+        const uint16_t usIndex = m_spData->AddParticle();
+        m_spData->GetParticleInfo()[usIndex] = NiParticleInfo();
+        m_spData->GetContainerNode()->SetChildAt(usIndex, aspMesh[i].get());
+    }
+    m_spData->ResolveAddedParticles();
+    // The meshes are placed as the mesh update modifier would place them; the second update hands
+    // the container's bound to the system and the root.
+    spRoot->Update(0.0f);
+    m_spData->GetContainerNode()->Update(0.0f);
+    spRoot->Update(0.0f);
+    NiRefPtr<NiAmbientLight> spLight = new NiAmbientLight;
+    spLight->AttachAffectedNode(spRoot.get());
+    spRoot->UpdateProperties();
+    spRoot->UpdateEffects();
+
+    // Both meshes got the property state and the lights that reached the system.
+    for (const NiRefPtr<NiTriShape>& spMesh : aspMesh)
+    {
+        ASSERT_NE(spMesh->GetPropertyState(), nullptr);
+        EXPECT_EQ(spMesh->GetPropertyState()->GetAt(NiProperty::ALPHA), spAlpha.get());
+        ASSERT_NE(spMesh->GetEffectState(), nullptr);
+        EXPECT_EQ(spMesh->GetEffectState()->GetLights(), (NiInheritedEffects::EffectList{spLight.get()}));
+    }
+
+    // The culler finds the two meshes and never the particle geometry itself.
+    NiRefPtr<NiCamera> spCamera = new NiCamera;
+    spCamera->SetFrustum(NiViewFrustum(-1, 1, 1, -1, 1, 10000, false));
+    spCamera->SetTranslate(-10, 0, 0);
+    spCamera->Update(0.0f);
+    NiVisibleSet kSet;
+    NiSceneCuller kCuller(&kSet);
+    kCuller.Process(spCamera.get(), spRoot.get(), nullptr);
+    ASSERT_EQ(kSet.GetCount(), 2u);
+    for (uint32_t i = 0; i < kSet.GetCount(); ++i)
+        EXPECT_TRUE(kSet.GetAt(i) == aspMesh[0].get() || kSet.GetAt(i) == aspMesh[1].get());
 }
 
 TEST_F(MeshPSysFlowTest, SelectiveFlagsComeFromTheContainerAndNothingIsRigid)

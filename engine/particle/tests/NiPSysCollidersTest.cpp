@@ -182,4 +182,39 @@ TEST_F(NiPSysCollidersTest, ChainsRoundTripAndClone)
     EXPECT_EQ(pkCloneManager->GetColliders()->m_pkSpawnModifier, pkClone->GetModifierByName("spawn"));
     EXPECT_TRUE(pkClone->IsEqual(m_spSystem.get()));
 }
+TEST_F(NiPSysCollidersTest, ChainsLongerThanTheLimitAreRefused)
+{
+    // A chain of the given length built head first (each link sees a short rest, as when a file
+    // resolves its links in order), saved with the system and loaded again.
+    auto LoadsWithChainOf = [this](uint32_t uiLength) {
+        std::vector<NiRefPtr<NiPSysSphericalCollider>> kChain;
+        for (uint32_t i = 0; i < uiLength; ++i)
+        {
+            kChain.push_back(new NiPSysSphericalCollider);
+            if (i > 0)
+                EXPECT_TRUE(kChain[i - 1]->SetNext(kChain[i].get()));
+        }
+        m_spManager->SetColliders(kChain.front().get());
+        NiObjectStream kStream;
+        const bool bLoaded = ParticleRoundTrip({m_spSystem.get()}, kStream);
+        m_spManager->SetColliders(nullptr);
+        return bLoaded;
+    };
+    EXPECT_TRUE(LoadsWithChainOf(3));
+    EXPECT_TRUE(LoadsWithChainOf(NiPSysCollider::kMaxChainLength));
+    EXPECT_FALSE(LoadsWithChainOf(NiPSysCollider::kMaxChainLength + 1));
+
+    // Linking in front of a chain already at the limit is refused and changes nothing.
+    std::vector<NiRefPtr<NiPSysSphericalCollider>> kFull;
+    for (uint32_t i = 0; i < NiPSysCollider::kMaxChainLength; ++i)
+    {
+        kFull.push_back(new NiPSysSphericalCollider);
+        if (i > 0)
+            kFull[i - 1]->SetNext(kFull[i].get());
+    }
+    NiRefPtr<NiPSysSphericalCollider> spHead = new NiPSysSphericalCollider;
+    EXPECT_FALSE(spHead->SetNext(kFull.front().get()));
+    EXPECT_EQ(spHead->GetNext(), nullptr);
+    EXPECT_TRUE(spHead->SetNext(kFull[1].get()));
+}
 } // namespace

@@ -6,7 +6,10 @@
 #include "engine/animation/interpolators/NiFloatInterpolator.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/core/scene/nodes/NiNode.h"
+#include "engine/particle/NiPSysBasicModifiers.h"
+#include "engine/particle/NiPSysBoundUpdateModifier.h"
 #include "engine/particle/NiPSysControllers.h"
+#include "engine/particle/NiPSysMotionModifiers.h"
 #include "engine/particle/NiPSysVolumeEmitters.h"
 
 #include <algorithm>
@@ -253,6 +256,49 @@ TEST_F(NiPSysControllersTest, TheUpdateControllerGoesLastAndRunsAfterEmission)
     EXPECT_EQ(Data()->GetActiveVertexCount(), 10u);
     EXPECT_EQ(Data()->GetNumAddedParticles(), 0u);
     EXPECT_EQ(m_spSystem->GetLastTime(), 1.0f);
+}
+
+TEST_F(NiPSysControllersTest, ALoadedEffectEmitsMovesAgesAndBoundsItsParticles)
+{
+    // An effect as a scene file brings it: emitter, motion, death and bound under one system,
+    // driven by its emitter and update controllers, the system under a root node.
+    m_spEmitter->m_fLifeSpan = 1.0f;
+    m_spEmitter->m_fSpeed = 2.0f; // along +z
+    // Ages advance from the last update times before the motion moves those times on.
+    m_spSystem->AddModifier(new NiPSysAgeDeathModifier("death", 0));
+    m_spSystem->AddModifier(new NiPSysPositionModifier("move", 2));
+    m_spSystem->AddModifier(new NiPSysBoundUpdateModifier("bound", 4));
+    m_spCtlr->SetInterpolator(new NiFloatInterpolator(10.0f), 0);
+    m_spCtlr->SetInterpolator(new NiBoolInterpolator(uint8_t(1)), 1);
+    WithKeyRange(new NiPSysUpdateCtlr)->SetTarget(m_spSystem.get());
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    spRoot->AttachChild(m_spSystem.get());
+
+    NiObjectStream kStream;
+    ASSERT_TRUE(ParticleRoundTrip({spRoot.get()}, kStream)) << kStream.GetLastErrorText();
+    NiNode* pkRoot = static_cast<NiNode*>(kStream.GetObjectAt(0));
+    auto* pkSystem = static_cast<NiParticleSystem*>(CastIfKindOf(&NiParticleSystem::ms_kTypeRecord, pkRoot->GetAt(0)));
+    ASSERT_NE(pkSystem, nullptr);
+    NiPSysData* pkData = pkSystem->GetPSysData();
+
+    pkRoot->Update(0.0f);
+    EXPECT_EQ(pkData->GetActiveVertexCount(), 0u);
+    pkRoot->Update(0.5f);
+    // Five born over half a second, moved up along their velocity by their ages.
+    ASSERT_EQ(pkData->GetActiveVertexCount(), 5u);
+    float fHighest = 0.0f;
+    for (uint16_t i = 0; i < 5; ++i)
+        fHighest = std::max(fHighest, pkData->GetVertices()[i].z);
+    EXPECT_GT(fHighest, 0.5f);
+    EXPECT_GT(pkSystem->GetWorldBound().m_fRadius, 0.0f);
+
+    // Well past the start only the last second's births remain.
+    for (float fTime = 1.0f; fTime <= 5.0f; fTime += 0.5f)
+        pkRoot->Update(fTime);
+    EXPECT_GE(pkData->GetActiveVertexCount(), 9u);
+    EXPECT_LE(pkData->GetActiveVertexCount(), 11u);
+    for (uint16_t i = 0; i < pkData->GetActiveVertexCount(); ++i)
+        EXPECT_LE(pkData->GetParticleInfo()[i].m_fAge, 1.0f);
 }
 
 TEST_F(NiPSysControllersTest, ResetOnLoopRequestsAResetWhenItsTimeWraps)

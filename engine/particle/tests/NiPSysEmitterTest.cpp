@@ -1,6 +1,8 @@
 #include "ParticleTestSupport.h"
 
 #include "engine/core/scene/nodes/NiNode.h"
+#include "engine/particle/NiPSysAirFieldModifier.h"
+#include "engine/particle/NiPSysBasicModifiers.h"
 #include "engine/particle/NiPSysVolumeEmitters.h"
 
 #include <cmath>
@@ -94,6 +96,47 @@ TEST_F(NiPSysEmitterTest, WithoutAnEmitterObjectTheBoxIsCentredOnTheSystem)
     Emit(1.0f, {0.0f, 0.0f});
     EXPECT_POINT_NEAR(Data()->GetVertices()[0], 0, 0, 0, 0);
     EXPECT_POINT_NEAR(Data()->GetVertices()[1], 0, 0, 0, 0);
+}
+
+TEST_F(NiPSysEmitterTest, AClonedSceneEmitsAndBlowsFromItsOwnObjects)
+{
+    // A scene holding the object that places the emitter, the air field and the bomb, and the system.
+    Build(4, 0.0f);
+    NiRefPtr<NiNode> spRoot = new NiNode;
+    NiRefPtr<NiNode> spSpot = new NiNode;
+    spSpot->SetTranslate(5, 0, 0);
+    spRoot->AttachChild(spSpot.get());
+    spRoot->AttachChild(m_spSystem.get());
+    m_spEmitter->SetEmitterObj(spSpot.get());
+    NiRefPtr<NiPSysAirFieldModifier> spAir = new NiPSysAirFieldModifier("air", 3);
+    spAir->SetFieldObj(spSpot.get());
+    m_spSystem->AddModifier(spAir.get());
+    NiRefPtr<NiPSysBombModifier> spBomb = new NiPSysBombModifier("bomb", 4);
+    spBomb->m_pkBombObj = spSpot.get();
+    m_spSystem->AddModifier(spBomb.get());
+    spRoot->Update(0.0f);
+
+    NiRefPtr<NiObject> spCopy = spRoot->Clone();
+    NiNode* pkRootCopy = static_cast<NiNode*>(spCopy.get());
+    NiAVObject* pkSpotCopy = pkRootCopy->GetAt(0);
+    auto* pkSystemCopy = static_cast<NiParticleSystem*>(pkRootCopy->GetAt(1));
+    ASSERT_NE(pkSpotCopy, spSpot.get());
+    auto* pkEmitterCopy = static_cast<NiPSysBoxEmitter*>(pkSystemCopy->GetModifierByName("box"));
+    EXPECT_EQ(pkEmitterCopy->GetEmitterObj(), pkSpotCopy);
+    EXPECT_EQ(static_cast<NiPSysAirFieldModifier*>(pkSystemCopy->GetModifierByName("air"))->GetFieldObj(), pkSpotCopy);
+    EXPECT_EQ(static_cast<NiPSysBombModifier*>(pkSystemCopy->GetModifierByName("bomb"))->m_pkBombObj, pkSpotCopy);
+    EXPECT_EQ(m_spEmitter->GetEmitterObj(), spSpot.get());
+
+    // The copy placed elsewhere emits at its own spot; the original still at its own.
+    pkSpotCopy->SetTranslate(-7, 0, 0);
+    pkRootCopy->Update(0.0f);
+    const float fAge = 0.0f;
+    ASSERT_TRUE(pkEmitterCopy->EmitParticles(1.0f, 1, &fAge));
+    pkSystemCopy->GetPSysData()->ResolveAddedParticles();
+    ASSERT_EQ(pkSystemCopy->GetPSysData()->GetActiveVertexCount(), 1u);
+    EXPECT_POINT_NEAR(pkSystemCopy->GetPSysData()->GetVertices()[0], -7, 0, 0, 1e-6);
+    Emit(1.0f, {0.0f});
+    EXPECT_POINT_NEAR(Data()->GetVertices()[0], 5, 0, 0, 1e-6);
 }
 
 TEST_F(NiPSysEmitterTest, TheEmitterObjectTurnsAndScalesTheBoxButNotTheSpeed)

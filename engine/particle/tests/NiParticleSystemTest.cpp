@@ -2,6 +2,8 @@
 
 #include "engine/core/geometry/NiParticlesData.h"
 #include "engine/core/math/NiQuaternion.h"
+#include "engine/core/object/NiTimeController.h"
+#include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/tests/support/GeometryTestSupport.h"
 #include "engine/particle/NiPSysSpawnModifier.h"
 
@@ -103,6 +105,8 @@ TEST_F(NiParticleSystemTest, UpdateRunsActiveModifiersInOrderAndAdoptsTheFirstTi
     spSystem->AddModifier(spFirst.get());
     spSystem->AddModifier(spSecond.get());
     spSystem->AddModifier(spOff.get());
+    // As after a draw: the renderer cleared the marks; the update must raise them again.
+    spSystem->GetPSysData()->ClearChangeMarks();
 
     spSystem->UpdateSystem(2.0f);
     EXPECT_EQ(kLog, (std::vector<std::string>{"update first", "update second", "update late"}));
@@ -111,7 +115,8 @@ TEST_F(NiParticleSystemTest, UpdateRunsActiveModifiersInOrderAndAdoptsTheFirstTi
     EXPECT_EQ(spSystem->GetLastTime(), 2.0f);
     EXPECT_EQ(spFirst->GetSystemPointer(), spSystem.get());
     EXPECT_EQ(spSystem->GetModifierByName("second"), spSecond.get());
-    EXPECT_TRUE(spSystem->GetPSysData()->GetDirtyFlags() & NiGeometryData::COLOR_MASK);
+    const uint16_t usMoved = NiGeometryData::VERTEX_MASK | NiGeometryData::NORMAL_MASK | NiGeometryData::COLOR_MASK;
+    EXPECT_EQ(spSystem->GetPSysData()->GetDirtyFlags() & usMoved, usMoved);
 }
 
 TEST_F(NiParticleSystemTest, TimeGoingBackEmptiesTheSystemAndResetsEveryModifier)
@@ -168,6 +173,44 @@ TEST_F(NiParticleSystemTest, WorldSpaceDropsRotationAndTranslationButKeepsScale)
     EXPECT_POINT_NEAR(spSystem->GetWorldTranslate(), 5, 6, 7, 0);
 }
 
+namespace
+{
+// Records the x of its target's world translation whenever it runs (as an emitter controller
+// placing new particles would read it).
+class WorldProbeCtlr : public NiTimeController
+{
+    NI_DECLARE_TYPE_RECORD(WorldProbeCtlr, NiTimeController)
+
+public:
+    void Update(float) override { m_kSeen.push_back(static_cast<NiAVObject*>(m_pTarget)->GetWorldTranslate().x); }
+    bool IsTargetKindValid() const override { return true; }
+    NiObject* NewCopy(NiCloningContext&) override { return nullptr; }
+
+    std::vector<float> m_kSeen;
+};
+} // namespace
+
+TEST_F(NiParticleSystemTest, ControllersSeeTheWorldTransformOfTheSameUpdate)
+{
+    NiRefPtr<NiNode> spParent = new NiNode;
+    NiRefPtr<NiParticleSystem> spSystem = MakeSystem(4);
+    spSystem->SetWorldSpace(false);
+    spParent->AttachChild(spSystem.get());
+    NiRefPtr<WorldProbeCtlr> spProbe = new WorldProbeCtlr;
+    spProbe->SetTarget(spSystem.get());
+
+    spParent->SetTranslate(3, 0, 0);
+    spParent->Update(0.0f);
+    spParent->SetTranslate(8, 0, 0);
+    spParent->Update(1.0f);
+    // Selective updates take the same order.
+    spParent->SetTranslate(-2, 0, 0);
+    spParent->UpdateWorldTransform();
+    spSystem->SetSelectiveUpdateTransforms(true);
+    spSystem->UpdateSelected(2.0f);
+    EXPECT_EQ(spProbe->m_kSeen, (std::vector<float>{3, 8, -2}));
+}
+
 TEST_F(NiParticleSystemTest, SelectiveUpdateFlagsAreAlwaysSelectiveAndNotRigid)
 {
     NiRefPtr<NiParticleSystem> spSystem = MakeSystem(1);
@@ -201,6 +244,47 @@ TEST_F(NiParticleSystemTest, ACloneOwnsItsParticlesAndItsModifiersPointAtIt)
 
     pkClone->GetPSysData()->RemoveParticle(0);
     EXPECT_EQ(spSystem->GetPSysData()->GetActiveVertexCount(), 3u);
+}
+
+TEST_F(NiParticleSystemTest, EqualityMatchesEveryModifierByItsName)
+{
+    // Each case builds the other system's modifier (none for nullptr) against a system holding
+    // "spawn" with a spawn count of 3.
+    struct Case
+    {
+        const char* pcName;
+        uint16_t usMaxNum;
+        bool bEqual;
+    };
+    const Case akCases[] = {
+        {"spawn", 3, true},    // the same modifier under the same name
+        {"spawn", 4, false},   // the modifier of that name differs
+        {"other", 3, false},   // the name is missing from the other system
+        {nullptr, 0, false},   // the other system has no modifier
+    };
+    auto MakeWith = [](const char* pcName, uint16_t usMaxNum) {
+        NiRefPtr<NiParticleSystem> spSystem = MakeSystem(3, false, false);
+        if (pcName != nullptr)
+        {
+            NiRefPtr<NiPSysSpawnModifier> spSpawn = new NiPSysSpawnModifier(pcName, 1);
+            spSpawn->m_usMaxNumToSpawn = usMaxNum;
+            spSystem->AddModifier(spSpawn.get());
+        }
+        return spSystem;
+    };
+    NiRefPtr<NiParticleSystem> spSystem = MakeWith("spawn", 3);
+    for (const Case& kCase : akCases)
+    {
+        NiRefPtr<NiParticleSystem> spOther = MakeWith(kCase.pcName, kCase.usMaxNum);
+        EXPECT_EQ(spSystem->IsEqual(spOther.get()), kCase.bEqual) << (kCase.pcName ? kCase.pcName : "none");
+    }
+
+    // Modifiers without names equal nothing, so neither do their systems.
+    NiRefPtr<NiParticleSystem> spUnnamedA = MakeWith(nullptr, 0);
+    NiRefPtr<NiParticleSystem> spUnnamedB = MakeWith(nullptr, 0);
+    spUnnamedA->AddModifier(new NiPSysSpawnModifier(nullptr, 1));
+    spUnnamedB->AddModifier(new NiPSysSpawnModifier(nullptr, 1));
+    EXPECT_FALSE(spUnnamedA->IsEqual(spUnnamedB.get()));
 }
 
 TEST_F(NiParticleSystemTest, StreamRoundTripKeepsTheSystemDataAndModifiers)
