@@ -321,7 +321,9 @@ void NiD3DDefaultShader::SortTextureEffects(const NiInheritedEffects* pkEffects)
     if (pkEffects == nullptr)
         return;
     NiDX9Renderer* pkRenderer = GetD3DRenderer();
-    const auto Add = [this, pkRenderer](NiDynamicEffect* pkEffect) {
+    // The effect's type picks its list. The clipping-plane switch is read only for the effects of the
+    // projected light and shadow lists, not for the environment-map and fog-map slots.
+    const auto Add = [this, pkRenderer](NiDynamicEffect* pkEffect, bool bConsultPlane) {
         if (pkEffect == nullptr || pkEffect->GetEffectType() != NiDynamicEffect::TEXTURE_EFFECT)
             return;
         auto* pkTextureEffect = static_cast<NiTextureEffect*>(pkEffect);
@@ -331,7 +333,7 @@ void NiD3DDefaultShader::SortTextureEffects(const NiInheritedEffects* pkEffects)
         if (pkRenderer && pkRenderer->GetTexturePreparer() &&
             pkRenderer->GetTexturePreparer()->GetFormatSlot(pkTexture) >= NiDX9Renderer::kFormatSlotCount)
             return;
-        const bool bPlane = pkTextureEffect->GetClippingPlaneEnable();
+        const bool bPlane = bConsultPlane && pkTextureEffect->GetClippingPlaneEnable();
         switch (pkTextureEffect->GetTextureType())
         {
         case NiTextureEffect::PROJECTED_LIGHT:
@@ -346,11 +348,11 @@ void NiD3DDefaultShader::SortTextureEffects(const NiInheritedEffects* pkEffects)
         }
     };
     for (NiDynamicEffect* pkEffect : pkEffects->GetProjectedLights())
-        Add(pkEffect);
+        Add(pkEffect, true);
     for (NiDynamicEffect* pkEffect : pkEffects->GetProjectedShadows())
-        Add(pkEffect);
-    Add(pkEffects->GetEnvironmentMap());
-    Add(pkEffects->GetFogMap());
+        Add(pkEffect, true);
+    Add(pkEffects->GetEnvironmentMap(), false);
+    Add(pkEffects->GetFogMap(), false);
 }
 
 void NiD3DDefaultShader::OpenPass(DWORD uiSource, DWORD uiDest, bool bKeepBaseAlpha, bool bVertexAlpha)

@@ -333,6 +333,29 @@ TEST_F(DefaultShaderTest, TheSameEffectStateIsNotSortedAgain)
     EXPECT_EQ(m_pkShader->GetEffectList(NiD3DDefaultShader::LIGHTS).size(), 2u);
 }
 
+TEST_F(DefaultShaderTest, ThePlaneSwitchSortsOnlyTheProjectedListsEffects)
+{
+    Create(0);
+    // Lights and shadows from the projected lists: the plane switch picks the clipping list.
+    AddEffect(NiTextureEffect::PROJECTED_LIGHT, true);
+    AddEffect(NiTextureEffect::PROJECTED_SHADOW, true);
+    // Effects in the environment-map and fog-map slots whose type is a light or shadow: their type
+    // picks the list, and their plane switch is not read.
+    AddEffect(NiTextureEffect::ENVIRONMENT_MAP)->SetTextureType(NiTextureEffect::PROJECTED_LIGHT);
+    AddEffect(NiTextureEffect::FOG_MAP)->SetTextureType(NiTextureEffect::PROJECTED_SHADOW);
+    m_kEffects[2]->SetClippingPlaneEnable(true);
+    m_kEffects[3]->SetClippingPlaneEnable(true);
+    ASSERT_EQ(Build(), 0);
+    EXPECT_EQ(m_pkShader->GetEffectList(NiD3DDefaultShader::LIGHTS_WITH_PLANE).size(), 1u);
+    EXPECT_EQ(m_pkShader->GetEffectList(NiD3DDefaultShader::SHADOWS_WITH_PLANE).size(), 1u);
+    ASSERT_EQ(m_pkShader->GetEffectList(NiD3DDefaultShader::LIGHTS).size(), 1u);
+    EXPECT_EQ(m_pkShader->GetEffectList(NiD3DDefaultShader::LIGHTS)[0], m_kEffects[2].get());
+    ASSERT_EQ(m_pkShader->GetEffectList(NiD3DDefaultShader::SHADOWS).size(), 1u);
+    EXPECT_EQ(m_pkShader->GetEffectList(NiD3DDefaultShader::SHADOWS)[0], m_kEffects[3].get());
+    EXPECT_TRUE(m_pkShader->GetEffectList(NiD3DDefaultShader::ENVIRONMENT_MAPS).empty());
+    EXPECT_TRUE(m_pkShader->GetEffectList(NiD3DDefaultShader::FOG_MAPS).empty());
+}
+
 TEST_F(DefaultShaderTest, AGeometryWithoutBufferDataIsRefused)
 {
     Create(0);
