@@ -12,6 +12,7 @@
 // root. Other paths are relative to the current directory. Empty components and "." are dropped;
 // ".." is kept. Components below the first missing one are kept as given, so that a file or folder
 // created through the result gets the caller's spelling. Thread-safe unless noted.
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -94,8 +95,11 @@ std::string GetUserDocumentsDir();
 void SetUserDocumentsDirOverride(const std::string& kHostPath);
 
 // Keeps memory the program frees for its own reuse: the renderer allocates and frees several
-// megabytes every frame, which the C library would otherwise hand back to the system and fault in
-// again on the next frame. Called once at start-up; false when the allocator took no setting (a
-// sanitizer's allocator has its own policy).
+// megabytes every frame in small blocks, which the C library would otherwise hand back to the
+// system and fault in again on the next frame. Blocks of kOwnMappingBytes and more are mapped on
+// their own and go back to the system as soon as they are freed, so they leave no holes in the
+// heap. Called once at start-up; false when the allocator took no setting (a sanitizer's allocator
+// has its own policy).
+inline constexpr size_t kOwnMappingBytes = size_t(1) << 20;
 bool KeepFreedMemoryForReuse();
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 
 #include <cerrno>
@@ -366,4 +367,50 @@ TEST(OsServicesPathTest, AFolderGetsOneTrailingSeparator)
     EXPECT_EQ(os::WithTrailingSeparator("data\\"), "data\\");
     EXPECT_EQ(os::WithTrailingSeparator("data/"), "data/");
     EXPECT_EQ(os::WithTrailingSeparator(""), "");
+}
+
+namespace
+{
+// The process's resident memory in bytes (the second field of /proc/self/statm, in pages).
+size_t ResidentBytes()
+{
+    std::ifstream kStatm("/proc/self/statm");
+    size_t uiPages = 0, uiResident = 0;
+    kStatm >> uiPages >> uiResident;
+    return uiResident * 4096;
+}
+
+// Takes a block and writes every page of it, so that all of it is resident.
+volatile unsigned char* TouchedBlock(size_t uiBytes)
+{
+    auto* pucBlock = static_cast<volatile unsigned char*>(std::malloc(uiBytes));
+    for (size_t i = 0; pucBlock != nullptr && i < uiBytes; i += 4096)
+        pucBlock[i] = 1;
+    return pucBlock;
+}
+}  // namespace
+
+// The game takes and frees a block of megabytes every frame or two beside the rasteriser's small
+// blocks: large freed blocks go back to the system at once (kept in the heap, the small blocks
+// split their holes and the heap grew by steps), small ones stay for the next frame.
+TEST(OsMemoryTest, FreedBlocksOfAMegabyteAndMoreGoBackToTheSystemSmallOnesStay)
+{
+    if (!os::KeepFreedMemoryForReuse())
+        GTEST_SKIP() << "the allocator takes no setting (a sanitizer's allocator keeps its own policy)";
+    for (const size_t uiBytes : {os::kOwnMappingBytes, 4 * os::kOwnMappingBytes, 24 * os::kOwnMappingBytes})
+    {
+        SCOPED_TRACE(uiBytes);
+        volatile unsigned char* pucBlock = TouchedBlock(uiBytes);
+        ASSERT_NE(pucBlock, nullptr);
+        const size_t uiHeld = ResidentBytes();
+        std::free(const_cast<unsigned char*>(pucBlock));
+        const size_t uiAfter = ResidentBytes();
+        EXPECT_GE(uiHeld - std::min(uiHeld, uiAfter), uiBytes * 3 / 4);
+    }
+    // Half a megabyte freed stays resident for the next block of its size.
+    volatile unsigned char* pucSmall = TouchedBlock(os::kOwnMappingBytes / 2);
+    ASSERT_NE(pucSmall, nullptr);
+    const size_t uiHeld = ResidentBytes();
+    std::free(const_cast<unsigned char*>(pucSmall));
+    EXPECT_LT(uiHeld - std::min(uiHeld, ResidentBytes()), os::kOwnMappingBytes / 8);
 }
