@@ -176,11 +176,14 @@ function(marova_tests target)
   # The software rasteriser draws on the test thread alone (LP_NUM_THREADS=0): the test programs
   # keep the OpenGL driver loaded to their end (what it holds stays reachable for the leak
   # checker), and worker threads still alive at exit make the leak checker's thread stop fail
-  # under load ("Tracer caught signal 11") after every test passed. The driver's shader disk cache
-  # keeps a writer thread of its own to the program's exit, so it is off
-  # (MESA_SHADER_CACHE_DISABLE): a test program then runs on its one thread, as fast as with it.
+  # under load ("Tracer caught signal 11") after every test passed.
+  # The driver's compiled shaders are kept in one disk cache of the build folder that every test
+  # program shares: each pixel test makes its own device, whose shaders the rasteriser compiled
+  # again for every test (client_world's tests 26.5 s of processor time without the cache, 20.2 s
+  # with an empty one, 13.3 s with a full one). The cache's writer thread is ended by the driver's
+  # own exit handler, which runs before the leak checker's.
   marova_add_test_entries(${target} ${target}_tests "${ARG_SHARDS}" "${ARG_COST}"
-                          "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
+                          "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=false;MESA_SHADER_CACHE_DIR=${PROJECT_BINARY_DIR}/.shadercache")
 endfunction()
 
 # The CTest entries of one test program: <name> alone, or <name>_shard<i> for i in 0..n-1.
