@@ -29,9 +29,9 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 export SDL_VIDEODRIVER=${SDL_VIDEODRIVER:-dummy} SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 # No rasteriser worker threads in tests (see cmake/MarovaTargets.cmake).
 export LP_NUM_THREADS=${LP_NUM_THREADS:-0}
-# Nor the driver's shader disk cache writer thread, alive to the program's exit (the end-to-end
-# roads' program, run without the leak checker, turns the cache on in a folder the roads of one
-# build folder share: apps/tests/e2e/marova_bed.py).
+# No shader disk cache for what runs outside CTest's test programs (each test program's entry turns
+# it on in a folder of the build shared by the test programs, cmake/MarovaTargets.cmake; the
+# end-to-end roads' program in a folder the roads share: apps/tests/e2e/marova_bed.py).
 export MESA_SHADER_CACHE_DISABLE=${MESA_SHADER_CACHE_DISABLE:-true}
 # Twice as many slots as processors: a test program takes two (cmake/MarovaTargets.cmake), an
 # end-to-end road, which mostly waits for its server and pictures, one.

@@ -16,6 +16,7 @@ function(marova_library target)
   if(MAROVA_UNITY)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 32)
   endif()
+  marova_use_library_pch(${target})
 endfunction()
 
 # Precompiled header of test code: it belongs to an object library of its own that is built once
@@ -36,6 +37,63 @@ function(marova_pch_owner owner)
   if(CMAKE_CXX_COMPILER_ID MATCHES "Clang")
     target_compile_options(${owner} PRIVATE -Xclang -fno-pch-timestamp)
   endif()
+endfunction()
+
+# Precompiled headers of library code in the sanitized test build (MAROVA_LIB_PCH, on there): the
+# standard headers and the project headers most sources of a layer include, parsed once instead of
+# in every unity batch (a batch of the upper client libraries 26.3 s -> 23.6 s of processor time,
+# one of the engine's core 7.8 s -> 6.1 s). Each header set holds only headers that every library
+# using it may include (scripts/check_layers.sh), so a header the set brings in is never one the
+# layers forbid; the platform libraries have none. Builds without it (release, benchmarks, fuzz)
+# parse each source's own includes and so still catch a missing include.
+# marova_library_pch_headers(<set>): the headers of "base" (the engine and the lower client
+# libraries, the tools) or "client" (the client's windows, guild and states).
+function(marova_library_pch_headers set out)
+  set(headers <algorithm> <array> <cmath> <cstdint> <cstdio> <cstdlib> <cstring> <functional> <map>
+      <memory> <string> <utility> <vector>
+      "${PROJECT_SOURCE_DIR}/platform/os/ByteReader.h" "${PROJECT_SOURCE_DIR}/platform/os/OsServices.h"
+      "${PROJECT_SOURCE_DIR}/engine/core/stream/NiObjectStream.h"
+      "${PROJECT_SOURCE_DIR}/engine/core/system/DebugLineArray.h"
+      "${PROJECT_SOURCE_DIR}/engine/core/object/NiRefPtr.h"
+      "${PROJECT_SOURCE_DIR}/engine/core/object/NiCloningContext.h"
+      "${PROJECT_SOURCE_DIR}/engine/core/scene/nodes/NiNode.h"
+      "${PROJECT_SOURCE_DIR}/engine/core/texture/NiPixelData.h"
+      "${PROJECT_SOURCE_DIR}/engine/core/system/NiSystem.h"
+      "${PROJECT_SOURCE_DIR}/engine/core/property/NiInheritedProperties.h"
+      "${PROJECT_SOURCE_DIR}/engine/core/geometry/NiTriShape.h")
+  if(set STREQUAL "client")
+    foreach(header client/data/text/TextLookup.h client/data/records/PlayerCharData.h
+                   client/data/catalogue/CatalogueTables.h client/app/application/GameSubsystemHooks.h
+                   client/protocol/GameRequests.h client/ui/window/UiWindowManager.h client/ui/window/PgWinText.h
+                   client/ui/window/PgWinBut.h client/ui/window/PgWinImage.h client/ui/scene/UiSceneSeam.h
+                   client/ui/scene/UiSceneHelpers.h client/ui/controls/MessageWin.h
+                   client/characters/character/MainChar.h client/characters/items/Inventory.h
+                   client/characters/manager/CharMgr.h client/windows/pattern/GameWindow.h)
+      list(APPEND headers "${PROJECT_SOURCE_DIR}/${header}")
+    endforeach()
+  endif()
+  set(${out} ${headers} PARENT_SCOPE)
+endfunction()
+
+option(MAROVA_LIB_PCH "Precompiled headers for the libraries (the sanitized test build)" ${MAROVA_SANITIZE})
+# marova_use_library_pch(<library target>): the header set of the library's layer, if any.
+function(marova_use_library_pch target)
+  if(NOT MAROVA_LIB_PCH OR NOT MAROVA_UNITY)
+    return()
+  endif()
+  if(target MATCHES "^client_(windows|guild|states|house)$")
+    set(set client)
+  elseif(target MATCHES "^(engine_|client_|sampleserver_core$)")
+    set(set base)
+  else()
+    return()
+  endif()
+  if(NOT TARGET marova_${set}_pch)
+    marova_library_pch_headers(${set} headers)
+    marova_pch_owner(marova_${set}_pch ${headers})
+    target_include_directories(marova_${set}_pch PRIVATE ${PROJECT_SOURCE_DIR})
+  endif()
+  set_target_properties(${target} PROPERTIES PRECOMPILE_HEADERS_REUSE_FROM marova_${set}_pch)
 endfunction()
 
 # Test code builds without optimisation and without debug line tables: it is compiled far more
@@ -118,11 +176,14 @@ function(marova_tests target)
   # The software rasteriser draws on the test thread alone (LP_NUM_THREADS=0): the test programs
   # keep the OpenGL driver loaded to their end (what it holds stays reachable for the leak
   # checker), and worker threads still alive at exit make the leak checker's thread stop fail
-  # under load ("Tracer caught signal 11") after every test passed. The driver's shader disk cache
-  # keeps a writer thread of its own to the program's exit, so it is off
-  # (MESA_SHADER_CACHE_DISABLE): a test program then runs on its one thread, as fast as with it.
+  # under load ("Tracer caught signal 11") after every test passed.
+  # The driver's compiled shaders are kept in one disk cache of the build folder that every test
+  # program shares: each pixel test makes its own device, whose shaders the rasteriser compiled
+  # again for every test (client_world's tests 26.5 s of processor time without the cache, 20.2 s
+  # with an empty one, 13.3 s with a full one). The cache's writer thread is ended by the driver's
+  # own exit handler, which runs before the leak checker's.
   marova_add_test_entries(${target} ${target}_tests "${ARG_SHARDS}" "${ARG_COST}"
-                          "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=true")
+                          "SDL_VIDEODRIVER=dummy;SDL_AUDIODRIVER=dummy;LP_NUM_THREADS=0;MESA_SHADER_CACHE_DISABLE=false;MESA_SHADER_CACHE_DIR=${PROJECT_BINARY_DIR}/.shadercache")
 endfunction()
 
 # The CTest entries of one test program: <name> alone, or <name>_shard<i> for i in 0..n-1.

@@ -46,6 +46,7 @@ EGLDisplay OpenEglDisplay()
 
 bool GLContext::ms_bS3tcAllowed = true;
 bool GLContext::ms_bClipControlAllowed = true;
+bool GLContext::ms_bSubImageReadAllowed = true;
 
 void GLContext::QueryCapabilities()
 {
@@ -55,6 +56,7 @@ void GLContext::QueryCapabilities()
     glGetIntegerv(GL_MAJOR_VERSION, &iMajor);
     glGetIntegerv(GL_MINOR_VERSION, &iMinor);
     m_bClipControl = iMajor > 4 || (iMajor == 4 && iMinor >= 5);
+    m_bSubImageRead = m_bClipControl;
     GLint iCount = 0;
     glGetIntegerv(GL_NUM_EXTENSIONS, &iCount);
     for (GLint i = 0; i < iCount; ++i)
@@ -64,6 +66,8 @@ void GLContext::QueryCapabilities()
             m_bS3tc = true;
         if (pcName && std::strcmp(pcName, "GL_ARB_clip_control") == 0)
             m_bClipControl = true;
+        if (pcName && std::strcmp(pcName, "GL_ARB_get_texture_sub_image") == 0)
+            m_bSubImageRead = true;
     }
 }
 

@@ -52,6 +52,11 @@ public:
     bool HasClipControl() const { return m_bClipControl && ms_bClipControlAllowed; }
     // Lets tests take the path without clip control on a context that has it.
     static void SetClipControlAllowed(bool bAllowed) { ms_bClipControlAllowed = bAllowed; }
+    // Whether a rectangle of a texture level can be read back alone (GL 4.5 or
+    // ARB_get_texture_sub_image, and allowed); otherwise the whole level is read and cut.
+    bool HasSubImageRead() const { return m_bSubImageRead && ms_bSubImageReadAllowed; }
+    // Lets tests take the path that reads the whole level on a context that has it.
+    static void SetSubImageReadAllowed(bool bAllowed) { ms_bSubImageReadAllowed = bAllowed; }
 
 private:
     GLContext() = default;
@@ -68,7 +73,9 @@ private:
     int m_iMaxSamples = 0;
     bool m_bS3tc = false;
     bool m_bClipControl = false;
+    bool m_bSubImageRead = false;
     static bool ms_bS3tcAllowed;
     static bool ms_bClipControlAllowed;
+    static bool ms_bSubImageReadAllowed;
 };
 } // namespace d3d9

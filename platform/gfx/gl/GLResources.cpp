@@ -139,20 +139,24 @@ HRESULT GLSurface::LockRectOfLevelInGL(D3DLOCKED_RECT* pLockedRect, const RECT& 
     if (kRect.left < 0 || kRect.top < 0 || kRect.right > static_cast<int32_t>(m_kDesc.Width) ||
         kRect.bottom > static_cast<int32_t>(m_kDesc.Height) || kRect.left >= kRect.right || kRect.top >= kRect.bottom)
         return D3DERR_INVALIDCALL;
-    // The rectangle's rows cut from the level as GL holds it; the level's bytes go again.
-    std::vector<uint8_t> kLevel;
-    if (!ReadBackLevel(kLevel))
-        return D3DERR_DRIVERINTERNALERROR;
     const size_t uiPixelBytes = m_kFormat.uiBytesPerPixel;
-    const size_t uiLevelPitch = GetPitch();
     const size_t uiPitch = static_cast<size_t>(kRect.right - kRect.left) * uiPixelBytes;
     const size_t uiRows = static_cast<size_t>(kRect.bottom - kRect.top);
-    m_kBits.resize(uiPitch * uiRows);
-    for (size_t uiRow = 0; uiRow < uiRows; ++uiRow)
-        std::memcpy(&m_kBits[uiRow * uiPitch],
-                    &kLevel[(static_cast<size_t>(kRect.top) + uiRow) * uiLevelPitch +
-                            static_cast<size_t>(kRect.left) * uiPixelBytes],
-                    uiPitch);
+    // The rectangle's rows as GL holds them: read alone where the context can (a glyph cell of a
+    // font atlas no longer brings the whole atlas back), else cut from the whole level.
+    if (!ReadBackRect(kRect, m_kBits))
+    {
+        std::vector<uint8_t> kLevel;
+        if (!ReadBackLevel(kLevel))
+            return D3DERR_DRIVERINTERNALERROR;
+        const size_t uiLevelPitch = GetPitch();
+        m_kBits.resize(uiPitch * uiRows);
+        for (size_t uiRow = 0; uiRow < uiRows; ++uiRow)
+            std::memcpy(&m_kBits[uiRow * uiPitch],
+                        &kLevel[(static_cast<size_t>(kRect.top) + uiRow) * uiLevelPitch +
+                                static_cast<size_t>(kRect.left) * uiPixelBytes],
+                        uiPitch);
+    }
     const HRESULT hr = LockMemory(pLockedRect, nullptr, uiPitch, uiRows, 1, m_kFormat.uiBytesPerPixel);
     if (hr != D3D_OK)
     {
@@ -268,6 +272,27 @@ bool GLSurface::ReadBackLevel(std::vector<uint8_t>& rkOut)
         return true;
     std::fill(rkOut.begin(), rkOut.end(), uint8_t(0));
     return false;
+}
+
+bool GLSurface::ReadBackRect(const RECT& kRect, std::vector<uint8_t>& rkOut)
+{
+    if (m_kFormat.bCompressed || m_uiTexture == 0 || !m_spContext->MakeCurrent() || !m_spContext->HasSubImageRead())
+        return false;
+    GLCallTime::Scope kTimed;
+    const size_t uiSize = static_cast<size_t>(kRect.right - kRect.left) * m_kFormat.uiBytesPerPixel *
+                          static_cast<size_t>(kRect.bottom - kRect.top);
+    rkOut.resize(uiSize);
+    while (glGetError() != GL_NO_ERROR)
+    {
+    }
+    // A cube map's face is its depth offset.
+    const GLint iFace = m_uiTarget == GL_TEXTURE_2D ? 0 : static_cast<GLint>(m_uiTarget - GL_TEXTURE_CUBE_MAP_POSITIVE_X);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glGetTextureSubImage(m_uiTexture, static_cast<GLint>(m_uiLevel), kRect.left, kRect.top, iFace,
+                         kRect.right - kRect.left, kRect.bottom - kRect.top, 1, m_kFormat.uiClientFormat,
+                         m_kFormat.uiClientType, static_cast<GLsizei>(uiSize), rkOut.data());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    return glGetError() == GL_NO_ERROR;
 }
 
 bool GLSurface::Upload(const std::vector<uint8_t>& kBits)

@@ -100,6 +100,9 @@ private:
     bool MayLeaveCopyInGL() const;
     // Reads the level back from GL (Direct3D's layout); false (the bytes zeroed) on a GL error.
     bool ReadBackLevel(std::vector<uint8_t>& rkOut);
+    // Reads a rectangle of the level back alone (its own width a row) where the context can;
+    // false (nothing read) where it cannot or on a GL error.
+    bool ReadBackRect(const RECT& kRect, std::vector<uint8_t>& rkOut);
     // Locks a rectangle of a level whose copy went (uncompressed formats): the memory holds the
     // rectangle's rows as GL has them, its own width a row.
     HRESULT LockRectOfLevelInGL(D3DLOCKED_RECT* pLockedRect, const RECT& kRect, DWORD dwFlags);

@@ -45,6 +45,7 @@ protected:
     void TearDown() override
     {
         GLContext::SetS3tcAllowed(true);
+        GLContext::SetSubImageReadAllowed(true);
         m_kDevice.Reset();
         m_kDirect3D.Reset();
         FreeDirect3DLibrary(m_pvLibrary);
@@ -265,6 +266,8 @@ TEST_F(GLTextureTest, AManagedLevelsCopyGoesAfterItsUploadAndALaterLockFindsItsB
         bool bCopyGoes;
         // Bits of every 4-byte word GL does not keep (the X formats): written set, as GL answers.
         uint32_t uiUnkept;
+        // Whether a rectangle is read back alone (else cut from the whole level).
+        bool bSubImage = true;
     };
     const Case akCases[] = {
         {D3DFMT_A8R8G8B8, true, true, 0},          {D3DFMT_X8R8G8B8, true, true, 0xFF000000u},
@@ -273,11 +276,15 @@ TEST_F(GLTextureTest, AManagedLevelsCopyGoesAfterItsUploadAndALaterLockFindsItsB
         {D3DFMT_A8, true, true, 0},                {D3DFMT_L8, true, true, 0},
         {D3DFMT_A8L8, true, true, 0},              {D3DFMT_DXT1, true, true, 0},
         {D3DFMT_DXT5, true, true, 0},              {D3DFMT_DXT1, false, false, 0},
+        {D3DFMT_A8R8G8B8, true, true, 0, false},   {D3DFMT_X8R8G8B8, true, true, 0xFF000000u, false},
+        {D3DFMT_R5G6B5, true, true, 0, false},     {D3DFMT_A8L8, true, true, 0, false},
     };
     for (const Case& k : akCases)
     {
-        SCOPED_TRACE(testing::Message() << "format " << k.eFormat << (k.bS3tc ? "" : ", DXT decoded"));
+        SCOPED_TRACE(testing::Message() << "format " << k.eFormat << (k.bS3tc ? "" : ", DXT decoded")
+                                        << (k.bSubImage ? "" : ", the whole level read"));
         GLContext::SetS3tcAllowed(k.bS3tc);
+        GLContext::SetSubImageReadAllowed(k.bSubImage);
         D3DRef<IDirect3DTexture9> kTexture;
         ASSERT_EQ(m_kDevice->CreateTexture(16, 8, 2, 0, k.eFormat, D3DPOOL_MANAGED, kTexture.Out(), nullptr), D3D_OK);
         // Both levels written whole with their own bytes.
@@ -355,36 +362,42 @@ TEST_F(GLTextureTest, AManagedLevelsCopyGoesAfterItsUploadAndALaterLockFindsItsB
 
 TEST_F(GLTextureTest, ARectangleOfAManagedLevelIsLockedAloneWithItsOldPixels)
 {
-    // The second lock maps the rectangle read back from GL; the render target shows old and new
-    // pixels.
-    D3DRef<IDirect3DTexture9> kTexture;
-    ASSERT_EQ(m_kDevice->CreateTexture(8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kTexture.Out(), nullptr), D3D_OK);
-    std::vector<uint8_t> kPixels(8 * 4 * 4);
-    for (size_t i = 0; i < kPixels.size(); ++i)
-        kPixels[i] = static_cast<uint8_t>(i * 13 + 5);
-    Fill(kTexture.Get(), kPixels, 8 * 4);
-    ASSERT_FALSE(LevelSurface(kTexture.Get(), 0)->HoldsLockCopy());
-    // Two pixels of two rows: the lock maps them with the old pixels, the rest of the level stays.
-    const RECT kRect{5, 1, 7, 3};
-    D3DLOCKED_RECT kLocked;
-    ASSERT_EQ(kTexture->LockRect(0, &kLocked, &kRect, 0), D3D_OK);
-    auto* pucRect = static_cast<uint8_t*>(kLocked.pBits);
-    EXPECT_EQ(std::memcmp(pucRect, &kPixels[(1 * 8 + 5) * 4], 8), 0);
-    EXPECT_EQ(std::memcmp(pucRect + kLocked.Pitch, &kPixels[(2 * 8 + 5) * 4], 8), 0);
-    std::memcpy(pucRect + kLocked.Pitch, "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
-    ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
-    EXPECT_FALSE(LevelSurface(kTexture.Get(), 0)->HoldsLockCopy());
-    std::memcpy(&kPixels[(2 * 8 + 5) * 4], "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
-    EXPECT_EQ(ReadBack(kTexture.Get(), 8, 4), kPixels);
-    // A read-only rectangle lock uploads nothing; a rectangle outside the level is refused and
-    // leaves the level unlocked.
-    ASSERT_EQ(kTexture->LockRect(0, &kLocked, &kRect, D3DLOCK_READONLY), D3D_OK);
-    static_cast<uint8_t*>(kLocked.pBits)[0] ^= 0xFF;
-    ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
-    const RECT kOutside{6, 2, 9, 3};
-    EXPECT_EQ(kTexture->LockRect(0, &kLocked, &kOutside, 0), D3DERR_INVALIDCALL);
-    EXPECT_EQ(kTexture->UnlockRect(0), D3DERR_INVALIDCALL);
-    EXPECT_EQ(ReadBack(kTexture.Get(), 8, 4), kPixels);
+    // The rectangle read back alone, and cut from the whole level where the context cannot.
+    for (const bool bSubImage : {true, false})
+    {
+        SCOPED_TRACE(bSubImage ? "the rectangle read alone" : "the whole level read");
+        GLContext::SetSubImageReadAllowed(bSubImage);
+        // The second lock maps the rectangle read back from GL; the render target shows old and new
+        // pixels.
+        D3DRef<IDirect3DTexture9> kTexture;
+        ASSERT_EQ(m_kDevice->CreateTexture(8, 4, 1, 0, D3DFMT_A8R8G8B8, D3DPOOL_MANAGED, kTexture.Out(), nullptr), D3D_OK);
+        std::vector<uint8_t> kPixels(8 * 4 * 4);
+        for (size_t i = 0; i < kPixels.size(); ++i)
+            kPixels[i] = static_cast<uint8_t>(i * 13 + 5);
+        Fill(kTexture.Get(), kPixels, 8 * 4);
+        ASSERT_FALSE(LevelSurface(kTexture.Get(), 0)->HoldsLockCopy());
+        // Two pixels of two rows: the lock maps them with the old pixels, the rest of the level stays.
+        const RECT kRect{5, 1, 7, 3};
+        D3DLOCKED_RECT kLocked;
+        ASSERT_EQ(kTexture->LockRect(0, &kLocked, &kRect, 0), D3D_OK);
+        auto* pucRect = static_cast<uint8_t*>(kLocked.pBits);
+        EXPECT_EQ(std::memcmp(pucRect, &kPixels[(1 * 8 + 5) * 4], 8), 0);
+        EXPECT_EQ(std::memcmp(pucRect + kLocked.Pitch, &kPixels[(2 * 8 + 5) * 4], 8), 0);
+        std::memcpy(pucRect + kLocked.Pitch, "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+        ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
+        EXPECT_FALSE(LevelSurface(kTexture.Get(), 0)->HoldsLockCopy());
+        std::memcpy(&kPixels[(2 * 8 + 5) * 4], "\x01\x02\x03\x04\x05\x06\x07\x08", 8);
+        EXPECT_EQ(ReadBack(kTexture.Get(), 8, 4), kPixels);
+        // A read-only rectangle lock uploads nothing; a rectangle outside the level is refused and
+        // leaves the level unlocked.
+        ASSERT_EQ(kTexture->LockRect(0, &kLocked, &kRect, D3DLOCK_READONLY), D3D_OK);
+        static_cast<uint8_t*>(kLocked.pBits)[0] ^= 0xFF;
+        ASSERT_EQ(kTexture->UnlockRect(0), D3D_OK);
+        const RECT kOutside{6, 2, 9, 3};
+        EXPECT_EQ(kTexture->LockRect(0, &kLocked, &kOutside, 0), D3DERR_INVALIDCALL);
+        EXPECT_EQ(kTexture->UnlockRect(0), D3DERR_INVALIDCALL);
+        EXPECT_EQ(ReadBack(kTexture.Get(), 8, 4), kPixels);
+    }
 }
 
 TEST_F(GLTextureTest, ACubeFaceFindsItsOwnBytesAfterItsCopyWent)
@@ -412,9 +425,15 @@ TEST_F(GLTextureTest, ACubeFaceFindsItsOwnBytesAfterItsCopyWent)
         ASSERT_EQ(kCube->GetCubeMapSurface(aeFaces[f], 0, kFace.Out()), D3D_OK);
         const RECT kRect{1, 2, 3, 3};
         D3DLOCKED_RECT kLocked;
-        ASSERT_EQ(kFace->LockRect(&kLocked, &kRect, D3DLOCK_READONLY), D3D_OK);
-        EXPECT_EQ(std::memcmp(kLocked.pBits, &akFaces[f][(2 * 4 + 1) * 4], 8), 0) << "face " << aeFaces[f];
-        ASSERT_EQ(kFace->UnlockRect(), D3D_OK);
+        // The rectangle read back alone, and cut from the whole face where the context cannot.
+        for (const bool bSubImage : {true, false})
+        {
+            GLContext::SetSubImageReadAllowed(bSubImage);
+            ASSERT_EQ(kFace->LockRect(&kLocked, &kRect, D3DLOCK_READONLY), D3D_OK);
+            EXPECT_EQ(std::memcmp(kLocked.pBits, &akFaces[f][(2 * 4 + 1) * 4], 8), 0)
+                << "face " << aeFaces[f] << (bSubImage ? "" : ", the whole face read");
+            ASSERT_EQ(kFace->UnlockRect(), D3D_OK);
+        }
         ASSERT_EQ(kFace->LockRect(&kLocked, nullptr, D3DLOCK_READONLY), D3D_OK);
         EXPECT_EQ(std::memcmp(kLocked.pBits, akFaces[f].data(), akFaces[f].size()), 0) << "face " << aeFaces[f];
         ASSERT_EQ(kFace->UnlockRect(), D3D_OK);
