@@ -32,6 +32,9 @@ bool NiInterpController::UpdateTime(float fTime, const NiInterpolator* pkInterpo
 {
     if (GetManagerControlled())
     {
+        // The manager drives the interpolator; the controller's own clock is forgotten so that
+        // it starts afresh when the manager lets it go.
+        m_fLastScaledTime = kInvalidFloat;
         rfInterpTime = kInvalidFloat;
         return true;
     }

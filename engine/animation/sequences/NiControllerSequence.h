@@ -212,6 +212,9 @@ public:
     // The block or ID tag (null beyond the capacity).
     const ControlledBlock* GetBlock(uint32_t uiIndex) const;
     const IDTag* GetIDTag(uint32_t uiIndex) const;
+    // Gives a block its controller back (the controller a binding falls back on when the model
+    // has no matching one); nothing beyond the capacity.
+    void SetBlockController(uint32_t uiIndex, NiInterpController* pkController);
     // The first free block takes the interpolator (referenced) and a copy of the tag (palette
     // shared); the arrays grow first when full. The block index, or -1 for a null interpolator
     // or when the arrays cannot grow.

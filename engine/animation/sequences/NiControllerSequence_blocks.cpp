@@ -81,6 +81,12 @@ const NiControllerSequence::IDTag* NiControllerSequence::GetIDTag(uint32_t uiInd
     return uiIndex < m_uiCapacity ? &m_pkIDTags[uiIndex] : nullptr;
 }
 
+void NiControllerSequence::SetBlockController(uint32_t uiIndex, NiInterpController* pkController)
+{
+    if (uiIndex < m_uiCapacity)
+        m_pkBlocks[uiIndex].m_spController = pkController;
+}
+
 bool NiControllerSequence::GrowArrays()
 {
     if (m_uiGrowBy == 0)

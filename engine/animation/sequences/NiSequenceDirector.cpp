@@ -1,6 +1,7 @@
 #include "engine/animation/sequences/NiSequenceDirector.h"
 
 #include "engine/animation/controllers/NiBoneLODController.h"
+#include "engine/animation/controllers/NiInterpController.h"
 #include "engine/animation/sequences/NiControllerManager.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/core/object/NiCloningContext.h"
@@ -120,7 +121,14 @@ bool NiSequenceDirector::ChangeModelRoot(NiAVObject* pkRoot)
                 kMoved.push_back(pkSequence);
         for (const NiRefPtr<NiControllerSequence>& spSequence : kMoved)
         {
+            // Leaving the old manager releases the blocks' controllers; they are given back so
+            // that binding to the new tree can move a controller the new tree lacks onto it.
+            std::vector<NiRefPtr<NiInterpController>> kControllers(spSequence->GetBlockCapacity());
+            for (uint32_t i = 0; i < spSequence->GetBlockCapacity(); ++i)
+                kControllers[i] = spSequence->GetBlock(i)->m_spController;
             m_spManager->RemoveSequence(spSequence.get());
+            for (uint32_t i = 0; i < spSequence->GetBlockCapacity(); ++i)
+                spSequence->SetBlockController(i, kControllers[i].get());
             spManager->AddSequence(spSequence.get(), nullptr, true);
         }
     }

@@ -330,6 +330,28 @@ TEST(InterpControllerBaseTest, TimeRangeFollowsTheInterpolatorUnlessManagerContr
     EXPECT_FLOAT_EQ(spController->GetEndKeyTime(), 0.0f);
 }
 
+TEST(InterpControllerBaseTest, AManagerControlledUpdateForgetsTheLastScaledTime)
+{
+    AnimationLoaderScope kScope;
+    NiRefPtr<NiMaterialProperty> spMaterial = static_cast<NiMaterialProperty*>(NiMaterialProperty::CreateObject());
+    NiRefPtr<NiAlphaController> spController = new NiAlphaController;
+    spController->SetInterpolator(new NiFloatInterpolator(LinearFloats({{0, 0}, {2, 1}}).get()));
+    SetRange(spController.get());
+    spController->SetTarget(spMaterial.get());
+    spController->Update(3.0f); // clamped to the range end
+    EXPECT_FLOAT_EQ(spController->GetLastScaledTime(), 2.0f);
+
+    spController->SetManagerControlled(true);
+    spController->Update(3.5f);
+    EXPECT_EQ(spController->GetLastScaledTime(), -3.4028235e38f);
+
+    // Back on its own clock, a time that clamps to the same scaled time writes the target again.
+    spMaterial->SetAlpha(0.2f);
+    spController->SetManagerControlled(false);
+    spController->Update(4.0f);
+    EXPECT_FLOAT_EQ(spMaterial->GetAlpha(), 1.0f);
+}
+
 TEST(InterpControllerBaseTest, ClonesOfControllersSharingAnInterpolatorShareItsClone)
 {
     AnimationLoaderScope kScope;

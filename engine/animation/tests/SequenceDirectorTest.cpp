@@ -1,9 +1,12 @@
+#include "engine/animation/controllers/NiAlphaController.h"
+#include "engine/animation/interpolators/NiFloatInterpolator.h"
 #include "engine/animation/sequences/KfmFileWriter.h"
 #include "engine/animation/sequences/NiControllerManager.h"
 #include "engine/animation/sequences/NiKfmFile.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/animation/tests/AnimationTestSupport.h"
 #include "engine/animation/tests/SequenceDirectorSupport.h"
+#include "engine/core/property/NiMaterialProperty.h"
 #include "platform/os/File.h"
 #include "platform/os/OsServices.h"
 
@@ -461,5 +464,62 @@ TEST_F(DirectorFixture, ANewModelRootTakesOverTheSequences)
     m_spDirector->Update(0.0f);
     spOther->Update(0.0f);
     EXPECT_FLOAT_EQ(BoneX(spOther.get()), 10.0f);
+}
+} // namespace
+
+namespace
+{
+// A model whose bone carries a material with no controller on it.
+NiRefPtr<NiNode> MakeModelWithMaterial()
+{
+    NiRefPtr<NiNode> spModel = MakeModel();
+    NiRefPtr<NiMaterialProperty> spMaterial = new NiMaterialProperty;
+    spModel->FindObjectByName(BoneName(0).c_str())->AttachProperty(spMaterial.get());
+    return spModel;
+}
+
+NiMaterialProperty* BoneMaterial(NiNode* pkScene)
+{
+    const NiRefPtrList<NiProperty>& kProperties = pkScene->FindObjectByName(BoneName(0).c_str())->GetPropertyList();
+    return static_cast<NiMaterialProperty*>(kProperties.GetHead());
+}
+
+TEST(SequenceDirectorModelRootTest, AControllerTheNewModelLacksMovesOverWithItsSequence)
+{
+    AnimationLoaderScope kScope;
+    NiRefPtr<NiKfmFile> spKfm = new NiKfmFile;
+    spKfm->SetModelRoot("Root");
+    spKfm->AddSequence(A, "fade.kf", 0);
+    NiRefPtr<NiSequenceDirector> spDirector = new NiSequenceDirector(spKfm.get(), false);
+    NiRefPtr<NiNode> spFirst = MakeModelWithMaterial();
+    ASSERT_TRUE(spDirector->ChangeModelRoot(spFirst.get()));
+
+    // A fade sequence whose block carries its own alpha controller (as a keyframe file links it).
+    NiRefPtr<NiControllerSequence> spFade = new NiControllerSequence("fade", 1, 1);
+    NiControllerSequence::IDTag kTag;
+    kTag.m_spPalette = spFade->GetStringPalette();
+    kTag.m_aiOffsets[NiControllerSequence::IDTag::OBJECT_NAME] = kTag.m_spPalette->AddString(BoneName(0).c_str());
+    kTag.m_aiOffsets[NiControllerSequence::IDTag::PROPERTY_TYPE] = kTag.m_spPalette->AddString("NiMaterialProperty");
+    kTag.m_aiOffsets[NiControllerSequence::IDTag::CONTROLLER_TYPE] = kTag.m_spPalette->AddString("NiAlphaController");
+    NiRefPtr<NiFloatInterpolator> spAlpha = new NiFloatInterpolator(0.25f);
+    ASSERT_EQ(spFade->AddInterpolator(spAlpha.get(), kTag), 0);
+    NiRefPtr<NiAlphaController> spController = new NiAlphaController;
+    spFade->SetBlockController(0, spController.get());
+    spFade->SetKeyTimeRange(0.0f, 2.0f);
+    ASSERT_TRUE(spDirector->ChangeSequence(A, spFade.get()));
+    ASSERT_EQ(spController->GetTarget(), BoneMaterial(spFirst.get()));
+
+    // A freshly loaded model has no alpha controller: the sequence's own one moves onto it.
+    NiRefPtr<NiNode> spSecond = MakeModelWithMaterial();
+    ASSERT_TRUE(spDirector->ChangeModelRoot(spSecond.get()));
+    EXPECT_EQ(spFade->GetBlock(0)->m_spController.get(), spController.get());
+    EXPECT_NE(spFade->GetBlock(0)->m_pkBlendInterp, nullptr);
+    EXPECT_EQ(spController->GetTarget(), BoneMaterial(spSecond.get()));
+
+    // And the fade plays on the new model.
+    ASSERT_TRUE(spDirector->SetTargetSequence(A));
+    spDirector->Update(0.0f);
+    spSecond->Update(0.5f);
+    EXPECT_FLOAT_EQ(BoneMaterial(spSecond.get())->GetAlpha(), 0.25f);
 }
 } // namespace
