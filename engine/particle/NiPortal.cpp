@@ -5,6 +5,7 @@
 #include "engine/core/scene/culling/NiSceneCuller.h"
 #include "engine/core/stream/NiObjectStream.h"
 #include "engine/core/system/DebugLineArray.h"
+#include "engine/particle/NiRoom.h"
 
 #include <algorithm>
 
@@ -220,6 +221,17 @@ void NiPortal::ResolveLinks(NiObjectStream& kStream)
         pkRoom = nullptr;
     }
     m_pkAdjoiner = static_cast<NiAVObject*>(pkRoom);
+}
+
+void NiPortal::PostResolveLinks(NiObjectStream& kStream)
+{
+    NiAVObject::PostResolveLinks(kStream);
+    if (m_pkAdjoiner == nullptr)
+        return;
+    if (NiRoom* pkRoom = static_cast<NiRoom*>(CastIfKindOf(&NiRoom::ms_kTypeRecord, m_pkAdjoiner)))
+        pkRoom->ListInPortal(this);
+    else
+        m_pkAdjoiner = nullptr;
 }
 
 void NiPortal::SaveBinary(NiObjectStream& kStream)

@@ -56,6 +56,9 @@ public:
     void FixupClone(NiCloningContext& kContext) override;
     void LoadBinary(NiObjectStream& kStream) override;
     void ResolveLinks(NiObjectStream& kStream) override;
+    // The adjoiner is not counted: a loaded portal keeps it only when it is a room, which then
+    // lists the portal among its in-portals and clears the adjoiner when it goes.
+    void PostResolveLinks(NiObjectStream& kStream) override;
     void SaveBinary(NiObjectStream& kStream) override;
     bool IsEqual(const NiObject* pkOther) const override;
     void GetDebugLines(DebugLineArray& kLines) const override;

@@ -119,6 +119,12 @@ void NiRoom::ForgetInPortals()
     }
 }
 
+void NiRoom::ListInPortal(NiPortal* pkPortal)
+{
+    if (pkPortal != nullptr && !Listed(m_kInPortals, pkPortal))
+        m_kInPortals.emplace_back(pkPortal);
+}
+
 void NiRoom::AddOutPortal(NiPortal* pkPortal)
 {
     if (pkPortal == nullptr || Listed(m_kOutPortals, pkPortal))

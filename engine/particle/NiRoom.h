@@ -68,6 +68,9 @@ public:
     const std::vector<NiRefPtr<NiAVObject>>& GetFixtures() const { return m_kFixtures; }
     // Clears the adjoiner of every in-portal that names this room.
     void ForgetInPortals();
+    // Lists a portal that leads here among the in-portals (children untouched), so that the
+    // room clears its adjoiner when it goes; nothing when already listed.
+    void ListInPortal(NiPortal* pkPortal);
 
     // A wall object linked by an old file; ConvertWalls turns it into a wall plane.
     void AddLinkedWall(NiAVObject* pkWall) { m_kWalls.emplace_back(pkWall); }

@@ -140,6 +140,14 @@ void ScenePortalBuilder::MergeLinkRoom(NiRoom* pkLink)
         return;
     for (const NiRefPtr<NiPortal>& spPortal : std::vector<NiRefPtr<NiPortal>>(pkLink->GetOutPortals()))
         pkTarget->AddOutPortal(spPortal.get());
+    // Portals of other rooms that led into the linking room now lead into the room it stands for.
+    for (const NiRefPtr<NiPortal>& spPortal : std::vector<NiRefPtr<NiPortal>>(pkLink->GetInPortals()))
+    {
+        if (!spPortal)
+            continue;
+        spPortal->SetAdjoiner(pkTarget);
+        pkTarget->AddInPortal(spPortal.get());
+    }
     const NiTransform3D& kTarget = pkTarget->GetWorldTransform();
     const NiMatrix3x3 kInverse = kTarget.m_kRotate.Inverted();
     for (const NiRefPtr<NiAVObject>& spFixture : std::vector<NiRefPtr<NiAVObject>>(pkLink->GetFixtures()))

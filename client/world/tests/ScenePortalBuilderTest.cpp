@@ -219,6 +219,43 @@ TEST(ScenePortalBuilderTest, ALinkRoomMergesIntoTheFirstRoomOfItsNameAndReportsT
     EXPECT_FLOAT_EQ(spFixture->GetLocalTransform().m_fScale, 3.0f);
 }
 
+TEST(ScenePortalBuilderTest, PortalsLeadingIntoALinkRoomLeadIntoTheRoomItStandsFor)
+{
+    NiRefPtr<NiNode> spGround(new NiNode);
+    ScenePortalBuilder kBuilder;
+    kBuilder.CreateRoomGroup();
+    NiRefPtr<NiRoom> spHall = SlabRoom("Hall", 0, 10);
+    NiRefPtr<NiNode> spEarlier = FileRoot("Earlier", spGround.get());
+    spEarlier->AttachChild(spHall.get());
+    spEarlier->Update(0.0f);
+    kBuilder.Build(spEarlier.get());
+
+    // A later file: an annex whose portal leads into the file's stand-in "Hall" (a link room).
+    NiRefPtr<NiNode> spLater = FileRoot("Later", spGround.get());
+    NiRefPtr<NiRoom> spAnnex = SlabRoom("Annex", 10, 20);
+    NiRefPtr<NiRoom> spLink(new NiRoom);
+    spLink->SetName("Hall");
+    NiRefPtr<NiPortal> spDoor = SquarePortal(10, 1);
+    spDoor->SetAdjoiner(spLink.get());
+    spLink->AddInPortal(spDoor.get());
+    NiRefPtr<NiNode> spTag(new NiNode);
+    spTag->SetName("#LINK");
+    spLink->AttachChild(spTag.get());
+    spAnnex->AddOutPortal(spDoor.get());
+    spLater->AttachChild(spAnnex.get());
+    spLater->AttachChild(spLink.get());
+    spLater->Update(0.0f);
+    kBuilder.Build(spLater.get());
+
+    EXPECT_FALSE(InGroup(kBuilder.GetRoomGroup(), spLink.get()));
+    EXPECT_EQ(spDoor->GetAdjoiner(), spHall.get());
+    ASSERT_EQ(spHall->GetInPortals().size(), 1u);
+    EXPECT_EQ(spHall->GetInPortals()[0].get(), spDoor.get());
+    // Dropping the stand-in leaves the door leading into the hall.
+    spLink = nullptr;
+    EXPECT_EQ(spDoor->GetAdjoiner(), spHall.get());
+}
+
 TEST(ScenePortalBuilderTest, ALinkRoomWithoutAMatchIsDropped)
 {
     MessageCount kMessages;

@@ -374,6 +374,54 @@ TEST(PortalTest, StreamRoundTripKeepsRoomOrderPortalsAndWalls)
     EXPECT_FALSE(GeomLoad(kBad, kRoomBytes));
 }
 
+// A portal's adjoiner is not counted: a file whose portal leads to a room nothing else holds,
+// or to an object that is not a room, must not leave the portal pointing at a freed object.
+TEST(PortalTest, ALoadedPortalNeverOutlivesItsAdjoiner)
+{
+    NiPortalLibraryLink();
+    GeomLoaderScope kScope({{"NiPortal", &NiPortal::CreateObject},
+                            {"NiRoom", &NiRoom::CreateObject},
+                            {"NiRoomGroup", &NiRoomGroup::CreateObject},
+                            {"NiWall", &NiOldWall::CreateObject},
+                            {"NiNode", &NiNode::CreateObject}});
+    const struct
+    {
+        const char* pcName;
+        bool bRoom;
+    } akCases[] = {{"a room held only by the file", true}, {"a plain node", false}};
+    for (const auto& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcName);
+        NiRefPtr<NiRoom> spA = SlabRoom(-10, 5);
+        NiRefPtr<NiPortal> spDoor = SquarePortal(5, 1);
+        spA->AddOutPortal(spDoor.get());
+        NiRefPtr<NiAVObject> spBeyond = kCase.bRoom ? NiRefPtr<NiAVObject>(SlabRoom(5, 20).get())
+                                                    : NiRefPtr<NiAVObject>(new NiNode);
+        spDoor->SetAdjoiner(spBeyond.get());
+        const std::vector<unsigned char> kBytes = GeomSave({spA.get(), spBeyond.get()});
+
+        NiRefPtr<NiRoom> spLoaded;
+        {
+            NiObjectStream kStream;
+            ASSERT_TRUE(GeomLoad(kStream, kBytes)) << kStream.GetLastErrorText();
+            spLoaded = static_cast<NiRoom*>(kStream.GetObjectAt(0));
+            ASSERT_EQ(spLoaded->GetOutPortals().size(), 1u);
+            NiAVObject* pkAdjoiner = spLoaded->GetOutPortals()[0]->GetAdjoiner();
+            if (kCase.bRoom)
+            {
+                ASSERT_EQ(pkAdjoiner, kStream.GetObjectAt(1));
+                ASSERT_EQ(static_cast<NiRoom*>(pkAdjoiner)->GetInPortals().size(), 1u);
+            }
+            else
+            {
+                EXPECT_EQ(pkAdjoiner, nullptr);
+            }
+        }
+        // The file's other object is gone: the portal leads nowhere.
+        EXPECT_EQ(spLoaded->GetOutPortals()[0]->GetAdjoiner(), nullptr);
+    }
+}
+
 // A room group whose shell is the group itself, another group whose shell is the first, or a
 // node holding the group makes the file malformed, and nothing of it stays alive. The files are
 // saved from acyclic scenes and the one shell link is then pointed back.
