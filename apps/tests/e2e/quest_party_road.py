@@ -535,8 +535,11 @@ def kill_mosslings(bed, journal=True, blows=True):
     a fall): every fall while the quest is under way brings its progress (17/13). After the first
     the journal is looked at (journal_after_first_kill) unless journal is False; answers its
     summary's pixels (None without the journal). With blows False the first kill's damage number
-    and experience line are not looked for."""
+    and experience line are not looked for. Before the first click on the first and on the second
+    Mossling the pointer rests on it: the quest hint over its plate shows, and its progress line
+    differs between the two (0/3, then 1/3 as the journal counts)."""
     summary = None
+    hints = []
     _walk_back_south(bed)
     _turn_to_mosslings(bed)
     for kill in range(1, KILLS + 1):
@@ -566,6 +569,13 @@ def kill_mosslings(bed, journal=True, blows=True):
                 continue
             seen = time.monotonic()
             _, (x, y) = figures[clicks % min(2, len(figures))]
+            if kill <= 2 and clicks == 0:
+                hints.append(mossling_hint_shown(bed, x, y, kill - 1))
+                # The hunt's progress went on by the first fall: the hint's progress line is
+                # written anew (0/3 then 1/3), not the one built before.
+                if kill == 2 and hints[0] == hints[1]:
+                    raise BedFailure("the quest hint's progress line is the same after the first"
+                                     " Mossling fell as before it")
             # Targeted and its HP known: the next click runs to it and attacks on arrival, and the
             # blow shows its damage over it.
             attacking = blows and kill == 1 and not number_seen and bed.server_count(MOSSLING_INFO) > infos_before
@@ -586,6 +596,66 @@ def kill_mosslings(bed, journal=True, blows=True):
         if kill == 1 and journal:
             summary = journal_after_first_kill(bed)
     return summary
+
+
+# The text tooltip's face and border, the quest hint's yellow name line and white progress line.
+HINT_FACE = (40, 36, 60)
+HINT_BORDER = (200, 180, 120)
+HINT_NAME_YELLOW = (248, 248, 1)
+HINT_LINE_WHITE = (248, 248, 248)
+
+
+def _hint_over(shot, x, y, screen_w):
+    """The quest hint's pixels in the band above the point (x, y): the tooltip's face, border, yellow
+    name line and white progress line."""
+    left, right = max(0, x - 160), min(screen_w, x + 160)
+    top = max(0, y - 200)
+    counts = {HINT_FACE: 0, HINT_BORDER: 0, HINT_NAME_YELLOW: 0, HINT_LINE_WHITE: 0}
+    for py in range(top, y):
+        for px in range(left, right):
+            p = shot.pixel(px, py)
+            if p in counts:
+                counts[p] += 1
+    return counts
+
+
+def mossling_hint_shown(bed, x, y, done):
+    """The pointer rests on a Mossling the hunt still needs: the quest hint shows over its name
+    plate, above the pointer (the text tooltip's face and border, the quest's yellow name line and
+    the white progress line under it)."""
+    bed.x.move(x, y)
+    seen = {}
+    shots = []
+
+    def shown():
+        shots[:] = [bed.x.grab()]
+        seen.update(_hint_over(shots[0], x, y, bed.screen_w))
+        # A box of about 110 x 40: some 3400 face and 400 border points; the name's and the
+        # progress line's glyph cores a few dozen points each.
+        return (seen[HINT_FACE] >= 1500 and seen[HINT_BORDER] >= 150 and seen[HINT_NAME_YELLOW] >= 16
+                and seen[HINT_LINE_WHITE] >= 8)
+
+    try:
+        bed.wait(shown, "the quest hint over the Mossling", timeout=4.0)
+    except BedFailure:
+        bed.step("mossling-hint-missing")
+        raise BedFailure("no quest hint over the Mossling under the pointer at (%d, %d): %s"
+                         % (x, y, seen))
+    bed.step("mossling-hint-%d" % done, shots[0])
+    return _progress_line(shots[0], x, y, bed.screen_w)
+
+
+def _progress_line(shot, x, y, screen_w):
+    """The white points of the hint's progress line, from its box's top left corner (the border's
+    first point) in the band above (x, y)."""
+    left, right = max(0, x - 160), min(screen_w, x + 160)
+    top = max(0, y - 200)
+    border = [(px, py) for py in range(top, y) for px in range(left, right) if shot.pixel(px, py) == HINT_BORDER]
+    if not border:
+        return frozenset()
+    bx, by = min(p[0] for p in border), min(p[1] for p in border)
+    return frozenset((px - bx, py - by) for py in range(by, min(by + 60, y)) for px in range(bx, min(bx + 160, right))
+                     if shot.pixel(px, py) == HINT_LINE_WHITE)
 
 
 # The quest journal where the game places it (540 x 330 with its centre at three quarters of the

@@ -411,6 +411,16 @@ TEST_F(GameQuestSeamsTest, AMonsterStillNeededShowsItsQuestLinesInTheTextTooltip
     EXPECT_FALSE(spTip->IsVisible());
     EXPECT_FALSE(GameMouseState::Get().bMobTooltipShown);
 
+    // Two wolves felled while the pointer was away (a party member's kills): the quest's change
+    // is noted and the next rest on the same wolf shows the count the journal shows.
+    ASSERT_NE(m_kBook.FindEntry(gq::kHunt), nullptr);
+    m_kBook.FindEntry(gq::kHunt)->SetCounter(1, 2);
+    NoteQuestStateChanged();
+    UpdateCursorMobTooltip(spWolf.get());
+    EXPECT_NE(spTip->m_kText.find("- 2/5"), std::string::npos) << spTip->m_kText;
+    EXPECT_TRUE(spTip->IsVisible());
+    UpdateCursorMobTooltip(nullptr);
+
     GameTooltips::Get().pkText = nullptr;
     GameMouseState::Get() = GameMouseState();
     OverheadText::GetHooks() = kSavedOverhead;

@@ -115,6 +115,13 @@ void NoteQuestStateChanged()
 {
     QuestMarksDirty = 1;
     QuestJournalRefreshRequest() = true;
+    // The monster tooltip's text was built from the progress before: the next rest on that
+    // monster builds it afresh (else it keeps showing the old count the journal no longer shows).
+    if (HasQuestTextBuilder())
+    {
+        QuestTextBuilder& rkBuilder = GetQuestTextBuilder();
+        rkBuilder.ForgetTooltipCharacter(rkBuilder.GetLastTooltipHandle());
+    }
 }
 
 void InstallQuestTexts()
