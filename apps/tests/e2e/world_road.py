@@ -771,7 +771,15 @@ def _ground_point(bed, point=GROUND_POINT):
     stands)."""
     shot = bed.x.grab()
     x0, y0 = point
-    grid = [(x, y) for x in range(8, shot.width - 8, 8) for y in range(WORLD_RECT[1], shot.height - 8, 8)]
+    # The column over the own character's head holds the beginner tip's mark, whose size follows
+    # the camera's zoom: a click there opens the tip instead of walking.
+    mid = shot.width // 2
+
+    def over_head(x, y):
+        return abs(x - mid) <= 50 and y <= shot.height * 0.42
+
+    grid = [(x, y) for x in range(8, shot.width - 8, 8) for y in range(WORLD_RECT[1], shot.height - 8, 8)
+            if not over_head(x, y)]
     for x, y in sorted(grid, key=lambda p: (p[0] - x0) ** 2 + (p[1] - y0) ** 2):
         if _is_grass(shot.pixel(x, y)):
             return x, y
