@@ -362,18 +362,26 @@ def mend_by_key(bed, zone="zone#1"):
         raise BedFailure(str(failure) + "\nshare of the figure changed since before the cast: %.3f" % changed[0])
     bed.note("the casting pose changed %.2f of the figure's points" % changed[0])
     bed.step("mend-casting-pose")
-    bed.wait_server(zone_pattern + r" -> 9/87 the mending's blast", "the end of the mending's cast")
-    # The cast ends with the arms brought down and the mending's light round the figure.
+    # The cast ends with the arms brought down and the mending's light round the figure. The light
+    # fades as it plays: it is looked for from the casting pose on, while the zone's end of the
+    # cast (9/87) is awaited, so that a loaded machine's slow pictures do not miss it, and for two
+    # seconds more.
+    blast = zone_pattern + r" -> 9/87 the mending's blast"
     lit = [0]
+    shown = [False]
 
     def light_shown():
         lit[0] = _mend_light_points(bed.x.grab(figure), figure)
-        return lit[0] >= lit_before + 20
+        shown[0] = shown[0] or lit[0] >= lit_before + 20
+        return shown[0]
 
     try:
+        bed.wait(lambda: light_shown() or bed.server_count(blast) > 0, "the end of the mending's cast",
+                 timeout=12.0, paced=False)
         bed.wait(light_shown, "the mending's light round the own figure", timeout=2.0, paced=False)
     except BedFailure as failure:
         raise BedFailure(str(failure) + "\nlight points before %d, last seen %d" % (lit_before, lit[0]))
+    bed.wait_server(blast, "the end of the mending's cast")
     bed.step("mend-light")
     bed.wait_server(zone_pattern + r" -> 9/14 the own HP after the mending: \d+$", "the own HP after the mending")
     seen = [hp_before]
