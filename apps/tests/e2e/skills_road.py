@@ -364,8 +364,8 @@ def mend_by_key(bed, zone="zone#1"):
     bed.step("mend-casting-pose")
     # The cast ends with the arms brought down and the mending's light round the figure. The light
     # fades as it plays: it is looked for from the casting pose on, while the zone's end of the
-    # cast (9/87) is awaited, so that a loaded machine's slow pictures do not miss it, and for two
-    # seconds more.
+    # cast (9/87) is awaited, and after it for as long as a loaded machine's game may take to read
+    # the zone's message and draw it.
     blast = zone_pattern + r" -> 9/87 the mending's blast"
     lit = [0]
     shown = [False]
@@ -378,7 +378,7 @@ def mend_by_key(bed, zone="zone#1"):
     try:
         bed.wait(lambda: light_shown() or bed.server_count(blast) > 0, "the end of the mending's cast",
                  timeout=12.0, paced=False)
-        bed.wait(light_shown, "the mending's light round the own figure", timeout=2.0, paced=False)
+        bed.wait(light_shown, "the mending's light round the own figure", timeout=8.0, paced=False)
     except BedFailure as failure:
         raise BedFailure(str(failure) + "\nlight points before %d, last seen %d" % (lit_before, lit[0]))
     bed.wait_server(blast, "the end of the mending's cast")

@@ -24,6 +24,7 @@
 #include "engine/render/shaders/NiD3DShaderFactory.h"
 #include "engine/render/shaders/NiD3DTextureStage.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
+#include "client/world/tests/QuadGLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -45,22 +46,14 @@ bool IsGreen(uint32_t uiPixel)
     return ((uiPixel >> 8) & 0xFF) > 200 && ((uiPixel >> 16) & 0xFF) < 40;
 }
 
-class IconAtlasShaderGLTest : public ::testing::Test
+class IconAtlasShaderGLTest : public QuadGLFixture
 {
 protected:
     void SetUp() override
     {
-        m_spEngine = std::make_unique<EngineStartupScope>();
-        m_spPrevious = ImageConverterBase::GetCurrent();
-        ImageConverterBase::SetCurrent(new ImageConverter());
-        d3d9::SetDirect3DCreateFunction(nullptr);
-        NiDX9Renderer::ShutdownDirect3D();
-        m_bStartedLibrary = !NiDX9RendererLibrary::IsStarted();
-        NiDX9RendererLibrary::Startup();
-        ShaderFactory::SetInstance(NiD3DShaderFactory::CreateShaderFactory());
-        m_spRenderer = NiDX9Renderer::Create(kSize, kSize, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
-        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 1.0f));
+        StartRenderer(kSize);
+        if (HasFatalFailure())
+            return;
 
         NiRefPtr<NiPixelData> spPixels(new NiPixelData(8, 8, PixelFormatDesc::RGBA32));
         uint8_t* pucOut = spPixels->GetPixels();
@@ -100,45 +93,11 @@ protected:
     {
         m_spQuad = nullptr;
         m_spShader = nullptr;
-        m_spProperties = nullptr;
-        m_spEffects = nullptr;
         m_spAtlas = nullptr;
-        if (ShaderFactory::GetInstance())
-        {
-            ShaderFactory::GetInstance()->RemoveAllShaders();
-            ShaderFactory::GetInstance()->RemoveAllLibraries();
-        }
-        m_spRenderer = nullptr;
-        NiDX9Renderer::ShutdownDirect3D();
-        if (m_bStartedLibrary)
-            NiDX9RendererLibrary::Shutdown();
-        ImageConverterBase::SetCurrent(m_spPrevious.get());
-        m_spPrevious = nullptr;
-        m_spEngine.reset();
+        StopRenderer();
     }
-    std::vector<uint32_t> Frame()
-    {
-        EXPECT_TRUE(m_spRenderer->BeginFrame());
-        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-        m_spRenderer->SetCameraData(NiPoint3(0, 0, -5), NiPoint3(0, 0, 1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0),
-                                    NiDX9Frustum{-2.0f, 2.0f, 2.0f, -2.0f, 1.0f, 10.0f, true}, NiDX9Viewport());
-        m_spQuad->Update(0.0f);
-        EXPECT_TRUE(m_spRenderer->RenderShape(m_spQuad.get(), m_spProperties.get(), m_spEffects.get()));
-        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
-        EXPECT_TRUE(m_spRenderer->EndFrame());
-        EXPECT_TRUE(m_spRenderer->DisplayFrame());
-        return ReadFrontBufferPixels(m_spRenderer.get(), kSize, kSize);
-    }
-    static uint32_t At(const std::vector<uint32_t>& kPixels, uint32_t x, uint32_t y) { return kPixels[y * kSize + x]; }
 
-    std::unique_ptr<EngineStartupScope> m_spEngine;
-    NiRefPtr<ImageConverterBase> m_spPrevious;
-    bool m_bStartedLibrary = false;
-    NiRefPtr<NiDX9Renderer> m_spRenderer;
     NiRefPtr<NiTexture> m_spAtlas;
-    NiRefPtr<NiTriShape> m_spQuad;
-    NiRefPtr<NiInheritedProperties> m_spProperties;
-    NiRefPtr<NiInheritedEffects> m_spEffects;
     NiRefPtr<DynaminUV> m_spShader;
 };
 

@@ -24,6 +24,7 @@
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "engine/render/renderer/NiDX9RendererLibrary.h"
 #include "platform/gfx/d3d/Direct3DModule.h"
+#include "client/world/tests/QuadGLFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -73,23 +74,15 @@ NiRefPtr<NiTriShape> MakeQuad()
 }
 } // namespace maskgl
 
-class MaskShaderGLTest : public ::testing::Test
+class MaskShaderGLTest : public QuadGLFixture
 {
 protected:
     void SetUp() override
     {
         using namespace maskgl;
-        m_spEngine = std::make_unique<EngineStartupScope>();
-        m_spPrevious = ImageConverterBase::GetCurrent();
-        ImageConverterBase::SetCurrent(new ImageConverter());
-        d3d9::SetDirect3DCreateFunction(nullptr);
-        NiDX9Renderer::ShutdownDirect3D();
-        m_bStartedLibrary = !NiDX9RendererLibrary::IsStarted();
-        NiDX9RendererLibrary::Startup();
-        ShaderFactory::SetInstance(NiD3DShaderFactory::CreateShaderFactory());
-        m_spRenderer = NiDX9Renderer::Create(kSize, kSize, 0, nullptr, nullptr, 0, NiDX9Renderer::HAL_PURE_HWVP);
-        ASSERT_NE(m_spRenderer, nullptr) << NiDX9Renderer::GetLastErrorString();
-        m_spRenderer->SetBackgroundColor(NiColorRGB(0.0f, 0.0f, 1.0f));
+        StartRenderer(kSize);
+        if (HasFatalFailure())
+            return;
         // Outer texels red, the centre 2 x 2 green.
         m_spBase = MakeTexture(4, [](uint32_t x, uint32_t y) -> uint32_t {
             return (x == 1 || x == 2) && (y == 1 || y == 2) ? 0xFF00FF00u : 0xFFFF0000u;
@@ -114,46 +107,11 @@ protected:
         m_spBase = nullptr;
         m_spMask = nullptr;
         ReleaseMaskShaders();
-        if (ShaderFactory::GetInstance())
-        {
-            ShaderFactory::GetInstance()->RemoveAllShaders();
-            ShaderFactory::GetInstance()->RemoveAllLibraries();
-        }
-        m_spRenderer = nullptr;
-        NiDX9Renderer::ShutdownDirect3D();
-        if (m_bStartedLibrary)
-            NiDX9RendererLibrary::Shutdown();
-        ImageConverterBase::SetCurrent(m_spPrevious.get());
-        m_spPrevious = nullptr;
-        m_spEngine.reset();
-    }
-    std::vector<uint32_t> Frame()
-    {
-        EXPECT_TRUE(m_spRenderer->BeginFrame());
-        EXPECT_TRUE(m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL));
-        m_spRenderer->SetCameraData(NiPoint3(0, 0, -5), NiPoint3(0, 0, 1), NiPoint3(0, 1, 0), NiPoint3(1, 0, 0),
-                                    NiDX9Frustum{-2.0f, 2.0f, 2.0f, -2.0f, 1.0f, 10.0f, true}, NiDX9Viewport());
-        m_spQuad->Update(0.0f);
-        EXPECT_TRUE(m_spRenderer->RenderShape(m_spQuad.get(), m_spProperties.get(), m_spEffects.get()));
-        EXPECT_TRUE(m_spRenderer->EndUsingRenderTargetGroup());
-        EXPECT_TRUE(m_spRenderer->EndFrame());
-        EXPECT_TRUE(m_spRenderer->DisplayFrame());
-        return ReadFrontBufferPixels(m_spRenderer.get(), maskgl::kSize, maskgl::kSize);
-    }
-    static uint32_t At(const std::vector<uint32_t>& kPixels, uint32_t x, uint32_t y)
-    {
-        return kPixels[y * maskgl::kSize + x];
+        StopRenderer();
     }
 
-    std::unique_ptr<EngineStartupScope> m_spEngine;
-    NiRefPtr<ImageConverterBase> m_spPrevious;
-    bool m_bStartedLibrary = false;
-    NiRefPtr<NiDX9Renderer> m_spRenderer;
     NiRefPtr<NiTexture> m_spBase;
     NiRefPtr<NiTexture> m_spMask;
-    NiRefPtr<NiTriShape> m_spQuad;
-    NiRefPtr<NiInheritedProperties> m_spProperties;
-    NiRefPtr<NiInheritedEffects> m_spEffects;
 };
 
 TEST_F(MaskShaderGLTest, TheBlendedShaderShowsTheWholeBaseWhereTheMaskIsOpaque)
