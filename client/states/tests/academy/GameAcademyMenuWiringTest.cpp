@@ -93,6 +93,15 @@ protected:
         FrontEndTest::TearDown();
     }
 
+    // A plain window standing in as the game's academy page.
+    PgWin* InstallAcademyPageStandIn()
+    {
+        PgWin* pkPage = CreatePgWin(0, 0, 20, 20, nullptr, "AcademyPageStandIn", 0);
+        m_kMade.push_back(pkPage);
+        m_upGame->GetWindows().m_pkGuildAcademyWin = pkPage;
+        return pkPage;
+    }
+
     std::unique_ptr<GameFrameWork> m_upGame;
     std::vector<PgWin*> m_kMade;
     // The owner each window was made for, in the order made.
@@ -374,9 +383,7 @@ TEST_F(GameAcademyMenuWiringTest, TheControllersAcademyRefreshReachesTheAcademyP
     WindowOpsSeen kSeen;
     ASSERT_TRUE(kSeen.Installed());
     std::vector<GameEventWindowOp>& kOps = kSeen.kOps;
-    PgWin* pkPage = CreatePgWin(0, 0, 20, 20, nullptr, "AcademyPageStandIn", 0);
-    m_kMade.push_back(pkPage);
-    m_upGame->GetWindows().m_pkGuildAcademyWin = pkPage;
+    InstallAcademyPageStandIn();
 
     ForwardGuildControllerEvent(GameEventType::kAcademyRefresh, 0, nullptr);
     EXPECT_EQ(kOps, std::vector<GameEventWindowOp>{GameEventWindowOp::kAcademyRefresh});
@@ -399,9 +406,7 @@ TEST_F(GameAcademyMenuWiringTest, TheAcademyTabRefreshesItsPageWhenShown)
     WindowOpsSeen kSeen;
     ASSERT_TRUE(kSeen.Installed());
     std::vector<GameEventWindowOp>& kOps = kSeen.kOps;
-    PgWin* pkPage = CreatePgWin(0, 0, 20, 20, nullptr, "AcademyPageStandIn", 0);
-    m_kMade.push_back(pkPage);
-    m_upGame->GetWindows().m_pkGuildAcademyWin = pkPage;
+    PgWin* pkPage = InstallAcademyPageStandIn();
 
     // Message 235 (the academy tab key).
     m_upGame->OnFrameWorkMessage(235, 0, 0);
