@@ -9,12 +9,16 @@
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/world/effect/AttachEff.h"
+#include "client/world/effect/EffectManager.h"
+#include "client/world/effect/SampleEffects.h"
 #include "client/world/map/WorldMap.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/core/tests/EngineStartupScope.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -137,9 +141,32 @@ TEST_F(GameOptionsApplyTest, EnteringTheGameAppliesTheStoredOptionsAndMapLoadsTa
 {
     GetGameSeams() = GameSeams();
     InstallGameOptions();
+    // A live aura (an effect that follows the aura switch), shown before the entry.
+    const std::filesystem::path kDir = std::filesystem::temp_directory_path() /
+                                       ("marova_options_apply_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(kDir);
+    struct Cleanup
+    {
+        std::filesystem::path kDir;
+        ~Cleanup()
+        {
+            EffectManager::Get().ResetForTest();
+            std::error_code kError;
+            std::filesystem::remove_all(kDir, kError);
+        }
+    } kCleanup{kDir};
+    ASSERT_TRUE(WriteSampleEffects((kDir.string() + "/").c_str()));
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.SetEffectFolder((kDir.string() + "/ResEffect/").c_str());
+    ASSERT_TRUE(rkEffects.PlayCharEffect("Eff_Burst", 7, NiPoint3(1, 0, 0), 0.0f, true));
+    AttachEff* pkAura = rkEffects.FindByOwnerHandle(7);
+    ASSERT_NE(pkAura, nullptr);
+    ASSERT_FALSE(pkAura->GetSceneRoot()->GetAppCulled());
+
     GetGameOptions() = game_options_apply_tests::EditedOptions();
     RunGameStep(nullptr, GameStep::kApplyGameOptions, 0.0f);
     EXPECT_EQ(m_iRamps, 1);
+    EXPECT_TRUE(pkAura->GetSceneRoot()->GetAppCulled()) << "the stored aura switch (off) hides the live auras";
     EXPECT_FLOAT_EQ(WorldMap::Get().GetMainFarDistance(), 3000.0f);
     EXPECT_FLOAT_EQ(CameraScale(), 0.7f);
     ASSERT_TRUE(WorldMap::GetHooks().kViewDistance);
