@@ -352,9 +352,16 @@ def accept_quest(bed):
 MOSSLING_LEAST = 12
 
 
+def _under_bottom_windows(bed, point):
+    """Whether the point lies on the bottom bars or the chat window above their left end (from the
+    screen's bottom edge at any size): a click there is the window's, not the world's."""
+    x, y = point
+    return y >= bed.screen_h - 44 or (x <= 390 and y >= bed.screen_h - 220)
+
+
 def _mosslings(bed):
     return [f for f in world._figures(bed.x.grab(), world.MOSSLING_COLOUR, rect=world_rect(bed), match=world._near_lit)
-            if f[0] >= MOSSLING_LEAST]
+            if f[0] >= MOSSLING_LEAST and not _under_bottom_windows(bed, f[1])]
 
 
 def _mossling_in_view(bed):
