@@ -13,6 +13,8 @@ is handed in, shows the Old Sage's icon with the quest mark of his best quest: a
 the hunt is offered, a grey "?" while it is under way (also once it is ready: the hunt names no NPC
 to report to, so its start NPC keeps that mark), and no mark once it is handed in.
 
+Right after the hunt is taken it is given up from the journal (its give-up button, the question
+box's OK: 17/7, the zone's 17/8), leaves the journal's list, and is offered and taken again.
 The quest journal (its key L) after the first Mossling: the taken quest in its list (the selected
 row in yellow) with its summary; its locate button opens the full map with the hunt's target area
 over the Mossling's place; L closes the journal again. The third Mossling readies the quest: the finish
@@ -325,23 +327,25 @@ def sage_head_mark(bed, colour, what):
     bed.step(what)
 
 
-def accept_quest(bed):
+def accept_quest(bed, times=1):
     """The camera turned round to the Old Sage, the yellow "!" of the hunt he offers over his head,
     and a talk to him: the zone sends the hunt's offer page (17/1 kind 2), the dialog shows it with
     its two answers, and "Accept" answers it (17/2 answer 1): the zone gives the quest (17/1 kind 6)
-    once, and the mark over his head turns to the grey "?" of a quest under way."""
-    inventory.turn_camera_round(bed, sage_search_rect(bed))
+    once, and the mark over his head turns to the grey "?" of a quest under way. times counts the
+    takings so far with this one (a quest given up is taken again, the Sage still in view)."""
+    if times == 1:
+        inventory.turn_camera_round(bed, sage_search_rect(bed))
     sage_head_mark(bed, "yellow", "sage-quest-offered-mark")
     quiet = _talk_to_sage(bed, "the talk to the Old Sage (8/10)")
-    bed.wait_server(OFFER_PAGE, "the quest's offer page (17/1 kind 2)")
+    bed.wait(lambda: bed.server_count(OFFER_PAGE) >= times, "the quest's offer page (17/1 kind 2)")
     bed.wait(lambda: npc._dialog_shown(bed.x.grab(), face_rect(bed)), "the Sage's face picture in the bottom-right corner")
     bed.wait(lambda: len(_answers(bed.x.grab(), quiet, dialog_rect(bed))) == 2, "the offer page's two answers")
     bed.step("quest-offer-page")
     _click_answer(bed, quiet, 0, "the answer \"Accept\"")
-    bed.wait_server(ACCEPT, "the answer \"Accept\" (17/2)")
-    bed.wait_server(QUEST_TAKEN, "the quest given (17/1 kind 6)")
-    if bed.server_count(QUEST_TAKEN) != 1:
-        raise BedFailure("the quest was given %d times for one answer" % bed.server_count(QUEST_TAKEN))
+    bed.wait(lambda: bed.server_count(ACCEPT) >= times, "the answer \"Accept\" (17/2)")
+    bed.wait(lambda: bed.server_count(QUEST_TAKEN) >= times, "the quest given (17/1 kind 6)")
+    if bed.server_count(QUEST_TAKEN) != times:
+        raise BedFailure("the quest was given %d times for %d answers" % (bed.server_count(QUEST_TAKEN), times))
     bed.wait(lambda: not _answers(bed.x.grab(), quiet, dialog_rect(bed)), "the dialog closed after the answer")
     bed.step("quest-taken")
     sage_head_mark(bed, "grey", "sage-quest-under-way-mark")
@@ -788,6 +792,56 @@ def locate_quest_target(bed):
     bed.wait(lambda: world._full_map_origin(bed.x.grab(), colour) is None, "the full map closed by its close button")
 
 
+# The journal's give-up button (its node at (8, 288)-(100, 306)) and the two-button question box it
+# opens (300 x 140 in the screen's middle, its first button at (60, 100, 72 x 24) inside).
+GIVE_UP_BUTTON = (JOURNAL_LEFT + 54, JOURNAL_TOP + 297)
+JOURNAL_TITLE_MIDDLE_RECT = (JOURNAL_LEFT + 210, JOURNAL_TOP + 2, 120, 16)
+GIVE_UP = ZONE + r" <- 17/7 give up quest 1$"
+GIVEN_UP = ZONE + r" -> 17/8 quest 1 given up$"
+BOX_LEFT, BOX_TOP = (1024 - 300) // 2, (768 - 140) // 2
+BOX_FIRST_BUTTON = (BOX_LEFT + 96, BOX_TOP + 112)
+BOX_TEXT_RECT = (BOX_LEFT + 8, BOX_TOP + 8, 284, 88)
+
+
+def _box_letters(shot):
+    x0, y0, w, h = BOX_TEXT_RECT
+    return sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if min(shot.pixel(x, y)) >= 170)
+
+
+def give_up_and_take_again(bed):
+    """The journal (key L) with the hunt selected; its give-up button asks in a two-button box whose
+    first button gives the hunt up (17/7 with the quest's number): the zone answers 17/8 "given
+    up", the hunt leaves the journal's list (its yellow row gone, the title kept), L closes the
+    journal, and the Old Sage offers the hunt again (his yellow "!"), taken by a second talk."""
+    origin = journal_origin(bed)
+    bed.x.move(200, 300)
+    bed.settle()
+    bed.press("l")
+    bed.wait(lambda: _journal_shown(bed.x.grab(), origin), "the quest journal opened by its key with the hunt selected")
+    quiet = _box_letters(bed.x.grab())
+    # The journal refuses a give-up within a second of its opening.
+    bed.settle(1.2, frames=4)
+    bed.click(*_moved(GIVE_UP_BUTTON, origin, JOURNAL_ORIGIN))
+    bed.x.move(200, 300)
+    bed.wait(lambda: _box_letters(bed.x.grab()) >= quiet + 60, "the give-up question in the two-button box")
+    bed.step("quest-give-up-question")
+    if bed.server_count(GIVE_UP) != 0:
+        raise BedFailure("the hunt was given up (17/7) before the question was answered")
+    bed.click(*BOX_FIRST_BUTTON)
+    bed.x.move(200, 300)
+    bed.wait_server(GIVE_UP, "the give-up (17/7) for the hunt")
+    bed.wait_server(GIVEN_UP, "the zone's answer: the hunt given up (17/8)")
+    # The title's middle only: the Sage's yellow mark may stand behind the title bar's left end.
+    title = _moved(JOURNAL_TITLE_MIDDLE_RECT, origin, JOURNAL_ORIGIN)
+    row = _moved(JOURNAL_ROW_RECT, origin, JOURNAL_ORIGIN)
+    bed.wait(lambda: _yellow_count(bed.x.grab(), title) >= 20 and _yellow_count(bed.x.grab(), row) < 20,
+             "the hunt gone from the open journal's list")
+    bed.step("quest-given-up")
+    bed.press("l")
+    bed.wait(lambda: _yellow_count(bed.x.grab(), title) < 20, "the quest journal closed by its key")
+    accept_quest(bed, times=2)
+
+
 # The finish notice where the game places it (76 x 96 at the screen's right edge, its centre at
 # 0.6 of the height): its first lamp and the NPC's face above the lamps.
 NOTICE_W, NOTICE_H = 76, 96
@@ -879,9 +933,11 @@ def hand_in_quest(bed):
     if bed.server_count(ZONE + r" <- 17/17 ") != 0:
         raise BedFailure("the choice went out before the answer")
     bed.x.move(900, 300)
+    # The answers on this page's tag so far: each taking of the hunt sent one.
+    answers = bed.server_count(HAND_IN)
     _click_answer(bed, quiet, 0, "the answer \"Hand in\"")
     bed.wait_server(STAFF_CHOICE, "the choice of the staff (17/17)")
-    bed.wait(lambda: bed.server_count(HAND_IN) == 2, "the answer \"Hand in\" (17/2)")
+    bed.wait(lambda: bed.server_count(HAND_IN) == answers + 1, "the answer \"Hand in\" (17/2)")
     lines = bed.server_lines()
     choice = max(i for i, l in enumerate(lines) if re.search(STAFF_CHOICE, l))
     answer = max(i for i, l in enumerate(lines) if re.search(HAND_IN, l))
@@ -969,6 +1025,7 @@ def road_quest_party(bed, entered_the_game):
     invite_second_character(bed)
     sage_mark_on_full_map(bed, "yellow", "full-map-quest-offered")
     accept_quest(bed)
+    give_up_and_take_again(bed)
     sage_mark_on_full_map(bed, "grey", "full-map-quest-under-way")
     first_summary = kill_mosslings(bed)
     finish_notice_opens_journal(bed, first_summary)
