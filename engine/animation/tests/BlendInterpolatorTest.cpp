@@ -144,6 +144,29 @@ TEST(BlendInterpolatorTest, AddRemoveGrowAndSingleSource)
     spBlend->SetItemTime(250, 2.0f);
 }
 
+TEST(BlendInterpolatorTest, SlotArraysStopGrowingBeforeTheNoSlotIndex)
+{
+    // 253 slots cannot grow by two (255 is the "no slot" index): a full array refuses the source.
+    NiRefPtr<NiBlendFloatInterpolator> spBlend = new NiBlendFloatInterpolator(false, 0.0f, 253);
+    NiRefPtr<NiFloatInterpolator> spSource = new NiFloatInterpolator(1.0f);
+    for (uint32_t i = 0; i < 253; ++i)
+        ASSERT_EQ(spBlend->AddItem(spSource.get(), 1, 0, 1), i);
+    EXPECT_EQ(spBlend->AddItem(spSource.get(), 1, 0, 1), NiBlendInterpolator::kInvalidIndex);
+    EXPECT_EQ(spBlend->GetArraySize(), 253);
+    EXPECT_EQ(spBlend->GetInterpCount(), 253);
+    // Asked for 255 slots, an array gets 254; growing from 252 reaches 254 and stops there.
+    NiRefPtr<NiBlendFloatInterpolator> spWide = new NiBlendFloatInterpolator(false, 0.0f, 255);
+    EXPECT_EQ(spWide->GetArraySize(), NiBlendInterpolator::kMaxArraySize);
+    NiRefPtr<NiBlendFloatInterpolator> spGrowing = new NiBlendFloatInterpolator(false, 0.0f, 252);
+    for (uint32_t i = 0; i < 254; ++i)
+        ASSERT_EQ(spGrowing->AddItem(spSource.get(), 1, 0, 1), i);
+    EXPECT_EQ(spGrowing->AddItem(spSource.get(), 1, 0, 1), NiBlendInterpolator::kInvalidIndex);
+    EXPECT_EQ(spGrowing->GetArraySize(), NiBlendInterpolator::kMaxArraySize);
+    float fValue = 0;
+    ASSERT_TRUE(spGrowing->UpdateFloat(0.0f, nullptr, fValue));
+    EXPECT_NEAR(fValue, 1.0f, 1e-5f);
+}
+
 NiQuatTransform Translation(const NiPoint3& kPoint)
 {
     NiQuatTransform k;

@@ -184,3 +184,54 @@ TEST(BlendAccumTransformTest, TwoSourcesMixTheirMotion)
     EXPECT_FLOAT_EQ(kValue.m_kTranslate.y, 2.5f);
 }
 } // namespace
+
+namespace
+{
+TEST(BlendAccumTransformTest, UnchangedTimesAndSourceChangesKeepThePosition)
+{
+    AnimationLoaderScope kScope;
+    NiRefPtr<NiBlendAccumTransformInterpolator> spBlend = new NiBlendAccumTransformInterpolator(false, 0.0f, 2);
+    NiRefPtr<NiTransformInterpolator> spWalk = MovingInterpolator({{0, {0, 0, 0}}, {1, {2, 0, 0}}});
+    NiRefPtr<NiTransformInterpolator> spSide = MovingInterpolator({{0, {0, 0, 0}}, {1, {0, 4, 0}}});
+    const uint8_t ucWalk = spBlend->AddItem(spWalk.get(), 1.0f, 0, 1.0f);
+    NiQuatTransform kValue;
+    ASSERT_TRUE(spBlend->UpdateTransform(0.25f, nullptr, kValue));
+    ASSERT_TRUE(spBlend->UpdateTransform(0.75f, nullptr, kValue));
+    ASSERT_FLOAT_EQ(kValue.m_kTranslate.x, 1.0f);
+    // One source asked twice at the same time: nothing moves.
+    ASSERT_TRUE(spBlend->UpdateTransform(0.75f, nullptr, kValue));
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.x, 1.0f);
+
+    // A second source joins: the single source's pose is folded into the accumulation, so the
+    // next frame starts where the model stood.
+    const uint8_t ucSide = spBlend->AddItem(spSide.get(), 1.0f, 0, 1.0f);
+    ASSERT_TRUE(spBlend->UpdateTransform(0.75f, nullptr, kValue));
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.x, 1.0f);
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.y, 0.0f);
+    // Then the mixed motion: half of (0.5, 0) and half of (0, 1).
+    ASSERT_TRUE(spBlend->UpdateTransform(1.0f, nullptr, kValue));
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.x, 1.25f);
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.y, 0.5f);
+    // Two sources at an unchanged time add an identity delta.
+    ASSERT_TRUE(spBlend->UpdateTransform(1.0f, nullptr, kValue));
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.x, 1.25f);
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.y, 0.5f);
+
+    // Back to one source: it goes on from the accumulated position, then moves by its own motion.
+    spBlend->RemoveItem(ucSide);
+    ASSERT_TRUE(spBlend->UpdateTransform(0.5f, nullptr, kValue));
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.x, 1.25f);
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.y, 0.5f);
+    ASSERT_TRUE(spBlend->UpdateTransform(0.75f, nullptr, kValue));
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.x, 1.75f);
+    ASSERT_TRUE(spBlend->GetAccumulatedTransform(kValue));
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.x, 1.75f);
+
+    // The last source leaves: its pose stays in the accumulation for the next one.
+    spBlend->RemoveItem(ucWalk);
+    spBlend->AddItem(spSide.get(), 1.0f, 0, 1.0f);
+    ASSERT_TRUE(spBlend->UpdateTransform(0.5f, nullptr, kValue));
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.x, 1.75f);
+    EXPECT_FLOAT_EQ(kValue.m_kTranslate.y, 0.5f);
+}
+} // namespace
