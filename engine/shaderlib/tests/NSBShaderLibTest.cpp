@@ -83,6 +83,8 @@ TEST_F(NSBShaderLibTest, FilesBelowTheFolderLoadInWalkOrder)
     EXPECT_EQ(kFinder.FindFiles(m_kFolder.c_str(), ".NSB", false), 2u);
     EXPECT_EQ(kFinder.FindFiles((m_kFolder + "Missing\\").c_str(), ".NSB", true), 0u);
     EXPECT_EQ(kFinder.FindFiles(m_kFolder.c_str(), "", true), 0u);
+    // The folder text is a prefix of the paths: without its closing separator nothing inside is found.
+    EXPECT_EQ(kFinder.FindFiles(m_kFolder.substr(0, m_kFolder.size() - 1).c_str(), ".NSB", true), 0u);
 
     NiRefPtr<NSBShaderLib> spFlat = Create(false);
     ASSERT_NE(spFlat, nullptr);
