@@ -4,6 +4,8 @@
 #include "engine/render/shaders/ShaderSystemUtilities.h"
 #include "platform/os/OsServices.h"
 
+#include <cstring>
+
 namespace
 {
 std::string CutFinderPath(std::string kPath)
@@ -18,6 +20,11 @@ uint32_t EffectFileFinder::FindFiles(const char* pcDirectory, const char* pcExte
 {
     if (pcDirectory == nullptr || *pcDirectory == '\0' || pcExtension == nullptr || *pcExtension == '\0' ||
         !os::DirectoryExists(pcDirectory))
+        return 0;
+    // Entry names are appended to the folder text: without a closing separator the paths would
+    // name files that do not exist, so such a folder finds nothing.
+    const char cLast = pcDirectory[std::strlen(pcDirectory) - 1];
+    if (cLast != '\\' && cLast != '/')
         return 0;
     uint32_t uiFound = 0;
     for (const std::string& kEntry : os::ListDirectory(pcDirectory))

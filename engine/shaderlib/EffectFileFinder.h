@@ -13,9 +13,9 @@ class EffectFileFinder
 public:
     static constexpr size_t kPathLimit = 260;
 
-    // Walks the folder (its text is used as a prefix, so it ends with a separator) for files whose
-    // extension, from the last dot, equals the wanted one ignoring case, entering subfolders when
-    // asked. Entries are visited in name order. Answers the number of files added to the list;
+    // Walks the folder (its text is used as a prefix, so it ends with a separator; one without finds
+    // nothing) for files whose extension, from the last dot, equals the wanted one ignoring case,
+    // entering subfolders when asked. Entries are visited in name order. Answers the number of files added to the list;
     // nothing for an empty or missing folder or extension.
     uint32_t FindFiles(const char* pcDirectory, const char* pcExtension, bool bRecurse);
 

@@ -1,5 +1,6 @@
 #include "engine/shaderlib/NSBShaderLib.h"
 
+#include "engine/core/system/NiSystem.h"
 #include "engine/render/shaders/NiShaderDescription.h"
 #include "engine/render/shaders/ShaderSystemUtilities.h"
 #include "engine/shaderlib/EffectFileFinder.h"
@@ -14,6 +15,19 @@
 namespace
 {
 constexpr size_t kLibraryPathLimit = 260;
+
+// The library's mark in the engine's start-up and shut-down.
+bool g_bNsbLibraryStarted = false;
+void StartNsbLibrary() { g_bNsbLibraryStarted = true; }
+void StopNsbLibrary()
+{
+    if (g_bNsbLibraryStarted)
+        g_bNsbLibraryStarted = false;
+}
+struct NsbLibraryRegistration
+{
+    NsbLibraryRegistration() { RegisterLibraryInitShutdown(&StartNsbLibrary, &StopNsbLibrary); }
+} g_kNsbLibraryRegistration;
 
 // A shader name names its binary file: it must stay a plain file name inside the text file's folder.
 bool IsPlainFileName(const char* pcName)
@@ -31,6 +45,11 @@ std::string BaseName(const char* pcPath)
     return acName;
 }
 } // namespace
+
+bool IsNsbShaderLibraryStarted()
+{
+    return g_bNsbLibraryStarted;
+}
 
 NSBShaderLib::NSBShaderLib() : D3DShaderLibrary("NSBShaderLib") {}
 

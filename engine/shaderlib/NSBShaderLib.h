@@ -54,3 +54,6 @@ int LoadNsbShaderLibrary(const char* pcDirectory, bool bRecurse);
 // made (the out library is then none).
 bool CreateNsbShaderLibrary(NiDX9Renderer* pkRenderer, int iDirectoryCount, const char* const* ppcDirectories,
                             bool bRecurse, ShaderLibrary** ppkLibrary);
+// Whether the engine's start-up has started this library and its shut-down has not stopped it yet
+// (the library registers both with the engine when the program starts).
+bool IsNsbShaderLibraryStarted();

@@ -3,8 +3,8 @@
 // one per NSFSHADER block, in the process-wide shader list that the shader library then stores as
 // .NSB files and empties. Syntax errors and the counted action errors make the file fail (the
 // count is answered); the actions' other reports leave the faulty item out. Bad input never ends
-// the process: a comment or quoted text left open at the end of a file is a syntax error, and
-// nesting is bounded. Process-wide state, one parse at a time; main thread only.
+// the process: a block comment left open at the end of a file is a syntax error (an unclosed quote
+// is skipped as a stray byte), and nesting is bounded. Process-wide state, one parse at a time; main thread only.
 #include "engine/core/object/NiRefPtr.h"
 
 #include <cstddef>

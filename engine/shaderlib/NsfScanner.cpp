@@ -205,16 +205,10 @@ NsfToken NsfScanner::Next(NsfTokenValue& rkValue)
         auiLength[RULE_PATH] = MatchPath(m_uiPos);
         if (c == '"')
         {
-            const void* pvClose = std::memchr(pcHere + 1, '"', m_uiSize - m_uiPos - 1);
-            if (pvClose == nullptr)
-            {
-                // An open quoted text runs to the end of the input.
-                m_kTokenText.assign(pcHere, std::min(m_uiSize - m_uiPos, kTokenTextLimit));
-                m_uiPos = m_uiSize;
-                m_bOpenComment = false;
-                return kUnterminated;
-            }
-            auiLength[RULE_QUOTE] = static_cast<size_t>(static_cast<const char*>(pvClose) - pcHere) + 1;
+            // A quote without a closing one starts no token: it is echoed and skipped like any
+            // other stray byte, and the text behind it is scanned as usual.
+            if (const void* pvClose = std::memchr(pcHere + 1, '"', m_uiSize - m_uiPos - 1))
+                auiLength[RULE_QUOTE] = static_cast<size_t>(static_cast<const char*>(pvClose) - pcHere) + 1;
         }
         int iRule = -1;
         size_t uiBest = 0;
@@ -277,6 +271,9 @@ NsfToken NsfScanner::Next(NsfTokenValue& rkValue)
             }
             if (m_uiPos >= m_uiSize)
             {
+                // The scanner's own text for this; the parse then fails instead of the process
+                // ending, so one bad shader file does not stop the program.
+                std::fputs("err: EOF in comment!\n", stdout);
                 m_bOpenComment = true;
                 m_kTokenText = "/*";
                 return kUnterminated;

@@ -3,8 +3,9 @@
 // language (longest match; among equally long matches the earlier rule wins), counts lines,
 // skips blanks and comments, and gives each token its value (integer, float, boolean or text).
 // Keywords ignore letter case. A 0xFF byte ends the input. Bytes that start no token are echoed to
-// standard output and skipped. A comment or quoted text left open at the end of the input gives
-// the Unterminated token instead of ending the process. The scanner keeps no state beyond the
+// standard output and skipped; so is a double quote that no second one closes. A block comment
+// left open at the end of the input writes "err: EOF in comment!" to standard output and gives the
+// Unterminated token instead of ending the process. The scanner keeps no state beyond the
 // input it was given; one parse at a time. Main thread only.
 #include "engine/shaderlib/NsfTokens.h"
 
@@ -22,7 +23,7 @@ struct NsfTokenValue
 class NsfScanner
 {
 public:
-    // What the scanner answers for a comment or quoted text the input ends inside.
+    // What the scanner answers for a block comment the input ends inside.
     static constexpr NsfToken kUnterminated = NsfToken::Undefined;
 
     // Scans the bytes (not copied; they must outlive the scanner's use). Line 1.
@@ -34,8 +35,7 @@ public:
     void SetLine(uint32_t uiLine) { m_uiLine = uiLine; }
     // The text of the last token read (for messages); at most kTokenTextLimit characters.
     const std::string& GetTokenText() const { return m_kTokenText; }
-    // Whether the input ended inside a block comment (true) or a quoted text (false); valid after
-    // kUnterminated.
+    // Whether the input ended inside a block comment; valid after kUnterminated.
     bool EndedInComment() const { return m_bOpenComment; }
 
     static constexpr size_t kTokenTextLimit = 1024;

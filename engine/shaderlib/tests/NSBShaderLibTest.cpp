@@ -1,8 +1,10 @@
 // The binary shader library over a folder of .NSB files written by the project's own writer:
 // the walk (extension case, subfolders), files skipped by base name, shaders refused by name, a
 // damaged file among good ones, no library without shaders, case-sensitive lookup, the library
-// description, and the renderer shader the factory gets from it by name.
+// description, the renderer shader the factory gets from it by name, and the library's mark in
+// the engine's start-up and shut-down.
 #include "engine/core/renderer/ShaderFactory.h"
+#include "engine/core/tests/EngineStartupScope.h"
 #include "engine/render/shaders/NiD3DShaderFactory.h"
 #include "engine/render/renderer/NiDX9RendererLibrary.h"
 #include "engine/render/shaders/NiShaderDescription.h"
@@ -81,6 +83,8 @@ TEST_F(NSBShaderLibTest, FilesBelowTheFolderLoadInWalkOrder)
     EXPECT_EQ(kFinder.FindFiles(m_kFolder.c_str(), ".NSB", false), 2u);
     EXPECT_EQ(kFinder.FindFiles((m_kFolder + "Missing\\").c_str(), ".NSB", true), 0u);
     EXPECT_EQ(kFinder.FindFiles(m_kFolder.c_str(), "", true), 0u);
+    // The folder text is a prefix of the paths: without its closing separator nothing inside is found.
+    EXPECT_EQ(kFinder.FindFiles(m_kFolder.substr(0, m_kFolder.size() - 1).c_str(), ".NSB", true), 0u);
 
     NiRefPtr<NSBShaderLib> spFlat = Create(false);
     ASSERT_NE(spFlat, nullptr);
@@ -166,4 +170,14 @@ TEST_F(NSBShaderLibTest, TheFactoryGetsARendererShaderByName)
     NiDX9Renderer::ShutdownDirect3D();
     if (bStartedLibrary)
         NiDX9RendererLibrary::Shutdown();
+}
+
+TEST(NSBShaderLibStartupTest, TheEnginesStartupAndShutdownMarkTheLibrary)
+{
+    {
+        EngineStartupScope kScope;
+        ASSERT_TRUE(kScope.IsOwner()) << "the engine was left running by an earlier test";
+        EXPECT_TRUE(IsNsbShaderLibraryStarted());
+    }
+    EXPECT_FALSE(IsNsbShaderLibraryStarted());
 }

@@ -160,9 +160,20 @@ TEST_F(NsfParserTest, TokensAndTheirValues)
     uint32_t uiLine = 0;
     Scan("a\n\"x\ny\" // c\n/* \n\n */ b", &uiLine);
     EXPECT_EQ(uiLine, 5u) << "a quoted line feed is not counted";
-    // Open comments and quoted texts at the end give the unterminated token, not an exit.
-    EXPECT_EQ(Scan("a /* open")[1].eToken, NsfScanner::kUnterminated);
-    EXPECT_EQ(Scan("a \"open")[1].eToken, NsfScanner::kUnterminated);
+    // A comment open at the end writes the scanner's text and gives the unterminated token, not an exit.
+    testing::internal::CaptureStdout();
+    const std::vector<nsf_test::Scanned> kOpenComment = Scan("a /* open");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "err: EOF in comment!\n");
+    ASSERT_EQ(kOpenComment.size(), 2u);
+    EXPECT_EQ(kOpenComment[1].eToken, NsfScanner::kUnterminated);
+    // A quote that nothing closes is a stray byte: echoed and skipped, the rest scanned.
+    testing::internal::CaptureStdout();
+    const std::vector<nsf_test::Scanned> kOpenQuote = Scan("a \"open x1");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "\"");
+    ASSERT_EQ(kOpenQuote.size(), 3u);
+    EXPECT_EQ(kOpenQuote[1].eToken, NsfToken::N_STRING);
+    EXPECT_EQ(kOpenQuote[1].kText, "open");
+    EXPECT_EQ(kOpenQuote[2].kText, "x1");
 }
 
 TEST_F(NsfParserTest, SampleTextsBuildTheirBinaryTwins)
@@ -472,7 +483,7 @@ TEST_F(NsfParserTest, CountedErrorsAndSyntaxErrorTexts)
         {"operator", "NSFShader S { Implementation I { PS_ConstantMap { CM_Constant A 0 1 1.0 CM_Operator X 0 1 A % A } } }",
          1, "(syntax error, unexpected N_STRING, expecting ASTERIK or FORWARDSLASH or PLUS or MINUS)"},
         {"unterminated comment", "NSFShader S { } /* no end", 1, "(syntax error, unexpected $undefined, expecting $end or NSFSHADER)"},
-        {"unterminated quote", "NSFShader S { \"open", 1, "(syntax error, unexpected $undefined)"},
+        {"unclosed quote is skipped", "NSFShader S { \"open", 1, "(syntax error, unexpected N_STRING)"},
         {"nested platform block",
          InPass("PS_ConstantMap { { Platform = DX9 { Platform = XENON CM_Constant A 0 1 1.0 } } }"), 1,
          "(Syntax Error: Embedded ConstantMap Platform-block)"},
