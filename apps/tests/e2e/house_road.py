@@ -237,6 +237,9 @@ BOX_FIRST_BUTTON = world.QUESTION_FIRST_BUTTON
 # with its centre at 0.35 of the screen's width and height (corner (227, 183)); its yellow title
 # "Furniture repair" in its title band (20-240, 2-20 inside it).
 REPAIR_SEARCH_RECT = (227 + 20, 183 + 2, 220, 18)
+# The row of the piece's name (50-250, 30-48 inside it): the dice table's item is in the house's
+# furniture inventory, so the name is written there in light letters.
+REPAIR_NAME_RECT = (227 + 50, 183 + 30, 200, 18)
 # The dice table's green felt (the zone's table against the back wall, the character beside it).
 TABLE_FELT = (32, 160, 80)
 # The floor in front of the table and right of it, away from every piece.
@@ -300,6 +303,11 @@ def repair_steps(bed, zone="zone#1"):
              "the repair window's yellow title after the click on the dice table")
     shown = bed.x.grab(REPAIR_SEARCH_RECT)
     bed.step("house-repair-window")
+    x0, y0, w, h = REPAIR_NAME_RECT
+    name_shot = bed.x.grab(REPAIR_NAME_RECT)
+    letters = sum(1 for y in range(y0, y0 + h) for x in range(x0, x0 + w) if min(name_shot.pixel(x, y)) > 180)
+    if letters < 20:
+        raise BedFailure("the repair window names no piece (%d light pixels in its name row)" % letters)
     bed.click(*FLOOR_SPOT)
     bed.x.move(200, 300)
     # Closed: the title's own pixels changed and no yellow title is left there.

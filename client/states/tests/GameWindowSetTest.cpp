@@ -954,6 +954,26 @@ TEST_F(GameWindowSetTest, TheInventoryOfTheWindowSetTakesTheStateForItsItemActio
     EXPECT_EQ(m_upGame->Items().HasCalculatorWin(), W().m_pkCalculatorWin != nullptr);
 }
 
+// The window set's count input box is the message-box family's count input, built from the
+// message-box scene by the program's registration; it opens with the maximum as its count.
+TEST_F(GameWindowSetTest, TheWindowSetBuildsTheCountInputBox)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ASSERT_TRUE(MakeWindowsOnSessions(kZone, kWorld));
+    auto* pkCount = dynamic_cast<CountInputWin*>(W().m_pkCountInputWin);
+    ASSERT_NE(pkCount, nullptr);
+    EXPECT_FALSE(IsShown(pkCount));
+    pkCount->Open(nullptr, 7, 5, "How many?");
+    EXPECT_TRUE(IsShown(pkCount));
+    ASSERT_NE(pkCount->GetEdit(), nullptr);
+    EXPECT_STREQ(pkCount->GetEdit()->GetText(), "5");
+    UiWindowManager::Get().CloseWindow(pkCount);
+    m_upGame->Interface().ClearGameWindows();
+    EXPECT_EQ(W().m_pkCountInputWin, nullptr);
+    m_upGame->ReleaseSessions();
+}
+
 TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)
 {
     LoopbackPeer kZone;

@@ -93,23 +93,6 @@ TaggedTextWin* TaggedNodeText(GameWindowBuild& kBuild, const char* pcNode, const
     return pkText;
 }
 
-// Hides the shared tooltip when it shows the tooltip of one of the window's controls: the window
-// manager shows the tooltip of the control under the pointer.
-void HideOwnSharedTooltip(const PgWin& kWin)
-{
-    PgWin* pkTip = GetSharedUiTooltip();
-    if (pkTip == nullptr || !pkTip->IsVisible())
-        return;
-    UiWindowManager& kUi = UiWindowManager::Get();
-    for (const PgWin* pkOwner = kUi.GetHoveredWindow(); pkOwner != nullptr; pkOwner = pkOwner->GetParentWin())
-        if (pkOwner == &kWin)
-        {
-            pkTip->SetVisible(false);
-            if (kUi.GetTooltipShown() == pkTip)
-                kUi.SetTooltipShown(nullptr);
-            return;
-        }
-}
 
 // The "Btn..", "Title.." and close nodes of a window: a window-specific close command on the
 // close button when it has one.
@@ -141,6 +124,24 @@ void SendNameField(int iCommand, const std::string& kName)
     SendCharRequest(38, iCommand, aucField, sizeof(aucField), true);
 }
 }  // namespace
+
+// The window manager shows the tooltip of the control under the pointer, so the tooltip is the
+// window's own while that control is one of its children.
+void HideOwnSharedTooltip(const PgWin& kWin)
+{
+    PgWin* pkTip = GetSharedUiTooltip();
+    if (pkTip == nullptr || !pkTip->IsVisible())
+        return;
+    UiWindowManager& kUi = UiWindowManager::Get();
+    for (const PgWin* pkOwner = kUi.GetHoveredWindow(); pkOwner != nullptr; pkOwner = pkOwner->GetParentWin())
+        if (pkOwner == &kWin)
+        {
+            pkTip->SetVisible(false);
+            if (kUi.GetTooltipShown() == pkTip)
+                kUi.SetTooltipShown(nullptr);
+            return;
+        }
+}
 
 AcademyWindowHooks& GetAcademyWindowHooks()
 {

@@ -205,7 +205,10 @@ void GuildAcademyMoneyCompensation::OnEvent5(uintptr_t uiA, uintptr_t)
     const AcademyWindowHooks& rkHooks = GetAcademyWindowHooks();
     switch (uiA)
     {
-    case 10: UiWindowManager::Get().CloseWindow(this); return;
+    case 10:
+        HideOwnSharedTooltip(*this);
+        UiWindowManager::Get().CloseWindow(this);
+        return;
     case 11:
     {
         if (!IsMaster())

@@ -358,6 +358,7 @@ void GuildAcademyWin::OnEvent5(uintptr_t uiA, uintptr_t)
     switch (uiA)
     {
     case kPageClose:
+        HideOwnSharedTooltip(*this);
         if (rkHooks.kCloseSocialTab)
             rkHooks.kCloseSocialTab();
         else
@@ -408,8 +409,11 @@ void GuildAcademyWin::OnEvent5(uintptr_t uiA, uintptr_t)
             m_pkNotice->RefreshRows();
         }
         return;
-    case kPageMemberMenu: OpenMemberMenu(); return;
-    case kPageRowClick: return;
+    case kPageMemberMenu:
+        HideOwnSharedTooltip(*this);
+        OpenMemberMenu();
+        return;
+    case kPageRowClick: HideOwnSharedTooltip(*this); return;
     default: break;
     }
     if (uiA >= kPageSortFirst && uiA < kPageSortFirst + 5 && m_pkList != nullptr)
@@ -438,7 +442,15 @@ void GuildAcademyWin::OnEvent(int iKind, uintptr_t uiData, PgEventSink*)
         return;
     }
     CharNameKey kName;
-    if (iKind != PopupMenuEntry::kChoiceKind || uiData == 0 || !SelectedName(kName))
+    if (!SelectedName(kName))
+        return;
+    // A press anywhere takes away the tooltip of one of this window's controls.
+    if (iKind == UI_RAW_LEFT_PRESSED_ANYWHERE || iKind == UI_RAW_RIGHT_PRESSED_ANYWHERE)
+    {
+        HideOwnSharedTooltip(*this);
+        return;
+    }
+    if (iKind != PopupMenuEntry::kChoiceKind || uiData == 0)
         return;
     const std::string kText = kName.Text();
     switch (reinterpret_cast<const PopupChoice*>(uiData)->m_uiTag)

@@ -62,6 +62,10 @@ struct AcademyWindowHooks
 };
 AcademyWindowHooks& GetAcademyWindowHooks();
 
+// Hides the shared tooltip when it shows the tooltip of one of the window's controls; another
+// window's tooltip stays.
+void HideOwnSharedTooltip(const PgWin& kWin);
+
 // Registers the academy windows' factories (idempotent).
 void RegisterAcademyWindows();
 

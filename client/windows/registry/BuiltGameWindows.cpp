@@ -77,6 +77,7 @@
 #include "client/windows/minihouse/panel/HousePanelWindows.h"
 #include "client/ui/controls/SpeechBubbleWin.h"
 #include "client/ui/controls/CalculatorWin.h"
+#include "client/ui/controls/MessageWin.h"
 #include "client/ui/window/ScreenDropTarget.h"
 
 namespace
@@ -175,6 +176,8 @@ void RegisterBuiltGameWindows()
     });
     // The count dialog of splits, sales and purchases; its openers set target, command and maximum.
     RegisterGameWindow("CalculatorWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateCalculatorWin(pkOwner); });
+    // The count input box of the message-box family, made once and opened by its openers.
+    RegisterGameWindow("CountInputWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* { return CreateCountInputWin(pkOwner); });
     // The open world as a drop target: an invisible window of 2048 x 1536 behind every other one.
     RegisterGameWindow("QuickSlotDropTargetWin", [](PgEventSink* pkOwner, int32_t) -> PgWin* {
         return CreateQuickSlotDropTargetWin(kScreenDropTargetWidth, kScreenDropTargetHeight, pkOwner);

@@ -3,6 +3,7 @@
 #include "client/characters/guild/GuildTournamentMatches.h"
 #include "client/data/text/TextLookup.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/text/TaggedTextWin.h"
 #include "client/ui/window/PgWinBut.h"
 #include "client/ui/window/PgWinImage.h"
 #include "client/ui/window/PgWinText.h"
@@ -25,6 +26,8 @@ constexpr uint32_t kGtsPanelThirdKey = 697724533u;
 constexpr size_t kGtsTimeAMax = 63;
 constexpr size_t kGtsSlotTimeMax = 30;
 constexpr int32_t kGtsLabelTop = 2;
+// The label's text is fitted to its width less this margin.
+constexpr int32_t kGtsLabelRightMargin = 12;
 
 // The closing text of stages 4-8 and the slots each stage decides.
 struct StageClose
@@ -104,13 +107,15 @@ bool GuildTournamentScheduleWin::LoadFromScene(PgEventSink* pkOwner)
         PgWinBut* pkButton = kBuild.Button(uiSlot, pcStem);
         if (pkButton == nullptr)
             return;
-        PgWinText* pkLabel = CreateTextControl(0, kGtsLabelTop, static_cast<uint32_t>(pkButton->GetWidth()),
-                                               static_cast<uint32_t>(pkButton->GetHeight()), FindUiFont(0), pkButton,
-                                               nullptr, 0);
+        // A name too wide for the button shows shortened with its whole text in the shared
+        // tooltip. The label takes no press of its own, so the button under it still gets the click.
+        TaggedTextWin* pkLabel = CreateTaggedTextControl(
+            0, kGtsLabelTop, static_cast<uint32_t>(pkButton->GetWidth()), static_cast<uint32_t>(pkButton->GetHeight()),
+            FindUiFont(0), pkButton, nullptr, 0, 0, true, GetSharedUiTooltip(), kGtsLabelRightMargin);
         if (pkLabel == nullptr)
             return;
         pkLabel->SetAlign(5);
-        pkLabel->SetEnabled(false);
+        pkLabel->SetText("");
         m_apkLabels[uiSlot] = pkLabel;
     };
     for (uint32_t n = 1; n <= 16; ++n)

@@ -4,6 +4,7 @@
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/RoadConnection.h"
 #include "tools/sampleserver/SampleRecords.h"
+#include "tools/sampleserver/house/ZoneHouse.h"
 
 #include <cstdio>
 #include <string>
@@ -41,6 +42,9 @@ HouseInventory::HouseInventory()
     m_kItems[HouseAt(kHouseFirstType, 0)] = {sample_minihouse::kChairItemId};
     m_kItems[HouseAt(kHouseFirstType, 1)] = {sample_minihouse::kChairItemId};
     m_kItems[HouseAt(kHouseFirstType, 2)] = {sample_minihouse::kFrameItemId};
+    // The dice table the house holds from the start is placed (dimmed, under the piece's handle),
+    // so that the game finds its item when the piece is repaired.
+    m_kItems[HouseAt(kHouseFirstType, 3)] = {sample_house::kDiceTableItem, 1, sample_house::kDiceTableHandle};
 }
 
 bool HouseInventory::IsFurnitureLocation(uint16_t usLocation)
@@ -99,7 +103,7 @@ ZoneViewMessage HouseInventory::LoginBlock() const
         kBlock.insert(kBlock.end(), kData.begin(), kData.end());
         ++kBlock[0];
     }
-    return {4, 71, kBlock, "house furniture (two chairs and a picture frame)"};
+    return {4, 71, kBlock, "house furniture (two chairs, a picture frame and the placed dice table)"};
 }
 
 ZoneViewMessage HouseInventory::SlotChange(uint16_t usLocation) const

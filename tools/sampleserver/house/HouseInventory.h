@@ -7,7 +7,8 @@
 //   35/1 {slot of the charged-item inventory}: checked, not answered (the sample character keeps
 //        no house item in that inventory to use).
 // The furniture: two chairs (slots 0 and 1) and a picture frame (slot 2), each not placed (its
-// placement handle 0xFFFF). Not thread-safe.
+// placement handle 0xFFFF), and the dice table (slot 3) that stands in the house from the start,
+// placed under its piece's handle. Not thread-safe.
 #include "tools/sampleserver/ZoneGathering.h"
 
 #include <cstdint>

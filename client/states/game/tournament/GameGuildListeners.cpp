@@ -1,6 +1,7 @@
 #include "client/states/game/tournament/GameGuildListeners.h"
 
 #include "client/app/application/GameSubsystemHooks.h"
+#include "client/characters/guild/GuildListController.h"
 #include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -31,6 +32,8 @@ void GglInsertGuildEscapeWindows(GameWindows& rkWindows)
     auto* pkBase = pkMode != nullptr ? dynamic_cast<GuildTournamentBaseWin*>(pkMode->GetWindow(GuildModeWindow::kTournamentBase))
                                      : nullptr;
     rkSet.insert(pkBase != nullptr ? static_cast<PgWin*>(pkBase->GetGuildList()) : nullptr);
+    // So does the guild NPC's list of all guilds, made by the guild-list controller.
+    rkSet.insert(GetGuildListWin());
 }
 
 bool GglIsListenerStep(GameStep eStep)

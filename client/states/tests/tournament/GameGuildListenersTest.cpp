@@ -9,10 +9,13 @@
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
 #include "client/states/game/windows/GameWindows.h"
+#include "client/states/game/windows/GameInterface.h"
 #include "client/states/tests/FrontEndTestSupport.h"
 #include "client/ui/window/PgWin.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/guild/GuildWindowFactories.h"
+#include "client/windows/guild/GuildWindows.h"
+#include "client/characters/guild/GuildListController.h"
 #include "client/windows/registry/GameWindowRegistry.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
 #include "client/windows/sample/guild/SampleGuildScenes.h"
@@ -158,6 +161,34 @@ TEST_F(GameGuildListenersTest, TheTournamentMenusGuildListClosesOnEscape)
     RunGameStep(m_upGame.get(), GameStep::kListenerEscapeWindows, 0.0f);
     EXPECT_EQ(rkSet.count(pkBase), 1u);
     EXPECT_EQ(rkSet.count(static_cast<PgWin*>(pkBase->GetGuildList())), 1u);
+}
+
+// The guild NPC's list of all guilds (made by the guild-list controller through the guild windows'
+// registration) joins the Escape set, and Escape closes it when it is the last one open.
+TEST_F(GameGuildListenersTest, TheGuildNpcsGuildListClosesOnEscape)
+{
+    ASSERT_TRUE(WriteSampleGuildScenes(os::ResolvePath(GetProgramDir())));
+    RegisterGuildWindows();
+    struct Uninstall
+    {
+        ~Uninstall() { SetGuildListWinOwner(nullptr); }
+    } kUninstall;
+    RunGameStep(m_upGame.get(), GameStep::kListenerManagers, 0.0f);
+    UpdateEventTree(0.0f);
+    PgWin* pkList = GetGuildListWin();
+    ASSERT_NE(pkList, nullptr);
+    m_kMade.push_back(pkList);
+    std::set<PgWin*>& rkSet = m_upGame->GetWindows().m_kCloseOnEscapeWins;
+    rkSet.clear();
+    RunGameStep(m_upGame.get(), GameStep::kListenerEscapeWindows, 0.0f);
+    EXPECT_EQ(rkSet.count(pkList), 1u);
+
+    m_upGame->SetEscapeEnabled(true);
+    UiWindowManager::Get().OpenWindow(pkList);
+    ASSERT_TRUE(pkList->IsVisible());
+    EXPECT_TRUE(m_upGame->Interface().CloseLastEscapeWindow());
+    UiWindowManager::Get().ProcessEvents();
+    EXPECT_FALSE(pkList->IsVisible());
 }
 
 // The program's installation hands the bracket (29/127) to the guild controller's schedule window:

@@ -22,6 +22,7 @@
 #include "platform/os/ByteReader.h"
 
 #include <cstring>
+#include <functional>
 
 namespace acrender
 {
@@ -411,4 +412,96 @@ TEST_F(AcademyRenderTest, MoneyTableFillsKnownBandsAndSendsNinetyThreeBytes)
         iThird |= int64_t(kCarried[20 + i]) << (8 * i);
     EXPECT_EQ(kCarried[19], 21);
     EXPECT_EQ(iThird, 120000000);
+}
+
+namespace acrender
+{
+// The first button under the window whose hover shows the given tooltip (a community tab).
+PgWin* TooltipButtonOf(const PgWin* pkWin, const PgWin* pkTip)
+{
+    uint32_t uiIndex = 0;
+    for (PgWin* pkChild = pkWin->NextChildWin(uiIndex); pkChild != nullptr; pkChild = pkWin->NextChildWin(uiIndex))
+    {
+        if (pkChild->GetTooltipWindow() == pkTip)
+            return pkChild;
+        if (PgWin* pkFound = TooltipButtonOf(pkChild, pkTip))
+            return pkFound;
+    }
+    return nullptr;
+}
+}  // namespace acrender
+
+// A tab's tooltip on the academy page goes when the page is pressed anywhere (the window manager's
+// press broadcasts, taken while a member row is selected), on the row's click and menu commands and
+// on close; a tooltip of another window's control stays. The money window's close hides its own.
+TEST_F(AcademyRenderTest, ThePagesPressesRowCommandsAndCloseHideItsOwnTooltip)
+{
+    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    ASSERT_NE(pkTip, nullptr);
+    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
+    struct Restore
+    {
+        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
+    } kRestore;
+    GuildAcademyWin* pkWin = CreateGuildAcademyWin(nullptr);
+    Show(pkWin);
+    PgWin* pkTab = acrender::TooltipButtonOf(pkWin, pkTip);
+    ASSERT_NE(pkTab, nullptr);
+    std::vector<uint8_t> kPage;
+    acrender::Put16(kPage, 0);
+    acrender::Put16(kPage, 0);
+    acrender::Put16(kPage, 1);
+    acrender::Name(kPage, "Aldo");
+    kPage.resize(6 + AcademyRecord::kSize, 0);
+    ASSERT_TRUE(m_spList->OnPacket(38, 14, ByteReader(kPage.data(), kPage.size())));
+    pkWin->Refresh();
+    ASSERT_EQ(pkWin->GetList()->GetRowCount(), 1u);
+
+    const int32_t aiPointer[2] = {0, 0};
+    const auto Press = [&](int iKind) { Ui().BroadcastEvent(iKind, reinterpret_cast<uintptr_t>(aiPointer)); };
+    const auto Hover = [&](PgWin* pkOver) {
+        // The window manager shows the tooltip of the control under the pointer.
+        Ui().SetHoveredWindow(pkOver);
+        if (pkOver == pkTab)
+            pkTab->ShowTooltip();
+        else
+            pkTip->SetVisible(true);
+    };
+    Hover(pkTab);
+    ASSERT_TRUE(pkTip->IsVisible());
+    Press(UI_RAW_LEFT_PRESSED_ANYWHERE);
+    EXPECT_TRUE(pkTip->IsVisible()) << "no member row selected: the page does nothing";
+    ASSERT_TRUE(pkWin->GetList()->SelectRow(0));
+    PgWin* pkOther = CreatePgWin(0, 0, 20, 20, nullptr, "OtherControl", 0);
+    Hover(pkOther);
+    Press(UI_RAW_LEFT_PRESSED_ANYWHERE);
+    EXPECT_TRUE(pkTip->IsVisible()) << "another window's tooltip stays";
+    struct Case
+    {
+        const char* pcWhat;
+        std::function<void()> kDo;
+    };
+    const Case akCases[] = {
+        {"left press", [&] { Press(UI_RAW_LEFT_PRESSED_ANYWHERE); }},
+        {"right press", [&] { Press(UI_RAW_RIGHT_PRESSED_ANYWHERE); }},
+        {"row click (25)", [&] { pkWin->OnEvent5(25, 0); }},
+        {"member menu (24)", [&] { pkWin->OnEvent5(24, 0); }},
+        {"close (10)", [&] { pkWin->OnEvent5(10, 0); }},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(kCase.pcWhat);
+        Show(pkWin);
+        Hover(pkTab);
+        ASSERT_TRUE(pkTip->IsVisible());
+        kCase.kDo();
+        EXPECT_FALSE(pkTip->IsVisible());
+    }
+
+    GuildAcademyMoneyCompensation* pkMoney = CreateGuildAcademyMoneyCompensation(nullptr);
+    Show(pkMoney);
+    Hover(pkMoney->GetAmountBox(0, 0));
+    pkMoney->OnEvent5(10, 0);
+    EXPECT_FALSE(pkTip->IsVisible()) << "the money window's close";
+    EXPECT_FALSE(Ui().IsOpen(pkMoney));
 }

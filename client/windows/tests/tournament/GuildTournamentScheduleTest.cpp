@@ -5,6 +5,7 @@
 #include "client/data/catalogue/SampleDataSet.h"
 #include "client/data/text/TextData.h"
 #include "client/data/text/TextData2.h"
+#include "client/ui/scene/UiNifBuilder.h"
 #include "client/ui/text/UiTextElements.h"
 #include "client/ui/window/PgWinText.h"
 #include "client/windows/sample/guild/SampleGuildWarScenes.h"
@@ -212,4 +213,47 @@ TEST_F(GuildTournamentScheduleTest, ClickAsksToWatchTheSlotAndAShortMessageFills
     // A time format that does not fit its buffer shows nothing.
     EXPECT_EQ(FormatTournamentTime("%Y-%m-%d %H:%M:%S %Y-%m-%d", time_t(gtschedule::At(1, 2)), 10), "");
     EXPECT_EQ(FormatTournamentTime("%H:%M", time_t(gtschedule::At(1, 2)), 10), "01:02");
+}
+
+// A guild name too wide for its slot shows shortened, its whole name in the shared tooltip when
+// the pointer rests on it; a click on the shortened label still asks to watch the slot (the button
+// under it takes the press). A name that fits has no tooltip.
+TEST_F(GuildTournamentScheduleTest, AWideNameIsShortenedWithItsTooltipAndItsSlotStillTakesTheClick)
+{
+    PgWin* pkTip = CreatePgWin(0, 0, 120, 20, nullptr, "SharedTip", 0);
+    ASSERT_NE(pkTip, nullptr);
+    pkTip->SetVisible(false);
+    GetUiNifBuilderFactories().kSharedTooltip = [pkTip] { return pkTip; };
+    struct Restore
+    {
+        ~Restore() { GetUiNifBuilderFactories().kSharedTooltip = nullptr; }
+    } kRestore;
+    GuildTournamentScheduleWin* pkWin = CreateGuildTournamentScheduleWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    Ui().OpenWindow(pkWin);
+    gtschedule::Bracket kBracket;
+    kBracket.Slot(0, 1, 11, "Oakshield");
+    kBracket.Slot(3, 1, 12, "WWWWWWWWWWWWWWWW");
+    ASSERT_TRUE(pkWin->Fill(kBracket.k));
+
+    PgWinText* pkWide = pkWin->GetSlotLabel(3);
+    EXPECT_STREQ(pkWide->GetText(), "WWWWWWWWWWWWWWWW") << "the whole name is kept";
+    const std::string kShown = pkWide->GetTextNode()->GetText();
+    EXPECT_LT(kShown.size(), std::strlen("WWWWWWWWWWWWWWWW"));
+    EXPECT_TRUE(kShown.ends_with("...")) << kShown;
+    EXPECT_EQ(pkWide->GetTooltipWindow(), pkTip);
+    EXPECT_STREQ(pkWide->GetTooltipText(), "WWWWWWWWWWWWWWWW");
+    EXPECT_EQ(pkWin->GetSlotLabel(0)->GetTooltipWindow(), nullptr) << "a name that fits";
+
+    UiRect kRect;
+    pkWide->GetScreenRect(kRect);
+    const int32_t iX = (kRect.m_iLeft + kRect.m_iRight) / 2;
+    const int32_t iY = (kRect.m_iTop + kRect.m_iBottom) / 2;
+    Frame(iX, iY, false);
+    EXPECT_EQ(Ui().GetHoveredWindow(), pkWide);
+    EXPECT_TRUE(pkTip->IsVisible()) << "resting on the label shows the whole name";
+    Click(iX, iY);
+    ASSERT_EQ(m_kSent.size(), 1u);
+    EXPECT_EQ(m_kSent[0].iCommand, 215);
+    EXPECT_EQ(m_kSent[0].kBody, std::vector<uint8_t>{3});
 }

@@ -7,9 +7,11 @@
 #include "client/characters/items/ItemObject.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/states/CharacterDataBlocks.h"
+#include "client/world/minihouse/MiniHouseRows.h"
 #include "client/world/minihouse/SampleMiniHouse.h"
 #include "platform/os/ByteReader.h"
 #include "tools/sampleserver/house/HouseInventory.h"
+#include "tools/sampleserver/house/ZoneHouse.h"
 
 #include <gtest/gtest.h>
 
@@ -49,7 +51,19 @@ TEST(HouseInventoryTest, TheLoginBlockFillsTheFirstFurnitureInventory)
         EXPECT_EQ(pkItem->GetItemClass(), 18u);
         EXPECT_EQ(RecordU16(pkItem->GetRecord(), 3), 0xFFFF) << "not placed";
     }
-    EXPECT_EQ(Inventory::Get().GetItem(kInvFurnitureA, 3), nullptr);
+    // The dice table that stands in the house from the start: placed under its piece's handle
+    // (the repair window finds the piece's item by it), dimmed in the room edit window, and named
+    // by its item row.
+    const ItemObject* pkTable = Inventory::Get().GetItem(kInvFurnitureA, 3);
+    ASSERT_NE(pkTable, nullptr);
+    EXPECT_EQ(pkTable->GetItemId(), sample_house::kDiceTableItem);
+    EXPECT_EQ(pkTable->GetItemClass(), 18u);
+    EXPECT_EQ(RecordU16(pkTable->GetRecord(), 3), sample_house::kDiceTableHandle);
+    EXPECT_EQ(pkTable->GetRecord()[2] & 1, 1);
+    FurnitureItemRow kRow;
+    ASSERT_TRUE(minihouse_rows::FindItem(pkTable->GetItemId(), kRow));
+    EXPECT_STREQ(kRow.acName, sample_minihouse::kDiceTableItemName);
+    EXPECT_EQ(Inventory::Get().GetItem(kInvFurnitureA, 4), nullptr);
     Inventory::Reset();
 }
 
