@@ -201,7 +201,10 @@ uint32_t NiD3DRenderPass::ApplyStates(const NiD3DDrawCall&)
     DX9RenderState* pkRenderState = PassRenderState();
     if (pkRenderState == nullptr)
         return 0;
-    pkRenderState->SetSoftwareVertexProcessing(m_bSoftwareVP);
+    // A vertex program runs with the processing it was made for; the pass's own flag serves
+    // passes without one.
+    pkRenderState->SetSoftwareVertexProcessing(m_spVertexProgram ? m_spVertexProgram->GetSoftwareVertexProcessing()
+                                                                 : m_bSoftwareVP);
     if (m_pkGroup)
         m_pkGroup->Apply(*pkRenderState);
     uint32_t uiResult = 0;
