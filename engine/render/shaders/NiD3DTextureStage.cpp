@@ -2,6 +2,7 @@
 
 #include "engine/render/renderer/DX9RenderState.h"
 #include "engine/render/shaders/NiD3DObjectPool.h"
+#include "engine/render/shaders/NiD3DShaderFactory.h"
 #include "engine/render/shaders/NiD3DShaderSystem.h"
 #include "engine/render/shaders/NiD3DTextureStageGroup.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
@@ -191,11 +192,29 @@ void NiD3DTextureStage::ApplyTextureTransform(uint32_t uiStage)
         pkRenderer->GetD3DDevice()->SetTransform(eTransform, &m_kMatrix);
         return;
     }
-    // Global-constant sources need the global constant table of the shader libraries.
-    if (uiSource != TTSRC_CONSTANT)
+    D3DMATRIX kInput = m_kMatrix;
+    if (uiSource == TTSRC_GLOBAL)
+    {
+        // The named global constant the shader libraries registered holds the matrix; a name
+        // not registered (or too small a value) loads nothing.
+        uint32_t uiSize = 0;
+        const void* pvData = nullptr;
+        if (!NiD3DShaderFactory::GetGlobalShaderConstant(m_kGlobalTransformName.c_str(), uiSize, pvData) ||
+            pvData == nullptr || uiSize < sizeof(D3DMATRIX))
+            return;
+        std::memcpy(&kInput, pvData, sizeof(D3DMATRIX));
+        if (uiKind == TT_NONE)
+        {
+            pkRenderer->GetD3DDevice()->SetTransform(eTransform, &kInput);
+            return;
+        }
+    }
+    else if (uiSource != TTSRC_CONSTANT)
+    {
         return;
+    }
     D3DMATRIX kGenerated;
-    if (ComputeGeneratedMatrix(uiKind, m_kMatrix, pkRenderer->GetD3DInvView(), kGenerated))
+    if (ComputeGeneratedMatrix(uiKind, kInput, pkRenderer->GetD3DInvView(), kGenerated))
         pkRenderer->GetD3DDevice()->SetTransform(eTransform, &kGenerated);
 }
 
