@@ -191,7 +191,10 @@ uint32_t NiD3DRenderPass::SetupPrograms(const NiD3DDrawCall& kCall, uint32_t)
         pkBuffer = static_cast<const GeometryBufferData*>(kCall.pkPartition->m_pvRendererData);
     if (pkBuffer == nullptr && kCall.pkGeometry && kCall.pkGeometry->GetModelData())
         pkBuffer = static_cast<const GeometryBufferData*>(kCall.pkGeometry->GetModelData()->GetRendererData());
-    if (pkBuffer)
+    // Streams packed in a shader declaration's layout are drawn with it; others by their format.
+    if (pkBuffer && pkBuffer->GetDeclaration())
+        pkRenderState->SetDeclaration(pkBuffer->GetDeclaration());
+    else if (pkBuffer)
         pkRenderState->SetFVF(pkBuffer->m_uiFVF);
     return 0;
 }
