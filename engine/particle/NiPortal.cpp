@@ -179,9 +179,17 @@ void NiPortal::FixupClone(NiCloningContext& kContext)
     NiAVObject::FixupClone(kContext);
     NiObject* pkCopy = nullptr;
     NiObject* pkRoomCopy = nullptr;
-    if (m_pkAdjoiner != nullptr && kContext.m_kCloneMap.GetAt(this, pkCopy) && pkCopy != this &&
-        kContext.m_kCloneMap.GetAt(m_pkAdjoiner, pkRoomCopy))
-        static_cast<NiPortal*>(pkCopy)->m_pkAdjoiner = static_cast<NiAVObject*>(pkRoomCopy);
+    if (m_pkAdjoiner == nullptr || !kContext.m_kCloneMap.GetAt(this, pkCopy) || pkCopy == this ||
+        !kContext.m_kCloneMap.GetAt(m_pkAdjoiner, pkRoomCopy))
+        return;
+    // The adjoiner is not counted, so the copy may only lead into a copied room that lists it
+    // among its in-portals and clears it when it goes. A room is copied as a plain node, which
+    // would not: the copy then leads nowhere rather than into memory that may be freed first.
+    if (NiRoom* pkRoom = static_cast<NiRoom*>(CastIfKindOf(&NiRoom::ms_kTypeRecord, pkRoomCopy)))
+    {
+        static_cast<NiPortal*>(pkCopy)->m_pkAdjoiner = pkRoom;
+        pkRoom->ListInPortal(static_cast<NiPortal*>(pkCopy));
+    }
 }
 
 void NiPortal::LoadBinary(NiObjectStream& kStream)

@@ -51,7 +51,8 @@ public:
     // is not entered again).
     void OnVisible(NiSceneCuller* pkCuller) override;
 
-    // A real copy: the polygon and flags; the adjoiner only when that room is cloned too.
+    // A real copy: the polygon and flags; the adjoiner only when that room is cloned too, as a
+    // room (a plain node copy would not clear it when it goes).
     NiObject* NewCopy(NiCloningContext& kContext) override;
     void FixupClone(NiCloningContext& kContext) override;
     void LoadBinary(NiObjectStream& kStream) override;

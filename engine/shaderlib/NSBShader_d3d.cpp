@@ -416,6 +416,21 @@ NiBinaryShader* NSBShader::GetD3DShader(NiDX9Renderer* pkRenderer, uint32_t uiIm
         EngineDebugOutput("NSBShader::GetD3DShader - %s - Failed to setup the binary shader.\n", m_kName.c_str());
         return Discard();
     }
+    // A stage names its global attribute in any case; the global constant is registered under
+    // the attribute's own name, which the stage looks up when its pass is applied.
+    for (uint32_t p = 0; p < pkShader->GetPassCount(); ++p)
+    {
+        NiD3DRenderPass* pkPass = pkShader->GetPass(p);
+        for (uint32_t s = 0; pkPass && s < NiD3DShaderSystem::GetMaxShaderStages(); ++s)
+        {
+            NiD3DTextureStage* pkStage = pkPass->GetStage(s);
+            if (pkStage == nullptr || (pkStage->GetTransformSource() & NiD3DTextureStage::TTSRC_MASK) !=
+                                          NiD3DTextureStage::TTSRC_GLOBAL)
+                continue;
+            if (const NSBAttributeEntry* pkGlobal = m_kGlobalAttributes.Find(pkStage->GetGlobalTransformName().c_str()))
+                pkStage->SetGlobalTransformName(pkGlobal->GetName());
+        }
+    }
     if (!pkImpl->kPackingDefName.empty())
     {
         auto kIt = m_kPackingDefs.find(pkImpl->kPackingDefName);

@@ -201,7 +201,9 @@ uint32_t NiD3DXEffectShader::SetupTransformations(const NiD3DDrawCall& kCall)
             if (kCall.pkPartition && m_uiEffectPass == 0)
                 pkRenderer->CalculateSkinBoneMatrices(kCall.pkGeometry, m_uiRegistersPerBone ? m_uiRegistersPerBone : 4,
                                                       m_bBonesTransposed, false);
-            pkRenderState->SetVertexBlend(kCall.pkPartition ? kCall.pkPartition->m_usBones : 0);
+            // Blending follows the weights each vertex carries, as in the renderer's own skinned
+            // draw; the partition's bone count is the size of its matrix palette.
+            pkRenderState->SetVertexBlend(kCall.pkPartition ? kCall.pkPartition->m_usBonesPerVertex : 0);
             if (kCall.pkWorld)
                 pkRenderer->SetModelTransform(*kCall.pkWorld, true);
         }

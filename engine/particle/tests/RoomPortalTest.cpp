@@ -604,6 +604,41 @@ TEST(PortalTest, ACloneIsARealCopyLeadingToTheClonedRoom)
     EXPECT_TRUE(kRooms.spAToB->IsEqual(pkCopy));
 }
 
+// Cloning the whole indoor scene copies each room as a plain node, which would not forget the
+// portals that lead into it: a copied portal leads nowhere rather than into such a copy, so
+// dropping that copy first leaves no portal pointing at freed memory.
+TEST(PortalTest, APortalClonedWithItsRoomsNeverLeadsIntoACopyThatCanGoFirst)
+{
+    TwoRooms kRooms;
+    NiRefPtr<NiObject> spGroupCopy = kRooms.spGroup->Clone();
+    ASSERT_TRUE(spGroupCopy);
+    NiNode* pkGroupCopy = static_cast<NiNode*>(spGroupCopy.get());
+    auto IndexIn = [](const NiNode* pkNode, const NiAVObject* pkChild) {
+        for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+            if (pkNode->GetAt(i) == pkChild)
+                return i;
+        return ~0u;
+    };
+    const uint32_t uiA = IndexIn(kRooms.spGroup.get(), kRooms.spA.get());
+    const uint32_t uiB = IndexIn(kRooms.spGroup.get(), kRooms.spB.get());
+    const uint32_t uiDoor = IndexIn(kRooms.spA.get(), kRooms.spAToB.get());
+    ASSERT_NE(uiA, ~0u);
+    ASSERT_NE(uiB, ~0u);
+    ASSERT_NE(uiDoor, ~0u);
+    NiNode* pkACopy = static_cast<NiNode*>(pkGroupCopy->GetAt(uiA));
+    ASSERT_NE(pkACopy, nullptr);
+    NiPortal* pkDoorCopy = static_cast<NiPortal*>(CastIfKindOf(&NiPortal::ms_kTypeRecord, pkACopy->GetAt(uiDoor)));
+    ASSERT_NE(pkDoorCopy, nullptr);
+    ASSERT_NE(pkDoorCopy, kRooms.spAToB.get());
+    EXPECT_NE(pkDoorCopy->GetAdjoiner(), kRooms.spB.get()) << "never into the original room";
+    pkGroupCopy->DetachChildAt(uiB);
+    EXPECT_EQ(pkDoorCopy->GetAdjoiner(), nullptr);
+    // The copy still culls like any node tree, the door copy included.
+    pkGroupCopy->Update(0.0f);
+    // The originals are untouched.
+    EXPECT_EQ(kRooms.spAToB->GetAdjoiner(), kRooms.spB.get());
+}
+
 TEST(PortalLibraryTest, RegistersTheFourNames)
 {
     NiPortalLibraryLink();

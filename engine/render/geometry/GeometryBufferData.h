@@ -45,7 +45,15 @@ public:
     // Releases every stream's range through the group.
     void ReleaseStreams();
     void ReleaseIndexBuffer();
-    void SetFVF(d3d9::DWORD uiFVF) { m_uiFVF = uiFVF; }
+    // A vertex format replaces the declaration the streams were packed for.
+    void SetFVF(d3d9::DWORD uiFVF)
+    {
+        m_uiFVF = uiFVF;
+        m_kDeclaration.Reset();
+    }
+    // The drawing shader's declaration whose layout the streams hold (a counted reference).
+    void SetDeclaration(d3d9::IDirect3DVertexDeclaration9* pkDeclaration) { m_kDeclaration.Assign(pkDeclaration); }
+    d3d9::IDirect3DVertexDeclaration9* GetDeclaration() const { return m_kDeclaration.Get(); }
 
     uint32_t GetStreamCount() const { return static_cast<uint32_t>(m_kRanges.size()); }
     uint32_t GetStride(uint32_t uiStream) const { return uiStream < m_kStrides.size() ? m_kStrides[uiStream] : 0; }
@@ -57,6 +65,7 @@ public:
     uint32_t m_uiLayoutKey = 0;
     NiDX9BufferGroup* m_pkGroup = nullptr;
     d3d9::DWORD m_uiFVF = 0;
+    d3d9::D3DRef<d3d9::IDirect3DVertexDeclaration9> m_kDeclaration;
     bool m_bSoftwareVP = false;
     uint32_t m_uiVertexCount = 0;
     uint32_t m_uiActiveVertexCount = 0;

@@ -72,6 +72,7 @@ bool NiDX9Renderer::CreateBufferStreams(GeometryBufferData& kRecord, const NiGeo
         // The drawing shader's layout: its streams and strides, no fixed-function format.
         kRecord.SetStreamCount(uiDeclaredStreams);
         kRecord.SetFVF(0);
+        kRecord.SetDeclaration(pkD3DDeclaration);
         for (uint32_t uiStream = 0; uiStream < uiDeclaredStreams; ++uiStream)
             kRecord.m_kStrides[uiStream] = pkDeclaration->GetStreamStride(uiStream);
         if (GetSWVertexCapable())

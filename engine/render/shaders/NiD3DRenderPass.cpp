@@ -191,7 +191,10 @@ uint32_t NiD3DRenderPass::SetupPrograms(const NiD3DDrawCall& kCall, uint32_t)
         pkBuffer = static_cast<const GeometryBufferData*>(kCall.pkPartition->m_pvRendererData);
     if (pkBuffer == nullptr && kCall.pkGeometry && kCall.pkGeometry->GetModelData())
         pkBuffer = static_cast<const GeometryBufferData*>(kCall.pkGeometry->GetModelData()->GetRendererData());
-    if (pkBuffer)
+    // Streams packed in a shader declaration's layout are drawn with it; others by their format.
+    if (pkBuffer && pkBuffer->GetDeclaration())
+        pkRenderState->SetDeclaration(pkBuffer->GetDeclaration());
+    else if (pkBuffer)
         pkRenderState->SetFVF(pkBuffer->m_uiFVF);
     return 0;
 }
@@ -201,7 +204,10 @@ uint32_t NiD3DRenderPass::ApplyStates(const NiD3DDrawCall&)
     DX9RenderState* pkRenderState = PassRenderState();
     if (pkRenderState == nullptr)
         return 0;
-    pkRenderState->SetSoftwareVertexProcessing(m_bSoftwareVP);
+    // A vertex program runs with the processing it was made for; the pass's own flag serves
+    // passes without one.
+    pkRenderState->SetSoftwareVertexProcessing(m_spVertexProgram ? m_spVertexProgram->GetSoftwareVertexProcessing()
+                                                                 : m_bSoftwareVP);
     if (m_pkGroup)
         m_pkGroup->Apply(*pkRenderState);
     uint32_t uiResult = 0;

@@ -251,8 +251,10 @@ VertexBufferRange* NiD3DShaderDeclaration::PackStream(NiGeometryData* pkData, Ni
     const uint32_t uiStride = kStream.uiStride;
     pkRecord->SetStreamCount(uiStreams);
     pkRecord->m_kStrides[uiStream] = uiStride;
-    // Vertices laid out by a declaration have no fixed-function format.
+    // Vertices laid out by a declaration have no fixed-function format; the record keeps the
+    // declaration so that every pass draws them with it.
     pkRecord->SetFVF(0);
+    pkRecord->SetDeclaration(pkDeclaration);
     if (m_pkRenderer && m_pkRenderer->GetSWVertexCapable())
         pkRecord->m_bSoftwareVP = m_bSoftwareVertexProcessing;
 

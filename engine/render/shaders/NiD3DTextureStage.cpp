@@ -2,6 +2,7 @@
 
 #include "engine/render/renderer/DX9RenderState.h"
 #include "engine/render/shaders/NiD3DObjectPool.h"
+#include "engine/render/shaders/NiD3DShaderFactory.h"
 #include "engine/render/shaders/NiD3DShaderSystem.h"
 #include "engine/render/shaders/NiD3DTextureStageGroup.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
@@ -28,7 +29,35 @@ D3DMATRIX Zero()
 
 NiD3DTextureStage::NiD3DTextureStage() : m_kMatrix(Zero()) {}
 
-NiD3DTextureStage::~NiD3DTextureStage() { NiD3DTextureStageGroup::Release(m_pkGroup); }
+NiD3DTextureStage::~NiD3DTextureStage()
+{
+    ReleaseGlobal();
+    NiD3DTextureStageGroup::Release(m_pkGroup);
+}
+
+void NiD3DTextureStage::SetGlobalTransformName(const char* pcName)
+{
+    ReleaseGlobal();
+    m_kGlobalTransformName = pcName ? pcName : "";
+    if ((m_uiTransformSource & TTSRC_MASK) != TTSRC_GLOBAL || m_kGlobalTransformName.empty())
+        return;
+    if (GlobalShaderConstant* pkGlobal = NiD3DShaderFactory::FindGlobalShaderConstant(m_kGlobalTransformName.c_str()))
+    {
+        pkGlobal->IncRefCount();
+        m_pkGlobal = pkGlobal;
+    }
+}
+
+void NiD3DTextureStage::ReleaseGlobal()
+{
+    if (m_pkGlobal == nullptr)
+        return;
+    // The factory's release keeps its list and the count together; a factory that has gone
+    // destroyed its constants itself.
+    if (NiD3DShaderFactory::FindGlobalShaderConstant(m_kGlobalTransformName.c_str()) == m_pkGlobal)
+        NiD3DShaderFactory::ReleaseGlobalShaderConstant(m_kGlobalTransformName.c_str());
+    m_pkGlobal = nullptr;
+}
 
 NiD3DTextureStage* NiD3DTextureStage::Create()
 {
@@ -66,6 +95,7 @@ void NiD3DTextureStage::ClearForPool()
     m_bUseTransform = false;
     m_uiTextureFlags = 0;
     m_usObjectTextureFlags = 0;
+    ReleaseGlobal();
     m_kGlobalTransformName.clear();
 }
 
@@ -97,6 +127,9 @@ void NiD3DTextureStage::SetTransformSource(uint32_t uiSource)
     if (uiSource != 0)
         m_bUseTransform = true;
     m_uiTransformSource = uiSource;
+    // A global source holds its named constant; any other lets a held one go.
+    const std::string kName = m_kGlobalTransformName;
+    SetGlobalTransformName(kName.c_str());
 }
 
 uint32_t NiD3DTextureStage::GetTexCoordIndex() const
@@ -191,11 +224,30 @@ void NiD3DTextureStage::ApplyTextureTransform(uint32_t uiStage)
         pkRenderer->GetD3DDevice()->SetTransform(eTransform, &m_kMatrix);
         return;
     }
-    // Global-constant sources need the global constant table of the shader libraries.
-    if (uiSource != TTSRC_CONSTANT)
+    D3DMATRIX kInput = m_kMatrix;
+    if (uiSource == TTSRC_GLOBAL)
+    {
+        // The held global constant the shader libraries registered holds the matrix; a name
+        // not registered when it was given (or too small a value) loads nothing.
+        uint32_t uiSize = 0;
+        const void* pvData = nullptr;
+        if (m_pkGlobal == nullptr ||
+            !NiD3DShaderFactory::GetGlobalShaderConstant(m_kGlobalTransformName.c_str(), uiSize, pvData) ||
+            pvData == nullptr || uiSize < sizeof(D3DMATRIX))
+            return;
+        std::memcpy(&kInput, pvData, sizeof(D3DMATRIX));
+        if (uiKind == TT_NONE)
+        {
+            pkRenderer->GetD3DDevice()->SetTransform(eTransform, &kInput);
+            return;
+        }
+    }
+    else if (uiSource != TTSRC_CONSTANT)
+    {
         return;
+    }
     D3DMATRIX kGenerated;
-    if (ComputeGeneratedMatrix(uiKind, m_kMatrix, pkRenderer->GetD3DInvView(), kGenerated))
+    if (ComputeGeneratedMatrix(uiKind, kInput, pkRenderer->GetD3DInvView(), kGenerated))
         pkRenderer->GetD3DDevice()->SetTransform(eTransform, &kGenerated);
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+class GlobalShaderConstant;
 class NiD3DTextureStageGroup;
 
 class NiD3DTextureStage
@@ -55,12 +56,15 @@ public:
     uint16_t GetObjectTextureFlags() const { return m_usObjectTextureFlags; }
     void SetObjectTextureFlags(uint16_t usFlags) { m_usObjectTextureFlags = usFlags; }
     // The global constant that holds the stage's texture transform (global transform source).
+    // With a global source set, naming a registered constant takes one counted hold on it (so
+    // that it outlives the shader library's set-up); a held constant is let go first.
     const std::string& GetGlobalTransformName() const { return m_kGlobalTransformName; }
-    void SetGlobalTransformName(const char* pcName) { m_kGlobalTransformName = pcName ? pcName : ""; }
+    void SetGlobalTransformName(const char* pcName);
     void SetStageState(uint32_t uiState, d3d9::DWORD uiValue, bool bSave = false);
     void SetSamplerState(uint32_t uiState, d3d9::DWORD uiValue, bool bSave = false, bool bMapValue = false);
 
-    // A nonzero source sets use-transform; the source is stored.
+    // A nonzero source sets use-transform; the source is stored; a global source holds the
+    // constant already named, any other lets a held one go.
     void SetTransformSource(uint32_t uiSource);
     uint32_t GetTransformSource() const { return m_uiTransformSource; }
     d3d9::D3DMATRIX& GetTextureMatrix() { return m_kMatrix; }
@@ -85,6 +89,8 @@ public:
 private:
     void ApplyTextureTransform(uint32_t uiStage);
     void ClearForPool();
+    // Gives back the hold on the global constant (when the factory still lists it).
+    void ReleaseGlobal();
 
     uint32_t m_uiStage = 0;
     NiRefPtr<NiTexture> m_spTexture;
@@ -93,6 +99,9 @@ private:
     uint32_t m_uiTextureFlags = 0;
     uint16_t m_usObjectTextureFlags = 0;
     std::string m_kGlobalTransformName;
+    // The global constant held through the factory's count; compared, never read, once the
+    // factory may have gone.
+    const GlobalShaderConstant* m_pkGlobal = nullptr;
     d3d9::D3DMATRIX m_kMatrix;
     bool m_bUseTransform = false;
     bool m_bPooled = false;

@@ -3,6 +3,8 @@
 #include "engine/render/shaders/NiD3DObjectPool.h"
 #include "engine/render/shaders/NiD3DRenderPass.h"
 #include "engine/render/shaders/NiD3DRenderStateGroup.h"
+#include "engine/render/shaders/NiD3DShaderProgram.h"
+#include "engine/render/renderer/DX9RenderState.h"
 #include "engine/render/shaders/NiD3DShaderSystem.h"
 #include "engine/render/shaders/NiD3DTextureStage.h"
 #include "engine/render/shaders/NiD3DTextureStageGroup.h"
@@ -186,6 +188,31 @@ TEST_F(RenderPassTest, ApplyingAPassSetsItsStatesAndDisablesTheStagesBeyondIt)
     spPass->RestoreStates(0);
     EXPECT_EQ(m_spMachine->CountCalls("SetRenderState(27,0)"), 1u);
     EXPECT_EQ(m_spMachine->CountCalls("SetRenderState(19,"), 0u) << "unsaved states are not restored";
+}
+
+// A pass with a vertex program runs with the program's vertex processing; a pass without one
+// with its own flag.
+TEST_F(RenderPassTest, ApplyingAPassTakesSoftwareProcessingFromItsVertexProgramElseItsOwnFlag)
+{
+    m_spRenderer = nullptr;
+    NiDX9Renderer::ShutdownDirect3D();
+    ASSERT_NE(CreateWindowed(640, 480, 0, NiDX9Renderer::HAL_MIXEDVP), nullptr);
+    DX9RenderState* pkState = m_spRenderer->GetRenderState();
+    NiD3DDrawCall kCall;
+    NiRefPtr<NiD3DRenderPass> spPass = NiD3DRenderPass::Create();
+    spPass->SetSoftwareVertexProcessing(true);
+    spPass->ApplyStates(kCall);
+    EXPECT_TRUE(pkState->GetSoftwareVertexProcessing()) << "no program: the pass's flag";
+    spPass->SetSoftwareVertexProcessing(false);
+    spPass->ApplyStates(kCall);
+    EXPECT_FALSE(pkState->GetSoftwareVertexProcessing());
+
+    NiRefPtr<NiD3DVertexShader> spProgram = new NiD3DVertexShader;
+    spProgram->SetSoftwareVertexProcessing(true);
+    spPass->SetVertexProgram(spProgram.get());
+    spPass->ApplyStates(kCall);
+    EXPECT_TRUE(pkState->GetSoftwareVertexProcessing()) << "the program's answer, not the pass's flag";
+    spPass->SetVertexProgram(nullptr);
 }
 
 TEST(D3DTextureStageTest, GeneratedMatricesCombineTheInverseViewAndTheInput)

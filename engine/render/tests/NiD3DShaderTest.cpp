@@ -2,6 +2,8 @@
 // the refusal of an uninitialized shader.
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/render/shaders/NiD3DShader.h"
+#include "engine/render/shaders/NiD3DShaderDeclaration.h"
+#include "engine/render/renderer/DX9RenderState.h"
 #include "engine/render/tests/RendererTestSupport.h"
 
 using namespace d3d9;
@@ -158,4 +160,37 @@ TEST_F(ShaderContractTest, AShaderNeverInitializedDrawsNothing)
     EXPECT_EQ(m_spMachine->CountCalls("shader:PreProcessPipeline"), 1u);
     EXPECT_EQ(m_spMachine->CountCalls("shader:PreparePasses"), 0u);
     EXPECT_EQ(m_spMachine->CountCalls("DrawIndexedPrimitive("), 0u);
+}
+
+// Every pass of a shader whose geometry is packed in its declaration's layout draws with that
+// declaration: a later pass without a vertex program sets the buffer's declaration rather than
+// a vertex format (the buffer has none), which would drop the layout the streams are in.
+TEST_F(ShaderContractTest, EveryPassWithoutAVertexProgramDrawsWithTheDeclarationTheStreamsWerePackedIn)
+{
+    NiRefPtr<TracingShader> spShader = new TracingShader(m_spMachine.get());
+    ASSERT_TRUE(spShader->Initialize(m_spRenderer.get()));
+    NiRefPtr<NiD3DShaderDeclaration> spDeclaration = NiD3DShaderDeclaration::Create(m_spRenderer.get(), 1, 1);
+    ASSERT_NE(spDeclaration, nullptr);
+    ASSERT_TRUE(spDeclaration->SetEntry(0, 0, NiGenericShaderDeclaration::SHADERPARAM_POSITION, D3DDECLTYPE_FLOAT3, 0));
+    ASSERT_NE(spDeclaration->GetD3DDeclaration(), nullptr);
+    spShader->SetShaderDeclaration(spDeclaration.get());
+    NiRefPtr<NiD3DRenderPass> spFirst = NiD3DRenderPass::Create();
+    NiRefPtr<NiD3DRenderPass> spSecond = NiD3DRenderPass::Create();
+    spShader->SetPass(0, spFirst.get());
+    spShader->SetPass(1, spSecond.get());
+    spShader->SetPassCount(2);
+    NiRefPtr<NiTriShape> spShape = MakeShape();
+    spShape->SetShader(spShader.get());
+    m_spMachine->ClearCalls();
+    DrawInFrame(spShape.get());
+
+    const long iSecondPass = m_spMachine->FindCall("shader:ApplyPassStates1");
+    ASSERT_GE(iSecondPass, 0);
+    const long iSecondDraw = m_spMachine->FindCall("DrawIndexedPrimitive(", static_cast<size_t>(iSecondPass));
+    ASSERT_GT(iSecondDraw, iSecondPass);
+    for (long i = iSecondPass; i < iSecondDraw; ++i)
+        EXPECT_NE(m_spMachine->GetCalls()[static_cast<size_t>(i)].rfind("SetFVF(", 0), 0u)
+            << m_spMachine->GetCalls()[static_cast<size_t>(i)];
+    EXPECT_EQ(m_spRenderer->GetRenderState()->GetFVF(), 0u);
+    EXPECT_EQ(m_spMachine->CountCalls("SetFVF(0x0)") + m_spMachine->CountCalls("SetFVF(0)"), 0u);
 }

@@ -7,6 +7,10 @@
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/property/NiInheritedProperties.h"
 #include "engine/core/property/NiMaterialProperty.h"
+#include "engine/core/property/NiTextureTransform.h"
+#include "engine/core/property/NiTexturingBumpMap.h"
+#include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/scene/lights/NiAmbientLight.h"
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/core/scene/lights/NiDirectionalLight.h"
 #include "engine/core/scene/lights/NiInheritedEffects.h"
@@ -550,4 +554,54 @@ TEST_F(ShaderConstantMapTest, TheAttributeCacheHoldsEveryPassesEntriesInOrder)
     // Maps without attribute entries leave no record.
     NiD3DShaderConstantMap::SetupAttributeCache(m_spShape.get(), 1, nullptr, nullptr, nullptr, nullptr);
     EXPECT_EQ(m_spShape->GetExtraData("__ZAZ_SCMData"), nullptr);
+}
+
+// Texture transforms read the map of their slot (the dark map for "TexTransformDark", the bump
+// map for "TexTransformBump"): the 3 x 3 (u, v, 1) matrix placed in a 4 x 4 one, the identity
+// without a transform; "AmbientLight" sums the ambient lights' colours times their dimmers.
+TEST_F(ShaderConstantMapTest, TextureTransformsReadTheirMapsSlotAndAmbientLightSumsAmbientLights)
+{
+    ASSERT_EQ(m_spMap->AddPredefinedEntry("TexTransformDark", 0, 0, nullptr), 0u);
+    ASSERT_EQ(m_spMap->AddPredefinedEntry("TexTransformBumpTranspose", 0, 4, nullptr), 0u);
+    ASSERT_EQ(m_spMap->AddPredefinedEntry("TexTransformBase", 0, 8, nullptr), 0u);
+    ASSERT_EQ(m_spMap->AddPredefinedEntry("AmbientLight", 0, 12, nullptr), 0u);
+    NiRefPtr<NiTexturingProperty> spTexturing(new NiTexturingProperty);
+    auto MapWith = [](std::unique_ptr<NiTexturingMap> spMap, float fU, float fV) {
+        auto spTransform = std::make_unique<NiTextureTransform>();
+        spTransform->StoreTranslation(fU, fV);
+        spMap->SetTextureTransform(std::move(spTransform));
+        return spMap;
+    };
+    const NiMatrix3x3 kDark = MapWith(std::make_unique<NiTexturingMap>(), 0.25f, 0.5f)->GetTextureTransform()->GetMatrix();
+    ASSERT_TRUE(spTexturing->SetMap(NiTexturingProperty::DARK_INDEX,
+                                    MapWith(std::make_unique<NiTexturingMap>(), 0.25f, 0.5f)));
+    ASSERT_TRUE(spTexturing->SetMap(NiTexturingProperty::BUMP_INDEX,
+                                    MapWith(std::make_unique<NiTexturingBumpMap>(), -0.125f, 0.75f)));
+    ASSERT_TRUE(spTexturing->SetMap(NiTexturingProperty::BASE_INDEX, std::make_unique<NiTexturingMap>()));
+    m_spProperties->Store(spTexturing.get());
+    NiRefPtr<NiAmbientLight> spAmbientA(new NiAmbientLight);
+    spAmbientA->SetAmbientColor(NiColorRGB(0.5f, 0.25f, 1.0f));
+    spAmbientA->SetDimmer(0.5f);
+    NiRefPtr<NiAmbientLight> spAmbientB(new NiAmbientLight);
+    spAmbientB->SetAmbientColor(NiColorRGB(0.25f, 0.25f, 0.0f));
+    NiRefPtr<NiPointLight> spPoint(new NiPointLight);
+    spPoint->SetAmbientColor(NiColorRGB(1.0f, 1.0f, 1.0f));
+    m_spEffects->Add(spAmbientA.get());
+    m_spEffects->Add(spAmbientB.get());
+    m_spEffects->Add(spPoint.get());
+    EXPECT_TRUE(Evaluate());
+
+    const float afPlaced[16] = {kDark.m_afEntry[0][0], kDark.m_afEntry[1][0], 0, 0,
+                                kDark.m_afEntry[0][1], kDark.m_afEntry[1][1], 0, 0,
+                                0, 0, 0, 0,
+                                kDark.m_afEntry[0][2], kDark.m_afEntry[1][2], 0, 0};
+    EXPECT_EQ(Register(0, 4), std::vector<float>(afPlaced, afPlaced + 16));
+    EXPECT_FLOAT_EQ(Register(0, 4)[12], 0.25f) << "the dark map's u offset";
+    // The bump map's own transform, transposed: its v offset lands in row 1, column 3.
+    const std::vector<float> kBump = Register(4, 4);
+    ASSERT_EQ(kBump.size(), 16u);
+    EXPECT_FLOAT_EQ(kBump[0 * 4 + 3], -0.125f);
+    EXPECT_FLOAT_EQ(kBump[1 * 4 + 3], 0.75f);
+    EXPECT_EQ(Register(8, 4), Floats({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1})) << "no transform: identity";
+    EXPECT_EQ(Register(12), Floats({0.5f, 0.375f, 0.5f, 1.0f})) << "ambient lights only, times their dimmers";
 }

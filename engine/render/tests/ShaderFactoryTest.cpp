@@ -5,6 +5,10 @@
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/render/shaders/NiD3DShader.h"
 #include "engine/render/shaders/NiD3DShaderFactory.h"
+#include "engine/render/shaders/NiD3DTextureStage.h"
+#include "engine/render/shaders/ShaderConstantEntry.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "engine/render/renderer/NiDX9RendererLibrary.h"
 #include "engine/render/shaders/ShaderProgramFactory.h"
 #include "engine/render/tests/RendererTestSupport.h"
@@ -223,4 +227,52 @@ TEST_F(ShaderFactoryTest, TheRenderersEndRemovesTheShadersAndANewRendererRestore
     // It is on the renderer's notification list: the renderer's release reaches it.
     m_pkFactory->ReleaseShaderDeviceObjects();
     EXPECT_FALSE(spWaiting->IsInitialized());
+}
+
+// A texture stage whose transform comes from a global constant loads the constant's matrix, or
+// the matrix generated from it; an unknown name loads nothing.
+TEST_F(ShaderFactoryTest, AStageWithAGlobalTransformSourceLoadsTheNamedConstant)
+{
+    NiRefPtr<NiPixelData> spPixels = new NiPixelData(4, 4, PixelFormatDesc::BGRA32, 1, 1);
+    NiRefPtr<NiSourceTexture> spTexture = NiSourceTexture::CreateFromPixelData(spPixels.get());
+    D3DMATRIX kGlobal = {};
+    for (int i = 0; i < 4; ++i)
+        kGlobal.m[i][i] = 1.0f;
+    kGlobal.m[3][0] = 0.25f;
+    kGlobal.m[3][1] = 0.5f;
+    ASSERT_TRUE(NiD3DShaderFactory::AddGlobalShaderConstant("StageMatrix", ShaderConstantEntry::VT_MATRIX4,
+                                                            sizeof(kGlobal), &kGlobal));
+    D3DMATRIX kParallel;
+    ASSERT_TRUE(NiD3DTextureStage::ComputeGeneratedMatrix(NiD3DTextureStage::TT_WORLD_PARALLEL, kGlobal,
+                                                          m_spRenderer->GetD3DInvView(), kParallel));
+    struct Case
+    {
+        const char* pcName;
+        uint32_t uiKind;
+        const D3DMATRIX* pkExpected; // null: nothing loaded
+    };
+    const Case akCases[] = {
+        {"StageMatrix", NiD3DTextureStage::TT_NONE, &kGlobal},
+        {"StageMatrix", NiD3DTextureStage::TT_WORLD_PARALLEL, &kParallel},
+        {"Unknown", NiD3DTextureStage::TT_NONE, nullptr},
+    };
+    for (const Case& kCase : akCases)
+    {
+        SCOPED_TRACE(std::string(kCase.pcName) + " kind " + std::to_string(kCase.uiKind));
+        NiRefPtr<NiD3DTextureStage> spStage = NiD3DTextureStage::Create();
+        spStage->SetTexture(spTexture.get());
+        spStage->SetTransformSource(NiD3DTextureStage::TTSRC_GLOBAL | kCase.uiKind);
+        spStage->SetGlobalTransformName(kCase.pcName);
+        m_spMachine->ClearCalls();
+        spStage->ApplyStage(0);
+        ASSERT_EQ(m_spMachine->CountCalls("SetTransform(16)"), kCase.pkExpected ? 1u : 0u);
+        if (kCase.pkExpected == nullptr)
+            continue;
+        D3DMATRIX kLoaded = {};
+        ASSERT_EQ(m_spRenderer->GetD3DDevice()->GetTransform(D3DTS_TEXTURE0, &kLoaded), D3D_OK);
+        for (int r = 0; r < 4; ++r)
+            for (int c = 0; c < 4; ++c)
+                EXPECT_FLOAT_EQ(kLoaded.m[r][c], kCase.pkExpected->m[r][c]) << r << "," << c;
+    }
+    NiD3DShaderFactory::ReleaseGlobalShaderConstant("StageMatrix");
 }

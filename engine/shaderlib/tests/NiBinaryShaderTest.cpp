@@ -269,6 +269,41 @@ TEST_F(NiBinaryShaderTest, GlobalStageTransformsAreRegisteredByName)
         << "nothing is left registered once built";
 }
 
+// A stage whose transform comes from a global attribute loads the attribute's matrix when its
+// pass is applied, the stage naming the attribute in any case.
+TEST_F(NiBinaryShaderTest, AGlobalStageTransformLoadsTheAttributesMatrixWhenThePassIsApplied)
+{
+    float afMatrix[16] = {};
+    afMatrix[0] = afMatrix[5] = afMatrix[10] = afMatrix[15] = 1.0f;
+    afMatrix[12] = 0.25f;
+    afMatrix[13] = -0.5f;
+    ASSERT_TRUE(m_spNsb->GetGlobalAttributeList().AddAttribDesc_Matrix4("ProjectorMatrix", nullptr, false, afMatrix));
+    NSBImplementation* pkImpl = Implementation();
+    NSBStageDesc* pkStage = pkImpl->GetPass(0, true)->GetStage(0, true);
+    pkStage->uiTransformFlags = NSBStageDesc::kTransformGlobal;
+    pkStage->kGlobalTransformName = "projectormatrix";
+    NiRefPtr<NiBinaryShader> spShader = Build();
+    ASSERT_NE(spShader, nullptr);
+    NiD3DTextureStage* pkRendererStage = spShader->GetPass(0)->GetStage(0);
+    ASSERT_NE(pkRendererStage, nullptr);
+    NiRefPtr<NiSourceTexture> spTexture = nsb_binary_test::MakeTexture(0xFFFFFFFF);
+    pkRendererStage->SetTexture(spTexture.get());
+    NiD3DDrawCall kCall;
+    kCall.pkGeometry = m_spShape.get();
+    m_spMachine->ClearCalls();
+    spShader->GetPass(0)->ApplyStates(kCall);
+    ASSERT_EQ(m_spMachine->CountCalls("SetTransform(16)"), 1u);
+    d3d9::D3DMATRIX kLoaded = {};
+    ASSERT_EQ(m_spRenderer->GetD3DDevice()->GetTransform(d3d9::D3DTS_TEXTURE0, &kLoaded), d3d9::D3D_OK);
+    EXPECT_EQ(std::memcmp(&kLoaded.m[0][0], afMatrix, sizeof(afMatrix)), 0);
+    // The stage's hold goes with the shader: nothing stays registered.
+    pkRendererStage->SetTexture(nullptr);
+    spShader = nullptr;
+    uint32_t uiSize = 0;
+    const void* pvData = nullptr;
+    EXPECT_FALSE(NiD3DShaderFactory::GetGlobalShaderConstant("ProjectorMatrix", uiSize, pvData));
+}
+
 TEST_F(NiBinaryShaderTest, DescriptionListsAttributesAndImplementations)
 {
     const float afTint[3] = {0.5f, 0.25f, 1.0f};

@@ -1,6 +1,7 @@
 // The effect library on the recording device (shader model 2.0): parameter classification,
 // technique records, technique choice and the software-vertex-processing switch, device resets
 // forwarded once per reset count, and the library's walk with its refusals.
+#include "engine/core/geometry/SkinPartitionRecord.h"
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/render/renderer/DX9RenderState.h"
 #include "engine/render/shaders/NiD3DShaderFactory.h"
@@ -412,4 +413,32 @@ TEST_F(NiD3DXEffectLibTest, TheWalkFindsEffectFilesByExtensionAndRefusesWhatDoes
     ShaderLibrary* pkLibrary = reinterpret_cast<ShaderLibrary*>(1);
     EXPECT_FALSE(LoadD3DXEffectLibrary(m_spRenderer.get(), 1, apcEmpty, true, &pkLibrary));
     EXPECT_EQ(pkLibrary, nullptr);
+}
+
+// A pass with a vertex shader blends a skinned partition by its weights per vertex, as the
+// renderer's own skinned draw does, not by the partition's bone count: four bones with two
+// weights a vertex blend one weight (two matrices); without a partition nothing is blended.
+TEST_F(NiD3DXEffectLibTest, AVertexShaderPassBlendsAPartitionByItsWeightsPerVertex)
+{
+    ASSERT_NE(CreateWindowed(), nullptr);
+    Write("choice.fx", fx_lib_test::kChoice);
+    ASSERT_NE(Load(), nullptr);
+    NiD3DXEffectShader* pkShader = Shader("Choice", 1);
+    ASSERT_NE(pkShader, nullptr);
+    ASSERT_TRUE(pkShader->Initialize(m_spRenderer.get()));
+    SkinPartitionRecord kPartition;
+    kPartition.m_usBones = 4;
+    kPartition.m_usBonesPerVertex = 2;
+    NiTransform3D kWorld;
+    NiD3DDrawCall kCall;
+    kCall.pkPartition = &kPartition;
+    kCall.pkWorld = &kWorld;
+    m_spMachine->ClearCalls();
+    EXPECT_EQ(pkShader->SetupTransformations(kCall), 0u);
+    EXPECT_EQ(m_spMachine->CountCalls("SetRenderState(151,1)"), 1u);
+    EXPECT_EQ(m_spMachine->CountCalls("SetRenderState(151,3)"), 0u);
+    kCall.pkPartition = nullptr;
+    m_spMachine->ClearCalls();
+    EXPECT_EQ(pkShader->SetupTransformations(kCall), 0u);
+    EXPECT_EQ(m_spMachine->CountCalls("SetRenderState(151,0)"), 1u);
 }
