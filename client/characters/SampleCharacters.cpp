@@ -935,7 +935,7 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         // Leaving the guild tournament is offered while this state is on the own character.
         {13, "StaGuildQuit", 289, "-", true, "BUFF", 0, "-", "-"},
         // A timed trial: its effect counts the time down from the state's timing.
-        {14, "StaTimeAttack", 291, "-", true, "BUFF", 0, "Eff_Burst", "-"},
+        {14, "StaTimeAttack", 291, "TimeAttack", true, "BUFF", 0, "Eff_Burst", "-"},
     };
     // The states drawn with a picture of their own: haste, stun and the shield.
     const std::pair<uint16_t, int32_t> kStateIcons[] = {{1, kSampleHasteIcon}, {2, kSampleStunIcon}, {6, kSampleShieldIcon}};
@@ -974,11 +974,14 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         kView.U32(34, uint32_t(-1)).Text(361, 32, "Eff_Burst").U32(393, 2).Text(398, 32, "Eff_Burst").U32(430, 3);
         kViews.push_back(kView);
     }
-    // Sub-states: stun (kind 67: every stop count), hiding (property bit 38), haste (kind 1).
+    // Sub-states: stun (kind 67: every stop count), hiding (property bit 38), haste (kind 1), the
+    // timed trial.
     std::vector<FixedRow> kSubs;
     kSubs.push_back(FixedRow(64).U16(0, 1).Text(2, 32, "Stun").U32(38, 67).U32(43, 2000));
     kSubs.push_back(FixedRow(64).U16(0, 2).Text(2, 32, "Hidden").U32(38, 5).U8(47 + 38 / 8, uint8_t(1 << (38 % 8))));
     kSubs.push_back(FixedRow(64).U16(0, 3).Text(2, 32, "Haste").U32(38, 1).U32(43, 500));
+    // The timed trial at level 1: ten seconds at the state's own pace (rate 1000 at 51).
+    kSubs.push_back(FixedRow(64).U16(0, 4).Text(2, 32, "TimeAttack").U32(34, 1).U32(38, 2).U32(43, 10000).U32(51, 1000));
     return WriteTable(kDataFolder, AbStateTable::kFileName, AbStateTable::kLayoutId, kStates) &&
            WriteTable(kDataFolder, AbStateViewTable::kFileName, AbStateViewTable::kLayoutId, kViews) &&
            WriteTable(kDataFolder, SubAbStateTable::kFileName, SubAbStateTable::kLayoutId, kSubs);

@@ -297,9 +297,17 @@ void Char::OnAbStateAdded(AbStateRecord& rkRecord, bool bQuiet)
     const bool bTimeAttack =
         std::strcmp(kView.acKey, "StaTimeAttack") == 0 || std::strcmp(kView.acKey, "StaTimeAttackMini") == 0;
     if (!IsNone(kView.acEffect) && IsNone(kView.acSecondEffect) && bTimeAttack)
-        // A timed trial's effect is a countdown bound to the state; the state's timing starts it.
+    {
+        // A timed trial's effect is a countdown bound to the state's index (when the state names
+        // a sub-state that exists); the state's timing (SetAbStateTiming) starts it.
+        CharAbStateRow kStateRow;
+        CharSubAbState kSub;
+        uint16_t usStateIndex = 0xFFFF;
+        if (CharAbStateRow::FindById(rkRecord.usRowId, kStateRow) && CharSubAbState::FindByName(kStateRow.acSubName, kSub))
+            usStateIndex = uint16_t(kStateRow.uiStateIndex);
         kEffects.AttachAbStateEffect(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), nullptr, m_usHandle,
-                                     rkRecord.usRowId);
+                                     usStateIndex);
+    }
     else if (!IsNone(kView.acEffect))
         kEffects.AttachEffectToNode(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), nullptr, m_usHandle, fNow,
                                     true, false, false, bStart);

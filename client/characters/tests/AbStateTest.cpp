@@ -290,7 +290,7 @@ TEST_F(AbStateTest, ATimedTrialsEffectIsACountdownBoundToItsState)
         uint16_t usRowId;
         uint32_t uiBound;
         uint16_t usStateIndex;
-    } const akCases[] = {{1, 0u, 0xFFFF}, {14, 1u, 14}};
+    } const akCases[] = {{1, 0u, 0xFFFF}, {14, 1u, 291}};  // row 14 is the state of index 291
     for (const Case& k : akCases)
     {
         SCOPED_TRACE(k.usRowId);
