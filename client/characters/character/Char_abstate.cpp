@@ -7,6 +7,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/model/CharTableRows.h"
+#include "client/world/effect/AttachEff.h"
 #include "client/world/effect/Effect.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
@@ -136,7 +137,7 @@ void Char::RecreateState376Effects()
         kEffects.RemoveEffect(kRecord.uiSecondEffect);
         kRecord.uiSecondEffect = 0;
         if (CharAbStateView::Find(kRecord.usRowId, kView) && !IsNone(kView.acSecondEffect))
-            kEffects.AttachEffectToNode(&kRecord.uiSecondEffect, kView.acSecondEffect, m_spRoot.get(), nullptr,
+            kEffects.AttachEffectToNode(&kRecord.uiSecondEffect, kView.acSecondEffect, m_spRoot.get(), m_spEffectList.get(),
                                         m_usHandle, GetFrameTime(), true, false, false, true);
     }
 }
@@ -225,7 +226,7 @@ void Char::UpdateGtiTrail(float fTime)
     if (iFired <= 0)
         return;
     // One trail piece per firing frame; the timer starts its next period from here.
-    EffectManager::Get().AttachEffectToNode(nullptr, kGtiTrailEffect, m_spRoot.get(), nullptr, m_usHandle, fTime,
+    EffectManager::Get().AttachEffectToNode(nullptr, kGtiTrailEffect, m_spRoot.get(), m_spEffectList.get(), m_usHandle, fTime,
                                             false, false, false, true);
     m_kGtiTimer.Restart(fTime);
 }
@@ -305,14 +306,14 @@ void Char::OnAbStateAdded(AbStateRecord& rkRecord, bool bQuiet)
         uint16_t usStateIndex = 0xFFFF;
         if (CharAbStateRow::FindById(rkRecord.usRowId, kStateRow) && CharSubAbState::FindByName(kStateRow.acSubName, kSub))
             usStateIndex = uint16_t(kStateRow.uiStateIndex);
-        kEffects.AttachAbStateEffect(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), nullptr, m_usHandle,
+        kEffects.AttachAbStateEffect(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), m_spEffectList.get(), m_usHandle,
                                      usStateIndex);
     }
     else if (!IsNone(kView.acEffect))
-        kEffects.AttachEffectToNode(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), nullptr, m_usHandle, fNow,
+        kEffects.AttachEffectToNode(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), m_spEffectList.get(), m_usHandle, fNow,
                                     true, false, false, bStart);
     if (!IsNone(kView.acSecondEffect))
-        kEffects.AttachEffectToNode(&rkRecord.uiSecondEffect, kView.acSecondEffect, m_spRoot.get(), nullptr, m_usHandle,
+        kEffects.AttachEffectToNode(&rkRecord.uiSecondEffect, kView.acSecondEffect, m_spRoot.get(), m_spEffectList.get(), m_usHandle,
                                     fNow, true, false, false, bStart);
 }
 
@@ -329,7 +330,7 @@ void Char::OnAbStateRemoved(AbStateRecord& rkRecord, bool bQuiet)
             *puiEffect = 0;
         }
     if (!bQuiet && !IsNone(rkRecord.acEndEffect) && !m_bDestroying)
-        kEffects.AttachEffectToNode(nullptr, rkRecord.acEndEffect, m_spRoot.get(), nullptr, m_usHandle, GetFrameTime(),
+        kEffects.AttachEffectToNode(nullptr, rkRecord.acEndEffect, m_spRoot.get(), m_spEffectList.get(), m_usHandle, GetFrameTime(),
                                     false, false, false, true);
     if (CharAbStateRow::FindById(rkRecord.usRowId, kRow))
         OnSpecialAbStateRemoved(kRow);

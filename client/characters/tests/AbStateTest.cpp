@@ -9,6 +9,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/world/effect/AttachEff.h"
 #include "client/world/effect/Effect.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -304,6 +305,33 @@ TEST_F(AbStateTest, ATimedTrialsEffectIsACountdownBoundToItsState)
         EXPECT_EQ(pkEffect->abStateBound, k.uiBound);
         EXPECT_EQ(pkEffect->abStateIndex, k.usStateIndex);
     }
+}
+
+// A state's effects are the character's: they sit in its effect list and hide with it, so a
+// character turned invisible shows no haste burst where it stands.
+TEST_F(AbStateTest, AStatesEffectsHideWhenTheirCharacterCannotBeSeen)
+{
+    TableTestFolder kFolder;
+    {
+        NiRefPtr<NiNode> spScene(new NiNode());
+        spScene->SetName("Eff_Burst");
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spScene.get());
+        ASSERT_TRUE(kStream.SaveFile(kFolder.Path("Eff_Burst.nif").c_str()));
+    }
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.SetEffectFolder(kFolder.Path("").c_str());
+    Char kChar;
+    ASSERT_TRUE(kChar.AddAbState(kHasteState, -1.0f, false));
+    auto* pkHaste = static_cast<AttachEff*>(
+        CastIfKindOf(&AttachEff::ms_kTypeRecord, rkEffects.Find(kChar.GetAbStates().begin()->uiMainEffect)));
+    ASSERT_NE(pkHaste, nullptr);
+    EXPECT_EQ(pkHaste->GetEffectList(), &kChar.GetEffectList());
+    EXPECT_TRUE(kChar.UpdateVisibility(0.0f));
+    EXPECT_FALSE(pkHaste->GetPrimaryNode()->GetAppCulled());
+    ASSERT_TRUE(kChar.AddAbState(75, -1.0f, true));  // invisible
+    EXPECT_FALSE(kChar.UpdateVisibility(0.0f));
+    EXPECT_TRUE(pkHaste->GetPrimaryNode()->GetAppCulled());
 }
 
 // The in-game state as the own character's states reach it: the mini map overlay's calls.
