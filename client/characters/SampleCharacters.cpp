@@ -936,6 +936,8 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         {13, "StaGuildQuit", 289, "-", true, "BUFF", 0, "-", "-"},
         // A timed trial: its effect counts the time down from the state's timing.
         {14, "StaTimeAttack", 291, "TimeAttack", true, "BUFF", 0, "Eff_Burst", "-"},
+        // A guard: a burst as it begins, then a second effect that stays while it lasts.
+        {15, "StaGuard", kGuardState, "-", true, "BUFF", 0, "Eff_Burst", "-", "Eff_Burst"},
     };
     // The states drawn with a picture of their own: haste, stun and the shield.
     const std::pair<uint16_t, int32_t> kStateIcons[] = {{1, kSampleHasteIcon}, {2, kSampleStunIcon}, {6, kSampleShieldIcon}};

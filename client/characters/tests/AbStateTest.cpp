@@ -334,6 +334,39 @@ TEST_F(AbStateTest, AStatesEffectsHideWhenTheirCharacterCannotBeSeen)
     EXPECT_TRUE(pkHaste->GetPrimaryNode()->GetAppCulled());
 }
 
+// A state with two effects plays the first once; the second follows it when it ends and stays
+// while the state lasts.
+TEST_F(AbStateTest, AStatesSecondEffectFollowsItsFirst)
+{
+    TableTestFolder kFolder;
+    {
+        NiRefPtr<NiNode> spScene(new NiNode());
+        spScene->SetName("Eff_Burst");
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spScene.get());
+        ASSERT_TRUE(kStream.SaveFile(kFolder.Path("Eff_Burst.nif").c_str()));
+    }
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.SetEffectFolder(kFolder.Path("").c_str());
+    Char kChar;
+    ASSERT_TRUE(kChar.AddAbState(kGuardState, -1.0f, false));
+    const AbStateRecord& kRecord = *kChar.GetAbStates().begin();
+    const EffectId uiMain = kRecord.uiMainEffect;
+    const EffectId uiSecond = kRecord.uiSecondEffect;
+    Effect* pkMain = rkEffects.Find(uiMain);
+    ASSERT_NE(pkMain, nullptr);
+    ASSERT_NE(rkEffects.Find(uiSecond), nullptr);
+    EXPECT_EQ(pkMain->followUp, uiSecond);
+    // The burst has no animation: it is over at the next update, and the second takes over.
+    rkEffects.Update(1.0f);
+    EXPECT_EQ(rkEffects.Find(uiMain), nullptr);
+    ASSERT_NE(rkEffects.Find(uiSecond), nullptr);
+    rkEffects.Update(60.0f);
+    EXPECT_NE(rkEffects.Find(uiSecond), nullptr) << "it stays while the state lasts";
+    kChar.RemoveAbState(kGuardState);
+    EXPECT_EQ(rkEffects.Find(uiSecond), nullptr);
+}
+
 // The in-game state as the own character's states reach it: the mini map overlay's calls.
 struct OverlayOwner final : MainCharGameOwner
 {

@@ -44,7 +44,8 @@ void InstallGameViewCharacterSeams()
     // A state-effect record (state index, level, time left in milliseconds) times the state's
     // effect on the character of the handle: a countdown starts at the part already elapsed.
     // The time left is the record's last value, the one the character's states take as theirs.
-    kSeams.kShowAbStateEffect = [](uint16_t usHandle, uint32_t uiStateIndex, uint32_t uiLevel, uint32_t uiRemainingMs) {
+    kSeams.kShowAbStateEffect = [](uint16_t usHandle, uint32_t uiStateIndex, uint32_t uiLevel,
+                                   uint32_t uiRemainingMs) {
         EffectManager::Get().SetAbStateTiming(uiStateIndex, uiRemainingMs, uiLevel, usHandle);
     };
     // The timing's duration and rate: the sub-state row of the state (by its index) at the level.
