@@ -109,6 +109,20 @@ TEST_F(CharSequenceTest, ClassLinesWithoutAWeaponTakeTheirDefaultVariants)
     EXPECT_EQ(kMonster.GetGroupVariant(100000, 1000), 0) << "class 0 has no variant";
 }
 
+// A shield put on during an attack waits for the attack's end; a character that dies in the
+// attack puts it on as it falls, rather than keeping it waiting.
+TEST_F(CharSequenceTest, EquipmentHeldDuringAnAttackGoesOnWhenTheCharacterDies)
+{
+    std::unique_ptr<Char> spFighter = Player(1);
+    ASSERT_TRUE(spFighter);
+    ASSERT_TRUE(spFighter->PlaySequence(301010));
+    spFighter->EquipItemWithLevel(kShieldItem, 3);
+    ASSERT_EQ(spFighter->GetHoldSetB().usItem10, kShieldItem) << "held during the attack";
+    spFighter->SetActMode(3);
+    EXPECT_EQ(spFighter->GetHoldSetB().usItem10, 0xFFFF);
+    EXPECT_EQ(spFighter->GetHoldSetB().uiPending, 0u);
+}
+
 TEST_F(CharSequenceTest, IdlesAndMovesOfAFighterAndAnArcherPlayTheirVariants)
 {
     std::unique_ptr<Char> spFighter = Player(1);
