@@ -916,6 +916,7 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         const char* pcEffect;
         const char* pcEnd;
         const char* pcSecond = "-";
+        const char* pcAction = "-";
     } akStates[] = {
         {1, "StaHaste", kHasteState, "Haste", true, "BUFF", 0, "Eff_Burst", "-"},
         {2, "StaStun", kStunState, "Stun", true, "DEBUFF", 0x0000C8, "-", "Eff_Burst"},
@@ -938,6 +939,9 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         {14, "StaTimeAttack", 291, "TimeAttack", true, "BUFF", 0, "Eff_Burst", "-"},
         // A guard: a burst as it begins, then a second effect that stays while it lasts.
         {15, "StaGuard", kGuardState, "-", true, "BUFF", 0, "Eff_Burst", "-", "Eff_Burst"},
+        // Two states that wave: bound by a shadow, and dazed.
+        {16, "StaShadowBinding01", kShadowBindingState, "-", true, "DEBUFF", 0, "-", "-", "-", "Emotion_Wave"},
+        {17, "StaDaze", kDazeState, "-", true, "DEBUFF", 0, "-", "-", "-", "Emotion_Wave"},
     };
     // The states drawn with a picture of their own: haste, stun and the shield.
     const std::pair<uint16_t, int32_t> kStateIcons[] = {{1, kSampleHasteIcon}, {2, kSampleStunIcon}, {6, kSampleShieldIcon}};
@@ -957,7 +961,7 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         const std::string_view kClassText(k.pcClass);
         kView.U32(522, kClassText == "DEBUFF" ? 4u : kClassText == "BUFF" ? 1u : 0u).U8(526, 1);
         kView.U8(326, uint8_t(k.uiTint)).U8(327, uint8_t(k.uiTint >> 8)).U8(328, uint8_t(k.uiTint >> 16));
-        kView.Text(329, 32, "-").Text(361, 32, k.pcEffect).Text(398, 32, k.pcSecond).Text(434, 32, k.pcEnd);
+        kView.Text(329, 32, k.pcAction).Text(361, 32, k.pcEffect).Text(398, 32, k.pcSecond).Text(434, 32, k.pcEnd);
         kView.Text(506, 8, k.pcClass);
         // The icon: a cell (u32 at 34) of the sample state sheet (32 bytes at 38), or "-" for none.
         int32_t iIcon = -1;

@@ -445,9 +445,19 @@ bool Char::AddAbState(uint32_t uiStateIndex, float fRemaining, bool bQuiet)
     int32_t iGroup = -1;
     GetSequenceId(false, &iGroup, nullptr);
     if (iGroup == 600000 || iGroup == 700000)
-        return true;
+    {
+        // A skill's motion is not broken by a state's action, except the shadow binding that the
+        // fatal shadow strikes: the bound pose takes over at once.
+        CharSkillViewRow kSkill;
+        const bool bBinding = GetCurrentSkillRow(kSkill) && std::strncmp(kSkill.acName, "FatalShadow", 11) == 0 &&
+                              std::strncmp(kView.acKey, "StaShadowBinding", 16) == 0;
+        if (!bBinding)
+            return true;
+    }
     if (m_kJump.IsActive())
         m_kJump.Cancel();
+    // The pose is brought up to the character's own clock before the action starts from it.
+    UpdateBodyNow();
     if (!StartAction(kView.acAction, 0))
         return true;
     m_fTimeScale = pkAction->iSequenceId == 45 ? 1.0f : GetAbStateActionSpeed(&kRow, pkAction->iSequenceId);

@@ -421,6 +421,7 @@ bool CharMiniHouse::FindByName(const char* pcName, CharMiniHouse& kRow)
 bool CharSkillViewRow::Read(ByteReader kReader, CharSkillViewRow& kRow)
 {
     kRow.usViewId = U16At(kReader, 0);
+    FieldAt(kReader, 2, kCharNameFieldSize, kRow.acName);
     kRow.iCastStep = int32_t(U32At(kReader, 87));
     kRow.iProjectile = int32_t(U32At(kReader, 91));
     FieldAt(kReader, 95, kCharNameFieldSize, kRow.acCastAction);

@@ -277,6 +277,7 @@ struct CharSubAbState
 struct CharSkillViewRow
 {
     uint16_t usViewId = 0xFFFF;
+    char acName[kCharNameFieldSize + 1] = {};  // byte 2
     int32_t iCastStep = 0;
     int32_t iProjectile = 0;
     char acCastAction[kCharNameFieldSize + 1] = {};
