@@ -916,6 +916,7 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         const char* pcEffect;
         const char* pcEnd;
         const char* pcSecond = "-";
+        const char* pcAction = "-";
     } akStates[] = {
         {1, "StaHaste", kHasteState, "Haste", true, "BUFF", 0, "Eff_Burst", "-"},
         {2, "StaStun", kStunState, "Stun", true, "DEBUFF", 0x0000C8, "-", "Eff_Burst"},
@@ -935,7 +936,12 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         // Leaving the guild tournament is offered while this state is on the own character.
         {13, "StaGuildQuit", 289, "-", true, "BUFF", 0, "-", "-"},
         // A timed trial: its effect counts the time down from the state's timing.
-        {14, "StaTimeAttack", 291, "-", true, "BUFF", 0, "Eff_Burst", "-"},
+        {14, "StaTimeAttack", 291, "TimeAttack", true, "BUFF", 0, "Eff_Burst", "-"},
+        // A guard: a burst as it begins, then a second effect that stays while it lasts.
+        {15, "StaGuard", kGuardState, "-", true, "BUFF", 0, "Eff_Burst", "-", "Eff_Burst"},
+        // Two states that wave: bound by a shadow, and dazed.
+        {16, "StaShadowBinding01", kShadowBindingState, "-", true, "DEBUFF", 0, "-", "-", "-", "Emotion_Wave"},
+        {17, "StaDaze", kDazeState, "-", true, "DEBUFF", 0, "-", "-", "-", "Emotion_Wave"},
     };
     // The states drawn with a picture of their own: haste, stun and the shield.
     const std::pair<uint16_t, int32_t> kStateIcons[] = {{1, kSampleHasteIcon}, {2, kSampleStunIcon}, {6, kSampleShieldIcon}};
@@ -955,7 +961,7 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         const std::string_view kClassText(k.pcClass);
         kView.U32(522, kClassText == "DEBUFF" ? 4u : kClassText == "BUFF" ? 1u : 0u).U8(526, 1);
         kView.U8(326, uint8_t(k.uiTint)).U8(327, uint8_t(k.uiTint >> 8)).U8(328, uint8_t(k.uiTint >> 16));
-        kView.Text(329, 32, "-").Text(361, 32, k.pcEffect).Text(398, 32, k.pcSecond).Text(434, 32, k.pcEnd);
+        kView.Text(329, 32, k.pcAction).Text(361, 32, k.pcEffect).Text(398, 32, k.pcSecond).Text(434, 32, k.pcEnd);
         kView.Text(506, 8, k.pcClass);
         // The icon: a cell (u32 at 34) of the sample state sheet (32 bytes at 38), or "-" for none.
         int32_t iIcon = -1;
@@ -974,11 +980,14 @@ bool WriteAbStateTables(const std::string& kDataFolder)
         kView.U32(34, uint32_t(-1)).Text(361, 32, "Eff_Burst").U32(393, 2).Text(398, 32, "Eff_Burst").U32(430, 3);
         kViews.push_back(kView);
     }
-    // Sub-states: stun (kind 67: every stop count), hiding (property bit 38), haste (kind 1).
+    // Sub-states: stun (kind 67: every stop count), hiding (property bit 38), haste (kind 1), the
+    // timed trial.
     std::vector<FixedRow> kSubs;
     kSubs.push_back(FixedRow(64).U16(0, 1).Text(2, 32, "Stun").U32(38, 67).U32(43, 2000));
     kSubs.push_back(FixedRow(64).U16(0, 2).Text(2, 32, "Hidden").U32(38, 5).U8(47 + 38 / 8, uint8_t(1 << (38 % 8))));
     kSubs.push_back(FixedRow(64).U16(0, 3).Text(2, 32, "Haste").U32(38, 1).U32(43, 500));
+    // The timed trial at level 1: ten seconds at the state's own pace (rate 1000 at 51).
+    kSubs.push_back(FixedRow(64).U16(0, 4).Text(2, 32, "TimeAttack").U32(34, 1).U32(38, 2).U32(43, 10000).U32(51, 1000));
     return WriteTable(kDataFolder, AbStateTable::kFileName, AbStateTable::kLayoutId, kStates) &&
            WriteTable(kDataFolder, AbStateViewTable::kFileName, AbStateViewTable::kLayoutId, kViews) &&
            WriteTable(kDataFolder, SubAbStateTable::kFileName, SubAbStateTable::kLayoutId, kSubs);

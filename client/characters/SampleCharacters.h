@@ -104,6 +104,9 @@ constexpr float kPonyChairY = -6.0f;
 // State indexes of the sample abnormal states (AbState rows 1 to 6: haste, stun, 75, odd, no
 // view, 335).
 constexpr uint32_t kHasteState = 10;
+constexpr uint32_t kGuardState = 300;  // AbState row 15: a first effect and a second after it
+constexpr uint32_t kShadowBindingState = 301;  // AbState row 16: waves, also during a fatal shadow
+constexpr uint32_t kDazeState = 302;           // AbState row 17: waves
 constexpr uint32_t kStunState = 20;
 constexpr uint32_t kOddState = 30;
 constexpr uint32_t kStoneState = 358;  // the body stops at the end of its sequence

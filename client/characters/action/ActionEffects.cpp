@@ -146,9 +146,14 @@ void PlayActionEffect(const ActionRecord& kRecord, uint32_t uiSlot, Char& rkCast
             break;
         }
     }
-    // The slot's attach flag (32-bit at byte 240 + 4 n): hang on the node when there is one.
-    if (RawI32(kRecord, 240 + 4 * size_t(uiSlot)) != 0)
+    // The slot's attach flag (32-bit at byte 240 + 4 n): hang on the node when there is one, in
+    // the effect list of the character the node belongs to (the target for kinds 9 and 12).
+    if (RawI32(kRecord, 240 + 4 * size_t(uiSlot)) != 0 && pkNode != nullptr)
+    {
         kPlacement.pkNode = pkNode;
+        Char& rkHolder = (uiKind == 9 || uiKind == 12) && pkTarget != nullptr ? *pkTarget : rkCaster;
+        kPlacement.pkList = &rkHolder.GetEffectList();
+    }
     if (bBound)
         kPlacement.uiBoundSequence = uint32_t(kRecord.iSequenceId);
     // The slot's turn flag (32-bit at byte 252 + 4 n).

@@ -1,4 +1,5 @@
 #include "client/characters/character/Char.h"
+#include "client/world/effect/AttachEff.h"
 #include "client/characters/model/CharTableRows.h"
 
 #include "client/characters/TimedActionTable.h"
@@ -95,6 +96,7 @@ Char::Char() : m_fWalkSpeed(GetDefaultWalkSpeed()), m_fRunSpeed(GetDefaultRunSpe
         kActions.SetOwner(this);
     m_kJump.SetOwner(this);
     m_spQuestMark = std::make_unique<NpcQuestMark>();
+    m_spEffectList = std::make_unique<CharEffectList>();
     m_spMetamorphTarget = std::make_unique<CharMetamorphosisTarget>(*this);
     m_spMetamorphosis = BuildMetamorphosisActions(m_spMetamorphTarget.get());
     // The fade's set-up, so that a fade asked before the body comes has its controllers.
@@ -107,6 +109,8 @@ Char::~Char()
     m_spMetamorphosis = nullptr;
     ClearAbStates(true);
     RemoveSceneRootEffects();
+    // Whatever else still hangs on the character goes with it.
+    m_spEffectList = nullptr;
     ClearCamOscNotes();
     m_spSequences = nullptr;
     if (m_spModelHolder && m_spRoot)

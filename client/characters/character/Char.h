@@ -32,6 +32,7 @@
 #include <vector>
 #include <string>
 
+class CharEffectList;
 class NiAmbientLight;
 class NiAVObject;
 class NiControllerSequence;
@@ -865,6 +866,9 @@ public:
     size_t GetSceneRootEffectCount() const { return m_kAttachedSceneEffects.size(); }
     // The effect manager's ids of the scene-root effects, in the order they were made.
     const std::vector<uintptr_t>& GetSceneRootEffects() const { return m_kAttachedSceneEffects; }
+    // The effects attached to this character (its states' effects, the action effects that hang
+    // on its nodes): shown and hidden together with it, removed when it goes.
+    CharEffectList& GetEffectList() { return *m_spEffectList; }
 
     // ---- Weapon groups, hit time, speeds, name plate, mount (Char_queries.cpp) ---------------------
     // 2 for weapon groups 10 and 50, 3 for 20, 30, 40, 60, 70 and 80, 4 otherwise.
@@ -1111,6 +1115,7 @@ private:
     char m_acViewTitle[64] = {};
     std::map<uint32_t, std::map<float, const uint8_t*>> m_kCamOscNotes;
     std::vector<uintptr_t> m_kAttachedSceneEffects;
+    std::unique_ptr<CharEffectList> m_spEffectList;
     float m_fDashTime = 0.0f;
     // The NPC look row of the monster's MobViewInfo row, read when the mob rows are set.
     std::unique_ptr<CharNpcLook> m_spNpcLook;

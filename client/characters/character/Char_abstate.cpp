@@ -7,6 +7,7 @@
 #include "client/characters/character/Char.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/model/CharTableRows.h"
+#include "client/world/effect/AttachEff.h"
 #include "client/world/effect/Effect.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
@@ -136,8 +137,8 @@ void Char::RecreateState376Effects()
         kEffects.RemoveEffect(kRecord.uiSecondEffect);
         kRecord.uiSecondEffect = 0;
         if (CharAbStateView::Find(kRecord.usRowId, kView) && !IsNone(kView.acSecondEffect))
-            kEffects.AttachEffectToNode(&kRecord.uiSecondEffect, kView.acSecondEffect, m_spRoot.get(), nullptr,
-                                        m_usHandle, GetFrameTime(), true, false, false, true);
+            kEffects.AttachEffectToNode(&kRecord.uiSecondEffect, kView.acSecondEffect, m_spRoot.get(),
+                                        m_spEffectList.get(), m_usHandle, GetFrameTime(), true, false, false, true);
     }
 }
 
@@ -225,8 +226,8 @@ void Char::UpdateGtiTrail(float fTime)
     if (iFired <= 0)
         return;
     // One trail piece per firing frame; the timer starts its next period from here.
-    EffectManager::Get().AttachEffectToNode(nullptr, kGtiTrailEffect, m_spRoot.get(), nullptr, m_usHandle, fTime,
-                                            false, false, false, true);
+    EffectManager::Get().AttachEffectToNode(nullptr, kGtiTrailEffect, m_spRoot.get(), m_spEffectList.get(), m_usHandle,
+                                            fTime, false, false, false, true);
     m_kGtiTimer.Restart(fTime);
 }
 
@@ -296,16 +297,42 @@ void Char::OnAbStateAdded(AbStateRecord& rkRecord, bool bQuiet)
     // The state's effects hang at the character's root and follow it; they loop until removed.
     const bool bTimeAttack =
         std::strcmp(kView.acKey, "StaTimeAttack") == 0 || std::strcmp(kView.acKey, "StaTimeAttackMini") == 0;
-    if (!IsNone(kView.acEffect) && IsNone(kView.acSecondEffect) && bTimeAttack)
-        // A timed trial's effect is a countdown bound to the state; the state's timing starts it.
-        kEffects.AttachAbStateEffect(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), nullptr, m_usHandle,
-                                     rkRecord.usRowId);
+    if (!IsNone(kView.acEffect) && !IsNone(kView.acSecondEffect))
+    {
+        // Both: the main effect plays once, then the second follows it and stays while the state
+        // lasts (a state effect loops).
+        if (!kEffects.AttachEffectToNode(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), m_spEffectList.get(),
+                                         m_usHandle, fNow, false, false, false, false))
+            return;
+        if (!kEffects.CreateNodeEffect(&rkRecord.uiSecondEffect, kView.acSecondEffect, m_spRoot.get(),
+                                       m_spEffectList.get(), m_usHandle, true))
+            return;
+        if (Effect* pkMain = kEffects.Find(rkRecord.uiMainEffect))
+        {
+            pkMain->followUp = rkRecord.uiSecondEffect;
+            pkMain->Start(fNow);
+        }
+        return;
+    }
+    if (!IsNone(kView.acEffect) && bTimeAttack)
+    {
+        // A timed trial's effect is a countdown bound to the state's index (when the state names
+        // a sub-state that exists); the state's timing (SetAbStateTiming) starts it.
+        CharAbStateRow kStateRow;
+        CharSubAbState kSub;
+        uint16_t usStateIndex = 0xFFFF;
+        if (CharAbStateRow::FindById(rkRecord.usRowId, kStateRow) &&
+            CharSubAbState::FindByName(kStateRow.acSubName, kSub))
+            usStateIndex = uint16_t(kStateRow.uiStateIndex);
+        kEffects.AttachAbStateEffect(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), m_spEffectList.get(),
+                                     m_usHandle, usStateIndex);
+    }
     else if (!IsNone(kView.acEffect))
-        kEffects.AttachEffectToNode(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), nullptr, m_usHandle, fNow,
-                                    true, false, false, bStart);
-    if (!IsNone(kView.acSecondEffect))
-        kEffects.AttachEffectToNode(&rkRecord.uiSecondEffect, kView.acSecondEffect, m_spRoot.get(), nullptr, m_usHandle,
-                                    fNow, true, false, false, bStart);
+        kEffects.AttachEffectToNode(&rkRecord.uiMainEffect, kView.acEffect, m_spRoot.get(), m_spEffectList.get(),
+                                    m_usHandle, fNow, true, false, false, bStart);
+    else if (!IsNone(kView.acSecondEffect))
+        kEffects.AttachEffectToNode(&rkRecord.uiSecondEffect, kView.acSecondEffect, m_spRoot.get(),
+                                    m_spEffectList.get(), m_usHandle, fNow, true, false, false, bStart);
 }
 
 void Char::OnAbStateRemoved(AbStateRecord& rkRecord, bool bQuiet)
@@ -321,8 +348,8 @@ void Char::OnAbStateRemoved(AbStateRecord& rkRecord, bool bQuiet)
             *puiEffect = 0;
         }
     if (!bQuiet && !IsNone(rkRecord.acEndEffect) && !m_bDestroying)
-        kEffects.AttachEffectToNode(nullptr, rkRecord.acEndEffect, m_spRoot.get(), nullptr, m_usHandle, GetFrameTime(),
-                                    false, false, false, true);
+        kEffects.AttachEffectToNode(nullptr, rkRecord.acEndEffect, m_spRoot.get(), m_spEffectList.get(), m_usHandle,
+                                    GetFrameTime(), false, false, false, true);
     if (CharAbStateRow::FindById(rkRecord.usRowId, kRow))
         OnSpecialAbStateRemoved(kRow);
 }
@@ -418,9 +445,19 @@ bool Char::AddAbState(uint32_t uiStateIndex, float fRemaining, bool bQuiet)
     int32_t iGroup = -1;
     GetSequenceId(false, &iGroup, nullptr);
     if (iGroup == 600000 || iGroup == 700000)
-        return true;
+    {
+        // A skill's motion is not broken by a state's action, except the shadow binding that the
+        // fatal shadow strikes: the bound pose takes over at once.
+        CharSkillViewRow kSkill;
+        const bool bBinding = GetCurrentSkillRow(kSkill) && std::strncmp(kSkill.acName, "FatalShadow", 11) == 0 &&
+                              std::strncmp(kView.acKey, "StaShadowBinding", 16) == 0;
+        if (!bBinding)
+            return true;
+    }
     if (m_kJump.IsActive())
         m_kJump.Cancel();
+    // The pose is brought up to the character's own clock before the action starts from it.
+    UpdateBodyNow();
     if (!StartAction(kView.acAction, 0))
         return true;
     m_fTimeScale = pkAction->iSequenceId == 45 ? 1.0f : GetAbStateActionSpeed(&kRow, pkAction->iSequenceId);

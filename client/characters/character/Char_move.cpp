@@ -178,6 +178,8 @@ void Char::MoveBySkillKind(uint32_t uiX, uint32_t uiY, uint32_t uiMoveKind)
 
 void Char::ResetActions()
 {
+    // Equipment held back during an attack or a skill goes on before the character stops.
+    ApplyHeldEquipment();
     // A character leaving the living gets off its mount first.
     Dismount();
     // Every pending hit goes, unapplied; the queue puts the animation speed back to 1.0.

@@ -2,6 +2,7 @@
 // ground, level of detail, heading, visibility by distance and the eye blink; and the position,
 // heading and speed operations.
 #include "client/characters/character/Char.h"
+#include "client/world/effect/AttachEff.h"
 #include "client/characters/character/CharWorldHooks.h"
 #include "client/characters/character/MainChar.h"
 #include "client/characters/character/NpcQuestMark.h"
@@ -325,6 +326,7 @@ bool Char::UpdateVisibility(float fTime)
         {
             SetSceneRootEffectsVisible(!HasMonsterBody());
             m_kModel.SetItemEffectsVisible(!HasMonsterBody());
+            m_spEffectList->SetVisible(!HasMonsterBody());
         }
         const bool bWasInView = m_bInView;
         if (!bWasInView && !IsNpcOfViewKind5() && !m_bDoor && m_kModel.GetMobId() != 6502)
@@ -342,6 +344,7 @@ bool Char::UpdateVisibility(float fTime)
         {
             FadeOut();
             SetSceneRootEffectsVisible(false);
+            m_spEffectList->SetVisible(false);
         }
         m_bInView = false;
         m_bRangeHidden = true;
@@ -350,7 +353,10 @@ bool Char::UpdateVisibility(float fTime)
     }
     const bool bGoesOn = bVisible && (IsNpc() || !bMainView || fDistance <= fSight);
     if (!bGoesOn)
+    {
         SetSceneRootEffectsVisible(false);
+        m_spEffectList->SetVisible(false);
+    }
     return bGoesOn;
 }
 

@@ -374,6 +374,29 @@ bool CharSubAbState::FindByName(const char* pcName, CharSubAbState& kRow)
     return false;
 }
 
+bool CharSubAbState::FindTiming(const char* pcName, uint32_t uiLevel, uint32_t& ruiDurationMs, uint32_t& ruiRate)
+{
+    if (!pcName || pcName[0] == 0)
+        return false;
+    const uint32_t uiCount = RowCount<SubAbStateTable>();
+    for (uint32_t i = 0; i < uiCount; ++i)
+    {
+        ByteReader kReader = ReaderByIndex<SubAbStateTable>(i);
+        char acName[kCharNameFieldSize + 1] = {};
+        FieldAt(kReader, 2, kCharNameFieldSize, acName);
+        const uint32_t uiRowLevel = U32At(kReader, 34);
+        const uint32_t uiDuration = U32At(kReader, 43);
+        const uint32_t uiRate = U32At(kReader, 51);
+        if (kReader.Ok() && uiRowLevel == uiLevel && std::strcmp(acName, pcName) == 0)
+        {
+            ruiDurationMs = uiDuration;
+            ruiRate = uiRate;
+            return true;
+        }
+    }
+    return false;
+}
+
 bool CharMiniHouse::FindByName(const char* pcName, CharMiniHouse& kRow)
 {
     if (pcName == nullptr)
@@ -398,6 +421,7 @@ bool CharMiniHouse::FindByName(const char* pcName, CharMiniHouse& kRow)
 bool CharSkillViewRow::Read(ByteReader kReader, CharSkillViewRow& kRow)
 {
     kRow.usViewId = U16At(kReader, 0);
+    FieldAt(kReader, 2, kCharNameFieldSize, kRow.acName);
     kRow.iCastStep = int32_t(U32At(kReader, 87));
     kRow.iProjectile = int32_t(U32At(kReader, 91));
     FieldAt(kReader, 95, kCharNameFieldSize, kRow.acCastAction);

@@ -266,6 +266,9 @@ struct CharSubAbState
     bool HasBit(uint32_t uiBit) const { return uiBit < 64 && (aucBits[uiBit / 8] >> (uiBit % 8) & 1) != 0; }
     static bool Read(ByteReader kReader, CharSubAbState& kRow);
     static bool FindByName(const char* pcName, CharSubAbState& kRow);
+    // The timing of the sub-state row named so whose level (32-bit at 34) is the level: its
+    // duration in milliseconds (43) and its rate (51, 1000 = the state's own pace).
+    static bool FindTiming(const char* pcName, uint32_t uiLevel, uint32_t& ruiDurationMs, uint32_t& ruiRate);
 };
 
 // "ActiveSkillView.qzt" columns a skill's animation reads: cast-step flag (byte 87), projectile
@@ -274,6 +277,7 @@ struct CharSubAbState
 struct CharSkillViewRow
 {
     uint16_t usViewId = 0xFFFF;
+    char acName[kCharNameFieldSize + 1] = {};  // byte 2
     int32_t iCastStep = 0;
     int32_t iProjectile = 0;
     char acCastAction[kCharNameFieldSize + 1] = {};

@@ -9,6 +9,7 @@
 #include "client/characters/manager/CharMgr.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/tests/TableTestFiles.h"
+#include "client/world/effect/AttachEff.h"
 #include "client/world/effect/Effect.h"
 #include "client/world/effect/EffectManager.h"
 #include "engine/core/scene/nodes/NiNode.h"
@@ -290,7 +291,7 @@ TEST_F(AbStateTest, ATimedTrialsEffectIsACountdownBoundToItsState)
         uint16_t usRowId;
         uint32_t uiBound;
         uint16_t usStateIndex;
-    } const akCases[] = {{1, 0u, 0xFFFF}, {14, 1u, 14}};
+    } const akCases[] = {{1, 0u, 0xFFFF}, {14, 1u, 291}};  // row 14 is the state of index 291
     for (const Case& k : akCases)
     {
         SCOPED_TRACE(k.usRowId);
@@ -304,6 +305,66 @@ TEST_F(AbStateTest, ATimedTrialsEffectIsACountdownBoundToItsState)
         EXPECT_EQ(pkEffect->abStateBound, k.uiBound);
         EXPECT_EQ(pkEffect->abStateIndex, k.usStateIndex);
     }
+}
+
+// A state's effects are the character's: they sit in its effect list and hide with it, so a
+// character turned invisible shows no haste burst where it stands.
+TEST_F(AbStateTest, AStatesEffectsHideWhenTheirCharacterCannotBeSeen)
+{
+    TableTestFolder kFolder;
+    {
+        NiRefPtr<NiNode> spScene(new NiNode());
+        spScene->SetName("Eff_Burst");
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spScene.get());
+        ASSERT_TRUE(kStream.SaveFile(kFolder.Path("Eff_Burst.nif").c_str()));
+    }
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.SetEffectFolder(kFolder.Path("").c_str());
+    Char kChar;
+    ASSERT_TRUE(kChar.AddAbState(kHasteState, -1.0f, false));
+    auto* pkHaste = static_cast<AttachEff*>(
+        CastIfKindOf(&AttachEff::ms_kTypeRecord, rkEffects.Find(kChar.GetAbStates().begin()->uiMainEffect)));
+    ASSERT_NE(pkHaste, nullptr);
+    EXPECT_EQ(pkHaste->GetEffectList(), &kChar.GetEffectList());
+    EXPECT_TRUE(kChar.UpdateVisibility(0.0f));
+    EXPECT_FALSE(pkHaste->GetPrimaryNode()->GetAppCulled());
+    ASSERT_TRUE(kChar.AddAbState(75, -1.0f, true));  // invisible
+    EXPECT_FALSE(kChar.UpdateVisibility(0.0f));
+    EXPECT_TRUE(pkHaste->GetPrimaryNode()->GetAppCulled());
+}
+
+// A state with two effects plays the first once; the second follows it when it ends and stays
+// while the state lasts.
+TEST_F(AbStateTest, AStatesSecondEffectFollowsItsFirst)
+{
+    TableTestFolder kFolder;
+    {
+        NiRefPtr<NiNode> spScene(new NiNode());
+        spScene->SetName("Eff_Burst");
+        NiObjectStream kStream;
+        kStream.InsertTopLevelObject(spScene.get());
+        ASSERT_TRUE(kStream.SaveFile(kFolder.Path("Eff_Burst.nif").c_str()));
+    }
+    EffectManager& rkEffects = EffectManager::Get();
+    rkEffects.SetEffectFolder(kFolder.Path("").c_str());
+    Char kChar;
+    ASSERT_TRUE(kChar.AddAbState(kGuardState, -1.0f, false));
+    const AbStateRecord& kRecord = *kChar.GetAbStates().begin();
+    const EffectId uiMain = kRecord.uiMainEffect;
+    const EffectId uiSecond = kRecord.uiSecondEffect;
+    Effect* pkMain = rkEffects.Find(uiMain);
+    ASSERT_NE(pkMain, nullptr);
+    ASSERT_NE(rkEffects.Find(uiSecond), nullptr);
+    EXPECT_EQ(pkMain->followUp, uiSecond);
+    // The burst has no animation: it is over at the next update, and the second takes over.
+    rkEffects.Update(1.0f);
+    EXPECT_EQ(rkEffects.Find(uiMain), nullptr);
+    ASSERT_NE(rkEffects.Find(uiSecond), nullptr);
+    rkEffects.Update(60.0f);
+    EXPECT_NE(rkEffects.Find(uiSecond), nullptr) << "it stays while the state lasts";
+    kChar.RemoveAbState(kGuardState);
+    EXPECT_EQ(rkEffects.Find(uiSecond), nullptr);
 }
 
 // The in-game state as the own character's states reach it: the mini map overlay's calls.

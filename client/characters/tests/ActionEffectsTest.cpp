@@ -21,6 +21,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 namespace actioneffects
 {
@@ -179,6 +180,37 @@ TEST_F(ActionEffectPlayTest, AnAttachedSlotHangsOnTheKindsNodeAndAPlacedOneWhenT
     m_kRecord.aucRaw[240] = 0;
     m_kRecord.aucRaw[243] = 1;
     EXPECT_TRUE(IsKindOf(&AttachEff::ms_kTypeRecord, Play(nullptr)));
+}
+
+// An effect hung on a character's node is that character's: in its effect list, and gone with
+// it (it does not stay behind where the character stood).
+TEST_F(ActionEffectPlayTest, AnAttachedEffectBelongsToTheCharacterItHangsOnAndGoesWithIt)
+{
+    auto* pkTarget = new Char();
+    pkTarget->SetHandle(kTarget + 1);
+    pkTarget->PlaceAt(NiPoint3(40, 60, 5), NiPoint3(1, 0, 0));
+    struct Case
+    {
+        int32_t iKind;
+        Char* pkHolder;
+    } const akCases[] = {{8, &m_kCaster}, {9, pkTarget}};
+    std::vector<EffectId> kOnTarget;
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.iKind);
+        SetSlot0(k.iKind, true);
+        auto* pkEffect = static_cast<AttachEff*>(CastIfKindOf(&AttachEff::ms_kTypeRecord, Play(pkTarget)));
+        ASSERT_NE(pkEffect, nullptr);
+        pkEffect->loop = true;
+        EXPECT_EQ(pkEffect->GetEffectList(), &k.pkHolder->GetEffectList());
+        if (k.pkHolder == pkTarget)
+            kOnTarget.push_back(pkEffect->GetId());
+    }
+    ASSERT_EQ(kOnTarget.size(), 1u);
+    const size_t uiBefore = EffectManager::Get().GetCount();
+    delete pkTarget;
+    EXPECT_EQ(EffectManager::Get().Find(kOnTarget[0]), nullptr);
+    EXPECT_EQ(EffectManager::Get().GetCount(), uiBefore - 1) << "the caster's stays";
 }
 
 TEST_F(ActionEffectPlayTest, AStarredNameIsBoundToTheRecordsSequenceAndATurnFlagFacesTheCaster)

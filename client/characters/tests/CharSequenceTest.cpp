@@ -9,6 +9,8 @@
 #include "client/characters/model/CharModelHooks.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/catalogue/SkillTables.h"
+#include "client/data/tests/TableTestFiles.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
@@ -107,6 +109,51 @@ TEST_F(CharSequenceTest, ClassLinesWithoutAWeaponTakeTheirDefaultVariants)
     }
     Char kMonster;
     EXPECT_EQ(kMonster.GetGroupVariant(100000, 1000), 0) << "class 0 has no variant";
+}
+
+// A shield put on during an attack waits for the attack's end; a character that dies in the
+// attack puts it on as it falls, rather than keeping it waiting.
+TEST_F(CharSequenceTest, EquipmentHeldDuringAnAttackGoesOnWhenTheCharacterDies)
+{
+    std::unique_ptr<Char> spFighter = Player(1);
+    ASSERT_TRUE(spFighter);
+    ASSERT_TRUE(spFighter->PlaySequence(301010));
+    spFighter->EquipItemWithLevel(kShieldItem, 3);
+    ASSERT_EQ(spFighter->GetHoldSetB().usItem10, kShieldItem) << "held during the attack";
+    spFighter->SetActMode(3);
+    EXPECT_EQ(spFighter->GetHoldSetB().usItem10, 0xFFFF);
+    EXPECT_EQ(spFighter->GetHoldSetB().uiPending, 0u);
+}
+
+// A state's action waits while a skill's motion plays, except the shadow binding that the fatal
+// shadow strikes: its pose takes over at once.
+TEST_F(CharSequenceTest, AStatesActionWaitsForASkillExceptTheShadowBindingOfTheFatalShadow)
+{
+    TableTestFolder kFolder;
+    DataTableWriter kViews(ActiveSkillViewTable::kLayoutId);
+    for (const auto& [usId, pcName] : {std::pair<uint16_t, const char*>{900, "FatalShadow01"}, {901, "Cleave01"}})
+        ASSERT_TRUE(kViews.AddRow(TableRowBuilder().PutU16(usId).PutText(pcName, 32).PutZeros(549)));
+    ASSERT_TRUE(kViews.WriteFile(kFolder.Path("ActiveSkillView.qzt").c_str()));
+    ASSERT_TRUE(ActiveSkillViewTable::Load(kFolder.Path("ActiveSkillView.qzt").c_str()));
+    struct Case
+    {
+        uint16_t usSkill;
+        uint32_t uiState;
+        bool bActs;
+    } const akCases[] = {{900, kShadowBindingState, true}, {901, kShadowBindingState, false}, {900, kDazeState, false}};
+    for (const Case& k : akCases)
+    {
+        SCOPED_TRACE(k.usSkill);
+        SCOPED_TRACE(k.uiState);
+        std::unique_ptr<Char> spChar = Player(1);
+        ASSERT_TRUE(spChar);
+        spChar->UseSkillOnTarget(nullptr, 1, k.usSkill);
+        ASSERT_TRUE(spChar->HasCurrentSkill());
+        ASSERT_TRUE(spChar->PlaySequence(kSkillCastSequence));
+        ASSERT_TRUE(spChar->AddAbState(k.uiState, -1.0f, true));
+        EXPECT_EQ(spChar->GetSequenceId(false, nullptr, nullptr) != kSkillCastSequence, k.bActs);
+    }
+    ActiveSkillViewTable::Release();
 }
 
 TEST_F(CharSequenceTest, IdlesAndMovesOfAFighterAndAnArcherPlayTheirVariants)

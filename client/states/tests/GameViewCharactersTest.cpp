@@ -30,7 +30,9 @@
 #include "client/states/tests/EffectSceneSupport.h"
 #include "client/states/game/handlers/GameSkillEffects.h"
 #include "client/states/game/handlers/GameViewSeams.h"
+#include "client/world/effect/Effect.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
+#include "engine/core/object/NiTimeController.h"
 #include "platform/os/ByteReader.h"
 #include "client/states/tests/GameSessionPeers.h"
 
@@ -494,6 +496,35 @@ TEST_F(ViewCharactersTest, ANumberWithoutAnActiveSkillShowsNoAbnormalStatesEffec
     EXPECT_NE(rkEffects.FindByOwnerHandle(kMainHandle), nullptr) << "the Cleave's own effect";
     ActiveSkillTable::Release();
 }
+// A timed trial's countdown waits for the state's timing: the state-effect record (7/24: index,
+// level, time left) starts it at the part already elapsed, stretched over the state's ten
+// seconds (the sample sub-state at level 1). A record for another character leaves it waiting.
+TEST_F(ViewCharactersTest, AStateEffectRecordStartsTheTimedTrialsCountdownAtThePartElapsed)
+{
+    EffectScenes kScenes({"Eff_Burst"});
+    ASSERT_TRUE(kScenes.Ready());
+    InstallGameViewCharacterSeams();  // the scenes' reset forgot the manager's hooks
+    constexpr uint32_t kTimeAttack = 291;
+    Char* pkRunner = Player(kVictim, NiPoint3(0, 0, 0));
+    ASSERT_NE(pkRunner, nullptr);
+    ASSERT_TRUE(pkRunner->AddAbState(kTimeAttack, 10.0f, false));
+    Effect* pkCountdown = EffectManager::Get().Find(pkRunner->GetAbStates().begin()->uiMainEffect);
+    ASSERT_NE(pkCountdown, nullptr);
+    ASSERT_FALSE(pkCountdown->GetControllerSet().GetControllers().empty());
+    EXPECT_FALSE(pkCountdown->abStateStarted);
+
+    Send(7, 24, Body().U16(kAttacker).U32(kTimeAttack).U32(1).U32(4000).kBytes);
+    EXPECT_FALSE(pkCountdown->abStateStarted) << "another character's record";
+    Send(7, 24, Body().U16(kVictim).U32(kTimeAttack).U32(1).U32(4000).kBytes);
+    EXPECT_TRUE(pkCountdown->abStateStarted);
+    for (const NiTimeController* pkController : pkCountdown->GetControllerSet().GetControllers())
+    {
+        EXPECT_NEAR(pkController->GetFrequency(), 0.6667f, 1e-4f);
+        EXPECT_NEAR(pkController->GetPhase(), 4.0002f, 1e-3f) << "six of ten seconds gone";
+    }
+    EXPECT_FLOAT_EQ(pkRunner->GetAbStates().begin()->fRemaining, 4.0f);
+}
+
 TEST_F(ViewCharactersTest, TheDiceTablesActionListPlaysTheActionOfEachCharacterUntilAnUnknownOne)
 {
     InstallGameMainCharSeams();

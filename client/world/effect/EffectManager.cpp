@@ -209,6 +209,24 @@ bool EffectManager::AttachEffectToNode(EffectId* puiOut, const char* pcName, NiA
     return true;
 }
 
+bool EffectManager::CreateNodeEffect(EffectId* puiOut, const char* pcName, NiAVObject* pkNode, CharEffectList* pkList,
+                                     uint16_t usOwner, bool bLoop)
+{
+    NiNode* pkScene = LoadEffectNif(pcName);
+    if (pkScene == nullptr)
+        return false;
+    NiRefPtr<NiNode> spClone = CloneScene(pkScene);
+    auto* pkEffect = new AttachEff(spClone.get(), false, kNoCharHandle);
+    NiRefPtr<Effect> spHold(pkEffect);
+    pkEffect->SetAttachNode(pkNode, pkList);
+    pkEffect->loop = bLoop;
+    pkEffect->SetOwnerHandle(usOwner);
+    Register(pkEffect);
+    if (puiOut != nullptr)
+        *puiOut = pkEffect->GetId();
+    return true;
+}
+
 bool EffectManager::AttachSceneToNode(EffectId* puiOut, NiNode* pkScene, NiAVObject* pkNode, float fStart,
                                       bool bLoop)
 {

@@ -90,6 +90,10 @@ public:
     bool AttachEffectToNode(EffectId* puiOut, const char* pcName, NiAVObject* pkNode, CharEffectList* pkList,
                             uint16_t usOwner, float fStart, bool bLoop, bool bOptionControlled, bool bFixed,
                             bool bStartNow);
+    // The same, registered only: neither in the world nor started (chain it as another effect's
+    // follow-up, which puts it in the world and starts it when that one ends).
+    bool CreateNodeEffect(EffectId* puiOut, const char* pcName, NiAVObject* pkNode, CharEffectList* pkList,
+                          uint16_t usOwner, bool bLoop);
     // An attached effect on the given scene (no clone) at the node, looping, started.
     bool AttachSceneToNode(EffectId* puiOut, NiNode* pkScene, NiAVObject* pkNode, float fStart, bool bLoop);
     // A looping attached effect showing an abnormal state; started later by SetAbStateTiming.

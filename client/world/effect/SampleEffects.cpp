@@ -192,8 +192,9 @@ std::vector<std::string> GetSampleEffectNames()
     // "SkillLevelUp", "Pet_St01" and "PrdctSucc" are played at a character by name: a skill's
     // level rising, a pet's summons and a finished production; "Eff_Mend" is the mending's light,
     // played by its fire action.
+    // "Aura100" and "Aura120" are the auras of the high classes, below level 120 and at it.
     return {"Eff_Burst", "Eff_Arrow", "Eff_TrailWeapon", "Eff_HitNumber", "SkillLevelUp", "Pet_St01", "PrdctSucc",
-            "MineSuc", "Eff_Mend", "WeaponTitle"};
+            "MineSuc", "Eff_Mend", "WeaponTitle", "Aura100", "Aura120"};
 }
 
 NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
@@ -266,6 +267,20 @@ NiRefPtr<NiNode> MakeSampleEffectScene(const std::string& kName)
         static_cast<NiMaterialProperty*>(spFlash->GetProperty(NiProperty::MATERIAL))->SetEmittance(kLight);
         spFlash->SetTranslate(0.0f, 0.0f, 14.0f);
         spRoot->AttachChild(spFlash.get());
+    }
+    else if (kName == "Aura100" || kName == "Aura120")
+    {
+        // A glow lying flat round the feet, 40 units square, seen from above and below; pale blue
+        // below level 120, gold at it; it fades over four seconds.
+        auto* pkVertices = new NiPoint3[4]{NiPoint3(-20, -20, 1), NiPoint3(20, -20, 1), NiPoint3(20, 20, 1),
+                                           NiPoint3(-20, 20, 1)};
+        auto* pusList = new uint16_t[12]{0, 1, 2, 0, 2, 3, 0, 2, 1, 0, 3, 2};
+        NiRefPtr<NiTriShape> spGlow(new NiTriShape(4, pkVertices, nullptr, nullptr, nullptr, 0, 0, 4, pusList));
+        spGlow->SetName("Glow");
+        AddFade(spGlow.get(), 4.0f);
+        const NiColorRGB kGlow = kName == "Aura100" ? NiColorRGB(0.6f, 0.8f, 1.0f) : NiColorRGB(1.0f, 0.75f, 0.2f);
+        static_cast<NiMaterialProperty*>(spGlow->GetProperty(NiProperty::MATERIAL))->SetEmittance(kGlow);
+        spRoot->AttachChild(spGlow.get());
     }
     else if (kName == "MineSuc")
     {

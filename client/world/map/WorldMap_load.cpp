@@ -15,6 +15,7 @@
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/catalogue/MapViewInfoTable.h"
 #include "client/ui/scene/UiSceneHelpers.h"
+#include "client/world/scene/BoundWireframes.h"
 #include "client/world/scene/NsFadeNode.h"
 #include "client/world/scene/SceneControllerSet.h"
 #include "engine/core/object/NiCloningContext.h"
@@ -44,6 +45,22 @@ constexpr size_t kMapKindOffset = 54;
 constexpr size_t kMapFileNameOffset = 55;
 constexpr size_t kMapViewEffectOffset = 177;
 constexpr size_t kMapViewEffectBytes = 32;
+// The name of the collision volumes' wire models a load makes below the static world.
+constexpr const char* kBoundWireName = "WireABVTemp";
+
+// Hides every object of the name in the subtree (the object itself included).
+void HideObjectsNamed(NiAVObject* pkObject, const char* pcName)
+{
+    if (pkObject == nullptr)
+        return;
+    if (pkObject->GetName() != nullptr && std::strcmp(pkObject->GetName(), pcName) == 0)
+        pkObject->SetAppCulled(true);
+    if (!IsKindOf(&NiNode::ms_kTypeRecord, pkObject))
+        return;
+    auto* pkNode = static_cast<NiNode*>(pkObject);
+    for (uint32_t i = 0; i < pkNode->GetArrayCount(); ++i)
+        HideObjectsNamed(pkNode->GetAt(i), pcName);
+}
 
 const char* KindFolder(uint8_t ucKind)
 {
@@ -649,6 +666,10 @@ bool WorldMap::ReadDescription(const std::string& kPath)
     n.spCollisionTree->Update(0.0f, true);
     n.spGroundObject->SetCollisionObject(nullptr);
     m_kStaticGrid.PruneEmptyCells();
+    // Wire models of the collision volumes below the static world, for inspection: made blue
+    // under one name and hidden at once.
+    AttachBoundWireframes(n.spStaticWorld.get(), NiColorRGB(0.0f, 0.0f, 1.0f), 1.0f, kBoundWireName, false);
+    HideObjectsNamed(n.spStaticWorld.get(), kBoundWireName);
 
     bool bSelective = false;
     bool bRigid = false;

@@ -270,7 +270,9 @@ bool WorldMap::Initialize(float fScreenWidth, float fScreenHeight)
     m_spBlockGrid = std::make_unique<BlockBitGrid>();
     m_spTexturePalette = new TextureLookup(false);
     miniHouseMode = 0;
-    m_spMiniHouse->InitMiniHouseState(m_spNodes->spMiniHouseLayer.get());
+    // The house root hangs in the mini-house layer; a state not set up (2) fails the start-up.
+    if (m_spMiniHouse->InitMiniHouseState(m_spNodes->spMiniHouseLayer.get()) != 1)
+        return false;
     m_spSceneRoot->UpdateEffects();
     m_spSceneRoot->UpdateProperties();
     m_spSceneRoot->Update(0.0f, true);

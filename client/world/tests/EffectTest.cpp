@@ -549,6 +549,26 @@ TEST_F(EffectFixture, EffectWithoutNodeFollowsItsOwnerAhead)
     EXPECT_TRUE((pkEffect->GetTranslate()).Equals(NiPoint3(50, 0, 0)));
 }
 
+// The sample set holds the auras the game attaches to the high classes (below level 120 and at
+// it): each plays on its owner as an aura and glows for a few seconds.
+TEST_F(EffectFixture, TheSampleSetHoldsTheAurasOfBothLevels)
+{
+    m_kOwner.kPoints[3] = NiPoint3(50, 0, 0);
+    EffectManager& kManager = EffectManager::Get();
+    for (const char* pcAura : {"Aura100", "Aura120"})
+    {
+        SCOPED_TRACE(pcAura);
+        kManager.RemoveAll();
+        ASSERT_TRUE(kManager.PlayCharEffect(pcAura, 3, NiPoint3(1, 0, 0), 0.0f, true));
+        const AttachEff* pkAura = kManager.FindByOwnerHandle(3);
+        ASSERT_NE(pkAura, nullptr);
+        EXPECT_TRUE(pkAura->optionControlled);
+        EXPECT_FALSE(pkAura->GetSceneRoot()->GetAppCulled());
+        kManager.Update(3.0f);
+        EXPECT_NE(kManager.FindByOwnerHandle(3), nullptr) << "still glowing after three seconds";
+    }
+}
+
 TEST_F(EffectFixture, OwnerDisplayRuleFollowsTheOption)
 {
     int& iRule = m_kOwner.kDisplay[1];

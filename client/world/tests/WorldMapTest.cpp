@@ -4,6 +4,8 @@
 #include "client/data/catalogue/MapInfoTable.h"
 #include "client/data/format/TableRowBuilder.h"
 #include "client/world/scene/NsFadeNode.h"
+#include "engine/collision/NiBoundVolume.h"
+#include "engine/collision/NiCollisionData.h"
 #include "engine/animation/controllers/NiAlphaController.h"
 #include "engine/animation/sequences/NiAnimationLibrary.h"
 #include "engine/core/property/NiMaterialProperty.h"
@@ -599,6 +601,43 @@ TEST_F(WorldMapTest, AnimatedPlacedObjectIsFiledWhenItsAnimationEnds)
     m_kWorld.Shutdown();
     if (bOwnLoaders)
         UnregisterAnimationLoaders();
+}
+
+// A load makes the wire models of the collision volumes below the static world and hides them:
+// a placed object with a box volume gets one, not shown.
+TEST_F(WorldMapTest, ALoadHidesTheWireModelsOfThePlacedObjectsVolumes)
+{
+    NiRefPtr<NiNode> spRoot(new NiNode());
+    NiRefPtr<NiNode> spCrate(new NiNode());
+    spCrate->SetName("Crate");
+    const float afExtent[3] = {5.0f, 5.0f, 5.0f};
+    auto* pkData = new NiCollisionData(spCrate.get());
+    pkData->SetCollisionMode(NiCollisionData::USE_ABV);
+    pkData->SetModelABV(new NiBoxVolume(afExtent, NiPoint3(0, 0, 5), NiPoint3(1, 0, 0), NiPoint3(0, 1, 0),
+                                        NiPoint3(0, 0, 1)));
+    spRoot->AttachChild(spCrate.get());
+    NiObjectStream kStream;
+    kStream.InsertTopLevelObject(spRoot.get());
+    ASSERT_TRUE(kStream.SaveFile((m_kProgram + "ResMap\\field\\Ashgate\\crate.nif").c_str()));
+    WriteMapFile("Ashgate", "Ashgate.qzmd",
+                 Description("ResMap\\field\\Ashgate\\crate.nif 1\n40 40 0 0 0 0 1 1\nDataObjectLoadingEnd\n"));
+    ASSERT_TRUE(LoadMap("Ashgate"));
+    std::vector<NiAVObject*> kWires;
+    std::vector<NiAVObject*> kStack{m_kWorld.GetStaticObjectRoot()};
+    while (!kStack.empty())
+    {
+        NiAVObject* pkObject = kStack.back();
+        kStack.pop_back();
+        if (pkObject->GetName() != nullptr && std::string(pkObject->GetName()) == "WireABVTemp")
+            kWires.push_back(pkObject);
+        if (IsKindOf(&NiNode::ms_kTypeRecord, pkObject))
+            for (uint32_t i = 0; i < static_cast<NiNode*>(pkObject)->GetArrayCount(); ++i)
+                if (NiAVObject* pkChild = static_cast<NiNode*>(pkObject)->GetAt(i))
+                    kStack.push_back(pkChild);
+    }
+    ASSERT_EQ(kWires.size(), 1u) << "one wire model for the crate's box";
+    EXPECT_TRUE(kWires[0]->GetAppCulled());
+    m_kWorld.Shutdown();
 }
 
 // Each load's light colours reach the renderer: the lights' revisions advance with them, also

@@ -33,7 +33,7 @@ struct GameViewSeams
 GameViewSeams& GetGameViewSeams();
 
 // Installs the operations the characters carry out (the abnormal-state bits of queued spawn
-// records, the weapon-title names of spawned players); the others stay with the parts that own them.
+// records, the weapon-title names of spawned players, the timing of their state effects); the others stay with the parts that own them.
 void InstallGameViewCharacterSeams();
 
 // An effect attached to the character (it follows the character), started at the frame time;
