@@ -84,7 +84,8 @@ def pony_under_the_rider(bed):
     summons' flash about the rider is gone again soon: no pale plate stays behind the pony."""
     inventory.open_inventory_by_key(bed)
     world_map.mount_by_whistle(bed)
-    bed.wait(lambda: _share(bed.x.grab(FLASH_RECT), FLASH_RECT, _is_flash, step=4) < 0.02,
+    flash = _scaled(bed, FLASH_RECT)
+    bed.wait(lambda: _share(bed.x.grab(flash), flash, _is_flash, step=4) < 0.02,
              "the summons' flash about the rider to end")
     bed.step("mounted-on-the-pony")
 
@@ -329,8 +330,10 @@ def _near_line(place, back, point, reach, length=400):
 
 
 def occluders_fade_1280(bed):
-    """On the larger screen (the character on foot): the camera lowered behind the character, then
-    the character behind a stone block, which fades so that its tunic shows through it."""
+    """On the larger screen (the character on foot): the character in front of a tree, which fades
+    so that its tunic shows through it; the camera lowered behind the character, then the
+    character behind a stone block, which fades as well."""
+    tree_fades_in_front(bed)
     camera_above_ground(bed)
     _stands_in_front(bed, "stone block", STONES, VIEW_MIDDLE, 10, "stone-block-in-front", clear=0)
 
