@@ -329,9 +329,9 @@ def road_first_start_larger_display(bed):
     drawn frame and the pointer agree (see SCREENS); then quick clicks pick on this screen what
     they point at: a selection figure, a creation card (the creation's page checked by its pixels
     as on the bed's own screen) and, after the loading picture with its progress strip, a monster
-    in the world (quick_click_road.py); then, on this screen, the character in front of a tree,
-    and the camera lowered behind the character standing behind a stone block: each fades so that
-    the character shows through it (world_look_road.py)."""
+    in the world (quick_click_road.py); then, on this screen, the camera lowered behind the
+    character standing behind a stone block, which fades so that the character shows through it
+    (world_look_road.py)."""
     display.screen_covered(bed)
     display.login_by_clicks(bed)
     quick_click.quick_click_steps(bed)
@@ -450,7 +450,8 @@ def road_first_hour_1280(bed):
     it; an item's tooltip, the community window's tabs, sitting by Home and standing again; then
     the kingdom quests by the mini map's schedule button and the Old Sage's hunt: taken, three
     Mosslings felled, the journal, and the finish notice at the right edge opening the journal at
-    the ready hunt; last the rider on the pony by its whistle (first_hour_road.py)."""
+    the ready hunt; last the rider on the pony by its whistle, and a tree in front of the rider
+    fading (first_hour_road.py)."""
     first_hour.first_hour_steps(bed)
 
 
