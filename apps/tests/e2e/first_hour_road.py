@@ -6,8 +6,7 @@ person's drag (inventory_road.py); the mending dragged from the skill window ont
 cast from it: the casting bar, the status gauge's HP bar longer, the zone's bytes
 (skills_road.py); the community window by its key with its six tabs in one row, a click on a tab
 switching the page without a step of the character (windows_road.py); sitting down by Home and
-standing up again (keys_road.py); the hunt; last the pony whistle and the rider on the pony, who
-rides to stand in front of a tree that fades so that the rider shows through it
+standing up again (keys_road.py); the hunt; last the pony whistle and the rider on the pony
 (world_look_road.py). The steps are the 1024 x 768 roads' own: their screen places follow the
 game's fraction placement on the bed's screen size.
 """
@@ -74,5 +73,3 @@ def first_hour_steps(bed):
     hunt(bed)
     # Mounted last: a rider uses no skills.
     world_look.pony_under_the_rider(bed)
-    # The road ends there: the rider need not walk back from the tree.
-    world_look.tree_fades_in_front(bed, walk_back=False)

@@ -450,8 +450,7 @@ def road_first_hour_1280(bed):
     it; an item's tooltip, the community window's tabs, sitting by Home and standing again; then
     the kingdom quests by the mini map's schedule button and the Old Sage's hunt: taken, three
     Mosslings felled, the journal, and the finish notice at the right edge opening the journal at
-    the ready hunt; last the rider on the pony by its whistle, and a tree in front of the rider
-    fading (first_hour_road.py)."""
+    the ready hunt; last the rider on the pony by its whistle (first_hour_road.py)."""
     first_hour.first_hour_steps(bed)
 
 

@@ -196,12 +196,12 @@ def _directions(bed):
     return start, side, (bx, by), (rx, ry), speed
 
 
-def _stands_in_front(bed, what, things, rect, least, step, clear=400, walk_back=True):
+def _stands_in_front(bed, what, things, rect, least, step, clear=400):
     """The character walks (by the movement keys) to stand a little in front of one of the things
     (x, y, lead), seen from the camera, lead units from its middle: the thing stands
     between the camera and the character, and it fades, so the character's red tunic still shows
-    in the rectangle through it (a thing that did not fade would hide it). Then, with walk_back,
-    back to where the character stood. Nothing else stands within `clear` units of the line from the place back
+    in the rectangle through it (a thing that did not fade would hide it). Then back to where the
+    character stood. Nothing else stands within `clear` units of the line from the place back
     toward the camera (further things on it fade as well). Answers the tunic points counted and
     the shot."""
     start, here, back, right, speed = _directions(bed)
@@ -265,8 +265,6 @@ def _stands_in_front(bed, what, things, rect, least, step, clear=400, walk_back=
     if tunic < least or tall < 8:
         raise BedFailure("the %s at %s between the camera and the character hides it: %d points of its tunic "
                          "in %d rows show about the character" % (what, thing, tunic, tall))
-    if not walk_back:
-        return tunic, shot
     # Back the same way to where the character stood (the camera's turn is looked at there).
     here, speed = _walk_to(bed, here, aside, back, right, speed)
     here, speed = _walk_to(bed, here, start, back, right, speed, sideways_first=False)
@@ -274,13 +272,12 @@ def _stands_in_front(bed, what, things, rect, least, step, clear=400, walk_back=
     return tunic, shot
 
 
-def tree_fades_in_front(bed, walk_back=True):
+def tree_fades_in_front(bed):
     """The character walks (by the movement keys) to stand a little in front of a tree, seen from
     the camera: the tree stands between the camera and the character, and it fades, so the rider's
     red tunic still shows in the middle of the picture through the tree (a tree that did not fade
     would hide it)."""
-    _stands_in_front(bed, "tree", tuple((x, y, TREE_LEAD) for x, y, _ in TREES), RIDER_RECT, 10, "tree-in-front",
-                     walk_back=walk_back)
+    _stands_in_front(bed, "tree", tuple((x, y, TREE_LEAD) for x, y, _ in TREES), RIDER_RECT, 10, "tree-in-front")
 
 
 # The two stone blocks south of the start (SampleMaps.cpp: 40 units square and 60 high, the
