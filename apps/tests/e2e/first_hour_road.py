@@ -1,16 +1,23 @@
 """The first hour's steps on a screen larger than the bed's own 1024 x 768 (the road
 "first_hour_1280"): the login, the world and the first figure by clicks (display_road.py,
-quick_click_road.py), then in the world: the inventory by its key and the Round Shield moved
-between two bag cells, by a lift and a drop and back by a person's drag (inventory_road.py); the
-mending dragged from the skill window onto a quick slot and cast from it: the casting bar, the
-status gauge's HP bar longer, the zone's bytes (skills_road.py). The steps are the 1024 x 768
-roads' own: their screen places follow the game's fraction placement on the bed's screen size.
+quick_click_road.py), then in the world: the inventory by its key, Red Tonic's tooltip with its
+name, and the Round Shield moved between two bag cells, by a lift and a drop and back by a
+person's drag (inventory_road.py); the mending dragged from the skill window onto a quick slot and
+cast from it: the casting bar, the status gauge's HP bar longer, the zone's bytes
+(skills_road.py); the community window by its key with its six tabs in one row, a click on a tab
+switching the page without a step of the character (windows_road.py); sitting down by Home and
+standing up again (keys_road.py); the hunt; last the pony whistle and the rider on the pony
+(world_look_road.py). The steps are the 1024 x 768 roads' own: their screen places follow the
+game's fraction placement on the bed's screen size.
 """
 import display_road as display
 import inventory_road as inventory
+import keys_road as keys
 import quest_party_road as quest
 import quick_click_road as quick_click
 import skills_road as skills
+import windows_road as windows
+import world_look_road as world_look
 import world_map_road as world_map
 
 
@@ -26,9 +33,11 @@ def into_the_world(bed):
 
 
 def bag_item_dragged(bed):
-    """The inventory opened by its key at its place on this screen, the shield moved from cell 4
-    to cell 10 and dragged back over several frames; then the inventory closed."""
+    """The inventory opened by its key at its place on this screen, Red Tonic's tooltip by the
+    pointer over its cell, the shield moved from cell 4 to cell 10 and dragged back over several
+    frames; then the inventory closed."""
     inventory.open_inventory_by_key(bed)
+    inventory.item_tooltip_on_hover(bed)
     inventory.move_item_between_cells(bed)
     inventory.drag_item_back(bed)
     inventory.close_inventory_by_key(bed)
@@ -59,4 +68,8 @@ def first_hour_steps(bed):
     into_the_world(bed)
     bag_item_dragged(bed)
     mend_from_slot(bed)
+    windows.open_and_close(bed, "f", "community")
+    keys.sit_and_stand(bed)
     hunt(bed)
+    # Mounted last: a rider uses no skills.
+    world_look.pony_under_the_rider(bed)

@@ -118,11 +118,11 @@ def open_inventory_by_key(bed):
     bed.step("inventory-open")
 
 
-def _tooltip_of(shot, index):
-    """The item tooltip next to bag cell index: (its top, the letter pixels of its first line in
-    any light colour (a name takes its item kind's colour), the white letter pixels of the lines
-    below); None while its rims do not show."""
-    x, y = cell_corner(index)
+def _tooltip_of(shot, index, origin=(INV_LEFT, INV_TOP)):
+    """The item tooltip next to bag cell index (the window at origin): (its top, the letter pixels
+    of its first line in any light colour (a name takes its item kind's colour), the white letter
+    pixels of the lines below); None while its rims do not show."""
+    x, y = cell_corner(index, origin)
     right, bottom = x - 2, y - 2
     if not (near(shot.pixel(right, bottom - 20), TIP_RIM, 12) and near(shot.pixel(right - 30, bottom), TIP_RIM, 12)
             and near(shot.pixel(right - 30, bottom - 20), TIP_PANEL, 12)):
@@ -147,10 +147,10 @@ def _ink_rows(shot, left, right, top, bottom, light):
     return [frozenset(x - left for x in range(left, right) if light(shot.pixel(x, y))) for y in range(top, bottom)]
 
 
-def _name_repeated_below(shot, tip, index):
+def _name_repeated_below(shot, tip, index, origin=(INV_LEFT, INV_TOP)):
     """Whether the tooltip's first line (its name, in any light colour) is drawn again, letter for
     letter, on a line below it (a description that only repeats the name)."""
-    x, y = cell_corner(index)
+    x, y = cell_corner(index, origin)
     right, bottom = x - 2, y - 2
     top = tip[0]
     left = right - 40
@@ -180,17 +180,18 @@ def item_tooltip_on_hover(bed):
     """The pointer held over Red Tonic's cell shows the item tooltip next to it: the rim and panel
     above the cell towards the screen's middle, the item's name on the first line (in the green of a
     consumable) and its white lines below."""
-    if _tooltip_of(bed.x.grab(), TONIC_CELL) is not None:
+    origin = inventory_origin(bed)
+    if _tooltip_of(bed.x.grab(), TONIC_CELL, origin) is not None:
         raise BedFailure("an item tooltip shows next to Red Tonic's cell before the pointer is over it")
-    bed.x.move(*cell_centre(TONIC_CELL))
+    bed.x.move(*cell_centre(TONIC_CELL, origin))
     seen = [None]
-    bed.wait(lambda: seen.__setitem__(0, _tooltip_of(bed.x.grab(), TONIC_CELL)) or
+    bed.wait(lambda: seen.__setitem__(0, _tooltip_of(bed.x.grab(), TONIC_CELL, origin)) or
              (seen[0] is not None and seen[0][1] >= 20 and seen[0][2] >= 20),
              "the item tooltip with Red Tonic's name and its lines next to its cell")
     shot = bed.x.grab()
     bed.step("item-tooltip", shot)
-    tip = _tooltip_of(shot, TONIC_CELL)
-    if tip is not None and _name_repeated_below(shot, tip, TONIC_CELL):
+    tip = _tooltip_of(shot, TONIC_CELL, origin)
+    if tip is not None and _name_repeated_below(shot, tip, TONIC_CELL, origin):
         raise BedFailure("Red Tonic's tooltip draws its name again below it: its description only repeats the name")
 
 

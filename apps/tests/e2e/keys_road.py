@@ -175,8 +175,16 @@ def _is_house_wall(pixel):
     return r >= 165 and g >= 145 and b >= 95 and b <= g - 15 and abs(r - g) <= 40
 
 
-def _figure_shares(shot):
-    x0, y0, w, h = FIGURE_RECT
+def _figure_rect(bed):
+    """FIGURE_RECT at its place on the bed's screen: the picture scales by the screen's height
+    about the screen's middle."""
+    k = bed.screen_h / 768.0
+    x, y, w, h = FIGURE_RECT
+    return (int(bed.screen_w / 2 + (x - 512) * k), int(bed.screen_h / 2 + (y - 384) * k), int(w * k), int(h * k))
+
+
+def _figure_shares(shot, rect=FIGURE_RECT):
+    x0, y0, w, h = rect
     points = [(x, y) for y in range(y0, y0 + h, 3) for x in range(x0, x0 + w, 3)]
     dark = sum(1 for p in points if _is_figure_dark(shot.pixel(*p))) / float(len(points))
     wall = sum(1 for p in points if _is_house_wall(shot.pixel(*p))) / float(len(points))
@@ -188,7 +196,8 @@ def sit_down(bed, entry, modifier, code, name):
     (8/39), takes it (8/40 with 2689) and the figure gives way to the house it sits in (its dark
     trousers and hair go, the house's pale walls come); the same key stands it up again (8/42,
     8/43 with 2689) and the figure is back."""
-    standing_dark, standing_wall = _figure_shares(bed.x.grab(FIGURE_RECT))
+    rect = _figure_rect(bed)
+    standing_dark, standing_wall = _figure_shares(bed.x.grab(rect), rect)
     if standing_dark < 0.03:
         raise BedFailure("the own figure is not drawn in the middle before sitting (dark share %.3f)" % standing_dark)
     request_sent(bed, entry, modifier, code, name, r"8/39 sit$")
@@ -197,7 +206,7 @@ def sit_down(bed, entry, modifier, code, name):
     last = []
 
     def seated():
-        last[:] = _figure_shares(bed.x.grab(FIGURE_RECT))
+        last[:] = _figure_shares(bed.x.grab(rect), rect)
         return last[0] < standing_dark * 0.3 and last[1] >= standing_wall + 0.04
     try:
         bed.wait(seated, "the house of sitting in place of the standing figure")
@@ -218,10 +227,17 @@ def sit_down(bed, entry, modifier, code, name):
     bed.wait_server(ZONE + r" -> 8/43 standing taken", "the zone taking the standing")
 
     def standing_again():
-        dark, wall = _figure_shares(bed.x.grab(FIGURE_RECT))
+        dark, wall = _figure_shares(bed.x.grab(rect), rect)
         return dark >= standing_dark * 0.6 and wall <= standing_wall + 0.02
     bed.wait(standing_again, "the standing figure back in place of the house")
     bed.step("standing-again")
+
+
+def sit_and_stand(bed):
+    """Sit down by the key the sample key map binds to it, then stand up again (sit_down)."""
+    entry = next(e for e, (name, _) in CHECKS.items() if name == "Sit down")
+    modifier, code = sample_key_map(bed)[entry]
+    sit_down(bed, entry, modifier, code, "Sit down")
 
 
 def walk(bed, entry, modifier, code):

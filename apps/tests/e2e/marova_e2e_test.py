@@ -447,9 +447,10 @@ def road_dice_1280(bed):
 def road_first_hour_1280(bed):
     """On a 1280 x 1024 display, the login, the world and the first figure by clicks, then a bag
     item moved and dragged between cells and the mending dragged onto a quick slot and cast from
-    it; then the kingdom quests by the mini map's schedule button and the Old Sage's hunt: taken,
-    three Mosslings felled, the journal, and the finish notice at the right edge opening the
-    journal at the ready hunt (first_hour_road.py)."""
+    it; an item's tooltip, the community window's tabs, sitting by Home and standing again; then
+    the kingdom quests by the mini map's schedule button and the Old Sage's hunt: taken, three
+    Mosslings felled, the journal, and the finish notice at the right edge opening the journal at
+    the ready hunt; last the rider on the pony by its whistle (first_hour_road.py)."""
     first_hour.first_hour_steps(bed)
 
 

@@ -581,7 +581,8 @@ def kill_mosslings(bed, journal=True, blows=True):
             seen = time.monotonic()
             _, (x, y) = figures[clicks % min(2, len(figures))]
             if kill <= 2 and clicks == 0:
-                hints.append(mossling_hint_shown(bed, x, y, kill - 1))
+                hint, (x, y) = _hint_on_a_mossling(bed, x, y, kill - 1)
+                hints.append(hint)
                 # The hunt's progress went on by the first fall: the hint's progress line is
                 # written anew (0/3 then 1/3), not the one built before.
                 if kill == 2 and hints[0] == hints[1]:
@@ -654,6 +655,22 @@ def mossling_hint_shown(bed, x, y, done):
                          % (x, y, seen))
     bed.step("mossling-hint-%d" % done, shots[0])
     return _progress_line(shots[0], x, y, bed.screen_w)
+
+
+def _hint_on_a_mossling(bed, x, y, done):
+    """mossling_hint_shown with the pointer on the Mossling found at (x, y); one that wandered on
+    from under the pointer before its hint showed (a loaded machine's slow frames) is pointed at
+    again where it stands now, as a person follows it, twice at most. Answers the hint's progress
+    line and the place pointed at."""
+    for attempt in range(3):
+        try:
+            return mossling_hint_shown(bed, x, y, done), (x, y)
+        except BedFailure as failure:
+            figures = _mosslings(bed)
+            if attempt == 2 or not figures:
+                raise
+            bed.note("%s; the Mossling pointed at again at %s" % (failure, figures[0][1]))
+            x, y = figures[0][1]
 
 
 def _progress_line(shot, x, y, screen_w):

@@ -42,8 +42,13 @@ PLACEHOLDER = re.compile(r"^Placeholder text drawn: (.*)$", re.MULTILINE)
 AWAY = (900, 700)
 
 
-def _row_rect(row):
-    return (FRIENDS_LEFT + 8, FRIENDS_TOP + ROW_TOP + ROW_PITCH * row, 260, ROW_PITCH)
+def friends_corner(bed):
+    """The friend list's top left corner on the bed's screen (its centre at 0.4 x 0.5)."""
+    return int(0.4 * (bed.screen_w - 1) - 150), int(0.5 * (bed.screen_h - 1) - 200)
+
+
+def _row_rect(row, corner=(FRIENDS_LEFT, FRIENDS_TOP)):
+    return (corner[0] + 8, corner[1] + ROW_TOP + ROW_PITCH * row, 260, ROW_PITCH)
 
 
 def _count(shot, rect, test):
@@ -78,14 +83,16 @@ def _no_placeholder(bed, what):
 def friends_listed(bed):
     """The community window's friend list shows the three sample friends: two yellow rows (in the
     game), one grey row (away), nothing under them."""
+    corner = friends_corner(bed)
+
     def listed():
         shot = bed.x.grab()
-        return (_count(shot, _row_rect(0), _yellow) > 10 and _count(shot, _row_rect(1), _yellow) > 10
-                and _count(shot, _row_rect(2), _grey) > 10 and _count(shot, _row_rect(2), _yellow) == 0)
+        return (_count(shot, _row_rect(0, corner), _yellow) > 10 and _count(shot, _row_rect(1, corner), _yellow) > 10
+                and _count(shot, _row_rect(2, corner), _grey) > 10 and _count(shot, _row_rect(2, corner), _yellow) == 0)
     bed.wait(listed, "the friends Brenna and Corwin (yellow) and Edda (grey) in the friend list")
     shot = bed.x.grab()
     # The list's cells, left of its slide bar.
-    below = (FRIENDS_LEFT + 8, FRIENDS_TOP + ROW_TOP + ROW_PITCH * 3 + 2, 260, ROW_PITCH * 6)
+    below = (corner[0] + 8, corner[1] + ROW_TOP + ROW_PITCH * 3 + 2, 260, ROW_PITCH * 6)
     lit = _count(shot, below, lambda p: min(p) > 170 or _yellow(p))
     if lit > 0:
         raise BedFailure("the friend list shows %d lit pixels under its three friends (a placeholder row?)" % lit)
@@ -248,10 +255,12 @@ def _status_values(bed, before, shot):
 # six tabs 44 x 16, 48 apart from x 8, at y 378 under the page's top.
 COMMUNITY_TAB_ROW_Y = 378
 COMMUNITY_TABS = ("FRIEND", "MASTER", "GUILD", "WEDDING", "PARTY", "ACADEMY")
+# The character's walk, run and stop requests to the zone.
+MOVES = r"zone#1 <- 8/(?:18|23|25) "
 
 
 def _tab_captions_read(bed, shot, what):
-    corner = (FRIENDS_LEFT, FRIENDS_TOP)
+    corner = friends_corner(bed)
     for i, caption in enumerate(COMMUNITY_TABS):
         _expect(bed, shot, _inside(corner, 8 + 48 * i, COMMUNITY_TAB_ROW_Y, 44, 16),
                 lambda p: min(p) > 170 and max(p) - min(p) < 60, 15, "%s: the community tab %s" % (what, caption))
@@ -261,12 +270,15 @@ def _community_tabs(bed, before, shot):
     """The friend page's six tabs along its bottom read FRIEND, MASTER, GUILD, WEDDING, PARTY and
     ACADEMY in their light ink, each on its own tab (a blank tab is guessed at and missed). A click
     on GUILD shows the guild page (wider than the friend list) in its place with the same row at the
-    same height, so the next click on FRIEND, where the friend page had it, brings the friends back."""
+    same height, so the next click on FRIEND, where the friend page had it, brings the friends back.
+    A click on a tab is the window's: the character does not walk to where it was clicked (no walk,
+    run or stop, 8/23, 8/25, 8/18, reaches the zone)."""
     _tab_captions_read(bed, shot, "the friend page")
-    corner = (FRIENDS_LEFT, FRIENDS_TOP)
+    corner = friends_corner(bed)
     # Right of the friend list and its slide bar: the guild page's own part.
     guild_only = _inside(corner, 320, 40, 30, 300)
     friends = bed.x.grab()
+    moves = bed.server_count(MOVES)
     for i, page in ((2, "guild"), (0, "friend")):
         was = bed.x.grab(guild_only)
         bed.click(corner[0] + 8 + 48 * i + 22, corner[1] + COMMUNITY_TAB_ROW_Y + 8)
@@ -278,6 +290,9 @@ def _community_tabs(bed, before, shot):
         _tab_captions_read(bed, bed.x.grab(), "the %s page" % page)
     if _changed_count(friends, bed.x.grab(), guild_only) > 30:
         raise BedFailure("the friend page did not come back where it stood after the guild page")
+    if bed.server_count(MOVES) != moves:
+        raise BedFailure("the clicks on the community tabs moved the character: %d walk, run or stop requests"
+                         % (bed.server_count(MOVES) - moves))
 
 
 LABEL_CHECKS = {"inventory": _inventory_labels, "skills": _skill_labels, "actions": _action_icons,

@@ -84,7 +84,8 @@ def pony_under_the_rider(bed):
     summons' flash about the rider is gone again soon: no pale plate stays behind the pony."""
     inventory.open_inventory_by_key(bed)
     world_map.mount_by_whistle(bed)
-    bed.wait(lambda: _share(bed.x.grab(FLASH_RECT), FLASH_RECT, _is_flash, step=4) < 0.02,
+    flash = _scaled(bed, FLASH_RECT)
+    bed.wait(lambda: _share(bed.x.grab(flash), flash, _is_flash, step=4) < 0.02,
              "the summons' flash about the rider to end")
     bed.step("mounted-on-the-pony")
 

@@ -330,8 +330,11 @@ MOUNT_HUNGER = (MOUNT_LEFT + 84, MOUNT_TOP + 44, 128, 14)
 WHISTLE_CELL = 14
 
 
-def _mount_shown(shot):
-    return _white_pixels(shot, MOUNT_NAME) >= 15 and _white_pixels(shot, MOUNT_HUNGER) >= 15
+def _mount_shown(shot, down=0):
+    """The mount window's name and hunger, the window down pixels below its place on the bed's
+    1024 x 768 screen."""
+    name, hunger = ((x, y + down, w, h) for x, y, w, h in (MOUNT_NAME, MOUNT_HUNGER))
+    return _white_pixels(shot, name) >= 15 and _white_pixels(shot, hunger) >= 15
 
 
 # Around the own character in the middle of the world (1024 x 768, the default camera), where the
@@ -347,8 +350,16 @@ def _is_pony(pixel):
     return 90 <= r <= 190 and r >= g + 30 and g >= b + 15 and b <= 80
 
 
-def _pony_pixels(shot, step=2):
+def _pony_rect(bed):
+    """PONY_RECT at its place on the bed's screen: the picture scales by the screen's height about
+    the screen's middle."""
+    k = bed.screen_h / 768.0
     x, y, w, h = PONY_RECT
+    return (int(bed.screen_w / 2 + (x - 512) * k), int(bed.screen_h / 2 + (y - 384) * k), int(w * k), int(h * k))
+
+
+def _pony_pixels(shot, rect=PONY_RECT, step=2):
+    x, y, w, h = rect
     return sum(1 for py in range(y, y + h, step) for px in range(x, x + w, step)
                if _is_pony(shot.pixel(px, py))) * step * step
 
@@ -358,15 +369,17 @@ def mount_by_whistle(bed, zone="zone#1"):
     12/21 with its slot and mounts the character (8/63, the pony's hunger 8/70); the mount window
     shows the pony's name and hunger at the screen's left. The inventory closes by its key."""
     import inventory_road as inventory
-    if _mount_shown(bed.x.grab()):
+    down = int(0.23 * (bed.screen_h - 1)) - 40 - MOUNT_TOP
+    pony = _pony_rect(bed)
+    if _mount_shown(bed.x.grab(), down):
         raise BedFailure("the mount window shows before the whistle was used")
-    unmounted = _pony_pixels(bed.x.grab())
-    bed.click(*inventory.cell_centre(WHISTLE_CELL), button=3)
+    unmounted = _pony_pixels(bed.x.grab(), pony)
+    bed.click(*inventory.cell_centre(WHISTLE_CELL, inventory.inventory_origin(bed)), button=3)
     bed.wait_server(zone + r".*use the pony whistle in bag slot 14", "the zone to hear the whistle's use (12/21)")
     bed.wait_server(zone + r".*mounted on the pony", "the zone's mount (8/63)")
-    bed.wait(lambda: _mount_shown(bed.x.grab()), "the mount window with the pony's name and hunger")
+    bed.wait(lambda: _mount_shown(bed.x.grab(), down), "the mount window with the pony's name and hunger")
     bed.step("mount-window")
     # The pony itself stands under the rider: its brown body and legs about the own character.
-    bed.wait(lambda: _pony_pixels(bed.x.grab()) >= unmounted + PONY_LEAST,
+    bed.wait(lambda: _pony_pixels(bed.x.grab(), pony) >= unmounted + PONY_LEAST,
              "the pony's brown figure drawn under the rider (%d brown pixels before)" % unmounted)
     inventory.close_inventory_by_key(bed)
