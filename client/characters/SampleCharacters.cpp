@@ -896,6 +896,7 @@ const char sample_char::kSageScript[] =
     "[BUTTON_NPC] = [Storage] [server_ack 1]\n"
     "[BUTTON_NPC] = [Karis] [opendlg make_karis]\n"
     "[BUTTON_NPC] = [Titles] [opendlg weapontitle]\n"
+    "[BUTTON_NPC] = [Graduation] [HolyReward_Req]\n"
     "[END]";
 
 // The abnormal states of the sample: a haste buff with an effect, a stun debuff with a tint and

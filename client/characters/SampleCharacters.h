@@ -77,7 +77,8 @@ constexpr uint16_t kGuildNpcMob = 10;
 constexpr uint16_t kWelcomeNpcMob = 111;
 // Her NPC script (NpcDialogData): two sections of menu buttons.
 extern const char kMerchantScript[];
-// The Old Sage's NPC script: his menu, the storage he keeps (choice 1 of 8/29).
+// The Old Sage's NPC script: his menu, the storage he keeps (choice 1 of 8/29), the karis and
+// titles windows and the graduation reward's request ("HolyReward_Req").
 extern const char kSageScript[];
 constexpr uint16_t kGuardMob = 4;
 constexpr uint16_t kShadeMob = 5;

@@ -106,6 +106,8 @@ void ZoneConnection::OnMessage(int iDepartment, int iCommand, ByteReader& rkPayl
     }
     if (m_bInGame && OnAcademyChat(iDepartment, iCommand, rkPayload, kName))
         return;
+    if (m_bInGame && AnswerZoneRequest(m_kGraduation.OnRequest(iDepartment, iCommand, rkPayload, m_kStorage), kName))
+        return;
     if (m_bInGame && OnTournamentRequest(iDepartment, iCommand, rkPayload, kName))
         return;
     if (m_bInGame && OnTournamentStorageRequest(iDepartment, iCommand, rkPayload, kName))

@@ -23,6 +23,7 @@
 #include "tools/sampleserver/ZoneStorage.h"
 #include "tools/sampleserver/ZoneTownView.h"
 #include "tools/sampleserver/academy/AcademyCompensation.h"
+#include "tools/sampleserver/academy/ZoneGraduation.h"
 #include "tools/sampleserver/guild/ZoneTournamentStorage.h"
 #include "tools/sampleserver/guild/ZoneGuildNpc.h"
 #include "tools/sampleserver/guild/ZoneGuildTendency.h"
@@ -119,6 +120,8 @@ private:
     bool m_bDropPickedUp = false;
     // The academy storage's money, changed by the storage's money requests.
     int64_t m_iAcademyMoney = kSampleAcademyMoney;
+    // The graduation reward the Old Sage's script asks for, paid into the carried money.
+    ZoneGraduation m_kGraduation;
     // The own HP and its serial as last sent (9/14); the login's record starts it full.
     uint32_t m_uiOwnHp = kSampleMaxHp;
     uint16_t m_usOwnHpSerial = 0;

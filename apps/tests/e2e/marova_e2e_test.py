@@ -398,12 +398,14 @@ def road_guild(bed):
 def road_academy(bed):
     """Into the game and the zone's view, then the sample academy: its page with the members, the
     academy list and its ranking (academy_road.py); the item compensation and the academy storage
-    with its money paid in and drawn out (academy_compensation_road.py)."""
+    with its money paid in and drawn out (academy_compensation_road.py); the Old Sage's graduation
+    reward asked, shown in its claim dialog and claimed (academy_road.py)."""
     if not in_the_zones_view(bed):
         return
     academy.academy_steps(bed, after_match=False)
     academy_compensation.academy_compensation_steps(bed)
     academy_compensation.academy_storage_steps(bed)
+    academy.graduation_steps(bed)
 
 
 def road_house(bed):

@@ -1,5 +1,9 @@
 #include "client/characters/quests/NpcScript.h"
 
+#include "client/characters/SampleCharacters.h"
+#include "client/data/catalogue/CatalogueTables.h"
+#include "platform/os/ByteReader.h"
+
 #include "client/data/format/DataTable.h"
 #include "client/data/format/DataTableWriter.h"
 #include "client/data/records/QuestBook.h"
@@ -188,4 +192,27 @@ TEST(NpcScriptTest, SetPointsAtANonEmptyDialogTextOnly)
     EXPECT_EQ(kRef.GetCursor(), pcBefore);
     kRef.Set(&kBook, 10);
     EXPECT_STREQ(kRef.GetCursor(), "Hi [NAME]");
+}
+
+// The sample data's Old Sage: his script, read from the written NPC dialog table as the dialog
+// reads it (the text from row byte 2), offers his storage, the karis and titles windows and the
+// graduation reward's request.
+TEST(NpcScriptTest, TheSampleSageScriptOffersTheGraduationReward)
+{
+    TableTestFolder kFolder;
+    ASSERT_TRUE(WriteSampleCharacterTables(kFolder.Path("")));
+    ASSERT_TRUE(NpcDialogDataTable::Load(kFolder.Path(NpcDialogDataTable::kFileName).c_str()));
+    const NpcDialogDataTable* pkTable = NpcDialogDataTable::GetInstance();
+    ASSERT_NE(pkTable, nullptr);
+    ByteReader kRow = pkTable->GetReaderById(sample_char::kNpcMob);
+    ASSERT_TRUE(kRow.Size() > 2 && kRow.Seek(2));
+    const std::string kScript = kRow.FieldText(kRow.Remaining());
+    NpcDialogDataTable::Release();
+
+    std::vector<std::string> kButtons;
+    for (const NpcScriptToken& kToken : Tokens(kScript.c_str()))
+        if (kToken.iKind == kScriptButtonNpc)
+            kButtons.push_back(kToken.kLabel + ": " + kToken.kAction);
+    EXPECT_EQ(kButtons, (std::vector<std::string>{"Storage: server_ack 1", "Karis: opendlg make_karis",
+                                                  "Titles: opendlg weapontitle", "Graduation: HolyReward_Req"}));
 }

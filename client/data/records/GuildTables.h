@@ -297,7 +297,10 @@ public:
 
     // The calendar time in seconds for the time values; the system clock unless replaced.
     void SetClock(std::function<int64_t()> kClock) { m_kClock = std::move(kClock); }
-    // How the owner reads the opening message (from body byte 2) into the state block.
+    // How the owner reads the opening message (from body byte 2) into the state block. No owner in
+    // the program reaches this base opening: the game's guild record (GuildTournamentInfo) reads
+    // the guild profile (29/25) with its own handler, and the academy controller's data uses none
+    // of these message operations; the reader stays unset there.
     void SetOpenStateReader(std::function<void(std::span<const uint8_t>, GuildAcademyState&)> kReader)
     {
         m_kOpenStateReader = std::move(kReader);
