@@ -7,6 +7,7 @@
 #include "client/characters/manager/SpawnRecords.h"
 #include "client/characters/model/CharTableRows.h"
 #include "client/data/catalogue/CatalogueTables.h"
+#include "client/data/records/PlayerCharData.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "platform/os/ByteReader.h"
 
@@ -261,6 +262,9 @@ bool Char::ApplyServerHP(uint16_t usSequence, int32_t iHp)
     if (!IsNewerSequence(m_uiHpSeq, usSequence))
         return false;
     m_uiHpSeq = usSequence;
+    // The main character's HP is also the player's own (the status window's and the death test's).
+    if (this == g_PKMAINCHAR)
+        PlayerCharData::Get().SetHP(iHp);
     SetHp(iHp);
     return true;
 }

@@ -9,6 +9,7 @@
 #include "client/characters/model/CharTableRows.h"
 #include "client/characters/tests/CharTestSupport.h"
 #include "client/characters/tests/NamedShaderFactory.h"
+#include "client/data/records/PlayerCharData.h"
 #include "engine/animation/controllers/NiBoneLODController.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
@@ -64,6 +65,26 @@ TEST(CharServerValuesTest, HpMessagesApplyInSequenceOrderAcrossTheWrap)
     kChar.ApplyServerHP(500, 10);
     kChar.ResetServerSequences();
     EXPECT_TRUE(kChar.ApplyServerHP(3, 11)) << "after a reset any number is taken";
+}
+
+// An HP message of the main character is also the player's own HP, which the status window shows;
+// an older message or another character's HP leaves it alone.
+TEST(CharServerValuesTest, TheMainCharactersServerHpIsThePlayersOwn)
+{
+    EngineStartupScope kEngine;
+    ASSERT_TRUE(CharMgr::Get().CreateMainChar());
+    g_PKMAINCHAR->SetMaxHp(500);
+    PlayerCharData::Get().SetHP(300);
+    EXPECT_TRUE(g_PKMAINCHAR->ApplyServerHP(10, 240));
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 240);
+    EXPECT_FALSE(g_PKMAINCHAR->ApplyServerHP(9, 100));
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 240) << "an older message changes nothing";
+    Char kOther;
+    kOther.SetMaxHp(100);
+    EXPECT_TRUE(kOther.ApplyServerHP(11, 50));
+    EXPECT_EQ(PlayerCharData::Get().GetHP(), 240) << "another character's HP is not the player's";
+    PlayerCharData::Get().Reset();
+    CharMgr::Get().Reset();
 }
 
 TEST(CharServerValuesTest, SetHpKeepsThePreviousValueOfTheLastChange)

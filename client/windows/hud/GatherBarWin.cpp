@@ -101,7 +101,9 @@ float GatherBarWin::MarkerValueAt(float fTime) const
 
 void GatherBarWin::Update(float fTime)
 {
-    if (IsTimedBarInterrupted(false))
+    // A dying character stops a running bar. A stopped bar fades out as usual: raising its fade
+    // again each frame would hold it on screen for as long as the character lies dead.
+    if (m_fDurationSeconds > 0.0f && IsTimedBarInterrupted(false))
     {
         m_fDurationSeconds = 0.0f;
         m_fFade = 1.0f;

@@ -233,6 +233,22 @@ bool WriteFrameBox(const std::string& kCommon)
                 kPixels[y * kFrameBoxSide + x] = kFrameBoxRimColour;
     return WriteTga32((kCommon + "/FrameBox.tga").c_str(), kFrameBoxSide, kFrameBoxSide, kPixels);
 }
+
+// The frame laid over a carried item's picture on the cursor: a 32 x 32 picture of its own, a
+// light gold rim of two pixels around a see-through middle.
+std::vector<uint32_t> ItemCursorFramePixels()
+{
+    std::vector<uint32_t> kPixels(kItemCursorFrameSide * kItemCursorFrameSide, 0x00000000u);
+    for (uint32_t y = 0; y < kItemCursorFrameSide; ++y)
+        for (uint32_t x = 0; x < kItemCursorFrameSide; ++x)
+        {
+            const uint32_t uiEdge = std::min(std::min(x, y), std::min(kItemCursorFrameSide - 1 - x,
+                                                                      kItemCursorFrameSide - 1 - y));
+            if (uiEdge < 2)
+                kPixels[y * kItemCursorFrameSide + x] = kItemCursorFrameRim;
+        }
+    return kPixels;
+}
 }  // namespace
 
 bool WriteSampleHudScenes(const std::string& kProgramFolder)
@@ -253,6 +269,10 @@ bool WriteSampleHudScenes(const std::string& kProgramFolder)
     AddFullMapSceneNodes(kFullMap);
     UiSceneWriter kBubble;
     AddSpeechBubbleSceneNodes(kBubble);
+    UiSceneWriter kItemCursor;
+    if (!kItemCursor.AddPicture("ItemCurser", 0.0f, 0.0f, kItemCursorFrameSide, kItemCursorFrameSide,
+                                ItemCursorFramePixels()))
+        return false;
     for (UiSceneWriter* pkWriter : {&kBar, &kGauge, &kBuff, &kMiniMap, &kFullMap})
         ApplyUiSkin(*pkWriter);
     if (!SkinSpeechBubble(kBubble))
@@ -268,5 +288,5 @@ bool WriteSampleHudScenes(const std::string& kProgramFolder)
     if (!ClearUiSkinNode(kBuff, "BuffBox") || !ClearUiSkinNode(kBuff, "DeBuffBox"))
         return false;
     return WriteSampleUiSkin(kProgramFolder) && WriteSampleIcons(kProgramFolder) && kBubble.Save(kGame + "/SpeechBubbleWin.nif") && kBuff.Save(kGame + "/BuffDeBuffWin.nif") && kMiniMap.Save(kGame + "/Minimap.nif") && kFullMap.Save(kGame + "/MinimapFull.nif") && kBar.Save(kGame + "/CastingBar.nif") && kBar.Save(kGame + "/ProductBar.nif") &&
-           kGauge.Save(kGame + "/PtyWin.nif");
+           kGauge.Save(kGame + "/PtyWin.nif") && kItemCursor.Save(kGame + "/ItemCursor.nif");
 }

@@ -43,12 +43,19 @@ void AddFullMapSceneNodes(UiSceneWriter& kWriter);
 // tail at each corner.
 void AddSpeechBubbleSceneNodes(UiSceneWriter& kWriter);
 
-// Writes "ResMenu/Game/BuffDeBuffWin.nif", "ResMenu/Game/Minimap.nif", "ResMenu/Game/MinimapFull.nif", "ResMenu/Game/CastingBar.nif", "ResMenu/Game/ProductBar.nif" and "ResMenu/Game/PtyWin.nif"
-// and the popup menus' frame picture "ResMenu/Common/FrameBox.tga" (interface texture 1)
-// under the program folder (the folders are made); false when a file cannot be written.
+// Writes "ResMenu/Game/BuffDeBuffWin.nif", "ResMenu/Game/Minimap.nif",
+// "ResMenu/Game/MinimapFull.nif", "ResMenu/Game/CastingBar.nif", "ResMenu/Game/ProductBar.nif",
+// "ResMenu/Game/PtyWin.nif", the item cursor's frame "ResMenu/Game/ItemCursor.nif" (node
+// "ItemCurser", a picture of its own) and the popup menus' frame picture
+// "ResMenu/Common/FrameBox.tga" (interface texture 1) under the program folder (the folders are
+// made); false when a file cannot be written.
 bool WriteSampleHudScenes(const std::string& kProgramFolder);
 
 // The popup menus' frame picture: 32 x 32, a dark panel inside a two-pixel light rim (ARGB).
 constexpr uint32_t kFrameBoxSide = 32;
 constexpr uint32_t kFrameBoxRimColour = 0xFFC8B478;
 constexpr uint32_t kFrameBoxPanelColour = 0xFF28243C;
+
+// The item cursor's frame: 32 x 32, a two-pixel gold rim (ARGB) around a see-through middle.
+constexpr uint32_t kItemCursorFrameSide = 32;
+constexpr uint32_t kItemCursorFrameRim = 0xFFE0B040;

@@ -1,12 +1,15 @@
 // The carried entry's picture on the cursor: a slot drag is painted with the icon its slot shows
 // (the icon sheet's cell at 32 x 32), and through the game's installation the cursor takes it
-// while the drag lasts and refuses other kinds until the drop puts the normal cursor back.
+// while the drag lasts and refuses other kinds until the drop puts the normal cursor back; the
+// picture wears the item cursor's frame.
 #include "client/ui/tests/UiCompositeSupport.h"
 
 #include "client/ui/controls/ItemIconWin.h"
 #include "client/ui/window/PgCursor.h"
 #include "client/windows/pattern/DragSlotCursor.h"
 #include "client/windows/pattern/DragSlotRecord.h"
+#include "client/windows/tests/WindowSampleSets.h"
+#include "client/windows/tests/WindowTestSupport.h"
 #include "platform/os/ByteWriter.h"
 
 #include <vector>
@@ -124,4 +127,64 @@ TEST_F(DragSlotCursorTest, ThroughTheInstallationTheCursorCarriesTheEntryUntilTh
     StartDrag(ItemIconWin::CONTENT_ACTION, 8);
     UpdateItemCursor();
     EXPECT_FALSE(IsItemCursorActive());
+}
+
+// The carried entry's picture wears the item cursor's frame: the sample frame scene's node (a
+// picture of its own, read through the program's scene loader from the sample HUD scenes) covers
+// the icon with its rim and lets it through its see-through middle.
+class DragSlotCursorFrameTest : public WindowTest
+{
+protected:
+    void SetUp() override
+    {
+        WindowTest::SetUp();
+        ASSERT_TRUE(windowtest::CopySampleHudScenes(m_kDir));
+        ByteWriter kWriter;
+        for (int i = 0; i < 67; ++i)
+            kWriter.U8(0);
+        char acField[32] = "Action01";
+        for (char c : acField)
+            kWriter.U8(static_cast<uint8_t>(c));
+        kWriter.U16(9);
+        g_kActionRow = kWriter.Release();
+        m_spSheet = MakeTexture(256, 256, &SheetPixel);
+        g_pkSheet = m_spSheet.get();
+        SetActionViewRowSource(&ActionRow);
+        SetUiIconSheetSource(&Sheet);
+    }
+    void TearDown() override
+    {
+        Ui().SetDrag(nullptr);
+        SetActionViewRowSource(nullptr);
+        SetUiIconSheetSource(nullptr);
+        g_pkSheet = nullptr;
+        m_spSheet = nullptr;
+        WindowTest::TearDown();
+    }
+    NiRefPtr<NiSourceTexture> m_spSheet;
+};
+
+TEST_F(DragSlotCursorFrameTest, ThePictureWearsTheItemCursorsFrame)
+{
+    DragSlotIcon kIcon;
+    kIcon.m_iKind = DRAG_SLOT_ACTION;
+    kIcon.m_auiValues[1] = ItemIconWin::CONTENT_ACTION;
+    kIcon.m_auiValues[2] = 7;
+    DragSlotRecord kDrag;
+    kDrag.Start(&kIcon, nullptr);
+    std::vector<uint32_t> kPixels(32 * 32, 0u);
+    ASSERT_TRUE(PaintDragSlotCursor(Ui().GetDrag(), kPixels.data()));
+    struct Case
+    {
+        uint32_t x, y;
+        bool bRim;
+    };
+    for (const Case& k : {Case{0, 0, true}, Case{1, 1, true}, Case{31, 0, true}, Case{0, 16, true},
+                          Case{31, 31, true}, Case{30, 17, true}, Case{2, 2, false}, Case{17, 5, false},
+                          Case{29, 29, false}})
+    {
+        const uint32_t uiIcon = 0xFF000000u | 90u << 16 | (k.x * 4) << 8 | k.y * 4;
+        EXPECT_EQ(kPixels[k.y * 32 + k.x], k.bRim ? kItemCursorFrameRim : uiIcon) << k.x << "," << k.y;
+    }
+    Ui().SetDrag(nullptr);
 }

@@ -266,6 +266,29 @@ TEST_F(HudBarTest, MarkerSweepsForthAndBack)
     EXPECT_FALSE(pkWin->IsVisible());
 }
 
+// A dying character (sequence group 500000) stops the sweeps; the bar then fades out and hides
+// while the character stays dead, rather than staying on screen until it rises.
+TEST_F(HudBarTest, GatherBarStoppedByADyingCharacterFadesOutWhileItLiesDead)
+{
+    bool bDead = false;
+    SetTimedBarInterruptProbe([&bDead](bool bBusyCounts) { return bDead && !bBusyCounts; });
+    GatherBarWin* pkWin = CreateGatherBarWin(nullptr);
+    ASSERT_NE(pkWin, nullptr);
+    SetTestWindowClock(kStart, 0.0f);
+    pkWin->Start(1000, 4, 5);
+    Frame(pkWin, kStart + 0.5f, 0.1f);
+    EXPECT_GT(pkWin->GetDurationSeconds(), 0.0f);
+    bDead = true;
+    Frame(pkWin, kStart + 0.6f, 0.1f);
+    EXPECT_FLOAT_EQ(pkWin->GetDurationSeconds(), 0.0f);
+    EXPECT_FALSE(pkWin->GetPickPoint()->IsVisible());
+    float fNow = kStart + 0.6f;
+    for (int i = 0; i < 7; ++i)
+        Frame(pkWin, fNow += 0.1f, 0.1f);
+    EXPECT_FALSE(pkWin->IsVisible()) << "faded out and hidden half a second after it stopped";
+    EXPECT_FLOAT_EQ(pkWin->GetFade(), 0.0f);
+}
+
 TEST_F(HudBarTest, OnlyAClickWithBothPointerAndMarkerInTheZoneHitsAndOnlyOncePerSweep)
 {
     hudtest::RecordingSink kListener;
