@@ -1396,6 +1396,13 @@ void EffectFileSeeds()
         Put("effect_file", kText.first, std::vector<uint8_t>(kText.second.begin(), kText.second.end()));
     for (const auto& kText : EffectSampleFiles::Texts())
         Put("effect_compile", kText.first, std::vector<uint8_t>(kText.second.begin(), kText.second.end()));
+    // A texture with annotations and a sampler state block (left out of the compiled text).
+    const std::string kTextured =
+        "texture Map < string NTM = \"shader\"; string name = \"a;b.dds\"; >;\n"
+        "sampler2D Surface = sampler_state { Texture = <Map>; MinFilter = Linear; };\n"
+        "float4 PS(float2 kUv : TEXCOORD0) : COLOR { return tex2D(Surface, kUv); }\n"
+        "technique T { pass P0 { PixelShader = compile ps_2_0 PS(); } }\n";
+    Put("effect_compile", "textured", std::vector<uint8_t>(kTextured.begin(), kTextured.end()));
 }
 
 void ScreenConfSeeds()

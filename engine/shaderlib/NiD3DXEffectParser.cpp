@@ -446,7 +446,9 @@ std::optional<ParameterParseRecord> ParseParameter(ID3DXBaseEffect* pkEffect, ui
     D3DXPARAMETER_CLASS eClass = kDesc.Class;
     if (eClass == D3DXPC_VECTOR && kDesc.Columns == 1)
         eClass = D3DXPC_SCALAR;
-    if ((eClass == D3DXPC_MATRIX_ROWS || eClass == D3DXPC_MATRIX_COLUMNS) && kDesc.Rows * kDesc.Columns == 1)
+    // A matrix array of exactly one element is read as a float; so is a matrix of one value.
+    if ((eClass == D3DXPC_MATRIX_ROWS || eClass == D3DXPC_MATRIX_COLUMNS) &&
+        (kDesc.Elements == 1 || kDesc.Rows * kDesc.Columns == 1))
         eClass = D3DXPC_SCALAR;
     ParameterParseRecord kRecord;
     kRecord.bGlobal = bGlobal;

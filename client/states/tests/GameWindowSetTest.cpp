@@ -974,6 +974,45 @@ TEST_F(GameWindowSetTest, TheWindowSetBuildsTheCountInputBox)
     m_upGame->ReleaseSessions();
 }
 
+TEST_F(GameWindowSetTest, AGroundClickWhileChoosingARepairTargetEndsTheRepair)
+{
+    LoopbackPeer kZone;
+    LoopbackPeer kWorld;
+    ASSERT_TRUE(MakeWindowsOnSessions(kZone, kWorld));
+    ASSERT_NE(m_upGame->Items().GetItemRepairWin(), nullptr);
+    int32_t iHitKind = 1;
+    GetGameSeams().kPickUnderCursor = [&iHitKind](GameFrameWork*, GameHit& rkHit) {
+        rkHit = GameHit();
+        rkHit.iKind = iHitKind;
+        return true;
+    };
+    // A click as a hand makes it: a press and a release, the game logic in each frame.
+    float fTime = 1.0f;
+    auto Click = [&] {
+        for (bool bDown : {true, false})
+        {
+            m_spMouse->SaveState();
+            if (bDown)
+                m_spMouse->PressButton(0);
+            else
+                m_spMouse->ClearButton(0);
+            UiWindowManager::Get().UpdateInput(true);
+            m_upGame->Action().UpdateGameLogic(fTime += 0.02f);
+        }
+    };
+    UiWindowManager::Get().SetPointer(790, 10);
+    ASSERT_TRUE(m_upGame->Items().BeginRepairTarget(3));
+    ASSERT_EQ(GameMouseState::Get().iRepairMode, GameMouseState::kRepairChoosing);
+    // A click on a character is not the repair's.
+    Click();
+    EXPECT_EQ(GameMouseState::Get().iRepairMode, GameMouseState::kRepairChoosing);
+    // A click on the ground ends it.
+    iHitKind = 2;
+    Click();
+    EXPECT_EQ(GameMouseState::Get().iRepairMode, GameMouseState::kRepairOff);
+    GetGameSeams().kPickUnderCursor = nullptr;
+}
+
 TEST_F(GameWindowSetTest, TheBuiltFriendAndPromiseWindowsHaveTheStateAsOwner)
 {
     LoopbackPeer kZone;

@@ -178,7 +178,8 @@ uint32_t NiD3DShaderConstantMap::LookUpPredefinedMapping(const char* pcKey, uint
     if (pcKey == nullptr)
         return 0;
     std::string kName = pcKey;
-    const size_t uiUnderscore = kName.find('_');
+    // Only the last underscore can start a one-digit suffix ("time_sin_cos_tan_1").
+    const size_t uiUnderscore = kName.rfind('_');
     if (uiUnderscore != std::string::npos && uiUnderscore + 2 == kName.size() &&
         kName[uiUnderscore + 1] >= '0' && kName[uiUnderscore + 1] <= '9')
     {

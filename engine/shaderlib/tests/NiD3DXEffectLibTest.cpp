@@ -218,6 +218,100 @@ TEST_F(NiD3DXEffectLibTest, ParametersAreClassifiedBySemanticAnnotationsAndShape
     EXPECT_EQ(kTechnique.uiVertexShaderVersion, 0u);
 }
 
+TEST_F(NiD3DXEffectLibTest, TexturesRowStoredMatricesAndTechniqueMethodsAreParsedAsAnnotated)
+{
+    using PR = ParameterParseRecord;
+    ASSERT_NE(CreateWindowed(), nullptr);
+    // A readable texture file for the file texture; the other names do not exist.
+    const std::string kImage = os::ResolvePath(m_kFolder.c_str()) + "/stone.dds";
+    ASSERT_TRUE(os::WriteWholeFile(kImage.c_str(), "DDS ", 4));
+    const std::string kText = std::string(R"(texture MapA < string NTM = "shader"; >;
+texture MapB;
+texture FromFile < string name = ")") + kImage + R"("; >;
+texture Missing < string name = "no_such_file.dds"; string NTM = "decal"; int NTMIndex = 2; >;
+texture Cube < string name = "no_such_file.dds"; string type = "cube"; >;
+texture Odd < string type = "sphere"; >;
+texture Env < string Object = "EnvironmentMap"; >;
+row_major float4x4 B : ViewInverse;
+row_major float4x4 C : WorldViewProjIT;
+float4x4 D : WorldViewI;
+float4 E : time_sin_cos_tan_1;
+float4x4 Single[1];
+sampler2D Surface = sampler_state { Texture = <MapA>; MinFilter = Linear; AddressU = Wrap; };
+
+float4 MainPS(float2 kUv : TEXCOORD0) : COLOR { return tex2D(Surface, kUv) + B[0] + C[0] + D[0] + E; }
+
+technique Old < string NBTMethod = "MAX"; >
+{
+    pass P0 { PixelShader = compile ps_2_0 MainPS(); }
+}
+)";
+    D3DRef<ID3DXEffect> kEffect;
+    D3DRef<ID3DXBuffer> kErrors;
+    ASSERT_EQ(D3DXCreateEffect(m_spRenderer->GetD3DDevice(), kText.c_str(), static_cast<UINT>(kText.size()), nullptr,
+                               nullptr, 0, nullptr, kEffect.Out(), kErrors.Out(), "textures.fx"),
+              D3D_OK)
+        << (kErrors ? static_cast<const char*>(kErrors->GetBufferPointer()) : "");
+    NiD3DXEffectParser::ResetCounters();
+    std::vector<std::optional<PR>> kRecords;
+    D3DXEFFECT_DESC kDesc;
+    ASSERT_EQ(kEffect->GetDesc(&kDesc), D3D_OK);
+    for (uint32_t i = 0; i < kDesc.Parameters; ++i)
+        kRecords.push_back(NiD3DXEffectParser::ParseParameter(kEffect.Get(), i));
+    // Textures and samplers compile; a sampler yields no record.
+    ASSERT_EQ(kRecords.size(), 13u);
+    for (uint32_t i = 0; i < 12; ++i)
+        ASSERT_TRUE(kRecords[i].has_value()) << i;
+    EXPECT_FALSE(kRecords[12].has_value());
+
+    struct TextureCase
+    {
+        uint32_t uiIndex;
+        const char* pcMapName;
+        int32_t iMapIndex;
+        bool bFile;
+        uint32_t uiType;
+        uint32_t uiObjectKind;
+    };
+    const TextureCase kaTextures[] = {
+        {0, "shader", 0, false, 1, 0},  // the first shader map of the file
+        {1, "shader", 1, false, 1, 0},  // no annotation at all: the next shader map
+        {2, "", -1, true, 1, 0},        // a readable file: no map, no index
+        {3, "decal", 2, false, 1, 0},   // an unreadable file is dropped; the named map stays
+        {4, "shader", 2, false, 3, 0},  // unreadable cube file: a shader map after all
+        {5, "shader", 3, false, 0, 0},  // an unknown type text
+        {6, "", -1, false, 1, 5},       // an environment map object takes no map
+    };
+    for (const TextureCase& kCase : kaTextures)
+    {
+        SCOPED_TRACE(kCase.uiIndex);
+        const PR& kRecord = *kRecords[kCase.uiIndex];
+        EXPECT_EQ(kRecord.eKind, PR::TEXTURE);
+        EXPECT_EQ(kRecord.kMapName, kCase.pcMapName);
+        EXPECT_EQ(kRecord.iMapIndex, kCase.iMapIndex);
+        EXPECT_EQ(kRecord.kFileName.empty(), !kCase.bFile);
+        EXPECT_EQ(kRecord.uiTextureType, kCase.uiType);
+        EXPECT_EQ(kRecord.uiObjectKind, kCase.uiObjectKind);
+    }
+    // Row-stored: ViewInverse is InvView, ...IT is the inverse transpose; a column-stored ...I is
+    // the inverse transpose.
+    EXPECT_EQ(kRecords[7]->uiMappingId, 4u);
+    EXPECT_EQ(kRecords[8]->uiMappingId, 24u);
+    EXPECT_EQ(kRecords[9]->uiMappingId, 20u);
+    // A semantic with an underscore and one digit at its end is found without them.
+    EXPECT_EQ(kRecords[10]->eKind, PR::PREDEFINED);
+    EXPECT_EQ(kRecords[10]->uiMappingId, 86u);
+    // A matrix array of one element counts as a scalar and is read as a float.
+    EXPECT_EQ(kRecords[11]->eKind, PR::FLOAT);
+
+    fx_lib_test::g_kReports.clear();
+    const TechniqueParseRecord kTechnique = NiD3DXEffectParser::ParseTechnique(kEffect.Get(), 0);
+    EXPECT_EQ(kTechnique.uiBinormalTangentMethod, 0x1000u);
+    ASSERT_EQ(fx_lib_test::g_kReports.size(), 1u);
+    EXPECT_EQ(fx_lib_test::g_kReports[0], "NiD3DXEffectParser Warning: deprecated \"MAX\" value assigned to the "
+                                          "\"NBTMethod\" annotation specified on \"Old\" technique");
+}
+
 TEST_F(NiD3DXEffectLibTest, TheRequestedImplementationHasNoFallbackWhileAnyOtherFindsTheBestAndKeepsIt)
 {
     ASSERT_NE(CreateWindowed(), nullptr);

@@ -7,6 +7,9 @@
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/object/NiRefPtr.h"
 #include "engine/core/property/NiInheritedProperties.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
+#include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/renderer/ShaderFactory.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/core/stream/NiObjectStream.h"
@@ -14,6 +17,7 @@
 #include "engine/core/scene/lights/NiInheritedEffects.h"
 #include "engine/render/shaders/NiD3DShaderFactory.h"
 #include "engine/render/shaders/NiD3DTimeSyncController.h"
+#include "engine/render/images/ImageConverter.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "engine/render/renderer/NiDX9RendererLibrary.h"
 #include "engine/shaderlib/EffectSampleFiles.h"
@@ -53,6 +57,9 @@ protected:
         using namespace fx_gl;
         SetDirect3DCreateFunction(nullptr);
         NiDX9Renderer::ShutdownDirect3D();
+        // The renderer's own image converter (textures are converted to the device's formats).
+        m_spPreviousConverter = ImageConverterBase::GetCurrent();
+        ImageConverterBase::SetCurrent(new ImageConverter());
         m_bStartedLibrary = !NiDX9RendererLibrary::IsStarted();
         NiDX9RendererLibrary::Startup();
         ShaderFactory::SetInstance(NiD3DShaderFactory::CreateShaderFactory());
@@ -85,6 +92,7 @@ protected:
         NiDX9Renderer::ShutdownDirect3D();
         if (m_bStartedLibrary)
             NiDX9RendererLibrary::Shutdown();
+        ImageConverterBase::SetCurrent(m_spPreviousConverter.get());
         if (!m_kFolder.empty())
             os::RemoveDirectoryTree(m_kFolder.c_str());
     }
@@ -131,6 +139,7 @@ protected:
     }
 
     bool m_bStartedLibrary = false;
+    NiRefPtr<ImageConverterBase> m_spPreviousConverter;
     NiRefPtr<NiDX9Renderer> m_spRenderer;
     std::string m_kFolder;
     NiRefPtr<NiInheritedProperties> m_spProperties;
@@ -195,4 +204,62 @@ TEST_F(NiD3DXEffectShaderGLTest, AModelWhoseGeometryNamesTheTintEffectDrawsWithI
     ASSERT_EQ(kPixels.size(), size_t{fx_gl::kSize} * fx_gl::kSize);
     // The file's default tint (1.0, 0.5, 0.25) over the whole frame, as from the factory.
     EXPECT_EQ(CountOther(kPixels, 0xFF8040), 0u) << std::hex << "centre " << kPixels[8 * fx_gl::kSize + 8];
+}
+
+TEST_F(NiD3DXEffectShaderGLTest, ATexturedEffectSamplesTheGeometrysBaseMapThroughItsSamplerState)
+{
+    // An effect whose pixel shader reads the base map through a sampler of sampler_state.
+    const char* pcText = R"(texture BaseMap < string NTM = "base"; >;
+sampler2D BaseSampler = sampler_state { Texture = <BaseMap>; MinFilter = Point; MagFilter = Point; };
+float4x4 WorldViewProj : WorldViewProjection;
+struct TexturedVertex
+{
+    float4 Position : POSITION;
+    float2 Uv : TEXCOORD0;
+};
+TexturedVertex TexturedVS(float4 kPosition : POSITION, float2 kUv : TEXCOORD0)
+{
+    TexturedVertex kOut;
+    kOut.Position = mul(kPosition, WorldViewProj);
+    kOut.Uv = kUv;
+    return kOut;
+}
+float4 TexturedPS(float2 kUv : TEXCOORD0) : COLOR { return tex2D(BaseSampler, kUv); }
+technique Textured < string shadername = "SampleTextured"; >
+{
+    pass P0 { VertexShader = compile vs_2_0 TexturedVS(); PixelShader = compile ps_2_0 TexturedPS(); }
+}
+)";
+    const std::string kPath = os::ResolvePath(m_kFolder.c_str()) + "/textured.fx";
+    ASSERT_TRUE(os::WriteWholeFile(kPath.c_str(), pcText, std::strlen(pcText)));
+    char* apcFolders[1] = {m_kFolder.data()};
+    ASSERT_TRUE(ShaderFactory::LoadAndRegisterShaderLibrary(nullptr, 1, apcFolders, false));
+
+    // A quad with texture coordinates and a base map of one colour (red 0x40, green 0xC0, blue 0x20).
+    NiRefPtr<NiPixelData> spPixels = new NiPixelData(2, 2, PixelFormatDesc::BGRA32, 1, 1);
+    for (uint32_t i = 0; i < 4; ++i)
+    {
+        uint8_t* pucPixel = spPixels->GetPixels() + i * 4;
+        pucPixel[0] = 0x20;
+        pucPixel[1] = 0xC0;
+        pucPixel[2] = 0x40;
+        pucPixel[3] = 0xFF;
+    }
+    NiTextureFormatPrefs kPrefs;
+    kPrefs.m_eMipMapped = NiTextureFormatPrefs::MIP_NO;
+    NiRefPtr<NiTexturingProperty> spTexturing = new NiTexturingProperty;
+    NiRefPtr<NiSourceTexture> spBase = NiSourceTexture::CreateFromPixelData(spPixels.get(), kPrefs);
+    spTexturing->SetBaseTexture(spBase.get());
+    m_spProperties->Store(spTexturing.get());
+    auto* pkUV = new NiFloatPair[4]{NiFloatPair(0, 0), NiFloatPair(1, 0), NiFloatPair(0, 1), NiFloatPair(1, 1)};
+    m_spQuad = new NiTriShape(
+        4, new NiPoint3[4]{NiPoint3(-1, 1, 0), NiPoint3(1, 1, 0), NiPoint3(-1, -1, 0), NiPoint3(1, -1, 0)}, nullptr,
+        nullptr, pkUV, 1, 0, 2, new uint16_t[6]{0, 2, 1, 2, 3, 1});
+    m_spQuad->AttachProperty(spTexturing.get());
+
+    ASSERT_TRUE(ShaderFactory::ApplyShaderByName(m_spQuad.get(), "SampleTextured", 0xFFFFFFFFu));
+    ASSERT_TRUE(IsKindOf(&NiD3DXEffectShader::ms_kTypeRecord, m_spQuad->GetShader()));
+    const std::vector<uint32_t> kPixels = Draw(0.0f);
+    ASSERT_EQ(kPixels.size(), size_t{fx_gl::kSize} * fx_gl::kSize);
+    EXPECT_EQ(CountOther(kPixels, 0x40C020), 0u) << std::hex << "centre " << kPixels[8 * fx_gl::kSize + 8];
 }

@@ -237,7 +237,9 @@ std::unique_ptr<Value> MakeParameter(const EffectParameterSyntax& kSyntax)
     spValue->uiColumns = kSyntax.uiColumns;
     spValue->uiElements = kSyntax.uiElements;
     const std::string& kType = kSyntax.kType;
-    spValue->eClass = kSyntax.bMatrix ? D3DXPC_MATRIX_COLUMNS : kSyntax.uiColumns > 1 ? D3DXPC_VECTOR : D3DXPC_SCALAR;
+    spValue->eClass = kSyntax.bMatrix     ? (kSyntax.bRowMajor ? D3DXPC_MATRIX_ROWS : D3DXPC_MATRIX_COLUMNS)
+                      : kSyntax.uiColumns > 1 ? D3DXPC_VECTOR
+                                              : D3DXPC_SCALAR;
     if (EqualNoCase(kType, "float") || EqualNoCase(kType, "half") || EqualNoCase(kType, "double"))
         spValue->eType = D3DXPT_FLOAT;
     else if (EqualNoCase(kType, "bool"))
@@ -340,8 +342,43 @@ bool ValueFromText(const std::string& kText, DWORD& ruiValue)
     return true;
 }
 
+// Blanks [uiFrom, uiStop) but its line breaks.
+void BlankSpan(std::string& rkText, size_t uiFrom, size_t uiStop)
+{
+    for (size_t k = uiFrom; k < uiStop && k < rkText.size(); ++k)
+        if (rkText[k] != '\n')
+            rkText[k] = ' ';
+}
+
+// The end (one past) of the first `cStop` at the start's nesting level, stepping over strings
+// and the pairs `cOpen`/`cClose`; the text's end when there is none.
+size_t EndOfSpan(const std::string& kText, size_t uiFrom, char cOpen, char cClose, char cStop)
+{
+    int iNest = 0;
+    for (size_t j = uiFrom; j < kText.size(); ++j)
+    {
+        const char c = kText[j];
+        if (c == '"')
+        {
+            ++j;
+            while (j < kText.size() && kText[j] != '"')
+                j += kText[j] == '\\' ? 2 : 1;
+            continue;
+        }
+        if (c == cOpen)
+            ++iNest;
+        else if (c == cClose && iNest > 0)
+            --iNest;
+        else if (c == cStop && iNest == 0)
+            return j + 1;
+    }
+    return kText.size();
+}
+
 // The text with every technique block blanked (line breaks kept), so that what remains is the
-// HLSL the compiler reads; comments and strings are stepped over.
+// HLSL the compiler reads; comments and strings are stepped over. The effect's own objects that
+// the compiler does not read go too: texture declarations (with their annotations) and the
+// sampler_state initialisers of samplers (the effect binds their textures and states itself).
 std::string BlankTechniques(const std::string& kText)
 {
     std::string kOut = kText;
@@ -382,6 +419,29 @@ std::string BlankTechniques(const std::string& kText)
             while (uiWordEnd < uiSize && IsWord(kOut[uiWordEnd]))
                 ++uiWordEnd;
             const std::string kWord = kOut.substr(i, uiWordEnd - i);
+            if (EqualNoCase(kWord, "texture") || EqualNoCase(kWord, "texture1D") || EqualNoCase(kWord, "texture2D") ||
+                EqualNoCase(kWord, "texture3D") || EqualNoCase(kWord, "textureCUBE"))
+            {
+                // "texture Name < annotations > ;": up to the ';' outside the annotations.
+                const size_t uiStop = EndOfSpan(kOut, uiWordEnd, '<', '>', ';');
+                BlankSpan(kOut, i, uiStop);
+                i = uiStop;
+                continue;
+            }
+            if (kWord == "sampler_state")
+            {
+                // "= sampler_state { ... }": the '=' before it through the block's close.
+                size_t uiFrom = i;
+                while (uiFrom > 0 && std::isspace(static_cast<unsigned char>(kOut[uiFrom - 1])))
+                    --uiFrom;
+                if (uiFrom > 0 && kOut[uiFrom - 1] == '=')
+                    --uiFrom;
+                const size_t uiOpen = kOut.find('{', uiWordEnd);
+                const size_t uiStop = uiOpen == std::string::npos ? uiWordEnd : EndOfSpan(kOut, uiOpen + 1, '{', '}', '}');
+                BlankSpan(kOut, uiFrom, uiStop);
+                i = uiStop;
+                continue;
+            }
             if (kWord == "technique" || kWord == "technique9" || kWord == "Technique")
             {
                 // Up to the matching close brace of the block (the reader already checked it).

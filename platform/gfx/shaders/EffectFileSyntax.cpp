@@ -527,6 +527,7 @@ private:
             if (!bModifier)
                 break;
             bStatic = bStatic || kTypeWord == "static";
+            kParameter.bRowMajor = kParameter.bRowMajor || kTypeWord == "row_major";
         }
         SplitType(kTypeWord, kParameter);
         if (IsPunct("<"))

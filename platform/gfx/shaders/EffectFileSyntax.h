@@ -26,6 +26,7 @@ struct EffectParameterSyntax
     uint32_t uiRows = 1;
     uint32_t uiColumns = 1;
     bool bMatrix = false;  // declared NxM
+    bool bRowMajor = false; // declared row_major (stored by rows)
     uint32_t uiElements = 0; // array size, 0 when not an array
     std::string kName;
     std::string kSemantic;

@@ -13,6 +13,8 @@
 #include "client/states/game/chat/GameChat.h"
 #include "client/states/game/action/GameMouseState.h"
 #include "client/states/game/frame/GameSeams.h"
+#include "client/states/game/items/GameItems.h"
+#include "client/windows/items/repair/ItemRepairWin.h"
 #include "client/states/game/minihouse/GameMiniHouse.h"
 #include "client/states/game/windows/GameWindowOps.h"
 #include "client/ui/window/PgCursor.h"
@@ -20,6 +22,7 @@
 #include "client/windows/chat/ChatDisplayWin2.h"
 #include "client/world/scene/ScenePick.h"
 #include "client/world/map/WorldMap.h"
+#include "client/world/minihouse/MiniHouseWorld.h"
 #include "engine/core/scene/culling/NiCamera.h"
 #include "engine/input/NiInputKeyboard.h"
 #include "engine/input/NiInputMouse.h"
@@ -43,10 +46,13 @@ constexpr int32_t kCursorGroundSkill = 5;
 constexpr int32_t kCursorNoAction = 6;
 constexpr int32_t kCursorNpc = 7;
 constexpr int32_t kCursorNpcOther = 8;
+constexpr int32_t kCursorHouseRepair = 11;
 constexpr int32_t kCursorRepair = 12;
 // Objects under the cursor.
 constexpr int32_t kPickCharacter = 1;
 constexpr int32_t kPickGroundItem = 3;
+// The ground, among the kinds of the world's pick.
+constexpr int32_t kHitGround = 2;
 // Act mode of a character whose left click is the state's own.
 constexpr uint8_t kActModeClickable = 5;
 
@@ -149,7 +155,19 @@ void GameAction::UpdateGameLogic(float)
     {
         SetCursorKind(kCursorRepair);
         if (MouseKeyDown(kMouseKeyEscape) && !bChatInput)
+        {
             rkMouse.iRepairMode = GameMouseState::kRepairCancelled;
+            return;
+        }
+        // A click on the ground (no window took it) is the repair window's: it ends the repair.
+        UiButtonEvent& rkRepairClick = kUi.Pressed(UI_BUTTON_LEFT);
+        GameHit kHit;
+        if (rkRepairClick.IsSet() && PickUnderCursor(kHit) && kHit.iKind == kHitGround)
+            if (ItemRepairWin* pkRepair = m_rkGame.Items().GetItemRepairWin())
+            {
+                rkRepairClick.Consume();
+                pkRepair->Cancel();
+            }
         return;
     }
 
@@ -305,6 +323,12 @@ void GameAction::UpdateGameLogic(float)
         rkMouse.usHoveredItem = usItem;
         rkMouse.usHoveredItemHandle = rkMouse.usPickedItemHandle;
     }
+    else if (WorldMap::Get().miniHouseMode != 0 &&
+             WorldMap::Get().GetMiniHouse().GetHouseEditMode() == MiniHouseWorld::EDIT_REPAIR &&
+             !(m_rkGame.GetWindows().m_pkMHItemInventoryWin != nullptr &&
+               kUi.IsOpen(m_rkGame.GetWindows().m_pkMHItemInventoryWin) &&
+               m_rkGame.GetWindows().m_pkMHItemInventoryWin->IsVisible()))
+        SetCursorKind(kCursorHouseRepair);  // the house's repair mode keeps its cursor
     else if (!kUi.IsPointerOverUi())
         SetCursorKind(kCursorNormal);
     UpdateCursorMobTooltip(pkTooltipMob);

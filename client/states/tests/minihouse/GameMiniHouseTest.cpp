@@ -18,6 +18,7 @@
 #include "client/data/text/TextTableFile.h"
 #include "client/data/tests/TableTestFiles.h"
 #include "client/states/game/events/GameEvent.h"
+#include "client/states/game/action/GameAction.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/quickslots/GameQuickSlots.h"
@@ -42,6 +43,7 @@
 #include "client/ui/controls/MessageWin.h"
 #include "client/ui/controls/PopupMenu.h"
 #include "client/ui/scene/UiSceneSeam.h"
+#include "client/ui/window/PgCursor.h"
 #include "client/ui/window/UiWindowManager.h"
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/minihouse/entrance/HouseEntranceWindows.h"
@@ -1149,6 +1151,23 @@ TEST_F(GameMiniHouseEditTest, TheEditInterfaceLocksTheInventoryAndLeavesEditMode
     // No kit target: nothing is sent.
     m_kGame.MiniHouse().RunMiniHouseEditMessage(223, 0);
     EXPECT_TRUE(SentBeforeMarker().empty());
+}
+
+TEST_F(GameMiniHouseEditTest, TheHouseRepairModeKeepsItsCursorWhileTheKitWindowIsHidden)
+{
+    GameWindows& w = m_kGame.GetWindows();
+    UiWindowManager::Get().SetPointer(400, 300);
+    WorldMap::Get().miniHouseMode = 1;
+    House().SetHouseEditMode(MiniHouseWorld::EDIT_REPAIR);
+    // The frame's logic finds nothing under the pointer: the repair cursor stays.
+    m_kGame.Action().UpdateGameLogic(0.0f);
+    EXPECT_EQ(GetCursorKind(), 11);
+    // With the kit window shown, the plain cursor.
+    UiWindowManager::Get().OpenWindow(w.m_pkMHItemInventoryWin);
+    m_kGame.Action().UpdateGameLogic(0.0f);
+    EXPECT_EQ(GetCursorKind(), 0);
+    UiWindowManager::Get().CloseWindow(w.m_pkMHItemInventoryWin);
+    House().SetHouseEditMode(MiniHouseWorld::EDIT_NONE);
 }
 
 TEST_F(GameMiniHouseEditTest, TheVisitorMenuOffersTheVisitOnlyToTheOwnerAndItsEntryVisits)
