@@ -232,6 +232,33 @@ public:
         rkName = acName;
         return true;
     }
+    // The last presented frame's pixels, unchanged by compression, as a binary portable pixmap
+    // (P6, red, green, blue a pixel, rows top first) for bench/compare_frames.py.
+    bool SaveFramePixels(const char* pcPath)
+    {
+        d3d9::IDirect3DDevice9* pkDevice = m_spRenderer->GetD3DDevice();
+        d3d9::D3DRef<d3d9::IDirect3DSurface9> kSurface;
+        if (pkDevice == nullptr ||
+            d3d9::Failed(pkDevice->CreateOffscreenPlainSurface(kWidth, kHeight, d3d9::D3DFMT_A8R8G8B8,
+                                                               d3d9::D3DPOOL_SCRATCH, kSurface.Out(), nullptr)) ||
+            d3d9::Failed(pkDevice->GetFrontBufferData(0, kSurface.Get())))
+            return false;
+        const std::unique_ptr<Rgb24Image> spImage = CopySurfaceToRgb24(kSurface.Get(), nullptr, pkDevice);
+        std::FILE* pkFile = spImage ? std::fopen(pcPath, "wb") : nullptr;
+        if (pkFile == nullptr)
+            return false;
+        std::vector<uint8_t> kRow(size_t(spImage->uiWidth) * 3);
+        bool bWritten = std::fprintf(pkFile, "P6\n%u %u\n255\n", spImage->uiWidth, spImage->uiHeight) > 0;
+        for (uint32_t y = 0; bWritten && y < spImage->uiHeight; ++y)
+        {
+            const uint8_t* pucBgr = &spImage->kPixels[size_t(y) * spImage->uiPitch];
+            for (uint32_t x = 0; x < spImage->uiWidth; ++x)
+                for (int c = 0; c < 3; ++c)
+                    kRow[size_t(x) * 3 + size_t(c)] = pucBgr[size_t(x) * 3 + size_t(2 - c)];
+            bWritten = std::fwrite(kRow.data(), 1, kRow.size(), pkFile) == kRow.size();
+        }
+        return std::fclose(pkFile) == 0 && bWritten;
+    }
     size_t GetSkinnedFigures() const { return m_uiSkinnedFigures; }
     // The figures' weight: the character layer (every figure) culled or drawn, and the device's
     // counts (draws, texture changes, vertices blended on the processor) so far.
@@ -843,6 +870,11 @@ int main(int argc, char** argv)
             std::printf("last frame saved as screenshot %s\n", kName.c_str());
         else
             std::printf("the last frame could not be saved as a screenshot\n");
+        // Its exact pixels beside it, to compare frames of two builds (bench/compare_frames.py).
+        const char* pcPixels = "last_frame.ppm";
+        std::printf(rkFrame.SaveFramePixels(pcPixels) ? "last frame's pixels saved as %s\n"
+                                                      : "the last frame's pixels could not be saved as %s\n",
+                    pcPixels);
     }
     return 0;
 }

@@ -3,6 +3,7 @@
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/action/ActionTable.h"
 #include "client/data/catalogue/SampleIconSheets.h"
+#include "engine/animation/controllers/NiBoneLODController.h"
 #include "engine/animation/interpolators/NiTransformInterpolator.h"
 #include "engine/animation/keys/AnimationKeys.h"
 #include "engine/animation/keys/NiStringPalette.h"
@@ -15,6 +16,7 @@
 #include "engine/collision/NiBoundVolume.h"
 #include "engine/collision/NiCollisionData.h"
 #include "engine/collision/NiCollisionLibrary.h"
+#include "engine/core/extradata/NiStringExtraData.h"
 #include "engine/core/geometry/NiSkinData.h"
 #include "engine/core/geometry/NiSkinInstance.h"
 #include "engine/core/geometry/NiSkinPartition.h"
@@ -39,6 +41,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <memory>
 #include <vector>
@@ -157,7 +160,19 @@ Block Taper(float fX, float fY, float fZ0, float fZ1, float fHx0, float fHy0, fl
 // The texel every pattern keeps white: blocks of bare colour (skin, eyes) map wholly to it.
 constexpr float kPlainTexel = 0.5f / 16.0f;
 
-void AddBlock(Mesh& rkMesh, const Block& k, uint32_t uiRgb, const char* pcBone, bool bPatterned = true)
+// A block's faces, to leave some out where another block of the figure covers them.
+enum BlockFace : uint8_t
+{
+    kFaceBack = 1,   // -y
+    kFaceRight = 2,  // +x
+    kFaceFront = 4,  // +y
+    kFaceLeft = 8,   // -x
+    kFaceTop = 16,   // +z
+    kFaceBottom = 32 // -z
+};
+
+void AddBlock(Mesh& rkMesh, const Block& k, uint32_t uiRgb, const char* pcBone, bool bPatterned = true,
+              uint8_t ucLeftOut = 0)
 {
     // Corners: bottom 0-3, top 4-7, counter-clockwise seen from above from (-x, -y).
     const NiPoint3 akC[8] = {
@@ -170,8 +185,11 @@ void AddBlock(Mesh& rkMesh, const Block& k, uint32_t uiRgb, const char* pcBone, 
     // Each face's corners counter-clockwise seen from outside, starting bottom-left.
     static const int s_aaiFaces[6][4] = {{0, 1, 5, 4}, {1, 2, 6, 5}, {2, 3, 7, 6}, {3, 0, 4, 7}, {4, 5, 6, 7}, {3, 2, 1, 0}};
     static const float s_aafUV[4][2] = {{0, 1}, {1, 1}, {1, 0}, {0, 0}};
-    for (const auto& aiFace : s_aaiFaces)
+    for (int iFace = 0; iFace < 6; ++iFace)
     {
+        if ((ucLeftOut & (1u << iFace)) != 0)
+            continue;
+        const int* aiFace = s_aaiFaces[iFace];
         const NiPoint3 kA = akC[aiFace[1]].Subtract(akC[aiFace[0]]);
         const NiPoint3 kB = akC[aiFace[3]].Subtract(akC[aiFace[0]]);
         NiPoint3 kNormal = kA.Cross(kB);
@@ -623,23 +641,41 @@ struct HumanParts
     Mesh kBody, kLeg, kShoes;
 };
 
-HumanParts BuildHuman(const HumanStyle& s, const HumanFrame& f)
+// The levels of detail a figure carries: 0 near, 1 from 200 units, 2 from 500 (the character's
+// level-of-detail distances).
+constexpr int kDetailLevels = 3;
+
+// The figure's part meshes at a level of detail. Level 0 is every block whole. Level 1 looks the
+// same: it leaves out the faces that lie inside another block of the figure in its rest pose (the
+// neck's top under the head, the back of the eyes and mouth inside the head, an upper arm's top
+// under its shoulder pad, the tops of the forearms, hands and calves inside the limb above them),
+// which the depth test hides anyway but the rasteriser shades.
+// Level 2, for figures a few dozen pixels tall, also leaves out the eyes, the mouth and the neck.
+HumanParts BuildHuman(const HumanStyle& s, const HumanFrame& f, int iLevel = 0)
 {
     HumanParts k;
+    const uint8_t ucInside = iLevel >= 1 ? kFaceTop : 0; // a top face inside the block above it
+    const bool bFaceDetails = iLevel < 2;
     const float fWaistZ = f.fHip - 1.0f;
     const float fShoulderZ = f.fHip + 12.0f;
     // Torso, belt, collar.
     AddBlock(k.kBody, Taper(0, 0, fWaistZ, fShoulderZ, s.fWaist, s.fDepth * 0.9f, s.fShoulder, s.fDepth), s.uiTunic,
              "Spine");
     AddBlock(k.kBody, Box(0, 0, fWaistZ - 0.3f, fWaistZ + 1.4f, s.fWaist + 0.3f, s.fDepth * 0.9f + 0.3f), s.uiTrim, "Spine");
-    AddBlock(k.kBody, Box(0, 0, fShoulderZ - 0.2f, fShoulderZ + 1.2f, s.bHood ? 2.6f : 1.4f, s.bHood ? 2.4f : 1.3f),
-             s.bHood ? s.uiTrim : s.uiSkin, "Head", s.bHood);
+    if (bFaceDetails || s.bHood)
+        AddBlock(k.kBody, Box(0, 0, fShoulderZ - 0.2f, fShoulderZ + 1.2f, s.bHood ? 2.6f : 1.4f, s.bHood ? 2.4f : 1.3f),
+                 s.bHood ? s.uiTrim : s.uiSkin, "Head", s.bHood, ucInside);
     // Head with eyes and a mouth on its front (+y).
     const float fHeadZ0 = fShoulderZ + 1.0f, fHeadZ1 = fHeadZ0 + 7.6f;
     AddBlock(k.kBody, Box(0, 0.2f, fHeadZ0, fHeadZ1, 3.1f, 3.3f), s.uiSkin, "Head", false);
-    for (float fEyeX : {-1.3f, 1.3f})
-        AddBlock(k.kBody, Box(fEyeX, 3.5f, fHeadZ0 + 3.9f, fHeadZ0 + 5.0f, 0.5f, 0.12f), 0x202028, "Head", false);
-    AddBlock(k.kBody, Box(0, 3.5f, fHeadZ0 + 1.6f, fHeadZ0 + 2.1f, 0.9f, 0.1f), 0xA04040, "Head", false);
+    const uint8_t ucBackInHead = iLevel >= 1 ? kFaceBack : 0;
+    if (bFaceDetails)
+    {
+        for (float fEyeX : {-1.3f, 1.3f})
+            AddBlock(k.kBody, Box(fEyeX, 3.5f, fHeadZ0 + 3.9f, fHeadZ0 + 5.0f, 0.5f, 0.12f), 0x202028, "Head", false,
+                     ucBackInHead);
+        AddBlock(k.kBody, Box(0, 3.5f, fHeadZ0 + 1.6f, fHeadZ0 + 2.1f, 0.9f, 0.1f), 0xA04040, "Head", false, ucBackInHead);
+    }
     // Arms: upper arm (sleeve), forearm (skin or glove), hand.
     for (int iSide : {-1, 1})
     {
@@ -648,7 +684,8 @@ HumanParts BuildHuman(const HumanStyle& s, const HumanFrame& f)
         const char* pcHand = iSide < 0 ? "LHand" : "RHand";
         const float fX = float(iSide) * f.fArmX;
         const float fTop = fShoulderZ - 1.0f;
-        AddBlock(k.kBody, Box(fX, 0, fTop - 7.2f, fTop + 0.6f, s.fLimb, s.fLimb), s.uiSleeve, pcArm);
+        AddBlock(k.kBody, Box(fX, 0, fTop - 7.2f, fTop + 0.6f, s.fLimb, s.fLimb), s.uiSleeve, pcArm, true,
+                 s.fPad > 0.0f ? ucInside : 0);
         if (s.fPad > 0.0f)
             AddBlock(k.kBody, Taper(fX, 0, fTop - 2.2f, fTop + 1.4f, s.fPad, s.fPad * 0.9f, s.fPad * 0.8f, s.fPad * 0.7f),
                      s.uiTrim, pcArm);
@@ -659,8 +696,9 @@ HumanParts BuildHuman(const HumanStyle& s, const HumanFrame& f)
                      s.uiTunic, pcForearm);
         else
             AddBlock(k.kBody, Box(fX, 0, fTop - 13.6f, fTop - 7.0f, s.fLimb * 0.85f, s.fLimb * 0.85f), s.uiGlove, pcForearm,
-                     s.uiGlove != s.uiSkin);
-        AddBlock(k.kBody, Box(fX, 0.2f, fTop - 15.6f, fTop - 13.5f, s.fLimb * 0.75f, s.fLimb * 0.8f), s.uiSkin, pcHand, false);
+                     s.uiGlove != s.uiSkin, ucInside);
+        AddBlock(k.kBody, Box(fX, 0.2f, fTop - 15.6f, fTop - 13.5f, s.fLimb * 0.75f, s.fLimb * 0.8f), s.uiSkin, pcHand, false,
+                 s.bRobe ? 0 : ucInside);
     }
     if (s.bCape)
         AddBlock(k.kBody, Taper(0, -s.fDepth - 0.5f, f.fHip - 10.0f, fShoulderZ + 0.5f, s.fShoulder + 0.8f, 0.3f,
@@ -681,7 +719,7 @@ HumanParts BuildHuman(const HumanStyle& s, const HumanFrame& f)
                                s.fLimb * 1.05f),
                  s.uiLegs, iSide < 0 ? "LThigh" : "RThigh");
         AddBlock(k.kLeg, Box(fX, 0, 2.4f, f.fHip - 10.8f, s.fLimb * 0.85f, s.fLimb * 0.85f), s.uiLegs,
-                 iSide < 0 ? "LCalf" : "RCalf");
+                 iSide < 0 ? "LCalf" : "RCalf", true, ucInside);
         // Bare colour: the shoes map wholly to the figure's white texel.
         AddBlock(k.kShoes, Box(fX, 0.9f, 0.0f, 2.6f, s.fLimb * 0.9f, 2.2f), s.uiBoots, iSide < 0 ? "LFoot" : "RFoot",
                  false);
@@ -694,26 +732,72 @@ HumanParts BuildHuman(const HumanStyle& s, const HumanFrame& f)
     return k;
 }
 
-void AttachParts(Skeleton& rkSkeleton, const HumanParts& kParts, Pattern eCloth)
+// The figure's levels of detail: the bone level controller on the root (marked as the bone root
+// the model code looks for), every bone updated at every level (all in the last bone set), and
+// per level the shapes it shows with their skins. The file starts at level 0: the shapes of the
+// other levels are hidden.
+void AddDetailLevels(Skeleton& rkSkeleton, const std::vector<std::vector<NiTriShape*>>& kLevels)
 {
-    const struct
+    NiRefPtr<NiBoneLODController> spLevels = new NiBoneLODController;
+    std::vector<NiAVObject*> kBones;
+    for (const auto& [kName, pkBone] : rkSkeleton.kBones)
+        kBones.push_back(pkBone);
+    spLevels->SetBoneSet(uint32_t(kLevels.size() - 1), kBones);
+    std::vector<NiGeometry*> kAll;
+    for (size_t uiLevel = 0; uiLevel < kLevels.size(); ++uiLevel)
     {
-        const char* pcPart;
-        const Mesh* pkMesh;
-    } akParts[] = {{"Body", &kParts.kBody}, {"Leg", &kParts.kLeg}, {"Shoes", &kParts.kShoes}};
+        std::vector<NiBoneLODController::ShapePair> kPairs;
+        for (NiTriShape* pkShape : kLevels[uiLevel])
+        {
+            NiBoneLODController::ShapePair kPair;
+            kPair.m_pkShape = pkShape;
+            kPair.m_spSkin = pkShape->GetSkinInstance();
+            kPairs.push_back(kPair);
+            kAll.push_back(pkShape);
+        }
+        spLevels->SetShapeSet(uint32_t(uiLevel), kPairs);
+    }
+    spLevels->SetShapes(kAll);
+    spLevels->SetLODCount(uint32_t(kLevels.size()));
+    spLevels->SetTarget(rkSkeleton.spRoot.get());
+    rkSkeleton.spRoot->AddExtraData(new NiStringExtraData("NiBoneLOD#BoneRoot"));
+    spLevels->SetBoneLOD(0);
+}
+
+// The part meshes at each level of detail below the root's "LOD0" to "LOD2", each level with its
+// "Body", "Leg" and "Shoes" nodes (the groups the model code swaps equipment sets in).
+void AttachParts(Skeleton& rkSkeleton, const std::function<HumanParts(int)>& kBuild, Pattern eCloth)
+{
     // One texture sheet for the figure's parts: the cloth pattern, whose corner texel every
     // pattern keeps white, carries the bare-coloured blocks (skin, eyes, the shoes) too. Parts
     // sharing one texture draw one after the other without a texture change.
     const NiRefPtr<NiSourceTexture> spSheet = PatternTexture(eCloth);
-    for (const auto& kPart : akParts)
+    std::vector<std::vector<NiTriShape*>> kLevels;
+    for (int iLevel = 0; iLevel < kDetailLevels; ++iLevel)
     {
-        NiRefPtr<NiNode> spNode = new NiNode;
-        spNode->SetName(kPart.pcPart);
-        rkSkeleton.spRoot->AttachChild(spNode.get());
-        NiRefPtr<NiTriShape> spShape = ToSkinnedShape(*kPart.pkMesh, (std::string(kPart.pcPart) + "Geom").c_str(), rkSkeleton);
-        Dress(spShape.get(), spSheet.get());
-        spNode->AttachChild(spShape.get());
+        const HumanParts kParts = kBuild(iLevel);
+        const struct
+        {
+            const char* pcPart;
+            const Mesh* pkMesh;
+        } akParts[] = {{"Body", &kParts.kBody}, {"Leg", &kParts.kLeg}, {"Shoes", &kParts.kShoes}};
+        NiRefPtr<NiNode> spGroup = new NiNode;
+        spGroup->SetName(("LOD" + std::to_string(iLevel)).c_str());
+        rkSkeleton.spRoot->AttachChild(spGroup.get());
+        kLevels.emplace_back();
+        for (const auto& kPart : akParts)
+        {
+            NiRefPtr<NiNode> spNode = new NiNode;
+            spNode->SetName(kPart.pcPart);
+            spGroup->AttachChild(spNode.get());
+            NiRefPtr<NiTriShape> spShape =
+                ToSkinnedShape(*kPart.pkMesh, (std::string(kPart.pcPart) + "Geom").c_str(), rkSkeleton);
+            Dress(spShape.get(), spSheet.get());
+            spNode->AttachChild(spShape.get());
+            kLevels.back().push_back(spShape.get());
+        }
     }
+    AddDetailLevels(rkSkeleton, kLevels);
 }
 
 // The human sequences. The limbs swing about x: a positive angle swings a hanging limb forward
@@ -930,7 +1014,7 @@ bool WriteHuman(const std::string& kRoot, const std::string& kResChar, const Fig
     const HumanFrame kFrame = FrameOf(kStyle);
     Skeleton kBody = HumanSkeleton("CharRoot", kFrame);
     AddAttachPoints(kBody);
-    AttachParts(kBody, BuildHuman(kStyle, kFrame), kStyle.eCloth);
+    AttachParts(kBody, [&](int iLevel) { return BuildHuman(kStyle, kFrame, iLevel); }, kStyle.eCloth);
     AddPickBox(kBody.spRoot.get(), NiPoint3(0, 0, kHumanHeight * 0.5f), kFrame.fArmX + 2.0f, 5.0f, kHumanHeight * 0.5f);
     // The portrait's three face views, of which the game picks one at random: a camera 40 units
     // from the head looking back at it (its look along its x, up along its y), straight in front
@@ -973,7 +1057,7 @@ bool WriteHuman(const std::string& kRoot, const std::string& kResChar, const Fig
     for (const SetLook& kSet : kSets)
     {
         Skeleton kSetModel = HumanSkeleton("SetRoot", kFrame);
-        AttachParts(kSetModel, BuildHuman(kSet.kStyle, kFrame), kSet.kStyle.eCloth);
+        AttachParts(kSetModel, [&](int iLevel) { return BuildHuman(kSet.kStyle, kFrame, iLevel); }, kSet.kStyle.eCloth);
         char acName[32];
         std::snprintf(acName, sizeof(acName), "set%03u.nif", kSet.uiNumber);
         bOk = bOk && SaveSampleScene(kFolder + acName, {kSetModel.spRoot.get()});
@@ -1116,56 +1200,77 @@ bool WriteBeast(const std::string& kResChar, const Beast& b)
         Point("#Chair", k.kBones.at("Spine"), NiPoint3(0, 0, b.fHeight * 0.5f));
         Point("#Name", k.kBones.at("Spine"), NiPoint3(0, 0, b.fHeight * 0.5f + b.fRider + 6.0f));
     }
-    Mesh kMesh;
-    // Body and a lighter belly.
-    AddBlock(kMesh, Taper(0, 0, fBodyZ - b.fHeight, fBodyZ + b.fHeight, b.fWidth * 0.85f, b.fLength * 0.9f, b.fWidth * 0.8f,
-                          b.fLength * 0.85f),
-             b.uiBody, "Spine");
-    AddBlock(kMesh, Box(0, 0, fBodyZ - b.fHeight - 0.4f, fBodyZ - b.fHeight + 0.4f, b.fWidth * 0.6f, b.fLength * 0.7f), b.uiBelly,
-             "Spine");
-    // The head: a block with two eyes on its front and a snout.
+    // The mesh at a level of detail: level 1 leaves out the faces inside the body or the head (the
+    // belly's top, the back of the eyes and the snout, the legs' tops), level 2 also the eyes.
     const NiPoint3 kHead = k.kPlace.at("Head");
-    AddBlock(kMesh, Box(0, kHead.y + b.fHead * 0.3f, kHead.z - b.fHead, kHead.z + b.fHead, b.fHead, b.fHead), b.uiBody, "Head");
-    for (float fSide : {-1.0f, 1.0f})
-    {
-        AddBlock(kMesh, Box(fSide * b.fHead * 0.45f, kHead.y + b.fHead * 1.32f, kHead.z + b.fHead * 0.15f,
-                            kHead.z + b.fHead * 0.6f, b.fHead * 0.22f, 0.1f),
-                 b.uiEyes, "Head", false);
-        if (b.bEars)
-            AddBlock(kMesh, Taper(fSide * b.fHead * 0.6f, kHead.y, kHead.z + b.fHead, kHead.z + b.fHead * 2.0f, b.fHead * 0.3f,
-                                  b.fHead * 0.2f, 0.1f, 0.1f),
-                     b.uiBody, "Head");
-    }
-    AddBlock(kMesh, Box(0, kHead.y + b.fHead * 1.4f, kHead.z - b.fHead * 0.8f, kHead.z - b.fHead * 0.1f, b.fHead * 0.5f,
-                        b.fHead * 0.3f),
-             b.uiBelly, "Head");
-    if (b.bLeaves)
-        // A tuft of leaves on the back.
-        for (int i = 0; i < 3; ++i)
+    auto BuildMesh = [&](int iLevel) {
+        Mesh kMesh;
+        const uint8_t ucTop = iLevel >= 1 ? kFaceTop : 0;
+        const uint8_t ucBack = iLevel >= 1 ? kFaceBack : 0;
+        // Body and a lighter belly.
+        AddBlock(kMesh, Taper(0, 0, fBodyZ - b.fHeight, fBodyZ + b.fHeight, b.fWidth * 0.85f, b.fLength * 0.9f,
+                              b.fWidth * 0.8f, b.fLength * 0.85f),
+                 b.uiBody, "Spine");
+        AddBlock(kMesh, Box(0, 0, fBodyZ - b.fHeight - 0.4f, fBodyZ - b.fHeight + 0.4f, b.fWidth * 0.6f, b.fLength * 0.7f),
+                 b.uiBelly, "Spine", true, ucTop);
+        // The head: a block with two eyes on its front and a snout.
+        AddBlock(kMesh, Box(0, kHead.y + b.fHead * 0.3f, kHead.z - b.fHead, kHead.z + b.fHead, b.fHead, b.fHead), b.uiBody,
+                 "Head");
+        for (float fSide : {-1.0f, 1.0f})
         {
-            Block kLeaf = Taper(float(i - 1) * 2.0f, -1.0f, fBodyZ + b.fHeight, fBodyZ + b.fHeight + 4.0f, 1.0f, 0.5f, 0.2f, 0.2f);
-            kLeaf.fDx = float(i - 1) * 1.5f;
-            AddBlock(kMesh, kLeaf, 0x60D040, "Spine");
+            if (iLevel < 2)
+                AddBlock(kMesh, Box(fSide * b.fHead * 0.45f, kHead.y + b.fHead * 1.32f, kHead.z + b.fHead * 0.15f,
+                                    kHead.z + b.fHead * 0.6f, b.fHead * 0.22f, 0.1f),
+                         b.uiEyes, "Head", false, ucBack);
+            if (b.bEars)
+                AddBlock(kMesh, Taper(fSide * b.fHead * 0.6f, kHead.y, kHead.z + b.fHead, kHead.z + b.fHead * 2.0f,
+                                      b.fHead * 0.3f, b.fHead * 0.2f, 0.1f, 0.1f),
+                         b.uiBody, "Head");
         }
-    // Legs.
-    for (int i = 0; i < 4; ++i)
+        AddBlock(kMesh, Box(0, kHead.y + b.fHead * 1.4f, kHead.z - b.fHead * 0.8f, kHead.z - b.fHead * 0.1f, b.fHead * 0.5f,
+                            b.fHead * 0.3f),
+                 b.uiBelly, "Head", true, ucBack);
+        if (b.bLeaves)
+            // A tuft of leaves on the back.
+            for (int i = 0; i < 3; ++i)
+            {
+                Block kLeaf =
+                    Taper(float(i - 1) * 2.0f, -1.0f, fBodyZ + b.fHeight, fBodyZ + b.fHeight + 4.0f, 1.0f, 0.5f, 0.2f, 0.2f);
+                kLeaf.fDx = float(i - 1) * 1.5f;
+                AddBlock(kMesh, kLeaf, 0x60D040, "Spine");
+            }
+        // Legs.
+        for (int i = 0; i < 4; ++i)
+        {
+            const NiPoint3 kAt = k.kPlace.at(apcLegs[i]);
+            AddBlock(kMesh, Box(kAt.x, kAt.y, 0.0f, kAt.z + 0.5f, b.fWidth * 0.22f, b.fWidth * 0.22f), b.uiLegs, apcLegs[i],
+                     true, ucTop);
+        }
+        if (b.bTail)
+        {
+            const NiPoint3 kAt = k.kPlace.at("TailBone");
+            Block kTail = Taper(0, kAt.y, kAt.z - 0.6f, kAt.z + b.fHeight * 1.2f, 0.6f, 0.6f, 0.25f, 0.25f);
+            kTail.fDy = -b.fLength * 0.4f;
+            AddBlock(kMesh, kTail, b.uiBody, "TailBone");
+        }
+        return kMesh;
+    };
+    const NiRefPtr<NiSourceTexture> spSkin = b.ePattern == Pattern::Plain ? nullptr : PatternTexture(b.ePattern);
+    std::vector<std::vector<NiTriShape*>> kLevels;
+    for (int iLevel = 0; iLevel < kDetailLevels; ++iLevel)
     {
-        const NiPoint3 kAt = k.kPlace.at(apcLegs[i]);
-        AddBlock(kMesh, Box(kAt.x, kAt.y, 0.0f, kAt.z + 0.5f, b.fWidth * 0.22f, b.fWidth * 0.22f), b.uiLegs, apcLegs[i]);
+        NiRefPtr<NiNode> spGroup = new NiNode;
+        spGroup->SetName(("LOD" + std::to_string(iLevel)).c_str());
+        k.spRoot->AttachChild(spGroup.get());
+        NiRefPtr<NiNode> spBodyNode = new NiNode;
+        spBodyNode->SetName("Body");
+        spGroup->AttachChild(spBodyNode.get());
+        NiRefPtr<NiTriShape> spShape = ToSkinnedShape(BuildMesh(iLevel), (std::string(b.pcFolder) + "Geom").c_str(), k);
+        Dress(spShape.get(), spSkin.get());
+        spBodyNode->AttachChild(spShape.get());
+        kLevels.push_back({spShape.get()});
     }
-    if (b.bTail)
-    {
-        const NiPoint3 kAt = k.kPlace.at("TailBone");
-        Block kTail = Taper(0, kAt.y, kAt.z - 0.6f, kAt.z + b.fHeight * 1.2f, 0.6f, 0.6f, 0.25f, 0.25f);
-        kTail.fDy = -b.fLength * 0.4f;
-        AddBlock(kMesh, kTail, b.uiBody, "TailBone");
-    }
-    NiRefPtr<NiNode> spBodyNode = new NiNode;
-    spBodyNode->SetName("Body");
-    k.spRoot->AttachChild(spBodyNode.get());
-    NiRefPtr<NiTriShape> spShape = ToSkinnedShape(kMesh, (std::string(b.pcFolder) + "Geom").c_str(), k);
-    Dress(spShape.get(), b.ePattern);
-    spBodyNode->AttachChild(spShape.get());
+    AddDetailLevels(k, kLevels);
     const float fTop = fBodyZ + b.fHeight + (b.bLeaves ? 4.0f : 0.0f);
     AddPickBox(k.spRoot.get(), NiPoint3(0, 0, fTop * 0.5f), b.fWidth, b.fLength + b.fHead * 1.5f, fTop * 0.5f);
     bool bOk = SaveSampleScene(kFolder + b.pcFolder + ".nif", {k.spRoot.get()});
@@ -1226,15 +1331,20 @@ bool WriteSage(const std::string& kResChar)
     const HumanFrame kFrame = FrameOf(kStyle);
     Skeleton kBody = HumanSkeleton("CharRoot", kFrame);
     AddAttachPoints(kBody);
-    HumanParts kParts = BuildHuman(kStyle, kFrame);
-    // A white beard and hair, and a staff in the right hand.
-    const float fHeadZ0 = kFrame.fHip + 13.0f;
-    AddBlock(kParts.kBody, Taper(0, 3.6f, fHeadZ0 - 5.0f, fHeadZ0 + 2.6f, 0.6f, 0.5f, 2.6f, 0.7f), 0xF4F4F0, "Head");
-    AddBlock(kParts.kBody, Box(0, -0.4f, fHeadZ0 + 7.0f, fHeadZ0 + 8.4f, 3.4f, 3.6f), 0xE8E8E8, "Head");
     const NiPoint3 kHand = kBody.kPlace.at("RHand");
-    AddBlock(kParts.kBody, Box(kHand.x, 1.0f, 0.5f, kHand.z + 24.0f, 0.45f, 0.45f), 0x6A4A2A, "RHand");
-    AddBlock(kParts.kBody, Box(kHand.x, 1.0f, kHand.z + 24.0f, kHand.z + 26.0f, 1.0f, 1.0f), 0x40C0FF, "RHand");
-    AttachParts(kBody, kParts, kStyle.eCloth);
+    AttachParts(
+        kBody,
+        [&](int iLevel) {
+            HumanParts kParts = BuildHuman(kStyle, kFrame, iLevel);
+            // A white beard and hair, and a staff in the right hand.
+            const float fHeadZ0 = kFrame.fHip + 13.0f;
+            AddBlock(kParts.kBody, Taper(0, 3.6f, fHeadZ0 - 5.0f, fHeadZ0 + 2.6f, 0.6f, 0.5f, 2.6f, 0.7f), 0xF4F4F0, "Head");
+            AddBlock(kParts.kBody, Box(0, -0.4f, fHeadZ0 + 7.0f, fHeadZ0 + 8.4f, 3.4f, 3.6f), 0xE8E8E8, "Head");
+            AddBlock(kParts.kBody, Box(kHand.x, 1.0f, 0.5f, kHand.z + 24.0f, 0.45f, 0.45f), 0x6A4A2A, "RHand");
+            AddBlock(kParts.kBody, Box(kHand.x, 1.0f, kHand.z + 24.0f, kHand.z + 26.0f, 1.0f, 1.0f), 0x40C0FF, "RHand");
+            return kParts;
+        },
+        kStyle.eCloth);
     AddPickBox(kBody.spRoot.get(), NiPoint3(0, 0, kHumanHeight * 0.5f), kFrame.fArmX + 2.0f, 5.0f, kHumanHeight * 0.5f);
     bool bOk = SaveSampleScene(kFolder + "OldSage.nif", {kBody.spRoot.get()});
     // The sage idles stooped, nodding, and speaks with a raised hand.

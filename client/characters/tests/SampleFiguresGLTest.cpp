@@ -9,11 +9,15 @@
 #include "client/characters/model/CharResourceCache.h"
 #include "client/characters/model/CharSceneHelpers.h"
 #include "client/characters/tests/CharTestSupport.h"
+#include "engine/animation/controllers/NiBoneLODController.h"
 #include "engine/animation/sequences/NiControllerSequence.h"
 #include "engine/animation/sequences/NiSequenceDirector.h"
 #include "engine/core/geometry/NiTriShape.h"
 #include "engine/core/math/NiColor.h"
 #include "engine/core/property/NiTexturingProperty.h"
+#include "engine/core/scene/culling/NiCamera.h"
+#include "engine/core/scene/culling/NiSceneCuller.h"
+#include "engine/core/scene/culling/NiVisibleSet.h"
 #include "engine/core/scene/nodes/NiNode.h"
 #include "engine/render/renderer/FrontBufferPixels.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
@@ -21,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -137,8 +142,9 @@ protected:
         return spChar;
     }
 
-    // The subtree seen from the front (the camera on +y looking back at the figure, z up).
-    std::vector<uint32_t> Draw(NiAVObject* pkRoot)
+    // The subtree seen from the front (the camera on +y looking back at the figure, z up), or
+    // from behind and above (looking down at 45 degrees, as the world's camera sees figures).
+    std::vector<uint32_t> Draw(NiAVObject* pkRoot, bool bFromBehindAbove = false)
     {
         NiDX9Frustum kFrustum;
         kFrustum.fLeft = -kHalfView;
@@ -150,8 +156,15 @@ protected:
         kFrustum.bOrtho = true;
         if (!m_spRenderer->BeginFrame() || !m_spRenderer->BeginUsingDefaultRenderTargetGroup(NiRenderer::CLEAR_ALL))
             return {};
-        m_spRenderer->SetCameraData(NiPoint3(0, 100, kViewMiddle), NiPoint3(0, -1, 0), NiPoint3(0, 0, 1),
-                                    NiPoint3(1, 0, 0), kFrustum, NiDX9Viewport());
+        if (bFromBehindAbove)
+        {
+            const float fHalf = 0.70710678f;
+            m_spRenderer->SetCameraData(NiPoint3(0, -100, kViewMiddle + 100), NiPoint3(0, fHalf, -fHalf),
+                                        NiPoint3(0, fHalf, fHalf), NiPoint3(-1, 0, 0), kFrustum, NiDX9Viewport());
+        }
+        else
+            m_spRenderer->SetCameraData(NiPoint3(0, 100, kViewMiddle), NiPoint3(0, -1, 0), NiPoint3(0, 0, 1),
+                                        NiPoint3(1, 0, 0), kFrustum, NiDX9Viewport());
         DrawSubtree(*m_spRenderer, pkRoot);
         if (!m_spRenderer->EndUsingRenderTargetGroup() || !m_spRenderer->EndFrame() || !m_spRenderer->DisplayFrame())
             return {};
@@ -213,8 +226,9 @@ void CollectBaseTextures(NiAVObject* pkObject, const std::set<std::string>& kNam
     }
 }
 
-// A figure's body, legs and shoes share one texture sheet, so that they draw one after the
-// other without a texture change; the shoes, mapped to its white texel, keep their bare colour.
+// A figure's body, legs and shoes (at each of its three levels of detail) share one texture
+// sheet, so that they draw one after the other without a texture change; the shoes, mapped to its
+// white texel, keep their bare colour.
 TEST_F(SampleFiguresGLTest, AFiguresPartsShareOneTextureSheetAndTheShoesKeepTheirColour)
 {
     for (const FigureLine& kLine : kFigureLines)
@@ -225,7 +239,7 @@ TEST_F(SampleFiguresGLTest, AFiguresPartsShareOneTextureSheetAndTheShoesKeepThei
             ASSERT_TRUE(spChar);
             std::vector<const void*> kTextures;
             CollectBaseTextures(spChar->GetRoot(), {"BodyGeom", "LegGeom", "ShoesGeom"}, kTextures);
-            ASSERT_EQ(kTextures.size(), 3u);
+            ASSERT_EQ(kTextures.size(), 9u);
             EXPECT_NE(kTextures[0], nullptr);
             EXPECT_EQ(std::set<const void*>(kTextures.begin(), kTextures.end()).size(), 1u);
         }
@@ -501,5 +515,168 @@ TEST_F(SampleFiguresGLTest, TheRiderSitsOnAPonyStandingOnTheGround)
     EXPECT_TRUE(kRiding.Covered(kSize / 2, Coverage::Row(18.0f))) << "the pony's body under the seat";
     spRider.reset();
     ReleaseActionTables();
+}
+}  // namespace samplefiguresgl
+
+namespace samplefiguresgl
+{
+// ---- Levels of detail ----------------------------------------------------------------------------
+
+// What the culler finds below a figure for a camera 300 units away (the figure whole in view):
+// per level group ("LOD0" to "LOD2") the shapes and their triangles; shapes outside the groups
+// (the hair) are not counted.
+struct ShownLevels
+{
+    int aiShapes[3] = {};
+    int aiTriangles[3] = {};
+};
+
+ShownLevels CullFigure(NiAVObject* pkRoot)
+{
+    NiRefPtr<NiCamera> spCamera = new NiCamera;
+    spCamera->SetFrustum(NiViewFrustum(-1, 1, 1, -1, 1, 10000, false));
+    spCamera->SetTranslate(-300, 0, 20);
+    spCamera->Update(0.0f);
+    NiVisibleSet kSet;
+    NiSceneCuller kCuller(&kSet);
+    kCuller.Process(spCamera.get(), pkRoot, nullptr);
+    ShownLevels kShown;
+    for (uint32_t i = 0; i < kSet.GetCount(); ++i)
+    {
+        NiGeometry* pkShape = kSet.GetAt(i);
+        for (NiNode* pkUp = pkShape->GetParent(); pkUp != nullptr; pkUp = pkUp->GetParent())
+        {
+            const std::string kName = pkUp->GetName() ? pkUp->GetName() : "";
+            if (kName.size() == 4 && kName.compare(0, 3, "LOD") == 0 && kName[3] >= '0' && kName[3] <= '2')
+            {
+                ++kShown.aiShapes[kName[3] - '0'];
+                if (IsKindOf(&NiTriShape::ms_kTypeRecord, pkShape))
+                    kShown.aiTriangles[kName[3] - '0'] += static_cast<NiTriShape*>(pkShape)->GetTriangleCount();
+                break;
+            }
+        }
+    }
+    return kShown;
+}
+
+// Pixels that differ between two drawings of the same size.
+int DifferingPixels(const std::vector<uint32_t>& kA, const std::vector<uint32_t>& kB)
+{
+    int iCount = 0;
+    for (size_t i = 0; i < kA.size() && i < kB.size(); ++i)
+        iCount += kA[i] != kB[i] ? 1 : 0;
+    return iCount;
+}
+
+// Every figure carries three levels of detail, each with its body, legs and shoes (the groups
+// equipment sets are swapped in, here the vest), and the character's camera distance picks the
+// one the culler finds: level 0 up to 200 units, 1 up to 500, 2 beyond; each level has fewer
+// triangles than the one before.
+TEST_F(SampleFiguresGLTest, EachFigureCarriesThreeLevelsAndTheCameraDistancePicksTheOneCulled)
+{
+    const struct
+    {
+        float fDistance;
+        int iLevel;
+    } akDistances[] = {{100.0f, 0}, {300.0f, 1}, {600.0f, 2}, {150.0f, 0}};
+    for (const FigureLine& kLine : kFigureLines)
+        for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
+        {
+            SCOPED_TRACE(std::string(kLine.pcFolder) + (ucGender == 1 ? " man" : " woman"));
+            std::unique_ptr<Char> spChar = Player(kLine.ucLine, ucGender, 0.5f);
+            ASSERT_TRUE(spChar);
+            ASSERT_EQ(spChar->GetModel().GetLodCount(), 3u);
+            NiBoneLODController* pkLevels = spChar->GetBody()->GetBoneLodController();
+            ASSERT_NE(pkLevels, nullptr);
+            EXPECT_EQ(pkLevels->GetLODCount(), 3u);
+            // The vest's body replaces the body of every level.
+            ASSERT_TRUE(spChar->GetModel().ReplaceBodyPart(0, CharResourceCache::Get().GetSet(kLine.ucLine, ucGender, 1)));
+            int aiTriangles[3] = {};
+            for (const auto& k : akDistances)
+            {
+                SCOPED_TRACE(k.fDistance);
+                spChar->UpdateLod(k.fDistance);
+                EXPECT_EQ(spChar->GetLod(), k.iLevel);
+                const ShownLevels kShown = CullFigure(spChar->GetRoot());
+                for (int iLevel = 0; iLevel < 3; ++iLevel)
+                    EXPECT_EQ(kShown.aiShapes[iLevel], iLevel == k.iLevel ? 3 : 0) << "level " << iLevel;
+                aiTriangles[k.iLevel] = kShown.aiTriangles[k.iLevel];
+            }
+            EXPECT_LT(aiTriangles[1], aiTriangles[0]);
+            EXPECT_LT(aiTriangles[2], aiTriangles[1]);
+        }
+    for (uint16_t usMob : {sample_char::kMonster, sample_char::kHoundMob})
+    {
+        SCOPED_TRACE(usMob);
+        NiRefPtr<NiSequenceDirector> spMob = CharResourceCache::Get().GetMobAnimation(usMob);
+        ASSERT_TRUE(spMob);
+        NiBoneLODController* pkLevels = spMob->GetBoneLodController();
+        ASSERT_NE(pkLevels, nullptr);
+        spMob->GetSceneRoot()->Update(0.0f);
+        int aiTriangles[3] = {};
+        for (int iLevel : {2, 1, 0})
+        {
+            pkLevels->SetBoneLOD(iLevel);
+            const ShownLevels kShown = CullFigure(spMob->GetSceneRoot());
+            for (int i = 0; i < 3; ++i)
+                EXPECT_EQ(kShown.aiShapes[i], i == iLevel ? 1 : 0) << "level " << i << " shown at " << iLevel;
+            aiTriangles[iLevel] = kShown.aiTriangles[iLevel];
+        }
+        EXPECT_LT(aiTriangles[1], aiTriangles[0]);
+        EXPECT_LT(aiTriangles[2], aiTriangles[1]);
+    }
+}
+
+// Level 1 (a figure 200 to 500 units away, as the world's camera shows most of them) draws the
+// same pixels as level 0 seen from behind and above, where the world's camera sees figures (the
+// faces it leaves out are covered by the figure's other blocks), and the same outline from the
+// front (this drawing culls no back faces, so the inner faces it leaves out show there). Level 2
+// keeps the figure's outline and colours but for its face's details.
+TEST_F(SampleFiguresGLTest, TheNearerLevelsLookTheSameAndTheFarLevelKeepsTheOutline)
+{
+    auto Check = [&](NiAVObject* pkRoot, const std::function<void(int)>& kSetLevel) {
+        for (bool bAbove : {false, true})
+        {
+            SCOPED_TRACE(bAbove ? "from behind and above" : "from the front");
+            std::vector<uint32_t> akLevel[3];
+            for (int iLevel = 0; iLevel < 3; ++iLevel)
+            {
+                kSetLevel(iLevel);
+                akLevel[iLevel] = Draw(pkRoot, bAbove);
+                ASSERT_EQ(akLevel[iLevel].size(), size_t(kSize * kSize));
+            }
+            const Coverage kNear(akLevel[0]);
+            const Coverage kFar(akLevel[2]);
+            ASSERT_GT(kNear.iCount, 0);
+            const Coverage kMiddle(akLevel[1]);
+            if (bAbove)
+            {
+                EXPECT_LE(DifferingPixels(akLevel[0], akLevel[1]), kNear.iCount / 200);
+                EXPECT_LE(DifferingPixels(akLevel[0], akLevel[2]), kNear.iCount / 20);
+            }
+            EXPECT_EQ(kMiddle.iCount, kNear.iCount);
+            EXPECT_NEAR(kFar.iCount, kNear.iCount, kNear.iCount / 50);
+            EXPECT_EQ(kFar.Height(), kNear.Height());
+            EXPECT_EQ(kFar.Width(), kNear.Width());
+        }
+        kSetLevel(0);
+    };
+    for (const FigureLine& kLine : kFigureLines)
+        for (uint8_t ucGender : {uint8_t(1), uint8_t(0)})
+        {
+            SCOPED_TRACE(std::string(kLine.pcFolder) + (ucGender == 1 ? " man" : " woman"));
+            std::unique_ptr<Char> spChar = Player(kLine.ucLine, ucGender, 0.5f);
+            ASSERT_TRUE(spChar);
+            Check(spChar->GetRoot(), [&](int iLevel) { spChar->UpdateLod(iLevel == 0 ? 100.0f : iLevel == 1 ? 300.0f : 600.0f); });
+        }
+    for (uint16_t usMob : {sample_char::kMonster, sample_char::kHoundMob})
+    {
+        SCOPED_TRACE(usMob);
+        NiRefPtr<NiSequenceDirector> spMob = CharResourceCache::Get().GetMobAnimation(usMob);
+        ASSERT_TRUE(spMob);
+        ASSERT_NE(spMob->GetBoneLodController(), nullptr);
+        spMob->GetSceneRoot()->Update(0.0f);
+        Check(spMob->GetSceneRoot(), [&](int iLevel) { spMob->GetBoneLodController()->SetBoneLOD(iLevel); });
+    }
 }
 }  // namespace samplefiguresgl
