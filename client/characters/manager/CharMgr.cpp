@@ -283,6 +283,9 @@ void CharMgr::UpdateAnimations()
     // 0 is the stamp that forces a property refresh; a frame never uses it.
     if (++m_uiRenderStamp == 0)
         m_uiRenderStamp = 1;
+    // The layers' and the world's bounds take the figures in once, after all of them: each
+    // figure's own update would merge every figure under its layer again.
+    NiBoundUpdateBatch kBounds;
     for (Char* pkChar : m_kChars)
         if (pkChar->IsShown())
             pkChar->UpdateAnimation(m_uiRenderStamp);

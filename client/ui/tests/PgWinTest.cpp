@@ -382,3 +382,47 @@ TEST(UiOrthoCameraTest, AlphaPulseRisesAndFallsEveryPointFourteenSeconds)
         EXPECT_NEAR(spMaterial->GetAlpha(), kCase.fAlpha, 1e-4f) << kCase.fTime;
     }
 }
+
+namespace pgwin_raw_tests
+{
+// A window that moves away from the pointer when it hears its own raw left press.
+class JumpingWin : public PgWin
+{
+public:
+    void OnEvent(int iKind, uintptr_t, PgEventSink* pkSender) override
+    {
+        if (iKind == UI_RAW_LEFT_PRESSED && pkSender == this)
+            SetPosition(150, 150);
+    }
+    void OnMouseOver() override { ++m_iMouseOvers; }
+    int m_iMouseOvers = 0;
+};
+}  // namespace pgwin_raw_tests
+
+TEST_F(UiTest, AWindowMovedByItsOwnRawHandlerIsHitTestedAgainBeforeItTakesThePress)
+{
+    using namespace pgwin_raw_tests;
+    RecordingWin* pkParent = CreateRecordingWin(0, 0, 200, 200);
+    JumpingWin* pkJumper = CreateWindowOf<JumpingWin>(
+        [&](JumpingWin& rkWin) { return rkWin.Create(20, 20, 40, 40, pkParent, "jumper", 0); });
+    ASSERT_NE(pkJumper, nullptr);
+    pkJumper->SetMouseOpaque(true);
+    Ui().OpenWindow(pkParent);
+
+    // Under the pointer when the frame starts: the raw press moves it to (150, 150), away from
+    // the pointer, so it is not hovered, neither takes the press nor tells its parent of one.
+    Frame(30, 40, true);
+    EXPECT_EQ(pkJumper->GetX(), 150);
+    EXPECT_EQ(pkJumper->m_iMouseOvers, 0);
+    for (PgWin* pkSender : pkParent->m_kChildSenders)
+        EXPECT_NE(pkSender, pkJumper);
+    EXPECT_NE(Ui().GetHoveredWindow(), pkJumper);
+
+    // Where it went, the next press is its own: its parent hears of it from the window.
+    Frame(160, 160, false);
+    pkParent->m_kChildSenders.clear();
+    Frame(160, 160, true);
+    EXPECT_EQ(Ui().GetHoveredWindow(), pkJumper);
+    EXPECT_NE(std::find(pkParent->m_kChildSenders.begin(), pkParent->m_kChildSenders.end(), pkJumper),
+              pkParent->m_kChildSenders.end());
+}

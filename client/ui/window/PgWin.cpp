@@ -305,20 +305,36 @@ void PgWin::ProcessMouse(bool& rbHovered)
     const int32_t aiPointer[2] = {iPX, iPY};
     const uintptr_t uiData = reinterpret_cast<uintptr_t>(aiPointer);
 
-    const bool bInside = IsPointInside(iPX, iPY);
-    if (bInside)
-    {
-        const struct
+    // The point's test is made at most once while no handler runs: the tests read only where
+    // the windows lie, which only a handler (a raw notification's, the hover's) may move. Every
+    // window of every open tree is visited each frame, most of them hidden, so a hidden window
+    // with no button event under way makes no test at all.
+    bool bTested = false;
+    bool bInside = false;
+    const auto Inside = [&]() {
+        if (!bTested)
         {
-            UiButtonEvent* m_pkEvent;
-            int m_iKind;
-        } akRaw[] = {
-            {&kM.Down(UI_BUTTON_LEFT), UI_RAW_LEFT_DOWN},
-            {&kM.Pressed(UI_BUTTON_LEFT), UI_RAW_LEFT_PRESSED},
-            {&kM.Pressed(UI_BUTTON_RIGHT), UI_RAW_RIGHT_PRESSED},
-            {&kM.Released(UI_BUTTON_LEFT), UI_RAW_LEFT_RELEASED},
-            {&kM.Released(UI_BUTTON_RIGHT), UI_RAW_RIGHT_RELEASED},
-        };
+            bInside = IsPointInside(iPX, iPY);
+            bTested = true;
+        }
+        return bInside;
+    };
+    const struct
+    {
+        UiButtonEvent* m_pkEvent;
+        int m_iKind;
+    } akRaw[] = {
+        {&kM.Down(UI_BUTTON_LEFT), UI_RAW_LEFT_DOWN},
+        {&kM.Pressed(UI_BUTTON_LEFT), UI_RAW_LEFT_PRESSED},
+        {&kM.Pressed(UI_BUTTON_RIGHT), UI_RAW_RIGHT_PRESSED},
+        {&kM.Released(UI_BUTTON_LEFT), UI_RAW_LEFT_RELEASED},
+        {&kM.Released(UI_BUTTON_RIGHT), UI_RAW_RIGHT_RELEASED},
+    };
+    bool bAnyRaw = false;
+    for (const auto& kRaw : akRaw)
+        bAnyRaw = bAnyRaw || kRaw.m_pkEvent->IsSet();
+    if (bAnyRaw && Inside())
+    {
         for (const auto& kRaw : akRaw)
         {
             if (kRaw.m_pkEvent->IsSet())
@@ -327,19 +343,23 @@ void PgWin::ProcessMouse(bool& rbHovered)
                 // presses), then its owner and its ancestors.
                 OnEvent(kRaw.m_iKind, uiData, this);
                 DispatchPhase(kRaw.m_iKind, uiData, 1);
+                bTested = false;
             }
         }
     }
 
     if (IsVisible() && IsEnabled())
     {
-        rbHovered = IsPointInside(iPX, iPY);
+        rbHovered = Inside();
         if (rbHovered)
+        {
             OnMouseOver();
+            bTested = false;
+        }
     }
     if (!CanTakeInput())
         return;
-    rbHovered = IsPointInside(iPX, iPY);
+    rbHovered = Inside();
     if (!rbHovered)
         return;
 

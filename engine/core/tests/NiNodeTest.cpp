@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 class NiNodeTest : public ::testing::Test
@@ -218,6 +219,73 @@ TEST_F(NiNodeTest, BoundsUniteTheChildrenAndIgnoreEmptyOnes)
     pkB->SetTranslate(10.0f, 0.0f, 0.0f);
     pkB->Update(0.0f);
     EXPECT_FLOAT_EQ(spRoot->GetWorldBound().m_fRadius, 8.0f);
+}
+
+TEST_F(NiNodeTest, UpdatesInABoundBatchMergeEachAncestorOnceAtTheCloseToTheSameBounds)
+{
+    // Two copies of one tree: a root over two layers of leaves. Every leaf is moved and updated
+    // on its own, in the first copy at once and in the second inside a batch.
+    struct Tree
+    {
+        NiRefPtr<SceneTestNode> spRoot = new SceneTestNode("root");
+        SceneTestNode* pkLayerA = new SceneTestNode("layerA");
+        SceneTestNode* pkLayerB = new SceneTestNode("layerB");
+        std::vector<SceneTestLeaf*> kLeaves;
+        Tree()
+        {
+            spRoot->AttachChild(pkLayerA);
+            spRoot->AttachChild(pkLayerB);
+            for (int i = 0; i < 8; ++i)
+            {
+                kLeaves.push_back(new SceneTestLeaf("leaf", 0.5f + 0.25f * float(i)));
+                (i < 6 ? pkLayerA : pkLayerB)->AttachChild(kLeaves.back());
+            }
+            spRoot->Update(0.0f);
+        }
+        void MoveAndUpdateEachLeaf()
+        {
+            for (size_t i = 0; i < kLeaves.size(); ++i)
+            {
+                kLeaves[i]->SetTranslate(3.1f * float(i) - 7.0f, 1.7f * float(i % 3), -0.3f * float(i));
+                kLeaves[i]->Update(1.0f);
+            }
+        }
+    };
+    const auto Count = [](const std::string& kLine) {
+        return std::count(SceneLog().begin(), SceneLog().end(), kLine);
+    };
+    const auto Same = [](const NiSphereBound& kA, const NiSphereBound& kB) {
+        return kA.m_kCenter.x == kB.m_kCenter.x && kA.m_kCenter.y == kB.m_kCenter.y &&
+               kA.m_kCenter.z == kB.m_kCenter.z && kA.m_fRadius == kB.m_fRadius;
+    };
+    Tree kAtOnce;
+    Tree kBatched;
+    SceneLog().clear();
+    kAtOnce.MoveAndUpdateEachLeaf();
+    EXPECT_EQ(Count("bound:layerA"), 6);
+    EXPECT_EQ(Count("bound:root"), 8);
+
+    SceneLog().clear();
+    const NiSphereBound kRootBefore = kBatched.spRoot->GetWorldBound();
+    {
+        NiBoundUpdateBatch kBatch;
+        EXPECT_EQ(NiBoundUpdateBatch::GetOpen(), &kBatch);
+        kBatched.MoveAndUpdateEachLeaf();
+        // Nothing merged up yet.
+        EXPECT_EQ(Count("bound:root"), 0);
+        EXPECT_TRUE(Same(kBatched.spRoot->GetWorldBound(), kRootBefore));
+    }
+    EXPECT_EQ(NiBoundUpdateBatch::GetOpen(), nullptr);
+    EXPECT_EQ(Count("bound:layerA"), 1);
+    EXPECT_EQ(Count("bound:layerB"), 1);
+    EXPECT_TRUE(Same(kBatched.pkLayerA->GetWorldBound(), kAtOnce.pkLayerA->GetWorldBound()));
+    EXPECT_TRUE(Same(kBatched.pkLayerB->GetWorldBound(), kAtOnce.pkLayerB->GetWorldBound()));
+    EXPECT_TRUE(Same(kBatched.spRoot->GetWorldBound(), kAtOnce.spRoot->GetWorldBound()));
+
+    // Closed, an update merges up at once again.
+    kBatched.kLeaves[0]->SetTranslate(50.0f, 0.0f, 0.0f);
+    kBatched.kLeaves[0]->Update(2.0f);
+    EXPECT_GT(kBatched.spRoot->GetWorldBound().m_fRadius, kAtOnce.spRoot->GetWorldBound().m_fRadius);
 }
 
 TEST_F(NiNodeTest, ANodeWhoseChildrenAreAllEmptyStaysEmptyAndIsNotCulledInto)

@@ -427,6 +427,20 @@ void DX9RenderState::SetTexture(uint32_t uiStage, IDirect3DBaseTexture9* pkTextu
     m_apkTextures[uiStage] = pkTexture;
 }
 
+void DX9RenderState::DisableStages(uint32_t uiFirst, uint32_t uiEnd, uint32_t uiBlendStages)
+{
+    for (uint32_t uiStage = uiFirst; uiStage < uiEnd; ++uiStage)
+    {
+        DX9RenderState::SetTexture(uiStage, nullptr);
+        if (uiStage < uiBlendStages)
+        {
+            DX9RenderState::SetTextureStageState(uiStage, D3DTSS_COLOROP, D3DTOP_DISABLE);
+            DX9RenderState::SetTextureStageState(uiStage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
+            DX9RenderState::SetTextureStageState(uiStage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
+        }
+    }
+}
+
 IDirect3DBaseTexture9* DX9RenderState::GetTexture(uint32_t uiStage) const
 {
     return uiStage < kMaxStages ? m_apkTextures[uiStage] : nullptr;

@@ -148,6 +148,11 @@ public:
     // Sent only when it differs from the texture recorded for the stage.
     virtual void SetTexture(uint32_t uiStage, d3d9::IDirect3DBaseTexture9* pkTexture);
     virtual d3d9::IDirect3DBaseTexture9* GetTexture(uint32_t uiStage) const;
+    // Stages uiFirst to uiEnd - 1 switched off: no texture and, below uiBlendStages, the colour and
+    // alpha operations and the texture transform off; each value sent only when it differs, as
+    // SetTexture and SetTextureStageState send it (a pass switches off every stage it leaves
+    // unused, at every draw, and nearly all of them are off already).
+    void DisableStages(uint32_t uiFirst, uint32_t uiEnd, uint32_t uiBlendStages);
     // Null on the device for every stage that holds the texture (nothing for null).
     virtual void ClearTexture(d3d9::IDirect3DBaseTexture9* pkTexture);
 

@@ -214,8 +214,7 @@ uint32_t NiD3DRenderPass::ApplyStates(const NiD3DDrawCall&)
     uint32_t i = 0;
     for (; i < m_uiStagesSet && i < m_kStages.size() && m_kStages[i]; ++i)
         uiResult = m_kStages[i]->ApplyStage(i);
-    for (const uint32_t uiSamplers = NiD3DShaderSystem::GetMaxShaderStages(); i < uiSamplers; ++i)
-        NiD3DTextureStage::DisableStage(i);
+    pkRenderState->DisableStages(i, NiD3DShaderSystem::GetMaxShaderStages(), NiD3DShaderSystem::GetMaxTextureBlendStages());
     return uiResult;
 }
 

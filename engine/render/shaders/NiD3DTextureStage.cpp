@@ -257,11 +257,5 @@ void NiD3DTextureStage::DisableStage(uint32_t uiStage)
     DX9RenderState* pkRenderState = pkRenderer ? pkRenderer->GetRenderState() : nullptr;
     if (pkRenderState == nullptr)
         return;
-    pkRenderState->SetTexture(uiStage, nullptr);
-    if (uiStage < NiD3DShaderSystem::GetMaxTextureBlendStages())
-    {
-        pkRenderState->SetTextureStageState(uiStage, D3DTSS_COLOROP, D3DTOP_DISABLE);
-        pkRenderState->SetTextureStageState(uiStage, D3DTSS_ALPHAOP, D3DTOP_DISABLE);
-        pkRenderState->SetTextureStageState(uiStage, D3DTSS_TEXTURETRANSFORMFLAGS, D3DTTFF_DISABLE);
-    }
+    pkRenderState->DisableStages(uiStage, uiStage + 1, NiD3DShaderSystem::GetMaxTextureBlendStages());
 }

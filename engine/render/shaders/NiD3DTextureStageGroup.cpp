@@ -120,19 +120,29 @@ bool NiD3DTextureStageGroup::GetSamplerState(uint32_t uiState, DWORD& ruiValue, 
 
 void NiD3DTextureStageGroup::Apply(DX9RenderState& kRenderState, uint32_t uiStage, uint32_t uiStageLimit) const
 {
+    // Each list is walked in state order only as far as its last set state (its count says how
+    // many are set): a stage group sets a few of its 47 states, and every draw applies its groups.
+    const auto ApplyList = [](const bool* abSet, const DWORD* auiValues, uint32_t uiSetCount, uint32_t uiCount,
+                              const auto& kSet) {
+        for (uint32_t i = 0, uiSeen = 0; i < uiCount && uiSeen < uiSetCount; ++i)
+        {
+            if (!abSet[i])
+                continue;
+            ++uiSeen;
+            kSet(i, auiValues[i]);
+        }
+    };
+    const auto SetStage = [&](uint32_t i, DWORD uiValue) {
+        kRenderState.SetTextureStageState(uiStage, D3DTEXTURESTAGESTATETYPE(i), uiValue);
+    };
+    const auto SetSampler = [&](uint32_t i, DWORD uiValue) {
+        kRenderState.SetSamplerState(uiStage, D3DSAMPLERSTATETYPE(i + 1), uiValue);
+    };
     if (uiStage < uiStageLimit)
     {
-        for (uint32_t i = 0; i < kStateCount; ++i)
-            if (m_abUnsaved[i])
-                kRenderState.SetTextureStageState(uiStage, D3DTEXTURESTAGESTATETYPE(i), m_auiUnsaved[i]);
-        for (uint32_t i = 0; i < kStateCount; ++i)
-            if (m_abSaved[i])
-                kRenderState.SetTextureStageState(uiStage, D3DTEXTURESTAGESTATETYPE(i), m_auiSaved[i]);
+        ApplyList(m_abUnsaved, m_auiUnsaved, m_uiUnsavedCount, kStateCount, SetStage);
+        ApplyList(m_abSaved, m_auiSaved, m_uiSavedCount, kStateCount, SetStage);
     }
-    for (uint32_t i = 0; i < kSamplerCount; ++i)
-        if (m_abUnsavedSampler[i])
-            kRenderState.SetSamplerState(uiStage, D3DSAMPLERSTATETYPE(i + 1), m_auiUnsavedSampler[i]);
-    for (uint32_t i = 0; i < kSamplerCount; ++i)
-        if (m_abSavedSampler[i])
-            kRenderState.SetSamplerState(uiStage, D3DSAMPLERSTATETYPE(i + 1), m_auiSavedSampler[i]);
+    ApplyList(m_abUnsavedSampler, m_auiUnsavedSampler, m_uiUnsavedSamplerCount, kSamplerCount, SetSampler);
+    ApplyList(m_abSavedSampler, m_auiSavedSampler, m_uiSavedSamplerCount, kSamplerCount, SetSampler);
 }

@@ -608,15 +608,23 @@ HRESULT GLDevice::SetTexture(DWORD dwStage, IDirect3DBaseTexture9* pTexture)
     GLCallTime::Scope kTimed;
     if (const HRESULT hr = D3DDeviceStateBase::SetTexture(dwStage, pTexture); hr != D3D_OK)
         return hr;
+    // Worked out here for every set, even of the texture the unit already holds (a texture made
+    // where a released one lay has its address), so the draws' kind of the unit is this one's.
+    StageTextureKind kKind;
+    kKind.pkFor = pTexture;
+    kKind.pkPlain = dynamic_cast<GLTexture*>(pTexture);
+    kKind.pkCube = kKind.pkPlain != nullptr ? nullptr : dynamic_cast<GLCubeTexture*>(pTexture);
+    if (dwStage < kMaxFixedStages)
+        m_akStageTextures[dwStage] = kKind;
     if (!m_spContext->MakeCurrent())
         return D3D_OK;
     glActiveTexture(GL_TEXTURE0 + dwStage);
-    if (auto* pkTexture = dynamic_cast<GLTexture*>(pTexture))
+    if (GLTexture* pkTexture = kKind.pkPlain)
     {
         glBindTexture(GL_TEXTURE_CUBE_MAP, 0);
         glBindTexture(GL_TEXTURE_2D, pkTexture->GetName());
     }
-    else if (auto* pkCube = dynamic_cast<GLCubeTexture*>(pTexture))
+    else if (GLCubeTexture* pkCube = kKind.pkCube)
     {
         glBindTexture(GL_TEXTURE_2D, 0);
         glBindTexture(GL_TEXTURE_CUBE_MAP, pkCube->GetName());

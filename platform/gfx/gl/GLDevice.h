@@ -19,6 +19,8 @@ class GLDirect3D;
 class GLProgramCache;
 struct GLLinkedProgram;
 class GLSurface;
+class GLTexture;
+class GLCubeTexture;
 
 class GLDevice final : public D3DDeviceBase
 {
@@ -147,6 +149,17 @@ private:
     bool BlendVertices(const VertexLayout& kLayout, uint32_t uiStride, uintptr_t uiOffset, const DrawnVertices& kDrawn,
                        uintptr_t& ruiBlendOffset);
     void ReleaseFixedFunctionObjects();
+    // The GL kind of a unit's texture (2D, cube or neither), worked out again only when the unit
+    // holds another texture than the one it was worked out for: the draws read it for every
+    // active unit, and the type test cost more than the rest of the unit's binding.
+    struct StageTextureKind
+    {
+        IDirect3DBaseTexture9* pkFor = nullptr;
+        GLTexture* pkPlain = nullptr;
+        GLCubeTexture* pkCube = nullptr;
+    };
+    const StageTextureKind& StageTextureOf(uint32_t uiUnit) const;
+    mutable StageTextureKind m_akStageTextures[kMaxFixedStages];
     uint32_t m_uiWhiteTexture = 0;
     uint32_t m_auiSamplers[kMaxFixedStages] = {};
     // Blended vertices are appended to the blend buffer, each place written once, and the buffer

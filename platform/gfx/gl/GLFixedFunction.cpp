@@ -175,11 +175,24 @@ void GLDevice::ApplyCombiner(uint32_t uiUnit, bool bAlpha)
     glTexEnvf(GL_TEXTURE_ENV, bAlpha ? GL_ALPHA_SCALE : GL_RGB_SCALE, kCombiner.fScale);
 }
 
+const GLDevice::StageTextureKind& GLDevice::StageTextureOf(uint32_t uiUnit) const
+{
+    StageTextureKind& rkKind = m_akStageTextures[uiUnit];
+    IDirect3DBaseTexture9* pkTexture = m_apkTextures[uiUnit];
+    if (rkKind.pkFor != pkTexture)
+    {
+        rkKind.pkFor = pkTexture;
+        rkKind.pkPlain = dynamic_cast<GLTexture*>(pkTexture);
+        rkKind.pkCube = rkKind.pkPlain != nullptr ? nullptr : dynamic_cast<GLCubeTexture*>(pkTexture);
+    }
+    return rkKind;
+}
+
 bool GLDevice::StagePassesThrough(uint32_t uiUnit, bool bDiffuseIsCurrent) const
 {
     // Without a texture of its own the unit samples the white stand-in: (1, 1, 1, 1).
-    IDirect3DBaseTexture9* pkTexture = m_apkTextures[uiUnit];
-    const bool bWhite = dynamic_cast<GLTexture*>(pkTexture) == nullptr && dynamic_cast<GLCubeTexture*>(pkTexture) == nullptr;
+    const StageTextureKind& rkKind = StageTextureOf(uiUnit);
+    const bool bWhite = rkKind.pkPlain == nullptr && rkKind.pkCube == nullptr;
     for (bool bAlpha : {false, true})
     {
         const GLStageCombiner kCombiner = CombinerOfStage(m_aauiStageStates[uiUnit], bAlpha);
@@ -298,8 +311,8 @@ void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, 
             continue;
         }
         // The texture (a white one stands for none, so the combiner still runs).
-        IDirect3DBaseTexture9* pkTexture = m_apkTextures[uiUnit];
-        if (auto* pkCube = dynamic_cast<GLCubeTexture*>(pkTexture))
+        const StageTextureKind& rkKind = StageTextureOf(uiUnit);
+        if (GLCubeTexture* pkCube = rkKind.pkCube)
         {
             if (bStates)
             {
@@ -310,7 +323,7 @@ void GLDevice::ApplyTextureStages(const VertexLayout& kLayout, GLsizei iStride, 
         }
         else
         {
-            auto* pkPlain = dynamic_cast<GLTexture*>(pkTexture);
+            GLTexture* pkPlain = rkKind.pkPlain;
             if (bStates)
             {
                 glDisable(GL_TEXTURE_CUBE_MAP);

@@ -1405,6 +1405,52 @@ TEST_F(GLDeviceTest, StagesWithoutATextureGiveWhatTheWhiteStandInGives)
     }
 }
 
+TEST_F(GLDeviceTest, EachDrawSamplesTheTextureSetLastOnItsUnit)
+{
+    // One device through every step: stage 0 shows its texture alone over the whole target.
+    CreateDevice(8, 8);
+    ASSERT_TRUE(m_kDevice);
+    m_kDevice->SetRenderState(D3DRS_CULLMODE, D3DCULL_NONE);
+    m_kDevice->SetRenderState(D3DRS_ZENABLE, 0);
+    const D3DRef<IDirect3DVertexBuffer9> kWhole = MakeVertices(m_kDevice.Get(), StripQuad(-1, -1, 1, 1, 0xFF404040));
+    D3DRef<IDirect3DTexture9> kGreen = SolidTexture(m_kDevice.Get(), 0xFF00FF00);
+    const D3DRef<IDirect3DTexture9> kRed = SolidTexture(m_kDevice.Get(), 0xFFFF0000);
+    D3DRef<IDirect3DTexture9> kBlue;
+    struct Step
+    {
+        const char* pcName;
+        std::function<void()> kSet;
+        uint32_t uiExpected;
+    };
+    const std::vector<Step> kSteps = {
+        {"green", [&] { m_kDevice->SetTexture(0, kGreen.Get()); }, 0x00FF00},
+        {"none: the white stand-in", [&] { m_kDevice->SetTexture(0, nullptr); }, 0xFFFFFF},
+        {"red", [&] { m_kDevice->SetTexture(0, kRed.Get()); }, 0xFF0000},
+        {"green again", [&] { m_kDevice->SetTexture(0, kGreen.Get()); }, 0x00FF00},
+        // The unit's texture released and a new one made (it may take the released one's
+        // address) and set.
+        {"a new texture after the unit's was released",
+         [&] {
+             kGreen = D3DRef<IDirect3DTexture9>();
+             kBlue = SolidTexture(m_kDevice.Get(), 0xFF0000FF);
+             m_kDevice->SetTexture(0, kBlue.Get());
+         },
+         0x0000FF},
+    };
+    m_kDevice->SetFVF(D3DFVF_XYZ | D3DFVF_DIFFUSE);
+    TextureColourOnly(m_kDevice.Get());
+    for (const Step& kStep : kSteps)
+    {
+        SCOPED_TRACE(kStep.pcName);
+        ASSERT_EQ(m_kDevice->Clear(0, nullptr, D3DCLEAR_TARGET | D3DCLEAR_ZBUFFER, 0xFF000000, 1.0f, 0), D3D_OK);
+        ASSERT_EQ(m_kDevice->BeginScene(), D3D_OK);
+        kStep.kSet();
+        DrawQuad(m_kDevice.Get(), kWhole.Get());
+        ASSERT_EQ(m_kDevice->EndScene(), D3D_OK);
+        EXPECT_EQ(CountColour(ReadPixels(false, 8, 8), 8, kStep.uiExpected, 0, 0, 8, 8), Counts(64, 0));
+    }
+}
+
 TEST_F(GLDeviceTest, KeepsTheGammaRampItWasGiven)
 {
     CreateDevice(8, 8);

@@ -92,7 +92,8 @@ public:
     // ---- Updates ----------------------------------------------------------------------------
 
     // UpdateSubtree on this object, then the parent's PropagateBoundUp, so that every ancestor's
-    // bound includes the new one. The per-frame call for a root or a moved subtree.
+    // bound includes the new one (with a NiBoundUpdateBatch open, when it closes). The per-frame
+    // call for a root or a moved subtree.
     void Update(float fTime, bool bUpdateControllers = true);
     // UpdateSelected on this object, then the parent's PropagateBoundUp.
     void SelectiveUpdate(float fTime);

@@ -30,7 +30,11 @@ uint64_t NextStateChangeCount()
 void NiAVObject::Update(float fTime, bool bUpdateControllers)
 {
     UpdateSubtree(fTime, bUpdateControllers);
-    if (m_pkParent != nullptr)
+    if (m_pkParent == nullptr)
+        return;
+    if (NiBoundUpdateBatch* pkBatch = NiBoundUpdateBatch::GetOpen())
+        pkBatch->Note(m_pkParent);
+    else
         m_pkParent->PropagateBoundUp();
 }
 

@@ -146,6 +146,34 @@ void NiNode::PropagateBoundUp()
         pkNode->UpdateWorldBound();
 }
 
+namespace
+{
+thread_local NiBoundUpdateBatch* t_pkOpenBoundBatch = nullptr;
+} // namespace
+
+NiBoundUpdateBatch::NiBoundUpdateBatch() : m_pkOuter(t_pkOpenBoundBatch) { t_pkOpenBoundBatch = this; }
+
+NiBoundUpdateBatch::~NiBoundUpdateBatch()
+{
+    t_pkOpenBoundBatch = m_pkOuter;
+    // Each chain merged after every Update of the batch: a node's last merge, by the chain of
+    // the last noted node below or at it, reads its children as they were left.
+    for (const NiRefPtr<NiNode>& spNode : m_kNoted)
+        spNode->PropagateBoundUp();
+}
+
+NiBoundUpdateBatch* NiBoundUpdateBatch::GetOpen() { return t_pkOpenBoundBatch; }
+
+void NiBoundUpdateBatch::Note(NiNode* pkParent)
+{
+    if (pkParent == nullptr)
+        return;
+    for (auto it = m_kNoted.rbegin(); it != m_kNoted.rend(); ++it)
+        if (it->get() == pkParent)
+            return;
+    m_kNoted.emplace_back(pkParent);
+}
+
 // ---- Effects ------------------------------------------------------------------------------------
 
 bool NiNode::HasEffect(const NiDynamicEffect* pkEffect) const

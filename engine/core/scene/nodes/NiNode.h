@@ -17,6 +17,7 @@
 #include "engine/core/math/NiSphereBound.h"
 
 #include <cstdint>
+#include <vector>
 
 class NiDynamicEffect;
 
@@ -179,3 +180,28 @@ private:
     // Merge-or-copy of a child's bound into this node's (empty bounds add nothing).
     void MergeChildBound(const NiAVObject* pkChild);
 };
+
+// While one is open on the thread, NiAVObject::Update hands it the parent whose bound must take
+// the new one in, instead of merging the bounds up the ancestors at once; closing it merges each
+// noted parent's chain once, in the order noted. For a loop that updates many siblings (the
+// world's figures under their layer), where each Update would merge every sibling's bound into
+// the parent again. The bounds come out as the last of those Updates would leave them; nothing
+// may read an ancestor's bound, or move an updated object to another parent, while it is open.
+class NiBoundUpdateBatch
+{
+public:
+    NiBoundUpdateBatch();
+    ~NiBoundUpdateBatch();
+    NiBoundUpdateBatch(const NiBoundUpdateBatch&) = delete;
+    NiBoundUpdateBatch& operator=(const NiBoundUpdateBatch&) = delete;
+
+    // The innermost batch open on the thread; null when none is.
+    static NiBoundUpdateBatch* GetOpen();
+    // The node's chain is merged when the batch closes (once, however often it is noted).
+    void Note(NiNode* pkParent);
+
+private:
+    NiBoundUpdateBatch* m_pkOuter = nullptr;
+    std::vector<NiRefPtr<NiNode>> m_kNoted;
+};
+
