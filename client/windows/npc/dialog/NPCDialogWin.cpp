@@ -858,6 +858,9 @@ void NPCDialogTextWin::ShowNpcMenu(uint16_t usNpcId, uint32_t uiMaxWidth, int32_
             m_pkWeddingPopup->Layout(kPopupWidth);
         }
     }
+    // Portal mode follows the menu shown: a town-portal list left open by a close that did not
+    // clear it (Escape, the zone's own close) must not swallow the next NPC's buttons.
+    m_bPortalMode = false;
     if (NpcRole(usNpcId) == kPortalNpcRole)
     {
         m_bPortalMode = true;
@@ -896,6 +899,7 @@ void NPCDialogTextWin::ShowNpcMenu(uint16_t usNpcId, uint32_t uiMaxWidth, int32_
 
 void NPCDialogTextWin::ShowText(const char* pcText, uint32_t uiMaxWidth, bool bCloseButton)
 {
+    m_bPortalMode = false;
     if (m_pkReward != nullptr)
         m_pkReward->SetVisible(false);
     HideMenuButtons();
@@ -927,6 +931,7 @@ void NPCDialogTextWin::ShowQuestDialog(uint16_t usNpcId, uint16_t usDialogId, ui
         }
     }
     HideMenuButtons();
+    m_bPortalMode = false;
     if (bMenu)
     {
         ReadNpcScript(usNpcId, nullptr, 0);

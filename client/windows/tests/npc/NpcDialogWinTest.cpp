@@ -25,6 +25,7 @@
 #include "client/windows/tests/WindowTestSupport.h"
 
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -400,6 +401,51 @@ TEST_F(NpcDialogWinTest, ATownPortalNpcListsOnlyReachableOtherMapsAndSendsTheCho
     EXPECT_EQ(Captions(), (std::vector<std::string>{"Ash Gate", "Far Hold", "Farewell"}));
     EXPECT_EQ(Text()->GetX() + Text()->GetWidth(),
               static_cast<int32_t>(UiWindowManager::Get().GetScreenWidth() * 650 / 1024 + 35));
+}
+
+// A town-portal list closed without the dialog's own close (Escape, the zone ending the talk)
+// leaves no portal lookup behind: the next dialog's buttons raise their actions.
+TEST_F(NpcDialogWinTest, AClosedTownPortalListDoesNotSwallowTheNextDialogsButtons)
+{
+    const struct
+    {
+        const char* pcWhat;
+        std::function<PgWinBut*()> kOpen;
+        const char* pcAction;
+    } akCases[] = {
+        {"quest page",
+         [this] {
+             m_pkWin->OpenQuestDialog(kSage, 900, 1, 7);
+             return Text()->GetBody()->GetAnswer(0);
+         },
+         "quest_ack 1"},
+        {"NPC menu",
+         [this] {
+             m_pkWin->OpenMenu(kSage, 0);
+             return Text()->GetMenuButton(0);
+         },
+         "server_ack 1"},
+    };
+    for (const auto& kCase : akCases)
+    {
+        OpenMenu(kPorter);
+        ASSERT_TRUE(Text()->IsPortalMode()) << kCase.pcWhat;
+        UiWindowManager::Get().CloseWindow(m_pkWin);
+        m_kOwner.m_kEvents.clear();
+        m_kOwner.m_kSent.clear();
+        PgWinBut* pkButton = kCase.kOpen();
+        ASSERT_NE(pkButton, nullptr) << kCase.pcWhat;
+        EXPECT_FALSE(Text()->IsPortalMode()) << kCase.pcWhat;
+        Click(pkButton);
+        ASSERT_EQ(m_kOwner.m_kEvents.size(), 2u) << kCase.pcWhat;
+        EXPECT_EQ(m_kOwner.m_kEvents[0].iKind, NpcDialogEvent::kAction) << kCase.pcWhat;
+        EXPECT_EQ(m_kOwner.m_kEvents[0].kText, kCase.pcAction) << kCase.pcWhat;
+        EXPECT_TRUE(m_kOwner.m_kSent.empty()) << kCase.pcWhat;
+    }
+    OpenMenu(kPorter);
+    UiWindowManager::Get().CloseWindow(m_pkWin);
+    m_pkWin->Open(kSage, "Hello.", true);
+    EXPECT_FALSE(Text()->IsPortalMode()) << "plain text";
 }
 
 TEST_F(NpcDialogWinTest, EachButtonActionSendsOrRaisesWhatItNames)
