@@ -3,6 +3,7 @@
 #include "client/protocol/GameMessages.h"
 #include "client/protocol/GameRequests.h"
 #include "client/app/net/ScrambleTable.h"
+#include "client/app/sample/SampleDebugFont.h"
 #include "client/world/zone/MapFileWriter.h"
 #include "client/world/effect/SampleEffects.h"
 #include "client/world/screen/SampleScreenSettings.h"
@@ -232,6 +233,8 @@ void FontSeeds()
             kOut.U8(static_cast<uint8_t>(i * 7));
         Put("nff", uiVersion ? "font_v1" : "font_v0", kOut.Release());
     }
+    // The sample data set's debug overlay font as the sample writer makes it.
+    Put("nff", "sample_debug_font", BuildNiFontFile(SampleDebugFont::Make()));
 }
 
 // Sessions of data messages: operation byte, 16-bit length, body.

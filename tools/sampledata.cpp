@@ -13,6 +13,7 @@
 #include "client/characters/quests/SampleQuests.h"
 #include "client/app/application/LoadingScreenImages.h"
 #include "client/app/sound/SampleSounds.h"
+#include "client/app/sample/SampleDebugFont.h"
 #include "client/characters/SampleCharacters.h"
 #include "client/characters/figures/SampleFigures.h"
 #include "client/data/catalogue/SampleDataSet.h"
@@ -179,6 +180,11 @@ int main(int argc, char** argv)
     if (argc == 3 && !WriteSampleSounds(argv[2], argv[1]))
     {
         std::fprintf(stderr, "sampledata: cannot write the sounds into %s/ResSound\n", argv[2]);
+        return 1;
+    }
+    if (argc == 3 && !SampleDebugFont::Write(argv[2]))
+    {
+        std::fprintf(stderr, "sampledata: cannot write the debug overlay font into %s\n", argv[2]);
         return 1;
     }
     if (argc == 3 && !WriteSampleLoadingImages(argv[2]))

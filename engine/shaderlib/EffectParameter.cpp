@@ -11,6 +11,9 @@
 #include "engine/core/property/NiTexturingProperty.h"
 #include "engine/core/scene/lights/NiInheritedEffects.h"
 #include "engine/core/scene/lights/NiTextureEffect.h"
+#include "engine/core/texture/ImageConverterBase.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceCubeMap.h"
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/render/shaders/NiAttributeDescription.h"
 #include "engine/render/shaders/NiD3DShaderConstantMap.h"
@@ -422,10 +425,22 @@ uint32_t EffectParameter::SetTexture(ID3DXEffect* pkEffect, NiDX9Renderer* pkRen
             return kNoSource;
         return pkEffect->SetTexture(m_hHandle, pkTexture) == D3D_OK ? 0 : kNotProduced;
     }
-    // A file texture, read through the engine's image readers on first use; procedural textures
-    // and unknown types are never made.
-    if (m_kTextureFile.empty() || !m_kTarget.empty() || m_uiTextureType != 1)
+    // A file texture, read through the engine's image readers on first use: a plain texture, or
+    // a cube map from a file of six faces. Procedural textures, volume textures (no image reader
+    // takes them) and unknown types are never made.
+    if (m_kTextureFile.empty() || !m_kTarget.empty() || (m_uiTextureType != 1 && m_uiTextureType != 3))
         return kNoSource;
+    if (!m_spFileTexture && m_uiTextureType == 3)
+    {
+        ImageConverterBase* pkConverter = ImageConverterBase::GetCurrent();
+        NiRefPtr<NiPixelData> spFaces =
+            pkConverter ? pkConverter->ReadImageFile(m_kTextureFile.c_str(), nullptr) : nullptr;
+        if (!spFaces || spFaces->GetNumFaces() != NiSourceCubeMap::kFaceCount)
+            return kNoSource;
+        NiRefPtr<NiSourceCubeMap> spCube = new NiSourceCubeMap;
+        spCube->SetSourcePixelData(spFaces.get());
+        m_spFileTexture = spCube.get();
+    }
     if (!m_spFileTexture)
     {
         NiTextureFormatPrefs kPrefs;

@@ -316,7 +316,14 @@ void PgApplication::BuildStartupSteps()
          }},
         {"Effects", "Effect Initialize Fail!", [] { return GetAppWorldOwner().InitEffects(); }},
         {"Speech", "Speech Initialize Fail!",
-         [] { return GetAppCharacterOwner().InitOverheadText(); }},
+         [this] {
+             if (!GetAppCharacterOwner().InitOverheadText())
+                 return false;
+             // The debug overlay text beside the overhead texts; a font that cannot be read
+             // leaves no overlay and start-up goes on.
+             m_kDebugOverlay.Create(m_spRenderer.get(), GetProgramDir());
+             return true;
+         }},
         {"TextEffects", "Text Effect Initialize Fail!",
          [] { return GetAppWorldOwner().InitTextEffects(); }},
         {"WindowStyle", nullptr,
@@ -542,6 +549,7 @@ void PgApplication::Terminate()
     rkWorld.ReleaseScreenEffects();
     rkWorld.ShutdownTextEffects();
     GetAppCharacterOwner().ShutdownOverheadText();
+    m_kDebugOverlay.Release();
     rkWorld.ReleaseEffects();
     ReleaseSharedClientResources();
     rkWorld.ReleaseWorld();

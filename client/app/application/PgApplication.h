@@ -9,6 +9,7 @@
 // subsystem not linked into the program is passed through its seam (GameSubsystemHooks.h).
 // Main thread only; one instance (GetApp).
 #include "client/app/crash/CrashListener.h"
+#include "client/app/application/DebugTextOverlay.h"
 #include "client/app/application/ImeContextHolder.h"
 #include "client/app/application/LoadingImageCache.h"
 #include "client/app/application/NiApplication.h"
@@ -77,6 +78,9 @@ public:
     const std::string& GetLoadingImagePath() const { return m_kLoadingImagePath; }
     // Frames whose DisplayFrame succeeded.
     uint32_t GetPresentedFrames() const { return m_uiPresentedFrames; }
+    // The debug overlay text made at start-up (its font and string are null when the font could
+    // not be read).
+    const DebugTextOverlay& GetDebugOverlay() const { return m_kDebugOverlay; }
 
     // The window hidden at creation (tests that need no visible window).
     static void SetCreateHiddenWindow(bool bHidden);
@@ -110,6 +114,7 @@ private:
     std::string m_kProgressBarImagePath;
     wnd::SingleInstanceLock m_kInstanceLock;
     uint32_t m_uiPresentedFrames = 0;
+    DebugTextOverlay m_kDebugOverlay;
 };
 
 // Process-wide state of the application published for the rest of the game.

@@ -24,6 +24,7 @@
 #include "client/app/application/PgApplication.h"
 #include "client/app/application/AppCommandLine.h"
 #include "client/app/application/AppEntry.h"
+#include "client/app/sample/SampleDebugFont.h"
 #include "client/app/sound/SoundManager.h"
 #include "client/data/catalogue/GameDataLoader.h"
 #include "client/data/records/PlayerCharData.h"
@@ -35,6 +36,11 @@
 #include "engine/core/system/NiSystem.h"
 #include "engine/input/NiInputSystem.h"
 #include "engine/render/renderer/NiDX9Renderer.h"
+#include "engine/render/renderer/NiFont.h"
+#include "engine/render/renderer/NiScreenFontString.h"
+#include "engine/core/screen/NiScreenTexture.h"
+#include "engine/core/texture/NiPixelData.h"
+#include "engine/core/texture/NiSourceTexture.h"
 #include "engine/render/images/TgaImageWriter.h"
 #include "engine/shaderlib/NSBSampleShaders.h"
 #include "engine/shaderlib/NSBShader.h"
@@ -362,6 +368,71 @@ TEST_F(PgApplicationTest, StartUpRunsEveryStepInOrderOnTheSampleData)
     std::string kExpectedFolder = std::string(GetProgramDir()) + "shader\\";
     std::replace(kExpectedFolder.begin(), kExpectedFolder.end(), '/', '\\');
     EXPECT_EQ(std::string(pcProgramFolder), kExpectedFolder);
+}
+
+TEST_F(PgApplicationTest, StartUpMakesTheDebugOverlayFromTheDataFolderFont)
+{
+    // Without the font file start-up goes on without an overlay.
+    WriteWindowedOptions();
+    PgApplication* pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    EXPECT_EQ(pkApp->GetDebugOverlay().GetFont(), nullptr);
+    EXPECT_EQ(pkApp->GetDebugOverlay().GetString(), nullptr);
+    DestroyApp();
+    PgFrameWorkManager::Instance().Reset();
+    NetworkManager::Instance().Reset();
+    ReleaseGameData();
+
+    // The sample data set's font in the program folder: the font on the renderer and an empty
+    // white string of 512 characters at (32, 360) that draws nothing.
+    ASSERT_TRUE(SampleDebugFont::Write(os::ResolvePath(GetProgramDir()).c_str()));
+    WriteWindowedOptions();
+    pkApp = MakeApp();
+    ASSERT_TRUE(pkApp->Initialize());
+    NiFont* pkFont = pkApp->GetDebugOverlay().GetFont();
+    NiScreenFontString* pkString = pkApp->GetDebugOverlay().GetString();
+    ASSERT_NE(pkFont, nullptr);
+    ASSERT_NE(pkString, nullptr);
+    EXPECT_EQ(pkFont->GetGlyphCount(), int32_t(SampleDebugFont::kGlyphCount));
+    EXPECT_EQ(pkString->GetFlags(), NiFontString::kUseColor);
+    EXPECT_EQ(pkString->GetCapacity(), 512u);
+    EXPECT_EQ(pkString->GetLength(), 0u);
+    const NiColorRGBA& kColor = pkString->GetColor();
+    EXPECT_TRUE(kColor.r == 1.0f && kColor.g == 1.0f && kColor.b == 1.0f && kColor.a == 1.0f);
+    EXPECT_EQ(pkString->GetX(), 32);
+    EXPECT_EQ(pkString->GetY(), 360);
+    EXPECT_EQ(pkString->GetScreenTexture(), nullptr);
+
+    // A text set on it is laid out from the font's image: each letter's rectangle takes ink
+    // (opaque white pixels) from the image, a blank takes none.
+    pkString->SetText("AB 1", static_cast<uint32_t>(-1));
+    NiScreenTexture* pkScreen = pkString->GetScreenTexture();
+    ASSERT_NE(pkScreen, nullptr);
+    ASSERT_EQ(pkScreen->GetNumScreenRects(), 4u);
+    NiPixelData* pkImage = pkFont->GetTexture()->GetSourcePixelData();
+    ASSERT_NE(pkImage, nullptr);
+    const uint32_t uiImageWidth = pkImage->GetWidth();
+    for (uint32_t r = 0; r < 4; ++r)
+    {
+        const NiScreenTexture::ScreenRect* pkRect = pkScreen->GetScreenRect(r);
+        EXPECT_EQ(pkRect->m_sPixLeft, int16_t(32 + 8 * r));
+        EXPECT_EQ(pkRect->m_sPixTop, 360);
+        EXPECT_EQ(pkRect->m_usPixWidth, SampleDebugFont::kCellWidth);
+        EXPECT_EQ(pkRect->m_usPixHeight, SampleDebugFont::kCellHeight);
+        uint32_t uiInk = 0;
+        for (uint32_t y = 0; y < pkRect->m_usPixHeight; ++y)
+            for (uint32_t x = 0; x < pkRect->m_usPixWidth; ++x)
+            {
+                const uint8_t* p =
+                    pkImage->GetPixels() + ((pkRect->m_usTexTop + y) * uiImageWidth + pkRect->m_usTexLeft + x) * 4;
+                uiInk += p[0] == 255 && p[3] == 255 ? 1 : 0;
+            }
+        if (r == 2)
+            EXPECT_EQ(uiInk, 0u);
+        else
+            EXPECT_GT(uiInk, 5u) << r;
+    }
+    DestroyApp();
 }
 
 TEST_F(PgApplicationTest, StartUpLoadsTheBinaryShadersOfTheShaderFolder)

@@ -1,8 +1,12 @@
 #include "engine/core/texture/NiPixelData.h"
 #include "engine/render/images/DdsImageReader.h"
+#include "engine/render/images/DdsImageWriter.h"
 #include "engine/render/tests/ImageFixtures.h"
 
 #include <gtest/gtest.h>
+
+#include <span>
+#include <vector>
 
 namespace
 {
@@ -159,6 +163,25 @@ TEST(DdsImageReaderTest, CubeMapNeedsAllSixFaces)
 
     kDds.m_uiCaps2 = 0x200 | 0x7C00;
     EXPECT_FALSE(LoadImageBytes(kReader, kDds.Build()));
+}
+
+TEST(DdsImageReaderTest, WrittenCubeMapReadsBackFaceByFace)
+{
+    std::vector<uint32_t> kArgb(2 * 2 * 6);
+    for (size_t i = 0; i < kArgb.size(); ++i)
+        kArgb[i] = 0x80000000u | static_cast<uint32_t>(i / 4) << 16 | static_cast<uint32_t>(i);
+    DdsImageReader kReader;
+    NiRefPtr<NiPixelData> spPixels = LoadImageBytes(kReader, BuildDdsCube32(2, kArgb));
+    ASSERT_TRUE(spPixels);
+    ASSERT_EQ(spPixels->GetNumFaces(), 6u);
+    EXPECT_EQ(spPixels->GetWidth(), 2u);
+    // The last pixel of the fifth face (-Z is the sixth): red 4, blue 19, alpha 0x80.
+    const ImageBytes kFace = LevelBytes(*spPixels, 0, 4);
+    ASSERT_EQ(kFace.size(), 16u);
+    EXPECT_EQ(kFace[12], 4);
+    EXPECT_EQ(kFace[14], 19);
+    EXPECT_EQ(kFace[15], 0x80);
+    EXPECT_TRUE(BuildDdsCube32(2, std::span<const uint32_t>(kArgb).first(20)).empty());
 }
 
 TEST(DdsImageReaderTest, MaskFormatsAreWidenedToBytes)

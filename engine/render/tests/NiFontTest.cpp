@@ -6,6 +6,7 @@
 #include "engine/core/texture/NiSourceTexture.h"
 #include "engine/render/renderer/NiFont.h"
 #include "engine/render/renderer/NiFontString.h"
+#include "engine/render/renderer/NiFontWriter.h"
 #include "engine/render/renderer/NiScreenFontString.h"
 #include "engine/render/tests/ImageFixtures.h"
 #include "platform/os/ByteWriter.h"
@@ -113,6 +114,50 @@ TEST(NiFontTest, ReadsBothVersionsOfTheFile)
         spFont->GetViewerStrings(kLines);
         EXPECT_EQ(kLines.GetSize(), 8u);
     }
+}
+
+TEST(NiFontTest, WrittenFontReadsBackAsWritten)
+{
+    NiFontFileContent kContent;
+    kContent.uiHeight = 14;
+    kContent.uiCharHeight = 12;
+    kContent.uiFlags = 3;
+    kContent.kGlyphMap = {7, 8, 9};
+    kContent.kGlyphs = {{0.0f, 0.0f, 0.25f, 0.5f}, {0.25f, 0.0f, 0.5f, 0.5f}, {0.5f, 0.5f, 1.0f, 1.0f}};
+    kContent.uiTextureWidth = 4;
+    kContent.uiTextureHeight = 2;
+    kContent.fTextureScale = 0.5f;
+    kContent.auiExtra[0] = 11;
+    kContent.auiExtra[3] = 44;
+    for (uint8_t i = 0; i < 32; ++i)
+        kContent.kRgba.push_back(static_cast<uint8_t>(i * 7));
+    const std::string kPath = WriteImageTestFile("written.NFF", BuildNiFontFile(kContent));
+    NiRefPtr<NiFont> spFont = NiFont::Create(nullptr, kPath.c_str());
+    ASSERT_NE(spFont, nullptr);
+    EXPECT_EQ(spFont->GetHeight(), 14u);
+    EXPECT_EQ(spFont->GetCharHeight(), 12u);
+    EXPECT_EQ(spFont->GetFlags(), 3u);
+    ASSERT_EQ(spFont->GetGlyphCount(), 3);
+    EXPECT_EQ(std::vector<uint8_t>(spFont->GetGlyphMap(), spFont->GetGlyphMap() + 3), kContent.kGlyphMap);
+    const NiFont::Glyph* pkLast = spFont->GetGlyph('"');
+    ASSERT_NE(pkLast, nullptr);
+    EXPECT_EQ(pkLast->fLeft, 0.5f);
+    EXPECT_EQ(pkLast->fBottom, 1.0f);
+    EXPECT_EQ(spFont->GetGlyph('#'), nullptr);
+    EXPECT_EQ(spFont->GetTextureScale(), 0.5f);
+    EXPECT_EQ(spFont->GetExtraValue(0), 11u);
+    EXPECT_EQ(spFont->GetExtraValue(3), 44u);
+    NiPixelData* pkImage = spFont->GetTexture()->GetSourcePixelData();
+    ASSERT_NE(pkImage, nullptr);
+    EXPECT_EQ(std::vector<uint8_t>(pkImage->GetPixels(), pkImage->GetPixels() + 32), kContent.kRgba);
+
+    // What the reader could not take is not written.
+    NiFontFileContent kShortImage = kContent;
+    kShortImage.kRgba.pop_back();
+    EXPECT_TRUE(BuildNiFontFile(kShortImage).empty());
+    NiFontFileContent kMapMismatch = kContent;
+    kMapMismatch.kGlyphMap.pop_back();
+    EXPECT_TRUE(BuildNiFontFile(kMapMismatch).empty());
 }
 
 TEST(NiFontTest, RefusesFilesThatDoNotHoldWhatTheyClaim)

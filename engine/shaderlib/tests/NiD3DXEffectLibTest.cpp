@@ -8,6 +8,10 @@
 #include "engine/render/renderer/NiDX9Renderer.h"
 #include "engine/render/renderer/NiDX9RendererLibrary.h"
 #include "engine/render/tests/RendererTestSupport.h"
+#include "engine/render/images/DdsImageWriter.h"
+#include "engine/render/images/ImageConverter.h"
+#include "engine/render/shaders/NiD3DShaderInterface.h"
+#include "engine/core/texture/ImageConverterBase.h"
 #include "engine/shaderlib/EffectParameter.h"
 #include "engine/shaderlib/NiD3DXEffectFile.h"
 #include "engine/shaderlib/NiD3DXEffectParser.h"
@@ -19,6 +23,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -535,4 +541,73 @@ TEST_F(NiD3DXEffectLibTest, AVertexShaderPassBlendsAPartitionByItsWeightsPerVert
     m_spMachine->ClearCalls();
     EXPECT_EQ(pkShader->SetupTransformations(kCall), 0u);
     EXPECT_EQ(m_spMachine->CountCalls("SetRenderState(151,0)"), 1u);
+}
+
+TEST_F(NiD3DXEffectLibTest, FileTexturesAreMadePlainOrAsCubeMapsAndVolumesAreRefused)
+{
+    ASSERT_NE(CreateWindowed(), nullptr);
+    NiRefPtr<ImageConverterBase> spPrevious = ImageConverterBase::GetCurrent();
+    ImageConverterBase::SetCurrent(new ImageConverter());
+    std::string kHost = os::ResolvePath(m_kFolder.c_str());
+    while (!kHost.empty() && kHost.back() == '/')
+        kHost.pop_back();
+    std::vector<uint32_t> kFaces(4 * 4 * 6);
+    for (size_t i = 0; i < kFaces.size(); ++i)
+        kFaces[i] = 0xFF000000u | static_cast<uint32_t>(i / 16 * 40);
+    ASSERT_TRUE(WriteDdsCube32((kHost + "/sky.dds").c_str(), 4, kFaces));
+    ASSERT_TRUE(WriteDds32((kHost + "/flat.dds").c_str(), 4, 4, std::span<const uint32_t>(kFaces).first(16)));
+
+    const std::string kText = "texture Plain < string name = \"" + kHost + "/flat.dds\"; >;\n"
+                              "textureCUBE Sky < string name = \"" + kHost + "/sky.dds\"; string type = \"cube\"; >;\n"
+                              "textureCUBE FlatSky < string name = \"" + kHost + "/flat.dds\"; string type = \"cube\"; >;\n"
+                              "texture3D Fog < string name = \"" + kHost + "/sky.dds\"; string type = \"volume\"; >;\n"
+                              "textureCUBE Lost < string name = \"" + kHost + "/none.dds\"; string type = \"cube\"; >;\n"
+                              "technique T { pass P0 { } }\n";
+    D3DRef<ID3DXEffect> kEffect;
+    D3DRef<ID3DXBuffer> kErrors;
+    ASSERT_EQ(D3DXCreateEffect(m_spRenderer->GetD3DDevice(), kText.c_str(), static_cast<UINT>(kText.size()), nullptr,
+                               nullptr, 0, nullptr, kEffect.Out(), kErrors.Out(), "textures.fx"),
+              D3D_OK)
+        << (kErrors ? static_cast<const char*>(kErrors->GetBufferPointer()) : "");
+    NiD3DXEffectParser::ResetCounters();
+    struct Case
+    {
+        const char* pcName;
+        uint32_t uiResult;
+        D3DRESOURCETYPE eType;
+    };
+    const Case akCases[] = {
+        {"Plain", 0, D3DRTYPE_TEXTURE},
+        {"Sky", 0, D3DRTYPE_CUBETEXTURE},
+        {"FlatSky", EffectParameter::kNoSource, D3DRTYPE_TEXTURE},  // one face is no cube map
+        {"Fog", EffectParameter::kNoSource, D3DRTYPE_TEXTURE},      // volume textures are not read
+        {"Lost", EffectParameter::kNoSource, D3DRTYPE_TEXTURE},
+    };
+    D3DXEFFECT_DESC kDesc;
+    ASSERT_EQ(kEffect->GetDesc(&kDesc), D3D_OK);
+    ASSERT_EQ(kDesc.Parameters, 5u);
+    EffectAttributeTable kTable;
+    NiD3DDrawCall kCall{};
+    for (uint32_t i = 0; i < kDesc.Parameters; ++i)
+    {
+        const Case& kCase = akCases[i];
+        SCOPED_TRACE(kCase.pcName);
+        const std::optional<ParameterParseRecord> kRecord = NiD3DXEffectParser::ParseParameter(kEffect.Get(), i);
+        ASSERT_TRUE(kRecord.has_value());
+        EffectParameter kParameter;
+        ASSERT_TRUE(kParameter.Initialize(*kRecord, kTable));
+        kParameter.SetHandle(kEffect->GetParameter(nullptr, i));
+        EXPECT_EQ(kParameter.SetValue(kEffect.Get(), m_spRenderer.get(), kCall), kCase.uiResult);
+        IDirect3DBaseTexture9* pkTexture = nullptr;
+        ASSERT_EQ(kEffect->GetTexture(kParameter.GetHandle(), &pkTexture), D3D_OK);
+        if (kCase.uiResult != 0)
+        {
+            EXPECT_EQ(pkTexture, nullptr);
+            continue;
+        }
+        ASSERT_NE(pkTexture, nullptr);
+        EXPECT_EQ(pkTexture->GetType(), kCase.eType);
+        pkTexture->Release();
+    }
+    ImageConverterBase::SetCurrent(spPrevious.get());
 }
