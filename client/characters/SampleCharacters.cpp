@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <vector>
 
 #include "client/data/catalogue/CatalogueTables.h"
 #include "client/data/catalogue/ClassNameTable.h"
@@ -1246,7 +1248,8 @@ bool WriteSampleCharacterTables(const std::string& kDataFolder)
     FixedRow kPony(282);
     kPony.U16(0, kPonyRiding).Text(2, 32, "Pony").Text(34, 32, "Pony").Text(66, 32, "Emotion_ActPetSit")
         .Text(98, 32, "Pony").U8(130, 0).Text(132, 32, "-").Text(164, 32, "-").U16(198, 100)
-        .Text(234, 16, "Mossling").Text(250, 16, "CinderHound").Text(266, 16, "Mossling");
+        .Text(234, 16, kSamplePonyPortraits[0].pcName).Text(250, 16, kSamplePonyPortraits[1].pcName)
+        .Text(266, 16, kSamplePonyPortraits[0].pcName);
     FixedRow kNoModel(196);
     kNoModel.U16(0, kNoModelRiding).Text(2, 32, "Ghost").Text(66, 32, "Emotion_ActPetSit").Text(98, 32, "NoSuchMount")
         .Text(164, 32, "-");
@@ -1290,7 +1293,9 @@ bool WriteSamplePortraitPictures(const std::string& kProgramFolder)
         }
         return uiOut;
     };
-    for (const SamplePortrait& kPortrait : kSamplePortraits)
+    std::vector<SamplePortrait> kPortraits(std::begin(kSamplePortraits), std::end(kSamplePortraits));
+    kPortraits.insert(kPortraits.end(), std::begin(kSamplePonyPortraits), std::end(kSamplePonyPortraits));
+    for (const SamplePortrait& kPortrait : kPortraits)
     {
         // The monster's face inside a dark frame of two pixels: a round head of its colour, lit
         // from the top left and outlined, on a dark backdrop of its own hue; two eyes above the

@@ -162,6 +162,12 @@ constexpr SamplePortrait kSamplePortraits[] = {
     {kHoundMob, "CinderHound", 0xB0401C},
     {kGatherBushMob, "Moonleaf", kGatherBushColour, false},
 };
+// The pony's portraits in the mount window, named by its Riding row: its face fed (also just
+// fed) and hungry, faces of the pony's brown and of a paler, greyer brown, written beside the
+// monsters' with the same look.
+constexpr SamplePortrait kSamplePonyPortraits[] = {
+    {0, "Pony", 0x8B5A2B}, {0, "PonyHungry", 0x9A8A7A},
+};
 // The goddess wing (class 13, used through the item node: use kind 2), which remembers places;
 // and a weapon title item (class 16) naming the Mossling.
 constexpr uint16_t kGoddessWingItem = 2016;  // "GoddessWing"

@@ -564,6 +564,64 @@ TEST(CharPortraitTest, TheSampleMonstersShowThePortraitPicturesTheirViewRowsName
         std::remove(MakePath(GetResMenuPath(), (std::string("game\\MobPortrait\\") + kPortrait.pcName + ".tga").c_str()));
 }
 
+// The pony's Riding row names its own portraits (fed at 234, hungry at 250, just fed at 266), not
+// a monster's: each is a picture the sample writer puts in the portrait folder, a face of a
+// pony colour.
+TEST(CharPortraitTest, TheSamplePonyShowsItsOwnPortraits)
+{
+    EngineStartupScope kEngine;
+    SampleCharacterScope kScope;
+    ASSERT_TRUE(kScope.Ready()) << kScope.Describe();
+    ASSERT_TRUE(WriteSamplePortraitPictures(GetProgramDir()));
+    const RidingTable* pkTable = RidingTable::GetInstance();
+    ASSERT_NE(pkTable, nullptr);
+    std::vector<std::string> kNames;
+    for (uint32_t i = 0; i < pkTable->GetRowCount(); ++i)
+    {
+        ByteReader kRow = pkTable->GetRowReader(i);
+        ByteReader kId = kRow;
+        if (kId.U16() != sample_char::kPonyRiding)
+            continue;
+        for (const size_t uiAt : {234u, 250u, 266u})
+        {
+            ByteReader kField = kRow;
+            ASSERT_TRUE(kField.Seek(uiAt));
+            kNames.push_back(kField.FieldText(16));
+        }
+    }
+    ASSERT_EQ(kNames.size(), 3u) << "the pony's row";
+    for (const std::string& kName : kNames)
+    {
+        SCOPED_TRACE(kName);
+        for (const sample_char::SamplePortrait& kMonster : sample_char::kSamplePortraits)
+            EXPECT_NE(kName, kMonster.pcName) << "a monster's face on the pony's window";
+        const sample_char::SamplePortrait* pkPony = nullptr;
+        for (const sample_char::SamplePortrait& kPortrait : sample_char::kSamplePonyPortraits)
+            if (kName == kPortrait.pcName)
+                pkPony = &kPortrait;
+        ASSERT_NE(pkPony, nullptr);
+        const char* pcPath = MakePath(GetResMenuPath(), ("game\\MobPortrait\\" + kName + ".tga").c_str());
+        ASSERT_TRUE(pcPath != nullptr && os::FileExists(pcPath));
+        NiRefPtr<NiSourceTexture> spTexture = NiSourceTexture::CreateFromFile(pcPath);
+        ASSERT_TRUE(spTexture);
+        spTexture->LoadPixelDataFromFile();
+        const NiPixelData* pkPixels = spTexture->GetSourcePixelData();
+        ASSERT_NE(pkPixels, nullptr);
+        ASSERT_EQ(pkPixels->GetWidth(), sample_char::kPortraitSide);
+        const uint8_t* pucCentre =
+            pkPixels->GetPixels() + (16 * sample_char::kPortraitSide + 16) * pkPixels->GetPixelStride();
+        const uint32_t uiRgb = uint32_t(pucCentre[0]) << 16 | uint32_t(pucCentre[1]) << 8 | pucCentre[2];
+        const uint32_t uiBgr = uint32_t(pucCentre[2]) << 16 | uint32_t(pucCentre[1]) << 8 | pucCentre[0];
+        EXPECT_TRUE(uiRgb == pkPony->uiColour || uiBgr == pkPony->uiColour) << std::hex << uiRgb;
+    }
+    EXPECT_NE(kNames[0], kNames[1]) << "the hungry face differs from the fed one";
+    ReleaseCharModelCache();
+    for (const sample_char::SamplePortrait& kPortrait : sample_char::kSamplePortraits)
+        std::remove(MakePath(GetResMenuPath(), (std::string("game\\MobPortrait\\") + kPortrait.pcName + ".tga").c_str()));
+    for (const sample_char::SamplePortrait& kPortrait : sample_char::kSamplePonyPortraits)
+        std::remove(MakePath(GetResMenuPath(), (std::string("game\\MobPortrait\\") + kPortrait.pcName + ".tga").c_str()));
+}
+
 TEST(AreaWatchTest, AWatchFiresOnceAndOnlyWithAMainCharacter)
 {
     EngineStartupScope kEngine;

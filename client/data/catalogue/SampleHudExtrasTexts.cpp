@@ -27,7 +27,7 @@ const SampleHudExtrasText kTexts2[] = {
     {0x3E7A796Eu, "Press N for the map of this area."}, {0x3E7B796Eu, "Press I for your inventory."},
     {0x9DC0C7B3u, "Click the mark above your head to read a tip again."},
     {0xC5362AD8u, "Moving"}, {0x718F7998u, "Hold the right button to turn the camera."},
-    {0x718F7999u, "The wheel brings the camera closer."}, {0x718F799Au, "R switches between walking and running."},
+    {0x718F7999u, "The wheel brings the camera closer."}, {0x718F799Au, "The crossed swords take the battle stance; out of it beginners move faster."},
     {0xF4BFDC02u, "Your character"}, {0x437F885Bu, "The status window shows your strength."},
     {0x4380885Bu, "Points come with every level."}, {0x4381885Bu, "Spend them on what you need most."},
     {0xA2C6D6A0u, "Close the window with Escape."},

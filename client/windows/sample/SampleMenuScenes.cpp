@@ -1,5 +1,6 @@
 #include "client/windows/sample/SampleMenuScenes.h"
 
+#include "client/windows/sample/SampleStatusScenes.h"
 #include "client/windows/sample/SampleUiSkin.h"
 #include "client/windows/sample/UiSceneWriter.h"
 #include "engine/render/images/TgaImageWriter.h"
@@ -115,6 +116,9 @@ bool WriteSampleMenuScenes(const std::string& kProgramFolder)
         UiSceneWriter kWriter;
         kFile.pfnAdd(kWriter);
         ApplyUiSkin(kWriter);
+        // The mount's face shows its whole portrait, not the part under a skin cell.
+        if (kFile.pfnAdd == &AddMountSceneNodes)
+            KeepWholeUiTexture(kWriter, "FaceCut_Mon");
         // The stance button shows its crossed swords in each look, not a blank button.
         if (kFile.pfnAdd == &AddStanceButtonSceneNodes &&
             (!PointUiSkinNodeAt(kWriter, "BtnNormal", GetUiSkinStanceCell(0)) ||

@@ -13,8 +13,21 @@ namespace
 {
 const char* const kStatusButtonStates[] = {"Nor", "Click", "Over"};
 
+
+bool SaveSkinned(UiSceneWriter& kW, const std::string& kPath, std::initializer_list<std::pair<const char*, UiSkinPart>> kLooks,
+                 std::initializer_list<const char*> kWhole)
+{
+    ApplyUiSkin(kW);
+    for (const auto& kLook : kLooks)
+        PointUiSkinNode(kW, kLook.first, kLook.second);
+    for (const char* pcName : kWhole)
+        KeepWholeUiTexture(kW, pcName);
+    return kW.Save(kPath);
+}
+}  // namespace
+
 // The node's texture coordinates back over the whole texture (a portrait shows whole).
-void KeepWholeTexture(UiSceneWriter& kW, const char* pcName)
+void KeepWholeUiTexture(UiSceneWriter& kW, const char* pcName)
 {
     NiAVObject* pkNode = kW.GetRoot()->FindObjectByName(pcName);
     if (pkNode == nullptr || !IsKindOf(&NiGeometry::ms_kTypeRecord, pkNode))
@@ -41,18 +54,6 @@ void KeepWholeTexture(UiSceneWriter& kW, const char* pcName)
     (void)fX1;
     (void)fY1;
 }
-
-bool SaveSkinned(UiSceneWriter& kW, const std::string& kPath, std::initializer_list<std::pair<const char*, UiSkinPart>> kLooks,
-                 std::initializer_list<const char*> kWhole)
-{
-    ApplyUiSkin(kW);
-    for (const auto& kLook : kLooks)
-        PointUiSkinNode(kW, kLook.first, kLook.second);
-    for (const char* pcName : kWhole)
-        KeepWholeTexture(kW, pcName);
-    return kW.Save(kPath);
-}
-}  // namespace
 
 void AddStatusGaugeSceneNodes(UiSceneWriter& kW)
 {

@@ -21,3 +21,6 @@ void AddTargetOfTargetSceneNodes(UiSceneWriter& kWriter);
 
 // Writes the three scenes under "ResMenu/Game" of the program folder; false on a write error.
 bool WriteSampleStatusScenes(const std::string& kProgramFolder);
+// Points the named rectangle node's texture coordinates back over its whole texture, after the
+// skin pointed it at a cell: a portrait node shows the whole picture put on it.
+void KeepWholeUiTexture(UiSceneWriter& kWriter, const char* pcName);

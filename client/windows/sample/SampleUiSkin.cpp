@@ -34,6 +34,8 @@ constexpr UiSkinCell kCells[static_cast<size_t>(UiSkinPart::Count)] = {
     {492, 192, 12, 24},  // ScrollThumb
     {492, 216, 12, 12},  // ScrollArrow
     {320, 216, 128, 16}, // Rim
+    {492, 228, 12, 12},  // PagePrev
+    {492, 240, 12, 12},  // PageNext
 };
 
 struct MenuButton
@@ -237,6 +239,19 @@ void PaintCells(Canvas& c)
     for (uint32_t y = 0; y < 4; ++y)
         for (uint32_t x = 6 - y - 1; x <= 5 + y; ++x)
             c.Set(kArrow.uiX + x, kArrow.uiY + 4 + y, Rgb{236, 236, 244});
+    // The page buttons: raised like the scroll arrow, with a light triangle pointing to the
+    // previous (left) or the next (right) page, its tip one pixel wide.
+    for (const UiSkinPart ePage : {UiSkinPart::PagePrev, UiSkinPart::PageNext})
+    {
+        const UiSkinCell kPage = Cell(ePage);
+        c.Bevel(kPage, Rgb{84, 108, 150}, Rgb{40, 52, 82}, Rgb{170, 190, 224}, Rgb{18, 22, 36}, 1);
+        for (uint32_t i = 0; i < 4; ++i)
+        {
+            const uint32_t uiX = ePage == UiSkinPart::PagePrev ? 4 + i : 7 - i;
+            for (uint32_t y = 5 - i; y <= 5 + i; ++y)
+                c.Set(kPage.uiX + uiX, kPage.uiY + y, Rgb{236, 236, 244});
+        }
+    }
     const UiSkinCell kRim = Cell(UiSkinPart::Rim);
     for (uint32_t y = 0; y < kRim.uiH; ++y)
         for (uint32_t x = 0; x < kRim.uiW; ++x)
@@ -328,6 +343,9 @@ bool PartForNode(const char* n, bool bAtOrigin, UiSkinPart& re)
     else if (Contains(n, "_UpBtn") || Contains(n, "_DnBtn") || StartsWith(n, "PreUp") || StartsWith(n, "NextDown") ||
              StartsWith(n, "DownNor") || StartsWith(n, "DownOver") || StartsWith(n, "DownClick"))
         re = Contains(n, "Click") ? UiSkinPart::ButtonPressed : UiSkinPart::ScrollArrow;
+    else if (StartsWith(n, "PrePage") || StartsWith(n, "NextPage"))
+        re = Contains(n, "Click") ? UiSkinPart::ButtonPressed
+                                  : (StartsWith(n, "PrePage") ? UiSkinPart::PagePrev : UiSkinPart::PageNext);
     else if (StartsWith(n, "SlideBar") || Contains(n, "SlideBar"))
         re = UiSkinPart::ScrollTrack;
     else if (StartsWith(n, "Fill_SP"))

@@ -34,6 +34,8 @@ enum class UiSkinPart : uint8_t
     ScrollThumb,
     ScrollArrow,
     Rim,  // see-through with a faint rim: frames that only hold other pictures (the buff rows)
+    PagePrev,  // a raised button with a triangle pointing left ("PrePage..." nodes)
+    PageNext,  // ... pointing right ("NextPage..." nodes)
     Count
 };
 

@@ -6,11 +6,13 @@
 #include "client/windows/tests/HudTestSupport.h"
 #include "client/windows/tests/SampleTextsAndSkin.h"
 #include "client/data/text/TextTableFile.h"
+#include "client/data/catalogue/SampleHudExtrasTexts.h"
 #include "engine/core/object/NiRefPtr.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
+#include <regex>
 #include <set>
 #include <string>
 #include <vector>
@@ -446,4 +448,29 @@ TEST_F(SampleKeyNamesTest, EachNameKeyHoldsOneText)
             continue;
         EXPECT_EQ(akTexts[bSecond ? 1 : 0][uiKey].size(), 1u) << "entry " << i << " key " << std::hex << uiKey;
     }
+}
+
+// The beginner tips name keys a new player presses ("Press N ...", "R switches ..."): each such
+// key is one the sample key map binds alone, else the tip sends the player to a key that does
+// nothing.
+TEST(SampleKeyTipsTest, TheBeginnerTipsNameOnlyKeysTheSampleMapBinds)
+{
+    std::set<uint8_t> kBound;
+    for (const auto& [ucModifier, ucKey] : SampleKeyMapEntries())
+        if (ucModifier == 0 && ucKey != 0)
+            kBound.insert(ucKey);
+    const std::regex kKeyWord("Press ([A-Z])\\b|^([A-Z]) (?:switches|opens|shows|toggles|turns)");
+    std::set<char> kNamed;
+    for (const auto& kTexts : {GetSampleHudExtrasTexts(), GetSampleHudExtrasTexts2()})
+        for (const SampleHudExtrasText& kText : kTexts)
+        {
+            const std::string kLine = kText.pcText;
+            for (std::sregex_iterator it(kLine.begin(), kLine.end(), kKeyWord), kEnd; it != kEnd; ++it)
+            {
+                const char cKey = ((*it)[1].matched ? (*it)[1] : (*it)[2]).str()[0];
+                kNamed.insert(cKey);
+                EXPECT_TRUE(kBound.count(static_cast<uint8_t>(cKey)) != 0) << "\"" << kLine << "\" names " << cKey;
+            }
+        }
+    EXPECT_TRUE(kNamed.count('N') != 0 && kNamed.count('I') != 0) << "the map and the inventory tips are read";
 }

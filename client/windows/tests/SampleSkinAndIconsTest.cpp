@@ -258,6 +258,9 @@ TEST(SampleUiSkinTest, NodeNamesChooseTheirCells)
         {"SlideBar_UpBtnNor", false, UiSkinPart::ScrollArrow},
         {"SlideBar_DnBtnClick01", false, UiSkinPart::ButtonPressed},
         {"BuffBox", true, UiSkinPart::Rim},
+        {"PrePageNor", false, UiSkinPart::PagePrev},
+        {"NextPageOver", false, UiSkinPart::PageNext},
+        {"NextPageClick", false, UiSkinPart::ButtonPressed},
     };
     for (const Case& k : kCases)
     {
@@ -279,6 +282,40 @@ TEST(SampleUiSkinTest, NodeNamesChooseTheirCells)
     UiSkinCell kNone{};
     EXPECT_FALSE(GetUiSkinCellForNode("", false, kNone));
     EXPECT_FALSE(GetUiSkinCellForNode(nullptr, false, kNone));
+}
+
+// The page buttons ("PrePage..." and "NextPage...", in the skill, key settings, tips, charged item
+// and house inventory windows) show a light triangle pointing to their page, not a blank button:
+// the tip, one pixel, on the side the button turns to; the base, many, on the other.
+TEST(SampleUiSkinTest, ThePageButtonsPointToTheirPages)
+{
+    std::vector<uint32_t> kPixels(static_cast<size_t>(kUiSkinSide) * kUiSkinSide, 0u);
+    PaintUiSkin(kPixels);
+    const auto LightInColumn = [&](const UiSkinCell& k, uint32_t x) {
+        uint32_t uiCount = 0;
+        for (uint32_t y = 0; y < k.uiH; ++y)
+        {
+            const uint32_t uiPixel = kPixels[static_cast<size_t>(k.uiY + y) * kUiSkinSide + k.uiX + x];
+            if ((uiPixel & 0xFF) >= 220 && ((uiPixel >> 8) & 0xFF) >= 220 && ((uiPixel >> 16) & 0xFF) >= 220)
+                ++uiCount;
+        }
+        return uiCount;
+    };
+    for (const char* pcNode : {"PrePageNor", "PrePageOver", "NextPageNor", "NextPageOver"})
+    {
+        SCOPED_TRACE(pcNode);
+        UiSkinCell kCell{};
+        ASSERT_TRUE(GetUiSkinCellForNode(pcNode, false, kCell));
+        // The light columns inside the bevel, left to right.
+        std::vector<uint32_t> kColumns;
+        for (uint32_t x = 2; x + 2 < kCell.uiW; ++x)
+            if (const uint32_t uiLight = LightInColumn(kCell, x); uiLight > 0)
+                kColumns.push_back(uiLight);
+        ASSERT_GE(kColumns.size(), 3u) << "a triangle on the button";
+        const bool bPrev = pcNode[0] == 'P';
+        EXPECT_EQ(bPrev ? kColumns.front() : kColumns.back(), 1u) << "the tip";
+        EXPECT_GE(bPrev ? kColumns.back() : kColumns.front(), 5u) << "the base";
+    }
 }
 
 // The six community pages take one another's place at the shown page's corner: each is as high as

@@ -181,7 +181,7 @@ TEST(ZoneInventoryTest, ThePonyWhistlesUseMountsThePonyOnce)
 }
 
 // The pony's Riding row carries what the mount window reads: its shown name, no feed, the largest
-// hunger and the three portraits of the sample's monster pictures.
+// hunger and the three portraits of the pony's own pictures (fed, hungry, just fed).
 TEST(ZoneInventoryTest, ThePonysRidingRowHoldsTheMountWindowsColumns)
 {
     SampleCharacterScope kCharacters;
@@ -193,7 +193,7 @@ TEST(ZoneInventoryTest, ThePonysRidingRowHoldsTheMountWindowsColumns)
     EXPECT_EQ(kRow.kFeedName, "-");
     EXPECT_EQ(kRow.usHungerMax, 100u);
     EXPECT_GT(kRow.usHungerMax, kSampleMountHunger);
-    EXPECT_EQ(kRow.akPortraits[0], "Mossling");
-    EXPECT_EQ(kRow.akPortraits[1], "CinderHound");
-    EXPECT_EQ(kRow.akPortraits[2], "Mossling");
+    EXPECT_EQ(kRow.akPortraits[0], "Pony");
+    EXPECT_EQ(kRow.akPortraits[1], "PonyHungry");
+    EXPECT_EQ(kRow.akPortraits[2], "Pony");
 }

@@ -8,6 +8,8 @@
 #include "client/app/framework/PgFrameWorkManager.h"
 #include "client/characters/character/MainChar.h"
 #include "client/data/text/WordFilter.h"
+#include "client/guild/mode/GuildTournamentInfo.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/events/GameEvent.h"
 #include "client/states/game/events/GameGather.h"
 #include "client/states/game/events/GameKqMsgSeams.h"
@@ -140,9 +142,16 @@ void GameCharacterWindows::PlayUiSound(int32_t iIndex)
 
 bool GameCharacterWindows::GetTournamentGuildName(std::string& rkName)
 {
-    // The guild tournament is not part of the game yet: it never runs, so no guild is shown.
-    rkName.clear();
-    return false;
+    // The guild record of the world (its in-guild flag set by the guild's own profile): the
+    // guild's name while the player belongs to one, else nothing ("-" in the status window).
+    const GuildTournamentInfo* pkInfo = GetGuildTournamentInfo();
+    if (pkInfo == nullptr || !pkInfo->IsRunning())
+    {
+        rkName.clear();
+        return false;
+    }
+    rkName = pkInfo->GetGuildName().Text();
+    return !rkName.empty();
 }
 
 void GameCharacterWindows::GetOwnTitles(OwnTitleList& rkOut)

@@ -12,6 +12,8 @@
 #include "client/characters/tests/ItemTestTables.h"
 #include "client/characters/manager/CharMgr.h"
 #include "client/data/records/PlayerCharData.h"
+#include "client/guild/mode/GuildTournamentInfo.h"
+#include "client/guild/mode/GuildTournamentMode.h"
 #include "client/states/game/frame/GameFrameWork.h"
 #include "client/states/game/frame/GameStateInstall.h"
 #include "client/states/game/frame/GameSeams.h"
@@ -39,6 +41,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <set>
 #include <string>
@@ -258,6 +261,34 @@ TEST_F(GameCharacterWindowsTest, AStatRaiseFromTheStatusWindowGoesOutOnce)
     pkInfo->OnEvent5(CharInfoWin::kRaiseStrCommand, 0);
     pkInfo->OnEvent5(CharInfoWin::kRaiseStrCommand, 0);
     EXPECT_EQ(ZoneFrames(), (std::vector<std::vector<uint8_t>>{Frame(4, 92, {0})}));
+}
+
+// The status window's guild row names the player's guild from the world's guild record (its
+// in-guild flag and its profile's name), and "-" without a guild.
+TEST_F(GameCharacterWindowsTest, TheStatusWindowNamesThePlayersGuild)
+{
+    auto* pkInfo = dynamic_cast<CharInfoWin*>(W().m_pkCharInfoWin);
+    ASSERT_NE(pkInfo, nullptr);
+    ASSERT_NE(CreateGuildTournamentMode(nullptr), nullptr);
+    GuildTournamentInfo* pkGuild = GetGuildTournamentInfo();
+    ASSERT_NE(pkGuild, nullptr);
+    const CharNameKey kName = CharNameKey::FromText("Hearthold");
+    std::memcpy(pkGuild->Profile().data() + GuildProfileField::kName, kName.aucBytes, CharNameKey::kSize);
+    pkGuild->SetInGuild(true);
+    auto GuildRow = [&] {
+        const PgWinText* pkText = pkInfo->GetText(CharInfoWin::kGuild);
+        return pkText != nullptr ? std::string(pkText->GetText()) : std::string("<none>");
+    };
+    m_upGame->Interface().ToggleCharInfoWin();
+    ASSERT_TRUE(IsShown(pkInfo));
+    pkInfo->Refresh();
+    EXPECT_EQ(GuildRow(), "Hearthold");
+    pkGuild->SetInGuild(false);
+    pkInfo->Refresh();
+    EXPECT_EQ(GuildRow(), "-") << "the guild left";
+    ReleaseGuildTournamentMode();
+    pkInfo->Refresh();
+    EXPECT_EQ(GuildRow(), "-") << "no guild record";
 }
 
 TEST_F(GameCharacterWindowsTest, AShoutItemOpensTheShoutWindowAndTheShoutGoesOut)

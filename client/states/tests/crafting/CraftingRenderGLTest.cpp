@@ -136,9 +136,10 @@ TEST_F(CraftingRenderTest, TheSoulStoneWindowShowsItsSlotsAndStoneButtonsCentred
     EXPECT_EQ(PartAt(kPixels, 12 + 2 * 38 + 8, 30 + 8), UiSkinPart::Slot);
     EXPECT_EQ(PartAt(kPixels, 12 + 6 * 38 + 8, 30 + 5 * 34 + 8), UiSkinPart::Slot);
     EXPECT_EQ(PartAt(kPixels, 12 + 6 * 38 + 36, 30 + 8), UiSkinPart::Panel) << "between the columns";
-    // The close, power and page buttons in the bottom row.
-    for (int32_t iX : {64, 204, 244})
-        EXPECT_EQ(PartAt(kPixels, iX, 250), UiSkinPart::ButtonNormal) << iX;
+    // The close and power button, then the two page buttons with their arrows, in the bottom row.
+    EXPECT_EQ(PartAt(kPixels, 64, 250), UiSkinPart::ButtonNormal);
+    EXPECT_EQ(PartAt(kPixels, 204, 250), UiSkinPart::PagePrev);
+    EXPECT_EQ(PartAt(kPixels, 244, 250), UiSkinPart::PageNext);
     EXPECT_GT(Count(kPixels, 20, 2, 270, 18, cg::IsYellow), 10u) << "title";
 }
 

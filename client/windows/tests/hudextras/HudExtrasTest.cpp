@@ -24,6 +24,7 @@
 #include "engine/render/images/TgaImageWriter.h"
 #include "engine/core/system/NiSystem.h"
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <vector>
@@ -164,6 +165,31 @@ protected:
     std::optional<hudtest::ProgramFolder> m_kFolder;
     RecordingGame m_kGame;
 };
+
+// The mount's face node of the sample scene shows its whole portrait (texture coordinates from 0
+// to 1), not the part of it under a skin cell.
+TEST_F(HudExtrasTest, TheSampleMountFaceShowsItsWholePortrait)
+{
+    NiRefPtr<NiNode> spScene = LoadUiScene("Game\\PetFace.nif");
+    ASSERT_TRUE(spScene);
+    NiAVObject* pkNode = spScene->FindObjectByName("FaceCut_Mon");
+    ASSERT_TRUE(pkNode != nullptr && IsKindOf(&NiGeometry::ms_kTypeRecord, pkNode));
+    const NiGeometryData* pkData = static_cast<NiGeometry*>(pkNode)->GetModelData();
+    ASSERT_TRUE(pkData != nullptr && pkData->GetTextures() != nullptr);
+    float fMinU = 1.0f, fMaxU = 0.0f, fMinV = 1.0f, fMaxV = 0.0f;
+    for (uint16_t i = 0; i < pkData->GetVertexCount(); ++i)
+    {
+        const NiFloatPair& kUv = pkData->GetTextures()[i];
+        fMinU = std::min(fMinU, kUv.x);
+        fMaxU = std::max(fMaxU, kUv.x);
+        fMinV = std::min(fMinV, kUv.y);
+        fMaxV = std::max(fMaxV, kUv.y);
+    }
+    EXPECT_FLOAT_EQ(fMinU, 0.0f);
+    EXPECT_FLOAT_EQ(fMaxU, 1.0f);
+    EXPECT_FLOAT_EQ(fMinV, 0.0f);
+    EXPECT_FLOAT_EQ(fMaxV, 1.0f);
+}
 
 TEST_F(HudExtrasTest, TheMountShowsItsNameHungerAndFaces)
 {
